@@ -1,0 +1,48 @@
+# Helpers shared by every folder's CMakeLists: a subsystem library is every .cpp of
+# its folder, a test area is every .cpp of its test folder, so adding a class or a
+# test file needs no edit here.
+
+# qm_subsystem_library(<target> DEPS <libs...>)
+function(qm_subsystem_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/interfaces)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# Environment every test runs in: fixed zone and locale, and special folders that
+# never point into the user's home.
+set(QM_TEST_ENV "TZ=UTC;LC_ALL=C;QM_PREFS_DIR=${CMAKE_BINARY_DIR}/testroot/prefs;QM_TEMP_DIR=${CMAKE_BINARY_DIR}/testroot/temp;QM_APPS_DIR=${CMAKE_BINARY_DIR}/testroot/apps")
+
+# qm_test_area(<name> DEPS <libs...>): one test program for a folder of tests.
+function(qm_test_area name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(test_${name} PRIVATE QM_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+  gtest_discover_tests(test_${name} PROPERTIES ENVIRONMENT "${QM_TEST_ENV}" DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# qm_fuzz_target(<name> SOURCE <file> CORPUS <dir> DEPS <libs...>)
+# With QM_FUZZ (clang) it builds a libFuzzer program; in every build it also builds a
+# replay program that feeds each file of the seed corpus to the same entry point, run
+# as an ordinary test.
+function(qm_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPS" ${ARGN})
+  add_executable(replay_${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+  target_link_libraries(replay_${name} PRIVATE ${ARG_DEPS})
+  add_test(NAME fuzz_replay_${name} COMMAND replay_${name} ${ARG_CORPUS})
+  set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT "${QM_TEST_ENV}" TIMEOUT 120)
+  if(QM_FUZZ)
+    add_executable(fuzz_${name} ${ARG_SOURCE})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+  endif()
+endfunction()

@@ -1,0 +1,15 @@
+// UOSErr.cpp — COSErr, the result code carried on the stack and traced at scope end.
+#include <cstdio>
+
+#include "UZIM_DebugLog.h"
+#include "ZIM_globale.h"
+
+COSErr::~COSErr()
+{
+    LogOSErr();
+}
+
+void COSErr::LogOSErr()
+{
+    ZIM_WriteErrorLog("iErr=%ld%s", static_cast<long>(mErr), ZIM_LINE_END);
+}

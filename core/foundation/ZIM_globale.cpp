@@ -1,0 +1,122 @@
+// ZIM_globale.cpp — the last-error register, failure traces, user-visible errors and the
+// debug-string and low-memory hooks.
+#include "ZIM_globale.h"
+
+#include <cstdio>
+
+#include <CoreServices/MacMemory.h>
+
+#include "UZIM_DebugLog.h"
+
+namespace {
+int16_t gLastError = 0;
+ZIM_VAddErrorHook gAddErrorHook = nullptr;
+ZIM_NotEnoughMemoryHandler gLowMemoryHandler = nullptr;
+
+void VAddEntry(short kind, const char* file, long line, short osErr, short zimErr, const char* format,
+               va_list args)
+{
+    if (gAddErrorHook == nullptr)
+        return;
+    gAddErrorHook(kind, file, line, osErr, zimErr, format != nullptr ? format : "", args);
+}
+}  // namespace
+
+void ZIM_SetError(unsigned short code)
+{
+    if (code != 0)
+        gLastError = static_cast<int16_t>(code);
+}
+
+long ZIM_GetError()
+{
+    return static_cast<long>(gLastError);
+}
+
+void ZIM_ClearError()
+{
+    gLastError = 0;
+}
+
+void ZIM_SetVAddErrorHook(ZIM_VAddErrorHook hook)
+{
+    gAddErrorHook = hook;
+}
+
+void ZIM_AddErrorf(const char* sourceFile, long line, short osErr, short zimErr, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    VAddEntry(kZIMErrorKind_Error, sourceFile, line, osErr, zimErr, format, args);
+    va_end(args);
+}
+
+void ZIM_AddWarningf(const char* sourceFile, long line, short osErr, short zimErr, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    VAddEntry(kZIMErrorKind_Warning, sourceFile, line, osErr, zimErr, format, args);
+    va_end(args);
+}
+
+long DEBUGSTR(const char* sourceFile, long line, const char* format, ...)
+{
+    // Formatted and discarded: the hook exists so that call sites keep their messages.
+    (void)sourceFile;
+    (void)line;
+    (void)format;
+    return 0;
+}
+
+long DebugCStr(const char* format, ...)
+{
+    (void)format;
+    return 0;
+}
+
+void DEBUGSTR_FATAL_ERROR_CODE() {}
+
+void ZIM_SetNotEnoughMemoryHandler(ZIM_NotEnoughMemoryHandler handler)
+{
+    gLowMemoryHandler = handler;
+}
+
+short ZIM_CatchNotEnoughMemory(const char* where, short error, long needed)
+{
+    long freeBytes = FreeMem();
+    long purgeableFree = FreeMem();
+    if (gLowMemoryHandler != nullptr)
+        return gLowMemoryHandler(where, error, needed);
+    DebugCStr("(Err: %ld Wo: %s) Need: %ld Frei: %ld PurgeFrei %ld", static_cast<long>(error),
+              where != nullptr ? where : "", needed, freeBytes, purgeableFree);
+    return 0;
+}
+
+void ZIM_TraceNewFailed(const char* sourceFile, long line)
+{
+    ZIM_WriteErrorLog("new failed in File: %s Line: %ld%s", sourceFile, line, ZIM_LINE_END);
+    ZIM_SetError(kZIMErr_NewFailed);
+}
+
+void ZIM_TraceConstructFailed(const char* sourceFile, long line)
+{
+    ZIM_WriteErrorLog("ConstructFailed in File: %s Line: %ld%s", sourceFile, line, ZIM_LINE_END);
+    ZIM_SetError(kZIMErr_ConstructFailed);
+}
+
+void ZIM_TraceErr(long code, const char* sourceFile, long line)
+{
+    ZIM_WriteErrorLog("iErr: \"%ld\" in File: %s Line: %ld%s", code, sourceFile, line, ZIM_LINE_END);
+    ZIM_SetError(static_cast<unsigned short>(code));
+}
+
+void ZIM_TraceFileLine(const char* sourceFile, long line)
+{
+    ZIM_WriteErrorLog("File: %s Line: %ld%s", sourceFile, line, ZIM_LINE_END);
+}
+
+void ZIM_TraceInfo(const char* text, const char* sourceFile, long line)
+{
+    ZIM_WriteErrorLog("INFO: \"%s\" in File: %s Line: %ld%s", text != nullptr ? text : "", sourceFile, line,
+                      ZIM_LINE_END);
+}

@@ -1,0 +1,64 @@
+// ZIM_globale.h — the failure model: the last-error register, the trace lines written at
+// failure points, user-visible errors and warnings, the debug-string and low-memory hooks.
+#pragma once
+#include <cstdarg>
+#include <cstdint>
+
+#include "ZIM_ErrorCodes.h"
+
+// Last-error register: one process-wide signed 16-bit value.
+void ZIM_SetError(unsigned short code);  // 0 leaves the register unchanged
+long ZIM_GetError();                     // sign-extended
+void ZIM_ClearError();
+
+// User-visible errors (kind 100) and warnings (kind 101), handed to the application
+// object's error log when one exists; without one nothing happens.
+void ZIM_AddErrorf(const char* sourceFile, long line, short osErr, short zimErr, const char* format, ...);
+void ZIM_AddWarningf(const char* sourceFile, long line, short osErr, short zimErr, const char* format, ...);
+
+// The application object installs this when it comes to life and removes it when it ends;
+// the foundation cannot see the application object itself.
+typedef void (*ZIM_VAddErrorHook)(short kind, const char* sourceFile, long line, short osErr, short zimErr,
+                                  const char* format, va_list args);
+void ZIM_SetVAddErrorHook(ZIM_VAddErrorHook hook);
+
+// Debug-string hooks: they produce no output in this system.
+long DEBUGSTR(const char* sourceFile, long line, const char* format, ...);
+long DebugCStr(const char* format, ...);
+void DEBUGSTR_FATAL_ERROR_CODE();
+
+// Low-memory hook, called when a buffer cannot be allocated.
+typedef short (*ZIM_NotEnoughMemoryHandler)(const char* where, short error, long needed);
+void ZIM_SetNotEnoughMemoryHandler(ZIM_NotEnoughMemoryHandler handler);
+short ZIM_CatchNotEnoughMemory(const char* where, short error, long needed);
+
+// Trace lines at failure points; each is written only while the debug log is open.
+// "new failed in File: %s Line: %ld%s" then ZIM_SetError(29001)
+void ZIM_TraceNewFailed(const char* sourceFile, long line);
+// "ConstructFailed in File: %s Line: %ld%s" then ZIM_SetError(29000)
+void ZIM_TraceConstructFailed(const char* sourceFile, long line);
+// "iErr: \"%ld\" in File: %s Line: %ld%s" then ZIM_SetError(code)
+void ZIM_TraceErr(long code, const char* sourceFile, long line);
+// "File: %s Line: %ld%s": the object under construction marks itself failed
+void ZIM_TraceFileLine(const char* sourceFile, long line);
+// "INFO: \"%s\" in File: %s Line: %ld%s"
+void ZIM_TraceInfo(const char* text, const char* sourceFile, long line);
+
+// Every trace line ends with a single carriage return.
+#define ZIM_LINE_END "\r"
+
+// COSErr: carries one result code through a function and traces it when it ends.
+class COSErr {
+public:
+    COSErr() = default;
+    virtual ~COSErr();
+    void LogOSErr();
+    COSErr& operator=(short value)
+    {
+        mErr = value;
+        return *this;
+    }
+    operator short() const { return mErr; }
+
+    short mErr = 0;
+};

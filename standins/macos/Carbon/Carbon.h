@@ -1,0 +1,3 @@
+// Carbon.h — umbrella over every framework of the stand-in, as the system's code includes it.
+#pragma once
+#include "CoreServices/CoreServices.h"

@@ -1,0 +1,353 @@
+// MacMemory.cpp — relocatable blocks over the C heap, with the test face's failure
+// injection and always-move switch.
+#include "CoreServices/MacMemory.h"
+#include "testing.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// The master pointer is the first field, so a Handle is the address of `data`.
+struct Block {
+    char* data;
+    Size size;
+    bool locked;
+    uint32_t magic;
+};
+constexpr uint32_t kLiveMagic = 0x484E444C;  // 'HNDL'
+constexpr uint32_t kDeadMagic = 0xDEADBEEF;
+
+OSErr gMemError = noErr;
+long gFailNext = 0;
+bool gAlwaysMove = false;
+long gLiveHandles = 0;
+
+Block* BlockOf(Handle h)
+{
+    if (h == nullptr)
+        return nullptr;
+    Block* b = reinterpret_cast<Block*>(h);
+    if (b->magic != kLiveMagic)
+        return nullptr;
+    return b;
+}
+
+bool TakeInjectedFailure()
+{
+    if (gFailNext > 0) {
+        --gFailNext;
+        return true;
+    }
+    return false;
+}
+
+// Allocates at least one byte so that an empty block still has a distinct address.
+char* RawAlloc(Size n, bool clear)
+{
+    if (TakeInjectedFailure())
+        return nullptr;
+    size_t want = n > 0 ? static_cast<size_t>(n) : 1;
+    return static_cast<char*>(clear ? calloc(1, want) : malloc(want));
+}
+
+}  // namespace
+
+Handle NewHandle(Size byteCount)
+{
+    if (byteCount < 0) {
+        gMemError = memWZErr;
+        return nullptr;
+    }
+    if (TakeInjectedFailure()) {
+        gMemError = memFullErr;
+        return nullptr;
+    }
+    Block* b = static_cast<Block*>(malloc(sizeof(Block)));
+    if (b == nullptr) {
+        gMemError = memFullErr;
+        return nullptr;
+    }
+    b->data = RawAlloc(byteCount, true);
+    if (b->data == nullptr) {
+        free(b);
+        gMemError = memFullErr;
+        return nullptr;
+    }
+    b->size = byteCount;
+    b->locked = false;
+    b->magic = kLiveMagic;
+    ++gLiveHandles;
+    gMemError = noErr;
+    return &b->data;
+}
+
+Handle NewHandleClear(Size byteCount)
+{
+    return NewHandle(byteCount);
+}
+
+void DisposeHandle(Handle h)
+{
+    Block* b = BlockOf(h);
+    if (b == nullptr) {
+        gMemError = nilHandleErr;
+        return;
+    }
+    free(b->data);
+    b->data = nullptr;
+    b->magic = kDeadMagic;
+    free(b);
+    --gLiveHandles;
+    gMemError = noErr;
+}
+
+Size GetHandleSize(Handle h)
+{
+    Block* b = BlockOf(h);
+    if (b == nullptr) {
+        gMemError = nilHandleErr;
+        return 0;
+    }
+    gMemError = noErr;
+    return b->size;
+}
+
+void SetHandleSize(Handle h, Size newSize)
+{
+    Block* b = BlockOf(h);
+    if (b == nullptr) {
+        gMemError = nilHandleErr;
+        return;
+    }
+    if (newSize < 0) {
+        gMemError = memWZErr;
+        return;
+    }
+    if (newSize == b->size && !gAlwaysMove) {
+        gMemError = noErr;
+        return;
+    }
+    if (b->locked) {
+        gMemError = memLockedErr;  // a locked block keeps its address, so it cannot move
+        return;
+    }
+    char* fresh = RawAlloc(newSize, false);
+    if (fresh == nullptr) {
+        gMemError = memFullErr;
+        return;
+    }
+    Size keep = newSize < b->size ? newSize : b->size;
+    if (keep > 0)
+        memcpy(fresh, b->data, static_cast<size_t>(keep));
+    if (newSize > keep)
+        memset(fresh + keep, 0, static_cast<size_t>(newSize - keep));
+    free(b->data);
+    b->data = fresh;
+    b->size = newSize;
+    gMemError = noErr;
+}
+
+void HLock(Handle h)
+{
+    Block* b = BlockOf(h);
+    if (b == nullptr) {
+        gMemError = nilHandleErr;
+        return;
+    }
+    b->locked = true;
+    gMemError = noErr;
+}
+
+void HLockHi(Handle h)
+{
+    HLock(h);
+}
+
+void HUnlock(Handle h)
+{
+    Block* b = BlockOf(h);
+    if (b == nullptr) {
+        gMemError = nilHandleErr;
+        return;
+    }
+    b->locked = false;
+    gMemError = noErr;
+}
+
+SInt8 HGetState(Handle h)
+{
+    Block* b = BlockOf(h);
+    if (b == nullptr) {
+        gMemError = nilHandleErr;
+        return 0;
+    }
+    gMemError = noErr;
+    return static_cast<SInt8>(b->locked ? (1 << kHandleLockedBit) : 0);
+}
+
+void HSetState(Handle h, SInt8 flags)
+{
+    Block* b = BlockOf(h);
+    if (b == nullptr) {
+        gMemError = nilHandleErr;
+        return;
+    }
+    b->locked = (static_cast<uint8_t>(flags) & (1u << kHandleLockedBit)) != 0;
+    gMemError = noErr;
+}
+
+OSErr MemError()
+{
+    return gMemError;
+}
+
+OSErr HandToHand(Handle* theHndl)
+{
+    if (theHndl == nullptr || BlockOf(*theHndl) == nullptr)
+        return gMemError = nilHandleErr;
+    Handle src = *theHndl;
+    Size n = GetHandleSize(src);
+    Handle copy = NewHandle(n);
+    if (copy == nullptr)
+        return gMemError;
+    if (n > 0)
+        memcpy(*copy, *src, static_cast<size_t>(n));
+    *theHndl = copy;
+    return gMemError = noErr;
+}
+
+OSErr PtrToHand(const void* srcPtr, Handle* dstHndl, long size)
+{
+    if (dstHndl == nullptr || size < 0 || (srcPtr == nullptr && size > 0))
+        return gMemError = paramErr;
+    Handle h = NewHandle(size);
+    if (h == nullptr)
+        return gMemError;
+    if (size > 0)
+        memcpy(*h, srcPtr, static_cast<size_t>(size));
+    *dstHndl = h;
+    return gMemError = noErr;
+}
+
+OSErr PtrAndHand(const void* ptr1, Handle hand2, long size)
+{
+    if (BlockOf(hand2) == nullptr)
+        return gMemError = nilHandleErr;
+    if (size < 0 || (ptr1 == nullptr && size > 0))
+        return gMemError = paramErr;
+    Size old = GetHandleSize(hand2);
+    SetHandleSize(hand2, old + size);
+    if (gMemError != noErr)
+        return gMemError;
+    if (size > 0)
+        memmove(*hand2 + old, ptr1, static_cast<size_t>(size));
+    return gMemError = noErr;
+}
+
+OSErr HandAndHand(Handle hand1, Handle hand2)
+{
+    if (BlockOf(hand1) == nullptr)
+        return gMemError = nilHandleErr;
+    Size n = GetHandleSize(hand1);
+    // Copy first: hand1 and hand2 may be one block, which the resize would move.
+    char* tmp = static_cast<char*>(malloc(n > 0 ? static_cast<size_t>(n) : 1));
+    if (tmp == nullptr)
+        return gMemError = memFullErr;
+    if (n > 0)
+        memcpy(tmp, *hand1, static_cast<size_t>(n));
+    OSErr err = PtrAndHand(tmp, hand2, n);
+    free(tmp);
+    return err;
+}
+
+Ptr NewPtr(Size byteCount)
+{
+    if (byteCount < 0) {
+        gMemError = memWZErr;
+        return nullptr;
+    }
+    Ptr p = RawAlloc(byteCount, false);
+    gMemError = p ? noErr : memFullErr;
+    return p;
+}
+
+Ptr NewPtrClear(Size byteCount)
+{
+    if (byteCount < 0) {
+        gMemError = memWZErr;
+        return nullptr;
+    }
+    Ptr p = RawAlloc(byteCount, true);
+    gMemError = p ? noErr : memFullErr;
+    return p;
+}
+
+void DisposePtr(Ptr p)
+{
+    free(p);
+    gMemError = noErr;
+}
+
+void BlockMove(const void* srcPtr, void* destPtr, Size byteCount)
+{
+    if (byteCount > 0 && srcPtr != nullptr && destPtr != nullptr)
+        memmove(destPtr, srcPtr, static_cast<size_t>(byteCount));
+}
+
+void BlockMoveData(const void* srcPtr, void* destPtr, Size byteCount)
+{
+    BlockMove(srcPtr, destPtr, byteCount);
+}
+
+long FreeMem()
+{
+    long pages = sysconf(_SC_AVPHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    // The original answers in a 32-bit long; keep the figure in that range.
+    long long bytes = static_cast<long long>(pages) * pageSize;
+    return bytes > 0x7FFFFFFFLL ? 0x7FFFFFFFL : static_cast<long>(bytes);
+}
+
+long MaxBlock()
+{
+    return FreeMem();
+}
+
+long PurgeSpace()
+{
+    return FreeMem();
+}
+
+namespace qm_testing {
+
+void FailNextAllocations(long count)
+{
+    gFailNext = count < 0 ? 0 : count;
+}
+
+long PendingAllocationFailures()
+{
+    return gFailNext;
+}
+
+void SetAlwaysMoveOnResize(bool on)
+{
+    gAlwaysMove = on;
+}
+
+long LiveHandleCount()
+{
+    return gLiveHandles;
+}
+
+bool IsHandleLocked(Handle h)
+{
+    Block* b = BlockOf(h);
+    return b != nullptr && b->locked;
+}
+
+}  // namespace qm_testing

@@ -1,0 +1,17 @@
+// testing.h — the stand-in's test face: preset and inspect the platform's state from tests.
+// Each framework folder adds its own declarations here, in its own block.
+#pragma once
+#include "MacTypes.h"
+
+namespace qm_testing {
+
+// --- Memory Manager ---
+// The next `count` block or pointer allocations fail with memFullErr.
+void FailNextAllocations(long count);
+long PendingAllocationFailures();
+// While on, every SetHandleSize moves the block, so a kept data address goes stale at once.
+void SetAlwaysMoveOnResize(bool on);
+long LiveHandleCount();
+bool IsHandleLocked(Handle h);
+
+}  // namespace qm_testing
