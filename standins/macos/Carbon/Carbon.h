@@ -1,3 +1,4 @@
 // Carbon.h — umbrella over every framework of the stand-in, as the system's code includes it.
 #pragma once
+#include "CoreFoundation/CoreFoundation.h"
 #include "CoreServices/CoreServices.h"
