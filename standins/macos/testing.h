@@ -2,6 +2,7 @@
 // Each framework folder adds its own declarations here, in its own block.
 #pragma once
 #include "MacTypes.h"
+#include "CoreFoundation/testing_cfstring.h"
 
 namespace qm_testing {
 
@@ -15,3 +16,7 @@ long LiveHandleCount();
 bool IsHandleLocked(Handle h);
 
 }  // namespace qm_testing
+#include "CoreServices/testing_resources.h"
+#include "HIToolbox/testing_windows.h"
+#include "CoreFoundation/testing_cocoa.h"
+#include "CoreServices/testing_files.h"

@@ -2,3 +2,4 @@
 #pragma once
 #include "CoreFoundation/CoreFoundation.h"
 #include "CoreServices/CoreServices.h"
+#include "HIToolbox/HIToolbox.h"

@@ -2,3 +2,8 @@
 #pragma once
 #include "MacTypes.h"
 #include "CoreServices/MacMemory.h"
+#include "CoreServices/Resources.h"
+#include "CoreServices/OSUtils.h"
+#include "CoreServices/Files.h"
+#include "CoreServices/Folders.h"
+#include "CoreServices/DateTimeUtils.h"

@@ -1,0 +1,88 @@
+// UB_LLItemDebug.cpp — the debug list element: the linking rules of CB_LLItem over a
+// CB_LLMgrDebug owner.
+#include "UB_LLItemDebug.h"
+
+#include "UB_LLLinkOps.h"
+#include "UB_LLMgrDebug.h"
+
+using DebugLinkOps = CB_LLLinkOps<CB_LLItemDebug, CB_LLMgrDebug>;
+
+const char* const CB_LLItemDebug::kTraceSource = "zim3/Zim/ZIMLinkedList/UB_LLItemDebug";
+
+CB_LLItemDebug::CB_LLItemDebug() = default;
+
+CB_LLItemDebug::CB_LLItemDebug(CB_LLMgrDebug* list, short atEnd)
+{
+    if (list == nullptr)
+        return;
+    if (atEnd != 0)
+        AddThisAsLastItem(list);
+    else
+        AddThisAsFirstItem(list);
+}
+
+CB_LLItemDebug::~CB_LLItemDebug()
+{
+    if (mOwner != nullptr)
+        RemoveFromLinkedList();
+}
+
+void CB_LLItemDebug::AddThisAsLastItem(CB_LLMgrDebug* list)
+{
+    DebugLinkOps::AddLast(this, list);
+}
+
+void CB_LLItemDebug::AddThisAsFirstItem(CB_LLMgrDebug* list)
+{
+    DebugLinkOps::AddFirst(this, list);
+}
+
+void CB_LLItemDebug::RemoveFromLinkedList()
+{
+    DebugLinkOps::Remove(this);
+}
+
+void CB_LLItemDebug::Swap(CB_LLItemDebug* other)
+{
+    DebugLinkOps::Swap(this, other);
+}
+
+CB_LLItemDebug* CB_LLItemDebug::GetFirstItem()
+{
+    if (mOwner == nullptr) {
+        DebugLinkOps::TraceNoOwner(__LINE__);
+        return nullptr;
+    }
+    return mOwner->GetFirst();
+}
+
+CB_LLItemDebug* CB_LLItemDebug::GetLastItem()
+{
+    if (mOwner == nullptr) {
+        DebugLinkOps::TraceNoOwner(__LINE__);
+        return nullptr;
+    }
+    return mOwner->GetLast();
+}
+
+void CB_LLItemDebug::SetNext(CB_LLItemDebug* next)
+{
+    if (mOwner == nullptr) {
+        DebugLinkOps::TraceNoOwner(__LINE__);
+        return;
+    }
+    mNext = next;
+    if (mPrevious == nullptr)
+        mOwner->SetFirstItem(this);
+}
+
+void CB_LLItemDebug::SetPrevious(CB_LLItemDebug* previous)
+{
+    if (mOwner == nullptr) {
+        DebugLinkOps::TraceNoOwner(__LINE__);
+        return;
+    }
+    mPrevious = previous;
+    if (mNext == nullptr)
+        mOwner->SetLastItem(this);
+}

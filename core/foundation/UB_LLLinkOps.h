@@ -1,0 +1,188 @@
+// UB_LLLinkOps.h — the linking rules shared by the two list pairs (CB_LLItem/CB_LLMgr and
+// CB_LLItemDebug/CB_LLMgrDebug): insertion, removal and swap over owner, previous and next.
+// Included by the pairs' source files only.
+#pragma once
+
+#include "ZIM_globale.h"
+
+// Item needs the fields mOwner, mPrevious, mNext, the setters SetNext and SetPrevious and
+// a kTraceSource; Mgr needs mFirst, mLast, SetFirstItem, SetLastItem, ItemLeaving and
+// ItemsSwapping. Both classes befriend this template.
+template <class Item, class Mgr>
+class CB_LLLinkOps {
+public:
+    static void TraceNoOwner(long line) { ZIM_TraceInfo("Darf nicht __null sein!", Item::kTraceSource, line); }
+
+    static void Remove(Item* self)
+    {
+        Mgr* owner = self->mOwner;
+        if (owner == nullptr)
+            return;
+        owner->ItemLeaving(self);
+        Item* previous = self->mPrevious;
+        Item* next = self->mNext;
+        if (previous != nullptr)
+            previous->mNext = next;
+        if (next != nullptr)
+            next->mPrevious = previous;
+        if (owner->mFirst == self)
+            owner->mFirst = next;
+        if (owner->mLast == self)
+            owner->mLast = previous;
+        self->mOwner = nullptr;
+        self->mPrevious = nullptr;
+        self->mNext = nullptr;
+    }
+
+    static void AddLast(Item* self, Mgr* list)
+    {
+        Mgr* owner = list != nullptr ? list : self->mOwner;
+        // A linked element leaves its old place first: relinking it in place would
+        // leave its old neighbours pointing at it and corrupt both lists.
+        Remove(self);
+        self->mOwner = owner;
+        Item* last = owner != nullptr ? owner->mLast : nullptr;
+        if (last != nullptr)
+            last->SetNext(self);
+        self->SetPrevious(last);  // makes it the owner's last (and first of an empty list)
+    }
+
+    static void AddFirst(Item* self, Mgr* list)
+    {
+        Mgr* owner = list != nullptr ? list : self->mOwner;
+        Remove(self);
+        self->mOwner = owner;
+        Item* first = owner != nullptr ? owner->mFirst : nullptr;
+        self->SetNext(first);  // makes it the owner's first (and last of an empty list)
+        if (first != nullptr)
+            first->SetPrevious(self);
+    }
+
+    static void AddBefore(Item* self, Mgr* list, Item* item)
+    {
+        if (item == self)
+            return;
+        // Without a reference element the element is appended: linking it as the only
+        // reachable element would orphan the rest of the list.
+        if (item == nullptr) {
+            AddLast(self, list);
+            return;
+        }
+        if (item->mOwner == nullptr) {
+            TraceNoOwner(__LINE__);
+            return;
+        }
+        Remove(self);
+        Mgr* owner = item->mOwner;
+        Item* previous = item->mPrevious;
+        self->mOwner = owner;
+        self->mPrevious = previous;
+        self->mNext = item;
+        item->mPrevious = self;
+        if (previous != nullptr)
+            previous->mNext = self;
+        else
+            owner->mFirst = self;
+    }
+
+    static void AddAfter(Item* self, Mgr* list, Item* item)
+    {
+        if (item == self)
+            return;
+        if (item == nullptr) {
+            AddLast(self, list);
+            return;
+        }
+        if (item->mOwner == nullptr) {
+            TraceNoOwner(__LINE__);
+            return;
+        }
+        Remove(self);
+        Mgr* owner = item->mOwner;
+        Item* next = item->mNext;
+        self->mOwner = owner;
+        self->mPrevious = item;
+        self->mNext = next;
+        item->mNext = self;
+        if (next != nullptr)
+            next->mPrevious = self;
+        else
+            owner->mLast = self;
+    }
+
+    static void Swap(Item* a, Item* b)
+    {
+        if (b == nullptr || b == a)
+            return;
+        Mgr* ownerA = a->mOwner;
+        Mgr* ownerB = b->mOwner;
+        if (ownerA != nullptr)
+            ownerA->ItemsSwapping(a, b);
+        if (ownerB != nullptr && ownerB != ownerA)
+            ownerB->ItemsSwapping(a, b);
+
+        if (a->mNext == b) {
+            SwapNeighbours(a, b);
+            return;
+        }
+        if (b->mNext == a) {
+            SwapNeighbours(b, a);
+            return;
+        }
+
+        const bool aFirst = ownerA != nullptr && ownerA->mFirst == a;
+        const bool aLast = ownerA != nullptr && ownerA->mLast == a;
+        const bool bFirst = ownerB != nullptr && ownerB->mFirst == b;
+        const bool bLast = ownerB != nullptr && ownerB->mLast == b;
+
+        Item* previousA = a->mPrevious;
+        Item* nextA = a->mNext;
+        Item* previousB = b->mPrevious;
+        Item* nextB = b->mNext;
+        if (previousA != nullptr)
+            previousA->mNext = b;
+        if (nextA != nullptr)
+            nextA->mPrevious = b;
+        if (previousB != nullptr)
+            previousB->mNext = a;
+        if (nextB != nullptr)
+            nextB->mPrevious = a;
+
+        a->mOwner = ownerB;
+        a->mPrevious = previousB;
+        a->mNext = nextB;
+        b->mOwner = ownerA;
+        b->mPrevious = previousA;
+        b->mNext = nextA;
+
+        if (aFirst)
+            ownerA->mFirst = b;
+        if (aLast)
+            ownerA->mLast = b;
+        if (bFirst)
+            ownerB->mFirst = a;
+        if (bLast)
+            ownerB->mLast = a;
+    }
+
+private:
+    // front stands directly before back in one list; afterwards back stands before front.
+    static void SwapNeighbours(Item* front, Item* back)
+    {
+        Mgr* owner = front->mOwner;
+        Item* previous = front->mPrevious;
+        Item* next = back->mNext;
+        if (previous != nullptr)
+            previous->mNext = back;
+        else if (owner != nullptr)
+            owner->mFirst = back;
+        if (next != nullptr)
+            next->mPrevious = front;
+        else if (owner != nullptr)
+            owner->mLast = front;
+        back->mPrevious = previous;
+        back->mNext = front;
+        front->mPrevious = back;
+        front->mNext = next;
+    }
+};

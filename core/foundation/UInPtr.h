@@ -1,0 +1,27 @@
+// UInPtr.h — InPtr<I>, the scope-bound owner of an interface object made by the object
+// factory: it ends the object through the interface's Release when the scope ends.
+#pragma once
+
+// Release is called by name, so interfaces whose Release is not their first operation
+// (the folder iterator has Init first) are ended the same way. Release ends the object
+// at once; there is no reference count, hence no copy and no reassignment.
+template <class I>
+class InPtr {
+public:
+    explicit InPtr(I* object) : mObject(object) {}
+    virtual ~InPtr()
+    {
+        if (mObject != nullptr)
+            mObject->Release();
+    }
+
+    InPtr(const InPtr&) = delete;
+    InPtr& operator=(const InPtr&) = delete;
+
+    I* operator->() const { return mObject; }
+    bool operator==(const I* other) const { return mObject == other; }
+    bool operator!=(const I* other) const { return mObject != other; }
+
+private:
+    I* mObject;  // may be null; not cleared by the destructor
+};

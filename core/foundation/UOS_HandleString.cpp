@@ -1,0 +1,36 @@
+// UOS_HandleString.cpp — the COS_Handle operations that exchange bytes with a CString: the
+// block read into the string's buffer, and the string's text with its NUL into the block.
+#include "UOS_Handle.h"
+#include "UString.h"
+#include "ZIM_globale.h"
+
+short COS_Handle::GetBytes(CString& string, long offset)
+{
+    if (mHandle == nullptr) {
+        ZIM_SetError(kZIMErr_NotFound);
+        return 0;
+    }
+    long size = GetSize();
+    // The string receives the bytes from the offset to the end of the block; with offset 0
+    // that is the whole block.
+    if (offset < 0 || offset > size) {
+        ZIM_SetError(kZIMErr_ReadBeyondEnd);
+        return 0;
+    }
+    long length = size - offset;
+    if (!string.SetBufferSize(length, 1))
+        return 0;
+    return GetBytes(string.Get(), length, offset);
+}
+
+short COS_Handle::SetBytes(CString& string, long offset)
+{
+    long length = string.Len();
+    // The block takes the text from the offset on, with its terminating NUL; an offset
+    // beyond the text would read behind it.
+    if (offset < 0 || offset > length) {
+        ZIM_SetError(kZIMErr_ReadBeyondEnd);
+        return 0;
+    }
+    return SetBytes(string.Get(), length + 1 - offset, offset);
+}

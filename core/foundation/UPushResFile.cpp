@@ -1,0 +1,16 @@
+// UPushResFile.cpp — CPushResFile: the scoped current resource file.
+#include "UPushResFile.h"
+
+#include <Carbon/Carbon.h>
+
+CPushResFile::CPushResFile() : mSavedResFile(CurResFile()) {}
+
+CPushResFile::CPushResFile(short refNum) : mSavedResFile(CurResFile())
+{
+    UseResFile(refNum);
+}
+
+CPushResFile::~CPushResFile()
+{
+    UseResFile(mSavedResFile);
+}

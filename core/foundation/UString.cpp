@@ -1,0 +1,715 @@
+// UString.cpp — CString's model: construction, storage sizing, access, set/add/insert/delete,
+// comparison, numbers and the temporary strings. Conversions are in UStringEncoding.cpp.
+#include "UString.h"
+
+#include <cinttypes>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <Carbon/Carbon.h>
+
+#include "UOS_Handle.h"
+#include "UStack.h"
+#include "ZIM_CString.h"
+#include "ZIM_globale.h"
+
+namespace {
+
+const char* const kSourceFile = "zim3/Zim/ZIMBasic/UString";
+
+// Record type of the temporary-string stack.
+const uint32_t kTmpStringType = 0x63737472;  // 'cstr'
+
+// Bytes a character takes in each encoding.
+long UnitBytes(long encoding)
+{
+    switch (encoding) {
+    case kZIMEncoding_UTF16: return 2;
+    case kZIMEncoding_UTF32: return 4;
+    default: return 1;
+    }
+}
+
+bool IsEightBit(long encoding)
+{
+    return UnitBytes(encoding) == 1;
+}
+
+// The storage's extra bytes past the requested size: room for the terminator of any encoding.
+const long kSizeSlack = 4;
+// The largest character count SetSize accepts: its byte count and slack must fit a long.
+const long kMaxChars = (LONG_MAX - 4096 - kSizeSlack) / 4;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Construction
+
+short CString::CreateData(long n)
+{
+    if (n < 0)
+        n = 0;
+    mData = new (std::nothrow) COS_Handle();
+    if (mData == nullptr) {
+        ZIM_TraceNewFailed(kSourceFile, __LINE__);
+        return kZIMErr_NewFailed;
+    }
+    // A block that cannot be made fails the construction even when the memory manager
+    // names no error.
+    if (mData->IsConstructFailed() || mData->Alloc(n + 2) != 0 || mData->Lock() == nullptr) {
+        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
+        mData->Free();
+        delete mData;
+        mData = nullptr;
+        return kZIMErr_ConstructFailed;
+    }
+    mText = mData->Lock();
+    mText[0] = 0;
+    mText[1] = 0;
+    return 0;
+}
+
+namespace {
+// The failure lines of a constructor whose storage could not be made.
+void ReportConstructFailure(CString& s, short err, long line)
+{
+    ZIM_TraceErr(err, kSourceFile, line);
+    ZIM_SetError(static_cast<unsigned short>(err));
+    s.SetConstructFailed();
+    ZIM_TraceFileLine(kSourceFile, line);
+}
+}  // namespace
+
+CString::CString()
+{
+    short err = CreateData(0);
+    if (err != 0)
+        ReportConstructFailure(*this, err, __LINE__);
+}
+
+CString::CString(CString& other) : CZIM_Debug(), IOS_String()
+{
+    mEncoding = other.mEncoding;
+    mKeepBuffer = other.mKeepBuffer;
+    mColSep = other.mColSep;
+    mRowSep = other.mRowSep;
+    // Copies 8-bit text up to its first zero byte. UTF-16 and UTF-32 text is copied whole,
+    // with its zero unit, so the copy holds the same characters.
+    long width = UnitBytes(other.mEncoding);
+    long bytes = width == 1 ? ZIM_StrLen(other.mText) : other.Len() * width;
+    short err = CreateData(width == 1 ? bytes : bytes + width);
+    if (err != 0) {
+        ReportConstructFailure(*this, err, __LINE__);
+        return;
+    }
+    if (bytes > 0)
+        memcpy(mText, other.mText, static_cast<size_t>(bytes));
+    memset(mText + bytes, 0, static_cast<size_t>(width));
+}
+
+CString::CString(char* s)
+{
+    long n = ZIM_StrLen(s);
+    short err = CreateData(n);
+    if (err != 0) {
+        ReportConstructFailure(*this, err, __LINE__);
+        return;
+    }
+    if (n > 0)
+        memcpy(mText, s, static_cast<size_t>(n + 1));
+}
+
+CString::CString(char* s, long size, short keep)
+{
+    if (size < 0)
+        size = 0;
+    mKeepBuffer = keep != 0 ? 1 : 0;
+    short err = CreateData(size);
+    if (err != 0) {
+        ReportConstructFailure(*this, err, __LINE__);
+        return;
+    }
+    if (s != nullptr)
+        ZIM_StrCpyMax(mText, s, size);
+}
+
+CString::CString(char* s, char* colSep, char* rowSep) : CString(s)
+{
+    if (colSep != nullptr)
+        mColSep = colSep[0];
+    if (rowSep != nullptr)
+        mRowSep = rowSep[0];
+}
+
+CString::CString(long value)
+{
+    short err = CreateData(10);
+    if (err != 0) {
+        ReportConstructFailure(*this, err, __LINE__);
+        return;
+    }
+    // A 64-bit long needs up to 20 digits and a sign: Add sizes the storage for them.
+    Add(value);
+}
+
+CString::CString(long list, long index)
+{
+    short err = CreateData(10);
+    if (err != 0) {
+        ReportConstructFailure(*this, err, __LINE__);
+        return;
+    }
+    Set(list, index);
+}
+
+CString::CString(CFStringRef cf, short release)
+{
+    short err = CreateData(0);
+    if (err != 0) {
+        ReportConstructFailure(*this, err, __LINE__);
+        if (cf != nullptr && release)
+            CFRelease(cf);
+        return;
+    }
+    Set(cf, release);
+}
+
+CString::~CString()
+{
+    ClearTmpStrings();
+    if (mData != nullptr) {
+        mData->Free();
+        delete mData;
+        mData = nullptr;
+    }
+    mText = nullptr;
+}
+
+void CString::Release()
+{
+    delete this;
+}
+
+// ---------------------------------------------------------------------------------------
+// Storage
+
+long CString::StorageBytes()
+{
+    if (mData == nullptr || mData->Get_OS_Handle() == nullptr)
+        return 0;
+    return GetHandleSize(mData->Get_OS_Handle());
+}
+
+bool CString::PointsIntoStorage(const char* p)
+{
+    if (p == nullptr || mText == nullptr)
+        return false;
+    // Compared as integers: the pointers may belong to unrelated blocks.
+    uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    uintptr_t base = reinterpret_cast<uintptr_t>(mText);
+    return at >= base && at < base + static_cast<uintptr_t>(StorageBytes());
+}
+
+void CString::SetEncoding(long encoding)
+{
+    mEncoding = encoding;
+}
+
+long CString::GetEncoding()
+{
+    return mEncoding;
+}
+
+short CString::SetSize(long n)
+{
+    // A negative or absurd count would write the terminator outside the block.
+    if (n < 0) {
+        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ParamErr));
+        return kZIMErr_ParamErr;
+    }
+    if (mData == nullptr || n > kMaxChars) {
+        ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
+        return kZIMErr_OutOfMemory;
+    }
+    long encoding = GetEncoding();
+    long bytes = n * UnitBytes(encoding);
+    if (mKeepBuffer && IsEightBit(encoding)) {
+        if (n <= GetSize()) {
+            mText[n] = 0;
+            return 0;
+        }
+        bytes = n + 4096;
+    }
+    if (!mData->SetSize(bytes + kSizeSlack)) {
+        // The block did not change; the handle was unlocked for the attempt, so lock it again.
+        mText = mData->Lock();
+        return kZIMErr_OutOfMemory;
+    }
+    mText = mData->Lock();
+    if (mText == nullptr)
+        return kZIMErr_OutOfMemory;
+    // Zeroing the whole slack ends the text for every encoding, not only 8-bit text.
+    memset(mText + bytes, 0, kSizeSlack);
+    return 0;
+}
+
+long CString::GetSize()
+{
+    if (mData == nullptr) {
+        ZIM_CatchNotEnoughMemory("CString::GetBufferSize: Handle is NULL", MemError(), 0);
+        return 0;
+    }
+    long bytes = StorageBytes();
+    long encoding = GetEncoding();
+    if (IsEightBit(encoding))
+        return bytes > 0 ? bytes - 1 : 0;
+    return bytes / UnitBytes(encoding);
+}
+
+short CString::SetBufferSize(long n, short)
+{
+    return SetSize(n) == 0 ? 1 : 0;
+}
+
+long CString::Len()
+{
+    char* text = Get();
+    if (text == nullptr)
+        return 0;
+    long encoding = GetEncoding();
+    if (IsEightBit(encoding))
+        return ZIM_StrLen(text);
+    // Wide text is counted up to its zero unit, never past the block.
+    long width = UnitBytes(encoding);
+    long units = StorageBytes() / width;
+    for (long i = 0; i < units; ++i) {
+        bool zero = true;
+        for (long k = 0; k < width; ++k)
+            zero = zero && text[i * width + k] == 0;
+        if (zero)
+            return i;
+    }
+    return units;
+}
+
+long CString::LastCharOffset()
+{
+    long n = Len();
+    return n > 0 ? n - 1 : 0;
+}
+
+short CString::IsNil()
+{
+    char* text = Get();
+    return text == nullptr || text[0] == 0 ? 1 : 0;
+}
+
+char* CString::Get()
+{
+    return mText;
+}
+
+void CString::SetNil()
+{
+    if (mText == nullptr)
+        return;
+    // Clears a whole unit, so UTF-16 and UTF-32 text is empty as well.
+    long bytes = StorageBytes();
+    memset(mText, 0, static_cast<size_t>(bytes < kSizeSlack ? bytes : kSizeSlack));
+}
+
+char CString::GetChar(long i)
+{
+    if (mText == nullptr || i < 0 || i >= StorageBytes())
+        return 0;
+    return static_cast<char>(static_cast<signed char>(mText[i]));
+}
+
+void CString::SetChar(long i, long c)
+{
+    if (mText == nullptr || i < 0 || i >= StorageBytes())
+        return;
+    mText[i] = static_cast<char>(c);
+}
+
+char CString::LastChar()
+{
+    long n = Len();
+    return n > 0 ? mText[n - 1] : 0;
+}
+
+char* CString::Lock()
+{
+    if (mData == nullptr)
+        return nullptr;
+    mText = mData->Lock();
+    return mText;
+}
+
+void CString::Unlock()
+{
+    if (mData != nullptr)
+        mData->Unlock();
+}
+
+char** CString::GetDHdl()
+{
+    return mData != nullptr ? mData->Get_OS_Handle() : nullptr;
+}
+
+long CString::LenASCII()
+{
+    EncodeUTF(0x1020);
+    return Len();
+}
+
+long CString::LenUTF8()
+{
+    EncodeUTF(0x0420);
+    return Len();
+}
+
+long CString::LenUTF16()
+{
+    EncodeUTF(0x0820);
+    return Len();
+}
+
+long CString::LenUTF32()
+{
+    EncodeUTF(0x4020);
+    return Len();
+}
+
+char* CString::GetASCII()
+{
+    EncodeUTF(0x1020);
+    return Get();
+}
+
+char* CString::GetUTF8()
+{
+    EncodeUTF(0x0420);
+    return Get();
+}
+
+char* CString::GetUTF16()
+{
+    EncodeUTF(0x0820);
+    return Get();
+}
+
+char* CString::GetUTF32()
+{
+    EncodeUTF(0x4020);
+    return Get();
+}
+
+char* CString::GetAsPascal()
+{
+    EncodeUTF(0x10020);
+    return Get();
+}
+
+// ---------------------------------------------------------------------------------------
+// Setting and appending. Every copy happens only after the storage has room for it: a
+// failed resize leaves the text as it was and reports -108.
+
+short CString::Set(char* s)
+{
+    if (s == nullptr || s == Get())
+        return 0;
+    long n = ZIM_StrLen(s);
+    if (PointsIntoStorage(s)) {
+        // A tail of our own text: move it to the front before the block is resized (and
+        // possibly moved), which would leave s pointing at freed memory.
+        memmove(mText, s, static_cast<size_t>(n + 1));
+        return SetSize(n);
+    }
+    short err = SetSize(n);
+    if (err != 0)
+        return err;
+    memcpy(mText, s, static_cast<size_t>(n + 1));
+    return 0;
+}
+
+short CString::Set(char* s, long start, long len)
+{
+    if (len < 0) {
+        len = -len - start;
+        if (len < 0)
+            len = 0;
+    }
+    if (s == nullptr)
+        len = 0;
+    const char* from = s != nullptr ? s + start : nullptr;
+    if (len > GetSize()) {
+        long at = PointsIntoStorage(from) ? from - mText : -1;
+        short err = SetSize(len);
+        if (err != 0)
+            return err;
+        if (at >= 0)
+            from = mText + at;
+    }
+    if (len > 0)
+        memmove(mText, from, static_cast<size_t>(len));
+    mText[len] = 0;
+    return SetSize(len);
+}
+
+short CString::Set(CFStringRef cf, short release)
+{
+    SetNil();
+    if (cf == nullptr) {
+        // The logging facade's null check ("NULL Pointer: %s", "(char *)str") reports this
+        // once logging is on; the string stays empty.
+        return 0;
+    }
+    short ok = 0;
+    if (SetSize(CFStringGetLength(cf) + 1) == 0)
+        ok = CFStringGetCString(cf, mText, StorageBytes(), kCFStringEncodingMacRoman) ? 1 : 0;
+    if (release)
+        CFRelease(cf);
+    return ok;
+}
+
+short CString::SetEncode(CFStringRef cf, long flags, short release)
+{
+    SetNil();
+    if (cf == nullptr)
+        return 0;  // reported by the logging facade's null check, as in Set(CFStringRef, short)
+    short ok = SetUTF(const_cast<void*>(static_cast<const void*>(cf)), 0, flags);
+    if (release)
+        CFRelease(cf);
+    return ok;
+}
+
+short CString::Add(char* s)
+{
+    if (s == nullptr)
+        return 0;
+    return AddChars(s, -1);
+}
+
+short CString::AddChars(char* s, long n)
+{
+    if (s == nullptr)
+        return 0;
+    if (mText == nullptr)
+        return kZIMErr_OutOfMemory;
+    if (n < 0)
+        n = ZIM_StrLen(s);
+    long len = Len();
+    if (GetSize() < len + n + 1) {
+        long at = PointsIntoStorage(s) ? s - mText : -1;
+        short err = SetSize(len + n + 256);
+        if (err != 0)
+            return err;
+        if (at >= 0)
+            s = mText + at;
+    }
+    memmove(mText + len, s, static_cast<size_t>(n));
+    mText[len + n] = 0;
+    return 0;
+}
+
+namespace {
+// "%ld" of a value, bounded by the buffer.
+void FormatLong(char (&buf)[32], long v)
+{
+    snprintf(buf, sizeof buf, "%ld", v);
+}
+}  // namespace
+
+short CString::Add(long v)
+{
+    char buf[32];
+    FormatLong(buf, v);
+    return Add(buf);
+}
+
+short CString::Add(unsigned long v)
+{
+    // Written with "%ld" of the 32-bit value: readers of these texts expect 4294967295 as -1.
+    char buf[32];
+    FormatLong(buf, static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(v))));
+    return Add(buf);
+}
+
+short CString::Add(short v)
+{
+    return Add(static_cast<long>(v));
+}
+
+short CString::Add(long list, long index)
+{
+    CString item(list, index);
+    if (item.IsConstructFailed())
+        return kZIMErr_OutOfMemory;
+    return Add(item.Get());
+}
+
+short CString::AddASCII(char* s)
+{
+    EncodeUTF(0x0420);
+    return Add(s);
+}
+
+short CString::SetUTF(CString& src)
+{
+    EncodeUTF(0x0420);
+    src.EncodeUTF(0x0420);
+    return Set(src.Get());
+}
+
+short CString::AddUTF(CString& src)
+{
+    EncodeUTF(0x0420);
+    src.EncodeUTF(0x0420);
+    return Add(src.Get());
+}
+
+short CString::Insert(long pos, char* s)
+{
+    if (s == nullptr || pos < 0)
+        return 0;
+    long len = Len();
+    if (pos >= len)
+        return Add(s);
+    if (PointsIntoStorage(s)) {
+        // The source would move with the tail: insert a copy of it.
+        CString copy(s);
+        if (copy.IsConstructFailed())
+            return kZIMErr_OutOfMemory;
+        return Insert(pos, copy.Get());
+    }
+    long n = ZIM_StrLen(s);
+    if (len + n + 1 > GetSize()) {
+        short err = SetSize(len + n + 257);
+        if (err != 0)
+            return err;
+    }
+    memmove(mText + pos + n, mText + pos, static_cast<size_t>(len - pos + 1));
+    memcpy(mText + pos, s, static_cast<size_t>(n));
+    return 0;
+}
+
+void CString::Del(long start, long n)
+{
+    long len = Len();
+    if (start < 0 || n <= 0 || start >= len)
+        return;
+    if (n > len - start)
+        n = len - start;  // deleting past the end deletes up to the end, never beyond the text
+    memmove(mText + start, mText + start + n, static_cast<size_t>(len - start - n + 1));
+}
+
+void CString::ShiftLeft(long n)
+{
+    Del(0, n);
+}
+
+void CString::ShrinkRight(long n)
+{
+    long len = Len();
+    if (n <= 0 || mText == nullptr)
+        return;
+    mText[n < len ? len - n : 0] = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Comparison and numbers
+
+short CString::Compare(char* s)
+{
+    char* text = Get();
+    if (text == nullptr || s == nullptr)
+        return text == s ? 1 : 0;
+    return strcmp(text, s) == 0 ? 1 : 0;
+}
+
+char* CString::CopyIn(char* dst)
+{
+    strcpy(dst, mText != nullptr ? mText : "");
+    return dst;
+}
+
+long CString::CopyIn(char* dst, long max)
+{
+    return ZIM_StrCpyMax(dst, mText != nullptr ? mText : const_cast<char*>(""), max);
+}
+
+long CString::ToLong()
+{
+    if (IsNil())
+        return 0;
+    return strtol(mText, nullptr, 10);
+}
+
+double CString::ToDouble()
+{
+    if (IsNil())
+        return 0.0;
+    return strtod(mText, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Temporary strings
+
+CString* CString::PushTmpString(long col, long row)
+{
+    if (mTmpStrings == nullptr) {
+        short ok = 0;
+        // Records hold one pointer: pointer-sized, not the 4 bytes of a 32-bit address.
+        mTmpStrings = new (std::nothrow) CStack(kTmpStringType, static_cast<long>(sizeof(CString*)), ok);
+        if (mTmpStrings == nullptr)
+            return nullptr;
+        if (!ok) {
+            mTmpStrings->Free();
+            delete mTmpStrings;
+            mTmpStrings = nullptr;
+            return nullptr;
+        }
+    }
+    CString* tmp = new (std::nothrow) CString();
+    if (tmp == nullptr)
+        return nullptr;
+    if (tmp->IsConstructFailed()) {
+        delete tmp;
+        return nullptr;
+    }
+    GetCellAsCString(*tmp, col, row, 1);
+    short ok = 0;
+    mTmpStrings->Push(&tmp, static_cast<long>(sizeof tmp), kTmpStringType, ok);
+    if (!ok) {
+        delete tmp;
+        return nullptr;
+    }
+    return tmp;
+}
+
+void CString::ClearTmpStrings()
+{
+    if (mTmpStrings == nullptr)
+        return;
+    for (;;) {
+        CString* tmp = nullptr;
+        unsigned long type = 0;
+        short found = 0;
+        mTmpStrings->Pop(&tmp, type, found);
+        if (!found)
+            break;
+        delete tmp;
+    }
+    mTmpStrings->Free();
+    delete mTmpStrings;
+    mTmpStrings = nullptr;
+}
+
+void CString::PurgeMemory()
+{
+    ClearTmpStrings();
+}

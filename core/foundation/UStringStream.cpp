@@ -1,0 +1,82 @@
+// UStringStream.cpp — CString's stream payload as the container stream writes and reads it:
+// a 32-bit big-endian count Len() + 1, then the text and its terminating zero.
+#include "UString.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "ZIM_globale.h"
+
+long CString::PayloadSize()
+{
+    return 4 + Len() + 1;
+}
+
+short CString::WritePayload(unsigned char* out, long outSize, long& written)
+{
+    written = 0;
+    long n = Len() + 1;
+    // The count is exactly 32 bits on every machine.
+    if (out == nullptr || n > static_cast<long>(INT32_MAX) || outSize < 4 || outSize - 4 < n)
+        return kZIMErr_ParamErr;
+    uint32_t count = static_cast<uint32_t>(n);
+    out[0] = static_cast<unsigned char>(count >> 24);
+    out[1] = static_cast<unsigned char>(count >> 16);
+    out[2] = static_cast<unsigned char>(count >> 8);
+    out[3] = static_cast<unsigned char>(count);
+    char* text = Get();
+    if (n > 1)
+        memcpy(out + 4, text, static_cast<size_t>(n - 1));
+    out[4 + n - 1] = 0;
+    written = 4 + n;
+    return 0;
+}
+
+short CString::ReadPayloadCount(const unsigned char* in4, long bytesAfterCount, long& count)
+{
+    count = 0;
+    if (in4 == nullptr || bytesAfterCount < 0)
+        return kZIMErr_ReadBeyondEnd;
+    uint32_t raw = (static_cast<uint32_t>(in4[0]) << 24) | (static_cast<uint32_t>(in4[1]) << 16) |
+                   (static_cast<uint32_t>(in4[2]) << 8) | static_cast<uint32_t>(in4[3]);
+    // A count that is negative as a 32-bit value was never written by a stream.
+    if (raw > static_cast<uint32_t>(INT32_MAX))
+        return kZIMErr_BadStream;
+    // The count is trusted only as far as the bytes that follow it: a hostile count can
+    // neither make the string allocate more than the input holds nor read past its end.
+    if (static_cast<long>(raw) > bytesAfterCount)
+        return kZIMErr_ReadBeyondEnd;
+    count = static_cast<long>(raw);
+    return 0;
+}
+
+short CString::SetPayloadText(const unsigned char* bytes, long n, short fromWindows)
+{
+    if (n < 0 || (n > 0 && bytes == nullptr))
+        return kZIMErr_ParamErr;
+    short err = SetSize(n);
+    if (err != 0)
+        return err;
+    if (n > 0)
+        memcpy(Get(), bytes, static_cast<size_t>(n));
+    Get()[n] = 0;  // a payload without its zero still ends within the storage
+    if (fromWindows)
+        ConvertWinNT();  // German letters written on Windows become their Mac Roman bytes
+    return 0;
+}
+
+short CString::ReadPayload(const unsigned char* in, long inSize, long& consumed, short fromWindows)
+{
+    consumed = 0;
+    if (in == nullptr || inSize < 4)
+        return kZIMErr_ReadBeyondEnd;
+    long n = 0;
+    short err = ReadPayloadCount(in, inSize - 4, n);
+    if (err != 0)
+        return err;
+    err = SetPayloadText(in + 4, n, fromWindows);
+    if (err != 0)
+        return err;
+    consumed = 4 + n;
+    return 0;
+}

@@ -1,0 +1,110 @@
+// CFURL.cpp — URL objects: the URL's text, made from a POSIX path or given as it is, and the
+// way back from a file URL to its path.
+#include "CoreFoundation/CFURL.h"
+
+#include <cstring>
+#include <string>
+
+#include "CoreFoundation/CFURLPercentEscapes.h"
+
+struct QMCFURL : QMCFObject {
+    QMCFURL() : QMCFObject(kQMCFTypeURL) {}
+    ~QMCFURL() override { CFRelease(mString); }
+    CFStringRef mString = nullptr;
+};
+
+namespace {
+
+std::string UTF8Of(CFStringRef s, bool* ok)
+{
+    CFIndex length = CFStringGetLength(s);
+    CFIndex bytes = 0;
+    CFRange all = CFRangeMake(0, length);
+    *ok = CFStringGetBytes(s, all, kCFStringEncodingUTF8, 0, false, nullptr, 0, &bytes) == length;
+    std::string out(static_cast<size_t>(bytes), '\0');
+    if (*ok)
+        CFStringGetBytes(s, all, kCFStringEncodingUTF8, 0, false, reinterpret_cast<UInt8*>(out.data()), bytes, &bytes);
+    return out;
+}
+
+CFURLRef MakeURL(CFStringRef text)
+{
+    if (text == nullptr)
+        return nullptr;
+    QMCFURL* url = new QMCFURL;
+    url->mString = text;
+    return url;
+}
+
+}  // namespace
+
+CFTypeID CFURLGetTypeID()
+{
+    return kQMCFTypeURL;
+}
+
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath, CFURLPathStyle pathStyle, Boolean isDirectory)
+{
+    if (filePath == nullptr || pathStyle != kCFURLPOSIXPathStyle || CFStringGetLength(filePath) == 0 ||
+        CFStringGetCharacterAtIndex(filePath, 0) != '/')
+        return nullptr;
+    CFStringRef escaped = CFURLCreateStringByAddingPercentEscapes(nullptr, filePath, nullptr, CFSTR("?#[]"),
+                                                                  kCFStringEncodingUTF8);
+    if (escaped == nullptr)
+        return nullptr;
+    CFMutableStringRef text = CFStringCreateMutable(nullptr, 0);
+    CFStringAppendCString(text, "file://", kCFStringEncodingASCII);
+    CFStringAppend(text, escaped);
+    CFIndex length = CFStringGetLength(escaped);
+    if (isDirectory && CFStringGetCharacterAtIndex(escaped, length - 1) != '/')
+        CFStringAppendCString(text, "/", kCFStringEncodingASCII);
+    CFRelease(escaped);
+    return MakeURL(text);
+}
+
+CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef URLString, CFURLRef baseURL)
+{
+    if (URLString == nullptr || baseURL != nullptr || CFStringGetLength(URLString) == 0)
+        return nullptr;
+    return MakeURL(CFStringCreateCopy(nullptr, URLString));
+}
+
+CFStringRef CFURLGetString(CFURLRef anURL)
+{
+    return anURL != nullptr ? anURL->mString : nullptr;
+}
+
+Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, UInt8* buffer, CFIndex maxBufLen)
+{
+    if (url == nullptr || buffer == nullptr || maxBufLen <= 0)
+        return false;
+    bool ok = false;
+    std::string text = UTF8Of(url->mString, &ok);
+    if (!ok)
+        return false;
+    std::string rest;
+    for (const char* prefix : {"file:///", "file://localhost/"}) {
+        size_t n = strlen(prefix);
+        if (text.compare(0, n, prefix) == 0) {
+            rest = text.substr(n - 1);  // keep the leading "/"
+            break;
+        }
+    }
+    if (rest.empty())
+        return false;
+    CFStringRef encoded = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(rest.data()),
+                                                  static_cast<CFIndex>(rest.size()), kCFStringEncodingUTF8, false);
+    CFStringRef decoded = encoded != nullptr ? CFURLCreateStringByReplacingPercentEscapesUsingEncoding(
+                                                   nullptr, encoded, CFSTR(""), kCFStringEncodingUTF8)
+                                             : nullptr;
+    if (encoded != nullptr)
+        CFRelease(encoded);
+    if (decoded == nullptr)
+        return false;
+    std::string path = UTF8Of(decoded, &ok);
+    CFRelease(decoded);
+    if (!ok || path.find('\0') != std::string::npos || static_cast<CFIndex>(path.size()) >= maxBufLen)
+        return false;
+    memcpy(buffer, path.c_str(), path.size() + 1);
+    return true;
+}

@@ -1,0 +1,31 @@
+// CFURL.h — the platform's URL object, as far as callers need it so far: a URL made from a
+// POSIX path or from its text, its text, and the path of a file URL.
+#pragma once
+#include "CoreFoundation/CFBase.h"
+#include "CoreFoundation/CFString.h"
+
+struct QMCFURL;
+typedef const QMCFURL* CFURLRef;
+
+typedef CFIndex CFURLPathStyle;
+enum : CFURLPathStyle {
+    kCFURLPOSIXPathStyle = 0,
+    kCFURLHFSPathStyle = 1,
+};
+
+CFTypeID CFURLGetTypeID();
+// A "file://" URL for an absolute POSIX path; characters a URL may not hold, and "%", "?",
+// "#", "[" and "]", are percent-escaped as UTF-8; a folder's URL ends in "/". Null for a
+// relative or empty path and, until the File Manager's colon paths are joined here, for any
+// style but kCFURLPOSIXPathStyle.
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef allocator, CFStringRef filePath, CFURLPathStyle pathStyle,
+                                       Boolean isDirectory);
+// A URL holding URLString as it is; null for an empty text or when a base URL is given
+// (relative URLs are not resolved yet).
+CFURLRef CFURLCreateWithString(CFAllocatorRef allocator, CFStringRef URLString, CFURLRef baseURL);
+// The URL's text, owned by the URL.
+CFStringRef CFURLGetString(CFURLRef anURL);
+// The POSIX path of a file URL ("file:///..." or "file://localhost/..."), escapes
+// replaced, zero-terminated in buffer. False for any other URL, a path holding a NUL, or a
+// buffer too small.
+Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer, CFIndex maxBufLen);

@@ -1,0 +1,95 @@
+// FilesInternal.h — what the File Manager stand-in's source files share: the volume, the
+// registry of directory and node ids, name conversion, lookup of items by platform name,
+// the store of Finder information and resource forks, and the open-fork table's face.
+#pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+#include "CoreServices/Files.h"
+
+namespace qm_files {
+
+// The one volume: the root file system.
+constexpr short kRootVRefNum = -100;
+// Its name in Mac Roman, from QM_ROOT_VOLUME (default "Root").
+const std::string& RootVolumeName();
+// True when the text (Mac Roman, no colons) names the root volume; volume names compare
+// without regard to ASCII case, as the platform's do.
+bool IsRootVolumeName(const std::string& name);
+// Accepts the volume numbers callers use for the one volume (0 = the default volume).
+bool IsRootVolume(short vRefNum);
+
+// --- Errors ---
+OSErr ErrnoToOSErr(int err);
+
+// --- Names ---
+// Mac Roman bytes to UTF-8 (always possible).
+std::string MacRomanToUtf8(const std::string& macRoman);
+// UTF-8 (composed first) to Mac Roman; false when a character has no Mac Roman byte or the
+// text is not UTF-8.
+bool Utf8ToMacRoman(const std::string& utf8, std::string* macRoman);
+// UTF-8 to UTF-16 with invalid bytes replaced; at most `capacity` units are written.
+size_t Utf8ToUtf16(const std::string& utf8, UniChar* out, size_t capacity);
+// A platform name (Mac Roman, '/' standing for ':') to the POSIX name, or bdNamErr.
+OSErr PosixNameOf(const std::string& platformName, std::string* posixName);
+// The platform name of an existing POSIX entry: its Mac Roman form with ':' shown as '/',
+// or the shortened "start#ID.ext" form when that does not fit in 63 bytes.
+OSErr PlatformNameOf(const std::string& posixName, const struct stat& st, std::string* name);
+
+// --- Ids ---
+// The 32-bit id of an existing node (2 for "/"); memFullErr when the ids ran out.
+OSErr IdOfNode(const std::string& posixPath, const struct stat& st, SInt32* id);
+// The folder a directory id stands for; dirNFErr when unknown or no longer there.
+OSErr FolderOfId(long dirID, std::string* posixFolder);
+// The folder that holds an item (its POSIX path, "/" has none).
+std::string ParentOf(const std::string& posixPath);
+std::string LastElementOf(const std::string& posixPath);
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// --- Items ---
+struct Item {
+    std::string posix;        // POSIX path of the item (also when it is missing)
+    bool exists = false;
+    struct stat st = {};      // when it exists (links followed)
+    FSSpec spec = {};
+};
+// Resolves a platform name or path (Mac Roman) against a starting folder, as FSMakeFSSpec
+// describes it. The item is filled also for fnfErr.
+OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item);
+// The item a file specification names (fnfErr when only it is missing).
+OSErr ItemOfSpec(const FSSpec* spec, Item* item);
+// The file specification of an existing POSIX path.
+OSErr SpecOfPosix(const std::string& posixPath, FSSpec* spec);
+// The default folder (the program's folder) as a POSIX path.
+OSErr DefaultFolder(std::string* posixFolder);
+
+// --- Finder information and resource forks ---
+// 32 bytes of Finder information (zero when none is stored).
+OSErr ReadFinderInfo(const std::string& posixFile, uint8_t finderInfo[32]);
+OSErr WriteFinderInfo(const std::string& posixFile, const uint8_t finderInfo[32]);
+OSErr ReadResourceFork(const std::string& posixFile, std::string* bytes);
+OSErr WriteResourceFork(const std::string& posixFile, const std::string& bytes);
+OSErr ResourceForkLength(const std::string& posixFile, long long* length);
+// Removes the side file of a deleted file, if it has one.
+void RemoveSideFile(const std::string& posixFile);
+// Side files are hidden in listings and counts.
+bool IsSideFileName(const std::string& posixName);
+
+// --- Open forks ---
+// Which forks of a node this process has open (for catalog flags and deletion).
+struct OpenState {
+    bool data = false;
+    bool resource = false;
+};
+OpenState OpenForksOf(const struct stat& st);
+
+// --- Test face state ---
+bool AppleDoubleForced();
+void SetAppleDoubleForced(bool on);
+void ResetPaths();
+void CloseAllForks();
+
+}  // namespace qm_files

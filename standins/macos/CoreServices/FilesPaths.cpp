@@ -1,0 +1,811 @@
+// FilesPaths.cpp — the File Manager's naming side: the root volume, directory ids, platform
+// names against POSIX names, resolving names and colon paths to items, file specifications,
+// the default and application folders, and the text conversions between path forms.
+#include <dirent.h>
+#include <unistd.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "CoreServices/Files.h"
+#include "CoreServices/FilesInternal.h"
+#include "testing.h"
+
+namespace qm_files {
+
+namespace {
+
+// Characters of the Mac Roman bytes 0x80-0xFF (the bytes below are ASCII).
+const UniChar kMacRomanHigh[128] = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,  // 80
+    0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,  // 88
+    0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,  // 90
+    0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC,  // 98
+    0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6, 0x00DF,  // A0
+    0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8,  // A8
+    0x221E, 0x00B1, 0x2264, 0x2265, 0x00A5, 0x00B5, 0x2202, 0x2211,  // B0
+    0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8,  // B8
+    0x00BF, 0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB,  // C0
+    0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5, 0x0152, 0x0153,  // C8
+    0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA,  // D0
+    0x00FF, 0x0178, 0x2044, 0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02,  // D8
+    0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,  // E0
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4,  // E8
+    0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,  // F0
+    0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,  // F8
+};
+
+int MacRomanByteOf(UniChar c)
+{
+    if (c < 0x80)
+        return c;
+    for (int i = 0; i < 128; ++i)
+        if (kMacRomanHigh[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+void AppendUtf8(std::string& out, uint32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+bool IsAscii(const std::string& s)
+{
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// The shortest next UTF-8 sequence at i: its byte length, and whether it is well formed.
+size_t NextUtf8Length(const std::string& s, size_t i, bool* valid)
+{
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size()) {
+        *valid = false;
+        return 1;
+    }
+    for (size_t k = 1; k < n; ++k) {
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+            *valid = false;
+            return 1;
+        }
+    }
+    *valid = true;
+    return n;
+}
+
+void SetPascal(unsigned char* dst, const std::string& s, size_t max)
+{
+    size_t n = std::min(s.size(), max);
+    dst[0] = static_cast<unsigned char>(n);
+    memcpy(dst + 1, s.data(), n);
+}
+
+std::string FromPascal(const unsigned char* p)
+{
+    return p == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+// --- Node ids ---
+
+struct NodeKey {
+    dev_t dev;
+    ino_t ino;
+    bool operator<(const NodeKey& o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
+};
+struct Node {
+    NodeKey key;
+    std::string path;
+};
+
+// Ids below 16 are left free, as the platform reserves its low catalog numbers.
+constexpr SInt32 kFirstFreeId = 16;
+std::map<NodeKey, SInt32> gIdOfNode;
+std::map<SInt32, Node> gNodeOfId;
+SInt32 gNextId = kFirstFreeId;
+
+// Volume names fit the 27 bytes the platform allows them, so a Str31 holds one.
+constexpr size_t kMaxVolumeName = 27;
+
+std::string gProgramFolder;   // set by the test face; empty: /proc/self/exe
+std::string gVolumeEnv;       // QM_ROOT_VOLUME as last read
+std::string gVolumeName;      // its Mac Roman form
+
+void RegisterRoot()
+{
+    struct stat st;
+    if (!gNodeOfId.empty() || stat("/", &st) != 0)
+        return;
+    NodeKey key{st.st_dev, st.st_ino};
+    gIdOfNode[key] = fsRtDirID;
+    gNodeOfId[fsRtDirID] = Node{key, "/"};
+}
+
+// --- Looking up an entry by its platform name ---
+
+struct Entry {
+    std::string posixName;
+    struct stat st;
+};
+
+bool StatEntry(const std::string& path, struct stat* st)
+{
+    struct stat lst;
+    if (lstat(path.c_str(), &lst) != 0)
+        return false;
+    // Links are followed for what they lead to; a dangling one is still an entry.
+    if (stat(path.c_str(), st) != 0)
+        *st = lst;
+    return true;
+}
+
+// The entry of a folder that the platform name stands for. Tries the name itself first;
+// then, for names that may differ from their POSIX form (not ASCII, or a shortened form
+// with '#'), compares the platform names of the folder's entries; of several matches the
+// bytewise first POSIX name wins. fnfErr when none, bdNamErr for an impossible name.
+OSErr FindEntry(const std::string& folder, const std::string& platformName, Entry* entry)
+{
+    std::string literal;
+    OSErr err = PosixNameOf(platformName, &literal);
+    if (err != noErr)
+        return err;
+    if (StatEntry(JoinPath(folder, literal), &entry->st)) {
+        entry->posixName = literal;
+        return noErr;
+    }
+    if (IsAscii(platformName) && platformName.find('#') == std::string::npos)
+        return fnfErr;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return fnfErr;
+    bool found = false;
+    while (dirent* d = readdir(dir)) {
+        std::string name = d->d_name;
+        if (name == "." || name == ".." || IsSideFileName(name))
+            continue;
+        if (found && name >= entry->posixName)
+            continue;
+        struct stat st;
+        if (!StatEntry(JoinPath(folder, name), &st))
+            continue;
+        std::string candidate;
+        if (PlatformNameOf(JoinPath(folder, name), st, &candidate) != noErr || candidate != platformName)
+            continue;
+        entry->posixName = name;
+        entry->st = st;
+        found = true;
+    }
+    closedir(dir);
+    return found ? OSErr(noErr) : OSErr(fnfErr);
+}
+
+OSErr SpecOfExisting(const std::string& posix, const struct stat& st, FSSpec* spec)
+{
+    spec->vRefNum = kRootVRefNum;
+    if (posix == "/") {
+        spec->parID = fsRtParID;
+        SetPascal(spec->name, RootVolumeName(), 63);
+        return noErr;
+    }
+    std::string parent = ParentOf(posix);
+    struct stat pst;
+    if (stat(parent.c_str(), &pst) != 0)
+        return dirNFErr;
+    SInt32 parID;
+    OSErr err = IdOfNode(parent, pst, &parID);
+    if (err != noErr)
+        return err;
+    std::string name;
+    err = PlatformNameOf(posix, st, &name);
+    if (err != noErr)
+        return err;
+    spec->parID = parID;
+    SetPascal(spec->name, name, 63);
+    return noErr;
+}
+
+OSErr ItemOfFolder(const std::string& folder, Item* item)
+{
+    item->posix = folder;
+    if (stat(folder.c_str(), &item->st) != 0)
+        return dirNFErr;
+    item->exists = true;
+    return SpecOfExisting(folder, item->st, &item->spec);
+}
+
+// Looks up the platform name in the folder and fills the item: the existing entry, or the
+// item that would be created there (fnfErr).
+OSErr ItemInFolder(const std::string& folder, const std::string& platformName, Item* item)
+{
+    Entry entry;
+    OSErr err = FindEntry(folder, platformName, &entry);
+    if (err == noErr) {
+        item->posix = JoinPath(folder, entry.posixName);
+        item->exists = true;
+        item->st = entry.st;
+        return SpecOfExisting(item->posix, item->st, &item->spec);
+    }
+    if (err != fnfErr)
+        return err;
+    if (platformName.size() > 63)
+        return bdNamErr;
+    std::string literal;
+    PosixNameOf(platformName, &literal);
+    struct stat fst;
+    if (stat(folder.c_str(), &fst) != 0)
+        return dirNFErr;
+    SInt32 parID;
+    OSErr idErr = IdOfNode(folder, fst, &parID);
+    if (idErr != noErr)
+        return idErr;
+    item->posix = JoinPath(folder, literal);
+    item->exists = false;
+    item->spec.vRefNum = kRootVRefNum;
+    item->spec.parID = parID;
+    SetPascal(item->spec.name, platformName, 63);
+    return fnfErr;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+OSErr CopyOut(const std::string& s, char* out, size_t outSize)
+{
+    if (out == nullptr || outSize == 0)
+        return paramErr;
+    if (s.size() + 1 > outSize) {
+        out[0] = '\0';
+        return paramErr;
+    }
+    memcpy(out, s.c_str(), s.size() + 1);
+    return noErr;
+}
+
+bool SameAsciiFold(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x < 0x80 && y < 0x80 ? tolower(x) != tolower(y) : x != y)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// --- Volume ---
+
+const std::string& RootVolumeName()
+{
+    const char* env = getenv("QM_ROOT_VOLUME");
+    std::string wanted = env != nullptr ? env : "";
+    if (gVolumeName.empty() || wanted != gVolumeEnv) {
+        gVolumeEnv = wanted;
+        std::string macRoman;
+        // A volume name must be a usable first element of a colon path.
+        if (wanted.empty() || wanted.find(':') != std::string::npos || wanted.find('/') != std::string::npos ||
+            !Utf8ToMacRoman(wanted, &macRoman) || macRoman.size() > kMaxVolumeName)
+            macRoman = "Root";
+        gVolumeName = macRoman;
+    }
+    return gVolumeName;
+}
+
+bool IsRootVolumeName(const std::string& name)
+{
+    return SameAsciiFold(name, RootVolumeName());
+}
+
+bool IsRootVolume(short vRefNum)
+{
+    return vRefNum == 0 || vRefNum == kRootVRefNum;
+}
+
+OSErr ErrnoToOSErr(int err)
+{
+    switch (err) {
+    case 0: return noErr;
+    case ENOENT: return fnfErr;
+    case ENOTDIR: return dirNFErr;
+    case EEXIST: return dupFNErr;
+    case EACCES:
+    case EPERM: return permErr;
+    case EROFS: return wPrErr;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return dskFulErr;
+    case ENAMETOOLONG: return bdNamErr;
+    case EISDIR: return notAFileErr;
+    case EBUSY:
+    case ENOTEMPTY: return fBsyErr;
+    case ENOMEM: return memFullErr;
+    case EMFILE:
+    case ENFILE: return tmfoErr;
+    case EBADF: return rfNumErr;
+    case EINVAL: return paramErr;
+    default: return ioErr;
+    }
+}
+
+// --- Names ---
+
+std::string MacRomanToUtf8(const std::string& macRoman)
+{
+    std::string out;
+    out.reserve(macRoman.size());
+    for (unsigned char c : macRoman)
+        AppendUtf8(out, c < 0x80 ? c : kMacRomanHigh[c - 0x80]);
+    return out;
+}
+
+bool Utf8ToMacRoman(const std::string& utf8, std::string* macRoman)
+{
+    if (IsAscii(utf8)) {
+        *macRoman = utf8;
+        return true;
+    }
+    // Compose first: a name written decomposed (u + combining diaeresis) is still ü.
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8(nullptr, 0, &length, utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
+        return false;
+    std::vector<UChar> units(static_cast<size_t>(length) + 1);
+    status = U_ZERO_ERROR;
+    u_strFromUTF8(units.data(), length + 1, nullptr, utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+    if (U_FAILURE(status))
+        return false;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status))
+        return false;
+    std::vector<UChar> composed(static_cast<size_t>(length) + 1);
+    int32_t composedLength = unorm2_normalize(nfc, units.data(), length, composed.data(), length + 1, &status);
+    if (U_FAILURE(status))
+        return false;
+    std::string out;
+    for (int32_t i = 0; i < composedLength; ++i) {
+        int b = MacRomanByteOf(composed[static_cast<size_t>(i)]);
+        if (b < 0)
+            return false;
+        out.push_back(static_cast<char>(b));
+    }
+    *macRoman = out;
+    return true;
+}
+
+size_t Utf8ToUtf16(const std::string& utf8, UniChar* out, size_t capacity)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    std::vector<UChar> units(utf8.size() + 1);
+    u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, utf8.data(),
+                         static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status))
+        return 0;
+    size_t n = std::min(static_cast<size_t>(length), capacity);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = units[i];
+    return n;
+}
+
+OSErr PosixNameOf(const std::string& platformName, std::string* posixName)
+{
+    if (platformName.empty() || platformName.find('\0') != std::string::npos ||
+        platformName.find(':') != std::string::npos)
+        return bdNamErr;
+    std::string name = MacRomanToUtf8(platformName);
+    std::replace(name.begin(), name.end(), '/', ':');
+    // "." and ".." cannot be names of their own on a POSIX file system.
+    if (name == "." || name == ".." || name.size() > NAME_MAX)
+        return bdNamErr;
+    *posixName = name;
+    return noErr;
+}
+
+OSErr PlatformNameOf(const std::string& posixPath, const struct stat& st, std::string* name)
+{
+    std::string shown = LastElementOf(posixPath);
+    std::replace(shown.begin(), shown.end(), ':', '/');
+    std::string macRoman;
+    if (Utf8ToMacRoman(shown, &macRoman) && macRoman.size() <= 63) {
+        *name = macRoman;
+        return noErr;
+    }
+    // Shortened form: the start of the name, '#', the node id in hex, and a short suffix,
+    // 31 bytes at most. Characters Mac Roman lacks become '_'.
+    SInt32 id;
+    OSErr err = IdOfNode(posixPath, st, &id);
+    if (err != noErr)
+        return err;
+    std::string suffix;
+    size_t dot = shown.rfind('.');
+    std::string base = shown;
+    if (dot != std::string::npos && dot > 0 && Utf8ToMacRoman(shown.substr(dot), &suffix) && suffix.size() <= 8)
+        base = shown.substr(0, dot);
+    else
+        suffix.clear();
+    char idText[16];
+    snprintf(idText, sizeof idText, "#%X", static_cast<unsigned>(id));
+    size_t room = 31 - strlen(idText) - suffix.size();
+    std::string start;
+    for (size_t i = 0; i < base.size() && start.size() < room;) {
+        bool valid;
+        size_t n = NextUtf8Length(base, i, &valid);
+        std::string one;
+        if (!valid || !Utf8ToMacRoman(base.substr(i, n), &one) || one.size() != 1)
+            one = "_";
+        start += one;
+        i += n;
+    }
+    *name = start + idText + suffix;
+    return noErr;
+}
+
+// --- Ids and paths ---
+
+OSErr IdOfNode(const std::string& posixPath, const struct stat& st, SInt32* id)
+{
+    RegisterRoot();
+    NodeKey key{st.st_dev, st.st_ino};
+    auto found = gIdOfNode.find(key);
+    if (found != gIdOfNode.end()) {
+        if (found->second != fsRtDirID)
+            gNodeOfId[found->second].path = posixPath;   // the item may have moved
+        *id = found->second;
+        return noErr;
+    }
+    if (gNextId == INT32_MAX)
+        return memFullErr;   // never reuse or truncate: an id always means one node
+    SInt32 fresh = gNextId++;
+    gIdOfNode[key] = fresh;
+    gNodeOfId[fresh] = Node{key, posixPath};
+    *id = fresh;
+    return noErr;
+}
+
+OSErr FolderOfId(long dirID, std::string* posixFolder)
+{
+    RegisterRoot();
+    auto found = gNodeOfId.find(static_cast<SInt32>(dirID));
+    if (dirID < fsRtDirID || dirID > INT32_MAX || found == gNodeOfId.end())
+        return dirNFErr;
+    struct stat st;
+    const Node& node = found->second;
+    if (stat(node.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != node.key.dev ||
+        st.st_ino != node.key.ino)
+        return dirNFErr;
+    *posixFolder = node.path;
+    return noErr;
+}
+
+std::string ParentOf(const std::string& posixPath)
+{
+    size_t slash = posixPath.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return "/";
+    return posixPath.substr(0, slash);
+}
+
+std::string LastElementOf(const std::string& posixPath)
+{
+    size_t slash = posixPath.find_last_of('/');
+    return slash == std::string::npos ? posixPath : posixPath.substr(slash + 1);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// --- Items ---
+
+OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item)
+{
+    if (!IsRootVolume(vRefNum))
+        return nsvErr;
+    std::string folder;
+    size_t pos = 0;
+    size_t colon = text.find(':');
+    if (colon != std::string::npos && colon > 0) {
+        // A full path: the volume first.
+        if (!IsRootVolumeName(text.substr(0, colon)))
+            return nsvErr;
+        folder = "/";
+        pos = colon + 1;
+    } else if (dirID == fsRtParID) {
+        // The folder above the volumes holds the volumes themselves.
+        if (text.empty() || colon != std::string::npos)
+            return bdNamErr;
+        if (!IsRootVolumeName(text))
+            return nsvErr;
+        return ItemOfFolder("/", item);
+    } else {
+        // Folder 0 is the default folder, or the root of a volume named by its number.
+        OSErr err = noErr;
+        if (dirID == 0 && vRefNum == 0)
+            err = DefaultFolder(&folder);
+        else if (dirID == 0)
+            folder = "/";
+        else
+            err = FolderOfId(dirID, &folder);
+        if (err != noErr)
+            return err;
+        if (colon == 0)
+            pos = 1;   // a partial path: relative to the folder
+    }
+    std::vector<std::string> parts;
+    std::string rest = text.substr(pos);
+    if (!rest.empty()) {
+        size_t start = 0;
+        for (;;) {
+            size_t next = rest.find(':', start);
+            parts.push_back(rest.substr(start, next == std::string::npos ? std::string::npos : next - start));
+            if (next == std::string::npos)
+                break;
+            start = next + 1;
+        }
+        if (parts.back().empty())
+            parts.pop_back();   // a trailing ':' only says "a folder"
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        bool last = i + 1 == parts.size();
+        if (parts[i].empty()) {
+            // Each further colon climbs one folder.
+            if (folder == "/")
+                return dirNFErr;
+            folder = ParentOf(folder);
+            continue;
+        }
+        if (last)
+            return ItemInFolder(folder, parts[i], item);
+        Entry entry;
+        OSErr err = FindEntry(folder, parts[i], &entry);
+        if (err == fnfErr || (err == noErr && !S_ISDIR(entry.st.st_mode)))
+            return dirNFErr;
+        if (err != noErr)
+            return err;
+        folder = JoinPath(folder, entry.posixName);
+    }
+    return ItemOfFolder(folder, item);
+}
+
+OSErr ItemOfSpec(const FSSpec* spec, Item* item)
+{
+    if (spec == nullptr)
+        return paramErr;
+    if (!IsRootVolume(spec->vRefNum))
+        return nsvErr;
+    if (spec->name[0] > 63)
+        return bdNamErr;
+    std::string name = FromPascal(spec->name);
+    if (name.find(':') != std::string::npos)
+        return bdNamErr;
+    if (spec->parID == fsRtParID) {
+        if (!IsRootVolumeName(name))
+            return nsvErr;
+        return ItemOfFolder("/", item);
+    }
+    std::string folder;
+    OSErr err = FolderOfId(spec->parID, &folder);
+    if (err != noErr)
+        return err;
+    if (name.empty())
+        return ItemOfFolder(folder, item);
+    return ItemInFolder(folder, name, item);
+}
+
+OSErr SpecOfPosix(const std::string& posixPath, FSSpec* spec)
+{
+    struct stat st;
+    if (!StatEntry(posixPath, &st))
+        return fnfErr;
+    return SpecOfExisting(posixPath, st, spec);
+}
+
+OSErr DefaultFolder(std::string* posixFolder)
+{
+    if (!gProgramFolder.empty()) {
+        *posixFolder = gProgramFolder;
+        return noErr;
+    }
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return fnfErr;
+    exe[n] = '\0';
+    *posixFolder = ParentOf(exe);
+    return noErr;
+}
+
+void ResetPaths()
+{
+    gIdOfNode.clear();
+    gNodeOfId.clear();
+    gNextId = kFirstFreeId;
+    gProgramFolder.clear();
+}
+
+}  // namespace qm_files
+
+using namespace qm_files;
+
+// --- Volumes and specifications ---
+
+OSErr HGetVol(StringPtr volName, short* vRefNum, long* dirID)
+{
+    std::string folder;
+    OSErr err = DefaultFolder(&folder);
+    struct stat st;
+    if (err == noErr && stat(folder.c_str(), &st) != 0)
+        err = fnfErr;
+    SInt32 id = 0;
+    if (err == noErr)
+        err = IdOfNode(folder, st, &id);
+    if (err != noErr)
+        return err;
+    if (volName != nullptr)
+        SetPascal(volName, RootVolumeName(), kMaxVolumeName);
+    if (vRefNum != nullptr)
+        *vRefNum = kRootVRefNum;
+    if (dirID != nullptr)
+        *dirID = id;
+    return noErr;
+}
+
+OSErr FSMakeFSSpec(short vRefNum, long dirID, ConstStr255Param fileName, FSSpec* spec)
+{
+    if (spec == nullptr)
+        return paramErr;
+    Item item;
+    OSErr err = ResolvePath(vRefNum, dirID, FromPascal(fileName), &item);
+    if (err == noErr || err == fnfErr)
+        *spec = item.spec;
+    return err;
+}
+
+OSErr FSpLocationFromFullPath(short fullPathLength, const void* fullPath, FSSpec* spec)
+{
+    if (spec == nullptr || fullPathLength < 0 || (fullPath == nullptr && fullPathLength > 0))
+        return paramErr;
+    std::string text(static_cast<const char*>(fullPath), static_cast<size_t>(fullPathLength));
+    if (text.find(':') == std::string::npos)
+        text += ':';   // a full path without a colon is a volume name
+    Item item;
+    OSErr err = ResolvePath(0, 0, text, &item);
+    if (err == noErr || err == fnfErr)
+        *spec = item.spec;
+    return err;
+}
+
+OSErr QMFSSpecToPosix(const FSSpec* spec, char* out, size_t outSize)
+{
+    Item item;
+    OSErr err = ItemOfSpec(spec, &item);
+    if (err != noErr && err != fnfErr) {
+        CopyOut("", out, outSize);
+        return err;
+    }
+    OSErr copyErr = CopyOut(item.posix, out, outSize);
+    return copyErr != noErr ? copyErr : err;
+}
+
+OSErr QMGetApplicationFolder(char* out, size_t outSize)
+{
+    std::string folder;
+    OSErr err = DefaultFolder(&folder);
+    if (err != noErr) {
+        CopyOut("", out, outSize);
+        return err;
+    }
+    // Name/Contents/MacOS/<program>: the application folder holds the bundle.
+    if (EndsWith(folder, "/Contents/MacOS") && folder.size() > strlen("/Contents/MacOS"))
+        folder = ParentOf(ParentOf(ParentOf(folder)));
+    return CopyOut(folder, out, outSize);
+}
+
+// --- Text conversions ---
+
+OSErr QMColonPathToPosix(const char* colonPath, char* out, size_t outSize)
+{
+    if (colonPath == nullptr)
+        return paramErr;
+    std::string text = colonPath;
+    size_t colon = text.find(':');
+    std::string volume = text.substr(0, colon);
+    OSErr err = noErr;
+    if (volume.empty())
+        err = bdNamErr;   // relative, or empty
+    else if (!SameAsciiFold(volume, MacRomanToUtf8(RootVolumeName())))
+        err = nsvErr;
+    std::string posix = "/";
+    if (err == noErr && colon != std::string::npos) {
+        std::string rest = text.substr(colon + 1);
+        size_t start = 0;
+        while (start < rest.size()) {
+            size_t next = rest.find(':', start);
+            std::string name = rest.substr(start, next == std::string::npos ? std::string::npos : next - start);
+            if (name.empty() || name == "." || name == "..") {
+                err = bdNamErr;
+                break;
+            }
+            std::replace(name.begin(), name.end(), '/', ':');
+            if (posix.size() > 1)
+                posix += '/';
+            posix += name;
+            if (next == std::string::npos)
+                break;
+            start = next + 1;
+            if (start == rest.size() && posix.size() > 1)
+                posix += '/';   // a folder path keeps its mark
+        }
+    }
+    if (err != noErr) {
+        CopyOut("", out, outSize);
+        return err;
+    }
+    return CopyOut(posix, out, outSize);
+}
+
+OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
+{
+    if (posixPath == nullptr)
+        return paramErr;
+    std::string text = posixPath;
+    if (text.empty() || text[0] != '/') {
+        CopyOut("", out, outSize);
+        return bdNamErr;
+    }
+    std::string colon = MacRomanToUtf8(RootVolumeName()) + ":";
+    bool any = false;
+    size_t start = 1;
+    while (start < text.size()) {
+        size_t next = text.find('/', start);
+        std::string name = text.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        start = next == std::string::npos ? text.size() : next + 1;
+        if (name.empty() || name == ".")
+            continue;
+        if (name == "..") {
+            CopyOut("", out, outSize);
+            return bdNamErr;   // cannot be resolved by text alone
+        }
+        std::replace(name.begin(), name.end(), ':', '/');
+        if (any)
+            colon += ':';
+        colon += name;
+        any = true;
+    }
+    if (any && text.back() == '/')
+        colon += ':';
+    return CopyOut(colon, out, outSize);
+}
+
+// --- Test face ---
+
+void qm_testing::SetProgramFolder(const char* posixFolder)
+{
+    gProgramFolder = posixFolder != nullptr ? posixFolder : "";
+}

@@ -1,0 +1,3 @@
+// HIToolbox.h — umbrella over the HIToolbox part of the stand-in (windows and, later, controls).
+#pragma once
+#include "HIToolbox/MacWindows.h"

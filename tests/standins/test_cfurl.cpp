@@ -1,0 +1,79 @@
+// test_cfurl.cpp — URL objects: file URLs made from POSIX paths and the way back.
+#include <gtest/gtest.h>
+
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <string>
+
+namespace {
+
+std::string Text(CFStringRef s)
+{
+    char buffer[1024];
+    return s != nullptr && CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "<null>";
+}
+
+CFStringRef Str(const char* utf8)
+{
+    return CFStringCreateWithCString(nullptr, utf8, kCFStringEncodingUTF8);
+}
+
+}  // namespace
+
+struct FileURLCase {
+    const char* path;
+    bool folder;
+    const char* url;
+};
+
+const FileURLCase kFileURLs[] = {
+    {"/tmp/a.xml", false, "file:///tmp/a.xml"},
+    {"/tmp/a b#1?%.xml", false, "file:///tmp/a%20b%231%3F%25.xml"},
+    {"/Caf\xC3\xA9", true, "file:///Caf%C3%A9/"},
+    {"/", true, "file:///"},
+};
+
+TEST(CFURLObject, FileURLsEscapeThePathAndGiveItBack)
+{
+    for (const FileURLCase& c : kFileURLs) {
+        CFStringRef path = Str(c.path);
+        CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, path, kCFURLPOSIXPathStyle, c.folder);
+        ASSERT_NE(url, nullptr) << c.path;
+        EXPECT_EQ(Text(CFURLGetString(url)), c.url);
+        UInt8 back[256];
+        ASSERT_TRUE(CFURLGetFileSystemRepresentation(url, true, back, sizeof back)) << c.path;
+        std::string want = c.path;
+        if (c.folder && want != "/")
+            want += "/";
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(back)), want);
+        UInt8 tiny[4];
+        EXPECT_FALSE(CFURLGetFileSystemRepresentation(url, true, tiny, sizeof tiny) && want.size() >= 4);
+        CFRelease(url);
+        CFRelease(path);
+    }
+}
+
+TEST(CFURLObject, OnlyAbsolutePosixPathsAndFileURLsHaveAPath)
+{
+    CFStringRef relative = Str("tmp/a.xml");
+    CFStringRef colon = Str("Root:tmp:a.xml");
+    EXPECT_EQ(CFURLCreateWithFileSystemPath(nullptr, relative, kCFURLPOSIXPathStyle, false), nullptr);
+    EXPECT_EQ(CFURLCreateWithFileSystemPath(nullptr, colon, kCFURLHFSPathStyle, false), nullptr);
+
+    struct {
+        const char* text;
+        bool hasPath;
+    } urls[] = {{"http://example.com/a.xml", false}, {"file://host/a.xml", false},
+                {"file://localhost/a%20b", true},    {"file:///a%00b", false}, {"file:///a%zz", false}};
+    for (const auto& c : urls) {
+        CFStringRef text = Str(c.text);
+        CFURLRef url = CFURLCreateWithString(nullptr, text, nullptr);
+        ASSERT_NE(url, nullptr);
+        UInt8 path[64];
+        EXPECT_EQ(CFURLGetFileSystemRepresentation(url, true, path, sizeof path), c.hasPath) << c.text;
+        CFRelease(url);
+        CFRelease(text);
+    }
+    CFRelease(relative);
+    CFRelease(colon);
+}

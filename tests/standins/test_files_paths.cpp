@@ -1,0 +1,269 @@
+// The File Manager stand-in's naming: colon paths against POSIX paths, file specifications
+// and their results, platform names of unusual POSIX names, directory ids, the default and
+// application folders.
+#include "files_test_support.h"
+
+namespace {
+
+using files_test::FilesTest;
+using files_test::Pascal;
+using files_test::ScopedSetting;
+using files_test::Str255;
+using files_test::WriteBytes;
+
+struct PathPair {
+    const char* colon;
+    const char* posix;
+};
+const PathPair kBothWays[] = {
+    {"Root:home:anna:a.tif", "/home/anna/a.tif"},
+    {"Root:", "/"},
+    {"Root:a:b:", "/a/b/"},
+    {"Root:x/y.tif", "/x:y.tif"},       // ':' in a POSIX name is '/' in the colon form
+    {"Root:a/b:c/d:", "/a:b/c:d/"},
+    {"Root:Bild f\xC3\xBCr Seite.tif", "/Bild f\xC3\xBCr Seite.tif"},
+};
+
+TEST(ColonPaths, MapBothWaysWithSeparatorsInNames)
+{
+    ScopedSetting volume("QM_ROOT_VOLUME", nullptr);
+    char out[256];
+    for (const auto& c : kBothWays) {
+        EXPECT_EQ(QMColonPathToPosix(c.colon, out, sizeof out), noErr) << c.colon;
+        EXPECT_STREQ(out, c.posix);
+        EXPECT_EQ(QMPosixToColonPath(c.posix, out, sizeof out), noErr) << c.posix;
+        EXPECT_STREQ(out, c.colon);
+    }
+}
+
+struct OneWay {
+    const char* in;
+    OSErr want;
+    const char* out;
+};
+const OneWay kColonToPosix[] = {
+    {"root:a", noErr, "/a"},              // volume names ignore ASCII case
+    {"Root", noErr, "/"},
+    {":a:b", bdNamErr, ""},               // relative: no volume
+    {"", bdNamErr, ""},
+    {"Other:a", nsvErr, ""},
+    {"Root:a::b", bdNamErr, ""},          // climbing needs the disk
+    {"Root:..:etc:passwd", bdNamErr, ""}, // never a way out of the tree
+    {"Root:a:.:b", bdNamErr, ""},
+};
+const OneWay kPosixToColon[] = {
+    {"/a//b/./c", noErr, "Root:a:b:c"},
+    {"a/b", bdNamErr, ""},
+    {"/a/../b", bdNamErr, ""},
+};
+
+TEST(ColonPaths, RefuseWhatTextAloneCannotMap)
+{
+    ScopedSetting volume("QM_ROOT_VOLUME", nullptr);
+    char out[256];
+    for (const auto& c : kColonToPosix) {
+        EXPECT_EQ(QMColonPathToPosix(c.in, out, sizeof out), c.want) << c.in;
+        EXPECT_STREQ(out, c.out) << c.in;
+    }
+    for (const auto& c : kPosixToColon) {
+        EXPECT_EQ(QMPosixToColonPath(c.in, out, sizeof out), c.want) << c.in;
+        EXPECT_STREQ(out, c.out) << c.in;
+    }
+    char tiny[4];
+    EXPECT_EQ(QMPosixToColonPath("/home", tiny, sizeof tiny), paramErr);
+    EXPECT_STREQ(tiny, "");
+}
+
+TEST(ColonPaths, TheRootVolumeIsNamedBySetting)
+{
+    char out[256];
+    {
+        ScopedSetting volume("QM_ROOT_VOLUME", "Macintosh HD");
+        EXPECT_EQ(QMPosixToColonPath("/a", out, sizeof out), noErr);
+        EXPECT_STREQ(out, "Macintosh HD:a");
+        EXPECT_EQ(QMColonPathToPosix("Root:a", out, sizeof out), nsvErr);
+    }
+    {
+        ScopedSetting volume("QM_ROOT_VOLUME", "Bad:Name");   // unusable: the default stands
+        EXPECT_EQ(QMPosixToColonPath("/a", out, sizeof out), noErr);
+        EXPECT_STREQ(out, "Root:a");
+    }
+}
+
+class FileSpecs : public FilesTest {
+protected:
+    void SetUp() override
+    {
+        FilesTest::SetUp();
+        mkdir(Path("d").c_str(), 0755);
+        WriteBytes(Path("f"), "data");
+    }
+};
+
+TEST_F(FileSpecs, FullPathsGiveTheDocumentedResults)
+{
+    long rootId = DirIdOf(mRoot);
+    FSSpec spec = {};
+    EXPECT_EQ(SpecOf(Path("f"), &spec), noErr);
+    EXPECT_EQ(spec.parID, rootId);
+    EXPECT_EQ(Pascal(spec.name), "f");
+    EXPECT_EQ(PosixOf(spec), Path("f"));
+
+    // Only the last element missing: a usable specification that creates the file.
+    EXPECT_EQ(SpecOf(Path("d/new.txt"), &spec), fnfErr);
+    EXPECT_EQ(spec.parID, DirIdOf(Path("d")));
+    EXPECT_EQ(Pascal(spec.name), "new.txt");
+    EXPECT_EQ(FSpCreate(&spec, files_test::kZIM2, files_test::kTEXT, smSystemScript), noErr);
+    EXPECT_TRUE(files_test::Exists(Path("d/new.txt")));
+
+    EXPECT_EQ(SpecOf(Path("missing/x"), &spec), dirNFErr);
+    EXPECT_EQ(SpecOf(Path("f/x"), &spec), dirNFErr) << "a file is no folder";
+    std::string other = "Elsewhere:" + Colon(Path("f")).substr(5);
+    EXPECT_EQ(FSpLocationFromFullPath(short(other.size()), other.data(), &spec), nsvErr);
+    std::string longName = Colon(Path("")) + std::string(64, 'n');
+    EXPECT_EQ(FSpLocationFromFullPath(short(longName.size()), longName.data(), &spec), bdNamErr);
+}
+
+TEST_F(FileSpecs, TheVolumeItselfLiesInTheFolderAboveTheRoot)
+{
+    ScopedSetting volume("QM_ROOT_VOLUME", nullptr);
+    FSSpec spec = {};
+    for (const char* text : {"Root:", "Root"}) {
+        EXPECT_EQ(FSpLocationFromFullPath(short(strlen(text)), text, &spec), noErr) << text;
+        EXPECT_EQ(spec.parID, fsRtParID);
+        EXPECT_EQ(Pascal(spec.name), "Root");
+    }
+    EXPECT_EQ(FSMakeFSSpec(0, fsRtParID, Str255("Root").data(), &spec), noErr);
+    EXPECT_EQ(PosixOf(spec), "/");
+    EXPECT_EQ(FSMakeFSSpec(0, fsRtParID, Str255("Nope").data(), &spec), nsvErr);
+    EXPECT_EQ(FSMakeFSSpec(5, fsRtDirID, nullptr, &spec), nsvErr);
+}
+
+TEST_F(FileSpecs, NamesAndPartialPathsResolveAgainstAFolder)
+{
+    long dId = DirIdOf(Path("d"));
+    long rootId = DirIdOf(mRoot);
+    FSSpec spec = {};
+    EXPECT_EQ(FSMakeFSSpec(0, rootId, Str255("f").data(), &spec), noErr);
+    EXPECT_EQ(Pascal(spec.name), "f");
+    EXPECT_EQ(FSMakeFSSpec(0, rootId, Str255(":d:x").data(), &spec), fnfErr);
+    EXPECT_EQ(spec.parID, dId);
+    EXPECT_EQ(FSMakeFSSpec(0, dId, Str255("::f").data(), &spec), noErr) << "each further colon climbs";
+    EXPECT_EQ(spec.parID, rootId);
+    // An empty name stands for the folder itself.
+    EXPECT_EQ(FSMakeFSSpec(0, dId, nullptr, &spec), noErr);
+    EXPECT_EQ(spec.parID, rootId);
+    EXPECT_EQ(Pascal(spec.name), "d");
+    EXPECT_EQ(FSMakeFSSpec(0, rootId, Str255("..").data(), &spec), bdNamErr);
+    EXPECT_EQ(FSMakeFSSpec(0, fsRtDirID, Str255(":::").data(), &spec), dirNFErr) << "nothing above the root";
+}
+
+TEST_F(FileSpecs, DirectoryIdsStandForOneFolderAndGoStale)
+{
+    mkdir(Path("e").c_str(), 0755);
+    long d = DirIdOf(Path("d"));
+    long e = DirIdOf(Path("e"));
+    EXPECT_NE(d, e);
+    EXPECT_EQ(DirIdOf(Path("d")), d);
+    EXPECT_GE(d, 16);
+    EXPECT_LE(d, INT32_MAX);
+    EXPECT_EQ(DirIdOf("/"), fsRtDirID);
+    rmdir(Path("e").c_str());
+    FSSpec spec = {};
+    EXPECT_EQ(FSMakeFSSpec(0, e, Str255("x").data(), &spec), dirNFErr);
+    // A folder moved away keeps its id and is found at its new place.
+    rename(Path("d").c_str(), Path("d2").c_str());
+    EXPECT_EQ(FSMakeFSSpec(0, d, nullptr, &spec), dirNFErr) << "moved outside the File Manager";
+    EXPECT_EQ(DirIdOf(Path("d2")), d);
+    EXPECT_EQ(FSMakeFSSpec(0, d, nullptr, &spec), noErr);
+    EXPECT_EQ(PosixOf(spec), Path("d2"));
+}
+
+TEST_F(FileSpecs, UnusualPosixNamesGetPlatformNamesThatLeadBack)
+{
+    WriteBytes(Path("a:b"), "colon");
+    WriteBytes(Path("Bild f\xC3\xBCr Seite.tif"), "composed");
+    WriteBytes(Path("Zu\xCC\x88rich.txt"), "decomposed");   // u + combining diaeresis
+    std::string longName = std::string(70, 'L') + ".tif";
+    WriteBytes(Path(longName), "long");
+    WriteBytes(Path("\xE6\x97\xA5\xE6\x9C\xAC.txt"), "not in Mac Roman");
+
+    struct Case {
+        std::string posixName;
+        std::string platformName;   // empty: the shortened form
+        std::string content;
+        std::string suffix;
+    };
+    const Case cases[] = {
+        {"a:b", "a/b", "colon", ""},
+        {"Bild f\xC3\xBCr Seite.tif", "Bild f\x9Fr Seite.tif", "composed", ""},
+        {"Zu\xCC\x88rich.txt", "Z\x9Frich.txt", "decomposed", ""},
+        {longName, "", "long", ".tif"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "", "not in Mac Roman", ".txt"},
+    };
+    long rootId = DirIdOf(mRoot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.posixName);
+        // From the POSIX side: the name the platform shows.
+        FSRef ref;
+        FSSpec shown = {};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(Path(c.posixName).c_str()), &ref, nullptr), noErr);
+        ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &shown, nullptr), noErr);
+        std::string name = Pascal(shown.name);
+        if (c.platformName.empty()) {
+            EXPECT_LE(name.size(), 31u);
+            EXPECT_NE(name.find('#'), std::string::npos) << name;
+            EXPECT_EQ(name.substr(name.size() - c.suffix.size()), c.suffix) << "the suffix is kept";
+        } else {
+            EXPECT_EQ(name, c.platformName);
+        }
+        // From the platform side: that name opens the file.
+        FSSpec spec = {};
+        ASSERT_EQ(FSMakeFSSpec(0, rootId, Str255(name).data(), &spec), noErr) << name;
+        short ref_ = 0;
+        ASSERT_EQ(FSpOpenDF(&spec, fsRdPerm, &ref_), noErr);
+        char buf[64] = {};
+        long count = sizeof buf;
+        FSRead(ref_, &count, buf);
+        EXPECT_EQ(std::string(buf, size_t(count)), c.content);
+        FSClose(ref_);
+    }
+    // A new name that Mac Roman writes is created as UTF-8.
+    FSSpec fresh = {};
+    ASSERT_EQ(FSMakeFSSpec(0, rootId, Str255("M\x8Arz.txt").data(), &fresh), fnfErr);
+    ASSERT_EQ(FSpCreate(&fresh, 0, 0, smSystemScript), noErr);
+    EXPECT_TRUE(files_test::Exists(Path("M\xC3\xA4rz.txt")));
+}
+
+TEST_F(FileSpecs, DefaultFolderAndApplicationFolderFollowTheProgram)
+{
+    std::string macos = Path("App.app/Contents/MacOS");
+    files_test::MakeFolders(macos);
+    qm_testing::SetProgramFolder(macos.c_str());
+    short vRefNum = 0;
+    long dirID = 0;
+    unsigned char volName[64] = {};
+    ASSERT_EQ(HGetVol(volName, &vRefNum, &dirID), noErr);
+    EXPECT_EQ(dirID, DirIdOf(macos));
+    EXPECT_EQ(Pascal(volName), Colon("/").substr(0, Colon("/").size() - 1));
+    FSSpec spec = {};
+    EXPECT_EQ(FSMakeFSSpec(0, 0, Str255(":x").data(), &spec), fnfErr) << "vRefNum 0, dirID 0: the default folder";
+    EXPECT_EQ(PosixOf(spec), macos + "/x");
+    char app[4096];
+    ASSERT_EQ(QMGetApplicationFolder(app, sizeof app), noErr);
+    EXPECT_EQ(std::string(app), mRoot) << "three levels up from Contents/MacOS";
+
+    qm_testing::SetProgramFolder(Path("d").c_str());
+    ASSERT_EQ(QMGetApplicationFolder(app, sizeof app), noErr);
+    EXPECT_EQ(std::string(app), Path("d")) << "a plain program's own folder";
+
+    qm_testing::SetProgramFolder(nullptr);
+    char exe[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    std::string exeFolder = exe;
+    exeFolder.resize(exeFolder.rfind('/'));
+    ASSERT_EQ(QMGetApplicationFolder(app, sizeof app), noErr);
+    EXPECT_EQ(std::string(app), exeFolder);
+}
+
+}  // namespace
