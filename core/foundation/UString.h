@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include <CoreFoundation/CFString.h>
+#include <CoreFoundation/CFURL.h>
 
 #include "IOS_String.h"
 #include "UZIM_Debug.h"
@@ -17,6 +18,13 @@ class COS_Handle;
 class CStack;
 class CB_Stream;
 class CStringReplaceWildHook;
+class CFixedValue;
+struct FSSpec;
+struct FSRef;
+
+// Bytes, terminator included, that GetCellAsString(char*, col, row) writes at most: the
+// caller's buffer has no stated size, so the cell is cut to 255 characters.
+constexpr long kZIMCellBufferSize = 256;
 
 // Values of the encoding field.
 enum : long {
@@ -237,10 +245,39 @@ public:
     void ToAnsiDate(short day, short month, short year);
     void SetDate(long, long);
     void SetTime(long, long);
+    // Layout measures made from the text, or from cell (col, row) with its separators restored.
+    CFixedValue InXP_ToFixed();
+    CFixedValue InXP_GetCellAsFixed(long col, long row);
+    // Forwarded to the QuarkXPress host wrapper (object 27) with this string first; 0 when
+    // there is no wrapper.
+    long XP_ToFixed();
+    long XP_SetCellWithFixed(long, short);
+    long XP_GetCellAsFixed(long, long);
+    long XP_SetCellWithFixed(long, short, long, long);
+    long XP_MakeHiddenText(long, CString&);
+    long XP_MakeHiddenTextBegin(char*, CString&);
+    long XP_MakeHiddenTextEnd(char*);
+
+    // --- Paths and file references. A colon path is Mac Roman, volume first; where the text
+    // is read as one, framework paths (":PREF:", ":TEMP:", a leading ":") are translated in
+    // place first. Colon paths written into the text lose a trailing ':'. Results: 0, the
+    // platform's error, 29301 when no URL or path can be made, 29003 when an item that must
+    // exist does not.
+    short SetFSSpec(FSSpec& spec, long flags);  // flags 0x1000: Mac Roman, else SetEncode flags
+    short GetFSSpec(FSSpec& spec);
+    short ConvertMacPathToUnix(CFURLPathStyle style, unsigned char isFolder);
+    short ConvertUnixPathToMac(unsigned char isFolder);
+    FSRef GetFSRef();  // an all-zero reference, refused by every File Manager call, when none
+    short SetFSRef(FSRef& ref);
+    short SetFURLRef(CFURLRef& url, short release);
 
     // --- Cells.
     long NumElements(char* sep, char* end);
     short GetCellAsCString(CString& out, long col, long row, unsigned char restore);
+    // The restored cell into buf of bufSize bytes, cut to bufSize - 1 characters: 0, or -50
+    // when the cell was cut. GetCellAsString(buf, col, row) writes at most
+    // kZIMCellBufferSize bytes this way.
+    short GetCellAsString(char* buf, long bufSize, long col, long row);
     char* GetCellAsString(long col, long row);
     short GetRowAsCString(CString& out, long row);
     short GetElement(CString& out, long n, char* sep, char* end);
@@ -278,3 +315,16 @@ protected:
     char mColSep = '\t';
     char mRowSep = '\r';
 };
+
+// The caller's judge of each wildcard match of ReplaceWild: the matched text is written into
+// mFound, then AskReplace(param) answers 1 to replace it by mReplacement (which AskReplace may
+// change first) or anything else to leave it.
+class CStringReplaceWildHook {
+public:
+    virtual ~CStringReplaceWildHook() = default;
+    virtual short AskReplace(long param) = 0;
+
+    CString mFound;
+    CString mReplacement;
+};
+

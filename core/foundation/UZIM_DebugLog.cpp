@@ -2,7 +2,9 @@
 #include "UZIM_DebugLog.h"
 
 #include <cstdarg>
-#include <cstdio>
+
+#include "UString.h"
+#include "ZIM_Format.h"
 
 namespace {
 ZIM_DebugLogSink gSink = nullptr;
@@ -25,12 +27,18 @@ short ZIM_IsDebugLogOpen()
 
 void ZIM_WriteErrorLog(const char* format, ...)
 {
-    if (gSink == nullptr || format == nullptr)
+    // Formatting may itself fail and trace that failure: such a nested write is dropped,
+    // so that running out of memory cannot recurse without end.
+    static bool formatting = false;
+    if (gSink == nullptr || format == nullptr || formatting)
         return;
-    char text[2048];
+    formatting = true;
+    CString text;
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    short formatted = ZIM_Vsprintf(text, const_cast<char*>(format), args);
     va_end(args);
-    gSink(text);
+    formatting = false;
+    if (formatted)
+        gSink(text.Get());
 }

@@ -20,3 +20,4 @@ bool IsHandleLocked(Handle h);
 #include "HIToolbox/testing_windows.h"
 #include "CoreFoundation/testing_cocoa.h"
 #include "CoreServices/testing_files.h"
+#include "HIToolbox/testing_scrap.h"

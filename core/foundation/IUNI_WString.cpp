@@ -1,0 +1,486 @@
+// IUNI_WString.cpp — the UTF-16 engine's model: construction, storage and growth, access,
+// set/add/insert/delete, extraction, comparison, character classes, case, numbers and the
+// wide formatting entry. Search is in IUNI_WStringSearch.cpp, conversions in IUNI_WStringConvert.cpp.
+#include "IUNI_WString.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "OS_DataHelpers.h"
+#include "UOS_Handle.h"
+#include "UString.h"
+#include "UWString.h"
+#include "ZIM_CString.h"
+#include "ZIM_Format.h"
+#include "ZIM_globale.h"
+
+namespace {
+
+const char* const kSourceFile = "zim3/Zim/Interfaces/IUNI_WString";
+
+// The smallest storage in units, and the largest count SetSize accepts: its byte count,
+// 4 bytes per unit plus 2, must fit a long.
+const long kMinUnits = 64;
+const long kMaxUnits = (LONG_MAX - 2) / 4;
+
+long AtLeastMinimum(long n)
+{
+    return n > kMinUnits ? n : kMinUnits;
+}
+
+// Units of text before its zero unit, counting no further than max units.
+long BoundedLength(const unsigned short* text, long max)
+{
+    long n = 0;
+    while (n < max && text[n] != 0)
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Construction and storage
+
+void IUNI_WString::Init()
+{
+    mBuffer = nullptr;
+    mStorage = nullptr;
+    mConversion = nullptr;
+}
+
+IUNI_WString::IUNI_WString()
+{
+    Init();
+    short err = CreateData(kMinUnits);
+    if (err != 0) {
+        ZIM_TraceErr(err, kSourceFile, __LINE__);
+        ZIM_SetError(static_cast<unsigned short>(err));
+        SetConstructFailed();
+        ZIM_TraceFileLine(kSourceFile, __LINE__);
+    }
+}
+
+IUNI_WString::~IUNI_WString()
+{
+    if (mStorage != nullptr) {
+        mStorage->Free();
+        delete mStorage;
+    }
+    delete mConversion;
+    Init();
+}
+
+void IUNI_WString::Release()
+{
+    delete this;
+}
+
+short IUNI_WString::CreateData(long n)
+{
+    long units = AtLeastMinimum(n);
+    if (units > kMaxUnits) {
+        ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
+        return kZIMErr_OutOfMemory;
+    }
+    COS_Handle* block = new (std::nothrow) COS_Handle();
+    if (block == nullptr) {
+        ZIM_TraceNewFailed(kSourceFile, __LINE__);
+        return kZIMErr_NewFailed;
+    }
+    if (block->IsConstructFailed()) {
+        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
+        delete block;
+        return kZIMErr_ConstructFailed;
+    }
+    short err = block->Alloc(units * 2);
+    char* data = err == 0 ? block->Lock() : nullptr;
+    if (data == nullptr) {
+        block->Free();
+        delete block;
+        // The memory manager names the failure; a block that could not be locked is out of memory too.
+        return err != 0 ? err : static_cast<short>(kZIMErr_OutOfMemory);
+    }
+    // The new block is made before the old one goes, so a failure keeps the old text usable.
+    if (mStorage != nullptr) {
+        mStorage->Free();
+        delete mStorage;
+    }
+    mStorage = block;
+    mBuffer = reinterpret_cast<unsigned short*>(data);
+    mBuffer[0] = 0;
+    mBuffer[units - 1] = 0;  // the last unit of the block always ends the text
+    return 0;
+}
+
+short IUNI_WString::SetSize(long n)
+{
+    if (n < 0) {
+        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ParamErr));
+        return kZIMErr_ParamErr;
+    }
+    if (mStorage == nullptr || mBuffer == nullptr || n > kMaxUnits) {
+        ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
+        return kZIMErr_OutOfMemory;
+    }
+    long want = AtLeastMinimum(n);
+    if (want > GetSize()) {
+        // Doubling slack: a capacity of 2 x want units.
+        if (!mStorage->SetSize(want * 4 + 2)) {
+            // The block did not change; the attempt unlocked it, so lock it again. The memory
+            // manager's code is already in the error register.
+            mBuffer = reinterpret_cast<unsigned short*>(mStorage->Lock());
+            return kZIMErr_OutOfMemory;
+        }
+        mBuffer = reinterpret_cast<unsigned short*>(mStorage->Lock());
+        if (mBuffer == nullptr)
+            return kZIMErr_OutOfMemory;
+        mBuffer[GetSize()] = 0;
+    }
+    mBuffer[n] = 0;
+    return 0;
+}
+
+long IUNI_WString::GetSize()
+{
+    if (mStorage == nullptr || mStorage->Get_OS_Handle() == nullptr)
+        return 0;
+    long bytes = mStorage->GetSize();
+    return bytes >= 2 ? bytes / 2 - 1 : 0;
+}
+
+bool IUNI_WString::PointsIntoStorage(const unsigned short* p)
+{
+    if (p == nullptr || mBuffer == nullptr)
+        return false;
+    // Compared as integers: the pointers may belong to unrelated blocks.
+    uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    uintptr_t base = reinterpret_cast<uintptr_t>(mBuffer);
+    return at >= base && at < base + static_cast<uintptr_t>(GetSize() + 1) * 2;
+}
+
+// ---------------------------------------------------------------------------------------
+// Access
+
+unsigned short* IUNI_WString::Get()
+{
+    return mBuffer;
+}
+
+long IUNI_WString::Len()
+{
+    if (mBuffer == nullptr)
+        return 0;
+    return BoundedLength(mBuffer, GetSize());
+}
+
+unsigned short IUNI_WString::GetChar(long offset)
+{
+    if (mBuffer == nullptr || offset < 0 || offset > GetSize())
+        return 0;
+    return mBuffer[offset];
+}
+
+void IUNI_WString::SetChar(long offset, unsigned short unit)
+{
+    long capacity = GetSize();
+    if (mBuffer == nullptr || offset < 0 || offset > capacity)
+        return;
+    if (offset == capacity && unit != 0)
+        return;  // would leave the text without an end inside its block
+    mBuffer[offset] = unit;
+}
+
+unsigned short IUNI_WString::LastChar()
+{
+    long n = Len();
+    return n > 0 ? mBuffer[n - 1] : 0;
+}
+
+long IUNI_WString::LastCharOffset()
+{
+    long n = Len();
+    return n > 0 ? n - 1 : 0;
+}
+
+short IUNI_WString::IsNil()
+{
+    return mBuffer == nullptr || mBuffer[0] == 0 ? 1 : 0;
+}
+
+void IUNI_WString::SetNil()
+{
+    if (mBuffer != nullptr)
+        mBuffer[0] = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Setting and editing. Every copy happens only after the storage has room for it: a failed
+// resize leaves the text as it was (the error register then holds -108).
+
+short IUNI_WString::Set(unsigned short* text, long n)
+{
+    if (mBuffer == nullptr)
+        return kZIMErr_OutOfMemory;
+    if (text == nullptr || text == mBuffer)
+        return 0;
+    // Never more units than the text holds before its end: a count beyond it would read
+    // past the caller's buffer.
+    n = n < 0 ? ZIM_StrLenW(text) : BoundedLength(text, n);
+    long at = PointsIntoStorage(text) ? text - mBuffer : -1;
+    if (n > GetSize()) {
+        short err = SetSize(n);
+        if (err != 0)
+            return err;
+        if (at >= 0)
+            text = mBuffer + at;  // the block may have moved
+    }
+    memmove(mBuffer, text, static_cast<size_t>(n) * 2);
+    mBuffer[n] = 0;
+    return 0;
+}
+
+long IUNI_WString::Add(unsigned short* text, long offset)
+{
+    long len = Len();
+    if (mBuffer == nullptr || text == nullptr)
+        return len;
+    // A negative offset would write before the text; an offset past its end writes at the end.
+    if (offset < 0)
+        return len;
+    long at = offset == 0 || offset > len ? len : offset;
+    long n = ZIM_StrLenW(text);
+    long newLen = at + n;
+    if (GetSize() < newLen + 1) {
+        long from = PointsIntoStorage(text) ? text - mBuffer : -1;
+        if (SetSize(newLen + 256) != 0)
+            return len;
+        if (from >= 0)
+            text = mBuffer + from;
+    }
+    memmove(mBuffer + at, text, static_cast<size_t>(n) * 2);
+    mBuffer[newLen] = 0;
+    return newLen;
+}
+
+void IUNI_WString::Insert(long offset, unsigned short* text)
+{
+    if (mBuffer == nullptr || text == nullptr || offset < 0)
+        return;
+    long len = Len();
+    if (offset >= len) {
+        Add(text, 0);
+        return;
+    }
+    if (PointsIntoStorage(text)) {
+        // The source would move with the tail: insert a copy of it.
+        IUNI_WString copy;
+        if (copy.IsConstructFailed() || copy.Set(text, -1) != 0)
+            return;
+        Insert(offset, copy.Get());
+        return;
+    }
+    long n = ZIM_StrLenW(text);
+    if (n == 0)
+        return;
+    if (GetSize() < len + n + 1 && SetSize(len + n + 257) != 0)
+        return;
+    memmove(mBuffer + offset + n, mBuffer + offset, static_cast<size_t>(len - offset + 1) * 2);
+    memcpy(mBuffer + offset, text, static_cast<size_t>(n) * 2);
+}
+
+void IUNI_WString::Del(long offset, long count)
+{
+    long len = Len();
+    if (offset < 0 || count <= 0 || offset >= len)
+        return;
+    if (count > len - offset)
+        count = len - offset;  // never past the end of the text
+    memmove(mBuffer + offset, mBuffer + offset + count, static_cast<size_t>(len - offset - count + 1) * 2);
+}
+
+void IUNI_WString::ShiftLeft(long n)
+{
+    Del(0, n);
+}
+
+short IUNI_WString::Extract(IOS_WString* target, long start, long end)
+{
+    long len = Len();
+    if (target == nullptr || start < 0 || end < start || end > len)
+        return 0;
+    long n = end - start;
+    if (target == static_cast<IOS_WString*>(this)) {
+        memmove(mBuffer, mBuffer + start, static_cast<size_t>(n) * 2);
+        mBuffer[n] = 0;
+        return 1;
+    }
+    return target->Set(mBuffer + start, n) == 0 ? 1 : 0;
+}
+
+short IUNI_WString::ExtractFrom(IOS_WString* target, long start, long count)
+{
+    // Checked before the sum is formed, so a huge count cannot wrap.
+    if (start < 0 || count < 0 || count > Len() - start)
+        return 0;
+    return Extract(target, start, start + count);
+}
+
+// ---------------------------------------------------------------------------------------
+// Numbers and string-list items
+
+namespace {
+void FormatLong(char (&buf)[32], long value)
+{
+    snprintf(buf, sizeof buf, "%ld", value);
+}
+}  // namespace
+
+short IUNI_WString::SetValue(long value)
+{
+    char buf[32];
+    FormatLong(buf, value);
+    return SetASCII(buf, -1);
+}
+
+long IUNI_WString::AddInt32(long value)
+{
+    char buf[32];
+    FormatLong(buf, value);
+    return AddASCII(buf);
+}
+
+short IUNI_WString::SetResTxt(long list, long index)
+{
+    CString item(list, index);
+    if (item.IsConstructFailed())
+        return kZIMErr_OutOfMemory;
+    return SetASCII(item.Get(), -1);
+}
+
+long IUNI_WString::AddResTxt(long list, long index)
+{
+    CString item(list, index);
+    if (item.IsConstructFailed())
+        return Len();
+    return AddASCII(item.Get());
+}
+
+double IUNI_WString::ToDouble()
+{
+    if (IsNil())
+        return 0.0;
+    char* text = GetASCII();
+    return text[0] == 0 ? 0.0 : strtod(text, nullptr);
+}
+
+long IUNI_WString::ToLong()
+{
+    if (IsNil())
+        return 0;
+    char* text = GetASCII();
+    return text[0] == 0 ? 0 : strtol(text, nullptr, 10);
+}
+
+// ---------------------------------------------------------------------------------------
+// Comparison, classes and case
+
+short IUNI_WString::StrCmp(unsigned short* other)
+{
+    // The other text first: -1 means that it sorts before this one.
+    return ZIM_StrCmpW(other, mBuffer, 0);
+}
+
+namespace {
+template <typename Test>
+short EveryUnit(unsigned short* text, long n, Test test)
+{
+    for (long i = 0; i < n; ++i) {
+        if (!test(text[i]))
+            return 0;
+    }
+    return 1;
+}
+}  // namespace
+
+short IUNI_WString::IsDigit()
+{
+    return EveryUnit(mBuffer, Len(), zim_wisdigit);
+}
+
+short IUNI_WString::IsAlpha()
+{
+    return EveryUnit(mBuffer, Len(), zim_wisalpha);
+}
+
+short IUNI_WString::IsAlphaNum()
+{
+    return EveryUnit(mBuffer, Len(), zim_wisalnum);
+}
+
+short IUNI_WString::IsLower()
+{
+    return EveryUnit(mBuffer, Len(), zim_wislower);
+}
+
+short IUNI_WString::IsUpper()
+{
+    return EveryUnit(mBuffer, Len(), zim_wisupper);
+}
+
+short IUNI_WString::IsPrint()
+{
+    return EveryUnit(mBuffer, Len(), zim_wisprint);
+}
+
+void IUNI_WString::ToLower()
+{
+    long n = Len();
+    for (long i = 0; i < n; ++i)
+        mBuffer[i] = zim_wtolower(mBuffer[i]);
+}
+
+void IUNI_WString::ToUpper()
+{
+    long n = Len();
+    for (long i = 0; i < n; ++i)
+        mBuffer[i] = zim_wtoupper(mBuffer[i]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Formatting
+
+short IUNI_WString::VSprintf(unsigned short* format, va_list args, short append)
+{
+    CWString result;
+    if (result.IsConstructFailed())
+        return kZIMErr_OutOfMemory;
+    if (!ZIM_VsprintfW(result, format, args))
+        return kZIMErr_OutOfMemory;
+    if (!append)
+        return Set(result.Get(), -1);
+    long before = Len();
+    long n = result.Len();
+    return n == 0 || Add(result.Get(), 0) == before + n ? 0 : kZIMErr_OutOfMemory;
+}
+
+short IUNI_WString::Sprintf(unsigned short* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    short err = VSprintf(format, args, 0);
+    va_end(args);
+    return err;
+}
+
+short IUNI_WString::SprintfAdd(unsigned short* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    short err = VSprintf(format, args, 1);
+    va_end(args);
+    return err;
+}

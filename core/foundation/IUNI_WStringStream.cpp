@@ -1,0 +1,116 @@
+// IUNI_WStringStream.cpp — the UTF-16 engine's stream payload (container item type 7) as
+// byte-buffer functions: a 32-bit big-endian count, the UTF-8 length + 1, then the text in
+// UTF-8 and a zero byte. The container stream writes and reads items through these.
+#include <cstdint>
+#include <cstring>
+
+#include "IUNI_WString.h"
+#include "UString.h"
+#include "ZIM_CString.h"
+#include "ZIM_globale.h"
+
+namespace {
+
+// A surrogate half without its partner has no UTF-8 form.
+bool HasUnpairedSurrogate(const unsigned short* text, long n)
+{
+    for (long i = 0; i < n; ++i) {
+        unsigned short u = text[i];
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+                ++i;
+                continue;
+            }
+            return true;
+        }
+        if (u >= 0xDC00 && u <= 0xDFFF)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+long IUNI_WString::ConvertToUTF8ForPayload()
+{
+    long len = Len();
+    if (mBuffer != nullptr && HasUnpairedSurrogate(mBuffer, len))
+        return -1;
+    char* utf8 = GetUTF8();
+    return ZIM_StrLen(utf8);
+}
+
+long IUNI_WString::PayloadSize()
+{
+    long n = ConvertToUTF8ForPayload();
+    return 4 + (n < 0 ? 0 : n) + 1;
+}
+
+short IUNI_WString::WritePayload(unsigned char* out, long outSize, long& written)
+{
+    written = 0;
+    long n = ConvertToUTF8ForPayload();
+    // Writing the empty text in place of one that cannot be converted would lose it silently.
+    if (n < 0) {
+        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ConversionFailed));
+        return kZIMErr_ConversionFailed;
+    }
+    // A text that should convert but came back empty: the conversion string could not be made.
+    if (n == 0 && Len() > 0) {
+        ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
+        return kZIMErr_OutOfMemory;
+    }
+    long count = n + 1;
+    // The count is exactly 32 bits on every machine.
+    if (out == nullptr || count > static_cast<long>(INT32_MAX) || outSize < 4 || outSize - 4 < count)
+        return kZIMErr_ParamErr;
+    uint32_t raw = static_cast<uint32_t>(count);
+    out[0] = static_cast<unsigned char>(raw >> 24);
+    out[1] = static_cast<unsigned char>(raw >> 16);
+    out[2] = static_cast<unsigned char>(raw >> 8);
+    out[3] = static_cast<unsigned char>(raw);
+    if (n > 0)
+        memcpy(out + 4, mConversion->Get(), static_cast<size_t>(n));
+    out[4 + n] = 0;
+    written = 4 + count;
+    return 0;
+}
+
+short IUNI_WString::ReadPayloadCount(const unsigned char* in4, long bytesAfterCount, long& count)
+{
+    // The same count as the 8-bit string's payload, with the same checks against the input.
+    return CString::ReadPayloadCount(in4, bytesAfterCount, count);
+}
+
+short IUNI_WString::SetPayloadText(const unsigned char* bytes, long n)
+{
+    if (n < 0 || (n > 0 && bytes == nullptr))
+        return kZIMErr_ParamErr;
+    if (mBuffer == nullptr)
+        return kZIMErr_OutOfMemory;
+    // The payload bytes become a terminated text in a scratch string of their own size, so a
+    // payload without its zero byte is never read past its end.
+    CString utf8(nullptr, n, 0);
+    if (utf8.IsConstructFailed())
+        return kZIMErr_OutOfMemory;
+    if (n > 0)
+        memcpy(utf8.Get(), bytes, static_cast<size_t>(n));
+    utf8.Get()[n] = 0;
+    return SetUTF8(utf8.Get());
+}
+
+short IUNI_WString::ReadPayload(const unsigned char* in, long inSize, long& consumed)
+{
+    consumed = 0;
+    if (in == nullptr || inSize < 4)
+        return kZIMErr_ReadBeyondEnd;
+    long n = 0;
+    short err = ReadPayloadCount(in, inSize - 4, n);
+    if (err != 0)
+        return err;
+    err = SetPayloadText(in + 4, n);
+    if (err != 0)
+        return err;
+    consumed = 4 + n;
+    return 0;
+}

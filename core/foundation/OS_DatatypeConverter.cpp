@@ -1,0 +1,160 @@
+// OS_DatatypeConverter.cpp — the converters between wide strings, the platform string
+// object, UTF-32 and Mac Roman buffers, the marked wide literals, and the check writers
+// through which the converters report failures.
+#include "OS_DatatypeConverter.h"
+
+#include <bit>
+#include <climits>
+#include <cstring>
+
+#include "IOS_WString.h"
+#include "ZIM_CString.h"
+#include "ZIM_globale.h"
+
+namespace {
+
+const char* const kSourceFile = "zim3/MacOSX/DatatypeConverter/OS_DatatypeConverter";
+
+// Host byte order named explicitly: with the unnamed order the platform would take a leading
+// U+FEFF of the text for a byte-order mark and drop it.
+const CFStringEncoding kHostUTF16 =
+    std::endian::native == std::endian::little ? kCFStringEncodingUTF16LE : kCFStringEncodingUTF16BE;
+const CFStringEncoding kHostUTF32 =
+    std::endian::native == std::endian::little ? kCFStringEncodingUTF32LE : kCFStringEncodingUTF32BE;
+
+ZIM_CheckNullWriter gCheckNull = nullptr;
+ZIM_CheckOkWriter gCheckOk = nullptr;
+
+// 1 (after a "NULL Pointer" line) for a null pointer, else 0.
+short CheckNull(long line, const char* expression, const void* pointer)
+{
+    if (pointer != nullptr)
+        return 0;
+    if (gCheckNull != nullptr)
+        gCheckNull(kSourceFile, line, expression);
+    return 1;
+}
+
+// The value, after a "Check Ok" line when it is not 1.
+short CheckOk(long line, const char* expression, short value)
+{
+    if (value != 1 && gCheckOk != nullptr)
+        gCheckOk(kSourceFile, line, expression, value);
+    return value;
+}
+
+// Writes the terminator unit at unit offset n without assuming alignment: a marked 8-bit
+// literal's UTF-16 text may start at any address.
+void Terminate(unsigned short* text, long n)
+{
+    const unsigned short zero = 0;
+    memcpy(reinterpret_cast<char*>(text) + n * 2, &zero, sizeof zero);
+}
+
+}  // namespace
+
+void ZIM_SetConverterCheckWriters(ZIM_CheckNullWriter checkNull, ZIM_CheckOkWriter checkOk)
+{
+    gCheckNull = checkNull;
+    gCheckOk = checkOk;
+}
+
+short ZIM_CFString2IOS_WString(IOS_WString* destString, CFStringRef sourceString)
+{
+    short missing = CheckNull(__LINE__, "destString", destString);
+    missing |= CheckNull(__LINE__, "sourceString", sourceString);
+    if (missing)
+        return kZIMErr_Missing;
+    CFIndex n = CFStringGetLength(sourceString);
+    // Copying into a destination that could not grow would write past its storage.
+    short err = destString->SetSize(n);
+    if (err != 0)
+        return err;
+    CFIndex used = 0;
+    CFIndex done = CFStringGetBytes(sourceString, CFRangeMake(0, n), kHostUTF16, 0, false,
+                                    reinterpret_cast<UInt8*>(destString->Get()), 2 * n + 1, &used);
+    if (CheckOk(__LINE__, "destString", done == n ? 1 : 0) != 1)
+        return kZIMErr_ConversionFailed;
+    destString->SetChar(n, 0);
+    return 0;
+}
+
+CFStringRef ZIM_IOS_WString2CFString(IOS_WString* sourceString)
+{
+    if (CheckNull(__LINE__, "sourceString", sourceString))
+        return nullptr;
+    return CFStringCreateWithCharacters(kCFAllocatorDefault, sourceString->Get(), sourceString->Len());
+}
+
+unsigned short* ZIM_UTF32toUTF16(unsigned short* destString, uint32_t* sourceString, long n)
+{
+    short missing = CheckNull(__LINE__, "destString", destString);
+    missing |= CheckNull(__LINE__, "(char *)sourceString", sourceString);
+    if (missing || n < 0 || n > LONG_MAX / 4 - 1)
+        return nullptr;
+    // The n units are read and the terminator written here, so a source whose unit n is not
+    // 0 neither gives an unterminated result nor is read past.
+    CFStringRef utfStr = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(sourceString),
+                                                 n * 4, kHostUTF32, false);
+    if (CheckNull(__LINE__, "(Ptr)utfStr", utfStr))
+        return nullptr;
+    CFIndex length = CFStringGetLength(utfStr);
+    CFIndex used = 0;
+    // The UTF-16 form of n characters and its terminator always fit in (n + 1) x 4 bytes.
+    CFIndex done = CFStringGetBytes(utfStr, CFRangeMake(0, length), kHostUTF16, 0, false,
+                                    reinterpret_cast<UInt8*>(destString), (n + 1) * 4, &used);
+    CFRelease(utfStr);
+    if (CheckOk(__LINE__, "destString", done == length ? 1 : 0) != 1)
+        return nullptr;
+    Terminate(destString, used / 2);
+    return destString;
+}
+
+unsigned short* ZIM_ASCIItoUTF16(unsigned short* destString, char* sourceString, long n)
+{
+    short missing = CheckNull(__LINE__, "destString", destString);
+    missing |= CheckNull(__LINE__, "(char *)sourceString", sourceString);
+    if (missing || n < 0 || n > LONG_MAX / 2 - 1)
+        return nullptr;
+    // The bytes are read into the platform string before anything is written, so the
+    // destination may be the source's own memory.
+    CFStringRef tmpUniStrRef = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(sourceString),
+                                                       n, kCFStringEncodingMacRoman, false);
+    if (CheckNull(__LINE__, "(Ptr)tmpUniStrRef", tmpUniStrRef))
+        return nullptr;
+    CFIndex used = 0;
+    CFIndex done = CFStringGetBytes(tmpUniStrRef, CFRangeMake(0, n), kHostUTF16, 0, false,
+                                    reinterpret_cast<UInt8*>(destString), 2 * n + 2, &used);
+    CFRelease(tmpUniStrRef);
+    if (CheckOk(__LINE__, "destString", done == n ? 1 : 0) != 1)
+        return nullptr;
+    Terminate(destString, n);
+    return destString;
+}
+
+unsigned short* ___MacOSX___Constant_UTF32_to_ZIM_UTF16___(uint32_t* literal)
+{
+    if (CheckNull(__LINE__, "sourceString", literal))
+        return nullptr;
+    unsigned short* text = reinterpret_cast<unsigned short*>(literal + 1);
+    if (literal[0] != '-')
+        return text;  // converted before
+    if (ZIM_UTF32toUTF16(text, literal + 1, ZIM_StrLenW32(literal + 1)) == nullptr)
+        return nullptr;
+    // Marked as converted only now: a failed conversion leaves the text and its marker.
+    literal[0] = 0;
+    return text;
+}
+
+unsigned short* ___MacOSX___Constant_ASCII_to_ZIM_UTF16___(char* literal)
+{
+    if (CheckNull(__LINE__, "sourceString", literal))
+        return nullptr;
+    unsigned short* text = reinterpret_cast<unsigned short*>(literal + 1);
+    if (literal[0] != '-')
+        return text;  // converted before
+    if (ZIM_ASCIItoUTF16(text, literal + 1, ZIM_StrLen(literal + 1)) == nullptr)
+        return nullptr;
+    literal[0] = 0;
+    return text;
+}

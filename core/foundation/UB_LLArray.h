@@ -1,0 +1,214 @@
+// UB_LLArray.h — CB_LLArray, the typed, keyed container of the framework: an ordered list of
+// items, each with an identifier (not unique: lookups take the first), a type tag and a value;
+// nested arrays make it a tree, built with flat calls through the stack of current targets.
+// Model and access in UB_LLArray.cpp, wide text in UB_LLArrayWide.cpp, the stream form in
+// UB_LLArrayStream.cpp, files in UB_LLArrayFile.cpp.
+#pragma once
+
+#include "UB_LLMgr.h"
+#include "UString.h"
+#include "UStreamHandle.h"
+#include "UWString.h"
+#include "UX_LLType.h"
+#include "UX_Rect.h"
+#include "UX_Type.h"
+#include "UX_Value.h"
+
+class CB_LLArray;
+class CB_LLResArray;
+class CStack;
+
+// Type tags of the item kinds.
+enum : long {
+    kZIMTag_Int16 = 1,
+    kZIMTag_Uint16 = 2,
+    kZIMTag_Int32 = 3,
+    kZIMTag_Uint32 = 4,
+    kZIMTag_CString = 5,
+    kZIMTag_CWString = 7,
+    kZIMTag_ResArray = 500,
+    kZIMTag_Array = 1000,
+    kZIMTag_Blob = 1500,
+    kZIMTag_XRect32 = 1501,
+    kZIMTag_XRectFix = 1502,
+};
+
+// Payloads (tag and value) of the eleven item kinds.
+typedef CX_Type<CX_Value<short>, 1l> CX_SInt16;
+typedef CX_Type<CX_Value<unsigned short>, 2l> CX_SUint16;
+typedef CX_Type<CX_Value<long>, 3l> CX_SInt32;
+typedef CX_Type<CX_Value<unsigned long>, 4l> CX_SUint32;
+typedef CX_Type<CString, 5l> CX_SCString;
+typedef CX_Type<CWString, 7l> CX_SCWString;
+typedef CX_Type<CB_LLResArray, 500l> CX_SResArray;
+typedef CX_Type<CB_LLArray, 1000l> CX_SArray;
+typedef CX_Type<CStreamHandle, 1500l> CX_SStreamHandle;
+typedef CX_Type<CX_Rect<long>, 1501l> CX_SXRect32;
+typedef CX_Type<CX_Rect<long>, 1502l> CX_SXRectFix;
+
+// The items themselves.
+typedef CX_LLType<CX_SInt16> CX_LLInt16;
+typedef CX_LLType<CX_SUint16> CX_LLUint16;
+typedef CX_LLType<CX_SInt32> CX_LLInt32;
+typedef CX_LLType<CX_SUint32> CX_LLUint32;
+typedef CX_LLType<CX_SCString> CX_LLCString;
+typedef CX_LLType<CX_SCWString> CX_LLCWString;
+typedef CX_LLType<CX_SResArray> CX_LLResArray;
+typedef CX_LLType<CX_SArray> CX_LLArray;
+typedef CX_LLType<CX_SStreamHandle> CX_LLStreamHandle;
+typedef CX_LLType<CX_SXRect32> CX_LLXRect32;
+typedef CX_LLType<CX_SXRectFix> CX_LLXRectFix;
+
+class CB_LLArray : public CB_LLMgr {
+public:
+    CB_LLArray();
+    explicit CB_LLArray(long unused);
+    // An empty container, filled from the container file at path when one exists there. A
+    // file that cannot be read sets the construct-failed flag; a missing file does not.
+    explicit CB_LLArray(char* path);
+    explicit CB_LLArray(CString& path);
+    // Filled by ReadStream from a stream already opened for reading; failures are not reported.
+    explicit CB_LLArray(CB_Stream& stream);
+    // Deletes the target stack, then every item (nested containers with them).
+    ~CB_LLArray() override;
+
+    // --- Adding: one new item at the end of the current target. A failed allocation gives
+    // 0 or null.
+    short AddInt16(long id, short value);
+    short AddUint16(long id, unsigned short value);
+    short AddInt32(long id, long value);
+    short AddUint32(long id, unsigned long value);
+    CString* InsCString(long id, char* text);
+    CWString* InsCWString(long id, unsigned short* text);
+    CStreamHandle* InsCStreamHandle(long id, COS_Handle& bytes);  // a copy of the bytes
+    COS_Handle* AddCOS_Handle(long id, COS_Handle& bytes);       // the same; the blob's handle
+    CX_Rect<long>* InsXRect32(long id, long top, long left, long bottom, long right);
+    CX_Rect<long>* InsXRectFix(long id, long top, long left, long bottom, long right);
+    // With push non-zero the new array becomes the current target.
+    CB_LLArray* InsArray(long id, short push);
+    // Always becomes the current target; close it with AddEndArray.
+    CB_LLResArray* InsResArray(long id, long type, char* name);
+    // The nested array of the first item with the ID when that item is an array; otherwise
+    // a new nested array at the end of the current target (not pushed).
+    CB_LLArray* InsArrayOnlyIfNotExist(long id);
+    CB_LLArray* GetArray(long id);
+    // A new unlinked array item; the caller links (AddToArray, ReplaceItem) or deletes it.
+    CX_LLArray* NewArrayItem(long id);
+    // Links an item at the end of the container's own list (the second form sets its ID
+    // first). 1, or 0 for a null item.
+    short AddToArray(CX_LLTypeBase* item);
+    short AddToArray(CX_LLTypeBase* item, long id);
+
+    // --- Replacing: delete the first item with the ID in the own list (any kind), then add
+    // as above, so the new item stands at the end of the current target. 1, or 0 when the
+    // new item could not be made.
+    short SetWithInt32(long id, long value);
+    short SetWithCString(long id, CString& text);
+    short SetWithCString(long id, char* text);
+    short SetWithCWString(long id, CWString& text);
+    short SetWithCWString(long id, unsigned short* text);
+    short SetCOS_Handle(long id, COS_Handle& bytes);
+    short SetXRect32(long id, long top, long left, long bottom, long right);
+    // When an item with the ID exists, item takes its place and the old item leaves the list:
+    // deleted (result null) when deleteOld is non-zero, else returned to the caller. Without
+    // such an item, item is appended to the own list and the result is null.
+    CX_LLTypeBase* ReplaceItem(long id, CX_LLTypeBase* item, short deleteOld);
+
+    // --- Reading: the first item with the ID in the own list; a typed getter gives nothing
+    // when that item has another tag, even if a later item with the ID has the wanted one.
+    CX_LLTypeBase* GetItem(long id);
+    CX_LLTypeBase* GetItem(long id, long tag);  // first item with both
+    CX_SInt16* GetAsSInt16(long id);
+    CX_SUint16* GetAsUint16(long id);
+    CX_SInt32* GetAsInt32(long id);
+    CX_SUint32* GetAsUint32(long id);
+    // 1 and the value into out when there is an int16 item; 0 and out untouched when not.
+    short GetAsInt16(long id, short& out);
+    CX_SCString* GetAsSCString(long id);
+    CString* GetAsCString(long id);
+    short GetAsCString(long id, CString& out);  // 1, or 0 with out untouched
+    char* GetAsChar(long id);                   // never null: an empty text when absent
+    CX_SCWString* GetAsSCWString(long id);
+    CWString* GetAsCWString(long id);
+    short GetAsCWString(long id, CWString& out);  // 1, or 0 with out untouched
+    unsigned short* GetAsWChar(long id);          // never null: an empty text when absent
+    CX_SStreamHandle* GetAsCStreamHandle(long id);
+    // out becomes a copy of the blob's bytes: the copy's result; 0 (out untouched) when absent.
+    short GetAsCOS_Handle(long id, COS_Handle& out);
+    CX_SXRect32* GetAsXRect32(long id);
+    CX_SXRectFix* GetAsXRectFix(long id);
+    short GetXRect32(long id, long& top, long& left, long& bottom, long& right);  // 1 or 0
+    CX_SArray* GetSAsArray(long id);
+    CB_LLArray* GetAsArray(long id);
+    CX_SResArray* GetAsResArray(long id);
+    // Pushes the nested array of that item as the current target; 1, or 0 (nothing pushed).
+    short GetAndPushArray(long id);
+    // The value of a numeric item, or of a text item that holds a decimal number, converted
+    // to T (instances for long and short); the default otherwise. See UB_LLArray.cpp.
+    template <class T>
+    T GetValue(long id, T deflt);
+    // A numeric item as decimal text or a text item's text; 1. 0 when there is no item (out
+    // untouched) or when it is of another kind (out emptied).
+    short Convert2Str(long id, CString& out);
+    short Convert2WStr(long id, CWString& out);
+
+    // --- Deleting, from the own list.
+    short DeleteItem(long id);             // the first with the ID; 1, or 0 when none
+    short DeleteItem(long id, long tag);   // the first with the ID and the tag
+    short DeleteAllItems(long id);         // every item with the ID; 1
+
+    // --- Current target.
+    // a becomes the current target; the old one is kept on the stack. 1, or 0 (nothing
+    // changed) when the stack cannot grow.
+    short PushSubList(CB_LLArray* a);
+    // The previous target comes back: 1; with nothing pushed the container itself is the
+    // target and the result is 0.
+    short PopSubList();
+    short AddEndArray();
+
+    // --- Stream form (UB_LLArrayStream.cpp).
+    // Every item in order, then the end marker. 1, or 0 at the first item that fails.
+    short WriteStream(CB_Stream& stream);
+    // Items appended to the own list until the end marker or the end of the medium: 1.
+    // 0 (29016 or 29011 in the error register) for a tag that is no item kind, nesting
+    // beyond kZIMStream_MaxNesting, a count beyond the bytes left, or any failed read; the
+    // items read before the failing one stay, and the failing one is not kept.
+    short ReadStream(CB_Stream& stream);
+    // The container file at path (type 'XRES', creator 'ZIM2'); scramble sets flag 4.
+    // 0, -108 (stream not made), -47 (not opened), -39 (a write failed).
+    short WriteToFile(char* path, short scramble);
+    // Appends the file's items to those held: 0; -108 when the stream cannot be made (29000
+    // in the error register); 29016 when the file cannot be opened or its header is refused;
+    // -39 when reading the items fails (the items read before the failure stay).
+    short ReadFromFile(char* path);
+
+protected:
+    // The target stack follows the container when a pushed array is deleted through it.
+    void ForgetTargetsIn(CX_LLTypeBase* item);
+    // Makes a new item of kind Item at the end of the current target.
+    template <class Item>
+    Item* NewTargetItem(long id);
+    // The first item of the own list with the ID.
+    CX_LLTypeBase* FindItem(long id);
+    // The payload of the first item with the ID when it has the payload's tag.
+    template <class Payload>
+    Payload* FindPayload(long id);
+    // Deletes one item of the own list, keeping the target stack valid.
+    void DeleteOwnItem(CX_LLTypeBase* item);
+
+    CStack* mSubLists = nullptr;  // earlier targets; made on the first push
+    CB_LLArray* mTarget = this;   // where the adding operations put new items
+};
+
+template <class Payload>
+Payload* CB_LLArray::FindPayload(long id)
+{
+    CX_LLTypeBase* item = FindItem(id);
+    if (item == nullptr || item->GetType() != Payload::kTag)
+        return nullptr;
+    return static_cast<CX_LLType<Payload>*>(item)->GetPayload();
+}
+
+// Instances of GetValue.
+extern template long CB_LLArray::GetValue<long>(long, long);
+extern template short CB_LLArray::GetValue<short>(long, short);

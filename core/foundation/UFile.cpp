@@ -1,0 +1,424 @@
+// UFile.cpp — CFile: the path (translated when stored), creating, opening and closing the
+// data or resource fork, reading (bytes, text, handles, lines), writing, positions, length,
+// flush, delete, existence, and the file's modification date.
+#include "UFile.h"
+
+#include <climits>
+#include <cstdint>
+
+#include <CoreServices/OSUtils.h>
+
+#include "OS_DataHelpers.h"
+#include "UOS_FileSystem.h"
+#include "UOS_Handle.h"
+#include "ZIM_Format.h"
+#include "ZIM_globale.h"
+
+namespace {
+
+const char* const kSourceFile = "zim3/Zim/ZIMBasic/UFile";
+
+// A line this long is most likely not text: the system beeps once to say so.
+const long kLongLineBytes = 10000;
+// ReadLine reads ahead this much and moves the mark back to just behind the line.
+const long kLineChunk = 512;
+// The first line a ReadLine gives room for.
+const long kFirstLineRoom = 256;
+
+// Seconds from 1904-01-01 to 1970-01-01.
+const uint64_t kSecondsFrom1904To1970 = 2082844800ULL;
+
+SInt8 PermissionOf(ZIM_OpenPermType mode)
+{
+    switch (mode) {
+    case kZIMPerm_Read: return fsRdPerm;
+    case kZIMPerm_Write: return fsWrPerm;
+    case kZIMPerm_ReadWrite: return fsRdWrPerm;
+    default: return static_cast<SInt8>(fsRdPerm | fsWrDenyPerm);
+    }
+}
+
+// The file specification of a full colon path: 0 for an existing item; -43 with a usable
+// specification when only the last element is missing; another error else.
+OSErr SpecOfPath(CString& path, FSSpec* spec)
+{
+    *spec = FSSpec{};
+    long len = path.Len();
+    if (path.Get() == nullptr || len > SHRT_MAX)
+        return bdNamErr;
+    return FSpLocationFromFullPath(static_cast<short>(len), path.Get(), spec);
+}
+
+}  // namespace
+
+CFile::CFile()
+{
+    if (mPath.IsConstructFailed()) {
+        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
+        SetConstructFailed();
+        ZIM_TraceFileLine(kSourceFile, __LINE__);
+    }
+}
+
+CFile::CFile(char* path)
+{
+    if (mPath.IsConstructFailed()) {
+        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
+        SetConstructFailed();
+        ZIM_TraceFileLine(kSourceFile, __LINE__);
+        return;
+    }
+    short err = mPath.Set(path != nullptr ? path : const_cast<char*>(""));
+    if (err != 0) {
+        ZIM_TraceErr(err, kSourceFile, __LINE__);
+        SetConstructFailed();
+        ZIM_TraceFileLine(kSourceFile, __LINE__);
+        return;
+    }
+    COS_FileSystem translator(&mPath);
+    if (translator.IsConstructFailed()) {
+        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
+        SetConstructFailed();
+        ZIM_TraceFileLine(kSourceFile, __LINE__);
+    }
+}
+
+CFile::CFile(CFile& other) : CZIM_Debug(other), mPath(other.mPath), mRefNum(0)
+{
+    if (mPath.IsConstructFailed()) {
+        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
+        SetConstructFailed();
+        ZIM_TraceFileLine(kSourceFile, __LINE__);
+    }
+}
+
+CFile::~CFile()
+{
+    if (mRefNum != 0)
+        FSClose(mRefNum);
+}
+
+void CFile::SetPath(char* path)
+{
+    mPath.SetNil();
+    mPath.Set(path);
+    COS_FileSystem translator(&mPath);
+}
+
+char* CFile::GetPath()
+{
+    return mPath.Get();
+}
+
+short CFile::CopyPath(CString& out)
+{
+    out.Set(mPath);
+    return 1;
+}
+
+short CFile::Create(char* creator, char* type)
+{
+    // A file that does not exist yet gives -43 together with a specification that names it.
+    FSSpec spec;
+    OSErr err = SpecOfPath(mPath, &spec);
+    if (err != noErr && err != fnfErr)
+        return err;   // a missing volume or folder: the specification names nothing
+    return FSpCreate(&spec, OS_Str2OSType(creator), OS_Str2OSType(type), smSystemScript);
+}
+
+short CFile::Open(ZIM_OpenPermType mode)
+{
+    // Opening nothing must not be reported as success.
+    if (mode < kZIMPerm_Read || mode > kZIMPerm_ReadDenyWriters) {
+        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ParamErr));
+        return kZIMErr_ParamErr;
+    }
+    return OpenFork(0, PermissionOf(mode));
+}
+
+short CFile::OpenRF()
+{
+    return OpenFork(1, fsCurPerm);
+}
+
+short CFile::OpenFork(short resourceFork, SInt8 permission)
+{
+    FSSpec spec;
+    OSErr err = SpecOfPath(mPath, &spec);
+    if (err != noErr)
+        return err;
+    // A second open must not lose the first fork: it is closed before the new one opens.
+    if (mRefNum != 0) {
+        FSClose(mRefNum);
+        mRefNum = 0;
+    }
+    short refNum = 0;
+    err = resourceFork ? FSpOpenRF(&spec, permission, &refNum) : FSpOpenDF(&spec, permission, &refNum);
+    if (err == noErr)
+        mRefNum = refNum;
+    return err;
+}
+
+short CFile::Close()
+{
+    // The platform forgets the number even when it reports an error, so a number kept here
+    // could later close a fork opened by someone else.
+    OSErr err = FSClose(mRefNum);
+    mRefNum = 0;
+    return err;
+}
+
+short CFile::Read(long& count, char* buffer)
+{
+    return FSRead(mRefNum, &count, buffer);
+}
+
+short CFile::Read(CString& text, long count)
+{
+    if (count < 0)
+        count = GetEOF();
+    if (!text.SetBufferSize(count, 1))
+        return kZIMErr_OutOfMemory;
+    char* buffer = text.Get();
+    long done = count;
+    OSErr err = FSRead(mRefNum, &done, buffer);
+    buffer[done] = 0;
+    return err;
+}
+
+short CFile::Read(COS_Handle& handle)
+{
+    long length = GetEOF();
+    if (!handle.SetSize(length))
+        return kZIMErr_OutOfMemory;
+    char* buffer = length > 0 ? handle.Lock() : nullptr;
+    if (length > 0 && buffer == nullptr)
+        return kZIMErr_OutOfMemory;
+    OSErr err = FSRead(mRefNum, &length, buffer);
+    handle.Unlock();
+    return err;
+}
+
+short CFile::ReadLine(CString& line, unsigned char& endedWithCR)
+{
+    endedWithCR = 0;
+    if (line.Get() == nullptr)
+        return kZIMErr_OutOfMemory;
+    line.SetNil();
+
+    // The text is written straight into the string's storage, its length counted here, so a
+    // long line costs no rescans of what it holds already.
+    long len = 0;
+    long counted = 0;   // bytes taken for this line, line feeds included
+    bool anyRead = false;
+    char chunk[kLineChunk];
+    for (;;) {
+        long n = kLineChunk;
+        OSErr err = FSRead(mRefNum, &n, chunk);
+        if (n <= 0) {
+            if (!anyRead)
+                return err != noErr ? err : static_cast<short>(eofErr);
+            break;
+        }
+        anyRead = true;
+        long used = 0;
+        bool ended = false;
+        while (used < n && !ended) {
+            char c = chunk[used++];
+            // One beep for an overlong line, not one for every further byte of it: binary
+            // input read as lines would otherwise beep thousands of times.
+            if (++counted == kLongLineBytes)
+                SysBeep(1);
+            if (c == '\n')
+                continue;
+            if (line.GetSize() < len + 1) {
+                long room = len < kFirstLineRoom ? kFirstLineRoom : len * 2;
+                if (line.SetSize(room) != 0) {
+                    ::SetFPos(mRefNum, fsFromMark, used - n);
+                    return kZIMErr_OutOfMemory;
+                }
+            }
+            char* text = line.Get();
+            text[len++] = c;
+            text[len] = 0;
+            ended = c == '\r';
+        }
+        if (ended) {
+            endedWithCR = 1;
+            if (used < n)
+                ::SetFPos(mRefNum, fsFromMark, used - n);   // the bytes behind the line stay unread
+            break;
+        }
+        if (err != noErr)
+            break;
+    }
+    return 0;
+}
+
+short CFile::Write(long& count, char* buffer)
+{
+    return FSWrite(mRefNum, &count, buffer);
+}
+
+short CFile::Write(COS_Handle& handle)
+{
+    long length = handle.GetSize();
+    bool wasLocked = handle.IsLocked() != 0;
+    char* bytes = length > 0 ? handle.Lock() : nullptr;
+    if (length > 0 && bytes == nullptr)
+        return kZIMErr_OutOfMemory;
+    OSErr err = FSWrite(mRefNum, &length, bytes);
+    if (!wasLocked)
+        handle.Unlock();
+    return err;
+}
+
+short CFile::Write(CString& text)
+{
+    long length = text.Len();
+    return FSWrite(mRefNum, &length, text.Get());
+}
+
+short CFile::VWrite(char* format, va_list args)
+{
+    CString text;
+    if (text.IsConstructFailed() || !ZIM_Vsprintf(text, format, args))
+        return kZIMErr_OutOfMemory;
+    return Write(text);
+}
+
+short CFile::Write(char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    short err = VWrite(format, args);
+    va_end(args);
+    return err;
+}
+
+short CFile::Writef(char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    short err = VWrite(format, args);
+    va_end(args);
+    return err;
+}
+
+long CFile::GetFPos()
+{
+    long position = 0;
+    if (::GetFPos(mRefNum, &position) != noErr)
+        return 0;
+    return position;
+}
+
+short CFile::SetFPos(long position)
+{
+    return ::SetFPos(mRefNum, fsFromStart, position);
+}
+
+long CFile::GetEOF()
+{
+    long length = 0;
+    if (::GetEOF(mRefNum, &length) != noErr)
+        return 0;
+    return length;
+}
+
+short CFile::SetEOF(long length)
+{
+    return ::SetEOF(mRefNum, length);
+}
+
+short CFile::Flush()
+{
+    short vRefNum = 0;
+    OSErr err = GetVRefNum(mRefNum, &vRefNum);
+    if (err != noErr)
+        return err;
+    return FlushVol(nullptr, vRefNum);
+}
+
+short CFile::Delete()
+{
+    FSSpec spec;
+    OSErr err = SpecOfPath(mPath, &spec);
+    if (err != noErr)
+        return err;
+    return FSpDelete(&spec);
+}
+
+short CFile::Exist()
+{
+    FSSpec spec;
+    if (SpecOfPath(mPath, &spec) != noErr)
+        return 0;
+    FInfo info;
+    return FSpGetFInfo(&spec, &info) == noErr ? 1 : 0;
+}
+
+short CFile::IsFileReadOnly()
+{
+    // Tried on a copy, so a fork this object has open stays open.
+    CFile probe(*this);
+    if (probe.Open(kZIMPerm_Write) != 0)
+        return 1;
+    probe.Close();
+    return 0;
+}
+
+short CFile::GetFSSpec(FSSpec& spec)
+{
+    return SpecOfPath(mPath, &spec);
+}
+
+short CFile::FspGetLastModification(FSSpec* spec, long* date)
+{
+    if (date != nullptr)
+        *date = 0;
+    if (spec == nullptr)
+        return kZIMErr_ParamErr;
+    CInfoPBRec pb = {};
+    pb.hFileInfo.ioNamePtr = spec->name;
+    pb.hFileInfo.ioVRefNum = spec->vRefNum;
+    pb.hFileInfo.ioDirID = spec->parID;
+    pb.hFileInfo.ioFDirIndex = 0;
+    OSErr err = PBGetCatInfoSync(&pb);
+    if (err != noErr)
+        return err;
+    if (date != nullptr)
+        *date = static_cast<long>(pb.hFileInfo.ioFlMdDat);   // unsigned 32-bit seconds
+    return 0;
+}
+
+short CFile::GetModifyDate(CString& text)
+{
+    unsigned long date = 0;
+    short err = GetModifyDateAsUInt(date);
+    if (err != 0)
+        return err;
+    text.ToAnsiDate(static_cast<long>(date));
+    return 0;
+}
+
+short CFile::GetModifyDateAsUInt(unsigned long& date)
+{
+    // The catalog's date in universal time: the instant itself, whatever offset from
+    // universal time the zone had then or has now.
+    date = 0;
+    FSSpec spec;
+    OSErr err = SpecOfPath(mPath, &spec);
+    if (err != noErr)
+        return err;
+    FSRef ref;
+    FSCatalogInfo info = {};
+    err = FSpMakeFSRef(&spec, &ref);
+    if (err == noErr)
+        err = FSGetCatalogInfo(&ref, kFSCatInfoContentMod, &info, nullptr, nullptr, nullptr);
+    if (err != noErr)
+        return err;
+    uint64_t seconds = (static_cast<uint64_t>(info.contentModDate.highSeconds) << 32) | info.contentModDate.lowSeconds;
+    date = seconds > kSecondsFrom1904To1970 ? static_cast<unsigned long>(seconds - kSecondsFrom1904To1970) : 0;
+    return 0;
+}

@@ -1,0 +1,162 @@
+// UWString.cpp — CWString: its constructors from the system's text forms, set/add from
+// 8-bit and wide strings, the comparison in the system's order, formatting, wildcard
+// replacement and the stream form; everything else forwards to the embedded engine.
+#include "UWString.h"
+
+#include <cstdarg>
+
+#include "UString.h"
+#include "ZIM_CString.h"
+#include "ZIM_globale.h"
+
+namespace {
+const char* const kSourceFile = "zim3/Zim/ZIMBasic/UWString";
+}  // namespace
+
+void CWString::ConstructFailed(short err, long line)
+{
+    ZIM_TraceErr(err, kSourceFile, line);
+    ZIM_SetError(static_cast<unsigned short>(err));
+    SetConstructFailed();
+    ZIM_TraceFileLine(kSourceFile, line);
+}
+
+CWString::CWString()
+{
+    if (mEngine.IsConstructFailed())
+        ConstructFailed(static_cast<short>(ZIM_GetError()), __LINE__);
+}
+
+CWString::CWString(unsigned short* text)
+{
+    if (mEngine.IsConstructFailed()) {
+        ConstructFailed(static_cast<short>(ZIM_GetError()), __LINE__);
+        return;
+    }
+    // Storage sized to the text (at least 64 units), then the copy.
+    long n = ZIM_StrLenW(text);
+    short err = n + 1 > mEngine.GetSize() ? mEngine.CreateData(n + 1) : 0;
+    if (err == 0)
+        err = mEngine.Set(text, n);
+    if (err != 0)
+        ConstructFailed(err, __LINE__);
+}
+
+CWString::CWString(char* text)
+{
+    if (mEngine.IsConstructFailed()) {
+        ConstructFailed(static_cast<short>(ZIM_GetError()), __LINE__);
+        return;
+    }
+    short err = mEngine.SetASCII(text, -1);
+    if (err != 0)
+        ConstructFailed(err, __LINE__);
+}
+
+CWString::CWString(CString& text) : CZIM_Debug()
+{
+    if (mEngine.IsConstructFailed()) {
+        ConstructFailed(static_cast<short>(ZIM_GetError()), __LINE__);
+        return;
+    }
+    short err = Set(text);
+    if (err != 0)
+        ConstructFailed(err, __LINE__);
+}
+
+CWString::CWString(CWString& other) : CZIM_Debug()
+{
+    if (mEngine.IsConstructFailed()) {
+        ConstructFailed(static_cast<short>(ZIM_GetError()), __LINE__);
+        return;
+    }
+    short err = mEngine.Set(other.Get(), -1);
+    if (err != 0)
+        ConstructFailed(err, __LINE__);
+}
+
+CWString::CWString(long list, long index)
+{
+    if (mEngine.IsConstructFailed()) {
+        ConstructFailed(static_cast<short>(ZIM_GetError()), __LINE__);
+        return;
+    }
+    mEngine.SetResTxt(list, index);
+}
+
+CWString::CWString(long value)
+{
+    if (mEngine.IsConstructFailed()) {
+        ConstructFailed(static_cast<short>(ZIM_GetError()), __LINE__);
+        return;
+    }
+    mEngine.SetValue(value);
+}
+
+CWString::~CWString() = default;
+
+void CWString::Release()
+{
+    delete this;
+}
+
+// ---------------------------------------------------------------------------------------
+
+short CWString::Set(CString& text)
+{
+    // The bytes as Mac Roman, whatever encoding the CString records (see the constructor).
+    return mEngine.SetASCII(text.Get(), -1);
+}
+
+short CWString::Set(CWString& other)
+{
+    return mEngine.Set(other.Get(), -1);
+}
+
+long CWString::Add(CString& text)
+{
+    return mEngine.AddASCII(text.Get());
+}
+
+long CWString::Add(CWString& other)
+{
+    return mEngine.Add(other.Get(), 0);
+}
+
+short CWString::StrCmp(CWString& other)
+{
+    return mEngine.StrCmp(other.Get());
+}
+
+short CWString::Sprintf(unsigned short* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    short err = mEngine.VSprintf(format, args, 0);
+    va_end(args);
+    return err;
+}
+
+short CWString::SprintfAdd(unsigned short* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    short err = mEngine.VSprintf(format, args, 1);
+    va_end(args);
+    return err;
+}
+
+long CWString::ReplaceWild(long start, unsigned short* pattern, unsigned short* with, long withLen, CWString* matched)
+{
+    return mEngine.ReplaceWild(start, pattern, with, withLen, matched != nullptr ? matched->GetIOS_WString() : nullptr);
+}
+
+short CWString::ReadStream(CB_Stream& stream)
+{
+    return mEngine.ReadStream(stream);
+}
+
+short CWString::WriteStream(CB_Stream& stream)
+{
+    return mEngine.WriteStream(stream);
+}

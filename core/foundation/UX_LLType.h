@@ -1,0 +1,47 @@
+// UX_LLType.h — CX_LLType, one container item: an identifier and a typed payload (CX_Type),
+// linked in a container's list. The eleven item kinds are its instances (see UB_LLArray.h).
+#pragma once
+
+#include "UB_Stream.h"
+#include "UX_LLTypeBase.h"
+#include "UX_Value.h"
+
+template <class P>
+class CX_LLType : public CX_LLTypeBase {
+public:
+    typedef P PayloadType;
+
+    // Appended to owner with a fresh value.
+    CX_LLType(CB_LLMgr* owner, long id) : CX_LLTypeBase(owner) { mID.Set(id); }
+    // Appended to owner, value and identifier read from the stream (see IsReadFailed).
+    CX_LLType(CB_LLMgr* owner, CB_Stream& stream) : CX_LLTypeBase(owner) { mReadFailed = ReadStream(stream) ? 0 : 1; }
+    // Unlinked, read from the stream.
+    explicit CX_LLType(CB_Stream& stream) { mReadFailed = ReadStream(stream) ? 0 : 1; }
+    // Unlinked, with a fresh value.
+    explicit CX_LLType(long id) { mID.Set(id); }
+    ~CX_LLType() override = default;
+
+    void SetID(long id) override { mID.Set(id); }
+    long GetID() override { return mID.Get(); }
+    long GetType() override { return mPayload.GetType(); }
+    short ReadStream(CB_Stream& stream) override
+    {
+        return mPayload.ReadStream(stream) && mID.ReadStream(stream) ? 1 : 0;
+    }
+    short WriteStream(CB_Stream& stream) override
+    {
+        return mPayload.WriteStream(stream) && mID.WriteStream(stream) ? 1 : 0;
+    }
+
+    P* GetPayload() { return &mPayload; }
+    // The value object, for example GetValue<CB_LLArray*>() of a nested-array item.
+    template <class R>
+    R GetValue()
+    {
+        return static_cast<R>(mPayload.Get());
+    }
+
+private:
+    CX_Value<long> mID;
+    P mPayload;
+};

@@ -1,0 +1,9 @@
+// UZIMUniNamedArrayItem.cpp — CZIMUniNamedArrayItem: the empty base behaviour of objects owned
+// by a named array.
+#include "UZIMUniNamedArrayItem.h"
+
+CZIMUniNamedArrayItem::~CZIMUniNamedArrayItem() = default;
+
+void CZIMUniNamedArrayItem::doDisposeArrayItemData()
+{
+}

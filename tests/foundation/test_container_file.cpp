@@ -1,0 +1,168 @@
+// test_container_file.cpp — container files: the file stream's type and creator, writing and
+// reading with their result codes, appending to a container, the transformed form on disk,
+// the append flag, and a stream that closes its file when it ends.
+#include "paths_test_support.h"
+
+#include <list>
+
+#include "UB_LLArray.h"
+#include "UStreamFile.h"
+#include "ZIM_ErrorCodes.h"
+
+using namespace paths_test;
+
+namespace {
+
+constexpr OSType kZIM2 = 0x5A494D32;
+constexpr OSType kXRES = 0x58524553;
+
+const std::string kHeader("\0\0\0\1\0\0\0\1", 8);
+const std::string kEnd("\0\0\x03\xE9", 4);
+const std::string kInt32Item7("\0\0\0\3\0\0\1\2\0\0\0\7", 12);  // int32 id 7 = 258
+
+class ContainerFileTest : public PathsTest {
+protected:
+    std::string File(const std::string& name) const { return ColonOf(name); }
+    char* P(const std::string& colon)
+    {
+        mPaths.push_back(colon);
+        return T(mPaths.back().c_str());
+    }
+    FInfo FinderInfoOf(const std::string& name)
+    {
+        FInfo info = {};
+        FSSpec spec = {};
+        std::string colon = File(name);
+        EXPECT_EQ(FSpLocationFromFullPath(static_cast<short>(colon.size()), colon.data(), &spec), noErr);
+        EXPECT_EQ(FSpGetFInfo(&spec, &info), noErr);
+        return info;
+    }
+    std::list<std::string> mPaths;  // stable addresses for the char* paths handed out
+};
+
+}  // namespace
+
+TEST_F(ContainerFileTest, WriteToFileMakesAnXresFileThatReadsBack)
+{
+    CB_LLArray a;
+    a.AddInt32(7, 258);
+    EXPECT_EQ(a.WriteToFile(P(File("c.xres")), 0), 0);
+    EXPECT_EQ(ReadBytes(Path("c.xres")), kHeader + kInt32Item7 + kEnd);
+    FInfo info = FinderInfoOf("c.xres");
+    EXPECT_EQ(info.fdType, kXRES);
+    EXPECT_EQ(info.fdCreator, kZIM2);
+
+    // Written again, the file is cut to the new content.
+    CB_LLArray empty;
+    EXPECT_EQ(empty.WriteToFile(P(File("c.xres")), 0), 0);
+    EXPECT_EQ(ReadBytes(Path("c.xres")), kHeader + kEnd);
+
+    CB_LLArray fromPath(P(File("missing.xres")));
+    EXPECT_FALSE(fromPath.IsConstructFailed()) << "a missing file is an empty container";
+    EXPECT_EQ(fromPath.Count(), 0);
+
+    EXPECT_EQ(a.WriteToFile(P(File("c.xres")), 0), 0);
+    CString path(P(File("c.xres")));
+    CB_LLArray b(path);
+    EXPECT_FALSE(b.IsConstructFailed());
+    EXPECT_EQ(b.GetValue<long>(7, 0L), 258);
+}
+
+TEST_F(ContainerFileTest, ReadFromFileAppendsAndReportsEachFailure)
+{
+    WriteBytes(Path("good.xres"), kHeader + kInt32Item7 + kEnd);
+    CB_LLArray a;
+    a.AddInt16(1, 1);
+    EXPECT_EQ(a.ReadFromFile(P(File("good.xres"))), 0);
+    EXPECT_EQ(a.ReadFromFile(P(File("good.xres"))), 0);
+    EXPECT_EQ(a.Count(), 3);
+    EXPECT_EQ(a.GetItem(1)->GetType(), 1) << "the old item stays first";
+
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: no file
+        short want;
+        long items;
+    };
+    const Case cases[] = {
+        {"no file", "", kZIMErr_BadStream, 0},
+        {"refused header", std::string("\0\0\0\2\0\0\0\1", 8) + kEnd, kZIMErr_BadStream, 0},
+        {"cut inside an item", kHeader + kInt32Item7 + kInt32Item7.substr(0, 6), kZIMErr_EndOfFile, 1},
+        {"unknown tag", kHeader + kInt32Item7 + std::string("\0\0\0\6", 4), kZIMErr_EndOfFile, 1},
+        {"no end marker", kHeader + kInt32Item7, 0, 1},
+    };
+    for (const Case& c : cases) {
+        std::string name = std::string("case") + std::to_string(&c - cases) + ".xres";
+        if (!c.bytes.empty())
+            WriteBytes(Path(name), c.bytes);
+        CB_LLArray b;
+        EXPECT_EQ(b.ReadFromFile(P(File(name))), c.want) << c.name;
+        EXPECT_EQ(b.Count(), c.items) << c.name;
+
+        // Built from a path, a file that is there but cannot be read fails the construction.
+        ZIM_ClearError();
+        CB_LLArray fromPath(P(File(name)));
+        bool failed = !c.bytes.empty() && c.want != 0;
+        EXPECT_EQ(fromPath.IsConstructFailed() != 0, failed) << c.name;
+        if (failed) {
+            EXPECT_EQ(ZIM_GetError(), c.want) << c.name;
+        }
+    }
+}
+
+TEST_F(ContainerFileTest, AScrambledFileHasAPlainHeaderAndReadsBack)
+{
+    CB_LLArray a;
+    a.AddInt32(7, 258);
+    a.InsCString(8, T("secret"));
+    EXPECT_EQ(a.WriteToFile(P(File("s.xres")), 1), 0);
+    std::string bytes = ReadBytes(Path("s.xres"));
+    ASSERT_GE(bytes.size(), 12u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\0\0\0\1\0\0\0\5", 8));
+    EXPECT_EQ(bytes.substr(8, 4), std::string("\xA7\xA7\xA7\xBF", 4)) << "the first tag, transformed";
+    EXPECT_EQ(bytes.find("secret"), std::string::npos);
+
+    CB_LLArray b;
+    EXPECT_EQ(b.ReadFromFile(P(File("s.xres"))), 0);
+    EXPECT_EQ(b.GetValue<long>(7, 0L), 258);
+    EXPECT_STREQ(b.GetAsChar(8), "secret");
+}
+
+TEST_F(ContainerFileTest, TheAppendFlagWritesTheHeaderOverTheOldOneAndGoesOnAtTheEnd)
+{
+    WriteBytes(Path("log.xres"), kHeader + kInt32Item7 + kEnd);
+    CStreamFile stream(P(File("log.xres")), kZIMStream_Append);
+    ASSERT_EQ(stream.OpenWrite(nullptr), 1);
+    EXPECT_EQ(stream.WriteCString(T("x")), 1);
+    EXPECT_EQ(stream.StreamClose(), 1);
+    EXPECT_EQ(ReadBytes(Path("log.xres")),
+              std::string("\0\0\0\1\0\0\0\x09", 8) + kInt32Item7 + kEnd + std::string("\0\0\0\2x\0", 6));
+}
+
+TEST_F(ContainerFileTest, TheFileMediumReadsBoundedAndClosesWhenItEnds)
+{
+    WriteBytes(Path("f.xres"), kHeader + kInt32Item7 + kEnd);
+    {
+        CStreamFile stream(P(File("f.xres")), 0);
+        ASSERT_EQ(stream.doOpenRead(nullptr), 1);
+        EXPECT_EQ(stream.GetPos(), 8);
+        EXPECT_EQ(stream.EOS(), 16);
+        EXPECT_EQ(qm_testing::OpenForkCount(), 1);
+        unsigned char buffer[32];
+        EXPECT_EQ(stream.StreamRead(buffer, 32), 0) << "fewer bytes than asked for";
+        EXPECT_EQ(ZIM_GetError(), kZIMErr_ReadBeyondEnd);
+    }
+    EXPECT_EQ(qm_testing::OpenForkCount(), 0) << "the stream closed its file when it ended";
+
+    {
+        CStreamFile stream(P(File("w.xres")), 0);
+        ASSERT_EQ(stream.OpenWrite(nullptr), 1);
+        EXPECT_EQ(stream.WriteInt32(5), 1);
+    }
+    EXPECT_EQ(qm_testing::OpenForkCount(), 0);
+    EXPECT_EQ(ReadBytes(Path("w.xres")), kHeader + std::string("\0\0\0\5", 4));
+
+    // A folder that does not exist cannot be opened for writing.
+    CB_LLArray a;
+    EXPECT_EQ(a.WriteToFile(P(File("nofolder/x.xres")), 0), -47);
+}
