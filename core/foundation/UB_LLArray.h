@@ -1,8 +1,9 @@
 // UB_LLArray.h — CB_LLArray, the typed, keyed container of the framework: an ordered list of
 // items, each with an identifier (not unique: lookups take the first), a type tag and a value;
 // nested arrays make it a tree, built with flat calls through the stack of current targets.
-// Model and access in UB_LLArray.cpp, wide text in UB_LLArrayWide.cpp, the stream form in
-// UB_LLArrayStream.cpp, files in UB_LLArrayFile.cpp.
+// Model and access in UB_LLArray.cpp, wide text in UB_LLArrayWide.cpp, GetValue and the text
+// conversions in UB_LLArrayConvert.cpp, the stream form in UB_LLArrayStream.cpp, files in
+// UB_LLArrayFile.cpp.
 #pragma once
 
 #include "UB_LLMgr.h"
@@ -143,8 +144,10 @@ public:
     CX_SResArray* GetAsResArray(long id);
     // Pushes the nested array of that item as the current target; 1, or 0 (nothing pushed).
     short GetAndPushArray(long id);
-    // The value of a numeric item, or of a text item that holds a decimal number, converted
-    // to T (instances for long and short); the default otherwise. See UB_LLArray.cpp.
+    // The value of a numeric item, or of a text item that holds a decimal number (digits,
+    // optionally after a minus sign; the empty text is 0), converted to T (instances for long
+    // and short); the default otherwise, with the INFO traces "wrong datatype!" (another kind)
+    // and "fName does not exist!".
     template <class T>
     T GetValue(long id, T deflt);
     // A numeric item as decimal text or a text item's text; 1. 0 when there is no item (out

@@ -269,7 +269,7 @@ void Walk(const Unit* f, long len, va_list* args, bool wide, Sink& sink)
             i += 3;
         } else if (!wide && StartsWith(p, n, "STR(")) {
             i += 5 + StringListItem(p + 4, n - 4, sink);
-        } else if (c < 0x80 && strchr(nothingLetters, static_cast<char>(c)) != nullptr && c != 0) {
+        } else if (c != 0 && c < 0x80 && strchr(nothingLetters, static_cast<char>(c)) != nullptr) {
             i += 1;  // the per-cent sign prints nothing; the letter is copied as text
         } else if (c == '%') {
             // Two per-cent signs print one and take no argument (the C library prints the

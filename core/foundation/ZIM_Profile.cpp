@@ -170,15 +170,16 @@ short ZIM_StrSetProfileString(char* section, char* key, char* value, CString& te
     key = Safe(key);
     value = Safe(value);
     KeyLine k = Locate(text, section, key);
-    bool exists = k.found && !(k.valueEnd - k.valueStart == static_cast<long>(strlen(ZIM_PROFILE_MISSING_MARKER)) &&
-                               memcmp(text.Get() + k.valueStart, ZIM_PROFILE_MISSING_MARKER,
-                                      strlen(ZIM_PROFILE_MISSING_MARKER)) == 0);
+    const size_t markerLen = sizeof kZIMProfileMissingMarker - 1;
+    bool isMarker = k.found && k.valueEnd - k.valueStart == static_cast<long>(markerLen) &&
+                    memcmp(text.Get() + k.valueStart, kZIMProfileMissingMarker, markerLen) == 0;
+    bool exists = k.found && !isMarker;
     CString piece;
     if (piece.IsConstructFailed())
         return kZIMErr_OutOfMemory;
     if (exists) {
         // The key line found by reading becomes key=value: only this line of this section
-        // changes, whatever blanks stood around its "=".
+        // changes, also when blanks stand before its "=" (a line such as "x = 1").
         if (!ZIM_Sprintf(piece, const_cast<char*>("%s=%s"), key, value))
             return kZIMErr_OutOfMemory;
         return Splice(text, k.keyStart, k.valueEnd, piece);

@@ -6,7 +6,7 @@
 class CString;
 
 // The default a key is read with when writing: a value equal to it counts as missing.
-#define ZIM_PROFILE_MISSING_MARKER "+a_1_b_2_z3_u-"
+constexpr char kZIMProfileMissingMarker[] = "+a_1_b_2_z3_u-";
 
 // result becomes the value of key in section of text, or deflt when the section or the key
 // is not there. A key counts only at the start of a line (after CR or LF); its name runs to

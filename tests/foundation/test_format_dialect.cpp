@@ -17,6 +17,7 @@
 #include "UString.h"
 #include "UWString.h"
 #include "UZIM_DebugLog.h"
+#include "ZIM_FileNames.h"
 #include "ZIM_Format.h"
 #include "ZIM_globale.h"
 
@@ -127,6 +128,41 @@ TEST(FormatDialect, DirectivesGiveTheirTexts)
     EXPECT_EQ(Fmt("%mm|%AN|%PER", nullptr, nullptr, nullptr), "NULL PTR|NULL PTR|NULL PTR");
     EXPECT_EQ(Fmt("%s|%FN", nullptr, nullptr), "NULL PTR|NULL PTR");
     EXPECT_EQ(Fmt(""), "");
+}
+
+namespace {
+
+// The file name behind %FN.
+struct FileNameCase {
+    const char* path;
+    short found;
+    const char* name;  // the path itself when nothing was found
+};
+const FileNameCase kFileNames[] = {
+    {":Disk:Folder:Pic.tif", 1, "Pic.tif"},
+    {"Disk:Folder:", 1, "Folder"},
+    {"C:\\dir\\file.txt", 1, "file.txt"},
+    {"\\\\server\\share\\a:b", 1, "a:b"},  // a network path separates with backslashes
+    {"\\top", 1, "top"},
+    {"Pic.tif", 0, "Pic.tif"},
+    {"Disk:", 0, "Disk:"},
+    {":", 0, ":"},
+    {"", 0, ""},
+};
+
+}  // namespace
+
+TEST(FormatDialect, FileNameIsTheLastElementOfThePath)
+{
+    for (const auto& c : kFileNames) {
+        CString path(T(c.path));
+        CString name(T("untouched"));
+        EXPECT_EQ(ZIM_ExtractFileName(path, &name), c.found) << c.path;
+        EXPECT_STREQ(name.Get(), c.found ? c.name : "untouched") << c.path;
+        EXPECT_STREQ(path.Get(), c.path);
+        EXPECT_EQ(ZIM_ExtractFileName(path, nullptr), c.found) << c.path;
+        EXPECT_STREQ(path.Get(), c.name) << c.path;  // in place
+    }
 }
 
 TEST(FormatDialect, EmptyOrNullFormatGivesEmptyTextAndOne)
@@ -286,11 +322,13 @@ TEST(FormatDialect, WorkTextThatCannotBeMadeLeavesTheOutputAlone)
     EXPECT_EQ(ZIM_GetError(), -108);
 }
 
+namespace {
 std::string gLogText;
 void CollectLogText(const char* text)
 {
     gLogText += text;
 }
+}  // namespace
 
 TEST(FormatDialect, DebugLogWritesInTheDialectAndSurvivesFailingMemory)
 {
@@ -394,6 +432,8 @@ TEST(FormatDialectWide, SprintfValueCutsOrRefuses)
 
 // --- Spec and directive helpers -----------------------------------------------------------------------
 
+namespace {
+
 struct SpecCase {
     const char* after;  // text after the "%"
     const char* spec;
@@ -404,6 +444,8 @@ const SpecCase kSpecs[] = {
     {"% done", "%% d", 4},     {"hd!", "%hd", 3},    {"dx", "%dx", 3},     {"ld", "%ld", 3},
     {"12", "%12", 3},          {"", "%", 1},         {"lu", "%l", 2},
 };
+
+}  // namespace
 
 TEST(FormatDialect, GetFormatStrCopiesOneSpec)
 {

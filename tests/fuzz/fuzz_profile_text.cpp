@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Whatever the text held before, a plain key written into a plain section reads back.
     if (Plain(section, "[]\r\n") && Plain(key, "[]=\r\n \t") && value.find_first_of("\r") == std::string::npos &&
-        value != ZIM_PROFILE_MISSING_MARKER) {
+        value != kZIMProfileMissingMarker) {
         ZIM_StrGetProfileString(C(section), C(key), const_cast<char*>("<none>"), result, text);
         if (value != result.Get())
             __builtin_trap();
