@@ -18,24 +18,6 @@ constexpr unsigned long kTargetRecordType = 0;
 
 char gEmptyText[1] = {0};
 
-// True when a is root or one of the arrays nested (at any depth) in root's items.
-bool HoldsArray(CB_LLArray* root, CB_LLArray* a)
-{
-    if (root == a)
-        return true;
-    for (CB_LLItem* item = root->GetFirst(); item != nullptr; item = item->GetNext()) {
-        CX_LLTypeBase* typed = static_cast<CX_LLTypeBase*>(item);
-        CB_LLArray* nested = nullptr;
-        if (typed->GetType() == kZIMTag_Array)
-            nested = static_cast<CX_LLArray*>(typed)->GetValue<CB_LLArray*>();
-        else if (typed->GetType() == kZIMTag_ResArray)
-            nested = static_cast<CX_LLResArray*>(typed)->GetValue<CB_LLResArray*>();
-        if (nested != nullptr && HoldsArray(nested, a))
-            return true;
-    }
-    return false;
-}
-
 // The array an item holds, or null for the other kinds.
 CB_LLArray* ArrayOf(CX_LLTypeBase* item)
 {
@@ -45,6 +27,20 @@ CB_LLArray* ArrayOf(CX_LLTypeBase* item)
         return static_cast<CX_LLResArray*>(item)->GetValue<CB_LLResArray*>();
     return nullptr;
 }
+
+// True when a is root or one of the arrays nested (at any depth) in root's items.
+bool HoldsArray(CB_LLArray* root, CB_LLArray* a)
+{
+    if (root == a)
+        return true;
+    for (CB_LLItem* item = root->GetFirst(); item != nullptr; item = item->GetNext()) {
+        CB_LLArray* nested = ArrayOf(static_cast<CX_LLTypeBase*>(item));
+        if (nested != nullptr && HoldsArray(nested, a))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CB_LLArray::CB_LLArray() = default;

@@ -10,6 +10,6 @@ void ZIM_OpenDebugLogSink(ZIM_DebugLogSink sink);
 void ZIM_CloseDebugLogSink();
 short ZIM_IsDebugLogOpen();
 
-// Formats and writes one piece of text while the log is open. Formats are the
-// framework's own literals, never outside text.
-void ZIM_WriteErrorLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Formats (in the framework's dialect) and writes one piece of text while the log is open.
+// Formats are the framework's own literals, never outside text.
+void ZIM_WriteErrorLog(const char* format, ...);

@@ -21,3 +21,5 @@ bool IsHandleLocked(Handle h);
 #include "CoreFoundation/testing_cocoa.h"
 #include "CoreServices/testing_files.h"
 #include "HIToolbox/testing_scrap.h"
+#include "HIToolbox/testing_alerts.h"
+#include "QD/testing_text_widths.h"

@@ -3,3 +3,4 @@
 #include "CoreFoundation/CoreFoundation.h"
 #include "CoreServices/CoreServices.h"
 #include "HIToolbox/HIToolbox.h"
+#include "QD/QD.h"

@@ -7,3 +7,4 @@
 #include "CoreServices/Files.h"
 #include "CoreServices/Folders.h"
 #include "CoreServices/DateTimeUtils.h"
+#include "CoreServices/TextUtils.h"

@@ -2,3 +2,4 @@
 #pragma once
 #include "HIToolbox/MacWindows.h"
 #include "HIToolbox/Scrap.h"
+#include "HIToolbox/Dialogs.h"
