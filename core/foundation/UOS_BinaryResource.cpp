@@ -1,0 +1,169 @@
+// UOS_BinaryResource.cpp — COS_BinaryResource: loading, writing and reading a binary record
+// and its data blob.
+#include "UOS_BinaryResource.h"
+
+#include <cstdio>
+#include <new>
+
+#include "UB_LLArray.h"
+#include "ZIM_ResourceRecords.h"
+#include "ZIM_globale.h"
+
+namespace {
+const char* const kSourceFile = "zim3/Zim/XDialog/UOS_BinaryResource";
+const char* const kFilePath = ":BinaryResources:%ld.xdlg";
+
+enum : long {
+    kKeyResID = 1,
+    kKeyEnum = 2,
+    kKeyData = 3,
+    kKeyFileName = 4,
+};
+
+short Fail(short code, long line)
+{
+    ZIM_TraceErr(code, kSourceFile, line);
+    return code;
+}
+
+CB_LLArray* NewEmptyRecord()
+{
+    CB_LLArray* record = new (std::nothrow) CB_LLArray();
+    if (record == nullptr)
+        ZIM_TraceNewFailed(kSourceFile, __LINE__);
+    return record;
+}
+}  // namespace
+
+COS_BinaryResource::COS_BinaryResource()
+{
+    mRecord = NewEmptyRecord();
+    if (mRecord == nullptr) {
+        SetConstructFailed();
+        ZIM_TraceFileLine(kSourceFile, __LINE__);
+    }
+}
+
+COS_BinaryResource::COS_BinaryResource(CB_LLArray& record)
+{
+    mRecord = ZIM_CopyRecordContainer(record);
+    if (mRecord == nullptr) {
+        SetConstructFailed();
+        ZIM_TraceFileLine(kSourceFile, __LINE__);
+    }
+}
+
+COS_BinaryResource::~COS_BinaryResource()
+{
+    delete mRecord;
+}
+
+short COS_BinaryResource::GetResID(long& id)
+{
+    CX_SInt32* value = mRecord != nullptr ? mRecord->GetAsInt32(kKeyResID) : nullptr;
+    if (value == nullptr)
+        return Fail(kZIMErr_Missing, __LINE__);
+    id = value->Get()->Get();
+    return 0;
+}
+
+short COS_BinaryResource::SetResID(long id)
+{
+    if (mRecord == nullptr || !mRecord->SetWithInt32(kKeyResID, id))
+        return Fail(kZIMErr_Missing, __LINE__);
+    return 0;
+}
+
+short COS_BinaryResource::SetResEnum(char* name)
+{
+    if (mRecord == nullptr || !mRecord->SetWithCString(kKeyEnum, name))
+        return Fail(kZIMErr_Missing, __LINE__);
+    return 0;
+}
+
+short COS_BinaryResource::GetResEnum(CString& name)
+{
+    if (mRecord == nullptr)
+        return Fail(kZIMErr_Missing, __LINE__);
+    if (mRecord->GetAsCString(kKeyEnum, name))
+        return 0;
+    CX_SInt32* id = mRecord->GetAsInt32(kKeyResID);
+    char unnamed[48];
+    snprintf(unnamed, sizeof unnamed, "Unnamed (%ld)", id != nullptr ? id->Get()->Get() : 0L);
+    if (name.Set(unnamed) != 0)
+        return Fail(kZIMErr_Missing, __LINE__);
+    return 0;
+}
+
+short COS_BinaryResource::NewResource(long id)
+{
+    CB_LLArray* record = NewEmptyRecord();
+    if (record == nullptr)
+        return Fail(kZIMErr_Missing, __LINE__);
+    delete mRecord;
+    mRecord = record;
+    return SetResID(id);
+}
+
+short COS_BinaryResource::LoadFromResource(long id)
+{
+    CB_LLArray* record = nullptr;
+    short err = ZIM_ReadRecordResource(kZIM_ResType_XBIN, id, record);
+    if (err != 0)
+        return Fail(err, __LINE__);
+    delete mRecord;
+    mRecord = record;
+    return 0;
+}
+
+short COS_BinaryResource::LoadFromFile(long id)
+{
+    if (mRecord == nullptr)
+        return Fail(kZIMErr_Missing, __LINE__);
+    char path[64];
+    snprintf(path, sizeof path, kFilePath, id);
+    short err = mRecord->ReadFromFile(path);
+    if (err != 0)
+        Fail(err, __LINE__);
+    return err;
+}
+
+short COS_BinaryResource::WriteToFile(long id)
+{
+    if (mRecord == nullptr)
+        return Fail(kZIMErr_Missing, __LINE__);
+    char path[64];
+    snprintf(path, sizeof path, kFilePath, id);
+    short err = mRecord->WriteToFile(path, 0);
+    if (err != 0)
+        Fail(err, __LINE__);
+    return err;
+}
+
+short COS_BinaryResource::SetBinaryData(COS_Handle& data)
+{
+    if (mRecord == nullptr || !mRecord->SetCOS_Handle(kKeyData, data))
+        return Fail(kZIMErr_Missing, __LINE__);
+    return 0;
+}
+
+short COS_BinaryResource::GetBinaryData(COS_Handle& data)
+{
+    if (mRecord == nullptr || !mRecord->GetAsCOS_Handle(kKeyData, data))
+        return Fail(kZIMErr_Missing, __LINE__);
+    return 0;
+}
+
+short COS_BinaryResource::SetBinaryFileName(CString& name)
+{
+    if (mRecord == nullptr || !mRecord->SetWithCString(kKeyFileName, name))
+        return Fail(kZIMErr_Missing, __LINE__);
+    return 0;
+}
+
+short COS_BinaryResource::GetBinaryFileName(CString& name)
+{
+    if (mRecord == nullptr || !mRecord->GetAsCString(kKeyFileName, name))
+        return Fail(kZIMErr_Missing, __LINE__);
+    return 0;
+}

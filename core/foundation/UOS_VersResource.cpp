@@ -1,0 +1,245 @@
+// UOS_VersResource.cpp — COS_VersResource: loading and writing a version record and its
+// keyed texts and numbers.
+#include "UOS_VersResource.h"
+
+#include <cstdio>
+#include <new>
+
+#include "UB_LLArray.h"
+#include "ZIM_ResourceRecords.h"
+#include "ZIM_globale.h"
+
+namespace {
+const char* const kSourceFile = "zim3/Zim/XDialog/UOS_VersResource";
+const char* const kFilePath = ":VersResources:%ld.xdlg";
+
+enum : long {
+    kKeyEnum = 2,
+    kKeyCopyright = 3,
+    kKeyProductName = 9,
+    kKeyDocumentExtension = 11,
+    kKeyAppIconResID = 12,
+    kKeyPackageType = 13,
+    kKeySignature = 14,
+    kKeySubVersionInfo = 15,
+    kKeyResourceVersion = 16,
+};
+
+short Fail(short code, long line)
+{
+    ZIM_TraceErr(code, kSourceFile, line);
+    return code;
+}
+
+CB_LLArray* NewEmptyRecord()
+{
+    CB_LLArray* record = new (std::nothrow) CB_LLArray();
+    if (record == nullptr)
+        ZIM_TraceNewFailed(kSourceFile, __LINE__);
+    return record;
+}
+}  // namespace
+
+COS_VersResource::COS_VersResource()
+{
+    mRecord = NewEmptyRecord();
+    if (mRecord == nullptr) {
+        SetConstructFailed();
+        ZIM_TraceFileLine(kSourceFile, __LINE__);
+    }
+}
+
+COS_VersResource::COS_VersResource(CB_LLArray& record)
+{
+    mRecord = ZIM_CopyRecordContainer(record);
+    if (mRecord == nullptr) {
+        SetConstructFailed();
+        ZIM_TraceFileLine(kSourceFile, __LINE__);
+    }
+}
+
+COS_VersResource::~COS_VersResource()
+{
+    delete mRecord;
+}
+
+short COS_VersResource::GetText(long key, CString& text, bool logged)
+{
+    text.SetNil();
+    if (mRecord == nullptr)
+        return logged ? Fail(kZIMErr_Missing, __LINE__) : static_cast<short>(kZIMErr_Missing);
+    mRecord->GetAsCString(key, text);
+    return 0;
+}
+
+short COS_VersResource::SetText(long key, CString& text, bool logged)
+{
+    if (mRecord == nullptr || !mRecord->SetWithCString(key, text))
+        return logged ? Fail(kZIMErr_Missing, __LINE__) : static_cast<short>(kZIMErr_Missing);
+    return 0;
+}
+
+short COS_VersResource::SetResEnum(char* name)
+{
+    if (mRecord == nullptr || !mRecord->SetWithCString(kKeyEnum, name))
+        return Fail(kZIMErr_Missing, __LINE__);
+    return 0;
+}
+
+short COS_VersResource::GetResEnum(CString& name)
+{
+    return GetText(kKeyEnum, name, true);
+}
+
+short COS_VersResource::NewStringResource(long)
+{
+    return CreateDefaultResourceData();
+}
+
+short COS_VersResource::CreateDefaultResourceData()
+{
+    CB_LLArray* record = NewEmptyRecord();
+    if (record == nullptr)
+        return Fail(kZIMErr_Missing, __LINE__);
+    delete mRecord;
+    mRecord = record;
+    return 0;
+}
+
+void COS_VersResource::Init()
+{
+    // Nothing else can reach the container, so letting go of it means deleting it.
+    delete mRecord;
+    mRecord = nullptr;
+}
+
+short COS_VersResource::LoadFromResource(short id)
+{
+    CB_LLArray* record = nullptr;
+    short err = ZIM_ReadRecordResource(kZIM_ResType_XVER, id, record);
+    if (err != 0)
+        return Fail(err, __LINE__);
+    delete mRecord;
+    mRecord = record;
+    return 0;
+}
+
+short COS_VersResource::LoadFromFile(long id)
+{
+    if (mRecord == nullptr)
+        return Fail(kZIMErr_Missing, __LINE__);
+    char path[64];
+    snprintf(path, sizeof path, kFilePath, id);
+    short err = mRecord->ReadFromFile(path);
+    if (err != 0)
+        Fail(err, __LINE__);
+    return err;
+}
+
+short COS_VersResource::WriteToFile(long id)
+{
+    if (mRecord == nullptr)
+        return Fail(kZIMErr_Missing, __LINE__);
+    char path[64];
+    snprintf(path, sizeof path, kFilePath, id);
+    short err = mRecord->WriteToFile(path, 0);
+    if (err != 0)
+        Fail(err, __LINE__);
+    return err;
+}
+
+short COS_VersResource::Get_VERS_Productname(CString& text)
+{
+    return GetText(kKeyProductName, text, true);
+}
+
+short COS_VersResource::Set_VERS_Productname(CString& text)
+{
+    return SetText(kKeyProductName, text, true);
+}
+
+short COS_VersResource::GetVERS_Copyright(CString& text)
+{
+    return GetText(kKeyCopyright, text, true);
+}
+
+short COS_VersResource::SetVERS_Copyright(CString& text)
+{
+    return SetText(kKeyCopyright, text, true);
+}
+
+short COS_VersResource::GetDocumentExtension(CString& text)
+{
+    return GetText(kKeyDocumentExtension, text, true);
+}
+
+short COS_VersResource::SetDocumentExtension(CString& text)
+{
+    return SetText(kKeyDocumentExtension, text, true);
+}
+
+short COS_VersResource::GetAppIconResID(long& id)
+{
+    return GetVERS_INFO(kKeyAppIconResID, id);
+}
+
+short COS_VersResource::SetAppIconResID(long id)
+{
+    return SetVERS_INFO(kKeyAppIconResID, id);
+}
+
+short COS_VersResource::GetCFBundlePackageType(CString& text)
+{
+    return GetText(kKeyPackageType, text, false);
+}
+
+short COS_VersResource::SetCFBundlePackageType(CString& text)
+{
+    return SetText(kKeyPackageType, text, false);
+}
+
+short COS_VersResource::GetCFBundleSignature(CString& text)
+{
+    return GetText(kKeySignature, text, false);
+}
+
+short COS_VersResource::SetCFBundleSignature(CString& text)
+{
+    return SetText(kKeySignature, text, false);
+}
+
+short COS_VersResource::GetSubVersionInfoTag(CString& text)
+{
+    return GetText(kKeySubVersionInfo, text, false);
+}
+
+short COS_VersResource::SetSubVersionInfoTag(CString& text)
+{
+    return SetText(kKeySubVersionInfo, text, false);
+}
+
+short COS_VersResource::GetResourceVersionTag(CString& text)
+{
+    return GetText(kKeyResourceVersion, text, false);
+}
+
+short COS_VersResource::SetResourceVersionTag(CString& text)
+{
+    return SetText(kKeyResourceVersion, text, false);
+}
+
+short COS_VersResource::GetVERS_INFO(long key, long& value)
+{
+    CX_SInt32* item = mRecord != nullptr ? mRecord->GetAsInt32(key) : nullptr;
+    if (item == nullptr)
+        return Fail(kZIMErr_Missing, __LINE__);
+    value = item->Get()->Get();
+    return 0;
+}
+
+short COS_VersResource::SetVERS_INFO(long key, long value)
+{
+    if (mRecord == nullptr || !mRecord->SetWithInt32(key, value))
+        return Fail(kZIMErr_Missing, __LINE__);
+    return 0;
+}

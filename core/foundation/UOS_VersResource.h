@@ -1,0 +1,73 @@
+// UOS_VersResource.h — COS_VersResource, a version record of the framework's resources
+// ('XVER' resources or ":VersResources:<id>.xdlg" files): product name, copyright, bundle
+// codes and the version-control information text.
+#pragma once
+
+#include "UZIM_Debug.h"
+
+class CB_LLArray;
+class CString;
+
+// The container of a version record: key 2 enum name, 3 copyright line, 9 product name,
+// 11 document extension, 12 int32 resource id of the application icon, 13 bundle package
+// type, 14 bundle signature, 15 the sub-version information text (the version-control facts
+// between "<ZIM_SUBVERSION_INFO>" and "</ZIM_SUBVERSION_INFO>"), 16 resource version tag;
+// any other integer key through GetVERS_INFO and SetVERS_INFO.
+class COS_VersResource : public virtual CZIM_Debug {
+public:
+    COS_VersResource();                             // an empty container
+    explicit COS_VersResource(CB_LLArray& record);  // a deep copy of the container
+    ~COS_VersResource() override;                   // deletes the container
+
+    // Two owners of one container would delete it twice.
+    COS_VersResource(const COS_VersResource&) = delete;
+    COS_VersResource& operator=(const COS_VersResource&) = delete;
+
+    // Every accessor answers 0, or 29002 without a container or when the container operation
+    // failed; that is logged except by the bundle and tag accessors (keys 13-16). The text
+    // getters empty the string first and leave it empty when the key is absent (result 0);
+    // the integer getters answer 29002 and leave the value unchanged when it is absent.
+    short SetResEnum(char* name);
+    short GetResEnum(CString& name);
+
+    // A new empty container; the id is not stored in a version record.
+    short NewStringResource(long id);
+    short CreateDefaultResourceData();
+    // Lets go of the container: afterwards every accessor answers 29002.
+    void Init();
+
+    // The 'XVER' resource with that id of the framework's resource file replaces the
+    // container: 0; 29003 (logged) when there is none, 29016 (logged) when its bytes are no
+    // container; on failure the previous container stays.
+    short LoadFromResource(short id);
+    // Appends the items of the container file ":VersResources:<id>.xdlg" (next to the
+    // application) to the container: the reader's code, logged when not 0.
+    short LoadFromFile(long id);
+    // Writes the container to that file, not scrambled: the writer's code.
+    short WriteToFile(long id);
+
+    short Get_VERS_Productname(CString& text);  // key 9
+    short Set_VERS_Productname(CString& text);
+    short GetVERS_Copyright(CString& text);  // key 3
+    short SetVERS_Copyright(CString& text);
+    short GetDocumentExtension(CString& text);  // key 11
+    short SetDocumentExtension(CString& text);
+    short GetAppIconResID(long& id);  // key 12
+    short SetAppIconResID(long id);
+    short GetCFBundlePackageType(CString& text);  // key 13
+    short SetCFBundlePackageType(CString& text);
+    short GetCFBundleSignature(CString& text);  // key 14
+    short SetCFBundleSignature(CString& text);
+    short GetSubVersionInfoTag(CString& text);  // key 15
+    short SetSubVersionInfoTag(CString& text);
+    short GetResourceVersionTag(CString& text);  // key 16
+    short SetResourceVersionTag(CString& text);
+    short GetVERS_INFO(long key, long& value);
+    short SetVERS_INFO(long key, long value);
+
+protected:
+    short GetText(long key, CString& text, bool logged);
+    short SetText(long key, CString& text, bool logged);
+
+    CB_LLArray* mRecord = nullptr;  // owned
+};

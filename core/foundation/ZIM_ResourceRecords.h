@@ -1,0 +1,23 @@
+// ZIM_ResourceRecords.h — what the resource record classes (string lists, binary and version
+// records) share: reading a record resource of the framework's resource file as a container,
+// and the deep copy of a record's container.
+#pragma once
+
+class CB_LLArray;
+
+// Reads resource (type, id) of the framework's resource file (gResNum) and parses its bytes as
+// a container in stream form. 0 and a new container owned by the caller; 29003 when the file
+// holds no such resource (also for an id outside the 16 bits that resource ids have);
+// 29016 when the bytes are no container; out stays null on any failure.
+short ZIM_ReadRecordResource(unsigned long type, long id, CB_LLArray*& out);
+
+// A new container holding a deep copy of source, made through the stream form in memory;
+// null when memory runs out.
+CB_LLArray* ZIM_CopyRecordContainer(CB_LLArray& source);
+
+// The four-character resource types of the records.
+enum : unsigned long {
+    kZIM_ResType_XSTR = 0x58535452ul,  // 'XSTR' string list
+    kZIM_ResType_XBIN = 0x5842494Eul,  // 'XBIN' binary record
+    kZIM_ResType_XVER = 0x58564552ul,  // 'XVER' version record
+};

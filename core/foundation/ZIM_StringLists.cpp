@@ -1,0 +1,79 @@
+// ZIM_StringLists.cpp — reading texts from the framework's string lists: GetXSTRItem, its
+// C-string forms, and CString's Set(list, index), through which the string classes and the
+// %STR directive of the formatting dialect read their list texts.
+#include "ZIM_StringLists.h"
+
+#include <cstdint>
+
+#include "UOS_StringResource.h"
+#include "UString.h"
+#include "ZIM_CString.h"
+#include "ZIM_globale.h"
+
+namespace {
+const char* const kSourceFile = "zim3/Zim/ZIMBasic/ZIM_CString";
+
+ZIM_ResourceTxtReplaceHook gResourceTxtReplace = nullptr;
+}  // namespace
+
+void ZIM_SetResourceTxtReplaceHook(ZIM_ResourceTxtReplaceHook hook)
+{
+    gResourceTxtReplace = hook;
+}
+
+short GetXSTRItem(CString& out, long list, long index)
+{
+    COSErr err;
+    out.SetNil();
+    // List numbers are resource ids of 16 bits: a wider number names no list, and cutting
+    // it down would read another one.
+    if (list < INT16_MIN || list > INT16_MAX) {
+        err = kZIMErr_NotFound;
+        ZIM_TraceErr(err, kSourceFile, __LINE__);
+        return err;
+    }
+    COS_StringResource strings;
+    if (strings.IsConstructFailed()) {
+        err = kZIMErr_ConstructFailed;
+        return err;
+    }
+    err = strings.LoadFromResource(static_cast<short>(list));
+    if (err != 0)
+        return err;
+    err = strings.GetText(index, out, 1);
+    if (err != 0)
+        return err;
+    if (gResourceTxtReplace != nullptr)
+        gResourceTxtReplace(out);
+    return err;
+}
+
+short ZIM_GetCSTRItem(CString& out, long list, long index)
+{
+    return GetXSTRItem(out, list, index) == 0 ? 1 : 0;
+}
+
+short ZIM_GetCSTRItemTxtMax(char* buf, long size, long list, long index)
+{
+    if (buf == nullptr || size < 1)
+        return 0;
+    buf[0] = 0;
+    CString text;
+    if (text.IsConstructFailed() || !ZIM_GetCSTRItem(text, list, index))
+        return 0;
+    // The caller's buffer, not the text, sets the bound: a longer text is cut.
+    ZIM_StrCpyMax(buf, text.Get(), size - 1);
+    return 1;
+}
+
+short ZIM_GetCSTRItemTxt(char* buf, long list, long index)
+{
+    // This form has no size argument; it used to copy the whole text, however long. It now
+    // writes at most kZIM_CSTRItemTxtSize bytes, which its callers' buffers must hold.
+    return ZIM_GetCSTRItemTxtMax(buf, kZIM_CSTRItemTxtSize, list, index);
+}
+
+short CString::Set(long list, long index)
+{
+    return ZIM_GetCSTRItem(*this, list, index);
+}

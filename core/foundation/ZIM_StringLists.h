@@ -1,0 +1,30 @@
+// ZIM_StringLists.h — texts from the framework's string lists ('XSTR' resources of the
+// framework's resource file): GetXSTRItem and its C-string forms, and the hook through which
+// the application object rewrites every text read this way.
+#pragma once
+
+class CString;
+
+// The application object's ResourceTxtReplace: it may rewrite placeholders in a text just
+// read from a string list, in place. The application object installs the hook when it comes
+// to life and removes it (null) when it ends; the foundation cannot see the application
+// object itself. Without a hook the text stays as read.
+typedef void (*ZIM_ResourceTxtReplaceHook)(CString& text);
+void ZIM_SetResourceTxtReplaceHook(ZIM_ResourceTxtReplaceHook hook);
+
+// out becomes item index of string list list in the application's current language (the
+// list's fallback text when that language has none), then passes through the hook above.
+// 0; otherwise the error (29003 no such list, 29016 a damaged list, 29002 no such item),
+// logged, with out empty.
+short GetXSTRItem(CString& out, long list, long index);
+// GetXSTRItem; 1 when the item was read, else 0.
+short ZIM_GetCSTRItem(CString& out, long list, long index);
+
+// The size of the buffer that ZIM_GetCSTRItemTxt writes into, terminator included.
+enum : long { kZIM_CSTRItemTxtSize = 256 };
+// buf (size bytes) becomes empty and, when the item was read, receives its text, cut to
+// size - 1 bytes and always terminated. 1 when the item was read (also when its text was
+// cut), else 0; nothing is written for a null buf or a size below 1.
+short ZIM_GetCSTRItemTxtMax(char* buf, long size, long list, long index);
+// ZIM_GetCSTRItemTxtMax with size kZIM_CSTRItemTxtSize: buf must hold that many bytes.
+short ZIM_GetCSTRItemTxt(char* buf, long list, long index);
