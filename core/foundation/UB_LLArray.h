@@ -3,8 +3,12 @@
 // nested arrays make it a tree, built with flat calls through the stack of current targets.
 // Model and access in UB_LLArray.cpp, wide text in UB_LLArrayWide.cpp, GetValue and the text
 // conversions in UB_LLArrayConvert.cpp, the stream form in UB_LLArrayStream.cpp, files in
-// UB_LLArrayFile.cpp.
+// UB_LLArrayFile.cpp; iteration and search in UB_LLArrayIterate.cpp, comparison in
+// UB_LLArrayCompare.cpp, deep copies in UB_LLArrayCopy.cpp, the text dump in
+// UB_LLArrayDump.cpp, the XML form in UB_LLArrayXml.cpp.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 
 #include "UB_LLMgr.h"
 #include "UString.h"
@@ -17,6 +21,7 @@
 
 class CB_LLArray;
 class CB_LLResArray;
+class CFile;
 class CStack;
 
 // Type tags of the item kinds.
@@ -70,6 +75,10 @@ public:
     explicit CB_LLArray(CString& path);
     // Filled by ReadStream from a stream already opened for reading; failures are not reported.
     explicit CB_LLArray(CB_Stream& stream);
+    // A deep copy of src's items, made through the stream form in memory. When the copy
+    // cannot be made completely the container stays empty, the construct-failed flag is set
+    // and the trace "File: %s Line: %ld%s" is written.
+    CB_LLArray(CB_LLArray& src);
     // Deletes the target stack, then every item (nested containers with them).
     ~CB_LLArray() override;
 
@@ -185,6 +194,81 @@ public:
     // -39 when reading the items fails (the items read before the failure stay).
     short ReadFromFile(char* path);
 
+    // --- Iteration (UB_LLArrayIterate.cpp). Each call advances the list cursor from where
+    // it stands: start with SetupNextItem(), then call until the end is signalled.
+    // The next item's ID (and its tag when tag is given): 1, or 0 at the end.
+    short NextName(long& id, long* tag);
+    // The next nested-array item whose ID is id (any ID for 0); its ID into found when
+    // given. Null at the end.
+    CX_LLArray* NextArray(long id, long* found);
+    CB_LLArray* NextCB_LLArray(long id, long* found);  // the same, its nested array
+    CX_LLResArray* NextResArray();                    // the next named sub-array item
+
+    // --- Search and count: the caller's cursor stays where it was.
+    // Items of this container plus, recursively, those of its nested arrays; a named
+    // sub-array counts as one item.
+    long CountItems();
+    // The nested-array item of the own list that holds a, or null.
+    CX_LLArray* FindCX_LLTypeToArray(CB_LLArray* a);
+    // Deletes every nested-array item of the own list that holds a (a ends with it); 0.
+    short DeleteCB_LLArray(CB_LLArray* a);
+
+    // --- Comparison (UB_LLArrayCompare.cpp).
+    // Order of two items: -100 both null, -1 / 1 for a null side or the lower tag, then by
+    // value; 0 equal; -300 for kinds that cannot be compared (named sub-arrays, rectangles).
+    short CompareItem(CX_LLTypeBase* a, CX_LLTypeBase* b);
+    // 0 when other holds the same items (same tags, IDs and values, in any order), each
+    // item of this container matched by its own item of other.
+    short Compare(CB_LLArray* other);
+    // 0 when both hold the same multiset of (tag, ID) pairs.
+    short CompareNameType(CB_LLArray* other);
+
+    // --- Deep copies (UB_LLArrayCopy.cpp), always through the stream form in memory. A copy
+    // is made whole or not at all; the process-wide stream flags are left as they were.
+    // Replaces the own items by a copy of src's (another container); on failure the
+    // container keeps its items.
+    void Set(CB_LLArray* src);
+    CB_LLArray& operator=(CB_LLArray& src);
+    CB_LLArray& operator=(CB_LLArray* src);
+    // A new unlinked array item (ID -1) holding a copy of src, of this container when src
+    // is null; null when the copy cannot be made.
+    CX_LLArray* GetCopyFromThis(CB_LLArray* src);
+    CX_LLArray* GetCopyFromThis(std::nullptr_t) { return GetCopyFromThis(static_cast<CB_LLArray*>(nullptr)); }
+    // A new unlinked array item with item's ID holding a copy of its nested array.
+    CX_LLArray* GetCopyFromThis(CX_LLArray* item);
+    // For the first item with the ID: a copy as a new unlinked array item (array items
+    // only, null for other kinds); without such an item a new empty one when create is
+    // non-zero, else null.
+    CX_LLArray* GetCopyFromArray(long id, short create);
+    // Appends a new nested array with the ID to the current target (not pushed) and copies
+    // src's items into it: 1, or 0 when the copy fails (the new array stays, empty).
+    short AddThisArray(long id, CB_LLArray* src);
+    // Deletes the first item with the ID, appends a new nested array with the ID to the
+    // current target, pushes it as the target, then copies src's items into it: 1 or 0.
+    short SetAsArray(long id, CB_LLArray* src);
+
+    // --- Text dump (UB_LLArrayDump.cpp): one line per item into an open file, nested lists
+    // indented by gDumpTabSize. Each answers 1.
+    short Dump(CFile& file);
+    short DumpItem(CB_LLItem* item, CFile& file);
+    // gDumpTabSize spaces, the line with CR, LF and TAB shown as \r, \n and \t, then CR.
+    short DumpWrite(CString& line, CFile& file);
+    short DumpToFile(char* path);  // writes nothing
+
+    // --- XML form (UB_LLArrayXml.cpp): int32, 8-bit text and nested-array items only.
+    // out = the declaration and the saved tree: 0, or -1 (out unchanged).
+    short ExportXml(CString& out);
+    // Replaces the items by those of the document: 0 (an empty text leaves the container
+    // empty); -1, with the items left as they were, for text that does not parse, holds no
+    // "ZMRoot" element, or passes the reader's limits (kZIMXml_..., below).
+    short ImportXml(CString& text);
+    // Container file at source to an XML text file at target (creator 'CWIE'): the read's
+    // code, -1 when the export fails (the target is not touched), else the write's code.
+    short ConvertCB_LLArraytoXml(char* source, char* target);
+    // XML text file at source to a container file at target: the first failing step's
+    // code, else 0.
+    short ConvertXmlToCB_LLArray(char* source, char* target);
+
 protected:
     // The target stack follows the container when a pushed array is deleted through it.
     void ForgetTargetsIn(CX_LLTypeBase* item);
@@ -215,3 +299,28 @@ Payload* CB_LLArray::FindPayload(long id)
 // Instances of GetValue.
 extern template long CB_LLArray::GetValue<long>(long, long);
 extern template short CB_LLArray::GetValue<short>(long, short);
+
+// Resets list's cursor and walks its nested arrays with ID id (all for 0): the first whose
+// text item key equals text byte for byte, or null. list's cursor stays behind it.
+CB_LLArray* FindArrayWithString(long key, char* text, CB_LLArray* list, long id);
+// Null for a null item or one that holds no nested array; else a copy as GetCopyFromThis.
+CX_LLArray* Clone(CX_LLTypeBase* item);
+// A new unlinked item of the same tag and ID with a copy of the value, for tags 3, 4, 5,
+// 7, 1000 and 1500; null for every other item and for a null one.
+CX_LLTypeBase* CloneLinkedElement(CX_LLTypeBase* item);
+
+// Indentation of the text dump in spaces: +4 for each nested level being dumped, never
+// below 0. Process-wide: one dump runs at a time.
+extern int32_t gDumpTabSize;
+
+// Limits of the XML reader. A document from outside is refused beyond them, before any
+// item changes: its size in bytes; the nodes the parser would make of it (elements, comments
+// and words of text: each costs far more memory than its bytes); and the attributes of one
+// element (the parser checks each new attribute against all earlier ones, so their number
+// costs quadratic time). Nested arrays are followed to kZIMStream_MaxNesting levels, as the
+// stream reader does, so an imported tree can always be copied and stored.
+enum : long {
+    kZIMXml_MaxTextBytes = 8L * 1024 * 1024,
+    kZIMXml_MaxNodes = 500000,
+    kZIMXml_MaxAttributes = 256,
+};

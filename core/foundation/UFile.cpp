@@ -122,7 +122,7 @@ short CFile::Create(char* creator, char* type)
     FSSpec spec;
     OSErr err = SpecOfPath(mPath, &spec);
     if (err != noErr && err != fnfErr)
-        return err;   // a missing volume or folder: the specification names nothing
+        return err;   // a missing volume or folder: the file specification names nothing
     return FSpCreate(&spec, OS_Str2OSType(creator), OS_Str2OSType(type), smSystemScript);
 }
 

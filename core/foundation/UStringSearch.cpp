@@ -709,7 +709,7 @@ short CString::GetFSSpec(FSSpec& spec)
             return err;
         return SetFSSpec(spec, kZIMUTF_ToMacRoman);
     }
-    // Not there (yet): the specification of the item the full path describes.
+    // Not there (yet): the file specification of the item the full path describes.
     long n = Len();
     if (n > SHRT_MAX)
         return kZIMErr_PathConversion;

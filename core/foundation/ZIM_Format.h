@@ -39,9 +39,9 @@ enum : long { kZIMFormatSpecMax = 256 };
 
 // p points just after a "%". spec becomes "%", then every character from p up to and
 // including the first ASCII letter, then the next character when it is 'd' or 'x' ("%5.2f",
-// "%hd", "%% d"; the rest of the text when no letter follows). Returns the spec's length.
+// "%hd", "%% d"; the rest of the text when no letter follows). Returns the conversion's length.
 long ZIM_Sprintf_GetFormatStr(char* spec, char* p);
-// The same over UTF-16 units; last (when not null) receives the spec's last unit.
+// The same over UTF-16 units; last (when not null) receives the conversion's last unit.
 long ZIM_Sprintf_GetFormatStrW(unsigned short* spec, unsigned short* p, unsigned short* last);
 
 // When the text at *pos begins with name: advances *pos past it and returns 1; else 0.

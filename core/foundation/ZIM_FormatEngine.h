@@ -56,7 +56,7 @@ bool ZIM_FormatValueFromDouble(const ZIMFormatConversion& c, double value, ZIMFo
 // null text prints "NULL PTR", %n prints nothing and writes nothing.
 void ZIM_FormatConversion(const ZIMFormatConversion& c, const ZIMFormatValue& v, char* out, long size);
 
-// Span of the spec that starts after a "%" at p (n characters available): up to and
+// Span of the conversion that starts after a "%" at p (n characters available): up to and
 // including the first ASCII letter, and the next character when it is 'd' or 'x'.
 template <typename Unit>
 long ZIM_FormatSpecSpan(const Unit* p, long n)

@@ -1,6 +1,6 @@
 // ZIM_FormatSpec.cpp — the C conversions of the formatting dialect: a spec parsed, its
 // argument read by its real type, formatted into a bounded scratch buffer; the one-value
-// formatters OS_SprintfValue(Double), the spec and directive helpers of both walks, and the
+// formatters OS_SprintfValue(Double), the conversion and directive helpers of both walks, and the
 // wide walk's work text. The walks themselves are in ZIM_Format.cpp.
 #include <sys/types.h>
 
@@ -115,7 +115,7 @@ bool SpecToAscii(const unsigned short* spec, char (&out)[kZIMFormatSpecMax])
 }
 
 // Shared end of the one-value formatters: spec parsed, value filled by fill, the text
-// (with the spec's trailing text) converted into buf.
+// (with the conversion's trailing text) converted into buf.
 template <typename Fill>
 long SprintfOneValue(unsigned short* buf, long n, unsigned short* spec, Fill fill)
 {

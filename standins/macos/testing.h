@@ -23,3 +23,5 @@ bool IsHandleLocked(Handle h);
 #include "HIToolbox/testing_scrap.h"
 #include "HIToolbox/testing_alerts.h"
 #include "QD/testing_text_widths.h"
+#include "HIToolbox/testing_navigation.h"
+#include "AE/testing_ae.h"

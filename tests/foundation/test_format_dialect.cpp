@@ -1,6 +1,6 @@
 // The formatting dialect: named directives, C conversions read by their real type and
 // bounded to their scratch buffer, "%%", the 8-bit and UTF-16 walks, the one-value
-// formatters and the spec helpers.
+// formatters and the conversion helpers.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -239,7 +239,7 @@ TEST(FormatDialect, CConversionsGiveTheCLibraryText)
     EXPECT_EQ(Fmt("%5.2f%s", 3.14159, "x"), " 3.14x");
     EXPECT_EQ(Fmt("%d", 42), "42");
     EXPECT_EQ(Fmt("%c|%08X|%-10s|", 'q', 0xBEEFu, "left"), "q|0000BEEF|left      |");
-    EXPECT_EQ(Fmt("%dx%d", 100, 200), "100x200");  // the x after d joins the spec and prints as text
+    EXPECT_EQ(Fmt("%dx%d", 100, 200), "100x200");  // the x after d joins the conversion and prints as text
     EXPECT_EQ(Fmt("%hd|%hx", 70000, 0x12345), "4464|2345");
     EXPECT_EQ(Fmt("%e|%g|%E", 1.5, 0.25, 2.0), "1.500000e+00|0.25|2.000000E+00");
 }

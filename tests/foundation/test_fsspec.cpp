@@ -15,7 +15,7 @@ struct FullPathCase {
     const char* want;
 };
 
-// Reference folder Disk:A:B:; the specification held "Keep:" before.
+// Reference folder Disk:A:B:; the file specification held "Keep:" before.
 const FullPathCase kFullPath[] = {
     {"..:..:x", 0, "Disk:x"},
     {"..:x", 0, "Disk:A:x"},

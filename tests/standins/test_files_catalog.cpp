@@ -70,9 +70,9 @@ TEST_F(Catalog, FilesReportKindLengthsDatesAndOpenForks)
     EXPECT_EQ(PBGetCatInfoSync(&missing), fnfErr);
     EXPECT_EQ(missing.hFileInfo.ioResult, fnfErr);
     CInfoPBRec indexed = {};
-    indexed.hFileInfo.ioFDirIndex = 1;
+    indexed.hFileInfo.ioFDirIndex = 3;
     indexed.hFileInfo.ioDirID = spec.parID;
-    EXPECT_EQ(PBGetCatInfoSync(&indexed), paramErr) << "listing by index is not provided";
+    EXPECT_EQ(PBGetCatInfoSync(&indexed), fnfErr) << "the folder holds two entries";
 }
 
 TEST_F(Catalog, FoldersReportTheirIdEntriesAndParent)

@@ -178,6 +178,20 @@ OSErr OpenItemFork(const Item& item, bool resource, SInt8 permission, short* ref
         fork.fd = open(item.posix.c_str(), flags | O_CLOEXEC | O_NOCTTY);
         if (fork.fd < 0)
             return ErrnoToOSErr(errno);
+        // Other processes learn the share mode through locks on the file (FilesLocks.cpp).
+        err = ShareLock(fork.fd, want.write, want.denyWrite);
+        if (err != noErr && (permission & 0x0F) == fsCurPerm && want.write) {
+            close(fork.fd);   // the default permission settles for reading
+            fork.canWrite = want.write = false;
+            fork.fd = open(item.posix.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+            if (fork.fd < 0)
+                return ErrnoToOSErr(errno);
+            err = ShareLock(fork.fd, false, want.denyWrite);
+        }
+        if (err != noErr) {
+            close(fork.fd);
+            return err;
+        }
     } else {
         auto found = gResourceBuffers.find(key);
         if (found == gResourceBuffers.end()) {
@@ -445,6 +459,16 @@ HFSUniStr255 UniNameOf(const std::string& posix)
 const UniChar kResourceForkName[] = {'R', 'E', 'S', 'O', 'U', 'R', 'C', 'E', '_', 'F', 'O', 'R', 'K'};
 
 }  // namespace
+
+OSErr RefOfPosix(const std::string& posixPath, FSRef* ref)
+{
+    return MakeRef(posixPath, ref);
+}
+
+OSErr PosixOfRef(const FSRef* ref, std::string* posixPath)
+{
+    return PathOfRef(ref, posixPath);
+}
 
 OpenState OpenForksOf(const struct stat& st)
 {
@@ -848,10 +872,10 @@ OSErr PBGetCatInfoSync(CInfoPBPtr paramBlock)
     DirInfo& dir = paramBlock->dirInfo;
     short index = file.ioFDirIndex;
     OSErr err = noErr;
-    if (index > 0)
-        err = paramErr;   // listing a folder by index is not provided yet
     Item item;
-    if (err == noErr) {
+    if (index > 0) {
+        err = ItemAtIndex(file.ioVRefNum, file.ioDirID, index, &item);
+    } else {
         std::string name;
         if (index == 0 && file.ioNamePtr != nullptr)
             name.assign(reinterpret_cast<const char*>(file.ioNamePtr + 1), file.ioNamePtr[0]);
@@ -864,7 +888,7 @@ OSErr PBGetCatInfoSync(CInfoPBPtr paramBlock)
         file.ioResult = err;
         return err;
     }
-    if (index < 0 && file.ioNamePtr != nullptr) {
+    if (index != 0 && file.ioNamePtr != nullptr) {
         memcpy(file.ioNamePtr, item.spec.name, static_cast<size_t>(item.spec.name[0]) + 1);
     }
     file.ioVRefNum = kRootVRefNum;
@@ -976,6 +1000,8 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
                 flags |= kFSNodeLockedMask;
             if (facts.folder)
                 flags |= kFSNodeIsDirectoryMask;
+            else if (item.st.st_nlink > 1)
+                flags |= kFSNodeHardLinkMask;
             if (facts.open.resource)
                 flags |= kFSNodeResOpenMask;
             if (facts.open.data)
@@ -1071,6 +1097,7 @@ long qm_testing::OpenForkCount()
 void qm_testing::ResetFiles()
 {
     CloseAllForks();
+    CloseAllIterators();
     ResetPaths();
     SetAppleDoubleForced(false);
 }

@@ -208,6 +208,7 @@ enum : UInt16 {
     kFSNodeResOpenMask = 0x0004,
     kFSNodeDataOpenMask = 0x0008,
     kFSNodeIsDirectoryMask = 0x0010,
+    kFSNodeHardLinkMask = 0x0020,   // a file with more than one name (link count above 1)
     kFSNodeForkOpenMask = 0x0080,
 };
 struct FSCatalogInfo {
@@ -269,7 +270,10 @@ OSErr SetEOF(short refNum, long logEOF);
 
 // ioFDirIndex 0: the item named ioNamePtr (a name or partial path) in folder ioDirID, or the
 // folder itself when the name is null or empty; negative: the folder ioDirID itself, its
-// name written to ioNamePtr when given (room for 64 bytes). Listing by index comes later.
+// name written to ioNamePtr when given (room for 64 bytes); positive: the entry of that
+// number (from 1) in the folder's listing, its name written to ioNamePtr when given, fnfErr
+// past the last entry. A listing is bytewise by POSIX name, side files hidden, and a
+// symbolic link is an entry of its own (never the folder or file it leads to).
 OSErr PBGetCatInfoSync(CInfoPBPtr paramBlock);
 
 // --- File references ---
@@ -285,6 +289,62 @@ OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* f
                  SInt8 permissions, FSIORefNum* forkRefNum);
 OSErr FSCloseFork(FSIORefNum forkRefNum);
 OSErr FSFlushFork(FSIORefNum forkRefNum);
+// Reads and writes at a position (positionMode fsAtMark, fsFromStart, fsFromLEOF,
+// fsFromMark) and leave the mark behind the bytes moved. actualCount (may be null) is
+// always the count really moved: eofErr with the bytes that were there at the end, the
+// system's error with the bytes written before it. A position before the start is posErr.
+OSErr FSReadFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount requestCount,
+                 void* buffer, ByteCount* actualCount);
+OSErr FSWriteFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount requestCount,
+                  const void* buffer, ByteCount* actualCount);
+OSErr FSGetForkPosition(FSIORefNum forkRefNum, SInt64* position);
+OSErr FSSetForkPosition(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset);
+OSErr FSGetForkSize(FSIORefNum forkRefNum, SInt64* forkSize);
+OSErr FSSetForkSize(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset);
+
+// --- Items by file reference ---
+// Names are UTF-16 as the user sees them: '/' stands for ':' of the POSIX name. An empty
+// name, ".", "..", a NUL or a name too long for the file system is bdNamErr.
+typedef UInt32 TextEncoding;
+enum : TextEncoding { kTextEncodingUnknown = 0xFFFF };
+// An empty file (0644) or folder (0755) in the parent folder; dupFNErr when the name is
+// taken. whichInfo must be kFSCatInfoNone (nothing else can be set at creation here).
+OSErr FSCreateFileUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
+                          FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, FSRef* newRef,
+                          FSSpec* newSpec);
+OSErr FSCreateDirectoryUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
+                               FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, FSRef* newRef,
+                               FSSpec* newSpec, UInt32* newDirID);
+// Renames in place, never over another item (dupFNErr); fLckdErr for a locked file. The
+// encoding hint is not needed: names are Unicode.
+OSErr FSRenameUnicode(const FSRef* ref, UniCharCount nameLength, const UniChar* name,
+                      TextEncoding textEncodingHint, FSRef* newRef);
+// Deletes a file, a symbolic link (not what it leads to) or an empty folder: fBsyErr while a
+// fork is open or the folder holds anything, fLckdErr for a locked file.
+OSErr FSDeleteObject(const FSRef* ref);
+
+// --- Listing folders: catalog iterators ---
+// An iterator lists one folder level (kFSIterateFlat) in the listing order of
+// PBGetCatInfoSync; the names are read when it opens, so a batch never repeats or skips an
+// entry when the folder changes meanwhile (an entry gone by then is left out). The node
+// flags of an entry describe the entry itself: a symbolic link is never a folder.
+typedef struct OpaqueFSIterator* FSIterator;
+typedef UInt32 FSIteratorFlags;
+enum : FSIteratorFlags { kFSIterateFlat = 0, kFSIterateSubtree = 1 };
+typedef unsigned long ItemCount;
+enum : OSErr {
+    errFSNotAFolder = -1407,         // the container is no folder
+    errFSNoMoreItems = -1417,        // the listing is used up (with the last entries, if any)
+    errFSBadItemCount = -1418,       // maximumObjects is 0
+    errFSBadIteratorFlags = -1422,   // only flat iteration is provided
+    errFSIteratorNotFound = -1423,   // not an open iterator
+};
+OSErr FSOpenIterator(const FSRef* container, FSIteratorFlags iteratorFlags, FSIterator* iterator);
+OSErr FSCloseIterator(FSIterator iterator);
+// Up to maximumObjects next entries; each output array (may be null) has room for that many.
+OSErr FSGetCatalogInfoBulk(FSIterator iterator, ItemCount maximumObjects, ItemCount* actualObjects,
+                           Boolean* containerChanged, FSCatalogInfoBitmap whichInfo, FSCatalogInfo* catalogInfos,
+                           FSRef* refs, FSSpec* specs, HFSUniStr255* names);
 
 // --- Conversions for other stand-in code (text only: nothing is looked up on disk) ---
 // "Root:home:a/b" <-> "/home/a:b"; UTF-8 on both sides. A trailing ':' gives a trailing '/'

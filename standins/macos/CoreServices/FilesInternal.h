@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CoreServices/Files.h"
 
@@ -35,6 +36,9 @@ bool Utf8ToMacRoman(const std::string& utf8, std::string* macRoman);
 size_t Utf8ToUtf16(const std::string& utf8, UniChar* out, size_t capacity);
 // A platform name (Mac Roman, '/' standing for ':') to the POSIX name, or bdNamErr.
 OSErr PosixNameOf(const std::string& platformName, std::string* posixName);
+// A name as the user sees it (UTF-16, '/' standing for ':') to the POSIX name, or bdNamErr
+// for an empty name, ".", "..", a NUL, an unpaired surrogate or a name that is too long.
+OSErr PosixNameOfUnicode(UniCharCount length, const UniChar* name, std::string* posixName);
 // The platform name of an existing POSIX entry: its Mac Roman form with ':' shown as '/',
 // or the shortened "start#ID.ext" form when that does not fit in 63 bytes.
 OSErr PlatformNameOf(const std::string& posixName, const struct stat& st, std::string* name);
@@ -66,6 +70,17 @@ OSErr SpecOfPosix(const std::string& posixPath, FSSpec* spec);
 // The default folder (the program's folder) as a POSIX path.
 OSErr DefaultFolder(std::string* posixFolder);
 
+// --- File references and listings ---
+// The reference of an absolute POSIX path that is already canonical (its folders resolved),
+// and the path a reference holds.
+OSErr RefOfPosix(const std::string& posixPath, FSRef* ref);
+OSErr PosixOfRef(const FSRef* ref, std::string* posixPath);
+// The entries of a folder: POSIX names in bytewise order, side files, "." and ".." left out.
+OSErr ListFolder(const std::string& posixFolder, std::vector<std::string>* names);
+// The entry of that number (from 1) of folder dirID's listing, the entry itself (a link is
+// not followed); fnfErr past the end.
+OSErr ItemAtIndex(short vRefNum, long dirID, short index, Item* item);
+
 // --- Finder information and resource forks ---
 // 32 bytes of Finder information (zero when none is stored).
 OSErr ReadFinderInfo(const std::string& posixFile, uint8_t finderInfo[32]);
@@ -85,11 +100,16 @@ struct OpenState {
     bool resource = false;
 };
 OpenState OpenForksOf(const struct stat& st);
+// Shows a data fork's share mode to other processes and honours theirs: permErr when this
+// path would write while another process's path keeps writers out, or would keep writers
+// out while another process's path writes. File systems without locks share freely.
+OSErr ShareLock(int fd, bool write, bool denyWrite);
 
 // --- Test face state ---
 bool AppleDoubleForced();
 void SetAppleDoubleForced(bool on);
 void ResetPaths();
 void CloseAllForks();
+void CloseAllIterators();
 
 }  // namespace qm_files

@@ -1,0 +1,31 @@
+# Run as a test (cmake -P): the bundle at BUNDLE must define exactly the dynamic symbols in
+# EXPORTS (";"-separated), and every line of the file MARKERS must stand in its bytes.
+execute_process(COMMAND ${NM} -D --defined-only ${BUNDLE}
+  OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${BUNDLE}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(defined "")
+foreach(line IN LISTS lines)
+  # "<address> <type> <name>"
+  if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.+)$")
+    list(APPEND defined "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT defined)
+set(expected ${EXPORTS})
+list(SORT expected)
+if(NOT defined STREQUAL expected)
+  message(FATAL_ERROR "exported symbols of ${BUNDLE}:\n  ${defined}\nexpected only:\n  ${expected}")
+endif()
+
+file(STRINGS ${MARKERS} wanted)
+file(STRINGS ${BUNDLE} texts)
+foreach(marker IN LISTS wanted)
+  string(FIND "${texts}" "${marker}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "marker not found in ${BUNDLE}: ${marker}")
+  endif()
+endforeach()
+message(STATUS "${BUNDLE}: exports ${defined}; markers present")

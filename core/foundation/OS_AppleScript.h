@@ -1,0 +1,16 @@
+// OS_AppleScript.h — running AppleScript source text with the system's script interpreter,
+// the command-line tool "osascript", started with an argument vector (never through a
+// shell). The file functions use it to drive the archiver.
+#pragma once
+
+// 1 when the interpreter can be found on the program search path, else 0.
+short IsAppleScriptAvailable();
+
+// Compiles and runs the source text. 0 when the script ran; 29003 when no interpreter can
+// be started; -1 when the script failed.
+short ExecuteAppleScriptSourceText(char* text);
+
+// Runs the script's run handler ("on run argv") with the texts as its parameters, in this
+// order. The texts are handed over as data: whatever they hold never becomes part of the
+// script. Results as ExecuteAppleScriptSourceText.
+short ExecuteAppleScriptWithParameters(char* text, char** parameters, long count);

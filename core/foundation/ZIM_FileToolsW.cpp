@@ -1,0 +1,413 @@
+// ZIM_FileToolsW.cpp — the wide-path file functions over the factory's file-system,
+// file-access and date-time services: each object is held by an InPtr and ended when the
+// function returns.
+#include "ZIM_FileToolsW.h"
+
+#include <climits>
+
+#include "IOS_DateTime.h"
+#include "IOS_FileAccess.h"
+#include "IOS_FileSystem.h"
+#include "UInPtr.h"
+#include "UOS_Handle.h"
+#include "UString.h"
+#include "UWString.h"
+#include "ZIM_ErrorCodes.h"
+#include "ZIM_ObjectFactory.h"
+#include "ZIM_ObjectIds.h"
+
+namespace {
+
+const unsigned short kColon = ':';
+const unsigned short kSlash = '/';
+const unsigned short kBackslash = '\\';
+
+// A new file-system object set on the path (the result of Initialize is not examined), or
+// null when the factory gives none.
+IOS_FileSystem* FileSystemOn(CWString& path)
+{
+    IOS_FileSystem* fs = static_cast<IOS_FileSystem*>(ZIM_CreateObject(kZIMObjFileSystem, nullptr));
+    if (fs != nullptr)
+        fs->Initialize(path.GetIOS_WString(), nullptr, nullptr);
+    return fs;
+}
+
+IOS_FileAccess* NewFileAccess()
+{
+    return static_cast<IOS_FileAccess*>(ZIM_CreateObject(kZIMObjFileAccess, nullptr));
+}
+
+// The information bits of the item; 0 when they cannot be read. ok: Information succeeded.
+long InformationOf(CWString& path, bool* ok)
+{
+    if (ok != nullptr)
+        *ok = false;
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    if (fs == nullptr)
+        return 0;
+    long info = 0;
+    short err = fs->Information(info);
+    if (ok != nullptr)
+        *ok = err == 0;
+    return err == 0 ? info : 0;
+}
+
+// Writes the bytes into the file at path, created when missing: CreateFile (result not
+// examined), the data fork opened for writing, cut to 0, written, closed.
+short WriteBytes(CWString& path, void* bytes, unsigned long count)
+{
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    InPtr<IOS_FileAccess> access(NewFileAccess());
+    if (fs == nullptr || access == nullptr)
+        return kZIMErr_WrongObject;
+    short err = access->Initalize(fs.operator->());
+    if (err != 0)
+        return err;
+    access->CreateFile();
+    err = access->OpenFork(IOS_FileAccess::kFileAccessDataFork, IOS_FileAccess::kFileAccessWrite);
+    if (err != 0)
+        return err;
+    access->SetSize(0);
+    unsigned long written = count;
+    err = access->WriteBytes(bytes, written);
+    access->Close();
+    return err;
+}
+
+// The separator ZIM_ExtractUniFileNameW splits at, and the text it splits (a colon path is
+// first made full by the service).
+unsigned short SeparatorAndText(CWString& path, short posix, CWString& text)
+{
+    text.Set(path);
+    if (posix)
+        return kSlash;
+    long len = path.Len();
+    unsigned short c0 = path.GetChar(0);
+    unsigned short c1 = len > 1 ? path.GetChar(1) : 0;
+    unsigned short c2 = len > 2 ? path.GetChar(2) : 0;
+    if ((c0 == kBackslash && c1 == kBackslash) || (c1 == kColon && c2 == kBackslash) || c0 == kBackslash)
+        return kBackslash;
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    if (fs != nullptr)
+        fs->GetFullPath(text.GetIOS_WString(), kOSPathStyleColon);
+    return kColon;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Existence and kind
+
+short ZIM_FileExistW(CWString& path)
+{
+    bool ok = false;
+    InformationOf(path, &ok);
+    return ok ? 1 : 0;
+}
+
+short ZIM_FileExistTimeoutW(CWString& path, unsigned long timeoutMs, short* error)
+{
+    short found = ZIM_FileExistW(path);
+    if (error != nullptr)
+        *error = found ? 0 : static_cast<short>(kZIMErr_FileNotFound);
+    return found;
+}
+
+void FileExistThreadW(ZIM_FileExistRecord* record)
+{
+    if (record == nullptr)
+        return;
+    record->result = 0;
+    CWString path(record->path);
+    record->result = ZIM_FileExistW(path) ? 0 : static_cast<short>(kZIMErr_FileNotFound);
+}
+
+short ZIM_IsFolderW(CWString& path)
+{
+    return (InformationOf(path, nullptr) & kOSInfoFolder) != 0 ? 1 : 0;
+}
+
+short ZIM_IsFolderTimeoutW(CWString& path, unsigned long timeoutMs, short* error)
+{
+    short folder = ZIM_IsFolderW(path);
+    if (error != nullptr)
+        *error = folder ? 0 : static_cast<short>(kZIMErr_FileNotFound);
+    return folder;
+}
+
+void ZIM_IsFolderThreadW(ZIM_FileExistRecord* record)
+{
+    if (record == nullptr)
+        return;
+    record->result = 0;
+    CWString path(record->path);
+    record->result = ZIM_IsFolderW(path) ? 0 : static_cast<short>(kZIMErr_FileNotFound);
+}
+
+long OS_FileFolderTypeW(CWString& path)
+{
+    return InformationOf(path, nullptr);
+}
+
+long OS_GetFileAttributW(CWString& path)
+{
+    return InformationOf(path, nullptr);
+}
+
+short ZIM_IsFileReadOnlyW(CWString& path)
+{
+    return (InformationOf(path, nullptr) & kOSInfoLocked) != 0 ? 1 : 0;
+}
+
+short ZIM_FileIsReadOnlyW(CWString& path)
+{
+    return ZIM_IsFileReadOnlyW(path);
+}
+
+short ZIM_IsFileWriteAbleW(CWString& path)
+{
+    if (!ZIM_FileExistW(path))
+        return 0;
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    InPtr<IOS_FileAccess> access(NewFileAccess());
+    if (fs == nullptr || access == nullptr || access->Initalize(fs.operator->()) != 0)
+        return 0;
+    if (access->OpenFork(IOS_FileAccess::kFileAccessDataFork, IOS_FileAccess::kFileAccessSharedRead) != 0)
+        return 0;
+    access->Close();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Changes
+
+short ZIM_FileTouchW(CWString& path)
+{
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    return fs != nullptr && fs->Touch() == 0 ? 1 : 0;
+}
+
+short ZIM_FileDeleteW(CWString& path)
+{
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    return fs != nullptr && fs->DeleteFile() == 0 ? 1 : 0;
+}
+
+short ZIM_CreateFolderW(CWString& path)
+{
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    return fs != nullptr ? fs->CreateFolder() : static_cast<short>(kZIMErr_WrongObject);
+}
+
+short ZIM_FileRenameW(CWString& newName, CWString& path)
+{
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    return fs != nullptr ? fs->RenameFile(newName.GetIOS_WString()) : static_cast<short>(kZIMErr_WrongObject);
+}
+
+short ZIM_FileCopyW(CWString& destination, CWString& source, short noOverwrite)
+{
+    InPtr<IOS_FileSystem> target(FileSystemOn(destination));
+    if (target == nullptr)
+        return kZIMErr_WrongObject;
+    CWString folder;
+    CWString name;
+    short err = target->GetPath(folder.GetIOS_WString(), kOSPathStyleColon);
+    if (err == 0)
+        err = target->GetFileName(name.GetIOS_WString());
+    if (err != 0)
+        return err;
+    InPtr<IOS_FileSystem> from(FileSystemOn(source));
+    InPtr<IOS_FileSystem> into(FileSystemOn(folder));
+    if (from == nullptr || into == nullptr)
+        return kZIMErr_WrongObject;
+    if (noOverwrite && ZIM_FileExistW(destination))
+        return kZIMErr_NotSupported;
+    return from->CopyFile(into.operator->(), name.GetIOS_WString());
+}
+
+short ZIM_FolderCopyW(CWString& destinationFolder, CWString& sourceFolder)
+{
+    InPtr<IOS_FileSystem> from(FileSystemOn(sourceFolder));
+    InPtr<IOS_FileSystem> into(FileSystemOn(destinationFolder));
+    if (from == nullptr || into == nullptr)
+        return kZIMErr_WrongObject;
+    return from->CopyFolder(into.operator->(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole files
+
+short ZIM_FileReadW(CWString& path, CString& text)
+{
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    InPtr<IOS_FileAccess> access(NewFileAccess());
+    if (fs == nullptr || access == nullptr)
+        return kZIMErr_WrongObject;
+    short err = access->Initalize(fs.operator->());
+    if (err == 0)
+        err = access->OpenFork(IOS_FileAccess::kFileAccessDataFork, IOS_FileAccess::kFileAccessRead);
+    if (err == 0) {
+        unsigned long long size = access->GetSize();
+        // An empty file is a failure here, as it always was for this reader.
+        if (size == 0 || size > static_cast<unsigned long long>(LONG_MAX - 2) ||
+            !text.SetBufferSize(static_cast<long>(size), 1)) {
+            err = kZIMErr_OutOfMemory;
+        } else {
+            unsigned long count = static_cast<unsigned long>(size);
+            err = access->ReadBytes(text.Get(), count);
+            if (err == 0)
+                text.Get()[count] = 0;
+        }
+    }
+    access->Close();
+    return err;
+}
+
+short ZIM_FileWriteW(CWString& path, CString& text)
+{
+    return WriteBytes(path, text.Get(), static_cast<unsigned long>(text.Len()));
+}
+
+short ZIM_FileReadDataW(CWString& path, COS_Handle& data)
+{
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    InPtr<IOS_FileAccess> access(NewFileAccess());
+    if (fs == nullptr || access == nullptr)
+        return kZIMErr_WrongObject;
+    short err = access->Initalize(fs.operator->());
+    if (err == 0)
+        err = access->OpenFork(IOS_FileAccess::kFileAccessDataFork, IOS_FileAccess::kFileAccessRead);
+    if (err == 0) {
+        unsigned long long size = access->GetSize();
+        if (size > static_cast<unsigned long long>(LONG_MAX) || !data.SetSize(static_cast<long>(size))) {
+            err = kZIMErr_OutOfMemory;
+        } else if (size > 0) {
+            bool wasLocked = data.IsLocked() != 0;
+            unsigned long count = static_cast<unsigned long>(size);
+            err = access->ReadBytes(data.Lock(), count);
+            if (!wasLocked)
+                data.Unlock();
+        }
+    }
+    access->Close();
+    return err;
+}
+
+short ZIM_FileWriteDataW(CWString& path, COS_Handle& data)
+{
+    long size = data.GetSize();
+    bool wasLocked = data.IsLocked() != 0;
+    char* bytes = size > 0 ? data.Lock() : nullptr;
+    short err = WriteBytes(path, bytes, static_cast<unsigned long>(size > 0 ? size : 0));
+    if (size > 0 && !wasLocked)
+        data.Unlock();
+    return err;
+}
+
+short ZIM_ValidFilePathW(CWString& path)
+{
+    if (ZIM_FileExistW(path))
+        return 1;
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    InPtr<IOS_FileAccess> access(NewFileAccess());
+    if (fs == nullptr || access == nullptr || access->Initalize(fs.operator->()) != 0)
+        return 0;
+    // The probe is created exclusively: should something have appeared under the name since
+    // the test above, creating fails and that item is left alone.
+    if (access->CreateFile() != 0)
+        return 0;
+    short err = access->OpenFork(IOS_FileAccess::kFileAccessDataFork, IOS_FileAccess::kFileAccessWrite);
+    if (err == 0) {
+        char probe[] = "_TestData_";
+        unsigned long count = sizeof probe - 1;
+        err = access->WriteBytes(probe, count);
+        access->Close();
+    }
+    ZIM_FileDeleteW(path);   // the probe goes whether or not it could be written
+    return err == 0 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Dates
+
+short ZIM_GetModifyDateW(CWString& path, CWString& text)
+{
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    InPtr<IOS_DateTime> date(static_cast<IOS_DateTime*>(ZIM_CreateObject(kZIMObjDateTime, nullptr)));
+    if (fs == nullptr || date == nullptr)
+        return kZIMErr_WrongObject;
+    short err = fs->GetModifyDate(date.operator->());
+    if (err != 0)
+        return err;
+    return date->ToString(text.GetIOS_WString(), 4);
+}
+
+short ZIM_GetModifyDateAsUIntW(CWString& path, unsigned long* value)
+{
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    InPtr<IOS_DateTime> date(static_cast<IOS_DateTime*>(ZIM_CreateObject(kZIMObjDateTime, nullptr)));
+    if (fs == nullptr || date == nullptr)
+        return kZIMErr_WrongObject;
+    short err = fs->GetModifyDate(date.operator->());
+    if (err != 0)
+        return err;
+    return date->ToUInt(value);
+}
+
+// ---------------------------------------------------------------------------------------
+// Path strings
+
+short ZIM_ExtractFileNameW(CWString& path, CWString* name)
+{
+    CWString copy(path);
+    InPtr<IOS_FileSystem> fs(FileSystemOn(copy));
+    if (fs == nullptr || fs->GetFileName(copy.GetIOS_WString()) != 0)
+        return 0;
+    (name != nullptr ? *name : path).Set(copy);
+    return 1;
+}
+
+void ZIM_ExtractPathW(CWString& path, CWString* folder)
+{
+    CWString copy(path);
+    InPtr<IOS_FileSystem> fs(FileSystemOn(copy));
+    if (fs == nullptr || fs->GetPath(copy.GetIOS_WString(), kOSPathStyleColon) != 0)
+        copy.Set(path);   // a failure hands the path back unchanged
+    (folder != nullptr ? *folder : path).Set(copy);
+}
+
+short ZIM_ExtractUniFileNameW(CWString& path, CWString* name, short posix)
+{
+    CWString text;
+    unsigned short separator = SeparatorAndText(path, posix, text);
+    long len = text.Len();
+    long end = len;   // the element ends before a trailing separator
+    if (len > 0 && text.GetChar(len - 1) == separator)
+        --end;
+    long p = end - 1;
+    while (p >= 0 && text.GetChar(p) != separator)
+        --p;
+    if (p < 0)
+        return 0;
+    CWString element;
+    if (element.Set(text.Get() + p + 1, end - p - 1) != 0)
+        return 0;
+    (name != nullptr ? *name : path).Set(element);
+    return 1;
+}
+
+void ZIM_ExtractUniPathW(CWString& path, CWString* folder, short posix)
+{
+    CWString element;
+    CWString result(path);
+    if (ZIM_ExtractUniFileNameW(path, &element, posix)) {
+        long len = path.Len();
+        long elementLen = element.Len();
+        long from = len - elementLen;
+        long at = elementLen > 0 && from >= 0 ? path.Find(from, element.Get(), elementLen, 0) : -1;
+        if (at >= 0)
+            result.Set(path.Get(), at);
+    }
+    (folder != nullptr ? *folder : path).Set(result);
+}

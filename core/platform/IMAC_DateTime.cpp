@@ -1,0 +1,126 @@
+// IMAC_DateTime.cpp — the date-time service: setting the moment, its local calendar parts,
+// its 1904-based local second count and its text in the user's locale.
+#include "IMAC_DateTime.h"
+
+#include <CoreFoundation/CFAbsoluteTime.h>
+#include <CoreFoundation/CFDateFormatter.h>
+#include <CoreServices/UTCUtils.h>
+
+#include "IOS_WString.h"
+#include "OS_DatatypeConverter.h"
+#include "ULogging.h"
+#include "ZIM_ErrorCodes.h"
+
+namespace {
+
+// Where the unset check says it was made.
+constexpr char kSourceName[] = "zim3/Zim/Interfaces/IMAC_DateTime";
+constexpr long kCheckFlags = 0x4008;
+constexpr long kSourceFileIO = 4;
+
+}  // namespace
+
+void IMAC_DateTime::Release()
+{
+    delete this;
+}
+
+short IMAC_DateTime::NotSet(long line)
+{
+    CheckCondition(kCheckFlags, kSourceFileIO, kSourceName, line, "mTime == 0.0", 1);
+    return kZIMErr_DateConversion;
+}
+
+short IMAC_DateTime::SetCurTime()
+{
+    mTime = CFAbsoluteTimeGetCurrent();
+    return 0;
+}
+
+short IMAC_DateTime::SetUTC(UTCDateTime& utc)
+{
+    CFAbsoluteTime converted = 0.0;
+    OSStatus err = UCConvertUTCDateTimeToCFAbsoluteTime(&utc, &converted);
+    if (err != noErr)
+        return static_cast<short>(err);
+    mTime = converted;
+    return 0;
+}
+
+short IMAC_DateTime::GetLongDateRec(LongDateRec& parts)
+{
+    if (mTime == 0.0)
+        return NotSet(__LINE__);
+    LongDateTime local = 0;
+    OSStatus err = UCConvertCFAbsoluteTimeToLongDateTime(mTime, &local);
+    if (err != noErr)
+        return static_cast<short>(err);
+    LongSecondsToDate(&local, &parts);
+    return 0;
+}
+
+short IMAC_DateTime::GetDate(long* year, long* month, long* day)
+{
+    LongDateRec parts;
+    short err = GetLongDateRec(parts);
+    if (err != 0)
+        return err;
+    if (year != nullptr)
+        *year = parts.year;
+    if (month != nullptr)
+        *month = parts.month;
+    if (day != nullptr)
+        *day = parts.day;
+    return 0;
+}
+
+short IMAC_DateTime::GetTime(long* hour, long* minute, long* second)
+{
+    LongDateRec parts;
+    short err = GetLongDateRec(parts);
+    if (err != 0)
+        return err;
+    if (hour != nullptr)
+        *hour = parts.hour;
+    if (minute != nullptr)
+        *minute = parts.minute;
+    if (second != nullptr)
+        *second = parts.second;
+    return 0;
+}
+
+short IMAC_DateTime::ToUInt(unsigned long* seconds)
+{
+    if (mTime == 0.0)
+        return NotSet(__LINE__);
+    UInt32 count = 0;
+    OSStatus err = UCConvertCFAbsoluteTimeToSeconds(mTime, &count);
+    if (err != noErr)
+        return static_cast<short>(err);
+    if (seconds != nullptr)
+        *seconds = count;
+    return 0;
+}
+
+short IMAC_DateTime::ToString(IOS_WString* out, long style)
+{
+    if (mTime == 0.0)
+        return NotSet(__LINE__);
+    CFLocaleRef locale = CFLocaleCopyCurrent();
+    if (locale == nullptr)
+        return kZIMErr_DateText1;
+    CFDateFormatterRef formatter = CFDateFormatterCreate(kCFAllocatorDefault, locale, style, style);
+    CFRelease(locale);
+    if (formatter == nullptr)
+        return kZIMErr_DateText2;
+    CFStringRef text = CFDateFormatterCreateStringWithAbsoluteTime(kCFAllocatorDefault, formatter, mTime);
+    CFRelease(formatter);
+    if (text == nullptr || CFStringGetLength(text) == 0) {
+        if (text != nullptr)
+            CFRelease(text);
+        return kZIMErr_NoPathOrName;
+    }
+    short err = ZIM_CFString2IOS_WString(out, text);
+    CFRelease(text);
+    return err;
+}

@@ -1,0 +1,537 @@
+// IMAC_FileSystem.cpp — the file-system service's location: its three forms (URL, file
+// reference, path text) and how each is derived from the others, and the path and name
+// operations (full path, folder path, parent, file name, suffix) in the three path styles.
+#include "IMAC_FileSystem.h"
+
+#include <CoreFoundation/CFURLFileRefs.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "IOS_WString.h"
+#include "OS_DatatypeConverter.h"
+#include "ZIM_ErrorCodes.h"
+
+namespace {
+
+constexpr size_t kPathRoom = 4096 + 8;
+
+// "/a/./b//c/../d/" as "/a/b/d": the text form a URL gives a path, without looking at disk.
+std::string Standardized(const std::string& absolute)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= absolute.size()) {
+        size_t slash = absolute.find('/', start);
+        if (slash == std::string::npos)
+            slash = absolute.size();
+        std::string part = absolute.substr(start, slash - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts)
+        out += "/" + part;
+    return out.empty() ? std::string("/") : out;
+}
+
+std::string UTF8OfCFString(CFStringRef text, bool* ok)
+{
+    CFIndex length = CFStringGetLength(text);
+    CFIndex bytes = 0;
+    *ok = CFStringGetBytes(text, CFRangeMake(0, length), kCFStringEncodingUTF8, 0, false, nullptr, 0, &bytes) == length;
+    std::string out(static_cast<size_t>(bytes), '\0');
+    if (*ok)
+        CFStringGetBytes(text, CFRangeMake(0, length), kCFStringEncodingUTF8, 0, false,
+                         reinterpret_cast<UInt8*>(out.data()), bytes, &bytes);
+    return out;
+}
+
+// The slash form of a path text: absolute as it is, relative from the current directory.
+bool PosixOfSlashText(const std::string& text, std::string* posix)
+{
+    if (text.empty())
+        return false;
+    if (text[0] == '/') {
+        *posix = Standardized(text);
+        return true;
+    }
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr)
+        return false;
+    *posix = Standardized(std::string(cwd) + "/" + text);
+    return true;
+}
+
+bool PosixOfColonText(const std::string& text, std::string* posix)
+{
+    char out[kPathRoom];
+    if (QMColonPathToPosix(text.c_str(), out, sizeof out) != noErr)
+        return false;
+    *posix = Standardized(out);
+    return true;
+}
+
+std::string ParentOfPosix(const std::string& posix)
+{
+    size_t slash = posix.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : posix.substr(0, slash);
+}
+
+std::string LastOfPosix(const std::string& posix)
+{
+    return posix.substr(posix.find_last_of('/') + 1);
+}
+
+// posix becomes the folder that holds it, without a new block.
+void TrimToParent(std::string& posix)
+{
+    size_t slash = posix.find_last_of('/');
+    posix.resize(slash == std::string::npos || slash == 0 ? 1 : slash);
+    if (slash == std::string::npos)
+        posix[0] = '/';
+}
+
+// Whether a path text is in slash form: a '/' that comes before any ':'.
+bool IsSlashForm(const unsigned short* text, long length)
+{
+    long slash = -1, colon = -1;
+    for (long i = 0; i < length; ++i) {
+        if (text[i] == '/' && slash < 0)
+            slash = i;
+        if (text[i] == ':' && colon < 0)
+            colon = i;
+    }
+    return slash >= 0 && (colon < 0 || slash < colon);
+}
+
+}  // namespace
+
+// --- Shared conversions ---
+
+bool IMAC_PathInStyle(const std::string& posix, long style, std::string& out)
+{
+    switch (style) {
+    case kOSPathStyleSlash:
+        out = posix;
+        return true;
+    case kOSPathStyleColon: {
+        char colon[kPathRoom];
+        if (QMPosixToColonPath(posix.c_str(), colon, sizeof colon) != noErr)
+            return false;
+        out = colon;
+        // A folder's colon path carries no trailing ':'; the root is the volume name alone.
+        if (out.size() > 1 && out.back() == ':')
+            out.pop_back();
+        return true;
+    }
+    case kOSPathStyleBackslash:
+        out = posix;
+        for (char& c : out)
+            if (c == '/')
+                c = '\\';
+        return true;
+    default:
+        return false;
+    }
+}
+
+short IMAC_SetWideFromUTF8(IOS_WString* out, const std::string& utf8)
+{
+    if (out == nullptr)
+        return kZIMErr_Missing;
+    // Short texts (every usual path) are converted without a heap block.
+    unsigned short shortUnits[512];
+    std::vector<unsigned short> longUnits;
+    unsigned short* units = shortUnits;
+    if (utf8.size() + 1 > sizeof shortUnits / sizeof shortUnits[0]) {
+        longUnits.resize(utf8.size() + 1);
+        units = longUnits.data();
+    }
+    size_t count = 0;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    size_t n = utf8.size();
+    for (size_t i = 0; i < n;) {
+        unsigned char c = s[i];
+        if (c < 0x80) {   // the usual case: ASCII
+            units[count++] = c;
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0xFFFD;
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool valid = len != 0 && i + len <= n;
+        for (size_t k = 1; valid && k < len; ++k)
+            valid = (s[i + k] & 0xC0) == 0x80;
+        if (valid) {
+            cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
+            for (size_t k = 1; k < len; ++k)
+                cp = (cp << 6) | (s[i + k] & 0x3Fu);
+            bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+            if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+                cp = 0xFFFD;
+            i += len;
+        } else {
+            ++i;
+        }
+        if (cp >= 0x10000) {
+            units[count++] = static_cast<unsigned short>(0xD800 + ((cp - 0x10000) >> 10));
+            units[count++] = static_cast<unsigned short>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            units[count++] = static_cast<unsigned short>(cp);
+        }
+    }
+    units[count] = 0;
+    return out->Set(units, static_cast<long>(count));
+}
+
+std::string IMAC_UTF8OfWide(IOS_WString* text)
+{
+    std::string out;
+    if (text == nullptr)
+        return out;
+    const unsigned short* u = text->Get();
+    long n = text->Len();
+    for (long i = 0; u != nullptr && i < n; ++i) {
+        uint32_t cp = u[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (u[i + 1] - 0xDC00u);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// --- Life and forms ---
+
+IMAC_FileSystem::~IMAC_FileSystem()
+{
+    StopIterator();
+    DropForms();
+}
+
+void IMAC_FileSystem::Release()
+{
+    delete this;
+}
+
+void IMAC_FileSystem::DropForms()
+{
+    if (mURL != nullptr)
+        CFRelease(mURL);
+    if (mPathText != nullptr)
+        CFRelease(mPathText);
+    mURL = nullptr;
+    mPathText = nullptr;
+    mFlags = 0;
+    mWalkInfoValid = false;
+    mRefPathValid = false;
+}
+
+void IMAC_FileSystem::KeepOnlyRef(const FSRef& ref)
+{
+    FSRef copy = ref;   // ref may be our own
+    DropForms();
+    mRef = copy;
+    mFlags = kRefValid | kPathSlash;
+}
+
+void IMAC_FileSystem::SetCFURL(CFURLRef url)
+{
+    if (mURL != nullptr && mURL != url)
+        CFRelease(mURL);
+    mURL = url;
+    mWalkInfoValid = false;
+    if (url != nullptr)
+        mFlags |= kURLValid;
+    else
+        mFlags &= ~static_cast<uint32_t>(kURLValid);
+}
+
+void IMAC_FileSystem::SetStrRef(CFStringRef text, bool slash)
+{
+    if (mPathText != nullptr && mPathText != text)
+        CFRelease(mPathText);
+    mPathText = text;
+    mWalkInfoValid = false;
+    mFlags &= ~static_cast<uint32_t>(kPathValid | kPathSlash);
+    if (text != nullptr)
+        mFlags |= kPathValid | (slash ? static_cast<uint32_t>(kPathSlash) : 0u);
+}
+
+void IMAC_FileSystem::SetFSRef(const FSRef* ref)
+{
+    if (ref == nullptr)
+        return;
+    mRef = *ref;
+    mWalkInfoValid = false;
+    mRefPathValid = false;
+    mFlags |= kRefValid;
+}
+
+IOS_FileSystem* IMAC_FileSystem::Clone()
+{
+    auto* clone = new IMAC_FileSystem;
+    FSRef ref;
+    if (GetFSRef(&ref) == 0) {
+        clone->SetFSRef(&ref);
+        clone->mFlags |= kPathSlash;
+        return clone;
+    }
+    CFStringRef text = GetStrRef();
+    if (text != nullptr)
+        clone->SetStrRef(CFStringCreateCopy(kCFAllocatorDefault, text), (mFlags & kPathSlash) != 0);
+    return clone;
+}
+
+short IMAC_FileSystem::Initialize(IOS_WString* path, CFURLRef url, FSRef* ref)
+{
+    DropForms();
+    if (path != nullptr) {
+        CFStringRef text = ZIM_IOS_WString2CFString(path);
+        if (text != nullptr)
+            SetStrRef(text, IsSlashForm(path->Get(), path->Len()));
+    }
+    if (url != nullptr)
+        SetCFURL(url);
+    SetFSRef(ref);
+    return 0;
+}
+
+short IMAC_FileSystem::LocationPath(std::string& posix)
+{
+    if (mFlags & kRefValid) {
+        if (mRefPathValid) {
+            posix.assign(mRefPath);
+            return 0;
+        }
+        char path[kPathRoom];
+        if (FSRefMakePath(&mRef, reinterpret_cast<UInt8*>(path), sizeof path) == noErr) {
+            mRefPath.assign(path);
+            mRefPathValid = true;
+            posix.assign(mRefPath);
+            return 0;
+        }
+    }
+    if (mFlags & kURLValid) {
+        UInt8 path[kPathRoom];
+        if (CFURLGetFileSystemRepresentation(mURL, true, path, sizeof path)) {
+            posix = Standardized(reinterpret_cast<char*>(path));
+            return 0;
+        }
+    }
+    if (mFlags & kPathValid) {
+        bool ok = false;
+        std::string text = UTF8OfCFString(mPathText, &ok);
+        if (ok && ((mFlags & kPathSlash) ? PosixOfSlashText(text, &posix) : PosixOfColonText(text, &posix)))
+            return 0;
+    }
+    return kZIMErr_NotFound;
+}
+
+CFURLRef IMAC_FileSystem::GetCFURL()
+{
+    if (mFlags & kURLValid)
+        return mURL;
+    CFURLRef url = nullptr;
+    std::string posix;
+    if ((mFlags & kPathValid) && LocationPath(posix) == 0) {
+        // A URL made from path text is always marked as a folder's.
+        CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, posix.c_str(), kCFStringEncodingUTF8);
+        if (text != nullptr) {
+            url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, text, kCFURLPOSIXPathStyle, true);
+            CFRelease(text);
+        }
+    } else if (mFlags & kRefValid) {
+        url = CFURLCreateFromFSRef(kCFAllocatorDefault, &mRef);
+    }
+    if (url != nullptr) {
+        bool keep = mWalkInfoValid;
+        SetCFURL(url);
+        mWalkInfoValid = keep;   // the same location in another form
+    }
+    return url;
+}
+
+short IMAC_FileSystem::GetFSRef(FSRef* out)
+{
+    if (!(mFlags & kRefValid)) {
+        std::string posix;
+        if (LocationPath(posix) != 0)
+            return fnfErr;
+        FSRef ref;
+        if (FSPathMakeRef(reinterpret_cast<const UInt8*>(posix.c_str()), &ref, nullptr) != noErr)
+            return fnfErr;
+        mRef = ref;
+        mRefPathValid = false;
+        mFlags |= kRefValid;
+    } else {
+        // A held reference still has to name something that is there.
+        FSCatalogInfo info;
+        if (FSGetCatalogInfo(&mRef, kFSCatInfoNone, &info, nullptr, nullptr, nullptr) != noErr)
+            return fnfErr;
+    }
+    if (out != nullptr)
+        *out = mRef;
+    return 0;
+}
+
+CFStringRef IMAC_FileSystem::GetStrRef()
+{
+    if (mFlags & kPathValid)
+        return mPathText;
+    std::string posix;
+    if (LocationPath(posix) != 0)
+        return nullptr;
+    CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, posix.c_str(), kCFStringEncodingUTF8);
+    if (text != nullptr) {
+        bool keep = mWalkInfoValid;
+        SetStrRef(text, true);
+        mWalkInfoValid = keep;
+    }
+    return text;
+}
+
+short IMAC_FileSystem::GetCFURLRef(CFURLRef* out)
+{
+    CFURLRef url = GetCFURL();
+    if (out != nullptr)
+        *out = url;
+    return url != nullptr ? 0 : static_cast<short>(kZIMErr_NotFound);
+}
+
+// --- Paths and names ---
+
+short IMAC_FileSystem::GetFullPath(IOS_WString* out, long style)
+{
+    std::string posix, text;
+    short err = LocationPath(posix);
+    if (err != 0)
+        return err;
+    if (!IMAC_PathInStyle(posix, style, text) || text.empty())
+        return kZIMErr_NoPathOrName;
+    return IMAC_SetWideFromUTF8(out, text);
+}
+
+short IMAC_FileSystem::FolderPath(std::string& posix)
+{
+    short err = LocationPath(posix);
+    if (err != 0)
+        return err;
+    long info = 0;
+    if (mWalkInfoValid)
+        info = mWalkInfo;
+    else if (Information(info) != 0)
+        info = 0;   // not there: the folder that would hold it
+    bool plainFolder = (info & kOSInfoFolder) != 0 && (info & kOSInfoApplication) == 0;
+    if (!plainFolder)
+        TrimToParent(posix);
+    return 0;
+}
+
+short IMAC_FileSystem::GetPath(IOS_WString* out, long style)
+{
+    std::string& posix = mScratch;   // a walk asks for every entry: no new block each time
+    short err = FolderPath(posix);
+    if (err != 0)
+        return err;
+    // The entries of one folder come one after the other in a walk: its colon path is made
+    // once for all of them.
+    bool walking = mIterator != nullptr || mChild != nullptr;
+    if (walking && style == kOSPathStyleColon && !mColonText.empty() && posix == mColonFolder)
+        return IMAC_SetWideFromUTF8(out, mColonText);
+    std::string text;
+    if (!IMAC_PathInStyle(posix, style, text) || text.empty())
+        return kZIMErr_NoPathOrName;
+    if (walking && style == kOSPathStyleColon) {
+        mColonFolder = posix;
+        mColonText = text;
+    }
+    return IMAC_SetWideFromUTF8(out, text);
+}
+
+short IMAC_FileSystem::GetParentPath(IOS_WString* out, long style)
+{
+    std::string posix, text;
+    short err = LocationPath(posix);
+    if (err != 0)
+        return err;
+    if (posix == "/")
+        return kZIMErr_NoPathOrName;
+    if (!IMAC_PathInStyle(ParentOfPosix(posix), style, text) || text.empty())
+        return kZIMErr_NoPathOrName;
+    return IMAC_SetWideFromUTF8(out, text);
+}
+
+short IMAC_FileSystem::GetParentFSRef(FSRef* out)
+{
+    std::string posix;
+    if (LocationPath(posix) != 0 || posix == "/")
+        return fnfErr;
+    FSRef ref;
+    std::string parent = ParentOfPosix(posix);
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(parent.c_str()), &ref, nullptr) != noErr)
+        return fnfErr;
+    if (out != nullptr)
+        *out = ref;
+    return 0;
+}
+
+short IMAC_FileSystem::GetFileName(IOS_WString* out)
+{
+    std::string& posix = mScratch;
+    short err = LocationPath(posix);
+    if (err != 0)
+        return err;
+    size_t start = posix.find_last_of('/') + 1;
+    if (start >= posix.size())
+        return kZIMErr_NoPathOrName;
+    // The name as the user sees it: a ':' of the POSIX name shows as '/'.
+    posix.erase(0, start);
+    for (char& c : posix)
+        if (c == ':')
+            c = '/';
+    return IMAC_SetWideFromUTF8(out, posix);
+}
+
+short IMAC_FileSystem::GetSuffix(IOS_WString* out)
+{
+    std::string posix;
+    short err = LocationPath(posix);
+    if (err != 0)
+        return err;
+    std::string name = LastOfPosix(posix);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot + 1 >= name.size())
+        return kZIMErr_NoPathOrName;
+    std::string suffix = name.substr(dot + 1);
+    for (char& c : suffix)
+        if (c == ':')
+            c = '/';
+    return IMAC_SetWideFromUTF8(out, suffix);
+}

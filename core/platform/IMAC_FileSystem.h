@@ -1,0 +1,165 @@
+// IMAC_FileSystem.h — the file-system service (object identifier 36): one location on disk
+// held as URL, file reference and path text, each derived from the others on demand.
+// Forms, paths and names live in IMAC_FileSystem.cpp; operations on the item in
+// IMAC_FileSystemItems.cpp; the folder walk in IMAC_FileSystemWalk.cpp; relative paths in
+// IMAC_FileSystemRelative.cpp; the choosers in IMAC_FileSystemChoosers.cpp.
+#pragma once
+#include <CoreFoundation/CFString.h>
+#include <CoreFoundation/CFURL.h>
+#include <CoreServices/Files.h>
+#include <HIToolbox/Navigation.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "IOS_FileSystem.h"
+#include "UZIM_Debug.h"
+
+struct IMAC_FileSystemBatch;
+
+class IMAC_FileSystem : public IOS_FileSystem, public virtual CZIM_Debug {
+public:
+    IMAC_FileSystem() = default;
+    // Releases the URL, the path text and the child, and stops a walk in progress.
+    ~IMAC_FileSystem() override;
+
+    IMAC_FileSystem(const IMAC_FileSystem&) = delete;
+    IMAC_FileSystem& operator=(const IMAC_FileSystem&) = delete;
+
+    // --- Interface operations, in slot order (see IOS_FileSystem.h and below).
+    void Release() override;   // deletes the object
+    // A new object for the same location, from the file reference when it resolves to one,
+    // else from the path text; null only when nothing could be made.
+    IOS_FileSystem* Clone() override;
+    // Drops every form, then takes each one given: the path text (slash form when it holds
+    // a '/' before any ':', else colon form), the URL (its reference taken over), a copy of
+    // the file reference. Always 0.
+    short Initialize(IOS_WString* path, CFURLRef url, FSRef* ref) override;
+    // The folder that holds the location (a file's or a folder's, as the item itself is not
+    // looked at): 29003 without a form, 29300 for the volume's root.
+    short GetParentPath(IOS_WString* out, long style) override;
+    // The target's path relative to this object's folder (GetPath), in colon form: a
+    // leading ':' for "here", one more ':' per folder up ("::b:f.tif" for ../b/f.tif). A
+    // file keeps its name behind the folder part. 29007 without a target; -43 (out empty)
+    // when no relative path can be made.
+    short AbsoluteToRelative(IOS_WString* out, IOS_WString* target, IOS_FileSystem* other) override;
+    // The absolute colon path of a relative path taken from this object's folder: the
+    // colon form AbsoluteToRelative writes, or a slash form ("../b/f.tif"); an absolute
+    // path is taken as it is. -43 (out empty) when it cannot be made.
+    short RelativeToAbsolute(IOS_WString* out, IOS_WString* target) override;
+    short GetParentFSRef(FSRef* out) override;   // -43 when the parent folder is not there
+    // The location in the style: 0 slash, 1 colon (the volume's root is the volume name
+    // alone), 2 backslash. 29003 without a form, 29300 for an unknown style.
+    short GetFullPath(IOS_WString* out, long style) override;
+    // A plain folder itself; a file, an application bundle or a missing item: the folder
+    // that holds it.
+    short GetPath(IOS_WString* out, long style) override;
+    short GetFSRef(FSRef* out) override;          // -43 when the item does not exist
+    short GetCFURLRef(CFURLRef* out) override;    // the object's own URL; null and 29003 when none
+    short GetFileName(IOS_WString* out) override; // ':' shown as '/'; 29003, 29300 the root
+    short GetSuffix(IOS_WString* out) override;   // after the last '.'; 29300 when none
+    short DeleteFile() override;
+    short RenameFile(IOS_WString* newName) override;
+    short CreateFolder() override;
+    short DeleteFolder(short contentsOnly) override;
+    short RenameFolder(IOS_WString* newName) override;
+    short CopyFile(IOS_FileSystem* destination, IOS_WString* newName) override;
+    short CopyFolder(IOS_FileSystem* destination, IOS_WString* newName) override;
+    short GetModifyDate(IOS_DateTime* date) override;
+    short Information(long& info) override;
+    short Touch() override;
+    short GetSize(unsigned long long& size) override;
+    short SetCurDir() override;
+    // Applies the permission bits to the item itself; chmod's 0 or -1.
+    short Chmod(long mode) override;
+    short SetupIterator(long mode) override;
+    short NextIterator(long& info) override;
+    // 1 with the chosen files in out; 0 (out empty) when the user cancelled or the chooser
+    // could not be shown.
+    short SelectFile(IOS_WString* out, IOS_WString* title, IOS_WString* filter, short several) override;
+    short AskForFile(IOS_WString* out, IOS_WString* title, IOS_WString* defaultName, IOS_WString* filter) override;
+    short SelectFolder(IOS_WString* out, IOS_WString* title) override;
+
+    // --- The implementation's own functions.
+    void SetCFURL(CFURLRef url);          // replaces the URL, taking over its reference
+    // Replaces the path text, taking over its reference; slash says which form it is in.
+    void SetStrRef(CFStringRef text, bool slash);
+    void SetFSRef(const FSRef* ref);      // copies the reference in; ignored when null
+    CFURLRef GetCFURL();                  // the URL, made from another form when needed
+    CFStringRef GetStrRef();              // the path text, made from the URL when needed
+    // The information bits of an item from its catalog node flags (the item's URL is read
+    // for a folder's bundle information).
+    long GetInformation(UInt16 nodeFlags, const FSRef& item);
+    // The items of a chooser reply as colon paths, a carriage return after each when there
+    // are several; with saveName, the name joined to the chosen folder.
+    short GetPathArray(IOS_WString* out, NavReplyRecord& reply, CFStringRef saveName);
+    void StopIterator();
+    // The next entry of the walk into dest with its information bits; false at the end.
+    bool NextFSRef(FSRef& dest, long& info);
+
+    // The chooser's filter: items that are no classic file specification and folders are
+    // shown; a file when its name ends in a suffix of the module's list or its type passes
+    // MACOS_FILESYSTEM_TEST_FORTYPE.
+    static Boolean MACOS_FILESYSTEM_FOLDER_FILTER_PROC(AEDesc* theItem, void* info, void* callBackUD,
+                                                       NavFilterModes filterMode);
+    static Boolean MACOS_FILESYSTEM_TEST_FORTYPE(OSType type);
+
+protected:
+    enum : uint32_t {
+        kURLValid = 1,
+        kRefValid = 2,
+        kPathValid = 4,
+        kPathSlash = 8,
+    };
+    // The location's absolute POSIX path (UTF-8, no trailing '/' but for the root): from
+    // the reference, else the URL, else the path text. 29003 when there is no usable form.
+    short LocationPath(std::string& posix);
+    // The folder GetPath answers, as a POSIX path.
+    short FolderPath(std::string& posix);
+    void DropForms();
+    // After a deletion: the reference is dropped, the location kept as path text.
+    void ForgetRef();
+    // Only the reference remains, in slash form.
+    void KeepOnlyRef(const FSRef& ref);
+    short RenameItem(IOS_WString* newName);
+    short CopyItem(IOS_FileSystem* destination, IOS_WString* newName);
+
+    CFURLRef mURL = nullptr;            // owned
+    FSRef mRef;
+    CFStringRef mPathText = nullptr;    // owned
+    uint32_t mFlags = 0;
+    // The information of the entry a walk just moved to, so that GetPath need not read the
+    // catalog again; dropped whenever the location changes.
+    long mWalkInfo = 0;
+    bool mWalkInfoValid = false;
+    // The POSIX path of the held reference, made once per reference.
+    std::string mRefPath;
+    bool mRefPathValid = false;
+    // During a walk: the colon path of the last folder GetPath gave, as the entries of one
+    // folder share it.
+    std::string mColonFolder;
+    std::string mColonText;
+    std::string mScratch;   // room for paths of the per-entry operations, reused
+
+    // The walk: catalog iterator, the current batch and its cursor (800: fetch a batch).
+    IMAC_FileSystemBatch* mBatch = nullptr;
+    FSIterator mIterator = nullptr;
+    uint32_t mBatchCount = 0;
+    uint32_t mCursor = 800;
+    long mIterationMode = 0;
+    IMAC_FileSystem* mChild = nullptr;   // owned: the walk of a subfolder
+};
+
+// Path conversions between POSIX path text and the other styles, shared by the service's
+// files: the text of posix in the style (false for an unknown style).
+bool IMAC_PathInStyle(const std::string& posix, long style, std::string& out);
+// Sets a wide string from UTF-8 text (invalid bytes become U+FFFD); 0 or -108.
+short IMAC_SetWideFromUTF8(IOS_WString* out, const std::string& utf8);
+// The UTF-8 form of a wide string's text.
+std::string IMAC_UTF8OfWide(IOS_WString* text);
+
+// Relative slash paths: path relative to the folder base, and back. Both answer result, or
+// null with errno EINVAL (a base that is not absolute, size 0) or ERANGE (no room).
+char* abs2rel(const char* path, const char* base, char* result, size_t size);
+char* rel2abs(const char* path, const char* base, char* result, size_t size);

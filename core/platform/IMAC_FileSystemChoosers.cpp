@@ -1,0 +1,206 @@
+// IMAC_FileSystemChoosers.cpp — the file-system service's choosers through Navigation
+// Services (choose folder, open file, save file), the reply written out as colon paths, and
+// the chooser filter with its file-type test.
+#include <CoreFoundation/CFURLFileRefs.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "IMAC_FileSystem.h"
+#include "IUNI_WString.h"
+#include "OS_DatatypeConverter.h"
+#include "UPushResFile.h"
+#include "ZIM_ErrorCodes.h"
+
+namespace {
+
+// The module's suffix list and type list that the chooser filter reads. Nothing fills them,
+// so the filter passes every file given to it as a file reference (which the choosers of
+// this platform always do); they are kept for the filter's rules.
+std::vector<std::string> gSuffix;
+std::string gMacTypes;
+
+// The platform's default options with the title, modal to the application, without type
+// pop-up and translation items, opening at the default location.
+bool MakeOptions(NavDialogCreationOptions& options, IOS_WString* title, bool previews)
+{
+    if (NavGetDefaultDialogCreationOptions(&options) != noErr)
+        return false;
+    options.windowTitle = title != nullptr ? ZIM_IOS_WString2CFString(title) : nullptr;
+    options.modality = kWindowModalityAppModal;
+    options.optionFlags |= kNavNoTypePopup | kNavDontAddTranslateItems | kNavSelectDefaultLocation;
+    if (!previews)
+        options.optionFlags &= ~static_cast<NavDialogOptionFlags>(kNavAllowPreviews);
+    return true;
+}
+
+void ReleaseOptions(NavDialogCreationOptions& options)
+{
+    if (options.windowTitle != nullptr)
+        CFRelease(options.windowTitle);
+    if (options.saveFileName != nullptr)
+        CFRelease(options.saveFileName);
+    options.windowTitle = nullptr;
+    options.saveFileName = nullptr;
+}
+
+// Runs the dialog; on a valid reply writes its items to out. 1 when the user chose.
+short RunChooser(IMAC_FileSystem& self, NavDialogRef dialog, IOS_WString* out, bool save)
+{
+    short chosen = 0;
+    if (NavDialogRun(dialog) == noErr) {
+        NavUserAction action = NavDialogGetUserAction(dialog);
+        NavReplyRecord reply;
+        if (action != kNavUserActionCancel && action != kNavUserActionNone &&
+            NavDialogGetReply(dialog, &reply) == noErr) {
+            if (reply.validRecord) {
+                if (save)
+                    NavCompleteSave(&reply, kNavTranslateInPlace);
+                long count = 0;
+                if (AECountItems(&reply.selection, &count) == noErr && count > 0 &&
+                    self.GetPathArray(out, reply, save ? reply.saveFileName : nullptr) == 0)
+                    chosen = 1;
+            }
+            NavDisposeReply(&reply);
+        }
+    }
+    NavDialogDispose(dialog);
+    if (!chosen && out != nullptr)
+        out->SetNil();
+    return chosen;
+}
+
+}  // namespace
+
+short IMAC_FileSystem::GetPathArray(IOS_WString* out, NavReplyRecord& reply, CFStringRef saveName)
+{
+    long count = 0;
+    OSErr err = AECountItems(&reply.selection, &count);
+    if (err != noErr)
+        return err;
+    std::string all;
+    for (long i = 1; i <= count; ++i) {
+        FSRef ref;
+        Size size = 0;
+        DescType type = 0;
+        err = AEGetNthPtr(&reply.selection, i, typeFSRef, nullptr, &type, &ref, sizeof ref, &size);
+        if (err != noErr)
+            return err;
+        IMAC_FileSystem item;
+        item.Initialize(nullptr, nullptr, &ref);
+        std::string posix, colon;
+        if ((err = item.LocationPath(posix)) != 0)
+            return err;
+        if (saveName != nullptr) {
+            // The typed name as the user sees it: a '/' in it is a ':' of the POSIX name.
+            IUNI_WString name;
+            if (ZIM_CFString2IOS_WString(&name, saveName) != 0)
+                return kZIMErr_NoPathOrName;
+            std::string typed = IMAC_UTF8OfWide(&name);
+            for (char& c : typed)
+                if (c == '/')
+                    c = ':';
+            posix = (posix == "/" ? std::string() : posix) + "/" + typed;
+        }
+        if (!IMAC_PathInStyle(posix, kOSPathStyleColon, colon))
+            return kZIMErr_NoPathOrName;
+        all += colon;
+        if (count > 1)
+            all += '\r';
+    }
+    return IMAC_SetWideFromUTF8(out, all);
+}
+
+short IMAC_FileSystem::SelectFolder(IOS_WString* out, IOS_WString* title)
+{
+    CPushResFile saveResFile;
+    if (out != nullptr)
+        out->SetNil();
+    NavDialogCreationOptions options;
+    if (!MakeOptions(options, title, false))
+        return 0;
+    NavDialogRef dialog = nullptr;
+    OSErr err = NavCreateChooseFolderDialog(&options, nullptr, NewNavObjectFilterUPP(MACOS_FILESYSTEM_FOLDER_FILTER_PROC),
+                                            nullptr, &dialog);
+    ReleaseOptions(options);
+    if (err != noErr)
+        return 0;
+    return RunChooser(*this, dialog, out, false);
+}
+
+short IMAC_FileSystem::SelectFile(IOS_WString* out, IOS_WString* title, IOS_WString* filter, short several)
+{
+    CPushResFile saveResFile;
+    if (out != nullptr)
+        out->SetNil();
+    NavDialogCreationOptions options;
+    if (!MakeOptions(options, title, true))
+        return 0;
+    options.optionFlags |= kNavSupportPackages | kNavAllowOpenPackages;
+    NavDialogRef dialog = nullptr;
+    OSErr err = NavCreateGetFileDialog(&options, nullptr, nullptr, nullptr,
+                                       NewNavObjectFilterUPP(MACOS_FILESYSTEM_FOLDER_FILTER_PROC), nullptr, &dialog);
+    ReleaseOptions(options);
+    if (err != noErr)
+        return 0;
+    // Mended: 1 only when the user chose a file. A cancelled chooser answered 1 with an
+    // empty path, and callers went on as though a file had been chosen.
+    return RunChooser(*this, dialog, out, false);
+}
+
+short IMAC_FileSystem::AskForFile(IOS_WString* out, IOS_WString* title, IOS_WString* defaultName, IOS_WString* filter)
+{
+    CPushResFile saveResFile;
+    if (out != nullptr)
+        out->SetNil();
+    NavDialogCreationOptions options;
+    if (!MakeOptions(options, title, false))
+        return 0;
+    options.saveFileName = defaultName != nullptr ? ZIM_IOS_WString2CFString(defaultName) : nullptr;
+    NavDialogRef dialog = nullptr;
+    const OSType anyType = 0x3F3F3F3F;   // "????"
+    OSErr err = NavCreatePutFileDialog(&options, anyType, anyType, nullptr, nullptr, &dialog);
+    ReleaseOptions(options);
+    if (err != noErr)
+        return 0;
+    return RunChooser(*this, dialog, out, true);
+}
+
+Boolean IMAC_FileSystem::MACOS_FILESYSTEM_FOLDER_FILTER_PROC(AEDesc* theItem, void* info, void* callBackUD,
+                                                             NavFilterModes filterMode)
+{
+    if (theItem == nullptr || theItem->descriptorType != typeFSS || info == nullptr)
+        return true;
+    const auto* item = static_cast<const NavFileOrFolderInfo*>(info);
+    if (item->isFolder)
+        return true;
+    FSSpec spec;
+    if (AEGetDescDataSize(theItem) != static_cast<Size>(sizeof spec) ||
+        AEGetDescData(theItem, &spec, sizeof spec) != noErr)
+        return true;
+    std::string name(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+    for (char& c : name)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    // The suffix list is walked from its first entry, one step per entry fetched and one
+    // more after an entry that does not match: the 1st, 3rd, 5th ... entries are compared.
+    for (size_t i = 0; i < gSuffix.size(); i += 2) {
+        const std::string& suffix = gSuffix[i];
+        if (!suffix.empty() && name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return true;
+    }
+    return MACOS_FILESYSTEM_TEST_FORTYPE(item->finderInfo.fdType);
+}
+
+Boolean IMAC_FileSystem::MACOS_FILESYSTEM_TEST_FORTYPE(OSType type)
+{
+    if (gMacTypes.find("????") != std::string::npos)
+        return true;
+    const char text[4] = {static_cast<char>(type >> 24), static_cast<char>(type >> 16), static_cast<char>(type >> 8),
+                          static_cast<char>(type)};
+    for (size_t at = 0; at + 4 <= gMacTypes.size(); at += 4)
+        if (gMacTypes.compare(at, 4, text, 4) == 0)
+            return true;
+    return false;
+}

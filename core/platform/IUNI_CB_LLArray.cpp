@@ -1,0 +1,246 @@
+// IUNI_CB_LLArray.cpp — the container service object: every slot works on the container it is
+// given or on the object's own one, with the handle and text conversions of the interface.
+#include "IUNI_CB_LLArray.h"
+
+#include <new>
+
+#include "IOS_Handle.h"
+#include "IOS_String.h"
+#include "IOS_WString.h"
+#include "UB_LLArray.h"
+#include "UOS_Handle.h"
+#include "ZIM_ErrorCodes.h"
+#include "ZIM_globale.h"
+
+namespace {
+const char* const kSourceFile = "zim3/Zim/Interfaces/IUNI_CB_LLArray";
+}  // namespace
+
+IUNI_CB_LLArray::IUNI_CB_LLArray() : mArray(new (std::nothrow) CB_LLArray())
+{
+    if (mArray == nullptr)
+        ZIM_TraceNewFailed(kSourceFile, __LINE__);
+}
+
+IUNI_CB_LLArray::~IUNI_CB_LLArray()
+{
+    if (mOwns)
+        delete mArray;
+}
+
+void IUNI_CB_LLArray::Release()
+{
+    delete this;
+}
+
+void IUNI_CB_LLArray::SetCB_LLArrayPtr(CB_LLArray* array)
+{
+    if (mOwns)
+        delete mArray;
+    mArray = array;
+    mOwns = 0;
+}
+
+void IUNI_CB_LLArray::FreeCB_LLArrayPtr()
+{
+    if (mOwns)
+        delete mArray;
+    mArray = nullptr;
+}
+
+// The caller's container, or the object's own one (null when it has none).
+CB_LLArray* IUNI_CB_LLArray::Target(void* array)
+{
+    return array != nullptr ? static_cast<CB_LLArray*>(array) : mArray;
+}
+
+void* IUNI_CB_LLArray::InsArray(void* array, long id)
+{
+    CB_LLArray* a = Target(array);
+    return a != nullptr ? a->InsArray(id, 0) : nullptr;
+}
+
+void* IUNI_CB_LLArray::GetAsArray(void* array, long id)
+{
+    CB_LLArray* a = Target(array);
+    return a != nullptr ? a->GetAsArray(id) : nullptr;
+}
+
+void* IUNI_CB_LLArray::GetArray(void* array, long id)
+{
+    CB_LLArray* a = Target(array);
+    return a != nullptr ? a->GetArray(id) : nullptr;
+}
+
+long IUNI_CB_LLArray::GetValueInt32(void* array, long id, long defaultValue)
+{
+    CB_LLArray* a = Target(array);
+    return a != nullptr ? a->GetValue<long>(id, defaultValue) : defaultValue;
+}
+
+short IUNI_CB_LLArray::SetValueInt32(void* array, long id, long value)
+{
+    CB_LLArray* a = Target(array);
+    return a != nullptr ? a->SetWithInt32(id, value) : 0;
+}
+
+short IUNI_CB_LLArray::SetWithCWString(void* array, long id, unsigned short* text)
+{
+    CB_LLArray* a = Target(array);
+    return a != nullptr ? a->SetWithCWString(id, text) : 0;
+}
+
+short IUNI_CB_LLArray::GetAsCWString(void* array, long id, IOS_WString* out)
+{
+    if (out == nullptr)
+        return 0;
+    out->SetNil();
+    CB_LLArray* a = Target(array);
+    CWString* text = a != nullptr ? a->GetAsCWString(id) : nullptr;
+    if (text == nullptr)
+        return 0;
+    out->Set(text->Get(), -1);
+    return 1;
+}
+
+short IUNI_CB_LLArray::GetAsCString(void* array, long id, IOS_String* out)
+{
+    if (out == nullptr)
+        return 0;
+    out->SetNil();
+    CB_LLArray* a = Target(array);
+    CString* text = a != nullptr ? a->GetAsCString(id) : nullptr;
+    if (text == nullptr)
+        return 0;
+    out->Set(text->Get());
+    return 1;
+}
+
+short IUNI_CB_LLArray::SetIOS_Handle(void* array, long id, IOS_Handle* data)
+{
+    CB_LLArray* a = Target(array);
+    if (a == nullptr)
+        return 0;
+    CTmpHandle bytes;
+    if (bytes.Set_IOS_Handle(data) != 0)
+        return 0;
+    return a->SetCOS_Handle(id, bytes);
+}
+
+short IUNI_CB_LLArray::GetAsIOS_Handle(void* array, long id, IOS_Handle* out)
+{
+    CB_LLArray* a = Target(array);
+    if (out == nullptr || a == nullptr)
+        return 0;
+    out->Free();
+    CTmpHandle bytes;
+    if (!a->GetAsCOS_Handle(id, bytes))
+        return 0;
+    long size = bytes.Get_OS_Handle() != nullptr ? bytes.GetSize() : 0;
+    if (size == 0)
+        return 1;  // an empty blob: nothing to append
+    return out->AddBytes(bytes.Get_OS_Ptr(), size, 0);
+}
+
+void IUNI_CB_LLArray::SetupNextItem(void* array)
+{
+    if (CB_LLArray* a = Target(array))
+        a->SetupNextItem();
+}
+
+void* IUNI_CB_LLArray::NextCB_LLArray(void* array, long id, long* foundId)
+{
+    CB_LLArray* a = Target(array);
+    return a != nullptr ? a->NextCB_LLArray(id, foundId) : nullptr;
+}
+
+short IUNI_CB_LLArray::Exist(void* array, long id)
+{
+    CB_LLArray* a = Target(array);
+    return a != nullptr && a->GetItem(id) != nullptr ? 1 : 0;
+}
+
+short IUNI_CB_LLArray::DumpToFile(void* array, char* path)
+{
+    CB_LLArray* a = Target(array);
+    return a != nullptr ? a->DumpToFile(path) : 0;
+}
+
+short IUNI_CB_LLArray::DeleteItem(void* array, long id)
+{
+    CB_LLArray* a = Target(array);
+    return a != nullptr ? a->DeleteItem(id) : 0;
+}
+
+short IUNI_CB_LLArray::DeleteAllItems(void* array, long id)
+{
+    CB_LLArray* a = Target(array);
+    return a != nullptr ? a->DeleteAllItems(id) : 0;
+}
+
+short IUNI_CB_LLArray::ImportXml(void* array, IOS_String* xml)
+{
+    CB_LLArray* a = Target(array);
+    if (a == nullptr || xml == nullptr)
+        return kZIMErr_Missing;
+    CString text(xml->Get());
+    return a->ImportXml(text);
+}
+
+short IUNI_CB_LLArray::ExportXml(void* array, IOS_String* out)
+{
+    CB_LLArray* a = Target(array);
+    if (a == nullptr || out == nullptr)
+        return kZIMErr_Missing;
+    CString text;
+    short result = a->ExportXml(text);
+    if (result == 0)
+        out->Set(text.Get());
+    return result;
+}
+
+short IUNI_CB_LLArray::ImportHandle(void*, IOS_Handle* data)
+{
+    if (mOwns)
+        delete mArray;
+    mArray = nullptr;
+    mOwns = 1;
+
+    short result = 0;
+    CTmpHandle bytes;
+    if (data == nullptr) {
+        result = kZIMErr_Missing;
+    } else if (bytes.Set_IOS_Handle(data) != 0) {
+        result = kZIMErr_NotFound;
+    } else {
+        mArray = bytes.GetBytesAs_CB_LLArray();
+        if (mArray == nullptr)
+            result = kZIMErr_BadStream;
+    }
+    // Bytes that are no container leave a usable, empty container: the slots that work on
+    // the object's own container must still find one.
+    if (mArray == nullptr) {
+        mArray = new (std::nothrow) CB_LLArray();
+        if (mArray == nullptr) {
+            ZIM_TraceNewFailed(kSourceFile, __LINE__);
+            return kZIMErr_OutOfMemory;
+        }
+    }
+    if (result != 0)
+        ZIM_SetError(static_cast<unsigned short>(result));
+    return result;
+}
+
+short IUNI_CB_LLArray::ExportHandle(void* array, IOS_Handle* out)
+{
+    CB_LLArray* a = Target(array);
+    if (out == nullptr || a == nullptr)
+        return kZIMErr_Missing;
+    CTmpHandle bytes;
+    if (!bytes.SetBytesFrom_CB_LLArray(a))
+        return kZIMErr_OutOfMemory;
+    out->Free();
+    if (!out->AddBytes(bytes.Get_OS_Ptr(), bytes.GetSize(), 0))
+        return kZIMErr_OutOfMemory;
+    return 0;
+}

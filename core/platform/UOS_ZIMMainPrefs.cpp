@@ -1,0 +1,224 @@
+// UOS_ZIMMainPrefs.cpp — COS_ZIMMain's preferences: one container per product, read from
+// ":PREF:<application name>.prf" at start-up with its sub-arrays made sure of, and written
+// back at the end. A file that cannot be read whole is kept aside before it can be replaced.
+#include <new>
+
+#include "UB_LLArray.h"
+#include "UFile.h"
+#include "UOS_ZIMMain.h"
+#include "UStreamHandle.h"
+#include "ZIM_AppHooks.h"
+#include "ZIM_ErrorCodes.h"
+#include "ZIM_Format.h"
+#include "ZIM_GlobalHelpers.h"
+#include "ZIM_globale.h"
+
+namespace {
+
+const char* const kSourceFile = "zim3/Zim/OSHelpTools/UOS_ZIMMain";
+
+// Top-level sub-arrays of the preferences container (negative, apart from a product's keys).
+enum : long {
+    kPrefsFramework = -1,       // window locations (-100), history lists (-500)
+    kPrefsProduct = -2,         // the product's settings (100)
+    kPrefsEmpty3 = -3,
+    kPrefsDatabaseLogins = -4,  // defaults of the database login dialogs
+    kPrefsSwitches = -5,        // framework switches; item -4 turns the debug log on
+    kPrefsModules = -8,         // framework plug-ins' preferences by developer identifier
+    kPrefsEmpty200 = -200,
+};
+enum : long { kDebugLogSwitch = -4 };
+
+// The top-level sub-arrays every preferences container has after start-up, in this order.
+const long kStartSubArrays[] = {
+    kPrefsFramework, kPrefsProduct, kPrefsEmpty3, kPrefsDatabaseLogins, kPrefsSwitches, kPrefsEmpty200, kPrefsModules,
+};
+
+// Refused write over a damaged preferences file that could not be kept aside.
+const short kPrefFileKept = -54;
+
+char kDamagedSuffix[] = ".damaged";
+
+}  // namespace
+
+void COS_ZIMMain::PrefFilePath(CString& path)
+{
+    ZIM_Sprintf(path, const_cast<char*>(":PREF:%s.prf"), mAppName.Get());
+}
+
+void COS_ZIMMain::SetPreferences(CB_LLArray* container)
+{
+    if (container == mPrefs)
+        return;
+    delete mPrefs;
+    mPrefs = container;
+    mFrameworkPrefs = nullptr;
+    mProductPrefs = nullptr;
+}
+
+short COS_ZIMMain::ReadXTPref()
+{
+    short result;
+    if (mChildInstance)
+        result = ReadPrefFileDataFromMainApp();
+    else if (mReadPrefsHook != nullptr)
+        result = mReadPrefsHook(this);
+    else
+        result = ReadPrefFileData();
+
+    if (mPrefs != nullptr && result != 0)
+        return kZIMErr_OutOfMemory;
+    if (mPrefs != nullptr) {
+        CB_LLArray* made[sizeof kStartSubArrays / sizeof kStartSubArrays[0]] = {};
+        bool complete = true;
+        for (size_t i = 0; i < sizeof kStartSubArrays / sizeof kStartSubArrays[0] && complete; ++i) {
+            made[i] = mPrefs->InsArrayOnlyIfNotExist(kStartSubArrays[i]);
+            complete = made[i] != nullptr;
+        }
+        if (complete) {
+            mFrameworkPrefs = made[0];
+            mProductPrefs = made[1];
+            AppReadPrefs(nullptr);
+            return 0;
+        }
+    }
+    // The text keeps its spelling: users and support know it as it stands.
+    AlertCStr(30000, 0, 0, const_cast<char*>("Preferences could not be initalized. [%ld]"),
+              static_cast<long>(kZIMErr_Missing));
+    ZIM_QuitApp();
+    return kZIMErr_Missing;
+}
+
+short COS_ZIMMain::ReadPrefFileData()
+{
+    SetPreferences(nullptr);
+    mPrefs = new (std::nothrow) CB_LLArray();
+    if (mPrefs == nullptr) {
+        ZIM_TraceErr(kZIMErr_Missing, kSourceFile, __LINE__);
+        return kZIMErr_Missing;
+    }
+    CString path;
+    PrefFilePath(path);
+    CFile probe(path.Get());
+    short exists = probe.Exist();
+    // A missing file is a first start: the container starts empty. A file that is there but
+    // cannot be read whole would be replaced by what little was read when the preferences
+    // are written, so it is kept aside first.
+    short result = mPrefs->ReadFromFile(path.Get());
+    if (exists && (result != 0 || !PrefFileReadWhole(path)))
+        KeepDamagedPrefFile(path, result);
+    ZIM_GetAppHooks().dumpPreferences(this);
+    return 0;
+}
+
+// 1 when the file holds exactly the container that was read from it: its length is that of
+// the container written out again. A file cut at an item boundary reads without an error,
+// but it lacks at least the end marker of the list it was cut in.
+short COS_ZIMMain::PrefFileReadWhole(CString& path)
+{
+    CFile file(path.Get());
+    if (file.Open(kZIMPerm_Read) != 0)
+        return 0;
+    long fileLength = file.GetEOF();
+    file.Close();
+    CStreamHandle written(0);
+    char noPath[1] = {0};
+    if (!written.OpenWrite(noPath) || !mPrefs->WriteStream(written))
+        return 1;  // nothing to compare with; the read itself succeeded
+    long writtenLength = written.GetSize();
+    written.StreamClose();
+    return fileLength == writtenLength ? 1 : 0;
+}
+
+void COS_ZIMMain::KeepDamagedPrefFile(CString& path, short readResult)
+{
+    CString keptPath;
+    keptPath.Set(path);
+    keptPath.Add(kDamagedSuffix);
+    short err = 0;
+    CTmpHandle bytes;
+    CFile damaged(path.Get());
+    err = damaged.Open(kZIMPerm_Read);
+    if (err == 0) {
+        err = damaged.Read(bytes);
+        damaged.Close();
+    }
+    if (err == 0) {
+        CFile kept(keptPath.Get());
+        if (kept.Exist())
+            kept.Delete();
+        err = kept.Create(const_cast<char*>("ZIM2"), const_cast<char*>("XRES"));
+        if (err == 0)
+            err = kept.Open(kZIMPerm_Write);
+        if (err == 0) {
+            err = bytes.GetSize() > 0 ? kept.Write(bytes) : 0;
+            short closeErr = kept.Close();
+            if (err == 0)
+                err = closeErr;
+        }
+    }
+    CString name;
+    ZIM_Sprintf(name, const_cast<char*>("%s.prf"), mAppName.Get());
+    if (err == 0) {
+        AddErrorf(kZIMErrorKind_Warning, kSourceFile, __LINE__, 0, readResult,
+                  "The preferences file \"%s\" could not be read completely. It was kept as \"%s%s\".",
+                  name.Get(), name.Get(), kDamagedSuffix);
+        return;
+    }
+    // Without a copy the damaged file is the only one left: it is never written over.
+    mKeepPrefFile = 1;
+    ZIM_TraceErr(err, kSourceFile, __LINE__);
+    AddErrorf(kZIMErrorKind_Warning, kSourceFile, __LINE__, err, readResult,
+              "The preferences file \"%s\" could not be read completely. It is left unchanged and "
+              "changed settings will not be saved.",
+              name.Get());
+}
+
+short COS_ZIMMain::ReadPrefFileDataFromMainApp()
+{
+    SetPreferences(nullptr);
+    ZIM_GetAppHooks().readPreferencesFromMainApp(this);
+    if (mPrefs != nullptr)
+        return 0;
+    mPrefs = new (std::nothrow) CB_LLArray();
+    return mPrefs != nullptr ? 0 : kZIMErr_Missing;
+}
+
+short COS_ZIMMain::WriteXTPref()
+{
+    if (mChildInstance)
+        return 0;  // a module's preferences travel inside its main instance's file
+    CollectPreferencesFromPlugins();
+    if (mWritePrefsHook != nullptr)
+        return mWritePrefsHook(this);
+    return WritePrefFileData();
+}
+
+short COS_ZIMMain::WritePrefFileData()
+{
+    if (mPrefs == nullptr) {
+        ZIM_TraceErr(kZIMErr_Missing, kSourceFile, __LINE__);
+        return kZIMErr_Missing;
+    }
+    if (mKeepPrefFile) {
+        ZIM_TraceErr(kPrefFileKept, kSourceFile, __LINE__);
+        return kPrefFileKept;
+    }
+    CString path;
+    PrefFilePath(path);
+    short result = mPrefs->WriteToFile(path.Get(), 1);
+    if (result != 0)
+        ZIM_TraceErr(result, kSourceFile, __LINE__);
+    ZIM_GetAppHooks().dumpPreferences(this);
+    return result;
+}
+
+short COS_ZIMMain::IsLogFileOn()
+{
+    if (mPrefs == nullptr)
+        return 0;
+    CB_LLArray* switches = mPrefs->GetAsArray(kPrefsSwitches);
+    if (switches == nullptr)
+        return 0;
+    return static_cast<short>(switches->GetValue<long>(kDebugLogSwitch, 0));
+}

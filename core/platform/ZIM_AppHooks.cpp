@@ -1,0 +1,86 @@
+// ZIM_AppHooks.cpp — the installed hook points of the application object and their defaults,
+// which stand for services that are not there: nothing to configure, load, open or close.
+#include "ZIM_AppHooks.h"
+
+namespace {
+
+short NoVersionRecord(CString&)
+{
+    return -192;  // resNotFound: the product's own name stays
+}
+
+short NoPlugins(COS_ZIMMain*)
+{
+    return 0;
+}
+
+void NoLoader(IOS_LoadModule*) {}
+
+short NoMainInstance(COS_ZIMMain*)
+{
+    return 0;
+}
+
+void* NoModulePreferences(COS_ZIMMain*, long& length)
+{
+    length = 0;
+    return nullptr;
+}
+
+short NoDebugLog(COS_ZIMMain*)
+{
+    return 0;
+}
+
+void NoDump(COS_ZIMMain*) {}
+
+void NoDatabase(CZIMdb*) {}
+
+void NoDownload(IOS_HttpDownload*) {}
+
+IOS_Dlog* NoDialog(COS_ZIMMain*, long, long, const long*)
+{
+    return nullptr;
+}
+
+void NoDialogs(COS_ZIMMain*) {}
+
+const ZIM_AppHooks kDefaults = {
+    NoVersionRecord, NoPlugins, NoPlugins,  NoLoader,   NoMainInstance, NoModulePreferences,
+    NoDebugLog,      NoDump,    NoDatabase, NoDownload, NoDialog,       NoDialogs,
+};
+
+ZIM_AppHooks gHooks = kDefaults;
+
+template <class F>
+void Take(F& slot, F given, F fallback)
+{
+    slot = given != nullptr ? given : fallback;
+}
+
+}  // namespace
+
+void ZIM_SetAppHooks(const ZIM_AppHooks* hooks)
+{
+    if (hooks == nullptr) {
+        gHooks = kDefaults;
+        return;
+    }
+    Take(gHooks.readVersionName, hooks->readVersionName, kDefaults.readVersionName);
+    Take(gHooks.loadPlugins, hooks->loadPlugins, kDefaults.loadPlugins);
+    Take(gHooks.collectPluginPreferences, hooks->collectPluginPreferences, kDefaults.collectPluginPreferences);
+    Take(gHooks.unloadPlugin, hooks->unloadPlugin, kDefaults.unloadPlugin);
+    Take(gHooks.readPreferencesFromMainApp, hooks->readPreferencesFromMainApp, kDefaults.readPreferencesFromMainApp);
+    Take(gHooks.writeModulePreferences, hooks->writeModulePreferences, kDefaults.writeModulePreferences);
+    Take(gHooks.startDebugLog, hooks->startDebugLog, kDefaults.startDebugLog);
+    Take(gHooks.dumpPreferences, hooks->dumpPreferences, kDefaults.dumpPreferences);
+    Take(gHooks.closeTemporaryDatabase, hooks->closeTemporaryDatabase, kDefaults.closeTemporaryDatabase);
+    Take(gHooks.releaseUpdateDownload, hooks->releaseUpdateDownload, kDefaults.releaseUpdateDownload);
+    Take(gHooks.openDialog, hooks->openDialog, kDefaults.openDialog);
+    Take(gHooks.closeAllDialogs, hooks->closeAllDialogs, kDefaults.closeAllDialogs);
+}
+
+const ZIM_AppHooks& ZIM_GetAppHooks()
+{
+    return gHooks;
+}

@@ -1,0 +1,47 @@
+// ZIM_SmallServiceObjects.cpp — the makers of the small service objects of the factory.
+#include "ZIM_SmallServiceObjects.h"
+
+#include <new>
+
+#include "IUNI_CB_LLArray.h"
+#include "IUNI_Handle.h"
+#include "IUNI_MiscTools.h"
+#include "IUNI_TolvPrefDB.h"
+#include "IZIM_IntArray.h"
+#include "UB_LLArray.h"
+
+IOS_IntArray* ZIM_NewIntArrayObject()
+{
+    return new (std::nothrow) IZIM_IntArray();
+}
+
+IOS_Handle* ZIM_NewHandleObject()
+{
+    return new (std::nothrow) IUNI_Handle();
+}
+
+IOS_CB_LLArray* ZIM_NewCB_LLArrayObject()
+{
+    IUNI_CB_LLArray* object = new (std::nothrow) IUNI_CB_LLArray();
+    if (object != nullptr && object->GetCB_LLArrayPtr() == nullptr) {
+        delete object;  // no container of its own: no object
+        return nullptr;
+    }
+    return object;
+}
+
+IOS_TolvPrefDB* ZIM_NewTolvPrefDBObject()
+{
+    CZIM_TolvPrefDB* db = ZIM_NewTolvPrefDB();
+    if (db == nullptr)
+        return nullptr;
+    IUNI_TolvPrefDB* object = new (std::nothrow) IUNI_TolvPrefDB(db);
+    if (object == nullptr)
+        delete db;
+    return object;
+}
+
+IOS_MiscTools* ZIM_NewMiscToolsObject()
+{
+    return new (std::nothrow) IUNI_MiscTools();
+}

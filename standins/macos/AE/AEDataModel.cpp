@@ -1,0 +1,159 @@
+// AEDataModel.cpp — descriptors and descriptor lists: each list item keeps its type and a
+// copy of its bytes.
+#include "AE/AEDataModel.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AE/testing_ae.h"
+
+struct QMAEData {
+    struct Item {
+        DescType type;
+        std::string bytes;
+    };
+    std::vector<Item> items;
+};
+
+namespace {
+
+long gLiveDescs = 0;
+
+QMAEData* ListOf(const AEDescList* list)
+{
+    return list != nullptr && list->descriptorType == typeAEList ? list->dataHandle : nullptr;
+}
+
+}  // namespace
+
+void AEInitializeDesc(AEDesc* desc)
+{
+    if (desc != nullptr) {
+        desc->descriptorType = typeNull;
+        desc->dataHandle = nullptr;
+    }
+}
+
+OSErr AECreateDesc(DescType typeCode, const void* dataPtr, Size dataSize, AEDesc* result)
+{
+    if (result == nullptr)
+        return paramErr;
+    AEInitializeDesc(result);
+    if (dataSize < 0 || (dataPtr == nullptr && dataSize > 0) || typeCode == typeAEList)
+        return paramErr;
+    auto* data = new QMAEData;
+    data->items.push_back(QMAEData::Item{typeCode, std::string(static_cast<const char*>(dataPtr), static_cast<size_t>(dataSize))});
+    result->descriptorType = typeCode;
+    result->dataHandle = data;
+    ++gLiveDescs;
+    return noErr;
+}
+
+Size AEGetDescDataSize(const AEDesc* theAEDesc)
+{
+    if (theAEDesc == nullptr || theAEDesc->dataHandle == nullptr || theAEDesc->descriptorType == typeAEList ||
+        theAEDesc->dataHandle->items.empty())
+        return 0;
+    return static_cast<Size>(theAEDesc->dataHandle->items.front().bytes.size());
+}
+
+OSErr AEGetDescData(const AEDesc* theAEDesc, void* dataPtr, Size maximumSize)
+{
+    if (theAEDesc == nullptr || maximumSize < 0 || (dataPtr == nullptr && maximumSize > 0))
+        return paramErr;
+    if (theAEDesc->descriptorType == typeAEList)
+        return errAEWrongDataType;
+    if (theAEDesc->dataHandle == nullptr || theAEDesc->dataHandle->items.empty())
+        return noErr;
+    const std::string& bytes = theAEDesc->dataHandle->items.front().bytes;
+    size_t n = bytes.size() < static_cast<size_t>(maximumSize) ? bytes.size() : static_cast<size_t>(maximumSize);
+    if (n > 0)
+        memcpy(dataPtr, bytes.data(), n);
+    return noErr;
+}
+
+OSErr AECreateList(const void* factoringPtr, Size factoredSize, Boolean isRecord, AEDescList* resultList)
+{
+    if (resultList == nullptr)
+        return paramErr;
+    AEInitializeDesc(resultList);
+    if (factoredSize != 0 || isRecord)
+        return paramErr;
+    resultList->descriptorType = typeAEList;
+    resultList->dataHandle = new QMAEData;
+    ++gLiveDescs;
+    return noErr;
+}
+
+OSErr AEPutPtr(AEDescList* theAEDescList, long index, DescType typeCode, const void* dataPtr, Size dataSize)
+{
+    QMAEData* data = ListOf(theAEDescList);
+    if (data == nullptr)
+        return errAEWrongDataType;
+    if (dataSize < 0 || (dataPtr == nullptr && dataSize > 0))
+        return paramErr;
+    long count = static_cast<long>(data->items.size());
+    if (index < 0 || index > count + 1)
+        return errAEIllegalIndex;
+    QMAEData::Item item{typeCode, std::string(static_cast<const char*>(dataPtr), static_cast<size_t>(dataSize))};
+    if (index == 0 || index == count + 1)
+        data->items.push_back(std::move(item));
+    else
+        data->items[static_cast<size_t>(index - 1)] = std::move(item);
+    return noErr;
+}
+
+OSErr AECountItems(const AEDescList* theAEDescList, long* theCount)
+{
+    if (theCount == nullptr)
+        return paramErr;
+    *theCount = 0;
+    const QMAEData* data = ListOf(theAEDescList);
+    if (data == nullptr)
+        return errAEWrongDataType;
+    *theCount = static_cast<long>(data->items.size());
+    return noErr;
+}
+
+OSErr AEGetNthPtr(const AEDescList* theAEDescList, long index, DescType desiredType, AEKeyword* theAEKeyword,
+                  DescType* typeCode, void* dataPtr, Size maximumSize, Size* actualSize)
+{
+    const QMAEData* data = ListOf(theAEDescList);
+    if (data == nullptr)
+        return errAEWrongDataType;
+    if (index < 1 || index > static_cast<long>(data->items.size()))
+        return errAEIllegalIndex;
+    const QMAEData::Item& item = data->items[static_cast<size_t>(index - 1)];
+    if (desiredType != typeWildCard && desiredType != item.type)
+        return errAECoercionFail;
+    if (maximumSize < 0 || (dataPtr == nullptr && maximumSize > 0))
+        return paramErr;
+    if (theAEKeyword != nullptr)
+        *theAEKeyword = 0;
+    if (typeCode != nullptr)
+        *typeCode = item.type;
+    if (actualSize != nullptr)
+        *actualSize = static_cast<Size>(item.bytes.size());
+    size_t n = item.bytes.size() < static_cast<size_t>(maximumSize) ? item.bytes.size() : static_cast<size_t>(maximumSize);
+    if (n > 0)
+        memcpy(dataPtr, item.bytes.data(), n);
+    return noErr;
+}
+
+OSErr AEDisposeDesc(AEDesc* theAEDesc)
+{
+    if (theAEDesc == nullptr)
+        return paramErr;
+    if (theAEDesc->dataHandle != nullptr) {
+        delete theAEDesc->dataHandle;
+        --gLiveDescs;
+    }
+    AEInitializeDesc(theAEDesc);
+    return noErr;
+}
+
+long qm_testing::LiveAEDescCount()
+{
+    return gLiveDescs;
+}

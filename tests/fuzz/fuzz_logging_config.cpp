@@ -1,0 +1,124 @@
+// fuzz_logging_config.cpp — feeds bytes to the log appender as its configuration file
+// ":PREF:LOGGING.config", then writes a few lines and value dumps through whatever log that
+// configuration opened, and closes it again. The special folders are a private temporary
+// folder of the process.
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <Carbon/Carbon.h>
+
+#include "UB_LLArray.h"
+#include "UOS_Handle.h"
+#include "UOS_ZIMMainLogging.h"
+#include "UString.h"
+#include "ZIM_FrameworkFolders.h"
+
+namespace {
+
+std::string gPosixFolder;
+std::string gColonFolder;
+
+void Folder(CString& out)
+{
+    out.Set(const_cast<char*>(gColonFolder.c_str()));
+}
+
+// Removes what one input left in the private folder: the configuration, the log and its
+// numbered alternatives, the value dumps (and side files of any of them).
+void CleanFolder()
+{
+    DIR* dir = opendir(gPosixFolder.c_str());
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+            names.push_back(entry->d_name);
+    closedir(dir);
+    for (const std::string& name : names)
+        unlink((gPosixFolder + "/" + name).c_str());
+}
+
+void RemoveFolder()
+{
+    CleanFolder();
+    rmdir(gPosixFolder.c_str());
+}
+
+bool SetUpFolders()
+{
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/qmfuzzlog-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return false;
+    char colon[4096];
+    if (QMPosixToColonPath(pattern.c_str(), colon, sizeof colon) != noErr)
+        return false;
+    gPosixFolder = pattern;
+    gColonFolder = colon;
+    atexit(RemoveFolder);
+    static ZIM_FrameworkFolders folders = {};
+    folders.preferencesFolder = Folder;
+    folders.temporaryFolder = Folder;
+    ZIM_SetFrameworkFolders(&folders);
+    return true;
+}
+
+class FuzzOwner : public COS_ZIMMainLogging::Owner {
+public:
+    char* LoggingApplicationName() override { return const_cast<char*>("Fuzz"); }
+    long LoggingProductNumber() override { return 1; }
+    short LoggingLoaderVersion(long*, long*, long*) override { return 0; }
+    CB_LLArray* LoggingPreferences() override { return nullptr; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool ready = SetUpFolders();
+    if (!ready)
+        return 0;
+
+    // The key FILE may name any path; a fuzzer must not create files all over the disk, so
+    // every "FILE" in the input is spelt differently and the log stays in the private folder
+    // (its default path). Everything else of the input is read as it stands.
+    std::string config(reinterpret_cast<const char*>(data), size);
+    for (size_t i = 0; i + 4 <= config.size(); ++i) {
+        if ((config[i] | 0x20) == 'f' && (config[i + 1] | 0x20) == 'i' && (config[i + 2] | 0x20) == 'l' &&
+            (config[i + 3] | 0x20) == 'e')
+            config[i + 1] = 'X';
+    }
+    FILE* f = fopen((gPosixFolder + "/LOGGING.config").c_str(), "wb");
+    if (f == nullptr)
+        return 0;
+    fwrite(config.data(), 1, config.size(), f);
+    fclose(f);
+
+    {
+        FuzzOwner owner;
+        COS_ZIMMainLogging appender(&owner);
+        appender.ReadFlags(static_cast<long>(kZIMLogMode_ReadConfiguration));
+        if (appender.LogActive()) {
+            appender.Append(0x802, const_cast<char*>("process"), 2, const_cast<char*>("file"), 1,
+                            const_cast<char*>("Method"), const_cast<char*>("entry\t%s%n"));
+            appender.Append(0x8, const_cast<char*>("p"), 0x80000000L, const_cast<char*>(""), -1, nullptr, nullptr);
+            appender.Append(0x1004, nullptr, 4, nullptr, 123456, const_cast<char*>("Method"), const_cast<char*>("\r\n"));
+            CB_LLArray container;
+            container.AddInt32(1, 2);
+            appender.DumpValue(2, const_cast<char*>("p"), kZIMLogDump_Container, &container);
+            CTmpHandle bytes(const_cast<char*>("abc"), 3);
+            appender.DumpValue(2, const_cast<char*>("p"), kZIMLogDump_Handle, &bytes);
+            appender.WriteEndInfo();
+        }
+    }
+    CleanFolder();
+    return 0;
+}

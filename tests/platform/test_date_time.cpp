@@ -1,0 +1,137 @@
+// The date-time service (identifier 34): the unset state, local calendar parts, the classic
+// 1904-based local count in several zones, and text in each style.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include <CoreServices/UTCUtils.h>
+
+#include "IMAC_DateTime.h"
+#include "IUNI_WString.h"
+#include "UInPtr.h"
+#include "ZIM_ErrorCodes.h"
+#include "ZIM_FileServiceObjects.h"
+
+namespace {
+
+// Sets an environment setting (and the zone rules) for the life of the object.
+class Setting {
+public:
+    Setting(const char* name, const char* value) : mName(name)
+    {
+        const char* old = getenv(name);
+        mHad = old != nullptr;
+        if (mHad)
+            mOld = old;
+        setenv(name, value, 1);
+        tzset();
+    }
+    ~Setting()
+    {
+        if (mHad)
+            setenv(mName.c_str(), mOld.c_str(), 1);
+        else
+            unsetenv(mName.c_str());
+        tzset();
+    }
+
+private:
+    std::string mName;
+    bool mHad = false;
+    std::string mOld;
+};
+
+// The UTC record of seconds since 1904 (UTC).
+UTCDateTime Utc(long long seconds1904)
+{
+    UTCDateTime utc = {};
+    utc.highSeconds = static_cast<UInt16>(seconds1904 >> 32);
+    utc.lowSeconds = static_cast<UInt32>(seconds1904);
+    return utc;
+}
+
+constexpr long long k2001 = 3061152000LL;   // 2001-01-01 00:00 UTC, counted from 1904
+
+TEST(DateTime, AnUnsetTimeGivesNothing)
+{
+    InPtr<IOS_DateTime> date(ZIM_NewDateTimeObject());
+    long year = -1, month = -1, day = -1;
+    EXPECT_EQ(date->GetDate(&year, &month, &day), kZIMErr_DateConversion);
+    EXPECT_EQ(year + month + day, -3) << "outputs untouched";
+    EXPECT_EQ(date->GetTime(&year, &month, &day), kZIMErr_DateConversion);
+    unsigned long secs = 7;
+    EXPECT_EQ(date->ToUInt(&secs), kZIMErr_DateConversion);
+    EXPECT_EQ(secs, 7u);
+    IUNI_WString text;
+    EXPECT_EQ(date->ToString(&text, 2), kZIMErr_DateConversion);
+}
+
+TEST(DateTime, NewYear2001LocalIsTheSameCountInEveryZone)
+{
+    struct Zone {
+        const char* tz;
+        long offset;   // seconds east of UTC on that date
+    };
+    const Zone zones[] = {{"UTC", 0}, {"Europe/Berlin", 3600}, {"America/New_York", -18000}, {"Asia/Tokyo", 32400}};
+    for (const Zone& z : zones) {
+        Setting zone("TZ", z.tz);
+        InPtr<IOS_DateTime> date(ZIM_NewDateTimeObject());
+        UTCDateTime utc = Utc(k2001 - z.offset + 1);   // one second after local midnight
+        ASSERT_EQ(date->SetUTC(utc), 0) << z.tz;
+        unsigned long secs = 0;
+        ASSERT_EQ(date->ToUInt(&secs), 0) << z.tz;
+        EXPECT_EQ(secs, 3061152001u) << z.tz;
+        long year = 0, month = 0, day = 0, hour = -1, minute = -1, second = -1;
+        ASSERT_EQ(date->GetDate(&year, &month, &day), 0);
+        ASSERT_EQ(date->GetTime(&hour, &minute, &second), 0);
+        EXPECT_EQ(year * 10000 + month * 100 + day, 20010101) << z.tz;
+        EXPECT_EQ(hour * 10000 + minute * 100 + second, 1) << z.tz;
+        EXPECT_EQ(date->GetDate(nullptr, &month, nullptr), 0) << "parts may be left out";
+    }
+}
+
+TEST(DateTime, TheCurrentTimeAndTheCountsEnds)
+{
+    Setting zone("TZ", "UTC");
+    InPtr<IOS_DateTime> date(ZIM_NewDateTimeObject());
+    ASSERT_EQ(date->SetCurTime(), 0);
+    unsigned long secs = 0;
+    ASSERT_EQ(date->ToUInt(&secs), 0);
+    long long now = static_cast<long long>(time(nullptr)) + 2082844800LL;
+    EXPECT_LE(static_cast<long long>(secs), now);
+    EXPECT_GE(static_cast<long long>(secs), now - 2);
+    UTCDateTime late = Utc(0x100000000LL + 10);   // after the 32-bit count ends
+    ASSERT_EQ(date->SetUTC(late), 0);
+    EXPECT_EQ(date->ToUInt(&secs), kUTCOverflowErr);
+}
+
+TEST(DateTime, TextInEachStyle)
+{
+    Setting zone("TZ", "UTC");
+    Setting locale("LC_ALL", "C");
+    InPtr<IOS_DateTime> date(ZIM_NewDateTimeObject());
+    UTCDateTime utc = Utc(k2001 + 181 * 86400LL + 45296);   // Sunday 2001-07-01 12:34:56
+    ASSERT_EQ(date->SetUTC(utc), 0);
+    struct Case {
+        long style;
+        short err;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, kZIMErr_NoPathOrName, ""},   // no style gives no text
+        {1, 0, "07/01/01 12:34"},
+        {2, 0, "Jul 1, 2001 12:34:56"},
+        {3, 0, "July 1, 2001 12:34:56 UTC"},
+        {4, 0, "Sunday, July 1, 2001 12:34:56 UTC"},
+        {5, kZIMErr_DateText2, ""},      // no formatter for that style
+    };
+    for (const Case& c : cases) {
+        IUNI_WString text;
+        EXPECT_EQ(date->ToString(&text, c.style), c.err) << c.style;
+        EXPECT_STREQ(text.GetUTF8(), c.text) << c.style;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,469 @@
+// test_file_tools_wide.cpp — the wide-path file functions over the real file-system,
+// file-access and date-time services handed out through the object factory: existence and
+// time-out forms, kinds, whole files, copies, dates and the wide path strings.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <Carbon/Carbon.h>
+#include "testing.h"
+
+#include "UFile.h"
+#include "UOS_Handle.h"
+#include "UString.h"
+#include "UWString.h"
+#include "ZIM_ErrorCodes.h"
+#include "ZIM_FileServiceObjects.h"
+#include "ZIM_FileTools.h"
+#include "ZIM_FileToolsW.h"
+#include "ZIM_ObjectFactory.h"
+#include "ZIM_ObjectIds.h"
+
+namespace {
+
+char* T(const char* text)
+{
+    return const_cast<char*>(text);
+}
+
+long gObjectsMade = 0;
+
+// The factory as the application object answers these identifiers: the services' own
+// creation functions.
+void* FileServices(long id, void*)
+{
+    void* made = nullptr;
+    switch (id) {
+    case kZIMObjFileSystem: made = ZIM_NewFileSystemObject(); break;
+    case kZIMObjFileAccess: made = ZIM_NewFileAccessObject(); break;
+    case kZIMObjDateTime: made = ZIM_NewDateTimeObject(); break;
+    default: break;
+    }
+    if (made != nullptr)
+        ++gObjectsMade;
+    return made;
+}
+
+void* NoServices(long, void*)
+{
+    return nullptr;
+}
+
+void RemoveTree(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        if (DIR* dir = opendir(path.c_str())) {
+            std::vector<std::string> names;
+            while (dirent* d = readdir(dir))
+                if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0)
+                    names.push_back(d->d_name);
+            closedir(dir);
+            for (const std::string& name : names)
+                RemoveTree(path + "/" + name);
+        }
+        rmdir(path.c_str());
+    } else {
+        chmod(path.c_str(), 0600);
+        unlink(path.c_str());
+    }
+}
+
+class WideFileToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm_testing::ResetFiles();
+        gObjectsMade = 0;
+        ZIM_SetCreateObjectHook(FileServices);
+        std::string pattern = "/tmp/qmwide-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        char real[PATH_MAX];
+        ASSERT_NE(realpath(pattern.c_str(), real), nullptr);
+        mRoot = real;
+    }
+    void TearDown() override
+    {
+        ZIM_SetCreateObjectHook(nullptr);
+        EXPECT_EQ(qm_testing::OpenForkCount(), 0) << "a fork was left open";
+        qm_testing::ResetFiles();
+        RemoveTree(mRoot);
+    }
+
+    std::string Path(const std::string& relative) const { return mRoot + "/" + relative; }
+    // The slash path of a test item as a wide string.
+    CWString W(const std::string& relative) { return CWString(T(Path(relative).c_str())); }
+    std::string Colon(const std::string& relative) const
+    {
+        char out[4096];
+        EXPECT_EQ(QMPosixToColonPath(Path(relative).c_str(), out, sizeof out), noErr);
+        return out;
+    }
+    void File(const std::string& relative, const std::string& bytes = "x")
+    {
+        int fd = open(Path(relative).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << relative;
+        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(fd);
+    }
+    void Folder(const std::string& relative) { ASSERT_EQ(mkdir(Path(relative).c_str(), 0755), 0) << relative; }
+    std::string Read(const std::string& relative) const
+    {
+        std::string out;
+        int fd = open(Path(relative).c_str(), O_RDONLY);
+        if (fd < 0)
+            return "<missing>";
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0)
+            out.append(buf, static_cast<size_t>(n));
+        close(fd);
+        return out;
+    }
+    bool Has(const std::string& relative) const
+    {
+        struct stat st;
+        return lstat(Path(relative).c_str(), &st) == 0;
+    }
+
+    std::string mRoot;
+};
+
+// ---------------------------------------------------------------------------------------
+// Existence and kind
+
+TEST_F(WideFileToolsTest, ExistenceCountsFoldersUnlikeTheNarrowTest)
+{
+    File("a.txt");
+    Folder("folder");
+    CWString file = W("a.txt");
+    CWString folder = W("folder");
+    CWString missing = W("missing");
+    EXPECT_EQ(ZIM_FileExistW(file), 1);
+    EXPECT_EQ(ZIM_FileExistW(folder), 1);
+    std::string colon = Colon("folder");
+    EXPECT_EQ(ZIM_FileExist(colon.data()), 0) << "the narrow twin answers for files only";
+    EXPECT_EQ(ZIM_FileExistW(missing), 0);
+    EXPECT_EQ(ZIM_IsFolderW(folder), 1);
+    EXPECT_EQ(ZIM_IsFolderW(file), 0);
+    EXPECT_EQ(ZIM_IsFolderW(missing), 0);
+
+    CWString colonForm(T(Colon("a.txt").c_str()));
+    EXPECT_EQ(ZIM_FileExistW(colonForm), 1) << "the services take colon paths too";
+    EXPECT_GT(gObjectsMade, 0);
+}
+
+TEST_F(WideFileToolsTest, TimeOutFormsAnswerAtOnceWithTheirErrorCode)
+{
+    File("a.txt");
+    Folder("folder");
+    CWString file = W("a.txt");
+    CWString folder = W("folder");
+    CWString missing = W("missing");
+    short err = 1;
+    EXPECT_EQ(ZIM_FileExistTimeoutW(missing, 1000, &err), 0);
+    EXPECT_EQ(err, kZIMErr_FileNotFound);
+    EXPECT_EQ(ZIM_FileExistTimeoutW(folder, 1000, &err), 1);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(ZIM_FileExistTimeoutW(file, 0, nullptr), 1);
+
+    err = 1;
+    EXPECT_EQ(ZIM_IsFolderTimeoutW(folder, 1000, &err), 1);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(ZIM_IsFolderTimeoutW(file, 1000, &err), 0);
+    EXPECT_EQ(err, kZIMErr_FileNotFound);
+    EXPECT_EQ(ZIM_IsFolderTimeoutW(missing, 1000, nullptr), 0);
+
+    // The thread-entry forms fill their request records.
+    FileExistThreadW(nullptr);
+    ZIM_IsFolderThreadW(nullptr);
+    ZIM_FileExistRecord request = {file.Get(), 7};
+    FileExistThreadW(&request);
+    EXPECT_EQ(request.result, 0);
+    request = {missing.Get(), 7};
+    FileExistThreadW(&request);
+    EXPECT_EQ(request.result, kZIMErr_FileNotFound);
+    request = {folder.Get(), 7};
+    ZIM_IsFolderThreadW(&request);
+    EXPECT_EQ(request.result, 0);
+    request = {file.Get(), 7};
+    ZIM_IsFolderThreadW(&request);
+    EXPECT_EQ(request.result, kZIMErr_FileNotFound);
+}
+
+TEST_F(WideFileToolsTest, KindsAndLocksFromTheInformationBits)
+{
+    File("a.txt");
+    Folder("Tool.app");
+    Folder("Tool.app/Contents");
+    File("Tool.app/Contents/Info.plist",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundlePackageType</key>"
+         "<string>APPL</string></dict></plist>");
+    CWString file = W("a.txt");
+    CWString bundle = W("Tool.app");
+    CWString missing = W("missing");
+    EXPECT_EQ(OS_FileFolderTypeW(file) & 3, 1);
+    EXPECT_EQ(OS_FileFolderTypeW(bundle) & 6, 6);
+    EXPECT_EQ(OS_FileFolderTypeW(missing), 0);
+    EXPECT_EQ(OS_GetFileAttributW(missing), 0);
+
+    EXPECT_EQ(ZIM_IsFileReadOnlyW(file), 0);
+    std::string colon = Colon("a.txt");
+    ASSERT_EQ(OS_SetFileAttribut(colon.data(), kZIMAttribut_Locked), 0);
+    EXPECT_EQ(ZIM_IsFileReadOnlyW(file), 1);
+    EXPECT_EQ(ZIM_FileIsReadOnlyW(file), 1);
+    EXPECT_NE(OS_GetFileAttributW(file) & 8, 0);
+    ASSERT_EQ(OS_SetFileAttribut(colon.data(), 0), 0);
+    EXPECT_EQ(ZIM_FileIsReadOnlyW(file), 0);
+}
+
+TEST_F(WideFileToolsTest, WriteAbleWhileNobodyWritesTheFile)
+{
+    File("a.txt");
+    Folder("folder");
+    CWString file = W("a.txt");
+    EXPECT_EQ(ZIM_IsFileWriteAbleW(file), 1);
+    std::string colon = Colon("a.txt");
+    CFile writer(colon.data());
+    ASSERT_EQ(writer.Open(kZIMPerm_Write), 0);
+    EXPECT_EQ(ZIM_IsFileWriteAbleW(file), 0);
+    writer.Close();
+    CWString folder = W("folder");
+    CWString missing = W("missing");
+    EXPECT_EQ(ZIM_IsFileWriteAbleW(folder), 0);
+    EXPECT_EQ(ZIM_IsFileWriteAbleW(missing), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole files
+
+TEST_F(WideFileToolsTest, TextAndDataRoundTrips)
+{
+    CWString path = W("t.txt");
+    CString text(T("line one\rline two"));
+    EXPECT_EQ(ZIM_FileWriteW(path, text), 0);
+    EXPECT_EQ(Read("t.txt"), "line one\rline two");
+    CString back;
+    EXPECT_EQ(ZIM_FileReadW(path, back), 0);
+    EXPECT_STREQ(back.Get(), "line one\rline two");
+
+    // Writing data over an existing file replaces its content.
+    COS_Handle shorter(T("ab"), 2, 0);
+    EXPECT_EQ(ZIM_FileWriteDataW(path, shorter), 0);
+    EXPECT_EQ(Read("t.txt"), "ab");
+    CTmpHandle bytes;
+    EXPECT_EQ(ZIM_FileReadDataW(path, bytes), 0);
+    ASSERT_EQ(bytes.GetSize(), 2);
+    EXPECT_EQ(std::string(bytes.Lock(), 2), "ab");
+    bytes.Unlock();
+    shorter.Free();
+
+    CWString missing = W("missing");
+    EXPECT_EQ(ZIM_FileReadW(missing, back), fnfErr);
+    CWString noFolder = W("no/x.txt");
+    EXPECT_NE(ZIM_FileWriteW(noFolder, text), 0);
+}
+
+TEST_F(WideFileToolsTest, ReadingAnEmptyFileIsAFailure)
+{
+    File("empty", "");
+    CWString path = W("empty");
+    CString text;
+    EXPECT_EQ(ZIM_FileReadW(path, text), kZIMErr_OutOfMemory);
+    CTmpHandle bytes;
+    EXPECT_EQ(ZIM_FileReadDataW(path, bytes), 0) << "the data reader takes empty files";
+    EXPECT_EQ(bytes.GetSize(), 0);
+}
+
+TEST_F(WideFileToolsTest, ValidFilePathLeavesNoProbe)
+{
+    File("there", "keep");
+    Folder("folder");
+    CWString there = W("there");
+    CWString folder = W("folder");
+    CWString fresh = W("fresh");
+    CWString nowhere = W("no/fresh");
+    EXPECT_EQ(ZIM_ValidFilePathW(there), 1);
+    EXPECT_EQ(Read("there"), "keep");
+    EXPECT_EQ(ZIM_ValidFilePathW(folder), 1);
+    EXPECT_EQ(ZIM_ValidFilePathW(fresh), 1);
+    EXPECT_FALSE(Has("fresh"));
+    EXPECT_EQ(ZIM_ValidFilePathW(nowhere), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Changes and copies
+
+TEST_F(WideFileToolsTest, CreateRenameTouchDelete)
+{
+    CWString folder = W("made");
+    EXPECT_EQ(ZIM_CreateFolderW(folder), 0);
+    EXPECT_EQ(ZIM_IsFolderW(folder), 1);
+
+    File("made/a.txt", "content");
+    CWString file = W("made/a.txt");
+    CWString newName(T("b.txt"));
+    EXPECT_EQ(ZIM_FileRenameW(newName, file), 0);
+    EXPECT_EQ(Read("made/b.txt"), "content");
+
+    CWString renamed = W("made/b.txt");
+    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path("made/b.txt").c_str(), old, 0), 0);
+    EXPECT_EQ(ZIM_FileTouchW(renamed), 1);
+    struct stat st;
+    ASSERT_EQ(stat(Path("made/b.txt").c_str(), &st), 0);
+    EXPECT_GT(st.st_mtime, 1000000000);
+
+    EXPECT_EQ(ZIM_FileDeleteW(folder), 0) << "a folder that holds something stays";
+    EXPECT_EQ(ZIM_FileDeleteW(renamed), 1);
+    EXPECT_EQ(ZIM_FileDeleteW(folder), 1);
+    EXPECT_FALSE(Has("made"));
+    CWString missing = W("missing");
+    EXPECT_EQ(ZIM_FileTouchW(missing), 0);
+    EXPECT_EQ(ZIM_FileDeleteW(missing), 0);
+}
+
+TEST_F(WideFileToolsTest, CopiesIntoTheDestinationsFolder)
+{
+    File("src.txt", "source");
+    File("old.txt", "old");
+    Folder("dst");
+    CWString source = W("src.txt");
+    CWString existing = W("old.txt");
+    EXPECT_EQ(ZIM_FileCopyW(existing, source, 1), kZIMErr_NotSupported);
+    EXPECT_EQ(Read("old.txt"), "old");
+    EXPECT_EQ(ZIM_FileCopyW(existing, source, 0), 0);
+    EXPECT_EQ(Read("old.txt"), "source");
+
+    CWString renamed = W("dst/renamed.txt");
+    EXPECT_EQ(ZIM_FileCopyW(renamed, source, 1), 0);
+    EXPECT_EQ(Read("dst/renamed.txt"), "source");
+
+    Folder("tree");
+    File("tree/inner", "i");
+    CWString tree = W("tree");
+    CWString dst = W("dst");
+    EXPECT_EQ(ZIM_FolderCopyW(dst, tree), 0);
+    EXPECT_EQ(Read("dst/tree/inner"), "i");
+}
+
+TEST_F(WideFileToolsTest, ModificationDates)
+{
+    File("a.txt");
+    struct timespec when[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path("a.txt").c_str(), when, 0), 0);
+    CWString file = W("a.txt");
+    unsigned long seconds = 0;
+    EXPECT_EQ(ZIM_GetModifyDateAsUIntW(file, &seconds), 0);
+    EXPECT_EQ(seconds, 1000000000UL + 2082844800UL) << "seconds since 1904 in local time (UTC here)";
+    CWString text;
+    EXPECT_EQ(ZIM_GetModifyDateW(file, text), 0);
+    EXPECT_GT(text.Len(), 0);
+    CWString missing = W("missing");
+    EXPECT_EQ(ZIM_GetModifyDateAsUIntW(missing, &seconds), fnfErr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Path strings
+
+struct UniNameCase {
+    const char* path;
+    short posix;
+    short result;
+    const char* name;
+    const char* folder;
+};
+
+const UniNameCase kUniNames[] = {
+    {"/Users/x/pic.tif", 1, 1, "pic.tif", "/Users/x/"},
+    {"/Users/x/folder/", 1, 1, "folder", "/Users/x/folder/"},
+    {"pic.tif", 1, 0, "", "pic.tif"},
+    {"C:\\dir\\file.txt", 0, 1, "file.txt", "C:\\dir\\"},
+    {"\\\\server\\share\\a.tif", 0, 1, "a.tif", "\\\\server\\share\\"},
+    {"\\rooted\\b", 0, 1, "b", "\\rooted\\"},
+};
+
+TEST_F(WideFileToolsTest, UniNamesSplitAtTheirSeparator)
+{
+    for (const auto& c : kUniNames) {
+        CWString path(T(c.path));
+        CWString name(T(""));
+        EXPECT_EQ(ZIM_ExtractUniFileNameW(path, &name, c.posix), c.result) << c.path;
+        EXPECT_STREQ(name.GetASCII(), c.name) << c.path;
+        CWString folder;
+        ZIM_ExtractUniPathW(path, &folder, c.posix);
+        EXPECT_STREQ(folder.GetASCII(), c.folder) << c.path;
+        EXPECT_STREQ(path.GetASCII(), c.path) << "the source stays: " << c.path;
+    }
+    CWString inPlace(T("/a/b/c.txt"));
+    EXPECT_EQ(ZIM_ExtractUniFileNameW(inPlace, nullptr, 1), 1);
+    EXPECT_STREQ(inPlace.GetASCII(), "c.txt");
+}
+
+TEST_F(WideFileToolsTest, ColonNamesGoThroughTheServicesFullPath)
+{
+    File("pic.tif");
+    std::string colon = Colon("pic.tif");
+    CWString path(T(colon.c_str()));
+    CWString name;
+    EXPECT_EQ(ZIM_ExtractUniFileNameW(path, &name, 0), 1);
+    EXPECT_STREQ(name.GetASCII(), "pic.tif");
+    CWString folder;
+    ZIM_ExtractUniPathW(path, &folder, 0);
+    EXPECT_STREQ(folder.GetASCII(), Colon("").c_str());
+
+    // The service's own answers: the last element, and the folder part in colon form.
+    CWString serviceName;
+    CWString slash = W("pic.tif");
+    EXPECT_EQ(ZIM_ExtractFileNameW(slash, &serviceName), 1);
+    EXPECT_STREQ(serviceName.GetASCII(), "pic.tif");
+    CWString serviceFolder;
+    ZIM_ExtractPathW(slash, &serviceFolder);
+    std::string folderColon = serviceFolder.GetASCII();
+    EXPECT_EQ(folderColon.rfind(Colon("").substr(0, Colon("").size() - 1), 0), 0u) << folderColon;
+    EXPECT_EQ(folderColon.find("pic.tif"), std::string::npos) << folderColon;
+}
+
+// ---------------------------------------------------------------------------------------
+// Without services
+
+TEST_F(WideFileToolsTest, WithoutServiceObjectsNothingIsDoneAndNothingCrashes)
+{
+    File("a.txt", "keep");
+    ZIM_SetCreateObjectHook(NoServices);
+    CWString file = W("a.txt");
+    short err = 1;
+    EXPECT_EQ(ZIM_FileExistW(file), 0);
+    EXPECT_EQ(ZIM_FileExistTimeoutW(file, 10, &err), 0);
+    EXPECT_EQ(err, kZIMErr_FileNotFound);
+    EXPECT_EQ(OS_FileFolderTypeW(file), 0);
+    EXPECT_EQ(ZIM_IsFileWriteAbleW(file), 0);
+    EXPECT_EQ(ZIM_FileDeleteW(file), 0);
+    CString text;
+    EXPECT_EQ(ZIM_FileReadW(file, text), kZIMErr_WrongObject);
+    EXPECT_EQ(ZIM_FileWriteW(file, text), kZIMErr_WrongObject);
+    EXPECT_EQ(ZIM_CreateFolderW(file), kZIMErr_WrongObject);
+    EXPECT_EQ(ZIM_FileCopyW(file, file, 0), kZIMErr_WrongObject);
+    unsigned long seconds = 0;
+    EXPECT_EQ(ZIM_GetModifyDateAsUIntW(file, &seconds), kZIMErr_WrongObject);
+    CWString name(T("stale"));
+    EXPECT_EQ(ZIM_ExtractFileNameW(file, &name), 0);
+    EXPECT_STREQ(name.GetASCII(), "stale");
+    CWString folder;
+    ZIM_ExtractPathW(file, &folder);
+    EXPECT_STREQ(folder.GetASCII(), Path("a.txt").c_str());
+    EXPECT_EQ(Read("a.txt"), "keep");
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// test_preferences_file.cpp — the preferences file ":PREF:<name>.prf": the sub-arrays made at
+// start in their order, content kept from an existing file, writing at take-down, the read
+// and write hooks, the failure alert, child instances, and damaged files kept aside.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <Carbon/Carbon.h>
+#include "testing.h"
+
+#include "UB_LLArray.h"
+#include "application_test_support.h"
+#include "testing_application.h"
+
+using namespace app_test;
+
+namespace {
+
+const long kStartOrder[] = {-1, -2, -3, -4, -5, -200, -8};
+
+class PreferencesFile : public AppTest {
+protected:
+    std::string PrefFile() const { return PrefsFolder("APP") + "/TestProduct.prf"; }
+    std::string KeptFile() const { return PrefFile() + ".damaged"; }
+
+    // The top-level items of a container: identifier and tag, in order.
+    static std::vector<std::pair<long, long>> Items(CB_LLArray* container)
+    {
+        std::vector<std::pair<long, long>> items;
+        for (CB_LLItem* item = container->GetFirst(); item != nullptr; item = item->GetNext()) {
+            CX_LLTypeBase* typed = static_cast<CX_LLTypeBase*>(item);
+            items.emplace_back(typed->GetID(), typed->GetType());
+        }
+        return items;
+    }
+    static std::vector<std::pair<long, long>> Arrays(std::initializer_list<long> ids)
+    {
+        std::vector<std::pair<long, long>> items;
+        for (long id : ids)
+            items.emplace_back(id, kZIMTag_Array);
+        return items;
+    }
+    // The container read back from a file through the stream reader; null when unreadable.
+    static CB_LLArray* ReadBack(const std::string& posix)
+    {
+        CB_LLArray* container = new CB_LLArray();
+        if (container->ReadFromFile(const_cast<char*>(Colon(posix).c_str())) != 0) {
+            delete container;
+            return nullptr;
+        }
+        return container;
+    }
+    // A valid preferences file holding -2 {100: "kept"} and -5 {-4: 1}, written by the
+    // container's own writer (the stream format itself is tested with the container).
+    std::string WriteKnownFile()
+    {
+        MakeFolders(PrefsFolder("APP"));
+        CB_LLArray container;
+        CB_LLArray* product = container.InsArray(-2, 0);
+        product->InsCString(100, T("kept"));
+        CB_LLArray* switches = container.InsArray(-5, 0);
+        switches->AddInt32(-4, 1);
+        EXPECT_EQ(container.WriteToFile(const_cast<char*>(Colon(PrefFile()).c_str()), 1), 0);
+        return ReadFile(PrefFile());
+    }
+};
+
+}  // namespace
+
+TEST_F(PreferencesFile, FirstStartMakesTheSubArraysInOrderAndWritesThemAtTheEnd)
+{
+    TestProduct* probe = new TestProduct();
+    EXPECT_EQ(probe->IsLogFileOn(), 0);  // nothing read yet
+    delete probe;
+    EXPECT_FALSE(Exists(PrefFile()));  // an object that never read its preferences writes none
+
+    COS_ZIMMain* app = Start(nullptr);
+    ASSERT_NE(app, nullptr);
+    CB_LLArray* prefs = app->GetPreferences();
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(Items(prefs), Arrays({-1, -2, -3, -4, -5, -200, -8}));
+    for (long id : kStartOrder)
+        EXPECT_EQ(prefs->GetAsArray(id)->Count(), 0) << id;
+    EXPECT_EQ(app->GetFrameworkPreferences(), prefs->GetAsArray(-1));
+    EXPECT_EQ(app->GetProductPreferences(), prefs->GetAsArray(-2));
+    EXPECT_EQ(TestProduct::sReadPrefsCalls, 1);
+    EXPECT_EQ(app->IsLogFileOn(), 0);
+    EXPECT_EQ(app->CountErrors(kZIMErrorKind_Warning), 0);  // a missing file is no problem
+    EXPECT_FALSE(Exists(PrefFile()));
+
+    app->GetProductPreferences()->AddInt32(100, 42);
+    app->Release();
+    // Container file: version 1, flags Mac text (1) with the content transform (4).
+    std::string bytes = ReadFile(PrefFile());
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\0\0\0\1\0\0\0\5", 8));
+    CB_LLArray* back = ReadBack(PrefFile());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Items(back), Arrays({-1, -2, -3, -4, -5, -200, -8}));
+    EXPECT_EQ(back->GetAsArray(-2)->GetValue<long>(100, 0), 42);
+    delete back;
+    EXPECT_FALSE(Exists(KeptFile()));
+}
+
+TEST_F(PreferencesFile, ExistingFileKeepsItsContentAndGetsOnlyTheMissingSubArrays)
+{
+    WriteKnownFile();
+    COS_ZIMMain* app = Start(nullptr);
+    ASSERT_NE(app, nullptr);
+    CB_LLArray* prefs = app->GetPreferences();
+    EXPECT_EQ(Items(prefs), Arrays({-2, -5, -1, -3, -4, -200, -8}));
+    EXPECT_STREQ(app->GetProductPreferences()->GetAsChar(100), "kept");
+    EXPECT_EQ(app->IsLogFileOn(), 1);
+    EXPECT_EQ(app->CountErrors(kZIMErrorKind_Warning), 0);
+    EXPECT_EQ(gHooks.dumps, 1);
+    app->Release();
+    EXPECT_FALSE(Exists(KeptFile()));
+}
+
+struct Damage {
+    const char* what;
+    std::string (*make)(const std::string& valid);
+};
+const Damage kDamages[] = {
+    {"not a container", [](const std::string&) { return std::string("plain text, no container header"); }},
+    {"empty", [](const std::string&) { return std::string(); }},
+    {"cut inside an item", [](const std::string& valid) { return valid.substr(0, valid.size() - 7); }},
+    // Without the list's end marker the reader stops quietly at the end of the file.
+    {"cut at an item boundary", [](const std::string& valid) { return valid.substr(0, valid.size() - 4); }},
+};
+
+TEST_F(PreferencesFile, DamagedFileIsKeptAsideAndTheUserWarned)
+{
+    std::string valid = WriteKnownFile();
+    for (const Damage& d : kDamages) {
+        std::string damaged = d.make(valid);
+        WriteFile(PrefFile(), damaged);
+        unlink(KeptFile().c_str());
+        COS_ZIMMain* app = Start(nullptr);
+        ASSERT_NE(app, nullptr) << d.what;
+        EXPECT_EQ(app->CountErrors(kZIMErrorKind_Error), 0) << d.what;
+        ASSERT_EQ(app->CountErrors(kZIMErrorKind_Warning), 1) << d.what;
+        long kind = 0, line = 0, osErr = 0, zimErr = 0;
+        CString file, message;
+        app->SetupNextError();
+        ASSERT_EQ(app->NextError(kind, file, line, osErr, zimErr, message), 1);
+        EXPECT_NE(std::string(message.Get()).find("\"TestProduct.prf.damaged\""), std::string::npos) << message.Get();
+        EXPECT_EQ(ReadFile(KeptFile()), damaged) << d.what;
+        EXPECT_EQ(Items(app->GetPreferences()).size(), 7u) << d.what;
+        app->Release();
+        // The new file is whole; the damaged bytes survive beside it.
+        CB_LLArray* back = ReadBack(PrefFile());
+        ASSERT_NE(back, nullptr) << d.what;
+        EXPECT_NE(back->GetAsArray(-8), nullptr) << d.what;
+        delete back;
+        EXPECT_EQ(ReadFile(KeptFile()), damaged) << d.what;
+        qm_testing::ForgetApplicationType();
+    }
+}
+
+TEST_F(PreferencesFile, DamagedFileThatCannotBeKeptAsideIsNeverOverwritten)
+{
+    std::string valid = WriteKnownFile();
+    std::string damaged = valid.substr(0, valid.size() - 7);
+    WriteFile(PrefFile(), damaged);
+    MakeFolders(KeptFile());  // a folder where the copy would go
+    COS_ZIMMain* app = Start(nullptr);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->CountErrors(kZIMErrorKind_Warning), 1);
+    EXPECT_EQ(app->WritePrefFileData(), -54);
+    app->Release();
+    EXPECT_EQ(ReadFile(PrefFile()), damaged);
+}
+
+TEST_F(PreferencesFile, HooksReplaceReadingAndWriting)
+{
+    static long sWrites = 0;
+    sWrites = 0;
+    TestProduct* app = new TestProduct();
+    app->SetReadPrefsHook([](COS_ZIMMain* self) -> short {
+        CB_LLArray* given = new CB_LLArray();
+        given->InsArray(-2, 0)->AddInt32(100, 9);
+        self->SetPreferences(given);
+        return 0;
+    });
+    app->SetWritePrefsHook([](COS_ZIMMain*) -> short {
+        ++sWrites;
+        return 0;
+    });
+    WriteKnownFile();
+    std::string before = ReadFile(PrefFile());
+    EXPECT_EQ(app->ReadXTPref(), 0);
+    EXPECT_EQ(Items(app->GetPreferences()), Arrays({-2, -1, -3, -4, -5, -200, -8}));
+    EXPECT_EQ(app->GetProductPreferences()->GetValue<long>(100, 0), 9);
+    EXPECT_EQ(app->WriteXTPref(), 0);
+    EXPECT_EQ(sWrites, 1);
+    delete app;
+    EXPECT_EQ(sWrites, 2);
+    EXPECT_EQ(ReadFile(PrefFile()), before);
+}
+
+TEST_F(PreferencesFile, ReadHookFailureWithContainerLeavesItAsItIs)
+{
+    TestProduct* app = new TestProduct();
+    app->SetReadPrefsHook([](COS_ZIMMain* self) -> short {
+        self->SetPreferences(new CB_LLArray());
+        return 5;
+    });
+    EXPECT_EQ(app->ReadXTPref(), -108);
+    EXPECT_EQ(app->GetPreferences()->Count(), 0);
+    EXPECT_EQ(app->GetFrameworkPreferences(), nullptr);
+    EXPECT_EQ(TestProduct::sReadPrefsCalls, 0);
+    EXPECT_EQ(qm_testing::AlertCount(), 0);
+    app->SetWritePrefsHook([](COS_ZIMMain*) -> short { return 0; });
+    delete app;
+}
+
+TEST_F(PreferencesFile, NoContainerShowsTheAlertAndStartGoesOn)
+{
+    TestProduct* app = new TestProduct();
+    app->SetReadPrefsHook([](COS_ZIMMain*) -> short { return 0; });
+    EXPECT_EQ(app->ReadXTPref(), kZIMErr_Missing);
+    ASSERT_EQ(qm_testing::AlertCount(), 1);
+    const qm_testing::ShownAlert* alert = qm_testing::AlertAt(0);
+    EXPECT_EQ(alert->kind, kAlertCautionAlert);
+    EXPECT_EQ(alert->error, "Preferences could not be initalized. [29002]");
+    EXPECT_EQ(alert->defaultText, "Ok");
+    EXPECT_EQ(app->GetPreferences(), nullptr);
+    EXPECT_EQ(app->WritePrefFileData(), kZIMErr_Missing);
+    EXPECT_EQ(TestProduct::sReadPrefsCalls, 0);
+    delete app;
+    EXPECT_FALSE(Exists(PrefFile()));
+}
+
+TEST_F(PreferencesFile, ChildInstanceNeverReadsNorWritesTheFile)
+{
+    WriteKnownFile();
+    std::string before = ReadFile(PrefFile());
+    TestProduct::sChild = 1;
+    COS_ZIMMain* app = Start(nullptr);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->IsChildInstance(), 1);
+    EXPECT_EQ(Items(app->GetPreferences()), Arrays({-1, -2, -3, -4, -5, -200, -8}));
+    EXPECT_EQ(TestProduct::sReadPrefsCalls, 1);
+    EXPECT_EQ(gHooks.loadPlugins, 0);
+    EXPECT_EQ(gHooks.startDebugLog, 0);
+    app->GetProductPreferences()->AddInt32(100, 1);
+    EXPECT_EQ(app->WriteXTPref(), 0);
+    app->Release();
+    EXPECT_EQ(ReadFile(PrefFile()), before);
+}

@@ -1,0 +1,624 @@
+// test_service_objects.cpp — the small service objects of the factory: the container object
+// with its own and borrowed containers and its handle and XML forms, the miscellaneous tools
+// with a real argument list, the thread helper, the handle and integer-array objects, and the
+// preferences-database forwarder over a recording database.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "IOS_CB_LLArray.h"
+#include "IOS_Handle.h"
+#include "IOS_IntArray.h"
+#include "IOS_MiscTools.h"
+#include "IOS_TolvPrefDB.h"
+#include "IUNI_CB_LLArray.h"
+#include "IUNI_Handle.h"
+#include "IUNI_TolvPrefDB.h"
+#include "IUNI_WString.h"
+#include "UB_LLArray.h"
+#include "UOS_Handle.h"
+#include "UOS_ThreadHelper.h"
+#include "UString.h"
+#include "UWString.h"
+#include "ZIM_ErrorCodes.h"
+#include "ZIM_SmallServiceObjects.h"
+
+namespace {
+
+char* T(const char* text)
+{
+    return const_cast<char*>(text);
+}
+
+std::string Bytes(IOS_Handle* handle)
+{
+    long size = handle->GetSize();
+    return size > 0 ? std::string(handle->Get_OS_Ptr(), static_cast<size_t>(size)) : std::string();
+}
+
+// --- The container object ---------------------------------------------------------------------------
+
+class ContainerObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mObject = static_cast<IUNI_CB_LLArray*>(ZIM_NewCB_LLArrayObject());
+        ASSERT_NE(mObject, nullptr);
+    }
+    void TearDown() override
+    {
+        if (mObject != nullptr)
+            mObject->Release();
+        mText->Release();
+        mWide->Release();
+        mBytes->Release();
+    }
+
+    IUNI_CB_LLArray* mObject = nullptr;
+    IOS_String* mText = new CString();
+    IOS_WString* mWide = new IUNI_WString();
+    IOS_Handle* mBytes = ZIM_NewHandleObject();
+};
+
+TEST_F(ContainerObjectTest, ValuesAndTextsOfTheOwnContainer)
+{
+    IOS_CB_LLArray* c = mObject;
+    EXPECT_EQ(c->SetValueInt32(nullptr, 5, 55), 1);
+    EXPECT_EQ(c->GetValueInt32(nullptr, 5, -1), 55);
+    EXPECT_EQ(c->GetValueInt32(nullptr, 6, -1), -1);
+    mObject->GetCB_LLArrayPtr()->InsCString(7, T("12"));
+    EXPECT_EQ(c->GetValueInt32(nullptr, 7, -1), 12);  // a decimal text reads as its number
+
+    unsigned short wide[] = {'h', 0x00e9, 0};
+    EXPECT_EQ(c->SetWithCWString(nullptr, 8, wide), 1);
+    mWide->SetASCII(T("old"), -1);
+    EXPECT_EQ(c->GetAsCWString(nullptr, 8, mWide), 1);
+    EXPECT_EQ(mWide->Len(), 2);
+    EXPECT_EQ(mWide->GetChar(1), 0x00e9);
+    EXPECT_EQ(c->GetAsCWString(nullptr, 9, mWide), 0);
+    EXPECT_EQ(mWide->Len(), 0);
+
+    mText->Set(T("old"));
+    EXPECT_EQ(c->GetAsCString(nullptr, 7, mText), 1);
+    EXPECT_STREQ(mText->Get(), "12");
+    mText->Set(T("old"));
+    EXPECT_EQ(c->GetAsCString(nullptr, 70, mText), 0);
+    EXPECT_STREQ(mText->Get(), "");
+
+    EXPECT_EQ(c->Exist(nullptr, 5), 1);
+    EXPECT_EQ(c->Exist(nullptr, 50), 0);
+    mObject->GetCB_LLArrayPtr()->AddInt32(5, 56);
+    EXPECT_EQ(c->DeleteItem(nullptr, 7), 1);
+    EXPECT_EQ(c->Exist(nullptr, 7), 0);
+    EXPECT_EQ(c->DeleteAllItems(nullptr, 5), 1);
+    EXPECT_EQ(c->Exist(nullptr, 5), 0);
+}
+
+TEST_F(ContainerObjectTest, BlobsCrossAsInterfaceHandles)
+{
+    IOS_CB_LLArray* c = mObject;
+    mBytes->SetBytes(T("xyzbytes"), 5, 3);
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 3, mBytes), 1);
+
+    IOS_Handle* out = ZIM_NewHandleObject();
+    out->SetBytes(T("stale"), 5, 0);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 3, out), 1);
+    EXPECT_EQ(Bytes(out), "bytes");
+
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 4, out), 0);  // no such blob: emptied, 0
+    EXPECT_EQ(out->GetSize(), 0);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 3, nullptr), 0);
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 4, nullptr), 0);
+    EXPECT_EQ(c->Exist(nullptr, 4), 0);
+    out->Release();
+}
+
+TEST_F(ContainerObjectTest, NestedArraysAreMadeFoundAndWalked)
+{
+    IOS_CB_LLArray* c = mObject;
+    void* first = c->InsArray(nullptr, 10);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(c->GetAsArray(nullptr, 10), first);
+    EXPECT_EQ(c->GetAsArray(nullptr, 11), nullptr);
+    void* second = c->GetArray(nullptr, 11);  // made when missing
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(c->GetArray(nullptr, 11), second);
+    c->SetValueInt32(first, 1, 100);  // an explicit container instead of the own one
+    EXPECT_EQ(static_cast<CB_LLArray*>(first)->GetValue<long>(1, 0), 100);
+
+    c->SetValueInt32(nullptr, 12, 0);  // not an array: skipped by the walk
+    c->SetupNextItem(nullptr);
+    std::vector<long> found;
+    long id = 0;
+    while (void* nested = c->NextCB_LLArray(nullptr, 0, &id)) {
+        found.push_back(id);
+        EXPECT_EQ(nested, id == 10 ? first : second);
+    }
+    EXPECT_EQ(found, (std::vector<long>{10, 11}));
+    c->SetupNextItem(nullptr);
+    EXPECT_EQ(c->NextCB_LLArray(nullptr, 11, &id), second);
+}
+
+TEST_F(ContainerObjectTest, XmlFormRoundTripsAndRefusesWhatDoesNotParse)
+{
+    IOS_CB_LLArray* c = mObject;
+    c->SetValueInt32(nullptr, 1, 42);
+    mObject->GetCB_LLArrayPtr()->InsCString(2, T("two"));
+    mText->Set(T("stale"));
+    ASSERT_EQ(c->ExportXml(nullptr, mText), 0);
+    EXPECT_NE(std::string(mText->Get()).find("ZMRoot"), std::string::npos);
+
+    IUNI_CB_LLArray other;
+    ASSERT_EQ(other.ImportXml(nullptr, mText), 0);
+    EXPECT_EQ(other.GetCB_LLArrayPtr()->Compare(mObject->GetCB_LLArrayPtr()), 0);
+
+    mText->Set(T("<not xml"));
+    EXPECT_EQ(other.ImportXml(nullptr, mText), -1);
+    EXPECT_EQ(other.GetValueInt32(nullptr, 1, 0), 42);  // left as it was
+    EXPECT_EQ(c->ImportXml(nullptr, nullptr), kZIMErr_Missing);
+    EXPECT_EQ(c->DumpToFile(nullptr, T(":TEMP:unused.txt")), 1);
+}
+
+TEST_F(ContainerObjectTest, ABorrowedContainerIsUsedButNeverDeleted)
+{
+    CB_LLArray tree;
+    tree.AddInt32(1, 7);
+    IUNI_CB_LLArray* wrapper = new IUNI_CB_LLArray();
+    wrapper->SetCB_LLArrayPtr(&tree);
+    EXPECT_EQ(wrapper->IsOwner(), 0);
+    EXPECT_EQ(wrapper->GetValueInt32(nullptr, 1, 0), 7);
+    EXPECT_EQ(wrapper->SetValueInt32(nullptr, 2, 8), 1);
+    wrapper->Release();
+    EXPECT_EQ(tree.GetValue<long>(2, 0), 8);  // still there, and still whole
+
+    // The picture tracker's way: on the stack, pointed at its tree, handed on, ended.
+    {
+        IUNI_CB_LLArray onStack;
+        onStack.SetCB_LLArrayPtr(&tree);
+        EXPECT_EQ(onStack.Exist(nullptr, 2), 1);
+    }
+    EXPECT_EQ(tree.GetValue<long>(1, 0), 7);
+}
+
+TEST_F(ContainerObjectTest, ExportedBytesImportAsAnEqualOwnedContainer)
+{
+    CB_LLArray tree;
+    tree.AddInt32(1, 7);
+    tree.InsArray(2, 0)->InsCString(3, T("deep"));
+    mObject->SetCB_LLArrayPtr(&tree);
+    ASSERT_EQ(mObject->ExportHandle(nullptr, mBytes), 0);
+    EXPECT_GT(mBytes->GetSize(), 0);
+
+    EXPECT_EQ(mObject->ImportHandle(nullptr, mBytes), 0);
+    EXPECT_EQ(mObject->IsOwner(), 1);
+    ASSERT_NE(mObject->GetCB_LLArrayPtr(), &tree);
+    EXPECT_EQ(mObject->GetCB_LLArrayPtr()->Compare(&tree), 0);
+    EXPECT_EQ(mObject->ExportHandle(nullptr, nullptr), kZIMErr_Missing);
+}
+
+// Bytes that are no container stream leave the object with a usable, empty container of its
+// own and report the failure: later calls on the own container must find one.
+TEST_F(ContainerObjectTest, ImportingBytesThatAreNoContainerLeavesAnEmptyOne)
+{
+    CB_LLArray tree;
+    tree.AddInt32(1, 7);
+    mObject->SetCB_LLArrayPtr(&tree);
+
+    const std::string hostile[] = {"", "not a container", std::string("\0\0\0\x01\0\0\0\x01\0\0\0\x03", 12),
+                                   std::string(64, '\xff')};
+    for (const std::string& bytes : hostile) {
+        mBytes->Free();
+        if (!bytes.empty())
+            mBytes->SetBytes(T(bytes.data()), static_cast<long>(bytes.size()), 0);
+        EXPECT_NE(mObject->ImportHandle(nullptr, mBytes), 0) << bytes.size();
+        ASSERT_NE(mObject->GetCB_LLArrayPtr(), nullptr);
+        EXPECT_EQ(mObject->IsOwner(), 1);
+        EXPECT_EQ(mObject->Exist(nullptr, 1), 0);
+        EXPECT_EQ(mObject->SetValueInt32(nullptr, 9, 1), 1);
+        EXPECT_EQ(mObject->GetValueInt32(nullptr, 9, 0), 1);
+    }
+    EXPECT_EQ(mObject->ImportHandle(nullptr, nullptr), kZIMErr_Missing);
+    EXPECT_NE(mObject->GetCB_LLArrayPtr(), nullptr);
+    EXPECT_EQ(tree.GetValue<long>(1, 0), 7);  // the borrowed container is left alone
+}
+
+TEST_F(ContainerObjectTest, AfterFreeingTheOwnContainerSlotsAnswerNeutrally)
+{
+    IOS_CB_LLArray* c = mObject;
+    mObject->FreeCB_LLArrayPtr();
+    EXPECT_EQ(mObject->GetCB_LLArrayPtr(), nullptr);
+    EXPECT_EQ(c->InsArray(nullptr, 1), nullptr);
+    EXPECT_EQ(c->GetArray(nullptr, 1), nullptr);
+    EXPECT_EQ(c->GetValueInt32(nullptr, 1, -5), -5);
+    EXPECT_EQ(c->SetValueInt32(nullptr, 1, 2), 0);
+    EXPECT_EQ(c->GetAsCString(nullptr, 1, mText), 0);
+    EXPECT_EQ(c->Exist(nullptr, 1), 0);
+    EXPECT_EQ(c->ExportHandle(nullptr, mBytes), kZIMErr_Missing);
+    c->SetupNextItem(nullptr);
+    EXPECT_EQ(c->NextCB_LLArray(nullptr, 0, nullptr), nullptr);
+    CB_LLArray other;
+    EXPECT_EQ(c->SetValueInt32(&other, 1, 2), 1);  // an explicit container still works
+}
+
+// --- Miscellaneous tools --------------------------------------------------------------------------
+
+short FormatThrough(IOS_MiscTools* tools, IOS_String* out, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    short result = tools->Sprintf(out, T(format), args);
+    va_end(args);
+    return result;
+}
+
+TEST(MiscToolsObject, SprintfTakesTheCallersArgumentList)
+{
+    IOS_MiscTools* tools = ZIM_NewMiscToolsObject();
+    ASSERT_NE(tools, nullptr);
+    CString* out = new CString(T("stale"));
+    EXPECT_EQ(FormatThrough(tools, out, "%ld pictures in %s%LF", 12L, "Disk:Folder"), 1);
+    EXPECT_STREQ(out->Get(), "12 pictures in Disk:Folder\r");
+    EXPECT_EQ(FormatThrough(tools, out, "%s=%ld/%lx %5.2f", "a", -3L, 255UL, 3.14159), 1);
+    EXPECT_STREQ(out->Get(), "a=-3/ff  3.14");
+    EXPECT_EQ(FormatThrough(tools, out, ""), 1);
+    EXPECT_STREQ(out->Get(), "");
+    EXPECT_EQ(FormatThrough(tools, nullptr, "%ld", 1L), 0);
+    out->Release();
+    tools->Release();
+}
+
+TEST(MiscToolsObject, ClocksAndRandomNumbers)
+{
+    IOS_MiscTools* tools = ZIM_NewMiscToolsObject();
+    long before = static_cast<long>(time(nullptr));
+    long now = tools->Curtime();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, static_cast<long>(time(nullptr)));
+    EXPECT_EQ(tools->GetRandom(5, 5), 5);
+    for (int i = 0; i < 50; ++i) {
+        long r = tools->GetRandom(3, 9);
+        EXPECT_GE(r, 3);
+        EXPECT_LE(r, 9);
+    }
+    EXPECT_GE(tools->Random(), 0);
+    unsigned long t0 = tools->TickCount();
+    EXPECT_GE(tools->TickCount(), t0);
+    tools->MenuGetTextKeepShortCut(nullptr, nullptr, 1, T("x"));
+    tools->Release();
+}
+
+// --- Thread helper ------------------------------------------------------------------------------------
+
+void SetFlag(void* flag)
+{
+    static_cast<std::atomic<int>*>(flag)->store(1);
+}
+
+// What a waiting thread shows of itself: it has begun waiting, and it has been ended.
+struct Watch {
+    std::atomic<int> waiting{0};
+    std::atomic<int> ended{0};
+};
+
+void MarkEnded(void* watch)
+{
+    static_cast<Watch*>(watch)->ended.store(1);
+}
+
+// Waits in pause(), a cancellation point, for ever: only a cancellation ends the thread, and
+// its cleanup handler then marks the watch. The sanitizer does not instrument this frame: a
+// cancelled thread's frames keep their shadow, which the sanitizer's own thread end then
+// reports as an underflow (google/sanitizers#1399).
+__attribute__((no_sanitize("address"))) void WaitForever(void* argument)
+{
+    Watch* watch = static_cast<Watch*>(argument);
+    pthread_cleanup_push(MarkEnded, watch);
+    watch->waiting.store(1);
+    for (;;)
+        pause();
+    pthread_cleanup_pop(0);
+}
+
+TEST(ThreadHelper, ShutdownWaitsForTheThread)
+{
+    std::atomic<int> flag{0};
+    COS_ThreadHelper helper;
+    EXPECT_EQ(helper.Shutdown(), 0);  // never started: nothing to do
+    ASSERT_EQ(helper.Start(SetFlag, &flag), 0);
+    EXPECT_EQ(helper.Start(SetFlag, &flag), kZIMErr_AlreadyActive);
+    EXPECT_EQ(helper.Shutdown(), 0);
+    EXPECT_EQ(helper.Shutdown(), 0);
+    // Either the function ran to its end or the thread was cancelled before it began; in
+    // both cases the thread is over, and the helper can start another.
+    ASSERT_EQ(helper.Start(SetFlag, &flag), 0);
+    EXPECT_EQ(helper.Wait(0), kZIMErr_NotImplemented);
+    EXPECT_EQ(helper.Start(nullptr, nullptr), kZIMErr_AlreadyActive);
+}
+
+TEST(ThreadHelper, DestroyingTheHelperEndsAndJoinsItsThread)
+{
+    Watch watch;
+    {
+        COS_ThreadHelper helper;
+        ASSERT_EQ(helper.Start(WaitForever, &watch), 0);
+        while (watch.waiting.load() == 0)
+            sched_yield();
+    }  // the thread would wait for ever: the helper cancels it and joins it here
+    EXPECT_EQ(watch.ended.load(), 1);
+
+    COS_ThreadHelper unused;
+    EXPECT_EQ(unused.Start(nullptr, nullptr), kZIMErr_ParamErr);
+}
+
+// --- Handle and integer-array objects --------------------------------------------------------------
+
+TEST(HandleObject, EditsItsBytesThroughTheInterface)
+{
+    IOS_Handle* h = ZIM_NewHandleObject();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->GetSize(), 0);
+    EXPECT_EQ(h->SetBytes(T("..abc"), 3, 2), 1);  // three bytes from offset 2 of the source
+    EXPECT_EQ(Bytes(h), "abc");
+    EXPECT_EQ(h->AddBytes(T("xdef"), 3, 1), 1);
+    EXPECT_EQ(Bytes(h), "abcdef");
+    EXPECT_EQ(h->DelBytes(1, 2), 1);
+    EXPECT_EQ(Bytes(h), "adef");
+    EXPECT_EQ(h->SetSize(2), 1);
+    EXPECT_EQ(Bytes(h), "ad");
+    EXPECT_EQ(h->SetSize(-1), 0);
+    EXPECT_EQ(h->Free(), 1);
+    EXPECT_EQ(h->GetSize(), 0);
+    EXPECT_EQ(h->AddBytes(T("z"), 1, 0), 1);
+    h->Release();  // frees the block with the object
+}
+
+TEST(IntArrayObject, ValuesCursorAndSearch)
+{
+    IOS_IntArray* a = ZIM_NewIntArrayObject();
+    ASSERT_NE(a, nullptr);
+    a->Add(5);
+    a->Add(7);
+    EXPECT_EQ(a->Count(), 2);
+    EXPECT_EQ(a->Find(7), 1);
+    EXPECT_EQ(a->Find(9), -1);
+    a->SetupNext();
+    EXPECT_EQ(a->Next(), 1);
+    EXPECT_EQ(a->Get(-1), 5);
+    EXPECT_EQ(a->Set(2, 1), 0);  // beyond the count: nothing changes
+    EXPECT_EQ(a->Count(), 2);
+    EXPECT_EQ(a->Set(-1, 6), 1);  // at the cursor
+    EXPECT_EQ(a->Get(0), 6);
+    EXPECT_EQ(a->Next(), 1);
+    EXPECT_EQ(a->Next(), 0);
+    for (long i = 0; i < 25; ++i)
+        a->Add(i);  // grows past several growth steps
+    EXPECT_EQ(a->Count(), 27);
+    EXPECT_EQ(a->Get(26), 24);
+    a->Free();
+    EXPECT_EQ(a->Count(), 0);
+    EXPECT_EQ(a->Next(), 0);
+    a->Release();
+}
+
+// --- Preferences database forwarder ---------------------------------------------------------------
+
+// Records every call with its arguments and answers what the test sets.
+class RecordingPrefDB : public CZIM_TolvPrefDB {
+public:
+    explicit RecordingPrefDB(std::vector<std::string>* calls, bool* ended = nullptr) : mCalls(calls), mEnded(ended) {}
+    ~RecordingPrefDB() override
+    {
+        if (mEnded != nullptr)
+            *mEnded = true;
+    }
+
+    long Initialize(CZIMdb* db) override { return Note("Initialize", db != nullptr ? "db" : "null"); }
+    long Add(CWString& name, long type, void* data, long length) override
+    {
+        return Note("Add", Utf8(name) + "," + std::to_string(type) + "," + std::string(static_cast<char*>(data), length));
+    }
+    long AddWithBinary(CWString& name, long type, void*, long length) override
+    {
+        return Note("AddWithBinary", Utf8(name) + "," + std::to_string(type) + "," + std::to_string(length));
+    }
+    long AddWithWString(CWString& name, long type, CWString& value) override
+    {
+        return Note("AddWithWString", Utf8(name) + "," + std::to_string(type) + "," + Utf8(value));
+    }
+    long Delete(long id) override { return Note("Delete", std::to_string(id)); }
+    long Rename(long id, CWString& name) override { return Note("Rename", std::to_string(id) + "," + Utf8(name)); }
+    long Duplicate(long id) override { return Note("Duplicate", std::to_string(id)); }
+    long Get(long id, COS_Handle& out) override
+    {
+        out.SetBytes(T("record"), 6, 0);
+        return Note("Get", std::to_string(id));
+    }
+    long GetAsBinary(long id, COS_Handle& out) override
+    {
+        out.SetBytes(T("binary"), 6, 0);
+        return Note("GetAsBinary", std::to_string(id));
+    }
+    long GetAsWString(long id, CWString& out) override
+    {
+        out.SetUTF8(T("na\xc3\xafve"));
+        return Note("GetAsWString", std::to_string(id));
+    }
+    long Set(long id, void*, long length) override { return Note("Set", std::to_string(id) + "," + std::to_string(length)); }
+    long SetupNextSort(long sort) override { return Note("SetupNextSort", std::to_string(sort)); }
+    long NextSort(long sort) override { return Note("NextSort", std::to_string(sort)); }
+    long SetupNextRow(long a, long b, long c) override
+    {
+        return Note("SetupNextRow", std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c));
+    }
+    long NextRow(long cursor, CWString& name) override
+    {
+        name.SetUTF8(T("row"));
+        return Note("NextRow", std::to_string(cursor));
+    }
+    long FreeCursor(long& cursor) override
+    {
+        long result = Note("FreeCursor", std::to_string(cursor));
+        cursor = 0;
+        return result;
+    }
+    long BeginTransaction() override { return Note("BeginTransaction", ""); }
+    long Commit() override { return Note("Commit", ""); }
+    long Rollback() override { return Note("Rollback", ""); }
+    long CreateTable() override { return Note("CreateTable", ""); }
+    long Touch(long id) override { return Note("Touch", std::to_string(id)); }
+
+    long mAnswer = 0;
+
+private:
+    static std::string Utf8(CWString& text) { return text.GetUTF8(); }
+    long Note(const char* name, const std::string& args)
+    {
+        mCalls->push_back(std::string(name) + "(" + args + ")");
+        return mAnswer;
+    }
+
+    std::vector<std::string>* mCalls;
+    bool* mEnded;
+};
+
+class PrefDBTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mDB = new RecordingPrefDB(&mCalls, &mEnded);
+        mObject = new IUNI_TolvPrefDB(mDB);
+        mName->SetUTF8(T("Set \xc3\xa9t\xc3\xa9"));
+    }
+    void TearDown() override
+    {
+        if (mObject != nullptr)
+            mObject->Release();
+        mName->Release();
+        mOut->Release();
+    }
+
+    std::vector<std::string> mCalls;
+    bool mEnded = false;
+    RecordingPrefDB* mDB = nullptr;
+    IOS_TolvPrefDB* mObject = nullptr;
+    IOS_WString* mName = new IUNI_WString();
+    IOS_Handle* mOut = ZIM_NewHandleObject();
+};
+
+TEST_F(PrefDBTest, EverySlotReachesTheDatabaseWithItsArguments)
+{
+    IOS_TolvPrefDB* db = mObject;
+    IOS_WString* value = new IUNI_WString();
+    value->SetASCII(T("v"), -1);
+    mDB->mAnswer = 17;
+    EXPECT_EQ(db->Add(mName, 3, T("data"), 4), 17);
+    EXPECT_EQ(db->AddWithBinary(mName, 4, T("bin"), 3), 17);
+    EXPECT_EQ(db->AddWithWString(mName, 5, value), 17);
+    EXPECT_EQ(db->Duplicate(9), 17);
+    EXPECT_EQ(db->SetupNextRow(1, 2, 3), 17);
+    mDB->mAnswer = 0;
+    EXPECT_EQ(db->Initialize(nullptr), 0);
+    EXPECT_EQ(db->Delete(9), 0);
+    EXPECT_EQ(db->Rename(9, mName), 0);
+    EXPECT_EQ(db->Set(9, T("xy"), 2), 0);
+    EXPECT_EQ(db->SetupNextSort(1), 0);
+    EXPECT_EQ(db->NextSort(1), 0);
+    EXPECT_EQ(db->FreeCursor(4), 0);
+    EXPECT_EQ(db->BeginTransaction(), 0);
+    EXPECT_EQ(db->Commit(), 0);
+    EXPECT_EQ(db->Rollback(), 0);
+    EXPECT_EQ(db->CreateTable(), 0);
+    EXPECT_EQ(db->Touch(9), 0);
+    value->Release();
+
+    EXPECT_EQ(mCalls, (std::vector<std::string>{
+                          "Add(Set \xc3\xa9t\xc3\xa9,3,data)", "AddWithBinary(Set \xc3\xa9t\xc3\xa9,4,3)",
+                          "AddWithWString(Set \xc3\xa9t\xc3\xa9,5,v)", "Duplicate(9)", "SetupNextRow(1,2,3)",
+                          "Initialize(null)", "Delete(9)", "Rename(9,Set \xc3\xa9t\xc3\xa9)", "Set(9,2)",
+                          "SetupNextSort(1)", "NextSort(1)", "FreeCursor(4)", "BeginTransaction()", "Commit()",
+                          "Rollback()", "CreateTable()", "Touch(9)"}));
+}
+
+TEST_F(PrefDBTest, ResultsAreNarrowedToShortWhereTheInterfaceSaysSo)
+{
+    mDB->mAnswer = 0x10005;
+    EXPECT_EQ(mObject->Delete(1), 5);
+    EXPECT_EQ(mObject->Add(mName, 0, T("x"), 1), 0x10005);
+}
+
+TEST_F(PrefDBTest, MissingNamesAndOutputsAreAnsweredWithoutTheDatabase)
+{
+    EXPECT_EQ(mObject->Add(nullptr, 1, T("x"), 1), 0);
+    EXPECT_EQ(mObject->AddWithBinary(nullptr, 1, T("x"), 1), 0);
+    EXPECT_EQ(mObject->AddWithWString(mName, 1, nullptr), 0);
+    EXPECT_EQ(mObject->AddWithWString(nullptr, 1, mName), 0);
+    EXPECT_EQ(mObject->Rename(1, nullptr), kZIMErr_Missing);
+    EXPECT_EQ(mObject->Get(1, nullptr), kZIMErr_Missing);
+    EXPECT_EQ(mObject->GetAsBinary(1, nullptr), kZIMErr_Missing);
+    EXPECT_EQ(mObject->GetAsWString(1, nullptr), kZIMErr_Missing);
+    EXPECT_EQ(mObject->NextRow(1, nullptr), 0);
+    EXPECT_TRUE(mCalls.empty());
+}
+
+TEST_F(PrefDBTest, RecordDataAndNamesComeBackThroughTheInterface)
+{
+    EXPECT_EQ(mObject->Get(3, mOut), 0);
+    EXPECT_EQ(Bytes(mOut), "record");
+    EXPECT_EQ(mObject->GetAsBinary(3, mOut), 0);
+    EXPECT_EQ(Bytes(mOut), "binary");
+    EXPECT_EQ(mObject->GetAsWString(3, mName), 0);
+    EXPECT_STREQ(mName->GetUTF8(), "na\xc3\xafve");
+
+    mDB->mAnswer = 1;
+    EXPECT_EQ(mObject->NextRow(6, mName), 1);
+    EXPECT_STREQ(mName->GetUTF8(), "row");
+
+    mDB->mAnswer = -43;  // a failing database: the caller's objects stay as they were
+    mOut->SetBytes(T("keep"), 4, 0);
+    EXPECT_EQ(mObject->Get(3, mOut), -43);
+    EXPECT_EQ(Bytes(mOut), "keep");
+    EXPECT_EQ(mObject->GetAsWString(3, mName), -43);
+    EXPECT_STREQ(mName->GetUTF8(), "row");
+    mDB->mAnswer = 0;
+    mName->SetASCII(T("kept"), -1);
+    EXPECT_EQ(mObject->NextRow(6, mName), 0);  // no row: the name stays
+    EXPECT_STREQ(mName->GetUTF8(), "kept");
+}
+
+TEST_F(PrefDBTest, ReleaseEndsTheDatabaseWithTheObject)
+{
+    mObject->Release();
+    mObject = nullptr;
+    EXPECT_TRUE(mEnded);
+}
+
+std::vector<std::string>* gMadeCalls = nullptr;
+CZIM_TolvPrefDB* MakeRecordingDB()
+{
+    return new RecordingPrefDB(gMadeCalls);
+}
+
+TEST(PrefDBObject, TheFactoryMakerNeedsTheDatabaseLayersMaker)
+{
+    ZIM_SetTolvPrefDBMaker(nullptr);
+    EXPECT_EQ(ZIM_NewTolvPrefDBObject(), nullptr);
+    std::vector<std::string> calls;
+    gMadeCalls = &calls;
+    ZIM_SetTolvPrefDBMaker(MakeRecordingDB);
+    IOS_TolvPrefDB* db = ZIM_NewTolvPrefDBObject();
+    ASSERT_NE(db, nullptr);
+    db->CreateTable();
+    db->Release();
+    ZIM_SetTolvPrefDBMaker(nullptr);
+    EXPECT_EQ(calls, std::vector<std::string>{"CreateTable()"});
+}
+
+}  // namespace
