@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "IUNI_WString.h"
+#include "UB_StreamScratch.h"
 #include "UString.h"
 #include "ZIM_CString.h"
 #include "ZIM_globale.h"
@@ -60,20 +61,7 @@ short IUNI_WString::WritePayload(unsigned char* out, long outSize, long& written
         ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
         return kZIMErr_OutOfMemory;
     }
-    long count = n + 1;
-    // The count is exactly 32 bits on every machine.
-    if (out == nullptr || count > static_cast<long>(INT32_MAX) || outSize < 4 || outSize - 4 < count)
-        return kZIMErr_ParamErr;
-    uint32_t raw = static_cast<uint32_t>(count);
-    out[0] = static_cast<unsigned char>(raw >> 24);
-    out[1] = static_cast<unsigned char>(raw >> 16);
-    out[2] = static_cast<unsigned char>(raw >> 8);
-    out[3] = static_cast<unsigned char>(raw);
-    if (n > 0)
-        memcpy(out + 4, mConversion->Get(), static_cast<size_t>(n));
-    out[4 + n] = 0;
-    written = 4 + count;
-    return 0;
+    return StreamPutPayload(n > 0 ? mConversion->Get() : nullptr, n, out, outSize, written);
 }
 
 short IUNI_WString::ReadPayloadCount(const unsigned char* in4, long bytesAfterCount, long& count)
@@ -101,16 +89,6 @@ short IUNI_WString::SetPayloadText(const unsigned char* bytes, long n)
 
 short IUNI_WString::ReadPayload(const unsigned char* in, long inSize, long& consumed)
 {
-    consumed = 0;
-    if (in == nullptr || inSize < 4)
-        return kZIMErr_ReadBeyondEnd;
-    long n = 0;
-    short err = ReadPayloadCount(in, inSize - 4, n);
-    if (err != 0)
-        return err;
-    err = SetPayloadText(in + 4, n);
-    if (err != 0)
-        return err;
-    consumed = 4 + n;
-    return 0;
+    return StreamTakePayload<IUNI_WString>(
+        in, inSize, consumed, [this](const unsigned char* bytes, long n) { return SetPayloadText(bytes, n); });
 }

@@ -165,6 +165,34 @@ std::string MacRomanFromSystemText(const char* text)
     return out;
 }
 
+// Hands the text, read as Mac Roman, to transform and sets the text to the result in Mac
+// Roman: Set's code; -50 without a text; the conversion failure code (also put in the error
+// register) when either string cannot be made.
+short ReplaceThroughPlatformString(CString* text, CFStringRef (*transform)(CFStringRef))
+{
+    if (text == nullptr || text->Get() == nullptr)
+        return kZIMErr_ParamErr;
+    CFStringRef source = CFStringCreateWithCString(nullptr, text->Get(), kCFStringEncodingMacRoman);
+    if (source == nullptr) {
+        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ConversionFailed));
+        return kZIMErr_ConversionFailed;
+    }
+    CFStringRef changed = transform(source);
+    CFRelease(source);
+    // The result is copied out rather than taken as the platform's internal C string, which
+    // the platform need not have: waiting for that form would leave the text unchanged
+    // without a word.
+    std::string result;
+    bool converted = changed != nullptr && MacRomanTextOf(changed, result);
+    if (changed != nullptr)
+        CFRelease(changed);
+    if (!converted) {
+        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ConversionFailed));
+        return kZIMErr_ConversionFailed;
+    }
+    return text->Set(result.data());
+}
+
 short FailWith(short code, long line)
 {
     ZIM_TraceErr(code, __FILE__, line);
@@ -498,53 +526,20 @@ unsigned short zim_wtolower(unsigned short c)
 
 short OS_UrlEncoding(CString* text)
 {
-    if (text == nullptr || text->Get() == nullptr)
-        return kZIMErr_ParamErr;
-    CFStringRef source = CFStringCreateWithCString(nullptr, text->Get(), kCFStringEncodingMacRoman);
-    if (source == nullptr) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ConversionFailed));
-        return kZIMErr_ConversionFailed;
-    }
-    CFStringRef escaped =
-        CFURLCreateStringByAddingPercentEscapes(nullptr, source, nullptr, nullptr, kCFStringEncodingUTF8);
-    CFRelease(source);
-    // The escaped text is 7-bit, so it always has a Mac Roman form. It is copied out rather
-    // than taken as the platform's internal C string, which the platform need not have:
-    // waiting for that form would leave the text unescaped without a word.
-    std::string result;
-    bool converted = escaped != nullptr && MacRomanTextOf(escaped, result);
-    if (escaped != nullptr)
-        CFRelease(escaped);
-    if (!converted) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ConversionFailed));
-        return kZIMErr_ConversionFailed;
-    }
-    return text->Set(result.data());
+    // The escaped text is 7-bit, so it always has a Mac Roman form.
+    return ReplaceThroughPlatformString(text, [](CFStringRef source) {
+        return CFURLCreateStringByAddingPercentEscapes(nullptr, source, nullptr, nullptr, kCFStringEncodingUTF8);
+    });
 }
 
 short OS_UrlDecoding(CString* text)
 {
-    if (text == nullptr || text->Get() == nullptr)
-        return kZIMErr_ParamErr;
     // Decoding replaces the escapes; running the escaping a second time, as a decoder that
     // mirrors the encoder would, escapes the percent signs again instead.
-    CFStringRef source = CFStringCreateWithCString(nullptr, text->Get(), kCFStringEncodingMacRoman);
-    if (source == nullptr) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ConversionFailed));
-        return kZIMErr_ConversionFailed;
-    }
-    CFStringRef decoded =
-        CFURLCreateStringByReplacingPercentEscapesUsingEncoding(nullptr, source, CFSTR(""), kCFStringEncodingUTF8);
-    CFRelease(source);
-    std::string result;
-    bool converted = decoded != nullptr && MacRomanTextOf(decoded, result);
-    if (decoded != nullptr)
-        CFRelease(decoded);
-    if (!converted) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ConversionFailed));
-        return kZIMErr_ConversionFailed;
-    }
-    return text->Set(result.data());
+    return ReplaceThroughPlatformString(text, [](CFStringRef source) {
+        return CFURLCreateStringByReplacingPercentEscapesUsingEncoding(nullptr, source, CFSTR(""),
+                                                                       kCFStringEncodingUTF8);
+    });
 }
 
 // --- Network ---------------------------------------------------------------------------------------

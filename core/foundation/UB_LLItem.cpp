@@ -13,12 +13,7 @@ CB_LLItem::CB_LLItem() = default;
 
 CB_LLItem::CB_LLItem(CB_LLMgr* list, short atEnd)
 {
-    if (list == nullptr)
-        return;
-    if (atEnd != 0)
-        AddThisAsLastItem(list);
-    else
-        AddThisAsFirstItem(list);
+    LinkOps::AddNew(this, list, atEnd);
 }
 
 CB_LLItem::~CB_LLItem()
@@ -58,40 +53,20 @@ void CB_LLItem::Swap(CB_LLItem* other)
 
 CB_LLItem* CB_LLItem::GetFirstItem()
 {
-    if (mOwner == nullptr) {
-        LinkOps::TraceNoOwner(__LINE__);
-        return nullptr;
-    }
-    return mOwner->GetFirst();
+    return LinkOps::OwnersFirst(this, __LINE__);
 }
 
 CB_LLItem* CB_LLItem::GetLastItem()
 {
-    if (mOwner == nullptr) {
-        LinkOps::TraceNoOwner(__LINE__);
-        return nullptr;
-    }
-    return mOwner->GetLast();
+    return LinkOps::OwnersLast(this, __LINE__);
 }
 
 void CB_LLItem::SetNext(CB_LLItem* next)
 {
-    if (mOwner == nullptr) {
-        LinkOps::TraceNoOwner(__LINE__);
-        return;
-    }
-    mNext = next;
-    if (mPrevious == nullptr)
-        mOwner->SetFirstItem(this);
+    LinkOps::SetNextLink(this, next, __LINE__);
 }
 
 void CB_LLItem::SetPrevious(CB_LLItem* previous)
 {
-    if (mOwner == nullptr) {
-        LinkOps::TraceNoOwner(__LINE__);
-        return;
-    }
-    mPrevious = previous;
-    if (mNext == nullptr)
-        mOwner->SetLastItem(this);
+    LinkOps::SetPreviousLink(this, previous, __LINE__);
 }

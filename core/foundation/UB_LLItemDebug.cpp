@@ -13,12 +13,7 @@ CB_LLItemDebug::CB_LLItemDebug() = default;
 
 CB_LLItemDebug::CB_LLItemDebug(CB_LLMgrDebug* list, short atEnd)
 {
-    if (list == nullptr)
-        return;
-    if (atEnd != 0)
-        AddThisAsLastItem(list);
-    else
-        AddThisAsFirstItem(list);
+    DebugLinkOps::AddNew(this, list, atEnd);
 }
 
 CB_LLItemDebug::~CB_LLItemDebug()
@@ -49,40 +44,20 @@ void CB_LLItemDebug::Swap(CB_LLItemDebug* other)
 
 CB_LLItemDebug* CB_LLItemDebug::GetFirstItem()
 {
-    if (mOwner == nullptr) {
-        DebugLinkOps::TraceNoOwner(__LINE__);
-        return nullptr;
-    }
-    return mOwner->GetFirst();
+    return DebugLinkOps::OwnersFirst(this, __LINE__);
 }
 
 CB_LLItemDebug* CB_LLItemDebug::GetLastItem()
 {
-    if (mOwner == nullptr) {
-        DebugLinkOps::TraceNoOwner(__LINE__);
-        return nullptr;
-    }
-    return mOwner->GetLast();
+    return DebugLinkOps::OwnersLast(this, __LINE__);
 }
 
 void CB_LLItemDebug::SetNext(CB_LLItemDebug* next)
 {
-    if (mOwner == nullptr) {
-        DebugLinkOps::TraceNoOwner(__LINE__);
-        return;
-    }
-    mNext = next;
-    if (mPrevious == nullptr)
-        mOwner->SetFirstItem(this);
+    DebugLinkOps::SetNextLink(this, next, __LINE__);
 }
 
 void CB_LLItemDebug::SetPrevious(CB_LLItemDebug* previous)
 {
-    if (mOwner == nullptr) {
-        DebugLinkOps::TraceNoOwner(__LINE__);
-        return;
-    }
-    mPrevious = previous;
-    if (mNext == nullptr)
-        mOwner->SetLastItem(this);
+    DebugLinkOps::SetPreviousLink(this, previous, __LINE__);
 }

@@ -1,17 +1,72 @@
 // UB_LLLinkOps.h — the linking rules shared by the two list pairs (CB_LLItem/CB_LLMgr and
-// CB_LLItemDebug/CB_LLMgrDebug): insertion, removal and swap over owner, previous and next.
-// Included by the pairs' source files only.
+// CB_LLItemDebug/CB_LLMgrDebug): insertion, removal and swap over owner, previous and next,
+// the owner's ends and the link setters. Included by the pairs' source files only.
 #pragma once
 
 #include "ZIM_globale.h"
 
 // Item needs the fields mOwner, mPrevious, mNext, the setters SetNext and SetPrevious and
-// a kTraceSource; Mgr needs mFirst, mLast, SetFirstItem, SetLastItem, ItemLeaving and
-// ItemsSwapping. Both classes befriend this template.
+// a kTraceSource; Mgr needs mFirst, mLast, GetFirst, GetLast, SetFirstItem, SetLastItem,
+// ItemLeaving and ItemsSwapping. Both classes befriend this template.
 template <class Item, class Mgr>
 class CB_LLLinkOps {
 public:
     static void TraceNoOwner(long line) { ZIM_TraceInfo("Darf nicht __null sein!", Item::kTraceSource, line); }
+
+    // A new element's place: at the end of list (atEnd non-zero) or at its start; nowhere
+    // without a list.
+    static void AddNew(Item* self, Mgr* list, short atEnd)
+    {
+        if (list == nullptr)
+            return;
+        if (atEnd != 0)
+            AddLast(self, list);
+        else
+            AddFirst(self, list);
+    }
+
+    // The first or last element of the element's owner; null, traced at the caller's line,
+    // without an owner.
+    static Item* OwnersFirst(Item* self, long line)
+    {
+        if (self->mOwner == nullptr) {
+            TraceNoOwner(line);
+            return nullptr;
+        }
+        return self->mOwner->GetFirst();
+    }
+    static Item* OwnersLast(Item* self, long line)
+    {
+        if (self->mOwner == nullptr) {
+            TraceNoOwner(line);
+            return nullptr;
+        }
+        return self->mOwner->GetLast();
+    }
+
+    // The link setters: an element with nothing before it becomes its owner's first, one with
+    // nothing after it its owner's last. Without an owner the link stays, traced at the
+    // caller's line.
+    static void SetNextLink(Item* self, Item* next, long line)
+    {
+        if (self->mOwner == nullptr) {
+            TraceNoOwner(line);
+            return;
+        }
+        self->mNext = next;
+        if (self->mPrevious == nullptr)
+            self->mOwner->SetFirstItem(self);
+    }
+    static void SetPreviousLink(Item* self, Item* previous, long line)
+    {
+        if (self->mOwner == nullptr) {
+            TraceNoOwner(line);
+            return;
+        }
+        self->mPrevious = previous;
+        if (self->mNext == nullptr)
+            self->mOwner->SetLastItem(self);
+    }
 
     static void Remove(Item* self)
     {

@@ -3,7 +3,6 @@
 #include "UOS_BinaryResource.h"
 
 #include <cstdio>
-#include <new>
 
 #include "UB_LLArray.h"
 #include "ZIM_ResourceRecords.h"
@@ -11,7 +10,7 @@
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/XDialog/UOS_BinaryResource";
-const char* const kFilePath = ":BinaryResources:%ld.xdlg";
+const char* const kFileFolder = "BinaryResources";
 
 enum : long {
     kKeyResID = 1,
@@ -25,19 +24,11 @@ short Fail(short code, long line)
     ZIM_TraceErr(code, kSourceFile, line);
     return code;
 }
-
-CB_LLArray* NewEmptyRecord()
-{
-    CB_LLArray* record = new (std::nothrow) CB_LLArray();
-    if (record == nullptr)
-        ZIM_TraceNewFailed(kSourceFile, __LINE__);
-    return record;
-}
 }  // namespace
 
 COS_BinaryResource::COS_BinaryResource()
 {
-    mRecord = NewEmptyRecord();
+    mRecord = ZIM_NewRecordContainer(kSourceFile, __LINE__);
     if (mRecord == nullptr) {
         SetConstructFailed();
         ZIM_TraceFileLine(kSourceFile, __LINE__);
@@ -97,7 +88,7 @@ short COS_BinaryResource::GetResEnum(CString& name)
 
 short COS_BinaryResource::NewResource(long id)
 {
-    CB_LLArray* record = NewEmptyRecord();
+    CB_LLArray* record = ZIM_NewRecordContainer(kSourceFile, __LINE__);
     if (record == nullptr)
         return Fail(kZIMErr_Missing, __LINE__);
     delete mRecord;
@@ -107,37 +98,20 @@ short COS_BinaryResource::NewResource(long id)
 
 short COS_BinaryResource::LoadFromResource(long id)
 {
-    CB_LLArray* record = nullptr;
-    short err = ZIM_ReadRecordResource(kZIM_ResType_XBIN, id, record);
-    if (err != 0)
-        return Fail(err, __LINE__);
-    delete mRecord;
-    mRecord = record;
-    return 0;
+    short err = ZIM_LoadRecordResource(kZIM_ResType_XBIN, id, mRecord);
+    return err != 0 ? Fail(err, __LINE__) : 0;
 }
 
 short COS_BinaryResource::LoadFromFile(long id)
 {
-    if (mRecord == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
-    char path[64];
-    snprintf(path, sizeof path, kFilePath, id);
-    short err = mRecord->ReadFromFile(path);
-    if (err != 0)
-        Fail(err, __LINE__);
-    return err;
+    short err = ZIM_ReadRecordFile(mRecord, kFileFolder, id);
+    return err != 0 ? Fail(err, __LINE__) : 0;
 }
 
 short COS_BinaryResource::WriteToFile(long id)
 {
-    if (mRecord == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
-    char path[64];
-    snprintf(path, sizeof path, kFilePath, id);
-    short err = mRecord->WriteToFile(path, 0);
-    if (err != 0)
-        Fail(err, __LINE__);
-    return err;
+    short err = ZIM_WriteRecordFile(mRecord, kFileFolder, id);
+    return err != 0 ? Fail(err, __LINE__) : 0;
 }
 
 short COS_BinaryResource::SetBinaryData(COS_Handle& data)

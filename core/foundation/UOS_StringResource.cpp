@@ -138,13 +138,8 @@ void COS_StringResource::Init()
 
 short COS_StringResource::LoadFromResource(short id)
 {
-    CB_LLArray* list = nullptr;
-    short err = ZIM_ReadRecordResource(kZIM_ResType_XSTR, id, list);
-    if (err != 0)
-        return Fail(err, __LINE__);
-    delete mRecord;
-    mRecord = list;
-    return 0;
+    short err = ZIM_LoadRecordResource(kZIM_ResType_XSTR, id, mRecord);
+    return err != 0 ? Fail(err, __LINE__) : 0;
 }
 
 CB_LLArray* COS_StringResource::FindItemByID(long id)

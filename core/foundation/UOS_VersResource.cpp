@@ -2,16 +2,13 @@
 // keyed texts and numbers.
 #include "UOS_VersResource.h"
 
-#include <cstdio>
-#include <new>
-
 #include "UB_LLArray.h"
 #include "ZIM_ResourceRecords.h"
 #include "ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/XDialog/UOS_VersResource";
-const char* const kFilePath = ":VersResources:%ld.xdlg";
+const char* const kFileFolder = "VersResources";
 
 enum : long {
     kKeyEnum = 2,
@@ -30,19 +27,11 @@ short Fail(short code, long line)
     ZIM_TraceErr(code, kSourceFile, line);
     return code;
 }
-
-CB_LLArray* NewEmptyRecord()
-{
-    CB_LLArray* record = new (std::nothrow) CB_LLArray();
-    if (record == nullptr)
-        ZIM_TraceNewFailed(kSourceFile, __LINE__);
-    return record;
-}
 }  // namespace
 
 COS_VersResource::COS_VersResource()
 {
-    mRecord = NewEmptyRecord();
+    mRecord = ZIM_NewRecordContainer(kSourceFile, __LINE__);
     if (mRecord == nullptr) {
         SetConstructFailed();
         ZIM_TraceFileLine(kSourceFile, __LINE__);
@@ -98,7 +87,7 @@ short COS_VersResource::NewStringResource(long)
 
 short COS_VersResource::CreateDefaultResourceData()
 {
-    CB_LLArray* record = NewEmptyRecord();
+    CB_LLArray* record = ZIM_NewRecordContainer(kSourceFile, __LINE__);
     if (record == nullptr)
         return Fail(kZIMErr_Missing, __LINE__);
     delete mRecord;
@@ -115,37 +104,20 @@ void COS_VersResource::Init()
 
 short COS_VersResource::LoadFromResource(short id)
 {
-    CB_LLArray* record = nullptr;
-    short err = ZIM_ReadRecordResource(kZIM_ResType_XVER, id, record);
-    if (err != 0)
-        return Fail(err, __LINE__);
-    delete mRecord;
-    mRecord = record;
-    return 0;
+    short err = ZIM_LoadRecordResource(kZIM_ResType_XVER, id, mRecord);
+    return err != 0 ? Fail(err, __LINE__) : 0;
 }
 
 short COS_VersResource::LoadFromFile(long id)
 {
-    if (mRecord == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
-    char path[64];
-    snprintf(path, sizeof path, kFilePath, id);
-    short err = mRecord->ReadFromFile(path);
-    if (err != 0)
-        Fail(err, __LINE__);
-    return err;
+    short err = ZIM_ReadRecordFile(mRecord, kFileFolder, id);
+    return err != 0 ? Fail(err, __LINE__) : 0;
 }
 
 short COS_VersResource::WriteToFile(long id)
 {
-    if (mRecord == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
-    char path[64];
-    snprintf(path, sizeof path, kFilePath, id);
-    short err = mRecord->WriteToFile(path, 0);
-    if (err != 0)
-        Fail(err, __LINE__);
-    return err;
+    short err = ZIM_WriteRecordFile(mRecord, kFileFolder, id);
+    return err != 0 ? Fail(err, __LINE__) : 0;
 }
 
 short COS_VersResource::Get_VERS_Productname(CString& text)

@@ -5,49 +5,16 @@
 
 #include "UB_Stream.h"
 #include "UB_StreamScratch.h"
-#include "ZIM_globale.h"
 
 short CString::WriteStream(CB_Stream& stream)
 {
-    long size = PayloadSize();
-    StreamScratchBuffer buffer(size);
-    if (buffer.Get() == nullptr) {
-        ZIM_SetError(kZIMErr_OutOfMemory);
-        return 0;
-    }
-    long written = 0;
-    short err = WritePayload(buffer.Get(), size, written);
-    if (err != 0) {
-        ZIM_SetError(static_cast<unsigned short>(err));
-        return 0;
-    }
-    return stream.StreamWrite(buffer.Get(), written) ? 1 : 0;
+    return StreamWritePayload(*this, stream);
 }
 
 short CString::ReadStream(CB_Stream& stream)
 {
-    unsigned char countBytes[4];
-    if (!stream.StreamRead(countBytes, 4))
-        return 0;
-    long count = 0;
-    // The count is trusted only as far as the bytes the stream still holds.
-    short err = ReadPayloadCount(countBytes, stream.EOS(), count);
-    if (err != 0) {
-        ZIM_SetError(static_cast<unsigned short>(err));
-        return 0;
-    }
-    StreamScratchBuffer buffer(count);
-    if (buffer.Get() == nullptr) {
-        ZIM_SetError(kZIMErr_OutOfMemory);
-        return 0;
-    }
-    if (count > 0 && !stream.StreamRead(buffer.Get(), count))
-        return 0;
-    short fromWindows = (stream.GetFlags() & kZIMStream_Windows) != 0 ? 1 : 0;
-    err = SetPayloadText(buffer.Get(), count, fromWindows);
-    if (err != 0) {
-        ZIM_SetError(static_cast<unsigned short>(err));
-        return 0;
-    }
-    return 1;
+    return StreamReadPayload<CString>(stream, [this, &stream](const unsigned char* bytes, long n) {
+        short fromWindows = (stream.GetFlags() & kZIMStream_Windows) != 0 ? 1 : 0;
+        return SetPayloadText(bytes, n, fromWindows);
+    });
 }

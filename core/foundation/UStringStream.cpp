@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "UB_StreamScratch.h"
 #include "ZIM_globale.h"
 
 long CString::PayloadSize()
@@ -14,22 +15,7 @@ long CString::PayloadSize()
 
 short CString::WritePayload(unsigned char* out, long outSize, long& written)
 {
-    written = 0;
-    long n = Len() + 1;
-    // The count is exactly 32 bits on every machine.
-    if (out == nullptr || n > static_cast<long>(INT32_MAX) || outSize < 4 || outSize - 4 < n)
-        return kZIMErr_ParamErr;
-    uint32_t count = static_cast<uint32_t>(n);
-    out[0] = static_cast<unsigned char>(count >> 24);
-    out[1] = static_cast<unsigned char>(count >> 16);
-    out[2] = static_cast<unsigned char>(count >> 8);
-    out[3] = static_cast<unsigned char>(count);
-    char* text = Get();
-    if (n > 1)
-        memcpy(out + 4, text, static_cast<size_t>(n - 1));
-    out[4 + n - 1] = 0;
-    written = 4 + n;
-    return 0;
+    return StreamPutPayload(Get(), Len(), out, outSize, written);
 }
 
 short CString::ReadPayloadCount(const unsigned char* in4, long bytesAfterCount, long& count)
@@ -67,16 +53,7 @@ short CString::SetPayloadText(const unsigned char* bytes, long n, short fromWind
 
 short CString::ReadPayload(const unsigned char* in, long inSize, long& consumed, short fromWindows)
 {
-    consumed = 0;
-    if (in == nullptr || inSize < 4)
-        return kZIMErr_ReadBeyondEnd;
-    long n = 0;
-    short err = ReadPayloadCount(in, inSize - 4, n);
-    if (err != 0)
-        return err;
-    err = SetPayloadText(in + 4, n, fromWindows);
-    if (err != 0)
-        return err;
-    consumed = 4 + n;
-    return 0;
+    return StreamTakePayload<CString>(in, inSize, consumed, [this, fromWindows](const unsigned char* bytes, long n) {
+        return SetPayloadText(bytes, n, fromWindows);
+    });
 }

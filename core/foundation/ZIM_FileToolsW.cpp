@@ -74,6 +74,59 @@ short WriteBytes(CWString& path, void* bytes, unsigned long count)
     return err;
 }
 
+// The answer of the time-out forms: the test's result, with *error 0 when it holds and -43
+// when it does not.
+short WithNotFoundError(short holds, short* error)
+{
+    if (error != nullptr)
+        *error = holds ? 0 : static_cast<short>(kZIMErr_FileNotFound);
+    return holds;
+}
+
+// The thread forms: the record's result 0 when the test holds for its path, -43 otherwise.
+void RecordTest(ZIM_FileExistRecord* record, short (*test)(CWString&))
+{
+    if (record == nullptr)
+        return;
+    record->result = 0;
+    CWString path(record->path);
+    record->result = test(path) ? 0 : static_cast<short>(kZIMErr_FileNotFound);
+}
+
+// Opens the data fork of the file at path for reading and hands the open access and the
+// fork's size to read(access, size), which answers 0 or an error code; the fork is closed
+// again in every case.
+template <class Reader>
+short ReadDataFork(CWString& path, Reader read)
+{
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    InPtr<IOS_FileAccess> access(NewFileAccess());
+    if (fs == nullptr || access == nullptr)
+        return kZIMErr_WrongObject;
+    short err = access->Initalize(fs.operator->());
+    if (err == 0)
+        err = access->OpenFork(IOS_FileAccess::kFileAccessDataFork, IOS_FileAccess::kFileAccessRead);
+    if (err == 0)
+        err = read(*access.operator->(), access->GetSize());
+    access->Close();
+    return err;
+}
+
+// Reads the modification date of the item at path into a new date-time object and hands it
+// to answer(date), whose code is the result.
+template <class Answer>
+short WithModifyDate(CWString& path, Answer answer)
+{
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    InPtr<IOS_DateTime> date(static_cast<IOS_DateTime*>(ZIM_CreateObject(kZIMObjDateTime, nullptr)));
+    if (fs == nullptr || date == nullptr)
+        return kZIMErr_WrongObject;
+    short err = fs->GetModifyDate(date.operator->());
+    if (err != 0)
+        return err;
+    return answer(*date.operator->());
+}
+
 // The separator ZIM_ExtractUniFileNameW splits at, and the text it splits (a colon path is
 // first made full by the service).
 unsigned short SeparatorAndText(CWString& path, short posix, CWString& text)
@@ -107,19 +160,12 @@ short ZIM_FileExistW(CWString& path)
 
 short ZIM_FileExistTimeoutW(CWString& path, unsigned long timeoutMs, short* error)
 {
-    short found = ZIM_FileExistW(path);
-    if (error != nullptr)
-        *error = found ? 0 : static_cast<short>(kZIMErr_FileNotFound);
-    return found;
+    return WithNotFoundError(ZIM_FileExistW(path), error);
 }
 
 void FileExistThreadW(ZIM_FileExistRecord* record)
 {
-    if (record == nullptr)
-        return;
-    record->result = 0;
-    CWString path(record->path);
-    record->result = ZIM_FileExistW(path) ? 0 : static_cast<short>(kZIMErr_FileNotFound);
+    RecordTest(record, ZIM_FileExistW);
 }
 
 short ZIM_IsFolderW(CWString& path)
@@ -129,19 +175,12 @@ short ZIM_IsFolderW(CWString& path)
 
 short ZIM_IsFolderTimeoutW(CWString& path, unsigned long timeoutMs, short* error)
 {
-    short folder = ZIM_IsFolderW(path);
-    if (error != nullptr)
-        *error = folder ? 0 : static_cast<short>(kZIMErr_FileNotFound);
-    return folder;
+    return WithNotFoundError(ZIM_IsFolderW(path), error);
 }
 
 void ZIM_IsFolderThreadW(ZIM_FileExistRecord* record)
 {
-    if (record == nullptr)
-        return;
-    record->result = 0;
-    CWString path(record->path);
-    record->result = ZIM_IsFolderW(path) ? 0 : static_cast<short>(kZIMErr_FileNotFound);
+    RecordTest(record, ZIM_IsFolderW);
 }
 
 long OS_FileFolderTypeW(CWString& path)
@@ -240,28 +279,17 @@ short ZIM_FolderCopyW(CWString& destinationFolder, CWString& sourceFolder)
 
 short ZIM_FileReadW(CWString& path, CString& text)
 {
-    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
-    InPtr<IOS_FileAccess> access(NewFileAccess());
-    if (fs == nullptr || access == nullptr)
-        return kZIMErr_WrongObject;
-    short err = access->Initalize(fs.operator->());
-    if (err == 0)
-        err = access->OpenFork(IOS_FileAccess::kFileAccessDataFork, IOS_FileAccess::kFileAccessRead);
-    if (err == 0) {
-        unsigned long long size = access->GetSize();
+    return ReadDataFork(path, [&text](IOS_FileAccess& access, unsigned long long size) -> short {
         // An empty file is a failure here, as it always was for this reader.
         if (size == 0 || size > static_cast<unsigned long long>(LONG_MAX - 2) ||
-            !text.SetBufferSize(static_cast<long>(size), 1)) {
-            err = kZIMErr_OutOfMemory;
-        } else {
-            unsigned long count = static_cast<unsigned long>(size);
-            err = access->ReadBytes(text.Get(), count);
-            if (err == 0)
-                text.Get()[count] = 0;
-        }
-    }
-    access->Close();
-    return err;
+            !text.SetBufferSize(static_cast<long>(size), 1))
+            return kZIMErr_OutOfMemory;
+        unsigned long count = static_cast<unsigned long>(size);
+        short err = access.ReadBytes(text.Get(), count);
+        if (err == 0)
+            text.Get()[count] = 0;
+        return err;
+    });
 }
 
 short ZIM_FileWriteW(CWString& path, CString& text)
@@ -271,27 +299,18 @@ short ZIM_FileWriteW(CWString& path, CString& text)
 
 short ZIM_FileReadDataW(CWString& path, COS_Handle& data)
 {
-    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
-    InPtr<IOS_FileAccess> access(NewFileAccess());
-    if (fs == nullptr || access == nullptr)
-        return kZIMErr_WrongObject;
-    short err = access->Initalize(fs.operator->());
-    if (err == 0)
-        err = access->OpenFork(IOS_FileAccess::kFileAccessDataFork, IOS_FileAccess::kFileAccessRead);
-    if (err == 0) {
-        unsigned long long size = access->GetSize();
-        if (size > static_cast<unsigned long long>(LONG_MAX) || !data.SetSize(static_cast<long>(size))) {
-            err = kZIMErr_OutOfMemory;
-        } else if (size > 0) {
-            bool wasLocked = data.IsLocked() != 0;
-            unsigned long count = static_cast<unsigned long>(size);
-            err = access->ReadBytes(data.Lock(), count);
-            if (!wasLocked)
-                data.Unlock();
-        }
-    }
-    access->Close();
-    return err;
+    return ReadDataFork(path, [&data](IOS_FileAccess& access, unsigned long long size) -> short {
+        if (size > static_cast<unsigned long long>(LONG_MAX) || !data.SetSize(static_cast<long>(size)))
+            return kZIMErr_OutOfMemory;
+        if (size == 0)
+            return 0;
+        bool wasLocked = data.IsLocked() != 0;
+        unsigned long count = static_cast<unsigned long>(size);
+        short err = access.ReadBytes(data.Lock(), count);
+        if (!wasLocked)
+            data.Unlock();
+        return err;
+    });
 }
 
 short ZIM_FileWriteDataW(CWString& path, COS_Handle& data)
@@ -333,26 +352,12 @@ short ZIM_ValidFilePathW(CWString& path)
 
 short ZIM_GetModifyDateW(CWString& path, CWString& text)
 {
-    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
-    InPtr<IOS_DateTime> date(static_cast<IOS_DateTime*>(ZIM_CreateObject(kZIMObjDateTime, nullptr)));
-    if (fs == nullptr || date == nullptr)
-        return kZIMErr_WrongObject;
-    short err = fs->GetModifyDate(date.operator->());
-    if (err != 0)
-        return err;
-    return date->ToString(text.GetIOS_WString(), 4);
+    return WithModifyDate(path, [&text](IOS_DateTime& date) { return date.ToString(text.GetIOS_WString(), 4); });
 }
 
 short ZIM_GetModifyDateAsUIntW(CWString& path, unsigned long* value)
 {
-    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
-    InPtr<IOS_DateTime> date(static_cast<IOS_DateTime*>(ZIM_CreateObject(kZIMObjDateTime, nullptr)));
-    if (fs == nullptr || date == nullptr)
-        return kZIMErr_WrongObject;
-    short err = fs->GetModifyDate(date.operator->());
-    if (err != 0)
-        return err;
-    return date->ToUInt(value);
+    return WithModifyDate(path, [value](IOS_DateTime& date) { return date.ToUInt(value); });
 }
 
 // ---------------------------------------------------------------------------------------

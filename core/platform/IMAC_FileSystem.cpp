@@ -251,6 +251,17 @@ void IMAC_FileSystem::DropForms()
     mFlags = 0;
     mWalkInfoValid = false;
     mRefPathValid = false;
+    mRefPending = false;
+}
+
+bool IMAC_FileSystem::MakeHeldRef()
+{
+    if (!mRefPending)
+        return true;
+    if (QMFSRefFromResolvedPath(mRefPath.c_str(), &mRef) != noErr)
+        return false;
+    mRefPending = false;
+    return true;
 }
 
 void IMAC_FileSystem::KeepOnlyRef(const FSRef& ref)
@@ -258,6 +269,7 @@ void IMAC_FileSystem::KeepOnlyRef(const FSRef& ref)
     FSRef copy = ref;   // ref may be our own
     DropForms();
     mRef = copy;
+    mRefPending = false;
     mFlags = kRefValid | kPathSlash;
 }
 
@@ -291,6 +303,7 @@ void IMAC_FileSystem::SetFSRef(const FSRef* ref)
     mRef = *ref;
     mWalkInfoValid = false;
     mRefPathValid = false;
+    mRefPending = false;
     mFlags |= kRefValid;
 }
 
@@ -367,7 +380,7 @@ CFURLRef IMAC_FileSystem::GetCFURL()
             url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, text, kCFURLPOSIXPathStyle, true);
             CFRelease(text);
         }
-    } else if (mFlags & kRefValid) {
+    } else if ((mFlags & kRefValid) && MakeHeldRef()) {
         url = CFURLCreateFromFSRef(kCFAllocatorDefault, &mRef);
     }
     if (url != nullptr) {
@@ -389,11 +402,12 @@ short IMAC_FileSystem::GetFSRef(FSRef* out)
             return fnfErr;
         mRef = ref;
         mRefPathValid = false;
+        mRefPending = false;
         mFlags |= kRefValid;
     } else {
         // A held reference still has to name something that is there.
         FSCatalogInfo info;
-        if (FSGetCatalogInfo(&mRef, kFSCatInfoNone, &info, nullptr, nullptr, nullptr) != noErr)
+        if (!MakeHeldRef() || FSGetCatalogInfo(&mRef, kFSCatInfoNone, &info, nullptr, nullptr, nullptr) != noErr)
             return fnfErr;
     }
     if (out != nullptr)

@@ -91,12 +91,17 @@ public:
     // The information bits of an item from its catalog node flags (the item's URL is read
     // for a folder's bundle information).
     long GetInformation(UInt16 nodeFlags, const FSRef& item);
+    // The same for an entry a walk listed, known by its POSIX path (a folder's information
+    // dictionary is read through the URL of that path): every bit Information gives.
+    long EntryInformation(UInt16 nodeFlags, const std::string& posixPath);
     // The items of a chooser reply as colon paths, a carriage return after each when there
     // are several; with saveName, the name joined to the chosen folder.
     short GetPathArray(IOS_WString* out, NavReplyRecord& reply, CFStringRef saveName);
     void StopIterator();
-    // The next entry of the walk into dest with its information bits; false at the end.
-    bool NextFSRef(FSRef& dest, long& info);
+    // The next entry of the walk with its information bits; false at the end. The entry
+    // comes as the POSIX path its reference would hold (dest is written only when there is
+    // an entry); the full reference is made only when a caller needs it.
+    bool NextFSRef(std::string& dest, long& info);
 
     // The chooser's filter: items that are no classic file specification and folders are
     // shown; a file when its name ends in a suffix of the module's list or its type passes
@@ -122,6 +127,12 @@ protected:
     void ForgetRef();
     // Only the reference remains, in slash form.
     void KeepOnlyRef(const FSRef& ref);
+    // Makes the held reference from its path when a walk left only the path; false when it
+    // cannot be made.
+    bool MakeHeldRef();
+    // Opens the catalog iterator on the folder of the held reference (SetupIterator once the
+    // reference resolves; a walk's child, whose folder was just listed, directly).
+    short OpenWalk();
     short RenameItem(IOS_WString* newName);
     short CopyItem(IOS_FileSystem* destination, IOS_WString* newName);
 
@@ -136,13 +147,18 @@ protected:
     // The POSIX path of the held reference, made once per reference.
     std::string mRefPath;
     bool mRefPathValid = false;
+    // With kRefValid: the reference is held as mRefPath alone (an entry of a walk) and mRef
+    // is made from it when first needed.
+    bool mRefPending = false;
     // During a walk: the colon path of the last folder GetPath gave, as the entries of one
     // folder share it.
     std::string mColonFolder;
     std::string mColonText;
     std::string mScratch;   // room for paths of the per-entry operations, reused
 
-    // The walk: catalog iterator, the current batch and its cursor (800: fetch a batch).
+    // The walk: the walked folder's POSIX path as the prefix of its entries' paths (empty
+    // for the root), catalog iterator, the current batch and its cursor (800: fetch a batch).
+    std::string mWalkFolder;
     IMAC_FileSystemBatch* mBatch = nullptr;
     FSIterator mIterator = nullptr;
     uint32_t mBatchCount = 0;

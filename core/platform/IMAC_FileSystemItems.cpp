@@ -15,24 +15,15 @@
 
 // --- Information ---
 
-long IMAC_FileSystem::GetInformation(UInt16 nodeFlags, const FSRef& item)
+namespace {
+
+// Bundle and application bits of a folder, from the information dictionary under its URL.
+long BundleInformation(CFURLRef url)
 {
-    long info = 0;
-    if (nodeFlags & kFSNodeLockedMask)
-        info |= kOSInfoLocked;
-    if (nodeFlags & (kFSNodeForkOpenMask | kFSNodeDataOpenMask | kFSNodeResOpenMask))
-        info |= kOSInfoForkOpen;
-    if (nodeFlags & kFSNodeHardLinkMask)
-        info |= kOSInfoHardLink;
-    if ((nodeFlags & kFSNodeIsDirectoryMask) == 0)
-        return info | kOSInfoFile;
-    info |= kOSInfoFolder;
-    CFURLRef url = CFURLCreateFromFSRef(kCFAllocatorDefault, &item);
     CFDictionaryRef bundle = url != nullptr ? CFBundleCopyInfoDictionaryInDirectory(url) : nullptr;
-    if (url != nullptr)
-        CFRelease(url);
     if (bundle == nullptr)
-        return info;
+        return 0;
+    long info = 0;
     if (CFDictionaryGetCount(bundle) > 0) {
         info |= kOSInfoBundle;
         const void* type = CFDictionaryGetValue(bundle, CFSTR("CFBundlePackageType"));
@@ -42,6 +33,56 @@ long IMAC_FileSystem::GetInformation(UInt16 nodeFlags, const FSRef& item)
             info |= kOSInfoApplication;
     }
     CFRelease(bundle);
+    return info;
+}
+
+}  // namespace
+
+namespace {
+
+// The bits of the node flags that say more than the kind: locked, a fork open, a hard link.
+long StatusInformation(UInt16 nodeFlags)
+{
+    long info = 0;
+    if (nodeFlags & kFSNodeLockedMask)
+        info |= kOSInfoLocked;
+    if (nodeFlags & (kFSNodeForkOpenMask | kFSNodeDataOpenMask | kFSNodeResOpenMask))
+        info |= kOSInfoForkOpen;
+    if (nodeFlags & kFSNodeHardLinkMask)
+        info |= kOSInfoHardLink;
+    return info;
+}
+
+}  // namespace
+
+long IMAC_FileSystem::GetInformation(UInt16 nodeFlags, const FSRef& item)
+{
+    long info = StatusInformation(nodeFlags);
+    if ((nodeFlags & kFSNodeIsDirectoryMask) == 0)
+        return info | kOSInfoFile;
+    info |= kOSInfoFolder;
+    CFURLRef url = CFURLCreateFromFSRef(kCFAllocatorDefault, &item);
+    info |= BundleInformation(url);
+    if (url != nullptr)
+        CFRelease(url);
+    return info;
+}
+
+long IMAC_FileSystem::EntryInformation(UInt16 nodeFlags, const std::string& posixPath)
+{
+    long info = StatusInformation(nodeFlags);
+    if ((nodeFlags & kFSNodeIsDirectoryMask) == 0)
+        return info | kOSInfoFile;
+    // The folder's URL as its reference would give it: a folder's URL of the POSIX path.
+    CFURLRef url = nullptr;
+    CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, posixPath.c_str(), kCFStringEncodingUTF8);
+    if (text != nullptr) {
+        url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, text, kCFURLPOSIXPathStyle, true);
+        CFRelease(text);
+    }
+    info |= kOSInfoFolder | BundleInformation(url);
+    if (url != nullptr)
+        CFRelease(url);
     return info;
 }
 

@@ -2,6 +2,11 @@
 // 400 entries from the catalog iterator, a child object per subfolder, each folder returned
 // before its contents. The catalog never reports a symbolic link as a folder, so a walk
 // cannot loop through links.
+//
+// The walk asks the catalog for each entry's name and node flags, read with one look at the
+// entry relative to the folder being listed, and hands back every information bit of the
+// entry (what Information answers for it). An entry is held as its path until a caller needs
+// more: its full reference, size and dates are read when asked for (GetFSRef, GetSize, ...).
 #include <memory>
 #include <vector>
 
@@ -14,10 +19,9 @@ constexpr uint32_t kFetchBatch = 800;   // cursor value that asks for the next b
 
 }  // namespace
 
-// The two buffers of a walked folder: catalog information and references of one batch.
+// The buffer of a walked folder: the entries of one batch (names, kinds and node flags).
 struct IMAC_FileSystemBatch {
-    FSCatalogInfo infos[kBatchSize];
-    FSRef refs[kBatchSize];
+    QMCatalogEntry entries[kBatchSize];
 };
 
 namespace {
@@ -58,18 +62,26 @@ short IMAC_FileSystem::SetupIterator(long mode)
     mBatchCount = 0;
     mCursor = 0;
     mIterationMode = mode;
-    FSRef ref;
-    short err = GetFSRef(&ref);
+    short err = GetFSRef(nullptr);
     if (err != 0)
         return err;
-    err = FSOpenIterator(&ref, kFSIterateFlat, &mIterator);
+    return OpenWalk();
+}
+
+short IMAC_FileSystem::OpenWalk()
+{
+    mCursor = kFetchBatch;
+    if (!(mFlags & kRefValid) || !MakeHeldRef() || LocationPath(mWalkFolder) != 0)
+        return fnfErr;
+    if (mWalkFolder == "/")
+        mWalkFolder.clear();   // the root's entries are "/" and their name
+    OSErr err = FSOpenIterator(&mRef, kFSIterateFlat, &mIterator);
     if (err != noErr) {
         mIterator = nullptr;
-        mCursor = kFetchBatch;
+        mWalkFolder.clear();
         return err;
     }
     mBatch = TakeBatch();
-    mCursor = kFetchBatch;
     return 0;
 }
 
@@ -77,6 +89,7 @@ void IMAC_FileSystem::StopIterator()
 {
     mColonFolder.clear();
     mColonText.clear();
+    mWalkFolder.clear();
     delete mChild;
     mChild = nullptr;
     if (mIterator != nullptr)
@@ -89,7 +102,7 @@ void IMAC_FileSystem::StopIterator()
     mCursor = kFetchBatch;
 }
 
-bool IMAC_FileSystem::NextFSRef(FSRef& dest, long& info)
+bool IMAC_FileSystem::NextFSRef(std::string& dest, long& info)
 {
     for (;;) {
         if (mChild != nullptr) {
@@ -102,8 +115,7 @@ bool IMAC_FileSystem::NextFSRef(FSRef& dest, long& info)
             if (mIterator == nullptr || mBatch == nullptr)
                 return false;
             ItemCount count = 0;
-            OSErr err = FSGetCatalogInfoBulk(mIterator, kBatchSize, &count, nullptr, kFSCatInfoNodeFlags,
-                                             mBatch->infos, mBatch->refs, nullptr, nullptr);
+            OSErr err = QMGetCatalogEntriesBulk(mIterator, kBatchSize, &count, mBatch->entries, kFSCatInfoNodeFlags);
             // A batch that cannot be read ends this level quietly.
             mBatchCount = err == noErr || err == errFSNoMoreItems ? static_cast<uint32_t>(count) : 0;
             mCursor = 0;
@@ -111,18 +123,24 @@ bool IMAC_FileSystem::NextFSRef(FSRef& dest, long& info)
                 return false;
         }
         if (mCursor < mBatchCount) {
-            const FSRef& entry = mBatch->refs[mCursor];
-            UInt16 flags = mBatch->infos[mCursor].nodeFlags;
+            const QMCatalogEntry& entry = mBatch->entries[mCursor];
             ++mCursor;
-            dest = entry;
-            info = GetInformation(flags, entry);
-            if ((mIterationMode & kOSIterateDescend) && (flags & kFSNodeIsDirectoryMask) &&
+            dest.assign(mWalkFolder);
+            dest += '/';
+            dest += entry.name;
+            info = EntryInformation(entry.nodeFlags, dest);
+            if ((mIterationMode & kOSIterateDescend) && entry.isFolder &&
                 !((mIterationMode & kOSIterateSkipBundles) && (info & kOSInfoBundle))) {
+                // The child designates the folder by the path its reference would hold; the
+                // folder was just listed, so its iterator is opened at once.
                 mChild = new IMAC_FileSystem;
-                mChild->SetFSRef(&entry);
-                mChild->mFlags |= kPathSlash;
+                mChild->mRefPath = dest;
+                mChild->mRefPathValid = true;
+                mChild->mRefPending = true;
+                mChild->mFlags = kRefValid | kPathSlash;
+                mChild->mIterationMode = mIterationMode;
                 // A folder that cannot be opened yields no entries; the walk goes on.
-                if (mChild->SetupIterator(mIterationMode) != 0) {
+                if (mChild->OpenWalk() != 0) {
                     delete mChild;
                     mChild = nullptr;
                 }
@@ -141,16 +159,17 @@ short IMAC_FileSystem::NextIterator(long& info)
         return 0;
     }
     long entryInfo = 0;
-    // The entry goes straight into the object's reference; NextFSRef writes it only when
-    // there is one.
-    if (!NextFSRef(mRef, entryInfo)) {
+    // The entry's path goes straight into the object's; NextFSRef writes it only when there
+    // is one.
+    if (!NextFSRef(mRefPath, entryInfo)) {
         StopIterator();
         return 0;
     }
-    // The object now designates the entry, by its reference alone.
+    // The object now designates the entry, by its reference alone (held as its path).
     DropForms();
     mFlags = kRefValid | kPathSlash;
-    mRefPathValid = false;
+    mRefPathValid = true;
+    mRefPending = true;
     mWalkInfo = entryInfo;
     mWalkInfoValid = true;
     info = entryInfo;

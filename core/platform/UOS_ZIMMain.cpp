@@ -37,9 +37,9 @@ namespace {
 
 const char* const kSourceFile = "zim3/Zim/OSHelpTools/UOS_ZIMMain";
 
-// Build markers: outside tools find these texts in the delivered core bundle. Comparing each
-// with a random number's text keeps them referenced, so no build step drops them.
-const char* const kBuildMarkers[] = {
+// Build markers: outside tools find these texts in the delivered core bundle. The array
+// holds the characters themselves and is marked used, so no optimisation level drops it.
+__attribute__((used)) const char kBuildMarkers[][72] = {
     "<ZIM_VERSION_LIB_TAG>0x00030000</ZIM_VERSION_LIB_TAG>",
     "<ZIM_HEADERTYPE_VA_LIB_TAG>9L</ZIM_HEADERTYPE_VA_LIB_TAG>",
     "<ZIM_OS_VERSION_LIB_TAG>1040</ZIM_OS_VERSION_LIB_TAG>",
@@ -47,15 +47,6 @@ const char* const kBuildMarkers[] = {
     "<ZIM_RELEASE_VERSION>1</ZIM_RELEASE_VERSION>",
     "<ZIM_INTERFACE_VERSION_TAG>1004</ZIM_INTERFACE_VERSION_TAG>",
 };
-
-void KeepBuildMarkers()
-{
-    char number[32];
-    snprintf(number, sizeof number, "%d", std::rand());
-    for (const char* marker : kBuildMarkers)
-        if (strcmp(marker, number) == 0)
-            SysBeep(1);
-}
 
 // The cached host type: the first positive answer of the first host.
 int32_t gApplicationType = 0;
@@ -202,7 +193,6 @@ void ForgetApplicationType()
 
 COS_ZIMMain::COS_ZIMMain()
 {
-    KeepBuildMarkers();
     gOS_ZIMMainPtr = this;
     mResNum = gResNum;
     long dirID = 0;

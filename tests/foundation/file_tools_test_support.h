@@ -36,7 +36,7 @@ protected:
         size_t slash = relative.rfind('/');
         if (slash != std::string::npos)
             MakeFolders(Path(relative.substr(0, slash)));
-        WriteBytes(Path(relative), bytes);
+        WriteFileBytes(Path(relative), bytes);
     }
     void Folder(const std::string& relative) { MakeFolders(Path(relative)); }
     void Link(const std::string& relative, const std::string& target)
@@ -52,7 +52,7 @@ protected:
              "<plist version=\"1.0\"><dict><key>CFBundlePackageType</key><string>APPL</string>"
              "<key>CFBundleSignature</key><string>QMtt</string></dict></plist>\n");
     }
-    std::string Read(const std::string& relative) const { return ReadBytes(Path(relative)); }
+    std::string Read(const std::string& relative) const { return ReadFileBytes(Path(relative)); }
     bool Has(const std::string& relative) const { return Exists(Path(relative)); }
     bool IsFolderOnDisk(const std::string& relative) const
     {

@@ -4,20 +4,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdarg>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <Carbon/Carbon.h>
+#include "qm_test_support.h"
 #include "testing.h"
 
 #include "UOS_FSSpec.h"
@@ -27,70 +20,11 @@
 
 namespace paths_test {
 
+using namespace qm_test;  // the temporary folder, settings and whole-file helpers
+
 inline char* T(const char* text)
 {
     return const_cast<char*>(text);
-}
-
-// Removes a tree without following links.
-inline void RemoveTree(const std::string& path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-        return;
-    if (S_ISDIR(st.st_mode)) {
-        chmod(path.c_str(), 0700);
-        if (DIR* dir = opendir(path.c_str())) {
-            std::vector<std::string> names;
-            while (dirent* d = readdir(dir))
-                if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0)
-                    names.push_back(d->d_name);
-            closedir(dir);
-            for (const std::string& name : names)
-                RemoveTree(path + "/" + name);
-        }
-        rmdir(path.c_str());
-    } else {
-        chmod(path.c_str(), 0600);
-        unlink(path.c_str());
-    }
-}
-
-inline void MakeFolders(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        mkdir(path.substr(0, slash).c_str(), 0755);
-        if (slash == std::string::npos)
-            break;
-    }
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-}
-
-inline std::string ReadBytes(const std::string& path)
-{
-    std::string out;
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<size_t>(n));
-    close(fd);
-    return out;
-}
-
-inline bool Exists(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
 }
 
 // The colon path of a POSIX path, by the platform's own text conversion.
@@ -112,36 +46,6 @@ inline std::string Volume()
     std::string root = Colon("/");
     return root.substr(0, root.size() - 1);
 }
-
-// Sets or clears an environment setting for the life of the object.
-class ScopedSetting {
-public:
-    ScopedSetting(const char* name, const char* value) : mName(name)
-    {
-        const char* old = getenv(name);
-        mHad = old != nullptr;
-        if (mHad)
-            mOld = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedSetting()
-    {
-        if (mHad)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-    ScopedSetting(const ScopedSetting&) = delete;
-    ScopedSetting& operator=(const ScopedSetting&) = delete;
-
-private:
-    std::string mName;
-    std::string mOld;
-    bool mHad = false;
-};
 
 // Entries handed to the application's error log while a recorder is installed.
 struct ErrorEntry {
@@ -192,18 +96,14 @@ protected:
         ZIM_SetVAddErrorHook(nullptr);
         RecordedErrors().clear();
         ZIM_ClearError();
-        const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/qmpaths-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(pattern.c_str(), real), nullptr);
-        mRoot = real;
+        ASSERT_TRUE(mFolder.Make("qmpaths-"));
+        mRoot = mFolder.Path();
         MakeFolders(mRoot + "/bin");
         qm_testing::SetProgramFolder((mRoot + "/bin").c_str());
-        mSettings.emplace_back(new ScopedSetting("QM_PREFS_DIR", Path("prefs").c_str()));
-        mSettings.emplace_back(new ScopedSetting("QM_TEMP_DIR", Path("temp").c_str()));
-        mSettings.emplace_back(new ScopedSetting("QM_APPS_DIR", Path("apps").c_str()));
-        mSettings.emplace_back(new ScopedSetting("XDG_CONFIG_DIRS", Path("sysprefs").c_str()));
+        mSettings.emplace_back(new ScopedEnv("QM_PREFS_DIR", Path("prefs").c_str()));
+        mSettings.emplace_back(new ScopedEnv("QM_TEMP_DIR", Path("temp").c_str()));
+        mSettings.emplace_back(new ScopedEnv("QM_APPS_DIR", Path("apps").c_str()));
+        mSettings.emplace_back(new ScopedEnv("XDG_CONFIG_DIRS", Path("sysprefs").c_str()));
     }
     void TearDown() override
     {
@@ -213,7 +113,7 @@ protected:
         ZIM_SetVAddErrorHook(nullptr);
         delete FixedFolders::Spec();
         FixedFolders::Spec() = nullptr;
-        RemoveTree(mRoot);
+        mFolder.Remove();
     }
 
     // Answers from FixedFolders instead of the defaults.
@@ -231,10 +131,11 @@ protected:
     std::string Path(const std::string& relative) const { return mRoot + "/" + relative; }
     std::string ColonOf(const std::string& relative) const { return Colon(Path(relative)); }
 
-    std::string mRoot;
+    qm_test::TempFolder mFolder;
+    std::string mRoot;  // mFolder's path
     // The special folders (preferences, temporary, applications, system preferences) lie
     // in mRoot while the test runs.
-    std::vector<std::unique_ptr<ScopedSetting>> mSettings;
+    std::vector<std::unique_ptr<ScopedEnv>> mSettings;
 };
 
 }  // namespace paths_test

@@ -4,17 +4,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <ftw.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <Carbon/Carbon.h>
+#include "qm_test_support.h"
 #include "testing.h"
 
 #include "UB_LLArray.h"
@@ -94,12 +90,8 @@ class ResourceFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/qmresrec-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(pattern.c_str(), real), nullptr);
-        mDir = real;
+        ASSERT_TRUE(mFolder.Make("qmresrec-"));
+        mDir = mFolder.Path();
         mLive = qm_testing::LiveHandleCount();
         ZIM_ClearError();
     }
@@ -112,9 +104,7 @@ protected:
         gResNum = 0;
         qm_testing::CloseAllResFiles();
         EXPECT_EQ(qm_testing::LiveHandleCount(), mLive) << "a memory block leaked";
-        nftw(
-            mDir.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
-            FTW_DEPTH | FTW_PHYS);
+        mFolder.Remove();
     }
 
     // Writes a resource file at path holding the resources; it is closed again.
@@ -148,7 +138,8 @@ protected:
         ZIM_SetCurrentLanguageHook(CurrentTestLanguage);
     }
 
-    std::string mDir;
+    qm_test::TempFolder mFolder;
+    std::string mDir;  // mFolder's path
     long mLive = 0;
 };
 

@@ -12,25 +12,17 @@
 #include <testing.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cf_test_support.h"
+#include "qm_test_support.h"
+
 namespace {
 
-std::string Text(CFStringRef s)
-{
-    if (s == nullptr)
-        return "<null>";
-    CFIndex bytes = 0;
-    CFIndex n = CFStringGetLength(s);
-    CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingUTF8, '?', false, nullptr, 0, &bytes);
-    std::string out(static_cast<size_t>(bytes), '\0');
-    CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingUTF8, '?', false, reinterpret_cast<UInt8*>(out.data()),
-                     bytes, &bytes);
-    return out;
-}
+using qm_test::ScopedEnv;
+using qm_test::Text;
 
 // The text of a new string, which is released.
 std::string Take(CFStringRef s)
@@ -45,43 +37,6 @@ CFStringRef Str(const std::string& utf8)
 {
     return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(utf8.data()),
                                    static_cast<CFIndex>(utf8.size()), kCFStringEncodingUTF8, false);
-}
-
-// Sets (or, with nullopt, removes) an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : mName(name)
-    {
-        if (const char* old = getenv(name))
-            mOld = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (mOld)
-            setenv(mName, mOld->c_str(), 1);
-        else
-            unsetenv(mName);
-    }
-
-private:
-    const char* mName;
-    std::optional<std::string> mOld;
-};
-
-std::string TempFolder()
-{
-    const char* base = getenv("QM_TEMP_DIR");
-    std::string root = base != nullptr && base[0] != 0 ? base : "/tmp";
-    for (size_t i = 1; i <= root.size(); ++i)
-        if (i == root.size() || root[i] == '/')
-            mkdir(root.substr(0, i).c_str(), 0755);
-    std::string pattern = root + "/cocoaXXXXXX";
-    char* made = mkdtemp(pattern.data());
-    return made != nullptr ? std::string(made) : root;
 }
 
 // Every test checks that the bridge ends its pools and leaves nothing waiting in them.
@@ -277,7 +232,9 @@ TEST_F(CocoaBridge, DictionaryValueAsText)
 
 TEST_F(CocoaBridge, DumpWritesAPropertyListThatReadsBack)
 {
-    std::string folder = TempFolder();
+    qm_test::TempFolder temp("cocoa", qm_test::TestTempBase());
+    const std::string& folder = temp.Path();
+    ASSERT_FALSE(folder.empty());
     std::string file = folder + "/dump.plist";
     CFStringRef path = Str(file);
     CFMutableDictionaryRef dict =
@@ -325,9 +282,6 @@ TEST_F(CocoaBridge, DumpWritesAPropertyListThatReadsBack)
                         static_cast<CFTypeRef>(missing), static_cast<CFTypeRef>(control),
                         static_cast<CFTypeRef>(otherPath)})
         CFRelease(o);
-    unlink(file.c_str());
-    unlink(other.c_str());
-    rmdir(folder.c_str());
 }
 
 // --- XML documents
@@ -361,12 +315,12 @@ TEST_F(CocoaBridge, ParseErrorGivesCodeAndAppendsItsText)
 
 TEST_F(CocoaBridge, DocumentLoadsFromAFileURLWithItsOptions)
 {
-    std::string folder = TempFolder();
+    qm_test::TempFolder temp("cocoa", qm_test::TestTempBase());
+    const std::string& folder = temp.Path();
+    ASSERT_FALSE(folder.empty());
     std::string file = folder + "/a doc#1.xml";
-    FILE* f = fopen(file.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fputs("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r> <c><![CDATA[x]]></c>\n<d>caf\xE9</d></r>", f);
-    fclose(f);
+    ASSERT_NO_FATAL_FAILURE(qm_test::WriteFileBytes(
+        file, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r> <c><![CDATA[x]]></c>\n<d>caf\xE9</d></r>"));
     CFStringRef path = Str(file);
     CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, path, kCFURLPOSIXPathStyle, false);
 
@@ -407,8 +361,6 @@ TEST_F(CocoaBridge, DocumentLoadsFromAFileURLWithItsOptions)
     for (CFTypeRef o : {static_cast<CFTypeRef>(path), static_cast<CFTypeRef>(url), static_cast<CFTypeRef>(missingPath),
                         static_cast<CFTypeRef>(missing), static_cast<CFTypeRef>(remote)})
         CFRelease(o);
-    unlink(file.c_str());
-    rmdir(folder.c_str());
 }
 
 TEST_F(CocoaBridge, StringParseKeepsWhiteSpaceAndCDataWhateverTheOptions)
@@ -647,17 +599,13 @@ TEST_F(CocoaBridge, FreeIsDeferredToThePoolInPlace)
 
 TEST_F(CocoaBridge, ExternalEntitiesAreNeverLoaded)
 {
-    std::string folder = TempFolder();
+    qm_test::TempFolder temp("cocoa", qm_test::TestTempBase());
+    const std::string& folder = temp.Path();
+    ASSERT_FALSE(folder.empty());
     std::string secret = folder + "/secret.txt";
     std::string dtd = folder + "/entities.dtd";
-    FILE* f = fopen(secret.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fputs("TOP-SECRET", f);
-    fclose(f);
-    f = fopen(dtd.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fprintf(f, "<!ENTITY x SYSTEM \"file://%s\">\n", secret.c_str());
-    fclose(f);
+    ASSERT_NO_FATAL_FAILURE(qm_test::WriteFileBytes(secret, "TOP-SECRET"));
+    ASSERT_NO_FATAL_FAILURE(qm_test::WriteFileBytes(dtd, "<!ENTITY x SYSTEM \"file://" + secret + "\">\n"));
 
     const std::string cases[] = {
         // A general entity naming a file, declared in the document.
@@ -686,9 +634,6 @@ TEST_F(CocoaBridge, ExternalEntitiesAreNeverLoaded)
         CFRelease(text);
         CFRelease(errorText);
     }
-    unlink(secret.c_str());
-    unlink(dtd.c_str());
-    rmdir(folder.c_str());
 }
 
 TEST_F(CocoaBridge, DeclaredEntitiesAreNotExpanded)

@@ -47,7 +47,7 @@ TEST_F(ContainerFileTest, WriteToFileMakesAnXresFileThatReadsBack)
     CB_LLArray a;
     a.AddInt32(7, 258);
     EXPECT_EQ(a.WriteToFile(P(File("c.xres")), 0), 0);
-    EXPECT_EQ(ReadBytes(Path("c.xres")), kHeader + kInt32Item7 + kEnd);
+    EXPECT_EQ(ReadFileBytes(Path("c.xres")), kHeader + kInt32Item7 + kEnd);
     FInfo info = FinderInfoOf("c.xres");
     EXPECT_EQ(info.fdType, kXRES);
     EXPECT_EQ(info.fdCreator, kZIM2);
@@ -55,7 +55,7 @@ TEST_F(ContainerFileTest, WriteToFileMakesAnXresFileThatReadsBack)
     // Written again, the file is cut to the new content.
     CB_LLArray empty;
     EXPECT_EQ(empty.WriteToFile(P(File("c.xres")), 0), 0);
-    EXPECT_EQ(ReadBytes(Path("c.xres")), kHeader + kEnd);
+    EXPECT_EQ(ReadFileBytes(Path("c.xres")), kHeader + kEnd);
 
     CB_LLArray fromPath(P(File("missing.xres")));
     EXPECT_FALSE(fromPath.IsConstructFailed()) << "a missing file is an empty container";
@@ -70,7 +70,7 @@ TEST_F(ContainerFileTest, WriteToFileMakesAnXresFileThatReadsBack)
 
 TEST_F(ContainerFileTest, ReadFromFileAppendsAndReportsEachFailure)
 {
-    WriteBytes(Path("good.xres"), kHeader + kInt32Item7 + kEnd);
+    WriteFileBytes(Path("good.xres"), kHeader + kInt32Item7 + kEnd);
     CB_LLArray a;
     a.AddInt16(1, 1);
     EXPECT_EQ(a.ReadFromFile(P(File("good.xres"))), 0);
@@ -94,7 +94,7 @@ TEST_F(ContainerFileTest, ReadFromFileAppendsAndReportsEachFailure)
     for (const Case& c : cases) {
         std::string name = std::string("case") + std::to_string(&c - cases) + ".xres";
         if (!c.bytes.empty())
-            WriteBytes(Path(name), c.bytes);
+            WriteFileBytes(Path(name), c.bytes);
         CB_LLArray b;
         EXPECT_EQ(b.ReadFromFile(P(File(name))), c.want) << c.name;
         EXPECT_EQ(b.Count(), c.items) << c.name;
@@ -116,7 +116,7 @@ TEST_F(ContainerFileTest, AScrambledFileHasAPlainHeaderAndReadsBack)
     a.AddInt32(7, 258);
     a.InsCString(8, T("secret"));
     EXPECT_EQ(a.WriteToFile(P(File("s.xres")), 1), 0);
-    std::string bytes = ReadBytes(Path("s.xres"));
+    std::string bytes = ReadFileBytes(Path("s.xres"));
     ASSERT_GE(bytes.size(), 12u);
     EXPECT_EQ(bytes.substr(0, 8), std::string("\0\0\0\1\0\0\0\5", 8));
     EXPECT_EQ(bytes.substr(8, 4), std::string("\xA7\xA7\xA7\xBF", 4)) << "the first tag, transformed";
@@ -130,18 +130,18 @@ TEST_F(ContainerFileTest, AScrambledFileHasAPlainHeaderAndReadsBack)
 
 TEST_F(ContainerFileTest, TheAppendFlagWritesTheHeaderOverTheOldOneAndGoesOnAtTheEnd)
 {
-    WriteBytes(Path("log.xres"), kHeader + kInt32Item7 + kEnd);
+    WriteFileBytes(Path("log.xres"), kHeader + kInt32Item7 + kEnd);
     CStreamFile stream(P(File("log.xres")), kZIMStream_Append);
     ASSERT_EQ(stream.OpenWrite(nullptr), 1);
     EXPECT_EQ(stream.WriteCString(T("x")), 1);
     EXPECT_EQ(stream.StreamClose(), 1);
-    EXPECT_EQ(ReadBytes(Path("log.xres")),
+    EXPECT_EQ(ReadFileBytes(Path("log.xres")),
               std::string("\0\0\0\1\0\0\0\x09", 8) + kInt32Item7 + kEnd + std::string("\0\0\0\2x\0", 6));
 }
 
 TEST_F(ContainerFileTest, TheFileMediumReadsBoundedAndClosesWhenItEnds)
 {
-    WriteBytes(Path("f.xres"), kHeader + kInt32Item7 + kEnd);
+    WriteFileBytes(Path("f.xres"), kHeader + kInt32Item7 + kEnd);
     {
         CStreamFile stream(P(File("f.xres")), 0);
         ASSERT_EQ(stream.doOpenRead(nullptr), 1);
@@ -160,7 +160,7 @@ TEST_F(ContainerFileTest, TheFileMediumReadsBoundedAndClosesWhenItEnds)
         EXPECT_EQ(stream.WriteInt32(5), 1);
     }
     EXPECT_EQ(qm_testing::OpenForkCount(), 0);
-    EXPECT_EQ(ReadBytes(Path("w.xres")), kHeader + std::string("\0\0\0\5", 4));
+    EXPECT_EQ(ReadFileBytes(Path("w.xres")), kHeader + std::string("\0\0\0\5", 4));
 
     // A folder that does not exist cannot be opened for writing.
     CB_LLArray a;

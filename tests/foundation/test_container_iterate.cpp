@@ -586,7 +586,7 @@ protected:
         file.SetEOF(0);
         EXPECT_EQ(a.Dump(file), 1);
         file.Close();
-        return ReadBytes(Path("dump.txt"));
+        return ReadFileBytes(Path("dump.txt"));
     }
 };
 

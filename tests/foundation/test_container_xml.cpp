@@ -338,7 +338,7 @@ protected:
 
 TEST_F(ContainerXmlFileTest, ExternalEntitiesAreNeverRead)
 {
-    WriteBytes(Path("secret.txt"), "TOPSECRET");
+    WriteFileBytes(Path("secret.txt"), "TOPSECRET");
     const std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE ZMRoot [<!ENTITY xxe SYSTEM \"file://" +
                             Path("secret.txt") + "\"><!ENTITY local \"inner\">]>\n"
                             "<ZMRoot><Item ID=\"1\" Type=\"CString\" Value=\"&xxe;\"/></ZMRoot>";
@@ -366,7 +366,7 @@ TEST_F(ContainerXmlFileTest, ConvertsContainerFilesToXmlTextFilesAndBack)
     CB_LLArray work;
     work.AddInt32(50, 50);
     ASSERT_EQ(work.ConvertCB_LLArraytoXml(P("in.xres"), P("out.xml")), 0);
-    std::string xml = ReadBytes(Path("out.xml"));
+    std::string xml = ReadFileBytes(Path("out.xml"));
     EXPECT_EQ(xml.substr(0, kDeclaration.size()), kDeclaration);
     EXPECT_EQ(ParsedRoot(xml), ParsedRoot("<ZMRoot><Item ID=\"1\" Type=\"int32\" Value=\"1\"/><Item ID=\"2\" "
                                           "Type=\"Array\"><Item ID=\"3\" Type=\"CString\" Value=\"\xC3\xA4\"/>"
@@ -383,7 +383,7 @@ TEST_F(ContainerXmlFileTest, ConvertsContainerFilesToXmlTextFilesAndBack)
     ASSERT_EQ(back.ConvertXmlToCB_LLArray(P("out.xml"), P("back.xres")), 0);
     CB_LLArray reread(P("back.xres"));
     EXPECT_EQ(Items(&reread), "1=1 2[3='\x8A']");
-    EXPECT_EQ(ReadBytes(Path("back.xres")), ReadBytes(Path("in.xres")));
+    EXPECT_EQ(ReadFileBytes(Path("back.xres")), ReadFileBytes(Path("in.xres")));
 }
 
 TEST_F(ContainerXmlFileTest, AFailingStepLeavesTheTargetFileAlone)
@@ -391,27 +391,27 @@ TEST_F(ContainerXmlFileTest, AFailingStepLeavesTheTargetFileAlone)
     CB_LLArray a;
     a.InsCString(1, T("x"));
     ASSERT_EQ(a.WriteToFile(P("in.xres"), 0), 0);
-    WriteBytes(Path("out.xml"), "OLD");
+    WriteFileBytes(Path("out.xml"), "OLD");
 
     CB_LLArray work;
     EXPECT_NE(work.ConvertCB_LLArraytoXml(P("missing.xres"), P("out.xml")), 0);
-    EXPECT_EQ(ReadBytes(Path("out.xml")), "OLD");
+    EXPECT_EQ(ReadFileBytes(Path("out.xml")), "OLD");
 
     // The export fails after a good read: the target keeps its content and the failure is
     // reported, instead of an empty file and success.
     qm_testing::FailNextCFStringCreations(1);
     EXPECT_EQ(work.ConvertCB_LLArraytoXml(P("in.xres"), P("out.xml")), -1);
     qm_testing::FailNextCFStringCreations(0);
-    EXPECT_EQ(ReadBytes(Path("out.xml")), "OLD");
+    EXPECT_EQ(ReadFileBytes(Path("out.xml")), "OLD");
 
-    WriteBytes(Path("bad.xml"), "not XML");
-    WriteBytes(Path("out.xres"), "OLD");
+    WriteFileBytes(Path("bad.xml"), "not XML");
+    WriteFileBytes(Path("out.xres"), "OLD");
     EXPECT_EQ(work.ConvertXmlToCB_LLArray(P("bad.xml"), P("out.xres")), -1);
-    EXPECT_EQ(ReadBytes(Path("out.xres")), "OLD");
+    EXPECT_EQ(ReadFileBytes(Path("out.xres")), "OLD");
     EXPECT_NE(work.ConvertXmlToCB_LLArray(P("missing.xml"), P("out.xres")), 0);
-    EXPECT_EQ(ReadBytes(Path("out.xres")), "OLD");
+    EXPECT_EQ(ReadFileBytes(Path("out.xres")), "OLD");
     // A file larger than the reader takes is refused without being read into memory.
-    WriteBytes(Path("huge.xml"), "<ZMRoot/>" + std::string(kZIMXml_MaxTextBytes, ' '));
+    WriteFileBytes(Path("huge.xml"), "<ZMRoot/>" + std::string(kZIMXml_MaxTextBytes, ' '));
     EXPECT_EQ(work.ConvertXmlToCB_LLArray(P("huge.xml"), P("out.xres")), -1);
-    EXPECT_EQ(ReadBytes(Path("out.xres")), "OLD");
+    EXPECT_EQ(ReadFileBytes(Path("out.xres")), "OLD");
 }

@@ -96,7 +96,7 @@ TEST_F(FileTest, FrameworkPathIsTranslatedWhenStored)
 
 TEST_F(FileTest, OpenInEachModeAndReadWriteWhatItAllows)
 {
-    WriteBytes(Path("f.txt"), "hello");
+    WriteFileBytes(Path("f.txt"), "hello");
     std::string colon = FileColon("f.txt");
     char buffer[16] = {};
 
@@ -117,7 +117,7 @@ TEST_F(FileTest, OpenInEachModeAndReadWriteWhatItAllows)
     count = 1;
     EXPECT_EQ(writer.Read(count, buffer), permErr);
     EXPECT_EQ(writer.Close(), 0);
-    EXPECT_EQ(ReadBytes(Path("f.txt")), "HELlo");
+    EXPECT_EQ(ReadFileBytes(Path("f.txt")), "HELlo");
 
     CFile both(T(colon.c_str()));
     ASSERT_EQ(both.Open(kZIMPerm_ReadWrite), 0);
@@ -130,7 +130,7 @@ TEST_F(FileTest, OpenInEachModeAndReadWriteWhatItAllows)
 
 TEST_F(FileTest, ReadWithWritersDeniedKeepsOtherWritersOut)
 {
-    WriteBytes(Path("f.txt"), "data");
+    WriteFileBytes(Path("f.txt"), "data");
     std::string colon = FileColon("f.txt");
     CFile guard(T(colon.c_str()));
     ASSERT_EQ(guard.Open(kZIMPerm_ReadDenyWriters), 0);
@@ -149,7 +149,7 @@ TEST_F(FileTest, ReadWithWritersDeniedKeepsOtherWritersOut)
 
 TEST_F(FileTest, PathsAreMacRomanAndNamesOnDiskUtf8)
 {
-    WriteBytes(Path("\xC3\x9C" "bersicht.txt"), "u");   // "Übersicht.txt" as the platform names it
+    WriteFileBytes(Path("\xC3\x9C" "bersicht.txt"), "u");   // "Übersicht.txt" as the platform names it
     std::string colon = Colon(mRoot) + ":\x86" "bersicht.txt";   // the same in Mac Roman
     CFile file(T(colon.c_str()));
     EXPECT_EQ(file.Exist(), 1);
@@ -160,7 +160,7 @@ TEST_F(FileTest, PathsAreMacRomanAndNamesOnDiskUtf8)
 
 TEST_F(FileTest, OpenRefusesModesOutsideOneToFour)
 {
-    WriteBytes(Path("f.txt"), "data");
+    WriteFileBytes(Path("f.txt"), "data");
     CFile file(T(FileColon("f.txt").c_str()));
     for (ZIM_OpenPermType mode : {0, 5, -1, 0x21}) {
         ZIM_ClearError();
@@ -188,7 +188,7 @@ TEST_F(FileTest, OpenReportsMissingItems)
 
 TEST_F(FileTest, CopiesNeverShareAFork)
 {
-    WriteBytes(Path("f.txt"), "abc");
+    WriteFileBytes(Path("f.txt"), "abc");
     CFile original(T(FileColon("f.txt").c_str()));
     ASSERT_EQ(original.Open(kZIMPerm_Read), 0);
     {
@@ -211,7 +211,7 @@ TEST_F(FileTest, CopiesNeverShareAFork)
 
 TEST_F(FileTest, EndingOrReopeningLeaksNoFork)
 {
-    WriteBytes(Path("f.txt"), "abc");
+    WriteFileBytes(Path("f.txt"), "abc");
     {
         CFile file(T(FileColon("f.txt").c_str()));
         ASSERT_EQ(file.Open(kZIMPerm_Read), 0);
@@ -225,7 +225,7 @@ TEST_F(FileTest, EndingOrReopeningLeaksNoFork)
 
 TEST_F(FileTest, ReadTextAndHandles)
 {
-    WriteBytes(Path("f.txt"), "12345");
+    WriteFileBytes(Path("f.txt"), "12345");
     CFile file(T(FileColon("f.txt").c_str()));
     ASSERT_EQ(file.Open(kZIMPerm_Read), 0);
 
@@ -254,13 +254,13 @@ TEST_F(FileTest, ReadTextAndHandles)
     EXPECT_EQ(copy.Write(handle), 0);
     EXPECT_FALSE(handle.IsLocked());
     EXPECT_EQ(copy.Close(), 0);
-    EXPECT_EQ(ReadBytes(Path("g.bin")), "12345");
+    EXPECT_EQ(ReadFileBytes(Path("g.bin")), "12345");
     handle.Free();
 }
 
 TEST_F(FileTest, ReadTextRefusesASizeTheStringCannotTake)
 {
-    WriteBytes(Path("f.txt"), "abc");
+    WriteFileBytes(Path("f.txt"), "abc");
     CFile file(T(FileColon("f.txt").c_str()));
     ASSERT_EQ(file.Open(kZIMPerm_Read), 0);
     CString text(T("kept"));
@@ -301,7 +301,7 @@ TEST_F(FileTest, ReadLineSkipsLineFeedsAndKeepsCarriageReturns)
         {"empty", std::string(), {{"", 0, eofErr, 0}}},
     };
     for (const auto& c : cases) {
-        WriteBytes(Path("lines.txt"), c.bytes);
+        WriteFileBytes(Path("lines.txt"), c.bytes);
         CFile file(T(FileColon("lines.txt").c_str()));
         ASSERT_EQ(file.Open(kZIMPerm_Read), 0) << c.name;
         for (size_t i = 0; i < c.steps.size(); ++i) {
@@ -320,7 +320,7 @@ TEST_F(FileTest, ReadLineLongerThanItsReadAheadKeepsEveryByte)
 {
     std::string first(1300, 'a');
     std::string second(700, 'b');
-    WriteBytes(Path("lines.txt"), first + "\r\n" + second + "\r" + "tail");
+    WriteFileBytes(Path("lines.txt"), first + "\r\n" + second + "\r" + "tail");
     CFile file(T(FileColon("lines.txt").c_str()));
     ASSERT_EQ(file.Open(kZIMPerm_Read), 0);
     CString line;
@@ -340,7 +340,7 @@ TEST_F(FileTest, ReadLineBeepsOncePerOverlongLine)
 {
     // Binary input without line ends: 30000 bytes in one line, then a short line.
     std::string binary(30000, '\x01');
-    WriteBytes(Path("bin.dat"), binary + "\r" + std::string(9999, 'x') + "\r");
+    WriteFileBytes(Path("bin.dat"), binary + "\r" + std::string(9999, 'x') + "\r");
     CFile file(T(FileColon("bin.dat").c_str()));
     ASSERT_EQ(file.Open(kZIMPerm_Read), 0);
     qm_testing::ResetBeepCount();
@@ -356,7 +356,7 @@ TEST_F(FileTest, ReadLineBeepsOncePerOverlongLine)
 
 TEST_F(FileTest, ReadLineOnAWriteOnlyFileGivesTheReadError)
 {
-    WriteBytes(Path("f.txt"), "a\r");
+    WriteFileBytes(Path("f.txt"), "a\r");
     CFile file(T(FileColon("f.txt").c_str()));
     ASSERT_EQ(file.Open(kZIMPerm_Write), 0);
     CString line;
@@ -384,12 +384,12 @@ TEST_F(FileTest, FormattedWritesReportTheirResult)
     EXPECT_EQ(file.Close(), 0);
     CFile closed(file);
     EXPECT_EQ(closed.Writef(T("%s"), "z"), rfNumErr);
-    EXPECT_EQ(ReadBytes(Path("log.txt")), "42-x\ry");
+    EXPECT_EQ(ReadFileBytes(Path("log.txt")), "42-x\ry");
 }
 
 TEST_F(FileTest, PositionsAndLength)
 {
-    WriteBytes(Path("f.txt"), "0123456789");
+    WriteFileBytes(Path("f.txt"), "0123456789");
     CFile file(T(FileColon("f.txt").c_str()));
     EXPECT_EQ(file.GetEOF(), 0);    // nothing open: 0
     EXPECT_EQ(file.GetFPos(), 0);
@@ -406,7 +406,7 @@ TEST_F(FileTest, PositionsAndLength)
     EXPECT_EQ(file.SetEOF(6), 0);
     EXPECT_EQ(file.GetEOF(), 6);
     EXPECT_EQ(file.Flush(), 0);
-    EXPECT_EQ(ReadBytes(Path("f.txt")), std::string("0123\0\0", 6));
+    EXPECT_EQ(ReadFileBytes(Path("f.txt")), std::string("0123\0\0", 6));
 
     EXPECT_EQ(file.SetFPos(6), 0);
     char buffer[4];
@@ -419,7 +419,7 @@ TEST_F(FileTest, PositionsAndLength)
 
 TEST_F(FileTest, ResourceFork)
 {
-    WriteBytes(Path("f.txt"), "data");
+    WriteFileBytes(Path("f.txt"), "data");
     CFile file(T(FileColon("f.txt").c_str()));
     ASSERT_EQ(file.OpenRF(), 0);
     EXPECT_EQ(file.GetEOF(), 0);
@@ -429,12 +429,12 @@ TEST_F(FileTest, ResourceFork)
     ASSERT_EQ(file.OpenRF(), 0);
     EXPECT_EQ(ReadAll(file), "res");
     EXPECT_EQ(file.Close(), 0);
-    EXPECT_EQ(ReadBytes(Path("f.txt")), "data");
+    EXPECT_EQ(ReadFileBytes(Path("f.txt")), "data");
 }
 
 TEST_F(FileTest, DeleteExistAndSpecification)
 {
-    WriteBytes(Path("f.txt"), "x");
+    WriteFileBytes(Path("f.txt"), "x");
     CFile file(T(FileColon("f.txt").c_str()));
     EXPECT_EQ(file.Exist(), 1);
     FSSpec spec = {};
@@ -457,7 +457,7 @@ TEST_F(FileTest, DeleteExistAndSpecification)
 
 TEST_F(FileTest, ReadOnlyProbeLeavesForksAsTheyWere)
 {
-    WriteBytes(Path("f.txt"), "x");
+    WriteFileBytes(Path("f.txt"), "x");
     CFile file(T(FileColon("f.txt").c_str()));
     EXPECT_EQ(file.IsFileReadOnly(), 0);
     EXPECT_EQ(qm_testing::OpenForkCount(), 0);
@@ -476,25 +476,11 @@ TEST_F(FileTest, ReadOnlyProbeLeavesForksAsTheyWere)
     EXPECT_EQ(missing.IsFileReadOnly(), 1);
 }
 
-// Sets the zone for the life of the object.
-class ScopedZone {
-public:
-    explicit ScopedZone(const char* zone) : mSetting(new ScopedSetting("TZ", zone)) { tzset(); }
-    ~ScopedZone()
-    {
-        mSetting.reset();
-        tzset();
-    }
-
-private:
-    std::unique_ptr<ScopedSetting> mSetting;
-};
-
 TEST_F(FileTest, ModificationDateIsTheFilesOwnInstant)
 {
     // A summer date read in winter under a zone with daylight saving time: the date is that
     // instant, not shifted by the offset that holds today.
-    WriteBytes(Path("f.txt"), "x");
+    WriteFileBytes(Path("f.txt"), "x");
     const time_t summer = 1625140800;   // 2021-07-01 12:00:00 UTC
     struct timeval times[2] = {{summer, 0}, {summer, 0}};
     ASSERT_EQ(utimes(Path("f.txt").c_str(), times), 0);

@@ -364,7 +364,7 @@ protected:
     {
         FileChangeTest::SetUp();
         Folder("tools");
-        mPath.reset(new ScopedSetting("PATH", Path("tools").c_str()));
+        mPath.reset(new ScopedEnv("PATH", Path("tools").c_str()));
         Folder("work/My \"Folder\"");
         File("work/My \"Folder\"/content", "c");
     }
@@ -397,7 +397,7 @@ protected:
             lines.push_back(all.substr(start, nl - start));
         return lines;
     }
-    std::unique_ptr<ScopedSetting> mPath;
+    std::unique_ptr<ScopedEnv> mPath;
 };
 
 TEST_F(ArchiveTest, WithoutAnInterpreterNothingIsTouched)

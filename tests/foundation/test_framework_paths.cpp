@@ -220,7 +220,7 @@ TEST_F(PathsTest, FindFolderRefusesUnknownPlaceholdersWithAnEmptyPath)
 TEST_F(PathsTest, FindFolderPassesOnThePlatformsFailure)
 {
     // Something other than a folder stands where the temporary folder should be.
-    WriteBytes(Path("temp"), "not a folder");
+    WriteFileBytes(Path("temp"), "not a folder");
     CString path(T("left over"));
     EXPECT_EQ(OS_FindFolder(&path, T("%SysTemporary%")), dirNFErr);
     EXPECT_STREQ(path.Get(), "");
@@ -229,7 +229,7 @@ TEST_F(PathsTest, FindFolderPassesOnThePlatformsFailure)
 TEST_F(PathsTest, SpecialFolderPathsAreMacRomanText)
 {
     // The platform names files in UTF-8; the framework's colon paths are Mac Roman.
-    mSettings.emplace_back(new ScopedSetting("QM_TEMP_DIR", Path("T\xC3\xA9mp").c_str()));
+    mSettings.emplace_back(new ScopedEnv("QM_TEMP_DIR", Path("T\xC3\xA9mp").c_str()));
     CString path;
     ASSERT_EQ(OS_FindFolder(&path, T("%SysTemporary%")), 0);
     EXPECT_EQ(std::string(path.Get()), Colon(mRoot) + ":T\x8Emp");

@@ -226,7 +226,7 @@ TEST_F(PathsTest, RelativePathReadsBackToTheSamePath)
 
 TEST_F(PathsTest, FileReferenceOfASpecification)
 {
-    WriteBytes(Path("f.txt"), "x");
+    WriteFileBytes(Path("f.txt"), "x");
     COS_FSSpec spec(T(Colon(Path("f.txt")).c_str()), nullptr);
     FSRef ref;
     EXPECT_EQ(spec.GetFSRef(&ref), &ref);

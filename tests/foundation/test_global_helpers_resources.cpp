@@ -3,8 +3,6 @@
 // (AlertCStr) as the headless alert records it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include <Carbon/Carbon.h>
+#include "qm_test_support.h"
 #include "testing.h"
 
 #include "ZIM_GlobalHelpers.h"
@@ -177,24 +176,20 @@ class GlobalResources : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qm_globals_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mDir = pattern;
+        ASSERT_TRUE(mFolder.Make("qm_globals_", "/tmp"));
+        mDir = mFolder.Path();
         qm_testing::ResetAlerts();
     }
     void TearDown() override
     {
         qm_testing::CloseAllResFiles();
         qm_testing::ResetAlerts();
-        for (const std::string& path : mFiles)
-            unlink(path.c_str());
-        rmdir(mDir.c_str());
+        mFolder.Remove();
     }
     // Opens a new resource file (it becomes the current one) holding the resources.
     short OpenFileWith(const std::vector<std::pair<std::pair<ResType, ResID>, std::string>>& resources)
     {
-        std::string path = mDir + "/file" + std::to_string(mFiles.size());
-        mFiles.push_back(path);
+        std::string path = mDir + "/file" + std::to_string(mFileCount++);
         EXPECT_EQ(QMCreateResFileAtPath(path.c_str()), noErr);
         short ref = QMOpenResFileAtPath(path.c_str(), 3);
         EXPECT_GT(ref, 0);
@@ -206,8 +201,9 @@ protected:
         return ref;
     }
 
-    std::string mDir;
-    std::vector<std::string> mFiles;
+    qm_test::TempFolder mFolder;
+    std::string mDir;  // mFolder's path
+    long mFileCount = 0;
 };
 
 TEST_F(GlobalResources, GetIndCStringCopiesItemsOfTheCurrentFile)

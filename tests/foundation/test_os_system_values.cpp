@@ -2,40 +2,14 @@
 // language code of the user's preferred language.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "OS_DataHelpers.h"
+#include "qm_test_support.h"
 
 namespace {
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : mName(name)
-    {
-        const char* old = getenv(name);
-        mHad = old != nullptr;
-        if (mHad)
-            mOld = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (mHad)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName;
-    std::string mOld;
-    bool mHad = false;
-};
+using qm_test::ScopedEnv;
 
 TEST(OSVersion, SplitsTheVersionAndZeroesMissingParts)
 {

@@ -2,8 +2,6 @@
 // state, the front window and the current resource file, each restored at scope end.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 
 #include <Carbon/Carbon.h>
@@ -13,6 +11,7 @@
 #include "UPushMacFrontWindow.h"
 #include "UPushResFile.h"
 #include "UPushValue.h"
+#include "qm_test_support.h"
 #include "testing.h"
 
 struct PushCase {
@@ -147,9 +146,9 @@ TEST_F(PushFrontWindowTest, IgnoresASavedWindowThatWasClosedDuringTheScope)
 
 TEST(PushResFile, NestedSaversRestoreTheFilesInReverseOrder)
 {
-    char pattern[] = "/tmp/qm_pushres_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string dir = pattern;
+    qm_test::TempFolder folder("qm_pushres_", "/tmp");
+    ASSERT_FALSE(folder.Path().empty());
+    std::string dir = folder.Path();
     std::string paths[2] = {dir + "/a.rsrc", dir + "/b.rsrc"};
     short refs[2];
     for (int i = 0; i < 2; ++i) {
@@ -174,7 +173,4 @@ TEST(PushResFile, NestedSaversRestoreTheFilesInReverseOrder)
     }
     EXPECT_EQ(CurResFile(), kSystemResFile);
     qm_testing::CloseAllResFiles();
-    for (const auto& p : paths)
-        unlink(p.c_str());
-    rmdir(dir.c_str());
 }

@@ -2,14 +2,13 @@
 // framework's file, adding, changing, writing, removing and releasing resources.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
 #include <Carbon/Carbon.h>
 
 #include "UOS_Handle.h"
+#include "qm_test_support.h"
 #include "testing.h"
 
 namespace {
@@ -29,9 +28,8 @@ class ResHandleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qm_reshandle_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mDir = pattern;
+        ASSERT_TRUE(mFolder.Make("qm_reshandle_", "/tmp"));
+        mDir = mFolder.Path();
         mLive = qm_testing::LiveHandleCount();
         mFrameworkPath = mDir + "/framework.rsrc";
         mOtherPath = mDir + "/other.rsrc";
@@ -45,9 +43,7 @@ protected:
         qm_testing::CloseAllResFiles();
         qm_testing::FailNextAllocations(0);
         EXPECT_EQ(qm_testing::LiveHandleCount(), mLive) << "a block leaked";
-        unlink(mFrameworkPath.c_str());
-        unlink(mOtherPath.c_str());
-        rmdir(mDir.c_str());
+        mFolder.Remove();
     }
     void MakeFile(const std::string& path, std::initializer_list<std::pair<short, const char*>> items,
                   const char* firstName)
@@ -85,6 +81,7 @@ protected:
         return h == nullptr ? "<none>" : std::string(*h, static_cast<size_t>(GetHandleSize(h)));
     }
 
+    qm_test::TempFolder mFolder;
     std::string mDir, mFrameworkPath, mOtherPath;
     short mOther = 0;
     long mLive = 0;

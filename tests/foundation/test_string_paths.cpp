@@ -56,10 +56,10 @@ protected:
     {
         PathsTest::SetUp();
         MakeFolders(Path("docs/Bilder-\xC3\xA4"));  // 'ä' in the name, UTF-8 on disk
-        WriteBytes(Path("docs/a.tif"), "x");
-        WriteBytes(Path("docs/a:b.tif"), "x");
+        WriteFileBytes(Path("docs/a.tif"), "x");
+        WriteFileBytes(Path("docs/a:b.tif"), "x");
         MakeFolders(Path("temp"));
-        WriteBytes(Path("temp/probe.txt"), "x");
+        WriteFileBytes(Path("temp/probe.txt"), "x");
         TempColon() = MacRomanColon(Path("temp"));
         ZIM_FrameworkFolders folders = {nullptr, TempFolder, nullptr, nullptr, nullptr};
         ZIM_SetFrameworkFolders(&folders);

@@ -2,14 +2,7 @@
 // ZIM_CreateAppMain (the product supplies it in the delivered core).
 #include "application_test_support.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 
 #include <Carbon/Carbon.h>
 #include "testing.h"
@@ -51,8 +44,6 @@ HookRecord gHooks;
 
 namespace {
 
-const char* const kFolderSettings[] = {"QM_PREFS_DIR", "QM_TEMP_DIR", "QM_APPS_DIR"};
-
 IOS_Dlog* RecordDialog(COS_ZIMMain*, long flags, long dialogId, const long* params)
 {
     DialogCall call{flags, dialogId, {}};
@@ -84,28 +75,6 @@ void RecordDump(COS_ZIMMain*)
     ++gHooks.dumps;
 }
 
-void RemoveTree(const std::string& path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-        return;
-    if (S_ISDIR(st.st_mode)) {
-        chmod(path.c_str(), 0700);
-        if (DIR* dir = opendir(path.c_str())) {
-            std::vector<std::string> names;
-            while (dirent* d = readdir(dir))
-                if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0)
-                    names.push_back(d->d_name);
-            closedir(dir);
-            for (const std::string& name : names)
-                RemoveTree(path + "/" + name);
-        }
-        rmdir(path.c_str());
-    } else {
-        unlink(path.c_str());
-    }
-}
-
 }  // namespace
 
 ZIM_AppHooks RecordingHooks()
@@ -121,24 +90,17 @@ ZIM_AppHooks RecordingHooks()
 
 void AppTest::SetUp()
 {
-    char pattern[] = "/tmp/qm_appobj_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    char resolved[PATH_MAX];
-    ASSERT_NE(realpath(pattern, resolved), nullptr);
-    mRoot = resolved;
+    ASSERT_TRUE(mFolder.Make("qm_appobj_", "/tmp"));
+    mRoot = mFolder.Path();
     mPrefs = mRoot + "/prefs";
     mTemp = mRoot + "/temp";
     mApps = mRoot + "/apps";
     MakeFolders(mPrefs);
     MakeFolders(mTemp);
     MakeFolders(mApps);
-    for (const char* name : kFolderSettings) {
-        const char* old = getenv(name);
-        mSavedSettings.emplace_back(old != nullptr, old != nullptr ? old : "");
-    }
-    setenv("QM_PREFS_DIR", mPrefs.c_str(), 1);
-    setenv("QM_TEMP_DIR", mTemp.c_str(), 1);
-    setenv("QM_APPS_DIR", mApps.c_str(), 1);
+    mSettings.emplace_back(new ScopedEnv("QM_PREFS_DIR", mPrefs.c_str()));
+    mSettings.emplace_back(new ScopedEnv("QM_TEMP_DIR", mTemp.c_str()));
+    mSettings.emplace_back(new ScopedEnv("QM_APPS_DIR", mApps.c_str()));
     MakeFolders(mRoot + "/host/Host.app/Contents/MacOS");
     qm_testing::SetProgramFolder((mRoot + "/host/Host.app/Contents/MacOS").c_str());
 
@@ -174,13 +136,8 @@ void AppTest::TearDown()
     qm_testing::CloseAllResFiles();
     qm_testing::ResetFiles();
     qm_testing::ForgetApplicationType();
-    for (size_t i = 0; i < mSavedSettings.size(); ++i) {
-        if (mSavedSettings[i].first)
-            setenv(kFolderSettings[i], mSavedSettings[i].second.c_str(), 1);
-        else
-            unsetenv(kFolderSettings[i]);
-    }
-    RemoveTree(mRoot);
+    mSettings.clear();
+    mFolder.Remove();
 }
 
 std::string AppTest::Colon(const std::string& posix)
@@ -200,43 +157,6 @@ COS_ZIMMain* AppTest::Start(IOS_Application* host, CFBundleRef bundle)
     EXPECT_NE(handler, nullptr);
     EXPECT_EQ(static_cast<IOS_ApplicationHandler*>(gOS_ZIMMainPtr), handler);
     return gOS_ZIMMainPtr;
-}
-
-bool AppTest::Exists(const std::string& posix)
-{
-    struct stat st;
-    return lstat(posix.c_str(), &st) == 0;
-}
-
-std::string AppTest::ReadFile(const std::string& posix)
-{
-    std::string out;
-    int fd = open(posix.c_str(), O_RDONLY);
-    if (fd < 0)
-        return out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        out.append(buffer, static_cast<size_t>(n));
-    close(fd);
-    return out;
-}
-
-void AppTest::WriteFile(const std::string& posix, const std::string& bytes)
-{
-    int fd = open(posix.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << posix;
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-}
-
-void AppTest::MakeFolders(const std::string& posix)
-{
-    for (size_t slash = posix.find('/', 1);; slash = posix.find('/', slash + 1)) {
-        mkdir(posix.substr(0, slash).c_str(), 0755);
-        if (slash == std::string::npos)
-            break;
-    }
 }
 
 }  // namespace app_test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,11 @@
 #include "UAppMain.h"
 #include "UOS_ZIMMain.h"
 #include "ZIM_AppHooks.h"
+#include "qm_test_support.h"
 
 namespace app_test {
+
+using namespace qm_test;  // the temporary folder, settings and whole-file helpers
 
 inline char* T(const char* text)
 {
@@ -235,16 +239,13 @@ protected:
     static std::string Colon(const std::string& posix);
     // Starts the application object (CreateApplicationObject) and expects success.
     COS_ZIMMain* Start(IOS_Application* host = nullptr, CFBundleRef bundle = nullptr);
-    static bool Exists(const std::string& posix);
-    static std::string ReadFile(const std::string& posix);
-    static void WriteFile(const std::string& posix, const std::string& bytes);
-    static void MakeFolders(const std::string& posix);
 
-    std::string mRoot;
+    qm_test::TempFolder mFolder;
+    std::string mRoot;  // mFolder's path
     std::string mPrefs;
     std::string mTemp;
     std::string mApps;
-    std::vector<std::pair<bool, std::string>> mSavedSettings;  // the folder settings before the test
+    std::vector<std::unique_ptr<qm_test::ScopedEnv>> mSettings;  // the folder settings, put back after the test
 };
 
 }  // namespace app_test

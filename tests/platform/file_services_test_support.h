@@ -4,25 +4,23 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include <Carbon/Carbon.h>
 #include <HIToolbox/testing_navigation.h>
+#include "qm_test_support.h"
 #include "testing.h"
 
 #include "IUNI_WString.h"
 
 namespace fs_test {
+
+using namespace qm_test;  // the temporary folder, settings and whole-file helpers
 
 // A wide string holding UTF-8 text, owned by the test.
 class Wide {
@@ -36,76 +34,22 @@ private:
     IUNI_WString mText;
 };
 
-inline void RemoveTree(const std::string& path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-        return;
-    if (S_ISDIR(st.st_mode)) {
-        chmod(path.c_str(), 0700);
-        if (DIR* dir = opendir(path.c_str())) {
-            std::vector<std::string> names;
-            while (dirent* d = readdir(dir))
-                if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0)
-                    names.push_back(d->d_name);
-            closedir(dir);
-            for (const std::string& name : names)
-                RemoveTree(path + "/" + name);
-        }
-        rmdir(path.c_str());
-    } else {
-        unlink(path.c_str());
-    }
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-}
-
+// The file's bytes; "<missing>" when it cannot be opened.
 inline std::string ReadBytes(const std::string& path)
 {
-    std::string out;
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return "<missing>";
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<size_t>(n));
-    close(fd);
-    return out;
-}
-
-// mkdir -p, each new folder 0755.
-inline void MakeFolders(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        mkdir(path.substr(0, slash).c_str(), 0755);
-        if (slash == std::string::npos)
-            break;
-    }
-}
-
-inline bool Exists(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
+    return ReadFileBytes(path, "<missing>");
 }
 
 // An application bundle (package type given) with its information dictionary.
 inline void MakeBundle(const std::string& path, const char* packageType, const char* creator)
 {
     MakeFolders(path + "/Contents/MacOS");
-    WriteBytes(path + "/Contents/Info.plist",
-               std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-                           "<key>CFBundlePackageType</key><string>") +
-                   packageType + "</string><key>CFBundleSignature</key><string>" + creator +
-                   "</string></dict></plist>");
-    WriteBytes(path + "/Contents/MacOS/program", "#!");
+    WriteFileBytes(path + "/Contents/Info.plist",
+                   std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                               "<key>CFBundlePackageType</key><string>") +
+                       packageType + "</string><key>CFBundleSignature</key><string>" + creator +
+                       "</string></dict></plist>");
+    WriteFileBytes(path + "/Contents/MacOS/program", "#!");
 }
 
 // Each test gets its own folder (its real path) and leaves no fork open.
@@ -115,12 +59,8 @@ protected:
     {
         qm_testing::ResetFiles();
         qm_testing::ResetChoosers();
-        const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/qmfsservice-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(pattern.c_str(), real), nullptr);
-        mRoot = real;
+        ASSERT_TRUE(mFolder.Make("qmfsservice-"));
+        mRoot = mFolder.Path();
         char cwd[PATH_MAX];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         mSavedCwd = cwd;
@@ -131,7 +71,7 @@ protected:
         EXPECT_EQ(chdir(mSavedCwd.c_str()), 0);
         qm_testing::ResetChoosers();
         qm_testing::ResetFiles();
-        RemoveTree(mRoot);
+        mFolder.Remove();
     }
 
     std::string Path(const std::string& relative) const { return relative.empty() ? mRoot : mRoot + "/" + relative; }
@@ -147,7 +87,8 @@ protected:
         return colon;
     }
 
-    std::string mRoot;
+    qm_test::TempFolder mFolder;
+    std::string mRoot;  // mFolder's path
     std::string mSavedCwd;
 };
 

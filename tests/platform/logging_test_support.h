@@ -5,21 +5,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include <Carbon/Carbon.h>
+#include "qm_test_support.h"
 
 #include "IUNI_MiscTools.h"
 #include "IUNI_WString.h"
@@ -33,6 +28,8 @@
 
 namespace log_test {
 
+using namespace qm_test;  // the temporary folder, settings and whole-file helpers
+
 inline char* T(const char* text)
 {
     return const_cast<char*>(text);
@@ -44,56 +41,6 @@ constexpr const char* kFixedTimeText = "Tue Nov 14 22:13:20 2023";
 inline time_t FixedClock()
 {
     return kFixedTime;
-}
-
-inline void RemoveTree(const std::string& path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-        return;
-    if (S_ISDIR(st.st_mode)) {
-        chmod(path.c_str(), 0700);
-        if (DIR* dir = opendir(path.c_str())) {
-            std::vector<std::string> names;
-            while (dirent* d = readdir(dir))
-                if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0)
-                    names.push_back(d->d_name);
-            closedir(dir);
-            for (const std::string& name : names)
-                RemoveTree(path + "/" + name);
-        }
-        rmdir(path.c_str());
-    } else {
-        unlink(path.c_str());
-    }
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-}
-
-inline std::string ReadBytes(const std::string& path)
-{
-    std::string out;
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<size_t>(n));
-    close(fd);
-    return out;
-}
-
-inline bool Exists(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
 }
 
 inline std::vector<std::string> Split(const std::string& text, char separator)
@@ -210,12 +157,8 @@ class LoggingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/qmlog-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(pattern.c_str(), real), nullptr);
-        mRoot = real;
+        ASSERT_TRUE(mFolder.Make("qmlog-"));
+        mRoot = mFolder.Path();
         mkdir(Prefs().c_str(), 0755);
         mkdir(Temp().c_str(), 0755);
         TestFolders::Prefs() = Colon(Prefs());
@@ -242,14 +185,14 @@ protected:
         CLogging::ClearMem();
         ZIM_SetCreateObjectHook(nullptr);
         ZIM_SetFrameworkFolders(nullptr);
-        RemoveTree(mRoot);
+        mFolder.Remove();
     }
 
     std::string Prefs() const { return mRoot + "/prefs"; }
     std::string Temp() const { return mRoot + "/temp"; }
     std::string LogPath() const { return Temp() + "/LOGGING.csv"; }
 
-    void WriteConfig(const std::string& text) { WriteBytes(Prefs() + "/LOGGING.config", text); }
+    void WriteConfig(const std::string& text) { WriteFileBytes(Prefs() + "/LOGGING.config", text); }
 
     // A new appender of the test owner on the fixed clock; the facade gets it from the
     // factory when `forFacade` is set.
@@ -275,7 +218,7 @@ protected:
     // ends with the "Interface [...]" line of the host versions).
     std::vector<std::string> LinesAfterStartup()
     {
-        std::vector<std::string> lines = Lines(ReadBytes(LogPath()));
+        std::vector<std::string> lines = Lines(ReadFileBytes(LogPath()));
         size_t i = 0;
         while (i < lines.size() && Columns(lines[i]).text.rfind("Interface [", 0) != 0)
             ++i;
@@ -283,7 +226,8 @@ protected:
                                         lines.end());
     }
 
-    std::string mRoot;
+    qm_test::TempFolder mFolder;
+    std::string mRoot;  // mFolder's path
     TestOwner mOwner;
     std::unique_ptr<COS_ZIMMainLogging> mAppender;
 };

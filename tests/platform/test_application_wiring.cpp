@@ -137,7 +137,7 @@ protected:
     {
         TestProduct::sUseLog = 1;
         MakeFolders(PrefsFolder(kind));
-        WriteFile(PrefsFolder(kind) + "/LOGGING.config", kLoggingConfig);
+        WriteFileBytes(PrefsFolder(kind) + "/LOGGING.config", kLoggingConfig);
         return Start(host);
     }
 
@@ -286,7 +286,7 @@ TEST_F(ApplicationWiring, ConfiguredLogReceivesStartLinesAndFacadeLines)
             CLoggingCallMethode scope(kZIMLog_Info, kZIMLogSource_Default, "wiring.cpp", 50, "Wired::Scope");
         }
         std::string path = TempFolder(c.kind) + "/WIRED.CSV";
-        std::vector<std::string> lines = LogLines(ReadFile(path));
+        std::vector<std::string> lines = LogLines(ReadFileBytes(path));
 
         // The start-up lines ask the application object for its name, product number and
         // first host.
@@ -311,9 +311,9 @@ TEST_F(ApplicationWiring, ConfiguredLogReceivesStartLinesAndFacadeLines)
 
         // The ended application object takes its appender along: the facade writes nothing.
         app->Release();
-        size_t written = ReadFile(path).size();
+        size_t written = ReadFileBytes(path).size();
         EXPECT_EQ(LInfo(kZIMLogSource_Default, "wiring.cpp", 60, "after", "the end"), 0);
-        EXPECT_EQ(ReadFile(path).size(), written);
+        EXPECT_EQ(ReadFileBytes(path).size(), written);
     }
 }
 

@@ -13,35 +13,12 @@
 #include "UInPtr.h"
 #include "ZIM_ErrorCodes.h"
 #include "ZIM_FileServiceObjects.h"
+#include "qm_test_support.h"
 
 namespace {
 
-// Sets an environment setting (and the zone rules) for the life of the object.
-class Setting {
-public:
-    Setting(const char* name, const char* value) : mName(name)
-    {
-        const char* old = getenv(name);
-        mHad = old != nullptr;
-        if (mHad)
-            mOld = old;
-        setenv(name, value, 1);
-        tzset();
-    }
-    ~Setting()
-    {
-        if (mHad)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-        tzset();
-    }
-
-private:
-    std::string mName;
-    bool mHad = false;
-    std::string mOld;
-};
+using qm_test::ScopedEnv;
+using qm_test::ScopedZone;
 
 // The UTC record of seconds since 1904 (UTC).
 UTCDateTime Utc(long long seconds1904)
@@ -76,7 +53,7 @@ TEST(DateTime, NewYear2001LocalIsTheSameCountInEveryZone)
     };
     const Zone zones[] = {{"UTC", 0}, {"Europe/Berlin", 3600}, {"America/New_York", -18000}, {"Asia/Tokyo", 32400}};
     for (const Zone& z : zones) {
-        Setting zone("TZ", z.tz);
+        ScopedZone zone(z.tz);
         InPtr<IOS_DateTime> date(ZIM_NewDateTimeObject());
         UTCDateTime utc = Utc(k2001 - z.offset + 1);   // one second after local midnight
         ASSERT_EQ(date->SetUTC(utc), 0) << z.tz;
@@ -94,7 +71,7 @@ TEST(DateTime, NewYear2001LocalIsTheSameCountInEveryZone)
 
 TEST(DateTime, TheCurrentTimeAndTheCountsEnds)
 {
-    Setting zone("TZ", "UTC");
+    ScopedZone zone("UTC");
     InPtr<IOS_DateTime> date(ZIM_NewDateTimeObject());
     ASSERT_EQ(date->SetCurTime(), 0);
     unsigned long secs = 0;
@@ -109,8 +86,8 @@ TEST(DateTime, TheCurrentTimeAndTheCountsEnds)
 
 TEST(DateTime, TextInEachStyle)
 {
-    Setting zone("TZ", "UTC");
-    Setting locale("LC_ALL", "C");
+    ScopedZone zone("UTC");
+    ScopedEnv locale("LC_ALL", "C");
     InPtr<IOS_DateTime> date(ZIM_NewDateTimeObject());
     UTCDateTime utc = Utc(k2001 + 181 * 86400LL + 45296);   // Sunday 2001-07-01 12:34:56
     ASSERT_EQ(date->SetUTC(utc), 0);

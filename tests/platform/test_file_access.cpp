@@ -13,11 +13,11 @@
 
 namespace {
 
-using fs_test::Exists;
+using qm_test::Exists;
 using fs_test::FileServicesTest;
 using fs_test::ReadBytes;
 using fs_test::Wide;
-using fs_test::WriteBytes;
+using qm_test::WriteFileBytes;
 
 class FileAccess : public FileServicesTest {
 protected:
@@ -74,7 +74,7 @@ TEST_F(FileAccess, CreateWriteAndReadAtTheMark)
 
 TEST_F(FileAccess, TheTailOfAFileIsReadWithItsRealCount)
 {
-    WriteBytes(Path("sixty"), std::string(60, 'x'));
+    WriteFileBytes(Path("sixty"), std::string(60, 'x'));
     InPtr<IOS_FileAccess> access(On(Path("sixty")));
     ASSERT_EQ(access->OpenFork(1, IOS_FileAccess::kFileAccessRead), 0);
     short err;
@@ -88,7 +88,7 @@ TEST_F(FileAccess, TheTailOfAFileIsReadWithItsRealCount)
 
 TEST_F(FileAccess, APartialWriteReportsWhatReachedTheFile)
 {
-    WriteBytes(Path("f"), "");
+    WriteFileBytes(Path("f"), "");
     InPtr<IOS_FileAccess> access(On(Path("f")));
     ASSERT_EQ(access->OpenFork(1, IOS_FileAccess::kFileAccessWrite), 0);
     // A file-size limit makes the system stop the write part way.
@@ -112,7 +112,7 @@ TEST_F(FileAccess, APartialWriteReportsWhatReachedTheFile)
 
 TEST_F(FileAccess, PermissionsAndForks)
 {
-    WriteBytes(Path("f"), "data");
+    WriteFileBytes(Path("f"), "data");
     InPtr<IOS_FileAccess> reader(On(Path("f")));
     InPtr<IOS_FileAccess> writer(On(Path("f")));
     ASSERT_EQ(reader->OpenFork(1, IOS_FileAccess::kFileAccessSharedRead), 0);
@@ -150,7 +150,7 @@ TEST_F(FileAccess, PermissionsAndForks)
 
 TEST_F(FileAccess, AForkNeverOpenedAnswersAsABadReference)
 {
-    WriteBytes(Path("f"), "data");
+    WriteFileBytes(Path("f"), "data");
     InPtr<IOS_FileAccess> access(On(Path("f")));
     EXPECT_EQ(access->GetFPos(), 0u);
     EXPECT_EQ(access->GetSize(), 0u);
@@ -166,7 +166,7 @@ TEST_F(FileAccess, AForkNeverOpenedAnswersAsABadReference)
 
 TEST_F(FileAccess, ReleaseClosesAForkLeftOpen)
 {
-    WriteBytes(Path("f"), "data");
+    WriteFileBytes(Path("f"), "data");
     IOS_FileAccess* access = On(Path("f"));
     ASSERT_EQ(access->OpenFork(1, IOS_FileAccess::kFileAccessReadWrite), 0);
     // Opening again closes the fork this object held first.

@@ -2,6 +2,9 @@
 // operations on the item, the walk in every mode, relative paths and the choosers.
 #include "file_services_test_support.h"
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -15,13 +18,13 @@
 
 namespace {
 
-using fs_test::Exists;
+using qm_test::Exists;
 using fs_test::FileServicesTest;
 using fs_test::MakeBundle;
-using fs_test::MakeFolders;
+using qm_test::MakeFolders;
 using fs_test::ReadBytes;
 using fs_test::Wide;
-using fs_test::WriteBytes;
+using qm_test::WriteFileBytes;
 
 class FileSystem : public FileServicesTest {
 protected:
@@ -77,8 +80,8 @@ TEST_F(FileSystem, PathTextFormIsDetectedFromItsSeparators)
 TEST_F(FileSystem, PathsAndNamesOfFilesFoldersBundlesAndMissingItems)
 {
     MakeFolders(Path("pics"));
-    WriteBytes(Path("pics/photo.final.tif"), "x");
-    WriteBytes(Path("pics/a:b"), "x");
+    WriteFileBytes(Path("pics/photo.final.tif"), "x");
+    WriteFileBytes(Path("pics/a:b"), "x");
     MakeBundle(Path("pics/Tool.app"), "APPL", "QmRt");
     MakeBundle(Path("pics/Lib.bundle"), "BNDL", "QmRt");
     struct Case {
@@ -127,7 +130,7 @@ TEST_F(FileSystem, PathsAndNamesOfFilesFoldersBundlesAndMissingItems)
 
 TEST_F(FileSystem, FormsFillEachOtherInAndClonesNameTheSameLocation)
 {
-    WriteBytes(Path("a.tif"), "x");
+    WriteFileBytes(Path("a.tif"), "x");
     InPtr<IOS_FileSystem> fs(On(Colon(Path("a.tif"))));
     FSRef ref;
     ASSERT_EQ(fs->GetFSRef(&ref), 0);
@@ -162,17 +165,17 @@ TEST_F(FileSystem, FormsFillEachOtherInAndClonesNameTheSameLocation)
 
 TEST_F(FileSystem, InformationBitsDescribeTheItem)
 {
-    WriteBytes(Path("plain"), "x");
-    WriteBytes(Path("locked"), "x");
+    WriteFileBytes(Path("plain"), "x");
+    WriteFileBytes(Path("locked"), "x");
     chmod(Path("locked").c_str(), 0444);
-    WriteBytes(Path("linked"), "x");
+    WriteFileBytes(Path("linked"), "x");
     ASSERT_EQ(link(Path("linked").c_str(), Path("linked2").c_str()), 0);
     MakeFolders(Path("folder"));
     MakeBundle(Path("Tool.app"), "appl", "QmRt");   // package types compare without case
     MakeBundle(Path("Lib.bundle"), "BNDL", "QmRt");
     MakeFolders(Path("Empty.bundle/Contents"));
-    WriteBytes(Path("Empty.bundle/Contents/Info.plist"), "<plist><dict/></plist>");
-    WriteBytes(Path("open"), "x");
+    WriteFileBytes(Path("Empty.bundle/Contents/Info.plist"), "<plist><dict/></plist>");
+    WriteFileBytes(Path("open"), "x");
     FSRef openRef;
     ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(Path("open").c_str()), &openRef, nullptr), noErr);
     FSIORefNum fork;
@@ -208,7 +211,7 @@ TEST_F(FileSystem, CreateRenameAndDeleteKeepTheObjectOnTheItem)
     EXPECT_EQ(Ask([&](IOS_WString* o) { return fs->GetFullPath(o, kOSPathStyleSlash); }), Path("renamed"))
         << "a failed rename leaves the object on the unchanged item";
 
-    WriteBytes(Path("renamed/inside"), "x");
+    WriteFileBytes(Path("renamed/inside"), "x");
     EXPECT_EQ(fs->DeleteFolder(0), fBsyErr);
     EXPECT_EQ(fs->DeleteFolder(1), 0);
     EXPECT_TRUE(Exists(Path("renamed"))) << "contents only";
@@ -223,7 +226,7 @@ TEST_F(FileSystem, CreateRenameAndDeleteKeepTheObjectOnTheItem)
 
 TEST_F(FileSystem, CopyTakesBothForksAndReplacesWhatIsThere)
 {
-    WriteBytes(Path("doc"), "data");
+    WriteFileBytes(Path("doc"), "data");
     FSSpec spec;
     std::string colon = Colon(Path("doc"));
     ASSERT_EQ(FSpLocationFromFullPath(static_cast<short>(colon.size()), colon.data(), &spec), noErr);
@@ -233,7 +236,7 @@ TEST_F(FileSystem, CopyTakesBothForksAndReplacesWhatIsThere)
     ASSERT_EQ(FSWrite(rf, &count, "rsrc"), noErr);
     FSClose(rf);
     MakeFolders(Path("to"));
-    WriteBytes(Path("to/copy"), "old contents");
+    WriteFileBytes(Path("to/copy"), "old contents");
 
     InPtr<IOS_FileSystem> source(On(Path("doc")));
     InPtr<IOS_FileSystem> folder(On(Path("to")));
@@ -246,7 +249,7 @@ TEST_F(FileSystem, CopyTakesBothForksAndReplacesWhatIsThere)
     EXPECT_EQ(size, 8u) << "data and resource fork";
 
     MakeFolders(Path("tree/sub"));
-    WriteBytes(Path("tree/sub/f"), "f");
+    WriteFileBytes(Path("tree/sub/f"), "f");
     InPtr<IOS_FileSystem> tree(On(Path("tree")));
     ASSERT_EQ(tree->CopyFolder(folder.operator->(), nullptr), 0);
     EXPECT_EQ(ReadBytes(Path("to/tree/sub/f")), "f");
@@ -259,7 +262,7 @@ TEST_F(FileSystem, CopyTakesBothForksAndReplacesWhatIsThere)
 TEST_F(FileSystem, SizeDateTouchAndCurrentFolder)
 {
     MakeFolders(Path("folder"));
-    WriteBytes(Path("folder/f"), "12345");
+    WriteFileBytes(Path("folder/f"), "12345");
     struct timespec times[2] = {{978350400, 0}, {978350400, 0}};   // 2001-01-01 12:00 UTC
     utimensat(AT_FDCWD, Path("folder/f").c_str(), times, 0);
     InPtr<IOS_FileSystem> file(On(Path("folder/f")));
@@ -296,7 +299,7 @@ TEST_F(FileSystem, SizeDateTouchAndCurrentFolder)
 TEST_F(FileSystem, ChmodChangesTheItemItselfNotItsFolder)
 {
     MakeFolders(Path("folder"));
-    WriteBytes(Path("folder/f"), "x");
+    WriteFileBytes(Path("folder/f"), "x");
     chmod(Path("folder").c_str(), 0755);
     InPtr<IOS_FileSystem> file(On(Path("folder/f")));
     EXPECT_EQ(file->Chmod(0600), 0);
@@ -340,9 +343,9 @@ protected:
     void MakeSmallTree()
     {
         MakeFolders(Path("t/s"));
-        WriteBytes(Path("t/a"), "");
-        WriteBytes(Path("t/b"), "");
-        WriteBytes(Path("t/s/c"), "");
+        WriteFileBytes(Path("t/a"), "");
+        WriteFileBytes(Path("t/b"), "");
+        WriteFileBytes(Path("t/s/c"), "");
         MakeBundle(Path("t/App.app"), "APPL", "QmRt");
         ASSERT_EQ(symlink(Path("t").c_str(), Path("t/s/loop").c_str()), 0);
     }
@@ -368,12 +371,12 @@ TEST_F(Walk, LargeTreesComeWholeInBatchesAndInOrder)
     // Several hundred entries: one folder past a batch of 400, nested folders, links back up.
     MakeFolders(Path("big/wide"));
     for (int i = 0; i < 450; ++i)
-        WriteBytes(Path("big/wide/f" + std::to_string(1000 + i)), "");
+        WriteFileBytes(Path("big/wide/f" + std::to_string(1000 + i)), "");
     // A chain of 12 nested folders, each with a file and a link back to its parent.
     std::string nested = "deep";
     for (int level = 0; level < 12; ++level, nested += "/n") {
         MakeFolders(Path("big/" + nested));
-        WriteBytes(Path("big/" + nested + "/leaf"), "");
+        WriteFileBytes(Path("big/" + nested + "/leaf"), "");
         ASSERT_EQ(symlink("..", Path("big/" + nested + "/up").c_str()), 0);
     }
     // In walk order: a folder, its leaf, its subfolder with everything in it, then its link.
@@ -396,7 +399,7 @@ TEST_F(Walk, LargeTreesComeWholeInBatchesAndInOrder)
 
 TEST_F(Walk, WalksThatCannotStartSayWhy)
 {
-    WriteBytes(Path("file"), "");
+    WriteFileBytes(Path("file"), "");
     InPtr<IOS_FileSystem> missing(On(Path("missing")));
     EXPECT_EQ(missing->SetupIterator(5), fnfErr);
     long info = 0;
@@ -409,7 +412,7 @@ TEST_F(Walk, AFolderThatCannotBeOpenedYieldsNothingAndTheWalkGoesOn)
 {
     MakeFolders(Path("t/a"));
     MakeFolders(Path("t/b/inner"));
-    WriteBytes(Path("t/c"), "");
+    WriteFileBytes(Path("t/c"), "");
     InPtr<IOS_FileSystem> fs(On(Path("t")));
     ASSERT_EQ(fs->SetupIterator(1), 0);
     long info = 0;
@@ -427,13 +430,221 @@ TEST_F(Walk, AFolderThatCannotBeOpenedYieldsNothingAndTheWalkGoesOn)
 TEST_F(Walk, ReleasingAnObjectMidWalkEndsEverything)
 {
     MakeFolders(Path("t/a/b/c"));
-    WriteBytes(Path("t/a/b/c/f"), "");
+    WriteFileBytes(Path("t/a/b/c/f"), "");
     IOS_FileSystem* fs = On(Path("t"));
     ASSERT_EQ(fs->SetupIterator(1), 0);
     long info;
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(fs->NextIterator(info), 1);
     fs->Release();   // the child chain and its iterators go with it (checked by the sanitizers)
+}
+
+TEST_F(Walk, FactsBeyondTheKindOfAnEntryAreReadWhenAskedForMidWalk)
+{
+    MakeFolders(Path("t/folder"));
+    WriteFileBytes(Path("t/locked"), "xyz");
+    chmod(Path("t/locked").c_str(), 0444);
+    WriteFileBytes(Path("t/linked"), "12345");
+    ASSERT_EQ(link(Path("t/linked").c_str(), Path("t/folder/linked2").c_str()), 0);
+    MakeBundle(Path("t/Tool.app"), "APPL", "QmRt");
+    WriteFileBytes(Path("t/open"), "x");
+    FSRef openRef;
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(Path("t/open").c_str()), &openRef, nullptr), noErr);
+    FSIORefNum fork;
+    ASSERT_EQ(FSOpenFork(&openRef, 0, nullptr, fsRdPerm, &fork), noErr);
+
+    InPtr<IOS_FileSystem> fs(On(Path("t")));
+    ASSERT_EQ(fs->SetupIterator(5), 0);
+    std::map<std::string, long> asked;
+    std::map<std::string, unsigned long long> sizes;
+    long info = 0;
+    while (fs->NextIterator(info) == 1) {
+        std::string full = Ask([&](IOS_WString* o) { return fs->GetFullPath(o, kOSPathStyleSlash); });
+        std::string entry = full.substr(Path("t").size() + 1);
+        long all = -1;
+        EXPECT_EQ(fs->Information(all), 0) << entry;
+        EXPECT_EQ(info, all) << entry << ": the walk hands back what Information says";
+        asked[entry] = all;
+        unsigned long long size = 99;
+        EXPECT_EQ(fs->GetSize(size), 0) << entry;
+        sizes[entry] = size;
+        FSRef ref;
+        ASSERT_EQ(fs->GetFSRef(&ref), 0) << entry;
+        char path[4200];
+        ASSERT_EQ(FSRefMakePath(&ref, reinterpret_cast<UInt8*>(path), sizeof path), noErr);
+        EXPECT_EQ(std::string(path), full);
+        InPtr<IOS_FileSystem> clone(fs->Clone());
+        EXPECT_EQ(Ask([&](IOS_WString* o) { return clone->GetFullPath(o, kOSPathStyleSlash); }), full);
+        // Asking for all that leaves the walk's own answers as they were.
+        if ((info & kOSInfoFolder) == 0) {
+            EXPECT_EQ(Ask([&](IOS_WString* o) { return fs->GetPath(o, kOSPathStyleColon); }) + ":" +
+                          Ask([&](IOS_WString* o) { return fs->GetFileName(o); }),
+                      Colon(full));
+        }
+    }
+    const std::map<std::string, long> want = {
+        {"Tool.app", 2 | 4 | 32}, {"Tool.app/Contents", 2}, {"Tool.app/Contents/Info.plist", 1},
+        {"Tool.app/Contents/MacOS", 2}, {"Tool.app/Contents/MacOS/program", 1}, {"folder", 2},
+        {"folder/linked2", 1 | 64}, {"linked", 1 | 64}, {"locked", 1 | 8}, {"open", 1 | 16},
+    };
+    EXPECT_EQ(asked, want);
+    EXPECT_EQ(sizes["locked"], 3u);
+    EXPECT_EQ(sizes["folder/linked2"], 5u);
+    EXPECT_EQ(sizes["folder"], 0u);
+    EXPECT_EQ(sizes["Tool.app/Contents/MacOS/program"], 2u);
+    EXPECT_EQ(FSCloseFork(fork), noErr);
+}
+
+TEST_F(Walk, EveryEntryComesWithTheInformationBitsThatInformationGives)
+{
+    MakeFolders(Path("t/folder/deeper"));
+    WriteFileBytes(Path("t/plain"), "x");
+    WriteFileBytes(Path("t/locked"), "x");
+    ASSERT_EQ(chmod(Path("t/locked").c_str(), 0444), 0);
+    WriteFileBytes(Path("t/linked"), "x");
+    ASSERT_EQ(link(Path("t/linked").c_str(), Path("t/folder/deeper/linked2").c_str()), 0);
+    WriteFileBytes(Path("t/open"), "x");
+    WriteFileBytes(Path("t/folder/open locked"), "x");
+    ASSERT_EQ(chmod(Path("t/folder/open locked").c_str(), 0444), 0);
+    MakeBundle(Path("t/Tool.app"), "appl", "QmRt");
+    MakeBundle(Path("t/Lib.bundle"), "BNDL", "QmRt");
+    ASSERT_EQ(chmod(Path("t/Lib.bundle/Contents/MacOS/program").c_str(), 0555), 0);
+    std::vector<FSIORefNum> forks;
+    for (const char* name : {"t/open", "t/folder/open locked", "t/Tool.app/Contents/Info.plist"}) {
+        FSRef ref;
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(Path(name).c_str()), &ref, nullptr), noErr);
+        FSIORefNum fork = 0;
+        ASSERT_EQ(FSOpenFork(&ref, 0, nullptr, fsRdPerm, &fork), noErr) << name;
+        forks.push_back(fork);
+    }
+    const std::map<std::string, long> every = {
+        {"Lib.bundle", 2 | 4},
+        {"Lib.bundle/Contents", 2},
+        {"Lib.bundle/Contents/Info.plist", 1},
+        {"Lib.bundle/Contents/MacOS", 2},
+        {"Lib.bundle/Contents/MacOS/program", 1 | 8},
+        {"Tool.app", 2 | 4 | 32},
+        {"Tool.app/Contents", 2},
+        {"Tool.app/Contents/Info.plist", 1 | 16},
+        {"Tool.app/Contents/MacOS", 2},
+        {"Tool.app/Contents/MacOS/program", 1},
+        {"folder", 2},
+        {"folder/deeper", 2},
+        {"folder/deeper/linked2", 1 | 64},
+        {"folder/open locked", 1 | 8 | 16},
+        {"linked", 1 | 64},
+        {"locked", 1 | 8},
+        {"open", 1 | 16},
+        {"plain", 1},
+    };
+    // What NextIterator hands back, what Information then says, and in which order.
+    auto walk = [&](long mode) {
+        std::map<std::string, long> handed;
+        std::vector<std::string> order;
+        InPtr<IOS_FileSystem> fs(On(Path("t")));
+        EXPECT_EQ(fs->SetupIterator(mode), 0);
+        long info = -1;
+        while (order.size() < 100 && fs->NextIterator(info) == 1) {
+            std::string entry = Ask([&](IOS_WString* o) { return fs->GetFullPath(o, kOSPathStyleSlash); })
+                                    .substr(Path("t").size() + 1);
+            long asked = -1;
+            EXPECT_EQ(fs->Information(asked), 0) << entry;
+            EXPECT_EQ(info, asked) << entry << " (mode " << mode << ")";
+            handed[entry] = info;
+            order.push_back(entry);
+        }
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << "depth-first, in listing order";
+        return handed;
+    };
+    for (bool hidden : {false, true}) {
+        qm_testing::HideListingKinds(hidden);
+        EXPECT_EQ(walk(5), every) << (hidden ? "kinds looked up" : "kinds from the listing");
+        std::map<std::string, long> bundlesSkipped;
+        for (const auto& [entry, bits] : every)
+            if (entry.compare(0, 11, "Lib.bundle/") != 0 && entry.compare(0, 9, "Tool.app/") != 0)
+                bundlesSkipped[entry] = bits;
+        EXPECT_EQ(walk(3), bundlesSkipped);
+        std::map<std::string, long> oneLevel;
+        for (const auto& [entry, bits] : every)
+            if (entry.find('/') == std::string::npos)
+                oneLevel[entry] = bits;
+        EXPECT_EQ(walk(0), oneLevel);
+    }
+    for (FSIORefNum fork : forks)
+        EXPECT_EQ(FSCloseFork(fork), noErr);
+    // Once the forks are closed the walk says so too.
+    std::map<std::string, long> closed = every;
+    closed["Tool.app/Contents/Info.plist"] = 1;
+    closed["folder/open locked"] = 1 | 8;
+    closed["open"] = 1;
+    EXPECT_EQ(walk(1), closed);
+}
+
+TEST_F(Walk, ListingsThatDoNotTellKindsWalkTheSame)
+{
+    MakeSmallTree();
+    qm_testing::HideListingKinds(true);
+    EXPECT_EQ(WalkAll("t", 5),
+              (std::vector<std::string>{"App.app 38", "App.app/Contents 2", "App.app/Contents/Info.plist 1",
+                                        "App.app/Contents/MacOS 2", "App.app/Contents/MacOS/program 1", "a 1",
+                                        "b 1", "s 2", "s/c 1", "s/loop 1"}))
+        << "the link back up is an entry, never a folder";
+    EXPECT_EQ(WalkAll("t", 3), (std::vector<std::string>{"App.app 38", "a 1", "b 1", "s 2", "s/c 1", "s/loop 1"}));
+}
+
+TEST_F(Walk, AnEntryGoneAfterItsBatchIsStillNamedButNoLongerResolves)
+{
+    MakeFolders(Path("t"));
+    for (const char* name : {"a", "b", "c"})
+        WriteFileBytes(Path(std::string("t/") + name), "x");
+    InPtr<IOS_FileSystem> fs(On(Path("t")));
+    ASSERT_EQ(fs->SetupIterator(5), 0);
+    long info = 0;
+    ASSERT_EQ(fs->NextIterator(info), 1);   // a; the batch already holds b and c
+    ASSERT_EQ(unlink(Path("t/b").c_str()), 0);
+    ASSERT_EQ(fs->NextIterator(info), 1);
+    EXPECT_EQ(info, kOSInfoFile);
+    EXPECT_EQ(Ask([&](IOS_WString* o) { return fs->GetFileName(o); }), "b");
+    EXPECT_EQ(Ask([&](IOS_WString* o) { return fs->GetPath(o, kOSPathStyleColon); }), Colon(Path("t")));
+    long all = -1;
+    EXPECT_EQ(fs->Information(all), fnfErr);
+    EXPECT_EQ(all, 0);
+    FSRef ref;
+    EXPECT_EQ(fs->GetFSRef(&ref), fnfErr);
+    unsigned long long size = 7;
+    EXPECT_EQ(fs->GetSize(size), fnfErr);
+    ASSERT_EQ(fs->NextIterator(info), 1);
+    EXPECT_EQ(Ask([&](IOS_WString* o) { return fs->GetFileName(o); }), "c");
+    EXPECT_EQ(fs->Information(all), 0);
+    EXPECT_EQ(all, kOSInfoFile);
+    EXPECT_EQ(fs->NextIterator(info), 0);
+}
+
+TEST_F(Walk, EntriesOfTheRootFolderJoinItWithOneSlash)
+{
+    // One level of the root, read only: every entry as "/" and its name, in listing order.
+    std::vector<std::string> want;
+    if (DIR* dir = opendir("/")) {
+        while (dirent* d = readdir(dir)) {
+            std::string name = d->d_name;
+            if (name != "." && name != ".." && name.compare(0, 2, "._") != 0)
+                want.push_back("/" + name);
+        }
+        closedir(dir);
+    }
+    std::sort(want.begin(), want.end());
+    ASSERT_FALSE(want.empty());
+    InPtr<IOS_FileSystem> fs(On("/"));
+    ASSERT_EQ(fs->SetupIterator(0), 0);
+    std::vector<std::string> seen;
+    long info = 0;
+    while (seen.size() < want.size() + 1 && fs->NextIterator(info) == 1) {
+        std::string full = Ask([&](IOS_WString* o) { return fs->GetFullPath(o, kOSPathStyleSlash); });
+        seen.push_back(full);
+        std::string folder = (info & kOSInfoFolder) != 0 && (info & kOSInfoApplication) == 0 ? full : "/";
+        EXPECT_EQ(Ask([&](IOS_WString* o) { return fs->GetPath(o, kOSPathStyleColon); }), Colon(folder)) << full;
+    }
+    EXPECT_EQ(seen, want);
 }
 
 // --- Relative paths ---
@@ -484,7 +695,7 @@ TEST_F(FileSystem, RelativeAndAbsolutePathsRoundTrip)
 {
     MakeFolders(Path("a/b"));
     MakeFolders(Path("a/x/in"));
-    WriteBytes(Path("a/b/f.tif"), "x");
+    WriteFileBytes(Path("a/b/f.tif"), "x");
     InPtr<IOS_FileSystem> from(On(Path("a/x")));
     Wide target(Path("a/b/f.tif"));
     EXPECT_EQ(Ask([&](IOS_WString* o) { return from->AbsoluteToRelative(o, target.get(), nullptr); }), "::b:f.tif");
@@ -515,8 +726,8 @@ TEST_F(FileSystem, ChoosersAnswerWithColonPathsAndReportACancel)
 {
     MakeFolders(Path("one"));
     MakeFolders(Path("two"));
-    WriteBytes(Path("a.tif"), "");
-    WriteBytes(Path("b.tif"), "");
+    WriteFileBytes(Path("a.tif"), "");
+    WriteFileBytes(Path("b.tif"), "");
     InPtr<IOS_FileSystem> fs(ZIM_NewFileSystemObject());
     Wide title("Pick pictures"), filter("Pictures (*.tif)|*.tif|$TIFF");
 

@@ -3,14 +3,9 @@
 // time-out forms, kinds, whole files, copies, dates and the wide path strings.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +22,7 @@
 #include "ZIM_FileToolsW.h"
 #include "ZIM_ObjectFactory.h"
 #include "ZIM_ObjectIds.h"
+#include "qm_test_support.h"
 
 namespace {
 
@@ -58,28 +54,6 @@ void* NoServices(long, void*)
     return nullptr;
 }
 
-void RemoveTree(const std::string& path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-        return;
-    if (S_ISDIR(st.st_mode)) {
-        if (DIR* dir = opendir(path.c_str())) {
-            std::vector<std::string> names;
-            while (dirent* d = readdir(dir))
-                if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0)
-                    names.push_back(d->d_name);
-            closedir(dir);
-            for (const std::string& name : names)
-                RemoveTree(path + "/" + name);
-        }
-        rmdir(path.c_str());
-    } else {
-        chmod(path.c_str(), 0600);
-        unlink(path.c_str());
-    }
-}
-
 class WideFileToolsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -87,18 +61,15 @@ protected:
         qm_testing::ResetFiles();
         gObjectsMade = 0;
         ZIM_SetCreateObjectHook(FileServices);
-        std::string pattern = "/tmp/qmwide-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(pattern.c_str(), real), nullptr);
-        mRoot = real;
+        ASSERT_TRUE(mFolder.Make("qmwide-", "/tmp"));
+        mRoot = mFolder.Path();
     }
     void TearDown() override
     {
         ZIM_SetCreateObjectHook(nullptr);
         EXPECT_EQ(qm_testing::OpenForkCount(), 0) << "a fork was left open";
         qm_testing::ResetFiles();
-        RemoveTree(mRoot);
+        mFolder.Remove();
     }
 
     std::string Path(const std::string& relative) const { return mRoot + "/" + relative; }
@@ -112,32 +83,14 @@ protected:
     }
     void File(const std::string& relative, const std::string& bytes = "x")
     {
-        int fd = open(Path(relative).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0) << relative;
-        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        close(fd);
+        qm_test::WriteFileBytes(Path(relative), bytes);
     }
     void Folder(const std::string& relative) { ASSERT_EQ(mkdir(Path(relative).c_str(), 0755), 0) << relative; }
-    std::string Read(const std::string& relative) const
-    {
-        std::string out;
-        int fd = open(Path(relative).c_str(), O_RDONLY);
-        if (fd < 0)
-            return "<missing>";
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(fd, buf, sizeof buf)) > 0)
-            out.append(buf, static_cast<size_t>(n));
-        close(fd);
-        return out;
-    }
-    bool Has(const std::string& relative) const
-    {
-        struct stat st;
-        return lstat(Path(relative).c_str(), &st) == 0;
-    }
+    std::string Read(const std::string& relative) const { return qm_test::ReadFileBytes(Path(relative), "<missing>"); }
+    bool Has(const std::string& relative) const { return qm_test::Exists(Path(relative)); }
 
-    std::string mRoot;
+    qm_test::TempFolder mFolder;
+    std::string mRoot;  // mFolder's path
 };
 
 // ---------------------------------------------------------------------------------------

@@ -12,8 +12,8 @@ namespace {
 
 using fs_test::FileServicesTest;
 using fs_test::MakeBundle;
-using fs_test::MakeFolders;
-using fs_test::WriteBytes;
+using qm_test::MakeFolders;
+using qm_test::WriteFileBytes;
 
 std::string Code(long code)
 {
@@ -49,9 +49,9 @@ protected:
     void MakeTree()
     {
         MakeFolders(Path("t/s"));
-        WriteBytes(Path("t/a"), "");
-        WriteBytes(Path("t/b"), "");
-        WriteBytes(Path("t/s/c"), "");
+        WriteFileBytes(Path("t/a"), "");
+        WriteFileBytes(Path("t/b"), "");
+        WriteFileBytes(Path("t/s/c"), "");
         MakeBundle(Path("t/App.app"), "APPL", "QmRt");
         ASSERT_EQ(symlink(Path("t").c_str(), Path("t/s/loop").c_str()), 0);
         // A file with a type and creator.
@@ -112,7 +112,7 @@ TEST_F(FolderIterator, AMissingPathListsNothingAndSaysSo)
 TEST_F(FolderIterator, ReleasingMidListingEndsTheChildren)
 {
     MakeFolders(Path("t/a/b/c"));
-    WriteBytes(Path("t/a/b/c/f"), "");
+    WriteFileBytes(Path("t/a/b/c/f"), "");
     IOS_FolderIterator* it = ZIM_NewFolderIteratorObject();
     std::string colon = Colon(Path("t"));
     ASSERT_EQ(it->Init(colon.data(), 1), 0);

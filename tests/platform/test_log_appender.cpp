@@ -178,7 +178,7 @@ TEST_F(LoggingTest, TheLogFilePathKeepsItsCase)
 TEST_F(LoggingTest, OpeningWritesHeaderIntroAndStartupLinesByteForByte)
 {
     Configure("[OUTPUT]\nACTIVE=YES\nMODUS=ERROR\n");
-    std::string log = ReadBytes(LogPath());
+    std::string log = ReadFileBytes(LogPath());
 
     const std::string intro = std::string("\tTue Nov 14 22:13:20 2023\t         Quillmoor\t") + std::string(43, ' ') +
                               "\t....0\t??\t\t\r";
@@ -216,7 +216,7 @@ TEST_F(LoggingTest, WithoutAHostTheHostVersionLinesAreLeftOut)
 {
     mOwner.mHasHost = false;
     Configure("[OUTPUT]\nACTIVE=YES\n");
-    std::vector<std::string> lines = Lines(ReadBytes(LogPath()));
+    std::vector<std::string> lines = Lines(ReadFileBytes(LogPath()));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(Columns(lines.back()).text, "ProductNo [29022902]");
 }
@@ -329,11 +329,11 @@ TEST_F(LoggingTest, LevelAndSourceTypeDecideWhichLinesAreWritten)
 TEST_F(LoggingTest, ClearLogEmptiesTheFileWhileOtherwiseLinesAreAppended)
 {
     Configure("[OUTPUT]\nACTIVE=YES\n");
-    size_t once = ReadBytes(LogPath()).size();
+    size_t once = ReadFileBytes(LogPath()).size();
     Configure("[OUTPUT]\nACTIVE=YES\n");
-    EXPECT_EQ(ReadBytes(LogPath()).size(), 2 * once);
+    EXPECT_EQ(ReadFileBytes(LogPath()).size(), 2 * once);
     Configure("[OUTPUT]\nACTIVE=YES\nCLEARLOG=YES\n");
-    EXPECT_EQ(ReadBytes(LogPath()).size(), once);
+    EXPECT_EQ(ReadFileBytes(LogPath()).size(), once);
 }
 
 TEST_F(LoggingTest, CloseEndsTheLogAndLaterLinesAreNotWritten)
@@ -341,10 +341,10 @@ TEST_F(LoggingTest, CloseEndsTheLogAndLaterLinesAreNotWritten)
     COS_ZIMMainLogging& appender = Configure(kDebugConfig);
     EXPECT_EQ(appender.Close(), 0);
     EXPECT_EQ(appender.LogActive(), 0);
-    size_t size = ReadBytes(LogPath()).size();
+    size_t size = ReadFileBytes(LogPath()).size();
     EXPECT_EQ(appender.Append(0x408, T("p"), 2, T("f"), 1, T("m"), T("t")), 0);
     EXPECT_EQ(appender.WriteEndInfo(), 0);
-    EXPECT_EQ(ReadBytes(LogPath()).size(), size);
+    EXPECT_EQ(ReadFileBytes(LogPath()).size(), size);
     EXPECT_EQ(appender.Close(), 0);
 }
 
@@ -372,15 +372,15 @@ TEST_F(LoggingTest, ATextThatLooksLikeAFormatIsWrittenAsItStands)
 
 TEST_F(LoggingTest, ALogFileInUseIsReplacedByTheNextNumberedFile)
 {
-    WriteBytes(LogPath(), "");
+    WriteFileBytes(LogPath(), "");
     CFile holder(T((Colon(Temp()) + ":LOGGING.csv").c_str()));
     ASSERT_EQ(holder.Open(kZIMPerm_ReadWrite), 0);
 
     COS_ZIMMainLogging& appender = Configure("[OUTPUT]\nACTIVE=YES\n");
     EXPECT_EQ(appender.LogActive(), 1);
     EXPECT_EQ(std::string(appender.GetPath()), Colon(Temp()) + ":LOGGING.csv.0");
-    EXPECT_NE(ReadBytes(LogPath() + ".0").find("LEVEL\tTIME"), std::string::npos);
-    EXPECT_EQ(ReadBytes(LogPath()), "");
+    EXPECT_NE(ReadFileBytes(LogPath() + ".0").find("LEVEL\tTIME"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(LogPath()), "");
     holder.Close();
 }
 
@@ -392,7 +392,7 @@ TEST_F(LoggingTest, NumberedAlternativesAreBoundedToAFewAttempts)
     std::vector<std::unique_ptr<CFile>> holders;
     for (long i = -1; i < kZIMLogOpenAttempts - 1; ++i) {
         std::string posix = LogPath() + (i < 0 ? "" : "." + std::to_string(i));
-        WriteBytes(posix, "");
+        WriteFileBytes(posix, "");
         holders.push_back(std::make_unique<CFile>(T(Colon(posix).c_str())));
         ASSERT_EQ(holders.back()->Open(kZIMPerm_ReadWrite), 0) << posix;
     }
@@ -422,7 +422,7 @@ TEST_F(LoggingTest, HandleDumpsGoToNumberedFilesWithALine)
     CTmpHandle bytes(T("\x01\x02\0\x03"), 4);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(appender.DumpValue(2, T("p"), kZIMLogDump_Handle, &bytes), 0);
-    EXPECT_EQ(ReadBytes(Temp() + "/LOG_VALUE_1.bin"), std::string("\x01\x02\0\x03", 4));
+    EXPECT_EQ(ReadFileBytes(Temp() + "/LOG_VALUE_1.bin"), std::string("\x01\x02\0\x03", 4));
     EXPECT_TRUE(Exists(Temp() + "/LOG_VALUE_a.bin"));  // the counter in hexadecimal
 
     std::vector<std::string> lines = LinesAfterStartup();
@@ -476,7 +476,7 @@ protected:
     std::string Dump(CB_LLArray* container)
     {
         mAppender->DumpValue(2, T("p"), kZIMLogDump_Container, container);
-        return ReadBytes(Temp() + "/LOG_VALUE_" + std::to_string(++mDumps) + ".bin");
+        return ReadFileBytes(Temp() + "/LOG_VALUE_" + std::to_string(++mDumps) + ".bin");
     }
 
     CB_LLArray mOuter;

@@ -208,17 +208,17 @@ TEST_F(FacadeTest, ChecksWriteOnlyWhatIsWrong)
 TEST_F(FacadeTest, CheckFileTellsWhatItFound)
 {
     StartLog();
-    WriteBytes(Temp() + "/present.txt", "x");
+    WriteFileBytes(Temp() + "/present.txt", "x");
     std::string present = Colon(Temp()) + ":present.txt";
     std::string missing = Colon(Temp()) + ":missing.txt";
     std::string longName = Colon(Temp()) + ":" + std::string(33, 'n');
-    WriteBytes(Temp() + "/" + std::string(33, 'n'), "x");
+    WriteFileBytes(Temp() + "/" + std::string(33, 'n'), "x");
 
     EXPECT_EQ(CheckFile(2, kSource, 1, nullptr), 1);
     EXPECT_EQ(CheckFile(2, kSource, 2, longName.c_str()), 1);
     EXPECT_EQ(CheckFile(2, kSource, 3, missing.c_str()), 1);
     EXPECT_EQ(CheckFile(2, kSource, 4, present.c_str()), 0);
-    WriteBytes(Temp() + "/locked.txt", "x");
+    WriteFileBytes(Temp() + "/locked.txt", "x");
     std::string locked = Colon(Temp()) + ":locked.txt";
     FSSpec spec;
     ASSERT_EQ(CFile(T(locked.c_str())).GetFSSpec(spec), 0);
@@ -295,7 +295,7 @@ TEST_F(FacadeTest, ContainerAndHandleLinesHandTheValueToTheDump)
                            "CB_LLArray dump to file: [:TEMP:LOG_VALUE_1.bin]", "CB_LLArray *: [tree:NULL]",
                            std::string("COS_Handle *: [bytes:") + handleAddress + ":size:3]",
                            "COS_Handle dump to file: [:TEMP:LOG_VALUE_2.bin]", "COS_Handle *: [bytes:NULL]"}));
-    EXPECT_EQ(ReadBytes(Temp() + "/LOG_VALUE_2.bin"), "abc");
+    EXPECT_EQ(ReadFileBytes(Temp() + "/LOG_VALUE_2.bin"), "abc");
 }
 
 TEST_F(FacadeTest, WithoutAnOpenLogContainersAreNeitherNamedNorDumped)

@@ -61,7 +61,7 @@ protected:
         CB_LLArray* switches = container.InsArray(-5, 0);
         switches->AddInt32(-4, 1);
         EXPECT_EQ(container.WriteToFile(const_cast<char*>(Colon(PrefFile()).c_str()), 1), 0);
-        return ReadFile(PrefFile());
+        return ReadFileBytes(PrefFile());
     }
 };
 
@@ -91,7 +91,7 @@ TEST_F(PreferencesFile, FirstStartMakesTheSubArraysInOrderAndWritesThemAtTheEnd)
     app->GetProductPreferences()->AddInt32(100, 42);
     app->Release();
     // Container file: version 1, flags Mac text (1) with the content transform (4).
-    std::string bytes = ReadFile(PrefFile());
+    std::string bytes = ReadFileBytes(PrefFile());
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(0, 8), std::string("\0\0\0\1\0\0\0\5", 8));
     CB_LLArray* back = ReadBack(PrefFile());
@@ -134,7 +134,7 @@ TEST_F(PreferencesFile, DamagedFileIsKeptAsideAndTheUserWarned)
     std::string valid = WriteKnownFile();
     for (const Damage& d : kDamages) {
         std::string damaged = d.make(valid);
-        WriteFile(PrefFile(), damaged);
+        WriteFileBytes(PrefFile(), damaged);
         unlink(KeptFile().c_str());
         COS_ZIMMain* app = Start(nullptr);
         ASSERT_NE(app, nullptr) << d.what;
@@ -145,7 +145,7 @@ TEST_F(PreferencesFile, DamagedFileIsKeptAsideAndTheUserWarned)
         app->SetupNextError();
         ASSERT_EQ(app->NextError(kind, file, line, osErr, zimErr, message), 1);
         EXPECT_NE(std::string(message.Get()).find("\"TestProduct.prf.damaged\""), std::string::npos) << message.Get();
-        EXPECT_EQ(ReadFile(KeptFile()), damaged) << d.what;
+        EXPECT_EQ(ReadFileBytes(KeptFile()), damaged) << d.what;
         EXPECT_EQ(Items(app->GetPreferences()).size(), 7u) << d.what;
         app->Release();
         // The new file is whole; the damaged bytes survive beside it.
@@ -153,7 +153,7 @@ TEST_F(PreferencesFile, DamagedFileIsKeptAsideAndTheUserWarned)
         ASSERT_NE(back, nullptr) << d.what;
         EXPECT_NE(back->GetAsArray(-8), nullptr) << d.what;
         delete back;
-        EXPECT_EQ(ReadFile(KeptFile()), damaged) << d.what;
+        EXPECT_EQ(ReadFileBytes(KeptFile()), damaged) << d.what;
         qm_testing::ForgetApplicationType();
     }
 }
@@ -162,14 +162,14 @@ TEST_F(PreferencesFile, DamagedFileThatCannotBeKeptAsideIsNeverOverwritten)
 {
     std::string valid = WriteKnownFile();
     std::string damaged = valid.substr(0, valid.size() - 7);
-    WriteFile(PrefFile(), damaged);
+    WriteFileBytes(PrefFile(), damaged);
     MakeFolders(KeptFile());  // a folder where the copy would go
     COS_ZIMMain* app = Start(nullptr);
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->CountErrors(kZIMErrorKind_Warning), 1);
     EXPECT_EQ(app->WritePrefFileData(), -54);
     app->Release();
-    EXPECT_EQ(ReadFile(PrefFile()), damaged);
+    EXPECT_EQ(ReadFileBytes(PrefFile()), damaged);
 }
 
 TEST_F(PreferencesFile, HooksReplaceReadingAndWriting)
@@ -188,7 +188,7 @@ TEST_F(PreferencesFile, HooksReplaceReadingAndWriting)
         return 0;
     });
     WriteKnownFile();
-    std::string before = ReadFile(PrefFile());
+    std::string before = ReadFileBytes(PrefFile());
     EXPECT_EQ(app->ReadXTPref(), 0);
     EXPECT_EQ(Items(app->GetPreferences()), Arrays({-2, -1, -3, -4, -5, -200, -8}));
     EXPECT_EQ(app->GetProductPreferences()->GetValue<long>(100, 0), 9);
@@ -196,7 +196,7 @@ TEST_F(PreferencesFile, HooksReplaceReadingAndWriting)
     EXPECT_EQ(sWrites, 1);
     delete app;
     EXPECT_EQ(sWrites, 2);
-    EXPECT_EQ(ReadFile(PrefFile()), before);
+    EXPECT_EQ(ReadFileBytes(PrefFile()), before);
 }
 
 TEST_F(PreferencesFile, ReadHookFailureWithContainerLeavesItAsItIs)
@@ -235,7 +235,7 @@ TEST_F(PreferencesFile, NoContainerShowsTheAlertAndStartGoesOn)
 TEST_F(PreferencesFile, ChildInstanceNeverReadsNorWritesTheFile)
 {
     WriteKnownFile();
-    std::string before = ReadFile(PrefFile());
+    std::string before = ReadFileBytes(PrefFile());
     TestProduct::sChild = 1;
     COS_ZIMMain* app = Start(nullptr);
     ASSERT_NE(app, nullptr);
@@ -247,5 +247,5 @@ TEST_F(PreferencesFile, ChildInstanceNeverReadsNorWritesTheFile)
     app->GetProductPreferences()->AddInt32(100, 1);
     EXPECT_EQ(app->WriteXTPref(), 0);
     app->Release();
-    EXPECT_EQ(ReadFile(PrefFile()), before);
+    EXPECT_EQ(ReadFileBytes(PrefFile()), before);
 }

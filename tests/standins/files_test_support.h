@@ -3,116 +3,26 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <Carbon/Carbon.h>
+#include "qm_test_support.h"
 #include "testing.h"
 
 namespace files_test {
 
-// Removes a tree without following links and without leaving it.
-inline void RemoveTree(const std::string& path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-        return;
-    if (S_ISDIR(st.st_mode)) {
-        chmod(path.c_str(), 0700);
-        if (DIR* dir = opendir(path.c_str())) {
-            std::vector<std::string> names;
-            while (dirent* d = readdir(dir))
-                if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0)
-                    names.push_back(d->d_name);
-            closedir(dir);
-            for (const std::string& name : names)
-                RemoveTree(path + "/" + name);
-        }
-        rmdir(path.c_str());
-    } else {
-        unlink(path.c_str());
-    }
-}
-
-// Sets or clears an environment setting for the life of the object.
-class ScopedSetting {
-public:
-    ScopedSetting(const char* name, const char* value) : mName(name)
-    {
-        const char* old = getenv(name);
-        mHad = old != nullptr;
-        if (mHad)
-            mOld = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedSetting()
-    {
-        if (mHad)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName;
-    std::string mOld;
-    bool mHad = false;
-};
-
-inline void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-}
-
-inline std::string ReadBytes(const std::string& path)
-{
-    std::string out;
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<size_t>(n));
-    close(fd);
-    return out;
-}
-
-// mkdir -p, each new folder 0755.
-inline void MakeFolders(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        mkdir(path.substr(0, slash).c_str(), 0755);
-        if (slash == std::string::npos)
-            break;
-    }
-}
+using namespace qm_test;  // the temporary folder, settings and whole-file helpers
 
 // Four-character codes, first character most significant.
 constexpr OSType kTEXT = 0x54455854;
 constexpr OSType kZIM2 = 0x5A494D32;
 constexpr OSType kXRES = 0x58524553;
-
-inline bool Exists(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
 
 // The raw value of an extended attribute, or "<none>".
 inline std::string Attribute(const std::string& path, const char* name)
@@ -158,18 +68,14 @@ protected:
     void SetUp() override
     {
         qm_testing::ResetFiles();
-        const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/qmfiles-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(pattern.c_str(), real), nullptr);
-        mRoot = real;
+        ASSERT_TRUE(mFolder.Make("qmfiles-"));
+        mRoot = mFolder.Path();
     }
     void TearDown() override
     {
         EXPECT_EQ(qm_testing::OpenForkCount(), 0) << "a test left a fork open";
         qm_testing::ResetFiles();
-        RemoveTree(mRoot);
+        mFolder.Remove();
     }
 
     std::string Path(const std::string& relative) const { return mRoot + "/" + relative; }
@@ -216,7 +122,8 @@ protected:
         return out;
     }
 
-    std::string mRoot;
+    qm_test::TempFolder mFolder;
+    std::string mRoot;  // mFolder's path
 };
 
 }  // namespace files_test

@@ -8,8 +8,8 @@
 namespace {
 
 using files_test::FilesTest;
-using files_test::MakeFolders;
-using files_test::WriteBytes;
+using qm_test::MakeFolders;
+using qm_test::WriteFileBytes;
 
 const char kAppPlist[] =
     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
@@ -54,14 +54,14 @@ protected:
 TEST_F(BundleInfo, PackageCodesComeFromPkgInfoElseFromTheDictionary)
 {
     MakeFolders(Path("Tool.app/Contents"));
-    WriteBytes(Path("Tool.app/Contents/Info.plist"), kAppPlist);
+    WriteFileBytes(Path("Tool.app/Contents/Info.plist"), kAppPlist);
     MakeFolders(Path("Plug.bundle/Contents"));
-    WriteBytes(Path("Plug.bundle/Contents/PkgInfo"), "BNDLZIM2");
-    WriteBytes(Path("Plug.bundle/Contents/Info.plist"), kAppPlist);
+    WriteFileBytes(Path("Plug.bundle/Contents/PkgInfo"), "BNDLZIM2");
+    WriteFileBytes(Path("Plug.bundle/Contents/Info.plist"), kAppPlist);
     MakeFolders(Path("Broken.app/Contents"));
-    WriteBytes(Path("Broken.app/Contents/Info.plist"), "<plist><dict><key>x</key>");
+    WriteFileBytes(Path("Broken.app/Contents/Info.plist"), "<plist><dict><key>x</key>");
     MakeFolders(Path("Plain"));
-    WriteBytes(Path("file"), "x");
+    WriteFileBytes(Path("file"), "x");
 
     EXPECT_EQ(Package("Tool.app"), "APPL QmRt");
     EXPECT_EQ(Package("Plug.bundle"), "BNDL ZIM2") << "PkgInfo first";
@@ -76,7 +76,7 @@ TEST_F(BundleInfo, PackageCodesComeFromPkgInfoElseFromTheDictionary)
 TEST_F(BundleInfo, AnInfoPlistThatIsALinkIsNotRead)
 {
     MakeFolders(Path("Sneaky.app/Contents"));
-    WriteBytes(Path("real.plist"), kAppPlist);
+    WriteFileBytes(Path("real.plist"), kAppPlist);
     ASSERT_EQ(symlink(Path("real.plist").c_str(), Path("Sneaky.app/Contents/Info.plist").c_str()), 0);
     EXPECT_EQ(DictionaryCount("Sneaky.app"), -1);
 }
@@ -84,7 +84,7 @@ TEST_F(BundleInfo, AnInfoPlistThatIsALinkIsNotRead)
 TEST_F(BundleInfo, URLsAndReferencesNameTheSameItem)
 {
     MakeFolders(Path("dir with space"));
-    WriteBytes(Path("dir with space/a#b.tif"), "x");
+    WriteFileBytes(Path("dir with space/a#b.tif"), "x");
     FSRef ref;
     ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(Path("dir with space").c_str()), &ref, nullptr), noErr);
     CFURLRef folder = CFURLCreateFromFSRef(kCFAllocatorDefault, &ref);

@@ -43,7 +43,7 @@ protected:
         std::string folder = Path(name);
         MakeFolders(folder + "/Contents/Resources");
         if (!executable.empty())
-            WriteBytes(folder + "/Contents/Info.plist", InfoPlist(executable));
+            WriteFileBytes(folder + "/Contents/Info.plist", InfoPlist(executable));
         for (const std::string& file : resourceFiles)
             EXPECT_EQ(QMCreateResFileAtPath((folder + "/Contents/Resources/" + file).c_str()), noErr) << file;
         return folder;
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(Bundles, OnlyFoldersAreBundles)
 {
-    WriteBytes(Path("plain.xdll"), "not a folder");
+    WriteFileBytes(Path("plain.xdll"), "not a folder");
     EXPECT_EQ(BundleAt(Path("plain.xdll")), nullptr);
     EXPECT_EQ(BundleAt(Path("missing.xdll")), nullptr);
     CFBundleRef bundle = BundleAt(MakeBundle("Core.xdll", "", {}));

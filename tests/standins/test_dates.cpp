@@ -9,34 +9,11 @@
 #include <string>
 
 #include <Carbon/Carbon.h>
+#include "qm_test_support.h"
 
 namespace {
 
-// Puts the process in a time zone for the life of the object.
-class ScopedZone {
-public:
-    explicit ScopedZone(const char* zone)
-    {
-        const char* old = getenv("TZ");
-        mHad = old != nullptr;
-        if (mHad)
-            mOld = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedZone()
-    {
-        if (mHad)
-            setenv("TZ", mOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string mOld;
-    bool mHad = false;
-};
+using qm_test::ScopedZone;
 
 // Central European time: by name where the zone data is installed, else by its rule.
 const char* Berlin()

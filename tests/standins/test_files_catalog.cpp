@@ -10,7 +10,7 @@ using files_test::FilesTest;
 using files_test::kTEXT;
 using files_test::kZIM2;
 using files_test::Pascal;
-using files_test::WriteBytes;
+using qm_test::WriteFileBytes;
 
 constexpr time_t k2001 = 978307200;   // 2001-01-01 00:00:00 UTC
 
@@ -26,9 +26,9 @@ protected:
     {
         FilesTest::SetUp();
         mkdir(Path("folder").c_str(), 0755);
-        WriteBytes(Path("folder/one"), "12345");
-        WriteBytes(Path("folder/two"), "");
-        WriteBytes(Path("folder/._two"), "");   // a stray side file is not an entry
+        WriteFileBytes(Path("folder/one"), "12345");
+        WriteFileBytes(Path("folder/two"), "");
+        WriteFileBytes(Path("folder/._two"), "");   // a stray side file is not an entry
         SetModified(Path("folder/one"), k2001);
         SetModified(Path("folder"), k2001 + 60);
     }
@@ -174,8 +174,8 @@ TEST_F(Catalog, ReferencesResolveFoldersButKeepALinkAtTheEnd)
     // Deleting a link removes the link, not what it leads to.
     FSSpec link = Spec(Path("link"));
     ASSERT_EQ(FSpDelete(&link), noErr);
-    EXPECT_FALSE(files_test::Exists(Path("link")));
-    EXPECT_TRUE(files_test::Exists(Path("folder/one")));
+    EXPECT_FALSE(qm_test::Exists(Path("link")));
+    EXPECT_TRUE(qm_test::Exists(Path("folder/one")));
 }
 
 TEST_F(Catalog, RelativePosixPathsStartAtTheWorkingFolder)

@@ -8,15 +8,15 @@ namespace {
 using files_test::FilesTest;
 using files_test::kTEXT;
 using files_test::kZIM2;
-using files_test::ReadBytes;
-using files_test::WriteBytes;
+using qm_test::ReadFileBytes;
+using qm_test::WriteFileBytes;
 
 class Forks : public FilesTest {
 protected:
     // A file holding the given bytes and its specification.
     FSSpec FileWith(const std::string& name, const std::string& bytes)
     {
-        WriteBytes(Path(name), bytes);
+        WriteFileBytes(Path(name), bytes);
         return Spec(Path(name));
     }
     static std::string ReadAll(short refNum, long want, OSErr* err)
@@ -74,7 +74,7 @@ TEST_F(Forks, CreateWriteReadAndPositions)
     EXPECT_EQ(ReadAll(ref, 5, &err), "");
     EXPECT_EQ(err, eofErr);
     EXPECT_EQ(FSClose(ref), noErr);
-    EXPECT_EQ(ReadBytes(Path("a.txt")), "hello world");
+    EXPECT_EQ(ReadFileBytes(Path("a.txt")), "hello world");
 }
 
 TEST_F(Forks, ReadingPastTheEndGivesThePartialCount)
@@ -225,7 +225,7 @@ TEST_F(Forks, LengthsTruncateExtendAndPullTheMarkBack)
     GetEOF(ref, &value);
     EXPECT_EQ(value, 6);
     FSClose(ref);
-    EXPECT_EQ(ReadBytes(Path("len")), std::string("0123\0\0", 6));
+    EXPECT_EQ(ReadFileBytes(Path("len")), std::string("0123\0\0", 6));
 }
 
 TEST_F(Forks, OpeningAndDeletingRefuseWhatIsNotThere)
@@ -245,9 +245,9 @@ TEST_F(Forks, OpeningAndDeletingRefuseWhatIsNotThere)
     EXPECT_EQ(FSpDelete(&file), fBsyErr) << "a file that is open";
     FSClose(ref);
     EXPECT_EQ(FSpDelete(&file), noErr);
-    EXPECT_FALSE(files_test::Exists(Path("folder/inner")));
+    EXPECT_FALSE(qm_test::Exists(Path("folder/inner")));
     EXPECT_EQ(FSpDelete(&folder), noErr);
-    EXPECT_FALSE(files_test::Exists(Path("folder")));
+    EXPECT_FALSE(qm_test::Exists(Path("folder")));
 }
 
 TEST_F(Forks, ALockedFileCanBeReadButNotWrittenOrDeleted)
@@ -298,7 +298,7 @@ TEST_F(Forks, TheResourceForkIsSeparateSharedWhileOpenAndStoredOnClose)
     EXPECT_EQ(FSClose(writer), noErr);
     EXPECT_EQ(FSClose(reader), noErr);
     EXPECT_EQ(files_test::Attribute(Path("r"), "user.com.apple.ResourceFork"), bytes.substr(0, 4));
-    EXPECT_EQ(ReadBytes(Path("r")), "data fork");
+    EXPECT_EQ(ReadFileBytes(Path("r")), "data fork");
     ASSERT_EQ(FSpOpenRF(&spec, fsRdPerm, &reader), noErr);
     EXPECT_EQ(ReadAll(reader, 4, &err), bytes.substr(0, 4));
     FSClose(reader);
@@ -312,7 +312,7 @@ TEST_F(Forks, TheResourceForkIsSeparateSharedWhileOpenAndStoredOnClose)
 TEST_F(Forks, ReferencesOpenTheForksByName)
 {
     SKIP_WITHOUT_ATTRIBUTES();
-    WriteBytes(Path("byref"), "by reference");
+    WriteFileBytes(Path("byref"), "by reference");
     FSRef ref;
     Boolean isDirectory = true;
     ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(Path("byref").c_str()), &ref, &isDirectory), noErr);

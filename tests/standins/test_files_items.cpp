@@ -11,13 +11,13 @@
 
 namespace {
 
-using files_test::Exists;
+using qm_test::Exists;
 using files_test::FilesTest;
 using files_test::kTEXT;
 using files_test::kZIM2;
-using files_test::MakeFolders;
-using files_test::ReadBytes;
-using files_test::WriteBytes;
+using qm_test::MakeFolders;
+using qm_test::ReadFileBytes;
+using qm_test::WriteFileBytes;
 
 std::vector<UniChar> U(const std::string& ascii)
 {
@@ -72,7 +72,7 @@ protected:
     // A file with data, a resource fork and Finder information, through the File Manager.
     void MakeRichFile(const std::string& relative)
     {
-        WriteBytes(Path(relative), "data bytes");
+        WriteFileBytes(Path(relative), "data bytes");
         FSSpec spec = Spec(Path(relative));
         FInfo info = {};
         info.fdType = kTEXT;
@@ -86,7 +86,7 @@ protected:
     }
     void ExpectRichFile(const std::string& relative)
     {
-        EXPECT_EQ(ReadBytes(Path(relative)), "data bytes");
+        EXPECT_EQ(ReadFileBytes(Path(relative)), "data bytes");
         FSSpec spec = Spec(Path(relative));
         FInfo info = {};
         ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
@@ -132,7 +132,7 @@ TEST_F(Items, CreateRenameAndDeleteByReference)
     EXPECT_EQ(PathOf(renamed), Path("c.txt"));
     EXPECT_FALSE(Exists(Path("a:b")));
 
-    WriteBytes(Path("sub/inside"), "x");
+    WriteFileBytes(Path("sub/inside"), "x");
     EXPECT_EQ(FSDeleteObject(&folder), fBsyErr) << "a folder that holds anything";
     chmod(Path("c.txt").c_str(), 0444);
     std::vector<UniChar> other = U("d");
@@ -159,12 +159,12 @@ TEST_F(Items, NamesThatCannotBeFileNamesAreRefused)
 TEST_F(Items, DeletingALinkLeavesWhatItLeadsTo)
 {
     MakeFolders(Path("target"));
-    WriteBytes(Path("target/keep"), "x");
+    WriteFileBytes(Path("target/keep"), "x");
     ASSERT_EQ(symlink(Path("target").c_str(), Path("link").c_str()), 0);
     FSRef link = Ref("link");
     EXPECT_EQ(FSDeleteObject(&link), noErr);
     EXPECT_FALSE(Exists(Path("link")));
-    EXPECT_EQ(ReadBytes(Path("target/keep")), "x");
+    EXPECT_EQ(ReadFileBytes(Path("target/keep")), "x");
 }
 
 TEST_F(Items, RenamingAFileTakesItsSideFileAlong)
@@ -183,7 +183,7 @@ TEST_F(Items, RenamingAFileTakesItsSideFileAlong)
 
 TEST_F(Items, ForkCallsReadAndWriteAtPositionsAndReportTheRealCount)
 {
-    WriteBytes(Path("f"), "0123456789");
+    WriteFileBytes(Path("f"), "0123456789");
     FSRef ref = Ref("f");
     FSIORefNum fork;
     ASSERT_EQ(FSOpenFork(&ref, 0, nullptr, fsRdWrPerm, &fork), noErr);
@@ -211,7 +211,7 @@ TEST_F(Items, ForkCallsReadAndWriteAtPositionsAndReportTheRealCount)
     EXPECT_EQ(FSReadFork(fork, fsAtMark, 0, 1, buf, &done), noErr);
     EXPECT_EQ(buf[0], '3');
     EXPECT_EQ(FSCloseFork(fork), noErr);
-    EXPECT_EQ(ReadBytes(Path("f")), "0123");
+    EXPECT_EQ(ReadFileBytes(Path("f")), "0123");
     EXPECT_EQ(FSReadFork(fork, fsFromStart, 0, 1, buf, &done), rfNumErr);
     EXPECT_EQ(done, 0u);
 }
@@ -252,9 +252,9 @@ TEST_P(CopyBothWays, ReplacingAFileLeavesNoStaleSideInformation)
 {
     MakeFolders(Path("to"));
     MakeRichFile("to/doc");    // the old one has Finder information and a fork
-    WriteBytes(Path("doc"), "plain");
+    WriteFileBytes(Path("doc"), "plain");
     ASSERT_EQ(Copy("doc", "to"), noErr);
-    EXPECT_EQ(ReadBytes(Path("to/doc")), "plain");
+    EXPECT_EQ(ReadFileBytes(Path("to/doc")), "plain");
     FSSpec spec = Spec(Path("to/doc"));
     FInfo info = {};
     ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
@@ -266,16 +266,16 @@ INSTANTIATE_TEST_SUITE_P(AttributesAndSideFiles, CopyBothWays, ::testing::Values
 TEST_F(Items, CopiedFoldersKeepLinksAsLinksAndNeverReachOutside)
 {
     MakeFolders(Path("outside"));
-    WriteBytes(Path("outside/secret"), "not to be copied");
+    WriteFileBytes(Path("outside/secret"), "not to be copied");
     MakeFolders(Path("tree/sub/deeper"));
-    WriteBytes(Path("tree/sub/deeper/leaf"), "leaf");
+    WriteFileBytes(Path("tree/sub/deeper/leaf"), "leaf");
     ASSERT_EQ(symlink(Path("outside").c_str(), Path("tree/sub/out").c_str()), 0);
     ASSERT_EQ(symlink("..", Path("tree/sub/up").c_str()), 0);   // a loop back into the tree
     chmod(Path("tree/sub").c_str(), 0750);
     MakeFolders(Path("dest"));
 
     ASSERT_EQ(Copy("tree", "dest"), noErr);
-    EXPECT_EQ(ReadBytes(Path("dest/tree/sub/deeper/leaf")), "leaf");
+    EXPECT_EQ(ReadFileBytes(Path("dest/tree/sub/deeper/leaf")), "leaf");
     EXPECT_EQ(LinkOf(Path("dest/tree/sub/out")), Path("outside"));
     EXPECT_EQ(LinkOf(Path("dest/tree/sub/up")), "..");
     EXPECT_EQ(ModeOf(Path("dest/tree/sub")), 0750u);
@@ -286,7 +286,7 @@ TEST_F(Items, CopiedFoldersKeepLinksAsLinksAndNeverReachOutside)
 TEST_F(Items, CopyRefusesToLandInsideItselfOrToReplaceItsOwnFolder)
 {
     MakeFolders(Path("a/b/c"));
-    WriteBytes(Path("a/b/c/f"), "f");
+    WriteFileBytes(Path("a/b/c/f"), "f");
     struct Case {
         const char* source;
         const char* folder;
@@ -303,39 +303,39 @@ TEST_F(Items, CopyRefusesToLandInsideItselfOrToReplaceItsOwnFolder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Copy(c.source, c.folder, c.name), c.want) << c.source << " into " << c.folder;
-    EXPECT_EQ(ReadBytes(Path("a/b/c/f")), "f");
-    EXPECT_EQ(ReadBytes(Path("a/copy/f")), "f");
+    EXPECT_EQ(ReadFileBytes(Path("a/b/c/f")), "f");
+    EXPECT_EQ(ReadFileBytes(Path("a/copy/f")), "f");
 }
 
 TEST_F(Items, AFailedCopyLeavesTheDestinationAsItWas)
 {
     MakeFolders(Path("src/in"));
-    WriteBytes(Path("src/in/a"), "new");
+    WriteFileBytes(Path("src/in/a"), "new");
     ASSERT_EQ(mkfifo(Path("src/in/pipe").c_str(), 0600), 0);
     MakeFolders(Path("dest/src"));
-    WriteBytes(Path("dest/src/old"), "old");
+    WriteFileBytes(Path("dest/src/old"), "old");
 
     EXPECT_EQ(Copy("src", "dest"), notAFileErr);
     EXPECT_EQ(RawNames(Path("dest")), std::vector<std::string>{"src"});
-    EXPECT_EQ(ReadBytes(Path("dest/src/old")), "old");
+    EXPECT_EQ(ReadFileBytes(Path("dest/src/old")), "old");
 
     unlink(Path("src/in/pipe").c_str());
     ASSERT_EQ(Copy("src", "dest"), noErr) << "a complete copy replaces the folder";
     EXPECT_EQ(RawNames(Path("dest/src")), std::vector<std::string>{"in"});
-    EXPECT_EQ(ReadBytes(Path("dest/src/in/a")), "new");
+    EXPECT_EQ(ReadFileBytes(Path("dest/src/in/a")), "new");
 }
 
 TEST_F(Items, AFileWithAnOpenForkIsNotReplaced)
 {
     MakeFolders(Path("to"));
-    WriteBytes(Path("to/f"), "old");
-    WriteBytes(Path("f"), "new");
+    WriteFileBytes(Path("to/f"), "old");
+    WriteFileBytes(Path("f"), "new");
     FSRef busy = Ref("to/f");
     FSIORefNum fork;
     ASSERT_EQ(FSOpenFork(&busy, 0, nullptr, fsRdPerm, &fork), noErr);
     EXPECT_EQ(Copy("f", "to"), fBsyErr);
     FSCloseFork(fork);
-    EXPECT_EQ(ReadBytes(Path("to/f")), "old");
+    EXPECT_EQ(ReadFileBytes(Path("to/f")), "old");
 }
 
 // --- Deleting a folder's contents ---
@@ -343,10 +343,10 @@ TEST_F(Items, AFileWithAnOpenForkIsNotReplaced)
 TEST_F(Items, DeletingContentsTakesLockedItemsAndStopsAtLinks)
 {
     MakeFolders(Path("outside"));
-    WriteBytes(Path("outside/keep"), "keep");
+    WriteFileBytes(Path("outside/keep"), "keep");
     MakeFolders(Path("box/locked/inner"));
-    WriteBytes(Path("box/locked/inner/f"), "x");
-    WriteBytes(Path("box/readonly"), "x");
+    WriteFileBytes(Path("box/locked/inner/f"), "x");
+    WriteFileBytes(Path("box/readonly"), "x");
     chmod(Path("box/readonly").c_str(), 0444);
     chmod(Path("box/locked/inner").c_str(), 0500);
     chmod(Path("box/locked").c_str(), 0500);
@@ -356,15 +356,15 @@ TEST_F(Items, DeletingContentsTakesLockedItemsAndStopsAtLinks)
     FSRef box = Ref("box");
     EXPECT_EQ(FSDeleteContainerContents(&box), noErr);
     EXPECT_EQ(RawNames(Path("box")), std::vector<std::string>{});
-    EXPECT_EQ(ReadBytes(Path("outside/keep")), "keep");
+    EXPECT_EQ(ReadFileBytes(Path("outside/keep")), "keep");
 }
 
 TEST_F(Items, AnOpenFileStaysAndEverythingElseGoes)
 {
     MakeFolders(Path("box/sub"));
-    WriteBytes(Path("box/a"), "a");
-    WriteBytes(Path("box/sub/busy"), "b");
-    WriteBytes(Path("box/z"), "z");
+    WriteFileBytes(Path("box/a"), "a");
+    WriteFileBytes(Path("box/sub/busy"), "b");
+    WriteFileBytes(Path("box/z"), "z");
     FSRef busy = Ref("box/sub/busy");
     FSIORefNum fork;
     ASSERT_EQ(FSOpenFork(&busy, 0, nullptr, fsRdPerm, &fork), noErr);
@@ -379,7 +379,7 @@ TEST_F(Items, AnOpenFileStaysAndEverythingElseGoes)
 
 TEST_F(Items, BumpDateSetsNowOrOneSecondLater)
 {
-    WriteBytes(Path("old"), "");
+    WriteFileBytes(Path("old"), "");
     struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
     utimensat(AT_FDCWD, Path("old").c_str(), past, 0);
     FSRef ref = Ref("old");

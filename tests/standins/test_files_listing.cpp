@@ -5,9 +5,9 @@
 namespace {
 
 using files_test::FilesTest;
-using files_test::MakeFolders;
+using qm_test::MakeFolders;
 using files_test::Pascal;
-using files_test::WriteBytes;
+using qm_test::WriteFileBytes;
 
 class Listing : public FilesTest {
 protected:
@@ -63,7 +63,7 @@ TEST_F(Listing, EntriesComeBytewiseWithSideFilesHiddenInAnyBatchSize)
 {
     MakeFolders(Path("f/Sub"));
     for (const char* name : {"b", "B", "a", "a.tif", "Z", "._a", "\xC3\xA9t\xC3\xA9"})
-        WriteBytes(Path(std::string("f/") + name), "x");
+        WriteFileBytes(Path(std::string("f/") + name), "x");
     const std::vector<std::string> want = {"B file", "Sub dir", "Z file", "a file", "a.tif file", "b file",
                                            "\xE9t\xE9 file"};
     for (ItemCount batch : {1UL, 2UL, 3UL, 400UL}) {
@@ -83,9 +83,9 @@ TEST_F(Listing, LinksAreEntriesOfTheirOwnAndNeverFolders)
 TEST_F(Listing, NodeFlagsTellLockedOpenAndHardLinkedFiles)
 {
     MakeFolders(Path("f"));
-    WriteBytes(Path("f/locked"), "x");
-    WriteBytes(Path("f/open"), "x");
-    WriteBytes(Path("f/twice"), "x");
+    WriteFileBytes(Path("f/locked"), "x");
+    WriteFileBytes(Path("f/open"), "x");
+    WriteFileBytes(Path("f/twice"), "x");
     ASSERT_EQ(link(Path("f/twice").c_str(), Path("f/twice2").c_str()), 0);
     chmod(Path("f/locked").c_str(), 0444);
     FSRef open = Ref("f/open");
@@ -120,7 +120,7 @@ TEST_F(Listing, NodeFlagsTellLockedOpenAndHardLinkedFiles)
 
 TEST_F(Listing, IteratorsRefuseWhatTheyCannotList)
 {
-    WriteBytes(Path("file"), "x");
+    WriteFileBytes(Path("file"), "x");
     FSRef file = Ref("file");
     FSIterator it = reinterpret_cast<FSIterator>(1);
     EXPECT_EQ(FSOpenIterator(&file, kFSIterateFlat, &it), errFSNotAFolder);
@@ -140,7 +140,7 @@ TEST_F(Listing, AnEntryGoneAfterOpeningIsLeftOut)
 {
     MakeFolders(Path("f"));
     for (const char* name : {"a", "b", "c"})
-        WriteBytes(Path(std::string("f/") + name), "x");
+        WriteFileBytes(Path(std::string("f/") + name), "x");
     FSRef container = Ref("f");
     FSIterator it;
     ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &it), noErr);
@@ -153,11 +153,195 @@ TEST_F(Listing, AnEntryGoneAfterOpeningIsLeftOut)
     FSCloseIterator(it);
 }
 
+// Every entry through the lighter bulk read in batches of `batch`, as "name dir|file".
+std::vector<std::string> ListKinds(FSIterator it, ItemCount batch)
+{
+    std::vector<std::string> seen;
+    std::vector<QMCatalogEntry> entries(batch);
+    for (int guard = 0; guard < 10000; ++guard) {
+        ItemCount count = 99;
+        OSErr err = QMGetCatalogEntriesBulk(it, batch, &count, entries.data());
+        EXPECT_TRUE(err == noErr || err == errFSNoMoreItems) << err;
+        EXPECT_LE(count, batch);
+        for (ItemCount i = 0; i < count; ++i)
+            seen.push_back(std::string(entries[i].name) + (entries[i].isFolder ? " dir" : " file"));
+        if (err != noErr)
+            break;
+    }
+    return seen;
+}
+
+TEST_F(Listing, TheLighterBulkReadGivesNamesAndKindsWhetherOrNotTheListingTellsThem)
+{
+    MakeFolders(Path("f/Sub"));
+    for (const char* name : {"b", "B", "a", "._a", ".hidden"})
+        WriteFileBytes(Path(std::string("f/") + name), "x");
+    ASSERT_EQ(symlink(Path("f").c_str(), Path("f/loop").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", Path("f/dangling").c_str()), 0);
+    const std::vector<std::string> want = {".hidden file", "B file", "Sub dir", "a file",
+                                           "b file",       "dangling file", "loop file"};
+    for (bool hidden : {false, true}) {
+        qm_testing::HideListingKinds(hidden);
+        for (ItemCount batch : {1UL, 3UL, 400UL}) {
+            FSRef container = Ref("f");
+            FSIterator it = nullptr;
+            ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &it), noErr);
+            EXPECT_EQ(ListKinds(it, batch), want) << "batch " << batch << (hidden ? ", kinds looked up" : "");
+            // The names stay readable until the iterator closes; used up, it gives nothing.
+            QMCatalogEntry entry;
+            ItemCount count = 5;
+            EXPECT_EQ(QMGetCatalogEntriesBulk(it, 1, &count, &entry), errFSNoMoreItems);
+            EXPECT_EQ(count, 0u);
+            EXPECT_EQ(FSCloseIterator(it), noErr);
+        }
+    }
+}
+
+TEST_F(Listing, TheLighterBulkReadLooksAtEntriesOnlyWhereTheListingSaysNothing)
+{
+    MakeFolders(Path("f/d"));
+    for (const char* name : {"a", "b"})
+        WriteFileBytes(Path(std::string("f/") + name), "x");
+    for (bool hidden : {false, true}) {
+        qm_testing::HideListingKinds(hidden);
+        FSRef container = Ref("f");
+        FSIterator it = nullptr;
+        ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &it), noErr);
+        // Replaced after the listing was read: a folder where a file was, and the other way.
+        ASSERT_EQ(unlink(Path("f/a").c_str()), 0);
+        MakeFolders(Path("f/a"));
+        ASSERT_EQ(rmdir(Path("f/d").c_str()), 0);
+        WriteFileBytes(Path("f/d"), "x");
+        std::vector<std::string> seen = ListKinds(it, 10);
+        EXPECT_EQ(FSCloseIterator(it), noErr);
+        if (hidden)
+            EXPECT_EQ(seen, (std::vector<std::string>{"a dir", "b file", "d file"})) << "looked at when read";
+        else
+            EXPECT_EQ(seen, (std::vector<std::string>{"a file", "b file", "d dir"})) << "as the listing told";
+        ASSERT_EQ(rmdir(Path("f/a").c_str()), 0);
+        WriteFileBytes(Path("f/a"), "x");
+        ASSERT_EQ(unlink(Path("f/d").c_str()), 0);
+        MakeFolders(Path("f/d"));
+    }
+    // Looked at, an entry gone since the listing was read is left out.
+    qm_testing::HideListingKinds(true);
+    FSRef container = Ref("f");
+    FSIterator it = nullptr;
+    ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &it), noErr);
+    ASSERT_EQ(unlink(Path("f/b").c_str()), 0);
+    EXPECT_EQ(ListKinds(it, 10), (std::vector<std::string>{"a file", "d dir"}));
+    EXPECT_EQ(FSCloseIterator(it), noErr);
+}
+
+TEST_F(Listing, TheLighterBulkReadRefusesWhatBulkReadsRefuse)
+{
+    FSRef root = Ref(".");
+    FSIterator it = nullptr;
+    ASSERT_EQ(FSOpenIterator(&root, kFSIterateFlat, &it), noErr);
+    QMCatalogEntry entry;
+    ItemCount count = 5;
+    EXPECT_EQ(QMGetCatalogEntriesBulk(it, 0, &count, &entry), errFSBadItemCount);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(QMGetCatalogEntriesBulk(it, 1, nullptr, &entry), paramErr);
+    EXPECT_EQ(QMGetCatalogEntriesBulk(it, 1, &count, nullptr), paramErr);
+    EXPECT_EQ(FSCloseIterator(it), noErr);
+    EXPECT_EQ(QMGetCatalogEntriesBulk(it, 1, &count, &entry), errFSIteratorNotFound);
+}
+
+TEST_F(Listing, TheLighterBulkReadGivesTheNodeFlagsOfTheEntriesThemselves)
+{
+    MakeFolders(Path("f/Sub"));
+    for (const char* name : {"plain", "locked", "linked", "open", "replaced", "gone"})
+        WriteFileBytes(Path(std::string("f/") + name), "x");
+    ASSERT_EQ(chmod(Path("f/locked").c_str(), 0444), 0);
+    ASSERT_EQ(link(Path("f/linked").c_str(), Path("f/Sub/linked2").c_str()), 0);
+    ASSERT_EQ(symlink(Path("f/Sub").c_str(), Path("f/toSub").c_str()), 0);
+    FSRef openRef = Ref("f/open");
+    FSIORefNum fork = 0;
+    ASSERT_EQ(FSOpenFork(&openRef, 0, nullptr, fsRdPerm, &fork), noErr);
+    for (bool hidden : {false, true}) {
+        qm_testing::HideListingKinds(hidden);
+        FSRef container = Ref("f");
+        FSIterator it = nullptr;
+        ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &it), noErr);
+        QMCatalogEntry entries[3];
+        ItemCount count = 9;
+        EXPECT_EQ(QMGetCatalogEntriesBulk(it, 3, &count, entries, kFSCatInfoNodeFlags | kFSCatInfoDataSizes),
+                  paramErr)
+            << "only node flags can be asked for";
+        EXPECT_EQ(count, 0u);
+        // After the listing was read: one entry goes, one becomes a folder.
+        ASSERT_EQ(unlink(Path("f/gone").c_str()), 0);
+        ASSERT_EQ(unlink(Path("f/replaced").c_str()), 0);
+        MakeFolders(Path("f/replaced"));
+        std::vector<std::string> seen;
+        for (int guard = 0; guard < 100; ++guard) {
+            OSErr err = QMGetCatalogEntriesBulk(it, 3, &count, entries, kFSCatInfoNodeFlags);
+            ASSERT_TRUE(err == noErr || err == errFSNoMoreItems) << err;
+            for (ItemCount i = 0; i < count; ++i) {
+                const std::string name = entries[i].name;
+                seen.push_back(name);
+                EXPECT_EQ(entries[i].isFolder, (entries[i].nodeFlags & kFSNodeIsDirectoryMask) != 0) << name;
+                if (name == "toSub") {
+                    EXPECT_EQ(entries[i].nodeFlags, 0) << "the link itself, not the folder it leads to";
+                    continue;
+                }
+                FSCatalogInfo info;
+                FSRef ref = Ref("f/" + name);
+                ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr), noErr);
+                EXPECT_EQ(entries[i].nodeFlags, info.nodeFlags) << name << ": as FSGetCatalogInfo gives them";
+            }
+            if (err != noErr)
+                break;
+        }
+        EXPECT_EQ(seen, (std::vector<std::string>{"Sub", "linked", "locked", "open", "plain", "replaced", "toSub"}))
+            << "an entry gone since the listing was read is left out" << (hidden ? " (kinds looked up)" : "");
+        EXPECT_EQ(FSCloseIterator(it), noErr);
+        // The flags themselves, so that a fault shared with FSGetCatalogInfo shows too.
+        ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &it), noErr);
+        QMCatalogEntry all[8];
+        ASSERT_EQ(QMGetCatalogEntriesBulk(it, 8, &count, all, kFSCatInfoNodeFlags), errFSNoMoreItems);
+        ASSERT_EQ(count, 7u);
+        const UInt16 open = kFSNodeDataOpenMask | kFSNodeForkOpenMask;
+        const UInt16 want[] = {kFSNodeIsDirectoryMask, kFSNodeHardLinkMask, kFSNodeLockedMask, open, 0,
+                               kFSNodeIsDirectoryMask, 0};
+        for (ItemCount i = 0; i < count; ++i)
+            EXPECT_EQ(all[i].nodeFlags, want[i]) << all[i].name;
+        EXPECT_EQ(FSCloseIterator(it), noErr);
+        ASSERT_EQ(rmdir(Path("f/replaced").c_str()), 0);
+        WriteFileBytes(Path("f/replaced"), "x");
+        WriteFileBytes(Path("f/gone"), "x");
+    }
+    EXPECT_EQ(FSCloseFork(fork), noErr);
+}
+
+TEST_F(Listing, ReferencesOfResolvedPathsAreMadeWithoutLookingAtDisk)
+{
+    WriteFileBytes(Path("there"), "x");
+    FSRef made;
+    ASSERT_EQ(QMFSRefFromResolvedPath(Path("there").c_str(), &made), noErr);
+    FSRef looked = Ref("there");
+    EXPECT_EQ(memcmp(&made, &looked, sizeof made), 0) << "the same reference as FSPathMakeRef gives";
+    FSCatalogInfo info;
+    EXPECT_EQ(FSGetCatalogInfo(&made, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr), noErr);
+
+    ASSERT_EQ(QMFSRefFromResolvedPath(Path("missing/x").c_str(), &made), noErr);
+    EXPECT_EQ(PathOf(made), Path("missing/x"));
+    EXPECT_EQ(FSGetCatalogInfo(&made, kFSCatInfoNone, &info, nullptr, nullptr, nullptr), fnfErr)
+        << "whether it is there is asked afterwards";
+
+    EXPECT_EQ(QMFSRefFromResolvedPath("relative/x", &made), paramErr);
+    EXPECT_EQ(QMFSRefFromResolvedPath(nullptr, &made), paramErr);
+    EXPECT_EQ(QMFSRefFromResolvedPath("/x", nullptr), paramErr);
+    std::string longPath = "/" + std::string(kQMFSRefPathCapacity, 'a');
+    EXPECT_EQ(QMFSRefFromResolvedPath(longPath.c_str(), &made), bdNamErr);
+}
+
 TEST_F(Listing, CatalogByIndexWalksTheSameOrderAndEndsWithFileNotFound)
 {
     MakeFolders(Path("f/sub"));
-    WriteBytes(Path("f/b"), "12");
-    WriteBytes(Path("f/a"), "1");
+    WriteFileBytes(Path("f/b"), "12");
+    WriteFileBytes(Path("f/a"), "1");
     ASSERT_EQ(symlink(Path("f/sub").c_str(), Path("f/link").c_str()), 0);
     long folder = DirIdOf(Path("f"));
     struct Want {
@@ -182,7 +366,7 @@ TEST_F(Listing, CatalogByIndexWalksTheSameOrderAndEndsWithFileNotFound)
     EXPECT_EQ(PBGetCatInfoSync(&past), fnfErr);
 
     // A change to the folder is seen by the next call.
-    WriteBytes(Path("f/0first"), "");
+    WriteFileBytes(Path("f/0first"), "");
     unsigned char name[64] = {};
     CInfoPBRec first = {};
     first.hFileInfo.ioNamePtr = name;

@@ -11,8 +11,8 @@ using files_test::Attribute;
 using files_test::FilesTest;
 using files_test::kXRES;
 using files_test::kZIM2;
-using files_test::ReadBytes;
-using files_test::WriteBytes;
+using qm_test::ReadFileBytes;
+using qm_test::WriteFileBytes;
 
 const char kFinderInfoAttr[] = "user.com.apple.FinderInfo";
 const char kResourceForkAttr[] = "user.com.apple.ResourceFork";
@@ -80,10 +80,10 @@ TEST_P(Storage, TypeAndCreatorAreStoredFirstCharacterMostSignificant)
     EXPECT_EQ(info.fdCreator, kZIM2);
     if (SideFiles()) {
         EXPECT_EQ(Attribute(Path("doc"), kFinderInfoAttr), "<none>");
-        EXPECT_EQ(ReadBytes(SideFileOf("doc")), GoldenSideFile(kXresZim2, ""));
+        EXPECT_EQ(ReadFileBytes(SideFileOf("doc")), GoldenSideFile(kXresZim2, ""));
     } else {
         EXPECT_EQ(Attribute(Path("doc"), kFinderInfoAttr), kXresZim2);
-        EXPECT_FALSE(files_test::Exists(SideFileOf("doc")));
+        EXPECT_FALSE(qm_test::Exists(SideFileOf("doc")));
     }
     info.fdFlags = 0x0100;
     info.fdType = 0x54455854;   // TEXT
@@ -103,7 +103,7 @@ TEST_P(Storage, ResourceForkAndFinderInformationLiveTogether)
     WriteFork(spec, fork);
     EXPECT_EQ(ReadFork(spec), fork);
     if (SideFiles()) {
-        EXPECT_EQ(ReadBytes(SideFileOf("both")), GoldenSideFile(kXresZim2, fork));
+        EXPECT_EQ(ReadFileBytes(SideFileOf("both")), GoldenSideFile(kXresZim2, fork));
         EXPECT_EQ(Attribute(Path("both"), kResourceForkAttr), "<none>");
     } else {
         EXPECT_EQ(Attribute(Path("both"), kResourceForkAttr), fork);
@@ -133,12 +133,12 @@ TEST_P(Storage, ResourceForkAndFinderInformationLiveTogether)
     EXPECT_EQ(folder.dirInfo.ioDrNmFls, 1) << "side files are not entries";
     // Deleting the file takes its side file along.
     ASSERT_EQ(FSpDelete(&spec), noErr);
-    EXPECT_FALSE(files_test::Exists(SideFileOf("both")));
+    EXPECT_FALSE(qm_test::Exists(SideFileOf("both")));
 }
 
 TEST_P(Storage, AFileWithoutAnythingStoredHasEmptyInformation)
 {
-    WriteBytes(Path("plain"), "x");
+    WriteFileBytes(Path("plain"), "x");
     FSSpec spec = Spec(Path("plain"));
     FInfo info;
     memset(&info, 0xAB, sizeof info);
@@ -149,7 +149,7 @@ TEST_P(Storage, AFileWithoutAnythingStoredHasEmptyInformation)
     FInfo zero = {};
     ASSERT_EQ(FSpSetFInfo(&spec, &zero), noErr);
     EXPECT_EQ(Attribute(Path("plain"), kFinderInfoAttr), "<none>") << "nothing to keep, nothing written";
-    EXPECT_FALSE(files_test::Exists(SideFileOf("plain")));
+    EXPECT_FALSE(qm_test::Exists(SideFileOf("plain")));
     mkdir(Path("dir").c_str(), 0755);
     FSSpec folder = Spec(Path("dir"));
     EXPECT_EQ(FSpGetFInfo(&folder, &info), fnfErr) << "Finder information of files only";
@@ -176,7 +176,7 @@ TEST_F(SideFiles, AForkTooLargeForAnAttributeMovesEverythingBeside)
     long count = long(fork.size());
     ASSERT_EQ(FSWrite(ref, &count, fork.data()), noErr);
     ASSERT_EQ(FSClose(ref), noErr);
-    EXPECT_EQ(ReadBytes(Path("._big")), GoldenSideFile(kXresZim2, fork));
+    EXPECT_EQ(ReadFileBytes(Path("._big")), GoldenSideFile(kXresZim2, fork));
     EXPECT_EQ(Attribute(Path("big"), kFinderInfoAttr), "<none>");
     EXPECT_EQ(Attribute(Path("big"), kResourceForkAttr), "<none>");
     FInfo info = {};
@@ -186,22 +186,22 @@ TEST_F(SideFiles, AForkTooLargeForAnAttributeMovesEverythingBeside)
     info.fdType = 0x50494354;   // PICT
     ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr);
     EXPECT_EQ(Attribute(Path("big"), kFinderInfoAttr), "<none>");
-    EXPECT_EQ(ReadBytes(Path("._big")).substr(50, 4), "PICT");
+    EXPECT_EQ(ReadFileBytes(Path("._big")).substr(50, 4), "PICT");
 }
 
 TEST_F(SideFiles, ADamagedSideFileIsReportedAndLeftAlone)
 {
     qm_testing::ForceAppleDouble(true);
-    WriteBytes(Path("f"), "x");
+    WriteFileBytes(Path("f"), "x");
     std::string damaged = GoldenSideFile(kXresZim2, "fork").substr(0, 60);
-    WriteBytes(Path("._f"), damaged);
+    WriteFileBytes(Path("._f"), damaged);
     FSSpec spec = Spec(Path("f"));
     FInfo info = {};
     EXPECT_EQ(FSpGetFInfo(&spec, &info), ioErr);
     EXPECT_EQ(FSpSetFInfo(&spec, &info), ioErr);
     short ref;
     EXPECT_EQ(FSpOpenRF(&spec, fsRdPerm, &ref), ioErr);
-    EXPECT_EQ(ReadBytes(Path("._f")), damaged);
+    EXPECT_EQ(ReadFileBytes(Path("._f")), damaged);
     short data;
     ASSERT_EQ(FSpOpenDF(&spec, fsRdPerm, &data), noErr) << "the data fork does not depend on it";
     FSClose(data);
@@ -210,14 +210,14 @@ TEST_F(SideFiles, ADamagedSideFileIsReportedAndLeftAlone)
 TEST_F(SideFiles, ALinkInPlaceOfASideFileIsNotFollowed)
 {
     qm_testing::ForceAppleDouble(true);
-    WriteBytes(Path("target"), "must stay");
-    WriteBytes(Path("f"), "x");
+    WriteFileBytes(Path("target"), "must stay");
+    WriteFileBytes(Path("f"), "x");
     ASSERT_EQ(symlink(Path("target").c_str(), Path("._f").c_str()), 0);
     FSSpec spec = Spec(Path("f"));
     FInfo info = {};
     info.fdType = kXRES;
     EXPECT_NE(FSpSetFInfo(&spec, &info), noErr);
-    EXPECT_EQ(ReadBytes(Path("target")), "must stay");
+    EXPECT_EQ(ReadFileBytes(Path("target")), "must stay");
 }
 
 struct ParseCase {

@@ -7,9 +7,9 @@ namespace {
 
 using files_test::FilesTest;
 using files_test::Pascal;
-using files_test::ScopedSetting;
+using qm_test::ScopedEnv;
 using files_test::Str255;
-using files_test::WriteBytes;
+using qm_test::WriteFileBytes;
 
 struct PathPair {
     const char* colon;
@@ -26,7 +26,7 @@ const PathPair kBothWays[] = {
 
 TEST(ColonPaths, MapBothWaysWithSeparatorsInNames)
 {
-    ScopedSetting volume("QM_ROOT_VOLUME", nullptr);
+    ScopedEnv volume("QM_ROOT_VOLUME", nullptr);
     char out[256];
     for (const auto& c : kBothWays) {
         EXPECT_EQ(QMColonPathToPosix(c.colon, out, sizeof out), noErr) << c.colon;
@@ -59,7 +59,7 @@ const OneWay kPosixToColon[] = {
 
 TEST(ColonPaths, RefuseWhatTextAloneCannotMap)
 {
-    ScopedSetting volume("QM_ROOT_VOLUME", nullptr);
+    ScopedEnv volume("QM_ROOT_VOLUME", nullptr);
     char out[256];
     for (const auto& c : kColonToPosix) {
         EXPECT_EQ(QMColonPathToPosix(c.in, out, sizeof out), c.want) << c.in;
@@ -78,13 +78,13 @@ TEST(ColonPaths, TheRootVolumeIsNamedBySetting)
 {
     char out[256];
     {
-        ScopedSetting volume("QM_ROOT_VOLUME", "Macintosh HD");
+        ScopedEnv volume("QM_ROOT_VOLUME", "Macintosh HD");
         EXPECT_EQ(QMPosixToColonPath("/a", out, sizeof out), noErr);
         EXPECT_STREQ(out, "Macintosh HD:a");
         EXPECT_EQ(QMColonPathToPosix("Root:a", out, sizeof out), nsvErr);
     }
     {
-        ScopedSetting volume("QM_ROOT_VOLUME", "Bad:Name");   // unusable: the default stands
+        ScopedEnv volume("QM_ROOT_VOLUME", "Bad:Name");   // unusable: the default stands
         EXPECT_EQ(QMPosixToColonPath("/a", out, sizeof out), noErr);
         EXPECT_STREQ(out, "Root:a");
     }
@@ -96,7 +96,7 @@ protected:
     {
         FilesTest::SetUp();
         mkdir(Path("d").c_str(), 0755);
-        WriteBytes(Path("f"), "data");
+        WriteFileBytes(Path("f"), "data");
     }
 };
 
@@ -114,7 +114,7 @@ TEST_F(FileSpecs, FullPathsGiveTheDocumentedResults)
     EXPECT_EQ(spec.parID, DirIdOf(Path("d")));
     EXPECT_EQ(Pascal(spec.name), "new.txt");
     EXPECT_EQ(FSpCreate(&spec, files_test::kZIM2, files_test::kTEXT, smSystemScript), noErr);
-    EXPECT_TRUE(files_test::Exists(Path("d/new.txt")));
+    EXPECT_TRUE(qm_test::Exists(Path("d/new.txt")));
 
     EXPECT_EQ(SpecOf(Path("missing/x"), &spec), dirNFErr);
     EXPECT_EQ(SpecOf(Path("f/x"), &spec), dirNFErr) << "a file is no folder";
@@ -126,7 +126,7 @@ TEST_F(FileSpecs, FullPathsGiveTheDocumentedResults)
 
 TEST_F(FileSpecs, TheVolumeItselfLiesInTheFolderAboveTheRoot)
 {
-    ScopedSetting volume("QM_ROOT_VOLUME", nullptr);
+    ScopedEnv volume("QM_ROOT_VOLUME", nullptr);
     FSSpec spec = {};
     for (const char* text : {"Root:", "Root"}) {
         EXPECT_EQ(FSpLocationFromFullPath(short(strlen(text)), text, &spec), noErr) << text;
@@ -181,12 +181,12 @@ TEST_F(FileSpecs, DirectoryIdsStandForOneFolderAndGoStale)
 
 TEST_F(FileSpecs, UnusualPosixNamesGetPlatformNamesThatLeadBack)
 {
-    WriteBytes(Path("a:b"), "colon");
-    WriteBytes(Path("Bild f\xC3\xBCr Seite.tif"), "composed");
-    WriteBytes(Path("Zu\xCC\x88rich.txt"), "decomposed");   // u + combining diaeresis
+    WriteFileBytes(Path("a:b"), "colon");
+    WriteFileBytes(Path("Bild f\xC3\xBCr Seite.tif"), "composed");
+    WriteFileBytes(Path("Zu\xCC\x88rich.txt"), "decomposed");   // u + combining diaeresis
     std::string longName = std::string(70, 'L') + ".tif";
-    WriteBytes(Path(longName), "long");
-    WriteBytes(Path("\xE6\x97\xA5\xE6\x9C\xAC.txt"), "not in Mac Roman");
+    WriteFileBytes(Path(longName), "long");
+    WriteFileBytes(Path("\xE6\x97\xA5\xE6\x9C\xAC.txt"), "not in Mac Roman");
 
     struct Case {
         std::string posixName;
@@ -232,13 +232,13 @@ TEST_F(FileSpecs, UnusualPosixNamesGetPlatformNamesThatLeadBack)
     FSSpec fresh = {};
     ASSERT_EQ(FSMakeFSSpec(0, rootId, Str255("M\x8Arz.txt").data(), &fresh), fnfErr);
     ASSERT_EQ(FSpCreate(&fresh, 0, 0, smSystemScript), noErr);
-    EXPECT_TRUE(files_test::Exists(Path("M\xC3\xA4rz.txt")));
+    EXPECT_TRUE(qm_test::Exists(Path("M\xC3\xA4rz.txt")));
 }
 
 TEST_F(FileSpecs, DefaultFolderAndApplicationFolderFollowTheProgram)
 {
     std::string macos = Path("App.app/Contents/MacOS");
-    files_test::MakeFolders(macos);
+    qm_test::MakeFolders(macos);
     qm_testing::SetProgramFolder(macos.c_str());
     short vRefNum = 0;
     long dirID = 0;

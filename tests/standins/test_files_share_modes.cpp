@@ -8,7 +8,7 @@
 namespace {
 
 using files_test::FilesTest;
-using files_test::WriteBytes;
+using qm_test::WriteFileBytes;
 
 class ShareModes : public FilesTest {
 protected:
@@ -82,7 +82,7 @@ protected:
 
 TEST_F(ShareModes, AReaderElsewhereThatKeepsWritersOutStopsWritersHere)
 {
-    WriteBytes(Path("f"), "data");
+    WriteFileBytes(Path("f"), "data");
     ASSERT_TRUE(HoldInChild("f", fsRdPerm | fsWrDenyPerm));
     EXPECT_EQ(OpenHere("f", fsWrPerm), permErr);
     EXPECT_EQ(OpenHere("f", fsRdWrPerm), permErr);
@@ -96,7 +96,7 @@ TEST_F(ShareModes, AReaderElsewhereThatKeepsWritersOutStopsWritersHere)
 
 TEST_F(ShareModes, AWriterElsewhereStopsKeepingWritersOutHere)
 {
-    WriteBytes(Path("f"), "data");
+    WriteFileBytes(Path("f"), "data");
     ASSERT_TRUE(HoldInChild("f", fsRdWrPerm));
     EXPECT_EQ(OpenHere("f", fsRdPerm | fsWrDenyPerm), permErr);
     EXPECT_EQ(OpenHere("f", fsRdPerm), noErr);

@@ -5,7 +5,7 @@
 namespace {
 
 using files_test::FilesTest;
-using files_test::ScopedSetting;
+using qm_test::ScopedEnv;
 
 class Folders : public FilesTest {
 protected:
@@ -45,9 +45,9 @@ protected:
 
 TEST_F(Folders, SettingsPlaceTheFoldersAndMissingOnesAreMade)
 {
-    ScopedSetting prefs("QM_PREFS_DIR", Path("p/prefs").c_str());
-    ScopedSetting temp("QM_TEMP_DIR", Path("t").c_str());
-    ScopedSetting apps("QM_APPS_DIR", Path("apps/").c_str());
+    ScopedEnv prefs("QM_PREFS_DIR", Path("p/prefs").c_str());
+    ScopedEnv temp("QM_TEMP_DIR", Path("t").c_str());
+    ScopedEnv apps("QM_APPS_DIR", Path("apps/").c_str());
     struct Case {
         OSType type;
         std::string where;
@@ -61,7 +61,7 @@ TEST_F(Folders, SettingsPlaceTheFoldersAndMissingOnesAreMade)
         OSErr err;
         EXPECT_EQ(Found(c.type, kDontCreateFolder, &err), "");
         EXPECT_EQ(err, fnfErr) << c.where;
-        EXPECT_FALSE(files_test::Exists(c.where)) << "not made unless asked";
+        EXPECT_FALSE(qm_test::Exists(c.where)) << "not made unless asked";
         EXPECT_EQ(Found(c.type, kCreateFolder, &err), c.where);
         EXPECT_EQ(err, noErr);
         EXPECT_EQ(ModeOf(c.where), 0755u) << c.where;
@@ -72,21 +72,21 @@ TEST_F(Folders, SettingsPlaceTheFoldersAndMissingOnesAreMade)
 
 TEST_F(Folders, WithoutSettingsTheXdgPlacesServe)
 {
-    ScopedSetting prefs("QM_PREFS_DIR", nullptr);
-    ScopedSetting apps("QM_APPS_DIR", nullptr);
+    ScopedEnv prefs("QM_PREFS_DIR", nullptr);
+    ScopedEnv apps("QM_APPS_DIR", nullptr);
     OSErr err;
     {
-        ScopedSetting config("XDG_CONFIG_HOME", Path("config").c_str());
+        ScopedEnv config("XDG_CONFIG_HOME", Path("config").c_str());
         EXPECT_EQ(Found(kPreferencesFolderType, kCreateFolder, &err), Path("config"));
     }
     {
-        ScopedSetting config("XDG_CONFIG_HOME", "relative/ignored");
-        ScopedSetting home("HOME", Path("home").c_str());
+        ScopedEnv config("XDG_CONFIG_HOME", "relative/ignored");
+        ScopedEnv home("HOME", Path("home").c_str());
         EXPECT_EQ(Found(kPreferencesFolderType, kCreateFolder, &err), Path("home/.config"));
     }
     {
-        files_test::MakeFolders(Path("sys"));
-        ScopedSetting dirs("XDG_CONFIG_DIRS", (Path("sys") + ":/etc/xdg").c_str());
+        qm_test::MakeFolders(Path("sys"));
+        ScopedEnv dirs("XDG_CONFIG_DIRS", (Path("sys") + ":/etc/xdg").c_str());
         EXPECT_EQ(Found(kSystemPreferencesFolderType, kDontCreateFolder, &err), Path("sys"));
     }
     EXPECT_EQ(Found(kApplicationsFolderType, kDontCreateFolder, &err), "/opt");
@@ -99,8 +99,8 @@ TEST_F(Folders, WithoutSettingsTheXdgPlacesServe)
 
 TEST_F(Folders, TheDefaultTemporaryFolderIsPrivateAndMustBeOurs)
 {
-    ScopedSetting temp("QM_TEMP_DIR", nullptr);
-    ScopedSetting shared("TMPDIR", mRoot.c_str());
+    ScopedEnv temp("QM_TEMP_DIR", nullptr);
+    ScopedEnv shared("TMPDIR", mRoot.c_str());
     std::string own = Path("Quillmoor-" + std::to_string(getuid()));
     OSErr err;
     EXPECT_EQ(Found(kTemporaryFolderType, kCreateFolder, &err), own);
@@ -110,7 +110,7 @@ TEST_F(Folders, TheDefaultTemporaryFolderIsPrivateAndMustBeOurs)
     EXPECT_EQ(ModeOf(own), 0700u) << "opened up by someone: closed again";
     rmdir(own.c_str());
     // Someone else put a link there first: refused, and the link's target untouched.
-    files_test::MakeFolders(Path("elsewhere"));
+    qm_test::MakeFolders(Path("elsewhere"));
     ASSERT_EQ(symlink(Path("elsewhere").c_str(), own.c_str()), 0);
     EXPECT_EQ(Found(kTemporaryFolderType, kCreateFolder, &err), "");
     EXPECT_EQ(err, permErr);
@@ -123,20 +123,20 @@ TEST_F(Folders, UnknownTypesDisksAndNonFoldersAreRefused)
     long dirID;
     EXPECT_EQ(FindFolder(kOnSystemDisk, 0x78787878, kCreateFolder, &vRefNum, &dirID), fnfErr);
     EXPECT_EQ(FindFolder(7, kRootFolderType, kDontCreateFolder, &vRefNum, &dirID), nsvErr);
-    files_test::WriteBytes(Path("file"), "x");
-    ScopedSetting apps("QM_APPS_DIR", Path("file").c_str());
+    qm_test::WriteFileBytes(Path("file"), "x");
+    ScopedEnv apps("QM_APPS_DIR", Path("file").c_str());
     EXPECT_EQ(FindFolder(kOnSystemDisk, kApplicationsFolderType, kCreateFolder, &vRefNum, &dirID), dirNFErr);
 }
 
 TEST_F(Folders, TheReferenceVariantNamesTheSameFolder)
 {
-    ScopedSetting prefs("QM_PREFS_DIR", Path("prefs").c_str());
+    ScopedEnv prefs("QM_PREFS_DIR", Path("prefs").c_str());
     FSRef ref;
     ASSERT_EQ(FSFindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &ref), noErr);
     UInt8 path[4096];
     ASSERT_EQ(FSRefMakePath(&ref, path, sizeof path), noErr);
     EXPECT_STREQ(reinterpret_cast<char*>(path), Path("prefs").c_str());
-    ScopedSetting missing("QM_TEMP_DIR", Path("not/there").c_str());
+    ScopedEnv missing("QM_TEMP_DIR", Path("not/there").c_str());
     EXPECT_EQ(FSFindFolder(kOnSystemDisk, kTemporaryFolderType, kDontCreateFolder, &ref), fnfErr);
 }
 

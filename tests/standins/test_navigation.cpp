@@ -9,8 +9,8 @@
 namespace {
 
 using files_test::FilesTest;
-using files_test::MakeFolders;
-using files_test::WriteBytes;
+using qm_test::MakeFolders;
+using qm_test::WriteFileBytes;
 
 class Choosers : public FilesTest {
 protected:
@@ -19,8 +19,8 @@ protected:
         FilesTest::SetUp();
         qm_testing::ResetChoosers();
         MakeFolders(Path("dir"));
-        WriteBytes(Path("a.tif"), "a");
-        WriteBytes(Path("b.tif"), "b");
+        WriteFileBytes(Path("a.tif"), "a");
+        WriteFileBytes(Path("b.tif"), "b");
     }
     void TearDown() override
     {

@@ -5,28 +5,15 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "cf_test_support.h"
+#include "qm_test_support.h"
 
 namespace {
 
-std::string Text(CFStringRef s)
-{
-    if (s == nullptr)
-        return "<null>";
-    CFIndex bytes = 0;
-    CFIndex n = CFStringGetLength(s);
-    CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingUTF8, '?', false, nullptr, 0, &bytes);
-    std::string out(static_cast<size_t>(bytes), '\0');
-    CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingUTF8, '?', false, reinterpret_cast<UInt8*>(out.data()),
-                     bytes, &bytes);
-    return out;
-}
+using qm_test::Text;
 
 CFStringRef Str(const char* utf8)
 {
@@ -90,19 +77,6 @@ double RealOf(const void* n)
 const char kHeader[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
-
-std::string TempFolder()
-{
-    const char* base = getenv("QM_TEMP_DIR");
-    std::string root = base != nullptr && base[0] != 0 ? base : "/tmp";
-    // The test root may not exist yet; make each level.
-    for (size_t i = 1; i <= root.size(); ++i)
-        if (i == root.size() || root[i] == '/')
-            mkdir(root.substr(0, i).c_str(), 0755);
-    std::string pattern = root + "/plistXXXXXX";
-    char* made = mkdtemp(pattern.data());
-    return made != nullptr ? std::string(made) : root;
-}
 
 }  // namespace
 
@@ -232,12 +206,10 @@ TEST(PropertyListRead, NullDataGivesAnErrorNotACrash)
 
 TEST(PropertyListRead, NeverLoadsExternalEntitiesOrExpandsDeclaredOnes)
 {
-    std::string folder = TempFolder();
-    std::string secret = folder + "/secret.txt";
-    FILE* f = fopen(secret.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fputs("TOP-SECRET", f);
-    fclose(f);
+    qm_test::TempFolder temp("plist", qm_test::TestTempBase());
+    ASSERT_FALSE(temp.Path().empty());
+    std::string secret = temp.Path() + "/secret.txt";
+    ASSERT_NO_FATAL_FAILURE(qm_test::WriteFileBytes(secret, "TOP-SECRET"));
 
     // Entities declared in the document itself, and one in an external DTD that names the
     // secret file: none of them may put text into the result.
@@ -255,8 +227,6 @@ TEST(PropertyListRead, NeverLoadsExternalEntitiesOrExpandsDeclaredOnes)
         }
         EXPECT_EQ(message.find("TOP-SECRET"), std::string::npos);
     }
-    unlink(secret.c_str());
-    rmdir(folder.c_str());
 }
 
 TEST(PropertyListRead, EntityBombIsRefusedWithoutExpansion)

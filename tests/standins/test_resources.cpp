@@ -2,17 +2,12 @@
 // the chain of open files, changing and writing resources, and damaged files.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <Carbon/Carbon.h>
+#include "qm_test_support.h"
 #include "testing.h"
 
 namespace {
@@ -63,9 +58,8 @@ class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qm_resources_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mDir = pattern;
+        ASSERT_TRUE(mFolder.Make("qm_resources_", "/tmp"));
+        mDir = mFolder.Path();
         mLive = qm_testing::LiveHandleCount();
     }
     void TearDown() override
@@ -73,34 +67,17 @@ protected:
         qm_testing::CloseAllResFiles();
         qm_testing::FailNextAllocations(0);
         EXPECT_EQ(qm_testing::LiveHandleCount(), mLive);
-        for (const std::string& name : mCreated)
-            unlink((mDir + "/" + name).c_str());
-        rmdir(mDir.c_str());
+        mFolder.Remove();
     }
-    std::string PathOf(const char* name)
-    {
-        mCreated.push_back(name);
-        return mDir + "/" + name;
-    }
+    std::string PathOf(const char* name) { return mDir + "/" + name; }
     Bytes ReadFile(const std::string& path)
     {
-        Bytes out;
-        FILE* f = fopen(path.c_str(), "rb");
-        if (f == nullptr)
-            return out;
-        int c;
-        while ((c = fgetc(f)) != EOF)
-            out.push_back(static_cast<uint8_t>(c));
-        fclose(f);
-        return out;
+        std::string bytes = qm_test::ReadFileBytes(path);
+        return Bytes(bytes.begin(), bytes.end());
     }
     void WriteFile(const std::string& path, const Bytes& bytes)
     {
-        FILE* f = fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        if (!bytes.empty())
-            fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
+        qm_test::WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
     }
     // A new resource file holding the given (type, id, text) resources, closed again.
     std::string MakeFile(const char* name, std::vector<std::pair<ResType, std::pair<ResID, const char*>>> items)
@@ -116,8 +93,8 @@ protected:
         return path;
     }
 
-    std::string mDir;
-    std::vector<std::string> mCreated;
+    qm_test::TempFolder mFolder;
+    std::string mDir;  // mFolder's path
     long mLive = 0;
 };
 

@@ -10,63 +10,16 @@
 #include <ctime>
 #include <string>
 
+#include "qm_test_support.h"
 #include "testing.h"
 
 namespace {
 
-// Sets TZ for the life of the object.
-class Zone {
-public:
-    explicit Zone(const char* tz)
-    {
-        const char* old = getenv("TZ");
-        mHad = old != nullptr;
-        if (mHad)
-            mOld = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~Zone()
-    {
-        if (mHad)
-            setenv("TZ", mOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool mHad = false;
-    std::string mOld;
-};
+using qm_test::ScopedEnv;
+using qm_test::ScopedZone;
 
 // 2001-07-01 00:00:00 UTC: 181 days into the year.
 constexpr CFAbsoluteTime kJuly1 = 15638400.0;
-
-// Sets an environment setting for the life of the object.
-class Setting {
-public:
-    Setting(const char* name, const char* value) : mName(name)
-    {
-        const char* old = getenv(name);
-        mHad = old != nullptr;
-        if (mHad)
-            mOld = old;
-        setenv(name, value, 1);
-    }
-    ~Setting()
-    {
-        if (mHad)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName;
-    bool mHad = false;
-    std::string mOld;
-};
 
 std::string Text(CFStringRef s)
 {
@@ -97,7 +50,7 @@ TEST(TimeForms, UTCRecordsAndAbsoluteTimeMeetAt2001)
 
 TEST(TimeForms, LocalCountsUseTheZoneOfThatMoment)
 {
-    Zone zone("Europe/Berlin");
+    ScopedZone zone("Europe/Berlin");
     struct Case {
         CFAbsoluteTime at;
         UInt32 local;
@@ -130,8 +83,8 @@ TEST(TimeForms, LocalCountsUseTheZoneOfThatMoment)
 
 TEST(TimeForms, FormatterStylesInThePlainLocale)
 {
-    Zone zone("UTC");
-    Setting plain("LC_ALL", "C");
+    ScopedZone zone("UTC");
+    ScopedEnv plain("LC_ALL", "C");
     CFLocaleRef locale = CFLocaleCopyCurrent();
     ASSERT_NE(locale, nullptr);
     EXPECT_EQ(Text(CFLocaleGetIdentifier(locale)), "C");

@@ -1,9 +1,11 @@
 // bench_folder_walk.cpp — cost of the disk search's walk: a generated tree of 100,000 files
 // in 2,000 folders walked through the file-system service (SetupIterator mode 5,
 // NextIterator, then GetPath in colon style and GetFileName for every entry), beside
-// `find <tree> -printf '%h %f\n'` over the same tree. Prints both times and their ratio, and
-// the floor below them: listing every folder and asking the system for each entry's status
-// (mode and link count give the locked and hard-link bits), which find never does.
+// `find <tree> -printf '%h %f\n'` over the same tree, the two taking turns round after round
+// so that both see the same state of the machine. Prints the medians and their ratio, and the
+// floor under the walk: listing every folder and asking the system for each entry's status
+// once (mode and link count give the locked and hard-link bits the walk hands back for every
+// entry), which find never does.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -113,59 +115,47 @@ double Now()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-void BM_ServiceWalk(benchmark::State& state)
+// One walk through the service; the number of entries it saw.
+long ServiceWalk()
 {
     IUNI_WString root;
     root.SetUTF8(gTree.data());
+    IOS_FileSystem* prototype = ZIM_NewFileSystemObject();
+    prototype->Initialize(&root, nullptr, nullptr);
+    IOS_FileSystem* walker = prototype->Clone();
+    prototype->Release();
     long entries = 0;
-    for (auto _ : state) {
-        double start = Now();
-        IOS_FileSystem* prototype = ZIM_NewFileSystemObject();
-        prototype->Initialize(&root, nullptr, nullptr);
-        IOS_FileSystem* walker = prototype->Clone();
-        prototype->Release();
-        entries = 0;
-        if (walker->SetupIterator(5) == 0) {
-            IUNI_WString folder, name;
-            long info = 0;
-            while (walker->NextIterator(info) == 1) {
-                walker->GetPath(&folder, 1);
-                walker->GetFileName(&name);
-                ++entries;
-            }
+    if (walker->SetupIterator(5) == 0) {
+        IUNI_WString folder, name;
+        long info = 0;
+        while (walker->NextIterator(info) == 1) {
+            walker->GetPath(&folder, 1);
+            walker->GetFileName(&name);
+            ++entries;
         }
-        walker->Release();
-        gWalkSeconds.push_back(Now() - start);
     }
-    state.counters["entries"] = static_cast<double>(entries);
-    if (entries != kTopFolders * (kSubFolders + 1) * (kFilesPerFolder + 1))
-        state.SkipWithError("the walk did not see every entry");
+    walker->Release();
+    return entries;
 }
 
-void BM_Find(benchmark::State& state)
+// One run of find over the tree, its output thrown away; false when it could not run.
+bool Find()
 {
-    for (auto _ : state) {
-        double start = Now();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        std::string tree = gTree;
-        char format[] = "%h %f\n";
-        char* argv[] = {const_cast<char*>("find"), tree.data(), const_cast<char*>("-printf"), format, nullptr};
-        pid_t pid = 0;
-        int err = posix_spawnp(&pid, "find", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (err != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("find could not run");
-            break;
-        }
-        gFindSeconds.push_back(Now() - start);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string tree = gTree;
+    char format[] = "%h %f\n";
+    char* argv[] = {const_cast<char*>("find"), tree.data(), const_cast<char*>("-printf"), format, nullptr};
+    pid_t pid = 0;
+    int err = posix_spawnp(&pid, "find", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return err == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Sorted listing plus one status call per entry, descending into folders: what the catalog
-// has to do at the least.
+// Sorted listing plus one status call per entry, relative to the open folder, descending into
+// folders: what reading the status of every entry costs at the least.
 long ListAndStat(const std::string& folder)
 {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -190,18 +180,32 @@ long ListAndStat(const std::string& folder)
     return entries;
 }
 
-void BM_ListAndStatFloor(benchmark::State& state)
+// Each round: the service walk, find, the listing-and-status floor, one after the other. The
+// benchmark's own time is the walk's; the medians of all three are printed at the end.
+void BM_WalkFindAndFloorInTurn(benchmark::State& state)
 {
+    long entries = 0;
     for (auto _ : state) {
         double start = Now();
+        entries = ServiceWalk();
+        double walked = Now();
+        state.SetIterationTime(walked - start);
+        gWalkSeconds.push_back(walked - start);
+        if (!Find()) {
+            state.SkipWithError("find could not run");
+            break;
+        }
+        double found = Now();
+        gFindSeconds.push_back(found - walked);
         benchmark::DoNotOptimize(ListAndStat(gTree));
-        gFloorSeconds.push_back(Now() - start);
+        gFloorSeconds.push_back(Now() - found);
     }
+    state.counters["entries"] = static_cast<double>(entries);
+    if (entries != kTopFolders * (kSubFolders + 1) * (kFilesPerFolder + 1))
+        state.SkipWithError("the walk did not see every entry");
 }
 
-BENCHMARK(BM_ServiceWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ListAndStatFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkFindAndFloorInTurn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 double Median(std::vector<double> v)
 {
@@ -226,11 +230,13 @@ int main(int argc, char** argv)
     double walk = Median(gWalkSeconds), find = Median(gFindSeconds), floor = Median(gFloorSeconds);
     printf("tree: %d files in %d folders\n", kTopFolders * (kSubFolders + 1) * kFilesPerFolder,
            kTopFolders * (kSubFolders + 1));
+    printf("rounds: %zu, walk and find in turn\n", gWalkSeconds.size());
     printf("service walk (median): %.1f ms\nfind (median):         %.1f ms\n", walk * 1e3, find * 1e3);
     if (find > 0.0)
         printf("ratio walk / find:     %.2f (target: at most 2)\n", walk / find);
     if (floor > 0.0 && find > 0.0)
-        printf("listing + status floor: %.1f ms (%.2f x find)\n", floor * 1e3, floor / find);
+        printf("floor, listing + status of every entry (median): %.1f ms (%.2f x find)\n", floor * 1e3,
+               floor / find);
     RemoveTree();
     return 0;
 }

@@ -559,7 +559,7 @@ private:
         int64_t secs = t - days * 86400;
         int64_t y, m, d;
         CivilFromDays(days, &y, &m, &d);
-        char text[40];
+        char text[96];
         snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", static_cast<long long>(y),
                  static_cast<long long>(m), static_cast<long long>(d), static_cast<long long>(secs / 3600),
                  static_cast<long long>(secs / 60 % 60), static_cast<long long>(secs % 60));

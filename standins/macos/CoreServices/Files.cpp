@@ -485,6 +485,27 @@ OpenState OpenForksOf(const struct stat& st)
     return state;
 }
 
+UInt16 NodeFlagsOf(const struct stat& st)
+{
+    UInt16 flags = 0;
+    if (IsLocked(st))
+        flags |= kFSNodeLockedMask;
+    if (S_ISDIR(st.st_mode))
+        flags |= kFSNodeIsDirectoryMask;
+    else if (st.st_nlink > 1)
+        flags |= kFSNodeHardLinkMask;
+    if (!gForks.empty()) {
+        OpenState open = OpenForksOf(st);
+        if (open.resource)
+            flags |= kFSNodeResOpenMask;
+        if (open.data)
+            flags |= kFSNodeDataOpenMask;
+        if (open.data || open.resource)
+            flags |= kFSNodeForkOpenMask;
+    }
+    return flags;
+}
+
 void CloseAllForks()
 {
     while (!gForks.empty())
@@ -954,6 +975,13 @@ OSErr FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory)
     return noErr;
 }
 
+OSErr QMFSRefFromResolvedPath(const char* posixPath, FSRef* ref)
+{
+    if (posixPath == nullptr || ref == nullptr || posixPath[0] != '/')
+        return paramErr;
+    return MakeRef(posixPath, ref);
+}
+
 OSErr FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 maxPathSize)
 {
     std::string posix;
@@ -994,22 +1022,8 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
                           &facts);
         if (err != noErr)
             return err;
-        if (whichInfo & kFSCatInfoNodeFlags) {
-            UInt16 flags = 0;
-            if (facts.locked)
-                flags |= kFSNodeLockedMask;
-            if (facts.folder)
-                flags |= kFSNodeIsDirectoryMask;
-            else if (item.st.st_nlink > 1)
-                flags |= kFSNodeHardLinkMask;
-            if (facts.open.resource)
-                flags |= kFSNodeResOpenMask;
-            if (facts.open.data)
-                flags |= kFSNodeDataOpenMask;
-            if (facts.open.data || facts.open.resource)
-                flags |= kFSNodeForkOpenMask;
-            catalogInfo->nodeFlags = flags;
-        }
+        if (whichInfo & kFSCatInfoNodeFlags)
+            catalogInfo->nodeFlags = NodeFlagsOf(item.st);
         if (whichInfo & kFSCatInfoVolume)
             catalogInfo->volume = kRootVRefNum;
         if (whichInfo & kFSCatInfoParentDirID)
@@ -1100,4 +1114,5 @@ void qm_testing::ResetFiles()
     CloseAllIterators();
     ResetPaths();
     SetAppleDoubleForced(false);
+    SetListingKindsHidden(false);
 }

@@ -1,9 +1,11 @@
 // FilesCatalog.cpp — listing folders: the fixed listing order (bytewise by POSIX name, side
 // files hidden), entries by index for PBGetCatInfoSync, and catalog iterators with their
-// bulk reads (FSOpenIterator, FSGetCatalogInfoBulk, FSCloseIterator).
+// bulk reads (FSOpenIterator, FSGetCatalogInfoBulk, FSCloseIterator, and the lighter
+// QMGetCatalogEntriesBulk of walks).
 //
-// A listing never follows a symbolic link: an entry's node flags come from the entry itself,
-// so a link to a folder is no folder and a walk that descends by those flags cannot loop.
+// A listing never follows a symbolic link: an entry's node flags (and the kind the lighter
+// bulk read gives, from the entry's status or else from the listing) describe the entry, so a
+// link to a folder is no folder and a walk that descends by them cannot loop.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,13 +18,21 @@
 
 #include "CoreServices/Files.h"
 #include "CoreServices/FilesInternal.h"
+#include "testing.h"
+
+// One entry of a listing: its POSIX name and the kind the listing told (DT_UNKNOWN when the
+// file system did not say).
+struct QMListedEntry {
+    std::string name;
+    unsigned char kind = DT_UNKNOWN;
+};
 
 struct OpaqueFSIterator {
-    std::string folder;                // canonical POSIX path of the container
-    int folderFd = -1;                 // the container, for stat calls relative to it
-    std::vector<std::string> names;    // the listing, read when the iterator opened
+    std::string folder;                   // canonical POSIX path of the container
+    int folderFd = -1;                    // the container, for stat calls relative to it
+    std::vector<QMListedEntry> entries;   // the listing, read when the iterator opened
     size_t next = 0;
-    std::string entryPath;             // room for one entry's path, reused
+    std::string entryPath;                // room for one entry's path, reused
 };
 
 namespace qm_files {
@@ -30,6 +40,7 @@ namespace qm_files {
 namespace {
 
 std::set<FSIterator> gIterators;
+bool gListingKindsHidden = false;
 
 // The last listing asked for by index, kept while the folder is unchanged, so that walking
 // a folder entry by entry reads it once rather than once per entry.
@@ -47,43 +58,49 @@ bool SameTime(const struct timespec& a, const struct timespec& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// "." and "..", and the side files ("._name"), are no entries of a listing.
+bool IsListed(const char* name)
+{
+    if (name[0] != '.')
+        return true;
+    return name[1] != '\0' && name[1] != '_' && !(name[1] == '.' && name[2] == '\0');
+}
+
+// Calls add(name, kind) for every entry of the listing, in the order the system reads them.
+template <typename Add>
+OSErr ReadListing(DIR* dir, Add add)
+{
+    errno = 0;
+    while (dirent* d = readdir(dir)) {
+        if (IsListed(d->d_name))
+            add(d->d_name, gListingKindsHidden ? static_cast<unsigned char>(DT_UNKNOWN) : d->d_type);
+        errno = 0;
+    }
+    return errno != 0 ? ErrnoToOSErr(errno) : OSErr(noErr);
+}
+
 OSErr ReadNames(DIR* dir, std::vector<std::string>* names)
 {
     names->clear();
-    errno = 0;
-    while (dirent* d = readdir(dir)) {
-        const char* name = d->d_name;
-        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0 || IsSideFileName(name))
-            continue;
-        names->emplace_back(name);
-        errno = 0;
-    }
-    if (errno != 0)
-        return ErrnoToOSErr(errno);
+    OSErr err = ReadListing(dir, [names](const char* name, unsigned char) { names->emplace_back(name); });
+    if (err != noErr)
+        return err;
     // std::string compares its bytes as unsigned char: bytewise order.
     std::sort(names->begin(), names->end());
     return noErr;
 }
 
-UInt16 NodeFlagsOf(const struct stat& entry)
+OSErr ReadEntries(DIR* dir, std::vector<QMListedEntry>* entries)
 {
-    UInt16 flags = 0;
-    if (S_ISDIR(entry.st_mode)) {
-        flags |= kFSNodeIsDirectoryMask;
-        return flags;
-    }
-    if (S_ISREG(entry.st_mode) && (entry.st_mode & S_IWUSR) == 0)
-        flags |= kFSNodeLockedMask;
-    if (S_ISREG(entry.st_mode) && entry.st_nlink > 1)
-        flags |= kFSNodeHardLinkMask;
-    OpenState open = OpenForksOf(entry);
-    if (open.data)
-        flags |= kFSNodeDataOpenMask;
-    if (open.resource)
-        flags |= kFSNodeResOpenMask;
-    if (open.data || open.resource)
-        flags |= kFSNodeForkOpenMask;
-    return flags;
+    entries->clear();
+    OSErr err = ReadListing(dir, [entries](const char* name, unsigned char kind) {
+        entries->push_back(QMListedEntry{name, kind});
+    });
+    if (err != noErr)
+        return err;
+    std::sort(entries->begin(), entries->end(),
+              [](const QMListedEntry& a, const QMListedEntry& b) { return a.name < b.name; });
+    return noErr;
 }
 
 }  // namespace
@@ -146,6 +163,11 @@ void CloseAllIterators()
     gCachedListing = CachedListing();
 }
 
+void SetListingKindsHidden(bool on)
+{
+    gListingKindsHidden = on;
+}
+
 }  // namespace qm_files
 
 using namespace qm_files;
@@ -175,7 +197,7 @@ OSErr FSOpenIterator(const FSRef* container, FSIteratorFlags iteratorFlags, FSIt
         return err;
     }
     auto* it = new OpaqueFSIterator;
-    err = ReadNames(dir, &it->names);
+    err = ReadEntries(dir, &it->entries);
     closedir(dir);
     if (err != noErr) {
         close(fd);
@@ -217,8 +239,8 @@ OSErr FSGetCatalogInfoBulk(FSIterator iterator, ItemCount maximumObjects, ItemCo
     const bool wantInfo = catalogInfos != nullptr && whichInfo != kFSCatInfoNone;
     ItemCount done = 0;
     FSRef ref;
-    while (done < maximumObjects && iterator->next < iterator->names.size()) {
-        const std::string& name = iterator->names[iterator->next++];
+    while (done < maximumObjects && iterator->next < iterator->entries.size()) {
+        const std::string& name = iterator->entries[iterator->next++].name;
         struct stat entry;
         if (fstatat(iterator->folderFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
             continue;   // gone since the listing was read
@@ -247,5 +269,49 @@ OSErr FSGetCatalogInfoBulk(FSIterator iterator, ItemCount maximumObjects, ItemCo
         ++done;
     }
     *actualObjects = done;
-    return iterator->next >= iterator->names.size() ? OSErr(errFSNoMoreItems) : OSErr(noErr);
+    return iterator->next >= iterator->entries.size() ? OSErr(errFSNoMoreItems) : OSErr(noErr);
+}
+
+OSErr QMGetCatalogEntriesBulk(FSIterator iterator, ItemCount maximumObjects, ItemCount* actualObjects,
+                              QMCatalogEntry* entries, FSCatalogInfoBitmap whichInfo)
+{
+    if (actualObjects != nullptr)
+        *actualObjects = 0;
+    if (gIterators.count(iterator) == 0)
+        return errFSIteratorNotFound;
+    if (maximumObjects == 0)
+        return errFSBadItemCount;
+    if (actualObjects == nullptr || entries == nullptr ||
+        (whichInfo & ~static_cast<FSCatalogInfoBitmap>(kFSCatInfoNodeFlags)) != 0)
+        return paramErr;
+    const bool wantFlags = whichInfo != kFSCatInfoNone;
+    // An entry's path is the folder's, a '/' and the name (the root's entries: '/' and name).
+    const size_t prefix = iterator->folder == "/" ? 0 : iterator->folder.size();
+    ItemCount done = 0;
+    while (done < maximumObjects && iterator->next < iterator->entries.size()) {
+        const QMListedEntry& entry = iterator->entries[iterator->next++];
+        if (prefix + 1 + entry.name.size() + 1 > kQMFSRefPathCapacity)
+            continue;   // a path too long for a reference cannot be handed out
+        QMCatalogEntry& out = entries[done];
+        out.name = entry.name.c_str();
+        out.isFolder = entry.kind == DT_DIR;
+        out.nodeFlags = 0;
+        if (wantFlags || entry.kind == DT_UNKNOWN) {
+            // One look at the entry itself, relative to the open folder: its kind and flags.
+            struct stat st;
+            if (fstatat(iterator->folderFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;   // gone since the listing was read
+            out.isFolder = S_ISDIR(st.st_mode);
+            if (wantFlags)
+                out.nodeFlags = NodeFlagsOf(st);
+        }
+        ++done;
+    }
+    *actualObjects = done;
+    return iterator->next >= iterator->entries.size() ? OSErr(errFSNoMoreItems) : OSErr(noErr);
+}
+
+void qm_testing::HideListingKinds(bool on)
+{
+    SetListingKindsHidden(on);
 }

@@ -100,6 +100,10 @@ struct OpenState {
     bool resource = false;
 };
 OpenState OpenForksOf(const struct stat& st);
+// The catalog node flags of a node from its status: folder, locked, hard link (a node that is
+// no folder with more than one name) and the forks this process has open (a look in the
+// open-fork table, no system call). What FSGetCatalogInfo and the bulk reads give.
+UInt16 NodeFlagsOf(const struct stat& st);
 // Shows a data fork's share mode to other processes and honours theirs: permErr when this
 // path would write while another process's path keeps writers out, or would keep writers
 // out while another process's path writes. File systems without locks share freely.
@@ -111,5 +115,7 @@ void SetAppleDoubleForced(bool on);
 void ResetPaths();
 void CloseAllForks();
 void CloseAllIterators();
+// Listings as on a file system that does not tell the kind of its entries.
+void SetListingKindsHidden(bool on);
 
 }  // namespace qm_files

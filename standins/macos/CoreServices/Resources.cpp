@@ -159,6 +159,15 @@ ResEntry* EntryOf(Handle h)
     return it == byHandle.end() ? nullptr : it->second;
 }
 
+// The entry of a resource's handle; null, with resNotFound, for a handle that is no resource.
+ResEntry* KnownEntry(Handle h)
+{
+    ResEntry* e = EntryOf(h);
+    if (e == nullptr)
+        SetErr(resNotFound);
+    return e;
+}
+
 ResEntry* FindEntry(ResFile* f, ResType type, ResID id)
 {
     for (auto& e : f->entries)
@@ -172,6 +181,20 @@ std::string NameFrom(ConstStr255Param name)
     if (name == nullptr)
         return std::string();
     return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+// The file's resource types in the order of their first appearance.
+std::vector<ResType> TypesOf(const ResFile& f)
+{
+    std::vector<ResType> types;
+    for (auto& e : f.entries) {
+        bool seen = false;
+        for (ResType t : types)
+            seen = seen || t == e->type;
+        if (!seen)
+            types.push_back(e->type);
+    }
+    return types;
 }
 
 // Reads and checks the map of a file image. Every offset and count is checked against the
@@ -269,14 +292,7 @@ void EntryBytes(const ResEntry& e, const uint8_t*& bytes, uint32_t& length)
 OSErr BuildImage(ResFile& f, std::vector<uint8_t>& out, std::vector<uint32_t>& dataOffsets,
                  std::vector<ResEntry*>& order)
 {
-    std::vector<ResType> types;
-    for (auto& e : f.entries) {
-        bool seen = false;
-        for (ResType t : types)
-            seen = seen || t == e->type;
-        if (!seen)
-            types.push_back(e->type);
-    }
+    std::vector<ResType> types = TypesOf(f);
     for (ResType t : types)
         for (auto& e : f.entries)
             if (e->type == t)
@@ -412,10 +428,14 @@ OSErr Flush(ResFile& f)
     return noErr;
 }
 
+// The resource's block, loaded when it is not yet: noErr then, memFullErr and null when no
+// block can be had.
 Handle LoadEntry(ResEntry* e)
 {
-    if (e->handle != nullptr)
+    if (e->handle != nullptr) {
+        SetErr(noErr);
         return e->handle;
+    }
     const uint8_t* bytes;
     uint32_t length;
     EntryBytes(*e, bytes, length);
@@ -428,6 +448,7 @@ Handle LoadEntry(ResEntry* e)
         memcpy(*h, bytes, length);
     e->handle = h;
     State().byHandle[h] = e;
+    SetErr(noErr);
     return h;
 }
 
@@ -450,8 +471,15 @@ short NewRefNum()
     return -1;
 }
 
+// Reads the map of the file's image and puts the file at the end of the chain as the current
+// file: its reference number, or -1 with the error.
 short AddFile(std::unique_ptr<ResFile> f)
 {
+    OSErr err = ParseImage(*f);
+    if (err != noErr) {
+        SetErr(err);
+        return -1;
+    }
     short ref = NewRefNum();
     if (ref < 0) {
         SetErr(kIoErr);
@@ -469,6 +497,12 @@ short AddFile(std::unique_ptr<ResFile> f)
 bool IsWritable(const ResFile& f)
 {
     return !f.readOnly && !f.path.empty() && (f.mapAttrs & mapReadOnly) == 0;
+}
+
+// A resource may change when its file can be written and it is not protected.
+bool IsChangeable(const ResEntry& e)
+{
+    return IsWritable(*e.file) && (e.attrs & resProtected) == 0;
 }
 
 }  // namespace
@@ -543,10 +577,7 @@ Handle Get1Resource(ResType theType, ResID theID)
         SetErr(resNotFound);
         return nullptr;
     }
-    Handle h = LoadEntry(e);
-    if (h != nullptr)
-        SetErr(noErr);
-    return h;
+    return LoadEntry(e);
 }
 
 Handle GetResource(ResType theType, ResID theID)
@@ -555,10 +586,7 @@ Handle GetResource(ResType theType, ResID theID)
     for (size_t i = ChainIndex(CurrentFile()->refNum) + 1; i-- > 0;) {
         ResEntry* e = FindEntry(chain[i].get(), theType, theID);
         if (e != nullptr) {
-            Handle h = LoadEntry(e);
-            if (h != nullptr)
-                SetErr(noErr);
-            return h;
+            return LoadEntry(e);
         }
     }
     SetErr(resNotFound);
@@ -567,15 +595,7 @@ Handle GetResource(ResType theType, ResID theID)
 
 short Count1Types()
 {
-    ResFile* f = CurrentFile();
-    std::vector<ResType> types;
-    for (auto& e : f->entries) {
-        bool seen = false;
-        for (ResType t : types)
-            seen = seen || t == e->type;
-        if (!seen)
-            types.push_back(e->type);
-    }
+    std::vector<ResType> types = TypesOf(*CurrentFile());
     SetErr(noErr);
     return static_cast<short>(types.size() > 0x7FFF ? 0x7FFF : types.size());
 }
@@ -585,15 +605,7 @@ void Get1IndType(ResType* theType, short index)
     if (theType == nullptr)
         return;
     *theType = 0;
-    ResFile* f = CurrentFile();
-    std::vector<ResType> types;
-    for (auto& e : f->entries) {
-        bool seen = false;
-        for (ResType t : types)
-            seen = seen || t == e->type;
-        if (!seen)
-            types.push_back(e->type);
-    }
+    std::vector<ResType> types = TypesOf(*CurrentFile());
     if (index < 1 || static_cast<size_t>(index) > types.size()) {
         SetErr(resNotFound);
         return;
@@ -618,10 +630,7 @@ Handle Get1IndResource(ResType theType, short index)
         if (e->type != theType)
             continue;
         if (++seen == index) {
-            Handle h = LoadEntry(e.get());
-            if (h != nullptr)
-                SetErr(noErr);
-            return h;
+            return LoadEntry(e.get());
         }
     }
     SetErr(resNotFound);
@@ -636,11 +645,9 @@ void LoadResource(Handle theResource)
 
 void ReleaseResource(Handle theResource)
 {
-    ResEntry* e = EntryOf(theResource);
-    if (e == nullptr) {
-        SetErr(resNotFound);
+    ResEntry* e = KnownEntry(theResource);
+    if (e == nullptr)
         return;
-    }
     if ((e->attrs & resChanged) != 0) {
         // Changes not yet written stay pending, so releasing a changed resource loses nothing.
         Size n = GetHandleSize(theResource);
@@ -656,11 +663,9 @@ void ReleaseResource(Handle theResource)
 
 void DetachResource(Handle theResource)
 {
-    ResEntry* e = EntryOf(theResource);
-    if (e == nullptr) {
-        SetErr(resNotFound);
+    ResEntry* e = KnownEntry(theResource);
+    if (e == nullptr)
         return;
-    }
     if ((e->attrs & resChanged) != 0) {
         SetErr(resAttrErr);
         return;
@@ -671,11 +676,9 @@ void DetachResource(Handle theResource)
 
 void GetResInfo(Handle theResource, ResID* theID, ResType* theType, StringPtr name)
 {
-    ResEntry* e = EntryOf(theResource);
-    if (e == nullptr) {
-        SetErr(resNotFound);
+    ResEntry* e = KnownEntry(theResource);
+    if (e == nullptr)
         return;
-    }
     if (theID != nullptr)
         *theID = e->id;
     if (theType != nullptr)
@@ -689,12 +692,10 @@ void GetResInfo(Handle theResource, ResID* theID, ResType* theType, StringPtr na
 
 void SetResInfo(Handle theResource, ResID theID, ConstStr255Param name)
 {
-    ResEntry* e = EntryOf(theResource);
-    if (e == nullptr) {
-        SetErr(resNotFound);
+    ResEntry* e = KnownEntry(theResource);
+    if (e == nullptr)
         return;
-    }
-    if (!IsWritable(*e->file) || (e->attrs & resProtected) != 0) {
+    if (!IsChangeable(*e)) {
         SetErr(resAttrErr);
         return;
     }
@@ -707,22 +708,18 @@ void SetResInfo(Handle theResource, ResID theID, ConstStr255Param name)
 
 ResAttributes GetResAttrs(Handle theResource)
 {
-    ResEntry* e = EntryOf(theResource);
-    if (e == nullptr) {
-        SetErr(resNotFound);
+    ResEntry* e = KnownEntry(theResource);
+    if (e == nullptr)
         return 0;
-    }
     SetErr(noErr);
     return e->attrs;
 }
 
 void SetResAttrs(Handle theResource, ResAttributes attrs)
 {
-    ResEntry* e = EntryOf(theResource);
-    if (e == nullptr) {
-        SetErr(resNotFound);
+    ResEntry* e = KnownEntry(theResource);
+    if (e == nullptr)
         return;
-    }
     if (!IsWritable(*e->file)) {
         SetErr(resAttrErr);
         return;
@@ -735,11 +732,9 @@ void SetResAttrs(Handle theResource, ResAttributes attrs)
 
 short HomeResFile(Handle theResource)
 {
-    ResEntry* e = EntryOf(theResource);
-    if (e == nullptr) {
-        SetErr(resNotFound);
+    ResEntry* e = KnownEntry(theResource);
+    if (e == nullptr)
         return -1;
-    }
     SetErr(noErr);
     return e->file->refNum;
 }
@@ -771,12 +766,10 @@ void AddResource(Handle theData, ResType theType, ResID theID, ConstStr255Param 
 
 void ChangedResource(Handle theResource)
 {
-    ResEntry* e = EntryOf(theResource);
-    if (e == nullptr) {
-        SetErr(resNotFound);
+    ResEntry* e = KnownEntry(theResource);
+    if (e == nullptr)
         return;
-    }
-    if (!IsWritable(*e->file) || (e->attrs & resProtected) != 0) {
+    if (!IsChangeable(*e)) {
         SetErr(resAttrErr);
         return;
     }
@@ -787,11 +780,9 @@ void ChangedResource(Handle theResource)
 
 void WriteResource(Handle theResource)
 {
-    ResEntry* e = EntryOf(theResource);
-    if (e == nullptr) {
-        SetErr(resNotFound);
+    ResEntry* e = KnownEntry(theResource);
+    if (e == nullptr)
         return;
-    }
     if ((e->attrs & resChanged) == 0) {
         SetErr(noErr);
         return;
@@ -801,13 +792,11 @@ void WriteResource(Handle theResource)
 
 void RemoveResource(Handle theResource)
 {
-    ResEntry* e = EntryOf(theResource);
-    if (e == nullptr) {
-        SetErr(resNotFound);
+    ResEntry* e = KnownEntry(theResource);
+    if (e == nullptr)
         return;
-    }
     ResFile* f = e->file;
-    if (!IsWritable(*f) || (e->attrs & resProtected) != 0) {
+    if (!IsChangeable(*e)) {
         SetErr(rmvResFailed);
         return;
     }
@@ -889,11 +878,6 @@ short QMOpenResFileAtPath(const char* posixPath, SInt8 permission)
     }
     close(fd);
     f->image.resize(done);
-    OSErr err = ParseImage(*f);
-    if (err != noErr) {
-        SetErr(err);
-        return -1;
-    }
     return AddFile(std::move(f));
 }
 
@@ -911,11 +895,6 @@ short QMOpenResFileFromBytes(const void* bytes, long length)
     f->readOnly = true;
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
     f->image.assign(p, p + length);
-    OSErr err = ParseImage(*f);
-    if (err != noErr) {
-        SetErr(err);
-        return -1;
-    }
     return AddFile(std::move(f));
 }
 

@@ -1,5 +1,6 @@
 // testing_files.h — test face of the File Manager and Folder Manager: force the AppleDouble
-// side files, choose the program's folder, count open forks, reset.
+// side files, choose the program's folder, hide the kinds of listed entries, count open forks,
+// reset.
 #pragma once
 
 namespace qm_testing {
@@ -10,10 +11,14 @@ void ForceAppleDouble(bool on);
 // The folder taken as the running program's (the default folder, and the base of the
 // application folder); null returns to the folder of /proc/self/exe.
 void SetProgramFolder(const char* posixFolder);
+// While on, folder listings behave as on a file system that does not tell the kind of its
+// entries: every entry is looked at (never through a link) to know whether it is a folder.
+void HideListingKinds(bool on);
 // Forks open through the File Manager (data and resource), to catch leaks.
 long OpenForkCount();
 // Closes every open fork (writing pending resource-fork bytes), forgets the directory ids
-// given out, switches the AppleDouble switch off and the program folder back.
+// given out, switches the AppleDouble switch and the hidden listing kinds off and the
+// program folder back.
 void ResetFiles();
 
 }  // namespace qm_testing
