@@ -2,6 +2,7 @@
 // (Mac Roman, Windows code page 1252), strict UTF-8, UTF-16, UTF-32, Pascal strings,
 // comparison and Unicode normalisation through ICU.
 #include "CoreFoundation/CFString.h"
+#include "CoreFoundation/QMMacRoman.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
@@ -24,14 +25,8 @@ struct QMCFString : QMCFObject {
 
 long QMCFString::sLive = 0;
 
-namespace {
-
-long gFailNextCreations = 0;
-
-// ---------------------------------------------------------------------------------------
-// 8-bit tables: the characters of bytes 0x80-0xFF. Bytes below 0x80 are ASCII in both.
-
-const UniChar kMacRomanHigh[128] = {
+// The Mac Roman characters of bytes 0x80-0xFF, shared with the file names of the File Manager.
+const UniChar kQMMacRomanHigh[128] = {
     0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,  // 80
     0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,  // 88
     0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,  // 90
@@ -49,6 +44,15 @@ const UniChar kMacRomanHigh[128] = {
     0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,  // F0
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,  // F8
 };
+
+namespace {
+
+long gFailNextCreations = 0;
+
+// ---------------------------------------------------------------------------------------
+// 8-bit tables: the characters of bytes 0x80-0xFF. Bytes below 0x80 are ASCII in both
+// (the Mac Roman one, kQMMacRomanHigh, stands above).
+
 
 // Code page 1252. The five bytes the code page leaves unassigned (81 8D 8F 90 9D) read as
 // the control characters of the same number, so every byte survives a round trip.
@@ -112,7 +116,7 @@ bool IsBig(Order order)
 
 const UniChar* HighTable(Form form)
 {
-    return form == Form::MacRoman ? kMacRomanHigh : kWindowsLatin1High;
+    return form == Form::MacRoman ? kQMMacRomanHigh : kWindowsLatin1High;
 }
 
 // Reverse lookup for the 8-bit tables: the byte of a unit, or -1 when it has none.
