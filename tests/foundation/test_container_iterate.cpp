@@ -16,12 +16,7 @@ using namespace paths_test;
 
 namespace {
 
-std::vector<unsigned short> U(const std::u16string& text)
-{
-    std::vector<unsigned short> units(text.begin(), text.end());
-    units.push_back(0);
-    return units;
-}
+using qm_test::U;
 
 // "id:tag" of every item, nested arrays and named sub-arrays in brackets.
 std::string Shape(CB_LLArray* a)

@@ -3,6 +3,8 @@
 // entries, numbers and wide texts.
 #include <gtest/gtest.h>
 
+#include "qm_test_support.h"
+
 #include <string>
 #include <vector>
 
@@ -12,24 +14,12 @@
 
 namespace {
 
+using qm_test::U;
+using qm_test::FromUnits;
+
 char* T(const char* s)
 {
     return const_cast<char*>(s);
-}
-
-std::vector<unsigned short> U(const std::u16string& text)
-{
-    std::vector<unsigned short> units(text.begin(), text.end());
-    units.push_back(0);
-    return units;
-}
-
-std::u16string FromUnits(const unsigned short* p)
-{
-    std::u16string out;
-    for (; p != nullptr && *p != 0; ++p)
-        out.push_back(static_cast<char16_t>(*p));
-    return out;
 }
 
 std::string B(const char* bytes, size_t n)

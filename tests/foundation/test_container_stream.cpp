@@ -4,6 +4,8 @@
 // and hostile or truncated input that must stop with an error code.
 #include <gtest/gtest.h>
 
+#include "qm_test_support.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@
 #include "ZIM_globale.h"
 
 namespace {
+
+using qm_test::U;
+using qm_test::FromUnits;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -38,21 +43,6 @@ Bytes Be32(uint32_t v)
 {
     return {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
             static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
-}
-
-std::vector<unsigned short> U(const std::u16string& text)
-{
-    std::vector<unsigned short> units(text.begin(), text.end());
-    units.push_back(0);
-    return units;
-}
-
-std::u16string FromUnits(const unsigned short* p)
-{
-    std::u16string out;
-    for (; p != nullptr && *p != 0; ++p)
-        out.push_back(static_cast<char16_t>(*p));
-    return out;
 }
 
 // The bytes a memory stream holds.

@@ -17,14 +17,9 @@ using namespace paths_test;
 
 namespace {
 
-const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r";
+using qm_test::U;
 
-std::vector<unsigned short> U(const std::u16string& text)
-{
-    std::vector<unsigned short> units(text.begin(), text.end());
-    units.push_back(0);
-    return units;
-}
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r";
 
 // An element as "name(attr=value,...){children}"; text that is only white space is left out.
 std::string Tree(mxml_node_t* node)

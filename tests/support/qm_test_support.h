@@ -194,4 +194,20 @@ private:
     ScopedEnv mZone;
 };
 
+// A UTF-16 text as a 0-terminated buffer of units, and back.
+inline std::vector<unsigned short> U(const std::u16string& text)
+{
+    std::vector<unsigned short> units(text.begin(), text.end());
+    units.push_back(0);
+    return units;
+}
+
+inline std::u16string FromUnits(const unsigned short* p)
+{
+    std::u16string out;
+    for (; p != nullptr && *p != 0; ++p)
+        out.push_back(static_cast<char16_t>(*p));
+    return out;
+}
+
 }  // namespace qm_test
