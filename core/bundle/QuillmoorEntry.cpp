@@ -4,7 +4,7 @@
 
 #include "IOS_Application.h"
 #include "IOS_ApplicationHandler.h"
-#include "UOS_ZIMMain.h"
+#include "platform/UOS_ZIMMain.h"
 
 extern "C" __attribute__((visibility("default"))) IOS_ApplicationHandler* CreateApplicationObject(
     IOS_Application* host, CFBundleRef bundle)

@@ -3,7 +3,7 @@
 // file goes then. It carries the product's name and developer identifier and the defaults.
 #include <new>
 
-#include "UAppMain.h"
+#include "platform/UAppMain.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and dictionary values and files. Every call runs inside its own autorelease pool except
 // Wrapper_NextObjectsNodeXQuery and the Wrapper_Free_* functions, which hand their work to
 // the pool the caller has in place.
-#include "CocoaWrapper.h"
+#include "foundation/CocoaWrapper.h"
 
 #include <Foundation/Foundation.h>
 

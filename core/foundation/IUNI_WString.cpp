@@ -1,7 +1,7 @@
 // IUNI_WString.cpp — the UTF-16 engine's model: construction, storage and growth, access,
 // set/add/insert/delete, extraction, comparison, character classes, case, numbers and the
 // wide formatting entry. Search is in IUNI_WStringSearch.cpp, conversions in IUNI_WStringConvert.cpp.
-#include "IUNI_WString.h"
+#include "foundation/IUNI_WString.h"
 
 #include <climits>
 #include <cstdio>
@@ -9,13 +9,13 @@
 #include <cstring>
 #include <new>
 
-#include "OS_DataHelpers.h"
-#include "UOS_Handle.h"
-#include "UString.h"
-#include "UWString.h"
-#include "ZIM_CString.h"
-#include "ZIM_Format.h"
-#include "ZIM_globale.h"
+#include "foundation/OS_DataHelpers.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

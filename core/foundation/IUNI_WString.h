@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "IOS_WString.h"
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class COS_Handle;
 class CString;

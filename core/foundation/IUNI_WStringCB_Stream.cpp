@@ -1,10 +1,10 @@
 // IUNI_WStringCB_Stream.cpp — the UTF-16 engine's payload on a container stream: the UTF-8
 // payload built by WritePayload goes out in one write; reading takes the count, checks it
 // against the bytes the stream has left, then the text. The Windows table does not apply.
-#include "IUNI_WString.h"
+#include "foundation/IUNI_WString.h"
 
-#include "UB_Stream.h"
-#include "UB_StreamScratch.h"
+#include "foundation/UB_Stream.h"
+#include "foundation/UB_StreamScratch.h"
 
 short IUNI_WString::WriteStream(CB_Stream& stream)
 {

@@ -3,11 +3,11 @@
 // view that reads the text as rows and cells through its UTF-8 form.
 #include <new>
 
-#include "IUNI_WString.h"
-#include "UString.h"
-#include "UWString.h"
-#include "ZIM_CString.h"
-#include "ZIM_globale.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // AskReplace(parameter) answers 1 to replace it by mReplacement (which AskReplace may change
 // first) or anything else to leave it.
 #pragma once
-#include "IUNI_WString.h"
+#include "foundation/IUNI_WString.h"
 
 class IUNI_WStringReplaceWildHook {
 public:

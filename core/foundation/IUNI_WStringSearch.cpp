@@ -3,9 +3,9 @@
 // not-in-set searches and trimming.
 #include <cstring>
 
-#include "IUNI_WString.h"
-#include "ZIM_CString.h"
-#include "ZIM_globale.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

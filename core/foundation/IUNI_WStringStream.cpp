@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "IUNI_WString.h"
-#include "UB_StreamScratch.h"
-#include "UString.h"
-#include "ZIM_CString.h"
-#include "ZIM_globale.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/UB_StreamScratch.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 // so a find-and-replace over a file name outside the Basic Multilingual Plane would corrupt it.
 #include <cstdint>
 
-#include "IUNI_WString.h"
-#include "IUNI_WStringReplaceWildHook.h"
-#include "ZIM_CString.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/IUNI_WStringReplaceWildHook.h"
+#include "foundation/ZIM_CString.h"
 
 namespace {
 

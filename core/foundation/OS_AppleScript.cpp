@@ -1,7 +1,7 @@
 // OS_AppleScript.cpp — AppleScript through the interpreter tool "osascript": the source
 // text goes in as one "-e" argument, parameters as further arguments, the program is
 // started with posix_spawnp and waited for; no shell ever reads any of it.
-#include "OS_AppleScript.h"
+#include "foundation/OS_AppleScript.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ZIM_ErrorCodes.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 extern char** environ;
 

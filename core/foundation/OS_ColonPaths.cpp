@@ -1,13 +1,13 @@
 // OS_ColonPaths.cpp — colon paths of file specifications and POSIX paths of colon paths,
 // converting between the framework's Mac Roman text and the platform's UTF-8.
-#include "OS_ColonPaths.h"
+#include "foundation/OS_ColonPaths.h"
 
 #include <cstring>
 
-#include "OS_DataHelpers.h"
+#include "foundation/OS_DataHelpers.h"
 
-#include "UString.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 short OS_ColonPathOfFSSpec(const FSSpec& spec, CString& out)
 {

@@ -2,7 +2,7 @@
 // blocks, four-character codes, byte order, packed pairs, fixed point, length-prefixed
 // strings, character classes, URL escaping, network address and user name, ticks and
 // pauses, random numbers and system limits.
-#include "OS_DataHelpers.h"
+#include "foundation/OS_DataHelpers.h"
 
 #include <arpa/inet.h>
 #include <bit>
@@ -30,8 +30,8 @@
 #include <CoreServices/OSUtils.h>
 
 #include "IOS_String.h"
-#include "UString.h"
-#include "ZIM_globale.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // OS_DatatypeConverter.cpp — the converters between wide strings, the platform string
 // object, UTF-32 and Mac Roman buffers, the marked wide literals, and the check writers
 // through which the converters report failures.
-#include "OS_DatatypeConverter.h"
+#include "foundation/OS_DatatypeConverter.h"
 
 #include <bit>
 #include <climits>
 #include <cstring>
 
 #include "IOS_WString.h"
-#include "ZIM_CString.h"
-#include "ZIM_globale.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

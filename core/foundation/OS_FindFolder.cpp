@@ -5,11 +5,11 @@
 
 #include <CoreServices/Folders.h>
 
-#include "OS_ColonPaths.h"
-#include "UOS_FileSystem.h"
-#include "UString.h"
-#include "UWString.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/OS_ColonPaths.h"
+#include "foundation/UOS_FileSystem.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 namespace {
 

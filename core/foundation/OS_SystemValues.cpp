@@ -1,7 +1,7 @@
 // OS_SystemValues.cpp — the system values read through the Cocoa bridge: the operating-system
 // version and the user's preferred language. The other helpers are in OS_DataHelpers.cpp.
-#include "CocoaWrapper.h"
-#include "OS_DataHelpers.h"
+#include "foundation/CocoaWrapper.h"
+#include "foundation/OS_DataHelpers.h"
 
 short OS_Version(long* major, long* minor, long* bugFix)
 {

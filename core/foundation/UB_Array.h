@@ -8,9 +8,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "UOS_Handle.h"
-#include "UZIM_Debug.h"
-#include "ZIM_globale.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UZIM_Debug.h"
+#include "foundation/ZIM_globale.h"
 
 template <class T>
 class CB_Array : public CZIM_Debug {

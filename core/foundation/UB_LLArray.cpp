@@ -2,13 +2,13 @@
 // replacing, typed getters and deleting. Wide text is in UB_LLArrayWide.cpp, GetValue and the
 // text conversions in UB_LLArrayConvert.cpp, streams and files in UB_LLArrayStream.cpp and
 // UB_LLArrayFile.cpp.
-#include "UB_LLArray.h"
+#include "foundation/UB_LLArray.h"
 
 #include <new>
 
-#include "UB_LLResArray.h"
-#include "UStack.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLResArray.h"
+#include "foundation/UStack.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMLinkedList/UB_LLArray";

@@ -10,14 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "UB_LLMgr.h"
-#include "UString.h"
-#include "UStreamHandle.h"
-#include "UWString.h"
-#include "UX_LLType.h"
-#include "UX_Rect.h"
-#include "UX_Type.h"
-#include "UX_Value.h"
+#include "foundation/UB_LLMgr.h"
+#include "foundation/UString.h"
+#include "foundation/UStreamHandle.h"
+#include "foundation/UWString.h"
+#include "foundation/UX_LLType.h"
+#include "foundation/UX_Rect.h"
+#include "foundation/UX_Type.h"
+#include "foundation/UX_Value.h"
 
 class CB_LLArray;
 class CB_LLResArray;

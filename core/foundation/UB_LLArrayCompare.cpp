@@ -1,14 +1,14 @@
 // UB_LLArrayCompare.cpp — comparing containers: the order of two items, the (tag, ID)
 // signature check, and the item-by-item comparison of two trees.
-#include "UB_LLArray.h"
+#include "foundation/UB_LLArray.h"
 
 #include <cstdio>
 #include <new>
 
-#include "OS_DataHelpers.h"
-#include "UZIMUniNamedArray.h"
-#include "ZIM_CString.h"
-#include "ZIM_globale.h"
+#include "foundation/OS_DataHelpers.h"
+#include "foundation/UZIMUniNamedArray.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMLinkedList/UB_LLArray";

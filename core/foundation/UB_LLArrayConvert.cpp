@@ -1,12 +1,12 @@
 // UB_LLArrayConvert.cpp — reading a container item as another kind: GetValue (a number from a
 // numeric or text item) and Convert2Str/Convert2WStr (decimal text, or a copy of the text).
-#include "UB_LLArray.h"
+#include "foundation/UB_LLArray.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <type_traits>
 
-#include "ZIM_globale.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMLinkedList/UB_LLArray";

@@ -1,11 +1,11 @@
 // UB_LLArrayCopy.cpp — deep copies of containers and items, all made through the stream form
 // in a memory stream: the copy constructor, Set and the assignments, the copied array items,
 // the copying adders, Clone and CloneLinkedElement.
-#include "UB_LLArray.h"
+#include "foundation/UB_LLArray.h"
 
 #include <new>
 
-#include "ZIM_globale.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMLinkedList/UB_LLArray";

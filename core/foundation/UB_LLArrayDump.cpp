@@ -1,10 +1,10 @@
 // UB_LLArrayDump.cpp — the readable text dump of a container tree: one line per item, nested
 // arrays and named sub-arrays indented below their item, control characters made visible.
-#include "UB_LLArray.h"
+#include "foundation/UB_LLArray.h"
 
-#include "UB_LLResArray.h"
-#include "UFile.h"
-#include "ZIM_Format.h"
+#include "foundation/UB_LLResArray.h"
+#include "foundation/UFile.h"
+#include "foundation/ZIM_Format.h"
 
 int32_t gDumpTabSize = 0;
 

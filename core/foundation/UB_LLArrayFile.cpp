@@ -1,9 +1,9 @@
 // UB_LLArrayFile.cpp — container files: writing a container to a file in stream form, reading
 // a file's items into a container, and the container made from a file path.
-#include "UB_LLArray.h"
+#include "foundation/UB_LLArray.h"
 
-#include "UStreamFile.h"
-#include "ZIM_globale.h"
+#include "foundation/UStreamFile.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMLinkedList/UB_LLArray";

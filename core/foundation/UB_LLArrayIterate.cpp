@@ -1,11 +1,11 @@
 // UB_LLArrayIterate.cpp — walking a container: the cursor-based iteration over items, nested
 // arrays and named sub-arrays, counting a tree, finding and deleting the item of a nested
 // array, and finding a nested array by one of its texts.
-#include "UB_LLArray.h"
+#include "foundation/UB_LLArray.h"
 
 #include <cstring>
 
-#include "UB_LLResArray.h"
+#include "foundation/UB_LLResArray.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // UB_LLArraySetupNextItem.cpp — the cursor guard: saves and restarts a list's iteration and
 // restores it at scope end; the list keeps the saved cursor valid meanwhile.
-#include "UB_LLArraySetupNextItem.h"
+#include "foundation/UB_LLArraySetupNextItem.h"
 
-#include "UB_LLMgr.h"
+#include "foundation/UB_LLMgr.h"
 
 CB_LLArraySetupNextItem::CB_LLArraySetupNextItem(CB_LLMgr* list) : mList(list)
 {

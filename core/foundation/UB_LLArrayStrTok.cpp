@@ -1,10 +1,10 @@
 // UB_LLArrayStrTok.cpp — CB_LLArrayStrTok: the scanner of digit runs, words and white space,
 // and the mapping of words to the record-description token codes.
-#include "UB_LLArrayStrTok.h"
+#include "foundation/UB_LLArrayStrTok.h"
 
 #include <cstring>
 
-#include "ZIM_CString.h"
+#include "foundation/ZIM_CString.h"
 
 namespace {
 

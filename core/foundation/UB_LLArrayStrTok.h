@@ -2,7 +2,7 @@
 // which the database layer reads a table row into a container ("S+ L+ (+12)").
 #pragma once
 
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 // Token codes of NextToken.
 enum : short {

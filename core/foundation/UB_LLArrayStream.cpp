@@ -1,11 +1,11 @@
 // UB_LLArrayStream.cpp — the container's stream form: items written in list order with the end
 // marker, and the bounded reader that rebuilds them.
-#include "UB_LLArray.h"
+#include "foundation/UB_LLArray.h"
 
 #include <new>
 
-#include "UB_LLResArray.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLResArray.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMLinkedList/UB_LLArray";

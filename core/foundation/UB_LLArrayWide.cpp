@@ -1,9 +1,9 @@
 // UB_LLArrayWide.cpp — the container's UTF-16 text items (tag 7): adding, replacing and reading.
-#include "UB_LLArray.h"
+#include "foundation/UB_LLArray.h"
 
 #include <new>
 
-#include "ZIM_globale.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMLinkedList/UB_LLArray";

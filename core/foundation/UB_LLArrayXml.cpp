@@ -1,17 +1,17 @@
 // UB_LLArrayXml.cpp — the container's XML form through Mini-XML: export of the int32, text and
 // nested-array items, the bounded import of documents from outside, and the conversions
 // between container files and XML text files.
-#include "UB_LLArray.h"
+#include "foundation/UB_LLArray.h"
 
 #include <mxml.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "UFile.h"
-#include "ZIM_CString.h"
-#include "ZIM_FileTools.h"
-#include "ZIM_globale.h"
+#include "foundation/UFile.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_FileTools.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMLinkedList/UB_LLArray";

@@ -1,9 +1,9 @@
 // UB_LLItem.cpp — the list element: linking, unlinking, swapping and the two link setters
 // that report a missing owner.
-#include "UB_LLItem.h"
+#include "foundation/UB_LLItem.h"
 
-#include "UB_LLLinkOps.h"
-#include "UB_LLMgr.h"
+#include "foundation/UB_LLLinkOps.h"
+#include "foundation/UB_LLMgr.h"
 
 using LinkOps = CB_LLLinkOps<CB_LLItem, CB_LLMgr>;
 

@@ -1,9 +1,9 @@
 // UB_LLItemDebug.cpp — the debug list element: the linking rules of CB_LLItem over a
 // CB_LLMgrDebug owner.
-#include "UB_LLItemDebug.h"
+#include "foundation/UB_LLItemDebug.h"
 
-#include "UB_LLLinkOps.h"
-#include "UB_LLMgrDebug.h"
+#include "foundation/UB_LLLinkOps.h"
+#include "foundation/UB_LLMgrDebug.h"
 
 using DebugLinkOps = CB_LLLinkOps<CB_LLItemDebug, CB_LLMgrDebug>;
 

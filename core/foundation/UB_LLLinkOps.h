@@ -3,7 +3,7 @@
 // the owner's ends and the link setters. Included by the pairs' source files only.
 #pragma once
 
-#include "ZIM_globale.h"
+#include "foundation/ZIM_globale.h"
 
 // Item needs the fields mOwner, mPrevious, mNext, the setters SetNext and SetPrevious and
 // a kTraceSource; Mgr needs mFirst, mLast, GetFirst, GetLast, SetFirstItem, SetLastItem,

@@ -1,9 +1,9 @@
 // UB_LLMgr.cpp — the list owner: first/last bookkeeping, the iteration cursor, deleting
 // elements, and keeping the cursor and its guards off elements that leave.
-#include "UB_LLMgr.h"
+#include "foundation/UB_LLMgr.h"
 
-#include "UB_LLArraySetupNextItem.h"
-#include "UB_LLItem.h"
+#include "foundation/UB_LLArraySetupNextItem.h"
+#include "foundation/UB_LLItem.h"
 
 CB_LLMgr::CB_LLMgr() = default;
 

@@ -2,7 +2,7 @@
 // first and last element, the iteration cursor; it deletes its elements when it ends.
 #pragma once
 
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class CB_LLItem;
 class CB_LLArraySetupNextItem;

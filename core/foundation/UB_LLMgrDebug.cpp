@@ -1,8 +1,8 @@
 // UB_LLMgrDebug.cpp — the debug list owner: the bookkeeping of CB_LLMgr without cursor
 // guards.
-#include "UB_LLMgrDebug.h"
+#include "foundation/UB_LLMgrDebug.h"
 
-#include "UB_LLItemDebug.h"
+#include "foundation/UB_LLItemDebug.h"
 
 CB_LLMgrDebug::CB_LLMgrDebug() = default;
 

@@ -1,12 +1,12 @@
 // UB_LLProfile.cpp — CB_LLProfile: sections and entries of a profile kept in a container, and
 // their text, wide-text and number forms.
-#include "UB_LLProfile.h"
+#include "foundation/UB_LLProfile.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "UB_LLArray.h"
-#include "ZIM_CString.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/ZIM_CString.h"
 
 namespace {
 

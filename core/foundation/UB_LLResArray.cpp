@@ -1,8 +1,8 @@
 // UB_LLResArray.cpp — the named sub-array: construction and its stream form (items, end
 // marker, name, type).
-#include "UB_LLResArray.h"
+#include "foundation/UB_LLResArray.h"
 
-#include "ZIM_globale.h"
+#include "foundation/ZIM_globale.h"
 
 CB_LLResArray::CB_LLResArray() = default;
 

@@ -2,7 +2,7 @@
 // the value of the named sub-array item (tag 500).
 #pragma once
 
-#include "UB_LLArray.h"
+#include "foundation/UB_LLArray.h"
 
 class CB_LLResArray : public CB_LLArray {
 public:

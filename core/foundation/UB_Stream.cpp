@@ -1,13 +1,13 @@
 // UB_Stream.cpp — CB_Stream: construction with the one-shot password version, the forwarding
 // operations, the content transform, 32-bit numbers, text payloads and the header.
 // Fprintf lives in UB_StreamFprintf.cpp.
-#include "UB_Stream.h"
+#include "foundation/UB_Stream.h"
 
 #include <cstring>
 #include <new>
 
-#include "UString.h"
-#include "ZIM_globale.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 
 short gZIM_WriteStreamHeaderNeedPasswordVersion = 0;
 short gZIM_LastStreamHeaderNeedPassword = 0;

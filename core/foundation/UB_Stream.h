@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class CString;
 

@@ -1,11 +1,11 @@
 // UB_StreamFprintf.cpp — CB_Stream::Fprintf: text formatted with the framework's dialect and
 // written as one text payload.
-#include "UB_Stream.h"
+#include "foundation/UB_Stream.h"
 
 #include <cstdarg>
 
-#include "UString.h"
-#include "ZIM_Format.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_Format.h"
 
 short CB_Stream::Fprintf(char* format, ...)
 {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <new>
 
-#include "UB_Stream.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_Stream.h"
+#include "foundation/ZIM_globale.h"
 
 class StreamScratchBuffer {
 public:

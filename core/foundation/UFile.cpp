@@ -1,18 +1,18 @@
 // UFile.cpp — CFile: the path (translated when stored), creating, opening and closing the
 // data or resource fork, reading (bytes, text, handles, lines), writing, positions, length,
 // flush, delete, existence, and the file's modification date.
-#include "UFile.h"
+#include "foundation/UFile.h"
 
 #include <climits>
 #include <cstdint>
 
 #include <CoreServices/OSUtils.h>
 
-#include "OS_DataHelpers.h"
-#include "UOS_FileSystem.h"
-#include "UOS_Handle.h"
-#include "ZIM_Format.h"
-#include "ZIM_globale.h"
+#include "foundation/OS_DataHelpers.h"
+#include "foundation/UOS_FileSystem.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <CoreServices/Files.h>
 
-#include "UString.h"
-#include "UZIM_Debug.h"
+#include "foundation/UString.h"
+#include "foundation/UZIM_Debug.h"
 
 class COS_Handle;
 

@@ -1,10 +1,10 @@
 // UFixedValue.cpp — CFixedValue: a layout measure over one host measure object, its text
 // forms and its debug copy.
-#include "UFixedValue.h"
+#include "foundation/UFixedValue.h"
 
 #include <cstring>
 
-#include "UString.h"
+#include "foundation/UString.h"
 
 namespace {
 

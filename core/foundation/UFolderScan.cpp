@@ -1,16 +1,16 @@
 // UFolderScan.cpp — CFolderScan: the catalog walk in batches of 512 entries, sub-scanners
 // for recursive walks, the current entry's name and path, deleting what a scan hands out,
 // and the file operations that forward to the file functions.
-#include "UFolderScan.h"
+#include "foundation/UFolderScan.h"
 
 #include <new>
 
 #include <CoreServices/FilesDirCreate.h>
 
-#include "UB_LLArray.h"
-#include "UOS_FileSystem.h"
-#include "ZIM_FileTools.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UOS_FileSystem.h"
+#include "foundation/ZIM_FileTools.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

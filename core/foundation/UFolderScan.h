@@ -7,9 +7,9 @@
 
 #include <CoreServices/Files.h>
 
-#include "UOS_Handle.h"
-#include "UString.h"
-#include "UZIM_Debug.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UString.h"
+#include "foundation/UZIM_Debug.h"
 
 // Entries read from the catalog at a time.
 enum : uint32_t { kFolderScanBatch = 512 };

@@ -1,13 +1,13 @@
 // UFolderScanBuffered.cpp — CFolderScanBuffered: fills its stack from a CFolderScan one
 // folder run at a time and hands the paths out from the top.
-#include "UFolderScanBuffered.h"
+#include "foundation/UFolderScanBuffered.h"
 
 #include <cstring>
 #include <new>
 
-#include "UFolderScan.h"
-#include "ZIM_FileTools.h"
-#include "ZIM_globale.h"
+#include "foundation/UFolderScan.h"
+#include "foundation/ZIM_FileTools.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

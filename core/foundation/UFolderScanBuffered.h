@@ -3,9 +3,9 @@
 // from the scanner; they are then handed out last first.
 #pragma once
 
-#include "UStack.h"
-#include "UString.h"
-#include "UZIM_Debug.h"
+#include "foundation/UStack.h"
+#include "foundation/UString.h"
+#include "foundation/UZIM_Debug.h"
 
 class CFolderScan;
 

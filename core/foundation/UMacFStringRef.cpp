@@ -1,14 +1,14 @@
 // UMacFStringRef.cpp — CMacFStringRef: the scoped platform string of a wide string, its copy
 // as Mac Roman and its URL-escaped form.
-#include "UMacFStringRef.h"
+#include "foundation/UMacFStringRef.h"
 
 #include <cstring>
 
 #include <CoreFoundation/CFURLPercentEscapes.h>
 
 #include "IOS_WString.h"
-#include "UString.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 CMacFStringRef::CMacFStringRef(IOS_WString* text)
 {

@@ -1,8 +1,8 @@
 // UOSErr.cpp — COSErr, the result code carried on the stack and traced at scope end.
 #include <cstdio>
 
-#include "UZIM_DebugLog.h"
-#include "ZIM_globale.h"
+#include "foundation/UZIM_DebugLog.h"
+#include "foundation/ZIM_globale.h"
 
 COSErr::~COSErr()
 {

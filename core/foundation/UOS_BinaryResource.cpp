@@ -1,12 +1,12 @@
 // UOS_BinaryResource.cpp — COS_BinaryResource: loading, writing and reading a binary record
 // and its data blob.
-#include "UOS_BinaryResource.h"
+#include "foundation/UOS_BinaryResource.h"
 
 #include <cstdio>
 
-#include "UB_LLArray.h"
-#include "ZIM_ResourceRecords.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/ZIM_ResourceRecords.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/XDialog/UOS_BinaryResource";

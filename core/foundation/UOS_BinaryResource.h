@@ -3,7 +3,7 @@
 // record's bytes.
 #pragma once
 
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class CB_LLArray;
 class COS_Handle;

@@ -1,9 +1,9 @@
 // UOS_CStrToPStr.cpp — the scoped converters COS_CStrToPStr and COS_PStrToCStr.
-#include "UOS_CStrToPStr.h"
+#include "foundation/UOS_CStrToPStr.h"
 
 #include <cstring>
 
-#include "OS_DataHelpers.h"
+#include "foundation/OS_DataHelpers.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // UOS_FSSpec.cpp — COS_FSSpec: the default (application) folder, framework paths made full
 // from a reference folder, folder steps, names and suffixes, comparison and relative paths.
-#include "UOS_FSSpec.h"
+#include "foundation/UOS_FSSpec.h"
 
 #include <cstring>
 
-#include "OS_ColonPaths.h"
-#include "ZIM_FrameworkFolders.h"
-#include "ZIM_globale.h"
+#include "foundation/OS_ColonPaths.h"
+#include "foundation/ZIM_FrameworkFolders.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <CoreServices/Files.h>
 
-#include "UString.h"
-#include "UZIM_Debug.h"
+#include "foundation/UString.h"
+#include "foundation/UZIM_Debug.h"
 
 class COS_FSSpec : public virtual CZIM_Debug {
 public:

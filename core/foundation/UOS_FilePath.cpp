@@ -1,9 +1,9 @@
 // UOS_FilePath.cpp — COS_FilePath: path edits on the string's own text.
-#include "UOS_FilePath.h"
+#include "foundation/UOS_FilePath.h"
 
 #include <cstring>
 
-#include "OS_ColonPaths.h"
+#include "foundation/OS_ColonPaths.h"
 
 COS_FilePath::COS_FilePath() = default;
 

@@ -1,7 +1,7 @@
 // UOS_FilePath.h — COS_FilePath, a CString that holds a colon path and edits it in place:
 // add a name, drop the suffix or the last element, read the last element, compare paths.
 #pragma once
-#include "UString.h"
+#include "foundation/UString.h"
 
 class COS_FilePath : public CString {
 public:

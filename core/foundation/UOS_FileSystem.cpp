@@ -1,15 +1,15 @@
 // UOS_FileSystem.cpp — COS_FileSystem, the framework path translator: ":PREF", ":TEMP",
 // other leading ':', "..:" levels and backslash forms made into full colon paths.
 // The special-folder finder declared beside it lives in OS_FindFolder.cpp.
-#include "UOS_FileSystem.h"
+#include "foundation/UOS_FileSystem.h"
 
 #include <cstring>
 #include <new>
 
-#include "UOS_FSSpec.h"
-#include "UString.h"
-#include "ZIM_FrameworkFolders.h"
-#include "ZIM_globale.h"
+#include "foundation/UOS_FSSpec.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_FrameworkFolders.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // ":TEMP:", other leading ':', "..:" and backslash forms into full colon paths, and the
 // special-folder finder OS_FindFolder with its placeholders ("%SysTemporary%", ...).
 #pragma once
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class CString;
 class CWString;

@@ -1,6 +1,6 @@
 // UOS_Handle.cpp — COS_Handle: a relocatable platform block with an explicit lock state and
 // byte-level editing (set, append, insert, delete, find, replace).
-#include "UOS_Handle.h"
+#include "foundation/UOS_Handle.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <Carbon/Carbon.h>
 
 #include "IOS_Handle.h"
-#include "ZIM_globale.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/OSHelpTools/UOS_Handle";

@@ -1,12 +1,12 @@
 // UOS_HandleContainer.cpp — the handle form of a container: a block that holds a container's
 // complete stream form (header, items, end marker), written and read through a memory stream.
-#include "UOS_Handle.h"
+#include "foundation/UOS_Handle.h"
 
 #include <new>
 
-#include "UB_LLArray.h"
-#include "UStreamHandle.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UStreamHandle.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/OSHelpTools/UOS_Handle";

@@ -1,8 +1,8 @@
 // UOS_HandleString.cpp — the COS_Handle operations that exchange bytes with a CString: the
 // block read into the string's buffer, and the string's text with its NUL into the block.
-#include "UOS_Handle.h"
-#include "UString.h"
-#include "ZIM_globale.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 
 short COS_Handle::GetBytes(CString& string, long offset)
 {

@@ -1,12 +1,12 @@
 // UOS_StringResource.cpp — COS_StringResource: loading a string list from the framework's
 // resources, finding its entries and reading and writing their texts per language.
-#include "UOS_StringResource.h"
+#include "foundation/UOS_StringResource.h"
 
 #include <new>
 
-#include "UB_LLArray.h"
-#include "ZIM_ResourceRecords.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/ZIM_ResourceRecords.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/XDialog/UOS_StringResource";

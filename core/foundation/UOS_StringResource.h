@@ -3,7 +3,7 @@
 // through which the application object tells the foundation its current language.
 #pragma once
 
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class CB_LLArray;
 class CString;

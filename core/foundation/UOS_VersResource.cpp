@@ -1,10 +1,10 @@
 // UOS_VersResource.cpp — COS_VersResource: loading and writing a version record and its
 // keyed texts and numbers.
-#include "UOS_VersResource.h"
+#include "foundation/UOS_VersResource.h"
 
-#include "UB_LLArray.h"
-#include "ZIM_ResourceRecords.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/ZIM_ResourceRecords.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/XDialog/UOS_VersResource";

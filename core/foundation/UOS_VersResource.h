@@ -3,7 +3,7 @@
 // codes and the version-control information text.
 #pragma once
 
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class CB_LLArray;
 class CString;

@@ -1,7 +1,7 @@
 // UPushHandleState.cpp — CPushHandleState: the scoped lock state of a memory handle.
-#include "UPushHandleState.h"
+#include "foundation/UPushHandleState.h"
 
-#include "UOS_Handle.h"
+#include "foundation/UOS_Handle.h"
 
 CPushHandleState::CPushHandleState(COS_Handle& handle, short lock)
     : mHandle(&handle), mWasLocked(handle.IsLocked())

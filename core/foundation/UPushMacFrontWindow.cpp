@@ -1,5 +1,5 @@
 // UPushMacFrontWindow.cpp — CPushMacFrontWindow: the scoped front window.
-#include "UPushMacFrontWindow.h"
+#include "foundation/UPushMacFrontWindow.h"
 
 #include <Carbon/Carbon.h>
 

@@ -1,7 +1,7 @@
 // UPushMacFrontWindow.h — CPushMacFrontWindow: remembers the front window and brings it back
 // to the front at the end of the scope when another window took its place.
 #pragma once
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 typedef struct OpaqueWindowPtr* WindowRef;
 

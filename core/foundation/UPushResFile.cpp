@@ -1,5 +1,5 @@
 // UPushResFile.cpp — CPushResFile: the scoped current resource file.
-#include "UPushResFile.h"
+#include "foundation/UPushResFile.h"
 
 #include <Carbon/Carbon.h>
 

@@ -4,8 +4,8 @@
 
 #include <Carbon/Carbon.h>
 
-#include "UOS_Handle.h"
-#include "UPushResFile.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UPushResFile.h"
 
 short gResNum = 0;
 

@@ -1,12 +1,12 @@
 // UStack.cpp — CStack: pushing, popping and the top-down walk over the records of one block.
-#include "UStack.h"
+#include "foundation/UStack.h"
 
 #include <cstring>
 #include <new>
 
-#include "UStackReader.h"
-#include "UString.h"
-#include "ZIM_globale.h"
+#include "foundation/UStackReader.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 constexpr long kTrailerSize = static_cast<long>(sizeof(ZIM_StackTrailer));

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "UOS_Handle.h"
+#include "foundation/UOS_Handle.h"
 
 class CString;
 

@@ -1,12 +1,12 @@
 // UStackReader.cpp — CStackReader: records by number from the top, search by type or leading
 // bytes, replacement and deletion of records in the middle of the block.
-#include "UStackReader.h"
+#include "foundation/UStackReader.h"
 
 #include <cstring>
 #include <new>
 
-#include "UString.h"
-#include "ZIM_globale.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 constexpr long kTrailerSize = static_cast<long>(sizeof(ZIM_StackTrailer));

@@ -1,7 +1,7 @@
 // UStackReader.h — CStackReader: numbered access to the records of a CStack (number 1 is the
 // top), search by type or leading bytes, replacement and deletion in the middle.
 #pragma once
-#include "UStack.h"
+#include "foundation/UStack.h"
 
 class CStackReader : public CStack {
 public:

@@ -1,11 +1,11 @@
 // UStackReaderSort.cpp — CStackReaderSort: the lazily rebuilt, sorted index over the records'
 // key texts, binary search through it, and the process-wide sorter behind the callbacks.
-#include "UStackReaderSort.h"
+#include "foundation/UStackReaderSort.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "ZIM_CString.h"
+#include "foundation/ZIM_CString.h"
 
 namespace {
 constexpr long kTrailerSize = static_cast<long>(sizeof(ZIM_StackTrailer));

@@ -1,7 +1,7 @@
 // UStackReaderSort.h — CStackReaderSort: a record stack with a lazily sorted index over a
 // NUL-terminated text key at a fixed offset inside each record, with binary search.
 #pragma once
-#include "UStackReader.h"
+#include "foundation/UStackReader.h"
 
 // One index entry: where a record's data lies (while the block is locked) and its size.
 struct ZIM_StackIndexEntry {

@@ -1,8 +1,8 @@
 // UStreamFile.cpp — CStreamFile: the container stream on a file (open, header, append, read
 // and write through CFile) and its closing when it ends.
-#include "UStreamFile.h"
+#include "foundation/UStreamFile.h"
 
-#include "ZIM_globale.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/Stream/UStreamFile";

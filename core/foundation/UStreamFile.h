@@ -2,8 +2,8 @@
 // created with type 'XRES' and creator 'ZIM2'; flag 8 appends behind the file's old content.
 #pragma once
 
-#include "UB_Stream.h"
-#include "UFile.h"
+#include "foundation/UB_Stream.h"
+#include "foundation/UFile.h"
 
 class CStreamFile : public CB_Stream, public CFile {
 public:

@@ -1,12 +1,12 @@
 // UStreamHandle.cpp — CStreamHandle: the memory medium of the container stream (append with
 // a growing reserve, bounded reads), and the blob payload of container items.
-#include "UStreamHandle.h"
+#include "foundation/UStreamHandle.h"
 
 #include <cstring>
 
 #include <Carbon/Carbon.h>
 
-#include "ZIM_globale.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 // Appends reserve at least this much, so short writes do not resize the block each time.

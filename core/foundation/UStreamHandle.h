@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "UB_Stream.h"
-#include "UOS_Handle.h"
+#include "foundation/UB_Stream.h"
+#include "foundation/UOS_Handle.h"
 
 class CStreamHandle : public CB_Stream, public CTmpHandle {
 public:

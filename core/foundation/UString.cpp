@@ -1,6 +1,6 @@
 // UString.cpp — CString's model: construction, storage sizing, access, set/add/insert/delete,
 // comparison, numbers and the temporary strings. Conversions are in UStringEncoding.cpp.
-#include "UString.h"
+#include "foundation/UString.h"
 
 #include <cinttypes>
 #include <climits>
@@ -11,10 +11,10 @@
 
 #include <Carbon/Carbon.h>
 
-#include "UOS_Handle.h"
-#include "UStack.h"
-#include "ZIM_CString.h"
-#include "ZIM_globale.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UStack.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

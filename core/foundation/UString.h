@@ -12,7 +12,7 @@
 #include <CoreFoundation/CFURL.h>
 
 #include "IOS_String.h"
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class COS_Handle;
 class CStack;

@@ -1,13 +1,13 @@
 // UStringArray.cpp — CStringArray: named rows of named cells, and their filling from a
 // CString cell table.
-#include "UStringArray.h"
+#include "foundation/UStringArray.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "UString.h"
-#include "ZIM_globale.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMBasic/UStringArray";

@@ -1,8 +1,8 @@
 // UStringArray.h — CStringArray: cells addressed by a column name and a row name, kept as a
 // named array of rows, each row a named array of its cells as strings.
 #pragma once
-#include "UZIMUniNamedArray.h"
-#include "UZIM_Debug.h"
+#include "foundation/UZIMUniNamedArray.h"
+#include "foundation/UZIM_Debug.h"
 
 class CString;
 

@@ -1,6 +1,6 @@
 // UStringArrayFast.cpp — CStringArrayFast: cutting a copied cell table into rows and reading
 // the rows by number.
-#include "UStringArrayFast.h"
+#include "foundation/UStringArrayFast.h"
 
 CStringArrayFast::CStringArrayFast()
 {

@@ -1,9 +1,9 @@
 // UStringArrayFast.h — CStringArrayFast: a private copy of a CString cell table cut into rows
 // in place, with an index of the row starts for direct access to any row.
 #pragma once
-#include "UB_Array.h"
-#include "UString.h"
-#include "UZIM_Debug.h"
+#include "foundation/UB_Array.h"
+#include "foundation/UString.h"
+#include "foundation/UZIM_Debug.h"
 
 class CStringArrayFast : public virtual CZIM_Debug {
 public:

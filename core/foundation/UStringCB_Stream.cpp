@@ -1,10 +1,10 @@
 // UStringCB_Stream.cpp — CString's text payload on a container stream: the payload built by
 // WritePayload goes out in one write; reading takes the count, checks it against the bytes the
 // stream has left, then the text.
-#include "UString.h"
+#include "foundation/UString.h"
 
-#include "UB_Stream.h"
-#include "UB_StreamScratch.h"
+#include "foundation/UB_Stream.h"
+#include "foundation/UB_StreamScratch.h"
 
 short CString::WriteStream(CB_Stream& stream)
 {

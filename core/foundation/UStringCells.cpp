@@ -1,15 +1,15 @@
 // UStringCells.cpp — CString as a cell table: rows split by the row separator, cells by the
 // column separator, both counted from 1; reading, writing, adding and deleting cells and
 // rows, separated elements, and the "\#nnn" escapes of separators inside cells.
-#include "UString.h"
+#include "foundation/UString.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "ZIM_CString.h"
-#include "ZIM_GlobalHelpers.h"
-#include "ZIM_globale.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_GlobalHelpers.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // UStringEasyArray.cpp — CStringEasyArray: walking the rows and cells of a CString's table.
-#include "UStringEasyArray.h"
+#include "foundation/UStringEasyArray.h"
 
-#include "UString.h"
+#include "foundation/UString.h"
 
 CStringEasyArray::CStringEasyArray(CString* table) : mTable(table)
 {

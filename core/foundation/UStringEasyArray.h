@@ -1,7 +1,7 @@
 // UStringEasyArray.h — CStringEasyArray: a row and column cursor over the cell table of a
 // CString, sized by the table's first row.
 #pragma once
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class CString;
 

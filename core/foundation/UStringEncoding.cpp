@@ -2,7 +2,7 @@
 // between Mac Roman, Windows Latin-1, UTF-8, UTF-16, UTF-32 and the length-prefixed form
 // through one platform string, the byte tables between Windows and Mac letters, and the
 // canonical Unicode forms.
-#include "UString.h"
+#include "foundation/UString.h"
 
 #include <climits>
 #include <cstdio>
@@ -11,7 +11,7 @@
 
 #include <Carbon/Carbon.h>
 
-#include "ZIM_ErrorCodes.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 namespace {
 

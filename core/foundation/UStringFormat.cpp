@@ -2,9 +2,9 @@
 // (ZIM_Format.h).
 #include <cstdarg>
 
-#include "UString.h"
-#include "ZIM_Format.h"
-#include "ZIM_globale.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_globale.h"
 
 short CString::Sprintf(char* format, ...)
 {

@@ -2,8 +2,8 @@
 // string holds, read and written through ZIM_Profile.h.
 #include <cstdio>
 
-#include "UString.h"
-#include "ZIM_Profile.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_Profile.h"
 
 short CString::GetProfileData(char* section, char* key, char* deflt, CString& result)
 {

@@ -4,7 +4,7 @@
 // sequences, date texts, the bridges to file references and URLs, the clipboard, and the
 // layout-measure bridges.
 // Offsets count bytes from 0; searches answer an offset or -1.
-#include "UString.h"
+#include "foundation/UString.h"
 
 #include <climits>
 #include <cstdlib>
@@ -13,11 +13,11 @@
 
 #include <Carbon/Carbon.h>
 
-#include "OS_DataHelpers.h"
-#include "UFixedValue.h"
-#include "UOS_FileSystem.h"
-#include "ZIM_CString.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/OS_DataHelpers.h"
+#include "foundation/UFixedValue.h"
+#include "foundation/UOS_FileSystem.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 namespace {
 

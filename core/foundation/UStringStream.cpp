@@ -1,12 +1,12 @@
 // UStringStream.cpp — CString's stream payload as the container stream writes and reads it:
 // a 32-bit big-endian count Len() + 1, then the text and its terminating zero.
-#include "UString.h"
+#include "foundation/UString.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "UB_StreamScratch.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_StreamScratch.h"
+#include "foundation/ZIM_globale.h"
 
 long CString::PayloadSize()
 {

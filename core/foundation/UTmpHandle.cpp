@@ -1,5 +1,5 @@
 // UTmpHandle.cpp — CTmpHandle: a memory handle that owns its block and frees it when it ends.
-#include "UOS_Handle.h"
+#include "foundation/UOS_Handle.h"
 
 CTmpHandle::CTmpHandle() = default;
 

@@ -1,13 +1,13 @@
 // UWString.cpp — CWString: its constructors from the system's text forms, set/add from
 // 8-bit and wide strings, the comparison in the system's order, formatting, wildcard
 // replacement and the stream form; everything else forwards to the embedded engine.
-#include "UWString.h"
+#include "foundation/UWString.h"
 
 #include <cstdarg>
 
-#include "UString.h"
-#include "ZIM_CString.h"
-#include "ZIM_globale.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMBasic/UWString";

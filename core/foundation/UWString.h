@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "IUNI_WString.h"
-#include "UZIM_Debug.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/UZIM_Debug.h"
 
 class CString;
 class CB_Stream;

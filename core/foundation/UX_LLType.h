@@ -2,9 +2,9 @@
 // linked in a container's list. The eleven item kinds are its instances (see UB_LLArray.h).
 #pragma once
 
-#include "UB_Stream.h"
-#include "UX_LLTypeBase.h"
-#include "UX_Value.h"
+#include "foundation/UB_Stream.h"
+#include "foundation/UX_LLTypeBase.h"
+#include "foundation/UX_Value.h"
 
 template <class P>
 class CX_LLType : public CX_LLTypeBase {

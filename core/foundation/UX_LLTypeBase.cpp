@@ -1,5 +1,5 @@
 // UX_LLTypeBase.cpp — CX_LLTypeBase, the common part of container items.
-#include "UX_LLTypeBase.h"
+#include "foundation/UX_LLTypeBase.h"
 
 CX_LLTypeBase::CX_LLTypeBase() = default;
 

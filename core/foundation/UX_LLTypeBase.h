@@ -2,7 +2,7 @@
 // identifier, the type tag and the stream form, as virtual operations over CB_LLItem.
 #pragma once
 
-#include "UB_LLItem.h"
+#include "foundation/UB_LLItem.h"
 
 class CB_Stream;
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "UB_Stream.h"
+#include "foundation/UB_Stream.h"
 
 template <class T>
 class CX_Rect {

@@ -2,8 +2,8 @@
 // the tag's class. Its stream form is the tag, then the value.
 #pragma once
 
-#include "UB_Stream.h"
-#include "UX_Value.h"
+#include "foundation/UB_Stream.h"
+#include "foundation/UX_Value.h"
 
 template <class V, long Tag>
 class CX_Type {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "UB_Stream.h"
+#include "foundation/UB_Stream.h"
 
 template <class T>
 class CX_Value {

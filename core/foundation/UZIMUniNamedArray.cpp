@@ -1,6 +1,6 @@
 // UZIMUniNamedArray.cpp — CZIMUniNamedArray: typed entries by name in a sorted record stack,
 // their freeing by kind, renaming, iteration in name order and the $NAME$ substitution.
-#include "UZIMUniNamedArray.h"
+#include "foundation/UZIMUniNamedArray.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,9 +8,9 @@
 
 #include <CoreServices/MacMemory.h>
 
-#include "UStackReaderSort.h"
-#include "UString.h"
-#include "ZIM_globale.h"
+#include "foundation/UStackReaderSort.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "UZIMUniNamedArrayItem.h"
+#include "foundation/UZIMUniNamedArrayItem.h"
 
 class CString;
 class CStackReader;

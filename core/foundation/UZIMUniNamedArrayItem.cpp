@@ -1,6 +1,6 @@
 // UZIMUniNamedArrayItem.cpp — CZIMUniNamedArrayItem: the empty base behaviour of objects owned
 // by a named array.
-#include "UZIMUniNamedArrayItem.h"
+#include "foundation/UZIMUniNamedArrayItem.h"
 
 CZIMUniNamedArrayItem::~CZIMUniNamedArrayItem() = default;
 

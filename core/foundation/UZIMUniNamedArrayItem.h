@@ -1,7 +1,7 @@
 // UZIMUniNamedArrayItem.h — CZIMUniNamedArrayItem: the base of every object that a named array
 // can own as an entry; the array calls doDisposeArrayItemData before it deletes the object.
 #pragma once
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class CZIMUniNamedArrayItem : public virtual CZIM_Debug {
 public:

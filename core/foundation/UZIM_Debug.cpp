@@ -1,5 +1,5 @@
 // UZIM_Debug.cpp — the root base class's out-of-line virtual members.
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 CZIM_Debug::~CZIM_Debug() = default;
 

@@ -1,10 +1,10 @@
 // UZIM_DebugLog.cpp — the debug log's writer over an installable sink.
-#include "UZIM_DebugLog.h"
+#include "foundation/UZIM_DebugLog.h"
 
 #include <cstdarg>
 
-#include "UString.h"
-#include "ZIM_Format.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_Format.h"
 
 namespace {
 ZIM_DebugLogSink gSink = nullptr;

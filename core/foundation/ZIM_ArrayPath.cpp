@@ -3,8 +3,8 @@
 // Each level on the way is created when it is missing, for reads as well.
 #include <cstdarg>
 
-#include "UB_LLArray.h"
-#include "ZIM_GlobalHelpers.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/ZIM_GlobalHelpers.h"
 
 namespace {
 

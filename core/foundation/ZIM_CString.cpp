@@ -1,6 +1,6 @@
 // ZIM_CString.cpp — the ZIM_Str* family over zero-terminated texts and the wildcard matcher
 // shared by the 8-bit and the UTF-16 forms.
-#include "ZIM_CString.h"
+#include "foundation/ZIM_CString.h"
 
 #include <cctype>
 #include <cstdlib>

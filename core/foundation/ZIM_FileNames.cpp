@@ -1,7 +1,7 @@
 // ZIM_FileNames.cpp — path strings taken apart without touching any file.
-#include "ZIM_FileNames.h"
+#include "foundation/ZIM_FileNames.h"
 
-#include "UString.h"
+#include "foundation/UString.h"
 
 short ZIM_ExtractFileName(CString& path, CString* name)
 {

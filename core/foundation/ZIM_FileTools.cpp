@@ -1,20 +1,20 @@
 // ZIM_FileTools.cpp — the file functions that look and read: existence and kind of a path,
 // whole-file reading and writing, the profile (ini) and delimited-text readers, profile
 // files, binary records written to files, sizes, types and dates.
-#include "ZIM_FileTools.h"
+#include "foundation/ZIM_FileTools.h"
 
 #include <cstring>
 
 #include <CoreServices/Files.h>
 
-#include "OS_DataHelpers.h"
-#include "UFile.h"
-#include "UOS_BinaryResource.h"
-#include "UOS_Handle.h"
-#include "UString.h"
-#include "ZIM_FileToolsKit.h"
-#include "ZIM_Profile.h"
-#include "ZIM_globale.h"
+#include "foundation/OS_DataHelpers.h"
+#include "foundation/UFile.h"
+#include "foundation/UOS_BinaryResource.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_FileToolsKit.h"
+#include "foundation/ZIM_Profile.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

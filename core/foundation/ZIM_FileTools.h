@@ -6,7 +6,7 @@
 // other changes in ZIM_FileToolsChange.cpp; path strings in ZIM_FileToolsPaths.cpp.
 #pragma once
 
-#include "ZIM_FileNames.h"
+#include "foundation/ZIM_FileNames.h"
 
 class CFile;
 class CString;

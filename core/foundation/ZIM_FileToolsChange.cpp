@@ -1,7 +1,7 @@
 // ZIM_FileToolsChange.cpp — the file functions that change things: copying files and
 // folders, deleting, renaming, creating folders, touching, locking, permissions, packing a
 // folder into an archive, the current directory and temporary file names.
-#include "ZIM_FileTools.h"
+#include "foundation/ZIM_FileTools.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,17 +12,17 @@
 #include <CoreServices/MoreFilesX.h>
 
 #include "IOS_FolderIterator.h"
-#include "OS_AppleScript.h"
-#include "UFile.h"
-#include "UFolderScan.h"
-#include "UInPtr.h"
-#include "UOS_FileSystem.h"
-#include "UString.h"
-#include "UWString.h"
-#include "ZIM_FileToolsKit.h"
-#include "ZIM_ObjectFactory.h"
+#include "foundation/OS_AppleScript.h"
+#include "foundation/UFile.h"
+#include "foundation/UFolderScan.h"
+#include "foundation/UInPtr.h"
+#include "foundation/UOS_FileSystem.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_FileToolsKit.h"
+#include "foundation/ZIM_ObjectFactory.h"
 #include "ZIM_ObjectIds.h"
-#include "ZIM_globale.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // ZIM_FileToolsKit.cpp — references and POSIX paths of colon paths, bundle recognition and
 // the containment test that the copy functions use before they delete anything.
-#include "ZIM_FileToolsKit.h"
+#include "foundation/ZIM_FileToolsKit.h"
 
 #include <cstring>
 
 #include <CoreFoundation/CFBundleInfo.h>
 #include <CoreFoundation/CFURLFileRefs.h>
 
-#include "OS_ColonPaths.h"
-#include "UString.h"
-#include "UWString.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/OS_ColonPaths.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 namespace zim_filekit {
 

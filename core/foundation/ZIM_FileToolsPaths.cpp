@@ -1,12 +1,12 @@
 // ZIM_FileToolsPaths.cpp — path strings taken apart and put together without touching any
 // file: the folder part of a path, the suffix cut, and a valid path from a folder and a name.
-#include "ZIM_FileTools.h"
+#include "foundation/ZIM_FileTools.h"
 
 #include <cstring>
 
-#include "UOS_FileSystem.h"
-#include "UString.h"
-#include "UWString.h"
+#include "foundation/UOS_FileSystem.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
 
 namespace {
 

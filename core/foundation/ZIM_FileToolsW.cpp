@@ -1,19 +1,19 @@
 // ZIM_FileToolsW.cpp — the wide-path file functions over the factory's file-system,
 // file-access and date-time services: each object is held by an InPtr and ended when the
 // function returns.
-#include "ZIM_FileToolsW.h"
+#include "foundation/ZIM_FileToolsW.h"
 
 #include <climits>
 
 #include "IOS_DateTime.h"
 #include "IOS_FileAccess.h"
 #include "IOS_FileSystem.h"
-#include "UInPtr.h"
-#include "UOS_Handle.h"
-#include "UString.h"
-#include "UWString.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_ObjectFactory.h"
+#include "foundation/UInPtr.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_ObjectFactory.h"
 #include "ZIM_ObjectIds.h"
 
 namespace {

@@ -2,19 +2,19 @@
 // directives replaced and its C conversions formatted; the 8-bit entries ZIM_Vsprintf and
 // ZIM_Sprintf, the UTF-16 walk behind ZIM_VsprintfW, and the application-name hook.
 // The C conversions themselves are in ZIM_FormatSpec.cpp.
-#include "ZIM_Format.h"
+#include "foundation/ZIM_Format.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
-#include "UFixedValue.h"
-#include "UString.h"
-#include "ZIM_CString.h"
-#include "ZIM_FileNames.h"
-#include "ZIM_FormatEngine.h"
-#include "ZIM_globale.h"
+#include "foundation/UFixedValue.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_FileNames.h"
+#include "foundation/ZIM_FormatEngine.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdarg>
 
-#include "UOS_Handle.h"
+#include "foundation/UOS_Handle.h"
 
 // One C conversion: flags, width, precision, length modifier and conversion letter.
 struct ZIMFormatConversion {

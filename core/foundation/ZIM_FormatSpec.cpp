@@ -11,9 +11,9 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 
-#include "ZIM_CString.h"
-#include "ZIM_Format.h"
-#include "ZIM_FormatEngine.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_FormatEngine.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // built apart (ZIM_Format.cpp) and becomes the CWString's text at the end.
 #include <cstdarg>
 
-#include "UWString.h"
-#include "ZIM_Format.h"
-#include "ZIM_FormatEngine.h"
-#include "ZIM_globale.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_FormatEngine.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 // Room of the work text before the first growth, in characters.

@@ -1,10 +1,10 @@
 // ZIM_FrameworkFolders.cpp — the installed answers for the application's folders and host
 // kind, and the defaults that serve before the application object installs its own.
-#include "ZIM_FrameworkFolders.h"
+#include "foundation/ZIM_FrameworkFolders.h"
 
-#include "UOS_FSSpec.h"
-#include "UOS_FileSystem.h"
-#include "UString.h"
+#include "foundation/UOS_FSSpec.h"
+#include "foundation/UOS_FileSystem.h"
+#include "foundation/UString.h"
 
 namespace {
 

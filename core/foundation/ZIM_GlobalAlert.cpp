@@ -4,8 +4,8 @@
 
 #include <Carbon/Carbon.h>
 
-#include "OS_DataHelpers.h"
-#include "ZIM_GlobalHelpers.h"
+#include "foundation/OS_DataHelpers.h"
+#include "foundation/ZIM_GlobalHelpers.h"
 
 namespace {
 

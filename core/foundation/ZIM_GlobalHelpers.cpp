@@ -1,6 +1,6 @@
 // ZIM_GlobalHelpers.cpp — the text helpers of the framework's global unit: the element finder
 // of separated text, texts shortened to a display width, text classes and ZIM_Zero.
-#include "ZIM_GlobalHelpers.h"
+#include "foundation/ZIM_GlobalHelpers.h"
 
 #include <cstring>
 

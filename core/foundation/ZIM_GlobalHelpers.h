@@ -11,7 +11,7 @@
 
 #include <MacTypes.h>
 
-#include "ZIM_ObjectFactory.h"
+#include "foundation/ZIM_ObjectFactory.h"
 
 class CB_LLArray;
 class CString;

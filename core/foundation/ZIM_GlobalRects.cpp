@@ -2,8 +2,8 @@
 // 16.16 fixed point and packed-point forms) and centring one rectangle in another.
 #include <cstdint>
 
-#include "OS_DataHelpers.h"
-#include "ZIM_GlobalHelpers.h"
+#include "foundation/OS_DataHelpers.h"
+#include "foundation/ZIM_GlobalHelpers.h"
 
 namespace {
 

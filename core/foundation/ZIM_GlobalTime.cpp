@@ -2,8 +2,8 @@
 // made from its parts.
 #include <ctime>
 
-#include "UString.h"
-#include "ZIM_GlobalHelpers.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_GlobalHelpers.h"
 
 long ZIM_Curtime()
 {

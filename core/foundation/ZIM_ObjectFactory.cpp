@@ -1,8 +1,8 @@
 // ZIM_ObjectFactory.cpp — the foundation's entry into the object factory and the slots that
 // the application object fills in while it lives.
-#include "ZIM_ObjectFactory.h"
+#include "foundation/ZIM_ObjectFactory.h"
 
-#include "ZIM_ErrorCodes.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 namespace {
 ZIM_CreateObjectHook gCreateObjectHook = nullptr;

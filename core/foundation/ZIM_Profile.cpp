@@ -1,15 +1,15 @@
 // ZIM_Profile.cpp — reading and writing single values of profile (ini) text in a CString.
 // The walk that finds a key line serves both: a write changes exactly the line a read finds.
-#include "ZIM_Profile.h"
+#include "foundation/ZIM_Profile.h"
 
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
-#include "UString.h"
-#include "ZIM_CString.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_Format.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_Format.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // ZIM_ResourceRecords.cpp — loading a record resource as a container, making and copying a
 // record's container, and reading and writing its container file; shared by
 // COS_StringResource, COS_BinaryResource and COS_VersResource.
-#include "ZIM_ResourceRecords.h"
+#include "foundation/ZIM_ResourceRecords.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <new>
 
-#include "UB_LLArray.h"
-#include "UOS_Handle.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_globale.h"
 
 short ZIM_ReadRecordResource(unsigned long type, long id, CB_LLArray*& out)
 {

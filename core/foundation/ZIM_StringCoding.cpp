@@ -1,15 +1,15 @@
 // ZIM_StringCoding.cpp — hexadecimal dumps, HTML and URL encoding of a CString in place, and the
 // one-pass replace-all. Encodings size the string once and fill it from the end, so the text is
 // read before it is overwritten and no second buffer is needed.
-#include "ZIM_StringCoding.h"
+#include "foundation/ZIM_StringCoding.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include <CoreServices/MacMemory.h>
 
-#include "UString.h"
-#include "ZIM_globale.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

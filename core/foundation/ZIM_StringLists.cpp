@@ -1,14 +1,14 @@
 // ZIM_StringLists.cpp — reading texts from the framework's string lists: GetXSTRItem, its
 // C-string forms, and CString's Set(list, index), through which the string classes and the
 // %STR directive of the formatting dialect read their list texts.
-#include "ZIM_StringLists.h"
+#include "foundation/ZIM_StringLists.h"
 
 #include <cstdint>
 
-#include "UOS_StringResource.h"
-#include "UString.h"
-#include "ZIM_CString.h"
-#include "ZIM_globale.h"
+#include "foundation/UOS_StringResource.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMBasic/ZIM_CString";

@@ -7,8 +7,8 @@
 
 #include <Carbon/Carbon.h>
 
-#include "ZIM_GlobalHelpers.h"
-#include "ZIM_globale.h"
+#include "foundation/ZIM_GlobalHelpers.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // ZIM_globale.cpp — the last-error register, failure traces, user-visible errors and the
 // debug-string and low-memory hooks.
-#include "ZIM_globale.h"
+#include "foundation/ZIM_globale.h"
 
 #include <cstdio>
 
 #include <CoreServices/MacMemory.h>
 
-#include "UZIM_DebugLog.h"
+#include "foundation/UZIM_DebugLog.h"
 
 namespace {
 int16_t gLastError = 0;

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "ZIM_ErrorCodes.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 // Last-error register: one process-wide signed 16-bit value.
 void ZIM_SetError(unsigned short code);  // 0 leaves the register unchanged

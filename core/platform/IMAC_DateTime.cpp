@@ -1,15 +1,15 @@
 // IMAC_DateTime.cpp — the date-time service: setting the moment, its local calendar parts,
 // its 1904-based local second count and its text in the user's locale.
-#include "IMAC_DateTime.h"
+#include "platform/IMAC_DateTime.h"
 
 #include <CoreFoundation/CFAbsoluteTime.h>
 #include <CoreFoundation/CFDateFormatter.h>
 #include <CoreServices/UTCUtils.h>
 
 #include "IOS_WString.h"
-#include "OS_DatatypeConverter.h"
-#include "ULogging.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/OS_DatatypeConverter.h"
+#include "platform/ULogging.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 namespace {
 

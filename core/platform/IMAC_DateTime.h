@@ -5,7 +5,7 @@
 #include <CoreFoundation/CFDate.h>
 
 #include "IOS_DateTime.h"
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class IMAC_DateTime : public IOS_DateTime, public virtual CZIM_Debug {
 public:

@@ -1,13 +1,13 @@
 // IMAC_FileAccess.cpp — the file-access service over the File Manager's fork calls: every
 // read and write passes the object's mark as an explicit offset from the start.
-#include "IMAC_FileAccess.h"
+#include "platform/IMAC_FileAccess.h"
 
 #include <CoreServices/Files.h>
 
 #include <cstdint>
 
 #include "IOS_FileSystem.h"
-#include "IUNI_WString.h"
+#include "foundation/IUNI_WString.h"
 
 namespace {
 

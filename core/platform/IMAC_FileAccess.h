@@ -3,7 +3,7 @@
 // at the object's mark.
 #pragma once
 #include "IOS_FileAccess.h"
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class IMAC_FileAccess : public IOS_FileAccess, public virtual CZIM_Debug {
 public:

@@ -1,7 +1,7 @@
 // IMAC_FileSystem.cpp — the file-system service's location: its three forms (URL, file
 // reference, path text) and how each is derived from the others, and the path and name
 // operations (full path, folder path, parent, file name, suffix) in the three path styles.
-#include "IMAC_FileSystem.h"
+#include "platform/IMAC_FileSystem.h"
 
 #include <CoreFoundation/CFURLFileRefs.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "IOS_WString.h"
-#include "OS_DatatypeConverter.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/OS_DatatypeConverter.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "IOS_FileSystem.h"
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 struct IMAC_FileSystemBatch;
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "IMAC_FileSystem.h"
-#include "IUNI_WString.h"
-#include "OS_DatatypeConverter.h"
-#include "UPushResFile.h"
-#include "ZIM_ErrorCodes.h"
+#include "platform/IMAC_FileSystem.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/OS_DatatypeConverter.h"
+#include "foundation/UPushResFile.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 namespace {
 

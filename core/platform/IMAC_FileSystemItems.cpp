@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "IMAC_FileSystem.h"
+#include "platform/IMAC_FileSystem.h"
 #include "IOS_DateTime.h"
-#include "IUNI_WString.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 // --- Information ---
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "IMAC_FileSystem.h"
-#include "IUNI_WString.h"
-#include "ZIM_ErrorCodes.h"
+#include "platform/IMAC_FileSystem.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "IMAC_FileSystem.h"
+#include "platform/IMAC_FileSystem.h"
 
 namespace {
 

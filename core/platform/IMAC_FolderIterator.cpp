@@ -1,14 +1,14 @@
 // IMAC_FolderIterator.cpp — the folder iterator: one level through the File Manager's
 // catalog iterator (bytewise name order, links never followed), subfolders through child
 // iterators, bundles detected from their package information.
-#include "IMAC_FolderIterator.h"
+#include "platform/IMAC_FolderIterator.h"
 
 #include <CoreFoundation/CFBundleInfo.h>
 #include <CoreFoundation/CFURLFileRefs.h>
 
 #include <cstring>
 
-#include "ZIM_globale.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

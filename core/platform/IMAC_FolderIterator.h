@@ -6,8 +6,8 @@
 #include <CoreServices/Files.h>
 
 #include "IOS_FolderIterator.h"
-#include "UString.h"
-#include "UZIM_Debug.h"
+#include "foundation/UString.h"
+#include "foundation/UZIM_Debug.h"
 
 class IMAC_FolderIterator : public IOS_FolderIterator, public virtual CZIM_Debug {
 public:

@@ -1,16 +1,16 @@
 // IUNI_CB_LLArray.cpp — the container service object: every slot works on the container it is
 // given or on the object's own one, with the handle and text conversions of the interface.
-#include "IUNI_CB_LLArray.h"
+#include "platform/IUNI_CB_LLArray.h"
 
 #include <new>
 
 #include "IOS_Handle.h"
 #include "IOS_String.h"
 #include "IOS_WString.h"
-#include "UB_LLArray.h"
-#include "UOS_Handle.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/Interfaces/IUNI_CB_LLArray";

@@ -1,5 +1,5 @@
 // IUNI_Handle.cpp — the memory-handle service object: every slot forwards to its COS_Handle.
-#include "IUNI_Handle.h"
+#include "platform/IUNI_Handle.h"
 
 IUNI_Handle::~IUNI_Handle() = default;
 

@@ -2,7 +2,7 @@
 // COS_Handle behind the IOS_Handle interface, for code that reaches handles only by interface.
 #pragma once
 #include "IOS_Handle.h"
-#include "UOS_Handle.h"
+#include "foundation/UOS_Handle.h"
 
 class IUNI_Handle : public IOS_Handle {
 public:

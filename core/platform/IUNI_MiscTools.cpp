@@ -1,12 +1,12 @@
 // IUNI_MiscTools.cpp — the miscellaneous-tools service object: thin forwarders to the
 // operating-system helpers and to the formatting dialect.
-#include "IUNI_MiscTools.h"
+#include "platform/IUNI_MiscTools.h"
 
 #include "IOS_String.h"
-#include "OS_DataHelpers.h"
-#include "UString.h"
-#include "ZIM_GlobalHelpers.h"
-#include "ZIM_Format.h"
+#include "foundation/OS_DataHelpers.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_GlobalHelpers.h"
+#include "foundation/ZIM_Format.h"
 
 IUNI_MiscTools::~IUNI_MiscTools() = default;
 

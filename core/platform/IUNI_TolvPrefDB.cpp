@@ -1,12 +1,12 @@
 // IUNI_TolvPrefDB.cpp — the preferences-database service object: forwarders with the wide
 // string and handle conversions, and the maker the database layer registers.
-#include "IUNI_TolvPrefDB.h"
+#include "platform/IUNI_TolvPrefDB.h"
 
 #include "IOS_Handle.h"
 #include "IOS_WString.h"
-#include "UOS_Handle.h"
-#include "UWString.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 namespace {
 ZIM_TolvPrefDBMaker gMaker = nullptr;

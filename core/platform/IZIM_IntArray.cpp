@@ -1,5 +1,5 @@
 // IZIM_IntArray.cpp — the integer-array service object: every slot forwards to its CB_Array.
-#include "IZIM_IntArray.h"
+#include "platform/IZIM_IntArray.h"
 
 IZIM_IntArray::IZIM_IntArray() : mArray(10)
 {

@@ -2,8 +2,8 @@
 // a CB_Array<long> with growth step 10 and its cursor behind the IOS_IntArray interface.
 #pragma once
 #include "IOS_IntArray.h"
-#include "UB_Array.h"
-#include "UZIM_Debug.h"
+#include "foundation/UB_Array.h"
+#include "foundation/UZIM_Debug.h"
 
 class IZIM_IntArray : public IOS_IntArray, public virtual CZIM_Debug {
 public:

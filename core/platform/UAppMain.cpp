@@ -1,9 +1,9 @@
 // UAppMain.cpp — CAppMain: the defaults a product's main class starts from.
-#include "UAppMain.h"
+#include "platform/UAppMain.h"
 
-#include "UString.h"
-#include "ZIM_AppHooks.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/UString.h"
+#include "platform/ZIM_AppHooks.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 short CAppMain::AppTakedown(void* param)
 {

@@ -2,7 +2,7 @@
 // object with the product-facing defaults (about box, language, closing through the host),
 // and ZIM_CreateAppMain, through which the core makes the product's object.
 #pragma once
-#include "UOS_ZIMMain.h"
+#include "platform/UOS_ZIMMain.h"
 
 class CAppMain : public COS_ZIMMain {
 public:

@@ -1,8 +1,8 @@
 // UIOS_ApplicationDefault.cpp — the stand-alone host's answers: nothing but its type, status,
 // loader versions and the quit request.
-#include "UIOS_ApplicationDefault.h"
+#include "platform/UIOS_ApplicationDefault.h"
 
-#include "UOS_ZIMMain.h"
+#include "platform/UOS_ZIMMain.h"
 
 void* CIOS_ApplicationDefault::AppCreateObject(long, void*)
 {

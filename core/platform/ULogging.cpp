@@ -1,7 +1,7 @@
 // ULogging.cpp — the logging facade: the class-wide state and the lazy fetch of the appender,
 // the line writers, the typed value lines, the window and control dumps, the scope tracer, the
 // check functions, and the check-line writers it installs for the foundation's converters.
-#include "ULogging.h"
+#include "platform/ULogging.h"
 
 #include <Carbon/Carbon.h>
 #include "HIToolbox/Controls.h"
@@ -10,15 +10,15 @@
 #include "IOS_MiscTools.h"
 #include "IOS_String.h"
 #include "IOS_WString.h"
-#include "OS_DatatypeConverter.h"
-#include "UB_LLArray.h"
-#include "UFile.h"
-#include "UFixedValue.h"
-#include "UOS_Handle.h"
-#include "UString.h"
-#include "UWString.h"
-#include "ZIM_FileNames.h"
-#include "ZIM_ObjectFactory.h"
+#include "foundation/OS_DatatypeConverter.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UFile.h"
+#include "foundation/UFixedValue.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_FileNames.h"
+#include "foundation/ZIM_ObjectFactory.h"
 
 long CLogging::mLogStatus = 2;
 IOS_LoggingAppender* CLogging::mLogAppender = nullptr;

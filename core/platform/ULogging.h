@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdarg>
 
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class CB_LLArray;
 class CFixedValue;

@@ -1,7 +1,7 @@
 // UOS_ThreadHelper.cpp — COS_ThreadHelper: start one POSIX thread, cancel and join it.
-#include "UOS_ThreadHelper.h"
+#include "platform/UOS_ThreadHelper.h"
 
-#include "ZIM_ErrorCodes.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 COS_ThreadHelper::~COS_ThreadHelper()
 {

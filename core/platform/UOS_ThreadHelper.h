@@ -3,7 +3,7 @@
 #pragma once
 #include <pthread.h>
 
-#include "UZIM_Debug.h"
+#include "foundation/UZIM_Debug.h"
 
 class COS_ThreadHelper : public virtual CZIM_Debug {
 public:

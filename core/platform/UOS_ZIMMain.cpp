@@ -1,7 +1,7 @@
 // UOS_ZIMMain.cpp — COS_ZIMMain: construction and copies, Initialize, the host list, the
 // folders, the default hooks, the take-down, the appender's view of the object and the links
 // through which the foundation reaches the application object.
-#include "UOS_ZIMMain.h"
+#include "platform/UOS_ZIMMain.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,21 +14,21 @@
 #include <CoreServices/OSUtils.h>
 
 #include "IOS_FolderIterator.h"
-#include "UB_LLArray.h"
-#include "UFile.h"
-#include "UIOS_ApplicationDefault.h"
-#include "UOS_FSSpec.h"
-#include "UOS_FileSystem.h"
-#include "UOS_StringResource.h"
-#include "ZIM_AppHooks.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_Format.h"
-#include "ZIM_FrameworkFolders.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UFile.h"
+#include "platform/UIOS_ApplicationDefault.h"
+#include "foundation/UOS_FSSpec.h"
+#include "foundation/UOS_FileSystem.h"
+#include "foundation/UOS_StringResource.h"
+#include "platform/ZIM_AppHooks.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_FrameworkFolders.h"
 #include "ZIM_ObjectIds.h"
-#include "ZIM_ObjectFactory.h"
-#include "ZIM_StringLists.h"
-#include "ZIM_globale.h"
-#include "testing_application.h"
+#include "foundation/ZIM_ObjectFactory.h"
+#include "foundation/ZIM_StringLists.h"
+#include "foundation/ZIM_globale.h"
+#include "platform/testing_application.h"
 
 COS_ZIMMain* gOS_ZIMMainPtr = nullptr;
 unsigned char gQuit = 0;

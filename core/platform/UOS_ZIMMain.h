@@ -13,10 +13,10 @@
 
 #include "IOS_Application.h"
 #include "IOS_ApplicationHandler.h"
-#include "UB_Array.h"
-#include "UOS_ZIMMainLogging.h"
-#include "UPluginIOS_Application.h"
-#include "UString.h"
+#include "foundation/UB_Array.h"
+#include "platform/UOS_ZIMMainLogging.h"
+#include "platform/UPluginIOS_Application.h"
+#include "foundation/UString.h"
 
 class CB_LLArray;
 class COS_DlogItem_Uni_List;

@@ -4,13 +4,13 @@
 // text for the clipboard, a string and the debugger.
 #include <new>
 
-#include "UB_LLArray.h"
-#include "UOS_ZIMMain.h"
-#include "UZIM_DebugLog.h"
-#include "ZIM_AppHooks.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_Format.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArray.h"
+#include "platform/UOS_ZIMMain.h"
+#include "foundation/UZIM_DebugLog.h"
+#include "platform/ZIM_AppHooks.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

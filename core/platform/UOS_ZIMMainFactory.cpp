@@ -2,13 +2,13 @@
 // own service classes and framework plug-ins are asked for an object identifier.
 #include <new>
 
-#include "IUNI_WString.h"
-#include "UOS_ZIMMain.h"
-#include "UString.h"
-#include "ZIM_FileServiceObjects.h"
+#include "foundation/IUNI_WString.h"
+#include "platform/UOS_ZIMMain.h"
+#include "foundation/UString.h"
+#include "platform/ZIM_FileServiceObjects.h"
 #include "ZIM_ObjectIds.h"
-#include "ZIM_SmallServiceObjects.h"
-#include "ZIM_globale.h"
+#include "platform/ZIM_SmallServiceObjects.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/OSHelpTools/UOS_ZIMMain";

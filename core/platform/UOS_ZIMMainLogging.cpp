@@ -1,7 +1,7 @@
 // UOS_ZIMMainLogging.cpp — the process log's appender: the configuration file, opening the log
 // with its numbered alternatives, the line format and its column rules, the start-up lines,
 // and the value dumps (with the preferences' database logins kept out of them).
-#include "UOS_ZIMMainLogging.h"
+#include "platform/UOS_ZIMMainLogging.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -12,14 +12,14 @@
 #include <new>
 #include <vector>
 
-#include "OS_DataHelpers.h"
-#include "UB_LLArray.h"
-#include "ULogging.h"
-#include "UOS_Handle.h"
-#include "ZIM_FileTools.h"
-#include "ZIM_Format.h"
-#include "ZIM_Profile.h"
-#include "ZIM_globale.h"
+#include "foundation/OS_DataHelpers.h"
+#include "foundation/UB_LLArray.h"
+#include "platform/ULogging.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/ZIM_FileTools.h"
+#include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_Profile.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <ctime>
 
 #include "IOS_LoggingAppender.h"
-#include "UFile.h"
-#include "UString.h"
-#include "UZIM_Debug.h"
+#include "foundation/UFile.h"
+#include "foundation/UString.h"
+#include "foundation/UZIM_Debug.h"
 
 class CB_LLArray;
 class COS_Handle;

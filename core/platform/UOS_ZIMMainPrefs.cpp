@@ -3,15 +3,15 @@
 // back at the end. A file that cannot be read whole is kept aside before it can be replaced.
 #include <new>
 
-#include "UB_LLArray.h"
-#include "UFile.h"
-#include "UOS_ZIMMain.h"
-#include "UStreamHandle.h"
-#include "ZIM_AppHooks.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_Format.h"
-#include "ZIM_GlobalHelpers.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UFile.h"
+#include "platform/UOS_ZIMMain.h"
+#include "foundation/UStreamHandle.h"
+#include "platform/ZIM_AppHooks.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_GlobalHelpers.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // that use the application object without starting it need no product.
 #include <CoreFoundation/CFBundle.h>
 
-#include "UAppMain.h"
-#include "UOS_Handle.h"
-#include "UOS_ZIMMain.h"
-#include "ZIM_ErrorCodes.h"
+#include "platform/UAppMain.h"
+#include "foundation/UOS_Handle.h"
+#include "platform/UOS_ZIMMain.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 IOS_ApplicationHandler* COS_ZIMMain::CreateApplicationObject(IOS_Application* host, CFBundleRef bundle)
 {

@@ -1,6 +1,6 @@
 // UPluginIOS_Application.cpp — the plug-ins' host: object requests go to the owning
 // application object's factory; everything else is answered as by a stand-alone host.
-#include "UPluginIOS_Application.h"
+#include "platform/UPluginIOS_Application.h"
 
 #include "IOS_ApplicationHandler.h"
 

@@ -1,6 +1,6 @@
 // ZIM_AppHooks.cpp — the installed hook points of the application object and their defaults,
 // which stand for services that are not there: nothing to configure, load, open or close.
-#include "ZIM_AppHooks.h"
+#include "platform/ZIM_AppHooks.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // ZIM_FileServiceObjects.cpp — the creation functions of the file services, each handing
 // out a new object through its interface.
-#include "ZIM_FileServiceObjects.h"
+#include "platform/ZIM_FileServiceObjects.h"
 
-#include "IMAC_DateTime.h"
-#include "IMAC_FileAccess.h"
-#include "IMAC_FileSystem.h"
-#include "IMAC_FolderIterator.h"
+#include "platform/IMAC_DateTime.h"
+#include "platform/IMAC_FileAccess.h"
+#include "platform/IMAC_FileSystem.h"
+#include "platform/IMAC_FolderIterator.h"
 
 IOS_FileSystem* ZIM_NewFileSystemObject()
 {

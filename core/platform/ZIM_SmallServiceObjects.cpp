@@ -1,14 +1,14 @@
 // ZIM_SmallServiceObjects.cpp — the makers of the small service objects of the factory.
-#include "ZIM_SmallServiceObjects.h"
+#include "platform/ZIM_SmallServiceObjects.h"
 
 #include <new>
 
-#include "IUNI_CB_LLArray.h"
-#include "IUNI_Handle.h"
-#include "IUNI_MiscTools.h"
-#include "IUNI_TolvPrefDB.h"
-#include "IZIM_IntArray.h"
-#include "UB_LLArray.h"
+#include "platform/IUNI_CB_LLArray.h"
+#include "platform/IUNI_Handle.h"
+#include "platform/IUNI_MiscTools.h"
+#include "platform/IUNI_TolvPrefDB.h"
+#include "platform/IZIM_IntArray.h"
+#include "foundation/UB_LLArray.h"
 
 IOS_IntArray* ZIM_NewIntArrayObject()
 {

@@ -13,10 +13,10 @@
 #include "qm_test_support.h"
 #include "testing.h"
 
-#include "UOS_FSSpec.h"
-#include "UString.h"
-#include "ZIM_FrameworkFolders.h"
-#include "ZIM_globale.h"
+#include "foundation/UOS_FSSpec.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_FrameworkFolders.h"
+#include "foundation/ZIM_globale.h"
 
 namespace paths_test {
 

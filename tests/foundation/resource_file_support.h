@@ -13,12 +13,12 @@
 #include "qm_test_support.h"
 #include "testing.h"
 
-#include "UB_LLArray.h"
-#include "UOS_Handle.h"
-#include "UOS_StringResource.h"
-#include "ZIM_FrameworkFolders.h"
-#include "ZIM_StringLists.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UOS_StringResource.h"
+#include "foundation/ZIM_FrameworkFolders.h"
+#include "foundation/ZIM_StringLists.h"
+#include "foundation/ZIM_globale.h"
 
 namespace resource_test {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include <Carbon/Carbon.h>
-#include "UB_Array.h"
-#include "UZIM_DebugLog.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_Array.h"
+#include "foundation/UZIM_DebugLog.h"
+#include "foundation/ZIM_globale.h"
 #include "testing.h"
 
 namespace {

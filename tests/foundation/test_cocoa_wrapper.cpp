@@ -3,7 +3,7 @@
 // the release of everything it hands out.
 #include <gtest/gtest.h>
 
-#include "CocoaWrapper.h"
+#include "foundation/CocoaWrapper.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -5,9 +5,9 @@
 
 #include <list>
 
-#include "UB_LLArray.h"
-#include "UStreamFile.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UStreamFile.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 using namespace paths_test;
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "UB_LLArray.h"
-#include "UB_LLArrayStrTok.h"
-#include "UB_LLResArray.h"
-#include "UFile.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UB_LLArrayStrTok.h"
+#include "foundation/UB_LLResArray.h"
+#include "foundation/UFile.h"
 
 using namespace paths_test;
 

@@ -11,10 +11,10 @@
 #include <Carbon/Carbon.h>
 #include "testing.h"
 
-#include "UB_LLArray.h"
-#include "UB_LLResArray.h"
-#include "UZIM_DebugLog.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UB_LLResArray.h"
+#include "foundation/UZIM_DebugLog.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "UB_LLArray.h"
-#include "UB_LLProfile.h"
-#include "UB_LLResArray.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UB_LLProfile.h"
+#include "foundation/UB_LLResArray.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <Carbon/Carbon.h>
 #include "testing.h"
 
-#include "UB_LLArray.h"
-#include "UB_LLResArray.h"
-#include "UStreamHandle.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UB_LLResArray.h"
+#include "foundation/UStreamHandle.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "UB_LLArray.h"
-#include "UB_LLResArray.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UB_LLResArray.h"
 
 using namespace paths_test;
 

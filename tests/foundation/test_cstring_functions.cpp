@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ZIM_CString.h"
+#include "foundation/ZIM_CString.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "UZIM_Debug.h"
-#include "UZIM_DebugLog.h"
-#include "ZIM_globale.h"
+#include "foundation/UZIM_Debug.h"
+#include "foundation/UZIM_DebugLog.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

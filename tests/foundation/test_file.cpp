@@ -6,9 +6,9 @@
 
 #include <ctime>
 
-#include "UFile.h"
-#include "UOS_Handle.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/UFile.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 using namespace paths_test;
 

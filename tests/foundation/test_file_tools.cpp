@@ -3,11 +3,11 @@
 // creator, the profile (ini) and delimited-text readers, and profile files.
 #include "file_tools_test_support.h"
 
-#include "UFile.h"
-#include "UOS_Handle.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_FileTools.h"
-#include "ZIM_globale.h"
+#include "foundation/UFile.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_FileTools.h"
+#include "foundation/ZIM_globale.h"
 
 using namespace file_tools_test;
 

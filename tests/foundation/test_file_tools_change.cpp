@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "IOS_FolderIterator.h"
-#include "UFile.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_FileTools.h"
-#include "ZIM_ObjectFactory.h"
+#include "foundation/UFile.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_FileTools.h"
+#include "foundation/ZIM_ObjectFactory.h"
 #include "ZIM_ObjectIds.h"
 
 using namespace file_tools_test;

@@ -2,8 +2,8 @@
 // suffix cut (8-bit and wide) and a valid path made from a folder and a name.
 #include "file_tools_test_support.h"
 
-#include "UWString.h"
-#include "ZIM_FileTools.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_FileTools.h"
 
 using namespace file_tools_test;
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "IOS_String.h"
-#include "UFixedValue.h"
-#include "UString.h"
+#include "foundation/UFixedValue.h"
+#include "foundation/UString.h"
 
 namespace {
 

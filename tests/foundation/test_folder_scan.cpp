@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "UFolderScan.h"
-#include "UFolderScanBuffered.h"
-#include "ZIM_FileTools.h"
+#include "foundation/UFolderScan.h"
+#include "foundation/UFolderScanBuffered.h"
+#include "foundation/ZIM_FileTools.h"
 
 using namespace file_tools_test;
 

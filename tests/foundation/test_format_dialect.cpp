@@ -13,13 +13,13 @@
 #include "testing.h"
 
 #include "IOS_String.h"
-#include "UFixedValue.h"
-#include "UString.h"
-#include "UWString.h"
-#include "UZIM_DebugLog.h"
-#include "ZIM_FileNames.h"
-#include "ZIM_Format.h"
-#include "ZIM_globale.h"
+#include "foundation/UFixedValue.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/UZIM_DebugLog.h"
+#include "foundation/ZIM_FileNames.h"
+#include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "UOS_FileSystem.h"
-#include "UWString.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/UOS_FileSystem.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 using namespace paths_test;
 

@@ -2,8 +2,8 @@
 // folder steps, names, comparison, relative paths) and the path string COS_FilePath.
 #include "paths_test_support.h"
 
-#include "UOS_FilePath.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/UOS_FilePath.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 using namespace paths_test;
 

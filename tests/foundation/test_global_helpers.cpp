@@ -10,8 +10,8 @@
 #include <Carbon/Carbon.h>
 #include "testing.h"
 
-#include "UString.h"
-#include "ZIM_GlobalHelpers.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_GlobalHelpers.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdarg>
 #include <string>
 
-#include "UB_LLArray.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_GlobalHelpers.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_GlobalHelpers.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "qm_test_support.h"
 #include "testing.h"
 
-#include "ZIM_GlobalHelpers.h"
+#include "foundation/ZIM_GlobalHelpers.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "UB_LLArraySetupNextItem.h"
-#include "UB_LLItem.h"
-#include "UB_LLItemDebug.h"
-#include "UB_LLMgr.h"
-#include "UB_LLMgrDebug.h"
-#include "UZIM_DebugLog.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArraySetupNextItem.h"
+#include "foundation/UB_LLItem.h"
+#include "foundation/UB_LLItemDebug.h"
+#include "foundation/UB_LLMgr.h"
+#include "foundation/UB_LLMgrDebug.h"
+#include "foundation/UZIM_DebugLog.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <CoreServices/MacMemory.h>
 #include "testing.h"
 
-#include "UStackReader.h"
-#include "UString.h"
-#include "UZIMUniNamedArray.h"
-#include "ZIM_globale.h"
+#include "foundation/UStackReader.h"
+#include "foundation/UString.h"
+#include "foundation/UZIMUniNamedArray.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "OS_DataHelpers.h"
-#include "UOS_CStrToPStr.h"
-#include "UString.h"
-#include "ZIM_globale.h"
+#include "foundation/OS_DataHelpers.h"
+#include "foundation/UOS_CStrToPStr.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 #include "testing.h"
 
 namespace {

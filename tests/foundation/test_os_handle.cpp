@@ -8,9 +8,9 @@
 #include <Carbon/Carbon.h>
 
 #include "IOS_Handle.h"
-#include "UOS_Handle.h"
-#include "UString.h"
-#include "ZIM_globale.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 #include "testing.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "OS_DataHelpers.h"
+#include "foundation/OS_DataHelpers.h"
 #include "qm_test_support.h"
 
 namespace {

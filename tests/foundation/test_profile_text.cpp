@@ -8,9 +8,9 @@
 #include "testing.h"
 
 #include "IOS_String.h"
-#include "UString.h"
-#include "ZIM_Profile.h"
-#include "ZIM_globale.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_Profile.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

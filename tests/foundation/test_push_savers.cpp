@@ -6,11 +6,11 @@
 
 #include <Carbon/Carbon.h>
 
-#include "UOS_Handle.h"
-#include "UPushHandleState.h"
-#include "UPushMacFrontWindow.h"
-#include "UPushResFile.h"
-#include "UPushValue.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UPushHandleState.h"
+#include "foundation/UPushMacFrontWindow.h"
+#include "foundation/UPushResFile.h"
+#include "foundation/UPushValue.h"
 #include "qm_test_support.h"
 #include "testing.h"
 

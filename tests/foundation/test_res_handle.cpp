@@ -7,7 +7,7 @@
 
 #include <Carbon/Carbon.h>
 
-#include "UOS_Handle.h"
+#include "foundation/UOS_Handle.h"
 #include "qm_test_support.h"
 #include "testing.h"
 

@@ -5,10 +5,10 @@
 
 #include <sys/stat.h>
 
-#include "UOS_BinaryResource.h"
-#include "UOS_StringResource.h"
-#include "UOS_VersResource.h"
-#include "UString.h"
+#include "foundation/UOS_BinaryResource.h"
+#include "foundation/UOS_StringResource.h"
+#include "foundation/UOS_VersResource.h"
+#include "foundation/UString.h"
 
 using namespace resource_test;
 

@@ -10,10 +10,10 @@
 #include <CoreServices/MacMemory.h>
 #include "testing.h"
 
-#include "UStack.h"
-#include "UStackReader.h"
-#include "UString.h"
-#include "ZIM_globale.h"
+#include "foundation/UStack.h"
+#include "foundation/UStackReader.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

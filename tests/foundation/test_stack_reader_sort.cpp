@@ -12,7 +12,7 @@
 #include <CoreServices/MacMemory.h>
 #include "testing.h"
 
-#include "UStackReaderSort.h"
+#include "foundation/UStackReaderSort.h"
 
 namespace {
 

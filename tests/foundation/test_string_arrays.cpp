@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "UString.h"
-#include "UStringArray.h"
-#include "UStringArrayFast.h"
-#include "UStringEasyArray.h"
-#include "ZIM_globale.h"
+#include "foundation/UString.h"
+#include "foundation/UStringArray.h"
+#include "foundation/UStringArrayFast.h"
+#include "foundation/UStringEasyArray.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

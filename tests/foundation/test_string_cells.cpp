@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "UString.h"
-#include "ZIM_GlobalHelpers.h"
-#include "ZIM_globale.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_GlobalHelpers.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "testing.h"
 
-#include "UString.h"
-#include "ZIM_StringCoding.h"
-#include "ZIM_globale.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_StringCoding.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <Carbon/Carbon.h>
 #include "testing.h"
 
-#include "UString.h"
+#include "foundation/UString.h"
 
 namespace {
 

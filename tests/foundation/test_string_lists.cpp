@@ -3,9 +3,9 @@
 // string classes and the %STR directive that read through them.
 #include "resource_file_support.h"
 
-#include "UString.h"
-#include "UWString.h"
-#include "ZIM_Format.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_Format.h"
 
 using namespace resource_test;
 

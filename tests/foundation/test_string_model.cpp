@@ -9,8 +9,8 @@
 #include <Carbon/Carbon.h>
 #include "testing.h"
 
-#include "UString.h"
-#include "ZIM_globale.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

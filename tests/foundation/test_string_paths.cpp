@@ -2,7 +2,7 @@
 // specifications, POSIX paths, file references and file URLs, on a fresh folder per test.
 #include "paths_test_support.h"
 
-#include "ZIM_ErrorCodes.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 using namespace paths_test;
 

@@ -8,8 +8,8 @@
 #include <Carbon/Carbon.h>
 #include "testing.h"
 
-#include "UString.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 namespace {
 

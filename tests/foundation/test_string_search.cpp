@@ -2,7 +2,7 @@
 // folding; wildcard find; single characters and character sets.
 #include <gtest/gtest.h>
 
-#include "UString.h"
+#include "foundation/UString.h"
 
 namespace {
 

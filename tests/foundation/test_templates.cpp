@@ -6,9 +6,9 @@
 
 #include <Carbon/Carbon.h>
 #include "IOS_Handle.h"
-#include "UFor.h"
-#include "UInPtr.h"
-#include "URectangle.h"
+#include "foundation/UFor.h"
+#include "foundation/UInPtr.h"
+#include "foundation/URectangle.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "testing.h"
 
-#include "IUNI_WString.h"
-#include "OS_DatatypeConverter.h"
-#include "UMacFStringRef.h"
-#include "UString.h"
-#include "ZIM_ErrorCodes.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/OS_DatatypeConverter.h"
+#include "foundation/UMacFStringRef.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_ErrorCodes.h"
 #include "wide_text_support.h"
 
 using wide_test::C;

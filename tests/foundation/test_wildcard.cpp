@@ -7,7 +7,7 @@
 
 #include <CoreServices/MacMemory.h>
 
-#include "ZIM_CString.h"
+#include "foundation/ZIM_CString.h"
 
 namespace {
 

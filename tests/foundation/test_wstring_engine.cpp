@@ -10,11 +10,11 @@
 
 #include "testing.h"
 
-#include "IUNI_WString.h"
-#include "IUNI_WStringReplaceWildHook.h"
-#include "UWString.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_globale.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/IUNI_WStringReplaceWildHook.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_globale.h"
 #include "wide_text_support.h"
 
 using wide_test::C;

@@ -10,12 +10,12 @@
 #include "testing.h"
 
 #include "IOS_WString.h"
-#include "IUNI_WString.h"
-#include "UString.h"
-#include "UWString.h"
-#include "UZIM_DebugLog.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_globale.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/UZIM_DebugLog.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_globale.h"
 #include "wide_text_support.h"
 
 using wide_test::C;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "OS_DatatypeConverter.h"
+#include "foundation/OS_DatatypeConverter.h"
 
 // A UTF-16 literal as units: W(u"abc"). The units are a static copy; never write into them.
 #define W(text) ZIM_WSTR(text)

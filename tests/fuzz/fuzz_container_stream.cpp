@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "UB_LLArray.h"
-#include "UStreamHandle.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UStreamHandle.h"
 
 namespace {
 char gNoPath[] = "";

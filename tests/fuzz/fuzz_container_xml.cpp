@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "UB_LLArray.h"
+#include "foundation/UB_LLArray.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

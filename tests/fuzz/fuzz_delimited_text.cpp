@@ -15,8 +15,8 @@
 
 #include <Carbon/Carbon.h>
 
-#include "UString.h"
-#include "ZIM_FileTools.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_FileTools.h"
 
 namespace {
 

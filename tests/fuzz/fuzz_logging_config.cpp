@@ -14,11 +14,11 @@
 
 #include <Carbon/Carbon.h>
 
-#include "UB_LLArray.h"
-#include "UOS_Handle.h"
-#include "UOS_ZIMMainLogging.h"
-#include "UString.h"
-#include "ZIM_FrameworkFolders.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UOS_Handle.h"
+#include "platform/UOS_ZIMMainLogging.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_FrameworkFolders.h"
 
 namespace {
 

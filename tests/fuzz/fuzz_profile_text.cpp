@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "UString.h"
-#include "ZIM_Profile.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_Profile.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "IUNI_WString.h"
-#include "ZIM_CString.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/ZIM_CString.h"
 
 namespace {
 bool SameText(IUNI_WString& a, IUNI_WString& b)

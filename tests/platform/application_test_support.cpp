@@ -7,9 +7,9 @@
 #include <Carbon/Carbon.h>
 #include "testing.h"
 
-#include "UZIM_DebugLog.h"
-#include "ZIM_globale.h"
-#include "testing_application.h"
+#include "foundation/UZIM_DebugLog.h"
+#include "foundation/ZIM_globale.h"
+#include "platform/testing_application.h"
 
 namespace app_test {
 

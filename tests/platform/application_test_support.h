@@ -12,9 +12,9 @@
 
 #include "IOS_Application.h"
 #include "IOS_ApplicationHandler.h"
-#include "UAppMain.h"
-#include "UOS_ZIMMain.h"
-#include "ZIM_AppHooks.h"
+#include "platform/UAppMain.h"
+#include "platform/UOS_ZIMMain.h"
+#include "platform/ZIM_AppHooks.h"
 #include "qm_test_support.h"
 
 namespace app_test {

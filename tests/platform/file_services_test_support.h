@@ -16,7 +16,7 @@
 #include "qm_test_support.h"
 #include "testing.h"
 
-#include "IUNI_WString.h"
+#include "foundation/IUNI_WString.h"
 
 namespace fs_test {
 

@@ -16,15 +16,15 @@
 #include <Carbon/Carbon.h>
 #include "qm_test_support.h"
 
-#include "IUNI_MiscTools.h"
-#include "IUNI_WString.h"
-#include "UB_LLArray.h"
-#include "ULogging.h"
-#include "UOS_ZIMMainLogging.h"
-#include "UString.h"
-#include "ZIM_FrameworkFolders.h"
-#include "ZIM_ObjectFactory.h"
-#include "ZIM_globale.h"
+#include "platform/IUNI_MiscTools.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/UB_LLArray.h"
+#include "platform/ULogging.h"
+#include "platform/UOS_ZIMMainLogging.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_FrameworkFolders.h"
+#include "foundation/ZIM_ObjectFactory.h"
+#include "foundation/ZIM_globale.h"
 
 namespace log_test {
 

@@ -10,14 +10,14 @@
 #include <CoreFoundation/CFBundle.h>
 #include "testing.h"
 
-#include "UB_LLArray.h"
-#include "UIOS_ApplicationDefault.h"
-#include "ZIM_FrameworkFolders.h"
-#include "ZIM_ObjectFactory.h"
+#include "foundation/UB_LLArray.h"
+#include "platform/UIOS_ApplicationDefault.h"
+#include "foundation/ZIM_FrameworkFolders.h"
+#include "foundation/ZIM_ObjectFactory.h"
 #include "ZIM_ObjectIds.h"
-#include "ZIM_globale.h"
+#include "foundation/ZIM_globale.h"
 #include "application_test_support.h"
-#include "testing_application.h"
+#include "platform/testing_application.h"
 
 using namespace app_test;
 

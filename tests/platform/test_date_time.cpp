@@ -8,11 +8,11 @@
 
 #include <CoreServices/UTCUtils.h>
 
-#include "IMAC_DateTime.h"
-#include "IUNI_WString.h"
-#include "UInPtr.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_FileServiceObjects.h"
+#include "platform/IMAC_DateTime.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/UInPtr.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "platform/ZIM_FileServiceObjects.h"
 #include "qm_test_support.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <Carbon/Carbon.h>
 #include "testing.h"
 
-#include "UB_LLArray.h"
-#include "UZIM_DebugLog.h"
-#include "ZIM_globale.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UZIM_DebugLog.h"
+#include "foundation/ZIM_globale.h"
 #include "application_test_support.h"
 
 using namespace app_test;

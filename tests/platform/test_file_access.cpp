@@ -8,8 +8,8 @@
 
 #include "IOS_FileAccess.h"
 #include "IOS_FileSystem.h"
-#include "UInPtr.h"
-#include "ZIM_FileServiceObjects.h"
+#include "foundation/UInPtr.h"
+#include "platform/ZIM_FileServiceObjects.h"
 
 namespace {
 

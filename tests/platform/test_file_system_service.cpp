@@ -9,12 +9,12 @@
 #include <functional>
 #include <map>
 
-#include "IMAC_FileSystem.h"
+#include "platform/IMAC_FileSystem.h"
 #include "IOS_DateTime.h"
 #include "IOS_FileSystem.h"
-#include "UInPtr.h"
-#include "ZIM_ErrorCodes.h"
-#include "ZIM_FileServiceObjects.h"
+#include "foundation/UInPtr.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "platform/ZIM_FileServiceObjects.h"
 
 namespace {
 

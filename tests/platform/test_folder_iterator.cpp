@@ -4,9 +4,9 @@
 #include "file_services_test_support.h"
 
 #include "IOS_FolderIterator.h"
-#include "UInPtr.h"
-#include "ZIM_FileServiceObjects.h"
-#include "ZIM_globale.h"
+#include "foundation/UInPtr.h"
+#include "platform/ZIM_FileServiceObjects.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <regex>
 
-#include "UFile.h"
-#include "UOS_Handle.h"
+#include "foundation/UFile.h"
+#include "foundation/UOS_Handle.h"
 #include "logging_test_support.h"
 
 using namespace log_test;

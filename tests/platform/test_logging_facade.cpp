@@ -7,11 +7,11 @@
 #include "HIToolbox/testing_controls.h"
 #include "HIToolbox/testing_windows.h"
 #include "IOS_WString.h"
-#include "OS_DatatypeConverter.h"
-#include "UFile.h"
-#include "UFixedValue.h"
-#include "UOS_Handle.h"
-#include "UWString.h"
+#include "foundation/OS_DatatypeConverter.h"
+#include "foundation/UFile.h"
+#include "foundation/UFixedValue.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UWString.h"
 #include "logging_test_support.h"
 
 using namespace log_test;

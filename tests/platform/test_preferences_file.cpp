@@ -8,9 +8,9 @@
 #include <Carbon/Carbon.h>
 #include "testing.h"
 
-#include "UB_LLArray.h"
+#include "foundation/UB_LLArray.h"
 #include "application_test_support.h"
-#include "testing_application.h"
+#include "platform/testing_application.h"
 
 using namespace app_test;
 

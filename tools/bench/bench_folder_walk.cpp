@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "IOS_FileSystem.h"
-#include "IUNI_WString.h"
-#include "ZIM_FileServiceObjects.h"
+#include "foundation/IUNI_WString.h"
+#include "platform/ZIM_FileServiceObjects.h"
 
 extern char** environ;
 
