@@ -7,6 +7,7 @@
 #include <CoreServices/MacMemory.h>
 
 #include "foundation/UZIM_DebugLog.h"
+#include "foundation/UZIM_Debug.h"
 
 namespace {
 int16_t gLastError = 0;
@@ -113,6 +114,14 @@ void ZIM_TraceErr(long code, const char* sourceFile, long line)
 void ZIM_TraceFileLine(const char* sourceFile, long line)
 {
     ZIM_WriteErrorLog("File: %s Line: %ld%s", sourceFile, line, ZIM_LINE_END);
+}
+
+void ZIM_MarkConstructFailed(CZIM_Debug* object, const char* sourceFile, long line)
+{
+    ZIM_TraceConstructFailed(sourceFile, line);
+    if (object != nullptr)
+        object->SetConstructFailed();
+    ZIM_TraceFileLine(sourceFile, line);
 }
 
 void ZIM_TraceInfo(const char* text, const char* sourceFile, long line)

@@ -44,6 +44,27 @@ void ZIM_TraceFileLine(const char* sourceFile, long line);
 // "INFO: \"%s\" in File: %s Line: %ld%s"
 void ZIM_TraceInfo(const char* text, const char* sourceFile, long line);
 
+// The two meanings of a short: a result code (0 success, negative system errors,
+// framework codes from 29000) and a Boolean answer (1 true, 0 false). Same type, same ABI;
+// the names say which one a signature returns.
+typedef short ZIMErr;
+typedef short ZIMBool;
+
+// Records a non-zero result code in the register and returns it, so a failure path
+// reads `return ZIM_Fail(kZIMErr_ParamErr);`. 0 passes through and leaves the register.
+inline ZIMErr ZIM_Fail(ZIMErr code)
+{
+    if (code != 0)
+        ZIM_SetError(static_cast<unsigned short>(code));
+    return code;
+}
+
+class CZIM_Debug;
+// Marks an object under construction as failed, with the trace lines that say where:
+// "ConstructFailed in File: ..." (code 29000 to the register), then "File: ... Line: ...".
+void ZIM_MarkConstructFailed(CZIM_Debug* object, const char* sourceFile, long line);
+#define ZIM_CONSTRUCT_FAILED(object) ZIM_MarkConstructFailed((object), kSourceFile, __LINE__)
+
 // Every trace line ends with a single carriage return.
 #define ZIM_LINE_END "\r"
 
