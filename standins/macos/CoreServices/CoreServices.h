@@ -8,3 +8,4 @@
 #include "CoreServices/Folders.h"
 #include "CoreServices/DateTimeUtils.h"
 #include "CoreServices/TextUtils.h"
+#include "CoreServices/LaunchServices.h"

@@ -1,0 +1,61 @@
+// UQuillmoorDialogs.cpp — the product's dialog ids and their window classes, and opening a
+// dialog through the dialog manager.
+#include "tracker/UQuillmoorDialogs.h"
+
+#include "foundation/ZIM_globale.h"
+#include "platform/ZIM_AppHooks.h"
+#include "tracker/UQuillmoorMain.h"
+
+namespace {
+
+// One entry per product dialog. A window class that joins the product gets its maker here
+// (a function that makes it with new (std::nothrow) from id, flags, parameters and parent).
+typedef COS_Dlog* (*DialogMaker)(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params);
+
+struct ProductDialog {
+    long id;
+    DialogMaker make;  // null: the class is not part of the product yet
+};
+
+const ProductDialog kProductDialogs[] = {
+    {kQuillmoorDlogSettings, nullptr},       // CPrefWap
+    {kQuillmoorDlogFindReplace, nullptr},    // CFindReplaceListWap
+    {kQuillmoorDlogMain, nullptr},           // CQuillmoorDlog
+    {kQuillmoorDlogSearchTab, nullptr},      // CSearchCfgTab
+    {kQuillmoorDlogDocTab, nullptr},         // CDocCfgTab
+    {kQuillmoorDlogAutomationTab, nullptr},  // CAutomatisationCfgTab
+    {kQuillmoorDlogMiscTab, nullptr},        // CMiscCfgTab
+};
+
+const ProductDialog* Find(long dialogId)
+{
+    for (const ProductDialog& d : kProductDialogs) {
+        if (d.id == dialogId)
+            return &d;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+short QM_IsProductDialog(long dialogId)
+{
+    return Find(dialogId) != nullptr ? 1 : 0;
+}
+
+COS_Dlog* QM_NewProductDialog(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
+{
+    const ProductDialog* dialog = Find(dialogId);
+    if (dialog == nullptr)
+        return nullptr;  // the framework's own dialogs
+    if (dialog->make == nullptr) {
+        ZIM_Fail(kZIMErr_NotImplemented);
+        return nullptr;
+    }
+    return dialog->make(parent, flags, dialogId, params);
+}
+
+void QM_OpenProductDialog(COS_ZIMMain* app, long dialogId)
+{
+    ZIM_GetAppHooks().openDialog(app, kQuillmoorOpenFlags, dialogId, nullptr);
+}

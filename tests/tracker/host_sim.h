@@ -1,0 +1,146 @@
+// host_sim.h — HostSim, the tracker tests' layout host: a small in-memory model of documents,
+// pages, master pages, layers and boxes (picture path, state, embedded flag, image facts),
+// a menu tree, and the layout interfaces over it, handed out through the host-registration
+// path (IOS_Application::AppCreateObject) so the core's factory answers the layout ids with
+// its objects. It keeps a log of the calls that change something (loads, go to box, the
+// current document) and counts the objects it made and that were released.
+#pragma once
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "IOS_Application.h"
+#include "IOS_ApplicationHandler.h"
+#include "IOS_ApplicationMenu.h"
+
+class IOS_FixedValue;
+
+namespace host_sim {
+
+struct Box {
+    long id = 0;
+    long page = 1;          // 1-based within the normal pages, or the master pages
+    bool master = false;    // a master-page item
+    long type = 2;          // 2 picture box; anything else is another kind
+    bool textBox = false;
+    std::string layer = "Layer 1";
+    std::string path;       // the picture's file path (colon form)
+    long state = 2;         // picture state: 0 present, 1 missing, 2 none, 3 embedded
+    // Image facts answered by the image-information record.
+    long dpi = 0;
+    long model = 0;
+    long format = 0;
+    std::string height;     // "… mm"
+    std::string width;
+};
+
+struct Layer {
+    std::string name;
+    bool visible = true;
+    bool locked = false;
+};
+
+struct Document {
+    long id = 0;
+    std::string path;       // full colon path
+    long pages = 1;
+    std::vector<std::string> masterPages;
+    std::vector<Layer> layers{{"Layer 1", true, false}};
+    std::vector<Box> boxes;
+    long curPage = 1;
+    double pageWidth = 210.0;   // millimetres
+    double pageHeight = 297.0;
+};
+
+// One menu of the host's menu tree; an item is a text, a separator ("-") or carries a submenu.
+struct MenuItem;
+struct Menu {
+    long id = 0;
+    std::vector<MenuItem> items;
+};
+struct MenuItem {
+    std::string text;
+    bool enabled = true;
+    bool checked = false;
+    Menu* submenu = nullptr;
+};
+
+class HostSim : public IOS_Application {
+public:
+    explicit HostSim(long type = kZIMHostInDesign);
+    virtual ~HostSim();
+
+    // --- The model.
+    Document& AddDocument(const std::string& path);  // the first one becomes current
+    Document* FindDocument(long id);
+    Document* Current();
+    Box* FindBox(long id);                           // in the current document
+    std::deque<Document> mDocuments;  // references stay valid as documents are added
+    long mCurrentDoc = -1;
+    long mSelectedBox = 0;
+    bool mTextMode = false;           // the user is editing text
+    long mTextStart = 0;
+    long mTextEnd = 0;
+    bool mMasterPageMode = false;
+    std::vector<long> mSelection;
+    std::string mLibraryItems;                       // GetAllItemNames' text
+    // The host answers only these identifiers (default: every layout id and the menu).
+    std::set<long> mAnswers;
+    // The result LoadPicture answers (0 success).
+    short mLoadResult = 0;
+    // When set, SetCurrentDoc answers this document's failure and changes nothing.
+    long mRefuseDocument = -2;
+
+    // --- What the core did.
+    std::vector<std::string> mLog;  // "LoadPicture 12 <path> 17", "GotoBox 12", "SetCurrentDoc 2", ...
+    std::vector<long> mMade;        // every identifier an object was made for
+    long mLive = 0;                 // objects made and not released
+    long Made(long id) const;
+
+    // --- The menu tree. Menu 0 is the host's own menu, into which the product hangs its items.
+    Menu* MenuById(long id);
+    Menu* HostMenu() { return MenuById(0); }
+    // The item reference of item (1-based) of the menu: the menu id low, the item number high.
+    static long ItemRef(const Menu* menu, long item);
+    MenuItem* ItemByRef(long ref);
+    // What a user choosing the item does: the host hands its reference to the core.
+    short Choose(IOS_ApplicationHandler* core, long ref);
+    bool mMenuFails = false;  // CreateHierMenu answers null
+    std::vector<std::unique_ptr<Menu>> mMenus;
+
+    // --- IOS_Application.
+    void* AppCreateObject(long id, void* param) override;
+    long AppCreatePalette(long, IOS_Dlog*, void*) override { return 0; }
+    void AppRemovePalette(long, void*) override {}
+    void AppClosePalette(long, void*) override {}
+    short AppQuit(void*) override { return 1; }
+    long AppGetType() override { return mType; }
+    long AppGetTypeMask() override { return 0; }
+    void AppSizePalette(long, long, long) override {}
+    void* AppGetMainWindow() override { return nullptr; }
+    void AppPaletteSetTitle(long, char*) override {}
+    void* AppGetWindowGroupRef(long, void*) override { return nullptr; }
+    void AppActivateModalState(short) override {}
+    long AppDeveloperHelpMethode(long, long, long, long, long) override { return 0; }
+    long AppGetStatus() override { return 4; }
+    void* AppGetControlWindow(long, void*) override { return nullptr; }
+    IOS_Application* AppGetIOS_ApplicationFromXTension(long, void*) override { return nullptr; }
+    long AppGetVersion() override { return 0x30000; }
+    void AppGetLoaderVersion(long* framework, long* interface, long* host) override;
+    void AppPaletteSetTitleW(long, IOS_WString*) override {}
+
+    long mType;
+
+private:
+    long mNextDocument = 1;
+};
+
+// The measure of the host: a double in millimetres. Texts are read with a decimal point or a
+// comma and a unit ("mm", "cm", "pt", none for millimetres) and written with a comma,
+// "12,5 mm", "12,5%", "12,5 deg", "12,5".
+IOS_FixedValue* NewMeasure();
+
+}  // namespace host_sim
