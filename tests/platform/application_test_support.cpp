@@ -2,10 +2,10 @@
 // ZIM_CreateAppMain (the product supplies it in the delivered core).
 #include "application_test_support.h"
 
-#include <climits>
 
 #include <Carbon/Carbon.h>
 #include "testing.h"
+#include "cf_test_support.h"
 
 #include "foundation/UZIM_DebugLog.h"
 #include "foundation/ZIM_globale.h"
@@ -142,13 +142,7 @@ void AppTest::TearDown()
 
 std::string AppTest::Colon(const std::string& posix)
 {
-    char out[PATH_MAX];
-    if (QMPosixToColonPath(posix.c_str(), out, sizeof out) != noErr)
-        return std::string();
-    std::string text(out);
-    if (!text.empty() && text.back() == ':')
-        text.pop_back();
-    return text;
+    return ColonPath(posix);
 }
 
 COS_ZIMMain* AppTest::Start(IOS_Application* host, CFBundleRef bundle)

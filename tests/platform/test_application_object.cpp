@@ -17,21 +17,12 @@
 #include "ZIM_ObjectIds.h"
 #include "foundation/ZIM_globale.h"
 #include "application_test_support.h"
+#include "cf_test_support.h"
 #include "platform/testing_application.h"
 
 using namespace app_test;
 
 namespace {
-
-CFBundleRef MakeBundleRef(const std::string& folder)
-{
-    CFStringRef path = CFStringCreateWithCString(kCFAllocatorDefault, folder.c_str(), kCFStringEncodingUTF8);
-    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, true);
-    CFRelease(path);
-    CFBundleRef bundle = CFBundleCreate(kCFAllocatorDefault, url);
-    CFRelease(url);
-    return bundle;
-}
 
 short AddStartError(COS_ZIMMain*)
 {

@@ -2,7 +2,8 @@
 // product's string lists, the recorded dialog hook.
 #include "tracker_test_support.h"
 
-#include <climits>
+#include "cf_test_support.h"
+
 #include <cstring>
 
 #include "foundation/UB_LLArray.h"
@@ -87,16 +88,6 @@ void WriteResources(const std::string& path)
     CloseResFile(ref);
 }
 
-CFBundleRef MakeBundle(const std::string& folder)
-{
-    CFStringRef path = CFStringCreateWithCString(kCFAllocatorDefault, folder.c_str(), kCFStringEncodingUTF8);
-    CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, true);
-    CFRelease(path);
-    CFBundleRef bundle = CFBundleCreate(kCFAllocatorDefault, url);
-    CFRelease(url);
-    return bundle;
-}
-
 }  // namespace
 
 void TrackerTest::SetUp()
@@ -119,7 +110,7 @@ void TrackerTest::SetUp()
     std::string bundle = mRoot + "/Quillmoor.xdll";
     MakeFolders(bundle + "/Contents/Resources");
     WriteResources(bundle + "/Contents/Resources/Quillmoor.rsrc");
-    mBundle = MakeBundle(bundle);
+    mBundle = qm_test::MakeBundleRef(bundle);
     ASSERT_NE(mBundle, nullptr);
 
     qm_testing::ForgetApplicationType();
@@ -176,13 +167,7 @@ void TrackerTest::PutManual(bool german)
 
 std::string TrackerTest::Colon(const std::string& posix)
 {
-    char out[PATH_MAX];
-    if (QMPosixToColonPath(posix.c_str(), out, sizeof out) != noErr)
-        return std::string();
-    std::string text(out);
-    if (!text.empty() && text.back() == ':')
-        text.pop_back();
-    return text;
+    return qm_test::ColonPath(posix);
 }
 
 }  // namespace tracker_test
