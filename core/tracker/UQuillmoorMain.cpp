@@ -133,9 +133,17 @@ short CQuillmoorMain::AppDomenuitem(long item, void*)
     // A window that switches documents while it opens leaves the host as it found it.
     InPtr<IOS_Document> documents(static_cast<IOS_Document*>(ZIM_CreateObject(kZIMObjDocument, nullptr)));
     long current = documents != nullptr ? documents->GetCurrentDoc() : kNoDocument;
+    RunMenuItem(item);
+    if (documents != nullptr && current != kNoDocument)
+        documents->SetCurrentDoc(current);
+    return 0;
+}
+
+void CQuillmoorMain::RunMenuItem(long item)
+{
     if (item == -1)
-        ;  // no item carries -1: the items not built
-    else if (item == mMainWindowItem)
+        return;  // the number of the items that were not built
+    if (item == mMainWindowItem)
         QM_OpenProductDialog(this, kQuillmoorDlogMain);
     else if (item == mFindReplaceItem)
         QM_OpenProductDialog(this, kQuillmoorDlogFindReplace);
@@ -143,9 +151,6 @@ short CQuillmoorMain::AppDomenuitem(long item, void*)
         QM_OpenProductDialog(this, kQuillmoorDlogAbout);
     else if (item == mManualItem && ManualExists())
         OS_ShellOpenDocument(mManualPath.Get());
-    if (documents != nullptr && current != kNoDocument)
-        documents->SetCurrentDoc(current);
-    return 0;
 }
 
 COS_Dlog* CQuillmoorMain::AppNewDlog(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)

@@ -79,6 +79,7 @@ public:
     long GetAboutItem() const { return mAboutItem; }
 
 private:
+    void RunMenuItem(long item);  // the item's action; nothing for an item that is not ours
     short ManualExists();
     void BuildManualPath();
 

@@ -410,24 +410,22 @@ TEST_F(SettingsInApp, SetsSurviveThePreferencesFileAndTheCurrentSetIsSelectedAga
 
 TEST_F(SettingsInApp, AStoredCurrentSetThatIsGoneFallsBackToTheManualSet)
 {
-    {
-        host_sim::HostSim host;
-        CQuillmoorMain* app = Start(&host);
-        ASSERT_NE(app, nullptr);
-        CB_LLArray* stored = app->GetPreferences()->GetArray(kPrefSettingsArray);
-        stored->SetWithInt32(kPrefCurrentSet, 4);
-        stored->SetWithInt32(18, 240);  // the manual set's DPI
-        app->AppSetlanguage(2, nullptr);
-        app->AppAddmenuitems(nullptr);
-        CPrefSettings& settings = app->GetPrefSettings();
-        EXPECT_EQ(settings.mCurSet, 0);
-        EXPECT_EQ(settings.mDPI, 240);
-        EXPECT_EQ(stored->GetValue<long>(kPrefCurrentSet, -1), 0);
-        // An edit saved into the current set now lands in storage.
-        settings.mDPI = 72;
-        settings.SaveToSet(settings.mCurSet);
-        EXPECT_EQ(stored->GetValue<long>(18, -1), 72);
-    }
+    host_sim::HostSim host;
+    CQuillmoorMain* app = Start(&host);
+    ASSERT_NE(app, nullptr);
+    CB_LLArray* stored = app->GetPreferences()->GetArray(kPrefSettingsArray);
+    stored->SetWithInt32(kPrefCurrentSet, 4);
+    stored->SetWithInt32(18, 240);  // the manual set's DPI
+    app->AppSetlanguage(2, nullptr);
+    app->AppAddmenuitems(nullptr);
+    CPrefSettings& settings = app->GetPrefSettings();
+    EXPECT_EQ(settings.mCurSet, 0);
+    EXPECT_EQ(settings.mDPI, 240);
+    EXPECT_EQ(stored->GetValue<long>(kPrefCurrentSet, -1), 0);
+    // An edit saved into the current set now lands in storage.
+    settings.mDPI = 72;
+    settings.SaveToSet(settings.mCurSet);
+    EXPECT_EQ(stored->GetValue<long>(18, -1), 72);
 }
 
 TEST_F(SettingsInApp, AskAndSaveSetAsksOnlyForAChangedSetAndKeepsOrDropsTheEdits)
