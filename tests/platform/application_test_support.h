@@ -16,6 +16,7 @@
 #include "platform/UOS_ZIMMain.h"
 #include "platform/ZIM_AppHooks.h"
 #include "qm_test_support.h"
+#include "stub_application.h"
 
 namespace app_test {
 
@@ -48,13 +49,12 @@ private:
 // --- A scriptable host ------------------------------------------------------------------------
 // Answers the identifiers in `answers` with a new CountedObject named after the host, and
 // records every identifier it was asked for (into its own list and the shared `sAsked`).
-class TestHost : public IOS_Application {
+class TestHost : public qm_test::StubApplication {
 public:
     TestHost(std::string name, long type, long hostCode = kZIMHostCodeNone)
         : mName(std::move(name)), mType(type), mHostCode(hostCode)
     {
     }
-    virtual ~TestHost() = default;
 
     void* AppCreateObject(long id, void*) override
     {
@@ -64,9 +64,6 @@ public:
             return nullptr;
         return new CountedObject(mName);
     }
-    long AppCreatePalette(long, IOS_Dlog*, void*) override { return 0; }
-    void AppRemovePalette(long, void*) override {}
-    void AppClosePalette(long, void*) override {}
     short AppQuit(void*) override
     {
         ++mQuitCalls;
@@ -77,30 +74,10 @@ public:
         ++mTypeCalls;
         return mType;
     }
-    long AppGetTypeMask() override { return 0; }
-    void AppSizePalette(long, long, long) override {}
-    void* AppGetMainWindow() override { return nullptr; }
-    void AppPaletteSetTitle(long, char*) override {}
-    void* AppGetWindowGroupRef(long, void*) override { return nullptr; }
-    void AppActivateModalState(short) override {}
-    long AppDeveloperHelpMethode(long, long, long, long, long) override { return 0; }
-    long AppGetStatus() override { return 4; }
-    void* AppGetControlWindow(long, void*) override { return nullptr; }
     IOS_Application* AppGetIOS_ApplicationFromXTension(long id, void*) override
     {
         return id == mExtensionId ? mExtension : nullptr;
     }
-    long AppGetVersion() override { return 0x30000; }
-    void AppGetLoaderVersion(long* framework, long* interface, long* host) override
-    {
-        if (framework != nullptr)
-            *framework = 0;
-        if (interface != nullptr)
-            *interface = 1004;
-        if (host != nullptr)
-            *host = mHostCode;
-    }
-    void AppPaletteSetTitleW(long, IOS_WString*) override {}
 
     void Answer(long id) { mAnswers[id] = true; }
 
@@ -115,6 +92,9 @@ public:
     IOS_Application* mExtension = nullptr;
 
     static std::vector<std::string> sAsked;  // every host's and plug-in's asks, in order
+
+protected:
+    long HostCode() override { return mHostCode; }
 };
 
 // --- A scriptable framework plug-in's handler ------------------------------------------------

@@ -925,14 +925,4 @@ void* HostSim::AppCreateObject(long id, void*)
     }
 }
 
-void HostSim::AppGetLoaderVersion(long* framework, long* interface, long* host)
-{
-    if (framework != nullptr)
-        *framework = 0;
-    if (interface != nullptr)
-        *interface = 1004;
-    if (host != nullptr)
-        *host = mType == kZIMHostInDesign ? kZIMHostCodeInDesignCS4 : kZIMHostCodeNone;
-}
-
 }  // namespace host_sim

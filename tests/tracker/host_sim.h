@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "IOS_Application.h"
 #include "IOS_ApplicationHandler.h"
 #include "IOS_ApplicationMenu.h"
+#include "stub_application.h"
 
 class IOS_FixedValue;
 
@@ -68,7 +68,7 @@ struct MenuItem {
     Menu* submenu = nullptr;
 };
 
-class HostSim : public IOS_Application {
+class HostSim : public qm_test::StubApplication {
 public:
     explicit HostSim(long type = kZIMHostInDesign);
     virtual ~HostSim();
@@ -111,28 +111,14 @@ public:
     bool mMenuFails = false;  // CreateHierMenu answers null
     std::vector<std::unique_ptr<Menu>> mMenus;
 
-    // --- IOS_Application.
+    // --- IOS_Application: the layout objects, the type; the rest answers nothing.
     void* AppCreateObject(long id, void* param) override;
-    long AppCreatePalette(long, IOS_Dlog*, void*) override { return 0; }
-    void AppRemovePalette(long, void*) override {}
-    void AppClosePalette(long, void*) override {}
-    short AppQuit(void*) override { return 1; }
     long AppGetType() override { return mType; }
-    long AppGetTypeMask() override { return 0; }
-    void AppSizePalette(long, long, long) override {}
-    void* AppGetMainWindow() override { return nullptr; }
-    void AppPaletteSetTitle(long, char*) override {}
-    void* AppGetWindowGroupRef(long, void*) override { return nullptr; }
-    void AppActivateModalState(short) override {}
-    long AppDeveloperHelpMethode(long, long, long, long, long) override { return 0; }
-    long AppGetStatus() override { return 4; }
-    void* AppGetControlWindow(long, void*) override { return nullptr; }
-    IOS_Application* AppGetIOS_ApplicationFromXTension(long, void*) override { return nullptr; }
-    long AppGetVersion() override { return 0x30000; }
-    void AppGetLoaderVersion(long* framework, long* interface, long* host) override;
-    void AppPaletteSetTitleW(long, IOS_WString*) override {}
 
     long mType;
+
+protected:
+    long HostCode() override { return mType == kZIMHostInDesign ? kZIMHostCodeInDesignCS4 : kZIMHostCodeNone; }
 
 private:
     long mNextDocument = 1;

@@ -88,6 +88,20 @@ void AddFolder(CPrefSettings& settings, const char* path, long valid)
     ASSERT_EQ(settings.AddPathName(wide, valid), 0);
 }
 
+// Adds a user set named text, lets edit change the record, saves the record into the new set
+// and selects it, as the main window does for a new set: the set's number.
+template <class Edit>
+long AddSavedSet(CPrefSettings& settings, const char* text, Edit edit)
+{
+    CString name(T(text));
+    long number = settings.AddSet(name);
+    settings.mSetName.Set(name);
+    edit(settings);
+    settings.SaveToSet(number);
+    settings.SelectCurrentSet(number);
+    return number;
+}
+
 // Settings over a container of the test's own, without an application object.
 class SettingsSets : public ::testing::Test {
 protected:
@@ -370,15 +384,11 @@ TEST_F(SettingsInApp, SetsSurviveThePreferencesFileAndTheCurrentSetIsSelectedAga
         host_sim::HostSim host;
         CQuillmoorMain* app = StartProduct(host);
         ASSERT_NE(app, nullptr);
-        CPrefSettings& settings = app->GetPrefSettings();
-        CString name(T("Press"));
-        long number = settings.AddSet(name);
-        settings.mSetName.Set(name);
-        settings.mDPI = 300;
-        settings.mWildcardEdit.Set(T("P_*"));
-        AddFolder(settings, "Root:Press", 1);
-        settings.SaveToSet(number);
-        settings.SelectCurrentSet(number);
+        AddSavedSet(app->GetPrefSettings(), "Press", [](CPrefSettings& settings) {
+            settings.mDPI = 300;
+            settings.mWildcardEdit.Set(T("P_*"));
+            AddFolder(settings, "Root:Press", 1);
+        });
         EXPECT_EQ(app->WriteXTPref(), 0);
         delete app;
     }
@@ -434,12 +444,7 @@ TEST_F(SettingsInApp, AskAndSaveSetAsksOnlyForAChangedSetAndKeepsOrDropsTheEdits
     CQuillmoorMain* app = StartProduct(host);
     ASSERT_NE(app, nullptr);
     CPrefSettings& settings = app->GetPrefSettings();
-    CString name(T("Web"));
-    long number = settings.AddSet(name);
-    settings.mSetName.Set(name);
-    settings.mDPI = 72;
-    settings.SaveToSet(number);
-    settings.SelectCurrentSet(number);
+    long number = AddSavedSet(settings, "Web", [](CPrefSettings& set) { set.mDPI = 72; });
 
     EXPECT_EQ(app->AskAndSaveSet(), 0);
     EXPECT_EQ(qm_testing::AlertCount(), 0) << "an unchanged set asks nothing";
