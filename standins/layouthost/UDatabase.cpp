@@ -49,9 +49,15 @@ UID Database::NewUID(ClassID cls)
 {
     if (ObjectCount() >= kMaxObjects || mContent.nextUID <= 0)
         return kInvalidUID;
-    while (mContent.objects.count(mContent.nextUID) != 0)
+    // UIDs count up and never wrap: at the top of the range the table is full.
+    while (mContent.objects.count(mContent.nextUID) != 0) {
+        if (mContent.nextUID == INT32_MAX)
+            return kInvalidUID;
         ++mContent.nextUID;
-    UID uid = mContent.nextUID++;
+    }
+    UID uid = mContent.nextUID;
+    if (uid < INT32_MAX)
+        ++mContent.nextUID;
     mContent.objects[uid].cls = cls;
     return uid;
 }

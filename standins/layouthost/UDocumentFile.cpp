@@ -164,6 +164,26 @@ ScanResult ScanStructure(const std::string& t)
 
 // --- reading the tree ---
 
+// XML allows no control characters but tab, line feed and carriage return, not even
+// written as references; Mini-XML would refuse them when the file is read again.
+bool HasControlCharacter(const char* text)
+{
+    for (const char* p = text; *p != 0; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return true;
+    }
+    return false;
+}
+
+bool FiniteWithin(const PMMatrix& m)
+{
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+        if (!std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate)
+            return false;
+    return true;
+}
+
 class Reader {
 public:
     Reader(Database& db, const std::map<mxml_node_t*, long>& lines) : mDb(db), mLines(lines) {}
@@ -238,6 +258,8 @@ bool Reader::Attr(mxml_node_t* node, const char* name, std::string& out, bool re
             return Fail(node, std::string("<") + mxmlGetElement(node) + "> needs the attribute " + name);
         return true;
     }
+    if (HasControlCharacter(v))
+        return Fail(node, std::string(name) + " holds a control character");
     out = v;
     return true;
 }
@@ -251,7 +273,7 @@ bool Reader::Number(mxml_node_t* node, const char* name, double& out, bool requi
         return true;
     double v = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v) || std::fabs(v) > 1e9)
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate)
         return Fail(node, std::string(name) + " is not a number: \"" + text + "\"");
     out = v;
     return true;
@@ -338,7 +360,7 @@ std::vector<double> SplitNumbers(const std::string& text, bool* ok)
             j = text.size();
         double v = 0;
         auto res = std::from_chars(text.data() + i, text.data() + j, v);
-        if (res.ec != std::errc() || res.ptr != text.data() + j || !std::isfinite(v) || std::fabs(v) > 1e9 || out.size() >= 64) {
+        if (res.ec != std::errc() || res.ptr != text.data() + j || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate || out.size() >= 64) {
             *ok = false;
             return out;
         }
@@ -445,22 +467,39 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
     o->layer = parentGroup == kInvalidUID ? layer : kInvalidUID;
     PMMatrix parentToPb = InnerToPasteboard(mDb, parent);
     if (frame) {
-        std::string text;
-        if (!Attr(node, "bounds", text, true))
-            return false;
-        bool ok;
-        std::vector<double> b = SplitNumbers(text, &ok);
-        if (!ok || b.size() != 4 || b[2] < b[0] || b[3] < b[1])
-            return Fail(node, "bounds need four numbers: top left bottom right");
-        double rotation = 0, stroke = 0;
+        double stroke = 0;
         long long columns = 1;
         UID story = kInvalidUID;
-        if (!Number(node, "rotation", rotation, false) || !Number(node, "stroke", stroke, false) ||
-            !Int(node, "columns", 1, 99, columns, false) || !Uid(node, "story", story, false))
+        std::string innerText, matrixText;
+        if (!Number(node, "stroke", stroke, false) || !Int(node, "columns", 1, 99, columns, false) || !Uid(node, "story", story, false) ||
+            !Attr(node, "inner", innerText, false) || !Attr(node, "matrix", matrixText, false))
             return false;
-        PMReal w = b[3] - b[1], h = b[2] - b[0];
-        o->inner = {-w / 2, -h / 2, w / 2, h / 2};
-        o->toParent = PMMatrix::Rotation(rotation).Then(PMMatrix::Translation((b[1] + b[3]) / 2, (b[0] + b[2]) / 2)).Then(parentToPb.Inverse());
+        bool ok;
+        if (!innerText.empty() && !matrixText.empty()) {
+            // The exact form; `bounds` and `rotation` beside it only say the same for people.
+            std::vector<double> r = SplitNumbers(innerText, &ok);
+            if (!ok || r.size() != 4 || r[2] < r[0] || r[3] < r[1])
+                return Fail(node, "inner needs four numbers: left top right bottom");
+            std::vector<double> m = SplitNumbers(matrixText, &ok);
+            if (!ok || m.size() != 6)
+                return Fail(node, "matrix needs six numbers: a b c d tx ty");
+            o->inner = {r[0], r[1], r[2], r[3]};
+            o->toParent = {m[0], m[1], m[2], m[3], m[4], m[5]};
+        } else {
+            std::string text;
+            double rotation = 0;
+            if (!Attr(node, "bounds", text, true) || !Number(node, "rotation", rotation, false))
+                return false;
+            std::vector<double> b = SplitNumbers(text, &ok);
+            if (!ok || b.size() != 4 || b[2] < b[0] || b[3] < b[1])
+                return Fail(node, "bounds need four numbers: top left bottom right");
+            PMReal w = b[3] - b[1], h = b[2] - b[0];
+            o->inner = {-w / 2, -h / 2, w / 2, h / 2};
+            o->toParent =
+                PMMatrix::Rotation(rotation).Then(PMMatrix::Translation((b[1] + b[3]) / 2, (b[0] + b[2]) / 2)).Then(parentToPb.Inverse());
+            if (!FiniteWithin(o->toParent))
+                return Fail(node, "the frame's place cannot be worked out from its group");
+        }
         o->strokeWeight = stroke;
         o->columns = static_cast<int32_t>(columns);
         o->story = story;
@@ -501,8 +540,11 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
     for (int k = 0, n = mxmlElementGetAttrCount(node); k < n; ++k) {
         const char* name = nullptr;
         const char* value = mxmlElementGetAttrByIndex(node, k, &name);
-        if (name != nullptr && value != nullptr && strcmp(name, "uid") != 0)
-            o->facts.push_back({name, value});
+        if (name == nullptr || value == nullptr || strcmp(name, "uid") == 0)
+            continue;
+        if (HasControlCharacter(value))
+            return Fail(node, std::string(name) + " holds a control character");
+        o->facts.push_back({name, value});
     }
     AttachChild(mDb, frame, image);
     for (mxml_node_t* child : ElementChildren(node)) {
@@ -536,7 +578,10 @@ bool Reader::ReadStory(mxml_node_t* node)
         std::string text;
         for (mxml_node_t* c = mxmlGetFirstChild(p); c != nullptr; c = mxmlGetNextSibling(c)) {
             if (mxmlGetType(c) == MXML_OPAQUE) {
-                if (const char* t = mxmlGetOpaque(c))
+                const char* t = mxmlGetOpaque(c);
+                if (t != nullptr && HasControlCharacter(t))
+                    return Fail(p, "a paragraph holds a control character");
+                if (t != nullptr)
                     text += t;
             } else if (mxmlGetType(c) == MXML_ELEMENT && mxmlGetElement(c) != nullptr && mxmlGetElement(c)[0] != '!') {
                 return Fail(c, std::string("<") + mxmlGetElement(c) + "> is not allowed in a paragraph");
@@ -735,9 +780,12 @@ void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
         // Bounds of the unrotated frame in the pasteboard and its rotation about the centre.
         PMMatrix pb = InnerToPasteboard(db, uid);
         PMPoint c = pb.Apply(o->inner.Center());
-        PMReal w = o->inner.Width() * pb.XScale(), h = o->inner.Height() * pb.YScale();
+        PMReal w = o->inner.Width() * pb.XScale(), h = o->inner.Height() * pb.YScale();  // as the user sees it
         mxmlElementSetAttr(e, "bounds", Nums({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}).c_str());
         mxmlElementSetAttr(e, "rotation", Num(pb.RotationAngle()).c_str());
+        mxmlElementSetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
+        const PMMatrix& m = o->toParent;
+        mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
         if (o->strokeWeight != 0)
             mxmlElementSetAttr(e, "stroke", Num(o->strokeWeight).c_str());
         if (o->story != kInvalidUID) {

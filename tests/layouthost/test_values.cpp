@@ -3,6 +3,9 @@
 #include "lh_test_support.h"
 
 #include "layouthost/LHHostString.h"
+#include "layouthost/LHStream.h"
+
+#include <cstring>
 
 using namespace lh;
 using lh_test::ExpectRectNear;
@@ -124,4 +127,77 @@ TEST(HostValues, DatabaseTableAndHandles)
     a.BeginTransaction();
     a.EndTransaction();
     EXPECT_EQ(a.TransactionDepth(), 1);
+}
+
+TEST(HostValues, StreamsReadWhatTheyWrote)
+{
+    Stream out = Stream::ForWriting();
+    int16_t version = 1;
+    int32_t id = 0x42465112;
+    uint8_t bytes[3] = {'a', 'b', 'c'};
+    out.XferInt16(version);
+    out.XferInt32(id);
+    out.XferBytes(bytes, 3);
+    // Big-endian unless the stream swaps.
+    EXPECT_EQ(out.Written(), (std::vector<uint8_t>{0x00, 0x01, 0x42, 0x46, 0x51, 0x12, 'a', 'b', 'c'}));
+
+    Stream in = Stream::ForReading(out.Written().data(), out.Written().size());
+    int16_t v = 0;
+    int32_t i = 0;
+    uint8_t b[3] = {};
+    in.XferInt16(v);
+    in.XferInt32(i);
+    in.XferBytes(b, 3);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(i, 0x42465112);
+    EXPECT_EQ(memcmp(b, bytes, 3), 0);
+    EXPECT_EQ(in.GetState(), kStreamOK);
+    // Past the end: zeros and the end state, never bytes beyond the block.
+    in.XferInt32(i);
+    EXPECT_EQ(i, 0);
+    EXPECT_EQ(in.GetState(), kStreamEnd);
+    // A reader that meets the other byte order turns round and reads again.
+    Stream again = Stream::ForReading(out.Written().data(), out.Written().size());
+    again.SetSwapBytes(true);
+    again.XferInt16(v);
+    EXPECT_EQ(v, 0x0100);
+    EXPECT_TRUE(again.SeekBy(-2));
+    EXPECT_FALSE(again.SeekBy(-1));
+    again.SetSwapBytes(false);
+    again.XferInt16(v);
+    EXPECT_EQ(v, 1);
+}
+
+TEST(HostValues, StreamToASinkStopsWhenTheSinkFails)
+{
+    struct Sink : XferBytes {
+        size_t room = 5;
+        std::vector<uint8_t> got;
+        size_t Read(void*, size_t) override { return 0; }
+        size_t Write(const void* p, size_t n) override
+        {
+            n = std::min(n, room);
+            room -= n;
+            got.insert(got.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+            return n;
+        }
+    } sink;
+    Stream out = Stream::ForWritingTo(&sink);
+    int32_t x = 7;
+    out.XferInt32(x);
+    EXPECT_EQ(out.GetState(), kStreamOK);
+    out.XferInt32(x);
+    EXPECT_EQ(out.GetState(), kStreamFailed);
+    out.XferInt32(x);  // nothing more goes out
+    EXPECT_EQ(sink.got.size(), 5u);
+    EXPECT_EQ(Stream::ForWritingTo(nullptr).GetState(), kStreamFailed);
+}
+
+TEST(HostValues, UIDsNeverWrapAtTheTopOfTheRange)
+{
+    Database db;
+    ASSERT_EQ(db.NewUIDAt(INT32_MAX - 1, kGroupClass), kSuccess);
+    EXPECT_EQ(db.NewUID(kGroupClass), INT32_MAX);
+    EXPECT_EQ(db.NewUID(kGroupClass), kInvalidUID);  // full, not a negative UID
+    EXPECT_EQ(db.NewUIDAt(INT32_MAX, kGroupClass), kFailure);
 }
