@@ -176,6 +176,17 @@ bool HasControlCharacter(const char* text)
     return false;
 }
 
+// Image facts are written back under their names, so only names XML itself reads again.
+bool IsPlainName(const char* name)
+{
+    if (!isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_')
+        return false;
+    for (const char* p = name; *p != 0; ++p)
+        if (!isalnum(static_cast<unsigned char>(*p)) && *p != '-' && *p != '_' && *p != '.')
+            return false;
+    return true;
+}
+
 bool FiniteWithin(const PMMatrix& m)
 {
     for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
@@ -542,6 +553,8 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
         const char* value = mxmlElementGetAttrByIndex(node, k, &name);
         if (name == nullptr || value == nullptr || strcmp(name, "uid") == 0)
             continue;
+        if (!IsPlainName(name))
+            return Fail(node, "an image attribute needs a plain name (letters, digits, '-', '_', '.')");
         if (HasControlCharacter(value))
             return Fail(node, std::string(name) + " holds a control character");
         o->facts.push_back({name, value});

@@ -128,6 +128,10 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
         {"<library/>", "must be <document>"},
         {"<document><stories><story uid=\"3\"><p>a<b/>c</p></story></stories></document>", "not allowed in a paragraph"},
         {"<document>\n<layers>\xff</layers></document>", "line 2: the text is not valid UTF-8"},
+        {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\"><frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\">\n"
+         "<image uid=\"7\" forma\"ua=tto\"/></frame></spread></spreads></document>",
+         "line 2: an image attribute needs a plain name"},
+        {"<document><layers>\n<layer uid=\"2\" name=\"a&#1;b\"/></layers></document>", "control character"},
         {"<document>&bogus;</document>", ""},
         {"", "no document element"},
         {"<document", "ends inside a tag"},
