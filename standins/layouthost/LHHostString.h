@@ -47,6 +47,9 @@ private:
 
 // UTF-8 <-> UTF-16 without a library: malformed input becomes U+FFFD, never an overrun.
 WideString UTF8ToWide(const std::string& utf8);
+// Decodes the character at `i` and moves `i` past it; on a malformed sequence (cut short,
+// overlong, a surrogate, beyond U+10FFFF) answers false and moves `i` by one byte.
+bool DecodeUTF8At(const std::string& utf8, size_t& i, uint32_t* codePoint);
 std::string WideToUTF8(const WideString& text);
 
 }  // namespace lh

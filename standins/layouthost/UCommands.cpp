@@ -58,10 +58,13 @@ bool AllItems(const UIDList& items, Test test)
     return true;
 }
 
-bool Unlocked(const Database& db, UID uid)
+// Page items the user may change: none on a locked layer.
+bool EditablePageItems(const UIDList& items)
 {
-    const Object* layer = db.Get(ItemLayer(db, uid));
-    return layer == nullptr || !layer->locked;
+    return AllItems(items, [](const Database& db, UID uid) {
+        const Object* layer = db.Get(ItemLayer(db, uid));
+        return IsPageItem(db, uid) && (layer == nullptr || !layer->locked);
+    });
 }
 
 class DeleteCmd : public Command {
@@ -69,7 +72,7 @@ public:
     DeleteCmd() : Command(kDeleteCmdClass, "Delete") {}
     ErrorCode Do() override
     {
-        if (!AllItems(GetItemList(), [](const Database& db, UID uid) { return IsPageItem(db, uid) && Unlocked(db, uid); }))
+        if (!EditablePageItems(GetItemList()))
             return kFailure;
         Database& db = *GetItemList().GetDataBase();
         for (UID uid : GetItemList().UIDs())
@@ -84,7 +87,7 @@ public:
     TransformCmd() : Command(kTransformCmdClass, "Move") {}
     ErrorCode Do() override
     {
-        if (!AllItems(GetItemList(), [](const Database& db, UID uid) { return IsPageItem(db, uid) && Unlocked(db, uid); }))
+        if (!EditablePageItems(GetItemList()))
             return kFailure;
         Database& db = *GetItemList().GetDataBase();
         for (UID uid : GetItemList().UIDs())

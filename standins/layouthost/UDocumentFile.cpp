@@ -44,19 +44,7 @@ std::string LineError(long line, const std::string& what)
 
 bool ValidUTF8At(const std::string& t, size_t& i)
 {
-    unsigned char c = static_cast<unsigned char>(t[i]);
-    if (c < 0x80) {
-        ++i;
-        return true;
-    }
-    int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= t.size())
-        return false;
-    for (int k = 1; k <= extra; ++k)
-        if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80)
-            return false;
-    i += extra + 1;
-    return true;
+    return DecodeUTF8At(t, i, nullptr);
 }
 
 ScanResult ScanStructure(const std::string& t)
@@ -213,6 +201,7 @@ private:
             error = LineError(LineOf(node), what);
         return false;
     }
+    bool NotAllowed(mxml_node_t* child, mxml_node_t* parent);
     bool Attr(mxml_node_t* node, const char* name, std::string& out, bool required);
     bool Number(mxml_node_t* node, const char* name, double& out, bool required);
     bool Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required);
@@ -259,6 +248,11 @@ bool Is(mxml_node_t* node, const char* name)
 {
     const char* n = mxmlGetElement(node);
     return n != nullptr && strcmp(n, name) == 0;
+}
+
+bool Reader::NotAllowed(mxml_node_t* child, mxml_node_t* parent)
+{
+    return Fail(child, std::string("<") + mxmlGetElement(child) + "> is not allowed in <" + mxmlGetElement(parent) + ">");
 }
 
 bool Reader::Attr(mxml_node_t* node, const char* name, std::string& out, bool required)
@@ -344,7 +338,7 @@ bool Reader::ReadLayers(mxml_node_t* layers)
 {
     for (mxml_node_t* node : ElementChildren(layers)) {
         if (!Is(node, "layer"))
-            return Fail(node, std::string("<") + mxmlGetElement(node) + "> is not allowed in <layers>");
+            return NotAllowed(node, layers);
         UID uid;
         if (!NewObject(node, kDocumentLayerClass, uid))
             return false;
@@ -419,7 +413,7 @@ bool Reader::ReadSpread(mxml_node_t* node, bool master)
     for (mxml_node_t* child : ElementChildren(node)) {
         bool ok = Is(child, "page") ? ReadPage(child, spread)
                   : Is(child, "frame") || Is(child, "group") ? ReadItem(child, spread, kInvalidUID)
-                                                              : Fail(child, std::string("<") + mxmlGetElement(child) + "> is not allowed in <spread>");
+                                                              : NotAllowed(child, node);
         if (!ok)
             return false;
     }
@@ -532,8 +526,7 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
     for (mxml_node_t* child : ElementChildren(node)) {
         bool ok = Is(child, "frame") || Is(child, "group") ? ReadItem(child, spread, uid)
                   : frame && Is(child, "image")            ? ReadImage(child, uid)
-                                                           : Fail(child, std::string("<") + mxmlGetElement(child) + "> is not allowed in <" +
-                                                                      mxmlGetElement(node) + ">");
+                                                           : NotAllowed(child, node);
         if (!ok)
             return false;
     }
@@ -584,7 +577,7 @@ bool Reader::ReadStory(mxml_node_t* node)
     mDb.Root().stories.push_back(story);
     for (mxml_node_t* p : ElementChildren(node)) {
         if (!Is(p, "p"))
-            return Fail(p, std::string("<") + mxmlGetElement(p) + "> is not allowed in <story>");
+            return NotAllowed(p, node);
         Paragraph para;
         if (!Attr(p, "style", para.style, false))
             return false;
@@ -693,18 +686,18 @@ bool Reader::Read(mxml_node_t* root)
         } else if (Is(s, "masterSpreads") || Is(s, "spreads")) {
             for (mxml_node_t* sp : ElementChildren(s)) {
                 if (!Is(sp, "spread"))
-                    return Fail(sp, std::string("<") + mxmlGetElement(sp) + "> is not allowed in <" + mxmlGetElement(s) + ">");
+                    return NotAllowed(sp, s);
                 if (!ReadSpread(sp, Is(s, "masterSpreads")))
                     return false;
             }
         } else if (Is(s, "stories")) {
             for (mxml_node_t* st : ElementChildren(s))
-                if (!(Is(st, "story") ? ReadStory(st) : Fail(st, std::string("<") + mxmlGetElement(st) + "> is not allowed in <stories>")))
+                if (!(Is(st, "story") ? ReadStory(st) : NotAllowed(st, s)))
                     return false;
         } else if (Is(s, "ext")) {
             ok = ReadExt(s);
         } else {
-            ok = Fail(s, std::string("<") + mxmlGetElement(s) + "> is not allowed in <document>");
+            ok = NotAllowed(s, root);
         }
         if (!ok)
             return false;

@@ -9,31 +9,35 @@
 
 namespace lh {
 
-WideString UTF8ToWide(const std::string& s)
+bool DecodeUTF8At(const std::string& s, size_t& i, uint32_t* codePoint)
 {
     static const uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    uint32_t cp = c;
+    bool good = extra >= 0 && i + extra < s.size();
+    if (good && extra > 0) {
+        cp = c & (0x3F >> extra);
+        for (int k = 1; k <= extra && good; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            good = (cc & 0xC0) == 0x80;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        good = good && cp >= kMin[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    }
+    i += good ? extra + 1 : 1;
+    if (codePoint != nullptr)
+        *codePoint = good ? cp : 0xFFFD;
+    return good;
+}
+
+WideString UTF8ToWide(const std::string& s)
+{
     WideString out;
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        uint32_t cp = c;
-        bool good = extra >= 0 && i + extra < n;
-        if (good && extra > 0) {
-            cp = c & (0x3F >> extra);
-            for (int k = 1; k <= extra && good; ++k) {
-                unsigned char cc = static_cast<unsigned char>(s[i + k]);
-                good = (cc & 0xC0) == 0x80;
-                cp = (cp << 6) | (cc & 0x3F);
-            }
-            good = good && cp >= kMin[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-        }
-        if (!good) {
-            out.push_back(0xFFFD);  // skip one byte and go on
-            ++i;
-            continue;
-        }
-        i += extra + 1;
+    size_t i = 0;
+    while (i < s.size()) {
+        uint32_t cp;
+        DecodeUTF8At(s, i, &cp);
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
