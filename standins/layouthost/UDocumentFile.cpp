@@ -884,16 +884,19 @@ ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error
         if (err.empty()) {
             MxmlMessage().clear();
             mxmlSetErrorCallback(KeepMxmlMessage);
-            mxml_node_t* top = mxmlLoadString(nullptr, text.c_str(), MXML_OPAQUE_CALLBACK);
+            // Loaded under a node of our own: Mini-XML forgets an element it made when it
+            // fails inside it, and deleting the holder frees whatever was made.
+            mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "holder");
+            mxml_node_t* loaded = mxmlLoadString(top, text.c_str(), MXML_OPAQUE_CALLBACK);
             mxmlSetErrorCallback(nullptr);
-            if (top == nullptr) {
+            if (loaded == nullptr) {
                 err = MxmlMessage().empty() ? "the XML cannot be read" : MxmlMessage();
             } else {
                 // The elements in document order match the scan's start tags one to one.
                 std::map<mxml_node_t*, long> lines;
                 mxml_node_t* root = nullptr;
                 size_t index = 0;
-                for (mxml_node_t* n = top; n != nullptr; n = mxmlWalkNext(n, top, MXML_DESCEND)) {
+                for (mxml_node_t* n = mxmlWalkNext(top, top, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, top, MXML_DESCEND)) {
                     const char* name = mxmlGetType(n) == MXML_ELEMENT ? mxmlGetElement(n) : nullptr;
                     if (name == nullptr || name[0] == '!' || name[0] == '?')
                         continue;
@@ -909,8 +912,8 @@ ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error
                     if (!reader.Read(root))
                         err = reader.error;
                 }
-                mxmlDelete(top);
             }
+            mxmlDelete(top);
         }
     }
     if (!err.empty()) {
