@@ -1,0 +1,166 @@
+// LHDatabase.h — one document's database: the object table under 32-bit UIDs, the document
+// root, file facts, transactions, snapshots for roll-back, the 32-bit handle registry and
+// per-object extension data kept for plug-ins.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layouthost/LHTypes.h"
+
+namespace lh {
+
+// Classes of the objects a document holds.
+enum : ClassID {
+    kDocumentClass = 0x0101,
+    kDocumentLayerClass = 0x0102,
+    kSpreadClass = 0x0103,
+    kMasterSpreadClass = 0x0104,
+    kPageClass = 0x0105,
+    kSpreadLayerClass = 0x0106,
+    kGraphicFrameClass = 0x0107,  // a frame: empty, holding an image, or showing a story
+    kGroupClass = 0x0108,
+    kImageClass = 0x0109,
+    kLinkClass = 0x010A,
+    kStoryClass = 0x010B,
+};
+
+struct Margins {
+    PMReal top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const Margins&) const = default;
+};
+
+struct Paragraph {
+    std::string style;
+    WideString text;
+    bool operator==(const Paragraph&) const = default;
+};
+
+// Everything one object may carry; which fields mean something depends on its class.
+// One plain record keeps snapshots a copy of the table.
+struct Object {
+    ClassID cls = kInvalidClass;
+    // Hierarchy: the parent and the children back to front (z-order).
+    UID parent = kInvalidUID;
+    std::vector<UID> children;
+    // Page items: the document layer; spread layers: the document layer they show.
+    UID layer = kInvalidUID;
+    // Geometry: the path bounds in the item's own (inner) coordinates and the map from
+    // inner to parent coordinates.
+    PMRect inner;
+    PMMatrix toParent;
+    PMReal strokeWeight = 0;
+    // Layers, master spreads, pages: the name; layers: visible and locked.
+    std::string name;
+    bool visible = true;
+    bool locked = false;
+    // Spreads and master spreads: their pages in order (their children are their spread
+    // layers, in the order of the document layers).
+    std::vector<UID> pages;
+    // Pages: size, margins, applied master.
+    PMReal width = 0, height = 0;
+    Margins margins;
+    UID master = kInvalidUID;
+    int32_t masterIndex = 0;
+    // Frames showing text: the story and the column count.
+    UID story = kInvalidUID;
+    int32_t columns = 1;
+    // Images: declared facts, kept as given.
+    std::vector<std::pair<std::string, std::string>> facts;
+    // Links: the file, the stored state and the file's time when it was linked.
+    std::string path;
+    bool embedded = false;
+    int64_t mtime = 0;
+    // Stories: plain paragraphs.
+    std::vector<Paragraph> paragraphs;
+    // Plug-in data by implementation id.
+    std::map<uint32_t, std::vector<uint8_t>> extensions;
+
+    bool operator==(const Object&) const = default;
+};
+
+// The document root's lists, in the order the user sees them.
+struct DocumentRoot {
+    std::vector<UID> layers;         // document layers, back to front
+    std::vector<UID> masterSpreads;
+    std::vector<UID> spreads;
+    std::vector<UID> stories;
+    bool facingPages = false;
+    char decimal = '.';
+    bool operator==(const DocumentRoot&) const = default;
+};
+
+// A deep copy of a database's content, taken before a command sequence changes it.
+struct DatabaseContent {
+    std::map<UID, Object> objects;
+    DocumentRoot root;
+    UID nextUID = 2;
+    bool dirty = false;
+    bool operator==(const DatabaseContent&) const = default;
+};
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    static constexpr UID kRootUID = 1;
+    // Most objects one database takes, a bound on what a document file can ask for.
+    static constexpr long kMaxObjects = 1000000;
+
+    UID GetRootUID() const { return kRootUID; }
+    // A fresh object of the class; kInvalidUID when the table is full.
+    UID NewUID(ClassID cls);
+    // An object under a UID the caller chooses (reading files); fails when taken or invalid.
+    ErrorCode NewUIDAt(UID uid, ClassID cls);
+    bool Exists(UID uid) const;
+    ClassID GetClass(UID uid) const;  // kInvalidClass for no object
+    ErrorCode Delete(UID uid);        // the object only; links from others are the caller's
+    Object* Get(UID uid);
+    const Object* Get(UID uid) const;
+    long ObjectCount() const { return static_cast<long>(mContent.objects.size()); }
+    UID PeekNextUID() const { return mContent.nextUID; }
+    void SetNextUID(UID uid);  // never below the highest UID in use + 1
+
+    DocumentRoot& Root() { return mContent.root; }
+    const DocumentRoot& Root() const { return mContent.root; }
+
+    const std::string& GetPath() const { return mPath; }  // empty until saved or opened
+    void SetPath(const std::string& path) { mPath = path; }
+    const std::string& GetName() const { return mName; }
+    void SetName(const std::string& name) { mName = name; }
+    bool IsNew() const { return mPath.empty(); }
+    bool IsDirty() const { return mContent.dirty; }
+    void SetDirty(bool dirty) { mContent.dirty = dirty; }
+
+    void BeginTransaction() { ++mTransactionDepth; }
+    void EndTransaction() { if (mTransactionDepth > 0) --mTransactionDepth; }
+    long TransactionDepth() const { return mTransactionDepth; }
+
+    DatabaseContent Snapshot() const { return mContent; }
+    void Restore(const DatabaseContent& content) { mContent = content; }
+    const DatabaseContent& Content() const { return mContent; }
+
+    // The 32-bit number that stands for this database outside the process's pointers;
+    // never 0 or -1, unique while the database lives.
+    int32_t Handle() const { return mHandle; }
+    static Database* FromHandle(int32_t handle);
+
+    // Plug-in data on an object; setting marks the document dirty.
+    ErrorCode SetExtension(UID owner, uint32_t implID, const std::vector<uint8_t>& bytes);
+    const std::vector<uint8_t>* GetExtension(UID owner, uint32_t implID) const;
+    ErrorCode RemoveExtension(UID owner, uint32_t implID);
+
+private:
+    DatabaseContent mContent;
+    std::string mPath;
+    std::string mName;
+    long mTransactionDepth = 0;
+    int32_t mHandle = 0;
+};
+
+}  // namespace lh

@@ -1,0 +1,32 @@
+// LHDocumentFile.h — the `.lhd` document file: an XML form read and written through
+// Mini-XML that keeps every UID across a save and a load. A frame is written with its
+// pasteboard `bounds` and `rotation` for people to read, and with its exact `inner` path
+// bounds and `matrix` to its parent; a reader takes `inner` and `matrix` when both are
+// there and builds them from `bounds` and `rotation` otherwise (hand-written files). Reading is bounded (file size,
+// nesting, object count) and a malformed file gives an error text naming its line.
+#pragma once
+#include <string>
+
+#include "layouthost/LHDatabase.h"
+
+namespace lh {
+
+// Bounds of what a document file may hold.
+constexpr size_t kMaxDocumentBytes = 32 * 1024 * 1024;
+constexpr int kMaxDocumentDepth = 64;
+constexpr long kMaxDocumentElements = 200000;
+// Largest magnitude of a coordinate or matrix entry; beyond it a file is refused, so that
+// whatever is read can be written and read again exactly.
+constexpr double kMaxDocumentCoordinate = 1e12;
+
+// Reads the text of a document file into an empty database. On failure the database is
+// left empty again and `error` says what and, where it can, on which line
+// ("line 12: frame 40: bounds need four numbers").
+ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error);
+ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* error);
+
+std::string WriteDocument(const Database& db);
+// Writes through a temporary file beside the target, then renames it into place.
+ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error);
+
+}  // namespace lh

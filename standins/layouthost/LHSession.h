@@ -1,0 +1,216 @@
+// LHSession.h — the running host: the application with its documents and front document,
+// a layout view per window, the services plug-ins register (start-up, palettes, document
+// signals, idle tasks, actions and menus), alerts and host dialogs answered by a scripted
+// user, the product kind, dialog suppression and the system version, and the transcript.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layouthost/LHDatabase.h"
+#include "layouthost/LHHostString.h"
+
+namespace lh {
+
+// Document signals, by service id; responders register for the ids they want.
+enum : ServiceID {
+    kAfterNewDocSignal = 3596,
+    kAfterOpenDocSignal = 3599,
+    kAfterSaveDocSignal = 3601,
+    kBeforeSaveAsDocSignal = 3602,
+    kAfterSaveAsDocSignal = 3603,
+    kBeforeCloseDocSignal = 3609,
+};
+
+struct Signal {
+    ServiceID id = 0;
+    Database* document = nullptr;
+};
+
+class StartupShutdownService {
+public:
+    virtual ~StartupShutdownService() = default;
+    virtual void Startup() = 0;
+    virtual void Shutdown() = 0;
+};
+
+class PaletteManagerService {
+public:
+    virtual ~PaletteManagerService() = default;
+    virtual void PaletteMgrStarted() = 0;
+    virtual void PaletteMgrAboutToShutdown() = 0;
+};
+
+class Responder {
+public:
+    virtual ~Responder() = default;
+    virtual void Respond(const Signal& signal) = 0;
+};
+
+// Runs between events; answers the delay in milliseconds before its next run, or a
+// negative code for "at the next idle pass".
+class IdleTask {
+public:
+    virtual ~IdleTask() = default;
+    virtual int32_t RunTask(uint32_t appFlags) = 0;
+    virtual const char* TaskName() const = 0;
+};
+
+struct ActionState {
+    ActionID action = 0;
+    bool enabled = true;
+    bool checked = false;
+};
+
+class ActionComponent {
+public:
+    virtual ~ActionComponent() = default;
+    virtual void DoAction(ActionID action) = 0;
+    virtual void UpdateActionStates(std::vector<ActionState>& states) {}
+};
+
+// A window of the layout: its document, the spread and page shown and the active layer.
+struct LayoutView {
+    Database* document = nullptr;
+    UID spread = kInvalidUID;
+    UID page = kInvalidUID;
+    UID activeLayer = kInvalidUID;
+    bool showMasters = false;
+    UID ActiveSpreadLayer() const;
+};
+
+struct MenuItem {
+    std::string path;  // "Main:Plugin_Menu:Name"
+    ActionID action = 0;
+};
+
+enum ProductKind { kLayoutProduct = 0, kTextProduct = 1 };
+enum AlertKind { kWarningAlert = 0, kInformationAlert = 1, kErrorAlert = 2, kQuestionAlert = 3 };
+
+class Application {
+public:
+    // The one application of the process.
+    static Application& Get();
+
+    // --- documents ---
+    // A new document from the default content, in a new window in front.
+    Database* NewDocument(const std::string& name = "");
+    // Reads a document file into a new window in front; null with `error` on failure.
+    Database* OpenDocument(const std::string& path, std::string* error);
+    // Saves to the document's own path (empty `path`) or under a new one.
+    ErrorCode SaveDocument(Database* db, const std::string& path, std::string* error);
+    ErrorCode CloseDocument(Database* db);
+    long DocumentCount() const { return static_cast<long>(mDocuments.size()); }
+    Database* DocumentAt(long index) const;
+    Database* FrontDocument() const;
+    void SetFrontDocument(Database* db);
+    LayoutView* FrontView();
+    LayoutView* ViewOf(Database* db);
+
+    // --- services ---
+    void AddStartupShutdown(StartupShutdownService* service) { mStartup.push_back(service); }
+    void AddPaletteManagerService(PaletteManagerService* service) { mPalettes.push_back(service); }
+    void AddResponder(Responder* responder, const std::vector<ServiceID>& ids);
+    void InstallIdleTask(IdleTask* task, int32_t firstDelayMs = 0);
+    void RemoveIdleTask(IdleTask* task);
+    bool HasIdleTask(const IdleTask* task) const;
+    // Forgets every service, action and menu item (the plug-ins are gone).
+    void ClearServices();
+
+    // Runs the start-up services, then the palette services, then the scheduled commands.
+    void Startup();
+    void Shutdown();
+    void SendSignal(ServiceID id, Database* doc);
+
+    // --- idle time on the clock ---
+    // One pass: every idle task that is due runs, then the scheduled commands; the clock
+    // moves on by one tick (1/60 s).
+    void IdlePass(uint32_t appFlags = 0);
+    int64_t NowMs() const { return mNowTicks * 1000 / 60; }
+    int64_t NowTicks() const { return mNowTicks; }
+
+    // --- actions and menus ---
+    void AddAction(ActionID action, const std::string& name, ActionComponent* component);
+    void RemoveAction(ActionID action);
+    bool IsKnownAction(ActionID action) const;
+    // Runs the action's component; false for an unknown action.
+    bool DoAction(ActionID action);
+    void AddMenuItem(const std::string& path, ActionID action);
+    void RemoveMenuItem(ActionID action);
+    const std::vector<MenuItem>& MenuItems() const { return mMenu; }
+    ActionID ActionForMenuPath(const std::string& path) const;  // 0 when none
+
+    // --- alerts and dialogs ---
+    // Shows an alert to the user and answers the button pressed (1 the default).
+    short ShowAlert(AlertKind kind, const HostString& text);
+    void QueueAlertAnswer(short button) { mAlertAnswers.push_back(button); }
+    // A host dialog; `onClick` answers true when the click closes it. Answers its id.
+    long OpenDialog(const std::string& name, std::function<bool(long item)> onClick);
+    bool IsDialogOpen(const std::string& name) const;
+    // The scripted user clicks item `item` of the open dialog of that name; false when none.
+    bool ClickDialogItem(const std::string& name, long item);
+
+    // --- facts of the session ---
+    ProductKind GetProductKind() const { return mProduct; }
+    void SetProductKind(ProductKind kind) { mProduct = kind; }
+    bool DialogsSuppressed() const { return mSuppressDialogs; }
+    void SetDialogsSuppressed(bool on) { mSuppressDialogs = on; }
+    // The system version as binary-coded decimal, 0x1058 for 10.5.8.
+    int32_t SystemVersion() const { return mSystemVersion; }
+    void SetSystemVersion(int32_t bcd) { mSystemVersion = bcd; }
+
+    // --- transcript ---
+    // Every line of what happened goes here (and to the transcript stream when set).
+    void Note(const std::string& line);
+    void SetTranscriptStream(FILE* stream) { mTranscript = stream; }
+    const std::vector<std::string>& NotedLines() const { return mNoted; }
+
+    // Back to a fresh session: no documents, services, dialogs or notes (tests).
+    void Reset();
+
+private:
+    struct Window {
+        std::unique_ptr<Database> db;
+        LayoutView view;
+    };
+    struct IdleEntry {
+        IdleTask* task;
+        int64_t dueTicks;
+    };
+    struct DialogEntry {
+        long id;
+        std::string name;
+        std::function<bool(long)> onClick;
+    };
+    struct ActionEntry {
+        ActionID action;
+        std::string name;
+        ActionComponent* component;
+    };
+
+    Database* AddWindow(std::unique_ptr<Database> db);
+
+    std::vector<Window> mDocuments;  // front first
+    std::vector<StartupShutdownService*> mStartup;
+    std::vector<PaletteManagerService*> mPalettes;
+    std::vector<std::pair<Responder*, std::vector<ServiceID>>> mResponders;
+    std::vector<IdleEntry> mIdle;
+    std::vector<ActionEntry> mActions;
+    std::vector<MenuItem> mMenu;
+    std::vector<DialogEntry> mDialogs;
+    std::deque<short> mAlertAnswers;
+    long mNextDialogId = 1;
+    int64_t mNowTicks = 0;
+    ProductKind mProduct = kLayoutProduct;
+    bool mSuppressDialogs = false;
+    int32_t mSystemVersion = 0x1058;
+    long mUntitled = 0;
+    FILE* mTranscript = nullptr;
+    std::vector<std::string> mNoted;
+};
+
+}  // namespace lh

@@ -1,0 +1,143 @@
+// UDatabase.cpp — Database: the object table, UIDs, extension data and the handle registry.
+#include "layouthost/LHDatabase.h"
+
+namespace lh {
+
+namespace {
+
+// Handles count up from 1 and skip 0 and -1 when they wrap; a number still in use is
+// never handed out twice.
+std::map<int32_t, Database*>& HandleRegistry()
+{
+    static std::map<int32_t, Database*> registry;
+    return registry;
+}
+
+int32_t NextHandle()
+{
+    static uint32_t counter = 0;
+    auto& reg = HandleRegistry();
+    for (;;) {
+        int32_t h = static_cast<int32_t>(++counter);
+        if (h != 0 && h != -1 && reg.find(h) == reg.end())
+            return h;
+    }
+}
+
+}  // namespace
+
+Database::Database()
+{
+    mContent.objects[kRootUID].cls = kDocumentClass;
+    mHandle = NextHandle();
+    HandleRegistry()[mHandle] = this;
+}
+
+Database::~Database()
+{
+    HandleRegistry().erase(mHandle);
+}
+
+Database* Database::FromHandle(int32_t handle)
+{
+    auto& reg = HandleRegistry();
+    auto it = reg.find(handle);
+    return it == reg.end() ? nullptr : it->second;
+}
+
+UID Database::NewUID(ClassID cls)
+{
+    if (ObjectCount() >= kMaxObjects || mContent.nextUID <= 0)
+        return kInvalidUID;
+    // UIDs count up and never wrap: at the top of the range the table is full.
+    while (mContent.objects.count(mContent.nextUID) != 0) {
+        if (mContent.nextUID == INT32_MAX)
+            return kInvalidUID;
+        ++mContent.nextUID;
+    }
+    UID uid = mContent.nextUID;
+    if (uid < INT32_MAX)
+        ++mContent.nextUID;
+    mContent.objects[uid].cls = cls;
+    return uid;
+}
+
+ErrorCode Database::NewUIDAt(UID uid, ClassID cls)
+{
+    if (uid <= 0 || Exists(uid) || ObjectCount() >= kMaxObjects)
+        return kFailure;
+    mContent.objects[uid].cls = cls;
+    if (uid >= mContent.nextUID && uid < INT32_MAX)
+        mContent.nextUID = uid + 1;
+    return kSuccess;
+}
+
+void Database::SetNextUID(UID uid)
+{
+    UID highest = mContent.objects.empty() ? 0 : mContent.objects.rbegin()->first;
+    if (highest < INT32_MAX && uid <= highest)
+        uid = highest + 1;
+    mContent.nextUID = uid;
+}
+
+bool Database::Exists(UID uid) const
+{
+    return uid != kInvalidUID && mContent.objects.count(uid) != 0;
+}
+
+ClassID Database::GetClass(UID uid) const
+{
+    const Object* o = Get(uid);
+    return o == nullptr ? kInvalidClass : o->cls;
+}
+
+ErrorCode Database::Delete(UID uid)
+{
+    if (uid == kRootUID || !Exists(uid))
+        return kFailure;
+    mContent.objects.erase(uid);
+    mContent.dirty = true;
+    return kSuccess;
+}
+
+Object* Database::Get(UID uid)
+{
+    auto it = mContent.objects.find(uid);
+    return it == mContent.objects.end() ? nullptr : &it->second;
+}
+
+const Object* Database::Get(UID uid) const
+{
+    auto it = mContent.objects.find(uid);
+    return it == mContent.objects.end() ? nullptr : &it->second;
+}
+
+ErrorCode Database::SetExtension(UID owner, uint32_t implID, const std::vector<uint8_t>& bytes)
+{
+    Object* o = Get(owner);
+    if (o == nullptr)
+        return kFailure;
+    o->extensions[implID] = bytes;
+    mContent.dirty = true;
+    return kSuccess;
+}
+
+const std::vector<uint8_t>* Database::GetExtension(UID owner, uint32_t implID) const
+{
+    const Object* o = Get(owner);
+    if (o == nullptr)
+        return nullptr;
+    auto it = o->extensions.find(implID);
+    return it == o->extensions.end() ? nullptr : &it->second;
+}
+
+ErrorCode Database::RemoveExtension(UID owner, uint32_t implID)
+{
+    Object* o = Get(owner);
+    if (o == nullptr || o->extensions.erase(implID) == 0)
+        return kFailure;
+    mContent.dirty = true;
+    return kSuccess;
+}
+
+}  // namespace lh

@@ -1,0 +1,1024 @@
+// UDocumentFile.cpp — reading and writing `.lhd` document files through Mini-XML.
+// A scan of the raw text comes first: it bounds nesting and element count, checks the tag
+// structure and the UTF-8, and notes the line of every start tag, so that later errors
+// about an element can name its line (Mini-XML keeps no positions).
+#include "layouthost/LHDocumentFile.h"
+
+#include <mxml.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+#include "layouthost/LHHostString.h"
+#include "layouthost/LHLayout.h"
+
+namespace lh {
+
+namespace {
+
+// --- the scan of the raw text ---
+
+struct ScanResult {
+    std::string error;
+    std::vector<long> startTagLines;  // one per element, in document order
+};
+
+long CountLines(const std::string& t, size_t from, size_t to, long line)
+{
+    for (size_t i = from; i < to && i < t.size(); ++i)
+        if (t[i] == '\n')
+            ++line;
+    return line;
+}
+
+std::string LineError(long line, const std::string& what)
+{
+    return line > 0 ? "line " + std::to_string(line) + ": " + what : what;
+}
+
+bool ValidUTF8At(const std::string& t, size_t& i)
+{
+    return DecodeUTF8At(t, i, nullptr);
+}
+
+ScanResult ScanStructure(const std::string& t)
+{
+    ScanResult r;
+    std::vector<std::pair<std::string, long>> open;  // name and line of each open element
+    bool rootSeen = false;
+    long line = 1;
+    size_t i = 0, n = t.size();
+    auto fail = [&](long at, const std::string& what) {
+        r.error = LineError(at, what);
+        return r;
+    };
+    auto skipTo = [&](const char* end, size_t from) -> size_t {
+        size_t e = t.find(end, from);
+        return e == std::string::npos ? std::string::npos : e + strlen(end);
+    };
+    while (i < n) {
+        char c = t[i];
+        if (c == 0)
+            return fail(line, "a NUL byte in the text");
+        if (c != '<') {
+            if (c == '\n')
+                ++line;
+            else if (open.empty() && !isspace(static_cast<unsigned char>(c)))
+                return fail(line, "text outside the document element");
+            if (!ValidUTF8At(t, i))
+                return fail(line, "the text is not valid UTF-8");
+            continue;
+        }
+        size_t end;
+        if (t.compare(i, 4, "<!--") == 0) {
+            end = skipTo("-->", i + 4);
+        } else if (t.compare(i, 9, "<![CDATA[") == 0) {
+            end = skipTo("]]>", i + 9);
+        } else if (t.compare(i, 2, "<!") == 0) {
+            return fail(line, "declarations such as <!DOCTYPE are not allowed");
+        } else if (t.compare(i, 2, "<?") == 0) {
+            end = skipTo("?>", i + 2);
+        } else {
+            // A start or end tag: find its '>' outside quoted attribute values.
+            char quote = 0;
+            end = std::string::npos;
+            for (size_t k = i + 1; k < n; ++k) {
+                if (t[k] == 0)
+                    return fail(CountLines(t, i, k, line), "a NUL byte in the text");
+                if (quote != 0) {
+                    if (t[k] == quote)
+                        quote = 0;
+                } else if (t[k] == '"' || t[k] == '\'') {
+                    quote = t[k];
+                } else if (t[k] == '<') {
+                    return fail(CountLines(t, i, k, line), "'<' inside a tag");
+                } else if (t[k] == '>') {
+                    end = k + 1;
+                    break;
+                }
+            }
+            if (end == std::string::npos)
+                return fail(line, "the file ends inside a tag");
+            bool closing = t[i + 1] == '/';
+            size_t nameStart = i + (closing ? 2 : 1), nameEnd = nameStart;
+            while (nameEnd < end - 1 && !isspace(static_cast<unsigned char>(t[nameEnd])) && t[nameEnd] != '/' && t[nameEnd] != '>')
+                ++nameEnd;
+            std::string name = t.substr(nameStart, nameEnd - nameStart);
+            if (name.empty())
+                return fail(line, "a tag without a name");
+            if (closing) {
+                if (open.empty())
+                    return fail(line, "</" + name + "> closes nothing");
+                if (open.back().first != name)
+                    return fail(line, "</" + name + "> closes <" + open.back().first + "> of line " + std::to_string(open.back().second));
+                open.pop_back();
+            } else {
+                if (open.empty() && rootSeen)
+                    return fail(line, "a second document element <" + name + ">");
+                rootSeen = true;
+                r.startTagLines.push_back(line);
+                if (static_cast<long>(r.startTagLines.size()) > kMaxDocumentElements)
+                    return fail(line, "more than " + std::to_string(kMaxDocumentElements) + " elements");
+                if (t[end - 2] != '/') {
+                    open.push_back({name, line});
+                    if (static_cast<int>(open.size()) > kMaxDocumentDepth)
+                        return fail(line, "elements nested deeper than " + std::to_string(kMaxDocumentDepth));
+                }
+            }
+        }
+        if (end == std::string::npos)
+            return fail(line, "the file ends inside a comment or section");
+        for (size_t k = i; k < end;) {
+            if (t[k] == 0)
+                return fail(CountLines(t, i, k, line), "a NUL byte in the text");
+            if (!ValidUTF8At(t, k))
+                return fail(CountLines(t, i, k, line), "the text is not valid UTF-8");
+        }
+        line = CountLines(t, i, end, line);
+        i = end;
+    }
+    if (!open.empty())
+        return fail(open.back().second, "<" + open.back().first + "> is never closed");
+    if (!rootSeen)
+        return fail(0, "no document element");
+    return r;
+}
+
+// --- reading the tree ---
+
+// XML allows no control characters but tab, line feed and carriage return, not even
+// written as references; Mini-XML would refuse them when the file is read again.
+bool HasControlCharacter(const char* text)
+{
+    for (const char* p = text; *p != 0; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return true;
+    }
+    return false;
+}
+
+// Image facts are written back under their names, so only names XML itself reads again.
+bool IsPlainName(const char* name)
+{
+    if (!isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_')
+        return false;
+    for (const char* p = name; *p != 0; ++p)
+        if (!isalnum(static_cast<unsigned char>(*p)) && *p != '-' && *p != '_' && *p != '.')
+            return false;
+    return true;
+}
+
+bool FiniteWithin(const PMMatrix& m)
+{
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+        if (!std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate)
+            return false;
+    return true;
+}
+
+class Reader {
+public:
+    Reader(Database& db, const std::map<mxml_node_t*, long>& lines) : mDb(db), mLines(lines) {}
+    bool Read(mxml_node_t* root);
+    std::string error;
+
+private:
+    long LineOf(mxml_node_t* node) const
+    {
+        auto it = mLines.find(node);
+        return it == mLines.end() ? 0 : it->second;
+    }
+    bool Fail(mxml_node_t* node, const std::string& what)
+    {
+        if (error.empty())
+            error = LineError(LineOf(node), what);
+        return false;
+    }
+    bool NotAllowed(mxml_node_t* child, mxml_node_t* parent);
+    bool Attr(mxml_node_t* node, const char* name, std::string& out, bool required);
+    bool Number(mxml_node_t* node, const char* name, double& out, bool required);
+    bool Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required);
+    bool Flag(mxml_node_t* node, const char* name, bool& out);
+    bool Uid(mxml_node_t* node, const char* name, UID& out, bool required);
+    bool NewObject(mxml_node_t* node, ClassID cls, UID& uid);
+    bool ReadLayers(mxml_node_t* layers);
+    bool ReadSpread(mxml_node_t* node, bool master);
+    bool ReadPage(mxml_node_t* node, UID spread);
+    bool ReadItem(mxml_node_t* node, UID spread, UID parentGroup);
+    bool ReadImage(mxml_node_t* node, UID frame);
+    bool ReadStory(mxml_node_t* node);
+    bool ReadExt(mxml_node_t* node);
+    bool CheckReferences();
+
+    struct Reference {
+        mxml_node_t* node;
+        UID from;
+        UID to;
+        const char* what;
+    };
+
+    Database& mDb;
+    const std::map<mxml_node_t*, long>& mLines;
+    std::vector<Reference> mStoryRefs, mMasterRefs, mExts;
+    std::vector<std::pair<mxml_node_t*, std::pair<uint32_t, std::vector<uint8_t>>>> mExtData;
+};
+
+std::vector<mxml_node_t*> ElementChildren(mxml_node_t* node)
+{
+    std::vector<mxml_node_t*> out;
+    for (mxml_node_t* c = mxmlGetFirstChild(node); c != nullptr; c = mxmlGetNextSibling(c)) {
+        if (mxmlGetType(c) != MXML_ELEMENT)
+            continue;
+        const char* name = mxmlGetElement(c);
+        if (name != nullptr && (name[0] == '!' || name[0] == '?'))
+            continue;  // comments and processing instructions
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool Is(mxml_node_t* node, const char* name)
+{
+    const char* n = mxmlGetElement(node);
+    return n != nullptr && strcmp(n, name) == 0;
+}
+
+bool Reader::NotAllowed(mxml_node_t* child, mxml_node_t* parent)
+{
+    return Fail(child, std::string("<") + mxmlGetElement(child) + "> is not allowed in <" + mxmlGetElement(parent) + ">");
+}
+
+bool Reader::Attr(mxml_node_t* node, const char* name, std::string& out, bool required)
+{
+    const char* v = mxmlElementGetAttr(node, name);
+    if (v == nullptr) {
+        if (required)
+            return Fail(node, std::string("<") + mxmlGetElement(node) + "> needs the attribute " + name);
+        return true;
+    }
+    if (HasControlCharacter(v))
+        return Fail(node, std::string(name) + " holds a control character");
+    out = v;
+    return true;
+}
+
+bool Reader::Number(mxml_node_t* node, const char* name, double& out, bool required)
+{
+    std::string text;
+    if (!Attr(node, name, text, required))
+        return false;
+    if (text.empty() && !required && mxmlElementGetAttr(node, name) == nullptr)
+        return true;
+    double v = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate)
+        return Fail(node, std::string(name) + " is not a number: \"" + text + "\"");
+    out = v;
+    return true;
+}
+
+bool Reader::Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required)
+{
+    std::string text;
+    if (!Attr(node, name, text, required))
+        return false;
+    if (mxmlElementGetAttr(node, name) == nullptr)
+        return true;
+    long long v = 0;
+    int base = 10;
+    const char* start = text.data();
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        start += 2;
+    }
+    auto res = std::from_chars(start, text.data() + text.size(), v, base);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size() || start == text.data() + text.size() || v < lo || v > hi)
+        return Fail(node, std::string(name) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                              ": \"" + text + "\"");
+    out = v;
+    return true;
+}
+
+bool Reader::Flag(mxml_node_t* node, const char* name, bool& out)
+{
+    long long v = out ? 1 : 0;
+    if (!Int(node, name, 0, 1, v, false))
+        return false;
+    out = v != 0;
+    return true;
+}
+
+bool Reader::Uid(mxml_node_t* node, const char* name, UID& out, bool required)
+{
+    long long v = out;
+    if (!Int(node, name, 1, INT32_MAX, v, required))
+        return false;
+    out = static_cast<UID>(v);
+    return true;
+}
+
+bool Reader::NewObject(mxml_node_t* node, ClassID cls, UID& uid)
+{
+    uid = kInvalidUID;
+    if (!Uid(node, "uid", uid, true))
+        return false;
+    if (uid == Database::kRootUID || mDb.NewUIDAt(uid, cls) != kSuccess)
+        return Fail(node, "uid " + std::to_string(uid) + " is used twice");
+    return true;
+}
+
+bool Reader::ReadLayers(mxml_node_t* layers)
+{
+    for (mxml_node_t* node : ElementChildren(layers)) {
+        if (!Is(node, "layer"))
+            return NotAllowed(node, layers);
+        UID uid;
+        if (!NewObject(node, kDocumentLayerClass, uid))
+            return false;
+        Object* o = mDb.Get(uid);
+        if (!Attr(node, "name", o->name, true) || !Flag(node, "visible", o->visible) || !Flag(node, "locked", o->locked))
+            return false;
+        mDb.Root().layers.push_back(uid);
+    }
+    return true;
+}
+
+std::vector<double> SplitNumbers(const std::string& text, bool* ok)
+{
+    std::vector<double> out;
+    *ok = true;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        if (i >= text.size())
+            break;
+        size_t j = text.find(' ', i);
+        if (j == std::string::npos)
+            j = text.size();
+        double v = 0;
+        auto res = std::from_chars(text.data() + i, text.data() + j, v);
+        if (res.ec != std::errc() || res.ptr != text.data() + j || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate || out.size() >= 64) {
+            *ok = false;
+            return out;
+        }
+        out.push_back(v);
+        i = j;
+    }
+    return out;
+}
+
+bool Reader::ReadSpread(mxml_node_t* node, bool master)
+{
+    UID spread;
+    if (!NewObject(node, master ? kMasterSpreadClass : kSpreadClass, spread))
+        return false;
+    Object* s = mDb.Get(spread);
+    if (master && !Attr(node, "name", s->name, true))
+        return false;
+    (master ? mDb.Root().masterSpreads : mDb.Root().spreads).push_back(spread);
+    // Spread layers keep their UIDs when the file names them, else they are made anew.
+    std::string text;
+    if (!Attr(node, "spreadLayers", text, false))
+        return false;
+    const std::vector<UID>& layers = mDb.Root().layers;
+    if (mxmlElementGetAttr(node, "spreadLayers") != nullptr) {
+        bool ok;
+        std::vector<double> ids = SplitNumbers(text, &ok);
+        if (!ok || ids.size() != layers.size())
+            return Fail(node, "spreadLayers must name one UID per document layer");
+        for (size_t k = 0; k < ids.size(); ++k) {
+            double id = ids[k];
+            if (id < 2 || id > INT32_MAX || id != std::floor(id) || mDb.NewUIDAt(static_cast<UID>(id), kSpreadLayerClass) != kSuccess)
+                return Fail(node, "spread layer uid " + std::to_string(static_cast<long long>(id)) + " is taken or invalid");
+            mDb.Get(static_cast<UID>(id))->layer = layers[k];
+            AttachChild(mDb, spread, static_cast<UID>(id));
+        }
+    } else {
+        for (UID layer : layers) {
+            UID sl = mDb.NewUID(kSpreadLayerClass);
+            if (sl == kInvalidUID)
+                return Fail(node, "too many objects");
+            mDb.Get(sl)->layer = layer;
+            AttachChild(mDb, spread, sl);
+        }
+    }
+    for (mxml_node_t* child : ElementChildren(node)) {
+        bool ok = Is(child, "page") ? ReadPage(child, spread)
+                  : Is(child, "frame") || Is(child, "group") ? ReadItem(child, spread, kInvalidUID)
+                                                              : NotAllowed(child, node);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool Reader::ReadPage(mxml_node_t* node, UID spread)
+{
+    UID page;
+    if (!NewObject(node, kPageClass, page))
+        return false;
+    Object* p = mDb.Get(page);
+    p->parent = spread;
+    mDb.Get(spread)->pages.push_back(page);
+    if (!Number(node, "w", p->width, true) || !Number(node, "h", p->height, true) || !Attr(node, "name", p->name, false))
+        return false;
+    if (p->width <= 0 || p->height <= 0)
+        return Fail(node, "a page needs a positive width and height");
+    std::string text;
+    if (!Attr(node, "margins", text, false))
+        return false;
+    if (!text.empty()) {
+        bool ok;
+        std::vector<double> m = SplitNumbers(text, &ok);
+        if (!ok || m.size() != 4)
+            return Fail(node, "margins need four numbers: top left bottom right");
+        p->margins = {m[0], m[1], m[2], m[3]};
+    }
+    UID master = kInvalidUID;
+    long long index = 0;
+    if (!Uid(node, "master", master, false) || !Int(node, "masterIndex", 0, 9999, index, false))
+        return false;
+    p->master = master;
+    p->masterIndex = static_cast<int32_t>(index);
+    if (master != kInvalidUID)
+        mMasterRefs.push_back({node, page, master, "master"});
+    return true;
+}
+
+bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
+{
+    bool frame = Is(node, "frame");
+    UID uid;
+    if (!NewObject(node, frame ? kGraphicFrameClass : kGroupClass, uid))
+        return false;
+    UID layer = kInvalidUID;
+    UID parent = parentGroup;
+    if (parentGroup == kInvalidUID) {
+        if (!Uid(node, "layer", layer, true))
+            return false;
+        parent = SpreadLayerOf(mDb, spread, layer);
+        if (parent == kInvalidUID)
+            return Fail(node, "layer " + std::to_string(layer) + " is not a document layer");
+    }
+    Object* o = mDb.Get(uid);
+    o->layer = parentGroup == kInvalidUID ? layer : kInvalidUID;
+    PMMatrix parentToPb = InnerToPasteboard(mDb, parent);
+    if (frame) {
+        double stroke = 0;
+        long long columns = 1;
+        UID story = kInvalidUID;
+        std::string innerText, matrixText;
+        if (!Number(node, "stroke", stroke, false) || !Int(node, "columns", 1, 99, columns, false) || !Uid(node, "story", story, false) ||
+            !Attr(node, "inner", innerText, false) || !Attr(node, "matrix", matrixText, false))
+            return false;
+        bool ok;
+        if (!innerText.empty() && !matrixText.empty()) {
+            // The exact form; `bounds` and `rotation` beside it only say the same for people.
+            std::vector<double> r = SplitNumbers(innerText, &ok);
+            if (!ok || r.size() != 4 || r[2] < r[0] || r[3] < r[1])
+                return Fail(node, "inner needs four numbers: left top right bottom");
+            std::vector<double> m = SplitNumbers(matrixText, &ok);
+            if (!ok || m.size() != 6)
+                return Fail(node, "matrix needs six numbers: a b c d tx ty");
+            o->inner = {r[0], r[1], r[2], r[3]};
+            o->toParent = {m[0], m[1], m[2], m[3], m[4], m[5]};
+        } else {
+            std::string text;
+            double rotation = 0;
+            if (!Attr(node, "bounds", text, true) || !Number(node, "rotation", rotation, false))
+                return false;
+            std::vector<double> b = SplitNumbers(text, &ok);
+            if (!ok || b.size() != 4 || b[2] < b[0] || b[3] < b[1])
+                return Fail(node, "bounds need four numbers: top left bottom right");
+            PMReal w = b[3] - b[1], h = b[2] - b[0];
+            o->inner = {-w / 2, -h / 2, w / 2, h / 2};
+            o->toParent =
+                PMMatrix::Rotation(rotation).Then(PMMatrix::Translation((b[1] + b[3]) / 2, (b[0] + b[2]) / 2)).Then(parentToPb.Inverse());
+            if (!FiniteWithin(o->toParent))
+                return Fail(node, "the frame's place cannot be worked out from its group");
+        }
+        o->strokeWeight = stroke;
+        o->columns = static_cast<int32_t>(columns);
+        o->story = story;
+        if (story != kInvalidUID)
+            mStoryRefs.push_back({node, uid, story, "story"});
+    } else {
+        std::string text;
+        if (!Attr(node, "matrix", text, false))
+            return false;
+        if (!text.empty()) {
+            bool ok;
+            std::vector<double> m = SplitNumbers(text, &ok);
+            if (!ok || m.size() != 6)
+                return Fail(node, "matrix needs six numbers: a b c d tx ty");
+            o->toParent = {m[0], m[1], m[2], m[3], m[4], m[5]};
+        }
+    }
+    AttachChild(mDb, parent, uid);
+    for (mxml_node_t* child : ElementChildren(node)) {
+        bool ok = Is(child, "frame") || Is(child, "group") ? ReadItem(child, spread, uid)
+                  : frame && Is(child, "image")            ? ReadImage(child, uid)
+                                                           : NotAllowed(child, node);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool Reader::ReadImage(mxml_node_t* node, UID frame)
+{
+    UID image;
+    if (!NewObject(node, kImageClass, image))
+        return false;
+    Object* o = mDb.Get(image);
+    o->inner = mDb.Get(frame)->inner;
+    // Every attribute but the UID is a declared fact, kept in its order.
+    for (int k = 0, n = mxmlElementGetAttrCount(node); k < n; ++k) {
+        const char* name = nullptr;
+        const char* value = mxmlElementGetAttrByIndex(node, k, &name);
+        if (name == nullptr || value == nullptr || strcmp(name, "uid") == 0)
+            continue;
+        if (!IsPlainName(name))
+            return Fail(node, "an image attribute needs a plain name (letters, digits, '-', '_', '.')");
+        if (HasControlCharacter(value))
+            return Fail(node, std::string(name) + " holds a control character");
+        o->facts.push_back({name, value});
+    }
+    AttachChild(mDb, frame, image);
+    for (mxml_node_t* child : ElementChildren(node)) {
+        if (!Is(child, "link") || !mDb.Get(image)->children.empty())
+            return Fail(child, "an image holds one <link> and nothing else");
+        UID link;
+        if (!NewObject(child, kLinkClass, link))
+            return false;
+        Object* l = mDb.Get(link);
+        long long mtime = 0;
+        if (!Attr(child, "path", l->path, true) || !Flag(child, "embedded", l->embedded) || !Int(child, "mtime", INT64_MIN / 2, INT64_MAX / 2, mtime, false))
+            return false;
+        l->mtime = mtime;
+        AttachChild(mDb, image, link);
+    }
+    return true;
+}
+
+bool Reader::ReadStory(mxml_node_t* node)
+{
+    UID story;
+    if (!NewObject(node, kStoryClass, story))
+        return false;
+    mDb.Root().stories.push_back(story);
+    for (mxml_node_t* p : ElementChildren(node)) {
+        if (!Is(p, "p"))
+            return NotAllowed(p, node);
+        Paragraph para;
+        if (!Attr(p, "style", para.style, false))
+            return false;
+        std::string text;
+        for (mxml_node_t* c = mxmlGetFirstChild(p); c != nullptr; c = mxmlGetNextSibling(c)) {
+            if (mxmlGetType(c) == MXML_OPAQUE) {
+                const char* t = mxmlGetOpaque(c);
+                if (t != nullptr && HasControlCharacter(t))
+                    return Fail(p, "a paragraph holds a control character");
+                if (t != nullptr)
+                    text += t;
+            } else if (mxmlGetType(c) == MXML_ELEMENT && mxmlGetElement(c) != nullptr && mxmlGetElement(c)[0] != '!') {
+                return Fail(c, std::string("<") + mxmlGetElement(c) + "> is not allowed in a paragraph");
+            }
+        }
+        para.text = UTF8ToWide(text);
+        mDb.Get(story)->paragraphs.push_back(std::move(para));
+    }
+    return true;
+}
+
+bool Reader::ReadExt(mxml_node_t* node)
+{
+    UID owner = kInvalidUID;
+    long long impl = 0;
+    std::string hex;
+    if (!Uid(node, "owner", owner, true) || !Int(node, "impl", 0, UINT32_MAX, impl, true) || !Attr(node, "hex", hex, true))
+        return false;
+    if (hex.size() % 2 != 0)
+        return Fail(node, "hex needs two digits per byte");
+    std::vector<uint8_t> bytes;
+    for (size_t k = 0; k < hex.size(); k += 2) {
+        int hi = isxdigit(static_cast<unsigned char>(hex[k])) ? std::stoi(hex.substr(k, 1), nullptr, 16) : -1;
+        int lo = isxdigit(static_cast<unsigned char>(hex[k + 1])) ? std::stoi(hex.substr(k + 1, 1), nullptr, 16) : -1;
+        if (hi < 0 || lo < 0)
+            return Fail(node, "hex holds a character that is not a hexadecimal digit");
+        bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    mExts.push_back({node, owner, owner, "owner"});
+    mExtData.push_back({node, {static_cast<uint32_t>(impl), std::move(bytes)}});
+    return true;
+}
+
+bool Reader::CheckReferences()
+{
+    for (const Reference& r : mStoryRefs)
+        if (mDb.GetClass(r.to) != kStoryClass)
+            return Fail(r.node, "story " + std::to_string(r.to) + " does not exist");
+    for (const Reference& r : mMasterRefs) {
+        const Object* m = mDb.Get(r.to);
+        if (m == nullptr || m->cls != kMasterSpreadClass)
+            return Fail(r.node, "master " + std::to_string(r.to) + " is not a master spread");
+        if (mDb.Get(r.from)->masterIndex >= static_cast<int32_t>(m->pages.size()))
+            return Fail(r.node, "masterIndex is beyond the master spread's pages");
+    }
+    for (size_t k = 0; k < mExtData.size(); ++k) {
+        mxml_node_t* node = mExtData[k].first;
+        if (!mDb.Exists(mExts[k].from))
+            return Fail(node, "ext owner " + std::to_string(mExts[k].from) + " does not exist");
+        Object* o = mDb.Get(mExts[k].from);
+        if (o->extensions.count(mExtData[k].second.first) != 0)
+            return Fail(node, "the same plug-in data is given twice for one object");
+        o->extensions[mExtData[k].second.first] = mExtData[k].second.second;
+    }
+    return true;
+}
+
+bool Reader::Read(mxml_node_t* root)
+{
+    if (!Is(root, "document"))
+        return Fail(root, std::string("the document element must be <document>, not <") + mxmlGetElement(root) + ">");
+    std::string decimal = ".";
+    if (!Flag(root, "facing", mDb.Root().facingPages) || !Attr(root, "decimal", decimal, false))
+        return false;
+    if (decimal != "." && decimal != ",")
+        return Fail(root, "decimal must be \".\" or \",\"");
+    mDb.Root().decimal = decimal[0];
+    long long nextUID = 2;
+    if (!Int(root, "nextUID", 2, INT32_MAX, nextUID, false))
+        return false;
+    // Objects the file does not number themselves (spread layers of hand-written files)
+    // get UIDs above every UID the file names.
+    UID highest = 1;
+    for (mxml_node_t* n = mxmlWalkNext(root, root, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, root, MXML_DESCEND)) {
+        if (mxmlGetType(n) != MXML_ELEMENT)
+            continue;
+        for (const char* name : {"uid", "spreadLayers"}) {
+            const char* v = mxmlElementGetAttr(n, name);
+            bool ok;
+            for (double id : v == nullptr ? std::vector<double>() : SplitNumbers(v, &ok))
+                if (id > highest && id <= INT32_MAX)
+                    highest = static_cast<UID>(id);
+        }
+    }
+    mDb.SetNextUID(highest < INT32_MAX ? highest + 1 : highest);
+
+    std::vector<mxml_node_t*> sections = ElementChildren(root);
+    // Layers come first so spreads can refer to them wherever they stand in the file.
+    for (mxml_node_t* s : sections)
+        if (Is(s, "layers") && !ReadLayers(s))
+            return false;
+    for (mxml_node_t* s : sections) {
+        bool ok = true;
+        if (Is(s, "layers")) {
+            continue;
+        } else if (Is(s, "masterSpreads") || Is(s, "spreads")) {
+            for (mxml_node_t* sp : ElementChildren(s)) {
+                if (!Is(sp, "spread"))
+                    return NotAllowed(sp, s);
+                if (!ReadSpread(sp, Is(s, "masterSpreads")))
+                    return false;
+            }
+        } else if (Is(s, "stories")) {
+            for (mxml_node_t* st : ElementChildren(s))
+                if (!(Is(st, "story") ? ReadStory(st) : NotAllowed(st, s)))
+                    return false;
+        } else if (Is(s, "ext")) {
+            ok = ReadExt(s);
+        } else {
+            ok = NotAllowed(s, root);
+        }
+        if (!ok)
+            return false;
+    }
+    if (!CheckReferences())
+        return false;
+    mDb.SetNextUID(static_cast<UID>(nextUID));
+    return true;
+}
+
+// Mini-XML reports through one process-wide callback.
+std::string& MxmlMessage()
+{
+    static std::string message;
+    return message;
+}
+
+void KeepMxmlMessage(const char* message)
+{
+    MxmlMessage() = message == nullptr ? "" : message;
+}
+
+void MakeEmpty(Database& db)
+{
+    DatabaseContent empty;
+    empty.objects[Database::kRootUID].cls = kDocumentClass;
+    db.Restore(empty);
+}
+
+// --- writing ---
+
+std::string Num(double v)
+{
+    if (v == 0)
+        v = 0;  // no "-0"
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+std::string Nums(std::initializer_list<double> values)
+{
+    std::string out;
+    for (double v : values)
+        out += (out.empty() ? "" : " ") + Num(v);
+    return out;
+}
+
+void SetInt(mxml_node_t* node, const char* name, long long v)
+{
+    mxmlElementSetAttr(node, name, std::to_string(v).c_str());
+}
+
+void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel);
+
+void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
+{
+    const Object* o = db.Get(uid);
+    mxml_node_t* e = mxmlNewElement(parent, "image");
+    SetInt(e, "uid", uid);
+    for (const auto& [name, value] : o->facts)
+        mxmlElementSetAttr(e, name.c_str(), value.c_str());
+    for (UID child : o->children) {
+        const Object* l = db.Get(child);
+        if (l == nullptr || l->cls != kLinkClass)
+            continue;
+        mxml_node_t* le = mxmlNewElement(e, "link");
+        SetInt(le, "uid", child);
+        mxmlElementSetAttr(le, "path", l->path.c_str());
+        SetInt(le, "embedded", l->embedded ? 1 : 0);
+        SetInt(le, "mtime", l->mtime);
+    }
+}
+
+void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
+{
+    const Object* o = db.Get(uid);
+    if (o == nullptr)
+        return;
+    bool frame = o->cls == kGraphicFrameClass;
+    mxml_node_t* e = mxmlNewElement(parent, frame ? "frame" : "group");
+    SetInt(e, "uid", uid);
+    if (topLevel)
+        SetInt(e, "layer", ItemLayer(db, uid));
+    if (frame) {
+        // Bounds of the unrotated frame in the pasteboard and its rotation about the centre.
+        PMMatrix pb = InnerToPasteboard(db, uid);
+        PMPoint c = pb.Apply(o->inner.Center());
+        PMReal w = o->inner.Width() * pb.XScale(), h = o->inner.Height() * pb.YScale();  // as the user sees it
+        mxmlElementSetAttr(e, "bounds", Nums({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}).c_str());
+        mxmlElementSetAttr(e, "rotation", Num(pb.RotationAngle()).c_str());
+        mxmlElementSetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
+        const PMMatrix& m = o->toParent;
+        mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
+        if (o->strokeWeight != 0)
+            mxmlElementSetAttr(e, "stroke", Num(o->strokeWeight).c_str());
+        if (o->story != kInvalidUID) {
+            SetInt(e, "columns", o->columns);
+            SetInt(e, "story", o->story);
+        }
+    } else if (!o->toParent.IsIdentity()) {
+        const PMMatrix& m = o->toParent;
+        mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
+    }
+    for (UID child : o->children) {
+        if (db.GetClass(child) == kImageClass)
+            WriteImage(db, e, child);
+        else
+            WriteItem(db, e, child, false);
+    }
+}
+
+void WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
+{
+    const Object* s = db.Get(spread);
+    mxml_node_t* e = mxmlNewElement(parent, "spread");
+    SetInt(e, "uid", spread);
+    if (s->cls == kMasterSpreadClass)
+        mxmlElementSetAttr(e, "name", s->name.c_str());
+    std::string layers;
+    for (UID sl : s->children)
+        layers += (layers.empty() ? "" : " ") + std::to_string(sl);
+    mxmlElementSetAttr(e, "spreadLayers", layers.c_str());
+    for (UID page : s->pages) {
+        const Object* p = db.Get(page);
+        mxml_node_t* pe = mxmlNewElement(e, "page");
+        SetInt(pe, "uid", page);
+        if (!p->name.empty())
+            mxmlElementSetAttr(pe, "name", p->name.c_str());
+        mxmlElementSetAttr(pe, "w", Num(p->width).c_str());
+        mxmlElementSetAttr(pe, "h", Num(p->height).c_str());
+        if (!(p->margins == Margins()))
+            mxmlElementSetAttr(pe, "margins", Nums({p->margins.top, p->margins.left, p->margins.bottom, p->margins.right}).c_str());
+        if (p->master != kInvalidUID) {
+            SetInt(pe, "master", p->master);
+            SetInt(pe, "masterIndex", p->masterIndex);
+        }
+    }
+    for (UID item : TopLevelItems(db, spread))
+        WriteItem(db, e, item, true);
+}
+
+// One element per line, indented by depth; paragraphs keep their text exactly.
+const char* WhitespaceFor(mxml_node_t* node, int where)
+{
+    static const std::vector<std::string> kIndents = [] {
+        std::vector<std::string> v;
+        for (int d = 0; d <= kMaxDocumentDepth; ++d)
+            v.push_back("\n" + std::string(2 * d, ' '));
+        return v;
+    }();
+    const char* name = mxmlGetElement(node);
+    if (name == nullptr)
+        return nullptr;
+    if (name[0] == '?')
+        return where == MXML_WS_AFTER_OPEN ? "\n" : nullptr;
+    mxml_node_t* parent = mxmlGetParent(node);
+    if (parent != nullptr && mxmlGetElement(parent) != nullptr && strcmp(mxmlGetElement(parent), "p") == 0)
+        return nullptr;
+    int depth = 0;
+    for (mxml_node_t* p = parent; p != nullptr && mxmlGetElement(p) != nullptr && mxmlGetElement(p)[0] != '?'; p = mxmlGetParent(p))
+        ++depth;
+    depth = std::min(depth, kMaxDocumentDepth);
+    if (where == MXML_WS_BEFORE_OPEN && depth > 0)
+        return kIndents[depth].c_str();
+    if (where == MXML_WS_BEFORE_CLOSE && strcmp(name, "p") != 0 && mxmlGetFirstChild(node) != nullptr)
+        return kIndents[depth].c_str();
+    if (where == MXML_WS_AFTER_CLOSE && depth == 0)
+        return "\n";
+    return nullptr;
+}
+
+}  // namespace
+
+ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error)
+{
+    std::string err;
+    MakeEmpty(db);
+    if (text.size() > kMaxDocumentBytes) {
+        err = "the file is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
+    } else {
+        ScanResult scan = ScanStructure(text);
+        err = scan.error;
+        if (err.empty()) {
+            MxmlMessage().clear();
+            mxmlSetErrorCallback(KeepMxmlMessage);
+            // Loaded under a node of our own: Mini-XML forgets an element it made when it
+            // fails inside it, and deleting the holder frees whatever was made.
+            mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "holder");
+            mxml_node_t* loaded = mxmlLoadString(top, text.c_str(), MXML_OPAQUE_CALLBACK);
+            mxmlSetErrorCallback(nullptr);
+            if (loaded == nullptr) {
+                err = MxmlMessage().empty() ? "the XML cannot be read" : MxmlMessage();
+            } else {
+                // The elements in document order match the scan's start tags one to one.
+                std::map<mxml_node_t*, long> lines;
+                mxml_node_t* root = nullptr;
+                size_t index = 0;
+                for (mxml_node_t* n = mxmlWalkNext(top, top, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, top, MXML_DESCEND)) {
+                    const char* name = mxmlGetType(n) == MXML_ELEMENT ? mxmlGetElement(n) : nullptr;
+                    if (name == nullptr || name[0] == '!' || name[0] == '?')
+                        continue;
+                    if (root == nullptr)
+                        root = n;
+                    lines[n] = index < scan.startTagLines.size() ? scan.startTagLines[index] : 0;
+                    ++index;
+                }
+                if (root == nullptr) {
+                    err = "no document element";
+                } else {
+                    Reader reader(db, lines);
+                    if (!reader.Read(root))
+                        err = reader.error;
+                }
+            }
+            mxmlDelete(top);
+        }
+    }
+    if (!err.empty()) {
+        MakeEmpty(db);
+        if (error != nullptr)
+            *error = err;
+        return kFailure;
+    }
+    db.SetDirty(false);
+    return kSuccess;
+}
+
+ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* error)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        if (error != nullptr)
+            *error = "cannot open " + path;
+        return kFailure;
+    }
+    std::string text;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= kMaxDocumentBytes)
+        text.append(buf, n);
+    fclose(f);
+    return ReadDocument(text, db, error);
+}
+
+std::string WriteDocument(const Database& db)
+{
+    mxml_node_t* top = mxmlNewXML("1.0");
+    mxml_node_t* doc = mxmlNewElement(top, "document");
+    mxmlElementSetAttr(doc, "name", db.GetName().c_str());
+    SetInt(doc, "facing", db.Root().facingPages ? 1 : 0);
+    mxmlElementSetAttr(doc, "decimal", std::string(1, db.Root().decimal).c_str());
+    SetInt(doc, "nextUID", db.PeekNextUID());
+    mxml_node_t* layers = mxmlNewElement(doc, "layers");
+    for (UID l : db.Root().layers) {
+        const Object* o = db.Get(l);
+        mxml_node_t* e = mxmlNewElement(layers, "layer");
+        SetInt(e, "uid", l);
+        mxmlElementSetAttr(e, "name", o->name.c_str());
+        SetInt(e, "visible", o->visible ? 1 : 0);
+        SetInt(e, "locked", o->locked ? 1 : 0);
+    }
+    mxml_node_t* masters = mxmlNewElement(doc, "masterSpreads");
+    for (UID s : db.Root().masterSpreads)
+        WriteSpread(db, masters, s);
+    mxml_node_t* spreads = mxmlNewElement(doc, "spreads");
+    for (UID s : db.Root().spreads)
+        WriteSpread(db, spreads, s);
+    mxml_node_t* stories = mxmlNewElement(doc, "stories");
+    for (UID s : db.Root().stories) {
+        mxml_node_t* e = mxmlNewElement(stories, "story");
+        SetInt(e, "uid", s);
+        for (const Paragraph& p : db.Get(s)->paragraphs) {
+            mxml_node_t* pe = mxmlNewElement(e, "p");
+            if (!p.style.empty())
+                mxmlElementSetAttr(pe, "style", p.style.c_str());
+            if (!p.text.empty())
+                mxmlNewOpaque(pe, WideToUTF8(p.text).c_str());
+        }
+    }
+    for (const auto& [uid, o] : db.Content().objects) {
+        for (const auto& [impl, bytes] : o.extensions) {
+            static const char kHex[] = "0123456789ABCDEF";
+            std::string hex;
+            for (uint8_t b : bytes) {
+                hex.push_back(kHex[b >> 4]);
+                hex.push_back(kHex[b & 15]);
+            }
+            char implText[16];
+            snprintf(implText, sizeof implText, "0x%X", impl);
+            mxml_node_t* e = mxmlNewElement(doc, "ext");
+            SetInt(e, "owner", uid);
+            mxmlElementSetAttr(e, "impl", implText);
+            mxmlElementSetAttr(e, "hex", hex.c_str());
+        }
+    }
+    mxmlSetWrapMargin(0);
+    char* text = mxmlSaveAllocString(top, WhitespaceFor);
+    std::string out = text == nullptr ? "" : text;
+    free(text);
+    mxmlDelete(top);
+    return out;
+}
+
+ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error)
+{
+    std::string text = WriteDocument(db);
+    std::string temp = path + ".lhtmp";
+    FILE* f = fopen(temp.c_str(), "wb");
+    bool ok = f != nullptr && fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f != nullptr)
+        ok = fclose(f) == 0 && ok;
+    if (ok)
+        ok = rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        if (error != nullptr)
+            *error = "cannot write " + path;
+        return kFailure;
+    }
+    return kSuccess;
+}
+
+}  // namespace lh

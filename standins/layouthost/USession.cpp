@@ -1,0 +1,355 @@
+// USession.cpp — Application: documents and windows, services, idle time, actions and
+// menus, alerts, host dialogs and the transcript.
+#include "layouthost/LHSession.h"
+
+#include <algorithm>
+
+#include "layouthost/LHDocumentFile.h"
+#include "layouthost/LHLayout.h"
+#include "layouthost/testing.h"
+
+namespace lh {
+
+namespace {
+
+std::string BaseName(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void ShowFirstSpread(LayoutView& view)
+{
+    Database& db = *view.document;
+    view.spread = db.Root().spreads.empty() ? kInvalidUID : db.Root().spreads.front();
+    const Object* s = db.Get(view.spread);
+    view.page = s == nullptr || s->pages.empty() ? kInvalidUID : s->pages.front();
+    view.activeLayer = db.Root().layers.empty() ? kInvalidUID : db.Root().layers.back();
+}
+
+}  // namespace
+
+UID LayoutView::ActiveSpreadLayer() const
+{
+    return document == nullptr ? kInvalidUID : SpreadLayerOf(*document, spread, activeLayer);
+}
+
+Application& Application::Get()
+{
+    static Application app;
+    return app;
+}
+
+Database* Application::AddWindow(std::unique_ptr<Database> db)
+{
+    Window w;
+    w.view.document = db.get();
+    w.db = std::move(db);
+    ShowFirstSpread(w.view);
+    mDocuments.insert(mDocuments.begin(), std::move(w));
+    return mDocuments.front().db.get();
+}
+
+Database* Application::NewDocument(const std::string& name)
+{
+    auto db = std::make_unique<Database>();
+    InitNewDocument(*db);
+    db->SetName(name.empty() ? "Untitled-" + std::to_string(++mUntitled) : name);
+    Database* doc = AddWindow(std::move(db));
+    Note("document new \"" + doc->GetName() + "\"");
+    SendSignal(kAfterNewDocSignal, doc);
+    return doc;
+}
+
+Database* Application::OpenDocument(const std::string& path, std::string* error)
+{
+    auto db = std::make_unique<Database>();
+    if (ReadDocumentFile(path, *db, error) != kSuccess)
+        return nullptr;
+    db->SetPath(path);
+    db->SetName(BaseName(path));
+    db->SetDirty(false);
+    Database* doc = AddWindow(std::move(db));
+    Note("document opened \"" + doc->GetName() + "\"");
+    SendSignal(kAfterOpenDocSignal, doc);
+    return doc;
+}
+
+ErrorCode Application::SaveDocument(Database* db, const std::string& path, std::string* error)
+{
+    if (db == nullptr || ViewOf(db) == nullptr)
+        return kFailure;
+    bool saveAs = !path.empty();
+    std::string target = saveAs ? path : db->GetPath();
+    if (target.empty()) {
+        if (error != nullptr)
+            *error = "the document has no file yet";
+        return kFailure;
+    }
+    if (saveAs)
+        SendSignal(kBeforeSaveAsDocSignal, db);
+    ErrorCode err = WriteDocumentFile(*db, target, error);
+    if (err != kSuccess)
+        return err;
+    db->SetPath(target);
+    db->SetName(BaseName(target));
+    db->SetDirty(false);
+    Note("document saved \"" + db->GetName() + "\"");
+    SendSignal(saveAs ? kAfterSaveAsDocSignal : kAfterSaveDocSignal, db);
+    return kSuccess;
+}
+
+ErrorCode Application::CloseDocument(Database* db)
+{
+    auto it = std::find_if(mDocuments.begin(), mDocuments.end(), [db](const Window& w) { return w.db.get() == db; });
+    if (it == mDocuments.end())
+        return kFailure;
+    SendSignal(kBeforeCloseDocSignal, db);
+    Note("document closed \"" + db->GetName() + "\"");
+    // A responder may have closed other windows; look the document up again.
+    it = std::find_if(mDocuments.begin(), mDocuments.end(), [db](const Window& w) { return w.db.get() == db; });
+    if (it != mDocuments.end())
+        mDocuments.erase(it);
+    return kSuccess;
+}
+
+Database* Application::DocumentAt(long index) const
+{
+    return index >= 0 && index < DocumentCount() ? mDocuments[index].db.get() : nullptr;
+}
+
+Database* Application::FrontDocument() const
+{
+    return mDocuments.empty() ? nullptr : mDocuments.front().db.get();
+}
+
+void Application::SetFrontDocument(Database* db)
+{
+    auto it = std::find_if(mDocuments.begin(), mDocuments.end(), [db](const Window& w) { return w.db.get() == db; });
+    if (it != mDocuments.end())
+        std::rotate(mDocuments.begin(), it, it + 1);
+}
+
+LayoutView* Application::FrontView()
+{
+    return mDocuments.empty() ? nullptr : &mDocuments.front().view;
+}
+
+LayoutView* Application::ViewOf(Database* db)
+{
+    for (Window& w : mDocuments)
+        if (w.db.get() == db)
+            return &w.view;
+    return nullptr;
+}
+
+void Application::AddResponder(Responder* responder, const std::vector<ServiceID>& ids)
+{
+    if (responder != nullptr)
+        mResponders.push_back({responder, ids});
+}
+
+void Application::InstallIdleTask(IdleTask* task, int32_t firstDelayMs)
+{
+    if (task == nullptr || HasIdleTask(task))
+        return;
+    mIdle.push_back({task, mNowTicks + std::max<int64_t>(0, (int64_t(firstDelayMs) * 60 + 999) / 1000)});
+}
+
+void Application::RemoveIdleTask(IdleTask* task)
+{
+    mIdle.erase(std::remove_if(mIdle.begin(), mIdle.end(), [task](const IdleEntry& e) { return e.task == task; }), mIdle.end());
+}
+
+bool Application::HasIdleTask(const IdleTask* task) const
+{
+    return std::any_of(mIdle.begin(), mIdle.end(), [task](const IdleEntry& e) { return e.task == task; });
+}
+
+void Application::ClearServices()
+{
+    mStartup.clear();
+    mPalettes.clear();
+    mResponders.clear();
+    mIdle.clear();
+    mActions.clear();
+    mMenu.clear();
+}
+
+void Application::Startup()
+{
+    for (size_t i = 0; i < mStartup.size(); ++i)
+        mStartup[i]->Startup();
+    for (size_t i = 0; i < mPalettes.size(); ++i)
+        mPalettes[i]->PaletteMgrStarted();
+    RunScheduledCommands();
+}
+
+void Application::Shutdown()
+{
+    for (size_t i = 0; i < mPalettes.size(); ++i)
+        mPalettes[i]->PaletteMgrAboutToShutdown();
+    for (size_t i = 0; i < mStartup.size(); ++i)
+        mStartup[i]->Shutdown();
+}
+
+void Application::SendSignal(ServiceID id, Database* doc)
+{
+    Signal signal{id, doc};
+    // Copied: a responder may register or remove responders while it runs.
+    auto responders = mResponders;
+    for (auto& [responder, ids] : responders)
+        if (std::find(ids.begin(), ids.end(), id) != ids.end())
+            responder->Respond(signal);
+}
+
+void Application::IdlePass(uint32_t appFlags)
+{
+    // Tasks installed or removed by a running task take effect at the next pass.
+    std::vector<IdleTask*> due;
+    for (const IdleEntry& e : mIdle)
+        if (e.dueTicks <= mNowTicks)
+            due.push_back(e.task);
+    for (IdleTask* task : due) {
+        if (!HasIdleTask(task))
+            continue;
+        int32_t delay = task->RunTask(appFlags);
+        int64_t ticks = delay > 0 ? (int64_t(delay) * 60 + 999) / 1000 : 1;
+        for (IdleEntry& e : mIdle)
+            if (e.task == task)
+                e.dueTicks = mNowTicks + std::max<int64_t>(1, ticks);
+    }
+    RunScheduledCommands();
+    ++mNowTicks;
+}
+
+void Application::AddAction(ActionID action, const std::string& name, ActionComponent* component)
+{
+    RemoveAction(action);
+    mActions.push_back({action, name, component});
+}
+
+void Application::RemoveAction(ActionID action)
+{
+    mActions.erase(std::remove_if(mActions.begin(), mActions.end(), [action](const ActionEntry& e) { return e.action == action; }),
+                   mActions.end());
+}
+
+bool Application::IsKnownAction(ActionID action) const
+{
+    return std::any_of(mActions.begin(), mActions.end(), [action](const ActionEntry& e) { return e.action == action; });
+}
+
+bool Application::DoAction(ActionID action)
+{
+    for (const ActionEntry& e : mActions) {
+        if (e.action != action)
+            continue;
+        if (e.component == nullptr)
+            return false;
+        e.component->DoAction(action);
+        return true;
+    }
+    return false;
+}
+
+void Application::AddMenuItem(const std::string& path, ActionID action)
+{
+    RemoveMenuItem(action);
+    mMenu.push_back({path, action});
+    Note("menu added \"" + path + "\" action " + std::to_string(action));
+}
+
+void Application::RemoveMenuItem(ActionID action)
+{
+    mMenu.erase(std::remove_if(mMenu.begin(), mMenu.end(), [action](const MenuItem& m) { return m.action == action; }), mMenu.end());
+}
+
+ActionID Application::ActionForMenuPath(const std::string& path) const
+{
+    for (const MenuItem& m : mMenu)
+        if (m.path == path)
+            return m.action;
+    return 0;
+}
+
+short Application::ShowAlert(AlertKind kind, const HostString& text)
+{
+    static const char* const kNames[] = {"warning", "information", "error", "question"};
+    short answer = 1;
+    if (!mAlertAnswers.empty()) {
+        answer = mAlertAnswers.front();
+        mAlertAnswers.pop_front();
+    }
+    Note(std::string("alert (") + kNames[kind & 3] + ") \"" + text.GetUTF8() + "\" answered " + std::to_string(answer));
+    return answer;
+}
+
+long Application::OpenDialog(const std::string& name, std::function<bool(long)> onClick)
+{
+    long id = mNextDialogId++;
+    mDialogs.push_back({id, name, std::move(onClick)});
+    Note("dialog opened \"" + name + "\"");
+    return id;
+}
+
+bool Application::IsDialogOpen(const std::string& name) const
+{
+    return std::any_of(mDialogs.begin(), mDialogs.end(), [&](const DialogEntry& d) { return d.name == name; });
+}
+
+bool Application::ClickDialogItem(const std::string& name, long item)
+{
+    auto it = std::find_if(mDialogs.begin(), mDialogs.end(), [&](const DialogEntry& d) { return d.name == name; });
+    if (it == mDialogs.end())
+        return false;
+    long id = it->id;
+    auto onClick = it->onClick;
+    bool close = onClick ? onClick(item) : true;
+    if (close) {
+        // The handler may have opened or closed dialogs; find this one by its id.
+        auto again = std::find_if(mDialogs.begin(), mDialogs.end(), [id](const DialogEntry& d) { return d.id == id; });
+        if (again != mDialogs.end()) {
+            mDialogs.erase(again);
+            Note("dialog closed \"" + name + "\"");
+        }
+    }
+    return true;
+}
+
+void Application::Note(const std::string& line)
+{
+    mNoted.push_back(line);
+    if (mTranscript != nullptr) {
+        fprintf(mTranscript, "%s\n", line.c_str());
+        fflush(mTranscript);
+    }
+}
+
+void Application::Reset()
+{
+    mDocuments.clear();
+    ClearServices();
+    mDialogs.clear();
+    mAlertAnswers.clear();
+    mNextDialogId = 1;
+    mNowTicks = 0;
+    mProduct = kLayoutProduct;
+    mSuppressDialogs = false;
+    mSystemVersion = 0x1058;
+    mUntitled = 0;
+    mTranscript = nullptr;
+    mNoted.clear();
+}
+
+}  // namespace lh
+
+namespace lh_testing {
+
+void ResetHost()
+{
+    lh::Application::Get().Reset();
+    ResetCommands();
+}
+
+}  // namespace lh_testing

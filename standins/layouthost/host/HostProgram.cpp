@@ -1,0 +1,414 @@
+// HostProgram.cpp — `layouthost`: loads the plug-in bundles of a folder, starts them, plays
+// a script of user actions and prints a transcript of what happened.
+//
+//   layouthost --plugins DIR [--script FILE] [--transcript FILE] [--realtime] [documents...]
+//
+// Script lines (one action each; blank lines and lines starting with '#' are skipped):
+//   open PATH | new [NAME] | save | saveas PATH | close
+//   menu MENU:PATH | action ID | click DIALOG NAME ITEM | answer BUTTON | idle TICKS | quit
+// Relative paths are taken from the script's folder.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "layouthost/LHCommands.h"
+#include "layouthost/LHPlugIn.h"
+#include "layouthost/LHSession.h"
+
+namespace {
+
+struct Options {
+    std::string pluginDir;
+    std::string script;
+    std::string transcript;
+    bool realtime = false;
+    std::vector<std::string> documents;
+};
+
+struct Action {
+    long line = 0;
+    std::string verb;
+    std::string arg;   // the rest of the line
+    long number = 0;   // for action, answer, idle, click
+};
+
+struct LoadedPlugIn {
+    std::string name;
+    void* handle = nullptr;
+    lh::PlugIn* plugIn = nullptr;
+};
+
+int Usage()
+{
+    fprintf(stderr, "usage: layouthost --plugins DIR [--script FILE] [--transcript FILE] [--realtime] [documents...]\n");
+    return 2;
+}
+
+bool ParseOptions(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        if (a == "--plugins") {
+            if (!value(o.pluginDir))
+                return false;
+        } else if (a == "--script") {
+            if (!value(o.script))
+                return false;
+        } else if (a == "--transcript") {
+            if (!value(o.transcript))
+                return false;
+        } else if (a == "--realtime") {
+            o.realtime = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return false;
+        } else {
+            o.documents.push_back(a);
+        }
+    }
+    return !o.pluginDir.empty();
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> SortedEntries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Absolute(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char* cwd = getcwd(nullptr, 0);
+    std::string out = cwd == nullptr ? path : std::string(cwd) + "/" + path;
+    free(cwd);
+    return out;
+}
+
+// The executable of a bundle: Contents/MacOS/<bundle name>, else the only file there.
+std::string BundleExecutable(const std::string& bundle, const std::string& name)
+{
+    std::string macos = bundle + "/Contents/MacOS";
+    std::string base = name.substr(0, name.rfind('.'));
+    if (IsFile(macos + "/" + base))
+        return macos + "/" + base;
+    std::vector<std::string> files;
+    for (const std::string& entry : SortedEntries(macos))
+        if (IsFile(macos + "/" + entry))
+            files.push_back(entry);
+    return files.size() == 1 ? macos + "/" + files[0] : "";
+}
+
+bool LoadPlugIns(const std::string& dir, std::vector<LoadedPlugIn>& loaded, std::string& error)
+{
+    if (!IsFolder(dir)) {
+        error = "no plug-in folder " + dir;
+        return false;
+    }
+    const std::string suffix = ".InDesignPlugin";
+    for (const std::string& name : SortedEntries(dir)) {
+        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        std::string bundle = Absolute(dir + "/" + name);
+        if (!IsFolder(bundle))
+            continue;
+        std::string exe = BundleExecutable(bundle, name);
+        if (exe.empty()) {
+            error = "plug-in " + name + " has no executable in Contents/MacOS";
+            return false;
+        }
+        void* handle = dlopen(exe.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* why = dlerror();
+            error = "cannot load plug-in " + name + ": " + (why == nullptr ? "unknown error" : why);
+            return false;
+        }
+        auto get = reinterpret_cast<lh::GetPlugInProc>(dlsym(handle, "GetPlugIn"));
+        lh::PlugIn* plugIn = get == nullptr ? nullptr : get();
+        if (plugIn == nullptr) {
+            dlclose(handle);
+            error = "plug-in " + name + (get == nullptr ? " exports no GetPlugIn" : " answered no plug-in object");
+            return false;
+        }
+        loaded.push_back({name, handle, plugIn});
+        lh::Application::Get().Note("plug-in loaded \"" + name + "\"");
+        if (plugIn->Load(&lh::Application::Get()) == 0)
+            lh::Application::Get().Note("plug-in \"" + name + "\" refused to load");
+    }
+    return true;
+}
+
+void UnloadPlugIns(std::vector<LoadedPlugIn>& loaded)
+{
+    lh::Application& app = lh::Application::Get();
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
+        it->plugIn->Unload();
+    app.ClearServices();
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
+        dlclose(it->handle);
+        app.Note("plug-in unloaded \"" + it->name + "\"");
+    }
+    loaded.clear();
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos)
+        return "";
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+bool ParseNumber(const std::string& text, long lo, long hi, long& out)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = strtol(text.c_str(), &end, 0);
+    if (errno != 0 || *end != 0 || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+// Checks one script line; an empty verb for blank and comment lines.
+bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& error)
+{
+    std::string line = Trim(raw);
+    a = Action();
+    a.line = lineNo;
+    if (line.empty() || line[0] == '#')
+        return true;
+    size_t space = line.find_first_of(" \t");
+    a.verb = line.substr(0, space);
+    a.arg = space == std::string::npos ? "" : Trim(line.substr(space));
+    const std::string& v = a.verb;
+    auto bad = [&](const std::string& why) {
+        error = "script line " + std::to_string(lineNo) + ": " + why + ": " + line;
+        return false;
+    };
+    if (v == "open" || v == "saveas" || v == "menu") {
+        if (a.arg.empty())
+            return bad(v + " needs an argument");
+    } else if (v == "save" || v == "close" || v == "quit") {
+        if (!a.arg.empty())
+            return bad(v + " takes no argument");
+    } else if (v == "new") {
+    } else if (v == "action") {
+        if (!ParseNumber(a.arg, 1, INT32_MAX, a.number))
+            return bad("action needs an action number");
+    } else if (v == "answer") {
+        if (!ParseNumber(a.arg, 1, 3, a.number))
+            return bad("answer needs a button number from 1 to 3");
+    } else if (v == "idle") {
+        if (!ParseNumber(a.arg, 0, 1000000, a.number))
+            return bad("idle needs a number of ticks");
+    } else if (v == "click") {
+        size_t last = a.arg.find_last_of(" \t");
+        if (last == std::string::npos || !ParseNumber(a.arg.substr(last + 1), 1, 32767, a.number))
+            return bad("click needs a dialog name and an item number");
+        a.arg = Trim(a.arg.substr(0, last));
+    } else {
+        return bad("unknown action \"" + v + "\"");
+    }
+    return true;
+}
+
+std::string ScriptRelative(const std::string& scriptDir, const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || scriptDir.empty())
+        return path;
+    return scriptDir + "/" + path;
+}
+
+void SleepTick()
+{
+    struct timespec ts = {0, 1000000000L / 60};
+    nanosleep(&ts, nullptr);
+}
+
+// Plays one action; false for quit.
+bool Play(const Action& a, const std::string& scriptDir, bool realtime)
+{
+    lh::Application& app = lh::Application::Get();
+    app.Note("> " + a.verb + (a.arg.empty() ? "" : " " + a.arg) +
+             (a.verb == "click" ? " " + std::to_string(a.number) : ""));
+    std::string error;
+    if (a.verb == "open") {
+        if (app.OpenDocument(ScriptRelative(scriptDir, a.arg), &error) == nullptr)
+            app.Note("! open failed: " + error);
+    } else if (a.verb == "new") {
+        app.NewDocument(a.arg);
+    } else if (a.verb == "save" || a.verb == "saveas") {
+        lh::Database* db = app.FrontDocument();
+        std::string path = a.verb == "saveas" ? ScriptRelative(scriptDir, a.arg) : "";
+        if (db == nullptr)
+            app.Note("! " + a.verb + " failed: no document is open");
+        else if (app.SaveDocument(db, path, &error) != lh::kSuccess)
+            app.Note("! " + a.verb + " failed: " + error);
+    } else if (a.verb == "close") {
+        if (app.FrontDocument() == nullptr)
+            app.Note("! close failed: no document is open");
+        else
+            app.CloseDocument(app.FrontDocument());
+    } else if (a.verb == "menu" || a.verb == "action") {
+        lh::ActionID action = a.verb == "menu" ? app.ActionForMenuPath(a.arg) : static_cast<lh::ActionID>(a.number);
+        if (action == 0 || !app.DoAction(action))
+            app.Note("! no such menu action: " + a.arg);
+    } else if (a.verb == "click") {
+        if (!app.ClickDialogItem(a.arg, a.number))
+            app.Note("! no open dialog \"" + a.arg + "\"");
+    } else if (a.verb == "answer") {
+        app.QueueAlertAnswer(static_cast<short>(a.number));
+    } else if (a.verb == "idle") {
+        for (long k = 0; k < a.number; ++k) {
+            app.IdlePass();
+            if (realtime)
+                SleepTick();
+        }
+    } else if (a.verb == "quit") {
+        return false;
+    }
+    return true;
+}
+
+bool ReadScript(FILE* in, std::vector<Action>& actions, std::string& error)
+{
+    char buf[4096];
+    long lineNo = 0;
+    while (fgets(buf, sizeof buf, in) != nullptr) {
+        ++lineNo;
+        if (strchr(buf, '\n') == nullptr && !feof(in)) {
+            error = "script line " + std::to_string(lineNo) + ": longer than " + std::to_string(sizeof buf - 2) + " characters";
+            return false;
+        }
+        Action a;
+        if (!ParseLine(buf, lineNo, a, error))
+            return false;
+        if (!a.verb.empty())
+            actions.push_back(a);
+    }
+    return true;
+}
+
+void CloseAllDocuments()
+{
+    lh::Application& app = lh::Application::Get();
+    while (lh::Database* db = app.FrontDocument())
+        app.CloseDocument(db);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options opt;
+    if (!ParseOptions(argc, argv, opt))
+        return Usage();
+    // The transcript and the plug-ins' own traces share standard output, so they come
+    // out in the order they happened.
+    if (!opt.transcript.empty() && freopen(opt.transcript.c_str(), "w", stdout) == nullptr) {
+        fprintf(stderr, "layouthost: cannot write the transcript %s\n", opt.transcript.c_str());
+        return 1;
+    }
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    lh::Application& app = lh::Application::Get();
+    app.SetTranscriptStream(stdout);
+
+    // A bad script is refused before anything runs.
+    std::vector<Action> actions;
+    std::string error, scriptDir;
+    bool interactive = opt.script.empty() && opt.realtime;
+    if (!opt.script.empty()) {
+        FILE* in = fopen(opt.script.c_str(), "r");
+        if (in == nullptr) {
+            fprintf(stderr, "layouthost: cannot read the script %s\n", opt.script.c_str());
+            return 1;
+        }
+        bool ok = ReadScript(in, actions, error);
+        fclose(in);
+        if (!ok) {
+            fprintf(stderr, "layouthost: %s\n", error.c_str());
+            return 2;
+        }
+        size_t slash = opt.script.find_last_of('/');
+        scriptDir = slash == std::string::npos ? "." : opt.script.substr(0, slash);
+    }
+
+    lh::SetCommandListener([&app](const lh::Command& cmd, lh::ErrorCode err) {
+        app.Note("command " + cmd.GetName() + " (" + std::to_string(cmd.GetClass()) + ") items " +
+                 std::to_string(cmd.GetItemList().Length()) + (err == lh::kSuccess ? " done" : " failed " + std::to_string(err)));
+    });
+    std::vector<LoadedPlugIn> plugIns;
+    if (!LoadPlugIns(opt.pluginDir, plugIns, error)) {
+        fprintf(stderr, "layouthost: %s\n", error.c_str());
+        UnloadPlugIns(plugIns);
+        return 1;
+    }
+    app.Note("startup");
+    app.Startup();
+    for (const std::string& doc : opt.documents)
+        if (app.OpenDocument(doc, &error) == nullptr)
+            app.Note("! open failed: " + error);
+
+    if (interactive) {
+        char buf[4096];
+        long lineNo = 0;
+        while (fgets(buf, sizeof buf, stdin) != nullptr) {
+            Action a;
+            if (!ParseLine(buf, ++lineNo, a, error)) {
+                fprintf(stderr, "layouthost: %s\n", error.c_str());
+                continue;
+            }
+            if (!a.verb.empty() && !Play(a, ".", true))
+                break;
+        }
+    } else {
+        for (const Action& a : actions)
+            if (!Play(a, scriptDir, opt.realtime))
+                break;
+    }
+
+    app.Note("quit");
+    CloseAllDocuments();
+    app.Shutdown();
+    UnloadPlugIns(plugIns);
+    lh::SetCommandListener(nullptr);
+    return 0;
+}

@@ -1,0 +1,17 @@
+// testing.h — the layout host's test face: preset and inspect the host's state from tests.
+#pragma once
+#include "layouthost/LHCommands.h"
+#include "layouthost/LHSession.h"
+
+namespace lh_testing {
+
+// The next command of the class fails with `code` without running; several calls queue.
+void FailNextCommand(lh::ClassID cls, lh::ErrorCode code);
+// Forgets queued faults, scheduled commands, open sequences, the listener, the global error
+// code and plug-in command classes.
+void ResetCommands();
+// A fresh host: the application's documents, services, dialogs, notes and clock, and
+// everything ResetCommands forgets.
+void ResetHost();
+
+}  // namespace lh_testing

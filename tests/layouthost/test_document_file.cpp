@@ -1,0 +1,183 @@
+// test_document_file.cpp — `.lhd` files: a save and a load keep UIDs and content, plug-in
+// data survives, and malformed or oversized files give an error naming the line.
+#include "lh_test_support.h"
+
+#include "layouthost/LHCommands.h"
+
+using namespace lh;
+
+namespace {
+
+class DocumentFile : public lh_test::HostTest {};
+
+// The content two databases must share after a save and a load (the dirty flag aside).
+void ExpectSameContent(const Database& a, const Database& b)
+{
+    EXPECT_TRUE(a.Content().objects == b.Content().objects);
+    EXPECT_TRUE(a.Root() == b.Root());
+    EXPECT_EQ(a.PeekNextUID(), b.PeekNextUID());
+}
+
+std::string ReadError(const std::string& text)
+{
+    Database db;
+    std::string error;
+    EXPECT_EQ(ReadDocument(text, db, &error), kFailure) << text;
+    // A failed read leaves nothing half-read behind.
+    EXPECT_EQ(db.ObjectCount(), 1);
+    EXPECT_TRUE(db.Root() == DocumentRoot());
+    return error;
+}
+
+}  // namespace
+
+TEST_F(DocumentFile, SaveThenLoadKeepsUIDsAndContent)
+{
+    auto db = LoadSample();
+    // Changes of every kind first, so the file has to carry their results.
+    UIDList group;
+    ASSERT_EQ(ProcessSimpleCommand(kGroupCmdClass, UIDList(db.get(), {40, 46}), &group), kSuccess);
+    ASSERT_EQ(ProcessSimpleCommand(kUngroupCmdClass, UIDList(db.get(), {82})), kSuccess);
+    ASSERT_EQ(ProcessSimpleCommand(kDeleteCmdClass, UIDList(db.get(), {43})), kSuccess);
+    auto move = CreateCommand(kTransformCmdClass);
+    move->SetItemList(UIDList(db.get(), {group.At(0), 51}));
+    move->Data().point = {12.5, -3.25};
+    ASSERT_EQ(ProcessCommand(move.get()), kSuccess);
+    ASSERT_EQ(db->SetExtension(31, 0xA7104, {0x00, 0xFF, 0x10}), kSuccess);
+    db->Get(70)->paragraphs[0].text = u"\u00c7a \u2014 <b> & \U0001F600";
+
+    std::string text = WriteDocument(*db);
+    Database again;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, again, &error), kSuccess) << error << "\n" << text;
+    ExpectSameContent(*db, again);
+    EXPECT_EQ(WriteDocument(again), text);  // and the second save writes the same file
+    // A new object after the load does not reuse a UID of the old session.
+    EXPECT_EQ(again.NewUID(kGraphicFrameClass), db->NewUID(kGraphicFrameClass));
+}
+
+TEST_F(DocumentFile, SaveAndOpenThroughFiles)
+{
+    qm_test::TempFolder dir("lhdoc", qm_test::TestTempBase());
+    auto db = LoadSample();
+    std::string path = dir.Path() + "/copy.lhd";
+    std::string error;
+    ASSERT_EQ(WriteDocumentFile(*db, path, &error), kSuccess) << error;
+    Database again;
+    ASSERT_EQ(ReadDocumentFile(path, again, &error), kSuccess) << error;
+    ExpectSameContent(*db, again);
+    EXPECT_FALSE(qm_test::Exists(path + ".lhtmp"));
+    // A folder that is not there: an error, and no stray temporary file.
+    EXPECT_EQ(WriteDocumentFile(*db, dir.Path() + "/none/x.lhd", &error), kFailure);
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
+    EXPECT_EQ(ReadDocumentFile(dir.Path() + "/missing.lhd", again, &error), kFailure);
+    EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST_F(DocumentFile, SpreadLayersMadeAtLoadNeverTakeAUIDTheFileUsesLater)
+{
+    // The spread comes before a frame with UID 13; its spread layers must not take 13.
+    const char* text = R"(<document>
+<layers><layer uid="2" name="A"/><layer uid="3" name="B"/></layers>
+<spreads><spread uid="4"><page uid="5" w="100" h="100"/>
+<frame uid="13" layer="3" bounds="0 0 10 10"/></spread></spreads>
+</document>)";
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error;
+    EXPECT_EQ(db.GetClass(13), kGraphicFrameClass);
+    EXPECT_EQ(db.Get(db.Get(13)->parent)->layer, 3);
+    for (UID sl : db.Get(4)->children)
+        EXPECT_GT(sl, 13);
+}
+
+TEST_F(DocumentFile, MalformedFilesNameTheirLine)
+{
+    struct Case {
+        const char* text;
+        const char* want;  // a part of the error
+    };
+    const Case kCases[] = {
+        {"<document>\n<layers>\n</document>", "line 3: </document> closes <layers> of line 2"},
+        {"<document>\n<layers>", "line 2: <layers> is never closed"},
+        {"<document/>\n<document/>", "line 2: a second document element"},
+        {"<document/>\ntrailing", "line 2: text outside the document element"},
+        {"<!DOCTYPE document>\n<document/>", "line 1: declarations"},
+        {"<document>\n<layers><layer uid=\"x\" name=\"a\"/></layers></document>", "line 2: uid must be a whole number"},
+        {"<document>\n\n<layers><layer uid=\"5\"/></layers></document>", "line 3: <layer> needs the attribute name"},
+        {"<document><layers>\n<layer uid=\"5\" name=\"a\"/>\n<layer uid=\"5\" name=\"b\"/></layers></document>", "line 3: uid 5 is used twice"},
+        {"<document><layers><layer uid=\"5\" name=\"a\" visible=\"2\"/></layers></document>", "visible must be a whole number from 0 to 1"},
+        {"<document><spreads><spread uid=\"4\">\n<frame uid=\"6\" layer=\"9\" bounds=\"0 0 1 1\"/></spread></spreads></document>",
+         "line 2: layer 9 is not a document layer"},
+        {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n<frame uid=\"6\" layer=\"2\" bounds=\"0 0 1\"/>"
+         "</spread></spreads></document>",
+         "line 2: bounds need four numbers"},
+        {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n<frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 nan\"/>"
+         "</spread></spreads></document>",
+         "line 2: bounds need four numbers"},
+        {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n<frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\" story=\"7\"/>"
+         "</spread></spreads></document>",
+         "line 2: story 7 does not exist"},
+        {"<document><spreads><spread uid=\"4\">\n<page uid=\"5\" w=\"1\" h=\"1\" master=\"4\"/></spread></spreads></document>",
+         "line 2: master 4 is not a master spread"},
+        {"<document><spreads><spread uid=\"4\">\n<page uid=\"5\" w=\"0\" h=\"1\"/></spread></spreads></document>", "positive width"},
+        {"<document>\n<ext owner=\"1\" impl=\"0x1\" hex=\"ABC\"/></document>", "line 2: hex needs two digits per byte"},
+        {"<document>\n<ext owner=\"1\" impl=\"0x1\" hex=\"zz\"/></document>", "not a hexadecimal digit"},
+        {"<document>\n<ext owner=\"77\" impl=\"1\" hex=\"\"/></document>", "line 2: ext owner 77 does not exist"},
+        {"<document>\n<pictures/></document>", "line 2: <pictures> is not allowed in <document>"},
+        {"<library/>", "must be <document>"},
+        {"<document><stories><story uid=\"3\"><p>a<b/>c</p></story></stories></document>", "not allowed in a paragraph"},
+        {"<document>\n<layers>\xff</layers></document>", "line 2: the text is not valid UTF-8"},
+        {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\"><frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\">\n"
+         "<image uid=\"7\" forma\"ua=tto\"/></frame></spread></spreads></document>",
+         "line 2: an image attribute needs a plain name"},
+        {"<document><layers>\n<layer uid=\"2\" name=\"a&#1;b\"/></layers></document>", "control character"},
+        {"<document>&bogus;</document>", ""},
+        {"", "no document element"},
+        {"<document", "ends inside a tag"},
+        {"<document><!-- open comment", "ends inside a comment"},
+    };
+    for (const Case& c : kCases) {
+        std::string error = ReadError(c.text);
+        EXPECT_FALSE(error.empty()) << c.text;
+        EXPECT_NE(error.find(c.want), std::string::npos) << "got \"" << error << "\" for " << c.text;
+    }
+    std::string withNul = "<document>\n<layers/>\n";
+    withNul.push_back('\0');
+    withNul += "</document>";
+    EXPECT_NE(ReadError(withNul).find("line 3: a NUL byte"), std::string::npos);
+}
+
+TEST_F(DocumentFile, ReadingIsBounded)
+{
+    std::string deep;
+    for (int i = 0; i <= kMaxDocumentDepth; ++i)
+        deep += "<document>";
+    EXPECT_NE(ReadError(deep).find("nested deeper than"), std::string::npos);
+
+    std::string many = "<document>";
+    for (long i = 0; i <= kMaxDocumentElements; ++i)
+        many += "<a/>";
+    EXPECT_NE(ReadError(many + "</document>").find("more than"), std::string::npos);
+
+    std::string huge = "<document>" + std::string(kMaxDocumentBytes, ' ') + "</document>";
+    EXPECT_NE(ReadError(huge).find("larger than"), std::string::npos);
+
+    const char* bigUID = "<document><layers><layer uid=\"2147483648\" name=\"a\"/></layers></document>";
+    EXPECT_NE(ReadError(bigUID).find("uid must be a whole number from 1 to 2147483647"), std::string::npos);
+    // The root's UID belongs to the document.
+    EXPECT_NE(ReadError("<document><layers><layer uid=\"1\" name=\"a\"/></layers></document>").find("uid 1 is used twice"),
+              std::string::npos);
+}
+
+TEST_F(DocumentFile, EntitiesAndCommentsRead)
+{
+    const char* text = "<?xml version=\"1.0\"?>\n<!-- a comment -->\n<document decimal=\",\">"
+                       "<stories><story uid=\"3\"><p style=\"B&amp;W\">x &lt; y &#x2014; <!-- inner --> z</p></story></stories></document>";
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error;
+    ASSERT_EQ(db.Get(3)->paragraphs.size(), 1u);
+    EXPECT_EQ(db.Get(3)->paragraphs[0].style, "B&W");
+    EXPECT_EQ(db.Get(3)->paragraphs[0].text, u"x < y \u2014  z");
+}

@@ -1,0 +1,182 @@
+// test_session.cpp — the application: documents with their windows and signals, idle tasks
+// on the virtual clock, actions and menus, alerts and host dialogs answered by a script.
+#include "lh_test_support.h"
+
+using namespace lh;
+
+namespace {
+
+class Session : public lh_test::HostTest {
+protected:
+    Application& app = Application::Get();
+};
+
+class SignalLog : public Responder {
+public:
+    void Respond(const Signal& s) override
+    {
+        lines.push_back(std::to_string(s.id) + " " + (s.document == nullptr ? "-" : s.document->GetName()));
+    }
+    std::vector<std::string> lines;
+};
+
+class CountingTask : public IdleTask {
+public:
+    CountingTask(Application& a, int32_t delay) : app(a), delay(delay) {}
+    int32_t RunTask(uint32_t flags) override
+    {
+        ticks.push_back(app.NowTicks());
+        lastFlags = flags;
+        if (removeSelfAfter > 0 && static_cast<long>(ticks.size()) == removeSelfAfter)
+            app.RemoveIdleTask(this);
+        return delay;
+    }
+    const char* TaskName() const override { return "counting"; }
+    Application& app;
+    int32_t delay;
+    long removeSelfAfter = 0;
+    uint32_t lastFlags = 0;
+    std::vector<int64_t> ticks;
+};
+
+class ActionLog : public ActionComponent {
+public:
+    void DoAction(ActionID a) override { actions.push_back(a); }
+    std::vector<ActionID> actions;
+};
+
+}  // namespace
+
+TEST_F(Session, DocumentsSendTheirSignalsInOrder)
+{
+    qm_test::TempFolder dir("lhsession", qm_test::TestTempBase());
+    SignalLog log;
+    app.AddResponder(&log, {kAfterNewDocSignal, kAfterOpenDocSignal, kAfterSaveDocSignal, kBeforeSaveAsDocSignal,
+                            kAfterSaveAsDocSignal, kBeforeCloseDocSignal});
+    Database* fresh = app.NewDocument("Fresh");
+    std::string error;
+    EXPECT_EQ(app.SaveDocument(fresh, "", &error), kFailure);  // nowhere to save yet
+    EXPECT_NE(error.find("no file"), std::string::npos);
+    ASSERT_EQ(app.SaveDocument(fresh, dir.Path() + "/a.lhd", &error), kSuccess) << error;
+    ASSERT_EQ(app.SaveDocument(fresh, "", &error), kSuccess) << error;
+    EXPECT_FALSE(fresh->IsDirty());
+    Database* opened = app.OpenDocument(lh_test::FixturePath("sample.lhd"), &error);
+    ASSERT_NE(opened, nullptr) << error;
+    EXPECT_EQ(app.OpenDocument(dir.Path() + "/none.lhd", &error), nullptr);
+    EXPECT_EQ(app.CloseDocument(opened), kSuccess);
+    EXPECT_EQ(app.CloseDocument(opened), kFailure);  // already closed
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"3596 Fresh", "3602 Fresh", "3603 a.lhd", "3601 a.lhd", "3599 sample.lhd",
+                                                   "3609 sample.lhd"}));
+}
+
+TEST_F(Session, FrontDocumentAndItsView)
+{
+    std::string error;
+    Database* a = app.NewDocument("A");
+    Database* b = app.OpenDocument(lh_test::FixturePath("sample.lhd"), &error);
+    ASSERT_NE(b, nullptr) << error;
+    EXPECT_EQ(app.FrontDocument(), b);
+    EXPECT_EQ(app.DocumentCount(), 2);
+    LayoutView* view = app.FrontView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->document, b);
+    EXPECT_EQ(view->spread, 30);
+    EXPECT_EQ(view->page, 31);
+    EXPECT_EQ(view->activeLayer, 12);
+    EXPECT_EQ(view->ActiveSpreadLayer(), SpreadLayerOf(*b, 30, 12));
+    app.SetFrontDocument(a);
+    EXPECT_EQ(app.FrontDocument(), a);
+    EXPECT_EQ(app.DocumentAt(1), b);
+    app.CloseDocument(a);
+    EXPECT_EQ(app.FrontDocument(), b);
+    // The handle of an open document leads back to it, and no further after it closed.
+    int32_t handle = b->Handle();
+    EXPECT_EQ(Database::FromHandle(handle), b);
+    app.CloseDocument(b);
+    EXPECT_EQ(Database::FromHandle(handle), nullptr);
+    EXPECT_EQ(app.FrontView(), nullptr);
+}
+
+TEST_F(Session, IdleTasksRunOnTheVirtualClock)
+{
+    CountingTask everyPass(app, -3);   // at the next pass
+    CountingTask every100ms(app, 100); // six ticks
+    CountingTask late(app, 0);
+    late.removeSelfAfter = 2;          // removes itself while it runs
+    app.InstallIdleTask(&everyPass);
+    app.InstallIdleTask(&every100ms);
+    app.InstallIdleTask(&late, 50);    // first run three ticks on
+    app.InstallIdleTask(&everyPass);   // twice is once
+    for (int i = 0; i < 13; ++i)
+        app.IdlePass(0x02);
+    EXPECT_EQ(everyPass.ticks.size(), 13u);
+    EXPECT_EQ(every100ms.ticks, (std::vector<int64_t>{0, 6, 12}));
+    EXPECT_EQ(late.ticks, (std::vector<int64_t>{3, 4}));
+    EXPECT_FALSE(app.HasIdleTask(&late));
+    EXPECT_EQ(everyPass.lastFlags, 0x02u);
+    EXPECT_EQ(app.NowTicks(), 13);
+    EXPECT_EQ(app.NowMs(), 216);
+}
+
+TEST_F(Session, ActionsAndMenus)
+{
+    ActionLog component;
+    app.AddAction(684301, "Show", &component);
+    app.AddMenuItem("Main:Plugin_Menu:Show", 684301);
+    EXPECT_TRUE(app.IsKnownAction(684301));
+    EXPECT_EQ(app.ActionForMenuPath("Main:Plugin_Menu:Show"), 684301);
+    EXPECT_EQ(app.ActionForMenuPath("Main:Plugin_Menu:Other"), 0);
+    EXPECT_TRUE(app.DoAction(684301));
+    EXPECT_FALSE(app.DoAction(684302));
+    app.RemoveAction(684301);
+    app.RemoveMenuItem(684301);
+    EXPECT_FALSE(app.DoAction(684301));
+    EXPECT_TRUE(app.MenuItems().empty());
+    EXPECT_EQ(component.actions, (std::vector<ActionID>{684301}));
+}
+
+TEST_F(Session, AlertsAndDialogsAnswerTheScriptedUser)
+{
+    app.QueueAlertAnswer(2);
+    EXPECT_EQ(app.ShowAlert(kWarningAlert, HostString::FromUTF8("Caf\u00e9?")), 2);
+    EXPECT_EQ(app.ShowAlert(kErrorAlert, HostString::FromUTF8("Again")), 1);  // default button
+    std::vector<long> clicks;
+    app.OpenDialog("Settings", [&](long item) {
+        clicks.push_back(item);
+        return item == 1;
+    });
+    EXPECT_TRUE(app.ClickDialogItem("Settings", 3));
+    EXPECT_TRUE(app.IsDialogOpen("Settings"));
+    EXPECT_TRUE(app.ClickDialogItem("Settings", 1));
+    EXPECT_FALSE(app.IsDialogOpen("Settings"));
+    EXPECT_FALSE(app.ClickDialogItem("Settings", 1));
+    EXPECT_EQ(clicks, (std::vector<long>{3, 1}));
+    EXPECT_EQ(app.NotedLines(), (std::vector<std::string>{"alert (warning) \"Caf\u00e9?\" answered 2", "alert (error) \"Again\" answered 1",
+                                                          "dialog opened \"Settings\"", "dialog closed \"Settings\""}));
+}
+
+TEST_F(Session, StartupRunsServicesThenScheduledCommands)
+{
+    struct Service : StartupShutdownService, PaletteManagerService {
+        std::vector<std::string>* log;
+        void Startup() override { log->push_back("startup"); }
+        void Shutdown() override { log->push_back("shutdown"); }
+        void PaletteMgrStarted() override
+        {
+            log->push_back("palettes");
+            ScheduleCommand(CreateCommand(kRedrawItemCmdClass), 1);
+        }
+        void PaletteMgrAboutToShutdown() override { log->push_back("palettes going"); }
+    };
+    std::vector<std::string> log;
+    Service service;
+    service.log = &log;
+    SetCommandListener([&](const Command& cmd, ErrorCode) { log.push_back(cmd.GetName()); });
+    app.AddStartupShutdown(&service);
+    app.AddPaletteManagerService(&service);
+    app.Startup();
+    app.Shutdown();
+    EXPECT_EQ(log, (std::vector<std::string>{"startup", "palettes", "Redraw", "palettes going", "shutdown"}));
+    EXPECT_EQ(app.SystemVersion(), 0x1058);
+    EXPECT_EQ(app.GetProductKind(), kLayoutProduct);
+}

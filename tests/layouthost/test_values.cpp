@@ -1,0 +1,203 @@
+// test_values.cpp — the host's values: matrices and rectangles, UID lists, host strings
+// with Mac Roman and UTF-8 forms and number formatting, and database handles.
+#include "lh_test_support.h"
+
+#include "layouthost/LHHostString.h"
+#include "layouthost/LHStream.h"
+
+#include <cstring>
+
+using namespace lh;
+using lh_test::ExpectRectNear;
+
+TEST(HostValues, MatricesComposeAndInvert)
+{
+    PMMatrix m = PMMatrix::Rotation(90).Then(PMMatrix::Translation(10, 20));
+    EXPECT_EQ(m.Apply({1, 0}), (PMPoint{10, 19}));  // a quarter turn as the user sees it: x towards up
+    PMMatrix back = m.Then(m.Inverse());
+    EXPECT_TRUE(back.IsIdentity());
+    EXPECT_DOUBLE_EQ(m.RotationAngle(), 90);
+    EXPECT_DOUBLE_EQ(PMMatrix::Rotation(-135).RotationAngle(), -135);
+    EXPECT_DOUBLE_EQ(PMMatrix::Rotation(180).RotationAngle(), 180);
+    ExpectRectNear(PMMatrix::Rotation(90).ApplyToBounds({-50, -25, 50, 25}), {-25, -50, 25, 50});
+    EXPECT_TRUE(PMMatrix::Scale(0, 1).Inverse().IsIdentity());  // singular
+    EXPECT_DOUBLE_EQ(PMMatrix::Scale(2, 3).Then(PMMatrix::Rotation(30)).XScale(), 2);
+}
+
+TEST(HostValues, UIDListEdits)
+{
+    UIDList list(nullptr, {5, 6});
+    list.Insert(4, 0);
+    list.Insert(9, 99);  // clamped to the end
+    list.Remove(-1);
+    list.Remove(7);
+    EXPECT_EQ(list.UIDs(), (std::vector<UID>{4, 5, 6, 9}));
+    EXPECT_EQ(list.Location(6), 2);
+    EXPECT_FALSE(list.Contains(7));
+    EXPECT_EQ(list.At(4), kInvalidUID);
+    EXPECT_TRUE(list.GetRef(0).IsNull());  // no database
+}
+
+TEST(HostValues, HostStringSystemEncodingIsMacRoman)
+{
+    // 0x8E is e-acute, 0xD0 en dash, 0xDB the euro sign in Mac Roman.
+    HostString s = HostString::FromSystem("Caf\x8E \xD0 \xDB");
+    EXPECT_EQ(s.Text(), u"Caf\u00e9 \u2013 \u20ac");
+    EXPECT_EQ(s.GrabCString(), "Caf\x8E \xD0 \xDB");
+    EXPECT_EQ(HostString::FromUTF8("\u4e2d!").GrabCString(), "?!");  // not in Mac Roman
+    EXPECT_EQ(HostString::FromSystem("abc", 2).GetUTF8(), "ab");
+    EXPECT_TRUE(HostString::FromSystem(nullptr).IsEmpty());
+}
+
+TEST(HostValues, UTF8ConversionsReplaceMalformedBytes)
+{
+    struct Case {
+        std::string utf8;
+        std::u16string wide;
+    };
+    const Case kCases[] = {
+        {"a\xC3\xA9", u"a\u00e9"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"\xFF", u"\uFFFD"},
+        {"\xC3", u"\uFFFD"},              // cut short
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},    // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // a surrogate written as UTF-8
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(UTF8ToWide(c.utf8), c.wide) << c.utf8;
+    EXPECT_EQ(WideToUTF8(u"\U0001F600\u00e9"), "\xF0\x9F\x98\x80\xC3\xA9");
+    EXPECT_EQ(WideToUTF8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");  // a lone surrogate
+}
+
+TEST(HostValues, NumbersFormatAndParse)
+{
+    struct Case {
+        double value;
+        int precision;
+        bool trailingZeros;
+        bool plus;
+        const char* want;
+    };
+    const Case kCases[] = {
+        {12.5, 3, false, false, "12.5"},   {12.5, 3, true, false, "12.500"}, {3, 2, false, false, "3"},
+        {3, 2, false, true, "+3"},         {-0.0001, 2, false, true, "0"},   {-2.25, 1, false, false, "-2.2"},
+        {1234567.891, 0, true, false, "1234568"},
+    };
+    for (const Case& c : kCases) {
+        HostString s = HostString::FromUTF8("=");
+        s.AppendNumber(c.value, c.precision, c.trailingZeros, c.plus);
+        EXPECT_EQ(s.GetUTF8(), std::string("=") + c.want) << c.value;
+    }
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(HostString::FromUTF8("-12.75").GetAsNumber(&ok), -12.75);
+    EXPECT_TRUE(ok);
+    for (const char* bad : {"", "12pt", "abc", "1e999"}) {
+        EXPECT_EQ(HostString::FromUTF8(bad).GetAsNumber(&ok), 0) << bad;
+        EXPECT_FALSE(ok) << bad;
+    }
+}
+
+TEST(HostValues, DatabaseTableAndHandles)
+{
+    Database a, b;
+    EXPECT_NE(a.Handle(), b.Handle());
+    for (const Database* db : {&a, &b}) {
+        EXPECT_NE(db->Handle(), 0);
+        EXPECT_NE(db->Handle(), -1);
+    }
+    EXPECT_EQ(a.GetClass(a.GetRootUID()), kDocumentClass);
+    EXPECT_EQ(a.Delete(a.GetRootUID()), kFailure);
+    UID x = a.NewUID(kGraphicFrameClass);
+    EXPECT_GT(x, Database::kRootUID);
+    EXPECT_EQ(a.NewUIDAt(x, kGroupClass), kFailure);
+    EXPECT_EQ(a.NewUIDAt(0, kGroupClass), kFailure);
+    EXPECT_EQ(a.NewUIDAt(50, kGroupClass), kSuccess);
+    EXPECT_EQ(a.NewUID(kGroupClass), 51);
+    EXPECT_EQ(a.SetExtension(x, 7, {1, 2, 3}), kSuccess);
+    EXPECT_EQ(*a.GetExtension(x, 7), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(a.SetExtension(999, 7, {}), kFailure);
+    EXPECT_EQ(a.RemoveExtension(x, 7), kSuccess);
+    EXPECT_EQ(a.GetExtension(x, 7), nullptr);
+    EXPECT_EQ(a.Delete(x), kSuccess);
+    EXPECT_FALSE(a.Exists(x));
+    EXPECT_EQ(a.GetClass(x), kInvalidClass);
+    a.SetNextUID(3);  // never below what is in use
+    EXPECT_EQ(a.PeekNextUID(), 52);
+    a.BeginTransaction();
+    a.BeginTransaction();
+    a.EndTransaction();
+    EXPECT_EQ(a.TransactionDepth(), 1);
+}
+
+TEST(HostValues, StreamsReadWhatTheyWrote)
+{
+    Stream out = Stream::ForWriting();
+    int16_t version = 1;
+    int32_t id = 0x42465112;
+    uint8_t bytes[3] = {'a', 'b', 'c'};
+    out.XferInt16(version);
+    out.XferInt32(id);
+    out.XferBytes(bytes, 3);
+    // Big-endian unless the stream swaps.
+    EXPECT_EQ(out.Written(), (std::vector<uint8_t>{0x00, 0x01, 0x42, 0x46, 0x51, 0x12, 'a', 'b', 'c'}));
+
+    Stream in = Stream::ForReading(out.Written().data(), out.Written().size());
+    int16_t v = 0;
+    int32_t i = 0;
+    uint8_t b[3] = {};
+    in.XferInt16(v);
+    in.XferInt32(i);
+    in.XferBytes(b, 3);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(i, 0x42465112);
+    EXPECT_EQ(memcmp(b, bytes, 3), 0);
+    EXPECT_EQ(in.GetState(), kStreamOK);
+    // Past the end: zeros and the end state, never bytes beyond the block.
+    in.XferInt32(i);
+    EXPECT_EQ(i, 0);
+    EXPECT_EQ(in.GetState(), kStreamEnd);
+    // A reader that meets the other byte order turns round and reads again.
+    Stream again = Stream::ForReading(out.Written().data(), out.Written().size());
+    again.SetSwapBytes(true);
+    again.XferInt16(v);
+    EXPECT_EQ(v, 0x0100);
+    EXPECT_TRUE(again.SeekBy(-2));
+    EXPECT_FALSE(again.SeekBy(-1));
+    again.SetSwapBytes(false);
+    again.XferInt16(v);
+    EXPECT_EQ(v, 1);
+}
+
+TEST(HostValues, StreamToASinkStopsWhenTheSinkFails)
+{
+    struct Sink : XferBytes {
+        size_t room = 5;
+        std::vector<uint8_t> got;
+        size_t Read(void*, size_t) override { return 0; }
+        size_t Write(const void* p, size_t n) override
+        {
+            n = std::min(n, room);
+            room -= n;
+            got.insert(got.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+            return n;
+        }
+    } sink;
+    Stream out = Stream::ForWritingTo(&sink);
+    int32_t x = 7;
+    out.XferInt32(x);
+    EXPECT_EQ(out.GetState(), kStreamOK);
+    out.XferInt32(x);
+    EXPECT_EQ(out.GetState(), kStreamFailed);
+    out.XferInt32(x);  // nothing more goes out
+    EXPECT_EQ(sink.got.size(), 5u);
+    EXPECT_EQ(Stream::ForWritingTo(nullptr).GetState(), kStreamFailed);
+}
+
+TEST(HostValues, UIDsNeverWrapAtTheTopOfTheRange)
+{
+    Database db;
+    ASSERT_EQ(db.NewUIDAt(INT32_MAX - 1, kGroupClass), kSuccess);
+    EXPECT_EQ(db.NewUID(kGroupClass), INT32_MAX);
+    EXPECT_EQ(db.NewUID(kGroupClass), kInvalidUID);  // full, not a negative UID
+    EXPECT_EQ(db.NewUIDAt(INT32_MAX, kGroupClass), kFailure);
+}
