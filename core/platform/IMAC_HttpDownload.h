@@ -15,9 +15,9 @@ public:
     static constexpr double kIdleTimeoutSeconds = 30.0;
     // Bytes read from the stream at a time.
     static constexpr long kBlockBytes = 8192;
-    // The largest reply kept: a transfer whose body would grow beyond it fails (29034) with
-    // the reply holding what came before.
-    static constexpr long kMaxReplyBytes = 16L * 1024 * 1024;
+    // The largest reply kept (1 MiB of text): a transfer whose body would grow beyond it
+    // fails (29034), the reply holding what came before.
+    static constexpr long kMaxReplyBytes = 1024L * 1024;
 
     IMAC_HttpDownload();
     // Ends a running transfer first, so no stream event or timer reaches the deleted object.

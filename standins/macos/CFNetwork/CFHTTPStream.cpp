@@ -156,11 +156,12 @@ struct HttpStream : QMReadStream {
     }
 
     bool KindHasBytes() override { return Held() > 0; }
+    CFIndex KindHeld() override { return static_cast<CFIndex>(Held()); }
 
     bool KindPump(int waitMs) override
     {
-        if (multi == nullptr || done)
-            return false;
+        if (multi == nullptr || done || Held() >= kResumeBelow)
+            return false;  // nothing to move on, or enough waiting for the client
         if (paused && Held() < kResumeBelow) {
             paused = false;
             curl_easy_pause(easy, CURLPAUSE_CONT);

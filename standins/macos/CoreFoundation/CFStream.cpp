@@ -10,6 +10,7 @@ namespace {
 // Moves a scheduled stream on in every pass of its loop. While the transfer runs the loop
 // waits no longer than kPumpMs, since the transfer's own descriptors are not watched.
 constexpr int kPumpMs = 10;
+constexpr int kBlocksPerPass = 32;
 
 struct StreamSource : QMRunLoopSource {
     explicit StreamSource(QMReadStream* owner) : stream(owner) {}
@@ -68,7 +69,14 @@ bool QMReadStream::Deliver()
             return true;
     }
     if (KindHasBytes()) {
-        Notify(kCFStreamEventHasBytesAvailable);
+        // Several blocks a pass while the client keeps reading, so a long body does not take
+        // a pass per block.
+        for (int i = 0; i < kBlocksPerPass && KindHasBytes() && stillScheduled(); ++i) {
+            CFIndex before = KindHeld();
+            Notify(kCFStreamEventHasBytesAvailable);
+            if (!stillScheduled() || KindHeld() == before)
+                break;
+        }
         return true;
     }
     if (KindFinished() && !endReported) {

@@ -16,6 +16,7 @@ struct QMReadStream : QMCFObject {
     // Bytes that arrived, up to length: the number copied, 0 when none are there now.
     virtual CFIndex KindTake(UInt8* buffer, CFIndex length) = 0;
     virtual bool KindHasBytes() = 0;
+    virtual CFIndex KindHeld() = 0;  // bytes waiting for the client
     // Moves the transfer on without waiting (a pass of the run loop) or, with waitMs, for up
     // to that long; true when the state of the stream may have changed.
     virtual bool KindPump(int waitMs) = 0;
