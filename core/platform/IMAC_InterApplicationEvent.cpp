@@ -50,13 +50,14 @@ void IMAC_InterApplicationEvent::GiveUpPort()
 
 bool IMAC_InterApplicationEvent::EndEndpointOf(COS_InterApplicationEvent* owner)
 {
+    std::vector<IMAC_InterApplicationEvent*> ending;
     for (IMAC_InterApplicationEvent* endpoint : LiveEndpoints()) {
-        if (endpoint->mOwner == owner && owner != nullptr) {
-            delete endpoint;
-            return true;
-        }
+        if (endpoint->mOwner == owner && owner != nullptr)
+            ending.push_back(endpoint);
     }
-    return false;
+    for (IMAC_InterApplicationEvent* endpoint : ending)
+        delete endpoint;
+    return !ending.empty();
 }
 
 short IMAC_InterApplicationEvent::Initalize(COS_InterApplicationEvent* owner, char* portName)

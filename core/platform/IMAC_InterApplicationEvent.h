@@ -57,7 +57,7 @@ public:
     // negative or claims more bytes than follow.
     static bool ParseRequest(const unsigned char* bytes, long size, ZIM_InterAppRequest& request);
 
-    // The core's endpoint whose owner is owner ends (see ~COS_InterApplicationEvent); true
+    // The core's endpoints whose owner is owner end (see ~COS_InterApplicationEvent); true
     // when there was one.
     static bool EndEndpointOf(COS_InterApplicationEvent* owner);
 
