@@ -194,17 +194,22 @@ void IMAC_HttpDownload::ReadBlock()
         TerminateDownload(kZIMErr_NetworkTimeout);
         return;
     }
-    // The reply is text: a block counts up to its first zero byte.
-    long length = static_cast<long>(strnlen(reinterpret_cast<const char*>(block), static_cast<size_t>(bytesRead)));
-    if (mReply.Len() + length > kMaxReplyBytes) {
-        TerminateDownload(kZIMErr_NetworkTimeout);  // refused rather than growing without bound
-        return;
-    }
-    if (length > 0 && mReply.AddChars(reinterpret_cast<char*>(block), length) != 0) {
+    if (AppendBlock(mReply, block, static_cast<long>(bytesRead)) != 0) {
         TerminateDownload(kZIMErr_NetworkTimeout);
         return;
     }
     RearmTimer();
+}
+
+short IMAC_HttpDownload::AppendBlock(CString& reply, const unsigned char* block, long length)
+{
+    // The reply is text: a block counts up to its first zero byte.
+    long text = static_cast<long>(strnlen(reinterpret_cast<const char*>(block), static_cast<size_t>(length)));
+    if (reply.Len() + text > kMaxReplyBytes)
+        return kZIMErr_NetworkTimeout;  // refused rather than growing without bound
+    if (text > 0 && reply.AddChars(const_cast<char*>(reinterpret_cast<const char*>(block)), text) != 0)
+        return kZIMErr_NetworkTimeout;
+    return 0;
 }
 
 void IMAC_HttpDownload::RearmTimer()

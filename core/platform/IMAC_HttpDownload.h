@@ -40,6 +40,10 @@ public:
     short DownloadSyncron(char* url) override;
     short PostRequest(char* a, char* b, long c, char* d) override;  // trace lines only; 0
 
+    // Appends a received block to reply as text: the bytes up to its first zero byte. 0, or
+    // 29034 (reply unchanged) when the reply would grow beyond kMaxReplyBytes or cannot grow.
+    static short AppendBlock(CString& reply, const unsigned char* block, long length);
+
     // The run-loop callbacks.
     static void ReadStreamClientCallBack(CFReadStreamRef stream, CFStreamEventType type, void* info);
     static void NetworkTimeoutTimerProc(CFRunLoopTimerRef timer, void* info);

@@ -10,3 +10,6 @@ qm_fuzz_target(container_stream SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_containe
 qm_fuzz_target(delimited_text SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_delimited_text.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/delimited_text DEPS qm_foundation)
 qm_fuzz_target(container_xml SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_container_xml.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/container_xml DEPS qm_foundation)
 qm_fuzz_target(logging_config SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_logging_config.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/logging_config DEPS qm_platform)
+qm_fuzz_target(http_reply SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_http_reply.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/http_reply DEPS qm_platform)
+qm_fuzz_target(framed_message SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_framed_message.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/framed_message DEPS qm_platform)
+qm_fuzz_target(message_port_request SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_message_port_request.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/message_port_request DEPS qm_platform)

@@ -5,8 +5,8 @@
 // One connection carries one request. The request on the wire (numbers big-endian):
 //   0 magic "QMP1" | 4 message id | 8 name length | 12 data length | 16 flags (1: reply wanted)
 //   | 20 the port name the sender means | the data
-// and the answer, only when a reply is wanted: 0 status (0 delivered, 1 no such port) |
-// 4 reply length | 8 the reply bytes.
+// and the answer, only when a reply is wanted: 0 status (0 delivered, 1 no such port,
+// 2 reply refused) | 4 reply length | 8 the reply bytes.
 #include "CoreFoundation/CFMessagePort.h"
 
 #include <fcntl.h>
@@ -23,6 +23,7 @@
 #include <ctime>
 #include <string>
 
+#include "CoreFoundation/QMMessagePortWire.h"
 #include "CoreFoundation/QMRunLoopSource.h"
 #include "CoreServices/Files.h"
 #include "CoreServices/Folders.h"
@@ -35,6 +36,7 @@ constexpr size_t kAnswerHeader = 8;
 constexpr size_t kMaxNameBytes = 255;
 constexpr uint32_t kStatusDelivered = 0;
 constexpr uint32_t kStatusNoSuchPort = 1;
+constexpr uint32_t kStatusRefused = 2;
 
 void PutU32(std::string& out, uint32_t v)
 {
@@ -150,6 +152,30 @@ bool PeerIsOwnUser(int fd)
 
 }  // namespace
 
+QMPortRequestState QMMessagePortReadRequest(const unsigned char* bytes, size_t size, QMPortRequest* request)
+{
+    if (size < kRequestHeader)
+        return kQMPortRequestIncomplete;
+    std::string head(reinterpret_cast<const char*>(bytes), kRequestHeader);
+    uint32_t nameLength = GetU32(head, 8);
+    uint32_t dataLength = GetU32(head, 12);
+    if (GetU32(head, 0) != kMagic || nameLength == 0 || nameLength > kMaxNameBytes ||
+        dataLength > static_cast<uint32_t>(kQMMessagePortMaxBytes))
+        return kQMPortRequestRefused;
+    size_t total = kRequestHeader + nameLength + dataLength;
+    if (size < total)
+        return kQMPortRequestIncomplete;
+    if (size > total)
+        return kQMPortRequestRefused;  // one request a connection
+    request->msgid = static_cast<SInt32>(GetU32(head, 4));
+    request->wantsReply = (GetU32(head, 16) & 1) != 0;
+    request->name = bytes + kRequestHeader;
+    request->nameLength = nameLength;
+    request->data = bytes + kRequestHeader + nameLength;
+    request->dataLength = dataLength;
+    return kQMPortRequestComplete;
+}
+
 struct QMMessagePort : QMCFObject {
     QMMessagePort() : QMCFObject(kQMCFTypeMessagePort) {}
     ~QMMessagePort() override
@@ -228,33 +254,29 @@ struct ConnectionSource : QMRunLoopSource {
         if (n <= 0)
             return n < 0 && (errno == EAGAIN || errno == EINTR);
         in.append(buffer, static_cast<size_t>(n));
-        if (in.size() < kRequestHeader)
+        QMPortRequest request;
+        switch (QMMessagePortReadRequest(reinterpret_cast<const unsigned char*>(in.data()), in.size(), &request)) {
+        case kQMPortRequestIncomplete:
             return true;
-        uint32_t nameLength = GetU32(in, 8);
-        uint32_t dataLength = GetU32(in, 12);
-        if (GetU32(in, 0) != kMagic || nameLength == 0 || nameLength > kMaxNameBytes ||
-            dataLength > static_cast<uint32_t>(kQMMessagePortMaxBytes))
+        case kQMPortRequestRefused:
             return false;  // not one of ours, or more than a port takes: dropped unanswered
-        size_t total = kRequestHeader + nameLength + dataLength;
-        if (in.size() < total)
-            return true;
-        if (in.size() > total)
-            return false;
-        return Answer(nameLength, dataLength);
+        default:
+            return Answer(request);
+        }
     }
 
-    bool Answer(uint32_t nameLength, uint32_t dataLength)
+    bool Answer(const QMPortRequest& request)
     {
-        bool wantsReply = (GetU32(in, 16) & 1) != 0;
-        std::string meant = in.substr(kRequestHeader, nameLength);
+        bool wantsReply = request.wantsReply;
+        uint32_t dataLength = request.dataLength;
+        std::string meant(reinterpret_cast<const char*>(request.name), request.nameLength);
         uint32_t status = kStatusDelivered;
         CFDataRef reply = nullptr;
         if (!port->valid || meant != port->name) {
             status = kStatusNoSuchPort;
         } else {
-            CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(in.data()) + kRequestHeader + nameLength,
-                                          static_cast<CFIndex>(dataLength));
-            reply = port->callout(port, static_cast<SInt32>(GetU32(in, 4)), data, port->context.info);
+            CFDataRef data = CFDataCreate(nullptr, request.data, static_cast<CFIndex>(dataLength));
+            reply = port->callout(port, request.msgid, data, port->context.info);
             CFRelease(data);
         }
         in.clear();
@@ -264,8 +286,10 @@ struct ConnectionSource : QMRunLoopSource {
             return false;
         }
         CFIndex length = reply != nullptr ? CFDataGetLength(reply) : 0;
-        if (length > kQMMessagePortMaxBytes)
-            length = 0, status = kStatusNoSuchPort;  // an oversized reply is not sent at all
+        if (length > kQMMessagePortMaxBytes) {
+            length = 0;  // an oversized reply is not sent at all
+            status = kStatusRefused;
+        }
         PutU32(out, status);
         PutU32(out, static_cast<uint32_t>(length));
         if (length > 0)
@@ -539,8 +563,10 @@ SInt32 CFMessagePortSendRequest(CFMessagePortRef remote, SInt32 msgid, CFDataRef
     if (result == kCFMessagePortSuccess) {
         uint32_t status = GetU32(in, 0);
         uint32_t replyLength = GetU32(in, 4);
-        if (status != kStatusDelivered)
+        if (status == kStatusNoSuchPort)
             result = kCFMessagePortIsInvalid;
+        else if (status != kStatusDelivered)
+            result = kCFMessagePortTransportError;
         else if (replyLength > static_cast<uint32_t>(kQMMessagePortMaxBytes))
             result = kCFMessagePortTransportError;
         else
