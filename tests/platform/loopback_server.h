@@ -151,6 +151,13 @@ private:
     std::vector<std::string> mRecords;
 };
 
+// A loopback port that was free a moment ago: nobody listens there.
+inline int UnusedPort()
+{
+    Server gone([](int, Server&) {}, 0);
+    return gone.Port();
+}
+
 // The head of an HTTP reply with the status line and a length; "Connection: close".
 inline std::string ReplyHead(const std::string& status, size_t bodyLength, const std::string& extra = "")
 {
@@ -168,4 +175,17 @@ inline Server::Script Answer(std::string body, std::string status = "200 OK")
     };
 }
 
+// A script that answers with the head of a longer body and its first part, then stays
+// silent until the server stops.
+inline Server::Script SilentAfter(std::string part)
+{
+    return [part](int fd, Server& server) {
+        server.ReadHead(fd);
+        Server::SendAll(fd, ReplyHead("200 OK", part.size() + 100) + part);
+        while (!server.Stopping())
+            server.Pause(20);
+    };
+}
+
 }  // namespace loopback
+

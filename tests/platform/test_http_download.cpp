@@ -190,14 +190,8 @@ TEST(HttpDownload, ReuseAppendsTheNewBodyToTheOld)
 
 TEST(HttpDownload, NoServerFails)
 {
-    // A port that was free a moment ago: nobody listens there.
-    int port;
-    {
-        Server gone([](int, Server&) {}, 0);
-        port = gone.Port();
-    }
     Download d;
-    std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    std::string url = "http://127.0.0.1:" + std::to_string(loopback::UnusedPort()) + "/";
     ASSERT_EQ(d->Download(url.data()), 0);
     EXPECT_EQ(WaitDone(d.object), kFailed);
 }
@@ -211,14 +205,7 @@ protected:
 
 TEST_F(HttpDownloadIdle, ThirtySecondsWithoutABlockFailKeepingWhatArrived)
 {
-    Server server(
-        [](int fd, Server& s) {
-            s.ReadHead(fd);
-            Server::SendAll(fd, ReplyHead("200 OK", 100) + "part");
-            while (!s.Stopping())
-                s.Pause(20);  // silent until the test ends
-        },
-        1);
+    Server server(loopback::SilentAfter("part"), 1);
     Download d;
     std::string url = Url(server, "/silent");
     ASSERT_EQ(d->Download(url.data()), 0);
@@ -237,14 +224,7 @@ TEST_F(HttpDownloadIdle, ThirtySecondsWithoutABlockFailKeepingWhatArrived)
 
 TEST_F(HttpDownloadIdle, ReleaseDuringATransferEndsItFirst)
 {
-    Server server(
-        [](int fd, Server& s) {
-            s.ReadHead(fd);
-            Server::SendAll(fd, ReplyHead("200 OK", 100) + "some");
-            while (!s.Stopping())
-                s.Pause(20);
-        },
-        1);
+    Server server(loopback::SilentAfter("some"), 1);
     IOS_HttpDownload* d = ZIM_NewHttpDownloadObject();
     std::string url = Url(server, "/slow");
     ASSERT_EQ(d->Download(url.data()), 0);

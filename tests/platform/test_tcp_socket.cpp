@@ -182,13 +182,8 @@ TEST(FramedSocket, ContainersTravelInStreamForm)
 
 TEST(FramedSocket, ARefusedConnectionIsASocketErrorNotAFailedObject)
 {
-    int port;
-    {
-        Server gone([](int, Server&) {}, 0);
-        port = gone.Port();
-    }
     ZIM_ClearError();
-    COS_TCP_Socket socket(kLoopback, static_cast<short>(port), kOS_SocketNetDefault);
+    COS_TCP_Socket socket(kLoopback, static_cast<short>(loopback::UnusedPort()), kOS_SocketNetDefault);
     EXPECT_EQ(socket.GetLastSocketError(), 29016);
     EXPECT_EQ(socket.IsConstructFailed(), 0);
     EXPECT_EQ(ZIM_GetError(), 29016);

@@ -161,12 +161,8 @@ TEST_F(UpdateCheck, TheReplyMarkersSayWhetherAnUpdateExists)
 
 TEST_F(UpdateCheck, AFailedDownloadMeansNoUpdate)
 {
-    int port;
-    {
-        Server gone([](int, Server&) {}, 0);
-        port = gone.Port();
-    }
-    qm_test::ScopedEnv service("QM_UPDATE_SERVICE", ("http://127.0.0.1:" + std::to_string(port)).c_str());
+    std::string address = "http://127.0.0.1:" + std::to_string(loopback::UnusedPort());
+    qm_test::ScopedEnv service("QM_UPDATE_SERVICE", address.c_str());
     SetInterval(2, 0);
     ASSERT_EQ(mApp->CheckForUpdate(), 0);
     for (int waited = 0; mApp->GetUpdateDownload()->GetError() == 29036 && waited < 5000; waited += 2)
