@@ -43,6 +43,16 @@ short WaitDone(IOS_HttpDownload* download, int limitMs = 5000)
     return state;
 }
 
+// Starts the download of the server's path and waits for its end; the final state, or -1
+// when it did not start.
+short Fetch(IOS_HttpDownload* download, const Server& server, const std::string& path)
+{
+    std::string url = Url(server, path);
+    if (download->Download(url.data()) != 0)
+        return -1;
+    return WaitDone(download);
+}
+
 std::string Reply(IOS_HttpDownload* download)
 {
     return download->GetBuffer()->Get();
@@ -89,9 +99,7 @@ TEST(HttpDownload, CollectsTheBodyAsTextWhateverTheStatus)
     for (const BodyCase& c : cases) {
         Server server(Answer(c.body, c.status), 1);
         Download d;
-        std::string url = Url(server, "/file");
-        ASSERT_EQ(d->Download(url.data()), 0) << c.name;
-        EXPECT_EQ(WaitDone(d.object), 0) << c.name;
+        EXPECT_EQ(Fetch(d.object, server, "/file"), 0) << c.name;
         EXPECT_EQ(Reply(d.object), c.expected) << c.name;
     }
 }
@@ -138,9 +146,7 @@ TEST(HttpDownload, BodyInPiecesIsCollectedWhole)
         },
         1);
     Download d;
-    std::string url = Url(server, "/pieces");
-    ASSERT_EQ(d->Download(url.data()), 0);
-    EXPECT_EQ(WaitDone(d.object), 0);
+    EXPECT_EQ(Fetch(d.object, server, "/pieces"), 0);
     EXPECT_EQ(Reply(d.object), "one two six.");
 }
 
@@ -158,9 +164,7 @@ TEST(HttpDownload, FollowsRedirects)
         },
         2);
     Download d;
-    std::string url = Url(server, "/moved");
-    ASSERT_EQ(d->Download(url.data()), 0);
-    EXPECT_EQ(WaitDone(d.object), 0);
+    EXPECT_EQ(Fetch(d.object, server, "/moved"), 0);
     EXPECT_EQ(Reply(d.object), "there");
     EXPECT_EQ(server.Records().back(), "GET /final HTTP/1.1");
 }
@@ -179,12 +183,8 @@ TEST(HttpDownload, ReuseAppendsTheNewBodyToTheOld)
     Server first(Answer("first;"), 1);
     Server second(Answer("second"), 1);
     Download d;
-    std::string url1 = Url(first, "/1");
-    std::string url2 = Url(second, "/2");
-    ASSERT_EQ(d->Download(url1.data()), 0);
-    ASSERT_EQ(WaitDone(d.object), 0);
-    ASSERT_EQ(d->Download(url2.data()), 0);
-    ASSERT_EQ(WaitDone(d.object), 0);
+    ASSERT_EQ(Fetch(d.object, first, "/1"), 0);
+    ASSERT_EQ(Fetch(d.object, second, "/2"), 0);
     EXPECT_EQ(Reply(d.object), "first;second");
 }
 
