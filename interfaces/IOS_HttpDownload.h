@@ -8,15 +8,13 @@ class CString;
 
 class IOS_HttpDownload {
 public:
-    virtual void Release() = 0;                      // slot 0
-    virtual short Download(char* url) = 0;           // slot 1
-    virtual CString* GetBuffer() = 0;                // slot 2
-    virtual short GetError() = 0;                    // slot 3
-    virtual short DownloadSyncron(char*)             // slot 4
-    {
-        return 29015;  // not implemented by this service
-    }
-    virtual short PostRequest(char* a, char* b, long c, char* d) = 0;  // slot 5
+    // DownloadSyncron's default answers 29015: not implemented by this service.
+    virtual void Release() = 0;                                          // slot 0
+    virtual short Download(char* url) = 0;                               // slot 1
+    virtual CString* GetBuffer() = 0;                                    // slot 2
+    virtual short GetError() = 0;                                        // slot 3
+    virtual short DownloadSyncron(char*) { return 29015; }               // slot 4
+    virtual short PostRequest(char* a, char* b, long c, char* d) = 0;    // slot 5
 
 protected:
     ~IOS_HttpDownload() = default;

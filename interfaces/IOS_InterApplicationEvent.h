@@ -10,7 +10,7 @@ class COS_InterApplicationEvent;
 
 class IOS_InterApplicationEvent {
 public:
-    virtual short Initalize(COS_InterApplicationEvent* owner, char* portName) = 0;         // slot 0
+    virtual short Initalize(COS_InterApplicationEvent* owner, char* portName) = 0;                   // slot 0
     virtual short SendMessage(char* port, long id, void* data, long length, COS_Handle* reply) = 0;  // slot 1
 
 protected:
