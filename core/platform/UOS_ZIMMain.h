@@ -5,7 +5,7 @@
 // and the appender's view of the object live in UOS_ZIMMain.cpp, the start through
 // CreateApplicationObject in UOS_ZIMMainStart.cpp; the factory in
 // UOS_ZIMMainFactory.cpp; the preferences file in UOS_ZIMMainPrefs.cpp; the error log in
-// UOS_ZIMMainErrorLog.cpp.
+// UOS_ZIMMainErrorLog.cpp; the update check in UOS_ZIMMainUpdate.cpp.
 #pragma once
 #include <cstdarg>
 
@@ -189,6 +189,24 @@ public:
     // identifier the kind, holding 200 file, 201 line, 202 system error, 203 framework
     // error (int32) and 204 message.
     CB_LLArray* GetErrorLog() { return mErrorLog; }
+
+    // --- Update check: sub-array -7 of the preferences holds -6 the interval (1 never,
+    // 2 daily, 3 weekly, 4 monthly), -5 the alert flag and -4 the time of the last check.
+    // 1 when a check is due by the interval and the last check; makes sub-array -7 with its
+    // defaults when missing. 0 without preferences.
+    static short IsTimeToCheckForNewUpdate();
+    // When a check is due: the current time becomes the last check, and the alert flag is
+    // answered; else 0.
+    static short NeedUserAlertForNewUpdate();
+    // When a check is due, starts the download of the update service's answer (object 15)
+    // and returns 0 without waiting; 0 when not due, 29002 without a host, 29001 without a
+    // download object. The service's address is the setting QM_UPDATE_SERVICE.
+    short CheckForUpdate();
+    // 1 when the last check's download is done and its reply holds the service's marker.
+    short IsHttpDownloadAvailable();
+    // 1 when IsHttpDownloadAvailable and the reply says that a newer version exists.
+    short ExistNewUpdate();
+    IOS_HttpDownload* GetUpdateDownload() { return mUpdateDownload; }
 
     // --- The process log's appender (a member: its Release does nothing).
     COS_ZIMMainLogging& GetLogging() { return mLogging; }

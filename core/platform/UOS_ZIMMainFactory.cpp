@@ -6,6 +6,7 @@
 #include "platform/UOS_ZIMMain.h"
 #include "foundation/UString.h"
 #include "platform/ZIM_FileServiceObjects.h"
+#include "platform/ZIM_NetworkServiceObjects.h"
 #include "ZIM_ObjectIds.h"
 #include "platform/ZIM_SmallServiceObjects.h"
 #include "foundation/ZIM_globale.h"
@@ -59,6 +60,10 @@ void* COS_ZIMMain::CreateCoreObject(long id, void*, bool& answered)
 {
     answered = true;
     switch (id) {
+    case kZIMObjInterAppEvent:
+        return ZIM_NewInterAppEventObject();
+    case kZIMObjHttpDownload:
+        return ZIM_NewHttpDownloadObject();
     case kZIMObjFolderIterator:
         return ZIM_NewFolderIteratorObject();
     case kZIMObjIntArray:

@@ -1,6 +1,9 @@
 // ZIM_AppHooks.cpp — the installed hook points of the application object and their defaults,
-// which stand for services that are not there: nothing to configure, load, open or close.
+// which stand for services that are not there: nothing to configure, load, open or close
+// (the update download, whose class is the platform's own, is released).
 #include "platform/ZIM_AppHooks.h"
+
+#include "IOS_HttpDownload.h"
 
 namespace {
 
@@ -36,7 +39,10 @@ void NoDump(COS_ZIMMain*) {}
 
 void NoDatabase(CZIMdb*) {}
 
-void NoDownload(IOS_HttpDownload*) {}
+void ReleaseDownload(IOS_HttpDownload* download)
+{
+    download->Release();
+}
 
 IOS_Dlog* NoDialog(COS_ZIMMain*, long, long, const long*)
 {
@@ -45,9 +51,16 @@ IOS_Dlog* NoDialog(COS_ZIMMain*, long, long, const long*)
 
 void NoDialogs(COS_ZIMMain*) {}
 
+short NoCoreVersion(unsigned short& major, unsigned short& minor, unsigned short& bugFix, unsigned short& release)
+{
+    major = minor = bugFix = release = 0;
+    return -192;  // resNotFound
+}
+
 const ZIM_AppHooks kDefaults = {
     NoVersionRecord, NoPlugins, NoPlugins,  NoLoader,   NoMainInstance, NoModulePreferences,
-    NoDebugLog,      NoDump,    NoDatabase, NoDownload, NoDialog,       NoDialogs,
+    NoDebugLog,      NoDump,    NoDatabase, ReleaseDownload, NoDialog,       NoDialogs,
+    NoCoreVersion,
 };
 
 ZIM_AppHooks gHooks = kDefaults;
@@ -78,6 +91,7 @@ void ZIM_SetAppHooks(const ZIM_AppHooks* hooks)
     Take(gHooks.releaseUpdateDownload, hooks->releaseUpdateDownload, kDefaults.releaseUpdateDownload);
     Take(gHooks.openDialog, hooks->openDialog, kDefaults.openDialog);
     Take(gHooks.closeAllDialogs, hooks->closeAllDialogs, kDefaults.closeAllDialogs);
+    Take(gHooks.readCoreVersion, hooks->readCoreVersion, kDefaults.readCoreVersion);
 }
 
 const ZIM_AppHooks& ZIM_GetAppHooks()

@@ -33,13 +33,17 @@ struct ZIM_AppHooks {
     void (*dumpPreferences)(COS_ZIMMain* app);
     // Closes (logs out) and deletes the temporary database connection.
     void (*closeTemporaryDatabase)(CZIMdb* database);
-    // Ends the download object of the last update check.
+    // Ends the download object of the last update check (by default its Release).
     void (*releaseUpdateDownload)(IOS_HttpDownload* download);
     // Opens a dialog through the dialog manager: params are long values ended by a 0 (the
     // first 0 ends the list). The dialog's interface, or null when none was opened.
     IOS_Dlog* (*openDialog)(COS_ZIMMain* app, long flags, long dialogId, const long* params);
     // Closes every open dialog (collected into a list first, then each closed).
     void (*closeAllDialogs)(COS_ZIMMain* app);
+    // The core's version numbers from its version record: 0, or non-zero when there is no
+    // record (every number 0 then).
+    short (*readCoreVersion)(unsigned short& major, unsigned short& minor, unsigned short& bugFix,
+                             unsigned short& release);
 };
 
 // Installs the hooks (copied); null, or a null member, returns that point to its default.

@@ -14,3 +14,6 @@ qm_fuzz_target(settings_sets SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_settings_se
 if(TARGET qm_layouthost)
   qm_fuzz_target(lhd_document SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_lhd_document.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/lhd_document DEPS qm_layouthost)
 endif()
+qm_fuzz_target(http_reply SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_http_reply.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/http_reply DEPS qm_platform)
+qm_fuzz_target(framed_message SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_framed_message.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/framed_message DEPS qm_platform)
+qm_fuzz_target(message_port_request SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_message_port_request.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/message_port_request DEPS qm_platform)

@@ -1,12 +1,10 @@
-// CFAbsoluteTime.cpp — the current absolute time from the real-time clock.
+// CFAbsoluteTime.cpp — the current absolute time. It runs on the stand-in's tick clock, so
+// run-loop timers and tests that move that clock see one time.
 #include "CoreFoundation/CFAbsoluteTime.h"
 
-#include <ctime>
+#include "CoreServices/QMTickClock.h"
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent()
 {
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<CFAbsoluteTime>(now.tv_sec) - kCFAbsoluteTimeIntervalSince1970 +
-           static_cast<CFAbsoluteTime>(now.tv_nsec) / 1e9;
+    return QMClockUnixSeconds() - kCFAbsoluteTimeIntervalSince1970;
 }

@@ -10,3 +10,6 @@
 #include "CoreFoundation/CFDate.h"
 #include "CoreFoundation/CFPropertyList.h"
 #include "CoreFoundation/CFURL.h"
+#include "CoreFoundation/CFRunLoop.h"
+#include "CoreFoundation/CFStream.h"
+#include "CoreFoundation/CFMessagePort.h"

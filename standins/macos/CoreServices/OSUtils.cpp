@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "CoreServices/QMTickClock.h"
+
 #include "CoreFoundation/testing_cocoa.h"
 
 namespace {
@@ -44,6 +46,20 @@ UInt32 TickCount()
 {
     uint64_t realTicks = static_cast<uint64_t>(RealPartNs()) * 60u / 1000000000u;
     return static_cast<uint32_t>(realTicks) + sClock.addedTicks;
+}
+
+double QMClockUnixSeconds()
+{
+    // The wall-clock reading at the clock's start, taken once, plus the time the tick clock
+    // has run since (real, frozen or advanced by tests).
+    static const double sWallAtStart = [] {
+        int64_t realPart = RealPartNs();  // starts the clock
+        timespec wall{};
+        clock_gettime(CLOCK_REALTIME, &wall);
+        return static_cast<double>(wall.tv_sec) + static_cast<double>(wall.tv_nsec) / 1e9 -
+               static_cast<double>(realPart) / 1e9;
+    }();
+    return sWallAtStart + static_cast<double>(RealPartNs()) / 1e9 + static_cast<double>(sClock.addedTicks) / 60.0;
 }
 
 void SysBeep(short)
