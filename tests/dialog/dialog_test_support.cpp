@@ -412,6 +412,8 @@ void RecordingDlog::WAPMsgHandlerOW(long msg, long value, CB_Array<long>* params
 void RecordingDlog::WAPInitOW()
 {
     Note("init " + Name(this) + " busy=" + std::to_string(mBusy));
+    if (mOnInit)
+        mOnInit(this);
 }
 
 void RecordingDlog::WAPLoadItemDataOW()
@@ -435,6 +437,8 @@ void RecordingDlog::WAPUserActionOW(long item, short action)
 void RecordingDlog::WAPItemStateOW()
 {
     Note("state " + Name(this));
+    if (mOnItemState)
+        mOnItemState(this);
 }
 
 void RecordingDlog::WAPItemStateExOW(long kind, long value, void*)

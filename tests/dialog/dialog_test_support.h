@@ -132,6 +132,8 @@ public:
     std::function<void(RecordingDlog*)> mOnUserAction;
     std::function<void(RecordingDlog*, long)> mOnTimer;
     std::function<void(RecordingDlog*, long)> mOnMessage;
+    std::function<void(RecordingDlog*)> mOnInit;
+    std::function<void(RecordingDlog*)> mOnItemState;
     short mQueryAnswer = 1;
     short mMain = 0;
     long mLastAction = -1;
