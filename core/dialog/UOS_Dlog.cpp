@@ -252,7 +252,7 @@ short COS_Dlog::DlogRedraw(void*)
     OS_StartTimer(250, kDlogRedrawTimerID);
     for (CB_LLItem* it = mFirst; it != nullptr; it = it->GetNext())
         static_cast<COS_DlogItem_Uni*>(it)->InvalOW();
-    return mOS_Dlog != nullptr ? mOS_Dlog->OS_RedrawDlogOW() : kZIMErr_NotImplemented;
+    return mOS_Dlog != nullptr ? mOS_Dlog->OS_RedrawDlogOW() : static_cast<short>(kZIMErr_NotImplemented);
 }
 
 short COS_Dlog::DlogDetach(void* host)
@@ -288,7 +288,7 @@ short COS_Dlog::GetDlogResizeMinMax(long* minWidth, long* minHeight, long* maxWi
 // ---------------------------------------------------------------------------------------
 // Platform forwarders
 
-#define QM_FORWARD(call) (mOS_Dlog != nullptr ? mOS_Dlog->call : kZIMErr_NotImplemented)
+#define QM_FORWARD(call) (mOS_Dlog != nullptr ? mOS_Dlog->call : static_cast<short>(kZIMErr_NotImplemented))
 
 short COS_Dlog::OS_OpenDlog(long resID, long flags, COS_DlogItem_Uni* tab)
 {

@@ -70,11 +70,6 @@ void RemoveTimer(Timer* timer)
     delete timer;
 }
 
-bool PlatformAlive(RecordingPlatform* platform)
-{
-    return std::find(gPlatforms.begin(), gPlatforms.end(), platform) != gPlatforms.end();
-}
-
 // Deletes the dialogs whose windows were closed, once no event and no modal loop runs.
 void Sweep()
 {

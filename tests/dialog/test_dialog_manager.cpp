@@ -192,8 +192,9 @@ TEST_F(DialogManagerTest, ModalOpenRunsTheScriptedUser)
                                     reinterpret_cast<long>(&result), 0L);
     EXPECT_EQ(result, 5);
     EXPECT_NE(Joined(Log()).find("first-visible 500 modal 500 item-action 1:1"), std::string::npos);
-    if (dlg != nullptr)
+    if (dlg != nullptr) {
         EXPECT_EQ(Platform(dlg)->IsClosed(), 1) << "returned only after the window closed";
+    }
     loop::Pass();
     EXPECT_EQ(Mgr().Count(), 0);
 
