@@ -10,3 +10,5 @@ qm_fuzz_target(container_stream SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_containe
 qm_fuzz_target(delimited_text SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_delimited_text.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/delimited_text DEPS qm_foundation)
 qm_fuzz_target(container_xml SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_container_xml.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/container_xml DEPS qm_foundation)
 qm_fuzz_target(logging_config SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_logging_config.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/logging_config DEPS qm_platform)
+qm_fuzz_target(dialog_description SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_dialog_description.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/dialog_description DEPS qm_dialog qm_platform qm_foundation)
+qm_fuzz_target(resource_text SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_resource_text.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/resource_text DEPS qm_rescomp)
