@@ -1,7 +1,10 @@
 // The dialog manager: opening by id with parameters, the application before the framework,
 // failures, the front dialog, messages to one and to all, the group closes, the modal open
 // with its scripted user, and the window-location memory.
+#include <Carbon/Carbon.h>
+
 #include "dialog_test_support.h"
+#include "foundation/UOS_Handle.h"
 #include "foundation/UZIM_DebugLog.h"
 #include "foundation/ZIM_globale.h"
 
@@ -287,6 +290,61 @@ TEST_F(DialogManagerTest, TheApplicationReachesTheManagerThroughItsHooks)
     ZIM_DlogMgrCloseAllDialogs(mApp);
     EXPECT_EQ(RecordingDlog::sLive, 0);
     EXPECT_EQ(ZIM_GetDlogMgr()->Count(), 0) << "a fresh manager after the old one ended";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogManagerTest, MessageBoxIsModalAndAnswersThroughItsParameters)
+{
+    // The application stands in for the message box: it reads [flags, title, text, result].
+    mApp->mDialogs[30006] = [](RecordingDlog* d) {
+        d->mOnUserAction = [](RecordingDlog* self) {
+            long flags = *reinterpret_cast<long*>(self->GetParam(0));
+            EXPECT_STREQ(reinterpret_cast<char*>(self->GetParam(1)), "Message");
+            EXPECT_STREQ(reinterpret_cast<char*>(self->GetParam(2)), "Disk full");
+            *reinterpret_cast<long*>(self->GetParam(3)) = flags == 0x90 ? 5 : 4;
+            self->OS_CloseOK();
+        };
+    };
+    CB_LLArray box;
+    FillDescription(box, 30006, 300, 120, {});
+    CTmpHandle bytes;
+    ASSERT_TRUE(bytes.SetBytesFrom_CB_LLArray(&box));
+    // The box's description comes from the 'XDLG' resource (flag 0x2): here a resource file.
+    qm_test::TempFolder folder("qmdlgmsg-");
+    std::string path = folder.Path() + "/box.rsrc";
+    ASSERT_EQ(QMCreateResFileAtPath(path.c_str()), noErr);
+    short ref = QMOpenResFileAtPath(path.c_str(), 3);
+    Handle h = NewHandle(bytes.GetSize());
+    memcpy(*h, *bytes.Get_OS_Handle(), static_cast<size_t>(bytes.GetSize()));
+    AddResource(h, 0x58444C47, 30006, nullptr);
+    CloseResFile(ref);
+    short saved = gResNum;
+    gResNum = QMOpenResFileAtPath(path.c_str(), 1);
+
+    loop::Script([](COS_Dlog* d) { d->WAPUserAction(1, 1); });
+    EXPECT_EQ(Mgr().ZIMX_StrMessage(0x90, T("Disk full"), T("Message")), 5);
+    loop::Pass();
+    EXPECT_EQ(Mgr().Count(), 0);
+    CloseResFile(gResNum);
+    gResNum = saved;
+}
+
+TEST_F(DialogManagerTest, DetachedPalettesAnswerTheCloseAndGoAtTheSweep)
+{
+    RecordingDlog* palette = OpenNamed(900, "p", kDlogOpen_HostPalette);
+    ASSERT_NE(palette, nullptr);
+    palette->mQueryAnswer = 3;  // cannot refuse here
+    size_t mark = Log().size();
+    EXPECT_EQ(palette->DlogDetach(&mHost), 0);
+    EXPECT_EQ(Joined(Log(), mark), "query p closing p:3 detach p");
+    EXPECT_EQ(Platform(palette)->IsClosed(), 1);
+    palette->WAPItemState();  // a closed window gets no item-state calls
+    EXPECT_EQ(Joined(Log(), mark), "query p closing p:3 detach p");
+    loop::Pass();
+    EXPECT_EQ(Mgr().Count(), 0);
 }
 
 }  // namespace
