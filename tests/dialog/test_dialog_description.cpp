@@ -5,9 +5,9 @@
 
 #include <Carbon/Carbon.h>
 #include "dialog_test_support.h"
+#include "framework_test_support.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/UString.h"
-#include "foundation/ZIM_FrameworkFolders.h"
 #include "foundation/ZIM_globale.h"
 #include "testing.h"
 
@@ -229,27 +229,10 @@ TEST_F(DescriptionTest, BorrowedTreesStayWithTheirOwnerAndCopiesAreDeep)
     EXPECT_EQ(style, 5);
 }
 
-// The application folder of the description files: a temporary folder of the test.
-std::string& AppFolder()
-{
-    static std::string folder;
-    return folder;
-}
-void AnswerAppFolder(CString& out)
-{
-    out.Set(T(AppFolder().c_str()));
-}
-
 TEST_F(DescriptionTest, SavedReloadedAppendingAndLoadedFromTheResourceMap)
 {
     qm_test::TempFolder folder("qmdlgdesc-");
-    char colon[1024];
-    ASSERT_EQ(QMPosixToColonPath(folder.Path().c_str(), colon, sizeof colon), noErr);
-    AppFolder() = colon;
-    if (!AppFolder().empty() && AppFolder().back() == ':')
-        AppFolder().pop_back();
-    ZIM_FrameworkFolders folders = {nullptr, nullptr, AnswerAppFolder, nullptr, nullptr};
-    ZIM_SetFrameworkFolders(&folders);
+    qm_test::ApplicationFolderScope appFolder(folder.Path());
     ASSERT_EQ(mkdir((folder.Path() + "/DlogResources").c_str(), 0755), 0);
 
     COS_DlogResource built;
@@ -280,20 +263,9 @@ TEST_F(DescriptionTest, SavedReloadedAppendingAndLoadedFromTheResourceMap)
     // The resource map: 'XDLG' 640 holds the built tree; a missing id keeps the old tree.
     CTmpHandle bytes;
     ASSERT_TRUE(bytes.SetBytesFrom_CB_LLArray(built.GetResource()));
-    std::string path = folder.Path() + "/framework.rsrc";
-    ASSERT_EQ(QMCreateResFileAtPath(path.c_str()), noErr);
-    short ref = QMOpenResFileAtPath(path.c_str(), 3);
-    ASSERT_GT(ref, 0);
-    Handle h = NewHandle(bytes.GetSize());
-    memcpy(*h, *bytes.Get_OS_Handle(), static_cast<size_t>(bytes.GetSize()));
-    AddResource(h, 0x58444C47, 640, nullptr);
-    Handle junk = NewHandle(5);
-    memcpy(*junk, "junk!", 5);
-    AddResource(junk, 0x58444C47, 641, nullptr);
-    CloseResFile(ref);
-    short savedResNum = gResNum;
-    gResNum = QMOpenResFileAtPath(path.c_str(), 1);
-    ASSERT_GT(gResNum, 0);
+    std::string stream(*bytes.Get_OS_Handle(), static_cast<size_t>(bytes.GetSize()));
+    qm_test::FrameworkResourceScope resources(folder.Path() + "/framework.rsrc",
+                                              {{0x58444C47, 640, stream}, {0x58444C47, 641, "junk!"}});
 
     COS_DlogResource fromMap;
     ASSERT_EQ(fromMap.LoadFromResource(640), 0);
@@ -305,9 +277,6 @@ TEST_F(DescriptionTest, SavedReloadedAppendingAndLoadedFromTheResourceMap)
     EXPECT_EQ(fromMap.LoadFromResource(641), kZIMErr_BadStream);
     EXPECT_EQ(fromMap.LoadFromResource(70000), kZIMErr_NotFound) << "resource ids are 16 bits";
     EXPECT_EQ(fromMap.GetNextItemNo(), 3) << "a failed load keeps the tree";
-    CloseResFile(gResNum);
-    gResNum = savedResNum;
-    ZIM_SetFrameworkFolders(nullptr);
 }
 
 }  // namespace

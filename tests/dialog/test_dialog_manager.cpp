@@ -4,6 +4,7 @@
 #include <Carbon/Carbon.h>
 
 #include "dialog_test_support.h"
+#include "framework_test_support.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/UZIM_DebugLog.h"
 #include "foundation/ZIM_globale.h"
@@ -314,22 +315,14 @@ TEST_F(DialogManagerTest, MessageBoxIsModalAndAnswersThroughItsParameters)
     ASSERT_TRUE(bytes.SetBytesFrom_CB_LLArray(&box));
     // The box's description comes from the 'XDLG' resource (flag 0x2): here a resource file.
     qm_test::TempFolder folder("qmdlgmsg-");
-    std::string path = folder.Path() + "/box.rsrc";
-    ASSERT_EQ(QMCreateResFileAtPath(path.c_str()), noErr);
-    short ref = QMOpenResFileAtPath(path.c_str(), 3);
-    Handle h = NewHandle(bytes.GetSize());
-    memcpy(*h, *bytes.Get_OS_Handle(), static_cast<size_t>(bytes.GetSize()));
-    AddResource(h, 0x58444C47, 30006, nullptr);
-    CloseResFile(ref);
-    short saved = gResNum;
-    gResNum = QMOpenResFileAtPath(path.c_str(), 1);
+    qm_test::FrameworkResourceScope resources(
+        folder.Path() + "/box.rsrc",
+        {{0x58444C47, 30006, std::string(*bytes.Get_OS_Handle(), static_cast<size_t>(bytes.GetSize()))}});
 
     loop::Script([](COS_Dlog* d) { d->WAPUserAction(1, 1); });
     EXPECT_EQ(Mgr().ZIMX_StrMessage(0x90, T("Disk full"), T("Message")), 5);
     loop::Pass();
     EXPECT_EQ(Mgr().Count(), 0);
-    CloseResFile(gResNum);
-    gResNum = saved;
 }
 
 TEST_F(DialogManagerTest, DetachedPalettesAnswerTheCloseAndGoAtTheSweep)

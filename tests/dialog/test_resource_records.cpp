@@ -10,9 +10,9 @@
 #include "dialog/UOS_PictureResource.h"
 #include "dialog/UOS_ResourceArray.h"
 #include "dialog_test_support.h"
+#include "framework_test_support.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/UString.h"
-#include "foundation/ZIM_FrameworkFolders.h"
 
 using namespace dlg_test;
 
@@ -22,36 +22,21 @@ constexpr long kPICT = 0x50494354;  // 'PICT'
 constexpr long kXSTR = 0x58535452;  // 'XSTR'
 constexpr long kXBIN = 0x5842494E;  // 'XBIN'
 
-std::string& AppFolder()
-{
-    static std::string folder;
-    return folder;
-}
-void AnswerAppFolder(CString& out)
-{
-    out.Set(T(AppFolder().c_str()));
-}
-
 class MediaRecordTest : public DialogTest {
 protected:
     void SetUp() override
     {
         DialogTest::SetUp();
         ASSERT_TRUE(mFolder.Make("qmdlgrec-"));
-        char colon[1024];
-        ASSERT_EQ(QMPosixToColonPath(mFolder.Path().c_str(), colon, sizeof colon), noErr);
-        AppFolder() = colon;
-        if (!AppFolder().empty() && AppFolder().back() == ':')
-            AppFolder().pop_back();
-        ZIM_FrameworkFolders folders = {nullptr, nullptr, AnswerAppFolder, nullptr, nullptr};
-        ZIM_SetFrameworkFolders(&folders);
+        mAppFolder = std::make_unique<qm_test::ApplicationFolderScope>(mFolder.Path());
     }
     void TearDown() override
     {
-        ZIM_SetFrameworkFolders(nullptr);
+        mAppFolder.reset();
         DialogTest::TearDown();
     }
     qm_test::TempFolder mFolder;
+    std::unique_ptr<qm_test::ApplicationFolderScope> mAppFolder;
 };
 
 // What the icon and picture records share, run for each.

@@ -5,6 +5,7 @@
 #include <Carbon/Carbon.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "foundation/UOS_StringResource.h"
 #include "foundation/UOS_VersResource.h"
 #include "foundation/UString.h"
-#include "foundation/ZIM_FrameworkFolders.h"
+#include "framework_test_support.h"
 #include "qm_test_support.h"
 
 extern char** environ;
@@ -134,16 +135,6 @@ int RunCompiler(const std::vector<std::string>& args, std::string* errors = null
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string& AppFolder()
-{
-    static std::string folder;
-    return folder;
-}
-void AnswerAppFolder(CString& out)
-{
-    out.Set(const_cast<char*>(AppFolder().c_str()));
-}
-
 TEST(ResourceCompiler, CompiledRecordsReadBackThroughTheFramework)
 {
     qm_test::TempFolder out("qmrescomp-");
@@ -153,10 +144,7 @@ TEST(ResourceCompiler, CompiledRecordsReadBackThroughTheFramework)
                    fixtures + "strings.qres", fixtures + "binary.qres", fixtures + "version.qres",
                    fixtures + "picture.qres"}),
               0);
-    short saved = gResNum;
-    gResNum = QMOpenResFileAtPath(rsrc.c_str(), 1);
-    ASSERT_GT(gResNum, 0);
-
+    auto resources = std::make_unique<qm_test::FrameworkResourceScope>(rsrc, std::vector<qm_test::ResourceBytes>{});
     COS_DlogResource dialog;
     ASSERT_EQ(dialog.LoadFromResource(600), 0);
     long width = 0;
@@ -196,22 +184,14 @@ TEST(ResourceCompiler, CompiledRecordsReadBackThroughTheFramework)
     EXPECT_STREQ(text.Get(), "Sample");
     version.GetSubVersionInfoTag(text);
     EXPECT_STREQ(text.Get(), "<ZIM_SUBVERSION_INFO>r42</ZIM_SUBVERSION_INFO>");
-    CloseResFile(gResNum);
-    gResNum = saved;
+    resources.reset();
 
     // The picture record went to its container file beside the resource file.
-    char colon[1024];
-    ASSERT_EQ(QMPosixToColonPath(out.Path().c_str(), colon, sizeof colon), noErr);
-    AppFolder() = colon;
-    if (!AppFolder().empty() && AppFolder().back() == ':')
-        AppFolder().pop_back();
-    ZIM_FrameworkFolders folders = {nullptr, nullptr, AnswerAppFolder, nullptr, nullptr};
-    ZIM_SetFrameworkFolders(&folders);
+    qm_test::ApplicationFolderScope appFolder(out.Path());
     COS_PictureResource picture;
     EXPECT_EQ(picture.LoadFromFile(7), 0);
     ASSERT_EQ(picture.GetPictureDataMac(data), 0);
     EXPECT_EQ(data.GetSize(), 4);
-    ZIM_SetFrameworkFolders(nullptr);
 }
 
 TEST(ResourceCompiler, ErrorsStopTheBuildWithTheirPlace)
@@ -233,16 +213,12 @@ TEST(ResourceCompiler, ErrorsStopTheBuildWithTheirPlace)
 
 TEST(ResourceCompiler, TheBundleCarriesTheCoresResources)
 {
-    short saved = gResNum;
-    gResNum = QMOpenResFileAtPath(QM_CORE_RESOURCES, 1);
-    ASSERT_GT(gResNum, 0);
+    qm_test::FrameworkResourceScope resources(QM_CORE_RESOURCES, {});
     COS_VersResource version;
     EXPECT_EQ(version.LoadFromResource(1), 0);
     CString name;
     version.Get_VERS_Productname(name);
     EXPECT_STREQ(name.Get(), "Quillmoor");
-    CloseResFile(gResNum);
-    gResNum = saved;
 }
 
 }  // namespace
