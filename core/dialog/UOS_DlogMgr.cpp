@@ -316,7 +316,9 @@ COS_Dlog* COS_DlogMgr::GetFrontDialog()
     if (front == nullptr)
         return nullptr;
     COS_Dlog_Uni* platform = front->GetOS_Dlog();
-    COS_Dlog* owner = platform != nullptr ? FindDlog(platform->GetWindowRef()) : nullptr;
+    // Without a window there is no owner to look for (every windowless dialog would match).
+    COS_Dlog* owner =
+        platform != nullptr && platform->GetWindowRef() != nullptr ? FindDlog(platform->GetWindowRef()) : nullptr;
     return owner != nullptr ? owner : front;
 }
 
