@@ -46,6 +46,15 @@ COS_Dlog::~COS_Dlog()
     mDlogResource = nullptr;
     delete mOS_Dlog;
     mOS_Dlog = nullptr;
+    // Children (tab pages, child dialogs) that outlive this dialog must not reach it through
+    // their parent pointer any more.
+    if (CB_LLMgr* manager = GetOwner()) {
+        for (CB_LLItem* it = manager->GetFirst(); it != nullptr; it = it->GetNext()) {
+            auto* other = static_cast<COS_Dlog*>(it);
+            if (other->mParent == this)
+                other->mParent = nullptr;
+        }
+    }
     // The items go with the list base, then the list entry leaves the manager.
 }
 

@@ -246,3 +246,19 @@ TEST_F(DialogObjectTest, CloseQueryAsksTheTabPagesOfTheWindow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogObjectTest, ChildrenForgetAParentThatWasDeleted)
+{
+    RecordingDlog* owner = OpenFromTree(mTree);
+    auto* tab = new RecordingDlog(600, kDlogOpen_TabPage, nullptr, owner);
+    tab->mName = "tab";
+    owner->OS_CloseDlog();  // deleted at once: no event runs
+    EXPECT_EQ(tab->GetParent(), nullptr);
+    // Its close goes to its own platform object now, which deletes it.
+    EXPECT_EQ(tab->OS_CloseDlog(), 0);
+    EXPECT_EQ(RecordingDlog::sLive, 0);
+}
+
+}  // namespace
