@@ -235,58 +235,58 @@ short COS_DlogMgr::SendMsgToAll(long msg, long value, ...)
 // ---------------------------------------------------------------------------------------
 // Finding
 
+namespace {
+// The first dialog from first on (walking forward or backward) that matches.
+template <class Match>
+COS_Dlog* FindFirst(CB_LLItem* first, bool forward, Match matches)
+{
+    for (CB_LLItem* it = first; it != nullptr; it = forward ? it->GetNext() : it->GetPrevious())
+        if (matches(DlogOf(it)))
+            return DlogOf(it);
+    return nullptr;
+}
+
+bool HasWindow(COS_Dlog* dialog, OpaqueWindowPtr* window)
+{
+    COS_Dlog_Uni* platform = dialog->GetOS_Dlog();
+    return platform != nullptr && platform->GetWindowRef() == window;
+}
+}  // namespace
+
 COS_Dlog* COS_DlogMgr::FindDlog(OpaqueWindowPtr* window)
 {
-    for (CB_LLItem* it = mFirst; it != nullptr; it = it->GetNext()) {
-        COS_Dlog_Uni* platform = DlogOf(it)->GetOS_Dlog();
-        if (platform != nullptr && platform->GetWindowRef() == window)
-            return DlogOf(it);
-    }
-    return nullptr;
+    return FindFirst(mFirst, true, [window](COS_Dlog* d) { return HasWindow(d, window); });
 }
 
 COS_Dlog* COS_DlogMgr::FindDlogBackwards(OpaqueWindowPtr* window)
 {
-    for (CB_LLItem* it = mLast; it != nullptr; it = it->GetPrevious()) {
-        COS_Dlog_Uni* platform = DlogOf(it)->GetOS_Dlog();
-        if (platform != nullptr && platform->GetWindowRef() == window)
-            return DlogOf(it);
-    }
-    return nullptr;
+    return FindFirst(mLast, false, [window](COS_Dlog* d) { return HasWindow(d, window); });
 }
 
 COS_Dlog* COS_DlogMgr::FindDlogByResID(long id)
 {
-    for (CB_LLItem* it = mFirst; it != nullptr; it = it->GetNext())
-        if (DlogOf(it)->GetResID() == id)
-            return DlogOf(it);
-    return nullptr;
+    return FindFirst(mFirst, true, [id](COS_Dlog* d) { return d->GetResID() == id; });
 }
 
 COS_Dlog* COS_DlogMgr::FindCOS_Dlog_Uni(COS_Dlog_Uni* platform)
 {
-    for (CB_LLItem* it = mFirst; it != nullptr; it = it->GetNext())
-        if (platform != nullptr && DlogOf(it)->GetOS_Dlog() == platform)
-            return DlogOf(it);
-    return nullptr;
+    if (platform == nullptr)
+        return nullptr;
+    return FindFirst(mFirst, true, [platform](COS_Dlog* d) { return d->GetOS_Dlog() == platform; });
 }
 
 COS_Dlog* COS_DlogMgr::FindBaseDialog(void* windowObject)
 {
-    for (CB_LLItem* it = mFirst; it != nullptr; it = it->GetNext()) {
-        COS_Dlog_Uni* platform = DlogOf(it)->GetOS_Dlog();
-        if (windowObject != nullptr && platform != nullptr && platform->GetWindowObject() == windowObject)
-            return DlogOf(it);
-    }
-    return nullptr;
+    if (windowObject == nullptr)
+        return nullptr;
+    return FindFirst(mFirst, true, [windowObject](COS_Dlog* d) {
+        return d->GetOS_Dlog() != nullptr && d->GetOS_Dlog()->GetWindowObject() == windowObject;
+    });
 }
 
 short COS_DlogMgr::ExistDlog(COS_Dlog* dialog)
 {
-    for (CB_LLItem* it = mFirst; it != nullptr; it = it->GetNext())
-        if (DlogOf(it) == dialog)
-            return 1;
-    return 0;
+    return FindFirst(mFirst, true, [dialog](COS_Dlog* d) { return d == dialog; }) != nullptr ? 1 : 0;
 }
 
 COS_Dlog* COS_DlogMgr::FindLiveDlog(COS_Dlog* dialog, unsigned long serial)
