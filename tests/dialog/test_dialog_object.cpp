@@ -220,8 +220,6 @@ TEST_F(DialogObjectTest, MenuUpdateAndTabPageClose)
     auto* innerTab = new RecordingDlog(601, kDlogOpen_TabPage, nullptr, outerTab);
     outerTab->mName = "outer";
     innerTab->mName = "inner";
-    CB_LLArray page;
-    FillDescription(page, 600, 50, 50, {});
     outerTab->GetOS_Dlog()->GetWindowRef() = owner->GetOS_Dlog()->GetWindowRef();
     size_t mark = Log().size();
     loop::Event([&] { innerTab->OS_CloseDlog(); });
