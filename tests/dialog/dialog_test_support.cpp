@@ -1,0 +1,548 @@
+// dialog_test_support.cpp — the recording platform double, its virtual-clock event loop and
+// scripted user, the recording dialog, the test application and the fixture.
+#include "dialog_test_support.h"
+
+#include <algorithm>
+
+#include "dialog/ZIM_DlogPlatform.h"
+#include "foundation/UOS_StringResource.h"
+#include "foundation/ZIM_globale.h"
+
+// The product supplies this in the delivered core; the tests make their application directly.
+short ZIM_CreateAppMain()
+{
+    return 0;
+}
+
+namespace dlg_test {
+
+std::vector<std::string>& Log()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+std::string Joined(const std::vector<std::string>& lines, size_t from)
+{
+    std::string out;
+    for (size_t i = from; i < lines.size(); ++i)
+        out += (out.empty() ? "" : " ") + lines[i];
+    return out;
+}
+
+namespace {
+void Note(const std::string& text)
+{
+    Log().push_back(text);
+}
+
+std::string Name(COS_Dlog* dialog)
+{
+    auto* recording = dynamic_cast<RecordingDlog*>(dialog);
+    if (recording != nullptr && !recording->mName.empty())
+        return recording->mName;
+    return std::to_string(dialog->GetResID());
+}
+
+struct Timer {
+    RecordingPlatform* platform;
+    long id;
+    long interval;
+    long next;
+};
+
+long gNow = 0;
+long gEventDepth = 0;
+long gModalDepth = 0;
+std::vector<Timer*> gTimers;
+std::vector<RecordingPlatform*> gPlatforms;
+std::vector<std::function<void(COS_Dlog*)>> gScript;
+constexpr long kModalPassLimit = 50;
+
+bool TimerAlive(Timer* timer)
+{
+    return std::find(gTimers.begin(), gTimers.end(), timer) != gTimers.end();
+}
+
+void RemoveTimer(Timer* timer)
+{
+    gTimers.erase(std::remove(gTimers.begin(), gTimers.end(), timer), gTimers.end());
+    delete timer;
+}
+
+// Deletes the dialogs whose windows were closed, once no event and no modal loop runs.
+void Sweep()
+{
+    if (gEventDepth > 0 || gModalDepth > 0)
+        return;
+    for (bool again = true; again;) {
+        again = false;
+        for (RecordingPlatform* platform : gPlatforms) {
+            if (platform->mDeleteMarked) {
+                delete platform->GetOwner();
+                again = true;
+                break;
+            }
+        }
+    }
+}
+
+COS_Dlog_Uni* MakePlatform(long resID, COS_Dlog* owner)
+{
+    return new RecordingPlatform(resID, owner);
+}
+
+void DrawControls(OpaqueWindowPtr* window)
+{
+    for (RecordingPlatform* platform : gPlatforms)
+        if (platform->GetWindowRef() == window && platform->mOwnWindow) {
+            Note("draw " + Name(platform->GetOwner()));
+            return;
+        }
+    Note("draw ?");
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The event loop
+
+namespace loop {
+long Now()
+{
+    return gNow;
+}
+
+void Event(const std::function<void()>& fn)
+{
+    ++gEventDepth;
+    fn();
+    --gEventDepth;
+    Sweep();
+}
+
+void Pass()
+{
+    Sweep();
+    std::vector<Timer*> due;
+    for (Timer* timer : gTimers)
+        if (timer->next <= gNow)
+            due.push_back(timer);
+    for (Timer* timer : due) {
+        if (!TimerAlive(timer))
+            continue;
+        RecordingPlatform* platform = timer->platform;
+        if (timer->id == kDlogRedrawTimerID) {
+            RemoveTimer(timer);
+            ZIM_DrawControls(platform->GetWindowRef());
+            continue;
+        }
+        timer->next += timer->interval;
+        long id = timer->id;
+        Event([&] { platform->GetOwner()->WAPTimer(id); });
+    }
+}
+
+void Advance(long ms)
+{
+    const long target = gNow + ms;
+    for (;;) {
+        long earliest = target + 1;
+        for (Timer* timer : gTimers)
+            earliest = std::min(earliest, timer->next);
+        if (earliest > target) {
+            gNow = target;
+            Pass();
+            return;
+        }
+        gNow = std::max(gNow, earliest);
+        Pass();
+    }
+}
+
+long CountTimers()
+{
+    return static_cast<long>(gTimers.size());
+}
+
+void Script(const std::function<void(COS_Dlog*)>& action)
+{
+    gScript.push_back(action);
+}
+
+long ModalPassLimit()
+{
+    return kModalPassLimit;
+}
+
+void Reset()
+{
+    for (Timer* timer : gTimers)
+        delete timer;
+    gTimers.clear();
+    gScript.clear();
+    gNow = 0;
+    gEventDepth = gModalDepth = 0;
+}
+}  // namespace loop
+
+// ---------------------------------------------------------------------------------------
+// The platform double
+
+RecordingPlatform::~RecordingPlatform()
+{
+    for (Timer* timer : std::vector<Timer*>(gTimers))
+        if (timer->platform == this)
+            RemoveTimer(timer);
+    gPlatforms.erase(std::remove(gPlatforms.begin(), gPlatforms.end(), this), gPlatforms.end());
+}
+
+short RecordingPlatform::OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab)
+{
+    if (std::find(gPlatforms.begin(), gPlatforms.end(), this) == gPlatforms.end())
+        gPlatforms.push_back(this);
+    if (gOS_ZIMMainPtr == nullptr || gOS_ZIMMainPtr->AppGetIOS_Application(0, nullptr) == nullptr)
+        return kZIMErr_NoHostApplication;
+    flags = OpenFlags(flags);
+    const bool tabPage = (flags & kDlogOpen_TabPage) != 0;
+    short err = OpenReadDescription(resID, flags, tab);
+    if (err != 0)
+        return err;
+    COS_Dlog* parent = mOwner->GetParent();
+    if (tabPage && parent != nullptr && parent->GetOS_Dlog() != nullptr) {
+        mWindowRef = parent->GetOS_Dlog()->GetWindowRef();
+        mWindowObject = parent->GetOS_Dlog()->GetWindowObject();
+    } else {
+        mWindowRef = reinterpret_cast<OpaqueWindowPtr*>(&mWindow);
+        mWindowObject = &mWindow;
+        mOwnWindow = true;
+    }
+    Note("window " + Name(mOwner));
+    OpenApplyDescription(flags);
+    OpenCreateItems(flags, 0, 0);
+    OpenItemsReady();
+    OpenRememberLocation(flags);
+    if (!tabPage)
+        OS_ShowDlogOW();
+    mOwner->WAPFirstVisibleOW();
+    OS_StartTimerOW(250, kDlogRedrawTimerID);
+    if (!tabPage && (flags & kDlogOpen_Modal) != 0)
+        return OS_RunModalLoopOW();
+    return 0;
+}
+
+short RecordingPlatform::OS_CloseDlogOW()
+{
+    if (mClosed)
+        return 0;
+    mClosed = 1;
+    Note("close " + Name(mOwner));
+    SaveWindowLocation();
+    mWindow.shown = false;
+    mDeleteMarked = 1;
+    if (gEventDepth == 0 && gModalDepth == 0) {
+        COS_Dlog* owner = mOwner;
+        delete owner;  // this object goes with it
+    }
+    return 0;
+}
+
+short RecordingPlatform::OS_ShowDlogOW()
+{
+    mWindow.shown = true;
+    Note("show " + Name(mOwner));
+    return 0;
+}
+
+short RecordingPlatform::OS_RedrawDlogOW()
+{
+    Note("redraw " + Name(mOwner));
+    return 0;
+}
+
+short RecordingPlatform::OS_SetLocationOW(long top, long left)
+{
+    mWindow.top = top;
+    mWindow.left = left;
+    return 0;
+}
+
+short RecordingPlatform::OS_SizeDlogOW(long height, long width)
+{
+    mWindow.height = height;
+    mWindow.width = width;
+    return 0;
+}
+
+__EventLoopTimer* RecordingPlatform::OS_StartTimerOW(unsigned long ms, long id)
+{
+    auto* timer = new Timer{this, id, std::max(1L, static_cast<long>(ms)), gNow};
+    gTimers.push_back(timer);
+    return reinterpret_cast<__EventLoopTimer*>(timer);
+}
+
+short RecordingPlatform::OS_StopTimerOW(__EventLoopTimer* handle)
+{
+    for (Timer* timer : gTimers)
+        if (reinterpret_cast<__EventLoopTimer*>(timer) == handle && timer->platform == this) {
+            RemoveTimer(timer);
+            return 0;
+        }
+    return -108;
+}
+
+short RecordingPlatform::OS_SetTitleOW(char* title)
+{
+    mWindow.title = title != nullptr ? title : "";
+    return 0;
+}
+
+short RecordingPlatform::OS_GetTitleOW(CString& title)
+{
+    title.Set(T(mWindow.title.c_str()));
+    return 0;
+}
+
+COS_DlogItem_Uni* RecordingPlatform::OS_CreateControlOW(COS_Dlog* dialog, long type, long item, long top, long left,
+                                                        long bottom, long right, char* title, long anchoring,
+                                                        long style)
+{
+    if (type < 2 || type > 18 || type == kDlogItem_SelControl)
+        return nullptr;
+    auto* control = new RecordingItem(dialog, item);
+    control->Create(title, anchoring, style, top, left, bottom, right);
+    control->SetType(type);
+    dialog->AddDlogItem(control);
+    control->WAPLoadItemDataOW();
+    return control;
+}
+
+short RecordingPlatform::OS_RunModalLoopOW()
+{
+    ++gModalDepth;
+    Note("modal " + Name(mOwner));
+    for (long pass = 0; !mClosed && pass < kModalPassLimit; ++pass) {
+        if (!gScript.empty()) {
+            std::function<void(COS_Dlog*)> action = gScript.front();
+            gScript.erase(gScript.begin());
+            COS_Dlog* owner = mOwner;
+            loop::Event([&] { action(owner); });
+        } else {
+            loop::Advance(1);
+        }
+    }
+    if (!mClosed)
+        mOwner->OS_CloseCancel();  // the scripted user gives up
+    --gModalDepth;
+    return 0;
+}
+
+short RecordingPlatform::DlogDetach(void*)
+{
+    mClosed = 1;
+    mDeleteMarked = 1;
+    SaveWindowLocation();
+    Note("detach " + Name(mOwner));
+    return 0;
+}
+
+short RecordingPlatform::OS_SetWindowPlacementOW(long how)
+{
+    mWindow.placement = how;
+    if (how == 1) {  // centred on a 1024 x 768 main screen
+        mWindow.top = (768 - mWindow.height) / 2;
+        mWindow.left = (1024 - mWindow.width) / 2;
+    } else if (how == 2) {  // the alert position: a fifth down
+        mWindow.top = (768 - mWindow.height) / 5;
+        mWindow.left = (1024 - mWindow.width) / 2;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Items and dialogs that record
+
+short RecordingItem::CreateOW(char* title, long, long, long top, long left, long bottom, long right)
+{
+    mTitle = title != nullptr ? title : "";
+    mFrame = {static_cast<short>(top), static_cast<short>(left), static_cast<short>(bottom),
+              static_cast<short>(right)};
+    return 0;
+}
+
+void RecordingItem::WAPInitOW()
+{
+    Note("item-init " + std::to_string(mItemNo));
+}
+
+short RecordingItem::WAPLoadItemDataOW()
+{
+    Note("item-load " + std::to_string(mItemNo));
+    return 0;
+}
+
+short RecordingItem::WAPUserActionOW(long itemNo, short& state)
+{
+    Note("item-action " + std::to_string(mItemNo) + ":" + std::to_string(state));
+    if (mActionOverride >= 0)
+        state = mActionOverride;
+    return 0;
+}
+
+long RecordingDlog::sLive = 0;
+
+RecordingDlog::~RecordingDlog()
+{
+    Note("deleted " + Name(this));
+    --sLive;
+}
+
+void RecordingDlog::WAPMsgHandlerOW(long msg, long value, CB_Array<long>* params)
+{
+    mMessages.push_back(msg);
+    Note("msg " + Name(this) + ":" + std::to_string(msg));
+    if (mOnMessage)
+        mOnMessage(this, msg);
+}
+
+void RecordingDlog::WAPInitOW()
+{
+    Note("init " + Name(this) + " busy=" + std::to_string(mBusy));
+    if (mOnInit)
+        mOnInit(this);
+}
+
+void RecordingDlog::WAPLoadItemDataOW()
+{
+    Note("load " + Name(this));
+}
+
+void RecordingDlog::WAPFirstVisibleOW()
+{
+    Note("first-visible " + Name(this));
+}
+
+void RecordingDlog::WAPUserActionOW(long item, short action)
+{
+    mLastAction = action;
+    Note("action " + Name(this) + ":" + std::to_string(item) + ":" + std::to_string(action));
+    if (mOnUserAction)
+        mOnUserAction(this);
+}
+
+void RecordingDlog::WAPItemStateOW()
+{
+    Note("state " + Name(this));
+    if (mOnItemState)
+        mOnItemState(this);
+}
+
+void RecordingDlog::WAPItemStateExOW(long kind, long value, void*)
+{
+    Note("state-ex " + Name(this) + ":" + std::to_string(kind));
+}
+
+short RecordingDlog::WAPQueryCloseOW()
+{
+    Note("query " + Name(this));
+    return mQueryAnswer;
+}
+
+void RecordingDlog::WAPCloseOW(long how)
+{
+    mCloses.push_back(how);
+    Note("closing " + Name(this) + ":" + std::to_string(how));
+}
+
+void RecordingDlog::WAPTimerOW(long id)
+{
+    mTimerTicks.push_back(id);
+    Note("tick " + Name(this) + ":" + std::to_string(id));
+    if (mOnTimer)
+        mOnTimer(this, id);
+}
+
+// ---------------------------------------------------------------------------------------
+// The application
+
+COS_Dlog* TestApp::AppNewDlog(COS_Dlog* parent, long flags, long id, CB_Array<long>* params)
+{
+    mAsked.push_back(id);
+    auto found = mDialogs.find(id);
+    if (found == mDialogs.end())
+        return nullptr;
+    auto* dialog = new RecordingDlog(id, flags, params, parent);
+    if (found->second)
+        found->second(dialog);
+    return dialog;
+}
+
+void TestApp::ResourceTxtReplace(CString& text)
+{
+    if (!mReplaceFrom.empty())
+        text.ReplaceAll(0, T(mReplaceFrom.c_str()), T(mReplaceTo.c_str()), 0);
+}
+
+void FillDescription(CB_LLArray& tree, long id, long width, long height, const std::vector<ItemSpec>& items)
+{
+    tree.AddInt32(kDlogKey_ResID, id);
+    CB_LLArray* info = tree.InsArray(kDlogKey_Info, 0);
+    info->AddInt32(kDlogInfo_Width, width);
+    info->AddInt32(kDlogInfo_Height, height);
+    info->InsArray(kDlogInfo_Title, 0)->InsCString(1, T("Title"));
+    for (const ItemSpec& spec : items) {
+        CB_LLArray* record = tree.InsArray(kDlogKey_Item, 0);
+        record->AddInt32(kItemKey_No, spec.number);
+        record->AddInt32(kItemKey_Type, spec.type);
+        record->AddInt32(kItemKey_Top, spec.top);
+        record->AddInt32(kItemKey_Left, spec.left);
+        record->AddInt32(kItemKey_Bottom, spec.bottom);
+        record->AddInt32(kItemKey_Right, spec.right);
+        if (spec.title != nullptr)
+            record->InsArray(kItemKey_Options, 0)->InsArray(kItemOpt_Title, 0)->InsCString(1, T(spec.title));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The fixture
+
+namespace {
+short NoPrefsWrite(COS_ZIMMain*)
+{
+    return 0;
+}
+}  // namespace
+
+void DialogTest::SetUp()
+{
+    Log().clear();
+    loop::Reset();
+    RecordingDlog::sLive = 0;
+    ZIM_ClearError();
+    static const ZIM_DlogPlatformHooks hooks = {MakePlatform, DrawControls};
+    ZIM_SetDlogPlatformHooks(&hooks);
+    mApp = new TestApp();
+    mApp->SetWritePrefsHook(NoPrefsWrite);
+    mApp->SetPreferences(new CB_LLArray());
+    mApp->AddToAppList(&mHost);
+    mApp->mDialogs[500] = nullptr;
+    FillDescription(mTree, 500, 200, 100, {{1, kDlogItem_Btn, 10, 10, 30, 90, "OK"}, {2, kDlogItem_Check, 40, 10, 60, 90, "Check"}});
+}
+
+void DialogTest::TearDown()
+{
+    ZIM_DisposeDlogMgr();
+    loop::Reset();
+    gPlatforms.clear();
+    delete mApp;
+    gOS_ZIMMainPtr = nullptr;
+    ZIM_SetDlogPlatformHooks(nullptr);
+    EXPECT_EQ(RecordingDlog::sLive, 0) << "a dialog was left behind";
+}
+
+RecordingDlog* DialogTest::OpenFromTree(CB_LLArray& tree, long flags)
+{
+    long id = tree.GetValue<long>(kDlogKey_ResID, 0);
+    return static_cast<RecordingDlog*>(Mgr().OpenDlogf(flags | kDlogOpen_FromObj, id, reinterpret_cast<long>(&tree), 0L));
+}
+
+}  // namespace dlg_test

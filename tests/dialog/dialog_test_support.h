@@ -1,0 +1,231 @@
+// dialog_test_support.h — what the dialog tests share: a recording double of the platform side
+// (windows, items, timers on a virtual clock and a scripted user for modal loops, all in
+// memory), a dialog class that records its hooks, a test application with a host, and a
+// fixture that installs them and cleans up.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "IOS_Application.h"
+#include "dialog/UOS_Dlog.h"
+#include "dialog/UOS_DlogItem_Uni.h"
+#include "dialog/UOS_DlogMgr.h"
+#include "dialog/UOS_DlogResource.h"
+#include "dialog/UOS_Dlog_Uni.h"
+#include "foundation/UB_LLArray.h"
+#include "platform/UAppMain.h"
+#include "qm_test_support.h"
+
+namespace dlg_test {
+
+inline char* T(const char* text)
+{
+    return const_cast<char*>(text);
+}
+
+// Everything the double and the recording dialogs do, in order.
+std::vector<std::string>& Log();
+std::string Joined(const std::vector<std::string>& lines, size_t from = 0);
+
+// --- The platform double ----------------------------------------------------------------------
+struct FakeWindow {
+    std::string title;
+    long top = 0, left = 0, width = 0, height = 0;
+    bool shown = false;
+    long placement = 0;  // the last OS_SetWindowPlacementOW
+};
+
+// A dialog item the double makes for every described item; records its hooks.
+class RecordingItem : public COS_DlogItem_Uni {
+public:
+    RecordingItem(COS_Dlog* dialog, long itemNo) : COS_DlogItem_Uni(dialog, itemNo) {}
+    short CreateOW(char* title, long, long, long top, long left, long bottom, long right) override;
+    void WAPInitOW() override;
+    short WAPLoadItemDataOW() override;
+    short WAPUserActionOW(long itemNo, short& state) override;
+    void CacheDirty() override { mCached = mValue; }
+    short IsDirty() override { return mValue != mCached ? 1 : 0; }
+
+    std::string mTitle;
+    long mValue = 0, mCached = 0;
+    short mActionOverride = -1;  // >= 0: the action value this item hands on
+};
+
+class RecordingPlatform : public COS_Dlog_Uni {
+public:
+    RecordingPlatform(long resID, COS_Dlog* owner) : COS_Dlog_Uni(resID, owner) {}
+    ~RecordingPlatform() override;
+
+    short OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab) override;
+    short OS_CloseDlogOW() override;
+    short OS_ShowDlogOW() override;
+    short OS_RedrawDlogOW() override;
+    long OS_GetLocationTopOW() override { return mWindow.top; }
+    long OS_GetLocationLeftOW() override { return mWindow.left; }
+    short OS_SetLocationOW(long top, long left) override;
+    long OS_GetWidthOW() override { return mWindow.width; }
+    long OS_GetHeightOW() override { return mWindow.height; }
+    short OS_SizeDlogOW(long height, long width) override;
+    long OS_GetResourceWidthOW() override { return mWindow.width; }
+    long OS_GetResourceHeightOW() override { return mWindow.height; }
+    __EventLoopTimer* OS_StartTimerOW(unsigned long ms, long id) override;
+    short OS_StopTimerOW(__EventLoopTimer* handle) override;
+    short OS_SetTitleOW(char* title) override;
+    short OS_SetTitleWOW(CWString&) override { return 0; }
+    short OS_GetTitleOW(CString& title) override;
+    short OS_GetTitleWOW(CWString&) override { return 0; }
+    COS_DlogItem_Uni* OS_CreateControlOW(COS_Dlog* dialog, long type, long item, long top, long left, long bottom,
+                                         long right, char* title, long anchoring, long style) override;
+    short OS_RunModalLoopOW() override;
+    short DlogDetach(void* host) override;
+    short OS_SetWindowPlacementOW(long how) override;
+
+    FakeWindow mWindow;
+    bool mOwnWindow = false;
+    short mDeleteMarked = 0;
+};
+
+// The virtual clock's event loop: timers fire at passes, closed dialogs are swept between
+// events, and a scripted user acts during modal loops.
+namespace loop {
+long Now();
+// One pass: sweeps closed dialogs, then fires every timer that is due.
+void Pass();
+// Moves the clock on by ms, one pass per millisecond step of the timers due.
+void Advance(long ms);
+long CountTimers();
+// Runs fn as one event of the window system: closed dialogs are deleted only after the
+// outermost event returns.
+void Event(const std::function<void()>& fn);
+// Actions of the scripted user, taken one per modal pass, each with the modal dialog.
+void Script(const std::function<void(COS_Dlog*)>& action);
+long ModalPassLimit();
+void Reset();
+}  // namespace loop
+
+// --- A dialog that records its hooks ----------------------------------------------------------
+class RecordingDlog : public COS_Dlog {
+public:
+    RecordingDlog(long resID, long flags, CB_Array<long>* params, COS_Dlog* parent)
+        : COS_Dlog(resID, flags, params, parent)
+    {
+        ++sLive;
+    }
+    ~RecordingDlog() override;
+
+    void WAPMsgHandlerOW(long msg, long value, CB_Array<long>* params) override;
+    void WAPInitOW() override;
+    void WAPLoadItemDataOW() override;
+    void WAPFirstVisibleOW() override;
+    void WAPUserActionOW(long item, short action) override;
+    void WAPItemStateOW() override;
+    void WAPItemStateExOW(long kind, long value, void* data) override;
+    short WAPQueryCloseOW() override;
+    void WAPCloseOW(long how) override;
+    void WAPTimerOW(long id) override;
+    short IsMainDlog() override { return mMain; }
+
+    std::function<void(RecordingDlog*)> mOnUserAction;
+    std::function<void(RecordingDlog*, long)> mOnTimer;
+    std::function<void(RecordingDlog*, long)> mOnMessage;
+    std::function<void(RecordingDlog*)> mOnInit;
+    std::function<void(RecordingDlog*)> mOnItemState;
+    short mQueryAnswer = 1;
+    short mMain = 0;
+    long mLastAction = -1;
+    std::vector<long> mTimerTicks;
+    std::vector<long> mMessages;
+    std::vector<long> mCloses;
+    std::string mName;  // written into the log; "" uses the id
+
+    static long sLive;
+};
+
+// --- The application and its host -------------------------------------------------------------
+class TestHost : public IOS_Application {
+public:
+    explicit TestHost(long type = kZIMHostStandAlone, long code = kZIMHostCodeNone) : mType(type), mCode(code) {}
+    virtual ~TestHost() = default;
+    void* AppCreateObject(long, void*) override { return nullptr; }
+    long AppCreatePalette(long, IOS_Dlog*, void*) override { return 0; }
+    void AppRemovePalette(long, void*) override {}
+    void AppClosePalette(long, void*) override {}
+    short AppQuit(void*) override { return 1; }
+    long AppGetType() override { return mType; }
+    long AppGetTypeMask() override { return 0; }
+    void AppSizePalette(long, long, long) override {}
+    void* AppGetMainWindow() override { return nullptr; }
+    void AppPaletteSetTitle(long, char*) override {}
+    void* AppGetWindowGroupRef(long, void*) override { return nullptr; }
+    void AppActivateModalState(short) override {}
+    long AppDeveloperHelpMethode(long, long, long, long, long) override { return 0; }
+    long AppGetStatus() override { return 4; }
+    void* AppGetControlWindow(long, void*) override { return mControlWindow; }
+    IOS_Application* AppGetIOS_ApplicationFromXTension(long, void*) override { return nullptr; }
+    long AppGetVersion() override { return 0; }
+    void AppGetLoaderVersion(long* framework, long* interface, long* host) override
+    {
+        if (framework)
+            *framework = 0;
+        if (interface)
+            *interface = 0;
+        if (host)
+            *host = mCode;
+    }
+    void AppPaletteSetTitleW(long, IOS_WString*) override {}
+
+    long mType;
+    long mCode;
+    void* mControlWindow = nullptr;
+};
+
+class TestApp : public CAppMain {
+public:
+    TestApp() = default;
+    COS_Dlog* AppNewDlog(COS_Dlog* parent, long flags, long id, CB_Array<long>* params) override;
+    short AppUpdatemenuitems(void*) override
+    {
+        ++mMenuUpdates;
+        return 0;
+    }
+    void ResourceTxtReplace(CString& text) override;
+
+    // Ids the application makes (as RecordingDlog) and what it does with each new one.
+    std::map<long, std::function<void(RecordingDlog*)>> mDialogs;
+    std::vector<long> mAsked;
+    long mMenuUpdates = 0;
+    std::string mReplaceFrom, mReplaceTo;  // ResourceTxtReplace: every from becomes to
+};
+
+// A description with the given id, size and items (number, type, frame in units).
+struct ItemSpec {
+    long number, type, top, left, bottom, right;
+    const char* title;
+};
+void FillDescription(CB_LLArray& tree, long id, long width, long height, const std::vector<ItemSpec>& items);
+
+// --- The fixture ------------------------------------------------------------------------------
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    COS_DlogMgr& Mgr() { return *ZIM_GetDlogMgr(); }
+    // Opens dialog id with the description tree passed as first parameter (flag 0x80).
+    RecordingDlog* OpenFromTree(CB_LLArray& tree, long flags = 0);
+    // The platform double of a dialog.
+    static RecordingPlatform* Platform(COS_Dlog* dialog)
+    {
+        return static_cast<RecordingPlatform*>(dialog->GetOS_Dlog());
+    }
+
+    TestApp* mApp = nullptr;
+    TestHost mHost;
+    CB_LLArray mTree;  // a two-item description of dialog 500
+};
+
+}  // namespace dlg_test
