@@ -3,6 +3,7 @@
 // guarded transactions and cursors that share the database handle.
 #include "database/UZIMdb_SQLite3.h"
 
+#include <CoreFoundation/CoreFoundation.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -45,6 +46,27 @@ bool FileExists(const char* posix)
     return stat(posix, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Whether UTF-8 text has a Mac Roman form, character for character. The string's own
+// conversion writes a stand-in for a character it cannot hold; a column must say so instead.
+bool HasMacRomanForm(const char* utf8)
+{
+    size_t length = strlen(utf8);
+    bool ascii = true;
+    for (size_t i = 0; i < length && ascii; ++i)
+        ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
+    if (ascii)
+        return true;
+    CFStringRef text = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(utf8),
+                                               static_cast<CFIndex>(length), kCFStringEncodingUTF8, false);
+    if (text == nullptr)
+        return false;   // not even UTF-8
+    CFIndex characters = CFStringGetLength(text);
+    CFIndex done = CFStringGetBytes(text, CFRangeMake(0, characters), kCFStringEncodingMacRoman, 0, false, nullptr,
+                                    0, nullptr);
+    CFRelease(text);
+    return done == characters;
+}
+
 }  // namespace
 
 CZIMdb_SQLite3::CZIMdb_SQLite3(long fFlags) : CZIMdb(fFlags) {}
@@ -67,6 +89,7 @@ void CZIMdb_SQLite3::Finalize()
         sqlite3_finalize(mStatement);
     mStatement = nullptr;
     mStepState = 0;
+    mFinished = false;
 }
 
 short CZIMdb_SQLite3::LogError(short code)
@@ -209,9 +232,11 @@ short CZIMdb_SQLite3::doDBExecCmdBuffer()
             code = 0;
         }
         mMaxColCount = sqlite3_column_count(mStatement);
-        AutoCommit();
     }
+    // The buffer is emptied before the commit, which composes its own command in it.
     CZIMdb::doDBExecCmdBuffer();
+    if (code == 0)
+        AutoCommit();
     return code;
 }
 
@@ -225,12 +250,16 @@ short CZIMdb_SQLite3::doDBNextRow()
         mStepState = 0;
         return 0;
     }
-    if (mStatement == nullptr)
+    // Once a statement has ended it stays ended: stepping it again would start it over and
+    // hand out its rows a second time.
+    if (mStatement == nullptr || mFinished)
         return kZIMdbSQLite_End;
     int rc = sqlite3_step(mStatement);
     if (rc == SQLITE_ROW)
         rc = 0;
-    else if (rc != SQLITE_DONE)
+    else if (rc == SQLITE_DONE)
+        mFinished = true;
+    else
         LogError(static_cast<short>(rc));
     ++mCurRowCount;
     mCurColCount = 0;
@@ -289,7 +318,8 @@ short CZIMdb_SQLite3::doDBGetColAsString(CString& text)
     text.SetEncoding(kZIMEncoding_UTF8);
     if ((mFlags & kZIMdb_UTF8) != 0)
         return 0;
-    if (text.EncodeUTF(kUTF8ToMacRoman) == 0) {
+    bool convertible = HasMacRomanForm(text.Get());
+    if (text.EncodeUTF(kUTF8ToMacRoman) == 0 || !convertible) {
         // Reported, so that a text that cannot be shown is not taken for an empty one.
         char message[128];
         snprintf(message, sizeof message, "the text of column %d has no Mac Roman form", col + 1);
@@ -309,7 +339,9 @@ short CZIMdb_SQLite3::doDBGetColAsBinary(COS_Handle& data)
     int col = static_cast<int>(mCurColCount++);
     const void* bytes = sqlite3_column_blob(mStatement, col);
     long count = sqlite3_column_bytes(mStatement, col);
-    if (data.SetSize(count) != 0 || (count > 0 && (bytes == nullptr || !data.SetBytes(const_cast<void*>(bytes), count, 0))))
+    bool copied = count > 0 ? bytes != nullptr && data.SetBytes(const_cast<void*>(bytes), count, 0)
+                            : data.SetSize(0) != 0;
+    if (!copied)
         return ReportError(kZIMdbSQLite_BlobCopyFailed, "the blob could not be copied");
     return 0;
 }
@@ -393,10 +425,11 @@ short CZIMdb_SQLite3::doExecWithBlob(CString& sql, void* data, long length)
             mCurColCount = 0;
             ++mCurRowCount;
             mMaxColCount = sqlite3_column_count(mStatement);
-            AutoCommit();
         }
     }
     CZIMdb::doDBExecCmdBuffer();
+    if (code == 0)
+        AutoCommit();
     return code;
 }
 

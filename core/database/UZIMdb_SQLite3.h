@@ -83,6 +83,7 @@ protected:
     sqlite3_stmt* mStatement = nullptr;
     short mStepState = 0;
     short mCommitGuard = 0;
+    bool mFinished = false;   // the statement has run to its end
 };
 
 // The application's temporary sort database: deletes the file, creates the connection with
