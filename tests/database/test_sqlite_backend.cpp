@@ -8,6 +8,7 @@
 #include <string>
 
 #include "database/UZIMdb_SQLite3.h"
+#include "database/ZIMdb_Paths.h"
 #include "db_test_support.h"
 
 using namespace qm_db_test;
@@ -315,8 +316,10 @@ TEST_F(SQLiteTest, ErrorsGoToTheErrorListWithSQLitesMessage)
 
 TEST_F(SQLiteTest, TemporarySortDatabaseLivesInThePrivateTemporaryFolder)
 {
-    std::string temp = qm_test::TestTempBase();
-    std::string file = temp + "/TmpSortDb.xidb";
+    CString where;
+    ASSERT_EQ(ZIMdb_PosixPath(kZIMdbTempSortDatabase, where), 0);
+    std::string file = where.Get();
+    EXPECT_EQ(file.substr(file.rfind('/')), "/TmpSortDb.xidb");
     qm_test::WriteFileBytes(file, "stale, not a database");
     CZIMdb_SQLite3* sort = ZIMdb_OpenTemporaryDatabase();
     ASSERT_NE(sort, nullptr);

@@ -7,6 +7,6 @@ qm_fuzz_target(appledouble SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_appledouble.c
 qm_fuzz_target(profile_text SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_profile_text.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/profile_text DEPS qm_foundation)
 qm_fuzz_target(wstring_payload SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_wstring_payload.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/wstring_payload DEPS qm_foundation)
 qm_fuzz_target(container_stream SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_container_stream.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/container_stream DEPS qm_foundation)
-qm_fuzz_target(delimited_text SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_delimited_text.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/delimited_text DEPS qm_foundation)
+qm_fuzz_target(delimited_text SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_delimited_text.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/delimited_text DEPS qm_database)
 qm_fuzz_target(container_xml SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_container_xml.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/container_xml DEPS qm_foundation)
 qm_fuzz_target(logging_config SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_logging_config.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/logging_config DEPS qm_platform)
