@@ -29,19 +29,28 @@ bool Has(CString& profile, const char* section, const char* key, const char* val
 
 }  // namespace
 
-CZIMdb::CZIMdb(long fFlags) : mFlags(fFlags)
+// The command buffer keeps its storage between commands: it is filled and emptied for
+// every execution.
+constexpr long kCmdBufferRoom = 4096;
+
+CZIMdb::CZIMdb(long fFlags)
+    : mCmdBuffer(const_cast<char*>(""), kCmdBufferRoom, 1),
+      mFlags(fFlags),
+      mFormatArgument(const_cast<char*>(""), kCmdBufferRoom, 1)
 {
     RegisterConnection();
 }
 
 CZIMdb::CZIMdb(CZIMdb& other)
     : CZIM_Debug(),
+      mCmdBuffer(const_cast<char*>(""), kCmdBufferRoom, 1),
       mLogFile(other.mLogFile),
       mCurColCount(other.mCurColCount),
       mCurRowCount(other.mCurRowCount),
       mMaxColCount(other.mMaxColCount),
       mMaxRowCount(other.mMaxRowCount),
-      mFlags(other.mFlags)
+      mFlags(other.mFlags),
+      mFormatArgument(const_cast<char*>(""), kCmdBufferRoom, 1)
 {
     mCmdBuffer.Set(other.mCmdBuffer.Get());
     mCmdBuffer.SetEncoding(other.mCmdBuffer.GetEncoding());
@@ -79,6 +88,7 @@ short CZIMdb::doRollback() { return 0; }
 short CZIMdb::doDBExecCmdBuffer()
 {
     mCmdBuffer.SetNil();
+    mHasBoundForm = false;
     mAffecedRows = 0;
     return 0;
 }
@@ -176,9 +186,11 @@ short CZIMdb::Execf(char* fmt, ...)
 
 short CZIMdb::vExecf(char* fmt, va_list args)
 {
-    CString command;
-    ZIMDb_Vsprintf(command, fmt, args);
-    SendCmd(command.Get());
+    // The bound form only stands for the whole buffer: not when text was sent before.
+    bool bind = mBindsValues && mCmdBuffer.IsNil();
+    FormatCommand(mFormatText, fmt, args, bind ? &mBoundText : nullptr, bind ? &mBoundValues : nullptr);
+    SendCmd(mFormatText.data());
+    mHasBoundForm = bind;
     return ExecCmd();
 }
 

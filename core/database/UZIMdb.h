@@ -7,6 +7,8 @@
 // connections: UZIMdbLog.cpp. The interface-object wrappers: UZIMdbInterfaces.cpp.
 #pragma once
 #include <cstdarg>
+#include <string>
+#include <vector>
 
 #include "foundation/UString.h"
 #include "foundation/UZIM_Debug.h"
@@ -39,6 +41,14 @@ enum : long {
 
 // Size of the buffers WriteLog and ExecWithBlobf format into, terminator included.
 constexpr long kZIMdbFormatBuffer = 16384;
+
+// One value of a composed command, for back ends that bind values instead of reading them
+// from the statement text.
+struct ZIMdbBoundValue {
+    bool isText = false;
+    long number = 0;
+    std::string text;   // in the command buffer's encoding
+};
 
 class CZIMdb : public virtual CZIM_Debug {
 public:
@@ -187,6 +197,13 @@ public:
 protected:
     // Reports a code with a message through slot 25 and returns the code (0 passes).
     short ReportError(short code, const char* message);
+    // The dialect; with bound non-null, bound receives the same command with a "?" in place
+    // of every "%q" and "%ld" value, and values receives those values in order.
+    void FormatCommand(std::string& out, char* fmt, va_list args, std::string* bound,
+                       std::vector<ZIMdbBoundValue>* values);
+    // Whether the command buffer holds exactly one composed command whose values can be
+    // bound (mBoundText, mBoundValues); emptied with the buffer.
+    bool HasBoundForm() const { return mHasBoundForm; }
 
     CString mErrorText;
     CString mCmdBuffer;
@@ -200,6 +217,15 @@ protected:
     short mIsCursor = 0;
     CString mProfile;
     CZIM_SqlDebugLog* mSqlDataLog = nullptr;
+
+    // Back ends that bind values set this: Execf and its relatives then keep the command's
+    // values beside the text, and the back end may run the bound form instead.
+    bool mBindsValues = false;
+    bool mHasBoundForm = false;
+    std::string mBoundText;
+    std::vector<ZIMdbBoundValue> mBoundValues;
+    CString mFormatArgument;   // scratch of the dialect: one "%q" argument for slot 30
+    std::string mFormatText;   // scratch of Execf: the composed command
 
 private:
     short ExecAndRead(char* fmt, va_list args);

@@ -1,5 +1,6 @@
 // UZIMdbFormat.cpp — the connection's SQL formatting dialect ("%q" quoted and checked by the
 // back end, "%s" bare, "%ld" and the other long conversions) and the blob statement.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,12 @@ constexpr char kSourceFile[] = "UZIMdbFormat.cpp";
 // "%ls" or "%ln" in a format can never read or write through a long.
 void AppendLong(std::string& out, const char* spec, long value)
 {
+    if (strcmp(spec, "%ld") == 0) {
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out.append(digits, static_cast<size_t>(end - digits));
+        return;
+    }
     size_t n = strlen(spec);
     if (n < 2)
         return;
@@ -48,10 +55,36 @@ short CZIMdb::RunvSprintf(CString& out, char* fmt, va_list args)
 short CZIMdb::ZIMDb_Vsprintf(CString& out, char* fmt, va_list args)
 {
     std::string text;
-    CString argument;
+    FormatCommand(text, fmt, args, nullptr, nullptr);
+    out.Set(text.data());
+    return 1;
+}
+
+void CZIMdb::FormatCommand(std::string& text, char* fmt, va_list args, std::string* bound,
+                           std::vector<ZIMdbBoundValue>* values)
+{
+    text.clear();
+    CString& argument = mFormatArgument;
+    if (bound != nullptr)
+        bound->clear();
+    size_t copied = 0;   // text[0, copied) is already in the bound form
+    size_t count = 0;    // values kept; the vector's earlier entries are reused
+    auto placeholder = [&](size_t start) -> ZIMdbBoundValue* {
+        if (bound == nullptr)
+            return nullptr;
+        bound->append(text, copied, start - copied);
+        *bound += '?';
+        copied = text.size();
+        if (values->size() <= count)
+            values->emplace_back();
+        return &(*values)[count++];
+    };
     for (const char* p = fmt != nullptr ? fmt : ""; *p != 0; ++p) {
         if (*p != '%') {
-            text += *p;
+            const char* run = strchr(p, '%');   // the literal text up to the next conversion
+            size_t n = run != nullptr ? static_cast<size_t>(run - p) : strlen(p);
+            text.append(p, n);
+            p += n - 1;
             continue;
         }
         char next = p[1];
@@ -59,11 +92,20 @@ short CZIMdb::ZIMDb_Vsprintf(CString& out, char* fmt, va_list args)
             break;
         if (next == 'q') {
             // A value: the back end escapes it (slot 30) and it is put in single quotes.
-            argument.Set(va_arg(args, char*));
-            if (ZIMDb_VSprintfVerifySQLText(argument) != 0)
+            const char* raw = va_arg(args, char*);
+            if (raw == nullptr)
+                raw = "";
+            argument.Set(const_cast<char*>(raw));
+            size_t start = text.size();
+            short quoted = ZIMDb_VSprintfVerifySQLText(argument);
+            if (quoted != 0)
                 text.append("'").append(argument.Get()).append("'");
             else
                 text += argument.Get();
+            if (ZIMdbBoundValue* value = quoted != 0 ? placeholder(start) : nullptr) {
+                value->isText = true;
+                value->text.assign(raw);
+            }
             ++p;
         } else if (next == 's') {
             // A piece of the program's own SQL (a clause, a prefix, a checked name): copied
@@ -78,12 +120,21 @@ short CZIMdb::ZIMDb_Vsprintf(CString& out, char* fmt, va_list args)
             char spec[kZIMFormatSpecMax];
             long length = 0;
             if (p[2] == 'd' || p[2] == 'u' || p[2] == 'x' || p[2] == 'X') {
-                snprintf(spec, sizeof spec, "%%l%c", p[2]);
+                spec[0] = '%';
+                spec[1] = 'l';
+                spec[2] = p[2];
+                spec[3] = 0;
                 length = 2;
             } else {
                 length = ZIM_Sprintf_GetFormatStr(spec, const_cast<char*>(p + 2));   // 'l' and the spec
             }
-            AppendLong(text, spec, va_arg(args, long));
+            long number = va_arg(args, long);
+            size_t start = text.size();
+            AppendLong(text, spec, number);
+            if (ZIMdbBoundValue* value = p[2] == 'd' ? placeholder(start) : nullptr) {
+                value->isText = false;
+                value->number = number;
+            }
             long rest = static_cast<long>(strlen(p + 1));
             p += length < rest ? length : rest;
         } else {
@@ -91,8 +142,10 @@ short CZIMdb::ZIMDb_Vsprintf(CString& out, char* fmt, va_list args)
             ++p;
         }
     }
-    out.Set(const_cast<char*>(text.c_str()));
-    return 1;
+    if (bound != nullptr) {
+        bound->append(text, copied, std::string::npos);
+        values->resize(count);
+    }
 }
 
 short CZIMdb::ExecWithBlobf(void* data, long length, char* fmt, ...)

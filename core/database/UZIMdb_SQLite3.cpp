@@ -40,6 +40,29 @@ constexpr long kUTF8ToMacRoman = 4098;
 
 const char kNull[] = "null";
 
+bool IsAscii(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether the text after a statement holds nothing but blanks, semicolons and comments.
+bool NothingFollows(sqlite3* db, const char* tail, const char* end)
+{
+    while (tail != nullptr && tail < end) {
+        sqlite3_stmt* next = nullptr;
+        const char* after = nullptr;
+        int rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next, &after);
+        sqlite3_finalize(next);
+        if (next != nullptr || rc != SQLITE_OK || after == tail)
+            return false;
+        tail = after;
+    }
+    return true;
+}
+
 bool FileExists(const char* posix)
 {
     struct stat info;
@@ -51,11 +74,6 @@ bool FileExists(const char* posix)
 bool HasMacRomanForm(const char* utf8)
 {
     size_t length = strlen(utf8);
-    bool ascii = true;
-    for (size_t i = 0; i < length && ascii; ++i)
-        ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
-    if (ascii)
-        return true;
     CFStringRef text = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(utf8),
                                                static_cast<CFIndex>(length), kCFStringEncodingUTF8, false);
     if (text == nullptr)
@@ -69,13 +87,20 @@ bool HasMacRomanForm(const char* utf8)
 
 }  // namespace
 
-CZIMdb_SQLite3::CZIMdb_SQLite3(long fFlags) : CZIMdb(fFlags) {}
+CZIMdb_SQLite3::CZIMdb_SQLite3(long fFlags) : CZIMdb(fFlags)
+{
+    mBindsValues = true;
+}
 
-CZIMdb_SQLite3::CZIMdb_SQLite3(CZIMdb_SQLite3& other) : CZIM_Debug(), CZIMdb(other), mDatabase(other.mDatabase) {}
+CZIMdb_SQLite3::CZIMdb_SQLite3(CZIMdb_SQLite3& other) : CZIM_Debug(), CZIMdb(other), mDatabase(other.mDatabase)
+{
+    mBindsValues = true;
+}
 
 CZIMdb_SQLite3::~CZIMdb_SQLite3()
 {
     Finalize();
+    FinalizeCache();
     // The owner normally closes the database at logout; one deleted without a logout closes
     // it here instead of leaving the file open.
     if (!mIsCursor && mDatabase != nullptr)
@@ -85,11 +110,43 @@ CZIMdb_SQLite3::~CZIMdb_SQLite3()
 
 void CZIMdb_SQLite3::Finalize()
 {
-    if (mStatement != nullptr)
+    if (mStatement != nullptr && mStatementCached)
+        sqlite3_reset(mStatement);
+    else if (mStatement != nullptr)
         sqlite3_finalize(mStatement);
     mStatement = nullptr;
+    mStatementCached = false;
     mStepState = 0;
     mFinished = false;
+}
+
+void CZIMdb_SQLite3::FinalizeCache()
+{
+    if (mStatementCached)
+        Finalize();
+    for (auto& entry : mCache)
+        sqlite3_finalize(entry.second.statement);
+    mCache.clear();
+}
+
+void CZIMdb_SQLite3::ToUTF8(std::string& text)
+{
+    if ((mFlags & (kZIMdb_UTF8 | kZIMdb_UTF16 | kZIMdb_UTF32)) != 0 || IsAscii(text.data(), text.size()))
+        return;   // UTF-8 already, or ASCII, which reads the same in both
+    CString converted(const_cast<char*>(text.c_str()));
+    converted.SetEncoding(kZIMEncoding_MacRoman);
+    converted.EncodeUTF(kCurrentToUTF8);
+    text = converted.Get();
+}
+
+void CZIMdb_SQLite3::ToUTF8(CString& text)
+{
+    long encoding = text.GetEncoding();
+    bool eightBit = encoding == kZIMEncoding_MacRoman || encoding == kZIMEncoding_UTF8;
+    if (eightBit && IsAscii(text.Get(), static_cast<size_t>(text.Len())))
+        text.SetEncoding(kZIMEncoding_UTF8);
+    else
+        text.EncodeUTF(kCurrentToUTF8);
 }
 
 short CZIMdb_SQLite3::LogError(short code)
@@ -156,6 +213,7 @@ short CZIMdb_SQLite3::doDBLogin(char* user, char* password, CString* profile)
     if (!port.IsNil())
         flags |= SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
     Finalize();
+    FinalizeCache();
     if (mDatabase != nullptr && !mIsCursor)
         sqlite3_close_v2(mDatabase);
     mDatabase = nullptr;
@@ -177,6 +235,7 @@ short CZIMdb_SQLite3::doDBLogout(CString*)
         return 0;
     doCommit();
     Finalize();
+    FinalizeCache();
     if (!mIsCursor)
         sqlite3_close_v2(mDatabase);
     mDatabase = nullptr;
@@ -195,33 +254,80 @@ short CZIMdb_SQLite3::Prepare(const char* sql, long length)
     }
     // SQLite compiles only the first statement of the text. What follows may be blanks,
     // semicolons and comments; a further statement is refused rather than silently dropped.
-    const char* end = sql + length;
-    while (tail != nullptr && tail < end) {
-        sqlite3_stmt* next = nullptr;
-        const char* after = nullptr;
-        rc = sqlite3_prepare_v2(mDatabase, tail, static_cast<int>(end - tail), &next, &after);
-        if (next != nullptr || rc != SQLITE_OK || after == tail) {
-            sqlite3_finalize(next);
-            Finalize();
-            return ReportError(SQLITE_ERROR, "the command holds more than one statement");
-        }
-        tail = after;
+    if (!NothingFollows(mDatabase, tail, sql + length)) {
+        Finalize();
+        return ReportError(SQLITE_ERROR, "the command holds more than one statement");
     }
     return 0;
+}
+
+short CZIMdb_SQLite3::PrepareBoundForm(bool& used)
+{
+    used = false;
+    auto found = mCache.find(mBoundText);
+    if (found == mCache.end()) {
+        if (mCache.size() >= kCachedStatements)
+            FinalizeCache();
+        CachedStatement entry;
+        std::string sql = mBoundText;
+        ToUTF8(sql);
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v3(mDatabase, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &entry.statement, &tail);
+        entry.usable = rc == SQLITE_OK && entry.statement != nullptr &&
+                       NothingFollows(mDatabase, tail, sql.data() + sql.size()) &&
+                       sqlite3_bind_parameter_count(entry.statement) == static_cast<int>(mBoundValues.size());
+        if (!entry.usable) {
+            // A value in a place SQLite takes no parameter (a name, a type, a pragma) or
+            // inside a quoted text: the spliced text runs, with its escaped values.
+            sqlite3_finalize(entry.statement);
+            entry.statement = nullptr;
+        }
+        found = mCache.emplace(mBoundText, entry).first;
+    }
+    if (!found->second.usable)
+        return 0;
+    used = true;
+    sqlite3_stmt* statement = found->second.statement;
+    sqlite3_reset(statement);   // every parameter is bound again below
+    int rc = SQLITE_OK;
+    for (size_t i = 0; i < mBoundValues.size() && rc == SQLITE_OK; ++i) {
+        ZIMdbBoundValue& value = mBoundValues[i];
+        if (!value.isText) {
+            rc = sqlite3_bind_int64(statement, static_cast<int>(i + 1), value.number);
+            continue;
+        }
+        ToUTF8(value.text);
+        rc = sqlite3_bind_text(statement, static_cast<int>(i + 1), value.text.data(), static_cast<int>(value.text.size()),
+                               SQLITE_TRANSIENT);
+    }
+    mStatement = statement;
+    mStatementCached = true;
+    return LogError(static_cast<short>(rc));
 }
 
 short CZIMdb_SQLite3::doDBExecCmdBuffer()
 {
     mCurColCount = mCurRowCount = mMaxColCount = mMaxRowCount = 0;
     EncodeCmdBuffer();
-    // SQLite takes UTF-8: a Mac Roman (or UTF-16, UTF-32) buffer is handed over as UTF-8, so
-    // that the texts it stores read back through the column conversion.
-    mCmdBuffer.EncodeUTF(kCurrentToUTF8);
     Finalize();
     short code = 0;
+    bool bound = false;
     if (mDatabase == nullptr) {
         code = ReportError(SQLITE_MISUSE, "no database");
-    } else if ((code = Prepare(mCmdBuffer.Get(), mCmdBuffer.Len())) == 0) {
+    } else {
+        // A composed command runs in its bound form where it has one: its values reach
+        // SQLite as parameters, and the prepared statement is kept for the next such command.
+        if (HasBoundForm() && !mBoundValues.empty())
+            code = PrepareBoundForm(bound);
+        if (!bound) {
+            // SQLite takes UTF-8: a Mac Roman (or UTF-16, UTF-32) buffer is handed over as
+            // UTF-8, so that the texts it stores read back through the column conversion.
+            ToUTF8(mCmdBuffer);
+            code = Prepare(mCmdBuffer.Get(), mCmdBuffer.Len());
+        }
+    }
+    if (code == 0 && mStatement != nullptr) {
         mMaxRowCount = 1;
         mStepState = 0;
         code = doDBNextRow();
@@ -298,6 +404,10 @@ short CZIMdb_SQLite3::doDBGetColAsChar(char* buffer, long& size)
 
 short CZIMdb_SQLite3::doDBGetColAsLong(long& value)
 {
+    if (ColumnReadable() && sqlite3_column_type(mStatement, static_cast<int>(mCurColCount)) == SQLITE_INTEGER) {
+        value = static_cast<long>(sqlite3_column_int64(mStatement, static_cast<int>(mCurColCount++)));
+        return 0;   // the number its text would give, without the text
+    }
     char text[256];
     long size = sizeof text;
     short code = doDBGetColAsChar(text, size);
@@ -318,6 +428,10 @@ short CZIMdb_SQLite3::doDBGetColAsString(CString& text)
     text.SetEncoding(kZIMEncoding_UTF8);
     if ((mFlags & kZIMdb_UTF8) != 0)
         return 0;
+    if (IsAscii(text.Get(), static_cast<size_t>(text.Len()))) {
+        text.SetEncoding(kZIMEncoding_MacRoman);   // the same bytes in Mac Roman
+        return 0;
+    }
     bool convertible = HasMacRomanForm(text.Get());
     if (text.EncodeUTF(kUTF8ToMacRoman) == 0 || !convertible) {
         // Reported, so that a text that cannot be shown is not taken for an empty one.
@@ -409,7 +523,7 @@ short CZIMdb_SQLite3::doExecWithBlob(CString& sql, void* data, long length)
     mCmdBuffer.Set(sql.Get());
     mCmdBuffer.SetEncoding(sql.GetEncoding());
     EncodeCmdBuffer();
-    mCmdBuffer.EncodeUTF(kCurrentToUTF8);
+    ToUTF8(mCmdBuffer);
     short code = mDatabase == nullptr ? ReportError(SQLITE_MISUSE, "no database")
                                       : Prepare(mCmdBuffer.Get(), mCmdBuffer.Len());
     if (code == 0) {
@@ -473,7 +587,15 @@ short CZIMdb_SQLite3::TurboExec(char* sql)
 
 short CZIMdb_SQLite3::ZIMDb_VSprintfVerifySQLText(CString& text)
 {
-    text.ReplaceAll(0, const_cast<char*>("'"), const_cast<char*>("''"), 0);
+    const char* p = text.Get();
+    if (strchr(p, '\'') == nullptr)
+        return 1;   // nothing to double
+    std::string doubled;
+    doubled.reserve(strlen(p) + 8);
+    for (const char* quote; (quote = strchr(p, '\'')) != nullptr; p = quote + 1)
+        doubled.append(p, static_cast<size_t>(quote - p + 1)).append(1, '\'');
+    doubled.append(p);
+    text.Set(doubled.data());
     return 1;
 }
 

@@ -5,6 +5,9 @@
 // Login, execution, rows and transactions: UZIMdb_SQLite3.cpp; the import and the
 // application's temporary sort database: UZIMdb_SQLite3Import.cpp.
 #pragma once
+#include <string>
+#include <unordered_map>
+
 #include "database/UZIMdb.h"
 
 struct sqlite3;
@@ -74,9 +77,24 @@ public:
     sqlite3* GetDatabase() { return mDatabase; }
 
 protected:
+    // A statement kept for the bound form of composed commands, by that form's text; null
+    // and unusable when the form does not prepare as one statement with one parameter per
+    // value (the spliced text runs then).
+    struct CachedStatement {
+        sqlite3_stmt* statement = nullptr;
+        bool usable = false;
+    };
+    static constexpr size_t kCachedStatements = 64;
+
     // Prepares the statement text (UTF-8); a second statement after the first is refused.
     short Prepare(const char* sql, long length);
+    // Runs the bound form of the buffer when it has a usable one: used tells whether it did.
+    short PrepareBoundForm(bool& used);
+    // The texts of the connection's 8-bit encoding as UTF-8, which SQLite takes.
+    void ToUTF8(std::string& text);
+    void ToUTF8(CString& text);
     void Finalize();
+    void FinalizeCache();
     bool ColumnReadable();
 
     sqlite3* mDatabase = nullptr;
@@ -84,6 +102,8 @@ protected:
     short mStepState = 0;
     short mCommitGuard = 0;
     bool mFinished = false;   // the statement has run to its end
+    bool mStatementCached = false;   // mStatement belongs to mCache: reset, never finalized
+    std::unordered_map<std::string, CachedStatement> mCache;
 };
 
 // The application's temporary sort database: deletes the file, creates the connection with

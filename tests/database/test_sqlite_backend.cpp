@@ -197,10 +197,42 @@ TEST_F(SQLiteTest, QuotedValuesCannotLeaveTheirLiteral)
     EXPECT_EQ(Column("SELECT %q", "O'Brien"), "O'Brien");
 }
 
+TEST_F(SQLiteTest, ComposedValuesAreBoundWhereSQLiteTakesParametersAndSplicedElsewhere)
+{
+    Open();
+    struct Case {
+        const char* fmt;
+        long number;
+        const char* want;
+    } cases[] = {
+        {"SELECT %ld + 1", 41, "42"},
+        {"SELECT typeof(%ld)", 7, "integer"},       // bound as a number, as the text would read
+        {"SELECT 'x%ld'", 5, "x5"},                 // inside a literal: the spliced text runs
+        {"SELECT \"%ld\" FROM (SELECT 3 AS \"9\")", 9, "3"},   // inside a quoted name
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Column(c.fmt, c.number), c.want) << c.fmt;
+    EXPECT_EQ(db->Execf(const_cast<char*>("CREATE TABLE tmp_%ld (a VARCHAR(%ld))"), 12L, 80L), 0)
+        << "names and types take no parameters: the spliced text runs";
+    EXPECT_EQ(db->Execf(const_cast<char*>("PRAGMA user_version = %ld"), 3L), 0);
+    EXPECT_EQ(Column("PRAGMA user_version"), "3");
+    EXPECT_EQ(Column("SELECT %q || %q", "a'", "b"), "a'b");
+    EXPECT_TRUE(db->GetLastError().IsNil());
+
+    // More composed forms than the connection keeps prepared; each still reads right, also
+    // when one comes back after the others pushed it out.
+    for (long k = 0; k < 150; ++k) {
+        std::string alias = "v" + std::to_string(k);
+        ASSERT_EQ(Column("SELECT %ld AS %s", k * 2, alias.c_str()), std::to_string(k * 2));
+    }
+    EXPECT_EQ(Column("SELECT %ld + 1", 1L), "2");
+}
+
 TEST_F(SQLiteTest, CommandWithASecondStatementIsRefusedAndNothingRuns)
 {
     Open();
     db->Execf(const_cast<char*>("CREATE TABLE t (a)"));
+    EXPECT_EQ(db->Execf(const_cast<char*>("INSERT INTO t VALUES (%ld); DROP TABLE t"), 1L), SQLITE_ERROR);
     EXPECT_EQ(db->Execf(const_cast<char*>("INSERT INTO t VALUES (1); DROP TABLE t")), SQLITE_ERROR);
     EXPECT_STREQ(db->GetLastError().Get(), "the command holds more than one statement\r");
     EXPECT_EQ(Count("t"), 0) << "neither statement ran";
