@@ -147,3 +147,27 @@ TEST(ConnectionCommands, BaseSlotsAnswerAsUnsupported)
         EXPECT_STREQ(s.Get(), t.name);
     }
 }
+
+TEST(ConnectionCommands, InterfaceWrappersCopyInRunAndCopyBack)
+{
+    FakeDb db;
+    CString command(const_cast<char*>("SELECT 1"));
+    command.SetEncoding(kZIMEncoding_UTF8);
+    db.results.push_back({{"cell", "9"}});
+    EXPECT_EQ(db.IExec(&command), 0);
+    EXPECT_EQ(db.commands.back(), "SELECT 1");
+    ASSERT_EQ(db.NextRow(), 0);
+    CString text;
+    EXPECT_EQ(db.IGetCurColAsString(&text), 0);
+    EXPECT_STREQ(text.Get(), "cell");
+    long n = 0;
+    EXPECT_EQ(db.IGetCurColAsLong(&n), 0);
+    EXPECT_EQ(n, 9);
+    EXPECT_EQ(db.IGetCurColAsLong(nullptr), kZIMErr_OutOfMemory) << "a null object gets nothing back";
+
+    CString profile(const_cast<char*>("[ZIM-Setup]\rCommit=Manual\r"));
+    EXPECT_EQ(db.IdoDBLogin(nullptr, nullptr, &profile), 0);
+    EXPECT_STREQ(db.GetProfile().Get(), "[ZIM-Setup]\rCommit=Manual\r");
+    EXPECT_EQ(db.IdoDBLogin(nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(db.GetProfile().IsNil()) << "a null object logs in without a profile";
+}

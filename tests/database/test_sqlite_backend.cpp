@@ -9,6 +9,8 @@
 
 #include "database/UZIMdb_SQLite3.h"
 #include "database/ZIMdb_Paths.h"
+#include <HIToolbox/testing_alerts.h>
+#include <HIToolbox/testing_navigation.h>
 #include "db_test_support.h"
 
 using namespace qm_db_test;
@@ -368,4 +370,41 @@ TEST_F(SQLiteTest, TemporarySortDatabaseLivesInThePrivateTemporaryFolder)
     CString p(const_cast<char*>(Profile({{"Login", "TCPIP", Colon("link.db")}, {"Login", "Port", "import"}}).c_str()));
     EXPECT_NE(linked.doDBLogin(nullptr, nullptr, &p), 0);
     EXPECT_FALSE(qm_test::Exists(target));
+}
+
+// The login's message and chooser through the layer's default hooks: the framework's alert
+// and the file-system service's chooser, answered by the stand-in's scripted user.
+TEST(SQLiteLoginDefaults, MissingFileGoesThroughTheAlertAndTheChooser)
+{
+    qm_test::TempFolder folder("db-defaults-", qm_test::TestTempBase());
+    ZIMdb_SetHooks(nullptr);
+    qm_testing::ResetAlerts();
+    qm_testing::ResetChoosers();
+    std::string real = folder.Path() + "/real.db";
+    {
+        CZIMdb_SQLite3 maker(0);
+        CString p(const_cast<char*>(
+            Profile({{"Login", "TCPIP", ColonPath(folder.Path()) + ":real.db"}, {"Login", "Port", "x"}}).c_str()));
+        ASSERT_EQ(maker.doDBLogin(nullptr, nullptr, &p), 0);
+        maker.doDBLogout(nullptr);
+    }
+    qm_testing::QueueChooserChoice({real});
+    CZIMdb_SQLite3 db(0);
+    std::string missing = ColonPath(folder.Path()) + ":missing.db";
+    CString profile(const_cast<char*>(Profile({{"Login", "TCPIP", missing}}).c_str()));
+    EXPECT_EQ(db.doDBLogin(nullptr, nullptr, &profile), 0);
+    ASSERT_EQ(qm_testing::AlertCount(), 1);
+    EXPECT_EQ(qm_testing::AlertAt(0)->error,
+              "Orlyn Database '" + missing + "' does not exist. Please select a valid one.");
+    EXPECT_EQ(qm_testing::ChooserCount(), 1);
+    EXPECT_EQ(qm_testing::LiveChooserCount(), 0);
+    CString chosen;
+    profile.GetProfileData(const_cast<char*>("Login"), const_cast<char*>("TCPIP"), const_cast<char*>(""), chosen);
+    EXPECT_EQ(std::string(chosen.Get()), ColonPath(real));
+    db.doDBLogout(nullptr);
+
+    CZIMdb_SQLite3 cancelled(0);
+    CString none(const_cast<char*>(Profile({{"Login", "TCPIP", ""}}).c_str()));
+    EXPECT_EQ(cancelled.doDBLogin(nullptr, nullptr, &none), kZIMErr_Cancelled) << "no answer queued: cancelled";
+    EXPECT_EQ(qm_testing::ChooserCount(), 2);
 }
