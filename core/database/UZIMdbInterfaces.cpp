@@ -23,51 +23,46 @@ void CopyBack(IOS_String* to, CString& local)
     to->SetEncoding(local.GetEncoding());
 }
 
+// Runs op on a local copy of the object's text (null when there is no object) and copies
+// the text back.
+template <class Op>
+short WithLocalText(IOS_String* object, Op op)
+{
+    CString local;
+    CopyIn(local, object);
+    short code = op(object != nullptr ? &local : nullptr);
+    CopyBack(object, local);
+    return code;
+}
+
 }  // namespace
 
 short CZIMdb::IdoDBLogin(char* user, char* password, IOS_String* profile)
 {
-    CString local;
-    CopyIn(local, profile);
-    short code = doDBLogin(user, password, profile != nullptr ? &local : nullptr);
-    CopyBack(profile, local);
-    return code;
+    return WithLocalText(profile, [&](CString* p) { return doDBLogin(user, password, p); });
 }
 
 short CZIMdb::IdoDBLogout(IOS_String* profile)
 {
-    CString local;
-    CopyIn(local, profile);
-    short code = doDBLogout(profile != nullptr ? &local : nullptr);
-    CopyBack(profile, local);
-    return code;
+    return WithLocalText(profile, [&](CString* p) { return doDBLogout(p); });
 }
 
 short CZIMdb::IZIMDb_VSprintfVerifySQLText(IOS_String* text)
 {
-    CString local;
-    CopyIn(local, text);
-    short code = ZIMDb_VSprintfVerifySQLText(local);
-    CopyBack(text, local);
-    return code;
+    CString empty;
+    return WithLocalText(text, [&](CString* t) { return ZIMDb_VSprintfVerifySQLText(t != nullptr ? *t : empty); });
 }
 
 short CZIMdb::IExec(IOS_String* text)
 {
-    CString local;
-    CopyIn(local, text);
-    short code = Exec(local);
-    CopyBack(text, local);
-    return code;
+    CString empty;
+    return WithLocalText(text, [&](CString* t) { return Exec(t != nullptr ? *t : empty); });
 }
 
 short CZIMdb::IGetCurColAsString(IOS_String* text)
 {
-    CString local;
-    CopyIn(local, text);
-    short code = GetCurColAsString(local);
-    CopyBack(text, local);
-    return code;
+    CString ignored;
+    return WithLocalText(text, [&](CString* t) { return GetCurColAsString(t != nullptr ? *t : ignored); });
 }
 
 short CZIMdb::IGetCurColAsBinary(IOS_Handle* data)

@@ -166,30 +166,31 @@ short CZIMdb::WriteDataLog(char* text)
 
 // --- The SQL recorder ---------------------------------------------------------------------
 
+// Makes the recorder through the installed maker: 29002 without a target, 29038 while one
+// is enabled, 29015 without a maker (no recorder part), 29001 when none could be made.
+template <class Make>
+short EnableRecorder(CZIM_SqlDebugLog*& recorder, bool hasTarget, bool hasMaker, Make make)
+{
+    if (!hasTarget)
+        return kZIMErr_Missing;
+    if (recorder != nullptr)
+        return kZIMErr_AlreadyActive;
+    if (!hasMaker)
+        return kZIMErr_NotImplemented;
+    recorder = make();
+    return recorder != nullptr ? 0 : kZIMErr_NewFailed;
+}
+
 short CZIMdb::LOG_Enable(char* path)
 {
-    if (path == nullptr)
-        return kZIMErr_Missing;
-    if (mSqlDataLog != nullptr)
-        return kZIMErr_AlreadyActive;
-    auto make = ZIMdb_GetHooks().newFileRecorder;
-    if (make == nullptr)
-        return kZIMErr_NotImplemented;
-    mSqlDataLog = make(path);
-    return mSqlDataLog != nullptr ? 0 : kZIMErr_NewFailed;
+    auto maker = ZIMdb_GetHooks().newFileRecorder;
+    return EnableRecorder(mSqlDataLog, path != nullptr, maker != nullptr, [&] { return maker(path); });
 }
 
 short CZIMdb::LOG_Enable(CZIMdb* db)
 {
-    if (db == nullptr)
-        return kZIMErr_Missing;
-    if (mSqlDataLog != nullptr)
-        return kZIMErr_AlreadyActive;
-    auto make = ZIMdb_GetHooks().newDatabaseRecorder;
-    if (make == nullptr)
-        return kZIMErr_NotImplemented;
-    mSqlDataLog = make(db);
-    return mSqlDataLog != nullptr ? 0 : kZIMErr_NewFailed;
+    auto maker = ZIMdb_GetHooks().newDatabaseRecorder;
+    return EnableRecorder(mSqlDataLog, db != nullptr, maker != nullptr, [&] { return maker(db); });
 }
 
 short CZIMdb::LOG_Disable()

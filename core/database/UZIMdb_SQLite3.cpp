@@ -494,11 +494,7 @@ short CZIMdb_SQLite3::doDBGetAllColsFromTable(CString& columns, char* table)
     CLoggingCallMethode scope(kZIMLog_Info, kZIMLogSource_Default, kSourceFile, __LINE__,
                               "CZIMdb_SQLite3::doDBGetAllColsFromTable");
     columns.SetNil();
-    // The table name is quoted as an identifier: whatever it holds stays one name.
-    std::string quoted = "\"";
-    for (const char* p = table != nullptr ? table : ""; *p != 0; ++p)
-        quoted += *p == '"' ? std::string("\"\"") : std::string(1, *p);
-    quoted += "\"";
+    std::string quoted = QuotedIdentifier(table != nullptr ? table : "");
     if (Execf(const_cast<char*>("PRAGMA table_info(%s);"), quoted.c_str()) != 0)
         return 0;
     while (NextRow() == 0) {
@@ -583,7 +579,18 @@ short CZIMdb_SQLite3::TurboExec(char* sql)
     return static_cast<short>(sqlite3_exec(mDatabase, sql, nullptr, nullptr, nullptr));
 }
 
-// --- Dialect and type names ----------------------------------------------------------------
+// --- Dialect, names and type names ----------------------------------------------------------
+
+std::string CZIMdb_SQLite3::QuotedIdentifier(const std::string& name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"')
+            quoted += c;
+    }
+    return quoted + "\"";
+}
 
 short CZIMdb_SQLite3::ZIMDb_VSprintfVerifySQLText(CString& text)
 {

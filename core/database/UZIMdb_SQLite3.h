@@ -75,6 +75,9 @@ public:
     short Import(char* file, char* table, char* separator, CString& columns);
 
     sqlite3* GetDatabase() { return mDatabase; }
+    // A table or column name as an SQL identifier: in double quotes, its own quotes doubled,
+    // so that whatever it holds stays one name.
+    static std::string QuotedIdentifier(const std::string& name);
 
 protected:
     // A statement kept for the bound form of composed commands, by that form's text; null

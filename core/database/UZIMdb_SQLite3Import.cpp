@@ -17,15 +17,6 @@ namespace {
 constexpr long kCurrentToUTF8 = 0x420;
 constexpr char kImportSavepoint[] = "qm_import";
 
-// A table or column name as an SQL identifier: in double quotes, its own quotes doubled.
-std::string QuotedIdentifier(const std::string& name)
-{
-    std::string quoted = "\"";
-    for (char c : name)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 // The caller's column list split at the separator's first character, each name quoted.
 std::string QuotedColumnList(const char* list, char separator, long& count)
 {
@@ -33,7 +24,7 @@ std::string QuotedColumnList(const char* list, char separator, long& count)
     count = 0;
     for (const char* p = list;; ++p) {
         if (*p == 0 || (separator != 0 && *p == separator)) {
-            all += (count++ > 0 ? "," : "") + QuotedIdentifier(name);
+            all += (count++ > 0 ? "," : "") + CZIMdb_SQLite3::QuotedIdentifier(name);
             name.clear();
             if (*p == 0)
                 break;
