@@ -158,8 +158,9 @@ short CZIMdb_TextImport::ReadText()
         return code;
     if ((mFlags & kZIMdb_UTF16) != 0) {
         mText.SetNil();
-        if (!bytes.empty())
-            mText.SetUTF(bytes.data(), static_cast<long>(bytes.size()), kFromUTF16ToUTF8);
+        // The length counts UTF-16 units; an odd last byte is no unit and is dropped.
+        if (bytes.size() >= 2)
+            mText.SetUTF(bytes.data(), static_cast<long>(bytes.size() / 2), kFromUTF16ToUTF8);
         mText.SetEncoding(kZIMEncoding_UTF8);
     } else {
         mText.Set(bytes.data());   // a text file: it ends at a NUL byte
