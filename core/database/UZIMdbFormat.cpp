@@ -1,5 +1,8 @@
 // UZIMdbFormat.cpp — the connection's SQL formatting dialect ("%q" quoted and checked by the
 // back end, "%s" bare, "%ld" and the other long conversions) and the blob statement.
+#include <strings.h>
+
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +46,30 @@ void AppendLong(std::string& out, const char* spec, long value)
     }
 #pragma GCC diagnostic pop
     out += buffer;
+}
+
+// Whether an ORDER BY or GROUP BY clause has begun in the text: a number there names a
+// result column ("ORDER BY 2"), while a bound number would be a constant that sorts nothing.
+bool InOrderingClause(const std::string& text)
+{
+    auto word = [&](size_t at, const char* w) {
+        size_t n = strlen(w);
+        if (at + n > text.size() || strncasecmp(text.c_str() + at, w, n) != 0)
+            return false;
+        bool startOk = at == 0 || !(isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_');
+        bool endOk = at + n == text.size() || !(isalnum(static_cast<unsigned char>(text[at + n])) || text[at + n] == '_');
+        return startOk && endOk;
+    };
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (!word(at, "ORDER") && !word(at, "GROUP"))
+            continue;
+        size_t by = at + 5;
+        while (by < text.size() && isspace(static_cast<unsigned char>(text[by])))
+            ++by;
+        if (by > at + 5 && word(by, "BY"))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -131,7 +158,8 @@ void CZIMdb::FormatCommand(std::string& text, char* fmt, va_list args, std::stri
             long number = va_arg(args, long);
             size_t start = text.size();
             AppendLong(text, spec, number);
-            if (ZIMdbBoundValue* value = p[2] == 'd' ? placeholder(start) : nullptr) {
+            bool bindable = p[2] == 'd' && bound != nullptr && !InOrderingClause(text);
+            if (ZIMdbBoundValue* value = bindable ? placeholder(start) : nullptr) {
                 value->isText = false;
                 value->number = number;
             }

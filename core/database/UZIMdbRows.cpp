@@ -41,10 +41,10 @@ short TraceFailure(short code, long line)
 short CZIMdb::NextRow()
 {
     short code = doDBNextRow();
-    if (code == 0)
+    if (code == 0) {
         ++mAffecedRows;
-    if (code == 0)
         LOG_AddRow();
+    }
     return code;
 }
 

@@ -219,6 +219,12 @@ TEST_F(SQLiteTest, ComposedValuesAreBoundWhereSQLiteTakesParametersAndSplicedEls
     EXPECT_EQ(db->Execf(const_cast<char*>("PRAGMA user_version = %ld"), 3L), 0);
     EXPECT_EQ(Column("PRAGMA user_version"), "3");
     EXPECT_EQ(Column("SELECT %q || %q", "a'", "b"), "a'b");
+    // A number in an ORDER BY names a result column; bound it would be a constant.
+    db->Execf(const_cast<char*>("CREATE TABLE o (a, b)"));
+    db->Execf(const_cast<char*>("INSERT INTO o VALUES (1, 'z'), (2, 'y'), (3, 'x')"));
+    EXPECT_EQ(Column("SELECT group_concat(a) FROM (SELECT a, b FROM o ORDER BY %ld)", 2L), "3,2,1");
+    EXPECT_EQ(Column("SELECT group_concat(a) FROM (SELECT a FROM o GROUP\n BY b ORDER BY %ld DESC LIMIT %ld)", 1L, 2L),
+              "3,2");
     EXPECT_TRUE(db->GetLastError().IsNil());
 
     // More composed forms than the connection keeps prepared; each still reads right, also
