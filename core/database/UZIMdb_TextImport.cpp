@@ -203,7 +203,7 @@ short CZIMdb_TextImport::ParseGrid()
         rows = mMaxRows;
     if (mMaxCols != 0 && columns > mMaxCols)
         columns = mMaxCols;
-    long budget = length > 65536 ? length * kCellsPerByte : 65536 * kCellsPerByte;
+    long budget = (length > kSmallText ? length : kSmallText) * kCellsPerByte;
     if (budget > kMaxCells)
         budget = kMaxCells;
     if (rows > 0 && columns > budget / rows)

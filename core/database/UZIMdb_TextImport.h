@@ -46,6 +46,7 @@ public:
     short doDBLogin(char* user, char* password, CString* profile) override;
     short doDBLogout(CString* profile) override;
     short doDBConnectionName(CString& name) override;
+    using CZIMdb::doExecWithBlob;   // slot 23 keeps the base's -108
     virtual short doExecWithBlob(CString& sql, COS_Handle& data);   // 0
 
     // Only the first character of each is used; null sets an empty separator.
@@ -63,10 +64,12 @@ public:
     // The line of the text (from 1) that grid row came from; 0 outside the grid.
     long GetSourceLine(long row) const;
 
-    // Most cells a grid may have, and most cells per byte of text beyond the first 65536:
-    // a small hostile text (one long line, then many short ones) cannot make a huge grid.
+    // Most cells a grid may have, and most cells per byte of text (a text counts as at least
+    // 4096 bytes): a small hostile text (one long line, then many short ones) cannot make a
+    // huge grid, while a table's text always holds at least a byte per cell.
     static constexpr long kMaxCells = 1L << 24;
     static constexpr long kCellsPerByte = 64;
+    static constexpr long kSmallText = 4096;
 
 protected:
     short ReadText();
