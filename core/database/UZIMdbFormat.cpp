@@ -50,7 +50,8 @@ void AppendLong(std::string& out, const char* spec, long value)
 
 // Whether an ORDER BY or GROUP BY clause has begun in the text: a number there names a
 // result column ("ORDER BY 2"), while a bound number would be a constant that sorts nothing.
-bool InOrderingClause(const std::string& text)
+// Looks from position from on; callers pass where their last look ended (less a word).
+bool InOrderingClause(const std::string& text, size_t from)
 {
     auto word = [&](size_t at, const char* w) {
         size_t n = strlen(w);
@@ -60,8 +61,9 @@ bool InOrderingClause(const std::string& text)
         bool endOk = at + n == text.size() || !(isalnum(static_cast<unsigned char>(text[at + n])) || text[at + n] == '_');
         return startOk && endOk;
     };
-    for (size_t at = 0; at < text.size(); ++at) {
-        if (!word(at, "ORDER") && !word(at, "GROUP"))
+    for (size_t at = from; at < text.size(); ++at) {
+        char c = static_cast<char>(text[at] & ~0x20);   // upper case for letters
+        if ((c != 'O' || !word(at, "ORDER")) && (c != 'G' || !word(at, "GROUP")))
             continue;
         size_t by = at + 5;
         while (by < text.size() && isspace(static_cast<unsigned char>(text[by])))
@@ -95,6 +97,8 @@ void CZIMdb::FormatCommand(std::string& text, char* fmt, va_list args, std::stri
     if (bound != nullptr)
         bound->clear();
     size_t copied = 0;   // text[0, copied) is already in the bound form
+    size_t looked = 0;   // text[0, looked) has been searched for an ORDER BY or GROUP BY
+    bool ordering = false;
     size_t count = 0;    // values kept; the vector's earlier entries are reused
     auto placeholder = [&](size_t start) -> ZIMdbBoundValue* {
         if (bound == nullptr)
@@ -158,7 +162,11 @@ void CZIMdb::FormatCommand(std::string& text, char* fmt, va_list args, std::stri
             long number = va_arg(args, long);
             size_t start = text.size();
             AppendLong(text, spec, number);
-            bool bindable = p[2] == 'd' && bound != nullptr && !InOrderingClause(text);
+            if (bound != nullptr && !ordering) {
+                ordering = InOrderingClause(text, looked > 8 ? looked - 8 : 0);   // a clause may straddle
+                looked = text.size();
+            }
+            bool bindable = p[2] == 'd' && bound != nullptr && !ordering;
             if (ZIMdbBoundValue* value = bindable ? placeholder(start) : nullptr) {
                 value->isText = false;
                 value->number = number;
