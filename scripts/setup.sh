@@ -2,9 +2,23 @@
 # Installs what the build and the tests need on a fresh Debian 12 machine (run as root).
 # Only missing packages are installed; the package lists are refreshed once.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
-          libgtest-dev libgmock-dev libbenchmark-dev
-          libicu-dev libxml2-dev libmxml-dev libcurl4-openssl-dev)
+packages=(
+  cmake
+  ninja-build
+  g++
+  clang
+  libclang-rt-14-dev
+  ccache
+  pkg-config
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  libicu-dev
+  libxml2-dev
+  libmxml-dev
+  libcurl4-openssl-dev
+  libsqlite3-dev
+)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

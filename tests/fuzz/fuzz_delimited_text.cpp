@@ -1,8 +1,11 @@
-// Fuzz target: the delimited-text and profile (ini) file readers with any file content. The
-// first byte chooses the expected column count; the rest is written to a file that both
-// readers read. Checks: a delimited read either fails with an empty text or leaves a text
-// without line feeds, empty rows or trailing row ends whose first row has the columns asked
-// for; the profile reader never grows a line.
+// Fuzz target: the delimited-text and profile (ini) file readers and the database layer's
+// text import with any file content. The first byte chooses the expected column count and
+// the text import's separators and flags; the rest is written to a file that every reader
+// reads. Checks: a delimited read either fails with an empty text or leaves a text without
+// line feeds, empty rows or trailing row ends whose first row has the columns asked for; the
+// profile reader never grows a line; the text import either refuses the grid or builds one
+// within its cell budget whose cells hold no separator and whose selection delivers every
+// row once.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +18,9 @@
 
 #include <Carbon/Carbon.h>
 
+#include "database/UZIMdb_TextImport.h"
 #include "foundation/UString.h"
+#include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_FileTools.h"
 
 namespace {
@@ -59,6 +64,56 @@ std::string ColonPathOf(const std::string& posix)
     return colon;
 }
 
+// The text import on the same file: separators and flags from the first byte's upper bits.
+void CheckTextImport(const std::string& colon, uint8_t choice, size_t size)
+{
+    const char* colSep = (choice & 0x08) != 0 ? "," : "\t";
+    const char* rowSep = (choice & 0x10) != 0 ? "\r" : "\n";
+    long flags = 0;
+    if ((choice & 0x20) != 0)
+        flags |= kZIMTextImport_SkipFirst;
+    if ((choice & 0x40) != 0)
+        flags |= kZIMTextImport_StripCR;
+    if ((choice & 0x80) != 0)
+        flags |= kZIMTextImport_Limit;
+    CZIMdb_TextImport text(0);
+    text.SetSeperators(const_cast<char*>(colSep), const_cast<char*>(rowSep));
+    CString profile;
+    profile.SetProfileData(const_cast<char*>("Import"), const_cast<char*>("File"), const_cast<char*>(colon.c_str()));
+    profile.SetProfileDataInt(const_cast<char*>("Import"), const_cast<char*>("Flags"), flags);
+    short err = text.doDBLogin(nullptr, nullptr, &profile);
+    if (err != 0) {
+        if (err != kZIMErr_OutOfMemory)
+            __builtin_trap();   // the file is there: only a grid too sparse to hold is refused
+        return;
+    }
+    long rows = text.GetRowCount(), columns = text.GetColumnCount();
+    if (columns < 1 || rows < 0 || rows > static_cast<long>(size) + 1 ||
+        (rows > 0 && columns > CZIMdb_TextImport::kMaxCells / rows))
+        __builtin_trap();
+    if ((flags & kZIMTextImport_Limit) != 0 && (rows > 1000 || columns > 1000))
+        __builtin_trap();
+    if (strcmp(text.GetColText(columns, 0), " ") != 0 || strcmp(text.GetColText(0, rows), " ") != 0)
+        __builtin_trap();
+    text.Execf(const_cast<char*>("*"));
+    long delivered = 0;
+    while (text.NextRow() == 0) {
+        ++delivered;
+        CString cell;
+        for (long c = 0; c < columns; ++c) {
+            if (text.GetCurColAsString(cell) != 0)
+                __builtin_trap();
+            if (strchr(cell.Get(), colSep[0]) != nullptr || strchr(cell.Get(), rowSep[0]) != nullptr)
+                __builtin_trap();   // separators end cells; they never stay in one
+        }
+        if (text.GetCurColAsString(cell) != kZIMTextImport_End)
+            __builtin_trap();
+    }
+    long expected = (flags & kZIMTextImport_SkipFirst) != 0 && rows > 0 ? rows - 1 : rows;
+    if (delivered != expected)
+        __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -94,5 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();   // the file is there and readable
     if (strlen(profile.Get()) > size + 1)
         __builtin_trap();   // comments and blanks only ever go; one line end may come back
+
+    CheckTextImport(colon, data[0], size);
     return 0;
 }
