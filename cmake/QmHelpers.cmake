@@ -23,11 +23,14 @@ function(qm_test_area name)
   if(NOT srcs)
     return()
   endif()
-  add_executable(test_${name} ${srcs})
+  # The program sets its own environment (tests/support/qm_test_environment.cpp): a list
+  # handed to the discovered tests' ENVIRONMENT property keeps only its first entry.
+  add_executable(test_${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/qm_test_environment.cpp)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-  target_compile_definitions(test_${name} PRIVATE QM_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
-  gtest_discover_tests(test_${name} PROPERTIES ENVIRONMENT "${QM_TEST_ENV}" DISCOVERY_TIMEOUT 60)
+  target_compile_definitions(test_${name} PRIVATE QM_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+                                                  QM_TEST_ROOT="${CMAKE_BINARY_DIR}/testroot")
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # qm_fuzz_target(<name> SOURCE <file> CORPUS <dir> DEPS <libs...>)
