@@ -1,11 +1,25 @@
 // UUniNamedContainer.cpp — CUniNamedContainer: block-wise filling of a named array.
 #include "tracker/UUniNamedContainer.h"
 
+#include <cstring>
 #include <new>
 
-CUniNamedContainer::CUniNamedContainer(CZIMUniNamedArray* target) : mTarget(target)
+#include "foundation/ZIM_CString.h"
+
+bool CUniNamedContainer::NameOrder::operator()(const std::string& a, const std::string& b) const
+{
+    // The order of the named array itself, so that two names are one here exactly when they
+    // are one there.
+    if (caseSensitive != 0)
+        return strcmp(a.c_str(), b.c_str()) < 0;
+    return ZIM_StrCmp(const_cast<char*>(a.c_str()), const_cast<char*>(b.c_str()), 1) < 0;
+}
+
+CUniNamedContainer::CUniNamedContainer(CZIMUniNamedArray* target)
+    : mTarget(target), mNames(NameOrder{target != nullptr ? target->IsCaseSensitive() : short(1)})
 {
     mCaseSensitive = target != nullptr ? target->IsCaseSensitive() : 1;
+    mTargetHadEntries = target != nullptr && target->GetData(0L) != nullptr;
     mBlock.reset(new (std::nothrow) UZIMUniNamedArrayNoRelease(mCaseSensitive));
 }
 
@@ -19,16 +33,19 @@ ZIMBool CUniNamedContainer::AddZIMUniNamedArrayItem(char* name, CZIMUniNamedArra
     } else {
         ++mCounter;
     }
-    if (mBlock == nullptr)
+    if (mBlock == nullptr || mBlock->AddZIMUniNamedArrayItem(name, item) == 0)
         return 0;
-    return mBlock->AddZIMUniNamedArrayItem(name, item);
+    mNames.insert(name);
+    return 1;
 }
 
 ZIMBool CUniNamedContainer::Exist(char* name)
 {
-    if (mTarget != nullptr && mTarget->Exist(name))
+    if (name == nullptr)
+        return 0;
+    if (mNames.count(name) != 0)
         return 1;
-    return mBlock != nullptr && mBlock->Exist(name) ? 1 : 0;
+    return mTargetHadEntries && mTarget->Exist(name) ? 1 : 0;
 }
 
 void CUniNamedContainer::FinishBlock()

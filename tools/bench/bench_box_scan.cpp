@@ -67,6 +67,7 @@ BENCHMARK(BM_BoxScan)
     ->Args({1000, 500})
     ->Args({20000, 10000})
     ->Args({20000, 500})
+    ->Args({80000, 40000})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
