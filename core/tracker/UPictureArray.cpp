@@ -3,6 +3,7 @@
 // UPictureArrayChoice.cpp.
 #include "tracker/UPictureArray.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -112,20 +113,24 @@ void QM_MeasureText(CWString& text)
 
 double QM_MeasureValue(CWString& text)
 {
-    std::string ascii;
-    for (long i = 0; i < text.Len(); ++i) {
-        unsigned short c = text.GetChar(i);
-        ascii += c < 128 ? static_cast<char>(c) : '?';
+    // A plain decimal number only: sign, digits, a point and digits; no exponent, no
+    // hexadecimal, no infinity, so whatever a host writes reads as a finite number.
+    long i = 0;
+    const long len = text.Len();
+    while (i < len && text.GetChar(i) == ' ')
+        ++i;
+    double sign = 1.0;
+    if (i < len && (text.GetChar(i) == '-' || text.GetChar(i) == '+'))
+        sign = text.GetChar(i++) == '-' ? -1.0 : 1.0;
+    double value = 0.0;
+    for (; i < len && text.GetChar(i) >= '0' && text.GetChar(i) <= '9'; ++i)
+        value = value * 10.0 + (text.GetChar(i) - '0');
+    if (i < len && text.GetChar(i) == '.') {
+        double scale = 0.1;
+        for (++i; i < len && text.GetChar(i) >= '0' && text.GetChar(i) <= '9'; ++i, scale /= 10.0)
+            value += (text.GetChar(i) - '0') * scale;
     }
-    const char* start = ascii.c_str();
-    while (*start == ' ')
-        ++start;
-    // Only a plain decimal number counts: no hexadecimal, no infinity.
-    if (!((*start >= '0' && *start <= '9') || *start == '-' || *start == '+' || *start == '.'))
-        return 0.0;
-    char* end = nullptr;
-    double value = strtod(start, &end);
-    return end == start ? 0.0 : value;
+    return std::isfinite(value) ? sign * value : 0.0;
 }
 
 void QM_CandidateModified(CB_LLArray* candidate, CWString& text)

@@ -11,3 +11,4 @@ qm_fuzz_target(delimited_text SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_delimited_
 qm_fuzz_target(container_xml SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_container_xml.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/container_xml DEPS qm_foundation)
 qm_fuzz_target(logging_config SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_logging_config.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/logging_config DEPS qm_platform)
 qm_fuzz_target(settings_sets SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_settings_sets.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/settings_sets DEPS qm_tracker)
+qm_fuzz_target(picture_answer SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_picture_answer.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/picture_answer DEPS qm_tracker)

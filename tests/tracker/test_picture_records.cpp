@@ -97,7 +97,9 @@ TEST(PictureTexts, MeasureTextsBecomeDecimalNumbers)
     } cases[] = {
         {"12,5 mm", "12.5", 12.5}, {"12,5 MM", "12.5", 12.5}, {"12.5 Mm", "12.5", 12.5},
         {"30", "30", 30.0},        {"1 mm x 2 mm", "1 mm x 2", 1.0}, {"7,25mm", "7.25mm", 7.25},
-        {"", "", 0.0},             {"mm 4", "mm 4", 0.0},
+        {"", "", 0.0},             {"mm 4", "mm 4", 0.0},          {"-2,5 mm", "-2.5", -2.5},
+        // Only plain decimals: no exponent, hexadecimal or infinity from a host's text.
+        {"1e5", "1e5", 1.0},       {"0x10 mm", "0x10", 0.0},       {"inf", "inf", 0.0},
     };
     for (const auto& c : cases) {
         CWString text;
