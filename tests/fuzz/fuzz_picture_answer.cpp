@@ -11,14 +11,12 @@
 
 #include "IOS_LayoutHelpers.h"
 #include "foundation/UB_LLArray.h"
-#include "foundation/UStreamHandle.h"
 #include "foundation/UZIMUniNamedArray.h"
 #include "tracker/UPicScanners.h"
 #include "tracker/UPictureArray.h"
+#include "fuzz_container_input.h"
 
 namespace {
-char gNoPath[] = "";
-
 bool HasComma(CWString& text)
 {
     for (long i = 0; i < text.Len(); ++i) {
@@ -31,14 +29,9 @@ bool HasComma(CWString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    gZIM_StreamFlags = 0;
-    CTmpHandle block(const_cast<uint8_t*>(data), static_cast<long>(size));
-    CStreamHandle in(0);
-    if (!in.Set(block))
-        return 0;
     CB_LLArray answer;
-    if (in.doOpenRead(gNoPath))
-        answer.ReadStream(in);
+    if (!QM_FuzzReadContainer(data, size, answer))
+        return 0;
 
     short off = 0;
     short on = 1;
