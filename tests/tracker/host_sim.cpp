@@ -724,6 +724,7 @@ public:
             bytes.SetBytes(const_cast<char*>(box->preview.data()), static_cast<long>(box->preview.size()), 0);
             record->SetIOS_Handle(answer, kImageInfoPreview, &bytes);
             record->SetValueInt32(answer, kImageInfoPreviewLength, static_cast<long>(box->preview.size()));
+            bytes.Free();  // a handle object on the stack frees its block only when told
         }
         return 0;
     }
