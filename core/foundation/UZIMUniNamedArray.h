@@ -42,6 +42,7 @@ class CZIMUniNamedArray : public CZIMUniNamedArrayItem {
 public:
     // caseSensitive 1: names compare byte by byte; 0: ignoring case.
     explicit CZIMUniNamedArray(short caseSensitive);
+    short IsCaseSensitive() const { return mCaseSensitive; }
     ~CZIMUniNamedArray() override;  // DisposeData, then the index is deleted
 
     // Copying would leave two arrays owning and freeing the same entry data; no copy is made.

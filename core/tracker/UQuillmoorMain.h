@@ -6,6 +6,7 @@
 #pragma once
 #include "IOS_ApplicationMenu.h"
 #include "foundation/UString.h"
+#include "foundation/UWString.h"
 #include "platform/UAppMain.h"
 #include "tracker/UPrefSettings.h"
 
@@ -70,6 +71,23 @@ public:
     short IsInDesign();                    // 1 when the host's type is 3
     void GetTempFolder(CString& out);      // the temporary folder + ":TmpFiles"
 
+    // --- Picture paths and match keys (UQuillmoorMainKeys.cpp).
+    // The box's picture path: the picture-state query's error when it fails; 29003 for an
+    // embedded picture when withEmbedded is 0; else the path query's result.
+    long GetValidFilePathFromBoxW(long box, CWString& path, short withEmbedded);
+    long GetValidFilePathFromBox(long box, CString& path, short withEmbedded);
+    // The match key of a picture path under the settings in force: the file name, without
+    // its suffix unless IgnoreSuffix or WildcardCheck is on; the suffix begins at the first
+    // dot when FirstDotIsSuffixBegin is 1, else at the last. A dot that begins the name does
+    // not begin a suffix, so ".tif" keeps its name. Case is left as it is.
+    void MakeValidFileKeyFromPathW(CWString& path, CWString& key);
+    void MakeValidFileKeyFromPath(CString& path, CString& key);
+    // Cuts the text before its first "."; the dot's position, or -1 (text unchanged).
+    long GetFileNameTillFirstDotW(CWString& name);
+    long GetFileNameTillFirstDot(CString& name);
+    // 1 when the records of a scan compare their keys with regard to case.
+    short KeysCaseSensitive();
+
     CPrefSettings& GetPrefSettings() { return mSettings; }
     CString& GetManualPath() { return mManualPath; }
     MenuRef GetProductMenu() const { return mProductMenu; }
@@ -96,3 +114,6 @@ private:
 // Deletes every file and folder inside the folder at path and keeps the folder, through the
 // file-system object; 0 or its error (29003 without one).
 short FE_EmptyDirectoryW(char* path);
+
+// The product's application object, or null when another one is running.
+CQuillmoorMain* QM_Product();

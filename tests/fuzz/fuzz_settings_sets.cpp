@@ -5,24 +5,19 @@
 #include <cstdint>
 
 #include "foundation/UB_LLArray.h"
+#include "fuzz_container_input.h"
 #include "foundation/UStreamHandle.h"
 #include "tracker/UPrefSettings.h"
 
 namespace {
-char gNoPath[] = "";
 constexpr long kMostSets = 40;  // enough to reach every branch, bounded for speed
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    gZIM_StreamFlags = 0;
-    CTmpHandle block(const_cast<uint8_t*>(data), static_cast<long>(size));
-    CStreamHandle in(0);
-    if (!in.Set(block))
-        return 0;
     CB_LLArray prefs;
-    if (in.doOpenRead(gNoPath))
-        prefs.ReadStream(in);
+    if (!QM_FuzzReadContainer(data, size, prefs))
+        return 0;
 
     CPrefSettings settings;
     settings.SetPreferences(&prefs);

@@ -16,12 +16,17 @@
 #include "IOS_LayoutHelpers.h"
 #include "IOS_Library.h"
 #include "IOS_PictureBox.h"
+#include "IOS_PictureTools.h"
+#include "IOS_Handle.h"
 #include "IOS_Special.h"
 #include "IOS_SpreadAndPages.h"
 #include "IOS_String.h"
 #include "IOS_WString.h"
 #include "ZIM_ObjectIds.h"
+#include "foundation/UOS_Handle.h"
 #include "foundation/UWString.h"
+#include "foundation/ZIM_FileToolsW.h"
+#include "platform/IUNI_Handle.h"
 
 namespace host_sim {
 
@@ -353,8 +358,8 @@ public:
     short GetBoxLayer(long box, IOS_String* name) override
     {
         Box* b = mHost.FindBox(box);
-        if (b == nullptr || name == nullptr)
-            return -1;
+        if (b == nullptr || name == nullptr || b->layer.empty())
+            return -1;  // a box without a layer name: its layer cannot be read
         name->Set(const_cast<char*>(b->layer.c_str()));
         return 0;
     }
@@ -676,6 +681,9 @@ public:
     {
         if (record == nullptr)
             return 29002;
+        ++mHost.mImageInfoRequests;
+        if (mHost.mImageInfoResult != 0)
+            return mHost.mImageInfoResult;
         void* request = record->GetAsArray(nullptr, kImageInfoRequest);
         if (request == nullptr)
             return 29007;
@@ -686,6 +694,9 @@ public:
             CWString path;
             record->GetAsCWString(request, kImageInfoFilePath, path.GetIOS_WString());
             std::string wanted(path.GetUTF8());
+            auto file = mHost.mFiles.find(wanted);
+            if (file != mHost.mFiles.end())
+                box = &file->second;
             Document* d = mHost.Current();
             for (size_t i = 0; d != nullptr && i < d->boxes.size() && box == nullptr; ++i) {
                 if (d->boxes[i].path == wanted)
@@ -708,6 +719,13 @@ public:
             record->SetWithCWString(answer, kImageInfoHeight, Utf16(box->height).data());
         if (want(kImageInfoWantWidth) && !box->width.empty())
             record->SetWithCWString(answer, kImageInfoWidth, Utf16(box->width).data());
+        if (want(kImageInfoWantPreview) && !box->preview.empty()) {
+            IUNI_Handle bytes;
+            bytes.SetBytes(const_cast<char*>(box->preview.data()), static_cast<long>(box->preview.size()), 0);
+            record->SetIOS_Handle(answer, kImageInfoPreview, &bytes);
+            record->SetValueInt32(answer, kImageInfoPreviewLength, static_cast<long>(box->preview.size()));
+            bytes.Free();  // a handle object on the stack frees its block only when told
+        }
         return 0;
     }
     short GetZOrder(long, long*, long*) override { return -1; }
@@ -717,6 +735,31 @@ public:
 
 private:
     size_t mNext = 0;
+};
+
+// --- Picture tools ------------------------------------------------------------------------
+
+// Writes the picture bytes as they are: no picture file format is made here.
+class SimPictureTools final : public SimObject<IOS_PictureTools> {
+public:
+    using SimObject::SimObject;
+    short ConvertToFile(IOS_Handle* data, long, IOS_String* path, long kind) override
+    {
+        mHost.mLog.push_back("ConvertToFile " + Num(kind));
+        if (data == nullptr || path == nullptr || mHost.mConvertFails)
+            return 29003;
+        CWString target(path->Get());
+        COS_Handle bytes;
+        bytes.SetBytes(data->Get_OS_Ptr(), data->GetSize(), 0);
+        short err = ZIM_FileWriteDataW(target, bytes);
+        bytes.Free();
+        return err == 0 ? 0 : 29003;
+    }
+    short ConvertToFile(IOS_String*, IOS_String*, long) override { return 0; }
+    short ConvertToHandle(IOS_Handle*, long, IOS_Handle*, long) override { return 0; }
+    short ConvertToHandle(IOS_String*, IOS_Handle*, long) override { return 0; }
+    short ExtractPictureInformation(IOS_String*) override { return 0; }
+    short GetPictureInformation(IOS_String*) override { return 0; }
 };
 
 // --- Menus ----------------------------------------------------------------------------
@@ -815,7 +858,7 @@ HostSim::HostSim(long type) : mType(type)
 {
     mAnswers = {kZIMObjHostMenu,    kZIMObjSpecial,        kZIMObjLayoutHelpers, kZIMObjPictureBox,
                 kZIMObjDocument,    kZIMObjFixedValue,     kZIMObjLibrary,       kZIMObjSpreadAndPages,
-                kZIMObjBox,         kZIMObjLayer};
+                kZIMObjBox,         kZIMObjLayer,          kZIMObjPictureTools};
     mMenus.emplace_back(new Menu);  // the host's own menu, id 0
 }
 
@@ -851,11 +894,18 @@ Box* HostSim::FindBox(long id)
     Document* d = Current();
     if (d == nullptr || id == 0)
         return nullptr;
-    for (Box& b : d->boxes) {
-        if (b.id == id)
-            return &b;
+    auto at = d->boxIndex.find(id);
+    if (d->boxIndex.size() != d->boxes.size() || at == d->boxIndex.end() || at->second >= d->boxes.size() ||
+        d->boxes[at->second].id != id) {
+        // Boxes were added or changed since the index was made.
+        d->boxIndex.clear();
+        for (size_t i = 0; i < d->boxes.size(); ++i)
+            d->boxIndex.emplace(d->boxes[i].id, i);
+        at = d->boxIndex.find(id);
+        if (at == d->boxIndex.end())
+            return nullptr;
     }
-    return nullptr;
+    return &d->boxes[at->second];
 }
 
 long HostSim::Made(long id) const
@@ -919,6 +969,8 @@ void* HostSim::AppCreateObject(long id, void*)
         return static_cast<IOS_Box*>(new SimBox(*this));
     case kZIMObjLayer:
         return static_cast<IOS_Layer*>(new SimLayer(*this));
+    case kZIMObjPictureTools:
+        return static_cast<IOS_PictureTools*>(new SimPictureTools(*this));
     default:
         mMade.pop_back();
         return nullptr;

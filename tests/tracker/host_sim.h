@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct Box {
     long format = 0;
     std::string height;     // "… mm"
     std::string width;
+    std::string preview;    // the preview's bytes; answered when a preview is asked for
 };
 
 struct Layer {
@@ -50,6 +52,7 @@ struct Document {
     std::vector<std::string> masterPages;
     std::vector<Layer> layers{{"Layer 1", true, false}};
     std::vector<Box> boxes;
+    std::unordered_map<long, size_t> boxIndex;  // box id -> position, rebuilt when boxes change
     long curPage = 1;
     double pageWidth = 210.0;   // millimetres
     double pageHeight = 297.0;
@@ -89,6 +92,14 @@ public:
     std::string mLibraryItems;                       // GetAllItemNames' text
     // The host answers only these identifiers (default: every layout id and the menu).
     std::set<long> mAnswers;
+    // Image facts of files on disk by path (colon form), for requests about a file; a file
+    // not listed here is described by the first box that shows it.
+    std::map<std::string, Box> mFiles;
+    // GetImageBlockInfo answers this instead of reading the picture when it is not 0.
+    short mImageInfoResult = 0;
+    long mImageInfoRequests = 0;
+    // The picture tools refuse to write a file (the conversion fails).
+    bool mConvertFails = false;
     // The result LoadPicture answers (0 success).
     short mLoadResult = 0;
     // When set, SetCurrentDoc answers this document's failure and changes nothing.

@@ -13,6 +13,7 @@ namespace {
 struct Block {
     char* data;
     Size size;
+    Size capacity;  // bytes allocated at data; a block grows in place up to it
     bool locked;
     uint32_t magic;
 };
@@ -76,6 +77,7 @@ Handle NewHandle(Size byteCount)
         return nullptr;
     }
     b->size = byteCount;
+    b->capacity = byteCount;
     b->locked = false;
     b->magic = kLiveMagic;
     ++gLiveHandles;
@@ -133,7 +135,23 @@ void SetHandleSize(Handle h, Size newSize)
         gMemError = memLockedErr;  // a locked block keeps its address, so it cannot move
         return;
     }
-    char* fresh = RawAlloc(newSize, false);
+    if (newSize <= b->capacity && !gAlwaysMove) {
+        // Room is there: the block keeps its place, as a heap block with free space behind it
+        // does. An injected failure still fails every resize, as the test face promises.
+        if (TakeInjectedFailure()) {
+            gMemError = memFullErr;
+            return;
+        }
+        if (newSize > b->size)
+            memset(b->data + b->size, 0, static_cast<size_t>(newSize - b->size));
+        b->size = newSize;
+        gMemError = noErr;
+        return;
+    }
+    // A growing block gets half as much again as room, so that a block grown step by step
+    // (a record stack, say) is copied a logarithmic number of times, not once per step.
+    Size capacity = newSize > b->size ? newSize + newSize / 2 : newSize;
+    char* fresh = RawAlloc(capacity, false);
     if (fresh == nullptr) {
         gMemError = memFullErr;
         return;
@@ -146,6 +164,7 @@ void SetHandleSize(Handle h, Size newSize)
     free(b->data);
     b->data = fresh;
     b->size = newSize;
+    b->capacity = capacity;
     gMemError = noErr;
 }
 

@@ -1,0 +1,148 @@
+// UInXPBoxScanner.cpp — CInXPBoxScanner: the walk over documents, normal and master pages,
+// and the layer filter.
+#include "tracker/UInXPBoxScanner.h"
+
+#include <new>
+
+#include "IOS_Layer.h"
+#include "ZIM_ObjectIds.h"
+#include "foundation/UString.h"
+#include "tracker/InXP_Functions.h"
+
+CInXPBoxScanner::CInXPBoxScanner()
+    : mDocuments(InXP_Make<IOS_Document>(kZIMObjDocument)),
+      mLayout(InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers))
+{
+}
+
+CInXPBoxScanner::~CInXPBoxScanner() = default;
+
+void CInXPBoxScanner::SetupNextBox(short allDocs, short masterPages, long boxKinds, long page, short visibleOnly,
+                                   short lockedAllowed)
+{
+    mAllDocs = allDocs;
+    mMasterPages = masterPages;
+    mBoxKinds = boxKinds;
+    mPage = page;
+    mPageIterator.reset();
+    mMasterIterator.reset();
+    mCurrentBox = 0;
+    mMasterFlag = 0;
+    mEnded = false;
+    mDocBeforeWalk = kNoDocument;
+    mCurrentDoc = kNoDocument;
+    if (!HasHostObjects())
+        return;
+    if (mAllDocs != 0) {
+        mDocBeforeWalk = mDocuments->GetCurrentDoc();
+        mDocuments->SetupNextDoc();
+        mCurrentDoc = mDocuments->NextDoc();
+        if (mCurrentDoc != kNoDocument)
+            mDocuments->SetCurrentDoc(mCurrentDoc);
+    } else {
+        mCurrentDoc = mDocuments->GetCurrentDoc();
+    }
+    if (mPage != -1) {
+        mFirstPage = mPage;
+        mPageCount = mPage;
+    } else {
+        mFirstPage = 1;
+        mPageCount = InXP_GetPageCount();
+    }
+    mLayout->SetMasterPageMode(0);
+    mPageIterator.reset(new (std::nothrow)
+                            CInXPSpecial(mFirstPage, mPageCount, 0, mBoxKinds | kSpecialFilterNormalPages));
+    mVisibleOnly = visibleOnly;
+    mLockedAllowed = lockedAllowed;
+}
+
+short CInXPBoxScanner::KeepBox(long box, IOS_Layer* layers)
+{
+    if (layers == nullptr)
+        return 0;
+    CString name;
+    if (layers->GetBoxLayer(box, &name) != 0)
+        return 0;  // a box whose layer cannot be read is never shown
+    if (mVisibleOnly != 0 && layers->IsLayerVisible(name.Get()) == 0)
+        return 0;
+    if (mLockedAllowed != 0)
+        return 1;
+    return layers->IsLayerLocked(name.Get()) == 0 ? 1 : 0;
+}
+
+void CInXPBoxScanner::StartPageIterator()
+{
+    mFirstPage = 1;
+    mPageCount = InXP_GetPageCount();
+    mPageIterator.reset(new (std::nothrow)
+                            CInXPSpecial(1, mPageCount, 0, mBoxKinds | kSpecialFilterNormalPages));
+}
+
+void CInXPBoxScanner::EndWalk()
+{
+    mCurrentBox = 0;
+    mEnded = true;
+    if (mAllDocs != 0 && mDocBeforeWalk != kNoDocument && mDocuments != nullptr) {
+        mDocuments->SetCurrentDoc(mDocBeforeWalk);
+        mCurrentDoc = mDocBeforeWalk;
+        mDocBeforeWalk = kNoDocument;
+    }
+}
+
+short CInXPBoxScanner::NextBox()
+{
+    mCurrentBox = 0;
+    if (!HasHostObjects() || mEnded)
+        return 0;
+    InXP_Owned<IOS_Layer> layers = InXP_Make<IOS_Layer>(kZIMObjLayer);
+    for (;;) {
+        while (mPageIterator != nullptr || mMasterIterator != nullptr) {
+            if (mPageIterator != nullptr) {
+                mMasterFlag = 0;
+                mCurrentBox = mPageIterator->Nextboxid();
+                if (mCurrentBox == 0) {
+                    mPageIterator.reset();
+                    if (mPage != -1) {
+                        EndWalk();
+                        return 0;
+                    }
+                    if (mMasterPages != 0) {
+                        mPageCount = InXP_GetMasterPageCount();
+                        mLayout->SetMasterPageMode(1);
+                        mMasterIterator.reset(new (std::nothrow) CInXPSpecial(1, mPageCount, 0, mBoxKinds));
+                    }
+                    continue;
+                }
+            } else {
+                mMasterFlag = 1;
+                mCurrentBox = mMasterIterator->Nextboxid();
+                if (mCurrentBox == 0) {
+                    mMasterIterator.reset();
+                    continue;
+                }
+            }
+            if (KeepBox(mCurrentBox, layers.get()) != 0)
+                return 1;
+            mCurrentBox = 0;
+        }
+        if (mAllDocs == 0)
+            break;
+        long next = mDocuments->NextDoc();
+        if (next == kNoDocument)
+            break;
+        mCurrentDoc = next;
+        mLayout->SetMasterPageMode(0);
+        mDocuments->SetCurrentDoc(next);
+        mLayout->SetMasterPageMode(0);
+        StartPageIterator();
+    }
+    mLayout->SetMasterPageMode(0);
+    EndWalk();
+    return 0;
+}
+
+void CInXPBoxScanner::SkipToNextDoc()
+{
+    mPageIterator.reset();
+    mMasterIterator.reset();
+}

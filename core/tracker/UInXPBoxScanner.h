@@ -1,0 +1,62 @@
+// UInXPBoxScanner.h — CInXPBoxScanner: walks the boxes of the current document or of every
+// open document, normal pages first and then, when asked, the master pages, and drops boxes
+// on hidden or locked layers as asked. It keeps its host objects between calls, so a walk
+// can be spread over many timer ticks. A walk over every document makes each one current in
+// turn and makes the document that was current before current again when it ends.
+#pragma once
+#include <memory>
+
+#include "IOS_Document.h"
+#include "IOS_Layer.h"
+#include "IOS_LayoutHelpers.h"
+#include "tracker/InXP_Owned.h"
+#include "tracker/UInXPSpecial.h"
+
+class CInXPBoxScanner {
+public:
+    CInXPBoxScanner();  // the host's document and layout objects; no walk yet
+    virtual ~CInXPBoxScanner();
+
+    CInXPBoxScanner(const CInXPBoxScanner&) = delete;
+    CInXPBoxScanner& operator=(const CInXPBoxScanner&) = delete;
+
+    // Starts a walk. allDocs 1: every open document in the host's order; masterPages 1: a
+    // document's master pages after its normal pages; boxKinds: the host's kind mask (2
+    // picture boxes); page: one page of the current document only, or -1 for all pages;
+    // visibleOnly 1 drops boxes on hidden layers; lockedAllowed 0 drops boxes on locked ones.
+    void SetupNextBox(short allDocs, short masterPages, long boxKinds, long page, short visibleOnly,
+                      short lockedAllowed);
+    // 1 with the current box, its master flag and its document set; 0 at the end.
+    short NextBox();
+    // Drops both iterators, so that the next NextBox moves on to the next document.
+    void SkipToNextDoc();
+
+    long GetCurrentBox() const { return mCurrentBox; }
+    long GetCurrentDoc() const { return mCurrentDoc; }
+    short GetMasterFlag() const { return mMasterFlag; }
+    // Whether the host answered the document and layout objects.
+    bool HasHostObjects() const { return mDocuments != nullptr && mLayout != nullptr; }
+
+private:
+    short KeepBox(long box, IOS_Layer* layers);
+    void StartPageIterator();
+    void EndWalk();
+
+    short mAllDocs = 0;
+    short mMasterPages = 0;
+    short mMasterFlag = 0;
+    long mCurrentBox = 0;
+    InXP_Owned<IOS_Document> mDocuments;
+    InXP_Owned<IOS_LayoutHelpers> mLayout;
+    std::unique_ptr<CInXPSpecial> mPageIterator;
+    std::unique_ptr<CInXPSpecial> mMasterIterator;
+    long mCurrentDoc = kNoDocument;
+    long mPageCount = 0;
+    long mBoxKinds = 0;
+    long mPage = -1;
+    long mFirstPage = 1;
+    short mVisibleOnly = 0;
+    short mLockedAllowed = 0;
+    long mDocBeforeWalk = kNoDocument;
+    bool mEnded = false;  // the walk is over until the next SetupNextBox  // made current again when a walk over every document ends
+};

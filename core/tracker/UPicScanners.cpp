@@ -1,0 +1,277 @@
+// UPicScanners.cpp — CPicScanners, box side: the scan into picture records, the information
+// pass, the page count and the record cursor.
+#include "tracker/UPicScanners.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "IOS_Document.h"
+#include "IOS_PictureBox.h"
+#include "ZIM_ObjectIds.h"
+#include "foundation/ZIM_FileTools.h"
+#include "foundation/ZIM_FileToolsW.h"
+#include "platform/ULogging.h"
+#include "platform/UOS_ZIMMainLogging.h"
+#include "tracker/InXP_Functions.h"
+#include "tracker/UPrefSettings.h"
+#include "tracker/UQuillmoorMain.h"
+
+namespace {
+const char* const kSourceFile = "Quillmoor/UPicScanners";
+
+// Bytes of a long key that stay readable in front of its hash.
+constexpr size_t kRecordNameHead = 239;
+
+void LogError(const char* what, long code)
+{
+    CLogging::WriteValue(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, what, code);
+}
+
+}  // namespace
+
+void QM_RecordName(CWString& key, short caseSensitive, CString& name)
+{
+    std::string utf8(key.GetUTF8() != nullptr ? key.GetUTF8() : "");
+    if (utf8.size() > static_cast<size_t>(kZIMNamedArrayMaxName)) {
+        unsigned long long hash = 1469598103934665603ULL;  // FNV-1a
+        for (char c : utf8) {
+            unsigned char b = static_cast<unsigned char>(c);
+            if (caseSensitive == 0 && b >= 'A' && b <= 'Z')
+                b = static_cast<unsigned char>(b - 'A' + 'a');
+            hash = (hash ^ b) * 1099511628211ULL;
+        }
+        size_t head = kRecordNameHead;
+        while (head > 0 && (static_cast<unsigned char>(utf8[head]) & 0xC0) == 0x80)
+            --head;  // never cut inside a character
+        char tail[24];
+        snprintf(tail, sizeof tail, "#%016llx", hash);
+        utf8 = utf8.substr(0, head) + tail;
+    }
+    name.Set(const_cast<char*>(utf8.c_str()));
+}
+
+CPicScanners::CPicScanners(CPrefSettings* settings)
+{
+    SetPrefSet(settings);
+    CQuillmoorMain* product = QM_Product();
+    if (product == nullptr)
+        return;
+    CString folder;
+    product->GetTempFolder(folder);
+    FE_EmptyDirectoryW(folder.Get());
+    ZIM_CreateFolder(folder.Get());
+}
+
+CPicScanners::~CPicScanners()
+{
+    mpBoxScanner.reset();
+    mFolderScan.reset();
+    DropRecords();
+}
+
+void CPicScanners::DropRecords()
+{
+    // Records of a block not yet moved belong to nobody else: they join the array first, which
+    // frees them with the rest.
+    if (mBlocks != nullptr)
+        mBlocks->FinishBlock();
+    mBlocks.reset();
+    mAllBoxes.reset();
+    mCursor = -1;
+}
+
+void CPicScanners::SetPrefSet(CPrefSettings* settings)
+{
+    mPrefSet = settings;
+    mpPreviewOption = settings != nullptr ? &settings->mShowPicturePreview : nullptr;
+    mpInformationOption = settings != nullptr ? &settings->mShowPictureInformation : nullptr;
+}
+
+short CPicScanners::WithEmbedded() const
+{
+    return mPrefSet->mIDEmbeddedRow == 2 ? 1 : mPrefSet->mUseEmbeddedPicts;
+}
+
+ZIMErr CPicScanners::SetupNextBox()
+{
+    if (mPrefSet == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    mpBoxScanner.reset(new (std::nothrow) CInXPBoxScanner());
+    if (mpBoxScanner == nullptr)
+        return ZIM_Fail(kZIMErr_NewFailed);
+    CQuillmoorMain* product = QM_Product();
+    short caseSensitive = product != nullptr ? product->KeysCaseSensitive() : 1;
+    DropRecords();
+    mAllBoxes.reset(new (std::nothrow) CZIMUniNamedArray(caseSensitive));
+    if (mAllBoxes != nullptr)
+        mBlocks.reset(new (std::nothrow) CUniNamedContainer(mAllBoxes.get()));
+    mpBoxScanner->SetupNextBox(mPrefSet->mAllOpenDocu, mPrefSet->mUseMasterPages, kSpecialFilterPictureBoxes, -1,
+                               mPrefSet->mOnlyVisibleLayer, mPrefSet->mUseProtectedLayer);
+    return 0;
+}
+
+ZIMErr CPicScanners::ValidateBox()
+{
+    if (mpBoxScanner == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    long state = 0;
+    return InXP_GetPictureState(mpBoxScanner->GetCurrentBox(), &state) == kZIMErr_NotFound ? kZIMErr_NotFound : 0;
+}
+
+ZIMBool CPicScanners::NextBox(CPictureArray** record)
+{
+    CQuillmoorMain* product = QM_Product();
+    if (product == nullptr || mPrefSet == nullptr || mAllBoxes == nullptr || mBlocks == nullptr ||
+        mpBoxScanner == nullptr)
+        return 0;
+    if (record != nullptr)
+        *record = nullptr;
+    if (mpBoxScanner->NextBox() == 0) {
+        mBlocks->FinishBlock();
+        return 0;
+    }
+    if (ValidateBox() == kZIMErr_NotFound)
+        return 1;
+    const long box = mpBoxScanner->GetCurrentBox();
+    CWString path;
+    if (product->GetValidFilePathFromBoxW(box, path, WithEmbedded()) != 0)
+        return 1;
+    CWString key;
+    product->MakeValidFileKeyFromPathW(path, key);
+    CString name;
+    QM_RecordName(key, mAllBoxes->IsCaseSensitive(), name);
+    if (mBlocks->Exist(name.Get()))
+        return 1;  // the first box of a key stands for every later one
+    long state = 0;
+    InXP_GetPictureState(box, &state);
+    short present = 0;
+    if (state == kPictureStateEmbedded) {
+        short err = 0;
+        present = ZIM_FileExistTimeoutW(path, 1000, &err) ? 1 : 0;
+    } else {
+        present = state == kPictureStatePresent ? 1 : 0;
+    }
+    if (mPrefSet->mIgnoreLinkedPictures == 1 && present != 0)
+        return 1;
+    CPictureArray* made = new (std::nothrow) CPictureArray(box, mpBoxScanner->GetCurrentDoc(),
+                                                           mpBoxScanner->GetMasterFlag(), mpPreviewOption,
+                                                           mpInformationOption);
+    if (made == nullptr) {
+        LogError("CPictureArray", ZIM_Fail(kZIMErr_NewFailed));
+        return 0;
+    }
+    made->mPicPath.Set(path);
+    made->mFileExist = present;
+    if (mBlocks->AddZIMUniNamedArrayItem(name.Get(), made) == 0) {
+        delete made;
+        LogError("AddZIMUniNamedArrayItem", ZIM_Fail(kZIMErr_CannotAdd));
+        return 0;
+    }
+    if (record != nullptr)
+        *record = made;
+    return 1;
+}
+
+long CPicScanners::CntOpenDocPages()
+{
+    if (mPrefSet == nullptr || mPrefSet->mAllOpenDocu == 0)
+        return InXP_GetPageCount();
+    InXP_Owned<IOS_Document> documents = InXP_Make<IOS_Document>(kZIMObjDocument);
+    if (documents == nullptr)
+        return 0;
+    const long before = documents->GetCurrentDoc();
+    long pages = 0;
+    documents->SetupNextDoc();
+    for (long doc = documents->NextDoc(); doc != kNoDocument; doc = documents->NextDoc()) {
+        if (documents->SetCurrentDoc(doc) == 0)
+            pages += InXP_GetPageCount();
+    }
+    if (before != kNoDocument)
+        documents->SetCurrentDoc(before);
+    return pages;
+}
+
+ZIMErr CPicScanners::SetupNextPictureArray()
+{
+    if (mAllBoxes == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    mCursor = -1;
+    return 0;
+}
+
+CPictureArray* CPicScanners::NextPictureArray()
+{
+    if (mAllBoxes == nullptr)
+        return nullptr;
+    ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(mCursor + 1);
+    if (rec == nullptr)
+        return nullptr;
+    ++mCursor;
+    return rec->type == kZIMNamedData_Item
+               ? dynamic_cast<CPictureArray*>(static_cast<CZIMUniNamedArrayItem*>(rec->data))
+               : nullptr;
+}
+
+long CPicScanners::CountRecords()
+{
+    return mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
+}
+
+CPictureArray* CPicScanners::FindRecord(CWString& key)
+{
+    if (mAllBoxes == nullptr)
+        return nullptr;
+    CString name;
+    QM_RecordName(key, mAllBoxes->IsCaseSensitive(), name);
+    return dynamic_cast<CPictureArray*>(mAllBoxes->GetAsZIMUniNamedArrayItem(name.Get()));
+}
+
+ZIMErr CPicScanners::SetupNextBoxPicPreview()
+{
+    CLogging::WriteTagInfo(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "",
+                           "Begin Collect BoxPic Info");
+    mLastDocument = -1;
+    InXP_Owned<IOS_Document> documents = InXP_Make<IOS_Document>(kZIMObjDocument);
+    mDocBeforePass = documents != nullptr ? documents->GetCurrentDoc() : kNoDocument;
+    return SetupNextPictureArray();
+}
+
+ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
+{
+    InXP_Owned<IOS_Document> documents = InXP_Make<IOS_Document>(kZIMObjDocument);
+    if (record != nullptr)
+        *record = nullptr;
+    CPictureArray* next = NextPictureArray();
+    if (next == nullptr) {
+        // The pass made other documents current: the user's document comes back.
+        if (documents != nullptr && mLastDocument != -1 && mDocBeforePass != kNoDocument &&
+            mLastDocument != mDocBeforePass)
+            documents->SetCurrentDoc(mDocBeforePass);
+        mLastDocument = -1;
+        return 0;
+    }
+    if (mpPreviewOption != nullptr && mpInformationOption != nullptr && *mpPreviewOption == 0 &&
+        *mpInformationOption == 0) {
+        if (record != nullptr)
+            *record = next;
+        return 1;
+    }
+    if (next->mDocuId != mLastDocument) {
+        short err = documents != nullptr ? documents->SetCurrentDoc(next->mDocuId) : static_cast<short>(kZIMErr_Missing);
+        if (err != 0) {
+            LogError("SetCurrentDoc", err);
+            return 1;
+        }
+        mLastDocument = next->mDocuId;
+    }
+    ZIMErr err = next->LoadPictureInformation();
+    if (err != 0) {
+        LogError("LoadPictureInformation", err);
+        return 1;
+    }
+    if (record != nullptr)
+        *record = next;
+    next->LogPicture();
+    return 1;
+}

@@ -1,0 +1,414 @@
+// UPictureArray.cpp — CPictureArray: the record's texts, its information from the host's
+// image facts, the preview file and the candidate list. The choice rules and the log are in
+// UPictureArrayChoice.cpp.
+#include "tracker/UPictureArray.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "IOS_FileSystem.h"
+#include "IOS_Handle.h"
+#include "IOS_Layer.h"
+#include "IOS_LayoutHelpers.h"
+#include "IOS_PictureTools.h"
+#include "ZIM_ObjectIds.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_FileTools.h"
+#include "foundation/ZIM_FileToolsW.h"
+#include "platform/IUNI_CB_LLArray.h"
+#include "platform/ULogging.h"
+#include "platform/UOS_ZIMMainLogging.h"
+#include "tracker/InXP_Functions.h"
+#include "tracker/InXP_Owned.h"
+#include "tracker/UQuillmoorMain.h"
+
+namespace {
+const char* const kSourceFile = "Quillmoor/UPictureArray";
+
+const char* const kModelNames[] = {"RGB", "CMYK", "Gray", "Other"};
+const char* const kFormatNames[] = {"DIB", "EPS", "GIF", "JPG", "PCX", "PDF", "PNG", "SC", "PSD", "TIFF", "Other"};
+
+void NameOf(long code, const char* const* names, long count, CString& name)
+{
+    if (code >= 1 && code <= count) {
+        name.Set(const_cast<char*>(names[code - 1]));
+        return;
+    }
+    char number[32];
+    snprintf(number, sizeof number, "%ld", code);
+    name.Set(number);
+}
+
+void LogError(const char* what, long code)
+{
+    CLogging::WriteValue(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, what, code);
+}
+
+// The answer of the host: sub-array 20 of the request's tree, or null.
+CB_LLArray* AnswerOf(CB_LLArray& tree)
+{
+    return tree.GetAsArray(kImageInfoAnswer);
+}
+
+// A measure item of the answer as a number text.
+void MeasureItem(CB_LLArray* answer, long id, CWString& out)
+{
+    out.SetNil();
+    answer->GetAsCWString(id, out);
+    QM_MeasureText(out);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Texts
+
+void QM_ModelName(long code, CString& name)
+{
+    NameOf(code, kModelNames, 4, name);
+}
+
+void QM_FormatName(long code, CString& name)
+{
+    NameOf(code, kFormatNames, 11, name);
+}
+
+void QM_FileSizeText(unsigned long long bytes, CString& text)
+{
+    // Whole kilobytes: the label always says KB, so a small file is not shown as its byte count.
+    unsigned long long kb = bytes / 1024;
+    if (kb == 0 && bytes > 0)
+        kb = 1;
+    std::string digits = std::to_string(kb);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ' ';
+        grouped += digits[i];
+    }
+    grouped += " KB";
+    text.Set(const_cast<char*>(grouped.c_str()));
+}
+
+void QM_MeasureText(CWString& text)
+{
+    std::u16string s(reinterpret_cast<const char16_t*>(text.Get()), static_cast<size_t>(text.Len()));
+    for (char16_t& c : s) {
+        if (c == u',')
+            c = u'.';
+    }
+    for (size_t i = s.size() >= 3 ? s.size() - 3 + 1 : 0; i-- > 0;) {
+        char16_t m1 = s[i + 1], m2 = s[i + 2];
+        if (s[i] == u' ' && (m1 == u'm' || m1 == u'M') && (m2 == u'm' || m2 == u'M')) {
+            s.resize(i);
+            break;
+        }
+    }
+    text.Set(reinterpret_cast<unsigned short*>(s.data()), static_cast<long>(s.size()));
+}
+
+double QM_MeasureValue(CWString& text)
+{
+    // A plain decimal number only: sign, digits, a point and digits; no exponent, no
+    // hexadecimal, no infinity, so whatever a host writes reads as a finite number.
+    long i = 0;
+    const long len = text.Len();
+    while (i < len && text.GetChar(i) == ' ')
+        ++i;
+    double sign = 1.0;
+    if (i < len && (text.GetChar(i) == '-' || text.GetChar(i) == '+'))
+        sign = text.GetChar(i++) == '-' ? -1.0 : 1.0;
+    double value = 0.0;
+    for (; i < len && text.GetChar(i) >= '0' && text.GetChar(i) <= '9'; ++i)
+        value = value * 10.0 + (text.GetChar(i) - '0');
+    if (i < len && text.GetChar(i) == '.') {
+        double scale = 0.1;
+        for (++i; i < len && text.GetChar(i) >= '0' && text.GetChar(i) <= '9'; ++i, scale /= 10.0)
+            value += (text.GetChar(i) - '0') * scale;
+    }
+    return std::isfinite(value) ? sign * value : 0.0;
+}
+
+void QM_CandidateModified(CB_LLArray* candidate, CWString& text)
+{
+    text.SetNil();
+    if (candidate == nullptr)
+        return;
+    if (candidate->GetAsCWString(kModified, text))
+        return;
+    CString narrow;
+    if (candidate->GetAsCString(kModified, narrow))
+        text.Set(narrow);
+}
+
+// ---------------------------------------------------------------------------------------
+// The record
+
+CPictureArray::CPictureArray(long box, long docu, short masterFlag, short* createPreview, short* createInformation)
+    : mBoxId(box),
+      mDocuId(docu),
+      mMasterFlag(masterFlag),
+      mpCreatePreview(createPreview),
+      mpCreateInformation(createInformation)
+{
+    ReadState();
+}
+
+CPictureArray::~CPictureArray() = default;
+
+void CPictureArray::ReadState()
+{
+    long state = 0;
+    InXP_GetPictureState(mBoxId, &state);
+    mStatus = state;
+}
+
+ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path)
+{
+    InXP_Owned<IOS_LayoutHelpers> helpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+    if (helpers == nullptr)
+        return 0;
+    if (!WantInformation() && !WantPreview())
+        return 1;  // nothing wanted, nothing asked
+    CB_LLArray* request = tree.InsArray(kImageInfoRequest, 0);
+    if (request == nullptr)
+        return 0;
+    const long info = WantInformation() ? 1 : 0;
+    for (long id = kImageInfoWantResolution; id <= kImageInfoWantWidth; ++id)
+        request->AddInt32(id, info);
+    request->AddInt32(kImageInfoWantPreview, WantPreview() ? 1 : 0);
+    if (path != nullptr)
+        request->InsCWString(kImageInfoFilePath, path);
+    else
+        request->AddInt32(kImageInfoBox, mBoxId);
+    IUNI_CB_LLArray* wrapper = new (std::nothrow) IUNI_CB_LLArray();
+    if (wrapper == nullptr) {
+        ZIM_Fail(kZIMErr_NewFailed);
+        return 0;
+    }
+    wrapper->SetCB_LLArrayPtr(&tree);
+    short err = helpers->GetImageBlockInfo(wrapper);
+    wrapper->Release();
+    if (err != 0) {
+        // The host's own code goes to the log: it says why the picture could not be read.
+        LogError("GetImageBlockInfo", err);
+        return 0;
+    }
+    return 1;
+}
+
+void CPictureArray::PicGetModel(CString& name, CB_LLArray* answer)
+{
+    if (answer != nullptr)
+        QM_ModelName(answer->GetValue<long>(kImageInfoModel, 0L), name);
+}
+
+void CPictureArray::PicGetFormat(CString& name, CB_LLArray* answer)
+{
+    if (answer != nullptr)
+        QM_FormatName(answer->GetValue<long>(kImageInfoFormat, 0L), name);
+}
+
+ZIMErr CPictureArray::LoadPictureInformation()
+{
+    InXP_Owned<IOS_Layer> layers = InXP_Make<IOS_Layer>(kZIMObjLayer);
+    if (layers == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    ZIMErr result = 0;
+    CB_LLArray tree;
+    if (PicGetBlockInfo(tree, nullptr) == 0) {
+        result = kZIMErr_ConversionFailed;
+    } else if (CB_LLArray* answer = AnswerOf(tree)) {
+        if (WantInformation()) {
+            mDPI = answer->GetValue<long>(kImageInfoResolution, 0L);
+            PicGetModel(mModel, answer);
+            PicGetFormat(mFormat, answer);
+            MeasureItem(answer, kImageInfoHeight, mHeight);
+            MeasureItem(answer, kImageInfoWidth, mWidth);
+            mPageNum = InXP_GetPagenumberFromBoxid(mBoxId);
+            result = layers->GetBoxLayer(mBoxId, &mLayerName);
+        }
+        if (WantPreview())
+            result = CreatePicPreviewFile(mPreviewPath, answer);
+    }
+    ReadState();
+    return ZIM_Fail(result);
+}
+
+ZIMErr CPictureArray::LoadHDPictureInformation(CB_LLArray* candidate)
+{
+    if (candidate == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    HDPicGetFileSize(candidate);
+    CWString path;
+    candidate->GetAsCWString(kFilePath, path);
+    CWString modified;
+    ZIM_GetModifyDateW(path, modified);
+    candidate->SetWithCString(kModified, modified.GetASCII());
+    CB_LLArray tree;
+    if (PicGetBlockInfo(tree, path.Get()) == 0)
+        return ZIM_Fail(kZIMErr_NotFound);
+    CB_LLArray* answer = AnswerOf(tree);
+    if (answer == nullptr)
+        return 0;
+    if (WantInformation()) {
+        CWString measure;
+        MeasureItem(answer, kImageInfoHeight, measure);
+        candidate->SetWithCWString(kHeight, measure);
+        MeasureItem(answer, kImageInfoWidth, measure);
+        candidate->SetWithCWString(kWidth, measure);
+        candidate->SetWithInt32(kDPI, answer->GetValue<long>(kImageInfoResolution, 0L));
+        CString name;
+        PicGetModel(name, answer);
+        candidate->SetWithCString(kModel, name);
+        name.SetNil();
+        PicGetFormat(name, answer);
+        candidate->SetWithCString(kFormat, name);
+    }
+    if (!WantPreview())
+        return 0;
+    CString preview;
+    ZIMErr err = CreatePicPreviewFile(preview, answer);
+    if (err != 0)
+        return ZIM_Fail(err);
+    candidate->SetWithCString(kPreviewPath, preview);
+    return 0;
+}
+
+ZIMErr CPictureArray::CreatePicPreviewFile(CString& path, CB_LLArray* answer)
+{
+    InXP_Owned<IOS_Handle> handle = InXP_Make<IOS_Handle>(kZIMObjHandle);
+    InXP_Owned<IOS_PictureTools> tools = InXP_Make<IOS_PictureTools>(kZIMObjPictureTools);
+    if (handle == nullptr || tools == nullptr || answer == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    CString folder;
+    if (CQuillmoorMain* product = QM_Product())
+        product->GetTempFolder(folder);
+    if (folder.Len() == 0 || ZIM_GenerateTmpFileName(folder.Get(), path, const_cast<char*>(kPicPreviewPrefix)) != 0) {
+        path.SetNil();
+        return ZIM_Fail(kZIMErr_NoPreview);
+    }
+    CTmpHandle bytes;
+    if (answer->GetAsCOS_Handle(kImageInfoPreview, bytes) && bytes.Get_OS_Handle() != nullptr && bytes.GetSize() > 0)
+        handle->SetBytes(bytes.Get_OS_Ptr(), bytes.GetSize(), 0);
+    if (tools->ConvertToFile(handle.get(), answer->GetValue<long>(kImageInfoPreviewLength, 0L), &path,
+                             kPictureExportPreview) != 0) {
+        // The name was reserved by an empty file: it goes with the failed preview.
+        ZIM_FileDelete(path.Get());
+        path.SetNil();
+    }
+    return 0;
+}
+
+ZIMErr CPictureArray::HDPicGetFileSize(CB_LLArray* candidate)
+{
+    InXP_Owned<IOS_FileSystem> file = InXP_Make<IOS_FileSystem>(kZIMObjFileSystem);
+    if (candidate == nullptr || file == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    CWString path;
+    candidate->GetAsCWString(kFilePath, path);
+    unsigned long long size = 0;
+    if (file->Initialize(path.GetIOS_WString(), nullptr, nullptr) != 0 || file->GetSize(size) != 0)
+        size = 0;
+    CString text;
+    QM_FileSizeText(size, text);
+    candidate->SetWithCString(kFileSize, text);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Candidates
+
+long CPictureArray::CountFiles()
+{
+    long count = 0;
+    mFiles.SetupNextItem();
+    while (mFiles.NextCB_LLArray(kCandidateArray, nullptr) != nullptr)
+        ++count;
+    return count;
+}
+
+CB_LLArray* CPictureArray::GetFile(long n)
+{
+    mFiles.SetupNextItem();
+    for (CB_LLArray* c = mFiles.NextCB_LLArray(kCandidateArray, nullptr); c != nullptr;
+         c = mFiles.NextCB_LLArray(kCandidateArray, nullptr)) {
+        if (n-- == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+ZIMBool CPictureArray::ExistPathInArray(unsigned short* path)
+{
+    if (path == nullptr)
+        return 0;
+    mFiles.SetupNextItem();
+    for (CB_LLArray* c = mFiles.NextCB_LLArray(kCandidateArray, nullptr); c != nullptr;
+         c = mFiles.NextCB_LLArray(kCandidateArray, nullptr)) {
+        if (ZIM_StrCmpW(c->GetAsWChar(kFilePath), path, 0) == 0)
+            return 1;
+    }
+    return 0;
+}
+
+CB_LLArray* CPictureArray::AddFileToArray(unsigned short* path, unsigned short* modified)
+{
+    if (ExistPathInArray(path)) {
+        CLogging::WriteTagInfo(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "",
+                               "File Allready in Array");
+        return nullptr;
+    }
+    CB_LLArray* c = mFiles.InsArray(kCandidateArray, 0);
+    if (c == nullptr)
+        return nullptr;
+    static unsigned short empty[1] = {0};
+    c->InsCWString(kFilePath, path != nullptr ? path : empty);
+    c->InsCWString(kModified, modified != nullptr ? modified : empty);
+    c->InsCWString(kHeight, empty);
+    c->InsCWString(kWidth, empty);
+    c->AddInt32(kDPI, 0);
+    for (long id = kModel; id <= kPreviewPath; ++id)
+        c->InsCString(id, const_cast<char*>(""));
+    return c;
+}
+
+void CPictureArray::DelFileFromArray(CB_LLArray* candidate)
+{
+    if (candidate == nullptr)
+        return;
+    CWString path;
+    candidate->GetAsCWString(kFilePath, path);
+    CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
+                            "Removed File from Array: ", path.GetUTF8());
+    if (mCurUsedPic == candidate)
+        mCurUsedPic = nullptr;
+    mFiles.DeleteCB_LLArray(candidate);
+}
+
+CB_LLArray* CPictureArray::AddDroppedPicture(unsigned short* path)
+{
+    if (path == nullptr || path[0] == 0)
+        return nullptr;
+    CWString file(path);
+    short err = 0;
+    if (ZIM_IsFolderTimeoutW(file, 1000, &err) || !ZIM_FileExistTimeoutW(file, 1000, &err))
+        return nullptr;
+    CWString modified;
+    ZIM_GetModifyDateW(file, modified);
+    CB_LLArray* candidate = AddFileToArray(path, modified.Get());
+    if (candidate == nullptr)
+        return nullptr;
+    CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
+                            "AddDroppedPicture: ", file.GetUTF8());
+    if (LoadHDPictureInformation(candidate) != 0) {
+        DelFileFromArray(candidate);
+        candidate = nullptr;
+    }
+    mCurUsedPic = candidate;
+    return candidate;
+}

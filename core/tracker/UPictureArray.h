@@ -1,0 +1,137 @@
+// UPictureArray.h — CPictureArray, the picture record: one wanted picture found in a box of
+// an open document, what was learnt about it (state, path, page, layer, size, resolution,
+// colour model, format, preview) and the candidate files the disk search found for it, with
+// the rules that choose one candidate automatically and the aspect test that vetoes a choice.
+// Records live in a named array under their match key (UUniNamedContainer.h).
+#pragma once
+#include "foundation/UB_LLArray.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/UZIMUniNamedArrayItem.h"
+#include "foundation/ZIM_globale.h"
+
+class CPrefSettings;
+
+// A candidate file: sub-array kCandidateArray of the record's list, with these items.
+enum : long {
+    kCandidateArray = 1000,
+    kFilePath = 1001,       // wide text: the file's full path
+    kModified = 1002,       // the modification date text: wide when added, 8-bit once loaded
+    kHeight = 1100,         // wide text: height in millimetres, a decimal number without unit
+    kWidth = 1101,          // wide text: width, the same form
+    kDPI = 1102,            // int32: resolution in dots per inch
+    kModel = 1103,          // 8-bit text: colour-model name
+    kFormat = 1104,         // 8-bit text: format name
+    kFileSize = 1105,       // 8-bit text: file size text
+    kPreviewPath = 1106,    // 8-bit text: the candidate's preview file
+    kTreeListItem = 1107,   // int32: the main window's tree-list row
+};
+
+// The prefix of preview files in the product's temporary file folder.
+constexpr char kPicPreviewPrefix[] = "PicPreview";
+
+// --- Texts of the record, shared with the windows and pages that show them.
+// The colour-model name of a host code: "RGB", "CMYK", "Gray", "Other", else the code in decimal.
+void QM_ModelName(long code, CString& name);
+// The format name of a host code: "DIB" ... "Other" for 1-11, else the code in decimal.
+void QM_FormatName(long code, CString& name);
+// The size in whole kilobytes (rounded down; a non-empty file below 1 KB shows 1), digits
+// grouped by threes with a blank, then " KB": 2000000 bytes give "1 953 KB".
+void QM_FileSizeText(unsigned long long bytes, CString& text);
+// A height or width answer made into a decimal number text: "," becomes "." and the text is
+// cut at the last " mm" (any case). "12,5 MM" gives "12.5".
+void QM_MeasureText(CWString& text);
+// The leading decimal number of a text ("12.5" of "12.5 mm"); 0 when it begins with none.
+double QM_MeasureValue(CWString& text);
+// The modification date text of a candidate, whichever of its two forms item 1002 holds.
+void QM_CandidateModified(CB_LLArray* candidate, CWString& text);
+
+class CPictureArray : public CZIMUniNamedArrayItem {
+public:
+    // createPreview and createInformation point at the options ShowPicturePreview and
+    // ShowPictureInformation of the settings set in force (null allowed). Reads the
+    // picture's state from the host.
+    CPictureArray(long box, long docu, short masterFlag, short* createPreview, short* createInformation);
+    ~CPictureArray() override;
+
+    // --- Information from the host.
+    // Fills the record from the host's image facts about the box. 0; 29002 without a layer
+    // object; 29042 when the request failed; else the layer's or the preview's result.
+    ZIMErr LoadPictureInformation();
+    // Fills a candidate from its file and the host's image facts about it. 0; 29002 without a
+    // candidate; 29003 when the request failed; else the preview's result.
+    ZIMErr LoadHDPictureInformation(CB_LLArray* candidate);
+    // Writes the request (about the file at path, or the box when path is null) into sub-array
+    // 10 of tree and asks the host; the answer is sub-array 20. 1 when an answer may be read
+    // (also when nothing was wanted and nothing asked), 0 when not.
+    ZIMBool PicGetBlockInfo(CB_LLArray& tree, unsigned short* path);
+    void PicGetModel(CString& name, CB_LLArray* answer);   // untouched without an answer
+    void PicGetFormat(CString& name, CB_LLArray* answer);
+    // Writes the answer's preview to a new file in the temporary file folder; path becomes its
+    // path, or empty when the conversion failed. 0 (also after a failed conversion: the rest
+    // of the information stands); 29002 without an answer or the host's objects; 29004 when
+    // no file name could be made.
+    ZIMErr CreatePicPreviewFile(CString& path, CB_LLArray* answer);
+    ZIMErr HDPicGetFileSize(CB_LLArray* candidate);  // item 1105; 29002 without a candidate
+
+    // --- Candidates.
+    // Appends a candidate; null when a candidate has this path already or none could be made.
+    CB_LLArray* AddFileToArray(unsigned short* path, unsigned short* modified);
+    ZIMBool ExistPathInArray(unsigned short* path);  // the very path (case counts)
+    void DelFileFromArray(CB_LLArray* candidate);
+    // A file the user dropped onto the record becomes a candidate and the choice; null (and
+    // the choice unchanged) for an empty path, a folder, a missing file or a known path.
+    CB_LLArray* AddDroppedPicture(unsigned short* path);
+    long CountFiles();
+    CB_LLArray* GetCandidates() { return &mFiles; }
+    // The n-th candidate (from 0) in the order they were added; null past the last.
+    CB_LLArray* GetFile(long n);
+
+    // --- Choice.
+    void AutoAssign(CPrefSettings* settings);
+    void AutoAssignFirst();
+    void AutoAssignLastModified();
+    void AutoAssignModel(CPrefSettings* settings);
+    void AutoAssignPopupDPI(CPrefSettings* settings);
+    // 1 when the file at a is at least as new as the file at b, or no file is at b.
+    ZIMBool CompareModifiedDate(CWString& a, CWString& b);
+    ZIMBool CompareModifiedDate(CB_LLArray* candidate, CB_LLArray* best);
+    ZIMErr CheckPicAspectRatio(CB_LLArray* candidate);  // 0, 29005, 29042, 29007
+    ZIMErr CheckPicModel(CB_LLArray* candidate);        // 0, 29003, 29002, 29007
+    ZIMErr CheckPicDPI(CB_LLArray* candidate);          // 0, 29003, 29007
+    ZIMErr CheckPicToAssign(CB_LLArray* candidate);     // the aspect check's result
+
+    // --- Debug log.
+    void LogPicture();
+    void LogFoundFile(CB_LLArray* candidate);
+    void LogFoundFiles();
+
+    CWString mNewPath;
+    short mReloadMark = 0;
+    long mBoxId;
+    long mDocuId;
+    short mMasterFlag;
+    short* mpCreatePreview;
+    short* mpCreateInformation;
+    long mStatus = 0;
+    CWString mHeight;
+    CWString mWidth;
+    long mDPI = 0;
+    long mPageNum = 0;
+    CString mPreviewPath;
+    CString mFormat;
+    CString mModel;
+    CString mLayerName;
+    CB_LLArray mFiles;
+    CB_LLArray* mCurUsedPic = nullptr;
+    CWString mPicPath;
+    long mTreeRow = 0;
+    short mFileExist = 0;
+
+private:
+    bool WantInformation() const { return mpCreateInformation != nullptr && *mpCreateInformation != 0; }
+    bool WantPreview() const { return mpCreatePreview != nullptr && *mpCreatePreview != 0; }
+    // Among the candidates that pass, the first, or with byDate the newest (later wins ties).
+    CB_LLArray* Pick(bool byDate, bool (*passes)(CB_LLArray*, const void*), const void* context);
+    void ReadState();
+};

@@ -1,0 +1,365 @@
+// The box scan over HostSim: match keys, one record per key with every box that shares it,
+// embedded and present pictures, the case rule of the record array, long keys, the
+// information pass with its preview files, the page count and the current document.
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_FileToolsW.h"
+#include "IOS_LayoutHelpers.h"
+#include "IOS_PictureBox.h"
+#include "tracker/UPicScanners.h"
+#include "tracker/UPrefSettings.h"
+#include "tracker_test_support.h"
+
+using namespace tracker_test;
+using host_sim::Box;
+using host_sim::HostSim;
+
+namespace {
+
+std::string Utf8(CWString& text)
+{
+    return text.GetUTF8() != nullptr ? text.GetUTF8() : "";
+}
+
+Box Picture(long id, const std::string& path, long state = kPictureStatePresent, long page = 1)
+{
+    Box b;
+    b.id = id;
+    b.path = path;
+    b.state = state;
+    b.page = page;
+    b.dpi = 300;
+    b.model = kImageModelRGB;
+    b.format = kImageFormatTIFF;
+    b.height = "10 mm";
+    b.width = "20 mm";
+    b.preview = "preview of " + path;
+    return b;
+}
+
+class BoxScan : public TrackerTest {
+protected:
+    void SetUp() override
+    {
+        TrackerTest::SetUp();
+        mApp = Start(&mHost);
+        ASSERT_NE(mApp, nullptr);
+        mSettings = &mApp->GetPrefSettings();
+        mSettings->mShowPicturePreview = 0;
+        mSettings->mShowPictureInformation = 0;
+        mSettings->mUseEmbeddedPicts = 0;
+        mSettings->mIDEmbeddedRow = 0;
+        mSettings->mIgnoreLinkedPictures = 0;
+        mSettings->mIgnoreSuffix = 0;
+        mSettings->mFirstDotIsSuffixBegin = 0;
+        mSettings->mCaseSensitive = 0;
+        mSettings->mWildcardSearchChk = 0;
+        mSettings->mAllOpenDocu = 0;
+        mSettings->mUseMasterPages = 0;
+        mSettings->mOnlyVisibleLayer = 0;
+        mSettings->mUseProtectedLayer = 1;
+    }
+    void TearDown() override
+    {
+        mScanner.reset();
+        EXPECT_EQ(mHost.mLive, 0) << "every host object released";
+        TrackerTest::TearDown();
+    }
+
+    // Runs a whole scan; the keys of the records in array order, each with its box.
+    std::vector<std::pair<std::string, long>> Scan()
+    {
+        mScanner.reset(new CPicScanners(mSettings));
+        EXPECT_EQ(mScanner->SetupNextBox(), 0);
+        mSteps = 0;
+        CPictureArray* record = nullptr;
+        while (mScanner->NextBox(&record) != 0 && mSteps < 100000)
+            ++mSteps;
+        std::vector<std::pair<std::string, long>> keys;
+        CZIMUniNamedArray* all = mScanner->GetAllBoxes();
+        mScanner->SetupNextPictureArray();
+        for (long i = 0; all != nullptr; ++i) {
+            CPictureArray* r = mScanner->NextPictureArray();
+            if (r == nullptr)
+                break;
+            keys.emplace_back(all->GetDataName(i), r->mBoxId);
+        }
+        return keys;
+    }
+
+    std::string Key(const std::string& path)
+    {
+        CWString wide;
+        wide.SetUTF8(const_cast<char*>(path.c_str()));
+        CWString key;
+        mApp->MakeValidFileKeyFromPathW(wide, key);
+        CString narrow(const_cast<char*>(path.c_str()));
+        CString narrowKey;
+        mApp->MakeValidFileKeyFromPath(narrow, narrowKey);
+        EXPECT_EQ(std::string(narrowKey.Get()), Utf8(key)) << "both forms agree on " << path;
+        return Utf8(key);
+    }
+
+    HostSim mHost;
+    CQuillmoorMain* mApp = nullptr;
+    CPrefSettings* mSettings = nullptr;
+    std::unique_ptr<CPicScanners> mScanner;
+    long mSteps = 0;
+};
+
+TEST_F(BoxScan, MatchKeysFollowTheSuffixOptions)
+{
+    struct Case {
+        const char* path;
+        short ignoreSuffix, firstDot, wildcard;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"Root:pics:photo.final.tif", 0, 1, 0, "photo"},
+        {"Root:pics:photo.final.tif", 0, 0, 0, "photo.final"},
+        {"Root:pics:photo.final.tif", 1, 1, 0, "photo.final.tif"},
+        {"Root:pics:photo.final.tif", 0, 1, 1, "photo.final.tif"},
+        {"Root:pics:README", 0, 0, 0, "README"},
+        {"Root:pics:README", 0, 1, 0, "README"},
+        {"Root:pics:.hidden.tif", 0, 1, 0, ".hidden"},
+        {"Root:pics:.tif", 0, 0, 0, ".tif"},
+        {"Root:pics:.tif", 0, 1, 0, ".tif"},
+        {"Root:a.b:c", 0, 0, 0, "c"},
+        {"plain.tif", 0, 0, 0, "plain"},
+        {"Root:pics:A.TIF", 0, 0, 0, "A"},
+    };
+    for (const Case& c : cases) {
+        mSettings->mIgnoreSuffix = c.ignoreSuffix;
+        mSettings->mFirstDotIsSuffixBegin = c.firstDot;
+        mSettings->mWildcardSearchChk = c.wildcard;
+        EXPECT_EQ(Key(c.path), c.key) << c.path << " ignore " << c.ignoreSuffix << " first " << c.firstDot
+                                      << " wildcard " << c.wildcard;
+    }
+
+    CWString name;
+    name.SetUTF8(const_cast<char*>("a.b.c"));
+    EXPECT_EQ(mApp->GetFileNameTillFirstDotW(name), 1);
+    EXPECT_EQ(Utf8(name), "a");
+    CString plain(const_cast<char*>("abc"));
+    EXPECT_EQ(mApp->GetFileNameTillFirstDot(plain), -1);
+    EXPECT_STREQ(plain.Get(), "abc");
+}
+
+TEST_F(BoxScan, OneRecordPerKeyWithTheCaseRuleOfTheSettings)
+{
+    auto& doc = mHost.AddDocument("Root:docs:One.indd");
+    doc.pages = 2;
+    doc.boxes = {Picture(1, "Root:pics:a.tif"), Picture(2, "Root:other:A.TIF", kPictureStatePresent, 2),
+                 Picture(3, "Root:pics:b.eps"), Picture(4, "Root:pics:a.tif", kPictureStatePresent, 2)};
+    Box empty;
+    empty.id = 5;
+    empty.state = kPictureStateNone;  // no picture: passed over
+    doc.boxes.push_back(empty);
+
+    using Keys = std::vector<std::pair<std::string, long>>;
+    EXPECT_EQ(Scan(), (Keys{{"a", 1}, {"b", 3}}));
+    EXPECT_EQ(mSteps, 5) << "one step per box";
+    mSettings->mCaseSensitive = 1;
+    EXPECT_EQ(Scan(), (Keys{{"A", 2}, {"a", 1}, {"b", 3}}));
+    // With wildcards on, the wildcard text decides.
+    mSettings->mWildcardSearchChk = 1;
+    mSettings->mCaseSensitive = 0;
+    mSettings->mWildcardEdit.SetUTF8(const_cast<char*>("*.tif"));
+    EXPECT_EQ(Scan(), (Keys{{"A.TIF", 2}, {"a.tif", 1}, {"b.eps", 3}}));
+    mSettings->mWildcardEdit.SetNil();
+    mSettings->mCaseSensitive = 1;
+    EXPECT_EQ(Scan(), (Keys{{"a.tif", 1}, {"b.eps", 3}}));
+}
+
+TEST_F(BoxScan, RecordsCarryTheirBoxDocumentAndPresence)
+{
+    qm_test::MakeFolders(mRoot + "/pics");
+    qm_test::WriteFileBytes(mRoot + "/pics/placed.tif", "II*\0");
+    const std::string placed = Colon(mRoot + "/pics/placed.tif");
+    const std::string gone = Colon(mRoot + "/pics/gone.tif");
+    auto& one = mHost.AddDocument("Root:docs:One.indd");
+    one.masterPages = {"A-Master"};
+    one.boxes = {Picture(11, "Root:pics:linked.tif"), Picture(12, "Root:pics:missing.tif", kPictureStateMissing),
+                 Picture(13, placed, kPictureStateEmbedded), Picture(14, gone, kPictureStateEmbedded)};
+    one.boxes.push_back(Picture(15, "Root:pics:master.tif"));
+    one.boxes.back().master = true;
+    auto& two = mHost.AddDocument("Root:docs:Two.indd");
+    two.boxes = {Picture(21, "Root:pics:linked.tif"), Picture(22, "Root:pics:second.tif", kPictureStateMissing)};
+    mHost.mCurrentDoc = two.id;
+
+    using Keys = std::vector<std::pair<std::string, long>>;
+    // Embedded pictures are left out unless asked for.
+    mSettings->mAllOpenDocu = 1;
+    mSettings->mUseMasterPages = 1;
+    EXPECT_EQ(Scan(), (Keys{{"linked", 11}, {"master", 15}, {"missing", 12}, {"second", 22}}));
+    EXPECT_EQ(mHost.mCurrentDoc, two.id);
+    mSettings->mUseEmbeddedPicts = 1;
+    EXPECT_EQ(Scan().size(), 6u);
+    mSettings->mUseEmbeddedPicts = 0;
+    mSettings->mIDEmbeddedRow = 2;
+    Keys keys = Scan();
+    ASSERT_EQ(keys.size(), 6u);
+
+    CWString key;
+    key.SetUTF8(const_cast<char*>("placed"));
+    CPictureArray* r = mScanner->FindRecord(key);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mFileExist, 1) << "an embedded picture is present when its file is";
+    EXPECT_EQ(Utf8(r->mPicPath), placed);
+    key.SetUTF8(const_cast<char*>("gone"));
+    ASSERT_NE((r = mScanner->FindRecord(key)), nullptr);
+    EXPECT_EQ(r->mFileExist, 0);
+    key.SetUTF8(const_cast<char*>("missing"));
+    ASSERT_NE((r = mScanner->FindRecord(key)), nullptr);
+    EXPECT_EQ(r->mFileExist, 0);
+    EXPECT_EQ(r->mStatus, kPictureStateMissing);
+    key.SetUTF8(const_cast<char*>("master"));
+    ASSERT_NE((r = mScanner->FindRecord(key)), nullptr);
+    EXPECT_EQ(r->mMasterFlag, 1);
+    EXPECT_EQ(r->mDocuId, one.id);
+    key.SetUTF8(const_cast<char*>("second"));
+    ASSERT_NE((r = mScanner->FindRecord(key)), nullptr);
+    EXPECT_EQ(r->mDocuId, two.id);
+    EXPECT_EQ(r->mFileExist, 0);
+
+    // Only missing pictures are tracked when linked ones are ignored.
+    mSettings->mIgnoreLinkedPictures = 1;
+    EXPECT_EQ(Scan(), (Keys{{"gone", 14}, {"missing", 12}, {"second", 22}}));
+}
+
+TEST_F(BoxScan, NoDocumentOrNoSettings)
+{
+    CPicScanners scanner(mSettings);
+    ASSERT_EQ(scanner.SetupNextBox(), 0);
+    CPictureArray* record = reinterpret_cast<CPictureArray*>(1);
+    EXPECT_EQ(scanner.NextBox(&record), 0);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(scanner.CountRecords(), 0);
+    EXPECT_EQ(scanner.SetupNextBoxPicPreview(), 0);
+    EXPECT_EQ(scanner.NextBoxPicPreview(&record), 0);
+
+    CPicScanners bare(nullptr);
+    EXPECT_EQ(bare.SetupNextBox(), kZIMErr_Missing);
+    EXPECT_EQ(bare.NextBox(&record), 0);
+    EXPECT_EQ(bare.SetupNextBoxPicPreview(), kZIMErr_Missing);
+    EXPECT_EQ(bare.ValidateBox(), kZIMErr_Missing);
+}
+
+TEST_F(BoxScan, LongKeysThatShareTheirBeginningStayApart)
+{
+    const std::string stem(300, 'n');
+    auto& doc = mHost.AddDocument("Root:docs:One.indd");
+    doc.boxes = {Picture(1, "Root:pics:" + stem + "1.tif"), Picture(2, "Root:pics:" + stem + "2.tif"),
+                 Picture(3, "Root:pics:" + stem + "1.tif"), Picture(4, "Root:pics:\xC3\xA4" + stem + "1.tif")};
+    auto keys = Scan();
+    ASSERT_EQ(keys.size(), 3u);
+    for (auto& k : keys)
+        EXPECT_LE(k.first.size(), 256u);
+    CWString key;
+    key.SetUTF8(const_cast<char*>((stem + "2").c_str()));
+    CPictureArray* r = mScanner->FindRecord(key);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mBoxId, 2);
+    // Case folding of long keys follows the array's rule.
+    auto name = [](const std::string& text, short caseSensitive) {
+        CWString wide;
+        wide.SetUTF8(const_cast<char*>(text.c_str()));
+        CString out;
+        QM_RecordName(wide, caseSensitive, out);
+        return std::string(out.Get());
+    };
+    EXPECT_EQ(ZIM_StrCmp(const_cast<char*>(name(stem + "X", 0).c_str()), const_cast<char*>(name(stem + "x", 0).c_str()), 1), 0);
+    EXPECT_NE(name(stem + "X", 1), name(stem + "x", 1));
+    EXPECT_EQ(name("short", 1), "short");
+}
+
+TEST_F(BoxScan, InformationPassFillsRecordsAndWritesPreviews)
+{
+    auto& one = mHost.AddDocument("Root:docs:One.indd");
+    one.boxes = {Picture(11, "Root:pics:a.tif"), Picture(12, "Root:pics:b.tif")};
+    one.boxes[1].dpi = 72;
+    auto& two = mHost.AddDocument("Root:docs:Two.indd");
+    two.boxes = {Picture(21, "Root:pics:c.tif")};
+    auto& three = mHost.AddDocument("Root:docs:Three.indd");
+    three.boxes = {Picture(31, "Root:pics:d.tif")};
+    mHost.mCurrentDoc = two.id;
+    mSettings->mAllOpenDocu = 1;
+    ASSERT_EQ(Scan().size(), 4u);
+
+    // Options off: every record comes back untouched and no document changes.
+    mHost.mLog.clear();
+    ASSERT_EQ(mScanner->SetupNextBoxPicPreview(), 0);
+    CPictureArray* record = nullptr;
+    long given = 0;
+    while (mScanner->NextBoxPicPreview(&record) != 0)
+        given += record != nullptr ? 1 : 0;
+    EXPECT_EQ(given, 4);
+    EXPECT_EQ(mHost.mImageInfoRequests, 0);
+
+    mSettings->mShowPictureInformation = 1;
+    mSettings->mShowPicturePreview = 1;
+    auto pass = [&](std::vector<std::string>& switches) {
+        mHost.mLog.clear();
+        EXPECT_EQ(mScanner->SetupNextBoxPicPreview(), 0);
+        std::vector<long> filled;
+        while (mScanner->NextBoxPicPreview(&record) != 0) {
+            if (record != nullptr)
+                filled.push_back(record->mBoxId);
+        }
+        for (const std::string& line : mHost.mLog) {
+            if (line.rfind("SetCurrentDoc", 0) == 0)
+                switches.push_back(line);
+        }
+        return filled;
+    };
+    std::vector<std::string> switches;
+    EXPECT_EQ(pass(switches), (std::vector<long>{11, 12, 21, 31}));
+    EXPECT_EQ(switches, (std::vector<std::string>{"SetCurrentDoc 1", "SetCurrentDoc 2", "SetCurrentDoc 3",
+                                                  "SetCurrentDoc 2"}))
+        << "one switch per document, and the user's document again at the end";
+    EXPECT_EQ(mHost.mCurrentDoc, two.id);
+    // A document that cannot be made current: its records are passed over.
+    mHost.mRefuseDocument = one.id;
+    switches.clear();
+    EXPECT_EQ(pass(switches), (std::vector<long>{21, 31}));
+    EXPECT_EQ(mHost.mCurrentDoc, two.id);
+    mHost.mRefuseDocument = -2;
+
+    CWString key;
+    key.SetUTF8(const_cast<char*>("b"));
+    CPictureArray* b = mScanner->FindRecord(key);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->mDPI, 72);
+    EXPECT_STREQ(b->mFormat.Get(), "TIFF");
+    CWString preview(b->mPreviewPath);
+    CString bytes;
+    ASSERT_EQ(ZIM_FileReadW(preview, bytes), 0);
+    EXPECT_STREQ(bytes.Get(), "preview of Root:pics:b.tif");
+
+    // A new scanner starts with an empty preview folder.
+    mScanner.reset(new CPicScanners(mSettings));
+    EXPECT_EQ(ZIM_FileExistW(preview), 0);
+}
+
+TEST_F(BoxScan, PageCountOfTheOpenDocuments)
+{
+    mHost.AddDocument("Root:docs:One.indd").pages = 3;
+    auto& two = mHost.AddDocument("Root:docs:Two.indd");
+    two.pages = 5;
+    two.masterPages = {"A", "B"};
+    mHost.AddDocument("Root:docs:Three.indd").pages = 1;
+    mHost.mCurrentDoc = two.id;
+    CPicScanners scanner(mSettings);
+    EXPECT_EQ(scanner.CntOpenDocPages(), 5);
+    mSettings->mAllOpenDocu = 1;
+    EXPECT_EQ(scanner.CntOpenDocPages(), 9);
+    EXPECT_EQ(mHost.mCurrentDoc, two.id);
+}
+
+}  // namespace
