@@ -251,6 +251,19 @@ enum : UInt32 {
     controlKey = 0x1000,
 };
 
+// The classic event record, as the classic hooks of windows receive it.
+typedef UInt16 EventKind;
+typedef UInt16 EventModifiers;
+struct EventRecord {
+    EventKind what;
+    UInt32 message;
+    UInt32 when;
+    Point where;
+    EventModifiers modifiers;
+};
+enum : EventKind { nullEvent = 0, mouseDown = 1, mouseUp = 2, keyDown = 3, keyUp = 4, autoKey = 5, updateEvt = 6,
+                   activateEvt = 8 };
+
 enum EventPriority : SInt16 { kEventPriorityLow = 0, kEventPriorityStandard = 1, kEventPriorityHigh = 2 };
 
 constexpr EventTime kEventDurationSecond = 1.0;

@@ -13,6 +13,7 @@
 #include "MacTypes.h"
 
 typedef ControlRef HIViewRef;
+typedef struct OpaqueListRec** ListHandle;
 typedef UInt32 ControlFocusPart;
 typedef UInt32 ResType32;
 typedef FourCharCode OSTypeTag;

@@ -776,6 +776,20 @@ WindowGroupRef GetWindowGroupOfClass(WindowClass windowClass)
     }
 }
 
+GDHandle GetMainDevice()
+{
+    static int sMainDevice;
+    return reinterpret_cast<GDHandle>(&sMainDevice);
+}
+
+OSStatus GetAvailableWindowPositioningBounds(GDHandle inDevice, Rect* outAvailableRect)
+{
+    if (inDevice != GetMainDevice() || outAvailableRect == nullptr)
+        return paramErr;
+    *outAvailableRect = kMainScreen;
+    return noErr;
+}
+
 void DisableScreenUpdates()
 {
     ++sScreenUpdatesDisabled;

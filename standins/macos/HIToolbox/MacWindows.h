@@ -197,6 +197,12 @@ OSStatus SetWindowGroup(WindowRef inWindow, WindowGroupRef inNewGroup);
 WindowGroupRef GetWindowGroup(WindowRef inWindow);
 WindowGroupRef GetWindowGroupOfClass(WindowClass windowClass);
 
+// --- Screens ---
+// One main screen of 1024 × 768 pixels below a 22-pixel menu bar.
+typedef struct OpaqueGDevice* GDHandle;
+GDHandle GetMainDevice();
+OSStatus GetAvailableWindowPositioningBounds(GDHandle inDevice, Rect* outAvailableRect);
+
 // --- Screen updates (nothing is drawn, so these only count) ---
 void DisableScreenUpdates();
 void EnableScreenUpdates();
