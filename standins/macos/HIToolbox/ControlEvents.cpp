@@ -175,17 +175,6 @@ Point MouseLocal(WindowRef window, EventRef event)
     return Point{static_cast<short>(global.v - window->bounds.top), static_cast<short>(global.h - window->bounds.left)};
 }
 
-std::string Utf8(const std::u16string& text)
-{
-    CFStringRef s = qm_toolkit::FromU16(text);
-    char buffer[1024];
-    std::string out;
-    if (CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8))
-        out = buffer;
-    CFRelease(s);
-    return out;
-}
-
 std::string KindText(OSType kind)
 {
     char text[5] = {static_cast<char>(kind >> 24), static_cast<char>(kind >> 16), static_cast<char>(kind >> 8),
@@ -219,7 +208,7 @@ void DrawTree(ControlRef c)
                                        ? (c->password ? std::u16string(c->text.size(), u'\u2022') : c->text)
                                        : c->title;
             qm_toolkit::NoteWindowDraw(c->window, qm_testing::DrawOp{KindText(c->kind.kind), c->bounds, c->value,
-                                                                     Utf8(shown)});
+                                                                     qm_toolkit::ToUtf8(shown)});
         }
     }
     std::vector<ControlRef> children = c->children;

@@ -107,7 +107,13 @@ void Pin(ControlRef c)
     c->value = std::min(std::max(c->value, c->minimum), c->maximum);
 }
 
-std::string Utf8(const std::u16string& text)
+}  // namespace
+
+namespace qm_toolkit {
+
+// Characters outside the basic plane come out as their surrogates, three bytes each: the
+// toolkit's texts are names and labels.
+std::string ToUtf8(const std::u16string& text)
 {
     std::string out;
     for (char16_t ch : text) {
@@ -125,6 +131,10 @@ std::string Utf8(const std::u16string& text)
     return out;
 }
 
+}  // namespace qm_toolkit
+
+namespace {
+
 void DumpControl(std::string& out, ControlRef control, int depth)
 {
     char line[160];
@@ -132,7 +142,7 @@ void DumpControl(std::string& out, ControlRef control, int depth)
                   static_cast<void*>(control), control->bounds.top, control->bounds.left, control->bounds.bottom,
                   control->bounds.right);
     out += line;
-    out += Utf8(control->title);
+    out += qm_toolkit::ToUtf8(control->title);
     out += "\"\n";
     for (ControlRef child : control->children)
         DumpControl(out, child, depth + 1);
@@ -1022,12 +1032,12 @@ void DisposeTestWindow(WindowRef window)
 
 std::string ControlTitle(ControlRef control)
 {
-    return Known(control) ? Utf8(control->title) : std::string();
+    return Known(control) ? qm_toolkit::ToUtf8(control->title) : std::string();
 }
 
 std::string WindowTitle(WindowRef window)
 {
-    return qm_toolkit::IsLiveWindow(window) ? Utf8(window->title) : std::string();
+    return qm_toolkit::IsLiveWindow(window) ? qm_toolkit::ToUtf8(window->title) : std::string();
 }
 
 }  // namespace qm_testing

@@ -136,6 +136,7 @@ void RedrawWindow(WindowRef window);             // draws what is marked
 bool WindowNeedsRedraw(WindowRef window);
 std::u16string ToU16(CFStringRef text);
 CFStringRef FromU16(const std::u16string& text);
+std::string ToUtf8(const std::u16string& text);
 
 // --- Events (CarbonEvents.cpp) ---
 bool IsLiveEvent(EventRef event);
