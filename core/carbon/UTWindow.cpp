@@ -92,11 +92,12 @@ WindowGroupRef FindModalLayerGroup()
     return group;
 }
 
-ControlRef ControlByID(WindowRef window, const ControlID& id, OSStatus* err)
+// The lookup error, or the change's result on the control with the id.
+OSStatus ChangeControlByID(WindowRef window, const ControlID& id, OSStatus (*change)(ControlRef))
 {
     ControlRef control = nullptr;
-    *err = GetControlByID(window, &id, &control);
-    return *err == noErr ? control : nullptr;
+    OSStatus err = GetControlByID(window, &id, &control);
+    return err != noErr ? err : change(control);
 }
 
 }  // namespace
@@ -469,34 +470,22 @@ void TWindow::UpdateNow()
 
 OSStatus TWindow::EnableControlByID(ControlID id)
 {
-    OSStatus err = noErr;
-    if (ControlRef control = ControlByID(mWindow, id, &err))
-        return EnableControl(control);
-    return err;
+    return ChangeControlByID(mWindow, id, [](ControlRef c) { return EnableControl(c); });
 }
 
 OSStatus TWindow::DisableControlByID(ControlID id)
 {
-    OSStatus err = noErr;
-    if (ControlRef control = ControlByID(mWindow, id, &err))
-        return DisableControl(control);
-    return err;
+    return ChangeControlByID(mWindow, id, [](ControlRef c) { return DisableControl(c); });
 }
 
 OSStatus TWindow::ShowControlByID(ControlID id)
 {
-    OSStatus err = noErr;
-    if (ControlRef control = ControlByID(mWindow, id, &err))
-        ShowControl(control);
-    return err;
+    return ChangeControlByID(mWindow, id, [](ControlRef c) { return SetControlVisibility(c, true, true); });
 }
 
 OSStatus TWindow::HideControlByID(ControlID id)
 {
-    OSStatus err = noErr;
-    if (ControlRef control = ControlByID(mWindow, id, &err))
-        HideControl(control);
-    return err;
+    return ChangeControlByID(mWindow, id, [](ControlRef c) { return SetControlVisibility(c, false, true); });
 }
 
 OSStatus TWindow::RegisterForEvents(UInt32 count, const EventTypeSpec* specs)

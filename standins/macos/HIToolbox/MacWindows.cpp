@@ -128,6 +128,25 @@ short Height(const Rect& r)
     return static_cast<short>(r.bottom - r.top);
 }
 
+// The default or cancel button: a control of the window, or none.
+OSStatus SetButton(WindowRef window, ControlRef control, ControlRef OpaqueWindowPtr::*button)
+{
+    if (!IsValidWindowPtr(window))
+        return errInvalidWindowRef;
+    if (control != nullptr && (!qm_toolkit::IsLiveControl(control) || control->window != window))
+        return errUnknownControl;
+    window->*button = control;
+    return noErr;
+}
+
+OSStatus GetButton(WindowRef window, ControlRef* outControl, ControlRef OpaqueWindowPtr::*button)
+{
+    if (!IsValidWindowPtr(window) || outControl == nullptr)
+        return errInvalidWindowRef;
+    *outControl = window->*button;
+    return noErr;
+}
+
 }  // namespace
 
 // --- The list ---------------------------------------------------------------------------
@@ -611,38 +630,22 @@ OSStatus ValidWindowRgn(WindowRef window, RgnHandle region)
 
 OSStatus SetWindowDefaultButton(WindowRef window, ControlRef control)
 {
-    if (!IsValidWindowPtr(window))
-        return errInvalidWindowRef;
-    if (control != nullptr && (!qm_toolkit::IsLiveControl(control) || control->window != window))
-        return errUnknownControl;
-    window->defaultButton = control;
-    return noErr;
+    return SetButton(window, control, &OpaqueWindowPtr::defaultButton);
 }
 
 OSStatus SetWindowCancelButton(WindowRef window, ControlRef control)
 {
-    if (!IsValidWindowPtr(window))
-        return errInvalidWindowRef;
-    if (control != nullptr && (!qm_toolkit::IsLiveControl(control) || control->window != window))
-        return errUnknownControl;
-    window->cancelButton = control;
-    return noErr;
+    return SetButton(window, control, &OpaqueWindowPtr::cancelButton);
 }
 
 OSStatus GetWindowDefaultButton(WindowRef window, ControlRef* outControl)
 {
-    if (!IsValidWindowPtr(window) || outControl == nullptr)
-        return errInvalidWindowRef;
-    *outControl = window->defaultButton;
-    return noErr;
+    return GetButton(window, outControl, &OpaqueWindowPtr::defaultButton);
 }
 
 OSStatus GetWindowCancelButton(WindowRef window, ControlRef* outControl)
 {
-    if (!IsValidWindowPtr(window) || outControl == nullptr)
-        return errInvalidWindowRef;
-    *outControl = window->cancelButton;
-    return noErr;
+    return GetButton(window, outControl, &OpaqueWindowPtr::cancelButton);
 }
 
 // --- Sheets -----------------------------------------------------------------------------
