@@ -122,21 +122,17 @@ EventTargetRef ParentTarget(EventTargetRef target)
     return nullptr;
 }
 
+// Targets are looked up before they are read: a reference to a target that went with its
+// window, control or menu is never dereferenced.
+std::unordered_set<EventTargetRef>& LiveTargets()
+{
+    static std::unordered_set<EventTargetRef> set;
+    return set;
+}
+
 bool IsLiveTarget(EventTargetRef target)
 {
-    if (target == nullptr)
-        return false;
-    switch (target->kind) {
-    case QMTargetKind::Application:
-        return target == &ApplicationTarget();
-    case QMTargetKind::Window:
-        return qm_toolkit::IsLiveWindow(static_cast<WindowRef>(target->owner));
-    case QMTargetKind::Control:
-        return qm_toolkit::IsLiveControl(static_cast<ControlRef>(target->owner));
-    case QMTargetKind::Menu:
-        return qm_toolkit::IsLiveMenu(static_cast<MenuRef>(target->owner));
-    }
-    return false;
+    return target != nullptr && (target == &ApplicationTarget() || LiveTargets().count(target) != 0);
 }
 
 bool TargetGone(EventTargetRef target)
@@ -433,8 +429,14 @@ bool IsLiveEvent(EventRef event)
     return event != nullptr && LiveEvents().count(event) != 0;
 }
 
+void RegisterTarget(EventTargetRef target)
+{
+    LiveTargets().insert(target);
+}
+
 void DetachHandlers(EventTargetRef target)
 {
+    LiveTargets().erase(target);
     for (EventHandlerRef handler : target->handlers)
         RetireHandler(handler);
     target->handlers.clear();

@@ -949,6 +949,7 @@ ControlRef MakeControl(WindowRef window, OSType kind, const Rect* bounds, CFStri
     c->title = ToU16(title);
     c->target.kind = QMTargetKind::Control;
     c->target.owner = c;
+    RegisterTarget(&c->target);
     window->controls.push_back(std::move(owned));
     LiveControls().insert(c);
     if (kind == kControlKindRoot)

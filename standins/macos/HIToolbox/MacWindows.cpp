@@ -832,6 +832,7 @@ WindowRef MakeWindow(WindowClass windowClass, WindowAttributes attributes, const
     w->port.window = w;
     w->target.kind = QMTargetKind::Window;
     w->target.owner = w;
+    RegisterTarget(&w->target);
     WindowList().insert(WindowList().begin(), w);
     ControlRef root = nullptr;
     CreateRootControl(w, &root);

@@ -68,6 +68,7 @@ MenuRef Make(MenuID id)
     menu->id = id;
     menu->target.kind = QMTargetKind::Menu;
     menu->target.owner = menu;
+    qm_toolkit::RegisterTarget(&menu->target);
     Menus().push_back(menu);
     return menu;
 }

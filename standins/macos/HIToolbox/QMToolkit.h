@@ -140,6 +140,7 @@ std::string ToUtf8(const std::u16string& text);
 
 // --- Events (CarbonEvents.cpp) ---
 bool IsLiveEvent(EventRef event);
+void RegisterTarget(EventTargetRef target);      // a window, control or menu comes to life
 void DetachHandlers(EventTargetRef target);      // the target goes away with its owner
 long DispatchDepth();
 // Sends to the target's own chain only, without going on to other targets.
