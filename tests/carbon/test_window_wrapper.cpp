@@ -393,3 +393,89 @@ TEST_F(CarbonTest, ABaseWindowDragsWithinTheScreen)
     EXPECT_EQ(now.right - now.left, 150);
     delete w;
 }
+
+namespace {
+
+void PutWord(std::string& out, int value)
+{
+    out += static_cast<char>((value >> 8) & 0xFF);
+    out += static_cast<char>(value & 0xFF);
+}
+
+void PutLong(std::string& out, long value)
+{
+    PutWord(out, static_cast<int>((value >> 16) & 0xFFFF));
+    PutWord(out, static_cast<int>(value & 0xFFFF));
+}
+
+// A resource file holding one resource, laid out field by field.
+std::string OneResourceFile(const char type[4], int id, const std::string& data)
+{
+    std::string dataSection;
+    PutLong(dataSection, static_cast<long>(data.size()));   // length of the resource's data
+    dataSection += data;
+    std::string map(16, '\0');                               // copy of the header (unused)
+    PutLong(map, 0);                                         // next map
+    PutWord(map, 0);                                         // file reference
+    PutWord(map, 0);                                         // attributes
+    PutWord(map, 28);                                        // type list, from the map's start
+    PutWord(map, 28 + 2 + 8 + 12);                           // name list (empty)
+    PutWord(map, 0);                                         // types - 1
+    map.append(type, 4);                                     // the type
+    PutWord(map, 0);                                         // resources of the type - 1
+    PutWord(map, 2 + 8);                                     // references, from the type list
+    PutWord(map, id);                                        // resource id
+    PutWord(map, 0xFFFF);                                    // no name
+    PutLong(map, 0);                                         // attributes 0, data offset 0
+    PutLong(map, 0);                                         // handle (unused)
+    std::string file;
+    PutLong(file, 256);                                      // data offset
+    PutLong(file, 256 + static_cast<long>(dataSection.size()));   // map offset
+    PutLong(file, static_cast<long>(dataSection.size()));
+    PutLong(file, static_cast<long>(map.size()));
+    file.resize(256, '\0');
+    return file + dataSection + map;
+}
+
+}  // namespace
+
+TEST_F(CarbonTest, ABaseWindowFromAWindowTemplate)
+{
+    std::string wind;
+    for (int edge : {40, 30, 240, 330})   // top, left, bottom, right
+        PutWord(wind, edge);
+    PutWord(wind, 0);    // document window that can grow
+    PutWord(wind, 1);    // visible
+    PutWord(wind, 1);    // close box
+    PutLong(wind, 77);   // reference constant
+    wind += static_cast<char>(6);
+    wind += "Bilder";
+    std::string file = OneResourceFile("WIND", 128, wind);
+    short saved = CurResFile();
+    short ref = QMOpenResFileFromBytes(file.data(), static_cast<long>(file.size()));
+    ASSERT_GT(ref, 0);
+    auto* w = new BaseWindow(static_cast<short>(128));
+    // A template cut short gives no window.
+    std::string cut = OneResourceFile("WIND", 129, wind.substr(0, 20));
+    short cutRef = QMOpenResFileFromBytes(cut.data(), static_cast<long>(cut.size()));
+    BaseWindow missing(static_cast<short>(129));
+    EXPECT_EQ(missing.GetWindowRef(), nullptr);
+    CloseResFile(cutRef);
+    CloseResFile(ref);
+    UseResFile(saved);
+
+    WindowRef window = w->GetWindowRef();
+    ASSERT_NE(window, nullptr);
+    Rect bounds{};
+    GetWindowBounds(window, kWindowContentRgn, &bounds);
+    EXPECT_EQ(bounds.top, 40);
+    EXPECT_EQ(bounds.right, 330);
+    EXPECT_TRUE(IsWindowVisible(window));
+    WindowAttributes attributes = 0;
+    GetWindowAttributes(window, &attributes);
+    EXPECT_NE(attributes & kWindowCloseBoxAttribute, 0u);
+    EXPECT_NE(attributes & kWindowResizableAttribute, 0u);
+    EXPECT_EQ(GetWRefCon(window), reinterpret_cast<SRefCon>(w));   // the wrapper takes the reference
+    EXPECT_EQ(qm_testing::WindowTitle(window), "Bilder");
+    delete w;
+}
