@@ -189,3 +189,16 @@ TEST_F(LoopTest, TheTickCountFollowsTheToolkitClock)
     EXPECT_EQ(TickCount() - before, 60u);
     qm_testing::SetVirtualClock(false);
 }
+
+TEST_F(LoopTest, InRealTimeTheLoopWaitsForItsTimersOnTheMonotonicClock)
+{
+    qm_testing::SetToolkitRealTime(true);
+    double start = qm_testing::ToolkitNow();
+    Install("soon", 0.02, 0);
+    EXPECT_EQ(RunCurrentEventLoop(0.1), eventLoopTimedOutErr);
+    EXPECT_EQ(mLog.size(), 1u);
+    EXPECT_GE(qm_testing::ToolkitNow() - start, 0.1);
+    qm_testing::SetToolkitRealTime(false);
+    double frozen = qm_testing::ToolkitNow();
+    EXPECT_EQ(qm_testing::ToolkitNow(), frozen);   // virtual again: time stands until moved
+}

@@ -428,6 +428,7 @@ void ResetLoop()
     s.quitLoop = false;
     s.passLimit = kDefaultPassLimit;
     s.starved = 0;
+    s.realTime = false;
     s.virtualNow = 0;
     s.realStart = MonotonicMicros();
 }
