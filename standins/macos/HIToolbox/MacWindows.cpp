@@ -128,6 +128,23 @@ short Height(const Rect& r)
     return static_cast<short>(r.bottom - r.top);
 }
 
+// The title or the alternate title.
+OSStatus SetText(WindowRef window, CFStringRef text, std::u16string OpaqueWindowPtr::*field)
+{
+    if (!IsValidWindowPtr(window))
+        return errInvalidWindowRef;
+    window->*field = qm_toolkit::ToU16(text);
+    return noErr;
+}
+
+OSStatus CopyText(WindowRef window, CFStringRef* outText, std::u16string OpaqueWindowPtr::*field)
+{
+    if (!IsValidWindowPtr(window) || outText == nullptr)
+        return errInvalidWindowRef;
+    *outText = qm_toolkit::FromU16(window->*field);
+    return noErr;
+}
+
 // The default or cancel button: a control of the window, or none.
 OSStatus SetButton(WindowRef window, ControlRef control, ControlRef OpaqueWindowPtr::*button)
 {
@@ -364,34 +381,22 @@ SRefCon GetWRefCon(WindowRef window)
 
 OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title)
 {
-    if (!IsValidWindowPtr(window))
-        return errInvalidWindowRef;
-    window->title = qm_toolkit::ToU16(title);
-    return noErr;
+    return SetText(window, title, &OpaqueWindowPtr::title);
 }
 
 OSStatus CopyWindowTitleAsCFString(WindowRef window, CFStringRef* outTitle)
 {
-    if (!IsValidWindowPtr(window) || outTitle == nullptr)
-        return errInvalidWindowRef;
-    *outTitle = qm_toolkit::FromU16(window->title);
-    return noErr;
+    return CopyText(window, outTitle, &OpaqueWindowPtr::title);
 }
 
 OSStatus SetWindowAlternateTitle(WindowRef window, CFStringRef title)
 {
-    if (!IsValidWindowPtr(window))
-        return errInvalidWindowRef;
-    window->alternateTitle = qm_toolkit::ToU16(title);
-    return noErr;
+    return SetText(window, title, &OpaqueWindowPtr::alternateTitle);
 }
 
 OSStatus CopyWindowAlternateTitle(WindowRef window, CFStringRef* outTitle)
 {
-    if (!IsValidWindowPtr(window) || outTitle == nullptr)
-        return errInvalidWindowRef;
-    *outTitle = qm_toolkit::FromU16(window->alternateTitle);
-    return noErr;
+    return CopyText(window, outTitle, &OpaqueWindowPtr::alternateTitle);
 }
 
 CGrafPtr GetWindowPort(WindowRef window)
