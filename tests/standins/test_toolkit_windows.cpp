@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "qm_test_support.h"
 #include "toolkit_test_support.h"
 
 using qm_test::CfText;
@@ -268,4 +269,78 @@ TEST_F(ToolkitWindowsTest, MenusAnswerWithTheScriptedChoice)
     EXPECT_EQ(CountMenuItems(menu), 0);
     DisposeMenu(menu);
     EXPECT_FALSE(IsValidMenu(menu));
+}
+
+namespace {
+
+struct DragLog {
+    std::vector<std::string> events;
+    OSErr answer = noErr;
+};
+
+OSErr Tracking(DragTrackingMessage message, WindowRef, void* refCon, DragRef drag)
+{
+    Point mouse{};
+    GetDragMouse(drag, &mouse, nullptr);
+    static_cast<DragLog*>(refCon)->events.push_back(std::to_string(message) + "@" + std::to_string(mouse.h) + "," +
+                                                    std::to_string(mouse.v));
+    return noErr;
+}
+
+OSErr Receive(WindowRef, void* refCon, DragRef drag)
+{
+    auto* log = static_cast<DragLog*>(refCon);
+    UInt16 items = 0;
+    CountDragItems(drag, &items);
+    for (UInt16 i = 1; i <= items; ++i) {
+        DragItemRef item = 0;
+        GetDragItemReferenceNumber(drag, i, &item);
+        HFSFlavor flavor{};
+        Size size = sizeof flavor;
+        if (GetFlavorData(drag, item, kDragFlavorTypeHFS, &flavor, &size, 0) == noErr && size == sizeof flavor)
+            log->events.push_back(std::string(reinterpret_cast<char*>(flavor.fileSpec.name + 1), flavor.fileSpec.name[0]));
+    }
+    Size none = 0;
+    if (GetFlavorDataSize(drag, 1, kDragFlavorTypePromiseHFS, &none) == badDragFlavorErr)
+        log->events.push_back("no promise");
+    SInt16 modifiers = 0;
+    GetDragModifiers(drag, &modifiers, nullptr, nullptr);
+    log->events.push_back("mods " + std::to_string(modifiers));
+    return log->answer;
+}
+
+}  // namespace
+
+TEST_F(ToolkitWindowsTest, DraggedFilesReachTheWindowsTrackingAndReceiveHandlers)
+{
+    qm_test::TempFolder folder("toolkit_drag");
+    qm_test::WriteFileBytes(folder.Path() + "/a.tif", "x");
+    qm_test::WriteFileBytes(folder.Path() + "/b.eps", "y");
+    WindowRef window = Make();
+    DragLog log;
+    ASSERT_EQ(InstallTrackingHandler(Tracking, window, &log), noErr);
+    ASSERT_EQ(InstallReceiveHandler(Receive, window, &log), noErr);
+    EXPECT_EQ(InstallReceiveHandler(Receive, window, &log), duplicateHandlerErr);
+
+    short result = qm_testing::DragFiles(window, {Point{10, 20}, Point{12, 25}},
+                                         {folder.Path() + "/a.tif", folder.Path() + "/gone", folder.Path() + "/b.eps"},
+                                         optionKey);
+    EXPECT_EQ(result, noErr);
+    // Global points: the content starts at (100, 100).
+    EXPECT_EQ(log.events, (std::vector<std::string>{"1@120,110", "2@120,110", "3@120,110", "3@125,112", "a.tif",
+                                                    "b.eps", "no promise", "mods 2048", "4@125,112", "5@125,112"}));
+
+    log.events.clear();
+    log.answer = dragNotAcceptedErr;
+    EXPECT_EQ(qm_testing::DragFiles(window, {Point{1, 1}}, {folder.Path() + "/a.tif"}), dragNotAcceptedErr);
+    EXPECT_EQ(RemoveReceiveHandler(Receive, window), noErr);
+    EXPECT_EQ(RemoveReceiveHandler(Receive, window), handlerNotFoundErr);
+    EXPECT_EQ(qm_testing::DragFiles(window, {Point{1, 1}}, {folder.Path() + "/a.tif"}), dragNotAcceptedErr);
+
+    // A disposed window's handlers go with it.
+    DisposeWindow(window);
+    WindowRef next = Make();
+    log.events.clear();
+    qm_testing::DragFiles(next, {Point{1, 1}}, {});
+    EXPECT_TRUE(log.events.empty());
 }

@@ -4,6 +4,7 @@
 #include "HIToolbox/CarbonEvents.h"
 #include "HIToolbox/Controls.h"
 #include "HIToolbox/Dialogs.h"
+#include "HIToolbox/Drag.h"
 #include "HIToolbox/MacWindows.h"
 #include "HIToolbox/Menus.h"
 #include "HIToolbox/Scrap.h"

@@ -241,6 +241,7 @@ void DisposeWindow(WindowRef window)
     auto& list = qm_toolkit::WindowList();
     list.erase(std::find(list.begin(), list.end(), window));
     qm_toolkit::DetachHandlers(&window->target);
+    qm_toolkit::ForgetDragHandlersOf(window);
     window->disposed = true;
     if (sUserFocus == window)
         sUserFocus = nullptr;

@@ -12,6 +12,7 @@
 
 #include "HIToolbox/CarbonEvents.h"
 #include "HIToolbox/Controls.h"
+#include "HIToolbox/Drag.h"
 #include "HIToolbox/MacWindows.h"
 #include "HIToolbox/Menus.h"
 #include "HIToolbox/testing_toolkit.h"
@@ -162,6 +163,10 @@ int64_t NextTimerDue();
 void AdvanceVirtualTo(int64_t micros);
 bool RunScriptedUserStep();                      // true when a step ran
 long StarvedCount();
+
+// --- Drags (Drag.cpp) ---
+void ResetDrags();
+void ForgetDragHandlersOf(WindowRef window);
 
 // --- Driver (TestDriver.cpp) ---
 UInt32 CurrentModifiers();                       // of the input being delivered

@@ -78,6 +78,7 @@ void ResetToolkit()
     qm_toolkit::ResetMenus();
     qm_toolkit::ResetLoop();
     qm_toolkit::ResetEvents();
+    qm_toolkit::ResetDrags();
     sDrags.clear();
     sModifiers = 0;
 }

@@ -69,6 +69,14 @@ void CloseBox(WindowRef window);
 // each size a bounds-changing and a bounds-changed event, then resize completed.
 void UserResize(WindowRef window, const std::vector<std::pair<short, short>>& sizes);
 
+// Drags the files (absolute POSIX paths; missing ones are left out) into the window along
+// the points: the window's tracking handlers hear enter-handler, enter-window, one
+// in-window a point, then its receive handlers are asked until one accepts (noErr), then
+// leave-window and leave-handler. Each file is an item with an 'hfs ' flavour. The result
+// of the accepting receive handler, or dragNotAcceptedErr (-1857).
+short DragFiles(WindowRef window, const std::vector<Point>& points, const std::vector<std::string>& posixPaths,
+                UInt32 modifiers = 0);
+
 // --- Running ---
 // Runs queued events and timers due now until none is left (never advances the clock).
 void RunPending();
