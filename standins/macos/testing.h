@@ -18,6 +18,7 @@ bool IsHandleLocked(Handle h);
 }  // namespace qm_testing
 #include "CoreServices/testing_resources.h"
 #include "HIToolbox/testing_windows.h"
+#include "HIToolbox/testing_toolkit.h"
 #include "CoreFoundation/testing_cocoa.h"
 #include "CoreServices/testing_files.h"
 #include "HIToolbox/testing_scrap.h"

@@ -1,5 +1,6 @@
 // fuzz_resource_file.cpp — feeds bytes to the Resource Manager as a resource file, then walks
-// every type and resource: loads it, reads its facts and releases it again.
+// every type and resource: loads it, reads its facts and releases it again; window
+// templates ('WIND') are also made into windows.
 #include <cstddef>
 #include <cstdint>
 
@@ -33,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (byId != nullptr && byId != h)
                 ReleaseResource(byId);
             ReleaseResource(h);
+            if (type == QMFourChar("WIND"))
+                DisposeWindow(GetNewCWindow(id, nullptr, reinterpret_cast<WindowRef>(-1L)));
         }
     }
     CloseResFile(ref);

@@ -15,3 +15,11 @@ UInt32 QMMacLocalSecondsFromPosix(time_t t);
 // The instant of a local-time count, read as the wall-clock time of the zone on that date.
 // A wall-clock time that occurs twice (the hour the clocks go back) gives one of the two.
 time_t QMPosixFromMacLocalSeconds(UInt32 secs);
+
+// A date broken into its fields, as the clock control keeps it: 14 16-bit words.
+union LongDateRec {
+    struct {
+        short era, year, month, day, hour, minute, second, dayOfWeek, dayOfYear, weekOfYear, pm, res1, res2, res3;
+    } ld;
+    short list[14];
+};

@@ -1,58 +1,139 @@
-// Controls.cpp — in-memory controls and the window geometry the Control Manager answers,
-// kept beside the window list and looked up by window reference.
+// Controls.cpp — in-memory controls: creation by kind, embedding and the view hierarchy,
+// ids, properties, geometry, visibility and activity, values with their pinning, titles,
+// disposal, and the text dump of a window's controls. Control data lives in
+// ControlData.cpp; focus, hit testing, clicks, keys and redraw in ControlEvents.cpp.
 #include "HIToolbox/Controls.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
+#include <cstring>
+#include <unordered_set>
 
+#include "HIToolbox/QMToolkit.h"
 #include "HIToolbox/testing_controls.h"
-
-struct OpaqueControlRef {
-    WindowRef window = nullptr;
-    Rect bounds = {};
-    std::string title;
-    std::vector<ControlRef> children;
-};
 
 namespace {
 
-struct WindowGeometry {
-    Rect bounds = {};
-    WindowAttributes attributes = kWindowNoAttributes;
-    std::vector<std::unique_ptr<OpaqueControlRef>> controls;  // every control of the window
-    std::vector<ControlRef> roots;                            // the children of the root
-};
-
-// Geometry of the windows a test has described, until DisposeTestWindow drops it. Every lookup
-// first asks the window list whether the window still lives.
-std::map<WindowRef, WindowGeometry>& Geometry()
+std::unordered_set<ControlRef>& LiveControls()
 {
-    static std::map<WindowRef, WindowGeometry> table;
-    return table;
+    static std::unordered_set<ControlRef> set;
+    return set;
 }
 
-WindowGeometry* GeometryOf(WindowRef window)
+bool Known(ControlRef control)
 {
-    if (!IsValidWindowPtr(window))
-        return nullptr;
-    return &Geometry()[window];
+    return qm_toolkit::IsLiveControl(control);
 }
 
-// True for a control of a described window that still lives. The control is looked up
-// before it is read: a reference to a control that is gone is never dereferenced.
-bool KnownControl(ControlRef control)
+void Detach(ControlRef control)
 {
-    if (control == nullptr)
-        return false;
-    for (auto& [window, geometry] : Geometry())
-        for (auto& owned : geometry.controls)
-            if (owned.get() == control)
-                return IsValidWindowPtr(window) != 0;
-    return false;
+    if (control->parent == nullptr)
+        return;
+    auto& siblings = control->parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), control), siblings.end());
+    control->parent = nullptr;
 }
+
+void Attach(ControlRef control, ControlRef parent)
+{
+    Detach(control);
+    control->parent = parent;
+    parent->children.push_back(control);
+}
+
+void CollectSubtree(ControlRef control, std::vector<ControlRef>& out)
+{
+    out.push_back(control);
+    for (ControlRef child : control->children)
+        CollectSubtree(child, out);
+}
+
+void SendDisposeEvent(ControlRef control)
+{
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassControl, kEventControlDispose, 0, 0, &event);
+    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    qm_toolkit::SendToTargetOnly(event, &control->target);
+    ReleaseEvent(event);
+}
+
+// Takes the controls out of the window: no lookup finds them again. Their records stay
+// while the window is busy with a dispatch.
+void Remove(WindowRef window, const std::vector<ControlRef>& gone)
+{
+    for (ControlRef c : gone) {
+        LiveControls().erase(c);
+        qm_toolkit::DetachHandlers(&c->target);
+        if (window->defaultButton == c)
+            window->defaultButton = nullptr;
+        if (window->cancelButton == c)
+            window->cancelButton = nullptr;
+        if (window->focus == c) {
+            window->focus = nullptr;
+            window->focusPart = 0;
+        }
+        if (window->root == c)
+            window->root = nullptr;
+        c->menu = nullptr;
+    }
+    auto& owned = window->controls;
+    for (auto it = owned.begin(); it != owned.end();) {
+        if (std::find(gone.begin(), gone.end(), it->get()) != gone.end()) {
+            window->deadControls.push_back(std::move(*it));
+            it = owned.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (window->busy == 0)
+        qm_toolkit::CollectDeadControls(window);
+}
+
+OSStatus Make(WindowRef window, OSType kind, const Rect* bounds, CFStringRef title, ControlRef* outControl)
+{
+    if (outControl == nullptr)
+        return paramErr;
+    *outControl = nullptr;
+    if (!qm_toolkit::IsLiveWindow(window))
+        return errInvalidWindowRef;
+    if (bounds == nullptr)
+        return paramErr;
+    *outControl = qm_toolkit::MakeControl(window, kind, bounds, title);
+    return noErr;
+}
+
+void Pin(ControlRef c)
+{
+    c->value = std::min(std::max(c->value, c->minimum), c->maximum);
+}
+
+}  // namespace
+
+namespace qm_toolkit {
+
+// Characters outside the basic plane come out as their surrogates, three bytes each: the
+// toolkit's texts are names and labels.
+std::string ToUtf8(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t ch : text) {
+        if (ch < 0x80) {
+            out += static_cast<char>(ch);
+        } else if (ch < 0x800) {
+            out += static_cast<char>(0xC0 | (ch >> 6));
+            out += static_cast<char>(0x80 | (ch & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (ch >> 12));
+            out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (ch & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace qm_toolkit
+
+namespace {
 
 void DumpControl(std::string& out, ControlRef control, int depth)
 {
@@ -61,52 +142,778 @@ void DumpControl(std::string& out, ControlRef control, int depth)
                   static_cast<void*>(control), control->bounds.top, control->bounds.left, control->bounds.bottom,
                   control->bounds.right);
     out += line;
-    out += control->title;
+    out += qm_toolkit::ToUtf8(control->title);
     out += "\"\n";
     for (ControlRef child : control->children)
         DumpControl(out, child, depth + 1);
 }
 
+bool FindByID(ControlRef from, const ControlID& id, ControlRef* out)
+{
+    if (from->id.signature == id.signature && from->id.id == id.id) {
+        *out = from;
+        return true;
+    }
+    for (ControlRef child : from->children)
+        if (FindByID(child, id, out))
+            return true;
+    return false;
+}
+
 }  // namespace
 
-OSStatus GetWindowBounds(WindowRef window, WindowRegionCode, Rect* bounds)
+// --- Creation ---------------------------------------------------------------------------
+
+OSStatus CreateRootControl(WindowRef window, ControlRef* outControl)
 {
-    WindowGeometry* g = GeometryOf(window);
-    if (g == nullptr || bounds == nullptr)
+    if (!qm_toolkit::IsLiveWindow(window) || outControl == nullptr)
         return errInvalidWindowRef;
-    *bounds = g->bounds;
+    if (window->root != nullptr) {
+        *outControl = window->root;
+        return errRootAlreadyExists;
+    }
+    Rect bounds{0, 0, static_cast<short>(window->bounds.bottom - window->bounds.top),
+                static_cast<short>(window->bounds.right - window->bounds.left)};
+    *outControl = qm_toolkit::MakeControl(window, kControlKindRoot, &bounds, nullptr);
+    (*outControl)->features = kControlSupportsEmbedding;
     return noErr;
 }
 
-OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* attributes)
+OSStatus GetRootControl(WindowRef window, ControlRef* outControl)
 {
-    WindowGeometry* g = GeometryOf(window);
-    if (g == nullptr || attributes == nullptr)
+    if (!qm_toolkit::IsLiveWindow(window) || outControl == nullptr)
         return errInvalidWindowRef;
-    *attributes = g->attributes;
+    *outControl = window->root;
+    return window->root != nullptr ? static_cast<OSStatus>(noErr) : errNoRootControl;
+}
+
+OSStatus CreatePushButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title, ControlRef* outControl)
+{
+    return Make(window, kControlKindPushButton, boundsRect, title, outControl);
+}
+
+OSStatus CreateCheckBoxControl(WindowRef window, const Rect* boundsRect, CFStringRef title, SInt32 initialValue,
+                               Boolean autoToggle, ControlRef* outControl)
+{
+    OSStatus err = Make(window, kControlKindCheckBox, boundsRect, title, outControl);
+    if (err == noErr) {
+        (*outControl)->maximum = 2;   // 2 is the mixed state
+        (*outControl)->value = initialValue;
+        Pin(*outControl);
+        (*outControl)->autoToggle = autoToggle != 0;
+    }
+    return err;
+}
+
+OSStatus CreateRadioButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title, SInt32 initialValue,
+                                  Boolean autoToggle, ControlRef* outControl)
+{
+    OSStatus err = Make(window, kControlKindRadioButton, boundsRect, title, outControl);
+    if (err == noErr) {
+        (*outControl)->maximum = 2;
+        (*outControl)->value = initialValue;
+        Pin(*outControl);
+        (*outControl)->autoToggle = autoToggle != 0;
+        (*outControl)->features = kControlHasRadioBehavior;
+    }
+    return err;
+}
+
+OSStatus CreateBevelButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title, UInt16 thickness,
+                                  UInt16 behavior, const ControlButtonContentInfo* info, SInt16 menuID,
+                                  UInt16 menuBehavior, UInt16 menuPlacement, ControlRef* outControl)
+{
+    OSStatus err = Make(window, kControlKindBevelButton, boundsRect, title, outControl);
+    if (err != noErr)
+        return err;
+    ControlRef c = *outControl;
+    c->maximum = 1;
+    if (menuID != 0)
+        c->menu = GetMenuHandle(menuID);
+    auto put = [&](ResType tag, const void* bytes, size_t size) {
+        c->data[{0, tag}].assign(static_cast<const char*>(bytes), size);
+    };
+    put(QMFourChar("bevl"), &thickness, sizeof thickness);
+    put(QMFourChar("bebh"), &behavior, sizeof behavior);
+    put(QMFourChar("mnbh"), &menuBehavior, sizeof menuBehavior);
+    put(QMFourChar("mnpl"), &menuPlacement, sizeof menuPlacement);
+    if (info != nullptr)
+        put(QMFourChar("cont"), info, sizeof *info);
     return noErr;
 }
+
+OSStatus CreatePopupButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title, SInt16 menuID,
+                                  Boolean, SInt16, SInt16, UInt32, ControlRef* outControl)
+{
+    OSStatus err = Make(window, kControlKindPopupButton, boundsRect, title, outControl);
+    if (err != noErr)
+        return err;
+    ControlRef c = *outControl;
+    c->menu = menuID != 0 ? GetMenuHandle(menuID) : nullptr;
+    c->minimum = 1;
+    c->maximum = c->menu != nullptr ? CountMenuItems(c->menu) : 0;
+    c->value = c->maximum > 0 ? 1 : 0;
+    return noErr;
+}
+
+OSStatus CreateTabsControl(WindowRef window, const Rect* boundsRect, UInt16, UInt16, UInt16 numTabs,
+                           const ControlTabEntry* tabArray, ControlRef* outControl)
+{
+    OSStatus err = Make(window, kControlKindTabs, boundsRect, nullptr, outControl);
+    if (err != noErr)
+        return err;
+    ControlRef c = *outControl;
+    c->features = kControlSupportsEmbedding;
+    c->minimum = numTabs > 0 ? 1 : 0;
+    c->maximum = numTabs;
+    c->value = numTabs > 0 ? 1 : 0;
+    std::u16string names;
+    for (UInt16 i = 0; tabArray != nullptr && i < numTabs; ++i) {
+        if (i > 0)
+            names += u'\t';
+        names += qm_toolkit::ToU16(tabArray[i].name);
+    }
+    c->title = names;   // the tab names, separated by tabs
+    return noErr;
+}
+
+OSStatus CreateUserPaneControl(WindowRef window, const Rect* boundsRect, UInt32 features, ControlRef* outControl)
+{
+    OSStatus err = Make(window, kControlKindUserPane, boundsRect, nullptr, outControl);
+    if (err == noErr)
+        (*outControl)->features = features;
+    return err;
+}
+
+OSStatus CreateStaticTextControl(WindowRef window, const Rect* boundsRect, CFStringRef text,
+                                 const ControlFontStyleRec* style, ControlRef* outControl)
+{
+    OSStatus err = Make(window, kControlKindStaticText, boundsRect, nullptr, outControl);
+    if (err != noErr)
+        return err;
+    (*outControl)->text = qm_toolkit::ToU16(text);
+    if (style != nullptr)
+        (*outControl)->font = *style;
+    return noErr;
+}
+
+OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* boundsRect, CFStringRef text, Boolean isPassword,
+                                      const ControlFontStyleRec* style, ControlRef* outControl)
+{
+    OSStatus err = Make(window, kControlKindEditUnicodeText, boundsRect, nullptr, outControl);
+    if (err != noErr)
+        return err;
+    ControlRef c = *outControl;
+    c->text = qm_toolkit::ToU16(text);
+    c->password = isPassword != 0;
+    c->selStart = c->selEnd = static_cast<SInt16>(c->text.size());
+    c->features = kControlSupportsFocus | kControlGetsFocusOnClick;
+    if (style != nullptr)
+        c->font = *style;
+    return noErr;
+}
+
+OSStatus CreateGroupBoxControl(WindowRef window, const Rect* boundsRect, CFStringRef title, Boolean primary,
+                               ControlRef* outControl)
+{
+    OSStatus err = Make(window, kControlKindGroupBox, boundsRect, title, outControl);
+    if (err == noErr) {
+        (*outControl)->features = kControlSupportsEmbedding;
+        (*outControl)->data[{0, QMFourChar("prim")}] = std::string(1, primary ? 1 : 0);
+    }
+    return err;
+}
+
+OSStatus CreateProgressBarControl(WindowRef window, const Rect* boundsRect, SInt32 value, SInt32 minimum,
+                                  SInt32 maximum, Boolean indeterminate, ControlRef* outControl)
+{
+    OSStatus err = Make(window, kControlKindProgressBar, boundsRect, nullptr, outControl);
+    if (err != noErr)
+        return err;
+    ControlRef c = *outControl;
+    c->minimum = minimum;
+    c->maximum = std::max(minimum, maximum);
+    c->value = value;
+    Pin(c);
+    c->data[{0, kControlProgressBarIndeterminateTag}] = std::string(1, indeterminate ? 1 : 0);
+    return noErr;
+}
+
+OSStatus CreateChasingArrowsControl(WindowRef window, const Rect* boundsRect, ControlRef* outControl)
+{
+    return Make(window, kControlKindChasingArrows, boundsRect, nullptr, outControl);
+}
+
+void DisposeControl(ControlRef control)
+{
+    if (!Known(control))
+        return;
+    WindowRef window = control->window;
+    std::vector<ControlRef> subtree;
+    CollectSubtree(control, subtree);
+    // Deepest first, as the toolkit tears down embedded controls before their container.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+        if (Known(*it))
+            SendDisposeEvent(*it);
+    if (!Known(control))
+        return;   // a dispose handler disposed of it already
+    subtree.clear();
+    CollectSubtree(control, subtree);
+    Detach(control);
+    Remove(window, subtree);
+}
+
+Boolean IsValidControlHandle(ControlRef control)
+{
+    return Known(control) ? 1 : 0;
+}
+
+// --- Hierarchy --------------------------------------------------------------------------
+
+OSStatus EmbedControl(ControlRef inControl, ControlRef inContainer)
+{
+    if (!Known(inControl) || !Known(inContainer) || inControl->window != inContainer->window)
+        return errUnknownControl;
+    if (inControl == inContainer || inControl == inControl->window->root)
+        return errControlIsNotEmbedder;
+    for (ControlRef up = inContainer; up != nullptr; up = up->parent)
+        if (up == inControl)
+            return errControlIsNotEmbedder;   // no control inside itself
+    Attach(inControl, inContainer);
+    return noErr;
+}
+
+OSStatus GetSuperControl(ControlRef inControl, ControlRef* outParent)
+{
+    if (!Known(inControl) || outParent == nullptr)
+        return errUnknownControl;
+    *outParent = inControl->parent;
+    return inControl->parent != nullptr ? static_cast<OSStatus>(noErr) : errControlIsNotEmbedder;
+}
+
+OSStatus CountSubControls(ControlRef inControl, UInt16* outNumChildren)
+{
+    if (!Known(inControl) || outNumChildren == nullptr)
+        return errUnknownControl;
+    *outNumChildren = static_cast<UInt16>(inControl->children.size());
+    return noErr;
+}
+
+OSStatus GetIndexedSubControl(ControlRef inControl, UInt16 inIndex, ControlRef* outSubControl)
+{
+    if (!Known(inControl) || outSubControl == nullptr)
+        return errUnknownControl;
+    if (inIndex < 1 || inIndex > inControl->children.size())
+        return paramErr;
+    *outSubControl = inControl->children[inIndex - 1u];
+    return noErr;
+}
+
+WindowRef GetControlOwner(ControlRef control)
+{
+    return Known(control) ? control->window : nullptr;
+}
+
+HIViewRef HIViewGetRoot(WindowRef window)
+{
+    return qm_toolkit::IsLiveWindow(window) ? window->root : nullptr;
+}
+
+HIViewRef HIViewGetSuperview(HIViewRef view)
+{
+    return Known(view) ? view->parent : nullptr;
+}
+
+// Subviews run front to back: the first subview is the one added last.
+HIViewRef HIViewGetFirstSubview(HIViewRef view)
+{
+    return Known(view) && !view->children.empty() ? view->children.back() : nullptr;
+}
+
+HIViewRef HIViewGetLastSubview(HIViewRef view)
+{
+    return Known(view) && !view->children.empty() ? view->children.front() : nullptr;
+}
+
+HIViewRef HIViewGetNextView(HIViewRef view)
+{
+    if (!Known(view) || view->parent == nullptr)
+        return nullptr;
+    auto& siblings = view->parent->children;
+    auto it = std::find(siblings.begin(), siblings.end(), view);
+    return it == siblings.begin() ? nullptr : *(it - 1);
+}
+
+HIViewRef HIViewGetPreviousView(HIViewRef view)
+{
+    if (!Known(view) || view->parent == nullptr)
+        return nullptr;
+    auto& siblings = view->parent->children;
+    auto it = std::find(siblings.begin(), siblings.end(), view);
+    return it + 1 == siblings.end() ? nullptr : *(it + 1);
+}
+
+OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child)
+{
+    return EmbedControl(child, parent);
+}
+
+OSStatus HIViewSetZOrder(HIViewRef view, UInt32 op, HIViewRef other)
+{
+    if (!Known(view) || view->parent == nullptr || (other != nullptr && (!Known(other) || other->parent != view->parent)))
+        return errUnknownControl;
+    auto& siblings = view->parent->children;   // back to front
+    siblings.erase(std::find(siblings.begin(), siblings.end(), view));
+    if (other == nullptr) {
+        if (op == kHIViewZOrderBelow)
+            siblings.insert(siblings.begin(), view);
+        else
+            siblings.push_back(view);
+        return noErr;
+    }
+    auto at = std::find(siblings.begin(), siblings.end(), other);
+    siblings.insert(op == kHIViewZOrderBelow ? at : at + 1, view);
+    return noErr;
+}
+
+// --- Identity and properties ------------------------------------------------------------
+
+OSStatus SetControlID(ControlRef inControl, const ControlID* inID)
+{
+    if (!Known(inControl) || inID == nullptr)
+        return errUnknownControl;
+    inControl->id = *inID;
+    return noErr;
+}
+
+OSStatus GetControlID(ControlRef inControl, ControlID* outID)
+{
+    if (!Known(inControl) || outID == nullptr)
+        return errUnknownControl;
+    *outID = inControl->id;
+    return noErr;
+}
+
+OSStatus GetControlByID(WindowRef inWindow, const ControlID* inID, ControlRef* outControl)
+{
+    if (outControl != nullptr)
+        *outControl = nullptr;
+    if (!qm_toolkit::IsLiveWindow(inWindow) || inID == nullptr || outControl == nullptr)
+        return paramErr;
+    if (inWindow->root == nullptr || !FindByID(inWindow->root, *inID, outControl))
+        return errUnknownControl;
+    return noErr;
+}
+
+OSStatus HIViewFindByID(HIViewRef inStartView, HIViewID inID, HIViewRef* outView)
+{
+    if (!Known(inStartView) || outView == nullptr)
+        return paramErr;
+    *outView = nullptr;
+    return FindByID(inStartView, inID, outView) ? static_cast<OSStatus>(noErr) : errUnknownControl;
+}
+
+OSStatus GetControlKind(ControlRef inControl, ControlKind* outControlKind)
+{
+    if (!Known(inControl) || outControlKind == nullptr)
+        return errUnknownControl;
+    *outControlKind = inControl->kind;
+    return noErr;
+}
+
+OSStatus GetControlFeatures(ControlRef inControl, UInt32* outFeatures)
+{
+    if (!Known(inControl) || outFeatures == nullptr)
+        return errUnknownControl;
+    *outFeatures = inControl->features;
+    return noErr;
+}
+
+OSStatus SetControlProperty(ControlRef control, OSType propertyCreator, OSType propertyTag, UInt32 propertySize,
+                            const void* propertyData)
+{
+    if (!Known(control))
+        return errUnknownControl;
+    if (propertySize > 0 && propertyData == nullptr)
+        return paramErr;
+    control->properties[{propertyCreator, propertyTag}].assign(static_cast<const char*>(propertyData), propertySize);
+    return noErr;
+}
+
+OSStatus GetControlProperty(ControlRef control, OSType propertyCreator, OSType propertyTag, UInt32 bufferSize,
+                            UInt32* actualSize, void* propertyBuffer)
+{
+    if (!Known(control))
+        return errUnknownControl;
+    auto it = control->properties.find({propertyCreator, propertyTag});
+    if (it == control->properties.end())
+        return errControlPropertyNotFound;
+    if (actualSize != nullptr)
+        *actualSize = static_cast<UInt32>(it->second.size());
+    if (bufferSize < it->second.size())
+        return errDataSizeMismatch;
+    if (propertyBuffer != nullptr)
+        std::memcpy(propertyBuffer, it->second.data(), it->second.size());
+    return noErr;
+}
+
+OSStatus GetControlPropertySize(ControlRef control, OSType propertyCreator, OSType propertyTag, UInt32* size)
+{
+    if (!Known(control))
+        return errUnknownControl;
+    auto it = control->properties.find({propertyCreator, propertyTag});
+    if (it == control->properties.end())
+        return errControlPropertyNotFound;
+    if (size != nullptr)
+        *size = static_cast<UInt32>(it->second.size());
+    return noErr;
+}
+
+OSStatus RemoveControlProperty(ControlRef control, OSType propertyCreator, OSType propertyTag)
+{
+    if (!Known(control))
+        return errUnknownControl;
+    return control->properties.erase({propertyCreator, propertyTag}) != 0 ? static_cast<OSStatus>(noErr) : errControlPropertyNotFound;
+}
+
+void SetControlReference(ControlRef control, SRefCon data)
+{
+    if (Known(control))
+        control->refCon = data;
+}
+
+SRefCon GetControlReference(ControlRef control)
+{
+    return Known(control) ? control->refCon : 0;
+}
+
+OSStatus SetControlCommandID(ControlRef inControl, UInt32 inCommandID)
+{
+    if (!Known(inControl))
+        return errUnknownControl;
+    inControl->command = inCommandID;
+    return noErr;
+}
+
+OSStatus GetControlCommandID(ControlRef inControl, UInt32* outCommandID)
+{
+    if (!Known(inControl) || outCommandID == nullptr)
+        return errUnknownControl;
+    *outCommandID = inControl->command;
+    return noErr;
+}
+
+OSStatus SetControlFontStyle(ControlRef inControl, const ControlFontStyleRec* inStyle)
+{
+    if (!Known(inControl) || inStyle == nullptr)
+        return errUnknownControl;
+    inControl->font = *inStyle;
+    return noErr;
+}
+
+// --- Geometry ---------------------------------------------------------------------------
 
 Rect* GetControlBounds(ControlRef control, Rect* bounds)
 {
     if (bounds == nullptr)
         return nullptr;
-    *bounds = KnownControl(control) ? control->bounds : Rect{};
+    *bounds = Known(control) ? control->bounds : Rect{};
     return bounds;
 }
 
+void SetControlBounds(ControlRef control, const Rect* bounds)
+{
+    if (!Known(control) || bounds == nullptr)
+        return;
+    control->bounds = *bounds;
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassControl, kEventControlBoundsChanged, 0, 0, &event);
+    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    SetEventParameter(event, kEventParamCurrentBounds, typeQDRectangle, sizeof *bounds, bounds);
+    qm_toolkit::SendToTargetOnly(event, &control->target);
+    ReleaseEvent(event);
+}
+
+void MoveControl(ControlRef control, SInt16 h, SInt16 v)
+{
+    if (!Known(control))
+        return;
+    Rect r = control->bounds;
+    OffsetRect(&r, static_cast<short>(h - r.left), static_cast<short>(v - r.top));
+    SetControlBounds(control, &r);
+}
+
+void SizeControl(ControlRef control, SInt16 w, SInt16 h)
+{
+    if (!Known(control))
+        return;
+    Rect r = control->bounds;
+    r.right = static_cast<short>(r.left + w);
+    r.bottom = static_cast<short>(r.top + h);
+    SetControlBounds(control, &r);
+}
+
+OSStatus HIViewGetFrame(HIViewRef view, HIRect* outRect)
+{
+    if (!Known(view) || outRect == nullptr)
+        return errUnknownControl;
+    Rect r = view->bounds;
+    if (view->parent != nullptr)
+        OffsetRect(&r, static_cast<short>(-view->parent->bounds.left), static_cast<short>(-view->parent->bounds.top));
+    *outRect = HIRect{{static_cast<double>(r.left), static_cast<double>(r.top)},
+                      {static_cast<double>(r.right - r.left), static_cast<double>(r.bottom - r.top)}};
+    return noErr;
+}
+
+OSStatus HIViewSetFrame(HIViewRef view, const HIRect* inRect)
+{
+    if (!Known(view) || inRect == nullptr)
+        return errUnknownControl;
+    short left = static_cast<short>(inRect->origin.x);
+    short top = static_cast<short>(inRect->origin.y);
+    if (view->parent != nullptr) {
+        left = static_cast<short>(left + view->parent->bounds.left);
+        top = static_cast<short>(top + view->parent->bounds.top);
+    }
+    Rect r{top, left, static_cast<short>(top + inRect->size.height), static_cast<short>(left + inRect->size.width)};
+    SetControlBounds(view, &r);
+    return noErr;
+}
+
+OSStatus HIViewGetBounds(HIViewRef view, HIRect* outRect)
+{
+    if (!Known(view) || outRect == nullptr)
+        return errUnknownControl;
+    *outRect = HIRect{{0, 0},
+                      {static_cast<double>(view->bounds.right - view->bounds.left),
+                       static_cast<double>(view->bounds.bottom - view->bounds.top)}};
+    return noErr;
+}
+
+// A view's own coordinates start at its top-left corner; null stands for the window's
+// content coordinates.
+OSStatus HIViewConvertPoint(HIPoint* ioPoint, HIViewRef inSourceView, HIViewRef inDestView)
+{
+    if (ioPoint == nullptr || (inSourceView != nullptr && !Known(inSourceView)) ||
+        (inDestView != nullptr && !Known(inDestView)))
+        return paramErr;
+    if (inSourceView != nullptr) {
+        ioPoint->x += inSourceView->bounds.left;
+        ioPoint->y += inSourceView->bounds.top;
+    }
+    if (inDestView != nullptr) {
+        ioPoint->x -= inDestView->bounds.left;
+        ioPoint->y -= inDestView->bounds.top;
+    }
+    return noErr;
+}
+
+OSStatus HIViewConvertRect(HIRect* ioRect, HIViewRef inSourceView, HIViewRef inDestView)
+{
+    if (ioRect == nullptr)
+        return paramErr;
+    return HIViewConvertPoint(&ioRect->origin, inSourceView, inDestView);
+}
+
+// --- State ------------------------------------------------------------------------------
+
+void ShowControl(ControlRef control)
+{
+    SetControlVisibility(control, true, true);
+}
+
+void HideControl(ControlRef control)
+{
+    SetControlVisibility(control, false, true);
+}
+
+OSStatus SetControlVisibility(ControlRef control, Boolean inIsVisible, Boolean)
+{
+    if (!Known(control))
+        return errUnknownControl;
+    control->visible = inIsVisible != 0;
+    control->needsDisplay = true;
+    return noErr;
+}
+
+Boolean IsControlVisible(ControlRef control)
+{
+    if (!Known(control))
+        return 0;
+    for (ControlRef c = control; c != nullptr; c = c->parent)
+        if (!c->visible)
+            return 0;
+    return 1;
+}
+
+OSStatus EnableControl(ControlRef control)
+{
+    if (!Known(control))
+        return errUnknownControl;
+    control->enabled = true;
+    control->needsDisplay = true;
+    return noErr;
+}
+
+OSStatus DisableControl(ControlRef control)
+{
+    if (!Known(control))
+        return errUnknownControl;
+    control->enabled = false;
+    control->needsDisplay = true;
+    return noErr;
+}
+
+OSStatus ActivateControl(ControlRef control)
+{
+    if (!Known(control))
+        return errUnknownControl;
+    control->active = true;
+    control->needsDisplay = true;
+    return noErr;
+}
+
+OSStatus DeactivateControl(ControlRef control)
+{
+    if (!Known(control))
+        return errUnknownControl;
+    control->active = false;
+    control->needsDisplay = true;
+    return noErr;
+}
+
+Boolean IsControlEnabled(ControlRef control)
+{
+    return Known(control) && control->enabled ? 1 : 0;
+}
+
+Boolean IsControlActive(ControlRef control)
+{
+    return Known(control) && control->active && control->enabled ? 1 : 0;
+}
+
+void HiliteControl(ControlRef control, ControlPartCode hiliteState)
+{
+    if (Known(control))
+        control->hilite = hiliteState;
+}
+
+void SetControl32BitValue(ControlRef control, SInt32 newValue)
+{
+    if (!Known(control))
+        return;
+    control->value = newValue;
+    Pin(control);
+    control->needsDisplay = true;
+}
+
+SInt32 GetControl32BitValue(ControlRef control)
+{
+    return Known(control) ? control->value : 0;
+}
+
+void SetControl32BitMinimum(ControlRef control, SInt32 newMinimum)
+{
+    if (!Known(control))
+        return;
+    control->minimum = newMinimum;
+    if (control->maximum < newMinimum)
+        control->maximum = newMinimum;
+    Pin(control);
+}
+
+SInt32 GetControl32BitMinimum(ControlRef control)
+{
+    return Known(control) ? control->minimum : 0;
+}
+
+void SetControl32BitMaximum(ControlRef control, SInt32 newMaximum)
+{
+    if (!Known(control))
+        return;
+    control->maximum = newMaximum;
+    if (control->minimum > newMaximum)
+        control->minimum = newMaximum;
+    Pin(control);
+}
+
+SInt32 GetControl32BitMaximum(ControlRef control)
+{
+    return Known(control) ? control->maximum : 0;
+}
+
+// The 16-bit forms see the 32-bit values cut to 16 bits, as on the platform.
+void SetControlValue(ControlRef control, SInt16 newValue)
+{
+    SetControl32BitValue(control, newValue);
+}
+
+SInt16 GetControlValue(ControlRef control)
+{
+    return static_cast<SInt16>(GetControl32BitValue(control));
+}
+
+void SetControlMinimum(ControlRef control, SInt16 newMinimum)
+{
+    SetControl32BitMinimum(control, newMinimum);
+}
+
+void SetControlMaximum(ControlRef control, SInt16 newMaximum)
+{
+    SetControl32BitMaximum(control, newMaximum);
+}
+
+SInt16 GetControlMinimum(ControlRef control)
+{
+    return static_cast<SInt16>(GetControl32BitMinimum(control));
+}
+
+SInt16 GetControlMaximum(ControlRef control)
+{
+    return static_cast<SInt16>(GetControl32BitMaximum(control));
+}
+
+OSStatus SetControlTitleWithCFString(ControlRef inControl, CFStringRef inString)
+{
+    if (!Known(inControl))
+        return errUnknownControl;
+    inControl->title = qm_toolkit::ToU16(inString);
+    inControl->needsDisplay = true;
+    return noErr;
+}
+
+OSStatus CopyControlTitleAsCFString(ControlRef inControl, CFStringRef* outString)
+{
+    if (!Known(inControl) || outString == nullptr)
+        return errUnknownControl;
+    *outString = qm_toolkit::FromU16(inControl->title);
+    return noErr;
+}
+
+void SetControlTitle(ControlRef control, ConstStr255Param title)
+{
+    if (!Known(control) || title == nullptr)
+        return;
+    CFStringRef text = CFStringCreateWithPascalString(nullptr, title, kCFStringEncodingMacRoman);
+    SetControlTitleWithCFString(control, text);
+    if (text != nullptr)
+        CFRelease(text);
+}
+
+// --- The dump ---------------------------------------------------------------------------
+
 OSErr DumpControlHierarchy(WindowRef window, const FSSpec* inDumpFile)
 {
-    WindowGeometry* g = GeometryOf(window);
-    if (g == nullptr)
+    if (!qm_toolkit::IsLiveWindow(window))
         return static_cast<OSErr>(errInvalidWindowRef);
     if (inDumpFile == nullptr)
         return paramErr;
     char heading[96];
     std::snprintf(heading, sizeof heading, "Dump of control hierarchy for window %p\n", static_cast<void*>(window));
     std::string text = heading;
-    for (ControlRef control : g->roots)
-        DumpControl(text, control, 1);
+    if (window->root != nullptr)
+        for (ControlRef control : window->root->children)
+            DumpControl(text, control, 1);
 
     OSErr err = FSpCreate(inDumpFile, 0, 0, 0);
     if (err != noErr && err != dupFNErr)
@@ -123,43 +930,115 @@ OSErr DumpControlHierarchy(WindowRef window, const FSSpec* inDumpFile)
     return err != noErr ? err : closed;
 }
 
+// --- Toolkit-internal -------------------------------------------------------------------
+
+namespace qm_toolkit {
+
+bool IsLiveControl(ControlRef control)
+{
+    return control != nullptr && LiveControls().count(control) != 0;
+}
+
+ControlRef MakeControl(WindowRef window, OSType kind, const Rect* bounds, CFStringRef title)
+{
+    auto owned = std::make_unique<OpaqueControlRef>();
+    ControlRef c = owned.get();
+    c->window = window;
+    c->kind = ControlKind{kControlKindSignatureApple, kind};
+    c->bounds = *bounds;
+    c->title = ToU16(title);
+    c->target.kind = QMTargetKind::Control;
+    c->target.owner = c;
+    RegisterTarget(&c->target);
+    window->controls.push_back(std::move(owned));
+    LiveControls().insert(c);
+    if (kind == kControlKindRoot)
+        window->root = c;
+    else if (window->root != nullptr)
+        Attach(c, window->root);
+    c->needsDisplay = true;
+    return c;
+}
+
+void DisposeControlsOf(WindowRef window)
+{
+    if (window->root != nullptr)
+        DisposeControl(window->root);
+}
+
+void CollectDeadControls(WindowRef window)
+{
+    if (window->busy > 0)
+        return;
+    window->deadControls.clear();
+}
+
+std::u16string ToU16(CFStringRef text)
+{
+    if (text == nullptr)
+        return std::u16string();
+    CFIndex length = CFStringGetLength(text);
+    std::u16string out(static_cast<size_t>(length), u'\0');
+    if (length > 0)
+        CFStringGetCharacters(text, CFRangeMake(0, length), reinterpret_cast<UniChar*>(out.data()));
+    return out;
+}
+
+CFStringRef FromU16(const std::u16string& text)
+{
+    return CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(text.data()),
+                                        static_cast<CFIndex>(text.size()));
+}
+
+}  // namespace qm_toolkit
+
+// --- Test face --------------------------------------------------------------------------
+
 namespace qm_testing {
 
 void SetTestWindowBounds(WindowRef window, short top, short left, short bottom, short right)
 {
-    if (WindowGeometry* g = GeometryOf(window))
-        g->bounds = Rect{top, left, bottom, right};
+    if (!qm_toolkit::IsLiveWindow(window))
+        return;
+    window->bounds = Rect{top, left, bottom, right};
+    if (window->root != nullptr)
+        window->root->bounds = Rect{0, 0, static_cast<short>(bottom - top), static_cast<short>(right - left)};
 }
 
 void SetTestWindowAttributes(WindowRef window, WindowAttributes attributes)
 {
-    if (WindowGeometry* g = GeometryOf(window))
-        g->attributes = attributes;
+    if (qm_toolkit::IsLiveWindow(window))
+        window->attributes = attributes;
 }
 
 ControlRef CreateTestControl(WindowRef window, ControlRef parent, short top, short left, short bottom, short right,
                              const char* title)
 {
-    WindowGeometry* g = GeometryOf(window);
-    if (g == nullptr || (parent != nullptr && (!KnownControl(parent) || parent->window != window)))
+    if (!qm_toolkit::IsLiveWindow(window) || (parent != nullptr && (!Known(parent) || parent->window != window)))
         return nullptr;
-    auto control = std::make_unique<OpaqueControlRef>();
-    control->window = window;
-    control->bounds = Rect{top, left, bottom, right};
-    control->title = title != nullptr ? title : "";
-    ControlRef made = control.get();
-    g->controls.push_back(std::move(control));
+    CFStringRef text = CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingUTF8);
+    Rect bounds{top, left, bottom, right};
+    ControlRef made = qm_toolkit::MakeControl(window, kControlKindUserPane, &bounds, text);
+    if (text != nullptr)
+        CFRelease(text);
     if (parent != nullptr)
-        parent->children.push_back(made);
-    else
-        g->roots.push_back(made);
+        Attach(made, parent);
     return made;
 }
 
 void DisposeTestWindow(WindowRef window)
 {
-    Geometry().erase(window);
     DisposeWindow(window);
+}
+
+std::string ControlTitle(ControlRef control)
+{
+    return Known(control) ? qm_toolkit::ToUtf8(control->title) : std::string();
+}
+
+std::string WindowTitle(WindowRef window)
+{
+    return qm_toolkit::IsLiveWindow(window) ? qm_toolkit::ToUtf8(window->title) : std::string();
 }
 
 }  // namespace qm_testing

@@ -1,0 +1,529 @@
+// ControlEvents.cpp — what controls do with the user: keyboard focus, hit testing, clicks
+// (the kind's action, then exactly one control-hit event), the controls' own key handling,
+// coalesced redraw into the window's draw log, and the window's standard handler.
+#include <algorithm>
+#include <cstring>
+
+#include "HIToolbox/QMToolkit.h"
+
+namespace {
+
+bool Known(ControlRef control)
+{
+    return qm_toolkit::IsLiveControl(control);
+}
+
+bool TakesFocus(ControlRef c)
+{
+    return (c->features & kControlSupportsFocus) != 0 && c->visible && c->enabled && c->active &&
+           IsControlVisible(c);
+}
+
+void FocusOrder(ControlRef c, std::vector<ControlRef>& out)
+{
+    if (c->kind.kind != kControlKindRoot && TakesFocus(c))
+        out.push_back(c);
+    for (ControlRef child : c->children)
+        FocusOrder(child, out);
+}
+
+OSErr MoveFocus(WindowRef window, bool forward)
+{
+    if (!qm_toolkit::IsLiveWindow(window))
+        return static_cast<OSErr>(errInvalidWindowRef);
+    std::vector<ControlRef> order;
+    if (window->root != nullptr)
+        FocusOrder(window->root, order);
+    if (order.empty())
+        return noErr;
+    auto at = std::find(order.begin(), order.end(), window->focus);
+    ControlRef next = nullptr;
+    if (at == order.end())
+        next = forward ? order.front() : order.back();
+    else if (forward)
+        next = at + 1 == order.end() ? order.front() : *(at + 1);
+    else
+        next = at == order.begin() ? order.back() : *(at - 1);
+    return SetKeyboardFocus(window, next, kControlFocusNextPart);
+}
+
+ControlPartCode DefaultPart(ControlRef c)
+{
+    switch (c->kind.kind) {
+    case kControlKindPushButton:
+    case kControlKindBevelButton:
+        return kControlButtonPart;
+    case kControlKindCheckBox:
+    case kControlKindRadioButton:
+        return kControlCheckBoxPart;
+    case kControlKindPopupButton:
+        return kControlMenuPart;
+    case kControlKindTabs:
+        return c->maximum > 0 ? 1 : kControlNoPart;
+    case kControlKindEditText:
+    case kControlKindEditUnicodeText:
+        return kControlEditTextPart;
+    default:
+        return kControlNoPart;
+    }
+}
+
+// Asks the control's hit-test handlers first (custom controls and user panes).
+ControlPartCode HitPart(ControlRef c, Point local)
+{
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassControl, kEventControlHitTest, 0, 0, &event);
+    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+    SetEventParameter(event, kEventParamMouseLocation, typeQDPoint, sizeof local, &local);
+    ControlPartCode part = kControlNoPart;
+    if (qm_toolkit::SendToTargetOnly(event, &c->target) == noErr)
+        GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof part, nullptr, &part);
+    else if (Known(c))
+        part = DefaultPart(c);
+    ReleaseEvent(event);
+    // Tabs: the tab under the point, the tabs sharing the top 24 pixels evenly.
+    if (Known(c) && c->kind.kind == kControlKindTabs && c->maximum > 0) {
+        if (local.v >= c->bounds.top + 24)
+            return kControlNoPart;
+        long width = std::max(1, c->bounds.right - c->bounds.left);
+        part = static_cast<ControlPartCode>(1 + (local.h - c->bounds.left) * c->maximum / width);
+    }
+    return part;
+}
+
+ControlRef Deepest(ControlRef c, Point pt)
+{
+    if (!c->visible || !PtInRect(pt, &c->bounds))
+        return nullptr;
+    for (auto it = c->children.rbegin(); it != c->children.rend(); ++it)   // front first
+        if (ControlRef hit = Deepest(*it, pt))
+            return hit;
+    return c;
+}
+
+void SendHit(ControlRef c, ControlPartCode part, UInt32 modifiers)
+{
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassControl, kEventControlHit, 0, 0, &event);
+    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+    SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
+    SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+    SendEventToEventTarget(event, &c->target);
+    ReleaseEvent(event);
+}
+
+// The kind's own response to a click on the part; the part the click ends on, or
+// kControlNoPart when the user left a menu without choosing.
+ControlPartCode ApplyAction(ControlRef c, ControlPartCode part)
+{
+    switch (c->kind.kind) {
+    case kControlKindCheckBox:
+        if (c->autoToggle)
+            SetControl32BitValue(c, c->value == 0 ? 1 : 0);
+        return part;
+    case kControlKindRadioButton:
+        if (c->autoToggle)
+            SetControl32BitValue(c, 1);
+        return part;
+    case kControlKindPopupButton: {
+        MenuItemIndex choice = qm_toolkit::TakeScriptedMenuChoice();
+        if (choice == 0 || c->menu == nullptr || !qm_toolkit::IsLiveMenu(c->menu) || choice > CountMenuItems(c->menu))
+            return kControlNoPart;
+        SetControl32BitMaximum(c, CountMenuItems(c->menu));
+        SetControl32BitValue(c, choice);
+        return kControlMenuPart;
+    }
+    case kControlKindBevelButton: {
+        if (c->menu == nullptr)
+            return part;
+        MenuItemIndex choice = qm_toolkit::TakeScriptedMenuChoice();
+        if (choice == 0 || !qm_toolkit::IsLiveMenu(c->menu) || choice > CountMenuItems(c->menu))
+            return kControlNoPart;
+        SInt16 value = static_cast<SInt16>(choice);
+        SInt16 menuID = GetMenuID(c->menu);
+        c->data[{0, kControlBevelButtonMenuValueTag}].assign(reinterpret_cast<const char*>(&value), sizeof value);
+        c->data[{0, kControlBevelButtonLastMenuTag}].assign(reinterpret_cast<const char*>(&menuID), sizeof menuID);
+        return kControlMenuPart;
+    }
+    case kControlKindTabs:
+        if (part >= 1 && part <= c->maximum)
+            SetControl32BitValue(c, part);
+        return part;
+    default:
+        return part;
+    }
+}
+
+ControlPartCode Click(ControlRef c, ControlPartCode part, UInt32 modifiers)
+{
+    if (part == kControlNoPart || !c->enabled || !c->active)
+        return kControlNoPart;
+    if ((c->features & kControlGetsFocusOnClick) != 0)
+        SetKeyboardFocus(c->window, c, part);
+    if (!Known(c))
+        return kControlNoPart;
+    part = ApplyAction(c, part);
+    if (part != kControlNoPart)
+        SendHit(c, part, modifiers);
+    return part;
+}
+
+Point MouseLocal(WindowRef window, EventRef event)
+{
+    Point global{};
+    GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof global, nullptr, &global);
+    return Point{static_cast<short>(global.v - window->bounds.top), static_cast<short>(global.h - window->bounds.left)};
+}
+
+std::string KindText(OSType kind)
+{
+    char text[5] = {static_cast<char>(kind >> 24), static_cast<char>(kind >> 16), static_cast<char>(kind >> 8),
+                    static_cast<char>(kind), 0};
+    return text;
+}
+
+void ClearMarks(ControlRef c)
+{
+    c->needsDisplay = false;
+    for (ControlRef child : c->children)
+        ClearMarks(child);
+}
+
+// Draws a control and the visible controls embedded in it. A control's draw handlers draw
+// it; without one the control's own drawing goes to the log.
+void DrawTree(ControlRef c)
+{
+    if (!Known(c) || !c->visible)
+        return;
+    if (c->kind.kind != kControlKindRoot) {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassControl, kEventControlDraw, 0, 0, &event);
+        SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+        OSStatus drawn = qm_toolkit::SendToTargetOnly(event, &c->target);
+        ReleaseEvent(event);
+        if (!Known(c))
+            return;
+        if (drawn == eventNotHandledErr) {
+            std::u16string shown = c->kind.kind == kControlKindStaticText || c->kind.kind == kControlKindEditUnicodeText
+                                       ? (c->password ? std::u16string(c->text.size(), u'\u2022') : c->text)
+                                       : c->title;
+            qm_toolkit::NoteWindowDraw(c->window, qm_testing::DrawOp{KindText(c->kind.kind), c->bounds, c->value,
+                                                                     qm_toolkit::ToUtf8(shown)});
+        }
+    }
+    std::vector<ControlRef> children = c->children;
+    for (ControlRef child : children)
+        DrawTree(child);
+}
+
+void CollectMarked(ControlRef c, std::vector<ControlRef>& out)
+{
+    if (c->needsDisplay && c->visible) {
+        out.push_back(c);   // drawing it draws what it holds
+        return;
+    }
+    for (ControlRef child : c->children)
+        if (child->visible)
+            CollectMarked(child, out);
+}
+
+bool AnyMarked(ControlRef c)
+{
+    if (!c->visible)
+        return false;
+    if (c->needsDisplay)
+        return true;
+    return std::any_of(c->children.begin(), c->children.end(), AnyMarked);
+}
+
+}  // namespace
+
+// --- Focus ------------------------------------------------------------------------------
+
+OSErr SetKeyboardFocus(WindowRef inWindow, ControlRef inControl, ControlFocusPart inPart)
+{
+    if (!qm_toolkit::IsLiveWindow(inWindow))
+        return static_cast<OSErr>(errInvalidWindowRef);
+    if (inControl == nullptr || static_cast<SInt16>(inPart) == kControlFocusNoPart)
+        return ClearKeyboardFocus(inWindow);
+    if (!Known(inControl) || inControl->window != inWindow)
+        return static_cast<OSErr>(errUnknownControl);
+    if (!TakesFocus(inControl))
+        return static_cast<OSErr>(errCouldntSetFocus);
+    ControlPartCode part = static_cast<ControlPartCode>(inPart);
+    if (part < 0)
+        part = DefaultPart(inControl) != kControlNoPart ? DefaultPart(inControl) : 1;
+    inWindow->focus = inControl;
+    inWindow->focusPart = part;
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassControl, kEventControlSetFocusPart, 0, 0, &event);
+    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof inControl, &inControl);
+    SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
+    qm_toolkit::SendToTargetOnly(event, &inControl->target);
+    ReleaseEvent(event);
+    return noErr;
+}
+
+OSErr GetKeyboardFocus(WindowRef inWindow, ControlRef* outControl)
+{
+    if (!qm_toolkit::IsLiveWindow(inWindow) || outControl == nullptr)
+        return static_cast<OSErr>(errInvalidWindowRef);
+    *outControl = inWindow->focus;
+    return noErr;
+}
+
+OSErr ClearKeyboardFocus(WindowRef inWindow)
+{
+    if (!qm_toolkit::IsLiveWindow(inWindow))
+        return static_cast<OSErr>(errInvalidWindowRef);
+    inWindow->focus = nullptr;
+    inWindow->focusPart = 0;
+    return noErr;
+}
+
+OSErr AdvanceKeyboardFocus(WindowRef inWindow)
+{
+    return MoveFocus(inWindow, true);
+}
+
+OSErr ReverseKeyboardFocus(WindowRef inWindow)
+{
+    return MoveFocus(inWindow, false);
+}
+
+OSStatus HIViewAdvanceFocus(HIViewRef inRootForFocus, UInt32 inModifiers)
+{
+    if (!Known(inRootForFocus))
+        return errUnknownControl;
+    return MoveFocus(inRootForFocus->window, (inModifiers & shiftKey) == 0);
+}
+
+// --- Hit testing and clicks -------------------------------------------------------------
+
+ControlPartCode TestControl(ControlRef control, Point testPoint)
+{
+    if (!Known(control) || !IsControlVisible(control) || !PtInRect(testPoint, &control->bounds))
+        return kControlNoPart;
+    return HitPart(control, testPoint);
+}
+
+ControlRef FindControlUnderMouse(Point inWhere, WindowRef inWindow, ControlPartCode* outPart)
+{
+    if (outPart != nullptr)
+        *outPart = kControlNoPart;
+    if (!qm_toolkit::IsLiveWindow(inWindow) || inWindow->root == nullptr)
+        return nullptr;
+    ControlRef hit = Deepest(inWindow->root, inWhere);
+    if (hit == inWindow->root)
+        return nullptr;
+    if (hit != nullptr && outPart != nullptr)
+        *outPart = TestControl(hit, inWhere);
+    return hit;
+}
+
+OSStatus HIViewGetSubviewHit(HIViewRef inView, const HIPoint* inPoint, Boolean inDeep, HIViewRef* outView)
+{
+    if (!Known(inView) || inPoint == nullptr || outView == nullptr)
+        return paramErr;
+    *outView = nullptr;
+    Point pt{static_cast<short>(inPoint->y + inView->bounds.top), static_cast<short>(inPoint->x + inView->bounds.left)};
+    for (auto it = inView->children.rbegin(); it != inView->children.rend(); ++it) {
+        if (!(*it)->visible || !PtInRect(pt, &(*it)->bounds))
+            continue;
+        *outView = inDeep ? Deepest(*it, pt) : *it;
+        break;
+    }
+    return noErr;
+}
+
+OSStatus HIViewGetViewForMouseEvent(HIViewRef inView, EventRef inEvent, HIViewRef* outView)
+{
+    if (!Known(inView) || outView == nullptr || GetEventClass(inEvent) != kEventClassMouse)
+        return paramErr;
+    *outView = nullptr;
+    Point local = MouseLocal(inView->window, inEvent);
+    ControlRef hit = Deepest(inView, local);
+    *outView = hit != nullptr ? hit : inView;
+    return noErr;
+}
+
+ControlPartCode HandleControlClick(ControlRef inControl, Point inWhere, UInt32 inModifiers, ControlActionUPP)
+{
+    if (!Known(inControl))
+        return kControlNoPart;
+    return Click(inControl, TestControl(inControl, inWhere), inModifiers);
+}
+
+ControlPartCode TrackControl(ControlRef theControl, Point startPoint, ControlActionUPP actionProc)
+{
+    return HandleControlClick(theControl, startPoint, qm_toolkit::CurrentModifiers(), actionProc);
+}
+
+OSStatus HIViewClick(HIViewRef inView, EventRef inEvent)
+{
+    if (!Known(inView) || GetEventClass(inEvent) != kEventClassMouse)
+        return paramErr;
+    UInt32 modifiers = 0;
+    GetEventParameter(inEvent, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
+    HandleControlClick(inView, MouseLocal(inView->window, inEvent), modifiers, nullptr);
+    return noErr;
+}
+
+OSStatus HIViewSimulateClick(HIViewRef inView, ControlPartCode inPartToClick, UInt32 inModifiers,
+                             ControlPartCode* outPartClicked)
+{
+    if (!Known(inView))
+        return errUnknownControl;
+    ControlPartCode part = Click(inView, inPartToClick, inModifiers);
+    if (outPartClicked != nullptr)
+        *outPartClicked = part;
+    return noErr;
+}
+
+ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode, UInt32 inModifiers)
+{
+    if (!Known(inControl))
+        return kControlNoPart;
+    ControlRef c = inControl;
+    if (c->kind.kind != kControlKindEditText && c->kind.kind != kControlKindEditUnicodeText)
+        return kControlNoPart;
+    auto filter = c->data.find({0, kControlEditTextKeyFilterTag});
+    if (filter != c->data.end() && filter->second.size() == sizeof(ControlKeyFilterUPP)) {
+        ControlKeyFilterUPP proc = nullptr;
+        std::memcpy(&proc, filter->second.data(), sizeof proc);
+        if (proc != nullptr && proc(c, &inKeyCode, &inCharCode, &inModifiers) == 0)
+            return kControlNoPart;   // the filter blocked the key
+        if (!Known(c))
+            return kControlNoPart;
+    }
+    size_t start = static_cast<size_t>(std::min<SInt16>(c->selStart, c->selEnd));
+    size_t end = static_cast<size_t>(std::max<SInt16>(c->selStart, c->selEnd));
+    start = std::min(start, c->text.size());
+    end = std::min(end, c->text.size());
+    if (inCharCode == 8) {   // delete: the selection, else the character before the caret
+        if (start == end && start > 0)
+            --start;
+        c->text.erase(start, end - start);
+    } else if (inCharCode >= 32 || inCharCode < 0) {
+        c->text.replace(start, end - start, 1, static_cast<char16_t>(static_cast<UInt16>(inCharCode) & 0xFF));
+        ++start;
+    } else {
+        return kControlNoPart;
+    }
+    c->selStart = c->selEnd = static_cast<SInt16>(start);
+    c->needsDisplay = true;
+    return kControlEditTextPart;
+}
+
+OSStatus HandleControlSetCursor(ControlRef control, Point, UInt32, Boolean* cursorWasSet)
+{
+    if (!Known(control))
+        return errUnknownControl;
+    if (cursorWasSet != nullptr)
+        *cursorWasSet = 0;
+    return noErr;
+}
+
+// --- Redraw -----------------------------------------------------------------------------
+
+void Draw1Control(ControlRef theControl)
+{
+    if (!Known(theControl) || !theControl->window->visible || !IsControlVisible(theControl))
+        return;
+    ClearMarks(theControl);
+    DrawTree(theControl);
+}
+
+void DrawControls(WindowRef theWindow)
+{
+    if (qm_toolkit::IsLiveWindow(theWindow))
+        Draw1Control(theWindow->root);
+}
+
+void DrawControlInCurrentPort(ControlRef inControl)
+{
+    Draw1Control(inControl);
+}
+
+void UpdateControls(WindowRef inWindow, RgnHandle)
+{
+    DrawControls(inWindow);
+}
+
+OSStatus HIViewSetNeedsDisplay(HIViewRef inView, Boolean inNeedsDisplay)
+{
+    if (!Known(inView))
+        return errUnknownControl;
+    inView->needsDisplay = inNeedsDisplay != 0;
+    return noErr;
+}
+
+OSStatus HIViewSetNeedsDisplayInRect(HIViewRef inView, const HIRect* inRect, Boolean inNeedsDisplay)
+{
+    if (inRect == nullptr)
+        return paramErr;
+    return HIViewSetNeedsDisplay(inView, inNeedsDisplay);
+}
+
+Boolean HIViewGetNeedsDisplay(HIViewRef inView)
+{
+    return Known(inView) && inView->needsDisplay ? 1 : 0;
+}
+
+namespace qm_toolkit {
+
+OSStatus WindowStandardHandler(WindowRef window, EventRef event)
+{
+    UInt32 eventClass = GetEventClass(event);
+    UInt32 kind = GetEventKind(event);
+    if (eventClass == kEventClassWindow && kind == kEventWindowClose) {
+        DisposeWindow(window);
+        return noErr;
+    }
+    if (eventClass == kEventClassWindow && kind == kEventWindowDrawContent) {
+        DrawControls(window);
+        return noErr;
+    }
+    if (eventClass == kEventClassCommand && kind == kEventCommandProcess) {
+        HICommand command{};
+        GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr, &command);
+        if (command.commandID != kHICommandClose)
+            return eventNotHandledErr;
+        SendWindowEvent(window, kEventWindowClose);
+        return noErr;
+    }
+    if (eventClass == kEventClassMouse && kind == kEventMouseDown) {
+        Point local = MouseLocal(window, event);
+        ControlPartCode part = kControlNoPart;
+        ControlRef control = FindControlUnderMouse(local, window, &part);
+        if (control == nullptr || part == kControlNoPart)
+            return eventNotHandledErr;
+        UInt32 modifiers = 0;
+        GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
+        Click(control, part, modifiers);
+        return noErr;
+    }
+    return eventNotHandledErr;
+}
+
+void RedrawWindow(WindowRef window)
+{
+    if (!IsLiveWindow(window) || window->root == nullptr)
+        return;
+    std::vector<ControlRef> marked;
+    CollectMarked(window->root, marked);
+    // Marks are taken before anything is drawn: a mark set while drawing waits for the
+    // next redraw instead of making this one loop.
+    for (ControlRef c : marked)
+        ClearMarks(c);
+    for (ControlRef c : marked)
+        if (Known(c) && IsControlVisible(c))
+            DrawTree(c);
+}
+
+bool WindowNeedsRedraw(WindowRef window)
+{
+    return IsLiveWindow(window) && window->root != nullptr && AnyMarked(window->root);
+}
+
+}  // namespace qm_toolkit

@@ -1,0 +1,182 @@
+// QMToolkit.h — the toolkit stand-in's records behind the opaque references (windows,
+// controls, menus, event targets, handlers, events) and the functions its files share.
+// Private to the stand-in.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HIToolbox/CarbonEvents.h"
+#include "HIToolbox/Controls.h"
+#include "HIToolbox/Drag.h"
+#include "HIToolbox/MacWindows.h"
+#include "HIToolbox/Menus.h"
+#include "HIToolbox/testing_toolkit.h"
+
+enum class QMTargetKind { Application, Window, Control, Menu };
+
+struct OpaqueEventHandlerRef {
+    EventTargetRef target = nullptr;
+    EventHandlerUPP proc = nullptr;
+    void* userData = nullptr;
+    std::vector<EventTypeSpec> types;
+    bool removed = false;
+    bool Wants(UInt32 eventClass, UInt32 kind) const;
+};
+
+struct OpaqueEventTargetRef {
+    QMTargetKind kind = QMTargetKind::Application;
+    void* owner = nullptr;                       // the window, control or menu
+    std::vector<EventHandlerRef> handlers;       // oldest first
+};
+
+struct QMEventParam {
+    EventParamType type = 0;
+    std::string bytes;
+};
+
+struct OpaqueEventRef {
+    UInt32 eventClass = 0;
+    UInt32 kind = 0;
+    EventTime when = 0;
+    EventAttributes attributes = 0;
+    long refCount = 1;
+    std::map<EventParamName, QMEventParam> params;
+};
+
+struct OpaqueGrafPtr {
+    WindowRef window = nullptr;
+};
+
+struct OpaqueControlRef {
+    WindowRef window = nullptr;
+    ControlRef parent = nullptr;
+    std::vector<ControlRef> children;           // back to front
+    ControlKind kind{kControlKindSignatureApple, kControlKindUserPane};
+    UInt32 features = 0;
+    Rect bounds = {};
+    std::u16string title;
+    SInt32 value = 0, minimum = 0, maximum = 0;
+    bool visible = true;
+    bool enabled = true;
+    bool active = true;
+    ControlPartCode hilite = 0;
+    ControlID id{0, 0};
+    SRefCon refCon = 0;
+    UInt32 command = 0;
+    ControlFontStyleRec font{};
+    std::map<std::pair<OSType, OSType>, std::string> properties;
+    std::map<std::pair<ControlPartCode, ResType>, std::string> data;   // plain tags of the kind
+    std::u16string text;                         // text controls: their text
+    bool password = false;
+    SInt16 selStart = 0, selEnd = 0;
+    MenuRef menu = nullptr;                      // popup and bevel-button menus
+    bool autoToggle = false;
+    bool needsDisplay = false;
+    OpaqueEventTargetRef target;
+};
+
+struct OpaqueWindowPtr {
+    bool visible = true;
+    bool hilited = false;
+    WindowClass windowClass = kDocumentWindowClass;
+    WindowAttributes attributes = 0;
+    short kind = kApplicationWindowKind;
+    SRefCon refCon = 0;
+    std::u16string title;
+    std::u16string alternateTitle;
+    Rect bounds = {};                            // content, global
+    HISize minSize{0, 0}, maxSize{32767, 32767};
+    ControlRef root = nullptr;
+    std::vector<std::unique_ptr<OpaqueControlRef>> controls;   // every live control, root included
+    std::vector<std::unique_ptr<OpaqueControlRef>> deadControls;   // disposed while the window was busy
+    ControlRef defaultButton = nullptr;
+    ControlRef cancelButton = nullptr;
+    ControlRef focus = nullptr;
+    ControlPartCode focusPart = 0;
+    WindowGroupRef group = nullptr;
+    WindowRef sheetParent = nullptr;
+    std::vector<Rect> invalid;
+    std::vector<qm_testing::DrawOp> drawLog;
+    OpaqueGrafPtr port;
+    OpaqueEventTargetRef target;
+    long busy = 0;                               // dispatches running on it or its controls
+    bool disposed = false;                       // gone from the list, memory kept while busy
+};
+
+namespace qm_toolkit {
+
+// --- Windows (MacWindows.cpp) ---
+std::vector<WindowRef>& WindowList();
+bool IsLiveWindow(WindowRef window);
+// A window made in memory and put in front of all others.
+WindowRef MakeWindow(WindowClass windowClass, WindowAttributes attributes, const Rect& content, bool visible);
+// Frees windows whose disposal waited for their dispatches to end.
+void CollectDisposedWindows();
+void DisposeAllWindows();
+void ResetWindows();
+// Sends a window event with the window as direct object; the send's result.
+OSStatus SendWindowEvent(WindowRef window, UInt32 kind);
+// Applies new content bounds with the bounds events; attributes as the events carry them.
+void ChangeWindowBounds(WindowRef window, Rect bounds, UInt32 attributes);
+void NoteWindowDraw(WindowRef window, const qm_testing::DrawOp& op);
+
+// --- Controls (Controls*.cpp) ---
+bool IsLiveControl(ControlRef control);
+ControlRef MakeControl(WindowRef window, OSType kind, const Rect* bounds, CFStringRef title);
+void DisposeControlsOf(WindowRef window);        // the window's whole tree, root included
+// Frees controls disposed while the window was busy, once it is not.
+void CollectDeadControls(WindowRef window);
+// The window's standard handling of an event (mouse-down on controls, close, draw).
+OSStatus WindowStandardHandler(WindowRef window, EventRef event);
+void RedrawWindow(WindowRef window);             // draws what is marked
+bool WindowNeedsRedraw(WindowRef window);
+std::u16string ToU16(CFStringRef text);
+CFStringRef FromU16(const std::u16string& text);
+std::string ToUtf8(const std::u16string& text);
+
+// --- Events (CarbonEvents.cpp) ---
+bool IsLiveEvent(EventRef event);
+void RegisterTarget(EventTargetRef target);      // a window, control or menu comes to life
+void DetachHandlers(EventTargetRef target);      // the target goes away with its owner
+long DispatchDepth();
+// Sends to the target's own chain only, without going on to other targets.
+OSStatus SendToTargetOnly(EventRef event, EventTargetRef target);
+void ResetEvents();
+long LiveEventCount();
+// Where a queued event goes (post target, direct object, application); null to drop it.
+EventTargetRef DeliveryTarget(EventRef event);
+
+// --- Loop (EventLoop.cpp) ---
+int64_t NowMicros();
+void ResetLoop();
+long QueuedEventCount();
+long TimerCount();
+// One pass: queued events, due timers, redraw; true when an event or a timer ran.
+bool RunOnePass();
+// The earliest due time of a live timer, or -1.
+int64_t NextTimerDue();
+void AdvanceVirtualTo(int64_t micros);
+bool RunScriptedUserStep();                      // true when a step ran
+long StarvedCount();
+
+// --- Drags (Drag.cpp) ---
+void ResetDrags();
+void ForgetDragHandlersOf(WindowRef window);
+
+// --- Driver (TestDriver.cpp) ---
+UInt32 CurrentModifiers();                       // of the input being delivered
+bool TakeScriptedDrag(short* dh, short* dv);
+
+// --- Menus (Menus.cpp) ---
+bool IsLiveMenu(MenuRef menu);
+// The next scripted menu choice (item number, 0 none) and consumes it.
+MenuItemIndex TakeScriptedMenuChoice();
+void ResetMenus();
+long LiveMenuCount();
+
+}  // namespace qm_toolkit

@@ -1,0 +1,473 @@
+// test_toolkit_controls.cpp — controls under the scripted user: a click applies the kind's
+// action and gives exactly one control-hit event, keys reach the focused control through the
+// raw-key and text-input events, values are pinned, control data goes through handlers
+// first, focus moves in embedding order, and redraw is coalesced.
+#include <string>
+#include <vector>
+
+#include "toolkit_test_support.h"
+
+using qm_test::CfText;
+using qm_test::ToolkitTest;
+
+namespace {
+
+struct Hit {
+    ControlRef control;
+    ControlPartCode part;
+    UInt32 modifiers;
+};
+
+OSStatus CountHits(EventHandlerCallRef, EventRef event, void* data)
+{
+    Hit hit{qm_test::DirectControl(event), 0, 0};
+    GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof hit.part, nullptr, &hit.part);
+    GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof hit.modifiers, nullptr,
+                      &hit.modifiers);
+    static_cast<std::vector<Hit>*>(data)->push_back(hit);
+    return eventNotHandledErr;
+}
+
+class ControlsTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        Rect bounds{100, 100, 400, 500};
+        CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute | kWindowCompositingAttribute, &bounds,
+                        &mWindow);
+        ShowWindow(mWindow);
+        SelectWindow(mWindow);
+        const EventTypeSpec kHit = {kEventClassControl, kEventControlHit};
+        InstallWindowEventHandler(mWindow, CountHits, 1, &kHit, &mHits, nullptr);
+    }
+
+    MenuRef Menu(MenuID id, int items)
+    {
+        MenuRef menu = nullptr;
+        CreateNewMenu(id, 0, &menu);
+        for (int i = 1; i <= items; ++i) {
+            CfText text(("item " + std::to_string(i)).c_str());
+            AppendMenuItemTextWithCFString(menu, text, 0, 0, nullptr);
+        }
+        return menu;
+    }
+
+    WindowRef mWindow = nullptr;
+    std::vector<Hit> mHits;
+};
+
+Rect At(short top, short left, short height = 20, short width = 80)
+{
+    return Rect{top, left, static_cast<short>(top + height), static_cast<short>(left + width)};
+}
+
+}  // namespace
+
+TEST_F(ControlsTest, AClickAppliesTheKindsActionAndGivesExactlyOneHit)
+{
+    Menu(300, 3);
+    Menu(30001, 4);
+    struct Case {
+        const char* name;
+        ControlRef control;
+        short choice;          // scripted menu choice, -1 none scripted
+        short clickPart;       // for ClickControl
+        long hits;
+        ControlPartCode part;
+        SInt32 value;
+    };
+    Rect r = At(10, 10);
+    ControlRef push = nullptr, check = nullptr, radio = nullptr, popup = nullptr, popupCancelled = nullptr;
+    ControlRef bevel = nullptr, tabs = nullptr, text = nullptr, disabled = nullptr;
+    CreatePushButtonControl(mWindow, &r, nullptr, &push);
+    r = At(40, 10);
+    CreateCheckBoxControl(mWindow, &r, nullptr, 0, true, &check);
+    r = At(70, 10);
+    CreateRadioButtonControl(mWindow, &r, nullptr, 0, true, &radio);
+    r = At(100, 10);
+    CreatePopupButtonControl(mWindow, &r, nullptr, 300, false, 0, 0, 0, &popup);
+    r = At(130, 10);
+    CreatePopupButtonControl(mWindow, &r, nullptr, 300, false, 0, 0, 0, &popupCancelled);
+    r = At(160, 10);
+    CreateBevelButtonControl(mWindow, &r, nullptr, 0, 0, nullptr, 30001, 0, 0, &bevel);
+    r = At(10, 200, 100, 150);
+    ControlTabEntry entries[3] = {{nullptr, nullptr, 1}, {nullptr, nullptr, 1}, {nullptr, nullptr, 1}};
+    CreateTabsControl(mWindow, &r, 0, 0, 3, entries, &tabs);
+    r = At(190, 10);
+    CreateStaticTextControl(mWindow, &r, nullptr, nullptr, &text);
+    r = At(220, 10);
+    CreatePushButtonControl(mWindow, &r, nullptr, &disabled);
+    DisableControl(disabled);
+
+    const Case kCases[] = {
+        {"push", push, -1, 0, 1, kControlButtonPart, 0},
+        {"check", check, -1, 0, 1, kControlCheckBoxPart, 1},
+        {"radio", radio, -1, 0, 1, kControlRadioButtonPart, 1},
+        {"popup", popup, 2, 0, 1, kControlMenuPart, 2},
+        {"popup left without choice", popupCancelled, 0, 0, 0, 0, 1},
+        {"bevel menu", bevel, 3, 0, 1, kControlMenuPart, 0},
+        {"third tab", tabs, -1, 3, 1, 3, 3},
+        {"static text", text, -1, 0, 0, 0, 0},
+        {"disabled", disabled, -1, 0, 0, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        mHits.clear();
+        if (c.choice >= 0)
+            qm_testing::ChooseMenuItem(c.choice);
+        qm_testing::ClickControl(c.control, c.clickPart, shiftKey);
+        ASSERT_EQ(static_cast<long>(mHits.size()), c.hits) << c.name;
+        if (c.hits == 1) {
+            EXPECT_EQ(mHits[0].control, c.control) << c.name;
+            EXPECT_EQ(mHits[0].part, c.part) << c.name;
+            EXPECT_EQ(mHits[0].modifiers, static_cast<UInt32>(shiftKey)) << c.name;
+        }
+        EXPECT_EQ(GetControl32BitValue(c.control), c.value) << c.name;
+    }
+    SInt16 menuValue = 0;
+    SInt16 lastMenu = 0;
+    EXPECT_EQ(GetControlData(bevel, 0, kControlBevelButtonMenuValueTag, sizeof menuValue, &menuValue, nullptr), noErr);
+    EXPECT_EQ(GetControlData(bevel, 0, kControlBevelButtonLastMenuTag, sizeof lastMenu, &lastMenu, nullptr), noErr);
+    EXPECT_EQ(menuValue, 3);
+    EXPECT_EQ(lastMenu, 30001);
+    // A second click on the check box takes it back.
+    qm_testing::ClickControl(check);
+    EXPECT_EQ(GetControl32BitValue(check), 0);
+}
+
+TEST_F(ControlsTest, ClicksReachTheFrontmostDeepestControlAndMissesGoToTheApplication)
+{
+    Rect paneBounds = At(10, 10, 100, 200);
+    Rect buttonBounds = At(20, 20);
+    ControlRef pane = nullptr, button = nullptr, hidden = nullptr;
+    CreateUserPaneControl(mWindow, &paneBounds, kControlSupportsEmbedding, &pane);
+    CreatePushButtonControl(mWindow, &buttonBounds, nullptr, &button);
+    EmbedControl(button, pane);
+    CreatePushButtonControl(mWindow, &buttonBounds, nullptr, &hidden);
+    EmbedControl(hidden, pane);
+    HideControl(hidden);   // in front of the button, but hidden
+
+    ControlPartCode part = 0;
+    EXPECT_EQ(FindControlUnderMouse(Point{25, 25}, mWindow, &part), button);
+    EXPECT_EQ(part, kControlButtonPart);
+    EXPECT_EQ(FindControlUnderMouse(Point{90, 150}, mWindow, &part), pane);
+    EXPECT_EQ(part, kControlNoPart);
+    EXPECT_EQ(TestControl(button, Point{5, 5}), kControlNoPart);
+
+    long appClicks = 0;
+    const EventTypeSpec kDown = {kEventClassMouse, kEventMouseDown};
+    InstallApplicationEventHandler(
+        [](EventHandlerCallRef, EventRef, void* data) -> OSStatus {
+            ++*static_cast<long*>(data);
+            return noErr;
+        },
+        1, &kDown, &appClicks, nullptr);
+    qm_testing::Click(mWindow, Point{25, 25});
+    qm_testing::Click(mWindow, Point{250, 350});   // nothing there
+    EXPECT_EQ(mHits.size(), 1u);
+    EXPECT_EQ(appClicks, 1);
+}
+
+TEST_F(ControlsTest, AControlHitIsNotAMouseEventSoItCannotBeClickedAgain)
+{
+    Rect r = At(10, 10);
+    ControlRef button = nullptr;
+    CreatePushButtonControl(mWindow, &r, nullptr, &button);
+    std::vector<OSStatus> seen;
+    const EventTypeSpec kHit = {kEventClassControl, kEventControlHit};
+    InstallControlEventHandler(
+        button,
+        [](EventHandlerCallRef, EventRef event, void* data) -> OSStatus {
+            ControlRef self = qm_test::DirectControl(event);
+            HIViewRef view = nullptr;
+            static_cast<std::vector<OSStatus>*>(data)->push_back(HIViewGetViewForMouseEvent(self, event, &view));
+            static_cast<std::vector<OSStatus>*>(data)->push_back(HIViewClick(self, event));
+            return eventNotHandledErr;
+        },
+        1, &kHit, &seen, nullptr);
+    qm_testing::ClickControl(button);
+    EXPECT_EQ(seen, (std::vector<OSStatus>{paramErr, paramErr}));
+    EXPECT_EQ(mHits.size(), 1u);
+    ControlPartCode clicked = 0;
+    EXPECT_EQ(HIViewSimulateClick(button, kControlButtonPart, 0, &clicked), noErr);
+    EXPECT_EQ(clicked, kControlButtonPart);
+    EXPECT_EQ(mHits.size(), 2u);
+}
+
+TEST_F(ControlsTest, KeysGoRawThenAsTextThenToTheControlItself)
+{
+    Rect r = At(10, 10, 20, 200);
+    ControlRef field = nullptr;
+    CreateEditUnicodeTextControl(mWindow, &r, CfText("ab"), false, nullptr, &field);
+    ASSERT_EQ(SetKeyboardFocus(mWindow, field, kControlFocusNextPart), noErr);
+    struct Answers {
+        OSStatus raw;
+        OSStatus text;
+        std::vector<std::string> seen;
+    } answers{eventNotHandledErr, eventNotHandledErr, {}};
+    const EventTypeSpec kRaw = {kEventClassKeyboard, kEventRawKeyDown};
+    const EventTypeSpec kText = {kEventClassTextInput, kEventTextInputUnicodeForKeyEvent};
+    InstallWindowEventHandler(
+        mWindow,
+        [](EventHandlerCallRef, EventRef, void* data) -> OSStatus {
+            static_cast<Answers*>(data)->seen.push_back("raw");
+            return static_cast<Answers*>(data)->raw;
+        },
+        1, &kRaw, &answers, nullptr);
+    InstallControlEventHandler(
+        field,
+        [](EventHandlerCallRef, EventRef, void* data) -> OSStatus {
+            static_cast<Answers*>(data)->seen.push_back("text");
+            return static_cast<Answers*>(data)->text;
+        },
+        1, &kText, &answers, nullptr);
+    auto text = [&] {
+        CFStringRef s = nullptr;
+        GetControlData(field, 0, kControlEditTextCFStringTag, sizeof s, &s, nullptr);
+        return qm_test::TakeText(s);
+    };
+    struct Case {
+        OSStatus raw;
+        OSStatus text;
+        std::vector<std::string> seen;
+        const char* result;
+    };
+    const Case kCases[] = {
+        {noErr, eventNotHandledErr, {"raw"}, "ab"},
+        {eventNotHandledErr, noErr, {"raw", "text"}, "ab"},
+        {eventNotHandledErr, eventNotHandledErr, {"raw", "text"}, "abc"},
+    };
+    for (const Case& c : kCases) {
+        answers.raw = c.raw;
+        answers.text = c.text;
+        answers.seen.clear();
+        qm_testing::Key(8, u'c');
+        EXPECT_EQ(answers.seen, c.seen);
+        EXPECT_EQ(text(), c.result);
+    }
+    qm_testing::Key(51, 8);   // delete
+    qm_testing::Type(u"xy");
+    EXPECT_EQ(text(), "abxy");
+}
+
+TEST_F(ControlsTest, ValuesArePinnedToTheirRange)
+{
+    Rect r = At(10, 10);
+    ControlRef bar = nullptr;
+    CreateProgressBarControl(mWindow, &r, 150, 0, 100, false, &bar);
+    EXPECT_EQ(GetControl32BitValue(bar), 100);   // pinned at creation
+    SetControl32BitValue(bar, -5);
+    EXPECT_EQ(GetControl32BitValue(bar), 0);
+    SetControl32BitValue(bar, 70);
+    SetControl32BitMaximum(bar, 50);
+    EXPECT_EQ(GetControl32BitValue(bar), 50);
+    SetControl32BitMinimum(bar, 80);   // above the maximum: the maximum follows
+    EXPECT_EQ(GetControl32BitMaximum(bar), 80);
+    EXPECT_EQ(GetControl32BitValue(bar), 80);
+    SetControl32BitMaximum(bar, 10);   // below the minimum: the minimum follows
+    EXPECT_EQ(GetControl32BitMinimum(bar), 10);
+    EXPECT_EQ(GetControl32BitValue(bar), 10);
+    SetControl32BitMaximum(bar, 100000);
+    SetControl32BitValue(bar, 70000);
+    EXPECT_EQ(GetControl32BitValue(bar), 70000);
+    EXPECT_EQ(GetControlValue(bar), static_cast<SInt16>(70000));   // the 16-bit view cuts
+}
+
+TEST_F(ControlsTest, ControlDataGoesToHandlersFirstThenToTheKindsOwnTags)
+{
+    Rect r = At(10, 10, 20, 200);
+    ControlRef label = nullptr, password = nullptr, bar = nullptr;
+    CreateStaticTextControl(mWindow, &r, CfText("one"), nullptr, &label);
+    CreateEditUnicodeTextControl(mWindow, &r, CfText("secret"), true, nullptr, &password);
+    CreateProgressBarControl(mWindow, &r, 0, 0, 100, false, &bar);
+
+    const char macText[] = {'c', 'a', 'f', static_cast<char>(0x8E)};   // "café" in Mac Roman
+    EXPECT_EQ(SetControlData(label, 0, kControlStaticTextTextTag, sizeof macText, macText), noErr);
+    CFStringRef s = nullptr;
+    EXPECT_EQ(GetControlData(label, 0, kControlStaticTextCFStringTag, sizeof s, &s, nullptr), noErr);
+    EXPECT_EQ(qm_test::TakeText(s), "caf\xC3\xA9");
+    char back[8] = {};
+    Size size = 0;
+    EXPECT_EQ(GetControlData(label, 0, kControlStaticTextTextTag, sizeof back, back, &size), noErr);
+    EXPECT_EQ(std::string(back, static_cast<size_t>(size)), std::string(macText, 4));
+    SInt16 height = 0;
+    EXPECT_EQ(GetControlData(label, 0, kControlStaticTextTextHeightTag, sizeof height, &height, nullptr), noErr);
+    EXPECT_EQ(height, 14);
+
+    // A password field answers its password tags only.
+    EXPECT_EQ(GetControlData(password, 0, kControlEditTextTextTag, sizeof back, back, &size), errDataNotSupported);
+    EXPECT_EQ(GetControlData(password, 0, kControlEditTextPasswordTag, sizeof back, back, &size), noErr);
+    EXPECT_EQ(std::string(back, static_cast<size_t>(size)), "secret");
+
+    Boolean indeterminate = 1;
+    EXPECT_EQ(SetControlData(bar, 0, kControlProgressBarIndeterminateTag, 1, &indeterminate), noErr);
+    indeterminate = 0;
+    EXPECT_EQ(GetControlData(bar, 0, kControlProgressBarIndeterminateTag, 1, &indeterminate, nullptr), noErr);
+    EXPECT_EQ(indeterminate, 1);
+    EXPECT_EQ(SetControlData(bar, 0, kControlProgressBarIndeterminateTag, 2, &height), errDataSizeMismatch);
+    EXPECT_EQ(SetControlData(bar, 0, kControlEditTextTextTag, 1, "x"), errDataNotSupported);
+
+    // A handler of the control takes over a tag, even one the kind does not have.
+    const EventTypeSpec kData[] = {{kEventClassControl, kEventControlSetData}, {kEventClassControl, kEventControlGetData}};
+    InstallControlEventHandler(
+        bar,
+        [](EventHandlerCallRef, EventRef event, void*) -> OSStatus {
+            ResType tag = 0;
+            GetEventParameter(event, kEventParamControlDataTag, typeEnumeration, nullptr, sizeof tag, nullptr, &tag);
+            if (tag != QMFourChar("mine"))
+                return eventNotHandledErr;
+            if (GetEventKind(event) == kEventControlGetData) {
+                void* buffer = nullptr;
+                GetEventParameter(event, kEventParamControlDataBuffer, typePtr, nullptr, sizeof buffer, nullptr, &buffer);
+                *static_cast<char*>(buffer) = 'M';
+            }
+            return noErr;
+        },
+        2, kData, nullptr, nullptr);
+    char mine = 0;
+    EXPECT_EQ(SetControlData(bar, 0, QMFourChar("mine"), 1, "x"), noErr);
+    EXPECT_EQ(GetControlData(bar, 0, QMFourChar("mine"), 1, &mine, nullptr), noErr);
+    EXPECT_EQ(mine, 'M');
+    EXPECT_EQ(GetControlData(nullptr, 0, kControlEditTextTextTag, 1, &mine, nullptr), errUnknownControl);
+}
+
+TEST_F(ControlsTest, IdsPropertiesAndTheHierarchy)
+{
+    Rect r = At(10, 10);
+    ControlRef a = nullptr, b = nullptr, group = nullptr;
+    CreateGroupBoxControl(mWindow, &r, CfText("Group"), true, &group);
+    CreatePushButtonControl(mWindow, &r, CfText("A"), &a);
+    CreatePushButtonControl(mWindow, &r, CfText("B"), &b);
+    EmbedControl(b, group);
+    ControlID id{QMFourChar("zim3"), 7};
+    SetControlID(b, &id);
+    EXPECT_EQ(qm_testing::FindControl(mWindow, QMFourChar("zim3"), 7), b);
+    ControlRef found = nullptr;
+    ControlID missing{QMFourChar("zim3"), 8};
+    EXPECT_EQ(GetControlByID(mWindow, &missing, &found), errUnknownControl);
+    EXPECT_EQ(EmbedControl(group, b), errControlIsNotEmbedder);   // no control inside its own child
+
+    void* item = &id;
+    SetControlProperty(b, QMFourChar("zimA"), QMFourChar("clas"), sizeof item, &item);
+    void* back = nullptr;
+    UInt32 size = 0;
+    EXPECT_EQ(GetControlProperty(b, QMFourChar("zimA"), QMFourChar("clas"), sizeof back, &size, &back), noErr);
+    EXPECT_EQ(back, item);
+    EXPECT_EQ(GetControlProperty(b, QMFourChar("zimA"), QMFourChar("dlog"), sizeof back, &size, &back),
+              errControlPropertyNotFound);
+
+    UInt16 count = 0;
+    ControlRef root = HIViewGetRoot(mWindow);
+    CountSubControls(root, &count);
+    EXPECT_EQ(count, 2);
+    ControlRef first = nullptr;
+    GetIndexedSubControl(root, 1, &first);
+    EXPECT_EQ(first, group);
+    HIViewSetZOrder(a, kHIViewZOrderBelow, nullptr);
+    GetIndexedSubControl(root, 1, &first);
+    EXPECT_EQ(first, a);
+    EXPECT_EQ(HIViewGetSuperview(b), group);
+    ControlKind kind{};
+    GetControlKind(group, &kind);
+    EXPECT_EQ(kind.kind, kControlKindGroupBox);
+    EXPECT_EQ(qm_testing::ControlTitle(a), "A");
+}
+
+TEST_F(ControlsTest, DisposingAControlSendsItsDisposeEventAndForgetsItEverywhere)
+{
+    Rect r = At(10, 10);
+    ControlRef pane = nullptr, ok = nullptr, field = nullptr;
+    CreateUserPaneControl(mWindow, &r, kControlSupportsEmbedding, &pane);
+    CreatePushButtonControl(mWindow, &r, nullptr, &ok);
+    CreateEditUnicodeTextControl(mWindow, &r, nullptr, false, nullptr, &field);
+    EmbedControl(ok, pane);
+    EmbedControl(field, pane);
+    SetWindowDefaultButton(mWindow, ok);
+    SetKeyboardFocus(mWindow, field, kControlFocusNextPart);
+    std::vector<ControlRef> disposed;
+    const EventTypeSpec kDispose = {kEventClassControl, kEventControlDispose};
+    for (ControlRef c : {pane, ok, field})
+        InstallControlEventHandler(
+            c,
+            [](EventHandlerCallRef, EventRef event, void* data) -> OSStatus {
+                static_cast<std::vector<ControlRef>*>(data)->push_back(qm_test::DirectControl(event));
+                return eventNotHandledErr;
+            },
+            1, &kDispose, &disposed, nullptr);
+    DisposeControl(pane);
+    EXPECT_EQ(disposed, (std::vector<ControlRef>{field, ok, pane}));   // embedded ones first
+    ControlRef now = ok;
+    GetWindowDefaultButton(mWindow, &now);
+    EXPECT_EQ(now, nullptr);
+    GetKeyboardFocus(mWindow, &now);
+    EXPECT_EQ(now, nullptr);
+    EXPECT_FALSE(IsValidControlHandle(ok));
+    EXPECT_EQ(SetControlData(ok, 0, kControlSizeTag, 0, nullptr), errUnknownControl);
+}
+
+TEST_F(ControlsTest, FocusMovesInEmbeddingOrderAndSkipsWhatCannotTakeIt)
+{
+    Rect r = At(10, 10);
+    ControlRef first = nullptr, button = nullptr, second = nullptr, hidden = nullptr;
+    CreateEditUnicodeTextControl(mWindow, &r, nullptr, false, nullptr, &first);
+    CreatePushButtonControl(mWindow, &r, nullptr, &button);
+    CreateEditUnicodeTextControl(mWindow, &r, nullptr, false, nullptr, &second);
+    CreateEditUnicodeTextControl(mWindow, &r, nullptr, false, nullptr, &hidden);
+    HideControl(hidden);
+    ControlRef focus = nullptr;
+    struct Move {
+        OSErr (*call)(WindowRef);
+        ControlRef want;
+    };
+    const Move kMoves[] = {
+        {AdvanceKeyboardFocus, first}, {AdvanceKeyboardFocus, second}, {AdvanceKeyboardFocus, first},
+        {ReverseKeyboardFocus, second}, {ReverseKeyboardFocus, first},
+    };
+    for (const Move& m : kMoves) {
+        EXPECT_EQ(m.call(mWindow), noErr);
+        GetKeyboardFocus(mWindow, &focus);
+        EXPECT_EQ(focus, m.want);
+    }
+    EXPECT_EQ(SetKeyboardFocus(mWindow, button, kControlFocusNextPart), errCouldntSetFocus);
+    EXPECT_EQ(HIViewAdvanceFocus(HIViewGetRoot(mWindow), shiftKey), noErr);
+    GetKeyboardFocus(mWindow, &focus);
+    EXPECT_EQ(focus, second);
+    ClearKeyboardFocus(mWindow);
+    GetKeyboardFocus(mWindow, &focus);
+    EXPECT_EQ(focus, nullptr);
+}
+
+TEST_F(ControlsTest, RedrawIsCoalescedAndAMarkSetWhileDrawingWaitsForTheNextRedraw)
+{
+    Rect r = At(10, 10);
+    ControlRef pane = nullptr, button = nullptr;
+    CreateUserPaneControl(mWindow, &r, 0, &pane);
+    CreatePushButtonControl(mWindow, &r, CfText("OK"), &button);
+    long draws = 0;
+    const EventTypeSpec kDraw = {kEventClassControl, kEventControlDraw};
+    InstallControlEventHandler(
+        pane,
+        [](EventHandlerCallRef, EventRef event, void* data) -> OSStatus {
+            ++*static_cast<long*>(data);
+            HIViewSetNeedsDisplay(qm_test::DirectControl(event), true);   // asks again while drawing
+            return noErr;
+        },
+        1, &kDraw, &draws, nullptr);
+    qm_testing::Redraw(mWindow);
+    EXPECT_EQ(draws, 1);
+    ASSERT_EQ(qm_testing::DrawLog(mWindow).size(), 1u);   // the pane drew itself; the button went to the log
+    EXPECT_EQ(qm_testing::DrawLog(mWindow)[0].kind, "push");
+    EXPECT_EQ(qm_testing::DrawLog(mWindow)[0].text, "OK");
+    qm_testing::ClearDrawLog(mWindow);
+    HIViewSetNeedsDisplay(button, true);
+    HIViewSetNeedsDisplay(button, true);
+    qm_testing::Redraw(mWindow);
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(qm_testing::DrawLog(mWindow).size(), 1u);   // two marks, one drawing
+    qm_testing::RunPending();   // the loop redraws too, and ends although the pane keeps asking
+    EXPECT_EQ(draws, 3);
+    HideWindow(mWindow);
+    qm_testing::ClearDrawLog(mWindow);
+    Draw1Control(button);
+    EXPECT_TRUE(qm_testing::DrawLog(mWindow).empty());   // nothing is drawn into a hidden window
+}
