@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
-          libicu-dev libxml2-dev libmxml-dev)
+          libicu-dev libxml2-dev libmxml-dev
+          libpng-dev libjpeg62-turbo-dev libtiff-dev libpoppler-cpp-dev libqpdf-dev ghostscript)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,6 +5,7 @@
 #include "foundation/IUNI_WString.h"
 #include "platform/UOS_ZIMMain.h"
 #include "foundation/UString.h"
+#include "platform/IMAC_XMLQuery.h"
 #include "platform/ZIM_FileServiceObjects.h"
 #include "ZIM_ObjectIds.h"
 #include "platform/ZIM_SmallServiceObjects.h"
@@ -82,6 +83,8 @@ void* COS_ZIMMain::CreateCoreObject(long id, void*, bool& answered)
     }
     case kZIMObjMiscTools:
         return ZIM_NewMiscToolsObject();
+    case kZIMObjXMLQuery:
+        return ZIM_NewXMLQueryObject();
     case kZIMObjString: {
         CString* text = new (std::nothrow) CString();
         if (text == nullptr) {
