@@ -11,3 +11,4 @@ qm_fuzz_target(delimited_text SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_delimited_
 qm_fuzz_target(container_xml SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_container_xml.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/container_xml DEPS qm_foundation)
 qm_fuzz_target(logging_config SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_logging_config.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/logging_config DEPS qm_platform)
 qm_fuzz_target(xml_query SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_xml_query.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/xml_query DEPS qm_platform)
+qm_fuzz_target(image_probe SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_image_probe.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/image_probe DEPS qm_platform)
