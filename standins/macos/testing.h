@@ -25,3 +25,4 @@ bool IsHandleLocked(Handle h);
 #include "QD/testing_text_widths.h"
 #include "HIToolbox/testing_navigation.h"
 #include "AE/testing_ae.h"
+#include "WebKit/testing_webkit.h"
