@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "../foundation/resource_file_support.h"
 #include "foundation/UString.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "platform/USvnXml.h"
@@ -177,4 +178,36 @@ TEST(SvnInformation, MissingDocumentOrElements)
     CString empty;
     EXPECT_EQ(sparse.SetWithCString(empty), kZIMErr_NotSupported);
     EXPECT_EQ(sparse.SetWithResID(0), kZIMErr_NotSupported);
+}
+
+// --- From the version record of the framework's resources
+
+namespace {
+
+class SvnRecordTest : public resource_test::ResourceFileTest {
+protected:
+    void SetUp() override
+    {
+        ResourceFileTest::SetUp();
+        // The wrapper tags in mixed letter case: they are removed whatever their case.
+        CB_LLArray vers;
+        vers.InsCString(15, const_cast<char*>((std::string("<zim_Subversion_Info>") + kSvnInfo + "</ZIM_subversion_INFO>").c_str()));
+        OpenFramework({{resource_test::kXVER, 3, resource_test::StreamBytes(vers)}});
+    }
+};
+
+}  // namespace
+
+TEST_F(SvnRecordTest, ReadsTheRecordWithItsWrapperTagsRemoved)
+{
+    CSvnXml svn(3L);
+    short err = -1;
+    EXPECT_EQ(Read(svn, &CSvnXml::GetSvnRevision, &err), "1234");
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(Read(svn, &CSvnXml::GetSvnCommitDate, &err), "2009-03-12 - 10:22:33");
+
+    CSvnXml missing;
+    EXPECT_EQ(missing.SetWithResID(77), kZIMErr_NotFound) << "no such record";
+    EXPECT_EQ(Read(missing, &CSvnXml::GetSvnRevision, &err), "unchanged");
+    EXPECT_EQ(err, 0);
 }
