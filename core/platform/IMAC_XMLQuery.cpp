@@ -107,10 +107,15 @@ short IMAC_XMLQuery::InitXMLFromMem(unsigned char* text)
     short err = 0;
     ZIM_XmlDocRef doc = WrapperNSXMLDocument_initWithXMLString(&err, xml, 0, mLastError);
     CFRelease(xml);
+    return TakeDocument(doc, err);
+}
+
+short IMAC_XMLQuery::TakeDocument(ZIM_XmlDocRef document, short err)
+{
     SetResults(nullptr);
     SetNode(nullptr);
-    SetDocument(doc);
-    if (doc == nullptr && err == 0)
+    SetDocument(document);
+    if (document == nullptr && err == 0)
         err = kZIMErr_Missing;
     return ZIM_Fail(err);
 }
@@ -127,12 +132,7 @@ short IMAC_XMLQuery::InitXMLFromFile(IOS_WString* path)
     if (file != nullptr)
         CFRelease(file);
     CheckNull(kCheckFlags, kCheckSource, kSourceFile, __LINE__, "mXmlRef", doc);
-    SetResults(nullptr);
-    SetNode(nullptr);
-    SetDocument(doc);
-    if (doc == nullptr && xmlErr == 0)
-        xmlErr = kZIMErr_Missing;
-    return ZIM_Fail(xmlErr);
+    return TakeDocument(doc, xmlErr);
 }
 
 short IMAC_XMLQuery::ExecuteQuery(IOS_WString* query)

@@ -53,6 +53,9 @@ public:
 
 protected:
     void NewErrorText();
+    // A newly loaded document (or none) replaces what the object held: results and node
+    // are let go. err, or 29002 when no document came without an error.
+    short TakeDocument(ZIM_XmlDocRef document, short err);
     void SetDocument(ZIM_XmlDocRef document);
     void SetResults(ZIM_XmlQueryRef results);
     void SetNode(ZIM_XmlNodeRef node);

@@ -204,20 +204,17 @@ short CMac_ImageHelp::CreateImgFromUrl(CFURLRef url)
 short CMac_ImageHelp::CreateImgFromBitmapUrl(CFURLRef url)
 {
     FreeImgRef();
-    CGImageSourceRef source = url != nullptr ? CGImageSourceCreateWithURL(url, nullptr) : nullptr;
-    if (source == nullptr)
-        return kZIMErr_NotFound;
-    mImg = CGImageSourceCreateImageAtIndex(source, 0, nullptr);
-    if (mImg != nullptr)
-        FillFacts(source);
-    CFRelease(source);
-    return mImg != nullptr ? 0 : kZIMErr_NotFound;
+    return LoadFromSource(url != nullptr ? CGImageSourceCreateWithURL(url, nullptr) : nullptr);
 }
 
 short CMac_ImageHelp::CreateImgFromBitmapData(CFDataRef data)
 {
     FreeImgRef();
-    CGImageSourceRef source = CGImageSourceCreateWithData(data, nullptr);
+    return LoadFromSource(CGImageSourceCreateWithData(data, nullptr));
+}
+
+short CMac_ImageHelp::LoadFromSource(CGImageSourceRef source)
+{
     if (source == nullptr)
         return kZIMErr_NotFound;
     mImg = CGImageSourceCreateImageAtIndex(source, 0, nullptr);
@@ -306,36 +303,35 @@ short CMac_ImageHelp::CreateImgFromPostscriptUrl(CFURLRef url)
     return err;
 }
 
+bool CMac_ImageHelp::NoImage(long line)
+{
+    return CheckNull(kCheckFlags, kCheckSource, kSourceFile, line, "mImg", mImg) != 0;
+}
+
 long CMac_ImageHelp::GetWidth()
 {
-    if (CheckNull(kCheckFlags, kCheckSource, kSourceFile, __LINE__, "mImg", mImg))
-        return 0;
-    return mWidth;
+    return NoImage(__LINE__) ? 0 : mWidth;
 }
 
 long CMac_ImageHelp::GetHeight()
 {
-    if (CheckNull(kCheckFlags, kCheckSource, kSourceFile, __LINE__, "mImg", mImg))
-        return 0;
-    return mHeight;
+    return NoImage(__LINE__) ? 0 : mHeight;
 }
 
 long CMac_ImageHelp::GetColorSpace()
 {
-    CheckNull(kCheckFlags, kCheckSource, kSourceFile, __LINE__, "mImg", mImg);
+    NoImage(__LINE__);
     return mColorSpace;
 }
 
 float CMac_ImageHelp::GetDPI()
 {
-    if (CheckNull(kCheckFlags, kCheckSource, kSourceFile, __LINE__, "mImg", mImg))
-        return 0.0f;
-    return mDPI;
+    return NoImage(__LINE__) ? 0.0f : mDPI;
 }
 
 short CMac_ImageHelp::ExistAlpha()
 {
-    if (CheckNull(kCheckFlags, kCheckSource, kSourceFile, __LINE__, "mImg", mImg))
+    if (NoImage(__LINE__))
         return 0;
     return CGImageGetAlphaInfo(mImg) != kCGImageAlphaNone ? 1 : 0;
 }

@@ -116,9 +116,13 @@ public:
     void SetColorSpace(long code) { mColorSpace = code; }
 
 protected:
+    // True, with the logged null check, when there is no image.
+    bool NoImage(long line);
     void LoadPath(CWString& path);
     void LoadBytes(CFDataRef data);
     void FillFacts(CGImageSourceRef source);
+    // The source's first image and its facts; the source is released. 0, or 29003.
+    short LoadFromSource(CGImageSourceRef source);
     short ReplaceImage(CGImageRef image);
     short DrawIntoNewBitmap(long width, long height, CGImageRef first, CGImageRef second, CGBlendMode mode,
                             CGFloat secondAlpha);

@@ -26,6 +26,7 @@
 #include "foundation/OS_DatatypeConverter.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/UWString.h"
+#include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_GlobalHelpers.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/ZIM_globale.h"
@@ -40,7 +41,6 @@ namespace {
 const char* const kSourceFile = "zim3/Zim/OSHelpTools/CMac_ImageHelp";
 const long kCheckFlags = 0x4008;  // the logging facade's error checks
 const long kCheckSource = 2;
-const size_t kMaxExportBytes = 256u * 1024u * 1024u;
 const size_t kMaxToolOutput = 1024u * 1024u;
 const int kToolTimeLimitMs = 30000;
 
@@ -52,31 +52,6 @@ const char* ExportType(long format)
     case kImgExportBMP: return "com.microsoft.bmp";
     default: return "public.jpeg";
     }
-}
-
-bool ReadFileBounded(const std::string& path, std::vector<char>& out)
-{
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        if (out.size() + static_cast<size_t>(n) > kMaxExportBytes) {
-            ok = false;
-            break;
-        }
-        out.insert(out.end(), buffer, buffer + n);
-    }
-    close(fd);
-    return ok;
 }
 
 // Runs the program with the arguments (no shell) and collects what it prints, bounded in
@@ -217,11 +192,10 @@ short CMac_ImageHelp::ExportToHandle(COS_Handle& handle, long format)
     if (path != nullptr)
         CFRelease(path);
     if (err == 0) {
-        std::vector<char> bytes;
-        if (!ReadFileBounded(pattern, bytes))
-            err = kZIMErr_FileNotFound;
-        else if (!bytes.empty() && !handle.SetBytes(bytes.data(), static_cast<long>(bytes.size()), 0))
-            err = kZIMErr_OutOfMemory;
+        CString colon(const_cast<char*>(pattern.c_str()));
+        err = colon.ConvertUnixPathToMac(0);
+        if (err == 0)
+            err = ZIM_FileReadData(colon.Get(), handle);
     }
     unlink(pattern.c_str());
     return err;

@@ -14,33 +14,27 @@ const char* const kSourceFile = "zim3/Zim/OSHelpTools/USvnXml";
 
 CSvnXml::CSvnXml()
 {
-    mXml = new (std::nothrow) Cmxml();
-    if (mXml == nullptr)
-        ZIM_CONSTRUCT_FAILED(this);
+    MakeDocument();
 }
 
 CSvnXml::CSvnXml(long recordId)
 {
-    if (recordId < 1)
-        return;
-    mXml = new (std::nothrow) Cmxml();
-    if (mXml == nullptr) {
-        ZIM_CONSTRUCT_FAILED(this);
-        return;
-    }
-    SetWithResID(recordId);
+    if (recordId >= 1 && MakeDocument())
+        SetWithResID(recordId);
 }
 
 CSvnXml::CSvnXml(CString& text)
 {
-    if (text.Get() == nullptr || text.Len() == 0)
-        return;
+    if (text.Get() != nullptr && text.Len() > 0 && MakeDocument())
+        SetWithCString(text);
+}
+
+bool CSvnXml::MakeDocument()
+{
     mXml = new (std::nothrow) Cmxml();
-    if (mXml == nullptr) {
+    if (mXml == nullptr)
         ZIM_CONSTRUCT_FAILED(this);
-        return;
-    }
-    SetWithCString(text);
+    return mXml != nullptr;
 }
 
 CSvnXml::~CSvnXml()
@@ -78,19 +72,15 @@ short CSvnXml::SetWithResID(long recordId)
 
 short CSvnXml::ReadAttribute(CString& out, const char* element, const char* attribute)
 {
-    if (mXml == nullptr)
-        return kZIMErr_NotSupported;
-    mxml_node_t* node = mXml->SelectTag(const_cast<char*>(element), nullptr, nullptr, nullptr);
-    if (node == nullptr)
-        return 0;
-    CString value;
-    short err = mXml->GetTagAttribute(value, const_cast<char*>(attribute), node);
-    if (err == 0)
-        out.Set(value);
-    return err;
+    return ReadValue(out, element, attribute);
 }
 
 short CSvnXml::ReadText(CString& out, const char* element)
+{
+    return ReadValue(out, element, nullptr);
+}
+
+short CSvnXml::ReadValue(CString& out, const char* element, const char* attribute)
 {
     if (mXml == nullptr)
         return kZIMErr_NotSupported;
@@ -98,7 +88,8 @@ short CSvnXml::ReadText(CString& out, const char* element)
     if (node == nullptr)
         return 0;
     CString value;
-    short err = mXml->GetTagText(value, node);
+    short err = attribute != nullptr ? mXml->GetTagAttribute(value, const_cast<char*>(attribute), node)
+                                     : mXml->GetTagText(value, node);
     if (err == 0)
         out.Set(value);
     return err;

@@ -37,6 +37,9 @@ public:
     short GetSvnCommitDate(CString& out);
 
 protected:
+    bool MakeDocument();  // an empty document; false (construct-failed) without memory
+    // The attribute's value, or with attribute null the text, of the first element so named.
+    short ReadValue(CString& out, const char* element, const char* attribute);
     short ReadAttribute(CString& out, const char* element, const char* attribute);
     short ReadText(CString& out, const char* element);
 

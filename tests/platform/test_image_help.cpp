@@ -9,8 +9,6 @@
 #include <CoreServices/Files.h>
 #include <ImageIO/ImageIO.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -34,6 +32,7 @@
 #include "platform/Umxml.h"
 #include "platform/ZIM_FileServiceObjects.h"
 #include "platform/ZIM_SmallServiceObjects.h"
+#include "file_services_test_support.h"
 #include "qm_test_support.h"
 
 namespace {
@@ -45,26 +44,6 @@ void* FileSystemOnly(long id, void*)
     return id == kZIMObjFileSystem ? ZIM_NewFileSystemObject() : nullptr;
 }
 
-std::string Colon(const std::string& posix)
-{
-    char out[4200];
-    EXPECT_EQ(QMPosixToColonPath(posix.c_str(), out, sizeof out), noErr) << posix;
-    return out;
-}
-
-// Names in a folder, sorted.
-std::vector<std::string> ListFolder(const std::string& path)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* d = readdir(dir))
-            if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0)
-                names.push_back(d->d_name);
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 bool HaveProgram(const char* name)
 {
@@ -223,7 +202,7 @@ TEST_F(ImageHelpTest, FactsOfEveryKindOfPicture)
         ADD_FAILURE() << "gs is not installed (scripts/setup.sh installs ghostscript); the EPS case was left out";
     }
     for (const FactsCase& c : cases) {
-        CMac_ImageHelp image(const_cast<char*>(Colon(Path(c.name)).c_str()), 0);
+        CMac_ImageHelp image(const_cast<char*>(fs_test::ColonOf(Path(c.name)).c_str()), 0);
         ASSERT_NE(image.GetImgRef(), nullptr) << c.name;
         EXPECT_EQ(image.GetWidth(), c.width) << c.name;
         EXPECT_EQ(image.GetHeight(), c.height) << c.name;
@@ -236,7 +215,7 @@ TEST_F(ImageHelpTest, FactsOfEveryKindOfPicture)
 TEST_F(ImageHelpTest, PdfPageIsDrawnAndPostscriptGoesThroughTheConverter)
 {
     qm_test::WriteFileBytes(Path("page.pdf"), OnePagePDF(200, 100, "/DeviceRGB"));
-    CMac_ImageHelp pdf(const_cast<char*>(Colon(Path("page.pdf")).c_str()), 0);
+    CMac_ImageHelp pdf(const_cast<char*>(fs_test::ColonOf(Path("page.pdf")).c_str()), 0);
     ASSERT_NE(pdf.GetImgRef(), nullptr);
     EXPECT_EQ(PixelAt(pdf.GetImgRef(), 10, 90), (std::vector<int>{255, 0, 0, 255})) << "red quarter at the bottom left";
     EXPECT_EQ(PixelAt(pdf.GetImgRef(), 150, 20), (std::vector<int>{255, 255, 255, 255})) << "white page elsewhere";
@@ -245,7 +224,7 @@ TEST_F(ImageHelpTest, PdfPageIsDrawnAndPostscriptGoesThroughTheConverter)
         GTEST_SKIP() << "gs is not installed (scripts/setup.sh installs ghostscript)";
     // The extension, in capitals, gives the type: the image sources do not read PostScript.
     qm_test::WriteFileBytes(Path("tiny.EPS"), TinyEPS(50, 40));
-    CMac_ImageHelp eps(const_cast<char*>(Colon(Path("tiny.EPS")).c_str()), 0);
+    CMac_ImageHelp eps(const_cast<char*>(fs_test::ColonOf(Path("tiny.EPS")).c_str()), 0);
     ASSERT_NE(eps.GetImgRef(), nullptr);
     char type[64] = "";
     CFStringGetCString(eps.GetTypeId(), type, sizeof type, kCFStringEncodingUTF8);
@@ -254,11 +233,11 @@ TEST_F(ImageHelpTest, PdfPageIsDrawnAndPostscriptGoesThroughTheConverter)
     EXPECT_LT(blue[0], 30);
     EXPECT_GT(blue[2], 220);
     // The converter's temporary files are gone.
-    EXPECT_TRUE(ListFolder(mTemp.Path()).empty());
+    EXPECT_TRUE(qm_test::FolderNames(mTemp.Path()).empty());
 
     // PostScript the converter refuses.
     qm_test::WriteFileBytes(Path("bad.ps"), "%!PS\n this is not postscript {{{ \n");
-    CMac_ImageHelp bad(const_cast<char*>(Colon(Path("bad.ps")).c_str()), 0);
+    CMac_ImageHelp bad(const_cast<char*>(fs_test::ColonOf(Path("bad.ps")).c_str()), 0);
     EXPECT_EQ(bad.GetImgRef(), nullptr);
     EXPECT_EQ(bad.GetWidth(), 0);
 }
@@ -267,7 +246,7 @@ TEST_F(ImageHelpTest, CraftedPdfIsRefusedOrWalkedWithinBounds)
 {
     // A media box of 10^10 pixels is refused before any pixel memory is taken.
     qm_test::WriteFileBytes(Path("huge.pdf"), OnePagePDF(100000, 100000, "/DeviceRGB"));
-    CMac_ImageHelp huge(const_cast<char*>(Colon(Path("huge.pdf")).c_str()), 0);
+    CMac_ImageHelp huge(const_cast<char*>(fs_test::ColonOf(Path("huge.pdf")).c_str()), 0);
     EXPECT_EQ(huge.GetImgRef(), nullptr);
     CFURLRef url = huge.GetUrl();
     ASSERT_NE(url, nullptr);
@@ -275,13 +254,13 @@ TEST_F(ImageHelpTest, CraftedPdfIsRefusedOrWalkedWithinBounds)
 
     // A page that refers back to itself: the colour-space walk ends.
     qm_test::WriteFileBytes(Path("cycle.pdf"), OnePagePDF(20, 10, "/DeviceCMYK", " /Loop 3 0 R /More [3 0 R 3 0 R]"));
-    CMac_ImageHelp cycle(const_cast<char*>(Colon(Path("cycle.pdf")).c_str()), 0);
+    CMac_ImageHelp cycle(const_cast<char*>(fs_test::ColonOf(Path("cycle.pdf")).c_str()), 0);
     ASSERT_NE(cycle.GetImgRef(), nullptr);
     EXPECT_EQ(cycle.GetColorSpace(), 3);
 
     // Damaged and empty input.
     qm_test::WriteFileBytes(Path("broken.pdf"), "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n");
-    CMac_ImageHelp broken(const_cast<char*>(Colon(Path("broken.pdf")).c_str()), 0);
+    CMac_ImageHelp broken(const_cast<char*>(fs_test::ColonOf(Path("broken.pdf")).c_str()), 0);
     EXPECT_EQ(broken.GetImgRef(), nullptr);
 }
 
@@ -336,7 +315,7 @@ TEST_F(ImageHelpTest, BytesAreCopiedAndNonImageBytesGiveNoImage)
     delete owned;  // the image must not read the caller's bytes after construction
     ASSERT_NE(image.GetImgRef(), nullptr);
     EXPECT_EQ(image.GetWidth(), 32);
-    CWString copyPath(const_cast<char*>(Colon(Path("copy.bmp")).c_str()));
+    CWString copyPath(const_cast<char*>(fs_test::ColonOf(Path("copy.bmp")).c_str()));
     ASSERT_EQ(image.ExportToUrl(copyPath, 3), 0);
     EXPECT_EQ(KindOf(FileBytes(Path("copy.bmp"))).kind, "BMP");
 
@@ -351,7 +330,7 @@ TEST_F(ImageHelpTest, BytesAreCopiedAndNonImageBytesGiveNoImage)
     EXPECT_EQ(none.GetWidth(), 0);
     EXPECT_EQ(none.GetDPI(), 0.0f);
     EXPECT_EQ(none.ExistAlpha(), 0);
-    CWString nonePath(const_cast<char*>(Colon(Path("none.jpg")).c_str()));
+    CWString nonePath(const_cast<char*>(fs_test::ColonOf(Path("none.jpg")).c_str()));
     EXPECT_EQ(none.ExportToUrl(nonePath, 2), kZIMErr_NotFound);
     EXPECT_FALSE(qm_test::Exists(Path("none.jpg")));
     EXPECT_EQ(none.CreateImgThumnail(4, 4), kZIMErr_NotFound);
@@ -360,14 +339,14 @@ TEST_F(ImageHelpTest, BytesAreCopiedAndNonImageBytesGiveNoImage)
     // A truncated JPEG and a file that names nothing.
     CMac_ImageHelp half(jpeg.data(), static_cast<long>(jpeg.size() / 3), 0);
     EXPECT_EQ(half.GetImgRef(), nullptr);
-    CMac_ImageHelp missing(const_cast<char*>(Colon(Path("absent.png")).c_str()), 0);
+    CMac_ImageHelp missing(const_cast<char*>(fs_test::ColonOf(Path("absent.png")).c_str()), 0);
     EXPECT_EQ(missing.GetUrl(), nullptr);
     EXPECT_EQ(missing.GetImgRef(), nullptr);
 }
 
 TEST_F(ImageHelpTest, DerivedImagesHaveTheirSizesAndPixels)
 {
-    std::string path = Colon(RedWhitePNG());
+    std::string path = fs_test::ColonOf(RedWhitePNG());
     CMac_ImageHelp thumb(const_cast<char*>(path.c_str()), 0);
     ASSERT_EQ(thumb.CreateImgThumnail(64, 48), 0);
     EXPECT_EQ(CGImageGetWidth(thumb.GetImgRef()), 64u);
@@ -407,7 +386,7 @@ TEST_F(ImageHelpTest, DerivedImagesHaveTheirSizesAndPixels)
 
 TEST_F(ImageHelpTest, DrawsStretchedOrFitted)
 {
-    CMac_ImageHelp image(const_cast<char*>(Colon(RedWhitePNG()).c_str()), 0);
+    CMac_ImageHelp image(const_cast<char*>(fs_test::ColonOf(RedWhitePNG()).c_str()), 0);
     std::vector<uint8_t> pixels(100 * 50 * 4, 0);
     CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
     CGContextRef context = CGBitmapContextCreate(pixels.data(), 100, 50, 8, 400, space, kCGImageAlphaPremultipliedFirst);
@@ -425,21 +404,21 @@ TEST_F(ImageHelpTest, DrawsStretchedOrFitted)
 
 TEST_F(ImageHelpTest, ExportWritesTheFormatOfEachCodeAndHandlesUseAPrivateTemporaryFile)
 {
-    CMac_ImageHelp image(const_cast<char*>(Colon(RedWhitePNG()).c_str()), 0);
+    CMac_ImageHelp image(const_cast<char*>(fs_test::ColonOf(RedWhitePNG()).c_str()), 0);
     const struct {
         long format;
         const char* kind;
     } cases[] = {{1, "PICT"}, {2, "JPEG"}, {3, "BMP"}, {4, "PICT"}, {0, "JPEG"}, {99, "JPEG"}};
     for (const auto& c : cases) {
         std::string out = Path("export-" + std::to_string(c.format));
-        CWString target(const_cast<char*>(Colon(out).c_str()));
+        CWString target(const_cast<char*>(fs_test::ColonOf(out).c_str()));
         ASSERT_EQ(image.ExportToUrl(target, c.format), 0) << c.format;
         FileKind kind = KindOf(FileBytes(out));
         EXPECT_EQ(kind.kind, c.kind) << c.format;
         EXPECT_EQ(kind.width, 40u) << c.format;
         EXPECT_EQ(kind.height, 30u) << c.format;
     }
-    CWString nowhere(const_cast<char*>(Colon(Path("no-such-folder/x.jpg")).c_str()));
+    CWString nowhere(const_cast<char*>(fs_test::ColonOf(Path("no-such-folder/x.jpg")).c_str()));
     EXPECT_EQ(image.ExportToUrl(nowhere, 2), kZIMErr_NotFound);
 
     // The handle receives the file's bytes; no temporary file is left behind, and a file
@@ -450,7 +429,7 @@ TEST_F(ImageHelpTest, ExportWritesTheFormatOfEachCodeAndHandlesUseAPrivateTempor
     std::vector<uint8_t> bytes(handle.Get_OS_Ptr(), handle.Get_OS_Ptr() + handle.GetSize());
     EXPECT_EQ(KindOf(bytes).kind, "BMP");
     EXPECT_EQ(qm_test::ReadFileBytes(mTemp.Path() + "/imageTemp"), "someone else's");
-    EXPECT_EQ(ListFolder(mTemp.Path()), std::vector<std::string>{"imageTemp"});
+    EXPECT_EQ(qm_test::FolderNames(mTemp.Path()), std::vector<std::string>{"imageTemp"});
     handle.Free();
 }
 
@@ -474,7 +453,7 @@ TEST_F(ImageHelpTest, ToolFactsComeFromAnArgumentVectorNeverAShell)
     std::string name = Path("it's $(touch pwned) `touch pwned2`.png");
     auto px = Pixels(4, 4, 4, [](int, int, uint8_t* c) { c[0] = c[1] = c[2] = c[3] = 255; });
     ASSERT_TRUE(WritePNG(name, 4, 4, PNG_COLOR_TYPE_RGBA, px, 0));
-    CMac_ImageHelp image(const_cast<char*>(Colon(name).c_str()), 0);
+    CMac_ImageHelp image(const_cast<char*>(fs_test::ColonOf(name).c_str()), 0);
     ASSERT_NE(image.GetUrl(), nullptr);
     ASSERT_EQ(image.GetFileInfoBySIPS(), 0);
     EXPECT_EQ(qm_test::ReadFileBytes(log), "--getProperty\nallxml\n" + name + "\n");
@@ -555,7 +534,7 @@ TEST_F(ImageHelpTest, PictureToolsWritePreviewFilesAndRefuseWhatTheyDoNotOffer)
     } cases[] = {{1, "PICT"}, {2, "JPEG"}, {3, "BMP"}, {4, "PICT"}};
     for (const auto& c : cases) {
         std::string out = Path("PicPreview" + std::to_string(c.format));
-        CString path(const_cast<char*>(Colon(out).c_str()));
+        CString path(const_cast<char*>(fs_test::ColonOf(out).c_str()));
         ASSERT_EQ(tools->ConvertToFile(data, data->GetSize(), &path, c.format), 0) << c.format;
         FileKind kind = KindOf(FileBytes(out));
         EXPECT_EQ(kind.kind, c.kind) << c.format;
@@ -565,7 +544,7 @@ TEST_F(ImageHelpTest, PictureToolsWritePreviewFilesAndRefuseWhatTheyDoNotOffer)
 
     // The caller's length is honoured: half the bytes are no picture; more than the handle
     // holds is cut to it; a negative length is refused.
-    CString path(const_cast<char*>(Colon(Path("length.pict")).c_str()));
+    CString path(const_cast<char*>(fs_test::ColonOf(Path("length.pict")).c_str()));
     EXPECT_EQ(tools->ConvertToFile(data, data->GetSize() / 2, &path, 4), kZIMErr_NotFound);
     EXPECT_FALSE(qm_test::Exists(Path("length.pict")));
     EXPECT_EQ(tools->ConvertToFile(data, data->GetSize() * 4, &path, 4), 0);
@@ -574,13 +553,13 @@ TEST_F(ImageHelpTest, PictureToolsWritePreviewFilesAndRefuseWhatTheyDoNotOffer)
 
     IOS_Handle* text = ZIM_NewHandleObject();
     text->SetBytes(const_cast<char*>("plain words"), 11, 0);
-    CString textOut(const_cast<char*>(Colon(Path("text.pict")).c_str()));
+    CString textOut(const_cast<char*>(fs_test::ColonOf(Path("text.pict")).c_str()));
     EXPECT_EQ(tools->ConvertToFile(text, text->GetSize(), &textOut, 4), kZIMErr_NotFound);
     EXPECT_FALSE(qm_test::Exists(Path("text.pict")));
 
     // Slots that do nothing say so and write nothing.
-    CString source(const_cast<char*>(Colon(Path("PicPreview2")).c_str()));
-    CString dest(const_cast<char*>(Colon(Path("slot2.bmp")).c_str()));
+    CString source(const_cast<char*>(fs_test::ColonOf(Path("PicPreview2")).c_str()));
+    CString dest(const_cast<char*>(fs_test::ColonOf(Path("slot2.bmp")).c_str()));
     EXPECT_EQ(tools->ConvertToFile(&source, &dest, 3), kZIMErr_NotSupported);
     EXPECT_EQ(tools->ConvertToHandle(data, data->GetSize(), text, 3), kZIMErr_NotSupported);
     EXPECT_EQ(tools->ConvertToHandle(&source, text, 3), kZIMErr_NotSupported);

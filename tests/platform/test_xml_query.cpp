@@ -15,6 +15,7 @@
 #include "foundation/ZIM_ObjectFactory.h"
 #include "platform/IMAC_XMLQuery.h"
 #include "platform/ZIM_FileServiceObjects.h"
+#include "file_services_test_support.h"
 #include "qm_test_support.h"
 
 namespace {
@@ -24,24 +25,8 @@ void* FileSystemOnly(long id, void*)
     return id == kZIMObjFileSystem ? ZIM_NewFileSystemObject() : nullptr;
 }
 
-class Wide {
-public:
-    Wide() = default;
-    explicit Wide(const std::string& utf8) { mText.SetUTF8(const_cast<char*>(utf8.c_str())); }
-    IOS_WString* get() { return &mText; }
-    std::string utf8() { return mText.GetUTF8(); }
+using fs_test::Wide;
 
-private:
-    IUNI_WString mText;
-};
-
-// The colon path of a POSIX path, as the file-system service takes it.
-std::string Colon(const std::string& posix)
-{
-    char out[4200];
-    EXPECT_EQ(QMPosixToColonPath(posix.c_str(), out, sizeof out), noErr) << posix;
-    return out;
-}
 
 const char* const kCatalog =
     "<?xml version=\"1.0\"?>"
@@ -194,7 +179,7 @@ TEST_F(XMLQueryTest, DocumentFromFileNeverExpandsEntities)
     qm_test::TempFolder folder("qmxmlquery-");
     std::string path = folder.Path() + "/doc.xml";
     qm_test::WriteFileBytes(path, kCatalog);
-    Wide wpath(Colon(path));
+    Wide wpath(fs_test::ColonOf(path));
     ASSERT_EQ(mQuery->InitXMLFromFile(wpath.get()), 0);
     EXPECT_EQ(Run(mQuery, "string(//pic[2]/name)"), 0);
     EXPECT_EQ(Drain(mQuery), "Bridge");
@@ -211,6 +196,6 @@ TEST_F(XMLQueryTest, DocumentFromFileNeverExpandsEntities)
         EXPECT_EQ(out.utf8().find("yyyy"), std::string::npos);
     }
 
-    Wide missing(Colon(folder.Path()) + ":absent.xml");
+    Wide missing(fs_test::ColonOf(folder.Path()) + ":absent.xml");
     EXPECT_NE(mQuery->InitXMLFromFile(missing.get()), 0);
 }

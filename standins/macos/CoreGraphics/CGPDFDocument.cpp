@@ -69,29 +69,21 @@ bool ReadWholeFile(CFURLRef url, std::vector<unsigned char>& out)
     char path[4096];
     if (url == nullptr || !CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof path))
         return false;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    unsigned char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (out.size() + static_cast<size_t>(n) > kQMMaxProviderBytes) {
-            ok = false;
-            break;
-        }
-        out.insert(out.end(), buffer, buffer + n);
+    return QMReadFileBounded(path, kQMMaxProviderBytes, out);
+}
+
+// The dictionary's keys as the document spells them (with their slash). qpdf has one key
+// walk at a time, so they are taken before anyone walks an inner dictionary.
+std::vector<std::string> KeysOf(CGPDFDictionaryRef dictionary)
+{
+    std::vector<std::string> keys;
+    qpdf_data q = dictionary->mDocument->mQpdf;
+    qpdf_oh_begin_dict_key_iter(q, dictionary->mHandle);
+    while (qpdf_oh_dict_more_keys(q)) {
+        const char* key = qpdf_oh_dict_next_key(q);
+        keys.emplace_back(key != nullptr ? key : "");
     }
-    close(fd);
-    return ok;
+    return keys;
 }
 
 CGPDFObjectType TypeOf(qpdf_data q, qpdf_oh oh)
@@ -155,6 +147,31 @@ CGPDFDocumentRef OpenDocument(std::vector<unsigned char>&& bytes)
 }
 
 }  // namespace
+
+bool QMReadFileBounded(const char* path, size_t maxBytes, std::vector<unsigned char>& out)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            ok = false;
+            break;
+        }
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    close(fd);
+    return ok;
+}
 
 CGDataProviderRef CGDataProviderCreateWithURL(CFURLRef url)
 {
@@ -281,16 +298,7 @@ CGPDFDictionaryRef CGPDFPageGetDictionary(CGPDFPageRef page)
 
 size_t CGPDFDictionaryGetCount(CGPDFDictionaryRef dictionary)
 {
-    if (dictionary == nullptr)
-        return 0;
-    qpdf_data q = dictionary->mDocument->mQpdf;
-    size_t n = 0;
-    qpdf_oh_begin_dict_key_iter(q, dictionary->mHandle);
-    while (qpdf_oh_dict_more_keys(q)) {
-        qpdf_oh_dict_next_key(q);
-        ++n;
-    }
-    return n;
+    return dictionary != nullptr ? KeysOf(dictionary).size() : 0;
 }
 
 void CGPDFDictionaryApplyFunction(CGPDFDictionaryRef dictionary, CGPDFDictionaryApplierFunction function, void* info)
@@ -299,14 +307,7 @@ void CGPDFDictionaryApplyFunction(CGPDFDictionaryRef dictionary, CGPDFDictionary
         return;
     QMCGPDFDocument* doc = dictionary->mDocument;
     qpdf_data q = doc->mQpdf;
-    // The keys first: qpdf has one key walk at a time, and the function may walk inner ones.
-    std::vector<std::string> keys;
-    qpdf_oh_begin_dict_key_iter(q, dictionary->mHandle);
-    while (qpdf_oh_dict_more_keys(q)) {
-        const char* key = qpdf_oh_dict_next_key(q);
-        keys.emplace_back(key != nullptr ? key : "");
-    }
-    for (const std::string& key : keys) {
+    for (const std::string& key : KeysOf(dictionary)) {
         qpdf_oh value = qpdf_oh_get_key(q, dictionary->mHandle, key.c_str());
         std::string bare = !key.empty() && key[0] == '/' ? key.substr(1) : key;
         function(bare.c_str(), Wrap(doc, value), info);

@@ -3,6 +3,7 @@
 // bitmap context. Page boxes and drawing come from poppler; the object tree from qpdf.
 #pragma once
 #include <cstddef>
+#include <vector>
 
 #include "CoreFoundation/CFData.h"
 #include "CoreFoundation/CFURL.h"
@@ -82,6 +83,8 @@ bool CGPDFObjectGetValue(CGPDFObjectRef object, CGPDFObjectType type, void* valu
 // Draws the page's media box over the whole context, on white.
 void CGContextDrawPDFPage(CGContextRef context, CGPDFPageRef page);
 
-// --- Inside the stand-in: the provider's bytes.
+// --- Inside the stand-in: the provider's bytes, and whole files read with a bound.
+// False when the file cannot be read or holds more than maxBytes.
+bool QMReadFileBounded(const char* path, size_t maxBytes, std::vector<unsigned char>& out);
 const unsigned char* QMCGDataProviderBytes(CGDataProviderRef provider, size_t* length);
 bool QMCGDataConsumerPut(CGDataConsumerRef consumer, const unsigned char* bytes, size_t length);

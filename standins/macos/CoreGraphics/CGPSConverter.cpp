@@ -63,31 +63,6 @@ bool WriteAll(const std::string& path, const unsigned char* bytes, size_t length
     return close(fd) == 0 && done == length;
 }
 
-bool ReadAll(const std::string& path, std::vector<unsigned char>& out)
-{
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    unsigned char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        if (out.size() + static_cast<size_t>(n) > kQMMaxProviderBytes) {
-            ok = false;
-            break;
-        }
-        out.insert(out.end(), buffer, buffer + n);
-    }
-    close(fd);
-    return ok;
-}
-
 // Runs gs on input into output; true when it ended with status 0 within the time limit.
 bool RunGhostscript(const std::string& input, const std::string& output)
 {
@@ -152,7 +127,7 @@ bool CGPSConverterConvert(CGPSConverterRef converter, CGDataProviderRef provider
     std::string output = MakeTempFile(".pdf");
     bool ok = !input.empty() && !output.empty() && WriteAll(input, bytes, length) && RunGhostscript(input, output);
     std::vector<unsigned char> pdf;
-    ok = ok && ReadAll(output, pdf) && !pdf.empty();
+    ok = ok && QMReadFileBounded(output.c_str(), kQMMaxProviderBytes, pdf) && !pdf.empty();
     if (!input.empty())
         unlink(input.c_str());
     if (!output.empty())
