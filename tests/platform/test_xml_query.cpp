@@ -106,6 +106,10 @@ TEST_F(XMLQueryTest, MalformedTextOrQueryIsAnErrorWithItsText)
     EXPECT_EQ(mQuery->GetLastError(message.get()), 0);
     EXPECT_FALSE(message.utf8().empty());
     EXPECT_EQ(Drain(mQuery), "");
+    // XQuery forms beyond XPath 1.0 are errors of the same kind.
+    short flwor = Run(mQuery, "for $p in //pic return $p/name");
+    EXPECT_NE(flwor, 0);
+    EXPECT_EQ(Drain(mQuery), "");
     EXPECT_EQ(Run(mQuery, "//pic"), 0);
     EXPECT_EQ(mQuery->GetLastError(message.get()), 0);
     EXPECT_EQ(message.utf8(), "") << "each query starts a new error text";
