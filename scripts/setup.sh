@@ -18,6 +18,12 @@ packages=(
   libmxml-dev
   libcurl4-openssl-dev
   libsqlite3-dev
+  libpng-dev
+  libjpeg62-turbo-dev
+  libtiff-dev
+  libpoppler-cpp-dev
+  libqpdf-dev
+  ghostscript
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,8 @@
 #include "foundation/IUNI_WString.h"
 #include "platform/UOS_ZIMMain.h"
 #include "foundation/UString.h"
+#include "platform/IMAC_PictureTools.h"
+#include "platform/IMAC_XMLQuery.h"
 #include "platform/ZIM_FileServiceObjects.h"
 #include "platform/ZIM_NetworkServiceObjects.h"
 #include "ZIM_ObjectIds.h"
@@ -87,6 +89,10 @@ void* COS_ZIMMain::CreateCoreObject(long id, void*, bool& answered)
     }
     case kZIMObjMiscTools:
         return ZIM_NewMiscToolsObject();
+    case kZIMObjPictureTools:
+        return ZIM_NewPictureToolsObject();
+    case kZIMObjXMLQuery:
+        return ZIM_NewXMLQueryObject();
     case kZIMObjString: {
         CString* text = new (std::nothrow) CString();
         if (text == nullptr) {

@@ -27,3 +27,4 @@ bool IsHandleLocked(Handle h);
 #include "HIToolbox/testing_navigation.h"
 #include "AE/testing_ae.h"
 #include "CoreServices/testing_launch.h"
+#include "WebKit/testing_webkit.h"

@@ -20,3 +20,5 @@ qm_fuzz_target(message_port_request SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_mess
 qm_fuzz_target(dialog_description SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_dialog_description.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/dialog_description DEPS qm_dialog qm_platform qm_foundation)
 qm_fuzz_target(resource_text SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_resource_text.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/resource_text DEPS qm_rescomp)
 qm_fuzz_target(picture_answer SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_picture_answer.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/picture_answer DEPS qm_tracker)
+qm_fuzz_target(xml_query SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_xml_query.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/xml_query DEPS qm_platform)
+qm_fuzz_target(image_probe SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_image_probe.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/image_probe DEPS qm_platform)

@@ -52,6 +52,17 @@ inline void MakeBundle(const std::string& path, const char* packageType, const c
     WriteFileBytes(path + "/Contents/MacOS/program", "#!");
 }
 
+// The colon path of a POSIX path, as the system writes it (no trailing ':').
+inline std::string ColonOf(const std::string& posix)
+{
+    char out[4200];
+    EXPECT_EQ(QMPosixToColonPath(posix.c_str(), out, sizeof out), noErr) << posix;
+    std::string colon = out;
+    if (colon.size() > 1 && colon.back() == ':')
+        colon.pop_back();
+    return colon;
+}
+
 // Each test gets its own folder (its real path) and leaves no fork open.
 class FileServicesTest : public ::testing::Test {
 protected:
@@ -76,16 +87,7 @@ protected:
 
     std::string Path(const std::string& relative) const { return relative.empty() ? mRoot : mRoot + "/" + relative; }
 
-    // The colon path of a POSIX path, as the system writes it (no trailing ':').
-    static std::string Colon(const std::string& posix)
-    {
-        char out[4200];
-        EXPECT_EQ(QMPosixToColonPath(posix.c_str(), out, sizeof out), noErr) << posix;
-        std::string colon = out;
-        if (colon.size() > 1 && colon.back() == ':')
-            colon.pop_back();
-        return colon;
-    }
+    static std::string Colon(const std::string& posix) { return ColonOf(posix); }
 
     qm_test::TempFolder mFolder;
     std::string mRoot;  // mFolder's path

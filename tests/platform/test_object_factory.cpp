@@ -82,7 +82,7 @@ TEST_F(ObjectFactory, AsksFirstHostThenCoreThenEveryHostThenPlugins)
         {60, "plugin", {"first", "first", "second", "plugin"}},
         {61, "null", {"first", "first", "second", "plugin"}},
         // A core identifier whose class the core does not build yet goes on to hosts and plug-ins.
-        {kZIMObjXMLQuery, "null", {"first", "first", "second", "plugin"}},
+        {kZIMObjMenu, "null", {"first", "first", "second", "plugin"}},
     };
     for (const AskCase& c : cases) {
         TestHost::sAsked.clear();

@@ -57,18 +57,7 @@ protected:
         return n < 0 ? std::string("<no link>") : std::string(target, static_cast<size_t>(n));
     }
     // Names in a folder, side files included, bytewise.
-    static std::vector<std::string> RawNames(const std::string& folder)
-    {
-        std::vector<std::string> names;
-        if (DIR* dir = opendir(folder.c_str())) {
-            while (dirent* d = readdir(dir))
-                if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0)
-                    names.push_back(d->d_name);
-            closedir(dir);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    static std::vector<std::string> RawNames(const std::string& folder) { return qm_test::FolderNames(folder); }
     // A file with data, a resource fork and Finder information, through the File Manager.
     void MakeRichFile(const std::string& relative)
     {

@@ -34,3 +34,15 @@ const UInt8* CFDataGetBytePtr(CFDataRef theData)
         return nullptr;
     return theData->mBytes.empty() ? &kEmpty : theData->mBytes.data();
 }
+
+CFMutableDataRef CFDataCreateMutable(CFAllocatorRef, CFIndex)
+{
+    return new QMCFData;
+}
+
+void CFDataAppendBytes(CFMutableDataRef theData, const UInt8* bytes, CFIndex length)
+{
+    if (theData == nullptr || bytes == nullptr || length <= 0)
+        return;
+    theData->mBytes.insert(theData->mBytes.end(), bytes, bytes + length);
+}

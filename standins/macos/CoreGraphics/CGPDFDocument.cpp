@@ -1,0 +1,425 @@
+// CGPDFDocument.cpp — PDF documents over poppler (page boxes, drawing) and qpdf (the object
+// tree, through its C interface so that no exception crosses into the stand-in). Both read
+// the document's bytes from memory, held by the document for its life.
+#include "CoreGraphics/CGPDFDocument.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <qpdf/qpdf-c.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-global.h>
+#include <poppler/cpp/poppler-image.h>
+#include <poppler/cpp/poppler-page-renderer.h>
+#include <poppler/cpp/poppler-page.h>
+
+struct QMCGDataProvider : QMCFObject {
+    QMCGDataProvider() : QMCFObject(kQMCGTypeDataProvider) {}
+    std::vector<unsigned char> mBytes;
+};
+
+struct QMCGDataConsumer : QMCFObject {
+    QMCGDataConsumer() : QMCFObject(kQMCGTypeDataConsumer) {}
+    ~QMCGDataConsumer() override
+    {
+        if (mData != nullptr)
+            CFRelease(mData);
+    }
+    CFMutableDataRef mData = nullptr;
+};
+
+struct QMCGPDFObject {
+    QMCGPDFDocument* mDocument = nullptr;
+    qpdf_oh mHandle = 0;
+    CGPDFObjectType mType = kCGPDFObjectTypeNull;
+    int mPageIndex = -1;     // for a page: its index from 0
+    std::string mText;       // a name's or string's bytes
+};
+
+struct QMCGPDFDocument : QMCFObject {
+    QMCGPDFDocument() : QMCFObject(kQMCGTypePDFDocument) {}
+    ~QMCGPDFDocument() override
+    {
+        mPoppler.reset();
+        if (mQpdf != nullptr)
+            qpdf_cleanup(&mQpdf);
+    }
+    std::vector<unsigned char> mBytes;
+    std::unique_ptr<poppler::document> mPoppler;
+    qpdf_data mQpdf = nullptr;
+    std::deque<QMCGPDFObject> mObjects;  // every object handed out, stable addresses
+};
+
+namespace {
+
+void QuietPoppler(const std::string&, void*) {}
+
+bool ReadWholeFile(CFURLRef url, std::vector<unsigned char>& out)
+{
+    char path[4096];
+    if (url == nullptr || !CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof path))
+        return false;
+    return QMReadFileBounded(path, kQMMaxProviderBytes, out);
+}
+
+// The dictionary's keys as the document spells them (with their slash). qpdf has one key
+// walk at a time, so they are taken before anyone walks an inner dictionary.
+std::vector<std::string> KeysOf(CGPDFDictionaryRef dictionary)
+{
+    std::vector<std::string> keys;
+    qpdf_data q = dictionary->mDocument->mQpdf;
+    qpdf_oh_begin_dict_key_iter(q, dictionary->mHandle);
+    while (qpdf_oh_dict_more_keys(q)) {
+        const char* key = qpdf_oh_dict_next_key(q);
+        keys.emplace_back(key != nullptr ? key : "");
+    }
+    return keys;
+}
+
+CGPDFObjectType TypeOf(qpdf_data q, qpdf_oh oh)
+{
+    switch (qpdf_oh_get_type_code(q, oh)) {
+    case ot_boolean: return kCGPDFObjectTypeBoolean;
+    case ot_integer: return kCGPDFObjectTypeInteger;
+    case ot_real: return kCGPDFObjectTypeReal;
+    case ot_name: return kCGPDFObjectTypeName;
+    case ot_string: return kCGPDFObjectTypeString;
+    case ot_array: return kCGPDFObjectTypeArray;
+    case ot_dictionary: return kCGPDFObjectTypeDictionary;
+    case ot_stream: return kCGPDFObjectTypeStream;
+    default: return kCGPDFObjectTypeNull;
+    }
+}
+
+QMCGPDFObject* Wrap(QMCGPDFDocument* doc, qpdf_oh oh)
+{
+    QMCGPDFObject& o = doc->mObjects.emplace_back();
+    o.mDocument = doc;
+    o.mHandle = oh;
+    o.mType = TypeOf(doc->mQpdf, oh);
+    if (o.mType == kCGPDFObjectTypeName) {
+        const char* name = qpdf_oh_get_name(doc->mQpdf, oh);
+        // Names are handed out without their leading slash, as the platform does.
+        o.mText = name != nullptr ? (name[0] == '/' ? name + 1 : name) : "";
+    } else if (o.mType == kCGPDFObjectTypeString) {
+        size_t n = 0;
+        const char* bytes = qpdf_oh_get_binary_string_value(doc->mQpdf, oh, &n);
+        o.mText.assign(bytes != nullptr ? bytes : "", bytes != nullptr ? n : 0);
+    }
+    return &o;
+}
+
+CGPDFDocumentRef OpenDocument(std::vector<unsigned char>&& bytes)
+{
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX))
+        return nullptr;
+    poppler::set_debug_error_function(QuietPoppler, nullptr);
+    QMCGPDFDocument* doc = new (std::nothrow) QMCGPDFDocument;
+    if (doc == nullptr)
+        return nullptr;
+    doc->mBytes = std::move(bytes);
+    doc->mPoppler.reset(poppler::document::load_from_raw_data(reinterpret_cast<const char*>(doc->mBytes.data()),
+                                                              static_cast<int>(doc->mBytes.size())));
+    doc->mQpdf = qpdf_init();
+    bool ok = doc->mPoppler != nullptr && !doc->mPoppler->is_locked() && doc->mQpdf != nullptr;
+    if (ok) {
+        qpdf_silence_errors(doc->mQpdf);
+        qpdf_set_suppress_warnings(doc->mQpdf, QPDF_TRUE);
+        QPDF_ERROR_CODE code = qpdf_read_memory(doc->mQpdf, "document", reinterpret_cast<const char*>(doc->mBytes.data()),
+                                                doc->mBytes.size(), nullptr);
+        ok = (code & QPDF_ERRORS) == 0;
+    }
+    if (!ok) {
+        CFRelease(doc);
+        return nullptr;
+    }
+    return doc;
+}
+
+}  // namespace
+
+bool QMReadFileBounded(const char* path, size_t maxBytes, std::vector<unsigned char>& out)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            ok = false;
+            break;
+        }
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    close(fd);
+    return ok;
+}
+
+CGDataProviderRef CGDataProviderCreateWithURL(CFURLRef url)
+{
+    QMCGDataProvider* provider = new (std::nothrow) QMCGDataProvider;
+    if (provider == nullptr)
+        return nullptr;
+    if (!ReadWholeFile(url, provider->mBytes)) {
+        CFRelease(provider);
+        return nullptr;
+    }
+    return provider;
+}
+
+CGDataProviderRef CGDataProviderCreateWithCFData(CFDataRef data)
+{
+    if (data == nullptr)
+        return nullptr;
+    QMCGDataProvider* provider = new (std::nothrow) QMCGDataProvider;
+    if (provider == nullptr)
+        return nullptr;
+    const UInt8* bytes = CFDataGetBytePtr(data);
+    provider->mBytes.assign(bytes, bytes + CFDataGetLength(data));
+    return provider;
+}
+
+void CGDataProviderRelease(CGDataProviderRef provider)
+{
+    if (provider != nullptr)
+        CFRelease(provider);
+}
+
+const unsigned char* QMCGDataProviderBytes(CGDataProviderRef provider, size_t* length)
+{
+    *length = provider != nullptr ? provider->mBytes.size() : 0;
+    return provider != nullptr ? provider->mBytes.data() : nullptr;
+}
+
+CGDataConsumerRef CGDataConsumerCreateWithCFData(CFMutableDataRef data)
+{
+    if (data == nullptr)
+        return nullptr;
+    QMCGDataConsumer* consumer = new (std::nothrow) QMCGDataConsumer;
+    if (consumer == nullptr)
+        return nullptr;
+    CFRetain(data);
+    consumer->mData = data;
+    return consumer;
+}
+
+void CGDataConsumerRelease(CGDataConsumerRef consumer)
+{
+    if (consumer != nullptr)
+        CFRelease(consumer);
+}
+
+bool QMCGDataConsumerPut(CGDataConsumerRef consumer, const unsigned char* bytes, size_t length)
+{
+    if (consumer == nullptr)
+        return false;
+    CFDataAppendBytes(consumer->mData, bytes, static_cast<CFIndex>(length));
+    return true;
+}
+
+CGPDFDocumentRef CGPDFDocumentCreateWithURL(CFURLRef url)
+{
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(url, bytes))
+        return nullptr;
+    return OpenDocument(std::move(bytes));
+}
+
+CGPDFDocumentRef CGPDFDocumentCreateWithProvider(CGDataProviderRef provider)
+{
+    if (provider == nullptr)
+        return nullptr;
+    return OpenDocument(std::vector<unsigned char>(provider->mBytes));
+}
+
+void CGPDFDocumentRelease(CGPDFDocumentRef document)
+{
+    if (document != nullptr)
+        CFRelease(document);
+}
+
+size_t CGPDFDocumentGetNumberOfPages(CGPDFDocumentRef document)
+{
+    if (document == nullptr)
+        return 0;
+    int n = document->mPoppler->pages();
+    return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+CGPDFPageRef CGPDFDocumentGetPage(CGPDFDocumentRef document, size_t pageNumber)
+{
+    if (document == nullptr || pageNumber < 1 || pageNumber > CGPDFDocumentGetNumberOfPages(document))
+        return nullptr;
+    if (qpdf_get_num_pages(document->mQpdf) < static_cast<int>(pageNumber))
+        return nullptr;
+    qpdf_oh oh = qpdf_get_page_n(document->mQpdf, pageNumber - 1);
+    if (qpdf_has_error(document->mQpdf)) {
+        qpdf_get_error(document->mQpdf);  // taken, so it does not stay pending
+        return nullptr;
+    }
+    QMCGPDFObject* page = Wrap(document, oh);
+    page->mPageIndex = static_cast<int>(pageNumber - 1);
+    return page;
+}
+
+CGRect CGPDFPageGetBoxRect(CGPDFPageRef page, CGPDFBox box)
+{
+    if (page == nullptr || page->mPageIndex < 0)
+        return CGRectMake(0, 0, 0, 0);
+    std::unique_ptr<poppler::page> p(page->mDocument->mPoppler->create_page(page->mPageIndex));
+    if (p == nullptr)
+        return CGRectMake(0, 0, 0, 0);
+    poppler::rectf r = p->page_rect(box == kCGPDFCropBox ? poppler::crop_box : poppler::media_box);
+    return CGRectMake(r.x(), r.y(), r.width(), r.height());
+}
+
+CGPDFDictionaryRef CGPDFPageGetDictionary(CGPDFPageRef page)
+{
+    return page != nullptr && page->mType == kCGPDFObjectTypeDictionary ? page : nullptr;
+}
+
+size_t CGPDFDictionaryGetCount(CGPDFDictionaryRef dictionary)
+{
+    return dictionary != nullptr ? KeysOf(dictionary).size() : 0;
+}
+
+void CGPDFDictionaryApplyFunction(CGPDFDictionaryRef dictionary, CGPDFDictionaryApplierFunction function, void* info)
+{
+    if (dictionary == nullptr || function == nullptr)
+        return;
+    QMCGPDFDocument* doc = dictionary->mDocument;
+    qpdf_data q = doc->mQpdf;
+    for (const std::string& key : KeysOf(dictionary)) {
+        qpdf_oh value = qpdf_oh_get_key(q, dictionary->mHandle, key.c_str());
+        std::string bare = !key.empty() && key[0] == '/' ? key.substr(1) : key;
+        function(bare.c_str(), Wrap(doc, value), info);
+    }
+}
+
+size_t CGPDFArrayGetCount(CGPDFArrayRef array)
+{
+    if (array == nullptr || array->mType != kCGPDFObjectTypeArray)
+        return 0;
+    int n = qpdf_oh_get_array_n_items(array->mDocument->mQpdf, array->mHandle);
+    return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+bool CGPDFArrayGetObject(CGPDFArrayRef array, size_t index, CGPDFObjectRef* value)
+{
+    if (value == nullptr || index >= CGPDFArrayGetCount(array))
+        return false;
+    *value = Wrap(array->mDocument, qpdf_oh_get_array_item(array->mDocument->mQpdf, array->mHandle, static_cast<int>(index)));
+    return true;
+}
+
+CGPDFDictionaryRef CGPDFStreamGetDictionary(CGPDFStreamRef stream)
+{
+    if (stream == nullptr || stream->mType != kCGPDFObjectTypeStream)
+        return nullptr;
+    return Wrap(stream->mDocument, qpdf_oh_get_dict(stream->mDocument->mQpdf, stream->mHandle));
+}
+
+size_t CGPDFStringGetLength(CGPDFStringRef string)
+{
+    return string != nullptr ? string->mText.size() : 0;
+}
+
+const unsigned char* CGPDFStringGetBytePtr(CGPDFStringRef string)
+{
+    return string != nullptr ? reinterpret_cast<const unsigned char*>(string->mText.data()) : nullptr;
+}
+
+CGPDFObjectType CGPDFObjectGetType(CGPDFObjectRef object)
+{
+    return object != nullptr ? object->mType : kCGPDFObjectTypeNull;
+}
+
+bool CGPDFObjectGetValue(CGPDFObjectRef object, CGPDFObjectType type, void* value)
+{
+    if (object == nullptr || value == nullptr)
+        return false;
+    qpdf_data q = object->mDocument->mQpdf;
+    if (type == kCGPDFObjectTypeReal && object->mType == kCGPDFObjectTypeInteger) {
+        *static_cast<CGPDFReal*>(value) = static_cast<CGPDFReal>(qpdf_oh_get_int_value(q, object->mHandle));
+        return true;
+    }
+    if (type != object->mType)
+        return false;
+    switch (type) {
+    case kCGPDFObjectTypeBoolean:
+        *static_cast<CGPDFBoolean*>(value) = qpdf_oh_get_bool_value(q, object->mHandle) ? 1 : 0;
+        return true;
+    case kCGPDFObjectTypeInteger:
+        *static_cast<CGPDFInteger*>(value) = static_cast<CGPDFInteger>(qpdf_oh_get_int_value(q, object->mHandle));
+        return true;
+    case kCGPDFObjectTypeReal:
+        *static_cast<CGPDFReal*>(value) = qpdf_oh_get_numeric_value(q, object->mHandle);
+        return true;
+    case kCGPDFObjectTypeName:
+        *static_cast<const char**>(value) = object->mText.c_str();
+        return true;
+    case kCGPDFObjectTypeString:
+    case kCGPDFObjectTypeArray:
+    case kCGPDFObjectTypeDictionary:
+    case kCGPDFObjectTypeStream:
+        *static_cast<QMCGPDFObject**>(value) = object;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CGContextDrawPDFPage(CGContextRef context, CGPDFPageRef page)
+{
+    size_t width = 0, height = 0, bytesPerRow = 0;
+    bool alphaFirst = true;
+    uint8_t* pixels = QMCGContextPixels(context, &width, &height, &bytesPerRow, &alphaFirst);
+    if (pixels == nullptr || page == nullptr || page->mPageIndex < 0)
+        return;
+    std::unique_ptr<poppler::page> p(page->mDocument->mPoppler->create_page(page->mPageIndex));
+    if (p == nullptr)
+        return;
+    poppler::rectf box = p->page_rect(poppler::media_box);
+    if (!(box.width() > 0) || !(box.height() > 0))
+        return;
+    poppler::page_renderer renderer;
+    renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
+    poppler::image img = renderer.render_page(p.get(), 72.0 * width / box.width(), 72.0 * height / box.height(), 0, 0,
+                                              static_cast<int>(width), static_cast<int>(height));
+    if (!img.is_valid() || img.format() != poppler::image::format_argb32)
+        return;
+    size_t rows = std::min<size_t>(height, static_cast<size_t>(img.height()));
+    size_t cols = std::min<size_t>(width, static_cast<size_t>(img.width()));
+    for (size_t y = 0; y < rows; ++y) {
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(img.const_data() + y * img.bytes_per_row());
+        uint8_t* dst = pixels + y * bytesPerRow;
+        for (size_t x = 0; x < cols; ++x) {
+            uint32_t v = src[x];  // 0xAARRGGBB, premultiplied
+            uint8_t* d = dst + x * 4;
+            uint8_t a = static_cast<uint8_t>(v >> 24);
+            uint8_t* rgb = alphaFirst ? d + 1 : d;
+            rgb[0] = static_cast<uint8_t>(v >> 16);
+            rgb[1] = static_cast<uint8_t>(v >> 8);
+            rgb[2] = static_cast<uint8_t>(v);
+            d[alphaFirst ? 0 : 3] = a;
+        }
+    }
+}

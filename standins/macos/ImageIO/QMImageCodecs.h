@@ -1,0 +1,34 @@
+// QMImageCodecs.h — inside the stand-in: the readers and writers behind image sources and
+// destinations. Readers take bytes in memory and never decode more than kQMMaxImagePixels.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CoreGraphics/CGImage.h"
+
+enum class QMImageKind { Unknown, PNG, JPEG, TIFF, PDF };
+
+// Header facts of an image.
+struct QMImageFacts {
+    QMImageKind kind = QMImageKind::Unknown;
+    size_t width = 0;
+    size_t height = 0;
+    const char* model = nullptr;  // "RGB", "Gray", "CMYK" or null
+    double dpiX = 0;              // 0 when the file gives none
+    double dpiY = 0;
+    bool hasAlpha = false;
+};
+
+QMImageKind QMImageKindOf(const uint8_t* bytes, size_t length);
+// False when the bytes are of no known kind or their header is damaged.
+bool QMProbeImage(const uint8_t* bytes, size_t length, QMImageFacts* facts);
+// A new image of a PNG, JPEG or TIFF; null when damaged, oversized or of another kind.
+CGImageRef QMDecodeImage(const uint8_t* bytes, size_t length);
+
+// The image's pixels laid over white, as 8-bit RGB rows, top row first.
+std::vector<uint8_t> QMImageRGBOverWhite(CGImageRef image);
+bool QMEncodeJPEG(CGImageRef image, int quality, std::vector<uint8_t>& out);
+bool QMEncodeBMP(CGImageRef image, std::vector<uint8_t>& out);
+bool QMEncodePICT(CGImageRef image, std::vector<uint8_t>& out);

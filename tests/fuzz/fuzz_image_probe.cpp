@@ -1,0 +1,33 @@
+// fuzz_image_probe.cpp — fuzz target of the picture bytes the system reads: any bytes must be
+// told apart, probed, decoded within bounds or refused, and an image that loads must take
+// the derived-image and export steps without reading or writing out of bounds.
+#include <ImageIO/ImageIO.h>
+
+#include <cstdint>
+
+#include "foundation/UOS_Handle.h"
+#include "platform/CocoaWrapperImages.h"
+#include "platform/UMac_ImageHelp.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CFDataRef bytes = CFDataCreate(nullptr, data, static_cast<CFIndex>(size));
+    CGImageSourceRef source = CGImageSourceCreateWithData(bytes, nullptr);
+    long width = 0, height = 0, colour = 0;
+    float dpi = 0;
+    WrapperGetImageInfo(source, &width, &height, &colour, &dpi);
+    CGImageRef thumb = WrapperGetThumbnail(source, 16);
+    CGImageRelease(thumb);
+    if (source != nullptr)
+        CFRelease(source);
+    if (bytes != nullptr)
+        CFRelease(bytes);
+
+    CMac_ImageHelp image(const_cast<uint8_t*>(data), static_cast<long>(size), 0);
+    if (image.GetImgRef() != nullptr && image.GetWidth() <= 512 && image.GetHeight() <= 512) {
+        image.ExistAlpha();
+        image.CreateImgByMaskingColorWhite();
+        image.CreateImgThumnail(8, 6);
+    }
+    return 0;
+}
