@@ -8,6 +8,7 @@
 
 #include "foundation/UString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "QMExtensions.h"
 
 short OS_ColonPathOfFSSpec(const FSSpec& spec, CString& out)
 {

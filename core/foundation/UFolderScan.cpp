@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include <CoreServices/FilesDirCreate.h>
+#include <CoreServices/Files.h>
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/UOS_FileSystem.h"
@@ -31,27 +31,19 @@ CFolderScan::CFolderScan(char* folder, char* pattern, short recursive) : mRecurs
     if (mFolder.IsConstructFailed() || mPattern.IsConstructFailed() ||
         mFolder.Set(folder != nullptr ? folder : T("")) != 0 ||
         mPattern.Set(pattern != nullptr ? pattern : T("")) != 0) {
-        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
+        ZIM_CONSTRUCT_FAILED(this);
         return;
     }
     COS_FileSystem translate(&mFolder);
-    if (translate.IsConstructFailed()) {
-        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (translate.IsConstructFailed())
+        ZIM_CONSTRUCT_FAILED(this);
 }
 
 CFolderScan::CFolderScan(CFolderScan& other)
     : CZIM_Debug(other), mFolder(other.mFolder), mPattern(other.mPattern), mRecursive(other.mRecursive)
 {
-    if (mFolder.IsConstructFailed() || mPattern.IsConstructFailed()) {
-        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (mFolder.IsConstructFailed() || mPattern.IsConstructFailed())
+        ZIM_CONSTRUCT_FAILED(this);
 }
 
 CFolderScan::~CFolderScan()

@@ -89,8 +89,7 @@ COS_FileSystem::~COS_FileSystem()
 
 void COS_FileSystem::MarkFailed(long line)
 {
-    SetConstructFailed();
-    ZIM_TraceFileLine(kSourceFile, line);
+    ZIM_FlagConstructFailed(this, kSourceFile, line);
 }
 
 short COS_FileSystem::TranslateZIMPath()

@@ -76,10 +76,7 @@ namespace {
 // The failure lines of a constructor whose storage could not be made.
 void ReportConstructFailure(CString& s, short err, long line)
 {
-    ZIM_TraceErr(err, kSourceFile, line);
-    ZIM_SetError(static_cast<unsigned short>(err));
-    s.SetConstructFailed();
-    ZIM_TraceFileLine(kSourceFile, line);
+    ZIM_MarkConstructFailedErr(&s, err, kSourceFile, line);
 }
 }  // namespace
 
@@ -226,14 +223,10 @@ long CString::GetEncoding()
 short CString::SetSize(long n)
 {
     // A negative or absurd count would write the terminator outside the block.
-    if (n < 0) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ParamErr));
-        return kZIMErr_ParamErr;
-    }
-    if (mData == nullptr || n > kMaxChars) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
-        return kZIMErr_OutOfMemory;
-    }
+    if (n < 0)
+        return ZIM_Fail(kZIMErr_ParamErr);
+    if (mData == nullptr || n > kMaxChars)
+        return ZIM_Fail(kZIMErr_OutOfMemory);
     long encoding = GetEncoding();
     long bytes = n * UnitBytes(encoding);
     if (mKeepBuffer && IsEightBit(encoding)) {

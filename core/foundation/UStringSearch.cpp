@@ -18,6 +18,7 @@
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "QMExtensions.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include <CoreFoundation/CFBundleInfo.h>
-#include <CoreFoundation/CFURLFileRefs.h>
+#include <CoreFoundation/CFBundle.h>
+#include <CoreFoundation/CFURL.h>
 
 #include "foundation/OS_ColonPaths.h"
 #include "foundation/UString.h"

@@ -64,6 +64,14 @@ class CZIM_Debug;
 // "ConstructFailed in File: ..." (code 29000 to the register), then "File: ... Line: ...".
 void ZIM_MarkConstructFailed(CZIM_Debug* object, const char* sourceFile, long line);
 #define ZIM_CONSTRUCT_FAILED(object) ZIM_MarkConstructFailed((object), kSourceFile, __LINE__)
+// The same with the code that made it fail: "iErr: ..." (the code to the register), then
+// "File: ... Line: ...".
+void ZIM_MarkConstructFailedErr(CZIM_Debug* object, ZIMErr code, const char* sourceFile, long line);
+#define ZIM_CONSTRUCT_FAILED_ERR(object, code) ZIM_MarkConstructFailedErr((object), (code), kSourceFile, __LINE__)
+// Only the flag and the "File: ... Line: ..." line, for a failure whose cause was traced
+// (or recorded) where it happened.
+void ZIM_FlagConstructFailed(CZIM_Debug* object, const char* sourceFile, long line);
+#define ZIM_FLAG_CONSTRUCT_FAILED(object) ZIM_FlagConstructFailed((object), kSourceFile, __LINE__)
 
 // Every trace line ends with a single carriage return.
 #define ZIM_LINE_END "\r"

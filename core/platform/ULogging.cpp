@@ -4,7 +4,7 @@
 #include "platform/ULogging.h"
 
 #include <Carbon/Carbon.h>
-#include "HIToolbox/Controls.h"
+#include <HIToolbox/Controls.h>
 
 #include "IOS_LoggingAppender.h"
 #include "IOS_MiscTools.h"

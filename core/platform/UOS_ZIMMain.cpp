@@ -10,7 +10,6 @@
 #include <new>
 
 #include <CoreServices/Files.h>
-#include <CoreServices/FilesDirCreate.h>
 #include <CoreServices/OSUtils.h>
 
 #include "IOS_FolderIterator.h"

@@ -17,6 +17,7 @@
 #include "foundation/UString.h"
 #include "foundation/ZIM_FrameworkFolders.h"
 #include "foundation/ZIM_globale.h"
+#include "QMExtensions.h"
 
 namespace paths_test {
 

@@ -17,6 +17,7 @@
 
 #include "foundation/UString.h"
 #include "foundation/ZIM_FileTools.h"
+#include "QMExtensions.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "foundation/ZIM_FrameworkFolders.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/ZIM_globale.h"
+#include "QMExtensions.h"
 
 namespace log_test {
 

@@ -23,6 +23,7 @@
 #include "foundation/ZIM_ObjectFactory.h"
 #include "ZIM_ObjectIds.h"
 #include "qm_test_support.h"
+#include "QMExtensions.h"
 
 namespace {
 
