@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "foundation/IUNI_WString.h"
-#include "foundation/UB_StreamScratch.h"
+#include "foundation/internal/UB_StreamScratch.h"
 #include "foundation/UString.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_globale.h"

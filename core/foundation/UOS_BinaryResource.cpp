@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "foundation/UB_LLArray.h"
-#include "foundation/ZIM_ResourceRecords.h"
+#include "foundation/internal/ZIM_ResourceRecords.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "foundation/UB_LLArray.h"
-#include "foundation/ZIM_ResourceRecords.h"
+#include "foundation/internal/ZIM_ResourceRecords.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {

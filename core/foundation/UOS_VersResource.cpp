@@ -3,7 +3,7 @@
 #include "foundation/UOS_VersResource.h"
 
 #include "foundation/UB_LLArray.h"
-#include "foundation/ZIM_ResourceRecords.h"
+#include "foundation/internal/ZIM_ResourceRecords.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {

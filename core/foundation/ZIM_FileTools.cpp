@@ -12,7 +12,7 @@
 #include "foundation/UOS_BinaryResource.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/UString.h"
-#include "foundation/ZIM_FileToolsKit.h"
+#include "foundation/internal/ZIM_FileToolsKit.h"
 #include "foundation/ZIM_Profile.h"
 #include "foundation/ZIM_globale.h"
 

@@ -19,7 +19,7 @@
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
-#include "foundation/ZIM_FileToolsKit.h"
+#include "foundation/internal/ZIM_FileToolsKit.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "ZIM_ObjectIds.h"
 #include "foundation/ZIM_globale.h"

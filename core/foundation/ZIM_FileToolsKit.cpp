@@ -1,6 +1,6 @@
 // ZIM_FileToolsKit.cpp — references and POSIX paths of colon paths, bundle recognition and
 // the containment test that the copy functions use before they delete anything.
-#include "foundation/ZIM_FileToolsKit.h"
+#include "foundation/internal/ZIM_FileToolsKit.h"
 
 #include <cstring>
 

@@ -13,7 +13,7 @@
 #include "foundation/UString.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_FileNames.h"
-#include "foundation/ZIM_FormatEngine.h"
+#include "foundation/internal/ZIM_FormatEngine.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // ZIM_ResourceRecords.cpp — loading a record resource as a container, making and copying a
 // record's container, and reading and writing its container file; shared by
 // COS_StringResource, COS_BinaryResource and COS_VersResource.
-#include "foundation/ZIM_ResourceRecords.h"
+#include "foundation/internal/ZIM_ResourceRecords.h"
 
 #include <cstdint>
 #include <cstdio>
