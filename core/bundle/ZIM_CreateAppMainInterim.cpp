@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/UAppMain.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ class CInterimQuillmoorMain : public CAppMain {
 public:
     CInterimQuillmoorMain()
     {
-        mAppName.Set(const_cast<char*>("Quillmoor"));
+        mAppName.Set(ZIM_Lit("Quillmoor"));
         mDevID = 33;
     }
 };

@@ -63,7 +63,7 @@ CFile::CFile(char* path)
         ZIM_CONSTRUCT_FAILED(this);
         return;
     }
-    short err = mPath.Set(path != nullptr ? path : const_cast<char*>(""));
+    short err = mPath.Set(path != nullptr ? path : ZIM_Lit(""));
     if (err != 0) {
         ZIM_CONSTRUCT_FAILED_ERR(this, err);
         return;

@@ -16,11 +16,6 @@ namespace {
 
 const char* const kSourceFile = "zim3/Zim/ZIMBasic/UFolderScan";
 
-char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
-
 // Container of DeleteAllFilesInFolder: one sub-array per entry, its path as item 1.
 enum : long { kCollectedEntry = 11, kCollectedPath = 1 };
 
@@ -29,8 +24,8 @@ enum : long { kCollectedEntry = 11, kCollectedPath = 1 };
 CFolderScan::CFolderScan(char* folder, char* pattern, short recursive) : mRecursive(recursive)
 {
     if (mFolder.IsConstructFailed() || mPattern.IsConstructFailed() ||
-        mFolder.Set(folder != nullptr ? folder : T("")) != 0 ||
-        mPattern.Set(pattern != nullptr ? pattern : T("")) != 0) {
+        mFolder.Set(folder != nullptr ? folder : ZIM_Lit("")) != 0 ||
+        mPattern.Set(pattern != nullptr ? pattern : ZIM_Lit("")) != 0) {
         ZIM_CONSTRUCT_FAILED(this);
         return;
     }
@@ -132,7 +127,7 @@ short CFolderScan::DeleteAllFilesInFolder()
 
 short CFolderScan::CreateFolder(char* path)
 {
-    CString folder(path != nullptr ? path : T(""));
+    CString folder(path != nullptr ? path : ZIM_Lit(""));
     FSSpec spec;
     // A folder that is not there yet gives -43 together with a specification naming it.
     short err = folder.GetFSSpec(spec);

@@ -355,55 +355,55 @@ char** CString::GetDHdl()
 
 long CString::LenASCII()
 {
-    EncodeUTF(0x1020);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToMacRoman);
     return Len();
 }
 
 long CString::LenUTF8()
 {
-    EncodeUTF(0x0420);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
     return Len();
 }
 
 long CString::LenUTF16()
 {
-    EncodeUTF(0x0820);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF16);
     return Len();
 }
 
 long CString::LenUTF32()
 {
-    EncodeUTF(0x4020);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF32);
     return Len();
 }
 
 char* CString::GetASCII()
 {
-    EncodeUTF(0x1020);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToMacRoman);
     return Get();
 }
 
 char* CString::GetUTF8()
 {
-    EncodeUTF(0x0420);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
     return Get();
 }
 
 char* CString::GetUTF16()
 {
-    EncodeUTF(0x0820);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF16);
     return Get();
 }
 
 char* CString::GetUTF32()
 {
-    EncodeUTF(0x4020);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF32);
     return Get();
 }
 
 char* CString::GetAsPascal()
 {
-    EncodeUTF(0x10020);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToPascal);
     return Get();
 }
 
@@ -547,21 +547,21 @@ short CString::Add(long list, long index)
 
 short CString::AddASCII(char* s)
 {
-    EncodeUTF(0x0420);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
     return Add(s);
 }
 
 short CString::SetUTF(CString& src)
 {
-    EncodeUTF(0x0420);
-    src.EncodeUTF(0x0420);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
+    src.EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
     return Set(src.Get());
 }
 
 short CString::AddUTF(CString& src)
 {
-    EncodeUTF(0x0420);
-    src.EncodeUTF(0x0420);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
+    src.EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
     return Add(src.Get());
 }
 
@@ -632,7 +632,7 @@ char* CString::CopyIn(char* dst)
 
 long CString::CopyIn(char* dst, long max)
 {
-    return ZIM_StrCpyMax(dst, mText != nullptr ? mText : const_cast<char*>(""), max);
+    return ZIM_StrCpyMax(dst, mText != nullptr ? mText : ZIM_Lit(""), max);
 }
 
 long CString::ToLong()

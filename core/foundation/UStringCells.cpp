@@ -341,7 +341,7 @@ short CString::AdjustArrayBounds(long col, long row)
         work.SetSeperators(*this);
         GetCellAsCString(work, k, row, 1);
         work.RemoveSeperators(nullptr);
-        short err = work.AddCol(const_cast<char*>(""), 0);
+        short err = work.AddCol(ZIM_Lit(""), 0);
         if (err != 0)
             return err;
         long before = Len();

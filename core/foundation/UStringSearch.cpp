@@ -19,6 +19,7 @@
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "QMExtensions.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 
@@ -822,14 +823,14 @@ short CString::SetClipboard()
 
 CFixedValue CString::InXP_ToFixed()
 {
-    return CFixedValue(Get() != nullptr ? Get() : const_cast<char*>(""));
+    return CFixedValue(Get() != nullptr ? Get() : ZIM_Lit(""));
 }
 
 CFixedValue CString::InXP_GetCellAsFixed(long col, long row)
 {
     CString cell;
     GetCellAsCString(cell, col, row, 1);
-    return CFixedValue(cell.Get() != nullptr ? cell.Get() : const_cast<char*>(""));
+    return CFixedValue(cell.Get() != nullptr ? cell.Get() : ZIM_Lit(""));
 }
 
 // Only a QuarkXPress host adapter supplies the wrapper, and no host of this system is one:

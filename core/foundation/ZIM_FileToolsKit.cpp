@@ -11,6 +11,7 @@
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_globale.h"
 
 namespace zim_filekit {
 
@@ -34,7 +35,7 @@ short PosixOfColonPath(char* colonPath, CString& posix)
 
 short UnicodeName(char* name, CWString& out)
 {
-    CString text(name != nullptr ? name : const_cast<char*>(""));
+    CString text(name != nullptr ? name : ZIM_Lit(""));
     if (text.IsConstructFailed())
         return kZIMErr_OutOfMemory;
     return out.Set(text) == 0 ? 0 : static_cast<short>(kZIMErr_OutOfMemory);

@@ -73,6 +73,12 @@ void ZIM_MarkConstructFailedErr(CZIM_Debug* object, ZIMErr code, const char* sou
 void ZIM_FlagConstructFailed(CZIM_Debug* object, const char* sourceFile, long line);
 #define ZIM_FLAG_CONSTRUCT_FAILED(object) ZIM_FlagConstructFailed((object), kSourceFile, __LINE__)
 
+// A literal passed where a legacy signature takes char* but only reads the text.
+inline char* ZIM_Lit(const char* text)
+{
+    return const_cast<char*>(text);
+}
+
 // Every trace line ends with a single carriage return.
 #define ZIM_LINE_END "\r"
 

@@ -50,7 +50,7 @@ short IMAC_FolderIterator::Init(char* colonPath, long mode)
     mEnded = true;
     mIndex = 0;
     mMode = mode;
-    mEntryPath.Set(const_cast<char*>(""));
+    mEntryPath.Set(ZIM_Lit(""));
     if (colonPath == nullptr)
         return paramErr;
     CString path(colonPath);
@@ -109,7 +109,7 @@ bool IMAC_FolderIterator::NextOwnEntry()
     mFileType = kNoCode;
     mCreator = kNoCode;
     if (mEntryPath.SetFSRef(ref) != 0)
-        mEntryPath.Set(const_cast<char*>(""));
+        mEntryPath.Set(ZIM_Lit(""));
     if ((info.nodeFlags & kFSNodeIsDirectoryMask) == 0) {
         mEntryType = 1;
         mFileType = CodeAt(info.finderInfo);

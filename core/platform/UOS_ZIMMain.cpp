@@ -100,7 +100,7 @@ void PreferencesFolderLink(CString& out)
     if (gOS_ZIMMainPtr != nullptr && !gOS_ZIMMainPtr->GetPreferencesFolder().IsNil())
         out.Set(gOS_ZIMMainPtr->GetPreferencesFolder());
     else
-        OS_FindFolder(&out, const_cast<char*>("%SysUserPreferences%"));
+        OS_FindFolder(&out, ZIM_Lit("%SysUserPreferences%"));
 }
 
 void TemporaryFolderLink(CString& out)
@@ -108,7 +108,7 @@ void TemporaryFolderLink(CString& out)
     if (gOS_ZIMMainPtr != nullptr && !gOS_ZIMMainPtr->GetTemporaryFolder().IsNil())
         out.Set(gOS_ZIMMainPtr->GetTemporaryFolder());
     else
-        OS_FindFolder(&out, const_cast<char*>("%SysTemporary%"));
+        OS_FindFolder(&out, ZIM_Lit("%SysTemporary%"));
 }
 
 void ApplicationFolderLink(CString& out)
@@ -233,7 +233,7 @@ COS_ZIMMain::~COS_ZIMMain()
         hooks.closeTemporaryDatabase(mTempDatabase);
         mTempDatabase = nullptr;
     }
-    CFile sortDatabase(const_cast<char*>(":TEMP:TmpSortDb.xidb"));
+    CFile sortDatabase(ZIM_Lit(":TEMP:TmpSortDb.xidb"));
     sortDatabase.Delete();
     delete mAppFolderSpec;
     mAppFolderSpec = nullptr;
@@ -380,10 +380,10 @@ short COS_ZIMMain::FindMachOCarbonStuff(CString& path)
     if (entries == nullptr)
         return kZIMErr_WrongObject;
     short result = fnfErr;
-    entries->Init(const_cast<char*>(":Plug-Ins"), kFolderIterateSubfolders | kFolderIterateBundles);
+    entries->Init(ZIM_Lit(":Plug-Ins"), kFolderIterateSubfolders | kFolderIterateBundles);
     while (entries->NextEntry()) {
         CString entry(entries->GetEntryPath());
-        if (entry.Find(0, const_cast<char*>(":ZIM.Mach-O.Stuff.xdll"), -1, 0) > 0) {
+        if (entry.Find(0, ZIM_Lit(":ZIM.Mach-O.Stuff.xdll"), -1, 0) > 0) {
             path.Set(entry);
             result = 0;
             break;
@@ -472,7 +472,7 @@ short COS_ZIMMain::SetUpCurFolderPath()
 short COS_ZIMMain::SetUpPrefFolderPath()
 {
     CString found;
-    short err = OS_FindFolder(&found, const_cast<char*>("%SysUserPreferences%"));
+    short err = OS_FindFolder(&found, ZIM_Lit("%SysUserPreferences%"));
     if (err != 0)
         return err;
     mPrefFolder.Set(found);
@@ -482,7 +482,7 @@ short COS_ZIMMain::SetUpPrefFolderPath()
 short COS_ZIMMain::SetUpTmpFolderPath()
 {
     CString found;
-    short err = OS_FindFolder(&found, const_cast<char*>("%SysTemporary%"));
+    short err = OS_FindFolder(&found, ZIM_Lit("%SysTemporary%"));
     if (err != 0)
         return err;
     mTmpFolder.Set(found);
@@ -491,8 +491,8 @@ short COS_ZIMMain::SetUpTmpFolderPath()
 
 short COS_ZIMMain::SetUpTmpOrPrefFolderPath(CString& path)
 {
-    path.TrimChars(const_cast<char*>(":"));
-    path.Add(const_cast<char*>(":"));
+    path.TrimChars(ZIM_Lit(":"));
+    path.Add(ZIM_Lit(":"));
     path.Add(const_cast<char*>(kMakerFolder));
     CreateFolderIfMissing(path);
 
@@ -504,18 +504,18 @@ short COS_ZIMMain::SetUpTmpOrPrefFolderPath(CString& path)
         if (first != nullptr)
             first->AppGetLoaderVersion(nullptr, nullptr, &hostCode);
         const char* suffix = hostCode == kZIMHostCodeQuarkXPress7 ? "7" : hostCode == kZIMHostCodeQuarkXPress8 ? "80" : "";
-        ZIM_Sprintf(kind, const_cast<char*>("%sQuarkXPress%s"), ":", suffix);
+        ZIM_Sprintf(kind, ZIM_Lit("%sQuarkXPress%s"), ":", suffix);
         break;
     }
     case kZIMHostInDesign: {
         if (first != nullptr)
             first->AppGetLoaderVersion(nullptr, nullptr, &hostCode);
         const char* suffix = hostCode == kZIMHostCodeInDesignCS3 ? "CS3" : hostCode == kZIMHostCodeInDesignCS4 ? "CS4" : "";
-        ZIM_Sprintf(kind, const_cast<char*>("%sInDesign%s"), ":", suffix);
+        ZIM_Sprintf(kind, ZIM_Lit("%sInDesign%s"), ":", suffix);
         break;
     }
     case kZIMHostStandAlone:
-        ZIM_Sprintf(kind, const_cast<char*>("%sAPP"), ":");
+        ZIM_Sprintf(kind, ZIM_Lit("%sAPP"), ":");
         break;
     default:
         break;

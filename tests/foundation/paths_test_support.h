@@ -23,11 +23,6 @@ namespace paths_test {
 
 using namespace qm_test;  // the temporary folder, settings and whole-file helpers
 
-inline char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
-
 // The colon path of a POSIX path, by the platform's own text conversion.
 inline std::string Colon(const std::string& posix)
 {

@@ -12,13 +12,9 @@
 
 #include "foundation/UString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "qm_test_support.h"
 
 namespace {
-
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 
 long Width(long encoding)
 {
@@ -54,27 +50,27 @@ TEST(StringSetUTF, ConvertsBetweenFormsWithTheFixedFallbackTexts)
 {
     using std::string;
     const ConvertCase cases[] = {
-        {"broken UTF-8 to Mac Roman", "a\xC3" "b", 0, 0x1002, 1, "a<0xffffffc3>b", 1},
-        {"broken UTF-8, two bytes", "\xE4\xB8", 0, 0x1002, 1, "<0xffffffe4><0xffffffb8>", 1},
-        {"han to Mac Roman", HostUnits({0x4E2D}), 1, 0x1001, 1, "<0x4e2d>", 1},
-        {"latin letters below 256 stay", HostUnits({0xE4, 0x4E2D}), 2, 0x1001, 1, "\x8A<0x4e2d>", 1},
+        {"broken UTF-8 to Mac Roman", "a\xC3" "b", 0, kZIMUTF_FromUTF8 | kZIMUTF_ToMacRoman, 1, "a<0xffffffc3>b", 1},
+        {"broken UTF-8, two bytes", "\xE4\xB8", 0, kZIMUTF_FromUTF8 | kZIMUTF_ToMacRoman, 1, "<0xffffffe4><0xffffffb8>", 1},
+        {"han to Mac Roman", HostUnits({0x4E2D}), 1, kZIMUTF_FromUTF16 | kZIMUTF_ToMacRoman, 1, "<0x4e2d>", 1},
+        {"latin letters below 256 stay", HostUnits({0xE4, 0x4E2D}), 2, kZIMUTF_FromUTF16 | kZIMUTF_ToMacRoman, 1, "\x8A<0x4e2d>", 1},
         {"units from 256 up fall back in a rebuilt text", HostUnits({0x2022, 0x4E2D}), 2, 0x1001, 1,
          "<0x2022><0x4e2d>", 1},
-        {"a Latin-1 sign Mac Roman lacks", HostUnits({'5', 0xD7, '3'}), 3, 0x1001, 1, "5<0xd7>3", 1},
-        {"euro and a umlaut to Mac Roman", HostUnits({0x20AC, 0xE4}), 2, 0x1001, 1, "\xDB\x8A", 1},
-        {"Mac Roman to Windows", "\x80\xDB", 0, 0x2004, 1, "\xC4\x80", 2},
-        {"Windows to Mac Roman", "\xE4\x80", 0, 0x1008, 1, "\x8A\xDB", 1},
-        {"no Windows form fails the copy", "\xAD", 0, 0x2004, 0, "", 2},
-        {"Mac Roman to UTF-8", "\x80", 0, 0x0404, 1, "\xC3\x84", 3},
-        {"Mac Roman to UTF-16", "A\x80", 0, 0x0804, 1, HostUnits({0x41, 0xC4}), 4},
-        {"Mac Roman to UTF-32", "A\x80", 0, 0x4004, 1, string("A\0\0\0\xC4\0\0\0", 8), 5},
-        {"UTF-32 to Mac Roman", string("A\0\0\0\xC4\0\0\0", 8), 2, 0x1010, 1, "A\x80", 1},
-        {"UTF-8 pair to UTF-16", "\xF0\x9F\x98\x80", 0, 0x0802, 1, HostUnits({0xD83D, 0xDE00}), 4},
-        {"lone surrogate has no UTF-8 form", HostUnits({0xD800}), 1, 0x0401, 0, "", 3},
-        {"UTF-8 to length-prefixed", "abc", 0, 0x10002, 1, "\x03" "abc", 2},
-        {"unreadable UTF-32 changes nothing", string("\0\0\x11\0", 4), 1, 0x1010, 0, "old", 1},
-        {"no source form changes nothing", "abc", 0, 0x1000, 0, "old", 1},
-        {"no target form empties the text", "abc", 0, 0x0004, 0, "", 1},
+        {"a Latin-1 sign Mac Roman lacks", HostUnits({'5', 0xD7, '3'}), 3, kZIMUTF_FromUTF16 | kZIMUTF_ToMacRoman, 1, "5<0xd7>3", 1},
+        {"euro and a umlaut to Mac Roman", HostUnits({0x20AC, 0xE4}), 2, kZIMUTF_FromUTF16 | kZIMUTF_ToMacRoman, 1, "\xDB\x8A", 1},
+        {"Mac Roman to Windows", "\x80\xDB", 0, kZIMUTF_FromMacRoman | kZIMUTF_ToWindowsLatin1, 1, "\xC4\x80", 2},
+        {"Windows to Mac Roman", "\xE4\x80", 0, kZIMUTF_FromWindowsLatin1 | kZIMUTF_ToMacRoman, 1, "\x8A\xDB", 1},
+        {"no Windows form fails the copy", "\xAD", 0, kZIMUTF_FromMacRoman | kZIMUTF_ToWindowsLatin1, 0, "", 2},
+        {"Mac Roman to UTF-8", "\x80", 0, kZIMUTF_FromMacRoman | kZIMUTF_ToUTF8, 1, "\xC3\x84", 3},
+        {"Mac Roman to UTF-16", "A\x80", 0, kZIMUTF_FromMacRoman | kZIMUTF_ToUTF16, 1, HostUnits({0x41, 0xC4}), 4},
+        {"Mac Roman to UTF-32", "A\x80", 0, kZIMUTF_FromMacRoman | kZIMUTF_ToUTF32, 1, string("A\0\0\0\xC4\0\0\0", 8), 5},
+        {"UTF-32 to Mac Roman", string("A\0\0\0\xC4\0\0\0", 8), 2, kZIMUTF_FromUTF32 | kZIMUTF_ToMacRoman, 1, "A\x80", 1},
+        {"UTF-8 pair to UTF-16", "\xF0\x9F\x98\x80", 0, kZIMUTF_FromUTF8 | kZIMUTF_ToUTF16, 1, HostUnits({0xD83D, 0xDE00}), 4},
+        {"lone surrogate has no UTF-8 form", HostUnits({0xD800}), 1, kZIMUTF_FromUTF16 | kZIMUTF_ToUTF8, 0, "", 3},
+        {"UTF-8 to length-prefixed", "abc", 0, kZIMUTF_FromUTF8 | kZIMUTF_ToPascal, 1, "\x03" "abc", 2},
+        {"unreadable UTF-32 changes nothing", string("\0\0\x11\0", 4), 1, kZIMUTF_FromUTF32 | kZIMUTF_ToMacRoman, 0, "old", 1},
+        {"no source form changes nothing", "abc", 0, kZIMUTF_ToMacRoman, 0, "old", 1},
+        {"no target form empties the text", "abc", 0, kZIMUTF_FromMacRoman, 0, "", 1},
     };
     for (const auto& c : cases) {
         CString s(T("old"));
@@ -88,8 +84,8 @@ TEST(StringSetUTF, ConvertsBetweenFormsWithTheFixedFallbackTexts)
 TEST(StringSetUTF, NullSourceAndNegativeLengthAnswerOneAtOnce)
 {
     CString s(T("keep"));
-    EXPECT_EQ(s.SetUTF(nullptr, 0, 0x1004), 1);
-    EXPECT_EQ(s.SetUTF(T("x"), -1, 0x1004), 1);
+    EXPECT_EQ(s.SetUTF(nullptr, 0, kZIMUTF_FromMacRoman | kZIMUTF_ToMacRoman), 1);
+    EXPECT_EQ(s.SetUTF(T("x"), -1, kZIMUTF_FromMacRoman | kZIMUTF_ToMacRoman), 1);
     EXPECT_STREQ(s.Get(), "keep");
 }
 
@@ -97,7 +93,7 @@ TEST(StringSetUTF, ALengthPrefixedSourceBecomesACStringInTheCallersBuffer)
 {
     unsigned char pascal[] = {3, 'a', 0x80, 'c', 'Z'};
     CString s;
-    EXPECT_EQ(s.SetUTF(pascal, 0, 0x0480), 1);
+    EXPECT_EQ(s.SetUTF(pascal, 0, kZIMUTF_FromPascal | kZIMUTF_ToUTF8), 1);
     EXPECT_EQ(Stored(s), "a\xC3\x84" "c");
     EXPECT_EQ(memcmp(pascal, "a\x80" "c\0", 4), 0);
 }
@@ -105,9 +101,9 @@ TEST(StringSetUTF, ALengthPrefixedSourceBecomesACStringInTheCallersBuffer)
 TEST(StringEncodeUTF, ConvertsInPlaceAndKnowsWhenNothingIsToDo)
 {
     CString s(T("\x80"));
-    EXPECT_EQ(s.EncodeUTF(0x1020), 1);
+    EXPECT_EQ(s.EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToMacRoman), 1);
     EXPECT_EQ(Stored(s), "\x80");
-    EXPECT_EQ(s.EncodeUTF(0x8020), 1) << "target: the current encoding";
+    EXPECT_EQ(s.EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToCurrent), 1) << "target: the current encoding";
 
     CString a(T("\x80"));
     a.GetUTF8();
@@ -125,7 +121,7 @@ TEST(StringEncodeUTF, TextSurvivesATripThroughEveryEncoding)
     EXPECT_EQ(s.GetEncoding(), kZIMEncoding_UTF16);
     EXPECT_EQ(s.LenUTF32(), 3);
     EXPECT_EQ(Stored(s), std::string("A\0\0\0\xC4\0\0\0\xAC\x20\0\0", 12));
-    EXPECT_EQ(s.EncodeUTF(0x2020), 1);
+    EXPECT_EQ(s.EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToWindowsLatin1), 1);
     EXPECT_EQ(Stored(s), "A\xC4\x80");
     EXPECT_EQ(s.LenUTF8(), 6);
     EXPECT_EQ(s.LenASCII(), 3);
@@ -152,7 +148,7 @@ TEST(StringEncodeUTF, AFailedResizeKeepsTextAndEncoding)
 {
     CString s(T("old"));
     qm_testing::FailNextAllocations(1);
-    EXPECT_EQ(s.SetUTF(T("a much longer text"), 0, 0x0404), 0);
+    EXPECT_EQ(s.SetUTF(T("a much longer text"), 0, kZIMUTF_FromMacRoman | kZIMUTF_ToUTF8), 0);
     qm_testing::FailNextAllocations(0);
     EXPECT_STREQ(s.Get(), "old");
     EXPECT_EQ(s.GetEncoding(), kZIMEncoding_MacRoman);
@@ -186,16 +182,16 @@ TEST(StringPlatformString, SetEncodeAndGetCFStringRefOwnOnlyWhatTheyShould)
     EXPECT_EQ(qm_testing::LiveCFStringCount(), live);
 
     s.GetUTF16();
-    CFStringRef back = s.GetCFStringRef(0x0020, nullptr);
+    CFStringRef back = s.GetCFStringRef(kZIMUTF_FromCurrent, nullptr);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(CFStringGetLength(back), 1);
     EXPECT_EQ(CFStringGetCharacterAtIndex(back, 0), 0xE4);
     CFRelease(back);
-    CFStringRef given = s.GetCFStringRef(0x0004, T("\x80x"));
+    CFStringRef given = s.GetCFStringRef(kZIMUTF_FromMacRoman, T("\x80x"));
     ASSERT_NE(given, nullptr);
     EXPECT_EQ(CFStringGetCharacterAtIndex(given, 0), 0xC4);
     CFRelease(given);
-    EXPECT_EQ(s.GetCFStringRef(0x1000, nullptr), nullptr) << "no source form named";
+    EXPECT_EQ(s.GetCFStringRef(kZIMUTF_ToMacRoman, nullptr), nullptr) << "no source form named";
     EXPECT_EQ(qm_testing::LiveCFStringCount(), live);
 }
 

@@ -27,11 +27,6 @@
 
 namespace {
 
-char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
-
 long gObjectsMade = 0;
 
 // The factory as the application object answers these identifiers: the services' own
