@@ -2,6 +2,7 @@
 // folders, the default hooks, the take-down, the appender's view of the object and the links
 // through which the foundation reaches the application object.
 #include "platform/UOS_ZIMMain.h"
+#include "platform/ZIM_BuildMarkers.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,12 +40,9 @@ const char* const kSourceFile = "zim3/Zim/OSHelpTools/UOS_ZIMMain";
 // Build markers: outside tools find these texts in the delivered core bundle. The array
 // holds the characters themselves and is marked used, so no optimisation level drops it.
 __attribute__((used)) const char kBuildMarkers[][72] = {
-    "<ZIM_VERSION_LIB_TAG>0x00030000</ZIM_VERSION_LIB_TAG>",
-    "<ZIM_HEADERTYPE_VA_LIB_TAG>9L</ZIM_HEADERTYPE_VA_LIB_TAG>",
-    "<ZIM_OS_VERSION_LIB_TAG>1040</ZIM_OS_VERSION_LIB_TAG>",
-    "<ZIM_FILE_LIB_TAG>\"zim3/Zim/OSHelpTools/UOS_ZIMMain\"</ZIM_FILE_LIB_TAG>",
-    "<ZIM_RELEASE_VERSION>1</ZIM_RELEASE_VERSION>",
-    "<ZIM_INTERFACE_VERSION_TAG>1004</ZIM_INTERFACE_VERSION_TAG>",
+    ZIM_BUILD_MARKER(ZIM_VERSION_LIB_TAG),   ZIM_BUILD_MARKER(ZIM_HEADERTYPE_VA_LIB_TAG),
+    ZIM_BUILD_MARKER(ZIM_OS_VERSION_LIB_TAG), ZIM_BUILD_MARKER(ZIM_FILE_LIB_TAG),
+    ZIM_BUILD_MARKER(ZIM_RELEASE_VERSION),   ZIM_BUILD_MARKER(ZIM_INTERFACE_VERSION_TAG),
 };
 
 // The cached host type: the first positive answer of the first host.
