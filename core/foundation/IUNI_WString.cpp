@@ -210,7 +210,7 @@ void IUNI_WString::SetNil()
 
 // ---------------------------------------------------------------------------------------
 // Setting and editing. Every copy happens only after the storage has room for it: a failed
-// resize leaves the text as it was (the error register then holds -108).
+// resize leaves the text as it was (the error register then holds kZIMErr_OutOfMemory).
 
 short IUNI_WString::Set(unsigned short* text, long n)
 {

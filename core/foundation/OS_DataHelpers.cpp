@@ -166,7 +166,7 @@ std::string MacRomanFromSystemText(const char* text)
 }
 
 // Hands the text, read as Mac Roman, to transform and sets the text to the result in Mac
-// Roman: Set's code; -50 without a text; the conversion failure code (also put in the error
+// Roman: Set's code; kZIMErr_ParamErr without a text; the conversion failure code (also put in the error
 // register) when either string cannot be made.
 short ReplaceThroughPlatformString(CString* text, CFStringRef (*transform)(CFStringRef))
 {

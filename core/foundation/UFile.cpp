@@ -38,7 +38,7 @@ SInt8 PermissionOf(ZIM_OpenPermType mode)
     }
 }
 
-// The file specification of a full colon path: 0 for an existing item; -43 with a usable
+// The file specification of a full colon path: 0 for an existing item; kZIMErr_FileNotFound with a usable
 // specification when only the last element is missing; another error else.
 OSErr SpecOfPath(CString& path, FSSpec* spec)
 {
@@ -105,7 +105,7 @@ short CFile::CopyPath(CString& out)
 
 short CFile::Create(char* creator, char* type)
 {
-    // A file that does not exist yet gives -43 together with a specification that names it.
+    // A file that does not exist yet gives kZIMErr_FileNotFound together with a specification that names it.
     FSSpec spec;
     OSErr err = SpecOfPath(mPath, &spec);
     if (err != noErr && err != fnfErr)

@@ -129,7 +129,7 @@ short CFolderScan::CreateFolder(char* path)
 {
     CString folder(path != nullptr ? path : ZIM_Lit(""));
     FSSpec spec;
-    // A folder that is not there yet gives -43 together with a specification naming it.
+    // A folder that is not there yet gives kZIMErr_FileNotFound together with a specification naming it.
     short err = folder.GetFSSpec(spec);
     if (err == 0)
         return dupFNErr;

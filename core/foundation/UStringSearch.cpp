@@ -634,7 +634,7 @@ bool TextAsUTF8(CString& s, char* out, size_t outSize)
 }
 
 // The text becomes the colon path given in UTF-8: copied as Mac Roman for flags 0x1000,
-// converted with SetEncode otherwise; a trailing ':' is removed. 29301 when the path has no
+// converted with SetEncode otherwise; a trailing ':' is removed. kZIMErr_PathConversion when the path has no
 // Mac Roman form (the text is then empty).
 short SetColonPath(CString& s, const char* colonUTF8, long flags)
 {

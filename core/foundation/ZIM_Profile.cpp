@@ -117,7 +117,7 @@ KeyLine Locate(CString& text, const char* section, const char* key)
     }
 }
 
-// text := its bytes before from, then middle, then its bytes from to on. 0 or -108 (text
+// text := its bytes before from, then middle, then its bytes from to on. 0 or kZIMErr_OutOfMemory (text
 // unchanged).
 short Splice(CString& text, long from, long to, CString& middle)
 {
