@@ -16,10 +16,12 @@ endfunction()
 # never point into the user's home.
 set(QM_TEST_ENV "TZ=UTC;LC_ALL=C;QM_PREFS_DIR=${CMAKE_BINARY_DIR}/testroot/prefs;QM_TEMP_DIR=${CMAKE_BINARY_DIR}/testroot/temp;QM_APPS_DIR=${CMAKE_BINARY_DIR}/testroot/apps")
 
-# Test programs are built without optimisation in every configuration: the code under test
-# keeps its configuration's level in the libraries, and the test code itself (GoogleTest's
-# macros and templates) costs most of the compile time at -O2 and gains nothing from it.
-set(QM_TEST_COMPILE_OPTIONS -O0)
+# Test programs are built without optimisation and without debug information in every
+# configuration: the code under test keeps its configuration's level and line tables in the
+# libraries, and the test code itself (GoogleTest's macros and templates) costs most of the
+# compile time and gains nothing from either. Failures name their file and line through
+# GoogleTest; sanitizer reports still name the test's functions and its variables.
+set(QM_TEST_COMPILE_OPTIONS -O0 -g0)
 
 # The headers every test program parses: compiled once per program.
 set(QM_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional>
