@@ -23,7 +23,8 @@ set(QM_TEST_ENV "TZ=UTC;LC_ALL=C;QM_PREFS_DIR=${CMAKE_BINARY_DIR}/testroot/prefs
 # GoogleTest; sanitizer reports still name the test's functions and its variables.
 set(QM_TEST_COMPILE_OPTIONS -O0 -g0)
 
-# The headers every test program parses: compiled once per program.
+# The headers every test program parses: precompiled once (qm_test_pch) and reused by every
+# test program; they are included ahead of each test file.
 set(QM_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional>
     <cstdint> <cstdio> <cstdlib> <cstring>)
 
