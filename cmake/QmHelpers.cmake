@@ -16,6 +16,18 @@ endfunction()
 # never point into the user's home.
 set(QM_TEST_ENV "TZ=UTC;LC_ALL=C;QM_PREFS_DIR=${CMAKE_BINARY_DIR}/testroot/prefs;QM_TEMP_DIR=${CMAKE_BINARY_DIR}/testroot/temp;QM_APPS_DIR=${CMAKE_BINARY_DIR}/testroot/apps")
 
+# Test programs are built without optimisation and without debug information in every
+# configuration: the code under test keeps its configuration's level and line tables in the
+# libraries, and the test code itself (GoogleTest's macros and templates) costs most of the
+# compile time and gains nothing from either. Failures name their file and line through
+# GoogleTest; sanitizer reports still name the test's functions and its variables.
+set(QM_TEST_COMPILE_OPTIONS -O0 -g0)
+
+# The headers every test program parses: precompiled once (qm_test_pch) and reused by every
+# test program; they are included ahead of each test file.
+set(QM_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <map> <memory> <functional>
+    <cstdint> <cstdio> <cstdlib> <cstring>)
+
 # qm_test_area(<name> DEPS <libs...>): one test program for a folder of tests.
 function(qm_test_area name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -26,6 +38,19 @@ function(qm_test_area name)
   # The program sets its own environment (tests/support/qm_test_environment.cpp): a list
   # handed to the discovered tests' ENVIRONMENT property keeps only its first entry.
   add_executable(test_${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/qm_test_environment.cpp)
+  target_compile_options(test_${name} PRIVATE ${QM_TEST_COMPILE_OPTIONS})
+  # One precompiled header serves every test program.
+  if(NOT TARGET qm_test_pch)
+    add_library(qm_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/qm_test_pch.cpp)
+    target_compile_options(qm_test_pch PRIVATE ${QM_TEST_COMPILE_OPTIONS})
+    target_link_libraries(qm_test_pch PRIVATE GTest::gtest GTest::gmock)
+    # Compiled as the test programs are (position-independent executable code), so that
+    # the compiler accepts the header for them.
+    set_target_properties(qm_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(qm_test_pch PRIVATE -fPIE)
+    target_precompile_headers(qm_test_pch PRIVATE ${QM_TEST_PCH})
+  endif()
+  target_precompile_headers(test_${name} REUSE_FROM qm_test_pch)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(test_${name} PRIVATE QM_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
@@ -36,10 +61,14 @@ endfunction()
 # qm_fuzz_target(<name> SOURCE <file> CORPUS <dir> DEPS <libs...>)
 # With QM_FUZZ (clang) it builds a libFuzzer program; in every build it also builds a
 # replay program that feeds each file of the seed corpus to the same entry point, run
-# as an ordinary test.
+# as an ordinary test. The replay's main is compiled once for all of them.
 function(qm_fuzz_target name)
   cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPS" ${ARGN})
-  add_executable(replay_${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+  if(NOT TARGET qm_fuzz_replay_main)
+    add_library(qm_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+  endif()
+  add_executable(replay_${name} ${ARG_SOURCE} $<TARGET_OBJECTS:qm_fuzz_replay_main>)
+  target_compile_options(replay_${name} PRIVATE ${QM_TEST_COMPILE_OPTIONS})
   target_link_libraries(replay_${name} PRIVATE ${ARG_DEPS})
   add_test(NAME fuzz_replay_${name} COMMAND replay_${name} ${ARG_CORPUS})
   set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT "${QM_TEST_ENV}" TIMEOUT 120)

@@ -16,7 +16,7 @@ class CB_Array;
 // A pure interface: no base class and no virtual destructor ahead of the slots. The object
 // ends itself through Release (slot 19); it is never deleted through this type. The void*
 // host parameters are opaque: the core passes them on and never reads them. Result codes:
-// 0 success, 29015 for a hook that does not handle the call.
+// 0 success, kZIMErr_NotImplemented for a hook that does not handle the call.
 class IOS_ApplicationHandler {
 public:
     virtual short AppAeactivate(void* param) = 0;                                   // slot 0

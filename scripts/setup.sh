@@ -24,6 +24,7 @@ packages=(
   libpoppler-cpp-dev
   libqpdf-dev
   ghostscript
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

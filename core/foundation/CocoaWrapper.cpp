@@ -4,6 +4,7 @@
 // Wrapper_NextObjectsNodeXQuery and the Wrapper_Free_* functions, which hand their work to
 // the pool the caller has in place.
 #include "foundation/CocoaWrapper.h"
+#include "QMExtensions.h"
 
 #include <Foundation/Foundation.h>
 
@@ -18,9 +19,9 @@ CFTypeRef ObjectOf(const void* ref)
     return ref;
 }
 
-const void* RefOf(const QMCFObject* object)
+const void* RefOf(const NSObject* object)
 {
-    return object;
+    return object;   // the base object sits at the start: one base, no offset
 }
 
 NSXMLNode* NodeOf(const void* ref)

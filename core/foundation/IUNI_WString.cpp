@@ -57,10 +57,7 @@ IUNI_WString::IUNI_WString()
     Init();
     short err = CreateData(kMinUnits);
     if (err != 0) {
-        ZIM_TraceErr(err, kSourceFile, __LINE__);
-        ZIM_SetError(static_cast<unsigned short>(err));
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
+        ZIM_CONSTRUCT_FAILED_ERR(this, err);
     }
 }
 
@@ -82,10 +79,8 @@ void IUNI_WString::Release()
 short IUNI_WString::CreateData(long n)
 {
     long units = AtLeastMinimum(n);
-    if (units > kMaxUnits) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
-        return kZIMErr_OutOfMemory;
-    }
+    if (units > kMaxUnits)
+        return ZIM_Fail(kZIMErr_OutOfMemory);
     COS_Handle* block = new (std::nothrow) COS_Handle();
     if (block == nullptr) {
         ZIM_TraceNewFailed(kSourceFile, __LINE__);
@@ -118,14 +113,10 @@ short IUNI_WString::CreateData(long n)
 
 short IUNI_WString::SetSize(long n)
 {
-    if (n < 0) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ParamErr));
-        return kZIMErr_ParamErr;
-    }
-    if (mStorage == nullptr || mBuffer == nullptr || n > kMaxUnits) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
-        return kZIMErr_OutOfMemory;
-    }
+    if (n < 0)
+        return ZIM_Fail(kZIMErr_ParamErr);
+    if (mStorage == nullptr || mBuffer == nullptr || n > kMaxUnits)
+        return ZIM_Fail(kZIMErr_OutOfMemory);
     long want = AtLeastMinimum(n);
     if (want > GetSize()) {
         // Doubling slack: a capacity of 2 x want units.
@@ -219,7 +210,7 @@ void IUNI_WString::SetNil()
 
 // ---------------------------------------------------------------------------------------
 // Setting and editing. Every copy happens only after the storage has room for it: a failed
-// resize leaves the text as it was (the error register then holds -108).
+// resize leaves the text as it was (the error register then holds kZIMErr_OutOfMemory).
 
 short IUNI_WString::Set(unsigned short* text, long n)
 {

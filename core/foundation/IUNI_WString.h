@@ -57,7 +57,7 @@ public:
     uint32_t* GetUTF32() override;
     char* GetAsPascal() override;
     void SetNil() override;
-    // 0, or -108 when the text could not be given room (the text then stays as it was).
+    // 0, or kZIMErr_OutOfMemory when the text could not be given room (the text then stays as it was).
     short SetASCII(char* text, long n) override;
     short Set(unsigned short* text, long n) override;
     short SetUTF8(char* text) override;
@@ -99,15 +99,15 @@ public:
     virtual short WriteStream(CB_Stream& stream);
 
     // --- Storage.
-    // Replaces the storage by a new empty block of max(n, 64) units. 0; -108 when the block
-    // cannot be made, 29001 when its handle object cannot (the old storage is then kept).
+    // Replaces the storage by a new empty block of max(n, 64) units. 0; kZIMErr_OutOfMemory when the block
+    // cannot be made, kZIMErr_NewFailed when its handle object cannot (the old storage is then kept).
     short CreateData(long n);
 
     // --- Wildcard replacement with a per-match decision.
     long ReplaceWildHook(long start, unsigned short* pattern, IUNI_WStringReplaceWildHook* hook, long parameter);
     long ReplaceWildAllHook(long start, unsigned short* pattern, IUNI_WStringReplaceWildHook* hook, long parameter);
 
-    // --- Formatting with the wide dialect: 0, or -108 when the result could not be stored.
+    // --- Formatting with the wide dialect: 0, or kZIMErr_OutOfMemory when the result could not be stored.
     short Sprintf(unsigned short* format, ...);
     short SprintfAdd(unsigned short* format, ...);
     short VSprintf(unsigned short* format, va_list args, short append);
@@ -125,11 +125,11 @@ public:
     // The container stream calls these; a whole payload in one buffer goes through Read- and
     // WritePayload, a stream that reads piece by piece uses ReadPayloadCount then SetPayloadText.
     long PayloadSize();
-    // 0 and the bytes written; -50 (nothing written) when outSize is too small, 29042 when the
+    // 0 and the bytes written; kZIMErr_ParamErr (nothing written) when outSize is too small, kZIMErr_ConversionFailed when the
     // text has no UTF-8 form (an unpaired surrogate).
     short WritePayload(unsigned char* out, long outSize, long& written);
-    // 0 and the bytes consumed; 29016 for a count no stream can hold, 29011 when the bytes end
-    // before the count is satisfied, -108 when the text cannot be given room. The text is
+    // 0 and the bytes consumed; kZIMErr_BadStream for a count no stream can hold, kZIMErr_ReadBeyondEnd when the bytes end
+    // before the count is satisfied, kZIMErr_OutOfMemory when the text cannot be given room. The text is
     // unchanged on any failure.
     short ReadPayload(const unsigned char* in, long inSize, long& consumed);
     // Reads the count from 4 bytes and checks it against the bytes that follow it.

@@ -4,7 +4,7 @@
 #include "foundation/IUNI_WString.h"
 
 #include "foundation/UB_Stream.h"
-#include "foundation/UB_StreamScratch.h"
+#include "foundation/internal/UB_StreamScratch.h"
 
 short IUNI_WString::WriteStream(CB_Stream& stream)
 {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "foundation/IUNI_WString.h"
-#include "foundation/UB_StreamScratch.h"
+#include "foundation/internal/UB_StreamScratch.h"
 #include "foundation/UString.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_globale.h"
@@ -52,15 +52,11 @@ short IUNI_WString::WritePayload(unsigned char* out, long outSize, long& written
     written = 0;
     long n = ConvertToUTF8ForPayload();
     // Writing the empty text in place of one that cannot be converted would lose it silently.
-    if (n < 0) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ConversionFailed));
-        return kZIMErr_ConversionFailed;
-    }
+    if (n < 0)
+        return ZIM_Fail(kZIMErr_ConversionFailed);
     // A text that should convert but came back empty: the conversion string could not be made.
-    if (n == 0 && Len() > 0) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
-        return kZIMErr_OutOfMemory;
-    }
+    if (n == 0 && Len() > 0)
+        return ZIM_Fail(kZIMErr_OutOfMemory);
     return StreamPutPayload(n > 0 ? mConversion->Get() : nullptr, n, out, outSize, written);
 }
 

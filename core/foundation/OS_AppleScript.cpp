@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_globale.h"
 
 extern char** environ;
 
@@ -31,10 +32,10 @@ short Run(char* text, char** parameters, long count)
         return kZIMErr_ParamErr;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(kInterpreter));
-    argv.push_back(const_cast<char*>("-e"));
+    argv.push_back(ZIM_Lit("-e"));
     argv.push_back(text);
     for (long i = 0; i < count; ++i)
-        argv.push_back(parameters[i] != nullptr ? parameters[i] : const_cast<char*>(""));
+        argv.push_back(parameters[i] != nullptr ? parameters[i] : ZIM_Lit(""));
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, kInterpreter, nullptr, nullptr, argv.data(), environ) != 0)

@@ -6,7 +6,7 @@
 // 1 when the interpreter can be found on the program search path, else 0.
 short IsAppleScriptAvailable();
 
-// Compiles and runs the source text. 0 when the script ran; 29003 when no interpreter can
+// Compiles and runs the source text. 0 when the script ran; kZIMErr_NotFound when no interpreter can
 // be started; -1 when the script failed.
 short ExecuteAppleScriptSourceText(char* text);
 

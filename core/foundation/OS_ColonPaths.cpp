@@ -8,6 +8,8 @@
 
 #include "foundation/UString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "QMExtensions.h"
+#include "foundation/ZIM_globale.h"
 
 short OS_ColonPathOfFSSpec(const FSSpec& spec, CString& out)
 {
@@ -35,7 +37,7 @@ short OS_PosixPathOfColonPath(char* colonPath, CString& out)
     CString utf8;
     if (utf8.IsConstructFailed())
         return kZIMErr_OutOfMemory;
-    if (!utf8.SetUTF(colonPath != nullptr ? colonPath : const_cast<char*>(""), 0,
+    if (!utf8.SetUTF(colonPath != nullptr ? colonPath : ZIM_Lit(""), 0,
                      kZIMUTF_FromMacRoman | kZIMUTF_ToUTF8))
         return kZIMErr_PathConversion;
     char posix[kOSColonPathMax];

@@ -12,12 +12,12 @@ enum : long { kOSColonPathMax = 4096 };
 
 // out becomes the colon path of the item spec names, without a trailing ':' (the volume's
 // root folder is the volume name alone). 0; the platform's error when the item or a folder
-// on its way does not exist; 29301 when the path cannot be written as Mac Roman text, or
+// on its way does not exist; kZIMErr_PathConversion when the path cannot be written as Mac Roman text, or
 // does not fit. out is empty on failure.
 short OS_ColonPathOfFSSpec(const FSSpec& spec, CString& out);
 // out becomes the POSIX path of a full colon path (a trailing ':' gives a trailing '/').
 // 0; the platform's error for a path that names no volume of this system or holds an empty
-// or dot element; 29301 when it does not fit. out is empty on failure.
+// or dot element; kZIMErr_PathConversion when it does not fit. out is empty on failure.
 short OS_PosixPathOfColonPath(char* colonPath, CString& out);
 
 // The last element of a path into out; a trailing separator is not part of it. The

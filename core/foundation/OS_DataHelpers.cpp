@@ -166,17 +166,15 @@ std::string MacRomanFromSystemText(const char* text)
 }
 
 // Hands the text, read as Mac Roman, to transform and sets the text to the result in Mac
-// Roman: Set's code; -50 without a text; the conversion failure code (also put in the error
+// Roman: Set's code; kZIMErr_ParamErr without a text; the conversion failure code (also put in the error
 // register) when either string cannot be made.
 short ReplaceThroughPlatformString(CString* text, CFStringRef (*transform)(CFStringRef))
 {
     if (text == nullptr || text->Get() == nullptr)
         return kZIMErr_ParamErr;
     CFStringRef source = CFStringCreateWithCString(nullptr, text->Get(), kCFStringEncodingMacRoman);
-    if (source == nullptr) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ConversionFailed));
-        return kZIMErr_ConversionFailed;
-    }
+    if (source == nullptr)
+        return ZIM_Fail(kZIMErr_ConversionFailed);
     CFStringRef changed = transform(source);
     CFRelease(source);
     // The result is copied out rather than taken as the platform's internal C string, which
@@ -186,10 +184,8 @@ short ReplaceThroughPlatformString(CString* text, CFStringRef (*transform)(CFStr
     bool converted = changed != nullptr && MacRomanTextOf(changed, result);
     if (changed != nullptr)
         CFRelease(changed);
-    if (!converted) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ConversionFailed));
-        return kZIMErr_ConversionFailed;
-    }
+    if (!converted)
+        return ZIM_Fail(kZIMErr_ConversionFailed);
     return text->Set(result.data());
 }
 
@@ -585,8 +581,7 @@ short OS_GetNetworkUserName(IOS_String* out, short full)
     std::vector<char> buffer(16384);
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
         found->pw_name == nullptr) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_NotFound));
-        return kZIMErr_NotFound;
+        return ZIM_Fail(kZIMErr_NotFound);
     }
     std::string name = found->pw_name;
     if (full != 0 && found->pw_gecos != nullptr) {

@@ -94,17 +94,17 @@ inline short OS_UrlEncoding(CString& text)
 }
 // The reverse: every escape replaced by its character, the result as Mac Roman. A malformed
 // escape, bytes that are not UTF-8, a character Mac Roman lacks or an escaped zero byte
-// give 29042 with the text unchanged.
+// give kZIMErr_ConversionFailed with the text unchanged.
 short OS_UrlDecoding(CString* text);
 
 // --- Network ------------------------------------------------------------------------------------------
 short OS_InializeNetwork();  // 0: nothing to initialise
 // The IPv4 address of the first interface that is up and not the loopback, as dotted text.
 // 0; or an error code (also traced and put in the error register) with the output unchanged:
-// 29003 when there is no such interface.
+// kZIMErr_NotFound when there is no such interface.
 short OS_GetTCPIP_Addr_From_This_Computer(IOS_String* out);
 // The current user's login name (full = 0) or full name (the first field of the account's
-// comment; the login name when that is empty), as Mac Roman. 0, or 29003 with the output
+// comment; the login name when that is empty), as Mac Roman. 0, or kZIMErr_NotFound with the output
 // unchanged when the account cannot be read.
 short OS_GetNetworkUserName(IOS_String* out, short full);
 

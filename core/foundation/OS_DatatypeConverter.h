@@ -9,9 +9,9 @@
 
 class IOS_WString;
 
-// destString := the platform string's UTF-16 units. 0; 29002 when either is null; 29042 when
+// destString := the platform string's UTF-16 units. 0; kZIMErr_Missing when either is null; kZIMErr_ConversionFailed when
 // the platform cannot deliver the characters (destString is then sized but its text
-// undefined); -108 when destString cannot be given room.
+// undefined); kZIMErr_OutOfMemory when destString cannot be given room.
 short ZIM_CFString2IOS_WString(IOS_WString* destString, CFStringRef sourceString);
 // A new platform string (the caller releases it) with the wide string's units; null when
 // sourceString is null or the platform string cannot be made.

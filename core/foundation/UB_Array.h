@@ -51,7 +51,7 @@ public:
         return 1;
     }
 
-    // A negative index means the cursor. A bad index is reported (INFO trace, 29003 in
+    // A negative index means the cursor. A bad index is reported (INFO trace, kZIMErr_NotFound in
     // the error register) and answered with a zeroed stand-in element of this array, so
     // a careless caller reads zeros and writes nowhere that matters.
     T& Get(long index)

@@ -182,16 +182,16 @@ public:
     // Every item in order, then the end marker. 1, or 0 at the first item that fails.
     short WriteStream(CB_Stream& stream);
     // Items appended to the own list until the end marker or the end of the medium: 1.
-    // 0 (29016 or 29011 in the error register) for a tag that is no item kind, nesting
+    // 0 (kZIMErr_BadStream or kZIMErr_ReadBeyondEnd in the error register) for a tag that is no item kind, nesting
     // beyond kZIMStream_MaxNesting, a count beyond the bytes left, or any failed read; the
     // items read before the failing one stay, and the failing one is not kept.
     short ReadStream(CB_Stream& stream);
     // The container file at path (type 'XRES', creator 'ZIM2'); scramble sets flag 4.
-    // 0, -108 (stream not made), -47 (not opened), -39 (a write failed).
+    // 0, kZIMErr_OutOfMemory (stream not made), fBsyErr (not opened), kZIMErr_EndOfFile (a write failed).
     short WriteToFile(char* path, short scramble);
-    // Appends the file's items to those held: 0; -108 when the stream cannot be made (29000
-    // in the error register); 29016 when the file cannot be opened or its header is refused;
-    // -39 when reading the items fails (the items read before the failure stay).
+    // Appends the file's items to those held: 0; kZIMErr_OutOfMemory when the stream cannot be made (kZIMErr_ConstructFailed
+    // in the error register); kZIMErr_BadStream when the file cannot be opened or its header is refused;
+    // kZIMErr_EndOfFile when reading the items fails (the items read before the failure stay).
     short ReadFromFile(char* path);
 
     // --- Iteration (UB_LLArrayIterate.cpp). Each call advances the list cursor from where

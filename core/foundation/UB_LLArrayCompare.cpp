@@ -66,7 +66,7 @@ bool SortedSignatures(CB_LLArray* a, CString& joined)
         if (!names.AddData(signature, &rec))
             return false;
     }
-    if (joined.Set(const_cast<char*>("")) != 0)
+    if (joined.Set(ZIM_Lit("")) != 0)
         return false;
     names.SetupNextName();
     while (names.NextName()) {

@@ -104,10 +104,8 @@ CX_LLTypeBase* CopyThroughStream(Item* item)
 CB_LLArray::CB_LLArray(CB_LLArray& src)
 {
     Snapshot snapshot(&src);
-    if (!snapshot.ReadInto(this)) {
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (!snapshot.ReadInto(this))
+        ZIM_FLAG_CONSTRUCT_FAILED(this);
 }
 
 void CB_LLArray::Set(CB_LLArray* src)

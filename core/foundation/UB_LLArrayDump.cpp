@@ -5,6 +5,7 @@
 #include "foundation/UB_LLResArray.h"
 #include "foundation/UFile.h"
 #include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_globale.h"
 
 int32_t gDumpTabSize = 0;
 
@@ -23,17 +24,12 @@ char kHiddenText[] = "********";
 // True while the items being dumped are those of a login array.
 bool gDumpingLoginArray = false;
 
-char* Fmt(const char* literal)
-{
-    return const_cast<char*>(literal);
-}
-
 // Appends the dialect's formatting of one value to line.
 template <class... Args>
 void AddFormatted(CString& line, const char* format, Args... args)
 {
     CString piece;
-    if (ZIM_Sprintf(piece, Fmt(format), args...))
+    if (ZIM_Sprintf(piece, ZIM_Lit(format), args...))
         line.Add(piece.Get());
 }
 
@@ -83,7 +79,7 @@ short CB_LLArray::DumpItem(CB_LLItem* item, CFile& file)
         break;
     }
     case kZIMTag_Blob:
-        line.Add(Fmt("(CStreamHandle)"));
+        line.Add(ZIM_Lit("(CStreamHandle)"));
         break;
     case kZIMTag_XRect32: {
         long top = 0, left = 0, bottom = 0, right = 0;
@@ -100,7 +96,7 @@ short CB_LLArray::DumpItem(CB_LLItem* item, CFile& file)
         break;
     }
     case kZIMTag_Array:
-        line.Add(Fmt("(CB_LLArray)"));
+        line.Add(ZIM_Lit("(CB_LLArray)"));
         nested = static_cast<CX_LLArray*>(typed)->GetValue<CB_LLArray*>();
         nestedIsLogin = id == kLoginArrayID;
         break;
@@ -128,7 +124,7 @@ short CB_LLArray::DumpItem(CB_LLItem* item, CFile& file)
         gDumpTabSize = 0;
     gDumpingLoginArray = outerLogin;
 
-    CString end(Fmt("ArrayEnd"));
+    CString end(ZIM_Lit("ArrayEnd"));
     DumpWrite(end, file);
     return 1;
 }
@@ -149,10 +145,10 @@ short CB_LLArray::DumpWrite(CString& line, CFile& file)
         out.AddChars(text + run, i - run);
         if (c == 0)
             break;
-        out.AddChars(Fmt(c == '\r' ? "\\r" : (c == '\n' ? "\\n" : "\\t")), 2);
+        out.AddChars(ZIM_Lit(c == '\r' ? "\\r" : (c == '\n' ? "\\n" : "\\t")), 2);
         run = i + 1;
     }
-    out.AddChars(Fmt("\r"), 1);
+    out.AddChars(ZIM_Lit("\r"), 1);
     file.Write(out);
     return 1;
 }

@@ -17,9 +17,7 @@ CB_LLArray::CB_LLArray(char* path)
         return;
     short err = ReadFromFile(path);
     if (err != 0) {
-        ZIM_TraceErr(err, kSourceFile, __LINE__);
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
+        ZIM_CONSTRUCT_FAILED_ERR(this, err);
     }
 }
 

@@ -20,11 +20,6 @@ const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r";
 const char kRootName[] = "ZMRoot";
 const char kItemName[] = "Item";
 
-char* Text(const char* literal)
-{
-    return const_cast<char*>(literal);
-}
-
 // --- Export ---------------------------------------------------------------------------------
 
 // Sets one attribute and checks that it is there: the library reports no failure to store it.
@@ -357,7 +352,7 @@ short CB_LLArray::ExportXml(CString& out)
     mxmlDelete(root);
     if (saved == nullptr)
         return -1;
-    CString text(Text(kDeclaration));
+    CString text(ZIM_Lit(kDeclaration));
     short result = !text.IsConstructFailed() && text.Add(saved) == 0 && out.Set(text) == 0 ? 0 : -1;
     free(saved);
     return result;
@@ -407,7 +402,7 @@ short CB_LLArray::ConvertCB_LLArraytoXml(char* source, char* target)
     // whatever the file held and still report success.
     if (ExportXml(xml) != 0)
         return -1;
-    return ZIM_FileWrite(target, xml, Text("CWIE"));
+    return ZIM_FileWrite(target, xml, ZIM_Lit("CWIE"));
 }
 
 short CB_LLArray::ConvertXmlToCB_LLArray(char* source, char* target)

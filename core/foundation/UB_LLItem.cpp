@@ -2,7 +2,7 @@
 // that report a missing owner.
 #include "foundation/UB_LLItem.h"
 
-#include "foundation/UB_LLLinkOps.h"
+#include "foundation/internal/UB_LLLinkOps.h"
 #include "foundation/UB_LLMgr.h"
 
 using LinkOps = CB_LLLinkOps<CB_LLItem, CB_LLMgr>;

@@ -2,7 +2,7 @@
 // CB_LLMgrDebug owner.
 #include "foundation/UB_LLItemDebug.h"
 
-#include "foundation/UB_LLLinkOps.h"
+#include "foundation/internal/UB_LLLinkOps.h"
 #include "foundation/UB_LLMgrDebug.h"
 
 using DebugLinkOps = CB_LLLinkOps<CB_LLItemDebug, CB_LLMgrDebug>;

@@ -4,50 +4,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/ZIM_CString.h"
+#include "QMExtensions.h"
 
 namespace {
 
 char gEmpty[] = "";
-
-// True when the bytes are well-formed UTF-8: no stray continuation bytes, no overlong forms,
-// no surrogates, nothing above U+10FFFF.
-bool IsUTF8(const unsigned char* p)
-{
-    while (*p != 0) {
-        unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        long more = 0;
-        uint32_t value = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            value = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            value = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            value = c & 0x07;
-        } else {
-            return false;
-        }
-        for (long k = 1; k <= more; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;  // also stops at the terminating 0
-            value = (value << 6) | (p[k] & 0x3F);
-        }
-        if ((more == 2 && value < 0x800) || (more == 3 && (value < 0x10000 || value > 0x10FFFF)) ||
-            (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        p += more + 1;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -108,7 +73,7 @@ short CB_LLProfile::GetWString(CWString& out, long section, long entry, unsigned
     // character beyond ASCII into two or three others. Texts stored by SetString are Mac
     // Roman, which is not UTF-8 as soon as it holds such a character.
     char* bytes = text->Get() != nullptr ? text->Get() : gEmpty;
-    if (IsUTF8(reinterpret_cast<unsigned char*>(bytes)))
+    if (QMUTF8IsValid(reinterpret_cast<unsigned char*>(bytes), strlen(bytes)))
         out.SetUTF8(bytes);
     else
         out.Set(*text);

@@ -140,7 +140,7 @@ short CB_Stream::WriteCString(char* text)
 {
     // Through a string of our own: the transform works in place, and the caller's text may
     // be a constant.
-    CString copy(text != nullptr ? text : const_cast<char*>(""));
+    CString copy(text != nullptr ? text : ZIM_Lit(""));
     if (copy.IsConstructFailed())
         return 0;
     return copy.WriteStream(*this);

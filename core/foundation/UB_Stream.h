@@ -27,7 +27,7 @@ enum : long { kZIMStream_EndOfArray = 1001 };
 
 // Nested arrays a reader follows below the top-level list. The form itself has no limit, but
 // every nesting level costs the reader stack, and streams arrive from files and the network:
-// a deeper stream is refused (29016) instead of exhausting the stack.
+// a deeper stream is refused (kZIMErr_BadStream) instead of exhausting the stack.
 enum : long { kZIMStream_MaxNesting = 64 };
 
 // When set, the next stream constructed takes the version with the password mark and clears
@@ -63,7 +63,7 @@ public:
     virtual short OpenWrite(char* path);
     virtual short StreamClose();
     // doRead, then the content transform undone in place when flag 4 is set. After a refused
-    // header every read fails (29016): a stream that is not ours yields nothing.
+    // header every read fails (kZIMErr_BadStream): a stream that is not ours yields nothing.
     virtual short StreamRead(void* buffer, long count);
     // With flag 4 the caller's bytes are transformed in place, written, and restored.
     virtual short StreamWrite(void* buffer, long count);
@@ -91,7 +91,7 @@ public:
     long GetFlags() const { return mFlags; }
 
     // Nesting bookkeeping of the container reader: BeginArrayRead answers 0 (and records
-    // 29016) when one more nested array would pass kZIMStream_MaxNesting.
+    // kZIMErr_BadStream) when one more nested array would pass kZIMStream_MaxNesting.
     short BeginArrayRead();
     void EndArrayRead();
 

@@ -38,7 +38,7 @@ SInt8 PermissionOf(ZIM_OpenPermType mode)
     }
 }
 
-// The file specification of a full colon path: 0 for an existing item; -43 with a usable
+// The file specification of a full colon path: 0 for an existing item; kZIMErr_FileNotFound with a usable
 // specification when only the last element is missing; another error else.
 OSErr SpecOfPath(CString& path, FSSpec* spec)
 {
@@ -53,43 +53,30 @@ OSErr SpecOfPath(CString& path, FSSpec* spec)
 
 CFile::CFile()
 {
-    if (mPath.IsConstructFailed()) {
-        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (mPath.IsConstructFailed())
+        ZIM_CONSTRUCT_FAILED(this);
 }
 
 CFile::CFile(char* path)
 {
     if (mPath.IsConstructFailed()) {
-        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
+        ZIM_CONSTRUCT_FAILED(this);
         return;
     }
-    short err = mPath.Set(path != nullptr ? path : const_cast<char*>(""));
+    short err = mPath.Set(path != nullptr ? path : ZIM_Lit(""));
     if (err != 0) {
-        ZIM_TraceErr(err, kSourceFile, __LINE__);
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
+        ZIM_CONSTRUCT_FAILED_ERR(this, err);
         return;
     }
     COS_FileSystem translator(&mPath);
-    if (translator.IsConstructFailed()) {
-        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (translator.IsConstructFailed())
+        ZIM_CONSTRUCT_FAILED(this);
 }
 
 CFile::CFile(CFile& other) : CZIM_Debug(other), mPath(other.mPath), mRefNum(0)
 {
-    if (mPath.IsConstructFailed()) {
-        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (mPath.IsConstructFailed())
+        ZIM_CONSTRUCT_FAILED(this);
 }
 
 CFile::~CFile()
@@ -118,7 +105,7 @@ short CFile::CopyPath(CString& out)
 
 short CFile::Create(char* creator, char* type)
 {
-    // A file that does not exist yet gives -43 together with a specification that names it.
+    // A file that does not exist yet gives kZIMErr_FileNotFound together with a specification that names it.
     FSSpec spec;
     OSErr err = SpecOfPath(mPath, &spec);
     if (err != noErr && err != fnfErr)
@@ -129,10 +116,8 @@ short CFile::Create(char* creator, char* type)
 short CFile::Open(ZIM_OpenPermType mode)
 {
     // Opening nothing must not be reported as success.
-    if (mode < kZIMPerm_Read || mode > kZIMPerm_ReadDenyWriters) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ParamErr));
-        return kZIMErr_ParamErr;
-    }
+    if (mode < kZIMPerm_Read || mode > kZIMPerm_ReadDenyWriters)
+        return ZIM_Fail(kZIMErr_ParamErr);
     return OpenFork(0, PermissionOf(mode));
 }
 

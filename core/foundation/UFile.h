@@ -20,13 +20,13 @@ enum : ZIM_OpenPermType {
     kZIMPerm_ReadDenyWriters = 4,   // read, while no other path may open the file for writing
 };
 
-// Every result is 0 or the platform's error: -43 not found, -39 end of file, -48 name in use,
-// -49 already open for writing, -54 permission denied, -108 out of memory, ...
+// Every result is 0 or the platform's error: kZIMErr_FileNotFound not found, kZIMErr_EndOfFile end of file, dupFNErr name in use,
+// opWrErr already open for writing, permErr permission denied, kZIMErr_OutOfMemory out of memory, ...
 class CFile : public virtual CZIM_Debug {
 public:
     CFile();
     // Stores and translates path; a path that cannot be stored or translated fails the
-    // construction (29000 in the error register).
+    // construction (kZIMErr_ConstructFailed in the error register).
     explicit CFile(char* path);
     // The same path; the copy starts closed and opens its own fork when asked, so the two
     // objects never share (or twice close) one fork.
@@ -41,9 +41,9 @@ public:
     short CopyPath(CString& out);   // 1
 
     // Creates the file with two four-character codes taken from the texts (creator first;
-    // an empty text sets none). -48 when it exists.
+    // an empty text sets none). dupFNErr when it exists.
     short Create(char* creator, char* type);
-    // Opens the data fork in mode 1-4; another mode is refused with -50 (error register
+    // Opens the data fork in mode 1-4; another mode is refused with kZIMErr_ParamErr (error register
     // too). A fork this object has open is closed first.
     short Open(ZIM_OpenPermType mode);
     short OpenRF();   // the resource fork, with the widest access the platform allows
@@ -51,12 +51,12 @@ public:
 
     short Read(long& count, char* buffer);   // count in: wanted; out: read
     // Reads count bytes (negative: the file's length) into the string's storage and ends
-    // the text behind them; -108 when the storage cannot be sized.
+    // the text behind them; kZIMErr_OutOfMemory when the storage cannot be sized.
     short Read(CString& text, long count);
     // Sizes the handle to the file's length and reads that much from the position.
     short Read(COS_Handle& handle);
     // One line: line feeds are skipped, a carriage return is kept and ends the line.
-    // endedWithCR 1 when it did. 0 when a byte was read, else the read's error (-39 at the
+    // endedWithCR 1 when it did. 0 when a byte was read, else the read's error (kZIMErr_EndOfFile at the
     // end). A line of 10000 bytes or more sounds the system beep once.
     short ReadLine(CString& line, unsigned char& endedWithCR);
 
@@ -76,7 +76,7 @@ public:
     short Delete();
     short Exist();            // 1 when a file (not a folder) is there
     short IsFileReadOnly();   // 1 when the file cannot be opened for writing
-    short GetFSSpec(FSSpec& spec);   // -43 with a usable spec when only the file is missing
+    short GetFSSpec(FSSpec& spec);   // kZIMErr_FileNotFound with a usable spec when only the file is missing
     // date := 0, then the modification date of the file spec names, in the platform's
     // seconds since 1904, local time.
     short FspGetLastModification(FSSpec* spec, long* date);

@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include <CoreServices/FilesDirCreate.h>
+#include <CoreServices/Files.h>
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/UOS_FileSystem.h"
@@ -16,11 +16,6 @@ namespace {
 
 const char* const kSourceFile = "zim3/Zim/ZIMBasic/UFolderScan";
 
-char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
-
 // Container of DeleteAllFilesInFolder: one sub-array per entry, its path as item 1.
 enum : long { kCollectedEntry = 11, kCollectedPath = 1 };
 
@@ -29,29 +24,21 @@ enum : long { kCollectedEntry = 11, kCollectedPath = 1 };
 CFolderScan::CFolderScan(char* folder, char* pattern, short recursive) : mRecursive(recursive)
 {
     if (mFolder.IsConstructFailed() || mPattern.IsConstructFailed() ||
-        mFolder.Set(folder != nullptr ? folder : T("")) != 0 ||
-        mPattern.Set(pattern != nullptr ? pattern : T("")) != 0) {
-        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
+        mFolder.Set(folder != nullptr ? folder : ZIM_Lit("")) != 0 ||
+        mPattern.Set(pattern != nullptr ? pattern : ZIM_Lit("")) != 0) {
+        ZIM_CONSTRUCT_FAILED(this);
         return;
     }
     COS_FileSystem translate(&mFolder);
-    if (translate.IsConstructFailed()) {
-        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (translate.IsConstructFailed())
+        ZIM_CONSTRUCT_FAILED(this);
 }
 
 CFolderScan::CFolderScan(CFolderScan& other)
     : CZIM_Debug(other), mFolder(other.mFolder), mPattern(other.mPattern), mRecursive(other.mRecursive)
 {
-    if (mFolder.IsConstructFailed() || mPattern.IsConstructFailed()) {
-        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (mFolder.IsConstructFailed() || mPattern.IsConstructFailed())
+        ZIM_CONSTRUCT_FAILED(this);
 }
 
 CFolderScan::~CFolderScan()
@@ -140,9 +127,9 @@ short CFolderScan::DeleteAllFilesInFolder()
 
 short CFolderScan::CreateFolder(char* path)
 {
-    CString folder(path != nullptr ? path : T(""));
+    CString folder(path != nullptr ? path : ZIM_Lit(""));
     FSSpec spec;
-    // A folder that is not there yet gives -43 together with a specification naming it.
+    // A folder that is not there yet gives kZIMErr_FileNotFound together with a specification naming it.
     short err = folder.GetFSSpec(spec);
     if (err == 0)
         return dupFNErr;

@@ -39,7 +39,7 @@ public:
     // go. Symbolic links are deleted themselves, never entered. 0.
     short DeleteAllFilesInFolder();
 
-    // Creates the folder (translated; its parent must exist): 0, -48 when it exists, or the
+    // Creates the folder (translated; its parent must exist): 0, dupFNErr when it exists, or the
     // platform's error.
     short CreateFolder(char* path);
     short ExistFile(char* path);    // ZIM_FileExist

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include <CoreFoundation/CFURLPercentEscapes.h>
+#include <CoreFoundation/CFURL.h>
 
 #include "IOS_WString.h"
 #include "foundation/UString.h"

@@ -19,7 +19,7 @@ public:
 
     // out becomes the held string as Mac Roman: its characters as the platform hands them out
     // directly, else converted, a character without a Mac Roman form written as "<0x%x>".
-    // 0 (also for no held string: out is then empty); -108 when out cannot be given room.
+    // 0 (also for no held string: out is then empty); kZIMErr_OutOfMemory when out cannot be given room.
     short CopyAsString(CString& out);
     // Replaces the held string by a copy with URL percent escapes of its UTF-8 bytes; on
     // failure the old string stays.

@@ -29,19 +29,15 @@ short Fail(short code, long line)
 COS_BinaryResource::COS_BinaryResource()
 {
     mRecord = ZIM_NewRecordContainer(kSourceFile, __LINE__);
-    if (mRecord == nullptr) {
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (mRecord == nullptr)
+        ZIM_FLAG_CONSTRUCT_FAILED(this);
 }
 
 COS_BinaryResource::COS_BinaryResource(CB_LLArray& record)
 {
     mRecord = ZIM_CopyRecordContainer(record);
-    if (mRecord == nullptr) {
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (mRecord == nullptr)
+        ZIM_FLAG_CONSTRUCT_FAILED(this);
 }
 
 COS_BinaryResource::~COS_BinaryResource()

@@ -21,7 +21,7 @@ public:
     COS_BinaryResource(const COS_BinaryResource&) = delete;
     COS_BinaryResource& operator=(const COS_BinaryResource&) = delete;
 
-    // Every accessor answers 0, or 29002 (logged) without a container or when the container
+    // Every accessor answers 0, or kZIMErr_Missing (logged) without a container or when the container
     // operation failed (for a getter: when the key is absent; its out-parameter is then
     // unchanged).
     short GetResID(long& id);
@@ -33,7 +33,7 @@ public:
     short NewResource(long id);
 
     // The 'XBIN' resource with that id of the framework's resource file replaces the
-    // container: 0; 29003 (logged) when there is none, 29016 (logged) when its bytes are no
+    // container: 0; kZIMErr_NotFound (logged) when there is none, kZIMErr_BadStream (logged) when its bytes are no
     // container; on failure the previous container stays.
     short LoadFromResource(long id);
     // Appends the items of the container file ":BinaryResources:<id>.xdlg" (next to the

@@ -54,7 +54,7 @@ COS_FSSpec::COS_FSSpec()
     if (err == noErr)
         err = OS_ColonPathOfFSSpec(folder, mPath);
     if (err == noErr)
-        err = mPath.Add(const_cast<char*>(":"));
+        err = mPath.Add(ZIM_Lit(":"));
     if (err != noErr) {
         mPath.SetNil();
         ZIM_AddErrorf(kSourceFile, 124, kZIMErr_NoDefaultFolder, kZIMErr_NoDefaultFolder, "");
@@ -150,7 +150,7 @@ short COS_FSSpec::SetFullPath(FSSpec& spec)
         return kZIMErr_NoFullPath;
     }
     if (mPath.LastChar() != ':')
-        return mPath.Add(const_cast<char*>(":"));
+        return mPath.Add(ZIM_Lit(":"));
     return 0;
 }
 
@@ -188,7 +188,7 @@ short COS_FSSpec::FolderUp()
 void COS_FSSpec::AddFileName(char* name)
 {
     if (mPath.LastChar() != ':')
-        mPath.Add(const_cast<char*>(":"));
+        mPath.Add(ZIM_Lit(":"));
     mPath.Add(name);
 }
 
@@ -257,7 +257,7 @@ short COS_FSSpec::GetRelativePath(CString& out, COS_FSSpec* base)
         // base "Disk:A" written without its ':' is not inside "Disk:AB:f".)
         char* rest = self + climber.mPath.Len();
         if (climber.mPath.LastChar() == ':' || rest[0] == 0 || rest[0] == ':') {
-            relative.Set(const_cast<char*>(":"));
+            relative.Set(ZIM_Lit(":"));
             relative.Add(rest[0] == ':' ? rest + 1 : rest);
             return out.Set(relative);
         }
@@ -268,7 +268,7 @@ short COS_FSSpec::GetRelativePath(CString& out, COS_FSSpec* base)
                 return kZIMErr_NoCommonFolder;
             return out.Set(self);
         }
-        relative.Add(const_cast<char*>("..:"));
+        relative.Add(ZIM_Lit("..:"));
         if (Position(self, climber.mPath.Get()) == 0) {
             relative.Add(self + climber.mPath.Len());
             return out.Set(relative);

@@ -12,7 +12,7 @@ public:
     // The application's folder: the program's folder, or, when the program runs inside a
     // bundle (Name/Contents/MacOS), the folder three levels up that holds the bundle (not
     // for a QuarkXPress host, whose program folder is its own). Without a host, or when
-    // the platform cannot say, the path is empty and 29025 is recorded in the error log.
+    // the platform cannot say, the path is empty and kZIMErr_NoDefaultFolder is recorded in the error log.
     // No reference folder is set.
     COS_FSSpec();
     COS_FSSpec(COS_FSSpec& other);   // the same reference folder and path
@@ -26,14 +26,14 @@ public:
     // The path from a framework path, starting from the reference folder R (the
     // application's folder specification when none is set):
     //   "..:..:x"  R, one folder up per "..:" (backslashes after the dots stand for colons),
-    //              then x; 29022 when a climb fails (the path then stands where it
-    //              stopped); 29024, path unchanged, for dots that are not a "..:" level;
-    //   "\\x"      refused with 29024, path unchanged;
+    //              then x; kZIMErr_PathAboveRoot when a climb fails (the path then stands where it
+    //              stopped); kZIMErr_PathFormUnsupported, path unchanged, for dots that are not a "..:" level;
+    //   "\\x"      refused with kZIMErr_PathFormUnsupported, path unchanged;
     //   "\a\b"     as ":a:b";
     //   ":a"       R's path without its trailing ':', then ":a";
     //   other      the text itself (a full path).
     short SetFullPath(char* path);
-    // The folder that spec names (a ':' appended). 0; 29026 and an empty path when the
+    // The folder that spec names (a ':' appended). 0; kZIMErr_NoFullPath and an empty path when the
     // platform gives no path for it.
     short SetFullPath(FSSpec& spec);
 
@@ -55,7 +55,7 @@ public:
     short Compare(char* path);
     // out becomes this path relative to base (null: the reference folder, else the
     // application's folder specification), in the form SetFullPath reads back:
-    // ":sub:f" inside the base, "..:..:x" above it. 0; 29023 with out unchanged when the
+    // ":sub:f" inside the base, "..:..:x" above it. 0; kZIMErr_NoCommonFolder with out unchanged when the
     // two share no folder.
     short GetRelativePath(CString& out, COS_FSSpec* base = nullptr);
 

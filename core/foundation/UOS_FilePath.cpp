@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/OS_ColonPaths.h"
+#include "foundation/ZIM_globale.h"
 
 COS_FilePath::COS_FilePath() = default;
 
@@ -16,7 +17,7 @@ COS_FilePath::~COS_FilePath() = default;
 void COS_FilePath::AddFileName(char* name)
 {
     if (LastChar() != ':')
-        Add(const_cast<char*>(":"));
+        Add(ZIM_Lit(":"));
     Add(name);
 }
 

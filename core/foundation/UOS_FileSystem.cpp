@@ -39,7 +39,7 @@ short ReplaceStart(CString& path, long n, CString& folder)
 COS_FileSystem::COS_FileSystem(char* path)
 {
     mOwns = 1;
-    mPath = new (std::nothrow) CString(path != nullptr ? path : const_cast<char*>(""));
+    mPath = new (std::nothrow) CString(path != nullptr ? path : ZIM_Lit(""));
     if (mPath == nullptr) {
         ZIM_TraceNewFailed(kSourceFile, __LINE__);
         MarkFailed(__LINE__);
@@ -89,8 +89,7 @@ COS_FileSystem::~COS_FileSystem()
 
 void COS_FileSystem::MarkFailed(long line)
 {
-    SetConstructFailed();
-    ZIM_TraceFileLine(kSourceFile, line);
+    ZIM_FlagConstructFailed(this, kSourceFile, line);
 }
 
 short COS_FileSystem::TranslateZIMPath()

@@ -28,9 +28,9 @@ public:
     //   ":TEMP"  likewise the temporary folder;
     //   ":"...   any other leading colon: the application folder, then the path;
     //   anything else is a full path and stays as it is.
-    // 0; 29022 when a relative path climbs above its volume (the path is left where the
-    // climb stopped); 29024, the path unchanged, when a relative path has dots that are not
-    // a "..:" level (".." alone, "..x", "..:..."); -108 when the text cannot grow.
+    // 0; kZIMErr_PathAboveRoot when a relative path climbs above its volume (the path is left where the
+    // climb stopped); kZIMErr_PathFormUnsupported, the path unchanged, when a relative path has dots that are not
+    // a "..:" level (".." alone, "..x", "..:..."); kZIMErr_OutOfMemory when the text cannot grow.
     short TranslateZIMPath();
 
     // The translated path (null when the string could not be made).
@@ -48,10 +48,10 @@ protected:
 //   "%SysPreferences%" system preferences    "%SysUserPreferences%" the user's preferences
 //   "%SysTemporary%"   temporary items       "%System%" the system disk's root folder
 //   "%SysVolume%"      the system volume     "%SysApplication%" applications
-// The placeholder is compared case-sensitively. 0; -43 (path empty) for an unknown
+// The placeholder is compared case-sensitively. 0; kZIMErr_FileNotFound (path empty) for an unknown
 // placeholder; the platform's error when the folder cannot be found or made.
 short OS_FindFolder(CString* path, char* placeholder);
 // The same with UTF-16 text: *path becomes the folder's path in the platform's slash form
 // ("/home/anna/.config"); for "%SysVolume%" the first ':' of that path is removed and one ':'
-// appended. 0; -43 (path empty) for an unknown placeholder; the platform's error else.
+// appended. 0; kZIMErr_FileNotFound (path empty) for an unknown placeholder; the platform's error else.
 short OS_FindFolderW(CWString* path, unsigned short* placeholder);

@@ -31,18 +31,14 @@ COS_Handle::COS_Handle(long size)
 
 COS_Handle::COS_Handle(void* source, long length, long offset)
 {
-    if (!SetBytes(source, length, offset)) {
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (!SetBytes(source, length, offset))
+        ZIM_FLAG_CONSTRUCT_FAILED(this);
 }
 
 COS_Handle::COS_Handle(COS_Handle& other) : CZIM_Debug()
 {
-    if (other.mHandle == nullptr || !SetBytes(other)) {
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (other.mHandle == nullptr || !SetBytes(other))
+        ZIM_FLAG_CONSTRUCT_FAILED(this);
 }
 
 COS_Handle::~COS_Handle() = default;
@@ -51,21 +47,16 @@ short COS_Handle::Alloc(long size)
 {
     // The refusals return their code: a caller that tests the result must not take a
     // refused allocation for a fresh block.
-    if (mHandle != nullptr || mLockedPtr != nullptr) {
-        ZIM_SetError(kZIMErr_AlreadyAllocated);
-        return kZIMErr_AlreadyAllocated;
-    }
-    if (size < 0) {
-        ZIM_SetError(kZIMErr_NegativeSize);
-        return kZIMErr_NegativeSize;
-    }
+    if (mHandle != nullptr || mLockedPtr != nullptr)
+        return ZIM_Fail(kZIMErr_AlreadyAllocated);
+    if (size < 0)
+        return ZIM_Fail(kZIMErr_NegativeSize);
     Handle h = NewHandle(size);
     if (h == nullptr) {
         OSErr err = MemError();
         if (err == noErr)
             err = memFullErr;
-        ZIM_SetError(static_cast<unsigned short>(err));
-        return err;
+        return ZIM_Fail(err);
     }
     mHandle = h;
     mLockedPtr = nullptr;
@@ -363,20 +354,14 @@ long COS_Handle::ReplaceBytes(long start, unsigned char* oldText, unsigned char*
 
 short COS_Handle::Set_IOS_Handle(IOS_Handle* handle)
 {
-    if (handle == nullptr) {
-        ZIM_SetError(kZIMErr_Missing);
-        return kZIMErr_Missing;
-    }
+    if (handle == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
     Free();
     char* p = handle->Get_OS_Ptr();
     long size = handle->GetSize();
-    if (p == nullptr || size < 0) {
-        ZIM_SetError(kZIMErr_NotFound);
-        return kZIMErr_NotFound;
-    }
-    if (!SetBytes(p, size, 0)) {
-        ZIM_SetError(kZIMErr_NotFound);
-        return kZIMErr_NotFound;
-    }
+    if (p == nullptr || size < 0)
+        return ZIM_Fail(kZIMErr_NotFound);
+    if (!SetBytes(p, size, 0))
+        return ZIM_Fail(kZIMErr_NotFound);
     return 0;
 }

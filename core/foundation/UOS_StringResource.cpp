@@ -59,19 +59,15 @@ short ZIM_GetCurrentLanguage()
 COS_StringResource::COS_StringResource()
 {
     mRecord = NewUnnamedList();
-    if (mRecord == nullptr) {
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (mRecord == nullptr)
+        ZIM_FLAG_CONSTRUCT_FAILED(this);
 }
 
 COS_StringResource::COS_StringResource(CB_LLArray& record)
 {
     mRecord = ZIM_CopyRecordContainer(record);
-    if (mRecord == nullptr) {
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (mRecord == nullptr)
+        ZIM_FLAG_CONSTRUCT_FAILED(this);
 }
 
 COS_StringResource::~COS_StringResource()

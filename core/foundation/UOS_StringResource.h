@@ -34,9 +34,9 @@ public:
     COS_StringResource(const COS_StringResource&) = delete;
     COS_StringResource& operator=(const COS_StringResource&) = delete;
 
-    // Every accessor answers 0, or 29002 (logged) without a container or when the
+    // Every accessor answers 0, or kZIMErr_Missing (logged) without a container or when the
     // container operation failed.
-    short GetResID(long& id);  // key 1; 29002 and id unchanged when absent
+    short GetResID(long& id);  // key 1; kZIMErr_Missing and id unchanged when absent
     short SetResID(long id);
     short SetResEnum(char* name);      // key 2
     short GetResEnum(CString& name);   // empty when absent
@@ -49,20 +49,20 @@ public:
     void Init();
 
     // The 'XSTR' resource with that id of the framework's resource file replaces the
-    // container: 0; 29003 (logged) when there is none, 29016 (logged) when its bytes are no
+    // container: 0; kZIMErr_NotFound (logged) when there is none, kZIMErr_BadStream (logged) when its bytes are no
     // container; on failure the previous container stays.
     short LoadFromResource(short id);
 
     // The first entry whose key 5 is id, or null.
     CB_LLArray* FindItemByID(long id);
     // text becomes the text of entry id in the language (the fallback 1 when the language has
-    // none): 0; 29002 (logged, text empty) when there is no such entry or it has no texts.
+    // none): 0; kZIMErr_Missing (logged, text empty) when there is no such entry or it has no texts.
     short GetText(long id, CString& text, long language);
     short ItemGetText(CB_LLArray* entry, CString& text, long language);
     // Stores text under the language in entry id, appending the entry when the list lacks it.
     short SetText(long id, char* text, long language);
     short ItemSetText(CB_LLArray* entry, char* text, long language);
-    // name becomes entry id's enum name (key 4): 0; 29002 (logged) when entry or name is missing.
+    // name becomes entry id's enum name (key 4): 0; kZIMErr_Missing (logged) when entry or name is missing.
     short GetTextEnum(long id, CString& name);
     // Sets entry id's key 5 and its enum name, appending the entry when the list lacks it.
     short SetTextEnum(long id, char* name);

@@ -32,19 +32,15 @@ short Fail(short code, long line)
 COS_VersResource::COS_VersResource()
 {
     mRecord = ZIM_NewRecordContainer(kSourceFile, __LINE__);
-    if (mRecord == nullptr) {
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (mRecord == nullptr)
+        ZIM_FLAG_CONSTRUCT_FAILED(this);
 }
 
 COS_VersResource::COS_VersResource(CB_LLArray& record)
 {
     mRecord = ZIM_CopyRecordContainer(record);
-    if (mRecord == nullptr) {
-        SetConstructFailed();
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
-    }
+    if (mRecord == nullptr)
+        ZIM_FLAG_CONSTRUCT_FAILED(this);
 }
 
 COS_VersResource::~COS_VersResource()

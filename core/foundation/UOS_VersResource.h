@@ -23,10 +23,10 @@ public:
     COS_VersResource(const COS_VersResource&) = delete;
     COS_VersResource& operator=(const COS_VersResource&) = delete;
 
-    // Every accessor answers 0, or 29002 without a container or when the container operation
+    // Every accessor answers 0, or kZIMErr_Missing without a container or when the container operation
     // failed; that is logged except by the bundle and tag accessors (keys 13-16). The text
     // getters empty the string first and leave it empty when the key is absent (result 0);
-    // the integer getters answer 29002 and leave the value unchanged when it is absent.
+    // the integer getters answer kZIMErr_Missing and leave the value unchanged when it is absent.
     short SetResEnum(char* name);
     short GetResEnum(CString& name);
 
@@ -37,7 +37,7 @@ public:
     void Init();
 
     // The 'XVER' resource with that id of the framework's resource file replaces the
-    // container: 0; 29003 (logged) when there is none, 29016 (logged) when its bytes are no
+    // container: 0; kZIMErr_NotFound (logged) when there is none, kZIMErr_BadStream (logged) when its bytes are no
     // container; on failure the previous container stays.
     short LoadFromResource(short id);
     // Appends the items of the container file ":VersResources:<id>.xdlg" (next to the

@@ -172,10 +172,8 @@ short CStackReader::SetElement(long n, void* data, unsigned long size, short& fo
     if (!found)
         return 0;
     // The trailer keeps the size in 32 bits.
-    if (size > static_cast<unsigned long>(INT32_MAX - kTrailerSize)) {
-        ZIM_SetError(kZIMErr_ParamErr);
-        return kZIMErr_ParamErr;
-    }
+    if (size > static_cast<unsigned long>(INT32_MAX - kTrailerSize))
+        return ZIM_Fail(kZIMErr_ParamErr);
     const long newSize = static_cast<long>(size);
     const long total = StackSize();
     const long oldEnd = offset + trailer.size;  // where the old trailer begins

@@ -25,7 +25,7 @@ public:
 
     short AddElement(void* data, long size, unsigned long type, short& ok);
     // Replaces record n's data and writes the new size into its trailer; the type stays.
-    // 0, also when there is no record n (found 0); -108 when the block could not grow (the
+    // 0, also when there is no record n (found 0); kZIMErr_OutOfMemory when the block could not grow (the
     // record is then unchanged).
     short SetElement(long n, void* data, unsigned long size, short& found);
     short SetElement(long n, void* data, short& found);

@@ -51,7 +51,7 @@ short CStreamFile::doOpenWrite(char* path)
     TakePath(path);
     if (mOpen)
         doClose();
-    // An existing file stays: Create reports it (-48) and the file is opened as it is.
+    // An existing file stays: Create reports it (dupFNErr) and the file is opened as it is.
     Create(kCreator, kFileType);
     short err = Open(kZIMPerm_ReadWrite);
     if (err != 0) {

@@ -18,7 +18,7 @@ public:
 
     // --- The medium. A non-empty path replaces the stored one.
     // Opens for reading at position 0 and reads the header; 0 when the file cannot be
-    // opened (its code in the error register) or the header is refused (29016).
+    // opened (its code in the error register) or the header is refused (kZIMErr_BadStream).
     short doOpenRead(char* path) override;
     // Creates the file when missing, opens it for reading and writing, then: without flag 8
     // cuts it to 0 bytes and writes the header; with flag 8 writes the header over the old

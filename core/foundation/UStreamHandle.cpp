@@ -19,8 +19,7 @@ CStreamHandle::CStreamHandle(CStreamHandle& other) : CZIM_Debug(), CB_Stream(oth
 {
     other.Trim();
     if (other.COS_Handle::Get_OS_Handle() != nullptr && !SetBytes(other)) {
-        SetConstructFailed();
-        ZIM_TraceFileLine("zim3/Zim/Stream/UStreamHandle", __LINE__);
+        ZIM_FlagConstructFailed(this, "zim3/Zim/Stream/UStreamHandle", __LINE__);
         return;
     }
     mPosition = other.mPosition;

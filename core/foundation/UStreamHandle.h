@@ -21,7 +21,7 @@ public:
     short Set(COS_Handle& source);
 
     // The blob payload of a container stream: 32-bit count, then the bytes. Reading refuses a
-    // negative count (29016) and one beyond the bytes the stream has left (29011), and keeps
+    // negative count (kZIMErr_BadStream) and one beyond the bytes the stream has left (kZIMErr_ReadBeyondEnd), and keeps
     // the bytes unchanged on any failure. 1 or 0.
     short ReadStream(CB_Stream& stream);
     short WriteStream(CB_Stream& stream);

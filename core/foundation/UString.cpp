@@ -76,10 +76,7 @@ namespace {
 // The failure lines of a constructor whose storage could not be made.
 void ReportConstructFailure(CString& s, short err, long line)
 {
-    ZIM_TraceErr(err, kSourceFile, line);
-    ZIM_SetError(static_cast<unsigned short>(err));
-    s.SetConstructFailed();
-    ZIM_TraceFileLine(kSourceFile, line);
+    ZIM_MarkConstructFailedErr(&s, err, kSourceFile, line);
 }
 }  // namespace
 
@@ -226,14 +223,10 @@ long CString::GetEncoding()
 short CString::SetSize(long n)
 {
     // A negative or absurd count would write the terminator outside the block.
-    if (n < 0) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ParamErr));
-        return kZIMErr_ParamErr;
-    }
-    if (mData == nullptr || n > kMaxChars) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
-        return kZIMErr_OutOfMemory;
-    }
+    if (n < 0)
+        return ZIM_Fail(kZIMErr_ParamErr);
+    if (mData == nullptr || n > kMaxChars)
+        return ZIM_Fail(kZIMErr_OutOfMemory);
     long encoding = GetEncoding();
     long bytes = n * UnitBytes(encoding);
     if (mKeepBuffer && IsEightBit(encoding)) {
@@ -362,55 +355,55 @@ char** CString::GetDHdl()
 
 long CString::LenASCII()
 {
-    EncodeUTF(0x1020);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToMacRoman);
     return Len();
 }
 
 long CString::LenUTF8()
 {
-    EncodeUTF(0x0420);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
     return Len();
 }
 
 long CString::LenUTF16()
 {
-    EncodeUTF(0x0820);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF16);
     return Len();
 }
 
 long CString::LenUTF32()
 {
-    EncodeUTF(0x4020);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF32);
     return Len();
 }
 
 char* CString::GetASCII()
 {
-    EncodeUTF(0x1020);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToMacRoman);
     return Get();
 }
 
 char* CString::GetUTF8()
 {
-    EncodeUTF(0x0420);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
     return Get();
 }
 
 char* CString::GetUTF16()
 {
-    EncodeUTF(0x0820);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF16);
     return Get();
 }
 
 char* CString::GetUTF32()
 {
-    EncodeUTF(0x4020);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF32);
     return Get();
 }
 
 char* CString::GetAsPascal()
 {
-    EncodeUTF(0x10020);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToPascal);
     return Get();
 }
 
@@ -554,21 +547,21 @@ short CString::Add(long list, long index)
 
 short CString::AddASCII(char* s)
 {
-    EncodeUTF(0x0420);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
     return Add(s);
 }
 
 short CString::SetUTF(CString& src)
 {
-    EncodeUTF(0x0420);
-    src.EncodeUTF(0x0420);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
+    src.EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
     return Set(src.Get());
 }
 
 short CString::AddUTF(CString& src)
 {
-    EncodeUTF(0x0420);
-    src.EncodeUTF(0x0420);
+    EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
+    src.EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToUTF8);
     return Add(src.Get());
 }
 
@@ -639,7 +632,7 @@ char* CString::CopyIn(char* dst)
 
 long CString::CopyIn(char* dst, long max)
 {
-    return ZIM_StrCpyMax(dst, mText != nullptr ? mText : const_cast<char*>(""), max);
+    return ZIM_StrCpyMax(dst, mText != nullptr ? mText : ZIM_Lit(""), max);
 }
 
 long CString::ToLong()

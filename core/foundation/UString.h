@@ -72,7 +72,7 @@ public:
     void Release() override;
     void SetEncoding(long encoding) override;
     long GetEncoding() override;
-    // Sizes the storage for n characters: 0, or -108 with the string unchanged.
+    // Sizes the storage for n characters: 0, or kZIMErr_OutOfMemory with the string unchanged.
     short SetSize(long n) override;
     long GetSize() override;
     long Len() override;
@@ -87,7 +87,7 @@ public:
     void SetNil() override;
     short SetUTF(void* src, long len, long flags) override;
     short EncodeUTF(long flags) override;
-    // Set and Add answer 0, or -108 when the storage could not grow (the text is then unchanged).
+    // Set and Add answer 0, or kZIMErr_OutOfMemory when the storage could not grow (the text is then unchanged).
     short Set(char* s) override;
     short Add(char* s) override;
     short Compare(char* s) override;
@@ -182,7 +182,7 @@ public:
     void ConvertWinNT_V2();
     void ConvertMacOS_V2();
     // Canonical composition (composed non-zero) or decomposition of UTF-16 text; lengths in
-    // bytes. 0, 29002 for a null pointer, -50 when the result does not fit the destination.
+    // bytes. 0, kZIMErr_Missing for a null pointer, kZIMErr_ParamErr when the result does not fit the destination.
     static short ConvertUnicodeToCanonical(unsigned char composed, unsigned short* src, unsigned long srcBytes,
                                            unsigned short* dst, unsigned long dstBytes, unsigned long* outBytes);
 
@@ -190,10 +190,10 @@ public:
     // The container stream calls these; a whole payload in one buffer goes through Read- and
     // WritePayload, a stream that reads piece by piece uses ReadPayloadCount then SetPayloadText.
     long PayloadSize();
-    // 0 and the bytes written; -50 (nothing written) when outSize is too small.
+    // 0 and the bytes written; kZIMErr_ParamErr (nothing written) when outSize is too small.
     short WritePayload(unsigned char* out, long outSize, long& written);
-    // 0 and the bytes consumed; 29016 for a count no stream can hold, 29011 when the bytes
-    // end before the count is satisfied, -108 when the storage cannot grow. The text is
+    // 0 and the bytes consumed; kZIMErr_BadStream for a count no stream can hold, kZIMErr_ReadBeyondEnd when the bytes
+    // end before the count is satisfied, kZIMErr_OutOfMemory when the storage cannot grow. The text is
     // unchanged on any failure. fromWindows converts the German letters to Mac Roman.
     short ReadPayload(const unsigned char* in, long inSize, long& consumed, short fromWindows);
     // Reads the count from 4 bytes and checks it against the bytes that follow it.
@@ -261,7 +261,7 @@ public:
     // --- Paths and file references. A colon path is Mac Roman, volume first; where the text
     // is read as one, framework paths (":PREF:", ":TEMP:", a leading ":") are translated in
     // place first. Colon paths written into the text lose a trailing ':'. Results: 0, the
-    // platform's error, 29301 when no URL or path can be made, 29003 when an item that must
+    // platform's error, kZIMErr_PathConversion when no URL or path can be made, kZIMErr_NotFound when an item that must
     // exist does not.
     short SetFSSpec(FSSpec& spec, long flags);  // flags 0x1000: Mac Roman, else SetEncode flags
     short GetFSSpec(FSSpec& spec);
@@ -274,7 +274,7 @@ public:
     // --- Cells.
     long NumElements(char* sep, char* end);
     short GetCellAsCString(CString& out, long col, long row, unsigned char restore);
-    // The restored cell into buf of bufSize bytes, cut to bufSize - 1 characters: 0, or -50
+    // The restored cell into buf of bufSize bytes, cut to bufSize - 1 characters: 0, or kZIMErr_ParamErr
     // when the cell was cut. GetCellAsString(buf, col, row) writes at most
     // kZIMCellBufferSize bytes this way.
     short GetCellAsString(char* buf, long bufSize, long col, long row);
@@ -299,8 +299,8 @@ public:
     short GetProfileData(char* section, char* key, char* deflt, CString& result);
 
 protected:
-    // Creates the storage: a locked handle of n + 2 bytes. 0, 29001 when the handle object
-    // cannot be made, 29000 when its block cannot.
+    // Creates the storage: a locked handle of n + 2 bytes. 0, kZIMErr_NewFailed when the handle object
+    // cannot be made, kZIMErr_ConstructFailed when its block cannot.
     short CreateData(long n);
     // Bytes held by the storage handle; 0 without one.
     long StorageBytes();

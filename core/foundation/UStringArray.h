@@ -15,13 +15,13 @@ public:
     CStringArray& operator=(const CStringArray&) = delete;
 
     short ExistCell(char* col, char* row);
-    // 0, or 29013 when the row or the cell cannot be added.
+    // 0, or kZIMErr_CannotAdd when the row or the cell cannot be added.
     short AddCell(char* col, char* row, char* value);
-    // Sets or adds the cell of an existing row (29003 when that fails); a new row: AddCell.
+    // Sets or adds the cell of an existing row (kZIMErr_NotFound when that fails); a new row: AddCell.
     short SetCell(char* col, char* row, char* value);
-    short GetCell(char* col, char* row, CString& out);  // 0, or 29003 with out empty
+    short GetCell(char* col, char* row, CString& out);  // 0, or kZIMErr_NotFound with out empty
     short CompareCell(char* col, char* row, char* value);
-    short DeleteCell(char* col, char* row);  // 0, or 29003
+    short DeleteCell(char* col, char* row);  // 0, or kZIMErr_NotFound
     long CountRows();
     long CountCols(char* row);  // 0 for a missing row
 

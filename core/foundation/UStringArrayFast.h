@@ -14,7 +14,7 @@ public:
     CStringArrayFast& operator=(const CStringArrayFast&) = delete;
 
     // Copies the table and its separators and records every row; a last row is recorded
-    // only when it is not empty. 0, or -108 when the copy cannot be made (no rows then).
+    // only when it is not empty. 0, or kZIMErr_OutOfMemory when the copy cannot be made (no rows then).
     short FillFromCString(CString& table);
     long CountRows();
     long CountCols();  // cells of the first row; 0 without rows

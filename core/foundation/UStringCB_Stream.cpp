@@ -4,7 +4,7 @@
 #include "foundation/UString.h"
 
 #include "foundation/UB_Stream.h"
-#include "foundation/UB_StreamScratch.h"
+#include "foundation/internal/UB_StreamScratch.h"
 
 short CString::WriteStream(CB_Stream& stream)
 {

@@ -286,10 +286,8 @@ short CString::DeleteElement(long n, char* sep, char* end)
 
 short CString::SetCellWithString(char* text, long col, long row, unsigned char escape)
 {
-    if (col < 1 || row < 1) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ParamErr));
-        return kZIMErr_ParamErr;
-    }
+    if (col < 1 || row < 1)
+        return ZIM_Fail(kZIMErr_ParamErr);
     CString work(text);
     if (work.IsConstructFailed())
         return kZIMErr_OutOfMemory;
@@ -324,10 +322,8 @@ short CString::AdjustArrayBounds(long col, long row)
 {
     // Without both separators the table cannot grow, and a bad coordinate never exists:
     // either would have the loops below run forever.
-    if (col < 1 || row < 1 || mColSep == 0 || mRowSep == 0) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_ParamErr));
-        return kZIMErr_ParamErr;
-    }
+    if (col < 1 || row < 1 || mColSep == 0 || mRowSep == 0)
+        return ZIM_Fail(kZIMErr_ParamErr);
     for (;;) {
         while (CountRows() <= row) {
             long before = Len();
@@ -345,7 +341,7 @@ short CString::AdjustArrayBounds(long col, long row)
         work.SetSeperators(*this);
         GetCellAsCString(work, k, row, 1);
         work.RemoveSeperators(nullptr);
-        short err = work.AddCol(const_cast<char*>(""), 0);
+        short err = work.AddCol(ZIM_Lit(""), 0);
         if (err != 0)
             return err;
         long before = Len();

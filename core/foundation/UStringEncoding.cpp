@@ -16,8 +16,9 @@
 namespace {
 
 enum : long {
-    kSourceBits = 0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0010 | 0x0040 | 0x0080,
-    kByteSourceBits = 0x0004 | 0x0080 | 0x0008 | 0x0002,
+    kSourceBits = kZIMUTF_FromUTF16 | kZIMUTF_FromUTF8 | kZIMUTF_FromMacRoman | kZIMUTF_FromWindowsLatin1 |
+                  kZIMUTF_FromUTF32 | kZIMUTF_FromCFString | kZIMUTF_FromPascal,
+    kByteSourceBits = kZIMUTF_FromMacRoman | kZIMUTF_FromPascal | kZIMUTF_FromWindowsLatin1 | kZIMUTF_FromUTF8,
 };
 
 // Units (of `width` bytes) before the first zero unit, counting no further than `limit` units.
@@ -58,11 +59,11 @@ CFStringRef ReadBrokenUTF8(const unsigned char* p)
 }
 
 // The platform string of a source named by the first source bit that is set. fromCaller
-// tells that the object is the caller's own (0x0040) and must not be released here.
+// tells that the object is the caller's own (kZIMUTF_FromCFString) and must not be released here.
 CFStringRef MakePlatformString(void* src, long len, long flags, bool& fromCaller)
 {
     fromCaller = false;
-    if (flags & 0x0080) {
+    if (flags & kZIMUTF_FromPascal) {
         // A length-prefixed string becomes a C string in place in the caller's buffer.
         unsigned char* p = static_cast<unsigned char*>(src);
         unsigned char n = p[0];
@@ -70,23 +71,23 @@ CFStringRef MakePlatformString(void* src, long len, long flags, bool& fromCaller
         p[n] = 0;
         return CFStringCreateWithCString(kCFAllocatorDefault, static_cast<char*>(src), kCFStringEncodingMacRoman);
     }
-    if (flags & 0x0004)
+    if (flags & kZIMUTF_FromMacRoman)
         return CFStringCreateWithCString(kCFAllocatorDefault, static_cast<char*>(src), kCFStringEncodingMacRoman);
-    if (flags & 0x0008)
+    if (flags & kZIMUTF_FromWindowsLatin1)
         return CFStringCreateWithCString(kCFAllocatorDefault, static_cast<char*>(src), kCFStringEncodingWindowsLatin1);
-    if (flags & 0x0002) {
+    if (flags & kZIMUTF_FromUTF8) {
         CFStringRef cf = CFStringCreateWithCString(kCFAllocatorDefault, static_cast<char*>(src), kCFStringEncodingUTF8);
         return cf != nullptr ? cf : ReadBrokenUTF8(static_cast<unsigned char*>(src));
     }
-    if (flags & 0x0001)
+    if (flags & kZIMUTF_FromUTF16)
         return CFStringCreateWithCharacters(kCFAllocatorDefault, static_cast<UniChar*>(src), len);
-    if (flags & 0x0010) {
+    if (flags & kZIMUTF_FromUTF32) {
         if (len > LONG_MAX / 4)
             return nullptr;
         return CFStringCreateWithBytes(kCFAllocatorDefault, static_cast<UInt8*>(src), len * 4,
                                        kCFStringEncodingUTF32LE, false);
     }
-    if (flags & 0x0040) {
+    if (flags & kZIMUTF_FromCFString) {
         fromCaller = true;
         return static_cast<CFStringRef>(src);
     }
@@ -137,13 +138,15 @@ CFStringRef RebuildForMacRoman(CFStringRef cf)
 
 short CString::TranslateUTFFlag(long& flags)
 {
-    static const long kSourceOf[6] = {0, 0x0004, 0x0008, 0x0002, 0x0001, 0x0010};
-    static const long kTargetOf[6] = {0, 0x1000, 0x2000, 0x0400, 0x0800, 0x4000};
+    static const long kSourceOf[6] = {0, kZIMUTF_FromMacRoman, kZIMUTF_FromWindowsLatin1, kZIMUTF_FromUTF8,
+                                      kZIMUTF_FromUTF16, kZIMUTF_FromUTF32};
+    static const long kTargetOf[6] = {0, kZIMUTF_ToMacRoman, kZIMUTF_ToWindowsLatin1, kZIMUTF_ToUTF8,
+                                      kZIMUTF_ToUTF16, kZIMUTF_ToUTF32};
     long encoding = GetEncoding();
     bool known = encoding >= 1 && encoding <= 5;
-    if ((flags & 0x0020) && known)
+    if ((flags & kZIMUTF_FromCurrent) && known)
         flags |= kSourceOf[encoding];
-    if ((flags & 0x8000) && known)
+    if ((flags & kZIMUTF_ToCurrent) && known)
         flags |= kTargetOf[encoding];
     if (known && (flags & kTargetOf[encoding]))
         return 0;
@@ -170,7 +173,7 @@ short CString::SetUTF(void* src, long len, long flags)
     // fails nothing is copied and the string keeps its text and its encoding.
     bool roomFailed = false;
 
-    if (flags & (0x10000 | 0x1000)) {
+    if (flags & (kZIMUTF_ToPascal | kZIMUTF_ToMacRoman)) {
         // Mac Roman, directly or with a length byte in front.
         CFStringRef text = cf;
         CFStringRef rebuilt = nullptr;
@@ -189,7 +192,7 @@ short CString::SetUTF(void* src, long len, long flags)
         }
         if (rebuilt != nullptr)
             CFRelease(rebuilt);
-        if (!roomFailed && (flags & 0x10000)) {
+        if (!roomFailed && (flags & kZIMUTF_ToPascal)) {
             // A length byte holds at most 255: a longer text keeps its first 255 characters.
             char* p = Get();
             long n = static_cast<long>(strlen(p));
@@ -201,19 +204,19 @@ short CString::SetUTF(void* src, long len, long flags)
             // The length-prefixed form is recorded as encoding 2, which its readers expect.
             newEncoding = kZIMEncoding_WindowsLatin1;
         }
-    } else if (flags & 0x2000) {
+    } else if (flags & kZIMUTF_ToWindowsLatin1) {
         if (SetSize(length + 1) != 0)
             roomFailed = true;
         else
             ok = CFStringGetCString(cf, Get(), StorageBytes(), kCFStringEncodingWindowsLatin1) ? 1 : 0;
         newEncoding = kZIMEncoding_WindowsLatin1;
-    } else if (flags & 0x0400) {
+    } else if (flags & kZIMUTF_ToUTF8) {
         if (length > LONG_MAX / 8 || SetSize(4 * length + 1) != 0)
             roomFailed = true;
         else
             ok = CFStringGetCString(cf, Get(), StorageBytes(), kCFStringEncodingUTF8) ? 1 : 0;
         newEncoding = kZIMEncoding_UTF8;
-    } else if (flags & 0x0800) {
+    } else if (flags & kZIMUTF_ToUTF16) {
         if (length > LONG_MAX / 8 || SetSize(2 * length + 1) != 0) {
             roomFailed = true;
         } else {
@@ -223,7 +226,7 @@ short CString::SetUTF(void* src, long len, long flags)
             ok = 1;
         }
         newEncoding = kZIMEncoding_UTF16;
-    } else if (flags & 0x4000) {
+    } else if (flags & kZIMUTF_ToUTF32) {
         if (length > LONG_MAX / 8 || SetSize(4 * length + 1) != 0) {
             roomFailed = true;
         } else {
@@ -253,16 +256,16 @@ short CString::EncodeUTF(long flags)
 {
     if (!TranslateUTFFlag(flags))
         return 1;
-    if ((flags & 0x10000) && GetEncoding() == kZIMEncoding_WindowsLatin1)
+    if ((flags & kZIMUTF_ToPascal) && GetEncoding() == kZIMEncoding_WindowsLatin1)
         return 1;
     char* text = Get();
     if (text == nullptr)
         return 1;
     if (flags & kByteSourceBits)
         return SetUTF(text, 0, flags);
-    if (flags & 0x0001)
+    if (flags & kZIMUTF_FromUTF16)
         return SetUTF(text, CountUnits(text, 2, StorageBytes() / 2), flags);
-    if (flags & 0x0010)
+    if (flags & kZIMUTF_FromUTF32)
         return SetUTF(text, CountUnits(text, 4, StorageBytes() / 4), flags);
     return 1;
 }
@@ -276,8 +279,8 @@ CFStringRef CString::GetCFStringRef(long flags, char* p)
     if (src == nullptr)
         return nullptr;
     long len = 0;
-    if (!(flags & kByteSourceBits) && (flags & (0x0001 | 0x0010))) {
-        long width = (flags & 0x0001) ? 2 : 4;
+    if (!(flags & kByteSourceBits) && (flags & (kZIMUTF_FromUTF16 | kZIMUTF_FromUTF32))) {
+        long width = (flags & kZIMUTF_FromUTF16) ? 2 : 4;
         // Our own text is counted within its storage; a caller's text up to its zero unit.
         len = src == Get() ? CountUnits(src, width, StorageBytes() / width) : CountUnits(src, width, LONG_MAX / 4);
     }

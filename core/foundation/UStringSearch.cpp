@@ -18,6 +18,8 @@
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "QMExtensions.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 
@@ -632,7 +634,7 @@ bool TextAsUTF8(CString& s, char* out, size_t outSize)
 }
 
 // The text becomes the colon path given in UTF-8: copied as Mac Roman for flags 0x1000,
-// converted with SetEncode otherwise; a trailing ':' is removed. 29301 when the path has no
+// converted with SetEncode otherwise; a trailing ':' is removed. kZIMErr_PathConversion when the path has no
 // Mac Roman form (the text is then empty).
 short SetColonPath(CString& s, const char* colonUTF8, long flags)
 {
@@ -821,14 +823,14 @@ short CString::SetClipboard()
 
 CFixedValue CString::InXP_ToFixed()
 {
-    return CFixedValue(Get() != nullptr ? Get() : const_cast<char*>(""));
+    return CFixedValue(Get() != nullptr ? Get() : ZIM_Lit(""));
 }
 
 CFixedValue CString::InXP_GetCellAsFixed(long col, long row)
 {
     CString cell;
     GetCellAsCString(cell, col, row, 1);
-    return CFixedValue(cell.Get() != nullptr ? cell.Get() : const_cast<char*>(""));
+    return CFixedValue(cell.Get() != nullptr ? cell.Get() : ZIM_Lit(""));
 }
 
 // Only a QuarkXPress host adapter supplies the wrapper, and no host of this system is one:

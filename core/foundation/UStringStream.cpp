@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/UB_StreamScratch.h"
+#include "foundation/internal/UB_StreamScratch.h"
 #include "foundation/ZIM_globale.h"
 
 long CString::PayloadSize()

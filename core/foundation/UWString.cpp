@@ -15,10 +15,7 @@ const char* const kSourceFile = "zim3/Zim/ZIMBasic/UWString";
 
 void CWString::ConstructFailed(short err, long line)
 {
-    ZIM_TraceErr(err, kSourceFile, line);
-    ZIM_SetError(static_cast<unsigned short>(err));
-    SetConstructFailed();
-    ZIM_TraceFileLine(kSourceFile, line);
+    ZIM_MarkConstructFailedErr(this, err, kSourceFile, line);
 }
 
 CWString::CWString()

@@ -41,7 +41,7 @@ public:
     // case-sensitively: -1 when the other sorts first, 1 when it sorts after, 0 when equal.
     short StrCmp(CWString& other);
     // The text becomes (Sprintf) or is followed by (SprintfAdd) the wide formatting
-    // dialect's result. 0, or -108 when it could not be stored (the text then stays).
+    // dialect's result. 0, or kZIMErr_OutOfMemory when it could not be stored (the text then stays).
     short Sprintf(unsigned short* format, ...);
     short SprintfAdd(unsigned short* format, ...);
     long ReplaceWild(long start, unsigned short* pattern, unsigned short* with, long withLen, CWString* matched);

@@ -78,7 +78,7 @@ public:
     long GetAsXPressKoor(char* name);
 
     // Appends a record with rec's type, data and value under name. False (nothing added)
-    // when the stack cannot grow, and -37 in the error register for a null name or a name
+    // when the stack cannot grow, and kZIMErr_BadName in the error register for a null name or a name
     // longer than 256 bytes: cutting it would make distinct names collide.
     short AddData(char* name, ZIM_UNIVERSAL_NAMED_DATA_REC* rec);
     // Records point into the index's block: valid until the next change of the array.

@@ -12,18 +12,13 @@
 #include "foundation/UOS_BinaryResource.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/UString.h"
-#include "foundation/ZIM_FileToolsKit.h"
+#include "foundation/internal/ZIM_FileToolsKit.h"
 #include "foundation/ZIM_Profile.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {
 
 const char* const kSourceFile = "zim3/Zim/ToolsStuff/ZIM_FileTools";
-
-char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
 
 // The kind of the item a colon path names: 0 nothing, 1 a file, 2 a folder, 6 a package.
 unsigned long KindOf(char* path)
@@ -155,10 +150,10 @@ short ZIM_ValidFilePath(char* path)
     // The probe is created here, exclusively, so that only a file this call made is deleted
     // again: a folder or a file that appeared meanwhile under the same name stays untouched.
     CFile probe(path);
-    if (probe.IsConstructFailed() || probe.Create(T("CWIE"), T("TEXT")) != 0)
+    if (probe.IsConstructFailed() || probe.Create(ZIM_Lit("CWIE"), ZIM_Lit("TEXT")) != 0)
         return 0;
-    CString text(T("_TestData_"));
-    short err = ZIM_FileWriteText(probe, text, T("CWIE"));
+    CString text(ZIM_Lit("_TestData_"));
+    short err = ZIM_FileWriteText(probe, text, ZIM_Lit("CWIE"));
     probe.Delete();
     return err == 0 ? 1 : 0;
 }
@@ -261,7 +256,7 @@ short ZIM_FileWrite(char* path, CString& text, char* creator)
 
 short ZIM_FileWriteText(CFile& file, CString& text, char* creator)
 {
-    file.Create(creator, T("TEXT"));   // an existing file keeps its type and creator
+    file.Create(creator, ZIM_Lit("TEXT"));   // an existing file keeps its type and creator
     short err = file.Open(kZIMPerm_Write);
     if (err != 0)
         return err;
@@ -285,7 +280,7 @@ short ZIM_FileReadData(char* path, COS_Handle& data)
 short ZIM_FileWriteData(char* path, COS_Handle& data, char* creator)
 {
     CFile file(path);
-    file.Create(creator, T("TEXT"));
+    file.Create(creator, ZIM_Lit("TEXT"));
     short err = file.Open(kZIMPerm_Write);
     if (err != 0)
         return err;
@@ -312,7 +307,7 @@ short ZIM_FileReadIni(char* path, CString& text)
         if (comment >= 0)
             p[comment] = 0;   // the comment goes, and the line's carriage return with it
         TrimLine(line);
-        if (comment >= 0 && line.Add(T("\r")) != 0) {
+        if (comment >= 0 && line.Add(ZIM_Lit("\r")) != 0) {
             err = kZIMErr_OutOfMemory;
             break;
         }
@@ -336,7 +331,7 @@ short ZIM_FileReadCvs(char* path, long columns, CString& text)
     if (text.CountCols(1) == columns)
         return 0;
     for (const char* separator : kCvsSeparators) {
-        text.SetSeperators(T(separator), T("\r"));
+        text.SetSeperators(ZIM_Lit(separator), ZIM_Lit("\r"));
         if (text.CountCols(1) == columns)
             return 0;
     }
@@ -356,7 +351,7 @@ short ZIM_WriteBinaryRessource(char* path, long id)
     err = record.GetBinaryData(bytes);
     if (err != 0)
         return err;
-    err = ZIM_FileWriteData(path, bytes, T("CWIE"));
+    err = ZIM_FileWriteData(path, bytes, ZIM_Lit("CWIE"));
     return err;
 }
 
@@ -403,5 +398,5 @@ short ZIM_FileSetProfileString2(char* section, char* key, char* value, char* pat
     err = ZIM_StrSetProfileString(section, key, value, text);
     if (err != 0)
         return err;
-    return ZIM_FileWrite(path, text, T("CWIE"));
+    return ZIM_FileWrite(path, text, ZIM_Lit("CWIE"));
 }

@@ -71,10 +71,10 @@ short ZIM_FileReadIni(char* path, CString& text);
 // carriage returns are dropped. When the first row does not have `columns` cells with the
 // text's own separators, the column separators ";", TAB, ",", ".", ":", "#" and "|" are
 // tried in this order (rows end with CR) and the first that fits stays set. 0; the read's
-// error or 29003 (none fits) with the text emptied.
+// error or kZIMErr_NotFound (none fits) with the text emptied.
 short ZIM_FileReadCvs(char* path, long columns, CString& text);
 // Writes the bytes of binary record `id` of the framework's resources to the path (type
-// 'TEXT', creator 'CWIE'). 29007 for a null path; else the first failing step's result.
+// 'TEXT', creator 'CWIE'). kZIMErr_NotSupported for a null path; else the first failing step's result.
 short ZIM_WriteBinaryRessource(char* path, long id);
 
 // --- Profile files (profile text rules of ZIM_Profile.h) ----------------------------------
@@ -96,20 +96,20 @@ enum : unsigned long { kZIMCopy_Folder = 2, kZIMCopy_File = 0xFFFFFFFFUL };
 // ".DS_Store" copies nothing and gives 0. Otherwise an existing destination is replaced.
 // Files keep both forks and their Finder information, whatever the length of the new name.
 // A folder copy never follows a symbolic link (a link is copied as a link). Copying an item
-// onto itself, or a folder into its own tree, is refused with -50 and changes nothing.
+// onto itself, or a folder into its own tree, is refused with kZIMErr_ParamErr and changes nothing.
 short ZIM_FileCopy(char* destination, char* source, short noOverwrite, unsigned long flags);
-// The source folder becomes the destination: -48 when a file is there; a folder there is
+// The source folder becomes the destination: dupFNErr when a file is there; a folder there is
 // deleted with its contents first.
 short ZIM_FolderCopy(char* destination, char* source);
 // Deletes the file, link or empty folder; 1 on success.
 short ZIM_FileDelete(char* path);
 // Deletes the folder with everything inside it, never following a symbolic link, so
 // nothing outside the folder is touched. Paths of 4 characters or fewer and volume roots
-// delete nothing and give 0. -1407 when the path names no folder (a link is no folder).
+// delete nothing and give 0. errFSNotAFolder when the path names no folder (a link is no folder).
 short ZIM_FolderDelete(char* path);
 // Renames the item at path to newName (a plain name); the platform's error.
 short ZIM_FileRename(char* newName, char* path);
-// Creates the folder (its parent must exist); -48 when something of that name is there.
+// Creates the folder (its parent must exist); dupFNErr when something of that name is there.
 short ZIM_CreateFolder(char* path);
 // Changes nothing: emptying folders goes through ZIM_FolderDelete or CFolderScan. 0.
 short ZIM_EmptyDirectory(char* path);
@@ -121,7 +121,7 @@ short OS_SetFileAttribut(char* path, unsigned char attribute);
 // symbolic links inside are skipped). 0 or -1.
 short ZIM_Chmod(char* path, unsigned long mode);
 // Packs the folder into "<folder>.sitx" beside it through the archiver, the paths handed to
-// it as data, and renames the archive to archiveName. 29003 when no archiver can be reached
+// it as data, and renames the archive to archiveName. kZIMErr_NotFound when no archiver can be reached
 // (nothing is touched then); else the archiver's error or the rename's result.
 short ZIM_FolderToArchive(char* archiveName, char* folder);
 short ZIM_SetCurrentDirectory(char* path);   // 0 or -1

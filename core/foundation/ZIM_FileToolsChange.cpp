@@ -19,17 +19,12 @@
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
-#include "foundation/ZIM_FileToolsKit.h"
+#include "foundation/internal/ZIM_FileToolsKit.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "ZIM_ObjectIds.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {
-
-char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
 
 // The process-wide counter of temporary names; successive calls never reuse a value.
 unsigned long gTmpFileCounter = 0;
@@ -64,7 +59,7 @@ short PosixInFolder(const FSRef& folder, CWString& name, CString& out)
     if (err != 0)
         return err;
     if (out.LastChar() != '/')
-        out.Add(T("/"));
+        out.Add(ZIM_Lit("/"));
     CString utf8(name.GetUTF8());
     if (utf8.IsConstructFailed() || utf8.Get() == nullptr)
         return kZIMErr_PathConversion;
@@ -284,7 +279,7 @@ short ZIM_FileRename(char* newName, char* path)
 
 short ZIM_CreateFolder(char* path)
 {
-    CFolderScan scan(path, T(""), 0);
+    CFolderScan scan(path, ZIM_Lit(""), 0);
     return scan.CreateFolder(path);
 }
 
@@ -357,12 +352,12 @@ short ZIM_FolderToArchive(char* archiveName, char* folder)
     if (!IsAppleScriptAvailable())
         return kZIMErr_NotFound;
     CString archive;
-    if (archive.Set(source.folder) != 0 || archive.Add(source.name.Get()) != 0 || archive.Add(T(".sitx")) != 0)
+    if (archive.Set(source.folder) != 0 || archive.Add(source.name.Get()) != 0 || archive.Add(ZIM_Lit(".sitx")) != 0)
         return kZIMErr_OutOfMemory;
     if (ZIM_FileExist(archive.Get()))
         ZIM_FileDelete(archive.Get());
     char* parameters[] = {source.full.Get(), source.folder.Get()};
-    err = ExecuteAppleScriptWithParameters(T(kArchiveScript), parameters, 2);
+    err = ExecuteAppleScriptWithParameters(ZIM_Lit(kArchiveScript), parameters, 2);
     if (err != 0)
         return err;
     return ZIM_FileRename(archiveName, archive.Get());
@@ -394,13 +389,13 @@ short ZIM_GenerateTmpFileName(char* folder, CString& name, char* prefix)
     for (;;) {
         char number[32];
         snprintf(number, sizeof number, "%lx", gTmpFileCounter++);
-        if (name.Set(folder != nullptr ? folder : T("")) != 0 || name.Add(T(":")) != 0 ||
+        if (name.Set(folder != nullptr ? folder : ZIM_Lit("")) != 0 || name.Add(ZIM_Lit(":")) != 0 ||
             name.Add(const_cast<char*>(start)) != 0 || name.Add(number) != 0)
             return kZIMErr_OutOfMemory;
         // The name is taken by creating its file exclusively: another process cannot
         // slip in between a test for the name and its use.
         CFile file(name.Get());
-        short err = file.IsConstructFailed() ? static_cast<short>(kZIMErr_ConstructFailed) : file.Create(T(""), T(""));
+        short err = file.IsConstructFailed() ? static_cast<short>(kZIMErr_ConstructFailed) : file.Create(ZIM_Lit(""), ZIM_Lit(""));
         if (err != dupFNErr)
             return err;
     }

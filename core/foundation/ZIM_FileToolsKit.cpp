@@ -1,16 +1,17 @@
 // ZIM_FileToolsKit.cpp — references and POSIX paths of colon paths, bundle recognition and
 // the containment test that the copy functions use before they delete anything.
-#include "foundation/ZIM_FileToolsKit.h"
+#include "foundation/internal/ZIM_FileToolsKit.h"
 
 #include <cstring>
 
-#include <CoreFoundation/CFBundleInfo.h>
-#include <CoreFoundation/CFURLFileRefs.h>
+#include <CoreFoundation/CFBundle.h>
+#include <CoreFoundation/CFURL.h>
 
 #include "foundation/OS_ColonPaths.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_globale.h"
 
 namespace zim_filekit {
 
@@ -34,7 +35,7 @@ short PosixOfColonPath(char* colonPath, CString& posix)
 
 short UnicodeName(char* name, CWString& out)
 {
-    CString text(name != nullptr ? name : const_cast<char*>(""));
+    CString text(name != nullptr ? name : ZIM_Lit(""));
     if (text.IsConstructFailed())
         return kZIMErr_OutOfMemory;
     return out.Set(text) == 0 ? 0 : static_cast<short>(kZIMErr_OutOfMemory);

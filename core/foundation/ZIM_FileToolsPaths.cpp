@@ -7,13 +7,9 @@
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
-
-char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
 
 // The separator ZIM_ExtractFileName splits the path at.
 char SeparatorOf(const char* text, long len)
@@ -41,7 +37,7 @@ void ZIM_ExtractPath(CString& path, CString* folder)
             path.ShrinkRight(len - keep);
         return;
     }
-    out->Set(text != nullptr ? text : T(""), 0, keep);
+    out->Set(text != nullptr ? text : ZIM_Lit(""), 0, keep);
 }
 
 long ZIM_RemoveSuffix(CString& path)
@@ -69,14 +65,14 @@ long ZIM_RemoveSuffixW(CWString& path)
 
 short ZIM_MakeValidPath(CString& result, char* folder, char* name)
 {
-    CString translated(folder != nullptr ? folder : T(""));
+    CString translated(folder != nullptr ? folder : ZIM_Lit(""));
     COS_FileSystem translate(&translated);
-    CString element(name != nullptr ? name : T(""));
-    element.ReplaceAllChars(T("\\/"), ':');
+    CString element(name != nullptr ? name : ZIM_Lit(""));
+    element.ReplaceAllChars(ZIM_Lit("\\/"), ':');
     result.Set(translated);
-    result.Add(T(":"));
+    result.Add(ZIM_Lit(":"));
     result.Add(element.Get());
-    while (result.ReplaceAll(0, T("::"), T(":"), 0) > 0) {
+    while (result.ReplaceAll(0, ZIM_Lit("::"), ZIM_Lit(":"), 0) > 0) {
     }
     return 0;
 }

@@ -74,7 +74,7 @@ short WriteBytes(CWString& path, void* bytes, unsigned long count)
     return err;
 }
 
-// The answer of the time-out forms: the test's result, with *error 0 when it holds and -43
+// The answer of the time-out forms: the test's result, with *error 0 when it holds and kZIMErr_FileNotFound
 // when it does not.
 short WithNotFoundError(short holds, short* error)
 {
@@ -83,7 +83,7 @@ short WithNotFoundError(short holds, short* error)
     return holds;
 }
 
-// The thread forms: the record's result 0 when the test holds for its path, -43 otherwise.
+// The thread forms: the record's result 0 when the test holds for its path, kZIMErr_FileNotFound otherwise.
 void RecordTest(ZIM_FileExistRecord* record, short (*test)(CWString&))
 {
     if (record == nullptr)

@@ -5,14 +5,14 @@
 // paths and the other forms they accept.
 //
 // When the factory gives no service object: Boolean answers are 0, kinds and information
-// 0, error results 29401, and the path functions leave their texts as they were.
+// 0, error results kZIMErr_WrongObject, and the path functions leave their texts as they were.
 #pragma once
 
 class CString;
 class CWString;
 class COS_Handle;
 
-// The request record of the thread-entry forms: the path, then the result (0 found, -43 not).
+// The request record of the thread-entry forms: the path, then the result (0 found, kZIMErr_FileNotFound not).
 struct ZIM_FileExistRecord {
     unsigned short* path;   // NUL-terminated UTF-16
     short result;
@@ -20,12 +20,12 @@ struct ZIM_FileExistRecord {
 
 // --- Existence and kind (Information of the file-system service) --------------------------
 short ZIM_FileExistW(CWString& path);   // 1 when a file OR a folder is there
-// As ZIM_FileExistW; *error (may be null) becomes 0 when found, -43 when not. The test runs
+// As ZIM_FileExistW; *error (may be null) becomes 0 when found, kZIMErr_FileNotFound when not. The test runs
 // at once on the caller's thread: the time-out is accepted and not used.
 short ZIM_FileExistTimeoutW(CWString& path, unsigned long timeoutMs, short* error);
 void FileExistThreadW(ZIM_FileExistRecord* record);
 short ZIM_IsFolderW(CWString& path);    // the folder bit (2) of the information
-// As ZIM_IsFolderW; *error 0 for a folder, -43 otherwise; the time-out is not used.
+// As ZIM_IsFolderW; *error 0 for a folder, kZIMErr_FileNotFound otherwise; the time-out is not used.
 short ZIM_IsFolderTimeoutW(CWString& path, unsigned long timeoutMs, short* error);
 void ZIM_IsFolderThreadW(ZIM_FileExistRecord* record);
 long OS_FileFolderTypeW(CWString& path);   // the information bits; 0 when they cannot be read
@@ -41,19 +41,19 @@ short ZIM_FileDeleteW(CWString& path);   // a file or an empty folder; 1 on succ
 short ZIM_CreateFolderW(CWString& path);
 short ZIM_FileRenameW(CWString& newName, CWString& path);
 // Copies the file source into the destination's folder under the destination's last
-// element (an item of that name is replaced). 29007 when noOverwrite is set and a file or
+// element (an item of that name is replaced). kZIMErr_NotSupported when noOverwrite is set and a file or
 // folder is at the destination.
 short ZIM_FileCopyW(CWString& destination, CWString& source, short noOverwrite);
 // Copies the source folder into the destination folder under its own name.
 short ZIM_FolderCopyW(CWString& destinationFolder, CWString& sourceFolder);
 
 // --- Whole files ------------------------------------------------------------------------------
-// The data fork as text (a NUL behind the bytes). -108 for an empty file (unlike ZIM_FileRead)
+// The data fork as text (a NUL behind the bytes). kZIMErr_OutOfMemory for an empty file (unlike ZIM_FileRead)
 // and when the text cannot be sized.
 short ZIM_FileReadW(CWString& path, CString& text);
 // The file (created when missing) gets exactly the text's Len() bytes, no NUL.
 short ZIM_FileWriteW(CWString& path, CString& text);
-short ZIM_FileReadDataW(CWString& path, COS_Handle& data);   // -108 when the handle cannot be sized
+short ZIM_FileReadDataW(CWString& path, COS_Handle& data);   // kZIMErr_OutOfMemory when the handle cannot be sized
 short ZIM_FileWriteDataW(CWString& path, COS_Handle& data);
 // 1 when something exists there, or when a probe file "_TestData_" could be created there
 // (exclusively) and written; the probe is deleted again. Nothing else is ever touched.

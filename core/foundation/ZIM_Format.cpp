@@ -13,7 +13,7 @@
 #include "foundation/UString.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_FileNames.h"
-#include "foundation/ZIM_FormatEngine.h"
+#include "foundation/internal/ZIM_FormatEngine.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {
@@ -298,7 +298,7 @@ short ZIM_Vsprintf(CString& out, char* format, va_list args)
     }
     va_list walk;
     va_copy(walk, args);
-    Walk(format != nullptr ? format : const_cast<char*>(""), ZIM_StrLen(format), &walk, false, sink);
+    Walk(format != nullptr ? format : ZIM_Lit(""), ZIM_StrLen(format), &walk, false, sink);
     va_end(walk);
     // A text cut short by a failed allocation is not handed out as the result.
     if (sink.Failed() || out.Set(sink.Work().Get()) != 0) {

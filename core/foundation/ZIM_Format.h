@@ -10,7 +10,7 @@ class CString;
 class CWString;
 
 // --- 8-bit form ---------------------------------------------------------------------------
-// out's text becomes the formatted text. 1; 0 with out unchanged (and -108 in the error
+// out's text becomes the formatted text. 1; 0 with out unchanged (and kZIMErr_OutOfMemory in the error
 // register) when memory runs out. A null or empty format gives an empty text.
 short ZIM_Vsprintf(CString& out, char* format, va_list args);
 short ZIM_Sprintf(CString& out, char* format, ...);

@@ -13,7 +13,7 @@
 
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_Format.h"
-#include "foundation/ZIM_FormatEngine.h"
+#include "foundation/internal/ZIM_FormatEngine.h"
 
 namespace {
 

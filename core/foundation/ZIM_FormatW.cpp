@@ -4,7 +4,7 @@
 
 #include "foundation/UWString.h"
 #include "foundation/ZIM_Format.h"
-#include "foundation/ZIM_FormatEngine.h"
+#include "foundation/internal/ZIM_FormatEngine.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {

@@ -5,18 +5,19 @@
 #include "foundation/UOS_FSSpec.h"
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 
 // The maker's and the host's sub-folders below these are the application object's own.
 void DefaultPreferencesFolder(CString& out)
 {
-    OS_FindFolder(&out, const_cast<char*>("%SysUserPreferences%"));
+    OS_FindFolder(&out, ZIM_Lit("%SysUserPreferences%"));
 }
 
 void DefaultTemporaryFolder(CString& out)
 {
-    OS_FindFolder(&out, const_cast<char*>("%SysTemporary%"));
+    OS_FindFolder(&out, ZIM_Lit("%SysTemporary%"));
 }
 
 // One specification for the whole process, as the application object keeps one; its path is

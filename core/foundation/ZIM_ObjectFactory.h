@@ -33,5 +33,5 @@ void* ZIM_CreateObject(long id, void* param);
 void* ZIM_GetApplicationObject();
 
 // 0 when the first host named a further host interface for id and it joined the host list,
-// so that the factory asks it too; 29002 when there is no first host or it named none.
+// so that the factory asks it too; kZIMErr_Missing when there is no first host or it named none.
 short ZIM_ExpandInterfaceFactory(long id);

@@ -10,6 +10,7 @@
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_globale.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const char kLF = '\n';
 
 char* Safe(char* s)
 {
-    return s != nullptr ? s : const_cast<char*>("");
+    return s != nullptr ? s : ZIM_Lit("");
 }
 
 // First offset at or after from where the n bytes of s stand in t; -1 when none.
@@ -116,7 +117,7 @@ KeyLine Locate(CString& text, const char* section, const char* key)
     }
 }
 
-// text := its bytes before from, then middle, then its bytes from to on. 0 or -108 (text
+// text := its bytes before from, then middle, then its bytes from to on. 0 or kZIMErr_OutOfMemory (text
 // unchanged).
 short Splice(CString& text, long from, long to, CString& middle)
 {
@@ -180,7 +181,7 @@ short ZIM_StrSetProfileString(char* section, char* key, char* value, CString& te
     if (exists) {
         // The key line found by reading becomes key=value: only this line of this section
         // changes, also when blanks stand before its "=" (a line such as "x = 1").
-        if (!ZIM_Sprintf(piece, const_cast<char*>("%s=%s"), key, value))
+        if (!ZIM_Sprintf(piece, ZIM_Lit("%s=%s"), key, value))
             return kZIMErr_OutOfMemory;
         return Splice(text, k.keyStart, k.valueEnd, piece);
     }
@@ -189,7 +190,7 @@ short ZIM_StrSetProfileString(char* section, char* key, char* value, CString& te
         // its line is moved to a line of its own, or it would become part of the new value.
         const char* t = text.Get();
         bool restOnLine = k.headerEnd < text.Len() && t[k.headerEnd] != kCR;
-        if (!ZIM_Sprintf(piece, const_cast<char*>("[%s]%LF%s=%s%s"), section, key, value, restOnLine ? "\r" : ""))
+        if (!ZIM_Sprintf(piece, ZIM_Lit("[%s]%LF%s=%s%s"), section, key, value, restOnLine ? "\r" : ""))
             return kZIMErr_OutOfMemory;
         return Splice(text, k.header, k.headerEnd, piece);
     }
@@ -197,7 +198,7 @@ short ZIM_StrSetProfileString(char* section, char* key, char* value, CString& te
     // a line end, its header would become part of that value.
     long len = text.Len();
     bool needsLineEnd = len > 0 && text.Get()[len - 1] != kCR;
-    if (!ZIM_Sprintf(piece, const_cast<char*>("%s[%s]%LF%s=%s%LF"), needsLineEnd ? "\r" : "", section, key, value))
+    if (!ZIM_Sprintf(piece, ZIM_Lit("%s[%s]%LF%s=%s%LF"), needsLineEnd ? "\r" : "", section, key, value))
         return kZIMErr_OutOfMemory;
     return Splice(text, len, len, piece);
 }

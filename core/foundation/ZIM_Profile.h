@@ -20,6 +20,6 @@ short ZIM_StrGetProfileValue(char* section, char* key, long deflt, long* value, 
 unsigned char ZIM_StrGetProfileBoolean(char* section, char* key, unsigned char deflt, CString& text);
 // Writes key=value into section: an existing key line of that section gets the new value
 // (and only that line); a missing key becomes the section's first line; a missing section
-// is appended on a line of its own as "[section]" CR "key=value" CR. 0; -108 when the text
+// is appended on a line of its own as "[section]" CR "key=value" CR. 0; kZIMErr_OutOfMemory when the text
 // cannot grow (it is then unchanged).
 short ZIM_StrSetProfileString(char* section, char* key, char* value, CString& text);

@@ -6,9 +6,9 @@
 class CB_LLArray;
 
 // Reads resource (type, id) of the framework's resource file (gResNum) and parses its bytes as
-// a container in stream form. 0 and a new container owned by the caller; 29003 when the file
+// a container in stream form. 0 and a new container owned by the caller; kZIMErr_NotFound when the file
 // holds no such resource (also for an id outside the 16 bits that resource ids have);
-// 29016 when the bytes are no container; out stays null on any failure.
+// kZIMErr_BadStream when the bytes are no container; out stays null on any failure.
 short ZIM_ReadRecordResource(unsigned long type, long id, CB_LLArray*& out);
 
 // Replaces record by the container of resource (type, id) as ZIM_ReadRecordResource reads it,
@@ -25,7 +25,7 @@ CB_LLArray* ZIM_CopyRecordContainer(CB_LLArray& source);
 
 // The container file of a record, ":<folder>:<id>.xdlg" next to the application: its items
 // appended to record (the reader's code), or record written to it, not scrambled (the
-// writer's code). 29002 without a container.
+// writer's code). kZIMErr_Missing without a container.
 short ZIM_ReadRecordFile(CB_LLArray* record, const char* folder, long id);
 short ZIM_WriteRecordFile(CB_LLArray* record, const char* folder, long id);
 

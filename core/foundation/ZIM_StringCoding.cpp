@@ -77,10 +77,8 @@ short EncodeInPlace(CString& s, long (*form)(unsigned char, char*))
         total += form(static_cast<unsigned char>(text[i]), piece);
     if (total == n)
         return 0;
-    if (s.SetSize(total) != 0) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
-        return kZIMErr_OutOfMemory;
-    }
+    if (s.SetSize(total) != 0)
+        return ZIM_Fail(kZIMErr_OutOfMemory);
     text = s.Get();
     long w = total;
     text[w] = 0;
@@ -108,10 +106,8 @@ char ZIM_inCharToHex(char c)
 short ZIM_inBytesToHexDump(CString& out, CString& in)
 {
     const long n = in.Get() != nullptr ? in.Len() : 0;
-    if (out.SetSize(2 * n + 2) != 0) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
-        return kZIMErr_OutOfMemory;
-    }
+    if (out.SetSize(2 * n + 2) != 0)
+        return ZIM_Fail(kZIMErr_OutOfMemory);
     // Read after the sizing: out may be in. Byte i goes to 2i and 2i + 1, never before i, so
     // filling from the end reads each byte before it is overwritten.
     const unsigned char* src = reinterpret_cast<unsigned char*>(in.Get());
@@ -132,10 +128,8 @@ short ZIM_inHexDumpToBytes(CString& out, CString& in)
     const long m = n / 2;
     const bool same = &out == &in;
     // Sized (and so cut) only afterwards when out is in, which still holds the digits.
-    if (!same && out.SetSize(m + 1) != 0) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
-        return kZIMErr_OutOfMemory;
-    }
+    if (!same && out.SetSize(m + 1) != 0)
+        return ZIM_Fail(kZIMErr_OutOfMemory);
     const char* src = in.Get();
     char* dst = out.Get();
     for (long j = 0; j < m; ++j)

@@ -14,7 +14,7 @@ void ZIM_SetResourceTxtReplaceHook(ZIM_ResourceTxtReplaceHook hook);
 
 // out becomes item index of string list list in the application's current language (the
 // list's fallback text when that language has none), then passes through the hook above.
-// 0; otherwise the error (29003 no such list, 29016 a damaged list, 29002 no such item),
+// 0; otherwise the error (kZIMErr_NotFound no such list, kZIMErr_BadStream a damaged list, kZIMErr_Missing no such item),
 // logged, with out empty.
 short GetXSTRItem(CString& out, long list, long index);
 // GetXSTRItem; 1 when the item was read, else 0.

@@ -116,12 +116,23 @@ void ZIM_TraceFileLine(const char* sourceFile, long line)
     ZIM_WriteErrorLog("File: %s Line: %ld%s", sourceFile, line, ZIM_LINE_END);
 }
 
-void ZIM_MarkConstructFailed(CZIM_Debug* object, const char* sourceFile, long line)
+void ZIM_FlagConstructFailed(CZIM_Debug* object, const char* sourceFile, long line)
 {
-    ZIM_TraceConstructFailed(sourceFile, line);
     if (object != nullptr)
         object->SetConstructFailed();
     ZIM_TraceFileLine(sourceFile, line);
+}
+
+void ZIM_MarkConstructFailed(CZIM_Debug* object, const char* sourceFile, long line)
+{
+    ZIM_TraceConstructFailed(sourceFile, line);
+    ZIM_FlagConstructFailed(object, sourceFile, line);
+}
+
+void ZIM_MarkConstructFailedErr(CZIM_Debug* object, ZIMErr code, const char* sourceFile, long line)
+{
+    ZIM_TraceErr(code, sourceFile, line);
+    ZIM_FlagConstructFailed(object, sourceFile, line);
 }
 
 void ZIM_TraceInfo(const char* text, const char* sourceFile, long line)

@@ -33,9 +33,9 @@ void ZIM_SetNotEnoughMemoryHandler(ZIM_NotEnoughMemoryHandler handler);
 short ZIM_CatchNotEnoughMemory(const char* where, short error, long needed);
 
 // Trace lines at failure points; each is written only while the debug log is open.
-// "new failed in File: %s Line: %ld%s" then ZIM_SetError(29001)
+// "new failed in File: %s Line: %ld%s" then ZIM_SetError(kZIMErr_NewFailed)
 void ZIM_TraceNewFailed(const char* sourceFile, long line);
-// "ConstructFailed in File: %s Line: %ld%s" then ZIM_SetError(29000)
+// "ConstructFailed in File: %s Line: %ld%s" then ZIM_SetError(kZIMErr_ConstructFailed)
 void ZIM_TraceConstructFailed(const char* sourceFile, long line);
 // "iErr: \"%ld\" in File: %s Line: %ld%s" then ZIM_SetError(code)
 void ZIM_TraceErr(long code, const char* sourceFile, long line);
@@ -45,7 +45,7 @@ void ZIM_TraceFileLine(const char* sourceFile, long line);
 void ZIM_TraceInfo(const char* text, const char* sourceFile, long line);
 
 // The two meanings of a short: a result code (0 success, negative system errors,
-// framework codes from 29000) and a Boolean answer (1 true, 0 false). Same type, same ABI;
+// framework codes from kZIMErr_ConstructFailed) and a Boolean answer (1 true, 0 false). Same type, same ABI;
 // the names say which one a signature returns.
 typedef short ZIMErr;
 typedef short ZIMBool;
@@ -61,9 +61,23 @@ inline ZIMErr ZIM_Fail(ZIMErr code)
 
 class CZIM_Debug;
 // Marks an object under construction as failed, with the trace lines that say where:
-// "ConstructFailed in File: ..." (code 29000 to the register), then "File: ... Line: ...".
+// "ConstructFailed in File: ..." (code kZIMErr_ConstructFailed to the register), then "File: ... Line: ...".
 void ZIM_MarkConstructFailed(CZIM_Debug* object, const char* sourceFile, long line);
 #define ZIM_CONSTRUCT_FAILED(object) ZIM_MarkConstructFailed((object), kSourceFile, __LINE__)
+// The same with the code that made it fail: "iErr: ..." (the code to the register), then
+// "File: ... Line: ...".
+void ZIM_MarkConstructFailedErr(CZIM_Debug* object, ZIMErr code, const char* sourceFile, long line);
+#define ZIM_CONSTRUCT_FAILED_ERR(object, code) ZIM_MarkConstructFailedErr((object), (code), kSourceFile, __LINE__)
+// Only the flag and the "File: ... Line: ..." line, for a failure whose cause was traced
+// (or recorded) where it happened.
+void ZIM_FlagConstructFailed(CZIM_Debug* object, const char* sourceFile, long line);
+#define ZIM_FLAG_CONSTRUCT_FAILED(object) ZIM_FlagConstructFailed((object), kSourceFile, __LINE__)
+
+// A literal passed where a legacy signature takes char* but only reads the text.
+inline char* ZIM_Lit(const char* text)
+{
+    return const_cast<char*>(text);
+}
 
 // Every trace line ends with a single carriage return.
 #define ZIM_LINE_END "\r"

@@ -2,7 +2,7 @@
 // its 1904-based local second count and its text in the user's locale.
 #include "platform/IMAC_DateTime.h"
 
-#include <CoreFoundation/CFAbsoluteTime.h>
+#include <CoreFoundation/CFDate.h>
 #include <CoreFoundation/CFDateFormatter.h>
 #include <CoreServices/UTCUtils.h>
 

@@ -19,20 +19,20 @@ public:
     short SetCurTime() override;
     // The platform's conversion error, else 0.
     short SetUTC(UTCDateTime& utc) override;
-    // 29402 when not set (tested first), 29303 no current locale, 29304 no formatter,
-    // 29300 no text; else 0 with the text in out.
+    // kZIMErr_DateConversion when not set (tested first), kZIMErr_DateText1 no current locale, kZIMErr_DateText2 no formatter,
+    // kZIMErr_NoPathOrName no text; else 0 with the text in out.
     short ToString(IOS_WString* out, long style) override;
-    // 29402 without output when not set; null pointers are skipped.
+    // kZIMErr_DateConversion without output when not set; null pointers are skipped.
     short GetDate(long* year, long* month, long* day) override;
     short GetTime(long* hour, long* minute, long* second) override;
-    // 29402 when not set; the platform's conversion error for a moment the count cannot
+    // kZIMErr_DateConversion when not set; the platform's conversion error for a moment the count cannot
     // hold (before 1904, after early 2040).
     short ToUInt(unsigned long* seconds) override;
 
     CFAbsoluteTime GetAbsoluteTime() const { return mTime; }
 
 protected:
-    // The local calendar parts of the time; 29402 (traced) when it is not set.
+    // The local calendar parts of the time; kZIMErr_DateConversion (traced) when it is not set.
     short GetLongDateRec(struct LongDateRec& parts);
     // Traces the unset time through the logging facade and answers 29402.
     short NotSet(long line);

@@ -16,11 +16,11 @@ public:
 
     // Deletes the object; an open fork is closed first, so no descriptor outlives it.
     void Release() override;
-    // Binds to a clone of location (a fork still open is closed first); -43 when no clone
+    // Binds to a clone of location (a fork still open is closed first); kZIMErr_FileNotFound when no clone
     // could be made.
     short Initalize(IOS_FileSystem* location) override;
     // An empty file named by the location's file name in its parent folder; the location
-    // then designates the new file. The platform's error (-48 when it exists).
+    // then designates the new file. The platform's error (dupFNErr when it exists).
     short CreateFile() override;
     // Opens the data fork (1) or the resource fork (any other value) with the permission
     // (1 read, 2 write, 3 both, 4 read with other writers kept out, else the platform's
@@ -31,7 +31,7 @@ public:
     unsigned long long GetSize() override;   // 0 when it cannot be read
     short SetSize(unsigned long long size) override;
     // Up to count bytes at the mark; count becomes the bytes really read, also when the end
-    // of the fork cut the read short (-39).
+    // of the fork cut the read short (kZIMErr_EndOfFile).
     short ReadBytes(void* buffer, unsigned long& count) override;
     // count bytes at the mark; count becomes the bytes really written, also on a failure.
     short WriteBytes(void* buffer, unsigned long& count) override;

@@ -3,7 +3,7 @@
 // operations (full path, folder path, parent, file name, suffix) in the three path styles.
 #include "platform/IMAC_FileSystem.h"
 
-#include <CoreFoundation/CFURLFileRefs.h>
+#include <CoreFoundation/CFURL.h>
 
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "IOS_WString.h"
 #include "foundation/OS_DatatypeConverter.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "QMExtensions.h"
 
 namespace {
 
@@ -160,34 +161,15 @@ short IMAC_SetWideFromUTF8(IOS_WString* out, const std::string& utf8)
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     size_t n = utf8.size();
     for (size_t i = 0; i < n;) {
-        unsigned char c = s[i];
-        if (c < 0x80) {   // the usual case: ASCII
-            units[count++] = c;
-            ++i;
+        if (s[i] < 0x80) {   // the usual case: ASCII
+            units[count++] = s[i++];
             continue;
         }
-        uint32_t cp = 0xFFFD;
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        bool valid = len != 0 && i + len <= n;
-        for (size_t k = 1; valid && k < len; ++k)
-            valid = (s[i + k] & 0xC0) == 0x80;
-        if (valid) {
-            cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
-            for (size_t k = 1; k < len; ++k)
-                cp = (cp << 6) | (s[i + k] & 0x3Fu);
-            bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-            if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-                cp = 0xFFFD;
-            i += len;
-        } else {
-            ++i;
-        }
-        if (cp >= 0x10000) {
-            units[count++] = static_cast<unsigned short>(0xD800 + ((cp - 0x10000) >> 10));
-            units[count++] = static_cast<unsigned short>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            units[count++] = static_cast<unsigned short>(cp);
-        }
+        // A broken sequence becomes one U+FFFD per byte; a complete but ill-formed one
+        // (overlong, surrogate, above U+10FFFF) one U+FFFD for the whole sequence.
+        QMUTF8Unit u = QMUTF8Read(s + i, n - i);
+        count += QMUTF16Put(u.valid ? u.cp : 0xFFFD, units + count);
+        i += u.length;
     }
     units[count] = 0;
     return out->Set(units, static_cast<long>(count));
@@ -200,29 +182,12 @@ std::string IMAC_UTF8OfWide(IOS_WString* text)
         return out;
     const unsigned short* u = text->Get();
     long n = text->Len();
-    for (long i = 0; u != nullptr && i < n; ++i) {
-        uint32_t cp = u[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (u[i + 1] - 0xDC00u);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+    for (size_t i = 0; u != nullptr && n > 0 && i < static_cast<size_t>(n);) {
+        size_t units = 1;
+        uint32_t cp = QMUTF16Read(u, i, static_cast<size_t>(n), &units);
+        unsigned char bytes[4];
+        out.append(reinterpret_cast<char*>(bytes), QMUTF8Put(cp, bytes));
+        i += units;
     }
     return out;
 }

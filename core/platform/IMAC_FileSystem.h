@@ -37,28 +37,28 @@ public:
     // the file reference. Always 0.
     short Initialize(IOS_WString* path, CFURLRef url, FSRef* ref) override;
     // The folder that holds the location (a file's or a folder's, as the item itself is not
-    // looked at): 29003 without a form, 29300 for the volume's root.
+    // looked at): kZIMErr_NotFound without a form, kZIMErr_NoPathOrName for the volume's root.
     short GetParentPath(IOS_WString* out, long style) override;
     // The target's path relative to this object's folder (GetPath), in colon form: a
     // leading ':' for "here", one more ':' per folder up ("::b:f.tif" for ../b/f.tif). A
-    // file keeps its name behind the folder part. 29007 without a target; -43 (out empty)
+    // file keeps its name behind the folder part. kZIMErr_NotSupported without a target; kZIMErr_FileNotFound (out empty)
     // when no relative path can be made.
     short AbsoluteToRelative(IOS_WString* out, IOS_WString* target, IOS_FileSystem* other) override;
     // The absolute colon path of a relative path taken from this object's folder: the
     // colon form AbsoluteToRelative writes, or a slash form ("../b/f.tif"); an absolute
-    // path is taken as it is. -43 (out empty) when it cannot be made.
+    // path is taken as it is. kZIMErr_FileNotFound (out empty) when it cannot be made.
     short RelativeToAbsolute(IOS_WString* out, IOS_WString* target) override;
-    short GetParentFSRef(FSRef* out) override;   // -43 when the parent folder is not there
+    short GetParentFSRef(FSRef* out) override;   // kZIMErr_FileNotFound when the parent folder is not there
     // The location in the style: 0 slash, 1 colon (the volume's root is the volume name
-    // alone), 2 backslash. 29003 without a form, 29300 for an unknown style.
+    // alone), 2 backslash. kZIMErr_NotFound without a form, kZIMErr_NoPathOrName for an unknown style.
     short GetFullPath(IOS_WString* out, long style) override;
     // A plain folder itself; a file, an application bundle or a missing item: the folder
     // that holds it.
     short GetPath(IOS_WString* out, long style) override;
-    short GetFSRef(FSRef* out) override;          // -43 when the item does not exist
-    short GetCFURLRef(CFURLRef* out) override;    // the object's own URL; null and 29003 when none
-    short GetFileName(IOS_WString* out) override; // ':' shown as '/'; 29003, 29300 the root
-    short GetSuffix(IOS_WString* out) override;   // after the last '.'; 29300 when none
+    short GetFSRef(FSRef* out) override;          // kZIMErr_FileNotFound when the item does not exist
+    short GetCFURLRef(CFURLRef* out) override;    // the object's own URL; null and kZIMErr_NotFound when none
+    short GetFileName(IOS_WString* out) override; // ':' shown as '/'; kZIMErr_NotFound, kZIMErr_NoPathOrName the root
+    short GetSuffix(IOS_WString* out) override;   // after the last '.'; kZIMErr_NoPathOrName when none
     short DeleteFile() override;
     short RenameFile(IOS_WString* newName) override;
     short CreateFolder() override;
@@ -118,7 +118,7 @@ protected:
         kPathSlash = 8,
     };
     // The location's absolute POSIX path (UTF-8, no trailing '/' but for the root): from
-    // the reference, else the URL, else the path text. 29003 when there is no usable form.
+    // the reference, else the URL, else the path text. kZIMErr_NotFound when there is no usable form.
     short LocationPath(std::string& posix);
     // The folder GetPath answers, as a POSIX path.
     short FolderPath(std::string& posix);

@@ -1,7 +1,7 @@
 // IMAC_FileSystemChoosers.cpp — the file-system service's choosers through Navigation
 // Services (choose folder, open file, save file), the reply written out as colon paths, and
 // the chooser filter with its file-type test.
-#include <CoreFoundation/CFURLFileRefs.h>
+#include <CoreFoundation/CFURL.h>
 
 #include <cctype>
 #include <string>

@@ -1,8 +1,8 @@
 // IMAC_FileSystemItems.cpp — the file-system service's operations on the item itself:
 // information bits, size, modification date, touching, deleting, renaming, creating a
 // folder, copying with both forks, the current directory and permissions.
-#include <CoreFoundation/CFBundleInfo.h>
-#include <CoreFoundation/CFURLFileRefs.h>
+#include <CoreFoundation/CFBundle.h>
+#include <CoreFoundation/CFURL.h>
 #include <CoreServices/MoreFilesX.h>
 
 #include <sys/stat.h>

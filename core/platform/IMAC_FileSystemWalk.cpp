@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/IMAC_FileSystem.h"
+#include "QMExtensions.h"
 
 namespace {
 

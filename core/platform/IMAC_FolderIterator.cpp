@@ -3,8 +3,8 @@
 // iterators, bundles detected from their package information.
 #include "platform/IMAC_FolderIterator.h"
 
-#include <CoreFoundation/CFBundleInfo.h>
-#include <CoreFoundation/CFURLFileRefs.h>
+#include <CoreFoundation/CFBundle.h>
+#include <CoreFoundation/CFURL.h>
 
 #include <cstring>
 
@@ -50,7 +50,7 @@ short IMAC_FolderIterator::Init(char* colonPath, long mode)
     mEnded = true;
     mIndex = 0;
     mMode = mode;
-    mEntryPath.Set(const_cast<char*>(""));
+    mEntryPath.Set(ZIM_Lit(""));
     if (colonPath == nullptr)
         return paramErr;
     CString path(colonPath);
@@ -62,16 +62,13 @@ short IMAC_FolderIterator::Init(char* colonPath, long mode)
     if (err != 0) {
         // Mended: a path that names nothing lists nothing. Listing the folder that would
         // hold it handed unrelated entries to callers that asked for a missing folder.
-        ZIM_SetError(static_cast<unsigned short>(err));
-        return err;
+        return ZIM_Fail(err);
     }
     FSCatalogInfo info;
     FSRef parent;
     err = FSGetCatalogInfo(&ref, kFSCatInfoNodeFlags, &info, nullptr, nullptr, &parent);
-    if (err != noErr) {
-        ZIM_SetError(static_cast<unsigned short>(err));
-        return err;
-    }
+    if (err != noErr)
+        return ZIM_Fail(err);
     // A file: the folder that holds it is listed (the file among its siblings).
     return InitWithFolder((info.nodeFlags & kFSNodeIsDirectoryMask) != 0 ? ref : parent, mode);
 }
@@ -112,7 +109,7 @@ bool IMAC_FolderIterator::NextOwnEntry()
     mFileType = kNoCode;
     mCreator = kNoCode;
     if (mEntryPath.SetFSRef(ref) != 0)
-        mEntryPath.Set(const_cast<char*>(""));
+        mEntryPath.Set(ZIM_Lit(""));
     if ((info.nodeFlags & kFSNodeIsDirectoryMask) == 0) {
         mEntryType = 1;
         mFileType = CodeAt(info.finderInfo);

@@ -19,7 +19,7 @@ public:
 
     // Sets the folder to list from a colon path (framework paths translated): a folder is
     // listed itself, an existing file's folder lists the file and its siblings. A path that
-    // names nothing lists nothing: its error (-43, or -120 for a missing folder on the way)
+    // names nothing lists nothing: its error (kZIMErr_FileNotFound, or dirNFErr for a missing folder on the way)
     // is returned and recorded. Any listing in progress is ended.
     short Init(char* colonPath, long mode) override;
     void Release() override;   // deletes the object with its children

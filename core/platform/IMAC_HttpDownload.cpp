@@ -3,7 +3,7 @@
 #include "platform/IMAC_HttpDownload.h"
 
 #include <CFNetwork/CFNetwork.h>
-#include <CoreFoundation/CFAbsoluteTime.h>
+#include <CoreFoundation/CoreFoundation.h>
 #include <CoreFoundation/CFNumber.h>
 #include <CoreFoundation/CFURL.h>
 #include <SystemConfiguration/SystemConfiguration.h>

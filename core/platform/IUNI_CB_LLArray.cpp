@@ -226,9 +226,7 @@ short IUNI_CB_LLArray::ImportHandle(void*, IOS_Handle* data)
             return kZIMErr_OutOfMemory;
         }
     }
-    if (result != 0)
-        ZIM_SetError(static_cast<unsigned short>(result));
-    return result;
+    return ZIM_Fail(result);
 }
 
 short IUNI_CB_LLArray::ExportHandle(void* array, IOS_Handle* out)

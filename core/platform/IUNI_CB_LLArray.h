@@ -35,9 +35,9 @@ public:
     short ImportXml(void* array, IOS_String* xml) override;
     short ExportXml(void* array, IOS_String* out) override;
     // The own container is replaced by the one the bytes hold (now owned). Bytes that are no
-    // container stream leave an empty container of its own and answer 29016; a null data 29002.
+    // container stream leave an empty container of its own and answer kZIMErr_BadStream; a null data 29002.
     short ImportHandle(void* array, IOS_Handle* data) override;
-    // out := the container's stream form. 0; 29002 for a null out; -108 when the stream form
+    // out := the container's stream form. 0; kZIMErr_Missing for a null out; kZIMErr_OutOfMemory when the stream form
     // cannot be made or given to out.
     short ExportHandle(void* array, IOS_Handle* out) override;
 

@@ -20,10 +20,10 @@ public:
     short Delete(long id) override;
     short SetupNextSort(long sort) override;
     short NextSort(long sort) override;
-    short Rename(long id, IOS_WString* name) override;  // 29002 for a null name
+    short Rename(long id, IOS_WString* name) override;  // kZIMErr_Missing for a null name
     long Duplicate(long id) override;
-    // The record's data into out (29002 for a null out, the database untouched); the database's
-    // error is returned without touching out; -108 when out cannot take the bytes.
+    // The record's data into out (kZIMErr_Missing for a null out, the database untouched); the database's
+    // error is returned without touching out; kZIMErr_OutOfMemory when out cannot take the bytes.
     short Get(long id, IOS_Handle* out) override;
     short Set(long id, void* data, long length) override;
     long SetupNextRow(long a, long b, long c) override;
@@ -39,7 +39,7 @@ public:
     short Touch(long id) override;
     long AddWithBinary(IOS_WString* name, long type, void* data, long length) override;  // as Add
     long AddWithWString(IOS_WString* name, long type, IOS_WString* value) override;  // 0 when either is null
-    short GetAsWString(long id, IOS_WString* out) override;  // 29002 for a null out
+    short GetAsWString(long id, IOS_WString* out) override;  // kZIMErr_Missing for a null out
     short GetAsBinary(long id, IOS_Handle* out) override;    // as Get
 
 private:

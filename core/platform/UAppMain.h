@@ -15,7 +15,7 @@ public:
     short AppOpenAboutDlog() override;                  // dialog 30012, then 0
 
     // --- Slots 44 and 45.
-    // AppCloseQuery's non-zero answer unchanged; else 29400 without a host, or the first
+    // AppCloseQuery's non-zero answer unchanged; else kZIMErr_NoHostApplication without a host, or the first
     // host's AppQuit(null) and 0.
     virtual short AppClose();
     virtual short AppCloseQuery();  // 0: closing allowed

@@ -1,6 +1,7 @@
 // UIOS_ApplicationDefault.cpp — the stand-alone host's answers: nothing but its type, status,
 // loader versions and the quit request.
 #include "platform/UIOS_ApplicationDefault.h"
+#include "platform/ZIM_BuildMarkers.h"
 
 #include "platform/UOS_ZIMMain.h"
 
@@ -78,9 +79,9 @@ long CIOS_ApplicationDefault::AppGetVersion()
 void CIOS_ApplicationDefault::AppGetLoaderVersion(long* framework, long* interface, long* host)
 {
     if (framework != nullptr)
-        *framework = 0x30000;
+        *framework = ZIM_VERSION_LIB_TAG;
     if (interface != nullptr)
-        *interface = 1004;
+        *interface = ZIM_INTERFACE_VERSION_TAG;
     if (host != nullptr)
         *host = kZIMHostCodeNone;
 }

@@ -4,7 +4,7 @@
 #include "platform/ULogging.h"
 
 #include <Carbon/Carbon.h>
-#include "HIToolbox/Controls.h"
+#include <HIToolbox/Controls.h>
 
 #include "IOS_LoggingAppender.h"
 #include "IOS_MiscTools.h"
@@ -19,6 +19,7 @@
 #include "foundation/UWString.h"
 #include "foundation/ZIM_FileNames.h"
 #include "foundation/ZIM_ObjectFactory.h"
+#include "ZIM_ObjectIds.h"
 
 long CLogging::mLogStatus = 2;
 IOS_LoggingAppender* CLogging::mLogAppender = nullptr;
@@ -26,14 +27,6 @@ IOS_String* CLogging::mProcessName = nullptr;
 IOS_String* CLogging::mAlternateProcessName = nullptr;
 
 namespace {
-
-// Object identifiers the facade asks the factory for.
-enum : long {
-    kObjString = 9,
-    kObjLoggingAppender = 38,
-    kObjWString = 43,
-    kObjMiscTools = 47,
-};
 
 const long kStatusFetchAppender = 0x2;
 const long kFlagsEntry = 0x8800;  // method entry and the "->->->" bit; the entry tag wins
@@ -47,7 +40,7 @@ char* T(const char* text)
 
 IOS_String* NewStringObject()
 {
-    return static_cast<IOS_String*>(ZIM_CreateObject(kObjString, nullptr));
+    return static_cast<IOS_String*>(ZIM_CreateObject(kZIMObjString, nullptr));
 }
 
 // The foundation's converters report their failed checks through these once the facade is
@@ -93,7 +86,7 @@ short CLogging::LogActive()
         // Until the application makes its appender the process log, the factory answers null:
         // the status bit stays, so later calls ask again.
         if ((mLogStatus & kStatusFetchAppender) != 0) {
-            mLogAppender = static_cast<IOS_LoggingAppender*>(ZIM_CreateObject(kObjLoggingAppender, nullptr));
+            mLogAppender = static_cast<IOS_LoggingAppender*>(ZIM_CreateObject(kZIMObjLoggingAppender, nullptr));
             if (mLogAppender != nullptr)
                 mLogStatus = 0;
         }
@@ -176,7 +169,7 @@ short CLogging::vWriteTagInfof(long flags, long sourceType, const char* file, lo
     if (appender == nullptr)
         return 0;
     IOS_String* text = NewStringObject();
-    IOS_MiscTools* tools = static_cast<IOS_MiscTools*>(ZIM_CreateObject(kObjMiscTools, nullptr));
+    IOS_MiscTools* tools = static_cast<IOS_MiscTools*>(ZIM_CreateObject(kZIMObjMiscTools, nullptr));
     short result = 0;
     if (text != nullptr && tools != nullptr && tools->Sprintf(text, T(format), args) == 1)
         result = appender->Append(flags, GetProcessName(flags), sourceType, T(file), line, T(method), text->Get());
@@ -210,7 +203,7 @@ short CLogging::WriteValue(long flags, long sourceType, const char* file, long l
     }
     if (!LogActive())
         return 0;
-    IOS_WString* wide = static_cast<IOS_WString*>(ZIM_CreateObject(kObjWString, nullptr));
+    IOS_WString* wide = static_cast<IOS_WString*>(ZIM_CreateObject(kZIMObjWString, nullptr));
     if (wide == nullptr)
         return 0;
     wide->Set(value, -1);

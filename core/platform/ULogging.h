@@ -4,6 +4,7 @@
 // Texts that come from outside (paths, names, values, messages) are always passed as "%s"
 // arguments, never used as a format.
 #pragma once
+#include <CoreFoundation/CFString.h>
 #include <cstdarg>
 
 #include "foundation/UZIM_Debug.h"
@@ -15,8 +16,6 @@ class CString;
 class CWString;
 class IOS_LoggingAppender;
 class IOS_String;
-struct QMCFString;
-typedef const QMCFString* CFStringRef;
 typedef struct OpaqueWindowPtr* WindowRef;
 typedef struct OpaqueControlRef* ControlRef;
 

@@ -18,12 +18,12 @@ public:
     COS_ThreadHelper& operator=(const COS_ThreadHelper&) = delete;
 
     // Runs function(argument) on a new thread with default attributes. The thread creation's
-    // status (0 success); 29038 while a thread of this helper has not been shut down.
+    // status (0 success); kZIMErr_AlreadyActive while a thread of this helper has not been shut down.
     short Start(ThreadFunction function, void* argument);
     // When a thread was started: requests its cancellation (it ends at its next cancellation
     // point, or when the function returns) and waits for it to end. 0.
     short Shutdown();
-    short Wait(long);  // 29015: not implemented
+    short Wait(long);  // kZIMErr_NotImplemented: not implemented
 
 private:
     static void* ThreadEntryPoint(void* helper);

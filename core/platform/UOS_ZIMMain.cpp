@@ -2,6 +2,7 @@
 // folders, the default hooks, the take-down, the appender's view of the object and the links
 // through which the foundation reaches the application object.
 #include "platform/UOS_ZIMMain.h"
+#include "platform/ZIM_BuildMarkers.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <new>
 
 #include <CoreServices/Files.h>
-#include <CoreServices/FilesDirCreate.h>
 #include <CoreServices/OSUtils.h>
 
 #include "IOS_FolderIterator.h"
@@ -40,12 +40,9 @@ const char* const kSourceFile = "zim3/Zim/OSHelpTools/UOS_ZIMMain";
 // Build markers: outside tools find these texts in the delivered core bundle. The array
 // holds the characters themselves and is marked used, so no optimisation level drops it.
 __attribute__((used)) const char kBuildMarkers[][72] = {
-    "<ZIM_VERSION_LIB_TAG>0x00030000</ZIM_VERSION_LIB_TAG>",
-    "<ZIM_HEADERTYPE_VA_LIB_TAG>9L</ZIM_HEADERTYPE_VA_LIB_TAG>",
-    "<ZIM_OS_VERSION_LIB_TAG>1040</ZIM_OS_VERSION_LIB_TAG>",
-    "<ZIM_FILE_LIB_TAG>\"zim3/Zim/OSHelpTools/UOS_ZIMMain\"</ZIM_FILE_LIB_TAG>",
-    "<ZIM_RELEASE_VERSION>1</ZIM_RELEASE_VERSION>",
-    "<ZIM_INTERFACE_VERSION_TAG>1004</ZIM_INTERFACE_VERSION_TAG>",
+    ZIM_BUILD_MARKER(ZIM_VERSION_LIB_TAG),   ZIM_BUILD_MARKER(ZIM_HEADERTYPE_VA_LIB_TAG),
+    ZIM_BUILD_MARKER(ZIM_OS_VERSION_LIB_TAG), ZIM_BUILD_MARKER(ZIM_FILE_LIB_TAG),
+    ZIM_BUILD_MARKER(ZIM_RELEASE_VERSION),   ZIM_BUILD_MARKER(ZIM_INTERFACE_VERSION_TAG),
 };
 
 // The cached host type: the first positive answer of the first host.
@@ -101,7 +98,7 @@ void PreferencesFolderLink(CString& out)
     if (gOS_ZIMMainPtr != nullptr && !gOS_ZIMMainPtr->GetPreferencesFolder().IsNil())
         out.Set(gOS_ZIMMainPtr->GetPreferencesFolder());
     else
-        OS_FindFolder(&out, const_cast<char*>("%SysUserPreferences%"));
+        OS_FindFolder(&out, ZIM_Lit("%SysUserPreferences%"));
 }
 
 void TemporaryFolderLink(CString& out)
@@ -109,7 +106,7 @@ void TemporaryFolderLink(CString& out)
     if (gOS_ZIMMainPtr != nullptr && !gOS_ZIMMainPtr->GetTemporaryFolder().IsNil())
         out.Set(gOS_ZIMMainPtr->GetTemporaryFolder());
     else
-        OS_FindFolder(&out, const_cast<char*>("%SysTemporary%"));
+        OS_FindFolder(&out, ZIM_Lit("%SysTemporary%"));
 }
 
 void ApplicationFolderLink(CString& out)
@@ -234,7 +231,7 @@ COS_ZIMMain::~COS_ZIMMain()
         hooks.closeTemporaryDatabase(mTempDatabase);
         mTempDatabase = nullptr;
     }
-    CFile sortDatabase(const_cast<char*>(":TEMP:TmpSortDb.xidb"));
+    CFile sortDatabase(ZIM_Lit(":TEMP:TmpSortDb.xidb"));
     sortDatabase.Delete();
     delete mAppFolderSpec;
     mAppFolderSpec = nullptr;
@@ -381,10 +378,10 @@ short COS_ZIMMain::FindMachOCarbonStuff(CString& path)
     if (entries == nullptr)
         return kZIMErr_WrongObject;
     short result = fnfErr;
-    entries->Init(const_cast<char*>(":Plug-Ins"), kFolderIterateSubfolders | kFolderIterateBundles);
+    entries->Init(ZIM_Lit(":Plug-Ins"), kFolderIterateSubfolders | kFolderIterateBundles);
     while (entries->NextEntry()) {
         CString entry(entries->GetEntryPath());
-        if (entry.Find(0, const_cast<char*>(":ZIM.Mach-O.Stuff.xdll"), -1, 0) > 0) {
+        if (entry.Find(0, ZIM_Lit(":ZIM.Mach-O.Stuff.xdll"), -1, 0) > 0) {
             path.Set(entry);
             result = 0;
             break;
@@ -473,7 +470,7 @@ short COS_ZIMMain::SetUpCurFolderPath()
 short COS_ZIMMain::SetUpPrefFolderPath()
 {
     CString found;
-    short err = OS_FindFolder(&found, const_cast<char*>("%SysUserPreferences%"));
+    short err = OS_FindFolder(&found, ZIM_Lit("%SysUserPreferences%"));
     if (err != 0)
         return err;
     mPrefFolder.Set(found);
@@ -483,7 +480,7 @@ short COS_ZIMMain::SetUpPrefFolderPath()
 short COS_ZIMMain::SetUpTmpFolderPath()
 {
     CString found;
-    short err = OS_FindFolder(&found, const_cast<char*>("%SysTemporary%"));
+    short err = OS_FindFolder(&found, ZIM_Lit("%SysTemporary%"));
     if (err != 0)
         return err;
     mTmpFolder.Set(found);
@@ -492,8 +489,8 @@ short COS_ZIMMain::SetUpTmpFolderPath()
 
 short COS_ZIMMain::SetUpTmpOrPrefFolderPath(CString& path)
 {
-    path.TrimChars(const_cast<char*>(":"));
-    path.Add(const_cast<char*>(":"));
+    path.TrimChars(ZIM_Lit(":"));
+    path.Add(ZIM_Lit(":"));
     path.Add(const_cast<char*>(kMakerFolder));
     CreateFolderIfMissing(path);
 
@@ -505,18 +502,18 @@ short COS_ZIMMain::SetUpTmpOrPrefFolderPath(CString& path)
         if (first != nullptr)
             first->AppGetLoaderVersion(nullptr, nullptr, &hostCode);
         const char* suffix = hostCode == kZIMHostCodeQuarkXPress7 ? "7" : hostCode == kZIMHostCodeQuarkXPress8 ? "80" : "";
-        ZIM_Sprintf(kind, const_cast<char*>("%sQuarkXPress%s"), ":", suffix);
+        ZIM_Sprintf(kind, ZIM_Lit("%sQuarkXPress%s"), ":", suffix);
         break;
     }
     case kZIMHostInDesign: {
         if (first != nullptr)
             first->AppGetLoaderVersion(nullptr, nullptr, &hostCode);
         const char* suffix = hostCode == kZIMHostCodeInDesignCS3 ? "CS3" : hostCode == kZIMHostCodeInDesignCS4 ? "CS4" : "";
-        ZIM_Sprintf(kind, const_cast<char*>("%sInDesign%s"), ":", suffix);
+        ZIM_Sprintf(kind, ZIM_Lit("%sInDesign%s"), ":", suffix);
         break;
     }
     case kZIMHostStandAlone:
-        ZIM_Sprintf(kind, const_cast<char*>("%sAPP"), ":");
+        ZIM_Sprintf(kind, ZIM_Lit("%sAPP"), ":");
         break;
     default:
         break;

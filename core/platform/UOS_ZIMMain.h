@@ -150,8 +150,8 @@ public:
     static long GetZIMMachOStuffVersion();  // 29
     static short LoadMachOCarbonStuff();    // 0
     // The first entry below ":Plug-Ins" (subfolders too, bundles not entered) whose path holds
-    // ":ZIM.Mach-O.Stuff.xdll" after its start: 0 and its path; -43 and an empty path when
-    // there is none; 29401 (empty path) without a folder iterator.
+    // ":ZIM.Mach-O.Stuff.xdll" after its start: 0 and its path; kZIMErr_FileNotFound and an empty path when
+    // there is none; kZIMErr_WrongObject (empty path) without a folder iterator.
     short FindMachOCarbonStuff(CString& path);
 
     // --- Preferences file ":PREF:<application name>.prf".

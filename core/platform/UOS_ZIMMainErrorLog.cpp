@@ -165,7 +165,7 @@ void COS_ZIMMain::AppendErrorEntries(CString& out)
         CB_LLArray* entry = EntryOf(item, kind);
         if (entry == nullptr)
             continue;
-        ZIM_Sprintf(line, const_cast<char*>("%s\tSrc:%s\tLine:%ld\tOSErr:%ld\tZIMErr:%ld\tMsg:%s %s"), KindText(kind),
+        ZIM_Sprintf(line, ZIM_Lit("%s\tSrc:%s\tLine:%ld\tOSErr:%ld\tZIMErr:%ld\tMsg:%s %s"), KindText(kind),
                     entry->GetAsChar(kEntryFile), entry->GetValue<long>(kEntryLine, 0),
                     entry->GetValue<long>(kEntryOSErr, 0), entry->GetValue<long>(kEntryZIMErr, 0),
                     entry->GetAsChar(kEntryMessage), "\r");
@@ -185,11 +185,11 @@ void COS_ZIMMain::ErrorLogIntoString(CString& out)
 {
     out.SetNil();
     CString piece;
-    ZIM_Sprintf(piece, const_cast<char*>("%LF%TIME%LF"));
+    ZIM_Sprintf(piece, ZIM_Lit("%LF%TIME%LF"));
     out.Add(piece.Get());
-    ZIM_Sprintf(piece, const_cast<char*>("%LFERRORS"));
+    ZIM_Sprintf(piece, ZIM_Lit("%LFERRORS"));
     out.Add(piece.Get());
-    ZIM_Sprintf(piece, const_cast<char*>("%LF======%LF"));
+    ZIM_Sprintf(piece, ZIM_Lit("%LF======%LF"));
     out.Add(piece.Get());
     AppendErrorEntries(out);
 }

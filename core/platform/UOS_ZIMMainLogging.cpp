@@ -25,11 +25,6 @@ namespace {
 
 const char* const kSourceFile = "zim3/Zim/OSHelpTools/UOS_ZIMMainLogging";
 
-char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
-
 bool Has(long value, unsigned long bits)
 {
     return (static_cast<uint32_t>(value) & static_cast<uint32_t>(bits)) != 0;
@@ -83,8 +78,8 @@ short ReadProfileFile(char* path, CString& text)
     short err = ZIM_FileRead(path, raw);
     if (err != 0 && err != eofErr)
         return err;
-    raw.ReplaceAll(0, T("\r\n"), T("\r"), 0);
-    raw.ReplaceAll(0, T("\n"), T("\r"), 0);
+    raw.ReplaceAll(0, ZIM_Lit("\r\n"), ZIM_Lit("\r"), 0);
+    raw.ReplaceAll(0, ZIM_Lit("\n"), ZIM_Lit("\r"), 0);
 
     char* p = raw.Get();
     long len = raw.Len();
@@ -99,8 +94,8 @@ short ReadProfileFile(char* path, CString& text)
             continue;  // a comment line
         CString line;
         line.Set(p, lineStart, comment > 0 ? comment : end - lineStart);
-        line.TrimChars(T(" \t"));
-        line.Add(T("\r"));
+        line.TrimChars(ZIM_Lit(" \t"));
+        line.Add(ZIM_Lit("\r"));
         text.Add(line.Get());
     }
     return 0;
@@ -231,7 +226,7 @@ short COS_ZIMMainLogging::LogActive()
 char* COS_ZIMMainLogging::ApplicationName()
 {
     char* name = mOwner != nullptr ? mOwner->LoggingApplicationName() : nullptr;
-    return name != nullptr ? name : T("");
+    return name != nullptr ? name : ZIM_Lit("");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -240,8 +235,8 @@ char* COS_ZIMMainLogging::ApplicationName()
 short COS_ZIMMainLogging::TestFlagYes(CString& text, char* section, char* key)
 {
     CString value;
-    ZIM_StrGetProfileString(section, key, T("NO"), value, text);
-    return value.Compare(T("YES"));
+    ZIM_StrGetProfileString(section, key, ZIM_Lit("NO"), value, text);
+    return value.Compare(ZIM_Lit("YES"));
 }
 
 short COS_ZIMMainLogging::ReadFlags(long flags)
@@ -255,51 +250,51 @@ short COS_ZIMMainLogging::ReadFlags(long flags)
 
     CString text;
     if (Has(flags, kZIMLogMode_ReadConfiguration)) {
-        short err = ReadProfileFile(T(":PREF:LOGGING.config"), text);
+        short err = ReadProfileFile(ZIM_Lit(":PREF:LOGGING.config"), text);
         if (err != 0)
             return err;
     }
-    text.ReplaceAll(0, T("\n"), T("\r"), 0);
+    text.ReplaceAll(0, ZIM_Lit("\n"), ZIM_Lit("\r"), 0);
     CString valuesAsWritten(text);
     UpperCaseKeys(valuesAsWritten);
     text.ToUpper();
 
     CString path;
-    ZIM_StrGetProfileString(T("OUTPUT"), T("FILE"), T(""), path, valuesAsWritten);
-    mFile.SetPath(path.Len() > 0 ? path.Get() : T(":TEMP:LOGGING.csv"));
+    ZIM_StrGetProfileString(ZIM_Lit("OUTPUT"), ZIM_Lit("FILE"), ZIM_Lit(""), path, valuesAsWritten);
+    mFile.SetPath(path.Len() > 0 ? path.Get() : ZIM_Lit(":TEMP:LOGGING.csv"));
 
-    short active = TestFlagYes(text, T("OUTPUT"), T("ACTIVE"));
-    short clear = TestFlagYes(text, T("OUTPUT"), T("CLEARLOG"));
+    short active = TestFlagYes(text, ZIM_Lit("OUTPUT"), ZIM_Lit("ACTIVE"));
+    short clear = TestFlagYes(text, ZIM_Lit("OUTPUT"), ZIM_Lit("CLEARLOG"));
 
     CString value;
-    ZIM_StrGetProfileString(T("OUTPUT"), T("TABSIZE"), T("2"), value, text);
+    ZIM_StrGetProfileString(ZIM_Lit("OUTPUT"), ZIM_Lit("TABSIZE"), ZIM_Lit("2"), value, text);
     if (value.Len() > 0 && value.Len() < 10 && value.IsDigit()) {
         long size = value.ToLong();
         if (size >= 1 && size <= 9)
             mTabSize = size;
     }
 
-    ZIM_StrGetProfileString(T("OUTPUT"), T("MODUS"), T("ERROR"), value, text);
-    if (value.Compare(T("INFO")))
+    ZIM_StrGetProfileString(ZIM_Lit("OUTPUT"), ZIM_Lit("MODUS"), ZIM_Lit("ERROR"), value, text);
+    if (value.Compare(ZIM_Lit("INFO")))
         mMode |= kZIMLogMode_Info;
-    else if (value.Compare(T("DEBUG")))
+    else if (value.Compare(ZIM_Lit("DEBUG")))
         mMode |= kZIMLogMode_Debug;
     else
         mMode |= kZIMLogMode_Error;
 
-    ZIM_StrGetProfileString(T("OUTPUT"), T("DEBUGMODUS"), T("ERROR"), value, text);
-    if (value.Compare(T("INFO")))
+    ZIM_StrGetProfileString(ZIM_Lit("OUTPUT"), ZIM_Lit("DEBUGMODUS"), ZIM_Lit("ERROR"), value, text);
+    if (value.Compare(ZIM_Lit("INFO")))
         mMode |= kZIMLogMode_DebuggerInfo;
-    else if (value.Compare(T("DEBUG")))
+    else if (value.Compare(ZIM_Lit("DEBUG")))
         mMode |= kZIMLogMode_DebuggerDebug;
     else
         mMode |= kZIMLogMode_DebuggerError;
 
     for (const KeyBit& k : kDumpKeys)
-        if (TestFlagYes(text, T("FLAGS"), T(k.key)))
+        if (TestFlagYes(text, ZIM_Lit("FLAGS"), ZIM_Lit(k.key)))
             mMode |= static_cast<long>(k.bit);
     for (const KeyBit& k : kSourceKeys)
-        if (TestFlagYes(text, T("SOURCETYPE"), T(k.key)))
+        if (TestFlagYes(text, ZIM_Lit("SOURCETYPE"), ZIM_Lit(k.key)))
             mSourceMask |= static_cast<long>(k.bit);
 
     // Lines written through the facade carry the application's name from now on.
@@ -326,10 +321,10 @@ short COS_ZIMMainLogging::Open(short clear)
     for (long attempt = 0; attempt < kZIMLogOpenAttempts; ++attempt) {
         if (attempt > 0) {
             CString next;
-            ZIM_Sprintf(next, T("%s.%ld"), configured.Get(), attempt - 1);
+            ZIM_Sprintf(next, ZIM_Lit("%s.%ld"), configured.Get(), attempt - 1);
             mFile.SetPath(next.Get());
         }
-        mFile.Create(T("ZIM2"), T("TEXT"));  // an existing file stays as it is
+        mFile.Create(ZIM_Lit("ZIM2"), ZIM_Lit("TEXT"));  // an existing file stays as it is
         err = mFile.Open(kZIMPerm_ReadWrite);
         if (err == 0)
             break;
@@ -412,22 +407,22 @@ short COS_ZIMMainLogging::Append(long flags, char* process, long sourceType, cha
     else if (Has(flags, kZIMLog_TagArrow))
         tag = "->->->";
 
-    CString info(text != nullptr ? text : T(""));
-    info.ReplaceAll(0, T("\t"), T("\\t"), 0);
-    info.ReplaceAll(0, T("\n"), T("\\n"), 0);
-    info.ReplaceAll(0, T("\r"), T("\\r"), 0);
+    CString info(text != nullptr ? text : ZIM_Lit(""));
+    info.ReplaceAll(0, ZIM_Lit("\t"), ZIM_Lit("\\t"), 0);
+    info.ReplaceAll(0, ZIM_Lit("\n"), ZIM_Lit("\\n"), 0);
+    info.ReplaceAll(0, ZIM_Lit("\r"), ZIM_Lit("\\r"), 0);
 
     if (Has(flags, kZIMLog_Exit) && mIndent.Len() >= mTabSize)
         mIndent.Del(0, mTabSize);
 
-    CString fileColumn(file != nullptr ? file : T(""));
+    CString fileColumn(file != nullptr ? file : ZIM_Lit(""));
     if (fileColumn.Len() > kFileColumnMax)
-        ZIM_Sprintf(fileColumn, T("...%s"), file + std::strlen(file) - kFileColumnMax);
-    CString processColumn(process != nullptr ? process : T(""));
+        ZIM_Sprintf(fileColumn, ZIM_Lit("...%s"), file + std::strlen(file) - kFileColumnMax);
+    CString processColumn(process != nullptr ? process : ZIM_Lit(""));
     if (processColumn.Len() > kProcessColumnMax)
-        ZIM_Sprintf(processColumn, T("...%s"), process + std::strlen(process) - kProcessColumnMax);
+        ZIM_Sprintf(processColumn, ZIM_Lit("...%s"), process + std::strlen(process) - kProcessColumnMax);
     CString lineColumn;
-    ZIM_Sprintf(lineColumn, T("......%ld"), line);
+    ZIM_Sprintf(lineColumn, ZIM_Lit("......%ld"), line);
     lineColumn.ShiftLeft(lineColumn.Len() - kLineColumnWidth);
 
     // The TIME column is the dialect's %TIME text, made here from the appender's clock.
@@ -435,13 +430,13 @@ short COS_ZIMMainLogging::Append(long flags, char* process, long sourceType, cha
     when.ToAnsiDate(static_cast<long>(mClock != nullptr ? mClock() : time(nullptr)));
 
     CString out;
-    ZIM_Sprintf(out, T("%s\t%s\t%18s\t%43s\t%s\t%s\t%s%s\t%s%LF"), level, when.Get(), processColumn.Get(),
-                fileColumn.Get(), lineColumn.Get(), tag, mIndent.Get(), method != nullptr ? method : T(""),
+    ZIM_Sprintf(out, ZIM_Lit("%s\t%s\t%18s\t%43s\t%s\t%s\t%s%s\t%s%LF"), level, when.Get(), processColumn.Get(),
+                fileColumn.Get(), lineColumn.Get(), tag, mIndent.Get(), method != nullptr ? method : ZIM_Lit(""),
                 info.Get());
 
     if (Has(flags, kZIMLog_Entry))
         for (long i = 0; i < mTabSize; ++i)
-            mIndent.Add(T(" "));
+            mIndent.Add(ZIM_Lit(" "));
 
     short result = Write(out);
     if (Has(mMode, kZIMLogMode_DebuggerError | kZIMLogMode_DebuggerInfo | kZIMLogMode_DebuggerDebug))
@@ -469,13 +464,13 @@ short COS_ZIMMainLogging::WriteTagInfof(long flags, char* file, long line, char*
 
 short COS_ZIMMainLogging::WriteIntroLine()
 {
-    return Append(kZIMLog_Always | kZIMLog_Info, ApplicationName(), kZIMLogSource_Default, T(""), 0, T(""), T(""));
+    return Append(kZIMLog_Always | kZIMLog_Info, ApplicationName(), kZIMLogSource_Default, ZIM_Lit(""), 0, ZIM_Lit(""), ZIM_Lit(""));
 }
 
 short COS_ZIMMainLogging::WriteStartInfo()
 {
     CString header;
-    ZIM_Sprintf(header, T("%LF%LF%LF%LF%s%LF"), kHeaderColumns);
+    ZIM_Sprintf(header, ZIM_Lit("%LF%LF%LF%LF%s%LF"), kHeaderColumns);
     Write(header);
     return WriteIntroLine();
 }
@@ -488,31 +483,31 @@ short COS_ZIMMainLogging::WriteIntroInfo()
 short COS_ZIMMainLogging::WriteOSInfo()
 {
     const long flags = kZIMLog_Always | kZIMLog_Info;
-    WriteTagInfof(flags, T(""), 0, T(""), T("MacOSX Version [%lx]"), OSVersionCode());
-    WriteTagInfof(flags, T(""), 0, T(""), T("MachineType Version [%lx]"), MachineTypeCode());
-    WriteTagInfof(flags, T(""), 0, T(""), T("Memory [%ld MB]"), PhysicalMemoryMB());
+    WriteTagInfof(flags, ZIM_Lit(""), 0, ZIM_Lit(""), ZIM_Lit("MacOSX Version [%lx]"), OSVersionCode());
+    WriteTagInfof(flags, ZIM_Lit(""), 0, ZIM_Lit(""), ZIM_Lit("MachineType Version [%lx]"), MachineTypeCode());
+    WriteTagInfof(flags, ZIM_Lit(""), 0, ZIM_Lit(""), ZIM_Lit("Memory [%ld MB]"), PhysicalMemoryMB());
     long maxFiles = 0;
     short result = OS_GetMaximumFilesOpen(maxFiles);
-    WriteTagInfof(flags, T(""), 0, T(""), T("MaxFiles [%ld]"), maxFiles);
+    WriteTagInfof(flags, ZIM_Lit(""), 0, ZIM_Lit(""), ZIM_Lit("MaxFiles [%ld]"), maxFiles);
     return result;
 }
 
 short COS_ZIMMainLogging::WriteSourceInfo()
 {
     const long flags = kZIMLog_Always | kZIMLog_Info;
-    WriteTagInfof(flags, T(""), 0, T(""), T("Compile Version [%s]"), "RELEASE");
+    WriteTagInfof(flags, ZIM_Lit(""), 0, ZIM_Lit(""), ZIM_Lit("Compile Version [%s]"), "RELEASE");
     long product = mOwner != nullptr ? mOwner->LoggingProductNumber() : 2902;
     CString number;
-    ZIM_Sprintf(number, T("%ld"), 29020000L + product);
-    WriteTagInfof(flags, T(""), 0, T(""), T("ProductNo [%s]"), number.Get());
+    ZIM_Sprintf(number, ZIM_Lit("%ld"), 29020000L + product);
+    WriteTagInfof(flags, ZIM_Lit(""), 0, ZIM_Lit(""), ZIM_Lit("ProductNo [%s]"), number.Get());
 
     long framework = 0;
     long interfaceVersion = 0;
     long host = 0;
     if (mOwner != nullptr && mOwner->LoggingLoaderVersion(&framework, &interfaceVersion, &host)) {
-        WriteTagInfof(flags, T(""), 0, T(""), T("Application/Framework Type [%ld]"), host);
-        WriteTagInfof(flags, T(""), 0, T(""), T("ZIM Header [%lx]"), framework);
-        WriteTagInfof(flags, T(""), 0, T(""), T("Interface [%ld]"), interfaceVersion);
+        WriteTagInfof(flags, ZIM_Lit(""), 0, ZIM_Lit(""), ZIM_Lit("Application/Framework Type [%ld]"), host);
+        WriteTagInfof(flags, ZIM_Lit(""), 0, ZIM_Lit(""), ZIM_Lit("ZIM Header [%lx]"), framework);
+        WriteTagInfof(flags, ZIM_Lit(""), 0, ZIM_Lit(""), ZIM_Lit("Interface [%ld]"), interfaceVersion);
     }
     return 0;
 }
@@ -548,9 +543,9 @@ short COS_ZIMMainLogging::DumpHandle(COS_Handle* handle)
 {
     ++mDumpCounter;
     CString path;
-    ZIM_Sprintf(path, T(":TEMP:LOG_VALUE_%lx.bin"), mDumpCounter);
-    short result = ZIM_FileWriteData(path.Get(), *handle, T("CWIE"));
-    WriteTagInfof(kZIMLog_TagLine | kZIMLog_Info, T(""), 0, T(""), T("COS_Handle dump to file: [%s]"), path.Get());
+    ZIM_Sprintf(path, ZIM_Lit(":TEMP:LOG_VALUE_%lx.bin"), mDumpCounter);
+    short result = ZIM_FileWriteData(path.Get(), *handle, ZIM_Lit("CWIE"));
+    WriteTagInfof(kZIMLog_TagLine | kZIMLog_Info, ZIM_Lit(""), 0, ZIM_Lit(""), ZIM_Lit("COS_Handle dump to file: [%s]"), path.Get());
     return result;
 }
 
@@ -587,9 +582,9 @@ short COS_ZIMMainLogging::DumpContainer(CB_LLArray* container, bool asText)
 
     ++mDumpCounter;
     CString file;
-    ZIM_Sprintf(file, asText ? T(":TEMP:LOG_VALUE_%lx.txt") : T(":TEMP:LOG_VALUE_%lx.bin"), mDumpCounter);
+    ZIM_Sprintf(file, asText ? ZIM_Lit(":TEMP:LOG_VALUE_%lx.txt") : ZIM_Lit(":TEMP:LOG_VALUE_%lx.bin"), mDumpCounter);
     short result = asText ? dumped->DumpToFile(file.Get()) : dumped->WriteToFile(file.Get(), 0);
     delete copy;
-    WriteTagInfof(kZIMLog_TagLine | kZIMLog_Info, T(""), 0, T(""), T("CB_LLArray dump to file: [%s]"), file.Get());
+    WriteTagInfof(kZIMLog_TagLine | kZIMLog_Info, ZIM_Lit(""), 0, ZIM_Lit(""), ZIM_Lit("CB_LLArray dump to file: [%s]"), file.Get());
     return result;
 }

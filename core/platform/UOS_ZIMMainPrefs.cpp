@@ -43,7 +43,7 @@ char kDamagedSuffix[] = ".damaged";
 
 void COS_ZIMMain::PrefFilePath(CString& path)
 {
-    ZIM_Sprintf(path, const_cast<char*>(":PREF:%s.prf"), mAppName.Get());
+    ZIM_Sprintf(path, ZIM_Lit(":PREF:%s.prf"), mAppName.Get());
 }
 
 void COS_ZIMMain::SetPreferences(CB_LLArray* container)
@@ -83,7 +83,7 @@ short COS_ZIMMain::ReadXTPref()
         }
     }
     // The text keeps its spelling: users and support know it as it stands.
-    AlertCStr(30000, 0, 0, const_cast<char*>("Preferences could not be initalized. [%ld]"),
+    AlertCStr(30000, 0, 0, ZIM_Lit("Preferences could not be initalized. [%ld]"),
               static_cast<long>(kZIMErr_Missing));
     ZIM_QuitApp();
     return kZIMErr_Missing;
@@ -147,7 +147,7 @@ void COS_ZIMMain::KeepDamagedPrefFile(CString& path, short readResult)
         CFile kept(keptPath.Get());
         if (kept.Exist())
             kept.Delete();
-        err = kept.Create(const_cast<char*>("ZIM2"), const_cast<char*>("XRES"));
+        err = kept.Create(ZIM_Lit("ZIM2"), ZIM_Lit("XRES"));
         if (err == 0)
             err = kept.Open(kZIMPerm_Write);
         if (err == 0) {
@@ -158,7 +158,7 @@ void COS_ZIMMain::KeepDamagedPrefFile(CString& path, short readResult)
         }
     }
     CString name;
-    ZIM_Sprintf(name, const_cast<char*>("%s.prf"), mAppName.Get());
+    ZIM_Sprintf(name, ZIM_Lit("%s.prf"), mAppName.Get());
     if (err == 0) {
         AddErrorf(kZIMErrorKind_Warning, kSourceFile, __LINE__, 0, readResult,
                   "The preferences file \"%s\" could not be read completely. It was kept as \"%s%s\".",

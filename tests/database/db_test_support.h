@@ -19,6 +19,7 @@
 #include "foundation/UOS_Handle.h"
 #include "foundation/ZIM_globale.h"
 #include "qm_test_support.h"
+#include "QMExtensions.h"
 
 namespace qm_db_test {
 

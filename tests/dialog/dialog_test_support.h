@@ -22,11 +22,6 @@
 
 namespace dlg_test {
 
-inline char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
-
 // Everything the double and the recording dialogs do, in order.
 std::vector<std::string>& Log();
 std::string Joined(const std::vector<std::string>& lines, size_t from = 0);

@@ -17,15 +17,11 @@
 #include "foundation/UString.h"
 #include "foundation/ZIM_FrameworkFolders.h"
 #include "foundation/ZIM_globale.h"
+#include "QMExtensions.h"
 
 namespace paths_test {
 
 using namespace qm_test;  // the temporary folder, settings and whole-file helpers
-
-inline char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
 
 // The colon path of a POSIX path, by the platform's own text conversion.
 inline std::string Colon(const std::string& posix)

@@ -26,11 +26,6 @@ constexpr unsigned long kXSTR = 0x58535452;  // 'XSTR'
 constexpr unsigned long kXBIN = 0x5842494E;  // 'XBIN'
 constexpr unsigned long kXVER = 0x58564552;  // 'XVER'
 
-inline char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
-
 // The container's stream form (header, items, end marker), as a resource holds it.
 inline std::string StreamBytes(CB_LLArray& tree)
 {

@@ -21,11 +21,6 @@ namespace {
 using qm_test::U;
 using qm_test::FromUnits;
 
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
-
 // "id:tag" of every item of a list, nested arrays in brackets.
 std::string Shape(CB_LLArray& a)
 {

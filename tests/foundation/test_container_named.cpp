@@ -17,11 +17,6 @@ namespace {
 using qm_test::U;
 using qm_test::FromUnits;
 
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
-
 std::string B(const char* bytes, size_t n)
 {
     return std::string(bytes, n);

@@ -25,10 +25,6 @@ using qm_test::FromUnits;
 
 using Bytes = std::vector<unsigned char>;
 
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 char gNoPath[] = "";
 
 Bytes Cat(std::initializer_list<Bytes> parts)

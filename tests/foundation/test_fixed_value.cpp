@@ -9,13 +9,9 @@
 #include "IOS_String.h"
 #include "foundation/UFixedValue.h"
 #include "foundation/UString.h"
+#include "qm_test_support.h"
 
 namespace {
-
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 
 // The host's measure object: a number of millimetres read from the leading number of a text.
 class MeasureDouble final : public IOS_FixedValue {

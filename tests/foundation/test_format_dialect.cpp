@@ -20,13 +20,9 @@
 #include "foundation/ZIM_FileNames.h"
 #include "foundation/ZIM_Format.h"
 #include "foundation/ZIM_globale.h"
+#include "qm_test_support.h"
 
 namespace {
-
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 
 unsigned short* W(const char16_t* s)
 {

@@ -15,13 +15,9 @@
 #include "foundation/UString.h"
 #include "foundation/UZIMUniNamedArray.h"
 #include "foundation/ZIM_globale.h"
+#include "qm_test_support.h"
 
 namespace {
-
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 
 // An item that records when the array disposes of it and deletes it.
 struct ItemLog {

@@ -11,13 +11,9 @@
 #include "foundation/UString.h"
 #include "foundation/ZIM_Profile.h"
 #include "foundation/ZIM_globale.h"
+#include "qm_test_support.h"
 
 namespace {
-
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 
 std::string Read(const std::string& text, const char* section, const char* key, const char* deflt = "<default>")
 {

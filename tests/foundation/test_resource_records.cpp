@@ -9,6 +9,7 @@
 #include "foundation/UOS_StringResource.h"
 #include "foundation/UOS_VersResource.h"
 #include "foundation/UString.h"
+#include "QMExtensions.h"
 
 using namespace resource_test;
 

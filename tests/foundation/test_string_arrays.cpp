@@ -10,13 +10,9 @@
 #include "foundation/UStringArrayFast.h"
 #include "foundation/UStringEasyArray.h"
 #include "foundation/ZIM_globale.h"
+#include "qm_test_support.h"
 
 namespace {
-
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 
 // Every row of the table as the cursor walks it, each row as its cells joined by '|'.
 std::vector<std::string> Walk(CString& table)

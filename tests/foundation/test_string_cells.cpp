@@ -9,13 +9,9 @@
 #include "foundation/UString.h"
 #include "foundation/ZIM_GlobalHelpers.h"
 #include "foundation/ZIM_globale.h"
+#include "qm_test_support.h"
 
 namespace {
-
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 
 std::string Text(CString& s)
 {

@@ -8,13 +8,9 @@
 #include "testing.h"
 
 #include "foundation/UString.h"
+#include "qm_test_support.h"
 
 namespace {
-
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 
 }  // namespace
 

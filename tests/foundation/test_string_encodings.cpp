@@ -12,13 +12,10 @@
 
 #include "foundation/UString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "qm_test_support.h"
+#include "code_charts.h"
 
 namespace {
-
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 
 long Width(long encoding)
 {
@@ -54,27 +51,27 @@ TEST(StringSetUTF, ConvertsBetweenFormsWithTheFixedFallbackTexts)
 {
     using std::string;
     const ConvertCase cases[] = {
-        {"broken UTF-8 to Mac Roman", "a\xC3" "b", 0, 0x1002, 1, "a<0xffffffc3>b", 1},
-        {"broken UTF-8, two bytes", "\xE4\xB8", 0, 0x1002, 1, "<0xffffffe4><0xffffffb8>", 1},
-        {"han to Mac Roman", HostUnits({0x4E2D}), 1, 0x1001, 1, "<0x4e2d>", 1},
-        {"latin letters below 256 stay", HostUnits({0xE4, 0x4E2D}), 2, 0x1001, 1, "\x8A<0x4e2d>", 1},
+        {"broken UTF-8 to Mac Roman", "a\xC3" "b", 0, kZIMUTF_FromUTF8 | kZIMUTF_ToMacRoman, 1, "a<0xffffffc3>b", 1},
+        {"broken UTF-8, two bytes", "\xE4\xB8", 0, kZIMUTF_FromUTF8 | kZIMUTF_ToMacRoman, 1, "<0xffffffe4><0xffffffb8>", 1},
+        {"han to Mac Roman", HostUnits({0x4E2D}), 1, kZIMUTF_FromUTF16 | kZIMUTF_ToMacRoman, 1, "<0x4e2d>", 1},
+        {"latin letters below 256 stay", HostUnits({0xE4, 0x4E2D}), 2, kZIMUTF_FromUTF16 | kZIMUTF_ToMacRoman, 1, "\x8A<0x4e2d>", 1},
         {"units from 256 up fall back in a rebuilt text", HostUnits({0x2022, 0x4E2D}), 2, 0x1001, 1,
          "<0x2022><0x4e2d>", 1},
-        {"a Latin-1 sign Mac Roman lacks", HostUnits({'5', 0xD7, '3'}), 3, 0x1001, 1, "5<0xd7>3", 1},
-        {"euro and a umlaut to Mac Roman", HostUnits({0x20AC, 0xE4}), 2, 0x1001, 1, "\xDB\x8A", 1},
-        {"Mac Roman to Windows", "\x80\xDB", 0, 0x2004, 1, "\xC4\x80", 2},
-        {"Windows to Mac Roman", "\xE4\x80", 0, 0x1008, 1, "\x8A\xDB", 1},
-        {"no Windows form fails the copy", "\xAD", 0, 0x2004, 0, "", 2},
-        {"Mac Roman to UTF-8", "\x80", 0, 0x0404, 1, "\xC3\x84", 3},
-        {"Mac Roman to UTF-16", "A\x80", 0, 0x0804, 1, HostUnits({0x41, 0xC4}), 4},
-        {"Mac Roman to UTF-32", "A\x80", 0, 0x4004, 1, string("A\0\0\0\xC4\0\0\0", 8), 5},
-        {"UTF-32 to Mac Roman", string("A\0\0\0\xC4\0\0\0", 8), 2, 0x1010, 1, "A\x80", 1},
-        {"UTF-8 pair to UTF-16", "\xF0\x9F\x98\x80", 0, 0x0802, 1, HostUnits({0xD83D, 0xDE00}), 4},
-        {"lone surrogate has no UTF-8 form", HostUnits({0xD800}), 1, 0x0401, 0, "", 3},
-        {"UTF-8 to length-prefixed", "abc", 0, 0x10002, 1, "\x03" "abc", 2},
-        {"unreadable UTF-32 changes nothing", string("\0\0\x11\0", 4), 1, 0x1010, 0, "old", 1},
-        {"no source form changes nothing", "abc", 0, 0x1000, 0, "old", 1},
-        {"no target form empties the text", "abc", 0, 0x0004, 0, "", 1},
+        {"a Latin-1 sign Mac Roman lacks", HostUnits({'5', 0xD7, '3'}), 3, kZIMUTF_FromUTF16 | kZIMUTF_ToMacRoman, 1, "5<0xd7>3", 1},
+        {"euro and a umlaut to Mac Roman", HostUnits({0x20AC, 0xE4}), 2, kZIMUTF_FromUTF16 | kZIMUTF_ToMacRoman, 1, "\xDB\x8A", 1},
+        {"Mac Roman to Windows", "\x80\xDB", 0, kZIMUTF_FromMacRoman | kZIMUTF_ToWindowsLatin1, 1, "\xC4\x80", 2},
+        {"Windows to Mac Roman", "\xE4\x80", 0, kZIMUTF_FromWindowsLatin1 | kZIMUTF_ToMacRoman, 1, "\x8A\xDB", 1},
+        {"no Windows form fails the copy", "\xAD", 0, kZIMUTF_FromMacRoman | kZIMUTF_ToWindowsLatin1, 0, "", 2},
+        {"Mac Roman to UTF-8", "\x80", 0, kZIMUTF_FromMacRoman | kZIMUTF_ToUTF8, 1, "\xC3\x84", 3},
+        {"Mac Roman to UTF-16", "A\x80", 0, kZIMUTF_FromMacRoman | kZIMUTF_ToUTF16, 1, HostUnits({0x41, 0xC4}), 4},
+        {"Mac Roman to UTF-32", "A\x80", 0, kZIMUTF_FromMacRoman | kZIMUTF_ToUTF32, 1, string("A\0\0\0\xC4\0\0\0", 8), 5},
+        {"UTF-32 to Mac Roman", string("A\0\0\0\xC4\0\0\0", 8), 2, kZIMUTF_FromUTF32 | kZIMUTF_ToMacRoman, 1, "A\x80", 1},
+        {"UTF-8 pair to UTF-16", "\xF0\x9F\x98\x80", 0, kZIMUTF_FromUTF8 | kZIMUTF_ToUTF16, 1, HostUnits({0xD83D, 0xDE00}), 4},
+        {"lone surrogate has no UTF-8 form", HostUnits({0xD800}), 1, kZIMUTF_FromUTF16 | kZIMUTF_ToUTF8, 0, "", 3},
+        {"UTF-8 to length-prefixed", "abc", 0, kZIMUTF_FromUTF8 | kZIMUTF_ToPascal, 1, "\x03" "abc", 2},
+        {"unreadable UTF-32 changes nothing", string("\0\0\x11\0", 4), 1, kZIMUTF_FromUTF32 | kZIMUTF_ToMacRoman, 0, "old", 1},
+        {"no source form changes nothing", "abc", 0, kZIMUTF_ToMacRoman, 0, "old", 1},
+        {"no target form empties the text", "abc", 0, kZIMUTF_FromMacRoman, 0, "", 1},
     };
     for (const auto& c : cases) {
         CString s(T("old"));
@@ -88,8 +85,8 @@ TEST(StringSetUTF, ConvertsBetweenFormsWithTheFixedFallbackTexts)
 TEST(StringSetUTF, NullSourceAndNegativeLengthAnswerOneAtOnce)
 {
     CString s(T("keep"));
-    EXPECT_EQ(s.SetUTF(nullptr, 0, 0x1004), 1);
-    EXPECT_EQ(s.SetUTF(T("x"), -1, 0x1004), 1);
+    EXPECT_EQ(s.SetUTF(nullptr, 0, kZIMUTF_FromMacRoman | kZIMUTF_ToMacRoman), 1);
+    EXPECT_EQ(s.SetUTF(T("x"), -1, kZIMUTF_FromMacRoman | kZIMUTF_ToMacRoman), 1);
     EXPECT_STREQ(s.Get(), "keep");
 }
 
@@ -97,7 +94,7 @@ TEST(StringSetUTF, ALengthPrefixedSourceBecomesACStringInTheCallersBuffer)
 {
     unsigned char pascal[] = {3, 'a', 0x80, 'c', 'Z'};
     CString s;
-    EXPECT_EQ(s.SetUTF(pascal, 0, 0x0480), 1);
+    EXPECT_EQ(s.SetUTF(pascal, 0, kZIMUTF_FromPascal | kZIMUTF_ToUTF8), 1);
     EXPECT_EQ(Stored(s), "a\xC3\x84" "c");
     EXPECT_EQ(memcmp(pascal, "a\x80" "c\0", 4), 0);
 }
@@ -105,9 +102,9 @@ TEST(StringSetUTF, ALengthPrefixedSourceBecomesACStringInTheCallersBuffer)
 TEST(StringEncodeUTF, ConvertsInPlaceAndKnowsWhenNothingIsToDo)
 {
     CString s(T("\x80"));
-    EXPECT_EQ(s.EncodeUTF(0x1020), 1);
+    EXPECT_EQ(s.EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToMacRoman), 1);
     EXPECT_EQ(Stored(s), "\x80");
-    EXPECT_EQ(s.EncodeUTF(0x8020), 1) << "target: the current encoding";
+    EXPECT_EQ(s.EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToCurrent), 1) << "target: the current encoding";
 
     CString a(T("\x80"));
     a.GetUTF8();
@@ -125,7 +122,7 @@ TEST(StringEncodeUTF, TextSurvivesATripThroughEveryEncoding)
     EXPECT_EQ(s.GetEncoding(), kZIMEncoding_UTF16);
     EXPECT_EQ(s.LenUTF32(), 3);
     EXPECT_EQ(Stored(s), std::string("A\0\0\0\xC4\0\0\0\xAC\x20\0\0", 12));
-    EXPECT_EQ(s.EncodeUTF(0x2020), 1);
+    EXPECT_EQ(s.EncodeUTF(kZIMUTF_FromCurrent | kZIMUTF_ToWindowsLatin1), 1);
     EXPECT_EQ(Stored(s), "A\xC4\x80");
     EXPECT_EQ(s.LenUTF8(), 6);
     EXPECT_EQ(s.LenASCII(), 3);
@@ -152,7 +149,7 @@ TEST(StringEncodeUTF, AFailedResizeKeepsTextAndEncoding)
 {
     CString s(T("old"));
     qm_testing::FailNextAllocations(1);
-    EXPECT_EQ(s.SetUTF(T("a much longer text"), 0, 0x0404), 0);
+    EXPECT_EQ(s.SetUTF(T("a much longer text"), 0, kZIMUTF_FromMacRoman | kZIMUTF_ToUTF8), 0);
     qm_testing::FailNextAllocations(0);
     EXPECT_STREQ(s.Get(), "old");
     EXPECT_EQ(s.GetEncoding(), kZIMEncoding_MacRoman);
@@ -186,16 +183,16 @@ TEST(StringPlatformString, SetEncodeAndGetCFStringRefOwnOnlyWhatTheyShould)
     EXPECT_EQ(qm_testing::LiveCFStringCount(), live);
 
     s.GetUTF16();
-    CFStringRef back = s.GetCFStringRef(0x0020, nullptr);
+    CFStringRef back = s.GetCFStringRef(kZIMUTF_FromCurrent, nullptr);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(CFStringGetLength(back), 1);
     EXPECT_EQ(CFStringGetCharacterAtIndex(back, 0), 0xE4);
     CFRelease(back);
-    CFStringRef given = s.GetCFStringRef(0x0004, T("\x80x"));
+    CFStringRef given = s.GetCFStringRef(kZIMUTF_FromMacRoman, T("\x80x"));
     ASSERT_NE(given, nullptr);
     EXPECT_EQ(CFStringGetCharacterAtIndex(given, 0), 0xC4);
     CFRelease(given);
-    EXPECT_EQ(s.GetCFStringRef(0x1000, nullptr), nullptr) << "no source form named";
+    EXPECT_EQ(s.GetCFStringRef(kZIMUTF_ToMacRoman, nullptr), nullptr) << "no source form named";
     EXPECT_EQ(qm_testing::LiveCFStringCount(), live);
 }
 
@@ -208,17 +205,33 @@ TEST(StringByteTables, GermanLettersConvertBothWays)
     EXPECT_EQ(Stored(s), "\xE4\xC4\xF6\xD6\xFC\xDC\xDF" "a\xC4");
 }
 
-// Windows Latin-1 bytes of Mac Roman 80-FF, written out from the conversion table.
-const unsigned char kV2Golden[128] = {
-    0xC4, 0xC5, 0xC7, 0xC9, 0xD1, 0xD6, 0xDC, 0xE1, 0xE0, 0xE2, 0xE4, 0xE3, 0xE5, 0xE7, 0xE9, 0xE8,
-    0xEA, 0xEB, 0xED, 0xEC, 0xEE, 0xEF, 0xF1, 0xF3, 0xF2, 0xF4, 0xF6, 0xF5, 0xFA, 0xF9, 0xFB, 0xFC,
-    0x86, 0xB0, 0xA2, 0xA3, 0xA7, 0x95, 0xB6, 0xDF, 0xAE, 0xA9, 0x99, 0xB4, 0xA8, 0x3F, 0xC6, 0xD8,
-    0x38, 0xB1, 0x3D, 0x3D, 0xA5, 0xB5, 0x3F, 0x3F, 0x3F, 0x70, 0x3F, 0xAA, 0xBA, 0x4F, 0xE6, 0xF8,
-    0xBF, 0xA1, 0xAC, 0x76, 0x83, 0x98, 0x3F, 0xAB, 0xBB, 0x85, 0xA0, 0xC0, 0xC3, 0xD5, 0x8C, 0x9C,
-    0x96, 0x97, 0x93, 0x94, 0x91, 0x92, 0xF7, 0x3F, 0xFF, 0x9F, 0x2F, 0x80, 0x8B, 0x9B, 0x3F, 0x3F,
-    0x87, 0xB7, 0x82, 0x84, 0x89, 0xC2, 0xCA, 0xC1, 0xCB, 0xC8, 0xCD, 0xCE, 0xCF, 0xCC, 0xD3, 0xD4,
-    0x3F, 0xD2, 0xDA, 0xDB, 0xD9, 0x69, 0x88, 0x98, 0xAF, 0x3F, 0x3F, 0xB0, 0xB8, 0x3F, 0x3F, 0x3F,
+// The second Windows table: a Mac Roman character that code page 1252 has becomes its byte
+// there (both published charts, tests/support/code_charts.h); the others become a look-alike
+// or '?', as listed here.
+struct Approximation {
+    unsigned char mac;
+    unsigned char windows;
 };
+const Approximation kV2Approximations[] = {
+    {0xAD, '?'}, {0xB0, '8'}, {0xB2, '='}, {0xB3, '='}, {0xB6, '?'},  {0xB7, '?'}, {0xB8, '?'},
+    {0xB9, 'p'}, {0xBA, '?'}, {0xBD, 'O'}, {0xC3, 'v'}, {0xC5, 0x98}, {0xC6, '?'}, {0xD7, '?'},
+    {0xDA, '/'}, {0xDE, '?'}, {0xDF, '?'}, {0xF0, '?'}, {0xF5, 'i'},  {0xF9, '?'}, {0xFA, '?'},
+    {0xFB, 0xB0}, {0xFD, '?'}, {0xFE, '?'}, {0xFF, '?'},
+};
+
+unsigned char V2Expected(int b)
+{
+    if (b < 0x80)
+        return static_cast<unsigned char>(b);
+    int windows = qm_charts::Cp1252ByteOf(qm_charts::kMacRomanHigh[b - 0x80]);
+    if (windows >= 0)
+        return static_cast<unsigned char>(windows);
+    for (const auto& a : kV2Approximations)
+        if (a.mac == b)
+            return a.windows;
+    ADD_FAILURE() << "no expectation for " << std::hex << b;
+    return 0;
+}
 
 TEST(StringByteTables, VersionTwoMapsEveryHighByte)
 {
@@ -228,7 +241,7 @@ TEST(StringByteTables, VersionTwoMapsEveryHighByte)
     CString s(all.data());
     s.ConvertWinNT_V2();
     for (int b = 0x20; b < 0x100; ++b) {
-        unsigned char want = b < 0x80 ? static_cast<unsigned char>(b) : kV2Golden[b - 0x80];
+        unsigned char want = V2Expected(b);
         EXPECT_EQ(static_cast<unsigned char>(s.Get()[b - 0x20]), want) << std::hex << b;
     }
 

@@ -11,13 +11,9 @@
 
 #include "foundation/UString.h"
 #include "foundation/ZIM_globale.h"
+#include "qm_test_support.h"
 
 namespace {
-
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 
 // Every resize moves the block while the fixture lives, so a stale text address shows at once.
 class MovingBlocks : public ::testing::Test {
@@ -70,7 +66,7 @@ TEST(StringModel, CopyingWideTextKeepsItsUnitsAndZeroUnit)
 {
     const unsigned short units[] = {0x4E2D, 0x0041, 0};
     CString s;
-    s.SetUTF(const_cast<unsigned short*>(units), 2, 0x0801);
+    s.SetUTF(const_cast<unsigned short*>(units), 2, kZIMUTF_FromUTF16 | kZIMUTF_ToUTF16);
     ASSERT_EQ(s.GetEncoding(), kZIMEncoding_UTF16);
     CString copy(s);
     EXPECT_EQ(copy.Len(), 2);

@@ -3,6 +3,7 @@
 #include "paths_test_support.h"
 
 #include "foundation/ZIM_ErrorCodes.h"
+#include "QMExtensions.h"
 
 using namespace paths_test;
 

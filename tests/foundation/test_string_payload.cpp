@@ -10,13 +10,9 @@
 
 #include "foundation/UString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "qm_test_support.h"
 
 namespace {
-
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 
 std::vector<unsigned char> Payload(CString& s)
 {

@@ -10,13 +10,9 @@
 #include "testing.h"
 
 #include "foundation/UString.h"
+#include "qm_test_support.h"
 
 namespace {
-
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 
 // Every resize moves the block while the fixture lives, so a stale text address shows at once.
 class ReplaceWithMovingBlocks : public ::testing::Test {

@@ -3,13 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/UString.h"
+#include "qm_test_support.h"
 
 namespace {
-
-char* T(const char* s)
-{
-    return const_cast<char*>(s);
-}
 
 struct FindCase {
     const char* text;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/OS_DatatypeConverter.h"
+#include "qm_test_support.h"
 
 // A UTF-16 literal as units: W(u"abc"). The units are a static copy; never write into them.
 #define W(text) ZIM_WSTR(text)
@@ -66,9 +67,10 @@ inline std::vector<unsigned short> Units(const unsigned short* p)
     return out;
 }
 
+// The wide-text tests' name for T (a literal where a signature takes char*).
 inline char* C(const char* s)
 {
-    return const_cast<char*>(s);
+    return T(s);
 }
 
 }  // namespace wide_test

@@ -22,6 +22,7 @@
 #include "foundation/UString.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_FileTools.h"
+#include "QMExtensions.h"
 
 namespace {
 

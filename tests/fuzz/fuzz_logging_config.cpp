@@ -19,6 +19,7 @@
 #include "platform/UOS_ZIMMainLogging.h"
 #include "foundation/UString.h"
 #include "foundation/ZIM_FrameworkFolders.h"
+#include "QMExtensions.h"
 
 namespace {
 

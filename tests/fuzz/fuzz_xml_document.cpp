@@ -3,6 +3,7 @@
 #include <Foundation/Foundation.h>
 
 #include <cstdint>
+#include "QMExtensions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

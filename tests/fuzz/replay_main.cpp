@@ -1,7 +1,9 @@
 // replay_main.cpp — feeds every file of a seed-corpus folder to a fuzz entry point, so the
-// corpus runs as an ordinary test in every build.
+// corpus runs as an ordinary test in every build. Files are fed in name order (bytewise),
+// so a replay is the same on every machine and file system.
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -20,11 +22,16 @@ int main(int argc, char** argv)
         fprintf(stderr, "no corpus folder %s\n", argv[1]);
         return 2;
     }
-    int count = 0;
+    std::vector<std::string> names;
     while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::string path = std::string(argv[1]) + "/" + entry->d_name;
+        if (entry->d_name[0] != '.')
+            names.push_back(entry->d_name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    int count = 0;
+    for (const std::string& name : names) {
+        std::string path = std::string(argv[1]) + "/" + name;
         FILE* f = fopen(path.c_str(), "rb");
         if (f == nullptr)
             continue;
@@ -34,10 +41,10 @@ int main(int argc, char** argv)
         while ((n = fread(buf, 1, sizeof buf, f)) > 0)
             bytes.insert(bytes.end(), buf, buf + n);
         fclose(f);
+        printf("replay %s\n", name.c_str());
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
         ++count;
     }
-    closedir(dir);
     printf("replayed %d inputs\n", count);
     return count > 0 ? 0 : 1;
 }

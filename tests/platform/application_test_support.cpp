@@ -10,6 +10,7 @@
 #include "foundation/UZIM_DebugLog.h"
 #include "foundation/ZIM_globale.h"
 #include "platform/testing_application.h"
+#include "QMExtensions.h"
 
 namespace app_test {
 

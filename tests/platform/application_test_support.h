@@ -22,11 +22,6 @@ namespace app_test {
 
 using namespace qm_test;  // the temporary folder, settings and whole-file helpers
 
-inline char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
-
 // --- Objects handed out by test hosts and plug-ins -----------------------------------------
 class CountedObject {
 public:

@@ -17,6 +17,7 @@
 #include "testing.h"
 
 #include "foundation/IUNI_WString.h"
+#include "QMExtensions.h"
 
 namespace fs_test {
 

@@ -25,15 +25,11 @@
 #include "foundation/ZIM_FrameworkFolders.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/ZIM_globale.h"
+#include "QMExtensions.h"
 
 namespace log_test {
 
 using namespace qm_test;  // the temporary folder, settings and whole-file helpers
-
-inline char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
 
 // Tue Nov 14 22:13:20 2023 in UTC, the zone every test runs in.
 constexpr time_t kFixedTime = 1700000000;

@@ -23,13 +23,9 @@
 #include "foundation/ZIM_ObjectFactory.h"
 #include "ZIM_ObjectIds.h"
 #include "qm_test_support.h"
+#include "QMExtensions.h"
 
 namespace {
-
-char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
 
 long gObjectsMade = 0;
 

@@ -30,13 +30,9 @@
 #include "foundation/UWString.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "platform/ZIM_SmallServiceObjects.h"
+#include "qm_test_support.h"
 
 namespace {
-
-char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
 
 std::string Bytes(IOS_Handle* handle)
 {

@@ -14,6 +14,7 @@
 #include <Carbon/Carbon.h>
 #include "qm_test_support.h"
 #include "testing.h"
+#include "QMExtensions.h"
 
 namespace files_test {
 

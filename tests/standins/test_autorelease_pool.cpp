@@ -4,6 +4,7 @@
 
 #include <Foundation/Foundation.h>
 #include <testing.h>
+#include "QMExtensions.h"
 
 namespace {
 

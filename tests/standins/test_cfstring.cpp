@@ -8,6 +8,7 @@
 
 #include <Carbon/Carbon.h>
 #include "testing.h"
+#include "code_charts.h"
 
 namespace {
 
@@ -44,33 +45,23 @@ std::vector<UInt8> Bytes(CFStringRef s, CFStringEncoding encoding, UInt8 lossByt
 
 }  // namespace
 
-// Golden characters, from the published code charts of each encoding.
-struct ByteCase {
-    CFStringEncoding encoding;
-    UInt8 byte;
-    UniChar unit;
-};
-const ByteCase kByteCases[] = {
-    {kCFStringEncodingMacRoman, 0x80, 0x00C4}, {kCFStringEncodingMacRoman, 0x8A, 0x00E4},
-    {kCFStringEncodingMacRoman, 0xA7, 0x00DF}, {kCFStringEncodingMacRoman, 0xA5, 0x2022},
-    {kCFStringEncodingMacRoman, 0xCA, 0x00A0}, {kCFStringEncodingMacRoman, 0xDB, 0x20AC},
-    {kCFStringEncodingMacRoman, 0xF0, 0xF8FF}, {kCFStringEncodingMacRoman, 0xFF, 0x02C7},
-    {kCFStringEncodingWindowsLatin1, 0x80, 0x20AC}, {kCFStringEncodingWindowsLatin1, 0x8A, 0x0160},
-    {kCFStringEncodingWindowsLatin1, 0x81, 0x0081}, {kCFStringEncodingWindowsLatin1, 0x9F, 0x0178},
-    {kCFStringEncodingWindowsLatin1, 0xE4, 0x00E4}, {kCFStringEncodingWindowsLatin1, 0xD7, 0x00D7},
-};
-
+// Every high byte of both 8-bit encodings reads as the character of the published chart
+// (tests/support/code_charts.h) and writes back as the same byte.
 TEST(CFString8Bit, BytesReadAsTheirCharactersAndWriteBack)
 {
-    for (const auto& c : kByteCases) {
-        char text[2] = {static_cast<char>(c.byte), 0};
-        CFHolder s(CFStringCreateWithCString(nullptr, text, c.encoding));
-        ASSERT_NE(s.ref, nullptr);
-        ASSERT_EQ(CFStringGetLength(s.ref), 1);
-        EXPECT_EQ(CFStringGetCharacterAtIndex(s.ref, 0), c.unit) << std::hex << int(c.byte);
-        char back[4] = {};
-        ASSERT_TRUE(CFStringGetCString(s.ref, back, sizeof back, c.encoding));
-        EXPECT_EQ(static_cast<UInt8>(back[0]), c.byte);
+    for (CFStringEncoding encoding : {kCFStringEncodingMacRoman, kCFStringEncodingWindowsLatin1}) {
+        for (int b = 0x80; b < 0x100; ++b) {
+            UniChar want = encoding == kCFStringEncodingMacRoman ? qm_charts::kMacRomanHigh[b - 0x80]
+                                                                 : qm_charts::Cp1252Char(static_cast<unsigned char>(b));
+            char text[2] = {static_cast<char>(b), 0};
+            CFHolder s(CFStringCreateWithCString(nullptr, text, encoding));
+            ASSERT_NE(s.ref, nullptr) << std::hex << b;
+            ASSERT_EQ(CFStringGetLength(s.ref), 1);
+            EXPECT_EQ(CFStringGetCharacterAtIndex(s.ref, 0), want) << std::hex << encoding << " " << b;
+            char back[4] = {};
+            ASSERT_TRUE(CFStringGetCString(s.ref, back, sizeof back, encoding));
+            EXPECT_EQ(static_cast<UInt8>(back[0]), b);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The File Manager stand-in's folder listings: catalog iterators and their bulk reads, and
 // PBGetCatInfoSync by index — bytewise order, side files hidden, links never followed.
 #include "files_test_support.h"
+#include "QMExtensions.h"
 
 namespace {
 

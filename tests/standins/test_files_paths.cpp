@@ -2,6 +2,7 @@
 // and their results, platform names of unusual POSIX names, directory ids, the default and
 // application folders.
 #include "files_test_support.h"
+#include "QMExtensions.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <CoreFoundation/CFBundle.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <CoreServices/Files.h>
+#include "QMExtensions.h"
 
 namespace qm_test {
 

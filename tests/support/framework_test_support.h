@@ -12,6 +12,7 @@
 #include "foundation/UString.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/ZIM_FrameworkFolders.h"
+#include "QMExtensions.h"
 
 namespace qm_test {
 

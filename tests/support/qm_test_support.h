@@ -18,6 +18,12 @@
 #include <string>
 #include <vector>
 
+// A literal passed where a legacy signature takes char* but only reads the text.
+inline char* T(const char* text)
+{
+    return const_cast<char*>(text);
+}
+
 namespace qm_test {
 
 // Removes a tree without following links and without leaving it. Folders are opened up

@@ -22,11 +22,6 @@
 
 namespace tracker_test {
 
-inline char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
-
 // One dialog the product asked the dialog manager to open.
 struct OpenedDialog {
     long flags;

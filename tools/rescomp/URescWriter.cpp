@@ -11,6 +11,7 @@
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/UOS_Handle.h"
+#include "QMExtensions.h"
 
 bool QM_WriteResourceFile(const std::string& posixPath, const std::vector<QM_ResSource*>& sources,
                           std::string& error)

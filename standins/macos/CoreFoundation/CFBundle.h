@@ -27,3 +27,6 @@ void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef function
 // not a live bundle object (ResError then tells why).
 short CFBundleOpenBundleResourceMap(CFBundleRef bundle);
 void CFBundleCloseBundleResourceMap(CFBundleRef bundle, short refNum);
+
+// The platform declares these here too; the stand-in keeps them in a piece of their own.
+#include "CoreFoundation/CFBundleInfo.h"

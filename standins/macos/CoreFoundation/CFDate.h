@@ -13,3 +13,6 @@ typedef const QMCFDate* CFDateRef;
 CFTypeID CFDateGetTypeID();
 CFDateRef CFDateCreate(CFAllocatorRef allocator, CFAbsoluteTime at);
 CFAbsoluteTime CFDateGetAbsoluteTime(CFDateRef theDate);
+
+// The platform declares the clock here too; the stand-in keeps it in a piece of its own.
+#include "CoreFoundation/CFAbsoluteTime.h"

@@ -3,6 +3,7 @@
 // comparison and Unicode normalisation through ICU.
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/QMMacRoman.h"
+#include "QMTextKit.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
@@ -148,56 +149,19 @@ bool IsLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 void AppendCodePoint(std::vector<UniChar>& out, uint32_t cp)
 {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<UniChar>(cp));
-        return;
-    }
-    cp -= 0x10000;
-    out.push_back(static_cast<UniChar>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<UniChar>(0xDC00 + (cp & 0x3FF)));
+    UniChar units[2];
+    out.insert(out.end(), units, units + QMUTF16Put(cp, units));
 }
 
 // Strict UTF-8: the shortest form only, no surrogates, nothing above U+10FFFF.
 bool DecodeUTF8(const UInt8* p, CFIndex n, std::vector<UniChar>& out)
 {
-    CFIndex i = 0;
-    while (i < n) {
-        uint32_t b = p[i];
-        if (b < 0x80) {
-            out.push_back(static_cast<UniChar>(b));
-            ++i;
-            continue;
-        }
-        int extra;
-        uint32_t cp;
-        uint32_t minimum;
-        if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1;
-            cp = b & 0x1F;
-            minimum = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2;
-            cp = b & 0x0F;
-            minimum = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3;
-            cp = b & 0x07;
-            minimum = 0x10000;
-        } else {
-            return false;  // continuation byte, C0/C1 (always overlong) or F5 and up
-        }
-        if (n - i <= extra)
+    for (CFIndex i = 0; i < n;) {
+        QMUTF8Unit u = QMUTF8Read(p + i, static_cast<size_t>(n - i));
+        if (!u.valid)
             return false;
-        for (int k = 1; k <= extra; ++k) {
-            uint32_t c = p[i + k];
-            if ((c & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        AppendCodePoint(out, cp);
-        i += extra + 1;
+        AppendCodePoint(out, u.cp);
+        i += static_cast<CFIndex>(u.length);
     }
     return true;
 }
@@ -598,24 +562,8 @@ CFIndex CFStringGetBytes(CFStringRef theString, CFRange range, CFStringEncoding 
         case Form::UTF8:
             if (lone) {
                 ok = false;
-            } else if (cp < 0x80) {
-                out[0] = static_cast<UInt8>(cp);
-                count = 1;
-            } else if (cp < 0x800) {
-                out[0] = static_cast<UInt8>(0xC0 | (cp >> 6));
-                out[1] = static_cast<UInt8>(0x80 | (cp & 0x3F));
-                count = 2;
-            } else if (cp < 0x10000) {
-                out[0] = static_cast<UInt8>(0xE0 | (cp >> 12));
-                out[1] = static_cast<UInt8>(0x80 | ((cp >> 6) & 0x3F));
-                out[2] = static_cast<UInt8>(0x80 | (cp & 0x3F));
-                count = 3;
             } else {
-                out[0] = static_cast<UInt8>(0xF0 | (cp >> 18));
-                out[1] = static_cast<UInt8>(0x80 | ((cp >> 12) & 0x3F));
-                out[2] = static_cast<UInt8>(0x80 | ((cp >> 6) & 0x3F));
-                out[3] = static_cast<UInt8>(0x80 | (cp & 0x3F));
-                count = 4;
+                count = static_cast<CFIndex>(QMUTF8Put(cp, out));
             }
             break;
         default: {

@@ -29,3 +29,7 @@ CFStringRef CFURLGetString(CFURLRef anURL);
 // replaced, zero-terminated in buffer. False for any other URL, a path holding a NUL, or a
 // buffer too small.
 Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer, CFIndex maxBufLen);
+
+// The platform declares these here too; the stand-in keeps them in pieces of their own.
+#include "CoreFoundation/CFURLFileRefs.h"
+#include "CoreFoundation/CFURLPercentEscapes.h"

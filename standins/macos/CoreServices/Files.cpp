@@ -22,6 +22,7 @@
 #include "CoreServices/Files.h"
 #include "CoreServices/FilesInternal.h"
 #include "testing.h"
+#include "QMExtensions.h"
 
 // Callers read the ids, dates and parent of either view of a catalog parameter block.
 static_assert(offsetof(HFileInfo, ioDirID) == offsetof(DirInfo, ioDrDirID));

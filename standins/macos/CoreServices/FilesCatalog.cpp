@@ -19,6 +19,7 @@
 #include "CoreServices/Files.h"
 #include "CoreServices/FilesInternal.h"
 #include "testing.h"
+#include "QMExtensions.h"
 
 // One entry of a listing: its POSIX name and the kind the listing told (DT_UNKNOWN when the
 // file system did not say).

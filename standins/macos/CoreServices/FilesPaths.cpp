@@ -19,6 +19,7 @@
 #include "CoreServices/Files.h"
 #include "CoreServices/FilesInternal.h"
 #include "testing.h"
+#include "QMExtensions.h"
 
 namespace qm_files {
 
@@ -36,16 +37,8 @@ int MacRomanByteOf(UniChar c)
 
 void AppendUtf8(std::string& out, uint32_t c)
 {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    unsigned char bytes[4];
+    out.append(reinterpret_cast<char*>(bytes), QMUTF8Put(c, bytes));
 }
 
 bool IsAscii(const std::string& s)
@@ -54,25 +47,6 @@ bool IsAscii(const std::string& s)
         if (c >= 0x80)
             return false;
     return true;
-}
-
-// The shortest next UTF-8 sequence at i: its byte length, and whether it is well formed.
-size_t NextUtf8Length(const std::string& s, size_t i, bool* valid)
-{
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) {
-        *valid = false;
-        return 1;
-    }
-    for (size_t k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-            *valid = false;
-            return 1;
-        }
-    }
-    *valid = true;
-    return n;
 }
 
 void SetPascal(unsigned char* dst, const std::string& s, size_t max)
@@ -434,10 +408,10 @@ OSErr PlatformNameOf(const std::string& posixPath, const struct stat& st, std::s
     size_t room = 31 - strlen(idText) - suffix.size();
     std::string start;
     for (size_t i = 0; i < base.size() && start.size() < room;) {
-        bool valid;
-        size_t n = NextUtf8Length(base, i, &valid);
+        QMUTF8Unit u = QMUTF8Read(reinterpret_cast<const unsigned char*>(base.data()) + i, base.size() - i);
+        size_t n = u.length;
         std::string one;
-        if (!valid || !Utf8ToMacRoman(base.substr(i, n), &one) || one.size() != 1)
+        if (!u.complete || !Utf8ToMacRoman(base.substr(i, n), &one) || one.size() != 1)
             one = "_";
         start += one;
         i += n;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CoreFoundation/CFPropertyList.h"
+#include "QMExtensions.h"
 
 namespace {
 

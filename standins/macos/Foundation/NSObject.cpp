@@ -8,6 +8,7 @@
 
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/testing_cocoa.h"
+#include "QMExtensions.h"
 
 namespace {
 

@@ -45,10 +45,6 @@ protected:
     explicit NSObject(CFTypeID type) : QMCFObject(type) {}
 };
 
-// Puts any platform object (Cocoa or CoreFoundation) into the innermost autorelease pool;
-// returns it. Null is ignored.
-CFTypeRef QMAutorelease(CFTypeRef object);
-
 // A pool collects autoreleased references and releases them when it ends. Pools nest;
 // ending a pool ends every pool made inside it first. A reference autoreleased while no
 // pool is in place waits in the run loop's pool, which the stand-in's event loop drains on
@@ -104,13 +100,3 @@ private:
     CFStringRef mDescription = nullptr;
 };
 
-// What Cocoa answers for the objects a query or a dictionary can hold. None of the results
-// belongs to the caller (autoreleased, or owned by the object itself); null when the object
-// has no such text.
-// -XMLString: XML nodes only.
-CFStringRef QMObjectXMLString(CFTypeRef object);
-// -stringValue: an XML node's text, a number in decimal ("42", "0.5"), a string itself.
-CFStringRef QMObjectStringValue(CFTypeRef object);
-// -description: the string value where there is one, else the XML text, else "true" or
-// "false" for the two booleans.
-CFStringRef QMObjectDescription(CFTypeRef object);

@@ -1,6 +1,7 @@
 // NSUserDefaults.cpp — the stand-in's user defaults: the preferred-language list from the
 // locale environment.
 #include "Foundation/NSUserDefaults.h"
+#include "QMExtensions.h"
 
 #include <climits>
 #include <cstdlib>

@@ -19,6 +19,7 @@
 
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/QMSafeXml.h"
+#include "QMExtensions.h"
 
 namespace {
 

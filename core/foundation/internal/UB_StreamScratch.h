@@ -38,7 +38,7 @@ private:
 };
 
 // Writes the payload of n text bytes: the 32-bit big-endian count n + 1, the bytes and a zero.
-// 0 and the bytes written; -50 (nothing written) without out or when outSize is too small.
+// 0 and the bytes written; kZIMErr_ParamErr (nothing written) without out or when outSize is too small.
 inline short StreamPutPayload(const char* text, long n, unsigned char* out, long outSize, long& written)
 {
     written = 0;

@@ -10,8 +10,8 @@ class CWString;
 
 namespace zim_filekit {
 
-// The reference of the item a colon path names (framework paths translated first): 0, -43
-// when it does not exist, 29301 when the path cannot be turned into a platform path.
+// The reference of the item a colon path names (framework paths translated first): 0, kZIMErr_FileNotFound
+// when it does not exist, kZIMErr_PathConversion when the path cannot be turned into a platform path.
 short RefOfColonPath(char* colonPath, FSRef& ref);
 // The POSIX path of a colon path, framework paths translated first; text only (the item
 // need not exist). 0 or 29301.

@@ -1,0 +1,72 @@
+// QMExtensions.h — the stand-in's only face that is not the platform's own: the helpers of
+// ours that the core calls beside the platform API. Everything else the core takes from the
+// stand-in it includes under the platform's own header names (<Carbon/Carbon.h>,
+// <CoreServices/Files.h>, <Foundation/Foundation.h> ...); the stand-in's other headers are its
+// internals, and the layering check keeps the core away from them.
+//
+// What is here: the text kit (UTF-8 reading, UTF-16 and UTF-8 writing), colon-path and
+// file-reference converters, the bulk catalog reader for walks, the application folder, the
+// autorelease helper and the text forms Cocoa answers for objects.
+#pragma once
+
+#include <cstddef>
+
+#include "CoreFoundation/CFBase.h"
+#include "CoreFoundation/CFString.h"
+#include "CoreServices/Files.h"
+#include "QMTextKit.h"
+
+// --- Files ---
+
+// A lighter bulk read for walks: each entry's POSIX name, whether it is a folder, and, with
+// whichInfo kFSCatInfoNodeFlags, its node flags as FSGetCatalogInfo gives them for the entry
+// itself (no reference is made). With node flags each entry is looked at once, never through a
+// link, relative to the open folder, and kind and flags come from that one look; an entry gone
+// since the listing was read is left out, as by FSGetCatalogInfoBulk. With kFSCatInfoNone the
+// kind comes from the listing where the file system tells it (an entry gone since may then
+// still be handed out), else from the entry itself; nodeFlags is 0. A symbolic link is never a
+// folder. Other whichInfo bits are a paramErr. Names belong to the iterator and stay valid
+// until it is closed. Entries whose path would not fit in a reference are left out.
+struct QMCatalogEntry {
+    const char* name;
+    Boolean isFolder;
+    UInt16 nodeFlags;
+};
+OSErr QMGetCatalogEntriesBulk(FSIterator iterator, ItemCount maximumObjects, ItemCount* actualObjects,
+                              QMCatalogEntry* entries, FSCatalogInfoBitmap whichInfo = kFSCatInfoNone);
+// The reference of an absolute POSIX path whose folders are already resolved (a listed
+// folder's path joined with one of its entry names), made without looking at disk: whether
+// the item is there is for the caller to ask. paramErr for a path that is not absolute,
+// bdNamErr for one too long for a reference.
+OSErr QMFSRefFromResolvedPath(const char* posixPath, FSRef* ref);
+
+// --- Conversions (text only: nothing is looked up on disk) ---
+// "Root:home:a/b" <-> "/home/a:b"; UTF-8 on both sides. A trailing ':' gives a trailing '/'
+// and back; the volume alone is "/". nsvErr for another volume, bdNamErr for a relative
+// path, an empty element in the middle, or the names "." and ".."; paramErr when out is too
+// small (out then holds the empty text).
+OSErr QMColonPathToPosix(const char* colonPath, char* out, size_t outSize);
+OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize);
+// The POSIX path of the item a file specification names, also when only its last element is
+// missing (then fnfErr with the path filled in).
+OSErr QMFSSpecToPosix(const FSSpec* spec, char* out, size_t outSize);
+// The folder of the running application: the folder that holds the program's bundle
+// (Name/Contents/MacOS/<program>, three levels up), or the program's own folder.
+OSErr QMGetApplicationFolder(char* out, size_t outSize);
+
+// --- Cocoa objects ---
+
+// Puts any platform object (Cocoa or CoreFoundation) into the innermost autorelease pool;
+// returns it. Null is ignored.
+CFTypeRef QMAutorelease(CFTypeRef object);
+
+// What Cocoa answers for the objects a query or a dictionary can hold. None of the results
+// belongs to the caller (autoreleased, or owned by the object itself); null when the object
+// has no such text.
+// -XMLString: XML nodes only.
+CFStringRef QMObjectXMLString(CFTypeRef object);
+// -stringValue: an XML node's text, a number in decimal ("42", "0.5"), a string itself.
+CFStringRef QMObjectStringValue(CFTypeRef object);
+// -description: the string value where there is one, else the XML text, else "true" or
+// "false" for the two booleans.
+CFStringRef QMObjectDescription(CFTypeRef object);
