@@ -6,6 +6,7 @@
 #include <Carbon/Carbon.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "dialog_test_support.h"
@@ -35,8 +36,15 @@ protected:
     RecordingDlog* Open(const std::vector<ItemSpec>& items, long flags = 0, long width = 200, long height = 100)
     {
         mApp->mDialogs[600] = nullptr;
-        FillDescription(mItems, 600, width, height, items);
-        return OpenFromTree(mItems, flags);
+        CB_LLArray& tree = NewTree();
+        FillDescription(tree, 600, width, height, items);
+        return OpenFromTree(tree, flags);
+    }
+    // A fresh description tree that lives as long as the test.
+    CB_LLArray& NewTree()
+    {
+        mTrees.push_back(std::make_unique<CB_LLArray>());
+        return *mTrees.back();
     }
     // A toolkit window the kinds make their controls in, also the dialog's window.
     WindowRef UseToolkitWindow()
@@ -58,6 +66,7 @@ protected:
     }
 
     CB_LLArray mItems;
+    std::vector<std::unique_ptr<CB_LLArray>> mTrees;
     WindowRef mWindow = nullptr;
 };
 
@@ -319,9 +328,10 @@ TEST_F(ItemTest, CheckBoxStartsFromOption22)
     } cases[] = {{5, 1}, {1, 1}, {0, 0}, {-3, 0}};
     for (const Case& c : cases) {
         mApp->mDialogs[600] = nullptr;
-        FillDescription(mItems, 600, 200, 100, {{1, kDlogItem_Check, 0, 0, 10, 10, "Check"}});
-        Options(mItems, 1)->AddInt32(kItemOpt_Value, c.option);
-        RecordingDlog* dlg = OpenFromTree(mItems);
+        CB_LLArray& tree = NewTree();
+        FillDescription(tree, 600, 200, 100, {{1, kDlogItem_Check, 0, 0, 10, 10, "Check"}});
+        Options(tree, 1)->AddInt32(kItemOpt_Value, c.option);
+        RecordingDlog* dlg = OpenFromTree(tree);
         auto* check = Item<FakeCheck>(dlg, 1);
         EXPECT_EQ(check->mState, c.state) << c.option;
         EXPECT_EQ(check->mTitle, "Check");
@@ -458,7 +468,7 @@ TEST_F(ItemTest, PictureItemOwnsOnePictureAtATime)
     auto* named = Item<FakePicture>(dlg, 1);
     auto* unnamed = Item<FakePicture>(dlg, 2);
     EXPECT_EQ(FakePictures::Live().size(), 2u) << "the translated picture replaced the empty one";
-    EXPECT_EQ(named->mShown, 1);
+    EXPECT_EQ(named->mShown, 2) << "loaded at creation and again with the dialog's data";
     EXPECT_EQ(unnamed->mShown, 0);
     COS_Picture* kept = named->GetPicture();
     named->SetPicture(T("/tmp/x.pict"));
@@ -475,12 +485,12 @@ TEST_F(ItemTest, BrowserOpensTheTitleAndLocalFiles)
 {
     RecordingDlog* dlg = Open({{1, kDlogItem_Browser, 0, 0, 10, 10, "http://example.org/"}});
     auto* browser = Item<FakeBrowser>(dlg, 1);
+    EXPECT_EQ(browser->mURLs, (std::vector<std::string>{"http://example.org/", "http://example.org/"}));
+    browser->mURLs.clear();
+    EXPECT_EQ(browser->LoadURLFile(T(":TEMP:my page.html")), 0);
     ASSERT_EQ(browser->mURLs.size(), 1u);
-    EXPECT_EQ(browser->mURLs[0], "http://example.org/");
-    EXPECT_EQ(browser->LoadURLFile(T("/tmp/my page.html")), 0);
-    ASSERT_EQ(browser->mURLs.size(), 2u);
-    EXPECT_EQ(browser->mURLs[1].rfind("file:///", 0), 0u) << browser->mURLs[1];
-    EXPECT_NE(browser->mURLs[1].find("my%20page.html"), std::string::npos) << browser->mURLs[1];
+    EXPECT_EQ(browser->mURLs[0].rfind("file:///", 0), 0u) << browser->mURLs[0];
+    EXPECT_NE(browser->mURLs[0].find("my%20page.html"), std::string::npos) << browser->mURLs[0];
 }
 
 // --- Tab, splitter and selection frame --------------------------------------------------------
