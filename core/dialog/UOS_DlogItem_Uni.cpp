@@ -2,22 +2,107 @@
 // resize, writing the frame back into the description, and change marking.
 #include "dialog/UOS_DlogItem_Uni.h"
 
+#include <Carbon/Carbon.h>
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogResource.h"
+#include "dialog/UOS_Dlog_Uni.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UString.h"
+#include "platform/UOS_ZIMMain.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {
+constexpr const char* kSourceFile = "UOS_DlogItem_Uni";
+
+// Frame edges are 16-bit: an edge moved or scaled beyond that range stops at its end
+// instead of wrapping to the other side of the window.
 short ToShort(long value)
 {
-    return static_cast<short>(static_cast<int16_t>(value));
+    return static_cast<short>(std::clamp<long>(value, SHRT_MIN, SHRT_MAX));
+}
+
+short TruncToShort(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<short>(std::clamp(std::trunc(value), static_cast<double>(SHRT_MIN),
+                                         static_cast<double>(SHRT_MAX)));
 }
 }  // namespace
 
+long ZIM_ShortStringLength(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    long length = static_cast<long>(std::strlen(text));
+    if (length <= 255)
+        return length;
+    long cut = 255;
+    // Step back over continuation bytes to the start of the sequence the cut falls in; keep
+    // that sequence only when it ends exactly at the cut.
+    long start = cut;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    return start;
+}
+
+void ZIM_MoveFrameEdges(Rect& frame, long dx, long dy, long anchoring)
+{
+    if (anchoring & 8)
+        frame.right = ToShort(frame.right + dx);
+    if (anchoring & 32)
+        frame.left = ToShort(frame.left + dx);
+    if (anchoring & 16)
+        frame.bottom = ToShort(frame.bottom + dy);
+    if (anchoring & 64)
+        frame.top = ToShort(frame.top + dy);
+}
+
 COS_DlogItem_Uni::COS_DlogItem_Uni(COS_Dlog* dialog, long itemNo) : mDlog(dialog), mItemNo(itemNo) {}
 
-COS_DlogItem_Uni::~COS_DlogItem_Uni() = default;
+COS_DlogItem_Uni::~COS_DlogItem_Uni()
+{
+    if (mControl != nullptr) {
+        HideControl(mControl);
+        COS_DlogItem_Uni* none = nullptr;
+        SetControlProperty(mControl, kDlogItem_ClassProperty, kDlogItem_ClassProperty, sizeof(none), &none);
+        DisposeControl(mControl);
+        mControl = nullptr;
+    }
+}
+
+void COS_DlogItem_Uni::EnableOW(short enable)
+{
+    if (mControl == nullptr)
+        return;
+    if (enable != 0)
+        ActivateControl(mControl);
+    else
+        DeactivateControl(mControl);
+}
+
+void COS_DlogItem_Uni::VisibleOW(short visible)
+{
+    if (mControl != nullptr)
+        SetControlVisibility(mControl, visible != 0, true);
+}
+
+short COS_DlogItem_Uni::IsVisibleOW()
+{
+    return mControl != nullptr && IsControlVisible(mControl) ? 1 : 0;
+}
+
+void COS_DlogItem_Uni::InvalOW()
+{
+    if (mControl != nullptr)
+        HIViewSetNeedsDisplay(mControl, true);
+}
 
 short COS_DlogItem_Uni::Create(char* title, long anchoring, long style, long top, long left, long bottom,
                                long right)
@@ -35,12 +120,34 @@ short COS_DlogItem_Uni::CreateOW(char*, long, long, long, long, long, long)
 
 void COS_DlogItem_Uni::GetFrameOW(Rect& frame)
 {
-    frame = mFrame;
+    if (mControl != nullptr)
+        GetControlBounds(mControl, &frame);
+    else
+        frame = mFrame;
 }
 
-void COS_DlogItem_Uni::ReSizeOW(Rect& frame, short)
+void COS_DlogItem_Uni::ReSizeOW(Rect& frame, short redraw)
 {
-    mFrame = frame;
+    Rect old;
+    GetFrameOW(old);
+    WindowRef window = GetWindowRef();
+    bool redrawing = redraw != 0 && window != nullptr;
+    bool hidden = false;
+    if (redrawing && IsVisibleOW() != 0) {
+        VisibleOW(0);
+        hidden = true;
+    }
+    if (mControl != nullptr)
+        SetControlBounds(mControl, &frame);
+    else
+        mFrame = frame;
+    if (redrawing) {
+        Rect area;
+        UnionRect(&frame, &old, &area);
+        if (hidden)
+            VisibleOW(1);
+        InvalWindowRect(window, &area);
+    }
 }
 
 void COS_DlogItem_Uni::MoveOW(Point& delta, short redraw)
@@ -72,20 +179,13 @@ void COS_DlogItem_Uni::WAPDlogReSizeAdjustItemSizeOW(long dx, long dy, long, lon
         description->Get_Item_Left(mItemNo, left, 1);
         description->Get_Item_Bottom(mItemNo, bottom, 1);
         description->Get_Item_Right(mItemNo, right, 1);
-        frame.top = ToShort(static_cast<long>(std::trunc(top * sy)));
-        frame.bottom = ToShort(static_cast<long>(std::trunc(bottom * sy)));
-        frame.left = ToShort(static_cast<long>(std::trunc(left * sx)));
-        frame.right = ToShort(static_cast<long>(std::trunc(right * sx)));
+        frame.top = TruncToShort(top * sy);
+        frame.bottom = TruncToShort(bottom * sy);
+        frame.left = TruncToShort(left * sx);
+        frame.right = TruncToShort(right * sx);
     } else {
         GetFrameOW(frame);
-        if (mAnchoring & 8)
-            frame.right = ToShort(frame.right + dx);
-        if (mAnchoring & 32)
-            frame.left = ToShort(frame.left + dx);
-        if (mAnchoring & 16)
-            frame.bottom = ToShort(frame.bottom + dy);
-        if (mAnchoring & 64)
-            frame.top = ToShort(frame.top + dy);
+        ZIM_MoveFrameEdges(frame, dx, dy, mAnchoring);
     }
     ReSizeOW(frame, 1);
 }
@@ -129,4 +229,136 @@ short COS_DlogItem_Uni::IsPtIn(Point& point)
     return point.h >= frame.left && point.h <= frame.right && point.v >= frame.top && point.v <= frame.bottom
                ? 1
                : 0;
+}
+
+long COS_DlogItem_Uni::GetControlID()
+{
+    ControlID id = {0, 0};
+    if (mControl == nullptr || ::GetControlID(mControl, &id) != noErr || id.signature == 0)
+        return -1;
+    return id.id;
+}
+
+short COS_DlogItem_Uni::SetControlID(long id)
+{
+    if (mControl == nullptr)
+        return controlHandleInvalidErr;
+    ControlID controlId = {kDlogItem_ControlSignature, static_cast<SInt32>(id)};
+    OSStatus err = ::SetControlID(mControl, &controlId);
+    if (err == noErr) {
+        COS_DlogItem_Uni* self = this;
+        err = SetControlProperty(mControl, kDlogItem_ClassProperty, kDlogItem_ClassProperty, sizeof(self), &self);
+    }
+    return static_cast<short>(err);
+}
+
+COS_DlogItem_Uni* COS_DlogItem_Uni::FromControl(OpaqueControlRef* control)
+{
+    COS_DlogItem_Uni* item = nullptr;
+    UInt32 size = 0;
+    if (control == nullptr ||
+        GetControlProperty(control, kDlogItem_ClassProperty, kDlogItem_ClassProperty, sizeof(item), &size, &item) !=
+            noErr ||
+        size != sizeof(item))
+        return nullptr;
+    return item;
+}
+
+short COS_DlogItem_Uni::IsControlActive()
+{
+    return mControl != nullptr && IsControlVisible(mControl) && ::IsControlActive(mControl) ? 1 : 0;
+}
+
+void COS_DlogItem_Uni::GetToolTipText(CString& text)
+{
+    text.SetNil();
+    COS_DlogResource* description = mDlog != nullptr ? mDlog->GetDlogResource() : nullptr;
+    if (description != nullptr)
+        description->Get_Item_ToolTip(mItemNo, text, 1);
+}
+
+OpaqueWindowPtr* COS_DlogItem_Uni::GetWindowRef()
+{
+    COS_Dlog_Uni* platform = mDlog != nullptr ? mDlog->GetOS_Dlog() : nullptr;
+    return platform != nullptr ? platform->GetWindowRef() : nullptr;
+}
+
+void COS_DlogItem_Uni::SetItemText(char* text)
+{
+    if (mControl == nullptr)
+        return;
+    Str255 pascal;
+    long length = ZIM_ShortStringLength(text);
+    pascal[0] = static_cast<unsigned char>(length);
+    if (length > 0)
+        std::memcpy(pascal + 1, text, static_cast<size_t>(length));
+    SetControlTitle(mControl, pascal);
+}
+
+void COS_DlogItem_Uni::GetItemText(CString& text)
+{
+    text.SetNil();
+    CFStringRef title = nullptr;
+    if (mControl == nullptr || CopyControlTitleAsCFString(mControl, &title) != noErr || title == nullptr)
+        return;
+    CString copy(title, 1);
+    text.Set(copy.Get());
+}
+
+short COS_DlogItem_Uni::NotImplemented(const char* unit, long line)
+{
+    CString source(const_cast<char*>("zim3/Zim/XDialog/"));
+    source.Add(const_cast<char*>(unit));
+    DEBUGSTR(source.Get(), line, "Not Implemted");
+    return kZIMErr_NotImplemented;
+}
+
+short COS_DlogItem_Uni::ReadTitle(CString& title)
+{
+    title.SetNil();
+    COS_DlogResource* description = mDlog != nullptr ? mDlog->GetDlogResource() : nullptr;
+    if (description == nullptr)
+        return 0;
+    short err = description->Get_Item_Title(mItemNo, title, 1);
+    if (err != 0)
+        ZIM_TraceErr(err, kSourceFile, __LINE__);
+    return err;
+}
+
+short COS_DlogItem_Uni::TranslatePictureName(char* name)
+{
+    if (gOS_ZIMMainPtr == nullptr || name == nullptr)
+        return 0;
+    return gOS_ZIMMainPtr->OnResourceTranslate(name, QMFourChar("PICT"));
+}
+
+CB_LLArray* COS_DlogItem_Uni::FindOptions()
+{
+    COS_DlogResource* description = mDlog != nullptr ? mDlog->GetDlogResource() : nullptr;
+    CB_LLArray* record = description != nullptr ? description->GetDlogItemArray(mItemNo) : nullptr;
+    return record != nullptr ? record->GetAsArray(kItemKey_Options) : nullptr;
+}
+
+COS_DlogItem_Uni* ZIM_MakeDlogItem(const ZIM_DlogItemMaker makers[kDlogItem_MakerCount], COS_Dlog* dialog, long type,
+                                   long itemNo, long top, long left, long bottom, long right, char* title,
+                                   long anchoring, long style)
+{
+    if (makers == nullptr || dialog == nullptr || type < 0 || type >= kDlogItem_MakerCount ||
+        type == kDlogItem_SelControl || makers[type] == nullptr)
+        return nullptr;
+    COS_DlogItem_Uni* item = makers[type](dialog, itemNo);
+    if (item == nullptr) {
+        ZIM_TraceNewFailed(kSourceFile, __LINE__);
+        return nullptr;
+    }
+    short err = item->Create(title, anchoring, style, top, left, bottom, right);
+    if (err != 0 && item->GetControl() == nullptr) {
+        ZIM_TraceErr(err, kSourceFile, __LINE__);
+        delete item;
+        return nullptr;
+    }
+    item->SetType(type);
+    dialog->AddDlogItem(item);
+    item->WAPLoadItemDataOW();
+    return item;
 }

@@ -302,10 +302,14 @@ short RecordingPlatform::OS_GetTitleOW(CString& title)
     return 0;
 }
 
+const ZIM_DlogItemMaker* RecordingPlatform::sItemMakers = nullptr;
+
 COS_DlogItem_Uni* RecordingPlatform::OS_CreateControlOW(COS_Dlog* dialog, long type, long item, long top, long left,
                                                         long bottom, long right, char* title, long anchoring,
                                                         long style)
 {
+    if (sItemMakers != nullptr)
+        return ZIM_MakeDlogItem(sItemMakers, dialog, type, item, top, left, bottom, right, title, anchoring, style);
     if (type < 2 || type > 18 || type == kDlogItem_SelControl)
         return nullptr;
     auto* control = new RecordingItem(dialog, item);
@@ -402,6 +406,8 @@ void RecordingDlog::WAPMsgHandlerOW(long msg, long value, CB_Array<long>* params
     Note("msg " + Name(this) + ":" + std::to_string(msg));
     if (mOnMessage)
         mOnMessage(this, msg);
+    if (mOnMessageParams)
+        mOnMessageParams(this, msg, params);
 }
 
 void RecordingDlog::WAPInitOW()

@@ -81,6 +81,9 @@ public:
 
     FakeWindow mWindow;
     bool mOwnWindow = false;
+    // When set, items are made through the framework's factory with these makers instead of
+    // as RecordingItem.
+    static const ZIM_DlogItemMaker* sItemMakers;
     short mDeleteMarked = 0;
 };
 
@@ -127,6 +130,7 @@ public:
     std::function<void(RecordingDlog*)> mOnUserAction;
     std::function<void(RecordingDlog*, long)> mOnTimer;
     std::function<void(RecordingDlog*, long)> mOnMessage;
+    std::function<void(RecordingDlog*, long, CB_Array<long>*)> mOnMessageParams;
     std::function<void(RecordingDlog*)> mOnInit;
     std::function<void(RecordingDlog*)> mOnItemState;
     short mQueryAnswer = 1;
@@ -188,12 +192,18 @@ public:
         return 0;
     }
     void ResourceTxtReplace(CString& text) override;
+    short OnResourceTranslate(char* text, unsigned long type) override
+    {
+        auto it = mPictNames.find(text != nullptr ? text : "");
+        return type == 0x50494354u && it != mPictNames.end() ? it->second : 0;  // 'PICT'
+    }
 
     // Ids the application makes (as RecordingDlog) and what it does with each new one.
     std::map<long, std::function<void(RecordingDlog*)>> mDialogs;
     std::vector<long> mAsked;
     long mMenuUpdates = 0;
-    std::string mReplaceFrom, mReplaceTo;  // ResourceTxtReplace: every from becomes to
+    std::string mReplaceFrom, mReplaceTo;
+    std::map<std::string, short> mPictNames;  // picture names and the resource ids they give  // ResourceTxtReplace: every from becomes to
 };
 
 // A description with the given id, size and items (number, type, frame in units).

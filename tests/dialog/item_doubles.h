@@ -1,0 +1,209 @@
+// item_doubles.h — headless models of the item kinds for the dialog tests: each kind keeps
+// its state in memory, and makes a toolkit control when the test gives it a window.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialog/UOS_DlogItem_Uni_Btn.h"
+#include "dialog/UOS_DlogItem_Uni_Browser.h"
+#include "dialog/UOS_DlogItem_Uni_Check.h"
+#include "dialog/UOS_DlogItem_Uni_Edit.h"
+#include "dialog/UOS_DlogItem_Uni_Group.h"
+#include "dialog/UOS_DlogItem_Uni_Picture.h"
+#include "dialog/UOS_DlogItem_Uni_Popup.h"
+#include "dialog/UOS_DlogItem_Uni_ProgressBar.h"
+#include "dialog/UOS_DlogItem_Uni_Tab.h"
+#include "dialog/UOS_DlogItem_Uni_Text.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+
+struct OpaqueWindowPtr;
+
+namespace dlg_test {
+
+// The window the kinds make their controls in; null: no controls, the frame stays in the item.
+extern OpaqueWindowPtr* gItemControlWindow;
+// Makers of every kind the framework makes from descriptions (2-18 but 13; 6, 11, 15 none).
+extern const ZIM_DlogItemMaker kItemMakers[kDlogItem_MakerCount];
+
+// Create with a toolkit control in gItemControlWindow when there is one.
+template <class Kind>
+class Headless : public Kind {
+public:
+    using Kind::Kind;
+    short CreateOW(char* title, long, long, long top, long left, long bottom, long right) override;
+    std::string mCreatedTitle;
+    short mCreateResult = 0;
+};
+
+class FakeBtn : public Headless<COS_DlogItem_Uni_Btn> {
+public:
+    using Headless::Headless;
+    short SetTitleOW(char* title) override
+    {
+        mTitle = title;
+        return 0;
+    }
+    void SetPictureOW(long resID) override { mPicture = resID; }
+    std::string mTitle;
+    long mPicture = 0;
+};
+
+class FakeCheck : public Headless<COS_DlogItem_Uni_Check> {
+public:
+    using Headless::Headless;
+    short SetTitleOW(char* title) override
+    {
+        mTitle = title;
+        return 0;
+    }
+    short GetStateOW() override { return mState; }
+    short SetStateOW(short state) override
+    {
+        mState = state;
+        return 0;
+    }
+    std::string mTitle;
+    short mState = 0;
+};
+
+class FakeText : public Headless<COS_DlogItem_Uni_Text> {
+public:
+    using Headless::Headless;
+    short SetTitleOW(char* title) override
+    {
+        mTitle = title;
+        return 0;
+    }
+    std::string mTitle;
+};
+
+class FakeGroup : public Headless<COS_DlogItem_Uni_Group> {
+public:
+    using Headless::Headless;
+    short SetTitleOW(char* title) override
+    {
+        mTitle = title;
+        return 0;
+    }
+    std::string mTitle;
+};
+
+class FakeEdit : public Headless<COS_DlogItem_Uni_Edit> {
+public:
+    using Headless::Headless;
+    short GetTextOW(CString& text) override
+    {
+        text.Set(const_cast<char*>(mText.c_str()));
+        return 0;
+    }
+    short SetTextOW(char* text) override
+    {
+        mText = text;
+        return 0;
+    }
+    short GetTextUtf8OW(CString& text) override { return GetTextOW(text); }
+    short SetTextUtf8OW(CString& text) override
+    {
+        mText = text.Get();
+        mUtf8Sets++;
+        return 0;
+    }
+    short GetSelectionOW(long& start, long& end) override
+    {
+        start = mSelection.first;
+        end = mSelection.second;
+        return 0;
+    }
+    std::string mText;
+    std::pair<long, long> mSelection{0, 0};
+    long mUtf8Sets = 0;
+};
+
+class FakeProgress : public Headless<COS_DlogItem_Uni_ProgressBar> {
+public:
+    using Headless::Headless;
+    short SetUpProgressOW(long max, long value) override
+    {
+        mPassed = {max, value};
+        return 0;
+    }
+    std::pair<long, long> mPassed{-1, -1};
+};
+
+class FakePicture : public Headless<COS_DlogItem_Uni_Picture> {
+public:
+    using Headless::Headless;
+    void SetPictureOW() override { ++mShown; }
+    long mShown = 0;
+};
+
+class FakeBrowser : public Headless<COS_DlogItem_Uni_Browser> {
+public:
+    using Headless::Headless;
+    using COS_DlogItem_Uni_Browser::LoadURL;
+    short LoadURL(char* url) override
+    {
+        mURLs.push_back(url);
+        return 0;
+    }
+    std::vector<std::string> mURLs;
+};
+
+// Pages are opened through the manager as tab pages of this item's dialog, each from the
+// description registered for its id in sPageTrees (none: from the 'XDLG' resource).
+class FakeTab : public Headless<COS_DlogItem_Uni_Tab> {
+public:
+    using Headless::Headless;
+    ~FakeTab() override;
+    short AddTabOW(long dlogId, long openFlags) override;
+    long CountTabsOW() override { return static_cast<long>(mPages.size()); }
+    short SetCurTabOW(long index) override
+    {
+        mCur = index;
+        return 0;
+    }
+    long GetCurTabOW() override { return mCur; }
+    COS_Dlog* GetDlogOW(long index) override;
+    static std::map<long, CB_LLArray*> sPageTrees;
+    std::vector<COS_Dlog*> mPages;
+    std::vector<std::pair<long, long>> mAdded;  // (dialog id, open flags)
+    long mCur = -1;
+};
+
+class FakePopup : public Headless<COS_DlogItem_Uni_Popup> {
+public:
+    struct Entry {
+        std::string text;
+        void* data = nullptr;
+        short enabled = 1;
+    };
+    using Headless::Headless;
+    short SetCurItemOW(long index) override;
+    long GetCurItemOW() override { return mCur; }
+    short DeleteItemOW(long index) override;
+    long CountItemsOW() override { return static_cast<long>(mEntries.size()); }
+    long AddItemOW(char* text) override;
+    long AddItemOW(CWString& text) override;
+    short SetItemTextOW(long index, char* text) override;
+    short SetItemTextOW(long index, CWString& text) override;
+    short GetItemTextOW(long index, CString& text) override;
+    short GetItemTextOW(long index, CWString& text) override;
+    short SetItemDataOW(long index, void* data) override;
+    void* GetItemDataOW(long index) override;
+    short EnableItemOW(long index, short enable) override;
+    bool Valid(long index) const { return index >= 0 && index < static_cast<long>(mEntries.size()); }
+    std::vector<Entry> mEntries;
+    long mCur = -1;
+    long mFailDeleteAt = -1;  // >= 0: DeleteItemOW fails once that many entries are left
+};
+
+class FakeSplitter : public Headless<COS_DlogItem_Uni_Splitter> {
+public:
+    using Headless::Headless;
+};
+
+}  // namespace dlg_test
