@@ -279,9 +279,9 @@ ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidat
     CQuillmoorMain* product = QM_Product();
     if (mFolderScan == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr || product == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
-    // The file's key is made as a box's is from its path; the name alone is such a path.
+    // The file's key is made as a box's is from the name in its path.
     CWString key;
-    product->MakeValidFileKeyFromPathW(mEntryName, key);
+    product->MakeValidFileKeyFromNameW(mEntryName, key);
     CPictureArray* found = FindRecord(key);
     if (found == nullptr)
         return 0;

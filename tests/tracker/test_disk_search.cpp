@@ -602,6 +602,23 @@ TEST_F(Relink, ShowingABoxThatFailsEndsThePassAsFailed)
     EXPECT_TRUE(RunRelink(0).empty());
 }
 
+TEST_F(Relink, FileNamesWithAColonSurviveTheColonPath)
+{
+    // On disk "Img:5.tif"; hosts and colon paths show that name as "Img/5.tif".
+    mHost.AddDocument("Work:Catalogue.indd").boxes.push_back(Picture(11, "Gone:old:Img/5.tif"));
+    File("c/Img:5.tif");
+    Folder("c");
+    Scan();
+    const Paths reported = Search();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], "Img/5.tif <- " + Colon(mDisk + "/c") + ":Img/5.tif");
+    mScanner->SetupNextPictureAssignment();
+    CPictureArray* record = nullptr;
+    ASSERT_EQ(mScanner->NextPictureAssignment(&record), 1);
+    EXPECT_EQ(RunRelink(), (Paths{"LoadPictureW 11 " + Colon(mDisk + "/c") + ":Img/5.tif 0"}));
+    EXPECT_EQ(mScanner->CntFailedPictureSwap(), 0);
+}
+
 TEST_F(Relink, NothingToDoWithoutASearchOrSetUp)
 {
     mHost.AddDocument("Work:Catalogue.indd").boxes.push_back(Picture(11, "Gone:old:Img.tif"));

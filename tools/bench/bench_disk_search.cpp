@@ -328,6 +328,7 @@ int main()
     settings.mWildcardSearchChk = 1;
     settings.mWildcardMatchCnt = 7;
     settings.mWildcardEdit.SetUTF8(const_cast<char*>("_v*"));
+    settings.mSearchAll = 1;  // every file against every record
     SearchFolder(settings, wild);
     for (int records : {100, 1000}) {
         FillDocument("Rec%04d.tif", records);
