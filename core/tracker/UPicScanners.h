@@ -166,7 +166,8 @@ private:
     CWString mEntryName;        // the file name of the current entry
     long mRecordCount = 0;      // records when the search started
     ZIMErr mSearchError = 0;
-    // Wildcard mode: each record's key in array order, read once per search.
+    // Wildcard mode: each record with its key in array order, read once per search.
+    std::vector<CPictureArray*> mWildRecords;
     std::vector<std::u16string> mWildKeys;
     long mCandidateIndex = 0;   // the candidate walk's position in the current list
     long mSwapFailures = 0;

@@ -114,9 +114,11 @@ ZIMErr CPicScanners::SetupNextHDFile()
     mPrefSet->SetupNextPath();
     mFoundCount = 0;
     mRecordCount = mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
+    mWildRecords.clear();
     mWildKeys.clear();
     CQuillmoorMain* product = QM_Product();
     if (mPrefSet->mWildcardSearchChk == 1 && product != nullptr) {
+        mWildRecords.reserve(static_cast<size_t>(mRecordCount));
         mWildKeys.reserve(static_cast<size_t>(mRecordCount));
         for (long i = 0; i < mRecordCount; ++i) {
             CPictureArray* record = RecordAt(i);
@@ -124,6 +126,7 @@ ZIMErr CPicScanners::SetupNextHDFile()
             if (record != nullptr)
                 product->MakeValidFileKeyFromPathW(record->mPicPath, key);
             const unsigned short* units = key.Get();
+            mWildRecords.push_back(record);
             mWildKeys.emplace_back(units != nullptr ? reinterpret_cast<const char16_t*>(units) : u"",
                                    static_cast<size_t>(key.Len()));
         }
@@ -297,12 +300,13 @@ ZIMErr CPicScanners::CheckNextFileWild(CPictureArray** record, CB_LLArray** cand
     if (n > nameLen || mCursor + 1 >= mRecordCount)
         return kZIMErr_NoMoreItems;
     ++mCursor;
-    CPictureArray* target = RecordAt(mCursor);
+    const bool known = static_cast<size_t>(mCursor) < mWildRecords.size();
+    CPictureArray* target = known ? mWildRecords[static_cast<size_t>(mCursor)] : RecordAt(mCursor);
     if (target == nullptr)
         return 0;
     std::u16string computed;
     const std::u16string* key = nullptr;
-    if (static_cast<size_t>(mCursor) < mWildKeys.size()) {
+    if (known) {
         key = &mWildKeys[static_cast<size_t>(mCursor)];
     } else {
         CQuillmoorMain* product = QM_Product();
