@@ -1,9 +1,13 @@
-// UPicScanners.h — CPicScanners, the engine behind the main window, box side: the scan that
-// walks the picture boxes of the open documents one box per call and keeps one picture record
-// per match key, and the information pass that fills the records from the host's image facts
-// one record per call. Nothing runs on its own: the main window calls one step at a time.
+// UPicScanners.h — CPicScanners, the engine behind the main window: the scan that walks the
+// picture boxes of the open documents one box per call and keeps one picture record per match
+// key, the information pass that fills the records from the host's image facts one record per
+// call, the disk search that walks the search folders one file per call for candidate files,
+// the walk over the candidates, the automatic choice, and the relink that loads each record's
+// choice into its boxes. Nothing runs on its own: the main window calls one step at a time.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "IOS_FileSystem.h"
 #include "foundation/UString.h"
@@ -23,6 +27,22 @@ class CPrefSettings;
 // hexadecimal digits of a hash of the whole key (of its ASCII lower-case form when names
 // compare without regard to case), so that long keys that share a beginning stay apart.
 void QM_RecordName(CWString& key, short caseSensitive, CString& name);
+
+// Writes a file name the disk search visits to the debug log.
+void QMVLogFileName(CWString& name);
+
+// Deletes every file and folder inside the folder at path and keeps the folder; 0 or the
+// file-system object's error.
+short FE_DeleteDirectory(CString& path);
+
+// Search steps of the disk search.
+enum : long {
+    kSearchIdle = 0,          // no search started, or the last one ended
+    kSearchReadEntry = 2,     // reading the entries of the current folder
+    kSearchNextFolder = 3,    // taking the next search folder
+    kSearchWildRecords = 4,   // wildcard mode: the current file against the remaining records
+    kSearchAllFound = 5,      // every record has a candidate: the search is over
+};
 
 class CPicScanners : public virtual CZIM_Debug {
 public:
@@ -53,6 +73,54 @@ public:
     // the end, where the document that was current before the pass is made current again.
     ZIMBool NextBoxPicPreview(CPictureArray** record);
 
+    // --- The disk search (UPicScannersSearch.cpp).
+    // Empties every record's candidates and starts at the first search folder. 0; 29002
+    // without settings; 29007 when wildcard matching asks for no shared characters (the
+    // search does not start); else the result of emptying.
+    ZIMErr SetupNextHDFile();
+    // One file (in wildcard mode one record against the current file): 1 while the search
+    // goes on, with *record and *candidate set when this step added a candidate (else null);
+    // 0 when it is over. GetSearchError tells an ended search from a failed one.
+    ZIMBool NextHDFile(CPictureArray** record, CB_LLArray** candidate);
+    // The next entry of the current folder tested: 0 to go on; 29037 when the folder has no
+    // more entries; other codes on failure.
+    ZIMErr GetNextFileInFolder(CPictureArray** record, CB_LLArray** candidate);
+    ZIMErr CheckNextFile(CPictureArray** record, CB_LLArray** candidate);      // 0, or 29002
+    // The current file against the next record: 0 to go on, 29037 when no record is left for
+    // this file, 29002 on failure.
+    ZIMErr CheckNextFileWild(CPictureArray** record, CB_LLArray** candidate);
+    ZIMErr CleanupHDSearch();  // 0; 29002 without records
+    // 0 when the last search ended by running out of folders or by finding a candidate for
+    // every record (or none ran); else the code that stopped it: a folder whose walk could not
+    // start, a candidate that could not be added, a refused wildcard setting.
+    ZIMErr GetSearchError() const { return mSearchError; }
+    long GetSearchStep() const { return mSearchStep; }
+
+    // --- The walk over every candidate of every record.
+    ZIMErr SetupNextHDPicPreview();    // 0; 29002 without records
+    ZIMBool SetupNextHDPictureArray();  // 1 on the next record, 0 after the last
+    ZIMBool NextHDPicPreview(CPictureArray** record, CB_LLArray** candidate);
+    long CntHDFoundPic();
+
+    // --- The automatic choice, one record per call.
+    long SetupNextPictureAssignment();  // the number of records
+    ZIMBool NextPictureAssignment(CPictureArray** record);
+
+    // --- The relink (UPicScannersSwap.cpp).
+    // 0; 29002 without the application object, records or settings; 29001 without iterator.
+    ZIMErr SetupNextPictureSwap();
+    // The next box whose key has a record with a choice: 1 with the record and its choice;
+    // 0 when no box is left or the pass failed (GetSwapError).
+    ZIMBool NextPictureSwap(CPictureArray** record, CB_LLArray** candidate, short showBox);
+    long CntPictureSwap();  // the boxes the next relink pass will change
+    // Loads the candidate's file into the pass's current box: the load's result; 29002 when
+    // a piece is missing; -1 when the candidate has no path.
+    ZIMErr PictureSwap(CPictureArray* record, CB_LLArray* candidate);
+    // Boxes of the current relink pass that failed (a load, or showing the box), and the
+    // last such failure's code; both 0 after a clean pass.
+    long CntFailedPictureSwap() const { return mSwapFailures; }
+    ZIMErr GetSwapError() const { return mSwapError; }
+
     // --- The records in key order.
     ZIMErr SetupNextPictureArray();  // 0; 29002 without records
     CPictureArray* NextPictureArray();  // null after the last
@@ -66,6 +134,16 @@ public:
 private:
     short WithEmbedded() const;
     void DropRecords();
+    // The record of the n-th array entry (from 0), or null.
+    CPictureArray* RecordAt(long n);
+    // Adds the current file as a candidate of record (not when listed already) and updates
+    // the found count and the end of the search. 0, or 29002.
+    ZIMErr AddCandidate(CPictureArray* record, CPictureArray** recordOut, CB_LLArray** candidateOut);
+    // Both outputs when given.
+    static void SetOutputs(CPictureArray** record, CPictureArray* r, CB_LLArray** candidate, CB_LLArray* c);
+    // Ends the search with a failure; 0 for NextHDFile.
+    ZIMBool EndSearch(ZIMErr err);
+    void SwapFailed(ZIMErr err);
 
     std::unique_ptr<CInXPBoxScanner> mpBoxScanner;
     InXP_Owned<IOS_FileSystem> mFolderScan;  // the disk search's folder
@@ -82,4 +160,16 @@ private:
     long mFoundCount = 0;
     long mCursor = -1;
     long mDocBeforePass = -1;  // made current again when the information pass ends
+
+    // The disk search.
+    InXP_Owned<IOS_FileSystem> mFolderTemplate;  // each search folder's object is its clone
+    CWString mEntryName;        // the file name of the current entry
+    long mRecordCount = 0;      // records when the search started
+    ZIMErr mSearchError = 0;
+    // Wildcard mode: each record with its key in array order, read once per search.
+    std::vector<CPictureArray*> mWildRecords;
+    std::vector<std::u16string> mWildKeys;
+    long mCandidateIndex = 0;   // the candidate walk's position in the current list
+    long mSwapFailures = 0;
+    ZIMErr mSwapError = 0;
 };

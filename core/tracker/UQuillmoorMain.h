@@ -81,6 +81,8 @@ public:
     // dot when FirstDotIsSuffixBegin is 1, else at the last. A dot that begins the name does
     // not begin a suffix, so ".tif" keeps its name. Case is left as it is.
     void MakeValidFileKeyFromPathW(CWString& path, CWString& key);
+    // The same key of a bare file name (a name from a folder walk, not a path).
+    void MakeValidFileKeyFromNameW(CWString& name, CWString& key);
     void MakeValidFileKeyFromPath(CString& path, CString& key);
     // Cuts the text before its first "."; the dot's position, or -1 (text unchanged).
     long GetFileNameTillFirstDotW(CWString& name);

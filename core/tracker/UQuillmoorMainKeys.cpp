@@ -102,8 +102,14 @@ long CQuillmoorMain::GetFileNameTillFirstDot(CString& name)
 void CQuillmoorMain::MakeValidFileKeyFromPathW(CWString& path, CWString& key)
 {
     // Host paths are colon paths; a path without a separator is a name already.
-    key.Set(path);
-    ZIM_ExtractUniFileNameW(path, &key, 0);
+    CWString name(path);
+    ZIM_ExtractUniFileNameW(path, &name, 0);
+    MakeValidFileKeyFromNameW(name, key);
+}
+
+void CQuillmoorMain::MakeValidFileKeyFromNameW(CWString& name, CWString& key)
+{
+    key.Set(name);
     if ((mSettings.mWildcardSearchChk != 0) || mSettings.mIgnoreSuffix != 0)
         return;
     long dot = SuffixDot(key.Get(), key.Len(), mSettings.mFirstDotIsSuffixBegin == 1);

@@ -618,6 +618,8 @@ public:
         mHost.mLog.push_back("GotoBox " + Num(box));
         if (mHost.FindBox(box) == nullptr)
             return -1;
+        if (mHost.mGotoResult != 0)
+            return mHost.mGotoResult;
         mHost.mSelectedBox = box;
         return 0;
     }

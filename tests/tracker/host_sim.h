@@ -102,6 +102,8 @@ public:
     bool mConvertFails = false;
     // The result LoadPicture answers (0 success).
     short mLoadResult = 0;
+    // The result GotoBox answers for a box it has (0 success).
+    short mGotoResult = 0;
     // When set, SetCurrentDoc answers this document's failure and changes nothing.
     long mRefuseDocument = -2;
 

@@ -1,0 +1,419 @@
+// UPicScannersSearch.cpp — CPicScanners, disk side: the search of the settings set's folders
+// for files named like the records (by match key, or by the wildcard rule), one file per
+// call; the walk over the candidates found; the automatic choice one record per call.
+#include <new>
+
+#include "ZIM_ObjectIds.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/ZIM_FileToolsW.h"
+#include "platform/ULogging.h"
+#include "tracker/UPicScanners.h"
+#include "tracker/UPrefSettings.h"
+#include "tracker/UQuillmoorMain.h"
+
+namespace {
+const char* const kSourceFile = "Quillmoor/UPicScannersSearch";
+
+// Walk mode of a search folder: into every subfolder, each folder before its contents.
+constexpr long kSearchWalkMode = 5;
+
+void LogError(const char* what, long code)
+{
+    CLogging::WriteValue(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, what, code);
+}
+
+void LogTag(const char* text)
+{
+    CLogging::WriteTagInfo(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", text);
+}
+
+bool OnlyStars(const unsigned short* p)
+{
+    while (*p == '*')
+        ++p;
+    return *p == 0;
+}
+
+// Does text begin with a match of the pattern? The match starts at the first character and
+// need not reach the end. An empty text is matched only by stars.
+bool BeginsWithWild(IUNI_WString& text, unsigned short* pattern)
+{
+    static unsigned short empty[1] = {0};
+    if (pattern == nullptr)
+        pattern = empty;  // an empty pattern matches at once
+    if (text.Len() == 0)
+        return OnlyStars(pattern);
+    long pos = 0;
+    return text.FindWild(pos, pattern) >= 0 && pos == 0;
+}
+
+}  // namespace
+
+void QMVLogFileName(CWString& name)
+{
+    CLogging::WriteValue(kZIMLog_Debug, kZIMLogSource_Default, "UFileLog", __LINE__, "fFileName.Get()", name.Get());
+}
+
+short FE_DeleteDirectory(CString& path)
+{
+    return FE_EmptyDirectoryW(path.Get());
+}
+
+CPictureArray* CPicScanners::RecordAt(long n)
+{
+    ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes != nullptr ? mAllBoxes->GetData(n) : nullptr;
+    if (rec == nullptr || rec->type != kZIMNamedData_Item)
+        return nullptr;
+    return dynamic_cast<CPictureArray*>(static_cast<CZIMUniNamedArrayItem*>(rec->data));
+}
+
+void CPicScanners::SetOutputs(CPictureArray** record, CPictureArray* r, CB_LLArray** candidate, CB_LLArray* c)
+{
+    if (record != nullptr)
+        *record = r;
+    if (candidate != nullptr)
+        *candidate = c;
+}
+
+// ---------------------------------------------------------------------------------------
+// The search
+
+ZIMErr CPicScanners::CleanupHDSearch()
+{
+    if (mAllBoxes == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    const long count = mAllBoxes->SetupNextName();
+    for (long i = 0; i < count; ++i) {
+        CPictureArray* record = RecordAt(i);
+        if (record == nullptr)
+            continue;
+        record->mFiles.DeleteAllItems(kCandidateArray);
+        record->mCurUsedPic = nullptr;
+    }
+    return 0;
+}
+
+ZIMErr CPicScanners::SetupNextHDFile()
+{
+    mSearchStep = kSearchIdle;
+    mSearchError = 0;
+    mFolderScan.reset();
+    if (mPrefSet == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    // Wildcard matching that shares no characters with the key would end the search at its
+    // first file and look like "nothing found": it is refused before the search begins.
+    if (mPrefSet->mWildcardSearchChk == 1 && mPrefSet->mWildcardMatchCnt <= 0) {
+        mSearchError = ZIM_Fail(kZIMErr_NotSupported);
+        LogError("WildcardMatchCnt", mPrefSet->mWildcardMatchCnt);
+        return mSearchError;
+    }
+    ZIMErr err = CleanupHDSearch();
+    if (err != 0)
+        LogError("CleanupHDSearch", err);
+    mSearchStep = kSearchNextFolder;
+    mPrefSet->SetupNextPath();
+    mFoundCount = 0;
+    mRecordCount = mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
+    mWildRecords.clear();
+    mWildKeys.clear();
+    CQuillmoorMain* product = QM_Product();
+    if (mPrefSet->mWildcardSearchChk == 1 && product != nullptr) {
+        mWildRecords.reserve(static_cast<size_t>(mRecordCount));
+        mWildKeys.reserve(static_cast<size_t>(mRecordCount));
+        for (long i = 0; i < mRecordCount; ++i) {
+            CPictureArray* record = RecordAt(i);
+            CWString key;
+            if (record != nullptr)
+                product->MakeValidFileKeyFromPathW(record->mPicPath, key);
+            const unsigned short* units = key.Get();
+            mWildRecords.push_back(record);
+            mWildKeys.emplace_back(units != nullptr ? reinterpret_cast<const char16_t*>(units) : u"",
+                                   static_cast<size_t>(key.Len()));
+        }
+    }
+    mPrefSet->LogSet(-1);
+    LogTag("HD Search Start");
+    return err;
+}
+
+ZIMBool CPicScanners::EndSearch(ZIMErr err)
+{
+    mSearchError = ZIM_Fail(err);
+    mSearchStep = kSearchIdle;
+    mFolderScan.reset();
+    return 0;
+}
+
+ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
+{
+    if (mFolderTemplate == nullptr)
+        mFolderTemplate = InXP_Make<IOS_FileSystem>(kZIMObjFileSystem);
+    if (mFolderTemplate == nullptr || mPrefSet == nullptr)
+        return 0;
+    SetOutputs(record, nullptr, candidate, nullptr);
+    for (;;) {
+        switch (mSearchStep) {
+        case kSearchReadEntry: {
+            ZIMErr err = GetNextFileInFolder(record, candidate);
+            if (err == kZIMErr_NoMoreItems) {
+                mSearchStep = kSearchNextFolder;
+                continue;
+            }
+            if (err != 0)
+                return EndSearch(err);
+            return 1;
+        }
+        case kSearchNextFolder: {
+            CWString folder;
+            long valid = 0;
+            if (mPrefSet->NextPath(folder, valid) == 0) {
+                LogTag("HD Search End");
+                mSearchStep = kSearchIdle;
+                mFolderScan.reset();
+                return 0;
+            }
+            CLogging::WriteValue(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "Folder.Get()",
+                                 folder.Get());
+            CLogging::WriteValue(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "IsPathValid", valid);
+            if (valid == 0)
+                continue;
+            mFolderScan.reset(mFolderTemplate->Clone());
+            if (mFolderScan == nullptr)
+                return EndSearch(kZIMErr_NewFailed);
+            short err = mFolderScan->Initialize(folder.GetIOS_WString(), nullptr, nullptr);
+            if (err == 0)
+                err = mFolderScan->SetupIterator(kSearchWalkMode);
+            if (err != 0) {
+                // A search folder that cannot be walked is a failure the user must see, not
+                // an empty folder.
+                LogError("SetupIterator", err);
+                return EndSearch(err);
+            }
+            mSearchStep = kSearchReadEntry;
+            continue;
+        }
+        case kSearchWildRecords: {
+            ZIMErr err = CheckNextFileWild(record, candidate);
+            if (err == kZIMErr_NoMoreItems) {
+                mSearchStep = kSearchReadEntry;
+                continue;
+            }
+            if (err != 0)
+                return EndSearch(err);
+            return 1;
+        }
+        case kSearchAllFound:
+            LogTag("HD Search End");
+            mSearchStep = kSearchIdle;
+            mFolderScan.reset();
+            return 0;
+        default:
+            // No search was started (or the last one is over): nothing to do, and a caller
+            // that steps until 0 must not spin here.
+            return 0;
+        }
+    }
+}
+
+ZIMErr CPicScanners::GetNextFileInFolder(CPictureArray** record, CB_LLArray** candidate)
+{
+    if (mFolderScan == nullptr || mPrefSet == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    for (;;) {
+        long info = 0;
+        if (mFolderScan->NextIterator(info) != 1)
+            return kZIMErr_NoMoreItems;
+        mFolderScan->GetPath(mEntryPath.GetIOS_WString(), kOSPathStyleColon);
+        mFolderScan->GetFileName(mEntryName.GetIOS_WString());
+        if ((info & kOSInfoFolder) == 0)
+            break;
+        // The walk itself descends into it.
+        CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
+                                "Subfolder:", mEntryName.GetUTF8());
+    }
+    QMVLogFileName(mEntryName);
+    if (mPrefSet->mWildcardSearchChk == 1) {
+        if (mPrefSet->mWildcardMatchCnt <= 0)
+            return ZIM_Fail(kZIMErr_NotSupported);
+        mCursor = -1;
+        ZIMErr err = CheckNextFileWild(record, candidate);
+        if (err == kZIMErr_NoMoreItems)
+            return 0;
+        // The other records follow one per call, unless the search just ended.
+        if (err == 0 && mSearchStep != kSearchAllFound)
+            mSearchStep = kSearchWildRecords;
+        return err;
+    }
+    return CheckNextFile(record, candidate);
+}
+
+ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordOut, CB_LLArray** candidateOut)
+{
+    CWString path(mEntryPath);
+    const long len = path.Len();
+    if (len == 0 || path.GetChar(len - 1) != ':')
+        path.Add(const_cast<char*>(":"));
+    path.Add(mEntryName);
+    if (record->ExistPathInArray(path.Get()))
+        return 0;
+    CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
+                            "Found HD Pic: ", path.GetUTF8());
+    CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
+                            "For: ", record->mPicPath.GetUTF8());
+    CWString modified;
+    ZIM_GetModifyDateW(path, modified);
+    const bool first = record->CountFiles() == 0;
+    CB_LLArray* added = record->AddFileToArray(path.Get(), modified.Get());
+    if (added == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    SetOutputs(recordOut, record, candidateOut, added);
+    if (first) {
+        ++mFoundCount;
+        // With "use last modified" the newest file can only be chosen once every candidate is
+        // known, so only then may the search stop early.
+        if (mPrefSet->mSearchAll == 0 && mPrefSet->mUseLastModified == 0 && mFoundCount >= mRecordCount)
+            mSearchStep = kSearchAllFound;
+    }
+    return 0;
+}
+
+ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidate)
+{
+    CQuillmoorMain* product = QM_Product();
+    if (mFolderScan == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr || product == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    // The file's key is made as a box's is from the name in its path.
+    CWString key;
+    product->MakeValidFileKeyFromNameW(mEntryName, key);
+    CPictureArray* found = FindRecord(key);
+    if (found == nullptr)
+        return 0;
+    return AddCandidate(found, record, candidate);
+}
+
+ZIMErr CPicScanners::CheckNextFileWild(CPictureArray** record, CB_LLArray** candidate)
+{
+    if (mFolderScan == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    const long n = mPrefSet->mWildcardMatchCnt;
+    const long nameLen = mEntryName.Len();
+    if (n > nameLen || mCursor + 1 >= mRecordCount)
+        return kZIMErr_NoMoreItems;
+    ++mCursor;
+    const bool known = static_cast<size_t>(mCursor) < mWildRecords.size();
+    CPictureArray* target = known ? mWildRecords[static_cast<size_t>(mCursor)] : RecordAt(mCursor);
+    if (target == nullptr)
+        return 0;
+    std::u16string computed;
+    const std::u16string* key = nullptr;
+    if (known) {
+        key = &mWildKeys[static_cast<size_t>(mCursor)];
+    } else {
+        CQuillmoorMain* product = QM_Product();
+        CWString wide;
+        if (product != nullptr)
+            product->MakeValidFileKeyFromPathW(target->mPicPath, wide);
+        if (wide.Get() != nullptr)
+            computed.assign(reinterpret_cast<const char16_t*>(wide.Get()), static_cast<size_t>(wide.Len()));
+        key = &computed;
+    }
+    if (n <= 0 || static_cast<size_t>(n) > key->size())
+        return 0;
+    const unsigned short* name = mEntryName.Get();
+    for (long i = 0; i < n; ++i) {
+        if (name[i] != static_cast<unsigned short>((*key)[static_cast<size_t>(i)]))
+            return 0;
+    }
+    IUNI_WString rest;
+    rest.Set(const_cast<unsigned short*>(name) + n, nameLen - n);
+    if (!BeginsWithWild(rest, mPrefSet->mWildcardEdit.Get()))
+        return 0;
+    return AddCandidate(target, record, candidate);
+}
+
+// ---------------------------------------------------------------------------------------
+// The candidate walk
+
+ZIMErr CPicScanners::SetupNextHDPicPreview()
+{
+    if (mAllBoxes == nullptr || mAllBoxes->SetupNextName() == 0)
+        return ZIM_Fail(kZIMErr_Missing);
+    mCursor = -1;
+    mCurrentRecord = nullptr;
+    mCurrentList = nullptr;
+    return SetupNextHDPictureArray() != 0 ? 0 : ZIM_Fail(kZIMErr_Missing);
+}
+
+ZIMBool CPicScanners::SetupNextHDPictureArray()
+{
+    mCurrentRecord = nullptr;
+    mCurrentList = nullptr;
+    mCandidateIndex = 0;
+    if (mAllBoxes == nullptr)
+        return 0;
+    const long count = mAllBoxes->SetupNextName();
+    while (mCursor + 1 < count) {
+        ++mCursor;
+        CPictureArray* record = RecordAt(mCursor);
+        if (record != nullptr) {
+            mCurrentRecord = record;
+            mCurrentList = &record->mFiles;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+ZIMBool CPicScanners::NextHDPicPreview(CPictureArray** record, CB_LLArray** candidate)
+{
+    SetOutputs(record, nullptr, candidate, nullptr);
+    while (mCurrentRecord != nullptr) {
+        // By position, not by the list's own cursor, which the record's operations move.
+        CB_LLArray* next = mCurrentRecord->GetFile(mCandidateIndex);
+        if (next != nullptr) {
+            ++mCandidateIndex;
+            SetOutputs(record, mCurrentRecord, candidate, next);
+            return 1;
+        }
+        SetupNextHDPictureArray();
+    }
+    return 0;
+}
+
+long CPicScanners::CntHDFoundPic()
+{
+    const long count = mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
+    long found = 0;
+    for (long i = 0; i < count; ++i) {
+        if (CPictureArray* record = RecordAt(i))
+            found += record->CountFiles();
+    }
+    return found;
+}
+
+// ---------------------------------------------------------------------------------------
+// The automatic choice
+
+long CPicScanners::SetupNextPictureAssignment()
+{
+    mCursor = -1;
+    return mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
+}
+
+ZIMBool CPicScanners::NextPictureAssignment(CPictureArray** record)
+{
+    if (record != nullptr)
+        *record = nullptr;
+    const long count = mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
+    while (mCursor + 1 < count) {
+        ++mCursor;
+        CPictureArray* next = RecordAt(mCursor);
+        if (next == nullptr)
+            continue;
+        next->AutoAssign(mPrefSet);
+        if (record != nullptr)
+            *record = next;
+        return 1;
+    }
+    return 0;
+}

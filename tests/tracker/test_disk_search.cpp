@@ -1,0 +1,640 @@
+// The disk search over real folder trees, the walk over its candidates, the automatic choice
+// pass and the relink through HostSim: matching by key and by the wildcard rule, duplicates,
+// subfolders, invalid and unreadable folders, the early end, the choice rules over found files
+// and the loads with their embedded and master-page flags.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "IOS_LayoutHelpers.h"
+#include "IOS_PictureBox.h"
+#include "tracker/UPicScanners.h"
+#include "tracker/UPrefSettings.h"
+#include "tracker_test_support.h"
+
+using namespace tracker_test;
+using host_sim::Box;
+using host_sim::HostSim;
+
+namespace {
+
+std::string Utf8(CWString& text)
+{
+    return text.GetUTF8() != nullptr ? text.GetUTF8() : "";
+}
+
+std::string PathOf(CB_LLArray* candidate)
+{
+    CWString path;
+    if (candidate == nullptr || !candidate->GetAsCWString(kFilePath, path))
+        return "";
+    return Utf8(path);
+}
+
+Box Picture(long id, const std::string& path, long state = kPictureStateMissing)
+{
+    Box b;
+    b.id = id;
+    b.path = path;
+    b.state = state;
+    b.dpi = 300;
+    b.model = kImageModelRGB;
+    b.format = kImageFormatTIFF;
+    b.height = "10 mm";
+    b.width = "20 mm";
+    return b;
+}
+
+class DiskSearch : public TrackerTest {
+protected:
+    void SetUp() override
+    {
+        TrackerTest::SetUp();
+        mApp = Start(&mHost);
+        ASSERT_NE(mApp, nullptr);
+        mSettings = &mApp->GetPrefSettings();
+        mSettings->mShowPicturePreview = 0;
+        mSettings->mShowPictureInformation = 0;
+        mSettings->mUseEmbeddedPicts = 1;
+        mSettings->mIDEmbeddedRow = 0;
+        mSettings->mIgnoreLinkedPictures = 0;
+        mSettings->mIgnoreSuffix = 0;
+        mSettings->mFirstDotIsSuffixBegin = 0;
+        mSettings->mCaseSensitive = 0;
+        mSettings->mWildcardSearchChk = 0;
+        mSettings->mWildcardMatchCnt = 4;
+        mSettings->mAllOpenDocu = 0;
+        mSettings->mUseMasterPages = 1;
+        mSettings->mOnlyVisibleLayer = 0;
+        mSettings->mUseProtectedLayer = 1;
+        mSettings->mSearchAll = 1;
+        mSettings->mUseLastModified = 0;
+        mSettings->mAutoAssign = 0;
+        mSettings->RemoveAllPathNames();
+        mDisk = mRoot + "/disk";
+        qm_test::MakeFolders(mDisk);
+    }
+    void TearDown() override
+    {
+        mScanner.reset();
+        EXPECT_EQ(mHost.mLive, 0) << "every host object released";
+        TrackerTest::TearDown();
+    }
+
+    // A document whose boxes show the named files (missing, under a folder that is gone).
+    void Document(const std::vector<std::string>& names)
+    {
+        host_sim::Document& doc = mHost.AddDocument("Work:Catalogue.indd");
+        long id = 10;
+        for (const std::string& name : names)
+            doc.boxes.push_back(Picture(++id, "Gone:old:" + name));
+    }
+
+    // A file under the disk folder with a modification time; its colon path.
+    std::string File(const std::string& relative, time_t mtime = 1700000000)
+    {
+        const std::string posix = mDisk + "/" + relative;
+        qm_test::MakeFolders(posix.substr(0, posix.rfind('/')));
+        qm_test::WriteFileBytes(posix, "picture");
+        struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+        utimensat(AT_FDCWD, posix.c_str(), times, 0);
+        return Colon(posix);
+    }
+
+    void Folder(const std::string& relative, long valid = 1)
+    {
+        CWString path;
+        const std::string colon = Colon(mDisk + "/" + relative);
+        path.SetUTF8(const_cast<char*>(colon.c_str()));
+        mSettings->AddPathName(path, valid);
+    }
+
+    void Scan()
+    {
+        mScanner.reset(new CPicScanners(mSettings));
+        ASSERT_EQ(mScanner->SetupNextBox(), 0);
+        for (int i = 0; i < 1000 && mScanner->NextBox(nullptr) != 0; ++i) {
+        }
+    }
+
+    // Runs a whole search: every candidate the steps reported, in order, as "key <- path".
+    std::vector<std::string> Search(ZIMErr expectedSetup = 0)
+    {
+        EXPECT_EQ(mScanner->SetupNextHDFile(), expectedSetup);
+        std::vector<std::string> reported;
+        mSteps = 0;
+        CPictureArray* record = nullptr;
+        CB_LLArray* candidate = nullptr;
+        while (mScanner->NextHDFile(&record, &candidate) != 0 && mSteps < 10000) {
+            ++mSteps;
+            EXPECT_EQ(record == nullptr, candidate == nullptr);
+            if (record != nullptr)
+                reported.push_back(Name(record) + " <- " + PathOf(candidate));
+        }
+        EXPECT_LT(mSteps, 10000) << "the search ends";
+        return reported;
+    }
+
+    // The file name of a record's wanted picture.
+    static std::string Name(CPictureArray* record)
+    {
+        std::string path = Utf8(record->mPicPath);
+        return path.substr(path.rfind(':') + 1);
+    }
+
+    // Each record's candidates: "name: path, path".
+    std::map<std::string, std::vector<std::string>> Candidates()
+    {
+        std::map<std::string, std::vector<std::string>> all;
+        mScanner->SetupNextPictureArray();
+        while (CPictureArray* record = mScanner->NextPictureArray()) {
+            std::vector<std::string>& list = all[Name(record)];
+            for (long i = 0; CB_LLArray* c = record->GetFile(i); ++i)
+                list.push_back(PathOf(c));
+        }
+        return all;
+    }
+
+    HostSim mHost;
+    CQuillmoorMain* mApp = nullptr;
+    CPrefSettings* mSettings = nullptr;
+    std::unique_ptr<CPicScanners> mScanner;
+    std::string mDisk;
+    long mSteps = 0;
+};
+
+using Paths = std::vector<std::string>;
+
+TEST_F(DiskSearch, FindsFilesByKeyThroughEveryValidFolderOnce)
+{
+    Document({"Img_0001.tif", "Img_0002.tif", "Img_0003.tif", "Cover.eps"});
+    const std::string a1 = File("a/Img_0001.jpg");
+    const std::string a2 = File("a/deeper/still/Img_0002.tif");
+    File("a/img_0001.tif.bak");  // another key under the last-dot rule
+    File("a/Img_0003/readme.txt");  // a folder named like a key is never a candidate
+    File("a/Img_0004.tif");
+    File("hidden/Cover.eps");  // only in an invalid folder
+    const std::string b1 = File("b/Img_0001.psd");
+    Folder("a");
+    Folder("hidden", 0);
+    Folder("a");  // listed twice: its files once
+    Folder("b");
+    Scan();
+    const Paths reported = Search();
+    EXPECT_EQ(reported, (Paths{"Img_0001.tif <- " + a1, "Img_0002.tif <- " + a2, "Img_0001.tif <- " + b1}));
+    EXPECT_EQ(mScanner->GetSearchError(), 0);
+    auto all = Candidates();
+    EXPECT_EQ(all["Img_0001.tif"], (Paths{a1, b1})) << "folder order";
+    EXPECT_EQ(all["Img_0002.tif"], (Paths{a2}));
+    EXPECT_TRUE(all["Img_0003.tif"].empty());
+    EXPECT_TRUE(all["Cover.eps"].empty());
+    EXPECT_EQ(a1, Colon(mDisk + "/a") + ":Img_0001.jpg") << "the folder's colon path, a colon, the name";
+    EXPECT_EQ(mScanner->CntHDFoundPic(), 3);
+    // One file per step: the files of a (twice), hidden skipped, b.
+    EXPECT_EQ(mSteps, 2 * 5 + 1);
+
+    // A new search begins empty; the emptying clears choices too.
+    CWString key(const_cast<char*>("Img_0001"));
+    CPictureArray* first = mScanner->FindRecord(key);
+    ASSERT_NE(first, nullptr);
+    first->mCurUsedPic = first->GetFile(0);
+    EXPECT_EQ(mScanner->CleanupHDSearch(), 0);
+    EXPECT_EQ(first->mCurUsedPic, nullptr);
+    EXPECT_EQ(mScanner->CntHDFoundPic(), 0);
+}
+
+TEST_F(DiskSearch, KeyRulesAndCaseFollowTheScan)
+{
+    struct Case {
+        const char* name;
+        short ignoreSuffix, firstDot, caseSensitive;
+        const char* file;
+        bool found;
+    };
+    const Case cases[] = {
+        {"last dot", 0, 0, 0, "Img.v2.psd", true},  // key Img.v2 of box Img.v2.tif
+        {"first dot cuts more", 0, 1, 0, "Img.tif", true},
+        {"suffix kept", 1, 0, 0, "Img.v2.psd", false},
+        {"suffix kept, same name", 1, 0, 0, "Img.v2.tif", true},
+        {"case ignored", 0, 0, 0, "IMG.V2.jpg", true},
+        {"case counts", 0, 0, 1, "IMG.V2.jpg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mHost.mDocuments.clear();
+        mHost.mCurrentDoc = -1;
+        mSettings->RemoveAllPathNames();
+        mSettings->mIgnoreSuffix = c.ignoreSuffix;
+        mSettings->mFirstDotIsSuffixBegin = c.firstDot;
+        mSettings->mCaseSensitive = c.caseSensitive;
+        Document({"Img.v2.tif"});
+        const std::string folder = std::string("k") + std::to_string(&c - cases);
+        File(folder + "/" + c.file);
+        Folder(folder);
+        Scan();
+        EXPECT_EQ(Search().size(), c.found ? 1u : 0u);
+    }
+}
+
+TEST_F(DiskSearch, WildcardRuleSharesTheFirstCharactersAndAnchorsThePattern)
+{
+    mSettings->mWildcardSearchChk = 1;
+    const Paths names = {"Img_0001.psd", "Img_X.jpg", "Img_XY.jpg", "img_X.jpg", "Img", "Img_", "Im.tif",
+                         "Other.tif"};
+    struct Case {
+        const char* pattern;
+        long count;
+        Paths found;
+    };
+    const Case cases[] = {
+        {"*", 4, {"Img_", "Img_0001.psd", "Img_X.jpg", "Img_XY.jpg"}},
+        {"?.jpg", 4, {"Img_X.jpg"}},
+        {"[0-9]", 4, {"Img_0001.psd"}},
+        {"X", 4, {"Img_X.jpg", "Img_XY.jpg"}},  // need not reach the end
+        {"Y", 4, {}},                           // must begin right after the shared part
+        {"*Y", 4, {"Img_XY.jpg"}},
+        {"*", 3, {"Img", "Img_", "Img_0001.psd", "Img_X.jpg", "Img_XY.jpg"}},
+        {"*", 13, {}},  // more than the key has
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.pattern) + " " + std::to_string(c.count));
+        mHost.mDocuments.clear();
+        mHost.mCurrentDoc = -1;
+        mSettings->RemoveAllPathNames();
+        mSettings->mWildcardEdit.SetUTF8(const_cast<char*>(c.pattern));
+        mSettings->mWildcardMatchCnt = c.count;
+        Document({"Img_0001.tif"});
+        const std::string folder = "w" + std::to_string(i);
+        for (const std::string& name : names)
+            File(folder + "/" + name);
+        Folder(folder);
+        Scan();
+        Paths found;
+        for (const std::string& line : Search())
+            found.push_back(line.substr(line.rfind(':') + 1));
+        EXPECT_EQ(found, c.found);
+    }
+}
+
+TEST_F(DiskSearch, WildcardTestsOneRecordPerStep)
+{
+    mSettings->mWildcardSearchChk = 1;
+    mSettings->mWildcardMatchCnt = 3;
+    mSettings->mWildcardEdit.SetUTF8(const_cast<char*>("*"));
+    Document({"Abc1.tif", "Abd1.tif", "Abc2.tif"});
+    File("w/Abc9.jpg");  // matches two of the three records
+    Folder("w");
+    Scan();
+    const Paths reported = Search();
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported[0].substr(0, reported[0].find(' ')), "Abc1.tif");
+    EXPECT_EQ(reported[1].substr(0, reported[1].find(' ')), "Abc2.tif");
+    EXPECT_EQ(mSteps, 3) << "one step per record for the one file";
+}
+
+TEST_F(DiskSearch, EndsEarlyOnlyWhenAllowed)
+{
+    // Two folders with the same file; a third file after it in the first folder.
+    struct Case {
+        const char* name;
+        short searchAll, lastModified;
+        size_t candidates;
+        long steps;
+    };
+    const Case cases[] = {
+        {"search all", 1, 0, 2, 4},
+        {"stop at the first", 0, 0, 1, 1},
+        {"the newest needs every candidate", 0, 1, 2, 4},
+    };
+    Document({"Img.tif"});
+    File("one/Img.tif", 1600000000);
+    File("one/Zed.tif");
+    File("two/Img.tif", 1700000000);
+    File("two/Zed.tif");
+    Folder("one");
+    Folder("two");
+    Scan();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mSettings->mSearchAll = c.searchAll;
+        mSettings->mUseLastModified = c.lastModified;
+        EXPECT_EQ(Search().size(), c.candidates);
+        EXPECT_EQ(mSteps, c.steps);
+        EXPECT_EQ(mScanner->GetSearchError(), 0);
+    }
+    // The date rule then picks the newer file.
+    mScanner->SetupNextPictureAssignment();
+    CPictureArray* record = nullptr;
+    ASSERT_EQ(mScanner->NextPictureAssignment(&record), 1);
+    EXPECT_EQ(PathOf(record->mCurUsedPic), Colon(mDisk + "/two/Img.tif"));
+}
+
+TEST_F(DiskSearch, FailuresAreReportedNotTakenForNothingFound)
+{
+    Document({"Img.tif"});
+    File("there/Img.tif");
+    Scan();
+
+    // A folder whose walk cannot start ends the search with its error.
+    Folder("gone");
+    Folder("there");
+    EXPECT_TRUE(Search().empty());
+    EXPECT_NE(mScanner->GetSearchError(), 0);
+    EXPECT_EQ(mScanner->GetSearchStep(), kSearchIdle);
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    EXPECT_EQ(mScanner->NextHDFile(&record, &candidate), 0) << "stays over";
+
+    // Wildcard matching that shares no character is refused before the search.
+    mSettings->RemoveAllPathNames();
+    Folder("there");
+    mSettings->mWildcardSearchChk = 1;
+    for (long count : {0L, -2L}) {
+        mSettings->mWildcardMatchCnt = count;
+        EXPECT_TRUE(Search(kZIMErr_NotSupported).empty());
+        EXPECT_EQ(mSteps, 0);
+        EXPECT_EQ(mScanner->GetSearchError(), kZIMErr_NotSupported);
+    }
+    mSettings->mWildcardSearchChk = 0;
+    EXPECT_EQ(Search().size(), 1u);
+    EXPECT_EQ(mScanner->GetSearchError(), 0);
+
+    // Without a search started, or without records or settings, nothing runs and nothing spins.
+    CPicScanners fresh(mSettings);
+    EXPECT_EQ(fresh.NextHDFile(&record, &candidate), 0);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(fresh.CleanupHDSearch(), kZIMErr_Missing);
+    EXPECT_EQ(fresh.SetupNextHDPicPreview(), kZIMErr_Missing);
+    EXPECT_EQ(fresh.SetupNextPictureAssignment(), 0);
+    EXPECT_EQ(fresh.NextPictureAssignment(&record), 0);
+    EXPECT_EQ(fresh.CntHDFoundPic(), 0);
+    CPicScanners none(nullptr);
+    EXPECT_EQ(none.SetupNextHDFile(), kZIMErr_Missing);
+    EXPECT_EQ(none.NextHDFile(&record, &candidate), 0);
+}
+
+TEST_F(DiskSearch, CandidateWalkPassesOverRecordsWithoutFiles)
+{
+    Document({"A.tif", "B.tif", "C.tif"});
+    File("d/A.jpg");
+    File("d/A.psd");
+    File("d/C.png");
+    Folder("d");
+    Scan();
+    Search();
+    ASSERT_EQ(mScanner->SetupNextHDPicPreview(), 0);
+    Paths walked;
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    while (mScanner->NextHDPicPreview(&record, &candidate) != 0) {
+        ASSERT_NE(record, nullptr);
+        // What the main window does with each: its information, which moves the list's cursor.
+        std::u16string other = u"x";
+        record->ExistPathInArray(reinterpret_cast<unsigned short*>(other.data()));
+        walked.push_back(Name(record) + " " + PathOf(candidate).substr(PathOf(candidate).rfind(':') + 1));
+    }
+    EXPECT_EQ(walked, (Paths{"A.tif A.jpg", "A.tif A.psd", "C.tif C.png"}));
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(mScanner->NextHDPicPreview(&record, &candidate), 0);
+}
+
+TEST_F(DiskSearch, ChoicePassAppliesTheRulesToFoundFiles)
+{
+    // Found files with the host's facts about them, in folder order; the box is 10 x 20 mm.
+    struct Facts {
+        const char* name;
+        long dpi, model;
+        const char* width;
+        time_t mtime;
+    };
+    const Facts files[] = {
+        {"Pic.a", 300, kImageModelRGB, "20 mm", 1600000000},
+        {"Pic.b", 150, kImageModelCMYK, "20,1 mm", 1700000000},  // shape within the tolerance
+        {"Pic.c", 600, kImageModelGray, "20 mm", 1700000000},    // as new as b
+        {"Pic.d", 72, kImageModelRGB, "19,5 mm", 1500000000},    // shape just outside it
+    };
+    struct Case {
+        const char* name;
+        short autoAssign, lastModified;
+        long row, modelRow, dpiOp, dpi;
+        const char* chosen;  // file name, "" for none
+    };
+    const Case cases[] = {
+        {"first", 0, 0, 0, 0, 0, 0, "Pic.a"},
+        {"date: the later of equal times", 0, 1, 0, 0, 0, 0, "Pic.c"},
+        {"model CMYK", 1, 0, 0, 1, 0, 0, "Pic.b"},
+        {"model Gray", 1, 0, 0, 2, 0, 0, "Pic.c"},
+        {"model RGB, newest", 1, 1, 0, 0, 0, 0, "Pic.a"},
+        {"resolution equal", 1, 0, 1, 0, 0, 150, "Pic.b"},
+        {"resolution at least", 1, 0, 1, 0, 1, 200, "Pic.a"},
+        {"resolution at least, newest", 1, 1, 1, 0, 1, 200, "Pic.c"},
+        {"resolution at most", 1, 0, 1, 0, 2, 200, "Pic.b"},
+        {"resolution at most, vetoed by its shape", 1, 0, 1, 0, 2, 100, ""},
+    };
+    mSettings->mShowPictureInformation = 1;
+    mHost.AddDocument("Work:Catalogue.indd").boxes.push_back(Picture(11, "Gone:old:Pic.tif"));
+    for (const Facts& f : files) {
+        Box facts = Picture(0, "", kPictureStatePresent);
+        facts.dpi = f.dpi;
+        facts.model = f.model;
+        facts.height = "10 mm";
+        facts.width = f.width;
+        mHost.mFiles[File(std::string("f/") + f.name, f.mtime)] = facts;
+    }
+    Folder("f");
+    Scan();
+    ASSERT_EQ(Search().size(), 4u);
+    mScanner->SetupNextBoxPicPreview();
+    for (CPictureArray* r = nullptr; mScanner->NextBoxPicPreview(&r) != 0;) {
+    }
+    ASSERT_EQ(mScanner->SetupNextHDPicPreview(), 0);
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    while (mScanner->NextHDPicPreview(&record, &candidate) != 0)
+        ASSERT_EQ(record->LoadHDPictureInformation(candidate), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mSettings->mAutoAssign = c.autoAssign;
+        mSettings->mUseLastModified = c.lastModified;
+        mSettings->mAutoAssignRowData = c.row;
+        mSettings->mModelRowData = c.modelRow;
+        mSettings->mDPICompareOperatorRowData = c.dpiOp;
+        mSettings->mDPI = c.dpi;
+        EXPECT_EQ(mScanner->SetupNextPictureAssignment(), 1);
+        ASSERT_EQ(mScanner->NextPictureAssignment(&record), 1);
+        const std::string chosen = PathOf(record->mCurUsedPic);
+        EXPECT_EQ(chosen.empty() ? "" : chosen.substr(chosen.rfind(':') + 1), c.chosen);
+        EXPECT_EQ(mScanner->NextPictureAssignment(&record), 0);
+    }
+}
+
+// --- The relink ---------------------------------------------------------------------------
+
+class Relink : public DiskSearch {
+protected:
+    // Boxes 11 (normal page, linked) and 12 (master page, embedded) show Img.tif; 13 shows a
+    // picture nothing was found for; 14 shows Img.tif in a document that is not searched.
+    void SetUpDocument()
+    {
+        host_sim::Document& doc = mHost.AddDocument("Work:Catalogue.indd");
+        doc.masterPages = {"A-Master"};
+        doc.boxes.push_back(Picture(11, "Gone:old:Img.tif"));
+        Box master = Picture(12, "Gone:old:Img.tif", kPictureStateEmbedded);
+        master.master = true;
+        doc.boxes.push_back(master);
+        doc.boxes.push_back(Picture(13, "Gone:old:Lost.tif"));
+        mHost.AddDocument("Work:Other.indd").boxes.push_back(Picture(14, "Gone:old:Img.tif"));
+        mNew = File("new/Img.psd");
+        Folder("new");
+        Scan();
+        ASSERT_EQ(Search().size(), 1u);
+        mScanner->SetupNextPictureAssignment();
+        CPictureArray* record = nullptr;
+        while (mScanner->NextPictureAssignment(&record) != 0) {
+        }
+    }
+
+    // Runs a whole relink pass; the host's load lines.
+    std::vector<std::string> RunRelink(short showBox = 0)
+    {
+        mHost.mLog.clear();
+        EXPECT_EQ(mScanner->SetupNextPictureSwap(), 0);
+        CPictureArray* record = nullptr;
+        CB_LLArray* candidate = nullptr;
+        for (int i = 0; i < 100 && mScanner->NextPictureSwap(&record, &candidate, showBox) != 0; ++i) {
+            EXPECT_EQ(candidate, record->mCurUsedPic);
+            mScanner->PictureSwap(record, candidate);
+        }
+        std::vector<std::string> loads;
+        for (const std::string& line : mHost.mLog)
+            if (line.rfind("Load", 0) == 0 || line.rfind("GotoBox", 0) == 0)
+                loads.push_back(line);
+        return loads;
+    }
+
+    std::string mNew;
+};
+
+TEST_F(Relink, LoadsTheChoiceIntoEveryBoxOfTheKeyWithItsFlags)
+{
+    SetUpDocument();
+    EXPECT_EQ(mScanner->CntPictureSwap(), 2);
+    struct Case {
+        long hostType, idEmbeddedRow;
+        long flags11, flags12;  // normal-page box (linked), master-page box (embedded)
+    };
+    const Case cases[] = {
+        {kZIMHostInDesign, 0, 0, 17},  // each keeps its state
+        {kZIMHostInDesign, 1, 1, 17},  // embeds
+        {kZIMHostInDesign, 2, 0, 16},  // links
+        {kZIMHostInDesign, 7, 0, 16},
+        {kZIMHostInDesign + 1, 1, 0, 17},  // other hosts keep the state
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hostType) + "/" + std::to_string(c.idEmbeddedRow));
+        mHost.mType = c.hostType;
+        mSettings->mIDEmbeddedRow = c.idEmbeddedRow;
+        // Put the states back: the previous load changed them.
+        mHost.FindBox(11)->state = kPictureStateMissing;
+        mHost.FindBox(12)->state = kPictureStateEmbedded;
+        mHost.FindBox(11)->path = mHost.FindBox(12)->path = "Gone:old:Img.tif";
+        EXPECT_EQ(RunRelink(), (Paths{"LoadPictureW 11 " + mNew + " " + std::to_string(c.flags11),
+                                      "LoadPictureW 12 " + mNew + " " + std::to_string(c.flags12)}));
+        EXPECT_EQ(mScanner->CntFailedPictureSwap(), 0);
+        EXPECT_EQ(mScanner->GetSwapError(), 0);
+    }
+}
+
+TEST_F(Relink, AllOpenDocumentsAndShowingTheBox)
+{
+    mSettings->mAllOpenDocu = 1;
+    SetUpDocument();
+    EXPECT_EQ(RunRelink(1), (Paths{"GotoBox 11", "LoadPictureW 11 " + mNew + " 0", "GotoBox 12",
+                                   "LoadPictureW 12 " + mNew + " 17", "GotoBox 14",
+                                   "LoadPictureW 14 " + mNew + " 0"}));
+}
+
+TEST_F(Relink, FailuresAreCountedAndReported)
+{
+    SetUpDocument();
+    // Every load fails: each is counted, the pass goes on.
+    mHost.mLoadResult = -108;
+    RunRelink();
+    EXPECT_EQ(mScanner->CntFailedPictureSwap(), 2);
+    EXPECT_EQ(mScanner->GetSwapError(), -108);
+    mHost.mLoadResult = 0;
+
+    // The chosen file vanished before the relink: not found, counted.
+    unlink((mDisk + "/new/Img.psd").c_str());
+    RunRelink();
+    EXPECT_EQ(mScanner->CntFailedPictureSwap(), 2);
+    EXPECT_EQ(mScanner->GetSwapError(), kZIMErr_NotFound);
+
+    // A candidate without a path: -1 and no load.
+    ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    ASSERT_EQ(mScanner->NextPictureSwap(&record, &candidate, 0), 1);
+    CB_LLArray empty;
+    mHost.mLog.clear();
+    EXPECT_EQ(mScanner->PictureSwap(record, &empty), -1);
+    EXPECT_EQ(mScanner->PictureSwap(record, nullptr), kZIMErr_Missing);
+    EXPECT_EQ(mScanner->PictureSwap(nullptr, candidate), kZIMErr_Missing);
+    EXPECT_TRUE(mHost.mLog.empty());
+}
+
+TEST_F(Relink, ShowingABoxThatFailsEndsThePassAsFailed)
+{
+    SetUpDocument();
+    mHost.mGotoResult = -1;
+    EXPECT_EQ(RunRelink(1), (Paths{"GotoBox 11"}));
+    EXPECT_EQ(mScanner->CntFailedPictureSwap(), 1);
+    EXPECT_EQ(mScanner->GetSwapError(), -1);
+    // Without the layout helpers the pass cannot run at all.
+    mHost.mGotoResult = 0;
+    mHost.mAnswers.erase(kZIMObjLayoutHelpers);
+    EXPECT_TRUE(RunRelink(0).empty());
+}
+
+TEST_F(Relink, FileNamesWithAColonSurviveTheColonPath)
+{
+    // On disk "Img:5.tif"; hosts and colon paths show that name as "Img/5.tif".
+    mHost.AddDocument("Work:Catalogue.indd").boxes.push_back(Picture(11, "Gone:old:Img/5.tif"));
+    File("c/Img:5.tif");
+    Folder("c");
+    Scan();
+    const Paths reported = Search();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], "Img/5.tif <- " + Colon(mDisk + "/c") + ":Img/5.tif");
+    mScanner->SetupNextPictureAssignment();
+    CPictureArray* record = nullptr;
+    ASSERT_EQ(mScanner->NextPictureAssignment(&record), 1);
+    EXPECT_EQ(RunRelink(), (Paths{"LoadPictureW 11 " + Colon(mDisk + "/c") + ":Img/5.tif 0"}));
+    EXPECT_EQ(mScanner->CntFailedPictureSwap(), 0);
+}
+
+TEST_F(Relink, NothingToDoWithoutASearchOrSetUp)
+{
+    mHost.AddDocument("Work:Catalogue.indd").boxes.push_back(Picture(11, "Gone:old:Img.tif"));
+    CPicScanners fresh(mSettings);
+    EXPECT_EQ(fresh.SetupNextPictureSwap(), kZIMErr_Missing);
+    EXPECT_EQ(fresh.CntPictureSwap(), 0);
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    EXPECT_EQ(fresh.NextPictureSwap(&record, &candidate, 0), 0);
+
+    // Records but no choice: nothing to relink.
+    Scan();
+    EXPECT_EQ(mScanner->CntPictureSwap(), 0);
+    EXPECT_EQ(mScanner->NextPictureSwap(&record, &candidate, 0), 0);
+    for (const std::string& line : mHost.mLog)
+        EXPECT_NE(line.rfind("Load", 0), 0u) << line;
+}
+
+}  // namespace

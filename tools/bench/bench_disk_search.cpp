@@ -1,0 +1,350 @@
+// bench_disk_search.cpp — what users wait for: the disk search of the picture tracker over
+// a generated tree of 100,000 files in folders 4 to 6 deep, for 1,000 wanted pictures of
+// which 900 exist, run from its set-up through the automatic choice (information pass off).
+// In the same run, round by round, the bare walk of the same tree through the file-system
+// service, `find <tree> -printf '%h %f %n %m\n'`, and a floor that only lists the folders
+// (getdents64, no status call). Then the wildcard mode over 10,000 files for 100 and 1,000
+// records, to show how it grows with the records. Prints medians and ratios.
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "cf_test_support.h"
+#include "host_sim.h"
+#include "qm_test_support.h"
+
+#include "IOS_FileSystem.h"
+#include "IOS_PictureBox.h"
+#include "foundation/IUNI_WString.h"
+#include "platform/UOS_ZIMMain.h"
+#include "platform/ZIM_FileServiceObjects.h"
+#include "tracker/UPicScanners.h"
+#include "tracker/UPrefSettings.h"
+#include "tracker/UQuillmoorMain.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kLeaves = 1000;          // 10 x 10 x 10 folders at depth 3, one leaf under each
+constexpr int kFilesPerLeaf = 100;     // 100,000 files
+constexpr int kWanted = 1000;
+constexpr int kExisting = 900;
+constexpr int kRounds = 5;
+
+host_sim::HostSim* gHost = nullptr;
+CQuillmoorMain* gApp = nullptr;
+
+double Now()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool MakeFile(const std::string& path)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+// Leaf i lies at depth 4, 5 or 6 (i % 3 extra levels). Wanted picture k (k < 900) lies in
+// leaf (k * 37) % 1000 in place of one of its ordinary files.
+bool MakeBigTree(const std::string& root)
+{
+    char name[64];
+    std::vector<std::vector<int>> wantedIn(kLeaves);
+    for (int k = 0; k < kExisting; ++k)
+        wantedIn[(k * 37) % kLeaves].push_back(k);
+    for (int leaf = 0; leaf < kLeaves; ++leaf) {
+        snprintf(name, sizeof name, "/top%d/mid%d/low%d/leaf", leaf / 100, (leaf / 10) % 10, leaf % 10);
+        std::string folder = root + name;
+        for (int extra = 0; extra < leaf % 3; ++extra)
+            folder += "/deeper";
+        qm_test::MakeFolders(folder);
+        int f = 0;
+        for (int k : wantedIn[leaf]) {
+            snprintf(name, sizeof name, "/want%04d.tif", k);
+            if (!MakeFile(folder + name))
+                return false;
+            ++f;
+        }
+        for (; f < kFilesPerLeaf; ++f) {
+            snprintf(name, sizeof name, "/pic%03d_%02d.tif", leaf, f);
+            if (!MakeFile(folder + name))
+                return false;
+        }
+    }
+    return true;
+}
+
+// 10,000 files in 100 folders: "RecNNNN_vM.jpg", ten versions of each of 1,000 pictures.
+bool MakeWildTree(const std::string& root)
+{
+    char name[64];
+    for (int folder = 0; folder < 100; ++folder) {
+        snprintf(name, sizeof name, "/f%02d", folder);
+        std::string path = root + name;
+        qm_test::MakeFolders(path);
+        for (int i = 0; i < 100; ++i) {
+            int n = folder * 100 + i;
+            snprintf(name, sizeof name, "/Rec%04d_v%d.jpg", n / 10, n % 10);
+            if (!MakeFile(path + name))
+                return false;
+        }
+    }
+    return true;
+}
+
+void RemoveTree(const std::string& root)
+{
+    char* argv[] = {const_cast<char*>("rm"), const_cast<char*>("-rf"), const_cast<char*>(root.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "rm", nullptr, nullptr, argv, environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+}
+
+// A document whose boxes want the named pictures, all missing.
+void FillDocument(const char* format, int count)
+{
+    gHost->mDocuments.clear();
+    gHost->mCurrentDoc = -1;
+    host_sim::Document& doc = gHost->AddDocument("Bench:docs:Catalogue.indd");
+    doc.pages = count / 20 + 1;
+    char name[64];
+    for (int i = 0; i < count; ++i) {
+        host_sim::Box box;
+        box.id = i + 1;
+        box.page = i / 20 + 1;
+        box.state = kPictureStateMissing;
+        snprintf(name, sizeof name, format, i);
+        box.path = std::string("Bench:gone:") + name;
+        doc.boxes.push_back(box);
+    }
+}
+
+void SearchFolder(CPrefSettings& settings, const std::string& root)
+{
+    settings.RemoveAllPathNames();
+    CWString path;
+    path.SetUTF8(const_cast<char*>(root.c_str()));
+    settings.AddPathName(path, 1);
+}
+
+// Scan (untimed), then set-up, search and choice to the end (timed); the candidates found.
+long RunSearch(CPrefSettings& settings, double& seconds, long& steps)
+{
+    CPicScanners scanner(&settings);
+    scanner.SetupNextBox();
+    while (scanner.NextBox(nullptr) != 0) {
+    }
+    double start = Now();
+    scanner.SetupNextHDFile();
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    steps = 0;
+    while (scanner.NextHDFile(&record, &candidate) != 0)
+        ++steps;
+    scanner.SetupNextPictureAssignment();
+    while (scanner.NextPictureAssignment(&record) != 0) {
+    }
+    seconds = Now() - start;
+    return scanner.CntHDFoundPic();
+}
+
+long ServiceWalk(const std::string& root)
+{
+    IUNI_WString path;
+    path.SetUTF8(const_cast<char*>(root.c_str()));
+    IOS_FileSystem* prototype = ZIM_NewFileSystemObject();
+    prototype->Initialize(&path, nullptr, nullptr);
+    IOS_FileSystem* walker = prototype->Clone();
+    prototype->Release();
+    long entries = 0;
+    if (walker->SetupIterator(5) == 0) {
+        IUNI_WString folder, name;
+        long info = 0;
+        while (walker->NextIterator(info) == 1) {
+            walker->GetPath(&folder, 1);
+            walker->GetFileName(&name);
+            ++entries;
+        }
+    }
+    walker->Release();
+    return entries;
+}
+
+bool Find(const std::string& root)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string tree = root;
+    char format[] = "%h %f %n %m\n";
+    char* argv[] = {const_cast<char*>("find"), tree.data(), const_cast<char*>("-printf"), format, nullptr};
+    pid_t pid = 0;
+    int err = posix_spawnp(&pid, "find", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return err == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Lists every folder with getdents64 and descends by the entry type alone: no status call.
+long ListOnly(int parent, const char* name)
+{
+    int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    long entries = 0;
+    alignas(8) char buffer[32768];
+    std::vector<std::string> folders;
+    for (;;) {
+        long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (long pos = 0; pos < n;) {
+            struct Entry {
+                unsigned long long ino;
+                long long off;
+                unsigned short reclen;
+                unsigned char type;
+                char name[1];
+            };
+            const Entry* e = reinterpret_cast<const Entry*>(buffer + pos);
+            pos += e->reclen;
+            if (strcmp(e->name, ".") == 0 || strcmp(e->name, "..") == 0)
+                continue;
+            ++entries;
+            if (e->type == DT_DIR)
+                folders.emplace_back(e->name);
+        }
+    }
+    for (const std::string& folder : folders)
+        entries += ListOnly(fd, folder.c_str());
+    close(fd);
+    return entries;
+}
+
+}  // namespace
+
+int main()
+{
+    qm_test::TempFolder root;
+    const char* base = getenv("TMPDIR");
+    if (!root.Make("qm_bench_search_", base != nullptr && base[0] == '/' ? base : "/tmp"))
+        return 1;
+    const std::string home = root.Path();
+    for (const char* sub : {"/prefs", "/temp", "/apps", "/Quillmoor.xdll/Contents/Resources"})
+        qm_test::MakeFolders(home + sub);
+    setenv("QM_PREFS_DIR", (home + "/prefs").c_str(), 1);
+    setenv("QM_TEMP_DIR", (home + "/temp").c_str(), 1);
+    setenv("QM_APPS_DIR", (home + "/apps").c_str(), 1);
+    const std::string big = home + "/big";
+    const std::string wild = home + "/wild";
+    double made = Now();
+    if (!MakeBigTree(big) || !MakeWildTree(wild)) {
+        fprintf(stderr, "cannot make the trees under %s\n", home.c_str());
+        RemoveTree(home);
+        return 1;
+    }
+    printf("trees made in %.1f s\n", Now() - made);
+
+    CFBundleRef bundle = qm_test::MakeBundleRef(home + "/Quillmoor.xdll");
+    host_sim::HostSim host;
+    gHost = &host;
+    COS_ZIMMain::CreateApplicationObject(&host, bundle);
+    gApp = dynamic_cast<CQuillmoorMain*>(gOS_ZIMMainPtr);
+    if (gApp == nullptr)
+        return 1;
+    CPrefSettings& settings = gApp->GetPrefSettings();
+    settings.mShowPicturePreview = 0;
+    settings.mShowPictureInformation = 0;
+    settings.mSearchAll = 0;
+    settings.mUseLastModified = 0;
+    settings.mAutoAssign = 0;
+    settings.mIgnoreSuffix = 0;
+    settings.mWildcardSearchChk = 0;
+    settings.mAllOpenDocu = 0;
+
+    // --- By key over the big tree.
+    FillDocument("want%04d.tif", kWanted);
+    SearchFolder(settings, big);
+    std::vector<double> search, walk, find, floor;
+    long found = 0, steps = 0, walked = 0, listed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        double s = 0.0;
+        found = RunSearch(settings, s, steps);
+        search.push_back(s);
+        double t = Now();
+        walked = ServiceWalk(big);
+        walk.push_back(Now() - t);
+        t = Now();
+        if (!Find(big)) {
+            fprintf(stderr, "find could not run\n");
+            return 1;
+        }
+        find.push_back(Now() - t);
+        t = Now();
+        listed = ListOnly(AT_FDCWD, big.c_str());
+        floor.push_back(Now() - t);
+    }
+    const double ms = Median(search), mw = Median(walk), mf = Median(find), ml = Median(floor);
+    printf("tree: %d files, %ld entries (service walk), %ld (listing); %d wanted, %ld found in %ld steps\n",
+           kLeaves * kFilesPerLeaf, walked, listed, kWanted, found, steps);
+    printf("medians of %d rounds:\n", kRounds);
+    printf("  search + choice:      %8.1f ms\n", ms * 1e3);
+    printf("  service walk:         %8.1f ms\n", mw * 1e3);
+    printf("  find -printf:         %8.1f ms\n", mf * 1e3);
+    printf("  listing only (floor): %8.1f ms\n", ml * 1e3);
+    printf("  search / floor %.2f (target at most 2), search / walk %.2f, search / find %.2f, walk / floor %.2f\n",
+           ms / ml, ms / mw, ms / mf, mw / ml);
+
+    // --- Wildcard mode over 10,000 files: the first 7 characters shared, then "_v".
+    settings.mWildcardSearchChk = 1;
+    settings.mWildcardMatchCnt = 7;
+    settings.mWildcardEdit.SetUTF8(const_cast<char*>("_v*"));
+    settings.mSearchAll = 1;  // every file against every record
+    SearchFolder(settings, wild);
+    for (int records : {100, 1000}) {
+        FillDocument("Rec%04d.tif", records);
+        std::vector<double> times;
+        for (int round = 0; round < 3; ++round) {
+            double s = 0.0;
+            found = RunSearch(settings, s, steps);
+            times.push_back(s);
+        }
+        printf("wildcard, 10,000 files, %4d records: %8.1f ms, %ld steps, %ld found\n", records,
+               Median(times) * 1e3, steps, found);
+    }
+
+    delete gOS_ZIMMainPtr;
+    if (bundle != nullptr)
+        CFRelease(bundle);
+    RemoveTree(home);
+    return 0;
+}
