@@ -57,6 +57,9 @@ public:
     // One idle tick happened (the idle task counts them for the schedule poll).
     void CountIdleTick() { --mScheduleCounter; }
     int32_t ModalCount() const { return mModalCount; }
+    // The core dialog with that resource id on one of the plug-in's panels, or null. No
+    // panel hosts a dialog yet, so a drop naming a dialog is refused.
+    IOS_Dlog* FindHostedDialog(long) const { return nullptr; }
 
     // --- IOS_Application ---
     void* AppCreateObject(long id, void* param) override;

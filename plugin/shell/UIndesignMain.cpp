@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AdapterStubs.h"
+#include "DragHandlers.h"
 #include "IApp_Tolvane.h"
 #include "PluginCommunicate.h"
 #include "ShellIds.h"
@@ -282,6 +283,8 @@ long CIndesignMain::AppDeveloperHelpMethode(long selector, long a, long b, long,
     } else if (selector == 20006) {
         sAbortDropTask = 1;
         sDropReceived = 0;
+    } else if (selector == 20007) {
+        InstallTolvaneDragHandlers();
     }
     return 0;
 }
