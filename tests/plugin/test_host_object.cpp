@@ -9,8 +9,22 @@
 #include <memory>
 
 #include "FakeCore.h"
-#include "IOS_Special.h"
+#include "IOS_Box.h"
+#include "IOS_Color.h"
+#include "IOS_Document.h"
+#include "IOS_FixedValue.h"
+#include "IOS_HiddenLink.h"
+#include "IOS_Layer.h"
 #include "IOS_LayoutHelpers.h"
+#include "IOS_Library.h"
+#include "IOS_PictureBox.h"
+#include "IOS_PushTxtSelection.h"
+#include "IOS_Slug.h"
+#include "IOS_Special.h"
+#include "IOS_SpreadAndPages.h"
+#include "IOS_Styles.h"
+#include "IOS_Table.h"
+#include "IOS_TextBox.h"
 #include "IndesignMain.h"
 #include "PluginCommunicate.h"
 #include "ShellServices.h"
@@ -29,6 +43,29 @@ IOS_ApplicationHandler* MakeFakeCore(IOS_Application* host, CFBundleRef)
     gCoreLog = gCore->calls;
     return gCore;
 }
+
+// The identifiers the plug-in answers with an adapter, each with the interface it answers.
+template <class Interface>
+void ReleaseAs(void* object)
+{
+    static_cast<Interface*>(object)->Release();
+}
+
+struct AdapterKind {
+    long id;
+    void (*release)(void*);
+};
+
+const AdapterKind kAdapters[] = {
+    {2, &ReleaseAs<IOS_Special>},       {3, &ReleaseAs<IOS_Slug>},
+    {4, &ReleaseAs<IOS_LayoutHelpers>}, {5, &ReleaseAs<IOS_PictureBox>},
+    {6, &ReleaseAs<IOS_TextBox>},       {8, &ReleaseAs<IOS_HiddenLink>},
+    {10, &ReleaseAs<IOS_Document>},     {11, &ReleaseAs<IOS_FixedValue>},
+    {12, &ReleaseAs<IOS_Library>},      {13, &ReleaseAs<IOS_SpreadAndPages>},
+    {14, &ReleaseAs<IOS_Box>},          {18, &ReleaseAs<IOS_Layer>},
+    {22, &ReleaseAs<IOS_PushTxtSelection>}, {23, &ReleaseAs<IOS_Table>},
+    {30, &ReleaseAs<IOS_Styles>},       {33, &ReleaseAs<IOS_Color>},
+};
 
 int gQuitRuns = 0;
 
@@ -75,14 +112,14 @@ TEST_F(HostObject, AnsweredIdsGiveANewAdapterEachTimeAndOthersGoToTheCore)
     Bind();
     int marker = 0;
     gCore->customAnswer = &marker;
-    for (long id : {2L, 3L, 4L, 5L, 6L, 8L, 10L, 11L, 12L, 13L, 14L, 18L, 22L, 23L, 30L, 33L}) {
-        void* a = main->AppCreateObject(id, nullptr);
-        void* b = main->AppCreateObject(id, nullptr);
-        ASSERT_NE(a, nullptr) << id;
-        EXPECT_NE(a, b) << id;
-        // Every adapter starts with Release in its first slot; the caller owns and ends it.
-        static_cast<IOS_Special*>(a)->Release();
-        static_cast<IOS_Special*>(b)->Release();
+    for (const AdapterKind& kind : kAdapters) {
+        void* a = main->AppCreateObject(kind.id, nullptr);
+        void* b = main->AppCreateObject(kind.id, nullptr);
+        ASSERT_NE(a, nullptr) << kind.id;
+        EXPECT_NE(a, b) << kind.id;
+        // The caller owns each adapter and ends it with its Release.
+        kind.release(a);
+        kind.release(b);
     }
     EXPECT_EQ(gCoreLog, std::vector<std::string>{"create host type 3"}) << "answered ids never reach the core";
     for (long id : {7L, 9L, 20L, 25L, 48L}) {
