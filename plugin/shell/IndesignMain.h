@@ -57,6 +57,7 @@ public:
     // One idle tick happened (the idle task counts them for the schedule poll).
     void CountIdleTick() { --mScheduleCounter; }
     int32_t ModalCount() const { return mModalCount; }
+    std::string& KeptDocumentPath() { return mKeptDocumentPath; }
     // The core dialog with that resource id on one of the plug-in's panels, or null. No
     // panel hosts a dialog yet, so a drop naming a dialog is refused.
     IOS_Dlog* FindHostedDialog(long) const { return nullptr; }
@@ -90,13 +91,12 @@ public:
 private:
     CInMenu mMenu;
     IOS_ApplicationHandler* mCore = nullptr;
-    std::string mKeptDocumentPath;
+    std::string mKeptDocumentPath;  // a document's path before it is saved under a new name
     IApp_Tolvane* mLinkService = nullptr;
     lh::IdleTask* mIdleTask = nullptr;
     int16_t mIdleTaskInstalled = 0;
     int32_t mScheduleCounter = 0;
     int32_t mLastSeenScheduleCounter = 0;
-    std::string mDocumentName, mCreationDate, mUserName;
     std::unique_ptr<lh::ModalDialogState> mModalState;
     int32_t mModalCount = 0;
     int16_t mShutDownDone = 0;

@@ -40,9 +40,6 @@ public:
 class TolvaneDocResponder final : public lh::Responder {
 public:
     void Respond(const lh::Signal& signal) override;
-
-private:
-    std::string mKeptPath;  // the path before a save under a new name
 };
 
 // The core's menu items: an action of the plug-in's menu range reaches the core.

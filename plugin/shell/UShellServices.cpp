@@ -77,11 +77,14 @@ int32_t TolvaneIdleTask::RunTask(uint32_t appFlags)
 
 void TolvaneDocResponder::Respond(const lh::Signal& signal)
 {
-    IOS_ApplicationHandler* core = BoundCore();
+    if (gIndesignMain == nullptr)
+        return;
+    IOS_ApplicationHandler* core = gIndesignMain->Core();
     std::string path = signal.document == nullptr ? std::string() : signal.document->GetPath();
+    std::string& kept = gIndesignMain->KeptDocumentPath();
     switch (signal.id) {
     case lh::kBeforeSaveAsDocSignal:
-        mKeptPath = path;
+        kept = path;
         return;
     case lh::kAfterNewDocSignal:
         if (core != nullptr)
@@ -97,7 +100,7 @@ void TolvaneDocResponder::Respond(const lh::Signal& signal)
         return;
     case lh::kAfterSaveAsDocSignal:
         if (core != nullptr)
-            core->AppDocumentEvent(kDocEventSavedAs, path.data(), mKeptPath.data());
+            core->AppDocumentEvent(kDocEventSavedAs, path.data(), kept.data());
         return;
     case lh::kBeforeCloseDocSignal:
         if (core != nullptr)

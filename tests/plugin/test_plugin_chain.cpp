@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 extern char** environ;
@@ -165,6 +166,9 @@ TEST_P(PlugInChain, TranscriptShowsWhatReachedTheCore)
     ASSERT_EQ(run.status, 0) << run.err << run.transcript;
     EXPECT_EQ(plugin_test::FirstMissingInOrder(run.transcript, c.inOrder), "") << run.transcript;
     EXPECT_EQ(run.transcript.find("core: ") != std::string::npos, c.coreCalled) << run.transcript;
+    bool alertWanted = std::any_of(c.inOrder.begin(), c.inOrder.end(),
+                                   [](const std::string& w) { return w.find("alert (") != std::string::npos; });
+    EXPECT_EQ(run.transcript.find("alert (") != std::string::npos, alertWanted) << run.transcript;
     if (c.coreCalled) {
         // Idle time reaches the core only after its schedule poll installed the idle task.
         size_t poll = run.transcript.find("core: schedule poll");
@@ -172,7 +176,6 @@ TEST_P(PlugInChain, TranscriptShowsWhatReachedTheCore)
         if (idle != std::string::npos) {
             EXPECT_LT(poll, idle);
         }
-        EXPECT_EQ(run.transcript.find("alert ("), std::string::npos) << run.transcript;
     }
 }
 
