@@ -14,6 +14,8 @@ public:
     // Answers 1 to stay loaded.
     virtual int16_t Load(Application* app) = 0;
     virtual int16_t Unload() = 0;
+    // The id the host's plug-in list keeps the plug-in's bundle under (0: not listed).
+    virtual int32_t GetPluginID() const { return 0; }
 };
 
 typedef PlugIn* (*GetPlugInProc)();

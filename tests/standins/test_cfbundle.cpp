@@ -126,3 +126,20 @@ TEST_F(Bundles, FolderCreation)
     FSSpec deeper = {};
     EXPECT_EQ(SpecOf(Path("missing/made"), &deeper), dirNFErr);
 }
+
+TEST_F(Bundles, BundleAndExecutableURLs)
+{
+    CFBundleRef bundle = BundleAt(MakeBundle("Core.xdll", "Engine", {}));
+    ASSERT_NE(bundle, nullptr);
+    CFURLRef folder = CFBundleCopyBundleURL(bundle);
+    CFURLRef exe = CFBundleCopyExecutableURL(bundle);
+    UInt8 path[1024];
+    ASSERT_TRUE(CFURLGetFileSystemRepresentation(folder, true, path, sizeof path));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(path)), Path("Core.xdll") + "/");
+    ASSERT_TRUE(CFURLGetFileSystemRepresentation(exe, true, path, sizeof path));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(path)), Path("Core.xdll") + "/Contents/MacOS/Engine");
+    CFRelease(folder);
+    CFRelease(exe);
+    CFRelease(bundle);
+    EXPECT_EQ(CFBundleCopyBundleURL(nullptr), nullptr);
+}

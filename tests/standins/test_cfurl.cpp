@@ -77,3 +77,44 @@ TEST(CFURLObject, OnlyAbsolutePosixPathsAndFileURLsHaveAPath)
     CFRelease(relative);
     CFRelease(colon);
 }
+
+// The folder of an item and an item inside a folder, as a plug-in finds a bundle beside its own.
+TEST(CFURLObject, PathComponentsAreDroppedAndAppended)
+{
+    struct {
+        const char* path;
+        bool folder;
+        const char* parent;  // "<null>" when there is none
+    } parents[] = {{"/a/b/Plug.bundle", true, "file:///a/b/"}, {"/a/b c/x.txt", false, "file:///a/b%20c/"},
+                   {"/a", false, "file:///"}, {"/", true, "<null>"}};
+    for (const auto& c : parents) {
+        CFURLRef url = QMCreateFileURL(c.path, c.folder);
+        CFURLRef parent = CFURLCreateCopyDeletingLastPathComponent(nullptr, url);
+        EXPECT_EQ(parent == nullptr ? "<null>" : Text(CFURLGetString(parent)), c.parent) << c.path;
+        if (parent != nullptr)
+            CFRelease(parent);
+        CFRelease(url);
+    }
+
+    CFURLRef folder = QMCreateFileURL("/a/b", true);
+    struct {
+        const char* component;
+        bool folder;
+        const char* url;
+    } children[] = {{"Core.xdll", false, "file:///a/b/Core.xdll"}, {"Sub", true, "file:///a/b/Sub/"},
+                    {"", false, "<null>"}, {"x/../../etc", false, "<null>"}};
+    for (const auto& c : children) {
+        CFStringRef component = Str(c.component);
+        CFURLRef child = CFURLCreateCopyAppendingPathComponent(nullptr, folder, component, c.folder);
+        EXPECT_EQ(child == nullptr ? "<null>" : Text(CFURLGetString(child)), c.url) << c.component;
+        if (child != nullptr)
+            CFRelease(child);
+        CFRelease(component);
+    }
+    CFRelease(folder);
+    CFStringRef web = Str("http://example.com/a");
+    CFURLRef notFile = CFURLCreateWithString(nullptr, web, nullptr);
+    EXPECT_EQ(CFURLCreateCopyDeletingLastPathComponent(nullptr, notFile), nullptr);
+    CFRelease(notFile);
+    CFRelease(web);
+}

@@ -1,7 +1,8 @@
 // HostProgram.cpp — `layouthost`: loads the plug-in bundles of a folder, starts them, plays
 // a script of user actions and prints a transcript of what happened.
 //
-//   layouthost --plugins DIR [--script FILE] [--transcript FILE] [--realtime] [documents...]
+//   layouthost --plugins DIR [--script FILE] [--transcript FILE] [--realtime]
+//              [--system-version BCD] [--language ID] [documents...]
 //
 // Script lines (one action each; blank lines and lines starting with '#' are skipped):
 //   open PATH | new [NAME] | save | saveas PATH | close
@@ -24,6 +25,7 @@
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHPlugIn.h"
 #include "layouthost/LHSession.h"
+#include "layouthost/LHSessionFacts.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ struct Options {
     std::string script;
     std::string transcript;
     bool realtime = false;
+    std::string systemVersion;  // e.g. 0x1058
+    std::string language;       // the preferences' first language id
     std::vector<std::string> documents;
 };
 
@@ -50,7 +54,8 @@ struct LoadedPlugIn {
 
 int Usage()
 {
-    fprintf(stderr, "usage: layouthost --plugins DIR [--script FILE] [--transcript FILE] [--realtime] [documents...]\n");
+    fprintf(stderr, "usage: layouthost --plugins DIR [--script FILE] [--transcript FILE] [--realtime] "
+                    "[--system-version BCD] [--language ID] [documents...]\n");
     return 2;
 }
 
@@ -72,6 +77,12 @@ bool ParseOptions(int argc, char** argv, Options& o)
                 return false;
         } else if (a == "--transcript") {
             if (!value(o.transcript))
+                return false;
+        } else if (a == "--system-version") {
+            if (!value(o.systemVersion))
+                return false;
+        } else if (a == "--language") {
+            if (!value(o.language))
                 return false;
         } else if (a == "--realtime") {
             o.realtime = true;
@@ -165,6 +176,8 @@ bool LoadPlugIns(const std::string& dir, std::vector<LoadedPlugIn>& loaded, std:
             return false;
         }
         loaded.push_back({name, handle, plugIn});
+        if (plugIn->GetPluginID() != 0)
+            lh::RegisterPlugIn(plugIn->GetPluginID(), bundle);
         lh::Application::Get().Note("plug-in loaded \"" + name + "\"");
         if (plugIn->Load(&lh::Application::Get()) == 0)
             lh::Application::Get().Note("plug-in \"" + name + "\" refused to load");
@@ -178,6 +191,7 @@ void UnloadPlugIns(std::vector<LoadedPlugIn>& loaded)
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
         it->plugIn->Unload();
     app.ClearServices();
+    lh::ResetSessionFacts();
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
         dlclose(it->handle);
         app.Note("plug-in unloaded \"" + it->name + "\"");
@@ -350,6 +364,17 @@ int main(int argc, char** argv)
     setvbuf(stdout, nullptr, _IOLBF, 0);
     lh::Application& app = lh::Application::Get();
     app.SetTranscriptStream(stdout);
+    long number = 0;
+    if (!opt.systemVersion.empty()) {
+        if (!ParseNumber(opt.systemVersion, 0, 0xFFFF, number))
+            return Usage();
+        app.SetSystemVersion(static_cast<int32_t>(number));
+    }
+    if (!opt.language.empty()) {
+        if (!ParseNumber(opt.language, 0, 0xFFFF, number))
+            return Usage();
+        lh::SetUILanguage(static_cast<int32_t>(number));
+    }
 
     // A bad script is refused before anything runs.
     std::vector<Action> actions;

@@ -156,6 +156,16 @@ Boolean CFBundleLoadExecutable(CFBundleRef bundle)
     return bundle->mCode != nullptr;
 }
 
+CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle)
+{
+    return IsLive(bundle) ? QMCreateFileURL(bundle->mFolder.c_str(), true) : nullptr;
+}
+
+CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle)
+{
+    return IsLive(bundle) ? QMCreateFileURL((bundle->mFolder + "/Contents/MacOS/" + bundle->mExecutable).c_str(), false) : nullptr;
+}
+
 Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle)
 {
     return IsLive(bundle) && bundle->mCode != nullptr;

@@ -17,6 +17,9 @@ CFTypeID CFBundleGetTypeID();
 CFBundleRef CFBundleCreate(CFAllocatorRef allocator, CFURLRef bundleURL);
 // Loads Contents/MacOS/<executable> (dlopen, symbols kept local); true when it is loaded.
 Boolean CFBundleLoadExecutable(CFBundleRef bundle);
+// The URLs of the bundle folder and of its executable file; null for a dead bundle.
+CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
+CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle);
 Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle);
 void CFBundleUnloadExecutable(CFBundleRef bundle);
 // The exported C function of that name, loading the executable first when needed; null

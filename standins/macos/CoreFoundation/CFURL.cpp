@@ -108,3 +108,53 @@ Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, UInt8* buffer, C
     memcpy(buffer, path.c_str(), path.size() + 1);
     return true;
 }
+
+namespace {
+
+// The POSIX path of a file URL without a trailing "/" (the root stays "/"); false for
+// anything else.
+bool FilePathOf(CFURLRef url, std::string& path)
+{
+    UInt8 buffer[4096];
+    if (url == nullptr || !CFURLGetFileSystemRepresentation(url, true, buffer, sizeof buffer))
+        return false;
+    path = reinterpret_cast<const char*>(buffer);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return !path.empty() && path[0] == '/';
+}
+
+}  // namespace
+
+CFURLRef QMCreateFileURL(const char* path, Boolean isDirectory)
+{
+    CFStringRef text = CFStringCreateWithCString(nullptr, path, kCFStringEncodingUTF8);
+    if (text == nullptr)
+        return nullptr;
+    CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, text, kCFURLPOSIXPathStyle, isDirectory);
+    CFRelease(text);
+    return url;
+}
+
+CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef url)
+{
+    std::string path;
+    if (!FilePathOf(url, path) || path == "/")
+        return nullptr;
+    path.erase(path.find_last_of('/') + 1);
+    return QMCreateFileURL(path.c_str(), true);
+}
+
+CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef url, CFStringRef pathComponent,
+                                               Boolean isDirectory)
+{
+    std::string path;
+    char component[1024];
+    if (!FilePathOf(url, path) || pathComponent == nullptr ||
+        !CFStringGetCString(pathComponent, component, sizeof component, kCFStringEncodingUTF8) ||
+        component[0] == 0 || strchr(component, '/') != nullptr)
+        return nullptr;
+    if (path.back() != '/')
+        path += '/';
+    return QMCreateFileURL((path + component).c_str(), isDirectory);
+}

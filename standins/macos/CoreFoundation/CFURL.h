@@ -29,6 +29,14 @@ CFStringRef CFURLGetString(CFURLRef anURL);
 // replaced, zero-terminated in buffer. False for any other URL, a path holding a NUL, or a
 // buffer too small.
 Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer, CFIndex maxBufLen);
+// Path arithmetic on file URLs: the URL of the folder that holds the item (a folder URL, so
+// it ends in "/"), and the URL of an item inside a folder. Null for a URL that is not a file
+// URL, for the root folder's parent, and for a component that is empty or holds a "/".
+CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef allocator, CFURLRef url);
+CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef allocator, CFURLRef url, CFStringRef pathComponent,
+                                               Boolean isDirectory);
+// The stand-in's own helper (no platform call): the file URL of an absolute POSIX path.
+CFURLRef QMCreateFileURL(const char* path, Boolean isDirectory);
 
 // The platform declares these here too; the stand-in keeps them in pieces of their own.
 #include "CoreFoundation/CFURLFileRefs.h"

@@ -13,12 +13,7 @@ CFURLRef CFURLCreateFromFSRef(CFAllocatorRef allocator, const FSRef* fsRef)
         return nullptr;
     struct stat st;
     bool folder = stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-    CFStringRef text = CFStringCreateWithCString(allocator, path, kCFStringEncodingUTF8);
-    if (text == nullptr)
-        return nullptr;
-    CFURLRef url = CFURLCreateWithFileSystemPath(allocator, text, kCFURLPOSIXPathStyle, folder);
-    CFRelease(text);
-    return url;
+    return QMCreateFileURL(path, folder);
 }
 
 Boolean CFURLGetFSRef(CFURLRef url, FSRef* fsRef)

@@ -1,0 +1,198 @@
+// UInMenu.cpp — CInMenu: the core's menus as host menu paths, its items as host actions of
+// the plug-in's range.
+#include "InMenu.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ShellIds.h"
+#include "layouthost/LHSession.h"
+
+namespace {
+
+const char kMainMenuPath[] = "Main:Plugin_Menu";
+
+MenuRef Handle(const std::string* path)
+{
+    return reinterpret_cast<MenuRef>(const_cast<std::string*>(path));
+}
+
+}  // namespace
+
+CInMenu::~CInMenu() = default;
+
+MenuRef CInMenu::GetMenuHandleByID(long id)
+{
+    if (id != 0)
+        return nullptr;
+    if (!mMainPath)
+        mMainPath = std::make_unique<std::string>(kMainMenuPath);
+    return Handle(mMainPath.get());
+}
+
+const std::string* CInMenu::PathOf(MenuRef menu) const
+{
+    if (menu == nullptr)
+        return nullptr;
+    if (mMainPath && Handle(mMainPath.get()) == menu)
+        return mMainPath.get();
+    for (const auto& p : mPaths)
+        if (Handle(p.get()) == menu)
+            return p.get();
+    return nullptr;
+}
+
+bool CInMenu::IsMenuAction(long id) const
+{
+    return std::any_of(mItems.begin(), mItems.end(), [id](const Item& i) { return i.action == id; });
+}
+
+CInMenu::Item* CInMenu::Find(long id)
+{
+    for (Item& i : mItems)
+        if (i.action == id)
+            return &i;
+    return nullptr;
+}
+
+long CInMenu::FreeActionID() const
+{
+    lh::Application& app = lh::Application::Get();
+    for (long id = kTolvaneFirstMenuActionID; id <= kTolvaneLastMenuActionID; ++id)
+        if (std::find(mSeparators.begin(), mSeparators.end(), id) == mSeparators.end() && !IsMenuAction(id) &&
+            !app.IsKnownAction(static_cast<lh::ActionID>(id)))
+            return id;
+    return -1;
+}
+
+long CInMenu::AppendMenuItemTxt(MenuRef menu, char* text)
+{
+    const std::string* path = PathOf(menu);
+    if (path == nullptr || text == nullptr)
+        return -1;
+    long id = FreeActionID();
+    if (id < 0)
+        return -1;
+    lh::Application& app = lh::Application::Get();
+    auto action = static_cast<lh::ActionID>(id);
+    if (strcmp(text, "-") == 0) {
+        app.AddMenuItem(*path + ":-", action);
+        mSeparators.push_back(id);
+    } else {
+        app.AddAction(action, text, mComponent);
+        app.AddMenuItem(*path + ":" + text, action);
+        mItems.push_back({menu, id, text});
+    }
+    mPosition += 1.0;
+    return id;
+}
+
+short CInMenu::SetMenuItemText(MenuRef, long id, char* text)
+{
+    Item* item = Find(id);
+    if (item == nullptr || text == nullptr)
+        return 0;
+    item->text = text;
+    return 1;
+}
+
+short CInMenu::GetMenuItemText(MenuRef, long id, char* text, long& length)
+{
+    Item* item = Find(id);
+    if (item == nullptr || text == nullptr || length < 0)
+        return 0;
+    size_t n = std::min<size_t>(item->text.size(), static_cast<size_t>(length));
+    memcpy(text, item->text.data(), n);
+    text[n] = 0;
+    return 1;
+}
+
+void CInMenu::EnableMenuItem(MenuRef, long id, short enable)
+{
+    if (Item* item = Find(id))
+        item->enabled = enable;
+}
+
+void CInMenu::CheckMenuItem(MenuRef, long id, short check)
+{
+    if (Item* item = Find(id))
+        item->checked = check;
+}
+
+short CInMenu::IsMenuItemChecked(MenuRef, long id)
+{
+    Item* item = Find(id);
+    return item == nullptr ? 0 : item->checked;
+}
+
+short CInMenu::IsMenuItemEnabled(MenuRef, long id)
+{
+    Item* item = Find(id);
+    return item == nullptr ? 0 : item->enabled;
+}
+
+MenuRef CInMenu::AppendMenu(char* title)
+{
+    mPaths.push_back(std::make_unique<std::string>(std::string("Main:&") + (title == nullptr ? "" : title)));
+    return Handle(mPaths.back().get());
+}
+
+void CInMenu::DeleteEntry(size_t index)
+{
+    lh::Application& app = lh::Application::Get();
+    auto action = static_cast<lh::ActionID>(mItems[index].action);
+    app.RemoveMenuItem(action);
+    app.RemoveAction(action);
+    mItems.erase(mItems.begin() + static_cast<long>(index));
+}
+
+MenuRef CInMenu::CreateHierMenu(MenuRef, long id)
+{
+    Item* item = Find(id);
+    const std::string* parent = item == nullptr ? nullptr : PathOf(item->menu);
+    if (parent == nullptr)
+        return nullptr;
+    auto path = std::make_unique<std::string>(*parent + ":" + item->text);
+    DeleteEntry(static_cast<size_t>(item - mItems.data()));
+    lh::Application::Get().AddMenuItem(*path + ":", 0);
+    mPosition += 1.0;
+    mPaths.push_back(std::move(path));
+    return Handle(mPaths.back().get());
+}
+
+long CInMenu::CountMenuItems(MenuRef menu)
+{
+    return static_cast<long>(std::count_if(mItems.begin(), mItems.end(), [menu](const Item& i) { return i.menu == menu; }));
+}
+
+short CInMenu::DeleteMenuItem(MenuRef menu, short n)
+{
+    short seen = 0;
+    for (size_t i = 0; i < mItems.size(); ++i)
+        if (mItems[i].menu == menu && ++seen == n) {
+            DeleteEntry(i);
+            return 1;
+        }
+    return 0;
+}
+
+short CInMenu::SetMenuItemShortCut(MenuRef, long, long, long)
+{
+    // No shortcut manager answers yet, so the core keeps every shortcut in its own list.
+    return -1;
+}
+
+void CInMenu::RemoveAll()
+{
+    lh::Application& app = lh::Application::Get();
+    for (long id = kTolvaneMenuRootActionID; id <= kTolvaneLastMenuActionID; ++id) {
+        auto action = static_cast<lh::ActionID>(id);
+        app.RemoveMenuItem(action);
+        if (id != kTolvaneMenuRootActionID && app.IsKnownAction(action))
+            app.RemoveAction(action);
+    }
+    app.RemoveMenuItem(0);
+    mItems.clear();
+    mSeparators.clear();
+    mPaths.clear();
+}

@@ -1,0 +1,69 @@
+// UPlugIn.cpp — MyPlugIn: loading registers the services and creates the main object,
+// which binds the core; unloading takes the core and the main object down.
+#include "PlugIn.h"
+
+#include <cstdio>
+#include <new>
+
+#include "IndesignMain.h"
+#include "ShellIds.h"
+#include "layouthost/LHSessionFacts.h"
+
+CSFile* gAppModule = nullptr;
+CIndesignMain* gInMain = nullptr;
+
+namespace {
+
+MyPlugIn gPlugIn;
+
+}  // namespace
+
+lh::PlugIn* QM_GetPlugIn()
+{
+    printf("GetPlugIn ");
+    fflush(stdout);
+    return &gPlugIn;
+}
+
+int32_t MyPlugIn::GetPluginID() const
+{
+    return kTolvanePluginID;
+}
+
+int16_t MyPlugIn::Load(lh::Application* app)
+{
+    lh::Application& host = app != nullptr ? *app : lh::Application::Get();
+    host.AddStartupShutdown(&mStartup);
+    host.AddPaletteManagerService(&mPalettes);
+    host.AddResponder(&mResponder, {lh::kAfterNewDocSignal, lh::kAfterOpenDocSignal, lh::kAfterSaveDocSignal,
+                                    lh::kBeforeSaveAsDocSignal, lh::kAfterSaveAsDocSignal, lh::kBeforeCloseDocSignal});
+    lh::RegisterCommand(kTolvaneAppReadyCmdClass, &TolvaneCmd::Make);
+    lh::SetWorkspaceInterface(kProductCode33IID, static_cast<IPluginCommunicate*>(&mCommunicate));
+
+    gAppModule = new (std::nothrow) CSFile;
+    gInMain = new (std::nothrow) CIndesignMain;
+    if (gAppModule == nullptr || gInMain == nullptr)
+        return 0;
+    gInMain->SetIdleTask(&mIdleTask);
+    gInMain->Menu().SetActionComponent(&mActions);
+    printf("GetResourceFile ");
+    fflush(stdout);
+    int16_t result = gInMain->OnLoad(*gAppModule);
+    printf("OnLoad ");
+    fflush(stdout);
+    return result;
+}
+
+int16_t MyPlugIn::Unload()
+{
+    delete gAppModule;
+    gAppModule = nullptr;
+    if (gInMain != nullptr) {
+        gInMain->OnUnload();
+        delete gInMain;
+        gInMain = nullptr;
+    }
+    lh::SetWorkspaceInterface(kProductCode33IID, nullptr);
+    lh::UnregisterCommand(kTolvaneAppReadyCmdClass);
+    return 1;
+}

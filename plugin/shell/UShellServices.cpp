@@ -1,0 +1,125 @@
+// UShellServices.cpp — the plug-in's host services: start-up, palette manager, app-ready
+// command, idle task, document responder, action component, and the sibling-plug-in door.
+#include "ShellServices.h"
+
+#include "IndesignMain.h"
+#include "PluginCommunicate.h"
+#include "ShellIds.h"
+
+namespace {
+
+// Document events the core takes.
+enum : long {
+    kDocEventOpened = 100,
+    kDocEventClosing = 101,
+    kDocEventCreated = 102,
+    kDocEventSaved = 103,
+    kDocEventSavedAs = 104,
+};
+
+IOS_ApplicationHandler* BoundCore()
+{
+    return gIndesignMain == nullptr ? nullptr : gIndesignMain->Core();
+}
+
+}  // namespace
+
+IOS_Application* TolvanePluginCommunicate::GetApplicationObject(long selector)
+{
+    return selector < 2 ? gIndesignMain : nullptr;
+}
+
+void TolvaneStartupShutdown::Startup()
+{
+    if (gIndesignMain != nullptr)
+        gIndesignMain->OnStartup();
+}
+
+void TolvanePalMgrService::PaletteMgrStarted()
+{
+    lh::ScheduleCommand(TolvaneCmd::Make(), 1);
+}
+
+void TolvanePalMgrService::PaletteMgrAboutToShutdown()
+{
+    if (gIndesignMain != nullptr)
+        gIndesignMain->OnShutDown();
+}
+
+TolvaneCmd::TolvaneCmd() : lh::Command(kTolvaneAppReadyCmdClass, "AppReady") {}
+
+std::unique_ptr<lh::Command> TolvaneCmd::Make()
+{
+    return std::make_unique<TolvaneCmd>();
+}
+
+lh::ErrorCode TolvaneCmd::Do()
+{
+    if (IOS_ApplicationHandler* core = BoundCore()) {
+        core->AppAddMenuItemShortCuts(nullptr);
+        core->AppStartupFinished();
+    }
+    return lh::kSuccess;
+}
+
+int32_t TolvaneIdleTask::RunTask(uint32_t appFlags)
+{
+    // Modal dialog, in a drag, in a tracking loop and similar busy states of the host.
+    if ((appFlags & 0x1D) != 0)
+        return -2;
+    if (gIndesignMain == nullptr)
+        return -3;
+    gIndesignMain->CountIdleTick();
+    if (IOS_ApplicationHandler* core = gIndesignMain->Core())
+        core->AppIdle(nullptr);
+    return -3;
+}
+
+void TolvaneDocResponder::Respond(const lh::Signal& signal)
+{
+    if (gIndesignMain == nullptr)
+        return;
+    IOS_ApplicationHandler* core = gIndesignMain->Core();
+    std::string path = signal.document == nullptr ? std::string() : signal.document->GetPath();
+    std::string& kept = gIndesignMain->KeptDocumentPath();
+    switch (signal.id) {
+    case lh::kBeforeSaveAsDocSignal:
+        kept = path;
+        return;
+    case lh::kAfterNewDocSignal:
+        if (core != nullptr)
+            core->AppDocumentEvent(kDocEventCreated, path.data(), nullptr);
+        return;
+    case lh::kAfterOpenDocSignal:
+        if (core != nullptr)
+            core->AppDocumentEvent(kDocEventOpened, path.data(), nullptr);
+        return;
+    case lh::kAfterSaveDocSignal:
+        if (core != nullptr)
+            core->AppDocumentEvent(kDocEventSaved, nullptr, nullptr);
+        return;
+    case lh::kAfterSaveAsDocSignal:
+        if (core != nullptr)
+            core->AppDocumentEvent(kDocEventSavedAs, path.data(), kept.data());
+        return;
+    case lh::kBeforeCloseDocSignal:
+        if (core != nullptr)
+            core->AppDocumentEvent(kDocEventClosing, path.data(), nullptr);
+        return;
+    default:
+        return;
+    }
+}
+
+void TolvaneActionComponent::DoAction(lh::ActionID action)
+{
+    IOS_ApplicationHandler* core = BoundCore();
+    if (core != nullptr && action >= kTolvaneFirstMenuActionID && action <= kTolvaneLastMenuActionID)
+        core->AppDomenuitem(action, nullptr);
+}
+
+void TolvaneActionComponent::UpdateActionStates(std::vector<lh::ActionState>&)
+{
+    if (IOS_ApplicationHandler* core = BoundCore())
+        core->AppUpdatemenuitems(nullptr);
+}

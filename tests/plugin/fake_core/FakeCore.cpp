@@ -1,0 +1,81 @@
+// FakeCore.cpp — the recording core of the plug-in's tests.
+#include "FakeCore.h"
+
+#include <cstdio>
+
+#include "IOS_ApplicationMenu.h"
+#include "ZIM_ObjectIds.h"
+
+FakeCore::FakeCore(IOS_Application* host, bool print) : mHost(host), mPrint(print)
+{
+    Note("create host type " + std::to_string(host == nullptr ? 0 : host->AppGetType()));
+}
+
+short FakeCore::Note(const std::string& call, short result)
+{
+    calls.push_back(call);
+    if (sink != nullptr)
+        sink->push_back(call);
+    if (mPrint) {
+        printf("core: %s\n", call.c_str());
+        fflush(stdout);
+    }
+    return result;
+}
+
+short FakeCore::AppTakedown(void*)
+{
+    Note("AppTakedown");
+    // Inside a host the core's application object ends itself here.
+    delete this;
+    return 0;
+}
+
+short FakeCore::AppAddmenuitems(void*)
+{
+    Note("AppAddmenuitems");
+    auto* menu = static_cast<IOS_ApplicationMenu*>(mHost->AppCreateObject(kZIMObjHostMenu, nullptr));
+    if (menu == nullptr)
+        return 0;
+    MenuRef main = menu->GetMenuHandleByID(0);
+    char title[] = "Fake", alpha[] = "Alpha", separator[] = "-", beta[] = "Beta";
+    long titleItem = menu->AppendMenuItemTxt(main, title);
+    MenuRef sub = menu->CreateHierMenu(main, titleItem);
+    menu->AppendMenuItemTxt(sub, alpha);
+    menu->AppendMenuItemTxt(sub, separator);
+    menu->AppendMenuItemTxt(sub, beta);
+    menu->Release();
+    return 0;
+}
+
+void* FakeCore::AppCreateObject(long id, void*)
+{
+    Note("AppCreateObject " + std::to_string(id));
+    if (id == kZIMObjTolvApp && answerLinkService)
+        return static_cast<IApp_Tolvane*>(new FakeLinkService(this));
+    return nullptr;
+}
+
+short FakeCore::AppDocumentEvent(long event, char* path, void* second)
+{
+    std::string line = "AppDocumentEvent " + std::to_string(event);
+    if (path != nullptr)
+        line += " \"" + std::string(path) + "\"";
+    if (second != nullptr)
+        line += " \"" + std::string(static_cast<char*>(second)) + "\"";
+    return Note(line, 29015);
+}
+
+void FakeCore::AppStartupFinished()
+{
+    Note("AppStartupFinished");
+    // The core asks for idle time the way the product's main window does.
+    Note("schedule poll " + std::to_string(mHost->AppWaitForScheduleCommand()));
+}
+
+void FakeLinkService::Release()
+{
+    ++mCore->linkServicesReleased;
+    mCore->Note("link service released");
+    delete this;
+}

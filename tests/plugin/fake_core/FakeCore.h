@@ -1,0 +1,109 @@
+// FakeCore.h — a core application object for the plug-in's tests: it records every call the
+// plug-in makes (and prints it when asked, so a host transcript shows it), builds a small
+// menu through the host's menu object, polls the host's schedule at start-up and hands out
+// a recording link service for object 20.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "IApp_Tolvane.h"
+#include "IOS_Application.h"
+#include "IOS_ApplicationHandler.h"
+
+class FakeCore final : public IOS_ApplicationHandler {
+public:
+    FakeCore(IOS_Application* host, bool print);
+    ~FakeCore() = default;
+
+    std::vector<std::string> calls;
+    // Also receives every call; it outlives the core, which ends itself in AppTakedown.
+    std::vector<std::string>* sink = nullptr;
+    // What AppCreateObjectCustom answers (the tests' marker object), and whether object 20
+    // gets a link service.
+    void* customAnswer = nullptr;
+    bool answerLinkService = true;
+    int linkServicesReleased = 0;
+
+    short AppAeactivate(void*) override { return Note("AppAeactivate"); }
+    short AppDeactivate(void*) override { return Note("AppDeactivate"); }
+    short AppSecurity(void*) override { return Note("AppSecurity"); }
+    short AppTakedown(void* param) override;
+    short AppAddmenuitems(void* param) override;
+    short AppUpdatemenuitems(void*) override { return Note("AppUpdatemenuitems"); }
+    short AppDomenuitem(long item, void*) override { return Note("AppDomenuitem " + std::to_string(item)); }
+    short AppSetlanguage(long language, void*) override { return Note("AppSetlanguage " + std::to_string(language)); }
+    short AppIdle(void*) override { return Note("AppIdle"); }
+    short AppDocommand(long command, void*) override { return Note("AppDocommand " + std::to_string(command), 29015); }
+    short AppInterAppEvent(char*, long, void*, long, COS_Handle*, void*) override { return Note("AppInterAppEvent", 29015); }
+    short AppReadPrefs(void*) override { return Note("AppReadPrefs"); }
+    void* AppCreateObject(long id, void* param) override;
+    void* AppCreateObjectCustom(long id, void*) override
+    {
+        Note("AppCreateObjectCustom " + std::to_string(id));
+        return customAnswer;
+    }
+    COS_Dlog* AppNewDlog(COS_Dlog*, long, long, CB_Array<long>*) override { return nullptr; }
+    short AppOpenAboutDlog() override { return Note("AppOpenAboutDlog"); }
+    short AppKeyboardAction(long, long, long, void*) override { return Note("AppKeyboardAction", 29015); }
+    IOS_Dlog* AppAttachToPalette(long, long dialogId, long, void*) override
+    {
+        Note("AppAttachToPalette " + std::to_string(dialogId));
+        return nullptr;
+    }
+    short AppDocumentEvent(long event, char* path, void* second) override;
+    void Release() override { delete this; }
+    short AppOpenDocument(char*) override { return Note("AppOpenDocument"); }
+    short AppOpenPalette() override { return Note("AppOpenPalette"); }
+    void AppStartupFinished() override;
+    short AppAddMenuItemShortCuts(void*) override { return Note("AppAddMenuItemShortCuts", -1); }
+    long AppDeveloperHelpMethode(long code, long, long, long, long) override
+    {
+        return Note("AppDeveloperHelpMethode " + std::to_string(code));
+    }
+    short AppGetPalettenNameByNo(short, short*, IOS_String*, long*, long*, short*, void*) override { return 29015; }
+    long AppGetDevID() override { return 33; }
+    void* WriteModulePreferences(long& length) override
+    {
+        length = 0;
+        return nullptr;
+    }
+    short AppOPI_SwapperCallback(OPI_Swapper_CallbackRec*) override { return 29015; }
+
+    // Records a call (and prints it when printing).
+    short Note(const std::string& call, short result = 0);
+
+private:
+    IOS_Application* mHost;
+    bool mPrint;
+};
+
+// The recording link service FakeCore hands out for object 20.
+class FakeLinkService final : public IApp_Tolvane {
+public:
+    explicit FakeLinkService(FakeCore* core) : mCore(core) {}
+    void Release() override;
+    long Reserved1() override { return 0; }
+    long Reserved2() override { return 0; }
+    long Reserved3() override { return 0; }
+    void GetNamedValue(char*, IOS_String*) override {}
+    short QueryLink(long, long, long, long, IOS_String*, short*) override { return -1; }
+    short ReadLinkFlags(long, long*) override { return 0; }
+    long Reserved7() override { return 0; }
+    short LoadPictureIntoBox(long, char*, long) override { return 0; }
+    short RebuildTableWanted() override { return 1; }
+    void ReadExtendedInfo(long, IOS_String*) override {}
+    short CompleteFileName(IOS_String*) override { return 0; }
+    long Reserved12() override { return 0; }
+    short FitReloadedPicture() override { return 0; }
+    short MayDeleteHiddenRange(long, long, long) override { return 1; }
+    long Reserved15() override { return 0; }
+    short AdjustThreadedTableFrames() override { return 0; }
+    short IsLinkKnown(long) override { return 0; }
+    void NoteUnknownLink(long) override {}
+    short AlertsWanted() override { return 0; }
+    void LogError(short, long, char*) override {}
+    long Reserved21() override { return 0; }
+
+private:
+    FakeCore* mCore;
+};
