@@ -30,7 +30,7 @@ std::string PosixPath(char* path)
 {
     CString text;
     text.Set(path);
-    if (text.ConvertMacPathToUnix(kCFURLPOSIXPathStyle, 0) != 0)
+    if (text.ConvertMacPathToUnix(kCFURLHFSPathStyle, 0) != 0)
         return std::string();
     return text.Get();
 }
@@ -159,8 +159,10 @@ short OS_SplitCommandLine(const char* line, std::vector<std::string>& arguments)
             continue;
         }
         if (c == '\\') {
-            if (p[1] == 0)
+            if (p[1] == 0) {
+                arguments.clear();
                 return kZIMErr_ParamErr;
+            }
             current += *++p;
             inWord = true;
             continue;

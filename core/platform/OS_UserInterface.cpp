@@ -72,9 +72,9 @@ short OS_GetClipboard(OSType flavor, COS_Handle& data)
     OSStatus status = noErr;
     bool read = ReadFlavor(flavor, bytes, status);
     bytes.push_back(0);
-    if (data.SetSize(static_cast<long>(bytes.size())) != 0 ||
-        data.SetBytes(bytes.data(), static_cast<long>(bytes.size()), 0) != 0)
+    if (data.SetBytes(bytes.data(), static_cast<long>(bytes.size()), 0) == 0)
         return 0;
+    data.Unlock();
     if (bytes.size() > 1)
         return 1;
     return read || status == noErr ? 1 : 0;
