@@ -8,6 +8,7 @@
 
 #include "foundation/UString.h"
 #include "foundation/ZIM_globale.h"
+#include "platform/OS_Resources.h"
 
 namespace {
 
@@ -127,13 +128,10 @@ short COS_Picture::DisposePictData()
 
 short COS_Picture::SetPictDataFromResource(short id)
 {
-    Handle resource = GetResource(kPictType, id);
-    if (resource == nullptr)
-        return ZIM_Fail(kZIMErr_Missing);
-    PicHandle copy = CopyOfBytes(*resource, GetHandleSize(resource));
+    Handle copy = OS_GetResource(id, kPictType, 3, 1);
     if (copy == nullptr)
-        return ZIM_Fail(kZIMErr_OutOfMemory);
-    Hold(copy, 1);
+        return ZIM_Fail(kZIMErr_Missing);
+    Hold(reinterpret_cast<PicHandle>(copy), 1);
     return 0;
 }
 

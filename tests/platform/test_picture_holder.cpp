@@ -8,6 +8,10 @@
 #include <string>
 
 #include "file_services_test_support.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UOS_StringResource.h"
+#include "foundation/UString.h"
+#include "platform/OS_Resources.h"
 #include "platform/UOS_Picture.h"
 
 namespace {
@@ -173,4 +177,44 @@ TEST(PictureHolder, OwnershipAndResources)
     COS_Picture window(nullptr, area);
     EXPECT_EQ(window.IsConstructFailed(), 1);
     EXPECT_EQ(holder.CaptureAreaFromWindow(nullptr, area), 29015);
+}
+
+TEST(OSResources, PicturesDataAndTextsOfTheResourceChain)
+{
+    qm_test::TempFolder folder("res");
+    std::string path = folder.Path() + "/framework.rsrc";
+    short saved = CurResFile();
+    ASSERT_EQ(QMCreateResFileAtPath(path.c_str()), noErr);
+    short ref = QMOpenResFileAtPath(path.c_str(), fsRdWrPerm);
+    ASSERT_NE(ref, -1);
+    auto add = [](ResType type, short id, const std::string& bytes) {
+        Handle h = NewHandle(static_cast<Size>(bytes.size()));
+        memcpy(*h, bytes.data(), bytes.size());
+        AddResource(h, type, id, nullptr);
+    };
+    add(kPict, 700, PictureBytes());
+    add(0x7A696D54, 701, std::string("hello\0tail", 10));
+    add(0x58585858, 702 + ZIM_GetCurrentLanguage(), "lang");
+
+    Handle copy = OS_GetResource(700, kPict, 3, 1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::string(*copy, static_cast<size_t>(GetHandleSize(copy))), PictureBytes());
+    DisposeHandle(copy);
+    EXPECT_EQ(OS_GetResource(701, 0x7A696D54, 3, 1), nullptr);  // only pictures
+
+    COS_Picture picture(static_cast<short>(700));
+    EXPECT_EQ(picture.IsConstructFailed(), 0);
+    EXPECT_EQ(Bytes(picture.GetPictData()), PictureBytes());
+
+    CString text;
+    EXPECT_EQ(OS_Res_GetString(&text, 701, 0, 0), 0);
+    EXPECT_STREQ(text.Get(), "hello");
+    COS_Handle data(0L);
+    EXPECT_EQ(OS_Res_GetData(data, 702, 0x58585858, 1), 1);
+    EXPECT_EQ(data.GetSize(), 4);
+    EXPECT_EQ(OS_Res_Exist(702, 0x58585858, 1), 1);
+    EXPECT_EQ(OS_Res_Exist(703 + ZIM_GetCurrentLanguage(), 0x58585858, 0), 0);
+    data.Free();
+    CloseResFile(ref);
+    UseResFile(saved);
 }
