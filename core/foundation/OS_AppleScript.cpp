@@ -80,3 +80,5 @@ short ExecuteAppleScriptWithParameters(char* text, char** parameters, long count
 {
     return Run(text, parameters, count);
 }
+
+void PutThisIntoApplicationIdle() {}

@@ -14,3 +14,6 @@ short ExecuteAppleScriptSourceText(char* text);
 // order. The texts are handed over as data: whatever they hold never becomes part of the
 // script. Results as ExecuteAppleScriptSourceText.
 short ExecuteAppleScriptWithParameters(char* text, char** parameters, long count);
+
+// Hands nothing to the application's idle time: scripts run to their end when called.
+void PutThisIntoApplicationIdle();

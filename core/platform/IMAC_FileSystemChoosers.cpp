@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/IMAC_FileSystem.h"
+#include "platform/OS_ChooserFilter.h"
 #include "foundation/IUNI_WString.h"
 #include "foundation/OS_DatatypeConverter.h"
 #include "foundation/UPushResFile.h"
@@ -18,8 +19,7 @@ namespace {
 // The module's suffix list and type list that the chooser filter reads. Nothing fills them,
 // so the filter passes every file given to it as a file reference (which the choosers of
 // this platform always do); they are kept for the filter's rules.
-std::vector<std::string> gSuffix;
-std::string gMacTypes;
+OS_ChooserFilter gFilter;
 
 // The platform's default options with the title, modal to the application, without type
 // pop-up and translation items, opening at the default location.
@@ -180,27 +180,10 @@ Boolean IMAC_FileSystem::MACOS_FILESYSTEM_FOLDER_FILTER_PROC(AEDesc* theItem, vo
         AEGetDescData(theItem, &spec, sizeof spec) != noErr)
         return true;
     std::string name(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
-    for (char& c : name)
-        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    // The suffix list is walked from its first entry, one step per entry fetched and one
-    // more after an entry that does not match: the 1st, 3rd, 5th ... entries are compared.
-    for (size_t i = 0; i < gSuffix.size(); i += 2) {
-        const std::string& suffix = gSuffix[i];
-        if (!suffix.empty() && name.size() >= suffix.size() &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return true;
-    }
-    return MACOS_FILESYSTEM_TEST_FORTYPE(item->finderInfo.fdType);
+    return gFilter.SuffixMatches(name) || MACOS_FILESYSTEM_TEST_FORTYPE(item->finderInfo.fdType);
 }
 
 Boolean IMAC_FileSystem::MACOS_FILESYSTEM_TEST_FORTYPE(OSType type)
 {
-    if (gMacTypes.find("????") != std::string::npos)
-        return true;
-    const char text[4] = {static_cast<char>(type >> 24), static_cast<char>(type >> 16), static_cast<char>(type >> 8),
-                          static_cast<char>(type)};
-    for (size_t at = 0; at + 4 <= gMacTypes.size(); at += 4)
-        if (gMacTypes.compare(at, 4, text, 4) == 0)
-            return true;
-    return false;
+    return gFilter.TypeMatches(type);
 }

@@ -1,6 +1,7 @@
 // IMAC_HttpDownload.cpp — the HTTP download service over the platform's HTTP read stream:
 // starting the transfer, the stream events, the idle timer and the end of a transfer.
 #include "platform/IMAC_HttpDownload.h"
+#include "platform/OS_UserInterface.h"
 
 #include <CFNetwork/CFNetwork.h>
 #include <CoreFoundation/CoreFoundation.h>
@@ -20,8 +21,6 @@ namespace {
 const char* const kSourceFile = "zim3/Zim/Interfaces/IMAC_HttpDownload";
 constexpr CFOptionFlags kStreamEvents = kCFStreamEventOpenCompleted | kCFStreamEventHasBytesAvailable |
                                         kCFStreamEventErrorOccurred | kCFStreamEventEndEncountered;
-// A pass of pending events may run this many sources before control returns to the caller.
-constexpr int kEventsPerDispatch = 11;
 
 #define NETWORK_TRACE(method) \
     CLoggingCallMethode traceScope(kZIMLog_Info, kZIMLogSource_NetworkIO, kSourceFile, __LINE__, method)
@@ -43,10 +42,7 @@ bool ContainsHttp(const std::string& text)
 // Lets the events that are waiting run, without waiting for new ones.
 void DispatchPendingEvents()
 {
-    for (int i = 0; i < kEventsPerDispatch; ++i) {
-        if (CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, true) != kCFRunLoopRunHandledSource)
-            return;
-    }
+    OS_DispatcheEvents();
 }
 
 // A read stream for a GET of the URL text (Mac Roman), with the system's proxy and redirects

@@ -1,4 +1,5 @@
-// OS_Shell.cpp — OS_ShellOpenDocument: a colon path as a file URL, handed to Launch Services.
+// OS_Shell.cpp — web pages, documents and folders handed to Launch Services: a colon path
+// becomes a file URL with every special character escaped.
 #include "platform/OS_Shell.h"
 
 #include <Carbon/Carbon.h>
@@ -25,4 +26,29 @@ short OS_ShellOpenDocument(char* path)
     OSStatus status = LSOpenCFURLRef(url, nullptr);
     CFRelease(url);
     return ZIM_Fail(static_cast<short>(status));
+}
+
+short OS_ShellOpenWebpage(char* url)
+{
+    if (url == nullptr)
+        return 0;
+    CFStringRef text = CFStringCreateWithCString(nullptr, url, kCFStringEncodingMacRoman);
+    CFURLRef made = text != nullptr ? CFURLCreateWithString(nullptr, text, nullptr) : nullptr;
+    if (text != nullptr)
+        CFRelease(text);
+    if (made == nullptr)
+        return 0;
+    OSStatus status = LSOpenCFURLRef(made, nullptr);
+    CFRelease(made);
+    return ZIM_Fail(static_cast<short>(status));
+}
+
+short OS_ShellShowFolder(char* path)
+{
+    return OS_ShellOpenDocument(path);
+}
+
+short OS_ShellSearchFile()
+{
+    return 0;
 }

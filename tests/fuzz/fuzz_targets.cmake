@@ -22,3 +22,4 @@ qm_fuzz_target(resource_text SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_resource_te
 qm_fuzz_target(picture_answer SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_picture_answer.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/picture_answer DEPS qm_tracker)
 qm_fuzz_target(xml_query SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_xml_query.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/xml_query DEPS qm_platform)
 qm_fuzz_target(image_probe SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_image_probe.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/image_probe DEPS qm_platform)
+qm_fuzz_target(text_parser SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_parser.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/text_parser DEPS qm_foundation)

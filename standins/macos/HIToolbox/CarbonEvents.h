@@ -322,6 +322,9 @@ OSStatus PostEventToQueue(EventQueueRef inQueue, EventRef inEvent, EventPriority
 Boolean IsEventInQueue(EventQueueRef inQueue, EventRef inEvent);
 OSStatus RemoveEventFromQueue(EventQueueRef inQueue, EventRef inEvent);
 UInt32 GetCurrentEventKeyModifiers();
+// The modifier keys held down now (qm_testing::HoldModifierKeys), with those of the input
+// being delivered.
+UInt32 GetCurrentKeyModifiers();
 EventTime GetCurrentEventTime();
 
 // --- Timers and the loop ---

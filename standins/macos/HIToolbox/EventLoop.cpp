@@ -223,6 +223,11 @@ UInt32 GetCurrentEventKeyModifiers()
     return qm_toolkit::CurrentModifiers();
 }
 
+UInt32 GetCurrentKeyModifiers()
+{
+    return qm_toolkit::HeldModifiers();
+}
+
 EventTime GetCurrentEventTime()
 {
     return static_cast<double>(qm_toolkit::NowMicros()) / 1e6;

@@ -169,6 +169,7 @@ void ResetDrags();
 void ForgetDragHandlersOf(WindowRef window);
 
 // --- Driver (TestDriver.cpp) ---
+UInt32 HeldModifiers();                          // held by the test, or of the input
 UInt32 CurrentModifiers();                       // of the input being delivered
 bool TakeScriptedDrag(short* dh, short* dv);
 

@@ -7,6 +7,7 @@
 namespace {
 
 UInt32 sModifiers = 0;                          // of the input being delivered
+UInt32 sHeldModifiers = 0;                      // keys the test holds down
 std::deque<std::pair<short, short>> sDrags;
 
 // Keeps the modifiers of the input being delivered for GetCurrentEventKeyModifiers.
@@ -53,6 +54,11 @@ EventTargetRef KeyTarget(ControlRef* focus)
 
 namespace qm_toolkit {
 
+UInt32 HeldModifiers()
+{
+    return sHeldModifiers | sModifiers;
+}
+
 UInt32 CurrentModifiers()
 {
     return sModifiers;
@@ -72,8 +78,14 @@ bool TakeScriptedDrag(short* dh, short* dv)
 
 namespace qm_testing {
 
+void HoldModifierKeys(UInt32 modifiers)
+{
+    sHeldModifiers = modifiers;
+}
+
 void ResetToolkit()
 {
+    sHeldModifiers = 0;
     qm_toolkit::ResetWindows();
     qm_toolkit::ResetMenus();
     qm_toolkit::ResetLoop();

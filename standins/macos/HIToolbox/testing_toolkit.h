@@ -37,6 +37,8 @@ struct ToolkitCensus {
 // Closes every window, empties the queue, removes timers and menus, forgets the script,
 // sets the virtual clock to 0 and the pass limit to its default.
 void ResetToolkit();
+// Holds the modifier keys down (shiftKey, optionKey, controlKey ...) until changed or reset.
+void HoldModifierKeys(UInt32 modifiers);
 ToolkitCensus TakeToolkitCensus();
 
 // --- Clock ---

@@ -29,3 +29,11 @@ void UnionRect(const Rect* a, const Rect* b, Rect* dst);
 Boolean PtInRect(Point pt, const Rect* r);                   // right and bottom edges excluded
 Boolean EqualRect(const Rect* a, const Rect* b);
 Boolean EmptyRect(const Rect* r);
+
+// --- Pictures: the recorded bytes in a handle; size word, then the frame (big-endian) ---
+struct Picture {
+    SInt16 picSize;
+    Rect picFrame;
+};
+typedef Picture* PicPtr;
+typedef PicPtr* PicHandle;

@@ -1,0 +1,257 @@
+// OS_Process.cpp — the launcher, process queries and the tool runner, over posix_spawn with
+// argument vectors and blocking waits.
+#include "platform/OS_Process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <CoreServices/Files.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
+
+extern char** environ;
+
+namespace {
+
+const char kSourceFile[] = "OS_Process.cpp";
+
+// The POSIX path of a framework or colon path; empty when it cannot be made.
+std::string PosixPath(char* path)
+{
+    CString text;
+    text.Set(path);
+    if (text.ConvertMacPathToUnix(kCFURLHFSPathStyle, 0) != 0)
+        return std::string();
+    return text.Get();
+}
+
+// The program to start for an application path: a bundle folder's executable in
+// Contents/MacOS (named by its Info.plist, else after the bundle), or the file itself.
+std::string ProgramOfApplication(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return path;
+    std::string bundle = path;
+    while (bundle.size() > 1 && bundle.back() == '/')
+        bundle.pop_back();
+    std::string name = bundle.substr(bundle.rfind('/') + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".app") == 0)
+        name.resize(name.size() - 4);
+    return bundle + "/Contents/MacOS/" + name;
+}
+
+short Spawn(const std::vector<std::string>& arguments, bool search, int outputFd, pid_t& pid)
+{
+    if (arguments.empty() || arguments[0].empty())
+        return kZIMErr_ParamErr;
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+        posix_spawn_file_actions_addclose(&actions, outputFd);
+    }
+    int rc = search ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+                    : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? 0 : static_cast<short>(rc == ENOENT ? fnfErr : kZIMErr_Missing);
+}
+
+int WaitFor(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return status;
+}
+
+// The front process as last requested; 0 = this one.
+unsigned int gFrontProcess = 0;
+
+}  // namespace
+
+short OS_Execute_ApplicationFlag(char* path, long flags, ProcessSerialNumber* process)
+{
+    if (path == nullptr)
+        return ZIM_Fail(kZIMErr_ParamErr);
+    std::string posix = PosixPath(path);
+    if (posix.empty())
+        return ZIM_Fail(fnfErr);
+    pid_t pid = 0;
+    short err = Spawn({ProgramOfApplication(posix)}, false, -1, pid);
+    if (err != 0)
+        return ZIM_Fail(err);
+    if ((flags & kOSLaunchWaitFlag) != 0)
+        WaitFor(pid);  // the process has ended: that is the success the caller waits for
+    if (process != nullptr)
+        *process = {0, static_cast<unsigned int>(pid)};
+    gFrontProcess = 0;
+    return 0;
+}
+
+short OS_Execute_Application(char* path)
+{
+    return OS_Execute_ApplicationFlag(path, 512, nullptr);
+}
+
+short OS_Exist_Process(ProcessSerialNumber* process)
+{
+    if (process == nullptr || process->lowLongOfPSN == 0)
+        return ZIM_Fail(kZIMErr_ParamErr);
+    pid_t pid = static_cast<pid_t>(process->lowLongOfPSN);
+    int status = 0;
+    pid_t reaped = waitpid(pid, &status, WNOHANG);
+    if (reaped == pid)
+        return kOSProcessNotFound;
+    if (kill(pid, 0) == 0 || errno == EPERM)
+        return 0;
+    return kOSProcessNotFound;
+}
+
+short OS_GetCurrentProcessInfo(ProcessSerialNumber* process)
+{
+    if (process == nullptr)
+        return ZIM_Fail(kZIMErr_ParamErr);
+    *process = {0, static_cast<unsigned int>(getpid())};
+    return 0;
+}
+
+short OS_ProcessWindowToFront(ProcessSerialNumber* process)
+{
+    if (process != nullptr && OS_Exist_Process(process) != 0)
+        return kOSProcessNotFound;
+    gFrontProcess = process != nullptr ? process->lowLongOfPSN : 0;
+    return 0;
+}
+
+short OS_SplitCommandLine(const char* line, std::vector<std::string>& arguments)
+{
+    arguments.clear();
+    if (line == nullptr)
+        return kZIMErr_ParamErr;
+    std::string current;
+    bool inWord = false;
+    char quote = 0;
+    for (const char* p = line; *p != 0; ++p) {
+        char c = *p;
+        if (quote == '\'') {
+            if (c == '\'')
+                quote = 0;
+            else
+                current += c;
+            continue;
+        }
+        if (c == '\\') {
+            if (p[1] == 0) {
+                arguments.clear();
+                return kZIMErr_ParamErr;
+            }
+            current += *++p;
+            inWord = true;
+            continue;
+        }
+        if (quote == '"') {
+            if (c == '"')
+                quote = 0;
+            else
+                current += c;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+            inWord = true;
+        } else if (c == ' ' || c == '\t') {
+            if (inWord)
+                arguments.push_back(current);
+            current.clear();
+            inWord = false;
+        } else {
+            current += c;
+            inWord = true;
+        }
+    }
+    if (quote != 0) {
+        arguments.clear();
+        return kZIMErr_ParamErr;
+    }
+    if (inWord)
+        arguments.push_back(current);
+    return 0;
+}
+
+short OS_ExecuteToolArgv(const std::vector<std::string>& arguments, std::string& output, long cap, short* cut,
+                         int* status)
+{
+    output.clear();
+    if (cut != nullptr)
+        *cut = 0;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return ZIM_Fail(kZIMErr_Missing);
+    pid_t pid = 0;
+    bool search = !arguments.empty() && arguments[0].find('/') == std::string::npos;
+    short err = Spawn(arguments, search, fds[1], pid);
+    close(fds[1]);
+    if (err != 0) {
+        close(fds[0]);
+        return ZIM_Fail(kZIMErr_Missing);
+    }
+    char buffer[8192];
+    while (true) {
+        ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        size_t room = cap > static_cast<long>(output.size()) ? static_cast<size_t>(cap) - output.size() : 0;
+        output.append(buffer, static_cast<size_t>(n) < room ? static_cast<size_t>(n) : room);
+        if (static_cast<size_t>(n) > room && cut != nullptr)
+            *cut = 1;
+    }
+    close(fds[0]);
+    int exitStatus = WaitFor(pid);
+    if (status != nullptr)
+        *status = exitStatus;
+    return 0;
+}
+
+short OS_ExecuteTool(char* commandLine, IOS_String* output, short* cut)
+{
+    if (output != nullptr)
+        output->Set(const_cast<char*>(""));
+    if (cut != nullptr)
+        *cut = 0;
+    std::vector<std::string> arguments;
+    if (OS_SplitCommandLine(commandLine, arguments) != 0 || arguments.empty())
+        return ZIM_Fail(kZIMErr_Missing);
+    std::string text;
+    short wasCut = 0;
+    if (OS_ExecuteToolArgv(arguments, text, kOSToolOutputCap, &wasCut, nullptr) != 0)
+        return kZIMErr_Missing;
+    if (wasCut != 0) {
+        ZIM_AddWarningf(kSourceFile, __LINE__, 0, 0, "tool output cut at %ld bytes: %s", static_cast<long>(kOSToolOutputCap),
+                        arguments[0].c_str());
+        if (cut != nullptr)
+            *cut = 1;
+    }
+    if (output != nullptr)
+        output->Set(text.data());
+    return 0;
+}

@@ -1,0 +1,124 @@
+// Tests of the launcher and the tool runner: command lines split without a shell, a real
+// small program's output read whole or cut at the cap (and reported), launching and waiting.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "file_services_test_support.h"
+#include "foundation/UString.h"
+#include "platform/OS_Process.h"
+#include "qm_test_support.h"
+
+namespace {
+
+// Writes an executable shell script (the test's own small program) and answers its path.
+std::string MakeProgram(const std::string& folder, const std::string& name, const std::string& body)
+{
+    std::string path = folder + "/" + name;
+    qm_test::WriteFileBytes(path, "#!/bin/sh\n" + body);
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+}  // namespace
+
+TEST(OSProcess, CommandLinesSplitWithoutAShell)
+{
+    struct Case {
+        const char* line;
+        short result;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"tool  a\tb", 0, {"tool", "a", "b"}},
+        {"tool \"two words\" 'it''s' x\\ y", 0, {"tool", "two words", "its", "x y"}},
+        {"tool $(rm -rf x) `id` ;|&>", 0, {"tool", "$(rm", "-rf", "x)", "`id`", ";|&>"}},
+        {"tool \"a\\\"b\" 'c\\d' \"\"", 0, {"tool", "a\"b", "c\\d", ""}},
+        {"tool \"open", -50, {}},
+        {"tool end\\", -50, {}},
+        {"   ", 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args;
+        EXPECT_EQ(OS_SplitCommandLine(c.line, args), c.result) << c.line;
+        EXPECT_EQ(args, c.args) << c.line;
+    }
+}
+
+TEST(OSProcess, ToolOutputIsReadWholeOrCutAndReported)
+{
+    qm_test::TempFolder folder("tool");
+    std::string echo = MakeProgram(folder.Path(), "echo args", "for a in \"$@\"; do printf '[%s]' \"$a\"; done\n");
+    std::string big = MakeProgram(folder.Path(), "big", "head -c 30000 /dev/zero | tr '\\0' 'x'\n");
+
+    CString out;
+    out.Set(const_cast<char*>("old text"));
+    std::string line = "'" + echo + "' 'a b' '$(touch " + folder.Path() + "/owned)' \"`id`\"";
+    short cut = 9;
+    EXPECT_EQ(OS_ExecuteTool(line.data(), &out, &cut), 0);
+    EXPECT_EQ(std::string(out.Get()), "[a b][$(touch " + folder.Path() + "/owned)][`id`]");
+    EXPECT_EQ(cut, 0);
+    EXPECT_FALSE(qm_test::Exists(folder.Path() + "/owned"));
+
+    std::string bigLine = "'" + big + "'";
+    EXPECT_EQ(OS_ExecuteTool(bigLine.data(), &out, &cut), 0);
+    EXPECT_EQ(out.Len(), 24576);
+    EXPECT_EQ(cut, 1);
+
+    std::string text;
+    EXPECT_EQ(OS_ExecuteToolArgv({big}, text, 100000, &cut, nullptr), 0);
+    EXPECT_EQ(text.size(), 30000u);
+    EXPECT_EQ(cut, 0);
+
+    // A tool that writes nothing empties the output; one that cannot start gives 29002.
+    std::string silent = MakeProgram(folder.Path(), "silent", "exit 3\n");
+    int status = 0;
+    EXPECT_EQ(OS_ExecuteToolArgv({silent}, text, 10, &cut, &status), 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    EXPECT_EQ(OS_ExecuteTool(silent.data(), &out), 0);
+    EXPECT_STREQ(out.Get(), "");
+    out.Set(const_cast<char*>("kept?"));
+    EXPECT_EQ(OS_ExecuteTool(const_cast<char*>("/no/such/tool"), &out), 29002);
+    EXPECT_STREQ(out.Get(), "");
+    EXPECT_EQ(OS_ExecuteTool(const_cast<char*>("tool \"open"), &out), 29002);
+}
+
+TEST(OSProcess, LaunchWaitsForTheProcessOrLeavesItRunning)
+{
+    qm_test::TempFolder folder("launch");
+    std::string marker = folder.Path() + "/done";
+    std::string slow = MakeProgram(folder.Path(), "slow", "sleep 0.3\ntouch '" + marker + "'\n");
+    std::string colon = fs_test::ColonOf(slow);
+
+    ProcessSerialNumber process{};
+    ASSERT_EQ(OS_Execute_ApplicationFlag(colon.data(), kOSLaunchWaitFlag, &process), 0);
+    EXPECT_TRUE(qm_test::Exists(marker)) << "the launcher returned before the process ended";
+    EXPECT_NE(process.lowLongOfPSN, 0u);
+    EXPECT_EQ(OS_Exist_Process(&process), -600);
+
+    // Without waiting the process is still there; once it ends it is reported gone.
+    std::string waiter = MakeProgram(folder.Path(), "waiter", "sleep 0.2\n");
+    colon = fs_test::ColonOf(waiter);
+    ASSERT_EQ(OS_Execute_ApplicationFlag(colon.data(), 0, &process), 0);
+    EXPECT_EQ(OS_Exist_Process(&process), 0);
+    EXPECT_EQ(OS_ProcessWindowToFront(&process), 0);
+    for (int i = 0; i < 100 && OS_Exist_Process(&process) == 0; ++i)
+        usleep(20000);
+    EXPECT_EQ(OS_Exist_Process(&process), -600);
+
+    // An application bundle starts the executable inside it.
+    std::string bundle = folder.Path() + "/Tool.app";
+    qm_test::MakeFolders(bundle + "/Contents/MacOS");
+    MakeProgram(bundle + "/Contents/MacOS", "Tool", "touch '" + folder.Path() + "/bundle-ran'\n");
+    colon = fs_test::ColonOf(bundle);
+    EXPECT_EQ(OS_Execute_ApplicationFlag(colon.data(), kOSLaunchWaitFlag, nullptr), 0);
+    EXPECT_TRUE(qm_test::Exists(folder.Path() + "/bundle-ran"));
+
+    std::string missing = fs_test::ColonOf(folder.Path()) + ":missing";
+    EXPECT_NE(OS_Execute_Application(missing.data()), 0);
+    ProcessSerialNumber self{};
+    EXPECT_EQ(OS_GetCurrentProcessInfo(&self), 0);
+    EXPECT_EQ(self.lowLongOfPSN, static_cast<unsigned>(getpid()));
+    EXPECT_EQ(OS_Exist_Process(&self), 0);
+}
