@@ -5,7 +5,7 @@
 #include <dirent.h>
 
 #include <CoreFoundation/CoreFoundation.h>
-#include <CoreFoundation/CFBundleInfo.h>
+#include <CoreFoundation/CFBundle.h>
 
 #include <algorithm>
 #include <cstdio>
