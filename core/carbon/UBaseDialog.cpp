@@ -271,6 +271,16 @@ OSStatus BaseDialog::HandleEvent(EventHandlerCallRef callRef, EventRef event)
     return result;
 }
 
+bool BaseDialog::LeaveOpening()
+{
+    if (mEventHandlerStackDeep > 0)
+        --mEventHandlerStackDeep;
+    if (!mDeleteCOS_Dlog || mEventHandlerStackDeep != 0 || mCOS_Dlog == nullptr)
+        return false;
+    DeleteDialog();
+    return true;
+}
+
 void BaseDialog::DeleteDialog()
 {
     COS_Dlog* dialog = mCOS_Dlog;
@@ -682,22 +692,21 @@ void BaseDialog::DisplayContextMenu(COS_Dlog* dialog, long itemNo, Point& where)
 
 // --- Activation, resizing, closing --------------------------------------------------------
 
-void BaseDialog::Activated()
+void BaseDialog::PassActivation(bool active)
 {
     EventRecord record{};
     record.what = activateEvt;
     record.when = TickCount();
     record.message = static_cast<UInt32>(reinterpret_cast<uintptr_t>(mWindow));
-    record.modifiers = 1;   // active
+    record.modifiers = active ? 1 : 0;
     GetMouse(&record.where);
+    Update(record);
+}
+
+void BaseDialog::Activated()
+{
     RememberDefaultBtn();
-    if (!IsQuarkXPressPalette() && mWindow != nullptr) {
-        SetWindowKind(mWindow, kWindowKindDialogSelect);
-        DialogRef hit = nullptr;
-        SInt16 item = 0;
-        DialogSelect(&record, &hit, &item);
-        SetWindowKind(mWindow, kWindowKindDialog);
-    }
+    PassActivation(true);
     COS_DlogMgr* manager = ZIM_GetDlogMgr();
     if (manager != nullptr && mCOS_Dlog != nullptr)
         manager->SetFrontDialog(mCOS_Dlog);
@@ -706,18 +715,7 @@ void BaseDialog::Activated()
 void BaseDialog::Deactivated()
 {
     CacheDefaultBtn();
-    EventRecord record{};
-    record.what = activateEvt;
-    record.when = TickCount();
-    record.message = static_cast<UInt32>(reinterpret_cast<uintptr_t>(mWindow));
-    GetMouse(&record.where);
-    if (!IsQuarkXPressPalette() && mWindow != nullptr) {
-        SetWindowKind(mWindow, kWindowKindDialogSelect);
-        DialogRef hit = nullptr;
-        SInt16 item = 0;
-        DialogSelect(&record, &hit, &item);
-        SetWindowKind(mWindow, kWindowKindDialog);
-    }
+    PassActivation(false);
 }
 
 void BaseDialog::Moved() {}

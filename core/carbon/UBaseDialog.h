@@ -61,6 +61,11 @@ public:
     COS_Dlog* GetCOS_Dlog() { return mCOS_Dlog; }
     long GetEventHandlerStackDeep() const { return mEventHandlerStackDeep; }
     bool IsDeletePending() const { return mDeleteCOS_Dlog != 0; }
+    // The opening of the dialog counts as a handler: a hook that closes the dialog while it
+    // opens does not delete it under the opening. LeaveOpening deletes a dialog closed
+    // meanwhile (this object goes with it) and then answers true.
+    void EnterOpening() { ++mEventHandlerStackDeep; }
+    bool LeaveOpening();
     // A host detached the palette: the dialog goes at the next chance.
     void SetDeletePending() { mDeleteCOS_Dlog = 1; }
     void SetDragInWindow(bool inside) { mDragInWindow = inside ? 1 : 0; }
@@ -73,6 +78,9 @@ public:
 
 private:
     void InitDialog(COS_Dlog* dialog, long flags);
+    // An activate record through DialogSelect (window kind 2 for the call), unless the
+    // window is a QuarkXPress palette.
+    void PassActivation(bool active);
     // Deletes the dialog (or hands a module dialog to the application); this object goes
     // with it.
     void DeleteDialog();

@@ -196,6 +196,27 @@ short COS_Dlog_Mac::OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab)
         mBaseDialog = object, mWindowObject = object;
     mWindow = object->GetWindowRef();
     mWindowRef = mWindow;
+    // From here the hooks may close the dialog; it is deleted when the opening ends.
+    BaseDialog* opening = mOwnsBaseDialog ? object : nullptr;
+    if (opening != nullptr)
+        opening->EnterOpening();
+    short opened = OpenWithWindowObject(flags, templateWindow);
+    if (opening != nullptr && opening->LeaveOpening())
+        return opened;   // closed while it opened: the dialog and this object are gone
+    if (opened != 0 || mBaseDialog == nullptr)
+        return opened;
+    if (mCreateTabItem == nullptr && (flags & kDlogOpen_Modal) != 0 && !mIsTabChild) {
+        mBaseDialog->RunModal();
+        return opened;   // the dialog and this object are as a rule gone now
+    }
+    ClearTabPaneControl(nullptr);
+    mCreateTabItem = nullptr;
+    return opened;
+}
+
+short COS_Dlog_Mac::OpenWithWindowObject(long& flags, bool templateWindow)
+{
+    short result = 0;
     bool windowless = (mDlog->GetDialogType() & 64) != 0 || (flags & 0x10000) != 0;
     if (templateWindow && mWindow == nullptr && !windowless) {
         SetThemeCursor(kThemeArrowCursor);
@@ -241,21 +262,8 @@ short COS_Dlog_Mac::OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab)
             mBaseDialog->ShowFirstTime(1);
         }
     }
-    // The hooks below may close the dialog; nothing of it is touched once it is gone.
-    COS_DlogMgr* manager = ZIM_GetDlogMgr();
-    COS_Dlog* owner = mDlog;
-    unsigned long serial = owner->GetSerial();
-    owner->WAPFirstVisibleOW();
-    if (manager == nullptr || manager->FindLiveDlog(owner, serial) == nullptr)
-        return result;
+    mDlog->WAPFirstVisibleOW();
     OS_StartTimerOW(250, kRedrawTimerID);
-
-    if (mCreateTabItem == nullptr && (flags & kDlogOpen_Modal) != 0 && !tabPage) {
-        mBaseDialog->RunModal();
-        return result;   // the dialog and this object are as a rule gone now
-    }
-    ClearTabPaneControl(nullptr);
-    mCreateTabItem = nullptr;
     return result;
 }
 
@@ -583,7 +591,7 @@ short COS_Dlog_Mac::OS_SetLocationOW(long top, long left)
     return 0;
 }
 
-long COS_Dlog_Mac::OS_GetWidthOW()
+Rect COS_Dlog_Mac::SizeBounds()
 {
     Rect bounds{};
     IOS_Application* host = Host();
@@ -598,24 +606,18 @@ long COS_Dlog_Mac::OS_GetWidthOW()
     } else if (mWindow != nullptr) {
         GetWindowBounds(mWindow, kWindowContentRgn, &bounds);
     }
+    return bounds;
+}
+
+long COS_Dlog_Mac::OS_GetWidthOW()
+{
+    Rect bounds = SizeBounds();
     return bounds.right - bounds.left;
 }
 
 long COS_Dlog_Mac::OS_GetHeightOW()
 {
-    Rect bounds{};
-    IOS_Application* host = Host();
-    bool inDesignPalette = host != nullptr && host->AppGetType() == kZIMHostInDesign && mDlog != nullptr &&
-                           (mDlog->GetOpenFlags() & kDlogOpen_HostPalette) != 0;
-    if (inDesignPalette) {
-        ControlRef control = reinterpret_cast<ControlRef>(host->AppGetControlWindow(mResIDMac, nullptr));
-        if (control != nullptr && IsValidControlHandle(control))
-            GetControlBounds(control, &bounds);
-    } else if (mXDK7PalettenGroupCntrlRef != nullptr && IsHostPalette()) {
-        GetControlBounds(mXDK7PalettenGroupCntrlRef, &bounds);
-    } else if (mWindow != nullptr) {
-        GetWindowBounds(mWindow, kWindowContentRgn, &bounds);
-    }
+    Rect bounds = SizeBounds();
     return bounds.bottom - bounds.top;
 }
 
@@ -700,19 +702,28 @@ void COS_Dlog_Mac::TimerActionHandler(EventLoopTimerRef, void* timerItem)
 
 // --- Titles and focus ---------------------------------------------------------------------
 
+bool COS_Dlog_Mac::HostTitlesPalette(IOS_Application*& host, long& palette)
+{
+    host = Host();
+    if (host == nullptr || mDlog == nullptr || (mDlog->GetOpenFlags() & kDlogOpen_HostPalette) == 0)
+        return false;
+    if (host->AppGetType() == kZIMHostInDesign)
+        palette = mResIDMac;
+    else if (host->AppGetType() == kZIMHostQuarkXPress)
+        palette = reinterpret_cast<long>(mWindow);
+    else
+        return false;
+    return true;
+}
+
 short COS_Dlog_Mac::OS_SetTitleOW(char* title)
 {
     if (mBaseDialog == nullptr)
         return 0;
-    IOS_Application* host = Host();
-    long type = host != nullptr ? host->AppGetType() : 0;
-    bool palette = mDlog != nullptr && (mDlog->GetOpenFlags() & kDlogOpen_HostPalette) != 0;
-    if (palette && type == kZIMHostInDesign) {
-        host->AppPaletteSetTitle(mResIDMac, title);
-        return 0;
-    }
-    if (palette && type == kZIMHostQuarkXPress) {
-        host->AppPaletteSetTitle(reinterpret_cast<long>(mWindow), title);
+    IOS_Application* host = nullptr;
+    long palette = 0;
+    if (HostTitlesPalette(host, palette)) {
+        host->AppPaletteSetTitle(palette, title);
         return 0;
     }
     CFStringRef text = MacRomanCFString(title);
@@ -725,15 +736,10 @@ short COS_Dlog_Mac::OS_SetTitleWOW(CWString& title)
 {
     if (mBaseDialog == nullptr)
         return 0;
-    IOS_Application* host = Host();
-    long type = host != nullptr ? host->AppGetType() : 0;
-    bool palette = mDlog != nullptr && (mDlog->GetOpenFlags() & kDlogOpen_HostPalette) != 0;
-    if (palette && type == kZIMHostInDesign) {
-        host->AppPaletteSetTitleW(mResIDMac, title.GetIOS_WString());
-        return 0;
-    }
-    if (palette && type == kZIMHostQuarkXPress) {
-        host->AppPaletteSetTitleW(reinterpret_cast<long>(mWindow), title.GetIOS_WString());
+    IOS_Application* host = nullptr;
+    long palette = 0;
+    if (HostTitlesPalette(host, palette)) {
+        host->AppPaletteSetTitleW(palette, title.GetIOS_WString());
         return 0;
     }
     CFStringRef text = ZIM_IOS_WString2CFString(title.GetIOS_WString());

@@ -10,6 +10,7 @@
 #include "dialog/UOS_Dlog_Uni.h"
 
 class BaseDialog;
+class IOS_Application;
 class COS_Dlog;
 class COS_DlogItem_Uni;
 class CString;
@@ -109,7 +110,14 @@ public:
     bool IsHostPalette();
 
 private:
+    // The opening's steps once the window object exists.
+    short OpenWithWindowObject(long& flags, bool templateWindow);
     void SetWindowObject(BaseDialog* object);
+    // What the size is measured on: the host's panel control, the palette group or the
+    // window's content.
+    Rect SizeBounds();
+    // A palette of InDesign (by id) or QuarkXPress (by window) gets its title from the host.
+    bool HostTitlesPalette(IOS_Application*& host, long& palette);
     void ForgetDragTarget();
 
     WindowRef mWindow = nullptr;

@@ -165,6 +165,24 @@ TEST_F(DialogOpenTest, FailuresOpenNothing)
     EXPECT_EQ(HookDialog::sLive, 0);
 }
 
+TEST_F(DialogOpenTest, DialogClosedWhileItOpensGoesWhenTheOpeningEnds)
+{
+    mApp->mOnNew = [](HookDialog* dialog) {
+        dialog->mOnFirstVisible = [](HookDialog* self) {
+            self->OS_CloseDlog();
+            Log().push_back(HookDialog::sLive == 1 ? "alive" : "gone");
+        };
+    };
+    CB_LLArray tree;
+    FillDescription(tree, 612, 200, 100, {{1, kDlogItem_Btn, 10, 10, 30, 90, "OK"}});
+    EXPECT_EQ(Open(tree), nullptr);
+    EXPECT_EQ(HookDialog::sLive, 0);
+    EXPECT_EQ(Log()[Log().size() - 2], "alive");
+    EXPECT_EQ(Log().back(), "deleted");
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().timers, 0);
+}
+
 TEST_F(DialogOpenTest, TimersStopAndUnknownTimerAnswers108)
 {
     CB_LLArray tree;
