@@ -271,10 +271,8 @@ OSStatus BaseDialog::HandleEvent(EventHandlerCallRef callRef, EventRef event)
     return result;
 }
 
-bool BaseDialog::LeaveOpening()
+bool BaseDialog::DeleteIfClosed()
 {
-    if (mEventHandlerStackDeep > 0)
-        --mEventHandlerStackDeep;
     if (!mDeleteCOS_Dlog || mEventHandlerStackDeep != 0 || mCOS_Dlog == nullptr)
         return false;
     DeleteDialog();

@@ -62,10 +62,17 @@ public:
     long GetEventHandlerStackDeep() const { return mEventHandlerStackDeep; }
     bool IsDeletePending() const { return mDeleteCOS_Dlog != 0; }
     // The opening of the dialog counts as a handler: a hook that closes the dialog while it
-    // opens does not delete it under the opening. LeaveOpening deletes a dialog closed
-    // meanwhile (this object goes with it) and then answers true.
+    // opens does not delete it under the opening (nor under its caller); the redraw tick
+    // after the opening deletes it (DeleteIfClosed).
     void EnterOpening() { ++mEventHandlerStackDeep; }
-    bool LeaveOpening();
+    void LeaveOpening()
+    {
+        if (mEventHandlerStackDeep > 0)
+            --mEventHandlerStackDeep;
+    }
+    // Deletes the dialog when it waits for deletion with no handler running (this object goes
+    // with it); true then.
+    bool DeleteIfClosed();
     // A host detached the palette: the dialog goes at the next chance.
     void SetDeletePending() { mDeleteCOS_Dlog = 1; }
     void SetDragInWindow(bool inside) { mDragInWindow = inside ? 1 : 0; }

@@ -201,10 +201,12 @@ short COS_Dlog_Mac::OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab)
     if (opening != nullptr)
         opening->EnterOpening();
     short opened = OpenWithWindowObject(flags, templateWindow);
-    if (opening != nullptr && opening->LeaveOpening())
-        return opened;   // closed while it opened: the dialog and this object are gone
+    if (opening != nullptr)
+        opening->LeaveOpening();
     if (opened != 0 || mBaseDialog == nullptr)
         return opened;
+    if (opening != nullptr && opening->IsDeletePending())
+        return opened;   // closed while it opened: the redraw tick deletes it
     if (mCreateTabItem == nullptr && (flags & kDlogOpen_Modal) != 0 && !mIsTabChild) {
         mBaseDialog->RunModal();
         return opened;   // the dialog and this object are as a rule gone now
@@ -698,6 +700,9 @@ void COS_Dlog_Mac::TimerActionHandler(EventLoopTimerRef, void* timerItem)
     platform->OS_StopTimerOW(reinterpret_cast<__EventLoopTimer*>(item->GetTimer()));   // fires once
     if (window != nullptr)
         ZIM_DrawControls(window);
+    // A dialog closed while it opened goes now.
+    if (platform->mBaseDialog != nullptr && platform->mOwnsBaseDialog)
+        platform->mBaseDialog->DeleteIfClosed();
 }
 
 // --- Titles and focus ---------------------------------------------------------------------

@@ -165,7 +165,7 @@ TEST_F(DialogOpenTest, FailuresOpenNothing)
     EXPECT_EQ(HookDialog::sLive, 0);
 }
 
-TEST_F(DialogOpenTest, DialogClosedWhileItOpensGoesWhenTheOpeningEnds)
+TEST_F(DialogOpenTest, DialogClosedWhileItOpensGoesAtTheRedrawTick)
 {
     mApp->mOnNew = [](HookDialog* dialog) {
         dialog->mOnFirstVisible = [](HookDialog* self) {
@@ -175,9 +175,12 @@ TEST_F(DialogOpenTest, DialogClosedWhileItOpensGoesWhenTheOpeningEnds)
     };
     CB_LLArray tree;
     FillDescription(tree, 612, 200, 100, {{1, kDlogItem_Btn, 10, 10, 30, 90, "OK"}});
-    EXPECT_EQ(Open(tree), nullptr);
+    HookDialog* dialog = Open(tree);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Log().back(), "alive");
+    EXPECT_FALSE(IsWindowVisible(dialog->Window()));
+    qm_testing::RunPending();   // the redraw tick after the opening
     EXPECT_EQ(HookDialog::sLive, 0);
-    EXPECT_EQ(Log()[Log().size() - 2], "alive");
     EXPECT_EQ(Log().back(), "deleted");
     EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
     EXPECT_EQ(qm_testing::TakeToolkitCensus().timers, 0);
