@@ -112,7 +112,7 @@ short COS_Dlog::WAPMsgHandler(long msg, long value, CB_Array<long>* params)
     long saved = EnterHandler(kDlogHandler_Message);
     if (msg == 9) {
         if (mOS_Dlog != nullptr)
-            ZIM_DrawControls(mOS_Dlog->GetWindowRef());
+            ZIM_DlogDrawControls(mOS_Dlog->GetWindowRef());
     } else {
         WAPMsgHandlerOW(msg, value, params);
     }

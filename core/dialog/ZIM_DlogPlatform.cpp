@@ -15,7 +15,7 @@ COS_Dlog_Uni* ZIM_NewPlatformDialog(long resID, COS_Dlog* owner)
     return gPlatform.newPlatformDialog != nullptr ? gPlatform.newPlatformDialog(resID, owner) : nullptr;
 }
 
-void ZIM_DrawControls(OpaqueWindowPtr* window)
+void ZIM_DlogDrawControls(OpaqueWindowPtr* window)
 {
     if (gPlatform.drawControls != nullptr)
         gPlatform.drawControls(window);

@@ -18,4 +18,4 @@ struct ZIM_DlogPlatformHooks {
 // Installs the hooks (copied); null returns every point to its default.
 void ZIM_SetDlogPlatformHooks(const ZIM_DlogPlatformHooks* hooks);
 COS_Dlog_Uni* ZIM_NewPlatformDialog(long resID, COS_Dlog* owner);
-void ZIM_DrawControls(OpaqueWindowPtr* window);
+void ZIM_DlogDrawControls(OpaqueWindowPtr* window);

@@ -133,7 +133,7 @@ void Pass()
         RecordingPlatform* platform = timer->platform;
         if (timer->id == kDlogRedrawTimerID) {
             RemoveTimer(timer);
-            ZIM_DrawControls(platform->GetWindowRef());
+            ZIM_DlogDrawControls(platform->GetWindowRef());
             continue;
         }
         timer->next += timer->interval;

@@ -57,6 +57,11 @@ TEST(ResourceText, KindsEscapesAndNesting)
     ASSERT_NE(s.tree->GetAsArray(8), nullptr);
     EXPECT_NE(s.tree->GetAsArray(8)->GetAsArray(9), nullptr);
 
+    QM_ResSource raw;
+    ASSERT_TRUE(Read("resource DLOG 7\n# a template\nraw hex \"00ff10\"\n", raw, error)) << error;
+    EXPECT_TRUE(raw.raw);
+    EXPECT_EQ(raw.bytes, std::string("\x00\xff\x10", 3));
+
     QM_ResSource f;
     ASSERT_TRUE(Read("file PictureResources 12\n1 int 12\n", f, error)) << error;
     EXPECT_EQ(f.kind, QM_ResSource::kFile);
@@ -89,6 +94,9 @@ TEST(ResourceText, ErrorsNameTheFileLineAndWhatWasExpected)
         {"resource XDLG 1\n1 blob hex \"abc\"\n", "src/x.qres:2: expected an even number of hexadecimal digits"},
         {"resource XDLG 1\n1 blob file \"x.bin\"\n", "src/x.qres:2: blob files are not allowed here"},
         {"resource XDLG 1\n1 rect 1 2 3\n", "src/x.qres:2: expected four 32-bit numbers"},
+        {"resource DLOG 1\nraw file \"x\"\n", "src/x.qres:2: expected \"hex\" after raw"},
+        {"resource DLOG 1\nraw hex \"0g\"\n", "src/x.qres:2: expected hexadecimal digits"},
+        {"resource DLOG 1\nraw hex \"00\"\n1 int 2\n", "src/x.qres:3: expected nothing after the raw bytes"},
     };
     for (const Case& c : cases) {
         QM_ResSource s;
@@ -219,6 +227,16 @@ TEST(ResourceCompiler, TheBundleCarriesTheCoresResources)
     CString name;
     version.Get_VERS_Productname(name);
     EXPECT_STREQ(name.Get(), "Quillmoor");
+    // The dialog window templates, as the toolkit reads them.
+    for (short id : {31500, 31505, 31510}) {
+        DialogRef dialog = GetNewDialog(id, nullptr, nullptr);
+        ASSERT_NE(dialog, nullptr) << id;
+        WindowAttributes attributes = 0;
+        GetWindowAttributes(GetDialogWindow(dialog), &attributes);
+        EXPECT_EQ((attributes & kWindowResizableAttribute) != 0, id == 31510) << id;
+        EXPECT_NE(attributes & kWindowCloseBoxAttribute, 0u) << id;
+        DisposeDialog(dialog);
+    }
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ private:
     bool EndOfLine();
     bool Header(QM_ResSource& out);
     bool Item(CB_LLArray* target, std::vector<CB_LLArray*>& stack);
+    bool HexBytes(const std::string& digits, std::string& bytes);
+    // "raw hex" as the only line after a resource header: the resource's bytes as they are.
+    bool RawBytes(QM_ResSource& out);
     bool ReadBlobFile(const std::string& name, std::string& bytes);
 
     const char* mText;
@@ -288,6 +291,33 @@ bool Reader::ReadBlobFile(const std::string& name, std::string& bytes)
     return true;
 }
 
+bool Reader::HexBytes(const std::string& digits, std::string& bytes)
+{
+    if (digits.size() % 2 != 0)
+        return Fail("expected an even number of hexadecimal digits");
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        int hi = HexDigit(digits[i]), lo = HexDigit(digits[i + 1]);
+        if (hi < 0 || lo < 0)
+            return Fail("expected hexadecimal digits");
+        bytes.push_back(static_cast<char>(hi * 16 + lo));
+    }
+    return true;
+}
+
+bool Reader::RawBytes(QM_ResSource& out)
+{
+    std::string word, form, digits;
+    Word(word);
+    if (!Word(form) || form != "hex")
+        return Fail("expected \"hex\" after raw");
+    if (!Quoted(digits) || !HexBytes(digits, out.bytes) || !EndOfLine())
+        return false;
+    out.raw = true;
+    if (NextLine())
+        return Fail("expected nothing after the raw bytes");
+    return true;
+}
+
 bool Reader::Item(CB_LLArray* target, std::vector<CB_LLArray*>& stack)
 {
     long key = 0;
@@ -354,14 +384,8 @@ bool Reader::Item(CB_LLArray* target, std::vector<CB_LLArray*>& stack)
         if (!Quoted(arg))
             return false;
         if (form == "hex") {
-            if (arg.size() % 2 != 0)
-                return Fail("expected an even number of hexadecimal digits");
-            for (size_t i = 0; i < arg.size(); i += 2) {
-                int hi = HexDigit(arg[i]), lo = HexDigit(arg[i + 1]);
-                if (hi < 0 || lo < 0)
-                    return Fail("expected hexadecimal digits");
-                bytes.push_back(static_cast<char>(hi * 16 + lo));
-            }
+            if (!HexBytes(arg, bytes))
+                return false;
         } else if (!ReadBlobFile(arg, bytes)) {
             return false;
         }
@@ -393,7 +417,11 @@ bool Reader::Run(QM_ResSource& out)
         return false;
     out.tree = new CB_LLArray();
     std::vector<CB_LLArray*> stack{out.tree};
+    bool first = true;
     while (NextLine()) {
+        if (first && out.kind == QM_ResSource::kResource && mLine.compare(mPos, 4, "raw ") == 0)
+            return RawBytes(out);
+        first = false;
         if (mLine[mPos] == '}') {
             ++mPos;
             if (stack.size() == 1)

@@ -13,6 +13,9 @@
 //   3 blob hex "00ff10"               bytes as hexadecimal digits
 //   3 blob file "logo.png"            bytes of a file beside the source (no absolute paths, no "..")
 //
+// A resource of the platform's own layout (a window template, say) has, as its only line
+// after the header, its bytes as they are: raw hex "0028002800f00154".
+//
 // Kinds: int (int32), uint (uint32), short (int16), text, wtext, rect, blob, array.
 #pragma once
 #include <cstddef>
@@ -29,6 +32,8 @@ struct QM_ResSource {
     long id = 0;
     std::string name;        // kResource: the resource's name, may be empty
     CB_LLArray* tree = nullptr;  // owned
+    bool raw = false;            // kResource: the bytes below are the resource, not the tree
+    std::string bytes;
 
     QM_ResSource() = default;
     ~QM_ResSource();

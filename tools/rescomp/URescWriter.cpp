@@ -40,19 +40,24 @@ bool QM_WriteResourceFile(const std::string& posixPath, const std::vector<QM_Res
     }
     bool ok = true;
     for (QM_ResSource* s : sorted) {
-        CTmpHandle bytes;
-        if (!bytes.SetBytesFrom_CB_LLArray(s->tree)) {
-            error = "cannot write resource " + std::to_string(s->id);
-            ok = false;
-            break;
+        std::string data = s->bytes;
+        if (!s->raw) {
+            CTmpHandle bytes;
+            if (!bytes.SetBytesFrom_CB_LLArray(s->tree)) {
+                error = "cannot write resource " + std::to_string(s->id);
+                ok = false;
+                break;
+            }
+            data.assign(*bytes.Get_OS_Handle(), static_cast<size_t>(bytes.GetSize()));
         }
-        Handle h = NewHandle(bytes.GetSize());
+        Handle h = NewHandle(static_cast<Size>(data.size()));
         if (h == nullptr) {
             error = "out of memory";
             ok = false;
             break;
         }
-        memcpy(*h, *bytes.Get_OS_Handle(), static_cast<size_t>(bytes.GetSize()));
+        if (!data.empty())
+            memcpy(*h, data.data(), data.size());
         unsigned char name[256];
         name[0] = static_cast<unsigned char>(s->name.size());
         memcpy(name + 1, s->name.data(), s->name.size());

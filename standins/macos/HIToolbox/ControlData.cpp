@@ -65,7 +65,11 @@ TagInfo Lookup(ControlRef c, ResType tag)
         return kind == kControlKindBevelButton ? TagInfo{TagForm::MenuRef} : TagInfo{};
     case kControlBevelButtonLastMenuTag:
     case kControlBevelButtonMenuValueTag:
+    case kControlBevelButtonGraphicAlignTag:
         return kind == kControlKindBevelButton ? TagInfo{TagForm::Bytes, sizeof(SInt16)} : TagInfo{};
+    case kControlBevelButtonContentTag:
+        return kind == kControlKindBevelButton ? TagInfo{TagForm::Bytes, sizeof(ControlButtonContentInfo)}
+                                               : TagInfo{};
     default:
         return TagInfo{};
     }

@@ -341,7 +341,11 @@ OSStatus CreateProgressBarControl(WindowRef window, const Rect* boundsRect, SInt
 
 OSStatus CreateChasingArrowsControl(WindowRef window, const Rect* boundsRect, ControlRef* outControl)
 {
-    return Make(window, kControlKindChasingArrows, boundsRect, nullptr, outControl);
+    // Value 1 animates the arrows, 0 stops them.
+    OSStatus err = Make(window, kControlKindChasingArrows, boundsRect, nullptr, outControl);
+    if (err == noErr)
+        (*outControl)->maximum = 1;
+    return err;
 }
 
 void DisposeControl(ControlRef control)
@@ -608,6 +612,8 @@ OSStatus SetControlFontStyle(ControlRef inControl, const ControlFontStyleRec* in
     if (!Known(inControl) || inStyle == nullptr)
         return errUnknownControl;
     inControl->font = *inStyle;
+    // Readable again as the control's font style data.
+    inControl->data[{0, kControlFontStyleTag}].assign(reinterpret_cast<const char*>(inStyle), sizeof *inStyle);
     return noErr;
 }
 

@@ -130,6 +130,8 @@ enum : ResType {
     kControlBevelButtonMenuRefTag = QMFourChar("mhnd"),
     kControlBevelButtonLastMenuTag = QMFourChar("lmnu"),
     kControlBevelButtonMenuValueTag = QMFourChar("mval"),
+    kControlBevelButtonContentTag = QMFourChar("cont"),
+    kControlBevelButtonGraphicAlignTag = QMFourChar("gali"),
     kControlSizeTag = QMFourChar("size"),
     kControlFontStyleTag = QMFourChar("font"),
 };
@@ -146,6 +148,7 @@ enum : UInt32 {
 
 enum : SInt16 { kControlSizeNormal = 0, kControlSizeSmall = 1, kControlSizeLarge = 2, kControlSizeMini = 3 };
 enum : UInt16 { kControlBevelButtonSmallBevel = 0, kControlBevelButtonNormalBevel = 1 };
+enum : SInt16 { kControlBevelButtonAlignSysDirection = -1, kControlBevelButtonAlignCenter = 0 };
 enum : SInt16 { kControlContentTextOnly = 0, kControlContentIconSuiteRes = 1, kControlContentPictRes = 3,
                 kControlContentPictHandle = 131 };
 

@@ -266,15 +266,15 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, c
     return noErr;
 }
 
-WindowRef GetNewCWindow(short windowID, void*, WindowRef)
+WindowRef qm_toolkit::WindowFromTemplate(OSType type, short id, short titleAt)
 {
-    Handle h = GetResource(QMFourChar("WIND"), windowID);
+    Handle h = GetResource(type, id);
     if (h == nullptr)
         return nullptr;
     Size size = GetHandleSize(h);
     const auto* p = reinterpret_cast<const unsigned char*>(*h);
     auto word = [&](int at) { return static_cast<short>((p[at] << 8) | p[at + 1]); };
-    if (size < 19 || size < 19 + p[18]) {
+    if (size < titleAt + 1 || size < titleAt + 1 + p[titleAt]) {
         ReleaseResource(h);
         return nullptr;
     }
@@ -283,7 +283,7 @@ WindowRef GetNewCWindow(short windowID, void*, WindowRef)
     bool visible = word(10) != 0;
     bool goAway = word(12) != 0;
     long refCon = static_cast<int32_t>((static_cast<uint32_t>(p[14]) << 24) | (p[15] << 16) | (p[16] << 8) | p[17]);
-    std::u16string title(p + 19, p + 19 + p[18]);
+    std::u16string title(p + titleAt + 1, p + titleAt + 1 + p[titleAt]);
     ReleaseResource(h);
 
     WindowClass windowClass = kDocumentWindowClass;
@@ -312,6 +312,11 @@ WindowRef GetNewCWindow(short windowID, void*, WindowRef)
     if (visible)
         ShowWindow(window);
     return window;
+}
+
+WindowRef GetNewCWindow(short windowID, void*, WindowRef)
+{
+    return qm_toolkit::WindowFromTemplate(QMFourChar("WIND"), windowID, 18);
 }
 
 OSStatus CreateNibReference(CFStringRef, void** outNibRef)
@@ -783,20 +788,6 @@ WindowGroupRef GetWindowGroupOfClass(WindowClass windowClass)
     default:
         return BuiltInGroup("document");
     }
-}
-
-GDHandle GetMainDevice()
-{
-    static int sMainDevice;
-    return reinterpret_cast<GDHandle>(&sMainDevice);
-}
-
-OSStatus GetAvailableWindowPositioningBounds(GDHandle inDevice, Rect* outAvailableRect)
-{
-    if (inDevice != GetMainDevice() || outAvailableRect == nullptr)
-        return paramErr;
-    *outAvailableRect = kMainScreen;
-    return noErr;
 }
 
 void DisableScreenUpdates()

@@ -202,6 +202,9 @@ WindowGroupRef GetWindowGroupOfClass(WindowClass windowClass);
 typedef struct OpaqueGDevice* GDHandle;
 GDHandle GetMainDevice();
 OSStatus GetAvailableWindowPositioningBounds(GDHandle inDevice, Rect* outAvailableRect);
+// The screens in order (the main screen first; qm_testing::SetScreens configures them).
+GDHandle GetDeviceList();
+GDHandle GetNextDevice(GDHandle device);   // null after the last
 
 // --- Screen updates (nothing is drawn, so these only count) ---
 void DisableScreenUpdates();

@@ -64,6 +64,7 @@ struct OpaqueControlRef {
     bool visible = true;
     bool enabled = true;
     bool active = true;
+    void* helpCallback = nullptr;               // HMControlContentUPP
     ControlPartCode hilite = 0;
     ControlID id{0, 0};
     SRefCon refCon = 0;
@@ -106,6 +107,9 @@ struct OpaqueWindowPtr {
     OpaqueEventTargetRef target;
     long busy = 0;                               // dispatches running on it or its controls
     bool disposed = false;                       // gone from the list, memory kept while busy
+    bool dialogRecord = false;                   // made by GetNewDialog
+    void* helpCallback = nullptr;                // HMWindowContentUPP
+    bool autoDragTracking = false;
 };
 
 namespace qm_toolkit {
@@ -115,6 +119,9 @@ std::vector<WindowRef>& WindowList();
 bool IsLiveWindow(WindowRef window);
 // A window made in memory and put in front of all others.
 WindowRef MakeWindow(WindowClass windowClass, WindowAttributes attributes, const Rect& content, bool visible);
+// A window from a 'WIND'-shaped template resource whose title starts at titleAt; null when
+// the resource is missing or cut.
+WindowRef WindowFromTemplate(OSType type, short id, short titleAt);
 // Frees windows whose disposal waited for their dispatches to end.
 void CollectDisposedWindows();
 void DisposeAllWindows();

@@ -3,6 +3,8 @@
 #include <deque>
 
 #include "HIToolbox/QMToolkit.h"
+#include "HIToolbox/testing_appearance.h"
+#include "HIToolbox/testing_help.h"
 
 namespace {
 
@@ -91,6 +93,8 @@ void ResetToolkit()
     qm_toolkit::ResetLoop();
     qm_toolkit::ResetEvents();
     qm_toolkit::ResetDrags();
+    ResetAppearance();
+    ResetHelp();
     sDrags.clear();
     sModifiers = 0;
 }

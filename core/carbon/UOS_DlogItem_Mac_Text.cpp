@@ -1,0 +1,44 @@
+// UOS_DlogItem_Mac_Text.cpp — COS_DlogItem_Mac_Text: a static text.
+#include "carbon/UOS_DlogItem_Mac.h"
+
+#include "carbon/ZIM_CarbonRedraw.h"
+#include "foundation/OS_DatatypeConverter.h"
+#include "foundation/UWString.h"
+
+namespace {
+
+short ShowText(ControlRef control, CFStringRef text)
+{
+    if (control == nullptr || text == nullptr) {
+        if (text != nullptr)
+            CFRelease(text);
+        return paramErr;
+    }
+    OSErr err = SetControlData(control, 0, kControlStaticTextCFStringTag, sizeof text, &text);
+    CFRelease(text);
+    ZIM_DrawOneControl(control);
+    return err;
+}
+
+}  // namespace
+
+short COS_DlogItem_Mac_Text::CreateOW(char* title, long, long, long top, long left, long bottom, long right)
+{
+    Rect bounds{static_cast<short>(top), static_cast<short>(left), static_cast<short>(bottom),
+                static_cast<short>(right)};
+    CFStringRef text = CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman);
+    OSStatus err = Tagged(CreateStaticTextControl(OwnerWindow(), &bounds, text, nullptr, &mControl));
+    CFRelease(text);
+    return static_cast<short>(err);
+}
+
+short COS_DlogItem_Mac_Text::SetTitleOW(char* title)
+{
+    return ShowText(mControl,
+                    CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman));
+}
+
+short COS_DlogItem_Mac_Text::SetTitleOW(CWString& title)
+{
+    return ShowText(mControl, ZIM_IOS_WString2CFString(title.GetIOS_WString()));
+}

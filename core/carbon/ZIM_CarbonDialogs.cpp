@@ -1,0 +1,68 @@
+// ZIM_CarbonDialogs.cpp — the control tags of items and dialogs, and the installation of the
+// Carbon layer as the dialog framework's platform.
+#include "carbon/ZIM_CarbonDialogs.h"
+
+#include "carbon/UOS_Dlog_Mac.h"
+#include "carbon/ZIM_CarbonRedraw.h"
+#include "dialog/UOS_DlogItem_Uni.h"
+#include "dialog/ZIM_DlogPlatform.h"
+
+#include <new>
+
+namespace {
+
+template <class T>
+T* PointerProperty(ControlRef control, OSType tag)
+{
+    T* value = nullptr;
+    if (control == nullptr ||
+        GetControlProperty(control, tag, tag, sizeof value, nullptr, &value) != noErr)
+        return nullptr;
+    return value;
+}
+
+COS_Dlog_Uni* NewCarbonPlatform(long resID, COS_Dlog* owner)
+{
+    return new (std::nothrow) COS_Dlog_Mac(resID, owner);
+}
+
+void DrawDialogControls(OpaqueWindowPtr* window)
+{
+    ZIM_DrawControls(window);
+}
+
+}  // namespace
+
+OSStatus ZIM_TagItemControl(COS_DlogItem_Uni* item)
+{
+    if (item == nullptr || item->GetControl() == nullptr)
+        return paramErr;
+    ControlID id{kZIM3ControlSignature, static_cast<SInt32>(item->GetItemNo())};
+    OSStatus err = SetControlID(item->GetControl(), &id);
+    if (err != noErr)
+        return err;
+    return SetControlProperty(item->GetControl(), kZIMItemPropertyTag, kZIMItemPropertyTag, sizeof item, &item);
+}
+
+OSStatus ZIM_SetControlDialog(ControlRef control, COS_Dlog* dialog)
+{
+    if (control == nullptr)
+        return paramErr;
+    return SetControlProperty(control, kZIMDialogPropertyTag, kZIMDialogPropertyTag, sizeof dialog, &dialog);
+}
+
+COS_Dlog* ZIM_ControlDialog(ControlRef control)
+{
+    return PointerProperty<COS_Dlog>(control, kZIMDialogPropertyTag);
+}
+
+COS_DlogItem_Uni* ZIM_ControlItem(ControlRef control)
+{
+    return PointerProperty<COS_DlogItem_Uni>(control, kZIMItemPropertyTag);
+}
+
+void ZIM_InstallCarbonDialogs()
+{
+    const ZIM_DlogPlatformHooks hooks = {&NewCarbonPlatform, &DrawDialogControls};
+    ZIM_SetDlogPlatformHooks(&hooks);
+}

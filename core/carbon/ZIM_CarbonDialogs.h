@@ -1,0 +1,27 @@
+// ZIM_CarbonDialogs.h — what the dialog layer's Carbon classes share: the tags that tie a
+// control to its dialog and item, the lookups through them, and the installation of the
+// layer as the dialog framework's platform.
+#pragma once
+#include <Carbon/Carbon.h>
+
+class COS_Dlog;
+class COS_DlogItem_Uni;
+
+// Control id signature of every item's control ({'zim3', item number}), the property that
+// names the item ('clas'/'clas') and the one that names the dialog ('dlog'/'dlog').
+enum : OSType {
+    kZIM3ControlSignature = 0x7A696D33,   // 'zim3'
+    kZIMItemPropertyTag = 0x636C6173,     // 'clas'
+    kZIMDialogPropertyTag = 0x646C6F67,   // 'dlog'
+};
+
+// Item control creation helpers: the id {'zim3', item number} and the item property.
+OSStatus ZIM_TagItemControl(COS_DlogItem_Uni* item);
+OSStatus ZIM_SetControlDialog(ControlRef control, COS_Dlog* dialog);
+// The dialog or item a control names; null without the property.
+COS_Dlog* ZIM_ControlDialog(ControlRef control);
+COS_DlogItem_Uni* ZIM_ControlItem(ControlRef control);
+
+// Makes the Carbon layer the dialog framework's platform: every new dialog gets a
+// COS_Dlog_Mac and the framework draws through ZIM_DrawControls. Safe to call again.
+void ZIM_InstallCarbonDialogs();

@@ -1,0 +1,318 @@
+// dialog_binding_support.h — what the tests of the dialog windows share: dialog templates in
+// a framework resource file, a dialog whose hooks are recorded, an application that makes
+// it, a host whose palette calls are recorded, descriptions built in memory, and the
+// fixture that installs the toolkit layer as the dialog platform.
+#pragma once
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "HIToolbox/testing_appearance.h"
+#include "carbon/UBaseDialog.h"
+#include "carbon/UOS_DlogItem_Mac.h"
+#include "carbon/UOS_Dlog_Mac.h"
+#include "carbon/ZIM_CarbonDialogs.h"
+#include "carbon_test_support.h"
+#include "dialog/UOS_Dlog.h"
+#include "dialog/UOS_DlogMgr.h"
+#include "dialog/UOS_DlogResource.h"
+#include "dialog/ZIM_DlogPlatform.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "framework_test_support.h"
+#include "qm_test_support.h"
+#include "platform/UAppMain.h"
+#include "HIToolbox/testing_toolkit.h"
+
+namespace binding_test {
+
+inline char* T(const char* text)
+{
+    return const_cast<char*>(text);
+}
+
+// A 'DLOG' template: bounds, window kind (procID), visible, close box, refCon, item list id
+// and a length-prefixed title.
+inline std::string DlogTemplate(short procID, const char* title)
+{
+    std::string bytes;
+    auto word = [&](int v) {
+        bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
+        bytes.push_back(static_cast<char>(v & 0xFF));
+    };
+    for (int v : {40, 40, 240, 340, static_cast<int>(procID), 0, 1, 0, 0, 128})
+        word(v);
+    bytes.push_back(static_cast<char>(strlen(title)));
+    bytes += title;
+    return bytes;
+}
+
+// Everything the dialogs did, in order.
+inline std::vector<std::string>& Log()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+inline std::string Joined(size_t from = 0)
+{
+    std::string out;
+    for (size_t i = from; i < Log().size(); ++i)
+        out += (out.empty() ? "" : " ") + Log()[i];
+    return out;
+}
+
+class HookDialog : public COS_Dlog {
+public:
+    HookDialog(long resID, long flags, CB_Array<long>* params, COS_Dlog* parent)
+        : COS_Dlog(resID, flags, params, parent)
+    {
+        ++sLive;
+    }
+    ~HookDialog() override
+    {
+        --sLive;
+        Log().push_back("deleted");
+    }
+
+    void WAPInitOW() override { Log().push_back("init"); }
+    void WAPLoadItemDataOW() override { Log().push_back("load"); }
+    void WAPItemStateOW() override
+    {
+        ++mItemStates;
+        if (!mQuietItemState)
+            Log().push_back("state");
+    }
+    void WAPItemStateExOW(long kind, long value, void*) override
+    {
+        if (!mQuietItemState)
+            Log().push_back("stateEx " + std::to_string(kind) + "," + std::to_string(value));
+    }
+    void WAPFirstVisibleOW() override
+    {
+        Log().push_back(std::string("visible ") + (mOS_Dlog != nullptr && mOS_Dlog->GetWindowRef() != nullptr &&
+                                                           IsWindowVisible(mOS_Dlog->GetWindowRef())
+                                                       ? "shown"
+                                                       : "hidden"));
+        if (mOnFirstVisible)
+            mOnFirstVisible(this);
+    }
+    void WAPUserActionOW(long item, short action) override
+    {
+        Log().push_back("action " + std::to_string(item) + "," + std::to_string(action));
+        mActions.push_back(item);
+        if (mOnAction)
+            mOnAction(this, item);
+    }
+    long WAPKeyboardActionOW(long modifiers, long key, long character) override
+    {
+        mKeys.push_back({modifiers, key, character});
+        return 0;
+    }
+    short WAPQueryCloseOW() override
+    {
+        Log().push_back("query");
+        return mQueryAnswer;
+    }
+    void WAPCloseOW(long how) override { Log().push_back("close " + std::to_string(how)); }
+    void WAPTimerOW(long id) override
+    {
+        mTicks.push_back(id);
+        if (mOnTimer)
+            mOnTimer(this, id);
+    }
+    void WAPDlogReSizeOW(long dx, long dy, long width, long height) override
+    {
+        mResizes.push_back({dx, dy, width, height});
+    }
+    void WAPDragFileOW(long item, CString& list) override
+    {
+        Log().push_back("drop8 " + std::to_string(item));
+        mDropped8 = list.Get() != nullptr ? list.Get() : "";
+    }
+    void WAPDragFileOW(long item, CWString& list) override
+    {
+        Log().push_back("dropW " + std::to_string(item));
+        mDroppedW = list.GetUTF8() != nullptr ? list.GetUTF8() : "";
+    }
+    short WAPCreateUserMenuOW(OpaqueMenuRef* menu, long item) override
+    {
+        mMenuItem = item;
+        if (!mOfferMenu)
+            return 0;
+        CFStringRef text = CFStringCreateWithCString(nullptr, "One", kCFStringEncodingUTF8);
+        AppendMenuItemTextWithCFString(menu, text, 0, 0, nullptr);
+        AppendMenuItemTextWithCFString(menu, text, 0, mMenuCommand, nullptr);
+        CFRelease(text);
+        return 1;
+    }
+    void WAPUserMenuActionOW(long item, long choice) override { mMenuActions.push_back({item, choice}); }
+    long WAPTreeListActionOW(long item, PLItem*, long column, short, long) override
+    {
+        mTreeActions.push_back({item, column});
+        return 0;
+    }
+
+    COS_DlogItem_Uni* Item(long number) { return GetDlogItem(number); }
+    ControlRef Control(long number)
+    {
+        COS_DlogItem_Uni* item = GetDlogItem(number);
+        return item != nullptr ? item->GetControl() : nullptr;
+    }
+    COS_Dlog_Mac* Platform() { return static_cast<COS_Dlog_Mac*>(mOS_Dlog); }
+    WindowRef Window() { return mOS_Dlog != nullptr ? mOS_Dlog->GetWindowRef() : nullptr; }
+
+    std::function<void(HookDialog*, long)> mOnAction;
+    std::function<void(HookDialog*, long)> mOnTimer;
+    std::function<void(HookDialog*)> mOnFirstVisible;
+    short mQueryAnswer = 1;
+    bool mQuietItemState = false;
+    bool mOfferMenu = false;
+    UInt32 mMenuCommand = 0;
+    long mItemStates = 0;
+    long mMenuItem = -1;
+    std::vector<long> mActions;
+    std::vector<std::vector<long>> mKeys;
+    std::vector<long> mTicks;
+    std::vector<std::vector<long>> mResizes;
+    std::vector<std::pair<long, long>> mMenuActions;
+    std::vector<std::pair<long, long>> mTreeActions;
+    std::string mDropped8, mDroppedW;
+
+    static long sLive;
+};
+inline long HookDialog::sLive = 0;
+
+class BindingApp : public CAppMain {
+public:
+    COS_Dlog* AppNewDlog(COS_Dlog* parent, long flags, long id, CB_Array<long>* params) override
+    {
+        auto* dialog = new HookDialog(id, flags, params, parent);
+        if (mOnNew)
+            mOnNew(dialog);
+        return dialog;
+    }
+    short AppUpdatemenuitems(void*) override { return 0; }
+    std::function<void(HookDialog*)> mOnNew;
+};
+
+// A host that records the palette calls and can supply a palette window.
+class PaletteHost : public carbon_test::RecordingHost {
+public:
+    long AppCreatePalette(long, IOS_Dlog*, void*) override { return reinterpret_cast<long>(palette); }
+    void AppSizePalette(long id, long width, long height) override
+    {
+        sizes.push_back({id, width, height});
+    }
+    void AppPaletteSetTitle(long id, char* title) override { titles.push_back(std::to_string(id) + ":" + title); }
+    long AppDeveloperHelpMethode(long what, long a, long, long, long) override
+    {
+        helps.push_back({what, a});
+        return 0;
+    }
+    void AppGetLoaderVersion(long* framework, long* interface, long* host) override
+    {
+        if (framework)
+            *framework = 0;
+        if (interface)
+            *interface = 0;
+        if (host)
+            *host = loaderCode;
+    }
+
+    WindowRef palette = nullptr;
+    long loaderCode = kZIMHostCodeNone;
+    std::vector<std::vector<long>> sizes;
+    std::vector<std::string> titles;
+    std::vector<std::pair<long, long>> helps;
+};
+
+// One described item.
+struct ItemSpec {
+    long number, type, top, left, bottom, right;
+    const char* title = nullptr;
+    long options = 0;   // key 200
+    long style = 0;     // key 201
+    const char* tooltip = nullptr;
+};
+
+// A description of the dialog id with DLOG_INFO values and items.
+inline void FillDescription(CB_LLArray& tree, long id, long width, long height, const std::vector<ItemSpec>& items,
+                            const std::vector<std::pair<long, long>>& info = {})
+{
+    tree.AddInt32(kDlogKey_ResID, id);
+    CB_LLArray* record = tree.InsArray(kDlogKey_Info, 0);
+    record->AddInt32(kDlogInfo_Width, width);
+    record->AddInt32(kDlogInfo_Height, height);
+    record->InsArray(kDlogInfo_Title, 0)->InsCString(1, T("Settings"));
+    for (const auto& [key, value] : info)
+        record->AddInt32(key, value);
+    for (const ItemSpec& spec : items) {
+        CB_LLArray* item = tree.InsArray(kDlogKey_Item, 0);
+        item->AddInt32(kItemKey_No, spec.number);
+        item->AddInt32(kItemKey_Type, spec.type);
+        item->AddInt32(kItemKey_Top, spec.top);
+        item->AddInt32(kItemKey_Left, spec.left);
+        item->AddInt32(kItemKey_Bottom, spec.bottom);
+        item->AddInt32(kItemKey_Right, spec.right);
+        item->AddInt32(kItemKey_Anchoring, spec.options);
+        item->AddInt32(kItemKey_Style, spec.style);
+        CB_LLArray* options = item->InsArray(kItemKey_Options, 0);
+        if (spec.title != nullptr)
+            options->InsArray(kItemOpt_Title, 0)->InsCString(1, T(spec.title));
+        if (spec.tooltip != nullptr)
+            options->InsArray(kItemOpt_ToolTip, 0)->InsCString(1, T(spec.tooltip));
+    }
+}
+
+class BindingTest : public carbon_test::CarbonTest {
+protected:
+    void SetUp() override
+    {
+        CarbonTest::SetUp();
+        Log().clear();
+        HookDialog::sLive = 0;
+        mFolder.Make("qm_binding_", qm_test::TestTempBase());
+        mResources = new qm_test::FrameworkResourceScope(
+            mFolder.Path() + "/Framework.rsrc",
+            {{QMFourChar("DLOG"), 31500, DlogTemplate(1, "small")},
+             {QMFourChar("DLOG"), 31505, DlogTemplate(5, "fixed")},
+             {QMFourChar("DLOG"), 31510, DlogTemplate(8, "resizable")}});
+        ZIM_InstallCarbonDialogs();
+        mApp = new BindingApp();
+        mApp->SetWritePrefsHook([](COS_ZIMMain*) -> short { return 0; });
+        mApp->SetPreferences(new CB_LLArray());
+        mApp->AddToAppList(&mHost);
+        ZIM_SetApplicationObject(&mHost);
+    }
+    void TearDown() override
+    {
+        ZIM_DisposeDlogMgr();
+        delete mApp;
+        gOS_ZIMMainPtr = nullptr;
+        ZIM_SetDlogPlatformHooks(nullptr);
+        delete mResources;
+        ZIM_RemoveApplicationEventHandler();
+        EXPECT_EQ(HookDialog::sLive, 0) << "a dialog was left behind";
+        CarbonTest::TearDown();
+    }
+
+    COS_DlogMgr& Mgr() { return *ZIM_GetDlogMgr(); }
+    // Opens the description as dialog of its id (flag 0x80: the tree is the first parameter).
+    HookDialog* Open(CB_LLArray& tree, long flags = 0)
+    {
+        long id = tree.GetValue<long>(kDlogKey_ResID, 0);
+        return static_cast<HookDialog*>(Mgr().OpenDlogf(flags | kDlogOpen_FromObj, id, reinterpret_cast<long>(&tree),
+                                                        0L));
+    }
+    bool Alive(HookDialog* dialog, unsigned long serial) { return Mgr().FindLiveDlog(dialog, serial) != nullptr; }
+
+    PaletteHost mHost;
+    BindingApp* mApp = nullptr;
+    qm_test::TempFolder mFolder;
+    qm_test::FrameworkResourceScope* mResources = nullptr;
+};
+
+}  // namespace binding_test
