@@ -16,8 +16,7 @@
 namespace {
 
 // The module's suffix list and type list that the chooser filter reads. Nothing fills them,
-// so the filter passes every file given to it as a file reference (which the choosers of
-// this platform always do); they are kept for the filter's rules.
+// so the filter passes every file; they are kept for the filter's rules.
 std::vector<std::string> gSuffix;
 std::string gMacTypes;
 
@@ -174,6 +173,9 @@ Boolean IMAC_FileSystem::MACOS_FILESYSTEM_FOLDER_FILTER_PROC(AEDesc* theItem, vo
         return true;
     const auto* item = static_cast<const NavFileOrFolderInfo*>(info);
     if (item->isFolder)
+        return true;
+    // Without suffixes and types there is nothing to filter by: every file is shown.
+    if (gSuffix.empty() && gMacTypes.empty())
         return true;
     FSSpec spec;
     if (AEGetDescDataSize(theItem) != static_cast<Size>(sizeof spec) ||
