@@ -5,11 +5,15 @@
 
 #include <CoreServices/Folders.h>
 
+#include "IOS_FileSystem.h"
 #include "foundation/OS_ColonPaths.h"
+#include "foundation/UInPtr.h"
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_ObjectFactory.h"
+#include "ZIM_ObjectIds.h"
 
 namespace {
 
@@ -106,11 +110,12 @@ short OS_FindFolderW(CWString* path, unsigned short* placeholder)
     OSErr err = FSFindFolder(kOnSystemDisk, found->type, kCreateFolder, &ref);
     if (err != noErr)
         return err;
-    char posix[kOSColonPathMax];
-    err = FSRefMakePath(&ref, reinterpret_cast<UInt8*>(posix), sizeof posix);
-    if (err != noErr)
-        return kZIMErr_PathConversion;
-    short result = path->SetUTF8(posix);
+    // The file-system service names the folder: the same path text as every other wide path.
+    InPtr<IOS_FileSystem> fs(static_cast<IOS_FileSystem*>(ZIM_CreateObject(kZIMObjFileSystem, nullptr)));
+    if (fs == nullptr)
+        return kZIMErr_WrongObject;
+    fs->Initialize(nullptr, nullptr, &ref);
+    short result = fs->GetPath(path->GetIOS_WString(), kOSPathStyleSlash);
     if (result != 0)
         return result;
 

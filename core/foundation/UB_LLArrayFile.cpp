@@ -3,6 +3,7 @@
 #include "foundation/UB_LLArray.h"
 
 #include "foundation/UStreamFile.h"
+#include "foundation/ZIM_Trace.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {
@@ -25,6 +26,7 @@ CB_LLArray::CB_LLArray(CString& path) : CB_LLArray(path.Get()) {}
 
 short CB_LLArray::WriteToFile(char* path, short scramble)
 {
+    ZIM_TRACE_FILE_SCOPE("CB_LLArray::WriteToFile");
     CStreamFile file(path, scramble != 0 ? static_cast<long>(kZIMStream_Transformed) : 0L);
     if (file.IsConstructFailed()) {
         ZIM_TraceConstructFailed(kSourceFile, __LINE__);
@@ -39,6 +41,7 @@ short CB_LLArray::WriteToFile(char* path, short scramble)
 
 short CB_LLArray::ReadFromFile(char* path)
 {
+    ZIM_TRACE_FILE_SCOPE("CB_LLArray::ReadFromFile");
     CStreamFile file(path, 0);
     if (file.IsConstructFailed()) {
         ZIM_TraceConstructFailed(kSourceFile, __LINE__);

@@ -12,6 +12,7 @@
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_Trace.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {
@@ -105,12 +106,18 @@ short CFile::CopyPath(CString& out)
 
 short CFile::Create(char* creator, char* type)
 {
-    // A file that does not exist yet gives kZIMErr_FileNotFound together with a specification that names it.
-    FSSpec spec;
+    ZIM_TRACE_FILE_SCOPE("CFile::Create");
+    // A file that does not exist yet converts with kZIMErr_FileNotFound together with a
+    // specification that names it, so the conversion's result is only logged; a missing
+    // volume or folder makes the create itself fail.
+    FSSpec spec = {};
     OSErr err = SpecOfPath(mPath, &spec);
-    if (err != noErr && err != fnfErr)
-        return err;   // a missing volume or folder: the file specification names nothing
-    return FSpCreate(&spec, OS_Str2OSType(creator), OS_Str2OSType(type), smSystemScript);
+    if (ZIM_TRACE_FILE_CHECK(err))
+        ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
+    err = FSpCreate(&spec, OS_Str2OSType(creator), OS_Str2OSType(type), smSystemScript);
+    if (ZIM_TRACE_FILE_CHECK(err))
+        ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
+    return err;
 }
 
 short CFile::Open(ZIM_OpenPermType mode)
@@ -118,20 +125,25 @@ short CFile::Open(ZIM_OpenPermType mode)
     // Opening nothing must not be reported as success.
     if (mode < kZIMPerm_Read || mode > kZIMPerm_ReadDenyWriters)
         return ZIM_Fail(kZIMErr_ParamErr);
+    ZIM_TRACE_FILE_SCOPE("CFile::Open");
     return OpenFork(0, PermissionOf(mode));
 }
 
 short CFile::OpenRF()
 {
+    ZIM_TRACE_FILE_SCOPE("CFile::OpenRF");
     return OpenFork(1, fsCurPerm);
 }
 
 short CFile::OpenFork(short resourceFork, SInt8 permission)
 {
+    ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
     FSSpec spec;
     OSErr err = SpecOfPath(mPath, &spec);
-    if (err != noErr)
+    if (ZIM_TRACE_FILE_CHECK(err)) {
+        ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
         return err;
+    }
     // A second open must not lose the first fork: it is closed before the new one opens.
     if (mRefNum != 0) {
         FSClose(mRefNum);
@@ -141,6 +153,8 @@ short CFile::OpenFork(short resourceFork, SInt8 permission)
     err = resourceFork ? FSpOpenRF(&spec, permission, &refNum) : FSpOpenDF(&spec, permission, &refNum);
     if (err == noErr)
         mRefNum = refNum;
+    else if (ZIM_TRACE_FILE_CHECK(err))
+        ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
     return err;
 }
 
@@ -148,14 +162,23 @@ short CFile::Close()
 {
     // The platform forgets the number even when it reports an error, so a number kept here
     // could later close a fork opened by someone else.
+    ZIM_TRACE_FILE_SCOPE("CFile::Close");
     OSErr err = FSClose(mRefNum);
     mRefNum = 0;
+    if (ZIM_TRACE_FILE_CHECK(err))
+        ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
     return err;
 }
 
 short CFile::Read(long& count, char* buffer)
 {
-    return FSRead(mRefNum, &count, buffer);
+    ZIM_TRACE_FILE_SCOPE("CFile::Read");
+    OSErr err = FSRead(mRefNum, &count, buffer);
+    if (ZIM_TRACE_FILE_CHECK(err)) {
+        ZIM_TRACE_FILE_VALUE("fCount", count);
+        ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
+    }
+    return err;
 }
 
 short CFile::Read(CString& text, long count)
@@ -242,7 +265,15 @@ short CFile::ReadLine(CString& line, unsigned char& endedWithCR)
 
 short CFile::Write(long& count, char* buffer)
 {
-    return FSWrite(mRefNum, &count, buffer);
+    ZIM_TRACE_FILE_SCOPE("CFile::Write");
+    long requested = count;
+    OSErr err = FSWrite(mRefNum, &count, buffer);
+    if (ZIM_TRACE_FILE_CHECK(err)) {
+        ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
+        ZIM_TRACE_FILE_VALUE("fCount", count);
+        ZIM_TRACE_FILE_VALUE("buffer", buffer, requested);
+    }
+    return err;
 }
 
 short CFile::Write(COS_Handle& handle)
@@ -292,37 +323,56 @@ short CFile::Writef(char* format, ...)
 
 long CFile::GetFPos()
 {
+    ZIM_TRACE_FILE_SCOPE("CFile::GetFPos");
     long position = 0;
-    if (::GetFPos(mRefNum, &position) != noErr)
+    if (ZIM_TRACE_FILE_CHECK(::GetFPos(mRefNum, &position)))
         return 0;
     return position;
 }
 
 short CFile::SetFPos(long position)
 {
-    return ::SetFPos(mRefNum, fsFromStart, position);
+    ZIM_TRACE_FILE_SCOPE("CFile::SetFPos");
+    OSErr err = ::SetFPos(mRefNum, fsFromStart, position);
+    if (ZIM_TRACE_FILE_CHECK(err)) {
+        ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
+        ZIM_TRACE_FILE_VALUE("newPos", position);
+    }
+    return err;
 }
 
 long CFile::GetEOF()
 {
+    ZIM_TRACE_FILE_SCOPE("CFile::GetEOF");
     long length = 0;
-    if (::GetEOF(mRefNum, &length) != noErr)
+    if (ZIM_TRACE_FILE_CHECK(::GetEOF(mRefNum, &length))) {
+        ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
+        ZIM_TRACE_FILE_VALUE("len", length);
         return 0;
+    }
     return length;
 }
 
 short CFile::SetEOF(long length)
 {
-    return ::SetEOF(mRefNum, length);
+    ZIM_TRACE_FILE_SCOPE("CFile::SetEOF");
+    OSErr err = ::SetEOF(mRefNum, length);
+    if (ZIM_TRACE_FILE_CHECK(err)) {
+        ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
+        ZIM_TRACE_FILE_VALUE("newSize", length);
+    }
+    return err;
 }
 
 short CFile::Flush()
 {
+    ZIM_TRACE_FILE_SCOPE("CFile::Flush");
     short vRefNum = 0;
     OSErr err = GetVRefNum(mRefNum, &vRefNum);
-    if (err != noErr)
-        return err;
-    return FlushVol(nullptr, vRefNum);
+    if (err == noErr)
+        err = FlushVol(nullptr, vRefNum);
+    ZIM_TRACE_FILE_CHECK(err);
+    return err;
 }
 
 short CFile::Delete()

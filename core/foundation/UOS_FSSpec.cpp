@@ -6,6 +6,7 @@
 
 #include "foundation/OS_ColonPaths.h"
 #include "foundation/ZIM_FrameworkFolders.h"
+#include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {
@@ -40,8 +41,10 @@ bool InsideBundle(CString& folderPath)
 
 COS_FSSpec::COS_FSSpec()
 {
+    // Only a missing host interface leaves the default folder unknown; a host that cannot
+    // name its kind (type 0) still runs from the current folder.
     long type = ZIM_GetApplicationType();
-    if (type <= 0) {
+    if (type <= 0 && ZIM_GetApplicationObject() == nullptr) {
         ZIM_AddErrorf(kSourceFile, 124, 0, kZIMErr_NoDefaultFolder, "");
         return;
     }

@@ -14,6 +14,7 @@
 #include "foundation/UString.h"
 #include "foundation/internal/ZIM_FileToolsKit.h"
 #include "foundation/ZIM_Profile.h"
+#include "foundation/ZIM_Trace.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {
@@ -234,6 +235,7 @@ short ZIM_GetModifyDateAsUInt(char* path, unsigned long* date)
 
 short ZIM_FileRead(char* path, CString& text)
 {
+    ZIM_TRACE_FILE_SCOPE("ZIM_FileRead");
     CFile file(path);
     return ZIM_FileReadText(file, text);
 }
@@ -250,6 +252,7 @@ short ZIM_FileReadText(CFile& file, CString& text)
 
 short ZIM_FileWrite(char* path, CString& text, char* creator)
 {
+    ZIM_TRACE_FILE_SCOPE("ZIM_FileWrite");
     CFile file(path);
     return ZIM_FileWriteText(file, text, creator);
 }
@@ -292,32 +295,36 @@ short ZIM_FileWriteData(char* path, COS_Handle& data, char* creator)
 
 short ZIM_FileReadIni(char* path, CString& text)
 {
+    CString raw;
     CFile file(path);
-    short err = file.Open(kZIMPerm_Read);
-    if (err != 0)
-        return err;
+    short err = ZIM_FileReadText(file, raw);
+    if (err != 0 && err != eofErr)
+        return err;   // an empty file reads as an empty profile
+    // CR, LF and CR LF each end a line; the line keeps a carriage return as its end.
+    const char* p = raw.Get() != nullptr ? raw.Get() : "";
+    long len = raw.Len();
     CString line;
-    unsigned char endedWithCR = 0;
-    while (file.ReadLine(line, endedWithCR) == 0) {
-        char* p = line.Get();
-        long len = static_cast<long>(strlen(p));
-        if (len >= 2 && p[0] == '/' && p[1] == '/')
+    for (long start = 0; start < len;) {
+        long end = start;
+        while (end < len && p[end] != '\r' && p[end] != '\n')
+            ++end;
+        bool ended = end < len;
+        long next = end + (ended && p[end] == '\r' && end + 1 < len && p[end + 1] == '\n' ? 2 : 1);
+        if (line.Set(const_cast<char*>(p), start, end - start) != 0 || (ended && line.Add(ZIM_Lit("\r")) != 0))
+            return kZIMErr_OutOfMemory;
+        start = next;
+        char* q = line.Get();
+        long lineLen = line.Len();
+        if (lineLen >= 2 && q[0] == '/' && q[1] == '/')
             continue;
-        long comment = CommentStart(p, len);
+        long comment = CommentStart(q, lineLen);
         if (comment >= 0)
-            p[comment] = 0;   // the comment goes, and the line's carriage return with it
+            q[comment] = 0;   // the comment goes, and the line's carriage return with it
         TrimLine(line);
-        if (comment >= 0 && line.Add(ZIM_Lit("\r")) != 0) {
-            err = kZIMErr_OutOfMemory;
-            break;
-        }
-        if (text.Add(line.Get()) != 0) {
-            err = kZIMErr_OutOfMemory;
-            break;
-        }
+        if ((comment >= 0 && line.Add(ZIM_Lit("\r")) != 0) || text.Add(line.Get()) != 0)
+            return kZIMErr_OutOfMemory;
     }
-    file.Close();
-    return err;
+    return 0;
 }
 
 short ZIM_FileReadCvs(char* path, long columns, CString& text)
@@ -360,35 +367,40 @@ short ZIM_WriteBinaryRessource(char* path, long id)
 
 short ZIM_FileGetProfileString(char* section, char* key, char* deflt, CString& value, CFile* file)
 {
+    ZIM_TRACE_FILE_SCOPE("ZIM_FileGetProfileString");
     if (file == nullptr)
         return kZIMErr_ParamErr;
     CString text;
     short err = ZIM_FileReadIni(file->GetPath(), text);
-    if (err != 0)
+    if (ZIM_TRACE_FILE_CHECK(err))
         return err;
     return ZIM_StrGetProfileString(section, key, deflt, value, text);
 }
 
 short ZIM_FileGetProfileString2(char* section, char* key, char* deflt, CString& value, char* path)
 {
+    ZIM_TRACE_FILE_SCOPE("ZIM_FileGetProfileString2");
     CFile file(path);
     short err = ZIM_FileGetProfileString(section, key, deflt, value, &file);
+    ZIM_TRACE_FILE_CHECK(err);
     return err;
 }
 
 short ZIM_FileGetProfileValue(char* section, char* key, long deflt, long* value, CFile* file)
 {
+    ZIM_TRACE_FILE_SCOPE("ZIM_FileGetProfileValue");
     if (file == nullptr)
         return kZIMErr_ParamErr;
     CString text;
     short err = ZIM_FileReadIni(file->GetPath(), text);
-    if (err != 0)
+    if (ZIM_TRACE_FILE_CHECK(err))
         return err;
     return ZIM_StrGetProfileValue(section, key, deflt, value, text);
 }
 
 short ZIM_FileSetProfileString2(char* section, char* key, char* value, char* path)
 {
+    ZIM_TRACE_FILE_SCOPE("ZIM_FileSetProfileString2");
     CString text;
     short err = ZIM_FileRead(path, text);
     if (err == kZIMErr_FileNotFound)

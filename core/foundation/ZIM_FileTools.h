@@ -61,7 +61,8 @@ short ZIM_FileWrite(char* path, CString& text, char* creator);
 short ZIM_FileWriteText(CFile& file, CString& text, char* creator);
 short ZIM_FileReadData(char* path, COS_Handle& data);
 short ZIM_FileWriteData(char* path, COS_Handle& data, char* creator);
-// Appends the lines of a profile file to text. A line that starts with "//" is dropped; a
+// Appends the lines of a profile file to text; CR, LF and CR LF each end a line, and a line
+// ended by a line feed ends with a carriage return in the text. A line that starts with "//" is dropped; a
 // "//" at the start of a line or after a blank or tab starts a comment that runs to the
 // line's end (a "//" inside a value such as "http://host" is text); each kept line is
 // trimmed of blanks, tabs and line feeds at both ends, and a line whose comment was cut

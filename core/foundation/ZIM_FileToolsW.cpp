@@ -14,9 +14,12 @@
 #include "foundation/UWString.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_ObjectFactory.h"
+#include "foundation/ZIM_Trace.h"
 #include "ZIM_ObjectIds.h"
 
 namespace {
+
+const char* const kSourceFile = "zim3/Zim/ToolsStuff/ZIM_FileToolsW";
 
 const unsigned short kColon = ':';
 const unsigned short kSlash = '/';
@@ -279,6 +282,7 @@ short ZIM_FolderCopyW(CWString& destinationFolder, CWString& sourceFolder)
 
 short ZIM_FileReadW(CWString& path, CString& text)
 {
+    ZIM_TRACE_FILE_SCOPE("ZIM_FileReadW");
     return ReadDataFork(path, [&text](IOS_FileAccess& access, unsigned long long size) -> short {
         // An empty file is a failure here, as it always was for this reader.
         if (size == 0 || size > static_cast<unsigned long long>(LONG_MAX - 2) ||
@@ -294,6 +298,7 @@ short ZIM_FileReadW(CWString& path, CString& text)
 
 short ZIM_FileWriteW(CWString& path, CString& text)
 {
+    ZIM_TRACE_FILE_SCOPE("ZIM_FileWriteW");
     return WriteBytes(path, text.Get(), static_cast<unsigned long>(text.Len()));
 }
 

@@ -6,7 +6,9 @@
 
 #include <CoreServices/MacMemory.h>
 
+#include "foundation/UString.h"
 #include "foundation/UZIM_DebugLog.h"
+#include "foundation/ZIM_Format.h"
 #include "foundation/UZIM_Debug.h"
 
 namespace {
@@ -60,12 +62,28 @@ void ZIM_AddWarningf(const char* sourceFile, long line, short osErr, short zimEr
     va_end(args);
 }
 
+namespace {
+ZIM_DebugStringSink gDebugStringSink = nullptr;
+}  // namespace
+
+void ZIM_SetDebugStringSink(ZIM_DebugStringSink sink)
+{
+    gDebugStringSink = sink;
+}
+
 long DEBUGSTR(const char* sourceFile, long line, const char* format, ...)
 {
-    // Formatted and discarded: the hook exists so that call sites keep their messages.
-    (void)sourceFile;
-    (void)line;
-    (void)format;
+    // Nothing shows the text on this platform: it is only made when someone listens.
+    if (gDebugStringSink == nullptr)
+        return 0;
+    CString message, text;
+    va_list args;
+    va_start(args, format);
+    ZIM_Vsprintf(message, const_cast<char*>(format != nullptr ? format : ""), args);
+    va_end(args);
+    ZIM_Sprintf(text, ZIM_Lit("Source:%s Line:%ld Msg:'%s'"), sourceFile != nullptr ? sourceFile : "", line,
+                message.Get() != nullptr ? message.Get() : "");
+    gDebugStringSink(text.Get() != nullptr ? text.Get() : "");
     return 0;
 }
 

@@ -22,7 +22,11 @@ typedef void (*ZIM_VAddErrorHook)(short kind, const char* sourceFile, long line,
                                   const char* format, va_list args);
 void ZIM_SetVAddErrorHook(ZIM_VAddErrorHook hook);
 
-// Debug-string hooks: they produce no output in this system.
+// Debug-string hooks: they produce no output in this system. DEBUGSTR makes the text
+// "Source:%s Line:%ld Msg:'%s'" (its message formatted first) and hands it to the sink when
+// one is installed (a test's or a debugger's); null removes it. DebugCStr discards its text.
+typedef void (*ZIM_DebugStringSink)(const char* text);
+void ZIM_SetDebugStringSink(ZIM_DebugStringSink sink);
 long DEBUGSTR(const char* sourceFile, long line, const char* format, ...);
 long DebugCStr(const char* format, ...);
 void DEBUGSTR_FATAL_ERROR_CODE();

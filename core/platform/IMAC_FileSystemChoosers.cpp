@@ -175,6 +175,8 @@ Boolean IMAC_FileSystem::MACOS_FILESYSTEM_FOLDER_FILTER_PROC(AEDesc* theItem, vo
     const auto* item = static_cast<const NavFileOrFolderInfo*>(info);
     if (item->isFolder)
         return true;
+    if (gFilter.suffixes.empty() && gFilter.types.empty())
+        return true;  // nothing to filter by (the shared filter's rule)
     FSSpec spec;
     if (AEGetDescDataSize(theItem) != static_cast<Size>(sizeof spec) ||
         AEGetDescData(theItem, &spec, sizeof spec) != noErr)

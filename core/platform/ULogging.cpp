@@ -19,6 +19,7 @@
 #include "foundation/UWString.h"
 #include "foundation/ZIM_FileNames.h"
 #include "foundation/ZIM_ObjectFactory.h"
+#include "foundation/ZIM_Trace.h"
 #include "ZIM_ObjectIds.h"
 
 long CLogging::mLogStatus = 2;
@@ -64,6 +65,62 @@ struct ConverterCheckWriters {
 };
 ConverterCheckWriters gConverterCheckWriters;
 
+// The entry and exit lines of a method scope.
+void ScopeEntry(long flags, long sourceType, const char* file, long line, const char* method)
+{
+    if (CLogging::LogActive())
+        CLogging::WriteTagInfo(flags | kFlagsEntry, sourceType, file, line, method, "");
+}
+
+void ScopeExit(long flags, long sourceType, const char* file, long line, const char* method)
+{
+    if (CLogging::LogActive())
+        CLogging::WriteTagInfo(flags | kFlagsExit, sourceType, file, line, method, "");
+}
+
+// The foundation's file, container and profile code traces through these, only while the
+// appender is already in hand.
+void TraceScopeEntry(long flags, long sourceType, const char* file, long line, const char* method)
+{
+    if (CLogging::LogActiveWithoutFetch())
+        ScopeEntry(flags, sourceType, file, line, method);
+}
+
+void TraceScopeExit(long flags, long sourceType, const char* file, long line, const char* method)
+{
+    if (CLogging::LogActiveWithoutFetch())
+        ScopeExit(flags, sourceType, file, line, method);
+}
+
+short TraceCheckError(long flags, long sourceType, const char* file, long line, const char* name, long error)
+{
+    if (!CLogging::LogActiveWithoutFetch())
+        return error != 0 ? 1 : 0;
+    return CheckError(flags, sourceType, file, line, name, error);
+}
+
+void TraceValueText(long flags, long sourceType, const char* file, long line, const char* name, CString* value)
+{
+    if (CLogging::LogActiveWithoutFetch())
+        CLogging::WriteValue(flags, sourceType, file, line, name, value);
+}
+
+void TraceValueLong(long flags, long sourceType, const char* file, long line, const char* name, long value)
+{
+    if (CLogging::LogActiveWithoutFetch())
+        CLogging::WriteValue(flags, sourceType, file, line, name, value);
+}
+
+struct TraceWriters {
+    TraceWriters()
+    {
+        ZIM_TraceWriters writers = {TraceScopeEntry, TraceScopeExit, TraceCheckError, TraceValueText, TraceValueLong};
+        ZIM_SetTraceWriters(&writers);
+    }
+    ~TraceWriters() { ZIM_SetTraceWriters(nullptr); }
+};
+TraceWriters gTraceWriters;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -94,6 +151,11 @@ short CLogging::LogActive()
             return 0;
     }
     return mLogAppender->LogActive() != 0 ? 1 : 0;
+}
+
+short CLogging::LogActiveWithoutFetch()
+{
+    return mLogAppender != nullptr && mLogAppender->LogActive() != 0 ? 1 : 0;
 }
 
 IOS_LoggingAppender* CLogging::Appender()
@@ -396,14 +458,12 @@ CLoggingCallMethode::CLoggingCallMethode(long flags, long sourceType, const char
                                          const char* method)
     : mFlags(flags), mSourceType(sourceType), mFile(file), mLine(line), mMethod(method)
 {
-    if (CLogging::LogActive())
-        CLogging::WriteTagInfo(mFlags | kFlagsEntry, mSourceType, mFile, mLine, mMethod, "");
+    ScopeEntry(mFlags, mSourceType, mFile, mLine, mMethod);
 }
 
 CLoggingCallMethode::~CLoggingCallMethode()
 {
-    if (CLogging::LogActive())
-        CLogging::WriteTagInfo(mFlags | kFlagsExit, mSourceType, mFile, mLine, mMethod, "");
+    ScopeExit(mFlags, mSourceType, mFile, mLine, mMethod);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -35,6 +35,10 @@ public:
     // ("Unknown ProcessName" until the application sets its own); while bit 0x2 of the status
     // is set and no appender came yet, each call asks the factory for identifier 38.
     static short LogActive();
+    // 1 while the appender is already in hand and active; never asks the factory. The
+    // foundation's file code traces through this: a file written while the application object
+    // is being made or taken down must not start a search of the hosts for an appender.
+    static short LogActiveWithoutFetch();
     // The name of lines that carry flag 0x20; 1.
     static short SetAlternateProcessName(const char* name);
     // The name of every other line; the appender sets the application's name here when it

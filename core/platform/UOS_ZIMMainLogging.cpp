@@ -57,50 +57,6 @@ const KeyBit kSourceKeys[] = {
     {"USERTYPE9", 0x800000},
 };
 
-// Where a "//" comment starts in the line: at its start or after a blank or tab (a "//"
-// inside a value such as a URL is text); -1 when there is none.
-long CommentStart(const char* p, long len)
-{
-    for (long i = 0; i + 1 < len; ++i)
-        if (p[i] == '/' && p[i + 1] == '/' && (i == 0 || p[i - 1] == ' ' || p[i - 1] == '\t'))
-            return i;
-    return -1;
-}
-
-// Reads the configuration file as profile text, as the file tools read profile files, except
-// for line ends: CR, LF and CR LF all end a line (files written on this platform end their
-// lines with LF, which a line-by-line read would run together). Every line ends with a CR
-// in the text, loses its "//" comment and is trimmed of blanks and tabs; lines that begin
-// with "//" are dropped. 0, or the error of reading the file.
-short ReadProfileFile(char* path, CString& text)
-{
-    CString raw;
-    short err = ZIM_FileRead(path, raw);
-    if (err != 0 && err != eofErr)
-        return err;
-    raw.ReplaceAll(0, ZIM_Lit("\r\n"), ZIM_Lit("\r"), 0);
-    raw.ReplaceAll(0, ZIM_Lit("\n"), ZIM_Lit("\r"), 0);
-
-    char* p = raw.Get();
-    long len = raw.Len();
-    for (long start = 0; start < len;) {
-        long end = start;
-        while (end < len && p[end] != '\r')
-            ++end;
-        long comment = CommentStart(p + start, end - start);
-        long lineStart = start;
-        start = end + 1;
-        if (comment == 0)
-            continue;  // a comment line
-        CString line;
-        line.Set(p, lineStart, comment > 0 ? comment : end - lineStart);
-        line.TrimChars(ZIM_Lit(" \t"));
-        line.Add(ZIM_Lit("\r"));
-        text.Add(line.Get());
-    }
-    return 0;
-}
-
 // The text with section names and keys upper-cased and every value as written: the log file's
 // path is taken from here, because on this platform a path's case names a different file.
 void UpperCaseKeys(CString& text)
@@ -250,7 +206,7 @@ short COS_ZIMMainLogging::ReadFlags(long flags)
 
     CString text;
     if (Has(flags, kZIMLogMode_ReadConfiguration)) {
-        short err = ReadProfileFile(ZIM_Lit(":PREF:LOGGING.config"), text);
+        short err = ZIM_FileReadIni(ZIM_Lit(":PREF:LOGGING.config"), text);
         if (err != 0)
             return err;
     }

@@ -237,6 +237,17 @@ TEST(ContainerProfile, WideTextsComeBackAsTheyWereStored)
     profile.SetString(4, 3, T("ascii"));
     EXPECT_EQ(profile.GetWString(out, 4, 3, nullptr), 1);
     EXPECT_EQ(FromUnits(out.Get()), u"ascii");
+    // C0 and C1 followed by 80-BF look like a two-byte sequence but could only be an overlong
+    // form: such Mac Roman text is not UTF-8.
+    const struct {
+        const char* roman;
+        std::u16string want;
+    } overlong[] = {{"\xC0\x83", u"\u00bf\u00c9"}, {"\xC1\xBF", u"\u00a1\u00f8"}, {"a\xC0\x80", u"a\u00bf\u00c4"}};
+    for (const auto& c : overlong) {
+        profile.SetString(4, 5, T(c.roman));
+        EXPECT_EQ(profile.GetWString(out, 4, 5, nullptr), 1);
+        EXPECT_EQ(FromUnits(out.Get()), c.want) << c.roman;
+    }
 
     EXPECT_EQ(profile.GetWString(out, 4, 9, U(u"def").data()), 1);
     EXPECT_EQ(FromUnits(out.Get()), u"def");

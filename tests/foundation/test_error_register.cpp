@@ -174,3 +174,19 @@ TEST(LowMemoryHook, CallsTheInstalledHandlerElseStaysSilent)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DebugString, TheSinkSeesSourceLineAndTheFormattedMessage)
+{
+    gLines.clear();
+    EXPECT_EQ(DEBUGSTR("zim3/a/b", 12, "ARRAY ITEM (%ld) NOT EXIST", 7L), 0);   // no sink: nothing
+    ZIM_SetDebugStringSink(CollectLine);
+    EXPECT_EQ(DEBUGSTR("zim3/a/b", 12, "ARRAY ITEM (%ld) NOT EXIST", 7L), 0);
+    EXPECT_EQ(DEBUGSTR("src", -1, "%s", "100% 'done'"), 0);   // the message is data for the outer form
+    ZIM_SetDebugStringSink(nullptr);
+    EXPECT_EQ(gLines, (std::vector<std::string>{"Source:zim3/a/b Line:12 Msg:'ARRAY ITEM (7) NOT EXIST'",
+                                                "Source:src Line:-1 Msg:'100% 'done''"}));
+}
+
+}  // namespace

@@ -249,8 +249,10 @@ const IniCase kIni[] = {
     // Blanks and tabs go from both ends; before a carriage return they stay.
     {"  \tk=v \r", "k=v \r"},
     {"\tk=v\t", "k=v"},
-    // Line feeds are dropped by the line reader.
+    // CR, LF and CR LF all end a line; every line ends with a carriage return in the text.
     {"a=1\r\nb=2\r\n", "a=1\rb=2\r"},
+    {"a=1\nb=2 // c\n//x\nc=3", "a=1\rb=2\rc=3"},
+    {"a=1\r\n\nb=2\n\rc=3\r", "a=1\r\rb=2\r\rc=3\r"},
     // Only a "//" at the start of the line drops it; after blanks the comment is cut instead.
     {"  // indented\rz=3\r", "\rz=3\r"},
     {"", ""},

@@ -253,6 +253,10 @@ TEST(FormatDialect, ArgumentsAreReadByTheirRealType)
     EXPECT_EQ(Fmt("%lld|%zu|%jd|%s", 1LL << 50, static_cast<size_t>(7), static_cast<intmax_t>(-1), "end"),
               "1125899906842624|7|-1|end");
     EXPECT_EQ(Fmt("%*d|%-*.*f|%s", 4, 7, 6, 1, 2.25, "end"), "   7|2.2   |end");
+    // "L" behind a width or a precision is a length: a long double for a real, a 64-bit
+    // integer otherwise (a bare "%L" starts a name instead).
+    EXPECT_EQ(Fmt("%.2Lf|%14Ld|%s", 3.14159L, 5000000000LL, "end"), "3.14|    5000000000|end");
+    EXPECT_EQ(FmtW(u"%.2Lf|%14Ld|%s", 3.14159L, 5000000000LL, "end"), u"3.14|    5000000000|end");
     char expected[64];
     int x = 0;
     snprintf(expected, sizeof expected, "%p|end", static_cast<void*>(&x));

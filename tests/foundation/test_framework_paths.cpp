@@ -248,26 +248,13 @@ unsigned short* Units(std::u16string& text)
     return reinterpret_cast<unsigned short*>(text.data());
 }
 
-TEST_F(PathsTest, WideFindFolderAnswersTheSlashPath)
+TEST_F(PathsTest, WideFindFolderNeedsTheFileSystemService)
 {
-    struct Case {
-        const char* placeholder;
-        std::string want;
-    };
-    const Case cases[] = {
-        {"%SysUserPreferences%", Path("prefs")},
-        {"%SysTemporary%", Path("temp")},
-        {"%SysApplication%", Path("apps")},
-        {"%System%", "/"},
-        {"%SysVolume%", "/:"},   // its first ':' removed (there is none), one ':' added
-    };
-    for (const auto& c : cases) {
-        CWString path(T("left over"));
-        std::u16string placeholder = Utf16(c.placeholder);
-        EXPECT_EQ(OS_FindFolderW(&path, Units(placeholder)), 0) << c.placeholder;
-        EXPECT_EQ(std::string(path.GetUTF8()), c.want) << c.placeholder;
-    }
+    // The path comes from the file-system service; without one there is no answer.
     CWString path(T("left over"));
+    std::u16string placeholder = Utf16("%SysTemporary%");
+    EXPECT_EQ(OS_FindFolderW(&path, Units(placeholder)), kZIMErr_WrongObject);
+    EXPECT_EQ(path.Len(), 0);
     std::u16string unknown = Utf16("%SysTemp%");
     EXPECT_EQ(OS_FindFolderW(&path, Units(unknown)), kZIMErr_FileNotFound);
     EXPECT_EQ(path.Len(), 0);

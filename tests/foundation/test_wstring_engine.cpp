@@ -495,6 +495,10 @@ TEST(WideEngineWildcards, ASurrogatePairIsOneCharacter)
         {{'[', 0xD83D, ']', 0}, 0, -1, 4},               // half a pair is not the character
         {{0xD83D, 0}, 0, -1, 4},
         {{'x', '*', 'y', 0}, 0, 4, 0},
+        // The star widens by the whole pair: it never stops between the halves, where a class
+        // of lone low halves would take the second one.
+        {{'x', '*', '[', 0xDC00, '-', 0xDFFF, ']', 0}, 0, -1, 4},
+        {{'*', '[', 0xDC00, '-', 0xDFFF, ']', 0}, 0, -1, 4},
     };
     for (const Case& c : cases) {
         Text t(name.data());

@@ -230,6 +230,6 @@ protected:
 
 // A configuration that writes every line of the default source type to the default file.
 constexpr const char* kDebugConfig =
-    "[OUTPUT]\nACTIVE=YES\nCLEARLOG=YES\nMODUS=DEBUG\n[SOURCETYPE]\nDEFAULT=YES\nFILEIO=YES\n";
+    "[OUTPUT]\nACTIVE=YES\nCLEARLOG=YES\nMODUS=DEBUG\n[SOURCETYPE]\nDEFAULT=YES\n";
 
 }  // namespace log_test

@@ -130,6 +130,7 @@ const FolderCase kFolderCases[] = {
     {kZIMHostQuarkXPress, kZIMHostCodeQuarkXPress8, "QuarkXPress80", false},
     {kZIMHostQuarkXPress, kZIMHostCodeInDesignCS4, "QuarkXPress", false},
     {4, 0, "", false},
+    {0, 0, "", false},  // a host that cannot name its kind still starts
 };
 
 TEST_F(ApplicationObject, FoldersFollowTheHostKind)

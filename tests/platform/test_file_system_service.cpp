@@ -439,6 +439,42 @@ TEST_F(Walk, ReleasingAnObjectMidWalkEndsEverything)
     fs->Release();   // the child chain and its iterators go with it (checked by the sanitizers)
 }
 
+// The descriptors this process holds: a walk that leaked one per folder would run a
+// search over a large tree out of them.
+long OpenDescriptors()
+{
+    long count = 0;
+    DIR* fds = opendir("/proc/self/fd");
+    if (fds == nullptr)
+        return -1;
+    while (readdir(fds) != nullptr)
+        ++count;
+    closedir(fds);
+    return count;
+}
+
+TEST_F(Walk, EndedAndStoppedWalksLeaveNoDescriptorOpen)
+{
+    for (const char* folder : {"t/a/b/c", "t/a/d", "t/e/f"}) {
+        MakeFolders(Path(folder));
+        WriteFileBytes(Path(folder) + "/x", "");
+    }
+    long before = OpenDescriptors();
+    ASSERT_GT(before, 0);
+    for (long mode : {0L, 1L, 3L, 5L})
+        EXPECT_FALSE(WalkAll("t", mode).empty()) << mode;
+    EXPECT_EQ(OpenDescriptors(), before) << "after walks that ended";
+    for (int taken = 1; taken <= 6; ++taken) {
+        IOS_FileSystem* fs = On(Path("t"));
+        ASSERT_EQ(fs->SetupIterator(1), 0);
+        long info;
+        for (int i = 0; i < taken; ++i)
+            ASSERT_EQ(fs->NextIterator(info), 1) << i;
+        fs->Release();
+        EXPECT_EQ(OpenDescriptors(), before) << "a walk stopped after " << taken << " entries";
+    }
+}
+
 TEST_F(Walk, FactsBeyondTheKindOfAnEntryAreReadWhenAskedForMidWalk)
 {
     MakeFolders(Path("t/folder"));
@@ -781,8 +817,10 @@ TEST(ChooserFilter, ShowsFoldersAndEveryFileReference)
     info.isFolder = true;
     EXPECT_TRUE(IMAC_FileSystem::MACOS_FILESYSTEM_FOLDER_FILTER_PROC(&item, &info, nullptr, 0));
     info.isFolder = false;
-    // The module's suffix and type lists are empty: a classic file specification passes none.
-    EXPECT_FALSE(IMAC_FileSystem::MACOS_FILESYSTEM_FOLDER_FILTER_PROC(&item, &info, nullptr, 0));
+    // The module's suffix and type lists are empty: nothing filters, so a file with only its
+    // classic type set is shown too, though the type test alone admits no type.
+    info.finderInfo.fdType = 0x54494646;
+    EXPECT_TRUE(IMAC_FileSystem::MACOS_FILESYSTEM_FOLDER_FILTER_PROC(&item, &info, nullptr, 0));
     EXPECT_FALSE(IMAC_FileSystem::MACOS_FILESYSTEM_TEST_FORTYPE(0x54494646));
     AEDisposeDesc(&item);
 }

@@ -21,6 +21,7 @@
 #include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_FileToolsW.h"
 #include "foundation/ZIM_ObjectFactory.h"
+#include "foundation/UOS_FileSystem.h"
 #include "ZIM_ObjectIds.h"
 #include "qm_test_support.h"
 #include "QMExtensions.h"
@@ -413,6 +414,32 @@ TEST_F(WideFileToolsTest, WithoutServiceObjectsNothingIsDoneAndNothingCrashes)
     ZIM_ExtractPathW(file, &folder);
     EXPECT_STREQ(folder.GetASCII(), Path("a.txt").c_str());
     EXPECT_EQ(Read("a.txt"), "keep");
+}
+
+TEST_F(WideFileToolsTest, FindFolderAnswersTheServicesSlashPath)
+{
+    qm_test::MakeFolders(Path("prefs"));
+    qm_test::ScopedEnv prefs("QM_PREFS_DIR", Path("prefs").c_str());
+    qm_test::ScopedEnv temp("QM_TEMP_DIR", Path("temp").c_str());
+    struct Case {
+        const char* placeholder;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"%SysUserPreferences%", Path("prefs")},
+        {"%SysTemporary%", Path("temp")},   // made when missing
+        {"%System%", "/"},
+        {"%SysVolume%", "/:"},   // its first ':' removed (there is none), one ':' added
+    };
+    for (const Case& c : cases) {
+        CWString path(T("left over"));
+        CWString placeholder(T(c.placeholder));
+        gObjectsMade = 0;
+        EXPECT_EQ(OS_FindFolderW(&path, placeholder.Get()), 0) << c.placeholder;
+        EXPECT_EQ(std::string(path.GetUTF8()), c.want) << c.placeholder;
+        EXPECT_EQ(gObjectsMade, 1) << c.placeholder;
+    }
+    EXPECT_TRUE(Has("temp"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "foundation/UFixedValue.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/UWString.h"
+#include "foundation/ZIM_FileTools.h"
 #include "logging_test_support.h"
 
 using namespace log_test;
@@ -230,6 +231,7 @@ TEST_F(FacadeTest, CheckFileTellsWhatItFound)
                                                  "Filename Size over limit 32 Characters: " + longName,
                                                  "File not exist: " + missing, "File exist: " + present,
                                                  "File is writeable: " + present, "File exist: " + locked,
+                                                 "ErrorCode: -54",   // the file's own check of its open
                                                  "File is readonly: " + locked}));
     EXPECT_EQ(Written()[0].tag, "?:?:?:");
 }
@@ -291,9 +293,10 @@ TEST_F(FacadeTest, ContainerAndHandleLinesHandTheValueToTheDump)
     char handleAddress[64];
     snprintf(handleAddress, sizeof handleAddress, "%lx", reinterpret_cast<unsigned long>(static_cast<COS_Handle*>(&bytes)));
     EXPECT_EQ(Texts(), (std::vector<std::string>{
-                           std::string("CB_LLArray *: [tree:") + address + "]",
+                           // Creating each dump file logs the path check's "not there yet".
+                           std::string("CB_LLArray *: [tree:") + address + "]", "ErrorCode: -43",
                            "CB_LLArray dump to file: [:TEMP:LOG_VALUE_1.bin]", "CB_LLArray *: [tree:NULL]",
-                           std::string("COS_Handle *: [bytes:") + handleAddress + ":size:3]",
+                           std::string("COS_Handle *: [bytes:") + handleAddress + ":size:3]", "ErrorCode: -43",
                            "COS_Handle dump to file: [:TEMP:LOG_VALUE_2.bin]", "COS_Handle *: [bytes:NULL]"}));
     EXPECT_EQ(ReadFileBytes(Temp() + "/LOG_VALUE_2.bin"), "abc");
 }
@@ -373,4 +376,57 @@ TEST_F(FacadeTest, TheConvertersReportTheirChecksThroughTheFacade)
     EXPECT_EQ(texts[0], "NULL Pointer: destString");
     EXPECT_EQ(texts[1], "NULL Pointer: sourceString");
     EXPECT_EQ(Written()[0].level, "-!-");
+}
+
+TEST_F(FacadeTest, FileCallsTraceTheirScopesAndTheValuesOfAFailure)
+{
+    StartLog("FILEIO=YES\n");
+    ASSERT_EQ(CLogging::LogActive(), 1);   // the facade holds the appender from here on
+    std::string missing = Colon(Temp()) + ":missing.txt";
+    CFile file(T(missing.c_str()));
+    EXPECT_EQ(file.Open(kZIMPerm_Read), fnfErr);
+    long count = 3;
+    char bytes[3] = {'a', 'b', 'c'};  // no terminating zero: the line shows exactly these
+    short writeErr = file.Write(count, bytes);  // the file never opened
+    short eofErr = file.SetEOF(9);
+    EXPECT_NE(writeErr, 0);
+    EXPECT_NE(eofErr, 0);
+
+    std::vector<LogLine> lines = Written();
+    std::vector<std::string> got;
+    for (const LogLine& line : lines)
+        got.push_back(line.tag + "|" + line.method + "|" + line.text);
+    const std::string path = "CString *: [&mPath:" + missing + "]";
+    const std::string value = "-------|  |";
+    const std::string check = "?:?:?:|  iErr|ErrorCode: ";
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       ">>>>>>|CFile::Open|", value + path, check + "-43", value + path, "<<<<<<|CFile::Open|",
+                       ">>>>>>|CFile::Write|", check + std::to_string(writeErr), value + path,
+                       value + "int32: [fCount:0]", value + "CString *: [buffer:abc]", "<<<<<<|CFile::Write|",
+                       ">>>>>>|CFile::SetEOF|", check + std::to_string(eofErr), value + path,
+                       value + "int32: [newSize:9]", "<<<<<<|CFile::SetEOF|"}));
+    for (const LogLine& line : lines)
+        EXPECT_NE(line.file.find("zim3/Zim/ZIMBasic/UFile"), std::string::npos) << line.file;
+}
+
+TEST_F(FacadeTest, ContainerAndProfileFilesTraceTheirScopes)
+{
+    StartLog("FILEIO=YES\n");
+    ASSERT_EQ(CLogging::LogActive(), 1);   // the facade holds the appender from here on
+    std::string missing = Colon(Temp()) + ":missing.ini";
+    CString value;
+    EXPECT_EQ(ZIM_FileGetProfileString2(T("S"), T("k"), T("d"), value, T(missing.c_str())), fnfErr);
+    CB_LLArray items;
+    EXPECT_NE(items.ReadFromFile(T(missing.c_str())), 0);
+
+    // The entry lines in order, with the error checks the profile readers make.
+    std::vector<std::string> got;
+    for (const LogLine& line : Written()) {
+        if (line.tag == ">>>>>>" && line.method.find("CFile::") == std::string::npos)
+            got.push_back(line.method);
+        else if (line.text.rfind("ErrorCode:", 0) == 0 && line.file.find("ZIM_FileTools") != std::string::npos)
+            got.push_back(line.text);
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"ZIM_FileGetProfileString2", "  ZIM_FileGetProfileString",
+                                             "ErrorCode: -43", "ErrorCode: -43", "CB_LLArray::ReadFromFile"}));
 }
