@@ -2,6 +2,7 @@
 // folders, the default hooks, the take-down, the appender's view of the object and the links
 // through which the foundation reaches the application object.
 #include "platform/UOS_ZIMMain.h"
+#include "platform/ZIM_DebugLogFile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -261,6 +262,7 @@ COS_ZIMMain::~COS_ZIMMain()
     mErrorLog = nullptr;
     mHosts.Free();
     if (gOS_ZIMMainPtr == this) {
+        __Stopp__Debug_Log();
         RemoveFrameworkLinks();
         gOS_ZIMMainPtr = nullptr;
     }

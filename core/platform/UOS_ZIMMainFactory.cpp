@@ -5,6 +5,7 @@
 #include "foundation/IUNI_WString.h"
 #include "platform/UOS_ZIMMain.h"
 #include "foundation/UString.h"
+#include "platform/IMAC_ApplicationMenu.h"
 #include "platform/IMAC_PictureTools.h"
 #include "platform/IMAC_XMLQuery.h"
 #include "platform/ZIM_FileServiceObjects.h"
@@ -64,6 +65,9 @@ void* COS_ZIMMain::CreateCoreObject(long id, void*, bool& answered)
     switch (id) {
     case kZIMObjInterAppEvent:
         return ZIM_NewInterAppEventObject();
+    case kZIMObjHostMenu:
+    case kZIMObjMenu:
+        return ZIM_NewApplicationMenuObject();
     case kZIMObjHttpDownload:
         return ZIM_NewHttpDownloadObject();
     case kZIMObjFolderIterator:
