@@ -31,7 +31,7 @@ protected:
         ZIM_SetErrorLogSpaces(0);
         AppTest::TearDown();
     }
-    std::string LogPath() { return TempFolder("Standalone") + "/TestProduct_Log.txt"; }
+    std::string LogPath() { return TempFolder("APP") + "/TestProduct_Log.txt"; }
     COS_ZIMMain* StartWithLog(bool on)
     {
         COS_ZIMMain* app = Start(nullptr);
