@@ -5,6 +5,7 @@
 #include "platform/ZIM_AppHooks.h"
 
 #include "IOS_HttpDownload.h"
+#include "platform/IMAC_LoadModule.h"
 #include "platform/ZIM_DebugLogFile.h"
 
 namespace {
@@ -18,8 +19,6 @@ short NoPlugins(COS_ZIMMain*)
 {
     return 0;
 }
-
-void NoLoader(IOS_LoadModule*) {}
 
 short NoMainInstance(COS_ZIMMain*)
 {
@@ -68,7 +67,7 @@ short NoCoreVersion(unsigned short& major, unsigned short& minor, unsigned short
 }
 
 const ZIM_AppHooks kDefaults = {
-    NoVersionRecord, NoPlugins, NoPlugins,  NoLoader,   NoMainInstance, NoModulePreferences,
+    NoVersionRecord, ZIM_LoadPlugins, NoPlugins,  ZIM_UnloadPlugin,   NoMainInstance, NoModulePreferences,
     StartDebugLog,   DumpPreferences,    NoTemporaryDatabase, NoDatabase, ReleaseDownload, NoDialog,       NoDialogs,
     NoCoreVersion,
 };

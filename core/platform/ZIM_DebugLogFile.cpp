@@ -58,7 +58,7 @@ void WriteToFile(const char* text)
         result = gLogFile->Flush();
     if (result != 0) {
         CloseLog();
-        ZIM_AddErrorf(kSourceFile, __LINE__, result, 0, "The debug log could not be written; it is closed.");
+        ZIM_AddWarningf(kSourceFile, __LINE__, result, 0, "The debug log could not be written; it is closed.");
     }
 }
 
