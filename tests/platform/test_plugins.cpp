@@ -68,7 +68,9 @@ TEST_F(Plugins, BothSuffixesLoadOnceAndAnswerAfterHostsAndCore)
 
     EXPECT_EQ(ZIM_LoadPlugins(app), 0);
     EXPECT_EQ(app->CountPlugins(), 2) << "Fix and low";
-    EXPECT_EQ(app->CountErrors(100), 0);
+    CString errors;
+    app->ErrorLogIntoString(errors);
+    EXPECT_EQ(app->CountErrors(100), 0) << (errors.Get() != nullptr ? errors.Get() : "");
 
     TestHost::sAsked.clear();
     void* answer = ZIM_CreateObject(60, nullptr);
