@@ -6,6 +6,7 @@ enum : short {
     kZIMErr_NoErr = 0,
     kZIMErr_ProcessNotFound = -600,
     kZIMErr_OutOfMemory = -108,
+    kZIMErr_NilHandle = -109,         // a required object could not be had (no code loader)
     kZIMErr_ParamErr = -50,
     kZIMErr_FileNotFound = -43,
     kZIMErr_EndOfFile = -39,

@@ -7,6 +7,7 @@
 #include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/ZIM_StringLists.h"
 #include "foundation/ZIM_globale.h"
+#include "platform/UOS_ZIMMain.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/OSHelpTools/UOS_ApplicationMenu";
@@ -110,4 +111,31 @@ short COS_ApplicationMenu::DeleteMenuItem(MenuRef menu, short item)
 short COS_ApplicationMenu::DisposeMenu(MenuRef menu)
 {
     return mMenu != nullptr ? mMenu->DisposeMenu(menu) : 0;
+}
+
+MenuRef COS_ApplicationMenu::AppendMenu(char* title)
+{
+    if (mMenu == nullptr)
+        return nullptr;
+    MenuRef menu = mMenu->AppendMenu(title != nullptr ? title : const_cast<char*>(""));
+    if (menu != nullptr && gOS_ZIMMainPtr != nullptr)
+        gOS_ZIMMainPtr->AppDeveloperHelpMethode(2, reinterpret_cast<long>(menu), 0, 0, 0);
+    return menu;
+}
+
+MenuRef COS_ApplicationMenu::AppendMenuRes(short list, short index)
+{
+    CString text;
+    ZIM_GetCSTRItem(text, list, index);
+    return AppendMenu(text.Get());
+}
+
+short COS_ApplicationMenu::SetMenuItemShortCut(MenuRef menu, long item, long key, long modifiers)
+{
+    if (mMenu == nullptr)
+        return 0;
+    short result = mMenu->SetMenuItemShortCut(menu, item, key, modifiers);
+    if (result == 0 && gOS_ZIMMainPtr != nullptr)
+        gOS_ZIMMainPtr->AddToShortCutList(menu, item, key, modifiers);
+    return result;
 }

@@ -33,6 +33,14 @@ public:
     short IsMenuItemEnabled(MenuRef menu, long item);
     short IsMenuItemChecked(MenuRef menu, long item);
     MenuRef CreateHierMenu(MenuRef menu, long item);  // null when no submenu could be made
+    // A new menu in the menu bar; when one was made, the application object hears of it
+    // (AppDeveloperHelpMethode(2, menu, 0, 0, 0)). Null when none could be made.
+    MenuRef AppendMenu(char* title);
+    // AppendMenu with the text of entry index of string list list.
+    MenuRef AppendMenuRes(short list, short index);
+    // Sets the item's shortcut; only a shortcut the menu object accepted (result 0) joins
+    // the application object's shortcut list.
+    short SetMenuItemShortCut(MenuRef menu, long item, long key, long modifiers);
     long CountMenuItems(MenuRef menu);
     short DeleteMenuItem(MenuRef menu, short item);
     short DisposeMenu(MenuRef menu);

@@ -3,6 +3,7 @@
 // through which the foundation reaches the application object.
 #include "platform/UOS_ZIMMain.h"
 #include "platform/ZIM_BuildMarkers.h"
+#include "platform/ZIM_DebugLogFile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -258,6 +259,7 @@ COS_ZIMMain::~COS_ZIMMain()
     mErrorLog = nullptr;
     mHosts.Free();
     if (gOS_ZIMMainPtr == this) {
+        __Stopp__Debug_Log();
         RemoveFrameworkLinks();
         gOS_ZIMMainPtr = nullptr;
     }

@@ -220,6 +220,18 @@ public:
     long CountPlugins() { return mPlugins.CountItems(); }
     IOS_ApplicationHandler* GetPluginHandler(long index);
 
+    // --- Temporary database and keyboard shortcuts.
+    // The temporary database, opened on the first call (through the installed hook); null
+    // while it cannot be opened (the next call tries again). The argument is not used.
+    CZIMdb* GetDynamicDatabase(long unused = 0);
+    // Registers a menu item's shortcut, except without a host or under an InDesign host
+    // (which handles shortcuts itself).
+    void AddToShortCutList(void* menu, long item, long key, long modifiers);
+    // 1 when the first shortcut registered for key and modifiers names an enabled item and
+    // its command was run (AppDomenuitem); else 0, so the host goes on with the key.
+    short TranslateShortCutKey(long key, long modifiers);
+    long CountShortCuts() { return mShortCuts.CountItems(); }
+
 protected:
     // What the appender asks of the application object. A member rather than a base class:
     // the operations of a further base would join this class's table of virtual operations

@@ -5,6 +5,8 @@
 #include "foundation/IUNI_WString.h"
 #include "platform/UOS_ZIMMain.h"
 #include "foundation/UString.h"
+#include "platform/IMAC_ApplicationMenu.h"
+#include "platform/IMAC_LoadModule.h"
 #include "platform/IMAC_PictureTools.h"
 #include "platform/IMAC_XMLQuery.h"
 #include "platform/ZIM_FileServiceObjects.h"
@@ -64,6 +66,11 @@ void* COS_ZIMMain::CreateCoreObject(long id, void*, bool& answered)
     switch (id) {
     case kZIMObjInterAppEvent:
         return ZIM_NewInterAppEventObject();
+    case kZIMObjLoadModule:
+        return ZIM_NewLoadModuleObject();
+    case kZIMObjHostMenu:
+    case kZIMObjMenu:
+        return ZIM_NewApplicationMenuObject();
     case kZIMObjHttpDownload:
         return ZIM_NewHttpDownloadObject();
     case kZIMObjFolderIterator:

@@ -1,9 +1,12 @@
 // ZIM_AppHooks.cpp — the installed hook points of the application object and their defaults,
 // which stand for services that are not there: nothing to configure, load, open or close
-// (the update download, whose class is the platform's own, is released).
+// (the update download, whose class is the platform's own, is released; the debug log is the
+// platform's own file).
 #include "platform/ZIM_AppHooks.h"
 
 #include "IOS_HttpDownload.h"
+#include "platform/IMAC_LoadModule.h"
+#include "platform/ZIM_DebugLogFile.h"
 
 namespace {
 
@@ -17,8 +20,6 @@ short NoPlugins(COS_ZIMMain*)
     return 0;
 }
 
-void NoLoader(IOS_LoadModule*) {}
-
 short NoMainInstance(COS_ZIMMain*)
 {
     return 0;
@@ -30,14 +31,22 @@ void* NoModulePreferences(COS_ZIMMain*, long& length)
     return nullptr;
 }
 
-short NoDebugLog(COS_ZIMMain*)
+short StartDebugLog(COS_ZIMMain*)
 {
-    return 0;
+    return __Create__Debug_Log();
 }
 
-void NoDump(COS_ZIMMain*) {}
+void DumpPreferences(COS_ZIMMain*)
+{
+    __DumpPreferences();
+}
 
 void NoDatabase(CZIMdb*) {}
+
+CZIMdb* NoTemporaryDatabase()
+{
+    return nullptr;
+}
 
 void ReleaseDownload(IOS_HttpDownload* download)
 {
@@ -58,8 +67,8 @@ short NoCoreVersion(unsigned short& major, unsigned short& minor, unsigned short
 }
 
 const ZIM_AppHooks kDefaults = {
-    NoVersionRecord, NoPlugins, NoPlugins,  NoLoader,   NoMainInstance, NoModulePreferences,
-    NoDebugLog,      NoDump,    NoDatabase, ReleaseDownload, NoDialog,       NoDialogs,
+    NoVersionRecord, ZIM_LoadPlugins, NoPlugins,  ZIM_UnloadPlugin,   NoMainInstance, NoModulePreferences,
+    StartDebugLog,   DumpPreferences,    NoTemporaryDatabase, NoDatabase, ReleaseDownload, NoDialog,       NoDialogs,
     NoCoreVersion,
 };
 
@@ -87,6 +96,7 @@ void ZIM_SetAppHooks(const ZIM_AppHooks* hooks)
     Take(gHooks.writeModulePreferences, hooks->writeModulePreferences, kDefaults.writeModulePreferences);
     Take(gHooks.startDebugLog, hooks->startDebugLog, kDefaults.startDebugLog);
     Take(gHooks.dumpPreferences, hooks->dumpPreferences, kDefaults.dumpPreferences);
+    Take(gHooks.openTemporaryDatabase, hooks->openTemporaryDatabase, kDefaults.openTemporaryDatabase);
     Take(gHooks.closeTemporaryDatabase, hooks->closeTemporaryDatabase, kDefaults.closeTemporaryDatabase);
     Take(gHooks.releaseUpdateDownload, hooks->releaseUpdateDownload, kDefaults.releaseUpdateDownload);
     Take(gHooks.openDialog, hooks->openDialog, kDefaults.openDialog);

@@ -31,6 +31,9 @@ struct ZIM_AppHooks {
     short (*startDebugLog)(COS_ZIMMain* app);
     // __DumpPreferences: writes the preferences container into the debug log.
     void (*dumpPreferences)(COS_ZIMMain* app);
+    // Opens the temporary database (deleting its file first): a logged-in connection, or
+    // null when it cannot be opened.
+    CZIMdb* (*openTemporaryDatabase)();
     // Closes (logs out) and deletes the temporary database connection.
     void (*closeTemporaryDatabase)(CZIMdb* database);
     // Ends the download object of the last update check (by default its Release).

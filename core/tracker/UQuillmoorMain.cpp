@@ -3,6 +3,8 @@
 // core makes the product's application object.
 #include "tracker/UQuillmoorMain.h"
 
+#include "database/ZIMdb_AppLinks.h"
+
 #include <new>
 
 #include "IOS_Document.h"
@@ -55,6 +57,7 @@ short AskToSaveChangedSet()
 
 short ZIM_CreateAppMain()
 {
+    ZIMdb_InstallAppLinks();
     return new (std::nothrow) CQuillmoorMain() != nullptr ? 1 : 0;
 }
 

@@ -28,11 +28,6 @@
 
 namespace binding_test {
 
-inline char* T(const char* text)
-{
-    return const_cast<char*>(text);
-}
-
 // A 'DLOG' template: bounds, window kind (procID), visible, close box, refCon, item list id
 // and a length-prefixed title.
 inline std::string DlogTemplate(short procID, const char* title)

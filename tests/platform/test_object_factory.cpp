@@ -81,8 +81,8 @@ TEST_F(ObjectFactory, AsksFirstHostThenCoreThenEveryHostThenPlugins)
         // Then the plug-ins.
         {60, "plugin", {"first", "first", "second", "plugin"}},
         {61, "null", {"first", "first", "second", "plugin"}},
-        // A core identifier whose class the core does not build yet goes on to hosts and plug-ins.
-        {kZIMObjMenu, "null", {"first", "first", "second", "plugin"}},
+        // A core identifier the core answers with nothing goes on to hosts and plug-ins.
+        {kZIMObjPreferenceProvide, "null", {"first", "first", "second", "plugin"}},
     };
     for (const AskCase& c : cases) {
         TestHost::sAsked.clear();

@@ -16,6 +16,10 @@ struct QMMenuItem {
     CharParameterMark mark = noMark;
     bool enabled = true;
     bool separator = false;
+    UInt16 commandKey = 0;       // 0: no command key
+    bool virtualKey = false;     // commandKey is a virtual key code
+    UInt8 modifiers = 0;         // kMenu*Modifier bits
+    MenuRef submenu = nullptr;   // not owned
 };
 
 struct OpaqueMenuRef {
@@ -50,6 +54,30 @@ std::deque<MenuItemIndex>& Choices()
     return choices;
 }
 
+// The menu bar, left to right, and the submenu list (menus reachable as submenus).
+std::vector<MenuRef>& MenuBar()
+{
+    static std::vector<MenuRef> bar;
+    return bar;
+}
+
+std::vector<MenuRef>& SubmenuList()
+{
+    static std::vector<MenuRef> list;
+    return list;
+}
+
+long MenuBarDraws = 0;
+
+void ForgetMenuInBars(MenuRef menu)
+{
+    for (auto* list : {&MenuBar(), &SubmenuList()}) {
+        auto at = std::find(list->begin(), list->end(), menu);
+        if (at != list->end())
+            list->erase(at);
+    }
+}
+
 bool Known(MenuRef menu)
 {
     return qm_toolkit::IsLiveMenu(menu);
@@ -77,6 +105,11 @@ QMMenuItem MakeItem(std::u16string text, MenuCommand command)
 {
     QMMenuItem item;
     item.separator = !text.empty() && text[0] == u'-';
+    // "(-": a separator line drawn disabled.
+    if (text.size() >= 2 && text[0] == u'(' && text[1] == u'-') {
+        item.separator = true;
+        item.enabled = false;
+    }
     item.text = std::move(text);
     item.command = command;
     auto known = CommandStates().find(command);
@@ -136,6 +169,11 @@ void DisposeMenu(MenuRef theMenu)
     qm_toolkit::DetachHandlers(&theMenu->target);
     auto& menus = Menus();
     menus.erase(std::find(menus.begin(), menus.end(), theMenu));
+    ForgetMenuInBars(theMenu);
+    for (MenuRef menu : menus)
+        for (QMMenuItem& item : menu->items)
+            if (item.submenu == theMenu)
+                item.submenu = nullptr;
     delete theMenu;
 }
 
@@ -492,6 +530,9 @@ MenuItemIndex TakeScriptedMenuChoice()
 
 void ResetMenus()
 {
+    MenuBar().clear();
+    SubmenuList().clear();
+    MenuBarDraws = 0;
     while (!Menus().empty())
         DisposeMenu(Menus().back());
     CommandStates().clear();
@@ -510,6 +551,137 @@ namespace qm_testing {
 void ChooseMenuItem(short item)
 {
     Choices().push_back(static_cast<MenuItemIndex>(item < 0 ? 0 : item));
+}
+
+}  // namespace qm_testing
+
+// --- Menu bar, submenus, command keys -----------------------------------------------------
+
+void InsertMenu(MenuRef theMenu, MenuID beforeID)
+{
+    if (!Known(theMenu))
+        return;
+    ForgetMenuInBars(theMenu);
+    if (beforeID == hierMenu) {
+        SubmenuList().push_back(theMenu);
+        return;
+    }
+    auto& bar = MenuBar();
+    auto at = std::find_if(bar.begin(), bar.end(), [beforeID](MenuRef m) { return m->id == beforeID; });
+    bar.insert(at, theMenu);
+}
+
+void DeleteMenu(MenuID menuID)
+{
+    for (auto* list : {&MenuBar(), &SubmenuList()}) {
+        auto at = std::find_if(list->begin(), list->end(), [menuID](MenuRef m) { return m->id == menuID; });
+        if (at != list->end()) {
+            list->erase(at);
+            return;
+        }
+    }
+}
+
+void DrawMenuBar()
+{
+    ++MenuBarDraws;
+}
+
+OSStatus SetMenuItemHierarchicalMenu(MenuRef inMenu, MenuItemIndex inItem, MenuRef inHierMenu)
+{
+    QMMenuItem* item = Item(inMenu, inItem);
+    if (item == nullptr)
+        return menuItemNotFoundErr;
+    if (inHierMenu != nullptr && !Known(inHierMenu))
+        return paramErr;
+    item->submenu = inHierMenu;
+    return noErr;
+}
+
+OSStatus GetMenuItemHierarchicalMenu(MenuRef inMenu, MenuItemIndex inItem, MenuRef* outHierMenu)
+{
+    QMMenuItem* item = Item(inMenu, inItem);
+    if (item == nullptr || outHierMenu == nullptr)
+        return item == nullptr ? menuItemNotFoundErr : paramErr;
+    *outHierMenu = item->submenu;
+    return noErr;
+}
+
+OSStatus SetMenuItemCommandKey(MenuRef inMenu, MenuItemIndex inItem, Boolean inSetVirtualKey, UInt16 inKey)
+{
+    QMMenuItem* item = Item(inMenu, inItem);
+    if (item == nullptr)
+        return menuItemNotFoundErr;
+    item->commandKey = inKey;
+    item->virtualKey = inSetVirtualKey != 0;
+    return noErr;
+}
+
+OSStatus GetMenuItemCommandKey(MenuRef inMenu, MenuItemIndex inItem, Boolean inGetVirtualKey, UInt16* outKey)
+{
+    QMMenuItem* item = Item(inMenu, inItem);
+    if (item == nullptr || outKey == nullptr)
+        return item == nullptr ? menuItemNotFoundErr : paramErr;
+    // A key set the other way reads as none.
+    *outKey = (item->virtualKey == (inGetVirtualKey != 0)) ? item->commandKey : 0;
+    return noErr;
+}
+
+OSStatus SetMenuItemModifiers(MenuRef inMenu, MenuItemIndex inItem, UInt8 inModifiers)
+{
+    QMMenuItem* item = Item(inMenu, inItem);
+    if (item == nullptr)
+        return menuItemNotFoundErr;
+    item->modifiers = inModifiers;
+    return noErr;
+}
+
+OSStatus GetMenuItemModifiers(MenuRef inMenu, MenuItemIndex inItem, UInt8* outModifiers)
+{
+    QMMenuItem* item = Item(inMenu, inItem);
+    if (item == nullptr || outModifiers == nullptr)
+        return item == nullptr ? menuItemNotFoundErr : paramErr;
+    *outModifiers = item->modifiers;
+    return noErr;
+}
+
+OSStatus GetIndMenuItemWithCommandID(MenuRef inMenu, MenuCommand inCommandID, UInt32 inItemIndex,
+                                     MenuRef* outMenu, MenuItemIndex* outIndex)
+{
+    if (inCommandID == 0)
+        return menuItemNotFoundErr;
+    UInt32 seen = 0;
+    for (MenuRef menu : Menus()) {
+        if (inMenu != nullptr && menu != inMenu)
+            continue;
+        for (size_t i = 0; i < menu->items.size(); ++i) {
+            if (menu->items[i].command != inCommandID || ++seen < std::max<UInt32>(inItemIndex, 1))
+                continue;
+            if (outMenu != nullptr)
+                *outMenu = menu;
+            if (outIndex != nullptr)
+                *outIndex = static_cast<MenuItemIndex>(i + 1);
+            return noErr;
+        }
+    }
+    return menuItemNotFoundErr;
+}
+
+namespace qm_testing {
+
+std::vector<MenuRef> MenuBarMenus()
+{
+    return MenuBar();
+}
+
+std::vector<MenuRef> SubmenuListMenus()
+{
+    return SubmenuList();
+}
+
+long MenuBarDrawCount()
+{
+    return MenuBarDraws;
 }
 
 }  // namespace qm_testing

@@ -67,6 +67,27 @@ void EnableMenuCommand(MenuRef inMenu, MenuCommand inCommandID);
 void DisableMenuCommand(MenuRef inMenu, MenuCommand inCommandID);
 Boolean IsMenuCommandEnabled(MenuRef inMenu, MenuCommand inCommandID);
 
+// --- Menu bar and submenus ---
+enum : MenuID { hierMenu = -1 };
+// Inserts the menu into the menu bar before the menu with beforeID (at the end when no such
+// menu is in the bar), or into the submenu list for hierMenu. A menu is in one list at most.
+void InsertMenu(MenuRef theMenu, MenuID beforeID);
+void DeleteMenu(MenuID menuID);  // takes the menu out of the bar or the submenu list
+void DrawMenuBar();
+OSStatus SetMenuItemHierarchicalMenu(MenuRef inMenu, MenuItemIndex inItem, MenuRef inHierMenu);
+OSStatus GetMenuItemHierarchicalMenu(MenuRef inMenu, MenuItemIndex inItem, MenuRef* outHierMenu);
+
+// --- Command keys ---
+enum : UInt8 { kMenuNoModifiers = 0, kMenuShiftModifier = 1, kMenuOptionModifier = 2, kMenuControlModifier = 4,
+               kMenuNoCommandModifier = 8 };
+OSStatus SetMenuItemCommandKey(MenuRef inMenu, MenuItemIndex inItem, Boolean inSetVirtualKey, UInt16 inKey);
+OSStatus GetMenuItemCommandKey(MenuRef inMenu, MenuItemIndex inItem, Boolean inGetVirtualKey, UInt16* outKey);
+OSStatus SetMenuItemModifiers(MenuRef inMenu, MenuItemIndex inItem, UInt8 inModifiers);
+OSStatus GetMenuItemModifiers(MenuRef inMenu, MenuItemIndex inItem, UInt8* outModifiers);
+// The inItemIndex-th (from 1) item with the command id, in inMenu or in every live menu.
+OSStatus GetIndMenuItemWithCommandID(MenuRef inMenu, MenuCommand inCommandID, UInt32 inItemIndex,
+                                     MenuRef* outMenu, MenuItemIndex* outIndex);
+
 // --- Choosing ---
 // The scripted choice as (menu id << 16) | item; 0 when the user chose nothing.
 long PopUpMenuSelect(MenuRef menu, short top, short left, short popUpItem);

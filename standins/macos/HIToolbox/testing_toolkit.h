@@ -10,6 +10,8 @@
 
 #include "MacTypes.h"
 
+typedef struct OpaqueMenuRef* MenuRef;
+
 typedef struct OpaqueWindowPtr* WindowRef;
 typedef struct OpaqueControlRef* ControlRef;
 
@@ -54,6 +56,10 @@ void QueueUserAction(std::function<void()> action);
 long PendingUserActions();
 // The item the user picks in the next menu that opens (0: leaves it without choice).
 void ChooseMenuItem(short item);
+// The menu bar left to right, the submenu list, and how often the bar was redrawn.
+std::vector<MenuRef> MenuBarMenus();
+std::vector<MenuRef> SubmenuListMenus();
+long MenuBarDrawCount();
 // The next DragWindow moves the window by this much.
 void QueueWindowDrag(short dh, short dv);
 
