@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "layouthost/LHHostString.h"
+#include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
 
 namespace lh {
@@ -206,6 +207,7 @@ private:
     bool Number(mxml_node_t* node, const char* name, double& out, bool required);
     bool Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required);
     bool Flag(mxml_node_t* node, const char* name, bool& out);
+    bool Hex(mxml_node_t* node, const char* name, const std::string& hex, std::vector<uint8_t>& bytes);
     bool Uid(mxml_node_t* node, const char* name, UID& out, bool required);
     bool NewObject(mxml_node_t* node, ClassID cls, UID& uid);
     bool ReadLayers(mxml_node_t* layers);
@@ -215,8 +217,11 @@ private:
     bool ReadImage(mxml_node_t* node, UID frame);
     bool ReadStory(mxml_node_t* node);
     bool ReadExt(mxml_node_t* node);
+    bool ReadSection(mxml_node_t* node);
+    bool ReadSwatch(mxml_node_t* node);
     bool CheckReferences();
 
+    std::vector<std::pair<mxml_node_t*, Section>> mSections;
     struct Reference {
         mxml_node_t* node;
         UID from;
@@ -560,10 +565,16 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
         if (!NewObject(child, kLinkClass, link))
             return false;
         Object* l = mDb.Get(link);
-        long long mtime = 0;
-        if (!Attr(child, "path", l->path, true) || !Flag(child, "embedded", l->embedded) || !Int(child, "mtime", INT64_MIN / 2, INT64_MAX / 2, mtime, false))
+        long long mtime = 0, state = 0;
+        std::string data;
+        if (!Attr(child, "path", l->path, true) || !Flag(child, "embedded", l->embedded) ||
+            !Int(child, "mtime", INT64_MIN / 2, INT64_MAX / 2, mtime, false) || !Int(child, "state", 0, 2, state, false) ||
+            !Attr(child, "data", data, false) || !Hex(child, "data", data, l->data))
             return false;
+        if (!l->data.empty() && !l->embedded)
+            return Fail(child, "only an embedded link holds data");
         l->mtime = mtime;
+        l->linkState = static_cast<int32_t>(state);
         AttachChild(mDb, image, link);
     }
     return true;
@@ -599,6 +610,24 @@ bool Reader::ReadStory(mxml_node_t* node)
     return true;
 }
 
+bool Reader::Hex(mxml_node_t* node, const char* name, const std::string& hex, std::vector<uint8_t>& bytes)
+{
+    if (hex.size() % 2 != 0)
+        return Fail(node, std::string(name) + " needs two digits per byte");
+    bytes.clear();
+    bytes.reserve(hex.size() / 2);
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    for (size_t k = 0; k < hex.size(); k += 2) {
+        int hi = digit(hex[k]), lo = digit(hex[k + 1]);
+        if (hi < 0 || lo < 0)
+            return Fail(node, std::string(name) + " holds a character that is not a hexadecimal digit");
+        bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    return true;
+}
+
 bool Reader::ReadExt(mxml_node_t* node)
 {
     UID owner = kInvalidUID;
@@ -606,23 +635,55 @@ bool Reader::ReadExt(mxml_node_t* node)
     std::string hex;
     if (!Uid(node, "owner", owner, true) || !Int(node, "impl", 0, UINT32_MAX, impl, true) || !Attr(node, "hex", hex, true))
         return false;
-    if (hex.size() % 2 != 0)
-        return Fail(node, "hex needs two digits per byte");
     std::vector<uint8_t> bytes;
-    for (size_t k = 0; k < hex.size(); k += 2) {
-        int hi = isxdigit(static_cast<unsigned char>(hex[k])) ? std::stoi(hex.substr(k, 1), nullptr, 16) : -1;
-        int lo = isxdigit(static_cast<unsigned char>(hex[k + 1])) ? std::stoi(hex.substr(k + 1, 1), nullptr, 16) : -1;
-        if (hi < 0 || lo < 0)
-            return Fail(node, "hex holds a character that is not a hexadecimal digit");
-        bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
-    }
+    if (!Hex(node, "hex", hex, bytes))
+        return false;
     mExts.push_back({node, owner, owner, "owner"});
     mExtData.push_back({node, {static_cast<uint32_t>(impl), std::move(bytes)}});
     return true;
 }
 
+bool Reader::ReadSection(mxml_node_t* node)
+{
+    Section section;
+    long long start = 0, style = 0;
+    if (!Uid(node, "page", section.startPage, true) || !Int(node, "start", 0, 999999, start, false) ||
+        !Attr(node, "prefix", section.prefix, false) || !Flag(node, "showPrefix", section.showPrefix) ||
+        !Int(node, "style", kArabicNumbers, kLowerLetters, style, false))
+        return false;
+    section.startNumber = static_cast<int32_t>(start);
+    section.style = static_cast<int32_t>(style);
+    mSections.push_back({node, section});
+    return true;
+}
+
+bool Reader::ReadSwatch(mxml_node_t* node)
+{
+    Swatch swatch;
+    long long model = 0;
+    std::string values;
+    if (!Attr(node, "name", swatch.name, true) || !Int(node, "model", 0, 4, model, true) || !Attr(node, "values", values, false))
+        return false;
+    swatch.model = static_cast<int32_t>(model);
+    bool ok = true;
+    if (!values.empty())
+        swatch.values = SplitNumbers(values, &ok);
+    if (!ok || AddSwatch(mDb, swatch) != kSuccess)
+        return Fail(node, "swatch \"" + swatch.name + "\" is taken or its values do not fit its model");
+    return true;
+}
+
 bool Reader::CheckReferences()
 {
+    for (const auto& [node, section] : mSections) {
+        std::vector<UID> pages = AllPages(mDb);
+        if (std::find(pages.begin(), pages.end(), section.startPage) == pages.end())
+            return Fail(node, "section page " + std::to_string(section.startPage) + " is not a document page");
+        for (const Section& other : mDb.Root().sections)
+            if (other.startPage == section.startPage)
+                return Fail(node, "two sections start on page " + std::to_string(section.startPage));
+        SetSection(mDb, section);
+    }
     for (const Reference& r : mStoryRefs)
         if (mDb.GetClass(r.to) != kStoryClass)
             return Fail(r.node, "story " + std::to_string(r.to) + " does not exist");
@@ -696,6 +757,14 @@ bool Reader::Read(mxml_node_t* root)
                     return false;
         } else if (Is(s, "ext")) {
             ok = ReadExt(s);
+        } else if (Is(s, "sections") || Is(s, "swatches")) {
+            for (mxml_node_t* e : ElementChildren(s)) {
+                bool section = Is(s, "sections");
+                if (!Is(e, section ? "section" : "swatch"))
+                    return NotAllowed(e, s);
+                if (!(section ? ReadSection(e) : ReadSwatch(e)))
+                    return false;
+            }
         } else {
             ok = NotAllowed(s, root);
         }
@@ -751,6 +820,18 @@ void SetInt(mxml_node_t* node, const char* name, long long v)
     mxmlElementSetAttr(node, name, std::to_string(v).c_str());
 }
 
+std::string ToHex(const std::vector<uint8_t>& bytes)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) {
+        hex.push_back(kHex[b >> 4]);
+        hex.push_back(kHex[b & 15]);
+    }
+    return hex;
+}
+
 void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel);
 
 void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
@@ -769,6 +850,10 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
         mxmlElementSetAttr(le, "path", l->path.c_str());
         SetInt(le, "embedded", l->embedded ? 1 : 0);
         SetInt(le, "mtime", l->mtime);
+        if (l->linkState != 0)
+            SetInt(le, "state", l->linkState);
+        if (!l->data.empty())
+            mxmlElementSetAttr(le, "data", ToHex(l->data).c_str());
     }
 }
 
@@ -978,14 +1063,33 @@ std::string WriteDocument(const Database& db)
                 mxmlNewOpaque(pe, WideToUTF8(p.text).c_str());
         }
     }
+    if (!db.Root().sections.empty()) {
+        mxml_node_t* sections = mxmlNewElement(doc, "sections");
+        for (const Section& sec : db.Root().sections) {
+            mxml_node_t* e = mxmlNewElement(sections, "section");
+            SetInt(e, "page", sec.startPage);
+            SetInt(e, "start", sec.startNumber);
+            if (!sec.prefix.empty())
+                mxmlElementSetAttr(e, "prefix", sec.prefix.c_str());
+            SetInt(e, "showPrefix", sec.showPrefix ? 1 : 0);
+            SetInt(e, "style", sec.style);
+        }
+    }
+    if (!db.Root().swatches.empty()) {
+        mxml_node_t* swatches = mxmlNewElement(doc, "swatches");
+        for (const Swatch& sw : db.Root().swatches) {
+            mxml_node_t* e = mxmlNewElement(swatches, "swatch");
+            mxmlElementSetAttr(e, "name", sw.name.c_str());
+            SetInt(e, "model", sw.model);
+            std::string values;
+            for (PMReal v : sw.values)
+                values += (values.empty() ? "" : " ") + Num(v);
+            mxmlElementSetAttr(e, "values", values.c_str());
+        }
+    }
     for (const auto& [uid, o] : db.Content().objects) {
         for (const auto& [impl, bytes] : o.extensions) {
-            static const char kHex[] = "0123456789ABCDEF";
-            std::string hex;
-            for (uint8_t b : bytes) {
-                hex.push_back(kHex[b >> 4]);
-                hex.push_back(kHex[b & 15]);
-            }
+            std::string hex = ToHex(bytes);
             char implText[16];
             snprintf(implText, sizeof implText, "0x%X", impl);
             mxml_node_t* e = mxmlNewElement(doc, "ext");
