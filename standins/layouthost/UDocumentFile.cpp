@@ -215,6 +215,7 @@ private:
     bool ReadPage(mxml_node_t* node, UID spread);
     bool ReadItem(mxml_node_t* node, UID spread, UID parentGroup);
     bool ReadImage(mxml_node_t* node, UID frame);
+    bool InnerAndMatrix(mxml_node_t* node, const std::string& innerText, const std::string& matrixText, Object& o);
     bool ReadStory(mxml_node_t* node);
     bool ReadExt(mxml_node_t* node);
     bool ReadSection(mxml_node_t* node);
@@ -487,14 +488,8 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
         bool ok;
         if (!innerText.empty() && !matrixText.empty()) {
             // The exact form; `bounds` and `rotation` beside it only say the same for people.
-            std::vector<double> r = SplitNumbers(innerText, &ok);
-            if (!ok || r.size() != 4 || r[2] < r[0] || r[3] < r[1])
-                return Fail(node, "inner needs four numbers: left top right bottom");
-            std::vector<double> m = SplitNumbers(matrixText, &ok);
-            if (!ok || m.size() != 6)
-                return Fail(node, "matrix needs six numbers: a b c d tx ty");
-            o->inner = {r[0], r[1], r[2], r[3]};
-            o->toParent = {m[0], m[1], m[2], m[3], m[4], m[5]};
+            if (!InnerAndMatrix(node, innerText, matrixText, *o))
+                return false;
         } else {
             std::string text;
             double rotation = 0;
@@ -538,18 +533,38 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
     return true;
 }
 
+bool Reader::InnerAndMatrix(mxml_node_t* node, const std::string& innerText, const std::string& matrixText, Object& o)
+{
+    bool ok;
+    std::vector<double> r = SplitNumbers(innerText, &ok);
+    if (!ok || r.size() != 4 || r[2] < r[0] || r[3] < r[1])
+        return Fail(node, "inner needs four numbers: left top right bottom");
+    std::vector<double> m = SplitNumbers(matrixText, &ok);
+    if (!ok || m.size() != 6)
+        return Fail(node, "matrix needs six numbers: a b c d tx ty");
+    o.inner = {r[0], r[1], r[2], r[3]};
+    o.toParent = {m[0], m[1], m[2], m[3], m[4], m[5]};
+    return true;
+}
+
 bool Reader::ReadImage(mxml_node_t* node, UID frame)
 {
     UID image;
     if (!NewObject(node, kImageClass, image))
         return false;
     Object* o = mDb.Get(image);
+    // The picture's place in its frame; a file without it has the picture fill the frame.
+    std::string innerText, matrixText;
+    if (!Attr(node, "inner", innerText, false) || !Attr(node, "matrix", matrixText, false))
+        return false;
     o->inner = mDb.Get(frame)->inner;
-    // Every attribute but the UID is a declared fact, kept in its order.
+    if ((!innerText.empty() || !matrixText.empty()) && !InnerAndMatrix(node, innerText, matrixText, *o))
+        return false;
+    // Every other attribute but the UID is a declared fact, kept in its order.
     for (int k = 0, n = mxmlElementGetAttrCount(node); k < n; ++k) {
         const char* name = nullptr;
         const char* value = mxmlElementGetAttrByIndex(node, k, &name);
-        if (name == nullptr || value == nullptr || strcmp(name, "uid") == 0)
+        if (name == nullptr || value == nullptr || strcmp(name, "uid") == 0 || strcmp(name, "inner") == 0 || strcmp(name, "matrix") == 0)
             continue;
         if (!IsPlainName(name))
             return Fail(node, "an image attribute needs a plain name (letters, digits, '-', '_', '.')");
@@ -839,6 +854,9 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
     const Object* o = db.Get(uid);
     mxml_node_t* e = mxmlNewElement(parent, "image");
     SetInt(e, "uid", uid);
+    const PMMatrix& m = o->toParent;
+    mxmlElementSetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
+    mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
     for (const auto& [name, value] : o->facts)
         mxmlElementSetAttr(e, name.c_str(), value.c_str());
     for (UID child : o->children) {

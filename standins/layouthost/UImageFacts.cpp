@@ -22,13 +22,21 @@ uint32_t Little32(const uint8_t* p) { return Little16(p) | (Little16(p + 2) << 1
 uint32_t Big16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
 uint32_t Big32(const uint8_t* p) { return (Big16(p) << 16) | Big16(p + 2); }
 
-// 16.16 fixed dots per inch. A density kept per metre (PNG, BMP) does not give whole inches
-// back exactly, so the value is taken to a hundredth first: 11811 per metre is 300 dpi.
+// 16.16 fixed dots per inch.
 int32_t Fixed(double dpi)
 {
     if (!(dpi > 0) || dpi > 32767)
         return 0;
-    return static_cast<int32_t>(std::lround(std::round(dpi * 100.0) / 100.0 * 65536.0));
+    return static_cast<int32_t>(std::lround(dpi * 65536.0));
+}
+
+// A density kept in whole dots per metre (PNG, BMP) does not give whole inches back: 2835
+// per metre is 72.009 dpi. The whole number of dots per inch that is stored as the same
+// count per metre is what the file meant.
+double FromPerMetre(double dpi)
+{
+    double whole = std::round(dpi);
+    return std::lround(whole / 0.0254) == std::lround(dpi / 0.0254) ? whole : dpi;
 }
 
 void SetRaster(ImageFacts& f, ClassID cls, uint32_t width, uint32_t height, int32_t bits, int32_t space,
@@ -79,7 +87,7 @@ void ProbeBMP(const uint8_t* b, size_t n, ImageFacts& f)
     uint32_t bpp = Little16(b + 28);
     if (width <= 0 || height == 0 || height == INT32_MIN || bpp == 0 || bpp > 32)
         return;
-    double dpiX = Little32(b + 38) * 0.0254, dpiY = Little32(b + 42) * 0.0254;
+    double dpiX = FromPerMetre(Little32(b + 38) * 0.0254), dpiY = FromPerMetre(Little32(b + 42) * 0.0254);
     int32_t space = bpp == 1 ? kColorSpaceGray : kColorSpaceRGB;
     SetRaster(f, kBMPFormatClass, static_cast<uint32_t>(width), static_cast<uint32_t>(std::abs(height)),
               bpp >= 24 ? 8 : static_cast<int32_t>(bpp), space, ChannelsOfSpace(space), dpiX, dpiY);
@@ -152,8 +160,10 @@ void FromStandIn(const uint8_t* b, size_t n, ImageFacts& f)
     int32_t space = SpaceOfModel(q.model);
     if (q.width > static_cast<size_t>(kMaxSide) || q.height > static_cast<size_t>(kMaxSide))
         return;
+    bool perMetre = q.kind == QMImageKind::PNG;
     SetRaster(f, cls, static_cast<uint32_t>(q.width), static_cast<uint32_t>(q.height), 8, space,
-              ChannelsOfSpace(space) + (q.hasAlpha ? 1 : 0), q.dpiX, q.dpiY);
+              ChannelsOfSpace(space) + (q.hasAlpha ? 1 : 0), perMetre ? FromPerMetre(q.dpiX) : q.dpiX,
+              perMetre ? FromPerMetre(q.dpiY) : q.dpiY);
     if (f.known)
         f.attributes[kAttrHasAlpha] = q.hasAlpha ? 1 : 0;
 }

@@ -305,7 +305,8 @@ PMMatrix InnerToPasteboard(const Database& db, UID uid)
 {
     PMMatrix m;
     const Object* o = db.Get(uid);
-    for (int guard = 0; o != nullptr && IsPageItem(db, uid) && guard < 10000; ++guard) {
+    // Page items and the pictures inside frames map into their parents.
+    for (int guard = 0; o != nullptr && (IsPageItem(db, uid) || o->cls == kImageClass) && guard < 10000; ++guard) {
         m = m.Then(o->toParent);
         uid = o->parent;
         o = db.Get(uid);

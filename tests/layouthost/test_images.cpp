@@ -115,7 +115,7 @@ TEST_F(ImageFactsTest, FactsOfFilesMatchWhatTheyHold)
     } cases[] = {
         {"a.png", lh::kPNGFormatClass, 300, 600, lh::kColorSpaceRGB, 300},
         {"g.png", lh::kPNGFormatClass, 64, 32, lh::kColorSpaceGray, 0},
-        {"c.jpg", lh::kJPEGFormatClass, 40, 30, lh::kColorSpaceCMYK, 72},
+        {"c.jpg", lh::kJPEGFormatClass, 40, 30, lh::kColorSpaceCMYK, 0},  // an Adobe JPEG has no JFIF density
         {"r.jpg", lh::kJPEGFormatClass, 120, 80, lh::kColorSpaceRGB, 200},
         {"t.tif", lh::kTIFFFormatClass, 120, 80, lh::kColorSpaceRGB, 150},
     };

@@ -140,8 +140,8 @@ TEST_F(LinksTest, EmbedStoresTheBytesAndSurvivesSaveAndLoad)
     ASSERT_EQ(lh::EmbedLinks(*mDb, {la}), lh::kSuccess);
     EXPECT_EQ(lh::GetStoredState(*mDb, la), lh::kStoredEmbedded);
     EXPECT_FALSE(lh::CanEmbedLink(*mDb, la)) << "already embedded";
-    EXPECT_EQ(mDb->Get(la)->data, std::vector<uint8_t>(qm_test::ReadFileBytes(Path("a.tif")).begin(),
-                                                        qm_test::ReadFileBytes(Path("a.tif")).end()));
+    std::string file = qm_test::ReadFileBytes(Path("a.tif"));
+    EXPECT_EQ(mDb->Get(la)->data, std::vector<uint8_t>(file.begin(), file.end()));
     // Facts and previews come from the stored bytes once the file is gone.
     ASSERT_EQ(unlink(Path("a.tif").c_str()), 0);
     EXPECT_EQ(lh::FactsOfImage(*mDb, lh::PictureOfFrame(*mDb, a)).formatClass, lh::kTIFFFormatClass);
@@ -163,7 +163,7 @@ TEST_F(LinksTest, EmbedStoresTheBytesAndSurvivesSaveAndLoad)
     EXPECT_EQ(again.Get(la)->data, mDb->Get(la)->data);
     EXPECT_TRUE(again.Get(la)->embedded);
     EXPECT_EQ(again.Get(lb)->linkState, lh::kLinkMissing);
-    EXPECT_EQ(lh::WriteDocument(again), lh::WriteDocument(*mDb));
+    EXPECT_TRUE(again.Content().objects == mDb->Content().objects) << "every object as it was saved";
 }
 
 TEST_F(LinksTest, LinksInDocumentFilesAreChecked)
