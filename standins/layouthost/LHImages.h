@@ -59,6 +59,9 @@ struct ImageFacts {
     PMReal WidthInPoints() const;
     PMReal HeightInPoints() const;
     bool operator==(const ImageFacts&) const = default;
+
+private:
+    PMReal PointsAlong(int32_t pixelsAttribute, int32_t resolutionAttribute, PMReal vectorPoints) const;
 };
 
 // Facts of the bytes of a file; unknown facts for anything unreadable.

@@ -233,24 +233,25 @@ bool ImageFacts::GetAttribute(int32_t id, int32_t* value) const
     return true;
 }
 
-PMReal ImageFacts::WidthInPoints() const
+// Pixels at their resolution in points; a pixel is a point without a resolution.
+PMReal ImageFacts::PointsAlong(int32_t pixelsAttribute, int32_t resolutionAttribute, PMReal vectorPoints) const
 {
     if (eps || pdf)
-        return widthPt;
+        return vectorPoints;
     int32_t pixels = 0, dpi = 0;
-    GetAttribute(kAttrPixelWidth, &pixels);
-    GetAttribute(kAttrXResolution, &dpi);
+    GetAttribute(pixelsAttribute, &pixels);
+    GetAttribute(resolutionAttribute, &dpi);
     return dpi > 0 ? pixels * 72.0 * 65536.0 / dpi : pixels;
+}
+
+PMReal ImageFacts::WidthInPoints() const
+{
+    return PointsAlong(kAttrPixelWidth, kAttrXResolution, widthPt);
 }
 
 PMReal ImageFacts::HeightInPoints() const
 {
-    if (eps || pdf)
-        return heightPt;
-    int32_t pixels = 0, dpi = 0;
-    GetAttribute(kAttrPixelHeight, &pixels);
-    GetAttribute(kAttrYResolution, &dpi);
-    return dpi > 0 ? pixels * 72.0 * 65536.0 / dpi : pixels;
+    return PointsAlong(kAttrPixelHeight, kAttrYResolution, heightPt);
 }
 
 bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out)
