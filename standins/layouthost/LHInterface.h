@@ -90,6 +90,8 @@ const Swatch* FindSwatch(const Database& db, const std::string& name, Swatch* ou
 // A new swatch of the document; fails for a name in use, a wrong count of values or a value
 // out of range (0-255 for RGB, 0-100 percent for CMYK and gray).
 ErrorCode AddSwatch(Database& db, const Swatch& swatch);
+// A name, and as many values in range as the model takes.
+bool SwatchFits(const Swatch& swatch);
 ErrorCode RemoveSwatch(Database& db, const std::string& name);  // not the four built in
 
 // --- measurement system ---

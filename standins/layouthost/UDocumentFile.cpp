@@ -222,6 +222,7 @@ private:
     bool ReadSwatch(mxml_node_t* node);
     bool CheckReferences();
 
+    std::set<std::string> mSwatchNames;
     std::vector<std::pair<mxml_node_t*, Section>> mSections;
     struct Reference {
         mxml_node_t* node;
@@ -683,22 +684,32 @@ bool Reader::ReadSwatch(mxml_node_t* node)
     bool ok = true;
     if (!values.empty())
         swatch.values = SplitNumbers(values, &ok);
-    if (!ok || AddSwatch(mDb, swatch) != kSuccess)
+    if (mSwatchNames.empty())
+        for (const Swatch& builtIn : AllSwatches(mDb))
+            mSwatchNames.insert(builtIn.name);
+    if (!ok || !SwatchFits(swatch) || !mSwatchNames.insert(swatch.name).second)
         return Fail(node, "swatch \"" + swatch.name + "\" is taken or its values do not fit its model");
+    mDb.Root().swatches.push_back(swatch);
     return true;
 }
 
 bool Reader::CheckReferences()
 {
+    // Sections go in page order, one per start page.
+    std::map<UID, size_t> pageIndex;
+    std::vector<UID> pages = AllPages(mDb);
+    for (size_t k = 0; k < pages.size(); ++k)
+        pageIndex[pages[k]] = k;
+    std::map<size_t, Section> ordered;
     for (const auto& [node, section] : mSections) {
-        std::vector<UID> pages = AllPages(mDb);
-        if (std::find(pages.begin(), pages.end(), section.startPage) == pages.end())
+        auto at = pageIndex.find(section.startPage);
+        if (at == pageIndex.end())
             return Fail(node, "section page " + std::to_string(section.startPage) + " is not a document page");
-        for (const Section& other : mDb.Root().sections)
-            if (other.startPage == section.startPage)
-                return Fail(node, "two sections start on page " + std::to_string(section.startPage));
-        SetSection(mDb, section);
+        if (!ordered.emplace(at->second, section).second)
+            return Fail(node, "two sections start on page " + std::to_string(section.startPage));
     }
+    for (const auto& [index, section] : ordered)
+        mDb.Root().sections.push_back(section);
     for (const Reference& r : mStoryRefs)
         if (mDb.GetClass(r.to) != kStoryClass)
             return Fail(r.node, "story " + std::to_string(r.to) + " does not exist");

@@ -79,23 +79,31 @@ public:
         if (o->cls != kGraphicFrameClass)
             return;
         PMMatrix m = InnerToPasteboard(mDb, item).Then(PMMatrix::Translation(-origin.x, -origin.y));
-        cairo_save(mCr);
-        SetMatrix(m);
-        cairo_rectangle(mCr, o->inner.left, o->inner.top, o->inner.Width(), o->inner.Height());
-        cairo_restore(mCr);  // the path stays in page space; the pen is not scaled
         UID picture = PictureOfFrame(mDb, item);
         if (picture != kInvalidUID) {
             cairo_save(mCr);
-            cairo_clip_preserve(mCr);
+            FramePath(m, o->inner);
+            cairo_clip(mCr);
             DrawPicture(picture, origin);
             cairo_restore(mCr);
         }
+        FramePath(m, o->inner);
         cairo_set_source_rgb(mCr, 0, 0, 0);
         cairo_set_line_width(mCr, o->strokeWeight > 0 ? o->strokeWeight : 0.5);
         cairo_stroke(mCr);
     }
 
 private:
+    // The frame's outline in page space (the pen stays unscaled).
+    void FramePath(const PMMatrix& m, const PMRect& inner)
+    {
+        cairo_new_path(mCr);
+        cairo_save(mCr);
+        SetMatrix(m);
+        cairo_rectangle(mCr, inner.left, inner.top, inner.Width(), inner.Height());
+        cairo_restore(mCr);
+    }
+
     void SetMatrix(const PMMatrix& m)
     {
         cairo_matrix_t cm;

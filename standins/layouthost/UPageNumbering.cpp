@@ -160,15 +160,22 @@ const Swatch* FindSwatch(const Database& db, const std::string& name, Swatch* ou
     return nullptr;
 }
 
-ErrorCode AddSwatch(Database& db, const Swatch& swatch)
+bool SwatchFits(const Swatch& swatch)
 {
     size_t count = swatch.model == 1 ? 1 : swatch.model == 2 ? 3 : swatch.model == 4 ? 4 : 0;
     PMReal top = swatch.model == 2 ? 255 : 100;
-    if (swatch.name.empty() || count == 0 || swatch.values.size() != count || FindSwatch(db, swatch.name, nullptr) != nullptr)
-        return kFailure;
+    if (swatch.name.empty() || count == 0 || swatch.values.size() != count)
+        return false;
     for (PMReal v : swatch.values)
         if (!(v >= 0 && v <= top))
-            return kFailure;
+            return false;
+    return true;
+}
+
+ErrorCode AddSwatch(Database& db, const Swatch& swatch)
+{
+    if (!SwatchFits(swatch) || FindSwatch(db, swatch.name, nullptr) != nullptr)
+        return kFailure;
     db.Root().swatches.push_back(swatch);
     db.SetDirty(true);
     return kSuccess;

@@ -24,6 +24,9 @@ struct SelectionState {
 
 SelectionState& State()
 {
+    // The clipboard holds a database, which leaves the handle registry when it ends: the
+    // registry is made first so that it outlives this state at exit.
+    Database::FromHandle(0);
     static SelectionState state;
     return state;
 }

@@ -93,8 +93,11 @@ TEST_F(ExportTest, PDFHasThePagesAskedFor)
     EXPECT_FALSE(error.empty());
 }
 
-TEST_F(ExportTest, PlacedPicturesAreDrawn)
+TEST_F(ExportTest, PlacedPicturesAndFramesAreDrawn)
 {
+    lh::UID layer = lh::Application::Get().ViewOf(mDb)->ActiveSpreadLayer();
+    lh::UID empty = lh::CreateRectangleFrame(*mDb, layer, {200, 20, 280, 180});
+    mDb->Get(empty)->strokeWeight = 4;
     std::string error;
     ASSERT_EQ(lh::ExportPages(*mDb, lh::kExportPDF, Path("one.pdf"), 1, 1, &error), lh::kSuccess) << error;
     // Draw the exported page with poppler: red where the picture is, white beside it.
@@ -111,7 +114,9 @@ TEST_F(ExportTest, PlacedPicturesAreDrawn)
     auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 300 + x) * 4]; };
     EXPECT_GT(at(50, 70)[0], 200);  // inside the picture (108 x 144 pt at the top-left)
     EXPECT_LT(at(50, 70)[1], 60);
-    EXPECT_GT(at(250, 100)[1], 200);  // outside any frame: paper
+    EXPECT_GT(at(250, 100)[1], 200);  // inside the empty frame: paper
+    EXPECT_LT(at(200, 100)[1], 80);   // its outline
+    EXPECT_LT(at(240, 20)[1], 80);
 }
 
 TEST_F(ExportTest, PostScriptThroughAPrintStyle)
