@@ -85,6 +85,8 @@ bool ImageBytes(const Database& db, UID image, std::vector<uint8_t>& bytes);
 // The picture of bytes as an image: raster pictures decoded, PDF pages drawn at 72 dpi;
 // null for anything else, damaged or too large. The caller releases it.
 CGImageRef DecodePicture(const std::vector<uint8_t>& bytes);
+// The same for the bytes behind an image object.
+CGImageRef DecodePictureOf(const Database& db, UID image);
 
 // A JPEG of the picture at its pixel size (vector pictures: their first page at 72 dpi),
 // from the link's file or its embedded bytes; false when nothing can be drawn.

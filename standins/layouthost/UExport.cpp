@@ -32,10 +32,7 @@ struct SurfaceImage {
 // A cairo image of a picture, or null; cairo wants premultiplied ARGB in native words.
 cairo_surface_t* PictureSurface(const Database& db, UID picture)
 {
-    std::vector<uint8_t> bytes;
-    if (!ImageBytes(db, picture, bytes))
-        return nullptr;
-    CGImageRef image = DecodePicture(bytes);
+    CGImageRef image = DecodePictureOf(db, picture);
     if (image == nullptr)
         return nullptr;
     int width = static_cast<int>(CGImageGetWidth(image)), height = static_cast<int>(CGImageGetHeight(image));

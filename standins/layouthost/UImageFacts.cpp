@@ -347,15 +347,18 @@ ImageFacts FactsOfImage(const Database& db, UID image)
 bool WriteJPEGPreview(const Database& db, UID image, int quality, std::vector<uint8_t>& jpeg)
 {
     jpeg.clear();
-    std::vector<uint8_t> bytes;
-    if (!ImageBytes(db, image, bytes))
-        return false;
-    CGImageRef picture = DecodePicture(bytes);
+    CGImageRef picture = DecodePictureOf(db, image);
     if (picture == nullptr)
         return false;
     bool ok = QMEncodeJPEG(picture, quality, jpeg);
     CGImageRelease(picture);
     return ok;
+}
+
+CGImageRef DecodePictureOf(const Database& db, UID image)
+{
+    std::vector<uint8_t> bytes;
+    return ImageBytes(db, image, bytes) ? DecodePicture(bytes) : nullptr;
 }
 
 CGImageRef DecodePicture(const std::vector<uint8_t>& bytes)

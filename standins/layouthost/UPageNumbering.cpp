@@ -45,6 +45,18 @@ long DocumentIndex(const Database& db, UID page)
     return it == pages.end() ? -1 : static_cast<long>(it - pages.begin());
 }
 
+// Removes the first entry of a document list that matches; fails when none does.
+template <class T, class Match>
+ErrorCode EraseFirst(Database& db, std::vector<T>& list, Match match)
+{
+    auto it = std::find_if(list.begin(), list.end(), match);
+    if (it == list.end())
+        return kFailure;
+    list.erase(it);
+    db.SetDirty(true);
+    return kSuccess;
+}
+
 const std::vector<Swatch>& BuiltInSwatches()
 {
     static const std::vector<Swatch> kBuiltIn = {
@@ -86,13 +98,7 @@ ErrorCode RemoveSection(Database& db, UID startPage)
 {
     if (DocumentIndex(db, startPage) <= 0)
         return kFailure;
-    std::vector<Section>& sections = db.Root().sections;
-    auto it = std::find_if(sections.begin(), sections.end(), [&](const Section& s) { return s.startPage == startPage; });
-    if (it == sections.end())
-        return kFailure;
-    sections.erase(it);
-    db.SetDirty(true);
-    return kSuccess;
+    return EraseFirst(db, db.Root().sections, [&](const Section& s) { return s.startPage == startPage; });
 }
 
 Section SectionOfPage(const Database& db, UID page)
@@ -183,13 +189,7 @@ ErrorCode AddSwatch(Database& db, const Swatch& swatch)
 
 ErrorCode RemoveSwatch(Database& db, const std::string& name)
 {
-    std::vector<Swatch>& own = db.Root().swatches;
-    auto it = std::find_if(own.begin(), own.end(), [&](const Swatch& s) { return s.name == name; });
-    if (it == own.end())
-        return kFailure;
-    own.erase(it);
-    db.SetDirty(true);
-    return kSuccess;
+    return EraseFirst(db, db.Root().swatches, [&](const Swatch& s) { return s.name == name; });
 }
 
 }  // namespace lh
