@@ -23,6 +23,7 @@ packages=(
   libtiff-dev
   libpoppler-cpp-dev
   libqpdf-dev
+  libcairo2-dev
   ghostscript
   python3
 )

@@ -69,10 +69,14 @@ struct Object {
     int32_t columns = 1;
     // Images: declared facts, kept as given.
     std::vector<std::pair<std::string, std::string>> facts;
-    // Links: the file, the stored state and the file's time when it was linked.
+    // Links: the file, its state (kLinkNormal, kLinkMissing, kLinkModified as last found),
+    // the stored state (embedded or linked), the file's time when it was linked and, when
+    // embedded, the file's bytes.
     std::string path;
+    int32_t linkState = 0;
     bool embedded = false;
     int64_t mtime = 0;
+    std::vector<uint8_t> data;
     // Stories: plain paragraphs.
     std::vector<Paragraph> paragraphs;
     // Plug-in data by implementation id.
@@ -81,12 +85,32 @@ struct Object {
     bool operator==(const Object&) const = default;
 };
 
+// A section of the page numbering, from its start page on.
+struct Section {
+    UID startPage = kInvalidUID;
+    int32_t startNumber = 0;  // 0: the numbering goes on from the section before
+    std::string prefix;
+    bool showPrefix = false;  // the prefix is part of the page-number string
+    int32_t style = 0;        // NumberStyle
+    bool operator==(const Section&) const = default;
+};
+
+// A colour of the document: its name, model (1 gray, 2 RGB, 4 CMYK) and components.
+struct Swatch {
+    std::string name;
+    int32_t model = 0;
+    std::vector<PMReal> values;
+    bool operator==(const Swatch&) const = default;
+};
+
 // The document root's lists, in the order the user sees them.
 struct DocumentRoot {
     std::vector<UID> layers;         // document layers, back to front
     std::vector<UID> masterSpreads;
     std::vector<UID> spreads;
     std::vector<UID> stories;
+    std::vector<Section> sections;  // by start page, in page order; none: one arabic section
+    std::vector<Swatch> swatches;   // the document's own, after the four built in
     bool facingPages = false;
     char decimal = '.';
     bool operator==(const DocumentRoot&) const = default;

@@ -14,9 +14,19 @@
 namespace lh {
 
 // --- building documents ---
+// What a new document's page looks like.
+struct PageSetupPrefs {
+    PMReal width = 595, height = 842;
+    Margins margins;
+    long pages = 1;
+    bool facingPages = false;
+    bool operator==(const PageSetupPrefs&) const = default;
+};
 // A new document's content: one layer "Layer 1", a master spread "A-Master" with one
 // page, and one spread with one page (595 x 842 pt) based on it.
 void InitNewDocument(Database& db);
+// The same with the pages of a page set-up (defaults give the content above).
+void InitNewDocument(Database& db, const PageSetupPrefs& setup);
 UID NewDocumentLayer(Database& db, const std::string& name, long index = -1);  // spread layers follow
 UID NewSpread(Database& db, bool master, const std::string& name = "", long index = -1);
 UID AddPage(Database& db, UID spread, PMReal width, PMReal height, long index = -1);

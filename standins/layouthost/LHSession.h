@@ -86,6 +86,7 @@ struct LayoutView {
 struct MenuItem {
     std::string path;  // "Main:Plugin_Menu:Name"
     ActionID action = 0;
+    double position = 0;  // entries added with a position stay in its order
 };
 
 enum ProductKind { kLayoutProduct = 0, kTextProduct = 1 };
@@ -141,6 +142,12 @@ public:
     bool DoAction(ActionID action);
     void AddMenuItem(const std::string& path, ActionID action);
     void RemoveMenuItem(ActionID action);
+    // An entry at a position among the others; a separator is the path ending ":-", a
+    // submenu's entry has no action (0). Entries of one action may be several.
+    void AddMenuEntry(const std::string& path, ActionID action, double position);
+    void RemoveMenuPath(const std::string& path);
+    // The action's state as its component reports it; false for an unknown action.
+    bool GetActionState(ActionID action, ActionState* state);
     const std::vector<MenuItem>& MenuItems() const { return mMenu; }
     ActionID ActionForMenuPath(const std::string& path) const;  // 0 when none
 

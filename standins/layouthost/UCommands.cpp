@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHLinks.h"
 #include "layouthost/testing.h"
 
 namespace lh {
@@ -155,6 +156,7 @@ void RegisterBuiltIns(CommandState& s)
     s.registry[kGroupCmdClass] = &Make<GroupCmd>;
     s.registry[kUngroupCmdClass] = &Make<UngroupCmd>;
     s.registry[kRedrawItemCmdClass] = &Make<RedrawItemCmd>;
+    RegisterPictureCommands(s.registry);
 }
 
 std::map<ClassID, CommandFactory>& Registry()

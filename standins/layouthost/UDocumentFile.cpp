@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "layouthost/LHHostString.h"
+#include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
 
 namespace lh {
@@ -206,6 +207,7 @@ private:
     bool Number(mxml_node_t* node, const char* name, double& out, bool required);
     bool Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required);
     bool Flag(mxml_node_t* node, const char* name, bool& out);
+    bool Hex(mxml_node_t* node, const char* name, const std::string& hex, std::vector<uint8_t>& bytes);
     bool Uid(mxml_node_t* node, const char* name, UID& out, bool required);
     bool NewObject(mxml_node_t* node, ClassID cls, UID& uid);
     bool ReadLayers(mxml_node_t* layers);
@@ -213,10 +215,15 @@ private:
     bool ReadPage(mxml_node_t* node, UID spread);
     bool ReadItem(mxml_node_t* node, UID spread, UID parentGroup);
     bool ReadImage(mxml_node_t* node, UID frame);
+    bool InnerAndMatrix(mxml_node_t* node, const std::string& innerText, const std::string& matrixText, Object& o);
     bool ReadStory(mxml_node_t* node);
     bool ReadExt(mxml_node_t* node);
+    bool ReadSection(mxml_node_t* node);
+    bool ReadSwatch(mxml_node_t* node);
     bool CheckReferences();
 
+    std::set<std::string> mSwatchNames;
+    std::vector<std::pair<mxml_node_t*, Section>> mSections;
     struct Reference {
         mxml_node_t* node;
         UID from;
@@ -482,14 +489,8 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
         bool ok;
         if (!innerText.empty() && !matrixText.empty()) {
             // The exact form; `bounds` and `rotation` beside it only say the same for people.
-            std::vector<double> r = SplitNumbers(innerText, &ok);
-            if (!ok || r.size() != 4 || r[2] < r[0] || r[3] < r[1])
-                return Fail(node, "inner needs four numbers: left top right bottom");
-            std::vector<double> m = SplitNumbers(matrixText, &ok);
-            if (!ok || m.size() != 6)
-                return Fail(node, "matrix needs six numbers: a b c d tx ty");
-            o->inner = {r[0], r[1], r[2], r[3]};
-            o->toParent = {m[0], m[1], m[2], m[3], m[4], m[5]};
+            if (!InnerAndMatrix(node, innerText, matrixText, *o))
+                return false;
         } else {
             std::string text;
             double rotation = 0;
@@ -533,18 +534,38 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
     return true;
 }
 
+bool Reader::InnerAndMatrix(mxml_node_t* node, const std::string& innerText, const std::string& matrixText, Object& o)
+{
+    bool ok;
+    std::vector<double> r = SplitNumbers(innerText, &ok);
+    if (!ok || r.size() != 4 || r[2] < r[0] || r[3] < r[1])
+        return Fail(node, "inner needs four numbers: left top right bottom");
+    std::vector<double> m = SplitNumbers(matrixText, &ok);
+    if (!ok || m.size() != 6)
+        return Fail(node, "matrix needs six numbers: a b c d tx ty");
+    o.inner = {r[0], r[1], r[2], r[3]};
+    o.toParent = {m[0], m[1], m[2], m[3], m[4], m[5]};
+    return true;
+}
+
 bool Reader::ReadImage(mxml_node_t* node, UID frame)
 {
     UID image;
     if (!NewObject(node, kImageClass, image))
         return false;
     Object* o = mDb.Get(image);
+    // The picture's place in its frame; a file without it has the picture fill the frame.
+    std::string innerText, matrixText;
+    if (!Attr(node, "inner", innerText, false) || !Attr(node, "matrix", matrixText, false))
+        return false;
     o->inner = mDb.Get(frame)->inner;
-    // Every attribute but the UID is a declared fact, kept in its order.
+    if ((!innerText.empty() || !matrixText.empty()) && !InnerAndMatrix(node, innerText, matrixText, *o))
+        return false;
+    // Every other attribute but the UID is a declared fact, kept in its order.
     for (int k = 0, n = mxmlElementGetAttrCount(node); k < n; ++k) {
         const char* name = nullptr;
         const char* value = mxmlElementGetAttrByIndex(node, k, &name);
-        if (name == nullptr || value == nullptr || strcmp(name, "uid") == 0)
+        if (name == nullptr || value == nullptr || strcmp(name, "uid") == 0 || strcmp(name, "inner") == 0 || strcmp(name, "matrix") == 0)
             continue;
         if (!IsPlainName(name))
             return Fail(node, "an image attribute needs a plain name (letters, digits, '-', '_', '.')");
@@ -560,10 +581,16 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
         if (!NewObject(child, kLinkClass, link))
             return false;
         Object* l = mDb.Get(link);
-        long long mtime = 0;
-        if (!Attr(child, "path", l->path, true) || !Flag(child, "embedded", l->embedded) || !Int(child, "mtime", INT64_MIN / 2, INT64_MAX / 2, mtime, false))
+        long long mtime = 0, state = 0;
+        std::string data;
+        if (!Attr(child, "path", l->path, true) || !Flag(child, "embedded", l->embedded) ||
+            !Int(child, "mtime", INT64_MIN / 2, INT64_MAX / 2, mtime, false) || !Int(child, "state", 0, 2, state, false) ||
+            !Attr(child, "data", data, false) || !Hex(child, "data", data, l->data))
             return false;
+        if (!l->data.empty() && !l->embedded)
+            return Fail(child, "only an embedded link holds data");
         l->mtime = mtime;
+        l->linkState = static_cast<int32_t>(state);
         AttachChild(mDb, image, link);
     }
     return true;
@@ -599,6 +626,24 @@ bool Reader::ReadStory(mxml_node_t* node)
     return true;
 }
 
+bool Reader::Hex(mxml_node_t* node, const char* name, const std::string& hex, std::vector<uint8_t>& bytes)
+{
+    if (hex.size() % 2 != 0)
+        return Fail(node, std::string(name) + " needs two digits per byte");
+    bytes.clear();
+    bytes.reserve(hex.size() / 2);
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    for (size_t k = 0; k < hex.size(); k += 2) {
+        int hi = digit(hex[k]), lo = digit(hex[k + 1]);
+        if (hi < 0 || lo < 0)
+            return Fail(node, std::string(name) + " holds a character that is not a hexadecimal digit");
+        bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    return true;
+}
+
 bool Reader::ReadExt(mxml_node_t* node)
 {
     UID owner = kInvalidUID;
@@ -606,23 +651,65 @@ bool Reader::ReadExt(mxml_node_t* node)
     std::string hex;
     if (!Uid(node, "owner", owner, true) || !Int(node, "impl", 0, UINT32_MAX, impl, true) || !Attr(node, "hex", hex, true))
         return false;
-    if (hex.size() % 2 != 0)
-        return Fail(node, "hex needs two digits per byte");
     std::vector<uint8_t> bytes;
-    for (size_t k = 0; k < hex.size(); k += 2) {
-        int hi = isxdigit(static_cast<unsigned char>(hex[k])) ? std::stoi(hex.substr(k, 1), nullptr, 16) : -1;
-        int lo = isxdigit(static_cast<unsigned char>(hex[k + 1])) ? std::stoi(hex.substr(k + 1, 1), nullptr, 16) : -1;
-        if (hi < 0 || lo < 0)
-            return Fail(node, "hex holds a character that is not a hexadecimal digit");
-        bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
-    }
+    if (!Hex(node, "hex", hex, bytes))
+        return false;
     mExts.push_back({node, owner, owner, "owner"});
     mExtData.push_back({node, {static_cast<uint32_t>(impl), std::move(bytes)}});
     return true;
 }
 
+bool Reader::ReadSection(mxml_node_t* node)
+{
+    Section section;
+    long long start = 0, style = 0;
+    if (!Uid(node, "page", section.startPage, true) || !Int(node, "start", 0, 999999, start, false) ||
+        !Attr(node, "prefix", section.prefix, false) || !Flag(node, "showPrefix", section.showPrefix) ||
+        !Int(node, "style", kArabicNumbers, kLowerLetters, style, false))
+        return false;
+    section.startNumber = static_cast<int32_t>(start);
+    section.style = static_cast<int32_t>(style);
+    mSections.push_back({node, section});
+    return true;
+}
+
+bool Reader::ReadSwatch(mxml_node_t* node)
+{
+    Swatch swatch;
+    long long model = 0;
+    std::string values;
+    if (!Attr(node, "name", swatch.name, true) || !Int(node, "model", 0, 4, model, true) || !Attr(node, "values", values, false))
+        return false;
+    swatch.model = static_cast<int32_t>(model);
+    bool ok = true;
+    if (!values.empty())
+        swatch.values = SplitNumbers(values, &ok);
+    if (mSwatchNames.empty())
+        for (const Swatch& builtIn : AllSwatches(mDb))
+            mSwatchNames.insert(builtIn.name);
+    if (!ok || !SwatchFits(swatch) || !mSwatchNames.insert(swatch.name).second)
+        return Fail(node, "swatch \"" + swatch.name + "\" is taken or its values do not fit its model");
+    mDb.Root().swatches.push_back(swatch);
+    return true;
+}
+
 bool Reader::CheckReferences()
 {
+    // Sections go in page order, one per start page.
+    std::map<UID, size_t> pageIndex;
+    std::vector<UID> pages = AllPages(mDb);
+    for (size_t k = 0; k < pages.size(); ++k)
+        pageIndex[pages[k]] = k;
+    std::map<size_t, Section> ordered;
+    for (const auto& [node, section] : mSections) {
+        auto at = pageIndex.find(section.startPage);
+        if (at == pageIndex.end())
+            return Fail(node, "section page " + std::to_string(section.startPage) + " is not a document page");
+        if (!ordered.emplace(at->second, section).second)
+            return Fail(node, "two sections start on page " + std::to_string(section.startPage));
+    }
+    for (const auto& [index, section] : ordered)
+        mDb.Root().sections.push_back(section);
     for (const Reference& r : mStoryRefs)
         if (mDb.GetClass(r.to) != kStoryClass)
             return Fail(r.node, "story " + std::to_string(r.to) + " does not exist");
@@ -696,6 +783,14 @@ bool Reader::Read(mxml_node_t* root)
                     return false;
         } else if (Is(s, "ext")) {
             ok = ReadExt(s);
+        } else if (Is(s, "sections") || Is(s, "swatches")) {
+            for (mxml_node_t* e : ElementChildren(s)) {
+                bool section = Is(s, "sections");
+                if (!Is(e, section ? "section" : "swatch"))
+                    return NotAllowed(e, s);
+                if (!(section ? ReadSection(e) : ReadSwatch(e)))
+                    return false;
+            }
         } else {
             ok = NotAllowed(s, root);
         }
@@ -751,6 +846,18 @@ void SetInt(mxml_node_t* node, const char* name, long long v)
     mxmlElementSetAttr(node, name, std::to_string(v).c_str());
 }
 
+std::string ToHex(const std::vector<uint8_t>& bytes)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) {
+        hex.push_back(kHex[b >> 4]);
+        hex.push_back(kHex[b & 15]);
+    }
+    return hex;
+}
+
 void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel);
 
 void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
@@ -758,6 +865,9 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
     const Object* o = db.Get(uid);
     mxml_node_t* e = mxmlNewElement(parent, "image");
     SetInt(e, "uid", uid);
+    const PMMatrix& m = o->toParent;
+    mxmlElementSetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
+    mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
     for (const auto& [name, value] : o->facts)
         mxmlElementSetAttr(e, name.c_str(), value.c_str());
     for (UID child : o->children) {
@@ -769,6 +879,10 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
         mxmlElementSetAttr(le, "path", l->path.c_str());
         SetInt(le, "embedded", l->embedded ? 1 : 0);
         SetInt(le, "mtime", l->mtime);
+        if (l->linkState != 0)
+            SetInt(le, "state", l->linkState);
+        if (!l->data.empty())
+            mxmlElementSetAttr(le, "data", ToHex(l->data).c_str());
     }
 }
 
@@ -978,14 +1092,33 @@ std::string WriteDocument(const Database& db)
                 mxmlNewOpaque(pe, WideToUTF8(p.text).c_str());
         }
     }
+    if (!db.Root().sections.empty()) {
+        mxml_node_t* sections = mxmlNewElement(doc, "sections");
+        for (const Section& sec : db.Root().sections) {
+            mxml_node_t* e = mxmlNewElement(sections, "section");
+            SetInt(e, "page", sec.startPage);
+            SetInt(e, "start", sec.startNumber);
+            if (!sec.prefix.empty())
+                mxmlElementSetAttr(e, "prefix", sec.prefix.c_str());
+            SetInt(e, "showPrefix", sec.showPrefix ? 1 : 0);
+            SetInt(e, "style", sec.style);
+        }
+    }
+    if (!db.Root().swatches.empty()) {
+        mxml_node_t* swatches = mxmlNewElement(doc, "swatches");
+        for (const Swatch& sw : db.Root().swatches) {
+            mxml_node_t* e = mxmlNewElement(swatches, "swatch");
+            mxmlElementSetAttr(e, "name", sw.name.c_str());
+            SetInt(e, "model", sw.model);
+            std::string values;
+            for (PMReal v : sw.values)
+                values += (values.empty() ? "" : " ") + Num(v);
+            mxmlElementSetAttr(e, "values", values.c_str());
+        }
+    }
     for (const auto& [uid, o] : db.Content().objects) {
         for (const auto& [impl, bytes] : o.extensions) {
-            static const char kHex[] = "0123456789ABCDEF";
-            std::string hex;
-            for (uint8_t b : bytes) {
-                hex.push_back(kHex[b >> 4]);
-                hex.push_back(kHex[b & 15]);
-            }
+            std::string hex = ToHex(bytes);
             char implText[16];
             snprintf(implText, sizeof implText, "0x%X", impl);
             mxml_node_t* e = mxmlNewElement(doc, "ext");

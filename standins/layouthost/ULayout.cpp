@@ -92,14 +92,25 @@ void DetachChild(Database& db, UID child)
 
 void InitNewDocument(Database& db)
 {
-    UID layer = NewDocumentLayer(db, "Layer 1");
-    (void)layer;
+    InitNewDocument(db, PageSetupPrefs());
+}
+
+void InitNewDocument(Database& db, const PageSetupPrefs& setup)
+{
+    NewDocumentLayer(db, "Layer 1");
     UID master = NewSpread(db, true, "A-Master");
-    AddPage(db, master, 595, 842);
-    UID spread = NewSpread(db, false);
-    UID page = AddPage(db, spread, 595, 842);
-    if (Object* p = db.Get(page))
-        p->master = master;
+    UID masterPage = AddPage(db, master, setup.width, setup.height);
+    if (Object* m = db.Get(masterPage))
+        m->margins = setup.margins;
+    db.Root().facingPages = setup.facingPages;
+    for (long k = 0; k < std::clamp(setup.pages, 1L, 9999L); ++k) {
+        UID spread = NewSpread(db, false);
+        UID page = AddPage(db, spread, setup.width, setup.height);
+        if (Object* p = db.Get(page)) {
+            p->master = master;
+            p->margins = setup.margins;
+        }
+    }
     db.SetDirty(false);
 }
 
@@ -294,7 +305,8 @@ PMMatrix InnerToPasteboard(const Database& db, UID uid)
 {
     PMMatrix m;
     const Object* o = db.Get(uid);
-    for (int guard = 0; o != nullptr && IsPageItem(db, uid) && guard < 10000; ++guard) {
+    // Page items and the pictures inside frames map into their parents.
+    for (int guard = 0; o != nullptr && (IsPageItem(db, uid) || o->cls == kImageClass) && guard < 10000; ++guard) {
         m = m.Then(o->toParent);
         uid = o->parent;
         o = db.Get(uid);

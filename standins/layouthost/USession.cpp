@@ -6,6 +6,8 @@
 
 #include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHInterface.h"
+#include "layouthost/LHLinks.h"
 #include "layouthost/testing.h"
 
 namespace lh {
@@ -53,7 +55,7 @@ Database* Application::AddWindow(std::unique_ptr<Database> db)
 Database* Application::NewDocument(const std::string& name)
 {
     auto db = std::make_unique<Database>();
-    InitNewDocument(*db);
+    InitNewDocument(*db, PageSetup());
     db->SetName(name.empty() ? "Untitled-" + std::to_string(++mUntitled) : name);
     Database* doc = AddWindow(std::move(db));
     Note("document new \"" + doc->GetName() + "\"");
@@ -260,6 +262,34 @@ void Application::AddMenuItem(const std::string& path, ActionID action)
     Note("menu added \"" + path + "\" action " + std::to_string(action));
 }
 
+void Application::AddMenuEntry(const std::string& path, ActionID action, double position)
+{
+    MenuItem item{path, action, position};
+    auto at = std::find_if(mMenu.begin(), mMenu.end(), [&](const MenuItem& m) { return m.position > position; });
+    mMenu.insert(at, item);
+    Note("menu added \"" + path + "\" action " + std::to_string(action));
+}
+
+void Application::RemoveMenuPath(const std::string& path)
+{
+    mMenu.erase(std::remove_if(mMenu.begin(), mMenu.end(), [&](const MenuItem& m) { return m.path == path; }), mMenu.end());
+}
+
+bool Application::GetActionState(ActionID action, ActionState* state)
+{
+    for (const ActionEntry& e : mActions) {
+        if (e.action != action)
+            continue;
+        std::vector<ActionState> states{{action, true, false}};
+        if (e.component != nullptr)
+            e.component->UpdateActionStates(states);
+        if (state != nullptr)
+            *state = states.front();
+        return true;
+    }
+    return false;
+}
+
 void Application::RemoveMenuItem(ActionID action)
 {
     mMenu.erase(std::remove_if(mMenu.begin(), mMenu.end(), [action](const MenuItem& m) { return m.action == action; }), mMenu.end());
@@ -350,6 +380,8 @@ void ResetHost()
 {
     lh::Application::Get().Reset();
     ResetCommands();
+    lh::ResetImportProviders();
+    lh::ResetInterface();
 }
 
 }  // namespace lh_testing

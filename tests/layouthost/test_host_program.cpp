@@ -3,6 +3,9 @@
 // that cannot be loaded stops it with a clear message and a non-zero status.
 #include "lh_test_support.h"
 
+#include "image_fixtures.h"
+#include "layouthost/LHLinks.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -96,6 +99,14 @@ TEST_F(HostProgram, BadScriptLinesStopItBeforeAnythingRuns)
         {"save now\n", "script line 1: save takes no argument"},
         {"open\n", "script line 1: open needs an argument"},
         {"action 0x\n", "script line 1: action needs an action number"},
+        {"select\n", "script line 1: select needs UIDs"},
+        {"select 9 x\n", "script line 1: select needs UIDs"},
+        {"place a.png\n", "script line 1: place needs a frame UID"},
+        {"relink 9\n", "script line 1: relink needs a frame UID and a path"},
+        {"embed 9 a.png\n", "script line 1: embed takes a frame UID only"},
+        {"refresh all\n", "script line 1: refresh takes no argument"},
+        {"export png 1 1 out.png\n", "script line 1: export needs pdf or ps"},
+        {"export pdf 1 out.pdf\n", "script line 1: export needs pdf or ps"},
     };
     for (const Case& c : kCases) {
         qm_test::WriteFileBytes(dir.Path() + "/bad.script", c.script);
@@ -127,4 +138,32 @@ TEST_F(HostProgram, APlugInThatCannotBeLoadedIsNamed)
     run = RunHost(dir.Path(), {"--script", "x"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("usage:"), std::string::npos);
+}
+
+TEST_F(HostProgram, PictureVerbsPlaceRelinkEmbedRefreshAndExport)
+{
+    auto rgb = img_test::Pixels(20, 10, 3, [](int, int, uint8_t* c) { c[0] = 255; c[1] = c[2] = 0; });
+    ASSERT_TRUE(img_test::WritePNG(dir.Path() + "/a.png", 20, 10, PNG_COLOR_TYPE_RGB, rgb, 72));
+    ASSERT_TRUE(img_test::WritePNG(dir.Path() + "/b.png", 20, 10, PNG_COLOR_TYPE_RGB, rgb, 36));
+    // A new document numbers its objects up to 8: the frames placed are 9 and 12.
+    qm_test::WriteFileBytes(dir.Path() + "/make.script",
+                            "new Pictures\nplace 0 a.png\nplace 0 b.png\nselect 9 12\nrelink 9 b.png\nembed 12\n"
+                            "place 0 missing.png\nrelink 5 a.png\nexport pdf 1 1 out.pdf\nexport ps -1 -1 out.ps\n"
+                            "export pdf 2 2 none.pdf\nrefresh\nsaveas pics.lhd\n");
+    HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "make.script"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* line : {"! place failed\n", "! relink failed\n", "! export failed: no such page range\n",
+                             "link 14 state 0 embedded ./b.png\n", "link 15 state 0 linked ./b.png\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << " in\n" << run.out;
+    EXPECT_EQ(run.out.find("link 11 "), std::string::npos) << "relinking replaced link 11";
+    EXPECT_EQ(qm_test::ReadFileBytes(dir.Path() + "/out.pdf").compare(0, 5, "%PDF-"), 0);
+    EXPECT_EQ(qm_test::ReadFileBytes(dir.Path() + "/out.ps").compare(0, 4, "%!PS"), 0);
+
+    // With b.png gone, the linked picture is missing and the embedded one is not.
+    ASSERT_EQ(unlink((dir.Path() + "/b.png").c_str()), 0);
+    qm_test::WriteFileBytes(dir.Path() + "/check.script", "open pics.lhd\nrefresh\n");
+    run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "check.script"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("link 14 state 0 embedded ./b.png\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("link 15 state 1 linked ./b.png\n"), std::string::npos) << run.out;
 }

@@ -7,6 +7,10 @@
 // Script lines (one action each; blank lines and lines starting with '#' are skipped):
 //   open PATH | new [NAME] | save | saveas PATH | close
 //   menu MENU:PATH | action ID | click DIALOG NAME ITEM | answer BUTTON | idle TICKS | quit
+//   select UID... | place FRAME PATH | relink FRAME PATH | embed FRAME | refresh
+//   export pdf|ps FIRST LAST PATH
+// `place` fills an empty frame (0: a new frame on the front view's page and layer) or
+// relinks a filled one; FIRST and LAST are page numbers, -1 for the first resp. last page.
 // Relative paths are taken from the script's folder.
 #include <dirent.h>
 #include <dlfcn.h>
@@ -23,6 +27,10 @@
 #include <vector>
 
 #include "layouthost/LHCommands.h"
+#include "layouthost/LHExport.h"
+#include "layouthost/LHInterface.h"
+#include "layouthost/LHLayout.h"
+#include "layouthost/LHLinks.h"
 #include "layouthost/LHPlugIn.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHSessionFacts.h"
@@ -44,6 +52,8 @@ struct Action {
     std::string verb;
     std::string arg;   // the rest of the line
     long number = 0;   // for action, answer, idle, click
+    std::vector<long> numbers;  // select, place, relink, embed, export
+    std::string path;           // place, relink, export
 };
 
 struct LoadedPlugIn {
@@ -253,6 +263,44 @@ bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& erro
     } else if (v == "idle") {
         if (!ParseNumber(a.arg, 0, 1000000, a.number))
             return bad("idle needs a number of ticks");
+    } else if (v == "select") {
+        std::string rest = a.arg;
+        while (!rest.empty()) {
+            size_t sp = rest.find_first_of(" \t");
+            long n = 0;
+            if (!ParseNumber(rest.substr(0, sp), 1, INT32_MAX, n))
+                return bad("select needs UIDs");
+            a.numbers.push_back(n);
+            rest = sp == std::string::npos ? "" : Trim(rest.substr(sp));
+        }
+        if (a.numbers.empty())
+            return bad("select needs UIDs");
+    } else if (v == "place" || v == "relink" || v == "embed") {
+        size_t sp = a.arg.find_first_of(" \t");
+        long n = 0;
+        if (!ParseNumber(a.arg.substr(0, sp), v == "place" ? 0 : 1, INT32_MAX, n))
+            return bad(v + " needs a frame UID");
+        a.numbers.push_back(n);
+        a.path = sp == std::string::npos ? "" : Trim(a.arg.substr(sp));
+        if ((v == "embed") != a.path.empty())
+            return bad(v == "embed" ? "embed takes a frame UID only" : v + " needs a frame UID and a path");
+    } else if (v == "refresh") {
+        if (!a.arg.empty())
+            return bad("refresh takes no argument");
+    } else if (v == "export") {
+        std::string rest = a.arg;
+        std::vector<std::string> words;
+        for (int k = 0; k < 3 && !rest.empty(); ++k) {
+            size_t sp = rest.find_first_of(" \t");
+            words.push_back(rest.substr(0, sp));
+            rest = sp == std::string::npos ? "" : Trim(rest.substr(sp));
+        }
+        long first = 0, last = 0;
+        if (words.size() != 3 || rest.empty() || (words[0] != "pdf" && words[0] != "ps") ||
+            !ParseNumber(words[1], -1, INT32_MAX, first) || !ParseNumber(words[2], -1, INT32_MAX, last))
+            return bad("export needs pdf or ps, a first and a last page and a path");
+        a.numbers = {words[0] == "pdf" ? 0L : 1L, first, last};
+        a.path = rest;
     } else if (v == "click") {
         size_t last = a.arg.find_last_of(" \t");
         if (last == std::string::npos || !ParseNumber(a.arg.substr(last + 1), 1, 32767, a.number))
@@ -275,6 +323,77 @@ void SleepTick()
 {
     struct timespec ts = {0, 1000000000L / 60};
     nanosleep(&ts, nullptr);
+}
+
+// Loads a file into a frame as a user would: a filled frame is relinked, an empty one gets
+// the file placed on the front view's page and layer and moved in; all in one sequence.
+bool LoadIntoFrame(lh::Database& db, lh::UID frame, const std::string& path)
+{
+    lh::LayoutView* view = lh::Application::Get().ViewOf(&db);
+    lh::UID picture = frame == lh::kInvalidUID ? lh::kInvalidUID : lh::PictureOfFrame(db, frame);
+    lh::BeginCommandSequence("Place");
+    if (picture != lh::kInvalidUID) {
+        lh::RelinkLink(db, lh::LinkOfPicture(db, picture), path);
+    } else if (view != nullptr) {
+        lh::PMRect page = lh::PageBounds(db, view->page);
+        lh::UID placed = lh::PlaceFileInFrame(db, path, view->ActiveSpreadLayer(), {page.left, page.top, page.left + 100, page.top + 100});
+        if (placed != lh::kInvalidUID && frame != lh::kInvalidUID)
+            lh::ReplaceFrameContent(db, frame, placed);
+        if (placed == lh::kInvalidUID)
+            lh::SetGlobalErrorCode(lh::kFailure);
+    }
+    return lh::EndCommandSequence() == lh::kSuccess && (picture != lh::kInvalidUID || view != nullptr);
+}
+
+void NoteLinks(lh::Database& db)
+{
+    lh::Application& app = lh::Application::Get();
+    for (const auto& [uid, o] : db.Content().objects)
+        if (o.cls == lh::kLinkClass)
+            app.Note("link " + std::to_string(uid) + " state " + std::to_string(o.linkState) + (o.embedded ? " embedded " : " linked ") +
+                     o.path);
+}
+
+// The front document, or null with a refusal in the transcript.
+lh::Database* FrontOrRefuse(const std::string& verb)
+{
+    lh::Database* db = lh::Application::Get().FrontDocument();
+    if (db == nullptr)
+        lh::Application::Get().Note("! " + verb + " failed: no document is open");
+    return db;
+}
+
+// Plays the verbs on pictures, links, the selection and export.
+void PlayDocumentVerb(const Action& a, const std::string& scriptDir)
+{
+    lh::Application& app = lh::Application::Get();
+    lh::Database* db = FrontOrRefuse(a.verb);
+    if (db == nullptr)
+        return;
+    std::string path = ScriptRelative(scriptDir, a.path);
+    lh::UID frame = a.numbers.empty() ? lh::kInvalidUID : static_cast<lh::UID>(a.numbers[0]);
+    bool ok = true;
+    if (a.verb == "select") {
+        std::vector<lh::UID> items(a.numbers.begin(), a.numbers.end());
+        ok = lh::SelectItems(db, items) == lh::kSuccess;
+    } else if (a.verb == "place" || a.verb == "relink") {
+        ok = (a.verb == "place" || lh::PictureOfFrame(*db, frame) != lh::kInvalidUID) && LoadIntoFrame(*db, frame, path);
+    } else if (a.verb == "embed") {
+        lh::UID link = lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, frame));
+        ok = lh::CanEmbedLink(*db, link) && lh::EmbedLinks(*db, {link}) == lh::kSuccess;
+    } else if (a.verb == "refresh") {
+        lh::RefreshLinks(*db);
+        NoteLinks(*db);
+    } else if (a.verb == "export") {
+        std::string error;
+        ok = lh::ExportPages(*db, a.numbers[0] == 0 ? lh::kExportPDF : lh::kExportPostScript, path, a.numbers[1], a.numbers[2], &error) ==
+             lh::kSuccess;
+        if (!ok)
+            app.Note("! export failed: " + error);
+        return;
+    }
+    if (!ok)
+        app.Note("! " + a.verb + " failed");
 }
 
 // Plays one action; false for quit.
@@ -318,6 +437,8 @@ bool Play(const Action& a, const std::string& scriptDir, bool realtime)
         }
     } else if (a.verb == "quit") {
         return false;
+    } else {
+        PlayDocumentVerb(a, scriptDir);
     }
     return true;
 }

@@ -1,0 +1,95 @@
+// LHImages.h — what the host knows of a placed image: its format class, the markers of EPS
+// and PDF pictures, and its attributes (pixel size, bits, colour space, resolution). Facts
+// come from the file's header through the image readers of the macOS stand-in (PNG, JPEG,
+// TIFF, PDF) or from the header alone (EPS, GIF, BMP, PSD); facts declared on the image in
+// the document take precedence. Also the JPEG preview of a placed image.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CoreGraphics/CGImage.h"
+#include "layouthost/LHDatabase.h"
+
+namespace lh {
+
+// Format classes of the image read formats.
+enum : ClassID {
+    kJPEGFormatClass = 0x1D01,
+    kTIFFFormatClass = 0x2A01,
+    kSCFormatClass = 0x3A01,
+    kGIFFormatClass = 0x3B01,
+    kBMPFormatClass = 0x3C01,
+    kPCXFormatClass = 0x3D01,
+    kEPSFormatClass = 0x6606,
+    kPDFFormatClass = 0x9104,
+    kPSDFormatClass = 0x9201,
+    kPNGFormatClass = 0x13C01,
+};
+
+// Image attributes by number.
+enum ImageAttribute : int32_t {
+    kAttrPixelWidth = 100,
+    kAttrPixelHeight = 101,
+    kAttrBitsPerChannel = 102,
+    kAttrColorSpace = 103,     // kColorSpace* below
+    kAttrChannels = 106,
+    kAttrXResolution = 108,    // 16.16 fixed dots per inch
+    kAttrYResolution = 109,
+    kAttrHasAlpha = 110,
+};
+
+enum : int32_t { kColorSpaceGray = 1, kColorSpaceRGB = 2, kColorSpaceCMYK = 4 };
+
+// Largest file the probe reads; the headers it needs lie near the start except for PDF.
+constexpr size_t kMaxProbeBytes = 64u * 1024u * 1024u;
+
+struct ImageFacts {
+    bool known = false;          // false: nothing could be read (missing, damaged, unknown)
+    ClassID formatClass = 0;     // raster formats; 0 for vector pictures, which carry a marker
+    bool eps = false;            // an EPS picture
+    bool pdf = false;            // a PDF picture
+    PMReal widthPt = 0;          // vector pictures: the bounding box or first page, in points
+    PMReal heightPt = 0;
+    std::map<int32_t, int32_t> attributes;  // raster pictures only
+
+    bool GetAttribute(int32_t id, int32_t* value) const;
+    // The picture's size in points (pixels at their resolution, 72 dpi when none).
+    PMReal WidthInPoints() const;
+    PMReal HeightInPoints() const;
+    bool operator==(const ImageFacts&) const = default;
+
+private:
+    PMReal PointsAlong(int32_t pixelsAttribute, int32_t resolutionAttribute, PMReal vectorPoints) const;
+};
+
+// Facts of the bytes of a file; unknown facts for anything unreadable.
+ImageFacts ProbeImageBytes(const uint8_t* bytes, size_t length);
+// Reads at most kMaxProbeBytes of the file; unknown facts when it cannot be read.
+ImageFacts ProbeImageFile(const std::string& path);
+// Reads a whole file when it is no larger than `limit`; false otherwise.
+bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out);
+
+// The facts of an image object: the file (or embedded bytes) of its link, with every fact
+// declared on the image replacing the one read. Declared names: format (png, jpeg, tiff,
+// gif, bmp, psd, pcx, sc, eps, pdf or a class number), width, height, bits, channels,
+// colour (rgb, cmyk, gray or a number), dpi (or xdpi, ydpi), and for vector pictures
+// pagewidth, pageheight in points. "auto" or an unreadable value declares nothing.
+ImageFacts FactsOfImage(const Database& db, UID image);
+// Applies declared name/value pairs over facts read.
+void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& declared, ImageFacts& facts);
+
+// The bytes behind an image: its embedded bytes, else its linked file; false when neither.
+bool ImageBytes(const Database& db, UID image, std::vector<uint8_t>& bytes);
+// The picture of bytes as an image: raster pictures decoded, PDF pages drawn at 72 dpi;
+// null for anything else, damaged or too large. The caller releases it.
+CGImageRef DecodePicture(const std::vector<uint8_t>& bytes);
+// The same for the bytes behind an image object.
+CGImageRef DecodePictureOf(const Database& db, UID image);
+
+// A JPEG of the picture at its pixel size (vector pictures: their first page at 72 dpi),
+// from the link's file or its embedded bytes; false when nothing can be drawn.
+bool WriteJPEGPreview(const Database& db, UID image, int quality, std::vector<uint8_t>& jpeg);
+
+}  // namespace lh

@@ -1,0 +1,406 @@
+// UImageFacts.cpp — image facts from file headers (the stand-in's readers for PNG, JPEG,
+// TIFF and PDF; our own header reads for EPS, GIF, BMP and PSD), declared facts over them,
+// and the JPEG preview of a placed image.
+#include "layouthost/LHImages.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "CoreGraphics/CGImage.h"
+#include "CoreGraphics/CGPDFDocument.h"
+#include "ImageIO/QMImageCodecs.h"
+
+namespace lh {
+
+namespace {
+
+constexpr int32_t kMaxSide = 1 << 30;  // larger pixel counts in a header are taken as damage
+
+uint32_t Little16(const uint8_t* p) { return p[0] | (uint32_t(p[1]) << 8); }
+uint32_t Little32(const uint8_t* p) { return Little16(p) | (Little16(p + 2) << 16); }
+uint32_t Big16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
+uint32_t Big32(const uint8_t* p) { return (Big16(p) << 16) | Big16(p + 2); }
+
+// 16.16 fixed dots per inch.
+int32_t Fixed(double dpi)
+{
+    if (!(dpi > 0) || dpi > 32767)
+        return 0;
+    return static_cast<int32_t>(std::lround(dpi * 65536.0));
+}
+
+// A density kept in whole dots per metre (PNG, BMP) does not give whole inches back: 2835
+// per metre is 72.009 dpi. The whole number of dots per inch that is stored as the same
+// count per metre is what the file meant.
+double FromPerMetre(double dpi)
+{
+    double whole = std::round(dpi);
+    return std::lround(whole / 0.0254) == std::lround(dpi / 0.0254) ? whole : dpi;
+}
+
+void SetRaster(ImageFacts& f, ClassID cls, uint32_t width, uint32_t height, int32_t bits, int32_t space,
+               int32_t channels, double dpiX, double dpiY)
+{
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
+        return;
+    f.known = true;
+    f.formatClass = cls;
+    f.attributes[kAttrPixelWidth] = static_cast<int32_t>(width);
+    f.attributes[kAttrPixelHeight] = static_cast<int32_t>(height);
+    f.attributes[kAttrBitsPerChannel] = bits;
+    f.attributes[kAttrColorSpace] = space;
+    f.attributes[kAttrChannels] = channels;
+    f.attributes[kAttrXResolution] = Fixed(dpiX);
+    f.attributes[kAttrYResolution] = Fixed(dpiY);
+}
+
+int32_t SpaceOfModel(const char* model)
+{
+    if (model == nullptr)
+        return 0;
+    if (strcmp(model, "RGB") == 0)
+        return kColorSpaceRGB;
+    if (strcmp(model, "CMYK") == 0)
+        return kColorSpaceCMYK;
+    return strcmp(model, "Gray") == 0 ? kColorSpaceGray : 0;
+}
+
+int32_t ChannelsOfSpace(int32_t space)
+{
+    return space == kColorSpaceCMYK ? 4 : space == kColorSpaceRGB ? 3 : 1;
+}
+
+void ProbeGIF(const uint8_t* b, size_t n, ImageFacts& f)
+{
+    if (n >= 13)
+        SetRaster(f, kGIFFormatClass, Little16(b + 6), Little16(b + 8), 8, kColorSpaceRGB, 3, 72, 72);
+}
+
+void ProbeBMP(const uint8_t* b, size_t n, ImageFacts& f)
+{
+    // File header (14 bytes), then an information header of at least 40 bytes.
+    if (n < 54 || Little32(b + 14) < 40)
+        return;
+    int32_t width = static_cast<int32_t>(Little32(b + 18));
+    int32_t height = static_cast<int32_t>(Little32(b + 22));
+    uint32_t bpp = Little16(b + 28);
+    if (width <= 0 || height == 0 || height == INT32_MIN || bpp == 0 || bpp > 32)
+        return;
+    double dpiX = FromPerMetre(Little32(b + 38) * 0.0254), dpiY = FromPerMetre(Little32(b + 42) * 0.0254);
+    int32_t space = bpp == 1 ? kColorSpaceGray : kColorSpaceRGB;
+    SetRaster(f, kBMPFormatClass, static_cast<uint32_t>(width), static_cast<uint32_t>(std::abs(height)),
+              bpp >= 24 ? 8 : static_cast<int32_t>(bpp), space, ChannelsOfSpace(space), dpiX, dpiY);
+}
+
+void ProbePSD(const uint8_t* b, size_t n, ImageFacts& f)
+{
+    if (n < 26 || Big16(b + 4) != 1)
+        return;
+    uint32_t channels = Big16(b + 12);
+    uint32_t mode = Big16(b + 24);
+    int32_t space = mode == 4 ? kColorSpaceCMYK : mode == 3 ? kColorSpaceRGB : mode == 1 || mode == 8 ? kColorSpaceGray : 0;
+    SetRaster(f, kPSDFormatClass, Big32(b + 18), Big32(b + 14), static_cast<int32_t>(Big16(b + 22)), space,
+              static_cast<int32_t>(channels), 72, 72);
+}
+
+// EPS: the PostScript text (after the binary preview header when there is one) must start
+// with "%!PS-Adobe" and say "EPSF"; the size is the %%BoundingBox among the first comments.
+void ProbeEPS(const uint8_t* b, size_t n, ImageFacts& f)
+{
+    size_t start = 0, end = n;
+    if (n >= 30 && Big32(b) == 0xC5D0D3C6) {
+        start = Little32(b + 4);
+        size_t length = Little32(b + 8);
+        if (start >= n || length > n - start)
+            return;
+        end = start + length;
+    }
+    const size_t kHeaderWindow = 64 * 1024;
+    if (end - start > kHeaderWindow)
+        end = start + kHeaderWindow;
+    std::string text(reinterpret_cast<const char*>(b + start), end - start);
+    size_t firstLine = text.find_first_of("\r\n");
+    if (text.compare(0, 10, "%!PS-Adobe") != 0 || text.substr(0, firstLine).find("EPSF") == std::string::npos)
+        return;
+    f.known = true;
+    f.eps = true;
+    for (size_t at = text.find("%%BoundingBox:"); at != std::string::npos; at = text.find("%%BoundingBox:", at + 1)) {
+        double v[4];
+        const char* p = text.c_str() + at + 14;
+        int i = 0;
+        for (; i < 4; ++i) {
+            char* stop = nullptr;
+            v[i] = strtod(p, &stop);
+            if (stop == p || !std::isfinite(v[i]))
+                break;
+            p = stop;
+        }
+        if (i == 4 && v[2] > v[0] && v[3] > v[1] && v[2] - v[0] < 1e7 && v[3] - v[1] < 1e7) {
+            f.widthPt = v[2] - v[0];
+            f.heightPt = v[3] - v[1];
+            break;
+        }
+    }
+}
+
+void FromStandIn(const uint8_t* b, size_t n, ImageFacts& f)
+{
+    QMImageFacts q;
+    if (!QMProbeImage(b, n, &q))
+        return;
+    if (q.kind == QMImageKind::PDF) {
+        f.known = true;
+        f.pdf = true;
+        f.widthPt = static_cast<PMReal>(q.width);
+        f.heightPt = static_cast<PMReal>(q.height);
+        return;
+    }
+    ClassID cls = q.kind == QMImageKind::PNG ? kPNGFormatClass : q.kind == QMImageKind::JPEG ? kJPEGFormatClass : kTIFFFormatClass;
+    int32_t space = SpaceOfModel(q.model);
+    if (q.width > static_cast<size_t>(kMaxSide) || q.height > static_cast<size_t>(kMaxSide))
+        return;
+    bool perMetre = q.kind == QMImageKind::PNG;
+    SetRaster(f, cls, static_cast<uint32_t>(q.width), static_cast<uint32_t>(q.height), 8, space,
+              ChannelsOfSpace(space) + (q.hasAlpha ? 1 : 0), perMetre ? FromPerMetre(q.dpiX) : q.dpiX,
+              perMetre ? FromPerMetre(q.dpiY) : q.dpiY);
+    if (f.known)
+        f.attributes[kAttrHasAlpha] = q.hasAlpha ? 1 : 0;
+}
+
+const Object* LinkObject(const Database& db, UID image)
+{
+    const Object* o = db.Get(image);
+    if (o == nullptr || o->cls != kImageClass)
+        return nullptr;
+    for (UID child : o->children) {
+        const Object* l = db.Get(child);
+        if (l != nullptr && l->cls == kLinkClass)
+            return l;
+    }
+    return nullptr;
+}
+
+CGImageRef RenderPDFPage(const std::vector<uint8_t>& bytes, size_t pageNumber, double dpi);
+
+}  // namespace
+
+bool ImageBytes(const Database& db, UID image, std::vector<uint8_t>& bytes)
+{
+    const Object* l = LinkObject(db, image);
+    if (l == nullptr)
+        return false;
+    if (l->embedded && !l->data.empty()) {
+        bytes = l->data;
+        return true;
+    }
+    return ReadFileBytes(l->path, kMaxProbeBytes, bytes);
+}
+
+namespace {
+
+bool ParseWhole(const std::string& text, double lo, double hi, double& out)
+{
+    if (text.empty())
+        return false;
+    char* stop = nullptr;
+    double v = strtod(text.c_str(), &stop);
+    if (*stop != '\0' || !std::isfinite(v) || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+struct FormatName {
+    const char* name;
+    ClassID cls;
+};
+constexpr FormatName kFormatNames[] = {
+    {"jpeg", kJPEGFormatClass}, {"jpg", kJPEGFormatClass}, {"tiff", kTIFFFormatClass}, {"tif", kTIFFFormatClass},
+    {"sc", kSCFormatClass},     {"gif", kGIFFormatClass},  {"bmp", kBMPFormatClass},   {"pcx", kPCXFormatClass},
+    {"psd", kPSDFormatClass},   {"png", kPNGFormatClass},
+};
+
+}  // namespace
+
+bool ImageFacts::GetAttribute(int32_t id, int32_t* value) const
+{
+    auto it = attributes.find(id);
+    if (it == attributes.end())
+        return false;
+    if (value != nullptr)
+        *value = it->second;
+    return true;
+}
+
+// Pixels at their resolution in points; a pixel is a point without a resolution.
+PMReal ImageFacts::PointsAlong(int32_t pixelsAttribute, int32_t resolutionAttribute, PMReal vectorPoints) const
+{
+    if (eps || pdf)
+        return vectorPoints;
+    int32_t pixels = 0, dpi = 0;
+    GetAttribute(pixelsAttribute, &pixels);
+    GetAttribute(resolutionAttribute, &dpi);
+    return dpi > 0 ? pixels * 72.0 * 65536.0 / dpi : pixels;
+}
+
+PMReal ImageFacts::WidthInPoints() const
+{
+    return PointsAlong(kAttrPixelWidth, kAttrXResolution, widthPt);
+}
+
+PMReal ImageFacts::HeightInPoints() const
+{
+    return PointsAlong(kAttrPixelHeight, kAttrYResolution, heightPt);
+}
+
+bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out)
+{
+    out.clear();
+    return !path.empty() && QMReadFileBounded(path.c_str(), limit, out);
+}
+
+ImageFacts ProbeImageBytes(const uint8_t* bytes, size_t length)
+{
+    ImageFacts f;
+    if (bytes == nullptr || length < 4)
+        return f;
+    if (QMImageKindOf(bytes, length) != QMImageKind::Unknown)
+        FromStandIn(bytes, length, f);
+    else if (length >= 6 && (memcmp(bytes, "GIF87a", 6) == 0 || memcmp(bytes, "GIF89a", 6) == 0))
+        ProbeGIF(bytes, length, f);
+    else if (memcmp(bytes, "BM", 2) == 0)
+        ProbeBMP(bytes, length, f);
+    else if (memcmp(bytes, "8BPS", 4) == 0)
+        ProbePSD(bytes, length, f);
+    else if (memcmp(bytes, "%!PS", 4) == 0 || Big32(bytes) == 0xC5D0D3C6)
+        ProbeEPS(bytes, length, f);
+    if (!f.known)
+        f = ImageFacts();  // a damaged header leaves nothing half-read
+    return f;
+}
+
+ImageFacts ProbeImageFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, kMaxProbeBytes, bytes))
+        return ImageFacts();
+    return ProbeImageBytes(bytes.data(), bytes.size());
+}
+
+void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& declared, ImageFacts& f)
+{
+    for (const auto& [name, value] : declared) {
+        double v = 0;
+        if (name == "format") {
+            if (value == "eps" || value == "pdf") {
+                f.known = true;
+                f.formatClass = 0;
+                f.eps = value == "eps";
+                f.pdf = value == "pdf";
+                continue;
+            }
+            ClassID cls = 0;
+            for (const FormatName& fn : kFormatNames)
+                if (value == fn.name)
+                    cls = fn.cls;
+            if (cls == 0 && ParseWhole(value, 1, INT32_MAX, v))
+                cls = static_cast<ClassID>(v);
+            if (cls != 0) {
+                f.known = true;
+                f.formatClass = cls;
+                f.eps = f.pdf = false;
+            }
+        } else if (name == "colour") {
+            int32_t space = value == "rgb" ? kColorSpaceRGB : value == "cmyk" ? kColorSpaceCMYK : value == "gray" ? kColorSpaceGray : 0;
+            if (space == 0 && ParseWhole(value, 0, INT32_MAX, v))
+                space = static_cast<int32_t>(v);
+            if (space != 0 || value == "0")
+                f.attributes[kAttrColorSpace] = space;
+        } else if ((name == "dpi" || name == "xdpi" || name == "ydpi") && ParseWhole(value, 0, 32767, v)) {
+            if (name != "ydpi")
+                f.attributes[kAttrXResolution] = Fixed(v);
+            if (name != "xdpi")
+                f.attributes[kAttrYResolution] = Fixed(v);
+        } else if ((name == "pagewidth" || name == "pageheight") && ParseWhole(value, 0, 1e7, v)) {
+            (name == "pagewidth" ? f.widthPt : f.heightPt) = v;
+        } else if (ParseWhole(value, 0, kMaxSide, v)) {
+            int32_t id = name == "width" ? kAttrPixelWidth : name == "height" ? kAttrPixelHeight
+                       : name == "bits" ? kAttrBitsPerChannel : name == "channels" ? kAttrChannels : 0;
+            if (id != 0)
+                f.attributes[id] = static_cast<int32_t>(v);
+        }
+    }
+}
+
+ImageFacts FactsOfImage(const Database& db, UID image)
+{
+    const Object* o = db.Get(image);
+    if (o == nullptr || o->cls != kImageClass)
+        return ImageFacts();
+    std::vector<uint8_t> bytes;
+    ImageFacts f = ImageBytes(db, image, bytes) ? ProbeImageBytes(bytes.data(), bytes.size()) : ImageFacts();
+    ApplyDeclaredFacts(o->facts, f);
+    return f;
+}
+
+bool WriteJPEGPreview(const Database& db, UID image, int quality, std::vector<uint8_t>& jpeg)
+{
+    jpeg.clear();
+    CGImageRef picture = DecodePictureOf(db, image);
+    if (picture == nullptr)
+        return false;
+    bool ok = QMEncodeJPEG(picture, quality, jpeg);
+    CGImageRelease(picture);
+    return ok;
+}
+
+CGImageRef DecodePictureOf(const Database& db, UID image)
+{
+    std::vector<uint8_t> bytes;
+    return ImageBytes(db, image, bytes) ? DecodePicture(bytes) : nullptr;
+}
+
+CGImageRef DecodePicture(const std::vector<uint8_t>& bytes)
+{
+    if (QMImageKindOf(bytes.data(), bytes.size()) == QMImageKind::PDF)
+        return RenderPDFPage(bytes, 1, 72.0);
+    return QMDecodeImage(bytes.data(), bytes.size());
+}
+
+namespace {
+
+CGImageRef RenderPDFPage(const std::vector<uint8_t>& bytes, size_t pageNumber, double dpi)
+{
+    CFDataRef data = CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size()));
+    CGDataProviderRef provider = CGDataProviderCreateWithCFData(data);
+    if (data != nullptr)
+        CFRelease(data);
+    CGPDFDocumentRef doc = CGPDFDocumentCreateWithProvider(provider);
+    CGDataProviderRelease(provider);
+    CGPDFPageRef page = CGPDFDocumentGetPage(doc, pageNumber);
+    CGImageRef image = nullptr;
+    if (page != nullptr) {
+        CGRect box = CGPDFPageGetBoxRect(page, kCGPDFMediaBox);
+        double w = std::ceil(box.size.width * dpi / 72.0), h = std::ceil(box.size.height * dpi / 72.0);
+        if (w >= 1 && h >= 1 && w <= 8192 && h <= 8192) {
+            size_t width = static_cast<size_t>(w), height = static_cast<size_t>(h);
+            std::vector<uint8_t> pixels(width * height * 4);
+            CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+            CGContextRef ctx = CGBitmapContextCreate(pixels.data(), width, height, 8, width * 4, space,
+                                                     kCGImageAlphaPremultipliedLast);
+            CGColorSpaceRelease(space);
+            if (ctx != nullptr) {
+                CGContextDrawPDFPage(ctx, page);
+                image = CGBitmapContextCreateImage(ctx);
+                CGContextRelease(ctx);
+            }
+        }
+    }
+    CGPDFDocumentRelease(doc);
+    return image;
+}
+
+}  // namespace
+
+}  // namespace lh

@@ -1,0 +1,460 @@
+// ULinks.cpp — the link manager, the link facade, frames and placing, and the import
+// providers, with the commands that make the changes.
+#include "layouthost/LHLinks.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "layouthost/LHImages.h"
+#include "layouthost/LHLayout.h"
+
+namespace lh {
+
+namespace {
+
+bool IsFrame(const Database& db, UID uid)
+{
+    return db.GetClass(uid) == kGraphicFrameClass;
+}
+
+// A spread layer or group to put a new frame in, not on a locked layer.
+bool UsableParent(const Database& db, UID parent)
+{
+    ClassID cls = db.GetClass(parent);
+    if (cls != kSpreadLayerClass && cls != kGroupClass)
+        return false;
+    UID layer = cls == kSpreadLayerClass ? db.Get(parent)->layer : ItemLayer(db, parent);
+    const Object* l = db.Get(layer);
+    return l == nullptr || !l->locked;
+}
+
+UID NewFrameUnder(Database& db, UID parent, const PMRect& bounds)
+{
+    if (!UsableParent(db, parent) || bounds.IsEmpty())
+        return kInvalidUID;
+    if (db.GetClass(parent) == kGroupClass)
+        return NewFrame(db, parent, kInvalidUID, bounds);
+    return NewFrame(db, GetSpread(db, parent), db.Get(parent)->layer, bounds);
+}
+
+// Lays the picture at the frame's top-left (inner coordinates) at its size in points; a
+// picture of no known size fills the frame.
+void FitPictureSize(Database& db, UID frame, UID image, const ImageFacts& facts)
+{
+    Object* f = db.Get(frame);
+    Object* o = db.Get(image);
+    PMReal w = facts.WidthInPoints(), h = facts.HeightInPoints();
+    if (!(w > 0) || !(h > 0)) {
+        w = f->inner.Width();
+        h = f->inner.Height();
+    }
+    o->inner = {0, 0, w, h};
+    o->toParent = PMMatrix::Translation(f->inner.left, f->inner.top);
+}
+
+UID NewLinkUnder(Database& db, UID image, const std::string& path, int64_t mtime)
+{
+    UID link = db.NewUID(kLinkClass);
+    if (link == kInvalidUID)
+        return link;
+    Object* l = db.Get(link);
+    l->path = path;
+    l->mtime = mtime;
+    AttachChild(db, image, link);
+    return link;
+}
+
+class CreateFrameCmd : public Command {
+public:
+    CreateFrameCmd() : Command(kCreateFrameCmdClass, "Create Frame") {}
+    ErrorCode Do() override
+    {
+        Database* db = Data().target.db;
+        if (db == nullptr)
+            return kFailure;
+        UID frame = NewFrameUnder(*db, Data().target.uid, Data().rect);
+        if (frame == kInvalidUID)
+            return kFailure;
+        if (Data().mode == 1) {
+            UID story = db->NewUID(kStoryClass);
+            if (story == kInvalidUID)
+                return kFailure;
+            db->Get(story)->paragraphs.push_back(Paragraph());
+            db->Root().stories.push_back(story);
+            db->Get(frame)->story = story;
+        }
+        ResultList() = UIDList(db, {frame});
+        return kSuccess;
+    }
+};
+
+class PlaceFileCmd : public Command {
+public:
+    PlaceFileCmd() : Command(kPlaceFileCmdClass, "Place") {}
+    ErrorCode Do() override
+    {
+        Database* db = Data().target.db;
+        std::string path = Data().text.GetUTF8();
+        int64_t mtime = 0;
+        if (db == nullptr || !FileModificationTime(path, &mtime) || !CanImportFile(path))
+            return kFailure;
+        UID frame = NewFrameUnder(*db, Data().target.uid, Data().rect);
+        UID image = frame == kInvalidUID ? kInvalidUID : db->NewUID(kImageClass);
+        if (image == kInvalidUID)
+            return kFailure;
+        AttachChild(*db, frame, image);
+        if (NewLinkUnder(*db, image, path, mtime) == kInvalidUID)
+            return kFailure;
+        FitPictureSize(*db, frame, image, FactsOfImage(*db, image));
+        ResultList() = UIDList(db, {frame});
+        return kSuccess;
+    }
+};
+
+class ReplaceCmd : public Command {
+public:
+    ReplaceCmd() : Command(kReplaceCmdClass, "Replace") {}
+    ErrorCode Do() override
+    {
+        Database* db = GetItemList().GetDataBase();
+        UID target = Data().target.uid, source = GetItemList().At(0);
+        if (db == nullptr || Data().target.db != db || !IsFrame(*db, target) || !IsFrame(*db, source) || target == source)
+            return kFailure;
+        for (UID old : std::vector<UID>(db->Get(target)->children))
+            DeleteItem(*db, old);
+        for (UID moved : std::vector<UID>(db->Get(source)->children)) {
+            DetachChild(*db, moved);
+            AttachChild(*db, target, moved);
+            if (db->GetClass(moved) == kImageClass) {
+                ImageFacts facts = FactsOfImage(*db, moved);
+                FitPictureSize(*db, target, moved, facts);
+            }
+        }
+        DeleteItem(*db, source);
+        ResultList() = UIDList(db, {target});
+        return kSuccess;
+    }
+};
+
+class RelinkCmd : public Command {
+public:
+    RelinkCmd() : Command(kRelinkCmdClass, "Relink") {}
+    ErrorCode Do() override
+    {
+        Database* db = GetItemList().GetDataBase();
+        UID link = GetItemList().At(0);
+        std::string path = Data().text.GetUTF8();
+        int64_t mtime = 0;
+        if (db == nullptr || db->GetClass(link) != kLinkClass || !FileModificationTime(path, &mtime))
+            return kFailure;
+        UID image = db->Get(link)->parent;
+        PMMatrix place = db->Get(image)->toParent;
+        DeleteItem(*db, link);
+        UID fresh = NewLinkUnder(*db, image, path, mtime);
+        if (fresh == kInvalidUID)
+            return kFailure;
+        // What was declared described the old file.
+        db->Get(image)->facts.clear();
+        UID frame = db->Get(image)->parent;
+        if (IsFrame(*db, frame))
+            FitPictureSize(*db, frame, image, FactsOfImage(*db, image));
+        db->Get(image)->toParent = place;
+        ResultList() = UIDList(db, {fresh});
+        return kSuccess;
+    }
+};
+
+class EmbedLinkCmd : public Command {
+public:
+    EmbedLinkCmd() : Command(kEmbedLinkCmdClass, "Embed") {}
+    ErrorCode Do() override
+    {
+        Database* db = GetItemList().GetDataBase();
+        if (db == nullptr || GetItemList().IsEmpty())
+            return kFailure;
+        for (UID link : GetItemList().UIDs()) {
+            if (!CanEmbedLink(*db, link))
+                return kFailure;
+            Object* l = db->Get(link);
+            if (!ReadFileBytes(l->path, kMaxEmbedBytes, l->data))
+                return kFailure;
+            l->embedded = true;
+            l->linkState = kLinkNormal;
+        }
+        return kSuccess;
+    }
+};
+
+class ClearPictureCmd : public Command {
+public:
+    ClearPictureCmd() : Command(kClearPictureCmdClass, "ClearPicture") {}
+    ErrorCode Do() override
+    {
+        Database* db = GetItemList().GetDataBase();
+        if (db == nullptr || GetItemList().IsEmpty())
+            return kFailure;
+        for (UID picture : GetItemList().UIDs()) {
+            const Object* o = db->Get(picture);
+            if (o == nullptr || o->cls != kImageClass || !IsFrame(*db, o->parent))
+                return kFailure;
+            DeleteItem(*db, picture);
+        }
+        return kSuccess;
+    }
+};
+
+template <class T>
+std::unique_ptr<Command> Make()
+{
+    return std::make_unique<T>();
+}
+
+// Runs a command of the class with the data filled by `fill` and answers its first result.
+template <class Fill>
+UID RunForResult(ClassID cls, Database& db, const std::vector<UID>& items, Fill fill, ErrorCode* code = nullptr)
+{
+    std::unique_ptr<Command> cmd = CreateCommand(cls);
+    if (cmd == nullptr)
+        return kInvalidUID;
+    cmd->SetItemList(UIDList(&db, items));
+    fill(cmd->Data());
+    ErrorCode err = ProcessCommand(cmd.get());
+    if (code != nullptr)
+        *code = err;
+    return err == kSuccess ? cmd->GetResultList().At(0) : kInvalidUID;
+}
+
+// --- import providers of the host
+
+bool StartsWith(const uint8_t* bytes, size_t length, const char* text)
+{
+    size_t n = strlen(text);
+    return length >= n && memcmp(bytes, text, n) == 0;
+}
+
+class RasterProvider : public ImportProvider {
+public:
+    std::vector<std::string> FormatNames() const override { return {"PNG", "JPEG", "TIFF", "GIF", "BMP", "Photoshop"}; }
+    int32_t CanImportThisStream(const uint8_t* bytes, size_t length) const override
+    {
+        return HasImageReadFormat(bytes, length) ? kImportCan : kImportCannot;
+    }
+};
+
+class EPSProvider : public ImportProvider {
+public:
+    std::vector<std::string> FormatNames() const override { return {"EPS"}; }
+    int32_t CanImportThisStream(const uint8_t* bytes, size_t length) const override
+    {
+        return ProbeImageBytes(bytes, length).eps ? kImportCan : kImportCannot;
+    }
+};
+
+class PDFProvider : public ImportProvider {
+public:
+    std::vector<std::string> FormatNames() const override { return {"Adobe PDF"}; }
+    int32_t CanImportThisStream(const uint8_t* bytes, size_t length) const override
+    {
+        return StartsWith(bytes, length, "%PDF-") ? kImportCan : kImportCannot;
+    }
+};
+
+std::vector<ImportProvider*> HostProviders()
+{
+    static RasterProvider raster;
+    static EPSProvider eps;
+    static PDFProvider pdf;
+    return {&raster, &eps, &pdf};
+}
+
+std::vector<ImportProvider*>& Providers()
+{
+    static std::vector<ImportProvider*> providers = HostProviders();
+    return providers;
+}
+
+}  // namespace
+
+void RegisterPictureCommands(std::map<ClassID, CommandFactory>& registry)
+{
+    registry[kCreateFrameCmdClass] = &Make<CreateFrameCmd>;
+    registry[kPlaceFileCmdClass] = &Make<PlaceFileCmd>;
+    registry[kReplaceCmdClass] = &Make<ReplaceCmd>;
+    registry[kRelinkCmdClass] = &Make<RelinkCmd>;
+    registry[kEmbedLinkCmdClass] = &Make<EmbedLinkCmd>;
+    registry[kClearPictureCmdClass] = &Make<ClearPictureCmd>;
+}
+
+std::vector<UID> LinksOfObject(const Database& db, UID object)
+{
+    std::vector<UID> links;
+    if (const Object* o = db.Get(object))
+        for (UID child : o->children)
+            if (db.GetClass(child) == kLinkClass)
+                links.push_back(child);
+    return links;
+}
+
+UID PictureOfFrame(const Database& db, UID frame)
+{
+    const Object* f = db.Get(frame);
+    if (f == nullptr || f->cls != kGraphicFrameClass || f->children.empty())
+        return kInvalidUID;
+    return db.GetClass(f->children.front()) == kImageClass ? f->children.front() : kInvalidUID;
+}
+
+UID LinkOfPicture(const Database& db, UID picture)
+{
+    std::vector<UID> links = LinksOfObject(db, picture);
+    return links.empty() ? kInvalidUID : links.front();
+}
+
+int32_t GetLinkState(const Database& db, UID link)
+{
+    const Object* l = db.Get(link);
+    return l == nullptr || l->cls != kLinkClass ? -1 : l->linkState;
+}
+
+int32_t GetStoredState(const Database& db, UID link)
+{
+    const Object* l = db.Get(link);
+    return l == nullptr || l->cls != kLinkClass ? -1 : l->embedded ? kStoredEmbedded : kStoredLinked;
+}
+
+bool FileModificationTime(const std::string& path, int64_t* nanoseconds)
+{
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    *nanoseconds = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+long RefreshLinks(Database& db)
+{
+    long changed = 0;
+    for (auto& [uid, o] : db.Content().objects) {
+        if (o.cls != kLinkClass || o.embedded)
+            continue;
+        int64_t mtime = 0;
+        int32_t state = !FileModificationTime(o.path, &mtime) ? kLinkMissing : mtime != o.mtime ? kLinkModified : kLinkNormal;
+        if (state != o.linkState) {
+            db.Get(uid)->linkState = state;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLink)
+{
+    ErrorCode err = kFailure;
+    UID fresh = RunForResult(kRelinkCmdClass, db, {link}, [&](CommandData& d) { d.text = HostString::FromUTF8(path); }, &err);
+    if (newLink != nullptr)
+        *newLink = fresh;
+    return err;
+}
+
+bool CanEmbedLink(const Database& db, UID link)
+{
+    const Object* l = db.Get(link);
+    struct stat st;
+    return l != nullptr && l->cls == kLinkClass && !l->embedded && stat(l->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<uint64_t>(st.st_size) <= kMaxEmbedBytes;
+}
+
+ErrorCode EmbedLinks(Database& db, const std::vector<UID>& links)
+{
+    ErrorCode err = kFailure;
+    RunForResult(kEmbedLinkCmdClass, db, links, [](CommandData&) {}, &err);
+    return err;
+}
+
+UID CreateRectangleFrame(Database& db, UID parent, const PMRect& bounds)
+{
+    return RunForResult(kCreateFrameCmdClass, db, {}, [&](CommandData& d) {
+        d.target = {&db, parent};
+        d.rect = bounds;
+    });
+}
+
+UID CreateTextFrame(Database& db, UID parent, const PMRect& bounds)
+{
+    return RunForResult(kCreateFrameCmdClass, db, {}, [&](CommandData& d) {
+        d.target = {&db, parent};
+        d.rect = bounds;
+        d.mode = 1;
+    });
+}
+
+UID PlaceFileInFrame(Database& db, const std::string& path, UID parent, const PMRect& bounds)
+{
+    return RunForResult(kPlaceFileCmdClass, db, {}, [&](CommandData& d) {
+        d.target = {&db, parent};
+        d.rect = bounds;
+        d.text = HostString::FromUTF8(path);
+    });
+}
+
+ErrorCode ReplaceFrameContent(Database& db, UID target, UID source)
+{
+    ErrorCode err = kFailure;
+    RunForResult(kReplaceCmdClass, db, {source}, [&](CommandData& d) { d.target = {&db, target}; }, &err);
+    return err;
+}
+
+ErrorCode ClearPicture(Database& db, UID frame)
+{
+    if (!IsFrame(db, frame))
+        return kFailure;
+    UID picture = PictureOfFrame(db, frame);
+    if (picture == kInvalidUID)
+        return kSuccess;
+    ErrorCode err = kFailure;
+    RunForResult(kClearPictureCmdClass, db, {picture}, [](CommandData&) {}, &err);
+    return err;
+}
+
+const std::vector<ImportProvider*>& ImportProviders()
+{
+    return Providers();
+}
+
+void AddImportProvider(ImportProvider* provider)
+{
+    if (provider != nullptr && std::find(Providers().begin(), Providers().end(), provider) == Providers().end())
+        Providers().push_back(provider);
+}
+
+void RemoveImportProvider(ImportProvider* provider)
+{
+    auto& p = Providers();
+    p.erase(std::remove(p.begin(), p.end(), provider), p.end());
+}
+
+void ResetImportProviders()
+{
+    Providers() = HostProviders();
+}
+
+bool HasImageReadFormat(const uint8_t* bytes, size_t length)
+{
+    ImageFacts f = ProbeImageBytes(bytes, length);
+    return f.known && f.formatClass != 0;
+}
+
+bool CanImportFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, kMaxProbeBytes, bytes))
+        return false;
+    for (ImportProvider* p : ImportProviders())
+        if (p->CanImportThisStream(bytes.data(), bytes.size()) == kImportCan)
+            return true;
+    return false;
+}
+
+}  // namespace lh

@@ -1,0 +1,39 @@
+// fuzz_lh_image_probe.cpp — fuzz target of the layout host's image probe: any bytes give
+// facts or unknown facts, never a read out of bounds; facts that are known are whole (a raster
+// picture has a size, a vector picture a marker), and a JPEG preview of them is bounded.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "layouthost/LHImages.h"
+#include "layouthost/LHLinks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    lh::ImageFacts facts = lh::ProbeImageBytes(data, size);
+    if (!facts.known && !(facts == lh::ImageFacts()))
+        abort();  // unknown facts are empty
+    if (facts.known && facts.formatClass != 0) {
+        int32_t w = 0, h = 0;
+        if (!facts.GetAttribute(lh::kAttrPixelWidth, &w) || !facts.GetAttribute(lh::kAttrPixelHeight, &h) || w <= 0 || h <= 0)
+            abort();
+    } else if (facts.known && !facts.eps && !facts.pdf) {
+        abort();
+    }
+    for (const lh::ImportProvider* p : lh::ImportProviders())
+        p->CanImportThisStream(data, size);
+    // A picture embedded in a frame: the preview decodes within the decoders' bounds.
+    if (size <= 64 * 1024) {
+        lh::Database db;
+        lh::UID image = db.NewUID(lh::kImageClass);
+        lh::UID link = db.NewUID(lh::kLinkClass);
+        db.Get(link)->embedded = true;
+        db.Get(link)->data.assign(data, data + size);
+        db.Get(image)->children.push_back(link);
+        db.Get(link)->parent = image;
+        std::vector<uint8_t> jpeg;
+        lh::WriteJPEGPreview(db, image, 50, jpeg);
+        (void)lh::FactsOfImage(db, image);
+    }
+    return 0;
+}

@@ -1,0 +1,310 @@
+// test_images.cpp — image facts read from files the tests write with the image libraries,
+// damaged headers giving unknown facts, declared facts over read ones, and the JPEG preview.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ImageIO/QMImageCodecs.h"
+#include "image_fixtures.h"
+#include "layouthost/LHImages.h"
+#include "layouthost/LHLinks.h"
+#include "lh_test_support.h"
+
+namespace {
+
+using lh_test::HostTest;
+
+std::vector<uint8_t> Bytes(const std::string& s)
+{
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+void Put16LE(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32LE(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    Put16LE(b, at, v & 0xFFFF);
+    Put16LE(b, at + 2, v >> 16);
+}
+
+void Put16BE(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    b[at] = static_cast<uint8_t>(v >> 8);
+    b[at + 1] = static_cast<uint8_t>(v);
+}
+
+// Headers of the formats read without a library.
+std::vector<uint8_t> GIFHeader(int w, int h)
+{
+    std::vector<uint8_t> b = Bytes("GIF89a");
+    b.resize(13);
+    Put16LE(b, 6, w);
+    Put16LE(b, 8, h);
+    return b;
+}
+
+std::vector<uint8_t> BMPHeader(int w, int h, int bpp, uint32_t perMetre)
+{
+    std::vector<uint8_t> b(54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32LE(b, 14, 40);
+    Put32LE(b, 18, static_cast<uint32_t>(w));
+    Put32LE(b, 22, static_cast<uint32_t>(h));
+    Put16LE(b, 28, bpp);
+    Put32LE(b, 38, perMetre);
+    Put32LE(b, 42, perMetre);
+    return b;
+}
+
+std::vector<uint8_t> PSDHeader(int w, int h, int channels, int mode, int version = 1)
+{
+    std::vector<uint8_t> b = Bytes("8BPS");
+    b.resize(26, 0);
+    Put16BE(b, 4, version);
+    Put16BE(b, 12, channels);
+    Put16BE(b, 14, h >> 16);
+    Put16BE(b, 16, h & 0xFFFF);
+    Put16BE(b, 18, w >> 16);
+    Put16BE(b, 20, w & 0xFFFF);
+    Put16BE(b, 22, 8);
+    Put16BE(b, 24, mode);
+    return b;
+}
+
+int32_t Attr(const lh::ImageFacts& f, int32_t id)
+{
+    int32_t v = -999;
+    f.GetAttribute(id, &v);
+    return v;
+}
+
+class ImageFactsTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        ASSERT_TRUE(mDir.Make("lhimg"));
+    }
+    std::string Path(const std::string& name) const { return mDir.Path() + "/" + name; }
+    qm_test::TempFolder mDir;
+};
+
+TEST_F(ImageFactsTest, FactsOfFilesMatchWhatTheyHold)
+{
+    auto rgba = img_test::Pixels(300, 600, 4, [](int x, int, uint8_t* c) { c[0] = x % 256; c[1] = 0; c[2] = 0; c[3] = 255; });
+    ASSERT_TRUE(img_test::WritePNG(Path("a.png"), 300, 600, PNG_COLOR_TYPE_RGBA, rgba, 300));
+    auto grey = img_test::Pixels(64, 32, 1, [](int, int y, uint8_t* c) { c[0] = y; });
+    ASSERT_TRUE(img_test::WritePNG(Path("g.png"), 64, 32, PNG_COLOR_TYPE_GRAY, grey, 0));
+    auto cmyk = img_test::Pixels(40, 30, 4, [](int, int, uint8_t* c) { c[0] = c[1] = c[2] = c[3] = 80; });
+    ASSERT_TRUE(img_test::WriteBytes(Path("c.jpg"), img_test::JPEGBytes(40, 30, 4, cmyk, 72)));
+    auto rgb = img_test::Pixels(120, 80, 3, [](int, int, uint8_t* c) { c[0] = 10; c[1] = 200; c[2] = 30; });
+    ASSERT_TRUE(img_test::WriteBytes(Path("r.jpg"), img_test::JPEGBytes(120, 80, 3, rgb, 200)));
+    ASSERT_TRUE(img_test::WriteTIFF(Path("t.tif"), 120, 80, rgb, 150));
+    qm_test::WriteFileBytes(Path("p.pdf"), img_test::OnePagePDF(200, 100, "/DeviceRGB"));
+    qm_test::WriteFileBytes(Path("e.eps"), img_test::TinyEPS(50, 30));
+
+    struct Case {
+        const char* file;
+        lh::ClassID cls;
+        int32_t width, height, space, dpi;
+    } cases[] = {
+        {"a.png", lh::kPNGFormatClass, 300, 600, lh::kColorSpaceRGB, 300},
+        {"g.png", lh::kPNGFormatClass, 64, 32, lh::kColorSpaceGray, 0},
+        {"c.jpg", lh::kJPEGFormatClass, 40, 30, lh::kColorSpaceCMYK, 0},  // an Adobe JPEG has no JFIF density
+        {"r.jpg", lh::kJPEGFormatClass, 120, 80, lh::kColorSpaceRGB, 200},
+        {"t.tif", lh::kTIFFFormatClass, 120, 80, lh::kColorSpaceRGB, 150},
+    };
+    for (const Case& c : cases) {
+        lh::ImageFacts f = lh::ProbeImageFile(Path(c.file));
+        EXPECT_TRUE(f.known) << c.file;
+        EXPECT_EQ(f.formatClass, c.cls) << c.file;
+        EXPECT_FALSE(f.eps || f.pdf) << c.file;
+        EXPECT_EQ(Attr(f, lh::kAttrPixelWidth), c.width) << c.file;
+        EXPECT_EQ(Attr(f, lh::kAttrPixelHeight), c.height) << c.file;
+        EXPECT_EQ(Attr(f, lh::kAttrColorSpace), c.space) << c.file;
+        EXPECT_EQ(Attr(f, lh::kAttrXResolution), c.dpi << 16) << c.file;
+        EXPECT_EQ(Attr(f, lh::kAttrYResolution), c.dpi << 16) << c.file;
+    }
+    // 300 x 600 pixels at 300 dpi are 72 x 144 points; without a resolution a pixel is a point.
+    lh::ImageFacts png = lh::ProbeImageFile(Path("a.png"));
+    EXPECT_DOUBLE_EQ(png.WidthInPoints(), 72.0);
+    EXPECT_DOUBLE_EQ(png.HeightInPoints(), 144.0);
+    EXPECT_DOUBLE_EQ(lh::ProbeImageFile(Path("g.png")).WidthInPoints(), 64.0);
+
+    lh::ImageFacts pdf = lh::ProbeImageFile(Path("p.pdf"));
+    EXPECT_TRUE(pdf.known && pdf.pdf && !pdf.eps);
+    EXPECT_EQ(pdf.formatClass, 0);
+    EXPECT_TRUE(pdf.attributes.empty());
+    EXPECT_DOUBLE_EQ(pdf.WidthInPoints(), 200.0);
+    EXPECT_DOUBLE_EQ(pdf.HeightInPoints(), 100.0);
+    lh::ImageFacts eps = lh::ProbeImageFile(Path("e.eps"));
+    EXPECT_TRUE(eps.known && eps.eps && !eps.pdf);
+    EXPECT_DOUBLE_EQ(eps.WidthInPoints(), 50.0);
+    EXPECT_DOUBLE_EQ(eps.HeightInPoints(), 30.0);
+}
+
+TEST_F(ImageFactsTest, HeadersReadWithoutALibrary)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        lh::ClassID cls;
+        int32_t width, height, space, dpi;
+    } cases[] = {
+        {"gif", GIFHeader(17, 9), lh::kGIFFormatClass, 17, 9, lh::kColorSpaceRGB, 72},
+        {"bmp", BMPHeader(33, 21, 24, 11811), lh::kBMPFormatClass, 33, 21, lh::kColorSpaceRGB, 300},
+        {"bmp top-down", BMPHeader(33, -21, 1, 0), lh::kBMPFormatClass, 33, 21, lh::kColorSpaceGray, 0},
+        {"psd cmyk", PSDHeader(70000, 5, 4, 4), lh::kPSDFormatClass, 70000, 5, lh::kColorSpaceCMYK, 72},
+        {"psd gray", PSDHeader(8, 6, 1, 1), lh::kPSDFormatClass, 8, 6, lh::kColorSpaceGray, 72},
+    };
+    for (const Case& c : cases) {
+        lh::ImageFacts f = lh::ProbeImageBytes(c.bytes.data(), c.bytes.size());
+        EXPECT_TRUE(f.known) << c.name;
+        EXPECT_EQ(f.formatClass, c.cls) << c.name;
+        EXPECT_EQ(Attr(f, lh::kAttrPixelWidth), c.width) << c.name;
+        EXPECT_EQ(Attr(f, lh::kAttrPixelHeight), c.height) << c.name;
+        EXPECT_EQ(Attr(f, lh::kAttrColorSpace), c.space) << c.name;
+        EXPECT_EQ(Attr(f, lh::kAttrXResolution), c.dpi << 16) << c.name;
+    }
+    // A DOS EPS: the binary header points at the PostScript part.
+    std::string ps = img_test::TinyEPS(12, 34);
+    std::vector<uint8_t> dos(30, 0);
+    dos[0] = 0xC5, dos[1] = 0xD0, dos[2] = 0xD3, dos[3] = 0xC6;
+    Put32LE(dos, 4, 30);
+    Put32LE(dos, 8, static_cast<uint32_t>(ps.size()));
+    dos.insert(dos.end(), ps.begin(), ps.end());
+    lh::ImageFacts eps = lh::ProbeImageBytes(dos.data(), dos.size());
+    EXPECT_TRUE(eps.eps);
+    EXPECT_DOUBLE_EQ(eps.widthPt, 12.0);
+    EXPECT_DOUBLE_EQ(eps.heightPt, 34.0);
+}
+
+TEST_F(ImageFactsTest, DamagedOrUnknownBytesGiveUnknownFacts)
+{
+    auto rgb = img_test::Pixels(20, 10, 3, [](int, int, uint8_t* c) { c[0] = c[1] = c[2] = 9; });
+    std::vector<uint8_t> jpeg = img_test::JPEGBytes(20, 10, 3, rgb, 72);
+    ASSERT_TRUE(img_test::WritePNG(Path("a.png"), 20, 10, PNG_COLOR_TYPE_RGB, rgb, 0));
+    std::string png = qm_test::ReadFileBytes(Path("a.png"));
+    std::string pdf = img_test::OnePagePDF(200, 100, "/DeviceRGB");
+    std::vector<uint8_t> dos(30, 0);
+    dos[0] = 0xC5, dos[1] = 0xD0, dos[2] = 0xD3, dos[3] = 0xC6;
+    Put32LE(dos, 4, 1000);  // the PostScript part lies beyond the file
+    Put32LE(dos, 8, 10);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"text", Bytes("hello, world")},
+        {"png signature only", Bytes(png.substr(0, 8))},
+        {"png cut in its header", Bytes(png.substr(0, 20))},
+        {"jpeg marker only", {0xFF, 0xD8, 0xFF, 0xE0}},
+        {"jpeg cut", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 30)},
+        {"tiff header only", Bytes(std::string("II*\0", 4))},
+        {"pdf without objects", Bytes("%PDF-1.4\ngarbage\n")},
+        {"pdf cut", Bytes(pdf.substr(0, pdf.size() / 2))},
+        {"gif cut", Bytes("GIF89a\x01")},
+        {"gif of no size", GIFHeader(0, 5)},
+        {"bmp of no width", BMPHeader(0, 5, 24, 0)},
+        {"bmp of 64 bits", BMPHeader(5, 5, 64, 0)},
+        {"psd version 3", PSDHeader(5, 5, 3, 3, 3)},
+        {"psd of no height", PSDHeader(5, 0, 3, 3)},
+        {"postscript not eps", Bytes("%!PS-Adobe-3.0\n%%BoundingBox: 0 0 10 10\n")},
+        {"dos eps pointing outside", dos},
+    };
+    for (const Case& c : cases) {
+        lh::ImageFacts f = lh::ProbeImageBytes(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(f, lh::ImageFacts()) << c.name;
+    }
+    EXPECT_EQ(lh::ProbeImageFile(Path("missing.png")), lh::ImageFacts());
+}
+
+// A frame with a picture linked to `path`, the image declaring `facts`.
+lh::UID FrameWithPicture(lh::Database& db, const std::string& path, std::vector<std::pair<std::string, std::string>> facts)
+{
+    lh::InitNewDocument(db);
+    lh::UID spread = db.Root().spreads.front();
+    lh::UID frame = lh::NewFrame(db, spread, db.Root().layers.front(), {10, 10, 110, 110});
+    lh::UID image = db.NewUID(lh::kImageClass);
+    db.Get(image)->facts = std::move(facts);
+    lh::AttachChild(db, frame, image);
+    lh::UID link = db.NewUID(lh::kLinkClass);
+    db.Get(link)->path = path;
+    lh::AttachChild(db, image, link);
+    return image;
+}
+
+TEST_F(ImageFactsTest, DeclaredFactsTakePrecedence)
+{
+    auto rgb = img_test::Pixels(120, 80, 3, [](int, int, uint8_t* c) { c[0] = c[1] = c[2] = 9; });
+    ASSERT_TRUE(img_test::WriteTIFF(Path("t.tif"), 120, 80, rgb, 150));
+    lh::Database db;
+    lh::UID image = FrameWithPicture(db, Path("t.tif"),
+                                     {{"format", "jpeg"}, {"width", "300"}, {"colour", "cmyk"}, {"dpi", "96.5"}, {"bits", "junk"}});
+    lh::ImageFacts f = lh::FactsOfImage(db, image);
+    EXPECT_EQ(f.formatClass, lh::kJPEGFormatClass);
+    EXPECT_EQ(Attr(f, lh::kAttrPixelWidth), 300);
+    EXPECT_EQ(Attr(f, lh::kAttrPixelHeight), 80);  // not declared: from the file
+    EXPECT_EQ(Attr(f, lh::kAttrColorSpace), lh::kColorSpaceCMYK);
+    EXPECT_EQ(Attr(f, lh::kAttrXResolution), static_cast<int32_t>(96.5 * 65536));
+    EXPECT_EQ(Attr(f, lh::kAttrBitsPerChannel), 8);  // an unreadable value declares nothing
+
+    // Without a file the declared facts alone; "auto" declares nothing.
+    lh::Database db2;
+    lh::UID vector = FrameWithPicture(db2, Path("none.pdf"), {{"format", "pdf"}, {"pagewidth", "595"}, {"pageheight", "842"}});
+    lh::ImageFacts v = lh::FactsOfImage(db2, vector);
+    EXPECT_TRUE(v.known && v.pdf);
+    EXPECT_DOUBLE_EQ(v.WidthInPoints(), 595.0);
+    lh::Database db3;
+    EXPECT_EQ(lh::FactsOfImage(db3, FrameWithPicture(db3, Path("none.png"), {{"format", "auto"}})), lh::ImageFacts());
+}
+
+TEST_F(ImageFactsTest, JPEGPreviewOfRasterAndPDFPictures)
+{
+    auto rgb = img_test::Pixels(40, 20, 3, [](int x, int, uint8_t* c) { c[0] = x < 20 ? 255 : 0; c[1] = 0; c[2] = x < 20 ? 0 : 255; });
+    ASSERT_TRUE(img_test::WriteTIFF(Path("t.tif"), 40, 20, rgb, 72));
+    qm_test::WriteFileBytes(Path("p.pdf"), img_test::OnePagePDF(60, 30, "/DeviceRGB"));
+    struct Case {
+        const char* file;
+        size_t width, height;
+    } cases[] = {{"t.tif", 40, 20}, {"p.pdf", 60, 30}};
+    for (const Case& c : cases) {
+        lh::Database db;
+        lh::UID image = FrameWithPicture(db, Path(c.file), {});
+        std::vector<uint8_t> jpeg;
+        ASSERT_TRUE(lh::WriteJPEGPreview(db, image, 80, jpeg)) << c.file;
+        QMImageFacts q;
+        ASSERT_TRUE(QMProbeImage(jpeg.data(), jpeg.size(), &q)) << c.file;
+        EXPECT_EQ(q.kind, QMImageKind::JPEG);
+        EXPECT_EQ(q.width, c.width) << c.file;
+        EXPECT_EQ(q.height, c.height) << c.file;
+    }
+    // The pixels survive: the left half red, the right half blue.
+    lh::Database db;
+    lh::UID image = FrameWithPicture(db, Path("t.tif"), {});
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(lh::WriteJPEGPreview(db, image, 95, jpeg));
+    CGImageRef decoded = QMDecodeImage(jpeg.data(), jpeg.size());
+    ASSERT_NE(decoded, nullptr);
+    std::vector<uint8_t> px = QMImageRGBOverWhite(decoded);
+    CGImageRelease(decoded);
+    EXPECT_GT(px[(10 * 40 + 5) * 3 + 0], 200);
+    EXPECT_LT(px[(10 * 40 + 5) * 3 + 2], 60);
+    EXPECT_GT(px[(10 * 40 + 35) * 3 + 2], 200);
+    EXPECT_LT(px[(10 * 40 + 35) * 3 + 0], 60);
+
+    // A missing or damaged file gives no preview.
+    qm_test::WriteFileBytes(Path("bad.png"), "\x89PNG\r\n\x1a\nbroken");
+    for (const char* file : {"missing.png", "bad.png"}) {
+        lh::Database d;
+        EXPECT_FALSE(lh::WriteJPEGPreview(d, FrameWithPicture(d, Path(file), {}), 80, jpeg)) << file;
+        EXPECT_TRUE(jpeg.empty());
+    }
+}
+
+}  // namespace

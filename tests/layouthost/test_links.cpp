@@ -1,0 +1,295 @@
+// test_links.cpp — frames linked to real files: link states after a refresh, relink, embed,
+// place, replace and clear, each rolled back on an injected failure; import providers; link
+// states and embedded bytes across a save and a load.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <functional>
+
+#include "image_fixtures.h"
+#include "layouthost/LHDocumentFile.h"
+#include "layouthost/LHImages.h"
+#include "layouthost/LHLinks.h"
+#include "layouthost/LHSession.h"
+#include "lh_test_support.h"
+
+namespace {
+
+using lh_test::HostTest;
+
+class LinksTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        ASSERT_TRUE(mDir.Make("lhlinks"));
+        auto rgb = img_test::Pixels(144, 72, 3, [](int, int, uint8_t* c) { c[0] = 200; c[1] = c[2] = 0; });
+        ASSERT_TRUE(img_test::WriteTIFF(Path("a.tif"), 144, 72, rgb, 144));  // 72 x 36 pt
+        auto grey = img_test::Pixels(30, 60, 1, [](int, int, uint8_t* c) { c[0] = 128; });
+        ASSERT_TRUE(img_test::WritePNG(Path("b.png"), 30, 60, PNG_COLOR_TYPE_GRAY, grey, 72));  // 30 x 60 pt
+        qm_test::WriteFileBytes(Path("c.pdf"), img_test::OnePagePDF(200, 100, "/DeviceRGB"));
+        qm_test::WriteFileBytes(Path("notes.txt"), "not a picture");
+        mDb = lh::Application::Get().NewDocument("links");
+        mLayer = lh::Application::Get().ViewOf(mDb)->ActiveSpreadLayer();
+    }
+
+    std::string Path(const std::string& name) const { return mDir.Path() + "/" + name; }
+
+    lh::UID Place(const std::string& name, lh::PMRect bounds = {10, 20, 110, 120})
+    {
+        return lh::PlaceFileInFrame(*mDb, Path(name), mLayer, bounds);
+    }
+
+    lh::UID LinkOf(lh::UID frame) { return lh::LinkOfPicture(*mDb, lh::PictureOfFrame(*mDb, frame)); }
+
+    static void SetTime(const std::string& path, time_t seconds)
+    {
+        struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+
+    qm_test::TempFolder mDir;
+    lh::Database* mDb = nullptr;
+    lh::UID mLayer = lh::kInvalidUID;
+};
+
+TEST_F(LinksTest, PlacedFramesAreLinkedAndSizedToTheirPictures)
+{
+    lh::UID frame = Place("a.tif");
+    ASSERT_NE(frame, lh::kInvalidUID);
+    lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, frame), {10, 20, 110, 120});
+    lh::UID picture = lh::PictureOfFrame(*mDb, frame);
+    ASSERT_NE(picture, lh::kInvalidUID);
+    lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, picture), {10, 20, 82, 56}, "picture at the top-left");
+    lh::UID link = lh::LinkOfPicture(*mDb, picture);
+    EXPECT_EQ(lh::LinksOfObject(*mDb, picture), std::vector<lh::UID>{link});
+    EXPECT_EQ(mDb->Get(link)->path, Path("a.tif"));
+    EXPECT_EQ(lh::GetLinkState(*mDb, link), lh::kLinkNormal);
+    EXPECT_EQ(lh::GetStoredState(*mDb, link), lh::kStoredLinked);
+    EXPECT_EQ(lh::FactsOfImage(*mDb, picture).formatClass, lh::kTIFFFormatClass);
+
+    // Vector pictures take their page size.
+    lh::UID pdf = Place("c.pdf");
+    lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, lh::PictureOfFrame(*mDb, pdf)), {10, 20, 210, 120});
+
+    // No file, no provider for it, or no usable parent: nothing is placed and nothing changes.
+    lh::DatabaseContent before = mDb->Snapshot();
+    EXPECT_EQ(Place("missing.png"), lh::kInvalidUID);
+    EXPECT_EQ(Place("notes.txt"), lh::kInvalidUID);
+    EXPECT_EQ(lh::PlaceFileInFrame(*mDb, Path("a.tif"), frame, {0, 0, 10, 10}), lh::kInvalidUID);
+    EXPECT_EQ(mDb->Snapshot(), before);
+}
+
+TEST_F(LinksTest, RefreshFindsMissingAndModifiedFiles)
+{
+    lh::UID a = Place("a.tif"), b = Place("b.png"), c = Place("c.pdf");
+    EXPECT_EQ(lh::RefreshLinks(*mDb), 0);
+
+    ASSERT_EQ(unlink(Path("a.tif").c_str()), 0);
+    SetTime(Path("b.png"), 1000000000);
+    EXPECT_EQ(lh::RefreshLinks(*mDb), 2);
+    EXPECT_EQ(lh::GetLinkState(*mDb, LinkOf(a)), lh::kLinkMissing);
+    EXPECT_EQ(lh::GetLinkState(*mDb, LinkOf(b)), lh::kLinkModified);
+    EXPECT_EQ(lh::GetLinkState(*mDb, LinkOf(c)), lh::kLinkNormal);
+    EXPECT_EQ(mDb->Get(LinkOf(a))->path, Path("a.tif"));  // a missing file keeps its path
+
+    // Relinking the touched file takes its time: normal again.
+    ASSERT_EQ(lh::RelinkLink(*mDb, LinkOf(b), Path("b.png")), lh::kSuccess);
+    EXPECT_EQ(lh::RefreshLinks(*mDb), 0);
+    EXPECT_EQ(lh::GetLinkState(*mDb, LinkOf(b)), lh::kLinkNormal);
+    // An embedded picture is not looked for on disk.
+    ASSERT_EQ(lh::EmbedLinks(*mDb, {LinkOf(c)}), lh::kSuccess);
+    ASSERT_EQ(unlink(Path("c.pdf").c_str()), 0);
+    EXPECT_EQ(lh::RefreshLinks(*mDb), 0);
+    EXPECT_EQ(lh::GetLinkState(*mDb, LinkOf(c)), lh::kLinkNormal);
+}
+
+TEST_F(LinksTest, RelinkKeepsTheFrameAndThePicturePlace)
+{
+    lh::UID frame = Place("a.tif");
+    lh::UID picture = lh::PictureOfFrame(*mDb, frame);
+    mDb->Get(picture)->toParent = mDb->Get(picture)->toParent.Then(lh::PMMatrix::Translation(5, 7));
+    mDb->Get(picture)->facts = {{"format", "gif"}};
+    lh::UID old = LinkOf(frame);
+    lh::UID fresh = lh::kInvalidUID;
+    ASSERT_EQ(lh::RelinkLink(*mDb, old, Path("b.png"), &fresh), lh::kSuccess);
+    EXPECT_NE(fresh, old);
+    EXPECT_FALSE(mDb->Exists(old));
+    EXPECT_EQ(LinkOf(frame), fresh);
+    EXPECT_EQ(lh::PictureOfFrame(*mDb, frame), picture);
+    lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, frame), {10, 20, 110, 120});
+    lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, picture), {15, 27, 45, 87}, "new size, same place");
+    EXPECT_EQ(lh::FactsOfImage(*mDb, picture).formatClass, lh::kPNGFormatClass) << "the old declared facts are gone";
+
+    // A missing file or something that is no link: refused, nothing changes.
+    lh::DatabaseContent before = mDb->Snapshot();
+    EXPECT_NE(lh::RelinkLink(*mDb, fresh, Path("missing.tif")), lh::kSuccess);
+    EXPECT_NE(lh::RelinkLink(*mDb, frame, Path("a.tif")), lh::kSuccess);
+    EXPECT_EQ(mDb->Snapshot(), before);
+}
+
+TEST_F(LinksTest, EmbedStoresTheBytesAndSurvivesSaveAndLoad)
+{
+    lh::UID a = Place("a.tif"), b = Place("b.png");
+    lh::UID la = LinkOf(a), lb = LinkOf(b);
+    EXPECT_TRUE(lh::CanEmbedLink(*mDb, la));
+    ASSERT_EQ(lh::EmbedLinks(*mDb, {la}), lh::kSuccess);
+    EXPECT_EQ(lh::GetStoredState(*mDb, la), lh::kStoredEmbedded);
+    EXPECT_FALSE(lh::CanEmbedLink(*mDb, la)) << "already embedded";
+    std::string file = qm_test::ReadFileBytes(Path("a.tif"));
+    EXPECT_EQ(mDb->Get(la)->data, std::vector<uint8_t>(file.begin(), file.end()));
+    // Facts and previews come from the stored bytes once the file is gone.
+    ASSERT_EQ(unlink(Path("a.tif").c_str()), 0);
+    EXPECT_EQ(lh::FactsOfImage(*mDb, lh::PictureOfFrame(*mDb, a)).formatClass, lh::kTIFFFormatClass);
+    std::vector<uint8_t> jpeg;
+    EXPECT_TRUE(lh::WriteJPEGPreview(*mDb, lh::PictureOfFrame(*mDb, a), 80, jpeg));
+
+    // A list with one link that cannot be embedded embeds none.
+    ASSERT_EQ(unlink(Path("b.png").c_str()), 0);
+    lh::RefreshLinks(*mDb);
+    EXPECT_FALSE(lh::CanEmbedLink(*mDb, lb));
+    lh::DatabaseContent before = mDb->Snapshot();
+    EXPECT_NE(lh::EmbedLinks(*mDb, {la, lb}), lh::kSuccess);
+    EXPECT_EQ(mDb->Snapshot(), before);
+
+    std::string error;
+    ASSERT_EQ(lh::WriteDocumentFile(*mDb, Path("doc.lhd"), &error), lh::kSuccess) << error;
+    lh::Database again;
+    ASSERT_EQ(lh::ReadDocumentFile(Path("doc.lhd"), again, &error), lh::kSuccess) << error;
+    EXPECT_EQ(again.Get(la)->data, mDb->Get(la)->data);
+    EXPECT_TRUE(again.Get(la)->embedded);
+    EXPECT_EQ(again.Get(lb)->linkState, lh::kLinkMissing);
+    EXPECT_TRUE(again.Content().objects == mDb->Content().objects) << "every object as it was saved";
+}
+
+TEST_F(LinksTest, LinksInDocumentFilesAreChecked)
+{
+    std::string head = "<document name=\"d\" nextUID=\"20\"><layers><layer uid=\"2\" name=\"L\"/></layers><spreads><spread uid=\"3\">"
+                       "<page uid=\"4\" w=\"100\" h=\"100\"/><frame uid=\"5\" layer=\"2\" bounds=\"0 0 10 10\"><image uid=\"6\">";
+    std::string tail = "</image></frame></spread></spreads></document>";
+    struct Case {
+        const char* link;
+        const char* error;  // empty: read
+    } cases[] = {
+        {"<link uid=\"7\" path=\"/x.tif\" state=\"2\"/>", ""},
+        {"<link uid=\"7\" path=\"/x.tif\" embedded=\"1\" data=\"89504e47\"/>", ""},
+        {"<link uid=\"7\" path=\"/x.tif\" state=\"3\"/>", "state"},
+        {"<link uid=\"7\" path=\"/x.tif\" embedded=\"1\" data=\"8950z\"/>", "data"},
+        {"<link uid=\"7\" path=\"/x.tif\" embedded=\"1\" data=\"zz\"/>", "hexadecimal"},
+        {"<link uid=\"7\" path=\"/x.tif\" data=\"00\"/>", "only an embedded link holds data"},
+    };
+    for (const Case& c : cases) {
+        lh::Database db;
+        std::string error;
+        lh::ErrorCode err = lh::ReadDocument(head + c.link + tail, db, &error);
+        if (std::string(c.error).empty()) {
+            EXPECT_EQ(err, lh::kSuccess) << c.link << ": " << error;
+        } else {
+            EXPECT_NE(err, lh::kSuccess) << c.link;
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST_F(LinksTest, PlaceReplaceAndClearRollBackOnFailure)
+{
+    lh::UID target = lh::CreateRectangleFrame(*mDb, mLayer, {300, 300, 400, 350});
+    ASSERT_NE(target, lh::kInvalidUID);
+    EXPECT_EQ(lh::PictureOfFrame(*mDb, target), lh::kInvalidUID);
+    EXPECT_EQ(lh::ClearPicture(*mDb, target), lh::kSuccess) << "an empty frame stays as it is";
+
+    // The adapter's way of loading into an empty frame: place, then replace, in one
+    // sequence; a failed replace takes the placed frame away again.
+    lh::DatabaseContent before = mDb->Snapshot();
+    lh::BeginCommandSequence("Load");
+    lh_testing::FailNextCommand(lh::kReplaceCmdClass, 7);
+    lh::UID placed = Place("a.tif", {0, 0, 100, 100});
+    EXPECT_NE(placed, lh::kInvalidUID);
+    EXPECT_EQ(lh::ReplaceFrameContent(*mDb, target, placed), 7);
+    EXPECT_EQ(lh::EndCommandSequence(), 7);
+    EXPECT_EQ(mDb->Snapshot(), before);
+
+    lh::BeginCommandSequence("Load");
+    placed = Place("a.tif", {0, 0, 100, 100});
+    EXPECT_EQ(lh::ReplaceFrameContent(*mDb, target, placed), lh::kSuccess);
+    EXPECT_EQ(lh::EndCommandSequence(), lh::kSuccess);
+    EXPECT_FALSE(mDb->Exists(placed));
+    lh::UID picture = lh::PictureOfFrame(*mDb, target);
+    ASSERT_NE(picture, lh::kInvalidUID);
+    lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, picture), {300, 300, 372, 336});
+
+    // Each step alone is rolled back when it fails.
+    struct Step {
+        const char* name;
+        lh::ClassID cls;
+        std::function<bool()> run;
+    } steps[] = {
+        {"relink", lh::kRelinkCmdClass, [&] { return lh::RelinkLink(*mDb, LinkOf(target), Path("b.png")) == lh::kSuccess; }},
+        {"embed", lh::kEmbedLinkCmdClass, [&] { return lh::EmbedLinks(*mDb, {LinkOf(target)}) == lh::kSuccess; }},
+        {"place", lh::kPlaceFileCmdClass, [&] { return Place("b.png") != lh::kInvalidUID; }},
+        {"clear", lh::kClearPictureCmdClass, [&] { return lh::ClearPicture(*mDb, target) == lh::kSuccess; }},
+        {"rectangle", lh::kCreateFrameCmdClass, [&] { return lh::CreateRectangleFrame(*mDb, mLayer, {0, 0, 5, 5}) != lh::kInvalidUID; }},
+    };
+    for (const Step& s : steps) {
+        lh::DatabaseContent saved = mDb->Snapshot();
+        lh_testing::FailNextCommand(s.cls, 5);
+        EXPECT_FALSE(s.run()) << s.name;
+        EXPECT_EQ(mDb->Snapshot(), saved) << s.name;
+        EXPECT_TRUE(s.run()) << s.name << " works once the fault is gone";
+    }
+    EXPECT_EQ(lh::PictureOfFrame(*mDb, target), lh::kInvalidUID) << "cleared";
+}
+
+TEST_F(LinksTest, TextFramesGetAStoryOfTheirOwn)
+{
+    lh::UID frame = lh::CreateTextFrame(*mDb, mLayer, {0, 0, 200, 100});
+    ASSERT_NE(frame, lh::kInvalidUID);
+    lh::UID story = mDb->Get(frame)->story;
+    EXPECT_EQ(mDb->GetClass(story), lh::kStoryClass);
+    EXPECT_EQ(mDb->Root().stories.back(), story);
+    // Locked layers and empty bounds take no new frames.
+    mDb->Get(mDb->Root().layers.front())->locked = true;
+    EXPECT_EQ(lh::CreateRectangleFrame(*mDb, mLayer, {0, 0, 5, 5}), lh::kInvalidUID);
+    mDb->Get(mDb->Root().layers.front())->locked = false;
+    EXPECT_EQ(lh::CreateRectangleFrame(*mDb, mLayer, {5, 5, 5, 9}), lh::kInvalidUID);
+}
+
+class TextProvider : public lh::ImportProvider {
+public:
+    std::vector<std::string> FormatNames() const override { return {"Text"}; }
+    int32_t CanImportThisStream(const uint8_t* bytes, size_t length) const override
+    {
+        return length >= 3 && memcmp(bytes, "not", 3) == 0 ? lh::kImportCan : lh::kImportCannot;
+    }
+};
+
+TEST_F(LinksTest, ImportProvidersDecideWhatCanBePlaced)
+{
+    const auto& providers = lh::ImportProviders();
+    ASSERT_EQ(providers.size(), 3u);
+    EXPECT_EQ(providers[1]->FormatNames(), std::vector<std::string>{"EPS"});
+    EXPECT_EQ(providers[2]->FormatNames(), std::vector<std::string>{"Adobe PDF"});
+    qm_test::WriteFileBytes(Path("e.eps"), img_test::TinyEPS(20, 20));
+    struct Case {
+        const char* file;
+        bool readFormat, importable;
+    } cases[] = {{"a.tif", true, true}, {"b.png", true, true}, {"c.pdf", false, true}, {"e.eps", false, true},
+                 {"notes.txt", false, false}, {"missing.png", false, false}};
+    for (const Case& c : cases) {
+        std::string bytes = qm_test::ReadFileBytes(Path(c.file));
+        EXPECT_EQ(lh::HasImageReadFormat(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), c.readFormat) << c.file;
+        EXPECT_EQ(lh::CanImportFile(Path(c.file)), c.importable) << c.file;
+    }
+    TextProvider text;
+    lh::AddImportProvider(&text);
+    EXPECT_TRUE(lh::CanImportFile(Path("notes.txt")));
+    lh::RemoveImportProvider(&text);
+    EXPECT_FALSE(lh::CanImportFile(Path("notes.txt")));
+}
+
+}  // namespace
