@@ -2,6 +2,7 @@
 // manager and items are host actions from the plug-in's own range, registered for the
 // plug-in's action component. A member of the main object; Release does nothing.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 namespace lh {
 class ActionComponent;
+struct ActionState;
 }
 
 class CInMenu : public IOS_ApplicationMenu {
@@ -35,8 +37,14 @@ public:
 
     // The component the host runs the items' actions on (the plug-in's action component).
     void SetActionComponent(lh::ActionComponent* component) { mComponent = component; }
+    // Hands the host the items' states and names; other actions of the list are left alone.
+    void UpdateMenuStates(std::vector<lh::ActionState>& states);
     // Takes every menu entry and action of the core's items away from the host.
     void RemoveAll();
+    // The host's state of an item: 1 enabled, plus 2 when checked, minus 1 when disabled.
+    static int MenuState(short enabled, short checked);
+    // The host's modifier bits for the core's (0x1 shift, 0x2 option, 0x4 control).
+    static int32_t HostModifiers(long coreModifiers);
     bool IsMenuAction(long id) const;
 
 private:

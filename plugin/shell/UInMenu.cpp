@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "ShellIds.h"
+#include "layouthost/LHInterface.h"
 #include "layouthost/LHSession.h"
 
 namespace {
 
 const char kMainMenuPath[] = "Main:Plugin_Menu";
+const char kShortcutContext[] = "DefaultContext";
 
 MenuRef Handle(const std::string* path)
 {
@@ -176,10 +178,41 @@ short CInMenu::DeleteMenuItem(MenuRef menu, short n)
     return 0;
 }
 
-short CInMenu::SetMenuItemShortCut(MenuRef, long, long, long)
+int32_t CInMenu::HostModifiers(long coreModifiers)
 {
-    // No shortcut manager answers yet, so the core keeps every shortcut in its own list.
-    return -1;
+    int32_t host = 0;
+    if (coreModifiers & 0x1)
+        host |= 0x0010;
+    if (coreModifiers & 0x2)
+        host |= 0x0100;
+    if (coreModifiers & 0x4)
+        host |= 0x0001;
+    return host;
+}
+
+short CInMenu::SetMenuItemShortCut(MenuRef, long id, long key, long modifiers)
+{
+    if (Find(id) == nullptr || !lh::ShortcutManagerReady())
+        return -1;
+    // Binding takes the key from any host action that had it.
+    int32_t hostKey = static_cast<int32_t>(key & 0xFF);
+    if (lh::BindShortcut(kShortcutContext, hostKey, HostModifiers(modifiers), static_cast<lh::ActionID>(id)) != lh::kSuccess)
+        return -1;
+    return 0;
+}
+
+int CInMenu::MenuState(short enabled, short checked)
+{
+    return 1 + (checked ? 2 : 0) - (enabled ? 0 : 1);
+}
+
+void CInMenu::UpdateMenuStates(std::vector<lh::ActionState>& states)
+{
+    for (lh::ActionState& state : states)
+        if (Item* item = Find(static_cast<long>(state.action))) {
+            state.enabled = item->enabled != 0;
+            state.checked = item->checked != 0;
+        }
 }
 
 void CInMenu::RemoveAll()

@@ -118,8 +118,11 @@ void TolvaneActionComponent::DoAction(lh::ActionID action)
         core->AppDomenuitem(action, nullptr);
 }
 
-void TolvaneActionComponent::UpdateActionStates(std::vector<lh::ActionState>&)
+void TolvaneActionComponent::UpdateActionStates(std::vector<lh::ActionState>& states)
 {
+    // The core sets its items' states through the menu object first, then the host reads them.
     if (IOS_ApplicationHandler* core = BoundCore())
         core->AppUpdatemenuitems(nullptr);
+    if (gIndesignMain != nullptr)
+        gIndesignMain->Menu().UpdateMenuStates(states);
 }
