@@ -2,6 +2,7 @@
 // command, idle task, document responder, action component, and the sibling-plug-in door.
 #include "ShellServices.h"
 
+#include "ActionRouting.h"
 #include "IndesignMain.h"
 #include "PluginCommunicate.h"
 #include "ShellIds.h"
@@ -113,13 +114,16 @@ void TolvaneDocResponder::Respond(const lh::Signal& signal)
 
 void TolvaneActionComponent::DoAction(lh::ActionID action)
 {
-    IOS_ApplicationHandler* core = BoundCore();
-    if (core != nullptr && action >= kTolvaneFirstMenuActionID && action <= kTolvaneLastMenuActionID)
-        core->AppDomenuitem(action, nullptr);
+    if (gIndesignMain != nullptr)
+        OnMenuAction(action);
+    if (action == kTolvaneAboutActionID)
+        lh::Application::Get().Note("about box 0xA7100kTolvaneAboutBoxStringKey");
+    // kTolvaneNoopActionID: nothing to do.
 }
 
 void TolvaneActionComponent::UpdateActionStates(std::vector<lh::ActionState>& states)
 {
+    HandleStateOnRedirectedMenuActions(states);
     // The core sets its items' states through the menu object first, then the host reads them.
     if (IOS_ApplicationHandler* core = BoundCore())
         core->AppUpdatemenuitems(nullptr);

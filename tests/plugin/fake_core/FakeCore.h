@@ -22,6 +22,8 @@ public:
     // gets a link service.
     void* customAnswer = nullptr;
     bool answerLinkService = true;
+    // What AppDocommand answers (29014: the core took the action over).
+    short docommandAnswer = 29015;
     int linkServicesReleased = 0;
 
     short AppAeactivate(void*) override { return Note("AppAeactivate"); }
@@ -33,7 +35,7 @@ public:
     short AppDomenuitem(long item, void*) override { return Note("AppDomenuitem " + std::to_string(item)); }
     short AppSetlanguage(long language, void*) override { return Note("AppSetlanguage " + std::to_string(language)); }
     short AppIdle(void*) override { return Note("AppIdle"); }
-    short AppDocommand(long command, void*) override { return Note("AppDocommand " + std::to_string(command), 29015); }
+    short AppDocommand(long command, void*) override { return Note("AppDocommand " + std::to_string(command), docommandAnswer); }
     short AppInterAppEvent(char*, long, void*, long, COS_Handle*, void*) override { return Note("AppInterAppEvent", 29015); }
     short AppReadPrefs(void*) override { return Note("AppReadPrefs"); }
     void* AppCreateObject(long id, void* param) override;

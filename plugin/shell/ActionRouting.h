@@ -1,0 +1,66 @@
+// ActionRouting.h — the host actions the plug-in takes over for the core: the save list of
+// the components that registered them (kept with the workspace), the filter that takes them
+// over, and the routing of a chosen action to the core, to the registered component or to
+// nobody.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "layouthost/LHSession.h"
+#include "layouthost/LHSessionFacts.h"
+#include "layouthost/LHStream.h"
+
+typedef int32_t ClassID;
+constexpr ClassID kInvalidClass = 0;
+
+// The workspace interface that holds the save list.
+constexpr lh::InterfaceID kTolvaneActionSaveListIID = 0xA7100 + 0x20;
+
+struct CActionClassSaveItem {
+    ClassID componentClass = kInvalidClass;
+    int32_t action = 0;
+    bool operator==(const CActionClassSaveItem&) const = default;
+};
+
+class TolvaneActionSaveList {
+public:
+    void SaveAction(ClassID componentClass, lh::ActionID action);
+    // The class of the first entry for the action; the invalid class when none (or action 0).
+    ClassID GetClassForAction(lh::ActionID action) const;
+    void Clear() { mItems.clear(); }
+    // Written as int16 2, int32 count, then (class, action) pairs; a stored list of version 1
+    // is ignored on reading and the list stays as it was.
+    void ReadWrite(lh::Stream& stream);
+    const std::vector<CActionClassSaveItem>& Items() const { return mItems; }
+    bool IsDirty() const { return mDirty; }
+
+private:
+    std::vector<CActionClassSaveItem> mItems;
+    bool mDirty = false;
+};
+
+// The host actions the core may answer first, and its command for each (0: not redirected).
+bool inIsRedirectedMenuAction(lh::ActionID action);
+long inTranslateMenuAction(lh::ActionID action);
+
+// The action components of the session by class, as the host creates them by class id.
+void RegisterActionComponentClass(ClassID componentClass, lh::ActionComponent* component);
+lh::ActionComponent* CreateActionComponent(ClassID componentClass);
+
+class TolvaneActionFilter {
+public:
+    // A redirected action is recorded with the class that registered it and handed to the
+    // plug-in's component instead. The first one of a session empties the list.
+    static void FilterAction(ClassID* componentClass, lh::ActionID* action);
+    static void ResetSession() { sArrayCleared = 0; }
+
+private:
+    static int16_t sArrayCleared;
+};
+
+// The plug-in's answer to a chosen action: 1 handled, 0 not.
+short OnMenuAction(lh::ActionID action);
+short HandleMasterMenuItem(lh::ActionID action);
+short HandleRedirectedAction(lh::ActionID action);
+// States of the redirected actions of the list, from the components that registered them.
+void HandleStateOnRedirectedMenuActions(std::vector<lh::ActionState>& states);

@@ -1,0 +1,175 @@
+// UActionRouting.cpp — the save list, the action filter and the routing of chosen actions.
+#include "ActionRouting.h"
+
+#include <map>
+
+#include "IOS_ApplicationHandler.h"
+#include "IndesignMain.h"
+#include "ShellIds.h"
+
+namespace {
+
+constexpr lh::ActionID kRedirectedAction = 2563;
+constexpr long kRedirectedCommand = 106;
+// The core's answer when it took an action over.
+constexpr short kCoreHandled = 29014;
+constexpr int16_t kSaveListVersion = 2;
+
+std::map<ClassID, lh::ActionComponent*>& Components()
+{
+    static std::map<ClassID, lh::ActionComponent*> components;
+    return components;
+}
+
+TolvaneActionSaveList* WorkspaceSaveList()
+{
+    return static_cast<TolvaneActionSaveList*>(lh::QueryWorkspaceInterface(kTolvaneActionSaveListIID));
+}
+
+IOS_ApplicationHandler* BoundCore()
+{
+    return gIndesignMain == nullptr ? nullptr : gIndesignMain->Core();
+}
+
+}  // namespace
+
+int16_t TolvaneActionFilter::sArrayCleared = 0;
+
+void TolvaneActionSaveList::SaveAction(ClassID componentClass, lh::ActionID action)
+{
+    mItems.push_back({componentClass, static_cast<int32_t>(action)});
+    mDirty = true;
+}
+
+ClassID TolvaneActionSaveList::GetClassForAction(lh::ActionID action) const
+{
+    if (action == 0)
+        return kInvalidClass;
+    for (const CActionClassSaveItem& item : mItems)
+        if (item.action == static_cast<int32_t>(action))
+            return item.componentClass;
+    return kInvalidClass;
+}
+
+void TolvaneActionSaveList::ReadWrite(lh::Stream& stream)
+{
+    if (stream.IsWriting()) {
+        int16_t version = kSaveListVersion;
+        auto count = static_cast<int32_t>(mItems.size());
+        stream.XferInt16(version);
+        stream.XferInt32(count);
+        for (CActionClassSaveItem& item : mItems) {
+            stream.XferInt32(item.componentClass);
+            stream.XferInt32(item.action);
+        }
+        mDirty = false;
+        return;
+    }
+    int16_t version = 0;
+    stream.XferInt16(version);
+    if (stream.GetState() != lh::kStreamOK || version == 1)
+        return;
+    int32_t count = 0;
+    stream.XferInt32(count);
+    std::vector<CActionClassSaveItem> read;
+    for (int32_t i = 0; i < count && stream.GetState() == lh::kStreamOK; ++i) {
+        CActionClassSaveItem item;
+        stream.XferInt32(item.componentClass);
+        stream.XferInt32(item.action);
+        if (stream.GetState() == lh::kStreamOK)
+            read.push_back(item);
+    }
+    // A short list keeps the pairs read whole; nothing is taken from beyond the data.
+    mItems = std::move(read);
+}
+
+bool inIsRedirectedMenuAction(lh::ActionID action)
+{
+    return action == kRedirectedAction;
+}
+
+long inTranslateMenuAction(lh::ActionID action)
+{
+    return action == kRedirectedAction ? kRedirectedCommand : 0;
+}
+
+void RegisterActionComponentClass(ClassID componentClass, lh::ActionComponent* component)
+{
+    if (component == nullptr)
+        Components().erase(componentClass);
+    else
+        Components()[componentClass] = component;
+}
+
+lh::ActionComponent* CreateActionComponent(ClassID componentClass)
+{
+    auto it = Components().find(componentClass);
+    return it == Components().end() ? nullptr : it->second;
+}
+
+void TolvaneActionFilter::FilterAction(ClassID* componentClass, lh::ActionID* action)
+{
+    if (componentClass == nullptr || action == nullptr || !inIsRedirectedMenuAction(*action))
+        return;
+    TolvaneActionSaveList* list = WorkspaceSaveList();
+    if (list == nullptr)
+        return;
+    if (sArrayCleared == 0) {
+        sArrayCleared = 1;
+        list->Clear();
+    }
+    list->SaveAction(*componentClass, *action);
+    *componentClass = kTolvaneActionComponentBoss;
+}
+
+short HandleRedirectedAction(lh::ActionID action)
+{
+    if (!inIsRedirectedMenuAction(action))
+        return 0;
+    TolvaneActionSaveList* list = WorkspaceSaveList();
+    if (list == nullptr)
+        return 0;
+    ClassID cls = list->GetClassForAction(action);
+    if (cls == kInvalidClass)
+        return 0;
+    lh::ActionComponent* component = CreateActionComponent(cls);
+    if (component == nullptr)
+        return 0;
+    component->DoAction(action);
+    return 1;
+}
+
+short HandleMasterMenuItem(lh::ActionID action)
+{
+    long command = inTranslateMenuAction(action);
+    IOS_ApplicationHandler* core = BoundCore();
+    if (command != 0 && core != nullptr && core->AppDocommand(command, nullptr) == kCoreHandled)
+        return 1;
+    return HandleRedirectedAction(action);
+}
+
+short OnMenuAction(lh::ActionID action)
+{
+    if (HandleMasterMenuItem(action) == 1)
+        return 1;
+    IOS_ApplicationHandler* core = BoundCore();
+    if (core != nullptr && action >= kTolvaneFirstMenuActionID && action <= kTolvaneLastMenuActionID) {
+        core->AppDomenuitem(static_cast<long>(action), nullptr);
+        return 1;
+    }
+    return 0;
+}
+
+void HandleStateOnRedirectedMenuActions(std::vector<lh::ActionState>& states)
+{
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (!inIsRedirectedMenuAction(states[i].action))
+            continue;
+        TolvaneActionSaveList* list = WorkspaceSaveList();
+        if (list == nullptr)
+            return;
+        ClassID cls = list->GetClassForAction(states[i].action);
+        if (lh::ActionComponent* component = cls == kInvalidClass ? nullptr : CreateActionComponent(cls))
+            component->UpdateActionStates(states);
+    }
+}

@@ -1,0 +1,179 @@
+// test_actions.cpp — chosen actions reaching the core, the host action the core may take
+// over, and the list of the components that registered such actions.
+#include "plugin_test_support.h"
+
+#include <memory>
+
+#include "ActionRouting.h"
+#include "FakeCore.h"
+#include "IndesignMain.h"
+#include "ShellIds.h"
+#include "ShellServices.h"
+
+namespace {
+
+std::vector<std::string> gLog;
+FakeCore* gFake = nullptr;
+
+IOS_ApplicationHandler* MakeCore(IOS_Application* host, CFBundleRef)
+{
+    gFake = new FakeCore(host, false);
+    gFake->sink = &gLog;
+    return gFake;
+}
+
+struct RecordingComponent : lh::ActionComponent {
+    std::vector<lh::ActionID> done;
+    int stateCalls = 0;
+    void DoAction(lh::ActionID action) override { done.push_back(action); }
+    void UpdateActionStates(std::vector<lh::ActionState>&) override { ++stateCalls; }
+};
+
+constexpr ClassID kOriginalClass = 0x5150;
+
+class Actions : public plugin_test::FreshHost {
+protected:
+    void SetUp() override
+    {
+        FreshHost::SetUp();
+        gLog.clear();
+        TolvaneActionFilter::ResetSession();
+        lh::SetWorkspaceInterface(kTolvaneActionSaveListIID, &list);
+        RegisterActionComponentClass(kOriginalClass, &original);
+        main = std::make_unique<CIndesignMain>();
+        main->BindCore(&MakeCore, nullptr);
+        gLog.clear();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        RegisterActionComponentClass(kOriginalClass, nullptr);
+        lh::SetWorkspaceInterface(kTolvaneActionSaveListIID, nullptr);
+        FreshHost::TearDown();
+    }
+    // The host registers 2563 for its own component; the filter takes it over.
+    void Redirect()
+    {
+        ClassID cls = kOriginalClass;
+        lh::ActionID action = 2563;
+        TolvaneActionFilter::FilterAction(&cls, &action);
+        EXPECT_EQ(cls, kTolvaneActionComponentBoss);
+    }
+
+    TolvaneActionSaveList list;
+    RecordingComponent original;
+    TolvaneActionComponent component;
+    std::unique_ptr<CIndesignMain> main;
+};
+
+TEST_F(Actions, MenuRangeReachesTheCoreAndTheFirstIdPastItDoesNot)
+{
+    struct Case {
+        lh::ActionID action;
+        bool toCore;
+    } cases[] = {{684301, true}, {684487, true}, {684488, false}, {684300, false}};
+    for (const Case& c : cases) {
+        gLog.clear();
+        component.DoAction(c.action);
+        bool reached = std::find(gLog.begin(), gLog.end(), "AppDomenuitem " + std::to_string(c.action)) != gLog.end();
+        EXPECT_EQ(reached, c.toCore) << c.action;
+    }
+}
+
+TEST_F(Actions, RedirectedActionRunsTheOriginalComponentUnlessTheCoreTookItOver)
+{
+    Redirect();
+    ASSERT_EQ(list.Items().size(), 1u);
+    EXPECT_EQ(list.Items()[0], (CActionClassSaveItem{kOriginalClass, 2563}));
+
+    gFake->docommandAnswer = 29015;  // not handled by the core
+    component.DoAction(2563);
+    EXPECT_EQ(original.done, std::vector<lh::ActionID>{2563});
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "AppDocommand 106"), gLog.end());
+
+    gFake->docommandAnswer = 29014;  // the core took it over
+    component.DoAction(2563);
+    EXPECT_EQ(original.done.size(), 1u);
+
+    // Without a core the registered component runs.
+    main.reset();
+    EXPECT_EQ(HandleMasterMenuItem(2563), 1);
+    EXPECT_EQ(original.done.size(), 2u);
+    // An unknown class, or no list, runs nothing.
+    RegisterActionComponentClass(kOriginalClass, nullptr);
+    EXPECT_EQ(HandleRedirectedAction(2563), 0);
+    lh::SetWorkspaceInterface(kTolvaneActionSaveListIID, nullptr);
+    EXPECT_EQ(HandleRedirectedAction(2563), 0);
+}
+
+TEST_F(Actions, FirstRedirectOfASessionEmptiesTheListAndLaterOnesAppend)
+{
+    list.SaveAction(0x7777, 2563);  // from an earlier session
+    Redirect();
+    Redirect();
+    ASSERT_EQ(list.Items().size(), 2u);
+    EXPECT_EQ(list.GetClassForAction(2563), kOriginalClass);
+    EXPECT_EQ(list.GetClassForAction(0), kInvalidClass);
+    EXPECT_EQ(list.GetClassForAction(1234), kInvalidClass);
+
+    // Other actions pass the filter untouched.
+    ClassID cls = 0x42;
+    lh::ActionID action = 1234;
+    TolvaneActionFilter::FilterAction(&cls, &action);
+    EXPECT_EQ(cls, 0x42);
+    EXPECT_EQ(list.Items().size(), 2u);
+}
+
+TEST_F(Actions, StatesAskTheRegisteredComponentThenTheCoreThenTheMenu)
+{
+    Redirect();
+    std::vector<lh::ActionState> states{{2563, true, false}};
+    component.UpdateActionStates(states);
+    EXPECT_EQ(original.stateCalls, 1);
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "AppUpdatemenuitems"), gLog.end());
+}
+
+TEST(ActionSaveList, WrittenAsVersionTwoAndAVersionOneListIsIgnored)
+{
+    TolvaneActionSaveList list;
+    list.SaveAction(0x5150, 2563);
+    list.SaveAction(0x6000, 2563);
+    lh::Stream out = lh::Stream::ForWriting();
+    list.ReadWrite(out);
+    const std::vector<uint8_t>& bytes = out.Written();
+    ASSERT_EQ(bytes.size(), 2u + 4u + 2 * 8u);
+
+    TolvaneActionSaveList back;
+    back.SaveAction(1, 1);
+    lh::Stream in = lh::Stream::ForReading(bytes.data(), bytes.size());
+    back.ReadWrite(in);
+    EXPECT_EQ(back.Items(), list.Items());
+
+    // Version 1: nothing more is read and the list stays.
+    lh::Stream v1out = lh::Stream::ForWriting();
+    int16_t one = 1;
+    int32_t count = 1, cls = 9, action = 9;
+    v1out.XferInt16(one);
+    v1out.XferInt32(count);
+    v1out.XferInt32(cls);
+    v1out.XferInt32(action);
+    std::vector<uint8_t> v1 = v1out.Written();
+    lh::Stream v1in = lh::Stream::ForReading(v1.data(), v1.size());
+    back.ReadWrite(v1in);
+    EXPECT_EQ(back.Items(), list.Items());
+    EXPECT_EQ(v1in.Position(), 2u);
+
+    // The version as the first field, written as 2.
+    lh::Stream check = lh::Stream::ForReading(bytes.data(), bytes.size());
+    int16_t version = 0;
+    check.XferInt16(version);
+    EXPECT_EQ(version, 2);
+
+    // A count larger than the data keeps only whole pairs.
+    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 4);
+    lh::Stream cutIn = lh::Stream::ForReading(cut.data(), cut.size());
+    back.ReadWrite(cutIn);
+    EXPECT_EQ(back.Items().size(), 1u);
+}
+
+}  // namespace
