@@ -48,3 +48,17 @@ public:
     void DoAction(lh::ActionID action) override;
     void UpdateActionStates(std::vector<lh::ActionState>& states) override;
 };
+
+// On the application's shut-down message it takes the panels' actions and menu entries away
+// from the host, once.
+class TolvaneAppObserver {
+public:
+    static constexpr int32_t kProtocol = 259;
+    static constexpr int32_t kShutdownChange = 260;
+    void Update(int32_t change);
+    bool Done() const { return mDone != 0; }
+
+private:
+    int16_t mDone = 0;
+};
+

@@ -130,3 +130,21 @@ void TolvaneActionComponent::UpdateActionStates(std::vector<lh::ActionState>& st
     if (gIndesignMain != nullptr)
         gIndesignMain->Menu().UpdateMenuStates(states);
 }
+
+void TolvaneAppObserver::Update(int32_t change)
+{
+    if (change != kShutdownChange || mDone != 0)
+        return;
+    constexpr lh::ActionID kFirstPanelAction = 684488;
+    constexpr int kPanelCount = 19;
+    lh::Application& app = lh::Application::Get();
+    for (int i = 0; i < kPanelCount; ++i) {
+        auto action = static_cast<lh::ActionID>(kFirstPanelAction + i);
+        app.RemoveMenuItem(action);
+        if (app.IsKnownAction(action)) {
+            app.RemoveAction(action);
+            mDone = 1;
+        }
+    }
+}
+

@@ -1,5 +1,6 @@
 // test_actions.cpp — chosen actions reaching the core, the host action the core may take
-// over, and the list of the components that registered such actions.
+// over, the list of the components that registered such actions, the idle task's flags and
+// the shut-down message that takes the panels' actions away.
 #include "plugin_test_support.h"
 
 #include <memory>
@@ -174,6 +175,49 @@ TEST(ActionSaveList, WrittenAsVersionTwoAndAVersionOneListIsIgnored)
     lh::Stream cutIn = lh::Stream::ForReading(cut.data(), cut.size());
     back.ReadWrite(cutIn);
     EXPECT_EQ(back.Items().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Actions, IdleFlagsSkipBusyPassesAndOtherwiseGiveTheCoreItsTime)
+{
+    TolvaneIdleTask task;
+    struct Case {
+        uint32_t flags;
+        int32_t result;
+        bool idle;
+    } cases[] = {{0x00, -3, true}, {0x01, -2, false}, {0x04, -2, false}, {0x08, -2, false},
+                 {0x10, -2, false}, {0x02, -3, true}, {0x20, -3, true}, {0x1D, -2, false}};
+    for (const Case& c : cases) {
+        gLog.clear();
+        EXPECT_EQ(task.RunTask(c.flags), c.result) << c.flags;
+        EXPECT_EQ(gLog == std::vector<std::string>{"AppIdle"}, c.idle) << c.flags;
+    }
+    main.reset();
+    EXPECT_EQ(task.RunTask(0), -3);
+}
+
+TEST_F(Actions, ShutDownMessageTakesThePanelActionsAwayOnce)
+{
+    lh::Application& app = lh::Application::Get();
+    RecordingComponent panels;
+    app.AddAction(684488, "Panel 1", &panels);
+    app.AddMenuItem("Main:Window:Panel 1", 684488);
+    app.AddAction(684506, "Panel 19", &panels);
+    TolvaneAppObserver observer;
+    observer.Update(259);
+    EXPECT_TRUE(app.IsKnownAction(684488));
+    observer.Update(TolvaneAppObserver::kShutdownChange);
+    EXPECT_TRUE(observer.Done());
+    EXPECT_FALSE(app.IsKnownAction(684488));
+    EXPECT_FALSE(app.IsKnownAction(684506));
+    EXPECT_EQ(app.ActionForMenuPath("Main:Window:Panel 1"), 0);
+    // Later messages do nothing.
+    app.AddAction(684490, "Panel 3", &panels);
+    observer.Update(TolvaneAppObserver::kShutdownChange);
+    EXPECT_TRUE(app.IsKnownAction(684490));
 }
 
 }  // namespace
