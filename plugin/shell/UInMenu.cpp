@@ -78,11 +78,11 @@ long CInMenu::AppendMenuItemTxt(MenuRef menu, char* text)
     lh::Application& app = lh::Application::Get();
     auto action = static_cast<lh::ActionID>(id);
     if (strcmp(text, "-") == 0) {
-        app.AddMenuItem(*path + ":-", action);
+        app.AddMenuEntry(*path + ":-", action, mPosition);
         mSeparators.push_back(id);
     } else {
         app.AddAction(action, text, mComponent);
-        app.AddMenuItem(*path + ":" + text, action);
+        app.AddMenuEntry(*path + ":" + text, action, mPosition);
         mItems.push_back({menu, id, text});
     }
     mPosition += 1.0;
@@ -156,7 +156,7 @@ MenuRef CInMenu::CreateHierMenu(MenuRef, long id)
         return nullptr;
     auto path = std::make_unique<std::string>(*parent + ":" + item->text);
     DeleteEntry(static_cast<size_t>(item - mItems.data()));
-    lh::Application::Get().AddMenuItem(*path + ":", 0);
+    lh::Application::Get().AddMenuEntry(*path + ":", 0, mPosition);
     mPosition += 1.0;
     mPaths.push_back(std::move(path));
     return Handle(mPaths.back().get());
@@ -224,7 +224,8 @@ void CInMenu::RemoveAll()
         if (id != kTolvaneMenuRootActionID && app.IsKnownAction(action))
             app.RemoveAction(action);
     }
-    app.RemoveMenuItem(0);
+    for (const auto& path : mPaths)
+        app.RemoveMenuPath(*path + ":");
     mItems.clear();
     mSeparators.clear();
     mPaths.clear();

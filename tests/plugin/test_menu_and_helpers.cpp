@@ -125,6 +125,12 @@ TEST_F(Menu, ItemsSeparatorsAndSubmenusGetPathsAndTheFirstFreeIds)
     EXPECT_EQ(Add(sub, "Gamma"), 684305);
     app.RemoveAction(684304);
 
+    // Each entry takes the next position: 1 went with the title item, 2 the submenu, then its entries.
+    std::vector<double> positions;
+    for (const auto& item : app.MenuItems())
+        positions.push_back(item.position);
+    EXPECT_EQ(positions, (std::vector<double>{2, 3, 4, 5, 6}));
+
     MenuRef other = menu.AppendMenu(const_cast<char*>("Extra"));
     EXPECT_EQ(*reinterpret_cast<std::string*>(other), "Main:&Extra");
     EXPECT_EQ(menu.CountMenuItems(other), 0);
