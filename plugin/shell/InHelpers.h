@@ -31,3 +31,9 @@ bool inConvertWideStringToUTF8(const lh::WideString& text, std::string& out);
 bool inConvertUTF8ToWideString(const char* text, lh::WideString& out);
 // Flag 0x20: the text is UTF-8; otherwise it is 8-bit text of the system encoding (Latin-1).
 void inGetWTextFromChar(const char* text, lh::WideString& out, long flags);
+
+// Completes a file name through the core's link service: 0 when the name was completed (and
+// replaced), 1 when the service did not complete it (the name stays), -1 without the core's
+// string object or link service.
+short inFindFullFileName(std::string& name);
+

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "IApp_Tolvane.h"
 #include "IOS_ApplicationHandler.h"
 #include "IOS_String.h"
 #include "IndesignMain.h"
@@ -146,3 +147,24 @@ void inGetWTextFromChar(const char* text, lh::WideString& out, long flags)
         result.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
     out = std::move(result);
 }
+
+short inFindFullFileName(std::string& name)
+{
+    CoreString s;
+    IOS_ApplicationHandler* core = gIndesignMain == nullptr ? nullptr : gIndesignMain->Core();
+    auto* links = core == nullptr ? nullptr : static_cast<IApp_Tolvane*>(core->AppCreateObject(kZIMObjTolvApp, nullptr));
+    short result = -1;
+    if (s.object != nullptr && links != nullptr) {
+        std::string copy = name;
+        s.object->Set(copy.data());
+        result = 1;
+        if (links->CompleteFileName(s.object) != 0) {
+            name = inSafeString(s.object->Get());
+            result = 0;
+        }
+    }
+    if (links != nullptr)
+        links->Release();
+    return result;
+}
+

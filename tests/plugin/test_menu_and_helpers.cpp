@@ -73,6 +73,9 @@ TEST_F(FreshHost, StringConversionsWithoutACoreLeaveTheOutputAlone)
     EXPECT_FALSE(inConvertUTF8ToWideString("neu", wide));
     EXPECT_EQ(utf8, "kept");
     EXPECT_EQ(wide, u"kept");
+    std::string name = "pic.tif";
+    EXPECT_EQ(inFindFullFileName(name), -1);
+    EXPECT_EQ(name, "pic.tif");
     inGetWTextFromChar("caf\xE9", wide, 0);  // 8-bit text of the system encoding
     EXPECT_EQ(wide, u"caf\u00E9");
 }
