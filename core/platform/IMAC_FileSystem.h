@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "IOS_FileSystem.h"
 #include "foundation/UZIM_Debug.h"
@@ -93,7 +94,9 @@ public:
     long GetInformation(UInt16 nodeFlags, const FSRef& item);
     // The same for an entry a walk listed, known by its POSIX path (a folder's information
     // dictionary is read through the URL of that path): every bit Information gives.
-    long EntryInformation(UInt16 nodeFlags, const std::string& posixPath);
+    // mayBeBundle false: the folder's own listing has no "Contents" entry, so it holds no
+    // information dictionary and none is looked for.
+    long EntryInformation(UInt16 nodeFlags, const std::string& posixPath, bool mayBeBundle = true);
     // The items of a chooser reply as colon paths, a carriage return after each when there
     // are several; with saveName, the name joined to the chosen folder.
     short GetPathArray(IOS_WString* out, NavReplyRecord& reply, CFStringRef saveName);
@@ -153,7 +156,7 @@ protected:
     // During a walk: the colon path of the last folder GetPath gave, as the entries of one
     // folder share it.
     std::string mColonFolder;
-    std::string mColonText;
+    std::vector<unsigned short> mColonText;   // the colon path as the caller gets it
     std::string mScratch;   // room for paths of the per-entry operations, reused
 
     // The walk: the walked folder's POSIX path as the prefix of its entries' paths (empty

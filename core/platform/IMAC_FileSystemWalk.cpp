@@ -129,9 +129,7 @@ bool IMAC_FileSystem::NextFSRef(std::string& dest, long& info)
             dest.assign(mWalkFolder);
             dest += '/';
             dest += entry.name;
-            info = EntryInformation(entry.nodeFlags, dest);
-            if ((mIterationMode & kOSIterateDescend) && entry.isFolder &&
-                !((mIterationMode & kOSIterateSkipBundles) && (info & kOSInfoBundle))) {
+            if ((mIterationMode & kOSIterateDescend) && entry.isFolder) {
                 // The child designates the folder by the path its reference would hold; the
                 // folder was just listed, so its iterator is opened at once.
                 mChild = new IMAC_FileSystem;
@@ -145,6 +143,14 @@ bool IMAC_FileSystem::NextFSRef(std::string& dest, long& info)
                     delete mChild;
                     mChild = nullptr;
                 }
+            }
+            // A folder whose own listing has no "Contents" entry is no bundle: its information
+            // dictionary is looked for only when the entry is there.
+            bool mayBeBundle = mChild == nullptr || QMIteratorListsName(mChild->mIterator, "Contents");
+            info = EntryInformation(entry.nodeFlags, dest, mayBeBundle);
+            if (mChild != nullptr && (mIterationMode & kOSIterateSkipBundles) && (info & kOSInfoBundle)) {
+                delete mChild;
+                mChild = nullptr;
             }
             return true;
         }
