@@ -75,6 +75,11 @@ public:
     // Applies the permission bits to the item itself; chmod's 0 or -1.
     short Chmod(long mode) override;
     short SetupIterator(long mode) override;
+    // For the core's own walks that need of each entry only its name, path and whether it is
+    // a folder (and, for a folder, whether it is a bundle): the entries' status is not read,
+    // so NextIterator hands back the kind and bundle bits only, never the locked, open-fork
+    // or hard-link bits. Set before SetupIterator; subfolders are walked the same way.
+    void SetWalkKindsOnly(bool on) { mKindsOnly = on; }
     short NextIterator(long& info) override;
     // 1 with the chosen files in out; 0 (out empty) when the user cancelled or the chooser
     // could not be shown.
@@ -167,6 +172,7 @@ protected:
     uint32_t mBatchCount = 0;
     uint32_t mCursor = 800;
     long mIterationMode = 0;
+    bool mKindsOnly = false;
     IMAC_FileSystem* mChild = nullptr;   // owned: the walk of a subfolder
 };
 
