@@ -442,16 +442,23 @@ short IMAC_FileSystem::GetPath(IOS_WString* out, long style)
     // The entries of one folder come one after the other in a walk: its colon path is made
     // once for all of them.
     bool walking = mIterator != nullptr || mChild != nullptr;
-    if (walking && style == kOSPathStyleColon && !mColonText.empty() && posix == mColonFolder)
-        return IMAC_SetWideFromUTF8(out, mColonText);
+    if (walking && style == kOSPathStyleColon && !mColonText.empty() && posix == mColonFolder) {
+        if (out == nullptr)
+            return kZIMErr_Missing;
+        return out->Set(mColonText.data(), static_cast<long>(mColonText.size()) - 1);
+    }
     std::string text;
     if (!IMAC_PathInStyle(posix, style, text) || text.empty())
         return kZIMErr_NoPathOrName;
-    if (walking && style == kOSPathStyleColon) {
+    err = IMAC_SetWideFromUTF8(out, text);
+    if (err == 0 && walking && style == kOSPathStyleColon && out->Get() != nullptr && out->Len() > 0) {
+        // Kept converted, with its terminating zero: the next entries of the folder copy the
+        // units as they are.
         mColonFolder = posix;
-        mColonText = text;
+        mColonText.assign(out->Get(), out->Get() + out->Len());
+        mColonText.push_back(0);
     }
-    return IMAC_SetWideFromUTF8(out, text);
+    return err;
 }
 
 short IMAC_FileSystem::GetParentPath(IOS_WString* out, long style)

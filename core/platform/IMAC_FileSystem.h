@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "IOS_FileSystem.h"
 #include "foundation/UZIM_Debug.h"
@@ -74,6 +75,11 @@ public:
     // Applies the permission bits to the item itself; chmod's 0 or -1.
     short Chmod(long mode) override;
     short SetupIterator(long mode) override;
+    // For the core's own walks that need of each entry only its name, path and whether it is
+    // a folder (and, for a folder, whether it is a bundle): the entries' status is not read,
+    // so NextIterator hands back the kind and bundle bits only, never the locked, open-fork
+    // or hard-link bits. Set before SetupIterator; subfolders are walked the same way.
+    void SetWalkKindsOnly(bool on) { mKindsOnly = on; }
     short NextIterator(long& info) override;
     // 1 with the chosen files in out; 0 (out empty) when the user cancelled or the chooser
     // could not be shown.
@@ -93,7 +99,9 @@ public:
     long GetInformation(UInt16 nodeFlags, const FSRef& item);
     // The same for an entry a walk listed, known by its POSIX path (a folder's information
     // dictionary is read through the URL of that path): every bit Information gives.
-    long EntryInformation(UInt16 nodeFlags, const std::string& posixPath);
+    // mayBeBundle false: the folder's own listing has no "Contents" entry, so it holds no
+    // information dictionary and none is looked for.
+    long EntryInformation(UInt16 nodeFlags, const std::string& posixPath, bool mayBeBundle = true);
     // The items of a chooser reply as colon paths, a carriage return after each when there
     // are several; with saveName, the name joined to the chosen folder.
     short GetPathArray(IOS_WString* out, NavReplyRecord& reply, CFStringRef saveName);
@@ -153,7 +161,7 @@ protected:
     // During a walk: the colon path of the last folder GetPath gave, as the entries of one
     // folder share it.
     std::string mColonFolder;
-    std::string mColonText;
+    std::vector<unsigned short> mColonText;   // the colon path as the caller gets it
     std::string mScratch;   // room for paths of the per-entry operations, reused
 
     // The walk: the walked folder's POSIX path as the prefix of its entries' paths (empty
@@ -164,6 +172,7 @@ protected:
     uint32_t mBatchCount = 0;
     uint32_t mCursor = 800;
     long mIterationMode = 0;
+    bool mKindsOnly = false;
     IMAC_FileSystem* mChild = nullptr;   // owned: the walk of a subfolder
 };
 

@@ -68,11 +68,13 @@ long IMAC_FileSystem::GetInformation(UInt16 nodeFlags, const FSRef& item)
     return info;
 }
 
-long IMAC_FileSystem::EntryInformation(UInt16 nodeFlags, const std::string& posixPath)
+long IMAC_FileSystem::EntryInformation(UInt16 nodeFlags, const std::string& posixPath, bool mayBeBundle)
 {
     long info = StatusInformation(nodeFlags);
     if ((nodeFlags & kFSNodeIsDirectoryMask) == 0)
         return info | kOSInfoFile;
+    if (!mayBeBundle)
+        return info | kOSInfoFolder;
     // The folder's URL as its reference would give it: a folder's URL of the POSIX path.
     CFURLRef url = nullptr;
     CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, posixPath.c_str(), kCFStringEncodingUTF8);

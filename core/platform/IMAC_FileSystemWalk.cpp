@@ -116,7 +116,8 @@ bool IMAC_FileSystem::NextFSRef(std::string& dest, long& info)
             if (mIterator == nullptr || mBatch == nullptr)
                 return false;
             ItemCount count = 0;
-            OSErr err = QMGetCatalogEntriesBulk(mIterator, kBatchSize, &count, mBatch->entries, kFSCatInfoNodeFlags);
+            OSErr err = QMGetCatalogEntriesBulk(mIterator, kBatchSize, &count, mBatch->entries,
+                                                mKindsOnly ? kFSCatInfoNone : kFSCatInfoNodeFlags);
             // A batch that cannot be read ends this level quietly.
             mBatchCount = err == noErr || err == errFSNoMoreItems ? static_cast<uint32_t>(count) : 0;
             mCursor = 0;
@@ -129,9 +130,7 @@ bool IMAC_FileSystem::NextFSRef(std::string& dest, long& info)
             dest.assign(mWalkFolder);
             dest += '/';
             dest += entry.name;
-            info = EntryInformation(entry.nodeFlags, dest);
-            if ((mIterationMode & kOSIterateDescend) && entry.isFolder &&
-                !((mIterationMode & kOSIterateSkipBundles) && (info & kOSInfoBundle))) {
+            if ((mIterationMode & kOSIterateDescend) && entry.isFolder) {
                 // The child designates the folder by the path its reference would hold; the
                 // folder was just listed, so its iterator is opened at once.
                 mChild = new IMAC_FileSystem;
@@ -140,11 +139,22 @@ bool IMAC_FileSystem::NextFSRef(std::string& dest, long& info)
                 mChild->mRefPending = true;
                 mChild->mFlags = kRefValid | kPathSlash;
                 mChild->mIterationMode = mIterationMode;
+                mChild->mKindsOnly = mKindsOnly;
                 // A folder that cannot be opened yields no entries; the walk goes on.
                 if (mChild->OpenWalk() != 0) {
                     delete mChild;
                     mChild = nullptr;
                 }
+            }
+            // A folder whose own listing has no "Contents" entry is no bundle: its information
+            // dictionary is looked for only when the entry is there.
+            bool mayBeBundle = mChild == nullptr || QMIteratorListsName(mChild->mIterator, "Contents");
+            // Without the status, the kind the listing told stands for the node flags.
+            UInt16 nodeFlags = mKindsOnly ? (entry.isFolder ? kFSNodeIsDirectoryMask : 0) : entry.nodeFlags;
+            info = EntryInformation(nodeFlags, dest, mayBeBundle);
+            if (mChild != nullptr && (mIterationMode & kOSIterateSkipBundles) && (info & kOSInfoBundle)) {
+                delete mChild;
+                mChild = nullptr;
             }
             return true;
         }

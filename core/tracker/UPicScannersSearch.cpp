@@ -6,6 +6,7 @@
 #include "ZIM_ObjectIds.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/ZIM_FileToolsW.h"
+#include "platform/IMAC_FileSystem.h"
 #include "platform/ULogging.h"
 #include "tracker/UPicScanners.h"
 #include "tracker/UPrefSettings.h"
@@ -181,6 +182,9 @@ ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
             if (mFolderScan == nullptr)
                 return EndSearch(kZIMErr_NewFailed);
             short err = mFolderScan->Initialize(folder.GetIOS_WString(), nullptr, nullptr);
+            // The search asks of an entry only its name, path and kind: no status per entry.
+            if (auto* walker = dynamic_cast<IMAC_FileSystem*>(mFolderScan.get()))
+                walker->SetWalkKindsOnly(true);
             if (err == 0)
                 err = mFolderScan->SetupIterator(kSearchWalkMode);
             if (err != 0) {

@@ -34,6 +34,9 @@ struct QMCatalogEntry {
 };
 OSErr QMGetCatalogEntriesBulk(FSIterator iterator, ItemCount maximumObjects, ItemCount* actualObjects,
                               QMCatalogEntry* entries, FSCatalogInfoBitmap whichInfo = kFSCatInfoNone);
+// Whether the listing an open iterator read holds an entry of that exact POSIX name (nothing
+// is looked up on disk); false for an iterator that is not open.
+Boolean QMIteratorListsName(FSIterator iterator, const char* name);
 // The reference of an absolute POSIX path whose folders are already resolved (a listed
 // folder's path joined with one of its entry names), made without looking at disk: whether
 // the item is there is for the caller to ask. paramErr for a path that is not absolute,

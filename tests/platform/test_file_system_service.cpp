@@ -573,11 +573,16 @@ TEST_F(Walk, EveryEntryComesWithTheInformationBitsThatInformationGives)
         {"open", 1 | 16},
         {"plain", 1},
     };
-    // What NextIterator hands back, what Information then says, and in which order.
-    auto walk = [&](long mode) {
+    // What NextIterator hands back, what Information then says, and in which order. A walk
+    // of kinds only hands back the kind and bundle bits and reads no status per entry.
+    auto walk = [&](long mode, bool kindsOnly = false) {
         std::map<std::string, long> handed;
         std::vector<std::string> order;
         InPtr<IOS_FileSystem> fs(On(Path("t")));
+        auto* walker = dynamic_cast<IMAC_FileSystem*>(fs.get());
+        EXPECT_NE(walker, nullptr);
+        if (walker != nullptr)
+            walker->SetWalkKindsOnly(kindsOnly);
         EXPECT_EQ(fs->SetupIterator(mode), 0);
         long info = -1;
         while (order.size() < 100 && fs->NextIterator(info) == 1) {
@@ -585,7 +590,7 @@ TEST_F(Walk, EveryEntryComesWithTheInformationBitsThatInformationGives)
                                     .substr(Path("t").size() + 1);
             long asked = -1;
             EXPECT_EQ(fs->Information(asked), 0) << entry;
-            EXPECT_EQ(info, asked) << entry << " (mode " << mode << ")";
+            EXPECT_EQ(info, kindsOnly ? asked & (1 | 2 | 4 | 32) : asked) << entry << " (mode " << mode << ")";
             handed[entry] = info;
             order.push_back(entry);
         }
@@ -605,6 +610,11 @@ TEST_F(Walk, EveryEntryComesWithTheInformationBitsThatInformationGives)
             if (entry.find('/') == std::string::npos)
                 oneLevel[entry] = bits;
         EXPECT_EQ(walk(0), oneLevel);
+        std::map<std::string, long> kinds;
+        for (const auto& [entry, bits] : every)
+            kinds[entry] = bits & (1 | 2 | 4 | 32);
+        EXPECT_EQ(walk(5, true), kinds);
+        EXPECT_EQ(walk(3, true).count("Tool.app/Contents"), 0u) << "bundles skipped by their kind-only bits";
     }
     for (FSIORefNum fork : forks)
         EXPECT_EQ(FSCloseFork(fork), noErr);

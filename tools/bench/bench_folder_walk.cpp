@@ -5,7 +5,9 @@
 // so that both see the same state of the machine. Prints the medians and their ratio, and the
 // floor under the walk: listing every folder and asking the system for each entry's status
 // once (mode and link count give the locked and hard-link bits the walk hands back for every
-// entry), which find never does.
+// entry), which find never does; and the bare floor under any walk that reads every entry's
+// status: each folder read with getdents64 on its own descriptor, fstatat per entry, nothing
+// sorted or kept.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -38,6 +40,7 @@ std::string gTree;
 std::vector<double> gWalkSeconds;
 std::vector<double> gFindSeconds;
 std::vector<double> gFloorSeconds;
+std::vector<double> gRawFloorSeconds;
 
 bool MakeFile(const std::string& path)
 {
@@ -180,6 +183,34 @@ long ListAndStat(const std::string& folder)
     return entries;
 }
 
+// getdents64 straight on the folder's descriptor and one fstatat per entry relative to it,
+// descending into folders: the least a walk that reports each entry's status can do.
+long RawListAndStat(int parent, const char* name)
+{
+    int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    long entries = 0;
+    alignas(8) char buffer[32768];
+    for (;;) {
+        ssize_t n = getdents64(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += d->d_reclen;
+            if (d->d_name[0] == '.' && (d->d_name[1] == '\0' || (d->d_name[1] == '.' && d->d_name[2] == '\0')))
+                continue;
+            struct stat st;
+            ++entries;
+            if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+                entries += RawListAndStat(fd, d->d_name);
+        }
+    }
+    close(fd);
+    return entries;
+}
+
 // Each round: the service walk, find, the listing-and-status floor, one after the other. The
 // benchmark's own time is the walk's; the medians of all three are printed at the end.
 void BM_WalkFindAndFloorInTurn(benchmark::State& state)
@@ -198,7 +229,10 @@ void BM_WalkFindAndFloorInTurn(benchmark::State& state)
         double found = Now();
         gFindSeconds.push_back(found - walked);
         benchmark::DoNotOptimize(ListAndStat(gTree));
-        gFloorSeconds.push_back(Now() - found);
+        double floored = Now();
+        gFloorSeconds.push_back(floored - found);
+        benchmark::DoNotOptimize(RawListAndStat(AT_FDCWD, gTree.c_str()));
+        gRawFloorSeconds.push_back(Now() - floored);
     }
     state.counters["entries"] = static_cast<double>(entries);
     if (entries != kTopFolders * (kSubFolders + 1) * (kFilesPerFolder + 1))
@@ -237,6 +271,10 @@ int main(int argc, char** argv)
     if (floor > 0.0 && find > 0.0)
         printf("floor, listing + status of every entry (median): %.1f ms (%.2f x find)\n", floor * 1e3,
                floor / find);
+    double raw = Median(gRawFloorSeconds);
+    if (raw > 0.0)
+        printf("bare floor, getdents64 + fstatat (median): %.1f ms\nratio walk / bare floor: %.2f (target: at most 1.1)\n",
+               raw * 1e3, walk / raw);
     RemoveTree();
     return 0;
 }

@@ -21,16 +21,17 @@
 #include "testing.h"
 #include "QMExtensions.h"
 
-// One entry of a listing: its POSIX name and the kind the listing told (DT_UNKNOWN when the
-// file system did not say).
+// One entry of an iterator's listing: where its POSIX name starts in the listing's name
+// buffer and the kind the listing told (DT_UNKNOWN when the file system did not say).
 struct QMListedEntry {
-    std::string name;
+    size_t name = 0;
     unsigned char kind = DT_UNKNOWN;
 };
 
 struct OpaqueFSIterator {
     std::string folder;                   // canonical POSIX path of the container
     int folderFd = -1;                    // the container, for stat calls relative to it
+    std::string names;                    // every name of the listing, each ending in a zero
     std::vector<QMListedEntry> entries;   // the listing, read when the iterator opened
     size_t next = 0;
     std::string entryPath;                // room for one entry's path, reused
@@ -91,16 +92,35 @@ OSErr ReadNames(DIR* dir, std::vector<std::string>* names)
     return noErr;
 }
 
-OSErr ReadEntries(DIR* dir, std::vector<QMListedEntry>* entries)
+// Reads the listing of an iterator straight from its folder's descriptor, the names into one
+// buffer, and sorts it bytewise. The descriptor is read to its end and not used for reading
+// again; the status calls of the bulk reads are relative to it.
+OSErr ReadEntries(OpaqueFSIterator* it)
 {
-    entries->clear();
-    OSErr err = ReadListing(dir, [entries](const char* name, unsigned char kind) {
-        entries->push_back(QMListedEntry{name, kind});
+    it->names.clear();
+    it->entries.clear();
+    alignas(8) char buffer[32768];
+    for (;;) {
+        ssize_t n = getdents64(it->folderFd, buffer, sizeof buffer);
+        if (n < 0)
+            return ErrnoToOSErr(errno);
+        if (n == 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += d->d_reclen;
+            if (!IsListed(d->d_name))
+                continue;
+            it->entries.push_back(
+                QMListedEntry{it->names.size(), gListingKindsHidden ? static_cast<unsigned char>(DT_UNKNOWN) : d->d_type});
+            it->names.append(d->d_name, strlen(d->d_name) + 1);
+        }
+    }
+    // strcmp compares as unsigned char: the same bytewise order as every other listing.
+    const char* names = it->names.data();
+    std::sort(it->entries.begin(), it->entries.end(), [names](const QMListedEntry& a, const QMListedEntry& b) {
+        return strcmp(names + a.name, names + b.name) < 0;
     });
-    if (err != noErr)
-        return err;
-    std::sort(entries->begin(), entries->end(),
-              [](const QMListedEntry& a, const QMListedEntry& b) { return a.name < b.name; });
     return noErr;
 }
 
@@ -188,25 +208,15 @@ OSErr FSOpenIterator(const FSRef* container, FSIteratorFlags iteratorFlags, FSIt
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOTDIR ? OSErr(errFSNotAFolder) : ErrnoToOSErr(errno);
-    int listFd = dup(fd);
-    DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
-    if (dir == nullptr) {
-        err = ErrnoToOSErr(errno);
-        if (listFd >= 0)
-            close(listFd);
-        close(fd);
-        return err;
-    }
     auto* it = new OpaqueFSIterator;
-    err = ReadEntries(dir, &it->entries);
-    closedir(dir);
+    it->folderFd = fd;
+    err = ReadEntries(it);
     if (err != noErr) {
         close(fd);
         delete it;
         return err;
     }
     it->folder = folder;
-    it->folderFd = fd;
     gIterators.insert(it);
     *iterator = it;
     return noErr;
@@ -241,9 +251,9 @@ OSErr FSGetCatalogInfoBulk(FSIterator iterator, ItemCount maximumObjects, ItemCo
     ItemCount done = 0;
     FSRef ref;
     while (done < maximumObjects && iterator->next < iterator->entries.size()) {
-        const std::string& name = iterator->entries[iterator->next++].name;
+        const char* name = iterator->names.data() + iterator->entries[iterator->next++].name;
         struct stat entry;
-        if (fstatat(iterator->folderFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        if (fstatat(iterator->folderFd, name, &entry, AT_SYMLINK_NOFOLLOW) != 0)
             continue;   // gone since the listing was read
         std::string& posix = iterator->entryPath;
         posix.assign(iterator->folder == "/" ? std::string() : iterator->folder);
@@ -291,16 +301,17 @@ OSErr QMGetCatalogEntriesBulk(FSIterator iterator, ItemCount maximumObjects, Ite
     ItemCount done = 0;
     while (done < maximumObjects && iterator->next < iterator->entries.size()) {
         const QMListedEntry& entry = iterator->entries[iterator->next++];
-        if (prefix + 1 + entry.name.size() + 1 > kQMFSRefPathCapacity)
+        const char* name = iterator->names.data() + entry.name;
+        if (prefix + 1 + strlen(name) + 1 > kQMFSRefPathCapacity)
             continue;   // a path too long for a reference cannot be handed out
         QMCatalogEntry& out = entries[done];
-        out.name = entry.name.c_str();
+        out.name = name;
         out.isFolder = entry.kind == DT_DIR;
         out.nodeFlags = 0;
         if (wantFlags || entry.kind == DT_UNKNOWN) {
             // One look at the entry itself, relative to the open folder: its kind and flags.
             struct stat st;
-            if (fstatat(iterator->folderFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            if (fstatat(iterator->folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;   // gone since the listing was read
             out.isFolder = S_ISDIR(st.st_mode);
             if (wantFlags)
@@ -310,6 +321,16 @@ OSErr QMGetCatalogEntriesBulk(FSIterator iterator, ItemCount maximumObjects, Ite
     }
     *actualObjects = done;
     return iterator->next >= iterator->entries.size() ? OSErr(errFSNoMoreItems) : OSErr(noErr);
+}
+
+Boolean QMIteratorListsName(FSIterator iterator, const char* name)
+{
+    if (name == nullptr || gIterators.count(iterator) == 0)
+        return false;
+    const char* names = iterator->names.data();
+    auto at = std::lower_bound(iterator->entries.begin(), iterator->entries.end(), name,
+                               [names](const QMListedEntry& e, const char* n) { return strcmp(names + e.name, n) < 0; });
+    return at != iterator->entries.end() && strcmp(names + at->name, name) == 0;
 }
 
 void qm_testing::HideListingKinds(bool on)
