@@ -579,7 +579,7 @@ TEST_F(Walk, EveryEntryComesWithTheInformationBitsThatInformationGives)
         std::map<std::string, long> handed;
         std::vector<std::string> order;
         InPtr<IOS_FileSystem> fs(On(Path("t")));
-        auto* walker = dynamic_cast<IMAC_FileSystem*>(fs.get());
+        auto* walker = dynamic_cast<IMAC_FileSystem*>(fs.operator->());
         EXPECT_NE(walker, nullptr);
         if (walker != nullptr)
             walker->SetWalkKindsOnly(kindsOnly);
