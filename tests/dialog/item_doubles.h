@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogItem_Uni_Btn.h"
+#include "foundation/UString.h"
 #include "dialog/UOS_DlogItem_Uni_Browser.h"
 #include "dialog/UOS_DlogItem_Uni_Check.h"
 #include "dialog/UOS_DlogItem_Uni_Edit.h"
@@ -48,8 +50,21 @@ public:
         return 0;
     }
     void SetPictureOW(long resID) override { mPicture = resID; }
+    short GetTitleOW(CString& title) override
+    {
+        title.Set(const_cast<char*>(mTitle.c_str()));
+        return 0;
+    }
+    short SetAsDefaultBtnOW() override
+    {
+        mDefault = true;
+        return 0;
+    }
+    // A click is the user's press: the dialog's action for this item.
+    short SendClickOW() override { return GetDlog()->WAPUserAction(GetItemNo(), 1); }
     std::string mTitle;
     long mPicture = 0;
+    bool mDefault = false;
 };
 
 class FakeCheck : public Headless<COS_DlogItem_Uni_Check> {
