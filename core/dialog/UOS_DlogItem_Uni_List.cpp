@@ -1,0 +1,325 @@
+// UOS_DlogItem_Uni_List.cpp — the list item's platform-neutral entry points over its OW
+// operations: columns from the description, table text, sorting, moving, deleting with the
+// owned data values and selection iteration.
+#include "dialog/UOS_DlogItem_Uni_List.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "dialog/UOS_Dlog.h"
+#include "dialog/UOS_DlogResource.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UString.h"
+#include "foundation/ZIM_ErrorCodes.h"
+
+COS_DlogItem_Uni_List::~COS_DlogItem_Uni_List() = default;
+
+void COS_DlogItem_Uni_List::ColumnWidths(long frameWidth, const long* percents, long count, long* widths)
+{
+    const long W = frameWidth - 20;  // room for the scroll bar
+    long used = 0;
+    for (long i = 0; i < count; ++i) {
+        long width = static_cast<long>(static_cast<float>(W) / 100.0f * static_cast<float>(percents[i]));
+        if (i == count - 1 && W - used >= 0)
+            width = W - used;
+        used += width;
+        widths[i] = width;
+    }
+}
+
+void COS_DlogItem_Uni_List::WAPInitOW()
+{
+    CB_LLArray* options = FindOptions();
+    CB_LLArray* columns = options != nullptr ? options->GetArray(kItemOpt_Value) : nullptr;
+    if (columns == nullptr)
+        return;
+    std::vector<CB_LLArray*> found;
+    columns->SetupNextItem();
+    while (CB_LLArray* column = columns->NextCB_LLArray(0, nullptr))
+        if (column->GetAsInt32(kItemOpt_Extra) != nullptr)
+            found.push_back(column);
+    std::vector<long> percents, widths(found.size());
+    for (CB_LLArray* column : found) {
+        CX_SInt32* p = column->GetAsInt32(kItemOpt_Value);
+        percents.push_back(p != nullptr ? p->Get()->Get() : 0);
+    }
+    Rect frame;
+    GetFrameOW(frame);
+    ColumnWidths(frame.right - frame.left, percents.data(), static_cast<long>(found.size()), widths.data());
+    for (size_t i = 0; i < found.size(); ++i) {
+        CString title;
+        found[i]->GetAsCString(kItemOpt_Title, title);
+        CX_SInt32* flags = found[i]->GetAsInt32(kItemOpt_Extra);
+        InsertColumnOW(static_cast<long>(i), title.Get(), widths[i], flags->Get()->Get());
+    }
+}
+
+void COS_DlogItem_Uni_List::Changed()
+{
+    mChanged = 1;
+    if (mDlog != nullptr)
+        mDlog->SetChanged();
+}
+
+long COS_DlogItem_Uni_List::Resolve(long row)
+{
+    if (row < 0)
+        return GetFirstSelectionOW();
+    return row < CountRowsOW() ? row : -1;
+}
+
+long COS_DlogItem_Uni_List::AddRow(long position)
+{
+    Changed();
+    long row = AddRowOW(position);
+    if (row != -1)
+        SetRowDataValueOW(row, 0);
+    return row;
+}
+
+long COS_DlogItem_Uni_List::GetRowData(long row)
+{
+    row = Resolve(row);
+    return row < 0 ? 0 : GetRowDataValueOW(row);
+}
+
+short COS_DlogItem_Uni_List::SetRowData(long row, long value)
+{
+    row = Resolve(row);
+    if (row < 0)
+        return kZIMErr_Missing;
+    Changed();
+    return SetRowDataValueOW(row, value);
+}
+
+short COS_DlogItem_Uni_List::SetRowDataString(char* text, long row)
+{
+    row = Resolve(row);
+    if (row < 0)
+        return kZIMErr_Missing;
+    auto* owned = new (std::nothrow) CString(text);
+    if (owned == nullptr)
+        return -108;
+    mKind = kListData_String;
+    FreeData(GetRowDataValueOW(row));  // a string the row held before
+    Changed();
+    return SetRowDataValueOW(row, reinterpret_cast<long>(owned));
+}
+
+CString* COS_DlogItem_Uni_List::GetRowDataString(long row)
+{
+    return mKind == kListData_String ? reinterpret_cast<CString*>(GetRowData(row)) : nullptr;
+}
+
+void COS_DlogItem_Uni_List::FreeData(long value)
+{
+    if (value != 0 && mKind == kListData_String)
+        delete reinterpret_cast<CString*>(value);
+}
+
+short COS_DlogItem_Uni_List::SetColText(char* text, long col, long row)
+{
+    row = Resolve(row);
+    if (row < 0)
+        return -1;
+    Changed();
+    return SetColTextOW(text, col, row);
+}
+
+short COS_DlogItem_Uni_List::GetColText(CString& text, long col, long row)
+{
+    text.Set(const_cast<char*>(""));
+    row = Resolve(row);
+    return row < 0 ? 0 : GetColTextOW(text, col, row);
+}
+
+short COS_DlogItem_Uni_List::SetColsText(CString& table, long row)
+{
+    long cols = table.CountCols(1);
+    if (cols > CountColsOW())
+        cols = CountColsOW();
+    if (cols < 1)
+        return SetColText(table.Get(), 0, row);
+    short result = 0;
+    for (long k = 1; k <= cols; ++k) {
+        CString cell;
+        table.GetCellAsCString(cell, k, 1, 1);
+        result = SetColText(cell.Get(), k - 1, row);
+    }
+    return result;
+}
+
+short COS_DlogItem_Uni_List::AddRowsColsText(CString& table)
+{
+    long rows = table.CountRows();
+    if (rows > 1) {
+        EnableDrawingOW(0);
+        for (long k = 1; k <= rows - 1; ++k) {
+            long row = AddRow(-3);
+            if (row < 0)
+                break;
+            CString line;
+            table.GetRowAsCString(line, k);
+            SetColsText(line, row);
+        }
+        EnableDrawingOW(1);
+    } else {
+        long row = AddRow(-3);
+        if (row >= 0)
+            SetColsText(table, row);
+    }
+    return 0;
+}
+
+short COS_DlogItem_Uni_List::GetColsText(CString& table, long row)
+{
+    table.Set(const_cast<char*>(""));
+    long cols = CountColsOW();
+    short result = 0;
+    for (long c = 0; c < cols; ++c) {
+        CString cell;
+        result = GetColText(cell, c, row);
+        if (c < cols - 1)
+            table.AddCol(cell.Get(), 1);
+        else
+            table.Add(cell.Get());
+    }
+    return result;
+}
+
+short COS_DlogItem_Uni_List::CopyRow(long from, long to)
+{
+    CString text;
+    for (long c = 0; c < CountColsOW(); ++c) {
+        GetColTextOW(text, c, from);
+        SetColTextOW(text.Get(), c, to);
+    }
+    long value = GetRowDataValueOW(from);
+    // An owned value is copied, so each row frees only its own.
+    if (mKind == kListData_String && value != 0) {
+        FreeData(GetRowDataValueOW(to));
+        auto* copy = new (std::nothrow) CString(reinterpret_cast<CString*>(value)->Get());
+        value = reinterpret_cast<long>(copy);
+    }
+    Changed();
+    SetRowDataValueOW(to, value);
+    return 0;
+}
+
+short COS_DlogItem_Uni_List::SwapRows(long a, long b)
+{
+    CString ta, tb;
+    for (long c = 0; c < CountColsOW(); ++c) {
+        GetColTextOW(ta, c, a);
+        GetColTextOW(tb, c, b);
+        SetColTextOW(tb.Get(), c, a);
+        SetColTextOW(ta.Get(), c, b);
+    }
+    long va = GetRowDataValueOW(a);
+    SetRowDataValueOW(a, GetRowDataValueOW(b));
+    SetRowDataValueOW(b, va);
+    Changed();
+    return 0;
+}
+
+short COS_DlogItem_Uni_List::Sort(long col, short ascending)
+{
+    EnableDrawingOW(0);
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (long i = 0; i + 1 < CountRowsOW(); ++i) {
+            CString a, b;
+            GetColTextOW(a, col, i);
+            GetColTextOW(b, col, i + 1);
+            int cmp = strcmp(a.Get(), b.Get());
+            if ((ascending != 0 && cmp > 0) || (ascending == 0 && cmp < 0)) {
+                SwapRows(i, i + 1);
+                swapped = true;
+            }
+        }
+    }
+    EnableDrawingOW(1);
+    return 0;
+}
+
+long COS_DlogItem_Uni_List::MoveRowUp(long row)
+{
+    row = row == -1 ? GetFirstSelectionOW() : row;
+    if (row <= 0 || row >= CountRowsOW())
+        return -1;
+    SwapRows(row, row - 1);
+    SelOnlyThisRow(row - 1, 1);
+    return row;
+}
+
+long COS_DlogItem_Uni_List::MoveRowDown(long row)
+{
+    row = row == -1 ? GetFirstSelectionOW() : row;
+    if (row < 0 || row + 1 >= CountRowsOW())
+        return -1;
+    SwapRows(row, row + 1);
+    SelOnlyThisRow(row + 1, 1);
+    return row;
+}
+
+short COS_DlogItem_Uni_List::DeleteRow(long row)
+{
+    row = Resolve(row);
+    if (row < 0)
+        return 0;
+    Changed();
+    FreeData(GetRowDataValueOW(row));
+    SetRowDataValueOW(row, 0);
+    return DeleteRowOW(row);
+}
+
+short COS_DlogItem_Uni_List::DeleteSelectedRows()
+{
+    std::vector<long> rows;
+    for (long r = GetFirstSelectionOW(); r >= 0; r = GetNextSelectionOW(r))
+        rows.push_back(r);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        DeleteRow(*it);
+    return 0;
+}
+
+short COS_DlogItem_Uni_List::DeleteAllRows()
+{
+    short result = 0;
+    EnableDrawingOW(0);
+    while (CountRowsOW() > 0) {
+        long before = CountRowsOW();
+        result = DeleteRow(0);
+        if (CountRowsOW() >= before)
+            break;  // a platform that cannot delete must not hold us here
+    }
+    EnableDrawingOW(1);
+    return result;
+}
+
+long COS_DlogItem_Uni_List::SelOnlyThisRow(long row, short show)
+{
+    short r = SelOnlyThisRowOW(row, 1);
+    if (show != 0 && r == 0)
+        ShowRowOW(row);
+    return row;
+}
+
+short COS_DlogItem_Uni_List::NextSelRow(long& row)
+{
+    mCursor = mCursor < 0 ? GetFirstSelectionOW() : GetNextSelectionOW(mCursor);
+    if (mCursor < 0)
+        return 0;
+    row = mCursor;
+    return 1;
+}
+
+long COS_DlogItem_Uni_List::CountSelectedRows()
+{
+    long n = 0;
+    for (long r = GetFirstSelectionOW(); r >= 0; r = GetNextSelectionOW(r))
+        ++n;
+    return n;
+}

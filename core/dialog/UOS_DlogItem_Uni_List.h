@@ -1,0 +1,88 @@
+// UOS_DlogItem_Uni_List.h — the multi-column list item (type 6): rows of column texts, each row
+// with one pointer-wide data value, single or multiple selection. The platform class keeps the
+// rows and implements the OW operations; this class adds what dialogs use: text tables,
+// sorting, moving, deleting with the owned data, selection iteration.
+#pragma once
+#include "dialog/UOS_DlogItem_Uni.h"
+
+class CString;
+class CWString;
+
+// What the rows' data values are and who owns them; one kind for the whole list.
+enum : long {
+    kListData_Plain = 0,   // a value or a pointer the list does not own
+    kListData_Record = 1,  // an owned record (not built yet: treated as plain)
+    kListData_String = 2,  // an owned CString*
+    kListData_RowData = 3, // an owned row-data object (not built yet: treated as plain)
+};
+
+class COS_DlogItem_Uni_List : public COS_DlogItem_Uni {
+public:
+    using COS_DlogItem_Uni::COS_DlogItem_Uni;
+    ~COS_DlogItem_Uni_List() override;
+
+    // --- Platform operations (neutral bodies answer 0 and do nothing).
+    virtual short DeleteRowOW(long) { return 0; }                        // 32
+    virtual short CountColsOW() { return 0; }                            // 35
+    virtual long CountRowsOW() { return 0; }                             // 36
+    virtual short SetColTextOW(char*, long, long) { return 0; }          // 41
+    virtual short GetColTextOW(CString&, long, long) { return 0; }       // 44
+    virtual long GetFirstSelectionOW() { return -1; }                    // 45
+    virtual long GetNextSelectionOW(long) { return -1; }                 // 46
+    virtual short IsRowSelectedOW(long) { return 0; }                    // 47
+    virtual short SelOnlyThisRowOW(long, short) { return 0; }            // 48
+    virtual short SelectRowOW(long, short) { return 0; }                 // 49
+    virtual short ShowRowOW(long) { return 0; }                          // 50
+    virtual short EnableDrawingOW(short) { return 0; }                   // 51
+    virtual short InsertColumnOW(long, char*, long, long) { return 0; }  // 52
+    virtual short SetRowDataValueOW(long, long) { return 0; }            // 53
+    virtual long GetRowDataValueOW(long) { return 0; }                   // 54
+    virtual long AddRowOW(long) { return -1; }                           // 56
+
+    void CacheDirty() override { mChanged = 0; }
+    short IsDirty() override { return mChanged; }
+    void WAPInitOW() override;
+    void WAPDeInitOW() override { DeleteAllRows(); }
+
+    // Column widths: W = frame width - 20; each column trunc(W / 100 * percent); the last one
+    // takes the rest unless that is negative.
+    static void ColumnWidths(long frameWidth, const long* percents, long count, long* widths);
+
+    long AddRow(long position);
+    long CountRows() { return CountRowsOW(); }
+    long CountCols() { return CountColsOW(); }
+    long GetRowData(long row);
+    short SetRowData(long row, long value);
+    short SetRowDataString(char* text, long row);
+    CString* GetRowDataString(long row);
+    long GetDataKind() const { return mKind; }
+
+    short SetColText(char* text, long col, long row);
+    short GetColText(CString& text, long col, long row);
+    short SetColsText(CString& table, long row);
+    short AddRowsColsText(CString& table);
+    short GetColsText(CString& table, long row);
+
+    short CopyRow(long from, long to);
+    short SwapRows(long a, long b);
+    short Sort(long col, short ascending);
+    long MoveRowUp(long row);
+    long MoveRowDown(long row);
+    short DeleteRow(long row);
+    short DeleteSelectedRows();
+    short DeleteAllRows();
+
+    long SelOnlyThisRow(long row, short show);
+    void SetupNextSelRow() { mCursor = -1; }
+    short NextSelRow(long& row);
+    long CountSelectedRows();
+
+private:
+    long Resolve(long row);  // negative: the first selected row; -1 when none
+    void FreeData(long value);
+    void Changed();
+
+    short mChanged = 0;
+    long mKind = kListData_Plain;
+    long mCursor = -1;
+};

@@ -1,0 +1,185 @@
+// test_list_item.cpp — the list item's entry points over a headless list model: column widths,
+// table text, sorting, moving, deleting with owned data, copying rows and selection iteration.
+#include <string>
+#include <vector>
+
+#include "dialog_test_support.h"
+#include "dialog/UOS_DlogItem_Uni_List.h"
+#include "foundation/UString.h"
+
+namespace dlg_test {
+namespace {
+
+// The platform's list as plain rows.
+class HeadlessList : public COS_DlogItem_Uni_List {
+public:
+    struct Row {
+        std::vector<std::string> cols;
+        long data = 0;
+        bool selected = false;
+    };
+    explicit HeadlessList(long cols) : COS_DlogItem_Uni_List(nullptr, 1), mCols(cols) {}
+    ~HeadlessList() override { DeleteAllRows(); }
+
+    short DeleteRowOW(long row) override
+    {
+        mRows.erase(mRows.begin() + row);
+        return 0;
+    }
+    short CountColsOW() override { return static_cast<short>(mCols); }
+    long CountRowsOW() override { return static_cast<long>(mRows.size()); }
+    short SetColTextOW(char* text, long col, long row) override
+    {
+        mRows[row].cols.resize(mCols);
+        mRows[row].cols[col] = text;
+        return 0;
+    }
+    short GetColTextOW(CString& text, long col, long row) override
+    {
+        text.Set(const_cast<char*>(col < static_cast<long>(mRows[row].cols.size()) ? mRows[row].cols[col].c_str() : ""));
+        return 0;
+    }
+    long GetFirstSelectionOW() override { return GetNextSelectionOW(-1); }
+    long GetNextSelectionOW(long after) override
+    {
+        for (long r = after + 1; r < CountRowsOW(); ++r)
+            if (mRows[r].selected)
+                return r;
+        return -1;
+    }
+    short IsRowSelectedOW(long row) override { return mRows[row].selected ? 1 : 0; }
+    short SelOnlyThisRowOW(long row, short) override
+    {
+        for (long r = 0; r < CountRowsOW(); ++r)
+            mRows[r].selected = r == row;
+        return 0;
+    }
+    short SelectRowOW(long row, short select) override
+    {
+        mRows[row].selected = select != 0;
+        return 0;
+    }
+    short SetRowDataValueOW(long row, long value) override
+    {
+        mRows[row].data = value;
+        return 0;
+    }
+    long GetRowDataValueOW(long row) override { return mRows[row].data; }
+    long AddRowOW(long position) override
+    {
+        long at = position == -3 || position > CountRowsOW() ? CountRowsOW() : position;
+        mRows.insert(mRows.begin() + at, Row{std::vector<std::string>(mCols), 0, false});
+        return at;
+    }
+    std::string Texts()
+    {
+        std::string out;
+        for (const Row& r : mRows) {
+            for (const std::string& c : r.cols)
+                out += c + ",";
+            out += "|";
+        }
+        return out;
+    }
+
+    long mCols;
+    std::vector<Row> mRows;
+};
+
+TEST(ListItem, ColumnWidthsGiveTheRestToTheLastColumn)
+{
+    struct Case {
+        long frame;
+        std::vector<long> percents, widths;
+    };
+    const Case cases[] = {
+        {220, {50, 50}, {100, 100}},
+        {220, {33, 33, 33}, {66, 66, 68}},  // the last takes the rest
+        {220, {30, 30}, {60, 140}},         // percentages need not add up
+        {220, {120, 80}, {240, 160}},       // a negative rest: the percentage rule
+        {20, {100}, {0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<long> widths(c.percents.size());
+        COS_DlogItem_Uni_List::ColumnWidths(c.frame, c.percents.data(), static_cast<long>(c.percents.size()),
+                                            widths.data());
+        EXPECT_EQ(widths, c.widths) << c.frame;
+    }
+}
+
+TEST(ListItem, TableTextRoundTripsAndAddsRows)
+{
+    HeadlessList list(3);
+    CString table(T("a\tb\tc\rd\te\tf\r"));
+    list.AddRowsColsText(table);
+    EXPECT_EQ(list.Texts(), "a,b,c,|d,e,f,|");
+    CString row;
+    list.GetColsText(row, 1);
+    EXPECT_STREQ(row.Get(), "d\te\tf");
+    list.SetColsText(row, 0);
+    EXPECT_EQ(list.Texts(), "d,e,f,|d,e,f,|") << "SetColsText(GetColsText(row)) reproduces the row";
+
+    CString single(T("x\ty"));
+    list.AddRowsColsText(single);
+    EXPECT_EQ(list.mRows.back().cols[0], "x");
+    EXPECT_EQ(list.mRows.back().cols[1], "y");
+    EXPECT_EQ(list.IsDirty(), 1);
+    list.CacheDirty();
+    EXPECT_EQ(list.IsDirty(), 0);
+    CString none;
+    EXPECT_EQ(list.SetColText(T("q"), 0, -1), -1) << "no selected row";
+}
+
+TEST(ListItem, SortMovesAndSelectionIteration)
+{
+    HeadlessList list(1);
+    CString table(T("pear\rapple\rfig\r"));
+    list.AddRowsColsText(table);
+    for (long r = 0; r < 3; ++r)
+        list.SetRowData(r, 100 + r);
+    list.Sort(0, 1);
+    EXPECT_EQ(list.Texts(), "apple,|fig,|pear,|");
+    EXPECT_EQ(list.GetRowData(0), 101) << "data values travel with their rows";
+    list.Sort(0, 0);
+    EXPECT_EQ(list.Texts(), "pear,|fig,|apple,|");
+
+    list.SelOnlyThisRow(2, 1);
+    EXPECT_EQ(list.MoveRowUp(-1), 2);
+    EXPECT_EQ(list.Texts(), "pear,|apple,|fig,|");
+    EXPECT_EQ(list.GetRowData(-1), 101) << "the moved row is the selected one";
+    EXPECT_EQ(list.MoveRowDown(2), -1) << "the last row cannot go down";
+    EXPECT_EQ(list.MoveRowUp(0), -1);
+
+    list.SelectRowOW(0, 1);
+    std::vector<long> seen;
+    long row = -1;
+    list.SetupNextSelRow();
+    while (list.NextSelRow(row))
+        seen.push_back(row);
+    EXPECT_EQ(seen, (std::vector<long>{0, 1}));
+    EXPECT_EQ(list.CountSelectedRows(), 2);
+    list.DeleteSelectedRows();
+    EXPECT_EQ(list.Texts(), "fig,|");
+}
+
+TEST(ListItem, CopiedRowsOwnTheirStringsAndDeletesFreeThem)
+{
+    // Run under the sanitizer build, a shared pointer would be freed twice here.
+    HeadlessList list(1);
+    CString table(T("a\rb\r"));
+    list.AddRowsColsText(table);
+    ASSERT_EQ(list.SetRowDataString(T("first"), 0), 0);
+    ASSERT_EQ(list.SetRowDataString(T("second"), 1), 0);
+    EXPECT_EQ(list.GetDataKind(), kListData_String);
+    list.CopyRow(0, 1);
+    ASSERT_NE(list.GetRowDataString(0), list.GetRowDataString(1));
+    EXPECT_STREQ(list.GetRowDataString(1)->Get(), "first");
+    EXPECT_EQ(list.Texts(), "a,|a,|");
+    list.DeleteRow(0);
+    EXPECT_STREQ(list.GetRowDataString(0)->Get(), "first");
+    list.DeleteAllRows();
+    EXPECT_EQ(list.CountRows(), 0);
+}
+
+}  // namespace
+}  // namespace dlg_test
