@@ -3,6 +3,7 @@
 // owned data values and selection iteration.
 #include "dialog/UOS_DlogItem_Uni_List.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "foundation/UB_LLArray.h"
 #include "foundation/UString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_Format.h"
 
 COS_DlogItem_Uni_List::~COS_DlogItem_Uni_List() = default;
 
@@ -322,4 +324,29 @@ long COS_DlogItem_Uni_List::CountSelectedRows()
     for (long r = GetFirstSelectionOW(); r >= 0; r = GetNextSelectionOW(r))
         ++n;
     return n;
+}
+
+long COS_DlogItem_Uni_List::AddRowSprintf(char* format, ...)
+{
+    long row = AddRow(-3);
+    if (row < 0)
+        return -1;
+    CString text;
+    va_list args;
+    va_start(args, format);
+    ZIM_Vsprintf(text, format, args);
+    va_end(args);
+    SetColsText(text, row);
+    return row;
+}
+
+long COS_DlogItem_Uni_List::ExistColText(char* text, long col)
+{
+    CString cell;
+    for (long r = 0; r < CountRowsOW(); ++r) {
+        GetColTextOW(cell, col, r);
+        if (strcmp(cell.Get(), text != nullptr ? text : "") == 0)
+            return r;
+    }
+    return -1;
 }

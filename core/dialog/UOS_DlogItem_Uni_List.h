@@ -63,6 +63,12 @@ public:
     short AddRowsColsText(CString& table);
     short GetColsText(CString& table, long row);
 
+    // Adds a row at the end and sets its columns from the formatted table row (the framework's
+    // formatting into a growing text, so a long row cannot overflow). The new row, or -1.
+    long AddRowSprintf(char* format, ...);
+    // The first row whose column text equals text byte for byte; -1.
+    long ExistColText(char* text, long col);
+
     short CopyRow(long from, long to);
     short SwapRows(long a, long b);
     short Sort(long col, short ascending);

@@ -5,86 +5,11 @@
 
 #include "dialog_test_support.h"
 #include "dialog/UOS_DlogItem_Uni_List.h"
+#include "item_doubles.h"
 #include "foundation/UString.h"
 
 namespace dlg_test {
 namespace {
-
-// The platform's list as plain rows.
-class HeadlessList : public COS_DlogItem_Uni_List {
-public:
-    struct Row {
-        std::vector<std::string> cols;
-        long data = 0;
-        bool selected = false;
-    };
-    explicit HeadlessList(long cols) : COS_DlogItem_Uni_List(nullptr, 1), mCols(cols) {}
-    ~HeadlessList() override { DeleteAllRows(); }
-
-    short DeleteRowOW(long row) override
-    {
-        mRows.erase(mRows.begin() + row);
-        return 0;
-    }
-    short CountColsOW() override { return static_cast<short>(mCols); }
-    long CountRowsOW() override { return static_cast<long>(mRows.size()); }
-    short SetColTextOW(char* text, long col, long row) override
-    {
-        mRows[row].cols.resize(mCols);
-        mRows[row].cols[col] = text;
-        return 0;
-    }
-    short GetColTextOW(CString& text, long col, long row) override
-    {
-        text.Set(const_cast<char*>(col < static_cast<long>(mRows[row].cols.size()) ? mRows[row].cols[col].c_str() : ""));
-        return 0;
-    }
-    long GetFirstSelectionOW() override { return GetNextSelectionOW(-1); }
-    long GetNextSelectionOW(long after) override
-    {
-        for (long r = after + 1; r < CountRowsOW(); ++r)
-            if (mRows[r].selected)
-                return r;
-        return -1;
-    }
-    short IsRowSelectedOW(long row) override { return mRows[row].selected ? 1 : 0; }
-    short SelOnlyThisRowOW(long row, short) override
-    {
-        for (long r = 0; r < CountRowsOW(); ++r)
-            mRows[r].selected = r == row;
-        return 0;
-    }
-    short SelectRowOW(long row, short select) override
-    {
-        mRows[row].selected = select != 0;
-        return 0;
-    }
-    short SetRowDataValueOW(long row, long value) override
-    {
-        mRows[row].data = value;
-        return 0;
-    }
-    long GetRowDataValueOW(long row) override { return mRows[row].data; }
-    long AddRowOW(long position) override
-    {
-        long at = position == -3 || position > CountRowsOW() ? CountRowsOW() : position;
-        mRows.insert(mRows.begin() + at, Row{std::vector<std::string>(mCols), 0, false});
-        return at;
-    }
-    std::string Texts()
-    {
-        std::string out;
-        for (const Row& r : mRows) {
-            for (const std::string& c : r.cols)
-                out += c + ",";
-            out += "|";
-        }
-        return out;
-    }
-
-    long mCols;
-    std::vector<Row> mRows;
-};
 
 TEST(ListItem, ColumnWidthsGiveTheRestToTheLastColumn)
 {
@@ -109,7 +34,7 @@ TEST(ListItem, ColumnWidthsGiveTheRestToTheLastColumn)
 
 TEST(ListItem, TableTextRoundTripsAndAddsRows)
 {
-    HeadlessList list(3);
+    FakeList list(nullptr, 1, 3);
     CString table(T("a\tb\tc\rd\te\tf\r"));
     list.AddRowsColsText(table);
     EXPECT_EQ(list.Texts(), "a,b,c,|d,e,f,|");
@@ -132,7 +57,7 @@ TEST(ListItem, TableTextRoundTripsAndAddsRows)
 
 TEST(ListItem, SortMovesAndSelectionIteration)
 {
-    HeadlessList list(1);
+    FakeList list(nullptr, 1, 1);
     CString table(T("pear\rapple\rfig\r"));
     list.AddRowsColsText(table);
     for (long r = 0; r < 3; ++r)
@@ -165,7 +90,7 @@ TEST(ListItem, SortMovesAndSelectionIteration)
 TEST(ListItem, CopiedRowsOwnTheirStringsAndDeletesFreeThem)
 {
     // Run under the sanitizer build, a shared pointer would be freed twice here.
-    HeadlessList list(1);
+    FakeList list(nullptr, 1, 1);
     CString table(T("a\rb\r"));
     list.AddRowsColsText(table);
     ASSERT_EQ(list.SetRowDataString(T("first"), 0), 0);

@@ -3,6 +3,7 @@
 // command-key mnemonics, the UTF-8 text and a description that lacks items.
 #include <CoreFoundation/testing_cocoa.h>
 #include <HIToolbox/testing_controls.h>
+#include <HIToolbox/testing_scrap.h>
 #include <HIToolbox/testing_toolkit.h>
 #include <Carbon/Carbon.h>
 
@@ -15,6 +16,7 @@
 #include "foundation/UOS_Handle.h"
 #include "framework_test_support.h"
 #include "item_doubles.h"
+#include "platform/UOS_ZIMMain.h"
 
 namespace dlg_test {
 namespace {
@@ -270,6 +272,18 @@ protected:
                               {3, kDlogItem_Btn, 90, 110, 110, 180, ""},
                               {4, kDlogItem_Btn, 90, 200, 110, 280, ""},
                               {5, kDlogItem_Picture, 0, 0, 5, 300, ""}}},
+                            {30000,
+                             {{1, kDlogItem_List, 10, 10, 80, 290, ""},
+                              {2, kDlogItem_Picture, 0, 0, 5, 5, ""},
+                              {3, kDlogItem_Btn, 90, 110, 110, 180, ""},
+                              {4, kDlogItem_Btn, 90, 200, 110, 280, ""},
+                              {5, kDlogItem_Picture, 0, 0, 5, 300, ""}}},
+                            {30004,
+                             {{1, kDlogItem_List, 10, 10, 60, 290, ""},
+                              {2, kDlogItem_Edit, 65, 10, 80, 290, ""},
+                              {3, kDlogItem_Btn, 90, 110, 110, 180, ""},
+                              {4, kDlogItem_Btn, 90, 200, 110, 280, ""},
+                              {5, kDlogItem_Picture, 0, 0, 5, 300, ""}}},
                             {30011,
                              {{2, kDlogItem_Btn, 90, 110, 110, 180, ""},
                               {3, kDlogItem_Btn, 90, 200, 110, 280, ""},
@@ -304,6 +318,86 @@ TEST_F(StandardDialogTest, RenameShowsPromptLabelValueAndWritesTheAnswer)
         } else {
             EXPECT_EQ(result, 0);
             EXPECT_STREQ(value.Get(), "old") << "cancel gives the old text back";
+        }
+    }
+    loop::Pass();
+    EXPECT_EQ(Mgr().Count(), 0);
+}
+
+TEST_F(StandardDialogTest, ErrorListShowsRowsAndCopiesTheWholeLog)
+{
+    gOS_ZIMMainPtr->StartErrorLog();
+    gOS_ZIMMainPtr->AddErrorf(100, "UFile.cpp", 12, -43, 29003, "%s", "no file\there");
+    gOS_ZIMMainPtr->AddErrorf(101, "UDb.cpp", 7, 0, 29400, "%s", "slow");
+    qm_testing::ResetScrap();
+    std::string rows;
+    loop::Script([&rows](COS_Dlog* d) {
+        auto* list = dynamic_cast<FakeList*>(d->GetDlogItem(1));
+        list->mCols = 3;  // the description here names no columns
+        rows = list->Texts();
+        d->WAPUserAction(4, 1);  // copy: the window stays
+    });
+    loop::Script([&rows](COS_Dlog* d) {
+        EXPECT_FALSE(Platform(d)->IsClosed());
+        d->WAPUserAction(3, 1);
+    });
+    Mgr().OpenDlogf(0x42, 30000, 0L);
+    std::string copied;
+    ASSERT_TRUE(qm_testing::ReadScrapFlavor('TEXT', copied));
+    if (!copied.empty() && copied.back() == 0)
+        copied.pop_back();
+    EXPECT_EQ(copied,
+              "Info\tOSErr\tZIMErr\tDesc\tLine\tSource\r"
+              "100\t-43\t29003\tno file here\t12\tUFile.cpp\r"
+              "101\t0\t29400\tslow\t7\tUDb.cpp\r")
+        << "a TAB inside a text does not split the table";
+    EXPECT_EQ(gOS_ZIMMainPtr->CountErrors(100), 1) << "the log is not changed";
+    loop::Pass();
+    EXPECT_EQ(Mgr().Count(), 0);
+}
+
+TEST_F(StandardDialogTest, SelectOffersTheChoicesAndAnswersTypedOrPicked)
+{
+    struct Case {
+        const char* data;
+        long pressed;  // 4 OK, 3 Cancel, 1 double click in the list
+        const char* typed;
+        long pick;  // row to select before, -1 none
+        const char* answerCell;  // cell (1, 1) afterwards; nullptr: the caller's text is kept
+        std::string shownEdit;
+    };
+    const Case cases[] = {
+        {"b\ra\tb\tc", 4, "", -1, "b", ""},           // current value in the list: selected
+        {"zz\ra\tb", 4, "zz", -1, "zz", "zz"},          // not in the list: in the edit field
+        {"b\ra\tb\tc", 4, "typed", -1, "typed", ""},   // the edit field wins
+        {"b\ra\tb\tc", 1, "", 2, "c", ""},             // double click
+        {"b\ra\tb\tc", 3, "", -1, nullptr, ""},        // cancel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        CString value(T(c.data));
+        std::string shown, rows;
+        loop::Script([&](COS_Dlog* d) {
+            auto* list = dynamic_cast<FakeList*>(d->GetDlogItem(1));
+            auto* edit = dynamic_cast<FakeEdit*>(d->GetDlogItem(2));
+            rows = list->Texts();
+            shown = edit->mText;
+            edit->mText = c.typed;
+            if (c.pick >= 0)
+                list->SelOnlyThisRowOW(c.pick, 1);
+            d->WAPUserAction(c.pressed, 1);
+        });
+        short answered = ZIM_SelectCString(value, 5, 0, 0, "%s", "Pick one");
+        EXPECT_EQ(rows.substr(0, 5), "a,|b,");
+        EXPECT_EQ(shown, c.shownEdit);
+        if (c.answerCell == nullptr) {
+            EXPECT_EQ(answered, 0);
+            EXPECT_STREQ(value.Get(), c.data);
+        } else {
+            EXPECT_EQ(answered, 1);
+            CString cell;
+            value.GetCellAsCString(cell, 1, 1, 1);
+            EXPECT_STREQ(cell.Get(), c.answerCell);
         }
     }
     loop::Pass();
