@@ -16,9 +16,8 @@ COS_Dlog* CZIMXAdminRightsWarnWap::Make(long id, long flags, CB_Array<long>* par
 
 void CZIMXAdminRightsWarnWap::WAPInitOW()
 {
-    COS_DlogItem_Uni* picture = GetDlogItem(4);
-    if (GetDlogItem(2) == nullptr || GetDlogItem(3) == nullptr || picture == nullptr ||
-        picture->GetType() != kDlogItem_Picture) {
+    COS_DlogItem_Uni* picture = GetItemOfType(4, kDlogItem_Picture);
+    if (GetItemOfType(2, kDlogItem_Btn) == nullptr || GetItemOfType(3, kDlogItem_Btn) == nullptr || picture == nullptr) {
         ZIM_ReportDlogItemMissing();
         return;
     }

@@ -29,12 +29,11 @@ COS_Dlog* CZIMX_ErrorListWap::Make(long id, long flags, CB_Array<long>* params, 
 
 void CZIMX_ErrorListWap::WAPInitOW()
 {
-    COS_DlogItem_Uni* list = GetDlogItem(1);
-    mList = list != nullptr && list->GetType() == kDlogItem_List ? static_cast<COS_DlogItem_Uni_List*>(list) : nullptr;
-    COS_DlogItem_Uni* p2 = GetDlogItem(2);
-    COS_DlogItem_Uni* p5 = GetDlogItem(5);
-    if (mList == nullptr || GetDlogItem(3) == nullptr || GetDlogItem(4) == nullptr || p2 == nullptr ||
-        p5 == nullptr || p2->GetType() != kDlogItem_Picture || p5->GetType() != kDlogItem_Picture) {
+    mList = static_cast<COS_DlogItem_Uni_List*>(GetItemOfType(1, kDlogItem_List));
+    COS_DlogItem_Uni* p2 = GetItemOfType(2, kDlogItem_Picture);
+    COS_DlogItem_Uni* p5 = GetItemOfType(5, kDlogItem_Picture);
+    if (mList == nullptr || GetItemOfType(3, kDlogItem_Btn) == nullptr || GetItemOfType(4, kDlogItem_Btn) == nullptr ||
+        p2 == nullptr || p5 == nullptr) {
         mList = nullptr;
         ZIM_ReportDlogItemMissing();
         return;

@@ -58,18 +58,14 @@ COS_Dlog* CZIMX_StdMsgWap::Make(long id, long flags, CB_Array<long>* params, COS
 
 void CZIMX_StdMsgWap::WAPInitOW()
 {
-    auto item = [this](long number, long type) -> COS_DlogItem_Uni* {
-        COS_DlogItem_Uni* it = GetDlogItem(number);
-        return it != nullptr && it->GetType() == type ? it : nullptr;
-    };
-    mIcon1 = static_cast<COS_DlogItem_Uni_Picture*>(item(1, kDlogItem_Picture));
-    mIcon2 = static_cast<COS_DlogItem_Uni_Picture*>(item(2, kDlogItem_Picture));
-    mIcon3 = static_cast<COS_DlogItem_Uni_Picture*>(item(3, kDlogItem_Picture));
-    mText = static_cast<COS_DlogItem_Uni_Edit*>(item(4, kDlogItem_Edit));
-    mBtnC = static_cast<COS_DlogItem_Uni_Btn*>(item(5, kDlogItem_Btn));
-    mBtnB = static_cast<COS_DlogItem_Uni_Btn*>(item(6, kDlogItem_Btn));
-    mBtnA = static_cast<COS_DlogItem_Uni_Btn*>(item(7, kDlogItem_Btn));
-    mBottom = static_cast<COS_DlogItem_Uni_Picture*>(item(8, kDlogItem_Picture));
+    mIcon1 = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(1, kDlogItem_Picture));
+    mIcon2 = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(2, kDlogItem_Picture));
+    mIcon3 = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(3, kDlogItem_Picture));
+    mText = static_cast<COS_DlogItem_Uni_Edit*>(GetItemOfType(4, kDlogItem_Edit));
+    mBtnC = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(5, kDlogItem_Btn));
+    mBtnB = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(6, kDlogItem_Btn));
+    mBtnA = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(7, kDlogItem_Btn));
+    mBottom = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(8, kDlogItem_Picture));
     mReady = mIcon1 && mIcon2 && mIcon3 && mText && mBtnA && mBtnB && mBtnC && mBottom;
     if (!mReady) {
         ZIM_ReportDlogItemMissing();

@@ -29,15 +29,11 @@ COS_Dlog* CZIMX_StdSelectWap::Make(long id, long flags, CB_Array<long>* params, 
 
 void CZIMX_StdSelectWap::WAPInitOW()
 {
-    auto item = [this](long number, long type) -> COS_DlogItem_Uni* {
-        COS_DlogItem_Uni* it = GetDlogItem(number);
-        return it != nullptr && it->GetType() == type ? it : nullptr;
-    };
-    mList = static_cast<COS_DlogItem_Uni_List*>(item(1, kDlogItem_List));
-    mEdit = static_cast<COS_DlogItem_Uni_Edit*>(item(2, kDlogItem_Edit));
-    mOK = static_cast<COS_DlogItem_Uni_Btn*>(item(4, kDlogItem_Btn));
-    auto* picture = static_cast<COS_DlogItem_Uni_Picture*>(item(5, kDlogItem_Picture));
-    mReady = mList && mEdit && mOK && picture && item(3, kDlogItem_Btn);
+    mList = static_cast<COS_DlogItem_Uni_List*>(GetItemOfType(1, kDlogItem_List));
+    mEdit = static_cast<COS_DlogItem_Uni_Edit*>(GetItemOfType(2, kDlogItem_Edit));
+    mOK = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(4, kDlogItem_Btn));
+    auto* picture = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(5, kDlogItem_Picture));
+    mReady = mList && mEdit && mOK && picture && GetItemOfType(3, kDlogItem_Btn);
     if (!mReady) {
         ZIM_ReportDlogItemMissing();
         return;

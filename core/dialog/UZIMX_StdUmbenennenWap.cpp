@@ -42,15 +42,11 @@ COS_Dlog* CZIMX_StdUmbenennenWap::Make(long id, long flags, CB_Array<long>* para
 
 void CZIMX_StdUmbenennenWap::WAPInitOW()
 {
-    auto item = [this](long number, long type) -> COS_DlogItem_Uni* {
-        COS_DlogItem_Uni* it = GetDlogItem(number);
-        return it != nullptr && it->GetType() == type ? it : nullptr;
-    };
-    mEdit = static_cast<COS_DlogItem_Uni_Edit*>(item(1, kDlogItem_Edit));
-    mLabel = static_cast<COS_DlogItem_Uni_Text*>(item(2, kDlogItem_Text));
-    mCancel = static_cast<COS_DlogItem_Uni_Btn*>(item(3, kDlogItem_Btn));
-    mOK = static_cast<COS_DlogItem_Uni_Btn*>(item(4, kDlogItem_Btn));
-    auto* picture = static_cast<COS_DlogItem_Uni_Picture*>(item(5, kDlogItem_Picture));
+    mEdit = static_cast<COS_DlogItem_Uni_Edit*>(GetItemOfType(1, kDlogItem_Edit));
+    mLabel = static_cast<COS_DlogItem_Uni_Text*>(GetItemOfType(2, kDlogItem_Text));
+    mCancel = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(3, kDlogItem_Btn));
+    mOK = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(4, kDlogItem_Btn));
+    auto* picture = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(5, kDlogItem_Picture));
     mReady = mEdit && mLabel && mCancel && mOK && picture;
     if (!mReady) {
         ZIM_ReportDlogItemMissing();
