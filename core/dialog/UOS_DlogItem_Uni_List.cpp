@@ -15,7 +15,10 @@
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_Format.h"
 
-COS_DlogItem_Uni_List::~COS_DlogItem_Uni_List() = default;
+COS_DlogItem_Uni_List::~COS_DlogItem_Uni_List()
+{
+    delete mCopied;
+}
 
 void COS_DlogItem_Uni_List::ColumnWidths(long frameWidth, const long* percents, long count, long* widths)
 {
@@ -116,8 +119,12 @@ CString* COS_DlogItem_Uni_List::GetRowDataString(long row)
 
 void COS_DlogItem_Uni_List::FreeData(long value)
 {
-    if (value != 0 && mKind == kListData_String)
+    if (value == 0)
+        return;
+    if (mKind == kListData_String)
         delete reinterpret_cast<CString*>(value);
+    else if (mKind == kListData_Record)
+        delete reinterpret_cast<CX_LLArray*>(value);
 }
 
 short COS_DlogItem_Uni_List::SetColText(char* text, long col, long row)
@@ -203,6 +210,9 @@ short COS_DlogItem_Uni_List::CopyRow(long from, long to)
         FreeData(GetRowDataValueOW(to));
         auto* copy = new (std::nothrow) CString(reinterpret_cast<CString*>(value)->Get());
         value = reinterpret_cast<long>(copy);
+    } else if (mKind == kListData_Record && value != 0) {
+        FreeData(GetRowDataValueOW(to));
+        value = reinterpret_cast<long>(Clone(reinterpret_cast<CX_LLArray*>(value)));
     }
     Changed();
     SetRowDataValueOW(to, value);
@@ -349,4 +359,103 @@ long COS_DlogItem_Uni_List::ExistColText(char* text, long col)
             return r;
     }
     return -1;
+}
+
+void COS_DlogItem_Uni_List::WAPMsgHandlerOW(long msg, long, CB_Array<long>* params)
+{
+    if ((msg == 1 || msg == 2) && mKind == kListData_Record && params != nullptr && params->CountItems() > 1)
+        WriteListToArray(reinterpret_cast<CB_LLArray*>(params->Get(1)));
+}
+
+short COS_DlogItem_Uni_List::ReadListFromArray(CB_LLArray* array, long id)
+{
+    if (array == nullptr)
+        return 1;
+    mKind = kListData_Record;
+    std::vector<CX_LLArray*> records;
+    array->SetupNextItem();
+    while (CX_LLArray* record = array->NextArray(id, nullptr))
+        records.push_back(record);
+    EnableDrawingOW(0);
+    for (CX_LLArray* record : records) {
+        long row = AddRow(-3);
+        if (row < 0)
+            break;
+        record->RemoveFromLinkedList();
+        SetRowDataValueOW(row, reinterpret_cast<long>(record));
+        DisplayRowDataArray(row);
+    }
+    EnableDrawingOW(1);
+    return 1;
+}
+
+short COS_DlogItem_Uni_List::WriteListToArray(CB_LLArray* array)
+{
+    mKind = kListData_Plain;
+    for (long r = 0; r < CountRowsOW(); ++r) {
+        auto* record = reinterpret_cast<CX_LLArray*>(GetRowDataValueOW(r));
+        if (record == nullptr)
+            return 0;
+        if (array != nullptr)
+            record->AddThisAsLastItem(array);
+        // The array owns it now; a row pointing at it would dangle once the array goes.
+        SetRowDataValueOW(r, 0);
+    }
+    return 1;
+}
+
+CX_LLArray* COS_DlogItem_Uni_List::GetRowDataAsTypeArray(long row)
+{
+    mKind = kListData_Record;
+    return reinterpret_cast<CX_LLArray*>(GetRowData(row));
+}
+
+CB_LLArray* COS_DlogItem_Uni_List::GetRowDataAsArray(long row)
+{
+    CX_LLArray* record = GetRowDataAsTypeArray(row);
+    return record != nullptr ? record->GetValue<CB_LLArray*>() : nullptr;
+}
+
+short COS_DlogItem_Uni_List::DisplayRowDataArray(long row)
+{
+    row = Resolve(row);
+    auto* record = row < 0 || mKind != kListData_Record ? nullptr : reinterpret_cast<CX_LLArray*>(GetRowDataValueOW(row));
+    if (record == nullptr)
+        return 0;
+    if (mDlog != nullptr)
+        mDlog->WAPListDrawRowOW(GetItemNo(), row, record->GetValue<CB_LLArray*>());
+    return 1;
+}
+
+short COS_DlogItem_Uni_List::Copy(long row)
+{
+    delete mCopied;
+    mCopied = nullptr;
+    mKind = kListData_Record;
+    auto* record = reinterpret_cast<CX_LLArray*>(GetRowData(row));
+    mCopied = record != nullptr ? Clone(record) : nullptr;
+    return mCopied != nullptr ? 1 : 0;
+}
+
+short COS_DlogItem_Uni_List::Paste(short append)
+{
+    if (mCopied == nullptr)
+        return 1;
+    short answer = mDlog != nullptr ? mDlog->WAPListBeforePasteOW(GetItemNo(), mCopied->GetValue<CB_LLArray*>()) : 1;
+    if (answer == 0)
+        return 0;
+    long row = append != 0 ? AddRow(-3) : GetFirstSelectionOW();
+    if (row < 0)
+        return answer;
+    CX_LLArray* copy = Clone(mCopied);
+    if (copy == nullptr)
+        return -108;
+    if (append == 0)
+        FreeData(GetRowDataValueOW(row));
+    mKind = kListData_Record;  // the row now holds a record the list owns
+    Changed();
+    SetRowDataValueOW(row, reinterpret_cast<long>(copy));
+    DisplayRowDataArray(row);
+    SelOnlyThisRow(row, 1);
+    return answer;
 }

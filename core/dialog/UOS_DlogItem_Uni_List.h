@@ -5,13 +5,16 @@
 #pragma once
 #include "dialog/UOS_DlogItem_Uni.h"
 
+class CB_LLArray;
 class CString;
 class CWString;
+
+#include "foundation/UB_LLArray.h"
 
 // What the rows' data values are and who owns them; one kind for the whole list.
 enum : long {
     kListData_Plain = 0,   // a value or a pointer the list does not own
-    kListData_Record = 1,  // an owned record (not built yet: treated as plain)
+    kListData_Record = 1,  // an owned record: a nested-array item (CX_LLArray*)
     kListData_String = 2,  // an owned CString*
     kListData_RowData = 3, // an owned row-data object (not built yet: treated as plain)
 };
@@ -43,6 +46,24 @@ public:
     short IsDirty() override { return mChanged; }
     void WAPInitOW() override;
     void WAPDeInitOW() override { DeleteAllRows(); }
+    // Messages 1 and 2 write a list of records out into the array of the second parameter.
+    void WAPMsgHandlerOW(long msg, long sub, CB_Array<long>* params) override;
+
+    // --- Records (kind 1).
+    // Moves every nested array with key id out of array into a new row each (the list owns
+    // them), drawing each row through the dialog; 1.
+    short ReadListFromArray(CB_LLArray* array, long id);
+    // Hands every row's record back to the end of array; the rows keep no pointer to them.
+    // 0 at the first row without a record, else 1.
+    short WriteListToArray(CB_LLArray* array);
+    CX_LLArray* GetRowDataAsTypeArray(long row);
+    CB_LLArray* GetRowDataAsArray(long row);
+    short DisplayRowDataArray(long row);
+    // Keeps a deep copy of the row's record for Paste; 1 when a copy was made.
+    short Copy(long row);
+    // A fresh copy of the kept record into the selected row (append: a new row), when the
+    // dialog agrees; the dialog's answer, 1 without a kept record.
+    short Paste(short append);
 
     // Column widths: W = frame width - 20; each column trunc(W / 100 * percent); the last one
     // takes the rest unless that is negative.
@@ -91,4 +112,5 @@ private:
     short mChanged = 0;
     long mKind = kListData_Plain;
     long mCursor = -1;
+    CX_LLArray* mCopied = nullptr;
 };

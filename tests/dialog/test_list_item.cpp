@@ -106,5 +106,59 @@ TEST(ListItem, CopiedRowsOwnTheirStringsAndDeletesFreeThem)
     EXPECT_EQ(list.CountRows(), 0);
 }
 
+// Key 1 of each row's record, in row order; "-" for a row without one.
+std::string RecordValues(FakeList& list)
+{
+    std::string out;
+    for (long r = 0; r < list.CountRows(); ++r) {
+        CB_LLArray* record = list.GetRowDataAsArray(r);
+        out += record != nullptr ? std::to_string(record->GetAsInt32(1)->Get()->Get()) : "-";
+    }
+    return out;
+}
+
+long CountRecords(CB_LLArray& array, long id)
+{
+    long n = 0;
+    array.SetupNextItem();
+    while (array.NextArray(id, nullptr) != nullptr)
+        ++n;
+    return n;
+}
+
+TEST(ListItem, RecordsAreReadCopiedPastedAndWrittenBackWithOneOwnerEach)
+{
+    // Run under the sanitizer build, a record owned twice would be freed twice here.
+    CB_LLArray array;
+    for (long v : {10L, 20L, 30L})
+        array.InsArray(5, 0)->AddInt32(1, v);
+    array.AddInt32(9, 1);  // not a record: stays in the array
+
+    FakeList list(nullptr, 1, 1);
+    EXPECT_EQ(list.ReadListFromArray(&array, 5), 1);
+    EXPECT_EQ(CountRecords(array, 5), 0) << "the list took the records";
+    EXPECT_EQ(RecordValues(list), "102030");
+
+    list.CopyRow(0, 1);
+    EXPECT_EQ(RecordValues(list), "101030");
+    EXPECT_NE(list.GetRowDataAsTypeArray(0), list.GetRowDataAsTypeArray(1)) << "a copied row owns its own record";
+
+    EXPECT_EQ(list.Copy(2), 1);
+    list.SelOnlyThisRow(0, 0);
+    EXPECT_EQ(list.Paste(0), 1);
+    EXPECT_EQ(RecordValues(list), "301030");
+    EXPECT_EQ(list.Paste(1), 1);
+    EXPECT_EQ(RecordValues(list), "30103030");
+    EXPECT_EQ(list.GetFirstSelectionOW(), 3) << "the pasted row is the selected one";
+
+    EXPECT_EQ(list.WriteListToArray(&array), 1);
+    EXPECT_EQ(CountRecords(array, 5), 4);
+    EXPECT_EQ(list.GetRowData(0), 0) << "rows keep no pointer to records they gave away";
+    list.DeleteAllRows();
+    EXPECT_EQ(CountRecords(array, 5), 4) << "deleting the rows frees nothing the array owns";
+    EXPECT_EQ(list.Paste(1), 1);
+    EXPECT_EQ(list.CountRows(), 1) << "the kept copy outlives the rows";
+}
+
 }  // namespace
 }  // namespace dlg_test
