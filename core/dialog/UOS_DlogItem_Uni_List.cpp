@@ -459,3 +459,85 @@ short COS_DlogItem_Uni_List::Paste(short append)
     SelOnlyThisRow(row, 1);
     return answer;
 }
+
+short COS_DlogItem_Uni_List::ZIM_Selectrow(long row, short select)
+{
+    SelectRowOW(row, select);
+    if (select != 0)
+        ShowRowOW(row);
+    return 0;
+}
+
+short COS_DlogItem_Uni_List::UnSelRow(long row)
+{
+    row = Resolve(row);
+    return row < 0 ? 0 : ZIM_Selectrow(row, 0);
+}
+
+void COS_DlogItem_Uni_List::UnSelAllRows()
+{
+    for (long row = GetFirstSelectionOW(); row >= 0; row = GetFirstSelectionOW()) {
+        ZIM_Selectrow(row, 0);
+        if (GetFirstSelectionOW() == row)
+            break;  // a platform that keeps the selection must not hold us here
+    }
+}
+
+short COS_DlogItem_Uni_List::AnyRowSelected()
+{
+    return CountRowsOW() > 0 && GetFirstSelectionOW() >= 0 ? 1 : 0;
+}
+
+short COS_DlogItem_Uni_List::MoveRowUpOK(long row)
+{
+    row = row == -1 ? GetFirstSelectionOW() : row;
+    return row > 0 && row < CountRowsOW() ? 1 : 0;
+}
+
+short COS_DlogItem_Uni_List::MoveRowDownOK(long row)
+{
+    row = row == -1 ? GetFirstSelectionOW() : row;
+    return row >= 0 && row + 1 < CountRowsOW() ? 1 : 0;
+}
+
+short COS_DlogItem_Uni_List::DeleteRowAdjustSel(long row)
+{
+    if (row >= 0)
+        return DeleteRow(row);
+    long selected = GetFirstSelectionOW();
+    if (selected < 0)
+        return 0;
+    short result = DeleteRow(selected);
+    if (selected < CountRowsOW())
+        SelOnlyThisRow(selected, 1);
+    return result;
+}
+
+long COS_DlogItem_Uni_List::FindRowDataPtr(void* pointer)
+{
+    for (long r = 0; r < CountRowsOW(); ++r)
+        if (GetRowDataValueOW(r) == reinterpret_cast<long>(pointer))
+            return r;
+    return -1;
+}
+
+long COS_DlogItem_Uni_List::GetColInteger(long col, long row)
+{
+    CString text;
+    GetColText(text, col, row);
+    return text.ToLong();
+}
+
+void COS_DlogItem_Uni_List::SetupNextRow()
+{
+    mCursor = -1;
+    mEnd = CountRowsOW();
+}
+
+short COS_DlogItem_Uni_List::NextRow(long& row)
+{
+    if (mCursor + 1 >= mEnd)
+        return 0;
+    row = ++mCursor;
+    return 1;
+}

@@ -100,6 +100,20 @@ public:
     short DeleteAllRows();
 
     long SelOnlyThisRow(long row, short show);
+    short ZIM_Selectrow(long row, short select);  // selecting also shows the row; 0
+    short SelRow(long row) { return ZIM_Selectrow(row, 1); }
+    short UnSelRow(long row);                     // negative: the first selected row
+    void UnSelAllRows();
+    short AnyRowSelected();
+    short MoveRowUpOK(long row);
+    short MoveRowDownOK(long row);
+    // Deletes the row; a negative row is the first selected one, and the row that moves into
+    // its place becomes selected and shown.
+    short DeleteRowAdjustSel(long row);
+    long FindRowDataPtr(void* pointer);  // -1 when no row holds it
+    long GetColInteger(long col, long row);
+    void SetupNextRow();
+    short NextRow(long& row);
     void SetupNextSelRow() { mCursor = -1; }
     short NextSelRow(long& row);
     long CountSelectedRows();
@@ -112,5 +126,6 @@ private:
     short mChanged = 0;
     long mKind = kListData_Plain;
     long mCursor = -1;
+    long mEnd = 0;
     CX_LLArray* mCopied = nullptr;
 };

@@ -87,6 +87,50 @@ TEST(ListItem, SortMovesAndSelectionIteration)
     EXPECT_EQ(list.Texts(), "fig,|");
 }
 
+TEST(ListItem, SelectionHelpersAndDeletesThatMoveTheSelection)
+{
+    FakeList list(nullptr, 1, 1);
+    CString table(T("a\rb\rc\r"));
+    list.AddRowsColsText(table);
+    EXPECT_EQ(list.AnyRowSelected(), 0);
+    EXPECT_EQ(list.MoveRowDown(-1), -1) << "nothing selected: nothing moves";
+    EXPECT_EQ(list.Texts(), "a,|b,|c,|");
+    EXPECT_EQ(list.MoveRowUpOK(-1), 0);
+
+    struct Case {
+        long row;
+        short up, down;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{1, 1, 1}, Case{2, 1, 0}}) {
+        list.SelOnlyThisRow(c.row, 0);
+        EXPECT_EQ(list.MoveRowUpOK(-1), c.up) << c.row;
+        EXPECT_EQ(list.MoveRowDownOK(-1), c.down) << c.row;
+    }
+
+    list.SelRow(0);
+    list.UnSelAllRows();
+    EXPECT_EQ(list.AnyRowSelected(), 0);
+    list.SelOnlyThisRow(1, 0);
+    list.DeleteRowAdjustSel(-1);
+    EXPECT_EQ(list.Texts(), "a,|c,|");
+    EXPECT_EQ(list.GetFirstSelectionOW(), 1) << "the row that moved up is selected";
+    list.DeleteRowAdjustSel(-1);
+    EXPECT_EQ(list.AnyRowSelected(), 0) << "no row moved into the last place";
+
+    long row = -1;
+    std::vector<long> rows;
+    list.SetupNextRow();
+    while (list.NextRow(row))
+        rows.push_back(row);
+    EXPECT_EQ(rows, std::vector<long>{0});
+    list.SetColText(T("42"), 0, 0);
+    EXPECT_EQ(list.GetColInteger(0, 0), 42);
+    int marker = 0;
+    list.SetRowData(0, reinterpret_cast<long>(&marker));
+    EXPECT_EQ(list.FindRowDataPtr(&marker), 0);
+    EXPECT_EQ(list.FindRowDataPtr(nullptr), -1);
+}
+
 TEST(ListItem, CopiedRowsOwnTheirStringsAndDeletesFreeThem)
 {
     // Run under the sanitizer build, a shared pointer would be freed twice here.
