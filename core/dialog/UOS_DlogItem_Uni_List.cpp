@@ -12,6 +12,7 @@
 #include "dialog/UOS_DlogResource.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/UString.h"
+#include "foundation/UWString.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_Format.h"
 
@@ -540,4 +541,37 @@ short COS_DlogItem_Uni_List::NextRow(long& row)
         return 0;
     row = ++mCursor;
     return 1;
+}
+
+short COS_DlogItem_Uni_List::SetColText(CWString& text, long col, long row)
+{
+    row = Resolve(row);
+    if (row < 0)
+        return -1;  // the same answer as the 8-bit form: no row is no success
+    Changed();
+    return SetColTextOW(text, col, row);
+}
+
+short COS_DlogItem_Uni_List::SetColTextUTF8(char* utf8, long col, long row)
+{
+    CWString wide;
+    wide.SetUTF8(utf8 != nullptr ? utf8 : const_cast<char*>(""));
+    return SetColText(wide, col, row);
+}
+
+short COS_DlogItem_Uni_List::GetColText(CWString& text, long col, long row)
+{
+    text.SetUTF8(const_cast<char*>(""));
+    row = Resolve(row);
+    return row < 0 ? 0 : GetColTextOW(text, col, row);
+}
+
+short COS_DlogItem_Uni_List::GetColTextUTF8(CString& text, long col, long row)
+{
+    text.Set(const_cast<char*>(""));
+    CWString wide;
+    short err = GetColText(wide, col, row);
+    if (err == 0)
+        text.Set(wide.GetUTF8());
+    return err;
 }

@@ -29,6 +29,8 @@ public:
     virtual short CountColsOW() { return 0; }                            // 35
     virtual long CountRowsOW() { return 0; }                             // 36
     virtual short SetColTextOW(char*, long, long) { return 0; }          // 41
+    virtual short SetColTextOW(CWString&, long, long) { return 0; }      // 42
+    virtual short GetColTextOW(CWString&, long, long) { return 0; }      // 43
     virtual short GetColTextOW(CString&, long, long) { return 0; }       // 44
     virtual long GetFirstSelectionOW() { return -1; }                    // 45
     virtual long GetNextSelectionOW(long) { return -1; }                 // 46
@@ -80,6 +82,11 @@ public:
 
     short SetColText(char* text, long col, long row);
     short GetColText(CString& text, long col, long row);
+    // Wide and UTF-8 forms; a missing row answers -1 here too.
+    short SetColText(CWString& text, long col, long row);
+    short SetColTextUTF8(char* utf8, long col, long row);
+    short GetColText(CWString& text, long col, long row);
+    short GetColTextUTF8(CString& text, long col, long row);
     short SetColsText(CString& table, long row);
     short AddRowsColsText(CString& table);
     short GetColsText(CString& table, long row);

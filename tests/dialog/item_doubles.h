@@ -97,6 +97,15 @@ public:
         text.Set(const_cast<char*>(col < static_cast<long>(mRows[row].cols.size()) ? mRows[row].cols[col].c_str() : ""));
         return 0;
     }
+    // Wide texts are kept as UTF-8.
+    short SetColTextOW(CWString& text, long col, long row) override { return SetColTextOW(text.GetUTF8(), col, row); }
+    short GetColTextOW(CWString& text, long col, long row) override
+    {
+        CString utf8;
+        GetColTextOW(utf8, col, row);
+        text.SetUTF8(utf8.Get());
+        return 0;
+    }
     long GetFirstSelectionOW() override { return GetNextSelectionOW(-1); }
     long GetNextSelectionOW(long after) override
     {

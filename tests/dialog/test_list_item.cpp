@@ -7,6 +7,7 @@
 #include "dialog/UOS_DlogItem_Uni_List.h"
 #include "item_doubles.h"
 #include "foundation/UString.h"
+#include "foundation/UWString.h"
 
 namespace dlg_test {
 namespace {
@@ -51,8 +52,15 @@ TEST(ListItem, TableTextRoundTripsAndAddsRows)
     EXPECT_EQ(list.IsDirty(), 1);
     list.CacheDirty();
     EXPECT_EQ(list.IsDirty(), 0);
-    CString none;
     EXPECT_EQ(list.SetColText(T("q"), 0, -1), -1) << "no selected row";
+    CWString wide;
+    wide.SetUTF8(T("q"));
+    EXPECT_EQ(list.SetColText(wide, 0, -1), -1) << "the wide form answers the same failure";
+
+    EXPECT_EQ(list.SetColTextUTF8(T("Gr\xC3\xBC\xC3\x9F"), 2, 0), 0);
+    CString utf8;
+    EXPECT_EQ(list.GetColTextUTF8(utf8, 2, 0), 0);
+    EXPECT_STREQ(utf8.Get(), "Gr\xC3\xBC\xC3\x9F");
 }
 
 TEST(ListItem, SortMovesAndSelectionIteration)
