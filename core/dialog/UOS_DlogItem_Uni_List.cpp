@@ -575,3 +575,27 @@ short COS_DlogItem_Uni_List::GetColTextUTF8(CString& text, long col, long row)
         text.Set(wide.GetUTF8());
     return err;
 }
+
+long COS_DlogItem_Uni_List::NextSelRow(short& first)
+{
+    if (first != 0) {
+        first = 0;
+        mCursor = GetFirstSelectionOW();
+    } else {
+        mCursor = GetNextSelectionOW(mCursor);
+    }
+    return mCursor;
+}
+
+short COS_DlogItem_Uni_List::ShowRow(long row)
+{
+    row = Resolve(row);
+    return row < 0 ? 0 : ShowRowOW(row);
+}
+
+short COS_DlogItem_Uni_List::SwapRows()
+{
+    long a = GetFirstSelectionOW();
+    long b = a >= 0 ? GetNextSelectionOW(a) : -1;
+    return b >= 0 ? SwapRows(a, b) : 0;
+}

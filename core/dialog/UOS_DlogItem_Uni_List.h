@@ -123,6 +123,13 @@ public:
     short NextRow(long& row);
     void SetupNextSelRow() { mCursor = -1; }
     short NextSelRow(long& row);
+    // With first set: the first selected row (first is cleared); else the next one after the
+    // last answered. -1 at the end.
+    long NextSelRow(short& first);
+    long NextSelRow() { return GetFirstSelectionOW(); }
+    short IsRowSelected(long row) { return IsRowSelectedOW(row); }
+    short ShowRow(long row);   // negative: the first selected row; 0 without a row
+    short SwapRows();          // the first two selected rows; nothing with fewer
     long CountSelectedRows();
 
 private:

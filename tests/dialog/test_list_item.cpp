@@ -91,6 +91,13 @@ TEST(ListItem, SortMovesAndSelectionIteration)
         seen.push_back(row);
     EXPECT_EQ(seen, (std::vector<long>{0, 1}));
     EXPECT_EQ(list.CountSelectedRows(), 2);
+    short first = 1;
+    EXPECT_EQ(list.NextSelRow(first), 0);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(list.NextSelRow(first), 1);
+    EXPECT_EQ(list.NextSelRow(first), -1);
+    list.SwapRows();
+    EXPECT_EQ(list.Texts(), "apple,|pear,|fig,|") << "the two selected rows trade places";
     list.DeleteSelectedRows();
     EXPECT_EQ(list.Texts(), "fig,|");
 }
