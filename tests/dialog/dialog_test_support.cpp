@@ -246,6 +246,13 @@ short RecordingPlatform::OS_CloseDlogOW()
     return 0;
 }
 
+short RecordingPlatform::OS_SetFocusItemOW(long item)
+{
+    mFocus = item;
+    Note("focus " + std::to_string(item));
+    return 0;
+}
+
 short RecordingPlatform::OS_ShowDlogOW()
 {
     mWindow.shown = true;

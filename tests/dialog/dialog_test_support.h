@@ -75,12 +75,15 @@ public:
     short OS_GetTitleWOW(CWString&) override { return 0; }
     COS_DlogItem_Uni* OS_CreateControlOW(COS_Dlog* dialog, long type, long item, long top, long left, long bottom,
                                          long right, char* title, long anchoring, long style) override;
+    short OS_SetFocusItemOW(long item) override;
+    long OS_GetFocusItemOW() override { return mFocus; }
     short OS_RunModalLoopOW() override;
     short DlogDetach(void* host) override;
     short OS_SetWindowPlacementOW(long how) override;
 
     FakeWindow mWindow;
     bool mOwnWindow = false;
+    long mFocus = 0;
     // When set, items are made through the framework's factory with these makers instead of
     // as RecordingItem.
     static const ZIM_DlogItemMaker* sItemMakers;

@@ -42,7 +42,7 @@ const ZIM_DlogItemMaker kItemMakers[kDlogItem_MakerCount] = {
     Make<FakeCheck>,                          // 3
     Make<FakeEdit>,                           // 4
     Make<FakeText>,                           // 5
-    nullptr,                                  // 6 list
+    Make<FakeList>,                           // 6
     Make<FakePicture>,                        // 7
     Make<FakePopup>,                          // 8
     Make<FakeProgress>,                       // 9

@@ -7,11 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogItem_Uni_Btn.h"
+#include "foundation/UString.h"
 #include "dialog/UOS_DlogItem_Uni_Browser.h"
 #include "dialog/UOS_DlogItem_Uni_Check.h"
 #include "dialog/UOS_DlogItem_Uni_Edit.h"
 #include "dialog/UOS_DlogItem_Uni_Group.h"
+#include "dialog/UOS_DlogItem_Uni_List.h"
 #include "dialog/UOS_DlogItem_Uni_Picture.h"
 #include "dialog/UOS_DlogItem_Uni_Popup.h"
 #include "dialog/UOS_DlogItem_Uni_ProgressBar.h"
@@ -48,8 +51,114 @@ public:
         return 0;
     }
     void SetPictureOW(long resID) override { mPicture = resID; }
+    short GetTitleOW(CString& title) override
+    {
+        title.Set(const_cast<char*>(mTitle.c_str()));
+        return 0;
+    }
+    short SetAsDefaultBtnOW() override
+    {
+        mDefault = true;
+        return 0;
+    }
+    // A click is the user's press: the dialog's action for this item.
+    short SendClickOW() override { return GetDlog()->WAPUserAction(GetItemNo(), 1); }
     std::string mTitle;
     long mPicture = 0;
+    bool mDefault = false;
+};
+
+// The platform's list as plain rows.
+class FakeList : public Headless<COS_DlogItem_Uni_List> {
+public:
+    struct Row {
+        std::vector<std::string> cols;
+        long data = 0;
+        bool selected = false;
+    };
+    FakeList(COS_Dlog* dialog, long itemNo, long cols = 1) : Headless(dialog, itemNo), mCols(cols) {}
+    ~FakeList() override { DeleteAllRows(); }
+
+    short DeleteRowOW(long row) override
+    {
+        mRows.erase(mRows.begin() + row);
+        return 0;
+    }
+    short CountColsOW() override { return static_cast<short>(mCols); }
+    long CountRowsOW() override { return static_cast<long>(mRows.size()); }
+    short SetColTextOW(char* text, long col, long row) override
+    {
+        mRows[row].cols.resize(mCols);
+        mRows[row].cols[col] = text;
+        return 0;
+    }
+    short GetColTextOW(CString& text, long col, long row) override
+    {
+        text.Set(const_cast<char*>(col < static_cast<long>(mRows[row].cols.size()) ? mRows[row].cols[col].c_str() : ""));
+        return 0;
+    }
+    // Wide texts are kept as UTF-8.
+    short SetColTextOW(CWString& text, long col, long row) override { return SetColTextOW(text.GetUTF8(), col, row); }
+    short GetColTextOW(CWString& text, long col, long row) override
+    {
+        CString utf8;
+        GetColTextOW(utf8, col, row);
+        text.SetUTF8(utf8.Get());
+        return 0;
+    }
+    long GetFirstSelectionOW() override { return GetNextSelectionOW(-1); }
+    long GetNextSelectionOW(long after) override
+    {
+        for (long r = after + 1; r < CountRowsOW(); ++r)
+            if (mRows[r].selected)
+                return r;
+        return -1;
+    }
+    short IsRowSelectedOW(long row) override { return mRows[row].selected ? 1 : 0; }
+    short SelOnlyThisRowOW(long row, short) override
+    {
+        for (long r = 0; r < CountRowsOW(); ++r)
+            mRows[r].selected = r == row;
+        return 0;
+    }
+    short SelectRowOW(long row, short select) override
+    {
+        mRows[row].selected = select != 0;
+        return 0;
+    }
+    short SetRowDataValueOW(long row, long value) override
+    {
+        mRows[row].data = value;
+        return 0;
+    }
+    long GetRowDataValueOW(long row) override { return mRows[row].data; }
+    long AddRowOW(long position) override
+    {
+        long at = position == -3 || position > CountRowsOW() ? CountRowsOW() : position;
+        mRows.insert(mRows.begin() + at, Row{std::vector<std::string>(mCols), 0, false});
+        return at;
+    }
+    std::string Texts()
+    {
+        std::string out;
+        for (const Row& r : mRows) {
+            for (const std::string& c : r.cols)
+                out += c + ",";
+            out += "|";
+        }
+        return out;
+    }
+
+    short InsertColumnOW(long, char* title, long width, long) override
+    {
+        mColumnWidths.push_back(width);
+        mColumnTitles.push_back(title != nullptr ? title : "");
+        return 0;
+    }
+    long mCols;
+    std::vector<long> mColumnWidths;
+    std::vector<std::string> mColumnTitles;
+    std::vector<Row> mRows;
 };
 
 class FakeCheck : public Headless<COS_DlogItem_Uni_Check> {

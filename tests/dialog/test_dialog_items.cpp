@@ -91,7 +91,7 @@ TEST_F(ItemTest, DescribedItemsAreMadeByTheirKindAndUnknownCodesAreSkipped)
                                {3, kDlogItem_Text, 40, 10, 60, 90, "Label"},
                                {4, kDlogItem_SelControl, 40, 10, 60, 90, "frame"},
                                {5, 99, 40, 10, 60, 90, "future"},
-                               {6, kDlogItem_List, 40, 10, 60, 90, "no maker"},
+                               {6, kDlogItem_Tree, 40, 10, 60, 90, "no maker"},
                                {7, kDlogItem_Group, 70, 10, 90, 90, "Box"}});
     ASSERT_NE(dlg, nullptr);
     std::vector<long> made;

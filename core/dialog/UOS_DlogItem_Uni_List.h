@@ -1,0 +1,145 @@
+// UOS_DlogItem_Uni_List.h — the multi-column list item (type 6): rows of column texts, each row
+// with one pointer-wide data value, single or multiple selection. The platform class keeps the
+// rows and implements the OW operations; this class adds what dialogs use: text tables,
+// sorting, moving, deleting with the owned data, selection iteration.
+#pragma once
+#include "dialog/UOS_DlogItem_Uni.h"
+
+class CB_LLArray;
+class CString;
+class CWString;
+
+#include "foundation/UB_LLArray.h"
+
+// What the rows' data values are and who owns them; one kind for the whole list.
+enum : long {
+    kListData_Plain = 0,   // a value or a pointer the list does not own
+    kListData_Record = 1,  // an owned record: a nested-array item (CX_LLArray*)
+    kListData_String = 2,  // an owned CString*
+    kListData_RowData = 3, // an owned row-data object (not built yet: treated as plain)
+};
+
+class COS_DlogItem_Uni_List : public COS_DlogItem_Uni {
+public:
+    using COS_DlogItem_Uni::COS_DlogItem_Uni;
+    ~COS_DlogItem_Uni_List() override;
+
+    // --- Platform operations (neutral bodies answer 0 and do nothing).
+    virtual short DeleteRowOW(long) { return 0; }                        // 32
+    virtual short CountColsOW() { return 0; }                            // 35
+    virtual long CountRowsOW() { return 0; }                             // 36
+    virtual short SetColTextOW(char*, long, long) { return 0; }          // 41
+    virtual short SetColTextOW(CWString&, long, long) { return 0; }      // 42
+    virtual short GetColTextOW(CWString&, long, long) { return 0; }      // 43
+    virtual short GetColTextOW(CString&, long, long) { return 0; }       // 44
+    virtual long GetFirstSelectionOW() { return -1; }                    // 45
+    virtual long GetNextSelectionOW(long) { return -1; }                 // 46
+    virtual short IsRowSelectedOW(long) { return 0; }                    // 47
+    virtual short SelOnlyThisRowOW(long, short) { return 0; }            // 48
+    virtual short SelectRowOW(long, short) { return 0; }                 // 49
+    virtual short ShowRowOW(long) { return 0; }                          // 50
+    virtual short EnableDrawingOW(short) { return 0; }                   // 51
+    virtual short InsertColumnOW(long, char*, long, long) { return 0; }  // 52
+    virtual short SetRowDataValueOW(long, long) { return 0; }            // 53
+    virtual long GetRowDataValueOW(long) { return 0; }                   // 54
+    virtual long AddRowOW(long) { return -1; }                           // 56
+
+    void CacheDirty() override { mChanged = 0; }
+    short IsDirty() override { return mChanged; }
+    void WAPInitOW() override;
+    void WAPDeInitOW() override { DeleteAllRows(); }
+    // Messages 1 and 2 write a list of records out into the array of the second parameter.
+    void WAPMsgHandlerOW(long msg, long sub, CB_Array<long>* params) override;
+
+    // --- Records (kind 1).
+    // Moves every nested array with key id out of array into a new row each (the list owns
+    // them), drawing each row through the dialog; 1.
+    short ReadListFromArray(CB_LLArray* array, long id);
+    // Hands every row's record back to the end of array; the rows keep no pointer to them.
+    // 0 at the first row without a record, else 1.
+    short WriteListToArray(CB_LLArray* array);
+    CX_LLArray* GetRowDataAsTypeArray(long row);
+    CB_LLArray* GetRowDataAsArray(long row);
+    short DisplayRowDataArray(long row);
+    // Keeps a deep copy of the row's record for Paste; 1 when a copy was made.
+    short Copy(long row);
+    // A fresh copy of the kept record into the selected row (append: a new row), when the
+    // dialog agrees; the dialog's answer, 1 without a kept record.
+    short Paste(short append);
+
+    // Column widths: W = frame width - 20; each column trunc(W / 100 * percent); the last one
+    // takes the rest unless that is negative.
+    static void ColumnWidths(long frameWidth, const long* percents, long count, long* widths);
+
+    long AddRow(long position);
+    long CountRows() { return CountRowsOW(); }
+    long CountCols() { return CountColsOW(); }
+    long GetRowData(long row);
+    short SetRowData(long row, long value);
+    short SetRowDataString(char* text, long row);
+    CString* GetRowDataString(long row);
+    long GetDataKind() const { return mKind; }
+
+    short SetColText(char* text, long col, long row);
+    short GetColText(CString& text, long col, long row);
+    // Wide and UTF-8 forms; a missing row answers -1 here too.
+    short SetColText(CWString& text, long col, long row);
+    short SetColTextUTF8(char* utf8, long col, long row);
+    short GetColText(CWString& text, long col, long row);
+    short GetColTextUTF8(CString& text, long col, long row);
+    short SetColsText(CString& table, long row);
+    short AddRowsColsText(CString& table);
+    short GetColsText(CString& table, long row);
+
+    // Adds a row at the end and sets its columns from the formatted table row (the framework's
+    // formatting into a growing text, so a long row cannot overflow). The new row, or -1.
+    long AddRowSprintf(char* format, ...);
+    // The first row whose column text equals text byte for byte; -1.
+    long ExistColText(char* text, long col);
+
+    short CopyRow(long from, long to);
+    short SwapRows(long a, long b);
+    short Sort(long col, short ascending);
+    long MoveRowUp(long row);
+    long MoveRowDown(long row);
+    short DeleteRow(long row);
+    short DeleteSelectedRows();
+    short DeleteAllRows();
+
+    long SelOnlyThisRow(long row, short show);
+    short ZIM_Selectrow(long row, short select);  // selecting also shows the row; 0
+    short SelRow(long row) { return ZIM_Selectrow(row, 1); }
+    short UnSelRow(long row);                     // negative: the first selected row
+    void UnSelAllRows();
+    short AnyRowSelected();
+    short MoveRowUpOK(long row);
+    short MoveRowDownOK(long row);
+    // Deletes the row; a negative row is the first selected one, and the row that moves into
+    // its place becomes selected and shown.
+    short DeleteRowAdjustSel(long row);
+    long FindRowDataPtr(void* pointer);  // -1 when no row holds it
+    long GetColInteger(long col, long row);
+    void SetupNextRow();
+    short NextRow(long& row);
+    void SetupNextSelRow() { mCursor = -1; }
+    short NextSelRow(long& row);
+    // With first set: the first selected row (first is cleared); else the next one after the
+    // last answered. -1 at the end.
+    long NextSelRow(short& first);
+    long NextSelRow() { return GetFirstSelectionOW(); }
+    short IsRowSelected(long row) { return IsRowSelectedOW(row); }
+    short ShowRow(long row);   // negative: the first selected row; 0 without a row
+    short SwapRows();          // the first two selected rows; nothing with fewer
+    long CountSelectedRows();
+
+private:
+    long Resolve(long row);  // negative: the first selected row; -1 when none
+    void FreeData(long value);
+    void Changed();
+
+    short mChanged = 0;
+    long mKind = kListData_Plain;
+    long mCursor = -1;
+    long mEnd = 0;
+    CX_LLArray* mCopied = nullptr;
+};
