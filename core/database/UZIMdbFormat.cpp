@@ -157,7 +157,7 @@ void CZIMdb::FormatCommand(std::string& text, char* fmt, va_list args, std::stri
                 spec[3] = 0;
                 length = 2;
             } else {
-                length = ZIM_Sprintf_GetFormatStr(spec, const_cast<char*>(p + 2));   // 'l' and the spec
+                length = ZIM_Sprintf_GetFormatStr(spec, const_cast<char*>(p + 2));   // 'l' and the conversion
             }
             long number = va_arg(args, long);
             size_t start = text.size();

@@ -1,6 +1,6 @@
 // UOS_Dlog_Uni.h — COS_Dlog_Uni, the platform object of a dialog: the operations through
-// which the dialog reaches the window system (a platform layer derives from it and implements
-// them), the steps of the platform open that do not depend on the window system, and the
+// which the dialog reaches the window system; a platform layer derives from it and implements
+// them, the steps of the platform open that do not depend on the window system, and the
 // window-location memory.
 #pragma once
 

@@ -1,6 +1,6 @@
 // LHInterface.h — the session's user interface: the selection (page items, a text range or
 // table cells), the clipboard of page items, hit testing, sections and page-number strings,
-// swatches, the measurement system (units in their order, decimal point or comma), page-set-up
+// swatches, the measurement units (in their order, decimal point or comma), page-set-up
 // preferences for new documents, the shortcut manager and the print styles.
 #pragma once
 #include <cstdint>
