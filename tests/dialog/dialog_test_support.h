@@ -19,6 +19,7 @@
 #include "foundation/UB_LLArray.h"
 #include "platform/UAppMain.h"
 #include "qm_test_support.h"
+#include "stub_application.h"
 
 namespace dlg_test {
 
@@ -148,26 +149,13 @@ public:
 };
 
 // --- The application and its host -------------------------------------------------------------
-class TestHost : public IOS_Application {
+// The stand-alone stub, with the type, host code and control window a test chooses; version
+// and loader versions answer 0.
+class TestHost : public qm_test::StubApplication {
 public:
     explicit TestHost(long type = kZIMHostStandAlone, long code = kZIMHostCodeNone) : mType(type), mCode(code) {}
-    virtual ~TestHost() = default;
-    void* AppCreateObject(long, void*) override { return nullptr; }
-    long AppCreatePalette(long, IOS_Dlog*, void*) override { return 0; }
-    void AppRemovePalette(long, void*) override {}
-    void AppClosePalette(long, void*) override {}
-    short AppQuit(void*) override { return 1; }
     long AppGetType() override { return mType; }
-    long AppGetTypeMask() override { return 0; }
-    void AppSizePalette(long, long, long) override {}
-    void* AppGetMainWindow() override { return nullptr; }
-    void AppPaletteSetTitle(long, char*) override {}
-    void* AppGetWindowGroupRef(long, void*) override { return nullptr; }
-    void AppActivateModalState(short) override {}
-    long AppDeveloperHelpMethode(long, long, long, long, long) override { return 0; }
-    long AppGetStatus() override { return 4; }
     void* AppGetControlWindow(long, void*) override { return mControlWindow; }
-    IOS_Application* AppGetIOS_ApplicationFromXTension(long, void*) override { return nullptr; }
     long AppGetVersion() override { return 0; }
     void AppGetLoaderVersion(long* framework, long* interface, long* host) override
     {
@@ -178,7 +166,6 @@ public:
         if (host)
             *host = mCode;
     }
-    void AppPaletteSetTitleW(long, IOS_WString*) override {}
 
     long mType;
     long mCode;

@@ -51,19 +51,7 @@ protected:
         mApp = Start(&mHost);
         ASSERT_NE(mApp, nullptr);
         mSettings = &mApp->GetPrefSettings();
-        mSettings->mShowPicturePreview = 0;
-        mSettings->mShowPictureInformation = 0;
-        mSettings->mUseEmbeddedPicts = 0;
-        mSettings->mIDEmbeddedRow = 0;
-        mSettings->mIgnoreLinkedPictures = 0;
-        mSettings->mIgnoreSuffix = 0;
-        mSettings->mFirstDotIsSuffixBegin = 0;
-        mSettings->mCaseSensitive = 0;
-        mSettings->mWildcardSearchChk = 0;
-        mSettings->mAllOpenDocu = 0;
-        mSettings->mUseMasterPages = 0;
-        mSettings->mOnlyVisibleLayer = 0;
-        mSettings->mUseProtectedLayer = 1;
+        NeutralScanSettings(*mSettings);
     }
     void TearDown() override
     {

@@ -170,4 +170,21 @@ std::string TrackerTest::Colon(const std::string& posix)
     return qm_test::ColonPath(posix);
 }
 
+void NeutralScanSettings(CPrefSettings& settings)
+{
+    settings.mShowPicturePreview = 0;
+    settings.mShowPictureInformation = 0;
+    settings.mUseEmbeddedPicts = 0;
+    settings.mIDEmbeddedRow = 0;
+    settings.mIgnoreLinkedPictures = 0;
+    settings.mIgnoreSuffix = 0;
+    settings.mFirstDotIsSuffixBegin = 0;
+    settings.mCaseSensitive = 0;
+    settings.mWildcardSearchChk = 0;
+    settings.mAllOpenDocu = 0;
+    settings.mUseMasterPages = 0;
+    settings.mOnlyVisibleLayer = 0;
+    settings.mUseProtectedLayer = 1;
+}
+
 }  // namespace tracker_test

@@ -66,4 +66,9 @@ protected:
     std::vector<std::unique_ptr<qm_test::ScopedEnv>> mSettings;
 };
 
+// Settings every scan test starts from: no previews or information pass, no embedded or
+// master-page pictures, names compared whole and case-blind, only the current document, every
+// layer including protected ones. A test sets what it is about on top.
+void NeutralScanSettings(CPrefSettings& settings);
+
 }  // namespace tracker_test
