@@ -147,9 +147,9 @@ protected:
     // The text converted by CString::SetUTF from UTF-16 to the target flag, in a new
     // conversion string; its text, or an empty text when the string cannot be made.
     char* ConvertOut(long targetFlag);
-    // The length, or -1 when the text has no UTF-8 form; the UTF-8 form is then in the
-    // conversion string.
-    long ConvertToUTF8ForPayload();
+    // The length of the text's UTF-8 form in bytes, or -1 when it has none (an unpaired
+    // surrogate).
+    long UTF8PayloadLength();
     // Sets the text from 8-bit text converted by the source flag through a temporary CString.
     short SetConverted(char* text, long n, long sourceFlag, short append);
 

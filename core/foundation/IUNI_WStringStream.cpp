@@ -10,54 +10,65 @@
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_globale.h"
 
-namespace {
+#include "QMExtensions.h"
 
-// A surrogate half without its partner has no UTF-8 form.
-bool HasUnpairedSurrogate(const unsigned short* text, long n)
+long IUNI_WString::UTF8PayloadLength()
 {
-    for (long i = 0; i < n; ++i) {
-        unsigned short u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            if (i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-                ++i;
-                continue;
-            }
-            return true;
+    if (mBuffer == nullptr)
+        return 0;
+    const long len = Len();
+    long bytes = 0;
+    for (long i = 0; i < len; ++i) {
+        unsigned short u = mBuffer[i];
+        if (u < 0x80) {
+            bytes += 1;
+        } else if (u < 0x800) {
+            bytes += 2;
+        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < len && mBuffer[i + 1] >= 0xDC00 && mBuffer[i + 1] <= 0xDFFF) {
+            bytes += 4;
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            return -1;  // a surrogate half without its partner has no UTF-8 form
+        } else {
+            bytes += 3;
         }
-        if (u >= 0xDC00 && u <= 0xDFFF)
-            return true;
     }
-    return false;
-}
-
-}  // namespace
-
-long IUNI_WString::ConvertToUTF8ForPayload()
-{
-    long len = Len();
-    if (mBuffer != nullptr && HasUnpairedSurrogate(mBuffer, len))
-        return -1;
-    char* utf8 = GetUTF8();
-    return ZIM_StrLen(utf8);
+    return bytes;
 }
 
 long IUNI_WString::PayloadSize()
 {
-    long n = ConvertToUTF8ForPayload();
+    long n = UTF8PayloadLength();
     return 4 + (n < 0 ? 0 : n) + 1;
 }
 
 short IUNI_WString::WritePayload(unsigned char* out, long outSize, long& written)
 {
     written = 0;
-    long n = ConvertToUTF8ForPayload();
+    long n = UTF8PayloadLength();
     // Writing the empty text in place of one that cannot be converted would lose it silently.
     if (n < 0)
         return ZIM_Fail(kZIMErr_ConversionFailed);
-    // A text that should convert but came back empty: the conversion string could not be made.
-    if (n == 0 && Len() > 0)
-        return ZIM_Fail(kZIMErr_OutOfMemory);
-    return StreamPutPayload(n > 0 ? mConversion->Get() : nullptr, n, out, outSize, written);
+    // The count, then the text encoded straight into the payload: the same bytes as the UTF-8
+    // conversion gives, without building the conversion string for every item.
+    if (out == nullptr || n + 1 > static_cast<long>(INT32_MAX) || outSize < 4 || outSize - 4 < n + 1)
+        return kZIMErr_ParamErr;
+    const uint32_t count = static_cast<uint32_t>(n + 1);
+    out[0] = static_cast<unsigned char>(count >> 24);
+    out[1] = static_cast<unsigned char>(count >> 16);
+    out[2] = static_cast<unsigned char>(count >> 8);
+    out[3] = static_cast<unsigned char>(count);
+    unsigned char* p = out + 4;
+    const size_t len = static_cast<size_t>(Len());
+    for (size_t i = 0; i < len;) {
+        size_t units = 1;
+        uint32_t cp = QMUTF16Read(mBuffer, i, len, &units);
+        p += QMUTF8Put(cp, p);
+        i += units;
+    }
+    *p = 0;
+    written = 4 + n + 1;
+    return 0;
 }
 
 short IUNI_WString::ReadPayloadCount(const unsigned char* in4, long bytesAfterCount, long& count)
@@ -72,6 +83,25 @@ short IUNI_WString::SetPayloadText(const unsigned char* bytes, long n)
         return kZIMErr_ParamErr;
     if (mBuffer == nullptr)
         return kZIMErr_OutOfMemory;
+    // Valid UTF-8 (up to the first zero byte, as a C text ends) is decoded straight into the
+    // storage; anything else takes the general conversion, which spells out broken bytes.
+    const size_t textBytes = strnlen(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+    if (QMUTF8IsValid(bytes, textBytes)) {
+        // UTF-16 never needs more units than UTF-8 has bytes.
+        if (static_cast<long>(textBytes) > GetSize()) {
+            short err = SetSize(static_cast<long>(textBytes));
+            if (err != 0)
+                return err;
+        }
+        size_t units = 0;
+        for (size_t i = 0; i < textBytes;) {
+            QMUTF8Unit u = QMUTF8Read(bytes + i, textBytes - i);
+            units += QMUTF16Put(u.cp, mBuffer + units);
+            i += u.length;
+        }
+        mBuffer[units] = 0;
+        return 0;
+    }
     // The payload bytes become a terminated text in a scratch string of their own size, so a
     // payload without its zero byte is never read past its end.
     CString utf8(nullptr, n, 0);

@@ -7,6 +7,8 @@
 #include "foundation/UB_LLResArray.h"
 #include "foundation/ZIM_globale.h"
 
+#include "QMExtensions.h"
+
 namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMLinkedList/UB_LLArray";
 
@@ -77,6 +79,11 @@ short CB_LLArray::ReadStream(CB_Stream& stream)
 {
     if (!stream.BeginArrayRead())
         return 0;
+    // The items read, and their texts, are cut from memory in the order they are read.
+    struct SequentialSpan {
+        SequentialSpan() { QMSmallSequentialBegin(); }
+        ~SequentialSpan() { QMSmallSequentialEnd(); }
+    } span;
     short result = 1;
     for (;;) {
         // The end of the medium ends the array, also without an end marker.

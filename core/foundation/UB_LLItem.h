@@ -2,11 +2,14 @@
 // linked lists: it knows the list that holds it, its previous and its next element.
 #pragma once
 
+#include "foundation/USmallPooled.h"
+
 class CB_LLMgr;
 template <class Item, class Mgr>
 class CB_LLLinkOps;
 
-class CB_LLItem {
+// Elements come from the small-block pool: lists of many thousands are built and dropped whole.
+class CB_LLItem : public CSmallPooled {
 public:
     CB_LLItem();
     // Appended to list when atEnd is non-zero, put in front when it is 0; a null list

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/USmallPooled.h"
 #include "foundation/UZIM_Debug.h"
 
 class CString;
@@ -14,7 +15,8 @@ class IOS_Handle;
 // 0 while none is open. Set by the application at start-up.
 extern short gResNum;
 
-class COS_Handle : public virtual CZIM_Debug {
+// Handle objects come from the small-block pool: every text of a container holds one.
+class COS_Handle : public virtual CZIM_Debug, public CSmallPooled {
 public:
     COS_Handle();
     explicit COS_Handle(char** block);                    // adopts the block, no copy

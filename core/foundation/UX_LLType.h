@@ -24,13 +24,36 @@ public:
     void SetID(long id) override { mID.Set(id); }
     long GetID() override { return mID.Get(); }
     long GetType() override { return mPayload.GetType(); }
+    // Items of a fixed size (numbers and rectangles) move in one read or write of the whole
+    // item, so the stream checks its bounds once per item; the bytes are the same either way.
     short ReadStream(CB_Stream& stream) override
     {
-        return mPayload.ReadStream(stream) && mID.ReadStream(stream) ? 1 : 0;
+        if constexpr (kFixed) {
+            unsigned char bytes[kValueBytes + 4];
+            if (!stream.StreamRead(bytes, sizeof bytes))
+                return 0;
+            mPayload.Get()->TakeBytes(bytes);
+            mID.TakeBytes(bytes + kValueBytes);
+            return 1;
+        } else {
+            return mPayload.ReadStream(stream) && mID.ReadStream(stream) ? 1 : 0;
+        }
     }
     short WriteStream(CB_Stream& stream) override
     {
-        return mPayload.WriteStream(stream) && mID.WriteStream(stream) ? 1 : 0;
+        if constexpr (kFixed) {
+            unsigned char bytes[4 + kValueBytes + 4];
+            const uint32_t tag = static_cast<uint32_t>(P::kTag);
+            bytes[0] = static_cast<unsigned char>(tag >> 24);
+            bytes[1] = static_cast<unsigned char>(tag >> 16);
+            bytes[2] = static_cast<unsigned char>(tag >> 8);
+            bytes[3] = static_cast<unsigned char>(tag);
+            mPayload.Get()->PutBytes(bytes + 4);
+            mID.PutBytes(bytes + 4 + kValueBytes);
+            return stream.StreamWrite(bytes, sizeof bytes) ? 1 : 0;
+        } else {
+            return mPayload.WriteStream(stream) && mID.WriteStream(stream) ? 1 : 0;
+        }
     }
 
     P* GetPayload() { return &mPayload; }
@@ -42,6 +65,14 @@ public:
     }
 
 private:
+    static constexpr bool kFixed = requires { P::ValueType::kStreamBytes; };
+    static constexpr long kValueBytes = [] {
+        if constexpr (kFixed)
+            return P::ValueType::kStreamBytes;
+        else
+            return 0L;
+    }();
+
     CX_Value<long> mID;
     P mPayload;
 };

@@ -27,6 +27,29 @@ public:
         r = right;
     }
 
+    // The stream form in a buffer: the four sides as big-endian 32-bit numbers.
+    static constexpr long kStreamBytes = 16;
+    void PutBytes(unsigned char* p) const
+    {
+        const T sides[4] = {top, left, bottom, right};
+        for (int k = 0; k < 4; ++k, p += 4) {
+            const uint32_t v = static_cast<uint32_t>(sides[k]);
+            p[0] = static_cast<unsigned char>(v >> 24);
+            p[1] = static_cast<unsigned char>(v >> 16);
+            p[2] = static_cast<unsigned char>(v >> 8);
+            p[3] = static_cast<unsigned char>(v);
+        }
+    }
+    void TakeBytes(const unsigned char* p)
+    {
+        T sides[4];
+        for (int k = 0; k < 4; ++k, p += 4)
+            sides[k] = static_cast<T>(static_cast<long>(static_cast<int32_t>(
+                (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+                (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]))));
+        Set(sides[0], sides[1], sides[2], sides[3]);
+    }
+
     short ReadStream(CB_Stream& stream)
     {
         long t = 0, l = 0, b = 0, r = 0;

@@ -31,7 +31,35 @@ public:
     }
     operator T() const { return mValue; }
 
-    // 2 bytes for the 16-bit kinds, 4 for the 32-bit ones, most significant first. 1 or 0.
+    // The stream form: 2 bytes for the 16-bit kinds, 4 for the 32-bit ones, most significant
+    // first. PutBytes and TakeBytes write and read it in a buffer; the stream operations below
+    // give the same bytes.
+    static constexpr long kStreamBytes = sizeof(T) == sizeof(short) ? 2 : 4;
+    void PutBytes(unsigned char* p) const
+    {
+        const uint32_t v = static_cast<uint32_t>(mValue);
+        if constexpr (kStreamBytes == 2) {
+            p[0] = static_cast<unsigned char>(v >> 8);
+            p[1] = static_cast<unsigned char>(v);
+        } else {
+            p[0] = static_cast<unsigned char>(v >> 24);
+            p[1] = static_cast<unsigned char>(v >> 16);
+            p[2] = static_cast<unsigned char>(v >> 8);
+            p[3] = static_cast<unsigned char>(v);
+        }
+    }
+    void TakeBytes(const unsigned char* p)
+    {
+        if constexpr (kStreamBytes == 2) {
+            mValue = static_cast<T>(static_cast<uint16_t>((p[0] << 8) | p[1]));
+        } else {
+            const uint32_t v = (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+                               (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+            Set(static_cast<T>(static_cast<long>(static_cast<int32_t>(v))));
+        }
+    }
+
+    // 1 or 0.
     short ReadStream(CB_Stream& stream)
     {
         if constexpr (sizeof(T) == sizeof(short)) {

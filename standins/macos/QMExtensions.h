@@ -16,6 +16,19 @@
 #include "CoreServices/Files.h"
 #include "QMTextKit.h"
 
+// --- Memory ---
+
+// Small blocks (up to 256 bytes) from a per-thread pool, larger ones from the C heap; a block
+// is given back with the size it was asked with. For objects made and dropped by the hundred
+// thousand (container items, relocatable blocks). Null when memory runs out.
+void* QMSmallAlloc(size_t size);
+void QMSmallFree(void* block, size_t size);
+// Between these (they nest), the calling thread's small blocks are cut one after the other
+// from chunks of their own, so that objects made together, such as the items of a container
+// read from a stream, lie together in memory.
+void QMSmallSequentialBegin();
+void QMSmallSequentialEnd();
+
 // --- Files ---
 
 // A lighter bulk read for walks: each entry's POSIX name, whether it is a folder, and, with

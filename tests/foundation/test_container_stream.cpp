@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <Carbon/Carbon.h>
@@ -598,4 +599,57 @@ TEST_F(ContainerStreamTest, TextPayloadsOfTheStream)
     text.Set(T("kept"));
     EXPECT_EQ(stream.ReadCString(text), 0) << "nothing left";
     EXPECT_STREQ(text.Get(), "kept");
+}
+
+// Items read from a stream share their memory with the rest of what was read; each must
+// still live on its own: moved to another container, outliving the one it was read into,
+// and deleted on another thread.
+TEST_F(ContainerStreamTest, ItemsReadTogetherLiveAndDieOneByOne)
+{
+    CB_LLArray source;
+    std::vector<unsigned short> wide = U(u"wide \u00E9");
+    for (long i = 0; i < 3000; ++i) {
+        source.AddInt32(i * 10, i);
+        source.InsCString(i * 10 + 1, T("text of an item"));
+        source.InsCWString(i * 10 + 2, wide.data());
+    }
+    Bytes bytes = Write(source);
+
+    CB_LLArray kept;
+    {
+        ReadingStream in(bytes);
+        ASSERT_EQ(in.open, 1);
+        auto* read = new CB_LLArray;
+        ASSERT_EQ(read->ReadStream(in.stream), 1);
+        // Every third item moves to another container before the one read into is dropped.
+        long moved = 0;
+        for (CB_LLItem* item = read->GetFirst(); item != nullptr;) {
+            CB_LLItem* next = item->GetNext();
+            if (static_cast<CX_LLTypeBase*>(item)->GetID() % 10 == 1) {
+                item->AddThisAsLastItem(&kept);
+                ++moved;
+            }
+            item = next;
+        }
+        EXPECT_EQ(moved, 3000);
+        delete read;
+    }
+    // New items made after the read do not disturb the moved ones.
+    CB_LLArray later;
+    for (long i = 0; i < 3000; ++i)
+        later.InsCString(i, T("a later text of the same size"));
+    long count = 0;
+    for (CB_LLItem* item = kept.GetFirst(); item != nullptr; item = item->GetNext(), ++count) {
+        auto* text = static_cast<CX_LLCString*>(item);
+        ASSERT_STREQ(text->GetPayload()->Get()->Get(), "text of an item");
+    }
+    EXPECT_EQ(count, 3000);
+
+    // A container read on this thread and dropped on another.
+    ReadingStream again(bytes);
+    ASSERT_EQ(again.open, 1);
+    auto* read = new CB_LLArray;
+    ASSERT_EQ(read->ReadStream(again.stream), 1);
+    std::thread([read] { delete read; }).join();
+    EXPECT_STREQ(kept.GetAsChar(1), "text of an item");
 }

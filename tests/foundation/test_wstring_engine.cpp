@@ -679,6 +679,38 @@ TEST(WideEnginePayload, WritesTheUTF8LengthPlusOneBigEndianThenTheTextAndAZero)
     EXPECT_EQ(written, 0);
 }
 
+// The payload is encoded and decoded directly; it must agree with the engine's own UTF-8
+// conversion for every kind of character, also beyond the first storage block.
+TEST(WideEnginePayload, AgreesWithTheUTF8ConversionBothWays)
+{
+    std::u16string longText;
+    for (int i = 0; i < 100; ++i)
+        longText += u"a\u00E9\u4E2D\U0001F600";
+    const std::u16string texts[] = {u"", u"plain ascii", u"\u00E9\u00FC\u00DF", u"\u07FF\u0800\uFFFD\uFFFF",
+                                    u"\U00010000\U0010FFFF", longText};
+    for (const std::u16string& text : texts) {
+        std::vector<unsigned short> units(text.begin(), text.end());
+        units.push_back(0);
+        IUNI_WString s;
+        ASSERT_EQ(s.Set(units.data(), -1), 0);
+        std::string utf8 = s.GetUTF8();
+        std::vector<unsigned char> want = {static_cast<unsigned char>((utf8.size() + 1) >> 24),
+                                           static_cast<unsigned char>((utf8.size() + 1) >> 16),
+                                           static_cast<unsigned char>((utf8.size() + 1) >> 8),
+                                           static_cast<unsigned char>(utf8.size() + 1)};
+        want.insert(want.end(), utf8.begin(), utf8.end());
+        want.push_back(0);
+        std::vector<unsigned char> got = Payload(s);
+        EXPECT_EQ(got, want) << text.size() << " units";
+
+        IUNI_WString back;
+        long consumed = 0;
+        ASSERT_EQ(back.ReadPayload(got.data(), static_cast<long>(got.size()), consumed), 0);
+        EXPECT_EQ(consumed, static_cast<long>(got.size()));
+        EXPECT_EQ(wide_test::Units(back.Get()), wide_test::Units(s.Get())) << text.size() << " units";
+    }
+}
+
 TEST(WideEnginePayload, ReadsBackAndReportsTheBytesUsed)
 {
     const unsigned char in[] = {0x00, 0x00, 0x00, 0x05, 0xF0, 0x9F, 0x98, 0x80, 0x00, 0xEE};
@@ -737,10 +769,12 @@ TEST_F(WideEngineMemory, TruncatedHostileOrUnallocatablePayloadsLeaveTheTextAlon
     for (int stage = 0; stage < 2; ++stage) {
         Text t(W(u"kept"));
         long consumed = 99;
+        // Valid UTF-8 is decoded into the text's own room; other bytes take the conversion.
+        big[4] = stage == 0 ? 'z' : 0xFF;
         if (stage == 0)
-            qm_testing::FailNextAllocations(1);  // the scratch copy of the bytes
+            qm_testing::FailNextAllocations(1);  // the room for 5000 units
         else
-            qm_testing::FailNextCFStringCreations(2);  // their conversion to UTF-16 and its fallback
+            qm_testing::FailNextCFStringCreations(2);  // the conversion to UTF-16 and its fallback
         short err = t.s.ReadPayload(big.data(), static_cast<long>(big.size()), consumed);
         qm_testing::FailNextAllocations(0);
         qm_testing::FailNextCFStringCreations(0);

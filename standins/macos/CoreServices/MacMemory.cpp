@@ -2,6 +2,7 @@
 // injection and always-move switch.
 #include "CoreServices/MacMemory.h"
 #include "testing.h"
+#include "QMExtensions.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,24 @@ char* RawAlloc(Size n, bool clear)
     return static_cast<char*>(clear ? calloc(1, want) : malloc(want));
 }
 
+// A handle's bytes come from the small-block pool (the C heap above its sizes); they go back
+// with the capacity they were made with.
+char* BlockAlloc(Size n, bool clear)
+{
+    if (TakeInjectedFailure())
+        return nullptr;
+    size_t want = n > 0 ? static_cast<size_t>(n) : 1;
+    char* p = static_cast<char*>(QMSmallAlloc(want));
+    if (p != nullptr && clear)
+        memset(p, 0, want);
+    return p;
+}
+
+void BlockFree(char* data, Size capacity)
+{
+    QMSmallFree(data, capacity > 0 ? static_cast<size_t>(capacity) : 1);
+}
+
 }  // namespace
 
 Handle NewHandle(Size byteCount)
@@ -65,14 +84,14 @@ Handle NewHandle(Size byteCount)
         gMemError = memFullErr;
         return nullptr;
     }
-    Block* b = static_cast<Block*>(malloc(sizeof(Block)));
+    Block* b = static_cast<Block*>(QMSmallAlloc(sizeof(Block)));
     if (b == nullptr) {
         gMemError = memFullErr;
         return nullptr;
     }
-    b->data = RawAlloc(byteCount, true);
+    b->data = BlockAlloc(byteCount, true);
     if (b->data == nullptr) {
-        free(b);
+        QMSmallFree(b, sizeof(Block));
         gMemError = memFullErr;
         return nullptr;
     }
@@ -97,10 +116,10 @@ void DisposeHandle(Handle h)
         gMemError = nilHandleErr;
         return;
     }
-    free(b->data);
+    BlockFree(b->data, b->capacity);
     b->data = nullptr;
     b->magic = kDeadMagic;
-    free(b);
+    QMSmallFree(b, sizeof(Block));
     --gLiveHandles;
     gMemError = noErr;
 }
@@ -151,7 +170,7 @@ void SetHandleSize(Handle h, Size newSize)
     // A growing block gets half as much again as room, so that a block grown step by step
     // (a record stack, say) is copied a logarithmic number of times, not once per step.
     Size capacity = newSize > b->size ? newSize + newSize / 2 : newSize;
-    char* fresh = RawAlloc(capacity, false);
+    char* fresh = BlockAlloc(capacity, false);
     if (fresh == nullptr) {
         gMemError = memFullErr;
         return;
@@ -161,7 +180,7 @@ void SetHandleSize(Handle h, Size newSize)
         memcpy(fresh, b->data, static_cast<size_t>(keep));
     if (newSize > keep)
         memset(fresh + keep, 0, static_cast<size_t>(newSize - keep));
-    free(b->data);
+    BlockFree(b->data, b->capacity);
     b->data = fresh;
     b->size = newSize;
     b->capacity = capacity;

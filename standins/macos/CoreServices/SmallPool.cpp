@@ -1,0 +1,228 @@
+// SmallPool.cpp — the small-block pool behind relocatable blocks and the core's container
+// items: blocks of up to 256 bytes in 16-byte classes.
+//
+// Ordinarily a block comes from a free list of its class kept per thread, so that building
+// and dropping many small objects neither walks the C heap's bins nor gives pages back to the
+// system and faults them in again. A thread's free blocks go to a shared list when it ends;
+// these chunks are never released, so no block is ever lost.
+//
+// Inside a sequential span (a container being read from a stream) blocks of every class are
+// cut one after the other from an arena chunk instead, so that what is read together lies
+// together in memory, and walking or dropping it later runs through memory in order. An
+// arena chunk counts its live blocks and goes back to the C heap with its last one, on
+// whichever thread that is.
+//
+// Every chunk is aligned to its size and starts with a header, so a block finds its chunk.
+// Sanitizer builds use the C heap, so that its checks see every block.
+#include "QMExtensions.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr size_t kGranule = 16;
+constexpr size_t kClasses = 16;             // blocks of 16 to 256 bytes
+constexpr size_t kLargest = kGranule * kClasses;
+constexpr size_t kChunkBytes = 64 * 1024;   // aligned to its size
+constexpr size_t kCacheLimit = 4096;        // free blocks a thread keeps per class
+
+enum : uint32_t { kFreeListChunk = 0x46524545, kArenaChunk = 0x4152454E };
+
+struct ChunkHeader {
+    uint32_t kind;
+    std::atomic<uint32_t> live;  // arena chunks: live blocks, plus one while a thread cuts from it
+    ChunkHeader* next;           // free-list chunks: every one, so all stay reachable
+};
+static_assert(sizeof(ChunkHeader) <= kGranule, "the header takes the first granule of a chunk");
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct Shared {
+    std::mutex lock;
+    FreeBlock* lists[kClasses] = {};
+    ChunkHeader* chunks = nullptr;
+};
+
+Shared& TheShared()
+{
+    static Shared& shared = *new Shared;  // never destroyed: blocks may be freed during exit
+    return shared;
+}
+
+ChunkHeader* NewChunk(uint32_t kind)
+{
+    void* memory = aligned_alloc(kChunkBytes, kChunkBytes);
+    if (memory == nullptr)
+        return nullptr;
+    ChunkHeader* h = new (memory) ChunkHeader;
+    h->kind = kind;
+    h->live.store(kind == kArenaChunk ? 1 : 0, std::memory_order_relaxed);
+    h->next = nullptr;
+    return h;
+}
+
+ChunkHeader* ChunkOf(void* block)
+{
+    return reinterpret_cast<ChunkHeader*>(reinterpret_cast<uintptr_t>(block) & ~(uintptr_t{kChunkBytes} - 1));
+}
+
+void DropArenaReference(ChunkHeader* h)
+{
+    if (h->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        h->~ChunkHeader();
+        free(h);
+    }
+}
+
+struct Cache {
+    FreeBlock* lists[kClasses] = {};
+    size_t counts[kClasses] = {};
+    int sequential = 0;             // depth of sequential spans
+    ChunkHeader* arena = nullptr;   // the arena chunk being cut
+    char* cut = nullptr;
+    char* end = nullptr;
+    ~Cache()
+    {
+        if (arena != nullptr)
+            DropArenaReference(arena);
+        Shared& shared = TheShared();
+        std::lock_guard<std::mutex> hold(shared.lock);
+        for (size_t c = 0; c < kClasses; ++c)
+            while (FreeBlock* b = lists[c]) {
+                lists[c] = b->next;
+                b->next = shared.lists[c];
+                shared.lists[c] = b;
+            }
+    }
+};
+
+thread_local Cache tCache;
+
+// Fills the thread's list of class c: from the shared list, else from a new chunk.
+bool Refill(Cache& t, size_t c)
+{
+    const size_t size = (c + 1) * kGranule;
+    Shared& shared = TheShared();
+    std::lock_guard<std::mutex> hold(shared.lock);
+    if (shared.lists[c] != nullptr) {
+        for (size_t n = 0; n < 256 && shared.lists[c] != nullptr; ++n) {
+            FreeBlock* b = shared.lists[c];
+            shared.lists[c] = b->next;
+            b->next = t.lists[c];
+            t.lists[c] = b;
+            ++t.counts[c];
+        }
+        return true;
+    }
+    ChunkHeader* h = NewChunk(kFreeListChunk);
+    if (h == nullptr)
+        return false;
+    h->next = shared.chunks;
+    shared.chunks = h;
+    // Pushed from the top down, so the blocks are handed out in address order.
+    char* chunk = reinterpret_cast<char*>(h);
+    for (size_t at = kGranule + (kChunkBytes - kGranule) / size * size; at > kGranule;) {
+        at -= size;
+        FreeBlock* b = reinterpret_cast<FreeBlock*>(chunk + at);
+        b->next = t.lists[c];
+        t.lists[c] = b;
+        ++t.counts[c];
+    }
+    return true;
+}
+
+void* CutFromArena(Cache& t, size_t size)
+{
+    if (static_cast<size_t>(t.end - t.cut) < size) {
+        ChunkHeader* h = NewChunk(kArenaChunk);
+        if (h == nullptr)
+            return nullptr;
+        if (t.arena != nullptr)
+            DropArenaReference(t.arena);
+        t.arena = h;
+        t.cut = reinterpret_cast<char*>(h) + kGranule;
+        t.end = reinterpret_cast<char*>(h) + kChunkBytes;
+    }
+    void* block = t.cut;
+    t.cut += size;
+    t.arena->live.fetch_add(1, std::memory_order_relaxed);
+    return block;
+}
+
+}  // namespace
+
+void* QMSmallAlloc(size_t size)
+{
+    if (!kPooled || size == 0 || size > kLargest)
+        return malloc(size > 0 ? size : 1);
+    const size_t c = (size - 1) / kGranule;
+    Cache& t = tCache;
+    if (t.sequential > 0)
+        return CutFromArena(t, (c + 1) * kGranule);
+    if (t.lists[c] == nullptr && !Refill(t, c))
+        return nullptr;
+    FreeBlock* b = t.lists[c];
+    t.lists[c] = b->next;
+    --t.counts[c];
+    return b;
+}
+
+void QMSmallFree(void* block, size_t size)
+{
+    if (block == nullptr)
+        return;
+    if (!kPooled || size == 0 || size > kLargest) {
+        free(block);
+        return;
+    }
+    ChunkHeader* h = ChunkOf(block);
+    if (h->kind == kArenaChunk) {
+        DropArenaReference(h);
+        return;
+    }
+    const size_t c = (size - 1) / kGranule;
+    Cache& t = tCache;
+    FreeBlock* b = static_cast<FreeBlock*>(block);
+    b->next = t.lists[c];
+    t.lists[c] = b;
+    // A thread that only frees (blocks made elsewhere) hands its surplus back to the others.
+    if (++t.counts[c] > kCacheLimit) {
+        Shared& shared = TheShared();
+        std::lock_guard<std::mutex> hold(shared.lock);
+        for (size_t n = 0; n < kCacheLimit / 2; ++n) {
+            FreeBlock* f = t.lists[c];
+            t.lists[c] = f->next;
+            f->next = shared.lists[c];
+            shared.lists[c] = f;
+        }
+        t.counts[c] -= kCacheLimit / 2;
+    }
+}
+
+void QMSmallSequentialBegin()
+{
+    ++tCache.sequential;
+}
+
+void QMSmallSequentialEnd()
+{
+    if (tCache.sequential > 0)
+        --tCache.sequential;
+}
