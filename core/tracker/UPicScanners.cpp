@@ -11,6 +11,7 @@
 #include "ZIM_ObjectIds.h"
 #include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_FileToolsW.h"
+#include "platform/IMAC_FileSystem.h"
 #include "platform/ULogging.h"
 #include "platform/UOS_ZIMMainLogging.h"
 #include "tracker/InXP_Functions.h"
@@ -32,7 +33,9 @@ void LogError(const char* what, long code)
 
 void QM_RecordName(CWString& key, short caseSensitive, CString& name)
 {
-    std::string utf8(key.GetUTF8() != nullptr ? key.GetUTF8() : "");
+    // Encoded directly: this runs for every file the search meets, and the conversion string
+    // of the wide text would cost a platform string per call.
+    std::string utf8 = IMAC_UTF8OfWide(key.GetIOS_WString());
     if (utf8.size() > static_cast<size_t>(kZIMNamedArrayMaxName)) {
         unsigned long long hash = 1469598103934665603ULL;  // FNV-1a
         for (char c : utf8) {
@@ -222,9 +225,8 @@ CPictureArray* CPicScanners::FindRecord(CWString& key)
 {
     if (mAllBoxes == nullptr)
         return nullptr;
-    CString name;
-    QM_RecordName(key, mAllBoxes->IsCaseSensitive(), name);
-    return dynamic_cast<CPictureArray*>(mAllBoxes->GetAsZIMUniNamedArrayItem(name.Get()));
+    QM_RecordName(key, mAllBoxes->IsCaseSensitive(), mLookupName);
+    return dynamic_cast<CPictureArray*>(mAllBoxes->GetAsZIMUniNamedArrayItem(mLookupName.Get()));
 }
 
 ZIMErr CPicScanners::SetupNextBoxPicPreview()

@@ -164,6 +164,8 @@ private:
     // The disk search.
     InXP_Owned<IOS_FileSystem> mFolderTemplate;  // each search folder's object is its clone
     CWString mEntryName;        // the file name of the current entry
+    CWString mEntryKey;         // its key, kept between entries so no entry allocates one
+    CString mLookupName;        // the record name looked up, likewise
     long mRecordCount = 0;      // records when the search started
     ZIMErr mSearchError = 0;
     // Wildcard mode: each record with its key in array order, read once per search.

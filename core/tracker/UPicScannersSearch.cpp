@@ -287,9 +287,8 @@ ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidat
     if (mFolderScan == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr || product == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     // The file's key is made as a box's is from the name in its path.
-    CWString key;
-    product->MakeValidFileKeyFromNameW(mEntryName, key);
-    CPictureArray* found = FindRecord(key);
+    product->MakeValidFileKeyFromNameW(mEntryName, mEntryKey);
+    CPictureArray* found = FindRecord(mEntryKey);
     if (found == nullptr)
         return 0;
     return AddCandidate(found, record, candidate);

@@ -3,11 +3,13 @@
 // which 900 exist, run from its set-up through the automatic choice (information pass off).
 // In the same run, round by round, the bare walk of the same tree through the file-system
 // service, `find <tree> -printf '%h %f %n %m\n'`, and a floor that only lists the folders
-// (getdents64, no status call). Then the wildcard mode over 10,000 files for 100 and 1,000
-// records, to show how it grows with the records. Prints medians and ratios.
+// (getdents64, no status call), each measured in CPU time. Then the wildcard mode over 10,000
+// files for 100 and 1,000 records, to show how it grows with the records. Prints medians and
+// ratios.
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -52,6 +54,23 @@ double Now()
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// CPU time (user and system) of this process, and of its finished children: on a shared,
+// loaded machine the waits for a processor do not count.
+double CpuNow()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double ChildrenCpu()
+{
+    struct rusage use;
+    getrusage(RUSAGE_CHILDREN, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
 double Median(std::vector<double> v)
@@ -163,7 +182,7 @@ long RunSearch(CPrefSettings& settings, double& seconds, long& steps)
     scanner.SetupNextBox();
     while (scanner.NextBox(nullptr) != 0) {
     }
-    double start = Now();
+    double start = CpuNow();
     scanner.SetupNextHDFile();
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
@@ -173,7 +192,7 @@ long RunSearch(CPrefSettings& settings, double& seconds, long& steps)
     scanner.SetupNextPictureAssignment();
     while (scanner.NextPictureAssignment(&record) != 0) {
     }
-    seconds = Now() - start;
+    seconds = CpuNow() - start;
     return scanner.CntHDFoundPic();
 }
 
@@ -300,23 +319,23 @@ int main()
         double s = 0.0;
         found = RunSearch(settings, s, steps);
         search.push_back(s);
-        double t = Now();
+        double t = CpuNow();
         walked = ServiceWalk(big);
-        walk.push_back(Now() - t);
-        t = Now();
+        walk.push_back(CpuNow() - t);
+        t = ChildrenCpu();
         if (!Find(big)) {
             fprintf(stderr, "find could not run\n");
             return 1;
         }
-        find.push_back(Now() - t);
-        t = Now();
+        find.push_back(ChildrenCpu() - t);
+        t = CpuNow();
         listed = ListOnly(AT_FDCWD, big.c_str());
-        floor.push_back(Now() - t);
+        floor.push_back(CpuNow() - t);
     }
     const double ms = Median(search), mw = Median(walk), mf = Median(find), ml = Median(floor);
     printf("tree: %d files, %ld entries (service walk), %ld (listing); %d wanted, %ld found in %ld steps\n",
            kLeaves * kFilesPerLeaf, walked, listed, kWanted, found, steps);
-    printf("medians of %d rounds:\n", kRounds);
+    printf("medians of %d rounds (CPU time; find's own):\n", kRounds);
     printf("  search + choice:      %8.1f ms\n", ms * 1e3);
     printf("  service walk:         %8.1f ms\n", mw * 1e3);
     printf("  find -printf:         %8.1f ms\n", mf * 1e3);

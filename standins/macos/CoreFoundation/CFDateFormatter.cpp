@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -26,6 +28,20 @@ std::string EnvironmentLocaleName()
             return value;
     }
     return "C";
+}
+
+// The C library's locale of that name for dates, loaded once per name and kept (each locale
+// object gets a copy): loading reads the locale's files, and dates are formatted per file
+// found by a search. Null when the system has no such locale.
+locale_t LoadedLocale(const std::string& name)
+{
+    static std::mutex& lock = *new std::mutex;
+    static std::map<std::string, locale_t>& loaded = *new std::map<std::string, locale_t>;
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = loaded.find(name);
+    if (it == loaded.end())
+        it = loaded.emplace(name, newlocale(LC_TIME_MASK, name.c_str(), static_cast<locale_t>(0))).first;
+    return it->second != static_cast<locale_t>(0) ? duplocale(it->second) : static_cast<locale_t>(0);
 }
 
 }  // namespace
@@ -59,10 +75,10 @@ CFLocaleRef CFLocaleCopyCurrent()
 {
     const std::string wanted = EnvironmentLocaleName();
     const char* name = wanted.c_str();
-    locale_t loc = newlocale(LC_TIME_MASK, name, static_cast<locale_t>(0));
+    locale_t loc = LoadedLocale(wanted);
     if (loc == static_cast<locale_t>(0)) {
         name = "C";   // a locale the system does not have: the plain one
-        loc = newlocale(LC_TIME_MASK, name, static_cast<locale_t>(0));
+        loc = LoadedLocale(name);
     }
     if (loc == static_cast<locale_t>(0))
         return nullptr;
