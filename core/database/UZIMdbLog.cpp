@@ -189,6 +189,10 @@ short CZIMdb::LOG_Enable(char* path)
 
 short CZIMdb::LOG_Enable(CZIMdb* db)
 {
+    // A connection recording into itself would record its own recording without end and
+    // lose its result to the recorder's statements.
+    if (db == this)
+        return ZIM_Fail(kZIMErr_ParamErr);
     auto maker = ZIMdb_GetHooks().newDatabaseRecorder;
     return EnableRecorder(mSqlDataLog, db != nullptr, maker != nullptr, [&] { return maker(db); });
 }
