@@ -15,6 +15,12 @@
 #include "foundation/UOS_Handle.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "ZIM_ObjectIds.h"
+#include "database/ZIMdb_AppLinks.h"
+#include "database/ZIMdb_Hooks.h"
+#include "foundation/ZIM_ObjectFactory.h"
+#include "platform/UAppMain.h"
+#include "platform/ZIM_AppHooks.h"
 #include "platform/ZIM_SmallServiceObjects.h"
 #include "qm_test_support.h"
 
@@ -238,6 +244,56 @@ TEST(PrefDBObject, TheFactoryMakerNeedsTheDatabaseLayersMaker)
     db->Release();
     ZIM_SetTolvPrefDBMaker(nullptr);
     EXPECT_EQ(calls, std::vector<std::string>{"CreateTable()"});
+}
+
+// The application object with the database layer's links, as the product starts it: object
+// 46 comes from its factory and keeps its records in a table of the temporary database.
+TEST(PrefDBObject, TheApplicationsFactoryAnswersWithAStoreOnARealTable)
+{
+    qm_test::TempFolder folder;
+    ASSERT_TRUE(folder.Make("db-pref-app-", qm_test::TestTempBase()));
+    qm_test::ScopedEnv temp("QM_TEMP_DIR", folder.Path().c_str());
+    ZIMdb_InstallAppLinks();
+    CAppMain* app = new CAppMain();
+
+    auto* db = static_cast<IOS_TolvPrefDB*>(ZIM_CreateObject(kZIMObjTolvPrefDB, nullptr));
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->Initialize(app->GetDynamicDatabase(0)), 0);
+    IOS_WString* name = new IUNI_WString();
+    name->SetUTF8(T("Window 'main' 100%"));
+    IOS_WString* value = new IUNI_WString();
+    value->SetUTF8(T("r\xc3\xa9sum\xc3\xa9"));
+    IOS_Handle* out = ZIM_NewHandleObject();
+
+    long first = db->AddWithBinary(name, 3, T("\x01\x02"), 2);
+    long second = db->AddWithWString(name, 3, value);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(db->Get(first, out), 0);
+    EXPECT_EQ(Bytes(out), "\x01\x02");
+    EXPECT_EQ(db->GetAsWString(second, value), 0);
+    EXPECT_STREQ(value->GetUTF8(), "r\xc3\xa9sum\xc3\xa9");
+    EXPECT_EQ(db->Duplicate(second), 3);
+    long cursor = db->SetupNextRow(3, 1, 2);
+    ASSERT_NE(cursor, 0);
+    std::vector<long> ids;
+    for (long id; (id = db->NextRow(cursor, name)) != 0;)
+        ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<long>{3, 2, 1}));
+    EXPECT_STREQ(name->GetUTF8(), "Window 'main' 100%");
+    EXPECT_EQ(db->FreeCursor(cursor), 0);
+    EXPECT_EQ(db->Rename(first, value), 0);
+    EXPECT_EQ(db->Delete(second), 0);
+    EXPECT_EQ(db->GetAsBinary(second, out), 101) << "deleted";
+
+    db->Release();
+    name->Release();
+    value->Release();
+    out->Release();
+    delete app;
+    ZIM_SetTolvPrefDBMaker(nullptr);
+    ZIMdb_SetHooks(nullptr);
+    ZIM_SetAppHooks(nullptr);
 }
 
 }  // namespace
