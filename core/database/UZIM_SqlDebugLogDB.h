@@ -40,6 +40,7 @@ public:
     short PerformeEndTransaction();
 
     long GetTransactionCount() const { return *mTransactionCnt; }
+    CZIMdb* GetDB() { return mDB; }
 
 private:
     // After a value's insert: a complete row ends its transaction.

@@ -9,6 +9,7 @@
 
 #include "database/UZIM_SqlDebugLogArray.h"
 #include "database/UZIM_SqlDebugLogDB.h"
+#include "database/UZIMdb.h"
 #include "database/ZIMdb_Hooks.h"
 
 CZIM_SqlDebugLog* ZIMdb_NewFileRecorder(char* path)
@@ -19,6 +20,21 @@ CZIM_SqlDebugLog* ZIMdb_NewFileRecorder(char* path)
 CZIM_SqlDebugLog* ZIMdb_NewDatabaseRecorder(CZIMdb* db)
 {
     return new (std::nothrow) CZIM_SqlDebugLogDB(db);
+}
+
+bool ZIMdb_RecordsInto(CZIMdb* from, CZIMdb* target)
+{
+    // Every step leaves a connection whose recording goes elsewhere; the bound only guards
+    // against a chain that could not have been made.
+    constexpr int kMaxSteps = 1024;
+    CZIMdb* at = from;
+    for (int step = 0; at != nullptr && step < kMaxSteps; ++step) {
+        if (at == target)
+            return true;
+        auto* recorder = dynamic_cast<CZIM_SqlDebugLogDB*>(at->GetRecorder());
+        at = recorder != nullptr ? recorder->GetDB() : nullptr;
+    }
+    return at != nullptr;
 }
 
 void ZIMdb_InstallRecorders()

@@ -20,6 +20,9 @@ enum : long {
 // The makers of ZIMdb_Hooks: into the container file at path, or into db's two tables.
 CZIM_SqlDebugLog* ZIMdb_NewFileRecorder(char* path);
 CZIM_SqlDebugLog* ZIMdb_NewDatabaseRecorder(CZIMdb* db);
+// Whether from is target or writes its recording, directly or through the connections its
+// recording connection records into, into target.
+bool ZIMdb_RecordsInto(CZIMdb* from, CZIMdb* target);
 // Installs both makers into the layer's hooks, keeping the other hooks.
 void ZIMdb_InstallRecorders();
 
