@@ -199,8 +199,22 @@ short CZIM_SqlDebugLogDB::AddRow()
     return 0;
 }
 
-short CZIM_SqlDebugLogDB::ColumnWritten(short code)
+// One value's row: refused without a connection (or value), skipped from inside the
+// recorder's own statements; the insert runs with the column counted, and a complete row
+// ends its transaction.
+template <class Insert>
+short CZIM_SqlDebugLogDB::AddValue(bool present, Insert insert)
 {
+    if (mDB == nullptr || !present)
+        return ZIM_Fail(kZIMErr_Missing);
+    if (mBusy)
+        return 0;
+    ++mCol;
+    short code;
+    {
+        BusyScope busy(mBusy);
+        code = insert();
+    }
     if (code == 0 && mCol >= mColCount && *mTransactionCnt != 0)
         EndTransaction();
     return code;
@@ -208,56 +222,33 @@ short CZIM_SqlDebugLogDB::ColumnWritten(short code)
 
 short CZIM_SqlDebugLogDB::AddCol(long value)
 {
-    if (mDB == nullptr)
-        return ZIM_Fail(kZIMErr_Missing);
-    if (mBusy)
-        return 0;
-    ++mCol;
-    long length = static_cast<long>(std::to_string(value).size());
-    short code;
-    {
-        BusyScope busy(mBusy);
-        code = mDB->Execf(Sql("INSERT INTO %s(ID,Row,Col,ColData,ColDataType,ColDataLen) VALUES(%ld,%ld,%ld,%ld,%ld,%ld)"),
+    return AddValue(true, [&] {
+        long length = static_cast<long>(std::to_string(value).size());
+        return mDB->Execf(Sql("INSERT INTO %s(ID,Row,Col,ColData,ColDataType,ColDataLen) VALUES(%ld,%ld,%ld,%ld,%ld,%ld)"),
                           kZIMRecColTable, mCmdID, mRow, mCol, value, 0L, length);
-    }
-    return ColumnWritten(code);
+    });
 }
 
 short CZIM_SqlDebugLogDB::AddCol(char* text)
 {
-    if (mDB == nullptr || text == nullptr)
-        return ZIM_Fail(kZIMErr_Missing);
-    if (mBusy)
-        return 0;
-    ++mCol;
-    std::string value(text);
-    ZIMdb_MaskSecrets(value);
-    short code;
-    {
-        BusyScope busy(mBusy);
-        code = mDB->Execf(Sql("INSERT INTO %s(ID,Row,Col,ColData,ColDataType,ColDataLen) VALUES(%ld,%ld,%ld,%q,%ld,%ld)"),
+    return AddValue(text != nullptr, [&] {
+        std::string value(text);
+        ZIMdb_MaskSecrets(value);
+        return mDB->Execf(Sql("INSERT INTO %s(ID,Row,Col,ColData,ColDataType,ColDataLen) VALUES(%ld,%ld,%ld,%q,%ld,%ld)"),
                           kZIMRecColTable, mCmdID, mRow, mCol, value.c_str(), 1L, QuotedLength(value));
-    }
-    return ColumnWritten(code);
+    });
 }
 
 short CZIM_SqlDebugLogDB::AddCol(COS_Handle* data)
 {
-    if (mDB == nullptr || data == nullptr)
-        return ZIM_Fail(kZIMErr_Missing);
-    if (mBusy)
-        return 0;
-    ++mCol;
-    long size = data->Get_OS_Handle() != nullptr ? data->GetSize() : 0;
-    short code;
-    {
-        BusyScope busy(mBusy);
-        code = mDB->ExecWithBlobf(size > 0 ? data->Lock() : nullptr, size,
-                                  Sql("INSERT INTO %s(ID,Row,Col,ColData,ColDataType,ColDataLen) VALUES(%ld,%ld,%ld,?,%ld,"
-                                      "%ld)"),
-                                  kZIMRecColTable, mCmdID, mRow, mCol, 2L, size);
+    return AddValue(data != nullptr, [&] {
+        long size = data->Get_OS_Handle() != nullptr ? data->GetSize() : 0;
+        short code = mDB->ExecWithBlobf(size > 0 ? data->Lock() : nullptr, size,
+                                        Sql("INSERT INTO %s(ID,Row,Col,ColData,ColDataType,ColDataLen) VALUES(%ld,%ld,%ld,?,"
+                                            "%ld,%ld)"),
+                                        kZIMRecColTable, mCmdID, mRow, mCol, 2L, size);
         if (size > 0)
             data->Unlock();
-    }
-    return ColumnWritten(code);
+        return code;
+    });
 }

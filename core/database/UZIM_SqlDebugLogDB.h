@@ -43,8 +43,8 @@ public:
     CZIMdb* GetDB() { return mDB; }
 
 private:
-    // After a value's insert: a complete row ends its transaction.
-    short ColumnWritten(short code);
+    template <class Insert>
+    short AddValue(bool present, Insert insert);
     void EndTransaction();
 
     CZIMdb* mDB = nullptr;
