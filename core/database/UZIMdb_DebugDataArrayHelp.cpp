@@ -34,7 +34,7 @@ char* Sql(const char* text)
 
 }  // namespace
 
-CZIMdb_DebugDataArrayHelp& gDataArrayHelp = *new CZIMdb_DebugDataArrayHelp();
+CZIMdb_DebugDataArrayHelp gDataArrayHelp;
 
 void ZIMdb_ReleaseReplayIndex(CZIMdb* database)
 {

@@ -46,9 +46,9 @@ private:
     unsigned long mGeneration = 0;
 };
 
-// The one index of the process. It lives until the process ends; its table goes with the
-// temporary database (ZIMdb_ReleaseReplayIndex).
-extern CZIMdb_DebugDataArrayHelp& gDataArrayHelp;
+// The one index of the process, ended with the process (or the bundle that holds it). Its
+// table goes earlier, when the temporary database closes (ZIMdb_ReleaseReplayIndex).
+extern CZIMdb_DebugDataArrayHelp gDataArrayHelp;
 
 // Ends the index when its table lives in this connection, which is about to close.
 void ZIMdb_ReleaseReplayIndex(CZIMdb* database);
