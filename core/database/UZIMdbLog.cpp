@@ -13,6 +13,7 @@
 #include "database/UZIMdb.h"
 #include "database/UZIM_SqlDebugLog.h"
 #include "database/ZIMdb_Hooks.h"
+#include "database/ZIMdb_Recorders.h"
 #include "foundation/UFile.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/ZIM_FileTools.h"
@@ -189,6 +190,11 @@ short CZIMdb::LOG_Enable(char* path)
 
 short CZIMdb::LOG_Enable(CZIMdb* db)
 {
+    // A connection recording into itself, or into one that records (on however many steps)
+    // into it, would record its own recording without end and lose the command it is running
+    // to the recorder's statements.
+    if (ZIMdb_RecordsInto(db, this))
+        return ZIM_Fail(kZIMErr_ParamErr);
     auto maker = ZIMdb_GetHooks().newDatabaseRecorder;
     return EnableRecorder(mSqlDataLog, db != nullptr, maker != nullptr, [&] { return maker(db); });
 }

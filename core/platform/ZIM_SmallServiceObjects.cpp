@@ -6,7 +6,6 @@
 #include "platform/IUNI_CB_LLArray.h"
 #include "platform/IUNI_Handle.h"
 #include "platform/IUNI_MiscTools.h"
-#include "platform/IUNI_TolvPrefDB.h"
 #include "platform/IZIM_IntArray.h"
 #include "foundation/UB_LLArray.h"
 
@@ -30,15 +29,18 @@ IOS_CB_LLArray* ZIM_NewCB_LLArrayObject()
     return object;
 }
 
+namespace {
+ZIM_TolvPrefDBMaker gTolvPrefDBMaker = nullptr;
+}  // namespace
+
+void ZIM_SetTolvPrefDBMaker(ZIM_TolvPrefDBMaker maker)
+{
+    gTolvPrefDBMaker = maker;
+}
+
 IOS_TolvPrefDB* ZIM_NewTolvPrefDBObject()
 {
-    CZIM_TolvPrefDB* db = ZIM_NewTolvPrefDB();
-    if (db == nullptr)
-        return nullptr;
-    IUNI_TolvPrefDB* object = new (std::nothrow) IUNI_TolvPrefDB(db);
-    if (object == nullptr)
-        delete db;
-    return object;
+    return gTolvPrefDBMaker != nullptr ? gTolvPrefDBMaker() : nullptr;
 }
 
 IOS_MiscTools* ZIM_NewMiscToolsObject()

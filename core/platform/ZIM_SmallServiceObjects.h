@@ -12,7 +12,9 @@ class IOS_TolvPrefDB;
 IOS_IntArray* ZIM_NewIntArrayObject();      // identifier 19: IZIM_IntArray
 IOS_Handle* ZIM_NewHandleObject();          // identifier 42: IUNI_Handle
 IOS_CB_LLArray* ZIM_NewCB_LLArrayObject();  // identifier 44: IUNI_CB_LLArray with its own container
-// Identifier 46: IUNI_TolvPrefDB over a new preferences database of the maker the database
-// layer registered (ZIM_SetTolvPrefDBMaker); null while no maker is registered.
+// Identifier 46: the preferences-database object of the maker the database layer registered
+// (ZIM_SetTolvPrefDBMaker; null removes it); null while no maker is registered.
+typedef IOS_TolvPrefDB* (*ZIM_TolvPrefDBMaker)();
+void ZIM_SetTolvPrefDBMaker(ZIM_TolvPrefDBMaker maker);
 IOS_TolvPrefDB* ZIM_NewTolvPrefDBObject();
 IOS_MiscTools* ZIM_NewMiscToolsObject();    // identifier 47: IUNI_MiscTools

@@ -21,7 +21,7 @@
 #include "foundation/UB_LLArray.h"
 #include "platform/ULogging.h"
 #include "foundation/UOS_Handle.h"
-#include "platform/UZIM_TolvPrefDB.h"
+#include "platform/ZIM_SmallServiceObjects.h"
 #include "foundation/ZIM_Format.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "ZIM_ObjectIds.h"

@@ -3,7 +3,7 @@
 // IOS_WString and IOS_Handle into the framework's CWString and COS_Handle.
 #pragma once
 #include "IOS_TolvPrefDB.h"
-#include "platform/UZIM_TolvPrefDB.h"
+#include "database/UZIM_TolvPrefDB.h"
 
 class IUNI_TolvPrefDB : public IOS_TolvPrefDB {
 public:

@@ -1,6 +1,6 @@
 // IUNI_TolvPrefDB.cpp — the preferences-database service object: forwarders with the wide
-// string and handle conversions, and the maker the database layer registers.
-#include "platform/IUNI_TolvPrefDB.h"
+// string and handle conversions, and the maker the application's factory calls for it.
+#include "database/IUNI_TolvPrefDB.h"
 
 #include "IOS_Handle.h"
 #include "IOS_WString.h"
@@ -8,18 +8,17 @@
 #include "foundation/UWString.h"
 #include "foundation/ZIM_ErrorCodes.h"
 
-namespace {
-ZIM_TolvPrefDBMaker gMaker = nullptr;
-}  // namespace
+#include <new>
 
-void ZIM_SetTolvPrefDBMaker(ZIM_TolvPrefDBMaker maker)
+IOS_TolvPrefDB* ZIMdb_NewTolvPrefDBObject()
 {
-    gMaker = maker;
-}
-
-CZIM_TolvPrefDB* ZIM_NewTolvPrefDB()
-{
-    return gMaker != nullptr ? gMaker() : nullptr;
+    CZIM_TolvPrefDB* db = new (std::nothrow) CZIM_TolvPrefDB();
+    if (db == nullptr)
+        return nullptr;
+    IUNI_TolvPrefDB* object = new (std::nothrow) IUNI_TolvPrefDB(db);
+    if (object == nullptr)
+        delete db;
+    return object;
 }
 
 IUNI_TolvPrefDB::IUNI_TolvPrefDB(CZIM_TolvPrefDB* db) : mDB(db)
@@ -38,7 +37,7 @@ void IUNI_TolvPrefDB::Release()
 
 short IUNI_TolvPrefDB::Initialize(CZIMdb* db)
 {
-    return static_cast<short>(mDB->Initialize(db));
+    return mDB->Initialize(db);
 }
 
 long IUNI_TolvPrefDB::Add(IOS_WString* name, long type, void* data, long length)

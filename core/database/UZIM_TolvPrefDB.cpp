@@ -1,0 +1,490 @@
+// UZIM_TolvPrefDB.cpp — the preference store over its table: records added, read, replaced,
+// renamed, duplicated, renumbered and listed, with the table made on first use.
+#include "database/UZIM_TolvPrefDB.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "database/UZIMdb.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_Format.h"
+#include "foundation/ZIM_globale.h"
+#include "platform/ULogging.h"
+
+namespace {
+
+constexpr char kSourceFile[] = "UZIM_TolvPrefDB.cpp";
+constexpr long kCheckFlags = 0x4008;
+constexpr long kCheckSource = 0x10;   // the database's log source
+
+// Every statement writes and matches this parent.
+constexpr long kParent = 0;
+
+char* Table()
+{
+    return const_cast<char*>(kZIMPrefTable);
+}
+
+char* Sql(const char* text)
+{
+    return const_cast<char*>(text);
+}
+
+bool Unicode(CZIMdb* db)
+{
+    return (db->GetFlags() & (kZIMdb_UTF8 | kZIMdb_UTF16 | kZIMdb_UTF32)) != 0;
+}
+
+// A wide text in the 8-bit encoding the connection's commands and column texts use.
+void ToConnectionText(CZIMdb* db, CWString& wide, CString& out)
+{
+    if (Unicode(db)) {
+        out.Set(wide.GetUTF8());
+        out.SetEncoding(kZIMEncoding_UTF8);
+    } else {
+        out.Set(wide.GetASCII());
+        out.SetEncoding(kZIMEncoding_MacRoman);
+    }
+}
+
+// A column text of the connection as wide text, by the encoding the back end gave it.
+void FromConnectionText(CString& text, CWString& wide)
+{
+    if (text.GetEncoding() == kZIMEncoding_UTF8)
+        wide.SetUTF8(text.Get());
+    else
+        wide.Set(text.Get());
+}
+
+}  // namespace
+
+CZIM_TolvPrefDB::CZIM_TolvPrefDB() = default;
+
+CZIM_TolvPrefDB::CZIM_TolvPrefDB(CZIMdb* db) : mDB(db) {}
+
+CZIM_TolvPrefDB::CZIM_TolvPrefDB(CZIM_TolvPrefDB* other)
+{
+    if (other == nullptr)
+        return;
+    mDB = other->mDB;
+    mSortType = other->mSortType;
+    mSortCounter = other->mSortCounter;
+    mSortLimit = other->mSortLimit;
+}
+
+CZIM_TolvPrefDB::~CZIM_TolvPrefDB()
+{
+    for (auto& open : mCursors) {
+        open.second->doDBLogout(nullptr);
+        delete open.second;
+    }
+}
+
+bool CZIM_TolvPrefDB::Unbound(long line)
+{
+    if (CheckNull(kCheckFlags, kCheckSource, kSourceFile, line, "mDB", mDB) == 0)
+        return false;
+    ZIM_SetError(kZIMErr_Missing);
+    return true;
+}
+
+short CZIM_TolvPrefDB::Failed(short code, long line)
+{
+    if (code != 0)
+        ZIM_TraceErr(code, kSourceFile, line);
+    return code;
+}
+
+// --- The table ------------------------------------------------------------------------------
+
+short CZIM_TolvPrefDB::Initialize(CZIMdb* db)
+{
+    if (db == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    mDB = db;
+    return VerifyPrefTablePresent();
+}
+
+short CZIM_TolvPrefDB::VerifyPrefTablePresent()
+{
+    if (Unbound(__LINE__))
+        return kZIMErr_Missing;
+    CString tables;
+    short code = Failed(mDB->doDBGetAllTables(tables), __LINE__);
+    long rows = tables.IsNil() ? 0 : tables.CountRows();
+    bool present = false;
+    for (long row = 1; row <= rows && !present; ++row) {
+        CString name;
+        if (tables.GetCellAsCString(name, 1, row, 0) && name.Compare(Table()) != 0)
+            present = true;
+    }
+    if (!present)
+        CreateTable();   // its result is not the answer: the listing's is
+    return code;
+}
+
+short CZIM_TolvPrefDB::CreateTable()
+{
+    if (Unbound(__LINE__))
+        return kZIMErr_Missing;
+    short code = mDB->Execf(Sql("create table %s (ParentID INT, ID INT PRIMARY KEY, Name VARCHAR (256), Sort INT, "
+                                "Type INT, BlobLen INT, Blob TEXT, Modify TEXT)"),
+                            Table());
+    if (code == 0)
+        code = mDB->Execf(Sql("CREATE INDEX %s on %s (Name)"), "zim__idxPreference_NAME", Table());
+    if (code == 0)
+        code = mDB->Execf(Sql("CREATE INDEX %s on %s (ID)"), "zim__idxPreference_ID", Table());
+    if (code == 0)
+        code = mDB->Execf(Sql("CREATE INDEX %s on %s (Sort)"), "zim__idxPreference_SORT", Table());
+    return Failed(code, __LINE__);
+}
+
+// --- Adding -----------------------------------------------------------------------------------
+
+void CZIM_TolvPrefDB::QuotedName(CWString& name, CString& out)
+{
+    CString text;
+    ToConnectionText(mDB, name, text);
+    // The back end escapes the text as it does every quoted value of its dialect, so that a
+    // quote in the name stays in the name; a name without quotes is unchanged.
+    short quoted = mDB->ZIMDb_VSprintfVerifySQLText(text);
+    out.SetNil();
+    if (quoted != 0)
+        out.Add(const_cast<char*>("'"));
+    out.Add(text.Get());
+    if (quoted != 0)
+        out.Add(const_cast<char*>("'"));
+}
+
+long CZIM_TolvPrefDB::AddWithBinary(CWString& name, long type, void* data, long length)
+{
+    if (Unbound(__LINE__))
+        return 0;
+    long maxId = GetMaxID();
+    if (maxId < 0)
+        return 0;
+    long maxSort = GetMaxSort(type);
+    if (maxSort < 0)
+        return 0;
+    long id = maxId + 1;
+    long sort = maxSort + 1;
+    // The statement is composed here and handed to the back end as it is: the name is a
+    // quoted value of the statement, never part of a format.
+    CString literal;
+    QuotedName(name, literal);
+    std::string sql = "INSERT INTO ";
+    sql += kZIMPrefTable;
+    sql += " (ParentID,ID,Name,Sort,Type,Blob,BlobLen,Modify) VALUES(" + std::to_string(kParent) + "," +
+           std::to_string(id) + "," + literal.Get() + "," + std::to_string(sort) + "," + std::to_string(type) + ",?," +
+           std::to_string(length) + ",datetime('now','localtime'))";
+    CString statement(const_cast<char*>(sql.c_str()));
+    statement.SetEncoding(Unicode(mDB) ? kZIMEncoding_UTF8 : kZIMEncoding_MacRoman);
+    if (Failed(mDB->doExecWithBlob(statement, data, length), __LINE__) != 0)
+        return 0;
+    return id;
+}
+
+long CZIM_TolvPrefDB::Add(CWString& name, long type, void* data, long length)
+{
+    return AddWithBinary(name, type, data, length);
+}
+
+long CZIM_TolvPrefDB::AddWithWString(CWString& name, long type, CWString& text)
+{
+    char* bytes = text.GetUTF8();
+    std::string copy(bytes != nullptr ? bytes : "");   // the name's conversion reuses the buffer
+    return AddWithBinary(name, type, copy.data(), static_cast<long>(copy.size()));
+}
+
+// --- Changing ---------------------------------------------------------------------------------
+
+short CZIM_TolvPrefDB::Delete(long id)
+{
+    if (Unbound(__LINE__))
+        return kZIMErr_Missing;
+    return Failed(mDB->Execf(Sql("DELETE FROM %s WHERE ID = %ld AND ParentID = %ld"), Table(), id, kParent), __LINE__);
+}
+
+short CZIM_TolvPrefDB::Rename(long id, CWString& name)
+{
+    if (Unbound(__LINE__))
+        return kZIMErr_Missing;
+    CString text;
+    ToConnectionText(mDB, name, text);
+    return Failed(mDB->Execf(Sql("UPDATE %s SET Name = %q WHERE ID = %ld AND ParentID = %ld"), Table(), text.Get(), id,
+                             kParent),
+                  __LINE__);
+}
+
+long CZIM_TolvPrefDB::Duplicate(long id)
+{
+    if (Unbound(__LINE__))
+        return 0;
+    long maxId = GetMaxID();
+    if (maxId < 0)
+        return 0;
+    long newId = maxId + 1;
+    long type = 0;
+    if (Failed(mDB->ExecAndRecievef(type, Sql("SELECT Type FROM %s WHERE ID = %ld AND ParentID = %ld"), Table(), id,
+                                    kParent),
+               __LINE__) != 0)
+        return 0;
+    long maxSort = GetMaxSort(type);
+    if (maxSort < 0)
+        return 0;
+    short code = mDB->Execf(Sql("INSERT INTO %s(ID,ParentID,Name,Type,Blob,BlobLen,Sort) SELECT %ld,%ld,Name,Type,Blob,"
+                                "BlobLen,%ld FROM %s WHERE ID = %ld AND ParentID = %ld"),
+                            Table(), newId, kParent, maxSort + 1, Table(), id, kParent);
+    if (Failed(code, __LINE__) != 0 || Touch(newId) != 0)
+        return 0;
+    return newId;
+}
+
+short CZIM_TolvPrefDB::Touch(long id)
+{
+    if (Unbound(__LINE__))
+        return kZIMErr_Missing;
+    return Failed(mDB->Execf(Sql("UPDATE %s SET Modify = strftime('%%Y-%%m-%%d %%H:%%M:%%f','now','localtime') where "
+                                 "ID = %ld AND ParentID = %ld"),
+                             Table(), id, kParent),
+                  __LINE__);
+}
+
+short CZIM_TolvPrefDB::Set(long id, void* data, long length)
+{
+    if (Unbound(__LINE__))
+        return kZIMErr_Missing;
+    CString statement;
+    ZIM_Sprintf(statement, Sql("UPDATE %s SET Blob = ?, BlobLen = %ld WHERE ID = %ld AND ParentID = %ld"), Table(),
+                length, id, kParent);
+    return Failed(mDB->doExecWithBlob(statement, data, length), __LINE__);
+}
+
+short CZIM_TolvPrefDB::SetWithWString(long id, CWString& text)
+{
+    char* bytes = text.GetUTF8();
+    return Set(id, bytes, bytes != nullptr ? static_cast<long>(strlen(bytes)) : 0);
+}
+
+short CZIM_TolvPrefDB::SetWithCB_LLArray(long id, CB_LLArray* array)
+{
+    CTmpHandle bytes;
+    if (array == nullptr || !bytes.SetBytesFrom_CB_LLArray(array))
+        return ZIM_Fail(kZIMErr_OutOfMemory);
+    long size = bytes.GetSize();
+    short code = Set(id, bytes.Lock(), size);
+    bytes.Unlock();
+    return code;
+}
+
+// --- Reading ----------------------------------------------------------------------------------
+
+short CZIM_TolvPrefDB::GetAsBinary(long id, COS_Handle& data)
+{
+    if (Unbound(__LINE__))
+        return kZIMErr_Missing;
+    return Failed(mDB->ExecAndRecievef(data, Sql("SELECT BlobLen,Blob FROM %s WHERE ID = %ld AND ParentID = %ld"),
+                                       Table(), id, kParent),
+                  __LINE__);
+}
+
+short CZIM_TolvPrefDB::Get(long id, COS_Handle& data)
+{
+    return GetAsBinary(id, data);
+}
+
+CB_LLArray* CZIM_TolvPrefDB::GetAsCB_LLArray(long id)
+{
+    CTmpHandle bytes;
+    if (GetAsBinary(id, bytes) != 0)
+        return nullptr;
+    return bytes.GetBytesAs_CB_LLArray();
+}
+
+short CZIM_TolvPrefDB::GetAsWString(long id, CWString& text)
+{
+    // The payload's own bytes, taken as UTF-8 whatever text encoding the connection uses
+    // for its columns.
+    CTmpHandle bytes;
+    short code = GetAsBinary(id, bytes);
+    if (code != 0)
+        return code;
+    long size = bytes.Get_OS_Handle() != nullptr ? bytes.GetSize() : 0;
+    std::string utf8;
+    if (size > 0)
+        utf8.assign(bytes.Lock(), static_cast<size_t>(size));
+    bytes.Unlock();
+    utf8.resize(strnlen(utf8.c_str(), utf8.size()));   // text ends at its first NUL
+    text.SetUTF8(utf8.data());
+    return 0;
+}
+
+short CZIM_TolvPrefDB::GetInfo(long id, long& type, CWString& name)
+{
+    if (Unbound(__LINE__))
+        return kZIMErr_Missing;
+    short code = Failed(mDB->Execf(Sql("SELECT Name,Type FROM %s WHERE ID = %ld AND ParentID = %ld"), Table(), id,
+                                   kParent),
+                        __LINE__);
+    if (code != 0 || mDB->NextRow() != 0)
+        return code;
+    CString text;
+    long kind = 0;
+    if (mDB->GetCurColAsString(text) == 0 && mDB->GetCurColAsLong(kind) == 0) {
+        FromConnectionText(text, name);
+        type = kind;
+    }
+    return code;
+}
+
+// --- Renumbering ------------------------------------------------------------------------------
+
+short CZIM_TolvPrefDB::SetupNextSort(long type)
+{
+    if (Unbound(__LINE__))
+        return kZIMErr_Missing;
+    mSortType = type;
+    mSortCounter = 0;
+    mSortLimit = GetMaxSort(type);
+    return 0;
+}
+
+short CZIM_TolvPrefDB::NextSort(long id)
+{
+    if (Unbound(__LINE__))
+        return kZIMErr_Missing;
+    if (mSortCounter + 1 > mSortLimit)
+        return ZIM_Fail(kZIMErr_NoMoreItems);
+    ++mSortCounter;
+    return Failed(mDB->Execf(Sql("UPDATE %s SET Sort = %ld WHERE ID = %ld AND ParentID = %ld"), Table(), mSortCounter,
+                             id, kParent),
+                  __LINE__);
+}
+
+// --- Listing ----------------------------------------------------------------------------------
+
+short CZIM_TolvPrefDB::GetSortColString(CString& text, long bits)
+{
+    static const struct {
+        long bit;
+        const char* column;
+    } kColumns[] = {{kPrefCol_ID, "ID"},           {kPrefCol_ParentID, "ParentID"}, {kPrefCol_Name, "Name"},
+                    {kPrefCol_Sort, "Sort"},       {kPrefCol_Type, "Type"},         {kPrefCol_BlobLen, "BlobLen"},
+                    {kPrefCol_Blob, "Blob"},       {kPrefCol_Modify, "Modify"}};
+    text.SetNil();
+    for (const auto& c : kColumns) {
+        if ((bits & c.bit) == 0)
+            continue;
+        if (!text.IsNil())
+            text.Add(const_cast<char*>(","));
+        text.Add(const_cast<char*>(c.column));
+    }
+    // An ORDER BY without a column is no statement: the records come by ID then.
+    if (text.IsNil())
+        text.Set(const_cast<char*>("ID"));
+    return 0;
+}
+
+short CZIM_TolvPrefDB::GetSortOrderString(CString& text, long order)
+{
+    text.Set(const_cast<char*>(order == kPrefOrder_Asc ? "ASC" : order == kPrefOrder_Desc ? "DESC" : ""));
+    return 0;
+}
+
+long CZIM_TolvPrefDB::SetupNextRow(long type, long columns, long order)
+{
+    if (Unbound(__LINE__))
+        return 0;
+    CZIMdb* cursor = mDB->doCreateCursor();
+    if (cursor == nullptr)
+        return 0;
+    CString by, direction;
+    GetSortColString(by, columns);
+    GetSortOrderString(direction, order);
+    short code = cursor->Execf(Sql("SELECT ID,Name FROM %s WHERE Type = %ld ORDER BY %s %s"), Table(), type, by.Get(),
+                               direction.Get());
+    if (Failed(code, __LINE__) != 0) {
+        cursor->doDBLogout(nullptr);
+        delete cursor;
+        return 0;
+    }
+    long number = ++mNextCursor;
+    mCursors[number] = cursor;
+    return number;
+}
+
+long CZIM_TolvPrefDB::NextRow(long cursor, CWString& name)
+{
+    auto open = mCursors.find(cursor);
+    if (open == mCursors.end())
+        return 0;
+    CZIMdb* db = open->second;
+    if (db->NextRow() != 0)
+        return 0;
+    long id = 0;
+    CString text;
+    db->doDBGetColAsLong(id);
+    db->doDBGetColAsString(text);
+    FromConnectionText(text, name);
+    return id;
+}
+
+short CZIM_TolvPrefDB::FreeCursor(long& cursor)
+{
+    auto open = mCursors.find(cursor);
+    if (open != mCursors.end()) {
+        open->second->doDBLogout(nullptr);
+        delete open->second;
+        mCursors.erase(open);
+    }
+    cursor = 0;
+    return 0;
+}
+
+// --- Transactions and maxima ----------------------------------------------------------------
+
+short CZIM_TolvPrefDB::BeginTransaction()
+{
+    if (Unbound(__LINE__))
+        return kZIMErr_Missing;
+    return Failed(mDB->Execf(Sql("BEGIN")), __LINE__);
+}
+
+short CZIM_TolvPrefDB::Commit()
+{
+    if (Unbound(__LINE__))
+        return kZIMErr_Missing;
+    return Failed(mDB->doCommit(), __LINE__);
+}
+
+short CZIM_TolvPrefDB::Rollback()
+{
+    if (Unbound(__LINE__))
+        return kZIMErr_Missing;
+    return Failed(mDB->doRollback(), __LINE__);
+}
+
+long CZIM_TolvPrefDB::GetMax(char* column, long type)
+{
+    if (Unbound(__LINE__))
+        return -1;
+    long value = -1;
+    short code = type != 0 ? mDB->ExecAndRecievef(value, Sql("SELECT MAX(%s) FROM %s WHERE Type = %ld"), column,
+                                                  Table(), type)
+                           : mDB->ExecAndRecievef(value, Sql("SELECT MAX(%s) FROM %s"), column, Table());
+    return Failed(code, __LINE__) != 0 ? -1 : value;
+}
+
+long CZIM_TolvPrefDB::GetMaxID()
+{
+    return GetMax(const_cast<char*>("ID"), 0);
+}
+
+long CZIM_TolvPrefDB::GetMaxSort(long type)
+{
+    return GetMax(const_cast<char*>("Sort"), type);
+}

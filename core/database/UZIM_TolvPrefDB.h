@@ -1,0 +1,117 @@
+// UZIM_TolvPrefDB.h — CZIM_TolvPrefDB, the preference store: named records of bytes, container
+// streams or UTF-8 text in the table "zim__tabPreference" of a database connection, each with
+// a kind, a position in the order of its kind and a modification time. The service object 46
+// (IUNI_TolvPrefDB) owns one store and forwards to it.
+#pragma once
+#include <map>
+
+#include "foundation/UZIM_Debug.h"
+
+class CB_LLArray;
+class COS_Handle;
+class CString;
+class CWString;
+class CZIMdb;
+
+constexpr char kZIMPrefTable[] = "zim__tabPreference";
+
+// Column bits of SetupNextRow's ORDER BY, in the order they join it.
+enum : long {
+    kPrefCol_ID = 1,
+    kPrefCol_ParentID = 2,
+    kPrefCol_Name = 4,
+    kPrefCol_Sort = 8,
+    kPrefCol_Type = 16,
+    kPrefCol_BlobLen = 32,
+    kPrefCol_Blob = 64,
+    kPrefCol_Modify = 128,
+};
+// Directions of SetupNextRow.
+enum : long {
+    kPrefOrder_Asc = 1,
+    kPrefOrder_Desc = 2,
+};
+
+// Every operation answers 29002 (an ID, cursor or number of 0, a maximum of -1) while no
+// connection is bound. The operations the service object forwards are virtual, so that a
+// caller's double can stand in for the store.
+class CZIM_TolvPrefDB : public CZIM_Debug {
+public:
+    CZIM_TolvPrefDB();
+    explicit CZIM_TolvPrefDB(CZIMdb* db);      // binds without looking at the table
+    explicit CZIM_TolvPrefDB(CZIM_TolvPrefDB* other);   // the connection and the renumbering
+    // Ends the cursors the caller did not free; never the connection.
+    ~CZIM_TolvPrefDB() override;
+
+    CZIM_TolvPrefDB(const CZIM_TolvPrefDB&) = delete;
+    CZIM_TolvPrefDB& operator=(const CZIM_TolvPrefDB&) = delete;
+
+    // Binds db and makes the table when the connection has none; 29002 for null.
+    virtual short Initialize(CZIMdb* db);
+    short VerifyPrefTablePresent();
+    virtual short CreateTable();
+
+    // A new record: its ID, 0 on failure. The name is stored as it is, whatever characters
+    // it holds: it reaches the statement escaped by the connection's back end.
+    virtual long AddWithBinary(CWString& name, long type, void* data, long length);
+    virtual long Add(CWString& name, long type, void* data, long length);
+    virtual long AddWithWString(CWString& name, long type, CWString& text);   // UTF-8 payload
+
+    virtual short Delete(long id);
+    virtual short Rename(long id, CWString& name);
+    virtual long Duplicate(long id);   // the copy's ID, 0 on failure
+    virtual short Touch(long id);
+    virtual short Set(long id, void* data, long length);
+    short SetWithWString(long id, CWString& text);
+    short SetWithCB_LLArray(long id, CB_LLArray* array);   // -108 when it cannot be streamed
+
+    virtual short GetAsBinary(long id, COS_Handle& data);
+    virtual short Get(long id, COS_Handle& data);
+    // A new container read from the payload, owned by the caller; null when there is none.
+    CB_LLArray* GetAsCB_LLArray(long id);
+    virtual short GetAsWString(long id, CWString& text);
+    // The execution's code; on a row the name and the kind (left as they are without one).
+    short GetInfo(long id, long& type, CWString& name);
+
+    // Renumbering of one kind: NextSort hands out 1, 2, ... up to the kind's largest Sort
+    // when the renumbering began, then 29037.
+    virtual short SetupNextSort(long type);
+    virtual short NextSort(long id);
+
+    // A cursor over the records of one kind, by the column bits (ID when none) and the
+    // direction: a small number (never an address), 0 on failure.
+    virtual long SetupNextRow(long type, long columns, long order);
+    // The next record's ID and name; 0 at the end and for a number that names no cursor.
+    virtual long NextRow(long cursor, CWString& name);
+    virtual short FreeCursor(long& cursor);
+
+    virtual short BeginTransaction();
+    virtual short Commit();
+    virtual short Rollback();
+
+    long GetMax(char* column, long type);
+    long GetMaxID();
+    long GetMaxSort(long type);
+    short GetSortColString(CString& text, long bits);
+    short GetSortOrderString(CString& text, long order);
+
+    CZIMdb* GetDB() { return mDB; }
+
+private:
+    bool Unbound(long line);
+    short Failed(short code, long line);
+    // The name in the connection's text encoding, escaped by its back end and quoted.
+    void QuotedName(CWString& name, CString& out);
+
+    CZIMdb* mDB = nullptr;   // not owned
+    long mSortType = 0;
+    long mSortCounter = 0;
+    long mSortLimit = 0;
+    std::map<long, CZIMdb*> mCursors;   // the open cursors by their numbers (owned)
+    long mNextCursor = 0;
+};
+
+// The maker behind object 46: a service object over a new, unbound store. Installed into the
+// application's factory by ZIMdb_InstallAppLinks.
+class IOS_TolvPrefDB;
+IOS_TolvPrefDB* ZIMdb_NewTolvPrefDBObject();

@@ -1,0 +1,32 @@
+// ZIMdb_Recorders.h — what the two SQL recorders share: the recording's item IDs, the makers
+// the connection's LOG_Enable calls, and the masking of login secrets in recorded texts.
+#pragma once
+#include <string>
+
+class CZIMdb;
+class CZIM_SqlDebugLog;
+
+// Items of a recording container: one entry per executed command, holding the command's
+// text, the result's column count and one array per fetched row with the values read from
+// it at kRecValue + k (k from 0).
+enum : long {
+    kRecCommand = 10051,
+    kRecCommandText = 10052,
+    kRecColumnCount = 10053,
+    kRecRow = 10054,
+    kRecValue = 10055,
+};
+
+// The makers of ZIMdb_Hooks: into the container file at path, or into db's two tables.
+CZIM_SqlDebugLog* ZIMdb_NewFileRecorder(char* path);
+CZIM_SqlDebugLog* ZIMdb_NewDatabaseRecorder(CZIMdb* db);
+// Whether from is target or writes its recording, directly or through the connections its
+// recording connection records into, into target.
+bool ZIMdb_RecordsInto(CZIMdb* from, CZIMdb* target);
+// Installs both makers into the layer's hooks, keeping the other hooks.
+void ZIMdb_InstallRecorders();
+
+// A recording holds every command and value in clear: a password given in a connection
+// string ("...;PWD=secret;...") or a login record ("Password=secret" lines) is written as
+// "********" instead. Keys compare without regard to case.
+void ZIMdb_MaskSecrets(std::string& text);

@@ -1,0 +1,371 @@
+// test_pref_db.cpp — the preference store on a real SQLite table: the table made once, IDs and
+// positions per kind, payloads of bytes, text and containers, names that hold quotes and
+// percent signs, duplicates, renumbering, listings, transactions and the unbound store.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "database/UZIM_TolvPrefDB.h"
+#include "database/UZIMdb_SQLite3.h"
+#include "db_test_support.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/UWString.h"
+#include "qm_test_support.h"
+
+using namespace qm_db_test;
+
+namespace {
+
+CWString Wide(const char* utf8)
+{
+    CWString text;
+    text.SetUTF8(const_cast<char*>(utf8));
+    return text;
+}
+
+std::string Hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes)
+        out += std::string{digits[c >> 4], digits[c & 15]};
+    return out;
+}
+
+std::string Utf8(CWString& text)
+{
+    return text.GetUTF8();
+}
+
+class PrefStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.Make("db-pref-", qm_test::TestTempBase())); }
+    void TearDown() override
+    {
+        store.reset();
+        if (db != nullptr)
+            db->doDBLogout(nullptr);
+        delete db;
+    }
+
+    // A connection on a new database file; UTF-8 column texts unless macRoman.
+    CZIMdb_SQLite3& Open(bool autoCommit = true, bool macRoman = false)
+    {
+        store.reset();
+        if (db != nullptr)
+            db->doDBLogout(nullptr);
+        delete db;
+        std::string file = ":prefs" + std::to_string(++files) + ".db";
+        db = new CZIMdb_SQLite3(macRoman ? 0 : kZIMdb_UTF8);
+        CString profile(const_cast<char*>(Profile({{"Login", "TCPIP", ColonPath(folder.Path()) + file},
+                                                   {"Login", "Port", "create"},
+                                                   {"ZIM-Setup", "Commit", autoCommit ? "Auto" : "Manual"}})
+                                              .c_str()));
+        EXPECT_EQ(db->doDBLogin(T(""), T(""), &profile), 0);
+        return *db;
+    }
+    CZIM_TolvPrefDB& Store(bool autoCommit = true, bool macRoman = false)
+    {
+        Open(autoCommit, macRoman);
+        store = std::make_unique<CZIM_TolvPrefDB>();
+        EXPECT_EQ(store->Initialize(db), 0);
+        return *store;
+    }
+
+    long Add(const char* name, long type, const std::string& payload = "x")
+    {
+        CWString wide = Wide(name);
+        return store->AddWithBinary(wide, type, const_cast<char*>(payload.data()), static_cast<long>(payload.size()));
+    }
+    std::string Column(const char* column, long id)
+    {
+        CString text;
+        short code = db->ExecAndRecievef(text, T("SELECT %s FROM zim__tabPreference WHERE ID = %ld"), column, id);
+        return code == 0 ? std::string(text.Get()) : "<" + std::to_string(code) + ">";
+    }
+    std::string Payload(long id)
+    {
+        CTmpHandle data;
+        short code = store->GetAsBinary(id, data);
+        if (code != 0)
+            return "<" + std::to_string(code) + ">";
+        long size = data.Get_OS_Handle() != nullptr ? data.GetSize() : 0;
+        std::string bytes(size > 0 ? data.Lock() : "", static_cast<size_t>(size));
+        data.Unlock();
+        return bytes;
+    }
+    // The IDs and names a listing gives, as "id:name" in order; the cursor is freed.
+    std::vector<std::string> List(long type, long columns, long order)
+    {
+        long cursor = store->SetupNextRow(type, columns, order);
+        EXPECT_NE(cursor, 0);
+        std::vector<std::string> rows;
+        CWString name;
+        for (long id; (id = store->NextRow(cursor, name)) != 0;)
+            rows.push_back(std::to_string(id) + ":" + Utf8(name));
+        EXPECT_EQ(store->FreeCursor(cursor), 0);
+        EXPECT_EQ(cursor, 0);
+        return rows;
+    }
+    long Count(const char* sql)
+    {
+        long n = -1;
+        db->ExecAndRecievef(n, T(sql));
+        return n;
+    }
+
+    qm_test::TempFolder folder;
+    long files = 0;
+    CZIMdb_SQLite3* db = nullptr;
+    std::unique_ptr<CZIM_TolvPrefDB> store;
+    ScriptedUser user;
+};
+
+}  // namespace
+
+TEST_F(PrefStoreTest, InitializeMakesTheTableAndItsIndexesOnce)
+{
+    CZIM_TolvPrefDB unbound;
+    EXPECT_EQ(unbound.Initialize(nullptr), kZIMErr_Missing);
+
+    Store();
+    EXPECT_EQ(Count("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'zim__tabPreference'"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('zim__idxPreference_NAME', "
+                    "'zim__idxPreference_ID', 'zim__idxPreference_SORT')"),
+              3);
+    CString sql;
+    db->ExecAndRecievef(sql, T("SELECT sql FROM sqlite_master WHERE name = 'zim__tabPreference'"));
+    EXPECT_STREQ(sql.Get(), "CREATE TABLE zim__tabPreference (ParentID INT, ID INT PRIMARY KEY, Name VARCHAR (256), "
+                            "Sort INT, Type INT, BlobLen INT, Blob TEXT, Modify TEXT)");
+    ASSERT_EQ(Add("kept", 5), 1);
+
+    CZIM_TolvPrefDB second;
+    EXPECT_EQ(second.Initialize(db), 0);
+    EXPECT_TRUE(user.script.messages.empty()) << "no second CREATE TABLE was tried";
+    EXPECT_EQ(Column("Name", 1), "kept");
+}
+
+TEST_F(PrefStoreTest, RecordsGetTheNextIdAndTheNextPositionOfTheirKind)
+{
+    Store();
+    EXPECT_EQ(Add("a", 5, "abc"), 1);
+    EXPECT_EQ(Add("b", 5), 2);
+    EXPECT_EQ(Add("c", 7), 3);
+    EXPECT_EQ(Column("Sort", 1) + Column("Sort", 2) + Column("Sort", 3), "121");
+    EXPECT_EQ(Column("ParentID", 1) + Column("Type", 1) + Column("BlobLen", 1), "053");
+    EXPECT_EQ(store->GetMaxID(), 3);
+    EXPECT_EQ(store->GetMaxSort(5), 2);
+    EXPECT_EQ(store->GetMaxSort(9), 0) << "a kind without records";
+
+    // The creation time is the local time (TZ=UTC here) to the second.
+    std::string modify = Column("Modify", 1);
+    EXPECT_TRUE(std::regex_match(modify, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << modify;
+    EXPECT_EQ(Count("SELECT count(*) FROM zim__tabPreference WHERE ID = 1 AND Modify BETWEEN "
+                    "datetime('now','-60 seconds') AND datetime('now')"),
+              1);
+}
+
+TEST_F(PrefStoreTest, PayloadsReadBackAsTheyWereStored)
+{
+    Store();
+    std::string bytes("a\0b\xff", 4);
+    long raw = Add("raw", 1, bytes);
+    EXPECT_EQ(Payload(raw), bytes);
+    CTmpHandle viaGet;
+    EXPECT_EQ(store->Get(raw, viaGet), 0);
+    EXPECT_EQ(viaGet.GetSize(), 4);
+
+    CWString name = Wide("text"), text = Wide("na\xc3\xafve \xe2\x82\xac");
+    long wide = store->AddWithWString(name, 2, text);
+    EXPECT_EQ(Payload(wide), "na\xc3\xafve \xe2\x82\xac") << "UTF-8 bytes without terminator";
+    CWString back;
+    EXPECT_EQ(store->GetAsWString(wide, back), 0);
+    EXPECT_EQ(Utf8(back), "na\xc3\xafve \xe2\x82\xac");
+
+    CB_LLArray container;
+    container.AddInt32(1, -7);
+    container.InsArray(2, 0)->InsCString(3, T("inner"));
+    std::string modify = Column("Modify", raw);
+    EXPECT_EQ(store->SetWithCB_LLArray(raw, &container), 0);
+    std::unique_ptr<CB_LLArray> read(store->GetAsCB_LLArray(raw));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Compare(&container), 0);
+    EXPECT_EQ(Column("BlobLen", raw), std::to_string(Payload(raw).size()));
+    EXPECT_EQ(Column("Modify", raw), modify) << "replacing the payload is no touch";
+
+    EXPECT_EQ(store->SetWithWString(raw, text), 0);
+    EXPECT_EQ(Payload(raw), "na\xc3\xafve \xe2\x82\xac");
+    EXPECT_EQ(store->GetAsCB_LLArray(raw), nullptr) << "text is no container stream";
+    EXPECT_EQ(store->SetWithCB_LLArray(raw, nullptr), kZIMErr_OutOfMemory);
+
+    EXPECT_EQ(Payload(99), "<101>") << "no such record: SQLite's end code";
+    EXPECT_EQ(store->GetAsWString(99, back), kZIMdbSQLite_End);
+    EXPECT_EQ(store->GetAsCB_LLArray(99), nullptr);
+}
+
+// Names reach the statements escaped by the back end: whatever they hold is stored as it is,
+// and the table is never touched otherwise.
+TEST_F(PrefStoreTest, NamesAreStoredVerbatimWhateverTheyHold)
+{
+    const char* const names[] = {
+        "Settings 1",
+        "it's",
+        "100%s %n %ld%%",
+        "x', 1, 1, 1, 1, 1); DROP TABLE zim__tabPreference; --",
+        "caf\xc3\xa9 \xe2\x82\xac",
+    };
+    for (bool macRoman : {false, true}) {
+        SCOPED_TRACE(macRoman ? "Mac Roman connection" : "UTF-8 connection");
+        Store(true, macRoman);
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            std::string want = name;
+            long id = Add(name, 4);
+            ASSERT_NE(id, 0);
+            long type = 0;
+            CWString read;
+            EXPECT_EQ(store->GetInfo(id, type, read), 0);
+            EXPECT_EQ(type, 4);
+            EXPECT_EQ(Utf8(read), want);
+
+            CWString renamed = Wide(name);
+            ASSERT_EQ(store->Rename(1, renamed), 0);
+            CWString again;
+            EXPECT_EQ(store->GetInfo(1, type, again), 0);
+            EXPECT_EQ(Utf8(again), want);
+            EXPECT_EQ(Column("hex(Name)", 1), Hex(want)) << "stored as UTF-8 on either connection";
+        }
+        EXPECT_EQ(Count("SELECT count(*) FROM zim__tabPreference"), 5) << "the table is intact";
+    }
+}
+
+TEST_F(PrefStoreTest, DuplicateCopiesTheRecordIntoTheNextPlaceOfItsKind)
+{
+    Store();
+    Add("first", 5, "payload");
+    Add("other", 7);
+    Add("second", 5);
+    long copy = store->Duplicate(1);
+    EXPECT_EQ(copy, 4);
+    EXPECT_EQ(Column("Name", copy) + "|" + Column("Type", copy) + "|" + Column("Sort", copy), "first|5|3");
+    EXPECT_EQ(Payload(copy), "payload");
+    EXPECT_EQ(Column("BlobLen", copy), "7");
+    std::string modify = Column("Modify", copy);
+    EXPECT_TRUE(std::regex_match(modify, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})"))) << modify;
+
+    EXPECT_EQ(store->Duplicate(42), 0) << "no such record";
+    EXPECT_EQ(store->GetMaxID(), 4);
+}
+
+TEST_F(PrefStoreTest, RenumberingHandsOutPositionsUpToTheKindsLargest)
+{
+    Store();
+    long a = Add("a", 5), b = Add("b", 5);
+    Add("other", 6);
+    EXPECT_EQ(store->SetupNextSort(5), 0);
+    EXPECT_EQ(store->NextSort(b), 0);
+    EXPECT_EQ(store->NextSort(a), 0);
+    EXPECT_EQ(store->NextSort(a), kZIMErr_NoMoreItems);
+    EXPECT_EQ(Column("Sort", b) + Column("Sort", a), "12");
+    EXPECT_EQ(Column("Sort", 3), "1") << "another kind is not renumbered";
+}
+
+TEST_F(PrefStoreTest, ListingsFollowTheChosenColumnsAndDirection)
+{
+    Store();
+    Add("b", 5);   // 1: Sort 1
+    Add("a", 5);   // 2: Sort 2
+    Add("a", 5);   // 3: Sort 3
+    Add("z", 6);   // 4: another kind
+    struct Case {
+        long columns;
+        long order;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {kPrefCol_Sort, kPrefOrder_Desc, {"3:a", "2:a", "1:b"}},
+        {kPrefCol_Name | kPrefCol_Sort, kPrefOrder_Asc, {"2:a", "3:a", "1:b"}},
+        {kPrefCol_Name | kPrefCol_Sort, kPrefOrder_Desc, {"3:a", "2:a", "1:b"}},   // the direction is the last column's
+        {0, 0, {"1:b", "2:a", "3:a"}},   // no column: by ID
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + "/" + std::to_string(c.order));
+        EXPECT_EQ(List(5, c.columns, c.order), c.rows);
+    }
+    CString by;
+    store->GetSortColString(by, kPrefCol_ID | kPrefCol_Name | kPrefCol_Modify);
+    EXPECT_STREQ(by.Get(), "ID,Name,Modify");
+
+    CWString name = Wide("untouched");
+    EXPECT_EQ(store->NextRow(12345, name), 0) << "a number that names no cursor";
+    EXPECT_EQ(Utf8(name), "untouched");
+    long cursor = store->SetupNextRow(5, kPrefCol_ID, kPrefOrder_Asc);
+    EXPECT_EQ(store->NextRow(cursor, name), 1);
+    long freed = cursor;
+    store->FreeCursor(cursor);
+    EXPECT_EQ(store->NextRow(freed, name), 0) << "a freed cursor answers nothing";
+    store->SetupNextRow(5, kPrefCol_ID, kPrefOrder_Asc);   // left open: the store ends it
+}
+
+TEST_F(PrefStoreTest, ChangesOfMissingRecordsSucceedWithoutEffect)
+{
+    Store();
+    long id = Add("only", 3);
+    CWString name = Wide("n");
+    EXPECT_EQ(store->Delete(77), 0);
+    EXPECT_EQ(store->Rename(77, name), 0);
+    EXPECT_EQ(store->Touch(77), 0);
+    EXPECT_EQ(store->Set(77, T("x"), 1), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM zim__tabPreference"), 1);
+
+    EXPECT_EQ(store->Touch(id), 0);
+    EXPECT_TRUE(std::regex_match(Column("Modify", id), std::regex(R"(.* \d\d:\d\d:\d\d\.\d{3})")));
+    EXPECT_EQ(store->Delete(id), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM zim__tabPreference"), 0);
+    EXPECT_EQ(Add("again", 3), 1) << "an empty table starts at 1 again";
+}
+
+TEST_F(PrefStoreTest, TransactionsCommitOrRollBackTheirChanges)
+{
+    Store(false);
+    EXPECT_EQ(store->BeginTransaction(), 0);
+    Add("dropped", 1);
+    EXPECT_EQ(store->Rollback(), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM zim__tabPreference"), 0);
+    EXPECT_EQ(store->BeginTransaction(), 0);
+    Add("kept", 1);
+    EXPECT_EQ(store->Commit(), 0);
+    EXPECT_EQ(store->Rollback(), 0) << "nothing open";
+    EXPECT_EQ(Count("SELECT count(*) FROM zim__tabPreference"), 1);
+}
+
+TEST_F(PrefStoreTest, WithoutDatabaseOrTableNothingIsDone)
+{
+    CZIM_TolvPrefDB none;
+    CWString name = Wide("n");
+    CTmpHandle data;
+    long cursor = 5;
+    long type = 0;
+    EXPECT_EQ(none.AddWithBinary(name, 1, T("x"), 1), 0);
+    EXPECT_EQ(none.AddWithWString(name, 1, name), 0);
+    EXPECT_EQ(none.Duplicate(1), 0);
+    EXPECT_EQ(none.SetupNextRow(1, 1, 1), 0);
+    EXPECT_EQ(none.GetMaxID(), -1);
+    for (short code : {none.CreateTable(), none.Delete(1), none.Rename(1, name), none.Touch(1), none.Set(1, T("x"), 1),
+                       none.GetAsBinary(1, data), none.GetAsWString(1, name), none.GetInfo(1, type, name),
+                       none.SetupNextSort(1), none.NextSort(1), none.BeginTransaction(), none.Commit(), none.Rollback(),
+                       none.VerifyPrefTablePresent()})
+        EXPECT_EQ(code, kZIMErr_Missing);
+    EXPECT_EQ(none.FreeCursor(cursor), 0);
+    EXPECT_EQ(cursor, 0);
+
+    // Bound without the table: the maxima cannot be read, so nothing is added.
+    Open();
+    CZIM_TolvPrefDB bare(db);
+    EXPECT_EQ(bare.GetMaxID(), -1);
+    EXPECT_EQ(bare.AddWithBinary(name, 1, T("x"), 1), 0);
+    CZIM_TolvPrefDB copy(&bare);
+    EXPECT_EQ(copy.GetDB(), db);
+}
