@@ -3,7 +3,6 @@
 // close, new documents with a page size, and PDF and PostScript export of page ranges.
 #include <string>
 
-#include "CSFile.h"
 #include "InDocument.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHSession.h"
@@ -23,14 +22,7 @@ protected:
     }
     std::string Path(const std::string& name) const { return mDir.Path() + "/" + name; }
     // The colon path in the system encoding, as the core hands paths over.
-    static std::string Colon(const std::string& posix)
-    {
-        CSFile file;
-        file.path = posix;
-        lh::HostString colon;
-        EXPECT_TRUE(SysFileToPMString(file, colon));
-        return colon.GrabCString();
-    }
+    static std::string Colon(const std::string& posix) { return plugin_test::ColonPathOf(posix).GrabCString(); }
     static std::string PathOf(CInDocument& docs, long doc)
     {
         TestString out("untouched");

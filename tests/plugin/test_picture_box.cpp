@@ -8,7 +8,6 @@
 #include <ctime>
 #include <string>
 
-#include "CSFile.h"
 #include "InPictureBox.h"
 #include "image_fixtures.h"
 #include "layouthost/LHLayout.h"
@@ -38,14 +37,7 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return mDir.Path() + "/" + name; }
-    static std::u16string Colon(const std::string& posix)
-    {
-        CSFile file;
-        file.path = posix;
-        lh::HostString colon;
-        EXPECT_TRUE(SysFileToPMString(file, colon));
-        return colon.Text();
-    }
+    static std::u16string Colon(const std::string& posix) { return plugin_test::ColonPathOf(posix).Text(); }
     lh::UID LinkOf(lh::UID frame) { return lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, frame)); }
     std::string LinkedPath(lh::UID frame)
     {
