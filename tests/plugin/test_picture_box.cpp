@@ -126,8 +126,9 @@ TEST_F(PictureBox, RelinkKeepsTheFrameAndHonoursTheEmbedFlags)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lh::UID frame = lh::PlaceFileInFrame(*db, Path("a.pdf"), layer, {10, 300, 110, 400});
-        if (c.embeddedBefore)
+        if (c.embeddedBefore) {
             ASSERT_EQ(lh::EmbedLinks(*db, {LinkOf(frame)}), lh::kSuccess);
+        }
         ASSERT_EQ(Load(frame, Path("b.pdf"), c.flags), 0);
         EXPECT_EQ(LinkedPath(frame), Path("b.pdf"));
         EXPECT_EQ(State(frame), c.stateAfter);
