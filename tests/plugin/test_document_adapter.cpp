@@ -102,6 +102,10 @@ TEST_F(DocumentAdapter, NewSavedOpenedAndClosed)
     std::string missing = Colon(Path("none.lhd"));
     EXPECT_EQ(docs.OpenDocument(missing.data(), 0, &opened), -1);
     EXPECT_EQ(docs.NewDocument(nullptr, nullptr, nullptr, 0, nullptr), -1);
+
+    // A name written decomposed (e and a combining acute) comes back composed, in Mac Roman.
+    lh::Application::Get().NewDocument("Cafe\xCC\x81");
+    EXPECT_EQ(PathOf(docs, -1), "Caf\x8E");
 }
 
 TEST_F(DocumentAdapter, ExportsOfPageRanges)
