@@ -1,18 +1,31 @@
 // ZIM_AppHooks.cpp — the installed hook points of the application object and their defaults,
 // which stand for services that are not there: nothing to configure, load, open or close
-// (the update download, whose class is the platform's own, is released; the debug log is the
-// platform's own file).
+// (the update download, whose class is the platform's own, is released; the debug log and
+// the version records are the platform's own).
 #include "platform/ZIM_AppHooks.h"
 
 #include "IOS_HttpDownload.h"
+#include "foundation/UString.h"
 #include "platform/IMAC_LoadModule.h"
 #include "platform/ZIM_DebugLogFile.h"
+#include "platform/ZIM_GetVersion.h"
 
 namespace {
 
-short NoVersionRecord(CString&)
+// The product name of the framework's version records: only when the version record is
+// there and names the product, so the product's own name is never replaced by nothing.
+short ReadVersionName(CString& name)
 {
-    return -192;  // resNotFound: the product's own name stays
+    short err = ZIM_GetVersion(1, nullptr, nullptr, nullptr, nullptr);
+    if (err != 0)
+        return err;
+    CString found;
+    found.Set(const_cast<char*>(""));
+    ZIM_GetDetailVersionCStr(&found, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (found.Len() == 0)
+        return -192;  // resNotFound
+    name.Set(found.Get());
+    return 0;
 }
 
 short NoPlugins(COS_ZIMMain*)
@@ -60,16 +73,15 @@ IOS_Dlog* NoDialog(COS_ZIMMain*, long, long, const long*)
 
 void NoDialogs(COS_ZIMMain*) {}
 
-short NoCoreVersion(unsigned short& major, unsigned short& minor, unsigned short& bugFix, unsigned short& release)
+short ReadCoreVersion(unsigned short& major, unsigned short& minor, unsigned short& bugFix, unsigned short& release)
 {
-    major = minor = bugFix = release = 0;
-    return -192;  // resNotFound
+    return ZIM_GetVersion(1, &major, &minor, &bugFix, &release);
 }
 
 const ZIM_AppHooks kDefaults = {
-    NoVersionRecord, ZIM_LoadPlugins, NoPlugins,  ZIM_UnloadPlugin,   NoMainInstance, NoModulePreferences,
+    ReadVersionName, ZIM_LoadPlugins, NoPlugins,  ZIM_UnloadPlugin,   NoMainInstance, NoModulePreferences,
     StartDebugLog,   DumpPreferences,    NoTemporaryDatabase, NoDatabase, ReleaseDownload, NoDialog,       NoDialogs,
-    NoCoreVersion,
+    ReadCoreVersion,
 };
 
 ZIM_AppHooks gHooks = kDefaults;
