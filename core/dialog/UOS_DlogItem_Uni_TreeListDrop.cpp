@@ -79,8 +79,11 @@ short COS_DlogItem_Uni_TreeList::OnListDrop(COS_DlogItem_Uni_TreeList* source, C
         if (wasOpen)
             source->CloseContainerOW(row);
         PLItem* duplicate = DuplicatePLItem(row);
-        if (duplicate == nullptr)
+        if (duplicate == nullptr) {
+            if (wasOpen)
+                source->OpenContainerRemote(row);  // the source row stays as the user left it
             return ZIM_Fail(kZIMErr_CopyFailed);
+        }
         PLItem* added = into || target == nullptr
                             ? AddRowWithPLItem(target, duplicate, kTLPos_Remembered)
                             : AddRowWithPLItem(GetItemParentContainer(target), duplicate, GetItemPosition(target));

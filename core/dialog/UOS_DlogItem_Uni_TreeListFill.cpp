@@ -60,8 +60,6 @@ short COS_DlogItem_Uni_TreeList::WorkArray(PLItem* parent, CB_LLArray* array, lo
 {
     if (array == nullptr)
         return 0;
-    if (depth > kTreeListMaxDepth)
-        return ZIM_Fail(kZIMErr_TreeTooDeep);
     short recurse = 1;
     TLItemState state = kTLItem_Plain;
     CX_LLTypeBase* home = parent != nullptr ? reinterpret_cast<CX_LLTypeBase*>(parent->mLink) : nullptr;
@@ -76,6 +74,8 @@ short COS_DlogItem_Uni_TreeList::WorkArray(PLItem* parent, CB_LLArray* array, lo
         at = item->GetNext();  // read after the dialog ran: it may have changed the array
         if (!accepted)
             continue;
+        if (depth > kTreeListMaxDepth)
+            return ZIM_Fail(kZIMErr_TreeTooDeep);
         PLItem* row = AddToList(parent, reinterpret_cast<long>(item), state);
         if (row == nullptr)
             return ZIM_Fail(kZIMErr_OutOfMemory);
@@ -105,8 +105,6 @@ short COS_DlogItem_Uni_TreeList::AddWithDB(CZIMdb* db, char* itemTable, char* da
 
 short COS_DlogItem_Uni_TreeList::WorkDB(PLItem* parent, CZIMdb* db, long depth)
 {
-    if (depth > kTreeListMaxDepth)
-        return ZIM_Fail(kZIMErr_TreeTooDeep);
     long parentID = parent != nullptr ? parent->mLink : 0;
     // The name was checked to be a plain SQL name; the numbers go in as the connection's
     // values (bound by back ends that bind).
@@ -130,6 +128,8 @@ short COS_DlogItem_Uni_TreeList::WorkDB(PLItem* parent, CZIMdb* db, long depth)
             cycle = at->mLink == id;
         if (cycle)
             return ZIM_Fail(kZIMErr_TreeCycle);
+        if (depth > kTreeListMaxDepth)
+            return ZIM_Fail(kZIMErr_TreeTooDeep);
         PLItem* row = AddToList(parent, id, state);
         if (row == nullptr)
             return ZIM_Fail(kZIMErr_OutOfMemory);
