@@ -354,15 +354,22 @@ void CollectWithHidden(PLItem* row, std::vector<PLItem*>& out)
         CollectWithHidden(row->mHiddenChildren.Get(i), out);
 }
 
+// Every row of the list: those the control shows in display order, and the rows hidden under
+// each.
+std::vector<PLItem*> EveryRow(COS_DlogItem_Uni_TreeList& list)
+{
+    std::vector<PLItem*> rows;
+    list.SetupNextItems(nullptr, kTLItems_Children | kTLItems_Descendants);
+    while (PLItem* row = list.NextItem())
+        CollectWithHidden(row, rows);
+    return rows;
+}
+
 }  // namespace
 
 void COS_DlogItem_Uni_TreeList::LinkList()
 {
-    SetupNextItems(nullptr, kTLItems_Children | kTLItems_Descendants);
-    std::vector<PLItem*> rows;
-    for (long i = 0; i < mIterationRows.CountItems(); ++i)
-        CollectWithHidden(mIterationRows.Get(i), rows);
-    for (PLItem* row : rows) {
+    for (PLItem* row : EveryRow(*this)) {
         CX_LLTypeBase* item = LinkItem(row);
         if (item == nullptr)
             continue;
@@ -381,11 +388,7 @@ void COS_DlogItem_Uni_TreeList::LinkList()
 
 void COS_DlogItem_Uni_TreeList::UnLinkList()
 {
-    SetupNextItems(nullptr, kTLItems_Children | kTLItems_Descendants);
-    std::vector<PLItem*> rows;
-    for (long i = 0; i < mIterationRows.CountItems(); ++i)
-        CollectWithHidden(mIterationRows.Get(i), rows);
-    for (PLItem* row : rows) {
+    for (PLItem* row : EveryRow(*this)) {
         CX_LLTypeBase* item = LinkItem(row);
         if (item == nullptr)
             continue;
@@ -397,10 +400,8 @@ void COS_DlogItem_Uni_TreeList::UnLinkList()
 
 void COS_DlogItem_Uni_TreeList::HoldItem(CX_LLTypeBase* item, CX_LLTypeBase* home)
 {
-    if (item == nullptr || mHeldHome.count(item) != 0)
-        return;
-    mHeldOrder.push_back(item);
-    mHeldHome[item] = home;
+    if (item != nullptr && mHeldHome.emplace(item, home).second)
+        mHeldOrder.push_back(item);
 }
 
 void COS_DlogItem_Uni_TreeList::ReleaseItem(CX_LLTypeBase* item)

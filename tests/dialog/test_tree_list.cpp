@@ -202,8 +202,13 @@ TEST_F(TreeListTest, RowsUnderAClosedAncestorAreKeptHidden)
         EXPECT_EQ(mList->IsItemVisible(c.row), c.visible);
         EXPECT_EQ(mList->IsNode(c.row), c.node);
     }
-    mList->WAPDeInitOW();
+    mList->LinkList();
     EXPECT_EQ(Describe(mTree), "1(11,12(121))") << "the hidden row's item comes back too";
+    mList->UnLinkList();
+    EXPECT_EQ(Describe(mTree), "");
+    EXPECT_EQ(mList->IsLinked(), 0);
+    mList->WAPDeInitOW();
+    EXPECT_EQ(Describe(mTree), "1(11,12(121))");
 }
 
 TEST_F(TreeListTest, ClosingAndReopeningNestedContainersKeepsEveryRow)
