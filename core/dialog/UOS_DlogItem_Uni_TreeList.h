@@ -3,12 +3,12 @@
 // COS_DlogItem_Uni_TreeList (type 15), the multi-column outline list whose rows are PLItem
 // objects: container rows that open and close, cell texts, values and pictures, drops between
 // lists, and filling from a container tree or from a database table.
-// Rows, columns, containers, the picture cache and the tree item: UOS_DlogItem_Uni_TreeList.cpp;
-// the fills from a container tree and from a database: UOS_DlogItem_Uni_TreeListFill.cpp;
-// drops and row copies: UOS_DlogItem_Uni_TreeListDrop.cpp.
+// The tree item lives in this header. Rows, columns, containers, the picture cache and the
+// hand-back of container items: UOS_DlogItem_Uni_TreeList.cpp; the fills from a container tree
+// and from a database: UOS_DlogItem_Uni_TreeListFill.cpp; drops and row copies:
+// UOS_DlogItem_Uni_TreeListDrop.cpp; PLItem: UPLItem.cpp.
 #pragma once
 
-#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
