@@ -89,6 +89,14 @@ protected:
             return short(1);
         };
     }
+    // The tree of the text, every item accepted into the list.
+    void FillAccepted(const char* text)
+    {
+        Build(mTree, text);
+        NameByItem();
+        AcceptAll();
+        EXPECT_EQ(mList->AddWithArray(&mTree), 0);
+    }
     // Container fills name rows by their item's ID.
     void NameByItem() { mList->mName = [](PLItem* row) { return std::to_string(ItemID(row)); }; }
     PLItem* Row(long id)
@@ -213,10 +221,7 @@ TEST_F(TreeListTest, RowsUnderAClosedAncestorAreKeptHidden)
 
 TEST_F(TreeListTest, ClosingAndReopeningNestedContainersKeepsEveryRow)
 {
-    Build(mTree, "1(11,12(121,122)),2");
-    NameByItem();
-    AcceptAll();
-    ASSERT_EQ(mList->AddWithArray(&mTree), 0);
+    FillAccepted("1(11,12(121,122)),2");
     mList->mOpen = {Row(1), Row(12)};
     const std::string shown = mList->Display();
     EXPECT_EQ(shown, "1+\n  11\n  12+\n    121\n    122\n2\n");
@@ -241,10 +246,7 @@ TEST_F(TreeListTest, ClosingAndReopeningNestedContainersKeepsEveryRow)
 
 TEST_F(TreeListTest, AListFreedWithoutClosingStillHandsItsItemsBack)
 {
-    Build(mTree, "1(11,12(121)),2(21)");
-    NameByItem();
-    AcceptAll();
-    ASSERT_EQ(mList->AddWithArray(&mTree), 0);
+    FillAccepted("1(11,12(121)),2(21)");
     mList->UserClose(Row(2));
     mList->DeleteRow(Row(11));
     delete mList;  // no WAPDeInitOW: the double frees its rows on its own
@@ -327,10 +329,7 @@ protected:
     void SetUp() override
     {
         TreeListTest::SetUp();
-        Build(mTree, "1(11,12(121)),2,3");
-        NameByItem();
-        AcceptAll();
-        ASSERT_EQ(mList->AddWithArray(&mTree), 0);
+        FillAccepted("1(11,12(121)),2,3");
         mList->mOpen = {Row(1), Row(12)};
     }
     short Drop(std::vector<PLItem*> rows, PLItem* target, short copy, COS_DlogItem_Uni_TreeList* source = nullptr)
