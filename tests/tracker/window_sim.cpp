@@ -253,12 +253,13 @@ short SimPlatform::OS_CloseDlogOW()
 {
     if (mClosed)
         return 0;
-    mClosed = 1;
-    mDeleteMarked = true;
-    if (gEventDepth == 0 && gModalDepth == 0) {
-        COS_Dlog* owner = mOwner;
-        delete owner;
-    }
+    // The window goes with its tab pages, which share its window object.
+    for (SimPlatform* platform : gPlatforms)
+        if (platform == this || platform->mWindowObject == mWindowObject) {
+            platform->mClosed = 1;
+            platform->mDeleteMarked = true;
+        }
+    Sweep();
     return 0;
 }
 
@@ -375,6 +376,7 @@ void WindowTest::SetUp()
     mApp = Start(&mHost);
     ASSERT_NE(mApp, nullptr);
     mApp->AppSetlanguage(2, nullptr);
+    mApp->AppAddmenuitems(nullptr);  // the settings sets come with the menu
 }
 
 void WindowTest::TearDown()
