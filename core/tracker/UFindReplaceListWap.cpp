@@ -195,17 +195,9 @@ void CFindReplaceListWap::InitWapList()
 
 short CFindReplaceListWap::TreeListSortRows(long item, long row1, long row2, long column)
 {
-    if (item != kFRItem_List || mList == nullptr || (column != 0 && column != 1))
+    if (item != kFRItem_List || (column != 0 && column != 1))
         return 0;
-    long rows = mList->CountRows();
-    if (row1 < 0 || row2 < 0 || row1 >= rows || row2 >= rows)
-        return 0;
-    CWString a;
-    CWString b;
-    mList->GetColText(a, column, row1);
-    mList->GetColText(b, column, row2);
-    // StrCmp compares its argument with the string it is called on: -1 when b sorts first.
-    return a.StrCmp(b) < 0 ? 1 : 0;
+    return QM_ListRowTextAfter(mList, column, row1, row2);
 }
 
 void CFindReplaceListWap::SortList(long column)
@@ -218,12 +210,15 @@ void CFindReplaceListWap::SortList(long column)
         order[static_cast<size_t>(r)] = r;
     std::stable_sort(order.begin(), order.end(),
                      [&](long a, long b) { return TreeListSortRows(kFRItem_List, b, a, column) != 0; });
-    // Rebuild the rows in their new order after the old ones.
+    // Rebuild the rows in their new order after the old ones; when a row cannot be made the
+    // list stays as it was.
     for (long from : order) {
         long row = mList->AddRow(-3);
-        if (row < 0)
+        if (row < 0) {
+            while (mList->CountRows() > rows)
+                mList->DeleteRow(mList->CountRows() - 1);
             return;
-        CString text;
+        }
         for (long c = 0; c < 2; ++c) {
             CWString cell;
             mList->GetColText(cell, c, from);

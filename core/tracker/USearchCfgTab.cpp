@@ -42,6 +42,22 @@ void StripTrailingColon(CWString& path)
     }
 }
 
+// Calls fn with each non-empty row of the text (rows end at CR or LF).
+template <class Fn>
+void ForEachRow(const char* text, Fn fn)
+{
+    std::string all(text != nullptr ? text : "");
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = all.size();
+        if (end > start)
+            fn(all.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 std::u16string Units(CWString& text)
 {
     return std::u16string(reinterpret_cast<const char16_t*>(text.Get()), static_cast<size_t>(text.Len()));
@@ -278,57 +294,34 @@ void CSearchCfgTab::AddPathArrayW(CWString& path)
 
 void CSearchCfgTab::AddPathArray(CString& rows)
 {
-    std::string text(rows.Get() != nullptr ? rows.Get() : "");
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start) {
-            CString row(const_cast<char*>(text.substr(start, end - start).c_str()));
-            CWString wide(row);
-            AddPathArrayW(wide);
-        }
-        start = end + 1;
-    }
+    ForEachRow(rows.Get(), [this](const std::string& row) {
+        CString bytes(const_cast<char*>(row.c_str()));
+        CWString wide(bytes);  // the 8-bit rows are Mac Roman
+        AddPathArrayW(wide);
+    });
 }
 
 void CSearchCfgTab::WAPDragFileOW(long item, CWString& files)
 {
     if (item != kSearchItem_Folders)
         return;
-    std::string text(files.GetUTF8() != nullptr ? files.GetUTF8() : "");
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start) {
-            CWString row;
-            row.SetUTF8(const_cast<char*>(text.substr(start, end - start).c_str()));
-            AddPathArrayW(row);
-        }
-        start = end + 1;
-    }
+    ForEachRow(files.GetUTF8(), [this](const std::string& row) {
+        CWString wide;
+        wide.SetUTF8(const_cast<char*>(row.c_str()));
+        AddPathArrayW(wide);
+    });
 }
 
 short CSearchCfgTab::TreeListSortRows(long item, long row1, long row2, long column)
 {
     if (item != kSearchItem_Folders || mList == nullptr)
         return 0;
+    if (column == 0)
+        return QM_ListRowTextAfter(mList, 0, row1, row2);
     long rows = mList->CountRows();
-    if (row1 < 0 || row2 < 0 || row1 >= rows || row2 >= rows)
+    if (column != 1 || row1 < 0 || row2 < 0 || row1 >= rows || row2 >= rows)
         return 0;
-    if (column == 0) {
-        CWString a;
-        CWString b;
-        mList->GetColText(a, 0, row1);
-        mList->GetColText(b, 0, row2);
-        return a.StrCmp(b) < 0 ? 1 : 0;  // StrCmp: -1 when its argument sorts first
-    }
-    if (column == 1)
-        return mList->GetRowData(row2) > mList->GetRowData(row1) ? 1 : 0;
-    return 0;
+    return mList->GetRowData(row2) > mList->GetRowData(row1) ? 1 : 0;
 }
 
 short CSearchCfgTab::MoveRowUpOK()
