@@ -27,11 +27,6 @@ Box Picture(long id, const std::string& path, long state = kPictureStatePresent)
     return b;
 }
 
-std::string Utf8(CWString& text)
-{
-    return text.GetUTF8() != nullptr ? text.GetUTF8() : "";
-}
-
 class FindReplaceWindow : public WindowTest {
 protected:
     void SetUp() override

@@ -32,11 +32,6 @@ namespace {
 constexpr short kYes = 1;
 constexpr short kNo = 2;
 
-std::string Utf8(CWString& text)
-{
-    return text.GetUTF8() != nullptr ? text.GetUTF8() : "";
-}
-
 class SettingsWindow : public WindowTest {
 public:
     void SetUp() override

@@ -12,6 +12,7 @@
 #include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogItem_Uni.h"
 #include "dialog/UOS_Dlog_Uni.h"
+#include "foundation/UWString.h"
 #include "item_doubles.h"
 #include "tracker_test_support.h"
 
@@ -74,6 +75,12 @@ Kind* Item(COS_Dlog* dialog, long item)
 {
     return dynamic_cast<Kind*>(dialog->GetDlogItem(item));
 }
+// A wide text as UTF-8 ("" for none).
+inline std::string Utf8(CWString& text)
+{
+    return text.GetUTF8() != nullptr ? text.GetUTF8() : "";
+}
+
 // Whether the item's control is enabled and shown.
 bool Enabled(COS_Dlog* dialog, long item);
 bool Shown(COS_Dlog* dialog, long item);
