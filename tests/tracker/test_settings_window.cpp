@@ -460,6 +460,15 @@ TEST_F(SettingsWindow, TheAutomationPageFollowsInformationAndTheChoiceRule)
     // A popup counts as a change only when its value changes.
     ASSERT_NE(OpenWindow(), nullptr);
     COS_Dlog* page = Page(2);
+    // Searching every folder is open only without the date rule and without wildcards.
+    for (long lastModified : {0L, 1L})
+        for (long wildcard : {0L, 1L}) {
+            mSettings->mUseLastModified = static_cast<short>(lastModified);
+            mSettings->mWildcardSearchChk = wildcard;
+            page->WAPItemState();
+            EXPECT_EQ(Enabled(page, kAutoItem_SearchAll), lastModified == 0 && wildcard == 0) << lastModified << wildcard;
+        }
+    mSettings->mWildcardSearchChk = 0;
     Press(page, kAutoItem_Model);
     EXPECT_EQ(mSettings->mSetDirty, 0);
     Item<FakePopup>(page, kAutoItem_Model)->mCur = 1;
