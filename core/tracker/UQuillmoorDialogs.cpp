@@ -4,6 +4,8 @@
 
 #include "foundation/ZIM_globale.h"
 #include "platform/ZIM_AppHooks.h"
+#include "tracker/UFindReplaceListWap.h"
+#include "tracker/UPrefWap.h"
 #include "tracker/UQuillmoorMain.h"
 
 namespace {
@@ -18,13 +20,13 @@ struct ProductDialog {
 };
 
 const ProductDialog kProductDialogs[] = {
-    {kQuillmoorDlogSettings, nullptr},       // CPrefWap
-    {kQuillmoorDlogFindReplace, nullptr},    // CFindReplaceListWap
+    {kQuillmoorDlogSettings, QM_NewPrefWap},
+    {kQuillmoorDlogFindReplace, QM_NewFindReplaceListWap},
     {kQuillmoorDlogMain, nullptr},           // CQuillmoorDlog
-    {kQuillmoorDlogSearchTab, nullptr},      // CSearchCfgTab
-    {kQuillmoorDlogDocTab, nullptr},         // CDocCfgTab
-    {kQuillmoorDlogAutomationTab, nullptr},  // CAutomatisationCfgTab
-    {kQuillmoorDlogMiscTab, nullptr},        // CMiscCfgTab
+    {kQuillmoorDlogSearchTab, QM_NewSearchCfgTab},
+    {kQuillmoorDlogDocTab, QM_NewDocCfgTab},
+    {kQuillmoorDlogAutomationTab, QM_NewAutomatisationCfgTab},
+    {kQuillmoorDlogMiscTab, QM_NewMiscCfgTab},
 };
 
 const ProductDialog* Find(long dialogId)

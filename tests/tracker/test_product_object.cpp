@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/UOS_Dlog.h"
 #include "foundation/ZIM_globale.h"
 #include "tracker_test_support.h"
 
@@ -232,10 +233,16 @@ TEST_F(ProductObject, OnlyTheProductsDialogIdsAreAnswered)
     }
     // The window classes join with the windows themselves; until then each of the product's
     // ids says so.
-    for (long id = 20000; id <= 20006; ++id) {
+    for (long id : {20002L}) {
         ZIM_ClearError();
         EXPECT_EQ(app->AppNewDlog(nullptr, 0x42, id, nullptr), nullptr) << id;
         EXPECT_EQ(ZIM_GetError(), kZIMErr_NotImplemented) << id;
+    }
+    for (long id : {20000L, 20001L, 20003L, 20004L, 20005L, 20006L}) {
+        COS_Dlog* window = app->AppNewDlog(nullptr, 0x42, id, nullptr);
+        ASSERT_NE(window, nullptr) << id;
+        EXPECT_EQ(window->GetResID(), id);
+        delete window;
     }
 }
 

@@ -1,0 +1,102 @@
+// window_sim.h — what the tests of the product's windows share: a platform double of the
+// dialog framework (in-memory windows whose items are the headless item kinds of the dialog
+// tests, with toolkit controls for their enabled and shown states), timers on a virtual
+// clock, a scripted user for modal loops, the framework's message box answered and recorded
+// by the double, and a fixture that starts the product with a HostSim and the product's own
+// dialog descriptions and texts from core/resources.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialog/UOS_Dlog.h"
+#include "dialog/UOS_DlogItem_Uni.h"
+#include "dialog/UOS_Dlog_Uni.h"
+#include "foundation/UWString.h"
+#include "item_doubles.h"
+#include "tracker_test_support.h"
+
+namespace window_sim {
+
+// One message the framework's message box would have shown.
+struct Message {
+    long flags;
+    std::string text;
+};
+
+class SimPlatform : public COS_Dlog_Uni {
+public:
+    SimPlatform(long resID, COS_Dlog* owner) : COS_Dlog_Uni(resID, owner) {}
+    ~SimPlatform() override;
+
+    short OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab) override;
+    short OS_CloseDlogOW() override;
+    short OS_ShowDlogOW() override { return 0; }
+    short OS_RedrawDlogOW() override;
+    __EventLoopTimer* OS_StartTimerOW(unsigned long ms, long id) override;
+    short OS_StopTimerOW(__EventLoopTimer* handle) override;
+    short OS_SetTitleOW(char*) override { return 0; }
+    short OS_SetTitleWOW(CWString&) override { return 0; }
+    short OS_GetTitleWOW(CWString&) override { return 0; }
+    COS_DlogItem_Uni* OS_CreateControlOW(COS_Dlog* dialog, long type, long item, long top, long left, long bottom,
+                                         long right, char* title, long anchoring, long style) override;
+    short OS_RunModalLoopOW() override;
+
+    long mRedraws = 0;
+    bool mDeleteMarked = false;
+    int mWindow = 0;  // the window object's storage
+};
+
+// --- The virtual clock and the scripted user.
+namespace loop {
+// Moves the clock on by ms, firing each due timer as one event.
+void Advance(long ms);
+long CountTimers();
+// Runs fn as one event: dialogs closed inside it go when it returns.
+void Event(const std::function<void()>& fn);
+// Actions of the user, one per modal pass, each with the modal dialog.
+void Script(const std::function<void(COS_Dlog*)>& action);
+}  // namespace loop
+
+// Messages shown since the fixture started, and the answer the next ones get (4 OK).
+std::vector<Message>& Messages();
+void AnswerMessagesWith(long answer);
+
+// The press of an item as the platform delivers it: the action, then the item states.
+void Press(COS_Dlog* dialog, long item, short action = 1);
+// A check box clicked: its state flips, then the press.
+void Click(COS_Dlog* dialog, long item);
+// Text typed into an edit (UTF-8), then its action.
+void Type(COS_Dlog* dialog, long item, const std::string& text);
+
+// An item of the dialog as the kind of the double.
+template <class Kind>
+Kind* Item(COS_Dlog* dialog, long item)
+{
+    return dynamic_cast<Kind*>(dialog->GetDlogItem(item));
+}
+// A wide text as UTF-8 ("" for none).
+inline std::string Utf8(CWString& text)
+{
+    return text.GetUTF8() != nullptr ? text.GetUTF8() : "";
+}
+
+// Whether the item's control is enabled and shown.
+bool Enabled(COS_Dlog* dialog, long item);
+bool Shown(COS_Dlog* dialog, long item);
+
+class WindowTest : public tracker_test::TrackerTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens a product window through the dialog manager, modelessly (flag 0x2 only) so that a
+    // test drives it step by step; the window or null.
+    COS_Dlog* Open(long id, long param = 0);
+
+    host_sim::HostSim mHost;
+    CQuillmoorMain* mApp = nullptr;
+    OpaqueWindowPtr* mWindow = nullptr;
+};
+
+}  // namespace window_sim
