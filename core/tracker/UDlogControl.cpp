@@ -78,6 +78,19 @@ void WithColon(CString& folder)
 
 }  // namespace
 
+QMVSearchButtonStep QMV_SearchButtonStep(QMVDlogMode mode, short stopState, long rows)
+{
+    if (stopState == 0 && rows > 0)
+        return {kQMVSearchHDFilesStart, 0, 0};
+    if (mode >= kQMVVerifySearchFolderStart && mode <= kQMVVerifySearchFolderEnd)
+        return {kQMVVerifySearchFolderEnd, 1, 0};
+    if (mode == kQMVSearchBoxesStart || mode == kQMVSearchBoxes)
+        return {kQMVSearchBoxesEnd, 1, 1};
+    if (mode >= kQMVNextPictureSwap && mode <= kQMVAskPictureSwap)
+        return {kQMVEndPictureSwap, 1, 0};
+    return {kQMVEndHDScan, 1, 0};
+}
+
 short QM_EmptyFolderInside(CString& base, const char* name)
 {
     std::string b(base.Get() != nullptr ? base.Get() : "");

@@ -53,6 +53,17 @@ enum : long {
     kProgressRelink = 26,
 };
 
+// Where a press of the search button leads from a mode: with the stop state clear and rows
+// in the tree list to the disk search (107, abort cleared); else the running activity stops
+// (abort set): the folder check at 102, the box scan at 105 with a box scan pending, the
+// relinking at 118, anything else at 109.
+struct QMVSearchButtonStep {
+    QMVDlogMode to;
+    short abort;           // the window's abort flag afterwards
+    short boxScanPending;  // 1: a box scan is pending afterwards; 0: left as it is
+};
+QMVSearchButtonStep QMV_SearchButtonStep(QMVDlogMode mode, short stopState, long rows);
+
 // Empties the folder base + ":" + name (the folder stays): only when base is a folder path
 // below a volume, name a plain name and that folder a real folder, no link; nothing inside
 // is followed. 0, kZIMErr_ParamErr for a path refused, or the deletion's error.

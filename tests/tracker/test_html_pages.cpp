@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "foundation/UB_LLArray.h"
+#include "foundation/UOS_BinaryResource.h"
+#include "foundation/UOS_Handle.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "cf_test_support.h"
 #include "html_test_support.h"
 #include "tracker/UHtmlGen.h"
 #include "tracker/UPictureArray.h"
@@ -493,4 +496,78 @@ TEST_F(HtmlPages, ABrowserReadsEveryPageAsWritten)
         EXPECT_EQ(dom.find("<neu>"), std::string::npos) << w.page;
         EXPECT_EQ(dom.find("<i>"), std::string::npos) << w.page;
     }
+}
+
+// --- The bundle's own fragments, labels and images ------------------------------------------
+
+namespace {
+
+// The product started on the bundle's own compiled resources.
+class BundlePages : public tracker_test::TrackerTest {
+protected:
+    void SetUp() override
+    {
+        TrackerTest::SetUp();
+        qm_test::WriteFileBytes(mRoot + "/Quillmoor.xdll/Contents/Resources/Quillmoor.rsrc", ReadFile(QM_CORE_RESOURCES));
+        ASSERT_NE(Start(&mHost), nullptr);
+    }
+    host_sim::HostSim mHost{kZIMHostStandAlone};
+};
+
+}  // namespace
+
+TEST_F(BundlePages, TheBundlesFragmentsMakePagesABrowserReads)
+{
+    qm_test::TempFolder folder;
+    ASSERT_TRUE(folder.Make("qm_pages_", "/tmp"));
+
+    // Every fragment with a placeholder holds it, so no value is ever dropped.
+    struct Placeholder {
+        long item;
+        const char* text;
+    } const placeholders[] = {
+        {0, "<!-- ___REFRESHTAG___ -->"}, {1, "___TABLEROWVALUE1___"}, {1, "___TABLEROWVALUE2___"},
+        {4, "___TABLEROWVALUE___"},       {7, "___TABLEROWVALUE___"},  {8, "___TABLEROWVALUE___"},
+    };
+    for (const Placeholder& p : placeholders) {
+        CString fragment(kHtmlFragmentList, p.item);
+        EXPECT_NE(std::string(fragment.Get()).find(p.text), std::string::npos) << p.item;
+    }
+
+    CPictureArray picture(1, 1, 0, nullptr, nullptr);
+    picture.mPageNum = 2;
+    picture.mPicPath.SetUTF8(const_cast<char*>("Root:a&b:<c>.tif"));
+    CHtmlGen info(nullptr);
+    info.SetFileName(const_cast<char*>(qm_test::ColonPath(folder.Path() + "/PicInfo.html").c_str()));
+    ASSERT_EQ(info.WritePicInfo(&picture), 0);
+    CPrefSettings set;
+    NoOptions(set);
+    set.mCaseSensitive = 1;
+    CHtmlGen cfg(&set);
+    cfg.SetFileName(const_cast<char*>(qm_test::ColonPath(folder.Path() + "/config.html").c_str()));
+    ASSERT_EQ(cfg.WriteCfgInfo(), 0);
+    const std::string page = ReadFile(folder.Path() + "/PicInfo.html");
+    EXPECT_NE(page.find("Root:a&amp;b:&lt;c&gt;.tif"), std::string::npos) << page;
+    EXPECT_NE(page.find("Seite"), std::string::npos) << page;  // the fallback language's label
+
+    // The images the pages refer to are the bundle's binary records.
+    for (long id : {20002L, 20003L}) {
+        COS_BinaryResource record;
+        ASSERT_EQ(record.LoadFromResource(id), 0) << id;
+        CTmpHandle bytes;
+        ASSERT_EQ(record.GetBinaryData(bytes), 0);
+        std::string want = ReadFile(std::string(QM_CORE_RESOURCE_SOURCES) + "/binaries/" +
+                                    (id == 20002 ? "verlauf_Hintergrund.jpg" : "bulletBig.gif"));
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(std::string(*bytes.Get_OS_Handle(), static_cast<size_t>(bytes.GetSize())), want) << id;
+    }
+
+    std::string browser = FindBrowser();
+    if (browser.empty())
+        GTEST_SKIP() << "Debian's headless Chromium is not installed (scripts/setup.sh installs chromium)";
+    std::string dom = DumpDom(browser, folder.Path() + "/PicInfo.html", folder.Path());
+    EXPECT_NE(dom.find(">Root:a&amp;b:&lt;c&gt;.tif</td>"), std::string::npos) << dom;
+    dom = DumpDom(browser, folder.Path() + "/config.html", folder.Path());
+    EXPECT_NE(dom.find("Suchordner:</li>"), std::string::npos) << dom;
+    EXPECT_NE(dom.find("Gro\xC3\x9F-/Kleinschreibung beachten</li>"), std::string::npos) << dom;
 }

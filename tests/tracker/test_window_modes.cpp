@@ -593,3 +593,36 @@ TEST_F(WindowModes, MissingImagesAreReportedAndThePagesStillWritten)
     EXPECT_NE(mControl->SaveResourceToDisk(29999, mControl->GetHtmlFolder().Get(), name), 0);
     EXPECT_EQ(access((HtmlPosix() + "/x.bin").c_str(), F_OK), -1);
 }
+
+TEST(SearchButton, StartsTheSearchOrStopsWhatRuns)
+{
+    struct Case {
+        QMVDlogMode from;
+        short stop;
+        long rows;
+        QMVDlogMode to;
+        short abort, pending;
+    } const cases[] = {
+        // With the stop state clear and rows present every mode goes to the disk search.
+        {kQMVIdle, 0, 3, kQMVSearchHDFilesStart, 0, 0},
+        {kQMVVerifySearchFolder, 0, 1, kQMVSearchHDFilesStart, 0, 0},
+        {kQMVNextPictureSwap, 0, 1, kQMVSearchHDFilesStart, 0, 0},
+        // Otherwise what runs stops, by the mode.
+        {kQMVVerifySearchFolderStart, 1, 3, kQMVVerifySearchFolderEnd, 1, 0},
+        {kQMVVerifySearchFolderEnd, 0, 0, kQMVVerifySearchFolderEnd, 1, 0},
+        {kQMVSearchBoxesStart, 1, 0, kQMVSearchBoxesEnd, 1, 1},
+        {kQMVSearchBoxes, 1, 9, kQMVSearchBoxesEnd, 1, 1},
+        {kQMVNextPictureSwap, 1, 2, kQMVEndPictureSwap, 1, 0},
+        {kQMVAskPictureSwap, 1, 2, kQMVEndPictureSwap, 1, 0},
+        {kQMVSearchHDFiles, 1, 2, kQMVEndHDScan, 1, 0},
+        {kQMVSwapPictureStart, 1, 2, kQMVEndHDScan, 1, 0},
+        {kQMVEndPictureSwap, 1, 2, kQMVEndHDScan, 1, 0},
+        {kQMVIdle, 0, 0, kQMVEndHDScan, 1, 0},
+    };
+    for (const Case& c : cases) {
+        QMVSearchButtonStep step = QMV_SearchButtonStep(c.from, c.stop, c.rows);
+        EXPECT_EQ(step.to, c.to) << c.from << " stop " << c.stop << " rows " << c.rows;
+        EXPECT_EQ(step.abort, c.abort) << c.from;
+        EXPECT_EQ(step.boxScanPending, c.pending) << c.from;
+    }
+}
