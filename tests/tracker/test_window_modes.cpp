@@ -438,6 +438,7 @@ TEST_F(WindowModes, PagesShownByTheModesAndTheSelection)
 {
     OpenWindow();
     const std::string folder = HtmlPosix();
+    ASSERT_EQ(folder, HtmlFolder());
     const std::string url = "file://" + folder + "/";
 
     // The settings page goes to browser 17.
@@ -517,7 +518,7 @@ TEST_F(WindowModes, TheHtmlFolderIsMadeWithItsImagesAndEmptiedOnEachOpening)
 {
     OpenWindow();
     const std::string folder = HtmlPosix();
-    EXPECT_EQ(folder, HtmlFolder());
+    ASSERT_EQ(folder, HtmlFolder());
     EXPECT_EQ(std::string(mControl->GetHtmlFolder().Get()).back(), ':');
     EXPECT_EQ(ReadFile(folder + "/verlauf_Hintergrund.jpg"), html_test::kBackgroundBytes);
     EXPECT_EQ(ReadFile(folder + "/bulletBig.gif"), html_test::kBulletBytes);
