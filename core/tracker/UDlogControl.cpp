@@ -68,6 +68,21 @@ void FillTwoNumbers(CString& format, long first, long second, CString& out)
     out.Set(const_cast<char*>(text.c_str()));
 }
 
+// Builds one page of the HTML folder (build writes it through the generator it is handed,
+// which knows the current settings set); a failed write is logged. The write's result.
+template <class Build>
+short WriteFolderPage(CString& folder, const char* name, Build build)
+{
+    CString path(folder);
+    path.Add(const_cast<char*>(name));
+    CHtmlGen page(CurrentSet());
+    page.SetFileName(path);
+    short err = build(page);
+    if (err != 0)
+        LogError(__LINE__, name, err);
+    return err;
+}
+
 // The folder path with a ":" at its end.
 void WithColon(CString& folder)
 {
@@ -380,13 +395,9 @@ short CDlogControl::WritePicInfoBrowser(CPictureArray* picture, CB_LLArray* file
 {
     if (CheckNull(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, "mWindow", mWindow) != 0)
         return kZIMErr_Missing;
-    CString path;
-    PagePath(kHtmlPicInfoPage, path);
-    CHtmlGen page(CurrentSet());
-    page.SetFileName(path);
-    short err = picture != nullptr ? page.WritePicInfo(picture) : page.WritePicInfo(file);
-    if (err != 0)
-        LogError(__LINE__, "WritePicInfo", err);
+    WriteFolderPage(mHtmlFolder, kHtmlPicInfoPage, [&](CHtmlGen& page) {
+        return picture != nullptr ? page.WritePicInfo(picture) : page.WritePicInfo(file);
+    });
     return LoadPage(kMainItemInfoBrowser, kHtmlPicInfoPage);
 }
 
@@ -394,13 +405,9 @@ short CDlogControl::ShowCfgBrowserInfo()
 {
     if (CheckNull(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, "mWindow", mWindow) != 0)
         return kZIMErr_Missing;
-    CString path;
-    PagePath(kHtmlConfigPage, path);
-    CHtmlGen page(CurrentSet());
-    page.SetFileName(path);
-    short err = page.WriteCfgInfo();
-    if (err != 0)
-        LogError(__LINE__, "WriteCfgInfo", err);
+    WriteFolderPage(mHtmlFolder, kHtmlConfigPage, [&](CHtmlGen& page) {
+        return page.WriteCfgInfo();
+    });
     return LoadPage(kMainItemCfgBrowser, kHtmlConfigPage);
 }
 
@@ -408,13 +415,9 @@ short CDlogControl::ShowHDSearchInformation(CWString& folder, CWString& file, sh
 {
     if (mWindow == nullptr || (mMode != kQMVSearchHDFilesStart && mMode != kQMVSearchHDFiles))
         return 0;
-    CString path;
-    PagePath(kHtmlHDSearchPage, path);
-    CHtmlGen page(CurrentSet());
-    page.SetFileName(path);
-    short err = page.WriteHDSearchInfo(folder, file);
-    if (err != 0)
-        LogError(__LINE__, "WriteHDSearchInfo", err);
+    short err = WriteFolderPage(mHtmlFolder, kHtmlHDSearchPage, [&](CHtmlGen& page) {
+        return page.WriteHDSearchInfo(folder, file);
+    });
     return load != 0 ? LoadPage(kMainItemInfoBrowser, kHtmlHDSearchPage) : err;
 }
 
@@ -422,16 +425,12 @@ short CDlogControl::ShowHDCreatePreviewInformation(CWString& file)
 {
     if (mWindow == nullptr || mMode != kQMVHDPicPreviewCreation)
         return 0;
-    CString path;
-    PagePath(kHtmlLoadHDPicPage, path);
-    CHtmlGen page(CurrentSet());
-    page.SetFileName(path);
-    CString label(kHtmlTextsList, SetOn(CurrentSet(), &CPrefSettings::mShowPicturePreview) != 0
-                                      ? kHtmlTextPreviewLoad
-                                      : kHtmlTextInfoLoad);
-    short err = page.WriteLoadHDPic(label, file);
-    if (err != 0)
-        LogError(__LINE__, "WriteLoadHDPic", err);
+    WriteFolderPage(mHtmlFolder, kHtmlLoadHDPicPage, [&](CHtmlGen& page) {
+        CString label(kHtmlTextsList, SetOn(CurrentSet(), &CPrefSettings::mShowPicturePreview) != 0
+                                          ? kHtmlTextPreviewLoad
+                                          : kHtmlTextInfoLoad);
+        return page.WriteLoadHDPic(label, file);
+    });
     return LoadPage(kMainItemInfoBrowser, kHtmlLoadHDPicPage);
 }
 
