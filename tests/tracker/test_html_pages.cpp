@@ -508,7 +508,7 @@ protected:
     void SetUp() override
     {
         TrackerTest::SetUp();
-        qm_test::WriteFileBytes(mRoot + "/Quillmoor.xdll/Contents/Resources/Quillmoor.rsrc", ReadFile(QM_CORE_RESOURCES));
+        qm_test::WriteFileBytes(mRoot + "/Quillmoor.xdll/Contents/Resources/Quillmoor.rsrc", ReadFile(QM_BUNDLE_RESOURCE_FILE));
         ASSERT_NE(Start(&mHost), nullptr);
     }
     host_sim::HostSim mHost{kZIMHostStandAlone};
@@ -556,7 +556,7 @@ TEST_F(BundlePages, TheBundlesFragmentsMakePagesABrowserReads)
         ASSERT_EQ(record.LoadFromResource(id), 0) << id;
         CTmpHandle bytes;
         ASSERT_EQ(record.GetBinaryData(bytes), 0);
-        std::string want = ReadFile(std::string(QM_CORE_RESOURCE_SOURCES) + "/binaries/" +
+        std::string want = ReadFile(std::string(QM_PAGE_RESOURCE_SOURCES) + "/binaries/" +
                                     (id == 20002 ? "verlauf_Hintergrund.jpg" : "bulletBig.gif"));
         ASSERT_FALSE(want.empty());
         EXPECT_EQ(std::string(*bytes.Get_OS_Handle(), static_cast<size_t>(bytes.GetSize())), want) << id;
