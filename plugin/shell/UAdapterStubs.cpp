@@ -1,6 +1,8 @@
 // UAdapterStubs.cpp — the host adapters the factory hands out, in their first form: each
 // answers every operation with kNotBuilt (29015, "not implemented by this host") and ends
-// itself with Release, until its own class replaces it.
+// itself with Release, until its own class replaces it. The picture box and the layout
+// helpers already pass image information, fitting and placement to their classes in
+// plugin/adapters.
 #include "AdapterStubs.h"
 
 #include <new>
@@ -21,6 +23,10 @@
 #include "IOS_Table.h"
 #include "IOS_Styles.h"
 #include "IOS_Color.h"
+#include "InImageBlockInfo.h"
+#include "InPictureFit.h"
+#include "InPictureGeometry.h"
+#include "InPictureInfo.h"
 
 namespace {
 
@@ -95,29 +101,51 @@ public:
     short StopScreenDrawing(short on) override { return kNotBuilt; }
     short SetSuppressDialogs(short on) override { return kNotBuilt; }
     long CreateBox(long page, IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* bottom, IOS_FixedValue* right, long type) override { return kNotBuilt; }
-    short GetImageBlockInfo(IOS_CB_LLArray* request) override { return kNotBuilt; }
+    short GetImageBlockInfo(IOS_CB_LLArray* request) override { return CInImageBlockInfo::GetImageBlockInfo(request); }
     short GetZOrder(long box, long* order, long* count) override { return kNotBuilt; }
     short SetZOrder(long box, long order, long flags) override { return kNotBuilt; }
     short GetDropDestination(DropDestinationInfoRec* destination) override { return kNotBuilt; }
     short ExtendedSave() override { return kNotBuilt; }
+    // The adapter's own last entry: 0 when the host can place the file.
+    virtual short IsImportablePictureType(IOS_WString* path) { return CInImageBlockInfo::IsImportablePictureType(path); }
 };
 
 class CInPictureBox final : public IOS_PictureBox {
 public:
     void Release() override { delete this; }
-    short Initalize(long box) override { return kNotBuilt; }
+    // Binds the box of the front document; -1 without a front document.
+    short Initalize(long box) override
+    {
+        mBox = inGetRefFromBox(box);
+        return mBox.IsNull() ? -1 : 0;
+    }
     long GetPictureState() override { return kNotBuilt; }
     short GetPicturePath(char* buffer, long size) override { return kNotBuilt; }
     short GetPicturePathW(IOS_WString* path) override { return kNotBuilt; }
     short LoadPicture(char* path, long flags) override { return kNotBuilt; }
     short LoadPictureW(IOS_WString* path, long flags) override { return kNotBuilt; }
-    short AdjustPicture(long mode) override { return kNotBuilt; }
+    short AdjustPicture(long mode) override { return CInPictureFit(mBox).AdjustPicture(mode); }
     short ClearPicture() override { return kNotBuilt; }
-    short GetPicturePlacement(IOS_FixedValue* a, IOS_FixedValue* b, IOS_FixedValue* c) override { return kNotBuilt; }
-    short SetPicturePlacement(IOS_FixedValue* a, IOS_FixedValue* b, IOS_FixedValue* c) override { return kNotBuilt; }
+    short GetPicturePlacement(IOS_FixedValue* a, IOS_FixedValue* b, IOS_FixedValue* c) override
+    {
+        return CInPictureFit(mBox).GetPicturePlacement(a, b, c);
+    }
+    short SetPicturePlacement(IOS_FixedValue* a, IOS_FixedValue* b, IOS_FixedValue* c) override
+    {
+        return CInPictureFit(mBox).SetPicturePlacement(a, b, c);
+    }
     short GetPictureSize(IOS_FixedValue* width, IOS_FixedValue* height) override { return kNotBuilt; }
-    short ExtractPreview(IOS_Handle* preview, long& length) override { return kNotBuilt; }
-    short GetPictureInfo(long what, long* value, IOS_FixedValue* measure, IOS_String* text) override { return kNotBuilt; }
+    short ExtractPreview(IOS_Handle* preview, long& length) override { return CInPictureInfo(mBox).ExtractPreview(preview, length); }
+    short GetPictureInfo(long what, long* value, IOS_FixedValue*, IOS_String*) override
+    {
+        return CInPictureInfo(mBox).GetPictureInfo(what, value);
+    }
+    // The adapter's own entries after the interface's.
+    virtual short AdjustPictureContent(long mode) { return CInPictureFit(mBox).AdjustPictureContent(mode); }
+    virtual short GetImageBlockInfo(IOS_CB_LLArray* tree) { return CInPictureInfo(mBox).GetImageBlockInfo(tree); }
+
+private:
+    lh::UIDRef mBox;
 };
 
 class CInTextBox final : public IOS_TextBox {
