@@ -1,16 +1,16 @@
 // InCoreObject.h — one object of the core's factory held for the length of a call: asked from
-// the core's application handler that the main object holds, released when the holder ends.
-// Without a bound core the holder is empty.
+// the bound core's application handler, released when the holder ends. Without a bound core
+// the holder is empty.
 #pragma once
 #include "IOS_ApplicationHandler.h"
-#include "IndesignMain.h"
+#include "InAdapters.h"
 
 template <class T>
 class CInCoreObject {
 public:
     explicit CInCoreObject(long id)
     {
-        IOS_ApplicationHandler* core = gIndesignMain == nullptr ? nullptr : gIndesignMain->Core();
+        IOS_ApplicationHandler* core = inGetCoreHandler();
         if (core != nullptr)
             mObject = static_cast<T*>(core->AppCreateObject(id, nullptr));
     }

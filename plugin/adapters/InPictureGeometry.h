@@ -6,8 +6,6 @@
 #include "layouthost/LHHostString.h"
 #include "layouthost/LHTypes.h"
 
-// The front document's reference for a box UID; the null reference without a document.
-lh::UIDRef inGetRefFromBox(long box);
 // The frame's first child when it is a picture; kInvalidUID otherwise.
 lh::UID inGetPicture(const lh::UIDRef& frame);
 

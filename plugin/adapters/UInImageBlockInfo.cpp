@@ -13,6 +13,7 @@
 #include "IOS_String.h"
 #include "IOS_WString.h"
 #include "InCoreObject.h"
+#include "InLayoutQueries.h"
 #include "InPictureGeometry.h"
 #include "InPictureInfo.h"
 #include "ZIM_ObjectIds.h"

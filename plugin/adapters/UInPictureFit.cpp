@@ -5,6 +5,7 @@
 #include "IOS_FixedValue.h"
 #include "IOS_PictureFit.h"
 #include "InCoreObject.h"
+#include "InFixedValue.h"
 #include "InPictureGeometry.h"
 #include "ZIM_ObjectIds.h"
 #include "layouthost/LHCommands.h"
@@ -14,40 +15,9 @@
 
 namespace {
 
-constexpr short kNotBuilt = 29015;
-
-// A measure in points handed to the picture-fit service; it lives on the stack of one call.
-class CInPointMeasure final : public IOS_FixedValue {
-public:
-    explicit CInPointMeasure(double points = 0) : mValue(points) {}
-    void Release() override {}
-    short Set(IOS_FixedValue* other) override { return other == nullptr ? -1 : (mValue = other->GetAsDouble(), 0); }
-    short Add(IOS_FixedValue*) override { return kNotBuilt; }
-    short Sub(IOS_FixedValue*) override { return kNotBuilt; }
-    short Div(IOS_FixedValue*) override { return kNotBuilt; }
-    short Mult(IOS_FixedValue*) override { return kNotBuilt; }
-    short Equal(IOS_FixedValue*) override { return kNotBuilt; }
-    short NotEqual(IOS_FixedValue*) override { return kNotBuilt; }
-    short LessThan(IOS_FixedValue*) override { return kNotBuilt; }
-    short GreaterThan(IOS_FixedValue*) override { return kNotBuilt; }
-    short SetWithChar(char*) override { return kNotBuilt; }
-    short ConvertToChar(IOS_String*, long) override { return kNotBuilt; }
-    short SetWithFixed(long) override { return kNotBuilt; }
-    long GetAsFixed() override { return 0; }
-    short SetWithDouble(double value) override { return mValue = value, 0; }
-    double GetAsDouble() override { return mValue; }
-    short SetWithInt32(long value) override { return mValue = static_cast<double>(value), 0; }
-    long GetAsInt32() override { return static_cast<long>(mValue); }
-    short Round() override { return kNotBuilt; }
-    short Truncate() override { return kNotBuilt; }
-
-private:
-    double mValue;
-};
-
 // Four measures of a rectangle in the service's order: top, left, bottom, right.
 struct RectMeasures {
-    CInPointMeasure top, left, bottom, right;
+    CInFixedValue top, left, bottom, right;
     explicit RectMeasures(const lh::PMRect& r = lh::PMRect()) : top(r.top), left(r.left), bottom(r.bottom), right(r.right) {}
     lh::PMRect Rect() { return {left.GetAsDouble(), top.GetAsDouble(), right.GetAsDouble(), bottom.GetAsDouble()}; }
 };
@@ -194,7 +164,7 @@ short CInPictureFit::AdjustPictureContent(long mode)
 
     RectMeasures target(frame);
     RectMeasures reference;
-    CInPointMeasure width(content.Width()), height(content.Height()), zero(0);
+    CInFixedValue width(content.Width()), height(content.Height()), zero(0);
     {
         CInCoreObject<IOS_PictureFit> fit(kZIMObjPictureFit);
         if (!fit)

@@ -2,11 +2,12 @@
 // and its picture, and the millimetre text of a pixel length.
 #include "InPictureGeometry.h"
 
+#include "InLayoutQueries.h"
+
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPictureFit.h"
-#include "layouthost/LHSession.h"
 
 namespace {
 
@@ -34,14 +35,6 @@ lh::UIDList One(const lh::UIDRef& item)
 }
 
 }  // namespace
-
-lh::UIDRef inGetRefFromBox(long box)
-{
-    lh::Database* db = lh::Application::Get().FrontDocument();
-    if (db == nullptr)
-        return {};
-    return {db, static_cast<lh::UID>(box)};
-}
 
 lh::UID inGetPicture(const lh::UIDRef& frame)
 {
@@ -90,7 +83,7 @@ lh::ErrorCode inMoveAbsoluteCmd(const lh::UIDRef& item, const lh::PMPoint& topLe
 
 void inRedrawBox(lh::UID box)
 {
-    lh::Database* db = lh::Application::Get().FrontDocument();
+    lh::Database* db = inGetFrontDataBase();
     if (db != nullptr)
         RunOn(lh::kRedrawItemCmdClass, lh::UIDList(db, {box}), [](lh::CommandData&) {});
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "CSFile.h"
 #include "IOS_Application.h"
 #include "IOS_ApplicationHandler.h"
 #include "InMenu.h"
@@ -20,11 +21,6 @@ class IdleTask;
 class ModalDialogState;
 }  // namespace lh
 
-// A holder of one host file specification; the plug-in object hands one to OnLoad.
-class CSFile {
-public:
-    std::string path;
-};
 
 typedef IOS_ApplicationHandler* (*CreateApplicationObjectProc)(IOS_Application* host, CFBundleRef bundle);
 

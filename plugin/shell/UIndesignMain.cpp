@@ -13,6 +13,7 @@
 #include "AdapterStubs.h"
 #include "DragHandlers.h"
 #include "IApp_Tolvane.h"
+#include "InAdapters.h"
 #include "PluginCommunicate.h"
 #include "ShellIds.h"
 #include "ZIM_ObjectIds.h"
@@ -154,6 +155,7 @@ short CIndesignMain::OnLoad(CSFile&)
 void CIndesignMain::BindCore(CreateApplicationObjectProc entry, CFBundleRef bundle)
 {
     mCore = entry == nullptr ? nullptr : entry(this, bundle);
+    inSetCoreHandler(mCore);
 }
 
 short CIndesignMain::OnUnload()
@@ -161,6 +163,7 @@ short CIndesignMain::OnUnload()
     if (mCore != nullptr) {
         IOS_ApplicationHandler* core = mCore;
         mCore = nullptr;
+        inSetCoreHandler(nullptr);
         core->AppTakedown(nullptr);
     }
     if (ghModule != nullptr) {

@@ -48,6 +48,8 @@ bool FileModificationTime(const std::string& path, int64_t* nanoseconds);
 // kLinkMissing, another modification time kLinkModified, else kLinkNormal. Answers how many
 // links changed state.
 long RefreshLinks(Database& db);
+// The same for one link; answers its state (-1 for no link). An embedded link keeps its state.
+int32_t RefreshLink(Database& db, UID link);
 
 // --- link facade ---
 // Points the link at another existing file, keeping the frame, its picture's place and the

@@ -336,17 +336,26 @@ bool FileModificationTime(const std::string& path, int64_t* nanoseconds)
 long RefreshLinks(Database& db)
 {
     long changed = 0;
-    for (auto& [uid, o] : db.Content().objects) {
-        if (o.cls != kLinkClass || o.embedded)
-            continue;
-        int64_t mtime = 0;
-        int32_t state = !FileModificationTime(o.path, &mtime) ? kLinkMissing : mtime != o.mtime ? kLinkModified : kLinkNormal;
-        if (state != o.linkState) {
-            db.Get(uid)->linkState = state;
+    std::vector<std::pair<UID, int32_t>> links;
+    for (const auto& [uid, o] : db.Content().objects)
+        if (o.cls == kLinkClass)
+            links.push_back({uid, o.linkState});
+    for (const auto& [uid, before] : links)
+        if (RefreshLink(db, uid) != before)
             ++changed;
-        }
-    }
     return changed;
+}
+
+int32_t RefreshLink(Database& db, UID link)
+{
+    Object* o = db.Get(link);
+    if (o == nullptr || o->cls != kLinkClass)
+        return -1;
+    if (o->embedded)
+        return o->linkState;
+    int64_t mtime = 0;
+    o->linkState = !FileModificationTime(o->path, &mtime) ? kLinkMissing : mtime != o->mtime ? kLinkModified : kLinkNormal;
+    return o->linkState;
 }
 
 ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLink)

@@ -131,10 +131,10 @@ TEST_F(HostObject, AnsweredIdsGiveANewAdapterEachTimeAndOthersGoToTheCore)
 
 TEST_F(HostObject, AdaptersNotBuiltYetAnswerNotImplemented)
 {
-    auto* helpers = static_cast<IOS_LayoutHelpers*>(main->AppCreateObject(kZIMObjLayoutHelpers, nullptr));
-    ASSERT_NE(helpers, nullptr);
-    EXPECT_EQ(helpers->SetMasterPageMode(1), 29015);
-    helpers->Release();
+    auto* slug = static_cast<IOS_Slug*>(main->AppCreateObject(kZIMObjSlug, nullptr));
+    ASSERT_NE(slug, nullptr);
+    EXPECT_EQ(slug->Exist(), 29015);
+    slug->Release();
 }
 
 TEST_F(HostObject, UnknownIdsWithoutACoreAnswerNull)

@@ -1,0 +1,18 @@
+// CSFile.h — a holder of one host file: the host's POSIX path. The core names files by colon
+// paths; the conversions between the two forms are here.
+#pragma once
+#include <string>
+
+#include "layouthost/LHHostString.h"
+
+class CSFile {
+public:
+    std::string path;  // the host's file path (POSIX, UTF-8); empty when none
+};
+
+// The host file of an absolute colon path; false (and the file left empty) for anything else.
+bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file);
+// The colon path of a host file; false when it has none.
+bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath);
+// A regular file is at the path.
+bool DoesFileExist(const CSFile& file);

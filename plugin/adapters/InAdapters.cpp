@@ -1,0 +1,48 @@
+// InAdapters.cpp — the factory of this library's adapters and the bound core.
+#include "InAdapters.h"
+
+#include <new>
+
+#include "InDocument.h"
+#include "InFixedValue.h"
+#include "InLayer.h"
+#include "InLayoutHelpers.h"
+#include "InPictureBox.h"
+#include "InSpecial.h"
+#include "ZIM_ObjectIds.h"
+
+namespace {
+
+IOS_ApplicationHandler* gCoreHandler = nullptr;
+
+}  // namespace
+
+void* inCreateAdapter(long id)
+{
+    switch (id) {
+    case kZIMObjSpecial:
+        return static_cast<IOS_Special*>(new (std::nothrow) CInSpecial);
+    case kZIMObjLayoutHelpers:
+        return static_cast<IOS_LayoutHelpers*>(new (std::nothrow) CInLayoutHelpers);
+    case kZIMObjPictureBox:
+        return static_cast<IOS_PictureBox*>(new (std::nothrow) CInPictureBox);
+    case kZIMObjDocument:
+        return static_cast<IOS_Document*>(new (std::nothrow) CInDocument);
+    case kZIMObjFixedValue:
+        return static_cast<IOS_FixedValue*>(new (std::nothrow) CInFixedValue);
+    case kZIMObjLayer:
+        return static_cast<IOS_Layer*>(new (std::nothrow) CInLayer);
+    default:
+        return nullptr;
+    }
+}
+
+void inSetCoreHandler(IOS_ApplicationHandler* core)
+{
+    gCoreHandler = core;
+}
+
+IOS_ApplicationHandler* inGetCoreHandler()
+{
+    return gCoreHandler;
+}

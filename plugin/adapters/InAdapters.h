@@ -1,0 +1,13 @@
+// InAdapters.h — the adapters of this library made by object identifier, and the core they
+// ask for the core's own objects (its string object). The main object names the core when it
+// binds it and forgets it when it lets it go.
+#pragma once
+
+class IOS_ApplicationHandler;
+
+// A new adapter for an identifier built here (owned by the caller, ended with its Release);
+// null for any other identifier.
+void* inCreateAdapter(long id);
+
+void inSetCoreHandler(IOS_ApplicationHandler* core);
+IOS_ApplicationHandler* inGetCoreHandler();  // null while no core is bound

@@ -1,0 +1,77 @@
+// InLayoutHelpers.h — CInLayoutHelpers, the layout helpers (object identifier 4) in a first
+// form: the master-page mode the page-item iterator copies, the box test and the page counts.
+// Its other operations answer 29015 (not implemented by this host) until they are built.
+#pragma once
+#include <cstdint>
+
+#include "IOS_LayoutHelpers.h"
+#include "IOS_WString.h"
+#include "layouthost/LHDatabase.h"
+
+class CInLayoutHelpers final : public IOS_LayoutHelpers {
+public:
+    void Release() override { delete this; }
+    long GetCurBox() override;
+    short IsBoxTextbox(long box) override;
+    long GetBoxType(long box) override;
+    short IsTextContentMode() override;
+    long GetTextSelectionOffset(long* start, long* end) override;
+    long GetPageCount() override;
+    long GetCurPage() override;
+    long GetPageFromBox(long box) override;
+    long GetPageFromTextboxOffset(long box, long offset) override;
+    long GetRelativePageNumberFromPage(long page) override;
+    short GetDisplayPageFromPage(long page, IOS_String* text) override;
+    short ShowConnections(short on) override;
+    short GetConnectionsVisibleState() override;
+    short RedrawScreen() override;
+    long CountDocs() override;
+    short SetupNextSelection() override;
+    long NextSelection() override;
+    short IsMultiSelection() override;
+    short DeleteBox(long box) override;
+    short SetMasterPageMode(short on) override;
+    short GotoBox(long box) override;
+    short ValidBoxid(long box) override;
+    short ImportText(long box, char* path, long flags) override;
+    short AdjustParagraphInBox(long box) override;
+    short MoveItemsOnPage(IOS_Library* library, IOS_FixedValue* top, IOS_FixedValue* left) override;
+    long GetMasterPageCount() override;
+    short MoveItemsOnPageArray(IOS_IntArray* boxes, IOS_FixedValue* top, IOS_FixedValue* left) override;
+    long GetLibraryCount() override;
+    short SelectItemsFromArray(IOS_IntArray* boxes) override;
+    short GetCurboxSize(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* bottom, IOS_FixedValue* right) override;
+    short RedrawBox(long box) override;
+    short OverrideLinkedMasterPageItems(long flags) override;
+    short IsMasterPageShown() override;
+    short IsBoxTable(long box) override;
+    long GetCellType(long& cell) override;
+    short ExpandAnchord(IOS_IntArray* boxes, long flags) override;
+    short SetRelativePageNumberToPage(long page, long number, long style, char* prefix, char* suffix) override;
+    long GetTextBoxFromTableBox(long box) override;
+    short Copy() override;
+    short Paste() override;
+    short ChangeBoxTypeTo(long box, long type) override;
+    long GetColNoRelativeToPage(long box, long flags) override;
+    short CopyBoxToCliboard(long box) override;
+    short PasteBoxFromClipboard(long page, IOS_FixedValue* top, IOS_FixedValue* left) override;
+    short StopScreenDrawing(short on) override;
+    short SetSuppressDialogs(short on) override;
+    long CreateBox(long page, IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* bottom, IOS_FixedValue* right, long type) override;
+    short GetImageBlockInfo(IOS_CB_LLArray* request) override;
+    short GetZOrder(long box, long* order, long* count) override;
+    short SetZOrder(long box, long order, long flags) override;
+    short GetDropDestination(DropDestinationInfoRec* destination) override;
+    short ExtendedSave() override;
+    // The adapter's own last entry: 0 when the host can place the file, -1 otherwise.
+    virtual short IsImportablePictureType(IOS_WString* path);
+
+    // 1 while the core walks master pages (set by SetMasterPageMode, 0 at load).
+    static int16_t sIsMasterModeOn;
+
+    // The item is a graphic frame or a table of the database.
+    static bool ValidBoxid(const lh::Database& db, lh::UID item);
+    // Pages of all spreads (or master spreads) of the document.
+    static long GetPageCountFromDoc(const lh::Database& db);
+    static long GetMasterPageCountFromDoc(const lh::Database& db);
+};

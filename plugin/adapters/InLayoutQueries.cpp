@@ -1,0 +1,95 @@
+// InLayoutQueries.cpp — front document and view, box references and item kinds.
+#include "InLayoutQueries.h"
+
+#include "layouthost/LHStories.h"
+
+lh::Database* inGetFrontDocument()
+{
+    return lh::Application::Get().FrontDocument();
+}
+
+lh::Database* inGetFrontDataBase()
+{
+    return inGetFrontDocument();
+}
+
+lh::LayoutView* inQueryFrontLayoutData()
+{
+    return lh::Application::Get().FrontView();
+}
+
+lh::Database* inGetDocumentByHandle(long handle)
+{
+    lh::Application& app = lh::Application::Get();
+    if (handle == -1)
+        return app.FrontDocument();
+    if (handle < INT32_MIN || handle > INT32_MAX)
+        return nullptr;
+    lh::Database* db = lh::Database::FromHandle(static_cast<int32_t>(handle));
+    // Only a document the application has open: the registry also knows databases of others.
+    for (long i = 0; db != nullptr && i < app.DocumentCount(); ++i)
+        if (app.DocumentAt(i) == db)
+            return db;
+    return nullptr;
+}
+
+long inGetDocumentHandle(const lh::Database* db)
+{
+    return db == nullptr ? -1 : db->Handle();
+}
+
+lh::UIDRef inGetRefFromBox(long box)
+{
+    lh::Database* db = inGetFrontDataBase();
+    if (db == nullptr || box <= 0 || box > INT32_MAX)
+        return lh::UIDRef();
+    return {db, static_cast<lh::UID>(box)};
+}
+
+long inGetBoxID(const lh::UIDRef& ref)
+{
+    return ref.uid;
+}
+
+bool inIsGraphicFrame(const lh::Database& db, lh::UID item)
+{
+    return db.GetClass(item) == lh::kGraphicFrameClass;
+}
+
+bool inIsTextBox(const lh::Database& db, lh::UID item)
+{
+    const lh::Object* o = db.Get(item);
+    return o != nullptr && o->cls == lh::kGraphicFrameClass && o->story != lh::kInvalidUID;
+}
+
+bool inIsTableBox(const lh::Database&, lh::UID)
+{
+    return false;
+}
+
+bool inIsPictureBox(const lh::Database& db, lh::UID item)
+{
+    return inIsGraphicFrame(db, item) && !inIsTextBox(db, item) && !inIsTableBox(db, item);
+}
+
+bool inIsGroup(const lh::Database& db, lh::UID item)
+{
+    return db.GetClass(item) == lh::kGroupClass;
+}
+
+lh::UID inGetTextModelRef(const lh::Database& db, lh::UID frame)
+{
+    const lh::Object* o = db.Get(frame);
+    if (o == nullptr || o->cls != lh::kGraphicFrameClass || db.GetClass(o->story) != lh::kStoryClass)
+        return lh::kInvalidUID;
+    return o->story;
+}
+
+bool isFirstThreadedTextFrame(const lh::Database& db, lh::UID frame)
+{
+    lh::UID story = inGetTextModelRef(db, frame);
+    if (story == lh::kInvalidUID)
+        return false;
+    std::vector<lh::UID> thread = lh::StoryThread(db, story);
+    return !thread.empty() && thread.front() == frame;
+}

@@ -1,0 +1,45 @@
+// UCSFile.cpp — CSFile and the conversions between host files and colon paths.
+#include "CSFile.h"
+
+#include <sys/stat.h>
+
+#include "QMExtensions.h"
+
+#include <vector>
+
+namespace {
+
+// Longest path either form may take here.
+constexpr size_t kMaxPathBytes = 4096;
+
+}  // namespace
+
+bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file)
+{
+    file.path.clear();
+    std::string colon = colonPath.GetUTF8();
+    if (colon.empty() || colon.size() >= kMaxPathBytes)
+        return false;
+    std::vector<char> out(kMaxPathBytes);
+    if (QMColonPathToPosix(colon.c_str(), out.data(), out.size()) != noErr || out[0] != '/')
+        return false;
+    file.path = out.data();
+    return true;
+}
+
+bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath)
+{
+    if (file.path.empty() || file.path[0] != '/' || file.path.size() >= kMaxPathBytes)
+        return false;
+    std::vector<char> out(kMaxPathBytes);
+    if (QMPosixToColonPath(file.path.c_str(), out.data(), out.size()) != noErr)
+        return false;
+    colonPath = lh::HostString::FromUTF8(out.data());
+    return true;
+}
+
+bool DoesFileExist(const CSFile& file)
+{
+    struct stat st;
+    return !file.path.empty() && stat(file.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}

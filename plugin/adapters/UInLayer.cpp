@@ -1,0 +1,75 @@
+// UInLayer.cpp — CInLayer: layer of a box, layer states by name, the walk over the names.
+#include "InLayer.h"
+
+#include <string>
+
+#include "IOS_String.h"
+#include "InLayoutQueries.h"
+#include "layouthost/LHHostString.h"
+#include "layouthost/LHLayout.h"
+
+namespace {
+
+// The 8-bit form of a host name, handed to the core's string.
+void SetName(IOS_String* out, const std::string& utf8)
+{
+    std::string system = lh::HostString::FromUTF8(utf8).GrabCString();
+    out->Set(system.data());
+}
+
+}  // namespace
+
+lh::UIDRef CInLayer::GetLayerByName(const char* name)
+{
+    lh::Database* db = inGetFrontDataBase();
+    if (db == nullptr || name == nullptr)
+        return lh::UIDRef();
+    std::string utf8 = lh::HostString::FromSystem(name).GetUTF8();
+    lh::UID layer = lh::LayerByName(*db, utf8);
+    return layer == lh::kInvalidUID ? lh::UIDRef() : lh::UIDRef{db, layer};
+}
+
+short CInLayer::SetupNextLayer()
+{
+    mPosition = 0;
+    return 0;
+}
+
+short CInLayer::NextLayer(IOS_String* name)
+{
+    lh::Database* db = inGetFrontDataBase();
+    if (db == nullptr || name == nullptr)
+        return -1;
+    const std::vector<lh::UID>& layers = db->Root().layers;
+    if (mPosition < 0 || mPosition >= static_cast<int32_t>(layers.size()))
+        return -1;
+    const lh::Object* layer = db->Get(layers[static_cast<size_t>(mPosition++)]);
+    if (layer == nullptr)
+        return -1;
+    SetName(name, layer->name);
+    return 0;
+}
+
+short CInLayer::GetBoxLayer(long box, IOS_String* name)
+{
+    lh::UIDRef ref = inGetRefFromBox(box);
+    if (ref.IsNull() || !lh::IsPageItem(*ref.db, ref.uid) || name == nullptr)
+        return -1;
+    const lh::Object* layer = ref.db->Get(lh::ItemLayer(*ref.db, ref.uid));
+    if (layer == nullptr)
+        return -1;
+    SetName(name, layer->name);
+    return 0;
+}
+
+short CInLayer::IsLayerVisible(char* name)
+{
+    lh::UIDRef ref = GetLayerByName(name);
+    return !ref.IsNull() && ref.db->Get(ref.uid)->visible ? 1 : 0;
+}
+
+short CInLayer::IsLayerLocked(char* name)
+{
+    lh::UIDRef ref = GetLayerByName(name);
+    return !ref.IsNull() && ref.db->Get(ref.uid)->locked ? 1 : 0;
+}

@@ -1,0 +1,211 @@
+// UInSpecial.cpp — CInSpecial: the walk over pages, the page's items with the owner filter,
+// their expansion and the flag test.
+#include "InSpecial.h"
+
+#include "InLayoutHelpers.h"
+#include "InLayoutQueries.h"
+#include "layouthost/LHLayout.h"
+#include "layouthost/LHStories.h"
+
+namespace {
+
+// Deepest nesting of groups, frames and inline frames the expansion follows.
+constexpr int kMaxDepth = 256;
+
+}  // namespace
+
+short CInSpecial::Initalize(long firstPage, long lastPage, short type, long flags)
+{
+    mCurPage = static_cast<int32_t>(firstPage - 1);
+    mLastPage = static_cast<int32_t>(lastPage - 1);
+    mType = type;
+    mFlags = static_cast<int32_t>(flags);
+    mMasterMode = CInLayoutHelpers::sIsMasterModeOn;
+    mDocument = inGetDocumentHandle(inGetFrontDocument());
+    if (mDocument == -1)
+        mDocument = 0;
+    mPending.Clear();
+    mCurrent = lh::kInvalidUID;
+    return 0;
+}
+
+short CInSpecial::Nextbox()
+{
+    mCurrent = lh::kInvalidUID;
+    while (mCurrent == lh::kInvalidUID) {
+        if (mPending.IsEmpty()) {
+            if (mCurPage > mLastPage)
+                return 0;
+            if (!GetPageItems(mCurPage))
+                return 0;
+            ++mCurPage;
+        }
+        if (!mPending.IsEmpty()) {
+            mCurrent = mPending.At(0);
+            mPending.Remove(0);
+            if (CheckValidItem(mCurrent) == 0)
+                mCurrent = lh::kInvalidUID;
+        }
+    }
+    return 1;
+}
+
+long CInSpecial::GetCurBox()
+{
+    return mCurrent;
+}
+
+bool CInSpecial::GetPageItems(int32_t pageIndex)
+{
+    lh::Database* db = mDocument == 0 ? nullptr : inGetDocumentByHandle(mDocument);
+    if (db == nullptr || pageIndex < 0)
+        return false;
+    // The spread that holds the page, counting pages across spreads.
+    const std::vector<lh::UID>& spreads = mMasterMode == 1 ? db->Root().masterSpreads : db->Root().spreads;
+    lh::UID walkedSpread = lh::kInvalidUID;
+    int32_t indexInSpread = 0;
+    int32_t counted = 0;
+    for (lh::UID spread : spreads) {
+        const lh::Object* s = db->Get(spread);
+        if (s == nullptr)
+            return false;
+        int32_t pages = static_cast<int32_t>(s->pages.size());
+        if (pageIndex < counted + pages) {
+            walkedSpread = spread;
+            indexInSpread = pageIndex - counted;
+            break;
+        }
+        counted += pages;
+    }
+    if (walkedSpread == lh::kInvalidUID)
+        return false;
+    mPending.Clear();
+    lh::UIDList items(db);
+
+    lh::UID itemSpread = walkedSpread;
+    lh::UID wantedPage = db->Get(walkedSpread)->pages[static_cast<size_t>(indexInSpread)];
+    if (mFlags & kSpecialAppliedMaster) {
+        std::vector<lh::UID> pages = lh::AllPages(*db, false);
+        if (pageIndex >= static_cast<int32_t>(pages.size()))
+            return true;
+        const lh::Object* page = db->Get(pages[static_cast<size_t>(pageIndex)]);
+        if (page == nullptr || page->master == lh::kInvalidUID)
+            return true;  // no master applied: an empty page
+        const lh::Object* master = db->Get(page->master);
+        if (master == nullptr || master->cls != lh::kMasterSpreadClass || page->masterIndex < 0 ||
+            page->masterIndex >= static_cast<int32_t>(master->pages.size()))
+            return false;
+        itemSpread = page->master;
+        wantedPage = master->pages[static_cast<size_t>(page->masterIndex)];
+    }
+
+    // Every item of the spread, pasteboard included; the owner filter picks the page's.
+    for (lh::UID item : lh::TopLevelItems(*db, itemSpread))
+        items.Append(item);
+    for (long m = items.Length() - 1; m >= 0; --m) {
+        lh::UID item = items.At(m);
+        if (!db->Exists(item))
+            return false;
+        lh::UID owner = lh::OwnerPage(*db, item);
+        bool keep = owner == wantedPage || (indexInSpread == 0 && owner == walkedSpread);
+        if (!keep)
+            items.Remove(m);
+    }
+    if (mFlags & kSpecialAppliedMaster)
+        lh::SortBackToFront(*db, items);
+    if (!(mFlags & kSpecialRaw))
+        ExpandItems(items, mType == 0 ? 1 : 0);
+    mPending = items;
+    return true;
+}
+
+void CInSpecial::ExpandItems(lh::UIDList& list, short expandInline)
+{
+    const lh::Database* db = list.GetDataBase();
+    if (db == nullptr)
+        return;
+    for (long m = list.Length() - 1; m >= 0; --m) {
+        lh::UID item = list.At(m);
+        lh::UIDList inner(list.GetDataBase());
+        ExpandPageItem(*db, item, expandInline, inner, list);
+        if (inIsGroup(*db, item))
+            list.Remove(m);
+        for (long i = inner.Length() - 1; i >= 0; --i)
+            list.Insert(inner.At(i), m);
+    }
+}
+
+void CInSpecial::ExpandPageItem(const lh::Database& db, lh::UID item, short expandInline, lh::UIDList& out,
+                                const lh::UIDList& present, int depth)
+{
+    if (depth > kMaxDepth)
+        return;
+    if (inIsGroup(db, item)) {
+        ExpandGroupItem(db, item, expandInline, out, present, depth);
+        return;
+    }
+    if (expandInline == 1)
+        ExpandInlineItems(db, item, out, present, depth);
+    ExpandPictInPict(db, item, expandInline, out, present, depth);
+    if (!present.Contains(item) && !out.Contains(item))
+        out.Append(item);
+}
+
+void CInSpecial::ExpandGroupItem(const lh::Database& db, lh::UID group, short expandInline, lh::UIDList& out,
+                                 const lh::UIDList& present, int depth)
+{
+    const lh::Object* g = db.Get(group);
+    if (g == nullptr)
+        return;
+    for (lh::UID child : std::vector<lh::UID>(g->children))
+        ExpandPageItem(db, child, expandInline, out, present, depth + 1);
+}
+
+void CInSpecial::ExpandInlineItems(const lh::Database& db, lh::UID frame, lh::UIDList& out, const lh::UIDList& present,
+                                   int depth)
+{
+    if (!inIsGraphicFrame(db, frame))
+        return;
+    lh::UID story = inGetTextModelRef(db, frame);
+    if (story == lh::kInvalidUID)
+        return;
+    for (lh::UID owned : lh::OwnedItems(db, story, 0, lh::StoryTextLength(db, story))) {
+        lh::UID inner = lh::InlineFrame(db, owned);
+        if (inner != lh::kInvalidUID)
+            ExpandPageItem(db, inner, 1, out, present, depth + 1);
+    }
+}
+
+void CInSpecial::ExpandPictInPict(const lh::Database& db, lh::UID frame, short expandInline, lh::UIDList& out,
+                                  const lh::UIDList& present, int depth)
+{
+    const lh::Object* f = db.Get(frame);
+    if (f == nullptr || inIsGroup(db, frame) || !inIsGraphicFrame(db, frame) || f->children.empty())
+        return;
+    ExpandPageItem(db, f->children.front(), expandInline, out, present, depth + 1);
+}
+
+short CInSpecial::CheckValidItem(lh::UID item)
+{
+    if (mFlags & kSpecialRaw)
+        return 1;
+    lh::Database* db = mDocument == 0 ? nullptr : inGetDocumentByHandle(mDocument);
+    if (db == nullptr || !CInLayoutHelpers::ValidBoxid(*db, item))
+        return 0;
+    if (mFlags & kSpecialAnyFrame)
+        return 1;
+    bool text = inIsTextBox(*db, item);
+    bool table = inIsTableBox(*db, item);
+    bool picture = !text && !table && inIsPictureBox(*db, item);
+    if ((picture && (mFlags & kSpecialPicture)) || (table && (mFlags & kSpecialTables)))
+        return 1;
+    if (text && (mFlags & kSpecialText)) {
+        bool first = isFirstThreadedTextFrame(*db, item);
+        if ((mFlags & kSpecialFirstOfThread) && !first)
+            return 0;
+        if ((mFlags & kSpecialNotFirstOfThread) && first)
+            return 0;
+        return 1;
+    }
+    return 0;
+}

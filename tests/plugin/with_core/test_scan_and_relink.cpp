@@ -1,0 +1,211 @@
+// test_scan_and_relink.cpp — the tracker's box scan, disk search and relink run by the real
+// core against a `.lhd` document of the layout host through the plug-in's adapters: the
+// records the scan makes (groups opened, master pages walked), the relink of every box of a
+// found picture with its master-page flag, and the saved document pointing at the new file.
+// Also the 8-bit picture path through the core's string object.
+#include <string>
+#include <vector>
+
+#include "CSFile.h"
+#include "IOS_PictureBox.h"
+#include "InAdapters.h"
+#include "InPictureBox.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "layouthost/LHDocumentFile.h"
+#include "layouthost/LHLinks.h"
+#include "layouthost/LHSession.h"
+#include "layouthost/LHSessionFacts.h"
+#include "layouthost/testing.h"
+#include "image_fixtures.h"
+#include "stub_application.h"
+#include "tracker/InXP_Functions.h"
+#include "tracker/UPicScanners.h"
+#include "tracker/UPrefSettings.h"
+#include "tracker_test_support.h"
+
+namespace {
+
+// The host the core sees: every layout object comes from the plug-in's adapters.
+class PlugInHost : public qm_test::StubApplication {
+public:
+    void* AppCreateObject(long id, void*) override { return inCreateAdapter(id); }
+    long AppGetType() override { return kZIMHostInDesign; }
+
+protected:
+    long HostCode() override { return kZIMHostCodeInDesignCS4; }
+};
+
+std::string Utf8(CWString& text)
+{
+    return text.GetUTF8() != nullptr ? text.GetUTF8() : "";
+}
+
+class ScanAndRelink : public tracker_test::TrackerTest {
+protected:
+    void SetUp() override
+    {
+        TrackerTest::SetUp();
+        lh_testing::ResetHost();
+        lh::ResetSessionFacts();
+        CQuillmoorMain* app = Start(&mHost);
+        ASSERT_NE(app, nullptr);
+        inSetCoreHandler(gOS_ZIMMainPtr);
+        mSettings = &app->GetPrefSettings();
+        tracker_test::NeutralScanSettings(*mSettings);
+        mSettings->mUseEmbeddedPicts = 1;
+        mSettings->mUseMasterPages = 1;
+        mSettings->mSearchAll = 1;
+        mSettings->mUseLastModified = 0;
+        mSettings->mAutoAssign = 0;
+        mSettings->RemoveAllPathNames();
+    }
+    void TearDown() override
+    {
+        mScanner.reset();
+        inSetCoreHandler(nullptr);
+        lh_testing::ResetHost();
+        TrackerTest::TearDown();
+    }
+
+    std::string Pdf(const std::string& relative)
+    {
+        std::string path = mRoot + "/" + relative;
+        qm_test::MakeFolders(path.substr(0, path.rfind('/')));
+        qm_test::WriteFileBytes(path, img_test::OnePagePDF(200, 100, "/DeviceRGB"));
+        return path;
+    }
+
+    // Page 1: box 40 and box 51 (in a group) show the missing photo.pdf, box 43 a picture that
+    // is there, box 60 is empty. The master page's box 23 shows the missing photo.pdf as well.
+    std::string WriteDocument()
+    {
+        mOther = Pdf("pics/other.pdf");
+        mGone = mRoot + "/gone/photo.pdf";
+        std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<document name=\"Work.lhd\" nextUID=\"100\">\n"
+            "  <layers><layer uid=\"10\" name=\"Layer 1\" visible=\"1\" locked=\"0\"/></layers>\n"
+            "  <masterSpreads><spread uid=\"20\" name=\"A-Master\"><page uid=\"21\" w=\"595\" h=\"842\"/>\n"
+            "    <frame uid=\"23\" layer=\"10\" bounds=\"20 20 60 100\"><image uid=\"24\"><link uid=\"25\" path=\"" + mGone + "\"/></image></frame>\n"
+            "  </spread></masterSpreads>\n"
+            "  <spreads><spread uid=\"30\">\n"
+            "    <page uid=\"31\" w=\"595\" h=\"842\" master=\"20\" masterIndex=\"0\"/>\n"
+            "    <frame uid=\"40\" layer=\"10\" bounds=\"10 10 110 210\"><image uid=\"41\"><link uid=\"42\" path=\"" + mGone + "\"/></image></frame>\n"
+            "    <frame uid=\"43\" layer=\"10\" bounds=\"200 10 300 110\"><image uid=\"44\"><link uid=\"45\" path=\"" + mOther + "\"/></image></frame>\n"
+            "    <group uid=\"50\" layer=\"10\"><frame uid=\"51\" bounds=\"400 10 500 110\"><image uid=\"52\"><link uid=\"53\" path=\"" + mGone + "\"/></image></frame></group>\n"
+            "    <frame uid=\"60\" layer=\"10\" bounds=\"600 10 700 110\"/>\n"
+            "  </spread></spreads>\n"
+            "</document>\n";
+        std::string path = mRoot + "/Work.lhd";
+        qm_test::WriteFileBytes(path, text);
+        return path;
+    }
+
+    // Each record as "file name: first box".
+    std::vector<std::string> Scan()
+    {
+        mScanner.reset(new CPicScanners(mSettings));
+        EXPECT_EQ(mScanner->SetupNextBox(), 0);
+        for (int i = 0; i < 1000 && mScanner->NextBox(nullptr) != 0; ++i) {
+        }
+        std::vector<std::string> records;
+        mScanner->SetupNextPictureArray();
+        while (CPictureArray* r = mScanner->NextPictureArray()) {
+            std::string path = Utf8(r->mPicPath);
+            records.push_back(path.substr(path.rfind(':') + 1) + ": " + std::to_string(r->mBoxId) +
+                              (r->mFileExist ? " present" : " missing"));
+        }
+        return records;
+    }
+
+    std::string LinkPath(lh::Database& db, lh::UID frame)
+    {
+        const lh::Object* link = db.Get(lh::LinkOfPicture(db, lh::PictureOfFrame(db, frame)));
+        return link == nullptr ? "" : link->path;
+    }
+
+    static std::string Colon(const std::string& posix) { return TrackerTest::Colon(posix); }
+
+    PlugInHost mHost;
+    CPrefSettings* mSettings = nullptr;
+    std::unique_ptr<CPicScanners> mScanner;
+    std::string mOther, mGone;
+};
+
+TEST_F(ScanAndRelink, TheScanFindsTheBoxesAndTheRelinkPointsTheSavedDocumentAtTheNewFile)
+{
+    std::string file = WriteDocument();
+    std::string error;
+    lh::Database* db = lh::Application::Get().OpenDocument(file, &error);
+    ASSERT_NE(db, nullptr) << error;
+
+    EXPECT_EQ(Scan(), (std::vector<std::string>{"other.pdf: 43 present", "photo.pdf: 40 missing"}));
+
+    // The disk search finds the new file, the choice takes it, the relink loads it.
+    std::string fresh = Pdf("disk/new/photo.pdf");
+    CWString folder;
+    std::string colonFolder = Colon(mRoot + "/disk/new");
+    folder.SetUTF8(const_cast<char*>(colonFolder.c_str()));
+    ASSERT_EQ(mSettings->AddPathName(folder, 1), 0);
+    ASSERT_EQ(mScanner->SetupNextHDFile(), 0);
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    for (int i = 0; i < 1000 && mScanner->NextHDFile(&record, &candidate) != 0; ++i) {
+    }
+    mScanner->SetupNextPictureAssignment();
+    while (mScanner->NextPictureAssignment(&record) != 0) {
+    }
+    EXPECT_EQ(mScanner->CntPictureSwap(), 3) << "boxes 40, 51 and the master page's 23";
+    ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
+    long swapped = 0;
+    for (int i = 0; i < 100 && mScanner->NextPictureSwap(&record, &candidate, 0) != 0; ++i) {
+        EXPECT_EQ(mScanner->PictureSwap(record, candidate), 0);
+        ++swapped;
+    }
+    EXPECT_EQ(swapped, 3);
+    EXPECT_EQ(mScanner->CntFailedPictureSwap(), 0);
+
+    for (lh::UID frame : {40, 51, 23})
+        EXPECT_EQ(LinkPath(*db, frame), fresh) << frame;
+    EXPECT_EQ(LinkPath(*db, 43), mOther);
+    ASSERT_EQ(lh::Application::Get().SaveDocument(db, "", &error), lh::kSuccess) << error;
+
+    // The saved file names the new picture, and the frames kept their numbers.
+    lh::Database reread;
+    ASSERT_EQ(lh::ReadDocumentFile(file, reread, &error), lh::kSuccess) << error;
+    for (lh::UID frame : {40, 51, 23})
+        EXPECT_EQ(LinkPath(reread, frame), fresh) << frame;
+    EXPECT_EQ(qm_test::ReadFileBytes(file).find(mGone), std::string::npos);
+    EXPECT_EQ(Scan(), (std::vector<std::string>{"other.pdf: 43 present", "photo.pdf: 40 present"}));
+}
+
+TEST_F(ScanAndRelink, TheEightBitPathIsMacRomanThroughTheCoresString)
+{
+    std::string picture = Pdf("pics/caf\xC3\xA9.pdf");
+    lh::Database* db = lh::Application::Get().NewDocument("paths");
+    lh::UID frame = lh::PlaceFileInFrame(*db, picture, lh::Application::Get().ViewOf(db)->ActiveSpreadLayer(),
+                                         {10, 10, 100, 100});
+    ASSERT_NE(frame, lh::kInvalidUID);
+
+    CString path;
+    ASSERT_EQ(InXP_GetPicturePath(frame, path), 0);
+    std::string colon = Colon(picture);
+    std::string macRoman = colon.substr(0, colon.rfind(':') + 1) + "caf\x8E.pdf";
+    EXPECT_EQ(std::string(path.Get()), macRoman);
+    CWString wide;
+    ASSERT_EQ(InXP_GetPicturePathW(frame, wide), 0);
+    EXPECT_EQ(Utf8(wide), colon);
+
+    // A buffer too small for the path is refused whole and left empty.
+    CInPictureBox box;
+    box.Initalize(frame);
+    std::vector<char> small(macRoman.size(), 'x');
+    EXPECT_EQ(box.GetPicturePath(small.data(), static_cast<long>(small.size())), -1);
+    EXPECT_EQ(small[0], 0);
+    std::vector<char> fits(macRoman.size() + 1, 'x');
+    EXPECT_EQ(box.GetPicturePath(fits.data(), static_cast<long>(fits.size())), 0);
+    EXPECT_EQ(std::string(fits.data()), macRoman);
+}
+
+}  // namespace
