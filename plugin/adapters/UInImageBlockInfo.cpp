@@ -1,5 +1,5 @@
-// UInImageBlockInfo.cpp — CInImageBlockInfo: the routes of the image-information request, the
-// importable-file test and loading a file into a frame.
+// UInImageBlockInfo.cpp — CInImageBlockInfo: the routes of the image-information request and
+// the importable-file test.
 #include "InImageBlockInfo.h"
 
 #include <algorithm>
@@ -7,17 +7,17 @@
 #include <fstream>
 #include <vector>
 
+#include "CSFile.h"
 #include "IOS_CB_LLArray.h"
 #include "IOS_Handle.h"
 #include "IOS_PictureTools.h"
 #include "IOS_String.h"
 #include "IOS_WString.h"
 #include "InCoreObject.h"
-#include "InLayoutQueries.h"
+#include "InPictureBox.h"
 #include "InPictureGeometry.h"
 #include "InPictureInfo.h"
 #include "ZIM_ObjectIds.h"
-#include "layouthost/LHCommands.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
 
@@ -36,15 +36,15 @@ enum : long {
     kToolsFormat = 105,
 };
 
+// The host file of the core's colon path; empty when it names none.
 std::string PathOf(IOS_WString* path)
 {
     const unsigned short* units = path == nullptr ? nullptr : path->Get();
     if (units == nullptr)
         return std::string();
-    lh::WideString wide;
-    for (long i = 0, n = path->Len(); i < n; ++i)
-        wide.push_back(static_cast<char16_t>(units[i]));
-    return lh::WideToUTF8(wide);
+    lh::WideString wide(units, units + std::max(0L, path->Len()));
+    CSFile file;
+    return AbsolutePathToSysFile(lh::HostString(wide), file) ? file.path : std::string();
 }
 
 bool ReadHeader(const std::string& path, std::vector<uint8_t>& bytes)
@@ -104,7 +104,8 @@ short CInImageBlockInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
 
 short CInImageBlockInfo::GetImageInfoFromPictureBox(long box, IOS_CB_LLArray* tree)
 {
-    CInPictureInfo picture(inGetRefFromBox(box));
+    CInPictureBox picture;
+    picture.Initalize(box);
     return picture.GetImageBlockInfo(tree);
 }
 
@@ -205,11 +206,8 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     lh::UID layer = lh::SpreadLayerOf(scratch, spread, scratch.Root().layers.front());
     lh::PMRect page = lh::PageBounds(scratch, pages.front());
     lh::PMRect bounds{page.left + 10, page.top + 10, page.left + 30, page.top + 30};
-    lh::UID frame = lh::CreateRectangleFrame(scratch, layer, bounds);
+    lh::UID frame = lh::PlaceFileInFrame(scratch, PathOf(path.Get()), layer, bounds);
     if (frame == lh::kInvalidUID)
-        return -1;
-    std::string file = PathOf(path.Get());
-    if (LoadPictureIntoFrame({&scratch, frame}, file) != 0)
         return -1;
     CInPictureInfo picture({&scratch, frame});
     return picture.GetImageBlockInfo(tree);
@@ -239,25 +237,4 @@ short CInImageBlockInfo::IsImportablePictureType(const std::string& path)
             return 0;
     }
     return -1;
-}
-
-short CInImageBlockInfo::LoadPictureIntoFrame(const lh::UIDRef& frame, const std::string& path)
-{
-    if (frame.IsNull() || frame.db->GetClass(frame.uid) != lh::kGraphicFrameClass)
-        return -1;
-    lh::Database& db = *frame.db;
-    lh::BeginCommandSequence("Place");
-    lh::ErrorCode err = lh::kFailure;
-    lh::UID picture = inGetPicture(frame);
-    if (picture != lh::kInvalidUID) {
-        lh::UID link = lh::LinkOfPicture(db, picture);
-        err = link == lh::kInvalidUID ? lh::kFailure : lh::RelinkLink(db, link, path);
-    } else {
-        lh::UID parent = db.Get(frame.uid)->parent;
-        lh::UID placed = lh::PlaceFileInFrame(db, path, parent, lh::PathBoundsInPasteboard(db, frame.uid));
-        err = placed == lh::kInvalidUID ? lh::kFailure : lh::ReplaceFrameContent(db, frame.uid, placed);
-    }
-    if (err != lh::kSuccess && lh::GetGlobalErrorCode() == lh::kSuccess)
-        lh::SetGlobalErrorCode(err);
-    return lh::EndCommandSequence() == lh::kSuccess && err == lh::kSuccess ? 0 : -1;
 }

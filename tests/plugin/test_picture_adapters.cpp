@@ -1,6 +1,6 @@
 // test_picture_adapters.cpp — the picture box and layout helper adapters on pictures of the
 // host's front document: image facts and previews on the box, picture-tools and import routes,
-// loading files into frames, fitting by option bits with the host's picture-fit service, and
+// the importable-file test, fitting by option bits with the host's picture-fit service, and
 // the picture's placement. The core's own string, handle and container objects answer the
 // adapters through a recording core.
 #include "plugin_test_support.h"
@@ -21,6 +21,7 @@
 #include "InPictureFit.h"
 #include "InPictureInfo.h"
 #include "AdapterStubs.h"
+#include "CSFile.h"
 #include "IndesignMain.h"
 #include "ZIM_ObjectIds.h"
 #include "foundation/IUNI_WString.h"
@@ -183,7 +184,12 @@ protected:
         if (box != lh::kInvalidUID)
             tree->SetValueInt32(request, kImageInfoBox, box);
         if (!path.empty()) {
-            lh::WideString units = lh::UTF8ToWide(path);
+            // The core names files by colon paths.
+            CSFile file;
+            file.path = path;
+            lh::HostString colon;
+            EXPECT_TRUE(SysFileToPMString(file, colon));
+            lh::WideString units = colon.Text();
             std::vector<unsigned short> text(units.begin(), units.end());
             text.push_back(0);
             tree->SetWithCWString(request, kImageInfoFilePath, text.data());
@@ -418,29 +424,6 @@ TEST_F(PictureAdapters, ImportableFiles)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CInImageBlockInfo::IsImportablePictureType(c.path), c.result) << c.path;
-}
-
-TEST_F(PictureAdapters, LoadingIntoAnEmptyOrAFilledFrame)
-{
-    std::string first = WritePNG("1.png", 50, 20, 72), second = WritePNG("2.png", 30, 60, 72);
-    lh::UID frame = EmptyFrame({100, 100, 200, 200});
-    ASSERT_EQ(CInImageBlockInfo::LoadPictureIntoFrame({doc, frame}, first), 0);
-    lh::UID picture = lh::PictureOfFrame(*doc, frame);
-    ASSERT_NE(picture, lh::kInvalidUID);
-    EXPECT_EQ(doc->Get(lh::LinkOfPicture(*doc, picture))->path, first);
-    EXPECT_EQ(Bounds(picture), (lh::PMRect{100, 100, 150, 120}));
-    EXPECT_EQ(doc->Get(layer)->children.size(), 1u) << "the placed frame went into the target";
-
-    ASSERT_EQ(CInImageBlockInfo::LoadPictureIntoFrame({doc, frame}, second), 0);
-    picture = lh::PictureOfFrame(*doc, frame);
-    EXPECT_EQ(doc->Get(lh::LinkOfPicture(*doc, picture))->path, second);
-
-    lh::DatabaseContent before = doc->Snapshot();
-    EXPECT_EQ(CInImageBlockInfo::LoadPictureIntoFrame({doc, frame}, Path("missing.png")), -1);
-    EXPECT_EQ(CInImageBlockInfo::LoadPictureIntoFrame({doc, EmptyFrame({300, 100, 400, 200})}, Path("missing.png")), -1);
-    lh::DatabaseContent after = doc->Snapshot();
-    EXPECT_EQ(after.objects.count(frame), 1u);
-    EXPECT_EQ(doc->Get(lh::LinkOfPicture(*doc, lh::PictureOfFrame(*doc, frame)))->path, second);
 }
 
 TEST_F(PictureAdapters, OnlyTheFirstContentStepRuns)
