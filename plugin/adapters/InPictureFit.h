@@ -43,6 +43,11 @@ private:
     // The frame's picture; kInvalidUID when the frame has none. *empty tells a frame without
     // children from anything else.
     lh::UID Picture(bool* empty) const;
+    // 1 with the picture a fit works on, 0 for an empty frame, -1 otherwise.
+    short PictureToFit(lh::UIDRef* picture) const;
+    // The picture resized to the goal's size and moved to the goal's place measured from the
+    // top-left of `from` (its frame's rectangle as the service saw it); the box redrawn. 0 or -1.
+    short PlacePicture(const lh::UIDRef& picture, const lh::PMRect& goal, const lh::PMRect& from);
 
     lh::UIDRef mFrame;
     long mFitParams[3] = {0, 0, 0};

@@ -29,6 +29,8 @@ enum : long {
 
 // The core's format code of a host format class.
 long inFormatCodeOfClass(lh::ClassID formatClass);
+// Writes the millimetre text of a pixel length at a resolution as the wide-string answer `id`.
+short inSetMillimetreAnswer(IOS_CB_LLArray* tree, void* answer, long id, long resolution, long pixels);
 
 class CInPictureInfo {
 public:

@@ -163,11 +163,7 @@ short CInImageBlockInfo::GetImageInfoViaPictureTools(IOS_CB_LLArray* tree)
             continue;
         long pixels = info->GetValueInt32(nullptr, length.pixels, 0);
         long resolution = NumberItem(info.Get(), kToolsResolutionText, text.Get());
-        lh::HostString mm;
-        inConvertPixelToMM(resolution, pixels, mm);
-        std::vector<unsigned short> units(mm.Text().begin(), mm.Text().end());
-        units.push_back(0);
-        tree->SetWithCWString(answer, length.item, units.data());
+        inSetMillimetreAnswer(tree, answer, length.item, resolution, pixels);
     }
     if (!wanted(kImageInfoWantPreview))
         return 0;

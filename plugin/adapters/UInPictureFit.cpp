@@ -56,6 +56,27 @@ lh::UID CInPictureFit::Picture(bool* empty) const
     return inGetPicture(mFrame);
 }
 
+short CInPictureFit::PictureToFit(lh::UIDRef* picture) const
+{
+    bool empty = false;
+    lh::UID uid = Picture(&empty);
+    if (empty)
+        return 0;
+    if (uid == lh::kInvalidUID)
+        return -1;
+    *picture = {mFrame.db, uid};
+    return 1;
+}
+
+short CInPictureFit::PlacePicture(const lh::UIDRef& picture, const lh::PMRect& goal, const lh::PMRect& from)
+{
+    if (inDoSetHeightAndWidth(picture, goal.Height(), goal.Width()) != lh::kSuccess)
+        return -1;
+    inSetPictureOffsetToFrame(mFrame, {goal.left - from.left, goal.top - from.top});
+    inRedrawBox(mFrame.uid);
+    return 0;
+}
+
 short CInPictureFit::AdjustPicture(long bits)
 {
     bool empty = false;
@@ -119,13 +140,10 @@ short CInPictureFit::SetPictureAlignment(long bits)
 {
     long first = 3, second = 3;
     AlignmentCodes(bits, &first, &second);
-    bool empty = false;
-    lh::UID pictureUID = Picture(&empty);
-    if (empty)
-        return 0;
-    if (pictureUID == lh::kInvalidUID)
-        return -1;
-    const lh::UIDRef picture{mFrame.db, pictureUID};
+    lh::UIDRef picture;
+    short found = PictureToFit(&picture);
+    if (found <= 0)
+        return found;
     const lh::PMRect content = inInnerToParent(picture, inGetInnerBounds(picture));
     const lh::PMRect box = inGetInnerBounds(mFrame);
 
@@ -142,23 +160,15 @@ short CInPictureFit::SetPictureAlignment(long bits)
     }
     if (answer != 0)
         return answer;
-    lh::PMRect goal = target.Rect();
-    if (inDoSetHeightAndWidth(picture, goal.Height(), goal.Width()) != lh::kSuccess)
-        return -1;
-    inSetPictureOffsetToFrame(mFrame, {goal.left - box.left, goal.top - box.top});
-    inRedrawBox(mFrame.uid);
-    return 0;
+    return PlacePicture(picture, target.Rect(), box);
 }
 
 short CInPictureFit::AdjustPictureContent(long mode)
 {
-    bool empty = false;
-    lh::UID pictureUID = Picture(&empty);
-    if (empty)
-        return 0;
-    if (pictureUID == lh::kInvalidUID)
-        return -1;
-    const lh::UIDRef picture{mFrame.db, pictureUID};
+    lh::UIDRef picture;
+    short found = PictureToFit(&picture);
+    if (found <= 0)
+        return found;
     const lh::PMRect content = inGetStrokeBounds(picture);
     const lh::PMRect frame = inGetStrokeBounds(mFrame);
 
@@ -177,12 +187,7 @@ short CInPictureFit::AdjustPictureContent(long mode)
         fit->GetTargetRect(&target.top, &target.left, &target.bottom, &target.right);
         fit->GetReferenceRect(&reference.top, &reference.left, &reference.bottom, &reference.right);
     }
-    lh::PMRect goal = target.Rect(), from = reference.Rect();
-    if (inDoSetHeightAndWidth(picture, goal.Height(), goal.Width()) != lh::kSuccess)
-        return -1;
-    inSetPictureOffsetToFrame(mFrame, {goal.left - from.left, goal.top - from.top});
-    inRedrawBox(mFrame.uid);
-    return 0;
+    return PlacePicture(picture, target.Rect(), reference.Rect());
 }
 
 short CInPictureFit::GetPicturePlacement(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* scale)

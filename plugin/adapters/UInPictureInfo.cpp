@@ -60,16 +60,16 @@ long ColorModelOf(int32_t space)
     }
 }
 
-// Writes the text as a wide-string answer through the core's wide string.
-short SetTextAnswer(IOS_CB_LLArray* tree, void* answer, long id, IOS_WString* wide, const lh::HostString& text)
-{
-    std::vector<unsigned short> units(text.Text().begin(), text.Text().end());
-    units.push_back(0);
-    wide->Set(units.data(), -1);
-    return tree->SetWithCWString(answer, id, wide->Get());
-}
-
 }  // namespace
+
+short inSetMillimetreAnswer(IOS_CB_LLArray* tree, void* answer, long id, long resolution, long pixels)
+{
+    lh::HostString mm;
+    inConvertPixelToMM(resolution, pixels, mm);
+    std::vector<unsigned short> units(mm.Text().begin(), mm.Text().end());
+    units.push_back(0);
+    return tree->SetWithCWString(answer, id, units.data());
+}
 
 long inFormatCodeOfClass(lh::ClassID formatClass)
 {
@@ -220,9 +220,7 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
         if ((result = GetPictureInfo(length.pixelKind, &pixels)) != 0 ||
             (result = GetPictureInfo(kInPictureInfoResolution, &resolution)) != 0)
             return result;
-        lh::HostString mm;
-        inConvertPixelToMM(resolution, pixels, mm);
-        SetTextAnswer(tree, answer, length.item, wide.Get(), mm);
+        inSetMillimetreAnswer(tree, answer, length.item, resolution, pixels);
     }
     if (wanted(kImageInfoWantPreview)) {
         long kind = 0;

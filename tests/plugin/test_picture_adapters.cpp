@@ -17,6 +17,7 @@
 #include "IOS_PictureTools.h"
 #include "IOS_WString.h"
 #include "ImageIO/QMImageCodecs.h"
+#include "InFixedValue.h"
 #include "InImageBlockInfo.h"
 #include "InPictureFit.h"
 #include "InPictureInfo.h"
@@ -67,33 +68,6 @@ public:
         out->Set(information.data());
         return answer;
     }
-};
-
-// A measure in points.
-class Measure final : public IOS_FixedValue {
-public:
-    explicit Measure(double v = 0) : value(v) {}
-    double value;
-    void Release() override {}
-    short Set(IOS_FixedValue*) override { return 0; }
-    short Add(IOS_FixedValue*) override { return 0; }
-    short Sub(IOS_FixedValue*) override { return 0; }
-    short Div(IOS_FixedValue*) override { return 0; }
-    short Mult(IOS_FixedValue*) override { return 0; }
-    short Equal(IOS_FixedValue*) override { return 0; }
-    short NotEqual(IOS_FixedValue*) override { return 0; }
-    short LessThan(IOS_FixedValue*) override { return 0; }
-    short GreaterThan(IOS_FixedValue*) override { return 0; }
-    short SetWithChar(char*) override { return 0; }
-    short ConvertToChar(IOS_String*, long) override { return 0; }
-    short SetWithFixed(long) override { return 0; }
-    long GetAsFixed() override { return 0; }
-    short SetWithDouble(double v) override { return value = v, 0; }
-    double GetAsDouble() override { return value; }
-    short SetWithInt32(long v) override { return value = v, 0; }
-    long GetAsInt32() override { return static_cast<long>(value); }
-    short Round() override { return 0; }
-    short Truncate() override { return 0; }
 };
 
 struct AdapterDeleter {
@@ -555,19 +529,19 @@ TEST_F(PictureAdapters, PlacementRoundTrip)
 {
     lh::UID frame = Place(WritePNG("pl.png", 100, 50, 72), {100, 100, 300, 300});
     auto box = Box(frame);
-    Measure top(12), left(7), scale(0.5);
+    CInFixedValue top(12), left(7), scale(0.5);
     ASSERT_EQ(box->SetPicturePlacement(&top, &left, &scale), 0);
     EXPECT_EQ(Bounds(lh::PictureOfFrame(*doc, frame)), (lh::PMRect{107, 112, 157, 137}));
-    Measure gotTop, gotLeft, gotScale;
+    CInFixedValue gotTop, gotLeft, gotScale;
     ASSERT_EQ(box->GetPicturePlacement(&gotTop, &gotLeft, &gotScale), 0);
-    EXPECT_DOUBLE_EQ(gotTop.value, 12);
-    EXPECT_DOUBLE_EQ(gotLeft.value, 7);
-    EXPECT_DOUBLE_EQ(gotScale.value, 0.5);
+    EXPECT_DOUBLE_EQ(gotTop.GetAsDouble(), 12);
+    EXPECT_DOUBLE_EQ(gotLeft.GetAsDouble(), 7);
+    EXPECT_DOUBLE_EQ(gotScale.GetAsDouble(), 0.5);
 
     auto empty = Box(EmptyFrame());
     EXPECT_EQ(empty->SetPicturePlacement(&top, &left, &scale), -1);
     EXPECT_EQ(empty->GetPicturePlacement(&gotTop, &gotLeft, &gotScale), -1);
-    Measure zero(0);
+    CInFixedValue zero(0);
     EXPECT_EQ(box->SetPicturePlacement(&top, &left, &zero), -1);
 }
 
