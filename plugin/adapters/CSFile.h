@@ -16,3 +16,6 @@ bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file);
 bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath);
 // A regular file is at the path.
 bool DoesFileExist(const CSFile& file);
+// Composes decomposed characters (a base letter and its combining accent become one
+// character), as file names read from disk may come decomposed.
+void NormalizeUnComposedUnicodeChars(lh::HostString& text);

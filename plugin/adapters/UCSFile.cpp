@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "CoreFoundation/CFString.h"
 #include "QMExtensions.h"
 
 #include <vector>
@@ -42,4 +43,21 @@ bool DoesFileExist(const CSFile& file)
 {
     struct stat st;
     return !file.path.empty() && stat(file.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void NormalizeUnComposedUnicodeChars(lh::HostString& text)
+{
+    if (text.IsEmpty())
+        return;
+    CFMutableStringRef s = CFStringCreateMutable(nullptr, 0);
+    if (s == nullptr)
+        return;
+    const lh::WideString& units = text.Text();
+    CFStringAppendCharacters(s, reinterpret_cast<const UniChar*>(units.data()), static_cast<CFIndex>(units.size()));
+    CFStringNormalize(s, kCFStringNormalizationFormC);
+    CFIndex length = CFStringGetLength(s);
+    lh::WideString composed(static_cast<size_t>(length), u'\0');
+    CFStringGetCharacters(s, CFRangeMake(0, length), reinterpret_cast<UniChar*>(composed.data()));
+    CFRelease(s);
+    text.SetText(composed);
 }

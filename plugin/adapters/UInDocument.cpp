@@ -72,6 +72,7 @@ short CInDocument::GetDocPathAsPMString(long doc, lh::HostString& path)
     } else {
         path = lh::HostString::FromUTF8(db->GetName());
     }
+    NormalizeUnComposedUnicodeChars(path);
     return 0;
 }
 

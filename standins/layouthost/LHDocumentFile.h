@@ -2,7 +2,9 @@
 // Mini-XML that keeps every UID across a save and a load. A frame is written with its
 // pasteboard `bounds` and `rotation` for people to read, and with its exact `inner` path
 // bounds and `matrix` to its parent; a reader takes `inner` and `matrix` when both are
-// there and builds them from `bounds` and `rotation` otherwise (hand-written files). Reading is bounded (file size,
+// there and builds them from `bounds` and `rotation` otherwise (hand-written files).
+// A story lists its inline frames after its paragraphs, `<inline uid>` holding one frame,
+// one for each anchor character of its text, in text order. Reading is bounded (file size,
 // nesting, object count) and a malformed file gives an error text naming its line.
 #pragma once
 #include <string>

@@ -71,7 +71,8 @@ std::vector<UID> ItemsOnPage(const Database& db, UID spread, long pageIndex, boo
 void SortBackToFront(const Database& db, UIDList& items);
 
 // --- changes (the commands use these) ---
-// Deletes an item with everything under it; a story no frame shows any more goes too.
+// Deletes an item with everything under it; a story no frame shows any more goes too, with
+// its inline frames.
 ErrorCode DeleteItem(Database& db, UID item);
 // Items can be grouped when there are two or more, all page items of one spread, none
 // inside another, none on a locked layer.

@@ -18,6 +18,7 @@
 #include "layouthost/LHHostString.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHStories.h"
 
 namespace lh {
 
@@ -602,7 +603,23 @@ bool Reader::ReadStory(mxml_node_t* node)
     if (!NewObject(node, kStoryClass, story))
         return false;
     mDb.Root().stories.push_back(story);
+    size_t anchors = 0, inlines = 0;
     for (mxml_node_t* p : ElementChildren(node)) {
+        if (Is(p, "inline")) {
+            // An inline object holding one frame, anchored on the next anchor character.
+            UID owned;
+            if (!NewObject(p, kInlineClass, owned))
+                return false;
+            mDb.Get(owned)->parent = story;
+            mDb.Get(story)->children.push_back(owned);
+            ++inlines;
+            std::vector<mxml_node_t*> inner = ElementChildren(p);
+            if (inner.size() != 1 || !Is(inner.front(), "frame"))
+                return Fail(p, "an inline holds exactly one frame");
+            if (!ReadItem(inner.front(), kInvalidUID, owned))
+                return false;
+            continue;
+        }
         if (!Is(p, "p"))
             return NotAllowed(p, node);
         Paragraph para;
@@ -621,8 +638,13 @@ bool Reader::ReadStory(mxml_node_t* node)
             }
         }
         para.text = UTF8ToWide(text);
+        for (char16_t c : para.text)
+            anchors += c == kAnchorCharacter ? 1 : 0;
         mDb.Get(story)->paragraphs.push_back(std::move(para));
     }
+    if (anchors != inlines)
+        return Fail(node, "the story has " + std::to_string(anchors) + " anchor characters and " + std::to_string(inlines) +
+                              " inlines");
     return true;
 }
 
@@ -1090,6 +1112,14 @@ std::string WriteDocument(const Database& db)
                 mxmlElementSetAttr(pe, "style", p.style.c_str());
             if (!p.text.empty())
                 mxmlNewOpaque(pe, WideToUTF8(p.text).c_str());
+        }
+        for (UID owned : db.Get(s)->children) {
+            if (db.GetClass(owned) != kInlineClass)
+                continue;
+            mxml_node_t* ie = mxmlNewElement(e, "inline");
+            SetInt(ie, "uid", owned);
+            for (UID frame : db.Get(owned)->children)
+                WriteItem(db, ie, frame, false);
         }
     }
     if (!db.Root().sections.empty()) {

@@ -466,9 +466,18 @@ ErrorCode DeleteItem(Database& db, UID item)
         bool shown = false;
         for (const auto& [uid, obj] : db.Content().objects)
             shown = shown || (obj.cls == kGraphicFrameClass && obj.story == story);
-        if (!shown) {
+        if (!shown && db.Exists(story)) {
+            // The story's inline objects and their frames go with it.
+            std::vector<UID> owned = db.Get(story)->children;
             RemoveFrom(db.Root().stories, story);
             db.Delete(story);
+            for (UID in : owned) {
+                const Object* holder = db.Get(in);
+                std::vector<UID> frames = holder == nullptr ? std::vector<UID>() : holder->children;
+                for (UID frame : frames)
+                    DeleteItem(db, frame);
+                db.Delete(in);
+            }
         }
     }
     db.SetDirty(true);

@@ -73,3 +73,40 @@ TEST_F(StoriesTest, AThreadRunsInDocumentOrderThroughGroupsAndSpreads)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoriesTest, InlineFramesSurviveASaveAndGoWithTheirStory)
+{
+    lh::UID inlineFrame = lh::NewInlineFrame(*mDb, mStory, 2, 15, 25);
+    ASSERT_NE(inlineFrame, lh::kInvalidUID);
+    lh::UID image = mDb->NewUID(lh::kImageClass);
+    lh::AttachChild(*mDb, inlineFrame, image);  // a picture in the inline frame
+
+    lh::Database copy;
+    std::string error;
+    ASSERT_EQ(lh::ReadDocument(lh::WriteDocument(*mDb), copy, &error), lh::kSuccess) << error;
+    std::vector<lh::UID> owned = lh::OwnedItems(copy, mStory, 0, lh::StoryTextLength(copy, mStory));
+    ASSERT_EQ(owned.size(), 1u);
+    EXPECT_EQ(lh::InlineFrame(copy, owned[0]), inlineFrame);
+    lh_test::ExpectRectNear(copy.Get(inlineFrame)->inner, {0, 0, 15, 25});
+    EXPECT_EQ(copy.Get(inlineFrame)->children, std::vector<lh::UID>{image});
+
+    // Anchors and inlines must pair up.
+    std::string text = lh::WriteDocument(*mDb);
+    size_t at = text.find("<inline");
+    ASSERT_NE(at, std::string::npos);
+    std::string unpaired = text.substr(0, at) + text.substr(text.find("</inline>") + 9);
+    lh::Database refused;
+    EXPECT_NE(lh::ReadDocument(unpaired, refused, &error), lh::kSuccess);
+    EXPECT_NE(error.find("anchor"), std::string::npos) << error;
+
+    // Deleting the only frame of the story takes the story and its inline frame along.
+    ASSERT_EQ(lh::DeleteItem(*mDb, mFrame), lh::kSuccess);
+    EXPECT_FALSE(mDb->Exists(mStory));
+    EXPECT_FALSE(mDb->Exists(owned[0]));
+    EXPECT_FALSE(mDb->Exists(inlineFrame));
+    EXPECT_FALSE(mDb->Exists(image));
+}
+
+}  // namespace

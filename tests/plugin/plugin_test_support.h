@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CSFile.h"
 #include "layouthost/LHSessionFacts.h"
 #include "layouthost/testing.h"
 #include "qm_test_support.h"
@@ -25,6 +26,16 @@ protected:
         lh::ResetSessionFacts();
     }
 };
+
+// The colon path of a host (POSIX) path, as the core names files.
+inline lh::HostString ColonPathOf(const std::string& posix)
+{
+    CSFile file;
+    file.path = posix;
+    lh::HostString colon;
+    EXPECT_TRUE(SysFileToPMString(file, colon)) << posix;
+    return colon;
+}
 
 // Each wanted text stands in `text` after the end of the previous one; answers the first that
 // does not (empty when all do).

@@ -3,7 +3,6 @@
 // close, new documents with a page size, and PDF and PostScript export of page ranges.
 #include <string>
 
-#include "CSFile.h"
 #include "InDocument.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHSession.h"
@@ -23,14 +22,7 @@ protected:
     }
     std::string Path(const std::string& name) const { return mDir.Path() + "/" + name; }
     // The colon path in the system encoding, as the core hands paths over.
-    static std::string Colon(const std::string& posix)
-    {
-        CSFile file;
-        file.path = posix;
-        lh::HostString colon;
-        EXPECT_TRUE(SysFileToPMString(file, colon));
-        return colon.GrabCString();
-    }
+    static std::string Colon(const std::string& posix) { return plugin_test::ColonPathOf(posix).GrabCString(); }
     static std::string PathOf(CInDocument& docs, long doc)
     {
         TestString out("untouched");
@@ -110,6 +102,10 @@ TEST_F(DocumentAdapter, NewSavedOpenedAndClosed)
     std::string missing = Colon(Path("none.lhd"));
     EXPECT_EQ(docs.OpenDocument(missing.data(), 0, &opened), -1);
     EXPECT_EQ(docs.NewDocument(nullptr, nullptr, nullptr, 0, nullptr), -1);
+
+    // A name written decomposed (e and a combining acute) comes back composed, in Mac Roman.
+    lh::Application::Get().NewDocument("Cafe\xCC\x81");
+    EXPECT_EQ(PathOf(docs, -1), "Caf\x8E");
 }
 
 TEST_F(DocumentAdapter, ExportsOfPageRanges)

@@ -145,6 +145,19 @@ TEST_F(PageItems, ThePageRangeAndAWalkWhoseDocumentWentAway)
     EXPECT_EQ(walk.GetCurBox(), lh::kInvalidUID);
 }
 
+TEST_F(PageItems, AnInlineFrameComesOncePerPage)
+{
+    // Two frames of one story on page 3: its inline frame is handed out once there.
+    lh::UID s2 = db->Root().spreads.back();
+    lh::UID ta = lh::CreateTextFrame(*db, lh::SpreadLayerOf(*db, s2, db->Root().layers.front()), {10, 200, 200, 300});
+    ASSERT_NE(ta, lh::kInvalidUID);
+    lh::UID tb = lh::NewFrame(*db, s2, db->Root().layers.front(), {10, 400, 200, 500});
+    db->Get(tb)->story = db->Get(ta)->story;
+    lh::UID i2 = lh::NewInlineFrame(*db, db->Get(ta)->story, 0, 10, 10);
+    EXPECT_EQ(Walk(3, 3, 0, 0x0002), (std::vector<lh::UID>{f6, i2}));
+    EXPECT_EQ(Walk(3, 3, 0, 0x0800), (std::vector<lh::UID>{f6, ta, i2, tb}));
+}
+
 TEST_F(PageItems, ExpandingAListWorksOnItsOwnDatabase)
 {
     lh::UIDList list(db, {g1, f4});

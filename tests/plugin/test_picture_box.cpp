@@ -8,7 +8,6 @@
 #include <ctime>
 #include <string>
 
-#include "CSFile.h"
 #include "InPictureBox.h"
 #include "image_fixtures.h"
 #include "layouthost/LHLayout.h"
@@ -38,14 +37,7 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return mDir.Path() + "/" + name; }
-    static std::u16string Colon(const std::string& posix)
-    {
-        CSFile file;
-        file.path = posix;
-        lh::HostString colon;
-        EXPECT_TRUE(SysFileToPMString(file, colon));
-        return colon.Text();
-    }
+    static std::u16string Colon(const std::string& posix) { return plugin_test::ColonPathOf(posix).Text(); }
     lh::UID LinkOf(lh::UID frame) { return lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, frame)); }
     std::string LinkedPath(lh::UID frame)
     {
@@ -134,8 +126,9 @@ TEST_F(PictureBox, RelinkKeepsTheFrameAndHonoursTheEmbedFlags)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lh::UID frame = lh::PlaceFileInFrame(*db, Path("a.pdf"), layer, {10, 300, 110, 400});
-        if (c.embeddedBefore)
+        if (c.embeddedBefore) {
             ASSERT_EQ(lh::EmbedLinks(*db, {LinkOf(frame)}), lh::kSuccess);
+        }
         ASSERT_EQ(Load(frame, Path("b.pdf"), c.flags), 0);
         EXPECT_EQ(LinkedPath(frame), Path("b.pdf"));
         EXPECT_EQ(State(frame), c.stateAfter);
