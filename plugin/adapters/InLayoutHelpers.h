@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "IOS_LayoutHelpers.h"
+#include "IOS_WString.h"
 #include "layouthost/LHDatabase.h"
 
 class CInLayoutHelpers final : public IOS_LayoutHelpers {
@@ -62,6 +63,8 @@ public:
     short SetZOrder(long box, long order, long flags) override;
     short GetDropDestination(DropDestinationInfoRec* destination) override;
     short ExtendedSave() override;
+    // The adapter's own last entry: 0 when the host can place the file, -1 otherwise.
+    virtual short IsImportablePictureType(IOS_WString* path);
 
     // 1 while the core walks master pages (set by SetMasterPageMode, 0 at load).
     static int16_t sIsMasterModeOn;

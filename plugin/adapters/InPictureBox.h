@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "IOS_PictureBox.h"
+
+class IOS_CB_LLArray;
 #include "layouthost/LHHostString.h"
 #include "layouthost/LHTypes.h"
 
@@ -26,6 +28,10 @@ public:
     short GetPictureSize(IOS_FixedValue*, IOS_FixedValue*) override { return -1; }
     short ExtractPreview(IOS_Handle* preview, long& kind) override;
     short GetPictureInfo(long kind, long* value, IOS_FixedValue* measure, IOS_String* text) override;
+    // The adapter's own entries after the interface's: a content fit by mode through the
+    // picture-fit service, and the answer to an image-information request for the box.
+    virtual short AdjustPictureContent(long mode);
+    virtual short GetImageBlockInfo(IOS_CB_LLArray* tree);
 
     // An empty rectangle frame under the front view's active layer, bounds in spread
     // coordinates; its UID, 0 on failure.

@@ -2,6 +2,7 @@
 // counts; the other operations answer 29015 until they are built.
 #include "InLayoutHelpers.h"
 
+#include "InImageBlockInfo.h"
 #include "InLayoutQueries.h"
 
 namespace {
@@ -276,9 +277,9 @@ long CInLayoutHelpers::CreateBox(long, IOS_FixedValue*, IOS_FixedValue*, IOS_Fix
     return kNotBuilt;
 }
 
-short CInLayoutHelpers::GetImageBlockInfo(IOS_CB_LLArray*)
+short CInLayoutHelpers::GetImageBlockInfo(IOS_CB_LLArray* tree)
 {
-    return kNotBuilt;
+    return CInImageBlockInfo::GetImageBlockInfo(tree);
 }
 
 short CInLayoutHelpers::GetZOrder(long, long*, long*)
@@ -299,4 +300,9 @@ short CInLayoutHelpers::GetDropDestination(DropDestinationInfoRec*)
 short CInLayoutHelpers::ExtendedSave()
 {
     return kNotBuilt;
+}
+
+short CInLayoutHelpers::IsImportablePictureType(IOS_WString* path)
+{
+    return CInImageBlockInfo::IsImportablePictureType(path);
 }

@@ -12,6 +12,8 @@
 #include "IOS_WString.h"
 #include "InAdapters.h"
 #include "InLayoutQueries.h"
+#include "InPictureFit.h"
+#include "InPictureInfo.h"
 #include "ZIM_ObjectIds.h"
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHLayout.h"
@@ -264,29 +266,39 @@ long CInPictureBox::CreatePictureBox(const lh::PMRect& bounds)
     return frame == lh::kInvalidUID ? 0 : frame;
 }
 
-// --- image information, previews, fitting and placement: not built yet
+// --- image information, previews, fitting and placement (CInPictureInfo, CInPictureFit)
 
-short CInPictureBox::AdjustPicture(long)
+short CInPictureBox::AdjustPicture(long bits)
 {
-    return kNotBuilt;
+    return CInPictureFit({Document(), mBox}).AdjustPicture(bits);
 }
 
-short CInPictureBox::GetPicturePlacement(IOS_FixedValue*, IOS_FixedValue*, IOS_FixedValue*)
+short CInPictureBox::GetPicturePlacement(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* scale)
 {
-    return kNotBuilt;
+    return CInPictureFit({Document(), mBox}).GetPicturePlacement(top, left, scale);
 }
 
-short CInPictureBox::SetPicturePlacement(IOS_FixedValue*, IOS_FixedValue*, IOS_FixedValue*)
+short CInPictureBox::SetPicturePlacement(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* scale)
 {
-    return kNotBuilt;
+    return CInPictureFit({Document(), mBox}).SetPicturePlacement(top, left, scale);
 }
 
-short CInPictureBox::ExtractPreview(IOS_Handle*, long&)
+short CInPictureBox::ExtractPreview(IOS_Handle* preview, long& kind)
 {
-    return kNotBuilt;
+    return CInPictureInfo({Document(), mBox}).ExtractPreview(preview, kind);
 }
 
-short CInPictureBox::GetPictureInfo(long, long*, IOS_FixedValue*, IOS_String*)
+short CInPictureBox::GetPictureInfo(long kind, long* value, IOS_FixedValue*, IOS_String*)
 {
-    return kNotBuilt;
+    return CInPictureInfo({Document(), mBox}).GetPictureInfo(kind, value);
+}
+
+short CInPictureBox::AdjustPictureContent(long mode)
+{
+    return CInPictureFit({Document(), mBox}).AdjustPictureContent(mode);
+}
+
+short CInPictureBox::GetImageBlockInfo(IOS_CB_LLArray* tree)
+{
+    return CInPictureInfo({Document(), mBox}).GetImageBlockInfo(tree);
 }

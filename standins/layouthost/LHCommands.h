@@ -18,7 +18,7 @@ enum : ClassID {
     kGroupCmdClass = 1029,
     kDeleteCmdClass = 3842,
     kRedrawItemCmdClass = 11268,
-    kTransformCmdClass = 11332,  // moves the items by `point` (pasteboard coordinates)
+    kTransformCmdClass = 11332,  // moves the items (pictures in frames too) by `point` (pasteboard coordinates)
 };
 
 // What a command works with besides its items; each class reads the fields it needs.

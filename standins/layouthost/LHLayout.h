@@ -58,7 +58,7 @@ PMRect StrokeBoundsInPasteboard(const Database& db, UID uid);  // path bounds gr
 PMRect InnerToParent(const Database& db, UID uid, const PMRect& r);
 PMRect PageBounds(const Database& db, UID page);            // in its spread's pasteboard
 PMRect PasteboardBounds(const Database& db, UID spread);     // pages grown by a margin
-// Moves an item by a delta in pasteboard coordinates.
+// Moves a page item, or a picture inside its frame, by a delta in pasteboard coordinates.
 ErrorCode MoveItemBy(Database& db, UID item, PMPoint delta);
 
 // --- pages and items ---

@@ -8,6 +8,7 @@
 
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
+#include "layouthost/LHPictureFit.h"
 #include "layouthost/testing.h"
 
 namespace lh {
@@ -68,6 +69,17 @@ bool EditablePageItems(const UIDList& items)
     });
 }
 
+// Page items and the pictures inside frames, none on a locked layer.
+bool MovableItems(const UIDList& items)
+{
+    return AllItems(items, [](const Database& db, UID uid) {
+        const Object* o = db.Get(uid);
+        const Object* layer = db.Get(ItemLayer(db, uid));
+        bool picture = o != nullptr && o->cls == kImageClass && db.GetClass(o->parent) == kGraphicFrameClass;
+        return (IsPageItem(db, uid) || picture) && (layer == nullptr || !layer->locked);
+    });
+}
+
 class DeleteCmd : public Command {
 public:
     DeleteCmd() : Command(kDeleteCmdClass, "Delete") {}
@@ -88,7 +100,7 @@ public:
     TransformCmd() : Command(kTransformCmdClass, "Move") {}
     ErrorCode Do() override
     {
-        if (!EditablePageItems(GetItemList()))
+        if (!MovableItems(GetItemList()))
             return kFailure;
         Database& db = *GetItemList().GetDataBase();
         for (UID uid : GetItemList().UIDs())
@@ -157,6 +169,7 @@ void RegisterBuiltIns(CommandState& s)
     s.registry[kUngroupCmdClass] = &Make<UngroupCmd>;
     s.registry[kRedrawItemCmdClass] = &Make<RedrawItemCmd>;
     RegisterPictureCommands(s.registry);
+    RegisterFitCommands(s.registry);
 }
 
 std::map<ClassID, CommandFactory>& Registry()

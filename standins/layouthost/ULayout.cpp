@@ -389,7 +389,7 @@ PMRect PasteboardBounds(const Database& db, UID spread)
 ErrorCode MoveItemBy(Database& db, UID item, PMPoint delta)
 {
     Object* o = db.Get(item);
-    if (o == nullptr || !IsPageItem(db, item))
+    if (o == nullptr || !(IsPageItem(db, item) || (o->cls == kImageClass && db.GetClass(o->parent) == kGraphicFrameClass)))
         return kFailure;
     // The delta is in pasteboard space; the item's matrix maps into its parent's space.
     PMMatrix parentToPb = InnerToPasteboard(db, o->parent);

@@ -1,12 +1,14 @@
 // fuzz_lh_image_probe.cpp — fuzz target of the layout host's image probe: any bytes give
 // facts or unknown facts, never a read out of bounds; facts that are known are whole (a raster
-// picture has a size, a vector picture a marker), and a JPEG preview of them is bounded.
+// picture has a size, a vector picture a marker), and a JPEG preview of them, at their size or
+// at one asked for, is bounded.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "layouthost/LHImages.h"
 #include "layouthost/LHLinks.h"
+#include "layouthost/LHPreview.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -33,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         db.Get(link)->parent = image;
         std::vector<uint8_t> jpeg;
         lh::WriteJPEGPreview(db, image, 50, jpeg);
+        // The same picture drawn at a small size of its own.
+        lh::WriteImageJPEG(db, image, {{lh::kAttrPixelWidth, 7}, {lh::kAttrPixelHeight, 5}}, lh::JPEGWriteOptions(), jpeg);
         (void)lh::FactsOfImage(db, image);
     }
     return 0;

@@ -51,6 +51,10 @@ short FakeCore::AppAddmenuitems(void*)
 void* FakeCore::AppCreateObject(long id, void*)
 {
     Note("AppCreateObject " + std::to_string(id));
+    if (makeObject) {
+        if (void* object = makeObject(id))
+            return object;
+    }
     if (id == kZIMObjTolvApp && answerLinkService)
         return static_cast<IApp_Tolvane*>(new FakeLinkService(this));
     return nullptr;

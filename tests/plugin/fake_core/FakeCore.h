@@ -3,6 +3,7 @@
 // menu through the host's menu object, polls the host's schedule at start-up and hands out
 // a recording link service for object 20.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     // What AppDocommand answers (29014: the core took the action over).
     short docommandAnswer = 29015;
     int linkServicesReleased = 0;
+    // Asked first for every object (the adapters' tests hand out core objects through it);
+    // null answers go on to the link service.
+    std::function<void*(long id)> makeObject;
 
     short AppAeactivate(void*) override { return Note("AppAeactivate"); }
     short AppDeactivate(void*) override { return Note("AppDeactivate"); }

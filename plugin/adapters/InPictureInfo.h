@@ -1,0 +1,54 @@
+// InPictureInfo.h — CInPictureInfo, the image-information side of the picture box adapter for
+// one frame: the picture's facts by kind, its JPEG preview and the answer to the core's
+// image-information request (the request sub-array 10 and the answer sub-array 20 of the tree).
+#pragma once
+#include "IOS_LayoutHelpers.h"
+#include "layouthost/LHTypes.h"
+
+class IOS_CB_LLArray;
+class IOS_Handle;
+
+// Kinds of GetPictureInfo.
+enum : long {
+    kInPictureInfoResolution = 1,  // dots per inch, integer part
+    kInPictureInfoFormat = 2,      // the core's format code (kImageFormat*)
+    kInPictureInfoColorModel = 3,  // 1 RGB, 2 CMYK, 3 Gray, 4 other
+    kInPictureInfoPixelWidth = 4,
+    kInPictureInfoPixelHeight = 5,
+};
+
+// Request items as the host reads them (the rest are named in IOS_LayoutHelpers.h): request
+// 101 asks for the format, answered under 102, and request 102 for the colour model, answered
+// under 101. Answer 201 holds the kind of the preview: 2 a JPEG of the box route, 4 the
+// picture tools' data.
+enum : long {
+    kInRequestFormat = 101,
+    kInRequestColorModel = 102,
+    kInAnswerPreviewKind = 201,
+};
+
+// The core's format code of a host format class.
+long inFormatCodeOfClass(lh::ClassID formatClass);
+// Writes the millimetre text of a pixel length at a resolution as the wide-string answer `id`.
+short inSetMillimetreAnswer(IOS_CB_LLArray* tree, void* answer, long id, long resolution, long pixels);
+
+class CInPictureInfo {
+public:
+    explicit CInPictureInfo(const lh::UIDRef& frame) : mFrame(frame) {}
+
+    // One fact of the picture into *value (0 first): 0, or -1 when the frame, its picture or
+    // the fact cannot be had. An empty frame answers 0 with 0.
+    short GetPictureInfo(long kind, long* value);
+    // Appends a JPEG of the picture at its pixel size to the handle and sets `kind` to 2: 0;
+    // -1 on failure; 0 with nothing written for an empty frame.
+    short ExtractPreview(IOS_Handle* handle, long& kind);
+    // Answers the request: 0, 29002 without a tree, 29007 without the sub-arrays, or the
+    // failing kind's -1 (the items answered before it stay).
+    short GetImageBlockInfo(IOS_CB_LLArray* tree);
+
+private:
+    // 1 with the first child in *picture, 0 for a frame without children, -1 otherwise.
+    int FirstChild(lh::UID* picture) const;
+
+    lh::UIDRef mFrame;
+};

@@ -1,0 +1,236 @@
+// UInImageBlockInfo.cpp — CInImageBlockInfo: the routes of the image-information request and
+// the importable-file test.
+#include "InImageBlockInfo.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <vector>
+
+#include "CSFile.h"
+#include "IOS_CB_LLArray.h"
+#include "IOS_Handle.h"
+#include "IOS_PictureTools.h"
+#include "IOS_String.h"
+#include "IOS_WString.h"
+#include "InCoreObject.h"
+#include "InPictureBox.h"
+#include "InPictureGeometry.h"
+#include "InPictureInfo.h"
+#include "ZIM_ObjectIds.h"
+#include "layouthost/LHLayout.h"
+#include "layouthost/LHLinks.h"
+
+namespace {
+
+constexpr short kNoTree = 29002;
+constexpr short kNotSupported = 29007;
+// Leading bytes of a file that the read formats and import providers look at.
+constexpr size_t kHeaderBytes = 4u * 1024u * 1024u;
+// The picture tools' information items.
+enum : long {
+    kToolsPixelHeight = 101,
+    kToolsPixelWidth = 102,
+    kToolsResolutionText = 103,
+    kToolsColorModel = 104,
+    kToolsFormat = 105,
+};
+
+// The host file of the core's colon path; empty when it names none.
+std::string PathOf(IOS_WString* path)
+{
+    const unsigned short* units = path == nullptr ? nullptr : path->Get();
+    if (units == nullptr)
+        return std::string();
+    lh::WideString wide(units, units + std::max(0L, path->Len()));
+    CSFile file;
+    return AbsolutePathToSysFile(lh::HostString(wide), file) ? file.path : std::string();
+}
+
+bool ReadHeader(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.resize(kHeaderBytes);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return true;
+}
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+// The number that the picture tools' text of item `id` holds; 0 without the item.
+long NumberItem(IOS_CB_LLArray* info, long id, IOS_String* text, bool* present = nullptr)
+{
+    bool found = info->GetAsCString(nullptr, id, text) == 1;
+    if (present != nullptr)
+        *present = found;
+    if (!found || text->Get() == nullptr)
+        return 0;
+    return static_cast<long>(lh::HostString::FromSystem(text->Get()).GetAsNumber());
+}
+
+bool InformationIsEmpty(IOS_CB_LLArray* info)
+{
+    for (long id = kToolsPixelHeight; id <= kToolsFormat; ++id)
+        if (info->Exist(nullptr, id))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+short CInImageBlockInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
+{
+    if (tree == nullptr)
+        return kNoTree;
+    void* request = tree->GetArray(nullptr, kImageInfoRequest);
+    if (request == nullptr)
+        return kNotSupported;
+    long box = tree->GetValueInt32(request, kImageInfoBox, 0);
+    if (box != 0)
+        return GetImageInfoFromPictureBox(box, tree);
+    if (!tree->Exist(request, kImageInfoFilePath))
+        return kNotSupported;
+    if (GetImageInfoViaPictureTools(tree) != 0)
+        return GetImageBlockInfoViaImport(tree);
+    return 0;
+}
+
+short CInImageBlockInfo::GetImageInfoFromPictureBox(long box, IOS_CB_LLArray* tree)
+{
+    CInPictureBox picture;
+    picture.Initalize(box);
+    return picture.GetImageBlockInfo(tree);
+}
+
+short CInImageBlockInfo::GetImageInfoViaPictureTools(IOS_CB_LLArray* tree)
+{
+    void* request = tree == nullptr ? nullptr : tree->GetArray(nullptr, kImageInfoRequest);
+    void* answer = request == nullptr ? nullptr : tree->GetArray(nullptr, kImageInfoAnswer);
+    if (request == nullptr || answer == nullptr)
+        return kNotSupported;
+    CInCoreObject<IOS_CB_LLArray> info(kZIMObjCB_LLArray);
+    CInCoreObject<IOS_String> text(kZIMObjString);
+    CInCoreObject<IOS_WString> unused(kZIMObjWString);
+    CInCoreObject<IOS_Handle> preview(kZIMObjHandle);
+    CInCoreObject<IOS_WString> path(kZIMObjWString);
+    CInCoreObject<IOS_PictureTools> tools(kZIMObjPictureTools);
+    if (!info || !text || !unused || !preview || !path || !tools)
+        return -1;
+    if (tree->GetAsCWString(request, kImageInfoFilePath, path.Get()) != 1)
+        return -1;
+    text->Set(path->GetASCII());
+    short result = tools->ExtractPictureInformation(text.Get());
+    if (result == 0) {
+        text->SetNil();
+        result = tools->GetPictureInformation(text.Get());
+    }
+    if (result == 0)
+        result = info->ImportXml(nullptr, text.Get());
+    if (result != 0)
+        return result;
+
+    auto wanted = [&](long id) { return tree->GetValueInt32(request, id, 0) == 1; };
+    // Tools that wrote no information answer nothing: the import route answers then.
+    bool factsWanted = false;
+    for (long id = kImageInfoWantResolution; id <= kImageInfoWantWidth; ++id)
+        factsWanted = factsWanted || wanted(id);
+    if (factsWanted && InformationIsEmpty(info.Get()))
+        return -1;
+    if (wanted(kImageInfoWantResolution)) {
+        bool present = false;
+        long resolution = NumberItem(info.Get(), kToolsResolutionText, text.Get(), &present);
+        if (!present)
+            return -1;
+        tree->SetValueInt32(answer, kImageInfoResolution, resolution);
+    }
+    if (wanted(kInRequestFormat))
+        tree->SetValueInt32(answer, kImageInfoFormat, info->GetValueInt32(nullptr, kToolsFormat, 0));
+    if (wanted(kInRequestColorModel))
+        tree->SetValueInt32(answer, kImageInfoModel, info->GetValueInt32(nullptr, kToolsColorModel, 0));
+    const struct {
+        long item;
+        long pixels;
+    } lengths[] = {{kImageInfoHeight, kToolsPixelHeight}, {kImageInfoWidth, kToolsPixelWidth}};
+    for (const auto& length : lengths) {
+        if (!wanted(length.item))
+            continue;
+        long pixels = info->GetValueInt32(nullptr, length.pixels, 0);
+        long resolution = NumberItem(info.Get(), kToolsResolutionText, text.Get());
+        inSetMillimetreAnswer(tree, answer, length.item, resolution, pixels);
+    }
+    if (!wanted(kImageInfoWantPreview))
+        return 0;
+    text->Set(path->GetASCII());
+    result = tools->ConvertToHandle(text.Get(), preview.Get(), 4);
+    if (result != 0)
+        return result;
+    // An empty conversion is no preview: the import route makes one.
+    if (preview->GetSize() <= 0)
+        return -1;
+    if (tree->SetIOS_Handle(answer, kImageInfoPreview, preview.Get()) != 1)
+        return -1;
+    tree->SetValueInt32(answer, kInAnswerPreviewKind, 4);
+    return 0;
+}
+
+short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
+{
+    void* request = tree == nullptr ? nullptr : tree->GetArray(nullptr, kImageInfoRequest);
+    if (request == nullptr)
+        return kNotSupported;
+    CInCoreObject<IOS_WString> path(kZIMObjWString);
+    if (!path || tree->GetAsCWString(request, kImageInfoFilePath, path.Get()) != 1)
+        return -1;
+    short importable = IsImportablePictureType(path.Get());
+    if (importable != 0)
+        return importable;
+    // A scratch document of the host's default content: the question leaves the user's
+    // documents as they are and needs none to be open.
+    lh::Database scratch;
+    lh::InitNewDocument(scratch);
+    std::vector<lh::UID> pages = lh::AllPages(scratch);
+    if (pages.empty() || scratch.Root().layers.empty())
+        return -1;
+    lh::UID spread = lh::GetSpread(scratch, pages.front());
+    lh::UID layer = lh::SpreadLayerOf(scratch, spread, scratch.Root().layers.front());
+    lh::PMRect page = lh::PageBounds(scratch, pages.front());
+    lh::PMRect bounds{page.left + 10, page.top + 10, page.left + 30, page.top + 30};
+    lh::UID frame = lh::PlaceFileInFrame(scratch, PathOf(path.Get()), layer, bounds);
+    if (frame == lh::kInvalidUID)
+        return -1;
+    CInPictureInfo picture({&scratch, frame});
+    return picture.GetImageBlockInfo(tree);
+}
+
+short CInImageBlockInfo::IsImportablePictureType(IOS_WString* path)
+{
+    return IsImportablePictureType(PathOf(path));
+}
+
+short CInImageBlockInfo::IsImportablePictureType(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (path.empty() || !ReadHeader(path, bytes))
+        return -1;
+    if (lh::HasImageReadFormat(bytes.data(), bytes.size()))
+        return 0;
+    for (const lh::ImportProvider* provider : lh::ImportProviders()) {
+        if (provider == nullptr)
+            return -1;
+        bool vector = false;
+        for (const std::string& name : provider->FormatNames()) {
+            std::string upper = Upper(name);
+            vector = vector || upper.find("EPS") != std::string::npos || upper.find("PDF") != std::string::npos;
+        }
+        if (vector && provider->CanImportThisStream(bytes.data(), bytes.size()) == lh::kImportCan)
+            return 0;
+    }
+    return -1;
+}

@@ -1,0 +1,232 @@
+// UInPictureInfo.cpp — CInPictureInfo: a picture's facts by kind, its JPEG preview and the
+// answer to the core's image-information request for one frame.
+#include "InPictureInfo.h"
+
+#include <map>
+#include <vector>
+
+#include "IOS_CB_LLArray.h"
+#include "IOS_Handle.h"
+#include "IOS_String.h"
+#include "IOS_WString.h"
+#include "InCoreObject.h"
+#include "InPictureGeometry.h"
+#include "ZIM_ObjectIds.h"
+#include "layouthost/LHImages.h"
+#include "layouthost/LHLayout.h"
+#include "layouthost/LHPreview.h"
+
+namespace {
+
+constexpr short kNoTree = 29002;       // a required object is missing
+constexpr short kNoSubArray = 29007;   // not supported: the tree holds no request
+
+struct ClassCode {
+    lh::ClassID formatClass;
+    long code;
+};
+
+constexpr ClassCode kFormatCodes[] = {
+    {lh::kBMPFormatClass, kImageFormatDIB}, {lh::kEPSFormatClass, kImageFormatEPS}, {lh::kGIFFormatClass, kImageFormatGIF},
+    {lh::kJPEGFormatClass, kImageFormatJPG}, {lh::kPCXFormatClass, kImageFormatPCX}, {lh::kPDFFormatClass, kImageFormatPDF},
+    {lh::kPNGFormatClass, kImageFormatPNG}, {lh::kSCFormatClass, kImageFormatSC}, {lh::kPSDFormatClass, kImageFormatPSD},
+    {lh::kTIFFFormatClass, kImageFormatTIFF},
+};
+
+// The picture's format class: a raster picture's own, else that of its EPS or PDF marker;
+// 0 when none of them is known.
+lh::ClassID FormatClassOf(const lh::ImageFacts& facts)
+{
+    if (facts.formatClass != 0)
+        return facts.formatClass;
+    if (facts.eps)
+        return lh::kEPSFormatClass;
+    if (facts.pdf)
+        return lh::kPDFFormatClass;
+    return 0;
+}
+
+long ColorModelOf(int32_t space)
+{
+    switch (space) {
+    case lh::kColorSpaceRGB:
+        return 1;
+    case lh::kColorSpaceCMYK:
+        return 2;
+    case lh::kColorSpaceGray:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+}  // namespace
+
+short inSetMillimetreAnswer(IOS_CB_LLArray* tree, void* answer, long id, long resolution, long pixels)
+{
+    lh::HostString mm;
+    inConvertPixelToMM(resolution, pixels, mm);
+    std::vector<unsigned short> units(mm.Text().begin(), mm.Text().end());
+    units.push_back(0);
+    return tree->SetWithCWString(answer, id, units.data());
+}
+
+long inFormatCodeOfClass(lh::ClassID formatClass)
+{
+    for (const ClassCode& c : kFormatCodes)
+        if (c.formatClass == formatClass)
+            return c.code;
+    return kImageFormatOther;
+}
+
+int CInPictureInfo::FirstChild(lh::UID* picture) const
+{
+    if (mFrame.IsNull() || !lh::IsPageItem(*mFrame.db, mFrame.uid))
+        return -1;
+    const std::vector<lh::UID>& children = mFrame.db->Get(mFrame.uid)->children;
+    if (children.empty())
+        return 0;
+    if (!mFrame.db->Exists(children.front()))
+        return -1;
+    *picture = children.front();
+    return 1;
+}
+
+short CInPictureInfo::GetPictureInfo(long kind, long* value)
+{
+    if (value == nullptr)
+        return -1;
+    *value = 0;
+    lh::UID picture = lh::kInvalidUID;
+    int found = FirstChild(&picture);
+    if (found <= 0)
+        return static_cast<short>(found);
+    if (mFrame.db->GetClass(picture) != lh::kImageClass)
+        return -1;
+    lh::ImageFacts facts = lh::FactsOfImage(*mFrame.db, picture);
+    lh::ClassID formatClass = FormatClassOf(facts);
+    if (formatClass == 0)
+        return -1;
+    if (kind == kInPictureInfoFormat) {
+        *value = inFormatCodeOfClass(formatClass);
+        return 0;
+    }
+    if (formatClass == lh::kEPSFormatClass || formatClass == lh::kPDFFormatClass) {
+        // Vector pictures have no pixels: every kind answers 0.
+        return kind == kInPictureInfoResolution || kind == kInPictureInfoColorModel ||
+                       kind == kInPictureInfoPixelWidth || kind == kInPictureInfoPixelHeight
+                   ? 0
+                   : -1;
+    }
+    if (facts.attributes.empty())
+        return -1;
+    int32_t attribute = 0;
+    switch (kind) {
+    case kInPictureInfoResolution:
+        if (!facts.GetAttribute(lh::kAttrXResolution, &attribute))
+            return -1;
+        *value = attribute >> 16;
+        return 0;
+    case kInPictureInfoPixelWidth:
+    case kInPictureInfoPixelHeight:
+        if (!facts.GetAttribute(kind == kInPictureInfoPixelWidth ? lh::kAttrPixelWidth : lh::kAttrPixelHeight, &attribute))
+            return -1;
+        *value = attribute;
+        return 0;
+    case kInPictureInfoColorModel:
+        if (!facts.GetAttribute(lh::kAttrColorSpace, &attribute))
+            return -1;
+        *value = ColorModelOf(attribute);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+short CInPictureInfo::ExtractPreview(IOS_Handle* handle, long& kind)
+{
+    lh::UID picture = lh::kInvalidUID;
+    int found = FirstChild(&picture);
+    if (found <= 0)
+        return static_cast<short>(found);
+    lh::ImageFacts facts = lh::FactsOfImage(*mFrame.db, picture);
+    int32_t width = 0, height = 0;
+    if (mFrame.db->GetClass(picture) != lh::kImageClass || facts.attributes.empty() ||
+        !facts.GetAttribute(lh::kAttrPixelWidth, &width) || !facts.GetAttribute(lh::kAttrPixelHeight, &height))
+        return -1;
+    // The preview's attributes: the picture's pixel size, 8 bits, 72 dpi, 3 channels, RGB.
+    std::map<int32_t, int32_t> attributes;
+    attributes[lh::kAttrPixelHeight] = height;
+    attributes[lh::kAttrPixelWidth] = width;
+    attributes[lh::kAttrBitsPerChannel] = 8;
+    attributes[lh::kAttrXResolution] = 0x480000;
+    attributes[lh::kAttrYResolution] = 0x480000;
+    attributes[lh::kAttrChannels] = 3;
+    attributes[lh::kAttrHasAlpha] = 1;
+    attributes[lh::kAttrColorSpace] = lh::kColorSpaceRGB;
+    lh::JPEGWriteOptions options;
+    options.encoding = 0;
+    options.quality = 0;
+    std::vector<uint8_t> jpeg;
+    if (lh::WriteImageJPEG(*mFrame.db, picture, attributes, options, jpeg) != lh::kSuccess || jpeg.empty())
+        return -1;
+    if (handle == nullptr || handle->AddBytes(jpeg.data(), static_cast<long>(jpeg.size()), 0) != 1)
+        return -1;
+    kind = 2;
+    return 0;
+}
+
+short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
+{
+    if (tree == nullptr)
+        return kNoTree;
+    void* request = tree->GetArray(nullptr, kImageInfoRequest);
+    void* answer = request == nullptr ? nullptr : tree->GetArray(nullptr, kImageInfoAnswer);
+    if (request == nullptr || answer == nullptr)
+        return kNoSubArray;
+    CInCoreObject<IOS_String> text(kZIMObjString);
+    CInCoreObject<IOS_WString> wide(kZIMObjWString);
+    CInCoreObject<IOS_Handle> preview(kZIMObjHandle);
+    if (!text || !wide || !preview)
+        return 0;
+
+    auto wanted = [&](long id) { return tree->GetValueInt32(request, id, 0) == 1; };
+    long value = 0;
+    short result = 0;
+    if (wanted(kImageInfoWantResolution)) {
+        if ((result = GetPictureInfo(kInPictureInfoResolution, &value)) != 0)
+            return result;
+        tree->SetValueInt32(answer, kImageInfoResolution, value);
+    }
+    if (wanted(kInRequestFormat)) {
+        if ((result = GetPictureInfo(kInPictureInfoFormat, &value)) != 0)
+            return result;
+        tree->SetValueInt32(answer, kImageInfoFormat, value);
+    }
+    if (wanted(kInRequestColorModel)) {
+        if ((result = GetPictureInfo(kInPictureInfoColorModel, &value)) != 0)
+            return result;
+        tree->SetValueInt32(answer, kImageInfoModel, value);
+    }
+    // Heights and widths as millimetres at the picture's resolution.
+    const struct {
+        long item;
+        long pixelKind;
+    } lengths[] = {{kImageInfoHeight, kInPictureInfoPixelHeight}, {kImageInfoWidth, kInPictureInfoPixelWidth}};
+    for (const auto& length : lengths) {
+        if (!wanted(length.item))
+            continue;
+        long pixels = 0, resolution = 0;
+        if ((result = GetPictureInfo(length.pixelKind, &pixels)) != 0 ||
+            (result = GetPictureInfo(kInPictureInfoResolution, &resolution)) != 0)
+            return result;
+        inSetMillimetreAnswer(tree, answer, length.item, resolution, pixels);
+    }
+    if (wanted(kImageInfoWantPreview)) {
+        long kind = 0;
+        result = ExtractPreview(preview.Get(), kind);
+        if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, preview.Get()) == 1)
+            tree->SetValueInt32(answer, kInAnswerPreviewKind, kind);
+    }
+    return result;
+}

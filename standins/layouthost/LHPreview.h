@@ -1,0 +1,29 @@
+// LHPreview.h — the image write side of the host: a placed picture drawn at a size that its
+// attributes ask for and written as a JPEG.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "layouthost/LHDatabase.h"
+
+namespace lh {
+
+// The two settings of the JPEG write format: the encoding (0 baseline; the only one written)
+// and the quality (0 low, 1 medium, 2 high, 3 maximum).
+struct JPEGWriteOptions {
+    int32_t encoding = 0;
+    int32_t quality = 2;
+};
+
+// The libjpeg quality of a quality setting; settings out of range count as high.
+int JPEGQualityOf(int32_t setting);
+
+// A JPEG of the picture stretched to the width and height of the attributes (kAttrPixelWidth
+// and kAttrPixelHeight), over mid grey; a raster picture that cannot be decoded comes out
+// flat grey. kFailure without a picture, a size of at most 0 or a size above the decoders'
+// bound.
+ErrorCode WriteImageJPEG(const Database& db, UID image, const std::map<int32_t, int32_t>& attributes,
+                         const JPEGWriteOptions& options, std::vector<uint8_t>& jpeg);
+
+}  // namespace lh

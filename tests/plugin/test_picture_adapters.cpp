@@ -1,0 +1,548 @@
+// test_picture_adapters.cpp — the picture box and layout helper adapters on pictures of the
+// host's front document: image facts and previews on the box, picture-tools and import routes,
+// the importable-file test, fitting by option bits with the host's picture-fit service, and
+// the picture's placement. The core's own string, handle and container objects answer the
+// adapters through a recording core.
+#include "plugin_test_support.h"
+
+#include <memory>
+
+#include "CoreGraphics/CGImage.h"
+#include "FakeCore.h"
+#include "IOS_CB_LLArray.h"
+#include "IOS_FixedValue.h"
+#include "IOS_Handle.h"
+#include "IOS_LayoutHelpers.h"
+#include "IOS_PictureBox.h"
+#include "IOS_PictureTools.h"
+#include "IOS_WString.h"
+#include "ImageIO/QMImageCodecs.h"
+#include "InFixedValue.h"
+#include "InImageBlockInfo.h"
+#include "InPictureFit.h"
+#include "InPictureInfo.h"
+#include "AdapterStubs.h"
+#include "CSFile.h"
+#include "IndesignMain.h"
+#include "ZIM_ObjectIds.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/UString.h"
+#include "image_fixtures.h"
+#include "layouthost/LHCommands.h"
+#include "layouthost/LHLayout.h"
+#include "layouthost/LHLinks.h"
+#include "layouthost/LHPictureFit.h"
+#include "layouthost/LHPictureFitService.h"
+#include "layouthost/LHSession.h"
+#include "platform/ZIM_SmallServiceObjects.h"
+
+namespace {
+
+FakeCore* gFake = nullptr;
+
+IOS_ApplicationHandler* MakeCore(IOS_Application* host, CFBundleRef)
+{
+    gFake = new FakeCore(host, false);
+    return gFake;
+}
+
+// Picture tools that answer what a test gives them.
+class ScriptedPictureTools final : public IOS_PictureTools {
+public:
+    std::string information;  // container XML
+    std::string preview;
+    short answer = 0;
+    void Release() override { delete this; }
+    short ConvertToFile(IOS_Handle*, long, IOS_String*, long) override { return 29015; }
+    short ConvertToFile(IOS_String*, IOS_String*, long) override { return 29015; }
+    short ConvertToHandle(IOS_Handle*, long, IOS_Handle*, long) override { return 29015; }
+    short ConvertToHandle(IOS_String*, IOS_Handle* dest, long) override
+    {
+        if (!preview.empty())
+            dest->AddBytes(preview.data(), static_cast<long>(preview.size()), 0);
+        return answer;
+    }
+    short ExtractPictureInformation(IOS_String*) override { return answer; }
+    short GetPictureInformation(IOS_String* out) override
+    {
+        out->Set(information.data());
+        return answer;
+    }
+};
+
+struct AdapterDeleter {
+    template <class T>
+    void operator()(T* adapter) const { adapter->Release(); }
+};
+
+class PictureAdapters : public plugin_test::FreshHost {
+protected:
+    void SetUp() override
+    {
+        FreshHost::SetUp();
+        ASSERT_TRUE(mDir.Make("pictad"));
+        main = std::make_unique<CIndesignMain>();
+        main->BindCore(&MakeCore, nullptr);
+        gFake->makeObject = [this](long id) -> void* {
+            switch (id) {
+            case kZIMObjString:
+                return static_cast<IOS_String*>(new CString());
+            case kZIMObjWString:
+                return static_cast<IOS_WString*>(new IUNI_WString());
+            case kZIMObjHandle:
+                return ZIM_NewHandleObject();
+            case kZIMObjCB_LLArray:
+                return ZIM_NewCB_LLArrayObject();
+            case kZIMObjPictureTools:
+                return tools == nullptr ? nullptr : static_cast<IOS_PictureTools*>(new ScriptedPictureTools(*tools));
+            case kZIMObjPictureFit:
+                return withFitService ? static_cast<IOS_PictureFit*>(new lh::PictureFitService(&fitLog)) : nullptr;
+            default:
+                return nullptr;
+            }
+        };
+        doc = lh::Application::Get().NewDocument("Pictures");
+        ASSERT_NE(doc, nullptr);
+        layer = lh::SpreadLayerOf(*doc, doc->Root().spreads.front(), doc->Root().layers.front());
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        wide.reset(new IUNI_WString());
+    }
+    void TearDown() override
+    {
+        tree.reset();
+        wide.reset();
+        lh::SetCommandListener(nullptr);
+        main.reset();
+        FreshHost::TearDown();
+    }
+
+    std::string Path(const std::string& name) const { return mDir.Path() + "/" + name; }
+    // A PNG of width x height pixels at dpi, red.
+    std::string WritePNG(const std::string& name, int width, int height, double dpi, int type = PNG_COLOR_TYPE_RGBA)
+    {
+        int channels = type == PNG_COLOR_TYPE_RGBA ? 4 : 1;
+        auto px = img_test::Pixels(width, height, channels, [](int, int, uint8_t* c) { c[0] = 255; c[1] = 0; c[2] = 0; c[3] = 255; });
+        EXPECT_TRUE(img_test::WritePNG(Path(name), width, height, type, px, dpi));
+        return Path(name);
+    }
+    std::string WriteText(const std::string& name, const std::string& text)
+    {
+        EXPECT_TRUE(img_test::WriteBytes(Path(name), std::vector<uint8_t>(text.begin(), text.end())));
+        return Path(name);
+    }
+    lh::UID Place(const std::string& path, const lh::PMRect& bounds = {100, 100, 400, 400})
+    {
+        lh::UID frame = lh::PlaceFileInFrame(*doc, path, layer, bounds);
+        EXPECT_NE(frame, lh::kInvalidUID) << path;
+        return frame;
+    }
+    lh::UID EmptyFrame(const lh::PMRect& bounds = {100, 100, 400, 400}) { return lh::CreateRectangleFrame(*doc, layer, bounds); }
+
+    std::unique_ptr<IOS_PictureBox, AdapterDeleter> Box(lh::UID frame)
+    {
+        std::unique_ptr<IOS_PictureBox, AdapterDeleter> box(static_cast<IOS_PictureBox*>(CreateHostAdapter(kZIMObjPictureBox)));
+        EXPECT_EQ(box->Initalize(frame), 0);
+        return box;
+    }
+    short AskLayoutHelpers()
+    {
+        std::unique_ptr<IOS_LayoutHelpers, AdapterDeleter> helpers(static_cast<IOS_LayoutHelpers*>(CreateHostAdapter(kZIMObjLayoutHelpers)));
+        return helpers->GetImageBlockInfo(tree.get());
+    }
+    // A request for every item, for a box or a file.
+    void Request(lh::UID box, const std::string& path = "", std::vector<long> items = {100, 101, 102, 103, 104, 200})
+    {
+        void* request = tree->GetArray(nullptr, kImageInfoRequest);
+        for (long id : items)
+            tree->SetValueInt32(request, id, 1);
+        if (box != lh::kInvalidUID)
+            tree->SetValueInt32(request, kImageInfoBox, box);
+        if (!path.empty()) {
+            // The core names files by colon paths.
+            CSFile file;
+            file.path = path;
+            lh::HostString colon;
+            EXPECT_TRUE(SysFileToPMString(file, colon));
+            lh::WideString units = colon.Text();
+            std::vector<unsigned short> text(units.begin(), units.end());
+            text.push_back(0);
+            tree->SetWithCWString(request, kImageInfoFilePath, text.data());
+        }
+    }
+    void* Answer() { return tree->GetArray(nullptr, kImageInfoAnswer); }
+    long Int(long id) { return tree->GetValueInt32(Answer(), id, -99); }
+    std::string Text(long id)
+    {
+        if (tree->GetAsCWString(Answer(), id, wide.get()) != 1)
+            return "<none>";
+        lh::WideString units;
+        for (long i = 0; i < wide->Len(); ++i)
+            units.push_back(static_cast<char16_t>(wide->Get()[i]));
+        return lh::WideToUTF8(units);
+    }
+    std::string Bytes(long id)
+    {
+        std::unique_ptr<IOS_Handle, AdapterDeleter> handle(ZIM_NewHandleObject());
+        if (tree->GetAsIOS_Handle(Answer(), id, handle.get()) != 1 && handle->GetSize() == 0)
+            return std::string();
+        return std::string(handle->Get_OS_Ptr(), static_cast<size_t>(handle->GetSize()));
+    }
+    // The size of a JPEG; 0 x 0 when it does not decode.
+    static std::pair<size_t, size_t> JPEGSize(const std::string& jpeg)
+    {
+        CGImageRef image = QMDecodeImage(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size());
+        std::pair<size_t, size_t> size{0, 0};
+        if (image != nullptr)
+            size = {CGImageGetWidth(image), CGImageGetHeight(image)};
+        CGImageRelease(image);
+        return size;
+    }
+    // The classes of the commands the host runs from now on.
+    std::vector<lh::ClassID>& RecordCommands()
+    {
+        commands.clear();
+        lh::SetCommandListener([this](const lh::Command& cmd, lh::ErrorCode) { commands.push_back(cmd.GetClass()); });
+        return commands;
+    }
+    lh::PMRect Bounds(lh::UID uid) const { return lh::PathBoundsInPasteboard(*doc, uid); }
+
+    qm_test::TempFolder mDir;
+    std::unique_ptr<CIndesignMain> main;
+    lh::Database* doc = nullptr;
+    lh::UID layer = lh::kInvalidUID;
+    std::unique_ptr<IOS_CB_LLArray, AdapterDeleter> tree;
+    std::unique_ptr<IOS_WString, AdapterDeleter> wide;
+    std::unique_ptr<ScriptedPictureTools> tools;
+    bool withFitService = true;
+    lh::PictureFitLog fitLog;
+    std::vector<lh::ClassID> commands;
+};
+
+TEST_F(PictureAdapters, BoxRouteAnswersEveryItemWithItsExactText)
+{
+    // 300 pixels wide and 600 high at 300 dpi.
+    lh::UID frame = Place(WritePNG("a.png", 300, 600, 300));
+    Request(frame);
+    ASSERT_EQ(AskLayoutHelpers(), 0);
+    EXPECT_EQ(Int(100), 300);
+    EXPECT_EQ(Int(101), 1) << "colour model RGB under 101";
+    EXPECT_EQ(Int(102), 7) << "format PNG under 102";
+    EXPECT_EQ(Text(103), "50.80 mm");
+    EXPECT_EQ(Text(104), "25.40 mm");
+    EXPECT_EQ(Int(201), 2);
+    EXPECT_EQ(JPEGSize(Bytes(200)), (std::pair<size_t, size_t>{300, 600}));
+}
+
+TEST_F(PictureAdapters, FactsOfEachKindOfPicture)
+{
+    auto grey = img_test::Pixels(20, 10, 1, [](int, int, uint8_t* c) { c[0] = 90; });
+    auto cmyk = img_test::Pixels(20, 10, 4, [](int, int, uint8_t* c) { c[0] = c[1] = c[2] = c[3] = 40; });
+    ASSERT_TRUE(img_test::WriteBytes(Path("g.jpg"), img_test::JPEGBytes(20, 10, 1, grey, 150)));
+    ASSERT_TRUE(img_test::WriteBytes(Path("c.jpg"), img_test::JPEGBytes(20, 10, 4, cmyk, 0)));
+    ASSERT_TRUE(img_test::WriteTIFF(Path("t.tif"), 20, 10, img_test::Pixels(20, 10, 3, [](int, int, uint8_t* c) { c[0] = c[1] = c[2] = 9; }), 96));
+    struct Case {
+        std::string path;
+        long resolution, format, model, width, height;
+    } cases[] = {
+        {Path("g.jpg"), 150, kImageFormatJPG, 3, 20, 10},
+        {Path("c.jpg"), 0, kImageFormatJPG, 2, 20, 10},  // no resolution recorded
+        {Path("t.tif"), 96, kImageFormatTIFF, 1, 20, 10},
+        {WriteText("e.eps", img_test::TinyEPS(30, 40)), 0, kImageFormatEPS, 0, 0, 0},
+        {WriteText("p.pdf", img_test::OnePagePDF(30, 40, "/DeviceRGB")), 0, kImageFormatPDF, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto box = Box(Place(c.path));
+        long got[5] = {-1, -1, -1, -1, -1};
+        for (long kind = 1; kind <= 5; ++kind)
+            EXPECT_EQ(box->GetPictureInfo(kind, &got[kind - 1], nullptr, nullptr), 0) << c.path << " kind " << kind;
+        EXPECT_EQ(got[0], c.resolution) << c.path;
+        EXPECT_EQ(got[1], c.format) << c.path;
+        EXPECT_EQ(got[2], c.model) << c.path;
+        EXPECT_EQ(got[3], c.width) << c.path;
+        EXPECT_EQ(got[4], c.height) << c.path;
+        long value = -1;
+        EXPECT_EQ(box->GetPictureInfo(6, &value, nullptr, nullptr), c.format == kImageFormatEPS || c.format == kImageFormatPDF ? -1 : 0);
+        EXPECT_EQ(box->GetPictureInfo(1, nullptr, nullptr, nullptr), -1);
+    }
+    // A pixel picture without resolution: the texts of 0.
+    Request(Place(Path("c.jpg")), "", {103, 104});
+    EXPECT_EQ(AskLayoutHelpers(), 0);
+    EXPECT_EQ(Text(103), "0.00 mm");
+    EXPECT_EQ(Text(104), "0.00 mm");
+    // Vector pictures: texts of 0 mm and no preview (the box route stops there).
+    tree.reset(ZIM_NewCB_LLArrayObject());
+    Request(Place(Path("e.eps")));
+    EXPECT_EQ(AskLayoutHelpers(), -1);
+    EXPECT_EQ(Int(100), 0);
+    EXPECT_EQ(Int(102), kImageFormatEPS);
+    EXPECT_EQ(Text(103), "0.00 mm");
+    EXPECT_EQ(Int(201), -99);
+}
+
+TEST_F(PictureAdapters, FormatCodesOfTheHostClasses)
+{
+    struct Case {
+        lh::ClassID cls;
+        long code;
+    } cases[] = {{15361, 1}, {26118, 2}, {15105, 3}, {7425, 4}, {15617, 5}, {37124, 6}, {80897, 7},
+                 {14849, 8}, {37377, 9}, {10753, 10}, {10754, 11}, {0, 11}};
+    for (const Case& c : cases)
+        EXPECT_EQ(inFormatCodeOfClass(c.cls), c.code) << c.cls;
+}
+
+TEST_F(PictureAdapters, EmptyFramesAndMissingRequests)
+{
+    auto box = Box(EmptyFrame());
+    for (long kind = 1; kind <= 5; ++kind) {
+        long value = -1;
+        EXPECT_EQ(box->GetPictureInfo(kind, &value, nullptr, nullptr), 0);
+        EXPECT_EQ(value, 0);
+    }
+    std::unique_ptr<IOS_Handle, AdapterDeleter> handle(ZIM_NewHandleObject());
+    long kind = 77;
+    EXPECT_EQ(box->ExtractPreview(handle.get(), kind), 0);
+    EXPECT_EQ(kind, 77);
+    EXPECT_EQ(handle->GetSize(), 0);
+
+    std::unique_ptr<IOS_LayoutHelpers, AdapterDeleter> helpers(static_cast<IOS_LayoutHelpers*>(CreateHostAdapter(kZIMObjLayoutHelpers)));
+    EXPECT_EQ(helpers->GetImageBlockInfo(nullptr), 29002);
+    EXPECT_EQ(helpers->GetImageBlockInfo(tree.get()), 29007) << "neither box nor path";
+    // A tree without an answer sub-array gets one.
+    Request(Place(WritePNG("b.png", 10, 10, 72)), "", {101});
+    EXPECT_EQ(tree->Exist(nullptr, kImageInfoAnswer), 0);
+    EXPECT_EQ(helpers->GetImageBlockInfo(tree.get()), 0);
+    EXPECT_EQ(Int(102), kImageFormatPNG);
+    EXPECT_EQ(Int(101), -99) << "only what was asked";
+}
+
+TEST_F(PictureAdapters, FileRouteLeavesTheDocumentAsItWasAndNeedsNone)
+{
+    std::string png = WritePNG("f.png", 300, 600, 300);
+    lh::DatabaseContent before = doc->Snapshot();
+    for (bool withDocument : {true, false}) {
+        if (!withDocument)
+            lh::Application::Get().CloseDocument(doc);
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(lh::kInvalidUID, png);
+        ASSERT_EQ(AskLayoutHelpers(), 0) << withDocument;
+        EXPECT_EQ(Int(100), 300);
+        EXPECT_EQ(Int(102), kImageFormatPNG);
+        EXPECT_EQ(Text(103), "50.80 mm");
+        EXPECT_EQ(Text(104), "25.40 mm");
+        EXPECT_EQ(Int(201), 2);
+        EXPECT_EQ(JPEGSize(Bytes(200)), (std::pair<size_t, size_t>{300, 600}));
+        if (withDocument) {
+            EXPECT_TRUE(doc->Content() == before) << "no temporary frame, UID or dirty mark left";
+        }
+    }
+    EXPECT_EQ(lh::Application::Get().DocumentCount(), 0);
+    // A file no route can read.
+    tree.reset(ZIM_NewCB_LLArrayObject());
+    Request(lh::kInvalidUID, WriteText("n.txt", "not a picture"));
+    EXPECT_EQ(AskLayoutHelpers(), -1);
+}
+
+TEST_F(PictureAdapters, PictureToolsAnswerWhenTheyHaveSomething)
+{
+    std::string png = WritePNG("t.png", 300, 600, 300);
+    tools = std::make_unique<ScriptedPictureTools>();
+    tools->information = "<ZMRoot><Item ID=\"101\" Type=\"int32\" Value=\"600\"/><Item ID=\"102\" Type=\"int32\" Value=\"300\"/>"
+                         "<Item ID=\"103\" Type=\"CString\" Value=\"300\"/><Item ID=\"104\" Type=\"int32\" Value=\"2\"/>"
+                         "<Item ID=\"105\" Type=\"int32\" Value=\"4\"/></ZMRoot>";
+    tools->preview = "tools preview";
+    Request(lh::kInvalidUID, png);
+    ASSERT_EQ(AskLayoutHelpers(), 0);
+    EXPECT_EQ(Int(100), 300);
+    EXPECT_EQ(Int(101), 2) << "the tools' colour model";
+    EXPECT_EQ(Int(102), 4) << "the tools' format";
+    EXPECT_EQ(Text(103), "50.80 mm");
+    EXPECT_EQ(Text(104), "25.40 mm");
+    EXPECT_EQ(Bytes(200), "tools preview");
+    EXPECT_EQ(Int(201), 4);
+
+    // Tools that answer 0 and write nothing (the core's empty operations) are no answer: the
+    // import route makes the facts and a real preview.
+    struct Case {
+        std::vector<long> items;
+    } cases[] = {{{200}}, {{101, 102}}, {{100, 103, 104, 200}}};
+    tools = std::make_unique<ScriptedPictureTools>();
+    for (const Case& c : cases) {
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(lh::kInvalidUID, png, c.items);
+        ASSERT_EQ(AskLayoutHelpers(), 0);
+        for (long id : c.items) {
+            if (id == 200) {
+                EXPECT_EQ(Int(201), 2);
+                EXPECT_EQ(JPEGSize(Bytes(200)), (std::pair<size_t, size_t>{300, 600}));
+            } else if (id == 101) {
+                EXPECT_EQ(Int(102), kImageFormatPNG);
+            } else if (id == 102) {
+                EXPECT_EQ(Int(101), 1);
+            }
+        }
+    }
+}
+
+TEST_F(PictureAdapters, ImportableFiles)
+{
+    struct Case {
+        std::string path;
+        short result;
+    } cases[] = {
+        {WritePNG("i.png", 4, 4, 72), 0},
+        {WriteText("i.eps", img_test::TinyEPS(10, 10)), 0},
+        {WriteText("i.pdf", img_test::OnePagePDF(10, 10, "/DeviceRGB")), 0},
+        {WriteText("i.txt", "plain text"), -1},
+        {Path("missing.png"), -1},
+        {"", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CInImageBlockInfo::IsImportablePictureType(c.path), c.result) << c.path;
+}
+
+TEST_F(PictureAdapters, OnlyTheFirstContentStepRuns)
+{
+    std::string png = WritePNG("s.png", 100, 50, 72);
+    struct Case {
+        long bits;
+        std::vector<lh::ClassID> commands;
+        lh::PMRect picture;
+    } cases[] = {
+        {0x200 | 0x01, {lh::kFitFrameToContentCmdClass}, {110, 120, 210, 170}},
+        {0x40 | 0x20, {lh::kFitContentToFrameCmdClass}, {100, 100, 300, 300}},
+        {0x20 | 0x01, {lh::kMoveAbsoluteCmdClass}, {100, 100, 200, 150}},
+        {0x01 | 0x100, {lh::kFitContentPropCmdClass, lh::kTransformCmdClass}, {100, 150, 300, 250}},
+    };
+    for (const Case& c : cases) {
+        lh::UID frame = Place(png, {100, 100, 300, 300});
+        lh::UID picture = lh::PictureOfFrame(*doc, frame);
+        ASSERT_EQ(lh::MoveItemBy(*doc, picture, {10, 20}), lh::kSuccess);
+        auto& seen = RecordCommands();
+        EXPECT_EQ(Box(frame)->AdjustPicture(c.bits), 0) << std::hex << c.bits;
+        EXPECT_EQ(seen, c.commands) << std::hex << c.bits;
+        EXPECT_EQ(Bounds(picture), c.picture) << std::hex << c.bits;
+        lh::SetCommandListener(nullptr);
+    }
+}
+
+TEST_F(PictureAdapters, AlignmentCodesFromTheBits)
+{
+    struct Case {
+        long bits, first, second;
+    } cases[] = {
+        {0, 3, 3},          {0x2000, 0, 3},      {0x4000, 1, 3},       {0x8000, 2, 3},     {0x2000 | 0x8000, 2, 3},
+        {0x2000 | 0x4000, 1, 3}, {0x1000, 3, 0}, {0x800, 3, 1},        {0x400, 3, 2},      {0x1000 | 0x400, 3, 2},
+        {0x1000 | 0x800, 3, 1},  {0xFC00, 2, 2},
+    };
+    for (const Case& c : cases) {
+        long first = -1, second = -1;
+        CInPictureFit::AlignmentCodes(c.bits, &first, &second);
+        EXPECT_EQ(first, c.first) << std::hex << c.bits;
+        EXPECT_EQ(second, c.second) << std::hex << c.bits;
+    }
+    // Through the service: the picture goes to the frame's bottom-right corner.
+    lh::UID frame = Place(WritePNG("al.png", 100, 50, 72), {100, 100, 300, 300});
+    ASSERT_EQ(Box(frame)->AdjustPicture(0x8000 | 0x400), 0);
+    ASSERT_FALSE(fitLog.calls.empty());
+    EXPECT_EQ(fitLog.calls.front().position, 8);
+    EXPECT_EQ(fitLog.calls.front().values, (std::vector<long>{2, 2}));
+    EXPECT_EQ(Bounds(lh::PictureOfFrame(*doc, frame)), (lh::PMRect{200, 250, 300, 300}));
+    EXPECT_EQ(fitLog.released, 1);
+}
+
+TEST_F(PictureAdapters, FrameFitKeepsTheChosenCorner)
+{
+    // The picture is 10 points less tall and 20 less wide than the frame.
+    std::string png = WritePNG("c.png", 180, 90, 72);
+    struct Case {
+        long bits;
+        lh::PMRect frame;
+    } cases[] = {
+        {0x02, {100, 110, 280, 200}},          // bottom-left
+        {0x02 | 0x04, {100, 100, 280, 190}},   // top-left
+        {0x02 | 0x08, {120, 110, 300, 200}},   // bottom-right
+        {0x04 | 0x08, {120, 100, 300, 190}},   // top-right
+        {0x10, {100, 110, 280, 200}},
+    };
+    for (const Case& c : cases) {
+        lh::UID frame = Place(png, {100, 100, 300, 200});
+        lh::UID picture = lh::PictureOfFrame(*doc, frame);
+        ASSERT_EQ(lh::MoveItemBy(*doc, picture, {5, 5}), lh::kSuccess);
+        EXPECT_EQ(Box(frame)->AdjustPicture(c.bits), 0) << std::hex << c.bits;
+        EXPECT_EQ(Bounds(frame), c.frame) << std::hex << c.bits;
+        EXPECT_EQ(Bounds(picture), c.frame) << "the frame fits its picture, " << std::hex << c.bits;
+    }
+}
+
+TEST_F(PictureAdapters, ContentFitThroughTheService)
+{
+    std::string png = WritePNG("cf.png", 100, 50, 72);
+    lh::UID frame = Place(png, {100, 100, 300, 300});
+    lh::UID picture = lh::PictureOfFrame(*doc, frame);
+    ASSERT_EQ(Box(frame)->AdjustPicture(0x100), 0);
+    ASSERT_FALSE(fitLog.calls.empty());
+    EXPECT_EQ(fitLog.calls.front().position, 2);
+    EXPECT_EQ(fitLog.calls.front().values, (std::vector<long>{1, 1, 2}));
+    EXPECT_EQ(Bounds(picture), (lh::PMRect{100, 150, 300, 250})) << "proportional and centred";
+
+    fitLog = lh::PictureFitLog();
+    CInPictureFit fit({doc, frame});
+    ASSERT_EQ(fit.AdjustPictureContent(1), 0);
+    EXPECT_EQ(fitLog.calls.front().position, 3);
+    EXPECT_EQ(fitLog.calls.front().values, (std::vector<long>{1}));
+    EXPECT_EQ(Bounds(picture), (lh::PMRect{100, 100, 300, 300})) << "stretched";
+
+    // The service refusing an alignment: its code, the picture as it was.
+    fitLog = lh::PictureFitLog();
+    fitLog.alignmentAnswer = 29015;
+    EXPECT_EQ(fit.SetPictureAlignment(0x2000), 29015);
+    EXPECT_EQ(Bounds(picture), (lh::PMRect{100, 100, 300, 300}));
+}
+
+TEST_F(PictureAdapters, WithoutTheServiceOrThePicture)
+{
+    withFitService = false;
+    lh::UID frame = Place(WritePNG("ns.png", 100, 50, 72), {100, 100, 300, 300});
+    lh::UID picture = lh::PictureOfFrame(*doc, frame);
+    lh::DatabaseContent before = doc->Snapshot();
+    auto box = Box(frame);
+    EXPECT_EQ(box->AdjustPicture(0x100), -1);
+    EXPECT_EQ(box->AdjustPicture(0x4000), -1);
+    CInPictureFit fit({doc, frame});
+    EXPECT_EQ(fit.SetPictureAlignment(0x4000), -1);
+    EXPECT_EQ(fit.AdjustPictureContent(0), -1);
+    EXPECT_TRUE(doc->Content() == before);
+    EXPECT_EQ(Bounds(picture), (lh::PMRect{100, 100, 200, 150}));
+
+    lh::UID empty = EmptyFrame();
+    CInPictureFit emptyFit({doc, empty});
+    EXPECT_EQ(Box(empty)->AdjustPicture(0x01), -1);
+    EXPECT_EQ(emptyFit.SetPictureAlignment(0x4000), 0);
+    EXPECT_EQ(emptyFit.AdjustPictureContent(0), 0);
+
+    // A failing host command is a failure.
+    lh_testing::FailNextCommand(lh::kFitContentPropCmdClass, 7);
+    EXPECT_EQ(box->AdjustPicture(0x01), -1);
+}
+
+TEST_F(PictureAdapters, PlacementRoundTrip)
+{
+    lh::UID frame = Place(WritePNG("pl.png", 100, 50, 72), {100, 100, 300, 300});
+    auto box = Box(frame);
+    CInFixedValue top(12), left(7), scale(0.5);
+    ASSERT_EQ(box->SetPicturePlacement(&top, &left, &scale), 0);
+    EXPECT_EQ(Bounds(lh::PictureOfFrame(*doc, frame)), (lh::PMRect{107, 112, 157, 137}));
+    CInFixedValue gotTop, gotLeft, gotScale;
+    ASSERT_EQ(box->GetPicturePlacement(&gotTop, &gotLeft, &gotScale), 0);
+    EXPECT_DOUBLE_EQ(gotTop.GetAsDouble(), 12);
+    EXPECT_DOUBLE_EQ(gotLeft.GetAsDouble(), 7);
+    EXPECT_DOUBLE_EQ(gotScale.GetAsDouble(), 0.5);
+
+    auto empty = Box(EmptyFrame());
+    EXPECT_EQ(empty->SetPicturePlacement(&top, &left, &scale), -1);
+    EXPECT_EQ(empty->GetPicturePlacement(&gotTop, &gotLeft, &gotScale), -1);
+    CInFixedValue zero(0);
+    EXPECT_EQ(box->SetPicturePlacement(&top, &left, &zero), -1);
+}
+
+}  // namespace
