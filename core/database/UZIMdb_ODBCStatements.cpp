@@ -330,7 +330,7 @@ short CZIMdb_ODBC::doDBGetColAsBinary(COS_Handle& data)
     if (code == 0 && length == SQL_NULL_DATA) {
         data.SetSize(0);
     } else if (code == 0 && length >= 0) {
-        if (data.SetSize(static_cast<long>(length)) != 0 && length > 0)
+        if (!data.SetSize(static_cast<long>(length)))
             code = kZIMErr_OutOfMemory;
         if (code == 0 && length > 0) {
             char* bytes = data.Lock();
@@ -467,7 +467,9 @@ short CZIMdb_ODBC::ExecBlob(CString& sql, COS_Handle& blob, bool atExecution)
         if (Succeeded(code))
             code = Call<decltype(&SQLExecute)>(eExecute)(mStatement);
     } else if (Succeeded(code)) {
-        indicator = SQL_LEN_DATA_AT_EXEC(0);
+        // The blob's size goes with the mark: drivers that need the length ahead (the
+        // SQLite one among them) would otherwise keep an empty value.
+        indicator = SQL_LEN_DATA_AT_EXEC(size);
         code = bind(mStatement, 1, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY, 0, 0,
                     reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(1)), 0, &indicator);
         if (Succeeded(code))
@@ -476,7 +478,10 @@ short CZIMdb_ODBC::ExecBlob(CString& sql, COS_Handle& blob, bool atExecution)
             SQLPOINTER token = nullptr;
             code = Call<decltype(&SQLParamData)>(eParamData)(mStatement, &token);
             while (code == SQL_NEED_DATA) {
-                Call<decltype(&SQLPutData)>(ePutData)(mStatement, bytes, size);
+                // A refused part ends the insert with the driver's code, not as a success.
+                code = Call<decltype(&SQLPutData)>(ePutData)(mStatement, bytes, size);
+                if (!Succeeded(code))
+                    break;
                 code = Call<decltype(&SQLParamData)>(eParamData)(mStatement, &token);
             }
         }
