@@ -10,8 +10,8 @@
 #include <string>
 
 #include "database/UZIMdb_ODBC.h"
+#include "database/ZIMdb_ColumnText.h"
 #include "foundation/UOS_Handle.h"
-#include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {
@@ -291,7 +291,7 @@ short CZIMdb_ODBC::doDBGetColAsChar(char* buffer, long& size)
 {
     CString text;
     short code = doDBGetColAsString(text);
-    size = ZIM_StrCpyMax(buffer, text.Get() != nullptr ? text.Get() : const_cast<char*>(""), size);
+    ZIMdb_CopyColumnText(buffer, size, text.Get());
     return code;
 }
 

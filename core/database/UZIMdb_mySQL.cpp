@@ -10,8 +10,8 @@
 #include <new>
 #include <string>
 
+#include "database/ZIMdb_ColumnText.h"
 #include "foundation/UOS_Handle.h"
-#include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {
@@ -283,7 +283,7 @@ short CZIMdb_mySQL::doDBGetColAsChar(char* buffer, long& size)
         return ReportError(kZIMErr_NotFound, "no such column in the current row");
     unsigned long length = 0;
     const char* value = CurrentValue(length);
-    size = ZIM_StrCpyMax(buffer, const_cast<char*>(value != nullptr ? value : ""), size);
+    ZIMdb_CopyColumnText(buffer, size, value);
     ++mCurColCount;
     LogError();
     return 0;

@@ -1,8 +1,9 @@
 // Tests of the ODBC back end through the system's driver manager and the SQLite ODBC driver,
-// configured by ini files in the test's own folder: loading and resolving (with the stand-in
+// configured by ini files in the test program's own folder: loading and resolving (with the stand-in
 // connector library), login and the connection string, data sources, statements with bound
 // values, long values read in parts, 32-bit numbers, binary values both ways, table and
 // column lists, transactions, wide text and errors.
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -19,14 +20,29 @@ namespace {
 
 constexpr long kRoom = kZIMdbODBCValueRead - 1;   // text bytes one read hands over
 
+// The driver manager, its ini library and the driver keep small caches for the life of the
+// process that they never free; unloaded, the leak checker could not tell whose they are.
+// Kept loaded, they are named, and only theirs are left out of the leak report.
+void KeepOdbcLibrariesLoaded()
+{
+    for (const char* library : {"libodbc.so.2", "libodbcinst.so.2", QM_SQLITE_ODBC_DRIVER})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
+}
+
 class ODBCTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (std::string(QM_SQLITE_ODBC_DRIVER).find("NOTFOUND") != std::string::npos)
             GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
-        ASSERT_TRUE(folder.Make("db-odbc-", qm_test::TestTempBase()));
-        const std::string dir = folder.Path();
+        KeepOdbcLibrariesLoaded();
+        // One ini folder for the process: the manager's ini library keeps what it read for
+        // as long as it is loaded. The databases start empty in every test.
+        static const std::string dir = qm_test::TestTempBase() + "/odbc";
+        mkdir(dir.c_str(), 0700);
+        folderPath = dir;
+        unlink((dir + "/system.db").c_str());
+        unlink((dir + "/user.db").c_str());
         Write("odbcinst.ini", "[SQLite3]\nDriver=" QM_SQLITE_ODBC_DRIVER "\n");
         Write("odbc.ini", "[qmsystem]\nDriver=SQLite3\nDatabase=" + dir + "/system.db\n");
         Write("user.ini", "[qmuser]\nDriver=SQLite3\nDatabase=" + dir + "/user.db\n");
@@ -44,7 +60,7 @@ protected:
 
     void Write(const std::string& name, const std::string& text)
     {
-        std::ofstream(folder.Path() + "/" + name) << text;
+        std::ofstream(folderPath + "/" + name) << text;
     }
 
     CZIMdb_ODBC* Login(long flags, const std::string& profileText, short expected = 0, const char* user = "",
@@ -79,7 +95,7 @@ protected:
         return name.Get();
     }
 
-    qm_test::TempFolder folder;
+    std::string folderPath;
     CString profile;
     std::vector<CZIMdb_ODBC*> dbs;
 };
@@ -174,6 +190,16 @@ TEST_F(ODBCTest, RowsNullsBoundValuesAndColumnFacts)
     EXPECT_EQ(rows, (std::vector<std::string>{"3:back\\slash", "4:"}));
     EXPECT_EQ(db.doDBNextRow(), kZIMdbODBC_End);
 
+    // Text into a caller's buffer: cut to its capacity, terminated, nothing written beyond.
+    ASSERT_EQ(db.Execf(const_cast<char*>("SELECT name FROM t WHERE id = 1")), 0);
+    ASSERT_EQ(db.NextRow(), 0);
+    char small[6] = {'#', '#', '#', '#', '#', '#'};
+    long capacity = 4;
+    EXPECT_EQ(db.GetCurColAsChar(small, capacity), 0);
+    EXPECT_STREQ(small, "O'N");
+    EXPECT_EQ(capacity, 3);
+    EXPECT_EQ(small[4], '#');
+
     // SQL NULL reads as 0 too.
     ASSERT_EQ(db.Execf(const_cast<char*>("SELECT NULL")), 0);
     ASSERT_EQ(db.NextRow(), 0);
@@ -226,7 +252,7 @@ TEST_F(ODBCTest, BinaryValuesBothWaysAndReadThroughTheLengthColumn)
     std::string bytes;
     for (int i = 0; i < 100000; ++i)
         bytes.push_back(static_cast<char>(i * 13 % 256));
-    COS_Handle blob(static_cast<long>(bytes.size()));
+    CTmpHandle blob(static_cast<long>(bytes.size()));
     blob.SetBytes(bytes.data(), static_cast<long>(bytes.size()), 0);
     struct Case {
         const char* label;
@@ -247,7 +273,7 @@ TEST_F(ODBCTest, BinaryValuesBothWaysAndReadThroughTheLengthColumn)
             SCOPED_TRACE(length);
             ASSERT_EQ(db.Execf(const_cast<char*>("SELECT %s, b FROM b"), length), 0);
             ASSERT_EQ(db.NextRow(), 0);
-            COS_Handle read(static_cast<long>(0));
+            CTmpHandle read;
             EXPECT_EQ(db.GetCurColAsBinary(read), 0) << db.GetLastError().Get();
             ASSERT_EQ(read.GetSize(), static_cast<long>(bytes.size()));
             EXPECT_EQ(memcmp(read.Lock(), bytes.data(), bytes.size()), 0);

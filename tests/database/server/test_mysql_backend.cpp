@@ -152,6 +152,14 @@ TEST_F(MySQLTest, RowsColumnsNamesNullsAndStatementsWithoutRows)
         EXPECT_NE(db.GetCurColAsString(beyond), 0);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"1:one:10", "2::0", "3:three:-7"}));
+    ASSERT_EQ(db.Execf(const_cast<char*>("SELECT name FROM t_rows WHERE id = 3")), 0);
+    ASSERT_EQ(db.NextRow(), 0);
+    char small[6] = {'#', '#', '#', '#', '#', '#'};
+    long capacity = 4;
+    EXPECT_EQ(db.GetCurColAsChar(small, capacity), 0);
+    EXPECT_STREQ(small, "thr");
+    EXPECT_EQ(capacity, 3);
+    EXPECT_EQ(small[4], '#');
     EXPECT_EQ(db.doDBNextRow(), kZIMdbMySQL_End);
 
     ASSERT_EQ(db.Execf(const_cast<char*>("UPDATE t_rows SET n = n + 1 WHERE id > %ld"), 1L), 0);
@@ -241,7 +249,7 @@ TEST_F(MySQLTest, BlobsAreSentBoundAndBinaryReadsAreNotOffered)
                                const_cast<char*>("INSERT INTO t_blob VALUES (%d, ?)"), 1),
               0)
         << db.GetLastError().Get();
-    COS_Handle handle(static_cast<long>(3));
+    CTmpHandle handle(static_cast<long>(3));
     handle.SetBytes(const_cast<char*>("a'\0"), 3, 0);
     CString sql(const_cast<char*>("INSERT INTO t_blob VALUES (2, ?)"));
     EXPECT_EQ(db.doExecWithBlob(sql, handle), 0);
@@ -260,7 +268,7 @@ TEST_F(MySQLTest, BlobsAreSentBoundAndBinaryReadsAreNotOffered)
               kZIMErr_ParamErr);
     ASSERT_EQ(db.Execf(const_cast<char*>("SELECT LENGTH(b), b FROM t_blob WHERE id = 2")), 0);
     ASSERT_EQ(db.NextRow(), 0);
-    COS_Handle read(static_cast<long>(0));
+    CTmpHandle read;
     EXPECT_EQ(db.doDBGetColAsBinary(read), kZIMErr_NotImplemented);
 }
 

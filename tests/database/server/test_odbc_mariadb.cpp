@@ -1,6 +1,8 @@
 // Tests of the ODBC back end through the MariaDB ODBC driver against the run's server: login
 // with user and password built into the connection string, values bound as parameters (which
 // a backslash cannot break, unlike doubled quotes), long texts in parts and bound blobs.
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -21,6 +23,9 @@ protected:
         QM_REQUIRE_MARIADB();
         if (std::string(QM_MARIADB_ODBC_DRIVER).find("NOTFOUND") != std::string::npos)
             GTEST_SKIP() << "the MariaDB ODBC driver (odbc-mariadb) is not installed";
+        // Kept loaded so that the leak checker can name the caches they keep for the process.
+        for (const char* library : {"libodbc.so.2", "libodbcinst.so.2", QM_MARIADB_ODBC_DRIVER})
+            dlopen(library, RTLD_NOW | RTLD_NODELETE);
         ASSERT_TRUE(folder.Make("db-maodbc-", qm_test::TestTempBase()));
         const MariaDbServer& s = MariaDbServer::Get();
         const std::string dir = folder.Path();
@@ -80,14 +85,14 @@ TEST_F(MariaDbODBCTest, BoundValuesLongTextsAndBlobs)
     std::string bytes;
     for (int i = 0; i < 5000; ++i)
         bytes.push_back(static_cast<char>(i % 256));
-    COS_Handle blob(static_cast<long>(bytes.size()));
+    CTmpHandle blob(static_cast<long>(bytes.size()));
     blob.SetBytes(bytes.data(), static_cast<long>(bytes.size()), 0);
     db->SetFlags(db->GetFlags() | kZIMdb_MSSQL);
     CString sql(const_cast<char*>("INSERT INTO t_odbc (id, b) VALUES (9, ?)"));
     ASSERT_EQ(db->doExecWithBlob(sql, blob), 0) << db->GetLastError().Get();
     ASSERT_EQ(db->Execf(const_cast<char*>("SELECT LENGTH(b), b FROM t_odbc WHERE id = 9")), 0);
     ASSERT_EQ(db->NextRow(), 0);
-    COS_Handle read(static_cast<long>(0));
+    CTmpHandle read;
     EXPECT_EQ(db->GetCurColAsBinary(read), 0) << db->GetLastError().Get();
     ASSERT_EQ(read.GetSize(), static_cast<long>(bytes.size()));
     EXPECT_EQ(memcmp(read.Lock(), bytes.data(), bytes.size()), 0);
