@@ -248,6 +248,14 @@ short CZIMdb_ODBC::LoadDynamic(char* name)
     return 0;
 }
 
+short CZIMdb_ODBC::LoadManagerOf(CString& profile)
+{
+    ReadProfile(profile, "ODBC-Setup", "DLL", mManagerName);
+    if (mManagerName.IsNil())
+        mManagerName.Set(const_cast<char*>(kZIMdbODBCManagerName));
+    return LoadDynamic(mManagerName.Get());
+}
+
 // --- Errors ----------------------------------------------------------------------------------
 
 short CZIMdb_ODBC::RaiseError(short code)
@@ -284,10 +292,7 @@ short CZIMdb_ODBC::doDBLogin(char* user, char* password, CString* profile)
 {
     CString empty;
     CString& p = profile != nullptr ? *profile : empty;
-    ReadProfile(p, "ODBC-Setup", "DLL", mManagerName);
-    if (mManagerName.IsNil())
-        mManagerName.Set(const_cast<char*>(kZIMdbODBCManagerName));
-    short code = LoadDynamic(mManagerName.Get());
+    short code = LoadManagerOf(p);
     if (code != 0)
         return code;
     CString given, dsn, prompt;
@@ -425,10 +430,7 @@ short CZIMdb_ODBC::doDBGetDSN(CString& list, long which, CString* profile)
         list.SetEncoding(kZIMEncoding_UTF8);
     CString empty;
     CString& p = profile != nullptr ? *profile : empty;
-    ReadProfile(p, "ODBC-Setup", "DLL", mManagerName);
-    if (mManagerName.IsNil())
-        mManagerName.Set(const_cast<char*>(kZIMdbODBCManagerName));
-    short code = LoadDynamic(mManagerName.Get());
+    short code = LoadManagerOf(p);
     if (code != 0)
         return code;
     if (mEntries[eDataSources] == nullptr) {

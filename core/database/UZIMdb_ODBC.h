@@ -104,6 +104,12 @@ private:
     short DecodeBytes(CString& out, const char* bytes, long length);
     // The command buffer as the wide or narrow entry points take it, and its length.
     void PrepareCommandText(std::string& bytes, long& length);
+    // After a successful execution: affected rows, the row index and the column count.
+    void TakeStatementCounts();
+    // The rows of a catalog call (its result code) into list with the row format.
+    short CatalogList(short code, CString& list, char* rowFormat);
+    // The driver manager the profile names ("DLL"), loaded and resolved.
+    short LoadManagerOf(CString& profile);
     short ExecBlob(CString& sql, COS_Handle& blob, bool atExecution);
 
     IOS_LoadModule* mModule = nullptr;

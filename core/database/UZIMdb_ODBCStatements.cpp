@@ -68,6 +68,16 @@ short CZIMdb_ODBC::NewCursor()
     return code;
 }
 
+void CZIMdb_ODBC::TakeStatementCounts()
+{
+    SQLLEN rows = 0;
+    SQLSMALLINT columns = 0;
+    Call<decltype(&SQLRowCount)>(eRowCount)(mStatement, &rows);
+    mAffecedRows = static_cast<long>(rows);
+    mCurRowCount = 1;
+    mMaxColCount = Succeeded(Call<decltype(&SQLNumResultCols)>(eNumResultCols)(mStatement, &columns)) ? columns : 0;
+}
+
 void CZIMdb_ODBC::PrepareCommandText(std::string& bytes, long& length)
 {
     length = GetCmdBufferLen();
@@ -128,12 +138,7 @@ short CZIMdb_ODBC::doDBExecCmdBuffer()
             code = Call<decltype(&SQLExecute)>(eExecute)(mStatement);
         CZIMdb::doDBExecCmdBuffer();
         if (Succeeded(code)) {
-            SQLLEN rows = 0;
-            SQLSMALLINT columns = 0;
-            Call<decltype(&SQLRowCount)>(eRowCount)(mStatement, &rows);
-            mAffecedRows = static_cast<long>(rows);
-            mCurRowCount = 1;
-            mMaxColCount = Succeeded(Call<decltype(&SQLNumResultCols)>(eNumResultCols)(mStatement, &columns)) ? columns : 0;
+            TakeStatementCounts();
             code = 0;
         }
         RaiseError(code);
@@ -156,12 +161,7 @@ short CZIMdb_ODBC::doDBExecCmdBuffer()
     CZIMdb::doDBExecCmdBuffer();
     if (Succeeded(code)) {
         code = 0;
-        mCurRowCount = 1;
-        SQLLEN rows = 0;
-        SQLSMALLINT columns = 0;
-        Call<decltype(&SQLRowCount)>(eRowCount)(mStatement, &rows);
-        mAffecedRows = static_cast<long>(rows);
-        mMaxColCount = Succeeded(Call<decltype(&SQLNumResultCols)>(eNumResultCols)(mStatement, &columns)) ? columns : 0;
+        TakeStatementCounts();
     }
     RaiseError(code);
     return code;
@@ -176,12 +176,7 @@ short CZIMdb_ODBC::ExecWithPrepare(char* sql, long length)
         if (Succeeded(code))
             code = Call<decltype(&SQLExecute)>(eExecute)(mStatement);
         if (Succeeded(code)) {
-            SQLLEN rows = 0;
-            SQLSMALLINT columns = 0;
-            Call<decltype(&SQLRowCount)>(eRowCount)(mStatement, &rows);
-            mAffecedRows = static_cast<long>(rows);
-            mCurRowCount = 1;
-            mMaxColCount = Succeeded(Call<decltype(&SQLNumResultCols)>(eNumResultCols)(mStatement, &columns)) ? columns : 0;
+            TakeStatementCounts();
             code = 0;
         }
     }
@@ -408,12 +403,17 @@ short CZIMdb_ODBC::doDBGetAllTables(CString& names)
     if (code != 0 || mStatement == nullptr)
         return code != 0 ? code : ReportError(kZIMErr_Missing, "no statement");
     code = Call<decltype(&SQLTables)>(eTables)(mStatement, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+    return CatalogList(code, names, const_cast<char*>("%%%%%s\t%s"));
+}
+
+short CZIMdb_ODBC::CatalogList(short code, CString& list, char* rowFormat)
+{
     ClearSQL_SUCCESS_WITH_INFO(code);
     if (code == 0) {
         SQLSMALLINT columns = 0;
         Call<decltype(&SQLNumResultCols)>(eNumResultCols)(mStatement, &columns);
         mMaxColCount = columns;
-        code = GetResultAsArray(names, const_cast<char*>("%%%%%s\t%s"));
+        code = GetResultAsArray(list, rowFormat);
     }
     RaiseError(code);
     return code;
@@ -429,15 +429,7 @@ short CZIMdb_ODBC::doDBGetAllColsFromTable(CString& columns, char* table)
     code = Call<decltype(&SQLColumns)>(eColumns)(mStatement, nullptr, 0, nullptr, 0,
                                                  reinterpret_cast<SQLCHAR*>(table != nullptr ? table : const_cast<char*>("")),
                                                  SQL_NTS, nullptr, 0);
-    ClearSQL_SUCCESS_WITH_INFO(code);
-    if (code == 0) {
-        SQLSMALLINT count = 0;
-        Call<decltype(&SQLNumResultCols)>(eNumResultCols)(mStatement, &count);
-        mMaxColCount = count;
-        code = GetResultAsArray(columns, const_cast<char*>("%%%%%%%s\t%%%s"));
-    }
-    RaiseError(code);
-    return code;
+    return CatalogList(code, columns, const_cast<char*>("%%%%%%%s\t%%%s"));
 }
 
 // --- Blobs -----------------------------------------------------------------------------------
