@@ -68,29 +68,37 @@ std::string AttributeValue(const char* value)
     return braced + "}";
 }
 
-// The completed connection string without its password attribute: the profile that keeps
-// it may be saved, and the password must not go with it.
-std::string WithoutPassword(const char* completed)
+}  // namespace
+
+std::string ZIMdb_ODBCStringWithoutPassword(const char* completed)
 {
     std::string out;
-    const char* p = completed;
+    const char* p = completed != nullptr ? completed : "";
     while (*p != 0) {
         const char* start = p;
-        bool braces = false;
-        while (*p != 0 && (braces || *p != ';')) {
-            if (*p == '{')
-                braces = true;
-            else if (*p == '}' && braces && p[1] == '}')
-                ++p;
-            else if (*p == '}')
-                braces = false;
+        while (*p != 0 && *p != '=' && *p != ';')
             ++p;
+        std::string key(start, static_cast<size_t>(p - start));
+        if (*p == '=') {
+            ++p;
+            const char* value = p;
+            while (*value == ' ')
+                ++value;
+            if (*value == '{') {
+                // A braced value runs to its closing brace ("}}" is a brace inside it).
+                for (p = value + 1; *p != 0; ++p) {
+                    if (*p == '}' && p[1] == '}')
+                        ++p;
+                    else if (*p == '}')
+                        break;
+                }
+            }
+            while (*p != 0 && *p != ';')
+                ++p;
         }
         std::string attribute(start, static_cast<size_t>(p - start));
         if (*p == ';')
             ++p;
-        size_t equals = attribute.find('=');
-        std::string key = attribute.substr(0, equals);
         while (!key.empty() && isspace(static_cast<unsigned char>(key.back())))
             key.pop_back();
         while (!key.empty() && isspace(static_cast<unsigned char>(key.front())))
@@ -105,8 +113,6 @@ std::string WithoutPassword(const char* completed)
     }
     return out;
 }
-
-}  // namespace
 
 void ZIMdb_SetODBCLibraries(const char* managerPath, long managerWideWidth, const char* connectorPath)
 {
@@ -339,7 +345,7 @@ short CZIMdb_ODBC::doDBLogin(char* user, char* password, CString* profile)
         else
             AutoCommitOFF();
         if (profile != nullptr) {
-            std::string kept = WithoutPassword(mConnectionString);
+            std::string kept = ZIMdb_ODBCStringWithoutPassword(mConnectionString);
             profile->SetProfileData(const_cast<char*>("ODBC-Setup"), const_cast<char*>("ConnectionString"),
                                     kept.data());
         }

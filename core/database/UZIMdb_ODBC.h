@@ -6,6 +6,7 @@
 // UZIMdb_ODBCStatements.cpp.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "database/UZIMdb.h"
 
@@ -24,6 +25,11 @@ constexpr short kZIMdbODBC_End = 100;            // SQL_NO_DATA_FOUND
 // characters (2 for unixODBC, 4 for iODBC). The paths are the program's own settings, never
 // profile text. Defaults: "libodbc.so.2", 2, and no connector.
 void ZIMdb_SetODBCLibraries(const char* managerPath, long managerWideWidth, const char* connectorPath);
+
+// A connection string as a driver completed it, without its password attribute (PWD or
+// PASSWORD, any letter case, braced values read whole): the profile that keeps it may be
+// saved, and the password must not go with it.
+std::string ZIMdb_ODBCStringWithoutPassword(const char* completed);
 
 class CZIMdb_ODBC : public CZIMdb {
 public:

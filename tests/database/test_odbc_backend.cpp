@@ -122,6 +122,20 @@ TEST_F(ODBCTest, LoginBuildsAQuotedConnectionStringAndKeepsTheCompletedOneWithou
     EXPECT_EQ(Name(*second), "qmuser");
 }
 
+TEST(ODBCConnectionString, PasswordLeavesTheKeptString)
+{
+    const char* cases[][2] = {
+        {"DSN=a;UID=u;PWD=secret", "DSN=a;UID=u"},
+        {"pwd = x;DSN=a", "DSN=a"},
+        {"Password={se;c}}ret};DSN=a", "DSN=a"},
+        {"UID=a{b;PWD=secret;DSN=c", "UID=a{b;DSN=c"},   // a brace inside a value quotes nothing
+        {"UID={x;PWD=y};PWD=z", "UID={x;PWD=y}"},        // the braced value is the user name
+        {";;PWD=;", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZIMdb_ODBCStringWithoutPassword(c[0]), c[1]) << c[0];
+}
+
 TEST_F(ODBCTest, FailedLoginIsReportedAndLeavesNoHandles)
 {
     ErrorListCapture errors;

@@ -24,3 +24,4 @@ qm_fuzz_target(picture_answer SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_picture_an
 qm_fuzz_target(xml_query SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_xml_query.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/xml_query DEPS qm_platform)
 qm_fuzz_target(image_probe SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_image_probe.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/image_probe DEPS qm_platform)
 qm_fuzz_target(text_parser SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_parser.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/text_parser DEPS qm_foundation)
+qm_fuzz_target(odbc_connection_string SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_odbc_connection_string.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/odbc_connection_string DEPS qm_database)
