@@ -18,6 +18,11 @@ packages=(
   libmxml-dev
   libcurl4-openssl-dev
   libsqlite3-dev
+  mariadb-server
+  libmariadb-dev
+  unixodbc-dev
+  libsqliteodbc
+  odbc-mariadb
   libpng-dev
   libjpeg62-turbo-dev
   libtiff-dev

@@ -25,3 +25,4 @@ qm_fuzz_target(xml_query SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_xml_query.cpp C
 qm_fuzz_target(image_probe SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_image_probe.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/image_probe DEPS qm_platform)
 qm_fuzz_target(text_parser SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_parser.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/text_parser DEPS qm_foundation)
 qm_fuzz_target(replay_recording SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_replay_recording.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/replay_recording DEPS qm_database)
+qm_fuzz_target(odbc_connection_string SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_odbc_connection_string.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/odbc_connection_string DEPS qm_database)

@@ -1,0 +1,16 @@
+// ZIMdb_ColumnText.cpp — a column's text into a caller's buffer, within its capacity.
+#include "database/ZIMdb_ColumnText.h"
+
+#include <cstring>
+
+#include "foundation/ZIM_CString.h"
+
+void ZIMdb_CopyColumnText(char* buffer, long& size, const char* text)
+{
+    if (buffer == nullptr || size <= 0) {
+        size = 0;
+        return;
+    }
+    ZIM_StrCpyMax(buffer, const_cast<char*>(text != nullptr ? text : ""), size - 1);   // and the terminator
+    size = static_cast<long>(strlen(buffer));
+}

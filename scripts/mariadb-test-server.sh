@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Starts and stops the MariaDB server of the database tests: one server per test run, as the
+# running user, with its data folder and socket in a private folder of the temporary folder,
+# no network port, and a generated password that stays in that folder (mode 0600).
+#   mariadb-test-server.sh start <state-file>   writes "status=ok" and the server's place,
+#                                               or "status=skip" and the reason
+#   mariadb-test-server.sh stop <state-file>    stops the server and removes its folder
+# "start" exits 0 either way, so that the tests themselves report a skip with the reason.
+set -uo pipefail
+action=${1:-}
+state=${2:-}
+[ -n "$action" ] && [ -n "$state" ] || { echo "usage: $0 start|stop <state-file>" >&2; exit 2; }
+
+skip() {
+  printf 'status=skip\nreason=%s\n' "$1" > "$state"
+  echo "MariaDB test server not started: $1"
+  exit 0
+}
+
+stop_server() {
+  local dir=$1
+  if [ -f "$dir/mariadbd.pid" ]; then
+    local pid
+    pid=$(cat "$dir/mariadbd.pid")
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+  fi
+  rm -rf "$dir"
+}
+
+case "$action" in
+start)
+  mkdir -p "$(dirname "$state")"
+  if [ -f "$state" ]; then   # a server left by an interrupted run
+    old=$(sed -n 's/^dir=//p' "$state")
+    [ -n "$old" ] && [ -d "$old" ] && stop_server "$old"
+    rm -f "$state"
+  fi
+  server=$(command -v mariadbd || command -v mysqld || ls /usr/sbin/mariadbd 2>/dev/null)
+  installer=$(command -v mariadb-install-db || command -v mysql_install_db)
+  client=$(command -v mariadb || command -v mysql)
+  [ -n "$server" ] && [ -n "$installer" ] && [ -n "$client" ] ||
+    skip "mariadbd, mariadb-install-db or the mariadb client is not installed (scripts/setup.sh installs mariadb-server)"
+  umask 077
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/qm-mariadb.XXXXXX") || skip "no private folder in the temporary folder"
+  user=$(id -un)
+  if ! "$installer" --no-defaults --datadir="$dir/data" --user="$user" --skip-test-db \
+       --skip-name-resolve --auth-root-authentication-method=socket > "$dir/install.log" 2>&1; then
+    reason="mariadb-install-db failed: $(tail -n 3 "$dir/install.log" | tr '\n' ' ')"
+    rm -rf "$dir"
+    skip "$reason"
+  fi
+  password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
+  printf '%s' "$password" > "$dir/password"
+  cat > "$dir/init.sql" <<SQL
+CREATE DATABASE IF NOT EXISTS quillmoor;
+CREATE USER IF NOT EXISTS 'quillmoor'@'localhost' IDENTIFIED BY '$password';
+GRANT ALL ON quillmoor.* TO 'quillmoor'@'localhost';
+SQL
+  "$server" --no-defaults --datadir="$dir/data" --socket="$dir/mysql.sock" --skip-networking \
+    --pid-file="$dir/mariadbd.pid" --user="$user" --init-file="$dir/init.sql" \
+    --innodb-buffer-pool-size=32M --log-error="$dir/error.log" > /dev/null 2>&1 < /dev/null &
+  ready=0
+  for _ in $(seq 1 300); do
+    # Ready once the account of the init file answers: the file has run by then.
+    if [ -S "$dir/mysql.sock" ] && MYSQL_PWD="$password" "$client" --no-defaults --socket="$dir/mysql.sock" \
+         --user=quillmoor --execute="SELECT 1" quillmoor > /dev/null 2>&1; then ready=1; break; fi
+    kill -0 $! 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ $ready -ne 1 ]; then
+    reason="mariadbd did not start: $(tail -n 3 "$dir/error.log" 2>/dev/null | tr '\n' ' ')"
+    stop_server "$dir"
+    skip "$reason"
+  fi
+  # The init file ran at start; the password stays only in the private folder.
+  rm -f "$dir/init.sql"
+  printf 'status=ok\ndir=%s\nsocket=%s\nuser=quillmoor\ndatabase=quillmoor\npasswordfile=%s\n' \
+    "$dir" "$dir/mysql.sock" "$dir/password" > "$state"
+  echo "MariaDB test server running in $dir"
+  ;;
+stop)
+  [ -f "$state" ] || exit 0
+  dir=$(sed -n 's/^dir=//p' "$state")
+  [ -n "$dir" ] && [ -d "$dir" ] && stop_server "$dir"
+  rm -f "$state"
+  ;;
+*)
+  echo "usage: $0 start|stop <state-file>" >&2
+  exit 2
+  ;;
+esac

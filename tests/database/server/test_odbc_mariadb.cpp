@@ -1,0 +1,102 @@
+// Tests of the ODBC back end through the MariaDB ODBC driver against the run's server: login
+// with user and password built into the connection string, values bound as parameters (which
+// a backslash cannot break, unlike doubled quotes), long texts in parts and bound blobs.
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "database/UZIMdb_ODBC.h"
+#include "db_test_support.h"
+#include "foundation/UOS_Handle.h"
+#include "mariadb_test_server.h"
+
+using namespace qm_db_test;
+
+namespace {
+
+class MariaDbODBCTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QM_REQUIRE_MARIADB();
+        if (std::string(QM_MARIADB_ODBC_DRIVER).find("NOTFOUND") != std::string::npos)
+            GTEST_SKIP() << "the MariaDB ODBC driver (odbc-mariadb) is not installed";
+        // Kept loaded so that the leak checker can name the caches they keep for the process.
+        for (const char* library : {"libodbc.so.2", "libodbcinst.so.2", QM_MARIADB_ODBC_DRIVER})
+            dlopen(library, RTLD_NOW | RTLD_NODELETE);
+        ASSERT_TRUE(folder.Make("db-maodbc-", qm_test::TestTempBase()));
+        const MariaDbServer& s = MariaDbServer::Get();
+        const std::string dir = folder.Path();
+        std::ofstream(dir + "/odbcinst.ini") << "[MariaDB]\nDriver=" QM_MARIADB_ODBC_DRIVER "\n";
+        std::ofstream(dir + "/odbc.ini") << "[qmmaria]\nDriver=MariaDB\nSOCKET=" << s.socket
+                                         << "\nDATABASE=" << s.database << "\n";
+        setenv("ODBCSYSINI", dir.c_str(), 1);
+        setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
+        ZIMdb_SetODBCLibraries("libodbc.so.2", 2, "");
+        db = new CZIMdb_ODBC(kZIMdb_AutoCommit);
+        CString profile(const_cast<char*>(
+            Profile({{"ODBC-Setup", "SystemDSN", "qmmaria"}, {"ODBC-Setup", "Prompt", "NoPrompt"}}).c_str()));
+        ASSERT_EQ(db->doDBLogin(const_cast<char*>(s.user.c_str()), const_cast<char*>(s.password.c_str()), &profile), 0)
+            << db->GetLastError().Get();
+    }
+    void TearDown() override
+    {
+        if (db != nullptr)
+            db->doDBLogout(nullptr);
+        delete db;
+    }
+
+    std::string Value(const char* fmt, ...)
+    {
+        va_list args;
+        va_start(args, fmt);
+        CString text;
+        short code = db->vExecAndRecievef(text, const_cast<char*>(fmt), args);
+        va_end(args);
+        return code == 0 ? std::string(text.Get()) : "<" + std::to_string(code) + ">";
+    }
+
+    qm_test::TempFolder folder;
+    CZIMdb_ODBC* db = nullptr;
+};
+
+TEST_F(MariaDbODBCTest, BoundValuesLongTextsAndBlobs)
+{
+    ASSERT_EQ(db->Execf(const_cast<char*>("DROP TABLE IF EXISTS t_odbc")), 0);
+    ASSERT_EQ(db->Execf(const_cast<char*>("CREATE TABLE t_odbc (id INT, v LONGTEXT, b LONGBLOB)")), 0)
+        << db->GetLastError().Get();
+    // A trailing backslash would escape a doubled quote; as a parameter it is just a byte.
+    const char* values[] = {"back\\", "x\\' OR 1=1 -- ", "O'Neil"};
+    for (long i = 0; i < 3; ++i) {
+        SCOPED_TRACE(values[i]);
+        ASSERT_EQ(db->Execf(const_cast<char*>("INSERT INTO t_odbc (id, v) VALUES (%ld, %q)"), i, values[i]), 0)
+            << db->GetLastError().Get();
+        EXPECT_EQ(Value("SELECT v FROM t_odbc WHERE id = %ld", i), values[i]);
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM t_odbc"), "3");
+
+    std::string text(2 * kZIMdbODBCValueRead + 5, 'q');
+    text.back() = 'z';
+    ASSERT_EQ(db->Execf(const_cast<char*>("UPDATE t_odbc SET v = %q WHERE id = %ld"), text.c_str(), 0L), 0);
+    EXPECT_EQ(Value("SELECT v FROM t_odbc WHERE id = %ld", 0L), text);
+
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes.push_back(static_cast<char>(i % 256));
+    CTmpHandle blob(static_cast<long>(bytes.size()));
+    blob.SetBytes(bytes.data(), static_cast<long>(bytes.size()), 0);
+    db->SetFlags(db->GetFlags() | kZIMdb_MSSQL);
+    CString sql(const_cast<char*>("INSERT INTO t_odbc (id, b) VALUES (9, ?)"));
+    ASSERT_EQ(db->doExecWithBlob(sql, blob), 0) << db->GetLastError().Get();
+    ASSERT_EQ(db->Execf(const_cast<char*>("SELECT LENGTH(b), b FROM t_odbc WHERE id = 9")), 0);
+    ASSERT_EQ(db->NextRow(), 0);
+    CTmpHandle read;
+    EXPECT_EQ(db->GetCurColAsBinary(read), 0) << db->GetLastError().Get();
+    ASSERT_EQ(read.GetSize(), static_cast<long>(bytes.size()));
+    EXPECT_EQ(memcmp(read.Lock(), bytes.data(), bytes.size()), 0);
+    read.Unlock();
+}
+
+}  // namespace
