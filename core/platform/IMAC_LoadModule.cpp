@@ -18,7 +18,9 @@
 #include "foundation/ZIM_Format.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/ZIM_globale.h"
+#include "platform/ULogging.h"
 #include "platform/UOS_ZIMMain.h"
+#include "platform/UOS_ZIMMainLogging.h"
 
 namespace {
 
@@ -151,6 +153,7 @@ short ZIM_LoadPlugins(COS_ZIMMain* app)
         return kZIMErr_Missing;
     CString folder;
     ZIM_PluginFolder(app, folder);
+    LInfo(kZIMLogSource_Default, kSourceFile, __LINE__, "Load from Folder", folder.Get());
     entries->Init(folder.Get(), 0);
     short result = 0;
     // A bundle reached twice through links is loaded once; a second start loads nothing
@@ -158,8 +161,10 @@ short ZIM_LoadPlugins(COS_ZIMMain* app)
     std::set<std::string> loaded;
     while (entries->NextEntry()) {
         const char* entry = entries->GetEntryPath() != nullptr ? entries->GetEntryPath() : "";
-        if (UpperSuffix(entry) != kPluginSuffix)
+        if (UpperSuffix(entry) != kPluginSuffix) {
+            LInfo(kZIMLogSource_Default, kSourceFile, __LINE__, "Skip NONE Plugin", entry);
             continue;
+        }
         CString posix(const_cast<char*>(entry));
         posix.SetEncoding(kZIMEncoding_MacRoman);
         if (posix.ConvertMacPathToUnix(kCFURLHFSPathStyle, 1) != 0 || posix.Get() == nullptr)
@@ -174,6 +179,7 @@ short ZIM_LoadPlugins(COS_ZIMMain* app)
             break;
         }
         loader->Init(nullptr);
+        LInfo(kZIMLogSource_Default, kSourceFile, __LINE__, "Loading Plugin", entry);
         short loadResult = loader->Load(posix.Get());
         if (loadResult != 0) {
             if (result == 0)

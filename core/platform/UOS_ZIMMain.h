@@ -15,6 +15,7 @@
 #include "IOS_ApplicationHandler.h"
 #include "foundation/UB_Array.h"
 #include "platform/UOS_ZIMMainLogging.h"
+#include "platform/UOS_PreferenceProvide.h"
 #include "platform/UPluginIOS_Application.h"
 #include "foundation/UString.h"
 
@@ -213,6 +214,10 @@ public:
 
     // --- Framework plug-ins and their host.
     CPluginIOS_Application& GetPluginHost() { return mPluginHost; }
+    // The provider of module preferences (object 40's implementation), and the buffer that
+    // holds this instance's preferences in stream form for WriteModulePreferences.
+    IOS_PreferenceProvide* GetPreferenceProvide() { return &mPreferenceProvide; }
+    CTmpHandle& GetModulePrefsBuffer() { return mModulePrefs; }
     short LoadPlugins();
     short CollectPreferencesFromPlugins();
     // Appends a record; 1, or 0 when it cannot be stored.
@@ -295,4 +300,6 @@ protected:
     short mPrefsRead = 0;                      // the first start read the preferences
     short mPluginsLoaded = 0;                  // the first start loaded the plug-ins
     short mKeepPrefFile = 0;                   // a damaged file could not be kept aside
+    COS_PreferenceProvide mPreferenceProvide{*this};
+    CTmpHandle mModulePrefs;                   // WriteModulePreferences' bytes
 };

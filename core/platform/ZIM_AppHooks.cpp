@@ -1,12 +1,13 @@
 // ZIM_AppHooks.cpp — the installed hook points of the application object and their defaults,
 // which stand for services that are not there: nothing to configure, load, open or close
-// (the update download, whose class is the platform's own, is released; the debug log and
-// the version records are the platform's own).
+// (the update download, whose class is the platform's own, is released; the debug log, the
+// version records and the module preferences are the platform's own).
 #include "platform/ZIM_AppHooks.h"
 
 #include "IOS_HttpDownload.h"
 #include "foundation/UString.h"
 #include "platform/IMAC_LoadModule.h"
+#include "platform/UOS_PreferenceProvide.h"
 #include "platform/ZIM_DebugLogFile.h"
 #include "platform/ZIM_GetVersion.h"
 
@@ -26,22 +27,6 @@ short ReadVersionName(CString& name)
         return -192;  // resNotFound
     name.Set(found.Get());
     return 0;
-}
-
-short NoPlugins(COS_ZIMMain*)
-{
-    return 0;
-}
-
-short NoMainInstance(COS_ZIMMain*)
-{
-    return 0;
-}
-
-void* NoModulePreferences(COS_ZIMMain*, long& length)
-{
-    length = 0;
-    return nullptr;
 }
 
 short StartDebugLog(COS_ZIMMain*)
@@ -79,7 +64,8 @@ short ReadCoreVersion(unsigned short& major, unsigned short& minor, unsigned sho
 }
 
 const ZIM_AppHooks kDefaults = {
-    ReadVersionName, ZIM_LoadPlugins, NoPlugins,  ZIM_UnloadPlugin,   NoMainInstance, NoModulePreferences,
+    ReadVersionName, ZIM_LoadPlugins, ZIM_CollectPluginPreferences, ZIM_UnloadPlugin, ZIM_ReadPreferencesFromMainApp,
+    ZIM_WriteModulePreferences,
     StartDebugLog,   DumpPreferences,    NoTemporaryDatabase, NoDatabase, ReleaseDownload, NoDialog,       NoDialogs,
     ReadCoreVersion,
 };

@@ -1,5 +1,5 @@
 // fixture_plugin.cpp — a framework plug-in for the tests: answers object 60 with its own
-// marker and has developer id 4242. Built a second time without its entry function.
+// marker, has developer id 4242 and preferences of one item. Built a second time without its entry function.
 #include "IOS_ApplicationHandler.h"
 
 class IOS_Application;
@@ -37,10 +37,12 @@ public:
     long AppDeveloperHelpMethode(long, long, long, long, long) override { return 0; }
     short AppGetPalettenNameByNo(short, short*, IOS_String*, long*, long*, short*, void*) override { return 0; }
     long AppGetDevID() override { return 4242; }
+    // Its preferences: a container stream holding one 32-bit item 1 = 4242.
     void* WriteModulePreferences(long& length) override
     {
-        length = 0;
-        return nullptr;
+        static unsigned char prefs[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0x10, 0x92, 0, 0, 0, 1, 0, 0, 0x03, 0xE9};
+        length = sizeof prefs;
+        return prefs;
     }
     short AppOPI_SwapperCallback(OPI_Swapper_CallbackRec*) override { return 0; }
 };

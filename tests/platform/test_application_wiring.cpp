@@ -253,6 +253,7 @@ TEST_F(ApplicationWiring, PreferencesDatabaseWithoutItsMakerIsLeftToThePlugins)
     EXPECT_EQ(static_cast<CountedObject*>(answer)->Origin(), "plugin");
     static_cast<CountedObject*>(answer)->Release();
     EXPECT_EQ(TestHost::sAsked, std::vector<std::string>{"plugin"});
+    delete app;  // the plug-in's handler is asked for its preferences at the end: it must still live
 }
 
 struct LogHostCase {

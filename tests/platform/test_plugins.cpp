@@ -14,6 +14,13 @@
 #include "foundation/UString.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "platform/IMAC_LoadModule.h"
+#include "platform/UOS_PreferenceProvide.h"
+
+#include <cstring>
+#include <memory>
+
+#include "foundation/UB_LLArray.h"
+#include "foundation/UOS_Handle.h"
 
 using namespace app_test;
 namespace fs = std::filesystem;
@@ -128,4 +135,88 @@ TEST_F(Plugins, AGoodPlugInJoinsTheStartAndIsUnloadedAtTheEnd)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->CountPlugins(), 1);
     EXPECT_NE(ZIM_CreateObject(60, nullptr), nullptr);
+}
+
+TEST_F(Plugins, PlugInPreferencesTravelThroughTheMainInstance)
+{
+    COS_ZIMMain* app = Start(nullptr);
+    std::string folder = Folder(app);
+    Bundle(folder, "Fix.XDLL", QM_FIXTURE_PLUGIN);
+    delete app;
+    UseRealLoading();
+    app = Start(nullptr);
+    ASSERT_EQ(app->CountPlugins(), 1);
+    EXPECT_EQ(app->CollectPreferencesFromPlugins(), 0);
+    CB_LLArray* module = app->GetPreferences()->GetArray(-8)->GetArray(4242);
+    ASSERT_NE(module, nullptr);
+    long length = 0;
+    auto* bytes = static_cast<unsigned char*>(app->GetPreferenceProvide()->GetPreferenceFromModule(4242, length));
+    ASSERT_EQ(length, 24);
+    EXPECT_EQ(bytes[15], 0x92) << "the plug-in's own bytes";
+    EXPECT_EQ(app->GetPreferenceProvide()->GetPreferenceFromModule(99, length), nullptr);
+    EXPECT_EQ(length, 0);
+    // Collected again, the older item gives way: still one item 0.
+    EXPECT_EQ(app->CollectPreferencesFromPlugins(), 0);
+    long items = 0;
+    for (CB_LLItem* it = module->GetFirst(); it != nullptr; it = it->GetNext())
+        ++items;
+    EXPECT_EQ(items, 1);
+}
+
+TEST_F(Plugins, AnInstancesPreferencesInStreamFormReadBackEqual)
+{
+    COS_ZIMMain* app = Start(nullptr);
+    app->GetProductPreferences()->AddInt32(100, 7);
+    app->GetProductPreferences()->InsCString(101, T("text"));
+    long length = 0;
+    void* bytes = app->WriteModulePreferences(length);
+    ASSERT_NE(bytes, nullptr);
+    CTmpHandle copy(bytes, length);
+    std::unique_ptr<CB_LLArray> back(copy.GetBytesAs_CB_LLArray());
+    ASSERT_NE(back, nullptr);
+    CTmpHandle again;
+    ASSERT_TRUE(again.SetBytesFrom_CB_LLArray(back.get()));
+    ASSERT_EQ(again.GetSize(), length);
+    EXPECT_EQ(memcmp(again.Lock(), bytes, static_cast<size_t>(length)), 0);
+    again.Unlock();
+}
+
+namespace {
+// A main instance's provider for the module tests: preferences of one item for developer 77.
+class MainProvider : public IOS_PreferenceProvide {
+public:
+    void Release() override { ++sReleased; }
+    void* GetPreferenceFromModule(long devId, long& length) override
+    {
+        static unsigned char prefs[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0x03, 0xE9};
+        sAsked = devId;
+        length = devId == 77 ? static_cast<long>(sizeof prefs) : 0;
+        return devId == 77 ? prefs : nullptr;
+    }
+    static long sAsked, sReleased;
+};
+long MainProvider::sAsked = 0, MainProvider::sReleased = 0;
+MainProvider gMainProvider;
+}  // namespace
+
+TEST_F(Plugins, AModuleInstanceTakesItsPreferencesFromItsMainInstance)
+{
+    // The main instance's provider reaches the module through its host's factory.
+    class MainHost : public TestHost {
+    public:
+        MainHost() : TestHost("main", 1) {}
+        void* AppCreateObject(long id, void* param) override
+        {
+            if (id == kZIMObjPreferenceProvide)
+                return static_cast<IOS_PreferenceProvide*>(&gMainProvider);
+            return TestHost::AppCreateObject(id, param);
+        }
+    } host;
+    COS_ZIMMain* app = Start(&host);
+    MainProvider::sReleased = 0;
+    EXPECT_EQ(ZIM_ReadPreferencesFromMainApp(app), 0);
+    EXPECT_EQ(MainProvider::sAsked, 77) << "asked for its own developer identifier";
+    EXPECT_EQ(MainProvider::sReleased, 1);
+    ASSERT_NE(app->GetPreferences(), nullptr);
+    EXPECT_EQ(app->GetPreferences()->GetValue<long>(9, 0), 5);
 }
