@@ -23,7 +23,7 @@ struct OpaqueWindowPtr;
 struct OpaqueMenuRef;
 struct __EventLoopTimer;
 struct Rect;
-struct TLItemState;
+enum TLItemState : long;
 struct TLCellContentInfo;
 
 // Open flags.

@@ -34,25 +34,34 @@ void COS_DlogItem_Uni_List::ColumnWidths(long frameWidth, const long* percents, 
     }
 }
 
-void COS_DlogItem_Uni_List::WAPInitOW()
+void COS_DlogItem_Uni_List::ColumnsFromOptions(CB_LLArray* options, long frameWidth, std::vector<CB_LLArray*>& found,
+                                               std::vector<long>& widths)
 {
-    CB_LLArray* options = FindOptions();
+    found.clear();
+    widths.clear();
     CB_LLArray* columns = options != nullptr ? options->GetArray(kItemOpt_Value) : nullptr;
     if (columns == nullptr)
         return;
-    std::vector<CB_LLArray*> found;
     columns->SetupNextItem();
     while (CB_LLArray* column = columns->NextCB_LLArray(0, nullptr))
         if (column->GetAsInt32(kItemOpt_Extra) != nullptr)
             found.push_back(column);
-    std::vector<long> percents, widths(found.size());
+    std::vector<long> percents;
     for (CB_LLArray* column : found) {
         CX_SInt32* p = column->GetAsInt32(kItemOpt_Value);
         percents.push_back(p != nullptr ? p->Get()->Get() : 0);
     }
+    widths.resize(found.size());
+    ColumnWidths(frameWidth, percents.data(), static_cast<long>(found.size()), widths.data());
+}
+
+void COS_DlogItem_Uni_List::WAPInitOW()
+{
     Rect frame;
     GetFrameOW(frame);
-    ColumnWidths(frame.right - frame.left, percents.data(), static_cast<long>(found.size()), widths.data());
+    std::vector<CB_LLArray*> found;
+    std::vector<long> widths;
+    ColumnsFromOptions(FindOptions(), frame.right - frame.left, found, widths);
     for (size_t i = 0; i < found.size(); ++i) {
         CString title;
         found[i]->GetAsCString(kItemOpt_Title, title);

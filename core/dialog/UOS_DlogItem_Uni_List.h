@@ -3,6 +3,8 @@
 // rows and implements the OW operations; this class adds what dialogs use: text tables,
 // sorting, moving, deleting with the owned data, selection iteration.
 #pragma once
+#include <vector>
+
 #include "dialog/UOS_DlogItem_Uni.h"
 
 class CB_LLArray;
@@ -70,6 +72,10 @@ public:
     // Column widths: W = frame width - 20; each column trunc(W / 100 * percent); the last one
     // takes the rest unless that is negative.
     static void ColumnWidths(long frameWidth, const long* percents, long count, long* widths);
+    // The column arrays of the options (key 22: each nested array holding key 23) and their
+    // widths in a frame of that width; none without options.
+    static void ColumnsFromOptions(CB_LLArray* options, long frameWidth, std::vector<CB_LLArray*>& columns,
+                                   std::vector<long>& widths);
 
     long AddRow(long position);
     long CountRows() { return CountRowsOW(); }

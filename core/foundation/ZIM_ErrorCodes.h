@@ -53,6 +53,10 @@ enum : short {
     kZIMErr_NoHostApplication = 29400,
     kZIMErr_WrongObject = 29401,
     kZIMErr_DateConversion = 29402,
+    kZIMErr_TreeTooDeep = 29510,   // a tree list's fill went deeper than its bound
+    kZIMErr_TreeCycle = 29511,     // a tree list's database row is its own ancestor
+    kZIMErr_DropRefused = 29512,   // a drop on a tree list was refused
+    kZIMErr_CopyFailed = 29513,    // a tree-list row could not be copied
 };
 
 // Kinds of the entries in the application's error log.
