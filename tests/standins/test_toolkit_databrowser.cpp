@@ -225,14 +225,14 @@ TEST_F(DataBrowserTest, SelectionChangesNotifyDeselectedThenSelectedThenTheSetOn
     DataBrowserItemID second[] = {3, 2};
     SetDataBrowserSelectedItems(browser, 2, second, kDataBrowserItemsAssign);
     EXPECT_EQ(client.notes, (Notes{{1, kDataBrowserItemDeselected}, {3, kDataBrowserItemSelected},
-                                   {0, kDataBrowserSelectionSetChanged}}));
+                                   {3, kDataBrowserSelectionSetChanged}}));
     client.notes.clear();
     SetDataBrowserSelectedItems(browser, 2, second, kDataBrowserItemsAdd);
     EXPECT_TRUE(client.notes.empty()) << "an unchanged selection is not notified";
     DataBrowserItemID toggle[] = {2, 4};
     SetDataBrowserSelectedItems(browser, 2, toggle, kDataBrowserItemsToggle);
     EXPECT_EQ(client.notes, (Notes{{2, kDataBrowserItemDeselected}, {4, kDataBrowserItemSelected},
-                                   {0, kDataBrowserSelectionSetChanged}}));
+                                   {4, kDataBrowserSelectionSetChanged}}));
     EXPECT_FALSE(IsDataBrowserItemSelected(browser, 2));
     EXPECT_TRUE(IsDataBrowserItemSelected(browser, 4));
     UInt32 count = 0;
@@ -283,7 +283,7 @@ TEST_F(DataBrowserTest, ClicksSelectToggleWithCommandAndDoubleClickAfterTheSelec
     client.unselectable = {2};
     client.notes.clear();
     qm_testing::ClickDataBrowserRow(browser, 1, 0, 2);
-    EXPECT_EQ(client.notes, (Notes{{1, kDataBrowserItemSelected}, {0, kDataBrowserSelectionSetChanged},
+    EXPECT_EQ(client.notes, (Notes{{1, kDataBrowserItemSelected}, {1, kDataBrowserSelectionSetChanged},
                                    {1, kDataBrowserItemDoubleClicked}}));
     client.notes.clear();
     qm_testing::ClickDataBrowserRow(browser, 2);

@@ -274,7 +274,7 @@ void ApplySelection(const BrowserPtr& b, const std::set<DataBrowserItemID>& want
         Notify(*b, id, kDataBrowserItemDeselected);
     for (DataBrowserItemID id : on)
         Notify(*b, id, kDataBrowserItemSelected);
-    Notify(*b, kDataBrowserNoItem, kDataBrowserSelectionSetChanged);
+    Notify(*b, on.empty() ? off.back() : on.back(), kDataBrowserSelectionSetChanged);
 }
 
 std::set<DataBrowserItemID> Selected(const Browser& b)

@@ -328,8 +328,8 @@ OSStatus GetDataBrowserItemCount(ControlRef browser, DataBrowserItemID container
                                  DataBrowserItemState state, UInt32* numItems);
 OSStatus GetDataBrowserItemState(ControlRef browser, DataBrowserItemID item, DataBrowserItemState* state);
 // Selection changes notify, in this order: each item leaving the selection (deselected),
-// each item joining it (selected), then the selection set changed once; nothing when the
-// selection stays as it was.
+// each item joining it (selected), then the selection set changed once, with the last item
+// that changed; nothing when the selection stays as it was.
 OSStatus SetDataBrowserSelectedItems(ControlRef browser, UInt32 numItems, const DataBrowserItemID* items,
                                      DataBrowserSetOption operation);
 Boolean IsDataBrowserItemSelected(ControlRef browser, DataBrowserItemID item);
