@@ -22,15 +22,6 @@ CFStringRef MacRomanText(const char* text)
     return CFStringCreateWithCString(nullptr, text != nullptr ? text : "", kCFStringEncodingMacRoman);
 }
 
-CFStringRef WideText(CWString& text)
-{
-    unsigned short* chars = text.Get();
-    CFIndex length = 0;
-    while (chars != nullptr && chars[length] != 0)
-        ++length;
-    return CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(chars), length);
-}
-
 OSStatus ListData(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property,
                   DataBrowserItemDataRef data, Boolean setValue)
 {
@@ -86,30 +77,11 @@ void ListNotification(ControlRef browser, DataBrowserItemID item, DataBrowserIte
 
 OSStatus ListControlEvent(EventHandlerCallRef, EventRef event, void*)
 {
-    if (GetEventClass(event) != kEventClassControl)
-        return eventNotHandledErr;
     ControlRef control = nullptr;
     GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control);
     COS_DlogItem_Mac_List* list = ListOf(control);
-    if (list == nullptr)
-        return eventNotHandledErr;
-    switch (GetEventKind(event)) {
-    case kEventControlBoundsChanged: {
-        Rect bounds{};
-        GetControlBounds(control, &bounds);
-        list->AdjustResizeableCol(bounds);
-        return noErr;
-    }
-    case kEventControlClick:
-    case kEventControlDraw:
-        if (COS_Dlog* dialog = list->GetDlog()) {
-            dialog->WAPItemState();
-            dialog->WAPItemStateEx(1, list->GetItemNo(), nullptr);
-        }
-        return eventNotHandledErr;   // the browser still gets it
-    default:
-        return eventNotHandledErr;
-    }
+    return list != nullptr ? ZIM_ListItemControlEvent(event, list, list->Resizable())
+                           : static_cast<OSStatus>(eventNotHandledErr);
 }
 
 }  // namespace
@@ -140,10 +112,7 @@ void CMac_ListItemCol::SetText(CFStringRef text)
 
 COS_DlogItem_Mac_List::~COS_DlogItem_Mac_List()
 {
-    if (mControl != nullptr) {
-        void* none = nullptr;
-        SetControlProperty(mControl, kZIMItemPropertyTag, kZIMItemPropertyTag, sizeof none, &none);
-    }
+    ZIM_ClearItemProperty(mControl);
     mRows.clear();
 }
 
@@ -158,13 +127,7 @@ short COS_DlogItem_Mac_List::CreateOW(char*, long, long style, long top, long le
         return static_cast<short>(err);
     }
     ZIM_TagItemControl(this);
-    SetDataBrowserHasScrollBars(mControl, true, true);
-    SetDataBrowserTableViewRowHeight(mControl, 6);
-    SetDataBrowserSortOrder(mControl, kDataBrowserOrderDecreasing);
-    SetDataBrowserSelectionFlags(mControl, (style & 1) != 0 ? kDataBrowserCmdTogglesSelection
-                                                            : kDataBrowserSelectOnlyOne);
-    SetDataBrowserListViewUsePlainBackground(mControl, false);
-    AutoSizeDataBrowserListViewColumns(mControl);
+    ZIM_SetUpListBrowser(mControl, style);
 
     DataBrowserCallbacks callbacks{};
     callbacks.version = kDataBrowserLatestCallbacks;
@@ -181,13 +144,7 @@ short COS_DlogItem_Mac_List::CreateOW(char*, long, long style, long top, long le
                                     {kEventClassControl, kEventControlBoundsChanged}};
     OSStatus installed = InstallControlEventHandler(mControl, sHandler, 4, events, this, nullptr);
 
-    SetDataBrowserTableViewHiliteStyle(mControl, kDataBrowserTableViewFillHilite);
-    DataBrowserChangeAttributes(mControl, kDataBrowserAttributeListViewAlternatingRowColors, 0);
-    DataBrowserChangeAttributes(mControl, kDataBrowserAttributeListViewDrawColumnDividers, 0);
-    if (mDlog != nullptr && (mDlog->GetOpenFlags() & kDlogOpen_SmallFont) != 0) {
-        SInt16 size = kControlSizeSmall;
-        SetControlData(mControl, 0, kControlSizeTag, sizeof size, &size);
-    }
+    ZIM_FinishListBrowser(mControl, this);
     return static_cast<short>(installed);
 }
 
@@ -237,7 +194,7 @@ short COS_DlogItem_Mac_List::SetColTextOW(char* text, long col, long row)
 
 short COS_DlogItem_Mac_List::SetColTextOW(CWString& text, long col, long row)
 {
-    CFStringRef s = WideText(text);
+    CFStringRef s = ZIM_CFStringFromWide(text);
     short err = SetCellText(s, col, row);
     if (s != nullptr)
         CFRelease(s);
@@ -247,32 +204,16 @@ short COS_DlogItem_Mac_List::SetColTextOW(CWString& text, long col, long row)
 short COS_DlogItem_Mac_List::GetColTextOW(CWString& text, long col, long row)
 {
     CMac_ListItemRow* r = GetMac_ListItemRow(row);
-    if (r == nullptr || col < 0 || col >= static_cast<long>(r->mCols.size()))
-        return 0;
-    CFStringRef s = r->mCols[static_cast<size_t>(col)]->GetText();
-    CFIndex length = s != nullptr ? CFStringGetLength(s) : 0;
-    std::vector<unsigned short> chars(static_cast<size_t>(length) + 1, 0);
-    if (length > 0)
-        CFStringGetCharacters(s, CFRangeMake(0, length), reinterpret_cast<UniChar*>(chars.data()));
-    text.Set(chars.data(), length);
+    if (r != nullptr && col >= 0 && col < static_cast<long>(r->mCols.size()))
+        ZIM_CFStringToWide(r->mCols[static_cast<size_t>(col)]->GetText(), text);
     return 0;
 }
 
 short COS_DlogItem_Mac_List::GetColTextOW(CString& text, long col, long row)
 {
     CMac_ListItemRow* r = GetMac_ListItemRow(row);
-    if (r == nullptr || col < 0 || col >= static_cast<long>(r->mCols.size()))
-        return 0;
-    CFStringRef s = r->mCols[static_cast<size_t>(col)]->GetText();
-    CFIndex length = s != nullptr ? CFStringGetLength(s) : 0;
-    CFIndex room = 0;
-    if (length > 0)
-        CFStringGetBytes(s, CFRangeMake(0, length), kCFStringEncodingMacRoman, '?', false, nullptr, 0, &room);
-    std::vector<char> bytes(static_cast<size_t>(room) + 1, 0);
-    if (room > 0)
-        CFStringGetBytes(s, CFRangeMake(0, length), kCFStringEncodingMacRoman, '?', false,
-                         reinterpret_cast<UInt8*>(bytes.data()), room, nullptr);
-    text.Set(bytes.data());
+    if (r != nullptr && col >= 0 && col < static_cast<long>(r->mCols.size()))
+        ZIM_CFStringToMacRoman(r->mCols[static_cast<size_t>(col)]->GetText(), text);
     return 0;
 }
 
@@ -283,10 +224,7 @@ long COS_DlogItem_Mac_List::GetFirstSelectionOW()
 
 long COS_DlogItem_Mac_List::GetNextSelectionOW(long after)
 {
-    for (long i = after < -1 ? 0 : after + 1; i < static_cast<long>(mRows.size()); ++i)
-        if (mRows[static_cast<size_t>(i)]->mSelected == 1)
-            return i;
-    return -1;
+    return ZIM_NextSelectedRow(mRows, after);
 }
 
 short COS_DlogItem_Mac_List::IsRowSelectedOW(long row)
@@ -351,11 +289,8 @@ short COS_DlogItem_Mac_List::InsertColumnOW(long col, char* title, long width, l
     if (mControl == nullptr)
         return static_cast<short>(errUnknownControl);
     DataBrowserPropertyID property = kListColumnProperty + static_cast<DataBrowserPropertyID>(col);
-    if ((options & 1) != 0) {
-        mResizeProperty = static_cast<long>(property);
-        mResizeWidth = width;
-        GetControlBounds(mControl, &mResizeBounds);
-    }
+    if ((options & 1) != 0)
+        mResizable.Remember(mControl, static_cast<long>(property), width);
     DataBrowserListViewColumnDesc desc{};
     desc.propertyDesc.propertyID = property;
     desc.propertyDesc.propertyType = kDataBrowserTextType;
@@ -429,17 +364,4 @@ long COS_DlogItem_Mac_List::AddRowOW(long position)
     for (long i = last; i > position; --i)
         CopyRow(i - 1, i);
     return position;
-}
-
-void COS_DlogItem_Mac_List::AdjustResizeableCol(const Rect& bounds)
-{
-    if (mResizeProperty < 0)
-        return;
-    long grown = (bounds.right - bounds.left) - (mResizeBounds.right - mResizeBounds.left);
-    mResizeWidth += grown;
-    if (mResizeWidth < 0)
-        mResizeWidth = 0;
-    SetDataBrowserTableViewNamedColumnWidth(mControl, static_cast<DataBrowserPropertyID>(mResizeProperty),
-                                            static_cast<UInt16>(mResizeWidth));
-    mResizeBounds = bounds;
 }

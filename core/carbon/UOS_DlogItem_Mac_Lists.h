@@ -12,6 +12,7 @@
 #include "dialog/UOS_DlogItem_Uni_List.h"
 #include "dialog/UOS_DlogItem_Uni_TreeList.h"
 #include "dialog/ZIM_TreeListCellInfo.h"
+#include "carbon/ZIM_ListCells.h"
 
 class CString;
 class CWString;
@@ -72,16 +73,14 @@ public:
     CMac_ListItemRow* GetMac_ListItemRow(long index);
     // The row the browser knows by the id, when it is one of this list's.
     CMac_ListItemRow* RowOfID(DataBrowserItemID id);
-    void AdjustResizeableCol(const Rect& bounds);
+    ZIM_ResizableColumn& Resizable() { return mResizable; }
     void DrawControlInCurrentPort();
 
 private:
     short SetCellText(CFStringRef text, long col, long row);
 
     long mColCount = 0;
-    long mResizeProperty = -1;
-    long mResizeWidth = 0;
-    Rect mResizeBounds{};
+    ZIM_ResizableColumn mResizable;
     std::vector<std::unique_ptr<CMac_ListItemRow>> mRows;
 };
 
@@ -251,7 +250,7 @@ public:
     // The row the browser knows by the id when it is one of this list's; null for no row.
     PLItem* RowOfID(DataBrowserItemID id);
     CMac_TreeListItemRow* GetMac_ListItemRow(long index);
-    void AdjustResizeableCol(const Rect& bounds);
+    ZIM_ResizableColumn& Resizable() { return mResizable; }
     void DrawControlInCurrentPort();
     long KindOf(long col) const;
     short GetEditState() const { return mEditState; }
@@ -271,9 +270,7 @@ private:
 
     long mColCount = 0;
     std::vector<long> mKinds;
-    long mResizeProperty = -1;
-    long mResizeWidth = 0;
-    Rect mResizeBounds{};
+    ZIM_ResizableColumn mResizable;
     short mEditState = kTLEdit_Idle;
     CWString mEditWText;
     EventRef mPreparedEvent = nullptr;

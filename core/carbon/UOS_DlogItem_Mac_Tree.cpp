@@ -73,10 +73,7 @@ CMac_DlogItem_Tree_Item::~CMac_DlogItem_Tree_Item()
 COS_DlogItem_Mac_Tree::~COS_DlogItem_Mac_Tree()
 {
     // Late callbacks find no item; the nodes go with the tree.
-    if (mControl != nullptr) {
-        void* none = nullptr;
-        SetControlProperty(mControl, kZIMItemPropertyTag, kZIMItemPropertyTag, sizeof none, &none);
-    }
+    ZIM_ClearItemProperty(mControl);
     mTop.clear();
 }
 

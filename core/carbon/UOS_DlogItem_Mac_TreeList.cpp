@@ -40,41 +40,10 @@ DataBrowserItemID IdOf(const PLItem* row)
     return reinterpret_cast<DataBrowserItemID>(row);
 }
 
-CFStringRef CopyWide(CWString& text)
-{
-    unsigned short* chars = text.Get();
-    CFIndex length = 0;
-    while (chars != nullptr && chars[length] != 0)
-        ++length;
-    return CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(chars), length);
-}
-
-void ToWide(CFStringRef text, CWString& out)
-{
-    CFIndex length = text != nullptr ? CFStringGetLength(text) : 0;
-    std::vector<unsigned short> chars(static_cast<size_t>(length) + 1, 0);
-    if (length > 0)
-        CFStringGetCharacters(text, CFRangeMake(0, length), reinterpret_cast<UniChar*>(chars.data()));
-    out.Set(chars.data(), length);
-}
-
-void ToMacRoman(CFStringRef text, CString& out)
-{
-    CFIndex length = text != nullptr ? CFStringGetLength(text) : 0;
-    CFIndex room = 0;
-    if (length > 0)
-        CFStringGetBytes(text, CFRangeMake(0, length), kCFStringEncodingMacRoman, '?', false, nullptr, 0, &room);
-    std::vector<char> bytes(static_cast<size_t>(room) + 1, 0);
-    if (room > 0)
-        CFStringGetBytes(text, CFRangeMake(0, length), kCFStringEncodingMacRoman, '?', false,
-                         reinterpret_cast<UInt8*>(bytes.data()), room, nullptr);
-    out.Set(bytes.data());
-}
-
 long NumberOf(CFStringRef text)
 {
     CString bytes;
-    ToMacRoman(text, bytes);
+    ZIM_CFStringToMacRoman(text, bytes);
     return std::strtol(bytes.Get() != nullptr ? bytes.Get() : "", nullptr, 10);
 }
 
@@ -97,19 +66,21 @@ OSStatus TreeListData(ControlRef browser, DataBrowserItemID item, DataBrowserPro
     CMac_TreeListItemRow* storage = row != nullptr ? list->Storage(row) : nullptr;
     CMac_TreeListItemCol* cell = storage != nullptr && property >= kListColumnProperty ? storage->Cell(col) : nullptr;
     if (cell != nullptr) {
-        if (list->GetEditState() == kTLEdit_Editing) {
-            // Any request for a cell while editing ends the edit with the browser's text.
+        if (list->GetEditState() == kTLEdit_Editing && setValue) {
+            // The browser hands the edited text back with a set request: the end of the
+            // edit. Get requests while editing (other cells being drawn) carry no text and
+            // are answered as usual, so they cannot wipe a cell.
             CFStringRef text = nullptr;
             GetDataBrowserItemDataText(data, &text);
             CWString& edited = list->EditText();
-            ToWide(text, edited);
+            ZIM_CFStringToWide(text, edited);
             if (text != nullptr)
                 CFRelease(text);
             if (COS_Dlog* dialog = list->GetDlog())
                 dialog->ValidateInplaceEdit(list->GetItemNo(), cell->mValue, row, col, edited);
             if (ListOf(browser) != list || list->Storage(row) == nullptr || storage->Cell(col) != cell)
                 return noErr;   // the dialog changed the list under us
-            CFStringRef changed = CopyWide(edited);
+            CFStringRef changed = ZIM_CFStringFromWide(edited);
             cell->SetText(changed);
             if (changed != nullptr)
                 CFRelease(changed);
@@ -266,30 +237,11 @@ void TreeListNotification(ControlRef browser, DataBrowserItemID item, DataBrowse
 
 OSStatus TreeListControlEvent(EventHandlerCallRef, EventRef event, void*)
 {
-    if (GetEventClass(event) != kEventClassControl)
-        return eventNotHandledErr;
     ControlRef control = nullptr;
     GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control);
     COS_DlogItem_Mac_TreeList* list = ListOf(control);
-    if (list == nullptr)
-        return eventNotHandledErr;
-    switch (GetEventKind(event)) {
-    case kEventControlBoundsChanged: {
-        Rect bounds{};
-        GetControlBounds(control, &bounds);
-        list->AdjustResizeableCol(bounds);
-        return noErr;
-    }
-    case kEventControlClick:
-    case kEventControlDraw:
-        ItemState(list);
-        return eventNotHandledErr;
-    case kEventControlDragLeave:
-        SetThemeCursor(kThemeArrowCursor);
-        return eventNotHandledErr;
-    default:
-        return eventNotHandledErr;
-    }
+    return list != nullptr ? ZIM_ListItemControlEvent(event, list, list->Resizable())
+                           : static_cast<OSStatus>(eventNotHandledErr);
 }
 
 // Escape while editing cancels the edit; every key goes on to the browser.
@@ -360,10 +312,7 @@ COS_DlogItem_Mac_TreeList::COS_DlogItem_Mac_TreeList(COS_Dlog* dialog, long item
 
 COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
 {
-    if (mControl != nullptr) {
-        void* none = nullptr;
-        SetControlProperty(mControl, kZIMItemPropertyTag, kZIMItemPropertyTag, sizeof none, &none);
-    }
+    ZIM_ClearItemProperty(mControl);
     if (mPreparedEvent != nullptr) {
         // A queued copy would be delivered with this browser as its direct object.
         if (IsEventInQueue(GetCurrentEventQueue(), mPreparedEvent))
@@ -411,13 +360,7 @@ short COS_DlogItem_Mac_TreeList::CreateOW(char*, long, long style, long top, lon
     }
     ZIM_TagItemControl(this);
     AdvanceKeyboardFocus(window);
-    SetDataBrowserHasScrollBars(mControl, true, true);
-    SetDataBrowserTableViewRowHeight(mControl, 6);
-    SetDataBrowserSortOrder(mControl, kDataBrowserOrderDecreasing);
-    SetDataBrowserSelectionFlags(mControl, (style & 1) != 0 ? kDataBrowserCmdTogglesSelection
-                                                            : kDataBrowserSelectOnlyOne);
-    SetDataBrowserListViewUsePlainBackground(mControl, false);
-    AutoSizeDataBrowserListViewColumns(mControl);
+    ZIM_SetUpListBrowser(mControl, style);
     SetAutomaticControlDragTrackingEnabledForWindow(window, true);
 
     DataBrowserCallbacks callbacks{};
@@ -448,13 +391,7 @@ short COS_DlogItem_Mac_TreeList::CreateOW(char*, long, long style, long top, lon
     InstallControlEventHandler(mControl, sHandler, 5, events, this, nullptr);
     ControlKeyFilterUPP filter = TreeListKeyFilter;
     SetControlData(mControl, kControlListBoxPart, kControlListBoxKeyFilterTag, sizeof filter, &filter);
-    SetDataBrowserTableViewHiliteStyle(mControl, kDataBrowserTableViewFillHilite);
-    DataBrowserChangeAttributes(mControl, kDataBrowserAttributeListViewAlternatingRowColors, 0);
-    DataBrowserChangeAttributes(mControl, kDataBrowserAttributeListViewDrawColumnDividers, 0);
-    if (mDlog != nullptr && (mDlog->GetOpenFlags() & kDlogOpen_SmallFont) != 0) {
-        SInt16 size = kControlSizeSmall;
-        SetControlData(mControl, 0, kControlSizeTag, sizeof size, &size);
-    }
+    ZIM_FinishListBrowser(mControl, this);
 
     // The event posted on selection changes: a control hit on this browser carrying the
     // user data (1, 1000), which the dialog window reports as a tree-list action.
@@ -528,11 +465,8 @@ long COS_DlogItem_Mac_TreeList::InsertColumnOW(char* title, TreeListColType kind
     }
     ++mColCount;
     mKinds.push_back(kind);
-    if ((options & 1) != 0) {
-        mResizeProperty = static_cast<long>(property);
-        mResizeWidth = width;
-        GetControlBounds(mControl, &mResizeBounds);
-    }
+    if ((options & 1) != 0)
+        mResizable.Remember(mControl, static_cast<long>(property), width);
     SetDataBrowserTableViewGeometry(mControl, true, false);
     SetDataBrowserTableViewNamedColumnWidth(mControl, property, static_cast<UInt16>(width));
     if (kind < kTLKind_TreeText || kind > kTLKind_TreePictureText)
@@ -557,7 +491,7 @@ short COS_DlogItem_Mac_TreeList::SetColumnHeaderTitleOW(CWString& title, long co
         return static_cast<short>(err);
     if (desc.titleString != nullptr)
         CFRelease(desc.titleString);
-    desc.titleString = CopyWide(title);
+    desc.titleString = ZIM_CFStringFromWide(title);
     err = SetDataBrowserListViewHeaderDesc(mControl, property, &desc);
     CFRelease(desc.titleString);
     return static_cast<short>(err);
@@ -661,7 +595,7 @@ short COS_DlogItem_Mac_TreeList::SetColTextOW(char* text, PLItem* row, long col,
 
 short COS_DlogItem_Mac_TreeList::SetColTextOW(CWString& text, PLItem* row, long col, long)
 {
-    CFStringRef s = CopyWide(text);
+    CFStringRef s = ZIM_CFStringFromWide(text);
     short err = WriteCell(row, col, kWriteText, s, 0, nullptr);
     if (s != nullptr)
         CFRelease(s);
@@ -692,7 +626,7 @@ short COS_DlogItem_Mac_TreeList::GetColTextOW(CString& text, PLItem* row, long c
     if (cell == nullptr)
         return 0;
     CFStringRef s = CellText(cell);
-    ToMacRoman(s, text);
+    ZIM_CFStringToMacRoman(s, text);
     if (s != nullptr)
         CFRelease(s);
     return 0;
@@ -705,7 +639,7 @@ short COS_DlogItem_Mac_TreeList::GetColTextOW(CWString& text, PLItem* row, long 
     if (cell == nullptr)
         return 0;
     CFStringRef s = CellText(cell);
-    ToWide(s, text);
+    ZIM_CFStringToWide(s, text);
     if (s != nullptr)
         CFRelease(s);
     return 0;
@@ -986,10 +920,7 @@ long COS_DlogItem_Mac_TreeList::GetFirstSelectionOW()
 
 long COS_DlogItem_Mac_TreeList::GetNextSelectionOW(long after)
 {
-    for (long i = after < -1 ? 0 : after + 1; i < static_cast<long>(mStorage.size()); ++i)
-        if (mStorage[static_cast<size_t>(i)]->mSelected == 1)
-            return i;
-    return -1;
+    return ZIM_NextSelectedRow(mStorage, after);
 }
 
 // The storage knows its row, so the index forms act on that row.
@@ -1003,18 +934,6 @@ short COS_DlogItem_Mac_TreeList::ShowRowOW(long index)
 {
     CMac_TreeListItemRow* storage = GetMac_ListItemRow(index);
     return storage != nullptr ? EnsureVisibleOW(storage->mRow) : 0;
-}
-
-void COS_DlogItem_Mac_TreeList::AdjustResizeableCol(const Rect& bounds)
-{
-    if (mResizeProperty < 0)
-        return;
-    mResizeWidth += (bounds.right - bounds.left) - (mResizeBounds.right - mResizeBounds.left);
-    if (mResizeWidth < 0)
-        mResizeWidth = 0;
-    SetDataBrowserTableViewNamedColumnWidth(mControl, static_cast<DataBrowserPropertyID>(mResizeProperty),
-                                            static_cast<UInt16>(mResizeWidth));
-    mResizeBounds = bounds;
 }
 
 void COS_DlogItem_Mac_TreeList::DrawControlInCurrentPort()

@@ -338,6 +338,11 @@ TEST_F(TreeListTest, InPlaceEditsValidateOnCommitAndEscapeKeepsTheText)
     ASSERT_TRUE(qm_testing::StartDataBrowserEdit(browser, Id(row), 10001));
     EXPECT_EQ(list->GetEditState(), kTLEdit_Editing);
     qm_testing::TypeIntoDataBrowserEdit(browser, u"!!");
+    qm_testing::ClearDrawLog(mDialog->Window());
+    Draw1Control(browser);   // the other cells are asked for while the edit runs
+    EXPECT_EQ(list->GetEditState(), kTLEdit_Editing);
+    EXPECT_TRUE(mDialog->mEdits.empty());
+    EXPECT_EQ(Text(list, row, 0), "          ") << "a cell drawn during the edit keeps its text";
     mDialog->mEditReplacement = "checked";
     qm_testing::DataBrowserEditKey(browser, 13);
     EXPECT_EQ(mDialog->mEdits, (std::vector<std::string>{"1:old!!"}));
@@ -513,6 +518,15 @@ TEST_F(TreeListCellTest, CheckPopupAndPictureCellsAreDrawnIntoTheLog)
     EXPECT_EQ(Ops("fill").front().state, kThemeBrushPortBackground);
     EXPECT_TRUE(Ops("themebutton").empty()) << "the dialog hid the check box";
     EXPECT_EQ(Ops("textbox").front().state, kThemeTextColorBlack);
+}
+
+TEST_F(TreeListCellTest, PicturesLoadOnlyFromWhatExists)
+{
+    CString empty(T("")), missing(T("/no/such/picture.pict"));
+    EXPECT_EQ(mList->LoadPictureOW(-1, empty), nullptr);
+    EXPECT_EQ(mList->LoadPictureOW(-1, missing), nullptr);
+    EXPECT_EQ(mList->LoadPictureOW(4711, empty), nullptr) << "no such resource";
+    EXPECT_EQ(mList->KillPictureOW(nullptr), 0);
 }
 
 TEST_F(TreeListCellTest, CheckBoxClicksToggleUnlessTheDialogVetoes)

@@ -1069,6 +1069,11 @@ void DrawDataBrowserCells(ControlRef control)
                     b->custom.u.v1.drawItemCallback(control, id, column.desc.propertyID, state, &cell, 32, 1);
                 continue;
             }
+            if (b->edit.active && b->edit.item == id && b->edit.property == column.desc.propertyID) {
+                NoteWindowDraw(control->window, qm_testing::DrawOp{"edit", cell, static_cast<long>(state),
+                                                                   ToUtf8(b->edit.text)});
+                continue;   // the edit field shows the cell while it is edited
+            }
             OpaqueDataBrowserItemDataRef request = Ask(*b, id, column.desc.propertyID);
             if (b->alive)
                 NoteWindowDraw(control->window,
