@@ -10,7 +10,9 @@
 
 #include "HIToolbox/testing_databrowser.h"
 #include "carbon/UOS_DlogItem_Mac_Lists.h"
+#include "cf_test_support.h"
 #include "dialog_binding_support.h"
+#include "platform/UOS_Picture.h"
 
 namespace binding_test {
 namespace {
@@ -527,6 +529,23 @@ TEST_F(TreeListCellTest, PicturesLoadOnlyFromWhatExists)
     EXPECT_EQ(mList->LoadPictureOW(-1, missing), nullptr);
     EXPECT_EQ(mList->LoadPictureOW(4711, empty), nullptr) << "no such resource";
     EXPECT_EQ(mList->KillPictureOW(nullptr), 0);
+
+    // A picture file comes back behind a header of 512 zero bytes, as a picture file holds it.
+    Handle bytes = NewHandleClear(24);
+    (*bytes)[1] = 24;
+    for (int i = 10; i < 24; ++i)
+        (*bytes)[i] = static_cast<char>(i);
+    COS_Picture source(reinterpret_cast<PicHandle>(bytes));
+    std::string path = qm_test::ColonPath(mFolder.Path() + "/cell.pict");
+    ASSERT_EQ(source.SetPictDataToFile(T(path.c_str())), 0);
+    CString name(T(path.c_str()));
+    Picture** loaded = mList->LoadPictureOW(-1, name);
+    ASSERT_NE(loaded, nullptr);
+    Handle image = reinterpret_cast<Handle>(loaded);
+    ASSERT_EQ(GetHandleSize(image), 512 + 24);
+    EXPECT_EQ(std::string(*image, 512), std::string(512, '\0'));
+    EXPECT_EQ(std::string(*image + 512, 24), std::string(*bytes, 24));
+    EXPECT_EQ(mList->KillPictureOW(loaded), 0);
 }
 
 TEST_F(TreeListCellTest, CheckBoxClicksToggleUnlessTheDialogVetoes)
