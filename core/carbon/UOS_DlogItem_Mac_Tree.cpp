@@ -153,16 +153,9 @@ long COS_DlogItem_Mac_Tree::InsertItemOW(char* text, long parent, long data)
         if (up == nullptr) {
             AddDataBrowserItems(mControl, kDataBrowserNoItem, 1, &id, static_cast<DataBrowserPropertyID>(made->mFlags));
         } else if (wasLeaf) {
-            // The parent becomes a container: the browser asks again when it is re-added.
-            DataBrowserItemID grand = reinterpret_cast<DataBrowserItemID>(up->mParent);
-            bool shown = GetDataBrowserItemState(mControl, container, &state) == noErr;
-            if (shown) {
-                bool selected = (state & kDataBrowserItemIsSelected) != 0;
-                RemoveDataBrowserItems(mControl, grand, 1, &container, 0);
-                AddDataBrowserItems(mControl, grand, 1, &container, static_cast<DataBrowserPropertyID>(up->mFlags));
-                if (selected)
-                    SetDataBrowserSelectedItems(mControl, 1, &container, kDataBrowserItemsAdd);
-            }
+            // The parent becomes a container: the browser asks again.
+            UpdateDataBrowserItems(mControl, reinterpret_cast<DataBrowserItemID>(up->mParent), 1, &container, 0,
+                                   kDataBrowserItemNoProperty);
         } else if (GetDataBrowserItemState(mControl, container, &state) == noErr &&
                    (state & kDataBrowserContainerIsOpen) != 0) {
             AddDataBrowserItems(mControl, container, 1, &id, static_cast<DataBrowserPropertyID>(made->mFlags));

@@ -172,18 +172,20 @@ TEST_F(ListItemTest, TreeNodesJoinTheBrowserWhenTheirParentOpens)
     ControlRef browser = tree->GetControl();
     EXPECT_TRUE(qm_testing::DataBrowserRows(browser).empty()) << "no demonstration nodes";
     long root = tree->InsertItemOW(T("root"), 0, 5);
+    long other = tree->InsertItemOW(T("other"), 0, 8);
     long child = tree->InsertItemOW(T("child"), root, 6);
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id((void*)root), Id((void*)other)}))
+        << "a node that gains a child stays in its place";
     long grand = tree->InsertItemOW(T("grand"), child, 7);
     EXPECT_EQ(tree->GetParentItemOW(grand), child);
     EXPECT_EQ(tree->GetParentItemOW(root), 0);
     EXPECT_EQ(tree->GetItemDataOW(child), 0) << "item data is not the value given at insertion";
     EXPECT_EQ(tree->SetItemDataOW(child, 9), 1);
     EXPECT_EQ(tree->GetItemDataOW(child), 9);
-    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id((void*)root)}));
     qm_testing::ToggleDataBrowserContainer(browser, root);
     qm_testing::ToggleDataBrowserContainer(browser, child);
     EXPECT_EQ(qm_testing::DataBrowserRows(browser),
-              (std::vector<DataBrowserItemID>{Id((void*)root), Id((void*)child), Id((void*)grand)}));
+              (std::vector<DataBrowserItemID>{Id((void*)root), Id((void*)child), Id((void*)grand), Id((void*)other)}));
     tree->SetItemTextOW(grand, T("renamed"));
     CString text;
     tree->GetItemTextOW(grand, text);
@@ -193,7 +195,7 @@ TEST_F(ListItemTest, TreeNodesJoinTheBrowserWhenTheirParentOpens)
     EXPECT_EQ(tree->GetSelectedItemOW(), grand);
     tree->DeleteItemOW(child);
     EXPECT_EQ(tree->GetSelectedItemOW(), 0) << "a deleted node is not the selection";
-    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id((void*)root)}));
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id((void*)root), Id((void*)other)}));
     EXPECT_EQ(tree->GetParentItemOW(grand), 0) << "a deleted node is not found again";
     tree->DeleteAllItemsOW();
     EXPECT_TRUE(qm_testing::DataBrowserRows(browser).empty());

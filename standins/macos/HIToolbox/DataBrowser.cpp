@@ -771,8 +771,19 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     QM_BROWSER(browser);
     if (numItems > 0 && items == nullptr)
         return paramErr;
-    for (UInt32 i = 0; i < numItems; ++i)
-        b->updates.push_back({items[i], propertyID});
+    std::vector<DataBrowserItemID> ids(items, items + numItems);
+    for (DataBrowserItemID id : ids) {
+        b->updates.push_back({id, propertyID});
+        // An item may have become a container (or stopped being one) since it was added.
+        if (b->items.count(id) != 0) {
+            bool isContainer = AskBool(*b, id, kDataBrowserItemIsContainerProperty, false);
+            auto it = b->items.find(id);
+            if (!b->alive)
+                return noErr;
+            if (it != b->items.end())
+                it->second.container = isContainer;
+        }
+    }
     if (numItems == 0)
         b->updates.push_back({kDataBrowserNoItem, propertyID});
     MarkChanged(*b);

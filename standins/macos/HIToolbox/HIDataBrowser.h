@@ -315,7 +315,8 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
 // leaves the selection and is notified as removed.
 OSStatus RemoveDataBrowserItems(ControlRef browser, DataBrowserItemID container, UInt32 numItems,
                                 const DataBrowserItemID* items, DataBrowserPropertyID preSortProperty);
-// Marks the items' cells for redraw (propertyID kDataBrowserNoItem: all properties).
+// Marks the items' cells for redraw (propertyID kDataBrowserNoItem: all properties) and asks
+// the client again whether each item is a container.
 OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID container, UInt32 numItems,
                                 const DataBrowserItemID* items, DataBrowserPropertyID preSortProperty,
                                 DataBrowserPropertyID propertyID);
