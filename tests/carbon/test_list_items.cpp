@@ -312,6 +312,13 @@ TEST_F(TreeListTest, RowsTakePositionsAndNewCellsTheirDefaults)
     EXPECT_EQ(list->GetRowDataOW(a), 5);
     EXPECT_EQ(qm_testing::DataBrowserCellText(list->GetControl(), Id(a), 10003), "Name");
 
+    // A column added after the rows: its cell is made on the first write, with the column's kind.
+    list->InsertColumnOW(T("late"), static_cast<TreeListColType>(kTLKind_Check), 20, 0);
+    list->SetColTextOW(T("3"), a, 4, 0);
+    EXPECT_EQ(list->GetColValueOW(a, 4), 3);
+    EXPECT_EQ(Text(list, a, 4), "3");
+    EXPECT_EQ(list->GetColValueOW(b, 4), 0) << "other rows have no cell there yet";
+
     // Containers: children join when the container opens, leave when it closes.
     PLItem* box = list->AddRow(nullptr, kTLPos_Append, 1, nullptr);
     ASSERT_NE(box, nullptr);
