@@ -10,6 +10,7 @@
 #include "IOS_Application.h"
 #include "carbon/UBaseDialog.h"
 #include "carbon/UOS_DlogItem_Mac.h"
+#include "carbon/UOS_DlogItem_Mac_Lists.h"
 #include "carbon/ZIM_CarbonDialogs.h"
 #include "carbon/ZIM_CarbonRedraw.h"
 #include "dialog/UOS_Dlog.h"
@@ -391,6 +392,15 @@ COS_DlogItem_Uni* COS_Dlog_Mac::OS_CreateControlOW(COS_Dlog* dialog, long type, 
     case kDlogItem_Text:
         item = new (std::nothrow) COS_DlogItem_Mac_Text(mDlog, itemNo);
         break;
+    case kDlogItem_List:
+        item = new (std::nothrow) COS_DlogItem_Mac_List(mDlog, itemNo);
+        break;
+    case kDlogItem_Tree:
+        item = new (std::nothrow) COS_DlogItem_Mac_Tree(mDlog, itemNo);
+        break;
+    case kDlogItem_TreeList:
+        item = new (std::nothrow) COS_DlogItem_Mac_TreeList(mDlog, itemNo);
+        break;
     case kDlogItem_ProgressBar:
         item = new (std::nothrow) COS_DlogItem_Mac_ProgressBar(mDlog, itemNo);
         break;
@@ -417,22 +427,7 @@ COS_DlogItem_Uni* COS_Dlog_Mac::OS_CreateControlOW(COS_Dlog* dialog, long type, 
     ControlRef control = item->GetControl();
     if (control != nullptr) {
         ControlFontStyleRec font{};
-        if (mDlog->GetOpenFlags() & kDlogOpen_SmallFont) {
-            Str255 name = {0};
-            SInt16 size = 0;
-            Style face = 0;
-            GetThemeFont(kThemeMiniSystemFont, smSystemScript, name, &size, &face);
-            ATSUFontID fontID = 0;
-            ATSUFindFontFromName(name + 1, name[0], kFontFullName, kFontNoPlatformCode, kFontNoScriptCode,
-                                 kFontNoLanguageCode, &fontID);
-            font.flags = kControlUseFontMask | kControlUseFaceMask | kControlUseSizeMask;
-            font.font = static_cast<SInt16>(fontID);
-            font.style = face;
-            font.size = size;
-        } else {
-            font.flags = kControlUseFontMask;
-            font.font = kControlFontSmallSystemFont;
-        }
+        ZIM_ItemFontStyle((mDlog->GetOpenFlags() & kDlogOpen_SmallFont) != 0, font);
         SetControlFontStyle(control, &font);
 
         OSStatus embedded;

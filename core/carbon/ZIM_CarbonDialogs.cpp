@@ -66,3 +66,23 @@ void ZIM_InstallCarbonDialogs()
     const ZIM_DlogPlatformHooks hooks = {&NewCarbonPlatform, &DrawDialogControls};
     ZIM_SetDlogPlatformHooks(&hooks);
 }
+
+void ZIM_ItemFontStyle(bool small, ControlFontStyleRec& font)
+{
+    if (small) {
+        Str255 name = {0};
+        SInt16 size = 0;
+        Style face = 0;
+        GetThemeFont(kThemeMiniSystemFont, smSystemScript, name, &size, &face);
+        ATSUFontID fontID = 0;
+        ATSUFindFontFromName(name + 1, name[0], kFontFullName, kFontNoPlatformCode, kFontNoScriptCode,
+                             kFontNoLanguageCode, &fontID);
+        font.flags = kControlUseFontMask | kControlUseFaceMask | kControlUseSizeMask;
+        font.font = static_cast<SInt16>(fontID);
+        font.style = face;
+        font.size = size;
+    } else {
+        font.flags = kControlUseFontMask;
+        font.font = kControlFontSmallSystemFont;
+    }
+}

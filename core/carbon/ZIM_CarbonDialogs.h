@@ -25,3 +25,7 @@ COS_DlogItem_Uni* ZIM_ControlItem(ControlRef control);
 // Makes the Carbon layer the dialog framework's platform: every new dialog gets a
 // COS_Dlog_Mac and the framework draws through ZIM_DrawControls. Safe to call again.
 void ZIM_InstallCarbonDialogs();
+
+// The font of item controls and list headers: the small system font, or with small set the
+// mini system theme font looked up by name, with its theme size and face.
+void ZIM_ItemFontStyle(bool small, ControlFontStyleRec& font);

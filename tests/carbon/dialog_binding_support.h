@@ -5,6 +5,7 @@
 #pragma once
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogMgr.h"
 #include "dialog/UOS_DlogResource.h"
+#include "dialog/ZIM_TreeListCellInfo.h"
 #include "dialog/ZIM_DlogPlatform.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/UString.h"
@@ -144,13 +146,49 @@ public:
         return 1;
     }
     void WAPUserMenuActionOW(long item, long choice) override { mMenuActions.push_back({item, choice}); }
-    long WAPTreeListActionOW(long item, PLItem*, long column, short, long) override
+    long WAPTreeListActionOW(long item, PLItem* row, long column, short action, long) override
     {
         mTreeActions.push_back({item, column});
+        mTreeActionRows.push_back({row, action});
         return 0;
+    }
+    // The outline list's hooks: recorded, answered as the test sets.
+    long WAPTreeListEventOW(long event, COS_DlogItem_Uni_TreeList*, COS_DlogItem_Uni_TreeList*, PLItem* row, PLItem*,
+                            CString*, long* value, void* data) override
+    {
+        mTreeEvents.push_back(event);
+        return mOnTreeEvent ? mOnTreeEvent(event, row, value, data) : 0;
+    }
+    void FillTreeListPopup(long item, long value, PLItem* row, long column) override
+    {
+        if (mOnFillPopup)
+            mOnFillPopup(item, value, row, column);
+    }
+    short ValidateInplacePopup(long, long old, PLItem*, long, long& value) override
+    {
+        mPopupChecks.push_back({old, value});
+        return mPopupAnswer;
+    }
+    short ValidateInplaceEdit(long, long, PLItem*, long column, CWString& text) override
+    {
+        mEdits.push_back(std::to_string(column) + ":" + text.GetUTF8());
+        if (!mEditReplacement.empty())
+            text.SetUTF8(const_cast<char*>(mEditReplacement.c_str()));
+        return 1;
+    }
+    short TreeListGetCellContentState(long, PLItem*, long column, TLCellContentInfo* info) override
+    {
+        if (column == mHiddenColumn)
+            info->mShowContent = 0;
+        return 0;
+    }
+    short TreeListSortItem(long, PLItem* a, PLItem* b, long column) override
+    {
+        return mSortItems ? mSortItems(a, b, column) : 1;
     }
 
     COS_DlogItem_Uni* Item(long number) { return GetDlogItem(number); }
+    void ResetChanged() { mChanged = 0; }
     ControlRef Control(long number)
     {
         COS_DlogItem_Uni* item = GetDlogItem(number);
@@ -174,6 +212,16 @@ public:
     std::vector<std::vector<long>> mResizes;
     std::vector<std::pair<long, long>> mMenuActions;
     std::vector<std::pair<long, long>> mTreeActions;
+    std::vector<std::pair<PLItem*, short>> mTreeActionRows;
+    std::vector<long> mTreeEvents;
+    std::function<long(long, PLItem*, long*, void*)> mOnTreeEvent;
+    std::function<void(long, long, PLItem*, long)> mOnFillPopup;
+    std::vector<std::pair<long, long>> mPopupChecks;
+    short mPopupAnswer = 1;
+    std::vector<std::string> mEdits;
+    std::string mEditReplacement;
+    long mHiddenColumn = -100;
+    std::function<short(PLItem*, PLItem*, long)> mSortItems;
     std::string mDropped8, mDroppedW;
 
     static long sLive;
@@ -303,6 +351,17 @@ protected:
                                                         0L));
     }
     bool Alive(HookDialog* dialog, unsigned long serial) { return Mgr().FindLiveDlog(dialog, serial) != nullptr; }
+    // Opens a dialog of id 800 (400 x 300) with the items and runs what is pending.
+    HookDialog* OpenItems(const std::vector<ItemSpec>& items)
+    {
+        mTrees.push_back(std::make_unique<CB_LLArray>());
+        FillDescription(*mTrees.back(), 800, 400, 300, items);
+        HookDialog* dialog = Open(*mTrees.back());
+        if (dialog != nullptr)
+            qm_testing::RunPending();
+        return dialog;
+    }
+    std::vector<std::unique_ptr<CB_LLArray>> mTrees;
 
     PaletteHost mHost;
     BindingApp* mApp = nullptr;

@@ -13,19 +13,7 @@
 namespace binding_test {
 namespace {
 
-class SimpleItemTest : public BindingTest {
-protected:
-    HookDialog* OpenItems(const std::vector<ItemSpec>& items)
-    {
-        mTrees.push_back(std::make_unique<CB_LLArray>());
-        FillDescription(*mTrees.back(), 800, 400, 300, items);
-        HookDialog* dialog = Open(*mTrees.back());
-        if (dialog != nullptr)
-            qm_testing::RunPending();
-        return dialog;
-    }
-    std::vector<std::unique_ptr<CB_LLArray>> mTrees;
-};
+class SimpleItemTest : public BindingTest {};
 
 TEST_F(SimpleItemTest, PushButtonSitsOnePixelLowerAndDefaultWinsOverCancel)
 {

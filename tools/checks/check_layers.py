@@ -105,7 +105,7 @@ PLATFORM_HEADERS = {
         'NSURL.h', 'NSUserDefaults.h', 'NSValue.h', 'NSXMLDocument.h', 'NSXMLElement.h', 'NSXMLNode.h',
         'NSXMLNodeOptions.h'},
     'HIToolbox': {
-        'Appearance.h', 'CarbonEvents.h', 'CarbonEventsCore.h', 'ControlDefinitions.h', 'Controls.h',
+        'Appearance.h', 'CarbonEvents.h', 'HIDataBrowser.h', 'CarbonEventsCore.h', 'ControlDefinitions.h', 'Controls.h',
         'Dialogs.h', 'Drag.h', 'Events.h', 'HIGeometry.h', 'HIObject.h', 'HITextUtils.h', 'HITheme.h',
         'HIToolbar.h', 'HIView.h', 'IBCarbonRuntime.h', 'Keyboards.h', 'Lists.h', 'MacApplication.h',
         'MacHelp.h', 'MacWindows.h', 'Menus.h', 'Navigation.h', 'Notification.h', 'Scrap.h', 'TextEdit.h',

@@ -20,6 +20,7 @@ enum : ThemeCursor {
     kThemeCrossCursor = 5,
     kThemePlusCursor = 6,
     kThemeWatchCursor = 7,
+    kThemeClosedHandCursor = 8,
 };
 OSStatus SetThemeCursor(ThemeCursor cursor);
 void InitCursor();   // the arrow
@@ -39,7 +40,7 @@ enum : ThemeFontID {
     kThemeSmallEmphasizedSystemFont = 2,
     kThemeMiniSystemFont = 109,
 };
-enum : SInt16 { kControlFontBigSystemFont = -1, kControlFontSmallSystemFont = -2 };
+enum : SInt16 { kControlFontBigSystemFont = -1, kControlFontSmallSystemFont = -2, kControlFontViewSystemFont = -4 };
 // name is a length-prefixed string; paramErr for a font the table does not know.
 OSStatus GetThemeFont(ThemeFontID fontID, ScriptCode script, Str255 outFontName, SInt16* outFontSize,
                       Style* outStyle);

@@ -167,6 +167,7 @@ enum : UInt32 {
     kEventControlGetData = 104,
     kEventControlValueFieldChanged = 151,
     kEventControlBoundsChanged = 154,
+    kEventControlDragLeave = 40,
     kEventControlDispose = 1001,
 
     kEventCommandProcess = 1,
@@ -250,6 +251,7 @@ enum : UInt32 {
 
 // Modifier bits of kEventParamKeyModifiers.
 enum : UInt32 {
+    btnState = 0x0080,
     cmdKey = 0x0100,
     shiftKey = 0x0200,
     alphaLock = 0x0400,

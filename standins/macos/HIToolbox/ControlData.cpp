@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "HIToolbox/HIDataBrowser.h"
 #include "HIToolbox/QMToolkit.h"
 
 namespace {
@@ -53,8 +54,9 @@ TagInfo Lookup(ControlRef c, ResType tag)
         return IsEditKind(kind) && c->password ? TagInfo{TagForm::CFText} : TagInfo{};
     case kControlEditTextSelectionTag:
         return IsEditKind(kind) ? TagInfo{TagForm::Selection} : TagInfo{};
-    case kControlEditTextKeyFilterTag:
-        return IsEditKind(kind) ? TagInfo{TagForm::Bytes, sizeof(void*)} : TagInfo{};
+    case kControlEditTextKeyFilterTag:   // the data browser's filter sees keys typed into its edits
+        return IsEditKind(kind) || kind == kControlKindDataBrowser ? TagInfo{TagForm::Bytes, sizeof(void*)}
+                                                                   : TagInfo{};
     case kControlStaticTextTextHeightTag:
         return kind == kControlKindStaticText ? TagInfo{TagForm::TextHeight} : TagInfo{};
     case kControlProgressBarIndeterminateTag:

@@ -210,6 +210,10 @@ void DrawTree(ControlRef c)
             qm_toolkit::NoteWindowDraw(c->window, qm_testing::DrawOp{KindText(c->kind.kind), c->bounds, c->value,
                                                                      qm_toolkit::ToUtf8(shown)});
         }
+        if (drawn == eventNotHandledErr && c->kind.kind == QMFourChar("datb"))
+            qm_toolkit::DrawDataBrowserCells(c);
+        if (!Known(c))
+            return;
     }
     std::vector<ControlRef> children = c->children;
     for (ControlRef child : children)

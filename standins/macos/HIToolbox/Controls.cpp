@@ -75,6 +75,7 @@ void Remove(WindowRef window, const std::vector<ControlRef>& gone)
         if (window->root == c)
             window->root = nullptr;
         c->menu = nullptr;
+        qm_toolkit::ForgetDataBrowser(c);
     }
     auto& owned = window->controls;
     for (auto it = owned.begin(); it != owned.end();) {

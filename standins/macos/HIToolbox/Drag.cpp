@@ -296,6 +296,12 @@ OSErr GetDragModifiers(DragRef theDrag, SInt16* modifiers, SInt16* mouseDownModi
 
 namespace qm_toolkit {
 
+void SetDragModifiers(DragRef drag, UInt32 modifiers)
+{
+    if (Known(drag))
+        drag->modifiers = modifiers;
+}
+
 void ResetDrags()
 {
     TrackingHandlers().clear();

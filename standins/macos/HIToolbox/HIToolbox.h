@@ -6,6 +6,8 @@
 #include "HIToolbox/Controls.h"
 #include "HIToolbox/Dialogs.h"
 #include "HIToolbox/Drag.h"
+#include "HIToolbox/HIDataBrowser.h"
+#include "HIToolbox/HITheme.h"
 #include "HIToolbox/MacHelp.h"
 #include "HIToolbox/MacWindows.h"
 #include "HIToolbox/Menus.h"

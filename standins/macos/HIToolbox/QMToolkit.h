@@ -171,8 +171,13 @@ void AdvanceVirtualTo(int64_t micros);
 bool RunScriptedUserStep();                      // true when a step ran
 long StarvedCount();
 
+// --- Data browsers (DataBrowser.cpp) ---
+void ForgetDataBrowser(ControlRef control);      // the control goes away
+void DrawDataBrowserCells(ControlRef control);   // the cells of the visible rows, into the log
+
 // --- Drags (Drag.cpp) ---
 void ResetDrags();
+void SetDragModifiers(DragRef drag, UInt32 modifiers);
 void ForgetDragHandlersOf(WindowRef window);
 
 // --- Driver (TestDriver.cpp) ---

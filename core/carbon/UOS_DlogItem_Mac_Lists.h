@@ -1,0 +1,295 @@
+// UOS_DlogItem_Mac_Lists.h — the list kinds on the data browser: the multi-column list
+// (COS_DlogItem_Mac_List), the tree of texts (COS_DlogItem_Mac_Tree) and the outline list
+// (COS_DlogItem_Mac_TreeList) with its rows' cells, in-place edits, custom-drawn check-box,
+// popup and picture cells, the shared popup menu and row drags.
+#pragma once
+#include <Carbon/Carbon.h>
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "dialog/UOS_DlogItem_Uni_List.h"
+#include "dialog/UOS_DlogItem_Uni_TreeList.h"
+#include "dialog/ZIM_TreeListCellInfo.h"
+#include "carbon/ZIM_ListCells.h"
+
+class CString;
+class CWString;
+
+// Columns are the browser properties from this number on; the tree list's hierarchical
+// first column makes it the browser's target, so the callbacks take it for no row.
+enum : DataBrowserPropertyID { kListColumnProperty = 10000 };
+
+// --- The multi-column list ---------------------------------------------------------------------
+
+class CMac_ListItemCol {
+public:
+    explicit CMac_ListItemCol(CFStringRef text);   // retains it
+    ~CMac_ListItemCol();
+    CMac_ListItemCol(const CMac_ListItemCol&) = delete;
+    CMac_ListItemCol& operator=(const CMac_ListItemCol&) = delete;
+    void SetText(CFStringRef text);                 // retains the new one, releases the old
+    CFStringRef GetText() const { return mText; }
+
+private:
+    CFStringRef mText = nullptr;
+};
+
+class CMac_ListItemRow {
+public:
+    std::vector<std::unique_ptr<CMac_ListItemCol>> mCols;
+    long mDataValue = 0;   // pointer-wide: the list keeps owned pointers here
+    short mSelected = 0;
+};
+
+class COS_DlogItem_Mac_List : public COS_DlogItem_Uni_List {
+public:
+    using COS_DlogItem_Uni_List::COS_DlogItem_Uni_List;
+    ~COS_DlogItem_Mac_List() override;
+
+    short CreateOW(char* title, long anchoring, long style, long top, long left, long bottom, long right) override;
+    short DeleteRowOW(long row) override { return DeleteUniRowOW(row); }
+    short CountColsOW() override { return static_cast<short>(mColCount); }
+    long CountRowsOW() override { return static_cast<long>(mRows.size()); }
+    short SetColTextOW(char* text, long col, long row) override;
+    short SetColTextOW(CWString& text, long col, long row) override;
+    short GetColTextOW(CWString& text, long col, long row) override;
+    short GetColTextOW(CString& text, long col, long row) override;
+    long GetFirstSelectionOW() override;
+    long GetNextSelectionOW(long after) override;
+    short IsRowSelectedOW(long row) override;
+    short SelOnlyThisRowOW(long row, short flag) override;
+    short SelectRowOW(long row, short select) override;
+    short ShowRowOW(long row) override;
+    short EnableDrawingOW(short flag) override;
+    short InsertColumnOW(long col, char* title, long width, long options) override;
+    short SetRowDataValueOW(long row, long value) override;
+    long GetRowDataValueOW(long row) override;
+    long AddRowOW(long position) override;
+    short DeleteUniRowOW(long row);
+
+    // The row at the index (negative: the first selected one); null when there is none.
+    CMac_ListItemRow* GetMac_ListItemRow(long index);
+    // The row the browser knows by the id, when it is one of this list's.
+    CMac_ListItemRow* RowOfID(DataBrowserItemID id);
+    ZIM_ResizableColumn& Resizable() { return mResizable; }
+    void DrawControlInCurrentPort();
+
+private:
+    short SetCellText(CFStringRef text, long col, long row);
+
+    long mColCount = 0;
+    ZIM_ResizableColumn mResizable;
+    std::vector<std::unique_ptr<CMac_ListItemRow>> mRows;
+};
+
+// --- The tree of texts --------------------------------------------------------------------------
+
+class CMac_DlogItem_Tree_Item {
+public:
+    ~CMac_DlogItem_Tree_Item();
+    std::vector<std::unique_ptr<CMac_DlogItem_Tree_Item>> mChildren;
+    CMac_DlogItem_Tree_Item* mParent = nullptr;   // null at the top level
+    CFStringRef mText = nullptr;                  // owned
+    long mData = 0;                               // given at insertion
+    long mFlags = 1;                              // the pre-sort property when added
+    long mItemData = 0;                           // GetItemDataOW / SetItemDataOW
+};
+
+class COS_DlogItem_Mac_Tree : public COS_DlogItem_Uni_Tree {
+public:
+    using COS_DlogItem_Uni_Tree::COS_DlogItem_Uni_Tree;
+    ~COS_DlogItem_Mac_Tree() override;
+
+    short CreateOW(char* title, long anchoring, long style, long top, long left, long bottom, long right) override;
+    long InsertItemOW(char* text, long parent, long data) override;
+    long GetItemDataOW(long node) override;
+    short SetItemDataOW(long node, long value) override;
+    short GetItemTextOW(long node, CString& text) override;
+    short SetItemTextOW(long node, char* text) override;
+    short DeleteAllItemsOW() override;
+    short DeleteItemOW(long node) override;
+    long GetSelectedItemOW() override { return reinterpret_cast<long>(mSelected); }
+    short SelectItemOW(long node, short flag) override;
+    long GetParentItemOW(long node) override;
+
+    // The node the id names when it is one of this tree's; null otherwise.
+    CMac_DlogItem_Tree_Item* NodeOf(long id);
+    void NoteSelected(CMac_DlogItem_Tree_Item* node);
+    void NoteDeselected(CMac_DlogItem_Tree_Item* node);
+    void AddChildrenToBrowser(CMac_DlogItem_Tree_Item* node);
+
+private:
+    bool Holds(const std::vector<std::unique_ptr<CMac_DlogItem_Tree_Item>>& nodes,
+               const CMac_DlogItem_Tree_Item* node) const;
+    void Forget(CMac_DlogItem_Tree_Item* node);
+
+    std::vector<std::unique_ptr<CMac_DlogItem_Tree_Item>> mTop;
+    CMac_DlogItem_Tree_Item* mPrevious = nullptr;
+    CMac_DlogItem_Tree_Item* mSelected = nullptr;
+};
+
+// --- The outline list -----------------------------------------------------------------------------
+
+// Column kinds of the outline list (the value InsertColumnOW takes).
+enum : long {
+    kTLKind_Text = 0,
+    kTLKind_Check = 1,
+    kTLKind_Popup = 2,
+    kTLKind_EditText = 3,
+    kTLKind_Picture = 4,
+    kTLKind_PictureText = 5,
+    kTLKind_TreeText = 6,
+    kTLKind_TreeIconText = 7,
+    kTLKind_TreePictureText = 8,
+};
+// Edit states.
+enum : short { kTLEdit_Idle = 1, kTLEdit_Editing = 3, kTLEdit_Stopped = 4, kTLEdit_Cancelled = 5 };
+// The shared popup menu's id.
+enum : MenuID { kTreeListPopupMenuID = 2902 };
+
+class COS_DlogItem_Mac_TreeList;
+
+class CMac_TreeListItemCol {
+public:
+    CMac_TreeListItemCol(long kind, CFStringRef text, int32_t value, COS_TLCellDataInfo* picture);
+    ~CMac_TreeListItemCol();
+    CMac_TreeListItemCol(const CMac_TreeListItemCol&) = delete;
+    CMac_TreeListItemCol& operator=(const CMac_TreeListItemCol&) = delete;
+    void SetText(CFStringRef text);   // retains the new one (null allowed), releases the old
+
+    long mKind;
+    CFStringRef mText = nullptr;
+    int32_t mValue = 0;
+    COS_TLCellDataInfo* mPicture = nullptr;   // the list's picture cache owns it
+};
+
+class CMac_TreeListItemRow {
+public:
+    explicit CMac_TreeListItemRow(COS_DlogItem_Mac_TreeList* owner);
+    // Unlinks itself from its list's row storage.
+    ~CMac_TreeListItemRow();
+    CMac_TreeListItemRow(const CMac_TreeListItemRow&) = delete;
+    CMac_TreeListItemRow& operator=(const CMac_TreeListItemRow&) = delete;
+    CMac_TreeListItemCol* Cell(long col);
+
+    std::vector<std::unique_ptr<CMac_TreeListItemCol>> mCols;
+    long mDataValue = 0;
+    short mSelected = 0;
+    COS_DlogItem_Mac_TreeList* mOwner;
+    PLItem* mRow = nullptr;   // the row this storage belongs to
+};
+
+// Frees a row's storage (the deleter rows call when they go); null is ignored.
+void ___DeleteMacPLItemData(void* storage);
+
+class COS_DlogItem_Mac_TreeList : public COS_DlogItem_Uni_TreeList {
+public:
+    COS_DlogItem_Mac_TreeList(COS_Dlog* dialog, long itemNo);
+    ~COS_DlogItem_Mac_TreeList() override;
+
+    short CreateOW(char* title, long anchoring, long style, long top, long left, long bottom, long right) override;
+    void ClickInItem() override {}
+    long InsertColumnOW(char* title, TreeListColType kind, long width, long options) override;
+    short SetColumnHeaderTitleOW(CWString& title, long col) override;
+    short SetPictureOW(PLItem* row, long col, COS_TLCellDataInfo* picture) override;
+    short SetColTextOW(char* text, PLItem* row, long col, long ignored) override;
+    short SetColTextOW(CWString& text, PLItem* row, long col, long ignored) override;
+    short GetColTextOW(CString& text, PLItem* row, long col) override;
+    short GetColTextOW(CWString& text, PLItem* row, long col) override;
+    short SetColValueOW(long value, PLItem* row, long col) override;
+    long GetColValueOW(PLItem* row, long col) override;
+    Picture** LoadPictureOW(long resource, CString& path) override;
+    short KillPictureOW(Picture** image) override;
+    PLItem* AddRowOW(PLItem* parent, long position, short flag, PLItem* row) override;
+    void DeleteRowOW(PLItem* row) override;
+    short SetRowDataOW(PLItem* row, long value) override;
+    long GetRowDataOW(PLItem* row) override;
+    long CountColsOW() override { return mColCount; }
+    long CountRowsOW(PLItem* row, long flags) override;
+    void SetupNextSelRowOW() override { SetupNextItemsOW(nullptr, kTLItems_Descendants | kTLItems_Selected); }
+    PLItem* NextSelRowOW() override { return NextItemOW(); }
+    short SelOnlyThisRowOW(PLItem* row) override;
+    short SelRowOW(PLItem* row) override;
+    short UnSelRowOW(PLItem* row) override;
+    short UnSelAllRowsOW() override;
+    short IsRowSelectedOW(PLItem* row) override;
+    short AddPopupItemOW(CString& text, long value) override;
+    void SetupNextItemsOW(PLItem* container, long flags) override;
+    PLItem* GetItemParentContainerOW(PLItem* row) override { return row != nullptr ? row->mParent : nullptr; }
+    short OpenContainerRemoteOW(PLItem* row) override;
+    short CloseContainerOW(PLItem* row) override;
+    long GetItemPositionOW(PLItem* row) override { return row != nullptr ? row->mPosition - 1 : -1; }
+    void EnableWindowRedrawOW(short) override {}
+    short DuplicatePLItemOW(PLItem* target, PLItem* source) override;
+    short IsContainerOpenOW(PLItem* row) override;
+    short EnsureVisibleOW(PLItem* row) override;
+    short SortListOW(PLItem* container, long col, short ascending) override;
+    // Index-based forms over the row storage (0 or less: the first selected storage).
+    long GetRowDataValueOW(long index);
+    short SetRowDataValueOW(long index, long value);
+    long GetFirstSelectionOW();
+    long GetNextSelectionOW(long after);
+    short IsRowSelectedOW(long index);
+    short ShowRowOW(long index);
+    short EnableDrawingOW(short) { return 0; }
+
+    // --- The shared popup menu.
+    static MenuRef PopupMenu() { return sPopupMenu; }
+    short DeletePopupItems();
+    // Checks the first entry whose value is the cell's and gives the cell its text; the entry
+    // (from 1), or 0 when none matches.
+    short CheckPopupItem(CMac_TreeListItemCol* cell);
+    void SetWithPopupItem(CMac_TreeListItemCol* cell, short index);
+    long HandlePopupClick(PLItem* row, long col, CMac_TreeListItemCol* cell, Point& where);
+    short SetPopupSize(short size);
+
+    // --- What the browser callbacks use.
+    CMac_TreeListItemRow* Storage(PLItem* row);
+    // The row the browser knows by the id when it is one of this list's; null for no row.
+    PLItem* RowOfID(DataBrowserItemID id);
+    CMac_TreeListItemRow* GetMac_ListItemRow(long index);
+    ZIM_ResizableColumn& Resizable() { return mResizable; }
+    void DrawControlInCurrentPort();
+    long KindOf(long col) const;
+    short GetEditState() const { return mEditState; }
+    void SetEditState(short state) { mEditState = state; }
+    CWString& EditText() { return mEditWText; }
+    EventRef PreparedEvent() { return mPreparedEvent; }
+    void ForgetStorage(CMac_TreeListItemRow* storage);
+    void ForgetRow(PLItem* row);   // the browser no longer holds it
+    CMac_TreeListItemRow* NewStorage(PLItem* row);
+    // 1 when the pointer is a tree list alive in this process.
+    static short IsLive(const void* list);
+
+private:
+    short WriteCell(PLItem* row, long col, int what, CFStringRef text, long value, COS_TLCellDataInfo* picture);
+    OSStatus UpdateCell(PLItem* row, long col);
+    std::vector<PLItem*> RowsOf(PLItem* container, long flags);
+
+    long mColCount = 0;
+    std::vector<long> mKinds;
+    ZIM_ResizableColumn mResizable;
+    short mEditState = kTLEdit_Idle;
+    CWString mEditWText;
+    EventRef mPreparedEvent = nullptr;
+    std::vector<CMac_TreeListItemRow*> mStorage;   // owned, creation order
+    std::unordered_set<PLItem*> mRows;              // the rows added to the browser and not removed
+
+    static MenuRef sPopupMenu;
+};
+
+// The browser callbacks of the outline list's custom cells and drags.
+void ZIM_TreeListDrawItem(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property,
+                          DataBrowserItemState state, const Rect* rect, SInt16 depth, Boolean colour);
+Boolean ZIM_TreeListHitTest(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property,
+                            const Rect* rect, const Rect* mouse);
+DataBrowserTrackingResult ZIM_TreeListTracking(ControlRef browser, DataBrowserItemID item,
+                                               DataBrowserPropertyID property, const Rect* rect, Point start,
+                                               EventModifiers modifiers);
+void ZIM_TreeListDragRegion(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property,
+                            const Rect* rect, RgnHandle region);
+Boolean ZIM_TreeListAddDragItem(ControlRef browser, DragRef drag, DataBrowserItemID item, DragItemRef* ref);
+Boolean ZIM_TreeListAcceptDrag(ControlRef browser, DragRef drag, DataBrowserItemID item);
+Boolean ZIM_TreeListReceiveDrag(ControlRef browser, DragRef drag, DataBrowserItemID item);

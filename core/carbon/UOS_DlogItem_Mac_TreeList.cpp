@@ -1,0 +1,943 @@
+// UOS_DlogItem_Mac_TreeList.cpp — COS_DlogItem_Mac_TreeList: the outline list on a data
+// browser: columns by kind, rows with their cell storage, positions among siblings, the
+// selection, sorting through the dialog, in-place edits, and the browser's data, compare and
+// notification callbacks. The custom cells, the popup menu and drags are in
+// UOS_DlogItem_Mac_TreeListCells.cpp.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unordered_set>
+
+#include "carbon/UOS_DlogItem_Mac_Lists.h"
+#include "carbon/ZIM_CarbonDialogs.h"
+#include "carbon/ZIM_CarbonRedraw.h"
+#include "dialog/UOS_Dlog.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_globale.h"
+
+MenuRef COS_DlogItem_Mac_TreeList::sPopupMenu = nullptr;
+
+namespace {
+
+enum : SInt16 { kContentIconRef = 132 };
+enum : int { kWriteText = 0, kWriteValue = 1, kWritePicture = 2 };
+
+std::unordered_set<const void*>& LiveLists()
+{
+    static std::unordered_set<const void*> set;
+    return set;
+}
+
+COS_DlogItem_Mac_TreeList* ListOf(ControlRef browser)
+{
+    return static_cast<COS_DlogItem_Mac_TreeList*>(ZIM_ControlItem(browser));
+}
+
+DataBrowserItemID IdOf(const PLItem* row)
+{
+    return reinterpret_cast<DataBrowserItemID>(row);
+}
+
+long NumberOf(CFStringRef text)
+{
+    CString bytes;
+    ZIM_CFStringToMacRoman(text, bytes);
+    return std::strtol(bytes.Get() != nullptr ? bytes.Get() : "", nullptr, 10);
+}
+
+void ItemState(COS_DlogItem_Mac_TreeList* list)
+{
+    if (COS_Dlog* dialog = list->GetDlog()) {
+        dialog->WAPItemState();
+        dialog->WAPItemStateEx(1, list->GetItemNo(), nullptr);
+    }
+}
+
+OSStatus TreeListData(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property,
+                      DataBrowserItemDataRef data, Boolean setValue)
+{
+    COS_DlogItem_Mac_TreeList* list = ListOf(browser);
+    if (list == nullptr)
+        return errDataBrowserPropertyNotSupported;
+    PLItem* row = list->RowOfID(item);
+    long col = static_cast<long>(property) - kListColumnProperty;
+    CMac_TreeListItemRow* storage = row != nullptr ? list->Storage(row) : nullptr;
+    CMac_TreeListItemCol* cell = storage != nullptr && property >= kListColumnProperty ? storage->Cell(col) : nullptr;
+    if (cell != nullptr) {
+        if (list->GetEditState() == kTLEdit_Editing && setValue) {
+            // The browser hands the edited text back with a set request: the end of the
+            // edit. Get requests while editing (other cells being drawn) carry no text and
+            // are answered as usual, so they cannot wipe a cell.
+            CFStringRef text = nullptr;
+            GetDataBrowserItemDataText(data, &text);
+            CWString& edited = list->EditText();
+            ZIM_CFStringToWide(text, edited);
+            if (text != nullptr)
+                CFRelease(text);
+            if (COS_Dlog* dialog = list->GetDlog())
+                dialog->ValidateInplaceEdit(list->GetItemNo(), cell->mValue, row, col, edited);
+            if (ListOf(browser) != list || list->Storage(row) == nullptr || storage->Cell(col) != cell)
+                return noErr;   // the dialog changed the list under us
+            CFStringRef changed = ZIM_CFStringFromWide(edited);
+            cell->SetText(changed);
+            if (changed != nullptr)
+                CFRelease(changed);
+            list->SetEditState(kTLEdit_Idle);
+            return noErr;
+        }
+        switch (cell->mKind) {
+        case kTLKind_Check:
+            if (setValue) {
+                ThemeButtonValue value = 0;
+                GetDataBrowserItemDataButtonValue(data, &value);
+                cell->mValue = static_cast<int32_t>(value);
+            } else {
+                SetDataBrowserItemDataButtonValue(data, cell->mValue != 0 ? kThemeButtonOn : kThemeButtonOff);
+            }
+            break;
+        case kTLKind_Popup:
+            SetDataBrowserItemDataButtonValue(data, static_cast<ThemeButtonValue>(cell->mValue));
+            break;
+        case kTLKind_Picture:
+            return noErr;   // drawn by the custom cells
+        case kTLKind_PictureText:
+        case kTLKind_TreePictureText:
+            if (!setValue && cell->mText != nullptr)
+                SetDataBrowserItemDataText(data, cell->mText);
+            return noErr;
+        default:   // text kinds
+            if (!setValue)
+                SetDataBrowserItemDataText(data, cell->mText != nullptr ? cell->mText : CFSTR(""));
+            break;
+        }
+        ItemState(list);
+        return noErr;
+    }
+    switch (property) {
+    case kDataBrowserItemIsActiveProperty:
+    case kDataBrowserItemIsSelectableProperty:
+        return SetDataBrowserItemDataBooleanValue(data, true);
+    case kDataBrowserItemIsEditableProperty:
+        if (list->GetEditState() == kTLEdit_Idle || list->GetEditState() == kTLEdit_Stopped)
+            return SetDataBrowserItemDataBooleanValue(data, true);
+        return errDataBrowserPropertyNotSupported;   // the browser's own default
+    default:
+        break;
+    }
+    if (row == nullptr)
+        return errDataBrowserItemNotFound;
+    switch (property) {
+    case kDataBrowserItemIsContainerProperty:
+        return SetDataBrowserItemDataBooleanValue(data, row->mState != kTLItem_Plain);
+    case kDataBrowserContainerIsOpenableProperty:
+        return SetDataBrowserItemDataBooleanValue(data, row->mState == kTLItem_Closed);
+    case kDataBrowserContainerIsClosableProperty:
+        return SetDataBrowserItemDataBooleanValue(data, row->mState == kTLItem_Open);
+    case kDataBrowserItemParentContainerProperty:
+        return SetDataBrowserItemDataItemID(data, IdOf(row->mParent));
+    default:
+        return errDataBrowserPropertyNotFound;
+    }
+}
+
+Boolean TreeListCompare(ControlRef browser, DataBrowserItemID one, DataBrowserItemID two,
+                        DataBrowserPropertyID property)
+{
+    COS_DlogItem_Mac_TreeList* list = ListOf(browser);
+    PLItem* a = list != nullptr ? list->RowOfID(one) : nullptr;
+    PLItem* b = list != nullptr ? list->RowOfID(two) : nullptr;
+    if (a == nullptr || b == nullptr || list->GetDlog() == nullptr)
+        return true;
+    short answer = list->GetDlog()->TreeListSortItem(list->GetItemNo(), a, b,
+                                                     static_cast<long>(property) - kListColumnProperty);
+    return static_cast<Boolean>(answer & 0xFF);
+}
+
+void PostPrepared(COS_DlogItem_Mac_TreeList* list)
+{
+    EventRef event = list->PreparedEvent();
+    if (event != nullptr && !IsEventInQueue(GetCurrentEventQueue(), event))
+        PostEventToQueue(GetCurrentEventQueue(), event, kEventPriorityStandard);
+}
+
+void TreeListNotification(ControlRef browser, DataBrowserItemID item, DataBrowserItemNotification message)
+{
+    COS_DlogItem_Mac_TreeList* list = ListOf(browser);
+    if (list == nullptr || message > kDataBrowserSelectionSetChanged)
+        return;
+    PLItem* row = list->RowOfID(item);
+    if (message == kDataBrowserItemRemoved) {
+        // Handled even for the last row, which would otherwise never be freed.
+        if (row != nullptr) {
+            list->ForgetRow(row);
+            list->TreeActionHandler(kTLAction_RowRemoved, row);
+        }
+        return;
+    }
+    if (row == nullptr || list->CountRows(nullptr, kTLItems_Descendants) < 1)
+        return;
+    COS_Dlog* dialog = list->GetDlog();
+    long number = list->GetItemNo();
+    CMac_TreeListItemRow* storage = list->Storage(row);
+    switch (message) {
+    case kDataBrowserEditStarted:
+        list->SetEditState(kTLEdit_Editing);
+        break;
+    case kDataBrowserEditStopped:
+        list->SetEditState(kTLEdit_Stopped);
+        break;
+    case kDataBrowserItemSelected:
+        if (dialog != nullptr)
+            dialog->WAPUserAction(number, 1);
+        if (ListOf(browser) != list)
+            return;
+        PostPrepared(list);
+        if (storage != nullptr && list->Storage(row) == storage)
+            storage->mSelected = 1;
+        ZIM_DrawOneControl(browser);
+        break;
+    case kDataBrowserItemDeselected:
+        PostPrepared(list);
+        if (storage != nullptr)
+            storage->mSelected = 0;
+        ZIM_DrawOneControl(browser);
+        break;
+    case kDataBrowserItemDoubleClicked:
+        if (dialog != nullptr) {
+            dialog->WAPUserAction(number, 1);
+            if (ListOf(browser) == list && list->RowOfID(item) == row)
+                dialog->WAPTreeListActionOW(number, row, -1, 1, 0);
+        }
+        break;
+    case kDataBrowserContainerOpened:
+        list->TreeActionHandler(kTLAction_ContainerOpened, row);
+        if (dialog != nullptr && ListOf(browser) == list)
+            dialog->WAPTreeListEventOW(1, list, nullptr, row, nullptr, nullptr, nullptr, nullptr);
+        break;
+    case kDataBrowserContainerClosing:
+        list->TreeActionHandler(kTLAction_ContainerClosing, row);
+        break;
+    case kDataBrowserContainerClosed:
+        list->TreeActionHandler(kTLAction_ContainerClosed, row);
+        break;
+    case kDataBrowserSelectionSetChanged:
+        if (dialog != nullptr) {
+            dialog->SetChanged();
+            dialog->WAPItemState();
+            dialog->WAPItemStateEx(1, number, nullptr);
+            dialog->WAPTreeListActionOW(number, nullptr, -1, 0, 0);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+OSStatus TreeListControlEvent(EventHandlerCallRef, EventRef event, void*)
+{
+    ControlRef control = nullptr;
+    GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control);
+    COS_DlogItem_Mac_TreeList* list = ListOf(control);
+    return list != nullptr ? ZIM_ListItemControlEvent(event, list, list->Resizable())
+                           : static_cast<OSStatus>(eventNotHandledErr);
+}
+
+// Escape while editing cancels the edit; every key goes on to the browser.
+ControlPartCode TreeListKeyFilter(ControlRef browser, SInt16*, SInt16* charCode, UInt32*)
+{
+    COS_DlogItem_Mac_TreeList* list = ListOf(browser);
+    if (list != nullptr && charCode != nullptr && *charCode == 27 && list->GetEditState() == kTLEdit_Editing)
+        list->SetEditState(kTLEdit_Cancelled);
+    return 1;
+}
+
+}  // namespace
+
+// --- Cells and row storage -------------------------------------------------------------------
+
+CMac_TreeListItemCol::CMac_TreeListItemCol(long kind, CFStringRef text, int32_t value, COS_TLCellDataInfo* picture)
+    : mKind(kind), mValue(value), mPicture(picture)
+{
+    SetText(text);
+}
+
+CMac_TreeListItemCol::~CMac_TreeListItemCol()
+{
+    if (mText != nullptr)
+        CFRelease(mText);
+}
+
+void CMac_TreeListItemCol::SetText(CFStringRef text)
+{
+    if (text != nullptr)
+        CFRetain(text);
+    if (mText != nullptr)
+        CFRelease(mText);
+    mText = text;
+}
+
+CMac_TreeListItemRow::CMac_TreeListItemRow(COS_DlogItem_Mac_TreeList* owner) : mOwner(owner) {}
+
+CMac_TreeListItemRow::~CMac_TreeListItemRow()
+{
+    if (mOwner != nullptr)
+        mOwner->ForgetStorage(this);
+}
+
+CMac_TreeListItemCol* CMac_TreeListItemRow::Cell(long col)
+{
+    return col >= 0 && col < static_cast<long>(mCols.size()) ? mCols[static_cast<size_t>(col)].get() : nullptr;
+}
+
+void ___DeleteMacPLItemData(void* storage)
+{
+    delete static_cast<CMac_TreeListItemRow*>(storage);
+}
+
+// --- The list ---------------------------------------------------------------------------------
+
+COS_DlogItem_Mac_TreeList::COS_DlogItem_Mac_TreeList(COS_Dlog* dialog, long itemNo)
+    : COS_DlogItem_Uni_TreeList(dialog, itemNo)
+{
+    ZIM_SetTreeListRowDataDeleter(___DeleteMacPLItemData);
+    if (LiveLists().empty() && (sPopupMenu == nullptr || !IsValidMenu(sPopupMenu))) {
+        sPopupMenu = nullptr;
+        if (CreateNewMenu(kTreeListPopupMenuID, 0, &sPopupMenu) == noErr)
+            SetPopupSize(10);
+    }
+    LiveLists().insert(this);
+}
+
+COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
+{
+    ZIM_ClearItemProperty(mControl);
+    if (mPreparedEvent != nullptr) {
+        // A queued copy would be delivered with this browser as its direct object.
+        if (IsEventInQueue(GetCurrentEventQueue(), mPreparedEvent))
+            RemoveEventFromQueue(GetCurrentEventQueue(), mPreparedEvent);
+        ReleaseEvent(mPreparedEvent);
+        mPreparedEvent = nullptr;
+    }
+    // Rows the browser still shows would be lost with it.
+    std::vector<PLItem*> left(mRows.begin(), mRows.end());
+    mRows.clear();
+    for (PLItem* row : left) {
+        DeletePLItemArray(row->mHiddenChildren);
+        DeletePLItem(row);
+    }
+    std::vector<CMac_TreeListItemRow*> storage = mStorage;
+    mStorage.clear();
+    for (CMac_TreeListItemRow* s : storage) {
+        s->mOwner = nullptr;
+        if (s->mRow != nullptr && s->mRow->mPlatformData == s)
+            s->mRow->mPlatformData = nullptr;
+        delete s;
+    }
+    LiveLists().erase(this);
+    if (LiveLists().empty() && sPopupMenu != nullptr) {
+        if (IsValidMenu(sPopupMenu))
+            DisposeMenu(sPopupMenu);
+        sPopupMenu = nullptr;
+    }
+}
+
+short COS_DlogItem_Mac_TreeList::IsLive(const void* list)
+{
+    return list != nullptr && LiveLists().count(list) != 0 ? 1 : 0;
+}
+
+short COS_DlogItem_Mac_TreeList::CreateOW(char*, long, long style, long top, long left, long bottom, long right)
+{
+    Rect frame{static_cast<short>(top), static_cast<short>(left), static_cast<short>(bottom),
+               static_cast<short>(right)};
+    WindowRef window = GetWindowRef();
+    OSStatus err = CreateDataBrowserControl(window, &frame, kDataBrowserListView, &mControl);
+    if (err != noErr) {
+        mControl = nullptr;
+        return static_cast<short>(err);
+    }
+    ZIM_TagItemControl(this);
+    AdvanceKeyboardFocus(window);
+    ZIM_SetUpListBrowser(mControl, style);
+    SetAutomaticControlDragTrackingEnabledForWindow(window, true);
+
+    DataBrowserCallbacks callbacks{};
+    callbacks.version = kDataBrowserLatestCallbacks;
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = NewDataBrowserItemDataUPP(TreeListData);
+    callbacks.u.v1.itemCompareCallback = NewDataBrowserItemCompareUPP(TreeListCompare);
+    callbacks.u.v1.itemNotificationCallback = NewDataBrowserItemNotificationUPP(TreeListNotification);
+    callbacks.u.v1.acceptDragCallback = NewDataBrowserAcceptDragUPP(ZIM_TreeListAcceptDrag);
+    callbacks.u.v1.receiveDragCallback = NewDataBrowserReceiveDragUPP(ZIM_TreeListReceiveDrag);
+    callbacks.u.v1.addDragItemCallback = NewDataBrowserAddDragItemUPP(ZIM_TreeListAddDragItem);
+    SetDataBrowserCallbacks(mControl, &callbacks);
+    DataBrowserCustomCallbacks custom{};
+    custom.version = kDataBrowserLatestCustomCallbacks;
+    InitDataBrowserCustomCallbacks(&custom);
+    custom.u.v1.hitTestCallback = NewDataBrowserHitTestUPP(ZIM_TreeListHitTest);
+    custom.u.v1.trackingCallback = NewDataBrowserTrackingUPP(ZIM_TreeListTracking);
+    custom.u.v1.drawItemCallback = NewDataBrowserDrawItemUPP(ZIM_TreeListDrawItem);
+    custom.u.v1.dragRegionCallback = NewDataBrowserItemDragRgnUPP(ZIM_TreeListDragRegion);
+    SetDataBrowserCustomCallbacks(mControl, &custom);
+
+    static const EventHandlerUPP sHandler = NewEventHandlerUPP(TreeListControlEvent);
+    const EventTypeSpec events[] = {{kEventClassControl, kEventControlClick},
+                                    {kEventClassCommand, kEventCommandUpdateStatus},
+                                    {kEventClassControl, kEventControlDraw},
+                                    {kEventClassControl, kEventControlBoundsChanged},
+                                    {kEventClassControl, kEventControlDragLeave}};
+    InstallControlEventHandler(mControl, sHandler, 5, events, this, nullptr);
+    ControlKeyFilterUPP filter = TreeListKeyFilter;
+    SetControlData(mControl, kControlListBoxPart, kControlListBoxKeyFilterTag, sizeof filter, &filter);
+    ZIM_FinishListBrowser(mControl, this);
+
+    // The event posted on selection changes: a control hit on this browser carrying the
+    // user data (1, 1000), which the dialog window reports as a tree-list action.
+    err = CreateEvent(nullptr, kEventClassControl, kEventControlHit, GetCurrentEventTime(), kEventAttributeNone,
+                      &mPreparedEvent);
+    if (err != noErr)
+        return static_cast<short>(err);
+    ControlRef control = mControl;
+    SetEventParameter(mPreparedEvent, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    const int32_t userData[2] = {1, 1000};
+    SetEventParameter(mPreparedEvent, QMFourChar("usrd"), typeVoidPtr, sizeof userData, userData);
+    return 0;
+}
+
+long COS_DlogItem_Mac_TreeList::InsertColumnOW(char* title, TreeListColType kindValue, long width, long options)
+{
+    if (mControl == nullptr)
+        return errUnknownControl;
+    long kind = static_cast<long>(kindValue);
+    DataBrowserPropertyID property = kListColumnProperty + static_cast<DataBrowserPropertyID>(mColCount);
+    const DataBrowserPropertyFlags usual = kDataBrowserListViewMovableColumn | kDataBrowserListViewSortableColumn |
+                                           kDataBrowserListViewSelectionColumn;
+    DataBrowserListViewColumnDesc desc{};
+    desc.propertyDesc.propertyID = property;
+    switch (kind) {
+    case kTLKind_Text:
+    case kTLKind_TreeText:
+        desc.propertyDesc.propertyType = kDataBrowserTextType;
+        desc.propertyDesc.propertyFlags = usual;
+        break;
+    case kTLKind_Check:
+        desc.propertyDesc.propertyType = kDataBrowserCustomType;
+        desc.propertyDesc.propertyFlags = kDataBrowserPropertyIsMutable | kDataBrowserListViewSelectionColumn;
+        break;
+    case kTLKind_Popup:
+        desc.propertyDesc.propertyType = kDataBrowserCustomType;
+        desc.propertyDesc.propertyFlags =
+            kDataBrowserPropertyIsMutable | 0x100 | kDataBrowserListViewSelectionColumn;
+        break;
+    case kTLKind_Picture:
+    case kTLKind_PictureText:
+    case kTLKind_TreePictureText:
+        desc.propertyDesc.propertyType = kDataBrowserCustomType;
+        desc.propertyDesc.propertyFlags = usual;
+        break;
+    case kTLKind_TreeIconText:
+        desc.propertyDesc.propertyType = kDataBrowserIconAndTextType;
+        desc.propertyDesc.propertyFlags = usual | kDataBrowserPropertyIsMutable;
+        desc.headerBtnDesc.btnContentInfo.contentType = kContentIconRef;
+        break;
+    default:   // editable text and anything unknown
+        desc.propertyDesc.propertyType = kDataBrowserTextType;
+        desc.propertyDesc.propertyFlags = usual | kDataBrowserPropertyIsMutable;
+        break;
+    }
+    if ((options & 2) != 0)
+        desc.propertyDesc.propertyFlags |= kDataBrowserListViewSortableColumn | kDataBrowserListViewSelectionColumn;
+    desc.headerBtnDesc.version = kDataBrowserListViewLatestHeaderDesc;
+    desc.headerBtnDesc.maximumWidth = 32000;
+    desc.headerBtnDesc.titleOffset = -9;
+    desc.headerBtnDesc.titleString =
+        CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman);
+    ZIM_ItemFontStyle(mDlog != nullptr && (mDlog->GetOpenFlags() & kDlogOpen_SmallFont) != 0,
+                      desc.headerBtnDesc.btnFontStyle);
+    COSErr err;
+    err = static_cast<short>(AddDataBrowserListViewColumn(mControl, &desc, kDataBrowserListViewAppendColumn));
+    CFRelease(desc.headerBtnDesc.titleString);
+    if (err != 0) {
+        err.LogOSErr();
+        return err;   // no column: the count and the kinds stay as they were
+    }
+    ++mColCount;
+    mKinds.push_back(kind);
+    if ((options & 1) != 0)
+        mResizable.Remember(mControl, static_cast<long>(property), width);
+    SetDataBrowserTableViewGeometry(mControl, true, false);
+    SetDataBrowserTableViewNamedColumnWidth(mControl, property, static_cast<UInt16>(width));
+    if (kind < kTLKind_TreeText || kind > kTLKind_TreePictureText)
+        return 0;
+    COSErr disclosure;
+    disclosure = static_cast<short>(SetDataBrowserListViewDisclosureColumn(mControl, property, true));
+    if (disclosure != 0)
+        disclosure.LogOSErr();
+    SetDataBrowserTarget(mControl, property);
+    return disclosure;
+}
+
+short COS_DlogItem_Mac_TreeList::SetColumnHeaderTitleOW(CWString& title, long col)
+{
+    if (mControl == nullptr || col < 0 || col >= mColCount)
+        return static_cast<short>(errDataBrowserPropertyNotFound);
+    DataBrowserPropertyID property = kListColumnProperty + static_cast<DataBrowserPropertyID>(col);
+    DataBrowserListViewHeaderDesc desc{};
+    desc.version = kDataBrowserListViewLatestHeaderDesc;
+    OSStatus err = GetDataBrowserListViewHeaderDesc(mControl, property, &desc);
+    if (err != noErr)
+        return static_cast<short>(err);
+    if (desc.titleString != nullptr)
+        CFRelease(desc.titleString);
+    desc.titleString = ZIM_CFStringFromWide(title);
+    err = SetDataBrowserListViewHeaderDesc(mControl, property, &desc);
+    CFRelease(desc.titleString);
+    return static_cast<short>(err);
+}
+
+long COS_DlogItem_Mac_TreeList::KindOf(long col) const
+{
+    return col >= 0 && col < static_cast<long>(mKinds.size()) ? mKinds[static_cast<size_t>(col)] : kTLKind_Text;
+}
+
+CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::Storage(PLItem* row)
+{
+    if (row == nullptr || row->mPlatformData == nullptr)
+        return nullptr;
+    auto* storage = static_cast<CMac_TreeListItemRow*>(row->mPlatformData);
+    return std::find(mStorage.begin(), mStorage.end(), storage) != mStorage.end() ? storage : nullptr;
+}
+
+PLItem* COS_DlogItem_Mac_TreeList::RowOfID(DataBrowserItemID id)
+{
+    auto* row = reinterpret_cast<PLItem*>(id);
+    return row != nullptr && mRows.count(row) != 0 ? row : nullptr;
+}
+
+void COS_DlogItem_Mac_TreeList::ForgetRow(PLItem* row)
+{
+    mRows.erase(row);
+}
+
+CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::NewStorage(PLItem* row)
+{
+    auto* storage = new (std::nothrow) CMac_TreeListItemRow(this);
+    if (storage == nullptr)
+        return nullptr;
+    storage->mRow = row;
+    mStorage.push_back(storage);
+    row->mPlatformData = storage;
+    return storage;
+}
+
+void COS_DlogItem_Mac_TreeList::ForgetStorage(CMac_TreeListItemRow* storage)
+{
+    mStorage.erase(std::remove(mStorage.begin(), mStorage.end(), storage), mStorage.end());
+}
+
+OSStatus COS_DlogItem_Mac_TreeList::UpdateCell(PLItem* row, long col)
+{
+    if (mControl == nullptr)
+        return noErr;
+    DataBrowserItemID id = IdOf(row);
+    return UpdateDataBrowserItems(mControl, IdOf(row->mParent), 1, &id, 0,
+                                  kListColumnProperty + static_cast<DataBrowserPropertyID>(col));
+}
+
+short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFStringRef text, long value,
+                                           COS_TLCellDataInfo* picture)
+{
+    CMac_TreeListItemRow* storage = Storage(row);
+    if (storage == nullptr || col < 0)
+        return 0;
+    // Missing cells up to the column take the written column's kind and the new content.
+    while (static_cast<long>(storage->mCols.size()) <= col) {
+        std::unique_ptr<CMac_TreeListItemCol> cell;
+        if (what == kWriteText)
+            cell.reset(new (std::nothrow) CMac_TreeListItemCol(KindOf(col), text, 1, nullptr));
+        else if (what == kWriteValue)
+            cell.reset(new (std::nothrow) CMac_TreeListItemCol(KindOf(col), nullptr, static_cast<int32_t>(value), nullptr));
+        else
+            cell.reset(new (std::nothrow) CMac_TreeListItemCol(KindOf(col), nullptr, 0, picture));
+        if (cell == nullptr)
+            return static_cast<short>(memFullErr);
+        storage->mCols.push_back(std::move(cell));
+    }
+    CMac_TreeListItemCol* cell = storage->Cell(col);
+    if (what == kWriteText) {
+        if (cell->mKind == kTLKind_Check || cell->mKind == kTLKind_Popup)
+            cell->mValue = static_cast<int32_t>(NumberOf(text));
+        else
+            cell->SetText(text);
+    } else if (what == kWriteValue) {
+        cell->mValue = static_cast<int32_t>(value);
+    } else {
+        cell->mPicture = picture;
+    }
+    return static_cast<short>(UpdateCell(row, col));
+}
+
+short COS_DlogItem_Mac_TreeList::SetPictureOW(PLItem* row, long col, COS_TLCellDataInfo* picture)
+{
+    return WriteCell(row, col, kWritePicture, nullptr, 0, picture);
+}
+
+short COS_DlogItem_Mac_TreeList::SetColTextOW(char* text, PLItem* row, long col, long)
+{
+    CFStringRef s = CFStringCreateWithCString(nullptr, text != nullptr ? text : "", kCFStringEncodingMacRoman);
+    short err = WriteCell(row, col, kWriteText, s, 0, nullptr);
+    if (s != nullptr)
+        CFRelease(s);
+    return err;
+}
+
+short COS_DlogItem_Mac_TreeList::SetColTextOW(CWString& text, PLItem* row, long col, long)
+{
+    CFStringRef s = ZIM_CFStringFromWide(text);
+    short err = WriteCell(row, col, kWriteText, s, 0, nullptr);
+    if (s != nullptr)
+        CFRelease(s);
+    return err;
+}
+
+namespace {
+
+// The cell's text as shown: check and popup cells show their value.
+CFStringRef CellText(CMac_TreeListItemCol* cell)
+{
+    if (cell->mKind == kTLKind_Check || cell->mKind == kTLKind_Popup) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%ld", static_cast<long>(cell->mValue));
+        return CFStringCreateWithCString(nullptr, number, kCFStringEncodingASCII);
+    }
+    if (cell->mText != nullptr)
+        CFRetain(cell->mText);
+    return cell->mText;
+}
+
+}  // namespace
+
+short COS_DlogItem_Mac_TreeList::GetColTextOW(CString& text, PLItem* row, long col)
+{
+    CMac_TreeListItemRow* storage = Storage(row);
+    CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
+    if (cell == nullptr)
+        return 0;
+    CFStringRef s = CellText(cell);
+    ZIM_CFStringToMacRoman(s, text);
+    if (s != nullptr)
+        CFRelease(s);
+    return 0;
+}
+
+short COS_DlogItem_Mac_TreeList::GetColTextOW(CWString& text, PLItem* row, long col)
+{
+    CMac_TreeListItemRow* storage = Storage(row);
+    CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
+    if (cell == nullptr)
+        return 0;
+    CFStringRef s = CellText(cell);
+    ZIM_CFStringToWide(s, text);
+    if (s != nullptr)
+        CFRelease(s);
+    return 0;
+}
+
+short COS_DlogItem_Mac_TreeList::SetColValueOW(long value, PLItem* row, long col)
+{
+    return WriteCell(row, col, kWriteValue, nullptr, value, nullptr);
+}
+
+long COS_DlogItem_Mac_TreeList::GetColValueOW(PLItem* row, long col)
+{
+    CMac_TreeListItemRow* storage = Storage(row);
+    CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
+    return cell != nullptr ? cell->mValue : 0;
+}
+
+std::vector<PLItem*> COS_DlogItem_Mac_TreeList::RowsOf(PLItem* container, long flags)
+{
+    std::vector<PLItem*> rows;
+    if (mControl == nullptr)
+        return rows;
+    Handle items = NewHandle(0);
+    if (items == nullptr)
+        return rows;
+    if (GetDataBrowserItems(mControl, IdOf(container), (flags & kTLItems_Descendants) != 0,
+                            (flags & kTLItems_Selected) != 0 ? kDataBrowserItemIsSelected : kDataBrowserItemAnyState,
+                            items) == noErr) {
+        size_t count = static_cast<size_t>(GetHandleSize(items)) / sizeof(DataBrowserItemID);
+        std::vector<DataBrowserItemID> ids(count);
+        if (count > 0)
+            std::memcpy(ids.data(), *items, count * sizeof(DataBrowserItemID));
+        for (DataBrowserItemID id : ids)
+            if (PLItem* row = RowOfID(id))
+                rows.push_back(row);
+    }
+    DisposeHandle(items);
+    return rows;
+}
+
+PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short, PLItem* row)
+{
+    if (row == nullptr || mControl == nullptr)
+        return nullptr;
+    row->mParent = parent;
+    if (Storage(row) == nullptr && NewStorage(row) == nullptr)
+        return nullptr;
+    std::vector<PLItem*> siblings = RowsOf(parent, 0);
+    auto shiftFrom = [&](long from) {
+        for (PLItem* sibling : siblings)
+            if (sibling != row && sibling->mPosition >= from)
+                ++sibling->mPosition;
+    };
+    if (position == kTLPos_Remembered && row->mPosition > 0) {
+        shiftFrom(row->mPosition);   // back at its remembered place
+    } else if (position == kTLPos_First) {
+        row->mPosition = 1;
+        shiftFrom(1);
+    } else if (position >= 0) {
+        row->mPosition = position + 1;
+        shiftFrom(position + 1);
+    } else {
+        row->mPosition = static_cast<long>(siblings.size()) + 1;
+    }
+    mRows.insert(row);
+    DataBrowserItemID id = IdOf(row);
+    OSStatus added = AddDataBrowserItems(mControl, IdOf(parent), 1, &id, 0);
+    if (added != noErr && added != errDataBrowserItemNotAdded) {
+        mRows.erase(row);
+        return nullptr;
+    }
+    SortDataBrowserContainer(mControl, IdOf(parent), false);
+    CMac_TreeListItemRow* storage = Storage(row);
+    while (storage != nullptr && static_cast<long>(storage->mCols.size()) < mColCount) {
+        long kind = KindOf(static_cast<long>(storage->mCols.size()));
+        std::unique_ptr<CMac_TreeListItemCol> cell;
+        if (kind == kTLKind_Popup)
+            cell.reset(new (std::nothrow) CMac_TreeListItemCol(kind, nullptr, 1, nullptr));
+        else if (kind == kTLKind_Check)
+            cell.reset(new (std::nothrow) CMac_TreeListItemCol(kind, nullptr, 0, nullptr));
+        else
+            cell.reset(new (std::nothrow) CMac_TreeListItemCol(kind, CFSTR("          "), 0, nullptr));
+        if (cell == nullptr)
+            break;
+        storage->mCols.push_back(std::move(cell));
+    }
+    return row;
+}
+
+void COS_DlogItem_Mac_TreeList::DeleteRowOW(PLItem* row)
+{
+    if (row == nullptr || mControl == nullptr || RowOfID(IdOf(row)) == nullptr)
+        return;
+    DataBrowserItemID id = IdOf(row);
+    RemoveDataBrowserItems(mControl, IdOf(row->mParent), 1, &id, 0);
+}
+
+short COS_DlogItem_Mac_TreeList::SetRowDataOW(PLItem* row, long value)
+{
+    CMac_TreeListItemRow* storage = Storage(row);
+    if (storage == nullptr)
+        return kZIMErr_NotFound;
+    storage->mDataValue = value;
+    return 0;
+}
+
+long COS_DlogItem_Mac_TreeList::GetRowDataOW(PLItem* row)
+{
+    CMac_TreeListItemRow* storage = Storage(row);
+    return storage != nullptr ? storage->mDataValue : 0;
+}
+
+long COS_DlogItem_Mac_TreeList::CountRowsOW(PLItem* row, long flags)
+{
+    return static_cast<long>(RowsOf(row, flags).size());
+}
+
+short COS_DlogItem_Mac_TreeList::SelOnlyThisRowOW(PLItem* row)
+{
+    if (mControl == nullptr || RowOfID(IdOf(row)) == nullptr)
+        return static_cast<short>(errDataBrowserItemNotFound);
+    DataBrowserItemID id = IdOf(row);
+    OSStatus err = SetDataBrowserSelectedItems(mControl, 1, &id, kDataBrowserItemsAssign);
+    SelRowOW(row);
+    return static_cast<short>(err);
+}
+
+short COS_DlogItem_Mac_TreeList::SelRowOW(PLItem* row)
+{
+    if (mControl == nullptr || RowOfID(IdOf(row)) == nullptr)
+        return 0;
+    if ((mStyle & 1) == 0)
+        for (PLItem* other : RowsOf(nullptr, kTLItems_Descendants | kTLItems_Selected))
+            if (other != row)
+                UnSelRow(other);
+    if (!IsRowSelectedOW(row)) {
+        DataBrowserItemID id = IdOf(row);
+        return static_cast<short>(SetDataBrowserSelectedItems(mControl, 1, &id, kDataBrowserItemsAdd));
+    }
+    return 0;
+}
+
+short COS_DlogItem_Mac_TreeList::UnSelRowOW(PLItem* row)
+{
+    if (mControl == nullptr || !IsRowSelectedOW(row))
+        return 0;
+    DataBrowserItemID id = IdOf(row);
+    return static_cast<short>(SetDataBrowserSelectedItems(mControl, 1, &id, kDataBrowserItemsRemove));
+}
+
+short COS_DlogItem_Mac_TreeList::UnSelAllRowsOW()
+{
+    for (PLItem* row : RowsOf(nullptr, kTLItems_Descendants | kTLItems_Selected))
+        if (RowOfID(IdOf(row)) != nullptr)
+            UnSelRow(row);
+    return 0;
+}
+
+short COS_DlogItem_Mac_TreeList::IsRowSelectedOW(PLItem* row)
+{
+    return mControl != nullptr && RowOfID(IdOf(row)) != nullptr && IsDataBrowserItemSelected(mControl, IdOf(row))
+               ? 1
+               : 0;
+}
+
+void COS_DlogItem_Mac_TreeList::SetupNextItemsOW(PLItem* container, long flags)
+{
+    if (container != nullptr && container->mState == kTLItem_Plain)
+        return;
+    for (PLItem* row : RowsOf(container, flags))
+        AddIterationRow(row);
+}
+
+short COS_DlogItem_Mac_TreeList::OpenContainerRemoteOW(PLItem* row)
+{
+    if (mControl == nullptr || RowOfID(IdOf(row)) == nullptr)
+        return 0;
+    return static_cast<short>(OpenDataBrowserContainer(mControl, IdOf(row)));
+}
+
+short COS_DlogItem_Mac_TreeList::CloseContainerOW(PLItem* row)
+{
+    if (mControl == nullptr || RowOfID(IdOf(row)) == nullptr)
+        return 0;
+    return static_cast<short>(CloseDataBrowserContainer(mControl, IdOf(row)));
+}
+
+short COS_DlogItem_Mac_TreeList::DuplicatePLItemOW(PLItem* target, PLItem* source)
+{
+    if (target == nullptr || source == nullptr)
+        return kZIMErr_ParamErr;
+    target->mPosition = 0;
+    if (Storage(target) != nullptr)
+        delete Storage(target);
+    target->mPlatformData = nullptr;
+    auto* from = static_cast<CMac_TreeListItemRow*>(source->mPlatformData);
+    if (from == nullptr || from->mRow != source)
+        return 0;   // nothing of ours to copy
+    CMac_TreeListItemRow* copy = NewStorage(target);
+    if (copy == nullptr)
+        return static_cast<short>(memFullErr);
+    copy->mDataValue = from->mDataValue;
+    copy->mSelected = from->mSelected;
+    for (const auto& cell : from->mCols) {
+        COS_TLCellDataInfo* picture = nullptr;
+        if (cell->mPicture != nullptr) {
+            picture = new (std::nothrow) COS_TLCellDataInfo;
+            if (picture == nullptr)
+                return static_cast<short>(memFullErr);
+            picture->mResID = cell->mPicture->mResID;
+            picture->mPictureNo = cell->mPicture->mPictureNo;
+            picture->mPicture = cell->mPicture->mPicture;
+            mCellData.Add(picture);   // the picture cache owns it
+        }
+        auto made = std::unique_ptr<CMac_TreeListItemCol>(
+            new (std::nothrow) CMac_TreeListItemCol(cell->mKind, cell->mText, cell->mValue, picture));
+        if (made == nullptr)
+            return static_cast<short>(memFullErr);
+        copy->mCols.push_back(std::move(made));
+    }
+    return 0;
+}
+
+short COS_DlogItem_Mac_TreeList::IsContainerOpenOW(PLItem* row)
+{
+    DataBrowserItemState state = 0;
+    if (mControl == nullptr || RowOfID(IdOf(row)) == nullptr ||
+        GetDataBrowserItemState(mControl, IdOf(row), &state) != noErr)
+        return 0;
+    return (state & kDataBrowserContainerIsOpen) != 0 ? 1 : 0;
+}
+
+short COS_DlogItem_Mac_TreeList::EnsureVisibleOW(PLItem* row)
+{
+    if (mControl == nullptr || RowOfID(IdOf(row)) == nullptr)
+        return 0;
+    return static_cast<short>(
+        RevealDataBrowserItem(mControl, IdOf(row), kListColumnProperty, kDataBrowserRevealWithoutSelecting));
+}
+
+short COS_DlogItem_Mac_TreeList::SortListOW(PLItem* container, long col, short ascending)
+{
+    if (mControl == nullptr)
+        return 0;
+    SetDataBrowserSortProperty(mControl, kListColumnProperty + static_cast<DataBrowserPropertyID>(col));
+    SetDataBrowserSortOrder(mControl, ascending != 0 ? kDataBrowserOrderIncreasing : kDataBrowserOrderDecreasing);
+    return static_cast<short>(SortDataBrowserContainer(mControl, IdOf(container), true));
+}
+
+// --- Index-based forms --------------------------------------------------------------------------
+
+CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::GetMac_ListItemRow(long index)
+{
+    if (index <= 0)
+        index = GetFirstSelectionOW();
+    if (index < 0 || index >= static_cast<long>(mStorage.size()))
+        return nullptr;
+    return mStorage[static_cast<size_t>(index)];
+}
+
+long COS_DlogItem_Mac_TreeList::GetRowDataValueOW(long index)
+{
+    CMac_TreeListItemRow* storage = GetMac_ListItemRow(index);
+    return storage != nullptr ? storage->mDataValue : 0;
+}
+
+short COS_DlogItem_Mac_TreeList::SetRowDataValueOW(long index, long value)
+{
+    if (CMac_TreeListItemRow* storage = GetMac_ListItemRow(index))
+        storage->mDataValue = value;
+    return 0;
+}
+
+long COS_DlogItem_Mac_TreeList::GetFirstSelectionOW()
+{
+    return GetNextSelectionOW(-1);
+}
+
+long COS_DlogItem_Mac_TreeList::GetNextSelectionOW(long after)
+{
+    return ZIM_NextSelectedRow(mStorage, after);
+}
+
+// The storage knows its row, so the index forms act on that row.
+short COS_DlogItem_Mac_TreeList::IsRowSelectedOW(long index)
+{
+    CMac_TreeListItemRow* storage = GetMac_ListItemRow(index);
+    return storage != nullptr ? IsRowSelectedOW(storage->mRow) : 0;
+}
+
+short COS_DlogItem_Mac_TreeList::ShowRowOW(long index)
+{
+    CMac_TreeListItemRow* storage = GetMac_ListItemRow(index);
+    return storage != nullptr ? EnsureVisibleOW(storage->mRow) : 0;
+}
+
+void COS_DlogItem_Mac_TreeList::DrawControlInCurrentPort()
+{
+    if (mControl != nullptr)
+        ZIM_DrawControlInCurrentPort(mControl);
+}

@@ -1,0 +1,118 @@
+// ZIM_ListCells.cpp — the helpers the list kinds share: text conversions, the item
+// property, the resizable column and the common control events.
+#include "carbon/ZIM_ListCells.h"
+
+#include <vector>
+
+#include "carbon/ZIM_CarbonDialogs.h"
+#include "dialog/UOS_Dlog.h"
+#include "dialog/UOS_DlogItem_Uni.h"
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+
+CFStringRef ZIM_CFStringFromWide(CWString& text)
+{
+    unsigned short* chars = text.Get();
+    CFIndex length = 0;
+    while (chars != nullptr && chars[length] != 0)
+        ++length;
+    return CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(chars), length);
+}
+
+void ZIM_CFStringToWide(CFStringRef text, CWString& out)
+{
+    CFIndex length = text != nullptr ? CFStringGetLength(text) : 0;
+    std::vector<unsigned short> chars(static_cast<size_t>(length) + 1, 0);
+    if (length > 0)
+        CFStringGetCharacters(text, CFRangeMake(0, length), reinterpret_cast<UniChar*>(chars.data()));
+    out.Set(chars.data(), length);
+}
+
+void ZIM_CFStringToMacRoman(CFStringRef text, CString& out)
+{
+    CFIndex length = text != nullptr ? CFStringGetLength(text) : 0;
+    CFIndex room = 0;
+    if (length > 0)
+        CFStringGetBytes(text, CFRangeMake(0, length), kCFStringEncodingMacRoman, '?', false, nullptr, 0, &room);
+    std::vector<char> bytes(static_cast<size_t>(room) + 1, 0);
+    if (room > 0)
+        CFStringGetBytes(text, CFRangeMake(0, length), kCFStringEncodingMacRoman, '?', false,
+                         reinterpret_cast<UInt8*>(bytes.data()), room, nullptr);
+    out.Set(bytes.data());
+}
+
+void ZIM_ClearItemProperty(ControlRef control)
+{
+    if (control == nullptr)
+        return;
+    void* none = nullptr;
+    SetControlProperty(control, kZIMItemPropertyTag, kZIMItemPropertyTag, sizeof none, &none);
+}
+
+void ZIM_ResizableColumn::Remember(ControlRef control, long columnProperty, long columnWidth)
+{
+    property = columnProperty;
+    width = columnWidth;
+    GetControlBounds(control, &bounds);
+}
+
+void ZIM_ResizableColumn::Adjust(ControlRef control, const Rect& newBounds)
+{
+    if (property < 0)
+        return;
+    width += (newBounds.right - newBounds.left) - (bounds.right - bounds.left);
+    if (width < 0)
+        width = 0;
+    SetDataBrowserTableViewNamedColumnWidth(control, static_cast<DataBrowserPropertyID>(property),
+                                            static_cast<UInt16>(width));
+    bounds = newBounds;
+}
+
+OSStatus ZIM_ListItemControlEvent(EventRef event, COS_DlogItem_Uni* item, ZIM_ResizableColumn& column)
+{
+    if (GetEventClass(event) != kEventClassControl || item == nullptr || item->GetControl() == nullptr)
+        return eventNotHandledErr;
+    ControlRef control = item->GetControl();
+    switch (GetEventKind(event)) {
+    case kEventControlBoundsChanged: {
+        Rect bounds{};
+        GetControlBounds(control, &bounds);
+        column.Adjust(control, bounds);
+        return noErr;
+    }
+    case kEventControlClick:
+    case kEventControlDraw:
+        if (COS_Dlog* dialog = item->GetDlog()) {
+            dialog->WAPItemState();
+            dialog->WAPItemStateEx(1, item->GetItemNo(), nullptr);
+        }
+        return eventNotHandledErr;   // the browser still gets it
+    case kEventControlDragLeave:
+        SetThemeCursor(kThemeArrowCursor);
+        return eventNotHandledErr;
+    default:
+        return eventNotHandledErr;
+    }
+}
+
+void ZIM_SetUpListBrowser(ControlRef browser, long style)
+{
+    SetDataBrowserHasScrollBars(browser, true, true);
+    SetDataBrowserTableViewRowHeight(browser, 6);
+    SetDataBrowserSortOrder(browser, kDataBrowserOrderDecreasing);
+    SetDataBrowserSelectionFlags(browser, (style & 1) != 0 ? kDataBrowserCmdTogglesSelection
+                                                           : kDataBrowserSelectOnlyOne);
+    SetDataBrowserListViewUsePlainBackground(browser, false);
+    AutoSizeDataBrowserListViewColumns(browser);
+}
+
+void ZIM_FinishListBrowser(ControlRef browser, COS_DlogItem_Uni* item)
+{
+    SetDataBrowserTableViewHiliteStyle(browser, kDataBrowserTableViewFillHilite);
+    DataBrowserChangeAttributes(browser, kDataBrowserAttributeListViewAlternatingRowColors, 0);
+    DataBrowserChangeAttributes(browser, kDataBrowserAttributeListViewDrawColumnDividers, 0);
+    if (item->GetDlog() != nullptr && (item->GetDlog()->GetOpenFlags() & kDlogOpen_SmallFont) != 0) {
+        SInt16 size = kControlSizeSmall;
+        SetControlData(browser, 0, kControlSizeTag, sizeof size, &size);
+    }
+}

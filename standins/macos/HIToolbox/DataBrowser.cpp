@@ -1,0 +1,1368 @@
+// DataBrowser.cpp — the data browser in list view: columns, items in containers, the
+// selection set with its notifications, sorting by a stable insertion sort, the client's
+// callbacks, in-place editing, cell drawing into the draw log, and the test driver.
+#include "HIToolbox/HIDataBrowser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "CoreServices/MacMemory.h"
+#include "HIToolbox/QMToolkit.h"
+#include "HIToolbox/testing_databrowser.h"
+
+struct OpaqueDataBrowserItemDataRef {
+    DataBrowserPropertyID property = 0;
+    bool setRequest = false;
+    bool answered = false;
+    bool hasText = false;
+    std::u16string text;
+    bool hasButton = false;
+    ThemeButtonValue button = 0;
+    bool hasBoolean = false;
+    Boolean boolean = 0;
+    bool hasItem = false;
+    DataBrowserItemID itemID = 0;
+};
+
+namespace {
+
+const DataBrowserItemID kRootKey = 0;   // the root's items are kept under the id no item may have
+
+struct Column {
+    DataBrowserPropertyDesc desc{};
+    UInt16 width = 80;
+    UInt32 headerVersion = 0;
+    UInt16 minimumWidth = 0, maximumWidth = 0;
+    SInt16 titleOffset = 0;
+    std::u16string title;
+    DataBrowserSortOrder initialOrder = 0;
+    ControlFontStyleRec font{};
+    ControlButtonContentInfo content{};
+};
+
+struct Item {
+    DataBrowserItemID parent = kRootKey;
+    bool container = false;
+    bool open = false;
+    bool selected = false;
+};
+
+struct EditSession {
+    bool active = false;
+    DataBrowserItemID item = 0;
+    DataBrowserPropertyID property = 0;
+    std::u16string text;
+};
+
+struct Browser {
+    ControlRef control = nullptr;
+    bool alive = true;
+    DataBrowserCallbacks callbacks{};
+    DataBrowserCustomCallbacks custom{};
+    std::vector<Column> columns;
+    std::map<DataBrowserItemID, Item> items;
+    std::map<DataBrowserItemID, std::vector<DataBrowserItemID>> children;   // in sort order
+    DataBrowserItemID target = kDataBrowserNoItem;
+    DataBrowserPropertyID sortProperty = 0;
+    DataBrowserSortOrder sortOrder = kDataBrowserOrderIncreasing;
+    UInt16 rowHeight = 16;
+    DataBrowserSelectionFlags selectionFlags = 0;
+    OptionBits attributes = 0;
+    DataBrowserTableViewHiliteStyle hilite = 0;
+    bool hScroll = false, vScroll = false, plain = true;
+    long autoSizes = 0;
+    bool varWidth = false, varHeight = false;
+    DataBrowserPropertyID disclosure = 0;
+    bool expandable = false;
+    bool activeItems = true;
+    EditSession edit;
+    std::vector<std::pair<DataBrowserItemID, DataBrowserPropertyID>> revealed, updates;
+};
+
+typedef std::shared_ptr<Browser> BrowserPtr;
+
+std::map<ControlRef, BrowserPtr>& Browsers()
+{
+    static std::map<ControlRef, BrowserPtr> map;
+    return map;
+}
+
+BrowserPtr Get(ControlRef control)
+{
+    auto it = Browsers().find(control);
+    if (it == Browsers().end() || !qm_toolkit::IsLiveControl(control))
+        return nullptr;
+    return it->second;
+}
+
+Column* FindColumn(Browser& b, DataBrowserPropertyID property)
+{
+    for (Column& c : b.columns)
+        if (c.desc.propertyID == property)
+            return &c;
+    return nullptr;
+}
+
+// Container 0 and the target name the root.
+DataBrowserItemID Key(const Browser& b, DataBrowserItemID container)
+{
+    return container == b.target ? kRootKey : container;
+}
+
+
+bool HasContainer(const Browser& b, DataBrowserItemID key)
+{
+    if (key == kRootKey)
+        return true;
+    auto it = b.items.find(key);
+    return it != b.items.end() && it->second.container;
+}
+
+void Notify(Browser& b, DataBrowserItemID item, DataBrowserItemNotification message)
+{
+    if (b.alive && b.callbacks.u.v1.itemNotificationCallback != nullptr)
+        b.callbacks.u.v1.itemNotificationCallback(b.control, item, message);
+}
+
+// Asks the client for a property of the item; the request as answered.
+OpaqueDataBrowserItemDataRef Ask(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property)
+{
+    OpaqueDataBrowserItemDataRef request;
+    request.property = property;
+    if (b.alive && b.callbacks.u.v1.itemDataCallback != nullptr)
+        b.callbacks.u.v1.itemDataCallback(b.control, item, property, &request, false);
+    return request;
+}
+
+bool AskBool(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property, bool unanswered)
+{
+    OpaqueDataBrowserItemDataRef request = Ask(b, item, property);
+    return request.hasBoolean ? request.boolean != 0 : unanswered;
+}
+
+void CollectAll(const Browser& b, DataBrowserItemID key, bool recurse, std::vector<DataBrowserItemID>& out)
+{
+    auto it = b.children.find(key);
+    if (it == b.children.end())
+        return;
+    for (DataBrowserItemID id : it->second) {
+        out.push_back(id);
+        if (recurse)
+            CollectAll(b, id, true, out);
+    }
+}
+
+void CollectShown(const Browser& b, DataBrowserItemID key, std::vector<DataBrowserItemID>& out)
+{
+    auto it = b.children.find(key);
+    if (it == b.children.end())
+        return;
+    for (DataBrowserItemID id : it->second) {
+        out.push_back(id);
+        auto item = b.items.find(id);
+        if (item != b.items.end() && item->second.open)
+            CollectShown(b, id, out);
+    }
+}
+
+long Depth(const Browser& b, DataBrowserItemID id)
+{
+    long depth = 0;
+    for (auto it = b.items.find(id); it != b.items.end() && it->second.parent != kRootKey;
+         it = b.items.find(it->second.parent))
+        ++depth;
+    return depth;
+}
+
+// Takes the item and everything inside it out of the browser, deepest first, each notified
+// as removed.
+void RemoveTree(Browser& b, DataBrowserItemID id)
+{
+    auto kids = b.children.find(id);
+    if (kids != b.children.end()) {
+        std::vector<DataBrowserItemID> inside = kids->second;
+        for (DataBrowserItemID child : inside)
+            RemoveTree(b, child);
+        b.children.erase(id);
+    }
+    auto it = b.items.find(id);
+    if (it == b.items.end())
+        return;
+    auto& siblings = b.children[it->second.parent];
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
+    if (b.edit.active && b.edit.item == id)
+        b.edit.active = false;
+    b.items.erase(it);
+    Notify(b, id, kDataBrowserItemRemoved);
+}
+
+// Stable insertion sort: an item moves in front of another only when it compares strictly
+// less (less one way and not the other), so a comparator that answers true for equal items
+// leaves them in their order.
+void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
+{
+    auto found = b->children.find(key);
+    if (found == b->children.end())
+        return;
+    std::vector<DataBrowserItemID> ids = found->second;
+    DataBrowserItemCompareUPP compare = b->callbacks.u.v1.itemCompareCallback;
+    if (compare != nullptr) {
+        bool decreasing = b->sortOrder == kDataBrowserOrderDecreasing;
+        auto less = [&](DataBrowserItemID x, DataBrowserItemID y) {
+            return decreasing ? compare(b->control, y, x, b->sortProperty) != 0
+                              : compare(b->control, x, y, b->sortProperty) != 0;
+        };
+        for (size_t i = 1; i < ids.size() && b->alive; ++i) {
+            DataBrowserItemID x = ids[i];
+            size_t j = i;
+            while (j > 0 && b->alive && less(x, ids[j - 1]) && !less(ids[j - 1], x)) {
+                ids[j] = ids[j - 1];
+                --j;
+            }
+            ids[j] = x;
+        }
+        if (!b->alive)
+            return;
+        found = b->children.find(key);
+        if (found == b->children.end() || found->second.size() != ids.size())
+            return;   // the client changed the container while it compared
+        found->second = ids;
+    }
+    if (recurse)
+        for (DataBrowserItemID id : ids)
+            if (b->alive && b->children.count(id) != 0)
+                SortKey(b, id, true);
+}
+
+void MarkChanged(Browser& b)
+{
+    if (qm_toolkit::IsLiveControl(b.control))
+        b.control->needsDisplay = true;
+}
+
+std::vector<DataBrowserItemID> AllInOrder(const Browser& b)
+{
+    std::vector<DataBrowserItemID> out;
+    CollectAll(b, kRootKey, true, out);
+    return out;
+}
+
+// Applies a new selection set with the notifications in the toolkit's order.
+void ApplySelection(const BrowserPtr& b, const std::set<DataBrowserItemID>& wanted)
+{
+    std::vector<DataBrowserItemID> order = AllInOrder(*b);
+    std::vector<DataBrowserItemID> off, on;
+    for (DataBrowserItemID id : order) {
+        bool now = b->items[id].selected;
+        bool then = wanted.count(id) != 0;
+        if (now && !then)
+            off.push_back(id);
+        if (!now && then)
+            on.push_back(id);
+    }
+    if (off.empty() && on.empty())
+        return;
+    for (DataBrowserItemID id : off)
+        b->items[id].selected = false;
+    for (DataBrowserItemID id : on)
+        b->items[id].selected = true;
+    MarkChanged(*b);
+    for (DataBrowserItemID id : off)
+        Notify(*b, id, kDataBrowserItemDeselected);
+    for (DataBrowserItemID id : on)
+        Notify(*b, id, kDataBrowserItemSelected);
+    Notify(*b, on.empty() ? off.back() : on.back(), kDataBrowserSelectionSetChanged);
+}
+
+std::set<DataBrowserItemID> Selected(const Browser& b)
+{
+    std::set<DataBrowserItemID> out;
+    for (const auto& [id, item] : b.items)
+        if (item.selected)
+            out.insert(id);
+    return out;
+}
+
+bool PartBounds(const Browser& b, DataBrowserItemID item, DataBrowserPropertyID property,
+                DataBrowserPropertyPart part, Rect* out)
+{
+    std::vector<DataBrowserItemID> rows;
+    CollectShown(b, kRootKey, rows);
+    auto at = std::find(rows.begin(), rows.end(), item);
+    if (at == rows.end())
+        return false;
+    short left = b.control->bounds.left;
+    const Column* column = nullptr;
+    for (const Column& c : b.columns) {
+        if (c.desc.propertyID == property) {
+            column = &c;
+            break;
+        }
+        left = static_cast<short>(left + c.width);
+    }
+    if (column == nullptr)
+        return false;
+    short top = static_cast<short>(b.control->bounds.top + (at - rows.begin()) * b.rowHeight);
+    *out = Rect{top, left, static_cast<short>(top + b.rowHeight), static_cast<short>(left + column->width)};
+    if (property == b.disclosure && (part == kDataBrowserPropertyDisclosurePart ||
+                                     part == kDataBrowserPropertyContentPart)) {
+        short triangle = static_cast<short>(left + Depth(b, item) * 16);
+        if (part == kDataBrowserPropertyDisclosurePart) {
+            out->left = triangle;
+            out->right = static_cast<short>(triangle + 16);
+        } else {
+            out->left = static_cast<short>(triangle + 16);
+        }
+    }
+    return true;
+}
+
+void EndEdit(const BrowserPtr& b, bool commit)
+{
+    EditSession session = b->edit;
+    b->edit.active = false;
+    if (commit && b->callbacks.u.v1.itemDataCallback != nullptr) {
+        OpaqueDataBrowserItemDataRef request;
+        request.property = session.property;
+        request.setRequest = true;
+        request.hasText = true;
+        request.text = session.text;
+        b->callbacks.u.v1.itemDataCallback(b->control, session.item, session.property, &request, true);
+    }
+    MarkChanged(*b);
+    Notify(*b, session.item, kDataBrowserEditStopped);
+}
+
+}  // namespace
+
+// --- Callbacks ----------------------------------------------------------------------------
+
+OSStatus InitDataBrowserCallbacks(DataBrowserCallbacks* callbacks)
+{
+    if (callbacks == nullptr || callbacks->version != kDataBrowserLatestCallbacks)
+        return paramErr;
+    std::memset(&callbacks->u, 0, sizeof callbacks->u);
+    return noErr;
+}
+
+OSStatus InitDataBrowserCustomCallbacks(DataBrowserCustomCallbacks* callbacks)
+{
+    if (callbacks == nullptr || callbacks->version != kDataBrowserLatestCustomCallbacks)
+        return paramErr;
+    std::memset(&callbacks->u, 0, sizeof callbacks->u);
+    return noErr;
+}
+
+// --- Creation and settings ------------------------------------------------------------------
+
+OSStatus CreateDataBrowserControl(WindowRef window, const Rect* boundsRect, DataBrowserViewStyle style,
+                                  ControlRef* outControl)
+{
+    if (outControl == nullptr || boundsRect == nullptr)
+        return paramErr;
+    *outControl = nullptr;
+    if (!qm_toolkit::IsLiveWindow(window))
+        return errInvalidWindowRef;
+    if (style != kDataBrowserListView)
+        return paramErr;   // only the list view is here
+    ControlRef c = qm_toolkit::MakeControl(window, kControlKindDataBrowser, boundsRect, nullptr);
+    c->features = kControlSupportsFocus | kControlGetsFocusOnClick | kControlSupportsDataAccess;
+    auto b = std::make_shared<Browser>();
+    b->control = c;
+    Browsers()[c] = b;
+    *outControl = c;
+    return noErr;
+}
+
+#define QM_BROWSER(control)                 \
+    BrowserPtr b = Get(control);            \
+    if (b == nullptr)                       \
+        return errUnknownControl
+
+OSStatus SetDataBrowserHasScrollBars(ControlRef browser, Boolean horiz, Boolean vert)
+{
+    QM_BROWSER(browser);
+    b->hScroll = horiz != 0;
+    b->vScroll = vert != 0;
+    return noErr;
+}
+
+OSStatus SetDataBrowserTableViewRowHeight(ControlRef browser, UInt16 height)
+{
+    QM_BROWSER(browser);
+    b->rowHeight = height;
+    MarkChanged(*b);
+    return noErr;
+}
+
+OSStatus GetDataBrowserTableViewRowHeight(ControlRef browser, UInt16* height)
+{
+    QM_BROWSER(browser);
+    if (height == nullptr)
+        return paramErr;
+    *height = b->rowHeight;
+    return noErr;
+}
+
+OSStatus SetDataBrowserSortOrder(ControlRef browser, DataBrowserSortOrder order)
+{
+    QM_BROWSER(browser);
+    b->sortOrder = order;
+    return noErr;
+}
+
+OSStatus GetDataBrowserSortOrder(ControlRef browser, DataBrowserSortOrder* order)
+{
+    QM_BROWSER(browser);
+    if (order == nullptr)
+        return paramErr;
+    *order = b->sortOrder;
+    return noErr;
+}
+
+OSStatus SetDataBrowserSortProperty(ControlRef browser, DataBrowserPropertyID property)
+{
+    QM_BROWSER(browser);
+    if (FindColumn(*b, property) == nullptr)
+        return errDataBrowserPropertyNotFound;
+    b->sortProperty = property;
+    return noErr;
+}
+
+OSStatus GetDataBrowserSortProperty(ControlRef browser, DataBrowserPropertyID* property)
+{
+    QM_BROWSER(browser);
+    if (property == nullptr)
+        return paramErr;
+    *property = b->sortProperty;
+    return noErr;
+}
+
+OSStatus SetDataBrowserSelectionFlags(ControlRef browser, DataBrowserSelectionFlags flags)
+{
+    QM_BROWSER(browser);
+    b->selectionFlags = flags;
+    return noErr;
+}
+
+OSStatus GetDataBrowserSelectionFlags(ControlRef browser, DataBrowserSelectionFlags* flags)
+{
+    QM_BROWSER(browser);
+    if (flags == nullptr)
+        return paramErr;
+    *flags = b->selectionFlags;
+    return noErr;
+}
+
+OSStatus SetDataBrowserListViewUsePlainBackground(ControlRef browser, Boolean usePlainBackground)
+{
+    QM_BROWSER(browser);
+    b->plain = usePlainBackground != 0;
+    return noErr;
+}
+
+OSStatus AutoSizeDataBrowserListViewColumns(ControlRef browser)
+{
+    QM_BROWSER(browser);
+    ++b->autoSizes;
+    return noErr;
+}
+
+OSStatus SetDataBrowserTableViewHiliteStyle(ControlRef browser, DataBrowserTableViewHiliteStyle style)
+{
+    QM_BROWSER(browser);
+    b->hilite = style;
+    return noErr;
+}
+
+OSStatus DataBrowserChangeAttributes(ControlRef browser, OptionBits toSet, OptionBits toClear)
+{
+    QM_BROWSER(browser);
+    b->attributes = (b->attributes | toSet) & ~toClear;
+    return noErr;
+}
+
+OSStatus DataBrowserGetAttributes(ControlRef browser, OptionBits* attributes)
+{
+    QM_BROWSER(browser);
+    if (attributes == nullptr)
+        return paramErr;
+    *attributes = b->attributes;
+    return noErr;
+}
+
+OSStatus SetDataBrowserCallbacks(ControlRef browser, const DataBrowserCallbacks* callbacks)
+{
+    QM_BROWSER(browser);
+    if (callbacks == nullptr || callbacks->version != kDataBrowserLatestCallbacks)
+        return paramErr;
+    b->callbacks = *callbacks;
+    return noErr;
+}
+
+OSStatus GetDataBrowserCallbacks(ControlRef browser, DataBrowserCallbacks* callbacks)
+{
+    QM_BROWSER(browser);
+    if (callbacks == nullptr)
+        return paramErr;
+    *callbacks = b->callbacks;
+    return noErr;
+}
+
+OSStatus SetDataBrowserCustomCallbacks(ControlRef browser, const DataBrowserCustomCallbacks* callbacks)
+{
+    QM_BROWSER(browser);
+    if (callbacks == nullptr || callbacks->version != kDataBrowserLatestCustomCallbacks)
+        return paramErr;
+    b->custom = *callbacks;
+    return noErr;
+}
+
+OSStatus SetDataBrowserActiveItems(ControlRef browser, Boolean active)
+{
+    QM_BROWSER(browser);
+    b->activeItems = active != 0;
+    return noErr;
+}
+
+// --- Columns ------------------------------------------------------------------------------
+
+OSStatus AddDataBrowserListViewColumn(ControlRef browser, DataBrowserListViewColumnDesc* columnDesc,
+                                      DataBrowserTableViewColumnIndex position)
+{
+    QM_BROWSER(browser);
+    if (columnDesc == nullptr)
+        return paramErr;
+    DataBrowserPropertyID property = columnDesc->propertyDesc.propertyID;
+    if (property < 1024 || FindColumn(*b, property) != nullptr)
+        return errDataBrowserPropertyNotSupported;
+    Column column;
+    column.desc = columnDesc->propertyDesc;
+    const DataBrowserListViewHeaderDesc& h = columnDesc->headerBtnDesc;
+    column.headerVersion = h.version;
+    column.minimumWidth = h.minimumWidth;
+    column.maximumWidth = h.maximumWidth;
+    column.titleOffset = h.titleOffset;
+    column.title = qm_toolkit::ToU16(h.titleString);
+    column.initialOrder = h.initialOrder;
+    column.font = h.btnFontStyle;
+    column.content = h.btnContentInfo;
+    if (position >= b->columns.size())
+        b->columns.push_back(column);
+    else
+        b->columns.insert(b->columns.begin() + position, column);
+    if (b->sortProperty == 0)
+        b->sortProperty = property;
+    MarkChanged(*b);
+    return noErr;
+}
+
+OSStatus RemoveDataBrowserTableViewColumn(ControlRef browser, DataBrowserTableViewColumnID column)
+{
+    QM_BROWSER(browser);
+    for (auto it = b->columns.begin(); it != b->columns.end(); ++it)
+        if (it->desc.propertyID == column) {
+            b->columns.erase(it);
+            if (b->sortProperty == column)
+                b->sortProperty = b->columns.empty() ? 0 : b->columns.front().desc.propertyID;
+            return noErr;
+        }
+    return errDataBrowserPropertyNotFound;
+}
+
+OSStatus GetDataBrowserTableViewColumnCount(ControlRef browser, UInt32* numColumns)
+{
+    QM_BROWSER(browser);
+    if (numColumns == nullptr)
+        return paramErr;
+    *numColumns = static_cast<UInt32>(b->columns.size());
+    return noErr;
+}
+
+OSStatus SetDataBrowserTableViewGeometry(ControlRef browser, Boolean variableWidthColumns,
+                                         Boolean variableHeightRows)
+{
+    QM_BROWSER(browser);
+    b->varWidth = variableWidthColumns != 0;
+    b->varHeight = variableHeightRows != 0;
+    return noErr;
+}
+
+OSStatus SetDataBrowserTableViewNamedColumnWidth(ControlRef browser, DataBrowserTableViewColumnID column,
+                                                 UInt16 width)
+{
+    QM_BROWSER(browser);
+    Column* c = FindColumn(*b, column);
+    if (c == nullptr)
+        return errDataBrowserPropertyNotFound;
+    c->width = width;
+    MarkChanged(*b);
+    return noErr;
+}
+
+OSStatus GetDataBrowserTableViewNamedColumnWidth(ControlRef browser, DataBrowserTableViewColumnID column,
+                                                 UInt16* width)
+{
+    QM_BROWSER(browser);
+    Column* c = FindColumn(*b, column);
+    if (c == nullptr || width == nullptr)
+        return c == nullptr ? errDataBrowserPropertyNotFound : static_cast<OSStatus>(paramErr);
+    *width = c->width;
+    return noErr;
+}
+
+OSStatus SetDataBrowserListViewHeaderDesc(ControlRef browser, DataBrowserTableViewColumnID column,
+                                          DataBrowserListViewHeaderDesc* desc)
+{
+    QM_BROWSER(browser);
+    Column* c = FindColumn(*b, column);
+    if (c == nullptr)
+        return errDataBrowserPropertyNotFound;
+    if (desc == nullptr)
+        return paramErr;
+    c->headerVersion = desc->version;
+    c->minimumWidth = desc->minimumWidth;
+    c->maximumWidth = desc->maximumWidth;
+    c->titleOffset = desc->titleOffset;
+    c->title = qm_toolkit::ToU16(desc->titleString);
+    c->initialOrder = desc->initialOrder;
+    c->font = desc->btnFontStyle;
+    c->content = desc->btnContentInfo;
+    MarkChanged(*b);
+    return noErr;
+}
+
+OSStatus GetDataBrowserListViewHeaderDesc(ControlRef browser, DataBrowserTableViewColumnID column,
+                                          DataBrowserListViewHeaderDesc* desc)
+{
+    QM_BROWSER(browser);
+    Column* c = FindColumn(*b, column);
+    if (c == nullptr)
+        return errDataBrowserPropertyNotFound;
+    if (desc == nullptr)
+        return paramErr;
+    desc->version = c->headerVersion;
+    desc->minimumWidth = c->minimumWidth;
+    desc->maximumWidth = c->maximumWidth;
+    desc->titleOffset = c->titleOffset;
+    desc->titleString = qm_toolkit::FromU16(c->title);
+    desc->initialOrder = c->initialOrder;
+    desc->btnFontStyle = c->font;
+    desc->btnContentInfo = c->content;
+    return noErr;
+}
+
+OSStatus SetDataBrowserListViewDisclosureColumn(ControlRef browser, DataBrowserTableViewColumnID column,
+                                                Boolean expandableRows)
+{
+    QM_BROWSER(browser);
+    if (FindColumn(*b, column) == nullptr)
+        return errDataBrowserPropertyNotFound;
+    b->disclosure = column;
+    b->expandable = expandableRows != 0;
+    return noErr;
+}
+
+OSStatus GetDataBrowserListViewDisclosureColumn(ControlRef browser, DataBrowserTableViewColumnID* column,
+                                                Boolean* expandableRows)
+{
+    QM_BROWSER(browser);
+    if (column != nullptr)
+        *column = b->disclosure;
+    if (expandableRows != nullptr)
+        *expandableRows = b->expandable ? 1 : 0;
+    return noErr;
+}
+
+OSStatus SetDataBrowserTarget(ControlRef browser, DataBrowserItemID target)
+{
+    QM_BROWSER(browser);
+    if (target != kDataBrowserNoItem && b->items.count(target) != 0)
+        return paramErr;   // an item of the browser cannot stand for the root
+    b->target = target;
+    return noErr;
+}
+
+OSStatus GetDataBrowserTarget(ControlRef browser, DataBrowserItemID* target)
+{
+    QM_BROWSER(browser);
+    if (target == nullptr)
+        return paramErr;
+    *target = b->target;
+    return noErr;
+}
+
+// --- Items --------------------------------------------------------------------------------
+
+OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UInt32 numItems,
+                             const DataBrowserItemID* items, DataBrowserPropertyID)
+{
+    QM_BROWSER(browser);
+    if (numItems > 0 && items == nullptr)
+        return paramErr;
+    DataBrowserItemID key = Key(*b, container);
+    if (!HasContainer(*b, key))
+        return errDataBrowserItemNotFound;
+    OSStatus result = noErr;
+    for (UInt32 i = 0; i < numItems && b->alive; ++i) {
+        DataBrowserItemID id = items[i];
+        if (id == kDataBrowserNoItem || id == b->target) {
+            result = paramErr;
+            continue;
+        }
+        if (b->items.count(id) != 0) {
+            result = errDataBrowserItemNotAdded;
+            continue;
+        }
+        if (!HasContainer(*b, key))
+            return errDataBrowserItemNotFound;   // the client removed it meanwhile
+        Item item;
+        item.parent = key;
+        b->items[id] = item;
+        b->children[key].push_back(id);
+        bool isContainer = AskBool(*b, id, kDataBrowserItemIsContainerProperty, false);
+        auto it = b->items.find(id);
+        if (it != b->items.end())
+            it->second.container = isContainer;
+        Notify(*b, id, kDataBrowserItemAdded);
+    }
+    if (b->alive)
+        SortKey(b, key, false);
+    MarkChanged(*b);
+    return result;
+}
+
+OSStatus RemoveDataBrowserItems(ControlRef browser, DataBrowserItemID container, UInt32 numItems,
+                                const DataBrowserItemID* items, DataBrowserPropertyID)
+{
+    QM_BROWSER(browser);
+    DataBrowserItemID key = Key(*b, container);
+    std::vector<DataBrowserItemID> gone;
+    if (numItems == 0) {
+        auto it = b->children.find(key);
+        if (it != b->children.end())
+            gone = it->second;
+    } else {
+        if (items == nullptr)
+            return paramErr;
+        gone.assign(items, items + numItems);
+    }
+    OSStatus result = noErr;
+    for (DataBrowserItemID id : gone) {
+        if (!b->alive)
+            break;
+        auto it = b->items.find(id);
+        if (it == b->items.end() || it->second.parent != key) {
+            result = errDataBrowserItemNotFound;
+            continue;
+        }
+        RemoveTree(*b, id);
+    }
+    MarkChanged(*b);
+    return result;
+}
+
+OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 numItems,
+                                const DataBrowserItemID* items, DataBrowserPropertyID, DataBrowserPropertyID propertyID)
+{
+    QM_BROWSER(browser);
+    if (numItems > 0 && items == nullptr)
+        return paramErr;
+    std::vector<DataBrowserItemID> ids(items, items + numItems);
+    for (DataBrowserItemID id : ids) {
+        b->updates.push_back({id, propertyID});
+        // An item may have become a container (or stopped being one) since it was added.
+        if (b->items.count(id) != 0) {
+            bool isContainer = AskBool(*b, id, kDataBrowserItemIsContainerProperty, false);
+            auto it = b->items.find(id);
+            if (!b->alive)
+                return noErr;
+            if (it != b->items.end())
+                it->second.container = isContainer;
+        }
+    }
+    if (numItems == 0)
+        b->updates.push_back({kDataBrowserNoItem, propertyID});
+    MarkChanged(*b);
+    return noErr;
+}
+
+namespace {
+
+std::vector<DataBrowserItemID> Matching(const Browser& b, DataBrowserItemID container, bool recurse,
+                                        DataBrowserItemState state)
+{
+    std::vector<DataBrowserItemID> all, out;
+    CollectAll(b, Key(b, container), recurse, all);
+    for (DataBrowserItemID id : all) {
+        const Item& item = b.items.at(id);
+        DataBrowserItemState has = (item.selected ? kDataBrowserItemIsSelected : 0u) |
+                                   (item.open ? kDataBrowserContainerIsOpen : 0u);
+        if (state == kDataBrowserItemAnyState || (has & state) == state)
+            out.push_back(id);
+    }
+    return out;
+}
+
+}  // namespace
+
+OSStatus GetDataBrowserItems(ControlRef browser, DataBrowserItemID container, Boolean recurse,
+                             DataBrowserItemState state, Handle items)
+{
+    QM_BROWSER(browser);
+    if (items == nullptr)
+        return paramErr;
+    if (!HasContainer(*b, Key(*b, container)))
+        return errDataBrowserItemNotFound;
+    std::vector<DataBrowserItemID> found = Matching(*b, container, recurse != 0, state);
+    Size old = GetHandleSize(items);
+    Size bytes = static_cast<Size>(found.size() * sizeof(DataBrowserItemID));
+    SetHandleSize(items, old + bytes);
+    if (GetHandleSize(items) != old + bytes)
+        return memFullErr;
+    if (bytes > 0)
+        std::memcpy(*items + old, found.data(), static_cast<size_t>(bytes));
+    return noErr;
+}
+
+OSStatus GetDataBrowserItemCount(ControlRef browser, DataBrowserItemID container, Boolean recurse,
+                                 DataBrowserItemState state, UInt32* numItems)
+{
+    QM_BROWSER(browser);
+    if (numItems == nullptr)
+        return paramErr;
+    if (!HasContainer(*b, Key(*b, container)))
+        return errDataBrowserItemNotFound;
+    *numItems = static_cast<UInt32>(Matching(*b, container, recurse != 0, state).size());
+    return noErr;
+}
+
+OSStatus GetDataBrowserItemState(ControlRef browser, DataBrowserItemID item, DataBrowserItemState* state)
+{
+    QM_BROWSER(browser);
+    auto it = b->items.find(item);
+    if (it == b->items.end())
+        return errDataBrowserItemNotFound;
+    if (state != nullptr)
+        *state = (it->second.selected ? kDataBrowserItemIsSelected : 0u) |
+                 (it->second.open ? kDataBrowserContainerIsOpen : 0u);
+    return noErr;
+}
+
+OSStatus SetDataBrowserSelectedItems(ControlRef browser, UInt32 numItems, const DataBrowserItemID* items,
+                                     DataBrowserSetOption operation)
+{
+    QM_BROWSER(browser);
+    if (numItems > 0 && items == nullptr)
+        return paramErr;
+    std::set<DataBrowserItemID> wanted = operation == kDataBrowserItemsAssign ? std::set<DataBrowserItemID>()
+                                                                               : Selected(*b);
+    for (UInt32 i = 0; i < numItems; ++i) {
+        DataBrowserItemID id = items[i];
+        if (b->items.count(id) == 0)
+            continue;
+        switch (operation) {
+        case kDataBrowserItemsAssign:
+        case kDataBrowserItemsAdd:
+            wanted.insert(id);
+            break;
+        case kDataBrowserItemsRemove:
+            wanted.erase(id);
+            break;
+        case kDataBrowserItemsToggle:
+            if (!wanted.erase(id))
+                wanted.insert(id);
+            break;
+        default:
+            return paramErr;
+        }
+        if ((b->selectionFlags & kDataBrowserSelectOnlyOne) != 0 && wanted.count(id) != 0)
+            wanted = {id};
+    }
+    ApplySelection(b, wanted);
+    return noErr;
+}
+
+Boolean IsDataBrowserItemSelected(ControlRef browser, DataBrowserItemID item)
+{
+    BrowserPtr b = Get(browser);
+    if (b == nullptr)
+        return 0;
+    auto it = b->items.find(item);
+    return it != b->items.end() && it->second.selected ? 1 : 0;
+}
+
+OSStatus RevealDataBrowserItem(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID propertyID,
+                               DataBrowserRevealOptions)
+{
+    QM_BROWSER(browser);
+    if (b->items.count(item) == 0)
+        return errDataBrowserItemNotFound;
+    b->revealed.push_back({item, propertyID});
+    return noErr;
+}
+
+OSStatus OpenDataBrowserContainer(ControlRef browser, DataBrowserItemID container)
+{
+    QM_BROWSER(browser);
+    auto it = b->items.find(container);
+    if (it == b->items.end())
+        return errDataBrowserItemNotFound;
+    if (!it->second.container)
+        return paramErr;
+    if (it->second.open)
+        return noErr;
+    it->second.open = true;
+    b->children[container];
+    MarkChanged(*b);
+    Notify(*b, container, kDataBrowserContainerOpened);
+    return noErr;
+}
+
+OSStatus CloseDataBrowserContainer(ControlRef browser, DataBrowserItemID container)
+{
+    QM_BROWSER(browser);
+    auto it = b->items.find(container);
+    if (it == b->items.end())
+        return errDataBrowserItemNotFound;
+    if (!it->second.open)
+        return noErr;
+    Notify(*b, container, kDataBrowserContainerClosing);
+    if (!b->alive)
+        return noErr;
+    std::vector<DataBrowserItemID> inside;
+    CollectAll(*b, container, false, inside);
+    for (DataBrowserItemID id : inside)
+        if (b->alive)
+            RemoveTree(*b, id);
+    it = b->items.find(container);
+    if (it == b->items.end())
+        return noErr;
+    it->second.open = false;
+    MarkChanged(*b);
+    Notify(*b, container, kDataBrowserContainerClosed);
+    return noErr;
+}
+
+OSStatus SortDataBrowserContainer(ControlRef browser, DataBrowserItemID container, Boolean sortChildren)
+{
+    QM_BROWSER(browser);
+    DataBrowserItemID key = Key(*b, container);
+    if (!HasContainer(*b, key))
+        return errDataBrowserItemNotFound;
+    SortKey(b, key, sortChildren != 0);
+    MarkChanged(*b);
+    return noErr;
+}
+
+OSStatus GetDataBrowserItemPartBounds(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property,
+                                      DataBrowserPropertyPart part, Rect* bounds)
+{
+    QM_BROWSER(browser);
+    if (bounds == nullptr)
+        return paramErr;
+    if (b->items.count(item) == 0)
+        return errDataBrowserItemNotFound;
+    if (FindColumn(*b, property) == nullptr)
+        return errDataBrowserPropertyNotFound;
+    if (part == kDataBrowserPropertyDisclosurePart && property != b->disclosure)
+        return errDataBrowserInvalidPropertyPart;
+    return PartBounds(*b, item, property, part, bounds) ? static_cast<OSStatus>(noErr)
+                                                        : errDataBrowserItemNotFound;   // inside a closed one
+}
+
+#undef QM_BROWSER
+
+// --- Item data ----------------------------------------------------------------------------
+
+OSStatus SetDataBrowserItemDataText(DataBrowserItemDataRef itemData, CFStringRef theData)
+{
+    if (itemData == nullptr)
+        return paramErr;
+    itemData->hasText = true;
+    itemData->text = qm_toolkit::ToU16(theData);
+    itemData->answered = true;
+    return noErr;
+}
+
+OSStatus GetDataBrowserItemDataText(DataBrowserItemDataRef itemData, CFStringRef* theData)
+{
+    if (itemData == nullptr || theData == nullptr)
+        return paramErr;
+    *theData = qm_toolkit::FromU16(itemData->text);
+    return noErr;
+}
+
+OSStatus SetDataBrowserItemDataButtonValue(DataBrowserItemDataRef itemData, ThemeButtonValue theData)
+{
+    if (itemData == nullptr)
+        return paramErr;
+    itemData->hasButton = true;
+    itemData->button = theData;
+    itemData->answered = true;
+    return noErr;
+}
+
+OSStatus GetDataBrowserItemDataButtonValue(DataBrowserItemDataRef itemData, ThemeButtonValue* theData)
+{
+    if (itemData == nullptr || theData == nullptr)
+        return paramErr;
+    *theData = itemData->button;
+    return noErr;
+}
+
+OSStatus SetDataBrowserItemDataBooleanValue(DataBrowserItemDataRef itemData, Boolean theData)
+{
+    if (itemData == nullptr)
+        return paramErr;
+    itemData->hasBoolean = true;
+    itemData->boolean = theData;
+    itemData->answered = true;
+    return noErr;
+}
+
+OSStatus SetDataBrowserItemDataItemID(DataBrowserItemDataRef itemData, DataBrowserItemID theData)
+{
+    if (itemData == nullptr)
+        return paramErr;
+    itemData->hasItem = true;
+    itemData->itemID = theData;
+    itemData->answered = true;
+    return noErr;
+}
+
+OSStatus GetDataBrowserItemDataProperty(DataBrowserItemDataRef itemData, DataBrowserPropertyID* theData)
+{
+    if (itemData == nullptr || theData == nullptr)
+        return paramErr;
+    *theData = itemData->property;
+    return noErr;
+}
+
+// --- Shared with the other files of the toolkit ---------------------------------------------
+
+namespace qm_toolkit {
+
+void ForgetDataBrowser(ControlRef control)
+{
+    auto it = Browsers().find(control);
+    if (it == Browsers().end())
+        return;
+    it->second->alive = false;   // a call still running on it stops at its next step
+    Browsers().erase(it);
+}
+
+// Each cell of the shown rows: custom cells through the client's draw callback, the others as
+// a "cell" entry holding the text the client supplies.
+void DrawDataBrowserCells(ControlRef control)
+{
+    BrowserPtr b = Get(control);
+    if (b == nullptr)
+        return;
+    std::vector<DataBrowserItemID> rows;
+    CollectShown(*b, kRootKey, rows);
+    std::vector<Column> columns = b->columns;
+    for (DataBrowserItemID id : rows) {
+        for (const Column& column : columns) {
+            if (!b->alive || b->items.count(id) == 0)
+                break;
+            Rect cell{};
+            if (!PartBounds(*b, id, column.desc.propertyID, kDataBrowserPropertyEnclosingPart, &cell))
+                continue;
+            const Item& item = b->items[id];
+            DataBrowserItemState state = (item.selected ? kDataBrowserItemIsSelected : 0u) |
+                                         (item.open ? kDataBrowserContainerIsOpen : 0u);
+            if (column.desc.propertyType == kDataBrowserCustomType) {
+                if (b->custom.u.v1.drawItemCallback != nullptr)
+                    b->custom.u.v1.drawItemCallback(control, id, column.desc.propertyID, state, &cell, 32, 1);
+                continue;
+            }
+            if (b->edit.active && b->edit.item == id && b->edit.property == column.desc.propertyID) {
+                NoteWindowDraw(control->window, qm_testing::DrawOp{"edit", cell, static_cast<long>(state),
+                                                                   ToUtf8(b->edit.text)});
+                continue;   // the edit field shows the cell while it is edited
+            }
+            OpaqueDataBrowserItemDataRef request = Ask(*b, id, column.desc.propertyID);
+            if (b->alive)
+                NoteWindowDraw(control->window,
+                               qm_testing::DrawOp{"cell", cell, static_cast<long>(state), ToUtf8(request.text)});
+        }
+    }
+}
+
+}  // namespace qm_toolkit
+
+// --- Test face ------------------------------------------------------------------------------
+
+namespace qm_testing {
+
+DataBrowserInfo InspectDataBrowser(ControlRef browser)
+{
+    DataBrowserInfo info;
+    BrowserPtr b = Get(browser);
+    if (b == nullptr)
+        return info;
+    info.exists = true;
+    for (const Column& c : b->columns) {
+        DataBrowserColumnInfo col;
+        col.property = c.desc.propertyID;
+        col.type = c.desc.propertyType;
+        col.flags = c.desc.propertyFlags;
+        col.width = c.width;
+        col.minimumWidth = c.minimumWidth;
+        col.maximumWidth = c.maximumWidth;
+        col.titleOffset = c.titleOffset;
+        col.headerVersion = c.headerVersion;
+        col.title = qm_toolkit::ToUtf8(c.title);
+        col.fontFlags = c.font.flags;
+        col.font = c.font.font;
+        col.fontSize = c.font.size;
+        col.contentType = c.content.contentType;
+        info.columns.push_back(col);
+    }
+    info.rowHeight = b->rowHeight;
+    info.sortOrder = b->sortOrder;
+    info.sortProperty = b->sortProperty;
+    info.selectionFlags = b->selectionFlags;
+    info.attributes = b->attributes;
+    info.hiliteStyle = b->hilite;
+    info.horizontalScrollBar = b->hScroll;
+    info.verticalScrollBar = b->vScroll;
+    info.plainBackground = b->plain;
+    info.autoSizes = b->autoSizes;
+    info.variableWidthColumns = b->varWidth;
+    info.variableHeightRows = b->varHeight;
+    info.disclosureColumn = b->disclosure;
+    info.expandableRows = b->expandable;
+    info.target = b->target;
+    info.active = b->activeItems;
+    info.revealed = b->revealed;
+    info.updates = b->updates;
+    info.editing = b->edit.active;
+    info.editItem = b->edit.item;
+    info.editProperty = b->edit.property;
+    info.editText = qm_toolkit::ToUtf8(b->edit.text);
+    return info;
+}
+
+std::vector<DataBrowserItemID> DataBrowserRows(ControlRef browser)
+{
+    std::vector<DataBrowserItemID> rows;
+    if (BrowserPtr b = Get(browser))
+        CollectShown(*b, kRootKey, rows);
+    return rows;
+}
+
+std::string DataBrowserCellText(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property)
+{
+    BrowserPtr b = Get(browser);
+    if (b == nullptr)
+        return std::string();
+    return qm_toolkit::ToUtf8(Ask(*b, item, property).text);
+}
+
+long LiveDataBrowserCount()
+{
+    return static_cast<long>(Browsers().size());
+}
+
+namespace {
+
+// The control's click handlers see the click first; true when one takes it.
+bool ClickHandled(ControlRef control, UInt32 modifiers)
+{
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassControl, kEventControlClick, 0, 0, &event);
+    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+    OSStatus result = qm_toolkit::SendToTargetOnly(event, &control->target);
+    ReleaseEvent(event);
+    return result == noErr;
+}
+
+}  // namespace
+
+void ClickDataBrowserRow(ControlRef browser, DataBrowserItemID item, UInt32 modifiers, long clicks)
+{
+    BrowserPtr b = Get(browser);
+    if (b == nullptr || ClickHandled(browser, modifiers) || !b->alive)
+        return;
+    std::vector<DataBrowserItemID> rows = DataBrowserRows(browser);
+    if (std::find(rows.begin(), rows.end(), item) == rows.end())
+        return;
+    if (!AskBool(*b, item, kDataBrowserItemIsSelectableProperty, true) || !b->alive || b->items.count(item) == 0)
+        return;
+    bool many = (b->selectionFlags & kDataBrowserSelectOnlyOne) == 0;
+    std::set<DataBrowserItemID> wanted = Selected(*b);
+    if (many && (modifiers & cmdKey) != 0 && (b->selectionFlags & kDataBrowserCmdTogglesSelection) != 0) {
+        if (!wanted.erase(item))
+            wanted.insert(item);
+    } else if (many && (modifiers & shiftKey) != 0) {
+        wanted.insert(item);
+    } else {
+        wanted = {item};
+    }
+    ApplySelection(b, wanted);
+    if (clicks >= 2 && b->alive && b->items.count(item) != 0)
+        Notify(*b, item, kDataBrowserItemDoubleClicked);
+}
+
+DataBrowserTrackingResult ClickDataBrowserCell(ControlRef browser, DataBrowserItemID item,
+                                               DataBrowserPropertyID property, UInt32 modifiers)
+{
+    BrowserPtr b = Get(browser);
+    if (b == nullptr)
+        return kDataBrowserNothingHit;
+    Column* column = FindColumn(*b, property);
+    Rect cell{};
+    if (column != nullptr && column->desc.propertyType == kDataBrowserCustomType &&
+        PartBounds(*b, item, property, kDataBrowserPropertyEnclosingPart, &cell) &&
+        b->custom.u.v1.hitTestCallback != nullptr && b->custom.u.v1.trackingCallback != nullptr) {
+        if (ClickHandled(browser, modifiers) || !b->alive)
+            return kDataBrowserNothingHit;
+        Point start{static_cast<short>((cell.top + cell.bottom) / 2), static_cast<short>((cell.left + cell.right) / 2)};
+        Rect mouse{start.v, start.h, static_cast<short>(start.v + 1), static_cast<short>(start.h + 1)};
+        if (b->custom.u.v1.hitTestCallback(browser, item, property, &cell, &mouse) && b->alive) {
+            DataBrowserTrackingResult result = b->custom.u.v1.trackingCallback(
+                browser, item, property, &cell, start, static_cast<EventModifiers>(modifiers));
+            if (result != kDataBrowserNothingHit || !b->alive)
+                return result;
+        }
+        if (!b->alive)
+            return kDataBrowserNothingHit;
+    }
+    ClickDataBrowserRow(browser, item, modifiers, 1);
+    return kDataBrowserNothingHit;
+}
+
+void ToggleDataBrowserContainer(ControlRef browser, DataBrowserItemID item)
+{
+    BrowserPtr b = Get(browser);
+    if (b == nullptr)
+        return;
+    auto it = b->items.find(item);
+    if (it == b->items.end() || !it->second.container)
+        return;
+    if (it->second.open) {
+        if (AskBool(*b, item, kDataBrowserContainerIsClosableProperty, true) && b->alive)
+            CloseDataBrowserContainer(browser, item);
+    } else if (AskBool(*b, item, kDataBrowserContainerIsOpenableProperty, true) && b->alive) {
+        OpenDataBrowserContainer(browser, item);
+    }
+}
+
+bool StartDataBrowserEdit(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property)
+{
+    BrowserPtr b = Get(browser);
+    if (b == nullptr || b->edit.active || b->items.count(item) == 0)
+        return false;
+    Column* column = FindColumn(*b, property);
+    if (column == nullptr || (column->desc.propertyFlags & kDataBrowserPropertyIsMutable) == 0 ||
+        (column->desc.propertyType != kDataBrowserTextType && column->desc.propertyType != kDataBrowserIconAndTextType))
+        return false;
+    if (!AskBool(*b, item, kDataBrowserItemIsEditableProperty, true) || !b->alive)
+        return false;
+    OpaqueDataBrowserItemDataRef request = Ask(*b, item, property);
+    if (!b->alive || b->items.count(item) == 0)
+        return false;
+    b->edit = EditSession{true, item, property, request.text};
+    Notify(*b, item, kDataBrowserEditStarted);
+    return true;
+}
+
+bool DataBrowserEditKey(ControlRef browser, UInt16 character)
+{
+    BrowserPtr b = Get(browser);
+    if (b == nullptr || !b->edit.active)
+        return false;
+    for (ControlPartCode part : {kControlListBoxPart, kControlNoPart}) {
+        auto filter = browser->data.find({part, kControlListBoxKeyFilterTag});
+        if (filter == browser->data.end() || filter->second.size() != sizeof(ControlKeyFilterUPP))
+            continue;
+        ControlKeyFilterUPP proc = nullptr;
+        std::memcpy(&proc, filter->second.data(), sizeof proc);
+        SInt16 keyCode = 0, charCode = static_cast<SInt16>(character);
+        UInt32 modifiers = 0;
+        ControlPartCode pass = proc != nullptr ? proc(browser, &keyCode, &charCode, &modifiers) : 1;
+        if (!b->alive || !b->edit.active)
+            return true;
+        if (pass == 0)
+            return true;   // the filter kept the key
+        character = static_cast<UInt16>(charCode);
+        break;
+    }
+    switch (character) {
+    case 27:
+        EndEdit(b, false);
+        break;
+    case 13:
+    case 3:
+        EndEdit(b, true);
+        break;
+    case 8:
+        if (!b->edit.text.empty())
+            b->edit.text.pop_back();
+        break;
+    default:
+        b->edit.text.push_back(static_cast<char16_t>(character));
+        break;
+    }
+    return true;
+}
+
+void TypeIntoDataBrowserEdit(ControlRef browser, const std::u16string& text)
+{
+    for (char16_t ch : text)
+        if (!DataBrowserEditKey(browser, static_cast<UInt16>(ch)))
+            return;
+}
+
+void ClickDataBrowserHeader(ControlRef browser, DataBrowserPropertyID property)
+{
+    BrowserPtr b = Get(browser);
+    if (b == nullptr || FindColumn(*b, property) == nullptr)
+        return;
+    if (b->sortProperty == property)
+        b->sortOrder = b->sortOrder == kDataBrowserOrderIncreasing ? kDataBrowserOrderDecreasing
+                                                                   : kDataBrowserOrderIncreasing;
+    else
+        b->sortProperty = property;
+    SortKey(b, kRootKey, true);
+    MarkChanged(*b);
+}
+
+bool DragDataBrowserRows(ControlRef source, const std::vector<DataBrowserItemID>& items, ControlRef target,
+                         DataBrowserItemID targetItem, UInt32 modifiers)
+{
+    BrowserPtr from = Get(source);
+    BrowserPtr to = Get(target);
+    if (from == nullptr || to == nullptr || from->callbacks.u.v1.addDragItemCallback == nullptr)
+        return false;
+    DragRef drag = nullptr;
+    if (NewDrag(&drag) != noErr)
+        return false;
+    qm_toolkit::SetDragModifiers(drag, modifiers);
+    UInt16 added = 0;
+    for (size_t i = 0; i < items.size() && from->alive; ++i) {
+        if (from->items.count(items[i]) == 0)
+            continue;
+        DragItemRef ref = static_cast<DragItemRef>(i + 1);
+        if (from->callbacks.u.v1.addDragItemCallback(source, drag, items[i], &ref))
+            ++added;
+    }
+    UInt16 count = 0;
+    CountDragItems(drag, &count);
+    bool received = false;
+    if (added > 0 && count > 0 && to->alive && to->callbacks.u.v1.acceptDragCallback != nullptr &&
+        to->callbacks.u.v1.receiveDragCallback != nullptr &&
+        (targetItem == kDataBrowserNoItem || to->items.count(targetItem) != 0) &&
+        to->callbacks.u.v1.acceptDragCallback(target, drag, targetItem) && to->alive)
+        received = to->callbacks.u.v1.receiveDragCallback(target, drag, targetItem) != 0;
+    DisposeDrag(drag);
+    return received;
+}
+
+}  // namespace qm_testing

@@ -1,0 +1,178 @@
+// HITheme.cpp — theme drawing into the window draw logs: Quartz contexts on window ports,
+// clips, fills, theme buttons, popup arrows, text boxes and pictures.
+#include "HIToolbox/HITheme.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "HIToolbox/QMToolkit.h"
+
+namespace {
+
+struct PortContext {
+    WindowRef window = nullptr;
+    ThemeBrush fill = kThemeBrushPortBackground;
+    Rect clip{-32768, -32768, 32767, 32767};
+};
+
+std::map<CGContextRef, PortContext>& Contexts()
+{
+    static std::map<CGContextRef, PortContext> map;
+    return map;
+}
+
+PortContext* Find(CGContextRef context)
+{
+    auto it = Contexts().find(context);
+    return it == Contexts().end() || !qm_toolkit::IsLiveWindow(it->second.window) ? nullptr : &it->second;
+}
+
+short PortHeight(WindowRef window)
+{
+    return static_cast<short>(window->bounds.bottom - window->bounds.top);
+}
+
+// Quartz rectangles count from the port's bottom; the log counts from its top.
+Rect ToLog(WindowRef window, double x, double y, double width, double height)
+{
+    short top = static_cast<short>(std::lround(PortHeight(window) - (y + height)));
+    short left = static_cast<short>(std::lround(x));
+    return Rect{top, left, static_cast<short>(top + std::lround(height)), static_cast<short>(left + std::lround(width))};
+}
+
+void Note(CGContextRef context, const char* kind, const HIRect* bounds, long state, const std::string& text = "")
+{
+    PortContext* c = Find(context);
+    if (c == nullptr || bounds == nullptr)
+        return;
+    Rect r = ToLog(c->window, bounds->origin.x, bounds->origin.y, bounds->size.width, bounds->size.height);
+    Rect shown{};
+    if (!SectRect(&r, &c->clip, &shown))
+        return;   // clipped away
+    qm_toolkit::NoteWindowDraw(c->window, qm_testing::DrawOp{kind, r, state, text});
+}
+
+}  // namespace
+
+OSStatus QDBeginCGContext(CGrafPtr inPort, CGContextRef* outContext)
+{
+    if (outContext == nullptr)
+        return paramErr;
+    WindowRef window = GetWindowFromPort(inPort);
+    if (!qm_toolkit::IsLiveWindow(window))
+        return paramErr;
+    auto context = reinterpret_cast<CGContextRef>(new char[1]);
+    Contexts()[context] = PortContext{window};
+    *outContext = context;
+    return noErr;
+}
+
+OSStatus QDEndCGContext(CGrafPtr, CGContextRef* inoutContext)
+{
+    if (inoutContext == nullptr || Contexts().erase(*inoutContext) == 0)
+        return paramErr;
+    delete[] reinterpret_cast<char*>(*inoutContext);
+    *inoutContext = nullptr;
+    return noErr;
+}
+
+void CGContextClipToRect(CGContextRef context, CGRect rect)
+{
+    if (PortContext* c = Find(context)) {
+        Rect r = ToLog(c->window, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        Rect both{};
+        SectRect(&c->clip, &r, &both);
+        c->clip = both;
+    }
+}
+
+void CGContextFillRect(CGContextRef context, CGRect rect)
+{
+    PortContext* c = Find(context);
+    if (c == nullptr)
+        return;
+    HIRect r{{rect.origin.x, rect.origin.y}, {rect.size.width, rect.size.height}};
+    Note(context, "fill", &r, c->fill);
+}
+
+Rect* GetPortBounds(CGrafPtr port, Rect* rect)
+{
+    if (rect == nullptr)
+        return rect;
+    WindowRef window = GetWindowFromPort(port);
+    *rect = Rect{0, 0, 0, 0};
+    if (qm_toolkit::IsLiveWindow(window))
+        *rect = Rect{0, 0, PortHeight(window), static_cast<short>(window->bounds.right - window->bounds.left)};
+    return rect;
+}
+
+RgnHandle GetPortClipRegion(CGrafPtr port, RgnHandle clipRgn)
+{
+    Rect bounds{};
+    GetPortBounds(port, &bounds);
+    if (clipRgn != nullptr)
+        RectRgn(clipRgn, &bounds);
+    return clipRgn;
+}
+
+OSStatus HIThemeSetFill(ThemeBrush inBrush, void*, CGContextRef inContext, HIThemeOrientation)
+{
+    PortContext* c = Find(inContext);
+    if (c == nullptr)
+        return paramErr;
+    c->fill = inBrush;
+    return noErr;
+}
+
+OSStatus HIThemeDrawButton(const HIRect* inBounds, const HIThemeButtonDrawInfo* inDrawInfo, CGContextRef inContext,
+                           HIThemeOrientation, HIRect* outLabelRect)
+{
+    if (inBounds == nullptr || inDrawInfo == nullptr || Find(inContext) == nullptr)
+        return paramErr;
+    // The state travels in the text: kind and active flag.
+    Note(inContext, "themebutton", inBounds, static_cast<long>(inDrawInfo->value),
+         "kind " + std::to_string(inDrawInfo->kind) + (inDrawInfo->state == kThemeStateActive ? " active" : " inactive"));
+    if (outLabelRect != nullptr)
+        *outLabelRect = *inBounds;
+    return noErr;
+}
+
+OSStatus HIThemeDrawPopupArrow(const HIRect* inBounds, const HIThemePopupArrowDrawInfo* inDrawInfo,
+                               CGContextRef inContext, HIThemeOrientation)
+{
+    if (inBounds == nullptr || inDrawInfo == nullptr || Find(inContext) == nullptr)
+        return paramErr;
+    Note(inContext, "popuparrow", inBounds, static_cast<long>(inDrawInfo->orientation),
+         inDrawInfo->orientation == kThemeArrowUp ? "up" : "down");
+    return noErr;
+}
+
+namespace {
+ThemeTextColor sTextColor = kThemeTextColorBlack;
+}
+
+OSStatus SetThemeTextColor(ThemeTextColor inColor, SInt16, Boolean)
+{
+    sTextColor = inColor;
+    return noErr;
+}
+
+OSStatus HIThemeDrawTextBox(CFStringRef inString, const HIRect* inBounds, HIThemeTextInfo* inTextInfo,
+                            CGContextRef inContext, HIThemeOrientation)
+{
+    if (inBounds == nullptr || inTextInfo == nullptr || Find(inContext) == nullptr)
+        return paramErr;
+    Note(inContext, "textbox", inBounds, sTextColor, qm_toolkit::ToUtf8(qm_toolkit::ToU16(inString)));
+    return noErr;
+}
+
+void DrawPicture(PicHandle myPicture, const Rect* dstRect)
+{
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    WindowRef window = GetWindowFromPort(port);
+    if (myPicture == nullptr || dstRect == nullptr || !qm_toolkit::IsLiveWindow(window))
+        return;
+    qm_toolkit::NoteWindowDraw(window, qm_testing::DrawOp{"picture", *dstRect, 0, ""});
+}

@@ -1,0 +1,679 @@
+// Tests of the list kinds on the data browser: the multi-column list (cells made on first
+// use, rows shifted on insertion, selection flags and the dialog hooks), the tree of texts,
+// and the outline list (columns by kind, row positions, new cells, check and popup values,
+// the edit states, sorting through the dialog, selection changes reported twice, custom
+// cells in the draw log, the check-box veto, the popup rollback, row drags).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HIToolbox/testing_databrowser.h"
+#include "carbon/UOS_DlogItem_Mac_Lists.h"
+#include "cf_test_support.h"
+#include "dialog_binding_support.h"
+#include "platform/UOS_Picture.h"
+
+namespace binding_test {
+namespace {
+
+DataBrowserItemID Id(const void* p)
+{
+    return reinterpret_cast<DataBrowserItemID>(p);
+}
+
+std::string CellOf(COS_DlogItem_Mac_List* list, long col, long row)
+{
+    CString text;
+    list->GetColTextOW(text, col, row);
+    return text.Get() != nullptr ? text.Get() : "";
+}
+
+class ListItemTest : public BindingTest {
+protected:
+    COS_DlogItem_Mac_List* OpenList(long style, HookDialog** out)
+    {
+        HookDialog* dialog = OpenItems({{3, kDlogItem_List, 10, 10, 200, 300, "", 0, style}});
+        *out = dialog;
+        return dialog != nullptr ? static_cast<COS_DlogItem_Mac_List*>(dialog->Item(3)) : nullptr;
+    }
+};
+
+TEST_F(ListItemTest, ColumnsAreNumberedFrom10000AndCellsAreMadeOnFirstUse)
+{
+    HookDialog* dialog = nullptr;
+    COS_DlogItem_Mac_List* list = OpenList(2, &dialog);
+    ASSERT_NE(list, nullptr);
+    ControlRef browser = list->GetControl();
+    ASSERT_EQ(list->InsertColumnOW(0, T("Name"), 100, 0), 0);
+    ASSERT_EQ(list->InsertColumnOW(1, T("Size"), 50, 0), 0);
+    ASSERT_EQ(list->InsertColumnOW(2, T("Kind"), 50, 0), 0);
+    EXPECT_EQ(list->InsertColumnOW(2, T("Again"), 50, 0), errDataBrowserPropertyNotSupported);
+    EXPECT_EQ(list->CountColsOW(), 3) << "a column the browser refused is not counted";
+
+    qm_testing::DataBrowserInfo info = qm_testing::InspectDataBrowser(browser);
+    ASSERT_EQ(info.columns.size(), 3u);
+    const qm_testing::DataBrowserColumnInfo& name = info.columns[0];
+    EXPECT_EQ(name.property, 10000u);
+    EXPECT_EQ(name.type, kDataBrowserTextType);
+    EXPECT_EQ(name.flags, kDataBrowserListViewSelectionColumn | kDataBrowserListViewTypeSelectColumn |
+                              kDataBrowserListViewSortableColumn);
+    EXPECT_EQ(name.width, 100);
+    EXPECT_EQ(name.maximumWidth, 32000);
+    EXPECT_EQ(name.titleOffset, -9);
+    EXPECT_EQ(name.title, "Name");
+    EXPECT_EQ(name.font, kControlFontSmallSystemFont);
+    EXPECT_EQ(info.columns[2].property, 10002u);
+    EXPECT_EQ(info.rowHeight, 6);
+    EXPECT_EQ(info.sortOrder, kDataBrowserOrderDecreasing);
+    EXPECT_EQ(info.selectionFlags, kDataBrowserSelectOnlyOne);
+    EXPECT_EQ(info.attributes, kDataBrowserAttributeListViewAlternatingRowColors |
+                                   kDataBrowserAttributeListViewDrawColumnDividers);
+    EXPECT_FALSE(info.plainBackground);
+
+    for (const char* text : {"a", "b", "c"})
+        list->SetColTextOW(T(text), 0, list->AddRow(-3));
+    long fresh = list->AddRow(-3);
+    EXPECT_EQ(list->SetColTextOW(T("x"), 2, fresh), 0);
+    EXPECT_EQ(CellOf(list, 0, fresh), "x") << "missing cells before the column take the text";
+    EXPECT_EQ(CellOf(list, 1, fresh), "x");
+    EXPECT_EQ(CellOf(list, 2, fresh), "x");
+    EXPECT_EQ(list->SetColTextOW(T("lost"), 0, 99), 0);
+    EXPECT_EQ(list->CountRowsOW(), 4);
+
+    // Inserting at 0 moves every row down one place.
+    list->SetRowData(2, 77);
+    EXPECT_EQ(list->AddRow(0), 0);
+    EXPECT_EQ(CellOf(list, 0, 1), "a");
+    EXPECT_EQ(CellOf(list, 0, 2), "b");
+    EXPECT_EQ(CellOf(list, 0, 3), "c");
+    EXPECT_EQ(CellOf(list, 2, 4), "x");
+    EXPECT_EQ(list->GetRowDataValueOW(3), 77);
+    EXPECT_EQ(list->AddRow(42), 5) << "past the end appends";
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser).size(), 6u);
+    EXPECT_EQ(qm_testing::DataBrowserCellText(browser, qm_testing::DataBrowserRows(browser)[3], 10000), "c")
+        << "the browser keeps the rows in the order they were added";
+
+    CWString wide;
+    wide.SetUTF8(T("caf\xC3\xA9"));
+    list->SetColTextOW(wide, 1, 0);
+    EXPECT_EQ(CellOf(list, 1, 0), "caf\x8E") << "8-bit texts come out in Mac Roman";
+    EXPECT_EQ(list->DeleteRowOW(0), 0);
+    EXPECT_EQ(list->CountRowsOW(), 5);
+    EXPECT_EQ(list->DeleteRowOW(40), errDataBrowserItemNotFound);
+    dialog->OS_CloseDlog();
+}
+
+TEST_F(ListItemTest, SelectionFlagsDoubleClickAndTheChangedFlag)
+{
+    struct Case {
+        long style;
+        std::vector<long> selected;   // after a click on row 0 and a command-click on row 2
+    };
+    for (const Case& c : {Case{1, {0, 2}}, Case{0, {2}}}) {
+        HookDialog* dialog = nullptr;
+        COS_DlogItem_Mac_List* list = OpenList(c.style, &dialog);
+        ASSERT_NE(list, nullptr);
+        list->InsertColumnOW(0, T("Name"), 100, 0);
+        for (int i = 0; i < 3; ++i)
+            list->AddRow(-3);
+        ControlRef browser = list->GetControl();
+        std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(browser);
+        dialog->ResetChanged();
+        long states = dialog->mItemStates;
+        qm_testing::ClickDataBrowserRow(browser, rows[0]);
+        qm_testing::ClickDataBrowserRow(browser, rows[2], cmdKey);
+        std::vector<long> selected;
+        for (long row = list->GetFirstSelectionOW(); row >= 0; row = list->GetNextSelectionOW(row))
+            selected.push_back(row);
+        EXPECT_EQ(selected, c.selected) << "style " << c.style;
+        EXPECT_EQ(dialog->IsChanged(), 1);
+        EXPECT_GT(dialog->mItemStates, states);
+        EXPECT_EQ(list->IsRowSelectedOW(2), 1);
+        EXPECT_EQ(list->IsRowSelectedOW(1), 0);
+
+        qm_testing::ClickDataBrowserRow(browser, rows[1], 0, 2);
+        EXPECT_EQ(dialog->mActions, (std::vector<long>{3})) << "a double click is the item's action";
+
+        list->SelOnlyThisRowOW(0, 1);
+        EXPECT_EQ(list->GetFirstSelectionOW(), 0);
+        EXPECT_EQ(list->GetNextSelectionOW(0), -1);
+        EXPECT_EQ(list->ShowRowOW(-1), 0);
+        EXPECT_EQ(qm_testing::InspectDataBrowser(browser).revealed.back(),
+                  (std::pair<DataBrowserItemID, DataBrowserPropertyID>{rows[0], 10000}));
+        list->SelectRowOW(-1, 0);
+        EXPECT_EQ(list->GetFirstSelectionOW(), -1);
+        dialog->OS_CloseDlog();
+    }
+}
+
+TEST_F(ListItemTest, TheResizableColumnFollowsTheControlWidth)
+{
+    HookDialog* dialog = nullptr;
+    COS_DlogItem_Mac_List* list = OpenList(0, &dialog);
+    ASSERT_NE(list, nullptr);
+    list->InsertColumnOW(0, T("Fixed"), 60, 0);
+    list->InsertColumnOW(1, T("Grows"), 100, 1);
+    Rect bounds{};
+    GetControlBounds(list->GetControl(), &bounds);
+    bounds.right = static_cast<short>(bounds.right + 40);
+    SetControlBounds(list->GetControl(), &bounds);
+    qm_testing::DataBrowserInfo info = qm_testing::InspectDataBrowser(list->GetControl());
+    EXPECT_EQ(info.columns[0].width, 60);
+    EXPECT_EQ(info.columns[1].width, 140);
+    dialog->OS_CloseDlog();
+}
+
+TEST_F(ListItemTest, TreeNodesJoinTheBrowserWhenTheirParentOpens)
+{
+    HookDialog* dialog = OpenItems({{4, kDlogItem_Tree, 10, 10, 200, 300, "", 0, 0}});
+    ASSERT_NE(dialog, nullptr);
+    auto* tree = static_cast<COS_DlogItem_Mac_Tree*>(dialog->Item(4));
+    ControlRef browser = tree->GetControl();
+    EXPECT_TRUE(qm_testing::DataBrowserRows(browser).empty()) << "no demonstration nodes";
+    long root = tree->InsertItemOW(T("root"), 0, 5);
+    long other = tree->InsertItemOW(T("other"), 0, 8);
+    long child = tree->InsertItemOW(T("child"), root, 6);
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id((void*)root), Id((void*)other)}))
+        << "a node that gains a child stays in its place";
+    long grand = tree->InsertItemOW(T("grand"), child, 7);
+    EXPECT_EQ(tree->GetParentItemOW(grand), child);
+    EXPECT_EQ(tree->GetParentItemOW(root), 0);
+    EXPECT_EQ(tree->GetItemDataOW(child), 0) << "item data is not the value given at insertion";
+    EXPECT_EQ(tree->SetItemDataOW(child, 9), 1);
+    EXPECT_EQ(tree->GetItemDataOW(child), 9);
+    qm_testing::ToggleDataBrowserContainer(browser, root);
+    qm_testing::ToggleDataBrowserContainer(browser, child);
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser),
+              (std::vector<DataBrowserItemID>{Id((void*)root), Id((void*)child), Id((void*)grand), Id((void*)other)}));
+    tree->SetItemTextOW(grand, T("renamed"));
+    CString text;
+    tree->GetItemTextOW(grand, text);
+    EXPECT_STREQ(text.Get(), "renamed");
+
+    qm_testing::ClickDataBrowserRow(browser, grand);
+    EXPECT_EQ(tree->GetSelectedItemOW(), grand);
+    tree->DeleteItemOW(child);
+    EXPECT_EQ(tree->GetSelectedItemOW(), 0) << "a deleted node is not the selection";
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id((void*)root), Id((void*)other)}));
+    EXPECT_EQ(tree->GetParentItemOW(grand), 0) << "a deleted node is not found again";
+    tree->DeleteAllItemsOW();
+    EXPECT_TRUE(qm_testing::DataBrowserRows(browser).empty());
+    dialog->OS_CloseDlog();
+}
+
+// --- The outline list ------------------------------------------------------------------------
+
+class TreeListTest : public BindingTest {
+protected:
+    COS_DlogItem_Mac_TreeList* OpenTreeList(std::vector<long> kinds, long style = 0, long number = 5)
+    {
+        mDialog = OpenItems({{number, kDlogItem_TreeList, 10, 10, 200, 380, "", 0, style}});
+        if (mDialog == nullptr)
+            return nullptr;
+        auto* list = static_cast<COS_DlogItem_Mac_TreeList*>(mDialog->Item(number));
+        for (size_t i = 0; i < kinds.size(); ++i)
+            list->InsertColumnOW(T(("c" + std::to_string(i)).c_str()), static_cast<TreeListColType>(kinds[i]), 60, 0);
+        return list;
+    }
+    static std::string Text(COS_DlogItem_Mac_TreeList* list, PLItem* row, long col)
+    {
+        CString text;
+        list->GetColTextOW(text, row, col);
+        return text.Get() != nullptr ? text.Get() : "";
+    }
+    std::vector<qm_testing::DrawOp> Ops(const char* kind)
+    {
+        std::vector<qm_testing::DrawOp> out;
+        for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mDialog->Window()))
+            if (op.kind == kind)
+                out.push_back(op);
+        return out;
+    }
+    HookDialog* mDialog = nullptr;
+};
+
+TEST_F(TreeListTest, ColumnKindsSetTypesFlagsAndTheDisclosureColumn)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({});
+    ASSERT_NE(list, nullptr);
+    const DataBrowserPropertyFlags usual = kDataBrowserListViewMovableColumn | kDataBrowserListViewSortableColumn |
+                                           kDataBrowserListViewSelectionColumn;
+    struct Case {
+        long kind, options;
+        DataBrowserPropertyType type;
+        DataBrowserPropertyFlags flags;
+    };
+    const Case cases[] = {
+        {0, 0, kDataBrowserTextType, usual},
+        {1, 0, kDataBrowserCustomType, kDataBrowserPropertyIsMutable | kDataBrowserListViewSelectionColumn},
+        {2, 0, kDataBrowserCustomType, kDataBrowserPropertyIsMutable | 0x100 | kDataBrowserListViewSelectionColumn},
+        {1, 2, kDataBrowserCustomType,
+         kDataBrowserPropertyIsMutable | kDataBrowserListViewSelectionColumn | kDataBrowserListViewSortableColumn},
+        {3, 0, kDataBrowserTextType, usual | kDataBrowserPropertyIsMutable},
+        {4, 0, kDataBrowserCustomType, usual},
+        {5, 0, kDataBrowserCustomType, usual},
+        {6, 0, kDataBrowserTextType, usual},
+        {7, 0, kDataBrowserIconAndTextType, usual | kDataBrowserPropertyIsMutable},
+        {8, 0, kDataBrowserCustomType, usual},
+        {42, 0, kDataBrowserTextType, usual | kDataBrowserPropertyIsMutable},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(list->InsertColumnOW(T("t"), static_cast<TreeListColType>(c.kind), 40, c.options), 0) << c.kind;
+    qm_testing::DataBrowserInfo info = qm_testing::InspectDataBrowser(list->GetControl());
+    ASSERT_EQ(info.columns.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(info.columns[i].property, 10000 + i);
+        EXPECT_EQ(info.columns[i].type, cases[i].type) << "kind " << cases[i].kind;
+        EXPECT_EQ(info.columns[i].flags, cases[i].flags) << "kind " << cases[i].kind;
+    }
+    EXPECT_EQ(info.columns[8].contentType, 132) << "kind 7 shows an icon in its header";
+    EXPECT_EQ(info.disclosureColumn, 10009u) << "the last hierarchical column";
+    EXPECT_TRUE(info.expandableRows);
+    EXPECT_EQ(info.target, 10009u);
+    EXPECT_EQ(list->CountColsOW(), static_cast<long>(std::size(cases)));
+    mDialog->OS_CloseDlog();
+}
+
+TEST_F(TreeListTest, RowsTakePositionsAndNewCellsTheirDefaults)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({6, 1, 2, 3});
+    ASSERT_NE(list, nullptr);
+    PLItem* a = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    PLItem* b = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->mPosition, 1);
+    EXPECT_EQ(b->mPosition, 2);
+    PLItem* first = list->AddRow(nullptr, kTLPos_First, 0, nullptr);
+    EXPECT_EQ(first->mPosition, 1);
+    EXPECT_EQ(a->mPosition, 2);
+    EXPECT_EQ(b->mPosition, 3);
+    PLItem* second = list->AddRow(nullptr, 1, 0, nullptr);
+    EXPECT_EQ(second->mPosition, 2);
+    EXPECT_EQ(list->GetItemPositionOW(second), 1);
+    EXPECT_EQ(first->mPosition, 1);
+    EXPECT_EQ(a->mPosition, 3);
+    EXPECT_EQ(b->mPosition, 4);
+    EXPECT_EQ(list->CountRowsOW(nullptr, 0), 4);
+
+    EXPECT_EQ(Text(list, a, 0), "          ");
+    EXPECT_EQ(list->GetColValueOW(a, 1), 0) << "a check box starts off";
+    EXPECT_EQ(list->GetColValueOW(a, 2), 1) << "a popup starts at its first value";
+    EXPECT_EQ(Text(list, a, 3), "          ");
+
+    list->SetColTextOW(T("12"), a, 1, 0);
+    EXPECT_EQ(list->GetColValueOW(a, 1), 12);
+    EXPECT_EQ(Text(list, a, 1), "12") << "check and popup cells read as their number";
+    list->SetColTextOW(T("Name"), a, 3, 0);
+    EXPECT_EQ(Text(list, a, 3), "Name");
+    EXPECT_EQ(Text(list, nullptr, 3), "") << "no row, no text";
+    EXPECT_EQ(list->SetRowDataOW(nullptr, 5), kZIMErr_NotFound);
+    EXPECT_EQ(list->SetRowDataOW(a, 5), 0);
+    EXPECT_EQ(list->GetRowDataOW(a), 5);
+    EXPECT_EQ(qm_testing::DataBrowserCellText(list->GetControl(), Id(a), 10003), "Name");
+
+    // A column added after the rows: its cell is made on the first write, with the column's kind.
+    list->InsertColumnOW(T("late"), static_cast<TreeListColType>(kTLKind_Check), 20, 0);
+    list->SetColTextOW(T("3"), a, 4, 0);
+    EXPECT_EQ(list->GetColValueOW(a, 4), 3);
+    EXPECT_EQ(Text(list, a, 4), "3");
+    EXPECT_EQ(list->GetColValueOW(b, 4), 0) << "other rows have no cell there yet";
+
+    // Containers: children join when the container opens, leave when it closes.
+    PLItem* box = list->AddRow(nullptr, kTLPos_Append, 1, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->mState, kTLItem_Closed);
+    list->OpenContainerRemoteOW(box);
+    EXPECT_EQ(list->IsContainerOpenOW(box), 1);
+    PLItem* inside = list->AddRow(box, kTLPos_Append, 0, nullptr);
+    EXPECT_EQ(inside->mPosition, 1);
+    EXPECT_EQ(list->CountRowsOW(nullptr, kTLItems_Descendants), 6);
+    EXPECT_EQ(list->CountRowsOW(box, 0), 1);
+    list->CloseContainerOW(box);
+    EXPECT_EQ(list->IsContainerOpenOW(box), 0);
+    EXPECT_EQ(box->mHiddenChildren.CountItems(), 1) << "the child waits for the container to open again";
+    list->DeleteRowOW(b);
+    EXPECT_EQ(list->CountRowsOW(nullptr, 0), 4);
+    mDialog->OS_CloseDlog();
+}
+
+TEST_F(TreeListTest, InPlaceEditsValidateOnCommitAndEscapeKeepsTheText)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 3});
+    ASSERT_NE(list, nullptr);
+    PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    list->SetColTextOW(T("old"), row, 1, 0);
+    ControlRef browser = list->GetControl();
+    EXPECT_EQ(list->GetEditState(), kTLEdit_Idle);
+    EXPECT_FALSE(qm_testing::StartDataBrowserEdit(browser, Id(row), 10000)) << "text columns are not edited";
+    ASSERT_TRUE(qm_testing::StartDataBrowserEdit(browser, Id(row), 10001));
+    EXPECT_EQ(list->GetEditState(), kTLEdit_Editing);
+    qm_testing::TypeIntoDataBrowserEdit(browser, u"!!");
+    qm_testing::ClearDrawLog(mDialog->Window());
+    Draw1Control(browser);   // the other cells are asked for while the edit runs
+    EXPECT_EQ(list->GetEditState(), kTLEdit_Editing);
+    EXPECT_TRUE(mDialog->mEdits.empty());
+    EXPECT_EQ(Text(list, row, 0), "          ") << "a cell drawn during the edit keeps its text";
+    mDialog->mEditReplacement = "checked";
+    qm_testing::DataBrowserEditKey(browser, 13);
+    EXPECT_EQ(mDialog->mEdits, (std::vector<std::string>{"1:old!!"}));
+    EXPECT_EQ(Text(list, row, 1), "checked") << "the dialog may change the text";
+    EXPECT_EQ(list->GetEditState(), kTLEdit_Stopped);
+
+    ASSERT_TRUE(qm_testing::StartDataBrowserEdit(browser, Id(row), 10001)) << "editable again once stopped";
+    qm_testing::TypeIntoDataBrowserEdit(browser, u"zz");
+    qm_testing::DataBrowserEditKey(browser, 27);
+    EXPECT_EQ(mDialog->mEdits.size(), 1u) << "Escape validates nothing";
+    EXPECT_EQ(Text(list, row, 1), "checked");
+    EXPECT_EQ(list->GetEditState(), kTLEdit_Stopped);
+    EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(row), 10001), "checked");
+    mDialog->OS_CloseDlog();
+}
+
+TEST_F(TreeListTest, TheKeyFilterCancelsOnEscapeOnlyWhileEditing)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({3});
+    ASSERT_NE(list, nullptr);
+    ControlKeyFilterUPP filter = nullptr;
+    Size size = 0;
+    ASSERT_EQ(GetControlData(list->GetControl(), kControlListBoxPart, kControlListBoxKeyFilterTag, sizeof filter,
+                             &filter, &size),
+              noErr);
+    struct Case {
+        short state;
+        SInt16 character;
+        short after;
+    };
+    const Case cases[] = {{kTLEdit_Editing, 27, kTLEdit_Cancelled},
+                          {kTLEdit_Editing, 'a', kTLEdit_Editing},
+                          {kTLEdit_Idle, 27, kTLEdit_Idle},
+                          {kTLEdit_Stopped, 27, kTLEdit_Stopped}};
+    for (const Case& c : cases) {
+        list->SetEditState(c.state);
+        SInt16 key = 0, ch = c.character;
+        UInt32 modifiers = 0;
+        EXPECT_EQ(filter(list->GetControl(), &key, &ch, &modifiers), 1) << "every key goes on";
+        EXPECT_EQ(list->GetEditState(), c.after) << c.state << " " << c.character;
+    }
+    mDialog->OS_CloseDlog();
+}
+
+TEST_F(TreeListTest, SortingAsksTheDialogAndASelectionReachesItTwice)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
+    ASSERT_NE(list, nullptr);
+    std::vector<PLItem*> rows;
+    for (const char* name : {"b", "c", "a"}) {
+        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+        list->SetColTextOW(T(name), rows.back(), 0, 0);
+    }
+    std::vector<long> columns;
+    mDialog->mSortItems = [&](PLItem* x, PLItem* y, long column) -> short {
+        columns.push_back(column);
+        return Text(list, x, 0) < Text(list, y, 0) ? 0x101 : 0x100;   // only the low byte counts
+    };
+    ControlRef browser = list->GetControl();
+    list->SortListOW(nullptr, 0, 1);
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id(rows[2]), Id(rows[0]), Id(rows[1])}));
+    EXPECT_EQ(columns.front(), 0);
+    list->SortListOW(nullptr, 0, 0);
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id(rows[1]), Id(rows[0]), Id(rows[2])}));
+
+    mDialog->mTreeActions.clear();
+    qm_testing::ClickDataBrowserRow(browser, Id(rows[0]));
+    EXPECT_EQ(mDialog->mActions, (std::vector<long>{5}));
+    EXPECT_EQ(mDialog->IsChanged(), 1);
+    EXPECT_EQ(mDialog->mTreeActions, (std::vector<std::pair<long, long>>{{5, -1}})) << "from the set-changed message";
+    EXPECT_EQ(list->IsRowSelectedOW(rows[0]), 1);
+    EXPECT_EQ(list->GetFirstSelectionOW(), 0);
+    EXPECT_EQ(list->IsRowSelectedOW(0L), 1) << "an index of 0 is the first selected storage";
+    qm_testing::RunPending();
+    EXPECT_EQ(mDialog->mTreeActions, (std::vector<std::pair<long, long>>{{5, -1}, {5, -1}}))
+        << "and once more when the posted event arrives";
+
+    list->SetupNextSelRow();
+    EXPECT_EQ(list->NextSelRow(), rows[0]);
+    EXPECT_EQ(list->NextSelRow(), nullptr);
+    mDialog->mActions.clear();
+    mDialog->mTreeActionRows.clear();
+    qm_testing::ClickDataBrowserRow(browser, Id(rows[1]), 0, 2);
+    ASSERT_FALSE(mDialog->mTreeActionRows.empty());
+    EXPECT_EQ(mDialog->mTreeActionRows.back(), (std::pair<PLItem*, short>{rows[1], 1})) << "the double click";
+    qm_testing::RunPending();
+    mDialog->OS_CloseDlog();
+}
+
+TEST_F(TreeListTest, APostedSelectionEventOutlivingItsListIsDropped)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
+    ASSERT_NE(list, nullptr);
+    PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    qm_testing::ClickDataBrowserRow(list->GetControl(), Id(row));
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().queued, 1);
+    mDialog->OS_CloseDlog();
+    qm_testing::RunPending();
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().queued, 0);
+    EXPECT_EQ(HookDialog::sLive, 0);
+}
+
+class TreeListCellTest : public TreeListTest {
+protected:
+    void SetUp() override
+    {
+        TreeListTest::SetUp();
+        mList = OpenTreeList({0, 1, 2, 4, 5});
+        ASSERT_NE(mList, nullptr);
+        mDialog->mOnFillPopup = [this](long, long, PLItem*, long) {
+            CString ten(T("Ten")), twenty(T("Twenty"));
+            mList->AddPopupItemOW(ten, 10);
+            mList->AddPopupItemOW(twenty, 20);
+        };
+        mRow = mList->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+        mList->SetColTextOW(T("Name"), mRow, 0, 0);
+        mPicture.mPicture = reinterpret_cast<Picture**>(NewHandleClear(16));
+        mList->SetPictureOW(mRow, 3, &mPicture);
+        mList->SetColTextOW(T("Both"), mRow, 4, 0);
+        mList->SetPictureOW(mRow, 4, &mPicture);
+    }
+    void TearDown() override
+    {
+        if (mDialog != nullptr && Alive(mDialog, mDialog->GetSerial()))
+            mDialog->OS_CloseDlog();
+        DisposeHandle(reinterpret_cast<Handle>(mPicture.mPicture));
+        TreeListTest::TearDown();
+    }
+    void Draw()
+    {
+        qm_testing::ClearDrawLog(mDialog->Window());
+        Draw1Control(mList->GetControl());
+    }
+
+    COS_DlogItem_Mac_TreeList* mList = nullptr;
+    PLItem* mRow = nullptr;
+    COS_TLCellDataInfo mPicture;
+};
+
+TEST_F(TreeListCellTest, CheckPopupAndPictureCellsAreDrawnIntoTheLog)
+{
+    mList->SetColValueOW(1, mRow, 1);
+    mList->SetColValueOW(20, mRow, 2);
+    mList->SelRowOW(mRow);
+    Draw();
+    Rect enclosing{};
+    GetDataBrowserItemPartBounds(mList->GetControl(), Id(mRow), 10001, kDataBrowserPropertyEnclosingPart, &enclosing);
+    std::vector<qm_testing::DrawOp> fills = Ops("fill");
+    ASSERT_EQ(fills.size(), 4u) << "one background for each custom cell";
+    EXPECT_EQ(fills[0].state, kThemeBrushAlternatePrimaryHighlightColor) << "a selected row in an active list";
+    EXPECT_EQ(fills[0].rect.left, enclosing.left + 1);
+    std::vector<qm_testing::DrawOp> buttons = Ops("themebutton");
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0].state, 1);
+    EXPECT_EQ(buttons[0].text, "kind 19 active");
+    EXPECT_EQ(buttons[0].rect.left, (enclosing.left + 1 + enclosing.right) / 2);
+    std::vector<qm_testing::DrawOp> arrows = Ops("popuparrow");
+    ASSERT_EQ(arrows.size(), 2u);
+    EXPECT_EQ(arrows[0].text, "up");
+    EXPECT_EQ(arrows[1].text, "down");
+    std::vector<qm_testing::DrawOp> texts = Ops("textbox");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "Twenty") << "an empty popup cell takes its entry's text when first drawn";
+    EXPECT_EQ(texts[0].state, kThemeTextColorWhite);
+    EXPECT_EQ(texts[1].text, "Both");
+    EXPECT_EQ(Ops("picture").size(), 2u);
+    EXPECT_EQ(Text(mList, mRow, 2), "20");
+    EXPECT_EQ(Ops("cell").size(), 1u) << "the text column is the browser's own";
+
+    mList->UnSelRowOW(mRow);
+    mDialog->mHiddenColumn = 1;
+    Draw();
+    EXPECT_EQ(Ops("fill").front().state, kThemeBrushPortBackground);
+    EXPECT_TRUE(Ops("themebutton").empty()) << "the dialog hid the check box";
+    EXPECT_EQ(Ops("textbox").front().state, kThemeTextColorBlack);
+}
+
+TEST_F(TreeListCellTest, PicturesLoadOnlyFromWhatExists)
+{
+    CString empty(T("")), missing(T("/no/such/picture.pict"));
+    EXPECT_EQ(mList->LoadPictureOW(-1, empty), nullptr);
+    EXPECT_EQ(mList->LoadPictureOW(-1, missing), nullptr);
+    EXPECT_EQ(mList->LoadPictureOW(4711, empty), nullptr) << "no such resource";
+    EXPECT_EQ(mList->KillPictureOW(nullptr), 0);
+
+    // A picture file comes back behind a header of 512 zero bytes, as a picture file holds it.
+    Handle bytes = NewHandleClear(24);
+    (*bytes)[1] = 24;
+    for (int i = 10; i < 24; ++i)
+        (*bytes)[i] = static_cast<char>(i);
+    COS_Picture source(reinterpret_cast<PicHandle>(bytes));
+    std::string path = qm_test::ColonPath(mFolder.Path() + "/cell.pict");
+    ASSERT_EQ(source.SetPictDataToFile(T(path.c_str())), 0);
+    CString name(T(path.c_str()));
+    Picture** loaded = mList->LoadPictureOW(-1, name);
+    ASSERT_NE(loaded, nullptr);
+    Handle image = reinterpret_cast<Handle>(loaded);
+    ASSERT_EQ(GetHandleSize(image), 512 + 24);
+    EXPECT_EQ(std::string(*image, 512), std::string(512, '\0'));
+    EXPECT_EQ(std::string(*image + 512, 24), std::string(*bytes, 24));
+    EXPECT_EQ(mList->KillPictureOW(loaded), 0);
+}
+
+TEST_F(TreeListCellTest, CheckBoxClicksToggleUnlessTheDialogVetoes)
+{
+    ControlRef browser = mList->GetControl();
+    std::vector<long> seen;
+    long answer = 0;
+    mDialog->mOnTreeEvent = [&](long event, PLItem*, long* value, void*) -> long {
+        if (event == 2)
+            seen.push_back(*value);
+        return event == 2 ? answer : 0;
+    };
+    mDialog->mTreeActions.clear();
+    EXPECT_EQ(qm_testing::ClickDataBrowserCell(browser, Id(mRow), 10001), kDataBrowserContentHit);
+    EXPECT_EQ(seen, (std::vector<long>{1}));
+    EXPECT_EQ(mList->GetColValueOW(mRow, 1), 1);
+    EXPECT_EQ(mDialog->mTreeActions, (std::vector<std::pair<long, long>>{{5, -1}}));
+    EXPECT_FALSE(IsDataBrowserItemSelected(browser, Id(mRow))) << "the cell took the click";
+
+    answer = 1;
+    qm_testing::ClickDataBrowserCell(browser, Id(mRow), 10001);
+    EXPECT_EQ(seen, (std::vector<long>{1, 0}));
+    EXPECT_EQ(mList->GetColValueOW(mRow, 1), 1) << "vetoed";
+    EXPECT_EQ(mDialog->mTreeActions.size(), 1u);
+
+    // A hidden check box still toggles on a click.
+    answer = 0;
+    mDialog->mHiddenColumn = 1;
+    qm_testing::ClickDataBrowserCell(browser, Id(mRow), 10001);
+    EXPECT_EQ(mList->GetColValueOW(mRow, 1), 0);
+}
+
+TEST_F(TreeListCellTest, PopupChoicesAreValidatedAndRolledBack)
+{
+    ControlRef browser = mList->GetControl();
+    mList->SetColValueOW(10, mRow, 2);
+    qm_testing::ChooseMenuItem(2);
+    qm_testing::ClickDataBrowserCell(browser, Id(mRow), 10002);
+    EXPECT_EQ(mList->GetColValueOW(mRow, 2), 20);
+    EXPECT_EQ(mDialog->mPopupChecks, (std::vector<std::pair<long, long>>{{10, 20}}));
+    MenuRef menu = COS_DlogItem_Mac_TreeList::PopupMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuID(menu), 2902);
+    EXPECT_EQ(CountMenuItems(menu), 2);
+
+    mDialog->mPopupAnswer = 0;
+    qm_testing::ChooseMenuItem(1);
+    qm_testing::ClickDataBrowserCell(browser, Id(mRow), 10002);
+    EXPECT_EQ(mList->GetColValueOW(mRow, 2), 20) << "the dialog refused: the old value is back";
+    Draw();
+    std::vector<qm_testing::DrawOp> texts = Ops("textbox");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front().text, "Twenty");
+
+    mDialog->mPopupAnswer = 1;
+    qm_testing::ChooseMenuItem(0);
+    qm_testing::ClickDataBrowserCell(browser, Id(mRow), 10002);
+    EXPECT_EQ(mList->GetColValueOW(mRow, 2), 20) << "no choice keeps the value";
+}
+
+TEST_F(TreeListTest, RowsDragBetweenListsWithTheirFlavoursAndTheCopyFlag)
+{
+    mDialog = OpenItems({{5, kDlogItem_TreeList, 10, 10, 100, 380, "", 0, 0},
+                         {6, kDlogItem_TreeList, 110, 10, 200, 380, "", 0, 0}});
+    ASSERT_NE(mDialog, nullptr);
+    auto* from = static_cast<COS_DlogItem_Mac_TreeList*>(mDialog->Item(5));
+    auto* to = static_cast<COS_DlogItem_Mac_TreeList*>(mDialog->Item(6));
+    for (auto* list : {from, to})
+        list->InsertColumnOW(T("Name"), static_cast<TreeListColType>(0), 100, 0);
+    PLItem* row = from->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    from->SetColTextOW(T("moved"), row, 0, 0);
+    PLItem* kept = from->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+
+    // The flavours of one dragged row, in order.
+    DragRef drag = nullptr;
+    NewDrag(&drag);
+    DragItemRef ref = 1;
+    ASSERT_TRUE(ZIM_TreeListAddDragItem(from->GetControl(), drag, Id(row), &ref));
+    UInt16 flavors = 0;
+    CountDragItemFlavors(drag, 1, &flavors);
+    std::vector<std::string> types;
+    for (UInt16 i = 1; i <= flavors; ++i) {
+        FlavorType type = 0;
+        GetFlavorType(drag, 1, i, &type);
+        types.push_back(std::string{char(type >> 24), char(type >> 16), char(type >> 8), char(type)});
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"TEXT", "clas", "list", "dlog", "magn"}));
+    char text[9] = {};
+    Size size = 8;
+    GetFlavorData(drag, 1, QMFourChar("TEXT"), text, &size, 0);
+    EXPECT_STREQ(text, "DRAGTEXT");
+    DisposeDrag(drag);
+
+    // A drag whose list pointer names no live list is refused.
+    NewDrag(&drag);
+    void* bogus = &types;
+    AddDragItemFlavor(drag, 1, QMFourChar("clas"), &bogus, sizeof bogus, 0);
+    AddDragItemFlavor(drag, 1, QMFourChar("magn"), &row, sizeof row, 0);
+    EXPECT_FALSE(ZIM_TreeListAcceptDrag(to->GetControl(), drag, 0));
+    DisposeDrag(drag);
+
+    EXPECT_TRUE(qm_testing::DragDataBrowserRows(from->GetControl(), {Id(row)}, to->GetControl(), 0, optionKey));
+    EXPECT_EQ(to->CountRowsOW(nullptr, 0), 1) << "copied onto the empty area";
+    EXPECT_EQ(from->CountRowsOW(nullptr, 0), 2) << "a copy leaves the source";
+    to->SetupNextItems(nullptr, kTLItems_Children);
+    PLItem* copy = to->NextItem();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Text(to, copy, 0), "moved");
+
+    EXPECT_TRUE(qm_testing::DragDataBrowserRows(from->GetControl(), {Id(row)}, to->GetControl(), 0));
+    EXPECT_EQ(to->CountRowsOW(nullptr, 0), 2);
+    EXPECT_EQ(from->CountRowsOW(nullptr, 0), 1) << "without the option key the row moves";
+    (void)kept;
+
+    mDialog->mOnTreeEvent = [](long event, PLItem*, long*, void*) -> long { return event == 3 ? 1 : 0; };
+    EXPECT_FALSE(qm_testing::DragDataBrowserRows(from->GetControl(), {Id(kept)}, to->GetControl(), 0))
+        << "the dialog vetoed the drag";
+    mDialog->OS_CloseDlog();
+}
+
+}  // namespace
+}  // namespace binding_test

@@ -1,0 +1,475 @@
+// test_toolkit_databrowser.cpp — the data browser: notifications in the toolkit's order for
+// selection changes, a stable sort that survives comparators answering true for equal items,
+// containers opening and closing, in-place edits through the key filter, custom cells with
+// their part bounds, row drags, and a browser disposed while it notifies.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HIToolbox/testing_databrowser.h"
+#include "toolkit_test_support.h"
+
+using qm_test::CfText;
+using qm_test::ToolkitTest;
+
+namespace {
+
+const DataBrowserPropertyID kName = 2000;
+const DataBrowserPropertyID kEdit = 2001;
+const DataBrowserPropertyID kCustom = 2002;
+
+// A client whose items are small numbers: container items hold the children listed for them,
+// the sort key is id / 10, and every callback is recorded.
+struct Client {
+    std::vector<std::pair<DataBrowserItemID, DataBrowserItemNotification>> notes;
+    std::map<DataBrowserItemID, std::vector<DataBrowserItemID>> kids;
+    std::vector<DataBrowserItemID> unselectable;
+    std::vector<std::string> committed;
+    std::vector<std::string> log;
+    int compareMode = 0;   // 0 by key, 1 always true
+    bool editable = true;
+    bool disposeOnSelect = false;
+    DataBrowserTrackingResult tracking = kDataBrowserContentHit;
+    SInt16 dragModifiers = 0;
+    std::vector<DataBrowserItemID> received;
+    DataBrowserItemID receivedOn = 99;
+    bool accept = true;
+};
+
+std::map<ControlRef, Client*>& Clients()
+{
+    static std::map<ControlRef, Client*> map;
+    return map;
+}
+
+Client* Of(ControlRef browser)
+{
+    auto it = Clients().find(browser);
+    return it == Clients().end() ? nullptr : it->second;
+}
+
+bool Has(const std::vector<DataBrowserItemID>& list, DataBrowserItemID id)
+{
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+OSStatus Data(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property, DataBrowserItemDataRef data,
+              Boolean set)
+{
+    Client* c = Of(browser);
+    if (set) {
+        CFStringRef text = nullptr;
+        GetDataBrowserItemDataText(data, &text);
+        c->committed.push_back(qm_test::TakeText(text));
+        return noErr;
+    }
+    switch (property) {
+    case kDataBrowserItemIsContainerProperty:
+        return SetDataBrowserItemDataBooleanValue(data, c->kids.count(item) != 0);
+    case kDataBrowserItemIsSelectableProperty:
+        return SetDataBrowserItemDataBooleanValue(data, !Has(c->unselectable, item));
+    case kDataBrowserItemIsEditableProperty:
+        return SetDataBrowserItemDataBooleanValue(data, c->editable);
+    case kName:
+    case kEdit: {
+        CfText text(("row " + std::to_string(item)).c_str());
+        return SetDataBrowserItemDataText(data, text);
+    }
+    default:
+        return errDataBrowserPropertyNotFound;
+    }
+}
+
+Boolean Compare(ControlRef browser, DataBrowserItemID a, DataBrowserItemID b, DataBrowserPropertyID)
+{
+    return Of(browser)->compareMode == 1 ? true : a / 10 < b / 10;
+}
+
+void Notification(ControlRef browser, DataBrowserItemID item, DataBrowserItemNotification message)
+{
+    Client* c = Of(browser);
+    c->notes.push_back({item, message});
+    if (message == kDataBrowserContainerOpened) {
+        const auto& kids = c->kids[item];
+        AddDataBrowserItems(browser, item, static_cast<UInt32>(kids.size()), kids.data(), 0);
+    }
+    if (message == kDataBrowserItemSelected && c->disposeOnSelect)
+        DisposeControl(browser);
+}
+
+void DrawItem(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property, DataBrowserItemState state,
+              const Rect* rect, SInt16, Boolean)
+{
+    Of(browser)->log.push_back("draw " + std::to_string(item) + "/" + std::to_string(property) + " state " +
+                               std::to_string(state) + " top " + std::to_string(rect->top) + " left " +
+                               std::to_string(rect->left));
+}
+
+Boolean HitTest(ControlRef, DataBrowserItemID, DataBrowserPropertyID, const Rect*, const Rect*)
+{
+    return true;
+}
+
+DataBrowserTrackingResult Track(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID, const Rect*, Point,
+                                EventModifiers)
+{
+    Of(browser)->log.push_back("track " + std::to_string(item));
+    return Of(browser)->tracking;
+}
+
+Boolean AddDragItem(ControlRef, DragRef drag, DataBrowserItemID item, DragItemRef* ref)
+{
+    return AddDragItemFlavor(drag, *ref, QMFourChar("item"), &item, sizeof item, 0) == noErr;
+}
+
+Boolean AcceptDrag(ControlRef browser, DragRef, DataBrowserItemID)
+{
+    return Of(browser)->accept;
+}
+
+Boolean ReceiveDrag(ControlRef browser, DragRef drag, DataBrowserItemID item)
+{
+    Client* c = Of(browser);
+    UInt16 count = 0;
+    CountDragItems(drag, &count);
+    for (UInt16 i = 1; i <= count; ++i) {
+        DragItemRef ref = 0;
+        GetDragItemReferenceNumber(drag, i, &ref);
+        DataBrowserItemID id = 0;
+        Size size = sizeof id;
+        GetFlavorData(drag, ref, QMFourChar("item"), &id, &size, 0);
+        c->received.push_back(id);
+    }
+    GetDragModifiers(drag, &c->dragModifiers, nullptr, nullptr);
+    c->receivedOn = item;
+    return true;
+}
+
+class DataBrowserTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        Rect bounds{100, 100, 500, 600};
+        CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute | kWindowCompositingAttribute, &bounds,
+                        &mWindow);
+        ShowWindow(mWindow);
+    }
+    void TearDown() override
+    {
+        Clients().clear();
+        ToolkitTest::TearDown();
+        EXPECT_EQ(qm_testing::LiveDataBrowserCount(), 0);
+    }
+
+    ControlRef Browser(Client& client, short top = 10, short left = 20)
+    {
+        Rect frame{top, left, static_cast<short>(top + 200), static_cast<short>(left + 300)};
+        ControlRef browser = nullptr;
+        EXPECT_EQ(CreateDataBrowserControl(mWindow, &frame, kDataBrowserListView, &browser), noErr);
+        Clients()[browser] = &client;
+        DataBrowserCallbacks callbacks{};
+        callbacks.version = kDataBrowserLatestCallbacks;
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemDataCallback = Data;
+        callbacks.u.v1.itemCompareCallback = Compare;
+        callbacks.u.v1.itemNotificationCallback = Notification;
+        callbacks.u.v1.addDragItemCallback = AddDragItem;
+        callbacks.u.v1.acceptDragCallback = AcceptDrag;
+        callbacks.u.v1.receiveDragCallback = ReceiveDrag;
+        EXPECT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+        DataBrowserCustomCallbacks custom{};
+        custom.version = kDataBrowserLatestCustomCallbacks;
+        InitDataBrowserCustomCallbacks(&custom);
+        custom.u.v1.drawItemCallback = DrawItem;
+        custom.u.v1.hitTestCallback = HitTest;
+        custom.u.v1.trackingCallback = Track;
+        SetDataBrowserCustomCallbacks(browser, &custom);
+        AddColumn(browser, kName, kDataBrowserTextType, kDataBrowserListViewSelectionColumn, 100);
+        AddColumn(browser, kEdit, kDataBrowserTextType, kDataBrowserPropertyIsMutable, 60);
+        AddColumn(browser, kCustom, kDataBrowserCustomType, 0, 40);
+        SetDataBrowserTableViewRowHeight(browser, 10);
+        return browser;
+    }
+
+    static void AddColumn(ControlRef browser, DataBrowserPropertyID property, DataBrowserPropertyType type,
+                          DataBrowserPropertyFlags flags, UInt16 width)
+    {
+        DataBrowserListViewColumnDesc desc{};
+        desc.propertyDesc = {property, type, flags};
+        desc.headerBtnDesc.maximumWidth = 500;
+        ASSERT_EQ(AddDataBrowserListViewColumn(browser, &desc, kDataBrowserListViewAppendColumn), noErr);
+        SetDataBrowserTableViewNamedColumnWidth(browser, property, width);
+    }
+
+    static void Add(ControlRef browser, std::vector<DataBrowserItemID> ids, DataBrowserItemID container = 0)
+    {
+        ASSERT_EQ(AddDataBrowserItems(browser, container, static_cast<UInt32>(ids.size()), ids.data(), 0), noErr);
+    }
+
+    WindowRef mWindow = nullptr;
+};
+
+typedef std::vector<std::pair<DataBrowserItemID, DataBrowserItemNotification>> Notes;
+
+TEST_F(DataBrowserTest, SelectionChangesNotifyDeselectedThenSelectedThenTheSetOnce)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    Add(browser, {1, 2, 3, 4});
+    client.notes.clear();
+    DataBrowserItemID first[] = {1, 2};
+    SetDataBrowserSelectedItems(browser, 2, first, kDataBrowserItemsAssign);
+    client.notes.clear();
+    DataBrowserItemID second[] = {3, 2};
+    SetDataBrowserSelectedItems(browser, 2, second, kDataBrowserItemsAssign);
+    EXPECT_EQ(client.notes, (Notes{{1, kDataBrowserItemDeselected}, {3, kDataBrowserItemSelected},
+                                   {3, kDataBrowserSelectionSetChanged}}));
+    client.notes.clear();
+    SetDataBrowserSelectedItems(browser, 2, second, kDataBrowserItemsAdd);
+    EXPECT_TRUE(client.notes.empty()) << "an unchanged selection is not notified";
+    DataBrowserItemID toggle[] = {2, 4};
+    SetDataBrowserSelectedItems(browser, 2, toggle, kDataBrowserItemsToggle);
+    EXPECT_EQ(client.notes, (Notes{{2, kDataBrowserItemDeselected}, {4, kDataBrowserItemSelected},
+                                   {4, kDataBrowserSelectionSetChanged}}));
+    EXPECT_FALSE(IsDataBrowserItemSelected(browser, 2));
+    EXPECT_TRUE(IsDataBrowserItemSelected(browser, 4));
+    UInt32 count = 0;
+    GetDataBrowserItemCount(browser, 0, false, kDataBrowserItemIsSelected, &count);
+    EXPECT_EQ(count, 2u);
+
+    // One-only selection: adding replaces.
+    SetDataBrowserSelectionFlags(browser, kDataBrowserSelectOnlyOne);
+    DataBrowserItemID one[] = {1};
+    SetDataBrowserSelectedItems(browser, 1, one, kDataBrowserItemsAdd);
+    GetDataBrowserItemCount(browser, 0, false, kDataBrowserItemIsSelected, &count);
+    EXPECT_EQ(count, 1u);
+    EXPECT_TRUE(IsDataBrowserItemSelected(browser, 1));
+}
+
+TEST_F(DataBrowserTest, ClicksSelectToggleWithCommandAndDoubleClickAfterTheSelection)
+{
+    struct Case {
+        DataBrowserSelectionFlags flags;
+        UInt32 modifiers;
+        std::vector<DataBrowserItemID> selected;   // after clicking 1, then 2 with the modifiers
+    };
+    const Case cases[] = {
+        {kDataBrowserCmdTogglesSelection, 0, {2}},
+        {kDataBrowserCmdTogglesSelection, cmdKey, {1, 2}},
+        {kDataBrowserSelectOnlyOne | kDataBrowserCmdTogglesSelection, cmdKey, {2}},
+        {0, cmdKey, {2}},
+        {0, shiftKey, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        Client client;
+        ControlRef browser = Browser(client);
+        Add(browser, {1, 2, 3});
+        SetDataBrowserSelectionFlags(browser, c.flags);
+        qm_testing::ClickDataBrowserRow(browser, 1);
+        qm_testing::ClickDataBrowserRow(browser, 2, c.modifiers);
+        std::vector<DataBrowserItemID> selected;
+        for (DataBrowserItemID id : {1, 2, 3})
+            if (IsDataBrowserItemSelected(browser, id))
+                selected.push_back(id);
+        EXPECT_EQ(selected, c.selected) << "flags " << c.flags << " modifiers " << c.modifiers;
+        DisposeControl(browser);
+    }
+
+    Client client;
+    ControlRef browser = Browser(client);
+    Add(browser, {1, 2});
+    client.unselectable = {2};
+    client.notes.clear();
+    qm_testing::ClickDataBrowserRow(browser, 1, 0, 2);
+    EXPECT_EQ(client.notes, (Notes{{1, kDataBrowserItemSelected}, {1, kDataBrowserSelectionSetChanged},
+                                   {1, kDataBrowserItemDoubleClicked}}));
+    client.notes.clear();
+    qm_testing::ClickDataBrowserRow(browser, 2);
+    EXPECT_TRUE(client.notes.empty()) << "an unselectable row is not selected";
+}
+
+TEST_F(DataBrowserTest, SortIsStableAndKeepsOrderForComparatorsTrueOnEqualItems)
+{
+    struct Case {
+        int mode;
+        DataBrowserSortOrder order;
+        std::vector<DataBrowserItemID> added;
+        std::vector<DataBrowserItemID> shown;
+    };
+    const Case cases[] = {
+        {1, kDataBrowserOrderIncreasing, {5, 3, 9, 1}, {5, 3, 9, 1}},
+        {1, kDataBrowserOrderDecreasing, {5, 3, 9, 1}, {5, 3, 9, 1}},
+        {0, kDataBrowserOrderIncreasing, {31, 12, 35, 11, 20}, {12, 11, 20, 31, 35}},
+        {0, kDataBrowserOrderDecreasing, {31, 12, 35, 11, 20}, {31, 35, 20, 12, 11}},
+    };
+    for (const Case& c : cases) {
+        Client client;
+        client.compareMode = c.mode;
+        ControlRef browser = Browser(client);
+        SetDataBrowserSortOrder(browser, c.order);
+        Add(browser, c.added);
+        EXPECT_EQ(qm_testing::DataBrowserRows(browser), c.shown) << "mode " << c.mode << " order " << c.order;
+        DisposeControl(browser);
+    }
+
+    // The user reverses the order by clicking the sorting column's header.
+    Client client;
+    ControlRef browser = Browser(client);
+    Add(browser, {31, 12, 20});
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{12, 20, 31}));
+    qm_testing::ClickDataBrowserHeader(browser, kName);
+    EXPECT_EQ(qm_testing::InspectDataBrowser(browser).sortOrder, kDataBrowserOrderDecreasing);
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{31, 20, 12}));
+}
+
+TEST_F(DataBrowserTest, ContainersFillWhenOpenedAndEmptyWhenClosed)
+{
+    Client client;
+    client.kids[100] = {101, 102};
+    client.kids[102] = {103};
+    ControlRef browser = Browser(client);
+    SetDataBrowserTarget(browser, 5000);
+    Add(browser, {100, 1});
+    Add(browser, {5}, 5000);   // the target stands for the root
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{1, 5, 100}));
+    DataBrowserItemID dup = 1;
+    EXPECT_EQ(AddDataBrowserItems(browser, 0, 1, &dup, 0), errDataBrowserItemNotAdded);
+
+    client.notes.clear();
+    qm_testing::ToggleDataBrowserContainer(browser, 100);
+    OpenDataBrowserContainer(browser, 102);
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{1, 5, 100, 101, 102, 103}));
+    DataBrowserItemState state = 0;
+    GetDataBrowserItemState(browser, 100, &state);
+    EXPECT_EQ(state, kDataBrowserContainerIsOpen);
+
+    Handle items = NewHandle(0);
+    ASSERT_EQ(GetDataBrowserItems(browser, 100, true, kDataBrowserItemAnyState, items), noErr);
+    ASSERT_EQ(GetHandleSize(items), static_cast<Size>(3 * sizeof(DataBrowserItemID)));
+    const auto* ids = reinterpret_cast<const DataBrowserItemID*>(*items);
+    EXPECT_EQ(std::vector<DataBrowserItemID>(ids, ids + 3), (std::vector<DataBrowserItemID>{101, 102, 103}));
+    DisposeHandle(items);
+
+    Rect disclosure{}, inner{};
+    GetDataBrowserItemPartBounds(browser, 100, kName, kDataBrowserPropertyEnclosingPart, &disclosure);
+    EXPECT_EQ(disclosure.top, 10 + 2 * 10);
+    EXPECT_EQ(disclosure.left, 20);
+    SetDataBrowserListViewDisclosureColumn(browser, kName, true);
+    GetDataBrowserItemPartBounds(browser, 103, kName, kDataBrowserPropertyDisclosurePart, &inner);
+    EXPECT_EQ(inner.left, 20 + 2 * 16) << "the triangle is indented by the depth";
+    EXPECT_EQ(inner.top, 10 + 5 * 10);
+
+    client.notes.clear();
+    qm_testing::ToggleDataBrowserContainer(browser, 100);
+    // Each item is removed after what it holds.
+    EXPECT_EQ(client.notes, (Notes{{100, kDataBrowserContainerClosing}, {101, kDataBrowserItemRemoved},
+                                   {103, kDataBrowserItemRemoved}, {102, kDataBrowserItemRemoved},
+                                   {100, kDataBrowserContainerClosed}}));
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{1, 5, 100}));
+    UInt32 count = 0;
+    GetDataBrowserItemCount(browser, 0, true, kDataBrowserItemAnyState, &count);
+    EXPECT_EQ(count, 3u);
+}
+
+ControlPartCode BlockX(ControlRef, SInt16*, SInt16* ch, UInt32*)
+{
+    return *ch == 'x' ? 0 : 1;
+}
+
+TEST_F(DataBrowserTest, EditsCommitThroughASetRequestAndEscapeCancels)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    Add(browser, {1});
+    ControlKeyFilterUPP filter = BlockX;
+    ASSERT_EQ(SetControlData(browser, kControlListBoxPart, kControlListBoxKeyFilterTag, sizeof filter, &filter), noErr);
+    EXPECT_FALSE(qm_testing::StartDataBrowserEdit(browser, 1, kName)) << "the column is not mutable";
+    client.notes.clear();
+    ASSERT_TRUE(qm_testing::StartDataBrowserEdit(browser, 1, kEdit));
+    EXPECT_EQ(qm_testing::InspectDataBrowser(browser).editText, "row 1");
+    qm_testing::TypeIntoDataBrowserEdit(browser, u"\bxy!");
+    EXPECT_EQ(qm_testing::InspectDataBrowser(browser).editText, "row y!") << "the filter dropped x";
+    qm_testing::DataBrowserEditKey(browser, 13);
+    EXPECT_EQ(client.committed, (std::vector<std::string>{"row y!"}));
+    EXPECT_EQ(client.notes, (Notes{{1, kDataBrowserEditStarted}, {1, kDataBrowserEditStopped}}));
+
+    ASSERT_TRUE(qm_testing::StartDataBrowserEdit(browser, 1, kEdit));
+    qm_testing::TypeIntoDataBrowserEdit(browser, u"zz");
+    qm_testing::DataBrowserEditKey(browser, 27);
+    EXPECT_FALSE(qm_testing::InspectDataBrowser(browser).editing);
+    EXPECT_EQ(client.committed.size(), 1u) << "Escape hands no text";
+    EXPECT_FALSE(qm_testing::DataBrowserEditKey(browser, 'a')) << "no edit, no key";
+
+    client.editable = false;
+    EXPECT_FALSE(qm_testing::StartDataBrowserEdit(browser, 1, kEdit));
+}
+
+TEST_F(DataBrowserTest, CustomCellsAreDrawnAndTrackedByTheClient)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    Add(browser, {1, 2});
+    DataBrowserItemID sel = 2;
+    SetDataBrowserSelectedItems(browser, 1, &sel, kDataBrowserItemsAssign);
+    qm_testing::ClearDrawLog(mWindow);
+    Draw1Control(browser);
+    EXPECT_EQ(client.log, (std::vector<std::string>{"draw 1/2002 state 0 top 10 left 180",
+                                                    "draw 2/2002 state 1 top 20 left 180"}));
+    int cells = 0;
+    for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
+        if (op.kind == "cell" && op.rect.top == 20 && op.rect.left == 120) {
+            EXPECT_EQ(op.text, "row 2");
+            EXPECT_EQ(op.state, 1);
+            ++cells;
+        }
+    EXPECT_EQ(cells, 1);
+
+    client.log.clear();
+    EXPECT_EQ(qm_testing::ClickDataBrowserCell(browser, 1, kCustom), kDataBrowserContentHit);
+    EXPECT_EQ(client.log, (std::vector<std::string>{"track 1"}));
+    EXPECT_FALSE(IsDataBrowserItemSelected(browser, 1)) << "the client took the click";
+    client.tracking = kDataBrowserNothingHit;
+    qm_testing::ClickDataBrowserCell(browser, 1, kCustom);
+    EXPECT_TRUE(IsDataBrowserItemSelected(browser, 1)) << "an empty hit selects the row";
+    qm_testing::ClickDataBrowserCell(browser, 2, kName);
+    EXPECT_EQ(client.log.size(), 2u) << "text cells are not tracked";
+}
+
+TEST_F(DataBrowserTest, RowsDragBetweenBrowsersWithTheirModifiers)
+{
+    Client left, right;
+    ControlRef from = Browser(left);
+    ControlRef to = Browser(right, 220);
+    Add(from, {1, 2, 3});
+    Add(to, {7});
+    EXPECT_TRUE(qm_testing::DragDataBrowserRows(from, {1, 3}, to, 7, optionKey));
+    EXPECT_EQ(right.received, (std::vector<DataBrowserItemID>{1, 3}));
+    EXPECT_EQ(right.receivedOn, 7u);
+    EXPECT_EQ(right.dragModifiers, static_cast<SInt16>(optionKey));
+    right.received.clear();
+    EXPECT_TRUE(qm_testing::DragDataBrowserRows(from, {2}, to, kDataBrowserNoItem));
+    EXPECT_EQ(right.receivedOn, 0u) << "the empty area is the root";
+    right.accept = false;
+    right.received.clear();
+    EXPECT_FALSE(qm_testing::DragDataBrowserRows(from, {2}, to, 7));
+    EXPECT_TRUE(right.received.empty());
+}
+
+TEST_F(DataBrowserTest, ABrowserDisposedWhileItNotifiesStopsThere)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    Add(browser, {1, 2});
+    client.disposeOnSelect = true;
+    client.notes.clear();
+    DataBrowserItemID both[] = {1, 2};
+    SetDataBrowserSelectedItems(browser, 2, both, kDataBrowserItemsAssign);
+    EXPECT_EQ(client.notes, (Notes{{1, kDataBrowserItemSelected}})) << "nothing after the disposal";
+    EXPECT_EQ(qm_testing::LiveDataBrowserCount(), 0);
+    EXPECT_EQ(SetDataBrowserSelectedItems(browser, 2, both, kDataBrowserItemsAssign), errUnknownControl);
+    EXPECT_TRUE(qm_testing::DataBrowserRows(browser).empty());
+}
+
+}  // namespace
