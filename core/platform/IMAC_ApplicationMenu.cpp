@@ -7,7 +7,10 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/UString.h"
+#include "foundation/ZIM_StringLists.h"
 #include "foundation/ZIM_globale.h"
+#include "platform/OS_UserInterface.h"
 
 namespace {
 
@@ -139,40 +142,12 @@ void IMAC_ApplicationMenu::CheckMenuItem(MenuRef menu, long item, short check)
 
 MenuRef IMAC_ApplicationMenu::AppendMenu(char* title)
 {
-    short id = MAC_AllocMenuID();
-    if (id == 0)
-        return nullptr;
-    Str255 pascal;
-    ToPascal(title, pascal);
-    MenuRef menu = ::NewMenu(id, pascal);
-    if (menu == nullptr)
-        return nullptr;
-    ::InsertMenu(menu, kMenuBarEndId);
-    ::DrawMenuBar();
-    return menu;
+    return OS_AppendMenu(title);
 }
 
 MenuRef IMAC_ApplicationMenu::CreateHierMenu(MenuRef menu, long item)
 {
-    if (!IsValidMenu(menu) || ItemOf(item) < 1 || ItemOf(item) > ::CountMenuItems(menu))
-        return nullptr;
-    short id = MAC_AllocHierID();
-    if (id >= kHierIdCount)
-        return nullptr;
-    Str255 empty = {0};
-    MenuRef submenu = ::NewMenu(id, empty);
-    if (submenu == nullptr) {
-        MAC_FreeHierID(id);
-        return nullptr;
-    }
-    SInt16 font = 0;
-    UInt16 size = 0;
-    ::GetMenuFont(menu, &font, &size);
-    ::SetMenuFont(submenu, font, size);
-    ::InsertMenu(submenu, hierMenu);
-    ::SetMenuItemHierarchicalMenu(menu, ItemOf(item), submenu);
-    ::CalcMenuSize(submenu);
-    return submenu;
+    return OS_CreateHierMenu(menu, static_cast<short>(ItemOf(item)));
 }
 
 long IMAC_ApplicationMenu::CountMenuItems(MenuRef menu)
@@ -230,4 +205,52 @@ short IMAC_ApplicationMenu::SetMenuItemShortCut(MenuRef menu, long item, long ke
     if (modifiers & 2)
         keys |= kMenuOptionModifier;
     return static_cast<short>(::SetMenuItemModifiers(menu, index, keys));
+}
+
+// ---------------------------------------------------------------------------------------
+// Menus and submenus
+
+MenuRef OS_AppendMenu(char* title)
+{
+    short id = MAC_AllocMenuID();
+    if (id == 0)
+        return nullptr;
+    Str255 pascal;
+    ToPascal(title, pascal);
+    MenuRef menu = ::NewMenu(id, pascal);
+    if (menu == nullptr)
+        return nullptr;
+    ::InsertMenu(menu, kMenuBarEndId);
+    ::DrawMenuBar();
+    return menu;
+}
+
+MenuRef OS_AppendMenuRes(short listId, short index)
+{
+    CString title;
+    ZIM_GetCSTRItem(title, listId, index);
+    return OS_AppendMenu(title.Get());
+}
+
+MenuRef OS_CreateHierMenu(MenuRef menu, short item)
+{
+    if (!IsValidMenu(menu) || item < 1 || item > ::CountMenuItems(menu))
+        return nullptr;
+    short id = MAC_AllocHierID();
+    if (id >= kHierIdCount)
+        return nullptr;
+    Str255 empty = {0};
+    MenuRef submenu = ::NewMenu(id, empty);
+    if (submenu == nullptr) {
+        MAC_FreeHierID(id);
+        return nullptr;
+    }
+    SInt16 font = 0;
+    UInt16 size = 0;
+    ::GetMenuFont(menu, &font, &size);
+    ::SetMenuFont(submenu, font, size);
+    ::InsertMenu(submenu, hierMenu);
+    ::SetMenuItemHierarchicalMenu(menu, static_cast<MenuItemIndex>(item), submenu);
+    ::CalcMenuSize(submenu);
+    return submenu;
 }

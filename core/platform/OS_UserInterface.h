@@ -50,6 +50,13 @@ void OS_EnableMenuItem(MenuRef menu, short item, short enable);
 void OS_CheckMenuItem(MenuRef menu, short item, short check);
 short OS_CountMenuItems(MenuRef menu);
 short OS_DeleteMenuItem(MenuRef menu, short item);
+// A new menu with an id from the menu-id pool, inserted into the menu bar before menu 32000
+// (at the end without one) and the bar redrawn; null when none could be made.
+MenuRef OS_AppendMenu(char* title);
+MenuRef OS_AppendMenuRes(short listId, short index);  // the title from a string list
+// A new untitled submenu with an id from the submenu pool, attached to the parent's item;
+// null for an item the parent does not have or when no id is left.
+MenuRef OS_CreateHierMenu(MenuRef parent, short item);
 
 // --- Pending events ---
 // Lets up to 11 pending events run without waiting for new ones; 0.

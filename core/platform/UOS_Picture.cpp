@@ -8,6 +8,7 @@
 
 #include "foundation/UString.h"
 #include "foundation/ZIM_globale.h"
+#include "platform/OS_Drawing.h"
 #include "platform/OS_Resources.h"
 
 namespace {
@@ -240,6 +241,17 @@ short COS_Picture::SetPictDataToFile(char* path)
 short COS_Picture::SetPictDataToJpegFile(char*)
 {
     return ZIM_Fail(kZIMErr_NotImplemented);
+}
+
+short COS_Picture::COS_DrawPicture(GrafPtr port, Rect& r, short position)
+{
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    if (port != nullptr)
+        SetPort(port);
+    short result = OS_DrawPicture(this, 0, r, position);
+    SetPort(saved);
+    return result;
 }
 
 void COS_Picture::GetXRect(Rect& r)

@@ -36,6 +36,9 @@ public:
     // No JPEG writer exists for pictures: 29015, nothing written.
     short SetPictDataToJpegFile(char* path);
     void GetXRect(Rect& r);
+    // Draws the held picture into r in the port: r erased first; with position non-zero the
+    // picture keeps its proportions, centred in r (r becomes its frame). 0.
+    short COS_DrawPicture(GrafPtr port, Rect& r, short position);
     short CaptureAreaFromWindow(GrafPtr port, Rect& area);
 
     PicHandle GetPictData() const { return mPicture; }

@@ -14,6 +14,7 @@
 #include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/UString.h"
 #include "platform/IMAC_ApplicationMenu.h"
+#include "platform/OS_UserInterface.h"
 #include "platform/UOS_ApplicationMenu.h"
 
 using namespace app_test;
@@ -279,4 +280,21 @@ TEST_F(Menus, TemporaryDatabaseIsOpenedOnceAndRetriedAfterAFailure)
     EXPECT_EQ(gOpens, 2);
     delete app;
     EXPECT_EQ(gCloses, 1) << "the application object's end closes it";
+}
+
+TEST_F(Menus, PlainMenuFunctionsUseThePoolsAndTheBar)
+{
+    MenuRef menu = OS_AppendMenu(T("Extra"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuID(menu), 1001);
+    EXPECT_EQ(qm_testing::MenuBarMenus(), std::vector<MenuRef>{menu}) << "at the end without menu 32000";
+    EXPECT_EQ(OS_AppendMenuItemTxt(menu, T("Recent")), 1 * 65536 + 1001);
+    EXPECT_EQ(OS_CreateHierMenu(menu, 0), nullptr);
+    EXPECT_EQ(OS_CreateHierMenu(menu, 2), nullptr) << "no such item";
+    MenuRef submenu = OS_CreateHierMenu(menu, 1);
+    ASSERT_NE(submenu, nullptr);
+    MenuRef attached = nullptr;
+    GetMenuItemHierarchicalMenu(menu, 1, &attached);
+    EXPECT_EQ(attached, submenu);
+    EXPECT_EQ(GetMenuID(submenu), 0) << "the first submenu id";
 }
