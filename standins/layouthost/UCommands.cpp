@@ -8,6 +8,7 @@
 
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
+#include "layouthost/LHPages.h"
 #include "layouthost/testing.h"
 
 namespace lh {
@@ -157,6 +158,7 @@ void RegisterBuiltIns(CommandState& s)
     s.registry[kUngroupCmdClass] = &Make<UngroupCmd>;
     s.registry[kRedrawItemCmdClass] = &Make<RedrawItemCmd>;
     RegisterPictureCommands(s.registry);
+    RegisterPageCommands(s.registry);
 }
 
 std::map<ClassID, CommandFactory>& Registry()
