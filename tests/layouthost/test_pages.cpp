@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "layouthost/LHCommands.h"
+#include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPages.h"
@@ -126,6 +127,29 @@ TEST_F(Pages, MasterItemIsOverriddenOncePerPage)
 
     db.Get(pages[2])->master = lh::kInvalidUID;
     EXPECT_FALSE(lh::CanOverrideMasterItem(db, item, pages[2])) << "page without master";
+}
+
+TEST_F(Pages, OverridesAndColumnCapacitiesSurviveTheDocumentFile)
+{
+    lh::UID master = db.Root().masterSpreads.front();
+    lh::UID item = lh::NewFrame(db, master, layer, {20, 30, 40, 60});
+    lh::UID copy = lh::kInvalidUID;
+    ASSERT_EQ(lh::OverrideMasterItem(db, item, pages[0], &copy), lh::kSuccess);
+    lh::UID text = lh::CreateTextFrame(db, lh::SpreadLayerOf(db, db.Root().spreads[0], layer), {0, 0, 50, 50});
+    db.Get(text)->columnCapacity = 12;
+
+    std::string error;
+    lh::Database again;
+    ASSERT_EQ(lh::ReadDocument(lh::WriteDocument(db), again, &error), lh::kSuccess) << error;
+    EXPECT_EQ(again.Get(copy)->overrides, item);
+    EXPECT_EQ(again.Get(text)->columnCapacity, 12);
+    EXPECT_FALSE(lh::CanOverrideMasterItem(again, item, pages[0])) << "still overridden after reading";
+
+    // An override naming something that is no master item is refused.
+    db.Get(copy)->overrides = frames[1];
+    lh::Database bad;
+    EXPECT_NE(lh::ReadDocument(lh::WriteDocument(db), bad, &error), lh::kSuccess);
+    EXPECT_NE(error.find("overrides"), std::string::npos) << error;
 }
 
 TEST_F(Pages, ItemsMoveToAnotherLayerUnlessItIsLocked)
