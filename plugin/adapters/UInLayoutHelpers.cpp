@@ -217,6 +217,7 @@ short CInLayoutHelpers::GetCurboxSize(IOS_FixedValue* top, IOS_FixedValue* left,
     if (items.IsEmpty())
         return kNothingSelected;
     lh::PMRect all;
+    bool first = true;
     for (long i = 0; i < items.Length(); ++i) {
         std::unique_ptr<CInBox> box(new (std::nothrow) CInBox);
         if (box == nullptr)
@@ -224,8 +225,9 @@ short CInLayoutHelpers::GetCurboxSize(IOS_FixedValue* top, IOS_FixedValue* left,
         lh::PMRect r;
         if (box->Initalize(items.At(i)) != 0 || box->GetSizeReal(&r) != 0)
             continue;  // no geometry: left out
-        all = i == 0 ? r : lh::PMRect{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
-                                      std::max(all.bottom, r.bottom)};
+        all = first ? r : lh::PMRect{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                                     std::max(all.bottom, r.bottom)};
+        first = false;
     }
     if (top != nullptr)
         top->SetWithDouble(all.top);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "FakeCore.h"
+#include "InAdapters.h"
 #include "InFixedValue.h"
 #include "InLayoutHelpers.h"
 #include "InSpreadAndPages.h"
@@ -182,6 +184,35 @@ TEST_F(PagesAdapter, OverrideLinkedMasterItemsTakesOnlyItemsWithPlugInData)
     EXPECT_EQ(helpers.OverrideLinkedMasterPageItems(0), -1);
     EXPECT_EQ(helpers.OverrideLinkedMasterPageItems(2), 0) << "already overridden";
     EXPECT_EQ(lh::TopLevelItems(*db, db->Root().spreads[1]).size(), 1u);
+}
+
+TEST_F(PagesAdapter, AutoTextOverrideTakesTheItemsTheLinkServiceFlags)
+{
+    lh::UID master = db->Root().masterSpreads.front();
+    lh::UID layer = db->Root().layers.front();
+    lh::UID autoText = lh::NewFrame(*db, master, layer, {10, 10, 50, 50});
+    lh::UID other = lh::NewFrame(*db, master, layer, {100, 10, 150, 50});
+    lh::UIDRef page{db, pages[0]};
+    EXPECT_EQ(CInSpreadAndPages::OverrideLinkedMasterItemsForAutoText(page), -1) << "no core";
+
+    FakeCore core(nullptr, false);
+    inSetCoreHandler(&core);
+    struct Unbind {
+        ~Unbind() { inSetCoreHandler(nullptr); }
+    } unbind;
+    core.linkFlags[other] = 0x10;
+    EXPECT_EQ(CInSpreadAndPages::OverrideLinkedMasterItemsForAutoText(page), 0);
+    EXPECT_TRUE(lh::TopLevelItems(*db, db->Root().spreads[0]).empty()) << "nothing flagged for automatic text";
+
+    core.linkFlags[autoText] = 0x21;
+    ASSERT_EQ(CInSpreadAndPages::OverrideLinkedMasterItemsForAutoText(page), 0);
+    std::vector<lh::UID> items = lh::TopLevelItems(*db, db->Root().spreads[0]);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(db->Get(items.front())->overrides, autoText);
+    EXPECT_EQ(core.linkServicesReleased, 2);
+
+    core.answerLinkService = false;
+    EXPECT_EQ(CInSpreadAndPages::OverrideLinkedMasterItemsForAutoText(page), -1);
 }
 
 TEST_F(PagesAdapter, ClosedDocumentIsRefused)

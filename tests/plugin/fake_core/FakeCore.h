@@ -3,6 +3,7 @@
 // menu through the host's menu object, polls the host's schedule at start-up and hands out
 // a recording link service for object 20.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     // What AppDocommand answers (29014: the core took the action over).
     short docommandAnswer = 29015;
     int linkServicesReleased = 0;
+    // The flags the link service reads for a UID (absent: no link, ReadLinkFlags answers 0).
+    std::map<long, long> linkFlags;
 
     short AppAeactivate(void*) override { return Note("AppAeactivate"); }
     short AppDeactivate(void*) override { return Note("AppDeactivate"); }
@@ -89,7 +92,7 @@ public:
     long Reserved3() override { return 0; }
     void GetNamedValue(char*, IOS_String*) override {}
     short QueryLink(long, long, long, long, IOS_String*, short*) override { return -1; }
-    short ReadLinkFlags(long, long*) override { return 0; }
+    short ReadLinkFlags(long uid, long* flags) override;
     long Reserved7() override { return 0; }
     short LoadPictureIntoBox(long, char*, long) override { return 0; }
     short RebuildTableWanted() override { return 1; }
