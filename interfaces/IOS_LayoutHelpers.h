@@ -2,13 +2,27 @@
 // selection and its pages (object identifier 4), and the image-information record. Core and
 // hosts include this one header, so the 53 slots keep one order. Never reorder.
 #pragma once
+#include <cstdint>
 
 class IOS_CB_LLArray;
 class IOS_FixedValue;
 class IOS_IntArray;
 class IOS_Library;
 class IOS_String;
-struct DropDestinationInfoRec;
+
+// Where a captured drop landed (GetDropDestination): the caller sets the kind (2) and the
+// measures it wants filled; the host writes the rest.
+struct DropDestinationInfoRec {
+    int32_t kind;
+    int32_t reserved1;
+    int32_t box;         // the frame under the drop, 0 when none
+    int32_t tableFrame;  // the table frame under the drop, 0 when none
+    int32_t dropValue;   // the text index of the drop in a text frame
+    int32_t reserved2;
+    IOS_FixedValue* vertical;    // offset from the page's top-left corner, when not null
+    IOS_FixedValue* horizontal;
+    int32_t page;                // from 1; 0 when none
+};
 
 // The box kind GetBoxType answers for a picture box; the core tests no other kind.
 enum : long { kLayoutBoxTypePicture = 2 };
@@ -87,7 +101,7 @@ public:
     virtual short MoveItemsOnPageArray(IOS_IntArray* boxes, IOS_FixedValue* top, IOS_FixedValue* left) = 0;  // slot 27
     virtual long GetLibraryCount() = 0;                                           // slot 28
     virtual short SelectItemsFromArray(IOS_IntArray* boxes) = 0;                  // slot 29
-    virtual short GetCurboxSize(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* bottom, IOS_FixedValue* right) = 0;  // slot 30
+    virtual short GetCurboxSize(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* height, IOS_FixedValue* width) = 0;  // slot 30
     virtual short RedrawBox(long box) = 0;                                        // slot 31
     virtual short OverrideLinkedMasterPageItems(long flags) = 0;                  // slot 32
     virtual short IsMasterPageShown() = 0;                                        // slot 33
@@ -104,7 +118,7 @@ public:
     virtual short PasteBoxFromClipboard(long page, IOS_FixedValue* top, IOS_FixedValue* left) = 0;  // slot 44
     virtual short StopScreenDrawing(short on) = 0;                                // slot 45
     virtual short SetSuppressDialogs(short on) = 0;                               // slot 46
-    virtual long CreateBox(long page, IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* bottom, IOS_FixedValue* right, long type) = 0;  // slot 47
+    virtual long CreateBox(long kind, IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* width, IOS_FixedValue* height, long page) = 0;  // slot 47
     // 0 when the answer was written; 29002 without an array; 29007 when the request is
     // missing or names neither a box nor a file; else the host's error reading the picture.
     virtual short GetImageBlockInfo(IOS_CB_LLArray* request) = 0;                 // slot 48

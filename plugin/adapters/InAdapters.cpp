@@ -3,12 +3,14 @@
 
 #include <new>
 
+#include "InBox.h"
 #include "InDocument.h"
 #include "InFixedValue.h"
 #include "InLayer.h"
 #include "InLayoutHelpers.h"
 #include "InPictureBox.h"
 #include "InSpecial.h"
+#include "InSpreadAndPages.h"
 #include "ZIM_ObjectIds.h"
 
 namespace {
@@ -32,6 +34,10 @@ void* inCreateAdapter(long id)
         return static_cast<IOS_FixedValue*>(new (std::nothrow) CInFixedValue);
     case kZIMObjLayer:
         return static_cast<IOS_Layer*>(new (std::nothrow) CInLayer);
+    case kZIMObjBox:
+        return static_cast<IOS_Box*>(new (std::nothrow) CInBox);
+    case kZIMObjSpreadAndPages:
+        return static_cast<IOS_SpreadAndPages*>(new (std::nothrow) CInSpreadAndPages);
     default:
         return nullptr;
     }

@@ -1,6 +1,7 @@
-// InLayoutHelpers.h — CInLayoutHelpers, the layout helpers (object identifier 4) in a first
-// form: the master-page mode the page-item iterator copies, the box test and the page counts.
-// Its other operations answer 29015 (not implemented by this host) until they are built.
+// InLayoutHelpers.h — CInLayoutHelpers, the layout helpers (object identifier 4): the current
+// box and selection, box kinds, page numbers and sections, redraws, creating, deleting, selecting
+// and moving boxes, master-page mode, copy and paste, and where a captured drop landed. Every
+// operation works on the front document and its front layout view and reads the host afresh.
 #pragma once
 #include <cstdint>
 
@@ -40,7 +41,7 @@ public:
     short MoveItemsOnPageArray(IOS_IntArray* boxes, IOS_FixedValue* top, IOS_FixedValue* left) override;
     long GetLibraryCount() override;
     short SelectItemsFromArray(IOS_IntArray* boxes) override;
-    short GetCurboxSize(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* bottom, IOS_FixedValue* right) override;
+    short GetCurboxSize(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* height, IOS_FixedValue* width) override;
     short RedrawBox(long box) override;
     short OverrideLinkedMasterPageItems(long flags) override;
     short IsMasterPageShown() override;
@@ -57,7 +58,7 @@ public:
     short PasteBoxFromClipboard(long page, IOS_FixedValue* top, IOS_FixedValue* left) override;
     short StopScreenDrawing(short on) override;
     short SetSuppressDialogs(short on) override;
-    long CreateBox(long page, IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* bottom, IOS_FixedValue* right, long type) override;
+    long CreateBox(long kind, IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* width, IOS_FixedValue* height, long page) override;
     short GetImageBlockInfo(IOS_CB_LLArray* request) override;
     short GetZOrder(long box, long* order, long* count) override;
     short SetZOrder(long box, long order, long flags) override;
@@ -68,10 +69,41 @@ public:
 
     // 1 while the core walks master pages (set by SetMasterPageMode, 0 at load).
     static int16_t sIsMasterModeOn;
+    // 1 while linked frames and anchors are to be drawn (ShowConnections, 0 at load).
+    static int16_t sShowConnections;
+    // The table and the top-left cell (row, column) of the last cell selection read, for the
+    // table adapter.
+    struct GridAddress {
+        int32_t row = 0;
+        int32_t column = 0;
+    };
+    static lh::UID sTableModelUID;
+    static GridAddress sTabCellTopLeft;
+
+    // Reads the selection into this object; 0, or 1 when there is no front document.
+    short GetCurSelection(lh::UIDList& items);
+    // Moves the items so that their common top-left corner lands at `position` from the
+    // page's (or spread's) top-left corner; the host's error code.
+    static lh::ErrorCode InMoveItemsToPage(const lh::UIDList& items, lh::UID page, lh::PMPoint position);
+    // A rectangle on a page (page coordinates) in its spread's coordinates; with `margins`
+    // first moved by the page's left and top margins.
+    static lh::PMRect PageToSpread(const lh::Database& db, lh::UID page, const lh::PMRect& rect, short margins);
+    // The section that starts at the page, or null.
+    static const lh::Section* QuerySectionWithStartPage(const lh::Database& db, lh::UID page);
+    // The frame under a point of the spread (pasteboard coordinates), or kInvalidUID.
+    static lh::UID QueryHitGraphicFrame(const lh::Database& db, lh::UID spread, lh::PMPoint point);
 
     // The item is a graphic frame or a table of the database.
     static bool ValidBoxid(const lh::Database& db, lh::UID item);
     // Pages of all spreads (or master spreads) of the document.
     static long GetPageCountFromDoc(const lh::Database& db);
     static long GetMasterPageCountFromDoc(const lh::Database& db);
+
+private:
+    int16_t mTextContentMode = 0;
+    int32_t mSelectionStart = -1;
+    int32_t mSelectionEnd = -1;
+    int32_t mSelectionCursor = 0;
+    lh::UIDList mSelection;
+    int16_t mMultiCell = 0;
 };

@@ -1,17 +1,105 @@
-// UInLayoutHelpers.cpp — CInLayoutHelpers: master-page mode, the box test and the page
-// counts; the other operations answer 29015 until they are built.
+// UInLayoutHelpers.cpp — CInLayoutHelpers: the selection, box kinds, pages and sections,
+// box creation, deletion, selection and moves, copy and paste, the drop destination, and the
+// operations this host answers with a fixed value.
 #include "InLayoutHelpers.h"
 
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "IOS_FixedValue.h"
+#include "IOS_IntArray.h"
+#include "IOS_Library.h"
+#include "IOS_String.h"
+#include "InBox.h"
+#include "InDropCapture.h"
 #include "InImageBlockInfo.h"
 #include "InLayoutQueries.h"
+#include "InSpecial.h"
+#include "InSpreadAndPages.h"
+#include "layouthost/LHCommands.h"
+#include "layouthost/LHInterface.h"
+#include "layouthost/LHLayout.h"
+#include "layouthost/LHLinks.h"
+#include "layouthost/LHPages.h"
+#include "layouthost/LHTextFrames.h"
 
 namespace {
 
 constexpr short kNotBuilt = 29015;
+// Framework codes of the drop destination: something needed is missing; nothing was found.
+constexpr short kMissing = 29002;
+constexpr short kNotFound = 29003;
+// GetCurboxSize with nothing selected.
+constexpr short kNothingSelected = 10104;
+// The database class GetBoxType answers 5 for.
+constexpr lh::ClassID kBoxType5Class = 1025;
+
+// The front document's page with that number (from 1), or kInvalidUID.
+lh::UID PageByNumber(const lh::Database& db, long number)
+{
+    std::vector<lh::UID> pages = lh::AllPages(db);
+    return number < 1 || number > static_cast<long>(pages.size()) ? lh::kInvalidUID : pages[static_cast<size_t>(number - 1)];
+}
+
+// The UIDs of an array, or false for a null array.
+bool ArrayToList(IOS_IntArray* boxes, lh::Database* db, lh::UIDList& list)
+{
+    if (boxes == nullptr)
+        return false;
+    list = lh::UIDList(db);
+    for (long i = 0; i < boxes->Count(); ++i)
+        list.Append(static_cast<lh::UID>(boxes->Get(i)));
+    return true;
+}
+
+// The owner page of a page item, or kInvalidUID when it has no place in the hierarchy.
+lh::UID OwnerOf(const lh::Database& db, lh::UID item)
+{
+    const lh::Object* o = db.Get(item);
+    if (o == nullptr || !lh::IsPageItem(db, item) || o->parent == lh::kInvalidUID)
+        return lh::kInvalidUID;
+    return lh::OwnerPage(db, item);
+}
+
+// Moves the items to a position on the page of the item `pageOf`; 0 or -1.
+short MoveListToPageOf(const lh::UIDList& items, lh::UID pageOf, IOS_FixedValue* top, IOS_FixedValue* left)
+{
+    lh::UID page = OwnerOf(*items.GetDataBase(), pageOf);
+    if (page == lh::kInvalidUID)
+        return -1;
+    lh::PMPoint position{left->GetAsDouble(), top->GetAsDouble()};
+    return CInLayoutHelpers::InMoveItemsToPage(items, page, position) == lh::kSuccess ? 0 : -1;
+}
+
+// The frame list index and the story of a text frame's text at `offset`; false when the box
+// shows no story or the story has no frames.
+bool StoryOfBox(long box, lh::Database** db, lh::UID* story, std::vector<lh::TextColumn>* list)
+{
+    lh::UIDRef ref = inGetRefFromBox(box);
+    if (ref.IsNull())
+        return false;
+    *story = inGetTextModelRef(*ref.db, ref.uid);
+    *list = lh::StoryFrameList(*ref.db, *story);
+    *db = ref.db;
+    return !list->empty();
+}
+
+// The owner page of the frame of a text column, kInvalidUID when that is no page.
+lh::UID PageOfColumn(const lh::Database& db, const lh::TextColumn& column)
+{
+    lh::UID page = lh::OwnerPage(db, column.frame);
+    return db.GetClass(page) == lh::kPageClass ? page : lh::kInvalidUID;
+}
 
 }  // namespace
 
 int16_t CInLayoutHelpers::sIsMasterModeOn = 0;
+int16_t CInLayoutHelpers::sShowConnections = 0;
+lh::UID CInLayoutHelpers::sTableModelUID = lh::kInvalidUID;
+CInLayoutHelpers::GridAddress CInLayoutHelpers::sTabCellTopLeft;
 
 bool CInLayoutHelpers::ValidBoxid(const lh::Database& db, lh::UID item)
 {
@@ -36,6 +124,197 @@ long CInLayoutHelpers::GetMasterPageCountFromDoc(const lh::Database& db)
     return pages;
 }
 
+// --- the selection
+
+short CInLayoutHelpers::GetCurSelection(lh::UIDList& items)
+{
+    mTextContentMode = 0;
+    mSelectionStart = mSelectionEnd = -1;
+    mSelection = lh::UIDList();
+    items = lh::UIDList();
+    lh::Database* db = inGetFrontDataBase();
+    if (db == nullptr)
+        return 1;
+    mSelection.SetDataBase(db);
+    lh::Selection s = lh::CurrentSelection();
+    if (s.document != db)
+        s = lh::Selection();
+    switch (s.kind) {
+    case lh::kLayoutSelection:
+        for (lh::UID uid : s.items)
+            mSelection.Append(uid);
+        break;
+    case lh::kTextSelection:
+        mTextContentMode = 1;
+        mSelectionStart = s.start;
+        mSelectionEnd = s.end;
+        mSelection.Append(s.textFrame);
+        break;
+    case lh::kTableSelection:
+        mSelection.Append(s.table);
+        break;
+    default:
+        break;
+    }
+    items = mSelection;
+    return 0;
+}
+
+long CInLayoutHelpers::GetCurBox()
+{
+    sTableModelUID = lh::kInvalidUID;
+    lh::UIDList items;
+    if (GetCurSelection(items) != 0)
+        return 0;
+    lh::Selection s = lh::CurrentSelection();
+    if (s.kind == lh::kTableSelection && s.document == items.GetDataBase()) {
+        sTabCellTopLeft = {s.cells.firstRow, s.cells.firstColumn};
+        mMultiCell = s.cells.lastColumn > s.cells.firstColumn ? 1 : 0;
+        sTableModelUID = s.table;
+        return s.table;
+    }
+    return items.Length() == 1 ? items.At(0) : 0;
+}
+
+short CInLayoutHelpers::IsTextContentMode()
+{
+    return GetCurBox() != 0 ? mTextContentMode : 0;
+}
+
+long CInLayoutHelpers::GetTextSelectionOffset(long* start, long* end)
+{
+    if (GetCurBox() == 0)
+        return -1;
+    if (start != nullptr)
+        *start = mSelectionStart;
+    if (end != nullptr)
+        *end = mSelectionEnd;
+    return mSelectionStart;
+}
+
+short CInLayoutHelpers::SetupNextSelection()
+{
+    mSelectionCursor = 0;
+    return static_cast<short>(GetCurBox());
+}
+
+long CInLayoutHelpers::NextSelection()
+{
+    if (mSelectionCursor >= mSelection.Length())
+        return 0;
+    return mSelection.At(mSelectionCursor++);
+}
+
+short CInLayoutHelpers::IsMultiSelection()
+{
+    GetCurBox();
+    return mSelection.Length() > 1 ? 1 : 0;
+}
+
+short CInLayoutHelpers::GetCurboxSize(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* height, IOS_FixedValue* width)
+{
+    lh::UIDList items;
+    GetCurSelection(items);
+    if (items.IsEmpty())
+        return kNothingSelected;
+    lh::PMRect all;
+    bool first = true;
+    for (long i = 0; i < items.Length(); ++i) {
+        std::unique_ptr<CInBox> box(new (std::nothrow) CInBox);
+        if (box == nullptr)
+            return -1;
+        lh::PMRect r;
+        if (box->Initalize(items.At(i)) != 0 || box->GetSizeReal(&r) != 0)
+            continue;  // no geometry: left out
+        all = first ? r : lh::PMRect{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                                     std::max(all.bottom, r.bottom)};
+        first = false;
+    }
+    if (top != nullptr)
+        top->SetWithDouble(all.top);
+    if (left != nullptr)
+        left->SetWithDouble(all.left);
+    if (height != nullptr)
+        height->SetWithDouble(all.Height());
+    if (width != nullptr)
+        width->SetWithDouble(all.Width());
+    return 0;
+}
+
+short CInLayoutHelpers::GotoBox(long box)
+{
+    lh::Database* db = inGetFrontDataBase();
+    if (db == nullptr)
+        return -1;
+    lh::DeselectAll();
+    lh::SelectItems(db, {static_cast<lh::UID>(box)});
+    return 0;
+}
+
+short CInLayoutHelpers::SelectItemsFromArray(IOS_IntArray* boxes)
+{
+    lh::Database* db = inGetFrontDataBase();
+    lh::UIDList list;
+    if (db == nullptr || !ArrayToList(boxes, db, list))
+        return -1;
+    lh::DeselectAll();
+    lh::SelectItems(db, list.UIDs());
+    return 0;
+}
+
+// --- box kinds
+
+short CInLayoutHelpers::ValidBoxid(long box)
+{
+    lh::UIDRef ref = inGetRefFromBox(box);
+    return !ref.IsNull() && ValidBoxid(*ref.db, ref.uid) ? 1 : 0;
+}
+
+short CInLayoutHelpers::IsBoxTable(long box)
+{
+    lh::UIDRef ref = inGetRefFromBox(box);
+    return !ref.IsNull() && inIsTableBox(*ref.db, ref.uid) ? 1 : 0;
+}
+
+short CInLayoutHelpers::IsBoxTextbox(long box)
+{
+    // A text frame that holds a linked table counts as a table; this host has no tables.
+    lh::UIDRef ref = inGetRefFromBox(box);
+    return !ref.IsNull() && inIsTextBox(*ref.db, ref.uid) ? 1 : 0;
+}
+
+long CInLayoutHelpers::GetBoxType(long box)
+{
+    lh::UIDRef ref = inGetRefFromBox(box);
+    if (ref.IsNull() || !ref.db->Exists(ref.uid))
+        return 0;
+    if (IsBoxTable(box) == 1)
+        return 4;
+    if (ref.db->GetClass(ref.uid) == kBoxType5Class)
+        return 5;
+    if (!inIsGraphicFrame(*ref.db, ref.uid))
+        return 0;
+    if (inIsTextBox(*ref.db, ref.uid))
+        return 3;
+    return inIsPictureBox(*ref.db, ref.uid) ? 2 : 0;
+}
+
+long CInLayoutHelpers::GetTextBoxFromTableBox(long box)
+{
+    // Only a table is replaced by the frame that holds it; this host has none.
+    return box;
+}
+
+long CInLayoutHelpers::GetCellType(long&)
+{
+    if (mMultiCell != 0)
+        return -1;
+    // The table adapter that answers the cell's type is not built for this host.
+    return kNotBuilt;
+}
+
+// --- pages and sections
+
 long CInLayoutHelpers::GetPageCount()
 {
     lh::Database* db = inGetFrontDataBase();
@@ -48,233 +327,410 @@ long CInLayoutHelpers::GetMasterPageCount()
     return db == nullptr ? 0 : GetMasterPageCountFromDoc(*db);
 }
 
+long CInLayoutHelpers::GetCurPage()
+{
+    lh::Database* db = inGetFrontDataBase();
+    lh::LayoutView* view = inQueryFrontLayoutData();
+    if (db == nullptr || view == nullptr)
+        return -1;
+    long index = lh::PageNumber(*db, view->page);
+    return index > 0 && db->GetClass(lh::GetSpread(*db, view->page)) == lh::kSpreadClass ? index : -1;
+}
+
+long CInLayoutHelpers::GetPageFromBox(long box)
+{
+    lh::UIDRef ref = inGetRefFromBox(box);
+    lh::UID page = ref.IsNull() ? lh::kInvalidUID : OwnerOf(*ref.db, ref.uid);
+    long index = page == lh::kInvalidUID ? -1 : CInSpreadAndPages::GetPageNr(page);
+    return index < 0 ? -1 : index + 1;
+}
+
+long CInLayoutHelpers::GetPageFromTextboxOffset(long box, long offset)
+{
+    lh::Database* db = nullptr;
+    lh::UID story = lh::kInvalidUID;
+    std::vector<lh::TextColumn> list;
+    if (!StoryOfBox(box, &db, &story, &list) || offset < 0 || offset > INT32_MAX)
+        return 0;
+    // The frame that shows the character at the offset itself.
+    long index = lh::FrameListIndexOf(*db, story, static_cast<int32_t>(offset));
+    if (index < 0)
+        index = 0;
+    lh::UID frame = list[static_cast<size_t>(index)].frame;
+    return inIsGraphicFrame(*db, frame) ? frame : 0;
+}
+
+long CInLayoutHelpers::GetColNoRelativeToPage(long box, long offset)
+{
+    lh::Database* db = nullptr;
+    lh::UID story = lh::kInvalidUID;
+    std::vector<lh::TextColumn> list;
+    if (!StoryOfBox(box, &db, &story, &list) || offset < 0 || offset > INT32_MAX)
+        return -1;
+    long index = lh::FrameListIndexOf(*db, story, static_cast<int32_t>(offset));
+    if (index < 0)
+        return -1;
+    lh::UID page = PageOfColumn(*db, list[static_cast<size_t>(index)]);
+    if (page == lh::kInvalidUID)
+        return 1;
+    long count = 0;
+    for (long i = index - 1; i >= 0; --i) {
+        lh::UID other = PageOfColumn(*db, list[static_cast<size_t>(i)]);
+        if (other == lh::kInvalidUID)
+            return 1;
+        if (other != page)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+long CInLayoutHelpers::GetRelativePageNumberFromPage(long page)
+{
+    lh::Database* db = inGetFrontDataBase();
+    lh::UID ref = db == nullptr ? lh::kInvalidUID : PageByNumber(*db, page);
+    return ref == lh::kInvalidUID ? -1 : lh::PageNumberInSection(*db, ref);
+}
+
+short CInLayoutHelpers::GetDisplayPageFromPage(long page, IOS_String* text)
+{
+    lh::Database* db = inGetFrontDataBase();
+    lh::UID ref = db == nullptr ? lh::kInvalidUID : PageByNumber(*db, page);
+    if (text == nullptr || ref == lh::kInvalidUID)
+        return -1;
+    std::string system = lh::HostString::FromUTF8(lh::PageNumberString(*db, ref)).GrabCString();
+    text->Set(system.data());
+    return 0;
+}
+
+const lh::Section* CInLayoutHelpers::QuerySectionWithStartPage(const lh::Database& db, lh::UID page)
+{
+    for (const lh::Section& s : db.Root().sections)
+        if (s.startPage == page)
+            return &s;
+    return nullptr;
+}
+
+short CInLayoutHelpers::SetRelativePageNumberToPage(long page, long start, long option, char* text1, char*)
+{
+    CInSpreadAndPages pages;
+    lh::UIDRef spread, ref;
+    long index = 0;
+    if (pages.Initalize(-1) != 0 || pages.GetPageDetails(spread, ref, index, page) != 0)
+        return -1;
+    bool modify = QuerySectionWithStartPage(*ref.db, ref.uid) != nullptr;
+    std::unique_ptr<lh::Command> cmd = lh::CreateCommand(modify ? lh::kModifySectionCmdClass : lh::kNewSectionCmdClass);
+    if (cmd == nullptr || start < 0 || start > INT32_MAX)
+        return -1;
+    // The host's sections keep a prefix; the second text (a section marker) has no place here.
+    cmd->SetItemList(lh::UIDList(ref.db, {ref.uid}));
+    cmd->Data().mode = static_cast<int32_t>(start);
+    cmd->Data().real = static_cast<short>(option);
+    cmd->Data().text = lh::HostString::FromSystem(text1 == nullptr ? "" : text1);
+    return lh::ProcessCommand(cmd.get()) == lh::kSuccess ? 0 : -1;
+}
+
+short CInLayoutHelpers::OverrideLinkedMasterPageItems(long page)
+{
+    lh::Database* db = inGetFrontDataBase();
+    if (page < 1 || db == nullptr)
+        return -1;
+    lh::UID ref = PageByNumber(*db, page);
+    if (ref == lh::kInvalidUID)
+        return -1;
+    return CInSpreadAndPages::OverrideLinkedMasterItems({db, ref});
+}
+
 short CInLayoutHelpers::SetMasterPageMode(short on)
 {
     sIsMasterModeOn = on;
     return on;
 }
 
-short CInLayoutHelpers::ValidBoxid(long box)
+short CInLayoutHelpers::IsMasterPageShown()
 {
-    lh::UIDRef ref = inGetRefFromBox(box);
-    return !ref.IsNull() && ValidBoxid(*ref.db, ref.uid) ? 1 : 0;
+    lh::LayoutView* view = inQueryFrontLayoutData();
+    return view != nullptr && view->showMasters ? 1 : 0;
 }
 
-// --- not built yet
+// --- drawing and documents
 
-long CInLayoutHelpers::GetCurBox()
+short CInLayoutHelpers::ShowConnections(short on)
 {
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::IsBoxTextbox(long)
-{
-    return kNotBuilt;
-}
-
-long CInLayoutHelpers::GetBoxType(long)
-{
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::IsTextContentMode()
-{
-    return kNotBuilt;
-}
-
-long CInLayoutHelpers::GetTextSelectionOffset(long*, long*)
-{
-    return kNotBuilt;
-}
-
-long CInLayoutHelpers::GetCurPage()
-{
-    return kNotBuilt;
-}
-
-long CInLayoutHelpers::GetPageFromBox(long)
-{
-    return kNotBuilt;
-}
-
-long CInLayoutHelpers::GetPageFromTextboxOffset(long, long)
-{
-    return kNotBuilt;
-}
-
-long CInLayoutHelpers::GetRelativePageNumberFromPage(long)
-{
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::GetDisplayPageFromPage(long, IOS_String*)
-{
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::ShowConnections(short)
-{
-    return kNotBuilt;
+    sShowConnections = on;
+    RedrawScreen();
+    return 0;
 }
 
 short CInLayoutHelpers::GetConnectionsVisibleState()
 {
-    return kNotBuilt;
+    return sShowConnections;
 }
 
 short CInLayoutHelpers::RedrawScreen()
 {
-    return kNotBuilt;
+    // The host's views are drawn from the model each time; nothing is cached to invalidate.
+    return 0;
+}
+
+short CInLayoutHelpers::RedrawBox(long box)
+{
+    lh::UIDRef ref = inGetRefFromBox(box);
+    if (!ref.IsNull())
+        lh::ProcessSimpleCommand(lh::kRedrawItemCmdClass, lh::UIDList(ref.db, {ref.uid}));
+    return 0;
 }
 
 long CInLayoutHelpers::CountDocs()
 {
-    return kNotBuilt;
+    return lh::Application::Get().DocumentCount();
 }
 
-short CInLayoutHelpers::SetupNextSelection()
+short CInLayoutHelpers::SetSuppressDialogs(short on)
 {
-    return kNotBuilt;
-}
-
-long CInLayoutHelpers::NextSelection()
-{
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::IsMultiSelection()
-{
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::DeleteBox(long)
-{
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::GotoBox(long)
-{
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::ImportText(long, char*, long)
-{
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::AdjustParagraphInBox(long)
-{
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::MoveItemsOnPage(IOS_Library*, IOS_FixedValue*, IOS_FixedValue*)
-{
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::MoveItemsOnPageArray(IOS_IntArray*, IOS_FixedValue*, IOS_FixedValue*)
-{
-    return kNotBuilt;
+    lh::Application::Get().SetDialogsSuppressed(on != 0);
+    return 0;
 }
 
 long CInLayoutHelpers::GetLibraryCount()
 {
-    return kNotBuilt;
+    // This host has no library service to count the open libraries.
+    return 0;
 }
 
-short CInLayoutHelpers::SelectItemsFromArray(IOS_IntArray*)
+// --- creating, deleting and moving boxes
+
+short CInLayoutHelpers::DeleteBox(long box)
 {
-    return kNotBuilt;
+    lh::UIDRef ref = inGetRefFromBox(box);
+    if (box == 0 || ref.IsNull())
+        return -1;
+    return lh::ProcessSimpleCommand(lh::kDeleteCmdClass, lh::UIDList(ref.db, {ref.uid})) == lh::kSuccess ? 0 : -1;
 }
 
-short CInLayoutHelpers::GetCurboxSize(IOS_FixedValue*, IOS_FixedValue*, IOS_FixedValue*, IOS_FixedValue*)
+lh::PMRect CInLayoutHelpers::PageToSpread(const lh::Database& db, lh::UID page, const lh::PMRect& rect, short margins)
 {
-    return kNotBuilt;
+    lh::PMRect r = rect;
+    const lh::Object* p = db.Get(page);
+    if (margins != 0 && p != nullptr)
+        r = {r.left + p->margins.left, r.top + p->margins.top, r.right + p->margins.left, r.bottom + p->margins.top};
+    lh::PMRect bounds = lh::PageBounds(db, page);
+    return {r.left + bounds.left, r.top + bounds.top, r.right + bounds.left, r.bottom + bounds.top};
 }
 
-short CInLayoutHelpers::RedrawBox(long)
+long CInLayoutHelpers::CreateBox(long kind, IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* width,
+                                 IOS_FixedValue* height, long page)
 {
-    return kNotBuilt;
+    if (top == nullptr || left == nullptr || width == nullptr || height == nullptr || (kind != 1 && kind != 2))
+        return 0;
+    lh::LayoutView* view = inQueryFrontLayoutData();
+    if (view == nullptr || view->document == nullptr || !view->document->Exists(view->activeLayer))
+        return 0;
+    CInSpreadAndPages pages;
+    lh::UIDRef spread, ref;
+    long index = 0;
+    if (pages.Initalize(-1) != 0 || pages.GetPageDetails(spread, ref, index, page) != 0)
+        return 0;
+    double t = top->GetAsDouble(), l = left->GetAsDouble();
+    lh::PMRect rect = PageToSpread(*ref.db, ref.uid, {l, t, l + width->GetAsDouble(), t + height->GetAsDouble()}, 0);
+    lh::UID parent = lh::SpreadLayerOf(*ref.db, spread.uid, view->activeLayer);
+    if (parent == lh::kInvalidUID)
+        return 0;
+    return kind == 2 ? lh::CreateRectangleFrame(*ref.db, parent, rect) : lh::CreateTextFrame(*ref.db, parent, rect);
 }
 
-short CInLayoutHelpers::OverrideLinkedMasterPageItems(long)
+lh::ErrorCode CInLayoutHelpers::InMoveItemsToPage(const lh::UIDList& items, lh::UID page, lh::PMPoint position)
 {
-    return kNotBuilt;
+    lh::Database* db = items.GetDataBase();
+    lh::PMRect pageBounds;
+    if (db == nullptr || items.IsEmpty() || !CInBox::StrokeBounds(*db, page, &pageBounds))
+        return lh::kFailure;
+    lh::PMRect all = lh::PathBoundsInPasteboard(*db, items.At(0));
+    for (lh::UID uid : items.UIDs())
+        all = all.Union(lh::PathBoundsInPasteboard(*db, uid));
+    std::unique_ptr<lh::Command> cmd = lh::CreateCommand(lh::kTransformCmdClass);
+    if (cmd == nullptr)
+        return lh::kFailure;
+    cmd->SetItemList(items);
+    cmd->Data().point = {pageBounds.left - all.left + position.x, pageBounds.top - all.top + position.y};
+    return lh::ProcessCommand(cmd.get());
 }
 
-short CInLayoutHelpers::IsMasterPageShown()
+short CInLayoutHelpers::MoveItemsOnPageArray(IOS_IntArray* boxes, IOS_FixedValue* top, IOS_FixedValue* left)
 {
-    return kNotBuilt;
+    lh::Database* db = inGetFrontDataBase();
+    lh::UIDList items;
+    if (top == nullptr || left == nullptr || db == nullptr || !ArrayToList(boxes, db, items) || items.IsEmpty())
+        return -1;
+    return MoveListToPageOf(items, items.At(0), top, left);
 }
 
-short CInLayoutHelpers::IsBoxTable(long)
+short CInLayoutHelpers::MoveItemsOnPage(IOS_Library* library, IOS_FixedValue* top, IOS_FixedValue* left)
 {
-    return kNotBuilt;
+    lh::Database* db = inGetFrontDataBase();
+    if (library == nullptr || top == nullptr || left == nullptr || db == nullptr)
+        return -1;
+    lh::UIDList items(db);
+    library->SetupNextCopyBox();
+    for (long box = library->NextCopyBox(); box != 0; box = library->NextCopyBox())
+        items.Append(static_cast<lh::UID>(box));
+    // The page is that of the item farthest to the left.
+    double leftmost = 4294967295.0;
+    lh::UID anchor = lh::kInvalidUID;
+    for (lh::UID uid : items.UIDs()) {
+        if (OwnerOf(*db, uid) == lh::kInvalidUID)
+            return -1;
+        lh::PMRect r = lh::StrokeBoundsInPasteboard(*db, uid);
+        if (r.left < leftmost) {
+            leftmost = r.left;
+            anchor = uid;
+        }
+    }
+    if (anchor == lh::kInvalidUID)
+        return -1;
+    return MoveListToPageOf(items, anchor, top, left);
 }
 
-long CInLayoutHelpers::GetCellType(long&)
+short CInLayoutHelpers::ExpandAnchord(IOS_IntArray* boxes, long)
 {
-    return kNotBuilt;
+    lh::Database* db = inGetFrontDataBase();
+    lh::UIDList list;
+    if (db == nullptr || !ArrayToList(boxes, db, list))
+        return -1;
+    CInSpecial::ExpandItems(list, 1);
+    boxes->Free();
+    for (lh::UID uid : list.UIDs())
+        boxes->Add(uid);
+    return 0;
 }
 
-short CInLayoutHelpers::ExpandAnchord(IOS_IntArray*, long)
-{
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::SetRelativePageNumberToPage(long, long, long, char*, char*)
-{
-    return kNotBuilt;
-}
-
-long CInLayoutHelpers::GetTextBoxFromTableBox(long)
-{
-    return kNotBuilt;
-}
+// --- clipboard
 
 short CInLayoutHelpers::Copy()
 {
-    return kNotBuilt;
+    lh::UIDList items;
+    GetCurSelection(items);
+    if (items.IsEmpty() || mTextContentMode != 0)
+        return -1;
+    return lh::CopySelection() == lh::kSuccess ? 0 : -1;
 }
 
 short CInLayoutHelpers::Paste()
 {
-    return kNotBuilt;
+    lh::LayoutView* view = inQueryFrontLayoutData();
+    if (view == nullptr || view->document == nullptr || !lh::ClipboardHasItems())
+        return -1;
+    lh::UID parent = view->ActiveSpreadLayer();
+    if (parent == lh::kInvalidUID)
+        return -1;
+    return static_cast<short>(lh::PasteInto(view->document, parent, {0, 0}));
+}
+
+// --- the drop destination
+
+lh::UID CInLayoutHelpers::QueryHitGraphicFrame(const lh::Database& db, lh::UID spread, lh::PMPoint point)
+{
+    lh::UID hit = lh::HitTest(db, spread, point);
+    // Into groups and frames down to the frontmost frame under the point.
+    for (int guard = 0; hit != lh::kInvalidUID && guard < 1000; ++guard) {
+        const lh::Object* o = db.Get(hit);
+        lh::UID inner = lh::kInvalidUID;
+        for (auto it = o->children.rbegin(); it != o->children.rend() && inner == lh::kInvalidUID; ++it)
+            if (lh::IsPageItem(db, *it) && lh::StrokeBoundsInPasteboard(db, *it).Contains(point))
+                inner = *it;
+        if (inner == lh::kInvalidUID)
+            break;
+        hit = inner;
+    }
+    return inIsGraphicFrame(db, hit) ? hit : lh::kInvalidUID;
+}
+
+short CInLayoutHelpers::GetDropDestination(DropDestinationInfoRec* info)
+{
+    CInDropCapture::sAbortDropTask = 0;
+    if (CInDropCapture::sDropReceived == 0)
+        return kNotFound;
+    if (info == nullptr)
+        return kMissing;
+    if (info->kind != 2)
+        return kNotFound;
+    lh::LayoutView* view = inQueryFrontLayoutData();
+    if (view == nullptr || view->document == nullptr)
+        return kMissing;
+    lh::Database& db = *view->document;
+    // The view's window shows its spread's pasteboard one to one.
+    lh::PMPoint point = CInDropCapture::sMousePosition;
+    lh::UID box = QueryHitGraphicFrame(db, view->spread, point);
+    lh::UID page = lh::kInvalidUID;
+    lh::PMPoint offset;
+    int32_t dropValue = 0;
+    if (box != lh::kInvalidUID) {
+        page = lh::OwnerPage(db, box);
+        if (inIsTextBox(db, box)) {
+            dropValue = lh::TextIndexAtPoint(db, box, point);
+            if (dropValue < 0)
+                return kMissing;
+        }
+    } else {
+        const lh::Object* s = db.Get(view->spread);
+        if (s == nullptr)
+            return kMissing;
+        if (!lh::PasteboardBounds(db, view->spread).Contains(point))
+            return -1;
+        for (lh::UID candidate : s->pages) {
+            lh::PMRect bounds = lh::PageBounds(db, candidate);
+            if (bounds.Contains(point)) {
+                page = candidate;
+                offset = {point.x - bounds.left, point.y - bounds.top};
+                break;
+            }
+        }
+        // A drop on the pasteboard beside the pages lands on no page.
+        if (page == lh::kInvalidUID)
+            return -1;
+    }
+    info->page = static_cast<int32_t>(CInSpreadAndPages::GetPageNr(page) + 1);
+    info->box = box;
+    info->tableFrame = 0;
+    info->dropValue = dropValue;
+    if (info->vertical != nullptr)
+        info->vertical->SetWithDouble(offset.y);
+    if (info->horizontal != nullptr)
+        info->horizontal->SetWithDouble(offset.x);
+    return 0;
+}
+
+// --- operations this host answers with a fixed value
+
+short CInLayoutHelpers::ImportText(long, char*, long)
+{
+    // The text-box adapter that loads the file is not built for this host: binding fails.
+    return -1;
+}
+
+short CInLayoutHelpers::AdjustParagraphInBox(long)
+{
+    return -1;
 }
 
 short CInLayoutHelpers::ChangeBoxTypeTo(long, long)
 {
-    return kNotBuilt;
-}
-
-long CInLayoutHelpers::GetColNoRelativeToPage(long, long)
-{
-    return kNotBuilt;
+    return 0;
 }
 
 short CInLayoutHelpers::CopyBoxToCliboard(long)
 {
-    return kNotBuilt;
+    return -1;
 }
 
 short CInLayoutHelpers::PasteBoxFromClipboard(long, IOS_FixedValue*, IOS_FixedValue*)
 {
-    return kNotBuilt;
+    return -1;
 }
 
 short CInLayoutHelpers::StopScreenDrawing(short)
 {
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::SetSuppressDialogs(short)
-{
-    return kNotBuilt;
-}
-
-long CInLayoutHelpers::CreateBox(long, IOS_FixedValue*, IOS_FixedValue*, IOS_FixedValue*, IOS_FixedValue*, long)
-{
-    return kNotBuilt;
+    return -1;
 }
 
 short CInLayoutHelpers::GetImageBlockInfo(IOS_CB_LLArray* tree)
@@ -284,17 +740,12 @@ short CInLayoutHelpers::GetImageBlockInfo(IOS_CB_LLArray* tree)
 
 short CInLayoutHelpers::GetZOrder(long, long*, long*)
 {
-    return kNotBuilt;
+    return 0;
 }
 
 short CInLayoutHelpers::SetZOrder(long, long, long)
 {
-    return kNotBuilt;
-}
-
-short CInLayoutHelpers::GetDropDestination(DropDestinationInfoRec*)
-{
-    return kNotBuilt;
+    return 0;
 }
 
 short CInLayoutHelpers::ExtendedSave()

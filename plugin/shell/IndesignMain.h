@@ -12,6 +12,7 @@
 #include "CSFile.h"
 #include "IOS_Application.h"
 #include "IOS_ApplicationHandler.h"
+#include "InDropCapture.h"
 #include "InMenu.h"
 
 class IApp_Tolvane;
@@ -81,8 +82,8 @@ public:
     void AppPaletteSetTitleW(long palette, IOS_WString* title) override;
 
     // The drop capture the core arms and disarms (developer selectors 20006 and 20009).
-    static int32_t sAbortDropTask;
-    static int16_t sDropReceived;
+    static inline int32_t& sAbortDropTask = CInDropCapture::sAbortDropTask;
+    static inline int16_t& sDropReceived = CInDropCapture::sDropReceived;
 
 private:
     CInMenu mMenu;

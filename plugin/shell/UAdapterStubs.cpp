@@ -12,8 +12,6 @@
 #include "IOS_TextBox.h"
 #include "IOS_HiddenLink.h"
 #include "IOS_Library.h"
-#include "IOS_SpreadAndPages.h"
-#include "IOS_Box.h"
 #include "IOS_PushTxtSelection.h"
 #include "IOS_Table.h"
 #include "IOS_Styles.h"
@@ -88,37 +86,6 @@ public:
     short CopyPageContentFromDocument(char* path, long first, long last, IOS_FixedValue* top, IOS_FixedValue* left, IOS_IntArray* boxes) override { return kNotBuilt; }
 };
 
-class CInSpreadAndPages final : public IOS_SpreadAndPages {
-public:
-    void Release() override { delete this; }
-    short Initalize(long doc) override { return kNotBuilt; }
-    short GotToPage(long page) override { return kNotBuilt; }
-    long GetPageCount() override { return kNotBuilt; }
-    long GetCurrentPageNum() override { return kNotBuilt; }
-    long GetPageLocation(long page) override { return kNotBuilt; }
-    short GetPageSize(long page, IOS_FixedValue* width, IOS_FixedValue* height) override { return kNotBuilt; }
-    short SetPageSize(IOS_FixedValue* width, IOS_FixedValue* height) override { return kNotBuilt; }
-    short GetAllMasterPageNames(IOS_String* names) override { return kNotBuilt; }
-    short AddNewPageWithMasterPage(char* master, short flags) override { return kNotBuilt; }
-    short MovePages(long first, long last, long to, long flags) override { return kNotBuilt; }
-    short DeletePages(long first, long last) override { return kNotBuilt; }
-    short MakePreview(IOS_String* path, long page, long flags, IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* bottom, IOS_FixedValue* right) override { return kNotBuilt; }
-    short GetBaselineInfo(IOS_FixedValue* start, IOS_FixedValue* step) override { return kNotBuilt; }
-};
-
-class CInBox final : public IOS_Box {
-public:
-    void Release() override { delete this; }
-    short Initalize(long box) override { return kNotBuilt; }
-    short GetSize(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* bottom, IOS_FixedValue* right) override { return kNotBuilt; }
-    short SetSize(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* bottom, IOS_FixedValue* right) override { return kNotBuilt; }
-    short MoveTo(IOS_FixedValue* top, IOS_FixedValue* left) override { return kNotBuilt; }
-    short DeleteMasterPageLink(long flag) override { return kNotBuilt; }
-    short ReSizeHeight(long flags, IOS_FixedValue* height) override { return kNotBuilt; }
-    short IsBoxOnMasterPage() override { return kNotBuilt; }
-    short MoveToLayer(char* layer) override { return kNotBuilt; }
-};
-
 class CInPushTxtSelection final : public IOS_PushTxtSelection {
 public:
     void Release() override { delete this; }
@@ -175,10 +142,6 @@ void* CreateHostAdapter(long id)
         return static_cast<IOS_HiddenLink*>(new (std::nothrow) CInHiddenLink);
     case 12:
         return static_cast<IOS_Library*>(new (std::nothrow) CInLibrary);
-    case 13:
-        return static_cast<IOS_SpreadAndPages*>(new (std::nothrow) CInSpreadAndPages);
-    case 14:
-        return static_cast<IOS_Box*>(new (std::nothrow) CInBox);
     case 22:
         return static_cast<IOS_PushTxtSelection*>(new (std::nothrow) CInPushTxtSelection);
     case 23:

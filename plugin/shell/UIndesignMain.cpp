@@ -23,8 +23,6 @@
 
 CIndesignMain* gIndesignMain = nullptr;
 CFBundleRef ghModule = nullptr;
-int32_t CIndesignMain::sAbortDropTask = 0;
-int16_t CIndesignMain::sDropReceived = 0;
 
 namespace {
 

@@ -67,6 +67,10 @@ struct Object {
     // Frames showing text: the story and the column count.
     UID story = kInvalidUID;
     int32_t columns = 1;
+    // Characters each column of a text frame holds; 0: all the text that is left.
+    int32_t columnCapacity = 0;
+    // Page items copied from a master page: the master item they override.
+    UID overrides = kInvalidUID;
     // Images: declared facts, kept as given.
     std::vector<std::pair<std::string, std::string>> facts;
     // Links: the file, its state (kLinkNormal, kLinkMissing, kLinkModified as last found),

@@ -82,6 +82,8 @@ Section SectionOfPage(const Database& db, UID page);
 // The page's number as the user sees it: the section's prefix (when it is to be shown) and
 // its number in the section's style; master pages answer their master's prefix letter run.
 std::string PageNumberString(const Database& db, UID page);
+// The number of a document page in its section's numbering; 0 for anything else.
+long PageNumberInSection(const Database& db, UID page);
 
 // --- swatches ---
 // The document's swatches: "None", "Paper", "Black" and "Registration" first, then its own.

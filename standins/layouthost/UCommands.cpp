@@ -9,6 +9,7 @@
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPictureFit.h"
+#include "layouthost/LHPages.h"
 #include "layouthost/testing.h"
 
 namespace lh {
@@ -170,6 +171,7 @@ void RegisterBuiltIns(CommandState& s)
     s.registry[kRedrawItemCmdClass] = &Make<RedrawItemCmd>;
     RegisterPictureCommands(s.registry);
     RegisterFitCommands(s.registry);
+    RegisterPageCommands(s.registry);
 }
 
 std::map<ClassID, CommandFactory>& Registry()

@@ -234,7 +234,7 @@ private:
 
     Database& mDb;
     const std::map<mxml_node_t*, long>& mLines;
-    std::vector<Reference> mStoryRefs, mMasterRefs, mExts;
+    std::vector<Reference> mStoryRefs, mMasterRefs, mExts, mOverrideRefs;
     std::vector<std::pair<mxml_node_t*, std::pair<uint32_t, std::vector<uint8_t>>>> mExtData;
 };
 
@@ -481,10 +481,11 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
     PMMatrix parentToPb = InnerToPasteboard(mDb, parent);
     if (frame) {
         double stroke = 0;
-        long long columns = 1;
-        UID story = kInvalidUID;
+        long long columns = 1, capacity = 0;
+        UID story = kInvalidUID, overrides = kInvalidUID;
         std::string innerText, matrixText;
         if (!Number(node, "stroke", stroke, false) || !Int(node, "columns", 1, 99, columns, false) || !Uid(node, "story", story, false) ||
+            !Int(node, "columnCapacity", 0, INT32_MAX, capacity, false) || !Uid(node, "overrides", overrides, false) ||
             !Attr(node, "inner", innerText, false) || !Attr(node, "matrix", matrixText, false))
             return false;
         bool ok;
@@ -509,9 +510,13 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
         }
         o->strokeWeight = stroke;
         o->columns = static_cast<int32_t>(columns);
+        o->columnCapacity = static_cast<int32_t>(capacity);
         o->story = story;
+        o->overrides = overrides;
         if (story != kInvalidUID)
             mStoryRefs.push_back({node, uid, story, "story"});
+        if (overrides != kInvalidUID)
+            mOverrideRefs.push_back({node, uid, overrides, "overrides"});
     } else {
         std::string text;
         if (!Attr(node, "matrix", text, false))
@@ -735,6 +740,9 @@ bool Reader::CheckReferences()
     for (const Reference& r : mStoryRefs)
         if (mDb.GetClass(r.to) != kStoryClass)
             return Fail(r.node, "story " + std::to_string(r.to) + " does not exist");
+    for (const Reference& r : mOverrideRefs)
+        if (!IsPageItem(mDb, r.to) || mDb.GetClass(GetSpread(mDb, r.to)) != kMasterSpreadClass)
+            return Fail(r.node, "overrides " + std::to_string(r.to) + " is not a master item");
     for (const Reference& r : mMasterRefs) {
         const Object* m = mDb.Get(r.to);
         if (m == nullptr || m->cls != kMasterSpreadClass)
@@ -933,7 +941,11 @@ void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
         if (o->story != kInvalidUID) {
             SetInt(e, "columns", o->columns);
             SetInt(e, "story", o->story);
+            if (o->columnCapacity != 0)
+                SetInt(e, "columnCapacity", o->columnCapacity);
         }
+        if (o->overrides != kInvalidUID)
+            SetInt(e, "overrides", o->overrides);
     } else if (!o->toParent.IsIdentity()) {
         const PMMatrix& m = o->toParent;
         mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());

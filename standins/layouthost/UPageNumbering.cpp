@@ -115,6 +115,25 @@ Section SectionOfPage(const Database& db, UID page)
     return found;
 }
 
+long PageNumberInSection(const Database& db, UID page)
+{
+    long at = DocumentIndex(db, page);
+    if (at < 0)
+        return 0;
+    // Walk the sections up to the page: each starts with its number or goes on.
+    long number = 0, lastStart = 0;
+    for (const Section& s : db.Root().sections) {
+        long start = DocumentIndex(db, s.startPage);
+        if (start < 0 || start > at)
+            continue;
+        number += start - lastStart;
+        if (s.startNumber > 0)
+            number = s.startNumber - 1;
+        lastStart = start;
+    }
+    return number + at - lastStart + 1;
+}
+
 std::string PageNumberString(const Database& db, UID page)
 {
     long at = DocumentIndex(db, page);
@@ -124,20 +143,8 @@ std::string PageNumberString(const Database& db, UID page)
         const Object* m = db.Get(spread);
         return m != nullptr && m->cls == kMasterSpreadClass ? m->name.substr(0, m->name.find('-')) : std::string();
     }
-    // Walk the sections up to the page: each starts with its number or goes on.
-    long number = 0, lastStart = 0;
-    Section current;
-    for (const Section& s : db.Root().sections) {
-        long start = DocumentIndex(db, s.startPage);
-        if (start < 0 || start > at)
-            continue;
-        number += start - lastStart;
-        if (s.startNumber > 0)
-            number = s.startNumber - 1;
-        lastStart = start;
-        current = s;
-    }
-    number += at - lastStart + 1;
+    long number = PageNumberInSection(db, page);
+    Section current = SectionOfPage(db, page);
     std::string text = FormatPageNumber(number, current.style);
     return current.showPrefix ? current.prefix + text : text;
 }

@@ -1,5 +1,6 @@
-// test_string.h — an 8-bit string for the adapters' tests: holds the text of Set for Get and
-// Len; every other operation does nothing. It lives on the stack (Release does nothing).
+// test_string.h — an 8-bit string for the adapters' tests: holds the text of Set, Add and AddRow
+// (a return) for Get and Len; every other operation does nothing. It lives on the stack
+// (Release does nothing).
 #pragma once
 #include <string>
 
@@ -35,7 +36,11 @@ public:
     void SetNil() override { }
     short SetUTF(void*, long, long) override { return {}; }
     short EncodeUTF(long) override { return {}; }
-    short Add(char*) override { return {}; }
+    short Add(char* s) override
+    {
+        mText += s == nullptr ? "" : s;
+        return 0;
+    }
     short Compare(char*) override { return {}; }
     long Find(long, char*, long, short) override { return {}; }
     long Replace(long, char*, long, char*, long, short) override { return {}; }
@@ -56,7 +61,7 @@ public:
     void DeleteRows(long, long) override { }
     short AddCol(char*, short) override { return {}; }
     short AddColWithLong(long) override { return {}; }
-    void AddRow() override { }
+    void AddRow() override { mText += '\r'; }
     short GetCellAsString(char*, long, long) override { return {}; }
     char* GetCellAsStringRet(long, long) override { return nullptr; }
     long GetCellAsLong(long, long) override { return {}; }

@@ -48,6 +48,15 @@ short FakeCore::AppAddmenuitems(void*)
     return 0;
 }
 
+short FakeLinkService::ReadLinkFlags(long uid, long* flags)
+{
+    auto it = mCore->linkFlags.find(uid);
+    if (it == mCore->linkFlags.end() || flags == nullptr)
+        return 0;
+    *flags = it->second;
+    return 1;
+}
+
 void* FakeCore::AppCreateObject(long id, void*)
 {
     Note("AppCreateObject " + std::to_string(id));

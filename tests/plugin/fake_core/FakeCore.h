@@ -4,6 +4,7 @@
 // a recording link service for object 20.
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     // Asked first for every object (the adapters' tests hand out core objects through it);
     // null answers go on to the link service.
     std::function<void*(long id)> makeObject;
+    // The flags the link service reads for a UID (absent: no link, ReadLinkFlags answers 0).
+    std::map<long, long> linkFlags;
 
     short AppAeactivate(void*) override { return Note("AppAeactivate"); }
     short AppDeactivate(void*) override { return Note("AppDeactivate"); }
@@ -93,7 +96,7 @@ public:
     long Reserved3() override { return 0; }
     void GetNamedValue(char*, IOS_String*) override {}
     short QueryLink(long, long, long, long, IOS_String*, short*) override { return -1; }
-    short ReadLinkFlags(long, long*) override { return 0; }
+    short ReadLinkFlags(long uid, long* flags) override;
     long Reserved7() override { return 0; }
     short LoadPictureIntoBox(long, char*, long) override { return 0; }
     short RebuildTableWanted() override { return 1; }
