@@ -2,7 +2,7 @@
 // wildcard replacement, the in-place edit, the reload one box per tick, going to a box.
 #include "tracker/UFindReplaceListWap.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
