@@ -10,6 +10,7 @@
 
 #include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogResource.h"
+#include "dialog/UZIMListRowData.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
@@ -110,16 +111,104 @@ short COS_DlogItem_Uni_List::SetRowData(long row, long value)
 
 short COS_DlogItem_Uni_List::SetRowDataString(char* text, long row)
 {
-    row = Resolve(row);
-    if (row < 0)
+    if (Resolve(row) < 0)
         return kZIMErr_Missing;
     auto* owned = new (std::nothrow) CString(text);
     if (owned == nullptr)
         return -108;
+    return SetRowDataString(owned, row);
+}
+
+short COS_DlogItem_Uni_List::SetRowDataString(CString* text, long row)
+{
+    row = Resolve(row);
+    if (row < 0)
+        return kZIMErr_Missing;
     mKind = kListData_String;
-    FreeData(GetRowDataValueOW(row));  // a string the row held before
+    long old = GetRowDataValueOW(row);
+    if (old != reinterpret_cast<long>(text))
+        FreeData(old);
     Changed();
-    return SetRowDataValueOW(row, reinterpret_cast<long>(owned));
+    return SetRowDataValueOW(row, reinterpret_cast<long>(text));
+}
+
+short COS_DlogItem_Uni_List::SetRowData(long row, void* data, long size)
+{
+    row = Resolve(row);
+    if (row < 0)
+        return kZIMErr_NotSupported;
+    long value = 0;
+    if (data != nullptr && size > 0)
+        memcpy(&value, data, static_cast<size_t>(size) < sizeof value ? static_cast<size_t>(size) : sizeof value);
+    Changed();
+    return SetRowDataValueOW(row, value);
+}
+
+short COS_DlogItem_Uni_List::GetRowData(long row, void* buffer, long size)
+{
+    row = Resolve(row);
+    if (row < 0)
+        return kZIMErr_NotSupported;
+    long value = GetRowDataValueOW(row);
+    if (buffer != nullptr && size > 0) {
+        size_t n = static_cast<size_t>(size) < sizeof value ? static_cast<size_t>(size) : sizeof value;
+        memcpy(buffer, &value, n);
+        memset(static_cast<char*>(buffer) + n, 0, static_cast<size_t>(size) - n);
+    }
+    return 0;
+}
+
+short COS_DlogItem_Uni_List::SetRowDataPtr(void* data, long row)
+{
+    if (row < 0 || row >= CountRowsOW())
+        return kZIMErr_NotSupported;
+    Changed();
+    return SetRowDataValueOW(row, reinterpret_cast<long>(data));
+}
+
+short COS_DlogItem_Uni_List::SetListRowData(CZIMListRowData* data, long row)
+{
+    row = Resolve(row);
+    if (row < 0)
+        return kZIMErr_Missing;
+    mKind = kListData_RowData;
+    long old = GetRowDataValueOW(row);
+    if (old != reinterpret_cast<long>(data))
+        FreeData(old);
+    Changed();
+    return SetRowDataValueOW(row, reinterpret_cast<long>(data));
+}
+
+short COS_DlogItem_Uni_List::SetListRowData(long first, long second, char* text, long row)
+{
+    if (Resolve(row) < 0)
+        return kZIMErr_Missing;
+    auto* data = new (std::nothrow) CZIMListRowData(first, second, text);
+    if (data == nullptr)
+        return -108;
+    return SetListRowData(data, row);
+}
+
+CZIMListRowData* COS_DlogItem_Uni_List::GetListRowData(long row)
+{
+    return mKind == kListData_RowData ? reinterpret_cast<CZIMListRowData*>(GetRowData(row)) : nullptr;
+}
+
+long COS_DlogItem_Uni_List::FindRowData(void* key, long length, void* buffer)
+{
+    long own = 0;
+    if (buffer == nullptr) {
+        buffer = &own;
+        length = static_cast<long>(sizeof own);
+    }
+    if (key == nullptr || length < 1 || length > static_cast<long>(sizeof own))
+        return -1;
+    for (long r = 0; r < CountRowsOW(); ++r) {
+        GetRowData(r, buffer, length);
+        if (memcmp(buffer, key, static_cast<size_t>(length)) == 0)
+            return r;
+    }
+    return -1;
 }
 
 CString* COS_DlogItem_Uni_List::GetRowDataString(long row)
@@ -135,6 +224,8 @@ void COS_DlogItem_Uni_List::FreeData(long value)
         delete reinterpret_cast<CString*>(value);
     else if (mKind == kListData_Record)
         delete reinterpret_cast<CX_LLArray*>(value);
+    else if (mKind == kListData_RowData)
+        delete reinterpret_cast<CZIMListRowData*>(value);
 }
 
 short COS_DlogItem_Uni_List::SetColText(char* text, long col, long row)
@@ -155,21 +246,41 @@ short COS_DlogItem_Uni_List::GetColText(CString& text, long col, long row)
 
 short COS_DlogItem_Uni_List::SetColsText(CString& table, long row)
 {
+    return SetColsText(table, row, false);
+}
+
+short COS_DlogItem_Uni_List::SetColsTextUTF8(CString& table, long row)
+{
+    return SetColsText(table, row, true);
+}
+
+short COS_DlogItem_Uni_List::SetColsText(CString& table, long row, bool utf8)
+{
     long cols = table.CountCols(1);
     if (cols > CountColsOW())
         cols = CountColsOW();
     if (cols < 1)
-        return SetColText(table.Get(), 0, row);
+        return SetColText(table.Get(), 0, row);  // the 8-bit form in both variants
     short result = 0;
     for (long k = 1; k <= cols; ++k) {
         CString cell;
         table.GetCellAsCString(cell, k, 1, 1);
-        result = SetColText(cell.Get(), k - 1, row);
+        result = utf8 ? SetColTextUTF8(cell.Get(), k - 1, row) : SetColText(cell.Get(), k - 1, row);
     }
     return result;
 }
 
 short COS_DlogItem_Uni_List::AddRowsColsText(CString& table)
+{
+    return AddRowsColsText(table, false);
+}
+
+short COS_DlogItem_Uni_List::AddRowsColsTextUTF8(CString& table)
+{
+    return AddRowsColsText(table, true);
+}
+
+short COS_DlogItem_Uni_List::AddRowsColsText(CString& table, bool utf8)
 {
     long rows = table.CountRows();
     if (rows > 1) {
@@ -180,13 +291,13 @@ short COS_DlogItem_Uni_List::AddRowsColsText(CString& table)
                 break;
             CString line;
             table.GetRowAsCString(line, k);
-            SetColsText(line, row);
+            SetColsText(line, row, utf8);
         }
         EnableDrawingOW(1);
     } else {
         long row = AddRow(-3);
         if (row >= 0)
-            SetColsText(table, row);
+            SetColsText(table, row, utf8);
     }
     return 0;
 }
@@ -223,6 +334,10 @@ short COS_DlogItem_Uni_List::CopyRow(long from, long to)
     } else if (mKind == kListData_Record && value != 0) {
         FreeData(GetRowDataValueOW(to));
         value = reinterpret_cast<long>(Clone(reinterpret_cast<CX_LLArray*>(value)));
+    } else if (mKind == kListData_RowData) {
+        // A row-data object cannot be duplicated (its class is the caller's): the target
+        // keeps its own, so no object is held by two rows.
+        value = GetRowDataValueOW(to);
     }
     Changed();
     SetRowDataValueOW(to, value);
@@ -346,9 +461,56 @@ long COS_DlogItem_Uni_List::CountSelectedRows()
     return n;
 }
 
+long COS_DlogItem_Uni_List::FormatRow(long position, bool utf8, char* format, va_list args)
+{
+    long row = AddRow(position);
+    if (row < 0)
+        return -1;
+    CString text;
+    ZIM_Vsprintf(text, format, args);
+    SetColsText(text, row, utf8);
+    return row;
+}
+
 long COS_DlogItem_Uni_List::AddRowSprintf(char* format, ...)
 {
-    long row = AddRow(-3);
+    va_list args;
+    va_start(args, format);
+    long row = FormatRow(-3, false, format, args);
+    va_end(args);
+    return row;
+}
+
+long COS_DlogItem_Uni_List::AddRowSprintfUTF8(char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    long row = FormatRow(-3, true, format, args);
+    va_end(args);
+    return row;
+}
+
+long COS_DlogItem_Uni_List::InsRowSprintf(long position, char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    long row = FormatRow(position, false, format, args);
+    va_end(args);
+    return row;
+}
+
+long COS_DlogItem_Uni_List::InsRowSprintfUTF8(long position, char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    long row = FormatRow(position, true, format, args);
+    va_end(args);
+    return row;
+}
+
+short COS_DlogItem_Uni_List::SetColSprintf(long col, long row, char* format, ...)
+{
+    row = Resolve(row);
     if (row < 0)
         return -1;
     CString text;
@@ -356,8 +518,7 @@ long COS_DlogItem_Uni_List::AddRowSprintf(char* format, ...)
     va_start(args, format);
     ZIM_Vsprintf(text, format, args);
     va_end(args);
-    SetColsText(text, row);
-    return row;
+    return SetColText(text.Get(), col, row);
 }
 
 long COS_DlogItem_Uni_List::ExistColText(char* text, long col)
@@ -366,6 +527,23 @@ long COS_DlogItem_Uni_List::ExistColText(char* text, long col)
     for (long r = 0; r < CountRowsOW(); ++r) {
         GetColTextOW(cell, col, r);
         if (strcmp(cell.Get(), text != nullptr ? text : "") == 0)
+            return r;
+    }
+    return -1;
+}
+
+long COS_DlogItem_Uni_List::ExistColText(CString& text, long col)
+{
+    return ExistColText(text.Get(), col);
+}
+
+long COS_DlogItem_Uni_List::ExistColTextUTF8(CString& text, long col)
+{
+    const char* wanted = text.Get() != nullptr ? text.Get() : "";
+    CString cell;
+    for (long r = 0; r < CountRowsOW(); ++r) {
+        GetColTextUTF8(cell, col, r);
+        if (strcmp(cell.Get() != nullptr ? cell.Get() : "", wanted) == 0)
             return r;
     }
     return -1;
@@ -399,6 +577,16 @@ short COS_DlogItem_Uni_List::ReadListFromArray(CB_LLArray* array, long id)
     return 1;
 }
 
+short COS_DlogItem_Uni_List::ReadListFromArray(CX_LLArray* item, long id)
+{
+    return ReadListFromArray(item != nullptr ? item->GetValue<CB_LLArray*>() : nullptr, id);
+}
+
+short COS_DlogItem_Uni_List::WriteListToArray(CX_LLArray* item)
+{
+    return WriteListToArray(item != nullptr ? item->GetValue<CB_LLArray*>() : nullptr);
+}
+
 short COS_DlogItem_Uni_List::WriteListToArray(CB_LLArray* array)
 {
     mKind = kListData_Plain;
@@ -424,6 +612,12 @@ CB_LLArray* COS_DlogItem_Uni_List::GetRowDataAsArray(long row)
 {
     CX_LLArray* record = GetRowDataAsTypeArray(row);
     return record != nullptr ? record->GetValue<CB_LLArray*>() : nullptr;
+}
+
+CX_LLTypeBase* COS_DlogItem_Uni_List::GetFromRowData(long id, long row)
+{
+    CB_LLArray* record = GetRowDataAsArray(row);
+    return record != nullptr ? record->GetItem(id) : nullptr;
 }
 
 short COS_DlogItem_Uni_List::DisplayRowDataArray(long row)
@@ -566,6 +760,22 @@ short COS_DlogItem_Uni_List::SetColTextUTF8(char* utf8, long col, long row)
     CWString wide;
     wide.SetUTF8(utf8 != nullptr ? utf8 : const_cast<char*>(""));
     return SetColText(wide, col, row);
+}
+
+short COS_DlogItem_Uni_List::SetColText(CB_LLArray* array, long id, long col, long row)
+{
+    CString text;
+    if (array != nullptr)
+        array->Convert2Str(id, text);
+    return SetColText(text.Get() != nullptr ? text.Get() : const_cast<char*>(""), col, row);
+}
+
+short COS_DlogItem_Uni_List::SetColTextUTF8(CB_LLArray* array, long id, long col, long row)
+{
+    CString text;
+    if (array != nullptr)
+        array->Convert2Str(id, text);
+    return SetColTextUTF8(text.Get(), col, row);
 }
 
 short COS_DlogItem_Uni_List::GetColText(CWString& text, long col, long row)

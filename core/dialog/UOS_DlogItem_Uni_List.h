@@ -3,6 +3,7 @@
 // rows and implements the OW operations; this class adds what dialogs use: text tables,
 // sorting, moving, deleting with the owned data, selection iteration.
 #pragma once
+#include <cstdarg>
 #include <vector>
 
 #include "dialog/UOS_DlogItem_Uni.h"
@@ -10,6 +11,7 @@
 class CB_LLArray;
 class CString;
 class CWString;
+class CZIMListRowData;
 
 #include "foundation/UB_LLArray.h"
 
@@ -18,7 +20,7 @@ enum : long {
     kListData_Plain = 0,   // a value or a pointer the list does not own
     kListData_Record = 1,  // an owned record: a nested-array item (CX_LLArray*)
     kListData_String = 2,  // an owned CString*
-    kListData_RowData = 3, // an owned row-data object (not built yet: treated as plain)
+    kListData_RowData = 3, // an owned CZIMListRowData*
 };
 
 class COS_DlogItem_Uni_List : public COS_DlogItem_Uni {
@@ -57,11 +59,15 @@ public:
     // Moves every nested array with key id out of array into a new row each (the list owns
     // them), drawing each row through the dialog; 1.
     short ReadListFromArray(CB_LLArray* array, long id);
+    short ReadListFromArray(CX_LLArray* item, long id);
     // Hands every row's record back to the end of array; the rows keep no pointer to them.
     // 0 at the first row without a record, else 1.
     short WriteListToArray(CB_LLArray* array);
+    short WriteListToArray(CX_LLArray* item);
     CX_LLArray* GetRowDataAsTypeArray(long row);
     CB_LLArray* GetRowDataAsArray(long row);
+    // The item with that id in the row's record, or null.
+    CX_LLTypeBase* GetFromRowData(long id, long row);
     short DisplayRowDataArray(long row);
     // Keeps a deep copy of the row's record for Paste; 1 when a copy was made.
     short Copy(long row);
@@ -83,7 +89,25 @@ public:
     long GetRowData(long row);
     short SetRowData(long row, long value);
     short SetRowDataString(char* text, long row);
+    short SetRowDataString(CString* text, long row);  // the list takes the string
     CString* GetRowDataString(long row);
+    // Pointer-wide values through a buffer: at most size bytes are read or written, a shorter
+    // value is zero-filled. 0, or kZIMErr_NotSupported without a row.
+    static long GetRowDataSize(long) { return static_cast<long>(sizeof(long)); }
+    short SetRowData(long row, void* data, long size);
+    short GetRowData(long row, void* buffer, long size);
+    void* GetRowDataPtr(long row) { return reinterpret_cast<void*>(GetRowData(row)); }
+    // Stores the pointer without changing the kind and without freeing the row's value: with
+    // an owning kind the list owns what it is handed. kZIMErr_NotSupported without that row.
+    short SetRowDataPtr(void* data, long row);
+    // Row-data objects (kind 3): the list owns and deletes them with their rows.
+    short SetListRowData(CZIMListRowData* data, long row);
+    short SetListRowData(long first, long second, char* text, long row);
+    CZIMListRowData* GetListRowData(long row);
+    // The first row whose value, read into buffer, equals length bytes of key; without a
+    // buffer an own one is used and length is the value's width. A length outside 1 .. the
+    // value's width matches nothing (the value has no more bytes). -1.
+    long FindRowData(void* key, long length, void* buffer);
     long GetDataKind() const { return mKind; }
 
     short SetColText(char* text, long col, long row);
@@ -93,15 +117,27 @@ public:
     short SetColTextUTF8(char* utf8, long col, long row);
     short GetColText(CWString& text, long col, long row);
     short GetColTextUTF8(CString& text, long col, long row);
+    // The container item with that id rendered as text (empty when it is no text or number).
+    short SetColText(CB_LLArray* array, long id, long col, long row);
+    short SetColTextUTF8(CB_LLArray* array, long id, long col, long row);
     short SetColsText(CString& table, long row);
+    short SetColsTextUTF8(CString& table, long row);  // cells taken as UTF-8
     short AddRowsColsText(CString& table);
+    short AddRowsColsTextUTF8(CString& table);
     short GetColsText(CString& table, long row);
 
     // Adds a row at the end and sets its columns from the formatted table row (the framework's
     // formatting into a growing text, so a long row cannot overflow). The new row, or -1.
     long AddRowSprintf(char* format, ...);
+    long AddRowSprintfUTF8(char* format, ...);
+    long InsRowSprintf(long position, char* format, ...);
+    long InsRowSprintfUTF8(long position, char* format, ...);
+    // Formats into one column; SetColText's answer, -1 without a row.
+    short SetColSprintf(long col, long row, char* format, ...);
     // The first row whose column text equals text byte for byte; -1.
     long ExistColText(char* text, long col);
+    long ExistColText(CString& text, long col);
+    long ExistColTextUTF8(CString& text, long col);  // compares the UTF-8 form of each cell
 
     short CopyRow(long from, long to);
     short SwapRows(long a, long b);
@@ -123,6 +159,7 @@ public:
     // Deletes the row; a negative row is the first selected one, and the row that moves into
     // its place becomes selected and shown.
     short DeleteRowAdjustSel(long row);
+    short DeleteRowAdjustSelRowData(long row) { return DeleteRowAdjustSel(row); }
     long FindRowDataPtr(void* pointer);  // -1 when no row holds it
     long GetColInteger(long col, long row);
     void SetupNextRow();
@@ -139,7 +176,10 @@ public:
     long CountSelectedRows();
 
 private:
-    long Resolve(long row);  // negative: the first selected row; -1 when none
+    long Resolve(long row);
+    short SetColsText(CString& table, long row, bool utf8);
+    short AddRowsColsText(CString& table, bool utf8);
+    long FormatRow(long position, bool utf8, char* format, va_list args);  // negative: the first selected row; -1 when none
     void FreeData(long value);
     void Changed();
 

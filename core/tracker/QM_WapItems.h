@@ -1,9 +1,11 @@
 // QM_WapItems.h — fetching a window's items by number for the product's windows and tab pages:
 // each item as the kind its pointer holds, and the framework's report when one is missing.
 #pragma once
+#include <vector>
+
 #include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogItem_Uni.h"
-#include "dialog/UOS_DlogItem_Uni_List.h"
+#include "dialog/UOS_DlogItem_Uni_TreeList.h"
 #include "foundation/UWString.h"
 #include "dialog/ZIM_DlogMessages.h"
 
@@ -44,18 +46,30 @@ inline void QM_Show(COS_DlogItem_Uni* item, bool show)
         item->VisibleOW(show ? 1 : 0);
 }
 
-// 1 when both rows exist and row1's text in the column sorts after row2's (wide texts, unit by
-// unit), else 0: equal texts answer 0 both ways, so a sort over it sees a strict order.
-inline short QM_ListRowTextAfter(COS_DlogItem_Uni_List* list, long column, long row1, long row2)
+// The tree-list event the platform sends before rows are dragged out of a list.
+enum : long { kQM_TreeEventDragStart = 3 };
+
+// The top-level rows of the tree list in display order; only the selected ones with selected.
+inline std::vector<PLItem*> QM_TreeRows(COS_DlogItem_Uni_TreeList* list, bool selected)
 {
+    std::vector<PLItem*> rows;
     if (list == nullptr)
-        return 0;
-    long rows = list->CountRows();
-    if (row1 < 0 || row2 < 0 || row1 >= rows || row2 >= rows)
+        return rows;
+    list->SetupNextItems(nullptr, kTLItems_Children | (selected ? kTLItems_Selected : 0));
+    while (PLItem* row = list->NextItem())
+        rows.push_back(row);
+    return rows;
+}
+
+// 1 when both rows are given and row1's text in the column sorts after row2's (wide texts, unit
+// by unit), else 0: equal texts answer 0 both ways, so a sort over it sees a strict order.
+inline short QM_TreeRowTextAfter(COS_DlogItem_Uni_TreeList* list, long column, PLItem* row1, PLItem* row2)
+{
+    if (list == nullptr || row1 == nullptr || row2 == nullptr)
         return 0;
     CWString a;
     CWString b;
-    list->GetColText(a, column, row1);
-    list->GetColText(b, column, row2);
+    list->GetColText(a, row1, column);
+    list->GetColText(b, row2, column);
     return a.StrCmp(b) < 0 ? 1 : 0;  // StrCmp: -1 when its argument sorts first
 }

@@ -2,7 +2,7 @@
 // wildcard replacement, the in-place edit, the reload one box per tick, going to a box.
 #include "tracker/UFindReplaceListWap.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -12,7 +12,7 @@
 #include "dialog/UOS_DlogItem_Uni_Btn.h"
 #include "dialog/UOS_DlogItem_Uni_Check.h"
 #include "dialog/UOS_DlogItem_Uni_Edit.h"
-#include "dialog/UOS_DlogItem_Uni_List.h"
+#include "dialog/UOS_DlogItem_Uni_TreeList.h"
 #include "dialog/UOS_DlogItem_Uni_ProgressBar.h"
 #include "foundation/UZIMUniNamedArray.h"
 #include "foundation/ZIM_FileToolsW.h"
@@ -108,11 +108,12 @@ void CFindReplaceListWap::WAPLoadItemDataOW()
 // ---------------------------------------------------------------------------------------
 // The list
 
-CPictureArray* CFindReplaceListWap::GetRowRecord(long row)
+CPictureArray* CFindReplaceListWap::GetRowRecord(PLItem* row)
 {
-    if (mList == nullptr || row < 0 || row >= mList->CountRows())
+    if (mList == nullptr || row == nullptr)
         return nullptr;
-    return reinterpret_cast<CPictureArray*>(mList->GetRowData(row));
+    long data = mList->GetRowData(row);
+    return data != -1 ? reinterpret_cast<CPictureArray*>(data) : nullptr;  // -1: the platform has none
 }
 
 CPictureArray* CFindReplaceListWap::FindRecord(CWString& path)
@@ -177,13 +178,13 @@ void CFindReplaceListWap::InitList(short allDocs, short masterPages, short embed
             record->Release();
             continue;
         }
-        long row = mList != nullptr ? mList->AddRow(-3) : -1;
-        if (row < 0) {
+        PLItem* row = mList != nullptr ? mList->AddRow(nullptr, kTLPos_Append, 0, nullptr) : nullptr;
+        if (row == nullptr) {
             Log("Could not Add Row");
             continue;
         }
-        mList->SetColText(path, 0, row);
-        mList->SetColText(presence.Get(), 1, row);
+        mList->SetColText(path, row, 0, 0);
+        mList->SetColText(presence.Get(), row, 1, 0);
         mList->SetRowData(row, reinterpret_cast<long>(record));
     }
 }
@@ -193,43 +194,23 @@ void CFindReplaceListWap::InitWapList()
     InitList(QM_CheckOn(mAllDocsCheck), QM_CheckOn(mMasterCheck), QM_CheckOn(mEmbeddedCheck));
 }
 
-short CFindReplaceListWap::TreeListSortRows(long item, long row1, long row2, long column)
+short CFindReplaceListWap::TreeListSortItem(long item, PLItem* row1, PLItem* row2, long column)
 {
     if (item != kFRItem_List || (column != 0 && column != 1))
         return 0;
-    return QM_ListRowTextAfter(mList, column, row1, row2);
+    return QM_TreeRowTextAfter(mList, column, row1, row2);
 }
 
-void CFindReplaceListWap::SortList(long column)
+long CFindReplaceListWap::WAPTreeListEventOW(long event, COS_DlogItem_Uni_TreeList* source, COS_DlogItem_Uni_TreeList*,
+                                             PLItem*, PLItem*, CString*, long*, void* data)
 {
-    if (mList == nullptr)
-        return;
-    long rows = mList->CountRows();
-    std::vector<long> order(static_cast<size_t>(rows));
-    for (long r = 0; r < rows; ++r)
-        order[static_cast<size_t>(r)] = r;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](long a, long b) { return TreeListSortRows(kFRItem_List, b, a, column) != 0; });
-    // Rebuild the rows in their new order after the old ones; when a row cannot be made the
-    // list stays as it was.
-    for (long from : order) {
-        long row = mList->AddRow(-3);
-        if (row < 0) {
-            while (mList->CountRows() > rows)
-                mList->DeleteRow(mList->CountRows() - 1);
-            return;
-        }
-        for (long c = 0; c < 2; ++c) {
-            CWString cell;
-            mList->GetColText(cell, c, from);
-            mList->SetColText(cell, c, row);
-        }
-        mList->SetRowData(row, mList->GetRowData(from));
-        if (mList->IsRowSelected(from))
-            mList->ZIM_Selectrow(row, 1);
-    }
-    for (long r = 0; r < rows; ++r)
-        mList->DeleteRow(0);
+    if (source == nullptr || source != mList)
+        return 1;
+    if (event != kQM_TreeEventDragStart)
+        return 0;
+    if (data != nullptr)
+        *static_cast<int32_t*>(data) = 0;  // nothing is dragged
+    return 1;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -252,15 +233,15 @@ bool CFindReplaceListWap::EditHasText(COS_DlogItem_Uni_Edit* edit)
     return text.Len() > 0;
 }
 
-void CFindReplaceListWap::ShowPresence(long row, CPictureArray* record, CWString& path)
+void CFindReplaceListWap::ShowPresence(PLItem* row, CPictureArray* record, CWString& path)
 {
     CString presence;
     record->mFileExist = FileExists(path, presence);
-    mList->SetColText(presence.Get(), 1, row);
+    mList->SetColText(presence.Get(), row, 1, 0);
     record->mNewPath.Set(path);
 }
 
-void CFindReplaceListWap::Replace(long row)
+void CFindReplaceListWap::Replace(PLItem* row)
 {
     CPictureArray* record = GetRowRecord(row);
     if (record == nullptr)
@@ -280,7 +261,7 @@ void CFindReplaceListWap::Replace(long row)
             replaced = path.Replace(0, find.Get(), with.Get(), QM_CheckOn(mCaseCheck) ? 0 : 1);
     }
     if (replaced >= 0)
-        mList->SetColText(path, 0, row);
+        mList->SetColText(path, row, 0, 0);
     LogText("On Picture", path);
     ShowPresence(row, record, path);
 }
@@ -289,8 +270,8 @@ void CFindReplaceListWap::ReplaceSelList()
 {
     if (mList == nullptr || mLoading)
         return;
-    for (long r = mList->GetFirstSelectionOW(); r >= 0; r = mList->GetNextSelectionOW(r))
-        Replace(r);
+    for (PLItem* row : QM_TreeRows(mList, true))
+        Replace(row);
 }
 
 void CFindReplaceListWap::ReplaceAllList()
@@ -299,11 +280,11 @@ void CFindReplaceListWap::ReplaceAllList()
         return;
     if (!EditHasText(mFindEdit) && !EditHasText(mReplaceEdit))
         return;
-    for (long r = 0; r < mList->CountRows(); ++r)
-        Replace(r);
+    for (PLItem* row : QM_TreeRows(mList, false))
+        Replace(row);
 }
 
-short CFindReplaceListWap::ValidateInplaceEditRow(long item, long row, long column, CWString& text)
+short CFindReplaceListWap::ValidateInplaceEdit(long item, long, PLItem* row, long column, CWString& text)
 {
     // While a reload runs, a changed path would reach some of the boxes that share it and not
     // others, and unchecked: the edit is refused until the reload ends.
@@ -319,7 +300,7 @@ short CFindReplaceListWap::ValidateInplaceEditRow(long item, long row, long colu
 // ---------------------------------------------------------------------------------------
 // Reloading
 
-short CFindReplaceListWap::IsAllValid(long row)
+short CFindReplaceListWap::IsAllValid(PLItem* row)
 {
     CPictureArray* record = GetRowRecord(row);
     return record != nullptr && record->mFileExist != 0 ? 1 : 0;
@@ -328,10 +309,9 @@ short CFindReplaceListWap::IsAllValid(long row)
 namespace {
 // Checks rows in order: 1 when all pass; at the first row without an existing file the
 // message (none for a row without a record) and 0.
-template <class Next>
-short CheckRows(CFindReplaceListWap* window, long first, Next next)
+short CheckRows(CFindReplaceListWap* window, const std::vector<PLItem*>& rows)
 {
-    for (long r = first; r >= 0; r = next(r)) {
+    for (PLItem* r : rows) {
         if (window->GetRowRecord(r) == nullptr)
             return 0;
         if (!window->IsAllValid(r)) {
@@ -348,15 +328,14 @@ short CFindReplaceListWap::CheckSelectionList()
 {
     if (mList == nullptr)
         return 0;
-    return CheckRows(this, mList->GetFirstSelectionOW(), [this](long r) { return mList->GetNextSelectionOW(r); });
+    return CheckRows(this, QM_TreeRows(mList, true));
 }
 
 short CFindReplaceListWap::CheckAllList()
 {
     if (mList == nullptr)
         return 0;
-    long rows = mList->CountRows();
-    return CheckRows(this, rows > 0 ? 0 : -1, [rows](long r) { return r + 1 < rows ? r + 1 : -1; });
+    return CheckRows(this, QM_TreeRows(mList, false));
 }
 
 void CFindReplaceListWap::ResetReloadFlags()
@@ -378,16 +357,16 @@ void CFindReplaceListWap::ResetReloadFlags()
 void CFindReplaceListWap::CreateSelectedArray()
 {
     ResetReloadFlags();
-    for (long r = mList->GetFirstSelectionOW(); r >= 0; r = mList->GetNextSelectionOW(r))
-        if (CPictureArray* record = GetRowRecord(r))
+    for (PLItem* row : QM_TreeRows(mList, true))
+        if (CPictureArray* record = GetRowRecord(row))
             record->mReloadMark = 1;
 }
 
 void CFindReplaceListWap::CreateAllArray()
 {
     ResetReloadFlags();
-    for (long r = 0; r < mList->CountRows(); ++r)
-        if (CPictureArray* record = GetRowRecord(r))
+    for (PLItem* row : QM_TreeRows(mList, false))
+        if (CPictureArray* record = GetRowRecord(row))
             record->mReloadMark = 1;
 }
 
@@ -484,7 +463,8 @@ void CFindReplaceListWap::EndOfLoad()
 
 void CFindReplaceListWap::ShowPict()
 {
-    CPictureArray* record = mList != nullptr ? GetRowRecord(mList->GetFirstSelectionOW()) : nullptr;
+    std::vector<PLItem*> selected = QM_TreeRows(mList, true);
+    CPictureArray* record = selected.empty() ? nullptr : GetRowRecord(selected.front());
     if (record == nullptr)
         return;
     if (record->mDocuId != -1) {
@@ -539,7 +519,7 @@ void CFindReplaceListWap::WAPUserActionOW(long item, short action)
 
 void CFindReplaceListWap::WAPItemStateOW()
 {
-    bool selected = mList != nullptr && mList->GetFirstSelectionOW() >= 0;
+    bool selected = !QM_TreeRows(mList, true).empty();
     bool text = EditHasText(mFindEdit) || EditHasText(mReplaceEdit);
     QM_Enable(mReloadSelBtn, selected && !mLoading);
     QM_Enable(mReplaceSelBtn, selected && text && !mLoading);

@@ -3,9 +3,8 @@
 // paths by plain or wildcard find and replace or by editing a row, and reloads the changed
 // paths into every box that shows them, one box per timer tick.
 //
-// The rows live in a list item (item 13): column 0 the path, column 1 the presence text, the
-// row's data the picture record. The operations that the list's platform calls with a row
-// (the in-place edit and the sort order) take the row's number here.
+// The rows live in a tree list (item 13), one top-level row per path: column 0 the path
+// (editable in place), column 1 the presence text, the row's data the picture record.
 #pragma once
 #include <memory>
 
@@ -19,7 +18,8 @@ class CZIMUniNamedArray;
 class COS_DlogItem_Uni_Btn;
 class COS_DlogItem_Uni_Check;
 class COS_DlogItem_Uni_Edit;
-class COS_DlogItem_Uni_List;
+class COS_DlogItem_Uni_TreeList;
+class PLItem;
 class COS_DlogItem_Uni_ProgressBar;
 struct __EventLoopTimer;
 
@@ -68,24 +68,26 @@ public:
     // The in-place edit of a row's cell: for the list and column 0 the row's record takes the
     // text as its new path with its presence, and the edit is taken (1). Every other item or
     // column answers 0, and so does every edit while a reload runs.
-    short ValidateInplaceEditRow(long item, long row, long column, CWString& text);
+    short ValidateInplaceEdit(long item, long, PLItem* row, long column, CWString& text) override;
+    // Rows of the list cannot be dragged: before a drag (event 3) the answer is 1 and the value
+    // data points to (32 bits) is 0. Other events of the list answer 0, any other list 1.
+    long WAPTreeListEventOW(long event, COS_DlogItem_Uni_TreeList* source, COS_DlogItem_Uni_TreeList* target,
+                            PLItem* row, PLItem* other, CString* text, long* value, void* data) override;
     // The sort order of the list: 1 when row1 sorts after row2 by the column's text (columns
     // 0 and 1 of the list), else 0. Equal rows answer 0 both ways, so the order is strict.
-    short TreeListSortRows(long item, long row1, long row2, long column);
-    // Sorts the rows by the column with that order (rows of equal text keep their order).
-    void SortList(long column);
+    short TreeListSortItem(long item, PLItem* row1, PLItem* row2, long column) override;
 
     // --- Own operations.
     // Frees every record and every row, then lists each distinct path of the picture boxes.
     void InitList(short allDocs, short masterPages, short embedded);
     void InitWapList();  // InitList with items 5, 4 and 3
     // Replaces in the row's new path (plain or wildcard by item 8) and tests its presence.
-    void Replace(long row);
+    void Replace(PLItem* row);
     void ReplaceSelList();
     void ReplaceAllList();
     // 1 when a file or folder is at the path; text becomes the presence text.
     short FileExists(CWString& path, CString& text);
-    short IsAllValid(long row);  // 1 when the row has a record whose path exists
+    short IsAllValid(PLItem* row);  // 1 when the row has a record whose path exists
     short CheckSelectionList();
     short CheckAllList();
     void ResetReloadFlags();
@@ -99,7 +101,7 @@ public:
     void ShowPict();
 
     // --- State, for the window's users and tests.
-    CPictureArray* GetRowRecord(long row);
+    CPictureArray* GetRowRecord(PLItem* row);
     CZIMUniNamedArray* GetPicList() { return mPicList.get(); }
     long GetBoxCount() const { return mBoxCount; }
     long IsLoading() const { return mLoading; }
@@ -112,7 +114,7 @@ private:
     CPictureArray* FindRecord(CWString& path);
     void ReadEdit(COS_DlogItem_Uni_Edit* edit, CWString& text);
     bool EditHasText(COS_DlogItem_Uni_Edit* edit);
-    void ShowPresence(long row, CPictureArray* record, CWString& path);
+    void ShowPresence(PLItem* row, CPictureArray* record, CWString& path);
 
     COS_DlogItem_Uni_Edit* mFindEdit = nullptr;
     COS_DlogItem_Uni_Edit* mReplaceEdit = nullptr;
@@ -124,7 +126,7 @@ private:
     COS_DlogItem_Uni_Btn* mReadAgainBtn = nullptr;
     COS_DlogItem_Uni_Btn* mReplaceSelBtn = nullptr;
     COS_DlogItem_Uni_Btn* mReplaceAllBtn = nullptr;
-    COS_DlogItem_Uni_List* mList = nullptr;
+    COS_DlogItem_Uni_TreeList* mList = nullptr;
     COS_DlogItem_Uni_ProgressBar* mProgress = nullptr;
     COS_DlogItem_Uni_Btn* mReloadSelBtn = nullptr;
     COS_DlogItem_Uni_Btn* mReloadAllBtn = nullptr;

@@ -9,7 +9,7 @@
 #include "dialog/UOS_DlogItem_Uni_Btn.h"
 #include "dialog/UOS_DlogItem_Uni_Check.h"
 #include "dialog/UOS_DlogItem_Uni_Edit.h"
-#include "dialog/UOS_DlogItem_Uni_List.h"
+#include "dialog/UOS_DlogItem_Uni_TreeList.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_FileToolsW.h"
@@ -104,13 +104,12 @@ void CSearchCfgTab::WAPLoadItemDataOW()
 
 void CSearchCfgTab::AddFolderRow(CWString& path, long valid)
 {
-    long row = mList->AddRow(-3);
-    if (row < 0)
+    PLItem* row = mList->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    if (row == nullptr)
         return;
-    mList->SetColText(path, 0, row);
-    CString picture(valid != 0 ? kSearchPict_Found : kSearchPict_Missing);
-    mList->SetColText(picture.Get(), 1, row);
-    mList->SetRowData(row, valid);
+    mList->SetColText(path, row, 0, 0);
+    mList->SetPicture(row, 1, valid != 0 ? kSearchPict_Found : kSearchPict_Missing, const_cast<char*>(""), -1);
+    mList->SetColValue(valid, row, 1);
 }
 
 void CSearchCfgTab::UpdateDialog()
@@ -178,7 +177,7 @@ void CSearchCfgTab::WAPItemStateOW()
         return;
     const bool wildcard = settings->mWildcardSearchChk != 0;
     QM_Enable(mAddBtn, true);
-    QM_Enable(mRemoveBtn, mList->GetFirstSelectionOW() >= 0);
+    QM_Enable(mRemoveBtn, !QM_TreeRows(mList, true).empty());
     QM_Enable(mUpBtn, MoveRowUpOK() != 0);
     QM_Enable(mDownBtn, MoveRowDownOK() != 0);
     QM_Enable(mFirstDotChk, settings->mIgnoreSuffix == 0 && !wildcard);
@@ -203,7 +202,8 @@ void CSearchCfgTab::WAPUserActionOW(long item, short)
         WritePathListToSet();
         break;
     case kSearchItem_Remove:
-        mList->DeleteSelectedRows();
+        for (PLItem* row : QM_TreeRows(mList, true))
+            mList->DeleteRow(row);
         WritePathListToSet();
         break;
     case kSearchItem_Add: {
@@ -255,10 +255,10 @@ void CSearchCfgTab::WritePathListToSet()
         return;
     settings->RemoveAllPathNames();
     settings->mSetDirty = 1;
-    for (long r = 0; r < mList->CountRows(); ++r) {
+    for (PLItem* row : QM_TreeRows(mList, false)) {
         CWString path;
-        mList->GetColText(path, 0, r);
-        settings->AddPathName(path, mList->GetRowData(r));
+        mList->GetColText(path, row, 0);
+        settings->AddPathName(path, mList->GetColValue(row, 1));
     }
 }
 
@@ -268,9 +268,9 @@ short CSearchCfgTab::ExistPathInTreeList(unsigned short* path)
         return 0;
     CWString wanted(path);
     StripTrailingColon(wanted);
-    for (long r = 0; r < mList->CountRows(); ++r) {
+    for (PLItem* row : QM_TreeRows(mList, false)) {
         CWString listed;
-        mList->GetColText(listed, 0, r);
+        mList->GetColText(listed, row, 0);
         StripTrailingColon(listed);
         if (listed.StrCmp(wanted) == 0)
             return 1;
@@ -312,40 +312,40 @@ void CSearchCfgTab::WAPDragFileOW(long item, CWString& files)
     });
 }
 
-short CSearchCfgTab::TreeListSortRows(long item, long row1, long row2, long column)
+short CSearchCfgTab::TreeListSortItem(long item, PLItem* row1, PLItem* row2, long column)
 {
-    if (item != kSearchItem_Folders || mList == nullptr)
+    if (item != kSearchItem_Folders || mList == nullptr || row1 == nullptr || row2 == nullptr)
         return 0;
     if (column == 0)
-        return QM_ListRowTextAfter(mList, 0, row1, row2);
-    long rows = mList->CountRows();
-    if (column != 1 || row1 < 0 || row2 < 0 || row1 >= rows || row2 >= rows)
+        return QM_TreeRowTextAfter(mList, 0, row1, row2);
+    if (column != 1)
         return 0;
-    return mList->GetRowData(row2) > mList->GetRowData(row1) ? 1 : 0;
+    return mList->GetColValue(row2, 1) > mList->GetColValue(row1, 1) ? 1 : 0;
 }
 
+// Up is possible when a row is selected and the first row is not; down likewise for the last.
 short CSearchCfgTab::MoveRowUpOK()
 {
-    return mList != nullptr && mList->GetFirstSelectionOW() >= 0 && !mList->IsRowSelected(0) ? 1 : 0;
+    std::vector<PLItem*> rows = QM_TreeRows(mList, false);
+    return !rows.empty() && !QM_TreeRows(mList, true).empty() && mList->IsRowSelected(rows.front()) == 0 ? 1 : 0;
 }
 
 short CSearchCfgTab::MoveRowDownOK()
 {
-    if (mList == nullptr || mList->GetFirstSelectionOW() < 0)
-        return 0;
-    return !mList->IsRowSelected(mList->CountRows() - 1) ? 1 : 0;
+    std::vector<PLItem*> rows = QM_TreeRows(mList, false);
+    return !rows.empty() && !QM_TreeRows(mList, true).empty() && mList->IsRowSelected(rows.back()) == 0 ? 1 : 0;
 }
 
 namespace {
 
 // The rows of the list in display order.
-std::vector<FolderRow> ReadRows(COS_DlogItem_Uni_List* list)
+std::vector<FolderRow> ReadRows(COS_DlogItem_Uni_TreeList* list)
 {
     std::vector<FolderRow> rows;
-    for (long r = 0; r < list->CountRows(); ++r) {
+    for (PLItem* row : QM_TreeRows(list, false)) {
         CWString path;
-        list->GetColText(path, 0, r);
-        rows.push_back({Units(path), list->GetRowData(r), list->IsRowSelected(r) != 0});
+        list->GetColText(path, row, 0);
+        rows.push_back({Units(path), list->GetColValue(row, 1), list->IsRowSelected(row) != 0});
     }
     return rows;
 }
@@ -389,11 +389,12 @@ void CSearchCfgTab::MoveRows(bool up)
     }
     if (moved == nullptr)
         return;
-    for (long r = 0; r < mList->CountRows(); ++r) {
+    for (PLItem* row : QM_TreeRows(mList, false)) {
         CWString path;
-        mList->GetColText(path, 0, r);
+        mList->GetColText(path, row, 0);
         if (Units(path) == moved->path) {
-            mList->SelOnlyThisRow(r, 1);
+            mList->SelOnlyThisRow(row);
+            mList->EnsureVisible(row);
             break;
         }
     }

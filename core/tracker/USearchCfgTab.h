@@ -8,7 +8,8 @@ class COS_DlogItem_Uni;
 class COS_DlogItem_Uni_Btn;
 class COS_DlogItem_Uni_Check;
 class COS_DlogItem_Uni_Edit;
-class COS_DlogItem_Uni_List;
+class COS_DlogItem_Uni_TreeList;
+class PLItem;
 class CPrefSettings;
 class CString;
 class CWString;
@@ -49,7 +50,7 @@ public:
     short IsHDScanDirty();   // while item 9 is on: item 11 or 10
     // The list's sort order: column 0 by path, column 1 by the found flag (found first);
     // 1 when row1 sorts after row2. Equal rows answer 0 both ways.
-    short TreeListSortRows(long item, long row1, long row2, long column);
+    short TreeListSortItem(long item, PLItem* row1, PLItem* row2, long column) override;
 
     void MoveRowUp();
     void MoveRowDown();
@@ -66,7 +67,7 @@ private:
     void AddFolderRow(CWString& path, long valid);
     void MoveRows(bool up);
 
-    COS_DlogItem_Uni_List* mList = nullptr;
+    COS_DlogItem_Uni_TreeList* mList = nullptr;
     COS_DlogItem_Uni_Btn* mUpBtn = nullptr;
     COS_DlogItem_Uni_Btn* mDownBtn = nullptr;
     COS_DlogItem_Uni_Btn* mRemoveBtn = nullptr;

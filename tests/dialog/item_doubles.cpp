@@ -9,24 +9,6 @@ namespace dlg_test {
 
 OpaqueWindowPtr* gItemControlWindow = nullptr;
 
-template <class Kind>
-short Headless<Kind>::CreateOW(char* title, long, long, long top, long left, long bottom, long right)
-{
-    mCreatedTitle = title != nullptr ? title : "";
-    if (mCreateResult != 0)
-        return mCreateResult;
-    Rect frame = {static_cast<short>(top), static_cast<short>(left), static_cast<short>(bottom),
-                  static_cast<short>(right)};
-    if (gItemControlWindow != nullptr) {
-        this->mControl = qm_testing::CreateTestControl(gItemControlWindow, nullptr, frame.top, frame.left,
-                                                       frame.bottom, frame.right, mCreatedTitle.c_str());
-        this->SetControlID(this->mItemNo);
-    } else {
-        this->mFrame = frame;
-    }
-    return 0;
-}
-
 namespace {
 template <class T>
 COS_DlogItem_Uni* Make(COS_Dlog* dialog, long itemNo)

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <HIToolbox/testing_controls.h>
+
 #include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogItem_Uni_Btn.h"
 #include "foundation/UString.h"
@@ -41,6 +43,24 @@ public:
     std::string mCreatedTitle;
     short mCreateResult = 0;
 };
+
+template <class Kind>
+short Headless<Kind>::CreateOW(char* title, long, long, long top, long left, long bottom, long right)
+{
+    mCreatedTitle = title != nullptr ? title : "";
+    if (mCreateResult != 0)
+        return mCreateResult;
+    Rect frame = {static_cast<short>(top), static_cast<short>(left), static_cast<short>(bottom),
+                  static_cast<short>(right)};
+    if (gItemControlWindow != nullptr) {
+        this->mControl = qm_testing::CreateTestControl(gItemControlWindow, nullptr, frame.top, frame.left,
+                                                       frame.bottom, frame.right, mCreatedTitle.c_str());
+        this->SetControlID(this->mItemNo);
+    } else {
+        this->mFrame = frame;
+    }
+    return 0;
+}
 
 class FakeBtn : public Headless<COS_DlogItem_Uni_Btn> {
 public:

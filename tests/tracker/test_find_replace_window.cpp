@@ -12,7 +12,6 @@
 
 using namespace window_sim;
 using dlg_test::FakeEdit;
-using dlg_test::FakeList;
 using dlg_test::FakeProgress;
 using host_sim::Box;
 
@@ -52,21 +51,21 @@ protected:
         EXPECT_NE(mWindow, nullptr);
         return mWindow;
     }
-    FakeList* List() { return Item<FakeList>(mWindow, kFRItem_List); }
+    SimTreeList* List() { return Item<SimTreeList>(mWindow, kFRItem_List); }
     // Rows as "path|presence".
     std::vector<std::string> Rows()
     {
         std::vector<std::string> rows;
-        for (const FakeList::Row& r : List()->mRows)
-            rows.push_back(r.cols[0] + "|" + r.cols[1]);
+        for (PLItem* r : List()->Rows())
+            rows.push_back(List()->Text(r, 0) + "|" + List()->Text(r, 1));
         return rows;
     }
-    void Select(std::initializer_list<long> rows)
+    PLItem* Row(size_t index) { return List()->Row(index); }
+    // The record of the row at that place.
+    CPictureArray* Record(size_t index) { return mWindow->GetRowRecord(Row(index)); }
+    void Select(std::initializer_list<size_t> rows)
     {
-        for (FakeList::Row& r : List()->mRows)
-            r.selected = false;
-        for (long r : rows)
-            List()->mRows[static_cast<size_t>(r)].selected = true;
+        List()->Select(rows);
         mWindow->WAPItemState();
     }
     std::vector<std::string> Loads()
@@ -100,22 +99,22 @@ TEST_F(FindReplaceWindow, ListsEachPathOnceAndTheOptionsWidenTheList)
     // The first list: the current document's linked pictures outside the master pages.
     EXPECT_EQ(Rows(), (std::vector<std::string>{mOld + ":a.tif|found", mOld + ":gone.tif|missing"}));
     EXPECT_EQ(mWindow->GetBoxCount(), 4) << "boxes 1-4 were visited";
-    CPictureArray* first = mWindow->GetRowRecord(0);
+    CPictureArray* first = Record(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->mBoxId, 1) << "the first box of a path is its record's box";
     EXPECT_EQ(Utf8(first->mNewPath), mOld + ":a.tif");
     EXPECT_EQ(first->mFileExist, 1);
-    EXPECT_EQ(mWindow->GetRowRecord(1)->mFileExist, 0);
+    EXPECT_EQ(Record(1)->mFileExist, 0);
     EXPECT_TRUE(Shown(mWindow, kFRItem_Embedded)) << "InDesign lists embedded pictures on request";
 
     Click(mWindow, kFRItem_AllDocs);
-    EXPECT_EQ(List()->mRows.size(), 3u);
-    EXPECT_EQ(List()->mRows[2].cols[0], mNew + ":b.tif");
+    EXPECT_EQ(List()->Rows().size(), 3u);
+    EXPECT_EQ(List()->Text(Row(2), 0), mNew + ":b.tif");
     Click(mWindow, kFRItem_MasterPages);
-    EXPECT_EQ(List()->mRows.size(), 4u);
+    EXPECT_EQ(List()->Rows().size(), 4u);
     EXPECT_EQ(mWindow->GetLoadEmbedded(), 0);
     Click(mWindow, kFRItem_Embedded);
-    EXPECT_EQ(List()->mRows.size(), 5u);
+    EXPECT_EQ(List()->Rows().size(), 5u);
     EXPECT_EQ(mWindow->GetLoadEmbedded(), 1);
     EXPECT_EQ(mHost.mCurrentDoc, a.id) << "the walk over every document puts the current one back";
 }
@@ -163,8 +162,8 @@ TEST_F(FindReplaceWindow, ReplaceChangesTheFirstMatchPlainOrByWildcardAndTestsTh
         Item<FakeEdit>(mWindow, kFRItem_ReplaceWith)->mText = c.with;
         Select({0});
         Press(mWindow, kFRItem_ReplaceSelected);
-        EXPECT_EQ(List()->mRows[0].cols[0], c.after) << c.find;
-        EXPECT_EQ(Utf8(mWindow->GetRowRecord(0)->mNewPath), c.after) << c.find;
+        EXPECT_EQ(List()->Text(Row(0), 0), c.after) << c.find;
+        EXPECT_EQ(Utf8(Record(0)->mNewPath), c.after) << c.find;
     }
     // A replacement that names an existing file turns the row to "found"; one that does not
     // match still tests the path again.
@@ -174,7 +173,7 @@ TEST_F(FindReplaceWindow, ReplaceChangesTheFirstMatchPlainOrByWildcardAndTestsTh
     Item<FakeEdit>(mWindow, kFRItem_ReplaceWith)->mText = mNew + ":a.tif";
     Press(mWindow, kFRItem_ReplaceAll);
     EXPECT_EQ(Rows(), std::vector<std::string>{mNew + ":a.tif|found"});
-    EXPECT_EQ(mWindow->GetRowRecord(0)->mFileExist, 1);
+    EXPECT_EQ(Record(0)->mFileExist, 1);
     qm_test::RemoveTree(mRoot + "/pics/new/a.tif");
     Item<FakeEdit>(mWindow, kFRItem_Find)->mText = "nowhere";
     Press(mWindow, kFRItem_ReplaceAll);
@@ -191,7 +190,7 @@ TEST_F(FindReplaceWindow, ReplaceAllNeedsATextAndTheButtonsFollowSelectionAndOpt
     EXPECT_TRUE(Enabled(mWindow, kFRItem_CaseSensitive));
     // Both edits empty: replacing in all rows does nothing at all.
     Press(mWindow, kFRItem_ReplaceAll);
-    EXPECT_EQ(List()->mRows[0].cols[0], "Disk:x:1.tif");
+    EXPECT_EQ(List()->Text(Row(0), 0), "Disk:x:1.tif");
 
     Select({1});
     EXPECT_TRUE(Enabled(mWindow, kFRItem_ReloadSelected));
@@ -200,10 +199,10 @@ TEST_F(FindReplaceWindow, ReplaceAllNeedsATextAndTheButtonsFollowSelectionAndOpt
     EXPECT_TRUE(Enabled(mWindow, kFRItem_ReplaceSelected));
     Type(mWindow, kFRItem_Find, "x");
     Press(mWindow, kFRItem_ReplaceSelected);
-    EXPECT_EQ(List()->mRows[0].cols[0], "Disk:x:1.tif") << "only the selected row";
-    EXPECT_EQ(List()->mRows[1].cols[0], "Disk:y:2.tif");
+    EXPECT_EQ(List()->Text(Row(0), 0), "Disk:x:1.tif") << "only the selected row";
+    EXPECT_EQ(List()->Text(Row(1), 0), "Disk:y:2.tif");
     Press(mWindow, kFRItem_ReplaceAll);
-    EXPECT_EQ(List()->mRows[0].cols[0], "Disk:y:1.tif");
+    EXPECT_EQ(List()->Text(Row(0), 0), "Disk:y:1.tif");
 
     Click(mWindow, kFRItem_Wildcard);
     EXPECT_FALSE(Enabled(mWindow, kFRItem_CaseSensitive));
@@ -215,14 +214,30 @@ TEST_F(FindReplaceWindow, AnInPlaceEditTakesThePathOfColumnZeroOnly)
     ASSERT_NE(OpenWindow(), nullptr);
     CWString text;
     text.SetUTF8(const_cast<char*>((mNew + ":b.tif").c_str()));
-    EXPECT_EQ(mWindow->ValidateInplaceEditRow(kFRItem_List, 0, 1, text), 0) << "column 1";
-    EXPECT_EQ(mWindow->ValidateInplaceEditRow(kFRItem_Find, 0, 0, text), 0) << "another item";
-    EXPECT_EQ(mWindow->ValidateInplaceEditRow(kFRItem_List, 5, 0, text), 0) << "no such row";
-    EXPECT_EQ(Utf8(mWindow->GetRowRecord(0)->mNewPath), "Disk:gone.tif");
-    EXPECT_EQ(mWindow->ValidateInplaceEditRow(kFRItem_List, 0, 0, text), 1);
-    EXPECT_EQ(Utf8(mWindow->GetRowRecord(0)->mNewPath), mNew + ":b.tif");
-    EXPECT_EQ(mWindow->GetRowRecord(0)->mFileExist, 1);
-    EXPECT_EQ(List()->mRows[0].cols[1], "found");
+    EXPECT_EQ(List()->UserEdit(Row(0), 1, "typed"), 0) << "column 1";
+    EXPECT_EQ(List()->Text(Row(0), 1), "missing");
+    EXPECT_EQ(mWindow->ValidateInplaceEdit(kFRItem_Find, 0, Row(0), 0, text), 0) << "another item";
+    EXPECT_EQ(mWindow->ValidateInplaceEdit(kFRItem_List, 0, nullptr, 0, text), 0) << "no row";
+    EXPECT_EQ(Utf8(Record(0)->mNewPath), "Disk:gone.tif");
+    EXPECT_EQ(List()->UserEdit(Row(0), 0, mNew + ":b.tif"), 1);
+    EXPECT_EQ(Utf8(Record(0)->mNewPath), mNew + ":b.tif");
+    EXPECT_EQ(Record(0)->mFileExist, 1);
+    EXPECT_EQ(Rows(), std::vector<std::string>{mNew + ":b.tif|found"});
+}
+
+TEST_F(FindReplaceWindow, RowsCannotBeDragged)
+{
+    mHost.AddDocument("Disk:a.lhd").boxes = {Picture(1, mOld + ":a.tif")};
+    ASSERT_NE(OpenWindow(), nullptr);
+    Select({0});
+    EXPECT_FALSE(List()->UserDrag());
+    int32_t value = 1;
+    EXPECT_EQ(mWindow->WAPTreeListEventOW(1, List(), nullptr, Row(0), nullptr, nullptr, nullptr, &value), 0)
+        << "other events of the list";
+    EXPECT_EQ(value, 1);
+    tree_test::FakeTreeList other(mWindow, 99);
+    EXPECT_EQ(mWindow->WAPTreeListEventOW(1, &other, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1)
+        << "another list";
 }
 
 TEST_F(FindReplaceWindow, ReloadLoadsEveryBoxOfAMarkedPathOneTickEachThenRebuildsTheList)
@@ -231,12 +246,12 @@ TEST_F(FindReplaceWindow, ReloadLoadsEveryBoxOfAMarkedPathOneTickEachThenRebuild
     doc.boxes = {Picture(1, mOld + ":a.tif"), Picture(2, "Disk:other.tif", kPictureStateMissing),
                  Picture(3, mOld + ":a.tif")};
     ASSERT_NE(OpenWindow(), nullptr);
-    ASSERT_EQ(List()->mRows.size(), 2u);
+    ASSERT_EQ(List()->Rows().size(), 2u);
     Type(mWindow, kFRItem_Find, "old");
     Type(mWindow, kFRItem_ReplaceWith, "new");
     Select({0});
     Press(mWindow, kFRItem_ReplaceSelected);
-    ASSERT_EQ(List()->mRows[0].cols[0], mNew + ":a.tif");
+    ASSERT_EQ(List()->Text(Row(0), 0), mNew + ":a.tif");
 
     mHost.mLog.clear();
     Press(mWindow, kFRItem_ReloadSelected);
@@ -249,7 +264,7 @@ TEST_F(FindReplaceWindow, ReloadLoadsEveryBoxOfAMarkedPathOneTickEachThenRebuild
     // While the reload runs the paths stay as they are.
     CWString edit;
     edit.SetUTF8(const_cast<char*>("Disk:elsewhere.tif"));
-    EXPECT_EQ(mWindow->ValidateInplaceEditRow(kFRItem_List, 0, 0, edit), 0);
+    EXPECT_EQ(mWindow->ValidateInplaceEdit(kFRItem_List, 0, Row(0), 0, edit), 0);
 
     // One box per tick: box 1 takes the new path, box 2 is not marked, box 3 shares box 1's.
     loop::Advance(1);
@@ -284,8 +299,8 @@ TEST_F(FindReplaceWindow, AMissingPathRefusesTheReloadAndKeepsTheEarlierMarks)
     Press(mWindow, kFRItem_ReloadSelected);
     loop::Advance(10);
     ASSERT_EQ(Messages().size(), 1u);
-    ASSERT_EQ(List()->mRows.size(), 2u);
-    CPictureArray* kept = mWindow->GetRowRecord(0);
+    ASSERT_EQ(List()->Rows().size(), 2u);
+    CPictureArray* kept = Record(0);
     kept->mReloadMark = 1;  // as the list rebuilt after the reload has it: marks from before
     Messages().clear();
     mHost.mLog.clear();
@@ -296,8 +311,8 @@ TEST_F(FindReplaceWindow, AMissingPathRefusesTheReloadAndKeepsTheEarlierMarks)
     EXPECT_EQ(Messages()[0].text, "At least one path names no file. Please correct it first.");
     EXPECT_EQ(mWindow->IsLoading(), 0);
     EXPECT_EQ(loop::CountTimers(), 0);
-    EXPECT_EQ(mWindow->GetRowRecord(0)->mReloadMark, 1);
-    EXPECT_EQ(mWindow->GetRowRecord(1)->mReloadMark, 0);
+    EXPECT_EQ(Record(0)->mReloadMark, 1);
+    EXPECT_EQ(Record(1)->mReloadMark, 0);
     Press(mWindow, kFRItem_ReloadAll);
     EXPECT_EQ(Messages().size(), 2u);
     loop::Advance(5);
@@ -325,16 +340,16 @@ TEST_F(FindReplaceWindow, PathsThatDifferLateOrOnlyInCaseKeepRecordsOfTheirOwn)
                                              Picture(3, head + "one.tif"), Picture(4, "Disk:Pic.tif"),
                                              Picture(5, "Disk:pic.tif")};
     ASSERT_NE(OpenWindow(), nullptr);
-    ASSERT_EQ(List()->mRows.size(), 4u);
-    EXPECT_EQ(List()->mRows[1].cols[0], head + "two.tif");
-    EXPECT_EQ(List()->mRows[3].cols[0], "Disk:pic.tif");
+    ASSERT_EQ(List()->Rows().size(), 4u);
+    EXPECT_EQ(List()->Text(Row(1), 0), head + "two.tif");
+    EXPECT_EQ(List()->Text(Row(3), 0), "Disk:pic.tif");
 
     CWString text;
     text.SetUTF8(const_cast<char*>((mNew + ":a.tif").c_str()));
-    ASSERT_EQ(mWindow->ValidateInplaceEditRow(kFRItem_List, 0, 0, text), 1);
+    ASSERT_EQ(mWindow->ValidateInplaceEdit(kFRItem_List, 0, Row(0), 0, text), 1);
     text.SetUTF8(const_cast<char*>((mNew + ":b.tif").c_str()));
-    ASSERT_EQ(mWindow->ValidateInplaceEditRow(kFRItem_List, 1, 0, text), 1);
-    ASSERT_EQ(mWindow->ValidateInplaceEditRow(kFRItem_List, 2, 0, text), 1);  // not reloaded
+    ASSERT_EQ(mWindow->ValidateInplaceEdit(kFRItem_List, 0, Row(1), 0, text), 1);
+    ASSERT_EQ(mWindow->ValidateInplaceEdit(kFRItem_List, 0, Row(2), 0, text), 1);  // not reloaded
     Select({0, 1});
     Press(mWindow, kFRItem_ReloadSelected);
     loop::Advance(10);
@@ -352,7 +367,7 @@ TEST_F(FindReplaceWindow, SelectingARowGoesToItsBox)
     b.boxes = {Picture(7, "Disk:seven.tif")};
     ASSERT_NE(OpenWindow(), nullptr);
     Click(mWindow, kFRItem_AllDocs);
-    ASSERT_EQ(List()->mRows.size(), 2u);
+    ASSERT_EQ(List()->Rows().size(), 2u);
     mHost.mLog.clear();
     Select({1});
     Press(mWindow, kFRItem_List, 0);
@@ -396,19 +411,22 @@ TEST_F(FindReplaceWindow, TheSortOrderIsStrict)
                                              Picture(3, mNew + ":b.tif")};
     ASSERT_NE(OpenWindow(), nullptr);
     for (long column : {0L, 1L, 2L})
-        for (long r = 0; r < 3; ++r)
-            EXPECT_EQ(mWindow->TreeListSortRows(kFRItem_List, r, r, column), 0) << "a row never sorts after itself";
+        for (size_t r = 0; r < 3; ++r)
+            EXPECT_EQ(mWindow->TreeListSortItem(kFRItem_List, Row(r), Row(r), column), 0)
+                << "a row never sorts after itself";
     const bool oldAfterNew = mOld > mNew;
-    EXPECT_EQ(mWindow->TreeListSortRows(kFRItem_List, 0, 2, 0), oldAfterNew ? 1 : 0);
-    EXPECT_EQ(mWindow->TreeListSortRows(kFRItem_List, 2, 0, 0), oldAfterNew ? 0 : 1);
-    EXPECT_EQ(mWindow->TreeListSortRows(kFRItem_Find, 0, 2, 0), 0) << "another item";
-    EXPECT_EQ(mWindow->TreeListSortRows(kFRItem_List, 0, 7, 0), 0) << "a missing row";
-    mWindow->SortList(0);
+    EXPECT_EQ(mWindow->TreeListSortItem(kFRItem_List, Row(0), Row(2), 0), oldAfterNew ? 1 : 0);
+    EXPECT_EQ(mWindow->TreeListSortItem(kFRItem_List, Row(2), Row(0), 0), oldAfterNew ? 0 : 1);
+    EXPECT_EQ(mWindow->TreeListSortItem(kFRItem_Find, Row(0), Row(2), 0), 0) << "another item";
+    EXPECT_EQ(mWindow->TreeListSortItem(kFRItem_List, Row(0), nullptr, 0), 0) << "a missing row";
+    // The list sorts its rows with that order.
+    List()->SortList(nullptr, 0, 1);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Disk:gone.tif|missing", mNew + ":b.tif|found", mOld + ":a.tif|found"}));
-    EXPECT_EQ(Utf8(mWindow->GetRowRecord(0)->mNewPath), "Disk:gone.tif") << "the records move with their rows";
+    EXPECT_EQ(Utf8(Record(0)->mNewPath), "Disk:gone.tif") << "the records move with their rows";
     // Rows of equal text keep their order: the two "found" rows stay as they were.
-    mWindow->SortList(1);
+    List()->SortList(nullptr, 1, 1);
     EXPECT_EQ(Rows(), (std::vector<std::string>{mNew + ":b.tif|found", mOld + ":a.tif|found", "Disk:gone.tif|missing"}));
+    EXPECT_EQ(List()->mColumnWidths, (std::vector<long>{464, 116})) << "path 80% of 580, the status the rest";
 }
 
 }  // namespace

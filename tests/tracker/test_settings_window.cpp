@@ -23,7 +23,6 @@ using namespace window_sim;
 using dlg_test::FakeBtn;
 using dlg_test::FakeCheck;
 using dlg_test::FakeEdit;
-using dlg_test::FakeList;
 using dlg_test::FakePopup;
 using dlg_test::FakeTab;
 
@@ -89,8 +88,9 @@ public:
     std::vector<std::string> Rows()
     {
         std::vector<std::string> rows;
-        for (const FakeList::Row& r : Item<FakeList>(Page(0), kSearchItem_Folders)->mRows)
-            rows.push_back(r.cols[0] + (r.selected ? "*" : ""));
+        SimTreeList* list = Folders();
+        for (PLItem* r : list->Rows())
+            rows.push_back(list->Text(r, 0) + (list->IsRowSelected(r) != 0 ? "*" : ""));
         return rows;
     }
     std::vector<std::string> RecordFolders()
@@ -103,13 +103,10 @@ public:
             folders.push_back(Utf8(path));
         return folders;
     }
-    void SelectRows(std::initializer_list<long> rows)
+    SimTreeList* Folders() { return Item<SimTreeList>(Page(0), kSearchItem_Folders); }
+    void SelectRows(std::initializer_list<size_t> rows)
     {
-        FakeList* list = Item<FakeList>(Page(0), kSearchItem_Folders);
-        for (FakeList::Row& r : list->mRows)
-            r.selected = false;
-        for (long r : rows)
-            list->mRows[static_cast<size_t>(r)].selected = true;
+        Folders()->Select(rows);
         Page(0)->WAPItemState();
     }
 
@@ -307,10 +304,11 @@ TEST_F(SettingsWindow, FoldersComeFromTheChooserAndDropsOnceEachAndAsFolders)
     EXPECT_EQ(Rows(), (std::vector<std::string>{mFolders[0], mFolders[1], mFolders[2], four}));
     EXPECT_EQ(RecordFolders(), Rows());
     EXPECT_EQ(mSettings->mSetDirty, 1);
-    EXPECT_EQ(Item<FakeList>(search, kSearchItem_Folders)->mRows[3].cols[1], "20017");
+    EXPECT_EQ(Folders()->Picture(Folders()->Row(3), 1), kSearchPict_Found);
+    EXPECT_EQ(Folders()->GetColValue(Folders()->Row(3), 1), 1) << "the valid flag is the cell's value";
 
     // Drops: a file on the list adds its folder; a drop on anything else does nothing.
-    Item<FakeList>(search, kSearchItem_Folders)->mRows.pop_back();
+    Folders()->DeleteRow(Folders()->Row(3));
     static_cast<CSearchCfgTab*>(search)->WritePathListToSet();
     CWString files;
     files.SetUTF8(const_cast<char*>((four + "\r" + mFolders[1] + ":pic.tif").c_str()));
@@ -369,14 +367,23 @@ TEST_F(SettingsWindow, SortOrderOfTheFolderList)
     mSettings->AddPathName(path, 1);
     ASSERT_NE(OpenWindow(), nullptr);
     auto* search = static_cast<CSearchCfgTab*>(Page(0));
-    EXPECT_EQ(Item<FakeList>(search, kSearchItem_Folders)->mRows[0].cols[1], "20018");
-    EXPECT_EQ(search->TreeListSortRows(kSearchItem_Folders, 0, 1, 0), 1) << "b after a";
-    EXPECT_EQ(search->TreeListSortRows(kSearchItem_Folders, 1, 0, 0), 0);
-    EXPECT_EQ(search->TreeListSortRows(kSearchItem_Folders, 0, 1, 1), 1) << "found first";
-    EXPECT_EQ(search->TreeListSortRows(kSearchItem_Folders, 1, 0, 1), 0);
+    SimTreeList* list = Folders();
+    PLItem* b = list->Row(0);
+    PLItem* a = list->Row(1);
+    EXPECT_EQ(list->Picture(b, 1), kSearchPict_Missing);
+    EXPECT_EQ(list->GetColValue(b, 1), 0);
+    EXPECT_EQ(search->TreeListSortItem(kSearchItem_Folders, b, a, 0), 1) << "b after a";
+    EXPECT_EQ(search->TreeListSortItem(kSearchItem_Folders, a, b, 0), 0);
+    EXPECT_EQ(search->TreeListSortItem(kSearchItem_Folders, b, a, 1), 1) << "found first";
+    EXPECT_EQ(search->TreeListSortItem(kSearchItem_Folders, a, b, 1), 0);
     for (long column : {0L, 1L, 2L})
-        EXPECT_EQ(search->TreeListSortRows(kSearchItem_Folders, 1, 1, column), 0);
-    EXPECT_EQ(search->TreeListSortRows(kSearchItem_Pattern, 0, 1, 0), 0);
+        EXPECT_EQ(search->TreeListSortItem(kSearchItem_Folders, a, a, column), 0);
+    EXPECT_EQ(search->TreeListSortItem(kSearchItem_Pattern, b, a, 0), 0);
+    list->SortList(nullptr, 0, 1);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Disk:a", "Disk:b"}));
+    list->SortList(nullptr, 1, 0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Disk:b", "Disk:a"})) << "descending: not found first";
+    EXPECT_EQ(list->mColumnWidths.size(), 2u);
     qm_testing::QueueAlertAnswer(kNo);
 }
 

@@ -81,11 +81,16 @@ COS_DlogItem_Uni* MakeList(COS_Dlog* dialog, long itemNo)
 {
     return new dlg_test::FakeList(dialog, itemNo, 2);
 }
+COS_DlogItem_Uni* MakeTreeList(COS_Dlog* dialog, long itemNo)
+{
+    return new SimTreeList(dialog, itemNo);
+}
 const ZIM_DlogItemMaker* Makers()
 {
     static ZIM_DlogItemMaker makers[kDlogItem_MakerCount];
     std::copy(dlg_test::kItemMakers, dlg_test::kItemMakers + kDlogItem_MakerCount, makers);
     makers[kDlogItem_List] = MakeList;
+    makers[kDlogItem_TreeList] = MakeTreeList;
     return makers;
 }
 
@@ -401,6 +406,38 @@ COS_Dlog* WindowTest::Open(long id, long param)
     COS_Dlog* window = nullptr;
     loop::Event([&] { window = ZIM_GetDlogMgr()->OpenDlogf(kDlogOpen_FromResource, id, param, 0L); });
     return window;
+}
+
+// --- The tree list's platform behaviour.
+
+short SimTreeList::SortListOW(PLItem* parent, long col, short ascending)
+{
+    std::vector<PLItem*>& rows = mKids[parent];
+    std::stable_sort(rows.begin(), rows.end(), [&](PLItem* a, PLItem* b) {
+        return ascending != 0 ? mDlog->TreeListSortItem(GetItemNo(), b, a, col) != 0
+                              : mDlog->TreeListSortItem(GetItemNo(), a, b, col) != 0;
+    });
+    return 0;
+}
+
+short SimTreeList::UserEdit(PLItem* row, long col, const std::string& utf8)
+{
+    CWString text;
+    text.SetUTF8(const_cast<char*>(utf8.c_str()));
+    short taken = 0;
+    loop::Event([&] {
+        taken = mDlog->ValidateInplaceEdit(GetItemNo(), 0, row, col, text);
+        if (taken != 0)
+            SetColTextOW(text, row, col, 0);
+    });
+    return taken;
+}
+
+bool SimTreeList::UserDrag()
+{
+    int32_t allowed = 1;
+    long answer = mDlog->WAPTreeListEventOW(3, this, nullptr, nullptr, nullptr, nullptr, nullptr, &allowed);
+    return answer == 0 && allowed != 0;
 }
 
 }  // namespace window_sim

@@ -14,6 +14,7 @@
 #include "dialog/UOS_Dlog_Uni.h"
 #include "foundation/UWString.h"
 #include "item_doubles.h"
+#include "tree_list_double.h"
 #include "tracker_test_support.h"
 
 namespace window_sim {
@@ -45,6 +46,87 @@ public:
     long mRedraws = 0;
     bool mDeleteMarked = false;
     int mWindow = 0;  // the window object's storage
+};
+
+// The tree list of the product's windows: the headless outline model of the dialog tests with
+// what a platform list adds for flat lists: 8-bit texts, row data, cell values and pictures,
+// columns from the description, sorting through the dialog's sort order, the in-place edit and
+// the drag start asking the dialog.
+class SimTreeList : public dlg_test::Headless<tree_test::FakeTreeList> {
+public:
+    SimTreeList(COS_Dlog* dialog, long itemNo) : Headless(dialog, itemNo) { mCols = 0; }
+
+    using FakeTreeList::GetColTextOW;
+    using FakeTreeList::SetColTextOW;
+    long InsertColumnOW(char* title, TreeListColType, long width, long) override
+    {
+        mColumnTitles.push_back(title != nullptr ? title : "");
+        mColumnWidths.push_back(width);
+        return mCols++;
+    }
+    short SetColTextOW(char* text, PLItem* row, long col, long) override
+    {
+        mTexts[{row, col}] = text != nullptr ? text : "";
+        return 0;
+    }
+    short GetColTextOW(CString& text, PLItem* row, long col) override
+    {
+        text.Set(const_cast<char*>(mTexts[{row, col}].c_str()));
+        return 0;
+    }
+    short SetPictureOW(PLItem* row, long col, COS_TLCellDataInfo* picture) override
+    {
+        mPictures[{row, col}] = picture != nullptr ? picture->mResID : -1;
+        return 0;
+    }
+    short SetColValueOW(long value, PLItem* row, long col) override
+    {
+        mValues[{row, col}] = value;
+        return 0;
+    }
+    long GetColValueOW(PLItem* row, long col) override { return mValues[{row, col}]; }
+    short SetRowDataOW(PLItem* row, long value) override
+    {
+        mData[row] = value;
+        return 0;
+    }
+    long GetRowDataOW(PLItem* row) override { return mData[row]; }
+    long CountRowsOW(PLItem* parent, long) override { return static_cast<long>(Shown(parent).size()); }
+    short SelOnlyThisRowOW(PLItem* row) override
+    {
+        mSelected = {row};
+        return 0;
+    }
+    // The platform sorts a level with the dialog's order: a row goes after another when the
+    // dialog says so (a stable sort, so rows the order calls equal keep their places).
+    short SortListOW(PLItem* parent, long col, short ascending) override;
+
+    // --- The user.
+    // Edits the cell in place: the text stays when the dialog takes it. The dialog's answer.
+    short UserEdit(PLItem* row, long col, const std::string& utf8);
+    // Starts dragging the selected rows: true when the rows may be dragged.
+    bool UserDrag();
+
+    // --- The test face: the top-level rows in display order, a cell, the selection.
+    std::vector<PLItem*> Rows() { return Shown(nullptr); }
+    PLItem* Row(size_t index)
+    {
+        std::vector<PLItem*> rows = Rows();
+        return index < rows.size() ? rows[index] : nullptr;
+    }
+    std::string Text(PLItem* row, long col) { return mTexts[{row, col}]; }
+    long Picture(PLItem* row, long col) { return mPictures[{row, col}]; }
+    void Select(std::initializer_list<size_t> rows)
+    {
+        mSelected.clear();
+        for (size_t r : rows)
+            mSelected.insert(Row(r));
+    }
+
+    std::map<std::pair<PLItem*, long>, long> mPictures, mValues;
+    std::map<PLItem*, long> mData;
+    std::vector<std::string> mColumnTitles;
+    std::vector<long> mColumnWidths;
 };
 
 // --- The virtual clock and the scripted user.
