@@ -199,25 +199,46 @@ TEST_F(Actions, IdleFlagsSkipBusyPassesAndOtherwiseGiveTheCoreItsTime)
     EXPECT_EQ(task.RunTask(0), -3);
 }
 
-TEST_F(Actions, ShutDownMessageTakesThePanelActionsAwayOnce)
+TEST_F(Actions, QuittingMessageThroughTheStartUpServiceTakesThePanelActionsAwayOnce)
 {
     lh::Application& app = lh::Application::Get();
     RecordingComponent panels;
     app.AddAction(684488, "Panel 1", &panels);
     app.AddMenuItem("Main:Window:Panel 1", 684488);
     app.AddAction(684506, "Panel 19", &panels);
-    TolvaneAppObserver observer;
-    observer.Update(259);
+    TolvaneStartupShutdown service;
+    app.AddStartupShutdown(&service);
+    app.Startup();
+    ASSERT_TRUE(app.IsAttached(&service.Observer(), TolvaneAppObserver::kProtocol));
+    // Other changes, and the quitting change on another protocol, do nothing.
+    app.Broadcast(259, TolvaneAppObserver::kProtocol);
+    app.Broadcast(TolvaneAppObserver::kShutdownChange, 1);
     EXPECT_TRUE(app.IsKnownAction(684488));
-    observer.Update(TolvaneAppObserver::kShutdownChange);
-    EXPECT_TRUE(observer.Done());
+    EXPECT_FALSE(service.Observer().Done());
+
+    app.Broadcast(TolvaneAppObserver::kShutdownChange, TolvaneAppObserver::kProtocol);
+    EXPECT_TRUE(service.Observer().Done());
     EXPECT_FALSE(app.IsKnownAction(684488));
     EXPECT_FALSE(app.IsKnownAction(684506));
     EXPECT_EQ(app.ActionForMenuPath("Main:Window:Panel 1"), 0);
     // Later messages do nothing.
     app.AddAction(684490, "Panel 3", &panels);
-    observer.Update(TolvaneAppObserver::kShutdownChange);
+    app.Shutdown();
     EXPECT_TRUE(app.IsKnownAction(684490));
+    EXPECT_FALSE(app.IsAttached(&service.Observer(), TolvaneAppObserver::kProtocol));
+}
+
+TEST_F(Actions, HostShutDownTellsTheObserverBeforeTheServicesShutDown)
+{
+    lh::Application& app = lh::Application::Get();
+    RecordingComponent panels;
+    app.AddAction(684495, "Panel 8", &panels);
+    TolvaneStartupShutdown service;
+    app.AddStartupShutdown(&service);
+    app.Startup();
+    app.Shutdown();
+    EXPECT_TRUE(service.Observer().Done());
+    EXPECT_FALSE(app.IsKnownAction(684495));
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ short FakeCore::AppAddmenuitems(void*)
 void* FakeCore::AppCreateObject(long id, void*)
 {
     Note("AppCreateObject " + std::to_string(id));
+    if (makeObject) {
+        if (void* object = makeObject(id))
+            return object;
+    }
     if (id == kZIMObjTolvApp && answerLinkService)
         return static_cast<IApp_Tolvane*>(new FakeLinkService(this));
     return nullptr;
@@ -78,4 +82,9 @@ void FakeLinkService::Release()
     ++mCore->linkServicesReleased;
     mCore->Note("link service released");
     delete this;
+}
+
+short FakeLinkService::CompleteFileName(IOS_String* name)
+{
+    return mCore->completeFileName ? mCore->completeFileName(name) : 0;
 }

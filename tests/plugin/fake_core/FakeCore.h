@@ -3,6 +3,7 @@
 // menu through the host's menu object, polls the host's schedule at start-up and hands out
 // a recording link service for object 20.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,14 @@ public:
     // gets a link service.
     void* customAnswer = nullptr;
     bool answerLinkService = true;
+    // What the link service's CompleteFileName does (answers 0 without it).
+    std::function<short(IOS_String*)> completeFileName;
     // What AppDocommand answers (29014: the core took the action over).
     short docommandAnswer = 29015;
     int linkServicesReleased = 0;
+    // Asked first for every object (the adapters' tests hand out core objects through it);
+    // null answers go on to the link service.
+    std::function<void*(long id)> makeObject;
 
     short AppAeactivate(void*) override { return Note("AppAeactivate"); }
     short AppDeactivate(void*) override { return Note("AppDeactivate"); }
@@ -94,7 +100,7 @@ public:
     short LoadPictureIntoBox(long, char*, long) override { return 0; }
     short RebuildTableWanted() override { return 1; }
     void ReadExtendedInfo(long, IOS_String*) override {}
-    short CompleteFileName(IOS_String*) override { return 0; }
+    short CompleteFileName(IOS_String* name) override;
     long Reserved12() override { return 0; }
     short FitReloadedPicture() override { return 0; }
     short MayDeleteHiddenRange(long, long, long) override { return 1; }
