@@ -16,13 +16,6 @@ namespace {
 std::vector<std::string> gLog;
 FakeCore* gFake = nullptr;
 
-IOS_ApplicationHandler* MakeCore(IOS_Application* host, CFBundleRef)
-{
-    gFake = new FakeCore(host, false);
-    gFake->sink = &gLog;
-    return gFake;
-}
-
 struct RecordingComponent : lh::ActionComponent {
     std::vector<lh::ActionID> done;
     int stateCalls = 0;
@@ -42,7 +35,9 @@ protected:
         lh::SetWorkspaceInterface(kTolvaneActionSaveListIID, &list);
         RegisterActionComponentClass(kOriginalClass, &original);
         main = std::make_unique<CIndesignMain>();
-        main->BindCore(&MakeCore, nullptr);
+        gFakeCoreSink = &gLog;
+        main->BindCore(&MakeInProcessFakeCore, nullptr);
+        gFake = gLastFakeCore;
         gLog.clear();
     }
     void TearDown() override

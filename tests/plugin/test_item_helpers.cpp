@@ -259,26 +259,17 @@ TEST_F(ItemHelpers, TextFramesKnowTheirStoryAndThread)
     EXPECT_FALSE(inIsThreadedTextFrame(lh::UIDRef()));
 }
 
-// The file-name completion needs the core's string object and its link service.
-std::vector<std::string> gLog;
-FakeCore* gFake = nullptr;
-
-IOS_ApplicationHandler* MakeCore(IOS_Application* host, CFBundleRef)
-{
-    gFake = new FakeCore(host, false);
-    gFake->sink = &gLog;
-    return gFake;
-}
-
 TEST_F(ItemHelpers, FileNameCompletionReplacesTheNameOnlyWhenTheServiceCompletedIt)
 {
     auto main = std::make_unique<CIndesignMain>();
-    main->BindCore(&MakeCore, nullptr);
+    gFakeCoreSink = nullptr;
+    main->BindCore(&MakeInProcessFakeCore, nullptr);
+    FakeCore* fake = gLastFakeCore;
     plugin_test::TestString text;
     bool giveString = true;
-    gFake->makeObject = [&](long id) -> void* { return id == kZIMObjString && giveString ? &text : nullptr; };
+    fake->makeObject = [&](long id) -> void* { return id == kZIMObjString && giveString ? &text : nullptr; };
     std::string seen;
-    gFake->completeFileName = [&](IOS_String* s) -> short {
+    fake->completeFileName = [&](IOS_String* s) -> short {
         seen = s->Get();
         if (seen != "pic.tif")
             return 0;
@@ -289,20 +280,20 @@ TEST_F(ItemHelpers, FileNameCompletionReplacesTheNameOnlyWhenTheServiceCompleted
     std::string name = "pic.tif";
     EXPECT_EQ(inFindFullFileName(name), 0);
     EXPECT_EQ(name, "Disk:Pictures:pic.tif");
-    EXPECT_EQ(gFake->linkServicesReleased, 1);
+    EXPECT_EQ(fake->linkServicesReleased, 1);
 
     name = "other.tif";
     EXPECT_EQ(inFindFullFileName(name), 1);  // not completed: the name stays
     EXPECT_EQ(seen, "other.tif");
     EXPECT_EQ(name, "other.tif");
-    EXPECT_EQ(gFake->linkServicesReleased, 2);
+    EXPECT_EQ(fake->linkServicesReleased, 2);
 
     // Either object missing: -1, the name as it was, the other object still given back.
     giveString = false;
     EXPECT_EQ(inFindFullFileName(name), -1);
-    EXPECT_EQ(gFake->linkServicesReleased, 3);
+    EXPECT_EQ(fake->linkServicesReleased, 3);
     giveString = true;
-    gFake->answerLinkService = false;
+    fake->answerLinkService = false;
     seen.clear();
     EXPECT_EQ(inFindFullFileName(name), -1);
     EXPECT_EQ(name, "other.tif");

@@ -3,6 +3,8 @@
 // menu through the host's menu object, polls the host's schedule at start-up and hands out
 // a recording link service for object 20.
 #pragma once
+#include <CoreFoundation/CFBundle.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -115,3 +117,10 @@ public:
 private:
     FakeCore* mCore;
 };
+
+// The core maker the in-process tests hand CIndesignMain::BindCore: a recording core that is
+// gLastFakeCore until the next one and also writes its calls (from its creation on) to
+// gFakeCoreSink when that is set.
+extern FakeCore* gLastFakeCore;
+extern std::vector<std::string>* gFakeCoreSink;
+IOS_ApplicationHandler* MakeInProcessFakeCore(IOS_Application* host, CFBundleRef bundle);
