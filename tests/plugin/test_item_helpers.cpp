@@ -301,6 +301,74 @@ TEST_F(ItemHelpers, FileNameCompletionReplacesTheNameOnlyWhenTheServiceCompleted
     main.reset();
 }
 
+// A string object that converts as the core's does for the two UTF flags, recording the flags
+// and the units it was given and how often it was given back.
+class UTFString final : public plugin_test::TestString {
+public:
+    std::vector<long> flags;
+    lh::WideString unitsGiven;
+    int released = 0;
+    bool fail = false;
+    void Release() override { ++released; }
+    short SetUTF(void* src, long len, long f) override
+    {
+        flags.push_back(f);
+        unitsGiven.assign(static_cast<const char16_t*>(src), static_cast<size_t>(len));
+        if (fail)
+            return 0;
+        std::string utf8 = lh::WideToUTF8(unitsGiven);
+        Set(utf8.data());
+        return 1;
+    }
+    short EncodeUTF(long f) override
+    {
+        flags.push_back(f);
+        // UTF-16 units ended by a zero unit, in the object's own buffer.
+        lh::WideString units = lh::UTF8ToWide(Text());
+        mUnits.assign(reinterpret_cast<const char*>(units.data()), units.size() * 2);
+        mUnits.append(2, '\0');
+        return fail ? 0 : 1;
+    }
+    char* Get() override { return mUnits.empty() ? (fail ? nullptr : TestString::Get()) : mUnits.data(); }
+
+private:
+    std::string mUnits;
+};
+
+TEST_F(ItemHelpers, StringConversionsGoThroughTheCoresStringObjectAndGiveItBack)
+{
+    auto main = std::make_unique<CIndesignMain>();
+    gFakeCoreSink = nullptr;
+    main->BindCore(&MakeInProcessFakeCore, nullptr);
+    UTFString text;
+    gLastFakeCore->makeObject = [&](long id) -> void* { return id == kZIMObjString ? &text : nullptr; };
+
+    std::string utf8 = "kept";
+    ASSERT_TRUE(inConvertWideStringToUTF8(u"caf\u00E9 \U0001F600", utf8));
+    EXPECT_EQ(utf8, "caf\xC3\xA9 \xF0\x9F\x98\x80");
+    EXPECT_EQ(text.unitsGiven, u"caf\u00E9 \U0001F600");
+    EXPECT_EQ(text.flags, std::vector<long>{1025});
+    EXPECT_EQ(text.released, 1);
+
+    lh::WideString wide = u"kept";
+    text.flags.clear();
+    ASSERT_TRUE(inConvertUTF8ToWideString("na\xC3\xAFve", wide));
+    EXPECT_EQ(wide, u"na\u00EFve");
+    EXPECT_EQ(text.flags, std::vector<long>{2050});
+    EXPECT_EQ(text.released, 2);
+    inGetWTextFromChar("\xC3\xA0 la", wide, 0x20);
+    EXPECT_EQ(wide, u"\u00E0 la");
+
+    // The object refuses: the outputs stay as they were, the object is given back all the same.
+    UTFString refusing;
+    refusing.fail = true;
+    gLastFakeCore->makeObject = [&](long id) -> void* { return id == kZIMObjString ? &refusing : nullptr; };
+    EXPECT_FALSE(inConvertWideStringToUTF8(u"neu", utf8));
+    EXPECT_EQ(utf8, "caf\xC3\xA9 \xF0\x9F\x98\x80");
+    EXPECT_EQ(refusing.released, 1);
+    main.reset();
+}
+
 TEST(InHelpers, StringLengthCountsUTF16Units)
 {
     EXPECT_EQ(inGetStringLength(lh::HostString(u"a\U0001F600b")), 4);

@@ -1,5 +1,6 @@
 // test_string.h — an 8-bit string for the adapters' tests: holds the text of Set for Get and
-// Len; every other operation does nothing. It lives on the stack (Release does nothing).
+// Len; every other operation does nothing. It lives on the stack (Release does nothing); tests
+// may derive from it for the operations they need.
 #pragma once
 #include <string>
 
@@ -7,7 +8,7 @@
 
 namespace plugin_test {
 
-class TestString final : public IOS_String {
+class TestString : public IOS_String {
 public:
     TestString() = default;
     explicit TestString(const std::string& text) : mText(text) {}
