@@ -1,6 +1,5 @@
 // test_string.h — an 8-bit string for the adapters' tests: holds the text of Set for Get and
-// Len; every other operation does nothing. It lives on the stack (Release does nothing); tests
-// may derive from it for the operations they need.
+// Len; every other operation does nothing. It lives on the stack (Release does nothing).
 #pragma once
 #include <string>
 

@@ -3,11 +3,11 @@
 // menu through the host's menu object, polls the host's schedule at start-up and hands out
 // a recording link service for object 20.
 #pragma once
-#include <CoreFoundation/CFBundle.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <CoreFoundation/CFBundle.h>
 
 #include "IApp_Tolvane.h"
 #include "IOS_Application.h"
