@@ -194,6 +194,14 @@ TEST_F(Actions, IdleFlagsSkipBusyPassesAndOtherwiseGiveTheCoreItsTime)
     EXPECT_EQ(task.RunTask(0), -3);
 }
 
+TEST_F(Actions, UnloadWithoutShutDownGivesTheLinkServiceBackBeforeTheCoreGoes)
+{
+    main->OnStartup();
+    gLog.clear();
+    main.reset();
+    EXPECT_EQ(plugin_test::FirstMissingInOrder(gLog, {"link service released", "AppTakedown"}), "");
+}
+
 TEST_F(Actions, QuittingMessageThroughTheStartUpServiceTakesThePanelActionsAwayOnce)
 {
     lh::Application& app = lh::Application::Get();
@@ -202,7 +210,9 @@ TEST_F(Actions, QuittingMessageThroughTheStartUpServiceTakesThePanelActionsAwayO
     app.AddMenuItem("Main:Window:Panel 1", 684488);
     app.AddAction(684506, "Panel 19", &panels);
     TolvaneStartupShutdown service;
+    TolvanePalMgrService palettes;  // its shut-down gives the core's objects back
     app.AddStartupShutdown(&service);
+    app.AddPaletteManagerService(&palettes);
     app.Startup();
     ASSERT_TRUE(app.IsAttached(&service.Observer(), TolvaneAppObserver::kProtocol));
     // Other changes, and the quitting change on another protocol, do nothing.
@@ -229,7 +239,9 @@ TEST_F(Actions, HostShutDownTellsTheObserverBeforeTheServicesShutDown)
     RecordingComponent panels;
     app.AddAction(684495, "Panel 8", &panels);
     TolvaneStartupShutdown service;
+    TolvanePalMgrService palettes;  // its shut-down gives the core's objects back
     app.AddStartupShutdown(&service);
+    app.AddPaletteManagerService(&palettes);
     app.Startup();
     app.Shutdown();
     EXPECT_TRUE(service.Observer().Done());
