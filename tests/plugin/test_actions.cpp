@@ -202,18 +202,28 @@ TEST_F(Actions, UnloadWithoutShutDownGivesTheLinkServiceBackBeforeTheCoreGoes)
     EXPECT_EQ(plugin_test::FirstMissingInOrder(gLog, {"link service released", "AppTakedown"}), "");
 }
 
-TEST_F(Actions, QuittingMessageThroughTheStartUpServiceTakesThePanelActionsAwayOnce)
-{
+// The host with the plug-in's start-up and palette services; the palette service's shut-down
+// gives the core's objects back.
+class ShellLifeCycle : public Actions {
+protected:
+    void Start()
+    {
+        app.AddStartupShutdown(&service);
+        app.AddPaletteManagerService(&palettes);
+        app.Startup();
+    }
     lh::Application& app = lh::Application::Get();
     RecordingComponent panels;
+    TolvaneStartupShutdown service;
+    TolvanePalMgrService palettes;
+};
+
+TEST_F(ShellLifeCycle, QuittingMessageThroughTheStartUpServiceTakesThePanelActionsAwayOnce)
+{
     app.AddAction(684488, "Panel 1", &panels);
     app.AddMenuItem("Main:Window:Panel 1", 684488);
     app.AddAction(684506, "Panel 19", &panels);
-    TolvaneStartupShutdown service;
-    TolvanePalMgrService palettes;  // its shut-down gives the core's objects back
-    app.AddStartupShutdown(&service);
-    app.AddPaletteManagerService(&palettes);
-    app.Startup();
+    Start();
     ASSERT_TRUE(app.IsAttached(&service.Observer(), TolvaneAppObserver::kProtocol));
     // Other changes, and the quitting change on another protocol, do nothing.
     app.Broadcast(259, TolvaneAppObserver::kProtocol);
@@ -233,16 +243,10 @@ TEST_F(Actions, QuittingMessageThroughTheStartUpServiceTakesThePanelActionsAwayO
     EXPECT_FALSE(app.IsAttached(&service.Observer(), TolvaneAppObserver::kProtocol));
 }
 
-TEST_F(Actions, HostShutDownTellsTheObserverBeforeTheServicesShutDown)
+TEST_F(ShellLifeCycle, HostShutDownTellsTheObserverBeforeTheServicesShutDown)
 {
-    lh::Application& app = lh::Application::Get();
-    RecordingComponent panels;
     app.AddAction(684495, "Panel 8", &panels);
-    TolvaneStartupShutdown service;
-    TolvanePalMgrService palettes;  // its shut-down gives the core's objects back
-    app.AddStartupShutdown(&service);
-    app.AddPaletteManagerService(&palettes);
-    app.Startup();
+    Start();
     app.Shutdown();
     EXPECT_TRUE(service.Observer().Done());
     EXPECT_FALSE(app.IsKnownAction(684495));
