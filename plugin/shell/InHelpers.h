@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "layouthost/LHHostString.h"
 #include "layouthost/LHTypes.h"
 
 // A four-character code held big-endian in memory, turned in place into the native int32.
@@ -12,6 +13,9 @@ void* inPackBitsInt32OnWin(void* code);
 
 // The string, or the empty string for null.
 const char* inSafeString(const char* text);
+
+// The number of UTF-16 units of a host string.
+long inGetStringLength(const lh::HostString& text);
 
 // Writes 2 x count hexadecimal digits ("0123456789ABCDEF", high nibble first) and no
 // terminator; answers count.

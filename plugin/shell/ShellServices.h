@@ -7,10 +7,29 @@
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHSession.h"
 
+// On the application's quitting message it takes the panels' actions and menu entries away
+// from the host, once.
+class TolvaneAppObserver final : public lh::Observer {
+public:
+    static constexpr int32_t kProtocol = lh::kApplicationProtocol;
+    static constexpr lh::ClassID kShutdownChange = lh::kAppQuittingChange;
+    void Update(lh::ClassID change, int32_t protocol) override;
+    bool Done() const { return mDone != 0; }
+
+private:
+    int16_t mDone = 0;
+};
+
+// Start-up attaches the application observer to the host's subject, then starts the main
+// object; shut-down detaches it.
 class TolvaneStartupShutdown final : public lh::StartupShutdownService {
 public:
     void Startup() override;
-    void Shutdown() override {}
+    void Shutdown() override;
+    const TolvaneAppObserver& Observer() const { return mObserver; }
+
+private:
+    TolvaneAppObserver mObserver;
 };
 
 // Started: schedules the app-ready command; about to shut down: the main object's shut-down.
@@ -48,17 +67,3 @@ public:
     void DoAction(lh::ActionID action) override;
     void UpdateActionStates(std::vector<lh::ActionState>& states) override;
 };
-
-// On the application's shut-down message it takes the panels' actions and menu entries away
-// from the host, once.
-class TolvaneAppObserver {
-public:
-    static constexpr int32_t kProtocol = 259;
-    static constexpr int32_t kShutdownChange = 260;
-    void Update(int32_t change);
-    bool Done() const { return mDone != 0; }
-
-private:
-    int16_t mDone = 0;
-};
-

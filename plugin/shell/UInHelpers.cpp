@@ -59,6 +59,11 @@ const char* inSafeString(const char* text)
     return text == nullptr ? "" : text;
 }
 
+long inGetStringLength(const lh::HostString& text)
+{
+    return text.CharCount();
+}
+
 long inBytesToHexDump(char* out, const char* bytes, long count)
 {
     for (long i = 0; i < count; ++i) {

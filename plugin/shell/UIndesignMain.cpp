@@ -80,6 +80,17 @@ CFBundleRef LoadCoreBundle()
     return bundle;
 }
 
+// Releases a core object held by the main object and forgets it first, so that nothing
+// reaches it while it goes.
+void GiveBack(IApp_Tolvane*& object)
+{
+    if (object == nullptr)
+        return;
+    IApp_Tolvane* held = object;
+    object = nullptr;
+    held->Release();
+}
+
 }  // namespace
 
 bool IsTrustedCoreFile(const char* path)
@@ -158,6 +169,9 @@ void CIndesignMain::BindCore(CreateApplicationObjectProc entry, CFBundleRef bund
 
 short CIndesignMain::OnUnload()
 {
+    // The link service is the core's object: given back before the core goes (the host's
+    // shut-down has done so already unless it never came).
+    GiveBack(mLinkService);
     if (mCore != nullptr) {
         IOS_ApplicationHandler* core = mCore;
         mCore = nullptr;
@@ -191,8 +205,7 @@ void CIndesignMain::OnStartup()
     if (mCore == nullptr)
         return;
     mCore->AppAddmenuitems(nullptr);
-    if (mLinkService != nullptr)
-        mLinkService->Release();
+    GiveBack(mLinkService);
     mLinkService = static_cast<IApp_Tolvane*>(mCore->AppCreateObject(kZIMObjTolvApp, nullptr));
 }
 
@@ -203,11 +216,7 @@ void CIndesignMain::OnShutDown()
     if (mShutDownDone)
         return;
     mShutDownDone = 1;
-    if (mLinkService != nullptr) {
-        IApp_Tolvane* service = mLinkService;
-        mLinkService = nullptr;
-        service->Release();
-    }
+    GiveBack(mLinkService);
     mMenu.RemoveAll();
 }
 

@@ -32,8 +32,14 @@ IOS_Application* TolvanePluginCommunicate::GetApplicationObject(long selector)
 
 void TolvaneStartupShutdown::Startup()
 {
+    lh::Application::Get().AttachObserver(&mObserver, TolvaneAppObserver::kProtocol);
     if (gIndesignMain != nullptr)
         gIndesignMain->OnStartup();
+}
+
+void TolvaneStartupShutdown::Shutdown()
+{
+    lh::Application::Get().DetachObserver(&mObserver, TolvaneAppObserver::kProtocol);
 }
 
 void TolvanePalMgrService::PaletteMgrStarted()
@@ -131,9 +137,9 @@ void TolvaneActionComponent::UpdateActionStates(std::vector<lh::ActionState>& st
         gIndesignMain->Menu().UpdateMenuStates(states);
 }
 
-void TolvaneAppObserver::Update(int32_t change)
+void TolvaneAppObserver::Update(lh::ClassID change, int32_t protocol)
 {
-    if (change != kShutdownChange || mDone != 0)
+    if (protocol != kProtocol || change != kShutdownChange || mDone != 0)
         return;
     constexpr lh::ActionID kFirstPanelAction = 684488;
     constexpr int kPanelCount = 19;

@@ -52,6 +52,7 @@ struct Object {
     PMRect inner;
     PMMatrix toParent;
     PMReal strokeWeight = 0;
+    int32_t textWrap = 0;  // page items: the text-wrap mode (TextWrapMode)
     // Layers, master spreads, pages: the name; layers: visible and locked.
     std::string name;
     bool visible = true;

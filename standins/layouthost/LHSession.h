@@ -60,6 +60,18 @@ public:
     virtual const char* TaskName() const = 0;
 };
 
+// The application's subject tells its observers of changes, each observer attached for one
+// protocol. At shut-down, before the services' own shut-down, it broadcasts that the
+// application is quitting.
+enum : int32_t { kApplicationProtocol = 259 };
+enum : ClassID { kAppQuittingChange = 260 };
+
+class Observer {
+public:
+    virtual ~Observer() = default;
+    virtual void Update(ClassID change, int32_t protocol) = 0;
+};
+
 struct ActionState {
     ActionID action = 0;
     bool enabled = true;
@@ -80,6 +92,7 @@ struct LayoutView {
     UID page = kInvalidUID;
     UID activeLayer = kInvalidUID;
     bool showMasters = false;
+    long invalidations = 0;  // times the view was marked for drawing again
     UID ActiveSpreadLayer() const;
 };
 
@@ -119,11 +132,18 @@ public:
     void InstallIdleTask(IdleTask* task, int32_t firstDelayMs = 0);
     void RemoveIdleTask(IdleTask* task);
     bool HasIdleTask(const IdleTask* task) const;
-    // Forgets every service, action and menu item (the plug-ins are gone).
+    // An observer is attached once per protocol; detaching one not attached does nothing.
+    void AttachObserver(Observer* observer, int32_t protocol);
+    void DetachObserver(Observer* observer, int32_t protocol);
+    bool IsAttached(const Observer* observer, int32_t protocol) const;
+    void Broadcast(ClassID change, int32_t protocol);
+    // Forgets every service, observer, action and menu item (the plug-ins are gone).
     void ClearServices();
 
     // Runs the start-up services, then the palette services, then the scheduled commands.
     void Startup();
+    // Tells the observers the application is quitting, then the palette services, then the
+    // start-up services' shut-down.
     void Shutdown();
     void SendSignal(ServiceID id, Database* doc);
 
@@ -206,6 +226,7 @@ private:
     std::vector<PaletteManagerService*> mPalettes;
     std::vector<std::pair<Responder*, std::vector<ServiceID>>> mResponders;
     std::vector<IdleEntry> mIdle;
+    std::vector<std::pair<Observer*, int32_t>> mObservers;
     std::vector<ActionEntry> mActions;
     std::vector<MenuItem> mMenu;
     std::vector<DialogEntry> mDialogs;

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "layouthost/LHArrange.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPictureFit.h"
@@ -164,6 +165,7 @@ std::unique_ptr<Command> Make()
 
 void RegisterBuiltIns(CommandState& s)
 {
+    RegisterArrangeCommands(s.registry);
     s.registry[kDeleteCmdClass] = &Make<DeleteCmd>;
     s.registry[kTransformCmdClass] = &Make<TransformCmd>;
     s.registry[kGroupCmdClass] = &Make<GroupCmd>;

@@ -174,6 +174,7 @@ void Application::ClearServices()
     mPalettes.clear();
     mResponders.clear();
     mIdle.clear();
+    mObservers.clear();
     mActions.clear();
     mMenu.clear();
 }
@@ -189,10 +190,39 @@ void Application::Startup()
 
 void Application::Shutdown()
 {
+    Broadcast(kAppQuittingChange, kApplicationProtocol);
     for (size_t i = 0; i < mPalettes.size(); ++i)
         mPalettes[i]->PaletteMgrAboutToShutdown();
     for (size_t i = 0; i < mStartup.size(); ++i)
         mStartup[i]->Shutdown();
+}
+
+void Application::AttachObserver(Observer* observer, int32_t protocol)
+{
+    if (observer != nullptr && !IsAttached(observer, protocol))
+        mObservers.emplace_back(observer, protocol);
+}
+
+void Application::DetachObserver(Observer* observer, int32_t protocol)
+{
+    std::erase(mObservers, std::make_pair(observer, protocol));
+}
+
+bool Application::IsAttached(const Observer* observer, int32_t protocol) const
+{
+    for (const auto& [o, p] : mObservers)
+        if (o == observer && p == protocol)
+            return true;
+    return false;
+}
+
+void Application::Broadcast(ClassID change, int32_t protocol)
+{
+    // Copied: an observer may detach itself (or others) while it is told.
+    auto observers = mObservers;
+    for (const auto& [observer, p] : observers)
+        if (p == protocol && IsAttached(observer, p))
+            observer->Update(change, protocol);
 }
 
 void Application::SendSignal(ServiceID id, Database* doc)

@@ -16,13 +16,6 @@ namespace {
 std::vector<std::string> gLog;
 FakeCore* gFake = nullptr;
 
-IOS_ApplicationHandler* MakeCore(IOS_Application* host, CFBundleRef)
-{
-    gFake = new FakeCore(host, false);
-    gFake->sink = &gLog;
-    return gFake;
-}
-
 struct RecordingComponent : lh::ActionComponent {
     std::vector<lh::ActionID> done;
     int stateCalls = 0;
@@ -42,7 +35,9 @@ protected:
         lh::SetWorkspaceInterface(kTolvaneActionSaveListIID, &list);
         RegisterActionComponentClass(kOriginalClass, &original);
         main = std::make_unique<CIndesignMain>();
-        main->BindCore(&MakeCore, nullptr);
+        gFakeCoreSink = &gLog;
+        main->BindCore(&MakeInProcessFakeCore, nullptr);
+        gFake = gLastFakeCore;
         gLog.clear();
     }
     void TearDown() override
@@ -199,25 +194,62 @@ TEST_F(Actions, IdleFlagsSkipBusyPassesAndOtherwiseGiveTheCoreItsTime)
     EXPECT_EQ(task.RunTask(0), -3);
 }
 
-TEST_F(Actions, ShutDownMessageTakesThePanelActionsAwayOnce)
+TEST_F(Actions, UnloadWithoutShutDownGivesTheLinkServiceBackBeforeTheCoreGoes)
 {
+    main->OnStartup();
+    gLog.clear();
+    main.reset();
+    EXPECT_EQ(plugin_test::FirstMissingInOrder(gLog, {"link service released", "AppTakedown"}), "");
+}
+
+// The host with the plug-in's start-up and palette services; the palette service's shut-down
+// gives the core's objects back.
+class ShellLifeCycle : public Actions {
+protected:
+    void Start()
+    {
+        app.AddStartupShutdown(&service);
+        app.AddPaletteManagerService(&palettes);
+        app.Startup();
+    }
     lh::Application& app = lh::Application::Get();
     RecordingComponent panels;
+    TolvaneStartupShutdown service;
+    TolvanePalMgrService palettes;
+};
+
+TEST_F(ShellLifeCycle, QuittingMessageThroughTheStartUpServiceTakesThePanelActionsAwayOnce)
+{
     app.AddAction(684488, "Panel 1", &panels);
     app.AddMenuItem("Main:Window:Panel 1", 684488);
     app.AddAction(684506, "Panel 19", &panels);
-    TolvaneAppObserver observer;
-    observer.Update(259);
+    Start();
+    ASSERT_TRUE(app.IsAttached(&service.Observer(), TolvaneAppObserver::kProtocol));
+    // Other changes, and the quitting change on another protocol, do nothing.
+    app.Broadcast(259, TolvaneAppObserver::kProtocol);
+    app.Broadcast(TolvaneAppObserver::kShutdownChange, 1);
     EXPECT_TRUE(app.IsKnownAction(684488));
-    observer.Update(TolvaneAppObserver::kShutdownChange);
-    EXPECT_TRUE(observer.Done());
+    EXPECT_FALSE(service.Observer().Done());
+
+    app.Broadcast(TolvaneAppObserver::kShutdownChange, TolvaneAppObserver::kProtocol);
+    EXPECT_TRUE(service.Observer().Done());
     EXPECT_FALSE(app.IsKnownAction(684488));
     EXPECT_FALSE(app.IsKnownAction(684506));
     EXPECT_EQ(app.ActionForMenuPath("Main:Window:Panel 1"), 0);
     // Later messages do nothing.
     app.AddAction(684490, "Panel 3", &panels);
-    observer.Update(TolvaneAppObserver::kShutdownChange);
+    app.Shutdown();
     EXPECT_TRUE(app.IsKnownAction(684490));
+    EXPECT_FALSE(app.IsAttached(&service.Observer(), TolvaneAppObserver::kProtocol));
+}
+
+TEST_F(ShellLifeCycle, HostShutDownTellsTheObserverBeforeTheServicesShutDown)
+{
+    app.AddAction(684495, "Panel 8", &panels);
+    Start();
+    app.Shutdown();
+    EXPECT_TRUE(service.Observer().Done());
+    EXPECT_FALSE(app.IsKnownAction(684495));
 }
 
 }  // namespace

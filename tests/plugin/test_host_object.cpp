@@ -36,14 +36,6 @@ namespace {
 std::vector<std::string> gCoreLog;
 FakeCore* gCore = nullptr;
 
-IOS_ApplicationHandler* MakeFakeCore(IOS_Application* host, CFBundleRef)
-{
-    gCore = new FakeCore(host, false);
-    gCore->sink = &gCoreLog;
-    gCoreLog = gCore->calls;
-    return gCore;
-}
-
 // The identifiers the plug-in answers with an adapter, each with the interface it answers.
 template <class Interface>
 void ReleaseAs(void* object)
@@ -92,7 +84,12 @@ protected:
         main.reset();
         FreshHost::TearDown();
     }
-    void Bind() { main->BindCore(&MakeFakeCore, nullptr); }
+    void Bind()
+    {
+        gFakeCoreSink = &gCoreLog;
+        main->BindCore(&MakeInProcessFakeCore, nullptr);
+        gCore = gLastFakeCore;
+    }
 
     std::unique_ptr<CIndesignMain> main;
 };

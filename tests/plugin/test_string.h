@@ -8,7 +8,7 @@
 
 namespace plugin_test {
 
-class TestString final : public IOS_String {
+class TestString : public IOS_String {
 public:
     TestString() = default;
     explicit TestString(const std::string& text) : mText(text) {}

@@ -92,3 +92,20 @@ void FakeLinkService::Release()
     mCore->Note("link service released");
     delete this;
 }
+
+short FakeLinkService::CompleteFileName(IOS_String* name)
+{
+    return mCore->completeFileName ? mCore->completeFileName(name) : 0;
+}
+
+FakeCore* gLastFakeCore = nullptr;
+std::vector<std::string>* gFakeCoreSink = nullptr;
+
+IOS_ApplicationHandler* MakeInProcessFakeCore(IOS_Application* host, CFBundleRef)
+{
+    gLastFakeCore = new FakeCore(host, false);
+    gLastFakeCore->sink = gFakeCoreSink;
+    if (gFakeCoreSink != nullptr)
+        *gFakeCoreSink = gLastFakeCore->calls;
+    return gLastFakeCore;
+}

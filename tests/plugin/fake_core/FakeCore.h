@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <CoreFoundation/CFBundle.h>
+
 #include "IApp_Tolvane.h"
 #include "IOS_Application.h"
 #include "IOS_ApplicationHandler.h"
@@ -24,6 +26,8 @@ public:
     // gets a link service.
     void* customAnswer = nullptr;
     bool answerLinkService = true;
+    // What the link service's CompleteFileName does (answers 0 without it).
+    std::function<short(IOS_String*)> completeFileName;
     // What AppDocommand answers (29014: the core took the action over).
     short docommandAnswer = 29015;
     int linkServicesReleased = 0;
@@ -101,7 +105,7 @@ public:
     short LoadPictureIntoBox(long, char*, long) override { return 0; }
     short RebuildTableWanted() override { return 1; }
     void ReadExtendedInfo(long, IOS_String*) override {}
-    short CompleteFileName(IOS_String*) override { return 0; }
+    short CompleteFileName(IOS_String* name) override;
     long Reserved12() override { return 0; }
     short FitReloadedPicture() override { return 0; }
     short MayDeleteHiddenRange(long, long, long) override { return 1; }
@@ -116,3 +120,10 @@ public:
 private:
     FakeCore* mCore;
 };
+
+// The core maker the in-process tests hand CIndesignMain::BindCore: a recording core that is
+// gLastFakeCore until the next one and also writes its calls (from its creation on) to
+// gFakeCoreSink when that is set.
+extern FakeCore* gLastFakeCore;
+extern std::vector<std::string>* gFakeCoreSink;
+IOS_ApplicationHandler* MakeInProcessFakeCore(IOS_Application* host, CFBundleRef bundle);
