@@ -22,7 +22,7 @@ enum : ClassID {
     kSetPageCmdClass = 1338,          // items: the spread; data.target: the page to show in the document's view
     kOverrideMasterCmdClass = 5126,   // items: master items; data.target: the document page
     kRecomposeCmdClass = 11306,       // items: stories; lays their text out again (nothing to change here)
-    kResizeCmdClass = 0x7010,         // items: page items; data.point: new path width (x) and height (y)
+    kResizeCmdClass = 0x7030,         // items: page items; data.point: new path width (x) and height (y)
     kNewSectionCmdClass = 19458,      // items: the start page; data.mode: start number; data.real: style;
     kModifySectionCmdClass = 19460,   //   data.text: the prefix (modify needs a section starting there)
 };
