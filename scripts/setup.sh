@@ -26,6 +26,7 @@ packages=(
   libcairo2-dev
   ghostscript
   python3
+  chromium
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,551 @@
+// UDlogControl.cpp — CDlogControl: the entry actions of the main window's modes, the button
+// groups, the timer, the progress bar and text, the pages and the HTML folder.
+#include "tracker/UDlogControl.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "dialog/UOS_DlogItem_Uni_Browser.h"
+#include "dialog/UOS_DlogItem_Uni_Btn.h"
+#include "dialog/UOS_DlogItem_Uni_Picture.h"
+#include "dialog/UOS_DlogItem_Uni_ProgressBar.h"
+#include "dialog/UOS_DlogItem_Uni_Text.h"
+#include "dialog/UOS_DlogItem_Uni_TreeList.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UOS_BinaryResource.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/ZIM_FileTools.h"
+#include "foundation/ZIM_StringLists.h"
+#include "foundation/ZIM_globale.h"
+#include "platform/ULogging.h"
+#include "platform/UOS_ZIMMainLogging.h"
+#include "tracker/UHtmlGen.h"
+#include "tracker/UPictureArray.h"
+#include "tracker/UPrefSettings.h"
+#include "tracker/UQuillmoorDlog.h"
+#include "tracker/UQuillmoorMain.h"
+
+namespace {
+const char* const kSourceFile = "Quillmoor/UDlogControl";
+
+void LogError(long line, const char* what, long code)
+{
+    CLogging::WriteValue(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, line, what, code);
+}
+
+// Tree-list count mode: top-level rows only.
+constexpr long kCountTopLevel = 2;
+
+CPrefSettings* CurrentSet()
+{
+    CQuillmoorMain* product = QM_Product();
+    return product != nullptr ? &product->GetPrefSettings() : nullptr;
+}
+
+short SetOn(CPrefSettings* set, short CPrefSettings::*option)
+{
+    return set != nullptr && set->*option != 0 ? 1 : 0;
+}
+
+// The text with its first "%ld" replaced by first and the next by second; nothing else of the
+// text is read as a format, so a format from the resources can never reach an argument that
+// is not there.
+void FillTwoNumbers(CString& format, long first, long second, CString& out)
+{
+    std::string text(format.Get() != nullptr ? format.Get() : "");
+    long values[2] = {first, second};
+    size_t at = 0;
+    for (long v : values) {
+        at = text.find("%ld", at);
+        if (at == std::string::npos)
+            break;
+        std::string number = std::to_string(v);
+        text.replace(at, 3, number);
+        at += number.size();
+    }
+    out.Set(const_cast<char*>(text.c_str()));
+}
+
+// Builds one page of the HTML folder (build writes it through the generator it is handed,
+// which knows the current settings set); a failed write is logged. The write's result.
+template <class Build>
+short WriteFolderPage(CString& folder, const char* name, Build build)
+{
+    CString path(folder);
+    path.Add(const_cast<char*>(name));
+    CHtmlGen page(CurrentSet());
+    page.SetFileName(path);
+    short err = build(page);
+    if (err != 0)
+        LogError(__LINE__, name, err);
+    return err;
+}
+
+// The folder path with a ":" at its end.
+void WithColon(CString& folder)
+{
+    long len = folder.Len();
+    if (len == 0 || folder.Get()[len - 1] != ':')
+        folder.Add(const_cast<char*>(":"));
+}
+
+}  // namespace
+
+QMVSearchButtonStep QMV_SearchButtonStep(QMVDlogMode mode, short stopState, long rows)
+{
+    if (stopState == 0 && rows > 0)
+        return {kQMVSearchHDFilesStart, 0, 0};
+    if (mode >= kQMVVerifySearchFolderStart && mode <= kQMVVerifySearchFolderEnd)
+        return {kQMVVerifySearchFolderEnd, 1, 0};
+    if (mode == kQMVSearchBoxesStart || mode == kQMVSearchBoxes)
+        return {kQMVSearchBoxesEnd, 1, 1};
+    if (mode >= kQMVNextPictureSwap && mode <= kQMVAskPictureSwap)
+        return {kQMVEndPictureSwap, 1, 0};
+    return {kQMVEndHDScan, 1, 0};
+}
+
+short QM_EmptyFolderInside(CString& base, const char* name)
+{
+    std::string b(base.Get() != nullptr ? base.Get() : "");
+    while (!b.empty() && b.back() == ':')
+        b.pop_back();
+    // A base without a folder below its volume, or one with an empty element, is no place to
+    // delete anything in; neither is a name that is no plain name.
+    size_t colon = b.find(':');
+    if (b.empty() || colon == 0 || colon == std::string::npos || colon + 1 >= b.size() ||
+        b.find("::") != std::string::npos || name == nullptr || name[0] == 0 || strchr(name, ':') != nullptr ||
+        strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+        return ZIM_Fail(kZIMErr_ParamErr);
+    CString folder(const_cast<char*>((b + ":" + name).c_str()));
+    CString posix(folder);
+    if (posix.ConvertMacPathToUnix(kCFURLHFSPathStyle, 1) != 0)
+        return ZIM_Fail(kZIMErr_PathConversion);
+    // The folder itself must be a folder, not a link to one elsewhere: emptying follows the
+    // folder it is handed.
+    struct stat st;
+    if (lstat(posix.Get(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return ZIM_Fail(kZIMErr_ParamErr);
+    return FE_EmptyDirectoryW(folder.Get());
+}
+
+CDlogControl::CDlogControl(CQuillmoorDlog* window) : mWindow(window)
+{
+    if (mWindow == nullptr)
+        return;
+    mWindow->mTimer = nullptr;
+    InitHtmlFolder();
+    mPhase = kQMVIdle;
+}
+
+CDlogControl::~CDlogControl()
+{
+    if (mWindow != nullptr && mWindow->mTimer != nullptr) {
+        mWindow->OS_StopTimer(mWindow->mTimer);
+        mWindow->mTimer = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Modes
+
+short CDlogControl::SetMode(QMVDlogMode mode)
+{
+    if (CheckNull(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, "mWindow", mWindow) != 0)
+        return 0;
+    if (mode < kQMVVerifySearchFolderStart || mode > kQMVClose) {
+        LogError(__LINE__, "SetMode refused", mode);
+        ZIM_Fail(kZIMErr_ParamErr);
+        return 0;
+    }
+    mMode = mode;
+    switch (mode) {
+        case kQMVVerifySearchFolderStart: return VerifySearchFolderStart();
+        case kQMVVerifySearchFolder: return VerifySearchFolder();
+        case kQMVSearchBoxesStart: return StartBoxScan();
+        case kQMVSearchBoxesEnd: return EndBoxScan();
+        case kQMVSearchHDFilesStart: return StartHDScan();
+        case kQMVSearchHDFiles: {
+            CWString folder, file;
+            ShowHDSearchInformation(folder, file, 1);
+            return 0;
+        }
+        case kQMVEndHDScan: return EndHDScan(mWindow->mAbort);
+        case kQMVStartHDPicPreviewCreation: return StartHDPicPreviewCreation();
+        case kQMVEndHDPicPreviewCreation: return EndHDPicPreviewCreation(mWindow->mAbort);
+        case kQMVSwapPictureStart: return StartPictureSwap();
+        case kQMVPictureSwap: EnableAskPicSwapGrp(0); return 0;
+        case kQMVAskPictureSwap: EnableAskPicSwapGrp(SetOn(CurrentSet(), &CPrefSettings::mAskAssign)); return 0;
+        case kQMVEndPictureSwap: return EndPictureSwap();
+        case kQMVClose: OnClose(); return 0;
+        default: return 0;  // 102, 104, 106, 111, 113, 115, 119: no entry action
+    }
+}
+
+short CDlogControl::VerifySearchFolderStart()
+{
+    ShowItem(kMainItemFilesFound, 0);
+    return ApplyFlags(1, 0, 0, 1, 0, 1, 0, 1);
+}
+
+short CDlogControl::VerifySearchFolder()
+{
+    return ApplyFlags(1, 1, 0, 1, 0, 1, 0, 1);
+}
+
+short CDlogControl::StartBoxScan()
+{
+    return ApplyFlags(1, 1, 0, 1, 0, 0, 0, 1);
+}
+
+short CDlogControl::EndBoxScan()
+{
+    mMode = kQMVIdle;
+    mPhase = kQMVBoxScanDone;
+    // A stopped scan leaves the search button off: only a change of the settings or a new
+    // opening of the window scans again.
+    if (mWindow->mAbort != 0)
+        return ApplyFlags(0, 0, 0, 0, 1, 0, 0, 0);
+    return ApplyFlags(0, CountTopRows() > 0 ? 1 : 0, 0, 0, 1, 0, 0, 0);
+}
+
+short CDlogControl::StartHDScan()
+{
+    ShowItem(kMainItemFilesFound, 1);
+    mPhase = kQMVSearchHDFilesStart;
+    return ApplyFlags(1, 1, 0, 1, 0, 0, 0, 1);
+}
+
+short CDlogControl::EndHDScan(short abort)
+{
+    ShowExtendedPictureInformation();
+    mMode = kQMVIdle;
+    return ApplyFlags(0, 1, abort == 0 ? 1 : 0, 0, 1, 0, 0, 0);
+}
+
+short CDlogControl::StartHDPicPreviewCreation()
+{
+    ShowExtendedPictureInformation();
+    return ApplyFlags(0, 1, 0, 1, 0, 1, 0, 1);
+}
+
+short CDlogControl::EndHDPicPreviewCreation(short abort)
+{
+    mPhase = kQMVHDSearchDone;
+    return ApplyFlags(0, 1, abort == 0 ? 1 : 0, 0, 1, 0, 0, 0);
+}
+
+short CDlogControl::StartPictureSwap()
+{
+    mPhase = kQMVSwapPictureStart;
+    return ApplyFlags(0, 1, 0, 1, 0, 1, 0, 1);
+}
+
+short CDlogControl::EndPictureSwap()
+{
+    mPhase = kQMVEndPictureSwap;
+    ShowItem(kMainItemFilesFound, 0);
+    return ApplyFlags(0, 1, 1, 0, 1, 0, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Button groups, timer, progress
+
+short CDlogControl::ApplyFlags(short busy, short search, short reassign, short stop, short settings,
+                               short progress, short ask, short timer)
+{
+    return SetDlogState(busy, 0, search, reassign, stop, settings, progress, ask, timer);
+}
+
+short CDlogControl::SetDlogState(short busy, short idle, short search, short reassign, short stop, short settings,
+                                 short progress, short ask, short timer)
+{
+    (void)idle;  // set only while the window is idle; it switches nothing
+    if (CheckNull(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, "mWindow", mWindow) != 0)
+        return 0;
+    ShowItem(kMainItemBusy, busy);
+    EnableItem(kMainItemSearch, search);
+    EnableItem(kMainItemReassign, reassign);
+    SetStopBtn(stop);
+    EnablePreferencesGrp(settings);
+    EnableProgressGrp(progress);
+    EnableAskPicSwapGrp(ask);
+    if (timer != 0)
+        SetTimer();
+    return 1;
+}
+
+__EventLoopTimer* CDlogControl::SetTimer()
+{
+    if (mWindow == nullptr || mWindow->mTimer != nullptr)
+        return nullptr;
+    mWindow->mTimer = mWindow->OS_StartTimer(kDlogControlTimerMs, kDlogControlTimerID);
+    return mWindow->mTimer;
+}
+
+void CDlogControl::SetStopBtn(short stop)
+{
+    if (mWindow == nullptr)
+        return;
+    auto* button = dynamic_cast<COS_DlogItem_Uni_Btn*>(mWindow->GetDlogItem(kMainItemSearch));
+    if (button != nullptr) {
+        button->SetPictureOW(stop != 0 ? kMainPictStop : kMainPictSearch);
+        button->Draw();
+    }
+    mWindow->mStopState = stop != 0 ? 1 : 0;
+    mWindow->OS_RedrawDlog();
+}
+
+void CDlogControl::SetProgressBar(long current, long total)
+{
+    if (mWindow == nullptr)
+        return;
+    auto* bar = dynamic_cast<COS_DlogItem_Uni_ProgressBar*>(mWindow->GetDlogItem(kMainItemProgressBar));
+    if (bar != nullptr)
+        bar->SetUpProgress(total, current);
+    auto* text = dynamic_cast<COS_DlogItem_Uni_Text*>(mWindow->GetDlogItem(kMainItemProgressText));
+    if (text != nullptr) {
+        CString progress;
+        GetProgressText(progress);
+        text->SetTitle(progress);
+    }
+}
+
+void CDlogControl::GetProgressText(CString& out)
+{
+    out.SetNil();
+    long item = 0;
+    if (mMode >= kQMVVerifySearchFolderStart && mMode <= kQMVVerifySearchFolderEnd)
+        item = kProgressFolders;
+    else if (mMode == kQMVStartHDPicPreviewCreation || mMode == kQMVHDPicPreviewCreation)
+        item = SetOn(CurrentSet(), &CPrefSettings::mShowPicturePreview) != 0 ? kProgressPreviews
+                                                                              : kProgressInformation;
+    else if (mMode == kQMVNextPictureSwap || mMode == kQMVPictureSwap)
+        item = kProgressRelink;
+    if (item == 0 || mWindow == nullptr)
+        return;
+    CString format;
+    if (GetXSTRItem(format, kHtmlTextsList, item) != 0)
+        return;
+    auto* bar = dynamic_cast<COS_DlogItem_Uni_ProgressBar*>(mWindow->GetDlogItem(kMainItemProgressBar));
+    long value = bar != nullptr ? bar->GetValue() : 0;
+    long range = bar != nullptr ? bar->GetMax() : 0;
+    FillTwoNumbers(format, value, range, out);
+}
+
+void CDlogControl::EnablePreferencesGrp(short on)
+{
+    for (long item : {kMainItemSetPopup, kMainItemEditSet, kMainItemDeleteSet, kMainItemNewSet, kMainItemCopySet})
+        EnableItem(item, on);
+}
+
+void CDlogControl::EnableProgressGrp(short on)
+{
+    for (long item : {kMainItemProgressBar, kMainItemProgressText, kMainItemProgressGroup})
+        ShowItem(item, on);
+}
+
+void CDlogControl::EnableAskPicSwapGrp(short on)
+{
+    for (long item : {kMainItemYes, kMainItemNo, kMainItemAsk})
+        ShowItem(item, on);
+}
+
+void CDlogControl::ShowItem(long item, short show)
+{
+    COS_DlogItem_Uni* it = mWindow != nullptr ? mWindow->GetDlogItem(item) : nullptr;
+    if (it != nullptr)
+        it->VisibleOW(show != 0 ? 1 : 0);
+}
+
+void CDlogControl::EnableItem(long item, short enable)
+{
+    COS_DlogItem_Uni* it = mWindow != nullptr ? mWindow->GetDlogItem(item) : nullptr;
+    if (it != nullptr)
+        it->EnableOW(enable != 0 ? 1 : 0);
+}
+
+long CDlogControl::CountTopRows()
+{
+    auto* list = dynamic_cast<COS_DlogItem_Uni_TreeList*>(mWindow->GetDlogItem(kMainItemTreeList));
+    return list != nullptr ? list->CountRows(nullptr, kCountTopLevel) : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Pages
+
+void CDlogControl::PagePath(const char* page, CString& path)
+{
+    path.Set(mHtmlFolder);
+    path.Add(const_cast<char*>(page));
+}
+
+short CDlogControl::LoadPage(long browser, const char* page)
+{
+    auto* item = dynamic_cast<COS_DlogItem_Uni_Browser*>(mWindow->GetDlogItem(browser));
+    if (item == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    CString path;
+    PagePath(page, path);
+    return item->LoadURLFile(path.Get());
+}
+
+short CDlogControl::WritePicInfoBrowser(CPictureArray* picture, CB_LLArray* file)
+{
+    if (CheckNull(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, "mWindow", mWindow) != 0)
+        return kZIMErr_Missing;
+    WriteFolderPage(mHtmlFolder, kHtmlPicInfoPage, [&](CHtmlGen& page) {
+        return picture != nullptr ? page.WritePicInfo(picture) : page.WritePicInfo(file);
+    });
+    return LoadPage(kMainItemInfoBrowser, kHtmlPicInfoPage);
+}
+
+short CDlogControl::ShowCfgBrowserInfo()
+{
+    if (CheckNull(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, "mWindow", mWindow) != 0)
+        return kZIMErr_Missing;
+    WriteFolderPage(mHtmlFolder, kHtmlConfigPage, [&](CHtmlGen& page) {
+        return page.WriteCfgInfo();
+    });
+    return LoadPage(kMainItemCfgBrowser, kHtmlConfigPage);
+}
+
+short CDlogControl::ShowHDSearchInformation(CWString& folder, CWString& file, short load)
+{
+    if (mWindow == nullptr || (mMode != kQMVSearchHDFilesStart && mMode != kQMVSearchHDFiles))
+        return 0;
+    short err = WriteFolderPage(mHtmlFolder, kHtmlHDSearchPage, [&](CHtmlGen& page) {
+        return page.WriteHDSearchInfo(folder, file);
+    });
+    return load != 0 ? LoadPage(kMainItemInfoBrowser, kHtmlHDSearchPage) : err;
+}
+
+short CDlogControl::ShowHDCreatePreviewInformation(CWString& file)
+{
+    if (mWindow == nullptr || mMode != kQMVHDPicPreviewCreation)
+        return 0;
+    WriteFolderPage(mHtmlFolder, kHtmlLoadHDPicPage, [&](CHtmlGen& page) {
+        CString label(kHtmlTextsList, SetOn(CurrentSet(), &CPrefSettings::mShowPicturePreview) != 0
+                                          ? kHtmlTextPreviewLoad
+                                          : kHtmlTextInfoLoad);
+        return page.WriteLoadHDPic(label, file);
+    });
+    return LoadPage(kMainItemInfoBrowser, kHtmlLoadHDPicPage);
+}
+
+void CDlogControl::ShowPreview(CString* path)
+{
+    if (SetOn(CurrentSet(), &CPrefSettings::mShowPicturePreview) == 0)
+        return;
+    auto* preview = dynamic_cast<COS_DlogItem_Uni_Picture*>(mWindow->GetDlogItem(kMainItemPreview));
+    if (preview != nullptr) {
+        if (path != nullptr && path->Len() != 0)
+            preview->SetPicture(path->Get());
+        else
+            preview->SetPicture(static_cast<short>(kMainPictNoPreview));
+    }
+    mWindow->OS_RedrawDlog();
+}
+
+void CDlogControl::ShowExtendedPictureInformation()
+{
+    if (CheckNull(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, "mWindow", mWindow) != 0)
+        return;
+    auto* list = dynamic_cast<COS_DlogItem_Uni_TreeList*>(mWindow->GetDlogItem(kMainItemTreeList));
+    PLItem* row = nullptr;
+    if (list != nullptr) {
+        list->SetupNextSelRow();
+        row = list->NextSelRow();
+    }
+    long data = row != nullptr ? list->GetRowData(row) : 0;
+    if (row == nullptr || data == 0 || data == -1) {
+        ShowPreview(nullptr);
+        if (mMode != kQMVSearchHDFiles)
+            WritePicInfoBrowser(nullptr, nullptr);
+        return;
+    }
+    // A top-level row carries a wanted picture, a child row one of its found files; the row
+    // data is the object's address, which a long holds whole here.
+    CPictureArray* picture = row->mParent == nullptr ? reinterpret_cast<CPictureArray*>(data) : nullptr;
+    CB_LLArray* file = row->mParent != nullptr ? reinterpret_cast<CB_LLArray*>(data) : nullptr;
+    CString previewPath;
+    if (picture != nullptr)
+        previewPath.Set(picture->mPreviewPath);
+    else
+        file->GetAsCString(kPreviewPath, previewPath);
+    ShowPreview(&previewPath);
+    if (mMode != kQMVSearchHDFiles && mMode != kQMVHDPicPreviewCreation)
+        WritePicInfoBrowser(picture, file);
+}
+
+// ---------------------------------------------------------------------------------------
+// Folders
+
+short CDlogControl::InitHtmlFolder()
+{
+    mHtmlFolder.SetNil();
+    if (gOS_ZIMMainPtr == nullptr || gOS_ZIMMainPtr->GetTemporaryFolder().Len() == 0) {
+        LogError(__LINE__, "InitHtmlFolder: no temporary folder", kZIMErr_NoDefaultFolder);
+        return ZIM_Fail(kZIMErr_NoDefaultFolder);
+    }
+    CString temp(gOS_ZIMMainPtr->GetTemporaryFolder());
+    mHtmlFolder.Set(temp);
+    WithColon(mHtmlFolder);
+    mHtmlFolder.Add(const_cast<char*>(kHtmlFolderName));
+    short err = 0;
+    if (ZIM_IsFolder(mHtmlFolder.Get()) != 0) {
+        err = QM_EmptyFolderInside(temp, kHtmlFolderName);
+        if (err != 0)
+            LogError(__LINE__, "InitHtmlFolder: empty", err);
+    } else {
+        err = ZIM_CreateFolder(mHtmlFolder.Get());
+        if (err != 0)
+            LogError(__LINE__, "InitHtmlFolder: create", err);
+    }
+    WithColon(mHtmlFolder);
+    if (err != 0)
+        return ZIM_Fail(err);
+    err = SaveResourceToDisk(kHtmlBackgroundRes, mHtmlFolder.Get(), const_cast<char*>(kHtmlBackgroundFile));
+    if (err == 0)
+        err = SaveResourceToDisk(kHtmlBulletRes, mHtmlFolder.Get(), const_cast<char*>(kHtmlBulletFile));
+    return err;
+}
+
+short CDlogControl::SaveResourceToDisk(long id, char* folder, char* name)
+{
+    if (folder == nullptr || folder[0] == 0 || name == nullptr || name[0] == 0)
+        return ZIM_Fail(kZIMErr_NotSupported);
+    COS_BinaryResource record;
+    short err = record.LoadFromResource(id);
+    if (err != 0) {
+        LogError(__LINE__, "SaveResourceToDisk: load", err);
+        return ZIM_Fail(err);
+    }
+    CTmpHandle bytes;
+    err = record.GetBinaryData(bytes);
+    if (err != 0) {
+        LogError(__LINE__, "SaveResourceToDisk: read", err);
+        return ZIM_Fail(err);
+    }
+    CString path(folder);
+    WithColon(path);
+    path.Add(name);
+    err = ZIM_FileWriteData(path.Get(), bytes, const_cast<char*>("CWIE"));
+    if (err != 0) {
+        LogError(__LINE__, "SaveResourceToDisk: write", err);
+        return ZIM_Fail(err);
+    }
+    return 0;
+}
+
+short CDlogControl::OnClose()
+{
+    CQuillmoorMain* product = QM_Product();
+    if (product == nullptr || gOS_ZIMMainPtr->GetTemporaryFolder().Len() == 0)
+        return 0;
+    CString temp(gOS_ZIMMainPtr->GetTemporaryFolder());
+    // "TmpFiles" as the product names its preview folder (GetTempFolder).
+    QM_EmptyFolderInside(temp, "TmpFiles");
+    return 0;
+}

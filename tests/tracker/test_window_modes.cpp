@@ -1,0 +1,629 @@
+// test_window_modes.cpp — the main window's modes: the entry action of every mode, the
+// button groups, the timer, the progress bar and its text, the pages the modes show, the
+// HTML folder with its images, and the guarded emptying of the temporary folders.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialog/UOS_DlogItem_Uni_Browser.h"
+#include "dialog/UOS_DlogItem_Uni_Btn.h"
+#include "dialog/UOS_DlogItem_Uni_Picture.h"
+#include "dialog/UOS_DlogItem_Uni_ProgressBar.h"
+#include "dialog/UOS_DlogItem_Uni_Text.h"
+#include "dialog/UOS_DlogItem_Uni_TreeList.h"
+#include "dialog/UOS_Dlog_Uni.h"
+#include "dialog/ZIM_DlogPlatform.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_globale.h"
+#include "html_test_support.h"
+#include "tracker/UDlogControl.h"
+#include "tracker/UPictureArray.h"
+#include "tracker/UQuillmoorDlog.h"
+
+using html_test::HtmlTest;
+using html_test::ReadFile;
+
+namespace {
+
+// --- Doubles of the window's platform side -------------------------------------------------
+struct Recorder {
+    std::vector<std::pair<unsigned long, long>> timersStarted;  // (ms, id)
+    long timersStopped = 0;
+    long redraws = 0;
+    std::vector<std::string> picturePaths;
+    std::vector<long> pictureIds;
+};
+Recorder* gRec = nullptr;
+
+int gTimerToken = 0;
+
+class FakeWindowPlatform : public COS_Dlog_Uni {
+public:
+    using COS_Dlog_Uni::COS_Dlog_Uni;
+    short OS_SetTitleWOW(CWString&) override { return 0; }
+    short OS_GetTitleWOW(CWString&) override { return 0; }
+    short OS_RedrawDlogOW() override
+    {
+        ++gRec->redraws;
+        return 0;
+    }
+    __EventLoopTimer* OS_StartTimerOW(unsigned long ms, long id) override
+    {
+        gRec->timersStarted.push_back({ms, id});
+        return reinterpret_cast<__EventLoopTimer*>(&gTimerToken);
+    }
+    short OS_StopTimerOW(__EventLoopTimer*) override
+    {
+        ++gRec->timersStopped;
+        return 0;
+    }
+};
+
+COS_Dlog_Uni* NewPlatform(long resID, COS_Dlog* owner)
+{
+    return new FakeWindowPlatform(resID, owner);
+}
+
+// Every item keeps whether it is shown and enabled.
+struct ItemState {
+    virtual ~ItemState() = default;
+    short mEnabled = -1;  // -1: never switched
+    short mVisible = -1;
+};
+
+template <class Kind>
+class Tracked : public Kind, public ItemState {
+public:
+    Tracked(COS_Dlog* dialog, long itemNo) : Kind(dialog, itemNo) {}
+    void EnableOW(short enable) override { mEnabled = enable; }
+    void VisibleOW(short visible) override { mVisible = visible; }
+    short IsVisibleOW() override { return mVisible; }
+    void InvalOW() override {}
+};
+
+class FakeButton : public Tracked<COS_DlogItem_Uni_Btn> {
+public:
+    using Tracked::Tracked;
+    void SetPictureOW(long resID) override { mPicture = resID; }
+    long mPicture = 0;
+};
+
+class FakeText : public Tracked<COS_DlogItem_Uni_Text> {
+public:
+    using Tracked::Tracked;
+    short SetTitleOW(char* text) override
+    {
+        mText = text;
+        return 0;
+    }
+    std::string mText;
+};
+
+class FakeBar : public Tracked<COS_DlogItem_Uni_ProgressBar> {
+public:
+    using Tracked::Tracked;
+    short SetUpProgressOW(long, long) override { return 0; }
+};
+
+class FakeBrowser : public Tracked<COS_DlogItem_Uni_Browser> {
+public:
+    using Tracked::Tracked;
+    using COS_DlogItem_Uni_Browser::LoadURL;
+    short LoadURL(char* url) override
+    {
+        mURLs.push_back(url);
+        return 0;
+    }
+    std::vector<std::string> mURLs;
+};
+
+class FakePicture : public Tracked<COS_DlogItem_Uni_Picture> {
+public:
+    using Tracked::Tracked;
+};
+
+// Rows as plain objects: top-level rows and their children, with data and selection.
+class FakeTree : public Tracked<COS_DlogItem_Uni_TreeList> {
+public:
+    using Tracked::Tracked;
+    PLItem* Add(PLItem* parent, long data)
+    {
+        mRows.emplace_back(new PLItem);
+        PLItem* row = mRows.back().get();
+        row->mParent = parent;
+        row->mLink = data;
+        return row;
+    }
+    long GetRowDataOW(PLItem* row) override { return row->mLink; }
+    long CountRowsOW(PLItem* parent, long) override
+    {
+        long n = 0;
+        for (auto& r : mRows)
+            n += r->mParent == parent ? 1 : 0;
+        return n;
+    }
+    void SetupNextSelRowOW() override { mCursor = 0; }
+    PLItem* NextSelRowOW() override { return mCursor < mSelected.size() ? mSelected[mCursor++] : nullptr; }
+    short SelRowOW(PLItem* row) override
+    {
+        mSelected.push_back(row);
+        return 0;
+    }
+    short UnSelRowOW(PLItem*) override { return 0; }
+    short UnSelAllRowsOW() override
+    {
+        mSelected.clear();
+        return 0;
+    }
+    short IsRowSelectedOW(PLItem*) override { return 0; }
+    void SetupNextItemsOW(PLItem*, long) override {}
+    PLItem* GetItemParentContainerOW(PLItem* row) override { return row->mParent; }
+    short OpenContainerRemoteOW(PLItem*) override { return 0; }
+    short CloseContainerOW(PLItem*) override { return 0; }
+    long GetItemPositionOW(PLItem*) override { return 0; }
+    void EnableWindowRedrawOW(short) override {}
+    short DuplicatePLItemOW(PLItem*, PLItem*) override { return 0; }
+    short IsContainerOpenOW(PLItem*) override { return 1; }
+    short EnsureVisibleOW(PLItem*) override { return 0; }
+    short SortListOW(PLItem*, long, short) override { return 0; }
+
+    std::vector<std::unique_ptr<PLItem>> mRows;
+    std::vector<PLItem*> mSelected;
+    size_t mCursor = 0;
+};
+
+COS_Picture* PictureFromPath(char* path)
+{
+    gRec->picturePaths.push_back(path != nullptr ? path : "");
+    return nullptr;
+}
+
+COS_Picture* PictureFromResource(short id)
+{
+    gRec->pictureIds.push_back(id);
+    return nullptr;
+}
+
+// --- The fixture ---------------------------------------------------------------------------
+class WindowModes : public HtmlTest {
+protected:
+    void SetUp() override
+    {
+        HtmlTest::SetUp();
+        gRec = &mRec;
+        ZIM_DlogPlatformHooks hooks = {NewPlatform, nullptr};
+        ZIM_SetDlogPlatformHooks(&hooks);
+        ZIM_DlogPictureHooks pictures;
+        pictures.fromPath = PictureFromPath;
+        pictures.fromResource = PictureFromResource;
+        ZIM_SetDlogPictureHooks(pictures);
+        ASSERT_NE(mApp = StartProduct(kZIMHostInDesign), nullptr);
+        CPrefSettings& set = mApp->GetPrefSettings();
+        set.mShowPicturePreview = 1;
+        set.mAskAssign = 1;
+    }
+    void TearDown() override
+    {
+        CloseWindow();
+        ZIM_SetDlogPlatformHooks(nullptr);
+        ZIM_SetDlogPictureHooks(ZIM_DlogPictureHooks());
+        gRec = nullptr;
+        HtmlTest::TearDown();
+    }
+
+    // The window with every item the controller reaches.
+    void OpenWindow()
+    {
+        mWindow = new CQuillmoorDlog(0x100, nullptr, nullptr);
+        for (long n : {4L, 9L, 25L, 28L, 16L})
+            Add(new Tracked<COS_DlogItem_Uni>(mWindow, n));
+        for (long n : {5L, 6L, 8L, 12L, 18L, 19L, 23L, 24L})
+            Add(new FakeButton(mWindow, n));
+        Add(mText = new FakeText(mWindow, 2));
+        Add(mBar = new FakeBar(mWindow, 3));
+        Add(mTree = new FakeTree(mWindow, 10));
+        Add(mInfo = new FakeBrowser(mWindow, 11));
+        Add(mCfg = new FakeBrowser(mWindow, 17));
+        Add(new FakePicture(mWindow, 15));
+        mControl = mWindow->GetDlogControl();
+        ASSERT_NE(mControl, nullptr);
+        mRec = Recorder();  // the picture item's first, empty picture
+    }
+    void Add(COS_DlogItem_Uni* item) { mWindow->AddDlogItem(item); }
+    void CloseWindow()
+    {
+        delete mWindow;
+        mWindow = nullptr;
+    }
+    ItemState* Item(long n) { return dynamic_cast<ItemState*>(mWindow->GetDlogItem(n)); }
+    short Visible(long n) { return Item(n)->mVisible; }
+    short Enabled(long n) { return Item(n)->mEnabled; }
+    long SearchPicture() { return static_cast<FakeButton*>(mWindow->GetDlogItem(12))->mPicture; }
+    std::string HtmlFolder() { return mTemp + "/HARROWBY/InDesignCS4/HTML"; }
+    // The POSIX path of the HTML folder as the controller named it.
+    std::string HtmlPosix()
+    {
+        std::string colon = mControl->GetHtmlFolder().Get();
+        CString posix(const_cast<char*>(colon.c_str()));
+        posix.ConvertMacPathToUnix(kCFURLHFSPathStyle, 1);
+        std::string p = posix.Get();
+        while (!p.empty() && p.back() == '/')
+            p.pop_back();
+        return p;
+    }
+
+    // The groups as one text: busy, search, reassign, stop picture, settings, progress, ask.
+    std::string Groups()
+    {
+        std::string s;
+        s += std::to_string(Visible(9)) + ",";
+        s += std::to_string(Enabled(12)) + ",";
+        s += std::to_string(Enabled(8)) + ",";
+        s += std::string(SearchPicture() == kMainPictStop ? "stop" : SearchPicture() == kMainPictSearch ? "search" : "-") + ",";
+        for (long n : {16L, 18L, 19L, 23L, 24L})
+            s += std::to_string(Enabled(n));
+        s += ",";
+        for (long n : {3L, 2L, 28L})
+            s += std::to_string(Visible(n));
+        s += ",";
+        for (long n : {5L, 6L, 4L})
+            s += std::to_string(Visible(n));
+        return s;
+    }
+
+    Recorder mRec;
+    CQuillmoorMain* mApp = nullptr;
+    CQuillmoorDlog* mWindow = nullptr;
+    CDlogControl* mControl = nullptr;
+    FakeText* mText = nullptr;
+    FakeBar* mBar = nullptr;
+    FakeTree* mTree = nullptr;
+    FakeBrowser* mInfo = nullptr;
+    FakeBrowser* mCfg = nullptr;
+};
+
+// One mode's entry: the situation, then what the window shows afterwards.
+struct EntryCase {
+    QMVDlogMode mode;
+    short abort;
+    bool rows;
+    short result;        // SetMode's answer
+    const char* groups;  // Groups() afterwards; "" when nothing is switched
+    QMVDlogMode modeAfter;
+    QMVDlogMode phaseAfter;
+    short item25;        // -1 untouched
+    bool timer;          // the tick timer runs afterwards
+};
+
+const EntryCase kEntries[] = {
+    {kQMVVerifySearchFolderStart, 0, false, 1, "1,0,0,stop,00000,111,000", kQMVVerifySearchFolderStart, kQMVIdle, 0, true},
+    {kQMVVerifySearchFolder, 0, false, 1, "1,1,0,stop,00000,111,000", kQMVVerifySearchFolder, kQMVIdle, -1, true},
+    {kQMVVerifySearchFolderEnd, 0, false, 0, "", kQMVVerifySearchFolderEnd, kQMVIdle, -1, false},
+    {kQMVSearchBoxesStart, 0, false, 1, "1,1,0,stop,00000,000,000", kQMVSearchBoxesStart, kQMVIdle, -1, true},
+    {kQMVSearchBoxes, 0, false, 0, "", kQMVSearchBoxes, kQMVIdle, -1, false},
+    {kQMVSearchBoxesEnd, 0, true, 1, "0,1,0,search,11111,000,000", kQMVIdle, kQMVBoxScanDone, -1, false},
+    {kQMVSearchBoxesEnd, 0, false, 1, "0,0,0,search,11111,000,000", kQMVIdle, kQMVBoxScanDone, -1, false},
+    {kQMVSearchBoxesEnd, 1, true, 1, "0,0,0,search,11111,000,000", kQMVIdle, kQMVBoxScanDone, -1, false},
+    {kQMVBoxScanDone, 0, false, 0, "", kQMVBoxScanDone, kQMVIdle, -1, false},
+    {kQMVSearchHDFilesStart, 0, false, 1, "1,1,0,stop,00000,000,000", kQMVSearchHDFilesStart, kQMVSearchHDFilesStart, 1, true},
+    {kQMVSearchHDFiles, 0, false, 0, "", kQMVSearchHDFiles, kQMVIdle, -1, false},
+    {kQMVEndHDScan, 0, true, 1, "0,1,1,search,11111,000,000", kQMVIdle, kQMVIdle, -1, false},
+    {kQMVEndHDScan, 1, true, 1, "0,1,0,search,11111,000,000", kQMVIdle, kQMVIdle, -1, false},
+    {kQMVStartHDPicPreviewCreation, 0, true, 1, "0,1,0,stop,00000,111,000", kQMVStartHDPicPreviewCreation, kQMVIdle, -1, true},
+    {kQMVHDPicPreviewCreation, 0, false, 0, "", kQMVHDPicPreviewCreation, kQMVIdle, -1, false},
+    {kQMVEndHDPicPreviewCreation, 0, false, 1, "0,1,1,search,11111,000,000", kQMVEndHDPicPreviewCreation, kQMVHDSearchDone, -1, false},
+    {kQMVEndHDPicPreviewCreation, 1, false, 1, "0,1,0,search,11111,000,000", kQMVEndHDPicPreviewCreation, kQMVHDSearchDone, -1, false},
+    {kQMVHDSearchDone, 0, false, 0, "", kQMVHDSearchDone, kQMVIdle, -1, false},
+    {kQMVSwapPictureStart, 0, false, 1, "0,1,0,stop,00000,111,000", kQMVSwapPictureStart, kQMVSwapPictureStart, -1, true},
+    {kQMVNextPictureSwap, 0, false, 0, "", kQMVNextPictureSwap, kQMVIdle, -1, false},
+    {kQMVEndPictureSwap, 0, false, 1, "0,1,1,search,11111,000,000", kQMVEndPictureSwap, kQMVEndPictureSwap, 0, false},
+    {kQMVIdle, 0, false, 0, "", kQMVIdle, kQMVIdle, -1, false},
+    {kQMVClose, 0, false, 0, "", kQMVClose, kQMVIdle, -1, false},
+};
+
+}  // namespace
+
+TEST_F(WindowModes, EachModeRunsItsEntryAction)
+{
+    for (const EntryCase& c : kEntries) {
+        OpenWindow();
+        mRec = Recorder();
+        const std::string before = Groups();
+        mWindow->mAbort = c.abort;
+        if (c.rows)
+            mTree->Add(nullptr, 0);
+        EXPECT_EQ(mControl->SetMode(c.mode), c.result) << c.mode;
+        EXPECT_EQ(Groups(), std::string(c.groups).empty() ? before : c.groups) << c.mode;
+        EXPECT_EQ(mControl->GetMode(), c.modeAfter) << c.mode;
+        EXPECT_EQ(mControl->GetPhase(), c.phaseAfter) << c.mode;
+        EXPECT_EQ(Visible(25), c.item25) << c.mode;
+        EXPECT_EQ(mWindow->mTimer != nullptr, c.timer) << c.mode;
+        EXPECT_EQ(mWindow->mStopState, SearchPicture() == kMainPictStop ? 1 : 0) << c.mode;
+        CloseWindow();
+    }
+}
+
+TEST_F(WindowModes, TheAskGroupFollowsTheQuestionSetting)
+{
+    OpenWindow();
+    mControl->SetMode(kQMVAskPictureSwap);
+    EXPECT_EQ(Visible(5) + Visible(6) + Visible(4), 3);
+    mControl->SetMode(kQMVPictureSwap);
+    EXPECT_EQ(Visible(5) + Visible(6) + Visible(4), 0);
+    mApp->GetPrefSettings().mAskAssign = 0;
+    mControl->SetMode(kQMVAskPictureSwap);
+    EXPECT_EQ(Visible(5) + Visible(6) + Visible(4), 0);
+}
+
+TEST_F(WindowModes, ModesOutsideTheRangeAreRefused)
+{
+    OpenWindow();
+    mControl->SetMode(kQMVSearchBoxesStart);
+    const std::string groups = Groups();
+    for (long bad : {0L, 99L, 121L, -5L}) {
+        ZIM_ClearError();
+        EXPECT_EQ(mControl->SetMode(static_cast<QMVDlogMode>(bad)), 0) << bad;
+        EXPECT_EQ(ZIM_GetError(), kZIMErr_ParamErr) << bad;
+        EXPECT_EQ(mControl->GetMode(), kQMVSearchBoxesStart) << bad;
+    }
+    EXPECT_EQ(Groups(), groups);
+
+    // Without a window nothing happens at all.
+    CDlogControl orphan(nullptr);
+    EXPECT_EQ(orphan.SetMode(kQMVVerifySearchFolderStart), 0);
+    EXPECT_EQ(orphan.SetDlogState(1, 0, 1, 1, 1, 1, 1, 1, 1), 0);
+    EXPECT_EQ(orphan.SetTimer(), nullptr);
+}
+
+TEST_F(WindowModes, TheTimerStartsOnceAndStopsWithTheController)
+{
+    OpenWindow();
+    EXPECT_EQ(mWindow->mTimer, nullptr);
+    mControl->SetMode(kQMVVerifySearchFolderStart);
+    mControl->SetMode(kQMVVerifySearchFolder);
+    mControl->SetMode(kQMVSearchBoxesStart);
+    ASSERT_EQ(mRec.timersStarted.size(), 1u);
+    EXPECT_EQ(mRec.timersStarted[0], (std::pair<unsigned long, long>{1, 1}));
+    EXPECT_EQ(mControl->SetTimer(), nullptr);  // running already
+    EXPECT_EQ(mRec.timersStopped, 0);
+    CloseWindow();
+    EXPECT_EQ(mRec.timersStopped, 1);
+}
+
+TEST_F(WindowModes, ProgressTextsFollowTheMode)
+{
+    OpenWindow();
+    struct Case {
+        QMVDlogMode mode;
+        short preview;
+        long current, total;
+        const char* text;
+    } const cases[] = {
+        {kQMVVerifySearchFolder, 1, 2, 5, "Folder 2 of 5"},
+        {kQMVVerifySearchFolderEnd, 1, 5, 5, "Folder 5 of 5"},
+        {kQMVStartHDPicPreviewCreation, 1, 1, 4, "Preview 1 of 4"},
+        {kQMVHDPicPreviewCreation, 0, 3, 4, "Information 3 of 4"},
+        {kQMVSwapPictureStart, 1, 0, 7, ""},
+        {kQMVNextPictureSwap, 1, 2, 7, "Relinking 2 of 7"},
+        {kQMVPictureSwap, 1, 3, 7, "Relinking 3 of 7"},
+        {kQMVSearchHDFiles, 1, 3, 7, ""},
+        // The bar holds 16-bit values: the text shows what it stored.
+        {kQMVNextPictureSwap, 1, 50000, 100000, "Relinking 16383 of 32767"},
+    };
+    for (const Case& c : cases) {
+        mApp->GetPrefSettings().mShowPicturePreview = c.preview;
+        mControl->SetMode(c.mode);
+        mControl->SetProgressBar(c.current, c.total);
+        EXPECT_EQ(mText->mText, c.text) << c.mode;
+    }
+}
+
+TEST_F(WindowModes, AFormatCanOnlyEverTakeTheTwoNumbers)
+{
+    // A progress format that asks for more than the two numbers gets nothing else read.
+    OpenWindow();
+    CString format(20001, 45);
+    mControl->SetMode(kQMVVerifySearchFolder);
+    mControl->SetProgressBar(1, 2);
+    EXPECT_EQ(mText->mText, "Folder 1 of 2");
+    EXPECT_STREQ(format.Get(), "Folder %ld of %ld");
+}
+
+TEST_F(WindowModes, PagesShownByTheModesAndTheSelection)
+{
+    OpenWindow();
+    const std::string folder = HtmlPosix();
+    ASSERT_EQ(folder, HtmlFolder());
+    const std::string url = "file://" + folder + "/";
+
+    // The settings page goes to browser 17.
+    ASSERT_EQ(mControl->ShowCfgBrowserInfo(), 0);
+    ASSERT_EQ(mCfg->mURLs.size(), 1u);
+    EXPECT_EQ(mCfg->mURLs[0], url + "config.html");
+    EXPECT_NE(ReadFile(folder + "/config.html").find("Search folders:"), std::string::npos);
+
+    // The disk-search page: only in 107 and 108, loaded once on entering 108.
+    CWString where, last;
+    where.SetUTF8(const_cast<char*>("Root:Bilder"));
+    last.SetUTF8(const_cast<char*>("Root:Bilder:a.tif"));
+    mControl->SetMode(kQMVIdle);
+    EXPECT_EQ(mControl->ShowHDSearchInformation(where, last, 1), 0);
+    EXPECT_EQ(access((folder + "/HDSearchInfo.html").c_str(), F_OK), -1);
+    EXPECT_TRUE(mInfo->mURLs.empty());
+    mControl->SetMode(kQMVSearchHDFiles);
+    ASSERT_EQ(mInfo->mURLs.size(), 1u);
+    EXPECT_EQ(mInfo->mURLs[0], url + "HDSearchInfo.html");
+    mControl->ShowHDSearchInformation(where, last, 0);
+    EXPECT_EQ(mInfo->mURLs.size(), 1u);
+    EXPECT_NE(ReadFile(folder + "/HDSearchInfo.html").find("Root:Bilder:a.tif"), std::string::npos);
+
+    // While searching a new selection changes the preview but not the page.
+    CPictureArray picture(1, 1, 0, nullptr, nullptr);
+    picture.mPicPath.SetUTF8(const_cast<char*>("Root:Jobs:wanted.tif"));
+    picture.mPreviewPath.Set(const_cast<char*>("Root:tmp:PicPreview1"));
+    PLItem* top = mTree->Add(nullptr, reinterpret_cast<long>(&picture));
+    CB_LLArray found;
+    CWString foundPath;
+    foundPath.SetUTF8(const_cast<char*>("Root:Archiv:found.tif"));
+    found.InsCWString(kFilePath, foundPath.Get());
+    PLItem* child = mTree->Add(top, reinterpret_cast<long>(&found));
+    mTree->SelRow(top);
+    mControl->ShowExtendedPictureInformation();
+    EXPECT_EQ(mRec.picturePaths, std::vector<std::string>{"Root:tmp:PicPreview1"});
+    EXPECT_EQ(mInfo->mURLs.size(), 1u);
+
+    // Idle: the wanted picture's page, then the found file's, which has no preview.
+    mControl->SetMode(kQMVIdle);
+    mControl->ShowExtendedPictureInformation();
+    ASSERT_EQ(mInfo->mURLs.size(), 2u);
+    EXPECT_EQ(mInfo->mURLs[1], url + "PicInfo.html");
+    EXPECT_NE(ReadFile(folder + "/PicInfo.html").find("Root:Jobs:wanted.tif"), std::string::npos);
+    mTree->UnSelAllRows();
+    mTree->SelRow(child);
+    mControl->ShowExtendedPictureInformation();
+    EXPECT_NE(ReadFile(folder + "/PicInfo.html").find("Root:Archiv:found.tif"), std::string::npos);
+    EXPECT_EQ(mRec.pictureIds, std::vector<long>{kMainPictNoPreview});
+
+    // No selection: the empty page and the no-preview picture.
+    mTree->UnSelAllRows();
+    mControl->ShowExtendedPictureInformation();
+    EXPECT_EQ(ReadFile(folder + "/PicInfo.html"), html_test::Golden("PicInfo_empty.html"));
+    EXPECT_EQ(mRec.pictureIds.size(), 2u);
+
+    // Previews off: the preview item is left alone.
+    const size_t shown = mRec.picturePaths.size() + mRec.pictureIds.size();
+    mApp->GetPrefSettings().mShowPicturePreview = 0;
+    mTree->SelRow(top);
+    mControl->ShowExtendedPictureInformation();
+    EXPECT_EQ(mRec.picturePaths.size() + mRec.pictureIds.size(), shown);
+    EXPECT_NE(ReadFile(folder + "/PicInfo.html").find("Root:Jobs:wanted.tif"), std::string::npos);
+
+    // The preview pass page: only in 111.
+    CWString file;
+    file.SetUTF8(const_cast<char*>("Root:Archiv:found.tif"));
+    mControl->ShowHDCreatePreviewInformation(file);
+    EXPECT_EQ(access((folder + "/LoadHDPic.html").c_str(), F_OK), -1);
+    mControl->SetMode(kQMVHDPicPreviewCreation);
+    mControl->ShowHDCreatePreviewInformation(file);
+    EXPECT_EQ(mInfo->mURLs.back(), url + "LoadHDPic.html");
+    EXPECT_NE(ReadFile(folder + "/LoadHDPic.html").find("Reading information"), std::string::npos);
+}
+
+TEST_F(WindowModes, TheHtmlFolderIsMadeWithItsImagesAndEmptiedOnEachOpening)
+{
+    OpenWindow();
+    const std::string folder = HtmlPosix();
+    ASSERT_EQ(folder, HtmlFolder());
+    EXPECT_EQ(std::string(mControl->GetHtmlFolder().Get()).back(), ':');
+    EXPECT_EQ(ReadFile(folder + "/verlauf_Hintergrund.jpg"), html_test::kBackgroundBytes);
+    EXPECT_EQ(ReadFile(folder + "/bulletBig.gif"), html_test::kBulletBytes);
+    mControl->ShowCfgBrowserInfo();
+    CloseWindow();
+
+    // Leftovers of the last opening, and a link to a file outside the temporary folder.
+    qm_test::MakeFolders(folder + "/old");
+    qm_test::WriteFileBytes(folder + "/old/page.html", "x");
+    qm_test::WriteFileBytes(mRoot + "/precious.txt", "keep");
+    ASSERT_EQ(symlink((mRoot + "/precious.txt").c_str(), (folder + "/link").c_str()), 0);
+    OpenWindow();
+    EXPECT_EQ(access((folder + "/old").c_str(), F_OK), -1);
+    EXPECT_EQ(access((folder + "/config.html").c_str(), F_OK), -1);
+    EXPECT_EQ(access((folder + "/link").c_str(), F_OK), -1);
+    EXPECT_EQ(ReadFile(mRoot + "/precious.txt"), "keep");
+    EXPECT_EQ(ReadFile(folder + "/bulletBig.gif"), html_test::kBulletBytes);
+}
+
+TEST_F(WindowModes, AnHtmlFolderThatIsALinkIsNeverEmptied)
+{
+    const std::string elsewhere = mRoot + "/elsewhere";
+    qm_test::MakeFolders(elsewhere);
+    qm_test::WriteFileBytes(elsewhere + "/precious.txt", "keep");
+    ASSERT_EQ(symlink(elsewhere.c_str(), HtmlFolder().c_str()), 0);
+    OpenWindow();
+    EXPECT_EQ(ReadFile(elsewhere + "/precious.txt"), "keep");
+    EXPECT_EQ(access((elsewhere + "/bulletBig.gif").c_str(), F_OK), -1);
+}
+
+TEST_F(WindowModes, ClosingEmptiesThePreviewFolderOnly)
+{
+    const std::string previews = mTemp + "/HARROWBY/InDesignCS4/TmpFiles";
+    qm_test::MakeFolders(previews);
+    qm_test::WriteFileBytes(previews + "/PicPreview1", "p");
+    qm_test::WriteFileBytes(mTemp + "/HARROWBY/InDesignCS4/other.txt", "o");
+    OpenWindow();
+    mControl->SetMode(kQMVClose);
+    EXPECT_EQ(access((previews + "/PicPreview1").c_str(), F_OK), -1);
+    struct stat st;
+    EXPECT_EQ(stat(previews.c_str(), &st), 0);
+    EXPECT_EQ(ReadFile(mTemp + "/HARROWBY/InDesignCS4/other.txt"), "o");
+}
+
+TEST_F(WindowModes, EmptyingRefusesPathsItCannotKeepInside)
+{
+    qm_test::MakeFolders(mRoot + "/base/inner");
+    qm_test::WriteFileBytes(mRoot + "/base/inner/f", "f");
+    std::string base = Colon(mRoot + "/base");
+    struct Case {
+        std::string base;
+        const char* name;
+    } const refused[] = {
+        {"", "inner"}, {"Root", "inner"}, {"Root:", "inner"}, {":base", "inner"}, {base + "::x", "inner"},
+        {base, ""},    {base, "a:b"},     {base, ".."},       {base, "missing"},
+    };
+    for (const Case& c : refused) {
+        CString b(const_cast<char*>(c.base.c_str()));
+        EXPECT_NE(QM_EmptyFolderInside(b, c.name), 0) << c.base << " / " << c.name;
+    }
+    EXPECT_EQ(ReadFile(mRoot + "/base/inner/f"), "f");
+    CString b(const_cast<char*>(base.c_str()));
+    EXPECT_EQ(QM_EmptyFolderInside(b, "inner"), 0);
+    EXPECT_EQ(access((mRoot + "/base/inner/f").c_str(), F_OK), -1);
+}
+
+TEST_F(WindowModes, MissingImagesAreReportedAndThePagesStillWritten)
+{
+    OpenWindow();
+    char name[] = "x.bin";
+    EXPECT_EQ(mControl->SaveResourceToDisk(20002, nullptr, name), kZIMErr_NotSupported);
+    EXPECT_EQ(mControl->SaveResourceToDisk(20002, mControl->GetHtmlFolder().Get(), nullptr), kZIMErr_NotSupported);
+    EXPECT_NE(mControl->SaveResourceToDisk(29999, mControl->GetHtmlFolder().Get(), name), 0);
+    EXPECT_EQ(access((HtmlPosix() + "/x.bin").c_str(), F_OK), -1);
+}
+
+TEST(SearchButton, StartsTheSearchOrStopsWhatRuns)
+{
+    struct Case {
+        QMVDlogMode from;
+        short stop;
+        long rows;
+        QMVDlogMode to;
+        short abort, pending;
+    } const cases[] = {
+        // With the stop state clear and rows present every mode goes to the disk search.
+        {kQMVIdle, 0, 3, kQMVSearchHDFilesStart, 0, 0},
+        {kQMVVerifySearchFolder, 0, 1, kQMVSearchHDFilesStart, 0, 0},
+        {kQMVNextPictureSwap, 0, 1, kQMVSearchHDFilesStart, 0, 0},
+        // Otherwise what runs stops, by the mode.
+        {kQMVVerifySearchFolderStart, 1, 3, kQMVVerifySearchFolderEnd, 1, 0},
+        {kQMVVerifySearchFolderEnd, 0, 0, kQMVVerifySearchFolderEnd, 1, 0},
+        {kQMVSearchBoxesStart, 1, 0, kQMVSearchBoxesEnd, 1, 1},
+        {kQMVSearchBoxes, 1, 9, kQMVSearchBoxesEnd, 1, 1},
+        {kQMVNextPictureSwap, 1, 2, kQMVEndPictureSwap, 1, 0},
+        {kQMVAskPictureSwap, 1, 2, kQMVEndPictureSwap, 1, 0},
+        {kQMVSearchHDFiles, 1, 2, kQMVEndHDScan, 1, 0},
+        {kQMVSwapPictureStart, 1, 2, kQMVEndHDScan, 1, 0},
+        {kQMVEndPictureSwap, 1, 2, kQMVEndHDScan, 1, 0},
+        {kQMVIdle, 0, 0, kQMVEndHDScan, 1, 0},
+    };
+    for (const Case& c : cases) {
+        QMVSearchButtonStep step = QMV_SearchButtonStep(c.from, c.stop, c.rows);
+        EXPECT_EQ(step.to, c.to) << c.from << " stop " << c.stop << " rows " << c.rows;
+        EXPECT_EQ(step.abort, c.abort) << c.from;
+        EXPECT_EQ(step.boxScanPending, c.pending) << c.from;
+    }
+}
