@@ -711,4 +711,63 @@ TEST_F(MainWindow, PopupSwitchesAndDeletesUserSets)
     EXPECT_EQ(popup->mCur, 0);
 }
 
+TEST_F(MainWindow, NewSetTakesDefaultsAndScansCopyKeepsValues)
+{
+    Boxes({"A.tif"});
+    const short standard = CPrefSettings().mCaseSensitive;
+    mSet->mCaseSensitive = standard != 0 ? 0 : 1;
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    auto* popup = Item<dlg_test::FakePopup>(mWin, kMainItemSetPopup);
+    // A copy: named after the set with " Copy", its values kept, no new scan.
+    AnswerRenameWith("Manual settings Copy");
+    Press(mWin, kMainItemCopySet);
+    EXPECT_EQ(RenameOffers(), (std::vector<std::string>{"Manual settings Copy"}));
+    EXPECT_EQ(mSet->Count(), 2);
+    EXPECT_EQ(mSet->mCurSet, 1);
+    EXPECT_NE(mSet->mCaseSensitive, standard);
+    EXPECT_EQ(popup->mCur, 1);
+    EXPECT_EQ(popup->mEntries[1].text, "Manual settings Copy");
+    EXPECT_EQ(Mode(), kQMVIdle);
+    // A new set: empty name offered, default values, a new scan.
+    AnswerRenameWith("Fresh");
+    Press(mWin, kMainItemNewSet);
+    EXPECT_EQ(RenameOffers().back(), "");
+    EXPECT_EQ(mSet->Count(), 3);
+    EXPECT_EQ(mSet->mCurSet, 2);
+    EXPECT_EQ(mSet->mCaseSensitive, standard);
+    EXPECT_EQ(Mode(), kQMVVerifySearchFolderStart);
+    // Cancelled or empty: nothing.
+    RunIdle();
+    AnswerRenameWith("Other", false);
+    Press(mWin, kMainItemNewSet);
+    AnswerRenameWith("");
+    Press(mWin, kMainItemCopySet);
+    EXPECT_EQ(mSet->Count(), 3);
+}
+
+TEST_F(MainWindow, EditingTheSetAppliesTheSettingsWindowsResult)
+{
+    Boxes({"A.tif"});
+    File("A.tif");
+    Folder(mDisk);
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PressSearch();
+    RunIdle();
+    ASSERT_EQ(List()->Kids(List()->Top()[0]).size(), 1u);
+    // The settings window closed with a change of the disk search: found rows go, folders
+    // are checked again, no new scan.
+    loop::Script([](COS_Dlog* d) {
+        *reinterpret_cast<int32_t*>(d->GetParam(0)) = kPrefResult_DiskSearch;
+        d->OS_CloseCancel();
+    });
+    Press(mWin, kMainItemEditSet);
+    EXPECT_EQ(Mode(), kQMVVerifySearchFolderStart);
+    EXPECT_TRUE(List()->Kids(List()->Top()[0]).empty());
+    EXPECT_EQ(mWin->mBoxScanPending, 0);
+    RunIdle();
+    EXPECT_EQ(List()->Top().size(), 1u) << "the rows stay";
+}
+
 }  // namespace

@@ -39,6 +39,9 @@ std::vector<SimPlatform*> gPlatforms;
 std::vector<std::function<void(COS_Dlog*)>> gScript;
 constexpr long kModalPassLimit = 50;
 constexpr long kMessageBoxId = 30006;
+constexpr long kRenameId = 30001;
+std::string gRenameAnswer;
+bool gRenameConfirm = false;
 
 bool Alive(Timer* timer)
 {
@@ -259,6 +262,18 @@ void AnswerMessagesWith(long answer)
     gAnswer = answer;
 }
 
+std::vector<std::string>& RenameOffers()
+{
+    static std::vector<std::string> offers;
+    return offers;
+}
+
+void AnswerRenameWith(const std::string& text, bool confirm)
+{
+    gRenameAnswer = text;
+    gRenameConfirm = confirm;
+}
+
 // ---------------------------------------------------------------------------------------
 // The platform double
 
@@ -280,6 +295,20 @@ short SimPlatform::OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab)
         Messages().push_back({boxFlags != nullptr ? *boxFlags : 0, text != nullptr ? text : ""});
         if (long* result = reinterpret_cast<long*>(mOwner->GetParam(3)))
             *result = gAnswer;
+        return kZIMErr_Missing;
+    }
+    if (resID == kRenameId) {
+        // The rename dialog: [mode, value, option, prompt, label, confirmed]. Answered like
+        // the message box, without a window.
+        auto* value = reinterpret_cast<CString*>(mOwner->GetParam(1));
+        auto* confirmed = reinterpret_cast<short*>(mOwner->GetParam(5));
+        if (value != nullptr) {
+            RenameOffers().push_back(value->Get() != nullptr ? value->Get() : "");
+            if (gRenameConfirm)
+                value->Set(const_cast<char*>(gRenameAnswer.c_str()));
+        }
+        if (confirmed != nullptr)
+            *confirmed = gRenameConfirm ? 1 : 0;
         return kZIMErr_Missing;
     }
     gPlatforms.push_back(this);
@@ -416,6 +445,8 @@ void WindowTest::SetUp()
     gAnswer = 4;
     gNow = 0;
     gAddedSeconds = 0;
+    RenameOffers().clear();
+    AnswerRenameWith("", false);
     qm_testing::ResetChoosers();
     // The product's own descriptions and settings texts, as the bundle holds them.
     std::string rsrc = mRoot + "/Quillmoor.xdll/Contents/Resources/Quillmoor.rsrc";

@@ -121,6 +121,10 @@ void Script(const std::function<void(COS_Dlog*)>& action);
 // Messages shown since the fixture started, and the answer the next ones get (4 OK).
 std::vector<Message>& Messages();
 void AnswerMessagesWith(long answer);
+// The rename dialog (30001): the text it offered each time, and the answer the next ones give
+// (confirmed with the text, or cancelled).
+std::vector<std::string>& RenameOffers();
+void AnswerRenameWith(const std::string& text, bool confirm = true);
 
 // The press of an item as the platform delivers it: the action, then the item states.
 void Press(COS_Dlog* dialog, long item, short action = 1);
