@@ -328,7 +328,7 @@ long CQuillmoorDlog::WAPTreeListActionOW(long item, PLItem* row, long column, sh
     if (item != kMainItemTreeList || mDlogControl == nullptr)
         return -1;
     mDlogControl->ShowExtendedPictureInformation();
-    if (action != 2 || row == nullptr)  // 2: a double-click
+    if (action == 0 || row == nullptr)  // action: the double-click flag
         return 0;
     CPrefSettings* settings = GetPrefSet();
     if (settings != nullptr && settings->mAllOpenDocu != 0 && InXP_CountDocs() != 1) {

@@ -633,6 +633,30 @@ TEST_F(MainWindow, DroppedFilesBecomeFoundFilesOfTheSelectedPicture)
     EXPECT_EQ(List()->Text(top, kMainColCount), "2");
 }
 
+TEST_F(MainWindow, DoubleClickShowsThePicturesBoxInOneDocumentOnly)
+{
+    Boxes({"A.tif"});
+    File("A.tif");
+    Folder(mDisk);
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PressSearch();
+    RunIdle();
+    PLItem* found = List()->Kids(List()->Top()[0])[0];
+    mHost.mLog.clear();
+    loop::Event([&] { mWin->WAPTreeListActionOW(kMainItemTreeList, found, 0, 0, 0); });
+    EXPECT_TRUE(mHost.mLog.empty()) << "a plain click shows nothing";
+    loop::Event([&] { mWin->WAPTreeListActionOW(kMainItemTreeList, found, 0, 1, 0); });
+    EXPECT_EQ(mHost.mLog, (std::vector<std::string>{"SetCurrentDoc 1", "GotoBox 11"}));
+    // All documents with two open: the message, no switch.
+    mSet->mAllOpenDocu = 1;
+    mHost.AddDocument("Work:Other.indd");
+    mHost.mLog.clear();
+    loop::Event([&] { mWin->WAPTreeListActionOW(kMainItemTreeList, found, 0, 1, 0); });
+    EXPECT_TRUE(mHost.mLog.empty());
+    EXPECT_EQ(Texts().back(), "Please open one document only to go to the box.");
+}
+
 TEST_F(MainWindow, SortOrderOfTheColumns)
 {
     Boxes({"B.tif", "A.tif"});
