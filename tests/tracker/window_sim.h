@@ -49,17 +49,20 @@ public:
 };
 
 // The tree list of the product's windows: the headless outline model of the dialog tests with
-// what a platform list adds for flat lists: 8-bit texts, row data, cell values and pictures,
-// columns from the description, sorting through the dialog's sort order, the in-place edit and
-// the drag start asking the dialog.
+// what a platform list adds: 8-bit texts, row data, cell values and pictures, columns from the
+// description, counts and the selection walk, sorting through the dialog's sort order, the
+// in-place edit and the drag start asking the dialog.
 class SimTreeList : public dlg_test::Headless<tree_test::FakeTreeList> {
 public:
-    SimTreeList(COS_Dlog* dialog, long itemNo) : Headless(dialog, itemNo) { mCols = 0; }
+    SimTreeList(COS_Dlog* dialog, long itemNo) : Headless(dialog, itemNo) {}
 
     using FakeTreeList::GetColTextOW;
     using FakeTreeList::SetColTextOW;
+    // Columns from the description replace the double's one default column.
     long InsertColumnOW(char* title, TreeListColType, long width, long) override
     {
+        if (mColumnTitles.empty())
+            mCols = 0;
         mColumnTitles.push_back(title != nullptr ? title : "");
         mColumnWidths.push_back(width);
         return mCols++;
@@ -74,29 +77,37 @@ public:
         text.Set(const_cast<char*>(mTexts[{row, col}].c_str()));
         return 0;
     }
-    short SetPictureOW(PLItem* row, long col, COS_TLCellDataInfo* picture) override
-    {
-        mPictures[{row, col}] = picture != nullptr ? picture->mResID : -1;
-        return 0;
-    }
+    short SetPictureOW(PLItem* row, long col, COS_TLCellDataInfo* picture) override;
     short SetColValueOW(long value, PLItem* row, long col) override
     {
         mValues[{row, col}] = value;
         return 0;
     }
-    long GetColValueOW(PLItem* row, long col) override { return mValues[{row, col}]; }
+    long GetColValueOW(PLItem* row, long col) override
+    {
+        auto it = mValues.find({row, col});
+        return it != mValues.end() ? it->second : 0;
+    }
     short SetRowDataOW(PLItem* row, long value) override
     {
         mData[row] = value;
         return 0;
     }
-    long GetRowDataOW(PLItem* row) override { return mData[row]; }
-    long CountRowsOW(PLItem* parent, long) override { return static_cast<long>(Shown(parent).size()); }
+    long GetRowDataOW(PLItem* row) override
+    {
+        auto it = mData.find(row);
+        return it != mData.end() ? it->second : 0;
+    }
+    long CountRowsOW(PLItem* parent, long flags) override;
+    void SetupNextSelRowOW() override;
+    PLItem* NextSelRowOW() override;
     short SelOnlyThisRowOW(PLItem* row) override
     {
-        mSelected = {row};
+        mSelected.clear();
+        mSelected.insert(row);
         return 0;
     }
+    void EnableOW(short enable) override { mEnabled = enable; }
     // The platform sorts a level with the dialog's order: a row goes after another when the
     // dialog says so (a stable sort, so rows the order calls equal keep their places).
     short SortListOW(PLItem* parent, long col, short ascending) override;
@@ -107,15 +118,21 @@ public:
     // Starts dragging the selected rows: true when the rows may be dragged.
     bool UserDrag();
 
-    // --- The test face: the top-level rows in display order, a cell, the selection.
-    std::vector<PLItem*> Rows() { return Shown(nullptr); }
+    // --- The test face.
+    std::vector<PLItem*> Rows() { return Shown(nullptr); }  // the top-level rows in display order
+    std::vector<PLItem*> Top() { return Shown(nullptr); }
+    std::vector<PLItem*> Kids(PLItem* row) { return Shown(row); }
     PLItem* Row(size_t index)
     {
         std::vector<PLItem*> rows = Rows();
         return index < rows.size() ? rows[index] : nullptr;
     }
     std::string Text(PLItem* row, long col) { return mTexts[{row, col}]; }
-    long Picture(PLItem* row, long col) { return mPictures[{row, col}]; }
+    long Value(PLItem* row, long col) { return GetColValueOW(row, col); }
+    // The picture a cell shows: its id, its file name, or "" for none.
+    std::string PictureOf(PLItem* row, long col);
+    // The picture's resource id; -1 for a cell given no picture or a named one, 0 untouched.
+    long Picture(PLItem* row, long col);
     void Select(std::initializer_list<size_t> rows)
     {
         mSelected.clear();
@@ -123,11 +140,20 @@ public:
             mSelected.insert(Row(r));
     }
 
-    std::map<std::pair<PLItem*, long>, long> mPictures, mValues;
     std::map<PLItem*, long> mData;
+    std::map<std::pair<PLItem*, long>, long> mValues;
+    std::map<std::pair<PLItem*, long>, std::string> mPictures;
     std::vector<std::string> mColumnTitles;
     std::vector<long> mColumnWidths;
+    std::vector<PLItem*> mSelWalk;
+    size_t mSelCursor = 0;
+    short mEnabled = 1;
 };
+
+// The calendar clock the windows read: a fixed start plus the virtual clock's whole seconds
+// plus the seconds added, which move the calendar without firing any timer.
+long Curtime();
+void AddSeconds(long seconds);
 
 // --- The virtual clock and the scripted user.
 namespace loop {
@@ -143,6 +169,10 @@ void Script(const std::function<void(COS_Dlog*)>& action);
 // Messages shown since the fixture started, and the answer the next ones get (4 OK).
 std::vector<Message>& Messages();
 void AnswerMessagesWith(long answer);
+// The rename dialog (30001): the text it offered each time, and the answer the next ones give
+// (confirmed with the text, or cancelled).
+std::vector<std::string>& RenameOffers();
+void AnswerRenameWith(const std::string& text, bool confirm = true);
 
 // The press of an item as the platform delivers it: the action, then the item states.
 void Press(COS_Dlog* dialog, long item, short action = 1);
