@@ -55,7 +55,7 @@ ErrorCode OverrideMasterItem(Database& db, UID item, UID page, UID* copy = nullp
 // Moves top-level page items to the spread layer of `layer` in their spread.
 ErrorCode MoveItemsToLayer(Database& db, const std::vector<UID>& items, UID layer);
 // Gives a frame a new path size, its top-left corner staying; groups are refused.
-ErrorCode ResizeItem(Database& db, UID item, PMReal width, PMReal height);
+ErrorCode ResizePath(Database& db, UID item, PMReal width, PMReal height);
 
 // The observers' notification of a change: noted in the transcript as
 // "notify <change class> <protocol> <command class> <items>".

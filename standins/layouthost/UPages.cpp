@@ -263,7 +263,7 @@ ErrorCode MoveItemsToLayer(Database& db, const std::vector<UID>& items, UID laye
     return kSuccess;
 }
 
-ErrorCode ResizeItem(Database& db, UID item, PMReal width, PMReal height)
+ErrorCode ResizePath(Database& db, UID item, PMReal width, PMReal height)
 {
     Object* o = db.Get(item);
     if (o == nullptr || o->cls != kGraphicFrameClass || !(width > 0) || !(height > 0))
@@ -424,7 +424,7 @@ public:
             const Object* layer = db->Get(ItemLayer(*db, item));
             if (layer != nullptr && layer->locked)
                 return kFailure;
-            if (ErrorCode err = ResizeItem(*db, item, Data().point.x, Data().point.y); err != kSuccess)
+            if (ErrorCode err = ResizePath(*db, item, Data().point.x, Data().point.y); err != kSuccess)
                 return err;
         }
         return kSuccess;

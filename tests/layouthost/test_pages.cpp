@@ -166,14 +166,14 @@ TEST_F(Pages, ItemsMoveToAnotherLayerUnlessItIsLocked)
 
 TEST_F(Pages, ResizeKeepsTheTopLeftCornerAndRefusesGroups)
 {
-    ASSERT_EQ(lh::ResizeItem(db, frames[0], 70, 15), lh::kSuccess);
+    ASSERT_EQ(lh::ResizePath(db, frames[0], 70, 15), lh::kSuccess);
     lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(db, frames[0]), {10, 10, 80, 25});
-    EXPECT_EQ(lh::ResizeItem(db, frames[0], 0, 15), lh::kFailure);
+    EXPECT_EQ(lh::ResizePath(db, frames[0], 0, 15), lh::kFailure);
 
     lh::UID other = lh::NewFrame(db, db.Root().spreads[0], layer, {60, 60, 90, 90});
     lh::UID group = lh::GroupItems(db, lh::UIDList(&db, {frames[0], other}));
     ASSERT_NE(group, lh::kInvalidUID);
-    EXPECT_EQ(lh::ResizeItem(db, group, 10, 10), lh::kFailure);
+    EXPECT_EQ(lh::ResizePath(db, group, 10, 10), lh::kFailure);
 }
 
 TEST_F(Pages, FailedPageCommandLeavesTheDocumentAsItWas)
