@@ -82,3 +82,22 @@ short ExecuteAppleScriptWithParameters(char* text, char** parameters, long count
 }
 
 void PutThisIntoApplicationIdle() {}
+
+short BuildStyledTextDesc(char* text, AEDesc* descriptor)
+{
+    if (descriptor == nullptr)
+        return paramErr;
+    AEInitializeDesc(descriptor);
+    AEDescList record;
+    OSErr err = AECreateList(nullptr, 0, true, &record);
+    if (err != noErr)
+        return err;
+    const char* bytes = text != nullptr ? text : "";
+    err = AEPutKeyPtr(&record, keyAEText, typeChar, bytes, static_cast<Size>(strlen(bytes)));
+    if (err == noErr)
+        err = AEPutKeyPtr(&record, keyAEStyles, typeScrapStyles, nullptr, 0);
+    if (err == noErr)
+        err = AECoerceDesc(&record, typeStyledText, descriptor);
+    AEDisposeDesc(&record);
+    return err;
+}

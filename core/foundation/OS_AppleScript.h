@@ -3,6 +3,8 @@
 // shell). The file functions use it to drive the archiver.
 #pragma once
 
+#include <Carbon/Carbon.h>
+
 // 1 when the interpreter can be found on the program search path, else 0.
 short IsAppleScriptAvailable();
 
@@ -14,6 +16,10 @@ short ExecuteAppleScriptSourceText(char* text);
 // order. The texts are handed over as data: whatever they hold never becomes part of the
 // script. Results as ExecuteAppleScriptSourceText.
 short ExecuteAppleScriptWithParameters(char* text, char** parameters, long count);
+// The styled-text descriptor of the C text: a record of the text ('ktxt', 'TEXT', its length)
+// and an empty style entry ('ksty', 'styl'), coerced to styled text ('STXT'). 0, or the
+// platform's error (the descriptor then null). The caller disposes of the descriptor.
+short BuildStyledTextDesc(char* text, AEDesc* descriptor);
 
 // Hands nothing to the application's idle time: scripts run to their end when called.
 void PutThisIntoApplicationIdle();

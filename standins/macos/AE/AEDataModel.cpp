@@ -12,6 +12,7 @@ struct QMAEData {
     struct Item {
         DescType type;
         std::string bytes;
+        AEKeyword key = 0;  // records only
     };
     std::vector<Item> items;
 };
@@ -22,7 +23,40 @@ long gLiveDescs = 0;
 
 QMAEData* ListOf(const AEDescList* list)
 {
-    return list != nullptr && list->descriptorType == typeAEList ? list->dataHandle : nullptr;
+    return list != nullptr && (list->descriptorType == typeAEList || list->descriptorType == typeAERecord)
+               ? list->dataHandle
+               : nullptr;
+}
+
+QMAEData* RecordOf(const AEDescList* record)
+{
+    return record != nullptr && record->descriptorType == typeAERecord ? record->dataHandle : nullptr;
+}
+
+// Copies an item's bytes out as the list and record readers do.
+OSErr CopyItem(const QMAEData::Item& item, DescType desiredType, DescType* typeCode, void* dataPtr, Size maximumSize,
+               Size* actualSize)
+{
+    if (desiredType != typeWildCard && desiredType != item.type)
+        return errAECoercionFail;
+    if (maximumSize < 0 || (dataPtr == nullptr && maximumSize > 0))
+        return paramErr;
+    if (typeCode != nullptr)
+        *typeCode = item.type;
+    if (actualSize != nullptr)
+        *actualSize = static_cast<Size>(item.bytes.size());
+    size_t n = item.bytes.size() < static_cast<size_t>(maximumSize) ? item.bytes.size() : static_cast<size_t>(maximumSize);
+    if (n > 0)
+        memcpy(dataPtr, item.bytes.data(), n);
+    return noErr;
+}
+
+const QMAEData::Item* KeyedItem(const QMAEData* data, AEKeyword key)
+{
+    for (const QMAEData::Item& item : data->items)
+        if (item.key == key)
+            return &item;
+    return nullptr;
 }
 
 }  // namespace
@@ -78,9 +112,9 @@ OSErr AECreateList(const void* factoringPtr, Size factoredSize, Boolean isRecord
     if (resultList == nullptr)
         return paramErr;
     AEInitializeDesc(resultList);
-    if (factoredSize != 0 || isRecord)
+    if (factoredSize != 0 || factoringPtr != nullptr)
         return paramErr;
-    resultList->descriptorType = typeAEList;
+    resultList->descriptorType = isRecord ? typeAERecord : typeAEList;
     resultList->dataHandle = new QMAEData;
     ++gLiveDescs;
     return noErr;
@@ -125,20 +159,64 @@ OSErr AEGetNthPtr(const AEDescList* theAEDescList, long index, DescType desiredT
     if (index < 1 || index > static_cast<long>(data->items.size()))
         return errAEIllegalIndex;
     const QMAEData::Item& item = data->items[static_cast<size_t>(index - 1)];
-    if (desiredType != typeWildCard && desiredType != item.type)
-        return errAECoercionFail;
-    if (maximumSize < 0 || (dataPtr == nullptr && maximumSize > 0))
+    OSErr err = CopyItem(item, desiredType, typeCode, dataPtr, maximumSize, actualSize);
+    if (err == noErr && theAEKeyword != nullptr)
+        *theAEKeyword = item.key;
+    return err;
+}
+
+OSErr AEPutKeyPtr(AEDescList* theAERecord, AEKeyword theAEKeyword, DescType typeCode, const void* dataPtr,
+                  Size dataSize)
+{
+    QMAEData* data = RecordOf(theAERecord);
+    if (data == nullptr)
+        return errAEWrongDataType;
+    if (dataSize < 0 || (dataPtr == nullptr && dataSize > 0))
         return paramErr;
-    if (theAEKeyword != nullptr)
-        *theAEKeyword = 0;
-    if (typeCode != nullptr)
-        *typeCode = item.type;
-    if (actualSize != nullptr)
-        *actualSize = static_cast<Size>(item.bytes.size());
-    size_t n = item.bytes.size() < static_cast<size_t>(maximumSize) ? item.bytes.size() : static_cast<size_t>(maximumSize);
-    if (n > 0)
-        memcpy(dataPtr, item.bytes.data(), n);
+    QMAEData::Item item{typeCode, std::string(static_cast<const char*>(dataPtr), static_cast<size_t>(dataSize)),
+                        theAEKeyword};
+    for (QMAEData::Item& old : data->items)
+        if (old.key == theAEKeyword) {
+            old = std::move(item);
+            return noErr;
+        }
+    data->items.push_back(std::move(item));
     return noErr;
+}
+
+OSErr AEGetKeyPtr(const AEDescList* theAERecord, AEKeyword theAEKeyword, DescType desiredType, DescType* typeCode,
+                  void* dataPtr, Size maximumSize, Size* actualSize)
+{
+    const QMAEData* data = RecordOf(theAERecord);
+    if (data == nullptr)
+        return errAEWrongDataType;
+    const QMAEData::Item* item = KeyedItem(data, theAEKeyword);
+    if (item == nullptr)
+        return errAEDescNotFound;
+    return CopyItem(*item, desiredType, typeCode, dataPtr, maximumSize, actualSize);
+}
+
+OSErr AECoerceDesc(const AEDesc* theAEDesc, DescType toType, AEDesc* result)
+{
+    if (theAEDesc == nullptr || result == nullptr)
+        return paramErr;
+    AEInitializeDesc(result);
+    if (theAEDesc->descriptorType == toType) {
+        if (theAEDesc->dataHandle == nullptr)
+            return noErr;
+        result->descriptorType = toType;
+        result->dataHandle = new QMAEData(*theAEDesc->dataHandle);
+        ++gLiveDescs;
+        return noErr;
+    }
+    const QMAEData* record = RecordOf(theAEDesc);
+    if (toType != typeStyledText || record == nullptr)
+        return errAECoercionFail;
+    const QMAEData::Item* text = KeyedItem(record, keyAEText);
+    const QMAEData::Item* styles = KeyedItem(record, keyAEStyles);
+    if (text == nullptr || text->type != typeChar || styles == nullptr || styles->type != typeScrapStyles)
+        return errAECoercionFail;
+    return AECreateDesc(typeStyledText, text->bytes.data(), static_cast<Size>(text->bytes.size()), result);
 }
 
 OSErr AEDisposeDesc(AEDesc* theAEDesc)

@@ -217,7 +217,6 @@ enum : UInt32 {
     typeSInt16 = QMFourChar("shor"),
     typeSInt32 = QMFourChar("long"),
     typeBoolean = QMFourChar("bool"),
-    typeChar = QMFourChar("TEXT"),
     typeUnicodeText = QMFourChar("utxt"),
     typeVoidPtr = QMFourChar("void"),
     typePtr = QMFourChar("ptr "),
