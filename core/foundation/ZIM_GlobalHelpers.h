@@ -120,6 +120,9 @@ Rect* ZIM_CenterRectAndResize(Rect* dest, const Rect* source);
 
 // --- Calendar time: the C library's seconds since 1 January 1970 ---------------------------------
 long ZIM_Curtime();
+// Replaces the calendar clock ZIM_Curtime reads (null: the system's); for tests on a virtual
+// clock.
+void ZIM_SetCurtimeHook(long (*hook)());
 double ZIM_DifferenzTime(long t0, long t1);      // t1 - t0 in seconds
 long ZIM_DifferenzTimeDays(long t0, long t1);    // whole days, truncated toward zero
 // The calendar time of a local time without daylight-saving time, or -1. hour, minute and

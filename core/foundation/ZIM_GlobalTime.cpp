@@ -5,8 +5,19 @@
 #include "foundation/UString.h"
 #include "foundation/ZIM_GlobalHelpers.h"
 
+namespace {
+long (*gCurtimeHook)() = nullptr;
+}
+
+void ZIM_SetCurtimeHook(long (*hook)())
+{
+    gCurtimeHook = hook;
+}
+
 long ZIM_Curtime()
 {
+    if (gCurtimeHook != nullptr)
+        return gCurtimeHook();
     return static_cast<long>(time(nullptr));
 }
 

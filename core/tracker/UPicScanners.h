@@ -95,6 +95,8 @@ public:
     // start, a candidate that could not be added, a refused wildcard setting.
     ZIMErr GetSearchError() const { return mSearchError; }
     long GetSearchStep() const { return mSearchStep; }
+    // The path of the entry the disk search looked at last (empty before the first).
+    CWString& GetEntryPath() { return mEntryPath; }
 
     // --- The walk over every candidate of every record.
     ZIMErr SetupNextHDPicPreview();    // 0; 29002 without records

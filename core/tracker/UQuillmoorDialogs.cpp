@@ -6,6 +6,7 @@
 #include "platform/ZIM_AppHooks.h"
 #include "tracker/UFindReplaceListWap.h"
 #include "tracker/UPrefWap.h"
+#include "tracker/UQuillmoorDlog.h"
 #include "tracker/UQuillmoorMain.h"
 
 namespace {
@@ -22,7 +23,7 @@ struct ProductDialog {
 const ProductDialog kProductDialogs[] = {
     {kQuillmoorDlogSettings, QM_NewPrefWap},
     {kQuillmoorDlogFindReplace, QM_NewFindReplaceListWap},
-    {kQuillmoorDlogMain, nullptr},           // CQuillmoorDlog
+    {kQuillmoorDlogMain, QM_NewQuillmoorDlog},
     {kQuillmoorDlogSearchTab, QM_NewSearchCfgTab},
     {kQuillmoorDlogDocTab, QM_NewDocCfgTab},
     {kQuillmoorDlogAutomationTab, QM_NewAutomatisationCfgTab},

@@ -1,42 +1,111 @@
-// UQuillmoorDlog.h — CQuillmoorDlog, the product's main window (dialog 20002): its item
-// numbers and pictures, and the state its mode controller (CDlogControl) reads and writes:
-// the tick timer, the abort flag and the stop state. The window owns its controller, made
-// in the constructor (which prepares the HTML folder) and deleted in the destructor.
+// UQuillmoorDlog.h — CQuillmoorDlog, the product's main window (dialog 20002): the wanted
+// pictures of the open documents in a tree list (a top-level row per picture record, its
+// found files as child rows), the settings-set popup and buttons, the check marks that choose
+// a file, dropped files, and the tick work of its mode machine (UQuillmoorDlogTick.cpp). The
+// window owns its mode controller (CDlogControl), made in the constructor (which prepares
+// the HTML folder) and deleted in the destructor, and its picture engine.
 #pragma once
 #include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "dialog/UOS_Dlog.h"
+#include "foundation/UWString.h"
+#include "tracker/UDlogControl.h"
+#include "tracker/UPicScanners.h"
 
-class CDlogControl;
+class CB_LLArray;
+class CPictureArray;
+class CPrefSettings;
+class COS_DlogItem_Uni_TreeList;
+class PLItem;
 
 // Items of dialog 20002.
 enum : long {
+    kMainItemLogo = 1,
     kMainItemProgressText = 2,
     kMainItemProgressBar = 3,
     kMainItemAsk = 4,
     kMainItemYes = 5,
     kMainItemNo = 6,
+    kMainItemSplitList = 7,
     kMainItemReassign = 8,
     kMainItemBusy = 9,
     kMainItemTreeList = 10,
     kMainItemInfoBrowser = 11,
     kMainItemSearch = 12,
+    kMainItemSplitColumn = 13,
+    kMainItemSplitPreview = 14,
     kMainItemPreview = 15,
     kMainItemSetPopup = 16,
     kMainItemCfgBrowser = 17,
     kMainItemEditSet = 18,
     kMainItemDeleteSet = 19,
+    kMainItemDocuments = 20,
+    kMainItemPages = 21,
+    kMainItemPictures = 22,
     kMainItemNewSet = 23,
     kMainItemCopySet = 24,
     kMainItemFilesFound = 25,
+    kMainItemRightColumn = 27,
     kMainItemProgressGroup = 28,
 };
 
 // Pictures of the window.
 enum : short {
+    kMainPictLogo = 20016,
+    kMainPictChosen = 20017,
+    kMainPictNotChosen = 20018,
+    kMainPictEditSet = 20022,
+    kMainPictNewSet = 20023,
+    kMainPictDeleteSet = 20024,
     kMainPictSearch = 20025,
+    kMainPictCopySet = 20026,
     kMainPictStop = 20027,
+    kMainPictRelink = 20028,
+    kMainPictRelinkInDesign = 20029,
+    kMainPictRelinkQuark = 20030,
     kMainPictNoPreview = 20032,
+};
+
+// Columns of the tree list.
+enum : long {
+    kMainColName = 0,
+    kMainColCount = 1,
+    kMainColSize = 2,
+    kMainColFormat = 3,
+    kMainColModel = 4,
+    kMainColDPI = 5,
+    kMainColPreview = 6,
+    kMainColPresent = 7,
+    kMainColStatus = 8,
+    kMainColCheck = 9,
+};
+
+// Texts of list 20001 the window shows.
+enum : long {
+    kMainTextDeleteSet = 0,
+    kMainTextMissing = 3,
+    kMainTextSetName = 13,
+    kMainTextRelinked = 17,
+    kMainTextAllChosen = 25,
+    kMainTextDocuments = 28,
+    kMainTextPages = 29,
+    kMainTextPictures = 30,
+    kMainTextFiles = 31,
+    kMainTextNotChosen = 47,
+    kMainTextOneDocument = 48,
+    kMainTextPresent = 51,
+    kMainTextAbsent = 52,
+};
+
+// The batch limits of the ticks.
+enum : long {
+    kMainBoxBatchPreview = 10,
+    kMainBoxBatch = 30,
+    kMainFileBatch = 300,
+    kMainMatchBatch = 2,
 };
 
 class CQuillmoorDlog : public COS_Dlog {
@@ -45,11 +114,127 @@ public:
     ~CQuillmoorDlog() override;
 
     CDlogControl* GetDlogControl() { return mDlogControl.get(); }
+    CPicScanners& GetPicScanners() { return mPicScanners; }
+
+    // --- Hooks.
+    void WAPMsgHandlerOW(long msg, long value, CB_Array<long>* params) override {}
+    void WAPInitOW() override;
+    void WAPLoadItemDataOW() override;
+    void WAPFirstVisibleOW() override;
+    void WAPUserActionOW(long item, short action) override;
+    void WAPItemStateOW() override;
+    short WAPQueryCloseOW() override;
+    void WAPCloseOW(long how) override;
+    void WAPTimerOW(long id) override;
+    void WAPDragFileOW(long item, CWString& paths) override;
+    void WAPDragFileOW(long item, CString& paths) override;
+    long WAPTreeListEventOW(long event, COS_DlogItem_Uni_TreeList* source, COS_DlogItem_Uni_TreeList* target,
+                            PLItem* row, PLItem* other, CString* text, long* value, void* data) override;
+    long WAPTreeListActionOW(long item, PLItem* row, long column, short action, long value) override;
+    short TreeListGetCellContentState(long item, PLItem* row, long column, TLCellContentInfo* info) override;
+    void WAPResizeGetMaxMinValue(long& minHeight, long& b, long& c, long& minWidth) override;
+    short TreeListSortItem(long item, PLItem* a, PLItem* b, long column) override;
+    short GetDlogResizeMinMax(long* minWidth, long* minHeight, long* maxWidth, long* maxHeight) override;
+
+    // --- Rows.
+    CPrefSettings* GetPrefSet();
+    COS_DlogItem_Uni_TreeList* GetTreeList() { return mTreeList; }
+    void SelectFirstTreeListItem();
+    void SelectAndShowTreeListeRow(PLItem* row);
+    PLItem* AddBoxPic(CPictureArray* picture);
+    PLItem* AddHDPic(PLItem* parent, CB_LLArray* record);
+    void UpdateUsedPicture(PLItem* parent, PLItem* used);
+    void TreeListSetPictureStatePic(PLItem* row);
+    void ApplyPicStatusIcon();
+    void AssignPicture();
+    void DeleteAllSubPic();
+    long CountMissingPic();
+    long CountAssignedPicture(long& total);
+    void OnAssignYesBtn();
+    void OnAssignNoBtn();
+    void ClearSubPicList();
+    void OnMsgCheckBoxClick(PLItem* row, long value);
+    void ShowPictureBox(PLItem* row);
+    static void MakeValidFileKeyFromPath(CWString& path, CWString& key, short suffix, short host);
+    void SetStaticTextInfoFromRes(long item, long index, long value);
+    void InitStaticTextInfo();
+    // The picture of a row (its parent's for a child row), the record of a child row.
+    CPictureArray* RowPicture(PLItem* row);
+    CB_LLArray* RowRecord(PLItem* row);
+    // The row of a candidate record, or null.
+    PLItem* RecordRow(CB_LLArray* record);
+
+    // --- Settings sets.
+    void UpdateSetList();
+    void OnEditSet();
+    void OnDeleteSet();
+    void OnNewSet(short copy);
+    void OnCfgSetChanged(long kind);
+
+    // --- Tick work (UQuillmoorDlogTick.cpp).
+    void OnVerifySearchFolderStart();
+    void OnVerifySearchFolder();
+    void OnVerifySearchFolderEnd();
+    void OnSearchBoxesStart();
+    void OnSearchBoxes();
+    void OnSearchHDFilesStart();
+    void OnSearchHDFiles();
+    void OnEndHDScan();
+    void OnStartHDPicPreviewCreation();
+    void OnHDPicPreviewCreation();
+    void OnEndHDPicPreviewCreation();
+    void OnSwapPictureStart();
+    void OnNextPictureSwap();
+    void OnPictureSwap();
+    void OnEndPictureSwap();
+    void OnSearchBtn();
+    void OnReassignPicturesBtn();
+    short CheckSearchResults(short silent);
+    short QMVClassTest();
+    // Automatic mode: previews' information and automatic search both on.
+    short IsAutomatic();
 
     __EventLoopTimer* mTimer = nullptr;  // the tick timer; null while it is not running
     short mAbort = 0;                    // the user stopped the running activity
     short mStopState = 0;                // the search button shows its stop picture
 
+    // State read by the tests and the tick work.
+    short mClosed = 0;
+    short mCloseAfterRelink = 0;  // a finished relink closes the window whatever AutoClose says
+    short mAutoSearchPending = 1;
+    short mBoxScanPending = 1;
+    short mFirstShowDone = 0;
+    short mFoundRows = 0;
+    long mSelectedSet = 0;
+    long mLastSearchPress = 0;  // calendar seconds of the last accepted press; 0: none
+    long mTotal = 0;
+    long mCurrent = 0;
+    long mFoundCount = 0;
+    CWString mLastFoundFile;
+    CWString mLastSearchFolder;
+    CPictureArray* mSwapPicture = nullptr;
+    CB_LLArray* mSwapRecord = nullptr;
+    long mTickDepth = 0;  // 1 while a tick runs: events dispatched inside it see it
+
 protected:
     std::unique_ptr<CDlogControl> mDlogControl;
+    CPicScanners mPicScanners;
+    COS_DlogItem_Uni_TreeList* mTreeList = nullptr;
+
+private:
+    void InitSplitter();
+    void SetCheck(PLItem* row, long value);
+    long GetCheck(PLItem* row);
+    void ShowNoPreview();
+    void HandSettings();
+    void DropPaths(CWString& paths);
+    // Candidate rows by the serial stored under key 1107 of their record.
+    std::unordered_map<long, PLItem*> mRecordRows;
+    // Item actions that arrived while a tick ran (the host's events handled inside the box
+    // collection): they run when the tick is over, never inside its half-done work.
+    std::vector<std::pair<long, short>> mDeferredActions;
+    long mNextRecordRow = 1;
 };
+
+// The dialog manager's maker of the main window.
+COS_Dlog* QM_NewQuillmoorDlog(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params);

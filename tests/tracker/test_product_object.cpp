@@ -231,14 +231,7 @@ TEST_F(ProductObject, OnlyTheProductsDialogIdsAreAnswered)
         EXPECT_EQ(app->AppNewDlog(nullptr, 0, id, nullptr), nullptr) << id;
         EXPECT_EQ(ZIM_GetError(), 0) << id << " is left to the framework";
     }
-    // The window classes join with the windows themselves; until then each of the product's
-    // ids says so.
-    for (long id : {20002L}) {
-        ZIM_ClearError();
-        EXPECT_EQ(app->AppNewDlog(nullptr, 0x42, id, nullptr), nullptr) << id;
-        EXPECT_EQ(ZIM_GetError(), kZIMErr_NotImplemented) << id;
-    }
-    for (long id : {20000L, 20001L, 20003L, 20004L, 20005L, 20006L}) {
+    for (long id : {20000L, 20001L, 20002L, 20003L, 20004L, 20005L, 20006L}) {
         COS_Dlog* window = app->AppNewDlog(nullptr, 0x42, id, nullptr);
         ASSERT_NE(window, nullptr) << id;
         EXPECT_EQ(window->GetResID(), id);

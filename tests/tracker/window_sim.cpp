@@ -15,6 +15,7 @@
 #include "dialog/ZIM_DlogPlatform.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/UOS_Handle.h"
+#include "foundation/ZIM_GlobalHelpers.h"
 #include "foundation/ZIM_globale.h"
 
 namespace window_sim {
@@ -29,6 +30,7 @@ struct Timer {
 };
 
 long gNow = 0;
+long gAddedSeconds = 0;
 long gEventDepth = 0;
 long gModalDepth = 0;
 long gAnswer = 4;
@@ -37,6 +39,9 @@ std::vector<SimPlatform*> gPlatforms;
 std::vector<std::function<void(COS_Dlog*)>> gScript;
 constexpr long kModalPassLimit = 50;
 constexpr long kMessageBoxId = 30006;
+constexpr long kRenameId = 30001;
+std::string gRenameAnswer;
+bool gRenameConfirm = false;
 
 bool Alive(Timer* timer)
 {
@@ -77,6 +82,10 @@ COS_DlogItem_Uni* Make(COS_Dlog* dialog, long itemNo)
 {
     return new T(dialog, itemNo);
 }
+COS_DlogItem_Uni* MakeTreeList(COS_Dlog* dialog, long itemNo)
+{
+    return new SimTreeList(dialog, itemNo);
+}
 COS_DlogItem_Uni* MakeList(COS_Dlog* dialog, long itemNo)
 {
     return new dlg_test::FakeList(dialog, itemNo, 2);
@@ -86,6 +95,7 @@ const ZIM_DlogItemMaker* Makers()
     static ZIM_DlogItemMaker makers[kDlogItem_MakerCount];
     std::copy(dlg_test::kItemMakers, dlg_test::kItemMakers + kDlogItem_MakerCount, makers);
     makers[kDlogItem_List] = MakeList;
+    makers[kDlogItem_TreeList] = MakeTreeList;
     return makers;
 }
 
@@ -130,6 +140,55 @@ void AddSources(const std::string& folder)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The tree list
+
+short SimTreeList::SetPictureOW(PLItem* row, long col, COS_TLCellDataInfo* picture)
+{
+    std::string shown;
+    if (picture != nullptr && picture->mResID != -1)
+        shown = std::to_string(picture->mResID);
+    else if (picture != nullptr && picture->mName.Len() != 0)
+        shown = picture->mName.Get();
+    mPictures[{row, col}] = shown;
+    return 0;
+}
+
+std::string SimTreeList::PictureOf(PLItem* row, long col)
+{
+    auto it = mPictures.find({row, col});
+    return it != mPictures.end() ? it->second : "";
+}
+
+long SimTreeList::CountRowsOW(PLItem* parent, long flags)
+{
+    return static_cast<long>(Shown(parent, (flags & kTLItems_Descendants) != 0).size());
+}
+
+void SimTreeList::SetupNextSelRowOW()
+{
+    mSelWalk.clear();
+    for (PLItem* row : Shown(nullptr, true))
+        if (mSelected.count(row) != 0)
+            mSelWalk.push_back(row);
+    mSelCursor = 0;
+}
+
+PLItem* SimTreeList::NextSelRowOW()
+{
+    return mSelCursor < mSelWalk.size() ? mSelWalk[mSelCursor++] : nullptr;
+}
+
+long Curtime()
+{
+    return 1700000000L + gNow / 1000 + gAddedSeconds;
+}
+
+void AddSeconds(long seconds)
+{
+    gAddedSeconds += seconds;
+}
 
 // ---------------------------------------------------------------------------------------
 // Clock and user
@@ -203,6 +262,18 @@ void AnswerMessagesWith(long answer)
     gAnswer = answer;
 }
 
+std::vector<std::string>& RenameOffers()
+{
+    static std::vector<std::string> offers;
+    return offers;
+}
+
+void AnswerRenameWith(const std::string& text, bool confirm)
+{
+    gRenameAnswer = text;
+    gRenameConfirm = confirm;
+}
+
 // ---------------------------------------------------------------------------------------
 // The platform double
 
@@ -224,6 +295,20 @@ short SimPlatform::OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab)
         Messages().push_back({boxFlags != nullptr ? *boxFlags : 0, text != nullptr ? text : ""});
         if (long* result = reinterpret_cast<long*>(mOwner->GetParam(3)))
             *result = gAnswer;
+        return kZIMErr_Missing;
+    }
+    if (resID == kRenameId) {
+        // The rename dialog: [mode, value, option, prompt, label, confirmed]. Answered like
+        // the message box, without a window.
+        auto* value = reinterpret_cast<CString*>(mOwner->GetParam(1));
+        auto* confirmed = reinterpret_cast<short*>(mOwner->GetParam(5));
+        if (value != nullptr) {
+            RenameOffers().push_back(value->Get() != nullptr ? value->Get() : "");
+            if (gRenameConfirm)
+                value->Set(const_cast<char*>(gRenameAnswer.c_str()));
+        }
+        if (confirmed != nullptr)
+            *confirmed = gRenameConfirm ? 1 : 0;
         return kZIMErr_Missing;
     }
     gPlatforms.push_back(this);
@@ -359,6 +444,9 @@ void WindowTest::SetUp()
     Messages().clear();
     gAnswer = 4;
     gNow = 0;
+    gAddedSeconds = 0;
+    RenameOffers().clear();
+    AnswerRenameWith("", false);
     qm_testing::ResetChoosers();
     // The product's own descriptions and settings texts, as the bundle holds them.
     std::string rsrc = mRoot + "/Quillmoor.xdll/Contents/Resources/Quillmoor.rsrc";
@@ -368,6 +456,7 @@ void WindowTest::SetUp()
     AddSources(std::string(QM_CORE_RESOURCES) + "/strings");
     CloseResFile(ref);
 
+    ZIM_SetCurtimeHook(Curtime);
     static const ZIM_DlogPlatformHooks hooks = {MakePlatform, DrawControls};
     ZIM_SetDlogPlatformHooks(&hooks);
     Rect bounds = {0, 0, 800, 800};
@@ -393,6 +482,7 @@ void WindowTest::TearDown()
     dlg_test::gItemControlWindow = nullptr;
     qm_testing::DisposeTestWindow(mWindow);
     ZIM_SetDlogPlatformHooks(nullptr);
+    ZIM_SetCurtimeHook(nullptr);
     qm_testing::ResetChoosers();
 }
 

@@ -14,6 +14,7 @@
 #include "dialog/UOS_Dlog_Uni.h"
 #include "foundation/UWString.h"
 #include "item_doubles.h"
+#include "tree_list_double.h"
 #include "tracker_test_support.h"
 
 namespace window_sim {
@@ -47,6 +48,65 @@ public:
     int mWindow = 0;  // the window object's storage
 };
 
+// The tree list of the windows: the outline double of the dialog tests with the cells the
+// windows fill (texts, check values, pictures), row data, counts and the selection walk.
+class SimTreeList : public tree_test::FakeTreeList {
+public:
+    using FakeTreeList::FakeTreeList;
+    // No toolkit control: the double is the control.
+    short CreateOW(char*, long, long, long, long, long, long) override { return 0; }
+    short SetRowDataOW(PLItem* row, long value) override
+    {
+        mData[row] = value;
+        return 0;
+    }
+    long GetRowDataOW(PLItem* row) override
+    {
+        auto it = mData.find(row);
+        return it != mData.end() ? it->second : 0;
+    }
+    short SetColValueOW(long value, PLItem* row, long col) override
+    {
+        mValues[{row, col}] = value;
+        return 0;
+    }
+    long GetColValueOW(PLItem* row, long col) override
+    {
+        auto it = mValues.find({row, col});
+        return it != mValues.end() ? it->second : 0;
+    }
+    short SetPictureOW(PLItem* row, long col, COS_TLCellDataInfo* picture) override;
+    long CountRowsOW(PLItem* parent, long flags) override;
+    void SetupNextSelRowOW() override;
+    PLItem* NextSelRowOW() override;
+    short SelOnlyThisRowOW(PLItem* row) override
+    {
+        mSelected.clear();
+        mSelected.insert(row);
+        return 0;
+    }
+    void EnableOW(short enable) override { mEnabled = enable; }
+
+    // The picture a cell shows: its id, its file name, or "" for none.
+    std::string PictureOf(PLItem* row, long col);
+    std::string Text(PLItem* row, long col) { return mTexts[{row, col}]; }
+    long Value(PLItem* row, long col) { return GetColValueOW(row, col); }
+    std::vector<PLItem*> Top() { return Shown(nullptr); }
+    std::vector<PLItem*> Kids(PLItem* row) { return Shown(row); }
+
+    std::map<PLItem*, long> mData;
+    std::map<std::pair<PLItem*, long>, long> mValues;
+    std::map<std::pair<PLItem*, long>, std::string> mPictures;
+    std::vector<PLItem*> mSelWalk;
+    size_t mSelCursor = 0;
+    short mEnabled = 1;
+};
+
+// The calendar clock the windows read: a fixed start plus the virtual clock's whole seconds
+// plus the seconds added, which move the calendar without firing any timer.
+long Curtime();
+void AddSeconds(long seconds);
+
 // --- The virtual clock and the scripted user.
 namespace loop {
 // Moves the clock on by ms, firing each due timer as one event.
@@ -61,6 +121,10 @@ void Script(const std::function<void(COS_Dlog*)>& action);
 // Messages shown since the fixture started, and the answer the next ones get (4 OK).
 std::vector<Message>& Messages();
 void AnswerMessagesWith(long answer);
+// The rename dialog (30001): the text it offered each time, and the answer the next ones give
+// (confirmed with the text, or cancelled).
+std::vector<std::string>& RenameOffers();
+void AnswerRenameWith(const std::string& text, bool confirm = true);
 
 // The press of an item as the platform delivers it: the action, then the item states.
 void Press(COS_Dlog* dialog, long item, short action = 1);

@@ -1,0 +1,797 @@
+// test_main_window.cpp — the main window and its tick work on the window double: the mode
+// machine from the first show to the window closing itself, the folder check, the box scan
+// and disk search with their batch limits, the results, relinking with and without asking,
+// stopping each activity, the check marks, dropped files, the columns and their sorting,
+// the settings sets, and events handled during the box collection.
+#include <sys/stat.h>
+
+#include <Carbon/Carbon.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dialog/UOS_DlogItem_Uni_Popup.h"
+#include "dialog/UOS_DlogMgr.h"
+#include "foundation/UB_LLArray.h"
+#include "tracker/UDlogControl.h"
+#include "tracker/UPicScanners.h"
+#include "tracker/UPictureArray.h"
+#include "tracker/UPrefSettings.h"
+#include "tracker/UPrefWap.h"
+#include "IOS_PictureBox.h"
+#include "IOS_LayoutHelpers.h"
+#include "tracker/UQuillmoorDlog.h"
+#include "window_sim.h"
+
+using namespace window_sim;
+using host_sim::Box;
+
+namespace {
+
+std::string Utf8Of(CWString& text)
+{
+    return text.GetUTF8() != nullptr ? text.GetUTF8() : "";
+}
+
+Box Picture(long id, const std::string& path)
+{
+    Box b;
+    b.id = id;
+    b.path = path;
+    b.state = kPictureStateMissing;
+    b.dpi = 300;
+    b.model = kImageModelRGB;
+    b.format = kImageFormatTIFF;
+    b.height = "12,5 mm";
+    b.width = "20 mm";
+    return b;
+}
+
+class MainWindow : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        mSet = &mApp->GetPrefSettings();
+        tracker_test::NeutralScanSettings(*mSet);
+        mSet->mAutoSearchAndAssign = 0;
+        mSet->mAutoClose = 0;
+        mSet->mAskAssign = 0;
+        mSet->mAutoAssign = 0;
+        mSet->mUseLastModified = 0;
+        mSet->mSearchAll = 1;
+        mSet->RemoveAllPathNames();
+        mDisk = mRoot + "/disk";
+        qm_test::MakeFolders(mDisk);
+    }
+    void TearDown() override
+    {
+        if (mWin != nullptr)
+            loop::Event([&] { mWin->OS_CloseCancel(); });
+        mWin = nullptr;
+        WindowTest::TearDown();
+    }
+
+    // A document whose boxes want the named files (missing, under a folder that is gone).
+    void Boxes(const std::vector<std::string>& names)
+    {
+        host_sim::Document& doc = mHost.AddDocument("Work:Catalogue.indd");
+        long id = 10;
+        for (const std::string& name : names)
+            doc.boxes.push_back(Picture(++id, "Gone:old:" + name));
+    }
+    // A file under the disk folder; its colon path.
+    std::string File(const std::string& relative)
+    {
+        const std::string posix = mDisk + "/" + relative;
+        qm_test::MakeFolders(posix.substr(0, posix.rfind('/')));
+        qm_test::WriteFileBytes(posix, "picture");
+        return Colon(posix);
+    }
+    void Folder(const std::string& posix)
+    {
+        CWString path;
+        const std::string colon = Colon(posix);
+        path.SetUTF8(const_cast<char*>(colon.c_str()));
+        mSet->AddPathName(path, 1);
+    }
+    // The settings into the current set (the window reloads it), then the window, modeless.
+    CQuillmoorDlog* OpenMain()
+    {
+        mSet->SaveToSet(mSet->mCurSet);
+        mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));
+        return mWin;
+    }
+    QMVDlogMode Mode() { return mWin->GetDlogControl()->GetMode(); }
+    SimTreeList* List() { return Item<SimTreeList>(mWin, kMainItemTreeList); }
+    // Ticks until the window's timer stops (the machine is idle) or the limit; the ticks run.
+    long RunIdle(long limit = 200)
+    {
+        long ticks = 0;
+        while (ticks < limit && mWin->mTimer != nullptr) {
+            loop::Advance(1);
+            ++ticks;
+        }
+        return ticks;
+    }
+    // One tick.
+    void Tick() { loop::Advance(1); }
+    // The search button, a second after the last press.
+    void PressSearch()
+    {
+        AddSeconds(1);
+        Press(mWin, kMainItemSearch);
+    }
+    std::vector<std::string> Names(const std::vector<PLItem*>& rows)
+    {
+        std::vector<std::string> names;
+        for (PLItem* row : rows)
+            names.push_back(List()->Text(row, kMainColName));
+        return names;
+    }
+    std::vector<std::string> Loads()
+    {
+        std::vector<std::string> loads;
+        for (const std::string& line : mHost.mLog)
+            if (line.rfind("LoadPicture", 0) == 0)
+                loads.push_back(line);
+        return loads;
+    }
+    std::vector<std::string> Texts()
+    {
+        std::vector<std::string> texts;
+        for (const Message& m : Messages())
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    CPrefSettings* mSet = nullptr;
+    CQuillmoorDlog* mWin = nullptr;
+    std::string mDisk;
+};
+
+// ---------------------------------------------------------------------------------------
+// The main road, modal as the product opens it
+
+TEST_F(MainWindow, ModalRunScansSearchesRelinksAndClosesItself)
+{
+    Boxes({"A.tif", "B.tif"});
+    File("A.tif");
+    File("sub/B.tif");
+    Folder(mDisk);
+    mSet->SaveToSet(mSet->mCurSet);
+    std::vector<std::string> seen;
+    // The machine runs on its own up to idle; then the user searches and relinks.
+    loop::Script([&](COS_Dlog* d) {
+        auto* w = dynamic_cast<CQuillmoorDlog*>(d);
+        loop::Advance(20);
+        seen.push_back("after scan " + std::to_string(w->GetDlogControl()->GetMode()) + " rows " +
+                       std::to_string(Item<SimTreeList>(d, kMainItemTreeList)->Top().size()));
+        AddSeconds(1);
+        Press(d, kMainItemSearch);
+    });
+    loop::Script([&](COS_Dlog* d) {
+        auto* w = dynamic_cast<CQuillmoorDlog*>(d);
+        loop::Advance(20);
+        auto* list = Item<SimTreeList>(d, kMainItemTreeList);
+        long checked = 0;
+        for (PLItem* top : list->Top())
+            for (PLItem* kid : list->Kids(top))
+                checked += list->Value(kid, kMainColCheck);
+        seen.push_back("after search " + std::to_string(w->GetDlogControl()->GetMode()) + " checked " +
+                       std::to_string(checked));
+        Press(d, kMainItemReassign);
+    });
+    loop::Event([&] { ZIM_GetDlogMgr()->OpenDlogf(kQuillmoorOpenFlags, kQuillmoorDlogMain, 0L, 0L); });
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"after scan 119 rows 2", "after search 119 checked 2"}));
+    ASSERT_EQ(Loads().size(), 2u);
+    EXPECT_NE(Loads()[0].find(File("A.tif")), std::string::npos);
+    EXPECT_NE(Loads()[1].find(File("sub/B.tif")), std::string::npos);
+    // Every picture chosen (25), then the relink's end (17); the window closed itself.
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[0].text, "A file was found and chosen for every picture.");
+    EXPECT_EQ(Messages()[1].text, "The pictures have been reloaded.");
+    EXPECT_EQ(ZIM_GetDlogMgr()->FindDlogByResID(kQuillmoorDlogMain), nullptr);
+    // The close after the relink leaves the settings as they were.
+    EXPECT_EQ(mSet->mAutoClose, 0);
+}
+
+TEST_F(MainWindow, AutomaticModeSearchesAndRelinksWithoutMessagesOnce)
+{
+    Boxes({"A.tif"});
+    File("A.tif");
+    Folder(mDisk);
+    mSet->mShowPictureInformation = 1;
+    mSet->mAutoSearchAndAssign = 1;
+    mSet->mAutoClose = 1;
+    mSet->SaveToSet(mSet->mCurSet);
+    loop::Event([&] { ZIM_GetDlogMgr()->OpenDlogf(kQuillmoorOpenFlags, kQuillmoorDlogMain, 0L, 0L); });
+    EXPECT_EQ(Loads().size(), 1u);
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    EXPECT_EQ(ZIM_GetDlogMgr()->FindDlogByResID(kQuillmoorDlogMain), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Modes step by step
+
+TEST_F(MainWindow, FirstShowChecksOneFolderPerTickThenScansBoxes)
+{
+    Boxes({"A.tif"});
+    Folder(mDisk);
+    Folder(mRoot + "/gone");
+    Folder(mDisk + "/A.tif");  // a file is no folder
+    File("A.tif");
+    ASSERT_NE(OpenMain(), nullptr);
+    EXPECT_EQ(Mode(), kQMVVerifySearchFolderStart);
+    EXPECT_EQ(loop::CountTimers(), 1);
+    std::vector<long> modes;
+    for (int i = 0; i < 7; ++i) {
+        Tick();
+        modes.push_back(Mode());
+    }
+    EXPECT_EQ(modes, (std::vector<long>{101, 101, 101, 101, 102, 103, 104}));
+    // The valid flags are stored in the set.
+    mSet->SelectCurrentSet(mSet->mCurSet);
+    std::vector<long> valid;
+    CWString path;
+    long flag = 0;
+    mSet->SetupNextPath();
+    while (mSet->NextPath(path, flag) != 0)
+        valid.push_back(flag);
+    EXPECT_EQ(valid, (std::vector<long>{1, 0, 0}));
+    RunIdle();
+    EXPECT_EQ(Mode(), kQMVIdle);
+    EXPECT_EQ(mWin->GetDlogControl()->GetPhase(), kQMVBoxScanDone);
+    EXPECT_EQ(loop::CountTimers(), 0);
+    EXPECT_EQ(Names(List()->Top()), (std::vector<std::string>{"A.tif"}));
+    EXPECT_TRUE(Enabled(mWin, kMainItemSearch));
+}
+
+TEST_F(MainWindow, BatchLimitsOfTheBoxScanAndTheDiskSearch)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 35; ++i)
+        names.push_back("P" + std::to_string(100 + i) + ".tif");
+    Boxes(names);
+    File("P100.tif");
+    File("x/P100.tif");
+    File("y/P100.tif");
+    Folder(mDisk);
+    struct Case {
+        short preview;
+        size_t firstBatch;
+    };
+    for (Case c : {Case{0, 30}, Case{1, 10}}) {
+        mSet->mShowPicturePreview = c.preview;
+        ASSERT_NE(OpenMain(), nullptr);
+        while (Mode() != kQMVSearchBoxes)
+            Tick();
+        Tick();
+        EXPECT_EQ(List()->Top().size(), c.firstBatch) << c.preview;
+        EXPECT_EQ(List()->mRedraws.size() % 2, 0u) << "redraw switched back on";
+        RunIdle();
+        EXPECT_EQ(List()->Top().size(), 35u);
+        if (c.preview == 0) {
+            // Three matches of one picture: two in the first search tick, the third next.
+            PressSearch();
+            EXPECT_EQ(Mode(), kQMVSearchHDFilesStart);
+            Tick();
+            EXPECT_EQ(Mode(), kQMVSearchHDFiles);
+            Tick();
+            PLItem* first = List()->Top()[0];
+            EXPECT_EQ(List()->Kids(first).size(), 2u);
+            EXPECT_EQ(List()->Text(first, kMainColCount), "2");
+            RunIdle();
+            EXPECT_EQ(List()->Kids(first).size(), 3u);
+            EXPECT_EQ(List()->Text(first, kMainColCount), "3");
+        }
+        loop::Event([&] { mWin->OS_CloseCancel(); });
+        mWin = nullptr;
+        Messages().clear();
+    }
+}
+
+TEST_F(MainWindow, SearchResultsAreReported)
+{
+    // Texts 3 (pictures without a file) and 47 (pictures without a choice).
+    Boxes({"A.tif", "B.tif", "C.tif"});
+    File("A.tif");
+    File("B.tif");
+    File("x/B.tif");
+    Folder(mDisk);
+    mSet->mAutoAssign = 1;
+    mSet->mShowPictureInformation = 1;
+    mSet->mAutoAssignRowData = 1;  // by resolution: no file qualifies
+    mSet->mDPI = 100000;
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PressSearch();
+    RunIdle();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"No file was found for 1 pictures."}));
+    EXPECT_EQ(mWin->mAbort, 1);
+    // Remove the missing one's box: all found, none chosen.
+    mHost.Current()->boxes.pop_back();
+    Messages().clear();
+    loop::Event([&] { mWin->OnCfgSetChanged(kPrefResult_BoxScan); });
+    RunIdle();
+    PressSearch();
+    RunIdle();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"No file is chosen for 2 pictures."}));
+}
+
+TEST_F(MainWindow, RelinkAsksAndFollowsTheAnswers)
+{
+    Boxes({"A.tif", "B.tif"});
+    File("A.tif");
+    File("B.tif");
+    Folder(mDisk);
+    mSet->mAskAssign = 1;
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PressSearch();
+    RunIdle();
+    Press(mWin, kMainItemReassign);
+    EXPECT_EQ(Mode(), kQMVSwapPictureStart);
+    EXPECT_FALSE(Enabled(mWin, kMainItemReassign));
+    Tick();
+    Tick();
+    ASSERT_EQ(Mode(), kQMVAskPictureSwap);
+    EXPECT_TRUE(Shown(mWin, kMainItemYes));
+    EXPECT_EQ(mHost.mLog.back(), "GotoBox 11") << "the box asked about is shown";
+    // The row of the file asked about is selected.
+    List()->SetupNextSelRow();
+    PLItem* selected = List()->NextSelRow();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(List()->Text(selected, kMainColName), "A.tif");
+    Tick();  // waiting for the answer does nothing
+    EXPECT_EQ(Mode(), kQMVAskPictureSwap);
+    Press(mWin, kMainItemNo);
+    Tick();
+    ASSERT_EQ(Mode(), kQMVAskPictureSwap);
+    Press(mWin, kMainItemYes);
+    EXPECT_FALSE(Shown(mWin, kMainItemYes));
+    Tick();
+    ASSERT_EQ(Loads().size(), 1u);
+    EXPECT_NE(Loads()[0].find("B.tif"), std::string::npos);
+    Tick();
+    EXPECT_EQ(Mode(), kQMVEndPictureSwap);
+    Tick();  // finished: message, then the window closes itself
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"A file was found and chosen for every picture.",
+                                                 "The pictures have been reloaded."}));
+    EXPECT_EQ(ZIM_GetDlogMgr()->FindDlogByResID(kQuillmoorDlogMain), nullptr);
+    mWin = nullptr;
+}
+
+TEST_F(MainWindow, AllDocumentsModeNeverAsks)
+{
+    Boxes({"A.tif"});
+    File("A.tif");
+    Folder(mDisk);
+    mSet->mAskAssign = 1;
+    mSet->mAllOpenDocu = 1;
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PressSearch();
+    RunIdle();
+    Press(mWin, kMainItemReassign);
+    for (int i = 0; i < 4 && Mode() != kQMVEndPictureSwap; ++i) {
+        Tick();
+        EXPECT_NE(Mode(), kQMVAskPictureSwap);
+    }
+    EXPECT_EQ(Loads().size(), 1u);
+}
+
+// Stopping in every phase: the search button while the stop state is set.
+TEST_F(MainWindow, StoppingEachActivity)
+{
+    Boxes({"A.tif", "B.tif"});
+    File("A.tif");
+    File("B.tif");
+    Folder(mDisk);
+    Folder(mDisk);
+    mSet->mAskAssign = 1;
+    ASSERT_NE(OpenMain(), nullptr);
+
+    // The folder check: the folders not checked are not valid, then on to 102 and the scan.
+    Tick();
+    Tick();
+    ASSERT_EQ(Mode(), kQMVVerifySearchFolder);
+    Press(mWin, kMainItemSearch);
+    EXPECT_EQ(Mode(), kQMVVerifySearchFolderEnd);
+    EXPECT_EQ(mWin->mAbort, 1);
+    RunIdle();
+    std::vector<long> valid;
+    CWString path;
+    long flag = 0;
+    mSet->SetupNextPath();
+    while (mSet->NextPath(path, flag) != 0)
+        valid.push_back(flag);
+    EXPECT_EQ(valid, (std::vector<long>{1, 0}));
+    EXPECT_EQ(List()->Top().size(), 2u);
+
+    // The disk search: 109, which leaves at once for idle.
+    PressSearch();
+    Tick();
+    ASSERT_EQ(Mode(), kQMVSearchHDFiles);
+    PressSearch();
+    EXPECT_EQ(Mode(), kQMVIdle);
+    EXPECT_FALSE(Enabled(mWin, kMainItemReassign));
+    EXPECT_EQ(loop::CountTimers(), 1);
+    Tick();
+    EXPECT_EQ(loop::CountTimers(), 0) << "the next tick stops the timer";
+
+    // Relinking while it waits for the answer: 118, then idle without a message.
+    PressSearch();
+    RunIdle();
+    Messages().clear();
+    Press(mWin, kMainItemReassign);
+    Tick();
+    Tick();
+    ASSERT_EQ(Mode(), kQMVAskPictureSwap);
+    PressSearch();
+    EXPECT_EQ(Mode(), kQMVEndPictureSwap);
+    Tick();
+    EXPECT_EQ(Mode(), kQMVIdle);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Loads().empty());
+
+    // The box scan: 105 with a new scan pending; the search button stays off.
+    loop::Event([&] { mWin->OnCfgSetChanged(kPrefResult_BoxScan); });
+    while (Mode() != kQMVSearchBoxes)
+        Tick();
+    PressSearch();
+    EXPECT_EQ(Mode(), kQMVIdle);
+    EXPECT_EQ(mWin->mBoxScanPending, 1);
+    EXPECT_FALSE(Enabled(mWin, kMainItemSearch));
+}
+
+TEST_F(MainWindow, SearchButtonIgnoresASecondPressWithinTheSecond)
+{
+    Boxes({"A.tif"});
+    File("A.tif");
+    Folder(mDisk);
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PressSearch();
+    ASSERT_EQ(Mode(), kQMVSearchHDFilesStart);
+    Press(mWin, kMainItemSearch);  // the same second: no stop
+    EXPECT_EQ(Mode(), kQMVSearchHDFilesStart);
+    EXPECT_EQ(mWin->mAbort, 0);
+    // A second later the press counts: the search stops.
+    AddSeconds(1);
+    Press(mWin, kMainItemSearch);
+    EXPECT_EQ(Mode(), kQMVIdle);
+    EXPECT_EQ(mWin->mAbort, 1);
+}
+
+TEST_F(MainWindow, AutomaticModeWithoutBoxesStopsAsABoxScanStop)
+{
+    mHost.AddDocument("Work:Empty.indd");
+    mSet->mShowPictureInformation = 1;
+    mSet->mAutoSearchAndAssign = 1;
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    EXPECT_EQ(Mode(), kQMVIdle);
+    EXPECT_EQ(mWin->mAbort, 1);
+    EXPECT_EQ(mWin->mBoxScanPending, 1);
+    EXPECT_EQ(mWin->mAutoSearchPending, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Events during the box collection
+
+OSStatus gTimerStatus = 0;
+COS_Dlog* gPressTarget = nullptr;
+std::vector<std::string>* gEventLog = nullptr;
+
+void PressStopFromHostEvent(EventLoopTimerRef, void*)
+{
+    auto* w = dynamic_cast<CQuillmoorDlog*>(gPressTarget);
+    gEventLog->push_back("event in mode " + std::to_string(w->GetDlogControl()->GetMode()) + " rows " +
+                         std::to_string(Item<SimTreeList>(w, kMainItemTreeList)->Top().size()));
+    Press(gPressTarget, kMainItemSearch);
+    gEventLog->push_back("after press mode " + std::to_string(w->GetDlogControl()->GetMode()));
+}
+
+TEST_F(MainWindow, StopDuringTheBoxCollectionRunsAfterTheTick)
+{
+    Boxes({"A.tif", "B.tif", "C.tif", "D.tif"});
+    ASSERT_NE(OpenMain(), nullptr);
+    while (Mode() != kQMVSearchBoxesStart)
+        Tick();
+    std::vector<std::string> log;
+    gEventLog = &log;
+    gPressTarget = mWin;
+    AddSeconds(1);  // a second after the first show
+    EventLoopTimerRef timer = nullptr;
+    static EventLoopTimerUPP upp = NewEventLoopTimerUPP(PressStopFromHostEvent);
+    ASSERT_EQ(InstallEventLoopTimer(GetMainEventLoop(), 0, 0, upp, nullptr, &timer), noErr);
+    Tick();  // 103: the host's event is handled after the first box
+    RemoveEventLoopTimer(timer);
+    // Inside the tick the press waited; the collection stopped after the box it was at.
+    EXPECT_EQ(log, (std::vector<std::string>{"event in mode 103 rows 0", "after press mode 103"}));
+    EXPECT_LT(mWin->GetPicScanners().CountRecords(), 4);
+    // After the tick the press stopped the scan: idle, a new scan pending, no rows.
+    EXPECT_EQ(Mode(), kQMVIdle);
+    EXPECT_EQ(mWin->mBoxScanPending, 1);
+    EXPECT_TRUE(List()->Top().empty());
+    gPressTarget = nullptr;
+    gEventLog = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Rows
+
+TEST_F(MainWindow, ColumnsOfPictureAndFileRows)
+{
+    Boxes({"A.tif", "B.tif"});
+    mHost.Current()->boxes[1].height = "0 mm";
+    mHost.Current()->boxes[1].model = 0;
+    mHost.Current()->boxes[1].dpi = 0;
+    const std::string file = File("A.tif");
+    host_sim::Box facts = Picture(0, file);
+    facts.height = "25 mm";
+    facts.width = "40,0 mm";
+    facts.dpi = 72;
+    mHost.mFiles[file] = facts;
+    Folder(mDisk);
+    mSet->mShowPictureInformation = 1;
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    ASSERT_EQ(List()->Top().size(), 2u);
+    PLItem* a = List()->Top()[0];
+    PLItem* b = List()->Top()[1];
+    std::vector<std::string> cols;
+    for (long c = 0; c <= kMainColPresent; ++c)
+        cols.push_back(List()->Text(a, c));
+    EXPECT_EQ(cols, (std::vector<std::string>{"A.tif", "0", "12.5 \xC3\x97 20", "TIFF", "RGB", "300", "",
+                                              "missing"}));
+    EXPECT_EQ(List()->PictureOf(a, kMainColStatus), "20018");
+    EXPECT_EQ(List()->Text(b, kMainColSize), "") << "a zero height shows no size";
+    EXPECT_EQ(List()->Text(b, kMainColDPI), "");
+    PressSearch();
+    RunIdle();
+    ASSERT_EQ(List()->Kids(a).size(), 1u);
+    PLItem* found = List()->Kids(a)[0];
+    cols.clear();
+    for (long c = 0; c <= kMainColDPI; ++c)
+        cols.push_back(List()->Text(found, c));
+    EXPECT_EQ(cols, (std::vector<std::string>{"A.tif", "1", "25 \xC3\x97 40.0", "TIFF", "RGB", "72"}));
+    EXPECT_EQ(List()->Text(a, kMainColCount), "1");
+    EXPECT_EQ(List()->Value(found, kMainColCheck), 1);
+    EXPECT_EQ(List()->PictureOf(a, kMainColStatus), "20017");
+    // The found files' check marks are hidden until a disk search finished.
+    EXPECT_EQ(mWin->TreeListGetCellContentState(kMainItemTreeList, found, kMainColCheck, nullptr), 0);
+}
+
+TEST_F(MainWindow, CheckMarksChooseTheFileOnlyWhenIdle)
+{
+    Boxes({"A.tif"});
+    File("A.tif");
+    File("x/A.tif");
+    File("y/A.tif");
+    Folder(mDisk);
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PressSearch();
+    RunIdle();
+    PLItem* top = List()->Top()[0];
+    std::vector<PLItem*> kids = List()->Kids(top);
+    ASSERT_EQ(kids.size(), 3u);
+    CPictureArray* picture = mWin->RowPicture(top);
+    auto click = [&](PLItem* row, int32_t value) {
+        long answer = 0;
+        loop::Event([&] { answer = mWin->WAPTreeListEventOW(2, List(), List(), row, nullptr, nullptr, nullptr, &value); });
+        return std::make_pair(answer, value);
+    };
+    auto marks = [&] {
+        std::vector<long> v{List()->Value(top, kMainColCheck)};
+        for (PLItem* k : kids)
+            v.push_back(List()->Value(k, kMainColCheck));
+        return v;
+    };
+    EXPECT_EQ(marks(), (std::vector<long>{0, 1, 0, 0}));
+    click(kids[2], 1);
+    EXPECT_EQ(marks(), (std::vector<long>{0, 0, 0, 1}));
+    EXPECT_EQ(picture->mCurUsedPic, mWin->RowRecord(kids[2]));
+    click(kids[2], 0);
+    EXPECT_EQ(picture->mCurUsedPic, nullptr);
+    EXPECT_EQ(List()->PictureOf(top, kMainColStatus), "20018");
+    // While a search runs the click is turned back and refused.
+    PressSearch();
+    auto [answer, value] = click(top, 1);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(value, 0);
+    // Nothing is dragged out of the list.
+    int32_t drag = 7;
+    mWin->WAPTreeListEventOW(3, List(), nullptr, top, nullptr, nullptr, nullptr, &drag);
+    EXPECT_EQ(drag, 0);
+}
+
+TEST_F(MainWindow, DroppedFilesBecomeFoundFilesOfTheSelectedPicture)
+{
+    Boxes({"A.tif"});
+    const std::string one = File("one.tif");
+    const std::string two = File("two.tif");
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PLItem* top = List()->Top()[0];
+    List()->SelOnlyThisRow(top);
+    // A folder and a missing path in between are refused; the paths after them still count.
+    CWString paths;
+    const std::string all = one + "\n" + Colon(mDisk) + "\n" + Colon(mDisk + "/none.tif") + "\n" + two;
+    paths.SetUTF8(const_cast<char*>(all.c_str()));
+    loop::Event([&] { mWin->WAPDragFileOW(kMainItemTreeList, paths); });
+    std::vector<PLItem*> kids = List()->Kids(top);
+    EXPECT_EQ(Names(kids), (std::vector<std::string>{"one.tif", "two.tif"}));
+    ASSERT_EQ(kids.size(), 2u);
+    EXPECT_EQ(List()->Value(kids[0], kMainColCheck), 0);
+    EXPECT_EQ(List()->Value(kids[1], kMainColCheck), 1);
+    EXPECT_EQ(mWin->RowPicture(top)->mCurUsedPic, mWin->RowRecord(kids[1]));
+    EXPECT_EQ(List()->Text(top, kMainColCount), "2");
+}
+
+TEST_F(MainWindow, DoubleClickShowsThePicturesBoxInOneDocumentOnly)
+{
+    Boxes({"A.tif"});
+    File("A.tif");
+    Folder(mDisk);
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PressSearch();
+    RunIdle();
+    PLItem* found = List()->Kids(List()->Top()[0])[0];
+    mHost.mLog.clear();
+    loop::Event([&] { mWin->WAPTreeListActionOW(kMainItemTreeList, found, 0, 0, 0); });
+    EXPECT_TRUE(mHost.mLog.empty()) << "a plain click shows nothing";
+    loop::Event([&] { mWin->WAPTreeListActionOW(kMainItemTreeList, found, 0, 1, 0); });
+    EXPECT_EQ(mHost.mLog, (std::vector<std::string>{"SetCurrentDoc 1", "GotoBox 11"}));
+    // All documents with two open: the message, no switch.
+    mSet->mAllOpenDocu = 1;
+    mHost.AddDocument("Work:Other.indd");
+    mHost.mLog.clear();
+    loop::Event([&] { mWin->WAPTreeListActionOW(kMainItemTreeList, found, 0, 1, 0); });
+    EXPECT_TRUE(mHost.mLog.empty());
+    EXPECT_EQ(Texts().back(), "Please open one document only to go to the box.");
+}
+
+TEST_F(MainWindow, SortOrderOfTheColumns)
+{
+    Boxes({"B.tif", "A.tif"});
+    mHost.Current()->boxes[0].dpi = 100;
+    File("B.tif");
+    Folder(mDisk);
+    mSet->mShowPictureInformation = 1;
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PressSearch();
+    RunIdle();
+    // The rows by name: the scan keeps the pictures in key order.
+    PLItem* a = List()->Top()[0];
+    PLItem* b = List()->Top()[1];
+    ASSERT_EQ(List()->Text(a, kMainColName), "A.tif");
+    struct Case {
+        long column;
+        short information;
+        short ab, ba;  // answers for (a, b) and (b, a)
+    };
+    const Case cases[] = {
+        {kMainColName, 0, 0, 1},    {kMainColDPI, 0, 0, 0},    {kMainColDPI, 1, 0, 1},
+        {kMainColFormat, 0, 0, 0},  {kMainColStatus, 0, 1, 0}, {kMainColCount, 1, 0, 0},
+        {kMainColPresent, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        mSet->mShowPictureInformation = c.information;
+        EXPECT_EQ(mWin->TreeListSortItem(kMainItemTreeList, a, b, c.column), c.ab) << c.column;
+        EXPECT_EQ(mWin->TreeListSortItem(kMainItemTreeList, b, a, c.column), c.ba) << c.column;
+    }
+    // A file row against a picture row compares nothing by resolution.
+    mSet->mShowPictureInformation = 1;
+    EXPECT_EQ(mWin->TreeListSortItem(kMainItemTreeList, List()->Kids(b)[0], a, kMainColDPI), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings sets
+
+TEST_F(MainWindow, DeletingTheManualSetAsksAndKeepsIt)
+{
+    Boxes({"A.tif"});
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    AnswerMessagesWith(5);
+    Press(mWin, kMainItemDeleteSet);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Delete this settings set?"}));
+    EXPECT_EQ(Messages()[0].flags, 0x90);
+    EXPECT_EQ(mSet->Count(), 1);
+    EXPECT_EQ(Mode(), kQMVIdle);
+}
+
+TEST_F(MainWindow, PopupSwitchesAndDeletesUserSets)
+{
+    Boxes({"A.tif"});
+    CString name(const_cast<char*>("Print"));
+    long n = mSet->AddSet(name);
+    ASSERT_EQ(n, 1);
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    auto* popup = Item<dlg_test::FakePopup>(mWin, kMainItemSetPopup);
+    ASSERT_EQ(popup->mEntries.size(), 2u);
+    EXPECT_EQ(popup->mEntries[1].text, "Print");
+    popup->mCur = 1;
+    Press(mWin, kMainItemSetPopup);
+    EXPECT_EQ(mSet->mCurSet, 1);
+    EXPECT_EQ(Mode(), kQMVVerifySearchFolderStart) << "a new scan";
+    RunIdle();
+    AnswerMessagesWith(6);
+    Press(mWin, kMainItemDeleteSet);
+    EXPECT_EQ(mSet->Count(), 2) << "no: nothing deleted";
+    AnswerMessagesWith(5);
+    Press(mWin, kMainItemDeleteSet);
+    EXPECT_EQ(mSet->Count(), 1);
+    EXPECT_EQ(mSet->mCurSet, 0);
+    EXPECT_EQ(popup->mEntries.size(), 1u);
+    EXPECT_EQ(popup->mCur, 0);
+}
+
+TEST_F(MainWindow, NewSetTakesDefaultsAndScansCopyKeepsValues)
+{
+    Boxes({"A.tif"});
+    const short standard = CPrefSettings().mCaseSensitive;
+    mSet->mCaseSensitive = standard != 0 ? 0 : 1;
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    auto* popup = Item<dlg_test::FakePopup>(mWin, kMainItemSetPopup);
+    // A copy: named after the set with " Copy", its values kept, no new scan.
+    AnswerRenameWith("Manual settings Copy");
+    Press(mWin, kMainItemCopySet);
+    EXPECT_EQ(RenameOffers(), (std::vector<std::string>{"Manual settings Copy"}));
+    EXPECT_EQ(mSet->Count(), 2);
+    EXPECT_EQ(mSet->mCurSet, 1);
+    EXPECT_NE(mSet->mCaseSensitive, standard);
+    EXPECT_EQ(popup->mCur, 1);
+    EXPECT_EQ(popup->mEntries[1].text, "Manual settings Copy");
+    EXPECT_EQ(Mode(), kQMVIdle);
+    // A new set: empty name offered, default values, a new scan.
+    AnswerRenameWith("Fresh");
+    Press(mWin, kMainItemNewSet);
+    EXPECT_EQ(RenameOffers().back(), "");
+    EXPECT_EQ(mSet->Count(), 3);
+    EXPECT_EQ(mSet->mCurSet, 2);
+    EXPECT_EQ(mSet->mCaseSensitive, standard);
+    EXPECT_EQ(Mode(), kQMVVerifySearchFolderStart);
+    // Cancelled or empty: nothing.
+    RunIdle();
+    AnswerRenameWith("Other", false);
+    Press(mWin, kMainItemNewSet);
+    AnswerRenameWith("");
+    Press(mWin, kMainItemCopySet);
+    EXPECT_EQ(mSet->Count(), 3);
+}
+
+TEST_F(MainWindow, EditingTheSetAppliesTheSettingsWindowsResult)
+{
+    Boxes({"A.tif"});
+    File("A.tif");
+    Folder(mDisk);
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PressSearch();
+    RunIdle();
+    ASSERT_EQ(List()->Kids(List()->Top()[0]).size(), 1u);
+    // The settings window closed with a change of the disk search: found rows go, folders
+    // are checked again, no new scan.
+    loop::Script([](COS_Dlog* d) {
+        *reinterpret_cast<int32_t*>(d->GetParam(0)) = kPrefResult_DiskSearch;
+        d->OS_CloseCancel();
+    });
+    Press(mWin, kMainItemEditSet);
+    EXPECT_EQ(Mode(), kQMVVerifySearchFolderStart);
+    EXPECT_TRUE(List()->Kids(List()->Top()[0]).empty());
+    EXPECT_EQ(mWin->mBoxScanPending, 0);
+    RunIdle();
+    EXPECT_EQ(List()->Top().size(), 1u) << "the rows stay";
+}
+
+}  // namespace
