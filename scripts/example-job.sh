@@ -25,12 +25,13 @@ mkdir -p "$prefs"
 "$tools/qm_jobprefs" "$prefs/Quillmoor.prf" "$work/job/Pictures" || exit 2
 
 # The window is modal: it runs its timer inside the menu choice and closes itself when the
-# relink is done, so the answers to its questions are queued before the choice.
+# relink is done, so the replies to its questions and messages (the system's standard alert)
+# are queued before the choice; past the queued replies every alert takes its default button.
 cat > "$work/job.script" <<'SCRIPT'
 open job/Example.lhd
-answer 1
-answer 1
-answer 1
+reply 1
+reply 1
+reply 1
 menu Main:Plugin_Menu:Quillmoor:Main Window...
 idle 60
 save

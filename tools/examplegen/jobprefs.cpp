@@ -14,25 +14,18 @@
 #include "foundation/UWString.h"
 #include "tracker/UPrefSettings.h"
 
-namespace {
-
-// The product's top-level sub-array of the preferences container.
-constexpr long kProductPrefs = -2;
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     if (argc < 3) {
         fprintf(stderr, "usage: %s <preferences file> <search folder>...\n", argv[0]);
         return 2;
     }
+    // The product reads its settings sets from its sub-array of the preferences container.
     CB_LLArray container;
-    CB_LLArray* product = container.InsArrayOnlyIfNotExist(kProductPrefs);
-    if (product == nullptr || product->InsArrayOnlyIfNotExist(kPrefSettingsArray) == nullptr)
+    if (container.InsArrayOnlyIfNotExist(kPrefSettingsArray) == nullptr)
         return 1;
     CPrefSettings settings;
-    settings.SetPreferences(product);
+    settings.SetPreferences(&container);
     settings.mUseMasterPages = 1;
     settings.mOnlyVisibleLayer = 0;
     settings.mUseProtectedLayer = 1;
