@@ -46,11 +46,6 @@ constexpr long kMinLeftWidth = 550;
 constexpr long kMinPreviewHeight = 320;
 constexpr long kMinBrowserHeight = 280;
 
-std::string Utf8(CWString& text)
-{
-    return text.GetUTF8() != nullptr ? text.GetUTF8() : "";
-}
-
 void SetWide(CWString& text, const std::string& utf8)
 {
     text.SetUTF8(const_cast<char*>(utf8.c_str()));
@@ -80,15 +75,20 @@ std::string SizeText(CWString& height, CWString& width)
 {
     if (QM_MeasureValue(height) == 0 || QM_MeasureValue(width) == 0)
         return "";
-    return Utf8(height) + " \xC3\x97 " + Utf8(width);
+    return QM_WideUtf8(height) + " \xC3\x97 " + QM_WideUtf8(width);
 }
 
 long CompareWide(CWString& a, CWString& b)
 {
-    return Utf8(a) > Utf8(b) ? 1 : 0;
+    return QM_WideUtf8(a) > QM_WideUtf8(b) ? 1 : 0;
 }
 
 }  // namespace
+
+std::string QM_WideUtf8(CWString& text)
+{
+    return text.GetUTF8() != nullptr ? text.GetUTF8() : "";
+}
 
 COS_Dlog* QM_NewQuillmoorDlog(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
 {
@@ -561,7 +561,7 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
     // One more found file for the parent.
     CWString count;
     mTreeList->GetColText(count, parent, kMainColCount);
-    SetWide(count, std::to_string(std::atol(Utf8(count).c_str()) + 1));
+    SetWide(count, std::to_string(std::atol(QM_WideUtf8(count).c_str()) + 1));
     mTreeList->SetColText(count, parent, kMainColCount, 0);
     return row;
 }
@@ -732,7 +732,7 @@ void CQuillmoorDlog::MakeValidFileKeyFromPath(CWString& path, CWString& key, sho
     ZIM_ExtractUniFileNameW(path, &key, host);
     if (suffix != 1)
         return;
-    std::string name = Utf8(key);
+    std::string name = QM_WideUtf8(key);
     size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0)
         SetWide(key, name.substr(0, dot));
@@ -783,7 +783,7 @@ void CQuillmoorDlog::WAPDragFileOW(long item, CWString& paths)
 
 void CQuillmoorDlog::DropPaths(CWString& paths)
 {
-    std::string all = Utf8(paths);
+    std::string all = QM_WideUtf8(paths);
     size_t start = 0;
     while (start <= all.size()) {
         size_t end = all.find_first_of("\r\n", start);

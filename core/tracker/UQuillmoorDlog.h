@@ -6,6 +6,7 @@
 // the HTML folder) and deleted in the destructor, and its picture engine.
 #pragma once
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -235,6 +236,9 @@ private:
     std::vector<std::pair<long, short>> mDeferredActions;
     long mNextRecordRow = 1;
 };
+
+// A wide text as UTF-8 ("" for none).
+std::string QM_WideUtf8(CWString& text);
 
 // The dialog manager's maker of the main window.
 COS_Dlog* QM_NewQuillmoorDlog(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params);

@@ -30,11 +30,6 @@ void LogInfo(long line, const char* text)
     CLogging::WriteTagInfo(kZIMLog_Info, kZIMLogSource_Default, kSourceFile, line, "", text);
 }
 
-std::string Utf8Of(CWString& text)
-{
-    return text.GetUTF8() != nullptr ? text.GetUTF8() : "";
-}
-
 void LogError(long line, const char* what, long code)
 {
     CLogging::WriteValue(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, line, what, code);
@@ -262,7 +257,7 @@ void CQuillmoorDlog::OnSearchHDFiles()
     // looked at last) and the last match, without loading the page again.
     CWString folder;
     ZIM_ExtractUniPathW(mPicScanners.GetEntryPath(), &folder, 0);
-    if (folder.Len() != 0 && Utf8Of(folder) != Utf8Of(mLastSearchFolder))
+    if (folder.Len() != 0 && QM_WideUtf8(folder) != QM_WideUtf8(mLastSearchFolder))
         mLastSearchFolder.Set(folder);
     mDlogControl->ShowHDSearchInformation(mLastSearchFolder, mLastFoundFile, 0);
 }

@@ -293,6 +293,35 @@ TEST_F(MainWindow, BatchLimitsOfTheBoxScanAndTheDiskSearch)
     }
 }
 
+TEST_F(MainWindow, DiskSearchTickMakesAtMostThreeHundredSteps)
+{
+    // A folder of files that match nothing: fewer steps than the limit end in one tick, more
+    // need a second.
+    Boxes({"A.tif"});
+    Folder(mDisk);
+    struct Case {
+        int files;
+        long ticks;  // search ticks until the results are checked
+    };
+    int made = 0;
+    for (Case c : {Case{280, 1}, Case{320, 2}}) {
+        for (; made < c.files; ++made)
+            File("n" + std::to_string(made) + ".tif");
+        ASSERT_NE(OpenMain(), nullptr);
+        RunIdle();
+        PressSearch();
+        Tick();  // 107
+        long ticks = 0;
+        while (Mode() == kQMVSearchHDFiles && ticks < 10) {
+            Tick();
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, c.ticks) << c.files;
+        loop::Event([&] { mWin->OS_CloseCancel(); });
+        mWin = nullptr;
+    }
+}
+
 TEST_F(MainWindow, SearchResultsAreReported)
 {
     // Texts 3 (pictures without a file) and 47 (pictures without a choice).
