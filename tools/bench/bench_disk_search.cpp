@@ -229,15 +229,9 @@ long ListOnly(int parent, const char* name)
 int main()
 {
     qm_test::TempFolder root;
-    const char* base = getenv("TMPDIR");
-    if (!root.Make("qm_bench_search_", base != nullptr && base[0] == '/' ? base : "/tmp"))
+    const std::string home = bench::MakeProductFolders(root, "qm_bench_search_");
+    if (home.empty())
         return 1;
-    const std::string home = root.Path();
-    for (const char* sub : {"/prefs", "/temp", "/apps", "/Quillmoor.xdll/Contents/Resources"})
-        qm_test::MakeFolders(home + sub);
-    setenv("QM_PREFS_DIR", (home + "/prefs").c_str(), 1);
-    setenv("QM_TEMP_DIR", (home + "/temp").c_str(), 1);
-    setenv("QM_APPS_DIR", (home + "/apps").c_str(), 1);
     const std::string big = home + "/big";
     const std::string wild = home + "/wild";
     double made = Now();

@@ -1,5 +1,6 @@
 // bench_support.h — what the benchmarks that time the tracker's work share: CPU time of this
-// process and of its finished children, the median, find(1) over a tree and removing a tree.
+// process and of its finished children, the median, find(1) over a tree and removing a tree,
+// and the product's special folders under a fresh temporary root.
 #pragma once
 #include <fcntl.h>
 #include <spawn.h>
@@ -8,9 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include "qm_test_support.h"
 
 extern char** environ;
 
@@ -69,6 +73,23 @@ inline bool Find(const std::string& root)
 inline void RemoveTree(const std::string& root)
 {
     Run({"rm", "-rf", root}, true);
+}
+
+// Makes a temporary root (under $TMPDIR when it is absolute) with the product's preferences,
+// temporary and applications folders and a core bundle's resources folder, and points the
+// product at them. The root's path; empty when it cannot be made.
+inline std::string MakeProductFolders(qm_test::TempFolder& root, const char* prefix)
+{
+    const char* base = getenv("TMPDIR");
+    if (!root.Make(prefix, base != nullptr && base[0] == '/' ? base : "/tmp"))
+        return "";
+    const std::string home = root.Path();
+    for (const char* sub : {"/prefs", "/temp", "/apps", "/Quillmoor.xdll/Contents/Resources"})
+        qm_test::MakeFolders(home + sub);
+    setenv("QM_PREFS_DIR", (home + "/prefs").c_str(), 1);
+    setenv("QM_TEMP_DIR", (home + "/temp").c_str(), 1);
+    setenv("QM_APPS_DIR", (home + "/apps").c_str(), 1);
+    return home;
 }
 
 }  // namespace bench

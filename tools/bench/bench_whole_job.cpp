@@ -105,15 +105,9 @@ int main(int argc, char** argv)
     const std::string files = argc > 3 ? argv[2] : "100000";
     const std::string present = argc > 3 ? argv[3] : "1500";
     qm_test::TempFolder root;
-    const char* base = getenv("TMPDIR");
-    if (!root.Make("qm_bench_job_", base != nullptr && base[0] == '/' ? base : "/tmp"))
+    const std::string home = bench::MakeProductFolders(root, "qm_bench_job_");
+    if (home.empty())
         return 1;
-    const std::string home = root.Path();
-    for (const char* sub : {"/prefs", "/temp", "/apps", "/Quillmoor.xdll/Contents/Resources"})
-        qm_test::MakeFolders(home + sub);
-    setenv("QM_PREFS_DIR", (home + "/prefs").c_str(), 1);
-    setenv("QM_TEMP_DIR", (home + "/temp").c_str(), 1);
-    setenv("QM_APPS_DIR", (home + "/apps").c_str(), 1);
     if (!bench::Run({QM_EXAMPLEGEN, "bench", home + "/job", boxes, files, present}, false)) {
         fprintf(stderr, "cannot generate the job under %s\n", home.c_str());
         bench::RemoveTree(home);
