@@ -1,25 +1,16 @@
 #!/usr/bin/env bash
-# Sets up and builds the system, then runs it on the bundled example: the layout-application
-# stand-in's program opens the example document with the plug-in loaded, the plug-in binds the
-# core bundle beside it, the product builds its menu, and the main window's menu item is
-# chosen. The main window itself (scan, search and relink driven from its timer) is not built
-# yet, so the choice ends there; the transcript shows how far the job goes today.
+# Sets up, builds, and runs the main job on the bundled example: a three-page document whose
+# pictures moved from "Old Job" to "Pictures" (one is lost, one changed in place, one is
+# embedded, one sits on the master page, one on a hidden layer, and one name has three
+# candidates of different dates and resolutions). The layout application's stand-in opens it
+# with the plug-in loaded, chooses the product's "Main Window..." item, lets the window scan,
+# search, assign and relink, saves the document and quits. Prints what happened and where the
+# saved document and the HTML pages are; the folder is kept for a look.
+# Exit status 0 when every picture that can be found was relinked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-top=$(pwd)
 bash scripts/setup.sh
 bash scripts/build.sh release
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp tests/layouthost/fixtures/sample.lhd "$work/"
-cat > "$work/example.script" <<'SCRIPT'
-open sample.lhd
-menu Main:Plugin_Menu:Quillmoor:Main Window...
-idle 2
-quit
-SCRIPT
-mkdir -p "$work/prefs" "$work/temp"
-cd "$work"
-QM_PREFS_DIR="$work/prefs" QM_TEMP_DIR="$work/temp" \
-  "$top/build/standins/layouthost/layouthost" --plugins "$top/build/Plug-Ins" --script example.script
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillmoor-example.XXXXXX")
+echo "Running the example job in $work"
+exec bash scripts/example-job.sh build "$work"

@@ -85,6 +85,20 @@ TEST_F(HostProgram, DocumentsOnTheCommandLineOpenBeforeTheScript)
     EXPECT_LT(opened, closing) << run.out;
 }
 
+// A plug-in's question through the system alert takes the script's reply, not the host's
+// queued answer, and both show in the transcript in the order they happened.
+TEST_F(HostProgram, ReplyAnswersThePlugInsSystemAlertsAndTheTranscriptShowsThem)
+{
+    qm_test::WriteFileBytes(dir.Path() + "/s.script", "answer 3\nreply 2\naction 684305\naction 684305\n");
+    HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string first = "probe: system alert answered 2\nsystem alert \"Replace the picture? / The file changed.\" answered 2\n";
+    const std::string second = "probe: system alert answered 1\nsystem alert \"Replace the picture? / The file changed.\" answered 1\n";
+    size_t at = run.out.find(first);
+    EXPECT_NE(at, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(second, at), std::string::npos) << "replies used up: the default button\n" << run.out;
+}
+
 TEST_F(HostProgram, BadScriptLinesStopItBeforeAnythingRuns)
 {
     struct Case {
@@ -95,6 +109,7 @@ TEST_F(HostProgram, BadScriptLinesStopItBeforeAnythingRuns)
         {"open sample.lhd\nfly away\n", "script line 2: unknown action \"fly\""},
         {"idle many\n", "script line 1: idle needs a number of ticks"},
         {"\n# fine\nanswer 4\n", "script line 3: answer needs a button number from 1 to 3"},
+        {"reply 0\n", "script line 1: reply needs a button number from 1 to 3"},
         {"click Probe\n", "script line 1: click needs a dialog name and an item number"},
         {"save now\n", "script line 1: save takes no argument"},
         {"open\n", "script line 1: open needs an argument"},

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "cf_test_support.h"
 #include "host_sim.h"
 #include "qm_test_support.h"
@@ -36,9 +37,13 @@
 #include "tracker/UPrefSettings.h"
 #include "tracker/UQuillmoorMain.h"
 
-extern char** environ;
-
 namespace {
+
+using bench::ChildrenCpu;
+using bench::CpuNow;
+using bench::Find;
+using bench::Median;
+using bench::RemoveTree;
 
 constexpr int kLeaves = 1000;          // 10 x 10 x 10 folders at depth 3, one leaf under each
 constexpr int kFilesPerLeaf = 100;     // 100,000 files
@@ -54,31 +59,6 @@ double Now()
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-// CPU time (user and system) of this process, and of its finished children: on a shared,
-// loaded machine the waits for a processor do not count.
-double CpuNow()
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-double ChildrenCpu()
-{
-    struct rusage use;
-    getrusage(RUSAGE_CHILDREN, &use);
-    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 bool MakeFile(const std::string& path)
@@ -136,16 +116,6 @@ bool MakeWildTree(const std::string& root)
         }
     }
     return true;
-}
-
-void RemoveTree(const std::string& root)
-{
-    char* argv[] = {const_cast<char*>("rm"), const_cast<char*>("-rf"), const_cast<char*>(root.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "rm", nullptr, nullptr, argv, environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
 }
 
 // A document whose boxes want the named pictures, all missing.
@@ -218,21 +188,6 @@ long ServiceWalk(const std::string& root)
     return entries;
 }
 
-bool Find(const std::string& root)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string tree = root;
-    char format[] = "%h %f %n %m\n";
-    char* argv[] = {const_cast<char*>("find"), tree.data(), const_cast<char*>("-printf"), format, nullptr};
-    pid_t pid = 0;
-    int err = posix_spawnp(&pid, "find", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return err == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Lists every folder with getdents64 and descends by the entry type alone: no status call.
 long ListOnly(int parent, const char* name)
 {
@@ -274,15 +229,9 @@ long ListOnly(int parent, const char* name)
 int main()
 {
     qm_test::TempFolder root;
-    const char* base = getenv("TMPDIR");
-    if (!root.Make("qm_bench_search_", base != nullptr && base[0] == '/' ? base : "/tmp"))
+    const std::string home = bench::MakeProductFolders(root, "qm_bench_search_");
+    if (home.empty())
         return 1;
-    const std::string home = root.Path();
-    for (const char* sub : {"/prefs", "/temp", "/apps", "/Quillmoor.xdll/Contents/Resources"})
-        qm_test::MakeFolders(home + sub);
-    setenv("QM_PREFS_DIR", (home + "/prefs").c_str(), 1);
-    setenv("QM_TEMP_DIR", (home + "/temp").c_str(), 1);
-    setenv("QM_APPS_DIR", (home + "/apps").c_str(), 1);
     const std::string big = home + "/big";
     const std::string wild = home + "/wild";
     double made = Now();

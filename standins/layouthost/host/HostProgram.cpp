@@ -6,11 +6,16 @@
 //
 // Script lines (one action each; blank lines and lines starting with '#' are skipped):
 //   open PATH | new [NAME] | save | saveas PATH | close
-//   menu MENU:PATH | action ID | click DIALOG NAME ITEM | answer BUTTON | idle TICKS | quit
+//   menu MENU:PATH | action ID | click DIALOG NAME ITEM | answer BUTTON | reply BUTTON
+//   idle TICKS | quit
 //   select UID... | place FRAME PATH | relink FRAME PATH | embed FRAME | refresh
 //   export pdf|ps FIRST LAST PATH
 // `place` fills an empty frame (0: a new frame on the front view's page and layer) or
 // relinks a filled one; FIRST and LAST are page numbers, -1 for the first resp. last page.
+// `answer` queues the button for the host's next alert, `reply` for the next alert a plug-in
+// shows through the system's standard alert (its windows' questions and messages); each such
+// alert is written to the transcript. Windows that run modally run inside the menu choice that
+// opens them, so their replies are queued before it.
 // Relative paths are taken from the script's folder.
 #include <dirent.h>
 #include <dlfcn.h>
@@ -26,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "HIToolbox/testing_alerts.h"
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHExport.h"
 #include "layouthost/LHInterface.h"
@@ -257,9 +263,9 @@ bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& erro
     } else if (v == "action") {
         if (!ParseNumber(a.arg, 1, INT32_MAX, a.number))
             return bad("action needs an action number");
-    } else if (v == "answer") {
+    } else if (v == "answer" || v == "reply") {
         if (!ParseNumber(a.arg, 1, 3, a.number))
-            return bad("answer needs a button number from 1 to 3");
+            return bad(v + " needs a button number from 1 to 3");
     } else if (v == "idle") {
         if (!ParseNumber(a.arg, 0, 1000000, a.number))
             return bad("idle needs a number of ticks");
@@ -429,6 +435,8 @@ bool Play(const Action& a, const std::string& scriptDir, bool realtime)
             app.Note("! no open dialog \"" + a.arg + "\"");
     } else if (a.verb == "answer") {
         app.QueueAlertAnswer(static_cast<short>(a.number));
+    } else if (a.verb == "reply") {
+        qm_testing::QueueAlertAnswer(static_cast<short>(a.number));
     } else if (a.verb == "idle") {
         for (long k = 0; k < a.number; ++k) {
             app.IdlePass();
@@ -441,6 +449,18 @@ bool Play(const Action& a, const std::string& scriptDir, bool realtime)
         PlayDocumentVerb(a, scriptDir);
     }
     return true;
+}
+
+// Writes the system alerts shown since the last call to the transcript.
+void NoteSystemAlerts()
+{
+    static long noted = 0;
+    for (; noted < qm_testing::AlertCount(); ++noted) {
+        const qm_testing::ShownAlert* alert = qm_testing::AlertAt(noted);
+        lh::Application::Get().Note("system alert \"" + alert->error +
+                                    (alert->explanation.empty() ? "" : " / " + alert->explanation) + "\" answered " +
+                                    std::to_string(alert->answer));
+    }
 }
 
 bool ReadScript(FILE* in, std::vector<Action>& actions, std::string& error)
@@ -542,13 +562,18 @@ int main(int argc, char** argv)
                 fprintf(stderr, "layouthost: %s\n", error.c_str());
                 continue;
             }
-            if (!a.verb.empty() && !Play(a, ".", true))
+            bool more = a.verb.empty() || Play(a, ".", true);
+            NoteSystemAlerts();
+            if (!more)
                 break;
         }
     } else {
-        for (const Action& a : actions)
-            if (!Play(a, scriptDir, opt.realtime))
+        for (const Action& a : actions) {
+            bool more = Play(a, scriptDir, opt.realtime);
+            NoteSystemAlerts();
+            if (!more)
                 break;
+        }
     }
 
     app.Note("quit");

@@ -1,6 +1,9 @@
 // ProbePlugIn.cpp — a small plug-in for the host program's tests: it registers each kind of
 // service, prints a line whenever the host calls it, opens a dialog from its menu action,
-// and changes the front document in command sequences, one of which fails.
+// and changes the front document in command sequences, one of which fails; one action asks
+// through the system's standard alert, as the product's windows do.
+#include <Carbon/Carbon.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -14,6 +17,7 @@ namespace {
 constexpr lh::ActionID kShowAction = 684301;
 constexpr lh::ActionID kTidyAction = 684302;
 constexpr lh::ActionID kBrokenAction = 684303;
+constexpr lh::ActionID kAskAction = 684305;
 constexpr lh::ClassID kAppReadyCmd = 684314;
 constexpr lh::ClassID kRefuseCmd = 684295;
 
@@ -74,6 +78,7 @@ public:
         mApp->AddAction(kTidyAction, "Tidy", this);
         mApp->AddMenuItem("Main:Plugin_Menu:Tidy", kTidyAction);
         mApp->AddAction(kBrokenAction, "Broken", this);
+        mApp->AddAction(kAskAction, "Ask", this);
     }
     void Shutdown() override { printf("probe: shutdown\n"); }
     void PaletteMgrStarted() override
@@ -105,9 +110,19 @@ public:
             Tidy(false);
         else if (action == kBrokenAction)
             Tidy(true);
+        else if (action == kAskAction)
+            Ask();
     }
 
 private:
+    void Ask()
+    {
+        static const unsigned char kError[] = "\x14Replace the picture?";
+        static const unsigned char kExplanation[] = "\x11The file changed.";
+        DialogItemIndex hit = 0;
+        StandardAlert(kAlertCautionAlert, kError, kExplanation, nullptr, &hit);
+        printf("probe: system alert answered %d\n", hit);
+    }
     void ShowDialog()
     {
         mApp->OpenDialog("Probe", [this](long item) {

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs the main job on the example, from an existing build: writes the example job into a
+# folder, the preferences that name its search folder, and a layouthost script that opens the
+# document, chooses "Main Window...", lets the window scan, search, assign and relink, saves
+# the document and quits; then says in words what happened.
+#
+#   scripts/example-job.sh <build folder> <work folder>
+#
+# The work folder holds afterwards: job/ (the document, its pictures), before.lhd (the
+# document as it was), job.script, transcript.txt, report.txt, prefs/ and temp/ (the HTML
+# pages under temp/HTML). Exit status 0 when every picture that can be found was relinked.
+set -uo pipefail
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+work=$(cd "$2" && pwd)
+tools="$build/tools/examplegen"
+
+rm -rf "$work/job" "$work/prefs" "$work/temp"
+mkdir -p "$work/prefs" "$work/temp"
+"$tools/qm_examplegen" example "$work/job" || exit 2
+cp "$work/job/Example.lhd" "$work/before.lhd"
+# The host that loads the plug-in keeps the product's preferences in this folder.
+prefs="$work/prefs/HARROWBY/InDesignCS4"
+mkdir -p "$prefs"
+"$tools/qm_jobprefs" "$prefs/Quillmoor.prf" "$work/job/Pictures" || exit 2
+
+# The window is modal: it runs its timer inside the menu choice and closes itself when the
+# relink is done, so the replies to its questions and messages (the system's standard alert)
+# are queued before the choice; past the queued replies every alert takes its default button.
+cat > "$work/job.script" <<'SCRIPT'
+open job/Example.lhd
+reply 1
+reply 1
+reply 1
+menu Main:Plugin_Menu:Quillmoor:Main Window...
+idle 60
+save
+quit
+SCRIPT
+
+(cd "$work" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$work/prefs" QM_TEMP_DIR="$work/temp" \
+  "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script job.script \
+  --transcript transcript.txt)
+host=$?
+
+"$tools/qm_jobreport" "$work/before.lhd" "$work/job/Example.lhd" "$work/job/Pictures" > "$work/report.txt"
+status=$?
+{
+  cat "$work/report.txt"
+  if grep -q '^!' "$work/transcript.txt"; then
+    echo "The host reported:"
+    grep '^!' "$work/transcript.txt" | sed 's/^! /  /'
+  fi
+  [ "$host" -eq 0 ] || echo "The host ended with status $host."
+  echo "The saved document: $work/job/Example.lhd"
+  pages=$(cd "$work/temp" && find . -name '*.html' | sort | sed 's|^\./||')
+  if [ -n "$pages" ]; then
+    echo "The HTML pages, in $work/temp:"
+    echo "$pages" | sed 's/^/  /'
+  else
+    echo "No HTML pages were written."
+  fi
+  echo "What the host did, step by step: $work/transcript.txt"
+} | tee "$work/summary.txt"
+[ "$host" -eq 0 ] || exit 1
+exit "$status"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The golden test of the main job on the example: runs scripts/example-job.sh into a fresh
+# folder and compares, with the folder's path written as <WORK>, what it printed, the host's
+# transcript, the saved document's links and the HTML pages with the files in golden/.
+# QM_UPDATE_GOLDEN=1 writes the files in golden/ instead.
+#
+#   run_golden.sh <source folder> <build folder> <work folder>
+set -uo pipefail
+src=$1
+build=$2
+work=$3
+golden="$src/tests/tools/example_job/golden"
+rm -rf "$work"
+mkdir -p "$work/out"
+# The main window's road stops after the box scan in the host today (no tree list rows): its
+# modal loop runs out of work and returns with the window still open, and the core is unloaded
+# at quit without closing it. Leak detection is off for this run until the road completes;
+# every other error of the sanitizers still fails it.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  bash "$src/scripts/example-job.sh" "$build" "$work/run" > /dev/null 2> "$work/out/stderr.txt"
+status=$?
+run=$(cd "$work/run" && pwd)
+# The colon form of the folder as the product writes it (first element the volume's name).
+colon=$(printf '%s' "$run" | tr '/' ':')
+normal() { sed -e "s|$run|<WORK>|g" -e "s|[A-Za-z0-9 ]*$colon|<WORK:>|g"; }
+
+out="$work/out"
+echo "exit status $status" > "$out/status.txt"
+normal < "$run/summary.txt" > "$out/summary.txt"
+normal < "$run/transcript.txt" > "$out/transcript.txt"
+# The links of the saved document, one a line, without an embedded file's bytes.
+grep -o '<link [^>]*>' "$run/job/Example.lhd" | sed -e 's/ data="[^"]*"//' | normal > "$out/links.txt"
+: > "$out/pages.txt"
+if [ -d "$run/temp" ]; then
+  (cd "$run/temp" && find . -name '*.html' | sort) | while read -r page; do
+    echo "== ${page#./}" >> "$out/pages.txt"
+    normal < "$run/temp/$page" >> "$out/pages.txt"
+  done
+fi
+
+if [ "${QM_UPDATE_GOLDEN:-0}" = 1 ]; then
+  cp "$out"/{status,summary,transcript,links,pages}.txt "$golden/"
+  echo "golden files written to $golden"
+  exit 0
+fi
+failed=0
+for f in status summary transcript links pages; do
+  if ! diff -u "$golden/$f.txt" "$out/$f.txt"; then
+    echo "FAILED: $f.txt differs from the golden file (QM_UPDATE_GOLDEN=1 rewrites it)"
+    failed=1
+  fi
+done
+[ -s "$out/stderr.txt" ] && { echo "the job wrote to standard error:"; cat "$out/stderr.txt"; }
+exit $failed

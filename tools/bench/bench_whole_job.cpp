@@ -1,0 +1,172 @@
+// bench_whole_job.cpp — the whole job a user waits for: a generated document of 2,000 picture
+// boxes whose pictures are gone, over a tree of 100,000 files of which 1,500 carry the names
+// of the pictures. The core runs the box scan, the disk search, the assignment and the relink
+// through the plug-in's layout adapters against the layout host's document, in this process,
+// the way the main window's timer steps them. In the same run, the same tree walked by
+// `find <tree> -printf '%h %f %n %m\n'`. Prints the CPU time of each step (median of the
+// rounds), the ratio to find, and the process's own peak resident size.
+//
+//   bench_whole_job [boxes files present]
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "cf_test_support.h"
+#include "qm_test_support.h"
+#include "stub_application.h"
+
+#include "InAdapters.h"
+#include "QMExtensions.h"
+#include "layouthost/LHSession.h"
+#include "platform/UOS_ZIMMain.h"
+#include "tracker/UPicScanners.h"
+#include "tracker/UPrefSettings.h"
+#include "tracker/UQuillmoorMain.h"
+
+namespace {
+
+constexpr int kRounds = 3;
+
+// The host the core sees: every layout object comes from the plug-in's adapters.
+class PlugInHost : public qm_test::StubApplication {
+public:
+    void* AppCreateObject(long id, void*) override { return inCreateAdapter(id); }
+    long AppGetType() override { return kZIMHostInDesign; }
+
+protected:
+    long HostCode() override { return kZIMHostCodeInDesignCS4; }
+};
+
+struct Round {
+    double scan = 0, search = 0, assign = 0, relink = 0, find = 0;
+    long records = 0, found = 0, relinked = 0;
+};
+
+// One job over the freshly opened document; the document is closed unsaved afterwards.
+bool RunJob(CPrefSettings& settings, const std::string& document, const std::string& tree, Round& r)
+{
+    std::string error;
+    lh::Database* db = lh::Application::Get().OpenDocument(document, &error);
+    if (db == nullptr) {
+        fprintf(stderr, "cannot open %s: %s\n", document.c_str(), error.c_str());
+        return false;
+    }
+    CPicScanners scanner(&settings);
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+
+    double t = bench::CpuNow();
+    scanner.SetupNextBox();
+    while (scanner.NextBox(nullptr) != 0) {
+    }
+    r.scan = bench::CpuNow() - t;
+    r.records = scanner.CountRecords();
+
+    t = bench::CpuNow();
+    scanner.SetupNextHDFile();
+    while (scanner.NextHDFile(&record, &candidate) != 0) {
+    }
+    r.search = bench::CpuNow() - t;
+    r.found = scanner.CntHDFoundPic();
+
+    t = bench::CpuNow();
+    scanner.SetupNextPictureAssignment();
+    while (scanner.NextPictureAssignment(&record) != 0) {
+    }
+    r.assign = bench::CpuNow() - t;
+
+    t = bench::CpuNow();
+    scanner.SetupNextPictureSwap();
+    r.relinked = 0;
+    while (scanner.NextPictureSwap(&record, &candidate, 0) != 0)
+        if (scanner.PictureSwap(record, candidate) == 0)
+            ++r.relinked;
+    r.relink = bench::CpuNow() - t;
+
+    lh::Application::Get().CloseDocument(db);
+    t = bench::ChildrenCpu();
+    if (!bench::Find(tree)) {
+        fprintf(stderr, "find could not run\n");
+        return false;
+    }
+    r.find = bench::ChildrenCpu() - t;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string boxes = argc > 3 ? argv[1] : "2000";
+    const std::string files = argc > 3 ? argv[2] : "100000";
+    const std::string present = argc > 3 ? argv[3] : "1500";
+    qm_test::TempFolder root;
+    const std::string home = bench::MakeProductFolders(root, "qm_bench_job_");
+    if (home.empty())
+        return 1;
+    if (!bench::Run({QM_EXAMPLEGEN, "bench", home + "/job", boxes, files, present}, false)) {
+        fprintf(stderr, "cannot generate the job under %s\n", home.c_str());
+        bench::RemoveTree(home);
+        return 1;
+    }
+    const std::string tree = home + "/job/Tree";
+    const std::string document = home + "/job/Bench.lhd";
+
+    CFBundleRef bundle = qm_test::MakeBundleRef(home + "/Quillmoor.xdll");
+    PlugInHost host;
+    COS_ZIMMain::CreateApplicationObject(&host, bundle);
+    auto* app = dynamic_cast<CQuillmoorMain*>(gOS_ZIMMainPtr);
+    if (app == nullptr)
+        return 1;
+    inSetCoreHandler(gOS_ZIMMainPtr);
+    // The example job's settings: every folder searched, the newest file taken; the picture
+    // information pass and the previews (window work) are off.
+    CPrefSettings& settings = app->GetPrefSettings();
+    settings.mShowPicturePreview = 0;
+    settings.mShowPictureInformation = 0;
+    settings.mSearchAll = 1;
+    settings.mUseLastModified = 1;
+    settings.mAutoAssign = 0;
+    settings.mWildcardSearchChk = 0;
+    settings.mAllOpenDocu = 0;
+    settings.RemoveAllPathNames();
+    CWString folder;
+    char colon[4096];
+    if (QMPosixToColonPath(tree.c_str(), colon, sizeof colon) != noErr)
+        return 1;
+    folder.SetUTF8(colon);
+    settings.AddPathName(folder, 1);
+
+    std::vector<Round> rounds;
+    for (int i = 0; i < kRounds; ++i) {
+        Round r;
+        if (!RunJob(settings, document, tree, r))
+            return 1;
+        rounds.push_back(r);
+    }
+    auto median = [&](double Round::*field) {
+        std::vector<double> v;
+        for (const Round& r : rounds)
+            v.push_back(r.*field);
+        return bench::Median(v);
+    };
+    struct rusage use;
+    getrusage(RUSAGE_SELF, &use);
+    const Round& last = rounds.back();
+    double job = median(&Round::scan) + median(&Round::search) + median(&Round::assign) + median(&Round::relink);
+    printf("job: %s boxes, %s files, %s present; %ld records, %ld found, %ld boxes relinked\n", boxes.c_str(),
+           files.c_str(), present.c_str(), last.records, last.found, last.relinked);
+    printf("CPU seconds, median of %d rounds:\n", kRounds);
+    printf("  scan    %8.3f\n  search  %8.3f\n  assign  %8.3f\n  relink  %8.3f\n  job     %8.3f\n  find    %8.3f\n",
+           median(&Round::scan), median(&Round::search), median(&Round::assign), median(&Round::relink), job,
+           median(&Round::find));
+    printf("job / find: %.2f\n", median(&Round::find) > 0 ? job / median(&Round::find) : 0.0);
+    printf("peak resident size of this process: %.1f MB\n", static_cast<double>(use.ru_maxrss) / 1024.0);
+    inSetCoreHandler(nullptr);
+    bench::RemoveTree(home);
+    return 0;
+}
