@@ -1,37 +1,28 @@
-// UOS_DlogItem_Mac_Browser.cpp — COS_DlogItem_Mac_Browser: a web view in a user pane that
-// shows the item's title as its first address; and the frame drawn around web views.
+// UOS_DlogItem_Mac_Browser.cpp — COS_DlogItem_Mac_Browser: a web view (in a user pane, or
+// itself the control in compositing windows) that shows the item's title as its first
+// address; and the frame drawn around web views.
 #include "carbon/UOS_DlogItem_Mac.h"
 
 #include <WebKit/WebView.h>
 
+#include "carbon/UOS_Dlog_Mac.h"
+#include "dialog/UOS_Dlog.h"
 #include "platform/CocoaWrapperWebView.h"
 
 namespace {
 
 enum : UInt32 { kBrowserPaneFeatures = 0x59E };
-enum : OSType { kBrowserPropertyTag = 0x7A696D45 };   // 'zimE'
 
 WebView* ViewOf(void* view)
 {
     return view != nullptr ? static_cast<WebView*>(static_cast<QMCFObject*>(view)) : nullptr;
 }
 
-// A web view inside the pane that follows the pane's size; null when none could be made.
-void* CreateBrowserView(ControlRef pane)
+bool IsCompositing(WindowRef window)
 {
-    WrapperInitWebEngineOnce();
-    Rect bounds{};
-    GetControlBounds(pane, &bounds);
-    CGRect frame{{0, 0}, {static_cast<double>(bounds.right - bounds.left),
-                          static_cast<double>(bounds.bottom - bounds.top)}};
-    WebView* web = WebView::alloc()->initWithFrame(frame);
-    if (web == nullptr)
-        return nullptr;
-    web->setSuperview(pane);
-    web->setHidden(false);
-    void* view = static_cast<QMCFObject*>(web);
-    AppyBindToControlLayout(view, pane);
-    return view;
+    WindowAttributes attributes = 0;
+    return window != nullptr && GetWindowAttributes(window, &attributes) == noErr &&
+           (attributes & kWindowCompositingAttribute) != 0;
 }
 
 }  // namespace
@@ -43,19 +34,42 @@ COS_DlogItem_Mac_Browser::COS_DlogItem_Mac_Browser(COS_Dlog* dialog, long itemNo
 
 COS_DlogItem_Mac_Browser::~COS_DlogItem_Mac_Browser()
 {
-    // The view is the item's own; the pane goes with the window.
-    if (WebView* web = ViewOf(mWebView))
+    // The view is the item's own; the pane goes with the window, and its bounds handler
+    // must not find the view or this item again.
+    if (WebView* web = ViewOf(mWebView)) {
+        if (IsValidControlHandle(mControl)) {
+            RemoveControlProperty(mControl, kBrowserViewProperty, kBrowserViewProperty);
+            RemoveControlProperty(mControl, kBrowserItemProperty, kBrowserItemProperty);
+        }
         web->release();
+    }
 }
 
 short COS_DlogItem_Mac_Browser::CreateOW(char* title, long, long, long top, long left, long bottom, long right)
 {
     Rect bounds{static_cast<short>(top), static_cast<short>(left), static_cast<short>(bottom),
                 static_cast<short>(right)};
-    OSStatus err = Tagged(CreateUserPaneControl(OwnerWindow(), &bounds, kBrowserPaneFeatures, &mControl));
-    if (err != noErr)
-        return static_cast<short>(err);
-    mWebView = CreateBrowserView(mControl);
+    WindowRef window = OwnerWindow();
+    if (IsCompositing(window)) {
+        // The web view itself is the item's control, in the page's pane or the root.
+        auto* platform = mDlog != nullptr ? static_cast<COS_Dlog_Mac*>(mDlog->GetOS_Dlog()) : nullptr;
+        ControlRef parent = platform != nullptr ? platform->GetTabPaneControl() : nullptr;
+        if (parent == nullptr)
+            GetRootControl(window, &parent);
+        HIViewRef view = nullptr;
+        OSStatus err = WrapperCreateBrowserViewComposite(parent, &bounds, &view);
+        mControl = view;
+        if (err != noErr)
+            return static_cast<short>(err);
+        static const EventTypeSpec kFrameEvents[] = {{kEventClassControl, kEventControlGetPartRegion},
+                                                     {kEventClassControl, kEventControlDraw}};
+        InstallControlEventHandler(mControl, &DrawControlEventHandler, 2, kFrameEvents, this, nullptr);
+    } else {
+        OSStatus err = Tagged(CreateUserPaneControl(window, &bounds, kBrowserPaneFeatures, &mControl));
+        if (err != noErr)
+            return static_cast<short>(err);
+        mWebView = WrapperCreateBrowserView(mControl);
+    }
     LoadURL(title);
     return 0;
 }
@@ -79,11 +93,11 @@ short COS_DlogItem_Mac_Browser::InstallControlProperty()
     if (mControl == nullptr)
         return paramErr;
     UInt32 size = 0;
-    if (GetControlPropertySize(mControl, kBrowserPropertyTag, kBrowserPropertyTag, &size) == noErr)
+    if (GetControlPropertySize(mControl, kBrowserItemProperty, kBrowserItemProperty, &size) == noErr)
         return 0;
     OpaqueControlRef** field = &mControl;
     return static_cast<short>(
-        SetControlProperty(mControl, kBrowserPropertyTag, kBrowserPropertyTag, sizeof field, &field));
+        SetControlProperty(mControl, kBrowserItemProperty, kBrowserItemProperty, sizeof field, &field));
 }
 
 void COS_DlogItem_Mac_Browser::ReSizeOW(Rect& frame, short redraw)

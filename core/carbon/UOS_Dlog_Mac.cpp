@@ -15,6 +15,7 @@
 #include "carbon/ZIM_CarbonRedraw.h"
 #include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogItem_Uni.h"
+#include "dialog/UOS_DlogItem_Uni_Tab.h"
 #include "dialog/UOS_DlogMgr.h"
 #include "dialog/UOS_DlogResource.h"
 #include "foundation/OS_DatatypeConverter.h"
@@ -807,28 +808,61 @@ bool IsDropTarget(COS_DlogItem_Uni* item)
            IsControlVisible(item->GetControl());
 }
 
+// Tab pages nest; a page that (wrongly) holds its own tab item must not loop for ever.
+enum : int { kMaxPageDepth = 16 };
+
+// The page dialog a tab item stands for: the page at its current index; null for other
+// items and for a tab without pages.
+COS_Dlog* CurrentPage(COS_DlogItem_Uni* item)
+{
+    if (item->GetType() != kDlogItem_Tab)
+        return nullptr;
+    auto* tab = static_cast<COS_DlogItem_Uni_Tab*>(item);
+    return tab->GetDlogOW(tab->GetCurTabOW());
+}
+
+bool HasDropTarget(COS_Dlog* dialog, int depth)
+{
+    for (CB_LLItem* it = dialog->GetFirst(); it != nullptr; it = it->GetNext()) {
+        auto* item = static_cast<COS_DlogItem_Uni*>(it);
+        if (item->GetType() == kDlogItem_Tab) {
+            COS_Dlog* page = CurrentPage(item);
+            if (page != nullptr && depth < kMaxPageDepth && HasDropTarget(page, depth + 1))
+                return true;
+        } else if (IsDropTarget(item)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+COS_DlogItem_Uni* DropTargetAt(COS_Dlog* dialog, Point& where, int depth)
+{
+    for (CB_LLItem* it = dialog->GetFirst(); it != nullptr; it = it->GetNext()) {
+        auto* item = static_cast<COS_DlogItem_Uni*>(it);
+        if (item->GetType() == kDlogItem_Tab) {
+            COS_Dlog* page = CurrentPage(item);
+            COS_DlogItem_Uni* found =
+                page != nullptr && depth < kMaxPageDepth ? DropTargetAt(page, where, depth + 1) : nullptr;
+            if (found != nullptr)
+                return found;
+        } else if (IsDropTarget(item) && item->IsPtIn(where)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 short COS_Dlog_Mac::HasWindowDragItem(COS_Dlog* dialog)
 {
-    if (dialog == nullptr)
-        dialog = mDlog;
-    for (CB_LLItem* it = dialog->GetFirst(); it != nullptr; it = it->GetNext())
-        if (IsDropTarget(static_cast<COS_DlogItem_Uni*>(it)))
-            return 1;
-    return 0;
+    return HasDropTarget(dialog != nullptr ? dialog : mDlog, 0) ? 1 : 0;
 }
 
 COS_DlogItem_Uni* COS_Dlog_Mac::IsPointInDragEnableItem(COS_Dlog* dialog, Point& where)
 {
-    if (dialog == nullptr)
-        dialog = mDlog;
-    for (CB_LLItem* it = dialog->GetFirst(); it != nullptr; it = it->GetNext()) {
-        auto* item = static_cast<COS_DlogItem_Uni*>(it);
-        if (IsDropTarget(item) && item->IsPtIn(where))
-            return item;
-    }
-    return nullptr;
+    return DropTargetAt(dialog != nullptr ? dialog : mDlog, where, 0);
 }
 
 void COS_Dlog_Mac::ForgetDragTarget()

@@ -1,5 +1,5 @@
 // UMac_ImageHelpExport.cpp — CMac_ImageHelp: drawing, export to files and handles, derived
-// images, facts by the image tool, and the debug aids.
+// images, facts by the image tool, and the debug print-out.
 #include "platform/UMac_ImageHelp.h"
 
 #include <fcntl.h>
@@ -342,8 +342,3 @@ void CMac_ImageHelp::DebugPrintOut()
     DebugShow();
 }
 
-void CMac_ImageHelp::DebugShow()
-{
-    // Nothing to show on: the image's description goes to the console.
-    printf("<CGImage %p> %zu x %zu\n", static_cast<void*>(mImg), CGImageGetWidth(mImg), CGImageGetHeight(mImg));
-}

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "dialog/UOS_DlogItem_Uni_Tab.h"
 #include "dialog_binding_support.h"
 
 namespace binding_test {
@@ -315,6 +316,55 @@ TEST_F(DialogEventTest, FileDropsReachTheTargetWideFormFirst)
     qm_testing::DragFiles(dialog->Window(), {Point{150, 50}}, {a});
     EXPECT_EQ(Joined(), "");
     dialog->OS_CloseDlog();
+}
+
+// A tab item whose one page is a dialog of the test; index -1 names no page.
+class PageTab : public COS_DlogItem_Uni_Tab {
+public:
+    PageTab(COS_Dlog* dialog, long itemNo, COS_Dlog* page) : COS_DlogItem_Uni_Tab(dialog, itemNo), mPage(page)
+    {
+        SetType(kDlogItem_Tab);
+    }
+    long CountTabsOW() override { return 1; }
+    long GetCurTabOW() override { return mCurrent; }
+    COS_Dlog* GetDlogOW(long index) override { return index == 0 ? mPage : nullptr; }
+    COS_Dlog* mPage;
+    long mCurrent = 0;
+};
+
+// A tab item stands for the drop targets of its current page: the page's dialog gets the
+// files; with no current page there is no target.
+TEST_F(DialogEventTest, DropsOnATabPageReachThePageDialog)
+{
+    CB_LLArray pageTree;
+    FillDescription(pageTree, 703, 300, 200, {{1, kDlogItem_Text, 10, 10, 90, 290, "Drop here", 128}});
+    HookDialog* page = Open(pageTree);
+    ASSERT_NE(page, nullptr);
+    HookDialog* dialog = OpenStandard();
+    ASSERT_NE(dialog, nullptr);
+    std::string a = mFolder.Path() + "/a.txt";
+    qm_test::WriteFileBytes(a, "a");
+    EXPECT_EQ(qm_testing::DragFiles(dialog->Window(), {Point{50, 50}}, {a}), -1857) << "no target yet";
+
+    auto* tab = new PageTab(dialog, 9, page);
+    dialog->AddDlogItem(tab);
+    EXPECT_EQ(qm_testing::DragFiles(dialog->Window(), {Point{50, 50}}, {a}), noErr);
+    EXPECT_NE(page->mDropped8.find(":a.txt\r"), std::string::npos) << page->mDropped8;
+    EXPECT_EQ(page->mDroppedW, page->mDropped8);
+    EXPECT_TRUE(dialog->mDropped8.empty());
+    page->mDropped8.clear();
+    // Outside the page's target nothing is reported.
+    qm_testing::DragFiles(dialog->Window(), {Point{150, 50}}, {a});
+    EXPECT_TRUE(page->mDropped8.empty());
+
+    tab->mCurrent = -1;
+    EXPECT_EQ(qm_testing::DragFiles(dialog->Window(), {Point{50, 50}}, {a}), -1857) << "no current page";
+    // A page holding its own tab ends the search instead of looping.
+    tab->mPage = dialog;
+    tab->mCurrent = 0;
+    EXPECT_EQ(qm_testing::DragFiles(dialog->Window(), {Point{50, 50}}, {a}), -1857);
+    dialog->OS_CloseDlog();
+    page->OS_CloseDlog();
 }
 
 TEST_F(DialogEventTest, DropOnAWindowWithoutTargetIsRefused)

@@ -3,6 +3,7 @@
 // chasing arrows and the web view.
 #include <gtest/gtest.h>
 
+#include <WebKit/HIWebView.h>
 #include <WebKit/WebView.h>
 
 #include <memory>
@@ -261,6 +262,64 @@ TEST_F(SimpleItemTest, WebViewLoadsTheTitleAsAddress)
     EXPECT_EQ(browser->InstallControlProperty(), 0);
     UInt32 size = 0;
     EXPECT_EQ(GetControlPropertySize(browser->GetControl(), QMFourChar("zimE"), QMFourChar("zimE"), &size), noErr);
+    dialog->OS_CloseDlog();
+}
+
+// In a compositing window the web view itself is the item's control, in the content view,
+// untagged, with the frame drawn around it; a pane's view follows the pane once the item
+// marked it, and forgets the item when the item goes.
+TEST_F(SimpleItemTest, WebViewInACompositingWindowIsTheControl)
+{
+    HookDialog* dialog = OpenItems({});
+    ASSERT_NE(dialog, nullptr);
+    WindowRef window = dialog->Window();
+    ChangeWindowAttributes(window, kWindowCompositingAttribute, 0);
+    auto browser = std::make_unique<COS_DlogItem_Mac_Browser>(dialog, 7);
+    ASSERT_EQ(browser->CreateOW(T("http://example.org/own"), 0, 0, 10, 20, 110, 220), 0);
+    ControlRef view = browser->GetControl();
+    EXPECT_EQ(browser->GetWebView(), nullptr);
+    WebView* web = HIWebViewGetWebView(view);
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->mainFrame()->loadedURLs(), (std::vector<std::string>{"http://example.org/own"}));
+    EXPECT_EQ(HIViewGetSuperview(view), HIViewGetRoot(window));
+    EXPECT_TRUE(IsControlVisible(view));
+    ControlID id{};
+    GetControlID(view, &id);
+    EXPECT_EQ(id.signature, 0u) << "the web view is not tagged";
+    // The structure part's region is the view grown by 5 pixels (the frame drawn around it).
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassControl, kEventControlGetPartRegion, 0, 0, &event);
+    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof view, &view);
+    ControlPartCode part = -1;
+    SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
+    RgnHandle region = NewRgn();
+    SetEventParameter(event, QMFourChar("rgn "), typeWildCard, sizeof region, &region);
+    EXPECT_EQ(SendEventToEventTarget(event, GetControlEventTarget(view)), noErr);
+    Rect grown{};
+    GetRegionBounds(region, &grown);
+    EXPECT_EQ(grown.top, -5);
+    EXPECT_EQ(grown.left, -5);
+    EXPECT_EQ(grown.bottom, 105);
+    EXPECT_EQ(grown.right, 205);
+    DisposeRgn(region);
+    ReleaseEvent(event);
+    browser.reset();
+    dialog->OS_CloseDlog();
+}
+
+TEST_F(SimpleItemTest, WebViewInAPaneFollowsItOnceMarked)
+{
+    HookDialog* dialog = OpenItems({{1, kDlogItem_Browser, 10, 20, 210, 320, "http://example.org/start", 0, 0}});
+    ASSERT_NE(dialog, nullptr);
+    auto* browser = static_cast<COS_DlogItem_Mac_Browser*>(dialog->Item(1));
+    auto* web = static_cast<WebView*>(static_cast<QMCFObject*>(browser->GetWebView()));
+    ASSERT_NE(web, nullptr);
+    Rect frame{20, 30, 120, 330};
+    browser->ReSizeOW(frame, 0);   // marks the pane first
+    EXPECT_EQ(web->frame().origin.x, 30);
+    EXPECT_EQ(web->frame().origin.y, 20);
+    EXPECT_EQ(web->frame().size.width, 300);
+    EXPECT_EQ(web->frame().size.height, 100);
     dialog->OS_CloseDlog();
 }
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <CoreServices/Files.h>
+#include <Carbon/Carbon.h>
+#include <HIToolbox/testing_toolkit.h>
 #include <ImageIO/ImageIO.h>
 
 #include <algorithm>
@@ -400,6 +402,41 @@ TEST_F(ImageHelpTest, DrawsStretchedOrFitted)
     EXPECT_EQ(pixels[(25 * 100 + 5) * 4], 255) << "stretched over the whole rectangle";
     CGContextRelease(context);
     CGColorSpaceRelease(space);
+}
+
+// With the debug flag the picture is shown in a window 50 pixels from the screen's corner
+// until the user clicks into it; the window is gone afterwards.
+TEST_F(ImageHelpTest, DebugWindowShowsThePictureUntilAClick)
+{
+    qm_testing::ResetToolkit();
+    std::string path = fs_test::ColonOf(RedWhitePNG());
+    Rect content{};
+    std::vector<qm_testing::DrawOp> drawn;
+    bool visible = false;
+    qm_testing::QueueUserAction([&] {
+        WindowRef window = FrontWindow();
+        ASSERT_NE(window, nullptr);
+        visible = IsWindowVisible(window);
+        GetWindowBounds(window, kWindowContentRgn, &content);
+        drawn = qm_testing::DrawLog(window);
+        qm_testing::Key(36, 13);   // a key does not end it
+        qm_testing::Click(window, Point{5, 5});
+    });
+    CMac_ImageHelp image(const_cast<char*>(path.c_str()), 1);
+    EXPECT_EQ(qm_testing::PendingUserActions(), 0);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(content.top, 50);
+    EXPECT_EQ(content.left, 50);
+    EXPECT_EQ(content.bottom, 80);
+    EXPECT_EQ(content.right, 90);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].kind, "image");
+    EXPECT_EQ(drawn[0].text, "40x30");
+    EXPECT_EQ(drawn[0].rect.bottom - drawn[0].rect.top, 30);
+    EXPECT_EQ(drawn[0].rect.right - drawn[0].rect.left, 40);
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
+    EXPECT_EQ(image.GetWidth(), 40);
+    qm_testing::ResetToolkit();
 }
 
 TEST_F(ImageHelpTest, ExportWritesTheFormatOfEachCodeAndHandlesUseAPrivateTemporaryFile)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <WebKit/HIWebView.h>
+
 #include "toolkit_test_support.h"
 
 using qm_test::CfText;
@@ -471,3 +473,51 @@ TEST_F(ControlsTest, RedrawIsCoalescedAndAMarkSetWhileDrawingWaitsForTheNextRedr
     Draw1Control(button);
     EXPECT_TRUE(qm_testing::DrawLog(mWindow).empty());   // nothing is drawn into a hidden window
 }
+
+namespace {
+
+// Views made without a window (web views of their own) join a window when they are added
+// to one of its views, and go with it; the root answers as the window's content view.
+TEST_F(ControlsTest, ViewWithoutAWindowJoinsTheContentView)
+{
+    HIViewRef root = HIViewGetRoot(mWindow);
+    HIViewRef content = nullptr;
+    ASSERT_EQ(HIViewFindByID(root, kHIViewWindowContentID, &content), noErr);
+    EXPECT_EQ(content, root);
+    ControlRef button = nullptr;
+    Rect at = At(10, 10);
+    CreatePushButtonControl(mWindow, &at, nullptr, &button);
+    HIViewRef none = nullptr;
+    EXPECT_EQ(HIViewFindByID(button, kHIViewWindowContentID, &none), errUnknownControl) << "only the root";
+
+    HIViewRef view = nullptr;
+    ASSERT_EQ(HIWebViewCreate(&view), noErr);
+    EXPECT_EQ(GetControlOwner(view), nullptr);
+    EXPECT_FALSE(IsControlVisible(view));
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().unownedViews, 1);
+    // Another windowless view cannot hold it: only a view of a window takes it in.
+    HIViewRef other = nullptr;
+    ASSERT_EQ(HIWebViewCreate(&other), noErr);
+    EXPECT_EQ(HIViewAddSubview(other, view), errUnknownControl);
+    ASSERT_EQ(HIViewAddSubview(content, view), noErr);
+    EXPECT_EQ(GetControlOwner(view), mWindow);
+    EXPECT_EQ(HIViewGetSuperview(view), root);
+    EXPECT_EQ(HIViewChangeFeatures(view, 1 | 4, 4), noErr);
+    UInt32 features = 0;
+    GetControlFeatures(view, &features);
+    EXPECT_EQ(features, 1u);
+    EXPECT_EQ(HIViewSetVisible(view, true), noErr);
+    EXPECT_TRUE(IsControlVisible(view));
+    // Windowless and disposed of: gone at once; the adopted one goes with its window.
+    DisposeControl(other);
+    EXPECT_FALSE(IsValidControlHandle(other));
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().unownedViews, 0);
+    DisposeWindow(mWindow);
+    EXPECT_FALSE(IsValidControlHandle(view));
+    // A windowless view left over goes with the reset (the leak check sees the web view).
+    ASSERT_EQ(HIWebViewCreate(&other), noErr);
+    qm_testing::ResetToolkit();
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().unownedViews, 0);
+}
+
+}  // namespace

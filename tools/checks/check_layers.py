@@ -113,7 +113,7 @@ PLATFORM_HEADERS = {
     'HIServices': {'Icons.h', 'InternetConfig.h', 'Processes.h', 'Pasteboard.h', 'AXUIElement.h'},
     'QD': {'Fonts.h', 'Quickdraw.h', 'QuickdrawText.h', 'QuickdrawTypes.h', 'QDOffscreen.h', 'Palettes.h'},
     'OSA': {'OSA.h', 'OSAComp.h', 'OSAGeneric.h'},
-    'WebKit': {'WebView.h', 'WebFrame.h', 'WebDataSource.h', 'WebPreferences.h'},
+    'WebKit': {'WebView.h', 'HIWebView.h', 'WebFrame.h', 'WebDataSource.h', 'WebPreferences.h'},
     'AppKit': {'NSApplication.h', 'NSImage.h', 'NSWindow.h', 'NSView.h', 'NSWorkspace.h', 'NSAlert.h',
                'NSPanel.h', 'NSOpenPanel.h', 'NSSavePanel.h', 'NSPasteboard.h', 'NSColor.h', 'NSFont.h'},
     'CoreGraphics': {'CGContext.h', 'CGGeometry.h', 'CGImage.h', 'CGColorSpace.h', 'CGDataProvider.h'},

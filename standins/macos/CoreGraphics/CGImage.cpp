@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "HIToolbox/QMToolkit.h"
+
 struct QMCGImage : QMCFObject {
     QMCGImage() : QMCFObject(kQMCGTypeImage) {}
     size_t mWidth = 0;
@@ -217,6 +219,8 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, CGImageRef image)
 {
     if (context == nullptr || image == nullptr || !(rect.size.width > 0) || !(rect.size.height > 0))
         return;
+    if (qm_toolkit::NotePortImage(context, rect, image->mWidth, image->mHeight))
+        return;   // a window's port: the draw log notes the image
     int r, g, b, a;
     ChannelOffsets(context->mAlphaFirst, &r, &g, &b, &a);
     const double cw = static_cast<double>(context->mWidth);

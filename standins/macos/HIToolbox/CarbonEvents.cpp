@@ -111,7 +111,7 @@ EventTargetRef ParentTarget(EventTargetRef target)
         ControlRef control = static_cast<ControlRef>(target->owner);
         if (control->parent != nullptr)
             return &control->parent->target;
-        return &control->window->target;
+        return control->window != nullptr ? &control->window->target : &ApplicationTarget();
     }
     case QMTargetKind::Window:
     case QMTargetKind::Menu:

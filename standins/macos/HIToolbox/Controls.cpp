@@ -20,6 +20,13 @@ std::unordered_set<ControlRef>& LiveControls()
     return set;
 }
 
+// Views made without a window, until they are added to a view of one.
+std::vector<std::unique_ptr<OpaqueControlRef>>& UnownedViews()
+{
+    static std::vector<std::unique_ptr<OpaqueControlRef>> views;
+    return views;
+}
+
 bool Known(ControlRef control)
 {
     return qm_toolkit::IsLiveControl(control);
@@ -88,6 +95,32 @@ void Remove(WindowRef window, const std::vector<ControlRef>& gone)
     }
     if (window->busy == 0)
         qm_toolkit::CollectDeadControls(window);
+}
+
+// A view without a window has no subviews: nothing can be embedded in it.
+void DisposeUnowned(ControlRef control)
+{
+    LiveControls().erase(control);
+    qm_toolkit::DetachHandlers(&control->target);
+    auto& views = UnownedViews();
+    for (auto it = views.begin(); it != views.end(); ++it)
+        if (it->get() == control) {
+            views.erase(it);
+            return;
+        }
+}
+
+// The view joins the container's window: the window owns it from now on.
+void Adopt(ControlRef view, WindowRef window)
+{
+    auto& views = UnownedViews();
+    for (auto it = views.begin(); it != views.end(); ++it)
+        if (it->get() == view) {
+            view->window = window;
+            window->controls.push_back(std::move(*it));
+            views.erase(it);
+            return;
+        }
 }
 
 OSStatus Make(WindowRef window, OSType kind, const Rect* bounds, CFStringRef title, ControlRef* outControl)
@@ -362,6 +395,10 @@ void DisposeControl(ControlRef control)
             SendDisposeEvent(*it);
     if (!Known(control))
         return;   // a dispose handler disposed of it already
+    if (window == nullptr) {
+        DisposeUnowned(control);
+        return;
+    }
     subtree.clear();
     CollectSubtree(control, subtree);
     Detach(control);
@@ -377,7 +414,11 @@ Boolean IsValidControlHandle(ControlRef control)
 
 OSStatus EmbedControl(ControlRef inControl, ControlRef inContainer)
 {
-    if (!Known(inControl) || !Known(inContainer) || inControl->window != inContainer->window)
+    if (!Known(inControl) || !Known(inContainer) || inContainer->window == nullptr)
+        return errUnknownControl;
+    if (inControl->window == nullptr)
+        Adopt(inControl, inContainer->window);
+    if (inControl->window != inContainer->window)
         return errUnknownControl;
     if (inControl == inContainer || inControl == inControl->window->root)
         return errControlIsNotEmbedder;
@@ -515,6 +556,11 @@ OSStatus HIViewFindByID(HIViewRef inStartView, HIViewID inID, HIViewRef* outView
     if (!Known(inStartView) || outView == nullptr)
         return paramErr;
     *outView = nullptr;
+    if (inStartView->kind.kind == kControlKindRoot && inID.signature == kHIViewWindowContentID.signature &&
+        inID.id == kHIViewWindowContentID.id) {
+        *outView = inStartView;
+        return noErr;
+    }
     return FindByID(inStartView, inID, outView) ? static_cast<OSStatus>(noErr) : errUnknownControl;
 }
 
@@ -531,6 +577,14 @@ OSStatus GetControlFeatures(ControlRef inControl, UInt32* outFeatures)
     if (!Known(inControl) || outFeatures == nullptr)
         return errUnknownControl;
     *outFeatures = inControl->features;
+    return noErr;
+}
+
+OSStatus HIViewChangeFeatures(HIViewRef inView, HIViewFeatures inFeaturesToSet, HIViewFeatures inFeaturesToClear)
+{
+    if (!Known(inView))
+        return errUnknownControl;
+    inView->features = static_cast<UInt32>((inView->features | inFeaturesToSet) & ~inFeaturesToClear);
     return noErr;
 }
 
@@ -741,6 +795,11 @@ OSStatus SetControlVisibility(ControlRef control, Boolean inIsVisible, Boolean)
     control->visible = inIsVisible != 0;
     control->needsDisplay = true;
     return noErr;
+}
+
+OSStatus HIViewSetVisible(HIViewRef inView, Boolean inVisible)
+{
+    return SetControlVisibility(inView, inVisible, true);
 }
 
 Boolean IsControlVisible(ControlRef control)
@@ -957,14 +1016,30 @@ ControlRef MakeControl(WindowRef window, OSType kind, const Rect* bounds, CFStri
     c->target.kind = QMTargetKind::Control;
     c->target.owner = c;
     RegisterTarget(&c->target);
-    window->controls.push_back(std::move(owned));
     LiveControls().insert(c);
+    if (window == nullptr) {
+        UnownedViews().push_back(std::move(owned));
+        c->needsDisplay = true;
+        return c;
+    }
+    window->controls.push_back(std::move(owned));
     if (kind == kControlKindRoot)
         window->root = c;
     else if (window->root != nullptr)
         Attach(c, window->root);
     c->needsDisplay = true;
     return c;
+}
+
+long UnownedViewCount()
+{
+    return static_cast<long>(UnownedViews().size());
+}
+
+void DisposeUnownedViews()
+{
+    while (!UnownedViews().empty())
+        DisposeControl(UnownedViews().back().get());
 }
 
 void DisposeControlsOf(WindowRef window)

@@ -221,6 +221,7 @@ HIViewRef HIViewGetFirstSubview(HIViewRef view);
 HIViewRef HIViewGetLastSubview(HIViewRef view);
 HIViewRef HIViewGetNextView(HIViewRef view);
 HIViewRef HIViewGetPreviousView(HIViewRef view);
+// A view made without a window (HIWebViewCreate) joins the parent's window here.
 OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child);
 // kHIViewZOrderAbove 1 / kHIViewZOrderBelow 2, relative to a sibling or (null) to all of them.
 enum : UInt32 { kHIViewZOrderAbove = 1, kHIViewZOrderBelow = 2 };
@@ -231,9 +232,15 @@ OSStatus SetControlID(ControlRef inControl, const ControlID* inID);
 OSStatus GetControlID(ControlRef inControl, ControlID* outID);
 // Searches the window's controls in embedding order; errUnknownControl when none has the id.
 OSStatus GetControlByID(WindowRef inWindow, const ControlID* inID, ControlRef* outControl);
+// The content view of a window. The root control spans the window's content, so the root
+// answers this id.
+inline constexpr HIViewID kHIViewWindowContentID{QMFourChar("wind"), 1};
 OSStatus HIViewFindByID(HIViewRef inStartView, HIViewID inID, HIViewRef* outView);
 OSStatus GetControlKind(ControlRef inControl, ControlKind* outControlKind);
 OSStatus GetControlFeatures(ControlRef inControl, UInt32* outFeatures);
+typedef UInt64 HIViewFeatures;
+// Sets, then clears the feature bits (as GetControlFeatures reads them).
+OSStatus HIViewChangeFeatures(HIViewRef inView, HIViewFeatures inFeaturesToSet, HIViewFeatures inFeaturesToClear);
 OSStatus SetControlProperty(ControlRef control, OSType propertyCreator, OSType propertyTag, UInt32 propertySize,
                             const void* propertyData);
 OSStatus GetControlProperty(ControlRef control, OSType propertyCreator, OSType propertyTag, UInt32 bufferSize,
@@ -262,6 +269,7 @@ void ShowControl(ControlRef control);
 void HideControl(ControlRef control);
 OSStatus SetControlVisibility(ControlRef control, Boolean inIsVisible, Boolean inDoDraw);
 Boolean IsControlVisible(ControlRef control);   // itself and every superview visible
+OSStatus HIViewSetVisible(HIViewRef inView, Boolean inVisible);
 OSStatus EnableControl(ControlRef control);
 OSStatus DisableControl(ControlRef control);
 OSStatus ActivateControl(ControlRef control);

@@ -55,6 +55,15 @@ void Note(CGContextRef context, const char* kind, const HIRect* bounds, long sta
 
 }  // namespace
 
+bool qm_toolkit::NotePortImage(CGContextRef context, CGRect rect, size_t width, size_t height)
+{
+    if (Contexts().count(context) == 0)
+        return false;
+    HIRect r{{rect.origin.x, rect.origin.y}, {rect.size.width, rect.size.height}};
+    Note(context, "image", &r, 0, std::to_string(width) + "x" + std::to_string(height));
+    return true;
+}
+
 OSStatus QDBeginCGContext(CGrafPtr inPort, CGContextRef* outContext)
 {
     if (outContext == nullptr)

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "CoreGraphics/CGImage.h"
 #include "HIToolbox/CarbonEvents.h"
 #include "HIToolbox/Controls.h"
 #include "HIToolbox/Drag.h"
@@ -134,7 +135,10 @@ void NoteWindowDraw(WindowRef window, const qm_testing::DrawOp& op);
 
 // --- Controls (Controls*.cpp) ---
 bool IsLiveControl(ControlRef control);
+// A null window makes a view without a window (it joins one when it is embedded).
 ControlRef MakeControl(WindowRef window, OSType kind, const Rect* bounds, CFStringRef title);
+void DisposeUnownedViews();
+long UnownedViewCount();
 void DisposeControlsOf(WindowRef window);        // the window's whole tree, root included
 // Frees controls disposed while the window was busy, once it is not.
 void CollectDeadControls(WindowRef window);
@@ -174,6 +178,11 @@ long StarvedCount();
 // --- Data browsers (DataBrowser.cpp) ---
 void ForgetDataBrowser(ControlRef control);      // the control goes away
 void DrawDataBrowserCells(ControlRef control);   // the cells of the visible rows, into the log
+
+// --- Theme drawing (HITheme.cpp) ---
+// When context draws into a window's port: notes an "image" op in rect, its text the
+// image's size "<width>x<height>", and answers true; false for any other context.
+bool NotePortImage(CGContextRef context, CGRect rect, size_t width, size_t height);
 
 // --- Drags (Drag.cpp) ---
 void ResetDrags();

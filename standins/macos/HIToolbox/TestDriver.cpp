@@ -89,6 +89,7 @@ void ResetToolkit()
 {
     sHeldModifiers = 0;
     qm_toolkit::ResetWindows();
+    qm_toolkit::DisposeUnownedViews();
     qm_toolkit::ResetMenus();
     qm_toolkit::ResetLoop();
     qm_toolkit::ResetEvents();
@@ -108,6 +109,7 @@ ToolkitCensus TakeToolkitCensus()
     census.timers = qm_toolkit::TimerCount();
     census.menus = qm_toolkit::LiveMenuCount();
     census.starvedLoops = qm_toolkit::StarvedCount();
+    census.unownedViews = qm_toolkit::UnownedViewCount();
     return census;
 }
 
