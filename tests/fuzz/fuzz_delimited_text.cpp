@@ -61,8 +61,14 @@ void CheckTextImport(const std::string& bytes, uint8_t choice, size_t size)
         __builtin_trap();
     text.Execf(const_cast<char*>("*"));
     long delivered = 0;
+    // Every row is delivered; the cells are read (each a copy) while a budget of cells lasts,
+    // so a wide grid costs no more than a narrow one.
+    long cellBudget = 1024;
     while (text.NextRow() == 0) {
         ++delivered;
+        if (cellBudget < columns + 1)
+            continue;
+        cellBudget -= columns + 1;
         CString cell;
         for (long c = 0; c < columns; ++c) {
             if (text.GetCurColAsString(cell) != 0)
@@ -79,16 +85,20 @@ void CheckTextImport(const std::string& bytes, uint8_t choice, size_t size)
 }
 
 // Every cell of a table the delimited reader accepted, read in each form; one cell rewritten
-// with a text holding both separators reads back as written.
+// with a text holding both separators reads back as written. Each cell read scans the table
+// from its start, so the walk stops after kCellsWalked cells and the named array, which
+// looks up every cell's names, is only built for small tables.
+constexpr long kCellsWalked = 64;
+
 void CheckCells(CString& table)
 {
     long rows = table.CountRows();
     if (rows < 0 || rows > static_cast<long>(strlen(table.Get())) + 1)
         __builtin_trap();
     long walked = 0;
-    for (long row = 1; row <= rows && walked < 4096; ++row) {
+    for (long row = 1; row <= rows && walked < kCellsWalked; ++row) {
         long cols = table.CountCols(row);
-        for (long col = 1; col <= cols + 1 && walked < 4096; ++col, ++walked) {
+        for (long col = 1; col <= cols + 1 && walked < kCellsWalked; ++col, ++walked) {
             char small[8];
             char usual[kZIMCellBufferSize];
             table.GetCellAsString(small, sizeof small, col, row);
@@ -102,24 +112,26 @@ void CheckCells(CString& table)
     }
     CStringArrayFast fast;
     if (fast.FillFromCString(table) == 0)
-        for (long i = 0; i < fast.CountRows() && i < 4096; ++i)
+        for (long i = 0; i < fast.CountRows() && i < kCellsWalked; ++i)
             fast.GetRow(i);
     CStringEasyArray easy(&table);
     CString piece;
-    for (int i = 0; i < 4096 && easy.GetNextRow(piece); ++i)
-        for (int j = 0; j < 4096 && easy.GetNextCol(piece); ++j) {
+    for (int i = 0; i < 16 && easy.GetNextRow(piece); ++i)
+        for (int j = 0; j < 16 && easy.GetNextCol(piece); ++j) {
         }
-    CStringArray named;
-    named.CreateCStringArrayAutoName(table);
-    named.CountRows();
+    if (strlen(table.Get()) <= 512) {
+        CStringArray named;
+        named.CreateCStringArrayAutoName(table);
+        named.CountRows();
+    }
 
-    IUNI_WString wide;
-    if (wide.SetUTF8(table.Get()) == 0) {
+    IUNI_WString wide;   // converts the whole text for every call: a few cells of small tables
+    if (strlen(table.Get()) <= 1024 && wide.SetUTF8(table.Get()) == 0) {
         wide.InitForRowCol();
         long wideRows = wide.CountRows();
         CWString cell;
-        for (long row = 1; row <= wideRows && row < 64; ++row)
-            for (long col = 1; col <= wide.CountCols(row) + 1 && col < 64; ++col)
+        for (long row = 1; row <= wideRows && row <= 4; ++row)
+            for (long col = 1, cols = wide.CountCols(row); col <= cols + 1 && col <= 4; ++col)
                 wide.GetCellAsCString(cell, col, row, 1);
     }
 

@@ -54,7 +54,9 @@ void CheckConversions(const std::string& path)
 {
     char once[4096], twice[4096];
     if (QMColonPathToPosix(path.c_str(), once, sizeof once) == noErr) {
-        if (QMPosixToColonPath(once, twice, sizeof twice) != noErr || path != twice)
+        // The volume's name alone names its root, which converts back as "Volume:".
+        std::string want = path.find(':') == std::string::npos ? path + ":" : path;
+        if (QMPosixToColonPath(once, twice, sizeof twice) != noErr || want != twice)
             __builtin_trap();
     }
     if (QMPosixToColonPath(path.c_str(), once, sizeof once) == noErr) {
