@@ -4,7 +4,6 @@
 // or writes out of bounds; a container read from the file writes to a file that reads back
 // to the same stream bytes; a container file converted to XML converts back to a container
 // file that reads.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,8 +17,8 @@
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/UStreamFile.h"
-#include "foundation/UStreamHandle.h"
-#include "QMExtensions.h"
+#include "fuzz_container_input.h"
+#include "fuzz_folder.h"
 
 namespace {
 
@@ -39,33 +38,16 @@ void RemoveFolder()
 
 bool SetUp(Files& files)
 {
-    const char* base = getenv("QM_TEMP_DIR");
-    std::string parent = base != nullptr && base[0] == '/' ? base : "/tmp";
-    mkdir(parent.c_str(), 0755);
-    std::string pattern = parent + "/qmfuzzfile-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
+    std::string colon;
+    if (!QM_FuzzMakeFolder("qmfuzzfile", gFolder, colon))
         return false;
-    gFolder = pattern;
     atexit(RemoveFolder);
-    char colon[4096];
-    if (QMPosixToColonPath(pattern.c_str(), colon, sizeof colon) != noErr)
-        return false;
-    files.folder = pattern;
-    files.input = std::string(colon) + ":in";
-    files.copy = std::string(colon) + ":copy";
-    files.xml = std::string(colon) + ":xml";
-    files.back = std::string(colon) + ":back";
+    files.folder = gFolder;
+    files.input = colon + ":in";
+    files.copy = colon + ":copy";
+    files.xml = colon + ":xml";
+    files.back = colon + ":back";
     return true;
-}
-
-std::vector<unsigned char> StreamBytes(CB_LLArray& a)
-{
-    static char noPath[] = "";
-    CStreamHandle out(0);
-    if (!out.OpenWrite(noPath) || !a.WriteStream(out))
-        __builtin_trap();
-    char* p = out.Lock();
-    return std::vector<unsigned char>(p, p + out.GetSize());
 }
 
 char* C(const std::string& s) { return const_cast<char*>(s.c_str()); }
@@ -91,12 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CB_LLArray read;
     if (read.ReadFromFile(C(files.input)) == 0) {
-        std::vector<unsigned char> first = StreamBytes(read);
+        std::vector<unsigned char> first = QM_FuzzStreamBytes(read);
         gZIM_StreamFlags = 0;
         if (read.WriteToFile(C(files.copy), 0) != 0)
             __builtin_trap();
         CB_LLArray again;
-        if (again.ReadFromFile(C(files.copy)) != 0 || StreamBytes(again) != first)
+        if (again.ReadFromFile(C(files.copy)) != 0 || QM_FuzzStreamBytes(again) != first)
             __builtin_trap();
     }
     {

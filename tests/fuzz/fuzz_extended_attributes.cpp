@@ -21,6 +21,7 @@
 #include <Carbon/Carbon.h>
 
 #include "QMExtensions.h"
+#include "fuzz_folder.h"
 
 namespace {
 
@@ -35,13 +36,9 @@ void Remove()
 
 bool SetUp()
 {
-    const char* base = getenv("QM_TEMP_DIR");
-    std::string parent = base != nullptr && base[0] == '/' ? base : "/tmp";
-    mkdir(parent.c_str(), 0755);
-    std::string pattern = parent + "/qmfuzzxattr-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
+    std::string colon;
+    if (!QM_FuzzMakeFolder("qmfuzzxattr", gFolder, colon))
         return false;
-    gFolder = pattern;
     atexit(Remove);
     return true;
 }

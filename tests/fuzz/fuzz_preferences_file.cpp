@@ -4,7 +4,6 @@
 // writes them, and the file written back at the end. Oracle: nothing reads or writes out of
 // bounds; a file that was not read whole is kept aside byte for byte before anything writes
 // over it; a file that was read whole and written back reads again to the same container.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -17,10 +16,10 @@
 #include <Carbon/Carbon.h>
 
 #include "foundation/UB_LLArray.h"
-#include "foundation/UStreamHandle.h"
 #include "foundation/UString.h"
 #include "platform/UOS_ZIMMain.h"
-#include "QMExtensions.h"
+#include "fuzz_container_input.h"
+#include "fuzz_folder.h"
 
 namespace {
 
@@ -41,18 +40,9 @@ void Remove()
 
 bool SetUp()
 {
-    const char* base = getenv("QM_TEMP_DIR");
-    std::string parent = base != nullptr && base[0] == '/' ? base : "/tmp";
-    mkdir(parent.c_str(), 0755);
-    std::string pattern = parent + "/qmfuzzprefs-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
+    if (!QM_FuzzMakeFolder("qmfuzzprefs", gFolder, gColonFolder))
         return false;
-    gFolder = pattern;
     atexit(Remove);
-    char colon[4096];
-    if (QMPosixToColonPath(pattern.c_str(), colon, sizeof colon) != noErr)
-        return false;
-    gColonFolder = colon;
     return true;
 }
 
@@ -69,16 +59,6 @@ std::string ReadAll(const std::string& path, bool& found)
         bytes.append(buffer, n);
     fclose(f);
     return bytes;
-}
-
-std::vector<unsigned char> StreamBytes(CB_LLArray& a)
-{
-    static char noPath[] = "";
-    CStreamHandle out(0);
-    if (!out.OpenWrite(noPath) || !a.WriteStream(out))
-        __builtin_trap();
-    char* p = out.Lock();
-    return std::vector<unsigned char>(p, p + out.GetSize());
 }
 
 class FuzzApp : public COS_ZIMMain {
@@ -126,12 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (container != nullptr) {
             container->DumpToFile(const_cast<char*>((gColonFolder + ":dump").c_str()));
             gZIM_StreamFlags = 0;
-            std::vector<unsigned char> before = StreamBytes(*container);
+            std::vector<unsigned char> before = QM_FuzzStreamBytes(*container);
             if (app.WritePrefFileData() == 0) {
                 CB_LLArray again;
                 gZIM_StreamFlags = 0;
                 if (again.ReadFromFile(const_cast<char*>((gColonFolder + ":FuzzPrefs.prf").c_str())) != 0 ||
-                    StreamBytes(again) != before)
+                    QM_FuzzStreamBytes(again) != before)
                     __builtin_trap();   // what is written back reads again as it was held
             } else if (!kept) {
                 bool there = false;

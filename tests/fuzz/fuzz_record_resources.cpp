@@ -31,6 +31,7 @@
 #include "foundation/ZIM_ResourceRecords.h"
 #include "foundation/ZIM_StringLists.h"
 #include "QMExtensions.h"
+#include "fuzz_folder.h"
 
 namespace {
 
@@ -49,18 +50,9 @@ void Application(CString& out) { out.Set(const_cast<char*>(gColonFolder.c_str())
 
 bool SetUp()
 {
-    const char* base = getenv("QM_TEMP_DIR");
-    std::string parent = base != nullptr && base[0] == '/' ? base : "/tmp";
-    mkdir(parent.c_str(), 0755);
-    std::string pattern = parent + "/qmfuzzrec-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
+    if (!QM_FuzzMakeFolder("qmfuzzrec", gFolder, gColonFolder))
         return false;
-    gFolder = pattern;
     atexit(RemoveFolder);
-    char colon[4096];
-    if (QMPosixToColonPath(pattern.c_str(), colon, sizeof colon) != noErr)
-        return false;
-    gColonFolder = colon;
     mkdir((gFolder + "/Records").c_str(), 0755);
     static ZIM_FrameworkFolders folders = {};
     folders.applicationFolder = Application;

@@ -22,6 +22,7 @@
 
 #include "foundation/CocoaWrapper.h"
 #include "QMExtensions.h"
+#include "fuzz_folder.h"
 
 namespace {
 
@@ -39,13 +40,9 @@ void Remove()
 
 bool SetUp()
 {
-    const char* base = getenv("QM_TEMP_DIR");
-    std::string parent = base != nullptr && base[0] == '/' ? base : "/tmp";
-    mkdir(parent.c_str(), 0755);
-    std::string pattern = parent + "/qmfuzzxml-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
+    std::string colon;
+    if (!QM_FuzzMakeFolder("qmfuzzxml", gFolder, colon))
         return false;
-    gFolder = pattern;
     atexit(Remove);
     mkdir((gFolder + "/B.app").c_str(), 0755);
     mkdir((gFolder + "/B.app/Contents").c_str(), 0755);
