@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include <Carbon/Carbon.h>
@@ -49,14 +50,22 @@ bool TextOf(CFStringRef cf, std::string& out)
     return true;
 }
 
+bool SameColonPath(const std::string& a, const std::string& b)
+{
+    size_t volumeA = a.find(':'), volumeB = b.find(':');
+    return volumeA == volumeB && strncasecmp(a.c_str(), b.c_str(), volumeA) == 0 &&
+           a.compare(volumeA, std::string::npos, b, volumeB, std::string::npos) == 0;
+}
+
 // Colon to POSIX and back, and POSIX to colon and back.
 void CheckConversions(const std::string& path)
 {
     char once[4096], twice[4096];
     if (QMColonPathToPosix(path.c_str(), once, sizeof once) == noErr) {
-        // The volume's name alone names its root, which converts back as "Volume:".
+        // The volume's name alone names its root, which converts back as "Volume:"; the
+        // volume's name is matched in any case and comes back as the volume spells it.
         std::string want = path.find(':') == std::string::npos ? path + ":" : path;
-        if (QMPosixToColonPath(once, twice, sizeof twice) != noErr || want != twice)
+        if (QMPosixToColonPath(once, twice, sizeof twice) != noErr || !SameColonPath(want, twice))
             __builtin_trap();
     }
     if (QMPosixToColonPath(path.c_str(), once, sizeof once) == noErr) {
