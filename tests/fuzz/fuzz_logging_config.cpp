@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <Carbon/Carbon.h>
+#include "testing.h"
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/UOS_Handle.h"
@@ -67,6 +68,7 @@ bool SetUpFolders()
     gPosixFolder = pattern;
     gColonFolder = colon;
     atexit(RemoveFolder);
+    qm_testing::SkipDiskSync(true);   // every log line flushes; the disk need not wait for it
     static ZIM_FrameworkFolders folders = {};
     folders.preferencesFolder = Folder;
     folders.temporaryFolder = Folder;
