@@ -256,7 +256,8 @@ public:
     short DumpToFile(char* path);  // writes nothing
 
     // --- XML form (UB_LLArrayXml.cpp): int32, 8-bit text and nested-array items only.
-    // out = the declaration and the saved tree: 0, or -1 (out unchanged).
+    // out = the declaration and the saved tree: 0, or -1 (out unchanged), also for a text
+    // holding a control character other than tab, line feed and carriage return.
     short ExportXml(CString& out);
     // Replaces the items by those of the document: 0 (an empty text leaves the container
     // empty); -1, with the items left as they were, for text that does not parse, holds no

@@ -41,7 +41,18 @@ mxml_node_t* NewItemElement(mxml_node_t* parent, long id, const char* type)
     return element;
 }
 
-// The items of a under parent, in list order; false when an element cannot be made.
+// Whether XML can carry the text: no control character but tab, line feed and carriage
+// return (a document holding one is refused by every XML reader, this one's too).
+bool XmlCanHold(const char* text)
+{
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
+        if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r')
+            return false;
+    return true;
+}
+
+// The items of a under parent, in list order; false when an element cannot be made or a
+// text cannot be carried.
 bool ExportItems(CB_LLArray* a, mxml_node_t* parent)
 {
     a->SetupNextItem();
@@ -65,7 +76,7 @@ bool ExportItems(CB_LLArray* a, mxml_node_t* parent)
         }
         case kZIMTag_CString: {
             CString utf8(static_cast<CX_LLCString*>(typed)->GetPayload()->Get()->Get());
-            if (utf8.IsConstructFailed())
+            if (utf8.IsConstructFailed() || !XmlCanHold(utf8.Get() != nullptr ? utf8.Get() : ""))
                 return false;
             utf8.SetEncoding(kZIMEncoding_MacRoman);
             if (!utf8.EncodeUTF(kZIMUTF_FromMacRoman | kZIMUTF_ToUTF8))

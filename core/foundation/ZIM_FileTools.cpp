@@ -300,6 +300,11 @@ short ZIM_FileReadIni(char* path, CString& text)
     short err = ZIM_FileReadText(file, raw);
     if (err != 0 && err != eofErr)
         return err;   // an empty file reads as an empty profile
+    return ZIM_ReadIniText(raw, text);
+}
+
+short ZIM_ReadIniText(CString& raw, CString& text)
+{
     // CR, LF and CR LF each end a line; the line keeps a carriage return as its end.
     const char* p = raw.Get() != nullptr ? raw.Get() : "";
     long len = raw.Len();
@@ -334,6 +339,11 @@ short ZIM_FileReadCvs(char* path, long columns, CString& text)
         text.SetNil();
         return err;
     }
+    return ZIM_ReadCvsText(columns, text);
+}
+
+short ZIM_ReadCvsText(long columns, CString& text)
+{
     NormaliseRows(text);
     if (text.CountCols(1) == columns)
         return 0;

@@ -68,12 +68,17 @@ short ZIM_FileWriteData(char* path, COS_Handle& data, char* creator);
 // trimmed of blanks, tabs and line feeds at both ends, and a line whose comment was cut
 // gets its carriage return back. The open error, else 0.
 short ZIM_FileReadIni(char* path, CString& text);
+// The same reading of a profile text already in memory (raw, up to its zero byte).
+short ZIM_ReadIniText(CString& raw, CString& text);
 // Reads a delimited text: line feeds become carriage returns, empty lines and trailing
 // carriage returns are dropped. When the first row does not have `columns` cells with the
 // text's own separators, the column separators ";", TAB, ",", ".", ":", "#" and "|" are
 // tried in this order (rows end with CR) and the first that fits stays set. 0; the read's
 // error or kZIMErr_NotFound (none fits) with the text emptied.
 short ZIM_FileReadCvs(char* path, long columns, CString& text);
+// The same reading of a delimited text already in memory, in place: kZIMErr_NotFound (text
+// emptied) when no separator fits, else 0.
+short ZIM_ReadCvsText(long columns, CString& text);
 // Writes the bytes of binary record `id` of the framework's resources to the path (type
 // 'TEXT', creator 'CWIE'). kZIMErr_NotSupported for a null path; else the first failing step's result.
 short ZIM_WriteBinaryRessource(char* path, long id);

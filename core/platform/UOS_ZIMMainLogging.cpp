@@ -210,6 +210,11 @@ short COS_ZIMMainLogging::ReadFlags(long flags)
         if (err != 0)
             return err;
     }
+    return ApplyConfiguration(text);
+}
+
+short COS_ZIMMainLogging::ApplyConfiguration(CString& text)
+{
     text.ReplaceAll(0, ZIM_Lit("\n"), ZIM_Lit("\r"), 0);
     CString valuesAsWritten(text);
     UpperCaseKeys(valuesAsWritten);

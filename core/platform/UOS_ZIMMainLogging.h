@@ -108,6 +108,9 @@ public:
     // file is read (its read error is returned, the log stays off); without it every key takes
     // its default and the log stays off. Opens the log when ACTIVE=YES; 0.
     short ReadFlags(long flags);
+    // The second half of ReadFlags: configures from the lines of a configuration as the profile
+    // reader gives them (text is changed). 0.
+    short ApplyConfiguration(CString& text);
     // Opens the log file (P, then P.0, P.1 ... up to kZIMLogOpenAttempts attempts in all),
     // empties it when clear is set, and writes the header and the start-up lines.
     short Open(short clear);

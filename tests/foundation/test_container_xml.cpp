@@ -209,6 +209,20 @@ TEST(ContainerXmlExport, AFailedExportLeavesTheOutputAsItWas)
     EXPECT_STREQ(out.Get(), "before");
 }
 
+TEST(ContainerXmlExport, ATextWithAControlCharacterIsRefusedNotWrittenUnreadable)
+{
+    CB_LLArray a;
+    a.InsCString(1, T("tab\tline\ncr\r"));   // these three XML carries
+    CString out;
+    ASSERT_EQ(a.ExportXml(out), 0);
+    CB_LLArray back;
+    EXPECT_EQ(back.ImportXml(out), 0);
+    a.InsCString(2, T("a\x01b"));   // this one no XML reader takes
+    CString refused(T("before"));
+    EXPECT_EQ(a.ExportXml(refused), -1);
+    EXPECT_STREQ(refused.Get(), "before");
+}
+
 // --- Import ----------------------------------------------------------------------------------
 
 struct ImportCase {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/UB_Stream.h"
@@ -20,4 +21,15 @@ inline bool QM_FuzzReadContainer(const uint8_t* data, size_t size, CB_LLArray& o
     if (in.doOpenRead(noPath))
         out.ReadStream(in);
     return true;
+}
+
+// The container's stream form, as it would be written to a file.
+inline std::vector<unsigned char> QM_FuzzStreamBytes(CB_LLArray& container)
+{
+    static char noPath[] = "";
+    CStreamHandle out(0);
+    if (!out.OpenWrite(noPath) || !container.WriteStream(out))
+        __builtin_trap();
+    char* p = out.Lock();
+    return std::vector<unsigned char>(p, p + out.GetSize());
 }

@@ -1,15 +1,13 @@
-// Fuzz target: the delimited-text and profile (ini) file readers and the database layer's
-// text import with any file content. The first byte chooses the expected column count and
-// the text import's separators and flags; the rest is written to a file that every reader
-// reads. Checks: a delimited read either fails with an empty text or leaves a text without
-// line feeds, empty rows or trailing row ends whose first row has the columns asked for; the
-// profile reader never grows a line; the text import either refuses the grid or builds one
-// within its cell budget whose cells hold no separator and whose selection delivers every
-// row once.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// Fuzz target: the delimited-text and profile (ini) readers, the cell and table readers fed
+// by them, and the database layer's text import, all on text in memory (the file readers
+// read a file and hand its bytes to the same code). The first byte chooses the expected
+// column count and the text import's separators and flags; the rest is the text. Checks: a
+// delimited read either fails with an empty text or leaves a text without line feeds, empty
+// rows or trailing row ends whose first row has the columns asked for; every cell of it reads
+// within bounds in every form, a cell written with its separators escaped reads back the same,
+// and the row arrays and the wide table view count the same rows; the profile reader never
+// grows a line; the text import either refuses the grid or builds one within its cell budget
+// whose cells hold no separator and whose selection delivers every row once.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,57 +18,22 @@
 
 #include "database/UZIMdb_TextImport.h"
 #include "foundation/UString.h"
+#include "foundation/UStringArray.h"
+#include "foundation/UStringArrayFast.h"
+#include "foundation/UStringEasyArray.h"
+#include "foundation/IUNI_WString.h"
+#include "foundation/UWString.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_FileTools.h"
-#include "QMExtensions.h"
 
 namespace {
 
-std::string gInputPath;
-
-void RemoveInputFile()
-{
-    if (!gInputPath.empty())
-        unlink(gInputPath.c_str());
-}
-
-// A file of our own for the input, made once per process.
-const std::string& InputFile()
-{
-    std::string& path = gInputPath;
-    if (path.empty()) {
-        const char* base = getenv("QM_TEMP_DIR");
-        std::string folder = base != nullptr && base[0] == '/' ? base : "/tmp";
-        for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-            mkdir(folder.substr(0, slash).c_str(), 0755);   // the folders on the way, as needed
-            if (slash == std::string::npos)
-                break;
-        }
-        std::string pattern = folder + "/fuzz-delimited-XXXXXX";
-        int fd = mkstemp(pattern.data());
-        if (fd < 0)
-            abort();
-        close(fd);
-        path = pattern;
-        atexit(RemoveInputFile);
-    }
-    return path;
-}
-
-std::string ColonPathOf(const std::string& posix)
-{
-    char colon[4096];
-    if (QMPosixToColonPath(posix.c_str(), colon, sizeof colon) != noErr)
-        abort();
-    return colon;
-}
-
-// The text import on the same file: separators and flags from the first byte's upper bits.
-void CheckTextImport(const std::string& colon, uint8_t choice, size_t size)
+// The text import on the same text: separators and flags from the first byte's upper bits.
+void CheckTextImport(const std::string& bytes, uint8_t choice, size_t size)
 {
     const char* colSep = (choice & 0x08) != 0 ? "," : "\t";
     const char* rowSep = (choice & 0x10) != 0 ? "\r" : "\n";
-    long flags = 0;
+    long flags = kZIMTextImport_UseSource;
     if ((choice & 0x20) != 0)
         flags |= kZIMTextImport_SkipFirst;
     if ((choice & 0x40) != 0)
@@ -79,13 +42,13 @@ void CheckTextImport(const std::string& colon, uint8_t choice, size_t size)
         flags |= kZIMTextImport_Limit;
     CZIMdb_TextImport text(0);
     text.SetSeperators(const_cast<char*>(colSep), const_cast<char*>(rowSep));
+    text.GetSourceText().Set(const_cast<char*>(bytes.c_str()));
     CString profile;
-    profile.SetProfileData(const_cast<char*>("Import"), const_cast<char*>("File"), const_cast<char*>(colon.c_str()));
     profile.SetProfileDataInt(const_cast<char*>("Import"), const_cast<char*>("Flags"), flags);
     short err = text.doDBLogin(nullptr, nullptr, &profile);
     if (err != 0) {
         if (err != kZIMErr_OutOfMemory)
-            __builtin_trap();   // the file is there: only a grid too sparse to hold is refused
+            __builtin_trap();   // only a grid too sparse to hold is refused
         return;
     }
     long rows = text.GetRowCount(), columns = text.GetColumnCount();
@@ -98,8 +61,14 @@ void CheckTextImport(const std::string& colon, uint8_t choice, size_t size)
         __builtin_trap();
     text.Execf(const_cast<char*>("*"));
     long delivered = 0;
+    // Every row is delivered; the cells are read (each a copy) while a budget of cells lasts,
+    // so a wide grid costs no more than a narrow one.
+    long cellBudget = 1024;
     while (text.NextRow() == 0) {
         ++delivered;
+        if (cellBudget < columns + 1)
+            continue;
+        cellBudget -= columns + 1;
         CString cell;
         for (long c = 0; c < columns; ++c) {
             if (text.GetCurColAsString(cell) != 0)
@@ -115,6 +84,68 @@ void CheckTextImport(const std::string& colon, uint8_t choice, size_t size)
         __builtin_trap();
 }
 
+// Every cell of a table the delimited reader accepted, read in each form; one cell rewritten
+// with a text holding both separators reads back as written. Each cell read scans the table
+// from its start, so the walk stops after kCellsWalked cells and the named array, which
+// looks up every cell's names, is only built for small tables.
+constexpr long kCellsWalked = 64;
+
+void CheckCells(CString& table)
+{
+    long rows = table.CountRows();
+    if (rows < 0 || rows > static_cast<long>(strlen(table.Get())) + 1)
+        __builtin_trap();
+    long walked = 0;
+    for (long row = 1; row <= rows && walked < kCellsWalked; ++row) {
+        long cols = table.CountCols(row);
+        for (long col = 1; col <= cols + 1 && walked < kCellsWalked; ++col, ++walked) {
+            char small[8];
+            char usual[kZIMCellBufferSize];
+            table.GetCellAsString(small, sizeof small, col, row);
+            table.GetCellAsString(usual, col, row);
+            if (strlen(small) >= sizeof small || strlen(usual) >= sizeof usual)
+                __builtin_trap();
+            table.GetCellAsStringRet(col, row);
+            table.GetCellAsLong(col, row);
+            table.ExistCell(col, row);
+        }
+    }
+    CStringArrayFast fast;
+    if (fast.FillFromCString(table) == 0)
+        for (long i = 0; i < fast.CountRows() && i < kCellsWalked; ++i)
+            fast.GetRow(i);
+    CStringEasyArray easy(&table);
+    CString piece;
+    for (int i = 0; i < 16 && easy.GetNextRow(piece); ++i)
+        for (int j = 0; j < 16 && easy.GetNextCol(piece); ++j) {
+        }
+    if (strlen(table.Get()) <= 512) {
+        CStringArray named;
+        named.CreateCStringArrayAutoName(table);
+        named.CountRows();
+    }
+
+    IUNI_WString wide;   // converts the whole text for every call: a few cells of small tables
+    if (strlen(table.Get()) <= 1024 && wide.SetUTF8(table.Get()) == 0) {
+        wide.InitForRowCol();
+        long wideRows = wide.CountRows();
+        CWString cell;
+        for (long row = 1; row <= wideRows && row <= 4; ++row)
+            for (long col = 1, cols = wide.CountCols(row); col <= cols + 1 && col <= 4; ++col)
+                wide.GetCellAsCString(cell, col, row, 1);
+    }
+
+    if (rows >= 1 && table.CountCols(1) >= 1) {
+        char col[2], rowSep[2];
+        table.GetSeperators(col, rowSep);
+        std::string value = std::string("a") + col[0] + "b" + rowSep[0] + "c";
+        CString cell;
+        if (table.SetCellWithString(const_cast<char*>(value.c_str()), 1, 1, 1) == 0 &&
+            (!table.GetCellAsCString(cell, 1, 1, 1) || value != cell.Get()))
+            __builtin_trap();   // the escapes keep the separators inside the cell
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -122,18 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     long columns = data[0] % 8;
-    const std::string& posix = InputFile();
-    int fd = open(posix.c_str(), O_WRONLY | O_TRUNC);
-    if (fd < 0)
-        abort();
-    if (size > 1 && write(fd, data + 1, size - 1) != static_cast<ssize_t>(size - 1))
-        abort();
-    close(fd);
-    std::string colon = ColonPathOf(posix);
+    std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    bytes = bytes.substr(0, bytes.find('\0'));   // a text read from a file ends at a NUL byte
 
-    CString table;
-    short err = ZIM_FileReadCvs(colon.data(), columns, table);
-    std::string text = table.Get();
+    CString table(const_cast<char*>(bytes.c_str()));
+    short err = ZIM_ReadCvsText(columns, table);
+    std::string text = table.Get() != nullptr ? table.Get() : "";
     if (err != 0) {
         if (!text.empty())
             __builtin_trap();   // a failed read leaves no text behind
@@ -143,14 +168,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         if (table.CountCols(1) != columns)
             __builtin_trap();
+        CheckCells(table);
     }
 
+    CString raw(const_cast<char*>(bytes.c_str()));
     CString profile;
-    if (ZIM_FileReadIni(colon.data(), profile) != 0)
-        __builtin_trap();   // the file is there and readable
+    if (ZIM_ReadIniText(raw, profile) != 0)
+        __builtin_trap();
     if (strlen(profile.Get()) > size + 1)
         __builtin_trap();   // comments and blanks only ever go; one line end may come back
 
-    CheckTextImport(colon, data[0], size);
+    CheckTextImport(bytes, data[0], size);
     return 0;
 }

@@ -1,7 +1,8 @@
-// fuzz_logging_config.cpp — feeds bytes to the log appender as its configuration file
-// ":PREF:LOGGING.config", then writes a few lines and value dumps through whatever log that
+// fuzz_logging_config.cpp — feeds bytes to the log appender as the text of its configuration
+// file ":PREF:LOGGING.config" (read by the profile reader from memory, as the file reader
+// hands it its bytes), then writes a few lines and value dumps through whatever log that
 // configuration opened, and closes it again. The special folders are a private temporary
-// folder of the process.
+// folder of the process; only an input that opens the log writes a file.
 #include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include <Carbon/Carbon.h>
+#include "testing.h"
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/UOS_Handle.h"
 #include "platform/UOS_ZIMMainLogging.h"
 #include "foundation/UString.h"
+#include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_FrameworkFolders.h"
 #include "QMExtensions.h"
 
@@ -65,6 +68,7 @@ bool SetUpFolders()
     gPosixFolder = pattern;
     gColonFolder = colon;
     atexit(RemoveFolder);
+    qm_testing::SkipDiskSync(true);   // every log line flushes; the disk need not wait for it
     static ZIM_FrameworkFolders folders = {};
     folders.preferencesFolder = Folder;
     folders.temporaryFolder = Folder;
@@ -97,17 +101,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (config[i + 3] | 0x20) == 'e')
             config[i + 1] = 'X';
     }
-    FILE* f = fopen((gPosixFolder + "/LOGGING.config").c_str(), "wb");
-    if (f == nullptr)
+    config = config.substr(0, config.find('\0'));   // a text read from a file ends at a NUL byte
+    CString raw(const_cast<char*>(config.c_str())), text;
+    if (ZIM_ReadIniText(raw, text) != 0)
         return 0;
-    fwrite(config.data(), 1, config.size(), f);
-    fclose(f);
 
+    bool opened = false;
     {
         FuzzOwner owner;
         COS_ZIMMainLogging appender(&owner);
-        appender.ReadFlags(static_cast<long>(kZIMLogMode_ReadConfiguration));
-        if (appender.LogActive()) {
+        appender.ApplyConfiguration(text);
+        opened = appender.LogActive() != 0;
+        if (opened) {
             appender.Append(0x802, const_cast<char*>("process"), 2, const_cast<char*>("file"), 1,
                             const_cast<char*>("Method"), const_cast<char*>("entry\t%s%n"));
             appender.Append(0x8, const_cast<char*>("p"), 0x80000000L, const_cast<char*>(""), -1, nullptr, nullptr);
@@ -120,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             appender.WriteEndInfo();
         }
     }
-    CleanFolder();
+    if (opened)
+        CleanFolder();
     return 0;
 }

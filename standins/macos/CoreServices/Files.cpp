@@ -852,6 +852,15 @@ OSErr GetVRefNum(short refNum, short* vRefNum)
     return noErr;
 }
 
+namespace {
+bool gSkipDiskSync = false;   // test face: flushing leaves data-fork bytes to the system
+}  // namespace
+
+void qm_testing::SkipDiskSync(bool on)
+{
+    gSkipDiskSync = on;
+}
+
 OSErr FSFlushFork(FSIORefNum forkRefNum)
 {
     Fork* fork = ForkOf(forkRefNum);
@@ -859,7 +868,7 @@ OSErr FSFlushFork(FSIORefNum forkRefNum)
         return rfNumErr;
     if (fork->resource)
         return StoreResourceFork(*fork);
-    if (fsync(fork->fd) != 0 && errno != EINVAL)
+    if (!gSkipDiskSync && fsync(fork->fd) != 0 && errno != EINVAL)
         return ErrnoToOSErr(errno);
     return noErr;
 }
@@ -1116,4 +1125,5 @@ void qm_testing::ResetFiles()
     ResetPaths();
     SetAppleDoubleForced(false);
     SetListingKindsHidden(false);
+    gSkipDiskSync = false;
 }

@@ -1,6 +1,6 @@
 // testing_files.h — test face of the File Manager and Folder Manager: force the AppleDouble
-// side files, choose the program's folder, hide the kinds of listed entries, count open forks,
-// reset.
+// side files, choose the program's folder, hide the kinds of listed entries, skip the disk
+// sync, count open forks, reset.
 #pragma once
 
 namespace qm_testing {
@@ -14,11 +14,14 @@ void SetProgramFolder(const char* posixFolder);
 // While on, folder listings behave as on a file system that does not tell the kind of its
 // entries: every entry is looked at (never through a link) to know whether it is a folder.
 void HideListingKinds(bool on);
+// While on, flushing a data fork hands its bytes to the system without waiting for the disk
+// (for fuzz targets, which write thousands of small files a second).
+void SkipDiskSync(bool on);
 // Forks open through the File Manager (data and resource), to catch leaks.
 long OpenForkCount();
 // Closes every open fork (writing pending resource-fork bytes), forgets the directory ids
-// given out, switches the AppleDouble switch and the hidden listing kinds off and the
-// program folder back.
+// given out, switches the AppleDouble switch, the hidden listing kinds and the skipped disk
+// sync off and the program folder back.
 void ResetFiles();
 
 }  // namespace qm_testing

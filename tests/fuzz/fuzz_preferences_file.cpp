@@ -1,0 +1,124 @@
+// fuzz_preferences_file.cpp — the preferences file with any content, read as the application
+// object reads it at start-up (sub-arrays made sure of, a damaged file kept aside), then what
+// the content feeds: the debug-log switch, the container's values as the log's value dump
+// writes them, and the file written back at the end. Oracle: nothing reads or writes out of
+// bounds; a file that was not read whole is kept aside byte for byte before anything writes
+// over it; a file that was read whole and written back reads again to the same container.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <Carbon/Carbon.h>
+
+#include "foundation/UB_LLArray.h"
+#include "foundation/UString.h"
+#include "platform/UOS_ZIMMain.h"
+#include "fuzz_container_input.h"
+#include "fuzz_folder.h"
+
+namespace {
+
+std::string gFolder;
+std::string gColonFolder;
+
+void Clean()
+{
+    unlink((gFolder + "/FuzzPrefs.prf").c_str());
+    unlink((gFolder + "/FuzzPrefs.prf.damaged").c_str());
+}
+
+void Remove()
+{
+    Clean();
+    rmdir(gFolder.c_str());
+}
+
+bool SetUp()
+{
+    if (!QM_FuzzMakeFolder("qmfuzzprefs", gFolder, gColonFolder))
+        return false;
+    atexit(Remove);
+    return true;
+}
+
+std::string ReadAll(const std::string& path, bool& found)
+{
+    std::string bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    found = f != nullptr;
+    if (f == nullptr)
+        return bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    fclose(f);
+    return bytes;
+}
+
+class FuzzApp : public COS_ZIMMain {
+public:
+    FuzzApp()
+    {
+        mAppName.Set(const_cast<char*>("FuzzPrefs"));
+        mPrefFolder.Set(const_cast<char*>(gColonFolder.c_str()));
+        mTmpFolder.Set(const_cast<char*>(gColonFolder.c_str()));
+    }
+};
+
+}  // namespace
+
+// The application object's product entry; the target makes its own object.
+short ZIM_CreateAppMain()
+{
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool ready = SetUp();
+    if (!ready)
+        return 0;
+    Clean();
+    std::string input(reinterpret_cast<const char*>(data), size);
+    std::string prefs = gFolder + "/FuzzPrefs.prf";
+    FILE* f = fopen(prefs.c_str(), "wb");
+    if (f == nullptr)
+        return 0;
+    fwrite(data, 1, size, f);
+    fclose(f);
+    gZIM_StreamFlags = 0;
+
+    {
+        FuzzApp app;
+        app.ReadXTPref();
+        app.IsLogFileOn();
+        bool kept = false;
+        std::string aside = ReadAll(prefs + ".damaged", kept);
+        if (kept && aside != input)
+            __builtin_trap();   // the damaged file is kept as it was
+        CB_LLArray* container = app.GetPreferences();
+        if (container != nullptr) {
+            container->DumpToFile(const_cast<char*>((gColonFolder + ":dump").c_str()));
+            gZIM_StreamFlags = 0;
+            std::vector<unsigned char> before = QM_FuzzStreamBytes(*container);
+            if (app.WritePrefFileData() == 0) {
+                CB_LLArray again;
+                gZIM_StreamFlags = 0;
+                if (again.ReadFromFile(const_cast<char*>((gColonFolder + ":FuzzPrefs.prf").c_str())) != 0 ||
+                    QM_FuzzStreamBytes(again) != before)
+                    __builtin_trap();   // what is written back reads again as it was held
+            } else if (!kept) {
+                bool there = false;
+                if (ReadAll(prefs, there) != input || !there)
+                    __builtin_trap();   // a refused write leaves the file alone
+            }
+        }
+    }
+    return 0;
+}
