@@ -27,6 +27,13 @@ std::vector<std::unique_ptr<OpaqueControlRef>>& UnownedViews()
     return views;
 }
 
+// The menus popups made for themselves.
+std::unordered_set<MenuRef>& PopupOwnedMenus()
+{
+    static std::unordered_set<MenuRef> set;
+    return set;
+}
+
 bool Known(ControlRef control)
 {
     return qm_toolkit::IsLiveControl(control);
@@ -81,8 +88,10 @@ void Remove(WindowRef window, const std::vector<ControlRef>& gone)
         }
         if (window->root == c)
             window->root = nullptr;
-        if (c->ownsMenu && c->menu != nullptr)
+        if (c->ownsMenu && c->menu != nullptr) {
+            PopupOwnedMenus().erase(c->menu);
             DisposeMenu(c->menu);
+        }
         c->ownsMenu = false;
         c->menu = nullptr;
         qm_toolkit::ForgetDataBrowser(c);
@@ -287,11 +296,15 @@ OSStatus CreatePopupButtonControl(WindowRef window, const Rect* boundsRect, CFSt
         return err;
     ControlRef c = *outControl;
     c->menu = menuID != 0 ? GetMenuHandle(menuID) : nullptr;
+    if (c->menu != nullptr && PopupOwnedMenus().count(c->menu) != 0)
+        c->menu = nullptr;   // another popup's own menu
     if (c->menu == nullptr && menuID != 0) {
         // A menu id that no installed menu has: the popup gets an empty menu of that id of
         // its own, so popups sharing an id never share their entries.
         c->menu = NewMenu(menuID, reinterpret_cast<ConstStr255Param>("\0"));
         c->ownsMenu = c->menu != nullptr;
+        if (c->ownsMenu)
+            PopupOwnedMenus().insert(c->menu);
     }
     c->minimum = 1;
     c->maximum = c->menu != nullptr ? CountMenuItems(c->menu) : 0;
