@@ -23,14 +23,14 @@ enum : ControlPartCode { kPictHitPart = 10, kSplitterHitPart = 129 };
 // The popups' menu in the core's resources.
 enum : SInt16 { kPopupMenuID = 30000 };
 
-// Registers the custom control class of the given name ending once per process (slot keeps
-// it); the class, or null when it could not be registered.
-ToolboxObjectClassRef ZIM_CustomControlClass(const char* ending, ToolboxObjectClassRef& slot, UInt32 count,
-                                             const EventTypeSpec* events, EventHandlerProcPtr handler);
-// A custom control of the class in the item's dialog window with the bounds (top, left,
-// bottom, right); the creation's error.
-OSStatus ZIM_CreateItemCustomControl(COS_DlogItem_Uni* item, ToolboxObjectClassRef cls, long top, long left,
-                                     long bottom, long right, ControlRef& control);
+// A custom control in the item's dialog window with the bounds (top, left, bottom, right), of
+// the class of the given name ending (registered on first use, slot keeps it), tagged with the
+// item; the first error.
+OSStatus ZIM_CreateItemCustomControl(COS_DlogItem_Uni* item, const char* ending, ToolboxObjectClassRef& slot,
+                                     UInt32 count, const EventTypeSpec* events, EventHandlerProcPtr handler, long top,
+                                     long left, long bottom, long right, ControlRef& control);
+// The item whose control a control event is for (the control into control); null for none.
+COS_DlogItem_Uni* ZIM_ItemOfControlEvent(EventRef event, ControlRef& control);
 
 class COS_DlogItem_Mac_Picture : public COS_DlogItem_Uni_Picture {
 public:

@@ -20,13 +20,6 @@ const EventTypeSpec kPictEvents[] = {
     {kEventClassControl, kEventControlHit},
 };
 
-COS_DlogItem_Uni* ItemOfEvent(EventRef event, ControlRef& control)
-{
-    control = nullptr;
-    GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control);
-    return control != nullptr ? COS_DlogItem_Uni::FromControl(control) : nullptr;
-}
-
 // The control bounds in the control's own coordinates in a compositing window.
 Rect DrawingBounds(ControlRef control)
 {
@@ -43,53 +36,55 @@ Rect DrawingBounds(ControlRef control)
 
 }  // namespace
 
-ToolboxObjectClassRef ZIM_CustomControlClass(const char* ending, ToolboxObjectClassRef& slot, UInt32 count,
-                                             const EventTypeSpec* events, EventHandlerProcPtr handler)
-{
-    if (slot != nullptr)
-        return slot;
-    std::string id = std::string("com.quillmoor.zim3") + ending;
-    CFStringRef name = CFStringCreateWithCString(nullptr, id.c_str(), kCFStringEncodingMacRoman);
-    ToolboxObjectClassRef made = nullptr;
-    if (RegisterToolboxObjectClass(name, nullptr, count, events, NewEventHandlerUPP(handler), nullptr, &made) == noErr)
-        slot = made;
-    CFRelease(name);
-    return slot;
-}
-
-OSStatus ZIM_CreateItemCustomControl(COS_DlogItem_Uni* item, ToolboxObjectClassRef cls, long top, long left,
-                                     long bottom, long right, ControlRef& control)
+COS_DlogItem_Uni* ZIM_ItemOfControlEvent(EventRef event, ControlRef& control)
 {
     control = nullptr;
-    if (cls == nullptr)
+    GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control);
+    return control != nullptr ? COS_DlogItem_Uni::FromControl(control) : nullptr;
+}
+
+OSStatus ZIM_CreateItemCustomControl(COS_DlogItem_Uni* item, const char* ending, ToolboxObjectClassRef& slot,
+                                     UInt32 count, const EventTypeSpec* events, EventHandlerProcPtr handler, long top,
+                                     long left, long bottom, long right, ControlRef& control)
+{
+    control = nullptr;
+    if (slot == nullptr) {
+        std::string id = std::string("com.quillmoor.zim3") + ending;
+        CFStringRef name = CFStringCreateWithCString(nullptr, id.c_str(), kCFStringEncodingMacRoman);
+        ToolboxObjectClassRef made = nullptr;
+        if (RegisterToolboxObjectClass(name, nullptr, count, events, NewEventHandlerUPP(handler), nullptr, &made) ==
+            noErr)
+            slot = made;
+        CFRelease(name);
+    }
+    if (slot == nullptr)
         return paramErr;
-    WindowRef window = item->GetWindowRef();
     Rect bounds{static_cast<short>(top), static_cast<short>(left), static_cast<short>(bottom),
                 static_cast<short>(right)};
     ControlDefSpec def{};
     def.defType = kControlDefObjectClass;
-    def.u.classRef = cls;
-    OSStatus err = CreateCustomControl(window, &bounds, &def, nullptr, &control);
-    if (err != noErr)
+    def.u.classRef = slot;
+    OSStatus err = CreateCustomControl(item->GetWindowRef(), &bounds, &def, nullptr, &control);
+    if (err != noErr) {
         control = nullptr;
-    return err;
+        return err;
+    }
+    return ZIM_TagItemControl(item);
 }
 
 short COS_DlogItem_Mac_Picture::CreateOW(char*, long, long style, long top, long left, long bottom, long right)
 {
     mStyle = style;
-    ToolboxObjectClassRef cls = ZIM_CustomControlClass(".cntrlPict.%NAME", sPictClass, 3, kPictEvents,
-                                                       &COS_DlogItem_Mac_Picture::PictControlHandler);
-    OSStatus err = ZIM_CreateItemCustomControl(this, cls, top, left, bottom, right, mControl);
-    if (err == noErr)
-        err = ZIM_TagItemControl(this);
+    OSStatus err = ZIM_CreateItemCustomControl(this, ".cntrlPict.%NAME", sPictClass, 3, kPictEvents,
+                                               &COS_DlogItem_Mac_Picture::PictControlHandler,
+                                               top, left, bottom, right, mControl);
     return static_cast<short>(err);
 }
 
 OSStatus COS_DlogItem_Mac_Picture::PictControlHandler(EventHandlerCallRef, EventRef event, void*)
 {
     ControlRef control = nullptr;
-    auto* item = static_cast<COS_DlogItem_Mac_Picture*>(ItemOfEvent(event, control));
+    auto* item = static_cast<COS_DlogItem_Mac_Picture*>(ZIM_ItemOfControlEvent(event, control));
     if (item == nullptr)
         return eventNotHandledErr;
     switch (GetEventKind(event)) {

@@ -86,11 +86,9 @@ short COS_DlogItem_Mac_SelControl::CreateOW(char*, long, long fromRect, long top
         bottom = bounds.bottom;
         right = bounds.right;
     }
-    ToolboxObjectClassRef cls = ZIM_CustomControlClass(".cntrlSelection", sSelClass, 3, kSelEvents,
-                                                       &COS_DlogItem_Mac_SelControl::SelControlHandler);
-    OSStatus err = ZIM_CreateItemCustomControl(this, cls, top, left, bottom, right, mControl);
-    if (err == noErr)
-        err = ZIM_TagItemControl(this);
+    OSStatus err = ZIM_CreateItemCustomControl(this, ".cntrlSelection", sSelClass, 3, kSelEvents,
+                                               &COS_DlogItem_Mac_SelControl::SelControlHandler,
+                                               top, left, bottom, right, mControl);
     return static_cast<short>(err);
 }
 
@@ -114,9 +112,7 @@ short COS_DlogItem_Mac_SelControl::PointInDragHandleOW(long v, long h)
 OSStatus COS_DlogItem_Mac_SelControl::SelControlHandler(EventHandlerCallRef, EventRef event, void*)
 {
     ControlRef control = nullptr;
-    GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control);
-    auto* item = static_cast<COS_DlogItem_Mac_SelControl*>(
-        control != nullptr ? COS_DlogItem_Uni::FromControl(control) : nullptr);
+    auto* item = static_cast<COS_DlogItem_Mac_SelControl*>(ZIM_ItemOfControlEvent(event, control));
     if (item == nullptr)
         return eventNotHandledErr;
     switch (GetEventKind(event)) {

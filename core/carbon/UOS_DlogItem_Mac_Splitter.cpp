@@ -81,11 +81,9 @@ short CompositingCleanPtInControl(COS_DlogItem_Uni* item, ControlRef control, Po
 short COS_DlogItem_Mac_Splitter::CreateOW(char*, long, long style, long top, long left, long bottom, long right)
 {
     mStyle = style;
-    ToolboxObjectClassRef cls = ZIM_CustomControlClass(".cntrlSplitter.%NAME", sSplitterClass, 6, kSplitterEvents,
-                                                       &COS_DlogItem_Mac_Splitter::SplitterControlHandler);
-    OSStatus err = ZIM_CreateItemCustomControl(this, cls, top, left, bottom, right, mControl);
-    if (err == noErr)
-        err = ZIM_TagItemControl(this);
+    OSStatus err = ZIM_CreateItemCustomControl(this, ".cntrlSplitter.%NAME", sSplitterClass, 6, kSplitterEvents,
+                                               &COS_DlogItem_Mac_Splitter::SplitterControlHandler,
+                                               top, left, bottom, right, mControl);
     return static_cast<short>(err);
 }
 
@@ -125,9 +123,7 @@ void COS_DlogItem_Mac_Splitter::Track(Point start)
 OSStatus COS_DlogItem_Mac_Splitter::SplitterControlHandler(EventHandlerCallRef, EventRef event, void*)
 {
     ControlRef control = nullptr;
-    GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control);
-    auto* item = static_cast<COS_DlogItem_Mac_Splitter*>(control != nullptr ? COS_DlogItem_Uni::FromControl(control)
-                                                                              : nullptr);
+    auto* item = static_cast<COS_DlogItem_Mac_Splitter*>(ZIM_ItemOfControlEvent(event, control));
     UInt32 kind = GetEventKind(event);
     if (item == nullptr || kind > kEventControlTrack)
         return eventNotHandledErr;
