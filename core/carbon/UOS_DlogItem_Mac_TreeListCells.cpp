@@ -282,7 +282,7 @@ short COS_DlogItem_Mac_TreeList::AddPopupItemOW(CString& text, long value)
     AppendMenuItemTextWithCFString(sPopupMenu, entry, 0, 0, &index);
     if (entry != nullptr)
         CFRelease(entry);
-    SetMenuItemRefCon(sPopupMenu, index, static_cast<UInt32>(value));
+    SetMenuItemRefCon(sPopupMenu, index, static_cast<URefCon>(static_cast<UInt32>(value)));
     return 0;
 }
 
@@ -298,7 +298,7 @@ short COS_DlogItem_Mac_TreeList::CheckPopupItem(CMac_TreeListItemCol* cell)
     if (sPopupMenu == nullptr || cell == nullptr)
         return 0;
     for (MenuItemIndex i = 1; i <= CountMenuItems(sPopupMenu); ++i) {
-        UInt32 value = 0;
+        URefCon value = 0;
         GetMenuItemRefCon(sPopupMenu, i, &value);
         if (static_cast<int32_t>(value) != cell->mValue)
             continue;
@@ -317,7 +317,7 @@ void COS_DlogItem_Mac_TreeList::SetWithPopupItem(CMac_TreeListItemCol* cell, sho
 {
     if (sPopupMenu == nullptr || cell == nullptr || index <= 0 || index > CountMenuItems(sPopupMenu))
         return;
-    UInt32 value = 0;
+    URefCon value = 0;
     GetMenuItemRefCon(sPopupMenu, static_cast<MenuItemIndex>(index), &value);
     cell->mValue = static_cast<int32_t>(value);
     CFStringRef text = nullptr;

@@ -10,6 +10,7 @@
 #include "IOS_Application.h"
 #include "carbon/UBaseDialog.h"
 #include "carbon/UOS_DlogItem_Mac.h"
+#include "carbon/UOS_DlogItem_Mac_Items.h"
 #include "carbon/UOS_DlogItem_Mac_Lists.h"
 #include "carbon/ZIM_CarbonDialogs.h"
 #include "carbon/ZIM_CarbonRedraw.h"
@@ -414,6 +415,15 @@ COS_DlogItem_Uni* COS_Dlog_Mac::OS_CreateControlOW(COS_Dlog* dialog, long type, 
     case kDlogItem_Wait:
         item = new (std::nothrow) COS_DlogItem_Mac_Wait(mDlog, itemNo);
         break;
+    case kDlogItem_Picture:
+        item = new (std::nothrow) COS_DlogItem_Mac_Picture(mDlog, itemNo);
+        break;
+    case kDlogItem_Popup:
+        item = new (std::nothrow) COS_DlogItem_Mac_Popup(mDlog, itemNo);
+        break;
+    case kDlogItem_Splitter:
+        item = new (std::nothrow) COS_DlogItem_Mac_Splitter(mDlog, itemNo);
+        break;
     default:
         break;
     }
@@ -454,15 +464,40 @@ COS_DlogItem_Uni* COS_Dlog_Mac::OS_CreateControlOW(COS_Dlog* dialog, long type, 
     return item;
 }
 
-short COS_Dlog_Mac::OS_CreateSelControlOW(COS_Dlog*, COS_DlogItem_Uni*, long)
+namespace {
+
+// Makes the frame with the given master (null for none), creates it and adds it to the
+// dialog; the creation's result.
+short CreateSelControl(COS_Dlog* owner, COS_Dlog* dialog, COS_DlogItem_Uni* master, const Rect& frame, long itemNo,
+                       long style)
 {
-    // Selection frames are their own item kind, built with the picture and popup items.
-    return NotImplemented(__LINE__);
+    auto* item = new (std::nothrow) COS_DlogItem_Mac_SelControl(owner, itemNo);
+    if (item == nullptr)
+        return ZIM_Fail(kZIMErr_NewFailed);
+    item->SetFramedItem(master);
+    short err = item->Create(const_cast<char*>(""), 0, style, frame.top, frame.left, frame.bottom, frame.right);
+    if (item->GetControl() != nullptr)
+        ZIM_SetControlDialog(item->GetControl(), dialog);
+    owner->AddDlogItem(item);
+    return err;
 }
 
-short COS_Dlog_Mac::OS_CreateSelControlOW(COS_Dlog*, Rect&, long)
+}  // namespace
+
+short COS_Dlog_Mac::OS_CreateSelControlOW(COS_Dlog* dialog, COS_DlogItem_Uni* master, long itemNo)
 {
-    return NotImplemented(__LINE__);
+    CPushResFile resources(gResNum);
+    Rect frame{};
+    if (master != nullptr)
+        master->GetFrameOW(frame);
+    InsetRect(&frame, -6, -6);
+    return CreateSelControl(mDlog, dialog, master, frame, itemNo, 0);
+}
+
+short COS_Dlog_Mac::OS_CreateSelControlOW(COS_Dlog* dialog, Rect& frame, long itemNo)
+{
+    CPushResFile resources(gResNum);
+    return CreateSelControl(mDlog, dialog, nullptr, frame, itemNo, 1);
 }
 
 short COS_Dlog_Mac::OS_DestroyControlOW(COS_DlogItem_Uni* item)

@@ -68,7 +68,7 @@ public:
     // Type code 13.
     COS_DlogItem_Uni_SelControl(COS_Dlog* dialog, long itemNo);
 
-    virtual short PointInDragHandleOW(long h, long v);  // "Not Implemted", 0
+    virtual short PointInDragHandleOW(long v, long h);  // "Not Implemted", 0
     // Redraws the frame in the master (non-zero) or slave style; the previous flag.
     virtual short MasterSel(short master);
 

@@ -21,6 +21,8 @@ enum : ThemeCursor {
     kThemePlusCursor = 6,
     kThemeWatchCursor = 7,
     kThemeClosedHandCursor = 8,
+    kThemeResizeLeftRightCursor = 17,
+    kThemeResizeUpDownCursor = 21,
 };
 OSStatus SetThemeCursor(ThemeCursor cursor);
 void InitCursor();   // the arrow
@@ -58,6 +60,13 @@ typedef UInt32 ThemeDrawState;
 enum : ThemeDrawState { kThemeStateInactive = 0, kThemeStateActive = 1 };
 OSStatus DrawThemeFocusRegion(RgnHandle region, Boolean hasFocus);
 OSStatus DrawThemeEditTextFrame(const Rect* rect, ThemeDrawState state);
+enum : ThemeDrawState { kThemeStatePressed = 2 };
+// Noted in the draw log of the current port's window: "well" (state: the draw state, text
+// "fill" when the centre is filled), "focusring" (state 1 with focus) and "text" (the text).
+OSStatus DrawThemeGenericWell(const Rect* inRect, ThemeDrawState inState, Boolean inFillCenter);
+OSStatus DrawThemeFocusRect(const Rect* inRect, Boolean inHasFocus);
+OSStatus DrawThemeTextBox(CFStringRef inString, ThemeFontID inFontID, ThemeDrawState inState, Boolean inWrapToWidth,
+                          const Rect* inBoundingBox, SInt16 inJust, void* inContext);
 
 // --- The mouse ---
 // The last position the scripted user left the mouse at, local to the current port's window.

@@ -27,6 +27,13 @@ std::vector<std::unique_ptr<OpaqueControlRef>>& UnownedViews()
     return views;
 }
 
+// The menus popups made for themselves.
+std::unordered_set<MenuRef>& PopupOwnedMenus()
+{
+    static std::unordered_set<MenuRef> set;
+    return set;
+}
+
 bool Known(ControlRef control)
 {
     return qm_toolkit::IsLiveControl(control);
@@ -81,6 +88,11 @@ void Remove(WindowRef window, const std::vector<ControlRef>& gone)
         }
         if (window->root == c)
             window->root = nullptr;
+        if (c->ownsMenu && c->menu != nullptr) {
+            PopupOwnedMenus().erase(c->menu);
+            DisposeMenu(c->menu);
+        }
+        c->ownsMenu = false;
         c->menu = nullptr;
         qm_toolkit::ForgetDataBrowser(c);
     }
@@ -284,6 +296,16 @@ OSStatus CreatePopupButtonControl(WindowRef window, const Rect* boundsRect, CFSt
         return err;
     ControlRef c = *outControl;
     c->menu = menuID != 0 ? GetMenuHandle(menuID) : nullptr;
+    if (c->menu != nullptr && PopupOwnedMenus().count(c->menu) != 0)
+        c->menu = nullptr;   // another popup's own menu
+    if (c->menu == nullptr && menuID != 0) {
+        // A menu id that no installed menu has: the popup gets an empty menu of that id of
+        // its own, so popups sharing an id never share their entries.
+        c->menu = NewMenu(menuID, reinterpret_cast<ConstStr255Param>("\0"));
+        c->ownsMenu = c->menu != nullptr;
+        if (c->ownsMenu)
+            PopupOwnedMenus().insert(c->menu);
+    }
     c->minimum = 1;
     c->maximum = c->menu != nullptr ? CountMenuItems(c->menu) : 0;
     c->value = c->maximum > 0 ? 1 : 0;
@@ -1124,3 +1146,65 @@ std::string WindowTitle(WindowRef window)
 }
 
 }  // namespace qm_testing
+
+// --- Custom control classes ---
+
+struct OpaqueToolboxObjectClassRef {
+    std::string id;
+    std::vector<EventTypeSpec> events;
+    EventHandlerUPP handler = nullptr;
+    void* data = nullptr;
+};
+
+namespace {
+
+std::vector<std::unique_ptr<OpaqueToolboxObjectClassRef>>& ObjectClasses()
+{
+    static std::vector<std::unique_ptr<OpaqueToolboxObjectClassRef>> classes;
+    return classes;
+}
+
+}  // namespace
+
+OSStatus RegisterToolboxObjectClass(CFStringRef inClassID, ToolboxObjectClassRef, UInt32 inNumEvents,
+                                    const EventTypeSpec* inEventList, EventHandlerUPP inEventHandler,
+                                    void* inEventHandlerData, ToolboxObjectClassRef* outClassRef)
+{
+    if (inClassID == nullptr || outClassRef == nullptr || (inNumEvents > 0 && inEventList == nullptr))
+        return paramErr;
+    *outClassRef = nullptr;
+    std::string id = qm_toolkit::ToUtf8(qm_toolkit::ToU16(inClassID));
+    for (auto& known : ObjectClasses())
+        if (known->id == id)
+            return toolboxObjectClassAlreadyRegistered;
+    auto made = std::make_unique<OpaqueToolboxObjectClassRef>();
+    made->id = id;
+    made->events.assign(inEventList, inEventList + inNumEvents);
+    made->handler = inEventHandler;
+    made->data = inEventHandlerData;
+    *outClassRef = made.get();
+    ObjectClasses().push_back(std::move(made));
+    return noErr;
+}
+
+OSStatus CreateCustomControl(WindowRef owningWindow, const Rect* contBounds, const ControlDefSpec* def, Collection,
+                             ControlRef* outControl)
+{
+    if (outControl != nullptr)
+        *outControl = nullptr;
+    if (def == nullptr || def->defType != kControlDefObjectClass || def->u.classRef == nullptr)
+        return paramErr;
+    ToolboxObjectClassRef cls = def->u.classRef;
+    bool known = false;
+    for (auto& registered : ObjectClasses())
+        known = known || registered.get() == cls;
+    if (!known)
+        return paramErr;
+    OSStatus err = Make(owningWindow, kControlKindCustom, contBounds, nullptr, outControl);
+    if (err != noErr)
+        return err;
+    if (cls->handler != nullptr && !cls->events.empty())
+        InstallControlEventHandler(*outControl, cls->handler, static_cast<UInt32>(cls->events.size()),
+                                   cls->events.data(), cls->data, nullptr);
+    return noErr;
+}

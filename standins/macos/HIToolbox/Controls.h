@@ -178,6 +178,30 @@ struct ControlEditTextSelectionRec {
     SInt16 selEnd;
 };
 
+// --- Custom control classes: a registered class's handler gets the listed events of every
+// control made from it ---
+typedef struct OpaqueToolboxObjectClassRef* ToolboxObjectClassRef;
+typedef struct OpaqueCollection* Collection;
+enum : UInt32 { kControlDefProcPtr = 1, kControlDefObjectClass = 2 };
+enum : OSType { kControlKindCustom = QMFourChar("cust") };
+struct ControlDefSpec {
+    UInt32 defType;
+    union {
+        ToolboxObjectClassRef classRef;
+        void* defProc;
+    } u;
+};
+enum : OSStatus { toolboxObjectClassAlreadyRegistered = -30050 };
+// A class identifier registers once per process; a second registration answers
+// toolboxObjectClassAlreadyRegistered and leaves the first.
+OSStatus RegisterToolboxObjectClass(CFStringRef inClassID, ToolboxObjectClassRef inBaseClass, UInt32 inNumEvents,
+                                    const EventTypeSpec* inEventList, EventHandlerUPP inEventHandler,
+                                    void* inEventHandlerData, ToolboxObjectClassRef* outClassRef);
+// A control of kind kControlKindCustom whose events go to its class's handler; paramErr for a
+// definition that names no registered class.
+OSStatus CreateCustomControl(WindowRef owningWindow, const Rect* contBounds, const ControlDefSpec* def,
+                             Collection initData, ControlRef* outControl);
+
 // --- Creation: each control is made visible, active and embedded in the window's root ---
 OSStatus CreateRootControl(WindowRef window, ControlRef* outControl);   // errRootAlreadyExists: there is one
 OSStatus GetRootControl(WindowRef window, ControlRef* outControl);

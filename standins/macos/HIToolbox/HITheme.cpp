@@ -185,3 +185,12 @@ void DrawPicture(PicHandle myPicture, const Rect* dstRect)
         return;
     qm_toolkit::NoteWindowDraw(window, qm_testing::DrawOp{"picture", *dstRect, 0, ""});
 }
+
+OSStatus HIThemeDrawPaneSplitter(const HIRect* inRect, const HIThemeSplitterDrawInfo* inDrawInfo,
+                                 CGContextRef inContext, HIThemeOrientation)
+{
+    if (inRect == nullptr || inDrawInfo == nullptr || Find(inContext) == nullptr)
+        return paramErr;
+    Note(inContext, "splitter", inRect, static_cast<long>(inDrawInfo->adornment));
+    return noErr;
+}

@@ -74,5 +74,14 @@ OSStatus HIThemeDrawPopupArrow(const HIRect* inBounds, const HIThemePopupArrowDr
 OSStatus SetThemeTextColor(ThemeTextColor inColor, SInt16 inDepth, Boolean inColorDev);
 OSStatus HIThemeDrawTextBox(CFStringRef inString, const HIRect* inBounds, HIThemeTextInfo* inTextInfo,
                             CGContextRef inContext, HIThemeOrientation inOrientation);
+struct HIThemeSplitterDrawInfo {
+    UInt32 version;
+    ThemeDrawState state;
+    UInt32 adornment;
+};
+enum : UInt32 { kHIThemeSplitterAdornmentNone = 0, kHIThemeSplitterAdornmentMetal = 1 };
+// Noted as "splitter" with the adornment as state.
+OSStatus HIThemeDrawPaneSplitter(const HIRect* inRect, const HIThemeSplitterDrawInfo* inDrawInfo,
+                                 CGContextRef inContext, HIThemeOrientation inOrientation);
 // A picture fitted into the rectangle of the current port's window.
 void DrawPicture(PicHandle myPicture, const Rect* dstRect);

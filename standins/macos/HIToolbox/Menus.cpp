@@ -11,7 +11,7 @@
 
 struct QMMenuItem {
     std::u16string text;
-    UInt32 refCon = 0;
+    URefCon refCon = 0;
     MenuCommand command = 0;
     CharParameterMark mark = noMark;
     bool enabled = true;
@@ -369,7 +369,7 @@ OSStatus CopyMenuItemTextAsCFString(MenuRef inMenu, MenuItemIndex inItem, CFStri
     return noErr;
 }
 
-OSStatus SetMenuItemRefCon(MenuRef inMenu, MenuItemIndex inItem, UInt32 inRefCon)
+OSStatus SetMenuItemRefCon(MenuRef inMenu, MenuItemIndex inItem, URefCon inRefCon)
 {
     QMMenuItem* entry = Item(inMenu, inItem);
     if (entry == nullptr)
@@ -378,7 +378,7 @@ OSStatus SetMenuItemRefCon(MenuRef inMenu, MenuItemIndex inItem, UInt32 inRefCon
     return noErr;
 }
 
-OSStatus GetMenuItemRefCon(MenuRef inMenu, MenuItemIndex inItem, UInt32* outRefCon)
+OSStatus GetMenuItemRefCon(MenuRef inMenu, MenuItemIndex inItem, URefCon* outRefCon)
 {
     QMMenuItem* entry = Item(inMenu, inItem);
     if (entry == nullptr || outRefCon == nullptr)

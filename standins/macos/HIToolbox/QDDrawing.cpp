@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "HIToolbox/Appearance.h"
 #include "HIToolbox/MacWindows.h"
 #include "HIToolbox/QMToolkit.h"
 
@@ -12,7 +13,7 @@ namespace {
 short gPenMode = patCopy;
 OSErr gLastError = noErr;
 
-void Note(const char* kind, const Rect* r)
+void Note(const char* kind, const Rect* r, long state = -1, const std::string& text = "")
 {
     GrafPtr port = nullptr;
     GetPort(&port);
@@ -21,7 +22,7 @@ void Note(const char* kind, const Rect* r)
         gLastError = paramErr;
         return;
     }
-    qm_toolkit::NoteWindowDraw(window, qm_testing::DrawOp{kind, *r, gPenMode, ""});
+    qm_toolkit::NoteWindowDraw(window, qm_testing::DrawOp{kind, *r, state < 0 ? gPenMode : state, text});
     gLastError = noErr;
 }
 
@@ -64,5 +65,24 @@ void InvertRect(const Rect* r)
 
 OSErr QDError()
 {
+    return gLastError;
+}
+
+OSStatus DrawThemeGenericWell(const Rect* inRect, ThemeDrawState inState, Boolean inFillCenter)
+{
+    Note("well", inRect, static_cast<long>(inState), inFillCenter ? "fill" : "");
+    return gLastError;
+}
+
+OSStatus DrawThemeFocusRect(const Rect* inRect, Boolean inHasFocus)
+{
+    Note("focusring", inRect, inHasFocus ? 1 : 0);
+    return gLastError;
+}
+
+OSStatus DrawThemeTextBox(CFStringRef inString, ThemeFontID, ThemeDrawState inState, Boolean, const Rect* inBoundingBox,
+                          SInt16, void*)
+{
+    Note("text", inBoundingBox, static_cast<long>(inState), qm_toolkit::ToUtf8(qm_toolkit::ToU16(inString)));
     return gLastError;
 }

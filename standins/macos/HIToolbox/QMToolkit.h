@@ -77,6 +77,7 @@ struct OpaqueControlRef {
     bool password = false;
     SInt16 selStart = 0, selEnd = 0;
     MenuRef menu = nullptr;                      // popup and bevel-button menus
+    bool ownsMenu = false;                       // a popup's menu made for it alone
     bool autoToggle = false;
     bool needsDisplay = false;
     OpaqueEventTargetRef target;

@@ -12,10 +12,10 @@ work=$3
 golden="$src/tests/tools/example_job/golden"
 rm -rf "$work"
 mkdir -p "$work/out"
-# The main window's road stops after the box scan in the host today (no tree list rows): its
-# modal loop runs out of work and returns with the window still open, and the core is unloaded
-# at quit without closing it. Leak detection is off for this run until the road completes;
-# every other error of the sanitizers still fails it.
+# The main window's road stops after the disk search in the host today (pictures without a
+# file leave the automatic run idle before relinking): the window stays open, and the core is
+# unloaded at quit without closing it. Leak detection is off for this run until the road
+# completes; every other error of the sanitizers still fails it.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   bash "$src/scripts/example-job.sh" "$build" "$work/run" > /dev/null 2> "$work/out/stderr.txt"
 status=$?
