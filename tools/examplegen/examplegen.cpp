@@ -181,9 +181,11 @@ int WriteExample(const std::string& top)
     std::vector<uint8_t> stamp = img_test::JPEGBytes(
         16, 16, 3, img_test::Pixels(16, 16, 3, Gradient(16, 16, 5)), 72);
 
+    // Link dates are kept in nanoseconds, as the host reads them from the file system.
+    auto nanos = [](long long seconds) { return std::to_string(seconds) + "000000000"; };
     auto link = [&](int uid, const Picture& p) {
         return "<link uid=\"" + std::to_string(uid) + "\" path=\"" + Escaped(old + "/" + p.oldPath) + "\" mtime=\"" +
-               std::to_string(p.mtime == 0 ? kMarch2024 : p.mtime - kDay) + "\"/>";
+               nanos(p.mtime == 0 ? kMarch2024 : p.mtime - kDay) + "\"/>";
     };
     std::string doc;
     doc += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -216,7 +218,7 @@ int WriteExample(const std::string& top)
     doc += "      <frame uid=\"63\" layer=\"10\" bounds=\"400 40 700 340\"><image uid=\"64\">" + link(65, pictures[4]) +
            "</image></frame>\n";
     doc += "      <frame uid=\"66\" layer=\"10\" bounds=\"80 635 380 935\"><image uid=\"67\"><link uid=\"68\" path=\"" +
-           Escaped(changed) + "\" mtime=\"" + std::to_string(kMarch2024) + "\"/></image></frame>\n";
+           Escaped(changed) + "\" mtime=\"" + nanos(kMarch2024) + "\"/></image></frame>\n";
     doc += "      <frame uid=\"69\" layer=\"10\" bounds=\"400 635 480 715\"><image uid=\"70\"><link uid=\"71\" path=\"" +
            Escaped(old + "/Images/stamp.jpg") + "\" embedded=\"1\" data=\"" + Hex(stamp) + "\"/></image></frame>\n";
     doc += "    </spread>\n";

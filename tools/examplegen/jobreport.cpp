@@ -61,10 +61,13 @@ void Walk(const std::string& folder, std::map<std::string, std::string>& files)
     }
 }
 
+// The file's modification time in nanoseconds, the unit of the links' dates; -1 without a file.
 long long FileTime(const std::string& path)
 {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_mtime) : -1;
+    if (stat(path.c_str(), &st) != 0)
+        return -1;
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
 // The frame that shows a link: the link's picture's parent.

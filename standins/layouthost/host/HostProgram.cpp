@@ -7,7 +7,7 @@
 // Script lines (one action each; blank lines and lines starting with '#' are skipped):
 //   open PATH | new [NAME] | save | saveas PATH | close
 //   menu MENU:PATH | action ID | click DIALOG NAME ITEM | answer BUTTON | reply BUTTON
-//   idle TICKS | quit
+//   press ITEM | idle TICKS | quit
 //   select UID... | place FRAME PATH | relink FRAME PATH | embed FRAME | refresh
 //   export pdf|ps FIRST LAST PATH
 // `place` fills an empty frame (0: a new frame on the front view's page and layer) or
@@ -15,7 +15,9 @@
 // `answer` queues the button for the host's next alert, `reply` for the next alert a plug-in
 // shows through the system's standard alert (its windows' questions and messages); each such
 // alert is written to the transcript. Windows that run modally run inside the menu choice that
-// opens them, so their replies are queued before it.
+// opens them, so their replies are queued before it. `press` queues, in the same way, a click
+// on item ITEM of a plug-in's window, made once that item can be clicked (shown and enabled)
+// and the window waits for the user: the way a user waits for a button to come on.
 // Relative paths are taken from the script's folder.
 #include <dirent.h>
 #include <dlfcn.h>
@@ -31,7 +33,10 @@
 #include <string>
 #include <vector>
 
+#include <Carbon/Carbon.h>
+
 #include "HIToolbox/testing_alerts.h"
+#include "HIToolbox/testing_toolkit.h"
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHExport.h"
 #include "layouthost/LHInterface.h"
@@ -266,6 +271,9 @@ bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& erro
     } else if (v == "answer" || v == "reply") {
         if (!ParseNumber(a.arg, 1, 3, a.number))
             return bad(v + " needs a button number from 1 to 3");
+    } else if (v == "press") {
+        if (!ParseNumber(a.arg, 1, 9999, a.number))
+            return bad("press needs an item number from 1 to 9999");
     } else if (v == "idle") {
         if (!ParseNumber(a.arg, 0, 1000000, a.number))
             return bad("idle needs a number of ticks");
@@ -323,6 +331,31 @@ std::string ScriptRelative(const std::string& scriptDir, const std::string& path
     if (path.empty() || path[0] == '/' || scriptDir.empty())
         return path;
     return scriptDir + "/" + path;
+}
+
+// The control signature the plug-ins' windows give their items' controls ('zim3').
+constexpr UInt32 kPluginItemSignature = 0x7A696D33u;
+// Moments a queued press waits for its item before it is given up.
+constexpr long kPressPatience = 1000000;
+
+// A click on the item of the front window once it is shown and enabled and the window has
+// stopped working (no timer left running); until then the user lets a millisecond pass (the
+// window's timers run) and the step is put back behind the user's other steps.
+void PressWhenClickable(long item, long patience)
+{
+    qm_testing::QueueUserAction([item, patience] {
+        WindowRef window = FrontWindow();
+        ControlRef control = window != nullptr ? qm_testing::FindControl(window, kPluginItemSignature, item) : nullptr;
+        if (control != nullptr && IsControlVisible(control) && IsControlEnabled(control) &&
+            qm_testing::TakeToolkitCensus().timers == 0) {
+            qm_testing::ClickControl(control);
+            return;
+        }
+        if (patience > 0) {
+            qm_testing::RunFor(1);
+            PressWhenClickable(item, patience - 1);
+        }
+    });
 }
 
 void SleepTick()
@@ -437,6 +470,8 @@ bool Play(const Action& a, const std::string& scriptDir, bool realtime)
         app.QueueAlertAnswer(static_cast<short>(a.number));
     } else if (a.verb == "reply") {
         qm_testing::QueueAlertAnswer(static_cast<short>(a.number));
+    } else if (a.verb == "press") {
+        PressWhenClickable(a.number, kPressPatience);
     } else if (a.verb == "idle") {
         for (long k = 0; k < a.number; ++k) {
             app.IdlePass();
