@@ -12,10 +12,9 @@ work=$3
 golden="$src/tests/tools/example_job/golden"
 rm -rf "$work"
 mkdir -p "$work/out"
-# The main window's road stops after the disk search in the host today (pictures without a
-# file leave the automatic run idle before relinking): the window stays open, and the core is
-# unloaded at quit without closing it. Leak detection is off for this run until the road
-# completes; every other error of the sanitizers still fails it.
+# The core bundle is unloaded at quit with a few of the main window's allocations still held
+# (264 bytes, among them an application event handler it installs); leak detection is off for
+# this run until they are found, and every other error of the sanitizers still fails it.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   bash "$src/scripts/example-job.sh" "$build" "$work/run" > /dev/null 2> "$work/out/stderr.txt"
 status=$?
