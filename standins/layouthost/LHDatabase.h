@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,8 +172,23 @@ public:
     long TransactionDepth() const { return mTransactionDepth; }
 
     DatabaseContent Snapshot() const { return mContent; }
-    void Restore(const DatabaseContent& content) { mContent = content; }
+    // Replaces the content (any journal ends with it).
+    void Restore(const DatabaseContent& content)
+    {
+        mJournals.clear();
+        mContent = content;
+    }
     const DatabaseContent& Content() const { return mContent; }
+
+    // Journals of commands and sequences: from BeginJournal on, each object keeps its state
+    // before its first change (or its absence), so that RollBackJournal can return the whole
+    // content to that moment without a copy of the document per command. Journals nest: the
+    // innermost records; ending it hands what it recorded to the one around it, so that one
+    // can still roll back everything since it began.
+    void BeginJournal();
+    void EndJournal();
+    void RollBackJournal();
+    long JournalDepth() const { return static_cast<long>(mJournals.size()); }
 
     // The 32-bit number that stands for this database outside the process's pointers;
     // never 0 or -1, unique while the database lives.
@@ -185,7 +201,17 @@ public:
     ErrorCode RemoveExtension(UID owner, uint32_t implID);
 
 private:
+    struct Journal {
+        std::map<UID, std::optional<Object>> before;  // nullopt: the object did not exist
+        DocumentRoot root;
+        UID nextUID = 0;
+        bool dirty = false;
+    };
+    // Keeps the object's state before the journal's first change of it.
+    void Touch(UID uid);
+
     DatabaseContent mContent;
+    std::vector<Journal> mJournals;
     std::string mPath;
     std::string mName;
     long mTransactionDepth = 0;

@@ -27,8 +27,9 @@ struct CommandState {
     std::map<ClassID, CommandFactory> registry;
     ErrorCode globalError = kSuccess;
     long depth = 0;
-    // Copies of the documents the outermost sequence touched, by database handle.
-    std::map<int32_t, DatabaseContent> saved;
+    // The documents the outermost sequence touched, by database handle: each keeps a journal
+    // of its changes until the sequence ends.
+    std::map<int32_t, bool> saved;
     std::vector<Scheduled> scheduled;
     long scheduledCount = 0;
     std::map<ClassID, std::vector<ErrorCode>> faults;
@@ -41,11 +42,16 @@ CommandState& State()
     return state;
 }
 
-void RestoreSaved(std::map<int32_t, DatabaseContent>& saved)
+// Ends the journals of the documents a sequence touched: rolled back, or kept as they are.
+void EndSaved(std::map<int32_t, bool>& saved, bool rollBack)
 {
-    for (auto& [handle, content] : saved)
-        if (Database* db = Database::FromHandle(handle))
-            db->Restore(content);
+    for (auto& [handle, unused] : saved)
+        if (Database* db = Database::FromHandle(handle)) {
+            if (rollBack)
+                db->RollBackJournal();
+            else
+                db->EndJournal();
+        }
     saved.clear();
 }
 
@@ -215,10 +221,12 @@ ErrorCode ProcessCommand(Command* cmd)
     else if (s.globalError != kSuccess)
         return s.globalError;  // an earlier step failed: the rest of the sequence does not run
     Database* db = cmd->GetItemList().GetDataBase();
-    std::map<int32_t, DatabaseContent> ownSave;
-    std::map<int32_t, DatabaseContent>& saved = alone ? ownSave : s.saved;
-    if (db != nullptr && saved.count(db->Handle()) == 0)
-        saved.emplace(db->Handle(), db->Snapshot());
+    std::map<int32_t, bool> ownSave;
+    std::map<int32_t, bool>& saved = alone ? ownSave : s.saved;
+    if (db != nullptr && saved.count(db->Handle()) == 0) {
+        saved.emplace(db->Handle(), true);
+        db->BeginJournal();
+    }
 
     ErrorCode err = kSuccess;
     auto fault = s.faults.find(cmd->GetClass());
@@ -236,9 +244,9 @@ ErrorCode ProcessCommand(Command* cmd)
             db->SetDirty(true);
     } else {
         s.globalError = err;
-        if (alone)
-            RestoreSaved(ownSave);
     }
+    if (alone)
+        EndSaved(ownSave, err != kSuccess);
     if (s.listener)
         s.listener(*cmd, err);
     return err;
@@ -288,7 +296,7 @@ void BeginCommandSequence(const std::string&)
     CommandState& s = State();
     if (s.depth++ == 0) {
         s.globalError = kSuccess;
-        s.saved.clear();
+        EndSaved(s.saved, false);
     }
 }
 
@@ -300,9 +308,7 @@ ErrorCode EndCommandSequence()
     if (--s.depth > 0)
         return kSuccess;
     ErrorCode err = s.globalError;
-    if (err != kSuccess)
-        RestoreSaved(s.saved);
-    s.saved.clear();
+    EndSaved(s.saved, err != kSuccess);
     s.globalError = kSuccess;
     return err;
 }
@@ -328,7 +334,7 @@ void ResetCommands()
     lh::CommandState& s = lh::State();
     s.faults.clear();
     s.scheduled.clear();
-    s.saved.clear();
+    lh::EndSaved(s.saved, false);
     s.depth = 0;
     s.globalError = lh::kSuccess;
     s.listener = nullptr;

@@ -58,6 +58,7 @@ UID Database::NewUID(ClassID cls)
     UID uid = mContent.nextUID;
     if (uid < INT32_MAX)
         ++mContent.nextUID;
+    Touch(uid);
     mContent.objects[uid].cls = cls;
     return uid;
 }
@@ -66,6 +67,7 @@ ErrorCode Database::NewUIDAt(UID uid, ClassID cls)
 {
     if (uid <= 0 || Exists(uid) || ObjectCount() >= kMaxObjects)
         return kFailure;
+    Touch(uid);
     mContent.objects[uid].cls = cls;
     if (uid >= mContent.nextUID && uid < INT32_MAX)
         mContent.nextUID = uid + 1;
@@ -95,6 +97,7 @@ ErrorCode Database::Delete(UID uid)
 {
     if (uid == kRootUID || !Exists(uid))
         return kFailure;
+    Touch(uid);
     mContent.objects.erase(uid);
     mContent.dirty = true;
     return kSuccess;
@@ -103,7 +106,61 @@ ErrorCode Database::Delete(UID uid)
 Object* Database::Get(UID uid)
 {
     auto it = mContent.objects.find(uid);
-    return it == mContent.objects.end() ? nullptr : &it->second;
+    if (it == mContent.objects.end())
+        return nullptr;
+    // Whoever asks for a changeable object may change it.
+    Touch(uid);
+    return &it->second;
+}
+
+void Database::Touch(UID uid)
+{
+    if (mJournals.empty())
+        return;
+    Journal& top = mJournals.back();
+    if (top.before.count(uid) != 0)
+        return;
+    auto it = mContent.objects.find(uid);
+    top.before.emplace(uid, it == mContent.objects.end() ? std::nullopt : std::optional<Object>(it->second));
+}
+
+void Database::BeginJournal()
+{
+    Journal journal;
+    journal.root = mContent.root;
+    journal.nextUID = mContent.nextUID;
+    journal.dirty = mContent.dirty;
+    mJournals.push_back(std::move(journal));
+}
+
+void Database::EndJournal()
+{
+    if (mJournals.empty())
+        return;
+    Journal done = std::move(mJournals.back());
+    mJournals.pop_back();
+    if (mJournals.empty())
+        return;
+    // The journal around it keeps the older state where it has none of its own.
+    for (auto& [uid, object] : done.before)
+        mJournals.back().before.emplace(uid, std::move(object));
+}
+
+void Database::RollBackJournal()
+{
+    if (mJournals.empty())
+        return;
+    Journal journal = std::move(mJournals.back());
+    mJournals.pop_back();
+    for (auto& [uid, object] : journal.before) {
+        if (object)
+            mContent.objects[uid] = std::move(*object);
+        else
+            mContent.objects.erase(uid);
+    }
+    mContent.root = std::move(journal.root);
+    mContent.nextUID = journal.nextUID;
+    mContent.dirty = journal.dirty;
 }
 
 const Object* Database::Get(UID uid) const
