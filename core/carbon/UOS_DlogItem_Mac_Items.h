@@ -1,6 +1,7 @@
 // UOS_DlogItem_Mac_Items.h — the dialog items on custom controls and popup buttons: the
 // picture (COS_DlogItem_Mac_Picture), the popup (COS_DlogItem_Mac_Popup), the splitter
-// (COS_DlogItem_Mac_Splitter) and the selection frame (COS_DlogItem_Mac_SelControl).
+// (COS_DlogItem_Mac_Splitter), the tab item (COS_DlogItem_Mac_Tab) and the selection frame
+// (COS_DlogItem_Mac_SelControl).
 #pragma once
 #include <Carbon/Carbon.h>
 
@@ -17,6 +18,7 @@ enum : long {
     kPictStyleStretch = 2,
     kSplitterStyleUpDownCursor = 1,
     kSplitterStyleHorizontal = 2,
+    kTabStyleNoTabs = 1,   // a user pane: the program switches the pages
 };
 // The part a hit test answers inside a picture and inside a splitter.
 enum : ControlPartCode { kPictHitPart = 10, kSplitterHitPart = 129 };
@@ -72,6 +74,51 @@ public:
     // Follows the mouse until it is released, moving the splitter and the items of its sides.
     void Track(Point start);
     static OSStatus SplitterControlHandler(EventHandlerCallRef call, EventRef event, void* data);
+};
+
+class COS_DlogItem_Mac_Tab : public COS_DlogItem_Uni_Tab {
+public:
+    // One page: its dialog (owned), the pane its controls live in, and the control that had
+    // the keyboard focus when the page was last hidden.
+    struct ControlTabArray {
+        COS_Dlog* mDlog;
+        ControlRef mPane;
+        ControlRef mFocus;
+    };
+
+    COS_DlogItem_Mac_Tab(COS_Dlog* dialog, long itemNo);
+    ~COS_DlogItem_Mac_Tab() override;   // deletes every page dialog
+
+    // Page dialogs keep their panes' top-left corner; the panes follow a move of the item.
+    void ReSizeOW(Rect& frame, short redraw) override;
+    short CreateOW(char* title, long anchoring, long style, long top, long left, long bottom, long right) override;
+    // The pages are made by CreateOW, not at initialisation.
+    void WAPInitOW() override {}
+    void WAPDeInitOW() override {}
+    short WAPLoadItemDataOW() override;   // shows the first page
+    short WAPQueryCloseOW() override;
+    short AddTabOW(long dlogId, long openFlags) override;
+    long CountTabsOW() override { return mTabs.CountItems(); }
+    // The index of the page shown before (0 when none).
+    short SetCurTabOW(long index) override;
+    long GetCurTabOW() override;   // the first page whose pane is visible, else -1
+    COS_Dlog* GetDlogOW(long index) override;
+
+    // Called by the dialog binding while a page is built: a tab with the title for the page.
+    void AddTabDlog(const char* title, COS_Dlog* dialog, ControlRef pane);
+    // Names this item as the one being filled on the owning window, and puts the old name back.
+    void SetCreateTabItem();
+    void ClearCreateTabItem();
+    COS_Dlog* GetCurDlog();
+    ControlRef GetPane(long index);
+
+    static OSStatus MyTabEventHandlerProc(EventHandlerCallRef call, EventRef event, void* data);
+
+private:
+    CB_Array<ControlTabEntry> mTabs{10};
+    CB_Array<ControlTabArray> mPages{10};
+    COS_Dlog* mLastDlog = nullptr;
+    COS_DlogItem_Uni* mSavedCreateTabItem = nullptr;
 };
 
 class COS_DlogItem_Mac_SelControl : public COS_DlogItem_Uni_SelControl {

@@ -285,14 +285,30 @@ short COS_Dlog_Mac::CreateTabPaneControl(WindowRef window, long width, long heig
     return 0;
 }
 
-short COS_Dlog_Mac::ClearTabPaneControl(char*)
+short COS_Dlog_Mac::ClearTabPaneControl(char* title)
 {
     if (mCreateTabItem == nullptr)
         return 0;
-    // The tab item records its pages; the kind comes with the tab items.
     if (mTabPaneControl != nullptr)
         ZIM_SetControlDialog(mTabPaneControl, mDlog);
+    CString pageTitle;
+    if (title == nullptr && mDlog->GetDlogResource() != nullptr) {
+        mDlog->GetDlogResource()->Get_DLOG_Title(pageTitle, 1);
+        title = pageTitle.Get();
+    }
+    // The marker is only ever set by a tab item filling its pages: it takes this page.
+    static_cast<COS_DlogItem_Mac_Tab*>(mCreateTabItem)->AddTabDlog(title, mDlog, mTabPaneControl);
     return 0;
+}
+
+void COS_Dlog_Mac::ActivateDefaultButtons()
+{
+    if (mWindow == nullptr)
+        return;
+    if (mDefaultBtn != nullptr && IsValidControlHandle(mDefaultBtn))
+        SetWindowDefaultButton(mWindow, mDefaultBtn);
+    if (mCancelBtn != nullptr && IsValidControlHandle(mCancelBtn))
+        SetWindowCancelButton(mWindow, mCancelBtn);
 }
 
 WindowRef COS_Dlog_Mac::InDesignConvertControlRef(ControlRef control)
@@ -423,6 +439,9 @@ COS_DlogItem_Uni* COS_Dlog_Mac::OS_CreateControlOW(COS_Dlog* dialog, long type, 
         break;
     case kDlogItem_Splitter:
         item = new (std::nothrow) COS_DlogItem_Mac_Splitter(mDlog, itemNo);
+        break;
+    case kDlogItem_Tab:
+        item = new (std::nothrow) COS_DlogItem_Mac_Tab(mDlog, itemNo);
         break;
     default:
         break;
@@ -636,6 +655,9 @@ Rect COS_Dlog_Mac::SizeBounds()
             GetControlBounds(control, &bounds);
     } else if (mXDK7PalettenGroupCntrlRef != nullptr && IsHostPalette()) {
         GetControlBounds(mXDK7PalettenGroupCntrlRef, &bounds);
+    } else if (mIsTabChild && mTabPaneControl != nullptr && IsValidControlHandle(mTabPaneControl)) {
+        // A tab page is as big as its pane, not as the owner's window it lives in.
+        GetControlBounds(mTabPaneControl, &bounds);
     } else if (mWindow != nullptr) {
         GetWindowBounds(mWindow, kWindowContentRgn, &bounds);
     }

@@ -98,6 +98,11 @@ public:
     WindowRef GetWindow() { return mWindow; }
     bool ItemsCreated() const { return mItemsCreated != 0; }
     ControlRef GetTabPaneControl() { return mTabPaneControl; }
+    // The tab item whose pages are being built in this window (null outside).
+    COS_DlogItem_Uni* GetCreateTabItem() { return mCreateTabItem; }
+    void SetCreateTabItem(COS_DlogItem_Uni* item) { mCreateTabItem = item; }
+    // Installs the dialog's remembered default and cancel buttons on its window again.
+    void ActivateDefaultButtons();
     ControlRef GetPaletteGroupControl() { return mXDK7PalettenGroupCntrlRef; }
     ControlRef GetDefaultBtn() { return mDefaultBtn; }
     ControlRef GetCancelBtn() { return mCancelBtn; }

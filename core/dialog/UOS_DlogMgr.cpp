@@ -65,11 +65,20 @@ void ZIM_DlogMgrCloseAllDialogs(COS_ZIMMain*)
     ZIM_DisposeDlogMgr();
 }
 
+bool COS_DlogMgr::IsOwnedTabPage(COS_Dlog* dialog)
+{
+    return (dialog->GetOpenFlags() & kDlogOpen_TabPage) != 0 && dialog->GetParent() != nullptr;
+}
+
 COS_DlogMgr::~COS_DlogMgr()
 {
+    // A tab page belongs to its tab item, which ends it with its owner; closing it here too
+    // would end it twice (and close the owner's window from the page).
     SetupNextItem();
     while (CB_LLItem* item = NextItem())
-        DlogOf(item)->OS_CloseDlog();
+        if (!IsOwnedTabPage(DlogOf(item)))
+            DlogOf(item)->OS_CloseDlog();
+    // Owners come before their pages in the list, so a page is gone before its turn here.
     DeleteLinkedList(-1);
 }
 
@@ -346,7 +355,7 @@ short COS_DlogMgr::CloseMatching(bool (*matches)(COS_Dlog*, COS_Dlog*), COS_Dlog
     for (;;) {
         COS_Dlog* next = nullptr;
         for (CB_LLItem* it = mFirst; it != nullptr && next == nullptr; it = it->GetNext())
-            if (matches(DlogOf(it), parent) && asked.Find(DlogOf(it)->GetSerial()) < 0)
+            if (!IsOwnedTabPage(DlogOf(it)) && matches(DlogOf(it), parent) && asked.Find(DlogOf(it)->GetSerial()) < 0)
                 next = DlogOf(it);
         if (next == nullptr)
             break;

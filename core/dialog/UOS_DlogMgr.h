@@ -67,6 +67,9 @@ public:
     // The dialog at that address when it is still the one with that serial number.
     COS_Dlog* FindLiveDlog(COS_Dlog* dialog, unsigned long serial);
 
+    // A tab page whose owner still exists: its tab item ends it, never the group closes.
+    static bool IsOwnedTabPage(COS_Dlog* dialog);
+
     // --- Front dialog.
     void SetFrontDialog(COS_Dlog* dialog);
     COS_Dlog* GetFrontDialog();

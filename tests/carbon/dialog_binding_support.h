@@ -5,6 +5,7 @@
 #pragma once
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,6 +233,11 @@ class BindingApp : public CAppMain {
 public:
     COS_Dlog* AppNewDlog(COS_Dlog* parent, long flags, long id, CB_Array<long>* params) override
     {
+        // A tab page opened without parameters takes the description the test gave its id.
+        auto page = mPageTrees.find(id);
+        if ((flags & kDlogOpen_TabPage) != 0 && page != mPageTrees.end() && params != nullptr &&
+            params->CountItems() == 0)
+            params->Add(reinterpret_cast<long>(page->second));
         auto* dialog = new HookDialog(id, flags, params, parent);
         if (mOnNew)
             mOnNew(dialog);
@@ -239,6 +245,7 @@ public:
     }
     short AppUpdatemenuitems(void*) override { return 0; }
     std::function<void(HookDialog*)> mOnNew;
+    std::map<long, CB_LLArray*> mPageTrees;
 };
 
 // A host that records the palette calls and can supply a palette window.

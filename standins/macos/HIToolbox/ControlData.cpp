@@ -19,6 +19,7 @@ enum class TagForm {
     TextHeight, // read only: 14 pixels a line
     MenuRef,    // the control's menu
     Bytes,      // plain bytes of a fixed size
+    TabContent, // read only: a tabs control's content rectangle, below the tab strip
 };
 
 struct TagInfo {
@@ -72,6 +73,8 @@ TagInfo Lookup(ControlRef c, ResType tag)
     case kControlBevelButtonContentTag:
         return kind == kControlKindBevelButton ? TagInfo{TagForm::Bytes, sizeof(ControlButtonContentInfo)}
                                                : TagInfo{};
+    case kControlTabContentRectTag:
+        return kind == kControlKindTabs ? TagInfo{TagForm::TabContent, sizeof(Rect)} : TagInfo{};
     default:
         return TagInfo{};
     }
@@ -156,6 +159,12 @@ std::string CurrentBytes(ControlRef c, ControlPartCode part, ResType tag, const 
             it = c->data.find({0, tag});
         return it != c->data.end() ? it->second : std::string(info.size, '\0');
     }
+    case TagForm::TabContent: {
+        // The tabs take the top 24 pixels (as the hit test counts them).
+        Rect content = c->bounds;
+        content.top = static_cast<short>(std::min<int>(content.top + 24, content.bottom));
+        return std::string(reinterpret_cast<const char*>(&content), sizeof content);
+    }
     case TagForm::None:
         break;
     }
@@ -180,6 +189,7 @@ OSErr SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTag
     switch (info.form) {
     case TagForm::None:
     case TagForm::TextHeight:
+    case TagForm::TabContent:
         return static_cast<OSErr>(errDataNotSupported);
     case TagForm::Text:
         c->text = FromMacRoman(inData, inSize);

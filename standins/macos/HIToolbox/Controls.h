@@ -132,6 +132,7 @@ enum : ResType {
     kControlBevelButtonMenuValueTag = QMFourChar("mval"),
     kControlBevelButtonContentTag = QMFourChar("cont"),
     kControlBevelButtonGraphicAlignTag = QMFourChar("gali"),
+    kControlTabContentRectTag = QMFourChar("rect"),
     kControlSizeTag = QMFourChar("size"),
     kControlFontStyleTag = QMFourChar("font"),
 };
@@ -148,6 +149,7 @@ enum : UInt32 {
 
 enum : SInt16 { kControlSizeNormal = 0, kControlSizeSmall = 1, kControlSizeLarge = 2, kControlSizeMini = 3 };
 enum : UInt16 { kControlBevelButtonSmallBevel = 0, kControlBevelButtonNormalBevel = 1 };
+enum : UInt16 { kControlTabSizeLarge = 0, kControlTabSizeSmall = 1, kControlTabDirectionNorth = 0 };
 enum : SInt16 { kControlBevelButtonAlignSysDirection = -1, kControlBevelButtonAlignCenter = 0 };
 enum : SInt16 { kControlContentTextOnly = 0, kControlContentIconSuiteRes = 1, kControlContentPictRes = 3,
                 kControlContentPictHandle = 131 };
