@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_GlobalHelpers.h"
@@ -18,6 +19,22 @@ namespace {
 void EscapeTextOf(char sep, char (&buf)[16])
 {
     snprintf(buf, sizeof buf, "\\#%.3ld", static_cast<long>(static_cast<signed char>(sep)));
+}
+
+// True when escaping text's separators would write a separator again: the escape texts are
+// made of "\", "#", "-" and digits, so with "#" as column separator the "\#013" of a CR in a
+// value would split the cell it was meant to keep whole.
+bool EscapeWritesSeparator(const char* text, char colSep, char rowSep)
+{
+    for (char sep : {colSep, rowSep}) {
+        if (sep == 0 || text == nullptr || strchr(text, sep) == nullptr)
+            continue;
+        char escaped[16];
+        EscapeTextOf(sep, escaped);
+        if ((colSep != 0 && strchr(escaped, colSep) != nullptr) || (rowSep != 0 && strchr(escaped, rowSep) != nullptr))
+            return true;
+    }
+    return false;
 }
 
 // Escapes (or restores) one separator in target.
@@ -288,6 +305,8 @@ short CString::SetCellWithString(char* text, long col, long row, unsigned char e
 {
     if (col < 1 || row < 1)
         return ZIM_Fail(kZIMErr_ParamErr);
+    if (escape && EscapeWritesSeparator(text, mColSep, mRowSep))
+        return ZIM_Fail(kZIMErr_ParamErr);   // the value cannot be stored in one cell
     CString work(text);
     if (work.IsConstructFailed())
         return kZIMErr_OutOfMemory;
@@ -358,6 +377,8 @@ short CString::AdjustArrayBounds(long col, long row)
 
 short CString::AddCol(char* text, short escape)
 {
+    if (escape && EscapeWritesSeparator(text, mColSep, mRowSep))
+        return ZIM_Fail(kZIMErr_ParamErr);   // the value cannot be stored in one cell
     CString work(text);
     if (work.IsConstructFailed())
         return kZIMErr_OutOfMemory;

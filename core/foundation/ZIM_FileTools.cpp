@@ -308,7 +308,13 @@ short ZIM_ReadIniText(CString& raw, CString& text)
     // CR, LF and CR LF each end a line; the line keeps a carriage return as its end.
     const char* p = raw.Get() != nullptr ? raw.Get() : "";
     long len = raw.Len();
-    CString line;
+    // The result is never longer than the raw text and one line end: it is sized once, and
+    // the line's block is kept from line to line, so a text of many short lines is not
+    // reallocated line by line.
+    long have = text.Len();
+    if (text.GetSize() < have + len + 1 && text.SetSize(have + len + 1) != 0)
+        return kZIMErr_OutOfMemory;
+    CString line(nullptr, 256, 1);
     for (long start = 0; start < len;) {
         long end = start;
         while (end < len && p[end] != '\r' && p[end] != '\n')

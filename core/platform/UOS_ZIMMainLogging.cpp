@@ -191,6 +191,11 @@ char* COS_ZIMMainLogging::ApplicationName()
 short COS_ZIMMainLogging::TestFlagYes(CString& text, char* section, char* key)
 {
     CString value;
+    return FlagYes(text, section, key, value);
+}
+
+short COS_ZIMMainLogging::FlagYes(CString& text, char* section, char* key, CString& value)
+{
     ZIM_StrGetProfileString(section, key, ZIM_Lit("NO"), value, text);
     return value.Compare(ZIM_Lit("YES"));
 }
@@ -224,10 +229,11 @@ short COS_ZIMMainLogging::ApplyConfiguration(CString& text)
     ZIM_StrGetProfileString(ZIM_Lit("OUTPUT"), ZIM_Lit("FILE"), ZIM_Lit(""), path, valuesAsWritten);
     mFile.SetPath(path.Len() > 0 ? path.Get() : ZIM_Lit(":TEMP:LOGGING.csv"));
 
-    short active = TestFlagYes(text, ZIM_Lit("OUTPUT"), ZIM_Lit("ACTIVE"));
-    short clear = TestFlagYes(text, ZIM_Lit("OUTPUT"), ZIM_Lit("CLEARLOG"));
+    // One block for every value looked up: it is kept, not made anew for each key.
+    CString value(nullptr, 64, 1);
+    short active = FlagYes(text, ZIM_Lit("OUTPUT"), ZIM_Lit("ACTIVE"), value);
+    short clear = FlagYes(text, ZIM_Lit("OUTPUT"), ZIM_Lit("CLEARLOG"), value);
 
-    CString value;
     ZIM_StrGetProfileString(ZIM_Lit("OUTPUT"), ZIM_Lit("TABSIZE"), ZIM_Lit("2"), value, text);
     if (value.Len() > 0 && value.Len() < 10 && value.IsDigit()) {
         long size = value.ToLong();
@@ -252,10 +258,10 @@ short COS_ZIMMainLogging::ApplyConfiguration(CString& text)
         mMode |= kZIMLogMode_DebuggerError;
 
     for (const KeyBit& k : kDumpKeys)
-        if (TestFlagYes(text, ZIM_Lit("FLAGS"), ZIM_Lit(k.key)))
+        if (FlagYes(text, ZIM_Lit("FLAGS"), ZIM_Lit(k.key), value))
             mMode |= static_cast<long>(k.bit);
     for (const KeyBit& k : kSourceKeys)
-        if (TestFlagYes(text, ZIM_Lit("SOURCETYPE"), ZIM_Lit(k.key)))
+        if (FlagYes(text, ZIM_Lit("SOURCETYPE"), ZIM_Lit(k.key), value))
             mSourceMask |= static_cast<long>(k.bit);
 
     // Lines written through the facade carry the application's name from now on.

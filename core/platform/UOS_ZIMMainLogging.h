@@ -143,6 +143,8 @@ public:
 
 private:
     char* ApplicationName();
+    // TestFlagYes with the caller's block for the value.
+    static short FlagYes(CString& text, char* section, char* key, CString& value);
     short WriteIntroLine();
     short DumpHandle(COS_Handle* handle);
     short DumpContainer(CB_LLArray* container, bool asText);

@@ -195,6 +195,40 @@ TEST(StringCells, EscapesSeparatorsInsideCells)
     EXPECT_EQ(Cell(high, 1, 1), "x\xA7y;z");
 }
 
+// The escape texts are made of "\", "#", "-" and digits: with such a separator, a value that
+// needs an escape is refused and the table stays as it was, instead of the escape splitting
+// the cell (a delimited file read with "#" as its column separator).
+TEST(StringCells, ValuesWhoseEscapeHoldsASeparatorAreRefused)
+{
+    struct Case {
+        const char* col;
+        const char* row;
+        const char* value;
+    } cases[] = {
+        {"#", "\r", "a#b"},    // "\#035" holds the "#" it escapes
+        {"#", "\r", "l1\rl2"}, // "\#013" of the row separator holds the column separator
+        {"\t", "0", "x0y"},     // "\#048" holds the "0"
+        {"\\", "\r", "p\\q"},
+    };
+    for (const Case& c : cases) {
+        CString t(T("#first#\rsecond#"));
+        t.SetSeperators(const_cast<char*>(c.col), const_cast<char*>(c.row));
+        std::string before = Text(t);
+        EXPECT_EQ(t.SetCellWithString(const_cast<char*>(c.value), 1, 1, 1), kZIMErr_ParamErr) << c.value;
+        EXPECT_EQ(t.AddCol(const_cast<char*>(c.value), 1), kZIMErr_ParamErr) << c.value;
+        EXPECT_EQ(Text(t), before) << c.value;
+    }
+
+    // Values without a separator, and unescaped writes, are stored as before.
+    CString hash(T("#b#\rc#d"));
+    hash.SetSeperators(T("#"), T("\r"));
+    EXPECT_EQ(hash.SetCellWithString(T("plain"), 1, 1, 1), 0);
+    EXPECT_EQ(Text(hash), "plain#b#\rc#d");
+    EXPECT_EQ(hash.CountCols(1), 3);
+    EXPECT_EQ(hash.AddCol(T("x#y"), 0), 0);
+    EXPECT_EQ(hash.CountCols(2), 4);
+}
+
 TEST(StringCells, RemoveAndRestoreSeparatorsInATarget)
 {
     CString table;

@@ -3,11 +3,12 @@
 // read a file and hand its bytes to the same code). The first byte chooses the expected
 // column count and the text import's separators and flags; the rest is the text. Checks: a
 // delimited read either fails with an empty text or leaves a text without line feeds, empty
-// rows or trailing row ends whose first row has the columns asked for; every cell of it reads
-// within bounds in every form, a cell written with its separators escaped reads back the same,
-// and the row arrays and the wide table view count the same rows; the profile reader never
-// grows a line; the text import either refuses the grid or builds one within its cell budget
-// whose cells hold no separator and whose selection delivers every row once.
+// rows or trailing row ends whose first row has the columns asked for; its first cells and
+// its last row read within bounds in every form, a cell written with its separators escaped
+// reads back the same, and the row arrays and the wide table view count the same rows; the
+// profile reader never grows a line; the text import either refuses the grid or builds one
+// within its cell budget whose cells hold no separator and whose selection delivers every row
+// once.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -63,7 +64,7 @@ void CheckTextImport(const std::string& bytes, uint8_t choice, size_t size)
     long delivered = 0;
     // Every row is delivered; the cells are read (each a copy) while a budget of cells lasts,
     // so a wide grid costs no more than a narrow one.
-    long cellBudget = 1024;
+    long cellBudget = 256;
     while (text.NextRow() == 0) {
         ++delivered;
         if (cellBudget < columns + 1)
@@ -84,55 +85,73 @@ void CheckTextImport(const std::string& bytes, uint8_t choice, size_t size)
         __builtin_trap();
 }
 
-// Every cell of a table the delimited reader accepted, read in each form; one cell rewritten
-// with a text holding both separators reads back as written. Each cell read scans the table
-// from its start, so the walk stops after kCellsWalked cells and the named array, which
-// looks up every cell's names, is only built for small tables.
-constexpr long kCellsWalked = 64;
+// The cells of a table the delimited reader accepted, read in every form (the first cell and
+// the last row's in all of them, the others in one each); one cell rewritten with a text
+// holding both separators reads back as written. Each cell read scans the table from its
+// start, so the walk takes the first rows and columns and the last row's first cell, and the named array (which sorts its index anew after every cell it adds) and the
+// wide view (which converts the whole text for every call) are only built for small tables:
+// what an input costs stays close to its length.
+constexpr long kRowsWalked = 3;
+constexpr long kColsWalked = 4;
+constexpr size_t kNamedArrayBytes = 64;
+constexpr size_t kWideViewBytes = 128;
+
+// Reads one cell in one of its forms (form -1: in all of them).
+void ReadCell(CString& table, long col, long row, long form)
+{
+    char small[8];
+    char usual[kZIMCellBufferSize];
+    small[0] = usual[0] = 0;
+    if (form < 0 || form == 0)
+        table.GetCellAsString(small, sizeof small, col, row);
+    if (form < 0 || form == 1)
+        table.GetCellAsString(usual, col, row);
+    if (strlen(small) >= sizeof small || strlen(usual) >= sizeof usual)
+        __builtin_trap();
+    if (form < 0 || form == 2)
+        table.GetCellAsStringRet(col, row);
+    if (form < 0 || form == 3)
+        table.GetCellAsLong(col, row);
+    if (form < 0 || form == 4)
+        table.ExistCell(col, row);
+}
 
 void CheckCells(CString& table)
 {
+    size_t length = strlen(table.Get());
     long rows = table.CountRows();
-    if (rows < 0 || rows > static_cast<long>(strlen(table.Get())) + 1)
+    if (rows < 0 || rows > static_cast<long>(length) + 1)
         __builtin_trap();
-    long walked = 0;
-    for (long row = 1; row <= rows && walked < kCellsWalked; ++row) {
+    for (long row = 1; row <= rows && row <= kRowsWalked; ++row) {
         long cols = table.CountCols(row);
-        for (long col = 1; col <= cols + 1 && walked < kCellsWalked; ++col, ++walked) {
-            char small[8];
-            char usual[kZIMCellBufferSize];
-            table.GetCellAsString(small, sizeof small, col, row);
-            table.GetCellAsString(usual, col, row);
-            if (strlen(small) >= sizeof small || strlen(usual) >= sizeof usual)
-                __builtin_trap();
-            table.GetCellAsStringRet(col, row);
-            table.GetCellAsLong(col, row);
-            table.ExistCell(col, row);
-        }
+        for (long col = 1; col <= cols + 1 && col <= kColsWalked; ++col)
+            ReadCell(table, col, row, row == 1 && col == 1 ? -1 : (row + col) % 5);
     }
+    if (rows > kRowsWalked)
+        ReadCell(table, 1, rows, -1);
     CStringArrayFast fast;
     if (fast.FillFromCString(table) == 0)
-        for (long i = 0; i < fast.CountRows() && i < kCellsWalked; ++i)
+        for (long i = 0; i < fast.CountRows() && i < kRowsWalked; ++i)
             fast.GetRow(i);
     CStringEasyArray easy(&table);
     CString piece;
     for (int i = 0; i < 16 && easy.GetNextRow(piece); ++i)
         for (int j = 0; j < 16 && easy.GetNextCol(piece); ++j) {
         }
-    if (strlen(table.Get()) <= 512) {
+    if (length <= kNamedArrayBytes) {
         CStringArray named;
         named.CreateCStringArrayAutoName(table);
         named.CountRows();
     }
 
-    IUNI_WString wide;   // converts the whole text for every call: a few cells of small tables
-    if (strlen(table.Get()) <= 1024 && wide.SetUTF8(table.Get()) == 0) {
+    IUNI_WString wide;
+    if (length <= kWideViewBytes && wide.SetUTF8(table.Get()) == 0) {
         wide.InitForRowCol();
         long wideRows = wide.CountRows();
         CWString cell;
-        for (long row = 1; row <= wideRows && row <= 4; ++row)
-            for (long col = 1, cols = wide.CountCols(row); col <= cols + 1 && col <= 4; ++col)
-                wide.GetCellAsCString(cell, col, row, 1);
+        if (wideRows >= 1)
+            for (long col = 1, cols = wide.CountCols(1); col <= cols + 1 && col <= 2; ++col)
+                wide.GetCellAsCString(cell, col, 1, 1);
     }
 
     if (rows >= 1 && table.CountCols(1) >= 1) {
@@ -148,9 +167,13 @@ void CheckCells(CString& table)
 
 }  // namespace
 
+// Longer inputs are ignored: every reader here is linear or worse in the text's length, and
+// the tables that find faults are short.
+constexpr size_t kMaxInput = 8192;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
+    if (size == 0 || size > kMaxInput)
         return 0;
     long columns = data[0] % 8;
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -1,7 +1,8 @@
 // fuzz_folder.h — what the fuzz targets that read files share: a private folder of the
-// process under QM_TEMP_DIR (or /tmp), made once, with its POSIX and colon paths.
+// process in a temporary folder, made once, with its POSIX and colon paths.
 #pragma once
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -10,11 +11,18 @@
 
 #include "QMExtensions.h"
 
-// Makes "<temporary folder>/<prefix>-XXXXXX"; false when it cannot be made or named.
+// Makes "<temporary folder>/<prefix>-XXXXXX"; false when it cannot be made or named. The
+// temporary folder is QM_TEMP_DIR (the tests' own), else a memory file system when the
+// machine has one (a target writes and removes files thousands of times a second, which a
+// disk journal makes wait), else /tmp.
 inline bool QM_FuzzMakeFolder(const char* prefix, std::string& posix, std::string& colon)
 {
     const char* base = getenv("QM_TEMP_DIR");
-    std::string parent = base != nullptr && base[0] == '/' ? base : "/tmp";
+    std::string parent = "/tmp";
+    if (base != nullptr && base[0] == '/')
+        parent = base;
+    else if (access("/dev/shm", W_OK | X_OK) == 0)
+        parent = "/dev/shm";
     mkdir(parent.c_str(), 0755);
     std::string pattern = parent + "/" + prefix + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
