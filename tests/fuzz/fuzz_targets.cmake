@@ -30,6 +30,6 @@ qm_fuzz_target(path_strings SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_path_strings
 qm_fuzz_target(text_decoding SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_decoding.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/text_decoding DEPS qm_foundation)
 qm_fuzz_target(container_file SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_container_file.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/container_file DEPS qm_foundation)
 qm_fuzz_target(record_resources SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_record_resources.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/record_resources DEPS qm_foundation)
-qm_fuzz_target(xml_files SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_xml_files.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/xml_files DEPS qm_foundation)
+qm_fuzz_target(xml_files SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_xml_files.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/xml_files DEPS qm_platform qm_foundation)
 qm_fuzz_target(extended_attributes SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_extended_attributes.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/extended_attributes DEPS qm_macos)
 qm_fuzz_target(preferences_file SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_preferences_file.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/preferences_file DEPS qm_platform qm_foundation)

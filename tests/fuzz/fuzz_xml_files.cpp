@@ -4,9 +4,12 @@
 // as its Contents/PkgInfo) and read through the Cocoa bridge's document functions (from its
 // file URL and from its text), every query run on the document and on each result, through
 // the dictionary reader of property-list files, and through the bundle stand-in's
-// information and package readers. Oracle: nothing reads or writes out of bounds; a
-// dictionary read from a file writes to a file that reads back to the same property list;
-// package codes come from the first eight bytes of PkgInfo when it holds them.
+// information and package readers, and the folder iterator that lists the bundle's folder.
+// Oracle: nothing reads or writes out of bounds; a dictionary read from a file writes to a
+// file that reads back to the same property list; package codes come from the first eight
+// bytes of PkgInfo when it holds them; the folder iterator lists the bundle as a package with
+// the codes the bundle reader gives, and never descends into it, or lists it as a plain
+// folder and descends.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,12 +24,14 @@
 #include <Foundation/Foundation.h>
 
 #include "foundation/CocoaWrapper.h"
+#include "platform/IMAC_FolderIterator.h"
 #include "QMExtensions.h"
 #include "fuzz_folder.h"
 
 namespace {
 
 std::string gFolder;   // POSIX: the bundle is gFolder/B.app
+std::string gColonFolder;
 
 void Remove()
 {
@@ -40,8 +45,7 @@ void Remove()
 
 bool SetUp()
 {
-    std::string colon;
-    if (!QM_FuzzMakeFolder("qmfuzzxml", gFolder, colon))
+    if (!QM_FuzzMakeFolder("qmfuzzxml", gFolder, gColonFolder))
         return false;
     atexit(Remove);
     mkdir((gFolder + "/B.app").c_str(), 0755);
@@ -105,6 +109,33 @@ void RunQueries(ZIM_XmlDocRef doc, const std::vector<CFStringRef>& queries)
         Wrapper_Free_ZIM_XmlQueryRef(results);
     }
     CFRelease(errorText);
+}
+
+// The private folder listed with subfolders and bundles (mode 3): the bundle is a package
+// entry with the bundle reader's codes and nothing inside it is listed, or, when the bundle
+// reader knows no codes, a plain folder whose contents follow.
+void CheckFolderIterator(bool known, UInt32 type, UInt32 creator)
+{
+    IMAC_FolderIterator walk;
+    if (walk.Init(const_cast<char*>(gColonFolder.c_str()), 3) != 0)
+        __builtin_trap();
+    std::string bundle = gColonFolder + ":B.app";
+    bool listed = false, inside = false;
+    for (int n = 0; n < 16 && walk.NextEntry() == 1; ++n) {
+        std::string path = walk.GetEntryPath();
+        if (path.compare(0, bundle.size() + 1, bundle + ":") == 0) {
+            inside = true;
+        } else if (path == bundle) {
+            listed = true;
+            bool package = (walk.GetEntryType() & 4) != 0;
+            if (package != known ||
+                (known && (static_cast<UInt32>(walk.GetMacFileType()) != type ||
+                           static_cast<UInt32>(walk.GetMacFileCreator()) != creator)))
+                __builtin_trap();
+        }
+    }
+    if (!listed || inside == known)
+        __builtin_trap();
 }
 
 }  // namespace
@@ -179,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
     Release(bundle);
+    CheckFolderIterator(known, type, creator);
     for (CFStringRef q : queries)
         CFRelease(q);
     pool->drain();
