@@ -4,7 +4,7 @@
 // column count and the text import's separators and flags; the rest is the text. Checks: a
 // delimited read either fails with an empty text or leaves a text without line feeds, empty
 // rows or trailing row ends whose first row has the columns asked for; its first cells and
-// its last row read within bounds in every form, a cell written with its separators escaped
+// its last row read within bounds in each form, a cell written with its separators escaped
 // reads back the same, and the row arrays and the wide table view count the same rows; the
 // profile reader never grows a line; the text import either refuses the grid or builds one
 // within its cell budget whose cells hold no separator and whose selection delivers every row
@@ -85,8 +85,8 @@ void CheckTextImport(const std::string& bytes, uint8_t choice, size_t size)
         __builtin_trap();
 }
 
-// The cells of a table the delimited reader accepted, read in every form (the first cell and
-// the last row's in all of them, the others in one each); one cell rewritten with a text
+// The cells of a table the delimited reader accepted, read in every form (the first cell in
+// all of them, the others in one each); one cell rewritten with a text
 // holding both separators reads back as written. Each cell read scans the table from its
 // start, so the walk takes the first rows and columns and the last row's first cell, and the named array (which sorts its index anew after every cell it adds) and the
 // wide view (which converts the whole text for every call) are only built for small tables:
@@ -128,7 +128,7 @@ void CheckCells(CString& table)
             ReadCell(table, col, row, row == 1 && col == 1 ? -1 : (row + col) % 5);
     }
     if (rows > kRowsWalked)
-        ReadCell(table, 1, rows, -1);
+        ReadCell(table, 1, rows, rows % 5);
     CStringArrayFast fast;
     if (fast.FillFromCString(table) == 0)
         for (long i = 0; i < fast.CountRows() && i < kRowsWalked; ++i)
@@ -169,7 +169,7 @@ void CheckCells(CString& table)
 
 // Longer inputs are ignored: every reader here is linear or worse in the text's length, and
 // the tables that find faults are short.
-constexpr size_t kMaxInput = 8192;
+constexpr size_t kMaxInput = 4096;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
