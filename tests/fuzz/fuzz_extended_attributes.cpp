@@ -37,7 +37,7 @@ void Remove()
 bool SetUp()
 {
     std::string colon;
-    if (!QM_FuzzMakeFolder("qmfuzzxattr", gFolder, colon))
+    if (!QM_FuzzMakeFolder("qmfuzzxattr", gFolder, colon, true))
         return false;
     atexit(Remove);
     return true;
