@@ -174,8 +174,12 @@ void CPrefSettings::ReadOptions(CB_LLArray* set, bool manual)
 
 void CPrefSettings::WriteOptions(CB_LLArray* set, bool manual)
 {
+    // A damaged set can hold an option's key twice, say once with another type: setting
+    // replaces only the first, and reading would then find the stale one instead of the value
+    // just saved. Every item of the key goes, so the set holds the option once.
     for (const Option& o : kOptions) {
         long key = manual ? o.manualKey : o.userKey;
+        set->DeleteAllItems(key);
         if (o.small != nullptr)
             set->SetWithInt32(key, this->*o.small);
         else if (o.large != nullptr)
@@ -238,6 +242,7 @@ short CPrefSettings::SaveToSet(long n)
     CB_LLArray* set = GetUserSet(n);
     if (set == nullptr)
         return 0;
+    set->DeleteAllItems(kPrefSetName);
     set->SetWithCString(kPrefSetName, mSetName);
     WriteOptions(set, false);
     WritePathNames(set);

@@ -205,6 +205,37 @@ TEST_F(SettingsSets, ASetWithoutNameOrWildcardDoesNotInheritThePreviousSets)
     EXPECT_EQ(Names(mSettings), (std::vector<std::string>{"Manual", "A", ""}));
 }
 
+// A damaged file can hold a key twice, here an option's key once as a text before its number
+// and the set name twice: what is saved must be what is read back, and saving again must
+// leave the set as it is.
+TEST_F(SettingsSets, AKeyHeldTwiceIsSavedOnceAndReadBackAsSaved)
+{
+    CB_LLArray* sets = Stored()->GetArray(kPrefUserSets);
+    CB_LLArray* set = sets->InsArray(kPrefUserSet, 0);
+    set->InsCString(kPrefSetName, T("old"));
+    set->InsCString(kPrefSetName, T("older"));
+    set->AddInt32(30, 0);
+    set->SetWithCString(30, T("stray text"));
+    set->AddInt32(30, 0);
+    ASSERT_EQ(mSettings.SelectCurrentSet(1), 0);
+
+    mSettings.mAutoSearchAndAssign = 1;
+    mSettings.mSetName.Set(T("new"));
+    mSettings.SaveToSet(1);
+    mSettings.SetDefaultValue();
+    ASSERT_EQ(mSettings.SelectCurrentSet(1), 0);
+    EXPECT_EQ(mSettings.mAutoSearchAndAssign, 1);
+    EXPECT_STREQ(mSettings.mSetName.Get(), "new");
+
+    CB_LLArray once(*mSettings.GetUserSet(1));
+    mSettings.SaveToSet(1);
+    EXPECT_EQ(mSettings.GetUserSet(1)->Compare(&once), 0);
+    long keys30 = 0;
+    for (CB_LLItem* item = mSettings.GetUserSet(1)->GetFirst(); item != nullptr; item = item->GetNext())
+        keys30 += static_cast<CX_LLTypeBase*>(item)->GetID() == 30 ? 1 : 0;
+    EXPECT_EQ(keys30, 1);
+}
+
 TEST_F(SettingsSets, SetsAreAddedCountedNamedAndRenumberedWhenOneIsDeleted)
 {
     EXPECT_EQ(mSettings.Count(), 1);
