@@ -2,13 +2,15 @@
 # Builds the fuzz configuration (clang, libFuzzer, ASan and UBSan) in build-fuzz and runs every
 # fuzz target in turn for SECONDS (default 300), starting from its seed corpus, then prints a
 # table of target, executions and findings. Environment: QM_FUZZ_WORKERS (default 4) parallel
-# workers per target, QM_FUZZ_JOBS (default 3) build jobs, QM_FUZZ_TARGETS a space-separated
-# list of target names to run instead of all. Crash inputs go to build-fuzz/findings/<target>/;
+# workers per target, QM_FUZZ_PARALLEL (default 1) targets run at the same time, QM_FUZZ_JOBS
+# (default 3) build jobs, QM_FUZZ_TARGETS a space-separated list of target names to run instead
+# of all. Crash inputs go to build-fuzz/findings/<target>/;
 # the grown corpus to build-fuzz/grown/<target>/ (the seeds in the tree are left alone).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-300}
 workers=${QM_FUZZ_WORKERS:-4}
+parallel=${QM_FUZZ_PARALLEL:-1}
 jobs=${QM_FUZZ_JOBS:-3}
 dir=build-fuzz
 
@@ -26,33 +28,56 @@ export TZ=UTC LC_ALL=C
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 work=$(realpath "$dir")
-export QM_TEMP_DIR="$work/fuzz-tmp" QM_PREFS_DIR="$work/fuzz-prefs" QM_APPS_DIR="$work/fuzz-apps"
-mkdir -p "$QM_TEMP_DIR" "$QM_PREFS_DIR" "$QM_APPS_DIR"
 
 seeds=$(pwd)/tests/fuzz/corpus
-rows=()
-total=0
-for name in "${names[@]}"; do
-  program="$work/tests/fuzz/fuzz_$name"
-  [ -x "$program" ] || { rows+=("$(printf '%-22s %14s %9s' "$name" "-" "not built")"); continue; }
-  grown="$work/grown/$name" findings="$work/findings/$name" logs="$work/logs/$name"
+rows="$work/rows"
+rm -rf "$rows"
+mkdir -p "$rows"
+
+# Runs one target and leaves its table row in $rows/<name>.
+run_target() {
+  local name=$1
+  local program="$work/tests/fuzz/fuzz_$name"
+  if [ ! -x "$program" ]; then
+    printf '%-22s %14s %9s\n' "$name" "-" "not built" >"$rows/$name"
+    return
+  fi
+  local grown="$work/grown/$name" findings="$work/findings/$name" logs="$work/logs/$name"
   rm -rf "$logs"
   mkdir -p "$grown" "$findings" "$logs"
+  # Special folders of the target's own, so targets running at the same time never share files.
+  export QM_TEMP_DIR="$work/fuzz-tmp/$name" QM_PREFS_DIR="$work/fuzz-prefs/$name" QM_APPS_DIR="$work/fuzz-apps/$name"
+  mkdir -p "$QM_TEMP_DIR" "$QM_PREFS_DIR" "$QM_APPS_DIR"
   (cd "$logs" && "$program" -max_total_time="$seconds" -jobs="$workers" -workers="$workers" \
       -artifact_prefix="$findings/" -print_final_stats=1 -rss_limit_mb=2048 -timeout=20 \
       "$grown" "$seeds/$name" 2>/dev/null >/dev/null) </dev/null
-  execs=0
+  local execs=0 log n
   for log in "$logs"/fuzz-*.log; do
     [ -f "$log" ] || continue
     n=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$log" | tail -n 1)
     execs=$((execs + ${n:-0}))
   done
+  local found
   found=$(find "$findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
-  total=$((total + found))
-  rows+=("$(printf '%-22s %14d %9d' "$name" "$execs" "$found")")
+  printf '%-22s %14d %9d\n' "$name" "$execs" "$found" >"$rows/$name"
+}
+
+running=0
+for name in "${names[@]}"; do
+  run_target "$name" &
+  running=$((running + 1))
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
 done
+wait
 
 printf '%-22s %14s %9s\n' target executions findings
-for row in "${rows[@]}"; do echo "$row"; done
-echo "seconds per target: $seconds, workers: $workers, findings in $work/findings"
+total=0
+for name in "${names[@]}"; do
+  cat "$rows/$name"
+  total=$((total + $(awk '{ print ($3 ~ /^[0-9]+$/) ? $3 : 0 }' "$rows/$name")))
+done
+echo "seconds per target: $seconds, workers: $workers, targets at once: $parallel, findings in $work/findings"
 [ "$total" -eq 0 ]
