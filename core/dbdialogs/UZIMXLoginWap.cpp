@@ -91,7 +91,7 @@ void CZIMXLoginWap::WAPLoadItemDataOW()
 
 short CZIMXLoginWap::Accept()
 {
-    if (mProfile == nullptr)
+    if (mProfile == nullptr || !mReady)
         return ZIM_Fail(kZIMErr_Missing);
     CB_LLArray* memo = mLayout.remember ? ZIMX_LoginPrefs() : nullptr;
     if (memo != nullptr) {

@@ -52,7 +52,7 @@ protected:
     // Binds the items a subclass adds; false when one is missing.
     virtual bool BindMoreItems() { return true; }
     // Remembers the fields (when the layout remembers), fills the profile and empties the
-    // result: 0, or 29002 without a profile (nothing is touched then).
+    // result: 0, or 29002 without a profile or its items (nothing is touched then).
     short Accept();
     void Cancel();
 

@@ -126,8 +126,11 @@ short CZIMXODBCRouterLoginWap::OnLoginBtn()
 
 short CZIMXODBCRouterLoginWap::GetDSN(CString& list)
 {
+    if (!mReady)
+        return ZIM_Fail(kZIMErr_Missing);
     CZIMdb* client = gRouterClientMaker != nullptr ? gRouterClientMaker(kRouterClientFlags) : nullptr;
-    if (client == nullptr) {
+    if (client == nullptr || client->IsConstructFailed()) {
+        delete client;
         ZIM_TraceErr(kZIMErr_Missing, kSourceFile, __LINE__);
         return kZIMErr_Missing;
     }
@@ -149,6 +152,8 @@ short CZIMXODBCRouterLoginWap::GetDSN(CString& list)
 
 void CZIMXODBCRouterLoginWap::OnGetDSNBtn()
 {
+    if (!mReady)
+        return;
     CString list;
     list.SetEncoding(kZIMEncoding_UTF8);
     GetDSN(list);
