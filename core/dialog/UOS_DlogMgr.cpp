@@ -15,6 +15,7 @@
 namespace {
 const char kSourceFile[] = "zim3/Zim/XDialog/UOS_DlogMgr";
 COS_DlogMgr* gDlogMgr = nullptr;
+const ZIM_FrameworkDlog* gAddedTables[kDlogMaxAddedTables] = {};
 
 COS_Dlog* DlogOf(CB_LLItem* item)
 {
@@ -28,6 +29,28 @@ short Logged(short err, long line)
     return err;
 }
 }  // namespace
+
+bool ZIM_AddFrameworkDialogs(const ZIM_FrameworkDlog* table)
+{
+    if (table == nullptr)
+        return false;
+    for (const ZIM_FrameworkDlog* added : gAddedTables)
+        if (added == table)
+            return true;
+    for (const ZIM_FrameworkDlog*& slot : gAddedTables)
+        if (slot == nullptr) {
+            slot = table;
+            return true;
+        }
+    return false;
+}
+
+void ZIM_RemoveFrameworkDialogs(const ZIM_FrameworkDlog* table)
+{
+    for (const ZIM_FrameworkDlog*& slot : gAddedTables)
+        if (slot == table)
+            slot = nullptr;
+}
 
 COS_DlogMgr* ZIM_GetDlogMgr()
 {
@@ -170,6 +193,13 @@ COS_Dlog* COS_DlogMgr::NewDlog(COS_Dlog* parent, long flags, long id, CB_Array<l
     for (const ZIM_FrameworkDlog* entry = kZIM_FrameworkDialogs; entry->id != 0; ++entry)
         if (entry->id == id && entry->make != nullptr)
             return entry->make(id, flags, params, parent);
+    for (const ZIM_FrameworkDlog* table : gAddedTables) {
+        if (table == nullptr)
+            continue;
+        for (const ZIM_FrameworkDlog* entry = table; entry->id != 0; ++entry)
+            if (entry->id == id && entry->make != nullptr)
+                return entry->make(id, flags, params, parent);
+    }
     if (ZIM_IsDebugLogOpen()) {
         char text[64];
         snprintf(text, sizeof text, "\"Dlog %ld nicht vorhanden.\"", id);

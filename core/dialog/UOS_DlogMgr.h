@@ -103,3 +103,10 @@ void ZIM_DlogMgrCloseAllDialogs(COS_ZIMMain* app);
 
 // The framework's own dialogs by id; the table ends with an entry whose id is 0.
 extern const ZIM_FrameworkDlog kZIM_FrameworkDialogs[];
+// Dialogs of the libraries built on the framework (the database logins), asked after the
+// framework's own table: a table ending like it, which must outlive its use. Adding a table
+// twice keeps one entry; at most kDlogMaxAddedTables are kept (false when full). Removing
+// an unknown table does nothing.
+enum : long { kDlogMaxAddedTables = 4 };
+bool ZIM_AddFrameworkDialogs(const ZIM_FrameworkDlog* table);
+void ZIM_RemoveFrameworkDialogs(const ZIM_FrameworkDlog* table);
