@@ -1,0 +1,24 @@
+// UInstallerFinishWap.cpp — CInstallerFinishWap: the finish page.
+#include "installer/UInstallerFinishWap.h"
+
+#include "installer/UInstallerMain.h"
+
+void CInstallerFinishWap::WAPInitOW()
+{
+    if (ItemsBound({GetDlogItem(1), GetDlogItem(2), GetDlogItem(3), GetDlogItem(4)}))
+        ShowPicture(1, 20009);
+}
+
+void CInstallerFinishWap::WAPUserActionOW(long item, short)
+{
+    CInstallerMain* main = Main();
+    if (main == nullptr)
+        return;
+    if (item == 3) {
+        main->DialogNextSelected(kInstDlogFinish);
+        OS_CloseOK();
+    } else if (item == 4) {
+        main->DialogBackSelected(kInstDlogInstall);
+        OS_CloseOK();
+    }
+}
