@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "dialog/UOS_DlogItem_Uni_Check.h"
-#include "dialog/UOS_DlogItem_Uni_Edit.h"
 #include "dialog/UOS_DlogItem_Uni_Popup.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_FileTools.h"
@@ -30,55 +28,44 @@ unsigned long FourChar(CString& text)
 
 void CComponentDestWap::WAPInitOW()
 {
-    mBoxes.clear();
-    bool boxes = true;
-    for (long i = 0; i < kComponentBoxes; ++i) {
-        mBoxes.push_back(ItemAs<COS_DlogItem_Uni_Check>(kFirstComponentBox + i));
-        boxes = boxes && mBoxes.back() != nullptr;
-    }
-    mHosts = ItemAs<COS_DlogItem_Uni_Popup>(11);
-    mPath = ItemAs<COS_DlogItem_Uni_Edit>(12);
-    mManual = ItemAs<COS_DlogItem_Uni_Check>(14);
-    mFrame = GetDlogItem(20);
-    if (!boxes) {
-        ItemsBound({nullptr});
-        return;
-    }
-    if (ItemsBound({GetDlogItem(1), mHosts, mPath, GetDlogItem(13), mManual, GetDlogItem(15), GetDlogItem(16),
-                    GetDlogItem(17), GetDlogItem(18), GetDlogItem(19), mFrame}))
+    mHosts = ItemAs<COS_DlogItem_Uni_Popup>(kHosts);
+    mBound = mHosts != nullptr && ItemsBound({1, 3, 4, 5, 6, 7, 8, 9, 10, kPath, kBrowse, kManual, 15, kBack, kNext,
+                                              kHostsLabel, kCancel, kFrame});
+    if (mHosts == nullptr)
+        ItemsBound({-1});
+    if (mBound)
         ShowPicture(1, 20003);
 }
 
 void CComponentDestWap::WAPLoadItemDataOW()
 {
     CInstallerMain* main = Main();
-    if (main == nullptr || mHosts == nullptr || mPath == nullptr || mManual == nullptr || mFrame == nullptr)
+    if (main == nullptr || !mBound)
         return;
-    for (COS_DlogItem_Uni_Check* box : mBoxes) {
-        box->VisibleOW(0);
-        box->SetState(0);
+    for (long i = 0; i < kComponentBoxes; ++i) {
+        Show(kFirstComponentBox + i, false);
+        SetCheckState(kFirstComponentBox + i, 0);
     }
     CB_LLArray* product = main->GetProduct(main->GetInfo().mProductIndex);
     if (product == nullptr)
         return;
 
     // The boxes of the components; the frame ends 10 pixels below the last one shown.
-    size_t shown = 0;
+    long shown = 0;
     for (CB_LLArray* component : CInstallerMain::SubArrays(product, kInstKey_Component)) {
-        if (shown >= mBoxes.size())
+        if (shown >= kComponentBoxes)
             break;
-        COS_DlogItem_Uni_Check* box = mBoxes[shown++];
-        CString title(component->GetAsChar(kComp_Name));
-        box->SetTitle(title);
-        box->VisibleOW(1);
-        box->SetState(static_cast<short>(component->GetValue<long>(kComp_Selected, 0)));
+        long box = kFirstComponentBox + shown++;
+        SetCheckTitle(box, component->GetAsChar(kComp_Name));
+        Show(box, true);
+        SetCheckState(box, static_cast<short>(component->GetValue<long>(kComp_Selected, 0)));
     }
     if (shown > 0) {
         Rect last, frame;
-        mBoxes[shown - 1]->GetFrameOW(last);
-        mFrame->GetFrameOW(frame);
+        GetDlogItem(kFirstComponentBox + shown - 1)->GetFrameOW(last);
+        GetDlogItem(kFrame)->GetFrameOW(frame);
         frame.bottom = static_cast<short>(last.bottom + 10);
-        mFrame->ReSizeOW(frame, 1);
+        GetDlogItem(kFrame)->ReSizeOW(frame, 1);
     }
 
     CString creator(product->GetAsChar(kProd_Creator));
@@ -91,12 +78,12 @@ void CComponentDestWap::WAPLoadItemDataOW()
         return;
     }
 
-    mManual->SetState(1);
+    SetCheckState(kManual, 1);
     bool searched = false;
     short lastSearch = 0;
     bool rows = false;
     if (hostName.Len() == 0) {
-        mManual->EnableOW(0);
+        Enable(kManual, false);
     } else {
         CWString name(hostName), found, low(lowest), high(highest);
         lastSearch = OS_FindApplicationByVersionW(name.GetIOS_WString(), type, found.GetIOS_WString(),
@@ -121,8 +108,8 @@ void CComponentDestWap::WAPLoadItemDataOW()
                 rows = true;
             }
             mHosts->SetCurItem(mHosts->CountItems() - 1);
-            mManual->SetState(0);
-            mManual->EnableOW(1);
+            SetCheckState(kManual, 0);
+            Enable(kManual, true);
         }
     }
 
@@ -136,37 +123,36 @@ void CComponentDestWap::WAPLoadItemDataOW()
         main->ShowListMessage(kInstMsgInfo, kInstStrNoHostFound);
     }
     path.ReplaceAll(0, ZIM_Lit("\\\\"), ZIM_Lit("\\"), 0);
-    mPath->SetText(path);
+    SetEditText(kPath, path.Get());
 }
 
 void CComponentDestWap::WAPItemStateOW()
 {
-    if (mHosts == nullptr || mPath == nullptr || mManual == nullptr)
+    if (!mBound)
         return;
     bool any = false;
-    for (COS_DlogItem_Uni_Check* box : mBoxes)
-        any = any || box->GetStateOW() != 0;
-    COS_DlogItem_Uni* next = GetDlogItem(17);
+    for (long i = 0; i < kComponentBoxes; ++i)
+        any = any || CheckState(kFirstComponentBox + i) != 0;
     if (mHostSearch) {
-        bool manual = mManual->GetStateOW() != 0;
+        bool manual = CheckState(kManual) != 0;
         if (any) {
             if (manual) {
                 CString path;
-                mPath->GetTextOW(path);
+                GetEditText(kPath, path);
                 any = path.Len() > 0 && OS_ApplicationExist(path.Get());
             } else {
                 any = mHosts->GetCurItem() >= 1;
             }
         }
-        Enable(next, any);
-        Show(mPath, manual);
-        Show(GetDlogItem(13), manual);
-        Show(mHosts, !manual);
-        Show(GetDlogItem(18), !manual);
+        Enable(kNext, any);
+        Show(kPath, manual);
+        Show(kBrowse, manual);
+        Show(kHosts, !manual);
+        Show(kHostsLabel, !manual);
     } else {
-        for (long item : {11L, 12L, 13L, 14L, 18L})
-            Show(GetDlogItem(item), false);
-        Enable(next, any);
+        for (long item : {kHosts, kPath, kBrowse, kManual, kHostsLabel})
+            Show(item, false);
+        Enable(kNext, any);
     }
 }
 
@@ -174,16 +160,16 @@ void CComponentDestWap::SaveInfo()
 {
     mRunExternalOnly = 0;
     CInstallerMain* main = Main();
-    CB_LLArray* product = main != nullptr ? main->GetProduct(main->GetInfo().mProductIndex) : nullptr;
+    CB_LLArray* product = main != nullptr && mBound ? main->GetProduct(main->GetInfo().mProductIndex) : nullptr;
     if (product == nullptr)
         return;
     long checked = 0;
     bool runExternal = false;
-    size_t i = 0;
+    long box = kFirstComponentBox;
     for (CB_LLArray* component : CInstallerMain::SubArrays(product, kInstKey_Component)) {
-        if (i >= mBoxes.size())
+        if (box >= kFirstComponentBox + kComponentBoxes)
             break;
-        short state = mBoxes[i++]->GetStateOW();
+        short state = CheckState(box++);
         component->SetWithInt32(kComp_Selected, state);
         if (state == 0)
             continue;
@@ -197,8 +183,8 @@ void CComponentDestWap::SaveInfo()
         mRunExternalOnly = 1;
 
     CString destination;
-    if (mManual->GetStateOW() != 0) {
-        mPath->GetTextOW(destination);
+    if (CheckState(kManual) != 0) {
+        GetEditText(kPath, destination);
     } else {
         CString entry;
         mHosts->GetItem(entry, -1);
@@ -212,7 +198,7 @@ void CComponentDestWap::SaveInfo()
 short CComponentDestWap::RemoveVORLIX()
 {
     CString folder;
-    mPath->GetTextOW(folder);
+    GetEditText(kPath, folder);
     ZIM_ExtractPath(folder, nullptr);
     CString old;
     old.Set(folder);
@@ -230,31 +216,31 @@ void CComponentDestWap::BrowseForProgPath()
 {
     CString chosen;
     if (OS_SelectFile(&chosen, ZIM_Lit("Select Application"), ZIM_Lit("Program (*.exe)|*.exe|$APPL"), 0))
-        mPath->SetText(chosen);
+        SetEditText(kPath, chosen.Get());
 }
 
 void CComponentDestWap::WAPUserActionOW(long item, short)
 {
     CInstallerMain* main = Main();
-    if (main == nullptr || mPath == nullptr)
+    if (main == nullptr || !mBound)
         return;
     switch (item) {
-    case 13:
+    case kBrowse:
         BrowseForProgPath();
         break;
-    case 16:
+    case kBack:
         SaveInfo();
         main->DialogBackSelected(kInstDlogComponents);
         OS_CloseOK();
         break;
-    case 17:
+    case kNext:
         SaveInfo();
         if (!RemoveVORLIX())
             break;
         main->DialogNextSelected(mRunExternalOnly ? kInstDlogInstall : kInstDlogComponents);
         OS_CloseOK();
         break;
-    case 19:
+    case kCancel:
         main->DialogCancelSelected();
         break;
     default:

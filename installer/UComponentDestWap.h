@@ -2,12 +2,8 @@
 // the chosen product's components as check boxes and the host application to install into,
 // found by creator and version range or typed and browsed by hand.
 #pragma once
-#include <vector>
-
 #include "installer/UInstallerPage.h"
 
-class COS_DlogItem_Uni_Check;
-class COS_DlogItem_Uni_Edit;
 class COS_DlogItem_Uni_Popup;
 
 class CComponentDestWap : public CInstallerPage {
@@ -16,6 +12,15 @@ public:
 
     static constexpr long kFirstComponentBox = 3;
     static constexpr long kComponentBoxes = 8;
+    static constexpr long kHosts = 11;
+    static constexpr long kPath = 12;
+    static constexpr long kBrowse = 13;
+    static constexpr long kManual = 14;
+    static constexpr long kBack = 16;
+    static constexpr long kNext = 17;
+    static constexpr long kHostsLabel = 18;
+    static constexpr long kCancel = 19;
+    static constexpr long kFrame = 20;
 
     void WAPInitOW() override;
     void WAPLoadItemDataOW() override;
@@ -32,11 +37,8 @@ public:
     short IsRunExternalOnly() const { return mRunExternalOnly; }
 
 private:
-    std::vector<COS_DlogItem_Uni_Check*> mBoxes;
     COS_DlogItem_Uni_Popup* mHosts = nullptr;
-    COS_DlogItem_Uni_Edit* mPath = nullptr;
-    COS_DlogItem_Uni_Check* mManual = nullptr;
-    COS_DlogItem_Uni* mFrame = nullptr;
+    bool mBound = false;
     short mHostSearch = 1;
     short mRunExternalOnly = 0;
 };

@@ -13,8 +13,6 @@
 #include "IOS_FolderIterator.h"
 #include "QMExtensions.h"
 #include "ZIM_ObjectIds.h"
-#include "dialog/UOS_DlogItem_Uni_ProgressBar.h"
-#include "dialog/UOS_DlogItem_Uni_Text.h"
 #include "foundation/UOS_FSSpec.h"
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/ZIM_FileTools.h"
@@ -103,22 +101,14 @@ CInstallWap::~CInstallWap()
 
 void CInstallWap::WAPInitOW()
 {
-    mItem1 = GetDlogItem(1);
-    mStatusTitle = ItemAs<COS_DlogItem_Uni_Text>(2);
-    mStatusLine = ItemAs<COS_DlogItem_Uni_Text>(3);
-    mProgress = ItemAs<COS_DlogItem_Uni_ProgressBar>(4);
-    mPicture = GetDlogItem(5);
-    mCancel = GetDlogItem(6);
-    if (ItemsBound({mItem1, mStatusTitle, mStatusLine, mProgress, mPicture, mCancel}))
+    if (ItemsBound({1, kStatusTitle, kStatusLine, kProgress, 5, kCancel}))
         ShowPicture(5, 20008);
 }
 
 void CInstallWap::WAPLoadItemDataOW()
 {
-    if (mStatusTitle != nullptr)
-        mStatusTitle->SetTitleOW(ZIM_Lit(""));
-    if (mStatusLine != nullptr)
-        mStatusLine->SetTitleOW(ZIM_Lit(""));
+    SetItemTitle(kStatusTitle, ZIM_Lit(""));
+    SetItemTitle(kStatusLine, ZIM_Lit(""));
 }
 
 void CInstallWap::WAPFirstVisibleOW()
@@ -142,7 +132,7 @@ void CInstallWap::StopTimer()
 
 void CInstallWap::WAPUserActionOW(long item, short)
 {
-    if (item != 6 || mFinished)
+    if (item != kCancel || mFinished)
         return;
     StopTimer();
     CInstallerMain* main = Main();
@@ -159,8 +149,14 @@ void CInstallWap::SetStatusLine(CString& path)
     CString name;
     if (!ZIM_ExtractFileName(path, &name))
         name.Set(path);
-    if (mStatusLine != nullptr)
-        mStatusLine->SetTitleOW(name.Get());
+    SetItemTitle(kStatusLine, name.Get());
+}
+
+void CInstallWap::Progress(long maximum, long value)
+{
+    mProgressMax = maximum;
+    mProgressValue = value;
+    SetProgress(kProgress, maximum, value);
 }
 
 void CInstallWap::WAPTimerOW(long)
@@ -212,8 +208,7 @@ void CInstallWap::WAPTimerOW(long)
     } else if (kind == kFolderEntryFolder) {
         status = InstallerCreateFolder(destination);
     }
-    if (mProgress != nullptr)
-        mProgress->SetUpProgress(mProgress->GetMax(), mProgress->GetValue() + 1);
+    Progress(mProgressMax, mProgressValue + 1);
     SetStatusLine(destination);
     if (status != 0)
         FinishInstall(status);
@@ -335,13 +330,10 @@ short CInstallWap::FillCopyList(CString& source, CString& destination, CB_LLArra
 
 void CInstallWap::StartInstall()
 {
-    if (mProgress != nullptr)
-        mProgress->SetUpProgress(static_cast<long>(mEntries.size()), 0);
+    Progress(static_cast<long>(mEntries.size()), 0);
     mScanPending = 0;
-    if (mStatusTitle != nullptr) {
-        CString title(kInstStrings, kInstStrCopying);
-        mStatusTitle->SetTitleOW(title.Get());
-    }
+    CString title(kInstStrings, kInstStrCopying);
+    SetItemTitle(kStatusTitle, title.Get());
     mNextEntry = 0;
     if (gOS_ZIMMainPtr != nullptr)
         gOS_ZIMMainPtr->StartErrorLog();
@@ -426,8 +418,7 @@ void CInstallWap::FinishInstall(short code)
     mFinished = true;
     StopTimer();
     ExecuteCleanUpScripts();
-    if (mProgress != nullptr)
-        mProgress->SetUpProgress(static_cast<long>(mEntries.size()), static_cast<long>(mEntries.size()));
+    Progress(static_cast<long>(mEntries.size()), static_cast<long>(mEntries.size()));
     CInstallerMain* main = Main();
     if (code == 0) {
         if (main != nullptr) {

@@ -10,9 +10,6 @@
 #include "foundation/UString.h"
 #include "installer/UInstallerPage.h"
 
-class COS_DlogItem_Uni_ProgressBar;
-class COS_DlogItem_Uni_Text;
-
 // Identifiers of a copy entry (a sub-array 100 of the copy list).
 enum : long {
     kCopyEntry = 100,
@@ -57,9 +54,18 @@ public:
     CB_LLArray* GetCopyList() { return mCopyList.get(); }
     CString& GetProgramFolder() { return mProgFolder; }
     short IsScanPending() const { return mScanPending; }
+    long GetProgressMax() const { return mProgressMax; }
+    long GetProgressValue() const { return mProgressValue; }
+
+    // Items of the page.
+    static constexpr long kStatusTitle = 2;
+    static constexpr long kStatusLine = 3;
+    static constexpr long kProgress = 4;
+    static constexpr long kCancel = 6;
 
 private:
     void SetStatusLine(CString& path);
+    void Progress(long maximum, long value);
     void StartTimer();
     void StopTimer();
 
@@ -71,11 +77,6 @@ private:
     __EventLoopTimer* mTimer = nullptr;
     short mScanPending = 1;
     bool mFinished = false;
-
-    COS_DlogItem_Uni* mItem1 = nullptr;
-    COS_DlogItem_Uni_Text* mStatusTitle = nullptr;
-    COS_DlogItem_Uni_Text* mStatusLine = nullptr;
-    COS_DlogItem_Uni_ProgressBar* mProgress = nullptr;
-    COS_DlogItem_Uni* mPicture = nullptr;
-    COS_DlogItem_Uni* mCancel = nullptr;
+    long mProgressMax = 0;
+    long mProgressValue = 0;
 };

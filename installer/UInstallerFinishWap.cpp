@@ -5,7 +5,7 @@
 
 void CInstallerFinishWap::WAPInitOW()
 {
-    if (ItemsBound({GetDlogItem(1), GetDlogItem(2), GetDlogItem(3), GetDlogItem(4)}))
+    if (ItemsBound({1, 2, 3, 4}))
         ShowPicture(1, 20009);
 }
 

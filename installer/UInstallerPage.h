@@ -1,7 +1,9 @@
 // UInstallerPage.h — CInstallerPage, the base of the installer's wizard pages: the application
 // object they work for, the binding of their items by number with the one note shown when the
-// description lacks one, and the window's close box asking before the installation is
-// abandoned.
+// description lacks one, the window's close box asking before the installation is abandoned,
+// and the item operations the pages use. A page's check boxes, texts, edit fields, progress
+// bar and browser are the dialog layer's kinds or the toolkit layer's controls, whichever
+// made them; the operations below serve both.
 #pragma once
 #include <initializer_list>
 
@@ -9,6 +11,7 @@
 #include "dialog/UOS_DlogItem_Uni.h"
 
 class CInstallerMain;
+class CString;
 
 class CInstallerPage : public COS_Dlog {
 public:
@@ -16,6 +19,17 @@ public:
 
     // The close box: the abort question; 0 (close) when confirmed, 3 (stay) when not.
     short WAPQueryCloseOW() override;
+
+    // --- Item operations; an item that is missing or of another kind is left alone (0).
+    short CheckState(long item);
+    void SetCheckState(long item, short state);
+    void SetCheckTitle(long item, char* title);
+    void SetItemTitle(long item, char* text);   // a static text
+    void GetEditText(long item, CString& text);
+    void SetEditText(long item, char* text);
+    void SetProgress(long item, long maximum, long value);
+    // Shows the local file (a colon path) in the browser item.
+    void LoadDocument(long item, char* path);
 
 protected:
     CInstallerMain* Main();
@@ -27,10 +41,10 @@ protected:
     }
     // True when every numbered item is there; otherwise the note is shown once and false
     // returned.
-    bool ItemsBound(std::initializer_list<COS_DlogItem_Uni*> items);
+    bool ItemsBound(std::initializer_list<long> items);
     // Shows the picture resource in the picture item (when both are there).
     void ShowPicture(long item, short resID);
     // Shows or hides, enables or disables an item that may be missing.
-    static void Show(COS_DlogItem_Uni* item, bool show);
-    static void Enable(COS_DlogItem_Uni* item, bool enable);
+    void Show(long item, bool show);
+    void Enable(long item, bool enable);
 };

@@ -9,7 +9,7 @@ CInstallerStartupWap::~CInstallerStartupWap()
 
 void CInstallerStartupWap::WAPInitOW()
 {
-    if (ItemsBound({GetDlogItem(1)}))
+    if (ItemsBound({1}))
         ShowPicture(1, 20007);
 }
 

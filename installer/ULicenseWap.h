@@ -3,20 +3,21 @@
 #pragma once
 #include "installer/UInstallerPage.h"
 
-class COS_DlogItem_Uni_Browser;
-class COS_DlogItem_Uni_Check;
-
 class CLicenseWap : public CInstallerPage {
 public:
     using CInstallerPage::CInstallerPage;
 
+    static constexpr long kDocument = 2;
+    static constexpr long kAccept = 3;
+    static constexpr long kBack = 4;
+    static constexpr long kNext = 5;
+    static constexpr long kCancel = 6;
+
     void WAPInitOW() override;
     void WAPLoadItemDataOW() override;
-    void WAPUserActionOW(long item, short action) override;  // 4 back, 5 next, 6 cancel
-    void WAPItemStateOW() override;                         // next only while accepted
+    void WAPUserActionOW(long item, short action) override;
+    void WAPItemStateOW() override;   // next only while accepted
 
 private:
-    COS_DlogItem_Uni_Browser* mDocument = nullptr;
-    COS_DlogItem_Uni_Check* mAccept = nullptr;
-    COS_DlogItem_Uni* mNext = nullptr;
+    bool mBound = false;
 };

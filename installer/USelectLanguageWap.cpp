@@ -8,7 +8,9 @@
 void CSelectLanguageWap::WAPInitOW()
 {
     mLanguage = ItemAs<COS_DlogItem_Uni_Popup>(5);
-    if (ItemsBound({GetDlogItem(1), mLanguage, GetDlogItem(6), GetDlogItem(7)}))
+    if (mLanguage == nullptr)
+        ItemsBound({-1});
+    else if (ItemsBound({1, 6, 7}))
         ShowPicture(1, 20004);
 }
 

@@ -28,15 +28,16 @@ CSelectProductWap::~CSelectProductWap()
 void CSelectProductWap::WAPInitOW()
 {
     mList = ItemAs<COS_DlogItem_Uni_List>(3);
-    if (ItemsBound({GetDlogItem(1), mList, GetDlogItem(4), GetDlogItem(5), GetDlogItem(6), GetDlogItem(7),
-                    GetDlogItem(8)}))
+    if (mList == nullptr)
+        ItemsBound({-1});
+    else if (ItemsBound({1, 4, 5, 6, 7, 8}))
         ShowPicture(1, 20006);
 }
 
 void CSelectProductWap::WAPLoadItemDataOW()
 {
-    Show(GetDlogItem(4), false);
-    Show(GetDlogItem(5), false);
+    Show(4, false);
+    Show(5, false);
     CInstallerMain* main = Main();
     if (main == nullptr || mList == nullptr)
         return;
@@ -98,8 +99,8 @@ void CSelectProductWap::WAPUserActionOW(long item, short)
         if (CheckSystemForProduct()) {
             // The components page may search the whole applications folder while it loads:
             // items 4 and 5 say so, and the page moves on at the next tick.
-            Show(GetDlogItem(4), true);
-            Show(GetDlogItem(5), true);
+            Show(4, true);
+            Show(5, true);
             if (mTimer == nullptr)
                 mTimer = OS_StartTimer(1, 0);
         } else {
