@@ -29,7 +29,7 @@ unsigned long FourChar(CString& text)
 void CComponentDestWap::WAPInitOW()
 {
     mHosts = ItemAs<COS_DlogItem_Uni_Popup>(kHosts);
-    mBound = mHosts != nullptr && ItemsBound({1, 3, 4, 5, 6, 7, 8, 9, 10, kPath, kBrowse, kManual, 15, kBack, kNext,
+    mBound = mHosts != nullptr && ItemsBound({1, 3, 4, 5, 6, 7, 8, 9, 10, kBrowse, kManual, 15, kBack, kNext,
                                               kHostsLabel, kCancel, kFrame});
     if (mHosts == nullptr)
         ItemsBound({-1});
@@ -47,8 +47,10 @@ void CComponentDestWap::WAPLoadItemDataOW()
         SetCheckState(kFirstComponentBox + i, 0);
     }
     CB_LLArray* product = main->GetProduct(main->GetInfo().mProductIndex);
-    if (product == nullptr)
+    if (product == nullptr) {
+        WAPItemStateOW();
         return;
+    }
 
     // The boxes of the components; the frame ends 10 pixels below the last one shown.
     long shown = 0;
@@ -75,6 +77,7 @@ void CComponentDestWap::WAPLoadItemDataOW()
     unsigned long type = FourChar(creator);
     if (creator.Compare(ZIM_Lit("NOTUSED"))) {
         mHostSearch = 0;
+        WAPItemStateOW();
         return;
     }
 
@@ -124,6 +127,7 @@ void CComponentDestWap::WAPLoadItemDataOW()
     }
     path.ReplaceAll(0, ZIM_Lit("\\\\"), ZIM_Lit("\\"), 0);
     SetEditText(kPath, path.Get());
+    WAPItemStateOW();
 }
 
 void CComponentDestWap::WAPItemStateOW()

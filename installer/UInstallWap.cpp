@@ -246,6 +246,11 @@ void CInstallWap::ScanFiles()
 void CInstallWap::GetInstallPath(CB_LLArray* product)
 {
     CString host(product->GetAsChar(kProd_HostPath));
+    mProgFolder.Set(ZIM_Lit(""));
+    // Without a host application there is no program folder: an empty path would name the
+    // folder above the installer's own.
+    if (host.Len() == 0)
+        return;
     CInstallerMain::MakeFullPath(host);
     COS_FSSpec spec(host.Get(), nullptr);
     spec.RemoveFilename();
@@ -255,6 +260,8 @@ void CInstallWap::GetInstallPath(CB_LLArray* product)
 short CInstallWap::ExpandDestinationDirectory(CString& path)
 {
     if (path.Find(0, ZIM_Lit("%Prog%"), 6, 1) >= 0) {
+        if (mProgFolder.Len() == 0)
+            return ZIM_Fail(kZIMErr_NotFound);
         path.Replace(0, ZIM_Lit("%Prog%"), mProgFolder.Get(), 1);
         return 0;
     }

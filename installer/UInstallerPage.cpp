@@ -98,6 +98,8 @@ void CInstallerPage::GetEditText(long item, CString& text)
         edit->GetTextOW(text);
     else if (auto* edit = ItemAs<COS_DlogItem_Mac_Edit>(item))
         edit->GetTextOW(text);
+    else if (GetDlogItem(item) == nullptr)
+        text.Set(mHeldText);
 }
 
 void CInstallerPage::SetEditText(long item, char* text)
@@ -106,6 +108,8 @@ void CInstallerPage::SetEditText(long item, char* text)
         edit->SetTextOW(text);
     else if (auto* edit = ItemAs<COS_DlogItem_Mac_Edit>(item))
         edit->SetTextOW(text);
+    else if (GetDlogItem(item) == nullptr)
+        mHeldText.Set(text != nullptr ? text : ZIM_Lit(""));
 }
 
 void CInstallerPage::SetProgress(long item, long maximum, long value)

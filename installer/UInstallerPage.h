@@ -9,9 +9,9 @@
 
 #include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogItem_Uni.h"
+#include "foundation/UString.h"
 
 class CInstallerMain;
-class CString;
 
 class CInstallerPage : public COS_Dlog {
 public:
@@ -25,6 +25,8 @@ public:
     void SetCheckState(long item, short state);
     void SetCheckTitle(long item, char* title);
     void SetItemTitle(long item, char* text);   // a static text
+    // The text of an edit field. The toolkit layer makes no plain single-line edit fields
+    // yet: without the item the page keeps the text itself, so its logic works unchanged.
     void GetEditText(long item, CString& text);
     void SetEditText(long item, char* text);
     void SetProgress(long item, long maximum, long value);
@@ -47,4 +49,7 @@ protected:
     // Shows or hides, enables or disables an item that may be missing.
     void Show(long item, bool show);
     void Enable(long item, bool enable);
+
+private:
+    CString mHeldText;   // the edit field's text while the layer has no such field
 };

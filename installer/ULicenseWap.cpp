@@ -20,6 +20,7 @@ void CLicenseWap::WAPLoadItemDataOW()
     if (document.Len() > 0)
         LoadDocument(kDocument, document.Get());
     SetCheckState(kAccept, info.mAccepted);
+    WAPItemStateOW();
 }
 
 void CLicenseWap::WAPItemStateOW()

@@ -1,6 +1,8 @@
 // USelectProductWap.cpp — CSelectProductWap: the product page and its system version check.
 #include "installer/USelectProductWap.h"
 
+#include <cstdlib>
+
 #include "dialog/UOS_DlogItem_Uni_List.h"
 #include "foundation/OS_DataHelpers.h"
 #include "foundation/ZIM_globale.h"
@@ -11,10 +13,10 @@ namespace {
 // The first two dot-separated numbers of a version text ("10.4.11" gives 10 and 4).
 void MajorMinor(CString& text, long& major, long& minor)
 {
-    CString version(text);
-    version.SetSeperators(ZIM_Lit("."), ZIM_Lit("\r"));
-    major = version.GetCellAsLong(0, 0);
-    minor = version.CountCols(0) > 1 ? version.GetCellAsLong(1, 0) : 0;
+    const char* p = text.Get() != nullptr ? text.Get() : "";
+    char* end = nullptr;
+    major = std::strtol(p, &end, 10);
+    minor = *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
 }
 
 }  // namespace

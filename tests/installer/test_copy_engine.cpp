@@ -128,6 +128,13 @@ TEST_F(CopyEngineTest, PlaceholdersExpandToTheirFolders)
         EXPECT_EQ(mPage->ExpandDestinationDirectory(path), 0) << c.written;
         EXPECT_STREQ(path.Get(), c.expanded.c_str()) << c.written;
     }
+    // Without a chosen host application there is no program folder to install into.
+    CB_LLArray* product = mApp->GetProduct(0);
+    product->SetWithCString(kProd_HostPath, const_cast<char*>(""));
+    mPage->GetInstallPath(product);
+    CString path(const_cast<char*>("%Prog%Plug-Ins"));
+    EXPECT_NE(mPage->ExpandDestinationDirectory(path), 0);
+    EXPECT_STREQ(path.Get(), "%Prog%Plug-Ins");
     RunToEnd();
 }
 
