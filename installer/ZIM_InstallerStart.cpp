@@ -153,7 +153,7 @@ short GetAuthorizationRights()
         if (gOS_ZIMMainPtr != nullptr)
             path.Set(gOS_ZIMMainPtr->GetApplicationFolder());
         path.Add(const_cast<char*>(kInstallerExecutable));
-        path.ConvertMacPathToUnix(kCFURLPOSIXPathStyle, 0);
+        path.ConvertMacPathToUnix(kCFURLHFSPathStyle, 0);
         char arg1[] = kInstallerRootArg1;
         char arg2[] = kInstallerRootArg2;
         char* const arguments[] = {arg1, arg2, nullptr};
