@@ -197,6 +197,7 @@ void CInstallWap::WAPTimerOW(long)
 
     short status = 0;
     if (CInstallerMain::IsFileOrBundle(kind)) {
+        KeepReplacedItem(entry, destination);
         status = FileCopyBefore(destination, kind);
         if (status == 0)
             status = ZIM_FileCopy(destination.Get(), source.Get(), 0, static_cast<unsigned long>(kind));
@@ -408,13 +409,52 @@ short CInstallWap::ExecuteCleanUpScripts()
     return status;
 }
 
+void CInstallWap::KeepReplacedItem(CB_LLArray* entry, CString& destination)
+{
+    long kind = static_cast<long>(OS_FileFolderType(destination.Get()));
+    if (!CInstallerMain::IsFileOrBundle(kind))
+        return;
+    CString name, kept;
+    if (!ZIM_ExtractFileName(destination, &name))
+        return;
+    CString keptName(ZIM_Lit("."));
+    keptName.Add(name.Get());
+    keptName.Add(ZIM_Lit(".qmkept"));
+    kept.Set(destination);
+    ZIM_ExtractPath(kept, nullptr);
+    kept.Add(keptName.Get());
+    // An item left from an earlier run that ended abruptly gives way.
+    CInstallerMain::DeleteFileOrBundle(kept, static_cast<long>(OS_FileFolderType(kept.Get())));
+    if (ZIM_FileRename(keptName.Get(), destination.Get()) == 0)
+        entry->InsCString(kCopy_Kept, kept.Get());
+}
+
+void CInstallWap::DropKeptItems()
+{
+    for (CB_LLArray* entry : mEntries) {
+        CString kept(entry->GetAsChar(kCopy_Kept));
+        if (kept.Len() > 0)
+            CInstallerMain::DeleteFileOrBundle(kept, static_cast<long>(OS_FileFolderType(kept.Get())));
+    }
+}
+
 short CInstallWap::RemoveCopiedFiles()
 {
     for (CB_LLArray* entry : mEntries) {
         long kind = entry->GetValue<long>(kCopy_Kind, 0);
+        CString destination(entry->GetAsChar(kCopy_Destination));
+        CString kept(entry->GetAsChar(kCopy_Kept));
+        if (kept.Len() > 0) {
+            // What the copy left (all of it, or a part after a failure) goes, and the item it
+            // replaced comes back.
+            CInstallerMain::DeleteFileOrBundle(destination, static_cast<long>(OS_FileFolderType(destination.Get())));
+            CString name;
+            ZIM_ExtractFileName(destination, &name);
+            ZIM_FileRename(name.Get(), kept.Get());
+            continue;
+        }
         if (entry->GetValue<long>(kCopy_Copied, 0) != 1 || !CInstallerMain::IsFileOrBundle(kind))
             continue;
-        CString destination(entry->GetAsChar(kCopy_Destination));
         CInstallerMain::DeleteFileOrBundle(destination, kind);
     }
     return 0;
@@ -428,6 +468,7 @@ void CInstallWap::FinishInstall(short code)
     Progress(static_cast<long>(mEntries.size()), static_cast<long>(mEntries.size()));
     CInstallerMain* main = Main();
     if (code == 0) {
+        DropKeptItems();
         if (main != nullptr) {
             main->StopErrorLog();
             main->DialogNextSelected(kInstDlogInstall);

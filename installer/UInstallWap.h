@@ -20,6 +20,7 @@ enum : long {
     kCopy_RemoveDuplicates = 5,
     kCopy_Root = 6,
     kCopy_Copied = 7,
+    kCopy_Kept = 8,   // the item the copy replaced, kept beside it until the installation ends
 };
 
 class CInstallWap : public CInstallerPage {
@@ -48,6 +49,10 @@ public:
     short CreateStartFolder(CString& path) { return InstallerCreateFolder(path); }
     short ExecuteCleanUpScripts();
     short RemoveCopiedFiles();
+    // The items that copies replaced: kept aside under a hidden name while the installation
+    // runs, put back by the roll-back, deleted once it succeeded.
+    void KeepReplacedItem(CB_LLArray* entry, CString& destination);
+    void DropKeptItems();
     void FinishInstall(short code);
 
     // --- State, for the page's readers.

@@ -33,6 +33,8 @@ struct Component {
 };
 
 struct Product {
+    Product() = default;
+    explicit Product(const std::string& productName) : name(productName) {}
     std::string name;
     std::string creator = "NOTUSED";
     std::string defaultHost;

@@ -64,6 +64,7 @@ TEST_F(CopyEngineTest, CopiesTheTreeOneEntryATickAndOpensTheFinishPage)
 {
     File("inst/Data/Plug/a.xnt", "A");
     File("inst/Data/Plug/sub/b.txt", "B");
+    File("host/Plug-Ins/Mine/sub/b.txt", "older B");  // replaced, and nothing of it is left
     File("inst/Data/Plug/.DS_Store", "finder");
     File("inst/Data/Plug/Icon\r", "icon");
     File("inst/Data/Plug/sub/vssver.scc", "vss");
@@ -95,6 +96,7 @@ TEST_F(CopyEngineTest, CopiesTheTreeOneEntryATickAndOpensTheFinishPage)
     EXPECT_FALSE(Exists("host/Plug-Ins/Mine/.DS_Store"));
     EXPECT_FALSE(Exists("host/Plug-Ins/Mine/Icon\r"));
     EXPECT_FALSE(Exists("host/Plug-Ins/Mine/sub/vssver.scc"));
+    EXPECT_EQ(qm_test::FolderNames(mRoot.Path() + "/host/Plug-Ins/Mine/sub"), std::vector<std::string>{"b.txt"});
     // Ordinary permissions: programs and folders 0755, other files 0644.
     EXPECT_EQ(Mode("host/Plug-Ins/Mine/a.xnt"), 0644u);
     EXPECT_EQ(Mode("host/Plug-Ins/Mine/sub"), 0755u);
@@ -163,16 +165,18 @@ TEST_F(CopyEngineTest, AFailureRollsBackTheCopiedFilesAndEndsTheProgram)
     File("inst/Data/Plug/a.xnt", "A");
     File("inst/Data/Plug/b.xnt", "B");
     File("inst/Data/Plug/c.xnt", "C");
-    // A folder where the third file goes: its copy fails.
+    // A folder where the third file goes: its copy fails. The second one replaces an older
+    // file, which comes back.
     File("host/Plug-Ins/Mine/c.xnt/inside", "in the way");
+    File("host/Plug-Ins/Mine/b.xnt", "older b");
     mApp->GetInfo().mRunPath.Set(const_cast<char*>(":Extras:setup.bin"));
     Install({Plug(":Data:Plug", "%Prog%Plug-Ins:Mine")});
     RunToEnd();
 
     EXPECT_FALSE(Exists("host/Plug-Ins/Mine/a.xnt"));
-    EXPECT_FALSE(Exists("host/Plug-Ins/Mine/b.xnt"));
+    EXPECT_EQ(Read("host/Plug-Ins/Mine/b.xnt"), "older b");
     EXPECT_TRUE(Exists("host/Plug-Ins/Mine/c.xnt/inside"));
-    EXPECT_TRUE(Exists("host/Plug-Ins/Mine"));  // created folders stay
+    EXPECT_EQ(qm_test::FolderNames(mRoot.Path() + "/host/Plug-Ins/Mine"), (std::vector<std::string>{"b.xnt", "c.xnt"}));
     std::vector<std::string> errors = Errors();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "Could not copy: " + Colon("host") + ":Plug-Ins:Mine:c.xnt");

@@ -279,8 +279,9 @@ TEST_F(WizardTest, TheProductPageListsNamesAsWrittenAndChecksTheSystem)
         list->SelOnlyThisRow(1, 1);
         page->SaveInfo();
         EXPECT_EQ(page->CheckSystemForProduct(), c.passes) << c.system << " " << c.minimum << " " << c.maximum;
-        if (c.message != nullptr)
+        if (c.message != nullptr) {
             EXPECT_STREQ(page->GetMessageText().Get(), c.message);
+        }
     }
 
     // Next with a failing check explains and stays.
