@@ -38,7 +38,6 @@ public:
 
 private:
     COS_DlogItem_Uni_Popup* mHosts = nullptr;
-    bool mBound = false;
     short mHostSearch = 1;
     short mRunExternalOnly = 0;
 };

@@ -101,8 +101,7 @@ CInstallWap::~CInstallWap()
 
 void CInstallWap::WAPInitOW()
 {
-    if (ItemsBound({1, kStatusTitle, kStatusLine, kProgress, 5, kCancel}))
-        ShowPicture(5, 20008);
+    BindPage({1, kStatusTitle, kStatusLine, kProgress, 5, kCancel}, 5, 20008);
 }
 
 void CInstallWap::WAPLoadItemDataOW()

@@ -5,8 +5,7 @@
 
 void CInstallerFinishWap::WAPInitOW()
 {
-    if (ItemsBound({1, 2, 3, 4}))
-        ShowPicture(1, 20009);
+    BindPage({1, 2, 3, 4}, 1, 20009);
 }
 
 void CInstallerFinishWap::WAPUserActionOW(long item, short)

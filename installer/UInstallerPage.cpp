@@ -40,6 +40,14 @@ bool CInstallerPage::ItemsBound(std::initializer_list<long> items)
     return true;
 }
 
+bool CInstallerPage::BindPage(std::initializer_list<long> items, long pictureItem, short pictureID, bool kindsFound)
+{
+    mBound = kindsFound ? ItemsBound(items) : ItemsBound({-1});
+    if (mBound)
+        ShowPicture(pictureItem, pictureID);
+    return mBound;
+}
+
 void CInstallerPage::ShowPicture(long item, short resID)
 {
     if (auto* picture = ItemAs<COS_DlogItem_Uni_Picture>(item))

@@ -44,11 +44,16 @@ protected:
     // True when every numbered item is there; otherwise the note is shown once and false
     // returned.
     bool ItemsBound(std::initializer_list<long> items);
+    // The binding of WAPInitOW: the items must be there (and the kinds the page checked
+    // itself, kindsFound); then the picture item shows its picture. Sets and answers mBound.
+    bool BindPage(std::initializer_list<long> items, long pictureItem, short pictureID, bool kindsFound = true);
     // Shows the picture resource in the picture item (when both are there).
     void ShowPicture(long item, short resID);
     // Shows or hides, enables or disables an item that may be missing.
     void Show(long item, bool show);
     void Enable(long item, bool enable);
+
+    bool mBound = false;   // every item the page needs is there
 
 private:
     CString mHeldText;   // the edit field's text while the layer has no such field

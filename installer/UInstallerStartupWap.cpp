@@ -9,8 +9,7 @@ CInstallerStartupWap::~CInstallerStartupWap()
 
 void CInstallerStartupWap::WAPInitOW()
 {
-    if (ItemsBound({1}))
-        ShowPicture(1, 20007);
+    BindPage({1}, 1, 20007);
 }
 
 void CInstallerStartupWap::WAPLoadItemDataOW()

@@ -5,9 +5,7 @@
 
 void CLicenseWap::WAPInitOW()
 {
-    mBound = ItemsBound({1, kDocument, kAccept, kBack, kNext, kCancel});
-    if (mBound)
-        ShowPicture(1, 20005);
+    BindPage({1, kDocument, kAccept, kBack, kNext, kCancel}, 1, 20005);
 }
 
 void CLicenseWap::WAPLoadItemDataOW()

@@ -17,7 +17,4 @@ public:
     void WAPLoadItemDataOW() override;
     void WAPUserActionOW(long item, short action) override;
     void WAPItemStateOW() override;   // next only while accepted
-
-private:
-    bool mBound = false;
 };

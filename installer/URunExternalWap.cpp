@@ -5,8 +5,7 @@
 
 void CRunExternalWap::WAPInitOW()
 {
-    if (ItemsBound({1, 2, 3, 4, 5}))
-        ShowPicture(1, 20003);
+    BindPage({1, 2, 3, 4, 5}, 1, 20003);
 }
 
 void CRunExternalWap::WAPLoadItemDataOW()

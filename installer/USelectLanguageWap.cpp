@@ -8,10 +8,7 @@
 void CSelectLanguageWap::WAPInitOW()
 {
     mLanguage = ItemAs<COS_DlogItem_Uni_Popup>(5);
-    if (mLanguage == nullptr)
-        ItemsBound({-1});
-    else if (ItemsBound({1, 6, 7}))
-        ShowPicture(1, 20004);
+    BindPage({1, 6, 7}, 1, 20004, mLanguage != nullptr);
 }
 
 void CSelectLanguageWap::WAPLoadItemDataOW()

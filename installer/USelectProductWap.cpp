@@ -30,10 +30,7 @@ CSelectProductWap::~CSelectProductWap()
 void CSelectProductWap::WAPInitOW()
 {
     mList = ItemAs<COS_DlogItem_Uni_List>(3);
-    if (mList == nullptr)
-        ItemsBound({-1});
-    else if (ItemsBound({1, 4, 5, 6, 7, 8}))
-        ShowPicture(1, 20006);
+    BindPage({1, 4, 5, 6, 7, 8}, 1, 20006, mList != nullptr);
 }
 
 void CSelectProductWap::WAPLoadItemDataOW()

@@ -21,7 +21,6 @@
 #include "foundation/ZIM_globale.h"
 #include "installer/UInstallerMain.h"
 #include "platform/OS_Process.h"
-#include "platform/ZIM_AppHooks.h"
 
 namespace {
 
@@ -49,16 +48,6 @@ void OpenProgramResources()
     short ref = QMOpenResFileAtPath(path.c_str(), 1);
     if (ref > 0)
         gResNum = ref;
-}
-
-// The dialog framework on the toolkit's windows, and the application object's way to it.
-void InstallDialogServices()
-{
-    ZIM_InstallCarbonDialogs();
-    ZIM_AppHooks hooks = ZIM_GetAppHooks();
-    hooks.openDialog = &ZIM_DlogMgrOpenDialog;
-    hooks.closeAllDialogs = &ZIM_DlogMgrCloseAllDialogs;
-    ZIM_SetAppHooks(&hooks);
 }
 
 // Both arguments equal the privileged instance's, each in full.
@@ -190,7 +179,7 @@ void MainEventLoop()
 int InstallerMainEntry(int argc, char** argv)
 {
     OpenProgramResources();
-    InstallDialogServices();
+    ZIM_InstallDialogServices();
     InitToolbox();
     if (!ZIM_CreateAppMain() || gOS_ZIMMainPtr == nullptr)
         return 0;

@@ -7,26 +7,11 @@
 #include "IOS_Application.h"
 #include "IOS_ApplicationHandler.h"
 #include "carbon/ZIM_CarbonDialogs.h"
-#include "dialog/UOS_DlogMgr.h"
 #include "platform/UOS_ZIMMain.h"
-#include "platform/ZIM_AppHooks.h"
-
-namespace {
-
-void InstallDialogServices()
-{
-    ZIM_InstallCarbonDialogs();
-    ZIM_AppHooks hooks = ZIM_GetAppHooks();
-    hooks.openDialog = &ZIM_DlogMgrOpenDialog;
-    hooks.closeAllDialogs = &ZIM_DlogMgrCloseAllDialogs;
-    ZIM_SetAppHooks(&hooks);
-}
-
-}  // namespace
 
 extern "C" __attribute__((visibility("default"))) IOS_ApplicationHandler* CreateApplicationObject(
     IOS_Application* host, CFBundleRef bundle)
 {
-    InstallDialogServices();
+    ZIM_InstallDialogServices();
     return COS_ZIMMain::CreateApplicationObject(host, bundle);
 }

@@ -78,6 +78,28 @@ COS_Dlog* TestInstaller::AppNewDlog(COS_Dlog* parent, long flags, long dialogId,
     return dialog;
 }
 
+qm_test::FrameworkResourceScope* BeginInstallerWorld(const std::string& installerFolder)
+{
+    qm_testing::SetProgramFolder(installerFolder.c_str());
+    qm_testing::ResetAuthorization();
+    gQuit = 0;
+    return new qm_test::FrameworkResourceScope(QM_INSTALLER_RESOURCE_FILE, {});
+}
+
+void EndInstallerWorld(qm_test::FrameworkResourceScope* resources)
+{
+    ZIM_DisposeDlogMgr();
+    if (gOS_ZIMMainPtr != nullptr)
+        gOS_ZIMMainPtr->Release();
+    gOS_ZIMMainPtr = nullptr;
+    gQuit = 0;
+    ZIM_SetDlogPlatformHooks(nullptr);
+    delete resources;
+    ZIM_RemoveApplicationEventHandler();
+    qm_testing::SetProgramFolder(nullptr);
+    qm_testing::ResetAuthorization();
+}
+
 void InstallerTest::SetUp()
 {
     ToolkitTest::SetUp();
@@ -86,11 +108,8 @@ void InstallerTest::SetUp()
     qm_test::MakeFolders(mInst + "/Instdata");
     qm_test::MakeFolders(mRoot.Path() + "/apps");
     mApps = new qm_test::ScopedEnv("QM_APPS_DIR", (mRoot.Path() + "/apps").c_str());
-    qm_testing::SetProgramFolder(mInst.c_str());
-    qm_testing::ResetAuthorization();
-    mResources = new qm_test::FrameworkResourceScope(QM_INSTALLER_RESOURCE_FILE, {});
+    mResources = BeginInstallerWorld(mInst);
     ZIM_InstallCarbonDialogs();
-    gQuit = 0;
     mApp = new TestInstaller();
     mApp->SetWritePrefsHook([](COS_ZIMMain*) -> short { return 0; });
     mApp->SetReadPrefsHook([](COS_ZIMMain*) -> short { return 0; });
@@ -102,15 +121,8 @@ void InstallerTest::SetUp()
 
 void InstallerTest::TearDown()
 {
-    ZIM_DisposeDlogMgr();
-    delete mApp;
-    gOS_ZIMMainPtr = nullptr;
-    gQuit = 0;
-    ZIM_SetDlogPlatformHooks(nullptr);
-    delete mResources;
-    ZIM_RemoveApplicationEventHandler();
-    qm_testing::SetProgramFolder(nullptr);
-    qm_testing::ResetAuthorization();
+    EndInstallerWorld(mResources);
+    mApp = nullptr;
     delete mApps;
     ToolkitTest::TearDown();
 }
@@ -161,16 +173,23 @@ std::vector<std::string> InstallerTest::Errors()
 COS_Dlog* InstallerTest::Page(long id)
 {
     for (auto it = mApp->pages.rbegin(); it != mApp->pages.rend(); ++it)
-        if (it->id == id && ZIM_GetDlogMgr()->FindLiveDlog(it->dialog, it->serial) != nullptr)
+        if (it->id == id && ZIM_GetDlogMgr()->FindLiveDlog(it->dialog, it->serial) != nullptr) {
+            mHeld[it->dialog] = it->serial;
             return it->dialog;
+        }
     return nullptr;
 }
 
 bool InstallerTest::Alive(COS_Dlog* dialog)
 {
-    for (const TestInstaller::Page& page : mApp->pages)
-        if (page.dialog == dialog)
-            return ZIM_GetDlogMgr()->FindLiveDlog(dialog, page.serial) != nullptr;
+    // The page the test was handed at that address: a new page may take the place of one
+    // that went.
+    auto held = mHeld.find(dialog);
+    if (held != mHeld.end())
+        return ZIM_GetDlogMgr()->FindLiveDlog(dialog, held->second) != nullptr;
+    for (auto it = mApp->pages.rbegin(); it != mApp->pages.rend(); ++it)
+        if (it->dialog == dialog)
+            return ZIM_GetDlogMgr()->FindLiveDlog(dialog, it->serial) != nullptr;
     return false;
 }
 

@@ -4,6 +4,7 @@
 // answered and recorded by the test; the installer's own compiled dialogs on the toolkit's
 // windows; and the user's presses on the pages.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,12 @@ struct Description {
 // The tree of the description.
 void BuildDescription(const Description& model, CB_LLArray& tree);
 
+// The world every installer test runs in: the installer's folder as the program's, fresh
+// authorisation answers, the installer's compiled resources, no quit asked. The end releases
+// the application object (when one lives) and undoes the rest.
+qm_test::FrameworkResourceScope* BeginInstallerWorld(const std::string& installerFolder);
+void EndInstallerWorld(qm_test::FrameworkResourceScope* resources);
+
 // The installer's application object as the tests drive it: messages are recorded and
 // answered from a list (then with the default), the error list is counted, and every page
 // made is remembered.
@@ -108,6 +115,7 @@ protected:
 
     // The youngest live page of the id (null when none is open).
     COS_Dlog* Page(long id);
+    // Whether the page the test was handed by Page is still open.
     bool Alive(COS_Dlog* dialog);
     // The user's actions on a page's item: a click on its control.
     void Press(COS_Dlog* dialog, long item);
@@ -119,6 +127,7 @@ protected:
     TestInstaller* mApp = nullptr;
     qm_test::FrameworkResourceScope* mResources = nullptr;
     qm_test::ScopedEnv* mApps = nullptr;
+    std::map<COS_Dlog*, unsigned long> mHeld;   // the serials of the pages Page handed out
 };
 
 }  // namespace inst_test

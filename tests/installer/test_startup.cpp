@@ -25,24 +25,12 @@ protected:
         qm_test::MakeFolders(mInst + "/Installer.app/Contents/MacOS");
         qm_test::WriteFileBytes(mInst + "/Installer.app/Contents/MacOS/Installer", "#!/bin/sh\n");
         chmod((mInst + "/Installer.app/Contents/MacOS/Installer").c_str(), 0755);
-        qm_testing::SetProgramFolder(mInst.c_str());
-        qm_testing::ResetAuthorization();
         qm_testing::ResetBeepCount();
-        mResources = new qm_test::FrameworkResourceScope(QM_INSTALLER_RESOURCE_FILE, {});
-        gQuit = 0;
+        mResources = BeginInstallerWorld(mInst);
     }
     void TearDown() override
     {
-        ZIM_DisposeDlogMgr();
-        if (gOS_ZIMMainPtr != nullptr)
-            gOS_ZIMMainPtr->Release();
-        gOS_ZIMMainPtr = nullptr;
-        gQuit = 0;
-        ZIM_SetDlogPlatformHooks(nullptr);
-        delete mResources;
-        ZIM_RemoveApplicationEventHandler();
-        qm_testing::SetProgramFolder(nullptr);
-        qm_testing::ResetAuthorization();
+        EndInstallerWorld(mResources);
         ToolkitTest::TearDown();
     }
     int Main(std::vector<std::string> args)

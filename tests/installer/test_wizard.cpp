@@ -124,7 +124,7 @@ TEST_F(WizardTest, StartShowsTheSplashForTenSecondsThenTheLanguagePage)
     EXPECT_EQ(mApp->errorListsShown, 0);
     ASSERT_EQ(mApp->pages.size(), 2u);
     EXPECT_EQ(mApp->pages[0].id, kInstDlogStartup);
-    EXPECT_FALSE(Alive(mApp->pages[0].dialog));
+    EXPECT_EQ(ZIM_GetDlogMgr()->FindLiveDlog(mApp->pages[0].dialog, mApp->pages[0].serial), nullptr);
     // The first tick comes at once: fifty ticks of 200 ms hide it, the next one closes it.
     EXPECT_NEAR(qm_testing::ToolkitNow(), 10.0, 0.01);
     EXPECT_NE(Page(kInstDlogLanguage), nullptr);
