@@ -230,15 +230,13 @@ void CComponentDestWap::WAPUserActionOW(long item, short)
         break;
     case kBack:
         SaveInfo();
-        main->DialogBackSelected(kInstDlogComponents);
-        OS_CloseOK();
+        LeaveBack(kInstDlogComponents);
         break;
     case kNext:
         SaveInfo();
         if (!RemoveVORLIX())
             break;
-        main->DialogNextSelected(mRunExternalOnly ? kInstDlogInstall : kInstDlogComponents);
-        OS_CloseOK();
+        LeaveForward(mRunExternalOnly ? kInstDlogInstall : kInstDlogComponents);
         break;
     case kCancel:
         main->DialogCancelSelected();

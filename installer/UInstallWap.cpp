@@ -468,11 +468,9 @@ void CInstallWap::FinishInstall(short code)
     CInstallerMain* main = Main();
     if (code == 0) {
         DropKeptItems();
-        if (main != nullptr) {
+        if (main != nullptr)
             main->StopErrorLog();
-            main->DialogNextSelected(kInstDlogInstall);
-        }
-        OS_CloseOK();
+        LeaveForward(kInstDlogInstall);
         return;
     }
     if (main != nullptr && code != kZIMErr_Cancelled) {
@@ -482,9 +480,7 @@ void CInstallWap::FinishInstall(short code)
         main->ShowInstallerErrors();
     }
     RemoveCopiedFiles();
-    if (main != nullptr) {
+    if (main != nullptr)
         main->GetInfo().mRunPath.Set(ZIM_Lit(""));
-        main->DialogNextSelected(kInstDlogFinish);
-    }
-    OS_CloseOK();
+    LeaveForward(kInstDlogFinish);
 }

@@ -14,10 +14,8 @@ void CInstallerFinishWap::WAPUserActionOW(long item, short)
     if (main == nullptr)
         return;
     if (item == 3) {
-        main->DialogNextSelected(kInstDlogFinish);
-        OS_CloseOK();
+        LeaveForward(kInstDlogFinish);
     } else if (item == 4) {
-        main->DialogBackSelected(kInstDlogInstall);
-        OS_CloseOK();
+        LeaveBack(kInstDlogInstall);
     }
 }

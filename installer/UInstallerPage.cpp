@@ -30,6 +30,20 @@ short CInstallerPage::WAPQueryCloseOW()
     return main != nullptr && main->DialogCancelSelected() ? 0 : 3;
 }
 
+void CInstallerPage::LeaveForward(long pageLeft)
+{
+    if (CInstallerMain* main = Main())
+        main->DialogNextSelected(pageLeft);
+    OS_CloseOK();
+}
+
+void CInstallerPage::LeaveBack(long pageLeft)
+{
+    if (CInstallerMain* main = Main())
+        main->DialogBackSelected(pageLeft);
+    OS_CloseOK();
+}
+
 bool CInstallerPage::ItemsBound(std::initializer_list<long> items)
 {
     for (long item : items)

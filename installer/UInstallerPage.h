@@ -49,6 +49,10 @@ protected:
     bool BindPage(std::initializer_list<long> items, long pictureItem, short pictureID, bool kindsFound = true);
     // Shows the picture resource in the picture item (when both are there).
     void ShowPicture(long item, short resID);
+    // Leaves the page: the application object opens the next (or the previous) page for the
+    // page left, then this one closes.
+    void LeaveForward(long pageLeft);
+    void LeaveBack(long pageLeft);
     // Shows or hides, enables or disables an item that may be missing.
     void Show(long item, bool show);
     void Enable(long item, bool enable);

@@ -35,13 +35,11 @@ void CLicenseWap::WAPUserActionOW(long item, short)
     switch (item) {
     case kNext:
         main->GetInfo().mAccepted = CheckState(kAccept);
-        main->DialogNextSelected(kInstDlogLicense);
-        OS_CloseOK();
+        LeaveForward(kInstDlogLicense);
         break;
     case kBack:
         main->GetInfo().mAccepted = CheckState(kAccept);
-        main->DialogBackSelected(kInstDlogLicense);
-        OS_CloseOK();
+        LeaveBack(kInstDlogLicense);
         break;
     case kCancel:
         main->DialogCancelSelected();

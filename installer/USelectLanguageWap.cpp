@@ -45,12 +45,10 @@ void CSelectLanguageWap::WAPUserActionOW(long item, short)
     switch (item) {
     case 5:
         main->AppSetlanguage(mLanguage->GetItemData(mLanguage->GetCurItem()), nullptr);
-        main->DialogNextSelected(kInstDlogLanguageChanged);
-        OS_CloseOK();
+        LeaveForward(kInstDlogLanguageChanged);
         break;
     case 6:
-        main->DialogNextSelected(kInstDlogLanguage);
-        OS_CloseOK();
+        LeaveForward(kInstDlogLanguage);
         break;
     case 7:
         main->DialogCancelSelected();

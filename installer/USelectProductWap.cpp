@@ -108,8 +108,7 @@ void CSelectProductWap::WAPUserActionOW(long item, short)
         break;
     case 6:
         SaveInfo();
-        main->DialogBackSelected(kInstDlogProduct);
-        OS_CloseOK();
+        LeaveBack(kInstDlogProduct);
         break;
     case 8:
         main->DialogCancelSelected();
@@ -125,7 +124,5 @@ void CSelectProductWap::WAPTimerOW(long)
         return;
     OS_StopTimer(mTimer);
     mTimer = nullptr;
-    if (Main() != nullptr)
-        Main()->DialogNextSelected(kInstDlogProduct);
-    OS_CloseOK();
+    LeaveForward(kInstDlogProduct);
 }
