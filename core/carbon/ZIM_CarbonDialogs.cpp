@@ -5,7 +5,9 @@
 #include "carbon/UOS_Dlog_Mac.h"
 #include "carbon/ZIM_CarbonRedraw.h"
 #include "dialog/UOS_DlogItem_Uni.h"
+#include "dialog/UOS_DlogMgr.h"
 #include "dialog/ZIM_DlogPlatform.h"
+#include "platform/ZIM_AppHooks.h"
 
 #include <new>
 
@@ -65,6 +67,15 @@ void ZIM_InstallCarbonDialogs()
 {
     const ZIM_DlogPlatformHooks hooks = {&NewCarbonPlatform, &DrawDialogControls};
     ZIM_SetDlogPlatformHooks(&hooks);
+}
+
+void ZIM_InstallDialogServices()
+{
+    ZIM_InstallCarbonDialogs();
+    ZIM_AppHooks hooks = ZIM_GetAppHooks();
+    hooks.openDialog = &ZIM_DlogMgrOpenDialog;
+    hooks.closeAllDialogs = &ZIM_DlogMgrCloseAllDialogs;
+    ZIM_SetAppHooks(&hooks);
 }
 
 void ZIM_ItemFontStyle(bool small, ControlFontStyleRec& font)

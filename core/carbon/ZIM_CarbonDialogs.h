@@ -25,6 +25,10 @@ COS_DlogItem_Uni* ZIM_ControlItem(ControlRef control);
 // Makes the Carbon layer the dialog framework's platform: every new dialog gets a
 // COS_Dlog_Mac and the framework draws through ZIM_DrawControls. Safe to call again.
 void ZIM_InstallCarbonDialogs();
+// The same, and the application object's way to open and close dialogs through the dialog
+// manager (ZIM_AppHooks openDialog and closeAllDialogs): what a program or bundle installs
+// before its application object starts.
+void ZIM_InstallDialogServices();
 
 // The font of item controls and list headers: the small system font, or with small set the
 // mini system theme font looked up by name, with its theme size and face.

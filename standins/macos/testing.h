@@ -28,3 +28,4 @@ bool IsHandleLocked(Handle h);
 #include "AE/testing_ae.h"
 #include "CoreServices/testing_launch.h"
 #include "WebKit/testing_webkit.h"
+#include "Security/testing_authorization.h"

@@ -14,6 +14,7 @@ struct AEDesc {
     QMAEData* dataHandle;
 };
 typedef AEDesc AEDescList;
+typedef AEDesc AppleEvent;
 
 enum : DescType {
     typeNull = 0x6E756C6C,       // 'null'

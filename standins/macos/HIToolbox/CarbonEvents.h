@@ -350,6 +350,13 @@ OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef inTimer, EventTimerInte
 // the virtual clock gives qmEventLoopStarvedErr.
 OSStatus RunCurrentEventLoop(EventTimeout inTimeout);
 OSStatus QuitEventLoop(EventLoopRef inEventLoop);
+// The classic wait for the next event. The stand-in queues no classic events: each call runs
+// one round of the loop (queued Carbon events and due timers; when there are none, the
+// scripted user's next action, else a wait for the next timer up to the sleep in ticks) and
+// answers false with a null event.
+typedef UInt16 EventMask;
+enum : EventMask { everyEvent = 0xFFFF };
+Boolean WaitNextEvent(EventMask eventMask, EventRecord* theEvent, UInt32 sleep, RgnHandle mouseRgn);
 // Runs the loop until QuitAppModalLoopForWindow for this window (or its disposal); loops
 // nest. The scripted user acts whenever nothing else is left; with nothing left at all, or
 // after the pass limit, the loop ends with qmEventLoopStarvedErr.

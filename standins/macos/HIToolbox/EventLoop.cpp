@@ -303,6 +303,18 @@ OSStatus RunCurrentEventLoop(EventTimeout inTimeout)
     }
 }
 
+Boolean WaitNextEvent(EventMask, EventRecord* theEvent, UInt32 sleep, RgnHandle)
+{
+    if (theEvent != nullptr)
+        *theEvent = EventRecord{nullEvent, 0, 0, {0, 0}, 0};
+    if (qm_toolkit::RunOnePass() || qm_toolkit::RunScriptedUserStep())
+        return false;
+    // One tick is a sixtieth of a second.
+    WaitForWork(qm_toolkit::NowMicros() + static_cast<int64_t>(sleep) * 1000000 / 60);
+    qm_toolkit::RunOnePass();
+    return false;
+}
+
 OSStatus QuitEventLoop(EventLoopRef)
 {
     State().quitLoop = true;

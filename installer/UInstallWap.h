@@ -1,0 +1,87 @@
+// UInstallWap.h — CInstallWap, the install page (dialog 20004) and the copy engine behind it:
+// its first timer tick lists every file, folder and bundle below the chosen components' source
+// folders, each later tick installs one entry, and the end runs the clean-up scripts and, when
+// the installation did not succeed, takes back what was copied.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "foundation/UB_LLArray.h"
+#include "foundation/UString.h"
+#include "installer/UInstallerPage.h"
+
+// Identifiers of a copy entry (a sub-array 100 of the copy list).
+enum : long {
+    kCopyEntry = 100,
+    kCopy_Source = 1,
+    kCopy_Destination = 2,
+    kCopy_Kind = 3,
+    kCopy_StartFolder = 4,
+    kCopy_RemoveDuplicates = 5,
+    kCopy_Root = 6,
+    kCopy_Copied = 7,
+    kCopy_Kept = 8,   // the item the copy replaced, kept beside it until the installation ends
+};
+
+class CInstallWap : public CInstallerPage {
+public:
+    CInstallWap(long resID, long openFlags, CB_Array<long>* params, COS_Dlog* parent);
+    ~CInstallWap() override;
+
+    void WAPInitOW() override;
+    void WAPLoadItemDataOW() override;
+    void WAPFirstVisibleOW() override;         // starts the copy timer
+    void WAPUserActionOW(long item, short action) override;  // 6: cancel
+    short WAPQueryCloseOW() override { return 3; }
+    void WAPTimerOW(long id) override;         // one step of the engine
+
+    // --- The engine.
+    void ScanFiles();
+    void GetInstallPath(CB_LLArray* product);
+    short FillCopyList(CString& source, CString& destination, CB_LLArray* component);
+    short ExpandDestinationDirectory(CString& path);
+    void StartInstall();
+    short FileCopyBefore(CString& path, long kind);
+    short FileCopyAfter(CString& path, long kind, short status);
+    short CreateFolderBefore(CString& path);
+    short CreateFolderAfter(CString& path, short status);
+    short InstallerCreateFolder(CString& path);
+    short CreateStartFolder(CString& path) { return InstallerCreateFolder(path); }
+    short ExecuteCleanUpScripts();
+    short RemoveCopiedFiles();
+    // The items that copies replaced: kept aside under a hidden name while the installation
+    // runs, put back by the roll-back, deleted once it succeeded.
+    void KeepReplacedItem(CB_LLArray* entry, CString& destination);
+    void DropKeptItems();
+    void FinishInstall(short code);
+
+    // --- State, for the page's readers.
+    CB_LLArray* GetCopyList() { return mCopyList.get(); }
+    CString& GetProgramFolder() { return mProgFolder; }
+    short IsScanPending() const { return mScanPending; }
+    long GetProgressMax() const { return mProgressMax; }
+    long GetProgressValue() const { return mProgressValue; }
+
+    // Items of the page.
+    static constexpr long kStatusTitle = 2;
+    static constexpr long kStatusLine = 3;
+    static constexpr long kProgress = 4;
+    static constexpr long kCancel = 6;
+
+private:
+    void SetStatusLine(CString& path);
+    void Progress(long maximum, long value);
+    void StartTimer();
+    void StopTimer();
+
+    std::vector<CB_LLArray*> mCleanUp;     // components that name a clean-up script
+    CString mProgFolder;                   // the value of "%Prog%"
+    std::unique_ptr<CB_LLArray> mCopyList;
+    std::vector<CB_LLArray*> mEntries;     // the copy list's entries in order
+    size_t mNextEntry = 0;
+    __EventLoopTimer* mTimer = nullptr;
+    short mScanPending = 1;
+    bool mFinished = false;
+    long mProgressMax = 0;
+    long mProgressValue = 0;
+};

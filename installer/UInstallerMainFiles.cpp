@@ -1,0 +1,46 @@
+// UInstallerMainFiles.cpp — CInstallerMain's file operations shared by the copy engine and the
+// components page: the kinds that are copied as one piece, deleting a file or bundle, and
+// deleting older copies of a file anywhere below a folder.
+#include "IOS_FolderIterator.h"
+#include "ZIM_ObjectIds.h"
+#include "foundation/ZIM_FileTools.h"
+#include "foundation/ZIM_ObjectFactory.h"
+#include "foundation/ZIM_globale.h"
+#include "installer/UInstallerMain.h"
+
+short CInstallerMain::IsFileOrBundle(long kind)
+{
+    return (kind & 1) != 0 || (kind & 4) != 0 ? 1 : 0;
+}
+
+short CInstallerMain::DeleteFileOrBundle(CString& path, long kind)
+{
+    if ((kind & 4) != 0)
+        return ZIM_FolderDelete(path.Get());
+    if ((kind & 1) != 0) {
+        OS_SetFileAttribut(path.Get(), 0);
+        return ZIM_FileDelete(path.Get()) ? 0 : -1;
+    }
+    return 0;
+}
+
+short CInstallerMain::RemoveSameFileInSubFolders(CString& root, CString& name, long kind)
+{
+    if (!IsFileOrBundle(kind))
+        return 0;
+    auto* walk = static_cast<IOS_FolderIterator*>(ZIM_CreateObject(kZIMObjFolderIterator, nullptr));
+    if (walk == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    short result = 0;
+    if (walk->Init(root.Get(), kFolderIterateSubfolders | kFolderIterateBundles) == 0) {
+        while (result == 0 && walk->NextEntry()) {
+            CString path(walk->GetEntryPath());
+            CString entryName;
+            ZIM_ExtractFileName(path, &entryName);
+            if (entryName.Compare(name.Get()) != 0)
+                result = DeleteFileOrBundle(path, walk->GetEntryType());
+        }
+    }
+    walk->Release();
+    return result;
+}
