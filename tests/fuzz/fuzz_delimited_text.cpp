@@ -1,14 +1,12 @@
-// Fuzz target: the delimited-text and profile (ini) readers, the cell and table readers fed
-// by them, and the database layer's text import, all on text in memory (the file readers
-// read a file and hand its bytes to the same code). The first byte chooses the expected
-// column count and the text import's separators and flags; the rest is the text. Checks: a
-// delimited read either fails with an empty text or leaves a text without line feeds, empty
+// Fuzz target: the delimited-text and profile (ini) readers and the cell and table readers
+// fed by them, all on text in memory (the file readers read a file and hand its bytes to the
+// same code). The first byte chooses the expected column count; the rest is the text. Checks:
+// a delimited read either fails with an empty text or leaves a text without line feeds, empty
 // rows or trailing row ends whose first row has the columns asked for; its first cells and
 // its last row read within bounds in each form, a cell written with its separators escaped
 // reads back the same, and the row arrays and the wide table view count the same rows; the
-// profile reader never grows a line; the text import either refuses the grid or builds one
-// within its cell budget whose cells hold no separator and whose selection delivers every row
-// once.
+// profile reader never grows a line. The database layer's text import of the same inputs has
+// a target of its own (fuzz_text_import.cpp), so this one carries only the foundation's code.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +15,6 @@
 
 #include <Carbon/Carbon.h>
 
-#include "database/UZIMdb_TextImport.h"
 #include "foundation/UString.h"
 #include "foundation/UStringArray.h"
 #include "foundation/UStringArrayFast.h"
@@ -28,62 +25,6 @@
 #include "foundation/ZIM_FileTools.h"
 
 namespace {
-
-// The text import on the same text: separators and flags from the first byte's upper bits.
-void CheckTextImport(const std::string& bytes, uint8_t choice, size_t size)
-{
-    const char* colSep = (choice & 0x08) != 0 ? "," : "\t";
-    const char* rowSep = (choice & 0x10) != 0 ? "\r" : "\n";
-    long flags = kZIMTextImport_UseSource;
-    if ((choice & 0x20) != 0)
-        flags |= kZIMTextImport_SkipFirst;
-    if ((choice & 0x40) != 0)
-        flags |= kZIMTextImport_StripCR;
-    if ((choice & 0x80) != 0)
-        flags |= kZIMTextImport_Limit;
-    CZIMdb_TextImport text(0);
-    text.SetSeperators(const_cast<char*>(colSep), const_cast<char*>(rowSep));
-    text.GetSourceText().Set(const_cast<char*>(bytes.c_str()));
-    CString profile;
-    profile.SetProfileDataInt(const_cast<char*>("Import"), const_cast<char*>("Flags"), flags);
-    short err = text.doDBLogin(nullptr, nullptr, &profile);
-    if (err != 0) {
-        if (err != kZIMErr_OutOfMemory)
-            __builtin_trap();   // only a grid too sparse to hold is refused
-        return;
-    }
-    long rows = text.GetRowCount(), columns = text.GetColumnCount();
-    if (columns < 1 || rows < 0 || rows > static_cast<long>(size) + 1 ||
-        (rows > 0 && columns > CZIMdb_TextImport::kMaxCells / rows))
-        __builtin_trap();
-    if ((flags & kZIMTextImport_Limit) != 0 && (rows > 1000 || columns > 1000))
-        __builtin_trap();
-    if (strcmp(text.GetColText(columns, 0), " ") != 0 || strcmp(text.GetColText(0, rows), " ") != 0)
-        __builtin_trap();
-    text.Execf(const_cast<char*>("*"));
-    long delivered = 0;
-    // Every row is delivered; the cells are read (each a copy) while a budget of cells lasts,
-    // so a wide grid costs no more than a narrow one.
-    long cellBudget = 256;
-    while (text.NextRow() == 0) {
-        ++delivered;
-        if (cellBudget < columns + 1)
-            continue;
-        cellBudget -= columns + 1;
-        CString cell;
-        for (long c = 0; c < columns; ++c) {
-            if (text.GetCurColAsString(cell) != 0)
-                __builtin_trap();
-            if (strchr(cell.Get(), colSep[0]) != nullptr || strchr(cell.Get(), rowSep[0]) != nullptr)
-                __builtin_trap();   // separators end cells; they never stay in one
-        }
-        if (text.GetCurColAsString(cell) != kZIMTextImport_End)
-            __builtin_trap();
-    }
-    long expected = (flags & kZIMTextImport_SkipFirst) != 0 && rows > 0 ? rows - 1 : rows;
-    if (delivered != expected)
-        __builtin_trap();
-}
 
 // The cells of a table the delimited reader accepted, read in every form (the first cell in
 // all of them, the others in one each); one cell rewritten with a text
@@ -201,6 +142,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (strlen(profile.Get()) > size + 1)
         __builtin_trap();   // comments and blanks only ever go; one line end may come back
 
-    CheckTextImport(bytes, data[0], size);
     return 0;
 }

@@ -46,8 +46,11 @@ run_target() {
   rm -rf "$logs"
   mkdir -p "$grown" "$findings" "$logs"
   # Special folders of the target's own, so targets running at the same time never share files.
-  export QM_TEMP_DIR="$work/fuzz-tmp/$name" QM_PREFS_DIR="$work/fuzz-prefs/$name" QM_APPS_DIR="$work/fuzz-apps/$name"
-  mkdir -p "$QM_TEMP_DIR" "$QM_PREFS_DIR" "$QM_APPS_DIR"
+  # The temporary folder is left to the target: those that write files work in a private
+  # folder of their own, in memory where the machine allows it.
+  unset QM_TEMP_DIR
+  export QM_PREFS_DIR="$work/fuzz-prefs/$name" QM_APPS_DIR="$work/fuzz-apps/$name"
+  mkdir -p "$QM_PREFS_DIR" "$QM_APPS_DIR"
   (cd "$logs" && "$program" -max_total_time="$seconds" -jobs="$workers" -workers="$workers" \
       -artifact_prefix="$findings/" -print_final_stats=1 -rss_limit_mb=2048 -timeout=20 \
       "$grown" "$seeds/$name" 2>/dev/null >/dev/null) </dev/null
