@@ -80,3 +80,21 @@ OSStatus ZIM_DrawControls(WindowRef window)
     }
     return result;
 }
+
+OSStatus ZIM_ViewStructureRegion(EventHandlerCallRef call, EventRef event, ControlRef view)
+{
+    ControlPartCode part = 0;
+    GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof part, nullptr, &part);
+    RgnHandle region = nullptr;
+    if (part == -1 &&
+        GetEventParameter(event, QMFourChar("rgn "), typeWildCard, nullptr, sizeof region, nullptr, &region) == noErr &&
+        region != nullptr) {
+        Rect bounds{};
+        GetControlBounds(view, &bounds);
+        Rect structure{-5, -5, static_cast<short>(bounds.bottom - bounds.top + 5),
+                       static_cast<short>(bounds.right - bounds.left + 5)};
+        RectRgn(region, &structure);
+        return noErr;
+    }
+    return CallNextEventHandler(call, event);
+}

@@ -28,3 +28,5 @@ bool IsHandleLocked(Handle h);
 #include "AE/testing_ae.h"
 #include "CoreServices/testing_launch.h"
 #include "WebKit/testing_webkit.h"
+#include "HIToolbox/testing_mlte.h"
+#include "QuickTime/testing_movies.h"

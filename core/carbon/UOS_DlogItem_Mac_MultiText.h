@@ -1,0 +1,165 @@
+// UOS_DlogItem_Mac_MultiText.h — the edit fields on text objects of the text engine:
+// COS_DlogItem_Mac_EditText (a text object drawn in a custom control of its own, with the
+// source-editor mode) and COS_DlogItem_Mac_EditTextCompo (a text view in a scroll view, for
+// compositing windows); COS_DlogItem_Mac_TextObject, their shared text, attribute and key
+// handling; and CCacheTheme, the drawing scope.
+#pragma once
+#include <Carbon/Carbon.h>
+
+#include "dialog/UOS_DlogItem_Uni_Edit.h"
+
+class BaseDialog;
+class CString;
+class CWString;
+
+// Style bits of the multi-line fields.
+enum : long {
+    kMultiTextStyleMultiLine = 1,
+    kMultiTextStyleReadOnly = 4,
+    kMultiTextStyleVScroll = 16,
+    kMultiTextStyleHScroll = 32,
+    kMultiTextStyleNoFocusRing = 64,   // scroll-view form only
+};
+// The part a field answers for its text, and the dialog messages of the source-editor mode:
+// draw the markers (11) and a command key before it is inserted (12).
+enum : ControlPartCode { kMultiTextPart = 5 };
+enum : long { kMultiTextMsgDrawMarkers = 11, kMultiTextMsgCommandKey = 12 };
+
+// Around drawing: the window's port is current and the theme drawing state is saved; both
+// come back when the scope ends.
+class CCacheTheme {
+public:
+    explicit CCacheTheme(WindowRef window);
+    ~CCacheTheme();
+    CCacheTheme(const CCacheTheme&) = delete;
+    CCacheTheme& operator=(const CCacheTheme&) = delete;
+
+private:
+    WindowRef mWindow;
+    GrafPtr mSavedPort = nullptr;
+    ThemeDrawingState mState = nullptr;
+};
+
+class COS_DlogItem_Mac_TextObject : public COS_DlogItem_Uni_Edit {
+public:
+    using COS_DlogItem_Uni_Edit::COS_DlogItem_Uni_Edit;
+
+    // Disabling makes the field read-only, enabling writable.
+    void EnableOW(short enable) override;
+    short GetTextOW(CWString& text) override;
+    short SetTextOW(CWString& text) override;
+    short GetTextOW(CString& text) override;   // converted to the string's own encoding
+    short SetTextOW(char* text) override;        // Mac Roman; attributes not applied again
+    short AddTextOW(CWString& text) override;
+    short AddTextOW(char* text) override;
+    short GetSelectionOW(long& start, long& end) override;
+    // Selects, scrolls the start into view and redraws.
+    short SetSelectionOW(long start, long end) override;
+    short GetTextUtf8OW(CString& text) override;
+    short SetTextUtf8OW(CString& text) override;
+
+    // The text object's I/O privileges and style bit 2.
+    void SetReadOnly(short readOnly);
+    // The small (or, in a small-font dialog, the mini) system font with its size and face,
+    // black or, read-only, the inactive grey, on the whole text.
+    void SetFontAndSizeHoleText();
+    // A key code of the caret and deletion keys given to the text object; false for others.
+    bool ActionKeyEvent(UInt32 keyCode, UInt32 modifiers);
+    // Inserts the UTF-16 text (bytes long) over the selection.
+    OSStatus TextKeyEvent(const UniChar* text, UInt32 bytes, UInt32 modifiers);
+    OSStatus UnicodeKeyEvent(EventRef event, bool fromRawKey);
+    TXNObject GetTextObject() { return mTextObject; }
+    short IsReadOnly() const { return mReadOnly; }
+    short IsLuaEditor() const { return mLuaEditor; }
+
+    // Keys, text input and clicks of the field (user data: the item).
+    static OSStatus KeyHandler(EventHandlerCallRef call, EventRef event, void* data);
+
+protected:
+    // The white background, the margins and the attributes of a new text object.
+    void SetUpTextObject(short leftMargin);
+    // Runs a write with the read-only state lifted; on success the dialog is marked changed
+    // and the control redrawn, optionally after the attributes were applied again.
+    OSStatus Write(TXNDataType type, const void* data, ByteCount size, TXNOffset start, TXNOffset end,
+                   bool restyle);
+    // The window object of the item's dialog; null without one.
+    BaseDialog* GetBaseDialog();
+    OSStatus EditCommand(UInt32 keyCode, UInt32 modifiers);
+    // Tab in the field: the focus moves to the next (with shift the previous) view.
+    virtual void AdvanceFocus(UInt32 modifiers) = 0;
+    // Edit commands run inside a drawing scope.
+    virtual bool CommandsNeedTheme() const { return false; }
+
+    TXNObject mTextObject = nullptr;
+    TXNFrameID mFrameID = 0;
+    short mReadOnly = 0;
+    short mLuaEditor = 0;
+};
+
+class COS_DlogItem_Mac_EditText : public COS_DlogItem_Mac_TextObject {
+public:
+    using COS_DlogItem_Mac_TextObject::COS_DlogItem_Mac_TextObject;
+    ~COS_DlogItem_Mac_EditText() override;   // the text object and the region
+
+    // Hiding a focused field clears the window's focus; a refused visibility beeps.
+    void VisibleOW(short visible) override;
+    void Draw() override;
+    short CreateOW(char* title, long anchoring, long style, long top, long left, long bottom, long right) override;
+    short SetTextOW(CWString& text) override;
+    short SetTextUtf8OW(CString& text) override;
+    using COS_DlogItem_Mac_TextObject::SetTextOW;
+    // A focus rectangle from 20 pixels left of the offset's position along the line; 1.
+    short DrawSelectionFrame(long offset, long line, long ignored) override;
+    // The picture in a 14-pixel box left of the offset's line; 1 when drawn, 0 outside the view.
+    short DrawSelectionPoint(long offset, long line, long picture) override;
+    // Scrolls the offset into view and keeps the selection; 1.
+    short ShowLine(long offset) override;
+    short SetIsLuaEditor() override;
+
+    void SetTXFocus();
+    void DrawFocus();
+    void CalcBounds(const Rect& bounds);
+    void ApplyBackground();
+    short IsFocused() const { return mFocused; }
+    short IsActive() const { return mActive; }
+    const Rect& GetBounds() const { return mBounds; }
+
+    static OSStatus ControlHandler(EventHandlerCallRef call, EventRef event, void* data);
+
+protected:
+    void AdvanceFocus(UInt32 modifiers) override;
+    bool CommandsNeedTheme() const override { return true; }
+
+private:
+    OSStatus SetFocusPart(ControlPartCode& part);
+    void DrawMarkerMargin();
+
+    Rect mBounds = {0, 0, 0, 0};
+    Rect mTextFrame = {0, 0, 0, 0};
+    Rect mBackRect = {0, 0, 0, 0};
+    RgnHandle mRegion = nullptr;
+    short mFocused = 0;
+    short mFocusDrawn = 0;
+    short mActive = 1;
+    ThemeBackgroundKind mBackground = 0;
+    short mHasBackground = 0;
+};
+
+class COS_DlogItem_Mac_EditTextCompo : public COS_DlogItem_Mac_TextObject {
+public:
+    using COS_DlogItem_Mac_TextObject::COS_DlogItem_Mac_TextObject;
+
+    void VisibleOW(short visible) override;
+    short CreateOW(char* title, long anchoring, long style, long top, long left, long bottom, long right) override;
+    HIViewRef GetTextView() { return mTextView; }
+
+    // The scroll view's structure region and frame drawing, and the text view's.
+    static OSStatus FrameHandler(EventHandlerCallRef call, EventRef event, void* data);
+    static OSStatus TextViewDrawHandler(EventHandlerCallRef call, EventRef event, void* data);
+
+protected:
+    void AdvanceFocus(UInt32 modifiers) override;
+
+private:
+    HIViewRef mTextView = nullptr;
+};
