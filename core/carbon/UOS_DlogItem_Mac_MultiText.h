@@ -25,6 +25,10 @@ enum : long {
 enum : ControlPartCode { kMultiTextPart = 5 };
 enum : long { kMultiTextMsgDrawMarkers = 11, kMultiTextMsgCommandKey = 12 };
 
+// The theme font's size, face and ATSUI font (found by its full name) and the theme text
+// colour on the whole text of the object.
+OSStatus ZIM_TXNSetThemeFont(TXNObject object, ThemeFontID themeFont, ThemeTextColor textColor);
+
 // Around drawing: the window's port is current and the theme drawing state is saved; both
 // come back when the scope ends.
 class CCacheTheme {

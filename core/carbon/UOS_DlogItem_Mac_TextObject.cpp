@@ -124,6 +124,12 @@ void COS_DlogItem_Mac_TextObject::SetFontAndSizeHoleText()
         SInt16 size = kControlSizeSmall;
         SetControlData(mControl, 0, kControlSizeTag, sizeof size, &size);
     }
+    ZIM_TXNSetThemeFont(mTextObject, themeFont,
+                        mReadOnly ? kThemeTextColorPopupLabelInactive : kThemeTextColorBlack);
+}
+
+OSStatus ZIM_TXNSetThemeFont(TXNObject object, ThemeFontID themeFont, ThemeTextColor textColor)
+{
     Str255 name{};
     SInt16 size = 0;
     Style face = 0;
@@ -132,7 +138,7 @@ void COS_DlogItem_Mac_TextObject::SetFontAndSizeHoleText()
     ATSUFindFontFromName(name + 1, name[0], kFontFullName, kFontNoPlatformCode, kFontNoScriptCode,
                          kFontNoLanguageCode, &font);
     RGBColor color{0, 0, 0};
-    GetThemeTextColor(mReadOnly ? kThemeTextColorPopupLabelInactive : kThemeTextColorBlack, 32, true, &color);
+    GetThemeTextColor(textColor, 32, true, &color);
     TXNTypeAttributes attributes[4]{};
     attributes[0].tag = kTXNQDFontSizeAttribute;
     attributes[0].size = sizeof(Fixed);
@@ -146,7 +152,7 @@ void COS_DlogItem_Mac_TextObject::SetFontAndSizeHoleText()
     attributes[3].tag = kTXNATSUIFontAttribute;
     attributes[3].size = sizeof(ATSUFontID);
     attributes[3].data.dataValue = font;
-    TXNSetTypeAttributes(mTextObject, 4, attributes, kWholeStart, kWholeEnd);
+    return TXNSetTypeAttributes(object, 4, attributes, kWholeStart, kWholeEnd);
 }
 
 OSStatus COS_DlogItem_Mac_TextObject::Write(TXNDataType type, const void* data, ByteCount size, TXNOffset start,
