@@ -17,6 +17,7 @@
 #include "HIToolbox/QMToolkit.h"
 #include "QMExtensions.h"
 #include "QuickTime/HIMovieView.h"
+#include "QuickTime/QMMovieFile.h"
 #include "QuickTime/QuickTimeComponents.h"
 #include "QuickTime/testing_movies.h"
 
@@ -90,37 +91,6 @@ void Rebase(Movie m)
     m->anchor = qm_toolkit::NowMicros();
 }
 
-// Reads the stand-in's movie form; false when the text is not one.
-bool ParseMovie(const std::string& text, OpaqueMovie& movie)
-{
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, line) || line.rfind("QMMOVIE", 0) != 0)
-        return false;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string key;
-        double value = 0;
-        if (!(fields >> key))
-            continue;
-        if (!(fields >> value) || !std::isfinite(value) || value < 0 || value > 2147483647.0)
-            return false;
-        if (key == "duration")
-            movie.duration = static_cast<TimeValue>(value);
-        else if (key == "scale")
-            movie.scale = static_cast<TimeScale>(value);
-        else if (key == "width")
-            movie.box.right = static_cast<short>(value > 32767 ? 32767 : value);
-        else if (key == "height")
-            movie.box.bottom = static_cast<short>(value > 32767 ? 32767 : value);
-        else if (key == "rate")
-            movie.preferredRate = static_cast<Fixed>(value > 32767 ? 32767 * 65536.0 : value * 65536.0);
-        else
-            return false;
-    }
-    return movie.scale > 0;
-}
-
 const OSType kCreator = 0x514D6D76;    // 'QMmv'
 const OSType kMovieTag = 0x6D6F6F76;   // 'moov'
 const OSType kHiddenTag = 0x68696465;  // 'hide'
@@ -174,7 +144,54 @@ void InstallStandardHandler(ControlRef control)
     InstallControlEventHandler(control, MovieControlHandler, 2, events, nullptr, nullptr);
 }
 
+const size_t kQMMaxMovieDescription = 65536;
+
 }  // namespace
+
+bool QMParseMovieDescription(const char* bytes, size_t size, QMMovieDescription* out)
+{
+    if (bytes == nullptr || out == nullptr || size > kQMMaxMovieDescription)
+        return false;
+    std::istringstream in(std::string(bytes, size));
+    std::string line;
+    if (!std::getline(in, line) || line.rfind("QMMOVIE", 0) != 0)
+        return false;
+    QMMovieDescription movie;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        double value = 0;
+        if (!(fields >> key))
+            continue;
+        if (!(fields >> value) || !std::isfinite(value) || value < 0 || value > 2147483647.0)
+            return false;
+        if (key == "duration")
+            movie.duration = static_cast<SInt32>(value);
+        else if (key == "scale")
+            movie.scale = static_cast<SInt32>(value);
+        else if (key == "width")
+            movie.width = static_cast<short>(value > 32767 ? 32767 : value);
+        else if (key == "height")
+            movie.height = static_cast<short>(value > 32767 ? 32767 : value);
+        else if (key == "rate")
+            movie.rate = static_cast<Fixed>(value >= 32767 ? 32767 * 65536.0 : value * 65536.0);
+        else
+            return false;
+    }
+    if (movie.scale <= 0)
+        return false;
+    *out = movie;
+    return true;
+}
+
+std::string QMMakeMovieDescription(const QMMovieDescription& movie)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << "QMMOVIE\nduration " << movie.duration << "\nscale " << movie.scale << "\nwidth " << movie.width
+        << "\nheight " << movie.height << "\nrate " << static_cast<double>(movie.rate) / 65536.0 << "\n";
+    return out.str();
+}
 
 OSErr EnterMovies()
 {
@@ -225,12 +242,17 @@ OSErr NewMovieFromFile(Movie* theMovie, short resRefNum, short*, StringPtr, shor
     // A movie description is small; a longer file is no movie of this form.
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         text.append(chunk, static_cast<size_t>(in.gcount()));
-        if (text.size() > 65536)
+        if (text.size() > kQMMaxMovieDescription)
             return sMoviesError = badImageDescription;
     }
-    OpaqueMovie parsed;
-    if (!ParseMovie(text, parsed))
+    QMMovieDescription description;
+    if (!QMParseMovieDescription(text.data(), text.size(), &description))
         return sMoviesError = badImageDescription;
+    OpaqueMovie parsed;
+    parsed.duration = description.duration;
+    parsed.scale = description.scale;
+    parsed.box = Rect{0, 0, description.height, description.width};
+    parsed.preferredRate = description.rate;
     auto* movie = new OpaqueMovie(parsed);
     movie->anchor = qm_toolkit::NowMicros();
     Live().insert(movie);
@@ -447,9 +469,14 @@ namespace qm_testing {
 
 bool WriteMovieFile(const std::string& path, long duration, long scale, short width, short height, double rate)
 {
+    QMMovieDescription movie;
+    movie.duration = static_cast<SInt32>(duration);
+    movie.scale = static_cast<SInt32>(scale);
+    movie.width = width;
+    movie.height = height;
+    movie.rate = static_cast<Fixed>(rate * 65536.0);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << "QMMOVIE\nduration " << duration << "\nscale " << scale << "\nwidth " << width << "\nheight " << height
-        << "\nrate " << rate << "\n";
+    out << QMMakeMovieDescription(movie);
     return static_cast<bool>(out);
 }
 
