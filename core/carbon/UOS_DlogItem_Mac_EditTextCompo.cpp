@@ -3,7 +3,7 @@
 // frame and the focus ring around both.
 #include "carbon/UOS_DlogItem_Mac_MultiText.h"
 
-#include "carbon/UOS_Dlog_Mac.h"
+#include "carbon/ZIM_CarbonDialogs.h"
 #include "carbon/ZIM_CarbonRedraw.h"
 #include "dialog/UOS_Dlog.h"
 
@@ -33,13 +33,9 @@ ControlRef DirectControl(EventRef event)
 short COS_DlogItem_Mac_EditTextCompo::CreateOW(char*, long, long style, long top, long left, long bottom, long right)
 {
     mStyle = style;
-    WindowRef window = GetWindowRef();
-    if (window == nullptr)
-        return paramErr;
-    COS_Dlog_Uni* platform = mDlog != nullptr ? mDlog->GetOS_Dlog() : nullptr;
-    HIViewRef parent = platform != nullptr ? static_cast<COS_Dlog_Mac*>(platform)->GetTabPaneControl() : nullptr;
+    HIViewRef parent = ZIM_ItemEmbeddingView(this);
     if (parent == nullptr)
-        parent = HIViewGetRoot(window);
+        return paramErr;
     HIRect frame{{static_cast<double>(left), static_cast<double>(top)},
                  {static_cast<double>(right - left), static_cast<double>(bottom - top)}};
 
@@ -85,9 +81,9 @@ short COS_DlogItem_Mac_EditTextCompo::CreateOW(char*, long, long style, long top
 
     InstallControlEventHandler(mTextView, &COS_DlogItem_Mac_TextObject::KeyHandler,
                                sizeof kKeyEvents / sizeof kKeyEvents[0], kKeyEvents, this, nullptr);
-    InstallControlEventHandler(scroll, &COS_DlogItem_Mac_EditTextCompo::FrameHandler,
+    InstallControlEventHandler(scroll, &COS_DlogItem_Mac_EditTextCompo::ViewHandler,
                                sizeof kFrameEvents / sizeof kFrameEvents[0], kFrameEvents, this, nullptr);
-    err = InstallControlEventHandler(mTextView, &COS_DlogItem_Mac_EditTextCompo::TextViewDrawHandler,
+    err = InstallControlEventHandler(mTextView, &COS_DlogItem_Mac_EditTextCompo::ViewHandler,
                                      sizeof kFrameEvents / sizeof kFrameEvents[0], kFrameEvents, this, nullptr);
     SetReadOnly((style & kMultiTextStyleReadOnly) != 0 ? 1 : 0);
     SetFontAndSizeHoleText();
@@ -113,7 +109,7 @@ void COS_DlogItem_Mac_EditTextCompo::AdvanceFocus(UInt32 modifiers)
         HIViewAdvanceFocus(focus != nullptr ? focus : HIViewGetRoot(window), modifiers);
 }
 
-OSStatus COS_DlogItem_Mac_EditTextCompo::FrameHandler(EventHandlerCallRef call, EventRef event, void* data)
+OSStatus COS_DlogItem_Mac_EditTextCompo::ViewHandler(EventHandlerCallRef call, EventRef event, void* data)
 {
     auto* item = static_cast<COS_DlogItem_Mac_EditTextCompo*>(data);
     ControlRef view = DirectControl(event);
@@ -121,34 +117,23 @@ OSStatus COS_DlogItem_Mac_EditTextCompo::FrameHandler(EventHandlerCallRef call, 
         return eventNotHandledErr;
     if (GetEventKind(event) == kEventControlGetPartRegion)
         return ZIM_ViewStructureRegion(call, event, view);
-    // Draw: the scroll view first, then the frame 1 pixel outside it and the focus ring.
     OSStatus result = CallNextEventHandler(call, event);
+    if (view != item->mControl) {
+        // The text view drew: the scroll view draws its frame around it again.
+        if (item->mControl != nullptr)
+            HIViewSetNeedsDisplay(item->mControl, true);
+        return result;
+    }
+    // The scroll view drew: the frame 1 pixel outside it and the focus ring.
     WindowRef window = GetControlOwner(view);
     if (window == nullptr)
         return result;
     CCacheTheme scope(window);
-    Rect bounds{};
-    GetControlBounds(view, &bounds);
-    Rect frame{-1, -1, static_cast<short>(bounds.bottom - bounds.top + 1),
-               static_cast<short>(bounds.right - bounds.left + 1)};
+    Rect frame = ZIM_ViewLocalFrame(view, 1);
     DrawThemeEditTextFrame(&frame, ::IsControlActive(view) ? kThemeStateActive : kThemeStateInactive);
     ControlRef focus = nullptr;
     GetKeyboardFocus(window, &focus);
     if (focus != nullptr && focus == item->mTextView && (item->mStyle & kMultiTextStyleNoFocusRing) == 0)
         DrawThemeFocusRect(&frame, true);
-    return result;
-}
-
-OSStatus COS_DlogItem_Mac_EditTextCompo::TextViewDrawHandler(EventHandlerCallRef call, EventRef event, void* data)
-{
-    auto* item = static_cast<COS_DlogItem_Mac_EditTextCompo*>(data);
-    ControlRef view = DirectControl(event);
-    if (item == nullptr || view == nullptr)
-        return eventNotHandledErr;
-    if (GetEventKind(event) == kEventControlGetPartRegion)
-        return ZIM_ViewStructureRegion(call, event, view);
-    OSStatus result = CallNextEventHandler(call, event);
-    if (item->mControl != nullptr)
-        HIViewSetNeedsDisplay(item->mControl, true);
     return result;
 }

@@ -29,6 +29,24 @@ enum : long { kMultiTextMsgDrawMarkers = 11, kMultiTextMsgCommandKey = 12 };
 // colour on the whole text of the object.
 OSStatus ZIM_TXNSetThemeFont(TXNObject object, ThemeFontID themeFont, ThemeTextColor textColor);
 
+// The edit commands of command keys and of the Edit menu.
+enum : UInt32 {
+    kZIMCmdUndo = 0x756E646F,        // 'undo'
+    kZIMCmdRedo = 0x7265646F,        // 'redo'
+    kZIMCmdCut = 0x63757420,         // 'cut '
+    kZIMCmdCopy = 0x636F7079,        // 'copy'
+    kZIMCmdPaste = 0x70617374,       // 'past'
+    kZIMCmdClear = 0x636C6561,       // 'clea'
+    kZIMCmdSelectAll = 0x73616C6C,   // 'sall'
+};
+// The command of a command key: C copy, X cut, V paste, A select all, the key labelled Y on
+// a US keyboard (Z on a German one) undo, with shift redo; 0 for other keys.
+UInt32 ZIM_EditCommandOfKey(UInt32 keyCode, UInt32 modifiers);
+// Runs an edit command on the object: cut and copy empty the clipboard and hand it the
+// text, paste takes the clipboard's text first; eventNotHandledErr for other commands, else
+// the text object's result.
+OSStatus ZIM_TXNRunEditCommand(TXNObject object, UInt32 command);
+
 // Around drawing: the window's port is current and the theme drawing state is saved; both
 // come back when the scope ends.
 class CCacheTheme {
@@ -157,9 +175,9 @@ public:
     short CreateOW(char* title, long anchoring, long style, long top, long left, long bottom, long right) override;
     HIViewRef GetTextView() { return mTextView; }
 
-    // The scroll view's structure region and frame drawing, and the text view's.
-    static OSStatus FrameHandler(EventHandlerCallRef call, EventRef event, void* data);
-    static OSStatus TextViewDrawHandler(EventHandlerCallRef call, EventRef event, void* data);
+    // The structure regions of the scroll view and the text view; the scroll view draws the
+    // edit frame and the ring around both.
+    static OSStatus ViewHandler(EventHandlerCallRef call, EventRef event, void* data);
 
 protected:
     void AdvanceFocus(UInt32 modifiers) override;

@@ -288,67 +288,75 @@ BaseDialog* COS_DlogItem_Mac_TextObject::GetBaseDialog()
     return platform != nullptr ? static_cast<COS_Dlog_Mac*>(platform)->GetBaseDialog() : nullptr;
 }
 
-OSStatus COS_DlogItem_Mac_TextObject::EditCommand(UInt32 keyCode, UInt32 modifiers)
+UInt32 ZIM_EditCommandOfKey(UInt32 keyCode, UInt32 modifiers)
 {
-    enum Command { kCopy, kCut, kPaste, kSelectAll, kUndo, kRedo } command = kCopy;
     switch (keyCode) {
+    case kKeyC:
+        return kZIMCmdCopy;
     case kKeyX:
-        command = kCut;
-        break;
+        return kZIMCmdCut;
     case kKeyV:
-        command = kPaste;
-        break;
+        return kZIMCmdPaste;
     case kKeyA:
-        command = kSelectAll;
-        break;
+        return kZIMCmdSelectAll;
     case kKeyUndo:
-        command = (modifiers & shiftKey) != 0 ? kRedo : kUndo;
-        break;
+        return (modifiers & shiftKey) != 0 ? kZIMCmdRedo : kZIMCmdUndo;
     default:
-        // Copy, and every command key without an edit command: such keys never reach the
-        // window's own key handling (command-W does not close the dialog from a field).
-        command = kCopy;
-        break;
+        return 0;
     }
-    if (mReadOnly) {
-        if (command == kPaste || command == kUndo || command == kRedo)
-            return eventNotHandledErr;
-        if (command == kCut)
-            command = kCopy;
-    }
-    if ((command == kUndo && !TXNCanUndo(mTextObject, nullptr)) ||
-        (command == kRedo && !TXNCanRedo(mTextObject, nullptr)))
-        return eventNotHandledErr;
+}
 
+OSStatus ZIM_TXNRunEditCommand(TXNObject object, UInt32 command)
+{
     OSStatus err = noErr;
     switch (command) {
-    case kCopy:
-    case kCut:
+    case kZIMCmdUndo:
+        TXNUndo(object);
+        return noErr;
+    case kZIMCmdRedo:
+        TXNRedo(object);
+        return noErr;
+    case kZIMCmdCut:
+    case kZIMCmdCopy:
         ClearCurrentScrap();
-        err = command == kCopy ? TXNCopy(mTextObject) : TXNCut(mTextObject);
-        if (err == noErr)
-            err = TXNConvertToPublicScrap();
-        break;
-    case kPaste:
+        err = command == kZIMCmdCut ? TXNCut(object) : TXNCopy(object);
+        return err == noErr ? TXNConvertToPublicScrap() : err;
+    case kZIMCmdPaste:
         err = TXNConvertFromPublicScrap();
-        if (err == noErr)
-            err = TXNPaste(mTextObject);
-        if (err == noErr)
-            SetFontAndSizeHoleText();
-        break;
-    case kSelectAll:
-        TXNSelectAll(mTextObject);
-        break;
-    case kUndo:
-        TXNUndo(mTextObject);
-        break;
-    case kRedo:
-        TXNRedo(mTextObject);
-        break;
+        return err == noErr ? TXNPaste(object) : err;
+    case kZIMCmdClear:
+        return TXNClear(object);
+    case kZIMCmdSelectAll:
+        return TXNSetSelection(object, kWholeStart, kWholeEnd);
+    default:
+        return eventNotHandledErr;
     }
-    if (err == noErr && command != kCopy && command != kSelectAll && mDlog != nullptr)
+}
+
+OSStatus COS_DlogItem_Mac_TextObject::EditCommand(UInt32 keyCode, UInt32 modifiers)
+{
+    // Every command key without an edit command copies: such keys never reach the window's
+    // own key handling (command-W does not close the dialog from a field).
+    UInt32 command = ZIM_EditCommandOfKey(keyCode, modifiers);
+    if (command == 0)
+        command = kZIMCmdCopy;
+    if (mReadOnly) {
+        if (command == kZIMCmdPaste || command == kZIMCmdUndo || command == kZIMCmdRedo)
+            return eventNotHandledErr;
+        if (command == kZIMCmdCut)
+            command = kZIMCmdCopy;
+    }
+    if ((command == kZIMCmdUndo && !TXNCanUndo(mTextObject, nullptr)) ||
+        (command == kZIMCmdRedo && !TXNCanRedo(mTextObject, nullptr)))
+        return eventNotHandledErr;
+    OSStatus err = ZIM_TXNRunEditCommand(mTextObject, command);
+    if (err != noErr)
+        return err;
+    if (command == kZIMCmdPaste)
+        SetFontAndSizeHoleText();
+    if (command != kZIMCmdCopy && command != kZIMCmdSelectAll && mDlog != nullptr)
         mDlog->SetChanged();
-    return err;
+    return noErr;
 }
 
 bool COS_DlogItem_Mac_TextObject::ActionKeyEvent(UInt32 keyCode, UInt32 modifiers)

@@ -164,8 +164,8 @@ void COS_DlogItem_Mac_Video::EmbedMovieControl()
         SetControlBounds(mControl, &frame);
     }
     if (mMovie != nullptr)
-        PrePrerollMovie(mMovie, 0, GetMoviePreferredRate(mMovie), NewMoviePrePrerollCompleteUPP(MoviePrePrerollCompleteProc),
-                        this);
+        PrePrerollMovie(mMovie, 0, GetMoviePreferredRate(mMovie),
+                        NewMoviePrePrerollCompleteUPP(MoviePrePrerollCompleteProc), this);
 }
 
 void COS_DlogItem_Mac_Video::DisposeMovieCtrl()

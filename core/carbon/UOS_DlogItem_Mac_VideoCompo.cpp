@@ -3,7 +3,7 @@
 // focus ring are drawn around it.
 #include "carbon/UOS_DlogItem_Mac_Video.h"
 
-#include "carbon/UOS_Dlog_Mac.h"
+#include "carbon/ZIM_CarbonDialogs.h"
 #include "carbon/ZIM_CarbonRedraw.h"
 #include "dialog/UOS_Dlog.h"
 
@@ -47,13 +47,9 @@ OSErr COS_DlogItem_Mac_VideoCompo::CreateMovieCtrl(const char* path)
 short COS_DlogItem_Mac_VideoCompo::CreateOW(char* path, long, long style, long top, long left, long bottom,
                                             long right)
 {
-    WindowRef window = GetWindowRef();
-    if (window == nullptr)
-        return paramErr;
-    COS_Dlog_Uni* platform = mDlog != nullptr ? mDlog->GetOS_Dlog() : nullptr;
-    HIViewRef parent = platform != nullptr ? static_cast<COS_Dlog_Mac*>(platform)->GetTabPaneControl() : nullptr;
+    HIViewRef parent = ZIM_ItemEmbeddingView(this);
     if (parent == nullptr)
-        parent = HIViewGetRoot(window);
+        return paramErr;
     mPath.Set(path != nullptr ? path : const_cast<char*>(""));
     mViewFrame = HIRect{{static_cast<double>(left), static_cast<double>(top)},
                         {static_cast<double>(right - left), static_cast<double>(bottom - top)}};
@@ -130,10 +126,7 @@ OSStatus COS_DlogItem_Mac_VideoCompo::MovieViewHandler(EventHandlerCallRef call,
         GrafPtr saved = nullptr;
         GetPort(&saved);
         SetPortWindowPort(window);
-        Rect bounds{};
-        GetControlBounds(view, &bounds);
-        Rect frame{-1, -1, static_cast<short>(bounds.bottom - bounds.top + 1),
-                   static_cast<short>(bounds.right - bounds.left + 1)};
+        Rect frame = ZIM_ViewLocalFrame(view, 1);
         if (item->mStyle & kVideoStyleWell)
             DrawThemeGenericWell(&frame, kThemeStatePressed, false);
         else

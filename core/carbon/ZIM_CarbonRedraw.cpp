@@ -81,6 +81,15 @@ OSStatus ZIM_DrawControls(WindowRef window)
     return result;
 }
 
+Rect ZIM_ViewLocalFrame(ControlRef view, short outset)
+{
+    Rect bounds{};
+    GetControlBounds(view, &bounds);
+    return Rect{static_cast<short>(-outset), static_cast<short>(-outset),
+                static_cast<short>(bounds.bottom - bounds.top + outset),
+                static_cast<short>(bounds.right - bounds.left + outset)};
+}
+
 OSStatus ZIM_ViewStructureRegion(EventHandlerCallRef call, EventRef event, ControlRef view)
 {
     ControlPartCode part = 0;
@@ -89,10 +98,7 @@ OSStatus ZIM_ViewStructureRegion(EventHandlerCallRef call, EventRef event, Contr
     if (part == -1 &&
         GetEventParameter(event, QMFourChar("rgn "), typeWildCard, nullptr, sizeof region, nullptr, &region) == noErr &&
         region != nullptr) {
-        Rect bounds{};
-        GetControlBounds(view, &bounds);
-        Rect structure{-5, -5, static_cast<short>(bounds.bottom - bounds.top + 5),
-                       static_cast<short>(bounds.right - bounds.left + 5)};
+        Rect structure = ZIM_ViewLocalFrame(view, 5);
         RectRgn(region, &structure);
         return noErr;
     }

@@ -16,26 +16,11 @@
 namespace {
 
 const UInt32 kPaneFeatures = 0x451E;
-const TXNOffset kWholeEnd = kTXNEndOffset;
 
 enum : UInt32 {
-    kKeyA = 0,
-    kKeyX = 7,
-    kKeyC = 8,
-    kKeyV = 9,
-    kKeyUndo = 16,   // Y on a US keyboard, Z on a German one
     kKeyReturn = 36,
     kKeyTab = 48,
     kKeyEnter = 76,
-};
-enum : UInt32 {
-    kCmdUndo = 0x756E646F,    // 'undo'
-    kCmdRedo = 0x7265646F,    // 'redo'
-    kCmdCut = 0x63757420,     // 'cut '
-    kCmdCopy = 0x636F7079,    // 'copy'
-    kCmdPaste = 0x70617374,   // 'past'
-    kCmdClear = 0x636C6561,   // 'clea'
-    kCmdSelectAll = 0x73616C6C,   // 'sall'
 };
 const long kApplicationInDesign = 3;
 
@@ -115,34 +100,11 @@ void RedrawFrame(YASTControlVars* vars)
 
 OSStatus ProcessCommand(YASTControlVars* vars, UInt32 command)
 {
-    TXNObject object = vars->mTextObject;
-    OSStatus err = noErr;
-    switch (command) {
-    case kCmdUndo:
-        TXNUndo(object);
-        return noErr;
-    case kCmdRedo:
-        TXNRedo(object);
-        return noErr;
-    case kCmdCut:
-    case kCmdCopy:
-        ClearCurrentScrap();
-        err = command == kCmdCut ? TXNCut(object) : TXNCopy(object);
-        return err == noErr ? TXNConvertToPublicScrap() : err;
-    case kCmdPaste:
-        err = TXNConvertFromPublicScrap();
-        if (err == noErr)
-            err = TXNPaste(object);
-        if (err == noErr)
-            YASTSetFontAndSizeHoleText(vars);
-        return err;
-    case kCmdClear:
-        return TXNClear(object);
-    case kCmdSelectAll:
-        return TXNSetSelection(object, 0, kWholeEnd);
-    default:
-        return eventNotHandledErr;
-    }
+    OSStatus err = ZIM_TXNRunEditCommand(vars->mTextObject, command);
+    // Pasted text takes the field's font, whatever it carried.
+    if (err == noErr && command == kZIMCmdPaste)
+        YASTSetFontAndSizeHoleText(vars);
+    return err;
 }
 
 OSStatus UpdateCommandStatus(YASTControlVars* vars, const HICommand& command)
@@ -152,21 +114,21 @@ OSStatus UpdateCommandStatus(YASTControlVars* vars, const HICommand& command)
     TXNObject object = vars->mTextObject;
     bool enabled = false;
     switch (command.commandID) {
-    case kCmdPaste:
+    case kZIMCmdPaste:
         enabled = TXNIsScrapPastable();
         break;
-    case kCmdCopy:
-    case kCmdCut:
-    case kCmdClear:
+    case kZIMCmdCopy:
+    case kZIMCmdCut:
+    case kZIMCmdClear:
         enabled = !TXNIsSelectionEmpty(object);
         break;
-    case kCmdSelectAll:
+    case kZIMCmdSelectAll:
         enabled = TXNDataSize(object) > 0;
         break;
-    case kCmdUndo:
+    case kZIMCmdUndo:
         enabled = TXNCanUndo(object, nullptr);
         break;
-    case kCmdRedo:
+    case kZIMCmdRedo:
         enabled = TXNCanRedo(object, nullptr);
         break;
     default:
@@ -206,27 +168,8 @@ OSStatus RawKey(YASTControlVars* vars, EventRef event)
         return noErr;
     }
     if (modifiers & cmdKey) {
-        UInt32 command = 0;
-        switch (keyCode) {
-        case kKeyC:
-            command = kCmdCopy;
-            break;
-        case kKeyX:
-            command = kCmdCut;
-            break;
-        case kKeyV:
-            command = kCmdPaste;
-            break;
-        case kKeyA:
-            command = kCmdSelectAll;
-            break;
-        case kKeyUndo:
-            command = (modifiers & shiftKey) != 0 ? kCmdRedo : kCmdUndo;
-            break;
-        default:
-            return eventNotHandledErr;
-        }
-        return ProcessCommand(vars, command);
+        UInt32 command = ZIM_EditCommandOfKey(keyCode, modifiers);
+        return command != 0 ? ProcessCommand(vars, command) : eventNotHandledErr;
     }
     // Inside an InDesign palette the host keeps the keys from the field: they are given to
     // the text object here.

@@ -756,15 +756,6 @@ OSStatus TextViewHandler(EventHandlerCallRef, EventRef event, void* data)
     }
 }
 
-template <class T>
-T ViewValue(HIViewRef view, OSType tag, T fallback)
-{
-    T value = fallback;
-    if (GetControlProperty(view, kViewCreator, tag, sizeof value, nullptr, &value) != noErr)
-        return fallback;
-    return value;
-}
-
 }  // namespace
 
 OSStatus HITextViewCreate(const HIRect* inBoundsRect, OptionBits, TXNFrameOptions inTXNFrameOptions,
@@ -797,7 +788,7 @@ OSStatus HITextViewCreate(const HIRect* inBoundsRect, OptionBits, TXNFrameOption
 
 TXNObject HITextViewGetTXNObject(HIViewRef inTextView)
 {
-    TXNObject object = ViewValue<TXNObject>(inTextView, kObjectTag, nullptr);
+    TXNObject object = qm_toolkit::ControlPropertyOr<TXNObject>(inTextView, kViewCreator, kObjectTag, nullptr);
     return Known(object) ? object : nullptr;
 }
 
@@ -819,7 +810,8 @@ OSStatus HIScrollViewSetScrollBarAutoHide(HIViewRef inView, Boolean inAutoHide)
 
 OSStatus HIViewChangeAttributes(HIViewRef inView, OptionBits inAttrsToSet, OptionBits inAttrsToClear)
 {
-    OptionBits attributes = (ViewValue<OptionBits>(inView, kAttributesTag, 0) | inAttrsToSet) & ~inAttrsToClear;
+    OptionBits attributes = qm_toolkit::ControlPropertyOr<OptionBits>(inView, kViewCreator, kAttributesTag, 0);
+    attributes = (attributes | inAttrsToSet) & ~inAttrsToClear;
     return SetControlProperty(inView, kViewCreator, kAttributesTag, sizeof attributes, &attributes);
 }
 
@@ -827,7 +819,7 @@ OSStatus HIViewGetAttributes(HIViewRef inView, OptionBits* outAttrs)
 {
     if (outAttrs == nullptr)
         return paramErr;
-    *outAttrs = ViewValue<OptionBits>(inView, kAttributesTag, 0);
+    *outAttrs = qm_toolkit::ControlPropertyOr<OptionBits>(inView, kViewCreator, kAttributesTag, 0);
     return noErr;
 }
 
@@ -835,12 +827,12 @@ namespace qm_testing {
 
 OptionBits ScrollViewOptions(HIViewRef view)
 {
-    return ViewValue<OptionBits>(view, kOptionsTag, 0);
+    return qm_toolkit::ControlPropertyOr<OptionBits>(view, kViewCreator, kOptionsTag, 0);
 }
 
 bool ScrollViewAutoHides(HIViewRef view)
 {
-    return ViewValue<Boolean>(view, kAutoHideTag, 0) != 0;
+    return qm_toolkit::ControlPropertyOr<Boolean>(view, kViewCreator, kAutoHideTag, 0) != 0;
 }
 
 }  // namespace qm_testing

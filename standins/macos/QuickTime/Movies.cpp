@@ -97,15 +97,6 @@ const OSType kHiddenTag = 0x68696465;  // 'hide'
 const OSType kAttrTag = 0x61747472;    // 'attr'
 const OSType kMCTag = 0x6D632020;      // 'mc  '
 
-template <class T>
-T Property(ControlRef control, OSType tag, T fallback)
-{
-    T value = fallback;
-    if (GetControlProperty(control, kCreator, tag, sizeof value, nullptr, &value) != noErr)
-        return fallback;
-    return value;
-}
-
 // The movie control's and the movie view's standard handling: they hand out their movie
 // and controller, and a view's controller goes with it.
 OSStatus MovieControlHandler(EventHandlerCallRef, EventRef event, void*)
@@ -113,7 +104,7 @@ OSStatus MovieControlHandler(EventHandlerCallRef, EventRef event, void*)
     ControlRef control = nullptr;
     GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control);
     if (GetEventKind(event) == kEventControlDispose) {
-        delete Property<MovieController>(control, kMCTag, nullptr);
+        delete qm_toolkit::ControlPropertyOr<MovieController>(control, kCreator, kMCTag, nullptr);
         return eventNotHandledErr;
     }
     ResType tag = 0;
@@ -124,9 +115,9 @@ OSStatus MovieControlHandler(EventHandlerCallRef, EventRef event, void*)
     GetEventParameter(event, kEventParamControlDataBufferSize, typeSInt32, nullptr, sizeof size, nullptr, &size);
     void* value = nullptr;
     if (tag == kMovieControlDataMovie)
-        value = Property<Movie>(control, kMovieTag, nullptr);
+        value = qm_toolkit::ControlPropertyOr<Movie>(control, kCreator, kMovieTag, nullptr);
     else if (tag == kMovieControlDataMovieController)
-        value = Property<MovieController>(control, kMCTag, nullptr);
+        value = qm_toolkit::ControlPropertyOr<MovieController>(control, kCreator, kMCTag, nullptr);
     else
         return eventNotHandledErr;
     if (buffer == nullptr || size < static_cast<SInt32>(sizeof value))
@@ -400,13 +391,13 @@ OSStatus HIMovieViewSetMovie(HIViewRef inView, Movie inMovie)
 
 Movie HIMovieViewGetMovie(HIViewRef inView)
 {
-    Movie movie = Property<Movie>(inView, kMovieTag, nullptr);
+    Movie movie = qm_toolkit::ControlPropertyOr<Movie>(inView, kCreator, kMovieTag, nullptr);
     return Known(movie) ? movie : nullptr;
 }
 
 OptionBits HIMovieViewGetAttributes(HIViewRef inView)
 {
-    return Property<OptionBits>(inView, kAttrTag, 0);
+    return qm_toolkit::ControlPropertyOr<OptionBits>(inView, kCreator, kAttrTag, 0);
 }
 
 OSStatus HIMovieViewChangeAttributes(HIViewRef inView, OptionBits inAttributesToSet, OptionBits inAttributesToClear)
@@ -437,7 +428,7 @@ OSStatus HIMovieViewPause(HIViewRef inView)
 
 MovieController HIMovieViewGetMovieController(HIViewRef inView)
 {
-    return Property<MovieController>(inView, kMCTag, nullptr);
+    return qm_toolkit::ControlPropertyOr<MovieController>(inView, kCreator, kMCTag, nullptr);
 }
 
 ComponentResult MCDoAction(MovieController mc, short action, void* params)
@@ -487,12 +478,12 @@ long LiveMovieCount()
 
 Movie MovieControlMovie(ControlRef control)
 {
-    return Property<Movie>(control, kMovieTag, nullptr);
+    return qm_toolkit::ControlPropertyOr<Movie>(control, kCreator, kMovieTag, nullptr);
 }
 
 bool MovieControllerHidden(ControlRef control)
 {
-    return Property<Boolean>(control, kHiddenTag, 0) != 0;
+    return qm_toolkit::ControlPropertyOr<Boolean>(control, kCreator, kHiddenTag, 0) != 0;
 }
 
 bool MovieLooping(Movie movie)
