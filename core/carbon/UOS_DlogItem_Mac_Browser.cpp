@@ -3,6 +3,8 @@
 // address; and the frame drawn around web views.
 #include "carbon/UOS_DlogItem_Mac.h"
 
+#include "carbon/ZIM_CarbonRedraw.h"
+
 #include <WebKit/WebView.h>
 
 #include "carbon/UOS_Dlog_Mac.h"
@@ -130,18 +132,7 @@ OSStatus DrawControlEventHandler(EventHandlerCallRef callRef, EventRef event, vo
         DrawThemeEditTextFrame(&frame, IsControlActive(control) ? kThemeStateActive : kThemeStateInactive);
         return noErr;
     }
-    if (GetEventKind(event) == kEventControlGetPartRegion) {
-        ControlPartCode part = 0;
-        GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof part, nullptr, &part);
-        RgnHandle region = nullptr;
-        if (part == -1 &&
-            GetEventParameter(event, QMFourChar("rgn "), typeWildCard, nullptr, sizeof region, nullptr, &region) ==
-                noErr &&
-            region != nullptr) {
-            Rect structure{-5, -5, static_cast<short>(height + 5), static_cast<short>(width + 5)};
-            RectRgn(region, &structure);
-            return noErr;
-        }
-    }
+    if (GetEventKind(event) == kEventControlGetPartRegion)
+        return ZIM_ViewStructureRegion(callRef, event, control);
     return CallNextEventHandler(callRef, event);
 }

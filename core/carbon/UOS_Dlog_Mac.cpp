@@ -11,6 +11,8 @@
 #include "carbon/UBaseDialog.h"
 #include "carbon/UOS_DlogItem_Mac.h"
 #include "carbon/UOS_DlogItem_Mac_Items.h"
+#include "carbon/UOS_DlogItem_Mac_MultiText.h"
+#include "carbon/UOS_DlogItem_Mac_Video.h"
 #include "carbon/UOS_DlogItem_Mac_Lists.h"
 #include "carbon/ZIM_CarbonDialogs.h"
 #include "carbon/ZIM_CarbonRedraw.h"
@@ -402,10 +404,14 @@ COS_DlogItem_Uni* COS_Dlog_Mac::OS_CreateControlOW(COS_Dlog* dialog, long type, 
         item = new (std::nothrow) COS_DlogItem_Mac_Check(mDlog, itemNo);
         break;
     case kDlogItem_Edit:
-        // Multi-line and plain edit fields are their own kinds; only the password field is
-        // a single standard control.
+        // Style bit 3 asks for the standard edit control; every other field edits Unicode
+        // text in a text object, in a text view in compositing windows.
         if (style & kEditStylePassword)
             item = new (std::nothrow) COS_DlogItem_Mac_Edit(mDlog, itemNo);
+        else if (mIsCompositing)
+            item = new (std::nothrow) COS_DlogItem_Mac_EditTextCompo(mDlog, itemNo);
+        else
+            item = new (std::nothrow) COS_DlogItem_Mac_EditText(mDlog, itemNo);
         break;
     case kDlogItem_Text:
         item = new (std::nothrow) COS_DlogItem_Mac_Text(mDlog, itemNo);
@@ -442,6 +448,12 @@ COS_DlogItem_Uni* COS_Dlog_Mac::OS_CreateControlOW(COS_Dlog* dialog, long type, 
         break;
     case kDlogItem_Tab:
         item = new (std::nothrow) COS_DlogItem_Mac_Tab(mDlog, itemNo);
+        break;
+    case kDlogItem_Video:
+        if (mIsCompositing)
+            item = new (std::nothrow) COS_DlogItem_Mac_VideoCompo(mDlog, itemNo);
+        else
+            item = new (std::nothrow) COS_DlogItem_Mac_Video(mDlog, itemNo);
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 
 #include "carbon/UOS_Dlog_Mac.h"
 #include "carbon/ZIM_CarbonRedraw.h"
+#include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogItem_Uni.h"
 #include "dialog/UOS_DlogMgr.h"
 #include "dialog/ZIM_DlogPlatform.h"
@@ -96,4 +97,14 @@ void ZIM_ItemFontStyle(bool small, ControlFontStyleRec& font)
         font.flags = kControlUseFontMask;
         font.font = kControlFontSmallSystemFont;
     }
+}
+
+HIViewRef ZIM_ItemEmbeddingView(COS_DlogItem_Uni* item)
+{
+    WindowRef window = item->GetWindowRef();
+    if (window == nullptr)
+        return nullptr;
+    COS_Dlog_Uni* platform = item->GetDlog() != nullptr ? item->GetDlog()->GetOS_Dlog() : nullptr;
+    HIViewRef pane = platform != nullptr ? static_cast<COS_Dlog_Mac*>(platform)->GetTabPaneControl() : nullptr;
+    return pane != nullptr ? pane : HIViewGetRoot(window);
 }

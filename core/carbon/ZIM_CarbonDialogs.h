@@ -22,6 +22,10 @@ OSStatus ZIM_SetControlDialog(ControlRef control, COS_Dlog* dialog);
 COS_Dlog* ZIM_ControlDialog(ControlRef control);
 COS_DlogItem_Uni* ZIM_ControlItem(ControlRef control);
 
+// Where a view item of the dialog goes in a compositing window: the tab page's pane while
+// its pages are built, else the window's root view; null without a window.
+HIViewRef ZIM_ItemEmbeddingView(COS_DlogItem_Uni* item);
+
 // Makes the Carbon layer the dialog framework's platform: every new dialog gets a
 // COS_Dlog_Mac and the framework draws through ZIM_DrawControls. Safe to call again.
 void ZIM_InstallCarbonDialogs();

@@ -80,3 +80,27 @@ OSStatus ZIM_DrawControls(WindowRef window)
     }
     return result;
 }
+
+Rect ZIM_ViewLocalFrame(ControlRef view, short outset)
+{
+    Rect bounds{};
+    GetControlBounds(view, &bounds);
+    return Rect{static_cast<short>(-outset), static_cast<short>(-outset),
+                static_cast<short>(bounds.bottom - bounds.top + outset),
+                static_cast<short>(bounds.right - bounds.left + outset)};
+}
+
+OSStatus ZIM_ViewStructureRegion(EventHandlerCallRef call, EventRef event, ControlRef view)
+{
+    ControlPartCode part = 0;
+    GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof part, nullptr, &part);
+    RgnHandle region = nullptr;
+    if (part == -1 &&
+        GetEventParameter(event, QMFourChar("rgn "), typeWildCard, nullptr, sizeof region, nullptr, &region) == noErr &&
+        region != nullptr) {
+        Rect structure = ZIM_ViewLocalFrame(view, 5);
+        RectRgn(region, &structure);
+        return noErr;
+    }
+    return CallNextEventHandler(call, event);
+}

@@ -15,3 +15,9 @@ OSStatus ZIM_DrawOneControl(ControlRef control);
 // Draws the direct sub-controls of the root (indexes 1 to 1999, until one is missing) that
 // are visible, active and carry the id signature 'zim3'; the last result.
 OSStatus ZIM_DrawControls(WindowRef window);
+// The view's bounds in its own coordinates, grown by outset pixels on every side.
+Rect ZIM_ViewLocalFrame(ControlRef view, short outset);
+// Answers a view's get-part-region event for the structure part (-1) with the view grown by
+// 5 pixels in its own coordinates, so a frame or focus ring drawn around it has room; other
+// parts go to the next handler.
+OSStatus ZIM_ViewStructureRegion(EventHandlerCallRef call, EventRef event, ControlRef view);

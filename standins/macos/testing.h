@@ -29,3 +29,5 @@ bool IsHandleLocked(Handle h);
 #include "CoreServices/testing_launch.h"
 #include "WebKit/testing_webkit.h"
 #include "Security/testing_authorization.h"
+#include "HIToolbox/testing_mlte.h"
+#include "QuickTime/testing_movies.h"

@@ -147,6 +147,12 @@ public:
         return 1;
     }
     void WAPUserMenuActionOW(long item, long choice) override { mMenuActions.push_back({item, choice}); }
+    void WAPMsgHandlerOW(long msg, long value, CB_Array<long>* params) override
+    {
+        mMessages.push_back({msg, value});
+        if (mOnMessage)
+            mOnMessage(msg, value, params);
+    }
     long WAPTreeListActionOW(long item, PLItem* row, long column, short action, long) override
     {
         mTreeActions.push_back({item, column});
@@ -224,6 +230,8 @@ public:
     long mHiddenColumn = -100;
     std::function<short(PLItem*, PLItem*, long)> mSortItems;
     std::string mDropped8, mDroppedW;
+    std::vector<std::pair<long, long>> mMessages;
+    std::function<void(long, long, CB_Array<long>*)> mOnMessage;
 
     static long sLive;
 };

@@ -18,7 +18,7 @@ TEST_F(DialogOpenTest, OpensAWindowWithItemsTaggedAndHooksInOrder)
                      {2, kDlogItem_Check, 40, 10, 60, 90, "Check"},
                      {5, kDlogItem_Text, 70, 10, 90, 190, "Label"},
                      {6, 13, 0, 0, 10, 10},     // never built from a description
-                     {7, kDlogItem_Video, 0, 0, 10, 10}});   // a kind of its own, not here
+                     {7, kDlogItem_Unknown, 0, 0, 10, 10}});   // no platform item for it
     HookDialog* dialog = Open(tree);
     ASSERT_NE(dialog, nullptr);
     WindowRef window = dialog->Window();

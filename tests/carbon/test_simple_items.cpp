@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "HIToolbox/testing_help.h"
+#include "carbon/UOS_DlogItem_Mac_MultiText.h"
 #include "dialog_binding_support.h"
 
 namespace binding_test {
@@ -167,10 +168,10 @@ TEST_F(SimpleItemTest, PasswordFieldIsInsetAndKeepsMacRomanText)
     EXPECT_EQ(start, 1);
     EXPECT_EQ(end, 4);
 
-    // Plain edit fields are another kind; the factory leaves them to it.
+    // Plain edit fields are another kind: an edit field on a text object.
     HookDialog* plain = OpenItems({{2, kDlogItem_Edit, 10, 20, 32, 200}});
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->Item(2), nullptr);
+    EXPECT_NE(dynamic_cast<COS_DlogItem_Mac_EditText*>(plain->Item(2)), nullptr);
     plain->OS_CloseDlog();
     dialog->OS_CloseDlog();
 }

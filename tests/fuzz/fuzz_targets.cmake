@@ -35,3 +35,4 @@ qm_fuzz_target(xml_files SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_xml_files.cpp C
 qm_fuzz_target(extended_attributes SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_extended_attributes.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/extended_attributes DEPS qm_macos)
 qm_fuzz_target(preferences_file SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_preferences_file.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/preferences_file DEPS qm_platform qm_foundation)
 qm_fuzz_target(install_description SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_install_description.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/install_description DEPS qm_installer)
+qm_fuzz_target(movie_file SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_movie_file.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/movie_file DEPS qm_macos)

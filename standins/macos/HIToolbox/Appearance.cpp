@@ -5,12 +5,24 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <string>
 
+#include "HIToolbox/HITheme.h"
 #include "HIToolbox/QMToolkit.h"
 #include "HIToolbox/testing_appearance.h"
 
 namespace {
+
+// Notes a theme drawing in the draw log of the current port's window.
+void NoteCurrentPort(const char* kind, const Rect& rect, long state)
+{
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    WindowRef window = GetWindowFromPort(port);
+    if (qm_toolkit::IsLiveWindow(window))
+        qm_toolkit::NoteWindowDraw(window, qm_testing::DrawOp{kind, rect, state, ""});
+}
 
 unsigned long sCursor = kThemeArrowCursor;
 std::vector<unsigned long> sCursorHistory;
@@ -115,9 +127,40 @@ OSStatus DrawThemeFocusRegion(RgnHandle region, Boolean hasFocus)
     return noErr;
 }
 
-OSStatus DrawThemeEditTextFrame(const Rect* rect, ThemeDrawState)
+OSStatus DrawThemeEditTextFrame(const Rect* rect, ThemeDrawState state)
 {
-    return rect != nullptr ? noErr : paramErr;
+    if (rect == nullptr)
+        return paramErr;
+    NoteCurrentPort("editframe", *rect, static_cast<long>(state));
+    return noErr;
+}
+
+OSStatus ApplyThemeBackground(ThemeBackgroundKind inKind, const Rect* bounds, ThemeDrawState inState, SInt16, Boolean)
+{
+    if (bounds == nullptr)
+        return paramErr;
+    NoteCurrentPort("background", *bounds, static_cast<long>(inKind) * 10 + static_cast<long>(inState));
+    return noErr;
+}
+
+OSStatus GetThemeTextColor(ThemeTextColor inColor, SInt16, Boolean, RGBColor* outColor)
+{
+    if (outColor == nullptr)
+        return paramErr;
+    switch (inColor) {
+    case kThemeTextColorBlack:
+    case kThemeTextColorDialogActive:
+        *outColor = RGBColor{0, 0, 0};
+        return noErr;
+    case kThemeTextColorWhite:
+        *outColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+        return noErr;
+    case kThemeTextColorPopupLabelInactive:
+        *outColor = RGBColor{0x7FFF, 0x7FFF, 0x7FFF};
+        return noErr;
+    default:
+        return paramErr;
+    }
 }
 
 void GetMouse(Point* mouseLoc)
@@ -287,3 +330,31 @@ void ResetAppearance()
 }
 
 }  // namespace qm_testing
+
+struct OpaqueThemeDrawingState {
+    short penMode;
+};
+
+OSStatus GetThemeDrawingState(ThemeDrawingState* outState)
+{
+    if (outState == nullptr)
+        return paramErr;
+    *outState = new (std::nothrow) OpaqueThemeDrawingState{GetPortPenMode()};
+    return *outState != nullptr ? noErr : static_cast<OSStatus>(memFullErr);
+}
+
+OSStatus SetThemeDrawingState(ThemeDrawingState inState, Boolean inDisposeNow)
+{
+    if (inState == nullptr)
+        return paramErr;
+    PenMode(inState->penMode);
+    if (inDisposeNow)
+        delete inState;
+    return noErr;
+}
+
+OSStatus DisposeThemeDrawingState(ThemeDrawingState inState)
+{
+    delete inState;
+    return noErr;
+}

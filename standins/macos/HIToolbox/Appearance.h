@@ -52,6 +52,13 @@ enum : UInt32 { kFontFullName = 4, kFontNoPlatformCode = 0xFFFFFFFFu, kFontNoScr
 OSStatus ATSUFindFontFromName(const void* name, ByteCount length, UInt32 nameCode, UInt32 platform, UInt32 script,
                               UInt32 language, ATSUFontID* outFontID);
 
+// --- Theme drawing state: the pen mode, saved and put back ---
+typedef struct OpaqueThemeDrawingState* ThemeDrawingState;
+OSStatus GetThemeDrawingState(ThemeDrawingState* outState);
+// Puts the saved state back; with inDisposeNow the state is disposed of as well.
+OSStatus SetThemeDrawingState(ThemeDrawingState inState, Boolean inDisposeNow);
+OSStatus DisposeThemeDrawingState(ThemeDrawingState inState);
+
 // --- Sounds and theme drawing ---
 typedef OSType ThemeSoundKind;
 enum : ThemeSoundKind { kThemeSoundDragTargetDrop = 0x64746472 /* 'dtdr' */ };
@@ -59,7 +66,13 @@ OSStatus PlayThemeSound(ThemeSoundKind kind);
 typedef UInt32 ThemeDrawState;
 enum : ThemeDrawState { kThemeStateInactive = 0, kThemeStateActive = 1 };
 OSStatus DrawThemeFocusRegion(RgnHandle region, Boolean hasFocus);
+// Noted in the draw log as "editframe" (state: the draw state).
 OSStatus DrawThemeEditTextFrame(const Rect* rect, ThemeDrawState state);
+// Noted as "background" with state kind * 10 + draw state.
+typedef UInt32 ThemeBackgroundKind;
+enum : ThemeBackgroundKind { kThemeBackgroundTabPane = 1, kThemeBackgroundPlacard = 2 };
+OSStatus ApplyThemeBackground(ThemeBackgroundKind inKind, const Rect* bounds, ThemeDrawState inState, SInt16 inDepth,
+                              Boolean inColorDev);
 enum : ThemeDrawState { kThemeStatePressed = 2 };
 // Noted in the draw log of the current port's window: "well" (state: the draw state, text
 // "fill" when the centre is filled), "focusring" (state 1 with focus) and "text" (the text).

@@ -244,6 +244,34 @@ bool AnyMarked(ControlRef c)
 
 // --- Focus ------------------------------------------------------------------------------
 
+// Tells the control its focus part; the part it answers when a handler took the event,
+// else the part asked.
+static ControlPartCode SendFocusPart(ControlRef control, ControlPartCode part)
+{
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassControl, kEventControlSetFocusPart, 0, 0, &event);
+    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
+    ControlPartCode answer = part;
+    if (qm_toolkit::SendToTargetOnly(event, &control->target) == noErr)
+        GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof answer, nullptr,
+                          &answer);
+    ReleaseEvent(event);
+    return answer;
+}
+
+// The control that loses the focus hears the empty part.
+static void Unfocus(WindowRef window, ControlRef keep)
+{
+    ControlRef old = window->focus;
+    if (old == nullptr || old == keep)
+        return;
+    window->focus = nullptr;
+    window->focusPart = 0;
+    if (Known(old))
+        SendFocusPart(old, kControlFocusNoPart);
+}
+
 OSErr SetKeyboardFocus(WindowRef inWindow, ControlRef inControl, ControlFocusPart inPart)
 {
     if (!qm_toolkit::IsLiveWindow(inWindow))
@@ -254,17 +282,27 @@ OSErr SetKeyboardFocus(WindowRef inWindow, ControlRef inControl, ControlFocusPar
         return static_cast<OSErr>(errUnknownControl);
     if (!TakesFocus(inControl))
         return static_cast<OSErr>(errCouldntSetFocus);
-    ControlPartCode part = static_cast<ControlPartCode>(inPart);
+    // The next and previous parts reach the control as they are (a control may step
+    // through its parts); a control without a handler takes its default part.
+    auto asked = static_cast<ControlPartCode>(static_cast<SInt16>(inPart));
+    ControlPartCode part = asked;
     if (part < 0)
         part = DefaultPart(inControl) != kControlNoPart ? DefaultPart(inControl) : 1;
+    Unfocus(inWindow, inControl);
     inWindow->focus = inControl;
     inWindow->focusPart = part;
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, kEventControlSetFocusPart, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof inControl, &inControl);
-    SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
-    qm_toolkit::SendToTargetOnly(event, &inControl->target);
-    ReleaseEvent(event);
+    ControlPartCode answer = SendFocusPart(inControl, asked);
+    if (answer == asked && asked < 0)
+        answer = part;
+    if (!Known(inControl) || inWindow->focus != inControl)
+        return noErr;
+    if (answer == kControlFocusNoPart) {
+        // The control gave the focus up.
+        inWindow->focus = nullptr;
+        inWindow->focusPart = 0;
+    } else {
+        inWindow->focusPart = answer;
+    }
     return noErr;
 }
 
@@ -280,8 +318,7 @@ OSErr ClearKeyboardFocus(WindowRef inWindow)
 {
     if (!qm_toolkit::IsLiveWindow(inWindow))
         return static_cast<OSErr>(errInvalidWindowRef);
-    inWindow->focus = nullptr;
-    inWindow->focusPart = 0;
+    Unfocus(inWindow, nullptr);
     return noErr;
 }
 

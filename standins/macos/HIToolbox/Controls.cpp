@@ -852,12 +852,26 @@ OSStatus DisableControl(ControlRef control)
     return noErr;
 }
 
+// A change of the active state is told to the control's own handlers.
+static void ChangeActive(ControlRef control, bool active)
+{
+    bool changed = control->active != active;
+    control->active = active;
+    control->needsDisplay = true;
+    if (!changed)
+        return;
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassControl, active ? kEventControlActivate : kEventControlDeactivate, 0, 0, &event);
+    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    qm_toolkit::SendToTargetOnly(event, &control->target);
+    ReleaseEvent(event);
+}
+
 OSStatus ActivateControl(ControlRef control)
 {
     if (!Known(control))
         return errUnknownControl;
-    control->active = true;
-    control->needsDisplay = true;
+    ChangeActive(control, true);
     return noErr;
 }
 
@@ -865,8 +879,7 @@ OSStatus DeactivateControl(ControlRef control)
 {
     if (!Known(control))
         return errUnknownControl;
-    control->active = false;
-    control->needsDisplay = true;
+    ChangeActive(control, false);
     return noErr;
 }
 

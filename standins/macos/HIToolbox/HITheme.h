@@ -20,7 +20,8 @@ enum : ThemePopupArrowOrientation { kThemeArrowLeft = 0, kThemeArrowDown = 1, kT
 typedef UInt16 ThemePopupArrowSize;
 enum : ThemePopupArrowSize { kThemeArrow3pt = 0, kThemeArrow5pt = 1, kThemeArrow7pt = 2, kThemeArrow9pt = 3 };
 typedef SInt16 ThemeTextColor;
-enum : ThemeTextColor { kThemeTextColorWhite = -2, kThemeTextColorBlack = -1 };
+enum : ThemeTextColor { kThemeTextColorWhite = -2, kThemeTextColorBlack = -1, kThemeTextColorDialogActive = 1,
+                        kThemeTextColorPopupLabelInactive = 38 };
 enum : ThemeBrush { kThemeBrushSecondaryHighlightColor = -4, kThemeBrushAlternatePrimaryHighlightColor = -5 };
 typedef UInt32 HIThemeTextHorizontalFlush;
 typedef UInt32 HIThemeTextVerticalFlush;
@@ -71,6 +72,8 @@ OSStatus HIThemeDrawButton(const HIRect* inBounds, const HIThemeButtonDrawInfo* 
 OSStatus HIThemeDrawPopupArrow(const HIRect* inBounds, const HIThemePopupArrowDrawInfo* inDrawInfo,
                                CGContextRef inContext, HIThemeOrientation inOrientation);
 // The colour the following text boxes are drawn in (logged as their state).
+// Black, white, the active dialog text (black) and the inactive popup label (grey).
+OSStatus GetThemeTextColor(ThemeTextColor inColor, SInt16 inDepth, Boolean inColorDev, RGBColor* outColor);
 OSStatus SetThemeTextColor(ThemeTextColor inColor, SInt16 inDepth, Boolean inColorDev);
 OSStatus HIThemeDrawTextBox(CFStringRef inString, const HIRect* inBounds, HIThemeTextInfo* inTextInfo,
                             CGContextRef inContext, HIThemeOrientation inOrientation);

@@ -151,6 +151,16 @@ std::u16string ToU16(CFStringRef text);
 CFStringRef FromU16(const std::u16string& text);
 std::string ToUtf8(const std::u16string& text);
 
+// A control property of a fixed-size value; the fallback when the control has none.
+template <class T>
+T ControlPropertyOr(ControlRef control, OSType creator, OSType tag, T fallback)
+{
+    T value = fallback;
+    if (GetControlProperty(control, creator, tag, sizeof value, nullptr, &value) != noErr)
+        return fallback;
+    return value;
+}
+
 // --- Events (CarbonEvents.cpp) ---
 bool IsLiveEvent(EventRef event);
 void RegisterTarget(EventTargetRef target);      // a window, control or menu comes to life

@@ -5,6 +5,7 @@
 #include "HIToolbox/QMToolkit.h"
 #include "HIToolbox/testing_appearance.h"
 #include "HIToolbox/testing_help.h"
+#include "HIToolbox/testing_mlte.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ void ResetToolkit()
     qm_toolkit::ResetDrags();
     ResetAppearance();
     ResetHelp();
+    ResetTXNScrap();
     sDrags.clear();
     sModifiers = 0;
 }

@@ -9,6 +9,12 @@ typedef struct OpaqueGrafPtr* GrafPtr;
 typedef GrafPtr CGrafPtr;
 typedef struct OpaqueRgnHandle* RgnHandle;
 
+struct RGBColor {
+    UInt16 red;
+    UInt16 green;
+    UInt16 blue;
+};
+
 // The current port; null until a port was set.
 void GetPort(GrafPtr* port);
 void SetPort(GrafPtr port);
