@@ -92,6 +92,20 @@ std::string LastOfPosix(const std::string& posix)
     return posix.substr(posix.find_last_of('/') + 1);
 }
 
+// A POSIX path becomes its last element as the user sees it, a ':' of the POSIX name shown
+// as '/'; false (the path unchanged) when it ends in '/' (the root).
+bool MakeShownName(std::string& posix)
+{
+    size_t start = posix.find_last_of('/') + 1;
+    if (start >= posix.size())
+        return false;
+    posix.erase(0, start);
+    for (char& c : posix)
+        if (c == ':')
+            c = '/';
+    return true;
+}
+
 // posix becomes the folder that holds it, without a new block.
 void TrimToParent(std::string& posix)
 {
@@ -433,6 +447,15 @@ short IMAC_FileSystem::FolderPath(std::string& posix)
     return 0;
 }
 
+size_t IMAC_FileSystem::WalkEntryFolderLength() const
+{
+    bool plainFolder = (mWalkInfo & kOSInfoFolder) != 0 && (mWalkInfo & kOSInfoApplication) == 0;
+    if (plainFolder)
+        return mRefPath.size();
+    size_t slash = mRefPath.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? 1 : slash;
+}
+
 short IMAC_FileSystem::GetPath(IOS_WString* out, long style)
 {
     std::string& posix = mScratch;   // a walk asks for every entry: no new block each time
@@ -494,15 +517,32 @@ short IMAC_FileSystem::GetFileName(IOS_WString* out)
     short err = LocationPath(posix);
     if (err != 0)
         return err;
-    size_t start = posix.find_last_of('/') + 1;
-    if (start >= posix.size())
+    if (!MakeShownName(posix))
         return kZIMErr_NoPathOrName;
-    // The name as the user sees it: a ':' of the POSIX name shows as '/'.
-    posix.erase(0, start);
-    for (char& c : posix)
+    return IMAC_SetWideFromUTF8(out, posix);
+}
+
+bool IMAC_FileSystem::WalkEntryPathIsUTF8() const
+{
+    return QMUTF8IsValid(reinterpret_cast<const unsigned char*>(mRefPath.data()), mRefPath.size());
+}
+
+bool IMAC_FileSystem::WalkEntryNameUTF8(std::string& out) const
+{
+    const size_t start = mRefPath.find_last_of('/') + 1;
+    if (start >= mRefPath.size())
+        return false;
+    // One pass shows the colons and tells whether any byte is outside ASCII, the only names
+    // that need the full check.
+    out.assign(mRefPath, start, std::string::npos);
+    bool ascii = true;
+    for (char& c : out) {
         if (c == ':')
             c = '/';
-    return IMAC_SetWideFromUTF8(out, posix);
+        else if ((c & 0x80) != 0)
+            ascii = false;
+    }
+    return ascii || QMUTF8IsValid(reinterpret_cast<const unsigned char*>(out.data()), out.size());
 }
 
 short IMAC_FileSystem::GetSuffix(IOS_WString* out)

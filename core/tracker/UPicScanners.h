@@ -21,12 +21,15 @@
 #include "tracker/UUniNamedContainer.h"
 
 class CPrefSettings;
+class IMAC_FileSystem;
 
 // The name of a record in the record array for a match key: its UTF-8 text. A key longer
 // than a name may be keeps its first 239 bytes (whole characters) followed by "#" and 16
 // hexadecimal digits of a hash of the whole key (of its ASCII lower-case form when names
 // compare without regard to case), so that long keys that share a beginning stay apart.
 void QM_RecordName(CWString& key, short caseSensitive, CString& name);
+// The same for a key given in UTF-8, which becomes the name in place.
+void QM_RecordNameOfUTF8(std::string& utf8, short caseSensitive);
 
 // Writes a file name the disk search visits to the debug log.
 void QMVLogFileName(CWString& name);
@@ -145,6 +148,13 @@ private:
     static void SetOutputs(CPictureArray** record, CPictureArray* r, CB_LLArray** candidate, CB_LLArray* c);
     // Ends the search with a failure; 0 for NextHDFile.
     ZIMBool EndSearch(ZIMErr err);
+    // Replaces the folder the disk search walks (null: none).
+    void SetFolderScan(IOS_FileSystem* scan);
+    // Takes the entry the walk just moved to: mEntryPath follows it, and its name is made
+    // into mEntryName at once only when the walk cannot hand out its listed name.
+    void TakeEntry();
+    // Makes sure mEntryName holds the current entry's name.
+    void NeedEntryName();
     void SwapFailed(ZIMErr err);
 
     std::unique_ptr<CInXPBoxScanner> mpBoxScanner;
@@ -168,6 +178,13 @@ private:
     CWString mEntryName;        // the file name of the current entry
     CWString mEntryKey;         // its key, kept between entries so no entry allocates one
     CString mLookupName;        // the record name looked up, likewise
+    // mFolderScan as the file-system service's own object, whose walk hands out each entry's
+    // listed name: a file's key is then made and looked up in UTF-8, and its wide name and
+    // path are made only for a candidate.
+    IMAC_FileSystem* mWalker = nullptr;
+    bool mEntryNameSet = false;  // mEntryName holds the current entry's name
+    std::string mEntryFolder;    // the POSIX folder whose colon path mEntryPath holds
+    std::string mEntryKeyUTF8;   // the current file's key, then its record name
     long mRecordCount = 0;      // records when the search started
     ZIMErr mSearchError = 0;
     // Wildcard mode: each record with its key in array order, read once per search.
