@@ -99,7 +99,7 @@ public:
     ZIMErr GetSearchError() const { return mSearchError; }
     long GetSearchStep() const { return mSearchStep; }
     // The path of the entry the disk search looked at last (empty before the first).
-    CWString& GetEntryPath() { return mEntryPath; }
+    CWString& GetEntryPath();
 
     // --- The walk over every candidate of every record.
     ZIMErr SetupNextHDPicPreview();    // 0; 29002 without records
@@ -150,8 +150,8 @@ private:
     ZIMBool EndSearch(ZIMErr err);
     // Replaces the folder the disk search walks (null: none).
     void SetFolderScan(IOS_FileSystem* scan);
-    // Takes the entry the walk just moved to: mEntryPath follows it, and its name is made
-    // into mEntryName at once only when the walk cannot hand out its listed name.
+    // Takes the entry the walk just moved to: its path and name are made into mEntryPath and
+    // mEntryName at once only when the walk cannot hand out the entry as it listed it.
     void TakeEntry();
     // Makes sure mEntryName holds the current entry's name.
     void NeedEntryName();
@@ -183,6 +183,7 @@ private:
     // path are made only for a candidate.
     IMAC_FileSystem* mWalker = nullptr;
     bool mEntryNameSet = false;  // mEntryName holds the current entry's name
+    bool mEntryPathDue = false;  // mEntryPath is still to be made for the current entry
     std::string mEntryFolder;    // the POSIX folder whose colon path mEntryPath holds
     std::string mEntryKeyUTF8;   // the current file's key, then its record name
     long mRecordCount = 0;      // records when the search started

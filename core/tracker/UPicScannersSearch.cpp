@@ -147,9 +147,9 @@ ZIMBool CPicScanners::EndSearch(ZIMErr err)
 
 void CPicScanners::SetFolderScan(IOS_FileSystem* scan)
 {
+    GetEntryPath();   // made while the walk that knows the entry is there
     mFolderScan.reset(scan);
     mWalker = dynamic_cast<IMAC_FileSystem*>(scan);
-    mEntryFolder.clear();
     mEntryNameSet = false;
 }
 
@@ -271,17 +271,28 @@ void CPicScanners::TakeEntry()
 {
     mEntryNameSet = false;
     if (mWalker != nullptr) {
-        // The entries of one folder share its colon path: it is made when the folder changes.
-        const std::string& posix = mWalker->WalkEntryPath();
-        const size_t folder = mWalker->WalkEntryFolderLength();
-        if (mEntryFolder.size() != folder || posix.compare(0, folder, mEntryFolder) != 0) {
-            mFolderScan->GetPath(mEntryPath.GetIOS_WString(), kOSPathStyleColon);
-            mEntryFolder.assign(posix, 0, folder);
-        }
+        mEntryPathDue = true;
         return;
     }
     mFolderScan->GetPath(mEntryPath.GetIOS_WString(), kOSPathStyleColon);
+    mEntryFolder.clear();
     NeedEntryName();
+}
+
+CWString& CPicScanners::GetEntryPath()
+{
+    if (mEntryPathDue && mWalker != nullptr) {
+        // The folder GetPath answers for the entry, converted as GetPath converts it; the
+        // entries of one folder share it, so it is converted again only when it changes.
+        const std::string& posix = mWalker->WalkEntryPath();
+        const size_t folder = mWalker->WalkEntryFolderLength();
+        if (mEntryFolder.size() != folder || posix.compare(0, folder, mEntryFolder) != 0) {
+            mEntryFolder.assign(posix, 0, folder);
+            IMAC_SetPathInStyle(mEntryPath.GetIOS_WString(), mEntryFolder, kOSPathStyleColon);
+        }
+    }
+    mEntryPathDue = false;
+    return mEntryPath;
 }
 
 void CPicScanners::NeedEntryName()
@@ -295,7 +306,7 @@ void CPicScanners::NeedEntryName()
 ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordOut, CB_LLArray** candidateOut)
 {
     NeedEntryName();
-    CWString path(mEntryPath);
+    CWString path(GetEntryPath());
     const long len = path.Len();
     if (len == 0 || path.GetChar(len - 1) != ':')
         path.Add(const_cast<char*>(":"));

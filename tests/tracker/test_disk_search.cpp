@@ -284,6 +284,7 @@ TEST_F(DiskSearch, EntryPathFollowsTheFolderOfEachFile)
     File("a/m/2.tif");
     File("a/m/n/3.tif");
     File("a/z.tif");
+    qm_test::MakeFolders(mDisk + "/a/zz");  // the last entry: a folder
     Folder("a");
     Scan();
     ASSERT_EQ(mScanner->SetupNextHDFile(), 0);
@@ -296,6 +297,7 @@ TEST_F(DiskSearch, EntryPathFollowsTheFolderOfEachFile)
     }
     const std::string a = Colon(mDisk + "/a");
     EXPECT_EQ(seen, (Paths{"1.tif in " + a, "2.tif in " + a + ":m", "3.tif in " + a + ":m:n", "z.tif in " + a}));
+    EXPECT_EQ(Utf8(mScanner->GetEntryPath()), a + ":zz") << "after the end: the folder looked at last";
 }
 
 TEST_F(DiskSearch, WildcardRuleSharesTheFirstCharactersAndAnchorsThePattern)

@@ -404,11 +404,10 @@ OSErr ItemOfRef(const FSRef* ref, Item* item)
     OSErr err = PathOfRef(ref, &item->posix);
     if (err != noErr)
         return err;
-    struct stat lst;
-    if (lstat(item->posix.c_str(), &lst) != 0)
+    // The item as its link leads, else the entry itself (a link that leads nowhere): where the
+    // link leads somewhere the entry is there too, so only a failed look needs the second.
+    if (stat(item->posix.c_str(), &item->st) != 0 && lstat(item->posix.c_str(), &item->st) != 0)
         return fnfErr;
-    if (stat(item->posix.c_str(), &item->st) != 0)
-        item->st = lst;
     item->exists = true;
     return noErr;
 }
