@@ -21,6 +21,7 @@
 #include "tracker/UUniNamedContainer.h"
 
 class CPrefSettings;
+class CQuillmoorMain;
 class IMAC_FileSystem;
 
 // The name of a record in the record array for a match key: its UTF-8 text. A key longer
@@ -155,6 +156,10 @@ private:
     void TakeEntry();
     // Makes sure mEntryName holds the current entry's name.
     void NeedEntryName();
+    // The quick test of a record name before the array is searched for it: false only when
+    // no record has that name. Set up by BuildNameFilter when the search starts.
+    void BuildNameFilter();
+    bool MayBeRecordName(const std::string& name);
     void SwapFailed(ZIMErr err);
 
     std::unique_ptr<CInXPBoxScanner> mpBoxScanner;
@@ -186,7 +191,14 @@ private:
     bool mEntryPathDue = false;  // mEntryPath is still to be made for the current entry
     std::string mEntryFolder;    // the POSIX folder whose colon path mEntryPath holds
     std::string mEntryKeyUTF8;   // the current file's key, then its record name
+    // The records' names as a bit set (two bits each, of a hash of the bytes folded through
+    // tolower, so that names equal under either case rule set the same bits), the fold
+    // table, and how many records the set holds.
+    std::vector<uint64_t> mNameBits;
+    unsigned char mNameFold[256] = {};
+    long mNameBitsCount = 0;
     long mRecordCount = 0;      // records when the search started
+    CQuillmoorMain* mSearchProduct = nullptr;  // the product object when the search started
     ZIMErr mSearchError = 0;
     // Wildcard mode: each record with its key in array order, read once per search.
     std::vector<CPictureArray*> mWildRecords;

@@ -1,6 +1,8 @@
 // UPicScannersSearch.cpp — CPicScanners, disk side: the search of the settings set's folders
 // for files named like the records (by match key, or by the wildcard rule), one file per
 // call; the walk over the candidates found; the automatic choice one record per call.
+#include <cctype>
+#include <cstdint>
 #include <new>
 
 #include "ZIM_ObjectIds.h"
@@ -118,6 +120,7 @@ ZIMErr CPicScanners::SetupNextHDFile()
     mWildRecords.clear();
     mWildKeys.clear();
     CQuillmoorMain* product = QM_Product();
+    mSearchProduct = product;
     if (mPrefSet->mWildcardSearchChk == 1 && product != nullptr) {
         mWildRecords.reserve(static_cast<size_t>(mRecordCount));
         mWildKeys.reserve(static_cast<size_t>(mRecordCount));
@@ -132,9 +135,57 @@ ZIMErr CPicScanners::SetupNextHDFile()
                                    static_cast<size_t>(key.Len()));
         }
     }
+    BuildNameFilter();
     mPrefSet->LogSet(-1);
     LogTag("HD Search Start");
     return err;
+}
+
+namespace {
+constexpr size_t kNameBits = size_t{1} << 16;
+
+uint64_t FoldedNameHash(const std::string& name, const unsigned char* fold)
+{
+    uint64_t hash = 1469598103934665603ULL;  // FNV-1a
+    for (char c : name)
+        hash = (hash ^ fold[static_cast<unsigned char>(c)]) * 1099511628211ULL;
+    return hash;
+}
+}  // namespace
+
+void CPicScanners::BuildNameFilter()
+{
+    mNameBits.assign(kNameBits / 64, 0);
+    mNameBitsCount = 0;
+    for (int c = 0; c < 256; ++c)
+        mNameFold[c] = static_cast<unsigned char>(tolower(c));
+    if (mAllBoxes == nullptr)
+        return;
+    std::string name;
+    for (long i = 0;; ++i) {
+        ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(i);
+        if (rec == nullptr)
+            break;
+        name.assign(rec->name);
+        const uint64_t hash = FoldedNameHash(name, mNameFold);
+        for (uint64_t bit : {hash % kNameBits, (hash >> 16) % kNameBits})
+            mNameBits[bit / 64] |= uint64_t{1} << (bit % 64);
+        ++mNameBitsCount;
+    }
+}
+
+bool CPicScanners::MayBeRecordName(const std::string& name)
+{
+    // A record added since the set was made: the set is made again.
+    if (mAllBoxes == nullptr)
+        return false;
+    if (mNameBits.empty() || mAllBoxes->GetData(mNameBitsCount) != nullptr)
+        BuildNameFilter();
+    const uint64_t hash = FoldedNameHash(name, mNameFold);
+    for (uint64_t bit : {hash % kNameBits, (hash >> 16) % kNameBits})
+        if ((mNameBits[bit / 64] & (uint64_t{1} << (bit % 64))) == 0)
+            return false;
+    return true;
 }
 
 ZIMBool CPicScanners::EndSearch(ZIMErr err)
@@ -344,7 +395,7 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
 
 ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidate)
 {
-    CQuillmoorMain* product = QM_Product();
+    CQuillmoorMain* product = mSearchProduct;
     if (mFolderScan == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr || product == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     // The file's key is made as a box's is from the name in its path: from the name the walk
@@ -353,7 +404,8 @@ ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidat
     if (!mEntryNameSet && mWalker != nullptr && mWalker->WalkEntryNameUTF8(mEntryKeyUTF8)) {
         product->MakeValidFileKeyFromNameUTF8(mEntryKeyUTF8);
         QM_RecordNameOfUTF8(mEntryKeyUTF8, mAllBoxes->IsCaseSensitive());
-        CZIMUniNamedArrayItem* item = mAllBoxes->GetAsZIMUniNamedArrayItem(mEntryKeyUTF8.data());
+        CZIMUniNamedArrayItem* item =
+            MayBeRecordName(mEntryKeyUTF8) ? mAllBoxes->GetAsZIMUniNamedArrayItem(mEntryKeyUTF8.data()) : nullptr;
         found = item != nullptr ? dynamic_cast<CPictureArray*>(item) : nullptr;
     } else {
         NeedEntryName();

@@ -112,6 +112,12 @@ OSErr ReadEntries(OpaqueFSIterator* it)
             return ErrnoToOSErr(errno);
         if (n == 0)
             break;
+        // Room for the usual folder, one buffer full, at once: a record takes at least 24
+        // bytes, more than its name.
+        if (it->entries.empty()) {
+            it->entries.reserve(static_cast<size_t>(n) / 24 + 1);
+            it->names.reserve(static_cast<size_t>(n));
+        }
         for (ssize_t at = 0; at < n;) {
             const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += d->d_reclen;
