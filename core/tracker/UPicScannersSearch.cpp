@@ -176,9 +176,9 @@ void CPicScanners::BuildNameFilter()
 
 bool CPicScanners::MayBeRecordName(const std::string& name)
 {
-    // A record added since the set was made: the set is made again.
     if (mAllBoxes == nullptr)
         return false;
+    // A record added since the set was made: the set is made again.
     if (mNameBits.empty() || mAllBoxes->GetData(mNameBitsCount) != nullptr)
         BuildNameFilter();
     const uint64_t hash = FoldedNameHash(name, mNameFold);

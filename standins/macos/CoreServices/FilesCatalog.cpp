@@ -7,6 +7,7 @@
 // bulk read gives, from the entry's status or else from the listing) describe the entry, so a
 // link to a folder is no folder and a walk that descends by them cannot loop.
 #include <dirent.h>
+#include <endian.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,8 +130,9 @@ OSErr ReadEntries(OpaqueFSIterator* it)
             entry.kind = gListingKindsHidden ? static_cast<unsigned char>(DT_UNKNOWN) : d->d_type;
             unsigned char head[16] = {};
             memcpy(head, d->d_name, std::min(length, sizeof head));
-            for (int i = 0; i < 16; ++i)
-                entry.head[i / 8] = (entry.head[i / 8] << 8) | head[i];
+            memcpy(entry.head, head, sizeof head);
+            entry.head[0] = be64toh(entry.head[0]);   // the first byte the most significant
+            entry.head[1] = be64toh(entry.head[1]);
             it->entries.push_back(entry);
             it->names.append(d->d_name, length + 1);
         }
