@@ -118,9 +118,8 @@ short ReadDataFork(CWString& path, Reader read)
 // Reads the modification date of the item at path into a new date-time object and hands it
 // to answer(date), whose code is the result.
 template <class Answer>
-short WithModifyDate(CWString& path, Answer answer)
+short WithModifyDateOf(IOS_FileSystem* fs, Answer answer)
 {
-    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
     InPtr<IOS_DateTime> date(static_cast<IOS_DateTime*>(ZIM_CreateObject(kZIMObjDateTime, nullptr)));
     if (fs == nullptr || date == nullptr)
         return kZIMErr_WrongObject;
@@ -128,6 +127,18 @@ short WithModifyDate(CWString& path, Answer answer)
     if (err != 0)
         return err;
     return answer(*date.operator->());
+}
+
+template <class Answer>
+short WithModifyDate(CWString& path, Answer answer)
+{
+    InPtr<IOS_FileSystem> fs(FileSystemOn(path));
+    return WithModifyDateOf(fs.operator->(), answer);
+}
+
+short ModifyDateText(IOS_DateTime& date, CWString& text)
+{
+    return date.ToString(text.GetIOS_WString(), 4);
 }
 
 // The separator ZIM_ExtractUniFileNameW splits at, and the text it splits (a colon path is
@@ -357,7 +368,12 @@ short ZIM_ValidFilePathW(CWString& path)
 
 short ZIM_GetModifyDateW(CWString& path, CWString& text)
 {
-    return WithModifyDate(path, [&text](IOS_DateTime& date) { return date.ToString(text.GetIOS_WString(), 4); });
+    return WithModifyDate(path, [&text](IOS_DateTime& date) { return ModifyDateText(date, text); });
+}
+
+short ZIM_GetModifyDateOfW(IOS_FileSystem* item, CWString& text)
+{
+    return WithModifyDateOf(item, [&text](IOS_DateTime& date) { return ModifyDateText(date, text); });
 }
 
 short ZIM_GetModifyDateAsUIntW(CWString& path, unsigned long* value)

@@ -11,6 +11,7 @@
 class CString;
 class CWString;
 class COS_Handle;
+class IOS_FileSystem;
 
 // The request record of the thread-entry forms: the path, then the result (0 found, kZIMErr_FileNotFound not).
 struct ZIM_FileExistRecord {
@@ -61,6 +62,8 @@ short ZIM_ValidFilePathW(CWString& path);
 
 // --- Dates -----------------------------------------------------------------------------------
 short ZIM_GetModifyDateW(CWString& path, CWString& text);   // in the full style of the locale
+// The same of the item a file-system object designates now.
+short ZIM_GetModifyDateOfW(IOS_FileSystem* item, CWString& text);
 short ZIM_GetModifyDateAsUIntW(CWString& path, unsigned long* value);   // seconds since 1904, local
 
 // --- Path strings -------------------------------------------------------------------------------

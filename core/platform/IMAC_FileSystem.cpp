@@ -92,13 +92,39 @@ std::string LastOfPosix(const std::string& posix)
     return posix.substr(posix.find_last_of('/') + 1);
 }
 
+// A POSIX path becomes its last element as the user sees it, a ':' of the POSIX name shown
+// as '/'; false (the path unchanged) when it ends in '/' (the root).
+bool MakeShownName(std::string& posix)
+{
+    size_t start = posix.find_last_of('/') + 1;
+    if (start >= posix.size())
+        return false;
+    posix.erase(0, start);
+    for (char& c : posix)
+        if (c == ':')
+            c = '/';
+    return true;
+}
+
+// How much of a path names the folder that holds it: up to its last '/', which the root's
+// entries keep (1 also for a path without any).
+size_t ParentLength(const std::string& posix)
+{
+    size_t slash = posix.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? 1 : slash;
+}
+
 // posix becomes the folder that holds it, without a new block.
 void TrimToParent(std::string& posix)
 {
-    size_t slash = posix.find_last_of('/');
-    posix.resize(slash == std::string::npos || slash == 0 ? 1 : slash);
-    if (slash == std::string::npos)
-        posix[0] = '/';
+    posix.resize(ParentLength(posix));
+    posix[0] = '/';
+}
+
+// GetPath answers an item itself when it is a plain folder, else the folder that holds it.
+bool IsPlainFolder(long info)
+{
+    return (info & kOSInfoFolder) != 0 && (info & kOSInfoApplication) == 0;
 }
 
 // Whether a path text is in slash form: a '/' that comes before any ':'.
@@ -143,6 +169,14 @@ bool IMAC_PathInStyle(const std::string& posix, long style, std::string& out)
     default:
         return false;
     }
+}
+
+short IMAC_SetPathInStyle(IOS_WString* out, const std::string& posix, long style)
+{
+    std::string text;
+    if (!IMAC_PathInStyle(posix, style, text) || text.empty())
+        return kZIMErr_NoPathOrName;
+    return IMAC_SetWideFromUTF8(out, text);
 }
 
 short IMAC_SetWideFromUTF8(IOS_WString* out, const std::string& utf8)
@@ -408,13 +442,11 @@ short IMAC_FileSystem::GetCFURLRef(CFURLRef* out)
 
 short IMAC_FileSystem::GetFullPath(IOS_WString* out, long style)
 {
-    std::string posix, text;
+    std::string posix;
     short err = LocationPath(posix);
     if (err != 0)
         return err;
-    if (!IMAC_PathInStyle(posix, style, text) || text.empty())
-        return kZIMErr_NoPathOrName;
-    return IMAC_SetWideFromUTF8(out, text);
+    return IMAC_SetPathInStyle(out, posix, style);
 }
 
 short IMAC_FileSystem::FolderPath(std::string& posix)
@@ -427,10 +459,14 @@ short IMAC_FileSystem::FolderPath(std::string& posix)
         info = mWalkInfo;
     else if (Information(info) != 0)
         info = 0;   // not there: the folder that would hold it
-    bool plainFolder = (info & kOSInfoFolder) != 0 && (info & kOSInfoApplication) == 0;
-    if (!plainFolder)
+    if (!IsPlainFolder(info))
         TrimToParent(posix);
     return 0;
+}
+
+size_t IMAC_FileSystem::WalkEntryFolderLength() const
+{
+    return IsPlainFolder(mWalkInfo) ? mRefPath.size() : ParentLength(mRefPath);
 }
 
 short IMAC_FileSystem::GetPath(IOS_WString* out, long style)
@@ -447,10 +483,7 @@ short IMAC_FileSystem::GetPath(IOS_WString* out, long style)
             return kZIMErr_Missing;
         return out->Set(mColonText.data(), static_cast<long>(mColonText.size()) - 1);
     }
-    std::string text;
-    if (!IMAC_PathInStyle(posix, style, text) || text.empty())
-        return kZIMErr_NoPathOrName;
-    err = IMAC_SetWideFromUTF8(out, text);
+    err = IMAC_SetPathInStyle(out, posix, style);
     if (err == 0 && walking && style == kOSPathStyleColon && out->Get() != nullptr && out->Len() > 0) {
         // Kept converted, with its terminating zero: the next entries of the folder copy the
         // units as they are.
@@ -463,15 +496,13 @@ short IMAC_FileSystem::GetPath(IOS_WString* out, long style)
 
 short IMAC_FileSystem::GetParentPath(IOS_WString* out, long style)
 {
-    std::string posix, text;
+    std::string posix;
     short err = LocationPath(posix);
     if (err != 0)
         return err;
     if (posix == "/")
         return kZIMErr_NoPathOrName;
-    if (!IMAC_PathInStyle(ParentOfPosix(posix), style, text) || text.empty())
-        return kZIMErr_NoPathOrName;
-    return IMAC_SetWideFromUTF8(out, text);
+    return IMAC_SetPathInStyle(out, ParentOfPosix(posix), style);
 }
 
 short IMAC_FileSystem::GetParentFSRef(FSRef* out)
@@ -494,15 +525,32 @@ short IMAC_FileSystem::GetFileName(IOS_WString* out)
     short err = LocationPath(posix);
     if (err != 0)
         return err;
-    size_t start = posix.find_last_of('/') + 1;
-    if (start >= posix.size())
+    if (!MakeShownName(posix))
         return kZIMErr_NoPathOrName;
-    // The name as the user sees it: a ':' of the POSIX name shows as '/'.
-    posix.erase(0, start);
-    for (char& c : posix)
+    return IMAC_SetWideFromUTF8(out, posix);
+}
+
+bool IMAC_FileSystem::WalkEntryPathIsUTF8() const
+{
+    return QMUTF8IsValid(reinterpret_cast<const unsigned char*>(mRefPath.data()), mRefPath.size());
+}
+
+bool IMAC_FileSystem::WalkEntryNameUTF8(std::string& out) const
+{
+    const size_t start = mRefPath.find_last_of('/') + 1;
+    if (start >= mRefPath.size())
+        return false;
+    // One pass shows the colons and tells whether any byte is outside ASCII, the only names
+    // that need the full check.
+    out.assign(mRefPath, start, std::string::npos);
+    bool ascii = true;
+    for (char& c : out) {
         if (c == ':')
             c = '/';
-    return IMAC_SetWideFromUTF8(out, posix);
+        else if ((c & 0x80) != 0)
+            ascii = false;
+    }
+    return ascii || QMUTF8IsValid(reinterpret_cast<const unsigned char*>(out.data()), out.size());
 }
 
 short IMAC_FileSystem::GetSuffix(IOS_WString* out)

@@ -80,6 +80,19 @@ public:
     // so NextIterator hands back the kind and bundle bits only, never the locked, open-fork
     // or hard-link bits. Set before SetupIterator; subfolders are walked the same way.
     void SetWalkKindsOnly(bool on) { mKindsOnly = on; }
+    // Of the entry NextIterator moved to last (also once the walk is over): its POSIX path
+    // (UTF-8), which begins with '/', and the length of the part of it that names the folder
+    // GetPath answers (the entry itself for a plain folder, else the folder that holds it). A
+    // core walk that looks at every entry's name reads them here and makes the converted
+    // forms only when needed.
+    const std::string& WalkEntryPath() const { return mRefPath; }
+    size_t WalkEntryFolderLength() const;
+    // The name GetFileName gives that entry, as UTF-8 text; false (out then holds no name)
+    // when the listed name is not well-formed UTF-8, whose broken bytes GetFileName replaces.
+    bool WalkEntryNameUTF8(std::string& out) const;
+    // Whether that entry's whole path is well-formed UTF-8, so that its colon path (GetPath
+    // joined with GetFileName) names the same item.
+    bool WalkEntryPathIsUTF8() const;
     short NextIterator(long& info) override;
     // 1 with the chosen files in out; 0 (out empty) when the user cancelled or the chooser
     // could not be shown.
@@ -139,8 +152,9 @@ protected:
     // cannot be made.
     bool MakeHeldRef();
     // Opens the catalog iterator on the folder of the held reference (SetupIterator once the
-    // reference resolves; a walk's child, whose folder was just listed, directly).
-    short OpenWalk();
+    // reference resolves); with a parent iterator, on the folder of its entry name, which a
+    // walk's child holds as its path (the folder was just listed, so it is opened directly).
+    short OpenWalk(FSIterator parent = nullptr, const char* name = nullptr);
     short RenameItem(IOS_WString* newName);
     short CopyItem(IOS_FileSystem* destination, IOS_WString* newName);
 
@@ -179,6 +193,9 @@ protected:
 // Path conversions between POSIX path text and the other styles, shared by the service's
 // files: the text of posix in the style (false for an unknown style).
 bool IMAC_PathInStyle(const std::string& posix, long style, std::string& out);
+// Sets a wide string to a POSIX path's text in a style, as GetPath gives a folder's:
+// kZIMErr_NoPathOrName (out untouched) when the style gives no text.
+short IMAC_SetPathInStyle(IOS_WString* out, const std::string& posix, long style);
 // Sets a wide string from UTF-8 text (invalid bytes become U+FFFD); 0 or -108.
 short IMAC_SetWideFromUTF8(IOS_WString* out, const std::string& utf8);
 // The UTF-8 form of a wide string's text.

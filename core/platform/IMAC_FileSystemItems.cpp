@@ -124,12 +124,17 @@ short IMAC_FileSystem::GetModifyDate(IOS_DateTime* date)
 {
     if (date == nullptr)
         return 0;
-    FSRef ref;
-    short err = GetFSRef(&ref);
-    if (err != 0)
+    short err = 0;
+    if (mFlags & kRefValid) {
+        // A held reference is not looked at first: the catalog call fails as GetFSRef would
+        // when nothing is there.
+        if (!MakeHeldRef())
+            return fnfErr;
+    } else if ((err = GetFSRef(nullptr)) != 0) {
         return err;
+    }
     FSCatalogInfo catalog;
-    err = FSGetCatalogInfo(&ref, kFSCatInfoContentMod, &catalog, nullptr, nullptr, nullptr);
+    err = FSGetCatalogInfo(&mRef, kFSCatInfoContentMod, &catalog, nullptr, nullptr, nullptr);
     if (err != noErr)
         return err;
     return date->SetUTC(catalog.contentModDate);

@@ -69,14 +69,21 @@ short IMAC_FileSystem::SetupIterator(long mode)
     return OpenWalk();
 }
 
-short IMAC_FileSystem::OpenWalk()
+short IMAC_FileSystem::OpenWalk(FSIterator parent, const char* name)
 {
     mCursor = kFetchBatch;
-    if (!(mFlags & kRefValid) || !MakeHeldRef() || LocationPath(mWalkFolder) != 0)
-        return fnfErr;
-    if (mWalkFolder == "/")
-        mWalkFolder.clear();   // the root's entries are "/" and their name
-    OSErr err = FSOpenIterator(&mRef, kFSIterateFlat, &mIterator);
+    OSErr err = noErr;
+    if (parent != nullptr) {
+        // A subfolder met by a walk is held by its path and opened from the folder listed.
+        mWalkFolder.assign(mRefPath);
+        err = QMOpenIteratorAt(parent, name, &mIterator);
+    } else {
+        if (!(mFlags & kRefValid) || !MakeHeldRef() || LocationPath(mWalkFolder) != 0)
+            return fnfErr;
+        if (mWalkFolder == "/")
+            mWalkFolder.clear();   // the root's entries are "/" and their name
+        err = FSOpenIterator(&mRef, kFSIterateFlat, &mIterator);
+    }
     if (err != noErr) {
         mIterator = nullptr;
         mWalkFolder.clear();
@@ -132,7 +139,7 @@ bool IMAC_FileSystem::NextFSRef(std::string& dest, long& info)
             dest += entry.name;
             if ((mIterationMode & kOSIterateDescend) && entry.isFolder) {
                 // The child designates the folder by the path its reference would hold; the
-                // folder was just listed, so its iterator is opened at once.
+                // folder was just listed, so its iterator is opened at once, from this one.
                 mChild = new IMAC_FileSystem;
                 mChild->mRefPath = dest;
                 mChild->mRefPathValid = true;
@@ -141,7 +148,7 @@ bool IMAC_FileSystem::NextFSRef(std::string& dest, long& info)
                 mChild->mIterationMode = mIterationMode;
                 mChild->mKindsOnly = mKindsOnly;
                 // A folder that cannot be opened yields no entries; the walk goes on.
-                if (mChild->OpenWalk() != 0) {
+                if (mChild->OpenWalk(mIterator, entry.name) != 0) {
                     delete mChild;
                     mChild = nullptr;
                 }

@@ -33,9 +33,15 @@ void LogError(const char* what, long code)
 
 void QM_RecordName(CWString& key, short caseSensitive, CString& name)
 {
-    // Encoded directly: this runs for every file the search meets, and the conversion string
-    // of the wide text would cost a platform string per call.
+    // Encoded directly: the conversion string of the wide text would cost a platform string
+    // per call.
     std::string utf8 = IMAC_UTF8OfWide(key.GetIOS_WString());
+    QM_RecordNameOfUTF8(utf8, caseSensitive);
+    name.Set(const_cast<char*>(utf8.c_str()));
+}
+
+void QM_RecordNameOfUTF8(std::string& utf8, short caseSensitive)
+{
     if (utf8.size() > static_cast<size_t>(kZIMNamedArrayMaxName)) {
         unsigned long long hash = 1469598103934665603ULL;  // FNV-1a
         for (char c : utf8) {
@@ -49,9 +55,9 @@ void QM_RecordName(CWString& key, short caseSensitive, CString& name)
             --head;  // never cut inside a character
         char tail[24];
         snprintf(tail, sizeof tail, "#%016llx", hash);
-        utf8 = utf8.substr(0, head) + tail;
+        utf8.resize(head);
+        utf8 += tail;
     }
-    name.Set(const_cast<char*>(utf8.c_str()));
 }
 
 CPicScanners::CPicScanners(CPrefSettings* settings)

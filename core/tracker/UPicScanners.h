@@ -21,12 +21,16 @@
 #include "tracker/UUniNamedContainer.h"
 
 class CPrefSettings;
+class CQuillmoorMain;
+class IMAC_FileSystem;
 
 // The name of a record in the record array for a match key: its UTF-8 text. A key longer
 // than a name may be keeps its first 239 bytes (whole characters) followed by "#" and 16
 // hexadecimal digits of a hash of the whole key (of its ASCII lower-case form when names
 // compare without regard to case), so that long keys that share a beginning stay apart.
 void QM_RecordName(CWString& key, short caseSensitive, CString& name);
+// The same for a key given in UTF-8, which becomes the name in place.
+void QM_RecordNameOfUTF8(std::string& utf8, short caseSensitive);
 
 // Writes a file name the disk search visits to the debug log.
 void QMVLogFileName(CWString& name);
@@ -96,7 +100,7 @@ public:
     ZIMErr GetSearchError() const { return mSearchError; }
     long GetSearchStep() const { return mSearchStep; }
     // The path of the entry the disk search looked at last (empty before the first).
-    CWString& GetEntryPath() { return mEntryPath; }
+    CWString& GetEntryPath();
 
     // --- The walk over every candidate of every record.
     ZIMErr SetupNextHDPicPreview();    // 0; 29002 without records
@@ -145,6 +149,17 @@ private:
     static void SetOutputs(CPictureArray** record, CPictureArray* r, CB_LLArray** candidate, CB_LLArray* c);
     // Ends the search with a failure; 0 for NextHDFile.
     ZIMBool EndSearch(ZIMErr err);
+    // Replaces the folder the disk search walks (null: none).
+    void SetFolderScan(IOS_FileSystem* scan);
+    // Takes the entry the walk just moved to: its path and name are made into mEntryPath and
+    // mEntryName at once only when the walk cannot hand out the entry as it listed it.
+    void TakeEntry();
+    // Makes sure mEntryName holds the current entry's name.
+    void NeedEntryName();
+    // The quick test of a record name before the array is searched for it: false only when
+    // no record has that name. Set up by BuildNameFilter when the search starts.
+    void BuildNameFilter();
+    bool MayBeRecordName(const std::string& name);
     void SwapFailed(ZIMErr err);
 
     std::unique_ptr<CInXPBoxScanner> mpBoxScanner;
@@ -168,7 +183,22 @@ private:
     CWString mEntryName;        // the file name of the current entry
     CWString mEntryKey;         // its key, kept between entries so no entry allocates one
     CString mLookupName;        // the record name looked up, likewise
+    // mFolderScan as the file-system service's own object, whose walk hands out each entry's
+    // listed name: a file's key is then made and looked up in UTF-8, and its wide name and
+    // path are made only for a candidate.
+    IMAC_FileSystem* mWalker = nullptr;
+    bool mEntryNameSet = false;  // mEntryName holds the current entry's name
+    bool mEntryPathDue = false;  // mEntryPath is still to be made for the current entry
+    std::string mEntryFolder;    // the POSIX folder whose colon path mEntryPath holds
+    std::string mEntryKeyUTF8;   // the current file's key, then its record name
+    // The records' names as a bit set (two bits each, of a hash of the bytes folded through
+    // tolower, so that names equal under either case rule set the same bits), the fold
+    // table, and how many records the set holds.
+    std::vector<uint64_t> mNameBits;
+    unsigned char mNameFold[256] = {};
+    long mNameBitsCount = 0;
     long mRecordCount = 0;      // records when the search started
+    CQuillmoorMain* mSearchProduct = nullptr;  // the product object when the search started
     ZIMErr mSearchError = 0;
     // Wildcard mode: each record with its key in array order, read once per search.
     std::vector<CPictureArray*> mWildRecords;

@@ -1,6 +1,8 @@
 // UPicScannersSearch.cpp — CPicScanners, disk side: the search of the settings set's folders
 // for files named like the records (by match key, or by the wildcard rule), one file per
 // call; the walk over the candidates found; the automatic choice one record per call.
+#include <cctype>
+#include <cstdint>
 #include <new>
 
 #include "ZIM_ObjectIds.h"
@@ -98,7 +100,7 @@ ZIMErr CPicScanners::SetupNextHDFile()
 {
     mSearchStep = kSearchIdle;
     mSearchError = 0;
-    mFolderScan.reset();
+    SetFolderScan(nullptr);
     if (mPrefSet == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     // Wildcard matching that shares no characters with the key would end the search at its
@@ -118,6 +120,7 @@ ZIMErr CPicScanners::SetupNextHDFile()
     mWildRecords.clear();
     mWildKeys.clear();
     CQuillmoorMain* product = QM_Product();
+    mSearchProduct = product;
     if (mPrefSet->mWildcardSearchChk == 1 && product != nullptr) {
         mWildRecords.reserve(static_cast<size_t>(mRecordCount));
         mWildKeys.reserve(static_cast<size_t>(mRecordCount));
@@ -132,17 +135,73 @@ ZIMErr CPicScanners::SetupNextHDFile()
                                    static_cast<size_t>(key.Len()));
         }
     }
+    BuildNameFilter();
     mPrefSet->LogSet(-1);
     LogTag("HD Search Start");
     return err;
+}
+
+namespace {
+constexpr size_t kNameBits = size_t{1} << 16;
+
+uint64_t FoldedNameHash(const std::string& name, const unsigned char* fold)
+{
+    uint64_t hash = 1469598103934665603ULL;  // FNV-1a
+    for (char c : name)
+        hash = (hash ^ fold[static_cast<unsigned char>(c)]) * 1099511628211ULL;
+    return hash;
+}
+}  // namespace
+
+void CPicScanners::BuildNameFilter()
+{
+    mNameBits.assign(kNameBits / 64, 0);
+    mNameBitsCount = 0;
+    for (int c = 0; c < 256; ++c)
+        mNameFold[c] = static_cast<unsigned char>(tolower(c));
+    if (mAllBoxes == nullptr)
+        return;
+    std::string name;
+    for (long i = 0;; ++i) {
+        ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(i);
+        if (rec == nullptr)
+            break;
+        name.assign(rec->name);
+        const uint64_t hash = FoldedNameHash(name, mNameFold);
+        for (uint64_t bit : {hash % kNameBits, (hash >> 16) % kNameBits})
+            mNameBits[bit / 64] |= uint64_t{1} << (bit % 64);
+        ++mNameBitsCount;
+    }
+}
+
+bool CPicScanners::MayBeRecordName(const std::string& name)
+{
+    if (mAllBoxes == nullptr)
+        return false;
+    // A record added since the set was made: the set is made again.
+    if (mNameBits.empty() || mAllBoxes->GetData(mNameBitsCount) != nullptr)
+        BuildNameFilter();
+    const uint64_t hash = FoldedNameHash(name, mNameFold);
+    for (uint64_t bit : {hash % kNameBits, (hash >> 16) % kNameBits})
+        if ((mNameBits[bit / 64] & (uint64_t{1} << (bit % 64))) == 0)
+            return false;
+    return true;
 }
 
 ZIMBool CPicScanners::EndSearch(ZIMErr err)
 {
     mSearchError = ZIM_Fail(err);
     mSearchStep = kSearchIdle;
-    mFolderScan.reset();
+    SetFolderScan(nullptr);
     return 0;
+}
+
+void CPicScanners::SetFolderScan(IOS_FileSystem* scan)
+{
+    GetEntryPath();   // made while the walk that knows the entry is there
+    mFolderScan.reset(scan);
+    mWalker = dynamic_cast<IMAC_FileSystem*>(scan);
+    mEntryNameSet = false;
 }
 
 ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
@@ -170,7 +229,7 @@ ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
             if (mPrefSet->NextPath(folder, valid) == 0) {
                 LogTag("HD Search End");
                 mSearchStep = kSearchIdle;
-                mFolderScan.reset();
+                SetFolderScan(nullptr);
                 return 0;
             }
             CLogging::WriteValue(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "Folder.Get()",
@@ -178,13 +237,13 @@ ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
             CLogging::WriteValue(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "IsPathValid", valid);
             if (valid == 0)
                 continue;
-            mFolderScan.reset(mFolderTemplate->Clone());
+            SetFolderScan(mFolderTemplate->Clone());
             if (mFolderScan == nullptr)
                 return EndSearch(kZIMErr_NewFailed);
             short err = mFolderScan->Initialize(folder.GetIOS_WString(), nullptr, nullptr);
             // The search asks of an entry only its name, path and kind: no status per entry.
-            if (auto* walker = dynamic_cast<IMAC_FileSystem*>(mFolderScan.get()))
-                walker->SetWalkKindsOnly(true);
+            if (mWalker != nullptr)
+                mWalker->SetWalkKindsOnly(true);
             if (err == 0)
                 err = mFolderScan->SetupIterator(kSearchWalkMode);
             if (err != 0) {
@@ -209,7 +268,7 @@ ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
         case kSearchAllFound:
             LogTag("HD Search End");
             mSearchStep = kSearchIdle;
-            mFolderScan.reset();
+            SetFolderScan(nullptr);
             return 0;
         default:
             // No search was started (or the last one is over): nothing to do, and a caller
@@ -223,22 +282,30 @@ ZIMErr CPicScanners::GetNextFileInFolder(CPictureArray** record, CB_LLArray** ca
 {
     if (mFolderScan == nullptr || mPrefSet == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
+    // The names go to the log only while it is open: no entry converts its name for nothing.
+    const bool logging = CLogging::LogActive() != 0;
     for (;;) {
         long info = 0;
         if (mFolderScan->NextIterator(info) != 1)
             return kZIMErr_NoMoreItems;
-        mFolderScan->GetPath(mEntryPath.GetIOS_WString(), kOSPathStyleColon);
-        mFolderScan->GetFileName(mEntryName.GetIOS_WString());
+        TakeEntry();
         if ((info & kOSInfoFolder) == 0)
             break;
         // The walk itself descends into it.
-        CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
-                                "Subfolder:", mEntryName.GetUTF8());
+        if (logging) {
+            NeedEntryName();
+            CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
+                                    "Subfolder:", mEntryName.GetUTF8());
+        }
     }
-    QMVLogFileName(mEntryName);
+    if (logging) {
+        NeedEntryName();
+        QMVLogFileName(mEntryName);
+    }
     if (mPrefSet->mWildcardSearchChk == 1) {
         if (mPrefSet->mWildcardMatchCnt <= 0)
             return ZIM_Fail(kZIMErr_NotSupported);
+        NeedEntryName();
         mCursor = -1;
         ZIMErr err = CheckNextFileWild(record, candidate);
         if (err == kZIMErr_NoMoreItems)
@@ -251,21 +318,66 @@ ZIMErr CPicScanners::GetNextFileInFolder(CPictureArray** record, CB_LLArray** ca
     return CheckNextFile(record, candidate);
 }
 
+void CPicScanners::TakeEntry()
+{
+    mEntryNameSet = false;
+    if (mWalker != nullptr) {
+        mEntryPathDue = true;
+        return;
+    }
+    mFolderScan->GetPath(mEntryPath.GetIOS_WString(), kOSPathStyleColon);
+    mEntryFolder.clear();
+    NeedEntryName();
+}
+
+CWString& CPicScanners::GetEntryPath()
+{
+    if (mEntryPathDue && mWalker != nullptr) {
+        // The folder GetPath answers for the entry, converted as GetPath converts it; the
+        // entries of one folder share it, so it is converted again only when it changes.
+        const std::string& posix = mWalker->WalkEntryPath();
+        const size_t folder = mWalker->WalkEntryFolderLength();
+        if (mEntryFolder.size() != folder || posix.compare(0, folder, mEntryFolder) != 0) {
+            mEntryFolder.assign(posix, 0, folder);
+            IMAC_SetPathInStyle(mEntryPath.GetIOS_WString(), mEntryFolder, kOSPathStyleColon);
+        }
+    }
+    mEntryPathDue = false;
+    return mEntryPath;
+}
+
+void CPicScanners::NeedEntryName()
+{
+    if (mEntryNameSet || mFolderScan == nullptr)
+        return;
+    mFolderScan->GetFileName(mEntryName.GetIOS_WString());
+    mEntryNameSet = true;
+}
+
 ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordOut, CB_LLArray** candidateOut)
 {
-    CWString path(mEntryPath);
+    NeedEntryName();
+    CWString path(GetEntryPath());
     const long len = path.Len();
     if (len == 0 || path.GetChar(len - 1) != ':')
         path.Add(const_cast<char*>(":"));
     path.Add(mEntryName);
     if (record->ExistPathInArray(path.Get()))
         return 0;
-    CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
-                            "Found HD Pic: ", path.GetUTF8());
-    CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
-                            "For: ", record->mPicPath.GetUTF8());
+    if (CLogging::LogActive()) {
+        CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
+                                "Found HD Pic: ", path.GetUTF8());
+        CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
+                                "For: ", record->mPicPath.GetUTF8());
+    }
     CWString modified;
-    ZIM_GetModifyDateW(path, modified);
+    // The walk designates the file itself: its date is read there rather than through a new
+    // object on the colon path, which would resolve every folder of the path again. The two
+    // name the same item whenever the path's text converts without loss.
+    if (mWalker != nullptr && mWalker->WalkEntryPathIsUTF8())
+        ZIM_GetModifyDateOfW(mFolderScan.get(), modified);
+    else
+        ZIM_GetModifyDateW(path, modified);
     const bool first = record->CountFiles() == 0;
     CB_LLArray* added = record->AddFileToArray(path.Get(), modified.Get());
     if (added == nullptr)
@@ -283,12 +395,23 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
 
 ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidate)
 {
-    CQuillmoorMain* product = QM_Product();
+    CQuillmoorMain* product = mSearchProduct;
     if (mFolderScan == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr || product == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
-    // The file's key is made as a box's is from the name in its path.
-    product->MakeValidFileKeyFromNameW(mEntryName, mEntryKey);
-    CPictureArray* found = FindRecord(mEntryKey);
+    // The file's key is made as a box's is from the name in its path: from the name the walk
+    // listed when it hands that out (the same text, in UTF-8), else from the wide name.
+    CPictureArray* found = nullptr;
+    if (!mEntryNameSet && mWalker != nullptr && mWalker->WalkEntryNameUTF8(mEntryKeyUTF8)) {
+        product->MakeValidFileKeyFromNameUTF8(mEntryKeyUTF8);
+        QM_RecordNameOfUTF8(mEntryKeyUTF8, mAllBoxes->IsCaseSensitive());
+        CZIMUniNamedArrayItem* item =
+            MayBeRecordName(mEntryKeyUTF8) ? mAllBoxes->GetAsZIMUniNamedArrayItem(mEntryKeyUTF8.data()) : nullptr;
+        found = item != nullptr ? dynamic_cast<CPictureArray*>(item) : nullptr;
+    } else {
+        NeedEntryName();
+        product->MakeValidFileKeyFromNameW(mEntryName, mEntryKey);
+        found = FindRecord(mEntryKey);
+    }
     if (found == nullptr)
         return 0;
     return AddCandidate(found, record, candidate);

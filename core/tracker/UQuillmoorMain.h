@@ -4,6 +4,8 @@
 // path, and offers the host test, the temporary folder and the question before a changed
 // settings set is discarded. Everything else comes from CAppMain and COS_ZIMMain.
 #pragma once
+#include <string>
+
 #include "IOS_ApplicationMenu.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
@@ -83,6 +85,9 @@ public:
     void MakeValidFileKeyFromPathW(CWString& path, CWString& key);
     // The same key of a bare file name (a name from a folder walk, not a path).
     void MakeValidFileKeyFromNameW(CWString& name, CWString& key);
+    // The same key of a file name in UTF-8, cut in place (the suffix rule looks at '.' only,
+    // which never occurs inside a character).
+    void MakeValidFileKeyFromNameUTF8(std::string& name);
     void MakeValidFileKeyFromPath(CString& path, CString& key);
     // Cuts the text before its first "."; the dot's position, or -1 (text unchanged).
     long GetFileNameTillFirstDotW(CWString& name);

@@ -117,6 +117,15 @@ void CQuillmoorMain::MakeValidFileKeyFromNameW(CWString& name, CWString& key)
         Cut(key, dot);
 }
 
+void CQuillmoorMain::MakeValidFileKeyFromNameUTF8(std::string& name)
+{
+    if ((mSettings.mWildcardSearchChk != 0) || mSettings.mIgnoreSuffix != 0)
+        return;
+    long dot = SuffixDot(name.data(), static_cast<long>(name.size()), mSettings.mFirstDotIsSuffixBegin == 1);
+    if (dot > 0)
+        name.resize(static_cast<size_t>(dot));
+}
+
 void CQuillmoorMain::MakeValidFileKeyFromPath(CString& path, CString& key)
 {
     key.Set(path.Get());

@@ -47,6 +47,11 @@ struct QMCatalogEntry {
 };
 OSErr QMGetCatalogEntriesBulk(FSIterator iterator, ItemCount maximumObjects, ItemCount* actualObjects,
                               QMCatalogEntry* entries, FSCatalogInfoBitmap whichInfo = kFSCatInfoNone);
+// An iterator over the folder that an entry of an open iterator's listing names (a POSIX name,
+// no '/'), opened relative to that iterator's folder as FSOpenIterator opens a folder given by
+// its reference. paramErr for a name that is empty or holds a '/', errFSIteratorNotFound for
+// an iterator that is not open; else what FSOpenIterator answers.
+OSErr QMOpenIteratorAt(FSIterator container, const char* name, FSIterator* iterator);
 // Whether the listing an open iterator read holds an entry of that exact POSIX name (nothing
 // is looked up on disk); false for an iterator that is not open.
 Boolean QMIteratorListsName(FSIterator iterator, const char* name);

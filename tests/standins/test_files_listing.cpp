@@ -1,5 +1,7 @@
 // The File Manager stand-in's folder listings: catalog iterators and their bulk reads, and
 // PBGetCatInfoSync by index — bytewise order, side files hidden, links never followed.
+#include <algorithm>
+
 #include "files_test_support.h"
 #include "QMExtensions.h"
 
@@ -247,6 +249,74 @@ TEST_F(Listing, TheLighterBulkReadRefusesWhatBulkReadsRefuse)
     EXPECT_EQ(QMGetCatalogEntriesBulk(it, 1, &count, nullptr), paramErr);
     EXPECT_EQ(FSCloseIterator(it), noErr);
     EXPECT_EQ(QMGetCatalogEntriesBulk(it, 1, &count, &entry), errFSIteratorNotFound);
+}
+
+TEST_F(Listing, NamesThatShareTheirBeginningsStillComeBytewise)
+{
+    // Around the 16 bytes a listing compares at once: shorter, equal, longer, a difference
+    // just after them, bytes above 0x7F before and after them.
+    std::vector<std::string> names = {"abcdefghijklmnop",       "abcdefghijklmno",   "abcdefghijklmnopq",
+                                      "abcdefghijklmnoP",       "abcdefghijklmnopA", "abcdefghijklmnop\xC3\xA9",
+                                      "abcdefgh",               "abcdefg",           "abcdefgh\xC3\xA9",
+                                      "abcdefghijklmnopqrstu1", "abcdefghijklmnopqrstu0", "\xC3\xA9",
+                                      "z"};
+    MakeFolders(Path("f"));
+    for (const std::string& name : names)
+        WriteFileBytes(Path("f/" + name), "x");
+    std::sort(names.begin(), names.end());   // std::string compares its bytes unsigned
+    std::vector<std::string> want;
+    for (const std::string& name : names)
+        want.push_back(name + " file");
+    FSRef container = Ref("f");
+    FSIterator it = nullptr;
+    ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &it), noErr);
+    EXPECT_EQ(ListKinds(it, 400), want);
+    EXPECT_EQ(FSCloseIterator(it), noErr);
+    ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &it), noErr);
+    for (const std::string& name : names)
+        EXPECT_TRUE(QMIteratorListsName(it, name.c_str())) << name;
+    EXPECT_FALSE(QMIteratorListsName(it, "abcdefghijklmnopqrstu"));
+    EXPECT_EQ(FSCloseIterator(it), noErr);
+}
+
+TEST_F(Listing, AnIteratorOpensTheFolderOfAnEntryOfAnother)
+{
+    MakeFolders(Path("f/Sub/deeper"));
+    WriteFileBytes(Path("f/Sub/x"), "x");
+    WriteFileBytes(Path("f/Sub/deeper/y"), "x");
+    WriteFileBytes(Path("f/file"), "x");
+    FSRef container = Ref("f");
+    FSIterator parent = nullptr;
+    ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &parent), noErr);
+    FSIterator child = nullptr;
+    ASSERT_EQ(QMOpenIteratorAt(parent, "Sub", &child), noErr);
+    EXPECT_EQ(ListKinds(child, 10), (std::vector<std::string>{"deeper dir", "x file"}));
+    // One more level down: its entries' references hold the folder's whole path.
+    FSIterator grandchild = nullptr;
+    ASSERT_EQ(QMOpenIteratorAt(child, "deeper", &grandchild), noErr);
+    FSRef refs[2];
+    ItemCount count = 0;
+    EXPECT_EQ(FSGetCatalogInfoBulk(grandchild, 2, &count, nullptr, 0, nullptr, refs, nullptr, nullptr),
+              errFSNoMoreItems);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(PathOf(refs[0]), Path("f/Sub/deeper/y"));
+    EXPECT_EQ(FSCloseIterator(grandchild), noErr);
+    EXPECT_EQ(FSCloseIterator(child), noErr);
+
+    struct Case {
+        const char* name;
+        OSErr err;
+    };
+    const Case refused[] = {{"file", errFSNotAFolder}, {"missing", fnfErr},       {"", paramErr},
+                            {"Sub/deeper", paramErr},  {nullptr, paramErr}};
+    for (const Case& c : refused) {
+        FSIterator it = reinterpret_cast<FSIterator>(1);
+        EXPECT_EQ(QMOpenIteratorAt(parent, c.name, &it), c.err) << (c.name != nullptr ? c.name : "null");
+        EXPECT_EQ(it, nullptr);
+    }
+    EXPECT_EQ(QMOpenIteratorAt(parent, "Sub", nullptr), paramErr);
+    EXPECT_EQ(FSCloseIterator(parent), noErr);
+    EXPECT_EQ(QMOpenIteratorAt(parent, "Sub", &child), errFSIteratorNotFound) << "closed";
 }
 
 TEST_F(Listing, TheLighterBulkReadGivesTheNodeFlagsOfTheEntriesThemselves)

@@ -1,10 +1,15 @@
-// The Memory Manager stand-in: precise sizes, locking, failure injection and moving blocks.
+// The Memory Manager stand-in: precise sizes, locking, failure injection and moving blocks;
+// the small-block pool across threads.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include <Carbon/Carbon.h>
 #include "testing.h"
+#include "QMExtensions.h"
 
 TEST(MemoryManager, BlocksResizePreciselyAndKeepTheirBytes)
 {
@@ -65,4 +70,37 @@ TEST(MemoryManager, HandAndHandAppendsABlockToItself)
     ASSERT_EQ(GetHandleSize(h), 4);
     EXPECT_EQ(memcmp(*h, "xyxy", 4), 0);
     DisposeHandle(h);
+}
+
+TEST(MemoryManager, SmallBlocksFreedInBulkOrByAnotherThreadAreHandedOutOnceEach)
+{
+    // Far more blocks than a thread keeps, freed half by the thread that made them and half
+    // by one that then ends: all come back in later requests, none twice.
+    constexpr size_t kCount = 20000;
+    for (size_t size : {size_t{16}, size_t{40}, size_t{256}}) {
+        SCOPED_TRACE(size);
+        std::vector<void*> blocks;
+        for (size_t i = 0; i < kCount; ++i) {
+            void* b = QMSmallAlloc(size);
+            ASSERT_NE(b, nullptr);
+            memset(b, 0xA5, size);
+            blocks.push_back(b);
+        }
+        for (size_t i = 0; i < kCount / 2; ++i)
+            QMSmallFree(blocks[i], size);
+        std::thread other([&blocks, size] {
+            for (size_t i = kCount / 2; i < kCount; ++i)
+                QMSmallFree(blocks[i], size);
+        });
+        other.join();
+        std::set<void*> seen;
+        for (size_t i = 0; i < 2 * kCount; ++i) {
+            void* b = QMSmallAlloc(size);
+            ASSERT_NE(b, nullptr);
+            ASSERT_TRUE(seen.insert(b).second) << "handed out twice";
+            memset(b, 0x5A, size);
+        }
+        for (void* b : seen)
+            QMSmallFree(b, size);
+    }
 }

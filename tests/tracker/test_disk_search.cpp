@@ -11,6 +11,7 @@
 
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
+#include "foundation/ZIM_FileToolsW.h"
 #include "IOS_LayoutHelpers.h"
 #include "IOS_PictureBox.h"
 #include "tracker/UPicScanners.h"
@@ -229,6 +230,74 @@ TEST_F(DiskSearch, KeyRulesAndCaseFollowTheScan)
         Scan();
         EXPECT_EQ(Search().size(), c.found ? 1u : 0u);
     }
+}
+
+TEST_F(DiskSearch, NamesMeetTheirKeysAsTheUserSeesThem)
+{
+    // The file's POSIX name, and the name a box wants.
+    struct Case {
+        const char* file;
+        const char* wanted;
+    };
+    const Case cases[] = {
+        {"Bild_\xC3\x84rger.psd", "Bild_\xC3\x84rger.tif"},  // beyond ASCII
+        {"Cover:v2.psd", "Cover/v2.tif"},                      // a ':' is shown as '/'
+        {"Bad\xFF.psd", "Bad\xEF\xBF\xBD.tif"},                // a broken byte is shown as U+FFFD
+        {"\xF0\x9F\x93\xB7 photo.psd", "\xF0\x9F\x93\xB7 photo.tif"},  // beyond the first plane
+    };
+    std::vector<std::string> wanted;
+    for (const Case& c : cases) {
+        wanted.push_back(c.wanted);
+        File(std::string("n/") + c.file);
+    }
+    Document(wanted);
+    Folder("n");
+    Scan();
+    const Paths reported = Search();
+    EXPECT_EQ(reported.size(), std::size(cases));
+    auto all = Candidates();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        std::string shown = std::string(c.wanted);
+        shown = shown.substr(0, shown.rfind('.')) + ".psd";
+        ASSERT_EQ(all[c.wanted], (Paths{Colon(mDisk + "/n") + ":" + shown}));
+        // Its date is that of the item its path names.
+        CPictureArray* record = nullptr;
+        mScanner->SetupNextPictureArray();
+        while ((record = mScanner->NextPictureArray()) != nullptr && Name(record) != c.wanted) {
+        }
+        ASSERT_NE(record, nullptr);
+        CWString path, date, expected;
+        ASSERT_TRUE(record->GetFile(0)->GetAsCWString(kFilePath, path));
+        ASSERT_TRUE(record->GetFile(0)->GetAsCWString(kModified, date));
+        ZIM_GetModifyDateW(path, expected);
+        EXPECT_EQ(Utf8(date), Utf8(expected));
+        if (std::string(c.file).find('\xFF') == std::string::npos)
+            EXPECT_FALSE(Utf8(date).empty());
+    }
+}
+
+TEST_F(DiskSearch, EntryPathFollowsTheFolderOfEachFile)
+{
+    Document({"1.tif", "2.tif", "3.tif", "z.tif"});
+    File("a/1.tif");
+    File("a/m/2.tif");
+    File("a/m/n/3.tif");
+    File("a/z.tif");
+    qm_test::MakeFolders(mDisk + "/a/zz");  // the last entry: a folder
+    Folder("a");
+    Scan();
+    ASSERT_EQ(mScanner->SetupNextHDFile(), 0);
+    Paths seen;
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    for (int i = 0; i < 100 && mScanner->NextHDFile(&record, &candidate) != 0; ++i) {
+        if (record != nullptr)
+            seen.push_back(Name(record) + " in " + Utf8(mScanner->GetEntryPath()));
+    }
+    const std::string a = Colon(mDisk + "/a");
+    EXPECT_EQ(seen, (Paths{"1.tif in " + a, "2.tif in " + a + ":m", "3.tif in " + a + ":m:n", "z.tif in " + a}));
+    EXPECT_EQ(Utf8(mScanner->GetEntryPath()), a + ":zz") << "after the end: the folder looked at last";
 }
 
 TEST_F(DiskSearch, WildcardRuleSharesTheFirstCharactersAndAnchorsThePattern)

@@ -305,7 +305,9 @@ UInt32 VisibleEntries(const std::string& folder)
     return count;
 }
 
-OSErr GatherFacts(const Item& item, bool wantFinderInfo, bool wantResourceLength, Facts* facts)
+// The facts of an existing item; its Finder information, resource fork length and creation
+// date (each a further look at disk) only when wanted.
+OSErr GatherFacts(const Item& item, bool wantFinderInfo, bool wantResourceLength, bool wantCreated, Facts* facts)
 {
     const struct stat& st = item.st;
     facts->folder = S_ISDIR(st.st_mode);
@@ -328,7 +330,8 @@ OSErr GatherFacts(const Item& item, bool wantFinderInfo, bool wantResourceLength
     facts->modified = st.st_mtim;
     facts->created = st.st_mtim;
     struct statx sx;
-    if (statx(AT_FDCWD, item.posix.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0) {
+    if (wantCreated && statx(AT_FDCWD, item.posix.c_str(), 0, STATX_BTIME, &sx) == 0 &&
+        (sx.stx_mask & STATX_BTIME) != 0) {
         facts->created.tv_sec = sx.stx_btime.tv_sec;
         facts->created.tv_nsec = sx.stx_btime.tv_nsec;
     }
@@ -404,11 +407,10 @@ OSErr ItemOfRef(const FSRef* ref, Item* item)
     OSErr err = PathOfRef(ref, &item->posix);
     if (err != noErr)
         return err;
-    struct stat lst;
-    if (lstat(item->posix.c_str(), &lst) != 0)
+    // The item as its link leads, else the entry itself (a link that leads nowhere): where the
+    // link leads somewhere the entry is there too, so only a failed look needs the second.
+    if (stat(item->posix.c_str(), &item->st) != 0 && lstat(item->posix.c_str(), &item->st) != 0)
         return fnfErr;
-    if (stat(item->posix.c_str(), &item->st) != 0)
-        item->st = lst;
     item->exists = true;
     return noErr;
 }
@@ -914,7 +916,7 @@ OSErr PBGetCatInfoSync(CInfoPBPtr paramBlock)
     }
     Facts facts;
     if (err == noErr)
-        err = GatherFacts(item, true, true, &facts);
+        err = GatherFacts(item, true, true, true, &facts);
     if (err != noErr) {
         file.ioResult = err;
         return err;
@@ -1029,7 +1031,7 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
     if (catalogInfo != nullptr && whichInfo != kFSCatInfoNone) {
         Facts facts;
         err = GatherFacts(item, (whichInfo & kFSCatInfoFinderInfo) != 0, (whichInfo & kFSCatInfoRsrcSizes) != 0,
-                          &facts);
+                          (whichInfo & kFSCatInfoCreateDate) != 0, &facts);
         if (err != noErr)
             return err;
         if (whichInfo & kFSCatInfoNodeFlags)

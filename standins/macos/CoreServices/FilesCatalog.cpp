@@ -7,14 +7,18 @@
 // bulk read gives, from the entry's status or else from the listing) describe the entry, so a
 // link to a folder is no folder and a walk that descends by them cannot loop.
 #include <dirent.h>
+#include <endian.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "CoreServices/Files.h"
 #include "CoreServices/FilesInternal.h"
@@ -22,10 +26,13 @@
 #include "QMExtensions.h"
 
 // One entry of an iterator's listing: where its POSIX name starts in the listing's name
-// buffer and the kind the listing told (DT_UNKNOWN when the file system did not say).
+// buffer, the kind the listing told (DT_UNKNOWN when the file system did not say), and the
+// name's first 16 bytes as two numbers that compare as the bytes do (zeros after the name's
+// end), so that sorting seldom has to compare the names themselves.
 struct QMListedEntry {
     size_t name = 0;
     unsigned char kind = DT_UNKNOWN;
+    uint64_t head[2] = {0, 0};
 };
 
 struct OpaqueFSIterator {
@@ -106,21 +113,59 @@ OSErr ReadEntries(OpaqueFSIterator* it)
             return ErrnoToOSErr(errno);
         if (n == 0)
             break;
+        // Room for the usual folder, one buffer full, at once: a record takes at least 24
+        // bytes, more than its name.
+        if (it->entries.empty()) {
+            it->entries.reserve(static_cast<size_t>(n) / 24 + 1);
+            it->names.reserve(static_cast<size_t>(n));
+        }
         for (ssize_t at = 0; at < n;) {
             const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += d->d_reclen;
             if (!IsListed(d->d_name))
                 continue;
-            it->entries.push_back(
-                QMListedEntry{it->names.size(), gListingKindsHidden ? static_cast<unsigned char>(DT_UNKNOWN) : d->d_type});
-            it->names.append(d->d_name, strlen(d->d_name) + 1);
+            const size_t length = strlen(d->d_name);
+            QMListedEntry entry;
+            entry.name = it->names.size();
+            entry.kind = gListingKindsHidden ? static_cast<unsigned char>(DT_UNKNOWN) : d->d_type;
+            unsigned char head[16] = {};
+            memcpy(head, d->d_name, std::min(length, sizeof head));
+            memcpy(entry.head, head, sizeof head);
+            entry.head[0] = be64toh(entry.head[0]);   // the first byte the most significant
+            entry.head[1] = be64toh(entry.head[1]);
+            it->entries.push_back(entry);
+            it->names.append(d->d_name, length + 1);
         }
     }
-    // strcmp compares as unsigned char: the same bytewise order as every other listing.
+    // Bytewise order, as unsigned char (as strcmp compares): the same order as every other
+    // listing. Equal heads with a zero in them are equal names; else the rest decides.
     const char* names = it->names.data();
     std::sort(it->entries.begin(), it->entries.end(), [names](const QMListedEntry& a, const QMListedEntry& b) {
-        return strcmp(names + a.name, names + b.name) < 0;
+        if (a.head[0] != b.head[0])
+            return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1])
+            return a.head[1] < b.head[1];
+        return (a.head[1] & 0xFF) != 0 && strcmp(names + a.name + 16, names + b.name + 16) < 0;
     });
+    return noErr;
+}
+
+// An iterator on a folder just opened (fd, or -1 with errno set), whose canonical path is folder.
+OSErr OpenIteratorOn(int fd, std::string folder, FSIterator* iterator)
+{
+    if (fd < 0)
+        return errno == ENOTDIR ? OSErr(errFSNotAFolder) : ErrnoToOSErr(errno);
+    auto* it = new OpaqueFSIterator;
+    it->folderFd = fd;
+    OSErr err = ReadEntries(it);
+    if (err != noErr) {
+        close(fd);
+        delete it;
+        return err;
+    }
+    it->folder = std::move(folder);
+    gIterators.insert(it);
+    *iterator = it;
     return noErr;
 }
 
@@ -206,20 +251,24 @@ OSErr FSOpenIterator(const FSRef* container, FSIteratorFlags iteratorFlags, FSIt
         return err;
     // The container itself is taken as the caller named it; only its entries are not followed.
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOTDIR ? OSErr(errFSNotAFolder) : ErrnoToOSErr(errno);
-    auto* it = new OpaqueFSIterator;
-    it->folderFd = fd;
-    err = ReadEntries(it);
-    if (err != noErr) {
-        close(fd);
-        delete it;
-        return err;
-    }
-    it->folder = folder;
-    gIterators.insert(it);
-    *iterator = it;
-    return noErr;
+    return OpenIteratorOn(fd, std::move(folder), iterator);
+}
+
+OSErr QMOpenIteratorAt(FSIterator container, const char* name, FSIterator* iterator)
+{
+    if (iterator == nullptr)
+        return paramErr;
+    *iterator = nullptr;
+    if (name == nullptr || name[0] == '\0' || strchr(name, '/') != nullptr)
+        return paramErr;
+    if (gIterators.count(container) == 0)
+        return errFSIteratorNotFound;
+    // One step from the open folder, rather than the whole path looked up again.
+    std::string folder = container->folder == "/" ? std::string() : container->folder;
+    folder += '/';
+    folder += name;
+    int fd = openat(container->folderFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return OpenIteratorOn(fd, std::move(folder), iterator);
 }
 
 OSErr FSCloseIterator(FSIterator iterator)

@@ -3,8 +3,11 @@
 //
 // Ordinarily a block comes from a free list of its class kept per thread, so that building
 // and dropping many small objects neither walks the C heap's bins nor gives pages back to the
-// system and faults them in again. A thread's free blocks go to a shared list when it ends;
-// these chunks are never released, so no block is ever lost.
+// system and faults them in again. A thread that holds too many free blocks of a class keeps
+// those it freed last and hands the rest back as one chain, and a thread's free blocks go back
+// as chains when it ends; a thread that runs short takes a whole chain, so no list of blocks
+// that have long gone cold is walked one by one. The chunks are never released, so no block
+// is ever lost.
 //
 // Inside a sequential span (a container being read from a stream) blocks of every class are
 // cut one after the other from an arena chunk instead, so that what is read together lies
@@ -20,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -54,9 +58,15 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// A chain of free blocks of one class handed back, and how many it holds.
+struct FreeChain {
+    FreeBlock* head;
+    size_t count;
+};
+
 struct Shared {
     std::mutex lock;
-    FreeBlock* lists[kClasses] = {};
+    std::vector<FreeChain> chains[kClasses];
     ChunkHeader* chunks = nullptr;
 };
 
@@ -104,31 +114,28 @@ struct Cache {
             DropArenaReference(arena);
         Shared& shared = TheShared();
         std::lock_guard<std::mutex> hold(shared.lock);
-        for (size_t c = 0; c < kClasses; ++c)
-            while (FreeBlock* b = lists[c]) {
-                lists[c] = b->next;
-                b->next = shared.lists[c];
-                shared.lists[c] = b;
-            }
+        for (size_t c = 0; c < kClasses; ++c) {
+            if (lists[c] != nullptr)
+                shared.chains[c].push_back(FreeChain{lists[c], counts[c]});
+            lists[c] = nullptr;
+            counts[c] = 0;
+        }
     }
 };
 
 thread_local Cache tCache;
 
-// Fills the thread's list of class c: from the shared list, else from a new chunk.
+// Fills the thread's empty list of class c: with a chain handed back, else from a new chunk.
 bool Refill(Cache& t, size_t c)
 {
     const size_t size = (c + 1) * kGranule;
     Shared& shared = TheShared();
     std::lock_guard<std::mutex> hold(shared.lock);
-    if (shared.lists[c] != nullptr) {
-        for (size_t n = 0; n < 256 && shared.lists[c] != nullptr; ++n) {
-            FreeBlock* b = shared.lists[c];
-            shared.lists[c] = b->next;
-            b->next = t.lists[c];
-            t.lists[c] = b;
-            ++t.counts[c];
-        }
+    if (!shared.chains[c].empty()) {
+        const FreeChain chain = shared.chains[c].back();
+        shared.chains[c].pop_back();
+        t.lists[c] = chain.head;
+        t.counts[c] = chain.count;
         return true;
     }
     ChunkHeader* h = NewChunk(kFreeListChunk);
@@ -181,6 +188,9 @@ void* QMSmallAlloc(size_t size)
     FreeBlock* b = t.lists[c];
     t.lists[c] = b->next;
     --t.counts[c];
+    // The next block of the class is read when it is handed out; fetched now, it is there
+    // by then.
+    __builtin_prefetch(t.lists[c]);
     return b;
 }
 
@@ -202,17 +212,18 @@ void QMSmallFree(void* block, size_t size)
     FreeBlock* b = static_cast<FreeBlock*>(block);
     b->next = t.lists[c];
     t.lists[c] = b;
-    // A thread that only frees (blocks made elsewhere) hands its surplus back to the others.
+    // A thread that only frees (blocks made elsewhere) hands its surplus back to the others:
+    // it keeps the half it freed last, still warm, and the rest goes back as one chain.
     if (++t.counts[c] > kCacheLimit) {
+        FreeBlock* last = t.lists[c];
+        for (size_t n = 1; n < kCacheLimit / 2; ++n)
+            last = last->next;
+        const FreeChain rest{last->next, t.counts[c] - kCacheLimit / 2};
+        last->next = nullptr;
+        t.counts[c] = kCacheLimit / 2;
         Shared& shared = TheShared();
         std::lock_guard<std::mutex> hold(shared.lock);
-        for (size_t n = 0; n < kCacheLimit / 2; ++n) {
-            FreeBlock* f = t.lists[c];
-            t.lists[c] = f->next;
-            f->next = shared.lists[c];
-            shared.lists[c] = f;
-        }
-        t.counts[c] -= kCacheLimit / 2;
+        shared.chains[c].push_back(rest);
     }
 }
 
