@@ -8,6 +8,7 @@
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLinks.h"
+#include "layouthost/LHScript.h"
 #include "layouthost/testing.h"
 
 namespace lh {
@@ -412,6 +413,7 @@ void ResetHost()
     ResetCommands();
     lh::ResetImportProviders();
     lh::ResetInterface();
+    lh::ResetScripting();
 }
 
 }  // namespace lh_testing
