@@ -8,6 +8,7 @@
 #include "DAZScriptProvider.h"
 #include "IndesignMain.h"
 #include "ShellIds.h"
+#include "TolvanePanels.h"
 #include "TolvaneSetDataCmd.h"
 #include "layouthost/LHSessionFacts.h"
 
@@ -42,6 +43,7 @@ int16_t MyPlugIn::Load(lh::Application* app)
     lh::RegisterCommand(kTolvaneAppReadyCmdClass, &TolvaneCmd::Make);
     inRegisterSetDataCommand();
     inRegisterScriptProviders();
+    TolvanePanelManager::RegisterPanelView();
     lh::SetWorkspaceInterface(kProductCode33IID, static_cast<IPluginCommunicate*>(&mCommunicate));
 
     gAppModule = new (std::nothrow) CSFile;

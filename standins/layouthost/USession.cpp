@@ -8,6 +8,7 @@
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLinks.h"
+#include "layouthost/LHPanels.h"
 #include "layouthost/LHScript.h"
 #include "layouthost/testing.h"
 
@@ -414,6 +415,7 @@ void ResetHost()
     lh::ResetImportProviders();
     lh::ResetInterface();
     lh::ResetScripting();
+    lh::PanelManager::Get().Reset();
 }
 
 }  // namespace lh_testing
