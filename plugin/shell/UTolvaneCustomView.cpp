@@ -8,20 +8,6 @@
 
 int32_t gExternalDlogCreatePanelIndex = -1;
 
-namespace {
-
-ControlRef ControlOfWidget(lh::Panel* panel, int32_t widgetID)
-{
-    if (panel == nullptr)
-        return nullptr;
-    for (lh::PanelWidget& child : panel->children)
-        if (child.widgetID == widgetID)
-            return child.control;
-    return nullptr;
-}
-
-}  // namespace
-
 std::unique_ptr<lh::PanelView> TolvaneCustomView::Make()
 {
     return std::make_unique<TolvaneCustomView>();
@@ -46,7 +32,8 @@ WindowRef TolvaneCustomView::GetPaletteWindow() const
 
 ControlRef TolvaneCustomView::GetButtonSysWindow()
 {
-    ControlRef control = ControlOfWidget(OwnPanel(), kPanelPlaceholderBase + mPanelIndex);
+    lh::Panel* panel = OwnPanel();
+    ControlRef control = panel != nullptr ? panel->ChildControl(kPanelPlaceholderBase + mPanelIndex) : nullptr;
     if (control != nullptr)
         HIViewSetVisible(control, false);
     return control;
@@ -116,7 +103,7 @@ void TolvaneCustomView::SetPanelSize(long width, long height)
     mKeptWidth = width;
     mKeptHeight = height;
     lh::Panel* panel = OwnPanel();
-    if (mDialog == nullptr || ControlOfWidget(panel, kPanelPlaceholderBase + mPanelIndex) == nullptr)
+    if (mDialog == nullptr || panel == nullptr || panel->ChildControl(kPanelPlaceholderBase + mPanelIndex) == nullptr)
         return;
     if (mResizable)
         height += mExtraHeight;

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int32_t kTolvanePluginIDForPanels = 0xA7100;
-constexpr uint32_t kViewResourceType = 0x56494557;  // 'VIEW'
 
 bool PanelExists(long index)
 {
@@ -23,21 +22,11 @@ bool PanelShown(long index)
     return lh::PanelManager::Get().IsPanelShown(kPanelWidgetBase + static_cast<int32_t>(index));
 }
 
-ControlRef ChildControl(lh::Panel* panel, int32_t widgetID)
-{
-    if (panel == nullptr)
-        return nullptr;
-    for (lh::PanelWidget& child : panel->children)
-        if (child.widgetID == widgetID)
-            return child.control;
-    return nullptr;
-}
-
 }  // namespace
 
 void TolvanePanelManager::RegisterPanelView()
 {
-    lh::PanelManager::Get().RegisterViewResource(kTolvanePluginIDForPanels, kViewResourceType, kPanelResourceID,
+    lh::PanelManager::Get().RegisterViewResource(kTolvanePluginIDForPanels, lh::kViewResourceType, kPanelResourceID,
                                                  &TolvaneCustomView::Make);
 }
 
@@ -80,10 +69,10 @@ ControlRef TolvanePanelManager::CreatePalette(IOS_Dlog* dialog)
     view->SetDlog(dialog);
 
     lh::Panel* panel = panels.FindByWidget(kPanelWidgetBase + static_cast<int32_t>(index));
-    if (panel == nullptr || ChildControl(panel, kPanelSecondChildBase + static_cast<int32_t>(index)) == nullptr)
+    if (panel == nullptr || panel->ChildControl(kPanelSecondChildBase + static_cast<int32_t>(index)) == nullptr)
         return nullptr;
     list.SavePanelUIDInfo(index, dialogId, flags);
-    ControlRef control = ChildControl(panel, kPanelPlaceholderBase + static_cast<int32_t>(index));
+    ControlRef control = panel->ChildControl(kPanelPlaceholderBase + static_cast<int32_t>(index));
     if (control == nullptr)
         return nullptr;
     HIViewSetVisible(control, false);
@@ -94,7 +83,7 @@ lh::UID TolvanePanelManager::StartupSomePalette(const lh::HostString& title)
 {
     lh::PanelManager& panels = lh::PanelManager::Get();
     std::string menuPath = "Main:&Window:" + std::string() + "." + title.GetUTF8();
-    lh::UID uid = panels.CreatePanelFromResource(kTolvanePluginIDForPanels, kViewResourceType, kPanelResourceID);
+    lh::UID uid = panels.CreatePanelFromResource(kTolvanePluginIDForPanels, lh::kViewResourceType, kPanelResourceID);
     lh::Panel* panel = panels.Find(uid);
     if (panel == nullptr)
         return lh::kInvalidUID;

@@ -35,6 +35,8 @@ public:
 
 typedef std::unique_ptr<PanelView> (*PanelViewFactory)();
 
+constexpr uint32_t kViewResourceType = 0x56494557;  // 'VIEW'
+
 struct PanelWidget {
     int32_t widgetID = 0;
     ControlRef control = nullptr;  // its system control, in the panel's window
@@ -56,6 +58,15 @@ struct Panel {
     int32_t width = 200, height = 300;
     WindowRef window = nullptr;
     std::unique_ptr<PanelView> view;
+
+    // The system control of the child with that widget id; null when none has it.
+    ControlRef ChildControl(int32_t id) const
+    {
+        for (const PanelWidget& child : children)
+            if (child.widgetID == id)
+                return child.control;
+        return nullptr;
+    }
 };
 
 class PanelManager {

@@ -8,12 +8,6 @@
 
 namespace lh {
 
-namespace {
-
-constexpr uint32_t kViewResourceType = 0x56494557;  // 'VIEW'
-
-}  // namespace
-
 PanelManager& PanelManager::Get()
 {
     static PanelManager manager;
