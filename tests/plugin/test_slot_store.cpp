@@ -176,17 +176,27 @@ TEST_F(SlotStore, DisposeRemovesEveryNeighbourOfTheIdAndGetTakesTheFirst)
 
 TEST_F(SlotStore, AFullStoreTakesNoNewIdSoItsCountNeverWraps)
 {
+    // A store of as many empty slots (ids 1, 2, ...) as the form can count.
+    lh::Stream full = lh::Stream::ForWriting();
+    int16_t version = 1, count = static_cast<int16_t>(kMaxSlots);
+    full.XferInt16(version);
+    full.XferInt16(count);
+    for (int32_t id = 1; id <= kMaxSlots; ++id) {
+        int32_t length = 0;
+        full.XferInt32(id);
+        full.XferInt32(length);
+    }
     std::unique_ptr<ZMDataPersist> store = StoreOf(frame);
-    ZMData many;
+    lh::Stream in = lh::Stream::ForReading(full.Written().data(), full.Written().size());
+    store->UpdateStream(&in);
+    ASSERT_EQ(store->GetSlugCount(), kMaxSlots);
+
     uint8_t byte = 1;
-    for (long id = 1; id <= kMaxSlots; ++id)
-        many.SetBytes(id, &byte, 1);
-    many.SetBytes(kMaxSlots + 1, &byte, 1);
-    EXPECT_EQ(many.GetSlugCount(), kMaxSlots);
-    many.SetBytes(5, &byte, 1);  // an id it has is still updated
-    EXPECT_EQ(many.GetSlugCount(), kMaxSlots);
-    store->Copy(&many);
-    EXPECT_EQ(StoreOf(frame)->GetSlugCount(), kMaxSlots);
+    store->SetBytes(kMaxSlots + 1, &byte, 1);
+    EXPECT_EQ(store->Exist(kMaxSlots + 1), 0);
+    store->SetBytes(5, &byte, 1);  // an id it has is still updated
+    EXPECT_EQ(store->GetLength(5), 1);
+    EXPECT_EQ(StoreOf(frame)->GetSlugCount(), kMaxSlots) << "what the object keeps reads back whole";
 }
 
 TEST(StreamingBytes, GrowsToTheWriteAndTwiceTheCapacityKeepingWhatWasWritten)
