@@ -9,6 +9,7 @@
 #include "InLayer.h"
 #include "InLayoutHelpers.h"
 #include "InPictureBox.h"
+#include "InSlug.h"
 #include "InSpecial.h"
 #include "InSpreadAndPages.h"
 #include "ZIM_ObjectIds.h"
@@ -36,6 +37,8 @@ void* inCreateAdapter(long id)
         return static_cast<IOS_Layer*>(new (std::nothrow) CInLayer);
     case kZIMObjBox:
         return static_cast<IOS_Box*>(new (std::nothrow) CInBox);
+    case kZIMObjSlug:
+        return static_cast<IOS_Slug*>(new (std::nothrow) CInSlug);
     case kZIMObjSpreadAndPages:
         return static_cast<IOS_SpreadAndPages*>(new (std::nothrow) CInSpreadAndPages);
     default:

@@ -14,6 +14,7 @@
 #include "IOS_ApplicationHandler.h"
 #include "InDropCapture.h"
 #include "InMenu.h"
+#include "TolvanePanels.h"
 
 class IApp_Tolvane;
 
@@ -47,6 +48,7 @@ public:
     IOS_ApplicationHandler* Core() const { return mCore; }
     IApp_Tolvane* LinkService() const { return mLinkService; }
     CInMenu& Menu() { return mMenu; }
+    TolvanePanelManager& Panels() { return mPanels; }
 
     // The plug-in's idle task, installed by the first schedule poll.
     void SetIdleTask(lh::IdleTask* task) { mIdleTask = task; }
@@ -87,6 +89,7 @@ public:
 
 private:
     CInMenu mMenu;
+    TolvanePanelManager mPanels;
     IOS_ApplicationHandler* mCore = nullptr;
     std::string mKeptDocumentPath;  // a document's path before it is saved under a new name
     IApp_Tolvane* mLinkService = nullptr;

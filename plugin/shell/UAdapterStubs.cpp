@@ -8,7 +8,6 @@
 
 #include <new>
 
-#include "IOS_Slug.h"
 #include "IOS_TextBox.h"
 #include "IOS_HiddenLink.h"
 #include "IOS_Library.h"
@@ -20,17 +19,6 @@
 namespace {
 
 constexpr short kNotBuilt = 29015;
-
-class CInSlug final : public IOS_Slug {
-public:
-    void Release() override { delete this; }
-    short Initalize(long ref, short kind, unsigned long tag, short flag) override { return kNotBuilt; }
-    short Exist() override { return kNotBuilt; }
-    short SetBytes(void* data, unsigned long length) override { return kNotBuilt; }
-    short GetBytes(void* buffer, unsigned long length) override { return kNotBuilt; }
-    unsigned long GetLength() override { return kNotBuilt; }
-    short Dispose() override { return kNotBuilt; }
-};
 
 class CInTextBox final : public IOS_TextBox {
 public:
@@ -134,8 +122,6 @@ void* CreateHostAdapter(long id)
     if (void* adapter = inCreateAdapter(id))
         return adapter;
     switch (id) {
-    case 3:
-        return static_cast<IOS_Slug*>(new (std::nothrow) CInSlug);
     case 6:
         return static_cast<IOS_TextBox*>(new (std::nothrow) CInTextBox);
     case 8:

@@ -3,6 +3,8 @@
 // modal state, developer hooks, sibling plug-ins, the schedule poll).
 #include "IndesignMain.h"
 
+#include "IOS_WString.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -232,20 +234,42 @@ void* CIndesignMain::AppCreateObject(long id, void* param)
 }
 
 // Panels that host core dialogs are not built yet: no palette is made, found or changed.
-long CIndesignMain::AppCreatePalette(long, IOS_Dlog*, void*)
+long CIndesignMain::AppCreatePalette(long, IOS_Dlog* dialog, void*)
 {
-    return 0;
+    return reinterpret_cast<long>(mPanels.CreatePalette(dialog));
 }
 
-void CIndesignMain::AppRemovePalette(long, void*) {}
-void CIndesignMain::AppClosePalette(long, void*) {}
-void CIndesignMain::AppSizePalette(long, long, long) {}
-void CIndesignMain::AppPaletteSetTitle(long, char*) {}
-void CIndesignMain::AppPaletteSetTitleW(long, IOS_WString*) {}
-
-void* CIndesignMain::AppGetControlWindow(long, void*)
+void CIndesignMain::AppRemovePalette(long dialogId, void*)
 {
-    return nullptr;
+    mPanels.RemoveDlogOnPanel(dialogId);
+}
+
+void CIndesignMain::AppClosePalette(long dialogId, void*)
+{
+    mPanels.ClosePanel(dialogId);
+}
+
+void CIndesignMain::AppSizePalette(long dialogId, long width, long height)
+{
+    mPanels.SizePalette(dialogId, width, height);
+}
+
+void CIndesignMain::AppPaletteSetTitle(long dialogId, char* title)
+{
+    mPanels.PaletteSetTitle(dialogId, lh::HostString::FromSystem(title != nullptr ? title : ""));
+}
+
+void CIndesignMain::AppPaletteSetTitleW(long dialogId, IOS_WString* title)
+{
+    lh::WideString text;
+    for (long i = 0; title != nullptr && i < title->Len(); ++i)
+        text.push_back(static_cast<char16_t>(title->GetChar(i)));
+    mPanels.PaletteSetTitle(dialogId, lh::HostString(text));
+}
+
+void* CIndesignMain::AppGetControlWindow(long dialogId, void*)
+{
+    return mPanels.GetControlWindow(dialogId);
 }
 
 // The host has no application window interface.

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <new>
 
+#include "DAZScriptProvider.h"
 #include "IndesignMain.h"
 #include "ShellIds.h"
+#include "TolvanePanels.h"
+#include "TolvaneSetDataCmd.h"
 #include "layouthost/LHSessionFacts.h"
 
 CSFile* gAppModule = nullptr;
@@ -38,6 +41,9 @@ int16_t MyPlugIn::Load(lh::Application* app)
     host.AddResponder(&mResponder, {lh::kAfterNewDocSignal, lh::kAfterOpenDocSignal, lh::kAfterSaveDocSignal,
                                     lh::kBeforeSaveAsDocSignal, lh::kAfterSaveAsDocSignal, lh::kBeforeCloseDocSignal});
     lh::RegisterCommand(kTolvaneAppReadyCmdClass, &TolvaneCmd::Make);
+    inRegisterSetDataCommand();
+    inRegisterScriptProviders();
+    TolvanePanelManager::RegisterPanelView();
     lh::SetWorkspaceInterface(kProductCode33IID, static_cast<IPluginCommunicate*>(&mCommunicate));
 
     gAppModule = new (std::nothrow) CSFile;
@@ -65,5 +71,7 @@ int16_t MyPlugIn::Unload()
     }
     lh::SetWorkspaceInterface(kProductCode33IID, nullptr);
     lh::UnregisterCommand(kTolvaneAppReadyCmdClass);
+    inUnregisterSetDataCommand();
+    inUnregisterScriptProviders();
     return 1;
 }

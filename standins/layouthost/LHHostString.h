@@ -7,6 +7,8 @@
 
 namespace lh {
 
+class Stream;
+
 class HostString {
 public:
     HostString() = default;
@@ -39,6 +41,11 @@ public:
     PMReal GetAsNumber(bool* ok = nullptr) const;
 
     bool operator==(const HostString& o) const { return mText == o.mText; }
+
+    // The string's persistent form in a plug-in's data: the int32 count of UTF-16 units,
+    // then the units as int16. A read that runs out of data or finds a negative count
+    // leaves the string empty and answers false.
+    bool ReadWrite(Stream* stream);
 
 private:
     WideString mText;

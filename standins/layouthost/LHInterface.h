@@ -43,6 +43,15 @@ ErrorCode SelectText(Database* db, UID textFrame, int32_t start, int32_t end);
 ErrorCode SelectCells(Database* db, UID table, const CellRange& cells);
 void DeselectAll();
 
+// Observers of the active selection, told after each change of it (in the order attached).
+class SelectionObserver {
+public:
+    virtual ~SelectionObserver() = default;
+    virtual void SelectionChanged() = 0;
+};
+void AttachSelectionObserver(SelectionObserver* observer);
+void DetachSelectionObserver(SelectionObserver* observer);
+
 // --- clipboard ---
 // Copies the chosen page items (with everything under them) to the clipboard.
 ErrorCode CopySelection();

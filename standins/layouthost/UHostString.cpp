@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "CoreFoundation/QMMacRoman.h"
+#include "layouthost/LHStream.h"
 
 namespace lh {
 
@@ -114,6 +115,36 @@ std::string HostString::GrabCString() const
         out.push_back(byte);
     }
     return out;
+}
+
+bool HostString::ReadWrite(Stream* stream)
+{
+    if (stream->IsWriting()) {
+        int32_t count = static_cast<int32_t>(mText.size());
+        stream->XferInt32(count);
+        for (char16_t c : mText) {
+            int16_t unit = static_cast<int16_t>(c);
+            stream->XferInt16(unit);
+        }
+        return stream->GetState() == kStreamOK;
+    }
+    mText.clear();
+    int32_t count = 0;
+    stream->XferInt32(count);
+    if (count < 0)
+        return false;
+    // One unit at a time: a count the data cannot back ends with the data, not with an
+    // allocation of its size.
+    for (int32_t i = 0; i < count && stream->GetState() == kStreamOK; ++i) {
+        int16_t unit = 0;
+        stream->XferInt16(unit);
+        mText.push_back(static_cast<char16_t>(static_cast<uint16_t>(unit)));
+    }
+    if (stream->GetState() != kStreamOK) {
+        mText.clear();
+        return false;
+    }
+    return true;
 }
 
 std::string HostString::GetUTF8() const

@@ -31,10 +31,21 @@ SelectionState& State()
     return state;
 }
 
+std::vector<SelectionObserver*>& Observers()
+{
+    static std::vector<SelectionObserver*> observers;
+    return observers;
+}
+
 void Choose(const Selection& s)
 {
     State().selection = s;
     State().handle = s.document != nullptr ? s.document->Handle() : 0;
+    // An observer may detach itself (or another) while it is told.
+    std::vector<SelectionObserver*> observers = Observers();
+    for (SelectionObserver* o : observers)
+        if (std::find(Observers().begin(), Observers().end(), o) != Observers().end())
+            o->SelectionChanged();
 }
 
 // The text of a story as one run: paragraphs joined with one return each.
@@ -204,6 +215,17 @@ void DeselectAll()
     Choose(Selection());
 }
 
+void AttachSelectionObserver(SelectionObserver* observer)
+{
+    if (observer != nullptr && std::find(Observers().begin(), Observers().end(), observer) == Observers().end())
+        Observers().push_back(observer);
+}
+
+void DetachSelectionObserver(SelectionObserver* observer)
+{
+    Observers().erase(std::remove(Observers().begin(), Observers().end(), observer), Observers().end());
+}
+
 ErrorCode DuplicateItems(Database& from, const std::vector<UID>& items, Database& to, UID parent, PMPoint offset,
                          std::vector<UID>* copies)
 {
@@ -281,6 +303,8 @@ UID HitTest(const Database& db, UID spread, PMPoint point, uint32_t filter)
 
 void ResetSelection()
 {
+    // A fresh host tells nobody: its observers are forgotten with the selection.
+    Observers().clear();
     Choose(Selection());
     ClearClipboard();
 }

@@ -8,6 +8,8 @@
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLinks.h"
+#include "layouthost/LHPanels.h"
+#include "layouthost/LHScript.h"
 #include "layouthost/testing.h"
 
 namespace lh {
@@ -412,6 +414,8 @@ void ResetHost()
     ResetCommands();
     lh::ResetImportProviders();
     lh::ResetInterface();
+    lh::ResetScripting();
+    lh::PanelManager::Get().Reset();
 }
 
 }  // namespace lh_testing

@@ -36,3 +36,6 @@ qm_fuzz_target(extended_attributes SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_exten
 qm_fuzz_target(preferences_file SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_preferences_file.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/preferences_file DEPS qm_platform qm_foundation)
 qm_fuzz_target(install_description SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_install_description.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/install_description DEPS qm_installer)
 qm_fuzz_target(movie_file SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_movie_file.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/movie_file DEPS qm_macos)
+if(TARGET qm_plugin_adapters)
+  qm_fuzz_target(slot_store SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_slot_store.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/slot_store DEPS qm_plugin_adapters)
+endif()

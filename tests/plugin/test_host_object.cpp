@@ -128,10 +128,10 @@ TEST_F(HostObject, AnsweredIdsGiveANewAdapterEachTimeAndOthersGoToTheCore)
 
 TEST_F(HostObject, AdaptersNotBuiltYetAnswerNotImplemented)
 {
-    auto* slug = static_cast<IOS_Slug*>(main->AppCreateObject(kZIMObjSlug, nullptr));
-    ASSERT_NE(slug, nullptr);
-    EXPECT_EQ(slug->Exist(), 29015);
-    slug->Release();
+    auto* color = static_cast<IOS_Color*>(main->AppCreateObject(33, nullptr));
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->GetAllColorNames(nullptr), 29015);
+    color->Release();
 }
 
 TEST_F(HostObject, UnknownIdsWithoutACoreAnswerNull)

@@ -30,6 +30,7 @@ public:
     std::function<short(IOS_String*)> completeFileName;
     // What AppDocommand answers (29014: the core took the action over).
     short docommandAnswer = 29015;
+    IOS_Dlog* attachAnswer = nullptr;  // what AppAttachToPalette hands back
     int linkServicesReleased = 0;
     // Asked first for every object (the adapters' tests hand out core objects through it);
     // null answers go on to the link service.
@@ -61,7 +62,7 @@ public:
     IOS_Dlog* AppAttachToPalette(long, long dialogId, long, void*) override
     {
         Note("AppAttachToPalette " + std::to_string(dialogId));
-        return nullptr;
+        return attachAnswer;
     }
     short AppDocumentEvent(long event, char* path, void* second) override;
     void Release() override { delete this; }
