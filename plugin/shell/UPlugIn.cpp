@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "HidTxtCommands.h"
 #include "IndesignMain.h"
 #include "ShellIds.h"
 #include "layouthost/LHSessionFacts.h"
@@ -38,6 +39,7 @@ int16_t MyPlugIn::Load(lh::Application* app)
     host.AddResponder(&mResponder, {lh::kAfterNewDocSignal, lh::kAfterOpenDocSignal, lh::kAfterSaveDocSignal,
                                     lh::kBeforeSaveAsDocSignal, lh::kAfterSaveAsDocSignal, lh::kBeforeCloseDocSignal});
     lh::RegisterCommand(kTolvaneAppReadyCmdClass, &TolvaneCmd::Make);
+    RegisterHiddenText();
     lh::SetWorkspaceInterface(kProductCode33IID, static_cast<IPluginCommunicate*>(&mCommunicate));
 
     gAppModule = new (std::nothrow) CSFile;
@@ -65,5 +67,6 @@ int16_t MyPlugIn::Unload()
     }
     lh::SetWorkspaceInterface(kProductCode33IID, nullptr);
     lh::UnregisterCommand(kTolvaneAppReadyCmdClass);
+    UnregisterHiddenText();
     return 1;
 }

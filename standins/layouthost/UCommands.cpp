@@ -11,6 +11,7 @@
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPictureFit.h"
 #include "layouthost/LHPages.h"
+#include "layouthost/LHTextModel.h"
 #include "layouthost/testing.h"
 
 namespace lh {
@@ -180,6 +181,7 @@ void RegisterBuiltIns(CommandState& s)
     RegisterPictureCommands(s.registry);
     RegisterFitCommands(s.registry);
     RegisterPageCommands(s.registry);
+    RegisterTextCommands(s.registry);
 }
 
 std::map<ClassID, CommandFactory>& Registry()

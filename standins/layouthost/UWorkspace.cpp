@@ -1,6 +1,7 @@
 // UWorkspace.cpp — the session's preferences (measurement, page set-up), the shortcut
 // manager and the print styles.
 #include "layouthost/LHInterface.h"
+#include "layouthost/LHTextModel.h"
 
 #include <algorithm>
 
@@ -115,6 +116,7 @@ void ResetInterface()
 {
     Space() = Workspace();
     ResetSelection();
+    ClearTextClipboard();
 }
 
 }  // namespace lh

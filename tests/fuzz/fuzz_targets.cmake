@@ -33,3 +33,6 @@ qm_fuzz_target(record_resources SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_record_r
 qm_fuzz_target(xml_files SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_xml_files.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/xml_files DEPS qm_foundation)
 qm_fuzz_target(extended_attributes SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_extended_attributes.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/extended_attributes DEPS qm_macos)
 qm_fuzz_target(preferences_file SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_preferences_file.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/preferences_file DEPS qm_platform qm_foundation)
+if(TARGET qm_plugin_shell)
+  qm_fuzz_target(link_tags SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_link_tags.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/link_tags DEPS qm_plugin_shell)
+endif()
