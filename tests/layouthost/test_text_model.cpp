@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "layouthost/LHCommands.h"
+#include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHStories.h"
@@ -154,6 +155,39 @@ TEST_F(TextModelTest, CommandsAreUndoneAndRedoneAsWholeSteps)
     ASSERT_EQ(mDb->Undo(), lh::kSuccess);
     ASSERT_EQ(mDb->Undo(), lh::kSuccess);
     EXPECT_EQ(Main(), u"abc\rdefg");
+}
+
+TEST_F(TextModelTest, DocumentFilesRefuseOwnedItemsThatDoNotFitTheirStory)
+{
+    struct Case {
+        const char* story;
+        const char* error;  // empty: the file reads
+    };
+    const Case cases[] = {
+        {"<p>a<anchor/>b</p><owned uid=\"9\" class=\"0x7777\"/><thread dictionary=\"9\" hex=\"780D\"/>", ""},
+        {"<p>a<anchor/>b<anchor/></p><owned/><owned uid=\"9\" class=\"0x7777\"/>", ""},
+        {"<p>ab</p><owned uid=\"9\" class=\"0x7777\"/>", "0 owned-item anchors and 1 owned items"},
+        {"<p>a<anchor/></p><owned uid=\"9\" class=\"0x7777\"/><thread dictionary=\"8\" hex=\"0D\"/>",
+         "is no owned item of the story"},
+        {"<p>a<anchor/></p><owned uid=\"9\" class=\"0x7777\"/><thread dictionary=\"9\" hex=\"0D\"/>"
+         "<thread dictionary=\"9\" hex=\"0D\"/>",
+         "has two threads"},
+        {"<p>a<anchor/></p><owned uid=\"9\" class=\"0x0107\"/>", "host's own class"},
+        {"<p>a<anchor/></p><owned uid=\"9\" class=\"0x7777\"/><thread dictionary=\"9\" hex=\"0\"/>", "two digits"},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string("<document><stories><story uid=\"5\">") + c.story + "</story></stories></document>";
+        lh::Database db;
+        std::string error;
+        lh::ErrorCode err = lh::ReadDocument(text, db, &error);
+        if (c.error[0] == 0) {
+            EXPECT_EQ(err, lh::kSuccess) << c.story << ": " << error;
+            EXPECT_EQ(lh::OwnedItemAt(db, 5, lh::OwnedItemAnchors(db, 5).back(), kItemClass), 9) << c.story;
+        } else {
+            EXPECT_NE(err, lh::kSuccess) << c.story;
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.story << ": " << error;
+        }
+    }
 }
 
 }  // namespace

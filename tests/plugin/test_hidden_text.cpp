@@ -6,6 +6,7 @@
 #include "HidTxtCommands.h"
 #include "HidTxtFacade.h"
 #include "HidTxtMemento.h"
+#include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHTextModel.h"
@@ -224,6 +225,29 @@ TEST_F(HiddenTextTest, CutTextTakesItsHiddenTextToThePaste)
     EXPECT_EQ(Hidden(mStory, 11), u"first");
     // The threads stand in the order of their anchors.
     EXPECT_EQ(lh::ReadText(db, mStory.uid, 14, 13), u"second\rfirst\r");
+}
+
+TEST_F(HiddenTextTest, ADocumentKeepsItsHiddenTextsAcrossASaveAndALoad)
+{
+    HidTxtFacade(mStory, 1).CreateHiddenText(u"BFQT:TOlv1\ta\tb\t\t");
+    HidTxtFacade(mStory, 6).CreateHiddenText(u"BFQ4");
+    lh::UID loose = mStory.db->NewUID(kHidTxtClass);  // no story owns it: not written
+    HidTxtModel(lh::UIDRef{mStory.db, loose}).SetConnectedToTextContent(1);
+
+    lh::Database loaded;
+    std::string error;
+    ASSERT_EQ(lh::ReadDocument(lh::WriteDocument(*mStory.db), loaded, &error), lh::kSuccess) << error;
+    lh::UIDRef story{&loaded, mStory.uid};
+    EXPECT_EQ(Main(story), Main(mStory));
+    EXPECT_EQ(Hidden(story, 1), u"BFQT:TOlv1\ta\tb\t\t");
+    EXPECT_EQ(Hidden(story, 6), u"BFQ4");
+    EXPECT_EQ(HidTxtModel(HidTxtFacade(story, 6).GetHiddenTxtUIDRef()).GetConnectedToTextContent(), 1);
+    EXPECT_EQ(lh::TextModelLength(loaded, story.uid), lh::TextModelLength(*mStory.db, mStory.uid));
+    EXPECT_FALSE(loaded.Exists(loose));
+    // The loaded hidden texts go on working.
+    ASSERT_EQ(lh::ProcessDeleteText(loaded, story.uid, 0, 3), lh::kSuccess);
+    EXPECT_EQ(Hidden(story, 3), u"BFQ4");
+    EXPECT_EQ(HiddenObjects(loaded), 1);
 }
 
 TEST_F(HiddenTextTest, AMementoOfADisconnectedHiddenTextHasNothingToCopyOrPaste)
