@@ -1,10 +1,29 @@
-// TaggedText.h — the bridge between stories and tagged text, and the plug-in's tags that
-// texts carry: link tags "TOLV3_B(p1,p2,p3)visible textTOLV_E".
+// TaggedText.h — the bridge between stories and tagged text: the fix-ups a tagged text gets
+// before it is imported (encoding header, paragraph-style placeholder), and the plug-in's
+// tags that texts carry: link tags "TOLV3_B(p1,p2,p3)visible textTOLV_E" and anchored-box
+// tags "ANCHBOX_1...(kind,width,height,file,options,number)contentBOXEND".
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "layouthost/LHHostString.h"
+
+// Encoding headers and the tags the fix-ups look for (the Unicode forms are the same texts).
+inline constexpr char16_t kTagHeadAscWin[] = u"<ASCII-WIN>\r\n";
+inline constexpr char16_t kTagHeadAscMac[] = u"<ASCII-MAC>\r";
+inline constexpr char16_t kTagHeadUniWin[] = u"<UNICODE-WIN>\r\n";
+inline constexpr char16_t kTagHeadUniMac[] = u"<UNICODE-MAC>\n";
+inline constexpr char16_t kTagHeadPstPart[] = u"<ParaStyle";
+inline constexpr char16_t kTagHeadPstCur[] = u"<ParaStyleCur:>";
+inline constexpr char16_t kTagHeadVersion[] = u"<Version:";
+
+// Anchored-box options: how the new frame is fitted (pictures) or moved (text frames).
+enum : int32_t {
+    kAnchBoxAdjustDefault = 32,
+    kAnchBoxAdjustProportional = 1,
+    kAnchBoxAdjustSize = 8,
+    kAnchBoxMoveText = 2,
+};
 
 // One parsed tag: a link tag (parameters, visible text, where its text starts) or an
 // anchored-box tag (kind, size, file, options, number).
@@ -32,8 +51,18 @@ public:
     // The link tags of the text, in text order; parsing stops at the first malformed tag.
     // A tag inside another tag's text is an item of its own, overlapping the outer one.
     std::vector<CTolvTagItem>& CollectTolv3Tags(const lh::HostString& text);
-
+    // The anchored-box tags of the text; a missing required field, a zero size or a
+    // malformed head ends the parse. Their content is left to the caller.
+    std::vector<CTolvTagItem>& CollectAnchBoxTags(const lh::HostString& text);
     std::vector<CTolvTagItem>& Tags() { return mTags; }
+
+    // A header that holds the key with another line end is replaced by the proper one.
+    static void FixHeader(lh::HostString& text, const lh::HostString& key, const lh::HostString& header);
+    // A text without an encoding header gets the MAC one; one that neither holds a version
+    // nor starts with a paragraph style gets the current-style placeholder behind the header.
+    static void FixMissingHeader(lh::HostString& text, short unicode);
+    // The placeholder becomes the paragraph style at the index of the story.
+    static void ProcessStyleCurTag(lh::HostString& text, const lh::UIDRef& story, long index);
 
 private:
     std::vector<CTolvTagItem> mTags;

@@ -9,6 +9,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,10 @@ int32_t MainThreadSpan(const Database& db, UID story);  // its text and final re
 int32_t TextModelLength(const Database& db, UID story);  // the main thread and every hidden thread
 // The characters [start, start + length) of the model; empty when the range leaves it.
 WideString ReadText(const Database& db, UID story, int32_t start, int32_t length);
+
+// The paragraph style at a main-text index (an index on a return: the paragraph it ends);
+// empty when the story or the index is not there.
+std::string ParagraphStyleAt(const Database& db, UID story, int32_t index);
 
 // --- edits straight in the model (no memento is asked) ---
 // Inserts into the main text at [0, StoryTextLength]; a return splits its paragraph (the new

@@ -416,6 +416,17 @@ WideString ReadText(const Database& db, UID story, int32_t start, int32_t length
     return all.substr(static_cast<size_t>(start), static_cast<size_t>(length));
 }
 
+std::string ParagraphStyleAt(const Database& db, UID story, int32_t index)
+{
+    const Object* s = StoryOf(db, story);
+    if (s == nullptr || s->paragraphs.empty() || index < 0 || index > MainLength(*s))
+        return std::string();
+    size_t para = 0;
+    int32_t offset = 0;
+    Locate(*s, index, &para, &offset);
+    return s->paragraphs[para].style;
+}
+
 ErrorCode InsertText(Database& db, UID story, int32_t index, const WideString& text)
 {
     Object* s = StoryOf(db, story);

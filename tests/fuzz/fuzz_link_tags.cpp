@@ -1,6 +1,7 @@
-// fuzz_link_tags.cpp — fuzz target of the link-tag reader and the marker reader: any text
-// (UTF-8, malformed sequences included) gives tags whose offsets lie inside the text and in
-// order, and reads as some marker without a read out of bounds.
+// fuzz_link_tags.cpp — fuzz target of the readers of the plug-in's tags and markers in text:
+// any text (UTF-8, malformed sequences included) gives link tags and anchored-box tags whose
+// offsets lie inside the text and in order, reads as some marker, and takes the tagged-text
+// fix-ups, without a read out of bounds.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             text.Text().compare(static_cast<size_t>(tag.tagStart), 7, u"TOLV3_B") != 0)
             abort();
         previous = tag.tagStart;
+    }
+
+    previous = -1;
+    for (const CTolvTagItem& tag : tagged.CollectAnchBoxTags(text)) {
+        if (tag.tagStart <= previous || tag.tagStart < 0 || tag.tagEnd > length || tag.tagEnd < tag.tagStart + 15 ||
+            tag.width == 0 || tag.height == 0)
+            abort();
+        previous = tag.tagStart;
+    }
+    for (short unicode : {0, 1}) {
+        lh::HostString fixed = text;
+        CTaggedText::FixHeader(fixed, lh::HostString::FromUTF8("<ASCII-WIN>"), lh::HostString(kTagHeadAscWin));
+        CTaggedText::FixMissingHeader(fixed, unicode);
+        if (fixed.Text().find(unicode != 0 ? u"<UNICODE-" : u"<ASCII-") == lh::WideString::npos &&
+            fixed.Text().find(u"<ASCII-WIN>\r\n") == lh::WideString::npos)
+            abort();  // every fixed text holds a header
     }
 
     lh::HostString linkString;
