@@ -71,25 +71,32 @@ lh::HostString Item(const lh::WideString& text, int n)
     return lh::HostString(text.substr(from, comma == lh::WideString::npos ? lh::WideString::npos : comma - from));
 }
 
+// Where the next tag from `from` on stands: its keyword at `start`, its closing keyword at
+// `end`, and the first "(" and ")" of the body between them; false when there is none or
+// its head is malformed.
+struct TagPlace {
+    size_t start, end, open, close;
+};
+bool NextTag(const lh::WideString& text, size_t from, const char16_t* head, const char16_t* tail, TagPlace* at)
+{
+    at->start = text.find(head, from);
+    at->end = at->start == lh::WideString::npos ? at->start : text.find(tail, at->start);
+    if (at->start == lh::WideString::npos || at->end == lh::WideString::npos)
+        return false;
+    at->open = text.find(u'(', at->start);
+    at->close = text.find(u')', at->start);
+    return at->open < at->end && at->close < at->end && at->open < at->close;
+}
+
 }  // namespace
 
 std::vector<CTolvTagItem>& CTaggedText::CollectTolv3Tags(const lh::HostString& hostText)
 {
     mTags.clear();
     const lh::WideString& text = hostText.Text();
-    size_t i = 0;
-    for (;;) {
-        size_t s = text.find(kLinkTagHead, i);
-        if (s == lh::WideString::npos)
-            break;
-        size_t e = text.find(kLinkTagEnd, s);
-        if (e == lh::WideString::npos)
-            break;
-        // The body runs from s up to e; its first "(" and first ")" hold the parameters.
-        size_t open = text.find(u'(', s);
-        size_t close = text.find(u')', s);
-        if (open >= e || close >= e || close < open)
-            break;
+    TagPlace at;
+    for (size_t i = 0; NextTag(text, i, kLinkTagHead, kLinkTagEnd, &at); i = at.start + 1) {
+        const size_t s = at.start, e = at.end, open = at.open, close = at.close;
         lh::WideString params = text.substr(open + 1, close - open - 1);
         CTolvTagItem item;
         item.p1 = Item(params, 0);
@@ -100,7 +107,6 @@ std::vector<CTolvTagItem>& CTaggedText::CollectTolv3Tags(const lh::HostString& h
         item.tagEnd = static_cast<int32_t>(e + kLinkTagEndLength);
         item.textStart = static_cast<int32_t>(close + 1);
         mTags.push_back(item);
-        i = s + 1;
     }
     return mTags;
 }
@@ -109,16 +115,9 @@ std::vector<CTolvTagItem>& CTaggedText::CollectAnchBoxTags(const lh::HostString&
 {
     mTags.clear();
     const lh::WideString& text = hostText.Text();
-    size_t i = 0;
-    for (;;) {
-        size_t s = text.find(kBoxTagHead, i);
-        size_t e = s == lh::WideString::npos ? s : text.find(kBoxTagEnd, s);
-        if (s == lh::WideString::npos || e == lh::WideString::npos)
-            break;
-        size_t open = text.find(u'(', s);
-        size_t close = text.find(u')', s);
-        if (open >= e || close >= e || close < open)
-            break;
+    TagPlace at;
+    for (size_t i = 0; NextTag(text, i, kBoxTagHead, kBoxTagEnd, &at); i = at.start + 1) {
+        const size_t s = at.start, e = at.end, open = at.open, close = at.close;
         std::vector<lh::WideString> fields = Split(text.substr(open + 1, close - open - 1), u',');
         if (fields.size() < 6)
             break;  // the options and the number are required
@@ -151,7 +150,6 @@ std::vector<CTolvTagItem>& CTaggedText::CollectAnchBoxTags(const lh::HostString&
         item.tagStart = static_cast<int32_t>(s);
         item.tagEnd = static_cast<int32_t>(e + kBoxTagEndLength);
         mTags.push_back(item);
-        i = s + 1;
     }
     return mTags;
 }

@@ -201,6 +201,20 @@ std::unique_ptr<OwnedItemMemento> MementoOf(Database& db, const OwnedItem& item)
     return it->second.queryMemento({&db, item.uid});
 }
 
+// Asks the memento of every owned item of [start, start + length) of the main text, in text
+// order; the first code that is not 0 ends the round.
+template <class Ask>
+ErrorCode AskMementos(Database& db, UID story, int32_t start, int32_t length, Ask ask)
+{
+    for (const FoundItem& found : ItemsIn(*StoryOf(db, story), start, length))
+        if (std::unique_ptr<OwnedItemMemento> memento = MementoOf(db, found.item)) {
+            ErrorCode err = ask(*memento);
+            if (err != kSuccess)
+                return err;
+        }
+    return kSuccess;
+}
+
 ErrorCode RunAll(std::vector<std::unique_ptr<Command>>& commands)
 {
     for (std::unique_ptr<Command>& cmd : commands) {
@@ -245,13 +259,11 @@ public:
             return kFailure;
         Database& db = *Db();
         std::vector<std::unique_ptr<Command>> commands;
-        for (const FoundItem& found : ItemsIn(*StoryOf(db, Story()), Data().start, Data().length))
-            if (std::unique_ptr<OwnedItemMemento> memento = MementoOf(db, found.item)) {
-                ErrorCode err = memento->OnDelete({&db, Story()}, Data().start, Data().length, commands);
-                if (err != kSuccess)
-                    return err;
-            }
-        ErrorCode err = DeleteText(db, Story(), Data().start, Data().length);
+        ErrorCode err = AskMementos(db, Story(), Data().start, Data().length, [&](OwnedItemMemento& memento) {
+            return memento.OnDelete({&db, Story()}, Data().start, Data().length, commands);
+        });
+        if (err == kSuccess)
+            err = DeleteText(db, Story(), Data().start, Data().length);
         return err != kSuccess ? err : RunAll(commands);
     }
 };
@@ -266,13 +278,11 @@ public:
         Database& db = *Db();
         int32_t newLength = static_cast<int32_t>(Data().text.Text().size());
         std::vector<std::unique_ptr<Command>> commands;
-        for (const FoundItem& found : ItemsIn(*StoryOf(db, Story()), Data().start, Data().length))
-            if (std::unique_ptr<OwnedItemMemento> memento = MementoOf(db, found.item)) {
-                ErrorCode err = memento->OnReplace({&db, Story()}, Data().start, Data().length, newLength, commands);
-                if (err != kSuccess)
-                    return err;
-            }
-        ErrorCode err = ReplaceText(db, Story(), Data().start, Data().length, Data().text.Text());
+        ErrorCode err = AskMementos(db, Story(), Data().start, Data().length, [&](OwnedItemMemento& memento) {
+            return memento.OnReplace({&db, Story()}, Data().start, Data().length, newLength, commands);
+        });
+        if (err == kSuccess)
+            err = ReplaceText(db, Story(), Data().start, Data().length, Data().text.Text());
         return err != kSuccess ? err : RunAll(commands);
     }
 };
