@@ -5,6 +5,7 @@
 
 #include "HidTxtMemento.h"
 #include "layouthost/LHDatabase.h"
+#include "layouthost/LHPages.h"
 #include "layouthost/LHTextModel.h"
 
 int16_t gCopyToPasteboard = 0;
@@ -12,6 +13,15 @@ int16_t gCopyToPasteboard = 0;
 namespace {
 
 constexpr char16_t kAnchor[] = {lh::kOwnedItemAnchor, 0};
+// The protocol under which the hidden-text commands tell the document's observers of a change.
+constexpr lh::ClassID kHidTxtProtocol = 0xA7108;
+
+// Creating, changing and deleting a hidden text tell the observers.
+class HidTxtNotifyingCmd : public lh::Command {
+public:
+    using Command::Command;
+    void DoNotify() override { lh::NotifyObservers(*this, GetClass(), kHidTxtProtocol); }
+};
 
 // The one hidden text of the item list, or the null reference.
 lh::UIDRef OneHiddenText(const lh::UIDList& items)
@@ -21,9 +31,9 @@ lh::UIDRef OneHiddenText(const lh::UIDList& items)
     return items.GetRef(0);
 }
 
-class HidTxtModelCreateCmd : public lh::Command {
+class HidTxtModelCreateCmd : public HidTxtNotifyingCmd {
 public:
-    HidTxtModelCreateCmd() : Command(kHidTxtModelCreateCmdClass, "0xA7100kHidTxtModelCreateCmdStringKey") {}
+    HidTxtModelCreateCmd() : HidTxtNotifyingCmd(kHidTxtModelCreateCmdClass, "0xA7100kHidTxtModelCreateCmdStringKey") {}
     lh::ErrorCode Do() override
     {
         const lh::UIDList& items = GetItemList();
@@ -47,9 +57,9 @@ public:
     }
 };
 
-class HidTxtModelModifyTextCmd : public lh::Command {
+class HidTxtModelModifyTextCmd : public HidTxtNotifyingCmd {
 public:
-    HidTxtModelModifyTextCmd() : Command(kHidTxtModelModifyTextCmdClass, "0xA7100kHidTxtModelModifyTextCmdStringKey") {}
+    HidTxtModelModifyTextCmd() : HidTxtNotifyingCmd(kHidTxtModelModifyTextCmdClass, "0xA7100kHidTxtModelModifyTextCmdStringKey") {}
     lh::ErrorCode Do() override
     {
         lh::UIDRef ref = OneHiddenText(GetItemList());
@@ -68,9 +78,9 @@ public:
     }
 };
 
-class HidTxtModelDeleteCmd : public lh::Command {
+class HidTxtModelDeleteCmd : public HidTxtNotifyingCmd {
 public:
-    HidTxtModelDeleteCmd() : Command(kHidTxtModelDeleteCmdClass, "0xA7100kHidTxtModelDeleteCmdStringKey") {}
+    HidTxtModelDeleteCmd() : HidTxtNotifyingCmd(kHidTxtModelDeleteCmdClass, "0xA7100kHidTxtModelDeleteCmdStringKey") {}
     lh::ErrorCode Do() override
     {
         lh::UIDRef ref = OneHiddenText(GetItemList());

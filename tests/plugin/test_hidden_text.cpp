@@ -6,6 +6,7 @@
 #include "HidTxtCommands.h"
 #include "HidTxtFacade.h"
 #include "HidTxtMemento.h"
+#include "InHidTxtHelper.h"
 #include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
@@ -225,6 +226,74 @@ TEST_F(HiddenTextTest, CutTextTakesItsHiddenTextToThePaste)
     EXPECT_EQ(Hidden(mStory, 11), u"first");
     // The threads stand in the order of their anchors.
     EXPECT_EQ(lh::ReadText(db, mStory.uid, 14, 13), u"second\rfirst\r");
+}
+
+// Stands for the verify command of the hidden-links adapter: notes the story it runs on.
+std::vector<lh::UID> gVerified;
+class RecordingVerifyCmd : public lh::Command {
+public:
+    RecordingVerifyCmd() : Command(kInVerifyHiddenLinksCmdClass, "verify") {}
+    lh::ErrorCode Do() override
+    {
+        gVerified.push_back(GetItemList().At(0));
+        return lh::kSuccess;
+    }
+};
+
+TEST_F(HiddenTextTest, DeletionsCountDownTheVerifyStepsAndPastesScheduleOne)
+{
+    gVerified.clear();
+    lh::RegisterCommand(kInVerifyHiddenLinksCmdClass, [] { return std::unique_ptr<lh::Command>(new RecordingVerifyCmd); });
+    HidTxtFacade(mStory, 2).CreateHiddenText(u"a");
+    HidTxtFacade(mStory, 4).CreateHiddenText(u"b");
+    HidTxtFacade(mStory, 13).CreateHiddenText(u"c");  // "He|l|lo world|": 14 characters
+    lh::Database& db = *mStory.db;
+    CInHidTxtHelper::sVerifyCmdCounter = 1;
+    CInHidTxtHelper::sReplaceItem = 0;
+
+    // Two hidden texts go: one verify step is left to count down.
+    ASSERT_EQ(lh::ProcessDeleteText(db, mStory.uid, 1, 4), lh::kSuccess);
+    EXPECT_EQ(gVerified, std::vector<lh::UID>{mStory.uid});
+    EXPECT_EQ(CInHidTxtHelper::sVerifyCmdCounter, 0);
+    EXPECT_EQ(CInHidTxtHelper::sReplaceItem, 0);
+
+    // A deletion up to just before the main text's last character marks the story's text replaced.
+    CInHidTxtHelper::sVerifyCmdCounter = 1;
+    ASSERT_EQ(lh::ProcessDeleteText(db, mStory.uid, 9, 1), lh::kSuccess);  // the anchor of "Hlo world|"
+    EXPECT_EQ(CInHidTxtHelper::sReplaceItem, 1);
+    EXPECT_EQ(gVerified.size(), 2u);
+
+    // Inside the verify command itself nothing is counted.
+    HidTxtFacade(mStory, 0).CreateHiddenText(u"d");
+    CInHidTxtHelper::sVerifyCmdCounter = 1;
+    CInHidTxtHelper::sInsideVerifyCmd = 1;
+    ASSERT_EQ(lh::ProcessDeleteText(db, mStory.uid, 0, 1), lh::kSuccess);
+    CInHidTxtHelper::sInsideVerifyCmd = 0;
+    EXPECT_EQ(CInHidTxtHelper::sVerifyCmdCounter, 1);
+    EXPECT_EQ(gVerified.size(), 2u);
+
+    // A paste schedules one for the story it pastes into, run between events.
+    HidTxtFacade(mStory, 0).CreateHiddenText(u"e");
+    ASSERT_EQ(lh::CopyText(db, mStory.uid, 0, 2), lh::kSuccess);
+    ASSERT_EQ(lh::ProcessPasteText(db, mStory.uid, 3), lh::kSuccess);
+    EXPECT_EQ(gVerified.size(), 2u);
+    lh::RunScheduledCommands();
+    EXPECT_EQ(gVerified.back(), mStory.uid);
+    CInHidTxtHelper::sVerifyCmdCounter = 0;
+    CInHidTxtHelper::sReplaceItem = 0;
+}
+
+TEST_F(HiddenTextTest, ChangesToHiddenTextsAreToldToTheObservers)
+{
+    HidTxtFacade facade(mStory, 0);
+    facade.CreateHiddenText(u"x");
+    std::string notes;
+    for (const std::string& line : lh::Application::Get().NotedLines())
+        notes += line + "\n";
+    const std::string protocol = std::to_string(0xA7108);
+    EXPECT_EQ(plugin_test::FirstMissingInOrder(notes, {"notify " + std::to_string(kHidTxtModelCreateCmdClass) + " " + protocol,
+                                                       "notify " + std::to_string(kHidTxtModelModifyTextCmdClass) + " " + protocol}),
+              "");
 }
 
 TEST_F(HiddenTextTest, ADocumentKeepsItsHiddenTextsAcrossASaveAndALoad)
