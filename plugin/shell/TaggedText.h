@@ -1,12 +1,14 @@
-// TaggedText.h — the bridge between stories and tagged text: the fix-ups a tagged text gets
-// before it is imported (encoding header, paragraph-style placeholder), and the plug-in's
-// tags that texts carry: link tags "TOLV3_B(p1,p2,p3)visible textTOLV_E" and anchored-box
+// TaggedText.h — the bridge between stories and tagged text: import into a story at a text
+// index through the host's tagged-text filter (after fix-ups of the encoding header and the
+// paragraph-style placeholder), export of a range of a story, and the plug-in's tags that
+// texts carry: link tags "TOLV3_B(p1,p2,p3)visible textTOLV_E" and anchored-box
 // tags "ANCHBOX_1...(kind,width,height,file,options,number)contentBOXEND".
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "layouthost/LHHostString.h"
+#include "layouthost/LHTaggedText.h"
 
 // Encoding headers and the tags the fix-ups look for (the Unicode forms are the same texts).
 inline constexpr char16_t kTagHeadAscWin[] = u"<ASCII-WIN>\r\n";
@@ -16,6 +18,10 @@ inline constexpr char16_t kTagHeadUniMac[] = u"<UNICODE-MAC>\n";
 inline constexpr char16_t kTagHeadPstPart[] = u"<ParaStyle";
 inline constexpr char16_t kTagHeadPstCur[] = u"<ParaStyleCur:>";
 inline constexpr char16_t kTagHeadVersion[] = u"<Version:";
+
+// The tagged-text filter did not import a text completely.
+constexpr int32_t kTaggedTextFilterFailed = 29043;
+inline constexpr char16_t kTagSentinel[] = u"xZIMHKx";
 
 // Anchored-box options: how the new frame is fitted (pictures) or moved (text frames).
 enum : int32_t {
@@ -56,6 +62,17 @@ public:
     std::vector<CTolvTagItem>& CollectAnchBoxTags(const lh::HostString& text);
     std::vector<CTolvTagItem>& Tags() { return mTags; }
 
+    // Imports tagged text into the story of the frame at the index (the text is changed by the
+    // fix-ups); with `adoptStyle` the paragraphs at the index take the imported paragraph style.
+    // 0, 1 when a precondition fails, kTaggedTextFilterFailed, or the host's paste error; a
+    // failed import leaves the story as it was.
+    int32_t Import(const lh::UIDRef& frame, lh::HostString& text, long index, short adoptStyle, short unicode);
+    int32_t ImportToModel(const lh::UIDRef& story, const lh::UIDRef& frame, lh::HostString& text, long index,
+                          short adoptStyle, short unicode);
+    // The characters start ... start + lastOffset of the frame's story (start -1: all of it)
+    // as tagged text; 0, else 1 with `out` empty.
+    int32_t Export(const lh::UIDRef& frame, lh::HostString& out, long start, long lastOffset, short unicode);
+
     // A header that holds the key with another line end is replaced by the proper one.
     static void FixHeader(lh::HostString& text, const lh::HostString& key, const lh::HostString& header);
     // A text without an encoding header gets the MAC one; one that neither holds a version
@@ -64,6 +81,15 @@ public:
     // The placeholder becomes the paragraph style at the index of the story.
     static void ProcessStyleCurTag(lh::HostString& text, const lh::UIDRef& story, long index);
 
+    // 0 when the host has the provider, else 1.
+    short GetImportProvider();
+    short GetExportProvider();
+
 private:
+    static lh::ErrorCode CreateAndProcessDeleteStory(const lh::UIDRef& story);
+
     std::vector<CTolvTagItem> mTags;
+    lh::UIDRef mLayout;
+    lh::TextImportProvider* mImportProvider = nullptr;
+    lh::TextExportProvider* mExportProvider = nullptr;
 };

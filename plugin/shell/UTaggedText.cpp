@@ -2,9 +2,13 @@
 #include "TaggedText.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
+#include "CSSequencePtr.h"
 #include "InFixedValue.h"
+#include "layouthost/LHSession.h"
 #include "layouthost/LHTextModel.h"
 
 namespace {
@@ -191,4 +195,135 @@ void CTaggedText::ProcessStyleCurTag(lh::HostString& text, const lh::UIDRef& sto
         return;
     t.replace(at, std::char_traits<char16_t>::length(kStyleCurHead), kStyleHead + lh::HostString::FromUTF8(style).Text());
     text.SetText(t);
+}
+
+short CTaggedText::GetImportProvider()
+{
+    mImportProvider = lh::QueryImportProvider(lh::kImportProviderService, lh::kTaggedTextImportProviderClass);
+    return mImportProvider != nullptr ? 0 : 1;
+}
+
+short CTaggedText::GetExportProvider()
+{
+    mExportProvider = lh::QueryExportProvider(lh::kExportProviderService, lh::kTaggedTextExportProviderClass);
+    return mExportProvider != nullptr ? 0 : 1;
+}
+
+lh::ErrorCode CTaggedText::CreateAndProcessDeleteStory(const lh::UIDRef& story)
+{
+    return story.IsNull() ? lh::kFailure : lh::ProcessDeleteStory(*story.db, story.uid);
+}
+
+namespace {
+
+// The story a frame shows; the null reference when it shows none.
+lh::UIDRef StoryOfFrame(const lh::UIDRef& frame)
+{
+    const lh::Object* o = frame.IsNull() ? nullptr : frame.db->Get(frame.uid);
+    if (o == nullptr || frame.db->GetClass(o->story) != lh::kStoryClass)
+        return {};
+    return {frame.db, o->story};
+}
+
+}  // namespace
+
+int32_t CTaggedText::Import(const lh::UIDRef& frame, lh::HostString& text, long index, short adoptStyle, short unicode)
+{
+    lh::UIDRef story = StoryOfFrame(frame);
+    if (story.IsNull())
+        return lh::kFailure;
+    return ImportToModel(story, frame, text, index, adoptStyle, unicode);
+}
+
+int32_t CTaggedText::ImportToModel(const lh::UIDRef& story, const lh::UIDRef&, lh::HostString& text, long index,
+                                   short adoptStyle, short unicode)
+{
+    FixHeader(text, lh::HostString(u"<ASCII-WIN>"), lh::HostString(kTagHeadAscWin));
+    FixHeader(text, lh::HostString(u"<ASCII-MAC>"), lh::HostString(kTagHeadAscMac));
+    FixMissingHeader(text, unicode);
+    if (unicode != 0)
+        text.Append(lh::HostString(kTagSentinel));
+    ProcessStyleCurTag(text, story, index);
+
+    lh::LayoutView* view = lh::Application::Get().FrontView();
+    if (view == nullptr || view->document == nullptr)
+        return lh::kFailure;
+    mLayout = {view->document, view->ActiveSpreadLayer()};
+    std::vector<uint8_t> stream;
+    if (unicode != 0) {
+        stream.resize(text.Text().size() * 2);
+        if (!stream.empty())
+            memcpy(stream.data(), text.Text().data(), stream.size());
+    } else {
+        std::string bytes = text.GrabCString();
+        stream.assign(bytes.begin(), bytes.end());
+    }
+    if (GetImportProvider() != 0)
+        return lh::kFailure;
+
+    CSSequencePtr sequence(1);
+    // Without a link service there is nobody to ask for alerts: the filter runs without them.
+    lh::UID temp = lh::kInvalidUID;
+    mImportProvider->ImportToNewStory(stream, lh::kTaggedTextFormat, *mLayout.db, 0, &temp);
+    int32_t result = lh::kFailure;
+    if (temp != lh::kInvalidUID) {
+        lh::Database& db = *mLayout.db;
+        int32_t n = lh::MainThreadSpan(db, temp) - 1;
+        const int32_t sentinel = static_cast<int32_t>(std::char_traits<char16_t>::length(kTagSentinel));
+        if (db.GetClass(temp) != lh::kStoryClass) {
+            result = kTaggedTextFilterFailed;
+        } else if (unicode != 0 && (n < sentinel || lh::ReadText(db, temp, n - sentinel, sentinel) != kTagSentinel)) {
+            result = kTaggedTextFilterFailed;
+        } else {
+            if (unicode != 0)
+                n -= sentinel;
+            std::shared_ptr<lh::PasteData> paste = lh::CopyRange(db, temp, 0, n);
+            result = paste == nullptr || story.IsNull() || story.db->GetClass(story.uid) != lh::kStoryClass ? lh::kFailure
+                                                                                                              : lh::kSuccess;
+            if (result == lh::kSuccess && adoptStyle != 0) {
+                if (index < 1) {
+                    result = lh::kFailure;
+                } else {
+                    std::string imported = lh::ParagraphStyleAt(db, temp, 0);
+                    if (imported != lh::ParagraphStyleAt(*story.db, story.uid, static_cast<int32_t>(index - 1)))
+                        result = lh::ProcessApplyParagraphStyle(*story.db, story.uid, static_cast<int32_t>(index - 1), 1, imported);
+                }
+            }
+            if (result == lh::kSuccess)
+                result = lh::ProcessPasteData(*story.db, story.uid, static_cast<int32_t>(index), paste);
+        }
+    }
+    sequence.SetState(result);
+    if (temp != lh::kInvalidUID)
+        CreateAndProcessDeleteStory({mLayout.db, temp});
+    return result;
+}
+
+int32_t CTaggedText::Export(const lh::UIDRef& frame, lh::HostString& out, long start, long lastOffset, short unicode)
+{
+    out.Clear();
+    if (GetExportProvider() != 0)
+        return lh::kFailure;
+    lh::TaggedTextExportEncoding() = unicode != 0 ? 4 : 1;
+    lh::UIDRef story = StoryOfFrame(frame);
+    if (story.IsNull())
+        return lh::kFailure;
+    int32_t from = static_cast<int32_t>(start), to = static_cast<int32_t>(start + lastOffset + 1);
+    if (start == -1) {
+        from = 0;
+        to = lh::MainThreadSpan(*story.db, story.uid) - 1;  // its final return is not text to export
+    }
+    std::vector<uint8_t> stream;
+    if (!mExportProvider->CanExportThisFormat(*story.db, story.uid, lh::kTaggedTextFormat) ||
+        mExportProvider->ExportToStream(*story.db, story.uid, from, to, lh::kTaggedTextFormat, stream) != lh::kSuccess ||
+        stream.empty())
+        return lh::kFailure;
+    if (unicode != 0) {
+        lh::WideString wide(stream.size() / 2, u'\0');
+        memcpy(wide.data(), stream.data(), wide.size() * 2);
+        out.SetText(wide);
+    } else {
+        out = lh::HostString::FromSystem(reinterpret_cast<const char*>(stream.data()), static_cast<long>(stream.size()));
+    }
+    return lh::kSuccess;
 }

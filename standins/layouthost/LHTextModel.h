@@ -28,6 +28,8 @@ enum : ClassID {
     kReplaceTextCmdClass = 0x0F12,  // replaces [start, start + length) of the main text by Data().text
     kCutTextCmdClass = 0x0F13,      // cuts [start, start + length) of the main text to the clipboard
     kPasteTextCmdClass = 0x0F14,    // pastes the clipboard's text at Data().start
+    kApplyParagraphStyleCmdClass = 0x0F15,  // the style named Data().text on the paragraphs of the range
+    kDeleteStoryCmdClass = 0x0F16,  // a story no frame shows, with its owned items
 };
 
 // --- reading ---
@@ -112,6 +114,14 @@ ErrorCode ProcessCutText(Database& db, UID story, int32_t start, int32_t length)
 ErrorCode ProcessPasteText(Database& db, UID story, int32_t index);
 bool ClipboardHasText();
 void ClearTextClipboard();
+
+// Paste data kept by the caller instead of the clipboard: a range with copies of its owned
+// items (null when the range is not in the main text), pasted as often as asked.
+struct PasteData;
+std::shared_ptr<PasteData> CopyRange(Database& db, UID story, int32_t start, int32_t length);
+ErrorCode ProcessPasteData(Database& db, UID story, int32_t index, const std::shared_ptr<PasteData>& data);
+ErrorCode ProcessApplyParagraphStyle(Database& db, UID story, int32_t start, int32_t length, const std::string& style);
+ErrorCode ProcessDeleteStory(Database& db, UID story);
 
 // The host's text commands into its registry.
 void RegisterTextCommands(std::map<ClassID, CommandFactory>& registry);

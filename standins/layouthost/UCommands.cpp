@@ -11,6 +11,7 @@
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPictureFit.h"
 #include "layouthost/LHPages.h"
+#include "layouthost/LHTaggedText.h"
 #include "layouthost/LHTextModel.h"
 #include "layouthost/testing.h"
 
@@ -182,6 +183,7 @@ void RegisterBuiltIns(CommandState& s)
     RegisterFitCommands(s.registry);
     RegisterPageCommands(s.registry);
     RegisterTextCommands(s.registry);
+    RegisterTaggedTextCommands(s.registry);
 }
 
 std::map<ClassID, CommandFactory>& Registry()

@@ -2,6 +2,8 @@
 // anchors, the host's text commands with the owned items' mementos, the clipboard of text.
 #include "layouthost/LHTextModel.h"
 
+#include <algorithm>
+
 #include "layouthost/LHStories.h"
 
 namespace lh {
@@ -14,19 +16,23 @@ std::map<ClassID, OwnedItemClass>& OwnedClasses()
     return classes;
 }
 
-// The clipboard of story text: a scrap database with one story that holds the clipped text
-// and copies of its owned items, so that every paste copies them again.
-struct TextClipboard {
+}  // namespace
+
+// Story text between a copy and its pastes: a scrap database with one story that holds the
+// text and copies of its owned items, so that every paste copies them again.
+struct PasteData {
     std::unique_ptr<Database> scrap;
     UID story = kInvalidUID;
 };
 
-TextClipboard& Clipboard()
+namespace {
+
+std::shared_ptr<PasteData>& Clipboard()
 {
     // The scrap leaves the handle registry when it ends: the registry is made first so that
     // it outlives the clipboard at exit.
     Database::FromHandle(0);
-    static TextClipboard board;
+    static std::shared_ptr<PasteData> board;
     return board;
 }
 
@@ -317,21 +323,22 @@ ErrorCode TransferItems(Database& from, UID fromStory, int32_t start, int32_t le
     return kSuccess;
 }
 
-// Fills the clipboard with a main-text range and copies of its owned items.
-ErrorCode Clip(Database& db, UID story, int32_t start, int32_t length, bool cut, std::vector<OwnedItem>* cutItems)
+// A main-text range with copies of its owned items, as paste data.
+ErrorCode Clip(Database& db, UID story, int32_t start, int32_t length, bool cut, std::vector<OwnedItem>* cutItems,
+               std::shared_ptr<PasteData>* out)
 {
     const Object* s = StoryOf(db, story);
     if (s == nullptr || !InMain(*s, start, length))
         return kFailure;
-    TextClipboard board;
-    board.scrap = std::make_unique<Database>();
-    board.story = board.scrap->NewUID(kStoryClass);
+    auto data = std::make_shared<PasteData>();
+    data->scrap = std::make_unique<Database>();
+    data->story = data->scrap->NewUID(kStoryClass);
     WideString text = JoinedText(*s).substr(static_cast<size_t>(start), static_cast<size_t>(length));
-    ErrorCode err = board.story == kInvalidUID ? kFailure : InsertText(*board.scrap, board.story, 0, text);
+    ErrorCode err = data->story == kInvalidUID ? kFailure : InsertText(*data->scrap, data->story, 0, text);
     if (err == kSuccess)
-        err = TransferItems(db, story, start, length, cut, *board.scrap, board.story, 0, cutItems);
+        err = TransferItems(db, story, start, length, cut, *data->scrap, data->story, 0, cutItems);
     if (err == kSuccess)
-        Clipboard() = std::move(board);
+        *out = std::move(data);
     return err;
 }
 
@@ -344,7 +351,7 @@ public:
             return kFailure;
         Database& db = *Db();
         std::vector<OwnedItem> cutItems;
-        ErrorCode err = Clip(db, Story(), Data().start, Data().length, true, &cutItems);
+        ErrorCode err = Clip(db, Story(), Data().start, Data().length, true, &cutItems, &Clipboard());
         if (err == kSuccess)
             err = DeleteText(db, Story(), Data().start, Data().length);
         // The items that left with the text are removed from the document; the clipboard's
@@ -362,18 +369,64 @@ public:
 
 class PasteTextCmd : public TextCommand {
 public:
-    PasteTextCmd() : TextCommand(kPasteTextCmdClass, "Paste Text") {}
+    explicit PasteTextCmd(std::shared_ptr<PasteData> data = nullptr)
+        : TextCommand(kPasteTextCmdClass, "Paste Text"), mData(std::move(data))
+    {
+    }
     ErrorCode Do() override
     {
-        TextClipboard& board = Clipboard();
-        if (!Valid() || board.scrap == nullptr)
+        std::shared_ptr<PasteData> data = mData != nullptr ? mData : Clipboard();
+        if (!Valid() || data == nullptr)
             return kFailure;
         Database& db = *Db();
-        int32_t length = MainThreadSpan(*board.scrap, board.story) - 1;
-        ErrorCode err = InsertText(db, Story(), Data().start, ReadText(*board.scrap, board.story, 0, length));
+        int32_t length = MainThreadSpan(*data->scrap, data->story) - 1;
+        ErrorCode err = InsertText(db, Story(), Data().start, ReadText(*data->scrap, data->story, 0, length));
         if (err == kSuccess)
-            err = TransferItems(*board.scrap, board.story, 0, length, false, db, Story(), Data().start, nullptr);
+            err = TransferItems(*data->scrap, data->story, 0, length, false, db, Story(), Data().start, nullptr);
         return err;
+    }
+
+private:
+    std::shared_ptr<PasteData> mData;
+};
+
+// Gives the paragraphs that hold [start, start + length] of the main text the style in
+// Data().text.
+class ApplyParagraphStyleCmd : public TextCommand {
+public:
+    ApplyParagraphStyleCmd() : TextCommand(kApplyParagraphStyleCmdClass, "Apply Paragraph Style") {}
+    ErrorCode Do() override
+    {
+        if (!Valid())
+            return kFailure;
+        Object& s = *StoryOf(*Db(), Story());
+        if (s.paragraphs.empty())
+            return kFailure;
+        size_t first = 0, last = 0;
+        int32_t offset = 0;
+        Locate(s, Data().start, &first, &offset);
+        Locate(s, Data().start + Data().length, &last, &offset);
+        for (size_t p = first; p <= last; ++p)
+            s.paragraphs[p].style = Data().text.GetUTF8();
+        return kSuccess;
+    }
+};
+
+// Removes a story that no frame shows, with its owned items.
+class DeleteStoryCmd : public TextCommand {
+public:
+    DeleteStoryCmd() : TextCommand(kDeleteStoryCmdClass, "Delete Story") {}
+    ErrorCode Do() override
+    {
+        Database* db = Db();
+        if (db == nullptr || GetItemList().Length() != 1 || StoryOf(*db, Story()) == nullptr || !StoryThread(*db, Story()).empty())
+            return kFailure;
+        for (const OwnedItem& item : StoryOf(*db, Story())->ownedItems)
+            if (item.uid != kInvalidUID)
+                db->Delete(item.uid);
+        std::vector<UID>& stories = db->Root().stories;
+        stories.erase(std::remove(stories.begin(), stories.end(), Story()), stories.end());
+        return db->Delete(Story());
     }
 };
 
@@ -644,7 +697,33 @@ ErrorCode ProcessReplaceText(Database& db, UID story, int32_t start, int32_t len
 
 ErrorCode CopyText(Database& db, UID story, int32_t start, int32_t length)
 {
-    return Clip(db, story, start, length, false, nullptr);
+    return Clip(db, story, start, length, false, nullptr, &Clipboard());
+}
+
+std::shared_ptr<PasteData> CopyRange(Database& db, UID story, int32_t start, int32_t length)
+{
+    std::shared_ptr<PasteData> data;
+    return Clip(db, story, start, length, false, nullptr, &data) == kSuccess ? data : nullptr;
+}
+
+ErrorCode ProcessPasteData(Database& db, UID story, int32_t index, const std::shared_ptr<PasteData>& data)
+{
+    if (data == nullptr)
+        return kFailure;
+    PasteTextCmd cmd(data);
+    cmd.SetItemList(UIDList(&db, {story}));
+    cmd.Data().start = index;
+    return ProcessCommand(&cmd);
+}
+
+ErrorCode ProcessApplyParagraphStyle(Database& db, UID story, int32_t start, int32_t length, const std::string& style)
+{
+    return ProcessText(kApplyParagraphStyleCmdClass, db, story, start, length, HostString::FromUTF8(style).Text());
+}
+
+ErrorCode ProcessDeleteStory(Database& db, UID story)
+{
+    return ProcessSimpleCommand(kDeleteStoryCmdClass, UIDList(&db, {story}));
 }
 
 ErrorCode ProcessCutText(Database& db, UID story, int32_t start, int32_t length)
@@ -659,12 +738,12 @@ ErrorCode ProcessPasteText(Database& db, UID story, int32_t index)
 
 bool ClipboardHasText()
 {
-    return Clipboard().scrap != nullptr;
+    return Clipboard() != nullptr;
 }
 
 void ClearTextClipboard()
 {
-    Clipboard() = TextClipboard();
+    Clipboard().reset();
 }
 
 void RegisterTextCommands(std::map<ClassID, CommandFactory>& registry)
@@ -674,6 +753,8 @@ void RegisterTextCommands(std::map<ClassID, CommandFactory>& registry)
     registry[kReplaceTextCmdClass] = &Make<ReplaceTextCmd>;
     registry[kCutTextCmdClass] = &Make<CutTextCmd>;
     registry[kPasteTextCmdClass] = &Make<PasteTextCmd>;
+    registry[kApplyParagraphStyleCmdClass] = &Make<ApplyParagraphStyleCmd>;
+    registry[kDeleteStoryCmdClass] = &Make<DeleteStoryCmd>;
 }
 
 }  // namespace lh

@@ -6,6 +6,8 @@
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
+#include "layouthost/LHTextModel.h"
+#include "layouthost/testing.h"
 #include "plugin_test_support.h"
 
 namespace {
@@ -129,6 +131,150 @@ TEST_F(AnchBoxTagsTest, OptionsAndMalformedTagsEndTheParseWhereTheyShould)
         for (const CTolvTagItem& t : tags)
             got.push_back({t.picture, t.adjustOption, t.embed, t.number});
         EXPECT_EQ(got, c.want) << c.text;
+    }
+}
+
+class TaggedImportTest : public plugin_test::FreshHost {
+protected:
+    void SetUp() override
+    {
+        FreshHost::SetUp();
+        mDb = lh::Application::Get().NewDocument("import");
+        lh::UID layer = lh::Application::Get().ViewOf(mDb)->ActiveSpreadLayer();
+        mFrame = {mDb, lh::CreateTextFrame(*mDb, layer, {10, 10, 200, 200})};
+        mStory = {mDb, mDb->Get(mFrame.uid)->story};
+        mDb->Get(mStory.uid)->paragraphs = {{"Body", u"abcd"}, {"Note", u"0123456789ABCDEF"}};
+        mStories = mDb->Root().stories.size();
+    }
+
+    lh::WideString Main() const { return lh::ReadText(*mDb, mStory.uid, 0, lh::MainThreadSpan(*mDb, mStory.uid) - 1); }
+    std::vector<std::string> Styles() const
+    {
+        std::vector<std::string> out;
+        for (const lh::Paragraph& p : mDb->Get(mStory.uid)->paragraphs)
+            out.push_back(p.style);
+        return out;
+    }
+
+    lh::Database* mDb = nullptr;
+    lh::UIDRef mFrame, mStory;
+    size_t mStories = 0;
+};
+
+TEST_F(TaggedImportTest, ImportedTextIsPastedAtTheIndexAndTheTemporaryStoryGoes)
+{
+    struct Case {
+        std::string text;
+        short unicode;
+        lh::WideString main;
+        std::vector<std::string> styles;
+    };
+    const Case cases[] = {
+        {"x\\<y", 0, u"abx<ycd\r0123456789ABCDEF", {"Body", "Note"}},
+        {"<ParaStyle:Head>one\rtwo", 1, u"abone\rtwocd\r0123456789ABCDEF", {"Body", "Body", "Note"}},
+        {"<ASCII-WIN>\n<ParaStyle:Body>caf\xC3\xA9", 0, u"abcaf\u00E9cd\r0123456789ABCDEF", {"Body", "Note"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        lh::HostString text = Text(c.text);
+        CTaggedText tagged;
+        EXPECT_EQ(tagged.Import(mFrame, text, 2, 0, c.unicode), 0) << c.text;
+        EXPECT_EQ(Main(), c.main) << c.text;
+        EXPECT_EQ(Styles(), c.styles) << c.text;
+        EXPECT_EQ(mDb->Root().stories.size(), mStories) << c.text;
+        TearDown();
+    }
+}
+
+TEST_F(TaggedImportTest, AFilterThatLosesTextFailsAndLeavesTheStoryAsItWas)
+{
+    lh_testing::DropTaggedTextCharacters(1);
+    CTaggedText tagged;
+    lh::HostString text = Text("lost");
+    EXPECT_EQ(tagged.Import(mFrame, text, 2, 0, 1), kTaggedTextFilterFailed);
+    EXPECT_EQ(Main(), u"abcd\r0123456789ABCDEF");
+    EXPECT_EQ(mDb->Root().stories.size(), mStories);
+
+    // A single-byte import has no sentinel to lose: the filter's text is taken as it comes.
+    lh::HostString plain = Text("lost");
+    EXPECT_EQ(tagged.Import(mFrame, plain, 2, 0, 0), 0);
+    EXPECT_EQ(Main(), u"abloscd\r0123456789ABCDEF");
+}
+
+TEST_F(TaggedImportTest, AdoptingTheStyleNeedsATextBeforeTheIndex)
+{
+    CTaggedText tagged;
+    lh::HostString atStart = Text("<ParaStyle:Head>x");
+    EXPECT_EQ(tagged.Import(mFrame, atStart, 0, 1, 0), 1);
+    EXPECT_EQ(Main(), u"abcd\r0123456789ABCDEF");
+
+    lh::HostString head = Text("<ParaStyle:Head>x");
+    EXPECT_EQ(tagged.Import(mFrame, head, 4, 1, 0), 0);  // the return at 4 belongs to "abcd"
+    EXPECT_EQ(Main(), u"abcdx\r0123456789ABCDEF");
+    EXPECT_EQ(Styles(), (std::vector<std::string>{"Head", "Note"}));
+    lh::HostString body = Text("<ParaStyle:Body>y");
+    EXPECT_EQ(tagged.Import(mFrame, body, 6, 1, 0), 0);  // the return and "0": both paragraphs
+    EXPECT_EQ(Main(), u"abcdx\ry0123456789ABCDEF");
+    EXPECT_EQ(Styles(), (std::vector<std::string>{"Body", "Body"}));
+}
+
+TEST_F(TaggedImportTest, WithoutTheHostsFiltersNothingHappens)
+{
+    lh_testing::SetTaggedTextFilters(false);
+    CTaggedText tagged;
+    lh::HostString text = Text("x");
+    EXPECT_EQ(tagged.Import(mFrame, text, 1, 0, 0), 1);
+    lh::HostString out = Text("stale");
+    EXPECT_EQ(tagged.Export(mFrame, out, -1, 0, 0), 1);
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_EQ(Main(), u"abcd\r0123456789ABCDEF");
+    EXPECT_EQ(tagged.Import(lh::UIDRef{mDb, mDb->Get(mFrame.uid)->parent}, text, 1, 0, 0), 1);  // no story there
+}
+
+TEST_F(TaggedImportTest, ExportWritesTheWholeStoryOrARangeAndReadsBackTheSame)
+{
+    CTaggedText tagged;
+    lh::HostString out;
+    ASSERT_EQ(tagged.Export(mFrame, out, -1, 0, 0), 0);
+    EXPECT_EQ(out.GetUTF8(), "<ASCII-MAC>\r<ParaStyle:Body>abcd\r<ParaStyle:Note>0123456789ABCDEF");
+    EXPECT_EQ(lh::TaggedTextExportEncoding(), 1);
+    ASSERT_EQ(tagged.Export(mFrame, out, 10, 4, 1), 0);  // the five characters 10 to 14
+    EXPECT_EQ(out.GetUTF8(), "<UNICODE-MAC>\r<ParaStyle:Note>56789");
+    EXPECT_EQ(lh::TaggedTextExportEncoding(), 4);  // the preference keeps what the export set
+    EXPECT_EQ(tagged.Export(mFrame, out, 18, 4, 0), 1);  // beyond the text
+    EXPECT_TRUE(out.IsEmpty());
+
+    ASSERT_EQ(tagged.Export(mFrame, out, 1, 5, 0), 0);  // "bcd", the return, "01"
+    EXPECT_EQ(out.GetUTF8(), "<ASCII-MAC>\r<ParaStyle:Body>bcd\r<ParaStyle:Note>01");
+    lh::HostString again = out;
+    ASSERT_EQ(tagged.Import(mFrame, again, 0, 0, 0), 0);
+    EXPECT_EQ(Main(), u"bcd\r01abcd\r0123456789ABCDEF");
+}
+
+TEST(TaggedTextFilter, ReadsHeadersTagsEscapesAndLineEnds)
+{
+    struct Case {
+        std::string bytes;
+        bool ok;
+        std::vector<std::pair<std::string, std::string>> paragraphs;  // style, text
+    };
+    const Case cases[] = {
+        {"<ASCII-MAC>\r<ParaStyle:A>a\r\nb\nc", true, {{"A", "a"}, {"A", "b"}, {"A", "c"}}},
+        {"<ASCII-WIN>\r\nx<CharStyle:y>z\\>", true, {{"", "xz>"}}},
+        {"<ASCII-MAC>", true, {{"", ""}}},
+        {"plain text", false, {}},
+        {"<ASCII-MAC>\rtag <not closed", false, {}},
+        {"<ASCII-MAC>\rtrailing\\", true, {{"", "trailing"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<lh::Paragraph> paragraphs;
+        EXPECT_EQ(lh::ParseTaggedText(std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()), &paragraphs), c.ok) << c.bytes;
+        if (!c.ok)
+            continue;
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const lh::Paragraph& p : paragraphs)
+            got.push_back({p.style, lh::HostString(p.text).GetUTF8()});
+        EXPECT_EQ(got, c.paragraphs) << c.bytes;
     }
 }
 
