@@ -1195,8 +1195,10 @@ std::string WriteDocument(const Database& db)
         bool anyOwned = false;
         for (const OwnedItem& item : story->ownedItems)
             anyOwned = anyOwned || db.Exists(item.uid);
-        for (size_t k = 0; anyOwned && k < story->ownedItems.size(); ++k) {
-            const OwnedItem& item = story->ownedItems[k];
+        // One element for each anchor, whether an entry follows it yet or not.
+        const size_t anchors = OwnedItemAnchors(db, s).size();
+        for (size_t k = 0; anyOwned && k < anchors; ++k) {
+            const OwnedItem item = k < story->ownedItems.size() ? story->ownedItems[k] : OwnedItem();
             mxml_node_t* oe = mxmlNewElement(e, "owned");
             if (!db.Exists(item.uid))
                 continue;
