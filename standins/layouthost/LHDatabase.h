@@ -245,6 +245,8 @@ private:
     void Touch(UID uid);
     // Puts one side of a step back.
     void Apply(const std::map<UID, std::optional<Object>>& objects, const DocumentRoot& root, UID next);
+    // Moves the latest step of `from` to `to`, putting back its side before (undo) or after.
+    ErrorCode TakeStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, bool undo);
 
     DatabaseContent mContent;
     std::vector<Journal> mJournals;

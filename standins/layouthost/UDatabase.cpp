@@ -197,26 +197,28 @@ void Database::Apply(const std::map<UID, std::optional<Object>>& objects, const 
     mContent.dirty = true;
 }
 
+ErrorCode Database::TakeStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, bool undo)
+{
+    if (from.empty() || !mJournals.empty())
+        return kFailure;
+    UndoStep step = std::move(from.back());
+    from.pop_back();
+    if (undo)
+        Apply(step.before, step.rootBefore, step.nextBefore);
+    else
+        Apply(step.after, step.rootAfter, step.nextAfter);
+    to.push_back(std::move(step));
+    return kSuccess;
+}
+
 ErrorCode Database::Undo()
 {
-    if (mUndo.empty() || !mJournals.empty())
-        return kFailure;
-    UndoStep step = std::move(mUndo.back());
-    mUndo.pop_back();
-    Apply(step.before, step.rootBefore, step.nextBefore);
-    mRedo.push_back(std::move(step));
-    return kSuccess;
+    return TakeStep(mUndo, mRedo, true);
 }
 
 ErrorCode Database::Redo()
 {
-    if (mRedo.empty() || !mJournals.empty())
-        return kFailure;
-    UndoStep step = std::move(mRedo.back());
-    mRedo.pop_back();
-    Apply(step.after, step.rootAfter, step.nextAfter);
-    mUndo.push_back(std::move(step));
-    return kSuccess;
+    return TakeStep(mRedo, mUndo, false);
 }
 
 const Object* Database::Get(UID uid) const
