@@ -6,6 +6,7 @@
 #include <new>
 
 #include "DAZScriptProvider.h"
+#include "HidTxtCommands.h"
 #include "IndesignMain.h"
 #include "ShellIds.h"
 #include "TolvanePanels.h"
@@ -44,6 +45,7 @@ int16_t MyPlugIn::Load(lh::Application* app)
     inRegisterSetDataCommand();
     inRegisterScriptProviders();
     TolvanePanelManager::RegisterPanelView();
+    RegisterHiddenText();
     lh::SetWorkspaceInterface(kProductCode33IID, static_cast<IPluginCommunicate*>(&mCommunicate));
 
     gAppModule = new (std::nothrow) CSFile;
@@ -73,5 +75,6 @@ int16_t MyPlugIn::Unload()
     lh::UnregisterCommand(kTolvaneAppReadyCmdClass);
     inUnregisterSetDataCommand();
     inUnregisterScriptProviders();
+    UnregisterHiddenText();
     return 1;
 }

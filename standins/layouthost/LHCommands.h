@@ -30,6 +30,8 @@ struct CommandData {
     UIDRef target;
     HostString text;
     std::vector<uint8_t> bytes;
+    int32_t start = 0;  // a text range: [start, start + length)
+    int32_t length = 0;
 };
 
 class Command {

@@ -33,6 +33,20 @@ struct Margins {
     bool operator==(const Margins&) const = default;
 };
 
+// An owned item of a story, anchored on one U+FEFF of its main text.
+struct OwnedItem {
+    ClassID cls = kInvalidClass;
+    UID uid = kInvalidUID;  // kInvalidUID while no item is registered on the anchor
+    bool operator==(const OwnedItem&) const = default;
+};
+
+// A thread of a story behind its main text, kept by the object that is its dictionary.
+struct HiddenThread {
+    UID dictionary = kInvalidUID;
+    WideString text;
+    bool operator==(const HiddenThread&) const = default;
+};
+
 struct Paragraph {
     std::string style;
     WideString text;
@@ -83,8 +97,11 @@ struct Object {
     bool embedded = false;
     int64_t mtime = 0;
     std::vector<uint8_t> data;
-    // Stories: plain paragraphs.
+    // Stories: plain paragraphs; the owned items, the n-th on the n-th U+FEFF of the text;
+    // the thread dictionaries in story order with their threads (LHTextModel.h).
     std::vector<Paragraph> paragraphs;
+    std::vector<OwnedItem> ownedItems;
+    std::vector<HiddenThread> threads;
     // Plug-in data by implementation id.
     std::map<uint32_t, std::vector<uint8_t>> extensions;
 
@@ -172,10 +189,12 @@ public:
     long TransactionDepth() const { return mTransactionDepth; }
 
     DatabaseContent Snapshot() const { return mContent; }
-    // Replaces the content (any journal ends with it).
+    // Replaces the content (any journal and the undo history end with it).
     void Restore(const DatabaseContent& content)
     {
         mJournals.clear();
+        mUndo.clear();
+        mRedo.clear();
         mContent = content;
     }
     const DatabaseContent& Content() const { return mContent; }
@@ -189,6 +208,15 @@ public:
     void EndJournal();
     void RollBackJournal();
     long JournalDepth() const { return static_cast<long>(mJournals.size()); }
+
+    // Undo and redo of what the outermost journals kept (each command or sequence that
+    // changed the document and was not rolled back), the latest kMaxUndoSteps of them.
+    // A new step drops what could be redone.
+    static constexpr long kMaxUndoSteps = 100;
+    bool CanUndo() const { return !mUndo.empty(); }
+    bool CanRedo() const { return !mRedo.empty(); }
+    ErrorCode Undo();
+    ErrorCode Redo();
 
     // The 32-bit number that stands for this database outside the process's pointers;
     // never 0 or -1, unique while the database lives.
@@ -207,11 +235,23 @@ private:
         UID nextUID = 0;
         bool dirty = false;
     };
+    // The objects and root of a step's two sides.
+    struct UndoStep {
+        std::map<UID, std::optional<Object>> before, after;
+        DocumentRoot rootBefore, rootAfter;
+        UID nextBefore = 0, nextAfter = 0;
+    };
     // Keeps the object's state before the journal's first change of it.
     void Touch(UID uid);
+    // Puts one side of a step back.
+    void Apply(const std::map<UID, std::optional<Object>>& objects, const DocumentRoot& root, UID next);
+    // Moves the latest step of `from` to `to`, putting back its side before (undo) or after.
+    ErrorCode TakeStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, bool undo);
 
     DatabaseContent mContent;
     std::vector<Journal> mJournals;
+    std::vector<UndoStep> mUndo;
+    std::vector<UndoStep> mRedo;
     std::string mPath;
     std::string mName;
     long mTransactionDepth = 0;

@@ -4,7 +4,11 @@
 // bounds and `matrix` to its parent; a reader takes `inner` and `matrix` when both are
 // there and builds them from `bounds` and `rotation` otherwise (hand-written files).
 // A story lists its inline frames after its paragraphs, `<inline uid>` holding one frame,
-// one for each anchor character of its text, in text order. Reading is bounded (file size,
+// one for each anchor character of its text, in text order; then, when any owned item is
+// registered, one `<owned uid class>` for each owned-item anchor in text order (an anchor
+// without an item: `<owned/>`), and its hidden threads in order, `<thread dictionary hex>`
+// with the characters in UTF-8. An owned-item anchor (U+FEFF) stands in a paragraph as
+// `<anchor/>`, since XML readers drop the character. Reading is bounded (file size,
 // nesting, object count) and a malformed file gives an error text naming its line.
 #pragma once
 #include <string>

@@ -11,6 +11,8 @@
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPictureFit.h"
 #include "layouthost/LHPages.h"
+#include "layouthost/LHTaggedText.h"
+#include "layouthost/LHTextModel.h"
 #include "layouthost/testing.h"
 
 namespace lh {
@@ -180,6 +182,8 @@ void RegisterBuiltIns(CommandState& s)
     RegisterPictureCommands(s.registry);
     RegisterFitCommands(s.registry);
     RegisterPageCommands(s.registry);
+    RegisterTextCommands(s.registry);
+    RegisterTaggedTextCommands(s.registry);
 }
 
 std::map<ClassID, CommandFactory>& Registry()

@@ -139,8 +139,29 @@ void Database::EndJournal()
         return;
     Journal done = std::move(mJournals.back());
     mJournals.pop_back();
-    if (mJournals.empty())
+    if (mJournals.empty()) {
+        // The outermost journal is one step of the undo history.
+        UndoStep step;
+        for (auto& [uid, object] : done.before) {
+            auto now = mContent.objects.find(uid);
+            std::optional<Object> after = now == mContent.objects.end() ? std::nullopt : std::optional<Object>(now->second);
+            if (after == object)
+                continue;  // asked for, never changed
+            step.after.emplace(uid, std::move(after));
+            step.before.emplace(uid, std::move(object));
+        }
+        if (step.before.empty() && done.root == mContent.root)
+            return;
+        step.rootBefore = std::move(done.root);
+        step.rootAfter = mContent.root;
+        step.nextBefore = done.nextUID;
+        step.nextAfter = mContent.nextUID;
+        mUndo.push_back(std::move(step));
+        if (static_cast<long>(mUndo.size()) > kMaxUndoSteps)
+            mUndo.erase(mUndo.begin());
+        mRedo.clear();
         return;
+    }
     // The journal around it keeps the older state where it has none of its own.
     for (auto& [uid, object] : done.before)
         mJournals.back().before.emplace(uid, std::move(object));
@@ -161,6 +182,43 @@ void Database::RollBackJournal()
     mContent.root = std::move(journal.root);
     mContent.nextUID = journal.nextUID;
     mContent.dirty = journal.dirty;
+}
+
+void Database::Apply(const std::map<UID, std::optional<Object>>& objects, const DocumentRoot& root, UID next)
+{
+    for (const auto& [uid, object] : objects) {
+        if (object)
+            mContent.objects[uid] = *object;
+        else
+            mContent.objects.erase(uid);
+    }
+    mContent.root = root;
+    mContent.nextUID = next;
+    mContent.dirty = true;
+}
+
+ErrorCode Database::TakeStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, bool undo)
+{
+    if (from.empty() || !mJournals.empty())
+        return kFailure;
+    UndoStep step = std::move(from.back());
+    from.pop_back();
+    if (undo)
+        Apply(step.before, step.rootBefore, step.nextBefore);
+    else
+        Apply(step.after, step.rootAfter, step.nextAfter);
+    to.push_back(std::move(step));
+    return kSuccess;
+}
+
+ErrorCode Database::Undo()
+{
+    return TakeStep(mUndo, mRedo, true);
+}
+
+ErrorCode Database::Redo()
+{
+    return TakeStep(mRedo, mUndo, false);
 }
 
 const Object* Database::Get(UID uid) const

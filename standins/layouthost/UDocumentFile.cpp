@@ -19,6 +19,7 @@
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHStories.h"
+#include "layouthost/LHTextModel.h"
 
 namespace lh {
 
@@ -608,7 +609,8 @@ bool Reader::ReadStory(mxml_node_t* node)
     if (!NewObject(node, kStoryClass, story))
         return false;
     mDb.Root().stories.push_back(story);
-    size_t anchors = 0, inlines = 0;
+    size_t anchors = 0, inlines = 0, ownedAnchors = 0;
+    std::vector<std::pair<mxml_node_t*, HiddenThread>> threads;
     for (mxml_node_t* p : ElementChildren(node)) {
         if (Is(p, "inline")) {
             // An inline object holding one frame, anchored on the next anchor character.
@@ -625,6 +627,34 @@ bool Reader::ReadStory(mxml_node_t* node)
                 return false;
             continue;
         }
+        if (Is(p, "owned")) {
+            // The owned item on the next owned-item anchor; without a uid the anchor has none.
+            OwnedItem item;
+            if (mxmlElementGetAttr(p, "uid") != nullptr) {
+                long long cls = 0;
+                if (!Int(p, "class", 1, INT32_MAX, cls, true))
+                    return false;
+                if ((cls >= kDocumentClass && cls <= kStoryClass) || cls == kInlineClass)
+                    return Fail(p, "an owned item cannot be of the host's own class " + std::to_string(cls));
+                if (!NewObject(p, static_cast<ClassID>(cls), item.uid))
+                    return false;
+                item.cls = static_cast<ClassID>(cls);
+                mDb.Get(item.uid)->parent = story;
+            }
+            mDb.Get(story)->ownedItems.push_back(item);
+            continue;
+        }
+        if (Is(p, "thread")) {
+            // A hidden thread, its characters in UTF-8 as hexadecimal digits.
+            HiddenThread thread;
+            std::string hex;
+            std::vector<uint8_t> bytes;
+            if (!Uid(p, "dictionary", thread.dictionary, true) || !Attr(p, "hex", hex, true) || !Hex(p, "hex", hex, bytes))
+                return false;
+            thread.text = UTF8ToWide(std::string(bytes.begin(), bytes.end()));
+            threads.push_back({p, thread});
+            continue;
+        }
         if (!Is(p, "p"))
             return NotAllowed(p, node);
         Paragraph para;
@@ -638,18 +668,37 @@ bool Reader::ReadStory(mxml_node_t* node)
                     return Fail(p, "a paragraph holds a control character");
                 if (t != nullptr)
                     text += t;
+            } else if (mxmlGetType(c) == MXML_ELEMENT && mxmlGetElement(c) != nullptr && Is(c, "anchor")) {
+                text += WideToUTF8(WideString(1, kOwnedItemAnchor));
             } else if (mxmlGetType(c) == MXML_ELEMENT && mxmlGetElement(c) != nullptr && mxmlGetElement(c)[0] != '!') {
                 return Fail(c, std::string("<") + mxmlGetElement(c) + "> is not allowed in a paragraph");
             }
         }
         para.text = UTF8ToWide(text);
-        for (char16_t c : para.text)
+        for (char16_t c : para.text) {
             anchors += c == kAnchorCharacter ? 1 : 0;
+            ownedAnchors += c == kOwnedItemAnchor ? 1 : 0;
+        }
         mDb.Get(story)->paragraphs.push_back(std::move(para));
     }
     if (anchors != inlines)
         return Fail(node, "the story has " + std::to_string(anchors) + " anchor characters and " + std::to_string(inlines) +
                               " inlines");
+    Object* s = mDb.Get(story);
+    if (!s->ownedItems.empty() && s->ownedItems.size() != ownedAnchors)
+        return Fail(node, "the story has " + std::to_string(ownedAnchors) + " owned-item anchors and " +
+                              std::to_string(s->ownedItems.size()) + " owned items");
+    for (const auto& [threadNode, thread] : threads) {
+        bool owned = false;
+        for (const OwnedItem& item : s->ownedItems)
+            owned = owned || item.uid == thread.dictionary;
+        for (const HiddenThread& before : s->threads)
+            if (before.dictionary == thread.dictionary)
+                return Fail(threadNode, "dictionary " + std::to_string(thread.dictionary) + " has two threads");
+        if (!owned)
+            return Fail(threadNode, "dictionary " + std::to_string(thread.dictionary) + " is no owned item of the story");
+        s->threads.push_back(thread);
+    }
     return true;
 }
 
@@ -1115,6 +1164,7 @@ std::string WriteDocument(const Database& db)
     for (UID s : db.Root().spreads)
         WriteSpread(db, spreads, s);
     mxml_node_t* stories = mxmlNewElement(doc, "stories");
+    std::set<UID> written;  // owned items written with their stories
     for (UID s : db.Root().stories) {
         mxml_node_t* e = mxmlNewElement(stories, "story");
         SetInt(e, "uid", s);
@@ -1122,8 +1172,16 @@ std::string WriteDocument(const Database& db)
             mxml_node_t* pe = mxmlNewElement(e, "p");
             if (!p.style.empty())
                 mxmlElementSetAttr(pe, "style", p.style.c_str());
-            if (!p.text.empty())
-                mxmlNewOpaque(pe, WideToUTF8(p.text).c_str());
+            // The XML reader drops U+FEFF from text: an owned-item anchor is an <anchor/>.
+            size_t from = 0;
+            while (from <= p.text.size()) {
+                size_t anchor = std::min(p.text.find(kOwnedItemAnchor, from), p.text.size());
+                if (anchor > from)
+                    mxmlNewOpaque(pe, WideToUTF8(p.text.substr(from, anchor - from)).c_str());
+                if (anchor < p.text.size())
+                    mxmlNewElement(pe, "anchor");
+                from = anchor + 1;
+            }
         }
         for (UID owned : db.Get(s)->children) {
             if (db.GetClass(owned) != kInlineClass)
@@ -1132,6 +1190,31 @@ std::string WriteDocument(const Database& db)
             SetInt(ie, "uid", owned);
             for (UID frame : db.Get(owned)->children)
                 WriteItem(db, ie, frame, false);
+        }
+        const Object* story = db.Get(s);
+        bool anyOwned = false;
+        for (const OwnedItem& item : story->ownedItems)
+            anyOwned = anyOwned || db.Exists(item.uid);
+        // One element for each anchor, whether an entry follows it yet or not.
+        const size_t anchors = OwnedItemAnchors(db, s).size();
+        for (size_t k = 0; anyOwned && k < anchors; ++k) {
+            const OwnedItem item = k < story->ownedItems.size() ? story->ownedItems[k] : OwnedItem();
+            mxml_node_t* oe = mxmlNewElement(e, "owned");
+            if (!db.Exists(item.uid))
+                continue;
+            char classText[16];
+            snprintf(classText, sizeof classText, "0x%X", static_cast<unsigned>(item.cls));
+            SetInt(oe, "uid", item.uid);
+            mxmlElementSetAttr(oe, "class", classText);
+            written.insert(item.uid);
+        }
+        for (const HiddenThread& thread : story->threads) {
+            if (written.count(thread.dictionary) == 0)
+                continue;
+            std::string utf8 = WideToUTF8(thread.text);
+            mxml_node_t* te = mxmlNewElement(e, "thread");
+            SetInt(te, "dictionary", thread.dictionary);
+            mxmlElementSetAttr(te, "hex", ToHex(std::vector<uint8_t>(utf8.begin(), utf8.end())).c_str());
         }
     }
     if (!db.Root().sections.empty()) {
@@ -1159,6 +1242,11 @@ std::string WriteDocument(const Database& db)
         }
     }
     for (const auto& [uid, o] : db.Content().objects) {
+        // Plug-in data goes with the objects the file holds; an object of another class
+        // that no story owns is not written, and neither is its data.
+        bool known = uid == Database::kRootUID || (o.cls >= kDocumentClass && o.cls <= kStoryClass) || o.cls == kInlineClass;
+        if (!known && written.count(uid) == 0)
+            continue;
         for (const auto& [impl, bytes] : o.extensions) {
             std::string hex = ToHex(bytes);
             char implText[16];

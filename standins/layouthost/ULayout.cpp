@@ -467,8 +467,11 @@ ErrorCode DeleteItem(Database& db, UID item)
         for (const auto& [uid, obj] : db.Content().objects)
             shown = shown || (obj.cls == kGraphicFrameClass && obj.story == story);
         if (!shown && db.Exists(story)) {
-            // The story's inline objects and their frames go with it.
+            // The story's inline objects and their frames go with it, and its owned items.
             std::vector<UID> owned = db.Get(story)->children;
+            for (const OwnedItem& item : db.Get(story)->ownedItems)
+                if (item.uid != kInvalidUID)
+                    db.Delete(item.uid);
             RemoveFrom(db.Root().stories, story);
             db.Delete(story);
             for (UID in : owned) {

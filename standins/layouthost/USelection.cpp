@@ -74,6 +74,10 @@ UID CopyTree(const Database& from, UID uid, Database& to, std::map<UID, UID>& st
             if (s == kInvalidUID)
                 return kInvalidUID;
             *to.Get(s) = *from.Get(o->story);
+            // Owned items stay with the story they belong to; the copy's anchors have none.
+            Object* copied = to.Get(s);
+            copied->ownedItems.assign(copied->ownedItems.size(), OwnedItem());
+            copied->threads.clear();
             to.Root().stories.push_back(s);
             known = stories.emplace(o->story, s).first;
         }

@@ -1,6 +1,8 @@
 // UWorkspace.cpp — the session's preferences (measurement, page set-up), the shortcut
 // manager and the print styles.
 #include "layouthost/LHInterface.h"
+#include "layouthost/LHTaggedText.h"
+#include "layouthost/LHTextModel.h"
 
 #include <algorithm>
 
@@ -115,6 +117,8 @@ void ResetInterface()
 {
     Space() = Workspace();
     ResetSelection();
+    ClearTextClipboard();
+    ResetTaggedTextFilters();
 }
 
 }  // namespace lh

@@ -1,0 +1,760 @@
+// UTextModel.cpp — a story's text model: main text and hidden threads, owned items on their
+// anchors, the host's text commands with the owned items' mementos, the clipboard of text.
+#include "layouthost/LHTextModel.h"
+
+#include <algorithm>
+
+#include "layouthost/LHStories.h"
+
+namespace lh {
+
+namespace {
+
+std::map<ClassID, OwnedItemClass>& OwnedClasses()
+{
+    static std::map<ClassID, OwnedItemClass> classes;
+    return classes;
+}
+
+}  // namespace
+
+// Story text between a copy and its pastes: a scrap database with one story that holds the
+// text and copies of its owned items, so that every paste copies them again.
+struct PasteData {
+    std::unique_ptr<Database> scrap;
+    UID story = kInvalidUID;
+};
+
+namespace {
+
+std::shared_ptr<PasteData>& Clipboard()
+{
+    // The scrap leaves the handle registry when it ends: the registry is made first so that
+    // it outlives the clipboard at exit.
+    Database::FromHandle(0);
+    static std::shared_ptr<PasteData> board;
+    return board;
+}
+
+Object* StoryOf(Database& db, UID story)
+{
+    Object* s = db.Get(story);
+    return s != nullptr && s->cls == kStoryClass ? s : nullptr;
+}
+
+const Object* StoryOf(const Database& db, UID story)
+{
+    const Object* s = db.Get(story);
+    return s != nullptr && s->cls == kStoryClass ? s : nullptr;
+}
+
+int32_t MainLength(const Object& s)
+{
+    int32_t length = 0;
+    for (size_t p = 0; p < s.paragraphs.size(); ++p)
+        length += static_cast<int32_t>(s.paragraphs[p].text.size()) + (p > 0 ? 1 : 0);
+    return length;
+}
+
+WideString JoinedText(const Object& s)
+{
+    WideString out;
+    for (size_t p = 0; p < s.paragraphs.size(); ++p) {
+        if (p > 0)
+            out += kParagraphReturn;
+        out += s.paragraphs[p].text;
+    }
+    return out;
+}
+
+// The paragraph and offset of a main-text index; an index on a return goes to the end of the
+// paragraph before it.
+void Locate(const Object& s, int32_t index, size_t* para, int32_t* offset)
+{
+    *para = 0;
+    *offset = index;
+    while (*para + 1 < s.paragraphs.size() && *offset > static_cast<int32_t>(s.paragraphs[*para].text.size())) {
+        *offset -= static_cast<int32_t>(s.paragraphs[*para].text.size()) + 1;
+        ++*para;
+    }
+}
+
+// Positions of the owned-item anchors in the main text; the entries follow them one to one.
+std::vector<int32_t> AnchorPositions(const Object& s)
+{
+    std::vector<int32_t> out;
+    WideString text = JoinedText(s);
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == kOwnedItemAnchor)
+            out.push_back(static_cast<int32_t>(i));
+    return out;
+}
+
+size_t AnchorsBefore(const std::vector<int32_t>& anchors, int32_t index)
+{
+    size_t n = 0;
+    while (n < anchors.size() && anchors[n] < index)
+        ++n;
+    return n;
+}
+
+// A story read from a file may carry anchors that no entry follows yet.
+void SyncOwned(Object& s)
+{
+    s.ownedItems.resize(AnchorPositions(s).size());
+}
+
+bool InMain(const Object& s, int32_t start, int32_t length)
+{
+    return start >= 0 && length >= 0 && start <= MainLength(s) - length;
+}
+
+// The thread that holds [start, start + length); -1 when none does.
+long ThreadAt(const Object& s, int32_t start, int32_t length)
+{
+    int32_t pos = MainLength(s) + 1;
+    for (size_t i = 0; i < s.threads.size(); ++i) {
+        int32_t span = static_cast<int32_t>(s.threads[i].text.size());
+        if (length > 0 && start >= pos && start + length <= pos + span)
+            return static_cast<long>(i);
+        pos += span;
+    }
+    return -1;
+}
+
+bool HoldsInlineAnchor(const WideString& text)
+{
+    return text.find(kAnchorCharacter) != WideString::npos;
+}
+
+ErrorCode InsertMain(Object& s, int32_t index, const WideString& text)
+{
+    if (index < 0 || index > MainLength(s) || HoldsInlineAnchor(text))
+        return kFailure;
+    if (s.paragraphs.empty())
+        s.paragraphs.push_back(Paragraph());
+    SyncOwned(s);
+    std::vector<int32_t> anchors = AnchorPositions(s);
+    size_t at = AnchorsBefore(anchors, index);
+    size_t added = 0;
+    for (char16_t c : text)
+        added += c == kOwnedItemAnchor ? 1 : 0;
+    s.ownedItems.insert(s.ownedItems.begin() + static_cast<long>(at), added, OwnedItem());
+
+    size_t para = 0;
+    int32_t offset = 0;
+    Locate(s, index, &para, &offset);
+    WideString tail = s.paragraphs[para].text.substr(static_cast<size_t>(offset));
+    s.paragraphs[para].text.erase(static_cast<size_t>(offset));
+    size_t from = 0;
+    for (;;) {
+        size_t cut = text.find(kParagraphReturn, from);
+        s.paragraphs[para].text += text.substr(from, cut == WideString::npos ? WideString::npos : cut - from);
+        if (cut == WideString::npos)
+            break;
+        Paragraph next;
+        next.style = s.paragraphs[para].style;
+        s.paragraphs.insert(s.paragraphs.begin() + static_cast<long>(para) + 1, next);
+        ++para;
+        from = cut + 1;
+    }
+    s.paragraphs[para].text += tail;
+    return kSuccess;
+}
+
+ErrorCode DeleteMain(Object& s, int32_t start, int32_t length)
+{
+    if (!InMain(s, start, length) || HoldsInlineAnchor(JoinedText(s).substr(static_cast<size_t>(start), static_cast<size_t>(length))))
+        return kFailure;
+    if (length == 0)
+        return kSuccess;
+    SyncOwned(s);
+    std::vector<int32_t> anchors = AnchorPositions(s);
+    size_t first = AnchorsBefore(anchors, start);
+    size_t last = AnchorsBefore(anchors, start + length);
+    s.ownedItems.erase(s.ownedItems.begin() + static_cast<long>(first), s.ownedItems.begin() + static_cast<long>(last));
+
+    size_t ps = 0, pe = 0;
+    int32_t os = 0, oe = 0;
+    Locate(s, start, &ps, &os);
+    Locate(s, start + length, &pe, &oe);
+    s.paragraphs[ps].text = s.paragraphs[ps].text.substr(0, static_cast<size_t>(os)) + s.paragraphs[pe].text.substr(static_cast<size_t>(oe));
+    s.paragraphs.erase(s.paragraphs.begin() + static_cast<long>(ps) + 1, s.paragraphs.begin() + static_cast<long>(pe) + 1);
+    return kSuccess;
+}
+
+// The registered owned items anchored in [start, start + length) of the main text, in text order.
+struct FoundItem {
+    int32_t index;
+    OwnedItem item;
+};
+std::vector<FoundItem> ItemsIn(const Object& s, int32_t start, int32_t length)
+{
+    std::vector<FoundItem> out;
+    std::vector<int32_t> anchors = AnchorPositions(s);
+    for (size_t n = 0; n < anchors.size() && n < s.ownedItems.size(); ++n)
+        if (anchors[n] >= start && anchors[n] < start + length && s.ownedItems[n].uid != kInvalidUID &&
+            OwnedClasses().count(s.ownedItems[n].cls) != 0)
+            out.push_back({anchors[n], s.ownedItems[n]});
+    return out;
+}
+
+std::unique_ptr<OwnedItemMemento> MementoOf(Database& db, const OwnedItem& item)
+{
+    auto it = OwnedClasses().find(item.cls);
+    if (it == OwnedClasses().end() || it->second.queryMemento == nullptr)
+        return nullptr;
+    return it->second.queryMemento({&db, item.uid});
+}
+
+// Asks the memento of every owned item of [start, start + length) of the main text, in text
+// order; the first code that is not 0 ends the round.
+template <class Ask>
+ErrorCode AskMementos(Database& db, UID story, int32_t start, int32_t length, Ask ask)
+{
+    for (const FoundItem& found : ItemsIn(*StoryOf(db, story), start, length))
+        if (std::unique_ptr<OwnedItemMemento> memento = MementoOf(db, found.item)) {
+            ErrorCode err = ask(*memento);
+            if (err != kSuccess)
+                return err;
+        }
+    return kSuccess;
+}
+
+ErrorCode RunAll(std::vector<std::unique_ptr<Command>>& commands)
+{
+    for (std::unique_ptr<Command>& cmd : commands) {
+        ErrorCode err = ProcessCommand(cmd.get());
+        if (err != kSuccess)
+            return err;
+    }
+    return kSuccess;
+}
+
+// A text command's story and range, checked against the main text.
+class TextCommand : public Command {
+public:
+    using Command::Command;
+
+protected:
+    Database* Db() const { return GetItemList().GetDataBase(); }
+    UID Story() const { return GetItemList().At(0); }
+    bool Valid()
+    {
+        Database* db = Db();
+        const Object* s = db == nullptr || GetItemList().Length() != 1 ? nullptr : StoryOf(*db, Story());
+        return s != nullptr && InMain(*s, Data().start, Data().length);
+    }
+};
+
+class InsertTextCmd : public TextCommand {
+public:
+    InsertTextCmd() : TextCommand(kInsertTextCmdClass, "Insert Text") {}
+    ErrorCode Do() override
+    {
+        return Valid() ? InsertText(*Db(), Story(), Data().start, Data().text.Text()) : kFailure;
+    }
+};
+
+class DeleteTextCmd : public TextCommand {
+public:
+    DeleteTextCmd() : TextCommand(kDeleteTextCmdClass, "Delete Text") {}
+    ErrorCode Do() override
+    {
+        if (!Valid())
+            return kFailure;
+        Database& db = *Db();
+        std::vector<std::unique_ptr<Command>> commands;
+        ErrorCode err = AskMementos(db, Story(), Data().start, Data().length, [&](OwnedItemMemento& memento) {
+            return memento.OnDelete({&db, Story()}, Data().start, Data().length, commands);
+        });
+        if (err == kSuccess)
+            err = DeleteText(db, Story(), Data().start, Data().length);
+        return err != kSuccess ? err : RunAll(commands);
+    }
+};
+
+class ReplaceTextCmd : public TextCommand {
+public:
+    ReplaceTextCmd() : TextCommand(kReplaceTextCmdClass, "Replace Text") {}
+    ErrorCode Do() override
+    {
+        if (!Valid())
+            return kFailure;
+        Database& db = *Db();
+        int32_t newLength = static_cast<int32_t>(Data().text.Text().size());
+        std::vector<std::unique_ptr<Command>> commands;
+        ErrorCode err = AskMementos(db, Story(), Data().start, Data().length, [&](OwnedItemMemento& memento) {
+            return memento.OnReplace({&db, Story()}, Data().start, Data().length, newLength, commands);
+        });
+        if (err == kSuccess)
+            err = ReplaceText(db, Story(), Data().start, Data().length, Data().text.Text());
+        return err != kSuccess ? err : RunAll(commands);
+    }
+};
+
+// Hands the owned items of [start, start + length) of one story to the text just inserted at
+// `at` of another: each item copies itself (and with `cut` takes its content out of the
+// source), its copy is registered on the anchor that corresponds to its own, and the copy
+// puts its content back in the target.
+ErrorCode TransferItems(Database& from, UID fromStory, int32_t start, int32_t length, bool cut, Database& to, UID toStory,
+                        int32_t at, std::vector<OwnedItem>* cutItems)
+{
+    const Object* s = StoryOf(from, fromStory);
+    if (s == nullptr)
+        return kFailure;
+    std::vector<std::pair<UID, UID>> crossReferences;
+    for (const FoundItem& found : ItemsIn(*s, start, length)) {
+        std::unique_ptr<OwnedItemMemento> memento = MementoOf(from, found.item);
+        if (memento == nullptr || memento->OnCopyRange() != kSuccess)
+            continue;  // the anchor goes without its item
+        if (cut) {
+            ErrorCode err = memento->OnCut({&from, fromStory}, start, length);
+            if (err != kSuccess)
+                return err;
+            cutItems->push_back(found.item);
+        }
+        memento->TransferTo({{&to, toStory}, &crossReferences});
+        UID copy = memento->GetAssociatedUID();
+        if (copy != kInvalidUID && to.Exists(copy) &&
+            SetOwnedItem(to, toStory, at + found.index - start, found.item.cls, copy) == kSuccess)
+            memento->OnPaste();
+    }
+    return kSuccess;
+}
+
+// A main-text range with copies of its owned items, as paste data.
+ErrorCode Clip(Database& db, UID story, int32_t start, int32_t length, bool cut, std::vector<OwnedItem>* cutItems,
+               std::shared_ptr<PasteData>* out)
+{
+    const Object* s = StoryOf(db, story);
+    if (s == nullptr || !InMain(*s, start, length))
+        return kFailure;
+    auto data = std::make_shared<PasteData>();
+    data->scrap = std::make_unique<Database>();
+    data->story = data->scrap->NewUID(kStoryClass);
+    WideString text = JoinedText(*s).substr(static_cast<size_t>(start), static_cast<size_t>(length));
+    ErrorCode err = data->story == kInvalidUID ? kFailure : InsertText(*data->scrap, data->story, 0, text);
+    if (err == kSuccess)
+        err = TransferItems(db, story, start, length, cut, *data->scrap, data->story, 0, cutItems);
+    if (err == kSuccess)
+        *out = std::move(data);
+    return err;
+}
+
+class CutTextCmd : public TextCommand {
+public:
+    CutTextCmd() : TextCommand(kCutTextCmdClass, "Cut Text") {}
+    ErrorCode Do() override
+    {
+        if (!Valid())
+            return kFailure;
+        Database& db = *Db();
+        std::vector<OwnedItem> cutItems;
+        ErrorCode err = Clip(db, Story(), Data().start, Data().length, true, &cutItems, &Clipboard());
+        if (err == kSuccess)
+            err = DeleteText(db, Story(), Data().start, Data().length);
+        // The items that left with the text are removed from the document; the clipboard's
+        // mementos hold what a paste needs.
+        std::vector<std::unique_ptr<Command>> removals;
+        for (const OwnedItem& item : cutItems) {
+            auto it = OwnedClasses().find(item.cls);
+            if (it != OwnedClasses().end() && it->second.queryRemoveCmd != nullptr)
+                if (std::unique_ptr<Command> cmd = it->second.queryRemoveCmd({&db, item.uid}))
+                    removals.push_back(std::move(cmd));
+        }
+        return err != kSuccess ? err : RunAll(removals);
+    }
+};
+
+class PasteTextCmd : public TextCommand {
+public:
+    explicit PasteTextCmd(std::shared_ptr<PasteData> data = nullptr)
+        : TextCommand(kPasteTextCmdClass, "Paste Text"), mData(std::move(data))
+    {
+    }
+    ErrorCode Do() override
+    {
+        std::shared_ptr<PasteData> data = mData != nullptr ? mData : Clipboard();
+        if (!Valid() || data == nullptr)
+            return kFailure;
+        Database& db = *Db();
+        int32_t length = MainThreadSpan(*data->scrap, data->story) - 1;
+        ErrorCode err = InsertText(db, Story(), Data().start, ReadText(*data->scrap, data->story, 0, length));
+        if (err == kSuccess)
+            err = TransferItems(*data->scrap, data->story, 0, length, false, db, Story(), Data().start, nullptr);
+        return err;
+    }
+
+private:
+    std::shared_ptr<PasteData> mData;
+};
+
+// Gives the paragraphs that hold [start, start + length] of the main text the style in
+// Data().text.
+class ApplyParagraphStyleCmd : public TextCommand {
+public:
+    ApplyParagraphStyleCmd() : TextCommand(kApplyParagraphStyleCmdClass, "Apply Paragraph Style") {}
+    ErrorCode Do() override
+    {
+        if (!Valid())
+            return kFailure;
+        Object& s = *StoryOf(*Db(), Story());
+        if (s.paragraphs.empty())
+            return kFailure;
+        size_t first = 0, last = 0;
+        int32_t offset = 0;
+        Locate(s, Data().start, &first, &offset);
+        Locate(s, Data().start + Data().length, &last, &offset);
+        for (size_t p = first; p <= last; ++p)
+            s.paragraphs[p].style = Data().text.GetUTF8();
+        return kSuccess;
+    }
+};
+
+// Removes a story that no frame shows, with its owned items.
+class DeleteStoryCmd : public TextCommand {
+public:
+    DeleteStoryCmd() : TextCommand(kDeleteStoryCmdClass, "Delete Story") {}
+    ErrorCode Do() override
+    {
+        Database* db = Db();
+        if (db == nullptr || GetItemList().Length() != 1 || StoryOf(*db, Story()) == nullptr || !StoryThread(*db, Story()).empty())
+            return kFailure;
+        for (const OwnedItem& item : StoryOf(*db, Story())->ownedItems)
+            if (item.uid != kInvalidUID)
+                db->Delete(item.uid);
+        std::vector<UID>& stories = db->Root().stories;
+        stories.erase(std::remove(stories.begin(), stories.end(), Story()), stories.end());
+        return db->Delete(Story());
+    }
+};
+
+template <class T>
+std::unique_ptr<Command> Make()
+{
+    return std::make_unique<T>();
+}
+
+ErrorCode ProcessText(ClassID cls, Database& db, UID story, int32_t start, int32_t length, const WideString& text)
+{
+    std::unique_ptr<Command> cmd = CreateCommand(cls);
+    if (cmd == nullptr)
+        return kFailure;
+    cmd->SetItemList(UIDList(&db, {story}));
+    cmd->Data().start = start;
+    cmd->Data().length = length;
+    cmd->Data().text = HostString(text);
+    return ProcessCommand(cmd.get());
+}
+
+}  // namespace
+
+int32_t MainThreadSpan(const Database& db, UID story)
+{
+    const Object* s = StoryOf(db, story);
+    return s == nullptr ? 0 : MainLength(*s) + 1;
+}
+
+int32_t TextModelLength(const Database& db, UID story)
+{
+    const Object* s = StoryOf(db, story);
+    if (s == nullptr)
+        return 0;
+    int32_t length = MainLength(*s) + 1;
+    for (const HiddenThread& t : s->threads)
+        length += static_cast<int32_t>(t.text.size());
+    return length;
+}
+
+WideString ReadText(const Database& db, UID story, int32_t start, int32_t length)
+{
+    const Object* s = StoryOf(db, story);
+    if (s == nullptr || start < 0 || length <= 0 || start > TextModelLength(db, story) - length)
+        return WideString();
+    WideString all = JoinedText(*s);
+    all += kParagraphReturn;
+    for (const HiddenThread& t : s->threads)
+        all += t.text;
+    return all.substr(static_cast<size_t>(start), static_cast<size_t>(length));
+}
+
+std::string ParagraphStyleAt(const Database& db, UID story, int32_t index)
+{
+    const Object* s = StoryOf(db, story);
+    if (s == nullptr || s->paragraphs.empty() || index < 0 || index > MainLength(*s))
+        return std::string();
+    size_t para = 0;
+    int32_t offset = 0;
+    Locate(*s, index, &para, &offset);
+    return s->paragraphs[para].style;
+}
+
+ErrorCode InsertText(Database& db, UID story, int32_t index, const WideString& text)
+{
+    Object* s = StoryOf(db, story);
+    if (s == nullptr)
+        return kFailure;
+    ErrorCode err = InsertMain(*s, index, text);
+    if (err == kSuccess)
+        db.SetDirty(true);
+    return err;
+}
+
+ErrorCode DeleteText(Database& db, UID story, int32_t start, int32_t length)
+{
+    Object* s = StoryOf(db, story);
+    if (s == nullptr)
+        return kFailure;
+    ErrorCode err = kFailure;
+    if (InMain(*s, start, length)) {
+        err = DeleteMain(*s, start, length);
+    } else if (long t = ThreadAt(*s, start, length); t >= 0) {
+        int32_t blockStart = start;
+        ThreadBlockRange(db, story, s->threads[static_cast<size_t>(t)].dictionary, &blockStart, nullptr);
+        s->threads[static_cast<size_t>(t)].text.erase(static_cast<size_t>(start - blockStart), static_cast<size_t>(length));
+        err = kSuccess;
+    }
+    if (err == kSuccess)
+        db.SetDirty(true);
+    return err;
+}
+
+ErrorCode ReplaceText(Database& db, UID story, int32_t start, int32_t length, const WideString& text)
+{
+    Object* s = StoryOf(db, story);
+    if (s == nullptr)
+        return kFailure;
+    if (InMain(*s, start, length)) {
+        if (HoldsInlineAnchor(text))
+            return kFailure;
+        ErrorCode err = DeleteMain(*s, start, length);
+        if (err == kSuccess)
+            err = InsertMain(*s, start, text);
+        if (err == kSuccess)
+            db.SetDirty(true);
+        return err;
+    }
+    long t = ThreadAt(*s, start, length);
+    if (t < 0)
+        return kFailure;
+    int32_t blockStart = start;
+    ThreadBlockRange(db, story, s->threads[static_cast<size_t>(t)].dictionary, &blockStart, nullptr);
+    s->threads[static_cast<size_t>(t)].text.replace(static_cast<size_t>(start - blockStart), static_cast<size_t>(length), text);
+    db.SetDirty(true);
+    return kSuccess;
+}
+
+ErrorCode InsertThreadText(Database& db, UID story, UID dictionary, int32_t index, const WideString& text)
+{
+    Object* s = StoryOf(db, story);
+    int32_t start = 0, span = 0;
+    if (s == nullptr || !HasThreadDictionary(db, story, dictionary) || !ThreadBlockRange(db, story, dictionary, &start, &span) ||
+        index < start || index > start + span)
+        return kFailure;
+    for (HiddenThread& t : s->threads)
+        if (t.dictionary == dictionary)
+            t.text.insert(static_cast<size_t>(index - start), text);
+    db.SetDirty(true);
+    return kSuccess;
+}
+
+UID OwnedItemAt(const Database& db, UID story, int32_t index, ClassID cls)
+{
+    const Object* s = StoryOf(db, story);
+    if (s == nullptr)
+        return kInvalidUID;
+    std::vector<int32_t> anchors = AnchorPositions(*s);
+    size_t n = AnchorsBefore(anchors, index);
+    if (n >= anchors.size() || anchors[n] != index || n >= s->ownedItems.size() || s->ownedItems[n].cls != cls)
+        return kInvalidUID;
+    return s->ownedItems[n].uid;
+}
+
+ErrorCode SetOwnedItem(Database& db, UID story, int32_t index, ClassID cls, UID item)
+{
+    Object* s = StoryOf(db, story);
+    if (s == nullptr)
+        return kFailure;
+    std::vector<int32_t> anchors = AnchorPositions(*s);
+    size_t n = AnchorsBefore(anchors, index);
+    if (n >= anchors.size() || anchors[n] != index)
+        return kFailure;
+    SyncOwned(*s);
+    s->ownedItems[n] = item == kInvalidUID ? OwnedItem() : OwnedItem{cls, item};
+    if (Object* o = item == kInvalidUID ? nullptr : db.Get(item))
+        o->parent = story;
+    db.SetDirty(true);
+    return kSuccess;
+}
+
+int32_t OwnedItemIndex(const Database& db, UID story, UID item)
+{
+    const Object* s = StoryOf(db, story);
+    if (s == nullptr || item == kInvalidUID)
+        return -1;
+    std::vector<int32_t> anchors = AnchorPositions(*s);
+    for (size_t n = 0; n < anchors.size() && n < s->ownedItems.size(); ++n)
+        if (s->ownedItems[n].uid == item)
+            return anchors[n];
+    return -1;
+}
+
+std::vector<int32_t> OwnedItemAnchors(const Database& db, UID story)
+{
+    const Object* s = StoryOf(db, story);
+    return s == nullptr ? std::vector<int32_t>() : AnchorPositions(*s);
+}
+
+ErrorCode AddThreadDictionary(Database& db, UID story, UID dictionary)
+{
+    if (StoryOf(db, story) == nullptr || dictionary == kInvalidUID || HasThreadDictionary(db, story, dictionary))
+        return kFailure;
+    int32_t anchor = OwnedItemIndex(db, story, dictionary);
+    std::vector<int32_t> order;
+    for (const HiddenThread& t : StoryOf(db, story)->threads)
+        order.push_back(OwnedItemIndex(db, story, t.dictionary));
+    size_t at = 0;
+    while (at < order.size() && (anchor < 0 || (order[at] >= 0 && order[at] < anchor)))
+        ++at;
+    Object* s = StoryOf(db, story);
+    s->threads.insert(s->threads.begin() + static_cast<long>(at), HiddenThread{dictionary, WideString()});
+    db.SetDirty(true);
+    return kSuccess;
+}
+
+ErrorCode RemoveThreadDictionary(Database& db, UID story, UID dictionary)
+{
+    if (!HasThreadDictionary(db, story, dictionary))
+        return kFailure;
+    Object* s = StoryOf(db, story);
+    for (size_t i = 0; i < s->threads.size(); ++i)
+        if (s->threads[i].dictionary == dictionary) {
+            s->threads.erase(s->threads.begin() + static_cast<long>(i));
+            break;
+        }
+    db.SetDirty(true);
+    return kSuccess;
+}
+
+bool HasThreadDictionary(const Database& db, UID story, UID dictionary)
+{
+    const Object* s = StoryOf(db, story);
+    if (s == nullptr)
+        return false;
+    for (const HiddenThread& t : s->threads)
+        if (t.dictionary == dictionary)
+            return true;
+    return false;
+}
+
+bool ThreadBlockRange(const Database& db, UID story, UID dictionary, int32_t* start, int32_t* span)
+{
+    const Object* s = StoryOf(db, story);
+    if (s == nullptr)
+        return false;
+    int32_t pos = MainLength(*s) + 1;
+    int32_t length = 0;
+    for (const HiddenThread& t : s->threads) {
+        if (t.dictionary == dictionary) {
+            length = static_cast<int32_t>(t.text.size());
+            break;
+        }
+        pos += static_cast<int32_t>(t.text.size());
+    }
+    if (start != nullptr)
+        *start = pos;
+    if (span != nullptr)
+        *span = length;
+    return true;
+}
+
+void RegisterOwnedItemClass(ClassID cls, const OwnedItemClass& behaviour)
+{
+    if (cls != kInvalidClass)
+        OwnedClasses()[cls] = behaviour;
+}
+
+void UnregisterOwnedItemClass(ClassID cls)
+{
+    OwnedClasses().erase(cls);
+}
+
+ErrorCode ProcessInsertText(Database& db, UID story, int32_t index, const WideString& text)
+{
+    return ProcessText(kInsertTextCmdClass, db, story, index, 0, text);
+}
+
+ErrorCode ProcessDeleteText(Database& db, UID story, int32_t start, int32_t length)
+{
+    return ProcessText(kDeleteTextCmdClass, db, story, start, length, WideString());
+}
+
+ErrorCode ProcessReplaceText(Database& db, UID story, int32_t start, int32_t length, const WideString& text)
+{
+    return ProcessText(kReplaceTextCmdClass, db, story, start, length, text);
+}
+
+ErrorCode CopyText(Database& db, UID story, int32_t start, int32_t length)
+{
+    return Clip(db, story, start, length, false, nullptr, &Clipboard());
+}
+
+std::shared_ptr<PasteData> CopyRange(Database& db, UID story, int32_t start, int32_t length)
+{
+    std::shared_ptr<PasteData> data;
+    return Clip(db, story, start, length, false, nullptr, &data) == kSuccess ? data : nullptr;
+}
+
+ErrorCode ProcessPasteData(Database& db, UID story, int32_t index, const std::shared_ptr<PasteData>& data)
+{
+    if (data == nullptr)
+        return kFailure;
+    PasteTextCmd cmd(data);
+    cmd.SetItemList(UIDList(&db, {story}));
+    cmd.Data().start = index;
+    return ProcessCommand(&cmd);
+}
+
+ErrorCode ProcessApplyParagraphStyle(Database& db, UID story, int32_t start, int32_t length, const std::string& style)
+{
+    return ProcessText(kApplyParagraphStyleCmdClass, db, story, start, length, HostString::FromUTF8(style).Text());
+}
+
+ErrorCode ProcessDeleteStory(Database& db, UID story)
+{
+    return ProcessSimpleCommand(kDeleteStoryCmdClass, UIDList(&db, {story}));
+}
+
+ErrorCode ProcessCutText(Database& db, UID story, int32_t start, int32_t length)
+{
+    return ProcessText(kCutTextCmdClass, db, story, start, length, WideString());
+}
+
+ErrorCode ProcessPasteText(Database& db, UID story, int32_t index)
+{
+    return ProcessText(kPasteTextCmdClass, db, story, index, 0, WideString());
+}
+
+bool ClipboardHasText()
+{
+    return Clipboard() != nullptr;
+}
+
+void ClearTextClipboard()
+{
+    Clipboard().reset();
+}
+
+void RegisterTextCommands(std::map<ClassID, CommandFactory>& registry)
+{
+    registry[kInsertTextCmdClass] = &Make<InsertTextCmd>;
+    registry[kDeleteTextCmdClass] = &Make<DeleteTextCmd>;
+    registry[kReplaceTextCmdClass] = &Make<ReplaceTextCmd>;
+    registry[kCutTextCmdClass] = &Make<CutTextCmd>;
+    registry[kPasteTextCmdClass] = &Make<PasteTextCmd>;
+    registry[kApplyParagraphStyleCmdClass] = &Make<ApplyParagraphStyleCmd>;
+    registry[kDeleteStoryCmdClass] = &Make<DeleteStoryCmd>;
+}
+
+}  // namespace lh
