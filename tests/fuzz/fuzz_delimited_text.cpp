@@ -1,6 +1,8 @@
 // Fuzz target: the delimited-text and profile (ini) readers and the cell and table readers
 // fed by them, all on text in memory (the file readers read a file and hand its bytes to the
-// same code). The first byte chooses the expected column count; the rest is the text. Checks:
+// same code). The first byte chooses the expected column count (its low three bits) and the
+// group of cell readers that reads an accepted table (the bits above); the rest is the text.
+// Checks:
 // a delimited read either fails with an empty text or leaves a text without line feeds, empty
 // rows or trailing row ends whose first row has the columns asked for; its first cells and
 // its last row read within bounds in each form, a cell written with its separators escaped
@@ -57,52 +59,66 @@ void ReadCell(CString& table, long col, long row, long form)
         table.ExistCell(col, row);
 }
 
-void CheckCells(CString& table)
+// The readers fed by an accepted table, one group per input: each input costs one group's
+// work, and the fuzzer reaches every group by mutating the choice.
+enum CellReaders { kCellWalk, kRowArrays, kNamedArray, kWideView, kCellReaderGroups };
+
+void CheckCells(CString& table, long group)
 {
     size_t length = strlen(table.Get());
     long rows = table.CountRows();
     if (rows < 0 || rows > static_cast<long>(length) + 1)
         __builtin_trap();
-    for (long row = 1; row <= rows && row <= kRowsWalked; ++row) {
-        long cols = table.CountCols(row);
-        for (long col = 1; col <= cols + 1 && col <= kColsWalked; ++col)
-            ReadCell(table, col, row, row == 1 && col == 1 ? -1 : (row + col) % 5);
-    }
-    if (rows > kRowsWalked)
-        ReadCell(table, 1, rows, rows % 5);
-    CStringArrayFast fast;
-    if (fast.FillFromCString(table) == 0)
-        for (long i = 0; i < fast.CountRows() && i < kRowsWalked; ++i)
-            fast.GetRow(i);
-    CStringEasyArray easy(&table);
-    CString piece;
-    for (int i = 0; i < 16 && easy.GetNextRow(piece); ++i)
-        for (int j = 0; j < 16 && easy.GetNextCol(piece); ++j) {
+    switch (group) {
+    case kCellWalk:
+        for (long row = 1; row <= rows && row <= kRowsWalked; ++row) {
+            long cols = table.CountCols(row);
+            for (long col = 1; col <= cols + 1 && col <= kColsWalked; ++col)
+                ReadCell(table, col, row, row == 1 && col == 1 ? -1 : (row + col) % 5);
         }
-    if (length <= kNamedArrayBytes) {
-        CStringArray named;
-        named.CreateCStringArrayAutoName(table);
-        named.CountRows();
+        if (rows > kRowsWalked)
+            ReadCell(table, 1, rows, rows % 5);
+        if (rows >= 1 && table.CountCols(1) >= 1) {
+            char col[2], rowSep[2];
+            table.GetSeperators(col, rowSep);
+            std::string value = std::string("a") + col[0] + "b" + rowSep[0] + "c";
+            CString cell;
+            if (table.SetCellWithString(const_cast<char*>(value.c_str()), 1, 1, 1) == 0 &&
+                (!table.GetCellAsCString(cell, 1, 1, 1) || value != cell.Get()))
+                __builtin_trap();   // the escapes keep the separators inside the cell
+        }
+        break;
+    case kRowArrays: {
+        CStringArrayFast fast;
+        if (fast.FillFromCString(table) == 0)
+            for (long i = 0; i < fast.CountRows() && i < kRowsWalked; ++i)
+                fast.GetRow(i);
+        CStringEasyArray easy(&table);
+        CString piece;
+        for (int i = 0; i < 16 && easy.GetNextRow(piece); ++i)
+            for (int j = 0; j < 16 && easy.GetNextCol(piece); ++j) {
+            }
+        break;
     }
-
-    IUNI_WString wide;
-    if (length <= kWideViewBytes && wide.SetUTF8(table.Get()) == 0) {
-        wide.InitForRowCol();
-        long wideRows = wide.CountRows();
-        CWString cell;
-        if (wideRows >= 1)
-            for (long col = 1, cols = wide.CountCols(1); col <= cols + 1 && col <= 2; ++col)
-                wide.GetCellAsCString(cell, col, 1, 1);
+    case kNamedArray:
+        if (length <= kNamedArrayBytes) {
+            CStringArray named;
+            named.CreateCStringArrayAutoName(table);
+            named.CountRows();
+        }
+        break;
+    case kWideView: {
+        IUNI_WString wide;
+        if (length <= kWideViewBytes && wide.SetUTF8(table.Get()) == 0) {
+            wide.InitForRowCol();
+            long wideRows = wide.CountRows();
+            CWString cell;
+            if (wideRows >= 1)
+                for (long col = 1, cols = wide.CountCols(1); col <= cols + 1 && col <= 2; ++col)
+                    wide.GetCellAsCString(cell, col, 1, 1);
+        }
+        break;
     }
-
-    if (rows >= 1 && table.CountCols(1) >= 1) {
-        char col[2], rowSep[2];
-        table.GetSeperators(col, rowSep);
-        std::string value = std::string("a") + col[0] + "b" + rowSep[0] + "c";
-        CString cell;
-        if (table.SetCellWithString(const_cast<char*>(value.c_str()), 1, 1, 1) == 0 &&
-            (!table.GetCellAsCString(cell, 1, 1, 1) || value != cell.Get()))
-            __builtin_trap();   // the escapes keep the separators inside the cell
     }
 }
 
@@ -132,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         if (table.CountCols(1) != columns)
             __builtin_trap();
-        CheckCells(table);
+        CheckCells(table, (data[0] >> 3) % kCellReaderGroups);
     }
 
     CString raw(const_cast<char*>(bytes.c_str()));
