@@ -4,7 +4,7 @@
 # table of target, executions and findings. Environment: QM_FUZZ_WORKERS (default 4) parallel
 # workers per target, QM_FUZZ_PARALLEL (default 1) targets run at the same time, QM_FUZZ_JOBS
 # (default 3) build jobs, QM_FUZZ_TARGETS a space-separated list of target names to run instead
-# of all. Crash inputs go to build-fuzz/findings/<target>/;
+# of all, QM_FUZZ_DIR the build folder (default build-fuzz). Crash inputs go to build-fuzz/findings/<target>/;
 # the grown corpus to build-fuzz/grown/<target>/ (the seeds in the tree are left alone).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -12,7 +12,7 @@ seconds=${1:-300}
 workers=${QM_FUZZ_WORKERS:-4}
 parallel=${QM_FUZZ_PARALLEL:-1}
 jobs=${QM_FUZZ_JOBS:-3}
-dir=build-fuzz
+dir=${QM_FUZZ_DIR:-build-fuzz}
 
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON >/dev/null || exit 1
 if [ -n "${QM_FUZZ_TARGETS:-}" ]; then
