@@ -291,11 +291,20 @@ CB_LLResArray* CB_LLArray::InsResArray(long id, long type, char* name)
     return a;
 }
 
+// The first nested array with the ID, passing over items of other kinds that share it (a
+// damaged file can hold a number where an array belongs).
+CB_LLArray* CB_LLArray::FindArray(long id)
+{
+    CX_LLTypeBase* item = GetItem(id, CX_SArray::kTag);
+    return item != nullptr ? static_cast<CX_LLType<CX_SArray>*>(item)->GetPayload()->Get() : nullptr;
+}
+
 CB_LLArray* CB_LLArray::InsArrayOnlyIfNotExist(long id)
 {
-    CX_SArray* payload = FindPayload<CX_SArray>(id);
-    if (payload != nullptr)
-        return payload->Get();
+    // An array behind another item of the ID is the one asked for: adding one more for every
+    // call would grow the list without end and hide what the array holds.
+    if (CB_LLArray* array = FindArray(id))
+        return array;
     return InsArray(id, 0);
 }
 
@@ -507,8 +516,7 @@ CX_SArray* CB_LLArray::GetSAsArray(long id)
 
 CB_LLArray* CB_LLArray::GetAsArray(long id)
 {
-    CX_SArray* payload = FindPayload<CX_SArray>(id);
-    return payload != nullptr ? payload->Get() : nullptr;
+    return FindArray(id);
 }
 
 CX_SResArray* CB_LLArray::GetAsResArray(long id)

@@ -98,8 +98,8 @@ public:
     CB_LLArray* InsArray(long id, short push);
     // Always becomes the current target; close it with AddEndArray.
     CB_LLResArray* InsResArray(long id, long type, char* name);
-    // The nested array of the first item with the ID when that item is an array; otherwise
-    // a new nested array at the end of the current target (not pushed).
+    // The first nested array with the ID (items of other kinds with the ID are passed over);
+    // without one, a new nested array at the end of the current target (not pushed).
     CB_LLArray* InsArrayOnlyIfNotExist(long id);
     CB_LLArray* GetArray(long id);
     // A new unlinked array item; the caller links (AddToArray, ReplaceItem) or deletes it.
@@ -278,6 +278,8 @@ protected:
     Item* NewTargetItem(long id);
     // The first item of the own list with the ID.
     CX_LLTypeBase* FindItem(long id);
+    // The first nested array of the own list with the ID, or null.
+    CB_LLArray* FindArray(long id);
     // The payload of the first item with the ID when it has the payload's tag.
     template <class Payload>
     Payload* FindPayload(long id);

@@ -130,7 +130,9 @@ public:
                 out += u"<" + WideString(kStyleTag) + HostString::FromUTF8(s->paragraphs[p].style).Text() + u">";
             for (int32_t i = std::max(start, at); i < std::min(end, paraEnd); ++i) {
                 char16_t c = text[static_cast<size_t>(i - at)];
-                if (c == u'<' || c == u'>' || c == u'\\')
+                // Line ends inside a paragraph are escaped too, or they would read back as
+                // paragraph ends.
+                if (c == u'<' || c == u'>' || c == u'\\' || c == u'\r' || c == u'\n')
                     out += u'\\';
                 out += c;
             }
@@ -170,8 +172,11 @@ bool ParseTaggedText(const std::vector<uint8_t>& stream, std::vector<Paragraph>*
     while (i < text.size()) {
         char16_t c = text[i++];
         if (c == u'\\') {
+            // An escaped inline anchor is left out like a plain one: it has no frame either.
+            if (i < text.size() && text[i] != kAnchorCharacter)
+                paragraphs->back().text += text[i];
             if (i < text.size())
-                paragraphs->back().text += text[i++];
+                ++i;
         } else if (c == u'<') {
             size_t close = text.find(u'>', i);
             if (close == WideString::npos)

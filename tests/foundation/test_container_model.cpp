@@ -497,7 +497,12 @@ TEST_F(ContainerTest, ArraysByIdAndUnlinkedItems)
     CB_LLArray* first = a.InsArrayOnlyIfNotExist(2);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(a.GetArray(2), first);
-    EXPECT_NE(a.InsArrayOnlyIfNotExist(1), nullptr) << "item 1 is no array: a new one is added";
+    CB_LLArray* second = a.InsArrayOnlyIfNotExist(1);
+    EXPECT_NE(second, nullptr) << "item 1 is no array: a new one is added";
+    // Later calls find that array behind the number instead of adding one each time.
+    EXPECT_EQ(a.InsArrayOnlyIfNotExist(1), second);
+    EXPECT_EQ(a.GetArray(1), second);
+    EXPECT_EQ(a.GetAsArray(1), second);
     a.AddInt32(3, 0);
     EXPECT_EQ(Shape(a), "1:3 2:1000[] 1:1000[] 3:3");
 

@@ -236,6 +236,23 @@ TEST_F(SettingsSets, AKeyHeldTwiceIsSavedOnceAndReadBackAsSaved)
     EXPECT_EQ(keys30, 1);
 }
 
+// A damaged file holds a number under the key of the user sets, before the sets themselves:
+// the sets are still found, a new one is added among them, and nothing else grows.
+TEST_F(SettingsSets, ANumberUnderTheSetsKeyHidesNoSets)
+{
+    Stored()->AddInt32(kPrefUserSets, 0);
+    CB_LLArray* sets = Stored()->InsArray(kPrefUserSets, 0);
+    sets->InsArray(kPrefUserSet, 0)->InsCString(kPrefSetName, T("Press"));
+    EXPECT_EQ(mSettings.Count(), 2);
+    CString name(T("Web"));
+    EXPECT_EQ(mSettings.AddSet(name), 2);
+    EXPECT_EQ(Names(mSettings), (std::vector<std::string>{"Manual", "Press", "Web"}));
+    long items = 0;
+    for (CB_LLItem* item = Stored()->GetFirst(); item != nullptr; item = item->GetNext())
+        items += static_cast<CX_LLTypeBase*>(item)->GetID() == kPrefUserSets ? 1 : 0;
+    EXPECT_EQ(items, 2) << "the number and the one list of sets";
+}
+
 TEST_F(SettingsSets, SetsAreAddedCountedNamedAndRenumberedWhenOneIsDeleted)
 {
     EXPECT_EQ(mSettings.Count(), 1);
