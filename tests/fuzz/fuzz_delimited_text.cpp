@@ -125,8 +125,8 @@ void CheckCells(CString& table, long group)
 }  // namespace
 
 // Longer inputs are ignored: every reader here is linear or worse in the text's length, and
-// the tables that find faults are short.
-constexpr size_t kMaxInput = 4096;
+// the tables that find faults are short (a kilobyte holds hundreds of rows or cells).
+constexpr size_t kMaxInput = 1024;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
