@@ -2,13 +2,13 @@
 // fed by them, all on text in memory (the file readers read a file and hand its bytes to the
 // same code). The first byte chooses the expected column count (its low three bits) and the
 // group of cell readers that reads an accepted table (the bits above); the rest is the text.
-// Checks:
-// a delimited read either fails with an empty text or leaves a text without line feeds, empty
-// rows or trailing row ends whose first row has the columns asked for; its first cells and
-// its last row read within bounds in each form, a cell written with its separators escaped
-// reads back the same, and the row arrays and the wide table view count the same rows; the
-// profile reader never grows a line. The database layer's text import of the same inputs has
-// a target of its own (fuzz_text_import.cpp), so this one carries only the foundation's code.
+// Checks: a delimited read either fails with an empty text or leaves a text without line
+// feeds, empty rows or trailing row ends whose first row has the columns asked for; its first
+// cells and its last row read within bounds in each form, and a cell written with its
+// separators escaped reads back the same; the row arrays, the named array and the wide table
+// view read it without fault; the profile reader never grows a line. The database layer's
+// text import of the same inputs has a target of its own (fuzz_text_import.cpp), so this one
+// carries only the foundation's code.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
