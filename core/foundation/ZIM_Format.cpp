@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -28,23 +29,91 @@ const long kWorkRoom = 512;
 const long kScratch8 = 1024;
 const long kScratchWide = 2048;
 
-// The 8-bit walk's output: a CString with room for kWorkRoom characters in keep-buffer mode.
+// The 8-bit walk's work text: plain memory that grows as the text does. A thread keeps one
+// from call to call (texts are formatted for every log line and message, and a text made anew
+// each time costs its allocations every time); a walk that starts while another runs on the
+// thread (a hook or a measure that formats) uses one of its own, and a kept text that grew past
+// kKeptWorkMax is given back after use.
+const long kKeptWorkMax = 16 * 1024;
+
+struct WorkText {
+    char* data = nullptr;
+    long len = 0;
+    long cap = 0;
+    bool busy = false;
+
+    WorkText() = default;
+    WorkText(const WorkText&) = delete;
+    WorkText& operator=(const WorkText&) = delete;
+    ~WorkText() { Release(); }
+
+    void Release()
+    {
+        free(data);
+        data = nullptr;
+        len = cap = 0;
+    }
+    // Room for n more characters and the terminator.
+    bool Room(long n)
+    {
+        if (len + n + 1 <= cap)
+            return true;
+        long want = cap * 2 > len + n + 1 ? cap * 2 : len + n + 1;
+        if (want < kWorkRoom)
+            want = kWorkRoom;
+        char* grown = static_cast<char*>(realloc(data, static_cast<size_t>(want)));
+        if (grown == nullptr)
+            return false;
+        data = grown;
+        cap = want;
+        return true;
+    }
+};
+
+thread_local WorkText tKeptWork;
+
+// The 8-bit walk's output, on the thread's kept work text when it is free.
 class NarrowSink {
 public:
-    NarrowSink() : mWork(nullptr, kWorkRoom, 1) {}
-    bool Ready() { return !mWork.IsConstructFailed(); }
+    NarrowSink() : mWork(tKeptWork.busy ? mOwn : tKeptWork)
+    {
+        mWork.busy = true;
+        mWork.len = 0;
+        mFailed = !mWork.Room(0);
+    }
+    ~NarrowSink()
+    {
+        mWork.busy = false;
+        if (mWork.cap > kKeptWorkMax)
+            mWork.Release();
+    }
+    NarrowSink(const NarrowSink&) = delete;
+    NarrowSink& operator=(const NarrowSink&) = delete;
+
     void Units(const char* p, long n)
     {
-        if (n > 0 && mWork.AddChars(const_cast<char*>(p), n) != 0)
+        if (n <= 0 || mFailed)
+            return;
+        if (!mWork.Room(n)) {
             mFailed = true;
+            return;
+        }
+        memmove(mWork.data + mWork.len, p, static_cast<size_t>(n));
+        mWork.len += n;
     }
     void Text(const char* s) { Units(s, ZIM_StrLen(const_cast<char*>(s))); }
     void Wide(const unsigned short*) {}
     bool Failed() const { return mFailed; }
-    CString& Work() { return mWork; }
+    // The text so far, terminated; valid until the sink ends.
+    char* Result()
+    {
+        mWork.data[mWork.len] = 0;
+        return mWork.data;
+    }
 
 private:
-    CString mWork;
+    WorkText mOwn;
+    WorkText& mWork;
     bool mFailed = false;
 };
 
@@ -292,7 +361,7 @@ void ZIM_SetApplicationNameHook(ZIM_ApplicationNameHook hook)
 short ZIM_Vsprintf(CString& out, char* format, va_list args)
 {
     NarrowSink sink;
-    if (!sink.Ready()) {
+    if (sink.Failed()) {
         ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
         return 0;
     }
@@ -301,7 +370,7 @@ short ZIM_Vsprintf(CString& out, char* format, va_list args)
     Walk(format != nullptr ? format : ZIM_Lit(""), ZIM_StrLen(format), &walk, false, sink);
     va_end(walk);
     // A text cut short by a failed allocation is not handed out as the result.
-    if (sink.Failed() || out.Set(sink.Work().Get()) != 0) {
+    if (sink.Failed() || out.Set(sink.Result()) != 0) {
         ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
         return 0;
     }

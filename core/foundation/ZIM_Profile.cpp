@@ -25,11 +25,10 @@ char* Safe(char* s)
 // First offset at or after from where the n bytes of s stand in t; -1 when none.
 long FindBytes(const char* t, long len, long from, const char* s, long n)
 {
-    for (long i = from; i + n <= len; ++i) {
-        if (n == 0 || (t[i] == s[0] && memcmp(t + i, s, static_cast<size_t>(n)) == 0))
-            return i;
-    }
-    return -1;
+    if (from < 0 || from > len)
+        return -1;
+    const void* at = memmem(t + from, static_cast<size_t>(len - from), s, static_cast<size_t>(n));
+    return at != nullptr ? static_cast<const char*>(at) - t : -1;
 }
 
 long FindByte(const char* t, long len, long from, char c)

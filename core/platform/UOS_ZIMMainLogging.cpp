@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "foundation/OS_DataHelpers.h"
@@ -120,6 +123,61 @@ long PhysicalMemoryMB()
         return 0;
     return static_cast<long>((static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize)) >>
                              20);
+}
+
+// What a "%s" of the line format prints for a text that is not there.
+const char* const kNullText = "NULL PTR";
+
+// The TIME column: the calendar text of the clock's time without ctime's line end; nothing
+// for a time the calendar cannot write.
+void AddDate(std::string& line, long t)
+{
+    time_t when = static_cast<time_t>(t);
+    char buf[64];
+    if (ctime_r(&when, buf) == nullptr)
+        return;
+    buf[strcspn(buf, "\r\n")] = 0;
+    line += buf;
+}
+
+// A column of at least width characters, its text right-aligned; a text longer than max keeps
+// its last max characters behind "...".
+void AddRightAligned(std::string& line, const char* text, long max, long width)
+{
+    if (text == nullptr)
+        text = "";
+    long len = static_cast<long>(std::strlen(text));
+    bool cut = len > max;
+    long shown = cut ? 3 + max : len;
+    if (shown < width)
+        line.append(static_cast<size_t>(width - shown), ' ');
+    if (cut) {
+        line += "...";
+        text += len - max;
+    }
+    line += text;
+}
+
+// The LINE column: the line number behind dots, its last kLineColumnWidth characters.
+void AddLineColumn(std::string& line, long number)
+{
+    char buf[48];
+    int n = snprintf(buf, sizeof buf, "......%ld", number);
+    line += buf + (n > kLineColumnWidth ? n - kLineColumnWidth : 0);
+}
+
+// The INFOTEXT column: tabs and line ends written as "\t", "\n" and "\r", so that a line of
+// the log stays one line of columns.
+void AddEscaped(std::string& line, const char* text)
+{
+    for (const char* p = text; *p != 0; ++p) {
+        switch (*p) {
+        case '\t': line += "\\t"; break;
+        case '\n': line += "\\n"; break;
+        case '\r': line += "\\r"; break;
+        default: line += *p; break;
+        }
+    }
 }
 
 CB_LLArray* NestedArray(CB_LLItem* item)
@@ -374,32 +432,32 @@ short COS_ZIMMainLogging::Append(long flags, char* process, long sourceType, cha
     else if (Has(flags, kZIMLog_TagArrow))
         tag = "->->->";
 
-    CString info(text != nullptr ? text : ZIM_Lit(""));
-    info.ReplaceAll(0, ZIM_Lit("\t"), ZIM_Lit("\\t"), 0);
-    info.ReplaceAll(0, ZIM_Lit("\n"), ZIM_Lit("\\n"), 0);
-    info.ReplaceAll(0, ZIM_Lit("\r"), ZIM_Lit("\\r"), 0);
-
     if (Has(flags, kZIMLog_Exit) && mIndent.Len() >= mTabSize)
         mIndent.Del(0, mTabSize);
 
-    CString fileColumn(file != nullptr ? file : ZIM_Lit(""));
-    if (fileColumn.Len() > kFileColumnMax)
-        ZIM_Sprintf(fileColumn, ZIM_Lit("...%s"), file + std::strlen(file) - kFileColumnMax);
-    CString processColumn(process != nullptr ? process : ZIM_Lit(""));
-    if (processColumn.Len() > kProcessColumnMax)
-        ZIM_Sprintf(processColumn, ZIM_Lit("...%s"), process + std::strlen(process) - kProcessColumnMax);
-    CString lineColumn;
-    ZIM_Sprintf(lineColumn, ZIM_Lit("......%ld"), line);
-    lineColumn.ShiftLeft(lineColumn.Len() - kLineColumnWidth);
-
-    // The TIME column is the dialect's %TIME text, made here from the appender's clock.
-    CString when;
-    when.ToAnsiDate(static_cast<long>(mClock != nullptr ? mClock() : time(nullptr)));
-
-    CString out;
-    ZIM_Sprintf(out, ZIM_Lit("%s\t%s\t%18s\t%43s\t%s\t%s\t%s%s\t%s%LF"), level, when.Get(), processColumn.Get(),
-                fileColumn.Get(), lineColumn.Get(), tag, mIndent.Get(), method != nullptr ? method : ZIM_Lit(""),
-                info.Get());
+    // The line is put together in one piece: the appender writes several lines for every
+    // configuration it opens and every call it traces, and each column made as a text of its
+    // own cost allocations of its own.
+    std::string entry;
+    entry.reserve(160);
+    entry += level;
+    entry += '\t';
+    AddDate(entry, static_cast<long>(mClock != nullptr ? mClock() : time(nullptr)));
+    entry += '\t';
+    AddRightAligned(entry, process, kProcessColumnMax, 18);
+    entry += '\t';
+    AddRightAligned(entry, file, kFileColumnMax, 43);
+    entry += '\t';
+    AddLineColumn(entry, line);
+    entry += '\t';
+    entry += tag;
+    entry += '\t';
+    entry += mIndent.Get() != nullptr ? mIndent.Get() : kNullText;
+    entry += method != nullptr ? method : "";
+    entry += '\t';
+    AddEscaped(entry, text != nullptr ? text : "");
+    entry += '\r';
+    CString out(const_cast<char*>(entry.c_str()));
 
     if (Has(flags, kZIMLog_Entry))
         for (long i = 0; i < mTabSize; ++i)

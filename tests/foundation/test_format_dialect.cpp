@@ -311,15 +311,37 @@ TEST(FormatDialect, CStringSprintfReplacesAndSprintfAddAppends)
     EXPECT_STREQ(s.Get(), "[new-1+2\r]");
 }
 
-TEST(FormatDialect, WorkTextThatCannotBeMadeLeavesTheOutputAlone)
+TEST(FormatDialect, AnOutputThatCannotGrowIsLeftAlone)
 {
     CString out(T("kept"));
+    std::string longer(200, 'n');
     ZIM_ClearError();
     qm_testing::FailNextAllocations(1);
-    EXPECT_EQ(ZIM_Sprintf(out, T("%s"), "new"), 0);
+    EXPECT_EQ(ZIM_Sprintf(out, T("%s"), longer.c_str()), 0);
     qm_testing::FailNextAllocations(0);
     EXPECT_STREQ(out.Get(), "kept");
     EXPECT_EQ(ZIM_GetError(), -108);
+}
+
+TEST(FormatDialect, AWalkInsideAWalkHasAWorkTextOfItsOwn)
+{
+    // A measure's or a hook's text may itself be formatted while the outer walk runs; the
+    // outer text must come out whole, and a grown work text is given up after use.
+    static CString inner;
+    ZIM_SetApplicationNameHook([]() -> const char* {
+        ZIM_Sprintf(inner, T("<%ld|%s>"), 7L, "in");
+        return inner.Get();
+    });
+    CString out;
+    EXPECT_EQ(ZIM_Sprintf(out, T("a%NAMEb%ld"), 5L), 1);
+    EXPECT_STREQ(out.Get(), "a<7|in>b5");
+    ZIM_SetApplicationNameHook(nullptr);
+
+    std::string big(40000, 'x');
+    EXPECT_EQ(ZIM_Sprintf(out, T("%s."), big.c_str()), 1);
+    EXPECT_EQ(std::string(out.Get()), big + ".");
+    EXPECT_EQ(ZIM_Sprintf(out, T("[%s]"), "small"), 1);
+    EXPECT_STREQ(out.Get(), "[small]");
 }
 
 namespace {
