@@ -12,11 +12,7 @@ work=$3
 golden="$src/tests/tools/example_job/golden"
 rm -rf "$work"
 mkdir -p "$work/out"
-# The core bundle is unloaded at quit with a few of the main window's allocations still held
-# (264 bytes, among them an application event handler it installs); leak detection is off for
-# this run until they are found, and every other error of the sanitizers still fails it.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  bash "$src/scripts/example-job.sh" "$build" "$work/run" > /dev/null 2> "$work/out/stderr.txt"
+bash "$src/scripts/example-job.sh" "$build" "$work/run" > /dev/null 2> "$work/out/stderr.txt"
 status=$?
 run=$(cd "$work/run" && pwd)
 # The colon form of the folder as the product writes it (first element the volume's name).
