@@ -1,6 +1,7 @@
 // host_sim.cpp — HostSim's model, its menu tree and its layout objects.
 #include "host_sim.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "IOS_PictureTools.h"
 #include "IOS_Handle.h"
 #include "IOS_Special.h"
+#include "IOS_Slug.h"
 #include "IOS_SpreadAndPages.h"
 #include "IOS_String.h"
 #include "IOS_WString.h"
@@ -300,6 +302,46 @@ private:
     long mBox = 0;
 };
 
+// --- Slugs -------------------------------------------------------------------------------
+
+class SimSlug final : public SimObject<IOS_Slug> {
+public:
+    using SimObject::SimObject;
+    short Initalize(long ref, short kind, unsigned long tag, short) override
+    {
+        Document* d = mHost.Current();
+        mKey = {d != nullptr ? d->id : 0, kind, ref, tag};
+        return 0;
+    }
+    short Exist() override { return mHost.mSlugs.count(mKey) != 0 ? 1 : 0; }
+    short SetBytes(void* data, unsigned long length) override
+    {
+        mHost.mSlugs[mKey] = data != nullptr ? std::string(static_cast<char*>(data), length) : std::string();
+        return 0;
+    }
+    short GetBytes(void* buffer, unsigned long length) override
+    {
+        auto it = mHost.mSlugs.find(mKey);
+        if (it == mHost.mSlugs.end() || buffer == nullptr)
+            return -1;
+        std::memcpy(buffer, it->second.data(), std::min<size_t>(length, it->second.size()));
+        return 0;
+    }
+    unsigned long GetLength() override
+    {
+        auto it = mHost.mSlugs.find(mKey);
+        return it != mHost.mSlugs.end() ? it->second.size() : 0;
+    }
+    short Dispose() override
+    {
+        mHost.mSlugs.erase(mKey);
+        return 0;
+    }
+
+private:
+    HostSim::SlugKey mKey{0, 0, 0, 0};
+};
+
 // --- Boxes and layers -------------------------------------------------------------------
 
 class SimBox final : public SimObject<IOS_Box> {
@@ -312,12 +354,13 @@ public:
     }
     short GetSize(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* bottom, IOS_FixedValue* right) override
     {
-        if (mHost.FindBox(mBox) == nullptr)
+        Box* box = mHost.FindBox(mBox);
+        if (box == nullptr)
             return -1;
-        SetMM(top, 10);
-        SetMM(left, 10);
-        SetMM(bottom, 60);
-        SetMM(right, 110);
+        SetMM(top, box->top);
+        SetMM(left, box->left);
+        SetMM(bottom, box->bottom);
+        SetMM(right, box->right);
         return 0;
     }
     short SetSize(IOS_FixedValue*, IOS_FixedValue*, IOS_FixedValue*, IOS_FixedValue*) override { return -1; }
@@ -641,7 +684,36 @@ public:
         Document* d = mHost.Current();
         return d != nullptr ? static_cast<long>(d->masterPages.size()) : 0;
     }
-    short MoveItemsOnPageArray(IOS_IntArray*, IOS_FixedValue*, IOS_FixedValue*) override { return -1; }
+    // Moves the boxes together so that their topmost edge is at top and their leftmost at left.
+    short MoveItemsOnPageArray(IOS_IntArray* boxes, IOS_FixedValue* top, IOS_FixedValue* left) override
+    {
+        if (boxes == nullptr || top == nullptr || left == nullptr || boxes->Count() == 0)
+            return -1;
+        std::vector<Box*> moved;
+        for (long i = 0; i < boxes->Count(); ++i)
+            if (Box* box = mHost.FindBox(boxes->Get(i)))
+                moved.push_back(box);
+        if (moved.empty())
+            return -1;
+        double groupTop = moved[0]->top, groupLeft = moved[0]->left;
+        for (Box* box : moved) {
+            groupTop = std::min(groupTop, box->top);
+            groupLeft = std::min(groupLeft, box->left);
+        }
+        double dy = top->GetAsDouble() - groupTop, dx = left->GetAsDouble() - groupLeft;
+        std::string entry = "MoveItemsOnPageArray";
+        for (Box* box : moved) {
+            box->top += dy;
+            box->bottom += dy;
+            box->left += dx;
+            box->right += dx;
+            entry += " " + Num(box->id);
+        }
+        char at[64];
+        snprintf(at, sizeof at, " to %g %g", top->GetAsDouble(), left->GetAsDouble());
+        mHost.mLog.push_back(entry + at);
+        return 0;
+    }
     long GetLibraryCount() override { return mHost.mLibraryItems.empty() ? 0 : 1; }
     short SelectItemsFromArray(IOS_IntArray* boxes) override
     {
@@ -860,7 +932,7 @@ HostSim::HostSim(long type) : mType(type)
 {
     mAnswers = {kZIMObjHostMenu,    kZIMObjSpecial,        kZIMObjLayoutHelpers, kZIMObjPictureBox,
                 kZIMObjDocument,    kZIMObjFixedValue,     kZIMObjLibrary,       kZIMObjSpreadAndPages,
-                kZIMObjBox,         kZIMObjLayer,          kZIMObjPictureTools};
+                kZIMObjBox,         kZIMObjLayer,          kZIMObjPictureTools,  kZIMObjSlug};
     mMenus.emplace_back(new Menu);  // the host's own menu, id 0
 }
 
@@ -971,6 +1043,8 @@ void* HostSim::AppCreateObject(long id, void*)
         return static_cast<IOS_Box*>(new SimBox(*this));
     case kZIMObjLayer:
         return static_cast<IOS_Layer*>(new SimLayer(*this));
+    case kZIMObjSlug:
+        return static_cast<IOS_Slug*>(new SimSlug(*this));
     case kZIMObjPictureTools:
         return static_cast<IOS_PictureTools*>(new SimPictureTools(*this));
     default:

@@ -11,6 +11,7 @@
 #include <set>
 #include <unordered_map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "IOS_ApplicationHandler.h"
@@ -37,6 +38,11 @@ struct Box {
     std::string height;     // "… mm"
     std::string width;
     std::string preview;    // the preview's bytes; answered when a preview is asked for
+    // Bounds on the page in millimetres.
+    double top = 10;
+    double left = 10;
+    double bottom = 60;
+    double right = 110;
 };
 
 struct Layer {
@@ -106,6 +112,19 @@ public:
     short mGotoResult = 0;
     // When set, SetCurrentDoc answers this document's failure and changes nothing.
     long mRefuseDocument = -2;
+
+    // Slugs: bytes by document, kind, reference and tag.
+    struct SlugKey {
+        long document;
+        short kind;
+        long reference;
+        unsigned long tag;
+        bool operator<(const SlugKey& o) const
+        {
+            return std::tie(document, kind, reference, tag) < std::tie(o.document, o.kind, o.reference, o.tag);
+        }
+    };
+    std::map<SlugKey, std::string> mSlugs;
 
     // --- What the core did.
     std::vector<std::string> mLog;  // "LoadPicture 12 <path> 17", "GotoBox 12", "SetCurrentDoc 2", ...
