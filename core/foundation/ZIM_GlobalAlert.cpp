@@ -1,5 +1,4 @@
-// ZIM_GlobalAlert.cpp — the framework's simple alert (AlertCStr), its yes-or-no question
-// (AlertQuestion) and ZIM_QuitApp.
+// ZIM_GlobalAlert.cpp — the framework's simple alert (AlertCStr) and ZIM_QuitApp.
 #include <cstdarg>
 #include <cstdio>
 
@@ -15,24 +14,22 @@ namespace {
 char gAlertText[kZIMAlertBufferSize];
 
 const unsigned char kOkTitle[] = {2, 'O', 'k'};
-const unsigned char kYesTitle[] = {3, 'Y', 'e', 's'};
-const unsigned char kNoTitle[] = {2, 'N', 'o'};
 
 constexpr short kCautionAlertId = 30000;
 
-// The movable standard alert over the length-prefixed text in the shared buffer, with its
-// default button and, when cancelTitle is given, a cancel button; the button pressed.
-short ShowStandardAlert(AlertType kind, const unsigned char* defaultTitle, const unsigned char* cancelTitle)
+// The movable standard alert over the length-prefixed text in the shared buffer, with its one
+// button; the button pressed.
+short ShowStandardAlert(AlertType kind)
 {
     AlertStdAlertParamRec param;
     param.movable = 1;
     param.helpButton = 0;
     param.filterProc = nullptr;
-    param.defaultText = defaultTitle;
-    param.cancelText = cancelTitle;
+    param.defaultText = kOkTitle;
+    param.cancelText = nullptr;
     param.otherText = nullptr;
     param.defaultButton = kAlertStdAlertOKButton;
-    param.cancelButton = cancelTitle != nullptr ? kAlertStdAlertCancelButton : 0;
+    param.cancelButton = 0;
     param.position = kWindowCenterParentWindowScreen;
     SInt16 itemHit = kAlertStdAlertOKButton;
     StandardAlert(kind, reinterpret_cast<ConstStr255Param>(gAlertText), nullptr, &param, &itemHit);
@@ -69,15 +66,7 @@ short AlertCStr(short alertId, short listId, long index, ...)
     OS_C2P(gAlertText);
 
     AlertType kind = alertId == kCautionAlertId ? kAlertCautionAlert : kAlertNoteAlert;
-    return ShowStandardAlert(kind, kOkTitle, nullptr);
-}
-
-short AlertQuestion(const char* text)
-{
-    snprintf(gAlertText, kZIMAlertBufferSize, "%s", text != nullptr ? text : "");
-    OS_C2P(gAlertText);
-    short hit = ShowStandardAlert(kAlertCautionAlert, kYesTitle, kNoTitle);
-    return hit == kAlertStdAlertOKButton ? kZIMAlertYes : kZIMAlertNo;
+    return ShowStandardAlert(kind);
 }
 
 void ZIM_QuitApp() {}

@@ -30,13 +30,6 @@ constexpr long kZIMAlertBufferSize = 16384;
 // of a type that is passed unpromoted, or reading the arguments is undefined.
 short AlertCStr(short alertId, short listId, long index, ...);
 
-// Buttons of AlertQuestion.
-constexpr short kZIMAlertYes = 1;
-constexpr short kZIMAlertNo = 2;
-// Shows a modal caution alert with the text as it stands (never used as a format) and two
-// buttons, "Yes" (the default) and "No"; answers kZIMAlertYes or kZIMAlertNo as pressed.
-short AlertQuestion(const char* text);
-
 // Empty: quitting is the host's business.
 void ZIM_QuitApp();
 

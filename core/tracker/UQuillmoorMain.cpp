@@ -14,6 +14,7 @@
 #include "foundation/UWString.h"
 #include "foundation/ZIM_FileToolsW.h"
 #include "foundation/ZIM_Format.h"
+#include "dialog/ZIM_DlogMessages.h"
 #include "foundation/ZIM_GlobalHelpers.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/ZIM_StringLists.h"
@@ -43,14 +44,13 @@ const char kManualEnglish[] = "Quillmoor_GB.pdf";
 const char kTempFilesFolder[] = ":TmpFiles";
 
 // The question before a changed settings set is dropped: entry 22 of the settings texts,
-// whose format takes one empty text. The answer is the message box's: 5 for yes.
+// whose format takes one empty text, in the message box with yes and no. 5 is yes.
+constexpr long kAskSaveSetFlags = 0x110;
+
 short AskToSaveChangedSet()
 {
-    CString format;
-    GetXSTRItem(format, kPrefTextsList, kQuillmoorAskSaveSetItem);
-    CString text;
-    ZIM_Sprintf(text, format.Get() != nullptr ? format.Get() : const_cast<char*>(""), "");
-    return AlertQuestion(text.Get() != nullptr ? text.Get() : "") == kZIMAlertYes ? kQuillmoorAnswerYes : 0;
+    long answer = ZIM_StrMessage(kAskSaveSetFlags, kPrefTextsList, kQuillmoorAskSaveSetItem, "");
+    return answer == kQuillmoorAnswerYes ? kQuillmoorAnswerYes : 0;
 }
 
 }  // namespace

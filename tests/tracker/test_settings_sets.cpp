@@ -7,6 +7,7 @@
 #include "foundation/UB_LLArray.h"
 #include "tracker/UPrefSettings.h"
 #include "tracker_test_support.h"
+#include "window_sim.h"
 
 using namespace tracker_test;
 
@@ -486,39 +487,38 @@ TEST_F(SettingsInApp, AStoredCurrentSetThatIsGoneFallsBackToTheManualSet)
     EXPECT_EQ(stored->GetValue<long>(18, -1), 72);
 }
 
-TEST_F(SettingsInApp, AskAndSaveSetAsksOnlyForAChangedSetAndKeepsOrDropsTheEdits)
+// The question goes through the message box: the window double records it and answers.
+class SettingsQuestion : public window_sim::WindowTest {};
+
+TEST_F(SettingsQuestion, AskAndSaveSetAsksOnlyForAChangedSetAndKeepsOrDropsTheEdits)
 {
-    host_sim::HostSim host;
-    CQuillmoorMain* app = StartProduct(host);
-    ASSERT_NE(app, nullptr);
-    CPrefSettings& settings = app->GetPrefSettings();
+    using window_sim::Messages;
+    CPrefSettings& settings = mApp->GetPrefSettings();
     long number = AddSavedSet(settings, "Web", [](CPrefSettings& set) { set.mDPI = 72; });
 
-    EXPECT_EQ(app->AskAndSaveSet(), 0);
-    EXPECT_EQ(qm_testing::AlertCount(), 0) << "an unchanged set asks nothing";
+    EXPECT_EQ(mApp->AskAndSaveSet(), 0);
+    EXPECT_TRUE(Messages().empty()) << "an unchanged set asks nothing";
 
     struct Case {
-        short button;  // 1 yes, 2 no
+        long answer;  // 5 yes, 6 no
         short result;
         long dpiAfter;
         bool fileWritten;
     };
-    const Case kCases[] = {{2, 0, 72, false}, {1, 1, 96, true}};
+    const Case kCases[] = {{6, 0, 72, false}, {5, 1, 96, true}};
     for (const Case& c : kCases) {
         qm_test::RemoveTree(PrefsFile("InDesignCS4"));
-        qm_testing::ResetAlerts();
-        qm_testing::QueueAlertAnswer(c.button);
+        Messages().clear();
+        window_sim::AnswerMessagesWith(c.answer);
         settings.mDPI = 96;
         settings.mSetDirty = 1;
-        EXPECT_EQ(app->AskAndSaveSet(), c.result) << c.button;
-        EXPECT_EQ(settings.mDPI, c.dpiAfter) << c.button;
-        EXPECT_EQ(settings.mSetDirty, 0) << c.button;
+        EXPECT_EQ(mApp->AskAndSaveSet(), c.result) << c.answer;
+        EXPECT_EQ(settings.mDPI, c.dpiAfter) << c.answer;
+        EXPECT_EQ(settings.mSetDirty, 0) << c.answer;
         EXPECT_EQ(settings.mCurSet, number);
-        EXPECT_EQ(qm_test::Exists(PrefsFile("InDesignCS4")), c.fileWritten) << c.button;
-        ASSERT_EQ(qm_testing::AlertCount(), 1);
-        const qm_testing::ShownAlert* alert = qm_testing::AlertAt(0);
-        EXPECT_EQ(alert->error, "The settings set has changed. Save it?");
-        EXPECT_EQ(alert->defaultText, "Yes");
-        EXPECT_EQ(alert->cancelText, "No");
+        EXPECT_EQ(qm_test::Exists(PrefsFile("InDesignCS4")), c.fileWritten) << c.answer;
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].flags, 0x110) << "yes and no";
+        EXPECT_EQ(Messages()[0].text, "The settings set has changed. Save it?");
     }
 }

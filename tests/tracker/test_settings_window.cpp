@@ -28,8 +28,19 @@ using dlg_test::FakeTab;
 
 namespace {
 
-constexpr short kYes = 1;
-constexpr short kNo = 2;
+// The message box's answers to the question whether a changed set is saved, and its flags.
+constexpr short kYes = 5;
+constexpr short kNo = 6;
+constexpr long kQuestionFlags = 0x110;
+
+// The questions asked since the messages were last cleared.
+long Questions()
+{
+    long n = 0;
+    for (const Message& m : Messages())
+        n += m.flags == kQuestionFlags ? 1 : 0;
+    return n;
+}
 
 class SettingsWindow : public WindowTest {
 public:
@@ -55,7 +66,7 @@ public:
         }
         mSettings->SaveToSet(0);
         mSettings->mSetDirty = 0;
-        qm_testing::ResetAlerts();
+        Messages().clear();
     }
     void TearDown() override
     {
@@ -158,15 +169,15 @@ TEST_F(SettingsWindow, AcceptanceAsksForAChangedSetAndTellsWhatMustBeRedone)
          kYes, kPrefResult_BoxScan},
     };
     for (const Case& c : cases) {
-        qm_testing::ResetAlerts();
+        Messages().clear();
         mSettings->SelectCurrentSet(0);
         ASSERT_NE(OpenWindow(), nullptr) << c.what;
         c.change(this);
         if (c.answer != 0)
-            qm_testing::QueueAlertAnswer(c.answer);
+            AnswerMessagesWith(c.answer);
         Accept();
         EXPECT_EQ(mResult, c.result) << c.what;
-        EXPECT_EQ(qm_testing::AlertCount(), c.answer != 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(Questions(), c.answer != 0 ? 1 : 0) << c.what;
         EXPECT_EQ(mSettings->mSetDirty, 0) << c.what;
         EXPECT_EQ(ZIM_GetDlogMgr()->Count(), 0) << c.what;
     }
@@ -182,7 +193,7 @@ TEST_F(SettingsWindow, ADeclinedSaveOrACancelLeavesTheStoredSetInTheRecord)
     Click(Page(3), kMiscItem_AskAssign);
     EXPECT_EQ(mSettings->mAskAssign, 1) << "a change goes into the record at once";
     EXPECT_EQ(mSettings->mSetDirty, 1);
-    qm_testing::QueueAlertAnswer(kNo);
+    AnswerMessagesWith(kNo);
     Accept();
     EXPECT_EQ(mResult, 0);
     EXPECT_EQ(mSettings->mAskAssign, 0);
@@ -191,7 +202,7 @@ TEST_F(SettingsWindow, ADeclinedSaveOrACancelLeavesTheStoredSetInTheRecord)
     Click(Page(2), kAutoItem_AutoClose);
     CloseBox();  // the pages' answer makes this a close without acceptance
     EXPECT_EQ(ZIM_GetDlogMgr()->Count(), 0);
-    EXPECT_EQ(qm_testing::AlertCount(), 1) << "a close without acceptance asks nothing";
+    EXPECT_EQ(Questions(), 1) << "a close without acceptance asks nothing";
     EXPECT_EQ(mResult, 0);
     EXPECT_EQ(mSettings->mAutoClose, 0) << "the next search would not use a cancelled value";
     EXPECT_EQ(mSettings->mSetDirty, 0);
@@ -206,7 +217,7 @@ TEST_F(SettingsWindow, AModalOpenRunsTheScriptedUserAndFillsTheResult)
         Click(tab->mPages[0], kSearchItem_FirstDot);
     });
     loop::Script([](COS_Dlog* d) { d->OS_CloseOK(); });
-    qm_testing::QueueAlertAnswer(kYes);
+    AnswerMessagesWith(kYes);
     ZIM_GetDlogMgr()->OpenDlogf(kQuillmoorOpenFlags, kQuillmoorDlogSettings, reinterpret_cast<long>(&result), 0L);
     loop::Advance(1);  // the closed window goes at the next pass of the loop
     EXPECT_EQ(result, kPrefResult_BoxScan);
@@ -269,7 +280,7 @@ TEST_F(SettingsWindow, AWildcardSearchWithoutAPositiveCountKeepsThePageAndTheWin
     CloseBox();
     EXPECT_EQ(ZIM_GetDlogMgr()->Count(), 5);
     Click(search, kSearchItem_Wildcard);
-    qm_testing::QueueAlertAnswer(kNo);
+    AnswerMessagesWith(kNo);
     Accept();
     EXPECT_EQ(ZIM_GetDlogMgr()->Count(), 0);
 }
@@ -384,7 +395,7 @@ TEST_F(SettingsWindow, SortOrderOfTheFolderList)
     list->SortList(nullptr, 1, 0);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Disk:b", "Disk:a"})) << "descending: not found first";
     EXPECT_EQ(list->mColumnWidths.size(), 2u);
-    qm_testing::QueueAlertAnswer(kNo);
+    AnswerMessagesWith(kNo);
 }
 
 TEST_F(SettingsWindow, TheSearchPageEnablesItsOptionsByTheRecord)
@@ -420,7 +431,7 @@ TEST_F(SettingsWindow, TheSearchPageEnablesItsOptionsByTheRecord)
     Click(search, kSearchItem_Wildcard);
     EXPECT_EQ(mSettings->mWildcardSearchChk, Item<FakeCheck>(search, kSearchItem_Wildcard)->mState);
     EXPECT_EQ(mSettings->mSetDirty, 1);
-    qm_testing::QueueAlertAnswer(kNo);
+    AnswerMessagesWith(kNo);
 }
 
 TEST_F(SettingsWindow, TheAutomationPageFollowsInformationAndTheChoiceRule)
@@ -484,7 +495,7 @@ TEST_F(SettingsWindow, TheAutomationPageFollowsInformationAndTheChoiceRule)
     EXPECT_EQ(mSettings->mSetDirty, 1);
     Type(page, kAutoItem_DPI, "150");
     EXPECT_EQ(mSettings->mDPI, 150);
-    qm_testing::QueueAlertAnswer(kNo);
+    AnswerMessagesWith(kNo);
 }
 
 TEST_F(SettingsWindow, TheMiscAndDocumentPagesFollowTheHostAndTheRecord)
@@ -508,7 +519,7 @@ TEST_F(SettingsWindow, TheMiscAndDocumentPagesFollowTheHostAndTheRecord)
     Item<FakePopup>(misc, kMiscItem_Embedding)->mCur = 2;
     Press(misc, kMiscItem_Embedding);
     EXPECT_EQ(mSettings->mIDEmbeddedRow, 2);
-    qm_testing::QueueAlertAnswer(kNo);
+    AnswerMessagesWith(kNo);
     Accept();
 
     // Outside InDesign the embedding items go, and the document page's frame ends above them.
@@ -525,7 +536,7 @@ TEST_F(SettingsWindow, TheMiscAndDocumentPagesFollowTheHostAndTheRecord)
     EXPECT_EQ(frame.bottom, check.top);
     Click(doc, kDocItem_VisibleLayers);
     EXPECT_EQ(mSettings->mOnlyVisibleLayer, 1);
-    qm_testing::QueueAlertAnswer(kNo);
+    AnswerMessagesWith(kNo);
 }
 
 }  // namespace
