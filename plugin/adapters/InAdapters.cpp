@@ -9,6 +9,7 @@
 #include "InFixedValue.h"
 #include "InLayer.h"
 #include "InLayoutHelpers.h"
+#include "InLibrary.h"
 #include "InPictureBox.h"
 #include "InPushTxtSelection.h"
 #include "InSlug.h"
@@ -44,6 +45,8 @@ void* inCreateAdapter(long id)
         return static_cast<IOS_Slug*>(new (std::nothrow) CInSlug);
     case kZIMObjSpreadAndPages:
         return static_cast<IOS_SpreadAndPages*>(new (std::nothrow) CInSpreadAndPages);
+    case kZIMObjLibrary:
+        return static_cast<IOS_Library*>(new (std::nothrow) CInLibrary);
     case kZIMObjPushTxtSelection:
         return static_cast<IOS_PushTxtSelection*>(new (std::nothrow) CInPushTxtSelection);
     case kZIMObjStyles:

@@ -10,7 +10,6 @@
 
 #include "IOS_TextBox.h"
 #include "IOS_HiddenLink.h"
-#include "IOS_Library.h"
 #include "IOS_Table.h"
 
 namespace {
@@ -55,22 +54,6 @@ public:
     short DeleteHiddenLink() override { return kNotBuilt; }
 };
 
-class CInLibrary final : public IOS_Library {
-public:
-    void Release() override { delete this; }
-    short GetAllItemNames(IOS_String* names) override { return kNotBuilt; }
-    short CopyItem(char* name, long page, IOS_FixedValue* top, IOS_FixedValue* left) override { return kNotBuilt; }
-    short SetupNextCopyBox() override { return kNotBuilt; }
-    long NextCopyBox() override { return kNotBuilt; }
-    short GetSize(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* bottom, IOS_FixedValue* right) override { return kNotBuilt; }
-    short AddItem(char* name) override { return kNotBuilt; }
-    short AddItemFromPage(char* name, long page) override { return kNotBuilt; }
-    short ReplaceItem(char* name) override { return kNotBuilt; }
-    short ExistItem(char* name) override { return kNotBuilt; }
-    short DeleteItem(char* name) override { return kNotBuilt; }
-    short CopyPageContentFromDocument(char* path, long first, long last, IOS_FixedValue* top, IOS_FixedValue* left, IOS_IntArray* boxes) override { return kNotBuilt; }
-};
-
 class CInTable final : public IOS_Table {
 public:
     void Release() override { delete this; }
@@ -98,8 +81,6 @@ void* CreateHostAdapter(long id)
         return static_cast<IOS_TextBox*>(new (std::nothrow) CInTextBox);
     case 8:
         return static_cast<IOS_HiddenLink*>(new (std::nothrow) CInHiddenLink);
-    case 12:
-        return static_cast<IOS_Library*>(new (std::nothrow) CInLibrary);
     case 23:
         return static_cast<IOS_Table*>(new (std::nothrow) CInTable);
     default:
