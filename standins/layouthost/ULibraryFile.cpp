@@ -1,4 +1,6 @@
 // ULibraryFile.cpp — the library file: reading with its bounds and checks, and writing.
+#include <CoreFoundation/CFURLPercentEscapes.h>
+
 #include <set>
 
 #include "layouthost/LHDocumentFile.h"
@@ -12,62 +14,46 @@ namespace {
 
 constexpr char kHeadLine[] = "LHLibrary 1";
 constexpr char kDocumentLine[] = "document";
-constexpr char kHex[] = "0123456789ABCDEF";
-
-bool KeepsAsIs(unsigned char c)
+// A CFString's characters as UTF-8; empty for null.
+std::string UTF8Of(CFStringRef s)
 {
-    return c > 0x20 && c < 0x7F && c != '%';
+    if (s == nullptr)
+        return std::string();
+    WideString units(static_cast<size_t>(CFStringGetLength(s)), u'\0');
+    if (!units.empty())
+        CFStringGetCharacters(s, CFRangeMake(0, static_cast<CFIndex>(units.size())), reinterpret_cast<UniChar*>(units.data()));
+    return WideToUTF8(units);
 }
 
+// The name with every character a URL may not hold as is (space, '%', controls, anything
+// beyond ASCII) written as percent escapes of its UTF-8 bytes, so that it is one word.
 std::string EncodeName(const std::string& name)
 {
-    std::string out;
-    for (unsigned char c : name) {
-        if (KeepsAsIs(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
+    WideString units = UTF8ToWide(name);
+    CFStringRef text = CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(units.data()),
+                                                    static_cast<CFIndex>(units.size()));
+    CFStringRef escaped = CFURLCreateStringByAddingPercentEscapes(nullptr, text, nullptr, nullptr, kCFStringEncodingUTF8);
+    std::string out = UTF8Of(escaped);
+    for (CFStringRef s : {text, escaped})
+        if (s != nullptr)
+            CFRelease(s);
     return out;
 }
 
-int HexValue(char c)
+// The escapes undone; false for a word or a name that is not UTF-8, or a cut or wrong escape.
+bool DecodeName(const std::string& word, std::string* name)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// %XX escapes undone; false for a cut or wrong escape or a name that is not UTF-8.
-bool DecodeName(const std::string& text, std::string* name)
-{
-    name->clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            *name += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return false;
-        int high = HexValue(text[i + 1]);
-        int low = HexValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return false;
-        *name += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    uint32_t codePoint = 0;
-    for (size_t i = 0; i < name->size();)
-        if (!DecodeUTF8At(*name, i, &codePoint))
-            return false;
-    return true;
+    CFStringRef text = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(word.data()),
+                                               static_cast<CFIndex>(word.size()), kCFStringEncodingUTF8, false);
+    CFStringRef plain = text == nullptr ? nullptr
+                                        : CFURLCreateStringByReplacingPercentEscapesUsingEncoding(nullptr, text, CFSTR(""),
+                                                                                                  kCFStringEncodingUTF8);
+    bool ok = plain != nullptr;
+    *name = UTF8Of(plain);
+    for (CFStringRef s : {text, plain})
+        if (s != nullptr)
+            CFRelease(s);
+    return ok;
 }
 
 // A whole number from 1 to INT32_MAX in plain digits.

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "IOS_IntArray.h"
 #include "InDocument.h"
 #include "InFixedValue.h"
 #include "InLayoutHelpers.h"
@@ -18,25 +17,13 @@
 #include "layouthost/LHSession.h"
 #include "layouthost/LHTextModel.h"
 #include "plugin_test_support.h"
+#include "test_int_array.h"
 #include "test_string.h"
 
 namespace {
 
+using plugin_test::TestIntArray;
 using plugin_test::TestString;
-
-class Boxes final : public IOS_IntArray {
-public:
-    void Release() override {}
-    long Get(long index) override { return index >= 0 && index < Count() ? values[static_cast<size_t>(index)] : 0; }
-    short Set(long, long) override { return 0; }
-    void Add(long value) override { values.push_back(value); }
-    long Find(long) override { return -1; }
-    long Count() override { return static_cast<long>(values.size()); }
-    void SetupNext() override {}
-    short Next() override { return 0; }
-    void Free() override { values.clear(); }
-    std::vector<long> values;
-};
 
 // The text of the story a frame shows, its main text only.
 std::u16string FrameText(lh::Database& db, lh::UID frame)
@@ -312,7 +299,7 @@ TEST_F(LibraryAdapter, CopiesThePageOfAnotherDocumentFileToTheFrontDocument)
 
     std::string colon = plugin_test::ColonPathOf(path).GrabCString();
     CInFixedValue top = Measure(100), left = Measure(50);
-    Boxes boxes;
+    TestIntArray boxes;
     CInDocument document;
     ASSERT_EQ(document.CopyPageContentFromDocument(colon.data(), 1, 0, &top, &left, &boxes), 0);
     ASSERT_EQ(boxes.values.size(), 2u);
