@@ -4,14 +4,18 @@
 #include <new>
 
 #include "InBox.h"
+#include "InColor.h"
 #include "InDocument.h"
 #include "InFixedValue.h"
 #include "InLayer.h"
 #include "InLayoutHelpers.h"
+#include "InLibrary.h"
 #include "InPictureBox.h"
+#include "InPushTxtSelection.h"
 #include "InSlug.h"
 #include "InSpecial.h"
 #include "InSpreadAndPages.h"
+#include "InStyles.h"
 #include "ZIM_ObjectIds.h"
 
 namespace {
@@ -41,6 +45,14 @@ void* inCreateAdapter(long id)
         return static_cast<IOS_Slug*>(new (std::nothrow) CInSlug);
     case kZIMObjSpreadAndPages:
         return static_cast<IOS_SpreadAndPages*>(new (std::nothrow) CInSpreadAndPages);
+    case kZIMObjLibrary:
+        return static_cast<IOS_Library*>(new (std::nothrow) CInLibrary);
+    case kZIMObjPushTxtSelection:
+        return static_cast<IOS_PushTxtSelection*>(new (std::nothrow) CInPushTxtSelection);
+    case kZIMObjStyles:
+        return static_cast<IOS_Styles*>(new (std::nothrow) CInStyles);
+    case kZIMObjColor:
+        return static_cast<IOS_Color*>(new (std::nothrow) CInColor);
     default:
         return nullptr;
     }

@@ -7,9 +7,11 @@
 #include "IOS_String.h"
 #include "InLayoutHelpers.h"
 #include "InLayoutQueries.h"
+#include "InLibrary.h"
 #include "layouthost/LHExport.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHLibraries.h"
 #include "layouthost/LHSession.h"
 
 int16_t gTolvaneSavingPostScriptFile = 0;
@@ -110,6 +112,10 @@ short CInDocument::OpenDocument(char* path, long, long* docOut)
     CSFile file;
     if (docOut == nullptr || !FileOfPath(path, file) || !DoesFileExist(file))
         return -1;
+    if (lh::IsLibraryFile(file.path)) {
+        CInLibrary library;
+        return library.Open(path, docOut);
+    }
     std::string error;
     lh::Database* db = lh::Application::Get().OpenDocument(file.path, &error);
     if (db == nullptr)
@@ -252,9 +258,9 @@ lh::ErrorCode CInDocument::ProcessDuplicateCmd(const lh::UIDList& items, const l
     return err;
 }
 
-// Copying a page's content from another document needs the library adapter, which this host
-// does not have yet.
-short CInDocument::CopyPageContentFromDocument(char*, long, long, IOS_FixedValue*, IOS_FixedValue*, IOS_IntArray*)
+short CInDocument::CopyPageContentFromDocument(char* path, long page, long unused, IOS_FixedValue* top,
+                                               IOS_FixedValue* left, IOS_IntArray* out)
 {
-    return -1;
+    CInLibrary library;
+    return library.CopyPageContentFromDocument(path, page, unused, top, left, out);
 }

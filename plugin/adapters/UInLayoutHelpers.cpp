@@ -22,6 +22,7 @@
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHLibraries.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPages.h"
 #include "layouthost/LHTextFrames.h"
@@ -494,8 +495,7 @@ short CInLayoutHelpers::SetSuppressDialogs(short on)
 
 long CInLayoutHelpers::GetLibraryCount()
 {
-    // This host has no library service to count the open libraries.
-    return 0;
+    return lh::OpenLibraryCount();
 }
 
 // --- creating, deleting and moving boxes

@@ -10,11 +10,7 @@
 
 #include "IOS_TextBox.h"
 #include "IOS_HiddenLink.h"
-#include "IOS_Library.h"
-#include "IOS_PushTxtSelection.h"
 #include "IOS_Table.h"
-#include "IOS_Styles.h"
-#include "IOS_Color.h"
 
 namespace {
 
@@ -58,28 +54,6 @@ public:
     short DeleteHiddenLink() override { return kNotBuilt; }
 };
 
-class CInLibrary final : public IOS_Library {
-public:
-    void Release() override { delete this; }
-    short GetAllItemNames(IOS_String* names) override { return kNotBuilt; }
-    short CopyItem(char* name, long page, IOS_FixedValue* top, IOS_FixedValue* left) override { return kNotBuilt; }
-    short SetupNextCopyBox() override { return kNotBuilt; }
-    long NextCopyBox() override { return kNotBuilt; }
-    short GetSize(IOS_FixedValue* top, IOS_FixedValue* left, IOS_FixedValue* bottom, IOS_FixedValue* right) override { return kNotBuilt; }
-    short AddItem(char* name) override { return kNotBuilt; }
-    short AddItemFromPage(char* name, long page) override { return kNotBuilt; }
-    short ReplaceItem(char* name) override { return kNotBuilt; }
-    short ExistItem(char* name) override { return kNotBuilt; }
-    short DeleteItem(char* name) override { return kNotBuilt; }
-    short CopyPageContentFromDocument(char* path, long first, long last, IOS_FixedValue* top, IOS_FixedValue* left, IOS_IntArray* boxes) override { return kNotBuilt; }
-};
-
-class CInPushTxtSelection final : public IOS_PushTxtSelection {
-public:
-    void Release() override { delete this; }
-    short Initalize(long flags) override { return kNotBuilt; }
-};
-
 class CInTable final : public IOS_Table {
 public:
     void Release() override { delete this; }
@@ -96,25 +70,6 @@ public:
     short SetTableHeight(IOS_FixedValue* height) override { return kNotBuilt; }
 };
 
-class CInStyles final : public IOS_Styles {
-public:
-    void Release() override { delete this; }
-    short GetAllParaStyleNames(IOS_String* names) override { return kNotBuilt; }
-    short GetAllCharStyleNames(IOS_String* names) override { return kNotBuilt; }
-    short DeleteParaStyleName(IOS_String* name) override { return kNotBuilt; }
-    short DeleteCharStyleName(IOS_String* name) override { return kNotBuilt; }
-    short InterDocCopyParaStyleName(long fromDoc, long toDoc, IOS_String* name) override { return kNotBuilt; }
-    short InterDocCopyCharStyleName(long fromDoc, long toDoc, IOS_String* name) override { return kNotBuilt; }
-    short SetupNextParaStyleInBox(long box) override { return kNotBuilt; }
-    short NextParaStyleInBox(long& start, long& end, IOS_WString* name) override { return kNotBuilt; }
-};
-
-class CInColor final : public IOS_Color {
-public:
-    void Release() override { delete this; }
-    short GetAllColorNames(IOS_String* names) override { return kNotBuilt; }
-};
-
 }  // namespace
 
 void* CreateHostAdapter(long id)
@@ -126,16 +81,8 @@ void* CreateHostAdapter(long id)
         return static_cast<IOS_TextBox*>(new (std::nothrow) CInTextBox);
     case 8:
         return static_cast<IOS_HiddenLink*>(new (std::nothrow) CInHiddenLink);
-    case 12:
-        return static_cast<IOS_Library*>(new (std::nothrow) CInLibrary);
-    case 22:
-        return static_cast<IOS_PushTxtSelection*>(new (std::nothrow) CInPushTxtSelection);
     case 23:
         return static_cast<IOS_Table*>(new (std::nothrow) CInTable);
-    case 30:
-        return static_cast<IOS_Styles*>(new (std::nothrow) CInStyles);
-    case 33:
-        return static_cast<IOS_Color*>(new (std::nothrow) CInColor);
     default:
         return nullptr;
     }

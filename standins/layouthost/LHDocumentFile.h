@@ -34,5 +34,7 @@ ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* e
 std::string WriteDocument(const Database& db);
 // Writes through a temporary file beside the target, then renames it into place.
 ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error);
+// Writes text through a temporary file beside the target, then renames it into place.
+ErrorCode WriteFileReplacing(const std::string& text, const std::string& path, std::string* error);
 
 }  // namespace lh

@@ -34,6 +34,8 @@ struct Selection {
 // The current selection; items deleted since they were chosen are left out, and a selection
 // in a document that was closed is no selection.
 Selection CurrentSelection();
+// The chosen page items of a layout selection, without those inside another chosen item.
+std::vector<UID> OutermostChosenItems(const Selection& selection);
 // Chooses page items of one document (replacing the selection); fails for anything that is
 // not a page item of it.
 ErrorCode SelectItems(Database* db, const std::vector<UID>& items);

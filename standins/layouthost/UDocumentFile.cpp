@@ -1267,7 +1267,11 @@ std::string WriteDocument(const Database& db)
 
 ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error)
 {
-    std::string text = WriteDocument(db);
+    return WriteFileReplacing(WriteDocument(db), path, error);
+}
+
+ErrorCode WriteFileReplacing(const std::string& text, const std::string& path, std::string* error)
+{
     std::string temp = path + ".lhtmp";
     FILE* f = fopen(temp.c_str(), "wb");
     bool ok = f != nullptr && fwrite(text.data(), 1, text.size(), f) == text.size();

@@ -246,12 +246,11 @@ ErrorCode DuplicateItems(Database& from, const std::vector<UID>& items, Database
     return err;
 }
 
-ErrorCode CopySelection()
+std::vector<UID> OutermostChosenItems(const Selection& s)
 {
-    Selection s = CurrentSelection();
-    if (s.kind != kLayoutSelection)
-        return kFailure;
     std::vector<UID> items;
+    if (s.kind != kLayoutSelection || s.document == nullptr)
+        return items;
     for (UID uid : s.items)  // an item inside another chosen one goes with it
         if (std::none_of(s.items.begin(), s.items.end(), [&](UID other) {
                 for (UID up = s.document->Get(uid)->parent; up != kInvalidUID; up = s.document->Get(up)->parent)
@@ -260,6 +259,15 @@ ErrorCode CopySelection()
                 return false;
             }))
             items.push_back(uid);
+    return items;
+}
+
+ErrorCode CopySelection()
+{
+    Selection s = CurrentSelection();
+    if (s.kind != kLayoutSelection)
+        return kFailure;
+    std::vector<UID> items = OutermostChosenItems(s);
     auto board = std::make_unique<Database>();
     InitNewDocument(*board);
     UID layerOfBoard = board->Get(board->Root().spreads.front())->children.front();

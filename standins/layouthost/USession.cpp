@@ -7,6 +7,7 @@
 #include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHInterface.h"
+#include "layouthost/LHLibraries.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPanels.h"
 #include "layouthost/LHScript.h"
@@ -416,6 +417,7 @@ void ResetHost()
     lh::ResetInterface();
     lh::ResetScripting();
     lh::PanelManager::Get().Reset();
+    lh::CloseAllLibraries();
 }
 
 }  // namespace lh_testing

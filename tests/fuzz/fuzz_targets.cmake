@@ -15,6 +15,7 @@ qm_fuzz_target(settings_sets SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_settings_se
 if(TARGET qm_layouthost)
   qm_fuzz_target(lhd_document SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_lhd_document.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/lhd_document DEPS qm_layouthost)
   qm_fuzz_target(lh_tagged_text SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_lh_tagged_text.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/lh_tagged_text DEPS qm_layouthost)
+  qm_fuzz_target(lh_library SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_lh_library.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/lh_library DEPS qm_layouthost)
   qm_fuzz_target(lh_image_probe SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_lh_image_probe.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/lh_image_probe DEPS qm_layouthost)
 endif()
 qm_fuzz_target(http_reply SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_http_reply.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/http_reply DEPS qm_platform)

@@ -126,11 +126,11 @@ TEST_F(HostObject, AnsweredIdsGiveANewAdapterEachTimeAndOthersGoToTheCore)
     }
 }
 
-TEST_F(HostObject, AdaptersNotBuiltYetAnswerNotImplemented)
+TEST_F(HostObject, TheColourAdapterComesFromTheFactory)
 {
     auto* color = static_cast<IOS_Color*>(main->AppCreateObject(33, nullptr));
     ASSERT_NE(color, nullptr);
-    EXPECT_EQ(color->GetAllColorNames(nullptr), 29015);
+    EXPECT_EQ(color->GetAllColorNames(nullptr), 0);
     color->Release();
 }
 

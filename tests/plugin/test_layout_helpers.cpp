@@ -15,24 +15,12 @@
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
 #include "plugin_test_support.h"
+#include "test_int_array.h"
 #include "test_string.h"
 
 namespace {
 
-class TestIntArray final : public IOS_IntArray {
-public:
-    explicit TestIntArray(std::vector<long> values = {}) : values(std::move(values)) {}
-    void Release() override {}
-    long Get(long index) override { return index >= 0 && index < Count() ? values[static_cast<size_t>(index)] : 0; }
-    short Set(long, long) override { return 0; }
-    void Add(long value) override { values.push_back(value); }
-    long Find(long) override { return -1; }
-    long Count() override { return static_cast<long>(values.size()); }
-    void SetupNext() override {}
-    short Next() override { return 0; }
-    void Free() override { values.clear(); }
-    std::vector<long> values;
-};
+using plugin_test::TestIntArray;
 
 // A library whose copy boxes are given.
 class TestLibrary final : public IOS_Library {
