@@ -193,7 +193,9 @@ TEST_F(HiddenLinkAdapterTest, TheWalkGoesFromTheEndAndSkipsOrphanMarkers)
     for (const auto& [index, text] :
          std::vector<std::pair<int32_t, std::string>>{{1, "BFQT:first"}, {3, "BFQ4"}, {5, "BFQ4"}, {7, "BFQT:second"}, {9, "BFQ4"}})
         ASSERT_EQ(HidTxtFacade(mStory, index).CreateHiddenText(lh::HostString::FromUTF8(text).Text()), lh::kSuccess);
-    IOS_HiddenLink* link = NewLink();
+    // The type code arrives as its characters laid in memory: on this host, byte-reversed.
+    EXPECT_EQ(HiddenLinkTypeArgument(kDefaultLinkType), 0x14514642u);
+    IOS_HiddenLink* link = NewLink(0x14514642);
     link->SetupNextHiddenLink();
     std::vector<std::string> found;
     char buffer[32];
@@ -279,6 +281,20 @@ TEST_F(HiddenLinkAdapterTest, TaggedVisibleTextTurnsItsLinkTagsIntoInnerLinksAnd
     EXPECT_NE(std::string(buffer).find("Answer"), std::string::npos) << buffer;
     EXPECT_EQ(std::string(buffer).find("456"), std::string::npos) << buffer;
     EXPECT_EQ(link->GetVisibleText(buffer, 3, kHiddenLinkTaggedText), 0);
+    link->Release();
+}
+
+TEST_F(HiddenLinkAdapterTest, AFailedTaggedImportAnswers0AfterTheOldTextWasDeleted)
+{
+    IOS_HiddenLink* link = NewLink();
+    ASSERT_EQ(Create(link, "TOlv1\ta\tb\t\t", 2, 4), 1);
+    ASSERT_EQ(link->SelectHiddenLinkFromOffset(3), 1);
+    lh_testing::DropTaggedTextCharacters(1);
+    char tagged[] = "lost";
+    EXPECT_EQ(link->SetVisibleText(tagged, kHiddenLinkTaggedText | kHiddenLinkUTF8), 0);
+    EXPECT_EQ(Marked(), "01[BFQT:TOlv1\ta\tb\t\t][BFQ4]456789abc");
+    EXPECT_EQ(mCalls.adjusts, 0);
+    EXPECT_TRUE(mCalls.anchBoxRanges.empty());
     link->Release();
 }
 
