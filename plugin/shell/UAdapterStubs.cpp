@@ -9,7 +9,7 @@
 #include <new>
 
 #include "IOS_TextBox.h"
-#include "IOS_HiddenLink.h"
+#include "InHiddenLink.h"
 #include "IOS_Table.h"
 
 namespace {
@@ -33,25 +33,6 @@ public:
     short TranslateTOLV_3_Tags() override { return kNotBuilt; }
     short AdjustAutomaticTextFrame() override { return kNotBuilt; }
     short InsertBoxAnchored(long box, long offset) override { return kNotBuilt; }
-};
-
-class CInHiddenLink final : public IOS_HiddenLink {
-public:
-    void Release() override { delete this; }
-    short Initalize(long a, long b, long c, long d, long e) override { return kNotBuilt; }
-    short SetupNextHiddenLink() override { return kNotBuilt; }
-    short NextHiddenLink() override { return kNotBuilt; }
-    long GetOpenParenOffset() override { return kNotBuilt; }
-    long GetCloseParenOffset() override { return kNotBuilt; }
-    short IsOffsetBetweenParen(long offset) override { return kNotBuilt; }
-    short SelectHiddenLinkFromOffset(long offset) override { return kNotBuilt; }
-    short SetHiddenLink(char* link) override { return kNotBuilt; }
-    short GetHiddenLink(char* buffer, long size) override { return kNotBuilt; }
-    short SetVisibleText(char* text, long length) override { return kNotBuilt; }
-    short GetVisibleText(char* buffer, long size, long flags) override { return kNotBuilt; }
-    long GetVisibleTextLength() override { return kNotBuilt; }
-    short CreateHiddenLink(char* link, long start, long end) override { return kNotBuilt; }
-    short DeleteHiddenLink() override { return kNotBuilt; }
 };
 
 class CInTable final : public IOS_Table {

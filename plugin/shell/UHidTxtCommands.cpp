@@ -3,7 +3,9 @@
 
 #include <new>
 
+#include "HidTxtAnchorTextAdornment.h"
 #include "HidTxtMemento.h"
+#include "InHiddenLink.h"
 #include "layouthost/LHDatabase.h"
 #include "layouthost/LHPages.h"
 #include "layouthost/LHTextModel.h"
@@ -217,11 +219,15 @@ void RegisterHiddenText()
     behaviour.queryMemento = &QueryMemento;
     behaviour.queryRemoveCmd = &NewHidTxtModelDeleteCmd;
     lh::RegisterOwnedItemClass(kHidTxtClass, behaviour);
+    RegisterVerifyHiddenLinksCmd();
+    RegisterAnchorPins();
 }
 
 void UnregisterHiddenText()
 {
     lh::UnregisterOwnedItemClass(kHidTxtClass);
+    UnregisterVerifyHiddenLinksCmd();
+    UnregisterAnchorPins();
     for (lh::ClassID cls : {kHidTxtModelCreateCmdClass, kHidTxtModelModifyTextCmdClass, kHidTxtModelDeleteCmdClass,
                             kHidTxtModelCopyCmdClass})
         lh::UnregisterCommand(cls);

@@ -1,0 +1,87 @@
+// UInVerifyHiddenLinksCmd.cpp — InVerifyHiddenLinksCmd: removes the markers of a story that
+// have no partner, left behind when an edit took away one marker of a link.
+#include <new>
+
+#include "HidTxtModel.h"
+#include "InHiddenLink.h"
+#include "layouthost/LHPages.h"
+#include "layouthost/LHTextModel.h"
+
+namespace {
+
+constexpr lh::ClassID kHidTxtProtocol = 0xA7108;
+
+class InVerifyHiddenLinksCmd final : public lh::Command {
+public:
+    InVerifyHiddenLinksCmd() : Command(kInVerifyHiddenLinksCmdClass, "0xA7100kHidTxtModelModifyTextCmdStringKey") {}
+
+    lh::ErrorCode Do() override
+    {
+        if (CInHidTxtHelper::sInsideVerifyCmd != 0)
+            return lh::kSuccess;
+        CInHidTxtHelper::sInsideVerifyCmd = 1;
+        const lh::UIDList& items = GetItemList();
+        if (items.Length() == 1 && items.GetDataBase() != nullptr &&
+            items.GetDataBase()->GetClass(items.At(0)) == lh::kStoryClass)
+            RemoveOrphans(items.GetRef(0));
+        CInHidTxtHelper::sInsideVerifyCmd = 0;
+        return lh::kSuccess;
+    }
+
+    void DoNotify() override { lh::NotifyObservers(*this, GetClass(), kHidTxtProtocol); }
+
+private:
+    void RemoveOrphans(const lh::UIDRef& story)
+    {
+        CInHidTxtHelper helper;
+        helper.CollectHiddenLinks(story, -1, 0, -1);
+        const std::vector<CHiddenItem> markers = helper.Items();
+        for (size_t i = markers.size(); i-- > 0;) {
+            const CHiddenItem& marker = markers[i];
+            const long code = static_cast<long>(marker.typeCode);
+            const bool paired = marker.IsOpen() != 0 ? helper.FindCloseItem(code, marker.textIndex + 1) != nullptr
+                                                     : helper.FindOpenItem(code, marker.textIndex - 1) != nullptr;
+            if (paired)
+                continue;
+            // Taking the anchor away takes the hidden text with it. A deletion that reached
+            // the end of the main text has its anchor replaced by a space that goes afterwards.
+            if (CInHidTxtHelper::sReplaceItem == 1) {
+                ReplaceText(story, marker.textIndex, 1, u" ");
+                if (std::unique_ptr<lh::Command> cmd = lh::CreateCommand(lh::kDeleteTextCmdClass)) {
+                    cmd->SetItemList(lh::UIDList(story.db, {story.uid}));
+                    cmd->Data().start = marker.textIndex;
+                    cmd->Data().length = 1;
+                    lh::ScheduleCommand(std::move(cmd), 0);
+                }
+                CInHidTxtHelper::sReplaceItem = 0;
+            } else {
+                ReplaceText(story, marker.textIndex, 1, lh::WideString());
+            }
+        }
+    }
+
+    static lh::ErrorCode ReplaceText(const lh::UIDRef& story, int32_t start, int32_t length, const lh::WideString& text)
+    {
+        const int32_t total = lh::TextModelLength(*story.db, story.uid);
+        if (start < 0 || start >= total || length <= 0 || length >= total)
+            return lh::kFailure;
+        return lh::ProcessReplaceText(*story.db, story.uid, start, length, text);
+    }
+};
+
+std::unique_ptr<lh::Command> MakeVerifyCmd()
+{
+    return std::unique_ptr<lh::Command>(new (std::nothrow) InVerifyHiddenLinksCmd);
+}
+
+}  // namespace
+
+void RegisterVerifyHiddenLinksCmd()
+{
+    lh::RegisterCommand(kInVerifyHiddenLinksCmdClass, &MakeVerifyCmd);
+}
+
+void UnregisterVerifyHiddenLinksCmd()
+{
+    lh::UnregisterCommand(kInVerifyHiddenLinksCmdClass);
+}
