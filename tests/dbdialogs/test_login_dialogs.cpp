@@ -468,9 +468,10 @@ TEST_F(RouterLoginTest, GetDSNOffersTheRoutersListAndTakesTheChoice)
 
 TEST_F(RouterLoginTest, WithoutARouterTheListIsEmptyAndTheCurrentSourceOffered)
 {
+    // The real router client, and nothing listening on the port it is given.
     std::string offered = "?", editShown;
     loop::Script([&](COS_Dlog* d) {
-        Fill(d, "router", "4000");
+        Fill(d, "127.0.0.1", "1");
         Press(d, 14);
         loop::Advance(1000);
     });
