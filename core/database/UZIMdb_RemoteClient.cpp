@@ -9,7 +9,6 @@
 #include <string>
 
 #include "database/ZIMdb_ColumnText.h"
-#include "database/ZIMdb_LoginDialog.h"
 #include "foundation/OS_DataHelpers.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/ZIM_globale.h"
@@ -264,14 +263,8 @@ short CZIMdb_RemoteClient::doDBLogin(char* user, char* password, CString* profil
 short CZIMdb_RemoteClient::doDBLoginWithDlog(CString* profile)
 {
     REMOTE_SCOPE("CZIMdb_RemoteClient::doDBLoginWithDlog");
-    CString noProfile;
-    CString& p = profile != nullptr ? *profile : noProfile;
-    CString user, password;
-    short cancelled = ZIMdb_PromptLogin(kLoginDialogID, kLoginDialogFlags, p, user, password);
-    if (cancelled != 0)
-        return cancelled;
-    CZIMdb::doDBLogin(user.Get(), password.Get(), &p);
-    return doDBLogin(user.Get(), password.Get(), &p);
+    // The common login first: the flag bits and settings of the profile apply to this login.
+    return LoginThroughDialog(profile, kLoginDialogID, kLoginDialogFlags, true);
 }
 
 short CZIMdb_RemoteClient::doDBLogout(CString* profile)

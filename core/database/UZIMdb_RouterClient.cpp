@@ -7,7 +7,6 @@
 #include <new>
 
 #include "database/ZIMdb_ColumnText.h"
-#include "database/ZIMdb_LoginDialog.h"
 #include "foundation/OS_DataHelpers.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/UFile.h"
@@ -212,13 +211,7 @@ short CZIMdb_RouterClient::doDBLogin(char* user, char* password, CString* fConne
 short CZIMdb_RouterClient::doDBLoginWithDlog(CString* profile)
 {
     ROUTER_SCOPE("CZIMdb_RouterClient::doDBLoginWithDlog");
-    CString noProfile;
-    CString& p = profile != nullptr ? *profile : noProfile;
-    CString user, password;
-    short cancelled = ZIMdb_PromptLogin(kLoginDialogID, kLoginDialogFlags, p, user, password);
-    if (cancelled != 0)
-        return cancelled;
-    return doDBLogin(TextOf(user), TextOf(password), &p);
+    return LoginThroughDialog(profile, kLoginDialogID, kLoginDialogFlags, false);
 }
 
 short CZIMdb_RouterClient::doDBLogout(CString* profile)

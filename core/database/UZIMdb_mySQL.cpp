@@ -141,13 +141,7 @@ short CZIMdb_mySQL::doDBLogin(char* user, char* password, CString* profile)
 
 short CZIMdb_mySQL::doDBLoginWithDlog(CString* profile)
 {
-    CString empty;
-    CString& p = profile != nullptr ? *profile : empty;
-    CString user, password;
-    short cancelled = ZIMdb_PromptLogin(kZIMdbMySQLLoginDialog, kZIMdbMySQLLoginDialogFlags, p, user, password);
-    if (cancelled != 0)
-        return cancelled;
-    return doDBLogin(user.Get(), password.Get(), &p);
+    return LoginThroughDialog(profile, kZIMdbMySQLLoginDialog, kZIMdbMySQLLoginDialogFlags, false);
 }
 
 short CZIMdb_mySQL::doDBLogout(CString*)

@@ -1,6 +1,8 @@
-// ZIMdb_LoginDialog.cpp — the installed login-dialog opener and the cancel report the back
-// ends share.
+// ZIMdb_LoginDialog.cpp — the installed login-dialog opener, the cancel report and the login
+// with dialog that the back ends share.
 #include "database/ZIMdb_LoginDialog.h"
+
+#include "database/UZIMdb.h"
 
 #include "foundation/UString.h"
 #include "foundation/ZIM_globale.h"
@@ -45,4 +47,17 @@ short ZIMdb_PromptLogin(short dialogId, long openFlags, CString& profile, CStrin
     profile.GetProfileData(ZIM_Lit("Login"), ZIM_Lit("User"), ZIM_Lit(""), user);
     profile.GetProfileData(ZIM_Lit("Login"), ZIM_Lit("Pass"), ZIM_Lit(""), password);
     return 0;
+}
+
+short CZIMdb::LoginThroughDialog(CString* profile, short dialogId, long openFlags, bool commonLoginFirst)
+{
+    CString noProfile;
+    CString& p = profile != nullptr ? *profile : noProfile;
+    CString user, password;
+    short cancelled = ZIMdb_PromptLogin(dialogId, openFlags, p, user, password);
+    if (cancelled != 0)
+        return cancelled;
+    if (commonLoginFirst)
+        CZIMdb::doDBLogin(user.Get(), password.Get(), &p);
+    return doDBLogin(user.Get(), password.Get(), &p);
 }
