@@ -248,8 +248,6 @@ short CZIMdb_RemoteClient::doDBLogin(char* user, char* password, CString* profil
     memcpy(record + kRemoteLoginRecord - 8, &process.highLongOfPSN, 4);
     memcpy(record + kRemoteLoginRecord - 4, &process.lowLongOfPSN, 4);
     const ZIMdb_RemoteReply* reply = SendToServer(kRemoteReq_Login, record, sizeof record);
-    // The record holds the password: it is not left on the stack.
-    memset(record, 0, sizeof record);
     if (reply == nullptr) {
         ZIM_AddErrorf(kSourceFile, __LINE__, kZIMErr_RouterNoResult, kZIMErr_RouterNoResult, kCritical);
         return kZIMErr_RouterNoResult;

@@ -349,6 +349,32 @@ TEST_F(RouterClientTest, BlobsTravelWithTheCommandAndBack)
     EXPECT_EQ(commands[2]->GetItem(kRouterItem_Blob), nullptr) << "the blob goes with one command only";
 }
 
+TEST_F(RouterClientTest, BlobFromFileSendsTheFilesBytes)
+{
+    TestRouterClient client(0);
+    LogIn(client);
+    qm_test::TempFolder folder("router_blob");
+    std::string posix = folder.Path() + "/picture.bin";
+    std::ofstream(posix, std::ios::binary) << std::string("\x01\x00\xFF", 3);
+    std::string colon = qm_db_test::ColonPath(posix);
+    auto ok = std::make_unique<CB_LLArray>();
+    mRouter.Reply(*ok);
+    EXPECT_EQ(client.ExecWithBlobFromFile(colon.data(), const_cast<char*>("UPDATE t SET b = ? WHERE id = %d"), 3), 0);
+    auto commands = mRouter.Commands();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(Text(*commands[1], kRouterItem_Sql), "UPDATE t SET b = ? WHERE id = 3");
+    CTmpHandle sent;
+    ASSERT_TRUE(commands[1]->GetAsCOS_Handle(kRouterItem_Blob, sent));
+    EXPECT_EQ(std::string(sent.Lock(), 3), std::string("\x01\x00\xFF", 3));
+
+    std::string missing = qm_db_test::ColonPath(folder.Path()) + ":none.bin";
+    EXPECT_NE(client.ExecWithBlobFromFile(missing.data(), const_cast<char*>("UPDATE t")), 0);
+    EXPECT_EQ(mRouter.Commands().size(), 2u) << "nothing sent without the file";
+    std::string huge(kZIMdbFormatBuffer, 'x');
+    EXPECT_EQ(client.ExecWithBlobFromFile(colon.data(), const_cast<char*>("%s"), huge.c_str()), kZIMErr_ParamErr);
+    EXPECT_EQ(mRouter.Commands().size(), 2u) << "a statement that does not fit is never sent cut";
+}
+
 TEST_F(RouterClientTest, LoginWithDialogAsksForTheRouterLogin)
 {
     static std::vector<short> asked;
