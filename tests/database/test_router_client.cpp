@@ -325,7 +325,8 @@ TEST_F(RouterClientTest, BlobsTravelWithTheCommandAndBack)
     auto ok = std::make_unique<CB_LLArray>();
     mRouter.Reply(*ok);
     const char bytes[] = {1, 0, 2, 3};
-    COS_Handle blob(const_cast<char*>(bytes), 4, 0);
+    CTmpHandle blob;
+    blob.SetBytes(const_cast<char*>(bytes), 4, 0);
     CString sql(const_cast<char*>("INSERT INTO t VALUES (?)"));
     EXPECT_EQ(client.doExecWithBlob(sql, blob), 0);
 
