@@ -197,6 +197,10 @@ public:
 protected:
     // Reports a code with a message through slot 25 and returns the code (0 passes).
     short ReportError(short code, const char* message);
+    // A login with dialog (ZIMdb_LoginDialog.h): shows dialogId unless the profile (null: an
+    // empty one) says "NoPrompt", then logs in through slot 20 with the profile's user and
+    // password, after the common login when commonLoginFirst is set. 29014 when cancelled.
+    short LoginThroughDialog(CString* profile, short dialogId, long openFlags, bool commonLoginFirst);
     // The dialect; with bound non-null, bound receives the same command with a "?" in place
     // of every "%q" and "%ld" value, and values receives those values in order.
     void FormatCommand(std::string& out, char* fmt, va_list args, std::string* bound,

@@ -22,13 +22,6 @@ constexpr char kSourceFile[] = "UZIMdb_mySQL.cpp";
 // destroying one connection never ends it under another that still works.
 long gLibraryUsers = 0;
 
-void NoLoginDialog(short, long, CString*, CString& result)
-{
-    result.Set(const_cast<char*>("no login dialog"));
-}
-
-ZIMdb_LoginDialogProc gLoginDialog = NoLoginDialog;
-
 void ReadProfile(CString& profile, const char* section, const char* key, CString& value)
 {
     profile.GetProfileData(const_cast<char*>(section), const_cast<char*>(key), const_cast<char*>(""), value);
@@ -43,7 +36,7 @@ const char* OrNull(const char* text)
 
 void ZIMdb_SetMySQLLoginDialog(ZIMdb_LoginDialogProc dialog)
 {
-    gLoginDialog = dialog != nullptr ? dialog : NoLoginDialog;
+    ZIMdb_SetLoginDialog(dialog);
 }
 
 CZIMdb_mySQL::CZIMdb_mySQL(long fFlags) : CZIMdb(fFlags) {}
@@ -148,22 +141,7 @@ short CZIMdb_mySQL::doDBLogin(char* user, char* password, CString* profile)
 
 short CZIMdb_mySQL::doDBLoginWithDlog(CString* profile)
 {
-    CString empty;
-    CString& p = profile != nullptr ? *profile : empty;
-    CString prompt;
-    ReadProfile(p, "ODBC-Setup", "Prompt", prompt);
-    if (prompt.Compare(const_cast<char*>("NoPrompt")) == 0) {
-        CString result;
-        gLoginDialog(kZIMdbMySQLLoginDialog, kZIMdbMySQLLoginDialogFlags, &p, result);
-        if (!result.IsNil()) {
-            ZIM_AddErrorf(kSourceFile, __LINE__, 0, kZIMErr_Cancelled, "User cancel [%s]", result.Get());
-            return kZIMErr_Cancelled;
-        }
-    }
-    CString user, password;
-    ReadProfile(p, "Login", "User", user);
-    ReadProfile(p, "Login", "Pass", password);
-    return doDBLogin(user.Get(), password.Get(), &p);
+    return LoginThroughDialog(profile, kZIMdbMySQLLoginDialog, kZIMdbMySQLLoginDialogFlags, false);
 }
 
 short CZIMdb_mySQL::doDBLogout(CString*)

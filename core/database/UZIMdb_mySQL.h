@@ -4,6 +4,7 @@
 // server connection and blobs sent as bound statement parameters.
 #pragma once
 #include "database/UZIMdb.h"
+#include "database/ZIMdb_LoginDialog.h"
 
 class COS_Handle;
 struct st_mysql;
@@ -18,9 +19,9 @@ enum : short {
 // The login dialog of this back end (dialog 30002), opened by the dialog layer above the
 // database layer. It fills the profile's login values; a non-empty result means the user
 // cancelled. Without an installed dialog the login with dialog answers as cancelled.
+// Installs the opener of every back end's login dialog (ZIMdb_SetLoginDialog).
 constexpr short kZIMdbMySQLLoginDialog = 30002;
 constexpr long kZIMdbMySQLLoginDialogFlags = 66;
-typedef void (*ZIMdb_LoginDialogProc)(short dialogId, long openFlags, CString* profile, CString& result);
 void ZIMdb_SetMySQLLoginDialog(ZIMdb_LoginDialogProc dialog);
 
 class CZIMdb_mySQL : public CZIMdb {

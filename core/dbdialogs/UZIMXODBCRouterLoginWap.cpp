@@ -5,6 +5,7 @@
 #include <new>
 
 #include "database/UZIMdb.h"
+#include "database/UZIMdb_RouterClient.h"
 #include "dbdialogs/ZIMX_LoginDialogs.h"
 #include "dialog/UOS_DlogItem_Uni_Edit.h"
 #include "dialog/UOS_DlogMgr.h"
@@ -30,13 +31,18 @@ constexpr long kSelectDlogID = 30004;
 constexpr long kSelectUTF8 = 2;
 constexpr long kRouterClientFlags = 2048;
 
-ZIMX_RouterClientMaker gRouterClientMaker = nullptr;
+CZIMdb* MakeRouterClient(long flags)
+{
+    return new (std::nothrow) CZIMdb_RouterClient(flags);
+}
+
+ZIMX_RouterClientMaker gRouterClientMaker = MakeRouterClient;
 
 }  // namespace
 
 void ZIMX_SetRouterClientMaker(ZIMX_RouterClientMaker maker)
 {
-    gRouterClientMaker = maker;
+    gRouterClientMaker = maker != nullptr ? maker : MakeRouterClient;
 }
 
 CZIMXODBCRouterLoginWap::CZIMXODBCRouterLoginWap(long resID, long openFlags, CB_Array<long>* params,
@@ -128,7 +134,7 @@ short CZIMXODBCRouterLoginWap::GetDSN(CString& list)
 {
     if (!mReady)
         return ZIM_Fail(kZIMErr_Missing);
-    CZIMdb* client = gRouterClientMaker != nullptr ? gRouterClientMaker(kRouterClientFlags) : nullptr;
+    CZIMdb* client = gRouterClientMaker(kRouterClientFlags);
     if (client == nullptr || client->IsConstructFailed()) {
         delete client;
         ZIM_TraceErr(kZIMErr_Missing, kSourceFile, __LINE__);

@@ -8,8 +8,8 @@
 class CZIMdb;
 struct __EventLoopTimer;
 
-// Makes a router client with the flag word given; null when none can be made. The database
-// layer's router client installs its maker; without one Get DSN finds no list.
+// Makes a router client with the flag word given; null when none can be made. By default the
+// database layer's router client; null returns to it.
 typedef CZIMdb* (*ZIMX_RouterClientMaker)(long flags);
 void ZIMX_SetRouterClientMaker(ZIMX_RouterClientMaker maker);
 

@@ -2,7 +2,7 @@
 // ends call, and the remembered login in the application's preferences.
 #include "dbdialogs/ZIMX_LoginDialogs.h"
 
-#include "database/UZIMdb_mySQL.h"
+#include "database/ZIMdb_LoginDialog.h"
 #include "dbdialogs/UZIMXFileMakerLoginWap.h"
 #include "dbdialogs/UZIMXODBCRouterLoginWap.h"
 #include "dbdialogs/UZIMXOracleLoginWap.h"
@@ -29,12 +29,12 @@ const ZIM_FrameworkDlog kLoginDialogs[] = {
 void ZIMX_InstallLoginDialogs()
 {
     ZIM_AddFrameworkDialogs(kLoginDialogs);
-    ZIMdb_SetMySQLLoginDialog(&ZIMX_OpenLoginDialog);
+    ZIMdb_SetLoginDialog(&ZIMX_OpenLoginDialog);
 }
 
 void ZIMX_RemoveLoginDialogs()
 {
-    ZIMdb_SetMySQLLoginDialog(nullptr);
+    ZIMdb_SetLoginDialog(nullptr);
     ZIM_RemoveFrameworkDialogs(kLoginDialogs);
 }
 

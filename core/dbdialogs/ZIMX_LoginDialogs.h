@@ -28,8 +28,8 @@ enum : long {
     kZIMX_LoginKey_None = -1000,  // a field that is not remembered
 };
 
-// Makes the five dialogs known to the dialog manager and installs the opener as the MySQL back
-// end's login dialog. Calling it again changes nothing.
+// Makes the five dialogs known to the dialog manager and installs the opener as the database
+// back ends' login dialog. Calling it again changes nothing.
 void ZIMX_InstallLoginDialogs();
 // Takes both back (the back end then answers every login with dialog as cancelled).
 void ZIMX_RemoveLoginDialogs();

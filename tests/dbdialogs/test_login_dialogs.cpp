@@ -22,6 +22,7 @@
 #include "framework_test_support.h"
 #include "item_doubles.h"
 #include "mariadb_test_server.h"
+#include "router_test_support.h"
 
 namespace dlg_test {
 namespace {
@@ -468,9 +469,10 @@ TEST_F(RouterLoginTest, GetDSNOffersTheRoutersListAndTakesTheChoice)
 
 TEST_F(RouterLoginTest, WithoutARouterTheListIsEmptyAndTheCurrentSourceOffered)
 {
+    // The real router client, and nothing listening on the port it is given.
     std::string offered = "?", editShown;
     loop::Script([&](COS_Dlog* d) {
-        Fill(d, "router", "4000");
+        Fill(d, "127.0.0.1", "1");
         Press(d, 14);
         loop::Advance(1000);
     });
@@ -487,6 +489,35 @@ TEST_F(RouterLoginTest, WithoutARouterTheListIsEmptyAndTheCurrentSourceOffered)
     EXPECT_EQ(Open(30007, &profile), "false");
     EXPECT_EQ(offered, "");
     EXPECT_EQ(editShown, "current");
+}
+
+TEST_F(RouterLoginTest, GetDSNAsksTheRouterAtTheFieldsHostAndPort)
+{
+    router_test::FakeRouter router;
+    CB_LLArray answer;
+    answer.InsCString(kRouterItem_Answer, const_cast<char*>("alpha\tbeta"));
+    router.Reply(answer);
+    std::string offered;
+    loop::Script([&](COS_Dlog* d) {
+        Fill(d, "127.0.0.1", std::to_string(router.Port()).c_str());
+        Press(d, 14);
+        loop::Advance(1000);
+    });
+    loop::Script([&](COS_Dlog* select) {
+        offered = dynamic_cast<FakeList*>(select->GetDlogItem(1))->Texts();
+        Press(select, 3);
+    });
+    loop::Script([&](COS_Dlog* d) { Press(d, 12); });
+    CString profile;
+    EXPECT_EQ(Open(30007, &profile), "false");
+    EXPECT_EQ(offered, "alpha,|beta,|");
+    auto commands = router.Commands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0]->GetValue<long>(kRouterItem_Command, 0L), kRouterCmd_ListDataSources);
+    EXPECT_EQ(commands[0]->GetValue<long>(kRouterItem_ListOption, 0L), 3);
+    CString sent(commands[0]->GetAsChar(kRouterItem_Profile));
+    EXPECT_EQ(Value(sent, "ODBCRouter-Setup", "StringEncoding"), "2048");
+    EXPECT_EQ(Value(sent, "Login", "Port"), std::to_string(router.Port()));
 }
 
 }  // namespace

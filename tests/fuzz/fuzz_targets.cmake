@@ -29,6 +29,7 @@ qm_fuzz_target(image_probe SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_image_probe.c
 qm_fuzz_target(text_parser SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_parser.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/text_parser DEPS qm_foundation)
 qm_fuzz_target(replay_recording SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_replay_recording.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/replay_recording DEPS qm_database)
 qm_fuzz_target(odbc_connection_string SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_odbc_connection_string.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/odbc_connection_string DEPS qm_database)
+qm_fuzz_target(router_reply SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_router_reply.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/router_reply DEPS qm_database)
 qm_fuzz_target(path_strings SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_path_strings.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/path_strings DEPS qm_platform qm_foundation)
 qm_fuzz_target(text_decoding SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_text_decoding.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/text_decoding DEPS qm_foundation)
 qm_fuzz_target(container_file SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_container_file.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/container_file DEPS qm_foundation)
