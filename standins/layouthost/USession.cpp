@@ -10,6 +10,7 @@
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPanels.h"
 #include "layouthost/LHScript.h"
+#include "layouthost/LHTextFlow.h"
 #include "layouthost/testing.h"
 
 namespace lh {
@@ -416,6 +417,7 @@ void ResetHost()
     lh::ResetInterface();
     lh::ResetScripting();
     lh::PanelManager::Get().Reset();
+    lh::ResetTextMetrics();
 }
 
 }  // namespace lh_testing
