@@ -13,6 +13,7 @@
 #include "layouthost/LHHostString.h"
 
 class IApp_Tolvane;
+class IOS_HiddenLink;
 class IOS_String;
 
 // Text flags of the load and export operations.
@@ -89,6 +90,9 @@ public:
     // --- link tags and anchored-box tags
     short HandleTolv3Tags();
     short HandleTolv3Tags(long start, long length);
+    // Fills the hidden link at the offset with the link service's text for the tag (the tag's
+    // own text when the service does not know the link).
+    short ExecuteQueryForLink(IOS_HiddenLink& link, CTolvTagItem& tag, long offset);
     short HandleAnchBoxTags(long start, long end);
     short InsertInline(long position, const lh::UIDRef& frame, lh::UIDRef* inlineObject = nullptr);
 
@@ -111,6 +115,11 @@ public:
     std::vector<lh::HostString>& MasterPageNames() { return mMasterPageNames; }
     // The link service reads the frame's flags and marks it automatic.
     bool IsAutomaticTextFrame();
+
+    // Makes the hidden-link adapters that link tags become links through: the host
+    // factory's adapter for identifier 8 unless a test sets another maker.
+    typedef IOS_HiddenLink* (*HiddenLinkMaker)();
+    static HiddenLinkMaker sHiddenLinkMaker;
 
 private:
     lh::Database* Document() const;

@@ -26,6 +26,9 @@ enum : ClassID {
     // Items: the story; data.start: the text index; data.target: a page item, which leaves its
     // place and is anchored inline on a new U+FFFC at the index. Results: the inline object.
     kPlaceInlineCmdClass = 522,
+    // Items: inline objects; data.real: how far each stands below (positive) or above its
+    // place on the line, in points.
+    kInlineOffsetCmdClass = 0x7040,
 };
 
 struct TextMetrics {
@@ -65,6 +68,9 @@ PMReal AscentAt(const Database& db, UID story, int32_t index);
 // Makes a text frame as tall as the lines its columns show (at least one line), its top
 // staying; fails for anything but a text frame.
 ErrorCode FitTextFrameToContent(Database& db, UID frame);
+
+// The vertical offset of an inline object from its place on the line; 0 for anything else.
+PMReal InlineVerticalOffset(const Database& db, UID inlineObject);
 
 // The frame stops showing its story; a story that no frame shows any more goes, with its
 // owned items and inline frames. Nothing for a frame that shows no story.

@@ -122,6 +122,25 @@ public:
     }
 };
 
+class InlineOffsetCmd : public Command {
+public:
+    InlineOffsetCmd() : Command(kInlineOffsetCmdClass, "Anchored Object Offset") {}
+    ErrorCode Do() override
+    {
+        Database* db = GetItemList().GetDataBase();
+        if (db == nullptr || GetItemList().IsEmpty() || !std::isfinite(Data().real))
+            return kFailure;
+        for (UID uid : GetItemList().UIDs())
+            if (db->GetClass(uid) != kInlineClass)
+                return kFailure;
+        for (UID uid : GetItemList().UIDs())
+            db->Get(uid)->toParent = PMMatrix::Translation(0, Data().real);
+        db->SetDirty(true);
+        ResultList() = GetItemList();
+        return kSuccess;
+    }
+};
+
 template <class T>
 std::unique_ptr<Command> Make()
 {
@@ -249,6 +268,12 @@ ErrorCode FitTextFrameToContent(Database& db, UID frame)
     return kSuccess;
 }
 
+PMReal InlineVerticalOffset(const Database& db, UID inlineObject)
+{
+    const Object* o = db.Get(inlineObject);
+    return o == nullptr || o->cls != kInlineClass ? 0 : o->toParent.Apply({0, 0}).y;
+}
+
 void ReleaseStoryOfFrame(Database& db, UID frame)
 {
     Object* f = db.Get(frame);
@@ -279,6 +304,7 @@ void RegisterTextFlowCommands(std::map<ClassID, CommandFactory>& registry)
 {
     registry[kThreadTextCmdClass] = &Make<ThreadTextCmd>;
     registry[kPlaceInlineCmdClass] = &Make<PlaceInlineCmd>;
+    registry[kInlineOffsetCmdClass] = &Make<InlineOffsetCmd>;
 }
 
 }  // namespace lh

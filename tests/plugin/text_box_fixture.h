@@ -100,6 +100,8 @@ protected:
             return nullptr;
         };
         core->answerLinkService = false;
+        links = LinkScript();
+        withLinks = true;
         links.flags = [](long, long* flags) {
             *flags = 0;
             return true;
