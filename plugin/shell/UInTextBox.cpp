@@ -33,6 +33,17 @@ IOS_TextBox* MakeTextBox()
 
 const bool kTextBoxMakerSet = (inSetTextBoxMaker(&MakeTextBox), true);
 
+// The core's object of the identifier, asked for once and kept in `held`; null while the core
+// has none.
+template <class T>
+T* CoreObjectOnce(T*& held, long id)
+{
+    IOS_ApplicationHandler* core = inGetCoreHandler();
+    if (held == nullptr && core != nullptr)
+        held = static_cast<T*>(core->AppCreateObject(id, nullptr));
+    return held;
+}
+
 }  // namespace
 
 CInTextBox::~CInTextBox()
@@ -73,22 +84,12 @@ short CInTextBox::Initalize(long uid)
 
 IApp_Tolvane* CInTextBox::LinkService()
 {
-    if (mLinkService == nullptr) {
-        IOS_ApplicationHandler* core = inGetCoreHandler();
-        if (core != nullptr)
-            mLinkService = static_cast<IApp_Tolvane*>(core->AppCreateObject(kZIMObjTolvApp, nullptr));
-    }
-    return mLinkService;
+    return CoreObjectOnce(mLinkService, kZIMObjTolvApp);
 }
 
 IOS_String* CInTextBox::TextBuffer()
 {
-    if (mTextBuffer == nullptr) {
-        IOS_ApplicationHandler* core = inGetCoreHandler();
-        if (core != nullptr)
-            mTextBuffer = static_cast<IOS_String*>(core->AppCreateObject(kZIMObjString, nullptr));
-    }
-    return mTextBuffer;
+    return CoreObjectOnce(mTextBuffer, kZIMObjString);
 }
 
 // --- reading

@@ -76,6 +76,9 @@ PMReal InlineVerticalOffset(const Database& db, UID inlineObject);
 // owned items and inline frames. Nothing for a frame that shows no story.
 void ReleaseStoryOfFrame(Database& db, UID frame);
 
+// Deletes a story with its owned items and its inline objects and their frames.
+void DeleteStoryWithItems(Database& db, UID story);
+
 void RegisterTextFlowCommands(std::map<ClassID, CommandFactory>& registry);
 
 }  // namespace lh

@@ -282,8 +282,15 @@ void ReleaseStoryOfFrame(Database& db, UID frame)
     UID story = f->story;
     f->story = kInvalidUID;
     db.SetDirty(true);
-    if (!IsStory(db, story) || !StoryThread(db, story).empty())
+    if (IsStory(db, story) && StoryThread(db, story).empty())
+        DeleteStoryWithItems(db, story);
+}
+
+void DeleteStoryWithItems(Database& db, UID story)
+{
+    if (!IsStory(db, story))
         return;
+    // The story's inline objects and their frames go with it, and its owned items.
     std::vector<UID> inlines = db.Get(story)->children;
     for (const OwnedItem& item : db.Get(story)->ownedItems)
         if (item.uid != kInvalidUID)
