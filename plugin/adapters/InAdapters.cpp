@@ -21,6 +21,7 @@
 namespace {
 
 IOS_ApplicationHandler* gCoreHandler = nullptr;
+InTextBoxMaker gTextBoxMaker = nullptr;
 
 }  // namespace
 
@@ -66,4 +67,14 @@ void inSetCoreHandler(IOS_ApplicationHandler* core)
 IOS_ApplicationHandler* inGetCoreHandler()
 {
     return gCoreHandler;
+}
+
+void inSetTextBoxMaker(InTextBoxMaker maker)
+{
+    gTextBoxMaker = maker;
+}
+
+IOS_TextBox* inNewTextBox()
+{
+    return gTextBoxMaker == nullptr ? nullptr : gTextBoxMaker();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 class IOS_ApplicationHandler;
+class IOS_TextBox;
 
 // A new adapter for an identifier built here (owned by the caller, ended with its Release);
 // null for any other identifier.
@@ -11,3 +12,9 @@ void* inCreateAdapter(long id);
 
 void inSetCoreHandler(IOS_ApplicationHandler* core);
 IOS_ApplicationHandler* inGetCoreHandler();  // null while no core is bound
+
+// The maker of the shell's text-box adapter, which the layout helpers' text import binds; a
+// new adapter owned by the caller, null while no maker is set.
+typedef IOS_TextBox* (*InTextBoxMaker)();
+void inSetTextBoxMaker(InTextBoxMaker maker);
+IOS_TextBox* inNewTextBox();

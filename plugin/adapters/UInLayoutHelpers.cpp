@@ -13,6 +13,8 @@
 #include "IOS_IntArray.h"
 #include "IOS_Library.h"
 #include "IOS_String.h"
+#include "IOS_TextBox.h"
+#include "InAdapters.h"
 #include "InBox.h"
 #include "InDropCapture.h"
 #include "InImageBlockInfo.h"
@@ -702,10 +704,14 @@ short CInLayoutHelpers::GetDropDestination(DropDestinationInfoRec* info)
 
 // --- operations this host answers with a fixed value
 
-short CInLayoutHelpers::ImportText(long, char*, long)
+short CInLayoutHelpers::ImportText(long box, char* path, long)
 {
-    // The text-box adapter that loads the file is not built for this host: binding fails.
-    return -1;
+    IOS_TextBox* text = inNewTextBox();
+    if (text == nullptr)
+        return -1;
+    short result = text->Initalize(box) != 0 ? -1 : text->LoadText(path, 1);
+    text->Release();
+    return result;
 }
 
 short CInLayoutHelpers::AdjustParagraphInBox(long)

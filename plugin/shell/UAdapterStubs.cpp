@@ -5,6 +5,7 @@
 #include "AdapterStubs.h"
 
 #include "InAdapters.h"
+#include "InTextBox.h"
 
 #include <new>
 
@@ -15,25 +16,6 @@
 namespace {
 
 constexpr short kNotBuilt = 29015;
-
-class CInTextBox final : public IOS_TextBox {
-public:
-    void Release() override { delete this; }
-    short Initalize(long box) override { return kNotBuilt; }
-    short LoadText(char* path, long flags) override { return kNotBuilt; }
-    short LoadTextPart(char* path, long flags, long start, long end) override { return kNotBuilt; }
-    short ExportText(IOS_String& text, long flags) override { return kNotBuilt; }
-    short ExportTextPart(IOS_String& text, long flags, long start, long end) override { return kNotBuilt; }
-    short AdjustText(long mode) override { return kNotBuilt; }
-    short ClearText() override { return kNotBuilt; }
-    short ThreadToBox(long box, long flags) override { return kNotBuilt; }
-    long Length() override { return kNotBuilt; }
-    short HasOverflow() override { return kNotBuilt; }
-    short GetOverflow(IOS_String* text) override { return kNotBuilt; }
-    short TranslateTOLV_3_Tags() override { return kNotBuilt; }
-    short AdjustAutomaticTextFrame() override { return kNotBuilt; }
-    short InsertBoxAnchored(long box, long offset) override { return kNotBuilt; }
-};
 
 class CInTable final : public IOS_Table {
 public:

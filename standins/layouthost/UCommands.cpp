@@ -12,6 +12,7 @@
 #include "layouthost/LHPictureFit.h"
 #include "layouthost/LHPages.h"
 #include "layouthost/LHTaggedText.h"
+#include "layouthost/LHTextFlow.h"
 #include "layouthost/LHTextModel.h"
 #include "layouthost/testing.h"
 
@@ -184,6 +185,7 @@ void RegisterBuiltIns(CommandState& s)
     RegisterPageCommands(s.registry);
     RegisterTextCommands(s.registry);
     RegisterTaggedTextCommands(s.registry);
+    RegisterTextFlowCommands(s.registry);
 }
 
 std::map<ClassID, CommandFactory>& Registry()

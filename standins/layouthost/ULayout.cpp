@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "layouthost/LHTextFlow.h"
+
 namespace lh {
 
 namespace {
@@ -466,22 +468,8 @@ ErrorCode DeleteItem(Database& db, UID item)
         bool shown = false;
         for (const auto& [uid, obj] : db.Content().objects)
             shown = shown || (obj.cls == kGraphicFrameClass && obj.story == story);
-        if (!shown && db.Exists(story)) {
-            // The story's inline objects and their frames go with it, and its owned items.
-            std::vector<UID> owned = db.Get(story)->children;
-            for (const OwnedItem& item : db.Get(story)->ownedItems)
-                if (item.uid != kInvalidUID)
-                    db.Delete(item.uid);
-            RemoveFrom(db.Root().stories, story);
-            db.Delete(story);
-            for (UID in : owned) {
-                const Object* holder = db.Get(in);
-                std::vector<UID> frames = holder == nullptr ? std::vector<UID>() : holder->children;
-                for (UID frame : frames)
-                    DeleteItem(db, frame);
-                db.Delete(in);
-            }
-        }
+        if (!shown && db.Exists(story))
+            DeleteStoryWithItems(db, story);
     }
     db.SetDirty(true);
     return kSuccess;

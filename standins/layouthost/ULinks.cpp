@@ -10,6 +10,7 @@
 
 #include "layouthost/LHImages.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHTextFlow.h"
 
 namespace lh {
 
@@ -125,6 +126,9 @@ public:
             return kFailure;
         for (UID old : std::vector<UID>(db->Get(target)->children))
             DeleteItem(*db, old);
+        // A text frame that takes other content shows its text no more.
+        if (!db->Get(source)->children.empty())
+            ReleaseStoryOfFrame(*db, target);
         for (UID moved : std::vector<UID>(db->Get(source)->children)) {
             DetachChild(*db, moved);
             AttachChild(*db, target, moved);

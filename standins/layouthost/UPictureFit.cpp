@@ -6,6 +6,7 @@
 
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
+#include "layouthost/LHTextFlow.h"
 
 namespace lh {
 
@@ -126,6 +127,8 @@ ErrorCode FitFrameToContent(Database& db, UID frame)
 {
     if (db.GetClass(frame) != kGraphicFrameClass)
         return kFailure;
+    if (db.Get(frame)->story != kInvalidUID)
+        return FitTextFrameToContent(db, frame);
     UID picture = PictureOfFrame(db, frame);
     if (picture == kInvalidUID)
         return kFailure;

@@ -11,6 +11,7 @@
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPanels.h"
 #include "layouthost/LHScript.h"
+#include "layouthost/LHTextFlow.h"
 #include "layouthost/testing.h"
 
 namespace lh {
@@ -418,6 +419,7 @@ void ResetHost()
     lh::ResetScripting();
     lh::PanelManager::Get().Reset();
     lh::CloseAllLibraries();
+    lh::ResetTextMetrics();
 }
 
 }  // namespace lh_testing

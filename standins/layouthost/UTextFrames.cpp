@@ -6,6 +6,7 @@
 
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHStories.h"
+#include "layouthost/LHTextFlow.h"
 
 namespace lh {
 
@@ -20,6 +21,10 @@ std::vector<TextColumn> StoryFrameList(const Database& db, UID story)
         const Object* f = db.Get(frame);
         for (int32_t c = 0; f != nullptr && c < std::max(f->columns, 1); ++c) {
             int32_t end = f->columnCapacity > 0 ? std::min(length, at + f->columnCapacity) : length;
+            if (f->columnCapacity == 0 && SessionTextMetrics().composeLines) {
+                PMRect bounds = PathBoundsInPasteboard(db, frame);
+                end = ComposeColumnEnd(db, story, at, bounds.Width() / std::max(f->columns, 1), bounds.Height());
+            }
             out.push_back({frame, c, at, end});
             at = end;
         }

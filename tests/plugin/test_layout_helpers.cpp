@@ -329,7 +329,6 @@ TEST_F(Helpers, SessionFlagsAndFixedAnswers)
     lh::DatabaseContent before = db->Snapshot();
     long order = -7, count = -7;
     CInFixedValue v;
-    EXPECT_EQ(helpers.ImportText(t1, const_cast<char*>("/nowhere.txt"), 0), -1);
     EXPECT_EQ(helpers.AdjustParagraphInBox(t1), -1);
     EXPECT_EQ(helpers.ChangeBoxTypeTo(f1, 3), 0);
     EXPECT_EQ(helpers.CopyBoxToCliboard(f1), -1);

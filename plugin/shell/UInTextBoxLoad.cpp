@@ -1,0 +1,193 @@
+// UInTextBoxLoad.cpp — CInTextBox: loading text into the frame (plain, UTF-8, tagged text, or
+// a file that replaces the frame) and exporting its text.
+#include "InTextBox.h"
+
+#include <string>
+
+#include "CSFile.h"
+#include "IOS_String.h"
+#include "InHelpers.h"
+#include "InPictureBox.h"
+#include "IApp_Tolvane.h"
+#include "layouthost/LHCommands.h"
+#include "layouthost/LHLinks.h"
+#include "layouthost/LHStories.h"
+#include "layouthost/LHTextModel.h"
+
+namespace {
+
+// Counts one load on the shared call counter while it lives.
+class CallDepth {
+public:
+    CallDepth() { ++inCallCountSetVisible(); }
+    ~CallDepth() { --inCallCountSetVisible(); }
+    CallDepth(const CallDepth&) = delete;
+    CallDepth& operator=(const CallDepth&) = delete;
+};
+
+// The error a failed step of a partial load answers.
+constexpr short kPartFailed = -108;
+
+}  // namespace
+
+int32_t& inCallCountSetVisible()
+{
+    static int32_t count = 0;
+    return count;
+}
+
+void inSetStringFromWText(IOS_String& out, const lh::WideString& text, long flags)
+{
+    std::string bytes;
+    if ((flags & kTextFlagUTF8) != 0) {
+        if (!inConvertWideStringToUTF8(text, bytes))
+            bytes.clear();
+    } else {
+        // The platform bytes are the character values below 256, as the loads read them.
+        bytes.reserve(text.size());
+        for (char16_t c : text) {
+            char b = c != 0 && c < 0x100 ? static_cast<char>(c) : '?';
+            if ((c == 0 || c >= 0x100) && (flags & kTextFlagNoZero) != 0)
+                b = 1;
+            bytes.push_back(b);
+        }
+    }
+    out.Set(bytes.data());
+}
+
+short CInTextBox::LoadText(char* data, long flags)
+{
+    return LoadTextInternal(data, flags);
+}
+
+short CInTextBox::LoadTextInternal(char* data, long flags)
+{
+    if (data == nullptr)
+        return -1;
+    CallDepth depth;
+    lh::WideString wide;
+    inGetWTextFromChar(data, wide, flags);
+    lh::HostString text(wide);
+    short unicode = (flags & kTextFlagUTF8) != 0 ? 1 : 0;
+    short result = 0;
+
+    if ((flags & kTextFlagPlain) != 0) {
+        ClearText();
+        result = SetText(text);
+    }
+    if ((flags & kTextFlagFilePath) != 0) {
+        ClearText();
+        lh::UIDRef frame = GetUIDRef();
+        lh::BeginCommandSequence("Load File");
+        CSFile file;
+        if (frame.IsNull() || !AbsolutePathToSysFile(text, file)) {
+            result = -1;
+        } else {
+            result = 0;
+            if (DoesFileExist(file)) {
+                lh::UID parent = frame.db->Get(frame.uid)->parent;
+                lh::UID placed = lh::PlaceFileInFrame(*frame.db, file.path, parent, {0, 0, 100, 100});
+                CInPictureBox replacer;
+                if (placed != lh::kInvalidUID &&
+                    replacer.CreateAndProcessReplaceCmd(frame.db, frame.uid, placed, 0) != lh::kSuccess)
+                    result = -1;
+            }
+        }
+        if (result != 0 && lh::GetGlobalErrorCode() == lh::kSuccess)
+            lh::SetGlobalErrorCode(lh::kFailure);
+        lh::EndCommandSequence();
+    }
+    if ((flags & kTextFlagTagged) != 0) {
+        ClearText();
+        // The host's paragraphs carry no tab stops, so the destination's have nothing to keep.
+        CTaggedText tagged;
+        int32_t answer = tagged.Import(GetUIDRef(), text, 0, 0, unicode);
+        if (answer == kTaggedTextFilterFailed)
+            return kTaggedTextFilterFailed;
+        result = static_cast<short>(answer);
+        if (answer == 0) {
+            result = HandleTolv3Tags();
+            if (result == 0)
+                result = HandleAnchBoxTags(-1, -1);
+        }
+    }
+    // Only a load that went well continues a frame that the link service marks automatic;
+    // any other frame keeps the load's own answer.
+    if (inCallCountSetVisible() == 1 && result == 0 && IsAutomaticTextFrame())
+        result = AdjustAutomaticTextFrame();
+    return result;
+}
+
+short CInTextBox::LoadTextPart(char* data, long flags, long start, long end)
+{
+    lh::UIDRef story = GetTextModel();
+    if (story.IsNull() || start < 0 || end < 0 || start > INT32_MAX || end > INT32_MAX)
+        return -1;
+    lh::WideString wide;
+    inGetWTextFromChar(data, wide, flags);
+    lh::HostString text(wide);
+    int32_t length = lh::StoryTextLength(*story.db, story.uid);
+    if (end > length)
+        return -1;
+    // This host's stories hold no tables, so a start past the text names nothing to change.
+    if (start > lh::TextModelLength(*story.db, story.uid))
+        return 0;
+    if (end > start && DeleteTextPart(start, end - start) != 0)
+        return kPartFailed;
+    if (!text.IsEmpty() && (flags & kTextFlagPlain) != 0 &&
+        lh::ProcessInsertText(*story.db, story.uid, static_cast<int32_t>(start), text.Text()) != lh::kSuccess)
+        return kPartFailed;
+    if (!text.IsEmpty() && (flags & kTextFlagTagged) != 0) {
+        CTaggedText tagged;
+        if (tagged.Import(GetUIDRef(), text, start, 0, (flags & kTextFlagUTF8) != 0 ? 1 : 0) != 0)
+            return kPartFailed;
+        if ((flags & kTextFlagNoLinkTags) == 0 && HandleTolv3Tags() != 0)
+            return kPartFailed;
+        HandleAnchBoxTags(-1, -1);
+    }
+    return 0;
+}
+
+short CInTextBox::ExportText(IOS_String& out, long flags)
+{
+    short result = -1;
+    lh::WideString text;
+    if ((flags & kTextFlagTagged) != 0) {
+        out.Set(const_cast<char*>(""));
+        lh::HostString tagged;
+        CTaggedText bridge;
+        if (bridge.Export(GetUIDRef(), tagged, -1, -1, (flags & kTextFlagUTF8) != 0 ? 1 : 0) == 0) {
+            text = tagged.Text();
+            result = 0;
+        }
+    }
+    if ((flags & kTextFlagPlain) != 0 && GetText(text) == 0)
+        result = 0;
+    if (result == 0)
+        inSetStringFromWText(out, text, flags & (kTextFlagUTF8 | kTextFlagNoZero));
+    return result;
+}
+
+short CInTextBox::ExportTextPart(IOS_String& out, long flags, long start, long end)
+{
+    lh::WideString text;
+    if ((flags & kTextFlagPlain) != 0) {
+        if (end < start)
+            return kPartFailed;
+        lh::UIDRef story = GetTextModel();
+        if (story.IsNull())
+            return 0;
+        // Both ends are part of the text.
+        if (GetText(story, text, start, end + 1) != 0)
+            return kPartFailed;
+    }
+    if ((flags & kTextFlagTagged) != 0) {
+        lh::HostString tagged;
+        CTaggedText bridge;
+        if (bridge.Export(GetUIDRef(), tagged, start, end - start - 1, (flags & kTextFlagUTF8) != 0 ? 1 : 0) != 0)
+            return kPartFailed;
+        text = tagged.Text();
+    }
+    inSetStringFromWText(out, text, flags & kTextFlagUTF8);
+    return 0;
+}

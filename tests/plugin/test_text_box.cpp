@@ -1,0 +1,238 @@
+// test_text_box.cpp — the text-box adapter on a text frame of the front document: binding,
+// length and overset text, text changes, new frames, loading text by flags (plain, UTF-8,
+// tagged, a file that replaces the frame), partial loads and exports.
+#include "text_box_fixture.h"
+
+#include "AdapterStubs.h"
+#include "CSFile.h"
+#include "HidTxtCommands.h"
+#include "HidTxtFacade.h"
+#include "IOS_LayoutHelpers.h"
+#include "image_fixtures.h"
+#include "layouthost/LHTaggedText.h"
+#include "qm_test_support.h"
+
+namespace {
+
+using text_box_test::TextBoxTest;
+
+std::string Exported(CInTextBox& box, long flags, long start = -1, long end = -1)
+{
+    CString out;
+    short err = start < 0 ? box.ExportText(out, flags) : box.ExportTextPart(out, flags, start, end);
+    EXPECT_EQ(err, 0) << flags;
+    return out.Get() == nullptr ? std::string() : std::string(out.Get());
+}
+
+TEST_F(TextBoxTest, BindingNeedsAFrameThatShowsText)
+{
+    CInTextBox box;
+    EXPECT_EQ(box.Initalize(frame), 0);
+    EXPECT_EQ(box.Length(), 0);
+    Put(frame, u"abc\rde");
+    EXPECT_EQ(box.Length(), 6);
+
+    lh::UID empty = lh::CreateRectangleFrame(*doc, layer, {0, 0, 50, 50});
+    CInTextBox picture;
+    EXPECT_EQ(picture.Initalize(empty), -1);
+    EXPECT_EQ(picture.Length(), 0);
+    EXPECT_EQ(picture.HasOverflow(), 0);
+    EXPECT_EQ(picture.ClearText(), -1);
+    EXPECT_EQ(picture.Initalize(999999), -1);
+
+    // The factory hands out this adapter for identifier 6.
+    auto* made = static_cast<IOS_TextBox*>(CreateHostAdapter(6));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Initalize(frame), 0);
+    EXPECT_EQ(made->Length(), 6);
+    EXPECT_EQ(made->GetLastBoxidFromChain(5), 5);
+    made->Release();
+}
+
+TEST_F(TextBoxTest, OversetTextIsFoundFromItsFirstCharacter)
+{
+    Put(frame, u"abcdef");
+    auto box = Bind(frame);
+    CString out;
+    out.Set(const_cast<char*>("untouched"));
+    EXPECT_EQ(box->HasOverflow(), 0);
+    EXPECT_EQ(box->GetOverflow(&out), 0);
+    EXPECT_STREQ(out.Get(), "untouched");
+
+    doc->Get(frame)->columnCapacity = 4;
+    EXPECT_EQ(box->HasOverflow(), 1);
+    EXPECT_EQ(box->GetOverflow(nullptr), 4);
+    EXPECT_EQ(box->GetOverflow(&out), 4);
+    EXPECT_STREQ(out.Get(), "ef");
+}
+
+TEST_F(TextBoxTest, ClearingAndDeletingKeepWhatComesBefore)
+{
+    struct Case {
+        const char* what;
+        std::function<short(CInTextBox&)> change;
+        short result;
+        std::u16string left;
+    };
+    const Case cases[] = {
+        {"clear all", [](CInTextBox& b) { return b.ClearText(); }, 0, u""},
+        {"clear from 2", [](CInTextBox& b) { return b.ClearTextPart(2); }, 0, u"ab"},
+        {"clear past the end", [](CInTextBox& b) { return b.ClearTextPart(9); }, 0, u"abcdef"},
+        {"delete 2 at 1", [](CInTextBox& b) { return b.DeleteTextPart(1, 2); }, 0, u"adef"},
+        {"delete none", [](CInTextBox& b) { return b.DeleteTextPart(1, 0); }, 0, u"abcdef"},
+        {"delete past the end", [](CInTextBox& b) { return b.DeleteTextPart(4, 5); }, -1, u"abcdef"},
+        {"insert at 0", [](CInTextBox& b) { return b.SetText(lh::HostString(u"xy")); }, 0, u"xyabcdef"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Put(frame, u"abcdef");
+        auto box = Bind(frame);
+        EXPECT_EQ(c.change(*box), c.result) << c.what;
+        EXPECT_EQ(TextOf(frame), c.left) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(TextBoxTest, ZeroWidthSpacesGoButHiddenTextAnchorsAndTheFirstCharacterStay)
+{
+    RegisterHiddenText();
+    Put(frame, u"\uFEFFab\uFEFFc\uFEFF");
+    lh::UIDRef story{doc, StoryOf(frame)};
+    // A hidden text on its own anchor at 3.
+    ASSERT_EQ(lh::ProcessDeleteText(*doc, story.uid, 3, 1), lh::kSuccess);
+    ASSERT_EQ(HidTxtFacade(story, 3).CreateHiddenText(u"BFQT:link"), lh::kSuccess);
+    ASSERT_EQ(TextOf(frame), u"\uFEFFab\uFEFFc\uFEFF");
+
+    auto box = Bind(frame);
+    EXPECT_EQ(box->RemoveAllZeroSpaceNoBreaks(), 0);
+    EXPECT_EQ(TextOf(frame), u"\uFEFFab\uFEFFc");
+    EXPECT_TRUE(HidTxtFacade(story, 3).CanGetHiddenText());
+    UnregisterHiddenText();
+}
+
+TEST_F(TextBoxTest, NewTextFramesStandOnTheCurrentPageInTheCurrentLayer)
+{
+    lh::PMRect page = lh::PageBounds(*doc, lh::Application::Get().FrontView()->page);
+    long made = CInTextBox::CreateTextBox({10, 20, 110, 70});
+    ASSERT_NE(made, 0);
+    EXPECT_EQ(lh::PathBoundsInPasteboard(*doc, made), (lh::PMRect{page.left + 10, page.top + 20, page.left + 110, page.top + 70}));
+    EXPECT_EQ(doc->Get(made)->parent, layer);
+    EXPECT_NE(StoryOf(made), lh::kInvalidUID);
+}
+
+// --- loading and exporting
+
+TEST_F(TextBoxTest, LoadingByFlagsReplacesTheText)
+{
+    struct Case {
+        std::string data;
+        long flags;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"abc", 0x02, u"abc"},
+        {"caf\xC3\xA9", 0x22, u"caf\u00E9"},
+        {"caf\xC3\xA9", 0x02, u"caf\u00C3\u00A9"},  // the same bytes as platform characters
+        {"<ASCII-MAC>\r<ParaStyle:Body>one\rtwo", 0x04, u"one\rtwo"},
+        {"<ParaStyle:Body>caf\xC3\xA9", 0x24, u"caf\u00E9"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Put(frame, u"old text");
+        auto box = Bind(frame);
+        EXPECT_EQ(box->LoadText(const_cast<char*>(c.data.c_str()), c.flags), 0) << c.data;
+        EXPECT_EQ(TextOf(frame), c.text) << c.data;
+        TearDown();
+    }
+    SetUp();
+    auto box = Bind(frame);
+    EXPECT_EQ(box->LoadText(nullptr, 0x02), -1);
+    // Without a link service a load still answers for itself: the frame is not automatic.
+    withLinks = false;
+    EXPECT_EQ(box->LoadText(const_cast<char*>("abc"), 0x02), 0);
+}
+
+TEST_F(TextBoxTest, ATaggedLoadThatTheFilterCutsShortAnswersTheFilterFailure)
+{
+    Put(frame, u"old");
+    auto box = Bind(frame);
+    lh_testing::DropTaggedTextCharacters(1);
+    EXPECT_EQ(box->LoadText(const_cast<char*>("lost"), 0x24), kTaggedTextFilterFailed);
+    EXPECT_EQ(TextOf(frame), u"");
+}
+
+TEST_F(TextBoxTest, AFilePathLoadReplacesTheFrameByThePlacedFile)
+{
+    qm_test::TempFolder dir;
+    ASSERT_TRUE(dir.Make("loadfile"));
+    std::string png = dir.Path() + "/p.png";
+    auto px = img_test::Pixels(20, 10, 4, [](int, int, uint8_t* c) { c[0] = 255; c[3] = 255; });
+    ASSERT_TRUE(img_test::WritePNG(png, 20, 10, PNG_COLOR_TYPE_RGBA, px, 72));
+
+    Put(frame, u"text");
+    auto box = Bind(frame);
+    std::string missing = plugin_test::ColonPathOf(dir.Path()).GetUTF8() + ":missing.png";
+    EXPECT_EQ(box->LoadText(const_cast<char*>(missing.c_str()), 0x01), 0);
+    EXPECT_EQ(TextOf(frame), u"");
+    EXPECT_EQ(box->LoadText(const_cast<char*>("not a colon path"), 0x01), -1);
+
+    // Through the layout helpers' text import, which binds a text box to the frame.
+    auto* helpers = static_cast<IOS_LayoutHelpers*>(CreateHostAdapter(kZIMObjLayoutHelpers));
+    ASSERT_NE(helpers, nullptr);
+    std::string colon = plugin_test::ColonPathOf(png).GetUTF8();
+    EXPECT_EQ(helpers->ImportText(frame, const_cast<char*>(colon.c_str()), 0), 0);
+    helpers->Release();
+    EXPECT_EQ(doc->Get(frame)->story, lh::kInvalidUID);
+    EXPECT_NE(lh::PictureOfFrame(*doc, frame), lh::kInvalidUID);
+    EXPECT_EQ(lh::PathBoundsInPasteboard(*doc, frame).left, 100);
+}
+
+TEST_F(TextBoxTest, PartialLoadsReplaceARangeAndRefuseAnEndPastTheText)
+{
+    struct Case {
+        std::string data;
+        long flags, start, end;
+        short result;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"XY", 0x02, 1, 3, 0, u"aXYdef"},
+        {"", 0x02, 1, 3, 0, u"adef"},
+        {"XY", 0x02, 6, 6, 0, u"abcdefXY"},
+        {"XY", 0x02, 2, 7, -1, u"abcdef"},
+        {"<ParaStyle:Body>Z", 0x04, 0, 1, 0, u"Zbcdef"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Put(frame, u"abcdef");
+        auto box = Bind(frame);
+        EXPECT_EQ(box->LoadTextPart(const_cast<char*>(c.data.c_str()), c.flags, c.start, c.end), c.result) << c.data;
+        EXPECT_EQ(TextOf(frame), c.text) << c.data;
+        TearDown();
+    }
+}
+
+TEST_F(TextBoxTest, ExportsGiveTheTextInTheAskedForm)
+{
+    Put(frame, u"abcdef");
+    auto box = Bind(frame);
+    EXPECT_EQ(Exported(*box, 0x02), "abcdef");
+    EXPECT_EQ(Exported(*box, 0x02, 2, 4), "cde");
+    std::string tagged = Exported(*box, 0x04, 2, 4);
+    EXPECT_NE(tagged.find("cd"), std::string::npos) << tagged;
+    EXPECT_EQ(tagged.find("cde"), std::string::npos) << tagged;
+    EXPECT_NE(Exported(*box, 0x04).find("abcdef"), std::string::npos);
+
+    CString out;
+    EXPECT_EQ(box->ExportTextPart(out, 0x02, 4, 2), -108);
+    EXPECT_EQ(box->ExportText(out, 0), -1);
+
+    SetUp();
+    Put(frame, u"\u00E9\u20AC!");
+    auto wide = Bind(frame);
+    EXPECT_EQ(Exported(*wide, 0x22), "\xC3\xA9\xE2\x82\xAC!");
+    EXPECT_EQ(Exported(*wide, 0x02), "\xE9?!");
+    EXPECT_EQ(Exported(*wide, 0x82), "\xE9\x01!");
+}
+
+}  // namespace
