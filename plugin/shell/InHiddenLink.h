@@ -92,11 +92,16 @@ public:
     void AssignParaStyleToHiddenText(const lh::UIDRef& closeText, const lh::UIDRef& openText);
     // The story of the bound frame; the null reference when it shows none.
     lh::UIDRef GetTextModel() const;
-    // Every link of the default type in the frame's story becomes a visible link tag.
-    void ReplaceHiddenByTag(lh::UID frame);
 
     // Depth of nested SetVisibleTextW calls: only the outermost fits the frame.
     static int32_t callCountSetVisible;
+
+public:
+    // Every link of the default type in the frame's story becomes a visible link tag.
+    void ReplaceHiddenByTag(lh::UID frame);
+    // The depth of nested visible-text changes, shared with the text box's loads, which count
+    // as such a change: only the outermost one fits an automatic frame.
+    static int32_t& SetVisibleDepth() { return callCountSetVisible; }
 
 private:
     bool HasSelection() const { return mHasSelection; }
@@ -126,3 +131,8 @@ uint32_t HiddenLinkTypeArgument(uint32_t typeCode);
 // Registers the command that removes orphan markers of a story, and takes it out again.
 void RegisterVerifyHiddenLinksCmd();
 void UnregisterVerifyHiddenLinksCmd();
+
+// Gives the library adapter its link conversions of stored and placed text frames (visible link
+// tags to hidden links and back), and takes them away again.
+void InstallLibraryTextSteps();
+void RemoveLibraryTextSteps();

@@ -221,6 +221,7 @@ void RegisterHiddenText()
     lh::RegisterOwnedItemClass(kHidTxtClass, behaviour);
     RegisterVerifyHiddenLinksCmd();
     RegisterAnchorPins();
+    InstallLibraryTextSteps();
 }
 
 void UnregisterHiddenText()
@@ -228,6 +229,7 @@ void UnregisterHiddenText()
     lh::UnregisterOwnedItemClass(kHidTxtClass);
     UnregisterVerifyHiddenLinksCmd();
     UnregisterAnchorPins();
+    RemoveLibraryTextSteps();
     for (lh::ClassID cls : {kHidTxtModelCreateCmdClass, kHidTxtModelModifyTextCmdClass, kHidTxtModelDeleteCmdClass,
                             kHidTxtModelCopyCmdClass})
         lh::UnregisterCommand(cls);

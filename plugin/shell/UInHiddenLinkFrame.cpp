@@ -1,45 +1,43 @@
 // UInHiddenLinkFrame.cpp — how the hidden-links adapter reaches the text-box adapter of its
-// frame: through a replaceable opener, by default the text box that the host factory hands out.
+// frame: through a replaceable opener, by default the plug-in's text box bound to the frame.
 #include "InHiddenLink.h"
 
-#include "AdapterStubs.h"
-#include "IOS_TextBox.h"
-#include "ZIM_ObjectIds.h"
+#include <new>
+
+#include "InTextBox.h"
 
 namespace {
 
-// The factory's text box: fitting is part of its interface; the tag conversions are not.
-class FactoryTextBox final : public CInHiddenLinkFrame {
+// The frame's text box: fitting, anchored-box tags and the link service's texts for links.
+class TextBoxFrame final : public CInHiddenLinkFrame {
 public:
-    explicit FactoryTextBox(IOS_TextBox* box) : mBox(box) {}
-    ~FactoryTextBox() override { mBox->Release(); }
-    short AdjustAutomaticTextFrame() override { return mBox->AdjustAutomaticTextFrame(); }
-    short HandleAnchBoxTags(long, long) override { return -1; }
-    short ExecuteQueryForLink(CInHiddenLink&, CTolvTagItem&, long) override { return -1; }
+    short Bind(lh::UID frame) { return mBox.Initalize(static_cast<long>(frame)); }
+    short AdjustAutomaticTextFrame() override { return mBox.AdjustAutomaticTextFrame(); }
+    short HandleAnchBoxTags(long start, long end) override { return mBox.HandleAnchBoxTags(start, end); }
+    short ExecuteQueryForLink(CInHiddenLink& link, CTolvTagItem& tag, long offset) override
+    {
+        return mBox.ExecuteQueryForLink(link, tag, offset);
+    }
 
 private:
-    IOS_TextBox* mBox;
+    CInTextBox mBox;
 };
 
-std::unique_ptr<CInHiddenLinkFrame> OpenFactoryTextBox(lh::UID frame)
+std::unique_ptr<CInHiddenLinkFrame> OpenTextBox(lh::UID frame)
 {
-    auto* box = static_cast<IOS_TextBox*>(CreateHostAdapter(kZIMObjTextBox));
-    if (box == nullptr)
+    std::unique_ptr<TextBoxFrame> box(new (std::nothrow) TextBoxFrame);
+    if (box == nullptr || box->Bind(frame) != 0)
         return nullptr;
-    if (box->Initalize(static_cast<long>(frame)) != 0) {
-        box->Release();
-        return nullptr;
-    }
-    return std::unique_ptr<CInHiddenLinkFrame>(new (std::nothrow) FactoryTextBox(box));
+    return box;
 }
 
-CInHiddenLinkFrameOpener gOpener = &OpenFactoryTextBox;
+CInHiddenLinkFrameOpener gOpener = &OpenTextBox;
 
 }  // namespace
 
 void SetHiddenLinkFrameOpener(CInHiddenLinkFrameOpener opener)
 {
-    gOpener = opener != nullptr ? opener : &OpenFactoryTextBox;
+    gOpener = opener != nullptr ? opener : &OpenTextBox;
 }
 
 std::unique_ptr<CInHiddenLinkFrame> OpenHiddenLinkFrame(lh::UID frame)

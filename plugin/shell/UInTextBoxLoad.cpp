@@ -7,6 +7,7 @@
 #include "CSFile.h"
 #include "IOS_String.h"
 #include "InHelpers.h"
+#include "InHiddenLink.h"
 #include "InPictureBox.h"
 #include "IApp_Tolvane.h"
 #include "layouthost/LHCommands.h"
@@ -32,8 +33,7 @@ constexpr short kPartFailed = -108;
 
 int32_t& inCallCountSetVisible()
 {
-    static int32_t count = 0;
-    return count;
+    return CInHiddenLink::SetVisibleDepth();
 }
 
 void inSetStringFromWText(IOS_String& out, const lh::WideString& text, long flags)

@@ -14,6 +14,7 @@
 #include "InHelpers.h"
 #include "InBox.h"
 #include "InHidTxtHelper.h"
+#include "InHiddenLink.h"
 #include "InItemHelpers.h"
 #include "InPictureBox.h"
 #include "IndesignMain.h"
@@ -49,9 +50,19 @@ IOS_HiddenLink* MakeHostHiddenLink()
 LinkPtr BindLink(lh::UID frame)
 {
     LinkPtr link(CInTextBox::sHiddenLinkMaker());
-    if (link == nullptr || link->Initalize(frame, static_cast<long>(kDefaultLinkType), static_cast<long>(kDefaultLinkType), 0, 0) != 0)
+    const long type = static_cast<long>(HiddenLinkTypeArgument(kDefaultLinkType));
+    if (link == nullptr || link->Initalize(frame, type, type, 0, 0) != 0)
         return nullptr;
     return link;
+}
+
+// A link over [start, end) made for a tag. The plug-in's own adapter is asked in its inner form,
+// which lets the link end right at the open marker of the link the next tag became.
+short CreateTagLink(IOS_HiddenLink& link, std::string& linkString, long start, long end)
+{
+    if (auto* own = dynamic_cast<CInHiddenLink*>(&link))
+        return own->CreateHiddenLinkInternal(linkString.data(), start, end);
+    return link.CreateHiddenLink(linkString.data(), start, end);
 }
 
 // "TOlv1\t" p1 "\t" p2 "\t\t", then p3 when there is one, in the system encoding.
@@ -107,7 +118,7 @@ short CInTextBox::HandleTolv3Tags()
         std::string linkString = LinkString(*tag);
         int32_t head = tag->textStart - tag->tagStart;
         if (DeleteTextPart(tag->tagStart, head) != 0 ||
-            link->CreateHiddenLink(linkString.data(), tag->tagStart, tag->tagEnd - head) == 0)
+            CreateTagLink(*link, linkString, tag->tagStart, tag->tagEnd - head) == 0)
             return -1;
         // The closing keyword now ends just before the new link's close marker, behind the
         // open marker that the link put in front of its text.

@@ -4,9 +4,12 @@
 // and after its text, as the host's hidden links do, and keeps its link strings in order.
 #include "text_box_fixture.h"
 
+#include "HidTxtCommands.h"
 #include "IOS_HiddenLink.h"
 #include "InHidTxtHelper.h"
+#include "InHiddenLink.h"
 #include "InItemHelpers.h"
+#include "InLibrary.h"
 #include "InLayoutHelpers.h"
 #include "image_fixtures.h"
 #include "layouthost/LHArrange.h"
@@ -143,7 +146,50 @@ TEST_F(TagsTest, TwoTagsAreConvertedFromTheLastAndEachLinkEndsWhereItsTagDid)
     EXPECT_EQ(TextOf(frame), u"a\uFEFFOne!\uFEFFb\uFEFFThree\uFEFFc");
     EXPECT_EQ(log.strings, (std::vector<std::string>{"TOlv1\t1\t2\t\t", "TOlv1\t3\t4\t\t5"}));
     EXPECT_EQ(links.calls, (std::vector<std::string>{"QueryLink 1 3 4 5", "QueryLink 1 1 2 0"}));
-    EXPECT_EQ(log.binds, (std::vector<long>{static_cast<long>(kDefaultLinkType), static_cast<long>(kDefaultLinkType)}));
+    const long type = static_cast<long>(HiddenLinkTypeArgument(kDefaultLinkType));
+    EXPECT_EQ(log.binds, (std::vector<long>{type, type}));
+}
+
+TEST_F(TagsTest, ThePlugInsOwnLinksTakeTwoTagsSideBySide)
+{
+    // The real hidden-link adapter refuses a link that ends on another link's marker unless
+    // the text box asks in its inner form.
+    RegisterHiddenText();
+    CInTextBox::sHiddenLinkMaker = mHostMaker;
+    links.answers = {{1, "One"}, {3, "Three"}};
+    links.queryState = kHiddenLinkPlainText;  // the service's state is the link's text form
+    Put(frame, u"aTOLV3_B(1,2,)xTOLV_ETOLV3_B(3,4,)yTOLV_Eb");
+    EXPECT_EQ(Bind(frame)->HandleTolv3Tags(), 0);
+    EXPECT_EQ(TextOf(frame), u"a\uFEFFOne\uFEFF\uFEFFThree\uFEFFb");
+    EXPECT_EQ(links.calls, (std::vector<std::string>{"QueryLink 1 3 4 0", "QueryLink 1 1 2 0"}));
+}
+
+TEST_F(TagsTest, TheLibrarysStepsTurnLinksIntoTagsAndBack)
+{
+    // Registering the hidden texts gives the library adapter its steps; they run on the
+    // plug-in's own text box and hidden links.
+    RegisterHiddenText();
+    ASSERT_NE(CInLibrary::sTextSteps.tagsToHiddenLinks, nullptr);
+    CInTextBox::sHiddenLinkMaker = mHostMaker;
+    links.answers = {{1, "One"}};
+    links.queryState = kHiddenLinkPlainText;
+    Put(frame, u"aTOLV3_B(1,2,)xTOLV_Eb");
+    const lh::UIDRef ref{doc, frame};
+    EXPECT_EQ(CInLibrary::sTextSteps.tagsToHiddenLinks(ref), 1);
+    EXPECT_EQ(TextOf(frame), u"a\uFEFFOne\uFEFFb");
+
+    EXPECT_EQ(CInLibrary::sTextSteps.hiddenLinksToTags(ref), 1);
+    std::u16string tagged = TextOf(frame);
+    EXPECT_NE(tagged.find(u"TOLV3_B(1,2,"), std::u16string::npos) << "a stored item carries the link as a tag";
+    EXPECT_EQ(tagged.find(u'\uFEFF'), std::u16string::npos);
+
+    EXPECT_EQ(CInLibrary::sTextSteps.tagsToHiddenLinks(ref), 1);
+    EXPECT_EQ(TextOf(frame), u"a\uFEFFOne\uFEFFb") << "a placed item has its link again";
+    Put(frame, u"plain");
+    EXPECT_EQ(CInLibrary::sTextSteps.tagsToHiddenLinks(ref), 0) << "a frame without tags";
+
+    UnregisterHiddenText();
+    EXPECT_EQ(CInLibrary::sTextSteps.tagsToHiddenLinks, nullptr);
 }
 
 TEST_F(TagsTest, LinkTagsOfARangeKeepTheirWordsUntilTheLinkTextReplacesThem)
