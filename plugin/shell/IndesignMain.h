@@ -86,6 +86,8 @@ public:
     // The drop capture the core arms and disarms (developer selectors 20006 and 20009).
     static inline int32_t& sAbortDropTask = CInDropCapture::sAbortDropTask;
     static inline int16_t& sDropReceived = CInDropCapture::sDropReceived;
+    // Where the captured drop happened (set by the text pre-processor).
+    static inline lh::PMPoint& sMousePosition = CInDropCapture::sMousePosition;
 
 private:
     CInMenu mMenu;

@@ -5,6 +5,7 @@
 
 #include "PluginCommunicate.h"
 #include "ShellServices.h"
+#include "TolvaneTextPreProcess.h"
 #include "layouthost/LHPlugIn.h"
 
 class CIndesignMain;
@@ -23,6 +24,7 @@ private:
     TolvaneDocResponder mResponder;
     TolvaneActionComponent mActions;
     TolvanePluginCommunicate mCommunicate;
+    TolvaneTextPreProcess mTextPreProcess;
 };
 
 // What the exported GetPlugIn does: writes its trace and answers the one plug-in object.

@@ -46,6 +46,7 @@ int16_t MyPlugIn::Load(lh::Application* app)
     inRegisterScriptProviders();
     TolvanePanelManager::RegisterPanelView();
     RegisterHiddenText();
+    lh::AddTextPreProcess(&mTextPreProcess);
     lh::SetWorkspaceInterface(kProductCode33IID, static_cast<IPluginCommunicate*>(&mCommunicate));
 
     gAppModule = new (std::nothrow) CSFile;
@@ -76,5 +77,6 @@ int16_t MyPlugIn::Unload()
     inUnregisterSetDataCommand();
     inUnregisterScriptProviders();
     UnregisterHiddenText();
+    lh::RemoveTextPreProcess(&mTextPreProcess);
     return 1;
 }

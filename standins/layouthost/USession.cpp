@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "layouthost/LHDocumentFile.h"
+#include "layouthost/LHHooks.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLinks.h"
@@ -416,6 +417,7 @@ void ResetHost()
     lh::ResetInterface();
     lh::ResetScripting();
     lh::PanelManager::Get().Reset();
+    lh::ResetPlugInHooks();
 }
 
 }  // namespace lh_testing

@@ -1,0 +1,13 @@
+// UHooks.cpp — forgets every plug-in hook of the host at once.
+#include "layouthost/LHHooks.h"
+
+#include "layouthost/LHTextPreProcess.h"
+
+namespace lh {
+
+void ResetPlugInHooks()
+{
+    ResetTextPreProcesses();
+}
+
+}  // namespace lh
