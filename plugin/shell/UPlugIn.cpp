@@ -7,6 +7,7 @@
 
 #include "DAZScriptProvider.h"
 #include "HidTxtCommands.h"
+#include "InSuite.h"
 #include "IndesignMain.h"
 #include "ShellIds.h"
 #include "TolvanePanels.h"
@@ -47,6 +48,7 @@ int16_t MyPlugIn::Load(lh::Application* app)
     TolvanePanelManager::RegisterPanelView();
     RegisterHiddenText();
     lh::AddTextPreProcess(&mTextPreProcess);
+    inRegisterSelectionSuite();
     lh::SetWorkspaceInterface(kProductCode33IID, static_cast<IPluginCommunicate*>(&mCommunicate));
 
     gAppModule = new (std::nothrow) CSFile;
@@ -78,5 +80,6 @@ int16_t MyPlugIn::Unload()
     inUnregisterScriptProviders();
     UnregisterHiddenText();
     lh::RemoveTextPreProcess(&mTextPreProcess);
+    inUnregisterSelectionSuite();
     return 1;
 }
