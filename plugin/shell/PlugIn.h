@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 
+#include "InDrawEventService.h"
 #include "PluginCommunicate.h"
 #include "ShellServices.h"
 #include "TolvaneTextPreProcess.h"
@@ -25,6 +26,7 @@ private:
     TolvaneActionComponent mActions;
     TolvanePluginCommunicate mCommunicate;
     TolvaneTextPreProcess mTextPreProcess;
+    InDrawEventService mDrawEvents;
 };
 
 // What the exported GetPlugIn does: writes its trace and answers the one plug-in object.

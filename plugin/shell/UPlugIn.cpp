@@ -49,6 +49,7 @@ int16_t MyPlugIn::Load(lh::Application* app)
     RegisterHiddenText();
     lh::AddTextPreProcess(&mTextPreProcess);
     inRegisterSelectionSuite();
+    lh::AddDrawEventService(&mDrawEvents);
     lh::SetWorkspaceInterface(kProductCode33IID, static_cast<IPluginCommunicate*>(&mCommunicate));
 
     gAppModule = new (std::nothrow) CSFile;
@@ -81,5 +82,6 @@ int16_t MyPlugIn::Unload()
     UnregisterHiddenText();
     lh::RemoveTextPreProcess(&mTextPreProcess);
     inUnregisterSelectionSuite();
+    lh::RemoveDrawEventService(&mDrawEvents);
     return 1;
 }

@@ -1,6 +1,7 @@
 // UHooks.cpp — forgets every plug-in hook of the host at once.
 #include "layouthost/LHHooks.h"
 
+#include "layouthost/LHDrawEvents.h"
 #include "layouthost/LHSelectionSuites.h"
 #include "layouthost/LHTextPreProcess.h"
 
@@ -10,6 +11,7 @@ void ResetPlugInHooks()
 {
     ResetTextPreProcesses();
     ResetSelectionExtensions();
+    ResetDrawEvents();
 }
 
 }  // namespace lh
