@@ -5,7 +5,9 @@
 
 #include "InDrawEventService.h"
 #include "PluginCommunicate.h"
+#include "PrtPrintInsertPsProcProvider.h"
 #include "ShellServices.h"
+#include "TolvanePrintSetupProvider.h"
 #include "TolvaneTextPreProcess.h"
 #include "layouthost/LHPlugIn.h"
 
@@ -27,6 +29,8 @@ private:
     TolvanePluginCommunicate mCommunicate;
     TolvaneTextPreProcess mTextPreProcess;
     InDrawEventService mDrawEvents;
+    PrtPrintInsertPsProcProvider mPrintInsertPS;
+    TolvanePrintSetupProvider mPrintSetup;
 };
 
 // What the exported GetPlugIn does: writes its trace and answers the one plug-in object.

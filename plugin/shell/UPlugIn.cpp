@@ -50,6 +50,8 @@ int16_t MyPlugIn::Load(lh::Application* app)
     lh::AddTextPreProcess(&mTextPreProcess);
     inRegisterSelectionSuite();
     lh::AddDrawEventService(&mDrawEvents);
+    lh::AddPrintInsertPSProc(&mPrintInsertPS);
+    lh::AddPrintSetupProvider(&mPrintSetup);
     lh::SetWorkspaceInterface(kProductCode33IID, static_cast<IPluginCommunicate*>(&mCommunicate));
 
     gAppModule = new (std::nothrow) CSFile;
@@ -83,5 +85,7 @@ int16_t MyPlugIn::Unload()
     lh::RemoveTextPreProcess(&mTextPreProcess);
     inUnregisterSelectionSuite();
     lh::RemoveDrawEventService(&mDrawEvents);
+    lh::RemovePrintInsertPSProc(&mPrintInsertPS);
+    lh::RemovePrintSetupProvider(&mPrintSetup);
     return 1;
 }

@@ -2,6 +2,7 @@
 #include "layouthost/LHHooks.h"
 
 #include "layouthost/LHDrawEvents.h"
+#include "layouthost/LHPrinting.h"
 #include "layouthost/LHSelectionSuites.h"
 #include "layouthost/LHTextPreProcess.h"
 
@@ -12,6 +13,7 @@ void ResetPlugInHooks()
     ResetTextPreProcesses();
     ResetSelectionExtensions();
     ResetDrawEvents();
+    ResetPrintProviders();
 }
 
 }  // namespace lh
