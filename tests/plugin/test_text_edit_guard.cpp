@@ -15,7 +15,6 @@
 #include "InHidTxtHelper.h"
 #include "IndesignMain.h"
 #include "TolvaneTextPreProcess.h"
-#include "ZIM_ObjectIds.h"
 #include "HIToolbox/testing_appearance.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
@@ -24,43 +23,9 @@
 
 namespace {
 
-// A link service that answers the deletion question as told and records what it was asked.
-class GuardLinkService final : public IApp_Tolvane {
-public:
-    short answer = 1;
-    std::vector<std::array<long, 3>> asked;
-
-    void Release() override {}
-    long Reserved1() override { return 0; }
-    long Reserved2() override { return 0; }
-    long Reserved3() override { return 0; }
-    void GetNamedValue(char*, IOS_String*) override {}
-    short QueryLink(long, long, long, long, IOS_String*, short*) override { return -1; }
-    short ReadLinkFlags(long, long*) override { return 0; }
-    long Reserved7() override { return 0; }
-    short LoadPictureIntoBox(long, char*, long) override { return 0; }
-    short RebuildTableWanted() override { return 1; }
-    void ReadExtendedInfo(long, IOS_String*) override {}
-    short CompleteFileName(IOS_String*) override { return 0; }
-    long Reserved12() override { return 0; }
-    short FitReloadedPicture() override { return 0; }
-    short MayDeleteHiddenRange(long frame, long start, long end) override
-    {
-        asked.push_back({frame, start, end});
-        return answer;
-    }
-    long Reserved15() override { return 0; }
-    short AdjustThreadedTableFrames() override { return 0; }
-    short IsLinkKnown(long) override { return 0; }
-    void NoteUnknownLink(long) override {}
-    short AlertsWanted() override { return 0; }
-    void LogError(short, long, char*) override {}
-    long Reserved21() override { return 0; }
-};
-
 // A story "01" OPEN "234" CLOSE "56789" in a text frame: the open marker's anchor at 2, the
 // close marker's at 6, with the pre-processor registered and a main object whose core hands
-// out the test's link service (or none).
+// out a link service (or none) that answers as the test says.
 class TextEditGuard : public plugin_test::FreshHost {
 protected:
     void SetUp() override
@@ -93,9 +58,10 @@ protected:
         mMain = std::make_unique<CIndesignMain>();
         gFakeCoreSink = nullptr;
         mMain->BindCore(&MakeInProcessFakeCore, nullptr);
-        gLastFakeCore->answerLinkService = false;
-        gLastFakeCore->makeObject = [this, withLinkService](long id) -> void* {
-            return id == kZIMObjTolvApp && withLinkService ? static_cast<IApp_Tolvane*>(&mService) : nullptr;
+        gLastFakeCore->answerLinkService = withLinkService;
+        gLastFakeCore->mayDeleteHiddenRange = [this](long frame, long start, long end) -> short {
+            mAsked.push_back({frame, start, end});
+            return mAnswer;
         };
         mMain->OnStartup();
     }
@@ -105,7 +71,9 @@ protected:
     }
 
     TolvaneTextPreProcess mPreProcess;
-    GuardLinkService mService;
+    // What the link service answers, and the ranges it was asked about.
+    short mAnswer = 1;
+    std::vector<std::array<long, 3>> mAsked;
     std::unique_ptr<CIndesignMain> mMain;
     lh::UID mFrame = lh::kInvalidUID;
     lh::UIDRef mStory;
@@ -132,17 +100,17 @@ TEST_F(TextEditGuard, RangesWithMarkersGoToTheLinkServiceAndSplitLinksScheduleAV
         {4, 4, 0, 1, false, 0, "an empty range"},
     };
     for (const Case& c : cases) {
-        mService.answer = c.answer;
-        mService.asked.clear();
+        mAnswer = c.answer;
+        mAsked.clear();
         CInHidTxtHelper::sVerifyCmdCounter = 0;
         int32_t start = c.start, end = c.end;
         EXPECT_EQ(TolvaneTextPreProcess::HiddenTextDeleteRequest(mStory, start, end), c.allowed) << c.what;
         EXPECT_EQ(CInHidTxtHelper::sVerifyCmdCounter, c.verifyRuns) << c.what;
-        ASSERT_EQ(mService.asked.size(), c.asked ? 1u : 0u) << c.what;
+        ASSERT_EQ(mAsked.size(), c.asked ? 1u : 0u) << c.what;
         if (c.asked) {
-            EXPECT_EQ(mService.asked[0][0], mFrame) << c.what;
-            EXPECT_EQ(mService.asked[0][1], c.start) << c.what;
-            EXPECT_EQ(mService.asked[0][2], c.end) << c.what;
+            EXPECT_EQ(mAsked[0][0], mFrame) << c.what;
+            EXPECT_EQ(mAsked[0][1], c.start) << c.what;
+            EXPECT_EQ(mAsked[0][2], c.end) << c.what;
         }
     }
 }
@@ -166,17 +134,17 @@ TEST_F(TextEditGuard, EditsGoAheadUnaskedWithoutLinkServiceMainObjectOrWhileTheV
     EXPECT_EQ(TolvaneTextPreProcess::HiddenTextDeleteRequest(mStory, start, end), 1);
     mMain.reset();
     StartMain(true);
-    mService.answer = 0;
+    mAnswer = 0;
     CInHidTxtHelper::sInsideVerifyCmd = 1;
     EXPECT_EQ(TolvaneTextPreProcess::HiddenTextDeleteRequest(mStory, start, end), 1);
-    EXPECT_TRUE(mService.asked.empty());
+    EXPECT_TRUE(mAsked.empty());
     EXPECT_EQ(CInHidTxtHelper::sVerifyCmdCounter, 0);
 }
 
 TEST_F(TextEditGuard, ARefusedDeletionOrReplacementCancelsTheHostCommandAndLeavesTheStory)
 {
     StartMain(true);
-    mService.answer = 0;
+    mAnswer = 0;
     const std::u16string before = MainText();
     EXPECT_EQ(lh::ProcessDeleteText(*mStory.db, mStory.uid, 1, 7), lh::kCancel);
     EXPECT_EQ(MainText(), before);
@@ -186,14 +154,14 @@ TEST_F(TextEditGuard, ARefusedDeletionOrReplacementCancelsTheHostCommandAndLeave
     EXPECT_EQ(MainText(), before);
     EXPECT_EQ(lh::OwnedItemAnchors(*mStory.db, mStory.uid).size(), 2u);
 
-    mService.answer = 1;
+    mAnswer = 1;
     EXPECT_EQ(lh::ProcessDeleteText(*mStory.db, mStory.uid, 0, 7), lh::kSuccess);
     EXPECT_EQ(MainText(), u"56789");
     EXPECT_TRUE(lh::OwnedItemAnchors(*mStory.db, mStory.uid).empty());
     // Plain text still goes without a question.
-    mService.asked.clear();
+    mAsked.clear();
     EXPECT_EQ(lh::ProcessDeleteText(*mStory.db, mStory.uid, 0, 2), lh::kSuccess);
-    EXPECT_TRUE(mService.asked.empty());
+    EXPECT_TRUE(mAsked.empty());
 }
 
 TEST_F(TextEditGuard, TheArmedDropCaptureCancelsOneInsertionAndKeepsTheMousePosition)
