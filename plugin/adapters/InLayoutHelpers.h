@@ -4,10 +4,13 @@
 // operation works on the front document and its front layout view and reads the host afresh.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "IOS_LayoutHelpers.h"
 #include "IOS_WString.h"
 #include "layouthost/LHDatabase.h"
+
+struct InCellFocus;
 
 class CInLayoutHelpers final : public IOS_LayoutHelpers {
 public:
@@ -80,7 +83,8 @@ public:
     static lh::UID sTableModelUID;
     static GridAddress sTabCellTopLeft;
 
-    // Reads the selection into this object; 0, or 1 when there is no front document.
+    // Reads the selection into this object through the plug-in's selection suite; 0, or 1
+    // when there is no front document.
     short GetCurSelection(lh::UIDList& items);
     // Moves the items so that their common top-left corner lands at `position` from the
     // page's (or spread's) top-left corner; the host's error code.
@@ -100,6 +104,9 @@ public:
     static long GetMasterPageCountFromDoc(const lh::Database& db);
 
 private:
+    // GetCurSelection, also handing out the cell focus of a table selection (null for others).
+    short ReadSelection(lh::UIDList& items, std::shared_ptr<InCellFocus>& focus);
+
     int16_t mTextContentMode = 0;
     int32_t mSelectionStart = -1;
     int32_t mSelectionEnd = -1;

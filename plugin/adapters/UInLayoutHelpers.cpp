@@ -20,6 +20,7 @@
 #include "InImageBlockInfo.h"
 #include "InLayoutQueries.h"
 #include "InSpecial.h"
+#include "InSuite.h"
 #include "InSpreadAndPages.h"
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHInterface.h"
@@ -131,33 +132,39 @@ long CInLayoutHelpers::GetMasterPageCountFromDoc(const lh::Database& db)
 
 short CInLayoutHelpers::GetCurSelection(lh::UIDList& items)
 {
+    std::shared_ptr<InCellFocus> focus;
+    return ReadSelection(items, focus);
+}
+
+short CInLayoutHelpers::ReadSelection(lh::UIDList& items, std::shared_ptr<InCellFocus>& focus)
+{
     mTextContentMode = 0;
     mSelectionStart = mSelectionEnd = -1;
     mSelection = lh::UIDList();
     items = lh::UIDList();
+    focus.reset();
     lh::Database* db = inGetFrontDataBase();
-    if (db == nullptr)
+    IInSuite* suite = inQuerySelectionSuite();
+    if (db == nullptr || suite == nullptr)
         return 1;
+    lh::UIDList found;
+    short kind = 0;
+    long start = -1, end = -1;
+    suite->GetUIDList(found, kind, start, end, focus);
     mSelection.SetDataBase(db);
-    lh::Selection s = lh::CurrentSelection();
-    if (s.document != db)
-        s = lh::Selection();
-    switch (s.kind) {
-    case lh::kLayoutSelection:
-        for (lh::UID uid : s.items)
-            mSelection.Append(uid);
-        break;
-    case lh::kTextSelection:
-        mTextContentMode = 1;
-        mSelectionStart = s.start;
-        mSelectionEnd = s.end;
-        mSelection.Append(s.textFrame);
-        break;
-    case lh::kTableSelection:
-        mSelection.Append(s.table);
-        break;
-    default:
-        break;
+    if (focus != nullptr) {
+        // A cell selection: the table stands for it in the list.
+        if (focus->table.db != db)
+            focus.reset();
+        else
+            mSelection.Append(focus->table.uid);
+    } else if (found.GetDataBase() == db) {
+        mTextContentMode = kind;
+        if (kind == kInSuiteText) {
+            mSelectionStart = static_cast<int32_t>(start);
+            mSelectionEnd = static_cast<int32_t>(end);
+        }
+        mSelection = found;
     }
     items = mSelection;
     return 0;
@@ -167,14 +174,16 @@ long CInLayoutHelpers::GetCurBox()
 {
     sTableModelUID = lh::kInvalidUID;
     lh::UIDList items;
-    if (GetCurSelection(items) != 0)
+    std::shared_ptr<InCellFocus> focus;
+    if (ReadSelection(items, focus) != 0)
         return 0;
-    lh::Selection s = lh::CurrentSelection();
-    if (s.kind == lh::kTableSelection && s.document == items.GetDataBase()) {
-        sTabCellTopLeft = {s.cells.firstRow, s.cells.firstColumn};
-        mMultiCell = s.cells.lastColumn > s.cells.firstColumn ? 1 : 0;
-        sTableModelUID = s.table;
-        return s.table;
+    if (focus != nullptr) {
+        sTabCellTopLeft = {focus->cells.firstRow, focus->cells.firstColumn};
+        mMultiCell = focus->cells.lastColumn > focus->cells.firstColumn ? 1 : 0;
+        if (!focus->table.db->Exists(focus->table.uid))
+            return 0;
+        sTableModelUID = focus->table.uid;
+        return focus->table.uid;
     }
     return items.Length() == 1 ? items.At(0) : 0;
 }

@@ -57,6 +57,11 @@ public:
     void CountIdleTick() { --mScheduleCounter; }
     int32_t ModalCount() const { return mModalCount; }
     std::string& KeptDocumentPath() { return mKeptDocumentPath; }
+    // The document information a print job's PostScript carries (8-bit, Mac Roman); empty,
+    // nothing assigns them.
+    std::string& DocInfoName() { return mDocInfoName; }
+    std::string& DocInfoDate() { return mDocInfoDate; }
+    std::string& DocInfoUser() { return mDocInfoUser; }
     // The core dialog with that resource id on one of the plug-in's panels, or null. No
     // panel hosts a dialog yet, so a drop naming a dialog is refused.
     IOS_Dlog* FindHostedDialog(long) const { return nullptr; }
@@ -86,12 +91,17 @@ public:
     // The drop capture the core arms and disarms (developer selectors 20006 and 20009).
     static inline int32_t& sAbortDropTask = CInDropCapture::sAbortDropTask;
     static inline int16_t& sDropReceived = CInDropCapture::sDropReceived;
+    // Where the captured drop happened (set by the text pre-processor).
+    static inline lh::PMPoint& sMousePosition = CInDropCapture::sMousePosition;
 
 private:
     CInMenu mMenu;
     TolvanePanelManager mPanels;
     IOS_ApplicationHandler* mCore = nullptr;
     std::string mKeptDocumentPath;  // a document's path before it is saved under a new name
+    std::string mDocInfoName;
+    std::string mDocInfoDate;
+    std::string mDocInfoUser;
     IApp_Tolvane* mLinkService = nullptr;
     lh::IdleTask* mIdleTask = nullptr;
     int16_t mIdleTaskInstalled = 0;

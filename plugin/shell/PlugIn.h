@@ -3,8 +3,12 @@
 #pragma once
 #include <memory>
 
+#include "InDrawEventService.h"
 #include "PluginCommunicate.h"
+#include "PrtPrintInsertPsProcProvider.h"
 #include "ShellServices.h"
+#include "TolvanePrintSetupProvider.h"
+#include "TolvaneTextPreProcess.h"
 #include "layouthost/LHPlugIn.h"
 
 class CIndesignMain;
@@ -23,6 +27,10 @@ private:
     TolvaneDocResponder mResponder;
     TolvaneActionComponent mActions;
     TolvanePluginCommunicate mCommunicate;
+    TolvaneTextPreProcess mTextPreProcess;
+    InDrawEventService mDrawEvents;
+    PrtPrintInsertPsProcProvider mPrintInsertPS;
+    TolvanePrintSetupProvider mPrintSetup;
 };
 
 // What the exported GetPlugIn does: writes its trace and answers the one plug-in object.

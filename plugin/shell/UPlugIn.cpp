@@ -7,6 +7,7 @@
 
 #include "DAZScriptProvider.h"
 #include "HidTxtCommands.h"
+#include "InSuite.h"
 #include "IndesignMain.h"
 #include "ShellIds.h"
 #include "TolvanePanels.h"
@@ -46,6 +47,11 @@ int16_t MyPlugIn::Load(lh::Application* app)
     inRegisterScriptProviders();
     TolvanePanelManager::RegisterPanelView();
     RegisterHiddenText();
+    lh::AddTextPreProcess(&mTextPreProcess);
+    inRegisterSelectionSuite();
+    lh::AddDrawEventService(&mDrawEvents);
+    lh::AddPrintInsertPSProc(&mPrintInsertPS);
+    lh::AddPrintSetupProvider(&mPrintSetup);
     lh::SetWorkspaceInterface(kProductCode33IID, static_cast<IPluginCommunicate*>(&mCommunicate));
 
     gAppModule = new (std::nothrow) CSFile;
@@ -76,5 +82,10 @@ int16_t MyPlugIn::Unload()
     inUnregisterSetDataCommand();
     inUnregisterScriptProviders();
     UnregisterHiddenText();
+    lh::RemoveTextPreProcess(&mTextPreProcess);
+    inUnregisterSelectionSuite();
+    lh::RemoveDrawEventService(&mDrawEvents);
+    lh::RemovePrintInsertPSProc(&mPrintInsertPS);
+    lh::RemovePrintSetupProvider(&mPrintSetup);
     return 1;
 }

@@ -160,7 +160,7 @@ void RemoveShortcutsOf(ActionID action);
 const std::vector<std::string>& PrintStyles();
 long FindPrintStyle(const std::string& name);  // -1 when none
 ErrorCode AddPrintStyle(const std::string& name);
-// Prints pages to a PostScript file with a style (the PostScript export).
+// Prints pages to a PostScript file with a style: the print job of LHPrinting.h.
 ErrorCode PrintToPostScriptFile(const Database& db, const std::string& style, long first, long last, const std::string& file,
                                 std::string* error);
 

@@ -58,7 +58,8 @@ ErrorCode MoveItemsToLayer(Database& db, const std::vector<UID>& items, UID laye
 ErrorCode ResizePath(Database& db, UID item, PMReal width, PMReal height);
 
 // The observers' notification of a change: noted in the transcript as
-// "notify <change class> <protocol> <command class> <items>".
+// "notify <change class> <protocol> <command class> <items>", then handed to the current
+// selection's extensions (LHSelectionSuites.h).
 void NotifyObservers(const Command& source, ClassID changeClass, ClassID protocol);
 
 // Inside the host: the commands above join the registry.

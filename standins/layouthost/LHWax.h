@@ -1,7 +1,7 @@
 // LHWax.h — composed text and its drawing, headless: the story's main text laid out as one
 // run a paragraph in its first frame (fixed advance and leading), text adornments that owned
-// items attach to the run of their anchor when it is rebuilt, and a graphics port that records
-// the path and fill operations drawn on it.
+// items attach to the run of their anchor when it is rebuilt; drawing goes to the recording
+// graphics port.
 //
 // Glyphs: one a character, at index (character - run start). A run may carry a matrix a glyph
 // in place of plain horizontal positions: it maps glyph space, whose y is the line's (the
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "layouthost/LHDatabase.h"
+#include "layouthost/LHGraphicsPort.h"
 
 namespace lh {
 
@@ -21,30 +22,6 @@ constexpr PMReal kWaxAscent = 9;      // the line's top above its baseline
 constexpr PMReal kWaxDescent = 3;     // its bottom below it
 // The draw priority of the background pass of text adornments.
 constexpr PMReal kTextAdornmentBackgroundPriority = 30;
-
-// One recorded drawing operation: "gsave", "newpath", "moveto" x y, "lineto" x y,
-// "closepath", "setrgbcolor" r g b, "fill", "grestore".
-struct PortOp {
-    std::string op;
-    std::vector<PMReal> args;
-};
-
-class GraphicsPort {
-public:
-    void gsave() { Note("gsave"); }
-    void grestore() { Note("grestore"); }
-    void newpath() { Note("newpath"); }
-    void moveto(PMReal x, PMReal y) { Note("moveto", {x, y}); }
-    void lineto(PMReal x, PMReal y) { Note("lineto", {x, y}); }
-    void closepath() { Note("closepath"); }
-    void setrgbcolor(PMReal r, PMReal g, PMReal b) { Note("setrgbcolor", {r, g, b}); }
-    void fill() { Note("fill"); }
-    const std::vector<PortOp>& Ops() const { return mOps; }
-
-private:
-    void Note(const char* op, std::vector<PMReal> args = {}) { mOps.push_back({op, std::move(args)}); }
-    std::vector<PortOp> mOps;
-};
 
 struct GraphicsData {
     GraphicsPort* port = nullptr;  // null: nothing can be drawn

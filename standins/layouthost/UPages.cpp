@@ -7,6 +7,7 @@
 
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHSelectionSuites.h"
 #include "layouthost/LHSession.h"
 
 namespace lh {
@@ -288,6 +289,7 @@ void NotifyObservers(const Command& source, ClassID changeClass, ClassID protoco
     for (UID uid : source.GetItemList().UIDs())
         line += " " + std::to_string(uid);
     Application::Get().Note(line);
+    BroadcastToSelection(source, protocol);
 }
 
 namespace {

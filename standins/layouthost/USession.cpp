@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "layouthost/LHDocumentFile.h"
+#include "layouthost/LHHooks.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLibraries.h"
@@ -420,6 +421,7 @@ void ResetHost()
     lh::PanelManager::Get().Reset();
     lh::CloseAllLibraries();
     lh::ResetTextMetrics();
+    lh::ResetPlugInHooks();
 }
 
 }  // namespace lh_testing

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "layouthost/LHStories.h"
+#include "layouthost/LHTextPreProcess.h"
 
 namespace lh {
 
@@ -245,6 +246,25 @@ protected:
         const Object* s = db == nullptr || GetItemList().Length() != 1 ? nullptr : StoryOf(*db, Story());
         return s != nullptr && InMain(*s, Data().start, Data().length);
     }
+    // Asks the text pre-processors before the change ('i' insert, 'd' delete, 'r' replace
+    // `text` for the range); a range they moved must still lie in the main text.
+    ErrorCode PreProcess(char kind, const WideString& text)
+    {
+        UIDRef story{Db(), Story()};
+        int32_t start = Data().start, end = Data().start + Data().length;
+        ErrorCode err = kind == 'i'   ? PreProcessInsert(story, start, text)
+                        : kind == 'd' ? PreProcessDelete(story, start, end)
+                                      : PreProcessReplace(story, start, end, text);
+        if (err != kSuccess)
+            return err;
+        if (kind == 'i')
+            end = start;
+        if (start == Data().start && end - start == Data().length)
+            return kSuccess;
+        Data().start = start;
+        Data().length = end - start;
+        return end >= start && Valid() ? kSuccess : kFailure;
+    }
 };
 
 class InsertTextCmd : public TextCommand {
@@ -252,7 +272,10 @@ public:
     InsertTextCmd() : TextCommand(kInsertTextCmdClass, "Insert Text") {}
     ErrorCode Do() override
     {
-        return Valid() ? InsertText(*Db(), Story(), Data().start, Data().text.Text()) : kFailure;
+        if (!Valid())
+            return kFailure;
+        ErrorCode err = PreProcess('i', Data().text.Text());
+        return err != kSuccess ? err : InsertText(*Db(), Story(), Data().start, Data().text.Text());
     }
 };
 
@@ -263,6 +286,8 @@ public:
     {
         if (!Valid())
             return kFailure;
+        if (ErrorCode err = PreProcess('d', WideString()); err != kSuccess)
+            return err;
         Database& db = *Db();
         std::vector<std::unique_ptr<Command>> commands;
         ErrorCode err = AskMementos(db, Story(), Data().start, Data().length, [&](OwnedItemMemento& memento) {
@@ -281,6 +306,8 @@ public:
     {
         if (!Valid())
             return kFailure;
+        if (ErrorCode err = PreProcess('r', Data().text.Text()); err != kSuccess)
+            return err;
         Database& db = *Db();
         int32_t newLength = static_cast<int32_t>(Data().text.Text().size());
         std::vector<std::unique_ptr<Command>> commands;
@@ -349,6 +376,8 @@ public:
     {
         if (!Valid())
             return kFailure;
+        if (ErrorCode err = PreProcess('d', WideString()); err != kSuccess)
+            return err;
         Database& db = *Db();
         std::vector<OwnedItem> cutItems;
         ErrorCode err = Clip(db, Story(), Data().start, Data().length, true, &cutItems, &Clipboard());
@@ -380,7 +409,10 @@ public:
             return kFailure;
         Database& db = *Db();
         int32_t length = MainThreadSpan(*data->scrap, data->story) - 1;
-        ErrorCode err = InsertText(db, Story(), Data().start, ReadText(*data->scrap, data->story, 0, length));
+        WideString text = ReadText(*data->scrap, data->story, 0, length);
+        if (ErrorCode err = PreProcess('i', text); err != kSuccess)
+            return err;
+        ErrorCode err = InsertText(db, Story(), Data().start, text);
         if (err == kSuccess)
             err = TransferItems(*data->scrap, data->story, 0, length, false, db, Story(), Data().start, nullptr);
         return err;

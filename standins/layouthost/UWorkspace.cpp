@@ -8,6 +8,7 @@
 
 #include "layouthost/LHExport.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHPrinting.h"
 
 namespace lh {
 
@@ -110,7 +111,7 @@ ErrorCode PrintToPostScriptFile(const Database& db, const std::string& style, lo
             *error = "no print style \"" + style + "\"";
         return kFailure;
     }
-    return ExportPages(db, kExportPostScript, file, first, last, error);
+    return RunPostScriptPrintJob(db, file, first, last, error);
 }
 
 void ResetInterface()

@@ -169,6 +169,12 @@ void GetMouse(Point* mouseLoc)
         *mouseLoc = sMouse;
 }
 
+void GetGlobalMouse(Point* globalMouse)
+{
+    if (globalMouse != nullptr)
+        *globalMouse = sMouse;
+}
+
 OSStatus TrackMouseLocation(CGrafPtr, Point* outPt, MouseTrackingResult* outResult)
 {
     if (outPt == nullptr || outResult == nullptr)
@@ -316,6 +322,11 @@ void SetScreens(const std::vector<Rect>& screens)
 void QueueMouseTrack(const std::vector<Point>& points)
 {
     sTrack.assign(points.begin(), points.end());
+}
+
+void MoveMouse(Point where)
+{
+    sMouse = where;
 }
 
 void ResetAppearance()

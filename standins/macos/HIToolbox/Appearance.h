@@ -84,6 +84,9 @@ OSStatus DrawThemeTextBox(CFStringRef inString, ThemeFontID inFontID, ThemeDrawS
 // --- The mouse ---
 // The last position the scripted user left the mouse at, local to the current port's window.
 void GetMouse(Point* mouseLoc);
+// The scripted user's mouse as a screen point: the stand-in keeps one position, which both
+// calls answer.
+void GetGlobalMouse(Point* globalMouse);
 typedef UInt16 MouseTrackingResult;
 enum : MouseTrackingResult { kMouseTrackingMouseUp = 2, kMouseTrackingMouseDragged = 6 };
 // Walks the scripted track (qm_testing::QueueMouseTrack): each call answers its next point,

@@ -16,6 +16,8 @@ long FocusRegionsErased();
 void SetScreens(const std::vector<Rect>& screens);
 // Points the next mouse tracking answers, the last with mouse-up.
 void QueueMouseTrack(const std::vector<Point>& points);
+// The scripted user leaves the mouse at the point.
+void MoveMouse(Point where);
 // Forgets cursors, sounds, focus drawing, screens and the mouse track.
 void ResetAppearance();
 

@@ -93,6 +93,11 @@ void FakeLinkService::Release()
     delete this;
 }
 
+short FakeLinkService::MayDeleteHiddenRange(long frame, long start, long end)
+{
+    return mCore->mayDeleteHiddenRange ? mCore->mayDeleteHiddenRange(frame, start, end) : 1;
+}
+
 short FakeLinkService::CompleteFileName(IOS_String* name)
 {
     return mCore->completeFileName ? mCore->completeFileName(name) : 0;

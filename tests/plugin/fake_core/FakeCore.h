@@ -37,6 +37,8 @@ public:
     std::function<void*(long id)> makeObject;
     // The flags the link service reads for a UID (absent: no link, ReadLinkFlags answers 0).
     std::map<long, long> linkFlags;
+    // What the link service's MayDeleteHiddenRange answers (1 without it).
+    std::function<short(long frame, long start, long end)> mayDeleteHiddenRange;
 
     short AppAeactivate(void*) override { return Note("AppAeactivate"); }
     short AppDeactivate(void*) override { return Note("AppDeactivate"); }
@@ -109,7 +111,7 @@ public:
     short CompleteFileName(IOS_String* name) override;
     long Reserved12() override { return 0; }
     short FitReloadedPicture() override { return 0; }
-    short MayDeleteHiddenRange(long, long, long) override { return 1; }
+    short MayDeleteHiddenRange(long frame, long start, long end) override;
     long Reserved15() override { return 0; }
     short AdjustThreadedTableFrames() override { return 0; }
     short IsLinkKnown(long) override { return 0; }

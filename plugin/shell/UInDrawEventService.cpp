@@ -1,0 +1,96 @@
+// UInDrawEventService.cpp — InDrawEventService: the red cross over linked frames while the
+// core shows connections.
+#include "InDrawEventService.h"
+
+#include <memory>
+
+#include "InLayoutHelpers.h"
+#include "InLayoutQueries.h"
+#include "ZMData.h"
+#include "layouthost/LHLayout.h"
+
+namespace {
+
+// The drawing flag under which nothing is marked.
+constexpr uint32_t kNoMarkingDrawFlag = 0x200;
+
+// A store carries link information when it holds slots, one of them the default link slot.
+bool CarriesLinkInfo(IZMData* store)
+{
+    return store != nullptr && store->GetSlugCount() > 0 && store->Exist(kDefaultSlotID) != 0;
+}
+
+// The table models a story holds, in text order. The layout host keeps no tables in stories,
+// so the list is empty.
+std::vector<lh::UID> StoryTableList(const lh::UIDRef&)
+{
+    return {};
+}
+
+}  // namespace
+
+const std::vector<std::pair<lh::ClassID, const char*>>& InDrawEventService::Messages()
+{
+    static const std::vector<std::pair<lh::ClassID, const char*>> messages = {{lh::kEndShapeMessage, "kEndShapeMessage"}};
+    return messages;
+}
+
+void InDrawEventService::Register(lh::DrwEvtDispatcher* dispatcher)
+{
+    if (dispatcher == nullptr)
+        return;
+    for (const auto& [message, name] : Messages())
+        dispatcher->RegisterHandler(message, this, 1);
+}
+
+void InDrawEventService::UnRegister(lh::DrwEvtDispatcher* dispatcher)
+{
+    if (dispatcher == nullptr)
+        return;
+    for (const auto& [message, name] : Messages())
+        dispatcher->UnRegisterHandler(message, this);
+}
+
+int16_t InDrawEventService::HandleEvent(lh::ClassID message, void* drawEventData)
+{
+    if (CInLayoutHelpers::sShowConnections == 0 || message != lh::kEndShapeMessage || drawEventData == nullptr)
+        return 0;
+    const lh::DrawEventData& data = *static_cast<const lh::DrawEventData*>(drawEventData);
+    if ((data.flags & kNoMarkingDrawFlag) != 0)
+        return 0;
+    const lh::UIDRef& frame = data.item;
+    if (frame.IsNull() || frame.db->GetClass(frame.uid) != lh::kGraphicFrameClass)
+        return 0;
+    lh::UIDRef story{frame.db, inGetTextModelRef(*frame.db, frame.uid)};
+    if (FindTableWithSlug(story) == 0) {
+        std::unique_ptr<ZMDataPersist> store = ZMDataPersist::QueryFrom(frame);
+        if (!CarriesLinkInfo(store.get()))
+            return 0;
+    }
+    lh::GraphicsPort* port = data.port;
+    if (port == nullptr)
+        return 0;
+    lh::PMRect bounds = lh::InnerBounds(*frame.db, frame.uid);
+    port->StrokePendingPath();
+    port->gsave();
+    port->setrgbcolor(1, 0, 0);
+    port->setlinewidth(1.0);
+    port->setmiterlimit(2.0);
+    port->moveto(bounds.left, bounds.top);
+    port->lineto(bounds.right, bounds.bottom);
+    port->moveto(bounds.left, bounds.bottom);
+    port->lineto(bounds.right, bounds.top);
+    port->stroke();
+    port->grestore();
+    return 0;
+}
+
+int16_t InDrawEventService::FindTableWithSlug(const lh::UIDRef& story)
+{
+    if (story.IsNull())
+        return 0;
+    for (lh::UID table : StoryTableList(story))
+        if (std::unique_ptr<ZMDataPersist> store = ZMDataPersist::QueryFrom({story.db, table}))
+            return CarriesLinkInfo(store.get()) ? 1 : 0;
+    return 0;
+}
