@@ -12,6 +12,7 @@
 #include "InSlug.h"
 #include "InSpecial.h"
 #include "InSpreadAndPages.h"
+#include "InTable.h"
 #include "ZIM_ObjectIds.h"
 
 namespace {
@@ -41,6 +42,8 @@ void* inCreateAdapter(long id)
         return static_cast<IOS_Slug*>(new (std::nothrow) CInSlug);
     case kZIMObjSpreadAndPages:
         return static_cast<IOS_SpreadAndPages*>(new (std::nothrow) CInSpreadAndPages);
+    case kZIMObjTable:
+        return static_cast<IOS_Table*>(new (std::nothrow) CInTable);
     default:
         return nullptr;
     }

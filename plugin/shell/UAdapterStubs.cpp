@@ -12,7 +12,6 @@
 #include "IOS_HiddenLink.h"
 #include "IOS_Library.h"
 #include "IOS_PushTxtSelection.h"
-#include "IOS_Table.h"
 #include "IOS_Styles.h"
 #include "IOS_Color.h"
 
@@ -80,22 +79,6 @@ public:
     short Initalize(long flags) override { return kNotBuilt; }
 };
 
-class CInTable final : public IOS_Table {
-public:
-    void Release() override { delete this; }
-    short Initalize(long box) override { return kNotBuilt; }
-    short SetTableFlag(long flags) override { return kNotBuilt; }
-    long GetTableFlag() override { return kNotBuilt; }
-    short AdjustTable(IOS_TableInfo* info) override { return kNotBuilt; }
-    long GetColFlag(long column) override { return kNotBuilt; }
-    short HasFirstRowMergedCells() override { return kNotBuilt; }
-    short UnMergeFirstRow() override { return kNotBuilt; }
-    long GetPrevTable() override { return kNotBuilt; }
-    long GetNextTable() override { return kNotBuilt; }
-    short LinkTableTo(long box) override { return kNotBuilt; }
-    short SetTableHeight(IOS_FixedValue* height) override { return kNotBuilt; }
-};
-
 class CInStyles final : public IOS_Styles {
 public:
     void Release() override { delete this; }
@@ -130,8 +113,6 @@ void* CreateHostAdapter(long id)
         return static_cast<IOS_Library*>(new (std::nothrow) CInLibrary);
     case 22:
         return static_cast<IOS_PushTxtSelection*>(new (std::nothrow) CInPushTxtSelection);
-    case 23:
-        return static_cast<IOS_Table*>(new (std::nothrow) CInTable);
     case 30:
         return static_cast<IOS_Styles*>(new (std::nothrow) CInStyles);
     case 33:
