@@ -15,6 +15,7 @@
 #include "ZIM_ObjectIds.h"
 #include "ZMData.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHLinks.h"
 #include "layouthost/LHStories.h"
 
 namespace {
@@ -420,11 +421,15 @@ short CInTable::SetTableHeight(IOS_FixedValue* value)
     return 1;
 }
 
-short CInTable::ResetToTable(long)
+short CInTable::ResetToTable(long uid)
 {
     if (mTableFrame.IsNull() || !mDb->Exists(mTableFrame.uid))
         return -1;
-    // Replacing a frame by another item is the picture box's replace command, which this host
-    // keeps for pictures only.
-    return 29015;
+    // The page item takes the table frame's place: its content moves into the frame.
+    std::unique_ptr<lh::Command> cmd = lh::CreateCommand(lh::kReplaceCmdClass);
+    if (cmd == nullptr)
+        return -1;
+    cmd->SetItemList(lh::UIDList(mDb, {static_cast<lh::UID>(uid)}));
+    cmd->Data().target = mTableFrame;
+    return static_cast<short>(lh::ProcessCommand(cmd.get()));
 }

@@ -277,6 +277,14 @@ TEST_F(TableAdapter, BindsATableOrTheFrameThatHoldsOne)
     EXPECT_EQ(byPlain.Initalize(plain), -1);
     EXPECT_EQ(byPlain.GetRowCount(), 0);
 
+    // Other adapters take the table for its frame.
+    CInLayoutHelpers helpers;
+    EXPECT_EQ(helpers.GetTextBoxFromTableBox(table), frame);
+    EXPECT_EQ(helpers.GetTextBoxFromTableBox(plain), plain);
+    CInBox box;
+    ASSERT_EQ(box.Initalize(table), 0);
+    EXPECT_EQ(box.GetItem(), frame);
+
     // The factory hands the adapter out for the core.
     IOS_Table* made = static_cast<IOS_Table*>(inCreateAdapter(kZIMObjTable));
     ASSERT_NE(made, nullptr);
@@ -369,6 +377,16 @@ TEST_F(TableAdapter, SlugsOfCellsWriteTheCellsStoreAndRefreshTheRecord)
 
     CInLayoutHelpers::sTableModelUID = lh::kInvalidUID;
     EXPECT_EQ(slug.Initalize(0, CInSlug::kTableCellSlug, CoreTag("DATA"), 1), -1) << "no table chosen";
+
+    // A text frame whose table carries link information stands for the table.
+    CInSlug boxSlug;
+    ASSERT_EQ(boxSlug.Initalize(frame, CInSlug::kBoxSlug, CoreTag("DATA"), 0), 0);
+    EXPECT_EQ(boxSlug.GetLength(), 0u) << "the frame's own store";
+    char link[] = "L";
+    own->SetBytes(kDefaultSlotID, link, 1);
+    own->SetBytes(SlotId("DATA"), link, 1);
+    ASSERT_EQ(boxSlug.Initalize(frame, CInSlug::kBoxSlug, CoreTag("DATA"), 0), 0);
+    EXPECT_EQ(boxSlug.GetLength(), 1u) << "the table's store";
 }
 
 TEST_F(TableAdapter, TheRecordPutsTheTemplateStoresBackAfterCellsWereMerged)
