@@ -9,6 +9,7 @@
 #include "HidTxtCommands.h"
 #include "IndesignMain.h"
 #include "ShellIds.h"
+#include "TableTaggedText.h"
 #include "TolvanePanels.h"
 #include "TolvaneSetDataCmd.h"
 #include "layouthost/LHSessionFacts.h"
@@ -46,6 +47,7 @@ int16_t MyPlugIn::Load(lh::Application* app)
     inRegisterScriptProviders();
     TolvanePanelManager::RegisterPanelView();
     RegisterHiddenText();
+    inRegisterTableTaggedText();
     lh::SetWorkspaceInterface(kProductCode33IID, static_cast<IPluginCommunicate*>(&mCommunicate));
 
     gAppModule = new (std::nothrow) CSFile;
@@ -76,5 +78,6 @@ int16_t MyPlugIn::Unload()
     inUnregisterSetDataCommand();
     inUnregisterScriptProviders();
     UnregisterHiddenText();
+    inUnregisterTableTaggedText();
     return 1;
 }

@@ -19,6 +19,7 @@
 #include "InSlug.h"
 #include "InTable.h"
 #include "ZIM_ObjectIds.h"
+#include "TableTaggedText.h"
 #include "ZMData.h"
 #include "FakeCore.h"
 #include "layouthost/LHInterface.h"
@@ -517,6 +518,22 @@ TEST_F(TableAdapter, AFillMakesOneRowPerRecordWithTheTexts)
     ASSERT_EQ(adapter.AdjustTable(&info), 0);
     EXPECT_EQ(adapter.GetRowCount(), 2);
     EXPECT_EQ(CellText(1, 0), "Dora");
+}
+
+TEST_F(TableAdapter, TaggedCellsAreImportedThroughTheBridge)
+{
+    MakeTable(1, 2);
+    Data({{"<ParaStyle:Head>x\\<y", "<b>"}, {"caf\xC3\xA9", "z"}});
+    info.flags[{0, 0}] = kTableInfoTaggedText;
+    info.flags[{0, 1}] = kTableInfoTaggedText | kTableInfoUTF8;
+    CInTable::sTaggedTextImporter = &inImportCellTaggedText;
+    CInTable adapter;
+    ASSERT_EQ(adapter.Initalize(table), 0);
+    ASSERT_EQ(adapter.AdjustTable(&info), 0);
+    CInTable::sTaggedTextImporter = nullptr;
+    EXPECT_EQ(CellText(0, 0), "x<y");
+    EXPECT_EQ(CellText(0, 1), "<b>") << "an untagged cell takes its text as it is";
+    EXPECT_EQ(CellText(1, 0), "caf\xC3\xA9");
 }
 
 TEST_F(TableAdapter, ARefreshOnlyChangesTheTextsOfTheRowsThereAre)
