@@ -21,6 +21,7 @@
 #include "ZIM_ObjectIds.h"
 #include "TableTaggedText.h"
 #include "ZMData.h"
+#include "DAZScriptProvider.h"
 #include "FakeCore.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
@@ -464,6 +465,39 @@ TEST_F(TableAdapter, TheStoredRecordIsReadInEitherByteOrderAndRefusedWhenUnknown
     }
     store({0, 0, 0, 2, 0, 0, 0, 0});
     EXPECT_EQ(adapter.ReadSuperSlug(), -1) << "shorter than a record";
+}
+
+TEST_F(TableAdapter, AScriptSettingATablesStoreThroughTheCellFocusRestoresItsCells)
+{
+    MakeTable(1, 2);
+    SetCellInfo(0, 0, "saved");
+    CInTable adapter;
+    ASSERT_EQ(adapter.Initalize(table), 0);
+    ASSERT_EQ(adapter.FillSuperSlug(), 0);
+    ASSERT_EQ(adapter.WriteSuperSlug(), 0);
+    SetCellInfo(0, 0, "changed");
+
+    inRegisterScriptProviders();
+    struct Unregister {
+        ~Unregister() { inUnregisterScriptProviders(); }
+    } unregister;
+    ASSERT_EQ(lh::SelectCells(db, table, {0, 1, 0, 1}), lh::kSuccess);
+    lh::ScriptRequest get;
+    get.targets = lh::UIDList(db, {lh::kInvalidUID});
+    ASSERT_EQ(lh::AccessScriptProperty(kZMdaProperty, get), lh::kSuccess);
+    ASSERT_EQ(get.answers.size(), 1u);
+    EXPECT_NE(get.answers[0].GetUTF8().find("53555053"), std::string::npos) << "the table's own store, with 'SUPS'";
+
+    lh::ScriptRequest set;
+    set.set = true;
+    set.targets = get.targets;
+    set.hasValue = true;
+    set.value = get.answers[0];
+    EXPECT_EQ(lh::AccessScriptProperty(kZMdaProperty, set), lh::kSuccess);
+    EXPECT_EQ(CellData(0, 0, "INFO"), "saved");
+
+    lh::DeselectAll();
+    EXPECT_EQ(lh::AccessScriptProperty(kZMdaProperty, get), kTolvaneScriptError) << "no cell focus";
 }
 
 TEST(TableSuperSlug, ItemsAreFoundByColumnAndTemplateRow)
