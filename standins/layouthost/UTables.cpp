@@ -128,8 +128,8 @@ UID NewCellStory(Database& db)
     return story;
 }
 
-// A cell story with its inline frames.
-void DeleteCellStory(Database& db, UID story)
+// Deletes the story's inline objects with their frames.
+void DeleteInlines(Database& db, UID story)
 {
     const Object* s = db.Get(story);
     if (s == nullptr || s->cls != kStoryClass)
@@ -141,6 +141,29 @@ void DeleteCellStory(Database& db, UID story)
             DeleteItem(db, frame);
         db.Delete(in);
     }
+    db.Get(story)->children.clear();
+}
+
+// Appends text to the story's last paragraph: a return starts a new one; anchors of inline
+// frames are left out.
+void AppendStoryText(Object& s, const WideString& text)
+{
+    if (s.paragraphs.empty())
+        s.paragraphs.push_back(Paragraph());
+    for (char16_t ch : text) {
+        if (ch == kParagraphReturn)
+            s.paragraphs.push_back(Paragraph());
+        else if (ch != kAnchorCharacter)
+            s.paragraphs.back().text.push_back(ch);
+    }
+}
+
+// A cell story with its inline frames.
+void DeleteCellStory(Database& db, UID story)
+{
+    if (db.GetClass(story) != kStoryClass)
+        return;
+    DeleteInlines(db, story);
     auto& stories = db.Root().stories;
     stories.erase(std::remove(stories.begin(), stories.end(), story), stories.end());
     db.Delete(story);
@@ -148,25 +171,12 @@ void DeleteCellStory(Database& db, UID story)
 
 void SetStoryText(Database& db, UID story, const WideString& text)
 {
-    Object* s = db.Get(story);
-    if (s == nullptr)
+    if (db.GetClass(story) != kStoryClass)
         return;
-    std::vector<UID> inlines = s->children;
-    for (UID in : inlines) {
-        UID frame = InlineFrame(db, in);
-        if (frame != kInvalidUID)
-            DeleteItem(db, frame);
-        db.Delete(in);
-    }
-    s = db.Get(story);
-    s->children.clear();
+    DeleteInlines(db, story);
+    Object* s = db.Get(story);
     s->paragraphs.assign(1, Paragraph());
-    for (char16_t ch : text) {
-        if (ch == kParagraphReturn)
-            s->paragraphs.push_back(Paragraph());
-        else if (ch != kAnchorCharacter)
-            s->paragraphs.back().text.push_back(ch);
-    }
+    AppendStoryText(*s, text);
 }
 
 // Cells with stories of their own get one when they have none.
@@ -491,15 +501,9 @@ ErrorCode MergeTableCells(Database& db, TableGrid& g, int32_t row, int32_t col, 
                 continue;
             if (cell.story != kInvalidUID && StoryTextLength(db, cell.story) > 0) {
                 WideString text = ReadText(db, cell.story, 0, StoryTextLength(db, cell.story));
-                Object* s = db.Get(first.story);
-                if (s != nullptr && StoryTextLength(db, first.story) > 0)
-                    s->paragraphs.push_back(Paragraph());
-                if (s != nullptr)
-                    for (char16_t ch : text)
-                        if (ch == kParagraphReturn)
-                            s->paragraphs.push_back(Paragraph());
-                        else if (ch != kAnchorCharacter)
-                            s->paragraphs.back().text.push_back(ch);
+                bool joined = StoryTextLength(db, first.story) > 0;
+                if (Object* s = db.Get(first.story))
+                    AppendStoryText(*s, joined ? kParagraphReturn + text : text);
             }
             DeleteCellStory(db, cell.story);
             cell = TableCell();
