@@ -121,8 +121,10 @@ public:
     short GetColRect(const ColRange& columns, long row, ECellArea area, lh::PMRect& rect);
     short SetHeight(lh::PMReal height);
     lh::PMReal GetHeight();
-    short MakeTextFrameBig();
-    short FixFrameHeight();
+    // Grow the table frame downward by 1000 points (so that the whole table composes) and
+    // by 1 point.
+    short MakeTextFrameBig() { return GrowFrame(1000); }
+    short FixFrameHeight() { return GrowFrame(1); }
     short AdjustTableMove(short moved);
     short CalculateGroupBreakHeight(lh::PMReal limit, lh::PMReal& height, short all);
 
@@ -179,6 +181,7 @@ private:
     // Template rows: 2 when the first row is a headline, else 1, at most the row count.
     long TemplateRows() const;
     short MoveFrameBy(lh::PMReal dy);
+    short GrowFrame(lh::PMReal points);
     // The spread layer free items of the table go to.
     lh::UID FreeItemParent() const;
 

@@ -337,19 +337,10 @@ lh::PMReal CInTable::GetHeight()
     return sum;
 }
 
-short CInTable::MakeTextFrameBig()
+short CInTable::GrowFrame(lh::PMReal points)
 {
     CInBox box;
-    CInFixedValue delta(1000);
-    if (mTableFrame.IsNull() || box.Initalize(mTableFrame.uid) != 0)
-        return -1;
-    return box.ReSizeHeight(2, &delta);
-}
-
-short CInTable::FixFrameHeight()
-{
-    CInBox box;
-    CInFixedValue delta(1);
+    CInFixedValue delta(points);
     if (mTableFrame.IsNull() || box.Initalize(mTableFrame.uid) != 0)
         return -1;
     return box.ReSizeHeight(2, &delta);

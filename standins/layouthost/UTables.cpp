@@ -118,6 +118,21 @@ bool SpansTile(const TableGrid& g)
     return std::find(owned.begin(), owned.end(), 0) == owned.end();
 }
 
+// Every cell that meets the area lies wholly inside it: no merged cell reaches out of it.
+bool WhollyInside(const TableGrid& g, int32_t row, int32_t col, int32_t rows, int32_t cols)
+{
+    for (int32_t r = row; r < row + rows; ++r)
+        for (int32_t c = col; c < col + cols; ++c) {
+            int32_t ar = 0, ac = 0;
+            if (!g.Anchor(r, c, &ar, &ac))
+                return false;
+            const TableCell& anchor = *g.At(ar, ac);
+            if (ar < row || ac < col || ar + anchor.rowSpan > row + rows || ac + anchor.colSpan > col + cols)
+                return false;
+        }
+    return true;
+}
+
 UID NewCellStory(Database& db)
 {
     UID story = db.NewUID(kStoryClass);
@@ -403,17 +418,8 @@ ErrorCode InsertTableRows(Database& db, TableGrid& g, int32_t at, int32_t count,
 
 ErrorCode DeleteTableRows(Database& db, TableGrid& g, int32_t at, int32_t count)
 {
-    if (at < 0 || count < 0 || at + count > g.Rows() || count == g.Rows())
+    if (at < 0 || count < 0 || at + count > g.Rows() || count == g.Rows() || !WhollyInside(g, at, 0, count, g.Columns()))
         return kFailure;
-    for (int32_t c = 0; c < g.Columns(); ++c)
-        for (int32_t r = at; r < at + count; ++r) {
-            int32_t ar = 0, ac = 0;
-            if (g.Anchor(r, c, &ar, &ac) && (ar != r || ac != c) && (ar < at || ar + g.At(ar, ac)->rowSpan > at + count))
-                return kFailure;  // a merged cell reaches out of the rows
-            const TableCell& cell = *g.At(r, c);
-            if (cell.rowSpan > 0 && r + cell.rowSpan > at + count)
-                return kFailure;
-        }
     for (int32_t i = at * g.Columns(); i < (at + count) * g.Columns(); ++i)
         DeleteCellStory(db, g.cells[size_t(i)].story);
     g.cells.erase(g.cells.begin() + ptrdiff_t(at) * g.Columns(), g.cells.begin() + ptrdiff_t(at + count) * g.Columns());
@@ -457,14 +463,8 @@ ErrorCode InsertTableColumns(Database& db, TableGrid& g, int32_t at, int32_t cou
 
 ErrorCode DeleteTableColumns(Database& db, TableGrid& g, int32_t at, int32_t count)
 {
-    if (at < 0 || count < 0 || at + count > g.Columns() || count == g.Columns())
+    if (at < 0 || count < 0 || at + count > g.Columns() || count == g.Columns() || !WhollyInside(g, 0, at, g.Rows(), count))
         return kFailure;
-    for (int32_t r = 0; r < g.Rows(); ++r)
-        for (int32_t c = at; c < at + count; ++c) {
-            int32_t ar = 0, ac = 0;
-            if (g.Anchor(r, c, &ar, &ac) && (ac < at || ac + g.At(ar, ac)->colSpan > at + count))
-                return kFailure;
-        }
     int32_t cols = g.Columns();
     std::vector<TableCell> cells;
     for (int32_t r = 0; r < g.Rows(); ++r)
@@ -484,15 +484,8 @@ ErrorCode MergeTableCells(Database& db, TableGrid& g, int32_t row, int32_t col, 
 {
     if (rows < 1 || cols < 1 || !g.Holds(row, col) || !g.Holds(row + rows - 1, col + cols - 1))
         return kFailure;
-    // Every cell in the area must lie wholly inside it.
-    for (int32_t r = row; r < row + rows; ++r)
-        for (int32_t c = col; c < col + cols; ++c) {
-            int32_t ar = 0, ac = 0;
-            g.Anchor(r, c, &ar, &ac);
-            const TableCell& anchor = *g.At(ar, ac);
-            if (ar < row || ac < col || ar + anchor.rowSpan > row + rows || ac + anchor.colSpan > col + cols)
-                return kFailure;
-        }
+    if (!WhollyInside(g, row, col, rows, cols))
+        return kFailure;
     TableCell& first = *g.At(row, col);
     for (int32_t r = row; r < row + rows; ++r)
         for (int32_t c = col; c < col + cols; ++c) {
