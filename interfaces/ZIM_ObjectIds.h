@@ -27,6 +27,7 @@ enum : long {
     kZIMObjTolvApp = 20,           // IApp_Tolvane (link service) a framework plug-in at most
     kZIMObjPushTxtSelection = 22,  // IOS_PushTxtSelection       host
     kZIMObjTable = 23,             // IOS_Table                  host
+    kZIMObjTableMergeHelper = 25,  // IOS_TableMergeHelper       a framework plug-in at most
     kZIMObjPictureFit = 26,        // IOS_PictureFit             a framework plug-in at most
     kZIMObjQXPWrapper = 27,        // IOS_QXP_Wrapper            a QuarkXPress host only
     kZIMObjStyles = 30,            // IOS_Styles                 host

@@ -16,6 +16,7 @@
 #include "InSpecial.h"
 #include "InSpreadAndPages.h"
 #include "InStyles.h"
+#include "InTable.h"
 #include "ZIM_ObjectIds.h"
 
 namespace {
@@ -54,6 +55,8 @@ void* inCreateAdapter(long id)
         return static_cast<IOS_Styles*>(new (std::nothrow) CInStyles);
     case kZIMObjColor:
         return static_cast<IOS_Color*>(new (std::nothrow) CInColor);
+    case kZIMObjTable:
+        return static_cast<IOS_Table*>(new (std::nothrow) CInTable);
     default:
         return nullptr;
     }

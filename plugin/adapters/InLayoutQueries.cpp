@@ -1,7 +1,11 @@
 // InLayoutQueries.cpp — front document and view, box references and item kinds.
 #include "InLayoutQueries.h"
 
+#include <memory>
+
+#include "ZMData.h"
 #include "layouthost/LHStories.h"
+#include "layouthost/LHTables.h"
 
 lh::Database* inGetFrontDocument()
 {
@@ -62,9 +66,24 @@ bool inIsTextBox(const lh::Database& db, lh::UID item)
     return o != nullptr && o->cls == lh::kGraphicFrameClass && o->story != lh::kInvalidUID;
 }
 
-bool inIsTableBox(const lh::Database&, lh::UID)
+bool inIsTableBox(const lh::Database& db, lh::UID item)
 {
-    return false;
+    return db.GetClass(item) == lh::kTableClass;
+}
+
+lh::UID inGetTableInTextFrame(const lh::Database& db, lh::UID frame)
+{
+    if (!inIsTextBox(db, frame))
+        return lh::kInvalidUID;
+    std::vector<lh::UID> tables = lh::TablesInStory(db, db.Get(frame)->story);
+    return tables.empty() ? lh::kInvalidUID : tables.front();
+}
+
+bool inIsTableLinked(const lh::Database& db, lh::UID table)
+{
+    std::unique_ptr<ZMDataPersist> store = ZMDataPersist::QueryFrom({const_cast<lh::Database*>(&db), table});
+    return store != nullptr && db.GetClass(table) == lh::kTableClass && store->GetSlugCount() > 0 &&
+           store->Exist(kDefaultSlotID) != 0;
 }
 
 bool inIsPictureBox(const lh::Database& db, lh::UID item)

@@ -22,13 +22,17 @@ long inGetDocumentHandle(const lh::Database* db);
 lh::UIDRef inGetRefFromBox(long box);
 long inGetBoxID(const lh::UIDRef& ref);
 
-// Kinds of page items: a graphic frame that shows a story is a text frame; the host has no
-// tables; a picture frame is any other graphic frame, empty or not.
+// Kinds of page items: a graphic frame that shows a story is a text frame; a table is the
+// table object anchored in a story; a picture frame is any other graphic frame, empty or not.
 bool inIsGraphicFrame(const lh::Database& db, lh::UID item);
 bool inIsTextBox(const lh::Database& db, lh::UID item);
 bool inIsTableBox(const lh::Database& db, lh::UID item);
 bool inIsPictureBox(const lh::Database& db, lh::UID item);
 bool inIsGroup(const lh::Database& db, lh::UID item);
+// The first table of the story a text frame shows, or kInvalidUID.
+lh::UID inGetTableInTextFrame(const lh::Database& db, lh::UID frame);
+// The table's slot store holds link information (a slot with the default id).
+bool inIsTableLinked(const lh::Database& db, lh::UID table);
 // The story a text frame shows, or kInvalidUID.
 lh::UID inGetTextModelRef(const lh::Database& db, lh::UID frame);
 // The frame is the first of the frames that show its story.

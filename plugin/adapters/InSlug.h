@@ -40,6 +40,10 @@ public:
 private:
     // The bound target's store as it is now; null when unbound or the document has gone.
     std::unique_ptr<ZMDataPersist> Store();
+    // Binds the store of a table's cell: 0, or -1 when the table or the cell is not there.
+    short BindCell(lh::Database* db, lh::UID table, long column, long row);
+    // Writes or removes a slot of the bound cell straight in its store.
+    void ChangeCell(void* bytes, unsigned long length, bool remove);
 
     int32_t mTag = 0;
     short mKind = -1;
@@ -47,4 +51,8 @@ private:
     int32_t mDocument = 0;  // the handle of the document bound to; 0 when unbound
     short mDirty = 0;
     bool mBound = false;
+    // A cell's store: the table is mTarget.
+    bool mCell = false;
+    int32_t mCellCol = 0;
+    int32_t mCellRow = 0;
 };

@@ -1,6 +1,7 @@
 // UInBox.cpp — CInBox: bounds relative to the owner page, moves, resizes, master-page link,
 // master-page test and layer of one page item.
 #include "InBox.h"
+#include "InTable.h"
 
 #include "CSSequencePtr.h"
 #include "InFixedValue.h"
@@ -69,7 +70,11 @@ short CInBox::Initalize(long box)
     mDocument = 0;
     mItem = mParent = lh::kInvalidUID;
     lh::UIDRef ref = inGetRefFromBox(box);
-    // A table would be replaced by the frame that shows it; this host has no tables.
+    // A table stands for the frame that shows it.
+    if (!ref.IsNull() && inIsTableBox(*ref.db, ref.uid)) {
+        CInTable table;
+        ref.uid = table.Initalize(box) == 0 ? table.GetPageItemRef().uid : lh::kInvalidUID;
+    }
     if (ref.IsNull() || !lh::IsPageItem(*ref.db, ref.uid) || ref.db->Get(ref.uid)->parent == lh::kInvalidUID)
         return -1;
     mDocument = inGetDocumentHandle(ref.db);

@@ -2,6 +2,7 @@
 // box creation, deletion, selection and moves, copy and paste, the drop destination, and the
 // operations this host answers with a fixed value.
 #include "InLayoutHelpers.h"
+#include "InTable.h"
 
 #include <algorithm>
 #include <limits>
@@ -313,16 +314,24 @@ long CInLayoutHelpers::GetBoxType(long box)
 
 long CInLayoutHelpers::GetTextBoxFromTableBox(long box)
 {
-    // Only a table is replaced by the frame that holds it; this host has none.
-    return box;
+    // Only a table is replaced by the frame that holds it.
+    lh::UIDRef ref = inGetRefFromBox(box);
+    if (ref.IsNull() || !inIsTableBox(*ref.db, ref.uid))
+        return box;
+    CInTable table;
+    if (table.Initalize(box) != 0)
+        return box;
+    return table.GetPageItemRef().uid;
 }
 
-long CInLayoutHelpers::GetCellType(long&)
+long CInLayoutHelpers::GetCellType(long& type)
 {
     if (mMultiCell != 0)
         return -1;
-    // The table adapter that answers the cell's type is not built for this host.
-    return kNotBuilt;
+    CInTable table;
+    if (short err = table.Initalize(sTableModelUID); err != 0)
+        return err;
+    return table.GetCellType(sTabCellTopLeft.column, sTabCellTopLeft.row, type);
 }
 
 // --- pages and sections

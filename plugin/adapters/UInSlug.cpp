@@ -3,7 +3,10 @@
 
 #include <vector>
 
+#include "AutoDataBaseTransaction.h"
+#include "InLayoutHelpers.h"
 #include "InLayoutQueries.h"
+#include "InTable.h"
 #include "TolvaneSetDataCmd.h"
 #include "ZMData.h"
 #include "layouthost/LHLayout.h"
@@ -50,20 +53,42 @@ short CInSlug::Initalize(long target, short kind, unsigned long tag, short dirty
     }
     mTag = SlotID(tag);
     mDirty = dirty;
-    // Table cells carry the stores of the cell override and of kind 7; the host has no
-    // tables, so neither binds.
-    if (sFromAppFlagFromBoxlink == 1 || kind == kTableCellSlug)
-        return -1;
-    // A text frame whose table is linked gives the table's store; the host's frames hold
-    // no tables, so the frame keeps its own.
+    mCell = false;
+    // While the table adapter asks the link service about a cell, every slug takes that cell.
+    if (sFromAppFlagFromBoxlink == 1)
+        return BindCell(db, sTableModelUID, sTabCellCol, sTabCellRow);
+    if (kind == kTableCellSlug)
+        return BindCell(db, CInLayoutHelpers::sTableModelUID, CInLayoutHelpers::sTabCellTopLeft.column,
+                        CInLayoutHelpers::sTabCellTopLeft.row);
+    // A text frame whose table carries link information gives the table's store.
+    if (kind == kBoxSlug && db != nullptr) {
+        lh::UID table = inGetTableInTextFrame(*db, mTarget);
+        if (table != lh::kInvalidUID && inIsTableLinked(*db, table))
+            mTarget = table;
+    }
     mBound = ZMDataPersist::CanCarry(lh::UIDRef{db, mTarget});
     return mBound ? 0 : -1;
+}
+
+short CInSlug::BindCell(lh::Database* db, lh::UID table, long column, long row)
+{
+    CInTable adapter;
+    if (db == nullptr || adapter.Initalize(table) != 0 || adapter.GetCellSlug(column, row) == nullptr)
+        return -1;
+    mTarget = adapter.GetTableUID();
+    mCell = true;
+    mCellCol = static_cast<int32_t>(column);
+    mCellRow = static_cast<int32_t>(row);
+    mBound = true;
+    return 0;
 }
 
 std::unique_ptr<ZMDataPersist> CInSlug::Store()
 {
     if (!mBound)
         return nullptr;
+    if (mCell)
+        return ZMDataPersist::QueryFromCell(lh::UIDRef{lh::Database::FromHandle(mDocument), mTarget}, mCellCol, mCellRow);
     return ZMDataPersist::QueryFrom(lh::UIDRef{lh::Database::FromHandle(mDocument), mTarget});
 }
 
@@ -86,8 +111,34 @@ short CInSlug::GetBytes(void* buffer, unsigned long length)
     return 0;
 }
 
+void CInSlug::ChangeCell(void* bytes, unsigned long length, bool remove)
+{
+    std::unique_ptr<ZMDataPersist> store = Store();
+    if (store == nullptr)
+        return;
+    lh::Database* db = store->Owner().db;
+    {
+        AutoDataBaseTransaction transaction(db);
+        if (remove)
+            store->Dispose(mTag);
+        else
+            store->SetBytes(mTag, bytes, length);
+        store->SetDirtyFlag();
+    }
+    // The table keeps a copy of its template rows' cell stores for when it is restructured.
+    if (mKind == kTableCellSlug) {
+        CInTable table;
+        if (table.Initalize(CInLayoutHelpers::sTableModelUID) == 0 && table.FillSuperSlug() == 0)
+            table.WriteSuperSlug();
+    }
+}
+
 short CInSlug::SetBytes(void* bytes, unsigned long length)
 {
+    if (mCell) {
+        ChangeCell(bytes, length, false);
+        return 0;
+    }
     std::unique_ptr<lh::Command> cmd = CreateSlugModifyCmd();
     if (cmd == nullptr)
         return 0;
@@ -98,6 +149,10 @@ short CInSlug::SetBytes(void* bytes, unsigned long length)
 
 short CInSlug::Dispose()
 {
+    if (mCell) {
+        ChangeCell(nullptr, 0, true);
+        return 0;
+    }
     std::unique_ptr<lh::Command> cmd = CreateSlugModifyCmd();
     if (cmd == nullptr)
         return 0;
@@ -109,7 +164,7 @@ short CInSlug::Dispose()
 std::unique_ptr<lh::Command> CInSlug::CreateSlugModifyCmd()
 {
     std::unique_ptr<ZMDataPersist> store = Store();
-    if (store == nullptr)
+    if (store == nullptr || mCell)
         return nullptr;
     auto cmd = std::make_unique<TolvaneSetDataCmd>();
     cmd->SetItemList(lh::UIDList(store->Owner().db, {store->Owner().uid}));

@@ -4,13 +4,35 @@
 #include "ZMData.h"
 
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHTables.h"
 
 bool ZMDataPersist::CanCarry(const lh::UIDRef& owner)
 {
     if (owner.IsNull() || !owner.db->Exists(owner.uid))
         return false;
     const lh::Database& db = *owner.db;
-    return owner.uid == db.GetRootUID() || db.GetClass(owner.uid) == lh::kPageClass || lh::IsPageItem(db, owner.uid);
+    return owner.uid == db.GetRootUID() || db.GetClass(owner.uid) == lh::kPageClass ||
+           db.GetClass(owner.uid) == lh::kTableClass || lh::IsPageItem(db, owner.uid);
+}
+
+std::unique_ptr<ZMDataPersist> ZMDataPersist::QueryFromCell(const lh::UIDRef& table, long column, long row)
+{
+    lh::TableGrid grid;
+    int32_t r = 0, c = 0;
+    if (table.IsNull() || !lh::ReadTableGrid(*table.db, table.uid, &grid) ||
+        !grid.Anchor(static_cast<int32_t>(row), static_cast<int32_t>(column), &r, &c))
+        return nullptr;
+    std::unique_ptr<ZMDataPersist> store(new ZMDataPersist(table, r, c));
+    store->ReadForm(grid.At(r, c)->data);
+    return store;
+}
+
+void ZMDataPersist::ReadForm(const std::vector<uint8_t>& form)
+{
+    if (form.empty())
+        return;
+    lh::Stream in = lh::Stream::ForReading(form.data(), form.size());
+    UpdateStream(&in);
 }
 
 std::unique_ptr<ZMDataPersist> ZMDataPersist::QueryFrom(const lh::UIDRef& owner)
@@ -18,11 +40,8 @@ std::unique_ptr<ZMDataPersist> ZMDataPersist::QueryFrom(const lh::UIDRef& owner)
     if (!CanCarry(owner))
         return nullptr;
     std::unique_ptr<ZMDataPersist> store(new ZMDataPersist(owner));
-    const lh::Database& db = *owner.db;
-    if (const std::vector<uint8_t>* form = db.GetExtension(owner.uid, kZMDataPersistImpl)) {
-        lh::Stream in = lh::Stream::ForReading(form->data(), form->size());
-        store->UpdateStream(&in);
-    }
+    if (const std::vector<uint8_t>* form = owner.db->GetExtension(owner.uid, kZMDataPersistImpl))
+        store->ReadForm(*form);
     return store;
 }
 
@@ -79,6 +98,17 @@ int16_t ZMDataPersist::UpdateStream(lh::Stream* stream)
 
 void ZMDataPersist::WriteBack()
 {
+    if (IsCellStore()) {
+        // A cell's store lives in its table's grid.
+        lh::TableGrid grid;
+        if (mOwner.db == nullptr || !lh::ReadTableGrid(*mOwner.db, mOwner.uid, &grid) || grid.At(mCellRow, mCellCol) == nullptr)
+            return;
+        lh::Stream out = lh::Stream::ForWriting();
+        UpdateStream(&out);
+        grid.At(mCellRow, mCellCol)->data = out.Written();
+        mOwner.db->Get(mOwner.uid)->extensions[lh::kTableGridImpl] = lh::EncodeTableGrid(grid);
+        return;
+    }
     lh::Object* o = mOwner.db != nullptr ? mOwner.db->Get(mOwner.uid) : nullptr;
     if (o == nullptr)
         return;

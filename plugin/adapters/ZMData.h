@@ -109,15 +109,24 @@ public:
     // item, a page or the document itself).
     static std::unique_ptr<ZMDataPersist> QueryFrom(const lh::UIDRef& owner);
     static bool CanCarry(const lh::UIDRef& owner);
+    // The store of one cell of a table (its top-left cell when a merged cell covers it); null
+    // when the table or the cell is not there.
+    static std::unique_ptr<ZMDataPersist> QueryFromCell(const lh::UIDRef& table, long column, long row);
 
     void SetBytes(long id, void* bytes, unsigned long length) override;
     void SetDirtyFlag() override { PreDirty(); }
     int16_t UpdateStream(lh::Stream* stream) override;
 
     const lh::UIDRef& Owner() const { return mOwner; }
+    bool IsCellStore() const { return mCellRow >= 0; }
 
 private:
-    explicit ZMDataPersist(const lh::UIDRef& owner) : mOwner(owner) {}
+    explicit ZMDataPersist(const lh::UIDRef& owner, int32_t row = -1, int32_t column = -1)
+        : mOwner(owner), mCellRow(row), mCellCol(column)
+    {
+    }
+    // Reads the persistent form; an empty form gives an empty store.
+    void ReadForm(const std::vector<uint8_t>& form);
     void Changed() override { WriteBack(); }
     // The persistent form into the owner's plug-in data.
     void WriteBack();
@@ -125,4 +134,6 @@ private:
     void PreDirty();
 
     lh::UIDRef mOwner;
+    int32_t mCellRow;  // a cell's store: its place in the table mOwner; -1 otherwise
+    int32_t mCellCol;
 };

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "InHelpers.h"
+#include "InLayoutQueries.h"
+#include "InTable.h"
 #include "StreamingBytes.h"
 #include "ZMData.h"
+#include "layouthost/LHInterface.h"
 
 namespace {
 
@@ -52,13 +55,18 @@ lh::ErrorCode DAZScriptProvider::GetPMString(lh::HostString& out, lh::ScriptID p
 
 lh::ErrorCode DAZScriptProvider::AccessDAZDataProperty(lh::ScriptID property, lh::ScriptRequest& request)
 {
-    const lh::UIDList& targets = request.targets;
+    lh::UIDList targets = request.targets;
     if (targets.IsEmpty() || targets.GetDataBase() == nullptr)
         return 1;
-    // A target that is no page item stands for the table of the selection's cell focus; the
-    // host has no tables, so there is none to take.
-    if (targets.At(0) == lh::kInvalidUID)
-        return 1;
+    // A target that is no page item stands for the table of the selection's cell focus.
+    lh::UID table = lh::kInvalidUID;
+    if (targets.At(0) == lh::kInvalidUID) {
+        lh::Selection focus = lh::CurrentSelection();
+        if (focus.kind != lh::kTableSelection || focus.document == nullptr || !inIsTableBox(*focus.document, focus.table))
+            return 1;
+        table = focus.table;
+        targets = lh::UIDList(focus.document, {table});
+    }
     lh::ErrorCode result = 1;
     for (long i = 0; i < targets.Length(); ++i) {
         std::unique_ptr<ZMDataPersist> store = ZMDataPersist::QueryFrom(targets.GetRef(i));
@@ -82,6 +90,12 @@ lh::ErrorCode DAZScriptProvider::AccessDAZDataProperty(lh::ScriptID property, lh
         lh::Stream in = lh::Stream::ForReading(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         store->UpdateStream(&in);
         store->SetDirtyFlag();
+        // The table's cells take their stores back from the record the new store holds.
+        if (table != lh::kInvalidUID) {
+            CInTable adapter;
+            if (adapter.Initalize(table) == 0)
+                adapter.RestoreFromSuperSlug();
+        }
         result = lh::kSuccess;
     }
     return result;

@@ -10,6 +10,7 @@
 #include "InSuite.h"
 #include "IndesignMain.h"
 #include "ShellIds.h"
+#include "TableTaggedText.h"
 #include "TolvanePanels.h"
 #include "TolvaneSetDataCmd.h"
 #include "layouthost/LHSessionFacts.h"
@@ -52,6 +53,7 @@ int16_t MyPlugIn::Load(lh::Application* app)
     lh::AddDrawEventService(&mDrawEvents);
     lh::AddPrintInsertPSProc(&mPrintInsertPS);
     lh::AddPrintSetupProvider(&mPrintSetup);
+    inRegisterTableTaggedText();
     lh::SetWorkspaceInterface(kProductCode33IID, static_cast<IPluginCommunicate*>(&mCommunicate));
 
     gAppModule = new (std::nothrow) CSFile;
@@ -87,5 +89,6 @@ int16_t MyPlugIn::Unload()
     lh::RemoveDrawEventService(&mDrawEvents);
     lh::RemovePrintInsertPSProc(&mPrintInsertPS);
     lh::RemovePrintSetupProvider(&mPrintSetup);
+    inUnregisterTableTaggedText();
     return 1;
 }

@@ -41,6 +41,7 @@ qm_fuzz_target(install_description SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_insta
 qm_fuzz_target(movie_file SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_movie_file.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/movie_file DEPS qm_macos)
 if(TARGET qm_plugin_adapters)
   qm_fuzz_target(slot_store SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_slot_store.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/slot_store DEPS qm_plugin_adapters)
+  qm_fuzz_target(table_data SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_table_data.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/table_data DEPS qm_plugin_adapters)
 endif()
 if(TARGET qm_plugin_shell)
   qm_fuzz_target(link_tags SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_link_tags.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/link_tags DEPS qm_plugin_shell)

@@ -14,6 +14,7 @@
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
+#include "layouthost/LHTables.h"
 #include "plugin_test_support.h"
 #include "test_int_array.h"
 #include "test_string.h"
@@ -120,7 +121,7 @@ TEST_F(Helpers, TextSelectionGivesTheFrameTheModeAndTheOffsets)
 
 TEST_F(Helpers, CellSelectionKeepsTheTopLeftCellAndTheMultiColumnFlag)
 {
-    lh::UID table = db->NewUID(lh::kStoryClass);
+    lh::UID table = lh::NewTable(*db, db->Get(t1)->story, 0, 5, 3, 10, 10);
     ASSERT_EQ(lh::SelectCells(db, table, {3, 2, 4, 2}), lh::kSuccess);
     EXPECT_EQ(helpers.GetCurBox(), table);
     EXPECT_EQ(CInLayoutHelpers::sTableModelUID, table);
@@ -128,7 +129,8 @@ TEST_F(Helpers, CellSelectionKeepsTheTopLeftCellAndTheMultiColumnFlag)
     EXPECT_EQ(CInLayoutHelpers::sTabCellTopLeft.row, 3);
     EXPECT_EQ(CInLayoutHelpers::sTabCellTopLeft.column, 2);
     long type = 0;
-    EXPECT_NE(helpers.GetCellType(type), -1) << "one column wide";
+    EXPECT_EQ(helpers.GetCellType(type), 0) << "one column wide";
+    EXPECT_EQ(type, 2) << "a cell with text";
 
     ASSERT_EQ(lh::SelectCells(db, table, {0, 1, 0, 3}), lh::kSuccess);
     helpers.GetCurBox();
