@@ -15,6 +15,7 @@
 #include "layouthost/LHTables.h"
 
 class IApp_Tolvane;
+class IOS_TextBox;
 class IOS_TableMergeHelper;
 class ZMDataPersist;
 
@@ -170,6 +171,10 @@ public:
     typedef int32_t (*TaggedTextImporter)(const lh::UIDRef& story, const lh::UIDRef& frame, const std::string& text,
                                           long index, short unicode);
     static TaggedTextImporter sTaggedTextImporter;
+    // Makes the text box a table threads its frame through (the shell's, set while the plug-in
+    // is loaded); null: the table cannot be threaded.
+    typedef IOS_TextBox* (*TextBoxMaker)();
+    static TextBoxMaker sTextBoxMaker;
 
     // Asked once from the core's factory and kept.
     IApp_Tolvane* LinkService();

@@ -387,11 +387,13 @@ short CInTable::CalculateGroupBreakHeight(lh::PMReal limit, lh::PMReal& height, 
     return 0;
 }
 
+CInTable::TextBoxMaker CInTable::sTextBoxMaker = nullptr;
+
 short CInTable::LinkTableTo(long boxUID)
 {
     if (mTableFrame.IsNull())
         return 0;
-    IOS_TextBox* text = static_cast<IOS_TextBox*>(inCreateAdapter(kZIMObjTextBox));
+    IOS_TextBox* text = sTextBoxMaker != nullptr ? sTextBoxMaker() : nullptr;
     if (text == nullptr)
         return 0;
     short err = text->Initalize(mTableFrame.uid);

@@ -8,6 +8,7 @@
 #include "InLayoutQueries.h"
 #include "ZMData.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHTables.h"
 
 namespace {
 
@@ -20,11 +21,10 @@ bool CarriesLinkInfo(IZMData* store)
     return store != nullptr && store->GetSlugCount() > 0 && store->Exist(kDefaultSlotID) != 0;
 }
 
-// The table models a story holds, in text order. The layout host keeps no tables in stories,
-// so the list is empty.
-std::vector<lh::UID> StoryTableList(const lh::UIDRef&)
+// The table models a story holds, in text order.
+std::vector<lh::UID> StoryTableList(const lh::UIDRef& story)
 {
-    return {};
+    return lh::TablesInStory(*story.db, story.uid);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // while the core shows connections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "InDrawEventService.h"
@@ -11,6 +13,7 @@
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
+#include "layouthost/LHTables.h"
 #include "plugin_test_support.h"
 
 namespace {
@@ -125,6 +128,28 @@ TEST_F(LinkedFrameMarking, TheHandlerLeavesTheDispatcherWithItsService)
     lh::RemoveDrawEventService(&service);
     EXPECT_EQ(lh::DrwEvtDispatcher::Get().HandlerCount(lh::kEndShapeMessage), 0);
     EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(LinkedFrameMarking, AFrameWhoseTableCarriesLinkInformationIsCrossed)
+{
+    lh::UID story = db->Get(text)->story;
+    db->Get(story)->paragraphs = {{"Body", u""}};
+    lh::UID table = lh::NewTable(*db, story, 0, 2, 2, 20, 40);
+    ASSERT_NE(table, lh::kInvalidUID);
+    const std::vector<std::string> before = Draw();
+    Store(table, kDefaultSlotID);
+    const std::vector<std::string> after = Draw();
+    EXPECT_EQ(after.size(), before.size() + 10) << "one cross more";
+    lh::PMRect b = lh::PathBoundsInPasteboard(*db, text);
+    auto num = [](lh::PMReal v) {
+        char t[32];
+        snprintf(t, sizeof t, "%g", v);
+        return std::string(t);
+    };
+    std::vector<std::string> cross =
+        Cross(num(b.left).c_str(), num(b.top).c_str(), num(b.right).c_str(), num(b.bottom).c_str());
+    EXPECT_NE(std::search(after.begin(), after.end(), cross.begin(), cross.end()), after.end())
+        << "the cross lies over the text frame";
 }
 
 }  // namespace

@@ -813,4 +813,17 @@ TEST_F(TableAdapter, TheTableHeightBreaksAtAGroup)
     EXPECT_EQ(alone.SetTableHeight(&limit), 0);
 }
 
+TEST_F(TableAdapter, LinkingATableThreadsItsFrameOntoTheNextBox)
+{
+    MakeTable(3, 1);
+    lh::UID next = lh::CreateTextFrame(*db, layer, {400, 30, 600, 400});
+    CInTable adapter;
+    ASSERT_EQ(adapter.Initalize(table), 0);
+    EXPECT_EQ(adapter.LinkTableTo(next), 0) << "without the plug-in's text box nothing is threaded";
+    inRegisterTableTaggedText();
+    EXPECT_EQ(adapter.LinkTableTo(next), 1);
+    inUnregisterTableTaggedText();
+    EXPECT_EQ(db->Get(next)->story, story) << "the next box continues the table's story";
+}
+
 }  // namespace
