@@ -2,7 +2,6 @@
 // item operations.
 #include "installer/UInstallerPage.h"
 
-#include "carbon/UOS_DlogItem_Mac.h"
 #include "dialog/UOS_DlogItem_Uni_Browser.h"
 #include "dialog/UOS_DlogItem_Uni_Check.h"
 #include "dialog/UOS_DlogItem_Uni_Edit.h"
@@ -10,7 +9,6 @@
 #include "dialog/UOS_DlogItem_Uni_ProgressBar.h"
 #include "dialog/UOS_DlogItem_Uni_Text.h"
 #include "dialog/ZIM_DlogMessages.h"
-#include "foundation/OS_DataHelpers.h"
 #include "foundation/UString.h"
 #include "installer/UInstallerMain.h"
 
@@ -84,8 +82,6 @@ short CInstallerPage::CheckState(long item)
 {
     if (auto* check = ItemAs<COS_DlogItem_Uni_Check>(item))
         return check->GetStateOW();
-    if (auto* check = ItemAs<COS_DlogItem_Mac_Check>(item))
-        return check->GetStateOW();
     return 0;
 }
 
@@ -93,15 +89,11 @@ void CInstallerPage::SetCheckState(long item, short state)
 {
     if (auto* check = ItemAs<COS_DlogItem_Uni_Check>(item))
         check->SetState(state);
-    else if (auto* check = ItemAs<COS_DlogItem_Mac_Check>(item))
-        check->SetStateOW(state);
 }
 
 void CInstallerPage::SetCheckTitle(long item, char* title)
 {
     if (auto* check = ItemAs<COS_DlogItem_Uni_Check>(item))
-        check->SetTitleOW(title);
-    else if (auto* check = ItemAs<COS_DlogItem_Mac_Check>(item))
         check->SetTitleOW(title);
 }
 
@@ -109,16 +101,12 @@ void CInstallerPage::SetItemTitle(long item, char* text)
 {
     if (auto* it = ItemAs<COS_DlogItem_Uni_Text>(item))
         it->SetTitleOW(text);
-    else if (auto* it = ItemAs<COS_DlogItem_Mac_Text>(item))
-        it->SetTitleOW(text);
 }
 
 void CInstallerPage::GetEditText(long item, CString& text)
 {
     text.Set(ZIM_Lit(""));
     if (auto* edit = ItemAs<COS_DlogItem_Uni_Edit>(item))
-        edit->GetTextOW(text);
-    else if (auto* edit = ItemAs<COS_DlogItem_Mac_Edit>(item))
         edit->GetTextOW(text);
     else if (GetDlogItem(item) == nullptr)
         text.Set(mHeldText);
@@ -128,8 +116,6 @@ void CInstallerPage::SetEditText(long item, char* text)
 {
     if (auto* edit = ItemAs<COS_DlogItem_Uni_Edit>(item))
         edit->SetTextOW(text);
-    else if (auto* edit = ItemAs<COS_DlogItem_Mac_Edit>(item))
-        edit->SetTextOW(text);
     else if (GetDlogItem(item) == nullptr)
         mHeldText.Set(text != nullptr ? text : ZIM_Lit(""));
 }
@@ -138,23 +124,10 @@ void CInstallerPage::SetProgress(long item, long maximum, long value)
 {
     if (auto* bar = ItemAs<COS_DlogItem_Uni_ProgressBar>(item))
         bar->SetUpProgress(maximum, value);
-    else if (auto* bar = ItemAs<COS_DlogItem_Mac_ProgressBar>(item))
-        bar->SetUpProgressOW(maximum, value);
 }
 
 void CInstallerPage::LoadDocument(long item, char* path)
 {
-    if (auto* browser = ItemAs<COS_DlogItem_Uni_Browser>(item)) {
+    if (auto* browser = ItemAs<COS_DlogItem_Uni_Browser>(item))
         browser->LoadURLFile(path);
-        return;
-    }
-    auto* browser = ItemAs<COS_DlogItem_Mac_Browser>(item);
-    if (browser == nullptr)
-        return;
-    CString url(path != nullptr ? path : ZIM_Lit(""));
-    if (url.ConvertMacPathToUnix(kCFURLHFSPathStyle, 0) != 0)
-        return;
-    url.Insert(0, ZIM_Lit("file://"));
-    if (OS_UrlEncoding(url) == 0)
-        browser->LoadURL(url.Get());
 }

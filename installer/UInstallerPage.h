@@ -1,9 +1,9 @@
 // UInstallerPage.h — CInstallerPage, the base of the installer's wizard pages: the application
 // object they work for, the binding of their items by number with the one note shown when the
 // description lacks one, the window's close box asking before the installation is abandoned,
-// and the item operations the pages use. A page's check boxes, texts, edit fields, progress
-// bar and browser are the dialog layer's kinds or the toolkit layer's controls, whichever
-// made them; the operations below serve both.
+// and the item operations the pages use, which reach a page's check boxes, texts, edit
+// fields, progress bar and browser through the dialog layer's item kinds (the toolkit
+// layer's controls derive from them).
 #pragma once
 #include <initializer_list>
 

@@ -30,7 +30,7 @@ bool IsCompositing(WindowRef window)
 }  // namespace
 
 COS_DlogItem_Mac_Browser::COS_DlogItem_Mac_Browser(COS_Dlog* dialog, long itemNo)
-    : COS_DlogItem_Mac_Control(dialog, itemNo)
+    : COS_DlogItem_Mac_ControlOf(dialog, itemNo)
 {
 }
 
@@ -105,13 +105,13 @@ short COS_DlogItem_Mac_Browser::InstallControlProperty()
 void COS_DlogItem_Mac_Browser::ReSizeOW(Rect& frame, short redraw)
 {
     InstallControlProperty();
-    COS_DlogItem_Mac_Control::ReSizeOW(frame, redraw);
+    COS_DlogItem_Mac_ControlOf::ReSizeOW(frame, redraw);
 }
 
 void COS_DlogItem_Mac_Browser::WAPDlogReSizeAdjustItemSizeOW(long dx, long dy, long width, long height)
 {
     InstallControlProperty();
-    COS_DlogItem_Mac_Control::WAPDlogReSizeAdjustItemSizeOW(dx, dy, width, height);
+    COS_DlogItem_Mac_ControlOf::WAPDlogReSizeAdjustItemSizeOW(dx, dy, width, height);
 }
 
 OSStatus DrawControlEventHandler(EventHandlerCallRef callRef, EventRef event, void* item)

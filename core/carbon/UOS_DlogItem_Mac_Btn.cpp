@@ -34,7 +34,7 @@ void ToolTipOf(COS_DlogItem_Uni* item, CString& text)
 
 }  // namespace
 
-COS_DlogItem_Mac_Btn::COS_DlogItem_Mac_Btn(COS_Dlog* dialog, long itemNo) : COS_DlogItem_Mac_Control(dialog, itemNo) {}
+COS_DlogItem_Mac_Btn::COS_DlogItem_Mac_Btn(COS_Dlog* dialog, long itemNo) : COS_DlogItem_Mac_ControlOf(dialog, itemNo) {}
 
 short COS_DlogItem_Mac_Btn::CreateOW(char* title, long, long style, long top, long left, long bottom, long right)
 {
@@ -89,7 +89,7 @@ short COS_DlogItem_Mac_Btn::CreateOW(char* title, long, long style, long top, lo
 
 void COS_DlogItem_Mac_Btn::GetFrameOW(Rect& frame)
 {
-    COS_DlogItem_Mac_Control::GetFrameOW(frame);
+    COS_DlogItem_Mac_ControlOf::GetFrameOW(frame);
     if (mIsPushButton && mControl != nullptr)
         frame.top = static_cast<short>(frame.top - 1);
 }
@@ -99,7 +99,7 @@ void COS_DlogItem_Mac_Btn::ReSizeOW(Rect& frame, short redraw)
     Rect bounds = frame;
     if (mIsPushButton && mControl != nullptr)
         bounds.top = static_cast<short>(bounds.top + 1);
-    COS_DlogItem_Mac_Control::ReSizeOW(bounds, redraw);
+    COS_DlogItem_Mac_ControlOf::ReSizeOW(bounds, redraw);
 }
 
 short COS_DlogItem_Mac_Btn::SetTitleOW(char* title)
@@ -137,7 +137,7 @@ short COS_DlogItem_Mac_Btn::SetAsCancelBtnOW()
                                : static_cast<short>(paramErr);
 }
 
-OSStatus COS_DlogItem_Mac_Btn::SendClickOW()
+short COS_DlogItem_Mac_Btn::SendClickOW()
 {
     if (!BaseDialog::IsControlActive(mControl))
         return 0;
@@ -147,10 +147,10 @@ OSStatus COS_DlogItem_Mac_Btn::SendClickOW()
     OSStatus err = HIViewSimulateClick(mControl, kControlButtonPart, 0, nullptr);
     if (err != noErr)
         dialog->WAPUserAction(mItemNo, 0);
-    return err;
+    return static_cast<short>(err);
 }
 
-short COS_DlogItem_Mac_Btn::SetPictureOW(long pictID)
+short COS_DlogItem_Mac_Btn::SetBevelPicture(long pictID)
 {
     if (mControl == nullptr)
         return paramErr;

@@ -1,5 +1,5 @@
-// UOS_DlogItem_Mac_Control.cpp — COS_DlogItem_Mac_Control: an item's geometry, visibility and
-// activity through its control.
+// UOS_DlogItem_Mac_Control.cpp — COS_DlogItem_Mac_ControlOf: resizing and redrawing an item
+// through its control, for each framework kind of the single-control items.
 #include "carbon/UOS_DlogItem_Mac.h"
 
 #include "carbon/ZIM_CarbonDialogs.h"
@@ -7,67 +7,51 @@
 #include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_Dlog_Uni.h"
 
-void COS_DlogItem_Mac_Control::EnableOW(short enable)
+template <class Kind>
+void COS_DlogItem_Mac_ControlOf<Kind>::ReSizeOW(Rect& frame, short redraw)
 {
-    if (mControl == nullptr)
-        return;
-    if (enable)
-        ActivateControl(mControl);
-    else
-        DeactivateControl(mControl);
-}
-
-void COS_DlogItem_Mac_Control::VisibleOW(short visible)
-{
-    if (mControl != nullptr)
-        SetControlVisibility(mControl, visible != 0, true);
-}
-
-short COS_DlogItem_Mac_Control::IsVisibleOW()
-{
-    return mControl != nullptr && IsControlVisible(mControl) ? 1 : 0;
-}
-
-void COS_DlogItem_Mac_Control::GetFrameOW(Rect& frame)
-{
-    if (mControl == nullptr) {
-        COS_DlogItem_Uni::GetFrameOW(frame);
-        return;
-    }
-    GetControlBounds(mControl, &frame);
-}
-
-void COS_DlogItem_Mac_Control::ReSizeOW(Rect& frame, short redraw)
-{
-    if (mControl == nullptr) {
+    if (this->mControl == nullptr) {
         COS_DlogItem_Uni::ReSizeOW(frame, redraw);
         return;
     }
-    SetControlBounds(mControl, &frame);
+    SetControlBounds(this->mControl, &frame);
     if (redraw)
-        ZIM_HIViewSetNeedsDisplay(mControl, true);
+        ZIM_HIViewSetNeedsDisplay(this->mControl, true);
 }
 
-void COS_DlogItem_Mac_Control::InvalOW()
+template <class Kind>
+void COS_DlogItem_Mac_ControlOf<Kind>::InvalOW()
 {
-    if (mControl != nullptr)
-        ZIM_HIViewSetNeedsDisplay(mControl, true);
+    if (this->mControl != nullptr)
+        ZIM_HIViewSetNeedsDisplay(this->mControl, true);
 }
 
-WindowRef COS_DlogItem_Mac_Control::OwnerWindow()
+template <class Kind>
+WindowRef COS_DlogItem_Mac_ControlOf<Kind>::OwnerWindow()
 {
-    if (mControl != nullptr)
-        return GetControlOwner(mControl);
-    if (mDlog == nullptr || mDlog->GetOS_Dlog() == nullptr)
+    if (this->mControl != nullptr)
+        return GetControlOwner(this->mControl);
+    COS_Dlog* dialog = this->mDlog;
+    if (dialog == nullptr || dialog->GetOS_Dlog() == nullptr)
         return nullptr;
-    return mDlog->GetOS_Dlog()->GetWindowRef();
+    return dialog->GetOS_Dlog()->GetWindowRef();
 }
 
-OSStatus COS_DlogItem_Mac_Control::Tagged(OSStatus created)
+template <class Kind>
+OSStatus COS_DlogItem_Mac_ControlOf<Kind>::Tagged(OSStatus created)
 {
-    if (created == noErr && mControl != nullptr)
+    if (created == noErr && this->mControl != nullptr)
         ZIM_TagItemControl(this);
     else
-        mControl = nullptr;
+        this->mControl = nullptr;
     return created;
 }
+
+template class COS_DlogItem_Mac_ControlOf<COS_DlogItem_Uni_Btn>;
+template class COS_DlogItem_Mac_ControlOf<COS_DlogItem_Uni_Check>;
+template class COS_DlogItem_Mac_ControlOf<COS_DlogItem_Uni_Edit>;
+template class COS_DlogItem_Mac_ControlOf<COS_DlogItem_Uni_Text>;
+template class COS_DlogItem_Mac_ControlOf<COS_DlogItem_Uni_Group>;
+template class COS_DlogItem_Mac_ControlOf<COS_DlogItem_Uni_ProgressBar>;
+template class COS_DlogItem_Mac_ControlOf<COS_DlogItem_Uni_Wait>;
+template class COS_DlogItem_Mac_ControlOf<COS_DlogItem_Uni_Browser>;

@@ -56,7 +56,7 @@ short COS_DlogItem_Mac_Edit::CreateOW(char*, long, long style, long top, long le
 
 void COS_DlogItem_Mac_Edit::GetFrameOW(Rect& frame)
 {
-    COS_DlogItem_Mac_Control::GetFrameOW(frame);
+    COS_DlogItem_Mac_ControlOf::GetFrameOW(frame);
     if (mControl != nullptr)
         InsetRect(&frame, -kInset, -kInset);
 }
@@ -64,7 +64,7 @@ void COS_DlogItem_Mac_Edit::GetFrameOW(Rect& frame)
 void COS_DlogItem_Mac_Edit::ReSizeOW(Rect& frame, short redraw)
 {
     if (mControl == nullptr) {
-        COS_DlogItem_Mac_Control::ReSizeOW(frame, redraw);
+        COS_DlogItem_Mac_ControlOf::ReSizeOW(frame, redraw);
         return;
     }
     Rect before{};

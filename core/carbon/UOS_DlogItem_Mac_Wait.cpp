@@ -24,6 +24,6 @@ void COS_DlogItem_Mac_Wait::VisibleOW(short visible)
         SetControl32BitValue(mControl, 0);
         DeactivateControl(mControl);
     }
-    COS_DlogItem_Mac_Control::VisibleOW(visible);
+    COS_DlogItem_Mac_ControlOf::VisibleOW(visible);
     ZIM_DrawOneControl(mControl);
 }

@@ -294,6 +294,7 @@ struct ItemSpec {
     long options = 0;   // key 200
     long style = 0;     // key 201
     const char* tooltip = nullptr;
+    long value = -1;    // option 22 (a check box's state) when not negative
 };
 
 // A description of the dialog id with DLOG_INFO values and items.
@@ -322,6 +323,8 @@ inline void FillDescription(CB_LLArray& tree, long id, long width, long height, 
             options->InsArray(kItemOpt_Title, 0)->InsCString(1, T(spec.title));
         if (spec.tooltip != nullptr)
             options->InsArray(kItemOpt_ToolTip, 0)->InsCString(1, T(spec.tooltip));
+        if (spec.value >= 0)
+            options->AddInt32(kItemOpt_Value, spec.value);
     }
 }
 

@@ -45,6 +45,9 @@ TEST_F(DialogEventTest, ButtonClickReportsOneActionAndItemState)
 {
     HookDialog* dialog = OpenStandard();
     ASSERT_NE(dialog, nullptr);
+    // Loading the check box's state from the description marks the dialog changed.
+    EXPECT_TRUE(dialog->IsChanged());
+    dialog->ResetChanged();
     long states = dialog->mItemStates;
     qm_testing::ClickControl(dialog->Control(1));
     EXPECT_EQ(dialog->mActions, (std::vector<long>{1}));
