@@ -9,6 +9,8 @@
 #include "layouthost/LHDatabase.h"
 #include "layouthost/LHHostString.h"
 
+class IOS_HiddenLink;
+
 class CInSpreadAndPages final : public IOS_SpreadAndPages {
 public:
     void Release() override { delete this; }
@@ -38,8 +40,13 @@ public:
     static long GetPageNr(lh::UID page);
     // Name of the master applied to the frame's owner page; 0, or -1.
     static short GetMasterPageNameForGraphicFrame(const lh::UIDRef& frame, lh::HostString& name);
-    // Makes the master items of the page's master that carry plug-in data local to the page.
+    // Makes the linked master items of the page's master local to the page: those whose slot
+    // store holds a slot, or whose text holds a hidden link.
     static short OverrideLinkedMasterItems(const lh::UIDRef& page);
+    // Makes the hidden-link adapter a master item's text is searched with (the shell's, set
+    // while the plug-in is loaded); null: only slot stores count.
+    typedef IOS_HiddenLink* (*HiddenLinkMaker)();
+    static HiddenLinkMaker sHiddenLinkMaker;
     // The same for the master items the link service flags as automatic text (flag 0x20).
     static short OverrideLinkedMasterItemsForAutoText(const lh::UIDRef& page);
     // Moves page `page` before (after 0) or after (after 1) page `target`, then re-spreads the

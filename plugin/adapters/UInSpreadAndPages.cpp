@@ -10,11 +10,13 @@
 #include "IApp_Tolvane.h"
 #include "IOS_ApplicationHandler.h"
 #include "IOS_FixedValue.h"
+#include "IOS_HiddenLink.h"
 #include "IOS_String.h"
 #include "InAdapters.h"
 #include "InLayoutHelpers.h"
 #include "InLayoutQueries.h"
 #include "ZIM_ObjectIds.h"
+#include "ZMData.h"
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHPages.h"
@@ -123,15 +125,42 @@ short CInSpreadAndPages::GetMasterPageNameForGraphicFrame(const lh::UIDRef& fram
     return 0;
 }
 
+CInSpreadAndPages::HiddenLinkMaker CInSpreadAndPages::sHiddenLinkMaker = nullptr;
+
+namespace {
+
+// The link markers' type as the hidden-link adapter takes it: its characters laid in memory.
+constexpr long kLinkMarkerTypeArgument = 0x14514642;
+
+// A master item is linked when its store holds a slot, or else when its text holds a hidden link.
+bool IsLinkedItem(const lh::UIDRef& item)
+{
+    std::unique_ptr<ZMDataPersist> store = ZMDataPersist::QueryFrom(item);
+    if (store == nullptr)
+        return false;
+    if (store->GetSlugCount() > 0)
+        return true;
+    IOS_HiddenLink* link = CInSpreadAndPages::sHiddenLinkMaker != nullptr ? CInSpreadAndPages::sHiddenLinkMaker() : nullptr;
+    if (link == nullptr)
+        return false;
+    bool found = false;
+    if (link->Initalize(static_cast<long>(item.uid), kLinkMarkerTypeArgument, kLinkMarkerTypeArgument, 0, 0) == 0) {
+        link->SetupNextHiddenLink();
+        found = link->NextHiddenLink() == 1;
+    }
+    link->Release();
+    return found;
+}
+
+}  // namespace
+
 short CInSpreadAndPages::OverrideLinkedMasterItems(const lh::UIDRef& page)
 {
     std::vector<lh::UID> items;
     if (!MasterItemsOfPage(page, &items))
         return 0;
     for (lh::UID item : items) {
-        const lh::Object* o = page.db->Get(item);
-        // Plug-in data on the item is its slot store; an item without any is not linked.
-        if (o == nullptr || o->extensions.empty() || !lh::CanOverrideMasterItem(*page.db, item, page.uid))
+        if (!lh::CanOverrideMasterItem(*page.db, item, page.uid) || !IsLinkedItem({page.db, item}))
             continue;
         if (OverrideItems(page, {item}) != 0)
             return -1;

@@ -132,7 +132,7 @@ uint32_t HiddenLinkTypeArgument(uint32_t typeCode);
 void RegisterVerifyHiddenLinksCmd();
 void UnregisterVerifyHiddenLinksCmd();
 
-// Gives the library adapter its link conversions of stored and placed text frames (visible link
-// tags to hidden links and back), and takes them away again.
-void InstallLibraryTextSteps();
-void RemoveLibraryTextSteps();
+// Gives the adapters what they need of hidden links (the library adapter's link conversions of
+// stored and placed text frames, the pages adapter's search of master items), and takes it away.
+void InstallAdapterLinkHooks();
+void RemoveAdapterLinkHooks();

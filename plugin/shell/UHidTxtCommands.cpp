@@ -221,7 +221,7 @@ void RegisterHiddenText()
     lh::RegisterOwnedItemClass(kHidTxtClass, behaviour);
     RegisterVerifyHiddenLinksCmd();
     RegisterAnchorPins();
-    InstallLibraryTextSteps();
+    InstallAdapterLinkHooks();
 }
 
 void UnregisterHiddenText()
@@ -229,7 +229,7 @@ void UnregisterHiddenText()
     lh::UnregisterOwnedItemClass(kHidTxtClass);
     UnregisterVerifyHiddenLinksCmd();
     UnregisterAnchorPins();
-    RemoveLibraryTextSteps();
+    RemoveAdapterLinkHooks();
     for (lh::ClassID cls : {kHidTxtModelCreateCmdClass, kHidTxtModelModifyTextCmdClass, kHidTxtModelDeleteCmdClass,
                             kHidTxtModelCopyCmdClass})
         lh::UnregisterCommand(cls);

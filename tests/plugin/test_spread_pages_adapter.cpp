@@ -5,12 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "AdapterStubs.h"
 #include "FakeCore.h"
+#include "HidTxtCommands.h"
+#include "IOS_HiddenLink.h"
+#include "InHidTxtHelper.h"
+#include "InHiddenLink.h"
 #include "InAdapters.h"
 #include "InFixedValue.h"
 #include "InLayoutHelpers.h"
 #include "InSpreadAndPages.h"
+#include "ZIM_ObjectIds.h"
+#include "ZMData.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHLinks.h"
 #include "layouthost/LHPages.h"
 #include "layouthost/LHSession.h"
 #include "plugin_test_support.h"
@@ -172,7 +180,8 @@ TEST_F(PagesAdapter, OverrideLinkedMasterItemsTakesOnlyItemsWithPlugInData)
     lh::UID layer = db->Root().layers.front();
     lh::UID linked = lh::NewFrame(*db, master, layer, {10, 10, 50, 50});
     lh::NewFrame(*db, master, layer, {100, 10, 150, 50});
-    ASSERT_EQ(db->SetExtension(linked, 0x51, {1, 2}), lh::kSuccess);
+    char bytes[] = "link";
+    ZMDataPersist::QueryFrom({db, linked})->SetBytes(kDefaultSlotID, bytes, sizeof bytes);
     db->Get(pages[1])->master = master;
     EXPECT_EQ(CInSpreadAndPages::OverrideLinkedMasterItems({db, pages[2]}), 0) << "no master: nothing to do";
     ASSERT_EQ(CInSpreadAndPages::OverrideLinkedMasterItems({db, pages[1]}), 0);
@@ -221,6 +230,35 @@ TEST_F(PagesAdapter, ClosedDocumentIsRefused)
     EXPECT_EQ(adapter.GetPageCount(), 0);
     EXPECT_EQ(adapter.GotToPage(1), -1);
     EXPECT_EQ(adapter.Initalize(-1), -1);
+}
+
+TEST_F(PagesAdapter, AMasterTextFrameWithAHiddenLinkCountsAsLinked)
+{
+    lh::UID master = db->Root().masterSpreads.front();
+    lh::UID text = lh::CreateTextFrame(*db, lh::SpreadLayerOf(*db, master, db->Root().layers.front()), {10, 10, 200, 60});
+    ASSERT_NE(text, lh::kInvalidUID);
+    lh::UID story = db->Get(text)->story;
+    db->Get(story)->paragraphs = {{"Body", u"0123456789"}};
+    db->Get(pages[1])->master = master;
+    RegisterHiddenText();  // gives the pages adapter the plug-in's hidden links
+    auto* link = static_cast<IOS_HiddenLink*>(CreateHostAdapter(kZIMObjHiddenLink));
+    ASSERT_NE(link, nullptr);
+    const long type = static_cast<long>(HiddenLinkTypeArgument(kDefaultLinkType));
+    ASSERT_EQ(link->Initalize(static_cast<long>(text), type, type, 0, 0), 0);
+    std::string linkString = "TOlv1\t1\t2\t\t";
+    ASSERT_EQ(link->CreateHiddenLink(linkString.data(), 2, 5), 1);
+    link->Release();
+    EXPECT_EQ(ZMDataPersist::QueryFrom({db, text})->GetSlugCount(), 0) << "its store holds no slot";
+
+    UnregisterHiddenText();
+    ASSERT_EQ(CInSpreadAndPages::OverrideLinkedMasterItems({db, pages[1]}), 0);
+    EXPECT_TRUE(lh::TopLevelItems(*db, db->Root().spreads[1]).empty()) << "without hidden links only slots count";
+    RegisterHiddenText();
+    ASSERT_EQ(CInSpreadAndPages::OverrideLinkedMasterItems({db, pages[1]}), 0);
+    std::vector<lh::UID> items = lh::TopLevelItems(*db, db->Root().spreads[1]);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(db->Get(items.front())->overrides, text);
+    UnregisterHiddenText();
 }
 
 }  // namespace

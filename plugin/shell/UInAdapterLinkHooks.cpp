@@ -1,10 +1,14 @@
-// UInLibraryTextSteps.cpp — the link conversions the library adapter runs on the text frames it
-// stores and places: an item stored in a library carries its links as visible link tags, and a
-// placed item turns them back into hidden links.
+// UInAdapterLinkHooks.cpp — what the adapters library takes from the shell's hidden links: the
+// link conversions the library adapter runs on the text frames it stores and places (an item
+// stored in a library carries its links as visible link tags, a placed item turns them back into
+// hidden links), and the hidden-link adapter the pages adapter searches master items with.
 #include "InHiddenLink.h"
+
+#include <new>
 
 #include "InHidTxtHelper.h"
 #include "InLibrary.h"
+#include "InSpreadAndPages.h"
 #include "InTextBox.h"
 
 namespace {
@@ -32,15 +36,22 @@ short HiddenLinksToTags(const lh::UIDRef& frame)
     return 1;
 }
 
+IOS_HiddenLink* MakeHiddenLink()
+{
+    return new (std::nothrow) CInHiddenLink;
+}
+
 }  // namespace
 
-void InstallLibraryTextSteps()
+void InstallAdapterLinkHooks()
 {
     CInLibrary::sTextSteps.tagsToHiddenLinks = &TagsToHiddenLinks;
     CInLibrary::sTextSteps.hiddenLinksToTags = &HiddenLinksToTags;
+    CInSpreadAndPages::sHiddenLinkMaker = &MakeHiddenLink;
 }
 
-void RemoveLibraryTextSteps()
+void RemoveAdapterLinkHooks()
 {
     CInLibrary::sTextSteps = CInLibraryTextSteps();
+    CInSpreadAndPages::sHiddenLinkMaker = nullptr;
 }
