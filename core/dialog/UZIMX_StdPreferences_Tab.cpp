@@ -28,9 +28,9 @@ COS_Dlog* CZIMX_StdPreferences_Tab::Make(long id, long flags, CB_Array<long>* pa
 
 void CZIMX_StdPreferences_Tab::WAPInitOW()
 {
-    mInterval = static_cast<COS_DlogItem_Uni_Popup*>(GetItemOfType(1, kDlogItem_Popup));
-    mAlert = static_cast<COS_DlogItem_Uni_Check*>(GetItemOfType(2, kDlogItem_Check));
-    mDebugLog = static_cast<COS_DlogItem_Uni_Check*>(GetItemOfType(3, kDlogItem_Check));
+    mInterval = dynamic_cast<COS_DlogItem_Uni_Popup*>(GetItemOfType(1, kDlogItem_Popup));
+    mAlert = dynamic_cast<COS_DlogItem_Uni_Check*>(GetItemOfType(2, kDlogItem_Check));
+    mDebugLog = dynamic_cast<COS_DlogItem_Uni_Check*>(GetItemOfType(3, kDlogItem_Check));
     if (mInterval == nullptr || mAlert == nullptr || mDebugLog == nullptr) {
         // A page without all three items edits nothing.
         mInterval = nullptr;

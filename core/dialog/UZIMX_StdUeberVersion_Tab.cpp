@@ -60,9 +60,9 @@ COS_Dlog* CZIMX_StdUeberVersion_Tab::Make(long id, long flags, CB_Array<long>* p
 
 void CZIMX_StdUeberVersion_Tab::WAPInitOW()
 {
-    mList = static_cast<COS_DlogItem_Uni_List*>(GetItemOfType(1, kDlogItem_List));
-    auto* mail = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(2, kDlogItem_Btn));
-    auto* copy = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(3, kDlogItem_Btn));
+    mList = dynamic_cast<COS_DlogItem_Uni_List*>(GetItemOfType(1, kDlogItem_List));
+    auto* mail = dynamic_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(2, kDlogItem_Btn));
+    auto* copy = dynamic_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(3, kDlogItem_Btn));
     if (mList == nullptr || mail == nullptr || copy == nullptr) {
         mList = nullptr;
         ZIM_ReportDlogItemMissing();

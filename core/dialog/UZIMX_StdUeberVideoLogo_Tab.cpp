@@ -6,9 +6,6 @@
 
 #include "dialog/UOS_DlogItem_Uni_Browser.h"
 #include "dialog/UOS_DlogItem_Uni_Btn.h"
-#include "dialog/UOS_DlogItem_Uni_Picture.h"
-#include "dialog/ZIMX_AboutActions.h"
-#include "dialog/ZIM_DlogMessages.h"
 #include "foundation/UOS_BinaryResource.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/ZIM_FileTools.h"
@@ -20,6 +17,11 @@ namespace {
 
 // The creator code of the temporary movie file.
 const char* const kMovieCreator = "QMOR";
+
+COS_DlogItem_Uni_Video* MovieOf(COS_DlogItem_Uni* item)
+{
+    return static_cast<COS_DlogItem_Uni_Video*>(item);
+}
 
 }  // namespace
 
@@ -38,21 +40,7 @@ CZIMX_StdUeberVideoLogo_Tab::~CZIMX_StdUeberVideoLogo_Tab()
 
 void CZIMX_StdUeberVideoLogo_Tab::WAPInitOW()
 {
-    mUpdate = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(1, kDlogItem_Btn));
-    auto* mail = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(2, kDlogItem_Btn));
-    auto* web = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(3, kDlogItem_Btn));
-    mMovie = static_cast<COS_DlogItem_Uni_Video*>(GetItemOfType(4, kDlogItem_Video));
-    auto* strip = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(5, kDlogItem_Picture));
-    if (mUpdate == nullptr || mail == nullptr || web == nullptr || mMovie == nullptr || strip == nullptr) {
-        mUpdate = nullptr;
-        mMovie = nullptr;
-        ZIM_ReportDlogItemMissing();
-        return;
-    }
-    mUpdate->SetPictureOW(30013);
-    mail->SetPictureOW(30011);
-    web->SetPictureOW(30012);
-    strip->SetPicture(static_cast<short>(30016));
+    BindItems(kDlogItem_Video);
 }
 
 bool CZIMX_StdUeberVideoLogo_Tab::LoadMovie()
@@ -67,15 +55,15 @@ bool CZIMX_StdUeberVideoLogo_Tab::LoadMovie()
     if (ZIM_FileWriteData(path.Get(), data, const_cast<char*>(kMovieCreator)) != 0)
         return false;
     mMoviePath.Set(path);
-    if (mMovie->LoadFile(mMoviePath.Get(), mLoadOptions) != 0)
+    if (MovieOf(mLogo)->LoadFile(mMoviePath.Get(), mLoadOptions) != 0)
         return false;
-    mMovie->Play();
+    MovieOf(mLogo)->Play();
     return true;
 }
 
 void CZIMX_StdUeberVideoLogo_Tab::WAPLoadItemDataOW()
 {
-    if (mMovie == nullptr || gOS_ZIMMainPtr == nullptr)
+    if (mLogo == nullptr || gOS_ZIMMainPtr == nullptr)
         return;
     mLoadOptions |= 4 | 8;
     if (gOS_ZIMMainPtr->GetAboutVideoResID() != 0 && !LoadMovie())
@@ -86,8 +74,8 @@ void CZIMX_StdUeberVideoLogo_Tab::WAPLoadItemDataOW()
 
 void CZIMX_StdUeberVideoLogo_Tab::WAPFirstVisibleOW()
 {
-    if (mMovie != nullptr)
-        mMovie->InvalOW();
+    if (mLogo != nullptr)
+        mLogo->InvalOW();
 }
 
 void CZIMX_StdUeberVideoLogo_Tab::WAPTimerOW(long)
@@ -96,19 +84,6 @@ void CZIMX_StdUeberVideoLogo_Tab::WAPTimerOW(long)
         return;
     OS_StopTimer(mTimer);
     mTimer = nullptr;
-    if (mMovie != nullptr && !mMoviePath.IsNil())
-        mMovie->LoadFile(mMoviePath.Get(), mLoadOptions);
-}
-
-void CZIMX_StdUeberVideoLogo_Tab::WAPUserActionOW(long item, short)
-{
-    if (item == 1)
-        CheckForUpdate();
-    else
-        ZIMX_AboutContactMaker(item);
-}
-
-short CZIMX_StdUeberVideoLogo_Tab::CheckForUpdate()
-{
-    return ZIMX_AboutCheckForUpdate();
+    if (mLogo != nullptr && !mMoviePath.IsNil())
+        MovieOf(mLogo)->LoadFile(mMoviePath.Get(), mLoadOptions);
 }

@@ -17,8 +17,8 @@ COS_Dlog* CZIMX_StdUeberWap::Make(long id, long flags, CB_Array<long>* params, C
 
 void CZIMX_StdUeberWap::WAPInitOW()
 {
-    mTabs = static_cast<COS_DlogItem_Uni_Tab*>(GetItemOfType(1, kDlogItem_Tab));
-    auto* picture = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(2, kDlogItem_Picture));
+    mTabs = dynamic_cast<COS_DlogItem_Uni_Tab*>(GetItemOfType(1, kDlogItem_Tab));
+    auto* picture = dynamic_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(2, kDlogItem_Picture));
     if (mTabs == nullptr || picture == nullptr) {
         mTabs = nullptr;
         ZIM_ReportDlogItemMissing();

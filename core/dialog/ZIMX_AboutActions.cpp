@@ -13,6 +13,7 @@
 #include "platform/OS_Shell.h"
 #include "platform/UOS_ZIMMain.h"
 #include "platform/ZIM_GetVersion.h"
+#include "platform/ZIM_QueryText.h"
 
 // Names that never resolve: the maker's addresses are set per product at its release.
 const char* const kZIMX_MakerUpdateHost = "http://www.quillmoor.invalid";
@@ -20,27 +21,6 @@ const char* const kZIMX_MakerWebSite = "http://www.quillmoor.invalid";
 const char* const kZIMX_MakerInfoMail = "info@quillmoor.invalid";
 
 namespace {
-
-// The product name as a query value: every byte but letters, digits and "-._~" escaped, so
-// that a blank or an "&" in the name cannot end the value.
-std::string QueryEscaped(const char* text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p != nullptr && *p != 0; ++p) {
-        unsigned char c = *p;
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 short OpenUpdatePage()
 {
@@ -58,7 +38,7 @@ short OpenUpdatePage()
     CString url;
     url.Set(const_cast<char*>(kZIMX_MakerUpdateHost));
     url.Add(const_cast<char*>("/checkupdate.php?"));
-    std::string escaped = QueryEscaped(name.Get());
+    std::string escaped = ZIM_QueryEscaped(name.Get());
     url.SprintfAdd(const_cast<char*>("Name=%s&DevID=%ld"), escaped.c_str(), gOS_ZIMMainPtr->AppGetDevID());
     url.Add(const_cast<char*>("&OS=MACOSX"));
     // Fix carries the bug-fix number and BugFix the minor one, as the update service reads them.

@@ -3,22 +3,17 @@
 // version rows, the list as text and as a support mail, the movie's temporary file, the
 // update button and the update check's address and failures.
 #include <CoreServices/testing_launch.h>
-#include <HIToolbox/testing_controls.h>
 #include <HIToolbox/testing_scrap.h>
 
-#include <algorithm>
-#include <memory>
 #include <string>
 
+#include "bundle_dialog_test.h"
 #include "dialog/UZIMX_StdUeberVersion_Tab.h"
 #include "dialog/UZIMX_StdUeberVideoLogo_Tab.h"
 #include "dialog/UZIMX_StdUeberWap.h"
 #include "dialog/ZIMX_AboutActions.h"
-#include "dialog_test_support.h"
 #include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_ObjectFactory.h"
-#include "framework_test_support.h"
-#include "item_doubles.h"
 #include "platform/UOS_ZIMMain.h"
 
 namespace dlg_test {
@@ -47,11 +42,11 @@ COS_DlogItem_Uni* MakeTwoColumnList(COS_Dlog* dialog, long itemNo)
     return new FakeList(dialog, itemNo, 2);
 }
 
-class AboutBoxTest : public DialogTest {
+class AboutBoxTest : public BundleDialogTest {
 protected:
     void SetUp() override
     {
-        DialogTest::SetUp();
+        BundleDialogTest::SetUp();
         delete mApp;
         mAbout = new AboutApp();
         mApp = mAbout;
@@ -59,24 +54,13 @@ protected:
         mApp->SetPreferences(new CB_LLArray());
         mApp->AddToAppList(&mHost);
         ZIM_SetApplicationObject(&mHost);
-        std::copy(kItemMakers, kItemMakers + kDlogItem_MakerCount, mMakers);
         mMakers[kDlogItem_List] = MakeTwoColumnList;
-        RecordingPlatform::sItemMakers = mMakers;
-        Rect bounds = {0, 0, 400, 500};
-        CreateNewWindow(kDocumentWindowClass, 0, &bounds, &mWindow);
-        gItemControlWindow = mWindow;
-        mResources = std::make_unique<qm_test::FrameworkResourceScope>(QM_BUNDLE_RESOURCE_FILE,
-                                                                       std::vector<qm_test::ResourceBytes>{});
         qm_testing::ResetOpenedURLs();
     }
     void TearDown() override
     {
-        mResources.reset();
         ZIM_SetApplicationObject(nullptr);
-        DialogTest::TearDown();
-        RecordingPlatform::sItemMakers = nullptr;
-        gItemControlWindow = nullptr;
-        qm_testing::DisposeTestWindow(mWindow);
+        BundleDialogTest::TearDown();
     }
 
     // Opens the about box modally; look sees it and its tab item, then the box is closed
@@ -103,9 +87,6 @@ protected:
     }
 
     AboutApp* mAbout = nullptr;
-    ZIM_DlogItemMaker mMakers[kDlogItem_MakerCount] = {};
-    std::unique_ptr<qm_test::FrameworkResourceScope> mResources;
-    WindowRef mWindow = nullptr;
 };
 
 TEST_F(AboutBoxTest, PagesFollowWhatTheApplicationOffers)

@@ -3,19 +3,14 @@
 // bundle's button texts and answers the pressed button, its texts give every button of a set
 // its own command-key letter in each language, and the standard dialogs and the settings page
 // find every item they bind and reach their answers through a scripted user.
-#include <HIToolbox/testing_controls.h>
-
 #include <cctype>
-#include <memory>
 #include <string>
 
+#include "bundle_dialog_test.h"
 #include "dialog/UZIMX_StdMsgWap.h"
 #include "dialog/UZIMX_StdPreferences_Tab.h"
-#include "dialog_test_support.h"
 #include "foundation/UOS_StringResource.h"
 #include "foundation/ZIM_StringLists.h"
-#include "framework_test_support.h"
-#include "item_doubles.h"
 #include "platform/UOS_ZIMMain.h"
 
 namespace dlg_test {
@@ -24,28 +19,13 @@ namespace {
 short sLanguage = 0;
 short TestLanguage() { return sLanguage; }
 
-class FrameworkResourceTest : public DialogTest {
+class FrameworkResourceTest : public BundleDialogTest {
 protected:
-    void SetUp() override
-    {
-        DialogTest::SetUp();
-        RecordingPlatform::sItemMakers = kItemMakers;
-        Rect bounds = {0, 0, 400, 500};
-        CreateNewWindow(kDocumentWindowClass, 0, &bounds, &mWindow);
-        gItemControlWindow = mWindow;
-        // The bundle's resource file itself serves as the framework's resources.
-        mResources = std::make_unique<qm_test::FrameworkResourceScope>(QM_BUNDLE_RESOURCE_FILE,
-                                                                       std::vector<qm_test::ResourceBytes>{});
-    }
     void TearDown() override
     {
         ZIM_SetCurrentLanguageHook(nullptr);
         sLanguage = 0;
-        mResources.reset();
-        DialogTest::TearDown();
-        RecordingPlatform::sItemMakers = nullptr;
-        gItemControlWindow = nullptr;
-        qm_testing::DisposeTestWindow(mWindow);
+        BundleDialogTest::TearDown();
     }
 
     template <class Kind>
@@ -55,9 +35,6 @@ protected:
         EXPECT_NE(item, nullptr) << "dialog " << d->GetResID() << " item " << number;
         return item;
     }
-
-    std::unique_ptr<qm_test::FrameworkResourceScope> mResources;
-    WindowRef mWindow = nullptr;
 };
 
 TEST_F(FrameworkResourceTest, MessageBoxShowsTheBundleTextsAndAnswersThePressedButton)

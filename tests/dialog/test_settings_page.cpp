@@ -1,42 +1,18 @@
 // test_settings_page.cpp — the framework's settings page (dialog 30008) from the bundle's
 // description: defaults on fresh preferences, stored values loaded back, each change written
 // into the preferences container at once, and a description that lacks an item.
-#include <HIToolbox/testing_controls.h>
-
-#include <memory>
 #include <string>
 
+#include "bundle_dialog_test.h"
 #include "dialog/UZIMX_StdPreferences_Tab.h"
-#include "dialog_test_support.h"
 #include "foundation/UB_LLArray.h"
-#include "framework_test_support.h"
-#include "item_doubles.h"
 #include "platform/UOS_ZIMMain.h"
 
 namespace dlg_test {
 namespace {
 
-class SettingsPageTest : public DialogTest {
+class SettingsPageTest : public BundleDialogTest {
 protected:
-    void SetUp() override
-    {
-        DialogTest::SetUp();
-        RecordingPlatform::sItemMakers = kItemMakers;
-        Rect bounds = {0, 0, 400, 500};
-        CreateNewWindow(kDocumentWindowClass, 0, &bounds, &mWindow);
-        gItemControlWindow = mWindow;
-        mResources = std::make_unique<qm_test::FrameworkResourceScope>(QM_BUNDLE_RESOURCE_FILE,
-                                                                       std::vector<qm_test::ResourceBytes>{});
-    }
-    void TearDown() override
-    {
-        mResources.reset();
-        DialogTest::TearDown();
-        RecordingPlatform::sItemMakers = nullptr;
-        gItemControlWindow = nullptr;
-        qm_testing::DisposeTestWindow(mWindow);
-    }
-
     COS_Dlog* OpenPage()
     {
         COS_Dlog* page = Mgr().OpenDlogf(kDlogOpen_FromResource, kZIMX_StdPreferencesDlogID, 0L);
@@ -51,9 +27,6 @@ protected:
         CB_LLArray* sub = Prefs()->GetAsArray(array);
         return sub != nullptr && sub->GetItem(item, kZIMTag_Int32) != nullptr ? sub->GetValue<long>(item, 0) : -99;
     }
-
-    std::unique_ptr<qm_test::FrameworkResourceScope> mResources;
-    WindowRef mWindow = nullptr;
 };
 
 TEST_F(SettingsPageTest, FreshPreferencesShowTheDefaultsAndGetTheirArrays)
