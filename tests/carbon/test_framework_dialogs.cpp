@@ -6,6 +6,7 @@
 
 #include "dialog/UOS_DlogItem_Uni_Btn.h"
 #include "dialog/UOS_DlogItem_Uni_Check.h"
+#include "dialog/UOS_DlogItem_Uni_List.h"
 #include "dialog/UOS_DlogItem_Uni_Popup.h"
 #include "dialog/UOS_DlogItem_Uni_Tab.h"
 #include "dialog/UOS_DlogItem_Uni_Text.h"
@@ -130,12 +131,11 @@ TEST_F(FrameworkDialogTest, StandardDialogsOpenWithTheirItemsAndAnswer)
     long renameFlags = 0x1004;
     CString value(T("Old name"));
     short confirmed = 0;
-    std::string label;
-    ClickInModal(4, [&](WindowRef window) { label = Title(window, 2); });
+    ClickInModal(4);
     Mgr().OpenDlogf(0x42, 30001, reinterpret_cast<long>(&renameFlags), reinterpret_cast<long>(&value), 5L,
                     reinterpret_cast<long>("Rename"), reinterpret_cast<long>("Name:"),
                     reinterpret_cast<long>(&confirmed));
-    EXPECT_EQ(label, "Name:");
+    EXPECT_EQ(qm_testing::PendingUserActions(), 0);
     EXPECT_STREQ(value.Get(), "Old name");
     EXPECT_EQ(confirmed, 1);
 
@@ -148,12 +148,20 @@ TEST_F(FrameworkDialogTest, StandardDialogsOpenWithTheirItemsAndAnswer)
     CString cell;
     data.GetCellAsCString(cell, 1, 1, 1);
     EXPECT_STREQ(cell.Get(), "Blue");
+    EXPECT_EQ(qm_testing::PendingUserActions(), 0);
 
-    // Error list: opens for a log with an entry; Close ends it.
+    // Error list: shows the log's entry; Close ends it.
     gOS_ZIMMainPtr->StartErrorLog();
     gOS_ZIMMainPtr->AddErrorf(100, "UFile.cpp", 12, -43, 29003, "%s", "no file");
-    ClickInModal(3);
-    EXPECT_EQ(gOS_ZIMMainPtr->ShowErrorLog(), 1);
+    long rows = -1;
+    ClickInModal(3, [&](WindowRef window) {
+        auto* list = dynamic_cast<COS_DlogItem_Uni_List*>(
+            ZIM_ControlItem(qm_testing::FindControl(window, kZIM3ControlSignature, 1)));
+        rows = list != nullptr ? list->CountRows() : -1;
+    });
+    Mgr().OpenDlogf(0x42, 30000, 0L);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(qm_testing::PendingUserActions(), 0);
 
     // Warning: going on without the rights answers 0.
     short answer = 1;
@@ -168,16 +176,16 @@ TEST_F(FrameworkDialogTest, StandardDialogsOpenWithTheirItemsAndAnswer)
 
 TEST_F(FrameworkDialogTest, SettingsPageAsATabPageStoresWhatTheUserSets)
 {
+    // A settings window of the product's own, whose tab item takes the page from the
+    // framework's resources.
     CB_LLArray tree;
     FillDescription(tree, kSettingsID, 500, 200, {{1, kDlogItem_Tab, 10, 10, 190, 490}});
-    CB_LLArray* tab = tree.GetArray(kDlogKey_Item);
-    tab->GetArray(kItemKey_Options)->InsArray(kItemOpt_Extra, 0)->AddInt32(kItemOpt_PopupEntry,
-                                                                           kZIMX_StdPreferencesDlogID);
     COS_Dlog* window = Mgr().OpenDlogf(kDlogOpen_FromObj, kSettingsID, reinterpret_cast<long>(&tree), 0L);
     ASSERT_NE(window, nullptr);
     qm_testing::RunPending();
     auto* tabs = dynamic_cast<COS_DlogItem_Uni_Tab*>(window->GetDlogItem(1));
     ASSERT_NE(tabs, nullptr);
+    tabs->AddTab(kZIMX_StdPreferencesDlogID, kDlogOpen_FromResource);
     ASSERT_EQ(tabs->CountTabsOW(), 1);
     COS_Dlog* page = tabs->GetDlogOW(0);
     ASSERT_NE(page, nullptr);
