@@ -1,7 +1,8 @@
 // test_framework_dialogs.cpp — the framework's own dialogs as toolkit windows, opened from the
 // bundle's compiled descriptions and driven by the scripted user: the message box answers the
 // pressed button, the rename, select, error-list and warning dialogs open with their items
-// and answer, and the settings page, shown as a tab page, stores what the user sets.
+// and answer, the about box opens with its pages, and the settings page, shown as a tab page,
+// stores what the user sets.
 #include <gtest/gtest.h>
 
 #include "dialog/UOS_DlogItem_Uni_Btn.h"
@@ -28,6 +29,9 @@ public:
         return id == kProbeID || id == kSettingsID ? new COS_Dlog(id, flags, params, parent) : nullptr;
     }
     short AppUpdatemenuitems(void*) override { return 0; }
+    char* GetApplicationName() override { return const_cast<char*>("Quillmoor"); }
+    long GetAboutPictureResID() override { return mPicture; }
+    long mPicture = 0;
 };
 
 class FrameworkDialogTest : public carbon_test::CarbonTest {
@@ -171,6 +175,35 @@ TEST_F(FrameworkDialogTest, StandardDialogsOpenWithTheirItemsAndAnswer)
 
     EXPECT_EQ(qm_testing::PendingUserActions(), 0);
     EXPECT_EQ(Mgr().Count(), 0);
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
+}
+
+TEST_F(FrameworkDialogTest, AboutBoxOpensWithTheVersionPageAndTheApplicationsLogoPage)
+{
+    mApp->mPicture = 30010;
+    std::string title;
+    std::vector<long> pages;
+    long versionRows = 0;
+    qm_testing::QueueUserAction([&] {
+        WindowRef window = GetUserFocusWindow();
+        ASSERT_NE(window, nullptr);
+        title = qm_testing::WindowTitle(window);
+        ControlRef tabControl = qm_testing::FindControl(window, kZIM3ControlSignature, 1);
+        auto* tabs = dynamic_cast<COS_DlogItem_Uni_Tab*>(ZIM_ControlItem(tabControl));
+        ASSERT_NE(tabs, nullptr);
+        for (long i = 0; i < tabs->CountTabsOW(); ++i)
+            if (COS_Dlog* page = tabs->GetDlogOW(i))
+                pages.push_back(page->GetResID());
+        if (COS_Dlog* version = tabs->GetDlogOW(0))
+            if (auto* list = dynamic_cast<COS_DlogItem_Uni_List*>(version->GetDlogItem(1)))
+                versionRows = list->CountRows();
+        ZIM_ControlDialog(tabControl)->OS_CloseDlog();
+    });
+    Mgr().OpenDlogf(0x42, 30012, 0L);
+    EXPECT_EQ(title, "Quillmoor");
+    EXPECT_EQ(pages, (std::vector<long>{30013, 30015}));
+    EXPECT_GE(versionRows, 5) << "version, long version, patch, host and system rows";
+    EXPECT_EQ(Mgr().Count(), 0) << "the pages go with the box";
     EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
 }
 

@@ -105,6 +105,13 @@ TEST_F(LayoutEditorTest, ClicksSelectAndDragsMoveTheSelectionThenTheLiveItems)
     EXPECT_EQ(mgr.GetWrapper(0)->GetState(), kResourcer_Shown);
     EXPECT_EQ(mgr.GetWrapper(2)->GetState(), kResourcer_Idle);
 
+    // Reloading an item's data takes a new picture of it at the next step.
+    mgr.ExecWAPLoadItemData(2);
+    EXPECT_EQ(mgr.GetWrapper(1)->GetState(), kResourcer_Capture);
+    mgr.MessageHandler();
+    EXPECT_FALSE(dialog->Item(2)->IsVisibleOW());
+    EXPECT_EQ(Edges(Frame(dialog->Item(2))), (std::vector<short>{57, 22, 77, 102}));
+
     mgr.MouseClickDown(0, 300, 300);
     EXPECT_EQ(mgr.SelectedItemsCount(), 0);
 
