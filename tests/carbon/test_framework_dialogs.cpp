@@ -138,7 +138,7 @@ TEST_F(FrameworkDialogTest, StandardDialogsOpenWithTheirItemsAndAnswer)
     ClickInModal(4);
     Mgr().OpenDlogf(0x42, 30001, reinterpret_cast<long>(&renameFlags), reinterpret_cast<long>(&value), 5L,
                     reinterpret_cast<long>("Rename"), reinterpret_cast<long>("Name:"),
-                    reinterpret_cast<long>(&confirmed));
+                    reinterpret_cast<long>(&confirmed), 0L);
     EXPECT_EQ(qm_testing::PendingUserActions(), 0);
     EXPECT_STREQ(value.Get(), "Old name");
     EXPECT_EQ(confirmed, 1);
@@ -148,7 +148,7 @@ TEST_F(FrameworkDialogTest, StandardDialogsOpenWithTheirItemsAndAnswer)
     CString data(T("Blue\rRed\tBlue\tGreen"));
     ClickInModal(4);
     Mgr().OpenDlogf(0x42, 30004, reinterpret_cast<long>(&selectFlags), reinterpret_cast<long>(&data), 5L,
-                    reinterpret_cast<long>("Pick a colour"));
+                    reinterpret_cast<long>("Pick a colour"), 0L);
     CString cell;
     data.GetCellAsCString(cell, 1, 1, 1);
     EXPECT_STREQ(cell.Get(), "Blue");

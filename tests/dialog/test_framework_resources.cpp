@@ -141,7 +141,7 @@ TEST_F(FrameworkResourceTest, RenameAndSelectOpenFromTheBundleAndAnswer)
     });
     Mgr().OpenDlogf(0x42, 30001, reinterpret_cast<long>(&renameFlags), reinterpret_cast<long>(&value), 5L,
                     reinterpret_cast<long>("Rename the set"), reinterpret_cast<long>("Name:"),
-                    reinterpret_cast<long>(&confirmed));
+                    reinterpret_cast<long>(&confirmed), 0L);
     EXPECT_EQ(title, "Rename the set");
     EXPECT_EQ(label, "Name:");
     EXPECT_EQ(shown, "Old name");
@@ -162,7 +162,7 @@ TEST_F(FrameworkResourceTest, RenameAndSelectOpenFromTheBundleAndAnswer)
         d->WAPUserAction(4, 1);
     });
     Mgr().OpenDlogf(0x42, 30004, reinterpret_cast<long>(&selectFlags), reinterpret_cast<long>(&data), 5L,
-                    reinterpret_cast<long>("Pick a colour"));
+                    reinterpret_cast<long>("Pick a colour"), 0L);
     EXPECT_EQ(rows.substr(0, 18), "Red,|Blue,|Green,|");
     EXPECT_EQ(ok, "Ausw\x8A" "hlen") << "item 5 of the button titles, in Mac Roman";
     CString cell;
