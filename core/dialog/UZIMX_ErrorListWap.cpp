@@ -29,7 +29,7 @@ COS_Dlog* CZIMX_ErrorListWap::Make(long id, long flags, CB_Array<long>* params, 
 
 void CZIMX_ErrorListWap::WAPInitOW()
 {
-    mList = static_cast<COS_DlogItem_Uni_List*>(GetItemOfType(1, kDlogItem_List));
+    mList = dynamic_cast<COS_DlogItem_Uni_List*>(GetItemOfType(1, kDlogItem_List));
     COS_DlogItem_Uni* p2 = GetItemOfType(2, kDlogItem_Picture);
     COS_DlogItem_Uni* p5 = GetItemOfType(5, kDlogItem_Picture);
     if (mList == nullptr || GetItemOfType(3, kDlogItem_Btn) == nullptr || GetItemOfType(4, kDlogItem_Btn) == nullptr ||

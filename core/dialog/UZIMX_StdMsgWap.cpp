@@ -58,14 +58,16 @@ COS_Dlog* CZIMX_StdMsgWap::Make(long id, long flags, CB_Array<long>* params, COS
 
 void CZIMX_StdMsgWap::WAPInitOW()
 {
-    mIcon1 = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(1, kDlogItem_Picture));
-    mIcon2 = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(2, kDlogItem_Picture));
-    mIcon3 = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(3, kDlogItem_Picture));
-    mText = static_cast<COS_DlogItem_Uni_Edit*>(GetItemOfType(4, kDlogItem_Edit));
-    mBtnC = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(5, kDlogItem_Btn));
-    mBtnB = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(6, kDlogItem_Btn));
-    mBtnA = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(7, kDlogItem_Btn));
-    mBottom = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(8, kDlogItem_Picture));
+    // An item counts only as an object of its kind's class: a platform binding may make
+    // objects of other classes for a type, and those cannot be called as buttons or texts.
+    mIcon1 = dynamic_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(1, kDlogItem_Picture));
+    mIcon2 = dynamic_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(2, kDlogItem_Picture));
+    mIcon3 = dynamic_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(3, kDlogItem_Picture));
+    mText = dynamic_cast<COS_DlogItem_Uni_Edit*>(GetItemOfType(4, kDlogItem_Edit));
+    mBtnC = dynamic_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(5, kDlogItem_Btn));
+    mBtnB = dynamic_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(6, kDlogItem_Btn));
+    mBtnA = dynamic_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(7, kDlogItem_Btn));
+    mBottom = dynamic_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(8, kDlogItem_Picture));
     mReady = mIcon1 && mIcon2 && mIcon3 && mText && mBtnA && mBtnB && mBtnC && mBottom;
     if (!mReady) {
         ZIM_ReportDlogItemMissing();

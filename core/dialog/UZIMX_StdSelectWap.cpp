@@ -29,10 +29,10 @@ COS_Dlog* CZIMX_StdSelectWap::Make(long id, long flags, CB_Array<long>* params, 
 
 void CZIMX_StdSelectWap::WAPInitOW()
 {
-    mList = static_cast<COS_DlogItem_Uni_List*>(GetItemOfType(1, kDlogItem_List));
-    mEdit = static_cast<COS_DlogItem_Uni_Edit*>(GetItemOfType(2, kDlogItem_Edit));
-    mOK = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(4, kDlogItem_Btn));
-    auto* picture = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(5, kDlogItem_Picture));
+    mList = dynamic_cast<COS_DlogItem_Uni_List*>(GetItemOfType(1, kDlogItem_List));
+    mEdit = dynamic_cast<COS_DlogItem_Uni_Edit*>(GetItemOfType(2, kDlogItem_Edit));
+    mOK = dynamic_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(4, kDlogItem_Btn));
+    auto* picture = dynamic_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(5, kDlogItem_Picture));
     mReady = mList && mEdit && mOK && picture && GetItemOfType(3, kDlogItem_Btn);
     if (!mReady) {
         ZIM_ReportDlogItemMissing();

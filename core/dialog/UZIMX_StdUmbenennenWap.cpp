@@ -42,11 +42,11 @@ COS_Dlog* CZIMX_StdUmbenennenWap::Make(long id, long flags, CB_Array<long>* para
 
 void CZIMX_StdUmbenennenWap::WAPInitOW()
 {
-    mEdit = static_cast<COS_DlogItem_Uni_Edit*>(GetItemOfType(1, kDlogItem_Edit));
-    mLabel = static_cast<COS_DlogItem_Uni_Text*>(GetItemOfType(2, kDlogItem_Text));
-    mCancel = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(3, kDlogItem_Btn));
-    mOK = static_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(4, kDlogItem_Btn));
-    auto* picture = static_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(5, kDlogItem_Picture));
+    mEdit = dynamic_cast<COS_DlogItem_Uni_Edit*>(GetItemOfType(1, kDlogItem_Edit));
+    mLabel = dynamic_cast<COS_DlogItem_Uni_Text*>(GetItemOfType(2, kDlogItem_Text));
+    mCancel = dynamic_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(3, kDlogItem_Btn));
+    mOK = dynamic_cast<COS_DlogItem_Uni_Btn*>(GetItemOfType(4, kDlogItem_Btn));
+    auto* picture = dynamic_cast<COS_DlogItem_Uni_Picture*>(GetItemOfType(5, kDlogItem_Picture));
     mReady = mEdit && mLabel && mCancel && mOK && picture;
     if (!mReady) {
         ZIM_ReportDlogItemMissing();

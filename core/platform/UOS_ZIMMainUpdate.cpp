@@ -11,6 +11,7 @@
 #include "foundation/ZIM_GlobalHelpers.h"
 #include "platform/UOS_ZIMMain.h"
 #include "platform/ZIM_AppHooks.h"
+#include "platform/ZIM_QueryText.h"
 
 namespace {
 
@@ -54,26 +55,14 @@ bool CheckIsDue(CB_LLArray* update)
     }
 }
 
-// Appends "&name=value" (no "&" for the first), the value percent-escaped in full: every
-// byte but letters, digits and "-._~".
+// Appends "&name=value" (no "&" for the first), the value percent-escaped in full.
 void AppendQueryValue(std::string& query, const char* name, long value)
 {
-    static const char kHex[] = "0123456789ABCDEF";
     if (query.back() != '?')
         query += '&';
     query += name;
     query += '=';
-    for (unsigned char c : std::to_string(value)) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '.' || c == '_' || c == '~';
-        if (plain) {
-            query += static_cast<char>(c);
-        } else {
-            query += '%';
-            query += kHex[c >> 4];
-            query += kHex[c & 15];
-        }
-    }
+    query += ZIM_QueryEscaped(std::to_string(value).c_str());
 }
 
 std::string ServiceAddress()

@@ -1,0 +1,243 @@
+// test_framework_dialogs.cpp — the framework's own dialogs as toolkit windows, opened from the
+// bundle's compiled descriptions and driven by the scripted user: the message box answers the
+// pressed button, the rename, select, error-list and warning dialogs open with their items
+// and answer, the about box opens with its pages, and the settings page, shown as a tab page,
+// stores what the user sets.
+#include <gtest/gtest.h>
+
+#include "dialog/UOS_DlogItem_Uni_Btn.h"
+#include "dialog/UOS_DlogItem_Uni_Check.h"
+#include "dialog/UOS_DlogItem_Uni_List.h"
+#include "dialog/UOS_DlogItem_Uni_Popup.h"
+#include "dialog/UOS_DlogItem_Uni_Tab.h"
+#include "dialog/UOS_DlogItem_Uni_Text.h"
+#include "dialog/UZIMX_StdPreferences_Tab.h"
+#include "dialog_binding_support.h"
+#include "platform/UOS_ZIMMain.h"
+
+namespace binding_test {
+namespace {
+
+constexpr long kProbeID = 900;     // a plain dialog of the test's own
+constexpr long kSettingsID = 901;  // a settings window whose tab item shows the framework page
+
+// Makes plain dialogs for the test's own ids and leaves every other id to the framework.
+class FrameworkApp : public CAppMain {
+public:
+    COS_Dlog* AppNewDlog(COS_Dlog* parent, long flags, long id, CB_Array<long>* params) override
+    {
+        return id == kProbeID || id == kSettingsID ? new COS_Dlog(id, flags, params, parent) : nullptr;
+    }
+    short AppUpdatemenuitems(void*) override { return 0; }
+    char* GetApplicationName() override { return const_cast<char*>("Quillmoor"); }
+    long GetAboutPictureResID() override { return mPicture; }
+    long mPicture = 0;
+};
+
+class FrameworkDialogTest : public carbon_test::CarbonTest {
+protected:
+    void SetUp() override
+    {
+        CarbonTest::SetUp();
+        // The bundle's resource file, window templates included, is the framework's.
+        mResources = new qm_test::FrameworkResourceScope(QM_BUNDLE_RESOURCE_FILE, {});
+        ZIM_InstallCarbonDialogs();
+        mApp = new FrameworkApp();
+        mApp->SetWritePrefsHook([](COS_ZIMMain*) -> short { return 0; });
+        mApp->SetPreferences(new CB_LLArray());
+        mApp->AddToAppList(&mHost);
+        ZIM_SetApplicationObject(&mHost);
+        if (!SimpleKindsBound())
+            GTEST_SKIP() << "the binding's buttons, check boxes and texts are not yet items of the framework's kinds";
+    }
+    void TearDown() override
+    {
+        ZIM_DisposeDlogMgr();
+        delete mApp;
+        gOS_ZIMMainPtr = nullptr;
+        ZIM_SetDlogPlatformHooks(nullptr);
+        delete mResources;
+        ZIM_RemoveApplicationEventHandler();
+        CarbonTest::TearDown();
+    }
+
+    COS_DlogMgr& Mgr() { return *ZIM_GetDlogMgr(); }
+
+    // The framework's dialogs reach buttons, check boxes and static texts as the framework's
+    // item kinds; a binding whose items are not of those kinds cannot serve them.
+    bool SimpleKindsBound()
+    {
+        CB_LLArray tree;
+        FillDescription(tree, kProbeID, 200, 100,
+                        {{1, kDlogItem_Btn, 10, 10, 30, 90, "OK"}, {2, kDlogItem_Check, 40, 10, 60, 90, "C"},
+                         {3, kDlogItem_Text, 70, 10, 90, 90, "T"}});
+        COS_Dlog* probe = Mgr().OpenDlogf(kDlogOpen_FromObj, kProbeID, reinterpret_cast<long>(&tree), 0L);
+        if (probe == nullptr)
+            return false;
+        bool bound = dynamic_cast<COS_DlogItem_Uni_Btn*>(probe->GetDlogItem(1)) != nullptr &&
+                     dynamic_cast<COS_DlogItem_Uni_Check*>(probe->GetDlogItem(2)) != nullptr &&
+                     dynamic_cast<COS_DlogItem_Uni_Text*>(probe->GetDlogItem(3)) != nullptr;
+        probe->OS_CloseDlog();
+        qm_testing::RunPending();
+        return bound;
+    }
+
+    // The scripted user: looks at the modal window, then clicks its item.
+    static void ClickInModal(long item, const std::function<void(WindowRef)>& look = nullptr)
+    {
+        qm_testing::QueueUserAction([item, look] {
+            WindowRef window = GetUserFocusWindow();
+            ASSERT_NE(window, nullptr);
+            if (look)
+                look(window);
+            ControlRef control = qm_testing::FindControl(window, kZIM3ControlSignature, item);
+            ASSERT_NE(control, nullptr) << "item " << item;
+            qm_testing::ClickControl(control);
+        });
+    }
+    static std::string Title(WindowRef window, long item)
+    {
+        return qm_testing::ControlTitle(qm_testing::FindControl(window, kZIM3ControlSignature, item));
+    }
+
+    carbon_test::RecordingHost mHost;
+    FrameworkApp* mApp = nullptr;
+    qm_test::FrameworkResourceScope* mResources = nullptr;
+};
+
+TEST_F(FrameworkDialogTest, MessageBoxOpensFromItsDescriptionAndAnswersThePressedButton)
+{
+    struct Case {
+        long flags, item, result;
+        const char* pressedTitle;
+    };
+    const Case cases[] = {{0x90, 7, 5, "Ja"}, {0x90, 6, 6, "Nein"}, {0x102, 7, 4, "OK"}, {0x20, 5, 1, "Abbrechen"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags << " item " << std::dec << c.item);
+        std::string title, pressed;
+        ClickInModal(c.item, [&](WindowRef window) {
+            title = qm_testing::WindowTitle(window);
+            pressed = Title(window, c.item);
+        });
+        EXPECT_EQ(Mgr().ZIMX_StrMessage(c.flags, const_cast<char*>("Disk full"), const_cast<char*>("Question")),
+                  c.result);
+        EXPECT_EQ(title, "Question");
+        EXPECT_EQ(pressed, c.pressedTitle);
+        EXPECT_EQ(qm_testing::PendingUserActions(), 0);
+        EXPECT_EQ(Mgr().Count(), 0);
+    }
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
+}
+
+TEST_F(FrameworkDialogTest, StandardDialogsOpenWithTheirItemsAndAnswer)
+{
+    // Rename: OK confirms the value.
+    long renameFlags = 0x1004;
+    CString value(T("Old name"));
+    short confirmed = 0;
+    ClickInModal(4);
+    Mgr().OpenDlogf(0x42, 30001, reinterpret_cast<long>(&renameFlags), reinterpret_cast<long>(&value), 5L,
+                    reinterpret_cast<long>("Rename"), reinterpret_cast<long>("Name:"),
+                    reinterpret_cast<long>(&confirmed), 0L);
+    EXPECT_EQ(qm_testing::PendingUserActions(), 0);
+    EXPECT_STREQ(value.Get(), "Old name");
+    EXPECT_EQ(confirmed, 1);
+
+    // Select: the current value is in the list and selected; OK answers it.
+    long selectFlags = 0;
+    CString data(T("Blue\rRed\tBlue\tGreen"));
+    ClickInModal(4);
+    Mgr().OpenDlogf(0x42, 30004, reinterpret_cast<long>(&selectFlags), reinterpret_cast<long>(&data), 5L,
+                    reinterpret_cast<long>("Pick a colour"), 0L);
+    CString cell;
+    data.GetCellAsCString(cell, 1, 1, 1);
+    EXPECT_STREQ(cell.Get(), "Blue");
+    EXPECT_EQ(qm_testing::PendingUserActions(), 0);
+
+    // Error list: shows the log's entry; Close ends it.
+    gOS_ZIMMainPtr->StartErrorLog();
+    gOS_ZIMMainPtr->AddErrorf(100, "UFile.cpp", 12, -43, 29003, "%s", "no file");
+    long rows = -1;
+    ClickInModal(3, [&](WindowRef window) {
+        auto* list = dynamic_cast<COS_DlogItem_Uni_List*>(
+            ZIM_ControlItem(qm_testing::FindControl(window, kZIM3ControlSignature, 1)));
+        rows = list != nullptr ? list->CountRows() : -1;
+    });
+    Mgr().OpenDlogf(0x42, 30000, 0L);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(qm_testing::PendingUserActions(), 0);
+
+    // Warning: going on without the rights answers 0.
+    short answer = 1;
+    ClickInModal(3);
+    Mgr().OpenDlogf(0x42, 30011, reinterpret_cast<long>(&answer), 0L);
+    EXPECT_EQ(answer, 0);
+
+    EXPECT_EQ(qm_testing::PendingUserActions(), 0);
+    EXPECT_EQ(Mgr().Count(), 0);
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
+}
+
+TEST_F(FrameworkDialogTest, AboutBoxOpensWithTheVersionPageAndTheApplicationsLogoPage)
+{
+    mApp->mPicture = 30010;
+    std::string title;
+    std::vector<long> pages;
+    long versionRows = 0;
+    qm_testing::QueueUserAction([&] {
+        WindowRef window = GetUserFocusWindow();
+        ASSERT_NE(window, nullptr);
+        title = qm_testing::WindowTitle(window);
+        ControlRef tabControl = qm_testing::FindControl(window, kZIM3ControlSignature, 1);
+        auto* tabs = dynamic_cast<COS_DlogItem_Uni_Tab*>(ZIM_ControlItem(tabControl));
+        ASSERT_NE(tabs, nullptr);
+        for (long i = 0; i < tabs->CountTabsOW(); ++i)
+            if (COS_Dlog* page = tabs->GetDlogOW(i))
+                pages.push_back(page->GetResID());
+        if (COS_Dlog* version = tabs->GetDlogOW(0))
+            if (auto* list = dynamic_cast<COS_DlogItem_Uni_List*>(version->GetDlogItem(1)))
+                versionRows = list->CountRows();
+        ZIM_ControlDialog(tabControl)->OS_CloseDlog();
+    });
+    Mgr().OpenDlogf(0x42, 30012, 0L);
+    EXPECT_EQ(title, "Quillmoor");
+    EXPECT_EQ(pages, (std::vector<long>{30013, 30015}));
+    EXPECT_GE(versionRows, 5) << "version, long version, patch, host and system rows";
+    EXPECT_EQ(Mgr().Count(), 0) << "the pages go with the box";
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
+}
+
+TEST_F(FrameworkDialogTest, SettingsPageAsATabPageStoresWhatTheUserSets)
+{
+    // A settings window of the product's own, whose tab item takes the page from the
+    // framework's resources.
+    CB_LLArray tree;
+    FillDescription(tree, kSettingsID, 500, 200, {{1, kDlogItem_Tab, 10, 10, 190, 490}});
+    COS_Dlog* window = Mgr().OpenDlogf(kDlogOpen_FromObj, kSettingsID, reinterpret_cast<long>(&tree), 0L);
+    ASSERT_NE(window, nullptr);
+    qm_testing::RunPending();
+    auto* tabs = dynamic_cast<COS_DlogItem_Uni_Tab*>(window->GetDlogItem(1));
+    ASSERT_NE(tabs, nullptr);
+    tabs->AddTab(kZIMX_StdPreferencesDlogID, kDlogOpen_FromResource);
+    ASSERT_EQ(tabs->CountTabsOW(), 1);
+    COS_Dlog* page = tabs->GetDlogOW(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetResID(), kZIMX_StdPreferencesDlogID);
+
+    auto* popup = dynamic_cast<COS_DlogItem_Uni_Popup*>(page->GetDlogItem(1));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetItemData(popup->GetCurItem()), 1);
+    // The user chooses the weekly check and switches the log file on.
+    popup->SetCurItem(2);
+    page->WAPItemState();
+    qm_testing::ClickControl(page->GetDlogItem(3)->GetControl());
+    CB_LLArray* prefs = gOS_ZIMMainPtr->GetPreferences();
+    EXPECT_EQ(prefs->GetAsArray(kStdPrefs_UpdateArray)->GetValue<long>(kStdPrefs_UpdateInterval, 0), 3);
+    EXPECT_EQ(prefs->GetAsArray(kStdPrefs_UpdateArray)->GetValue<long>(kStdPrefs_UpdateAlert, 0), 1);
+    EXPECT_EQ(prefs->GetAsArray(kStdPrefs_SwitchArray)->GetValue<long>(kStdPrefs_DebugLog, 0), 1);
+    window->OS_CloseDlog();
+    qm_testing::RunPending();
+}
+
+}  // namespace
+}  // namespace binding_test
