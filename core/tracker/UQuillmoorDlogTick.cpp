@@ -47,7 +47,10 @@ short CQuillmoorDlog::IsAutomatic()
 void CQuillmoorDlog::WAPTimerOW(long id)
 {
     (void)id;
-    if (mDlogControl == nullptr)
+    // A tick that comes while the last one's work still runs (a message it shows runs a modal
+    // loop, and the window's timer goes on firing there) does nothing: the work would start
+    // again from the same step and show its message once more, nested in the first.
+    if (mDlogControl == nullptr || mTickDepth > 0)
         return;
     ++mTickDepth;
     switch (mDlogControl->GetMode()) {

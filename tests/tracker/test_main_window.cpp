@@ -350,6 +350,22 @@ TEST_F(MainWindow, SearchResultsAreReported)
     EXPECT_EQ(Texts(), (std::vector<std::string>{"No file is chosen for 2 pictures."}));
 }
 
+TEST_F(MainWindow, TicksWhileAMessageIsShownDoNotStartTheWorkAgain)
+{
+    Boxes({"A.tif", "B.tif"});
+    File("A.tif");
+    Folder(mDisk);
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    // The message about the missing picture runs a modal loop in which the window's timer
+    // goes on firing.
+    WhileNextMessageShown([] { loop::Advance(200); });
+    PressSearch();
+    RunIdle();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"No file was found for 1 pictures."}));
+    EXPECT_EQ(mWin->GetDlogControl()->GetMode(), kQMVIdle);
+}
+
 TEST_F(MainWindow, RelinkAsksAndFollowsTheAnswers)
 {
     Boxes({"A.tif", "B.tif"});

@@ -34,6 +34,7 @@ long gAddedSeconds = 0;
 long gEventDepth = 0;
 long gModalDepth = 0;
 long gAnswer = 4;
+std::function<void()> gWhileMessage;
 std::vector<Timer*> gTimers;
 std::vector<SimPlatform*> gPlatforms;
 std::vector<std::function<void(COS_Dlog*)>> gScript;
@@ -273,6 +274,11 @@ void AnswerMessagesWith(long answer)
     gAnswer = answer;
 }
 
+void WhileNextMessageShown(std::function<void()> action)
+{
+    gWhileMessage = std::move(action);
+}
+
 std::vector<std::string>& RenameOffers()
 {
     static std::vector<std::string> offers;
@@ -304,6 +310,11 @@ short SimPlatform::OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab)
         long* boxFlags = reinterpret_cast<long*>(mOwner->GetParam(0));
         const char* text = reinterpret_cast<const char*>(mOwner->GetParam(2));
         Messages().push_back({boxFlags != nullptr ? *boxFlags : 0, text != nullptr ? text : ""});
+        if (gWhileMessage) {
+            std::function<void()> action = std::move(gWhileMessage);
+            gWhileMessage = nullptr;
+            action();
+        }
         if (long* result = reinterpret_cast<long*>(mOwner->GetParam(3)))
             *result = gAnswer;
         return kZIMErr_Missing;
@@ -454,6 +465,7 @@ void WindowTest::SetUp()
     tracker_test::TrackerTest::SetUp();
     Messages().clear();
     gAnswer = 4;
+    gWhileMessage = nullptr;
     gNow = 0;
     gAddedSeconds = 0;
     RenameOffers().clear();

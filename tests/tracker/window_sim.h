@@ -169,6 +169,9 @@ void Script(const std::function<void(COS_Dlog*)>& action);
 // Messages shown since the fixture started, and the answer the next ones get (4 OK).
 std::vector<Message>& Messages();
 void AnswerMessagesWith(long answer);
+// Runs once while the next message is shown, as the message's modal loop runs the window's
+// timers then.
+void WhileNextMessageShown(std::function<void()> action);
 // The rename dialog (30001): the text it offered each time, and the answer the next ones give
 // (confirmed with the text, or cancelled).
 std::vector<std::string>& RenameOffers();

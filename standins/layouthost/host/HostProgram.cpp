@@ -7,7 +7,7 @@
 // Script lines (one action each; blank lines and lines starting with '#' are skipped):
 //   open PATH | new [NAME] | save | saveas PATH | close
 //   menu MENU:PATH | action ID | click DIALOG NAME ITEM | answer BUTTON | reply BUTTON
-//   press ITEM | idle TICKS | quit
+//   press ITEM | dismiss ITEM | idle TICKS | quit
 //   select UID... | place FRAME PATH | relink FRAME PATH | embed FRAME | refresh
 //   export pdf|ps FIRST LAST PATH
 // `place` fills an empty frame (0: a new frame on the front view's page and layer) or
@@ -17,7 +17,9 @@
 // alert is written to the transcript. Windows that run modally run inside the menu choice that
 // opens them, so their replies are queued before it. `press` queues, in the same way, a click
 // on item ITEM of a plug-in's window, made once that item can be clicked (shown and enabled)
-// and the window waits for the user: the way a user waits for a button to come on.
+// and the window waits for the user: the way a user waits for a button to come on. `dismiss`
+// queues a click on item ITEM of the next window a plug-in opens modally above another of its
+// modal windows (a message or a question over a working window), made once it is up.
 // Relative paths are taken from the script's folder.
 #include <dirent.h>
 #include <dlfcn.h>
@@ -271,9 +273,9 @@ bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& erro
     } else if (v == "answer" || v == "reply") {
         if (!ParseNumber(a.arg, 1, 3, a.number))
             return bad(v + " needs a button number from 1 to 3");
-    } else if (v == "press") {
+    } else if (v == "press" || v == "dismiss") {
         if (!ParseNumber(a.arg, 1, 9999, a.number))
-            return bad("press needs an item number from 1 to 9999");
+            return bad(v + " needs an item number from 1 to 9999");
     } else if (v == "idle") {
         if (!ParseNumber(a.arg, 0, 1000000, a.number))
             return bad("idle needs a number of ticks");
@@ -354,6 +356,38 @@ void PressWhenClickable(long item, long patience)
         if (patience > 0) {
             qm_testing::RunFor(1);
             PressWhenClickable(item, patience - 1);
+        }
+    });
+}
+
+// The window's title as UTF-8.
+std::string WindowTitle(WindowRef window)
+{
+    CFStringRef title = nullptr;
+    if (CopyWindowTitleAsCFString(window, &title) != noErr || title == nullptr)
+        return "";
+    char text[512] = {};
+    CFStringGetCString(title, text, sizeof text, kCFStringEncodingUTF8);
+    CFRelease(title);
+    return text;
+}
+
+// A click on the item of a window that runs modally above another modal window, once there is
+// one and the item is shown and enabled; the window under it may go on working meanwhile.
+void DismissWhenShown(long item, long patience)
+{
+    qm_testing::QueueUserAction([item, patience] {
+        WindowRef window = FrontWindow();
+        ControlRef control = window != nullptr ? qm_testing::FindControl(window, kPluginItemSignature, item) : nullptr;
+        if (control != nullptr && IsControlVisible(control) && IsControlEnabled(control) &&
+            qm_testing::TakeToolkitCensus().modalLoops >= 2) {
+            lh::Application::Get().Note("dismissed \"" + WindowTitle(window) + "\" with item " + std::to_string(item));
+            qm_testing::ClickControl(control);
+            return;
+        }
+        if (patience > 0) {
+            qm_testing::RunFor(1);
+            DismissWhenShown(item, patience - 1);
         }
     });
 }
@@ -472,6 +506,8 @@ bool Play(const Action& a, const std::string& scriptDir, bool realtime)
         qm_testing::QueueAlertAnswer(static_cast<short>(a.number));
     } else if (a.verb == "press") {
         PressWhenClickable(a.number, kPressPatience);
+    } else if (a.verb == "dismiss") {
+        DismissWhenShown(a.number, kPressPatience);
     } else if (a.verb == "idle") {
         for (long k = 0; k < a.number; ++k) {
             app.IdlePass();

@@ -419,6 +419,11 @@ long StarvedCount()
     return State().starved;
 }
 
+long ModalLoopCount()
+{
+    return static_cast<long>(State().modal.size());
+}
+
 long QueuedEventCount()
 {
     return static_cast<long>(State().queue.size());

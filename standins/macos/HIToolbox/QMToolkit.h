@@ -185,6 +185,7 @@ int64_t NextTimerDue();
 void AdvanceVirtualTo(int64_t micros);
 bool RunScriptedUserStep();                      // true when a step ran
 long StarvedCount();
+long ModalLoopCount();                           // modal loops running, nested ones included
 
 // --- Data browsers (DataBrowser.cpp) ---
 void ForgetDataBrowser(ControlRef control);      // the control goes away

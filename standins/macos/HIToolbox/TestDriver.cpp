@@ -112,6 +112,7 @@ ToolkitCensus TakeToolkitCensus()
     census.menus = qm_toolkit::LiveMenuCount();
     census.starvedLoops = qm_toolkit::StarvedCount();
     census.unownedViews = qm_toolkit::UnownedViewCount();
+    census.modalLoops = qm_toolkit::ModalLoopCount();
     return census;
 }
 

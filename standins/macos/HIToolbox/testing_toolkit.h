@@ -35,6 +35,7 @@ struct ToolkitCensus {
     long menus = 0;
     long starvedLoops = 0;   // loops that ended with nothing left to do since the last reset
     long unownedViews = 0;   // views made without a window and not yet added to one
+    long modalLoops = 0;     // modal loops running, nested ones included
 };
 
 // Closes every window, empties the queue, removes timers and menus, forgets the script,
