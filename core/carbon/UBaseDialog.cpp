@@ -999,9 +999,12 @@ void ZIM_RemoveApplicationEventHandler()
 {
     if (sAppHandler != nullptr)
         RemoveEventHandler(sAppHandler);
+    if (sAppHandlerProc != nullptr)
+        DisposeEventHandlerUPP(sAppHandlerProc);
     sAppHandler = nullptr;
     sAppHandlerProc = nullptr;
 }
+
 
 OSStatus CarbonResizeLimits(WindowRef window, long minWidth, long minHeight, long maxWidth, long maxHeight)
 {

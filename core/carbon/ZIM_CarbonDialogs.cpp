@@ -2,7 +2,9 @@
 // Carbon layer as the dialog framework's platform.
 #include "carbon/ZIM_CarbonDialogs.h"
 
+#include "carbon/UBaseDialog.h"
 #include "carbon/UOS_Dlog_Mac.h"
+#include "carbon/UTWindow.h"
 #include "carbon/ZIM_CarbonRedraw.h"
 #include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogItem_Uni.h"
@@ -23,6 +25,18 @@ T* PointerProperty(ControlRef control, OSType tag)
         return nullptr;
     return value;
 }
+
+// The Carbon layer's handlers go with this library: when it is unloaded (or the process ends)
+// the application handler leaves the application target and the window handlers still listed
+// are removed, so that the toolkit, which stays, never calls into code that is gone, and the
+// list itself is freed.
+struct CarbonLayerEnd {
+    ~CarbonLayerEnd()
+    {
+        ZIM_RemoveApplicationEventHandler();
+        ShutDownEventHandlerRef();
+    }
+} sCarbonLayerEnd;
 
 COS_Dlog_Uni* NewCarbonPlatform(long resID, COS_Dlog* owner)
 {

@@ -4,6 +4,7 @@
 // The C conversions themselves are in ZIM_FormatSpec.cpp.
 #include "foundation/ZIM_Format.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,18 +30,19 @@ const long kWorkRoom = 512;
 const long kScratch8 = 1024;
 const long kScratchWide = 2048;
 
-// The 8-bit walk's work text: plain memory that grows as the text does. A thread keeps one
-// from call to call (texts are formatted for every log line and message, and a text made anew
-// each time costs its allocations every time); a walk that starts while another runs on the
-// thread (a hook or a measure that formats) uses one of its own, and a kept text that grew past
-// kKeptWorkMax is given back after use.
+// The 8-bit walk's work text: plain memory that grows as the text does. One is kept from call
+// to call (texts are formatted for every log line and message, and a text made anew each time
+// costs its allocations every time); a walk that starts while another holds it (on another
+// thread, or a hook or a measure that formats inside a walk) uses one of its own, and a kept
+// text that grew past kKeptWorkMax is given back after use. It is a plain global taken with a
+// flag rather than a thread-local: this library is loaded and unloaded with the core bundle, and
+// thread-local storage of an unloaded library leaves dangling entries in every thread.
 const long kKeptWorkMax = 16 * 1024;
 
 struct WorkText {
     char* data = nullptr;
     long len = 0;
     long cap = 0;
-    bool busy = false;
 
     WorkText() = default;
     WorkText(const WorkText&) = delete;
@@ -70,22 +72,25 @@ struct WorkText {
     }
 };
 
-thread_local WorkText tKeptWork;
+WorkText gKeptWork;
+std::atomic_flag gKeptWorkTaken = ATOMIC_FLAG_INIT;
 
-// The 8-bit walk's output, on the thread's kept work text when it is free.
+// The 8-bit walk's output, on the kept work text when it is free.
 class NarrowSink {
 public:
-    NarrowSink() : mWork(tKeptWork.busy ? mOwn : tKeptWork)
+    NarrowSink()
+        : mKept(!gKeptWorkTaken.test_and_set(std::memory_order_acquire)), mWork(mKept ? gKeptWork : mOwn)
     {
-        mWork.busy = true;
         mWork.len = 0;
         mFailed = !mWork.Room(0);
     }
     ~NarrowSink()
     {
-        mWork.busy = false;
-        if (mWork.cap > kKeptWorkMax)
-            mWork.Release();
+        if (!mKept)
+            return;
+        if (gKeptWork.cap > kKeptWorkMax)
+            gKeptWork.Release();
+        gKeptWorkTaken.clear(std::memory_order_release);
     }
     NarrowSink(const NarrowSink&) = delete;
     NarrowSink& operator=(const NarrowSink&) = delete;
@@ -113,6 +118,7 @@ public:
 
 private:
     WorkText mOwn;
+    bool mKept;
     WorkText& mWork;
     bool mFailed = false;
 };

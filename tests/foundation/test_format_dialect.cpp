@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "testing.h"
 
@@ -321,6 +323,25 @@ TEST(FormatDialect, AnOutputThatCannotGrowIsLeftAlone)
     qm_testing::FailNextAllocations(0);
     EXPECT_STREQ(out.Get(), "kept");
     EXPECT_EQ(ZIM_GetError(), -108);
+}
+
+TEST(FormatDialect, WalksOnSeveralThreadsAtOnceEachGiveTheirOwnText)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &wrong] {
+            for (long i = 0; i < 2000; ++i) {
+                CString out;
+                ZIM_Sprintf(out, T("%ld-%ld-%s"), static_cast<long>(t), i, "x");
+                std::string want = std::to_string(t) + "-" + std::to_string(i) + "-x";
+                if (out.Get() == nullptr || want != out.Get())
+                    ++wrong[static_cast<size_t>(t)];
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(FormatDialect, AWalkInsideAWalkHasAWorkTextOfItsOwn)
