@@ -7,6 +7,7 @@
 
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHStories.h"
+#include "layouthost/LHTables.h"
 #include "layouthost/LHTextFrames.h"
 #include "layouthost/LHTextModel.h"
 
@@ -290,11 +291,20 @@ void DeleteStoryWithItems(Database& db, UID story)
 {
     if (!IsStory(db, story))
         return;
-    // The story's inline objects and their frames go with it, and its owned items.
+    // The story's inline objects and their frames go with it, and its owned items; a table
+    // takes its cells' stories along.
     std::vector<UID> inlines = db.Get(story)->children;
-    for (const OwnedItem& item : db.Get(story)->ownedItems)
-        if (item.uid != kInvalidUID)
-            db.Delete(item.uid);
+    const std::vector<OwnedItem> owned = db.Get(story)->ownedItems;
+    for (const OwnedItem& item : owned) {
+        if (item.uid == kInvalidUID)
+            continue;
+        TableGrid grid;
+        if (db.GetClass(item.uid) == kTableClass && ReadTableGrid(db, item.uid, &grid))
+            for (const TableCell& cell : grid.cells)
+                if (cell.story != kInvalidUID)
+                    DeleteStoryWithItems(db, cell.story);
+        db.Delete(item.uid);
+    }
     std::vector<UID>& stories = db.Root().stories;
     stories.erase(std::remove(stories.begin(), stories.end(), story), stories.end());
     db.Delete(story);

@@ -3,6 +3,8 @@
 // malformed stored grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHStories.h"
@@ -67,6 +69,20 @@ TEST_F(TablesTest, ATableIsAnOwnedItemOfItsStoryWithACellStoryPerCell)
 
     EXPECT_EQ(lh::NewTable(*db, story, 99, 1, 1, 10, 10), lh::kInvalidUID) << "index outside the text";
     EXPECT_EQ(lh::NewTable(*db, story, 0, 0, 1, 10, 10), lh::kInvalidUID) << "no rows";
+}
+
+TEST_F(TablesTest, DeletingTheFrameTakesTheTableAndItsCellStoriesAlong)
+{
+    std::vector<lh::UID> cells;
+    for (const lh::TableCell& cell : Grid().cells)
+        cells.push_back(cell.story);
+    ASSERT_EQ(lh::DeleteItem(*db, frame), lh::kSuccess);
+    EXPECT_FALSE(db->Exists(table));
+    for (lh::UID cell : cells) {
+        EXPECT_FALSE(db->Exists(cell)) << cell;
+        const std::vector<lh::UID>& stories = db->Root().stories;
+        EXPECT_EQ(std::find(stories.begin(), stories.end(), cell), stories.end()) << cell;
+    }
 }
 
 TEST_F(TablesTest, TheDocumentFileAndUndoKeepTheGrid)
