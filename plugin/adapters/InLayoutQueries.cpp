@@ -82,8 +82,12 @@ lh::UID inGetTableInTextFrame(const lh::Database& db, lh::UID frame)
 bool inIsTableLinked(const lh::Database& db, lh::UID table)
 {
     std::unique_ptr<ZMDataPersist> store = ZMDataPersist::QueryFrom({const_cast<lh::Database*>(&db), table});
-    return store != nullptr && db.GetClass(table) == lh::kTableClass && store->GetSlugCount() > 0 &&
-           store->Exist(kDefaultSlotID) != 0;
+    return db.GetClass(table) == lh::kTableClass && inCarriesLinkInfo(store.get());
+}
+
+bool inCarriesLinkInfo(IZMData* store)
+{
+    return store != nullptr && store->GetSlugCount() > 0 && store->Exist(kDefaultSlotID) != 0;
 }
 
 bool inIsPictureBox(const lh::Database& db, lh::UID item)

@@ -6,6 +6,8 @@
 #include "layouthost/LHDatabase.h"
 #include "layouthost/LHSession.h"
 
+class IZMData;
+
 // The front document (its database), or null when no document is open.
 lh::Database* inGetFrontDocument();
 lh::Database* inGetFrontDataBase();
@@ -33,6 +35,8 @@ bool inIsGroup(const lh::Database& db, lh::UID item);
 lh::UID inGetTableInTextFrame(const lh::Database& db, lh::UID frame);
 // The table's slot store holds link information (a slot with the default id).
 bool inIsTableLinked(const lh::Database& db, lh::UID table);
+// A store carries link information when it holds slots, one of them the default link slot.
+bool inCarriesLinkInfo(IZMData* store);
 // The story a text frame shows, or kInvalidUID.
 lh::UID inGetTextModelRef(const lh::Database& db, lh::UID frame);
 // The frame is the first of the frames that show its story.

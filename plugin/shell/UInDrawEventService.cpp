@@ -15,12 +15,6 @@ namespace {
 // The drawing flag under which nothing is marked.
 constexpr uint32_t kNoMarkingDrawFlag = 0x200;
 
-// A store carries link information when it holds slots, one of them the default link slot.
-bool CarriesLinkInfo(IZMData* store)
-{
-    return store != nullptr && store->GetSlugCount() > 0 && store->Exist(kDefaultSlotID) != 0;
-}
-
 // The table models a story holds, in text order.
 std::vector<lh::UID> StoryTableList(const lh::UIDRef& story)
 {
@@ -64,7 +58,7 @@ int16_t InDrawEventService::HandleEvent(lh::ClassID message, void* drawEventData
     lh::UIDRef story{frame.db, inGetTextModelRef(*frame.db, frame.uid)};
     if (FindTableWithSlug(story) == 0) {
         std::unique_ptr<ZMDataPersist> store = ZMDataPersist::QueryFrom(frame);
-        if (!CarriesLinkInfo(store.get()))
+        if (!inCarriesLinkInfo(store.get()))
             return 0;
     }
     lh::GraphicsPort* port = data.port;
@@ -91,6 +85,6 @@ int16_t InDrawEventService::FindTableWithSlug(const lh::UIDRef& story)
         return 0;
     for (lh::UID table : StoryTableList(story))
         if (std::unique_ptr<ZMDataPersist> store = ZMDataPersist::QueryFrom({story.db, table}))
-            return CarriesLinkInfo(store.get()) ? 1 : 0;
+            return inCarriesLinkInfo(store.get()) ? 1 : 0;
     return 0;
 }
