@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <utility>
 
 #include "HIToolbox/QMToolkit.h"
 
@@ -140,6 +141,41 @@ void SetCommand(MenuRef inMenu, MenuCommand command, bool enabled)
             if (item.command == command)
                 item.enabled = enabled;
     }
+}
+
+// Sets one field of an item; menuItemNotFoundErr when the menu or the item is unknown.
+template <typename Field, typename Value>
+OSStatus SetItemField(MenuRef menu, MenuItemIndex index, Field QMMenuItem::*field, Value value)
+{
+    QMMenuItem* item = Item(menu, index);
+    if (item == nullptr)
+        return menuItemNotFoundErr;
+    item->*field = std::move(value);
+    return noErr;
+}
+
+// Reads one field of an item into *out. An unknown item answers menuItemNotFoundErr; a null
+// out answers noOutErr (menuItemNotFoundErr for the item's text, reference and command,
+// paramErr for its submenu and modifiers, as callers of each expect).
+template <typename Field>
+OSStatus GetItemField(MenuRef menu, MenuItemIndex index, Field QMMenuItem::*field, Field* out, OSStatus noOutErr)
+{
+    QMMenuItem* item = Item(menu, index);
+    if (item == nullptr)
+        return menuItemNotFoundErr;
+    if (out == nullptr)
+        return noOutErr;
+    *out = item->*field;
+    return noErr;
+}
+
+// Item 0 stands for the whole menu.
+void SetItemEnabled(MenuRef menu, MenuItemIndex index, bool enabled)
+{
+    if (index == 0 && Known(menu))
+        menu->enabled = enabled;
+    else if (QMMenuItem* entry = Item(menu, index))
+        entry->enabled = enabled;
 }
 
 }  // namespace
@@ -353,11 +389,7 @@ void GetMenuItemText(MenuRef theMenu, MenuItemIndex item, Str255 itemString)
 
 OSStatus SetMenuItemTextWithCFString(MenuRef inMenu, MenuItemIndex inItem, CFStringRef inString)
 {
-    QMMenuItem* entry = Item(inMenu, inItem);
-    if (entry == nullptr)
-        return menuItemNotFoundErr;
-    entry->text = qm_toolkit::ToU16(inString);
-    return noErr;
+    return SetItemField(inMenu, inItem, &QMMenuItem::text, qm_toolkit::ToU16(inString));
 }
 
 OSStatus CopyMenuItemTextAsCFString(MenuRef inMenu, MenuItemIndex inItem, CFStringRef* outString)
@@ -371,38 +403,22 @@ OSStatus CopyMenuItemTextAsCFString(MenuRef inMenu, MenuItemIndex inItem, CFStri
 
 OSStatus SetMenuItemRefCon(MenuRef inMenu, MenuItemIndex inItem, URefCon inRefCon)
 {
-    QMMenuItem* entry = Item(inMenu, inItem);
-    if (entry == nullptr)
-        return menuItemNotFoundErr;
-    entry->refCon = inRefCon;
-    return noErr;
+    return SetItemField(inMenu, inItem, &QMMenuItem::refCon, inRefCon);
 }
 
 OSStatus GetMenuItemRefCon(MenuRef inMenu, MenuItemIndex inItem, URefCon* outRefCon)
 {
-    QMMenuItem* entry = Item(inMenu, inItem);
-    if (entry == nullptr || outRefCon == nullptr)
-        return menuItemNotFoundErr;
-    *outRefCon = entry->refCon;
-    return noErr;
+    return GetItemField(inMenu, inItem, &QMMenuItem::refCon, outRefCon, menuItemNotFoundErr);
 }
 
 OSStatus SetMenuItemCommandID(MenuRef inMenu, MenuItemIndex inItem, MenuCommand inCommandID)
 {
-    QMMenuItem* entry = Item(inMenu, inItem);
-    if (entry == nullptr)
-        return menuItemNotFoundErr;
-    entry->command = inCommandID;
-    return noErr;
+    return SetItemField(inMenu, inItem, &QMMenuItem::command, inCommandID);
 }
 
 OSStatus GetMenuItemCommandID(MenuRef inMenu, MenuItemIndex inItem, MenuCommand* outCommandID)
 {
-    QMMenuItem* entry = Item(inMenu, inItem);
-    if (entry == nullptr || outCommandID == nullptr)
-        return menuItemNotFoundErr;
-    *outCommandID = entry->command;
-    return noErr;
+    return GetItemField(inMenu, inItem, &QMMenuItem::command, outCommandID, menuItemNotFoundErr);
 }
 
 void CheckMenuItem(MenuRef theMenu, MenuItemIndex item, Boolean checked)
@@ -426,18 +442,12 @@ void GetItemMark(MenuRef theMenu, MenuItemIndex item, CharParameterMark* markCha
 
 void EnableMenuItem(MenuRef theMenu, MenuItemIndex item)
 {
-    if (item == 0 && Known(theMenu))
-        theMenu->enabled = true;
-    else if (QMMenuItem* entry = Item(theMenu, item))
-        entry->enabled = true;
+    SetItemEnabled(theMenu, item, true);
 }
 
 void DisableMenuItem(MenuRef theMenu, MenuItemIndex item)
 {
-    if (item == 0 && Known(theMenu))
-        theMenu->enabled = false;
-    else if (QMMenuItem* entry = Item(theMenu, item))
-        entry->enabled = false;
+    SetItemEnabled(theMenu, item, false);
 }
 
 Boolean IsMenuItemEnabled(MenuRef menu, MenuItemIndex item)
@@ -600,11 +610,7 @@ OSStatus SetMenuItemHierarchicalMenu(MenuRef inMenu, MenuItemIndex inItem, MenuR
 
 OSStatus GetMenuItemHierarchicalMenu(MenuRef inMenu, MenuItemIndex inItem, MenuRef* outHierMenu)
 {
-    QMMenuItem* item = Item(inMenu, inItem);
-    if (item == nullptr || outHierMenu == nullptr)
-        return item == nullptr ? menuItemNotFoundErr : paramErr;
-    *outHierMenu = item->submenu;
-    return noErr;
+    return GetItemField(inMenu, inItem, &QMMenuItem::submenu, outHierMenu, paramErr);
 }
 
 OSStatus SetMenuItemCommandKey(MenuRef inMenu, MenuItemIndex inItem, Boolean inSetVirtualKey, UInt16 inKey)
@@ -629,20 +635,12 @@ OSStatus GetMenuItemCommandKey(MenuRef inMenu, MenuItemIndex inItem, Boolean inG
 
 OSStatus SetMenuItemModifiers(MenuRef inMenu, MenuItemIndex inItem, UInt8 inModifiers)
 {
-    QMMenuItem* item = Item(inMenu, inItem);
-    if (item == nullptr)
-        return menuItemNotFoundErr;
-    item->modifiers = inModifiers;
-    return noErr;
+    return SetItemField(inMenu, inItem, &QMMenuItem::modifiers, inModifiers);
 }
 
 OSStatus GetMenuItemModifiers(MenuRef inMenu, MenuItemIndex inItem, UInt8* outModifiers)
 {
-    QMMenuItem* item = Item(inMenu, inItem);
-    if (item == nullptr || outModifiers == nullptr)
-        return item == nullptr ? menuItemNotFoundErr : paramErr;
-    *outModifiers = item->modifiers;
-    return noErr;
+    return GetItemField(inMenu, inItem, &QMMenuItem::modifiers, outModifiers, paramErr);
 }
 
 OSStatus GetIndMenuItemWithCommandID(MenuRef inMenu, MenuCommand inCommandID, UInt32 inItemIndex,
