@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "CoreServices/MacMemory.h"
 #include "HIToolbox/QMToolkit.h"
@@ -113,6 +114,11 @@ DataBrowserItemID Key(const Browser& b, DataBrowserItemID container)
 }
 
 
+DataBrowserItemState StateOf(const Item& item)
+{
+    return (item.selected ? kDataBrowserItemIsSelected : 0u) | (item.open ? kDataBrowserContainerIsOpen : 0u);
+}
+
 bool HasContainer(const Browser& b, DataBrowserItemID key)
 {
     if (key == kRootKey)
@@ -141,6 +147,16 @@ bool AskBool(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property,
 {
     OpaqueDataBrowserItemDataRef request = Ask(b, item, property);
     return request.hasBoolean ? request.boolean != 0 : unanswered;
+}
+
+// Asks the client whether the item is a container and keeps the answer, when the item is
+// still there after the client's call.
+void LearnIsContainer(Browser& b, DataBrowserItemID id)
+{
+    bool isContainer = AskBool(b, id, kDataBrowserItemIsContainerProperty, false);
+    auto it = b.items.find(id);
+    if (it != b.items.end())
+        it->second.container = isContainer;
 }
 
 void CollectAll(const Browser& b, DataBrowserItemID key, bool recurse, std::vector<DataBrowserItemID>& out)
@@ -320,6 +336,18 @@ bool PartBounds(const Browser& b, DataBrowserItemID item, DataBrowserPropertyID 
     return true;
 }
 
+void TakeHeader(Column& column, const DataBrowserListViewHeaderDesc& h)
+{
+    column.headerVersion = h.version;
+    column.minimumWidth = h.minimumWidth;
+    column.maximumWidth = h.maximumWidth;
+    column.titleOffset = h.titleOffset;
+    column.title = qm_toolkit::ToU16(h.titleString);
+    column.initialOrder = h.initialOrder;
+    column.font = h.btnFontStyle;
+    column.content = h.btnContentInfo;
+}
+
 void EndEdit(const BrowserPtr& b, bool commit)
 {
     EditSession session = b->edit;
@@ -340,20 +368,28 @@ void EndEdit(const BrowserPtr& b, bool commit)
 
 // --- Callbacks ----------------------------------------------------------------------------
 
-OSStatus InitDataBrowserCallbacks(DataBrowserCallbacks* callbacks)
+namespace {
+
+// Clears a callback table of the version the caller states; paramErr for another version.
+template <typename Table>
+OSStatus ClearCallbacks(Table* callbacks, UInt32 latestVersion)
 {
-    if (callbacks == nullptr || callbacks->version != kDataBrowserLatestCallbacks)
+    if (callbacks == nullptr || callbacks->version != latestVersion)
         return paramErr;
     std::memset(&callbacks->u, 0, sizeof callbacks->u);
     return noErr;
 }
 
+}  // namespace
+
+OSStatus InitDataBrowserCallbacks(DataBrowserCallbacks* callbacks)
+{
+    return ClearCallbacks(callbacks, kDataBrowserLatestCallbacks);
+}
+
 OSStatus InitDataBrowserCustomCallbacks(DataBrowserCustomCallbacks* callbacks)
 {
-    if (callbacks == nullptr || callbacks->version != kDataBrowserLatestCustomCallbacks)
-        return paramErr;
-    std::memset(&callbacks->u, 0, sizeof callbacks->u);
-    return noErr;
+    return ClearCallbacks(callbacks, kDataBrowserLatestCustomCallbacks);
 }
 
 // --- Creation and settings ------------------------------------------------------------------
@@ -382,6 +418,41 @@ OSStatus CreateDataBrowserControl(WindowRef window, const Rect* boundsRect, Data
     if (b == nullptr)                       \
         return errUnknownControl
 
+namespace {
+
+// Keeps one setting of the browser; errUnknownControl when it is no live browser.
+template <typename Field, typename Value>
+OSStatus WriteSetting(ControlRef browser, Field Browser::*field, Value value)
+{
+    QM_BROWSER(browser);
+    b.get()->*field = static_cast<Field>(value);
+    return noErr;
+}
+
+// Reads one setting of the browser into *out; paramErr without out.
+template <typename Field>
+OSStatus ReadSetting(ControlRef browser, Field Browser::*field, Field* out)
+{
+    QM_BROWSER(browser);
+    if (out == nullptr)
+        return paramErr;
+    *out = b.get()->*field;
+    return noErr;
+}
+
+// Takes a client's callback table of the version the browser knows; paramErr for another.
+template <typename Table>
+OSStatus TakeCallbacks(ControlRef browser, Table Browser::*field, const Table* callbacks, UInt32 latestVersion)
+{
+    QM_BROWSER(browser);
+    if (callbacks == nullptr || callbacks->version != latestVersion)
+        return paramErr;
+    b.get()->*field = *callbacks;
+    return noErr;
+}
+
+}  // namespace
+
 OSStatus SetDataBrowserHasScrollBars(ControlRef browser, Boolean horiz, Boolean vert)
 {
     QM_BROWSER(browser);
@@ -400,27 +471,17 @@ OSStatus SetDataBrowserTableViewRowHeight(ControlRef browser, UInt16 height)
 
 OSStatus GetDataBrowserTableViewRowHeight(ControlRef browser, UInt16* height)
 {
-    QM_BROWSER(browser);
-    if (height == nullptr)
-        return paramErr;
-    *height = b->rowHeight;
-    return noErr;
+    return ReadSetting(browser, &Browser::rowHeight, height);
 }
 
 OSStatus SetDataBrowserSortOrder(ControlRef browser, DataBrowserSortOrder order)
 {
-    QM_BROWSER(browser);
-    b->sortOrder = order;
-    return noErr;
+    return WriteSetting(browser, &Browser::sortOrder, order);
 }
 
 OSStatus GetDataBrowserSortOrder(ControlRef browser, DataBrowserSortOrder* order)
 {
-    QM_BROWSER(browser);
-    if (order == nullptr)
-        return paramErr;
-    *order = b->sortOrder;
-    return noErr;
+    return ReadSetting(browser, &Browser::sortOrder, order);
 }
 
 OSStatus SetDataBrowserSortProperty(ControlRef browser, DataBrowserPropertyID property)
@@ -434,34 +495,22 @@ OSStatus SetDataBrowserSortProperty(ControlRef browser, DataBrowserPropertyID pr
 
 OSStatus GetDataBrowserSortProperty(ControlRef browser, DataBrowserPropertyID* property)
 {
-    QM_BROWSER(browser);
-    if (property == nullptr)
-        return paramErr;
-    *property = b->sortProperty;
-    return noErr;
+    return ReadSetting(browser, &Browser::sortProperty, property);
 }
 
 OSStatus SetDataBrowserSelectionFlags(ControlRef browser, DataBrowserSelectionFlags flags)
 {
-    QM_BROWSER(browser);
-    b->selectionFlags = flags;
-    return noErr;
+    return WriteSetting(browser, &Browser::selectionFlags, flags);
 }
 
 OSStatus GetDataBrowserSelectionFlags(ControlRef browser, DataBrowserSelectionFlags* flags)
 {
-    QM_BROWSER(browser);
-    if (flags == nullptr)
-        return paramErr;
-    *flags = b->selectionFlags;
-    return noErr;
+    return ReadSetting(browser, &Browser::selectionFlags, flags);
 }
 
 OSStatus SetDataBrowserListViewUsePlainBackground(ControlRef browser, Boolean usePlainBackground)
 {
-    QM_BROWSER(browser);
-    b->plain = usePlainBackground != 0;
-    return noErr;
+    return WriteSetting(browser, &Browser::plain, usePlainBackground != 0);
 }
 
 OSStatus AutoSizeDataBrowserListViewColumns(ControlRef browser)
@@ -473,9 +522,7 @@ OSStatus AutoSizeDataBrowserListViewColumns(ControlRef browser)
 
 OSStatus SetDataBrowserTableViewHiliteStyle(ControlRef browser, DataBrowserTableViewHiliteStyle style)
 {
-    QM_BROWSER(browser);
-    b->hilite = style;
-    return noErr;
+    return WriteSetting(browser, &Browser::hilite, style);
 }
 
 OSStatus DataBrowserChangeAttributes(ControlRef browser, OptionBits toSet, OptionBits toClear)
@@ -487,45 +534,27 @@ OSStatus DataBrowserChangeAttributes(ControlRef browser, OptionBits toSet, Optio
 
 OSStatus DataBrowserGetAttributes(ControlRef browser, OptionBits* attributes)
 {
-    QM_BROWSER(browser);
-    if (attributes == nullptr)
-        return paramErr;
-    *attributes = b->attributes;
-    return noErr;
+    return ReadSetting(browser, &Browser::attributes, attributes);
 }
 
 OSStatus SetDataBrowserCallbacks(ControlRef browser, const DataBrowserCallbacks* callbacks)
 {
-    QM_BROWSER(browser);
-    if (callbacks == nullptr || callbacks->version != kDataBrowserLatestCallbacks)
-        return paramErr;
-    b->callbacks = *callbacks;
-    return noErr;
+    return TakeCallbacks(browser, &Browser::callbacks, callbacks, kDataBrowserLatestCallbacks);
 }
 
 OSStatus GetDataBrowserCallbacks(ControlRef browser, DataBrowserCallbacks* callbacks)
 {
-    QM_BROWSER(browser);
-    if (callbacks == nullptr)
-        return paramErr;
-    *callbacks = b->callbacks;
-    return noErr;
+    return ReadSetting(browser, &Browser::callbacks, callbacks);
 }
 
 OSStatus SetDataBrowserCustomCallbacks(ControlRef browser, const DataBrowserCustomCallbacks* callbacks)
 {
-    QM_BROWSER(browser);
-    if (callbacks == nullptr || callbacks->version != kDataBrowserLatestCustomCallbacks)
-        return paramErr;
-    b->custom = *callbacks;
-    return noErr;
+    return TakeCallbacks(browser, &Browser::custom, callbacks, kDataBrowserLatestCustomCallbacks);
 }
 
 OSStatus SetDataBrowserActiveItems(ControlRef browser, Boolean active)
 {
-    QM_BROWSER(browser);
-    b->activeItems = active != 0;
-    return noErr;
+    return WriteSetting(browser, &Browser::activeItems, active != 0);
 }
 
 // --- Columns ------------------------------------------------------------------------------
@@ -541,15 +570,7 @@ OSStatus AddDataBrowserListViewColumn(ControlRef browser, DataBrowserListViewCol
         return errDataBrowserPropertyNotSupported;
     Column column;
     column.desc = columnDesc->propertyDesc;
-    const DataBrowserListViewHeaderDesc& h = columnDesc->headerBtnDesc;
-    column.headerVersion = h.version;
-    column.minimumWidth = h.minimumWidth;
-    column.maximumWidth = h.maximumWidth;
-    column.titleOffset = h.titleOffset;
-    column.title = qm_toolkit::ToU16(h.titleString);
-    column.initialOrder = h.initialOrder;
-    column.font = h.btnFontStyle;
-    column.content = h.btnContentInfo;
+    TakeHeader(column, columnDesc->headerBtnDesc);
     if (position >= b->columns.size())
         b->columns.push_back(column);
     else
@@ -623,14 +644,7 @@ OSStatus SetDataBrowserListViewHeaderDesc(ControlRef browser, DataBrowserTableVi
         return errDataBrowserPropertyNotFound;
     if (desc == nullptr)
         return paramErr;
-    c->headerVersion = desc->version;
-    c->minimumWidth = desc->minimumWidth;
-    c->maximumWidth = desc->maximumWidth;
-    c->titleOffset = desc->titleOffset;
-    c->title = qm_toolkit::ToU16(desc->titleString);
-    c->initialOrder = desc->initialOrder;
-    c->font = desc->btnFontStyle;
-    c->content = desc->btnContentInfo;
+    TakeHeader(*c, *desc);
     MarkChanged(*b);
     return noErr;
 }
@@ -688,11 +702,7 @@ OSStatus SetDataBrowserTarget(ControlRef browser, DataBrowserItemID target)
 
 OSStatus GetDataBrowserTarget(ControlRef browser, DataBrowserItemID* target)
 {
-    QM_BROWSER(browser);
-    if (target == nullptr)
-        return paramErr;
-    *target = b->target;
-    return noErr;
+    return ReadSetting(browser, &Browser::target, target);
 }
 
 // --- Items --------------------------------------------------------------------------------
@@ -723,10 +733,7 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         item.parent = key;
         b->items[id] = item;
         b->children[key].push_back(id);
-        bool isContainer = AskBool(*b, id, kDataBrowserItemIsContainerProperty, false);
-        auto it = b->items.find(id);
-        if (it != b->items.end())
-            it->second.container = isContainer;
+        LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
     }
     if (b->alive)
@@ -776,12 +783,9 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
         b->updates.push_back({id, propertyID});
         // An item may have become a container (or stopped being one) since it was added.
         if (b->items.count(id) != 0) {
-            bool isContainer = AskBool(*b, id, kDataBrowserItemIsContainerProperty, false);
-            auto it = b->items.find(id);
+            LearnIsContainer(*b, id);
             if (!b->alive)
                 return noErr;
-            if (it != b->items.end())
-                it->second.container = isContainer;
         }
     }
     if (numItems == 0)
@@ -798,9 +802,7 @@ std::vector<DataBrowserItemID> Matching(const Browser& b, DataBrowserItemID cont
     std::vector<DataBrowserItemID> all, out;
     CollectAll(b, Key(b, container), recurse, all);
     for (DataBrowserItemID id : all) {
-        const Item& item = b.items.at(id);
-        DataBrowserItemState has = (item.selected ? kDataBrowserItemIsSelected : 0u) |
-                                   (item.open ? kDataBrowserContainerIsOpen : 0u);
+        DataBrowserItemState has = StateOf(b.items.at(id));
         if (state == kDataBrowserItemAnyState || (has & state) == state)
             out.push_back(id);
     }
@@ -847,8 +849,7 @@ OSStatus GetDataBrowserItemState(ControlRef browser, DataBrowserItemID item, Dat
     if (it == b->items.end())
         return errDataBrowserItemNotFound;
     if (state != nullptr)
-        *state = (it->second.selected ? kDataBrowserItemIsSelected : 0u) |
-                 (it->second.open ? kDataBrowserContainerIsOpen : 0u);
+        *state = StateOf(it->second);
     return noErr;
 }
 
@@ -978,14 +979,37 @@ OSStatus GetDataBrowserItemPartBounds(ControlRef browser, DataBrowserItemID item
 
 // --- Item data ----------------------------------------------------------------------------
 
-OSStatus SetDataBrowserItemDataText(DataBrowserItemDataRef itemData, CFStringRef theData)
+namespace {
+
+// The client's answer to a data request: the value and the flag that says it was given.
+template <typename Field, typename Value>
+OSStatus AnswerRequest(DataBrowserItemDataRef itemData, bool OpaqueDataBrowserItemDataRef::*given,
+                       Field OpaqueDataBrowserItemDataRef::*field, Value value)
 {
     if (itemData == nullptr)
         return paramErr;
-    itemData->hasText = true;
-    itemData->text = qm_toolkit::ToU16(theData);
+    itemData->*given = true;
+    itemData->*field = std::move(value);
     itemData->answered = true;
     return noErr;
+}
+
+// Reads one field of a data request; paramErr without the request or out.
+template <typename Field>
+OSStatus ReadRequest(DataBrowserItemDataRef itemData, Field OpaqueDataBrowserItemDataRef::*field, Field* out)
+{
+    if (itemData == nullptr || out == nullptr)
+        return paramErr;
+    *out = itemData->*field;
+    return noErr;
+}
+
+}  // namespace
+
+OSStatus SetDataBrowserItemDataText(DataBrowserItemDataRef itemData, CFStringRef theData)
+{
+    return AnswerRequest(itemData, &OpaqueDataBrowserItemDataRef::hasText, &OpaqueDataBrowserItemDataRef::text,
+                         qm_toolkit::ToU16(theData));
 }
 
 OSStatus GetDataBrowserItemDataText(DataBrowserItemDataRef itemData, CFStringRef* theData)
@@ -998,48 +1022,30 @@ OSStatus GetDataBrowserItemDataText(DataBrowserItemDataRef itemData, CFStringRef
 
 OSStatus SetDataBrowserItemDataButtonValue(DataBrowserItemDataRef itemData, ThemeButtonValue theData)
 {
-    if (itemData == nullptr)
-        return paramErr;
-    itemData->hasButton = true;
-    itemData->button = theData;
-    itemData->answered = true;
-    return noErr;
+    return AnswerRequest(itemData, &OpaqueDataBrowserItemDataRef::hasButton, &OpaqueDataBrowserItemDataRef::button,
+                         theData);
 }
 
 OSStatus GetDataBrowserItemDataButtonValue(DataBrowserItemDataRef itemData, ThemeButtonValue* theData)
 {
-    if (itemData == nullptr || theData == nullptr)
-        return paramErr;
-    *theData = itemData->button;
-    return noErr;
+    return ReadRequest(itemData, &OpaqueDataBrowserItemDataRef::button, theData);
 }
 
 OSStatus SetDataBrowserItemDataBooleanValue(DataBrowserItemDataRef itemData, Boolean theData)
 {
-    if (itemData == nullptr)
-        return paramErr;
-    itemData->hasBoolean = true;
-    itemData->boolean = theData;
-    itemData->answered = true;
-    return noErr;
+    return AnswerRequest(itemData, &OpaqueDataBrowserItemDataRef::hasBoolean, &OpaqueDataBrowserItemDataRef::boolean,
+                         theData);
 }
 
 OSStatus SetDataBrowserItemDataItemID(DataBrowserItemDataRef itemData, DataBrowserItemID theData)
 {
-    if (itemData == nullptr)
-        return paramErr;
-    itemData->hasItem = true;
-    itemData->itemID = theData;
-    itemData->answered = true;
-    return noErr;
+    return AnswerRequest(itemData, &OpaqueDataBrowserItemDataRef::hasItem, &OpaqueDataBrowserItemDataRef::itemID,
+                         theData);
 }
 
 OSStatus GetDataBrowserItemDataProperty(DataBrowserItemDataRef itemData, DataBrowserPropertyID* theData)
 {
-    if (itemData == nullptr || theData == nullptr)
-        return paramErr;
-    *theData = itemData->property;
-    return noErr;
+    return ReadRequest(itemData, &OpaqueDataBrowserItemDataRef::property, theData);
 }
 
 // --- Shared with the other files of the toolkit ---------------------------------------------
@@ -1072,9 +1078,7 @@ void DrawDataBrowserCells(ControlRef control)
             Rect cell{};
             if (!PartBounds(*b, id, column.desc.propertyID, kDataBrowserPropertyEnclosingPart, &cell))
                 continue;
-            const Item& item = b->items[id];
-            DataBrowserItemState state = (item.selected ? kDataBrowserItemIsSelected : 0u) |
-                                         (item.open ? kDataBrowserContainerIsOpen : 0u);
+            DataBrowserItemState state = StateOf(b->items[id]);
             if (column.desc.propertyType == kDataBrowserCustomType) {
                 if (b->custom.u.v1.drawItemCallback != nullptr)
                     b->custom.u.v1.drawItemCallback(control, id, column.desc.propertyID, state, &cell, 32, 1);
