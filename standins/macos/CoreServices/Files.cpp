@@ -612,7 +612,11 @@ OSErr FSpSetFInfo(const FSSpec* spec, const FInfo* fndrInfo)
     return WriteFinderInfo(item.posix, stored);
 }
 
-OSErr FSpSetFLock(const FSSpec* spec)
+namespace {
+
+// A file's lock is its owner's write permission: locking takes every write bit away,
+// unlocking gives the owner's back.
+OSErr SetFileLock(const FSSpec* spec, bool locked)
 {
     Item item;
     OSErr err = ItemOfSpec(spec, &item);
@@ -620,42 +624,43 @@ OSErr FSpSetFLock(const FSSpec* spec)
         return err;
     if (!S_ISREG(item.st.st_mode))
         return fnfErr;
-    if (chmod(item.posix.c_str(), item.st.st_mode & 07555) != 0)
+    mode_t mode = locked ? (item.st.st_mode & 07555) : ((item.st.st_mode & 07777) | S_IWUSR);
+    if (chmod(item.posix.c_str(), mode) != 0)
         return ErrnoToOSErr(errno);
     return noErr;
 }
 
-OSErr FSpRstFLock(const FSSpec* spec)
+OSErr OpenSpecFork(const FSSpec* spec, bool resource, SInt8 permission, short* refNum)
 {
     Item item;
     OSErr err = ItemOfSpec(spec, &item);
     if (err != noErr)
         return err;
-    if (!S_ISREG(item.st.st_mode))
-        return fnfErr;
-    if (chmod(item.posix.c_str(), (item.st.st_mode & 07777) | S_IWUSR) != 0)
-        return ErrnoToOSErr(errno);
-    return noErr;
+    return OpenItemFork(item, resource, permission, refNum);
+}
+
+}  // namespace
+
+OSErr FSpSetFLock(const FSSpec* spec)
+{
+    return SetFileLock(spec, true);
+}
+
+OSErr FSpRstFLock(const FSSpec* spec)
+{
+    return SetFileLock(spec, false);
 }
 
 // --- Forks ---
 
 OSErr FSpOpenDF(const FSSpec* spec, SInt8 permission, short* refNum)
 {
-    Item item;
-    OSErr err = ItemOfSpec(spec, &item);
-    if (err != noErr)
-        return err;
-    return OpenItemFork(item, false, permission, refNum);
+    return OpenSpecFork(spec, false, permission, refNum);
 }
 
 OSErr FSpOpenRF(const FSSpec* spec, SInt8 permission, short* refNum)
 {
-    Item item;
-    OSErr err = ItemOfSpec(spec, &item);
-    if (err != noErr)
-        return err;
-    return OpenItemFork(item, true, permission, refNum);
+    return OpenSpecFork(spec, true, permission, refNum);
 }
 
 OSErr FSClose(short refNum)
@@ -676,17 +681,45 @@ OSErr FSClose(short refNum)
     return err;
 }
 
-OSErr FSRead(short refNum, long* count, void* buffPtr)
+namespace {
+
+// The checks a read and a write share: the count asked for is taken into *want and the
+// count done starts at 0 before anything can fail.
+OSErr StartTransfer(short refNum, long* count, const void* buffer, Fork** fork, long* want)
 {
     if (count == nullptr)
         return paramErr;
-    long want = *count;
+    *want = *count;
     *count = 0;
-    Fork* fork = ForkOf(refNum);
-    if (fork == nullptr)
+    *fork = ForkOf(refNum);
+    if (*fork == nullptr)
         return rfNumErr;
-    if (want < 0 || (buffPtr == nullptr && want > 0))
+    if (*want < 0 || (buffer == nullptr && *want > 0))
         return paramErr;
+    return noErr;
+}
+
+// The fork a position or length is read from; *answer is 0 until it is known.
+OSErr ForkToAnswer(short refNum, long* answer, Fork** fork)
+{
+    if (answer == nullptr)
+        return paramErr;
+    *answer = 0;
+    *fork = ForkOf(refNum);
+    if (*fork == nullptr)
+        return rfNumErr;
+    return noErr;
+}
+
+}  // namespace
+
+OSErr FSRead(short refNum, long* count, void* buffPtr)
+{
+    Fork* fork = nullptr;
+    long want = 0;
+    OSErr started = StartTransfer(refNum, count, buffPtr, &fork, &want);
+    if (started != noErr)
+        return started;
     if (!fork->canRead)
         return permErr;
     long done = 0;
@@ -719,15 +752,11 @@ OSErr FSRead(short refNum, long* count, void* buffPtr)
 
 OSErr FSWrite(short refNum, long* count, const void* buffPtr)
 {
-    if (count == nullptr)
-        return paramErr;
-    long want = *count;
-    *count = 0;
-    Fork* fork = ForkOf(refNum);
-    if (fork == nullptr)
-        return rfNumErr;
-    if (want < 0 || (buffPtr == nullptr && want > 0))
-        return paramErr;
+    Fork* fork = nullptr;
+    long want = 0;
+    OSErr started = StartTransfer(refNum, count, buffPtr, &fork, &want);
+    if (started != noErr)
+        return started;
     if (!fork->canWrite)
         return wrPermErr;
     long done = 0;
@@ -764,13 +793,10 @@ OSErr FSWrite(short refNum, long* count, const void* buffPtr)
 
 OSErr GetFPos(short refNum, long* filePos)
 {
-    if (filePos == nullptr)
-        return paramErr;
-    Fork* fork = ForkOf(refNum);
-    if (fork == nullptr) {
-        *filePos = 0;
-        return rfNumErr;
-    }
+    Fork* fork = nullptr;
+    OSErr err = ForkToAnswer(refNum, filePos, &fork);
+    if (err != noErr)
+        return err;
     *filePos = fork->mark;
     return noErr;
 }
@@ -802,14 +828,10 @@ OSErr SetFPos(short refNum, short posMode, long posOff)
 
 OSErr GetEOF(short refNum, long* logEOF)
 {
-    if (logEOF == nullptr)
-        return paramErr;
-    Fork* fork = ForkOf(refNum);
-    if (fork == nullptr) {
-        *logEOF = 0;
-        return rfNumErr;
-    }
-    *logEOF = 0;
+    Fork* fork = nullptr;
+    OSErr err = ForkToAnswer(refNum, logEOF, &fork);
+    if (err != noErr)
+        return err;
     if (fork->resource) {
         *logEOF = ForkLength(*fork);
         return noErr;
