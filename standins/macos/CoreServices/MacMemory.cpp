@@ -36,6 +36,23 @@ Block* BlockOf(Handle h)
     return b;
 }
 
+// The block of a live handle; none, with nilHandleErr as the memory error, for anything else.
+Block* LiveBlock(Handle h)
+{
+    Block* b = BlockOf(h);
+    if (b == nullptr)
+        gMemError = nilHandleErr;
+    return b;
+}
+
+// Records an allocation's failure as the memory error and answers no block.
+template <typename Result>
+Result NoBlock(OSErr err)
+{
+    gMemError = err;
+    return nullptr;
+}
+
 bool TakeInjectedFailure()
 {
     if (gFailNext > 0) {
@@ -76,24 +93,17 @@ void BlockFree(char* data, Size capacity)
 
 Handle NewHandle(Size byteCount)
 {
-    if (byteCount < 0) {
-        gMemError = memWZErr;
-        return nullptr;
-    }
-    if (TakeInjectedFailure()) {
-        gMemError = memFullErr;
-        return nullptr;
-    }
+    if (byteCount < 0)
+        return NoBlock<Handle>(memWZErr);
+    if (TakeInjectedFailure())
+        return NoBlock<Handle>(memFullErr);
     Block* b = static_cast<Block*>(QMSmallAlloc(sizeof(Block)));
-    if (b == nullptr) {
-        gMemError = memFullErr;
-        return nullptr;
-    }
+    if (b == nullptr)
+        return NoBlock<Handle>(memFullErr);
     b->data = BlockAlloc(byteCount, true);
     if (b->data == nullptr) {
         QMSmallFree(b, sizeof(Block));
-        gMemError = memFullErr;
-        return nullptr;
+        return NoBlock<Handle>(memFullErr);
     }
     b->size = byteCount;
     b->capacity = byteCount;
@@ -111,11 +121,9 @@ Handle NewHandleClear(Size byteCount)
 
 void DisposeHandle(Handle h)
 {
-    Block* b = BlockOf(h);
-    if (b == nullptr) {
-        gMemError = nilHandleErr;
+    Block* b = LiveBlock(h);
+    if (b == nullptr)
         return;
-    }
     BlockFree(b->data, b->capacity);
     b->data = nullptr;
     b->magic = kDeadMagic;
@@ -126,22 +134,18 @@ void DisposeHandle(Handle h)
 
 Size GetHandleSize(Handle h)
 {
-    Block* b = BlockOf(h);
-    if (b == nullptr) {
-        gMemError = nilHandleErr;
+    Block* b = LiveBlock(h);
+    if (b == nullptr)
         return 0;
-    }
     gMemError = noErr;
     return b->size;
 }
 
 void SetHandleSize(Handle h, Size newSize)
 {
-    Block* b = BlockOf(h);
-    if (b == nullptr) {
-        gMemError = nilHandleErr;
+    Block* b = LiveBlock(h);
+    if (b == nullptr)
         return;
-    }
     if (newSize < 0) {
         gMemError = memWZErr;
         return;
@@ -189,11 +193,9 @@ void SetHandleSize(Handle h, Size newSize)
 
 void HLock(Handle h)
 {
-    Block* b = BlockOf(h);
-    if (b == nullptr) {
-        gMemError = nilHandleErr;
+    Block* b = LiveBlock(h);
+    if (b == nullptr)
         return;
-    }
     b->locked = true;
     gMemError = noErr;
 }
@@ -205,33 +207,27 @@ void HLockHi(Handle h)
 
 void HUnlock(Handle h)
 {
-    Block* b = BlockOf(h);
-    if (b == nullptr) {
-        gMemError = nilHandleErr;
+    Block* b = LiveBlock(h);
+    if (b == nullptr)
         return;
-    }
     b->locked = false;
     gMemError = noErr;
 }
 
 SInt8 HGetState(Handle h)
 {
-    Block* b = BlockOf(h);
-    if (b == nullptr) {
-        gMemError = nilHandleErr;
+    Block* b = LiveBlock(h);
+    if (b == nullptr)
         return 0;
-    }
     gMemError = noErr;
     return static_cast<SInt8>(b->locked ? (1 << kHandleLockedBit) : 0);
 }
 
 void HSetState(Handle h, SInt8 flags)
 {
-    Block* b = BlockOf(h);
-    if (b == nullptr) {
-        gMemError = nilHandleErr;
+    Block* b = LiveBlock(h);
+    if (b == nullptr)
         return;
-    }
     b->locked = (static_cast<uint8_t>(flags) & (1u << kHandleLockedBit)) != 0;
     gMemError = noErr;
 }
@@ -300,26 +296,27 @@ OSErr HandAndHand(Handle hand1, Handle hand2)
     return err;
 }
 
-Ptr NewPtr(Size byteCount)
+namespace {
+
+Ptr NewPointer(Size byteCount, bool clear)
 {
-    if (byteCount < 0) {
-        gMemError = memWZErr;
-        return nullptr;
-    }
-    Ptr p = RawAlloc(byteCount, false);
+    if (byteCount < 0)
+        return NoBlock<Ptr>(memWZErr);
+    Ptr p = RawAlloc(byteCount, clear);
     gMemError = p ? noErr : memFullErr;
     return p;
 }
 
+}  // namespace
+
+Ptr NewPtr(Size byteCount)
+{
+    return NewPointer(byteCount, false);
+}
+
 Ptr NewPtrClear(Size byteCount)
 {
-    if (byteCount < 0) {
-        gMemError = memWZErr;
-        return nullptr;
-    }
-    Ptr p = RawAlloc(byteCount, true);
-    gMemError = p ? noErr : memFullErr;
-    return p;
+    return NewPointer(byteCount, true);
 }
 
 void DisposePtr(Ptr p)
