@@ -265,6 +265,23 @@ protected:
         Data().length = end - start;
         return end >= start && Valid() ? kSuccess : kFailure;
     }
+    // The checks every edit starts with: the range lies in the main text and the
+    // pre-processors let the edit through.
+    ErrorCode Begin(char kind, const WideString& text) { return Valid() ? PreProcess(kind, text) : kFailure; }
+    // Lets the owned items of the range answer an edit (`ask` may add commands for after it),
+    // makes the edit and then runs the items' commands.
+    template <class Ask, class Edit>
+    ErrorCode EditWithItems(Ask ask, Edit edit)
+    {
+        Database& db = *Db();
+        std::vector<std::unique_ptr<Command>> commands;
+        ErrorCode err = AskMementos(db, Story(), Data().start, Data().length, [&](OwnedItemMemento& memento) {
+            return ask(memento, UIDRef{&db, Story()}, commands);
+        });
+        if (err == kSuccess)
+            err = edit(db);
+        return err != kSuccess ? err : RunAll(commands);
+    }
 };
 
 class InsertTextCmd : public TextCommand {
@@ -272,9 +289,7 @@ public:
     InsertTextCmd() : TextCommand(kInsertTextCmdClass, "Insert Text") {}
     ErrorCode Do() override
     {
-        if (!Valid())
-            return kFailure;
-        ErrorCode err = PreProcess('i', Data().text.Text());
+        ErrorCode err = Begin('i', Data().text.Text());
         return err != kSuccess ? err : InsertText(*Db(), Story(), Data().start, Data().text.Text());
     }
 };
@@ -284,18 +299,13 @@ public:
     DeleteTextCmd() : TextCommand(kDeleteTextCmdClass, "Delete Text") {}
     ErrorCode Do() override
     {
-        if (!Valid())
-            return kFailure;
-        if (ErrorCode err = PreProcess('d', WideString()); err != kSuccess)
+        if (ErrorCode err = Begin('d', WideString()); err != kSuccess)
             return err;
-        Database& db = *Db();
-        std::vector<std::unique_ptr<Command>> commands;
-        ErrorCode err = AskMementos(db, Story(), Data().start, Data().length, [&](OwnedItemMemento& memento) {
-            return memento.OnDelete({&db, Story()}, Data().start, Data().length, commands);
-        });
-        if (err == kSuccess)
-            err = DeleteText(db, Story(), Data().start, Data().length);
-        return err != kSuccess ? err : RunAll(commands);
+        return EditWithItems(
+            [&](OwnedItemMemento& memento, UIDRef story, std::vector<std::unique_ptr<Command>>& commands) {
+                return memento.OnDelete(story, Data().start, Data().length, commands);
+            },
+            [&](Database& db) { return DeleteText(db, Story(), Data().start, Data().length); });
     }
 };
 
@@ -304,19 +314,14 @@ public:
     ReplaceTextCmd() : TextCommand(kReplaceTextCmdClass, "Replace Text") {}
     ErrorCode Do() override
     {
-        if (!Valid())
-            return kFailure;
-        if (ErrorCode err = PreProcess('r', Data().text.Text()); err != kSuccess)
+        if (ErrorCode err = Begin('r', Data().text.Text()); err != kSuccess)
             return err;
-        Database& db = *Db();
         int32_t newLength = static_cast<int32_t>(Data().text.Text().size());
-        std::vector<std::unique_ptr<Command>> commands;
-        ErrorCode err = AskMementos(db, Story(), Data().start, Data().length, [&](OwnedItemMemento& memento) {
-            return memento.OnReplace({&db, Story()}, Data().start, Data().length, newLength, commands);
-        });
-        if (err == kSuccess)
-            err = ReplaceText(db, Story(), Data().start, Data().length, Data().text.Text());
-        return err != kSuccess ? err : RunAll(commands);
+        return EditWithItems(
+            [&](OwnedItemMemento& memento, UIDRef story, std::vector<std::unique_ptr<Command>>& commands) {
+                return memento.OnReplace(story, Data().start, Data().length, newLength, commands);
+            },
+            [&](Database& db) { return ReplaceText(db, Story(), Data().start, Data().length, Data().text.Text()); });
     }
 };
 
@@ -374,9 +379,7 @@ public:
     CutTextCmd() : TextCommand(kCutTextCmdClass, "Cut Text") {}
     ErrorCode Do() override
     {
-        if (!Valid())
-            return kFailure;
-        if (ErrorCode err = PreProcess('d', WideString()); err != kSuccess)
+        if (ErrorCode err = Begin('d', WideString()); err != kSuccess)
             return err;
         Database& db = *Db();
         std::vector<OwnedItem> cutItems;
@@ -533,6 +536,20 @@ ErrorCode InsertText(Database& db, UID story, int32_t index, const WideString& t
     return err;
 }
 
+namespace {
+
+// The text of hidden thread t of the story, and where in it the model index `start` falls.
+WideString& ThreadTextAt(Database& db, UID story, Object& s, long t, int32_t start, size_t* offset)
+{
+    HiddenThread& thread = s.threads[static_cast<size_t>(t)];
+    int32_t blockStart = start;
+    ThreadBlockRange(db, story, thread.dictionary, &blockStart, nullptr);
+    *offset = static_cast<size_t>(start - blockStart);
+    return thread.text;
+}
+
+}  // namespace
+
 ErrorCode DeleteText(Database& db, UID story, int32_t start, int32_t length)
 {
     Object* s = StoryOf(db, story);
@@ -542,9 +559,8 @@ ErrorCode DeleteText(Database& db, UID story, int32_t start, int32_t length)
     if (InMain(*s, start, length)) {
         err = DeleteMain(*s, start, length);
     } else if (long t = ThreadAt(*s, start, length); t >= 0) {
-        int32_t blockStart = start;
-        ThreadBlockRange(db, story, s->threads[static_cast<size_t>(t)].dictionary, &blockStart, nullptr);
-        s->threads[static_cast<size_t>(t)].text.erase(static_cast<size_t>(start - blockStart), static_cast<size_t>(length));
+        size_t offset = 0;
+        ThreadTextAt(db, story, *s, t, start, &offset).erase(offset, static_cast<size_t>(length));
         err = kSuccess;
     }
     if (err == kSuccess)
@@ -570,9 +586,8 @@ ErrorCode ReplaceText(Database& db, UID story, int32_t start, int32_t length, co
     long t = ThreadAt(*s, start, length);
     if (t < 0)
         return kFailure;
-    int32_t blockStart = start;
-    ThreadBlockRange(db, story, s->threads[static_cast<size_t>(t)].dictionary, &blockStart, nullptr);
-    s->threads[static_cast<size_t>(t)].text.replace(static_cast<size_t>(start - blockStart), static_cast<size_t>(length), text);
+    size_t offset = 0;
+    ThreadTextAt(db, story, *s, t, start, &offset).replace(offset, static_cast<size_t>(length), text);
     db.SetDirty(true);
     return kSuccess;
 }
