@@ -62,7 +62,9 @@ public:
 
     CZIMdb& operator=(const CZIMdb&) = delete;
 
-    // --- Virtual operations, in slot order; the comment says what the base does.
+    // --- Virtual operations, in slot order; the comment says what the base does. A back end
+    // that passes every operation on to another program declares the whole row at once with
+    // ZIMDB_FORWARDED_OPERATIONS (below the class).
     virtual short Ok();                                  // 1
     virtual long GetCmdBufferLen();                      // the buffer's length
     virtual CZIMdb* doCreateCursor();                    // marks this one, null (no cursors)
@@ -237,3 +239,27 @@ private:
     void UnregisterConnection();
     void WriteErrorLine(CString& message, short code);
 };
+
+// The connection operations, slot order, of a back end that answers each of them itself
+// by passing it on (the database routers' clients): one list, so that such a back end
+// cannot drift from the base's signatures. Used inside the class as
+// `ZIMDB_FORWARDED_OPERATIONS;`.
+#define ZIMDB_FORWARDED_OPERATIONS                                              \
+    CZIMdb* doCreateCursor() override;                                          \
+    short doCommit() override;                                                  \
+    short doRollback() override;                                                \
+    short doDBExecCmdBuffer() override;                                         \
+    short doDBNextRow() override;                                               \
+    short doDBGetColDataLength(long& length) override;                          \
+    short doDBGetColAsChar(char* buffer, long& length) override;                \
+    short doDBGetColAsString(CString& text) override;                           \
+    short doDBGetColAsLong(long& value) override;                               \
+    short doDBGetColAsBinary(COS_Handle& data) override;                        \
+    short doDBGetAllTables(CString& list) override;                             \
+    short doDBGetAllColsFromTable(CString& list, char* table) override;         \
+    short doDBGetColName(short column, CString& name) override;                 \
+    short doDBGetColDisplaySize(short column, short& size) override;            \
+    short doDBLoginWithDlog(CString* profile) override;                         \
+    short doDBLogin(char* user, char* password, CString* profile) override;     \
+    short doDBLogout(CString* profile) override;                                \
+    short doDBConnectionName(CString& name) override

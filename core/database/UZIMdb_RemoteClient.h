@@ -70,24 +70,7 @@ public:
     // Ends the object's session at the router (request 113, its answer ignored).
     ~CZIMdb_RemoteClient() override;
 
-    CZIMdb* doCreateCursor() override;
-    short doCommit() override;
-    short doRollback() override;
-    short doDBExecCmdBuffer() override;
-    short doDBNextRow() override;
-    short doDBGetColDataLength(long& length) override;
-    short doDBGetColAsChar(char* buffer, long& length) override;
-    short doDBGetColAsString(CString& text) override;
-    short doDBGetColAsLong(long& value) override;
-    short doDBGetColAsBinary(COS_Handle& data) override;
-    short doDBGetAllTables(CString& list) override;
-    short doDBGetAllColsFromTable(CString& list, char* table) override;
-    short doDBGetColName(short column, CString& name) override;
-    short doDBGetColDisplaySize(short column, short& size) override;
-    short doDBLoginWithDlog(CString* profile) override;
-    short doDBLogin(char* user, char* password, CString* profile) override;
-    short doDBLogout(CString* profile) override;
-    short doDBConnectionName(CString& name) override;
+    ZIMDB_FORWARDED_OPERATIONS;
     void Release() override;
 
     // Binary values are not passed to this router: nothing happens, 0.
