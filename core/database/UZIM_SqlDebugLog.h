@@ -11,6 +11,9 @@ class CZIM_SqlDebugLog : public CZIM_Debug {
 public:
     CZIM_SqlDebugLog() = default;
     ~CZIM_SqlDebugLog() override = default;
+    // A recorder shares its recording with its cursors' recorders: it is never copied.
+    CZIM_SqlDebugLog(const CZIM_SqlDebugLog&) = delete;
+    CZIM_SqlDebugLog& operator=(const CZIM_SqlDebugLog&) = delete;
 
     // Each answers 0 or the recorder's error.
     virtual short AddCmd(char* command) = 0;
@@ -23,3 +26,14 @@ public:
     // recording; null when it cannot be made. The caller owns it.
     virtual CZIM_SqlDebugLog* CopyForCursor() = 0;
 };
+
+// The recorder's operations as a recorder class declares them, in one list. Used inside the
+// class as `ZIM_SQL_RECORDER_OPERATIONS;`.
+#define ZIM_SQL_RECORDER_OPERATIONS                  \
+    short AddCmd(char* command) override;            \
+    short AddMaxColCount(long count) override;       \
+    short AddRow() override;                         \
+    short AddCol(long value) override;               \
+    short AddCol(char* text) override;               \
+    short AddCol(COS_Handle* data) override;         \
+    CZIM_SqlDebugLog* CopyForCursor() override

@@ -20,17 +20,8 @@ public:
     // The enabled recorder writes the recording file.
     ~CZIM_SqlDebugLogArray() override;
 
-    CZIM_SqlDebugLogArray(const CZIM_SqlDebugLogArray&) = delete;
-    CZIM_SqlDebugLogArray& operator=(const CZIM_SqlDebugLogArray&) = delete;
-
-    short AddCmd(char* command) override;
-    short AddMaxColCount(long count) override;
-    short AddRow() override;
-    short AddCol(long value) override;
-    short AddCol(char* text) override;
-    // 29007 for a null handle, 29002 when the bytes cannot be added.
-    short AddCol(COS_Handle* data) override;
-    CZIM_SqlDebugLog* CopyForCursor() override;
+    // AddCol of a handle: 29007 for a null handle, 29002 when the bytes cannot be added.
+    ZIM_SQL_RECORDER_OPERATIONS;
 
     CB_LLArray* GetRecording() { return mArray.get(); }
     // Writes the recording to its file now (the destructor does it at the end): 0 or the

@@ -21,16 +21,7 @@ public:
     // Commits a transaction of this recording that is still open.
     ~CZIM_SqlDebugLogDB() override;
 
-    CZIM_SqlDebugLogDB(const CZIM_SqlDebugLogDB&) = delete;
-    CZIM_SqlDebugLogDB& operator=(const CZIM_SqlDebugLogDB&) = delete;
-
-    short AddCmd(char* command) override;
-    short AddMaxColCount(long count) override;
-    short AddRow() override;
-    short AddCol(long value) override;
-    short AddCol(char* text) override;
-    short AddCol(COS_Handle* data) override;
-    CZIM_SqlDebugLog* CopyForCursor() override;
+    ZIM_SQL_RECORDER_OPERATIONS;
 
     // Drops and makes both tables: the last code, or the first failure.
     short CreateTables();
