@@ -10,6 +10,7 @@
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_GlobalHelpers.h"
+#include "foundation/ZIM_HookTable.h"
 #include "platform/IMAC_FileSystem.h"
 
 namespace {
@@ -61,26 +62,13 @@ void BreakIfDebugged()
 const ZIMdb_Hooks kDefaults = {AlertMessage, ChooseFile, BreakIfDebugged, nullptr, nullptr};
 ZIMdb_Hooks gHooks = kDefaults;
 
-template <class F>
-void Take(F& slot, F given, F deflt)
-{
-    slot = given != nullptr ? given : deflt;
-}
-
 }  // namespace
 
 void ZIMdb_SetHooks(const ZIMdb_Hooks* hooks)
 {
-    if (hooks == nullptr) {
-        gHooks = kDefaults;
-        return;
-    }
-    Take(gHooks.message, hooks->message, kDefaults.message);
-    Take(gHooks.selectFile, hooks->selectFile, kDefaults.selectFile);
-    Take(gHooks.debuggerBreak, hooks->debuggerBreak, kDefaults.debuggerBreak);
-    // The recorder makers stay null without a recorder part: LOG_Enable tells "not built".
-    gHooks.newFileRecorder = hooks->newFileRecorder;
-    gHooks.newDatabaseRecorder = hooks->newDatabaseRecorder;
+    // The recorder makers default to null: without them LOG_Enable answers 29015.
+    ZIM_InstallHooks(gHooks, kDefaults, hooks, &ZIMdb_Hooks::message, &ZIMdb_Hooks::selectFile,
+                     &ZIMdb_Hooks::debuggerBreak, &ZIMdb_Hooks::newFileRecorder, &ZIMdb_Hooks::newDatabaseRecorder);
 }
 
 const ZIMdb_Hooks& ZIMdb_GetHooks()

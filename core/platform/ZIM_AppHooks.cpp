@@ -6,6 +6,7 @@
 
 #include "IOS_HttpDownload.h"
 #include "foundation/UString.h"
+#include "foundation/ZIM_HookTable.h"
 #include "platform/IMAC_LoadModule.h"
 #include "platform/UOS_PreferenceProvide.h"
 #include "platform/ZIM_DebugLogFile.h"
@@ -72,34 +73,15 @@ const ZIM_AppHooks kDefaults = {
 
 ZIM_AppHooks gHooks = kDefaults;
 
-template <class F>
-void Take(F& slot, F given, F fallback)
-{
-    slot = given != nullptr ? given : fallback;
-}
-
 }  // namespace
 
 void ZIM_SetAppHooks(const ZIM_AppHooks* hooks)
 {
-    if (hooks == nullptr) {
-        gHooks = kDefaults;
-        return;
-    }
-    Take(gHooks.readVersionName, hooks->readVersionName, kDefaults.readVersionName);
-    Take(gHooks.loadPlugins, hooks->loadPlugins, kDefaults.loadPlugins);
-    Take(gHooks.collectPluginPreferences, hooks->collectPluginPreferences, kDefaults.collectPluginPreferences);
-    Take(gHooks.unloadPlugin, hooks->unloadPlugin, kDefaults.unloadPlugin);
-    Take(gHooks.readPreferencesFromMainApp, hooks->readPreferencesFromMainApp, kDefaults.readPreferencesFromMainApp);
-    Take(gHooks.writeModulePreferences, hooks->writeModulePreferences, kDefaults.writeModulePreferences);
-    Take(gHooks.startDebugLog, hooks->startDebugLog, kDefaults.startDebugLog);
-    Take(gHooks.dumpPreferences, hooks->dumpPreferences, kDefaults.dumpPreferences);
-    Take(gHooks.openTemporaryDatabase, hooks->openTemporaryDatabase, kDefaults.openTemporaryDatabase);
-    Take(gHooks.closeTemporaryDatabase, hooks->closeTemporaryDatabase, kDefaults.closeTemporaryDatabase);
-    Take(gHooks.releaseUpdateDownload, hooks->releaseUpdateDownload, kDefaults.releaseUpdateDownload);
-    Take(gHooks.openDialog, hooks->openDialog, kDefaults.openDialog);
-    Take(gHooks.closeAllDialogs, hooks->closeAllDialogs, kDefaults.closeAllDialogs);
-    Take(gHooks.readCoreVersion, hooks->readCoreVersion, kDefaults.readCoreVersion);
+    using H = ZIM_AppHooks;
+    ZIM_InstallHooks(gHooks, kDefaults, hooks, &H::readVersionName, &H::loadPlugins, &H::collectPluginPreferences,
+                     &H::unloadPlugin, &H::readPreferencesFromMainApp, &H::writeModulePreferences, &H::startDebugLog,
+                     &H::dumpPreferences, &H::openTemporaryDatabase, &H::closeTemporaryDatabase,
+                     &H::releaseUpdateDownload, &H::openDialog, &H::closeAllDialogs, &H::readCoreVersion);
 }
 
 const ZIM_AppHooks& ZIM_GetAppHooks()
