@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_support.h"
 #include "cf_test_support.h"
 #include "host_sim.h"
 #include "qm_test_support.h"
@@ -75,14 +76,9 @@ BENCHMARK(BM_BoxScan)
 int main(int argc, char** argv)
 {
     qm_test::TempFolder root;
-    if (!root.Make("qm_bench_scan_", "/tmp"))
+    const std::string base = bench::MakeProductFolders(root, "qm_bench_scan_");
+    if (base.empty())
         return 1;
-    const std::string base = root.Path();
-    for (const char* sub : {"/prefs", "/temp", "/apps", "/Quillmoor.xdll/Contents/Resources"})
-        qm_test::MakeFolders(base + sub);
-    setenv("QM_PREFS_DIR", (base + "/prefs").c_str(), 1);
-    setenv("QM_TEMP_DIR", (base + "/temp").c_str(), 1);
-    setenv("QM_APPS_DIR", (base + "/apps").c_str(), 1);
     CFBundleRef bundle = qm_test::MakeBundleRef(base + "/Quillmoor.xdll");
     host_sim::HostSim host;
     gHost = &host;

@@ -44,6 +44,7 @@ using bench::CpuNow;
 using bench::Find;
 using bench::Median;
 using bench::RemoveTree;
+using bench::ServiceWalk;
 
 constexpr int kLeaves = 1000;          // 10 x 10 x 10 folders at depth 3, one leaf under each
 constexpr int kFilesPerLeaf = 100;     // 100,000 files
@@ -53,22 +54,6 @@ constexpr int kRounds = 5;
 
 host_sim::HostSim* gHost = nullptr;
 CQuillmoorMain* gApp = nullptr;
-
-double Now()
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-bool MakeFile(const std::string& path)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
-}
 
 // Leaf i lies at depth 4, 5 or 6 (i % 3 extra levels). Wanted picture k (k < 900) lies in
 // leaf (k * 37) % 1000 in place of one of its ordinary files.
@@ -87,13 +72,13 @@ bool MakeBigTree(const std::string& root)
         int f = 0;
         for (int k : wantedIn[leaf]) {
             snprintf(name, sizeof name, "/want%04d.tif", k);
-            if (!MakeFile(folder + name))
+            if (!bench::MakeEmptyFile(folder + name))
                 return false;
             ++f;
         }
         for (; f < kFilesPerLeaf; ++f) {
             snprintf(name, sizeof name, "/pic%03d_%02d.tif", leaf, f);
-            if (!MakeFile(folder + name))
+            if (!bench::MakeEmptyFile(folder + name))
                 return false;
         }
     }
@@ -111,7 +96,7 @@ bool MakeWildTree(const std::string& root)
         for (int i = 0; i < 100; ++i) {
             int n = folder * 100 + i;
             snprintf(name, sizeof name, "/Rec%04d_v%d.jpg", n / 10, n % 10);
-            if (!MakeFile(path + name))
+            if (!bench::MakeEmptyFile(path + name))
                 return false;
         }
     }
@@ -166,28 +151,6 @@ long RunSearch(CPrefSettings& settings, double& seconds, long& steps)
     return scanner.CntHDFoundPic();
 }
 
-long ServiceWalk(const std::string& root)
-{
-    IUNI_WString path;
-    path.SetUTF8(const_cast<char*>(root.c_str()));
-    IOS_FileSystem* prototype = ZIM_NewFileSystemObject();
-    prototype->Initialize(&path, nullptr, nullptr);
-    IOS_FileSystem* walker = prototype->Clone();
-    prototype->Release();
-    long entries = 0;
-    if (walker->SetupIterator(5) == 0) {
-        IUNI_WString folder, name;
-        long info = 0;
-        while (walker->NextIterator(info) == 1) {
-            walker->GetPath(&folder, 1);
-            walker->GetFileName(&name);
-            ++entries;
-        }
-    }
-    walker->Release();
-    return entries;
-}
-
 // Lists every folder with getdents64 and descends by the entry type alone: no status call.
 long ListOnly(int parent, const char* name)
 {
@@ -234,13 +197,13 @@ int main()
         return 1;
     const std::string big = home + "/big";
     const std::string wild = home + "/wild";
-    double made = Now();
+    double made = bench::WallNow();
     if (!MakeBigTree(big) || !MakeWildTree(wild)) {
         fprintf(stderr, "cannot make the trees under %s\n", home.c_str());
         RemoveTree(home);
         return 1;
     }
-    printf("trees made in %.1f s\n", Now() - made);
+    printf("trees made in %.1f s\n", bench::WallNow() - made);
 
     CFBundleRef bundle = qm_test::MakeBundleRef(home + "/Quillmoor.xdll");
     host_sim::HostSim host;

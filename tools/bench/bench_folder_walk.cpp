@@ -24,13 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "IOS_FileSystem.h"
-#include "foundation/IUNI_WString.h"
-#include "platform/ZIM_FileServiceObjects.h"
-
-extern char** environ;
+#include "bench_support.h"
 
 namespace {
+
+using bench::Median;
 
 constexpr int kTopFolders = 40;
 constexpr int kSubFolders = 49;        // per top folder: 40 + 40 x 49 = 2,000 folders
@@ -42,15 +40,6 @@ std::vector<double> gFindSeconds;
 std::vector<double> gFloorSeconds;
 std::vector<double> gRawFloorSeconds;
 
-bool MakeFile(const std::string& path)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
-}
-
 bool FillFolder(const std::string& folder)
 {
     if (mkdir(folder.c_str(), 0755) != 0)
@@ -58,7 +47,7 @@ bool FillFolder(const std::string& folder)
     char name[32];
     for (int f = 0; f < kFilesPerFolder; ++f) {
         snprintf(name, sizeof name, "/picture%03d.tif", f);
-        if (!MakeFile(folder + name))
+        if (!bench::MakeEmptyFile(folder + name))
             return false;
     }
     return true;
@@ -86,75 +75,27 @@ bool MakeTree()
     return true;
 }
 
-// Removes the generated tree; it holds plain files and folders only.
+// Removes the generated tree.
 void RemoveTree()
 {
-    if (gTree.empty())
-        return;
-    char name[32], file[32];
-    for (int t = 0; t < kTopFolders; ++t) {
-        snprintf(name, sizeof name, "/top%02d", t);
-        std::string top = gTree + name;
-        for (int s = 0; s <= kSubFolders; ++s) {
-            std::string folder = top;
-            if (s < kSubFolders) {
-                snprintf(file, sizeof file, "/sub%02d", s);
-                folder += file;
-            }
-            for (int f = 0; f < kFilesPerFolder; ++f) {
-                snprintf(file, sizeof file, "/picture%03d.tif", f);
-                unlink((folder + file).c_str());
-            }
-            rmdir(folder.c_str());
-        }
-    }
-    rmdir(gTree.c_str());
+    if (!gTree.empty())
+        bench::RemoveTree(gTree);
 }
 
 double Now()
 {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+    return bench::WallNow();
 }
 
-// One walk through the service; the number of entries it saw.
 long ServiceWalk()
 {
-    IUNI_WString root;
-    root.SetUTF8(gTree.data());
-    IOS_FileSystem* prototype = ZIM_NewFileSystemObject();
-    prototype->Initialize(&root, nullptr, nullptr);
-    IOS_FileSystem* walker = prototype->Clone();
-    prototype->Release();
-    long entries = 0;
-    if (walker->SetupIterator(5) == 0) {
-        IUNI_WString folder, name;
-        long info = 0;
-        while (walker->NextIterator(info) == 1) {
-            walker->GetPath(&folder, 1);
-            walker->GetFileName(&name);
-            ++entries;
-        }
-    }
-    walker->Release();
-    return entries;
+    return bench::ServiceWalk(gTree);
 }
 
 // One run of find over the tree, its output thrown away; false when it could not run.
 bool Find()
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string tree = gTree;
-    char format[] = "%h %f\n";
-    char* argv[] = {const_cast<char*>("find"), tree.data(), const_cast<char*>("-printf"), format, nullptr};
-    pid_t pid = 0;
-    int err = posix_spawnp(&pid, "find", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return err == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return bench::Find(gTree, "%h %f\n");
 }
 
 // Sorted listing plus one status call per entry, relative to the open folder, descending into
@@ -240,14 +181,6 @@ void BM_WalkFindAndFloorInTurn(benchmark::State& state)
 }
 
 BENCHMARK(BM_WalkFindAndFloorInTurn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 

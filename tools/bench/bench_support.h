@@ -1,6 +1,7 @@
-// bench_support.h — what the benchmarks that time the tracker's work share: CPU time of this
-// process and of its finished children, the median, find(1) over a tree and removing a tree,
-// and the product's special folders under a fresh temporary root.
+// bench_support.h — what the benchmarks that time the tracker's work share: CPU and wall time,
+// the median, empty files for the generated trees, the file-system service's walk, find(1)
+// over a tree and removing a tree, and the product's special folders under a fresh temporary
+// root.
 #pragma once
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "IOS_FileSystem.h"
+#include "foundation/IUNI_WString.h"
+#include "platform/ZIM_FileServiceObjects.h"
 #include "qm_test_support.h"
 
 extern char** environ;
@@ -26,6 +30,14 @@ inline double CpuNow()
 {
     struct timespec ts;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// Wall-clock seconds on the monotonic clock.
+inline double WallNow()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
@@ -64,10 +76,45 @@ inline bool Run(std::vector<std::string> args, bool quiet)
     return err == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// `find <tree> -printf '%h %f %n %m\n'` with its output dropped.
-inline bool Find(const std::string& root)
+// `find <tree> -printf <format>` with its output dropped; the default prints what the walk
+// hands back for every entry (folder, name, link count, mode).
+inline bool Find(const std::string& root, const char* format = "%h %f %n %m\n")
 {
-    return Run({"find", root, "-printf", "%h %f %n %m\n"}, true);
+    return Run({"find", root, "-printf", format}, true);
+}
+
+// An empty file of the generated trees.
+inline bool MakeEmptyFile(const std::string& path)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+// One walk of the tree through the file-system service as the disk search walks (mode 5, the
+// folder in colon style and the name of every entry); the number of entries it saw.
+inline long ServiceWalk(const std::string& root)
+{
+    IUNI_WString path;
+    path.SetUTF8(const_cast<char*>(root.c_str()));
+    IOS_FileSystem* prototype = ZIM_NewFileSystemObject();
+    prototype->Initialize(&path, nullptr, nullptr);
+    IOS_FileSystem* walker = prototype->Clone();
+    prototype->Release();
+    long entries = 0;
+    if (walker->SetupIterator(5) == 0) {
+        IUNI_WString folder, name;
+        long info = 0;
+        while (walker->NextIterator(info) == 1) {
+            walker->GetPath(&folder, 1);
+            walker->GetFileName(&name);
+            ++entries;
+        }
+    }
+    walker->Release();
+    return entries;
 }
 
 inline void RemoveTree(const std::string& root)
