@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "AdapterStubs.h"
+#include "HostAdapterFactory.h"
 #include "CSFile.h"
 #include "IApp_Tolvane.h"
 #include "IOS_HiddenLink.h"

@@ -12,7 +12,7 @@
 #include <climits>
 #include <string>
 
-#include "AdapterStubs.h"
+#include "HostAdapterFactory.h"
 #include "DragHandlers.h"
 #include "IApp_Tolvane.h"
 #include "InAdapters.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "AdapterStubs.h"
+#include "HostAdapterFactory.h"
 #include "IOS_Color.h"
 #include "IOS_PushTxtSelection.h"
 #include "IOS_Styles.h"

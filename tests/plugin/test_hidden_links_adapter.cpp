@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AdapterStubs.h"
+#include "HostAdapterFactory.h"
 #include "HidTxtCommands.h"
 #include "HidTxtFacade.h"
 #include "InHiddenLink.h"

@@ -21,7 +21,7 @@
 #include "InImageBlockInfo.h"
 #include "InPictureFit.h"
 #include "InPictureInfo.h"
-#include "AdapterStubs.h"
+#include "HostAdapterFactory.h"
 #include "CSFile.h"
 #include "IndesignMain.h"
 #include "ZIM_ObjectIds.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "AdapterStubs.h"
+#include "HostAdapterFactory.h"
 #include "FakeCore.h"
 #include "HidTxtCommands.h"
 #include "IOS_HiddenLink.h"

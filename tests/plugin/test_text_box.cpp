@@ -3,7 +3,7 @@
 // tagged, a file that replaces the frame), partial loads and exports.
 #include "text_box_fixture.h"
 
-#include "AdapterStubs.h"
+#include "HostAdapterFactory.h"
 #include "CSFile.h"
 #include "HidTxtCommands.h"
 #include "HidTxtFacade.h"

@@ -1,7 +1,7 @@
-// UAdapterStubs.cpp — the host adapters the factory hands out: those of the adapters library
-// first, then the two the shell itself holds (the text box and the hidden links, which need the
-// shell's tagged text and hidden-text model).
-#include "AdapterStubs.h"
+// UHostAdapterFactory.cpp — the host adapter factory: it hands out the adapters of the adapters
+// library first, then the two the shell itself holds (the text box and the hidden links, which
+// need the shell's tagged text and hidden-text model).
+#include "HostAdapterFactory.h"
 
 #include <new>
 

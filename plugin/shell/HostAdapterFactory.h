@@ -1,4 +1,4 @@
-// AdapterStubs.h — the host adapters of the factory by object identifier.
+// HostAdapterFactory.h — the host adapter factory: a new adapter by object identifier.
 #pragma once
 
 // A new adapter for an identifier the plug-in answers other than the menu (1), owned by the
