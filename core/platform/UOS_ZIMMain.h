@@ -256,7 +256,7 @@ protected:
     // The text form of every entry, appended to out, without moving the iteration.
     void AppendErrorEntries(CString& out);
     // The core's own object for a core identifier; answered is false for an identifier the
-    // core builds no object for (yet), so the factory asks the hosts and plug-ins.
+    // core builds no object for, so the factory asks the hosts and plug-ins.
     void* CreateCoreObject(long id, void* param, bool& answered);
     void PrefFilePath(CString& path);
     short PrefFileReadWhole(CString& path);

@@ -56,8 +56,9 @@ void* COS_ZIMMain::AppCreateObjectCustom(long, void*)
     return nullptr;
 }
 
-// The core's service classes by identifier. An identifier whose class is not part of the
-// core yet is left unanswered here, so the hosts and plug-ins are asked for it. A class the
+// The core's service classes by identifier. An identifier whose class the core does not
+// hold (the layout host's adapters, say) is left unanswered here, so the hosts and plug-ins
+// are asked for it. A class the
 // core has answers even when its object cannot be made (null); the preferences database and
 // the appender answer only while they are there.
 void* COS_ZIMMain::CreateCoreObject(long id, void*, bool& answered)

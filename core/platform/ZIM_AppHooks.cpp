@@ -1,5 +1,5 @@
 // ZIM_AppHooks.cpp — the installed hook points of the application object and their defaults,
-// which stand for services that are not there: nothing to configure, load, open or close
+// which stand in while a service is not installed: nothing to configure, load, open or close
 // (the update download, whose class is the platform's own, is released; the debug log, the
 // version records and the module preferences are the platform's own).
 #include "platform/ZIM_AppHooks.h"

@@ -2,7 +2,6 @@
 // dialog through the dialog manager.
 #include "tracker/UQuillmoorDialogs.h"
 
-#include "foundation/ZIM_globale.h"
 #include "platform/ZIM_AppHooks.h"
 #include "tracker/UFindReplaceListWap.h"
 #include "tracker/UPrefWap.h"
@@ -11,13 +10,13 @@
 
 namespace {
 
-// One entry per product dialog. A window class that joins the product gets its maker here
-// (a function that makes it with new (std::nothrow) from id, flags, parameters and parent).
+// One entry per product dialog: its id and the maker of its window class (a function that
+// makes it with new (std::nothrow) from id, flags, parameters and parent).
 typedef COS_Dlog* (*DialogMaker)(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params);
 
 struct ProductDialog {
     long id;
-    DialogMaker make;  // null: the class is not part of the product yet
+    DialogMaker make;
 };
 
 const ProductDialog kProductDialogs[] = {
@@ -51,10 +50,6 @@ COS_Dlog* QM_NewProductDialog(COS_Dlog* parent, long flags, long dialogId, CB_Ar
     const ProductDialog* dialog = Find(dialogId);
     if (dialog == nullptr)
         return nullptr;  // the framework's own dialogs
-    if (dialog->make == nullptr) {
-        ZIM_Fail(kZIMErr_NotImplemented);
-        return nullptr;
-    }
     return dialog->make(parent, flags, dialogId, params);
 }
 

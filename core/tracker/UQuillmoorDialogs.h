@@ -1,5 +1,5 @@
 // UQuillmoorDialogs.h — the product's dialog objects by id and the one door through which the
-// product opens a dialog, so that both change in one place when the window classes join.
+// product opens a dialog, so that both change in one place.
 #pragma once
 
 class COS_Dlog;
@@ -8,8 +8,7 @@ template <class T>
 class CB_Array;
 
 // The window object of one of the product's dialogs (20000-20006), made for the dialog
-// manager; null for every other id without recording anything. While a window class is not
-// part of the product yet its id answers null and records 29015 (not implemented).
+// manager (null when it cannot be made); null for every other id without recording anything.
 COS_Dlog* QM_NewProductDialog(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params);
 // 1 for the product's own dialog ids.
 short QM_IsProductDialog(long dialogId);

@@ -47,8 +47,8 @@ protected:
         mApp->SetPreferences(new CB_LLArray());
         mApp->AddToAppList(&mHost);
         ZIM_SetApplicationObject(&mHost);
-        if (!SimpleKindsBound())
-            GTEST_SKIP() << "the binding's buttons, check boxes and texts are not yet items of the framework's kinds";
+        ASSERT_TRUE(SimpleKindsBound())
+            << "the binding's buttons, check boxes and texts must be items of the framework's kinds";
     }
     void TearDown() override
     {

@@ -75,7 +75,7 @@ TEST_F(SlugAdapter, EachKindBindsItsTarget)
         {0, 2, -1, 0}, {3, 2, -1, 0},
         {0, 4, 0, lh::Database::kRootUID}, {77, 6, 0, lh::Database::kRootUID},
         {0, 1, -1, 0}, {0, 3, -1, 0}, {0, 5, -1, 0},
-        {0, 7, -1, 0},  // table cells: the host has no tables
+        {0, 7, -1, 0},  // table cells: no table cell is in focus
         {9999, 0, -1, 0},
     };
     int n = 0;

@@ -68,7 +68,7 @@ class LayeringCheck(unittest.TestCase):
             ('core/platform/Private.cpp', '#include "foundation/internal/UB_Kit.h"',
              'core/foundation/internal/UB_Kit.h is internal to core/foundation'),
             ('core/platform/Bare.cpp', '#include "UApp.h"', 'name the subsystem: "platform/UApp.h"'),
-            # Folders that are not built yet are checked as soon as they hold code.
+            # Every folder of the layer table is checked as soon as it holds code.
             ('core/tracker/UCarbon.cpp', '#include "carbon/UWin.h"', 'tracker may not include carbon'),
             ('core/database/UDlg.cpp', '#include "dialog/UDlg.h"', 'database may not include dialog'),
             ('standins/macos/Up.cpp', '#include "foundation/UFile.h"', 'standin may not include foundation'),
