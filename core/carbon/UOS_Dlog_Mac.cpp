@@ -335,8 +335,7 @@ short COS_Dlog_Mac::CreateDialogItems()
 {
     COS_DlogResource* description = mDlog != nullptr ? mDlog->GetDlogResource() : nullptr;
     if (description == nullptr) {
-        ZIM_TraceErr(kZIMErr_Missing, kSourceFile, __LINE__);
-        return kZIMErr_Missing;
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     }
     // The numbers first, in ascending order: reading an item goes through the item cache,
     // which must not disturb the walk over the records.

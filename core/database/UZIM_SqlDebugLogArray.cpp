@@ -70,8 +70,7 @@ short CZIM_SqlDebugLogArray::WriteRecording()
     PrepareFile(mPath.Get());
     short code = mArray->WriteToFile(mPath.Get(), 1);
     if (code != 0)
-        ZIM_TraceErr(code, kSourceFile, __LINE__);
-    return code;
+        return ZIM_TRACE_FAIL(code);
 }
 
 CZIM_SqlDebugLog* CZIM_SqlDebugLogArray::CopyForCursor()

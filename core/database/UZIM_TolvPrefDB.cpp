@@ -94,9 +94,7 @@ bool CZIM_TolvPrefDB::Unbound(long line)
 
 short CZIM_TolvPrefDB::Failed(short code, long line)
 {
-    if (code != 0)
-        ZIM_TraceErr(code, kSourceFile, line);
-    return code;
+    return code != 0 ? ZIM_TraceFail(code, kSourceFile, line) : code;
 }
 
 // --- The table ------------------------------------------------------------------------------

@@ -32,8 +32,7 @@ void AddEscaped(CString& line, char* text)
 
 short TraceFailure(short code, long line)
 {
-    ZIM_TraceErr(code, kSourceFile, line);
-    return ZIM_Fail(code);
+    return ZIM_TraceFail(code, kSourceFile, line);
 }
 
 }  // namespace

@@ -137,8 +137,7 @@ short CZIMXODBCRouterLoginWap::GetDSN(CString& list)
     CZIMdb* client = gRouterClientMaker(kRouterClientFlags);
     if (client == nullptr || client->IsConstructFailed()) {
         delete client;
-        ZIM_TraceErr(kZIMErr_Missing, kSourceFile, __LINE__);
-        return kZIMErr_Missing;
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     }
     CString profile;
     CString value;

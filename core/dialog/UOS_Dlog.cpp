@@ -18,9 +18,7 @@ unsigned long gNextSerial = 0;
 
 short Logged(short err, long line)
 {
-    if (err != 0)
-        ZIM_TraceErr(err, kSourceFile, line);
-    return err;
+    return err != 0 ? ZIM_TraceFail(err, kSourceFile, line) : err;
 }
 }  // namespace
 

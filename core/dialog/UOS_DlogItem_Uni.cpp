@@ -321,8 +321,7 @@ short COS_DlogItem_Uni::ReadTitle(CString& title)
         return 0;
     short err = description->Get_Item_Title(mItemNo, title, 1);
     if (err != 0)
-        ZIM_TraceErr(err, kSourceFile, __LINE__);
-    return err;
+        return ZIM_TRACE_FAIL(err);
 }
 
 short COS_DlogItem_Uni::TranslatePictureName(char* name)

@@ -47,8 +47,7 @@ short COS_DlogItem_Uni_Check::WAPLoadItemDataOW()
         return err;
     CB_LLArray* options = FindOptions();
     if (options == nullptr) {
-        ZIM_TraceErr(kZIMErr_Missing, kSourceFile, __LINE__);
-        return kZIMErr_Missing;
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     }
     SetState(options->GetValue<long>(kItemOpt_Value, 0) >= 1 ? 1 : 0);
     return 0;

@@ -251,8 +251,7 @@ short COS_DlogItem_Uni_Popup::SetItemData(long index, void* data, long)
         ReleaseData(index);
     short err = SetItemDataOW(index, data);
     if (err != 0)
-        ZIM_TraceErr(err, kSourceFile, __LINE__);
-    return err;
+        return ZIM_TRACE_FAIL(err);
 }
 
 short COS_DlogItem_Uni_Popup::GetItemData(long index, void* buffer, long size)

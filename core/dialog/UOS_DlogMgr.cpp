@@ -24,9 +24,7 @@ COS_Dlog* DlogOf(CB_LLItem* item)
 
 short Logged(short err, long line)
 {
-    if (err != 0)
-        ZIM_TraceErr(err, kSourceFile, line);
-    return err;
+    return err != 0 ? ZIM_TraceFail(err, kSourceFile, line) : err;
 }
 }  // namespace
 

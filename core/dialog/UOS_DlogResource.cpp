@@ -81,8 +81,7 @@ COS_DlogResource::~COS_DlogResource()
 
 short COS_DlogResource::NoTree(long line)
 {
-    ZIM_TraceErr(kZIMErr_Missing, kSourceFile, line);
-    return kZIMErr_Missing;
+    return ZIM_TraceFail(kZIMErr_Missing, kSourceFile, line);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -125,8 +124,7 @@ short COS_DlogResource::LoadFromResource(long id)
     CB_LLArray* loaded = nullptr;
     short err = ZIM_ReadRecordResource(kResTypeXDLG, id, loaded);
     if (err != 0) {
-        ZIM_TraceErr(err, kSourceFile, __LINE__);
-        return err;
+        return ZIM_TRACE_FAIL(err);
     }
     if (mOwnsResource)
         delete mResource;
@@ -190,8 +188,7 @@ short COS_DlogResource::WriteToFile(long id)
 {
     short err = ZIM_WriteRecordFile(mResource, "DlogResources", id);
     if (err != 0)
-        ZIM_TraceErr(err, kSourceFile, __LINE__);
-    return err;
+        return ZIM_TRACE_FAIL(err);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -682,8 +679,7 @@ short COS_DlogResource::GetLanguText(CString& text, CB_LLArray* parent, long key
     language = ResolveLanguage(language);
     CB_LLArray* texts = parent != nullptr ? parent->GetAsArray(key) : nullptr;
     if (texts == nullptr) {
-        ZIM_TraceErr(kZIMErr_Missing, kSourceFile, __LINE__);
-        return kZIMErr_Missing;
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     }
     if (!texts->GetAsCString(language, text))
         texts->GetAsCString(1, text);

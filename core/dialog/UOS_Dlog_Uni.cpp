@@ -167,8 +167,7 @@ short COS_Dlog_Uni::OpenReadDescription(long resID, long& flags, COS_DlogItem_Un
     // fails here instead of reading a null container or control.
     if ((flags & (kDlogOpen_FromObjTab | kDlogOpen_FromObj | kDlogOpen_HostWindow)) != 0 &&
         mOwner->GetParam(0) == 0) {
-        ZIM_TraceErr(kZIMErr_Missing, kSourceFile, __LINE__);
-        return kZIMErr_Missing;
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     }
     if ((flags & (kDlogOpen_FromObjTab | kDlogOpen_FromObj)) != 0) {
         if (flags & kDlogOpen_FromObjTab)

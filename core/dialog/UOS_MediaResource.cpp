@@ -13,11 +13,6 @@
 namespace {
 const char kSourceFile[] = "zim3/Zim/XDialog/UOS_MediaResource";
 
-short Fail(short code, long line)
-{
-    ZIM_TraceErr(code, kSourceFile, line);
-    return code;
-}
 }  // namespace
 
 COS_MediaResource::COS_MediaResource(const char* folder) : mFolder(folder)
@@ -43,7 +38,7 @@ short COS_MediaResource::GetResID(long& id)
 {
     CX_SInt32* value = mRecord != nullptr ? mRecord->GetAsInt32(kMediaKey_ResID) : nullptr;
     if (value == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     id = value->Get()->Get();
     return 0;
 }
@@ -51,21 +46,21 @@ short COS_MediaResource::GetResID(long& id)
 short COS_MediaResource::SetResID(long id)
 {
     if (mRecord == nullptr || !mRecord->SetWithInt32(kMediaKey_ResID, id))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
 short COS_MediaResource::SetResEnum(char* name)
 {
     if (mRecord == nullptr || !mRecord->SetWithCString(kMediaKey_Enum, name))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
 short COS_MediaResource::GetResEnum(CString& name)
 {
     if (mRecord == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     if (mRecord->GetAsCString(kMediaKey_Enum, name))
         return 0;
     CX_SInt32* id = mRecord->GetAsInt32(kMediaKey_ResID);
@@ -88,43 +83,39 @@ short COS_MediaResource::NewResource(long id)
 short COS_MediaResource::LoadFromFile(long id)
 {
     short err = ZIM_ReadRecordFile(mRecord, mFolder, id);
-    if (err != 0)
-        Fail(err, __LINE__);
-    return err;
+    return err != 0 ? ZIM_TRACE_FAIL(err) : 0;
 }
 
 short COS_MediaResource::WriteToFile(long id)
 {
     short err = ZIM_WriteRecordFile(mRecord, mFolder, id);
-    if (err != 0)
-        Fail(err, __LINE__);
-    return err;
+    return err != 0 ? ZIM_TRACE_FAIL(err) : 0;
 }
 
 short COS_MediaResource::SetData(long key, COS_Handle& data)
 {
     if (mRecord == nullptr || !mRecord->SetCOS_Handle(key, data))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
 short COS_MediaResource::GetData(long key, COS_Handle& data)
 {
     if (mRecord == nullptr || !mRecord->GetAsCOS_Handle(key, data))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
 short COS_MediaResource::SetText(long key, CString& text)
 {
     if (mRecord == nullptr || !mRecord->SetWithCString(key, text))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
 short COS_MediaResource::GetText(long key, CString& text)
 {
     if (mRecord == nullptr || !mRecord->GetAsCString(key, text))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }

@@ -191,8 +191,7 @@ short ReplaceThroughPlatformString(CString* text, CFStringRef (*transform)(CFStr
 
 short FailWith(short code, long line)
 {
-    ZIM_TraceErr(code, __FILE__, line);
-    return code;
+    return ZIM_TraceFail(code, __FILE__, line);
 }
 
 }  // namespace

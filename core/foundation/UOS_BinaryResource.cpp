@@ -19,11 +19,6 @@ enum : long {
     kKeyFileName = 4,
 };
 
-short Fail(short code, long line)
-{
-    ZIM_TraceErr(code, kSourceFile, line);
-    return code;
-}
 }  // namespace
 
 COS_BinaryResource::COS_BinaryResource()
@@ -49,7 +44,7 @@ short COS_BinaryResource::GetResID(long& id)
 {
     CX_SInt32* value = mRecord != nullptr ? mRecord->GetAsInt32(kKeyResID) : nullptr;
     if (value == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     id = value->Get()->Get();
     return 0;
 }
@@ -57,28 +52,28 @@ short COS_BinaryResource::GetResID(long& id)
 short COS_BinaryResource::SetResID(long id)
 {
     if (mRecord == nullptr || !mRecord->SetWithInt32(kKeyResID, id))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
 short COS_BinaryResource::SetResEnum(char* name)
 {
     if (mRecord == nullptr || !mRecord->SetWithCString(kKeyEnum, name))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
 short COS_BinaryResource::GetResEnum(CString& name)
 {
     if (mRecord == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     if (mRecord->GetAsCString(kKeyEnum, name))
         return 0;
     CX_SInt32* id = mRecord->GetAsInt32(kKeyResID);
     char unnamed[48];
     snprintf(unnamed, sizeof unnamed, "Unnamed (%ld)", id != nullptr ? id->Get()->Get() : 0L);
     if (name.Set(unnamed) != 0)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
@@ -86,7 +81,7 @@ short COS_BinaryResource::NewResource(long id)
 {
     CB_LLArray* record = ZIM_NewRecordContainer(kSourceFile, __LINE__);
     if (record == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     delete mRecord;
     mRecord = record;
     return SetResID(id);
@@ -95,45 +90,45 @@ short COS_BinaryResource::NewResource(long id)
 short COS_BinaryResource::LoadFromResource(long id)
 {
     short err = ZIM_LoadRecordResource(kZIM_ResType_XBIN, id, mRecord);
-    return err != 0 ? Fail(err, __LINE__) : 0;
+    return err != 0 ? ZIM_TRACE_FAIL(err) : 0;
 }
 
 short COS_BinaryResource::LoadFromFile(long id)
 {
     short err = ZIM_ReadRecordFile(mRecord, kFileFolder, id);
-    return err != 0 ? Fail(err, __LINE__) : 0;
+    return err != 0 ? ZIM_TRACE_FAIL(err) : 0;
 }
 
 short COS_BinaryResource::WriteToFile(long id)
 {
     short err = ZIM_WriteRecordFile(mRecord, kFileFolder, id);
-    return err != 0 ? Fail(err, __LINE__) : 0;
+    return err != 0 ? ZIM_TRACE_FAIL(err) : 0;
 }
 
 short COS_BinaryResource::SetBinaryData(COS_Handle& data)
 {
     if (mRecord == nullptr || !mRecord->SetCOS_Handle(kKeyData, data))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
 short COS_BinaryResource::GetBinaryData(COS_Handle& data)
 {
     if (mRecord == nullptr || !mRecord->GetAsCOS_Handle(kKeyData, data))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
 short COS_BinaryResource::SetBinaryFileName(CString& name)
 {
     if (mRecord == nullptr || !mRecord->SetWithCString(kKeyFileName, name))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
 short COS_BinaryResource::GetBinaryFileName(CString& name)
 {
     if (mRecord == nullptr || !mRecord->GetAsCString(kKeyFileName, name))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }

@@ -24,12 +24,6 @@ enum : long {
 
 ZIM_CurrentLanguageHook gCurrentLanguage = nullptr;
 
-short Fail(short code, long line)
-{
-    ZIM_TraceErr(code, kSourceFile, line);
-    return code;
-}
-
 // A new container named "Unnamed"; null when memory runs out.
 CB_LLArray* NewUnnamedList()
 {
@@ -79,7 +73,7 @@ short COS_StringResource::GetResID(long& id)
 {
     CX_SInt32* value = mRecord != nullptr ? mRecord->GetAsInt32(kKeyListID) : nullptr;
     if (value == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     id = value->Get()->Get();
     return 0;
 }
@@ -87,14 +81,14 @@ short COS_StringResource::GetResID(long& id)
 short COS_StringResource::SetResID(long id)
 {
     if (mRecord == nullptr || !mRecord->SetWithInt32(kKeyListID, id))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
 short COS_StringResource::SetResEnum(char* name)
 {
     if (mRecord == nullptr || !mRecord->SetWithCString(kKeyEnum, name))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
@@ -102,7 +96,7 @@ short COS_StringResource::GetResEnum(CString& name)
 {
     name.SetNil();
     if (mRecord == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     mRecord->GetAsCString(kKeyEnum, name);
     return 0;
 }
@@ -119,7 +113,7 @@ short COS_StringResource::CreateDefaultResourceData()
 {
     CB_LLArray* list = NewUnnamedList();
     if (list == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     delete mRecord;
     mRecord = list;
     return 0;
@@ -135,7 +129,7 @@ void COS_StringResource::Init()
 short COS_StringResource::LoadFromResource(short id)
 {
     short err = ZIM_LoadRecordResource(kZIM_ResType_XSTR, id, mRecord);
-    return err != 0 ? Fail(err, __LINE__) : 0;
+    return err != 0 ? ZIM_TRACE_FAIL(err) : 0;
 }
 
 CB_LLArray* COS_StringResource::FindItemByID(long id)
@@ -164,12 +158,12 @@ short COS_StringResource::ItemGetText(CB_LLArray* entry, CString& text, long lan
 {
     text.SetNil();
     if (entry == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     if (language == 1)
         language = ZIM_GetCurrentLanguage();
     CB_LLArray* texts = entry->GetAsArray(kKeyEntryTexts);
     if (texts == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     // The stored 1 is the fallback; without one the text stays empty.
     if (!texts->GetAsCString(language, text))
         texts->GetAsCString(1, text);
@@ -179,21 +173,21 @@ short COS_StringResource::ItemGetText(CB_LLArray* entry, CString& text, long lan
 short COS_StringResource::SetText(long id, char* text, long language)
 {
     if (mRecord == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return ItemSetText(FindOrAppendItem(id), text, language);
 }
 
 short COS_StringResource::ItemSetText(CB_LLArray* entry, char* text, long language)
 {
     if (entry == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     CB_LLArray* texts = entry->InsArrayOnlyIfNotExist(kKeyEntryTexts);
     if (texts == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     if (language == 1)
         language = ZIM_GetCurrentLanguage();
     if (!texts->SetWithCString(language, text != nullptr ? text : gEmptyText))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
@@ -202,7 +196,7 @@ short COS_StringResource::GetTextEnum(long id, CString& name)
     name.SetNil();
     CB_LLArray* entry = FindItemByID(id);
     if (entry == nullptr || !entry->GetAsCString(kKeyEntryEnum, name))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
@@ -211,7 +205,7 @@ short COS_StringResource::SetTextEnum(long id, char* name)
     CB_LLArray* entry = mRecord != nullptr ? FindOrAppendItem(id) : nullptr;
     if (entry == nullptr || !entry->SetWithInt32(kKeyEntryID, id) ||
         !entry->SetWithCString(kKeyEntryEnum, name != nullptr ? name : gEmptyText))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 

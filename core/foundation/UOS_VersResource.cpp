@@ -22,11 +22,6 @@ enum : long {
     kKeyResourceVersion = 16,
 };
 
-short Fail(short code, long line)
-{
-    ZIM_TraceErr(code, kSourceFile, line);
-    return code;
-}
 }  // namespace
 
 COS_VersResource::COS_VersResource()
@@ -52,7 +47,7 @@ short COS_VersResource::GetText(long key, CString& text, bool logged)
 {
     text.SetNil();
     if (mRecord == nullptr)
-        return logged ? Fail(kZIMErr_Missing, __LINE__) : static_cast<short>(kZIMErr_Missing);
+        return logged ? ZIM_TRACE_FAIL(kZIMErr_Missing) : static_cast<short>(kZIMErr_Missing);
     mRecord->GetAsCString(key, text);
     return 0;
 }
@@ -60,14 +55,14 @@ short COS_VersResource::GetText(long key, CString& text, bool logged)
 short COS_VersResource::SetText(long key, CString& text, bool logged)
 {
     if (mRecord == nullptr || !mRecord->SetWithCString(key, text))
-        return logged ? Fail(kZIMErr_Missing, __LINE__) : static_cast<short>(kZIMErr_Missing);
+        return logged ? ZIM_TRACE_FAIL(kZIMErr_Missing) : static_cast<short>(kZIMErr_Missing);
     return 0;
 }
 
 short COS_VersResource::SetResEnum(char* name)
 {
     if (mRecord == nullptr || !mRecord->SetWithCString(kKeyEnum, name))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }
 
@@ -85,7 +80,7 @@ short COS_VersResource::CreateDefaultResourceData()
 {
     CB_LLArray* record = ZIM_NewRecordContainer(kSourceFile, __LINE__);
     if (record == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     delete mRecord;
     mRecord = record;
     return 0;
@@ -101,19 +96,19 @@ void COS_VersResource::Init()
 short COS_VersResource::LoadFromResource(short id)
 {
     short err = ZIM_LoadRecordResource(kZIM_ResType_XVER, id, mRecord);
-    return err != 0 ? Fail(err, __LINE__) : 0;
+    return err != 0 ? ZIM_TRACE_FAIL(err) : 0;
 }
 
 short COS_VersResource::LoadFromFile(long id)
 {
     short err = ZIM_ReadRecordFile(mRecord, kFileFolder, id);
-    return err != 0 ? Fail(err, __LINE__) : 0;
+    return err != 0 ? ZIM_TRACE_FAIL(err) : 0;
 }
 
 short COS_VersResource::WriteToFile(long id)
 {
     short err = ZIM_WriteRecordFile(mRecord, kFileFolder, id);
-    return err != 0 ? Fail(err, __LINE__) : 0;
+    return err != 0 ? ZIM_TRACE_FAIL(err) : 0;
 }
 
 short COS_VersResource::Get_VERS_Productname(CString& text)
@@ -200,7 +195,7 @@ short COS_VersResource::GetVERS_INFO(long key, long& value)
 {
     CX_SInt32* item = mRecord != nullptr ? mRecord->GetAsInt32(key) : nullptr;
     if (item == nullptr)
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     value = item->Get()->Get();
     return 0;
 }
@@ -208,6 +203,6 @@ short COS_VersResource::GetVERS_INFO(long key, long& value)
 short COS_VersResource::SetVERS_INFO(long key, long value)
 {
     if (mRecord == nullptr || !mRecord->SetWithInt32(key, value))
-        return Fail(kZIMErr_Missing, __LINE__);
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     return 0;
 }

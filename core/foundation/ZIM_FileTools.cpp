@@ -179,8 +179,7 @@ short ZIM_FileDataForkSize(char* path, long* size)
     // locked file, on a read-only volume and while another path writes the file.
     short err = file.IsConstructFailed() ? static_cast<short>(kZIMErr_ConstructFailed) : file.Open(kZIMPerm_Read);
     if (err != 0) {
-        ZIM_TraceErr(err, kSourceFile, __LINE__);
-        return err;
+        return ZIM_TRACE_FAIL(err);
     }
     if (size != nullptr)
         *size = file.GetEOF();
@@ -205,8 +204,7 @@ short ZIM_FileGetSuffixAndMacType(char* path, CString* suffix, CString* type)
     if (err == 0)
         err = FSpGetFInfo(&spec, &info);
     if (err != 0) {
-        ZIM_TraceErr(err, kSourceFile, __LINE__);
-        return err;
+        return ZIM_TRACE_FAIL(err);
     }
     char code[5] = {static_cast<char>(info.fdType >> 24), static_cast<char>(info.fdType >> 16),
                     static_cast<char>(info.fdType >> 8), static_cast<char>(info.fdType), 0};

@@ -29,8 +29,7 @@ short GetXSTRItem(CString& out, long list, long index)
     // it down would read another one.
     if (list < INT16_MIN || list > INT16_MAX) {
         err = kZIMErr_NotFound;
-        ZIM_TraceErr(err, kSourceFile, __LINE__);
-        return err;
+        return ZIM_TRACE_FAIL(err);
     }
     COS_StringResource strings;
     if (strings.IsConstructFailed()) {

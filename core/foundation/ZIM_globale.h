@@ -63,6 +63,16 @@ inline ZIMErr ZIM_Fail(ZIMErr code)
     return code;
 }
 
+// Traces a code with the place it came from ("iErr: ..." through ZIM_TraceErr, which also
+// records it in the register) and returns it, so a failure path reads
+// `return ZIM_TRACE_FAIL(kZIMErr_Missing);` (needs a kSourceFile constant).
+inline ZIMErr ZIM_TraceFail(ZIMErr code, const char* sourceFile, long line)
+{
+    ZIM_TraceErr(code, sourceFile, line);
+    return code;
+}
+#define ZIM_TRACE_FAIL(code) ZIM_TraceFail((code), kSourceFile, __LINE__)
+
 class CZIM_Debug;
 // Marks an object under construction as failed, with the trace lines that say where:
 // "ConstructFailed in File: ..." (code kZIMErr_ConstructFailed to the register), then "File: ... Line: ...".

@@ -190,15 +190,13 @@ short COS_Picture::SetPictDataFromFile(char* path)
     // Reading needs read access only: a read-only picture file opens as well.
     short ref = 0;
     if ((err = FSpOpenDF(&spec, fsRdPerm, &ref)) != noErr) {
-        ZIM_TraceErr(err, kSourceFile, __LINE__);
-        return ZIM_Fail(err);
+        return ZIM_TRACE_FAIL(err);
     }
     std::vector<char> bytes;
     err = ReadFork(ref, kPictFileHeader, bytes);
     FSClose(ref);
     if (err != noErr) {
-        ZIM_TraceErr(err, kSourceFile, __LINE__);
-        return ZIM_Fail(err);
+        return ZIM_TRACE_FAIL(err);
     }
     PicHandle picture = CopyOfBytes(bytes.data(), static_cast<long>(bytes.size()));
     if (picture == nullptr)

@@ -67,8 +67,7 @@ COS_TCP_Socket::~COS_TCP_Socket()
 short COS_TCP_Socket::Failed(short code, long line)
 {
     mLastError = code;
-    ZIM_TraceErr(code, kSourceFile, line);
-    return code;
+    return ZIM_TraceFail(code, kSourceFile, line);
 }
 
 short COS_TCP_Socket::InitSocket()

@@ -94,8 +94,7 @@ short COS_ZIMMain::ReadPrefFileData()
     SetPreferences(nullptr);
     mPrefs = new (std::nothrow) CB_LLArray();
     if (mPrefs == nullptr) {
-        ZIM_TraceErr(kZIMErr_Missing, kSourceFile, __LINE__);
-        return kZIMErr_Missing;
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     }
     CString path;
     PrefFilePath(path);
@@ -197,12 +196,10 @@ short COS_ZIMMain::WriteXTPref()
 short COS_ZIMMain::WritePrefFileData()
 {
     if (mPrefs == nullptr) {
-        ZIM_TraceErr(kZIMErr_Missing, kSourceFile, __LINE__);
-        return kZIMErr_Missing;
+        return ZIM_TRACE_FAIL(kZIMErr_Missing);
     }
     if (mKeepPrefFile) {
-        ZIM_TraceErr(kPrefFileKept, kSourceFile, __LINE__);
-        return kPrefFileKept;
+        return ZIM_TRACE_FAIL(kPrefFileKept);
     }
     CString path;
     PrefFilePath(path);
