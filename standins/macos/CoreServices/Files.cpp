@@ -574,16 +574,30 @@ OSErr FSpDelete(const FSSpec* spec)
     return noErr;
 }
 
-OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo)
+namespace {
+
+// The file whose Finder information a call reads or writes through info: paramErr without
+// info, fnfErr for a folder (Finder information of files only).
+OSErr FileForFinderInfo(const FSSpec* spec, const void* info, Item* item)
 {
-    if (fndrInfo == nullptr)
+    if (info == nullptr)
         return paramErr;
-    Item item;
-    OSErr err = ItemOfSpec(spec, &item);
+    OSErr err = ItemOfSpec(spec, item);
     if (err != noErr)
         return err;
-    if (S_ISDIR(item.st.st_mode))
-        return fnfErr;   // Finder information of files only
+    if (S_ISDIR(item->st.st_mode))
+        return fnfErr;
+    return noErr;
+}
+
+}  // namespace
+
+OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo)
+{
+    Item item;
+    OSErr err = FileForFinderInfo(spec, fndrInfo, &item);
+    if (err != noErr)
+        return err;
     uint8_t stored[32];
     err = ReadFinderInfo(item.posix, stored);
     if (err != noErr)
@@ -594,14 +608,10 @@ OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo)
 
 OSErr FSpSetFInfo(const FSSpec* spec, const FInfo* fndrInfo)
 {
-    if (fndrInfo == nullptr)
-        return paramErr;
     Item item;
-    OSErr err = ItemOfSpec(spec, &item);
+    OSErr err = FileForFinderInfo(spec, fndrInfo, &item);
     if (err != noErr)
         return err;
-    if (S_ISDIR(item.st.st_mode))
-        return fnfErr;
     if (IsLocked(item.st))
         return fLckdErr;
     uint8_t stored[32];
