@@ -287,7 +287,10 @@ short CInstallWap::FillCopyList(CString& source, CString& destination, CB_LLArra
     auto* walk = static_cast<IOS_FolderIterator*>(ZIM_CreateObject(kZIMObjFolderIterator, nullptr));
     if (walk == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
-    walk->Init(source.Get(), kFolderIterateSubfolders | kFolderIterateBundles);
+    // A source that is no folder gives nothing to copy: the iterator would list the folder
+    // that would hold it.
+    if (ZIM_IsFolder(source.Get()))
+        walk->Init(source.Get(), kFolderIterateSubfolders | kFolderIterateBundles);
 
     CString expanded(destination);
     // A placeholder whose folder cannot be found would leave its text in every destination

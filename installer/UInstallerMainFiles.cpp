@@ -32,7 +32,9 @@ short CInstallerMain::RemoveSameFileInSubFolders(CString& root, CString& name, l
     if (walk == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     short result = 0;
-    if (walk->Init(root.Get(), kFolderIterateSubfolders | kFolderIterateBundles) == 0) {
+    // A root that is no folder is not walked: the iterator would list the folder that would
+    // hold it, and files of that name there are not ours to delete.
+    if (ZIM_IsFolder(root.Get()) && walk->Init(root.Get(), kFolderIterateSubfolders | kFolderIterateBundles) == 0) {
         while (result == 0 && walk->NextEntry()) {
             CString path(walk->GetEntryPath());
             CString entryName;

@@ -112,7 +112,7 @@ CZIMdb_SQLite3* ZIMdb_OpenTemporaryDatabase()
     profile.SetProfileData(const_cast<char*>("Login"), const_cast<char*>("Port"), const_cast<char*>("import"));
     profile.SetProfileData(const_cast<char*>("Login"), const_cast<char*>("TCPIP"),
                            const_cast<char*>(kZIMdbTempSortDatabase));
-    if (db->doDBLogin(const_cast<char*>(""), const_cast<char*>(""), &profile) != 0) {
+    if (db->doDBLogin(const_cast<char*>("sa"), const_cast<char*>(""), &profile) != 0) {
         delete db;
         return nullptr;
     }

@@ -31,7 +31,9 @@ short ChooseFile(CString& path, short listId, short promptIndex, short filterInd
     title.Set(prompt.Get());
     types.Set(filter.Get());
     IMAC_FileSystem chooser;
-    if (!chooser.SelectFile(chosen.GetIOS_WString(), title.GetIOS_WString(), types.GetIOS_WString(), 0))
+    // The chooser answers 1 also when the user cancelled; the path is empty then.
+    if (!chooser.SelectFile(chosen.GetIOS_WString(), title.GetIOS_WString(), types.GetIOS_WString(), 0) ||
+        chosen.Len() == 0)
         return 0;
     path.Set(chosen.GetASCII());
     path.SetEncoding(kZIMEncoding_MacRoman);

@@ -29,7 +29,10 @@
 #include <CoreServices/MacMemory.h>
 #include <CoreServices/OSUtils.h>
 
+#include "IOS_QXP_Wrapper.h"
 #include "IOS_String.h"
+#include "ZIM_ObjectIds.h"
+#include "foundation/UInPtr.h"
 #include "foundation/UString.h"
 #include "foundation/ZIM_globale.h"
 
@@ -696,6 +699,7 @@ short OS_SetMaximumFilesOpen(long count)
 
 long OS_Make_O_IGNORED(long value)
 {
-    (void)value;
-    return 0;
+    // Only a QuarkXPress host's wrapper knows the answer; without one it is 0.
+    InPtr<IOS_QXP_Wrapper> wrapper(kZIMObjQXPWrapper);
+    return wrapper != nullptr ? wrapper->Make_O_IGNORED(value) : 0;
 }

@@ -56,10 +56,6 @@ short CB_Stream::StreamClose()
 
 short CB_Stream::StreamRead(void* buffer, long count)
 {
-    if (mReadRefused) {
-        ZIM_SetError(kZIMErr_BadStream);
-        return 0;
-    }
     short ok = doRead(buffer, count);
     if (ok && (mFlags & kZIMStream_Transformed) != 0)
         Decode(buffer, count);
@@ -152,7 +148,6 @@ short CB_Stream::WriteHeader()
     // The header is never transformed; after it the stream carries the Mac bit and no
     // Windows bit, while the header records the flags as they were.
     mFlags = (recorded & ~(kZIMStream_Mac | kZIMStream_Windows | kZIMStream_Transformed)) | kZIMStream_Mac;
-    mReadRefused = 0;
     short ok = WriteInt32(mVersion) && WriteInt32(recorded) ? 1 : 0;
     if ((recorded & kZIMStream_Transformed) != 0)
         mFlags |= kZIMStream_Transformed;
@@ -162,14 +157,14 @@ short CB_Stream::WriteHeader()
 short CB_Stream::ReadHeader()
 {
     // The header is read plain, as it was written, whatever transform the stream was made with.
+    // A refused header is recorded (kZIMErr_BadStream) and answered with 0, but the reading
+    // goes on behind the bytes it took: the opening media succeed whatever it answers.
     const int32_t before = mFlags;
     mFlags &= ~kZIMStream_Transformed;
-    mReadRefused = 0;
 
     long version = 0;
     if (!ReadInt32(version)) {
         mFlags = before;
-        mReadRefused = 1;
         return 0;
     }
     gZIM_LastStreamHeaderNeedPassword = 0;
@@ -178,23 +173,22 @@ short CB_Stream::ReadHeader()
         gZIM_LastStreamHeaderNeedPassword = 1;
     }
     if (version != kZIMStream_Version) {
+        // The flags are not read: the stream keeps those it was made with.
         mFlags = before;
         ZIM_SetError(kZIMErr_BadStream);
-        mReadRefused = 1;  // a header that is not ours stops the reading here
         return 0;
     }
     long flags = 0;
     if (!ReadInt32(flags)) {
         mFlags = before;
-        mReadRefused = 1;
         return 0;
     }
-    // The flags read become the stream's flags, also when they are refused below.
+    // The flags read become the stream's flags, also when they are refused below: they
+    // decide the text table and the transform of everything read after the header.
     mFlags = static_cast<int32_t>(flags);
     const long both = kZIMStream_Mac | kZIMStream_Windows;
     if ((flags & both) == both || flags < 0 || flags > 7) {
         ZIM_SetError(kZIMErr_BadStream);
-        mReadRefused = 1;
         return 0;
     }
     if ((gZIM_StreamFlags & kZIMStream_Mac) != 0) {

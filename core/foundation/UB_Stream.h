@@ -83,7 +83,8 @@ public:
     // The format is the caller's own literal, never text from outside.
     short Fprintf(char* format, ...);
 
-    // The header: two big-endian 32-bit numbers, version and flags, never transformed. 1 or 0.
+    // The header: two big-endian 32-bit numbers, version and flags, never transformed. 1 or 0;
+    // a refused header (another version, flags 3 or outside 0-7) records kZIMErr_BadStream.
     short WriteHeader();
     short ReadHeader();
 
@@ -104,5 +105,4 @@ protected:
     int32_t mVersion = kZIMStream_Version;
     int32_t mFlags = kZIMStream_Mac;
     long mReadDepth = 0;       // arrays being read at this moment, the top-level list included
-    short mReadRefused = 0;    // the last header read was refused
 };

@@ -38,9 +38,7 @@ CB_LLArray* COS_Handle::GetBytesAs_CB_LLArray()
     CStreamHandle stream(0);
     if (!stream.Set(*this))
         return nullptr;
-    // A block whose header is refused holds no container of ours: nothing is read from it.
-    if (!stream.doOpenRead(gNoPath))
-        return nullptr;
+    stream.doOpenRead(gNoPath);  // a refused header is recorded; the items are read on
     CB_LLArray* array = new (std::nothrow) CB_LLArray();
     if (array == nullptr) {
         ZIM_TraceNewFailed(kSourceFile, __LINE__);

@@ -43,7 +43,8 @@ short CStreamFile::doOpenRead(char* path)
     mOpen = 1;
     if (SetFPos(0) != 0)
         return 0;
-    return ReadHeader();
+    ReadHeader();  // a refused header is recorded; the reading goes on
+    return 1;
 }
 
 short CStreamFile::doOpenWrite(char* path)

@@ -17,8 +17,9 @@ public:
     CStreamFile& operator=(const CStreamFile&) = delete;
 
     // --- The medium. A non-empty path replaces the stored one.
-    // Opens for reading at position 0 and reads the header; 0 when the file cannot be
-    // opened (its code in the error register) or the header is refused (kZIMErr_BadStream).
+    // Opens for reading at position 0 and reads the header; 0 only when the file cannot be
+    // opened (its code in the error register). A refused header records kZIMErr_BadStream
+    // and the reading goes on behind it.
     short doOpenRead(char* path) override;
     // Creates the file when missing, opens it for reading and writing, then: without flag 8
     // cuts it to 0 bytes and writes the header; with flag 8 writes the header over the old

@@ -150,7 +150,8 @@ short CStreamHandle::doOpenRead(char*)
 {
     Trim();
     mPosition = 0;
-    return ReadHeader();
+    ReadHeader();
+    return 1;
 }
 
 short CStreamHandle::doOpenWrite(char*)

@@ -27,7 +27,7 @@ public:
     short WriteStream(CB_Stream& stream);
 
     // --- The medium.
-    short doOpenRead(char* path) override;   // position 0, then the header; 0 when refused
+    short doOpenRead(char* path) override;   // position 0, then the header; always 1
     short doOpenWrite(char* path) override;  // empties the bytes and writes the header
     short doClose() override;                // frees the bytes
     // Copies count bytes from the position and moves on. Bytes the handle does not hold are

@@ -12,9 +12,12 @@
 #include <ctime>
 
 #include <Carbon/Carbon.h>
+#include "IOS_QXP_Wrapper.h"
+#include "ZIM_ObjectIds.h"
 
 #include "foundation/OS_DataHelpers.h"
 #include "foundation/UFixedValue.h"
+#include "foundation/UInPtr.h"
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_ErrorCodes.h"
@@ -833,39 +836,47 @@ CFixedValue CString::InXP_GetCellAsFixed(long col, long row)
     return CFixedValue(cell.Get() != nullptr ? cell.Get() : ZIM_Lit(""));
 }
 
-// Only a QuarkXPress host adapter supplies the wrapper, and no host of this system is one:
-// without a wrapper nothing happens and the answer is 0.
+// The forwarding operations ask the factory for the QuarkXPress host wrapper and hand it this
+// string and the caller's arguments. Only such a host supplies one: without it nothing
+// happens and the answer is 0.
 long CString::XP_ToFixed()
 {
-    return 0;
+    InPtr<IOS_QXP_Wrapper> wrapper(kZIMObjQXPWrapper);
+    return wrapper != nullptr ? wrapper->XP_ToFixed(this) : 0;
 }
 
-long CString::XP_SetCellWithFixed(long, short)
+long CString::XP_SetCellWithFixed(long value, short mode)
 {
-    return 0;
+    InPtr<IOS_QXP_Wrapper> wrapper(kZIMObjQXPWrapper);
+    return wrapper != nullptr ? wrapper->XP_SetCellWithFixed(this, value, mode) : 0;
 }
 
-long CString::XP_GetCellAsFixed(long, long)
+long CString::XP_GetCellAsFixed(long col, long row)
 {
-    return 0;
+    InPtr<IOS_QXP_Wrapper> wrapper(kZIMObjQXPWrapper);
+    return wrapper != nullptr ? wrapper->XP_GetCellAsFixed(this, col, row) : 0;
 }
 
-long CString::XP_SetCellWithFixed(long, short, long, long)
+long CString::XP_SetCellWithFixed(long value, short mode, long col, long row)
 {
-    return 0;
+    InPtr<IOS_QXP_Wrapper> wrapper(kZIMObjQXPWrapper);
+    return wrapper != nullptr ? wrapper->XP_SetCellWithFixed(this, value, mode, col, row) : 0;
 }
 
-long CString::XP_MakeHiddenText(long, CString&)
+long CString::XP_MakeHiddenText(long value, CString& out)
 {
-    return 0;
+    InPtr<IOS_QXP_Wrapper> wrapper(kZIMObjQXPWrapper);
+    return wrapper != nullptr ? wrapper->XP_MakeHiddenText(this, value, &out) : 0;
 }
 
-long CString::XP_MakeHiddenTextBegin(char*, CString&)
+long CString::XP_MakeHiddenTextBegin(char* tag, CString& out)
 {
-    return 0;
+    InPtr<IOS_QXP_Wrapper> wrapper(kZIMObjQXPWrapper);
+    return wrapper != nullptr ? wrapper->XP_MakeHiddenTextBegin(this, tag, &out) : 0;
 }
 
-long CString::XP_MakeHiddenTextEnd(char*)
+long CString::XP_MakeHiddenTextEnd(char* tag)
 {
-    return 0;
+    InPtr<IOS_QXP_Wrapper> wrapper(kZIMObjQXPWrapper);
+    return wrapper != nullptr ? wrapper->XP_MakeHiddenTextEnd(this, tag) : 0;
 }

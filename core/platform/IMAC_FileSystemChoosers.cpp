@@ -142,11 +142,11 @@ short IMAC_FileSystem::SelectFile(IOS_WString* out, IOS_WString* title, IOS_WStr
     OSErr err = NavCreateGetFileDialog(&options, nullptr, nullptr, nullptr,
                                        NewNavObjectFilterUPP(MACOS_FILESYSTEM_FOLDER_FILTER_PROC), nullptr, &dialog);
     ReleaseOptions(options);
-    if (err != noErr)
-        return 0;
-    // Mended: 1 only when the user chose a file. A cancelled chooser answered 1 with an
-    // empty path, and callers went on as though a file had been chosen.
-    return RunChooser(*this, dialog, out, false);
+    // 1 once the chooser could be set up, also when it did not run or the user cancelled:
+    // out is then empty, and that is how callers tell a cancel.
+    if (err == noErr)
+        RunChooser(*this, dialog, out, false);
+    return 1;
 }
 
 short IMAC_FileSystem::AskForFile(IOS_WString* out, IOS_WString* title, IOS_WString* defaultName, IOS_WString* filter)

@@ -51,26 +51,32 @@ short IMAC_FolderIterator::Init(char* colonPath, long mode)
     mIndex = 0;
     mMode = mode;
     mEntryPath.Set(ZIM_Lit(""));
+    // The answer is 0 whatever the path names: a path that cannot be turned into a file
+    // specification lists nothing.
     if (colonPath == nullptr)
-        return paramErr;
+        return 0;
     CString path(colonPath);
     FSSpec spec;
-    FSRef ref;
     short err = path.GetFSSpec(spec);
-    if (err == 0)
-        err = FSpMakeFSRef(&spec, &ref);
-    if (err != 0) {
-        // Mended: a path that names nothing lists nothing. Listing the folder that would
-        // hold it handed unrelated entries to callers that asked for a missing folder.
-        return ZIM_Fail(err);
+    if (err != 0 && err != fnfErr)
+        return 0;
+    FSRef ref;
+    if (err == 0 && FSpMakeFSRef(&spec, &ref) == noErr) {
+        FSCatalogInfo info;
+        FSRef parent;
+        if (FSGetCatalogInfo(&ref, kFSCatInfoNodeFlags, &info, nullptr, nullptr, &parent) != noErr)
+            return 0;
+        // A folder is listed; a file: the folder that holds it (the file among its siblings).
+        InitWithFolder((info.nodeFlags & kFSNodeIsDirectoryMask) != 0 ? ref : parent, mode);
+        return 0;
     }
-    FSCatalogInfo info;
-    FSRef parent;
-    err = FSGetCatalogInfo(&ref, kFSCatInfoNodeFlags, &info, nullptr, nullptr, &parent);
-    if (err != noErr)
-        return ZIM_Fail(err);
-    // A file: the folder that holds it is listed (the file among its siblings).
-    return InitWithFolder((info.nodeFlags & kFSNodeIsDirectoryMask) != 0 ? ref : parent, mode);
+    // A path that names nothing: the folder that would hold it is listed, when it exists.
+    FSSpec folderSpec;
+    FSRef folder;
+    if (FSMakeFSSpec(spec.vRefNum, spec.parID, nullptr, &folderSpec) == noErr &&
+        FSpMakeFSRef(&folderSpec, &folder) == noErr)
+        InitWithFolder(folder, mode);
+    return 0;
 }
 
 short IMAC_FolderIterator::InitWithFolder(const FSRef& folder, long mode)

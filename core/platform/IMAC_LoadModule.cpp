@@ -27,6 +27,8 @@ namespace {
 const char* const kSourceFile = "zim3/Zim/OSHelpTools/IMAC_LoadModule";
 const char kPluginSuffix[] = ".XDLL";
 const char kEntryName[] = "CreateApplicationObject";
+const long kCheckFlags = 0x4008;  // the logging facade's error checks
+const long kCheckSource = 2;
 
 typedef IOS_ApplicationHandler* (*PluginEntry)(IOS_Application* host, long a, long b);
 
@@ -97,11 +99,11 @@ short IMAC_LoadModule::Load(char* path)
         ZIM_AddErrorf(kSourceFile, __LINE__, 0, kZIMErr_ModuleLoad, "CFBundleCreate failed");
         return kZIMErr_ModuleLoad;
     }
-    // The path is outside text: it is the message's argument, never its format.
-    if (!CFBundleLoadExecutable(mBundle)) {
+    // The bundle is held even when its code does not load: that is recorded (an error that
+    // ends a start) and the answer stays 0. The path is outside text: it is the message's
+    // argument, never its format.
+    if (!CFBundleLoadExecutable(mBundle))
         ZIM_AddErrorf(kSourceFile, __LINE__, 0, kZIMErr_ModuleLoad, "%s", text);
-        return kZIMErr_ModuleLoad;
-    }
     return 0;
 }
 
@@ -148,13 +150,17 @@ short ZIM_LoadPlugins(COS_ZIMMain* app)
 {
     if (app == nullptr)
         return 0;
+    CLoggingCallMethode scope(kZIMLog_Info, kZIMLogSource_Default, kSourceFile, __LINE__, "COS_ZIMMain::LoadPlugins");
     auto* entries = static_cast<IOS_FolderIterator*>(ZIM_CreateObject(kZIMObjFolderIterator, nullptr));
+    // The plug-ins' requests go to this object's factory.
+    app->GetPluginHost().SetOwner(app);
     if (entries == nullptr)
         return kZIMErr_Missing;
     CString folder;
     ZIM_PluginFolder(app, folder);
     LInfo(kZIMLogSource_Default, kSourceFile, __LINE__, "Load from Folder", folder.Get());
     entries->Init(folder.Get(), 0);
+    // The code of the last load attempt: 0 when it loaded, or when none was made.
     short result = 0;
     // A bundle reached twice through links is loaded once; a second start loads nothing
     // (the application object asks only once).
@@ -180,26 +186,22 @@ short ZIM_LoadPlugins(COS_ZIMMain* app)
         }
         loader->Init(nullptr);
         LInfo(kZIMLogSource_Default, kSourceFile, __LINE__, "Loading Plugin", entry);
-        short loadResult = loader->Load(posix.Get());
-        if (loadResult != 0) {
-            if (result == 0)
-                result = loadResult;
+        result = loader->Load(posix.Get());
+        CheckError(kCheckFlags, kCheckSource, kSourceFile, __LINE__, "Load", result);
+        if (result != 0) {
             Drop(loader);
             continue;
         }
+        // A bundle without the entry, or whose entry gives no handler, is only logged and
+        // unloaded: it is no reason to refuse the start.
         auto entryPoint = reinterpret_cast<PluginEntry>(loader->GetProcAddress(const_cast<char*>(kEntryName)));
-        IOS_ApplicationHandler* handler =
-            entryPoint != nullptr ? entryPoint(&app->GetPluginHost(), 1, 0) : nullptr;
-        if (handler == nullptr) {
-            ZIM_AddErrorf(kSourceFile, __LINE__, 0, kZIMErr_ModuleLoad,
-                          entryPoint == nullptr ? "The plug-in %s has no entry %s." : "The plug-in %s did not start (%s).",
-                          posix.Get(), kEntryName);
-            if (result == 0)
-                result = kZIMErr_ModuleLoad;
-            Drop(loader);
-            continue;
+        IOS_ApplicationHandler* handler = nullptr;
+        if (!CheckNull(kCheckFlags, kCheckSource, kSourceFile, __LINE__, "(Ptr)funcCall",
+                       reinterpret_cast<void*>(entryPoint))) {
+            handler = entryPoint(&app->GetPluginHost(), 1, 0);
+            CheckNull(kCheckFlags, kCheckSource, kSourceFile, __LINE__, "appHandler", handler);
         }
-        if (!app->AddPlugin(handler, loader)) {
+        if (handler == nullptr || !app->AddPlugin(handler, loader)) {
             Drop(loader);
             continue;
         }

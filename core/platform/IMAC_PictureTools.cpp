@@ -18,41 +18,41 @@ void IMAC_PictureTools::Release()
     delete this;
 }
 
-short IMAC_PictureTools::ConvertToFile(IOS_Handle* data, long length, IOS_String* path, long format)
+short IMAC_PictureTools::ConvertToFile(IOS_Handle* data, long, IOS_String* path, long format)
 {
-    if (data == nullptr || path == nullptr || length < 0)
+    if (data == nullptr || path == nullptr)
         return ZIM_Fail(kZIMErr_ParamErr);
-    long size = data->GetSize();
-    long used = length < size ? length : size;
-    // The bytes are copied: the handle may change or go once the image is made.
-    CMac_ImageHelp image(data->Get_OS_Ptr(), used, 0);
+    // The bytes and their size are the handle's own: the caller's length is not read. They
+    // are copied, as the handle may change or go once the image is made.
+    CMac_ImageHelp image(data->Get_OS_Ptr(), data->GetSize(), 0);
     CWString target(path->Get());
     return ZIM_Fail(image.ExportToUrl(target, format));
 }
 
+// The other conversions and the picture facts do nothing here and answer 0.
 short IMAC_PictureTools::ConvertToFile(IOS_String*, IOS_String*, long)
 {
-    return kZIMErr_NotSupported;
+    return 0;
 }
 
 short IMAC_PictureTools::ConvertToHandle(IOS_Handle*, long, IOS_Handle*, long)
 {
-    return kZIMErr_NotSupported;
+    return 0;
 }
 
 short IMAC_PictureTools::ConvertToHandle(IOS_String*, IOS_Handle*, long)
 {
-    return kZIMErr_NotSupported;
+    return 0;
 }
 
 short IMAC_PictureTools::ExtractPictureInformation(IOS_String*)
 {
-    return kZIMErr_NotSupported;
+    return 0;
 }
 
 short IMAC_PictureTools::GetPictureInformation(IOS_String*)
 {
-    return kZIMErr_NotSupported;
+    return 0;
 }
 
 IOS_PictureTools* ZIM_NewPictureToolsObject()

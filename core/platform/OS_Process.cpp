@@ -23,8 +23,6 @@ extern char** environ;
 
 namespace {
 
-const char kSourceFile[] = "OS_Process.cpp";
-
 // The POSIX path of a framework or colon path; empty when it cannot be made.
 std::string PosixPath(char* path)
 {
@@ -245,12 +243,9 @@ short OS_ExecuteTool(char* commandLine, IOS_String* output, short* cut)
     short wasCut = 0;
     if (OS_ExecuteToolArgv(arguments, text, kOSToolOutputCap, &wasCut, nullptr) != 0)
         return kZIMErr_Missing;
-    if (wasCut != 0) {
-        ZIM_AddWarningf(kSourceFile, __LINE__, 0, 0, "tool output cut at %ld bytes: %s", static_cast<long>(kOSToolOutputCap),
-                        arguments[0].c_str());
-        if (cut != nullptr)
-            *cut = 1;
-    }
+    // Output beyond the buffer is simply not read; the caller may ask whether that happened.
+    if (wasCut != 0 && cut != nullptr)
+        *cut = 1;
     if (output != nullptr)
         output->Set(text.data());
     return 0;

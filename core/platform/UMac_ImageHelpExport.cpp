@@ -255,9 +255,10 @@ short CMac_ImageHelp::CreateImgByMaskingColorWhite()
     return ReplaceImage(masked);
 }
 
-short CMac_ImageHelp::CreateOverlayWithBlendMode(CMac_ImageHelp& base, CMac_ImageHelp& overlay, long mode)
+short CMac_ImageHelp::CreateOverlayWithBlendMode(CMac_ImageHelp& base, CMac_ImageHelp& overlay, long)
 {
-    CGBlendMode blend = mode == kCGBlendModeNormal ? kCGBlendModeNormal : kCGBlendModeMultiply;
+    // The overlay always multiplies; the mode argument is not read.
+    const CGBlendMode blend = kCGBlendModeMultiply;
     // Either image is drawn before this object's own is replaced, also when base is this.
     CGImageRef baseImg = CGImageRetain(base.mImg);
     CGImageRef overlayImg = CGImageRetain(overlay.mImg);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/UString.h"
+#include "foundation/UZIM_DebugLog.h"
 #include "foundation/ZIM_globale.h"
 #include "platform/OS_Drawing.h"
 #include "platform/OS_Resources.h"
@@ -207,18 +208,22 @@ short COS_Picture::SetPictDataFromFile(char* path)
 
 short COS_Picture::SetPictDataToFile(char* path)
 {
+    CZIM_DebugLog trace("COS_Picture::SetPictDataToFile", nullptr, nullptr, kSourceFile, __LINE__);
     if (mPicture == nullptr)
         return ZIM_Fail(kZIMErr_ParamErr);
     FSSpec spec{};
     short err = SpecOfPath(path, spec);
     if (err != 0 && err != fnfErr)
         return ZIM_Fail(err);
-    // A file of that name is left as it is: the picture never replaces it unasked.
+    // A file that is there already (the creation fails) is written over: the failure is
+    // only logged.
     if ((err = FSpCreate(&spec, kPictCreator, kPictType, 0)) != noErr)
-        return ZIM_Fail(err);
+        ZIM_TraceErr(err, kSourceFile, __LINE__);
     short ref = 0;
-    if ((err = FSpOpenDF(&spec, fsRdWrPerm, &ref)) != noErr)
+    if ((err = FSpOpenDF(&spec, fsRdWrPerm, &ref)) != noErr) {
+        ZIM_TraceErr(err, kSourceFile, __LINE__);
         return ZIM_Fail(err);
+    }
     short result = SetEOF(ref, 0);
     std::vector<char> header(kPictFileHeader, 0);
     long count = kPictFileHeader;
@@ -231,14 +236,17 @@ short COS_Picture::SetPictDataToFile(char* path)
         result = FSWrite(ref, &count, *h);
     HUnlock(h);
     short closed = FSClose(ref);
-    if (result != 0)
+    // A failed write is not hidden behind a successful close.
+    if (result != 0) {
+        ZIM_TraceErr(result, kSourceFile, __LINE__);
         return ZIM_Fail(result);
+    }
     return ZIM_Fail(closed);
 }
 
 short COS_Picture::SetPictDataToJpegFile(char*)
 {
-    return ZIM_Fail(kZIMErr_NotImplemented);
+    return 0;  // writes nothing
 }
 
 short COS_Picture::COS_DrawPicture(GrafPtr port, Rect& r, short position)
@@ -263,6 +271,46 @@ void COS_Picture::GetXRect(Rect& r)
     r.left = word(4);
     r.bottom = word(6);
     r.right = word(8);
+}
+
+short COS_Picture::CaptureAreaFromPicture(Rect& area)
+{
+    if (mPicture == nullptr)
+        return ZIM_Fail(kZIMErr_ParamErr);
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    Rect frame;
+    GetXRect(frame);
+    GWorldPtr world = nullptr;
+    QDErr err = NewGWorld(&world, 8, &frame, nullptr, savedDevice, 0);
+    if (err != noErr) {
+        SetGWorld(savedPort, savedDevice);
+        return ZIM_Fail(err);
+    }
+    PixMapHandle pixels = GetGWorldPixMap(world);
+    LockPixels(pixels);
+    SetGWorld(world, nullptr);
+    EraseRect(&frame);
+    DrawPicture(mPicture, &frame);
+
+    // Copying the area onto itself while recording puts its pixels into the new picture.
+    short result = 0;
+    PicHandle captured = OpenPicture(&area);
+    if (captured == nullptr) {
+        result = kZIMErr_OutOfMemory;
+    } else {
+        ClipRect(&area);
+        EraseRect(&area);
+        const BitMap* bits = GetPortBitMapForCopyBits(world);
+        CopyBits(bits, bits, &area, &area, srcCopy, nullptr);
+        ClosePicture();
+        Hold(captured, 1);
+    }
+    UnlockPixels(pixels);
+    DisposeGWorld(world);
+    SetGWorld(savedPort, savedDevice);
+    return result == 0 ? 0 : ZIM_Fail(result);
 }
 
 short COS_Picture::CaptureAreaFromWindow(GrafPtr, Rect&)

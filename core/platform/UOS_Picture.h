@@ -31,14 +31,18 @@ public:
     short MAC_SetPictDataFromResFile(char* path, short& pictFile);
     // A picture from the resource fork, else from the data fork after the 512-byte header.
     short SetPictDataFromFile(char* path);
-    // Writes a picture file ('PICT'/'ttxt'). An existing file is never overwritten: -48.
+    // Writes a picture file ('PICT'/'ttxt'); an existing file is written over.
     short SetPictDataToFile(char* path);
-    // No JPEG writer exists for pictures: 29015, nothing written.
+    // Writes nothing and answers 0.
     short SetPictDataToJpegFile(char* path);
     void GetXRect(Rect& r);
     // Draws the held picture into r in the port: r erased first; with position non-zero the
     // picture keeps its proportions, centred in r (r becomes its frame). 0.
     short COS_DrawPicture(GrafPtr port, Rect& r, short position);
+    // The held picture becomes a new picture of the area of it: drawn into an 8-bit offscreen
+    // world of its frame, the area's pixels recorded with the area as the new frame. The
+    // world's creation error, or -108 when the recording cannot start (the picture stays).
+    short CaptureAreaFromPicture(Rect& area);
     short CaptureAreaFromWindow(GrafPtr port, Rect& area);
 
     PicHandle GetPictData() const { return mPicture; }

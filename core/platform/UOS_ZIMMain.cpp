@@ -218,7 +218,6 @@ COS_ZIMMain::COS_ZIMMain(COS_ZIMMain& other)
     mPrefs = CopyContainer(other.mPrefs);
     mFrameworkPrefs = SameSubArray(other.mPrefs, other.mFrameworkPrefs, mPrefs);
     mProductPrefs = SameSubArray(other.mPrefs, other.mProductPrefs, mPrefs);
-    mPrefsRead = other.mPrefsRead;
     mKeepPrefFile = other.mKeepPrefFile;
     mWritePrefsAtEnd = 1;
     gOS_ZIMMainPtr = this;
@@ -245,7 +244,7 @@ COS_ZIMMain::~COS_ZIMMain()
     mShortCuts.Free();
     // The plug-ins' handlers live in their modules: unloading ends them, nothing else may.
     for (long i = 0; i < mPlugins.CountItems(); ++i) {
-        ZIM_PluginRecord* record = mPlugins.Get(i);
+        CApplicationHandlerItem* record = mPlugins.Get(i);
         if (record->loader != nullptr)
             hooks.unloadPlugin(record->loader);
         delete record;
@@ -311,16 +310,11 @@ short COS_ZIMMain::Initialize()
     SetUpTmpFolderPath();
     if (!mChildInstance && UseThisLogInstance())
         CreateCurLogInstanze(static_cast<long>(0x80000000ul));
-    // A later host's start neither reads the preferences again (changes made since the last
-    // write would be lost) nor loads the plug-ins a second time.
-    if (!mPrefsRead) {
-        short result = ReadXTPref();
-        mPrefsRead = 1;
-        if (mChildInstance)
-            return result;
-    } else if (mChildInstance) {
-        return 0;
-    }
+    // Every start reads the preferences afresh: a later host's start replaces the container
+    // by the file's content. The plug-ins are loaded by the first start only.
+    short prefsResult = ReadXTPref();
+    if (mChildInstance)
+        return prefsResult;
     if (!mPluginsLoaded) {
         mPluginsLoaded = 1;
         short result = LoadPlugins();
@@ -342,7 +336,7 @@ short COS_ZIMMain::CollectPreferencesFromPlugins()
 
 short COS_ZIMMain::AddPlugin(IOS_ApplicationHandler* handler, IOS_LoadModule* loader)
 {
-    ZIM_PluginRecord* record = new (std::nothrow) ZIM_PluginRecord{handler, loader};
+    CApplicationHandlerItem* record = new (std::nothrow) CApplicationHandlerItem{handler, loader};
     if (record == nullptr) {
         ZIM_TraceNewFailed(kSourceFile, __LINE__);
         return 0;

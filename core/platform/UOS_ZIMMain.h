@@ -37,13 +37,13 @@ typedef short (*ZIM_PrefsHook)(COS_ZIMMain* app);
 
 // One loaded framework plug-in: its handler (owned by the plug-in's module) and the loader
 // that holds the module (owned by the record).
-struct ZIM_PluginRecord {
+struct CApplicationHandlerItem {
     IOS_ApplicationHandler* handler;
     IOS_LoadModule* loader;
 };
 
 // One registered keyboard shortcut of a menu item.
-struct ZIM_ShortCutRecord {
+struct CZIMShortcutItem {
     void* menu;
     long item;
     long key;
@@ -291,13 +291,12 @@ protected:
     short mErrorRecording = 0;
     CB_LLArray* mErrorLog = nullptr;           // owned
     CB_Array<IOS_Application*> mHosts{10};     // not owned, except those in mMadeHosts
-    CB_Array<ZIM_PluginRecord*> mPlugins{10};  // records owned
-    CB_Array<ZIM_ShortCutRecord*> mShortCuts{10};
+    CB_Array<CApplicationHandlerItem*> mPlugins{10};  // records owned
+    CB_Array<CZIMShortcutItem*> mShortCuts{10};
     IOS_HttpDownload* mUpdateDownload = nullptr;
     CZIMdb* mTempDatabase = nullptr;
 
     CB_Array<IOS_Application*> mMadeHosts{10}; // stand-alone hosts made for null hosts, owned
-    short mPrefsRead = 0;                      // the first start read the preferences
     short mPluginsLoaded = 0;                  // the first start loaded the plug-ins
     short mKeepPrefFile = 0;                   // a damaged file could not be kept aside
     COS_PreferenceProvide mPreferenceProvide{*this};

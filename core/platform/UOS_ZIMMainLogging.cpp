@@ -283,6 +283,9 @@ short COS_ZIMMainLogging::ApplyConfiguration(CString& text)
     UpperCaseKeys(valuesAsWritten);
     text.ToUpper();
 
+    // The FILE value keeps the letter case it was written in: file names on this system tell
+    // upper from lower case, and an upper-cased path would name another file. Only the keys
+    // and the other values are compared without regard to case.
     CString path;
     ZIM_StrGetProfileString(ZIM_Lit("OUTPUT"), ZIM_Lit("FILE"), ZIM_Lit(""), path, valuesAsWritten);
     mFile.SetPath(path.Len() > 0 ? path.Get() : ZIM_Lit(":TEMP:LOGGING.csv"));

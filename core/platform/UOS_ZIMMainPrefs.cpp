@@ -7,11 +7,14 @@
 #include "foundation/UFile.h"
 #include "platform/UOS_ZIMMain.h"
 #include "foundation/UStreamHandle.h"
+#include "foundation/UZIM_DebugLog.h"
 #include "platform/ZIM_AppHooks.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_Format.h"
 #include "foundation/ZIM_GlobalHelpers.h"
 #include "foundation/ZIM_globale.h"
+#include "platform/ULogging.h"
+#include "platform/UOS_ZIMMainLogging.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ void COS_ZIMMain::SetPreferences(CB_LLArray* container)
 
 short COS_ZIMMain::ReadXTPref()
 {
+    CZIM_DebugLog trace("COS_ZIMMain::ReadXTPref", nullptr, nullptr, kSourceFile, __LINE__);
     short result;
     if (mChildInstance)
         result = ReadPrefFileDataFromMainApp();
@@ -185,6 +189,7 @@ short COS_ZIMMain::ReadPrefFileDataFromMainApp()
 
 short COS_ZIMMain::WriteXTPref()
 {
+    CLoggingCallMethode scope(kZIMLog_Info, kZIMLogSource_Default, kSourceFile, __LINE__, "COS_ZIMMain::WriteXTPref");
     if (mChildInstance)
         return 0;  // a module's preferences travel inside its main instance's file
     CollectPreferencesFromPlugins();

@@ -23,7 +23,7 @@ void COS_ZIMMain::AddToShortCutList(void* menu, long item, long key, long modifi
 {
     if (CountHosts() == 0 || GetApplicationType() == kHostInDesign)
         return;
-    ZIM_ShortCutRecord* record = new (std::nothrow) ZIM_ShortCutRecord{menu, item, key, modifiers};
+    CZIMShortcutItem* record = new (std::nothrow) CZIMShortcutItem{menu, item, key, modifiers};
     if (record == nullptr) {
         ZIM_TraceNewFailed(kSourceFile, __LINE__);
         return;
@@ -36,9 +36,9 @@ void COS_ZIMMain::AddToShortCutList(void* menu, long item, long key, long modifi
 
 short COS_ZIMMain::TranslateShortCutKey(long key, long modifiers)
 {
-    ZIM_ShortCutRecord* found = nullptr;
+    CZIMShortcutItem* found = nullptr;
     for (long i = 0; i < mShortCuts.CountItems() && found == nullptr; ++i) {
-        ZIM_ShortCutRecord* record = mShortCuts.Get(i);
+        CZIMShortcutItem* record = mShortCuts.Get(i);
         if (record->key == key && record->modifiers == modifiers)
             found = record;
     }

@@ -28,8 +28,9 @@ IOS_ApplicationHandler* COS_ZIMMain::CreateApplicationObject(IOS_Application* ho
         return app;
     app->ShowErrorLog();
     if (!made) {
-        // A later host's start failed: the object stays with the hosts that already hold it,
-        // only the new host is not registered.
+        // A later host's start failed: the object stays with the hosts that already hold it
+        // (they call it still; ending it here would leave them with a dangling handler), only
+        // the new host is not registered.
         app->DeleteFromAppList(registered);
         return nullptr;
     }

@@ -86,7 +86,9 @@ TEST_F(ContainerFileTest, ReadFromFileAppendsAndReportsEachFailure)
     };
     const Case cases[] = {
         {"no file", "", kZIMErr_BadStream, 0},
-        {"refused header", std::string("\0\0\0\2\0\0\0\1", 8) + kEnd, kZIMErr_BadStream, 0},
+        // A refused header is recorded and the reading goes on behind the bytes it took.
+        {"another version", std::string("\0\0\0\2", 4) + kInt32Item7 + kEnd, 0, 1},
+        {"refused flags", std::string("\0\0\0\1\0\0\0\x0B", 8) + kInt32Item7 + kEnd, 0, 1},
         {"cut inside an item", kHeader + kInt32Item7 + kInt32Item7.substr(0, 6), kZIMErr_EndOfFile, 1},
         {"unknown tag", kHeader + kInt32Item7 + std::string("\0\0\0\6", 4), kZIMErr_EndOfFile, 1},
         {"no end marker", kHeader + kInt32Item7, 0, 1},
@@ -137,6 +139,13 @@ TEST_F(ContainerFileTest, TheAppendFlagWritesTheHeaderOverTheOldOneAndGoesOnAtTh
     EXPECT_EQ(stream.StreamClose(), 1);
     EXPECT_EQ(ReadFileBytes(Path("log.xres")),
               std::string("\0\0\0\1\0\0\0\x09", 8) + kInt32Item7 + kEnd + std::string("\0\0\0\2x\0", 6));
+
+    // The recorded flags 9 are refused, but the file still reads back.
+    ZIM_ClearError();
+    CB_LLArray back;
+    EXPECT_EQ(back.ReadFromFile(P(File("log.xres"))), 0);
+    EXPECT_EQ(ZIM_GetError(), kZIMErr_BadStream);
+    EXPECT_EQ(back.GetValue<long>(7, 0L), 258);
 }
 
 TEST_F(ContainerFileTest, TheFileMediumReadsBoundedAndClosesWhenItEnds)

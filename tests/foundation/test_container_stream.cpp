@@ -7,6 +7,7 @@
 #include "qm_test_support.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -292,7 +293,7 @@ TEST_F(ContainerStreamTest, TheRouterFlagReadsTheNextHeaderAsMacOnce)
     // Only a valid header uses it; the transform bit is kept.
     gZIM_StreamFlags = 1;
     ReadingStream refused(Cat({{0, 0, 0, 1, 0, 0, 0, 3}, kEnd}));
-    EXPECT_EQ(refused.open, 0);
+    EXPECT_EQ(refused.stream.GetFlags(), 3);
     EXPECT_EQ(gZIM_StreamFlags, 1);
     ReadingStream transformed(Cat({{0, 0, 0, 1, 0, 0, 0, 6}, kEnd}));
     EXPECT_EQ(transformed.stream.GetFlags(), 5);
@@ -338,35 +339,50 @@ TEST_F(ContainerStreamTest, TheTransformLeavesTheHeaderPlainAndReadsBack)
     }
 }
 
-TEST_F(ContainerStreamTest, RefusedHeadersStopTheReading)
+TEST_F(ContainerStreamTest, RefusedHeadersAreRecordedAndTheReadingGoesOn)
 {
+    // Another version: its 4 bytes are all the header takes, the flags are not read and the
+    // stream keeps its own. Refused flags: they become the stream's flags all the same.
+    const Bytes windowsText = {0, 0, 0, 5, 0, 0, 0, 2, 0xE4, 0, 0, 0, 0, 5};
     struct Case {
         const char* name;
-        Bytes header;
+        Bytes bytes;
         long flagsAfter;
+        short read;
+        long items;
     };
     const Case cases[] = {
-        {"version 2", {0, 0, 0, 2, 0, 0, 0, 1}, 1},
-        {"version 0", {0, 0, 0, 0, 0, 0, 0, 1}, 1},
-        {"Mac and Windows at once", {0, 0, 0, 1, 0, 0, 0, 3}, 3},
-        {"flags beyond 7 (append)", {0, 0, 0, 1, 0, 0, 0, 9}, 9},
-        {"negative flags", {0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF}, -1},
+        {"version 2", Cat({{0, 0, 0, 2}, kInt32, kEnd}), 1, 1, 1},
+        {"version 0", Cat({{0, 0, 0, 0}, kInt32, kEnd}), 1, 1, 1},
+        {"Mac and Windows at once", Cat({{0, 0, 0, 1, 0, 0, 0, 3}, windowsText, kEnd}), 3, 1, 1},
+        {"flags beyond 7 (append)", Cat({{0, 0, 0, 1, 0, 0, 0, 9}, kInt32, kEnd}), 9, 1, 1},
+        // Bit 4 is among the flags: the plain items that follow are undone into no tag.
+        {"negative flags", Cat({{0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF}, kInt32, kEnd}), -1, 0, 0},
     };
     for (const Case& c : cases) {
         ZIM_ClearError();
-        ReadingStream in(Cat({c.header, kInt32, kEnd}));
-        EXPECT_EQ(in.open, 0) << c.name;
+        ReadingStream in(c.bytes);
+        EXPECT_EQ(in.open, 1) << c.name;
         EXPECT_EQ(ZIM_GetError(), kZIMErr_BadStream) << c.name;
         EXPECT_EQ(in.stream.GetFlags(), c.flagsAfter) << c.name;
         CB_LLArray a;
-        EXPECT_EQ(a.ReadStream(in.stream), 0) << c.name;
-        EXPECT_EQ(a.Count(), 0) << c.name;
+        EXPECT_EQ(a.ReadStream(in.stream), c.read) << c.name;
+        EXPECT_EQ(a.Count(), c.items) << c.name;
     }
 
-    // Headers cut short are refused too.
+    // Flags 3 are refused, yet the texts behind them go through the Windows table.
+    ReadingStream both(cases[2].bytes);
+    CB_LLArray text;
+    EXPECT_EQ(text.ReadStream(both.stream), 1);
+    EXPECT_STREQ(text.GetAsChar(5), "\x8A");
+
+    // Headers cut short leave nothing to read.
     for (size_t n = 0; n < kHeader.size(); ++n) {
         ReadingStream in(Bytes(kHeader.begin(), kHeader.begin() + static_cast<long>(n)));
-        EXPECT_EQ(in.open, 0) << n << " header bytes";
+        EXPECT_EQ(in.open, 1) << n << " header bytes";
+        CB_LLArray a;
+        a.ReadStream(in.stream);
+        EXPECT_EQ(a.Count(), 0) << n << " header bytes";
     }
 }
 
@@ -562,8 +578,6 @@ TEST_F(ContainerStreamTest, TheHandleFormHoldsTheWholeStream)
         Bytes bytes;
     };
     const Case refused[] = {
-        {"no bytes", {}},
-        {"a refused header", Cat({{0, 0, 0, 9, 0, 0, 0, 1}, kEnd})},
         {"a cut item", Cat({kHeader, {0, 0, 0, 3, 0, 0}})},
         {"an unknown tag", Cat({kHeader, {0, 0, 0, 6}})},
     };
@@ -571,6 +585,17 @@ TEST_F(ContainerStreamTest, TheHandleFormHoldsTheWholeStream)
         CTmpHandle bad(const_cast<unsigned char*>(c.bytes.data()), static_cast<long>(c.bytes.size()));
         EXPECT_EQ(bad.GetBytesAs_CB_LLArray(), nullptr) << c.name;
     }
+
+    // Neither an empty block nor a refused header is a refused block: what follows is read.
+    CTmpHandle empty;
+    std::unique_ptr<CB_LLArray> none(empty.GetBytesAs_CB_LLArray());
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->Count(), 0);
+    Bytes otherVersion = Cat({{0, 0, 0, 9}, kInt32, kEnd});
+    CTmpHandle other(otherVersion.data(), static_cast<long>(otherVersion.size()));
+    std::unique_ptr<CB_LLArray> read(other.GetBytesAs_CB_LLArray());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetValue<long>(3, 0L), -2);
 }
 
 TEST_F(ContainerStreamTest, TextPayloadsOfTheStream)

@@ -7,7 +7,9 @@
 #include <Carbon/Carbon.h>
 #include "IOS_Handle.h"
 #include "foundation/UFor.h"
+#include "ZIM_ObjectIds.h"
 #include "foundation/UInPtr.h"
+#include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/URectangle.h"
 
 namespace {
@@ -89,6 +91,37 @@ TEST(InPtr, ReleasesItsObjectByNameAtScopeEnd)
         EXPECT_FALSE(none != nullptr);
     }
     EXPECT_EQ(gReleases, 2);
+}
+
+long gAskedId = -1;
+void* gAskedParam = &gAskedId;
+
+void* HandlesOnly(long id, void* param)
+{
+    gAskedId = id;
+    gAskedParam = param;
+    return id == kZIMObjHandle ? static_cast<IOS_Handle*>(new FakeHandle) : nullptr;
+}
+
+TEST(InPtr, MadeFromAnIdentifierHoldsWhatTheFactoryAnswers)
+{
+    gReleases = 0;
+    ZIM_SetCreateObjectHook(HandlesOnly);
+    {
+        InPtr<IOS_Handle> handle(kZIMObjHandle);
+        EXPECT_EQ(gAskedId, kZIMObjHandle);
+        EXPECT_EQ(gAskedParam, nullptr);
+        ASSERT_TRUE(handle != nullptr);
+        EXPECT_EQ(handle->GetSize(), 42);
+    }
+    EXPECT_EQ(gReleases, 1) << "released at scope end";
+    {
+        InPtr<IOS_Handle> none(kZIMObjQXPWrapper);
+        EXPECT_EQ(gAskedId, kZIMObjQXPWrapper);
+        EXPECT_TRUE(none == nullptr) << "nothing answers";
+    }
+    EXPECT_EQ(gReleases, 1);
+    ZIM_SetCreateObjectHook(nullptr);
 }
 
 // --- CRectangle ---

@@ -4,6 +4,7 @@
 // clean-up script started from an argument vector, the roll-back after a failure or a
 // cancel, and the pages that follow.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "installer/UInstallWap.h"
 #include "installer_test_support.h"
@@ -260,6 +261,23 @@ TEST_F(CopyEngineTest, AMissingSourceFolderOrSystemFolderEndsTheInstallation)
     EXPECT_FALSE(Exists("host/Plug-Ins/Mine/a.xnt"));
     EXPECT_EQ(mApp->errorListsShown, 1);
     EXPECT_EQ(gQuit, 1);
+}
+
+TEST_F(CopyEngineTest, FoldersThatAreNotThereAreNeverWalked)
+{
+    // The folder iterator lists the folder that would hold a missing path: neither the
+    // missing Plug-Ins folder's neighbours nor a missing source's neighbours are touched.
+    rmdir((mRoot.Path() + "/host/Plug-Ins").c_str());
+    File("inst/Data/Plug/a.xnt", "new");
+    File("host/Sibling/a.xnt", "next to the missing Plug-Ins folder");
+    Component c = Plug(":Data:Plug", "%Prog%Plug-Ins:New");
+    c.removeDuplicates = 1;
+    Component missing = Plug(":Data:Missing", "%Prog%Plug-Ins:Other");
+    Install({c, missing});
+    RunToEnd();
+    EXPECT_EQ(Read("host/Sibling/a.xnt"), "next to the missing Plug-Ins folder");
+    EXPECT_FALSE(Exists("host/Plug-Ins/Other/Plug/a.xnt"));
+    EXPECT_FALSE(Exists("host/Plug-Ins/Other/a.xnt"));
 }
 
 }  // namespace

@@ -50,6 +50,13 @@ public:
         : mName(std::move(name)), mType(type), mHostCode(hostCode)
     {
     }
+    // A host that ends leaves the application object's host list, as a host does when it
+    // goes: an object that outlives it (the fixture ends it last) must not call it.
+    ~TestHost()
+    {
+        if (gOS_ZIMMainPtr != nullptr)
+            gOS_ZIMMainPtr->DeleteFromAppList(this);
+    }
 
     void* AppCreateObject(long id, void*) override
     {

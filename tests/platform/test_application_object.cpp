@@ -189,7 +189,9 @@ TEST_F(ApplicationObject, LaterHostJoinsTheRunningObject)
     COS_ZIMMain* app = Start(&first);
     ASSERT_NE(app, nullptr);
     ASSERT_NE(app->GetProductPreferences(), nullptr);
-    app->GetProductPreferences()->AddInt32(100, 5);  // a change not written yet
+    app->GetProductPreferences()->AddInt32(100, 5);
+    ASSERT_EQ(app->WriteXTPref(), 0);
+    app->GetProductPreferences()->SetWithInt32(100, 6);  // a change not written yet
     app->AddErrorf(kZIMErrorKind_Warning, "zim3/Zim/Test", 1, 0, 0, "from the first start");
     COS_FSSpec* folder = app->GetApplicationFolderSpec();  // reference folder of specifications made meanwhile
     ASSERT_NE(folder, nullptr);
@@ -204,12 +206,14 @@ TEST_F(ApplicationObject, LaterHostJoinsTheRunningObject)
     EXPECT_EQ(TestProduct::sMade, 1);
     // The second start counts only its own errors ...
     EXPECT_EQ(app->CountErrors(kZIMErrorKind_Warning), 0);
-    // ... and neither reads the preferences again nor loads the plug-ins a second time.
-    EXPECT_EQ(TestProduct::sReadPrefsCalls, 1);
+    // ... reads the preferences afresh from the file (the change not written is gone), and
+    // does not load the plug-ins a second time.
+    EXPECT_EQ(TestProduct::sReadPrefsCalls, 2);
     ASSERT_NE(app->GetProductPreferences(), nullptr);
     EXPECT_EQ(app->GetProductPreferences()->GetValue<long>(100, 0), 5);
     EXPECT_EQ(gHooks.loadPlugins, 1);
     EXPECT_EQ(app->GetApplicationFolderSpec(), folder);
+    delete app;  // while its hosts are still there: writing the preferences asks them
 }
 
 struct StartProblem {

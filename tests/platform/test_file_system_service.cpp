@@ -768,7 +768,7 @@ TEST_F(FileSystem, RelativeAndAbsolutePathsRoundTrip)
 
 // --- Choosers ---
 
-TEST_F(FileSystem, ChoosersAnswerWithColonPathsAndReportACancel)
+TEST_F(FileSystem, ChoosersAnswerWithColonPathsAndACancelLeavesThemEmpty)
 {
     MakeFolders(Path("one"));
     MakeFolders(Path("two"));
@@ -785,8 +785,8 @@ TEST_F(FileSystem, ChoosersAnswerWithColonPathsAndReportACancel)
     EXPECT_EQ(out.utf8(), Colon(Path("a.tif")));
     EXPECT_EQ(fs->SelectFile(out.get(), title.get(), filter.get(), 1), 1);
     EXPECT_EQ(out.utf8(), Colon(Path("a.tif")) + "\r" + Colon(Path("b.tif")) + "\r");
-    EXPECT_EQ(fs->SelectFile(out.get(), title.get(), filter.get(), 0), 0) << "a cancel is no choice";
-    EXPECT_EQ(out.utf8(), "");
+    EXPECT_EQ(fs->SelectFile(out.get(), title.get(), filter.get(), 0), 1) << "set up: 1, also when cancelled";
+    EXPECT_EQ(out.utf8(), "") << "a cancel leaves nothing chosen";
 
     qm_testing::QueueChooserChoice({Path("one"), Path("two")});
     EXPECT_EQ(fs->SelectFolder(out.get(), title.get()), 1);

@@ -95,18 +95,22 @@ TEST_F(FolderIterator, AFilePathListsTheFileAndItsSiblings)
     EXPECT_EQ(seen[2].substr(0, 2), "b ");
 }
 
-TEST_F(FolderIterator, AMissingPathListsNothingAndSaysSo)
+TEST_F(FolderIterator, AMissingPathListsTheFolderThatWouldHoldIt)
 {
     MakeTree();
     ZIM_ClearError();
-    short err = 0;
-    EXPECT_EQ(List(Path("t/missing"), 1, &err), std::vector<std::string>{}) << "never the siblings";
-    EXPECT_EQ(err, fnfErr);
-    EXPECT_EQ(ZIM_GetError(), fnfErr);
+    short err = -1;
+    std::vector<std::string> seen = List(Path("t/missing"), 0, &err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(seen, List(Path("t"), 0)) << "the siblings the missing item would have";
+    EXPECT_EQ(ZIM_GetError(), 0) << "no framework error is recorded";
+    // Without the folder that would hold it, and for no path at all, nothing is listed.
     EXPECT_EQ(List(Path("t/no/such/folder"), 1, &err), std::vector<std::string>{});
-    EXPECT_EQ(err, dirNFErr);
+    EXPECT_EQ(err, 0);
     InPtr<IOS_FolderIterator> it(ZIM_NewFolderIteratorObject());
     EXPECT_EQ(it->NextEntry(), 0) << "never initialised";
+    EXPECT_EQ(it->Init(nullptr, 0), 0);
+    EXPECT_EQ(it->NextEntry(), 0);
 }
 
 TEST_F(FolderIterator, ReleasingMidListingEndsTheChildren)

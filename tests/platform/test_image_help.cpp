@@ -379,6 +379,17 @@ TEST_F(ImageHelpTest, DerivedImagesHaveTheirSizesAndPixels)
     std::vector<int> white = PixelAt(result.GetImgRef(), 30, 10);
     EXPECT_NEAR(white[0], 230, 1);
     EXPECT_NEAR(white[1], 230, 1);
+    // The overlay always multiplies, whatever mode is asked for: grey over red leaves no
+    // green, where a normal blend would lay a tenth of the grey over it.
+    std::vector<uint8_t> grey = JPEGBytes(8, 8, 1, std::vector<uint8_t>(64, 128), 0);
+    CMac_ImageHelp greyOverlay(grey.data(), static_cast<long>(grey.size()), 0);
+    for (long mode : {static_cast<long>(kCGBlendModeNormal), static_cast<long>(kCGBlendModeMultiply), 77L}) {
+        CMac_ImageHelp blended;
+        ASSERT_EQ(blended.CreateOverlayWithBlendMode(base, greyOverlay, mode), 0) << mode;
+        std::vector<int> red = PixelAt(blended.GetImgRef(), 5, 10);
+        EXPECT_NEAR(red[0], 242, 2) << mode;
+        EXPECT_NEAR(red[1], 0, 1) << mode;
+    }
     // Its own image may serve as the base.
     ASSERT_EQ(base.CreateOverlayWithBlendMode(base, overlay, kCGBlendModeNormal), 0);
     EXPECT_EQ(base.GetWidth(), 40);
@@ -557,7 +568,7 @@ TEST(ImageBridge, FactsWithoutPropertiesAndThumbnails)
     CFRelease(data);
 }
 
-TEST_F(ImageHelpTest, PictureToolsWritePreviewFilesAndRefuseWhatTheyDoNotOffer)
+TEST_F(ImageHelpTest, PictureToolsWritePreviewFilesAndLeaveTheOtherSlotsAlone)
 {
     IOS_PictureTools* tools = ZIM_NewPictureToolsObject();
     ASSERT_NE(tools, nullptr);
@@ -579,13 +590,16 @@ TEST_F(ImageHelpTest, PictureToolsWritePreviewFilesAndRefuseWhatTheyDoNotOffer)
         EXPECT_EQ(kind.height, 24u) << c.format;
     }
 
-    // The caller's length is honoured: half the bytes are no picture; more than the handle
-    // holds is cut to it; a negative length is refused.
-    CString path(const_cast<char*>(fs_test::ColonOf(Path("length.pict")).c_str()));
-    EXPECT_EQ(tools->ConvertToFile(data, data->GetSize() / 2, &path, 4), kZIMErr_NotFound);
-    EXPECT_FALSE(qm_test::Exists(Path("length.pict")));
-    EXPECT_EQ(tools->ConvertToFile(data, data->GetSize() * 4, &path, 4), 0);
-    EXPECT_EQ(tools->ConvertToFile(data, -1, &path, 4), kZIMErr_ParamErr);
+    // The caller's length is not read: the handle's own size counts, whatever is passed.
+    for (long length : {data->GetSize() / 2, data->GetSize() * 4, -1L}) {
+        std::string out = Path("length" + std::to_string(length) + ".pict");
+        CString path(const_cast<char*>(fs_test::ColonOf(out).c_str()));
+        EXPECT_EQ(tools->ConvertToFile(data, length, &path, 4), 0) << length;
+        FileKind kind = KindOf(FileBytes(out));
+        EXPECT_EQ(kind.kind, "PICT") << length;
+        EXPECT_EQ(kind.width, 32u) << length;
+    }
+    CString path(const_cast<char*>(fs_test::ColonOf(Path("none.pict")).c_str()));
     EXPECT_EQ(tools->ConvertToFile(nullptr, 10, &path, 4), kZIMErr_ParamErr);
 
     IOS_Handle* text = ZIM_NewHandleObject();
@@ -594,14 +608,14 @@ TEST_F(ImageHelpTest, PictureToolsWritePreviewFilesAndRefuseWhatTheyDoNotOffer)
     EXPECT_EQ(tools->ConvertToFile(text, text->GetSize(), &textOut, 4), kZIMErr_NotFound);
     EXPECT_FALSE(qm_test::Exists(Path("text.pict")));
 
-    // Slots that do nothing say so and write nothing.
+    // The other slots do nothing, answer 0 and write nothing.
     CString source(const_cast<char*>(fs_test::ColonOf(Path("PicPreview2")).c_str()));
     CString dest(const_cast<char*>(fs_test::ColonOf(Path("slot2.bmp")).c_str()));
-    EXPECT_EQ(tools->ConvertToFile(&source, &dest, 3), kZIMErr_NotSupported);
-    EXPECT_EQ(tools->ConvertToHandle(data, data->GetSize(), text, 3), kZIMErr_NotSupported);
-    EXPECT_EQ(tools->ConvertToHandle(&source, text, 3), kZIMErr_NotSupported);
-    EXPECT_EQ(tools->ExtractPictureInformation(&source), kZIMErr_NotSupported);
-    EXPECT_EQ(tools->GetPictureInformation(&source), kZIMErr_NotSupported);
+    EXPECT_EQ(tools->ConvertToFile(&source, &dest, 3), 0);
+    EXPECT_EQ(tools->ConvertToHandle(data, data->GetSize(), text, 3), 0);
+    EXPECT_EQ(tools->ConvertToHandle(&source, text, 3), 0);
+    EXPECT_EQ(tools->ExtractPictureInformation(&source), 0);
+    EXPECT_EQ(tools->GetPictureInformation(&source), 0);
     EXPECT_FALSE(qm_test::Exists(Path("slot2.bmp")));
     EXPECT_EQ(text->GetSize(), 11);
     text->Release();

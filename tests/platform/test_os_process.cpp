@@ -8,6 +8,7 @@
 
 #include "file_services_test_support.h"
 #include "foundation/UString.h"
+#include "foundation/ZIM_globale.h"
 #include "platform/OS_Process.h"
 #include "qm_test_support.h"
 
@@ -46,6 +47,14 @@ TEST(OSProcess, CommandLinesSplitWithoutAShell)
     }
 }
 
+namespace {
+int gRecorded = 0;
+void CountRecorded(short, const char*, long, short, short, const char*, va_list)
+{
+    ++gRecorded;
+}
+}  // namespace
+
 TEST(OSProcess, ToolOutputIsReadWholeOrCutAndReported)
 {
     qm_test::TempFolder folder("tool");
@@ -61,10 +70,15 @@ TEST(OSProcess, ToolOutputIsReadWholeOrCutAndReported)
     EXPECT_EQ(cut, 0);
     EXPECT_FALSE(qm_test::Exists(folder.Path() + "/owned"));
 
+    // Output beyond the buffer is only cut: nothing goes to the error log.
+    gRecorded = 0;
+    ZIM_SetVAddErrorHook(CountRecorded);
     std::string bigLine = "'" + big + "'";
     EXPECT_EQ(OS_ExecuteTool(bigLine.data(), &out, &cut), 0);
+    ZIM_SetVAddErrorHook(nullptr);
     EXPECT_EQ(out.Len(), 24576);
     EXPECT_EQ(cut, 1);
+    EXPECT_EQ(gRecorded, 0);
 
     std::string text;
     EXPECT_EQ(OS_ExecuteToolArgv({big}, text, 100000, &cut, nullptr), 0);

@@ -5,7 +5,9 @@
 
 #include <CoreServices/CoreServices.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "file_services_test_support.h"
 #include "foundation/UOS_Handle.h"
@@ -106,11 +108,16 @@ TEST(PictureHolder, FileWrittenAndReadBackByteForByte)
     EXPECT_EQ(r.bottom, 110);
     EXPECT_EQ(r.right, 220);
 
-    // An existing file is not overwritten.
+    // An existing file is written over, cut to the new picture.
+    chmod((folder.Path() + "/picture.pict").c_str(), 0644);
     COS_Picture other(NewPicture("other"));
-    EXPECT_EQ(other.SetPictDataToFile(colon.data()), -48);
-    EXPECT_EQ(qm_test::ReadFileBytes(folder.Path() + "/picture.pict"), file);
-    EXPECT_EQ(other.SetPictDataToJpegFile(colon.data()), 29015);
+    EXPECT_EQ(other.SetPictDataToFile(colon.data()), 0);
+    EXPECT_EQ(qm_test::ReadFileBytes(folder.Path() + "/picture.pict"), std::string(512, '\0') + "other");
+
+    // The JPEG form writes nothing and answers 0.
+    std::string jpeg = fs_test::ColonOf(folder.Path()) + ":picture.jpg";
+    EXPECT_EQ(other.SetPictDataToJpegFile(jpeg.data()), 0);
+    EXPECT_FALSE(qm_test::Exists(folder.Path() + "/picture.jpg"));
 }
 
 TEST(PictureHolder, ResourceForkPrecedence)
@@ -217,4 +224,116 @@ TEST(OSResources, PicturesDataAndTextsOfTheResourceChain)
     data.Free();
     CloseResFile(ref);
     UseResFile(saved);
+}
+
+namespace {
+
+void Put16(std::string& out, long v)
+{
+    out.push_back(static_cast<char>(v >> 8));
+    out.push_back(static_cast<char>(v));
+}
+
+// A version 2 picture of width x height 32-bit pixels (frame at the origin), one
+// DirectBitsRect with unpacked rows.
+std::string DirectPicture(short width, short height, const std::vector<uint32_t>& pixels)
+{
+    std::string b;
+    auto rect = [&b](long top, long left, long bottom, long right) {
+        Put16(b, top);
+        Put16(b, left);
+        Put16(b, bottom);
+        Put16(b, right);
+    };
+    Put16(b, 0);
+    rect(0, 0, height, width);
+    Put16(b, 0x0011);
+    Put16(b, 0x02FF);
+    Put16(b, 0x0C00);
+    b.append(24, '\0');
+    Put16(b, 0x009A);
+    b.append("\0\0\0\xFF", 4);
+    Put16(b, 0x8000 | (width * 4));
+    rect(0, 0, height, width);
+    Put16(b, 0);
+    Put16(b, 1);                 // rows unpacked
+    b.append(4 + 4 + 4, '\0');   // pack size, resolutions
+    Put16(b, 16);
+    Put16(b, 32);
+    Put16(b, 3);
+    Put16(b, 8);
+    b.append(12, '\0');
+    rect(0, 0, height, width);
+    rect(0, 0, height, width);
+    Put16(b, 0);
+    for (uint32_t px : pixels) {
+        Put16(b, px >> 16);
+        Put16(b, px & 0xFFFF);
+    }
+    Put16(b, 0x00FF);
+    return b;
+}
+
+// The pixels the picture draws into a world of its frame, row by row (0x00RRGGBB).
+std::vector<uint32_t> Drawn(PicHandle picture)
+{
+    Handle h = reinterpret_cast<Handle>(picture);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(*h);
+    auto word = [b](int at) { return static_cast<short>(b[at] << 8 | b[at + 1]); };
+    Rect frame{word(2), word(4), word(6), word(8)};
+    GWorldPtr world = nullptr;
+    EXPECT_EQ(NewGWorld(&world, 32, &frame, nullptr, nullptr, 0), noErr);
+    CGrafPtr saved = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&saved, &device);
+    SetGWorld(world, nullptr);
+    DrawPicture(picture, &frame);
+    SetGWorld(saved, device);
+    PixMapHandle pm = GetGWorldPixMap(world);
+    const uint32_t* px = reinterpret_cast<const uint32_t*>((*pm)->baseAddr);
+    std::vector<uint32_t> out(px, px + (frame.bottom - frame.top) * (frame.right - frame.left));
+    DisposeGWorld(world);
+    return out;
+}
+
+}  // namespace
+
+TEST(PictureHolder, CapturingAnAreaKeepsItsPixelsInANewPicture)
+{
+    const std::vector<uint32_t> pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x101010,
+                                          0x202020, 0x303030, 0x404040, 0x505050};
+    PicHandle original = NewPicture(DirectPicture(4, 2, pixels));
+    ASSERT_EQ(Drawn(original), pixels) << "the stand-in draws the picture it is given";
+    COS_Picture picture(original);
+
+    GrafPtr before = nullptr;
+    GetPort(&before);
+    Rect area{0, 1, 2, 3};
+    ASSERT_EQ(picture.CaptureAreaFromPicture(area), 0);
+    GrafPtr after = nullptr;
+    GetPort(&after);
+    EXPECT_EQ(after, before) << "the port is restored";
+    EXPECT_NE(picture.GetPictData(), original);
+    EXPECT_EQ(picture.OwnsPictData(), 1);
+    Rect r;
+    picture.GetXRect(r);
+    EXPECT_TRUE(r.top == 0 && r.left == 1 && r.bottom == 2 && r.right == 3);
+    EXPECT_EQ(Drawn(picture.GetPictData()), (std::vector<uint32_t>{0x00FF00, 0x0000FF, 0x303030, 0x404040}));
+
+    // A recording that cannot start (one is open already) leaves the held picture.
+    GWorldPtr other = nullptr;
+    ASSERT_EQ(NewGWorld(&other, 8, &area, nullptr, nullptr, 0), noErr);
+    SetGWorld(other, nullptr);
+    PicHandle open = OpenPicture(&area);
+    ASSERT_NE(open, nullptr);
+    PicHandle held = picture.GetPictData();
+    EXPECT_EQ(picture.CaptureAreaFromPicture(area), -108);
+    EXPECT_EQ(picture.GetPictData(), held);
+    ClosePicture();
+    KillPicture(open);
+    DisposeGWorld(other);
+    SetPort(before);
+
+    COS_Picture empty;
+    EXPECT_NE(empty.CaptureAreaFromPicture(area), 0);
 }

@@ -1,7 +1,7 @@
 // test_plugins.cpp — framework plug-ins: ".XDLL" bundles of the plug-in folder (either
 // letter case) loaded once through the code loader, answering the factory after the hosts
-// and the core; a bundle whose code does not load or whose entry is missing records an error
-// of kind 100, which ends the start.
+// and the core; a bundle whose code does not load records an error of kind 100, which ends
+// the start; one whose entry is missing or gives no handler is only logged and unloaded.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -26,6 +26,8 @@ using namespace app_test;
 namespace fs = std::filesystem;
 
 namespace {
+
+char kEntry[] = "CreateApplicationObject";
 
 class Plugins : public AppTest {
 protected:
@@ -98,29 +100,60 @@ TEST_F(Plugins, BothSuffixesLoadOnceAndAnswerAfterHostsAndCore)
     loader->Release();
 }
 
-TEST_F(Plugins, BrokenBundlesRecordKind100AndAreNotKept)
+TEST_F(Plugins, ABundleWithoutEntryOrHandlerIsOnlyLoggedAndUnloaded)
 {
     COS_ZIMMain* app = Start(nullptr);
     std::string folder = Folder(app);
+    Bundle(folder, "Fix.XDLL", QM_FIXTURE_PLUGIN);
     Bundle(folder, "NoEntry.XDLL", QM_FIXTURE_PLUGIN_NOENTRY);
-    Bundle(folder, "Text.XDLL", "", "not code at all");
+
+    EXPECT_EQ(ZIM_LoadPlugins(app), 0);
+    EXPECT_EQ(app->CountPlugins(), 1) << "Fix only";
+    EXPECT_EQ(app->CountErrors(100), 0);
+    EXPECT_EQ(app->GetPluginHost().GetOwner(), app) << "plug-ins' requests reach this object's factory";
+}
+
+TEST_F(Plugins, LoadFailuresRecordKind100AndTheLastAttemptGivesTheResult)
+{
+    COS_ZIMMain* app = Start(nullptr);
+    std::string folder = Folder(app);
+    qm_test::WriteFileBytes(folder + "/Afile.XDLL", "a file is no bundle");
     Bundle(folder, "Odd%s%n.XDLL", "", "a name that is no format");
 
-    EXPECT_EQ(ZIM_LoadPlugins(app), 29027);
+    // The bundle that holds no code is held by its loader all the same: its load answers 0.
+    EXPECT_EQ(ZIM_LoadPlugins(app), 0) << "the last attempt was the bundle without code";
     EXPECT_EQ(app->CountPlugins(), 0);
-    EXPECT_EQ(app->CountErrors(100), 3);
+    EXPECT_EQ(app->CountErrors(100), 2);
     CString text;
     app->ErrorLogIntoString(text);
     EXPECT_NE(std::string(text.Get()).find("Odd%s%n.XDLL"), std::string::npos) << "the path shown as it is";
+    EXPECT_NE(std::string(text.Get()).find("CFBundleCreate failed"), std::string::npos);
+
+    qm_test::WriteFileBytes(folder + "/Zfile.XDLL", "last, and no bundle");
+    EXPECT_EQ(ZIM_LoadPlugins(app), 29027);
+
+    IOS_LoadModule* loader = static_cast<IOS_LoadModule*>(ZIM_CreateObject(kZIMObjLoadModule, nullptr));
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->Load(const_cast<char*>((folder + "/Odd%s%n.XDLL").c_str())), 0);
+    EXPECT_EQ(loader->GetProcAddress(const_cast<char*>(kEntry)), nullptr);
+    EXPECT_EQ(loader->Load(const_cast<char*>((folder + "/Afile.XDLL").c_str())), 29027);
+    loader->UnLoad();
+    loader->Release();
 }
 
-TEST_F(Plugins, ABrokenPlugInEndsTheStart)
+TEST_F(Plugins, ABundleWithoutEntryLetsTheProductStartAndCodeThatDoesNotLoadEndsIt)
 {
     COS_ZIMMain* app = Start(nullptr);
     std::string folder = Folder(app);
     Bundle(folder, "NoEntry.XDLL", QM_FIXTURE_PLUGIN_NOENTRY);
     delete app;
     UseRealLoading();
+    app = Start(nullptr);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->CountPlugins(), 0);
+    delete app;
+
+    Bundle(folder, "Text.XDLL", "", "not code at all");
     EXPECT_EQ(COS_ZIMMain::CreateApplicationObject(nullptr, nullptr), nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "testing.h"
 
 #include "foundation/UB_LLArray.h"
+#include "foundation/UZIM_DebugLog.h"
 #include "application_test_support.h"
 #include "platform/testing_application.h"
 
@@ -100,6 +101,27 @@ TEST_F(PreferencesFile, FirstStartMakesTheSubArraysInOrderAndWritesThemAtTheEnd)
     EXPECT_EQ(back->GetAsArray(-2)->GetValue<long>(100, 0), 42);
     delete back;
     EXPECT_FALSE(Exists(KeptFile()));
+}
+
+std::vector<std::string> gDebugLines;
+void CollectDebugLine(const char* text)
+{
+    gDebugLines.push_back(text);
+}
+
+TEST_F(PreferencesFile, ReadingIsTracedInTheDebugLog)
+{
+    COS_ZIMMain* app = Start(nullptr);
+    ASSERT_NE(app, nullptr);
+    gDebugLines.clear();
+    ZIM_OpenDebugLogSink(CollectDebugLine);
+    EXPECT_EQ(app->ReadXTPref(), 0);
+    ZIM_CloseDebugLogSink();
+    std::string all;
+    for (const std::string& line : gDebugLines)
+        all += line;
+    EXPECT_NE(all.find("[Entry Methode:COS_ZIMMain::ReadXTPref"), std::string::npos) << all;
+    EXPECT_NE(all.find("Leaving Methode:COS_ZIMMain::ReadXTPref]"), std::string::npos) << all;
 }
 
 TEST_F(PreferencesFile, ExistingFileKeepsItsContentAndGetsOnlyTheMissingSubArrays)

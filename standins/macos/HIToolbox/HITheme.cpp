@@ -7,6 +7,7 @@
 #include <map>
 
 #include "HIToolbox/QMToolkit.h"
+#include "QD/QDOffscreenInternal.h"
 
 namespace {
 
@@ -178,6 +179,8 @@ OSStatus HIThemeDrawTextBox(CFStringRef inString, const HIRect* inBounds, HIThem
 
 void DrawPicture(PicHandle myPicture, const Rect* dstRect)
 {
+    if (qm_offscreen::DrawPictureInCurrentWorld(myPicture, dstRect))
+        return;
     GrafPtr port = nullptr;
     GetPort(&port);
     WindowRef window = GetWindowFromPort(port);

@@ -7,6 +7,7 @@
 #include "HIToolbox/Appearance.h"
 #include "HIToolbox/MacWindows.h"
 #include "HIToolbox/QMToolkit.h"
+#include "QD/QDOffscreenInternal.h"
 
 namespace {
 
@@ -55,6 +56,10 @@ void PaintRect(const Rect* r)
 
 void EraseRect(const Rect* r)
 {
+    if (qm_offscreen::EraseInCurrentWorld(r)) {
+        gLastError = r != nullptr ? noErr : paramErr;
+        return;
+    }
     Note("erase", r);
 }
 
