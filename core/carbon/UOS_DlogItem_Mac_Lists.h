@@ -67,7 +67,7 @@ public:
     short SetRowDataValueOW(long row, long value) override;
     long GetRowDataValueOW(long row) override;
     long AddRowOW(long position) override;
-    short DeleteUniRowOW(long row);
+    short DeleteUniRowOW(long row) override;
 
     // The row at the index (negative: the first selected one); null when there is none.
     CMac_ListItemRow* GetMac_ListItemRow(long index);

@@ -3,6 +3,7 @@
 // the connection operations as requests.
 #include "database/UZIMdb_RemoteClient.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -11,6 +12,8 @@
 #include "database/ZIMdb_ColumnText.h"
 #include "foundation/OS_DataHelpers.h"
 #include "foundation/UOS_Handle.h"
+#include "foundation/ZIM_FileTools.h"
+#include "foundation/ZIM_FrameworkFolders.h"
 #include "foundation/ZIM_globale.h"
 #include "platform/OS_Process.h"
 #include "platform/ULogging.h"
@@ -179,13 +182,28 @@ long CZIMdb_RemoteClient::GetInterfaceVersion()
     return text.IsNil() ? 0 : text.ToLong();
 }
 
+short ZIMdb_RouterApplicationPath(CString& path)
+{
+    // The router's place is given relative to the application's folder. It is resolved
+    // against that folder, never against the process's current folder, which whoever started
+    // the host chose and which may hold any program of that name.
+    ZIM_GetApplicationFolderPath(path);
+    if (path.Len() == 0)
+        return ZIM_Fail(kZIMErr_NoDefaultFolder);
+    std::string relative(kRouterPath);
+    std::replace(relative.begin(), relative.end(), '/', ':');
+    relative.insert(0, ":");
+    path.Add(relative.data());
+    return OS_ApplicationExist(path.Get()) == 1 ? 0 : ZIM_Fail(kZIMErr_NotFound);
+}
+
 short CZIMdb_RemoteClient::StartDatabaseRouterRunning()
 {
     // The failed requests that showed the router missing are no errors for the user.
     if (gOS_ZIMMainPtr != nullptr)
         gOS_ZIMMainPtr->ClearErrors();
-    CString path(const_cast<char*>(kRouterPath));
-    short code = path.ConvertUnixPathToMac(1);
+    CString path;
+    short code = ZIMdb_RouterApplicationPath(path);
     if (code == 0)
         code = OS_Execute_ApplicationFlag(path.Get(), kRemoteLaunchFlags, nullptr);
     if (code != 0)

@@ -46,6 +46,11 @@ enum : long {
 // The port the router listens on; the client's endpoint is this name with ".client".
 extern const char kZIMdbRemoteRouterPort[];
 
+// The colon path of the router's application, "b/729/rdbms/lib/ZIM.Oracle.Router.Instant.app"
+// below the application's folder: 0; kZIMErr_NoDefaultFolder without that folder,
+// kZIMErr_NotFound when no application is there (the path is still set).
+short ZIMdb_RouterApplicationPath(CString& path);
+
 // One reply of the router, read from its bytes (machine byte order).
 struct ZIMdb_RemoteReply {
     long session = 0;   // new session (login) or the new cursor's (request 112)
@@ -85,7 +90,8 @@ public:
     // Request 115: the router's interface version; 29002 without reply; 0 for an error or an
     // empty answer.
     long GetInterfaceVersion();
-    // Launches the router and gives it 10 seconds: 0, or the launch's code.
+    // Launches the router found by ZIMdb_RouterApplicationPath and gives it 10 seconds: 0,
+    // or the path's or the launch's code.
     short StartDatabaseRouterRunning();
     // Reports the router's error text for a non-zero code.
     void LogError(short code);

@@ -115,8 +115,9 @@ short CZIMdb_mySQL::doDBLogin(char* user, char* password, CString* profile)
     unsigned int portNumber = port.IsNil() ? 0 : static_cast<unsigned int>(atol(port.Get()));
     bool connected = mysql_real_connect(mConnection, hostText, user, pass, db, portNumber, nullptr, 0) != nullptr;
     if (connected) {
-        // "utf8" is the three-byte form in the server and cannot hold every character, so
-        // the UTF-8 connection asks for the full one.
+        // "utf8" is the three-byte form in the server and cannot hold every character: a
+        // four-byte one (outside the Basic Multilingual Plane) would be refused or replaced,
+        // and the text lost. So the UTF-8 connection asks for the full form at once.
         const char* charset = (mFlags & kZIMdb_UTF8) != 0 ? "utf8mb4" : "macroman";
         mysql_set_character_set(mConnection, charset);
         const char* problem = mysql_error(mConnection);

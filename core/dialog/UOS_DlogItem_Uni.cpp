@@ -13,6 +13,7 @@
 #include "dialog/UOS_DlogResource.h"
 #include "dialog/UOS_Dlog_Uni.h"
 #include "foundation/UB_LLArray.h"
+#include "foundation/URectangle.h"
 #include "foundation/UString.h"
 #include "platform/UOS_ZIMMain.h"
 #include "foundation/ZIM_globale.h"
@@ -222,6 +223,13 @@ short COS_DlogItem_Uni::IsUnicode()
     return mDlog != nullptr && (mDlog->GetOpenFlags() & 0x2000) != 0 ? 1 : 0;
 }
 
+void COS_DlogItem_Uni::GetFrame(CRectangle<Rect, short>& frame)
+{
+    Rect bounds;
+    GetFrameOW(bounds);
+    frame = bounds;
+}
+
 short COS_DlogItem_Uni::IsPtIn(Point& point)
 {
     Rect frame;
@@ -281,6 +289,15 @@ OpaqueWindowPtr* COS_DlogItem_Uni::GetWindowRef()
 {
     COS_Dlog_Uni* platform = mDlog != nullptr ? mDlog->GetOS_Dlog() : nullptr;
     return platform != nullptr ? platform->GetWindowRef() : nullptr;
+}
+
+short COS_DlogItem_Uni::IsCompositingWindow()
+{
+    WindowRef window = GetWindowRef();
+    WindowAttributes attributes = 0;
+    if (window == nullptr || GetWindowAttributes(window, &attributes) != noErr)
+        return 0;
+    return (attributes & kWindowCompositingAttribute) != 0 ? 1 : 0;
 }
 
 void COS_DlogItem_Uni::SetItemText(char* text)

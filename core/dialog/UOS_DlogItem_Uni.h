@@ -13,6 +13,8 @@ class COS_Dlog;
 class COS_DlogResource;
 template <class T>
 class CB_Array;
+template <class R, class C>
+class CRectangle;
 struct OpaqueControlRef;
 struct OpaqueEventHandlerCallRef;
 struct OpaqueEventRef;
@@ -113,6 +115,8 @@ public:
     void Dirty();
     // 1 when the dialog was opened with 0x2000 (wide texts).
     short IsUnicode();
+    // The frame (GetFrameOW) into the rectangle object.
+    void GetFrame(CRectangle<Rect, short>& frame);
     // Edges count as inside.
     short IsPtIn(Point& point);
     // The number part of the control's id; -1 without a control or id.
@@ -126,6 +130,9 @@ public:
     void GetToolTipText(CString& text);
     // The dialog's window; null before the platform made it.
     OpaqueWindowPtr* GetWindowRef();
+    // 1 when the dialog's window is a compositing window (the attribute the platform reads
+    // when it opens the window), else 0; 0 before there is a window.
+    short IsCompositingWindow();
     // The control's text. At most 255 bytes are passed, cut before a UTF-8 sequence that
     // would not fit whole; the caller's text is not touched.
     void SetItemText(char* text);

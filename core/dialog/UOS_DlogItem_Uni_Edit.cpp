@@ -180,7 +180,12 @@ long COS_DlogItem_Uni_Edit::GetAsInteger()
 
 short COS_DlogItem_Uni_Edit::ExistText()
 {
+    return GetLen() > 0 ? 1 : 0;
+}
+
+long COS_DlogItem_Uni_Edit::GetLen()
+{
     CString text;
     GetTextOW(text);
-    return text.Len() > 0 ? 1 : 0;
+    return text.Len();
 }

@@ -48,6 +48,8 @@ public:
     void SetSprintf(char* format, ...);
     long GetAsInteger();
     short ExistText();
+    // The length in bytes of the text in the system's encoding (GetTextOW).
+    long GetLen();
     long GetSelStart() const { return mSelStart; }
     long GetSelEnd() const { return mSelEnd; }
 

@@ -28,10 +28,17 @@ public:
     using COS_DlogItem_Uni::COS_DlogItem_Uni;
     ~COS_DlogItem_Uni_List() override;
 
-    // --- Platform operations (neutral bodies answer 0 and do nothing).
+    // --- Platform operations (neutral bodies answer 0 and do nothing). Nothing in the system
+    // calls the label, bulk-add, data-size and column-width slots; they keep the slot order.
     virtual short DeleteRowOW(long) { return 0; }                        // 32
+    virtual short LabelColumnOW(long) { return 0; }                      // 33
+    virtual short AlignLabelOW() { return 0; }                           // 34
     virtual short CountColsOW() { return 0; }                            // 35
     virtual long CountRowsOW() { return 0; }                             // 36
+    virtual short AddRowsOW(long) { return 0; }                          // 37
+    virtual short SetRowDataOW(long, void*, long) { return 0; }          // 38
+    virtual long GetRowDataSizeOW(long) { return 0; }                    // 39
+    virtual short GetRowDataOW(long, void*, long) { return 0; }          // 40
     virtual short SetColTextOW(char*, long, long) { return 0; }          // 41
     virtual short SetColTextOW(CWString&, long, long) { return 0; }      // 42
     virtual short GetColTextOW(CWString&, long, long) { return 0; }      // 43
@@ -46,7 +53,10 @@ public:
     virtual short InsertColumnOW(long, char*, long, long) { return 0; }  // 52
     virtual short SetRowDataValueOW(long, long) { return 0; }            // 53
     virtual long GetRowDataValueOW(long) { return 0; }                   // 54
+    virtual short DeleteUniRowOW(long) { return 0; }                     // 55
     virtual long AddRowOW(long) { return -1; }                           // 56
+    virtual long GetColWidthOW(long) { return 0; }                       // 57
+    virtual short SetColWidthOW(long, long) { return 0; }                // 58: does nothing
 
     void CacheDirty() override { mChanged = 0; }
     short IsDirty() override { return mChanged; }

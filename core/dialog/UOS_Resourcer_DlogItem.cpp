@@ -27,20 +27,28 @@ void InvertSquaresAndFrame(ZIM_EditRect& frame)
 
 }  // namespace
 
-COS_Dlog_SetHDC::COS_Dlog_SetHDC(COS_Dlog* dialog)
+namespace {
+OpaqueWindowPtr* WindowOf(COS_Dlog* dialog)
+{
+    COS_Dlog_Uni* platform = dialog != nullptr ? dialog->GetOS_Dlog() : nullptr;
+    return platform != nullptr ? platform->GetWindowRef() : nullptr;
+}
+}  // namespace
+
+COS_Dlog_SetHDC::COS_Dlog_SetHDC(OpaqueWindowPtr* window) : mWindow(window)
 {
     GetPort(&mSaved);
-    COS_Dlog_Uni* platform = dialog != nullptr ? dialog->GetOS_Dlog() : nullptr;
-    WindowRef window = platform != nullptr ? reinterpret_cast<WindowRef>(platform->GetWindowRef()) : nullptr;
-    if (window != nullptr) {
+    if (window != nullptr)
         mPort = GetWindowPort(window);
+    if (mPort != nullptr)
         SetPort(mPort);
-    }
 }
+
+COS_Dlog_SetHDC::COS_Dlog_SetHDC(COS_Dlog* dialog) : COS_Dlog_SetHDC(WindowOf(dialog)) {}
 
 COS_Dlog_SetHDC::~COS_Dlog_SetHDC()
 {
-    if (mPort != nullptr)
+    if (mSaved != nullptr)
         SetPort(mSaved);
 }
 
@@ -137,10 +145,10 @@ void COS_Resourcer_DlogItem::MakePreview()
     COS_Dlog_SetHDC port(mItem->GetDlog());
     Rect area = *mFrame.GetRect();
     if (mPreview != nullptr) {
-        mPreview->CaptureAreaFromWindow(port.Port(), area);
+        mPreview->CaptureAreaFromWindow(port.GetCurHDC(), area);
     } else {
         // The platform may not capture window areas; the preview then stays empty.
-        auto* picture = new (std::nothrow) COS_Picture(port.Port(), area);
+        auto* picture = new (std::nothrow) COS_Picture(port.GetCurHDC(), area);
         if (picture != nullptr && picture->GetPictData() != nullptr)
             mPreview = picture;
         else
@@ -156,7 +164,7 @@ void COS_Resourcer_DlogItem::DrawPreview()
     COS_Dlog_SetHDC port(mItem->GetDlog());
     if (mPreview != nullptr) {
         Rect area = *mFrame.GetRect();
-        mPreview->COS_DrawPicture(port.Port(), area, 0);
+        mPreview->COS_DrawPicture(port.GetCurHDC(), area, 0);
     }
     DrawItemNumber();
     mDrawnFrame.Set(0, 0, 0, 0);

@@ -40,18 +40,23 @@ enum : int32_t {
 
 typedef CRectangle<Rect, short> ZIM_EditRect;
 
-// Draws into the dialog's window for its lifetime; the previous drawing port comes back.
-class COS_Dlog_SetHDC {
+// Draws into a window for its lifetime: remembers the current drawing port and makes the
+// window's port current when the window has one; the destructor makes the remembered port
+// current again.
+class COS_Dlog_SetHDC : public virtual CZIM_Debug {
 public:
-    explicit COS_Dlog_SetHDC(COS_Dlog* dialog);
-    ~COS_Dlog_SetHDC();
+    explicit COS_Dlog_SetHDC(OpaqueWindowPtr* window);
+    explicit COS_Dlog_SetHDC(COS_Dlog* dialog);  // the dialog's window (none before it has one)
+    ~COS_Dlog_SetHDC() override;
     COS_Dlog_SetHDC(const COS_Dlog_SetHDC&) = delete;
     COS_Dlog_SetHDC& operator=(const COS_Dlog_SetHDC&) = delete;
-    GrafPtr Port() const { return mPort; }
+    // The port made current; null when the window had none.
+    GrafPtr GetCurHDC() const { return mPort; }
 
 private:
     GrafPtr mSaved = nullptr;
     GrafPtr mPort = nullptr;
+    OpaqueWindowPtr* mWindow = nullptr;
 };
 
 // The eight 4 by 4 handle squares of a frame, in handle order 2 to 9.

@@ -65,16 +65,20 @@ void CZIMX_StdSelectWap::CreateSelectionList()
             if (!mData->GetCellAsCString(choice, c, 2, 1) || choice.Len() == 0)
                 continue;
             long row = mList->AddRow(-3);
-            if (row >= 0)
+            if (row < 0)
+                continue;
+            if (Utf8())
+                mList->SetColTextUTF8(choice.Get(), 0, row);
+            else
                 mList->SetColText(choice.Get(), 0, row);
         }
     }
-    mInitialRow = static_cast<int32_t>(mList->ExistColText(current.Get(), 0));
+    mInitialRow = static_cast<int32_t>(Utf8() ? mList->ExistColTextUTF8(current, 0) : mList->ExistColText(current, 0));
     if (mInitialRow >= 0) {
         mList->SelOnlyThisRow(mInitialRow, 1);
         char empty[1] = {0};
         mEdit->SetTextOW(empty);
-    } else if (mFlags & 0x2) {
+    } else if (Utf8()) {
         mEdit->SetTextUtf8OW(current);
     } else {
         mEdit->SetText(current);
@@ -97,28 +101,42 @@ void CZIMX_StdSelectWap::PutAnswer(CString& answer)
     OS_CloseOK();
 }
 
+void CZIMX_StdSelectWap::GetPickedRow(CString& answer)
+{
+    if (Utf8())
+        mList->GetColTextUTF8(answer, 0, -1);
+    else
+        mList->GetColText(answer, 0, -1);
+}
+
+void CZIMX_StdSelectWap::PutSelection()
+{
+    CString answer;
+    if (mEdit->GetLen() > 0) {
+        if (Utf8())
+            mEdit->GetTextUtf8OW(answer);
+        else
+            mEdit->GetTextOW(answer);
+    } else {
+        GetPickedRow(answer);
+    }
+    PutAnswer(answer);
+}
+
 void CZIMX_StdSelectWap::WAPUserActionOW(long item, short action)
 {
     if (!mReady)
         return;
-    CString answer;
     if (item == 3) {
         if (mData != nullptr)
             mData->SetNil();
         OS_CloseCancel();
     } else if (item == 4) {
-        CString typed;
-        if (mFlags & 0x2)
-            mEdit->GetTextUtf8OW(typed);
-        else
-            mEdit->GetTextOW(typed);
-        if (typed.Len() > 0)
-            answer.Set(typed);
-        else
-            mList->GetColText(answer, 0, -1);
-        PutAnswer(answer);
+        PutSelection();
     } else if (item == 1 && action != 0) {
-        mList->GetColText(answer, 0, -1);
+        // A double click answers the row, read in the form its rows were added in.
+        CString answer;
+        GetPickedRow(answer);
         PutAnswer(answer);
     }
 }

@@ -19,8 +19,16 @@ public:
 
     static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
 
-private:
+    // Fills the list from the data's second row and selects the current value, or puts it
+    // into the edit field when the list lacks it.
     void CreateSelectionList();
+    // OK: the typed text when there is one, else the selected row, into cell (1, 1); closes.
+    void PutSelection();
+
+private:
+    // Flag 0x2: the data's texts are UTF-8 (list rows, lookup, edit field and answer).
+    bool Utf8() const { return (mFlags & 0x2) != 0; }
+    void GetPickedRow(CString& answer);
     void PutAnswer(CString& answer);
 
     COS_DlogItem_Uni_List* mList = nullptr;

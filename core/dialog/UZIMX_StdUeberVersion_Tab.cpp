@@ -2,6 +2,8 @@
 // plain text, as a mail body and as XML, and the mail to the maker's support.
 #include "dialog/UZIMX_StdUeberVersion_Tab.h"
 
+#include <sys/utsname.h>
+
 #include <new>
 
 #include "IOS_Application.h"
@@ -81,8 +83,7 @@ void CZIMX_StdUeberVersion_Tab::WAPLoadItemDataOW()
     AddProductNo();
     AddDebugLogEnabled();
     AddLoaderInfo();
-    AddRowDataToList(const_cast<char*>("OS Version"), const_cast<char*>("10.4"));
-    AddRowDataToList(const_cast<char*>("Processor"), const_cast<char*>("Intel"));
+    AddSystemInfo();
     AddSvnXmlInfo();
     if (gOS_ZIMMainPtr != nullptr)
         gOS_ZIMMainPtr->AppAddVersionInformation(mList);
@@ -103,6 +104,20 @@ void CZIMX_StdUeberVersion_Tab::AddRowDataToList(char* name, char* value)
 {
     if (mList != nullptr)
         mList->AddRowSprintf(const_cast<char*>("%s\t%s"), name != nullptr ? name : "", value != nullptr ? value : "");
+}
+
+void CZIMX_StdUeberVersion_Tab::AddSystemInfo()
+{
+    // What the running system reports, so that a copied or mailed list tells support the
+    // truth; fixed texts here named a system and a processor the user may not have.
+    utsname names{};
+    char unknown[] = "";
+    bool known = uname(&names) == 0;
+    CString system;
+    if (known)
+        system.Sprintf(const_cast<char*>("%s %s"), names.sysname, names.release);
+    AddRowDataToList(const_cast<char*>("OS Version"), known ? system.Get() : unknown);
+    AddRowDataToList(const_cast<char*>("Processor"), known ? names.machine : unknown);
 }
 
 void CZIMX_StdUeberVersion_Tab::AddStdVersion()

@@ -46,6 +46,8 @@ public:
     void AddProductNo();
     void AddDebugLogEnabled();
     void AddLoaderInfo();
+    // "OS Version" (system name and release) and "Processor" (machine), as the system reports them.
+    void AddSystemInfo();
     void AddSvnXmlInfo();
     void AddSvnCommitRevision(CSvnXml* svn);
     void AddUpdate();

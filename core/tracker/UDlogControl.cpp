@@ -154,11 +154,8 @@ short CDlogControl::SetMode(QMVDlogMode mode)
 {
     if (CheckNull(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, "mWindow", mWindow) != 0)
         return 0;
-    if (mode < kQMVVerifySearchFolderStart || mode > kQMVClose) {
-        LogError(__LINE__, "SetMode refused", mode);
-        ZIM_Fail(kZIMErr_ParamErr);
-        return 0;
-    }
+    // A value outside the modes is stored and nothing else happens: no entry action, and a
+    // tick in it does nothing (no table is indexed by the mode).
     mMode = mode;
     switch (mode) {
         case kQMVVerifySearchFolderStart: return VerifySearchFolderStart();

@@ -80,8 +80,8 @@ public:
     CDlogControl& operator=(const CDlogControl&) = delete;
 
     // Stores the mode and runs its entry action: 1 for the modes whose entry action sets the
-    // button groups, else 0. Nothing without a window; a value outside 100-120 is refused
-    // (kZIMErr_ParamErr recorded, the mode unchanged, 0).
+    // button groups, else 0. Nothing without a window; a value outside 100-120 is only
+    // stored (0).
     short SetMode(QMVDlogMode mode);
     QMVDlogMode GetMode() const { return mMode; }
     QMVDlogMode GetPhase() const { return mPhase; }

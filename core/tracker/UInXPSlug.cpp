@@ -13,6 +13,7 @@
 #include "foundation/UWString.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/ZIM_globale.h"
 
@@ -167,12 +168,17 @@ short CInXPSlug::Copy(long toReference, unsigned long tag)
     if (!Exist())
         return 0;
     CTmpHandle bytes;  // frees its block at the end
-    GetCHndl(bytes);
+    short err = GetCHndl(bytes);
+    if (err != 0)
+        return err;
     CInXPSlug target(toReference, mKind, tag != 0 ? tag : mTag, 1);
-    if (bytes.GetSize() > 0)
-        target.SetCHndl(bytes);
-    else
-        target.SetData(nullptr, 0);
+    long stored = bytes.GetSize() > 0 ? target.SetCHndl(bytes) : target.SetData(nullptr, 0);
+    if (stored != 0)
+        return static_cast<short>(stored);
+    // The host answers 0 also when it could not write there (a target it cannot bind): only
+    // bytes that read back count as copied.
+    if (!target.Exist() || target.GetSize() != bytes.GetSize())
+        return kZIMErr_CannotAdd;
     return 0;
 }
 
@@ -180,7 +186,10 @@ short CInXPSlug::Move(long toReference, unsigned long tag)
 {
     if (!Exist())
         return 0;
-    Copy(toReference, tag);
+    // The source goes only when its bytes arrived: a failed copy must not lose them.
+    short err = Copy(toReference, tag);
+    if (err != 0)
+        return err;
     Delete();
     return 0;
 }

@@ -50,7 +50,9 @@ public:
     CB_LLArray* GetAs_CB_LLArray();
 
     // Stores the bytes in a slug of the same kind at another reference, under tag (this slug's
-    // tag when 0); Move then removes them here. Nothing stored here copies nothing.
+    // tag when 0); Move then removes them here. Nothing stored here copies nothing (0). 0, or
+    // the failure (kZIMErr_CannotAdd when the target does not hold the bytes afterwards), and
+    // then Move keeps the source.
     short Copy(long toReference, unsigned long tag);
     short Move(long toReference, unsigned long tag);
 

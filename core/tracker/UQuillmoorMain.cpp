@@ -14,6 +14,7 @@
 #include "foundation/UWString.h"
 #include "foundation/ZIM_FileToolsW.h"
 #include "foundation/ZIM_Format.h"
+#include "dialog/UOS_DlogMgr.h"
 #include "dialog/ZIM_DlogMessages.h"
 #include "foundation/ZIM_GlobalHelpers.h"
 #include "foundation/ZIM_ObjectFactory.h"
@@ -22,7 +23,6 @@
 #include "foundation/ZIM_globale.h"
 #include "platform/OS_Shell.h"
 #include "platform/UOS_ApplicationMenu.h"
-#include "platform/ZIM_AppHooks.h"
 #include "tracker/InXP_Functions.h"
 #include "tracker/UQuillmoorDialogs.h"
 
@@ -188,10 +188,13 @@ short CQuillmoorMain::doAPPidle()
 
 short CQuillmoorMain::doAPPclose()
 {
-    // The dialog manager closes every dialog; until it reports a dialog that refuses,
-    // closing is not refused here.
-    ZIM_GetAppHooks().closeAllDialogs(this);
-    return 0;
+    // Each main dialog is asked first; one that refuses stops the closing and its answer
+    // (kZIMErr_Cancelled) goes back to the caller.
+    COS_DlogMgr* manager = ZIM_GetDlogMgr();
+    short err = manager != nullptr ? manager->CloseAllMainDlogs(1) : 0;
+    if (err != 0)
+        ZIM_TraceErr(err, kSourceFile, __LINE__);
+    return err;
 }
 
 short CQuillmoorMain::doZIM_XTReadPrefs()

@@ -101,7 +101,10 @@ long CQuillmoorMain::GetFileNameTillFirstDot(CString& name)
 
 void CQuillmoorMain::MakeValidFileKeyFromPathW(CWString& path, CWString& key)
 {
-    // Host paths are colon paths; a path without a separator is a name already.
+    // The name is split at the path's own form, not at the host's: every host here, InDesign
+    // included, hands out colon paths, which a split at "/" would leave whole, and the folder
+    // search names files as the colon form shows them (a ":" in a name as "/"), which the
+    // colon split of a slash path gives too. A path without a separator is a name already.
     CWString name(path);
     ZIM_ExtractUniFileNameW(path, &name, 0);
     MakeValidFileKeyFromNameW(name, key);

@@ -4,14 +4,18 @@
 // and answer, the about box opens with its pages, and the settings page, shown as a tab page,
 // stores what the user sets.
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
 #include "dialog/UOS_DlogItem_Uni_Btn.h"
 #include "dialog/UOS_DlogItem_Uni_Check.h"
+#include "dialog/UOS_DlogItem_Uni_Edit.h"
 #include "dialog/UOS_DlogItem_Uni_List.h"
 #include "dialog/UOS_DlogItem_Uni_Popup.h"
 #include "dialog/UOS_DlogItem_Uni_Tab.h"
 #include "dialog/UOS_DlogItem_Uni_Text.h"
 #include "dialog/UZIMX_StdPreferences_Tab.h"
+#include "HIToolbox/testing_databrowser.h"
+#include "carbon/UOS_DlogItem_Mac_Lists.h"
 #include "dialog_binding_support.h"
 #include "platform/UOS_ZIMMain.h"
 
@@ -178,12 +182,99 @@ TEST_F(FrameworkDialogTest, StandardDialogsOpenWithTheirItemsAndAnswer)
     EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
 }
 
+TEST_F(FrameworkDialogTest, SelectShowsItsChoicesInTheDataEncodingAndAnswersInIt)
+{
+    // Flag 0x2: the data is UTF-8; without it the data is Mac Roman. Either way the list shows
+    // the same characters, finds the current value, and a double-clicked row answers in the
+    // data's own encoding.
+    struct Case {
+        long flags;
+        const char* data;      // current value, then the choices
+        const char* answer;    // cell (1, 1) after a double click on the third choice
+    };
+    const Case cases[] = {{0x2, "Gr\xC3\xBCn\rRot\tGr\xC3\xBCn\tBl\xC3\xA4u", "Bl\xC3\xA4u"},
+                          {0, "Gr\x9Fn\rRot\tGr\x9Fn\tBl\x8Au", "Bl\x8Au"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags);
+        long flags = c.flags;
+        CString data(T(c.data));
+        std::vector<std::string> shown;
+        long selected = -2;
+        qm_testing::QueueUserAction([&] {
+            WindowRef window = GetUserFocusWindow();
+            ASSERT_NE(window, nullptr);
+            ControlRef browser = qm_testing::FindControl(window, kZIM3ControlSignature, 1);
+            ASSERT_NE(browser, nullptr);
+            std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(browser);
+            for (DataBrowserItemID row : rows)
+                shown.push_back(qm_testing::DataBrowserCellText(browser, row, kListColumnProperty));
+            auto* list = dynamic_cast<COS_DlogItem_Uni_List*>(ZIM_ControlItem(browser));
+            ASSERT_NE(list, nullptr);
+            selected = list->GetFirstSelectionOW();
+            ASSERT_EQ(rows.size(), 3u);
+            qm_testing::ClickDataBrowserRow(browser, rows[2], 0, 2);
+        });
+        Mgr().OpenDlogf(0x42, 30004, reinterpret_cast<long>(&flags), reinterpret_cast<long>(&data), 5L,
+                        reinterpret_cast<long>("Pick a colour"), 0L);
+        EXPECT_EQ(shown, (std::vector<std::string>{"Rot", "Gr\xC3\xBCn", "Bl\xC3\xA4u"})) << "shown as UTF-8";
+        EXPECT_EQ(selected, 1) << "the current value is found in its own encoding";
+        CString cell;
+        data.GetCellAsCString(cell, 1, 1, 1);
+        EXPECT_STREQ(cell.Get(), c.answer);
+        EXPECT_EQ(qm_testing::PendingUserActions(), 0);
+        EXPECT_EQ(Mgr().Count(), 0);
+    }
+}
+
+TEST_F(FrameworkDialogTest, SelectAnswersTheTypedTextOverTheRowInTheDataEncoding)
+{
+    // The current value is not among the choices: it stands in the edit field, and OK answers
+    // it unchanged; with the field emptied, OK answers the selected row.
+    struct Case {
+        long flags;
+        bool emptyField;
+        const char* answer;
+    };
+    const Case cases[] = {{0x2, false, "Schwarz \xC3\xA9"}, {0x2, true, "Bl\xC3\xA4u"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "empty field " << c.emptyField);
+        long flags = c.flags;
+        CString data(T("Schwarz \xC3\xA9\rRot\tBl\xC3\xA4u"));
+        std::string field;
+        qm_testing::QueueUserAction([&] {
+            WindowRef window = GetUserFocusWindow();
+            ASSERT_NE(window, nullptr);
+            auto* edit = dynamic_cast<COS_DlogItem_Uni_Edit*>(
+                ZIM_ControlItem(qm_testing::FindControl(window, kZIM3ControlSignature, 2)));
+            ASSERT_NE(edit, nullptr);
+            CString text;
+            edit->GetTextUtf8OW(text);
+            field = text.Get() != nullptr ? text.Get() : "";
+            if (c.emptyField) {
+                char empty[1] = {0};
+                edit->SetTextOW(empty);
+                ControlRef browser = qm_testing::FindControl(window, kZIM3ControlSignature, 1);
+                qm_testing::ClickDataBrowserRow(browser, qm_testing::DataBrowserRows(browser)[1]);
+            }
+            qm_testing::ClickControl(qm_testing::FindControl(window, kZIM3ControlSignature, 4));
+        });
+        Mgr().OpenDlogf(0x42, 30004, reinterpret_cast<long>(&flags), reinterpret_cast<long>(&data), 5L,
+                        reinterpret_cast<long>("Pick a colour"), 0L);
+        EXPECT_EQ(field, "Schwarz \xC3\xA9");
+        CString cell;
+        data.GetCellAsCString(cell, 1, 1, 1);
+        EXPECT_STREQ(cell.Get(), c.answer);
+        EXPECT_EQ(qm_testing::PendingUserActions(), 0);
+    }
+}
+
 TEST_F(FrameworkDialogTest, AboutBoxOpensWithTheVersionPageAndTheApplicationsLogoPage)
 {
     mApp->mPicture = 30010;
     std::string title;
     std::vector<long> pages;
     long versionRows = 0;
+    std::string osVersion, processor;
     qm_testing::QueueUserAction([&] {
         WindowRef window = GetUserFocusWindow();
         ASSERT_NE(window, nullptr);
@@ -195,14 +286,24 @@ TEST_F(FrameworkDialogTest, AboutBoxOpensWithTheVersionPageAndTheApplicationsLog
             if (COS_Dlog* page = tabs->GetDlogOW(i))
                 pages.push_back(page->GetResID());
         if (COS_Dlog* version = tabs->GetDlogOW(0))
-            if (auto* list = dynamic_cast<COS_DlogItem_Uni_List*>(version->GetDlogItem(1)))
+            if (auto* list = dynamic_cast<COS_DlogItem_Uni_List*>(version->GetDlogItem(1))) {
                 versionRows = list->CountRows();
+                CString value;
+                list->GetColText(value, 1, list->ExistColText(const_cast<char*>("OS Version"), 0));
+                osVersion = value.Get() != nullptr ? value.Get() : "";
+                list->GetColText(value, 1, list->ExistColText(const_cast<char*>("Processor"), 0));
+                processor = value.Get() != nullptr ? value.Get() : "";
+            }
         ZIM_ControlDialog(tabControl)->OS_CloseDlog();
     });
     Mgr().OpenDlogf(0x42, 30012, 0L);
     EXPECT_EQ(title, "Quillmoor");
     EXPECT_EQ(pages, (std::vector<long>{30013, 30015}));
     EXPECT_GE(versionRows, 5) << "version, long version, patch, host and system rows";
+    utsname names{};
+    ASSERT_EQ(uname(&names), 0);
+    EXPECT_EQ(osVersion, std::string(names.sysname) + " " + names.release) << "what the system reports";
+    EXPECT_EQ(processor, names.machine);
     EXPECT_EQ(Mgr().Count(), 0) << "the pages go with the box";
     EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
 }

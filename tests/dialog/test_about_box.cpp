@@ -5,6 +5,8 @@
 #include <CoreServices/testing_launch.h>
 #include <HIToolbox/testing_scrap.h>
 
+#include <sys/utsname.h>
+
 #include <string>
 
 #include "bundle_dialog_test.h"
@@ -123,6 +125,9 @@ TEST_F(AboutBoxTest, VersionRowsFollowProductDebugLogAndHost)
         std::string productRow;  // "" none
         std::string sdkRow;      // "" none
     };
+    utsname names{};
+    ASSERT_EQ(uname(&names), 0);
+    auto SystemRow = [&] { return std::string(names.sysname) + " " + names.release; };
     const Case cases[] = {{2902, kZIMHostCodeNone, "", ""},
                           {58, kZIMHostCodeInDesignCS4, "Product No.,29020058,", "PlugIn SDK,CS4,"},
                           {29020001, kZIMHostCodeQuarkXPress7, "Product No.,29020001,", "XTension XDK,QXP 7,"}};
@@ -150,7 +155,10 @@ TEST_F(AboutBoxTest, VersionRowsFollowProductDebugLogAndHost)
         } else {
             EXPECT_NE(rows.find("|" + c.sdkRow + "|ZIM Header"), std::string::npos);
         }
-        EXPECT_NE(rows.find("|ZIM Header,0,|Interface,0,|OS Version,10.4,|Processor,Intel,|"), std::string::npos);
+        EXPECT_NE(rows.find("|ZIM Header,0,|Interface,0,|OS Version," + SystemRow() + ",|Processor," + names.machine +
+                            ",|"),
+                  std::string::npos)
+            << "the system's own name, release and machine";
         EXPECT_EQ(rows.find("Svn"), std::string::npos) << "the bundle carries no version-control facts";
         EXPECT_EQ(rows.substr(rows.size() - 13), "Catalogue,7,|") << "the application's rows come last";
     }

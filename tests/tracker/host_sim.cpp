@@ -316,6 +316,8 @@ public:
     short Exist() override { return mHost.mSlugs.count(mKey) != 0 ? 1 : 0; }
     short SetBytes(void* data, unsigned long length) override
     {
+        if (mHost.mUnwritableSlugRefs.count(mKey.reference) != 0)
+            return 0;
         mHost.mSlugs[mKey] = data != nullptr ? std::string(static_cast<char*>(data), length) : std::string();
         return 0;
     }

@@ -125,6 +125,9 @@ public:
         }
     };
     std::map<SlugKey, std::string> mSlugs;
+    // References whose slugs take no bytes: as the layout host does for a target it cannot
+    // bind, a write there stores nothing and still answers 0.
+    std::set<long> mUnwritableSlugRefs;
 
     // --- What the core did.
     std::vector<std::string> mLog;  // "LoadPicture 12 <path> 17", "GotoBox 12", "SetCurrentDoc 2", ...

@@ -1,6 +1,6 @@
 // Box iteration over HostSim: the order of documents, normal and master pages, the layer
 // filters, a single page, the current document after a walk, counting a page range, and
-// hosts without the iterator or layer objects.
+// hosts without the iterator or layer objects; the plain picture-box walk without filters.
 #include <string>
 #include <vector>
 
@@ -9,6 +9,7 @@
 #include "IOS_PictureBox.h"
 #include "tracker/UInXPBoxScanner.h"
 #include "tracker/UInXPSpecial.h"
+#include "tracker/UPictBoxScanner.h"
 #include "tracker_test_support.h"
 
 using namespace tracker_test;
@@ -72,7 +73,8 @@ protected:
         TrackerTest::TearDown();
     }
 
-    std::vector<Seen> Walk(CInXPBoxScanner& scanner)
+    template <class Scanner>
+    std::vector<Seen> Walk(Scanner& scanner)
     {
         std::vector<Seen> seen;
         for (int guard = 0; guard < 100 && scanner.NextBox() != 0; ++guard)
@@ -183,6 +185,62 @@ TEST_F(BoxIteration, WithoutTheHostsIteratorOrLayersNoBoxComes)
     mHost.mAnswers.erase(kZIMObjSpecial);
     EXPECT_EQ(pages.NewInterface(), kZIMErr_Missing);
     EXPECT_EQ(pages.CountBoxes(), 0);
+}
+
+TEST_F(BoxIteration, PictureBoxWalkTakesEveryLayerAndWholeDocuments)
+{
+    struct Case {
+        const char* name;
+        short allDocs, masterPages;
+        std::vector<Seen> expected;
+        long currentAfter;
+    };
+    const std::vector<Case> cases = {
+        {"current document only", 0, 0, {{201, 2, 0}, {203, 2, 0}}, 2},
+        {"current document with master pages", 0, 1, {{201, 2, 0}, {203, 2, 0}, {202, 2, 1}}, 2},
+        {"all documents, hidden, locked and unreadable layers too", 1, 0,
+         {{101, 1, 0}, {102, 1, 0}, {103, 1, 0}, {106, 1, 0}, {201, 2, 0}, {203, 2, 0}, {301, 3, 0}}, 3},
+        {"master pages after each document's pages", 1, 1,
+         {{101, 1, 0}, {102, 1, 0}, {103, 1, 0}, {106, 1, 0}, {104, 1, 1}, {107, 1, 1}, {201, 2, 0}, {203, 2, 0},
+          {202, 2, 1}, {301, 3, 0}},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mHost.mCurrentDoc = 2;
+        CPictBoxScanner scanner;
+        mHost.mLog.clear();
+        scanner.SetupNextBox(c.allDocs, c.masterPages);
+        if (c.allDocs == 0)
+            EXPECT_EQ(mHost.mLog.empty() ? "" : mHost.mLog.front(), "SetCurrentDoc -1")
+                << "the host settles its current document before it is asked";
+        EXPECT_EQ(Walk(scanner), c.expected);
+        EXPECT_EQ(scanner.NextBox(), 0) << "the walk stays at its end";
+        EXPECT_EQ(mHost.mCurrentDoc, c.currentAfter);
+        EXPECT_FALSE(mHost.mMasterPageMode) << "normal-page mode after the walk";
+    }
+}
+
+TEST_F(BoxIteration, PictureBoxWalkSkipsToTheNextDocumentAndEndsWithoutHostObjects)
+{
+    CPictBoxScanner scanner;
+    scanner.SetupNextBox(1, 1);
+    ASSERT_EQ(scanner.NextBox(), 1);
+    EXPECT_EQ(scanner.GetCurrentBox(), 101);
+    scanner.SkipToNextDoc();
+    ASSERT_EQ(scanner.NextBox(), 1);
+    EXPECT_EQ(scanner.GetCurrentBox(), 201);
+    EXPECT_EQ(scanner.GetCurrentDoc(), 2);
+
+    for (long missing : {static_cast<long>(kZIMObjSpecial), static_cast<long>(kZIMObjDocument),
+                         static_cast<long>(kZIMObjLayoutHelpers)}) {
+        SCOPED_TRACE(missing);
+        mHost.mAnswers.erase(missing);
+        CPictBoxScanner bare;
+        bare.SetupNextBox(1, 1);
+        EXPECT_EQ(bare.NextBox(), 0);
+        mHost.mAnswers.insert(missing);
+    }
 }
 
 }  // namespace

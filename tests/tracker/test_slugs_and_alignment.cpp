@@ -9,6 +9,7 @@
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_ErrorCodes.h"
 #include "tracker/UInXPSlug.h"
 #include "tracker/UInXPVerticalAlign.h"
 #include "tracker_test_support.h"
@@ -147,6 +148,22 @@ TEST_F(SlugTest, CopyKeepsOrChangesTheTagAndMoveRemovesTheSource)
 
     CInXPSlug twin(slug);
     EXPECT_EQ(twin.GetTag(), kTag);
+}
+
+TEST_F(SlugTest, AMoveWhoseCopyDidNotArriveKeepsTheSource)
+{
+    CInXPSlug slug(1, kInXPSlugBox, kTag, 1);
+    CString text(const_cast<char*>("payload"));
+    slug.Set(text);
+    // The host answers the write at reference 4 with success and stores nothing there.
+    mHost.mUnwritableSlugRefs.insert(4);
+    EXPECT_EQ(slug.Copy(4, 0), kZIMErr_CannotAdd);
+    EXPECT_EQ(slug.Move(4, 0), kZIMErr_CannotAdd);
+    EXPECT_EQ(Stored(1, kTag), std::string("payload", 8)) << "the bytes stay where they were";
+    EXPECT_EQ(Stored(4, kTag), "<none>");
+    EXPECT_EQ(slug.Move(2, 0), 0);
+    EXPECT_EQ(Stored(2, kTag), std::string("payload", 8));
+    EXPECT_EQ(slug.Exist(), 0);
 }
 
 TEST_F(SlugTest, WithoutAHostSlugEverythingAnswersZero)

@@ -360,7 +360,7 @@ TEST_F(WindowModes, TheAskGroupFollowsTheQuestionSetting)
     EXPECT_EQ(Visible(5) + Visible(6) + Visible(4), 0);
 }
 
-TEST_F(WindowModes, ModesOutsideTheRangeAreRefused)
+TEST_F(WindowModes, ModesOutsideTheRangeAreStoredAndDoNothingElse)
 {
     OpenWindow();
     mControl->SetMode(kQMVSearchBoxesStart);
@@ -368,10 +368,10 @@ TEST_F(WindowModes, ModesOutsideTheRangeAreRefused)
     for (long bad : {0L, 99L, 121L, -5L}) {
         ZIM_ClearError();
         EXPECT_EQ(mControl->SetMode(static_cast<QMVDlogMode>(bad)), 0) << bad;
-        EXPECT_EQ(ZIM_GetError(), kZIMErr_ParamErr) << bad;
-        EXPECT_EQ(mControl->GetMode(), kQMVSearchBoxesStart) << bad;
+        EXPECT_EQ(ZIM_GetError(), 0) << bad;
+        EXPECT_EQ(mControl->GetMode(), static_cast<QMVDlogMode>(bad)) << bad;
     }
-    EXPECT_EQ(Groups(), groups);
+    EXPECT_EQ(Groups(), groups) << "no entry action runs";
 
     // Without a window nothing happens at all.
     CDlogControl orphan(nullptr);
