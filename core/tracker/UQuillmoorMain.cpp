@@ -96,6 +96,17 @@ short CQuillmoorMain::ManualExists()
     return ZIM_FileExistTimeoutW(path, kManualTimeoutMs, nullptr) == 1 ? 1 : 0;
 }
 
+short CQuillmoorMain::AppReadPrefs(void*)
+{
+    // Every start reads the preferences file again and replaces the container the settings
+    // point into; once the settings are set up they are read again from the new container,
+    // so they never keep a pointer into the one that was freed. The first read comes before
+    // the settings are set up and leaves them alone.
+    if (mSettings.GetPreferencesArray() != nullptr)
+        mSettings.Initialize();
+    return 0;
+}
+
 short CQuillmoorMain::AppAddmenuitems(void*)
 {
     mSettings.Initialize();

@@ -51,6 +51,8 @@ public:
     short AppAddmenuitems(void* param) override;   // settings, then the product's submenu; 0
     short AppUpdatemenuitems(void* param) override;  // about always; the rest with documents; 0
     short AppDomenuitem(long item, void* param) override;  // the item's action; 0
+    // Preferences read again (a later host's start): the settings follow the new container; 0
+    short AppReadPrefs(void* param) override;
     // The window objects of dialogs 20000-20006; null for every other id.
     COS_Dlog* AppNewDlog(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params) override;
     short AppOpenDocument(char* path) override;    // nothing, 0

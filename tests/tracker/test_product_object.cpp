@@ -262,3 +262,20 @@ TEST_F(ProductObject, EmptyingAFolderKeepsTheFolder)
     EXPECT_FALSE(qm_test::Exists(folder + "/a.jpg"));
     EXPECT_FALSE(qm_test::Exists(folder + "/sub"));
 }
+
+TEST_F(ProductObject, ASecondHostsStartLeavesTheSettingsInTheNewPreferences)
+{
+    // A later host's start reads the preferences file again and frees the container the
+    // settings pointed into: the settings must follow the new one.
+    qm_testing::ForgetApplicationType();
+    HostSim first(kZIMHostInDesign);
+    CQuillmoorMain* app = StartWithMenu(first, 2);
+    ASSERT_NE(app, nullptr);
+    ASSERT_NE(app->GetPrefSettings().GetPreferencesArray(), nullptr);
+    HostSim second(kZIMHostInDesign);
+    ASSERT_EQ(Start(&second), app) << "one application object for both hosts";
+    ASSERT_NE(app->GetPreferences(), nullptr);
+    EXPECT_EQ(app->GetPrefSettings().GetPreferencesArray(), app->GetPreferences()->GetArray(kPrefSettingsArray));
+    EXPECT_EQ(app->GetPrefSettings().SaveManualSet(), 0) << "writing the settings reaches the live container";
+    delete app;
+}
