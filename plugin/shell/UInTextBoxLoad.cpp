@@ -43,13 +43,17 @@ void inSetStringFromWText(IOS_String& out, const lh::WideString& text, long flag
         if (!inConvertWideStringToUTF8(text, bytes))
             bytes.clear();
     } else {
-        // The platform bytes are the character values below 256, as the loads read them.
+        // The platform bytes are Mac Roman, as the loads read them. A character without a
+        // platform value (or the character 0, which would end the text) becomes '?', or the
+        // character of code 1 when the caller asks for that.
         bytes.reserve(text.size());
         for (char16_t c : text) {
-            char b = c != 0 && c < 0x100 ? static_cast<char>(c) : '?';
-            if ((c == 0 || c >= 0x100) && (flags & kTextFlagNoZero) != 0)
-                b = 1;
-            bytes.push_back(b);
+            std::string one = lh::HostString(lh::WideString(1, c)).GrabCString();
+            bool missing = c == 0 || (one == "?" && c != u'?');
+            if (missing)
+                bytes.push_back((flags & kTextFlagNoZero) != 0 ? '\x01' : '?');
+            else
+                bytes += one;
         }
     }
     out.Set(bytes.data());

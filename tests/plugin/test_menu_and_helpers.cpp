@@ -76,8 +76,8 @@ TEST_F(FreshHost, StringConversionsWithoutACoreLeaveTheOutputAlone)
     std::string name = "pic.tif";
     EXPECT_EQ(inFindFullFileName(name), -1);
     EXPECT_EQ(name, "pic.tif");
-    inGetWTextFromChar("caf\xE9", wide, 0);  // 8-bit text of the system encoding
-    EXPECT_EQ(wide, u"caf\u00E9");
+    inGetWTextFromChar("caf\x8E \xDB", wide, 0);  // 8-bit text of the system encoding, Mac Roman
+    EXPECT_EQ(wide, u"caf\u00E9 \u20AC");
 }
 
 class Menu : public FreshHost {
