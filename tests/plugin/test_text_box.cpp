@@ -188,6 +188,50 @@ TEST_F(TextBoxTest, AFilePathLoadReplacesTheFrameByThePlacedFile)
     EXPECT_EQ(lh::PathBoundsInPasteboard(*doc, frame).left, 100);
 }
 
+TEST_F(TextBoxTest, AFilePathLoadOfATextFilePutsItsTextInTheFrame)
+{
+    qm_test::TempFolder dir;
+    ASSERT_TRUE(dir.Make("loadtext"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"utf8.txt", "caf\xC3\xA9\none\r\ntwo", u"caf\u00E9\rone\rtwo"},
+        {"roman.txt", "caf\x8E", u"caf\u00E9"},  // not UTF-8: Mac Roman
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::string path = dir.Path() + "/" + c.name;
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        fclose(f);
+        Put(frame, u"old text");
+        lh::UID oldStory = StoryOf(frame);
+        auto box = Bind(frame);
+        std::string colon = plugin_test::ColonPathOf(path).GetUTF8();
+        EXPECT_EQ(box->LoadText(const_cast<char*>(colon.c_str()), 0x01), 0) << c.name;
+        EXPECT_EQ(TextOf(frame), c.text) << c.name;
+        EXPECT_NE(StoryOf(frame), oldStory) << "the placed file's story replaces the frame's";
+        EXPECT_FALSE(doc->Exists(oldStory));
+        EXPECT_EQ(lh::PathBoundsInPasteboard(*doc, frame).left, 100) << "the frame stays where it was";
+        TearDown();
+    }
+    // A file that holds no text is not placed: the frame stays empty.
+    SetUp();
+    std::string binary = dir.Path() + "/zero.bin";
+    FILE* f = fopen(binary.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite("a\0b", 1, 3, f);
+    fclose(f);
+    Put(frame, u"old");
+    std::string colon = plugin_test::ColonPathOf(binary).GetUTF8();
+    EXPECT_EQ(Bind(frame)->LoadText(const_cast<char*>(colon.c_str()), 0x01), 0);
+    EXPECT_EQ(TextOf(frame), u"");
+}
+
 TEST_F(TextBoxTest, PartialLoadsReplaceARangeAndRefuseAnEndPastTheText)
 {
     struct Case {
