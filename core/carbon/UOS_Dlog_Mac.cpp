@@ -201,6 +201,14 @@ short COS_Dlog_Mac::OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab)
         mBaseDialog = object, mWindowObject = object;
     mWindow = object->GetWindowRef();
     mWindowRef = mWindow;
+    // A QuarkXPress host's window or palette carries the items in a palette group.
+    if ((flags & (kDlogOpen_HostWindow | kDlogOpen_HostPalette)) != 0 && hostType == kZIMHostQuarkXPress) {
+        long code = HostLoaderCode(host);
+        if (code == kZIMHostCodeQuarkXPress7)
+            QuarkXPresPallettGroupControlRef();
+        else if (code == kZIMHostCodeQuarkXPress8)
+            XDK8_PallettGroupControlRef(nullptr);
+    }
     // From here the hooks may close the dialog; it is deleted when the opening ends.
     BaseDialog* opening = mOwnsBaseDialog ? object : nullptr;
     if (opening != nullptr)
@@ -219,6 +227,153 @@ short COS_Dlog_Mac::OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab)
     ClearTabPaneControl(nullptr);
     mCreateTabItem = nullptr;
     return opened;
+}
+
+// --- QuarkXPress palette groups --------------------------------------------------------------
+
+namespace {
+
+const OSType kPaletteMarkerSignature = 0x7A696D50;  // 'zimP'
+const EventTypeSpec kPaletteGroupEvents[] = {
+    {kEventClassControl, kEventControlHit},
+    {kEventClassControl, kEventControlBoundsChanged},
+    {kEventClassControl, kEventControlDraw},
+};
+
+// The first child of a control, or null.
+ControlRef FirstChild(ControlRef control)
+{
+    ControlRef child = nullptr;
+    UInt16 count = 0;
+    if (control == nullptr || CountSubControls(control, &count) != noErr || count == 0 ||
+        GetIndexedSubControl(control, 1, &child) != noErr)
+        return nullptr;
+    return child;
+}
+
+}  // namespace
+
+void COS_Dlog_Mac::QuarkXPresPallettGroupControlRef()
+{
+    CLoggingCallMethode trace(kZIMLog_Info, kZIMLogSource_Default, kSourceFile, __LINE__, "QuarkXPresPallettGroupControlRef");
+    long minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    mDlog->GetDlogResizeMinMax(&minWidth, &minHeight, &maxWidth, &maxHeight);
+    mItemOffsetX = 0;
+    mItemOffsetY = 0;
+    mXDK7PalettenGroupCntrlRef = nullptr;
+    mMasterXDK7PalettenGroupCntrlRef = nullptr;
+    ControlRef root = nullptr;
+    if (mWindow != nullptr)
+        GetRootControl(mWindow, &root);
+    for (UInt16 index = 1; root != nullptr && index <= 254; ++index) {
+        ControlRef sub = nullptr;
+        if (GetIndexedSubControl(root, index, &sub) != noErr || sub == nullptr)
+            break;
+        ControlRef child = FirstChild(sub);
+        if (child != nullptr && FirstChild(child) == nullptr) {
+            mXDK7PalettenGroupCntrlRef = child;
+            mMasterXDK7PalettenGroupCntrlRef = sub;
+        }
+    }
+    if (CheckNull(0, 0, kSourceFile, __LINE__, "mXDK7PalettenGroupCntrlRef", mXDK7PalettenGroupCntrlRef) != 0 ||
+        CheckNull(0, 0, kSourceFile, __LINE__, "mMasterXDK7PalettenGroupCntrlRef", mMasterXDK7PalettenGroupCntrlRef) != 0)
+        return;
+    InstallPaletteGroup(&MyQuarkXPresPallettGroupControlRefEventHandlerProc, minWidth, minHeight);
+}
+
+bool COS_Dlog_Mac::XDK8_PallettGroupControlRef(ControlRef container)
+{
+    if (container == nullptr && (mWindow == nullptr || GetRootControl(mWindow, &container) != noErr))
+        return false;
+    for (UInt16 index = 1; container != nullptr && index <= 2549; ++index) {
+        ControlRef sub = nullptr;
+        if (GetIndexedSubControl(container, index, &sub) != noErr || sub == nullptr)
+            break;
+        ControlID id = {0, 0};
+        if (GetControlID(sub, &id) == noErr && id.signature == kPaletteMarkerSignature && id.id == 1) {
+            mXDK7PalettenGroupCntrlRef = container;
+            mMasterXDK7PalettenGroupCntrlRef = container;
+            id.id = 2;
+            SetControlID(sub, &id);
+            InstallPaletteGroup(&XDK8_PallettGroupControlRefEventHandlerProc, 0, 0);
+            return true;
+        }
+        if (FirstChild(sub) != nullptr && XDK8_PallettGroupControlRef(FirstChild(sub)))
+            return true;
+    }
+    return false;
+}
+
+void COS_Dlog_Mac::InstallPaletteGroup(EventHandlerProcPtr proc, long minWidth, long minHeight)
+{
+    InstallControlEventHandler(mMasterXDK7PalettenGroupCntrlRef, NewEventHandlerUPP(proc),
+                               sizeof kPaletteGroupEvents / sizeof kPaletteGroupEvents[0], kPaletteGroupEvents, this,
+                               nullptr);
+    Rect bounds = {0, 0, 0, 0};
+    GetControlBounds(mMasterXDK7PalettenGroupCntrlRef, &bounds);
+    Rect lower = bounds;
+    lower.top += 1;
+    SetControlBounds(mXDK7PalettenGroupCntrlRef, &lower);
+    SetControlBounds(mXDK7PalettenGroupCntrlRef, &bounds);
+    mItemOffsetY = bounds.top;
+    mPaletteGroupBounds = {bounds.top, bounds.left, static_cast<short>(bounds.top + minHeight),
+                           static_cast<short>(bounds.left + minWidth)};
+}
+
+OSStatus COS_Dlog_Mac::HandlePaletteGroupEvent(EventHandlerCallRef callRef, EventRef event, bool setGroupBounds)
+{
+    if (GetEventClass(event) == kEventClassControl && GetEventKind(event) == kEventControlBoundsChanged) {
+        Rect now = {0, 0, 0, 0};
+        GetEventParameter(event, kEventParamCurrentBounds, typeQDRectangle, nullptr, sizeof now, nullptr, &now);
+        if (setGroupBounds && mXDK7PalettenGroupCntrlRef != nullptr)
+            SetControlBounds(mXDK7PalettenGroupCntrlRef, &now);
+        long width = now.right - now.left, height = now.bottom - now.top;
+        long dx = width - (mPaletteGroupBounds.right - mPaletteGroupBounds.left);
+        long dy = height - (mPaletteGroupBounds.bottom - mPaletteGroupBounds.top);
+        if (mDlog != nullptr)
+            mDlog->WAPDlogReSizeOW(dx, dy, width, height);
+        mPaletteGroupBounds = now;
+        return eventNotHandledErr;
+    }
+    if (GetEventClass(event) == kEventClassControl && GetEventKind(event) == kEventControlDraw) {
+        Rect master = {0, 0, 0, 0};
+        if (mMasterXDK7PalettenGroupCntrlRef != nullptr && mXDK7PalettenGroupCntrlRef != nullptr &&
+            mMasterXDK7PalettenGroupCntrlRef != mXDK7PalettenGroupCntrlRef) {
+            GetControlBounds(mMasterXDK7PalettenGroupCntrlRef, &master);
+            SetControlBounds(mXDK7PalettenGroupCntrlRef, &master);
+        }
+        return eventNotHandledErr;
+    }
+    return mBaseDialog != nullptr ? mBaseDialog->HandleEvent(callRef, event) : eventNotHandledErr;
+}
+
+OSStatus COS_Dlog_Mac::MyQuarkXPresPallettGroupControlRefEventHandlerProc(EventHandlerCallRef callRef, EventRef event,
+                                                                           void* platform)
+{
+    auto* self = static_cast<COS_Dlog_Mac*>(platform);
+    return self == nullptr ? eventNotHandledErr : self->HandlePaletteGroupEvent(callRef, event, true);
+}
+
+OSStatus COS_Dlog_Mac::XDK8_PallettGroupControlRefEventHandlerProc(EventHandlerCallRef callRef, EventRef event,
+                                                                   void* platform)
+{
+    auto* self = static_cast<COS_Dlog_Mac*>(platform);
+    return self == nullptr ? eventNotHandledErr : self->HandlePaletteGroupEvent(callRef, event, false);
+}
+
+void COS_Dlog_Mac::DumpControls()
+{
+    CString rows;
+    if (CLogging::MacDumpControls(mWindow, rows) != 0)
+        return;
+    char tab[] = "\t", cr[] = "\r";
+    rows.SetSeperators(tab, cr);
+    long count = rows.CountRows();
+    for (long row = 1; row <= count; ++row) {
+        CString text;
+        if (rows.GetRowAsCString(text, row))
+            CLogging::WriteTagInfof(kZIMLog_Info, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s", text.Get());
+    }
 }
 
 short COS_Dlog_Mac::OpenWithWindowObject(long& flags, bool templateWindow)

@@ -83,6 +83,20 @@ public:
     short ClearTabPaneControl(char* title);
     // The window of a host control; its position becomes the item offset.
     WindowRef InDesignConvertControlRef(ControlRef control);
+    // A QuarkXPress palette's items go into a group control of the host's palette window.
+    // XDK 7 kind: the last sub-control of the root with a first child that has no child of
+    // its own gives the group (that child) and its master (the sub-control).
+    void QuarkXPresPallettGroupControlRef();
+    // XDK 8 kind: the container of the sub-control with the id {'zimP', 1} (searched depth
+    // first from the container, null: the window's root) is group and master; the marker
+    // becomes {'zimP', 2}. True when a group was found.
+    bool XDK8_PallettGroupControlRef(ControlRef container);
+    static OSStatus MyQuarkXPresPallettGroupControlRefEventHandlerProc(EventHandlerCallRef callRef, EventRef event,
+                                                                        void* platform);
+    static OSStatus XDK8_PallettGroupControlRefEventHandlerProc(EventHandlerCallRef callRef, EventRef event,
+                                                                void* platform);
+    // Writes the window's control hierarchy to the log, one info line per control.
+    void DumpControls();
 
     // --- Dropping files.
     short HasWindowDragItem(COS_Dlog* dialog);
@@ -124,6 +138,12 @@ private:
     // A palette of InDesign (by id) or QuarkXPress (by window) gets its title from the host.
     bool HostTitlesPalette(IOS_Application*& host, long& palette);
     void ForgetDragTarget();
+    // Installs the group procedure on the master, nudges the group's bounds so that the host
+    // reports them and takes the item offset and the last bounds from them.
+    void InstallPaletteGroup(EventHandlerProcPtr proc, long minWidth, long minHeight);
+    // The group procedures' common part: a bounds change resizes the dialog, a draw copies the
+    // master's bounds to the group, any other event goes to the window object.
+    OSStatus HandlePaletteGroupEvent(EventHandlerCallRef callRef, EventRef event, bool setGroupBounds);
 
     WindowRef mWindow = nullptr;
     COS_Dlog* mDlog;

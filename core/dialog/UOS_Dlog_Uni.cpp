@@ -198,9 +198,12 @@ short COS_Dlog_Uni::OpenApplyDescription(long& flags)
     CString title;
     description->Get_DLOG_Title(title, 1);
     OS_SetTitleOW(title.Get());
+    // A description whose size cannot be read ends the opening with that error.
     long width = 0, height = 0;
-    description->Get_DLOG_Width(width);
-    description->Get_DLOG_Heigth(height);
+    if (short err = description->Get_DLOG_Width(width); err != 0)
+        return err;
+    if (short err = description->Get_DLOG_Heigth(height); err != 0)
+        return err;
     return OS_SizeDlogOW(height, width);
 }
 

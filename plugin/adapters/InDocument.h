@@ -14,6 +14,9 @@
 extern int16_t gTolvaneSavingPostScriptFile;
 extern lh::HostString gTolvaneSavingPosScripFileName;
 
+// OpenDocument's flag: the document opens without a window.
+constexpr long kOpenWithoutWindow = 0x1;
+
 class CInDocument final : public IOS_Document {
 public:
     CInDocument() = default;
@@ -40,6 +43,9 @@ public:
 
     // The open document of a handle (-1: the front one), or null.
     static lh::Database* GetDocUIDRef(long doc);
+    // Opens a layout window on the document (its root reference); 0, or -1 when the host
+    // cannot.
+    static short OpenView(const lh::UIDRef& document);
     // The document's file as a colon path, or its name when it was never saved; -1 when the
     // document is not open.
     static short GetDocPathAsPMString(long doc, lh::HostString& path);

@@ -11,6 +11,9 @@
 #include "layouthost/LHDatabase.h"
 
 struct InCellFocus;
+namespace lh {
+struct TextColumn;
+}
 
 class CInLayoutHelpers final : public IOS_LayoutHelpers {
 public:
@@ -67,7 +70,10 @@ public:
     short SetZOrder(long box, long order, long flags) override;
     short GetDropDestination(DropDestinationInfoRec* destination) override;
     short ExtendedSave() override;
-    // The adapter's own last entry: 0 when the host can place the file, -1 otherwise.
+    // The adapter's own entries: the owner page of the graphic frame that shows a text column
+    // (kInvalidUID when there is none or it lies on no page); 0 when the host can place the
+    // file, -1 otherwise.
+    virtual lh::UID GetPageUIDForTextFrame(const lh::TextColumn* column);
     virtual short IsImportablePictureType(IOS_WString* path);
 
     // 1 while the core walks master pages (set by SetMasterPageMode, 0 at load).
@@ -96,6 +102,10 @@ public:
     static const lh::Section* QuerySectionWithStartPage(const lh::Database& db, lh::UID page);
     // The frame under a point of the spread (pasteboard coordinates), or kInvalidUID.
     static lh::UID QueryHitGraphicFrame(const lh::Database& db, lh::UID spread, lh::PMPoint point);
+    // The table of a text frame's story that stands in that frame under a point, or kInvalidUID.
+    static lh::UID QueryHitTableFrame(const lh::Database& db, lh::UID frame, lh::PMPoint point);
+    // The graphic frame that shows a text column, or kInvalidUID.
+    static lh::UID QueryAssociatedGraphicFrame(const lh::Database& db, const lh::TextColumn& column);
 
     // The item is a graphic frame or a table of the database.
     static bool ValidBoxid(const lh::Database& db, lh::UID item);

@@ -171,6 +171,12 @@ public:
     typedef int32_t (*TaggedTextImporter)(const lh::UIDRef& story, const lh::UIDRef& frame, const std::string& text,
                                           long index, short unicode);
     static TaggedTextImporter sTaggedTextImporter;
+    // Turns the anchored-box tags and then the link tags of [start, start + length) of a
+    // cell's text into anchored frames and hidden links, through a text box bound to the
+    // cell's text (the shell's, set while the plug-in is loaded): 0, or 1 when the binding or
+    // a tag step failed.
+    typedef int32_t (*CellTagConverter)(const lh::UIDRef& cellStory, long start, long length);
+    static CellTagConverter sCellTagConverter;
     // Makes the text box a table threads its frame through (the shell's, set while the plug-in
     // is loaded); null: the table cannot be threaded.
     typedef IOS_TextBox* (*TextBoxMaker)();

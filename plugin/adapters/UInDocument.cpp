@@ -107,7 +107,7 @@ short CInDocument::NewDocument(char*, char* height, char* width, short flag, lon
     return 0;
 }
 
-short CInDocument::OpenDocument(char* path, long, long* docOut)
+short CInDocument::OpenDocument(char* path, long flags, long* docOut)
 {
     CSFile file;
     if (docOut == nullptr || !FileOfPath(path, file) || !DoesFileExist(file))
@@ -117,11 +117,23 @@ short CInDocument::OpenDocument(char* path, long, long* docOut)
         return library.Open(path, docOut);
     }
     std::string error;
-    lh::Database* db = lh::Application::Get().OpenDocument(file.path, &error);
+    lh::Database* db = lh::Application::Get().OpenDocument(file.path, &error, false);
     if (db == nullptr)
         return -1;
     *docOut = inGetDocumentHandle(db);
+    // Flag 0x1: the document stays without a window.
+    if ((flags & kOpenWithoutWindow) != 0)
+        return 0;
+    if (OpenView({db, lh::Database::kRootUID}) != 0) {
+        CloseDocument(*docOut);
+        return -1;
+    }
     return 0;
+}
+
+short CInDocument::OpenView(const lh::UIDRef& document)
+{
+    return document.IsNull() || lh::Application::Get().OpenView(document.db) != lh::kSuccess ? -1 : 0;
 }
 
 short CInDocument::SaveDocument(long doc)

@@ -19,6 +19,7 @@
 #include "InBox.h"
 #include "InDropCapture.h"
 #include "InImageBlockInfo.h"
+#include "InItemHelpers.h"
 #include "InLayoutQueries.h"
 #include "InSpecial.h"
 #include "InSuite.h"
@@ -29,6 +30,7 @@
 #include "layouthost/LHLibraries.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPages.h"
+#include "layouthost/LHTables.h"
 #include "layouthost/LHTextFrames.h"
 
 namespace {
@@ -90,13 +92,6 @@ bool StoryOfBox(long box, lh::Database** db, lh::UID* story, std::vector<lh::Tex
     *list = lh::StoryFrameList(*ref.db, *story);
     *db = ref.db;
     return !list->empty();
-}
-
-// The owner page of the frame of a text column, kInvalidUID when that is no page.
-lh::UID PageOfColumn(const lh::Database& db, const lh::TextColumn& column)
-{
-    lh::UID page = lh::OwnerPage(db, column.frame);
-    return db.GetClass(page) == lh::kPageClass ? page : lh::kInvalidUID;
 }
 
 }  // namespace
@@ -289,11 +284,21 @@ short CInLayoutHelpers::IsBoxTable(long box)
     return !ref.IsNull() && inIsTableBox(*ref.db, ref.uid) ? 1 : 0;
 }
 
+namespace {
+
+// The frame's first table carries link information: the frame counts as a table.
+bool HoldsLinkedTable(const lh::Database& db, lh::UID frame)
+{
+    lh::UID table = inGetTableInTextFrame(db, frame);
+    return table != lh::kInvalidUID && inIsTableLinked(db, table);
+}
+
+}  // namespace
+
 short CInLayoutHelpers::IsBoxTextbox(long box)
 {
-    // A text frame that holds a linked table counts as a table; this host has no tables.
     lh::UIDRef ref = inGetRefFromBox(box);
-    return !ref.IsNull() && inIsTextBox(*ref.db, ref.uid) ? 1 : 0;
+    return !ref.IsNull() && inIsTextBox(*ref.db, ref.uid) && !HoldsLinkedTable(*ref.db, ref.uid) ? 1 : 0;
 }
 
 long CInLayoutHelpers::GetBoxType(long box)
@@ -308,7 +313,7 @@ long CInLayoutHelpers::GetBoxType(long box)
     if (!inIsGraphicFrame(*ref.db, ref.uid))
         return 0;
     if (inIsTextBox(*ref.db, ref.uid))
-        return 3;
+        return HoldsLinkedTable(*ref.db, ref.uid) ? 4 : 3;
     return inIsPictureBox(*ref.db, ref.uid) ? 2 : 0;
 }
 
@@ -377,8 +382,21 @@ long CInLayoutHelpers::GetPageFromTextboxOffset(long box, long offset)
     long index = lh::FrameListIndexOf(*db, story, static_cast<int32_t>(offset));
     if (index < 0)
         index = 0;
-    lh::UID frame = list[static_cast<size_t>(index)].frame;
-    return inIsGraphicFrame(*db, frame) ? frame : 0;
+    lh::UID frame = QueryAssociatedGraphicFrame(*db, list[static_cast<size_t>(index)]);
+    return frame == lh::kInvalidUID ? 0 : frame;
+}
+
+lh::UID CInLayoutHelpers::QueryAssociatedGraphicFrame(const lh::Database& db, const lh::TextColumn& column)
+{
+    return inIsGraphicFrame(db, column.frame) ? column.frame : lh::kInvalidUID;
+}
+
+lh::UID CInLayoutHelpers::GetPageUIDForTextFrame(const lh::TextColumn* column)
+{
+    lh::Database* db = inGetFrontDataBase();
+    lh::UID frame = db == nullptr || column == nullptr ? lh::kInvalidUID : QueryAssociatedGraphicFrame(*db, *column);
+    lh::UID page = frame == lh::kInvalidUID ? lh::kInvalidUID : lh::OwnerPage(*db, frame);
+    return page != lh::kInvalidUID && db->GetClass(page) == lh::kPageClass ? page : lh::kInvalidUID;
 }
 
 long CInLayoutHelpers::GetColNoRelativeToPage(long box, long offset)
@@ -391,12 +409,12 @@ long CInLayoutHelpers::GetColNoRelativeToPage(long box, long offset)
     long index = lh::FrameListIndexOf(*db, story, static_cast<int32_t>(offset));
     if (index < 0)
         return -1;
-    lh::UID page = PageOfColumn(*db, list[static_cast<size_t>(index)]);
+    lh::UID page = GetPageUIDForTextFrame(&list[static_cast<size_t>(index)]);
     if (page == lh::kInvalidUID)
         return 1;
     long count = 0;
     for (long i = index - 1; i >= 0; --i) {
-        lh::UID other = PageOfColumn(*db, list[static_cast<size_t>(i)]);
+        lh::UID other = GetPageUIDForTextFrame(&list[static_cast<size_t>(i)]);
         if (other == lh::kInvalidUID)
             return 1;
         if (other != page)
@@ -432,7 +450,7 @@ const lh::Section* CInLayoutHelpers::QuerySectionWithStartPage(const lh::Databas
     return nullptr;
 }
 
-short CInLayoutHelpers::SetRelativePageNumberToPage(long page, long start, long option, char* text1, char*)
+short CInLayoutHelpers::SetRelativePageNumberToPage(long page, long start, long option, char* text1, char* text2)
 {
     CInSpreadAndPages pages;
     lh::UIDRef spread, ref;
@@ -443,11 +461,12 @@ short CInLayoutHelpers::SetRelativePageNumberToPage(long page, long start, long 
     std::unique_ptr<lh::Command> cmd = lh::CreateCommand(modify ? lh::kModifySectionCmdClass : lh::kNewSectionCmdClass);
     if (cmd == nullptr || start < 0 || start > INT32_MAX)
         return -1;
-    // The host's sections keep a prefix; the second text (a section marker) has no place here.
     cmd->SetItemList(lh::UIDList(ref.db, {ref.uid}));
     cmd->Data().mode = static_cast<int32_t>(start);
     cmd->Data().real = static_cast<short>(option);
+    // A null text counts as empty.
     cmd->Data().text = lh::HostString::FromSystem(text1 == nullptr ? "" : text1);
+    cmd->Data().text2 = lh::HostString::FromSystem(text2 == nullptr ? "" : text2);
     return lh::ProcessCommand(cmd.get()) == lh::kSuccess ? 0 : -1;
 }
 
@@ -490,7 +509,7 @@ short CInLayoutHelpers::GetConnectionsVisibleState()
 
 short CInLayoutHelpers::RedrawScreen()
 {
-    // The host's views are drawn from the model each time; nothing is cached to invalidate.
+    inInvalidate();
     return 0;
 }
 
@@ -665,6 +684,19 @@ lh::UID CInLayoutHelpers::QueryHitGraphicFrame(const lh::Database& db, lh::UID s
     return inIsGraphicFrame(db, hit) ? hit : lh::kInvalidUID;
 }
 
+lh::UID CInLayoutHelpers::QueryHitTableFrame(const lh::Database& db, lh::UID frame, lh::PMPoint point)
+{
+    const lh::Object* f = db.Get(frame);
+    if (f == nullptr || f->story == lh::kInvalidUID)
+        return lh::kInvalidUID;
+    for (lh::UID table : lh::TablesInStory(db, f->story)) {
+        lh::PMRect bounds;
+        if (lh::TableFrame(db, table) == frame && lh::TableBoundsInPasteboard(db, table, &bounds) && bounds.Contains(point))
+            return table;
+    }
+    return lh::kInvalidUID;
+}
+
 short CInLayoutHelpers::GetDropDestination(DropDestinationInfoRec* info)
 {
     CInDropCapture::sAbortDropTask = 0;
@@ -684,10 +716,14 @@ short CInLayoutHelpers::GetDropDestination(DropDestinationInfoRec* info)
     lh::UID page = lh::kInvalidUID;
     lh::PMPoint offset;
     int32_t dropValue = 0;
+    lh::UID tableFrame = lh::kInvalidUID;
     if (box != lh::kInvalidUID) {
         page = lh::OwnerPage(db, box);
         if (inIsTextBox(db, box)) {
-            dropValue = lh::TextIndexAtPoint(db, box, point);
+            // A table under the point takes the drop into the text of its cell.
+            tableFrame = QueryHitTableFrame(db, box, point);
+            dropValue = tableFrame != lh::kInvalidUID ? lh::TableTextIndexAtPoint(db, tableFrame, point, nullptr)
+                                                      : lh::TextIndexAtPoint(db, box, point);
             if (dropValue < 0)
                 return kMissing;
         }
@@ -711,7 +747,7 @@ short CInLayoutHelpers::GetDropDestination(DropDestinationInfoRec* info)
     }
     info->page = static_cast<int32_t>(CInSpreadAndPages::GetPageNr(page) + 1);
     info->box = box;
-    info->tableFrame = 0;
+    info->tableFrame = static_cast<int32_t>(tableFrame);
     info->dropValue = dropValue;
     if (info->vertical != nullptr)
         info->vertical->SetWithDouble(offset.y);

@@ -1,5 +1,5 @@
 // UInPictureBox.cpp — CInPictureBox: binding, picture state, path, relink, place and embed,
-// clearing and new frames. The image and fitting operations answer 29015 until they are built.
+// clearing and new frames.
 #include "InPictureBox.h"
 
 #include <cstring>
@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr short kNotBuilt = 29015;
 // UTF-16 source, Mac Roman target: the conversion of the core's string object.
 constexpr long kUTF16ToMacRoman = 4097;
 

@@ -219,11 +219,11 @@ long CInSpreadAndPages::GetPageLocation(long page)
     long index = 0;
     if (GetPageDetails(spread, ref, index, page) != 0)
         return -1;
-    // Facing pages: the first page stands alone on the right; the others by their place in
-    // the spread. A single-sided document has no left pages.
-    if (!ref.db->Root().facingPages)
+    // Every page answers its place in its spread; page 1 answers 1 (a right page) when the
+    // document's page setup puts two pages on a spread.
+    if (page == 1 && ref.db->Root().facingPages)
         return 1;
-    return page == 1 ? 1 : index;
+    return index;
 }
 
 short CInSpreadAndPages::GetPageSize(long page, IOS_FixedValue* width, IOS_FixedValue* height)

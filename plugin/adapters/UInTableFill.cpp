@@ -22,6 +22,7 @@ constexpr lh::PMReal kThinRow = 3;
 }  // namespace
 
 CInTable::TaggedTextImporter CInTable::sTaggedTextImporter = nullptr;
+CInTable::CellTagConverter CInTable::sCellTagConverter = nullptr;
 
 short CInTable::AdjustTable(IOS_TableInfo* info)
 {
@@ -309,5 +310,9 @@ short CInTable::SetCellTaggedText(const std::string& text, long row, long column
     }
     if (sTaggedTextImporter == nullptr || sTaggedTextImporter({mDb, story}, mTableFrame, text, 0, unicode) != 0)
         return -1;
+    // The tags of the cell's text as it now stands become anchored frames and links.
+    long length = lh::StoryTextLength(*mDb, story);
+    if (sCellTagConverter == nullptr || sCellTagConverter({mDb, story}, 0, length) != 0)
+        return 1;
     return 0;
 }

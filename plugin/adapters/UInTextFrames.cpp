@@ -3,6 +3,7 @@
 
 #include "InLayoutQueries.h"
 #include "layouthost/LHStories.h"
+#include "layouthost/LHTables.h"
 
 lh::UID inGetTextContentUID(const lh::UIDRef& frame)
 {
@@ -11,6 +12,12 @@ lh::UID inGetTextContentUID(const lh::UIDRef& frame)
 
 lh::UIDRef inGetTextModelRefFromBox(const lh::UIDRef& frame)
 {
+    // In this host a table cell's text is a story of its own that no frame shows: the cell's
+    // story stands for itself, so that the text of a cell is reached like a frame's.
+    int32_t row = 0, column = 0;
+    if (!frame.IsNull() && frame.db->GetClass(frame.uid) == lh::kStoryClass &&
+        lh::TableOfCellStory(*frame.db, frame.uid, &row, &column) != lh::kInvalidUID)
+        return frame;
     lh::UID story = inGetTextContentUID(frame);
     return story == lh::kInvalidUID ? lh::UIDRef() : lh::UIDRef{frame.db, story};
 }

@@ -33,7 +33,7 @@ short OS_Version(long* major, long* minor, long* patch);
 // is left as it was and the answer is false.
 bool inConvertWideStringToUTF8(const lh::WideString& text, std::string& out);
 bool inConvertUTF8ToWideString(const char* text, lh::WideString& out);
-// Flag 0x20: the text is UTF-8; otherwise it is 8-bit text of the system encoding (Latin-1).
+// Flag 0x20: the text is UTF-8; otherwise it is 8-bit text of the system encoding (Mac Roman).
 void inGetWTextFromChar(const char* text, lh::WideString& out, long flags);
 
 // Completes a file name through the core's link service: 0 when the name was completed (and

@@ -14,6 +14,18 @@ class ActionComponent;
 struct ActionState;
 }
 
+// One item of the core's menu: the menu it belongs to, its host action, its text (the core's
+// 8-bit text), its states and its menu position.
+struct CInMenuItem {
+    MenuRef menu = nullptr;
+    long action = 0;
+    std::string text;
+    short enabled = 1;
+    short checked = 0;
+    short visible = 1;  // set for every item; nothing reads it
+    double position = 0;
+};
+
 class CInMenu : public IOS_ApplicationMenu {
 public:
     CInMenu() = default;
@@ -46,25 +58,33 @@ public:
     // The host's modifier bits for the core's (0x1 shift, 0x2 option, 0x4 control).
     static int32_t HostModifiers(long coreModifiers);
     bool IsMenuAction(long id) const;
+    // Whether menu paths given to the host are marked translatable: set once the main menu
+    // was asked for.
+    short IsTranslatable() const { return mTranslatable; }
+
+    // The item of an action id; null for an unknown id.
+    CInMenuItem* GetMenuItemByID(long id);
+    // The first id of the plug-in's range that no separator holds and the host does not know;
+    // -1 when the range is used up.
+    long GetFreeMenuActionID() const;
 
 private:
-    struct Item {
-        MenuRef menu;
-        long action;
-        std::string text;
-        short enabled = 1;
-        short checked = 0;
-    };
-    Item* Find(long id);
-    long FreeActionID() const;
+    // Registers the action and its menu entry at the current position and keeps the item.
+    void AddMenuItem(MenuRef menu, const std::string& path, long id, const char* text);
+    // A menu entry without action at the path followed by ":-"; the id stays taken.
+    void AddMenuSeperator(const std::string& path, long id);
+    // Takes the item's menu entries and its action away from the host.
+    void RemoveMenuItem(long id);
     const std::string* PathOf(MenuRef menu) const;
+    // Removes the item from the host and from the items.
     void DeleteEntry(size_t index);
 
     // Paths live on the heap so that the handles (their addresses) stay put.
     std::vector<std::unique_ptr<std::string>> mPaths;
     std::unique_ptr<std::string> mMainPath;
-    std::vector<Item> mItems;
+    std::vector<CInMenuItem> mItems;
     std::vector<long> mSeparators;
     double mPosition = 1.0;
+    short mTranslatable = 0;
     lh::ActionComponent* mComponent = nullptr;
 };

@@ -85,6 +85,13 @@ public:
     short GetImportProvider();
     short GetExportProvider();
 
+    // Remembers the tab stops of the paragraph at the index of the frame's story (the
+    // destination of an import); 0, or -1 without a story.
+    short CopyTabPositionsFromDestination(const lh::UIDRef& frame, long index);
+    // Gives the paragraphs of [start, start + length] of the frame's story the tab stops
+    // remembered last; 0, or -1 without a story or when the host refuses.
+    short SetTabPositions(const lh::UIDRef& frame, long start, long length);
+
 private:
     static lh::ErrorCode CreateAndProcessDeleteStory(const lh::UIDRef& story);
 
@@ -92,4 +99,5 @@ private:
     lh::UIDRef mLayout;
     lh::TextImportProvider* mImportProvider = nullptr;
     lh::TextExportProvider* mExportProvider = nullptr;
+    std::vector<lh::PMReal> mTabPositions;
 };

@@ -9,6 +9,7 @@
 #include "IOS_String.h"
 #include "IndesignMain.h"
 #include "ZIM_ObjectIds.h"
+#include "layouthost/LHHostString.h"
 #include "layouthost/LHSession.h"
 
 namespace {
@@ -147,10 +148,7 @@ void inGetWTextFromChar(const char* text, lh::WideString& out, long flags)
         inConvertUTF8ToWideString(text, out);
         return;
     }
-    lh::WideString result;
-    for (const char* p = inSafeString(text); *p != 0; ++p)
-        result.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
-    out = std::move(result);
+    out = lh::HostString::FromSystem(inSafeString(text)).Text();
 }
 
 short inFindFullFileName(std::string& name)

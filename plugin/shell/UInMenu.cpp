@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ShellIds.h"
+#include "layouthost/LHHostString.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHSession.h"
 
@@ -19,6 +20,12 @@ MenuRef Handle(const std::string* path)
     return reinterpret_cast<MenuRef>(const_cast<std::string*>(path));
 }
 
+// The host's form of an item's text: the core's 8-bit text is Mac Roman.
+std::string HostText(const std::string& text)
+{
+    return lh::HostString::FromSystem(text.c_str()).GetUTF8();
+}
+
 }  // namespace
 
 CInMenu::~CInMenu() = default;
@@ -29,6 +36,7 @@ MenuRef CInMenu::GetMenuHandleByID(long id)
         return nullptr;
     if (!mMainPath)
         mMainPath = std::make_unique<std::string>(kMainMenuPath);
+    mTranslatable = 1;
     return Handle(mMainPath.get());
 }
 
@@ -46,18 +54,18 @@ const std::string* CInMenu::PathOf(MenuRef menu) const
 
 bool CInMenu::IsMenuAction(long id) const
 {
-    return std::any_of(mItems.begin(), mItems.end(), [id](const Item& i) { return i.action == id; });
+    return std::any_of(mItems.begin(), mItems.end(), [id](const CInMenuItem& i) { return i.action == id; });
 }
 
-CInMenu::Item* CInMenu::Find(long id)
+CInMenuItem* CInMenu::GetMenuItemByID(long id)
 {
-    for (Item& i : mItems)
+    for (CInMenuItem& i : mItems)
         if (i.action == id)
             return &i;
     return nullptr;
 }
 
-long CInMenu::FreeActionID() const
+long CInMenu::GetFreeMenuActionID() const
 {
     lh::Application& app = lh::Application::Get();
     for (long id = kTolvaneFirstMenuActionID; id <= kTolvaneLastMenuActionID; ++id)
@@ -67,31 +75,56 @@ long CInMenu::FreeActionID() const
     return -1;
 }
 
+void CInMenu::AddMenuItem(MenuRef menu, const std::string& path, long id, const char* text)
+{
+    lh::Application& app = lh::Application::Get();
+    auto action = static_cast<lh::ActionID>(id);
+    // The path follows the translatable switch; the item's own text is never translated.
+    std::string name = HostText(text);
+    app.AddAction(action, name, mComponent);
+    app.AddMenuEntry(path + ":" + name, action, mPosition, mTranslatable != 0);
+    CInMenuItem item;
+    item.menu = menu;
+    item.action = id;
+    item.text = text;
+    item.position = mPosition;
+    mItems.push_back(item);
+}
+
+void CInMenu::AddMenuSeperator(const std::string& path, long id)
+{
+    lh::Application::Get().AddMenuEntry(path + ":-", static_cast<lh::ActionID>(id), mPosition, mTranslatable != 0);
+    mSeparators.push_back(id);
+}
+
+void CInMenu::RemoveMenuItem(long id)
+{
+    lh::Application& app = lh::Application::Get();
+    auto action = static_cast<lh::ActionID>(id);
+    app.RemoveMenuItem(action);
+    app.RemoveAction(action);
+}
+
 long CInMenu::AppendMenuItemTxt(MenuRef menu, char* text)
 {
     const std::string* path = PathOf(menu);
     if (path == nullptr || text == nullptr)
         return -1;
-    long id = FreeActionID();
+    long id = GetFreeMenuActionID();
     if (id < 0)
         return -1;
-    lh::Application& app = lh::Application::Get();
-    auto action = static_cast<lh::ActionID>(id);
-    if (strcmp(text, "-") == 0) {
-        app.AddMenuEntry(*path + ":-", action, mPosition);
-        mSeparators.push_back(id);
-    } else {
-        app.AddAction(action, text, mComponent);
-        app.AddMenuEntry(*path + ":" + text, action, mPosition);
-        mItems.push_back({menu, id, text});
-    }
+    if (strcmp(text, "-") == 0)
+        AddMenuSeperator(*path, id);
+    else
+        AddMenuItem(menu, *path, id, text);
     mPosition += 1.0;
     return id;
 }
 
 short CInMenu::SetMenuItemText(MenuRef, long id, char* text)
 {
-    Item* item = Find(id);
+    // The host's menu takes the new text when it next asks for the items' states.
+    CInMenuItem* item = GetMenuItemByID(id);
     if (item == nullptr || text == nullptr)
         return 0;
     item->text = text;
@@ -100,7 +133,7 @@ short CInMenu::SetMenuItemText(MenuRef, long id, char* text)
 
 short CInMenu::GetMenuItemText(MenuRef, long id, char* text, long& length)
 {
-    Item* item = Find(id);
+    CInMenuItem* item = GetMenuItemByID(id);
     if (item == nullptr || text == nullptr || length < 0)
         return 0;
     size_t n = std::min<size_t>(item->text.size(), static_cast<size_t>(length));
@@ -111,25 +144,25 @@ short CInMenu::GetMenuItemText(MenuRef, long id, char* text, long& length)
 
 void CInMenu::EnableMenuItem(MenuRef, long id, short enable)
 {
-    if (Item* item = Find(id))
+    if (CInMenuItem* item = GetMenuItemByID(id))
         item->enabled = enable;
 }
 
 void CInMenu::CheckMenuItem(MenuRef, long id, short check)
 {
-    if (Item* item = Find(id))
+    if (CInMenuItem* item = GetMenuItemByID(id))
         item->checked = check;
 }
 
 short CInMenu::IsMenuItemChecked(MenuRef, long id)
 {
-    Item* item = Find(id);
+    CInMenuItem* item = GetMenuItemByID(id);
     return item == nullptr ? 0 : item->checked;
 }
 
 short CInMenu::IsMenuItemEnabled(MenuRef, long id)
 {
-    Item* item = Find(id);
+    CInMenuItem* item = GetMenuItemByID(id);
     return item == nullptr ? 0 : item->enabled;
 }
 
@@ -141,22 +174,19 @@ MenuRef CInMenu::AppendMenu(char* title)
 
 void CInMenu::DeleteEntry(size_t index)
 {
-    lh::Application& app = lh::Application::Get();
-    auto action = static_cast<lh::ActionID>(mItems[index].action);
-    app.RemoveMenuItem(action);
-    app.RemoveAction(action);
+    RemoveMenuItem(mItems[index].action);
     mItems.erase(mItems.begin() + static_cast<long>(index));
 }
 
 MenuRef CInMenu::CreateHierMenu(MenuRef, long id)
 {
-    Item* item = Find(id);
+    CInMenuItem* item = GetMenuItemByID(id);
     const std::string* parent = item == nullptr ? nullptr : PathOf(item->menu);
     if (parent == nullptr)
         return nullptr;
-    auto path = std::make_unique<std::string>(*parent + ":" + item->text);
+    auto path = std::make_unique<std::string>(*parent + ":" + HostText(item->text));
     DeleteEntry(static_cast<size_t>(item - mItems.data()));
-    lh::Application::Get().AddMenuEntry(*path + ":", 0, mPosition);
+    lh::Application::Get().AddMenuEntry(*path + ":", 0, mPosition, mTranslatable != 0);
     mPosition += 1.0;
     mPaths.push_back(std::move(path));
     return Handle(mPaths.back().get());
@@ -164,7 +194,7 @@ MenuRef CInMenu::CreateHierMenu(MenuRef, long id)
 
 long CInMenu::CountMenuItems(MenuRef menu)
 {
-    return static_cast<long>(std::count_if(mItems.begin(), mItems.end(), [menu](const Item& i) { return i.menu == menu; }));
+    return static_cast<long>(std::count_if(mItems.begin(), mItems.end(), [menu](const CInMenuItem& i) { return i.menu == menu; }));
 }
 
 short CInMenu::DeleteMenuItem(MenuRef menu, short n)
@@ -192,7 +222,7 @@ int32_t CInMenu::HostModifiers(long coreModifiers)
 
 short CInMenu::SetMenuItemShortCut(MenuRef, long id, long key, long modifiers)
 {
-    if (Find(id) == nullptr || !lh::ShortcutManagerReady())
+    if (GetMenuItemByID(id) == nullptr || !lh::ShortcutManagerReady())
         return -1;
     // Binding takes the key from any host action that had it.
     int32_t hostKey = static_cast<int32_t>(key & 0xFF);
@@ -209,9 +239,10 @@ int CInMenu::MenuState(short enabled, short checked)
 void CInMenu::UpdateMenuStates(std::vector<lh::ActionState>& states)
 {
     for (lh::ActionState& state : states)
-        if (Item* item = Find(static_cast<long>(state.action))) {
+        if (CInMenuItem* item = GetMenuItemByID(static_cast<long>(state.action))) {
             state.enabled = item->enabled != 0;
             state.checked = item->checked != 0;
+            state.name = HostText(item->text);
         }
 }
 

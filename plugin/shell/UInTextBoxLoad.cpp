@@ -43,13 +43,17 @@ void inSetStringFromWText(IOS_String& out, const lh::WideString& text, long flag
         if (!inConvertWideStringToUTF8(text, bytes))
             bytes.clear();
     } else {
-        // The platform bytes are the character values below 256, as the loads read them.
+        // The platform bytes are Mac Roman, as the loads read them. A character without a
+        // platform value (or the character 0, which would end the text) becomes '?', or the
+        // character of code 1 when the caller asks for that.
         bytes.reserve(text.size());
         for (char16_t c : text) {
-            char b = c != 0 && c < 0x100 ? static_cast<char>(c) : '?';
-            if ((c == 0 || c >= 0x100) && (flags & kTextFlagNoZero) != 0)
-                b = 1;
-            bytes.push_back(b);
+            std::string one = lh::HostString(lh::WideString(1, c)).GrabCString();
+            bool missing = c == 0 || (one == "?" && c != u'?');
+            if (missing)
+                bytes.push_back((flags & kTextFlagNoZero) != 0 ? '\x01' : '?');
+            else
+                bytes += one;
         }
     }
     out.Set(bytes.data());
@@ -99,8 +103,10 @@ short CInTextBox::LoadTextInternal(char* data, long flags)
     }
     if ((flags & kTextFlagTagged) != 0) {
         ClearText();
-        // The host's paragraphs carry no tab stops, so the destination's have nothing to keep.
         CTaggedText tagged;
+        bool keepTabs = (flags & kTextFlagKeepTabs) != 0;
+        if (keepTabs)
+            tagged.CopyTabPositionsFromDestination(GetUIDRef(), 0);
         int32_t answer = tagged.Import(GetUIDRef(), text, 0, 0, unicode);
         if (answer == kTaggedTextFilterFailed)
             return kTaggedTextFilterFailed;
@@ -109,6 +115,12 @@ short CInTextBox::LoadTextInternal(char* data, long flags)
             result = HandleTolv3Tags();
             if (result == 0)
                 result = HandleAnchBoxTags(-1, -1);
+        }
+        // The imported paragraphs take the destination's tab stops again.
+        if (keepTabs) {
+            lh::UIDRef story = GetTextModel();
+            long length = story.IsNull() ? 0 : lh::StoryTextLength(*story.db, story.uid);
+            tagged.SetTabPositions(GetUIDRef(), 0, length);
         }
     }
     // Only a load that went well continues a frame that the link service marks automatic;
@@ -129,7 +141,8 @@ short CInTextBox::LoadTextPart(char* data, long flags, long start, long end)
     int32_t length = lh::StoryTextLength(*story.db, story.uid);
     if (end > length)
         return -1;
-    // This host's stories hold no tables, so a start past the text names nothing to change.
+    // A table's cells are stories of their own here (a text box bound to a cell's story
+    // loads into the cell), so no thread of this story lies past its model.
     if (start > lh::TextModelLength(*story.db, story.uid))
         return 0;
     if (end > start && DeleteTextPart(start, end - start) != 0)

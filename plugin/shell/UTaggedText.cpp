@@ -327,3 +327,23 @@ int32_t CTaggedText::Export(const lh::UIDRef& frame, lh::HostString& out, long s
     }
     return lh::kSuccess;
 }
+
+short CTaggedText::CopyTabPositionsFromDestination(const lh::UIDRef& frame, long index)
+{
+    lh::UIDRef story = StoryOfFrame(frame);
+    if (story.IsNull() || index < 0 || index > INT32_MAX)
+        return -1;
+    mTabPositions = lh::TabStopsAt(*story.db, story.uid, static_cast<int32_t>(index));
+    return 0;
+}
+
+short CTaggedText::SetTabPositions(const lh::UIDRef& frame, long start, long length)
+{
+    lh::UIDRef story = StoryOfFrame(frame);
+    if (story.IsNull() || start < 0 || length < 0 || start > INT32_MAX || length > INT32_MAX - start)
+        return -1;
+    return lh::ProcessApplyTabStops(*story.db, story.uid, static_cast<int32_t>(start), static_cast<int32_t>(length),
+                                    mTabPositions) == lh::kSuccess
+               ? 0
+               : -1;
+}

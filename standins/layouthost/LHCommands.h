@@ -29,6 +29,8 @@ struct CommandData {
     int32_t mode = 0;
     UIDRef target;
     HostString text;
+    HostString text2;  // a second text (a section's marker)
+    std::vector<PMReal> values;  // a list of measures (tab stops)
     std::vector<uint8_t> bytes;
     int32_t start = 0;  // a text range: [start, start + length)
     int32_t length = 0;

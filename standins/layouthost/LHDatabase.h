@@ -50,6 +50,7 @@ struct HiddenThread {
 struct Paragraph {
     std::string style;
     WideString text;
+    std::vector<PMReal> tabStops;  // positions in points from the column's left edge, in order
     bool operator==(const Paragraph&) const = default;
 };
 
@@ -115,6 +116,7 @@ struct Section {
     std::string prefix;
     bool showPrefix = false;  // the prefix is part of the page-number string
     int32_t style = 0;        // NumberStyle
+    std::string marker;       // the section's marker text
     bool operator==(const Section&) const = default;
 };
 

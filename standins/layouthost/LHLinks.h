@@ -67,10 +67,12 @@ ErrorCode EmbedLinks(Database& db, const std::vector<UID>& links);
 UID CreateRectangleFrame(Database& db, UID parent, const PMRect& bounds);
 UID CreateTextFrame(Database& db, UID parent, const PMRect& bounds);
 // A new frame with the bounds holding the file's picture at its top-left, at the picture's
-// size in points; kInvalidUID when the file is missing or no provider imports it.
+// size in points; a file that no provider imports and that holds text (UTF-8, else Mac Roman)
+// becomes a new text frame showing a story of that text. kInvalidUID when the file is missing
+// or neither.
 UID PlaceFileInFrame(Database& db, const std::string& path, UID parent, const PMRect& bounds);
-// Moves the content (the picture) of `source` into `target`, replacing what was there, and
-// deletes `source`.
+// Moves the content (the picture, or the story of a text frame) of `source` into `target`,
+// replacing what was there, and deletes `source`.
 ErrorCode ReplaceFrameContent(Database& db, UID target, UID source);
 // Deletes the frame's picture; an empty frame is left as it is.
 ErrorCode ClearPicture(Database& db, UID frame);

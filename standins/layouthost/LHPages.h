@@ -24,7 +24,7 @@ enum : ClassID {
     kRecomposeCmdClass = 11306,       // items: stories; lays their text out again (nothing to change here)
     kResizeCmdClass = 0x7030,         // items: page items; data.point: new path width (x) and height (y)
     kNewSectionCmdClass = 19458,      // items: the start page; data.mode: start number; data.real: style;
-    kModifySectionCmdClass = 19460,   //   data.text: the prefix (modify needs a section starting there)
+    kModifySectionCmdClass = 19460,   //   data.text: the prefix, data.text2: the marker (modify needs a section starting there)
 };
 
 // Change class and protocol of the observers' notification for a moved item.

@@ -76,6 +76,9 @@ struct ActionState {
     ActionID action = 0;
     bool enabled = true;
     bool checked = false;
+    // The action's name as the host holds it; a component that changes it renames the action
+    // and its menu entries.
+    std::string name{};
 };
 
 class ActionComponent {
@@ -100,6 +103,7 @@ struct MenuItem {
     std::string path;  // "Main:Plugin_Menu:Name"
     ActionID action = 0;
     double position = 0;  // entries added with a position stay in its order
+    bool translatable = false;  // the path's menu names are looked up in the host's translations
 };
 
 enum ProductKind { kLayoutProduct = 0, kTextProduct = 1 };
@@ -113,8 +117,12 @@ public:
     // --- documents ---
     // A new document from the default content, in a new window in front.
     Database* NewDocument(const std::string& name = "");
-    // Reads a document file into a new window in front; null with `error` on failure.
-    Database* OpenDocument(const std::string& path, std::string* error);
+    // Reads a document file into a new window in front; null with `error` on failure. Without
+    // `window` the document opens in front without a window (its view is not shown) until
+    // OpenView shows one.
+    Database* OpenDocument(const std::string& path, std::string* error, bool window = true);
+    ErrorCode OpenView(Database* db);
+    bool HasWindow(const Database* db) const;
     // Saves to the document's own path (empty `path`) or under a new one.
     ErrorCode SaveDocument(Database* db, const std::string& path, std::string* error);
     ErrorCode CloseDocument(Database* db);
@@ -164,12 +172,16 @@ public:
     void RemoveMenuItem(ActionID action);
     // An entry at a position among the others; a separator is the path ending ":-", a
     // submenu's entry has no action (0). Entries of one action may be several.
-    void AddMenuEntry(const std::string& path, ActionID action, double position);
+    void AddMenuEntry(const std::string& path, ActionID action, double position, bool translatable = false);
     void RemoveMenuPath(const std::string& path);
-    // The action's state as its component reports it; false for an unknown action.
+    // The action's state as its component reports it; false for an unknown action. A name
+    // the component changed becomes the action's name and the last part of its menu paths.
     bool GetActionState(ActionID action, ActionState* state);
     const std::vector<MenuItem>& MenuItems() const { return mMenu; }
-    ActionID ActionForMenuPath(const std::string& path) const;  // 0 when none
+    std::string ActionName(ActionID action) const;  // empty for an unknown action
+    // The action a user reaches by choosing the path; 0 when none. The menu shows before it is
+    // chosen, so the host first asks the states (and names) of the actions of its entries.
+    ActionID ActionForMenuPath(const std::string& path);
 
     // --- alerts and dialogs ---
     // Shows an alert to the user and answers the button pressed (1 the default).
@@ -203,6 +215,7 @@ private:
     struct Window {
         std::unique_ptr<Database> db;
         LayoutView view;
+        bool shown = true;  // false for a document opened without a window
     };
     struct IdleEntry {
         IdleTask* task;
@@ -220,6 +233,7 @@ private:
     };
 
     Database* AddWindow(std::unique_ptr<Database> db);
+    void RenameAction(ActionID action, const std::string& name);
 
     std::vector<Window> mDocuments;  // front first
     std::vector<StartupShutdownService*> mStartup;

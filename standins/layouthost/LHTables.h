@@ -80,6 +80,13 @@ UID TableOfCellStory(const Database& db, UID cellStory, int32_t* row, int32_t* c
 UID TableFrame(const Database& db, UID table);
 
 // --- geometry and composed text ---
+// The table's bounds in pasteboard coordinates (at the top left of its frame); false when no
+// frame shows it.
+bool TableBoundsInPasteboard(const Database& db, UID table, PMRect* bounds);
+// Where a drop at a point (pasteboard coordinates) lands in a table, as the text drop
+// utilities find it: the story of the cell under the point and the text index in it, as far
+// into the cell's text as the point lies down the cell. -1 when no cell is under the point.
+int32_t TableTextIndexAtPoint(const Database& db, UID table, PMPoint point, UID* cellStory);
 // A cell's rectangle (its whole span) in the table's own space (0, 0 at its top left).
 bool CellRect(const TableGrid& grid, int32_t row, int32_t col, PMRect* rect);
 PMReal TableHeight(const TableGrid& grid);

@@ -30,6 +30,7 @@ enum : ClassID {
     kPasteTextCmdClass = 0x0F14,    // pastes the clipboard's text at Data().start
     kApplyParagraphStyleCmdClass = 0x0F15,  // the style named Data().text on the paragraphs of the range
     kDeleteStoryCmdClass = 0x0F16,  // a story no frame shows, with its owned items
+    kApplyTabStopsCmdClass = 0x0F17,  // the tab stops Data().values on the paragraphs of the range
 };
 
 // --- reading ---
@@ -41,6 +42,9 @@ WideString ReadText(const Database& db, UID story, int32_t start, int32_t length
 // The paragraph style at a main-text index (an index on a return: the paragraph it ends);
 // empty when the story or the index is not there.
 std::string ParagraphStyleAt(const Database& db, UID story, int32_t index);
+// The tab stops of the paragraph at a main-text index; none when the story or the index is
+// not there.
+std::vector<PMReal> TabStopsAt(const Database& db, UID story, int32_t index);
 
 // --- edits straight in the model (no memento is asked) ---
 // Inserts into the main text at [0, StoryTextLength]; a return splits its paragraph (the new
@@ -121,6 +125,8 @@ struct PasteData;
 std::shared_ptr<PasteData> CopyRange(Database& db, UID story, int32_t start, int32_t length);
 ErrorCode ProcessPasteData(Database& db, UID story, int32_t index, const std::shared_ptr<PasteData>& data);
 ErrorCode ProcessApplyParagraphStyle(Database& db, UID story, int32_t start, int32_t length, const std::string& style);
+// Gives the paragraphs that hold [start, start + length] of the main text these tab stops.
+ErrorCode ProcessApplyTabStops(Database& db, UID story, int32_t start, int32_t length, const std::vector<PMReal>& tabs);
 ErrorCode ProcessDeleteStory(Database& db, UID story);
 
 // The host's text commands into its registry.

@@ -658,8 +658,16 @@ bool Reader::ReadStory(mxml_node_t* node)
         if (!Is(p, "p"))
             return NotAllowed(p, node);
         Paragraph para;
-        if (!Attr(p, "style", para.style, false))
+        std::string tabs;
+        if (!Attr(p, "style", para.style, false) || !Attr(p, "tabs", tabs, false))
             return false;
+        bool tabsOk = true;
+        for (double t : SplitNumbers(tabs, &tabsOk)) {
+            tabsOk = tabsOk && t >= 0 && (para.tabStops.empty() || t > para.tabStops.back());
+            para.tabStops.push_back(t);
+        }
+        if (!tabsOk)
+            return Fail(p, "the paragraph's tab stops are not increasing positions");
         std::string text;
         for (mxml_node_t* c = mxmlGetFirstChild(p); c != nullptr; c = mxmlGetNextSibling(c)) {
             if (mxmlGetType(c) == MXML_OPAQUE) {
@@ -740,7 +748,8 @@ bool Reader::ReadSection(mxml_node_t* node)
     Section section;
     long long start = 0, style = 0;
     if (!Uid(node, "page", section.startPage, true) || !Int(node, "start", 0, 999999, start, false) ||
-        !Attr(node, "prefix", section.prefix, false) || !Flag(node, "showPrefix", section.showPrefix) ||
+        !Attr(node, "prefix", section.prefix, false) || !Attr(node, "marker", section.marker, false) ||
+        !Flag(node, "showPrefix", section.showPrefix) ||
         !Int(node, "style", kArabicNumbers, kLowerLetters, style, false))
         return false;
     section.startNumber = static_cast<int32_t>(start);
@@ -1172,6 +1181,12 @@ std::string WriteDocument(const Database& db)
             mxml_node_t* pe = mxmlNewElement(e, "p");
             if (!p.style.empty())
                 mxmlElementSetAttr(pe, "style", p.style.c_str());
+            if (!p.tabStops.empty()) {
+                std::string tabs;
+                for (PMReal t : p.tabStops)
+                    tabs += (tabs.empty() ? "" : " ") + Num(t);
+                mxmlElementSetAttr(pe, "tabs", tabs.c_str());
+            }
             // The XML reader drops U+FEFF from text: an owned-item anchor is an <anchor/>.
             size_t from = 0;
             while (from <= p.text.size()) {
@@ -1225,6 +1240,8 @@ std::string WriteDocument(const Database& db)
             SetInt(e, "start", sec.startNumber);
             if (!sec.prefix.empty())
                 mxmlElementSetAttr(e, "prefix", sec.prefix.c_str());
+            if (!sec.marker.empty())
+                mxmlElementSetAttr(e, "marker", sec.marker.c_str());
             SetInt(e, "showPrefix", sec.showPrefix ? 1 : 0);
             SetInt(e, "style", sec.style);
         }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -92,6 +93,42 @@ public:
     }
 };
 
+// The paragraphs of a plain text file: UTF-8 when its bytes are that (a leading byte-order
+// mark is dropped), else Mac Roman; returns, line feeds and both together end paragraphs.
+// False for a file that cannot be read or holds a zero byte (no text).
+bool ReadTextFile(const std::string& path, std::vector<Paragraph>* paragraphs)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    std::string bytes;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;)
+        bytes.append(buffer, n);
+    bool failed = ferror(f) != 0;
+    fclose(f);
+    if (failed || bytes.find('\0') != std::string::npos)
+        return false;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.erase(0, 3);
+    bool utf8 = true;
+    uint32_t code = 0;
+    for (size_t i = 0; i < bytes.size() && utf8;)
+        utf8 = DecodeUTF8At(bytes, i, &code);
+    WideString text = utf8 ? UTF8ToWide(bytes) : HostString::FromSystem(bytes.data(), static_cast<long>(bytes.size())).Text();
+    paragraphs->assign(1, Paragraph());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            paragraphs->push_back(Paragraph());
+        } else {
+            paragraphs->back().text.push_back(text[i]);
+        }
+    }
+    return true;
+}
+
 class PlaceFileCmd : public Command {
 public:
     PlaceFileCmd() : Command(kPlaceFileCmdClass, "Place") {}
@@ -100,8 +137,10 @@ public:
         Database* db = Data().target.db;
         std::string path = Data().text.GetUTF8();
         int64_t mtime = 0;
-        if (db == nullptr || !FileModificationTime(path, &mtime) || !CanImportFile(path))
+        if (db == nullptr || !FileModificationTime(path, &mtime))
             return kFailure;
+        if (!CanImportFile(path))
+            return PlaceText(*db, path);
         UID frame = NewFrameUnder(*db, Data().target.uid, Data().rect);
         UID image = frame == kInvalidUID ? kInvalidUID : db->NewUID(kImageClass);
         if (image == kInvalidUID)
@@ -111,6 +150,24 @@ public:
             return kFailure;
         FitPictureSize(*db, frame, image, FactsOfImage(*db, image));
         ResultList() = UIDList(db, {frame});
+        return kSuccess;
+    }
+
+private:
+    // A text file becomes a new text frame whose story holds the file's text.
+    ErrorCode PlaceText(Database& db, const std::string& path)
+    {
+        std::vector<Paragraph> paragraphs;
+        if (!ReadTextFile(path, &paragraphs))
+            return kFailure;
+        UID frame = NewFrameUnder(db, Data().target.uid, Data().rect);
+        UID story = frame == kInvalidUID ? kInvalidUID : db.NewUID(kStoryClass);
+        if (story == kInvalidUID)
+            return kFailure;
+        db.Get(story)->paragraphs = std::move(paragraphs);
+        db.Root().stories.push_back(story);
+        db.Get(frame)->story = story;
+        ResultList() = UIDList(&db, {frame});
         return kSuccess;
     }
 };
@@ -126,9 +183,15 @@ public:
             return kFailure;
         for (UID old : std::vector<UID>(db->Get(target)->children))
             DeleteItem(*db, old);
-        // A text frame that takes other content shows its text no more.
-        if (!db->Get(source)->children.empty())
+        // A text frame that takes other content shows its text no more; a placed text frame
+        // hands its story on.
+        UID story = db->Get(source)->story;
+        if (!db->Get(source)->children.empty() || story != kInvalidUID)
             ReleaseStoryOfFrame(*db, target);
+        if (story != kInvalidUID) {
+            db->Get(source)->story = kInvalidUID;
+            db->Get(target)->story = story;
+        }
         for (UID moved : std::vector<UID>(db->Get(source)->children)) {
             DetachChild(*db, moved);
             AttachChild(*db, target, moved);

@@ -451,6 +451,7 @@ public:
         section.style = static_cast<int32_t>(Data().real);
         section.prefix = Data().text.GetUTF8();
         section.showPrefix = !section.prefix.empty();
+        section.marker = Data().text2.GetUTF8();
         return SetSection(*db, section);
     }
 

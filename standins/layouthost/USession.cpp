@@ -68,7 +68,7 @@ Database* Application::NewDocument(const std::string& name)
     return doc;
 }
 
-Database* Application::OpenDocument(const std::string& path, std::string* error)
+Database* Application::OpenDocument(const std::string& path, std::string* error, bool window)
 {
     auto db = std::make_unique<Database>();
     if (ReadDocumentFile(path, *db, error) != kSuccess)
@@ -77,7 +77,8 @@ Database* Application::OpenDocument(const std::string& path, std::string* error)
     db->SetName(BaseName(path));
     db->SetDirty(false);
     Database* doc = AddWindow(std::move(db));
-    Note("document opened \"" + doc->GetName() + "\"");
+    mDocuments.front().shown = window;
+    Note("document opened \"" + doc->GetName() + "\"" + (window ? "" : " without a window"));
     SendSignal(kAfterOpenDocSignal, doc);
     return doc;
 }
@@ -135,6 +136,23 @@ void Application::SetFrontDocument(Database* db)
     auto it = std::find_if(mDocuments.begin(), mDocuments.end(), [db](const Window& w) { return w.db.get() == db; });
     if (it != mDocuments.end())
         std::rotate(mDocuments.begin(), it, it + 1);
+}
+
+ErrorCode Application::OpenView(Database* db)
+{
+    for (Window& w : mDocuments)
+        if (w.db.get() == db) {
+            if (!w.shown)
+                Note("window opened \"" + db->GetName() + "\"");
+            w.shown = true;
+            return kSuccess;
+        }
+    return kFailure;
+}
+
+bool Application::HasWindow(const Database* db) const
+{
+    return std::any_of(mDocuments.begin(), mDocuments.end(), [db](const Window& w) { return w.db.get() == db && w.shown; });
 }
 
 LayoutView* Application::FrontView()
@@ -297,9 +315,9 @@ void Application::AddMenuItem(const std::string& path, ActionID action)
     Note("menu added \"" + path + "\" action " + std::to_string(action));
 }
 
-void Application::AddMenuEntry(const std::string& path, ActionID action, double position)
+void Application::AddMenuEntry(const std::string& path, ActionID action, double position, bool translatable)
 {
-    MenuItem item{path, action, position};
+    MenuItem item{path, action, position, translatable};
     auto at = std::find_if(mMenu.begin(), mMenu.end(), [&](const MenuItem& m) { return m.position > position; });
     mMenu.insert(at, item);
     Note("menu added \"" + path + "\" action " + std::to_string(action));
@@ -310,14 +328,30 @@ void Application::RemoveMenuPath(const std::string& path)
     mMenu.erase(std::remove_if(mMenu.begin(), mMenu.end(), [&](const MenuItem& m) { return m.path == path; }), mMenu.end());
 }
 
+void Application::RenameAction(ActionID action, const std::string& name)
+{
+    auto e = std::find_if(mActions.begin(), mActions.end(), [action](const ActionEntry& a) { return a.action == action; });
+    if (e == mActions.end() || name.empty() || name == e->name)
+        return;
+    // The entries of the action show its new name; separators and submenus keep theirs.
+    Note("action " + std::to_string(action) + " renamed \"" + name + "\"");
+    e->name = name;
+    for (MenuItem& m : mMenu) {
+        size_t colon = m.path.rfind(':');
+        if (m.action == action && colon != std::string::npos && m.path.compare(colon, std::string::npos, ":-") != 0)
+            m.path = m.path.substr(0, colon + 1) + name;
+    }
+}
+
 bool Application::GetActionState(ActionID action, ActionState* state)
 {
     for (const ActionEntry& e : mActions) {
         if (e.action != action)
             continue;
-        std::vector<ActionState> states{{action, true, false}};
+        std::vector<ActionState> states{{action, true, false, e.name}};
         if (e.component != nullptr)
             e.component->UpdateActionStates(states);
+        RenameAction(action, states.front().name);
         if (state != nullptr)
             *state = states.front();
         return true;
@@ -325,13 +359,37 @@ bool Application::GetActionState(ActionID action, ActionState* state)
     return false;
 }
 
+std::string Application::ActionName(ActionID action) const
+{
+    for (const ActionEntry& e : mActions)
+        if (e.action == action)
+            return e.name;
+    return std::string();
+}
+
 void Application::RemoveMenuItem(ActionID action)
 {
     mMenu.erase(std::remove_if(mMenu.begin(), mMenu.end(), [action](const MenuItem& m) { return m.action == action; }), mMenu.end());
 }
 
-ActionID Application::ActionForMenuPath(const std::string& path) const
+ActionID Application::ActionForMenuPath(const std::string& path)
 {
+    // One list of states for each component, as a menu asks them before it shows.
+    std::vector<std::pair<ActionComponent*, std::vector<ActionState>>> lists;
+    for (const ActionEntry& e : mActions) {
+        bool inMenu = std::any_of(mMenu.begin(), mMenu.end(), [&e](const MenuItem& m) { return m.action == e.action; });
+        if (!inMenu || e.component == nullptr)
+            continue;
+        auto list = std::find_if(lists.begin(), lists.end(), [&e](const auto& l) { return l.first == e.component; });
+        if (list == lists.end())
+            list = lists.insert(lists.end(), {e.component, {}});
+        list->second.push_back({e.action, true, false, e.name});
+    }
+    for (auto& [component, states] : lists) {
+        component->UpdateActionStates(states);
+        for (const ActionState& st : states)
+            RenameAction(st.action, st.name);
+    }
     for (const MenuItem& m : mMenu)
         if (m.path == path)
             return m.action;

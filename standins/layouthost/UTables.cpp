@@ -3,6 +3,7 @@
 #include "layouthost/LHTables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "layouthost/LHCommands.h"
@@ -332,6 +333,40 @@ UID TableFrame(const Database& db, UID table)
 {
     std::vector<UID> frames = StoryThread(db, TableStory(db, table));
     return frames.empty() ? kInvalidUID : frames.front();
+}
+
+bool TableBoundsInPasteboard(const Database& db, UID table, PMRect* bounds)
+{
+    TableGrid grid;
+    UID frame = TableFrame(db, table);
+    if (frame == kInvalidUID || !ReadTableGrid(db, table, &grid))
+        return false;
+    PMRect f = PathBoundsInPasteboard(db, frame);
+    *bounds = {f.left, f.top, f.left + TableWidth(grid), f.top + TableHeight(grid)};
+    return true;
+}
+
+int32_t TableTextIndexAtPoint(const Database& db, UID table, PMPoint point, UID* cellStory)
+{
+    TableGrid grid;
+    PMRect bounds;
+    if (!TableBoundsInPasteboard(db, table, &bounds) || !bounds.Contains(point) || !ReadTableGrid(db, table, &grid))
+        return -1;
+    for (int32_t r = 0; r < grid.Rows(); ++r)
+        for (int32_t c = 0; c < grid.Columns(); ++c) {
+            const TableCell* cell = grid.At(r, c);
+            PMRect rect;
+            if (cell->story == kInvalidUID || !CellRect(grid, r, c, &rect))
+                continue;
+            rect = {rect.left + bounds.left, rect.top + bounds.top, rect.right + bounds.left, rect.bottom + bounds.top};
+            if (!rect.Contains(point) || rect.Height() <= 0)
+                continue;
+            if (cellStory != nullptr)
+                *cellStory = cell->story;
+            PMReal share = (point.y - rect.top) / rect.Height();
+            return static_cast<int32_t>(std::floor(share * StoryTextLength(db, cell->story)));
+        }
+    return -1;
 }
 
 bool CellRect(const TableGrid& grid, int32_t row, int32_t col, PMRect* rect)

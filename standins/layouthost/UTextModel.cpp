@@ -155,6 +155,7 @@ ErrorCode InsertMain(Object& s, int32_t index, const WideString& text)
             break;
         Paragraph next;
         next.style = s.paragraphs[para].style;
+        next.tabStops = s.paragraphs[para].tabStops;
         s.paragraphs.insert(s.paragraphs.begin() + static_cast<long>(para) + 1, next);
         ++para;
         from = cut + 1;
@@ -447,6 +448,28 @@ public:
     }
 };
 
+// Gives the paragraphs that hold [start, start + length] of the main text the tab stops in
+// Data().values.
+class ApplyTabStopsCmd : public TextCommand {
+public:
+    ApplyTabStopsCmd() : TextCommand(kApplyTabStopsCmdClass, "Apply Tab Stops") {}
+    ErrorCode Do() override
+    {
+        if (!Valid())
+            return kFailure;
+        Object& s = *StoryOf(*Db(), Story());
+        if (s.paragraphs.empty())
+            return kFailure;
+        size_t first = 0, last = 0;
+        int32_t offset = 0;
+        Locate(s, Data().start, &first, &offset);
+        Locate(s, Data().start + Data().length, &last, &offset);
+        for (size_t p = first; p <= last; ++p)
+            s.paragraphs[p].tabStops = Data().values;
+        return kSuccess;
+    }
+};
+
 // Removes a story that no frame shows, with its owned items.
 class DeleteStoryCmd : public TextCommand {
 public:
@@ -523,6 +546,17 @@ std::string ParagraphStyleAt(const Database& db, UID story, int32_t index)
     int32_t offset = 0;
     Locate(*s, index, &para, &offset);
     return s->paragraphs[para].style;
+}
+
+std::vector<PMReal> TabStopsAt(const Database& db, UID story, int32_t index)
+{
+    const Object* s = StoryOf(db, story);
+    if (s == nullptr || s->paragraphs.empty() || index < 0 || index > MainLength(*s))
+        return {};
+    size_t para = 0;
+    int32_t offset = 0;
+    Locate(*s, index, &para, &offset);
+    return s->paragraphs[para].tabStops;
 }
 
 ErrorCode InsertText(Database& db, UID story, int32_t index, const WideString& text)
@@ -768,6 +802,18 @@ ErrorCode ProcessApplyParagraphStyle(Database& db, UID story, int32_t start, int
     return ProcessText(kApplyParagraphStyleCmdClass, db, story, start, length, HostString::FromUTF8(style).Text());
 }
 
+ErrorCode ProcessApplyTabStops(Database& db, UID story, int32_t start, int32_t length, const std::vector<PMReal>& tabs)
+{
+    std::unique_ptr<Command> cmd = CreateCommand(kApplyTabStopsCmdClass);
+    if (cmd == nullptr)
+        return kFailure;
+    cmd->SetItemList(UIDList(&db, {story}));
+    cmd->Data().start = start;
+    cmd->Data().length = length;
+    cmd->Data().values = tabs;
+    return ProcessCommand(cmd.get());
+}
+
 ErrorCode ProcessDeleteStory(Database& db, UID story)
 {
     return ProcessSimpleCommand(kDeleteStoryCmdClass, UIDList(&db, {story}));
@@ -802,6 +848,7 @@ void RegisterTextCommands(std::map<ClassID, CommandFactory>& registry)
     registry[kPasteTextCmdClass] = &Make<PasteTextCmd>;
     registry[kApplyParagraphStyleCmdClass] = &Make<ApplyParagraphStyleCmd>;
     registry[kDeleteStoryCmdClass] = &Make<DeleteStoryCmd>;
+    registry[kApplyTabStopsCmdClass] = &Make<ApplyTabStopsCmd>;
 }
 
 }  // namespace lh

@@ -301,6 +301,72 @@ TEST_F(DialogOpenTest, InDesignPaletteGoesThroughTheHost)
     DisposeWindow(hostWindow);
 }
 
+TEST_F(DialogOpenTest, QuarkXPressPalettesCarryTheirItemsInAPaletteGroup)
+{
+    mHost.type = kZIMHostQuarkXPress;
+    struct Case {
+        long loader;
+        bool marked;  // the XDK 8 kind marks its group with a sub-control
+    };
+    for (const Case& c : {Case{kZIMHostCodeQuarkXPress8, true}, Case{kZIMHostCodeQuarkXPress7, false}}) {
+        mHost.loaderCode = c.loader;
+        Rect bounds{100, 100, 500, 600};
+        WindowRef hostWindow = nullptr;
+        CreateNewWindow(kFloatingWindowClass, 0, &bounds, &hostWindow);
+        ControlRef root = nullptr, master = nullptr, group = nullptr, marker = nullptr;
+        GetRootControl(hostWindow, &root);
+        Rect masterBounds{40, 10, 240, 310};
+        CreateUserPaneControl(hostWindow, &masterBounds, kControlSupportsEmbedding, &master);
+        EmbedControl(master, root);
+        // The master's first child is the group: XDK 7 takes it when it is empty, XDK 8 when
+        // it holds the marker.
+        Rect inner{40, 10, 240, 310};
+        CreateUserPaneControl(hostWindow, &inner, kControlSupportsEmbedding, &group);
+        EmbedControl(group, master);
+        if (c.marked) {
+            Rect dot{41, 11, 42, 12};
+            CreateUserPaneControl(hostWindow, &dot, 0, &marker);
+            EmbedControl(marker, group);
+            ControlID id{0x7A696D50, 1};  // 'zimP'
+            SetControlID(marker, &id);
+        }
+        mHost.palette = hostWindow;
+
+        CB_LLArray tree;
+        FillDescription(tree, 612, 300, 200, {{1, kDlogItem_Btn, 10, 10, 30, 90, "OK"}});
+        HookDialog* dialog = Open(tree, kDlogOpen_HostPalette);
+        ASSERT_NE(dialog, nullptr) << c.loader;
+        COS_Dlog_Mac* platform = dialog->Platform();
+        EXPECT_EQ(platform->GetPaletteGroupControl(), group) << c.loader;
+        if (c.marked) {
+            ControlID id{0, 0};
+            GetControlID(marker, &id);
+            EXPECT_EQ(id.id, 2) << "the marker is taken";
+        }
+        ControlRef parent = nullptr;
+        GetSuperControl(dialog->Control(1), &parent);
+        EXPECT_EQ(parent, group) << c.loader;
+        Rect item{};
+        GetControlBounds(dialog->Control(1), &item);
+        EXPECT_EQ(item.top, 40 + 10 + 1) << "items sit below the group's top";
+
+        // The host resizes the group: the dialog follows with the change.
+        dialog->mResizes.clear();
+        Rect grown{40, 10, 290, 360};
+        SetControlBounds(c.marked ? group : master, &grown);
+        ASSERT_FALSE(dialog->mResizes.empty()) << c.loader;
+        EXPECT_EQ(dialog->mResizes.back()[2], 350) << c.loader;
+        EXPECT_EQ(dialog->mResizes.back()[3], 250) << c.loader;
+        Rect now{};
+        GetControlBounds(group, &now);
+        EXPECT_EQ(now.bottom, 290) << "the group takes the master's bounds";
+
+        platform->DumpControls();  // a diagnostic: it only writes to the log
+        dialog->OS_CloseDlog();
+        DisposeWindow(hostWindow);
+    }
+}
+
 TEST_F(DialogOpenTest, RegisteredAtStartOfTheCore)
 {
     // The framework without the toolkit layer makes no platform object; with it, a

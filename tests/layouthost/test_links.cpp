@@ -76,10 +76,15 @@ TEST_F(LinksTest, PlacedFramesAreLinkedAndSizedToTheirPictures)
     lh::UID pdf = Place("c.pdf");
     lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, lh::PictureOfFrame(*mDb, pdf)), {10, 20, 210, 120});
 
-    // No file, no provider for it, or no usable parent: nothing is placed and nothing changes.
+    // A text file that no provider imports becomes a text frame showing its text.
+    lh::UID text = Place("notes.txt");
+    ASSERT_NE(text, lh::kInvalidUID);
+    EXPECT_NE(mDb->Get(text)->story, lh::kInvalidUID);
+    EXPECT_EQ(lh::PictureOfFrame(*mDb, text), lh::kInvalidUID);
+
+    // No file or no usable parent: nothing is placed and nothing changes.
     lh::DatabaseContent before = mDb->Snapshot();
     EXPECT_EQ(Place("missing.png"), lh::kInvalidUID);
-    EXPECT_EQ(Place("notes.txt"), lh::kInvalidUID);
     EXPECT_EQ(lh::PlaceFileInFrame(*mDb, Path("a.tif"), frame, {0, 0, 10, 10}), lh::kInvalidUID);
     EXPECT_EQ(mDb->Snapshot(), before);
 }

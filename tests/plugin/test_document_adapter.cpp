@@ -98,6 +98,15 @@ TEST_F(DocumentAdapter, NewSavedOpenedAndClosed)
     EXPECT_EQ(docs.OpenDocument(target.data(), 0, &opened), 0);
     EXPECT_EQ(docs.GetCurrentDoc(), opened);
     EXPECT_EQ(PathOf(docs, opened), target);
+    lh::Application& app = lh::Application::Get();
+    EXPECT_TRUE(app.HasWindow(CInDocument::GetDocUIDRef(opened)));
+    long hidden = 0;
+    ASSERT_EQ(docs.OpenDocument(target.data(), 0x1, &hidden), 0);
+    EXPECT_FALSE(app.HasWindow(CInDocument::GetDocUIDRef(hidden))) << "flag 0x1 opens no window";
+    EXPECT_EQ(CInDocument::OpenView({CInDocument::GetDocUIDRef(hidden), lh::Database::kRootUID}), 0);
+    EXPECT_TRUE(app.HasWindow(CInDocument::GetDocUIDRef(hidden)));
+    EXPECT_EQ(CInDocument::OpenView({}), -1);
+    EXPECT_EQ(docs.CloseDocument(hidden), 0);
     EXPECT_EQ(docs.OpenDocument(target.data(), 0, nullptr), -1) << "the core's call without a result";
     std::string missing = Colon(Path("none.lhd"));
     EXPECT_EQ(docs.OpenDocument(missing.data(), 0, &opened), -1);

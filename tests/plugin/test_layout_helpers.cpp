@@ -15,6 +15,8 @@
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHTables.h"
+#include "layouthost/LHTextFrames.h"
+#include "ZMData.h"
 #include "plugin_test_support.h"
 #include "test_int_array.h"
 #include "test_string.h"
@@ -159,6 +161,20 @@ TEST_F(Helpers, BoxTypes)
     EXPECT_EQ(helpers.GetTextBoxFromTableBox(f1), f1);
 }
 
+TEST_F(Helpers, ATextFrameHoldingALinkedTableIsATableAndNoTextBox)
+{
+    lh::UID table = lh::NewTable(*db, story, 0, 2, 2, 20, 50);
+    ASSERT_NE(table, lh::kInvalidUID);
+    EXPECT_EQ(helpers.GetBoxType(t1), 3) << "a table without link information";
+    EXPECT_EQ(helpers.IsBoxTextbox(t1), 1);
+    unsigned char bytes[] = {1, 2, 3};
+    ZMDataPersist::QueryFrom({db, table})->SetBytes(kDefaultSlotID, bytes, sizeof bytes);
+    EXPECT_EQ(helpers.GetBoxType(t1), 4);
+    EXPECT_EQ(helpers.IsBoxTextbox(t1), 0);
+    EXPECT_EQ(helpers.IsBoxTable(t1), 0) << "the frame itself is no table model";
+    EXPECT_EQ(helpers.GetBoxType(table), 4);
+}
+
 TEST_F(Helpers, PagesOfViewBoxesAndText)
 {
     EXPECT_EQ(helpers.GetPageCount(), 3);
@@ -183,6 +199,16 @@ TEST_F(Helpers, PagesOfViewBoxesAndText)
         EXPECT_EQ(helpers.GetPageFromTextboxOffset(t1, c.offset), c.frame) << c.offset;
     EXPECT_EQ(helpers.GetPageFromTextboxOffset(f1, 0), 0) << "no story";
     EXPECT_EQ(helpers.GetColNoRelativeToPage(f1, 0), -1);
+
+    // The owner page of the frame that shows a column.
+    lh::TextColumn second{t2, 0, 20, 30};
+    EXPECT_EQ(helpers.GetPageUIDForTextFrame(&second), pages[2]);
+    EXPECT_EQ(CInLayoutHelpers::QueryAssociatedGraphicFrame(*db, second), t2);
+    lh::TextColumn offPage{outside, 0, 0, 0};
+    EXPECT_EQ(helpers.GetPageUIDForTextFrame(&offPage), lh::kInvalidUID);
+    lh::TextColumn noFrame{g1, 0, 0, 0};
+    EXPECT_EQ(CInLayoutHelpers::QueryAssociatedGraphicFrame(*db, noFrame), lh::kInvalidUID);
+    EXPECT_EQ(helpers.GetPageUIDForTextFrame(nullptr), lh::kInvalidUID);
 }
 
 TEST_F(Helpers, SectionsNumberPagesAndNameThem)
@@ -191,7 +217,9 @@ TEST_F(Helpers, SectionsNumberPagesAndNameThem)
     ASSERT_EQ(helpers.GetDisplayPageFromPage(2, &text), 0);
     EXPECT_EQ(text.Text(), "2");
     // A new section on page 2, then changed: the second command modifies it.
-    ASSERT_EQ(helpers.SetRelativePageNumberToPage(2, 10, lh::kUpperRoman, const_cast<char*>("S-"), nullptr), 0);
+    ASSERT_EQ(helpers.SetRelativePageNumberToPage(2, 10, lh::kUpperRoman, const_cast<char*>("S-"), const_cast<char*>("Part \x8E")), 0);
+    ASSERT_EQ(db->Root().sections.size(), 1u);
+    EXPECT_EQ(db->Root().sections[0].marker, "Part \u00E9") << "the second text is the section's marker";
     EXPECT_EQ(helpers.GetRelativePageNumberFromPage(3), 11);
     ASSERT_EQ(helpers.GetDisplayPageFromPage(3, &text), 0);
     EXPECT_EQ(text.Text(), "S-XI");
@@ -199,6 +227,7 @@ TEST_F(Helpers, SectionsNumberPagesAndNameThem)
     EXPECT_EQ(db->Root().sections.size(), 1u);
     ASSERT_EQ(helpers.GetDisplayPageFromPage(2, &text), 0);
     EXPECT_EQ(text.Text(), "20");
+    EXPECT_EQ(db->Root().sections[0].marker, "");
 
     EXPECT_EQ(helpers.SetRelativePageNumberToPage(4, 1, 0, nullptr, nullptr), -1);
     EXPECT_EQ(helpers.GetRelativePageNumberFromPage(0), -1);
@@ -290,10 +319,16 @@ TEST_F(Helpers, DropDestinationCodes)
         long box, page, drop;
         double vertical, horizontal;
     };
+    // A 2 x 2 table (rows 20 high, columns 50 wide) at the top left of t1: x 700-800, y 100-140.
+    lh::UID table = lh::NewTable(*db, story, 0, 2, 2, 20, 50);
+    lh::TableGrid grid;
+    ASSERT_TRUE(lh::ReadTableGrid(*db, table, &grid));
+    ASSERT_EQ(lh::SetTableCellText(*db, grid, 1, 1, u"abcd"), lh::kSuccess);
     const Case cases[] = {
         {{150, 200}, 0, f1, 1, 0, 0, 0},          // on a picture frame
         {{850, 150}, 0, t1, 2, 12, 0, 0},         // second column of t1, a quarter down
         {{1000, 400}, 0, 0, 2, 0, 400, 405},      // on page 2 beside the frames
+        {{760, 125}, 0, t1, 2, 1, 0, 0},          // in the table's cell (1, 1), a quarter down its text
         {{1250, 400}, -1, -1, -1, -1, -1, -1},    // on the pasteboard right of the pages
         {{9000, 400}, -1, -1, -1, -1, -1, -1},    // outside the spread
     };
@@ -306,6 +341,7 @@ TEST_F(Helpers, DropDestinationCodes)
         EXPECT_EQ(info.box, c.box) << c.mouse.x;
         EXPECT_EQ(info.page, c.page) << c.mouse.x;
         EXPECT_EQ(info.dropValue, c.drop) << c.mouse.x;
+        EXPECT_EQ(info.tableFrame, c.result != 0 ? -1 : c.mouse.x == 760 ? long(table) : 0) << c.mouse.x;
         EXPECT_EQ(v.GetAsDouble(), c.vertical) << c.mouse.x;
         EXPECT_EQ(h.GetAsDouble(), c.horizontal) << c.mouse.x;
     }
@@ -318,8 +354,13 @@ TEST_F(Helpers, SessionFlagsAndFixedAnswers)
     EXPECT_TRUE(lh::Application::Get().DialogsSuppressed());
     helpers.SetSuppressDialogs(0);
     EXPECT_FALSE(lh::Application::Get().DialogsSuppressed());
+    lh::LayoutView* view = lh::Application::Get().ViewOf(db);
+    long drawn = view->invalidations;
     EXPECT_EQ(helpers.ShowConnections(1), 0);
     EXPECT_EQ(helpers.GetConnectionsVisibleState(), 1);
+    EXPECT_EQ(view->invalidations, drawn + 1) << "showing the connections draws the views again";
+    helpers.RedrawScreen();
+    EXPECT_EQ(view->invalidations, drawn + 2);
     helpers.ShowConnections(0);
     EXPECT_EQ(helpers.IsMasterPageShown(), 0);
     lh::Application::Get().ViewOf(db)->showMasters = true;

@@ -76,8 +76,8 @@ TEST_F(FreshHost, StringConversionsWithoutACoreLeaveTheOutputAlone)
     std::string name = "pic.tif";
     EXPECT_EQ(inFindFullFileName(name), -1);
     EXPECT_EQ(name, "pic.tif");
-    inGetWTextFromChar("caf\xE9", wide, 0);  // 8-bit text of the system encoding
-    EXPECT_EQ(wide, u"caf\u00E9");
+    inGetWTextFromChar("caf\x8E \xDB", wide, 0);  // 8-bit text of the system encoding, Mac Roman
+    EXPECT_EQ(wide, u"caf\u00E9 \u20AC");
 }
 
 class Menu : public FreshHost {
@@ -175,6 +175,48 @@ TEST_F(Menu, TextsAndStatesOfItems)
         EXPECT_TRUE(states[1].checked);
     }
     EXPECT_EQ(menu.IsMenuItemEnabled(Main(), 999), 0);
+}
+
+TEST_F(Menu, ARenamedItemIsChosenByItsNewPathInTheHostMenu)
+{
+    // The plug-in's own action component answers the host's state queries through the main
+    // object's menu, as in the running host.
+    CIndesignMain main;
+    TolvaneActionComponent component;
+    CInMenu& own = main.Menu();
+    own.SetActionComponent(&component);
+    std::string old = "Old", renamed = "Neu \x8E";  // 8-bit item texts are Mac Roman
+    long id = own.AppendMenuItemTxt(own.GetMenuHandleByID(0), old.data());
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(app.ActionForMenuPath("Main:Plugin_Menu:Old"), id);
+
+    ASSERT_EQ(own.SetMenuItemText(nullptr, id, renamed.data()), 1);
+    EXPECT_EQ(app.ActionForMenuPath("Main:Plugin_Menu:Old"), 0) << "the old path no longer chooses it";
+    EXPECT_EQ(app.ActionForMenuPath("Main:Plugin_Menu:Neu \u00E9"), id);
+    EXPECT_EQ(app.ActionName(static_cast<lh::ActionID>(id)), "Neu \u00E9");
+    char text[16];
+    long length = 15;
+    ASSERT_EQ(own.GetMenuItemText(nullptr, id, text, length), 1);
+    EXPECT_EQ(std::string(text), renamed) << "the core reads back its own bytes";
+    own.RemoveAll();
+}
+
+TEST_F(Menu, PathsAreTranslatableOnceTheMainMenuWasAskedFor)
+{
+    MenuRef extra = menu.AppendMenu(const_cast<char*>("Extra"));
+    long before = Add(extra, "Early");
+    EXPECT_EQ(menu.IsTranslatable(), 0);
+    long after = Add(Main(), "Late");
+    EXPECT_EQ(menu.IsTranslatable(), 1);
+    long separator = Add(Main(), "-");
+    for (const auto& item : app.MenuItems()) {
+        bool expected = item.action == static_cast<lh::ActionID>(after) || item.action == static_cast<lh::ActionID>(separator);
+        EXPECT_EQ(item.translatable, expected) << item.path;
+    }
+    EXPECT_NE(menu.GetMenuItemByID(before), nullptr);
+    EXPECT_EQ(menu.GetMenuItemByID(separator), nullptr) << "a separator is no item";
+    EXPECT_EQ(menu.GetMenuItemByID(after)->position, 2.0);
+    EXPECT_EQ(menu.GetFreeMenuActionID(), separator + 1);
 }
 
 TEST_F(Menu, ShortcutsMapModifiersAndTakeTheKeyFromAnotherAction)

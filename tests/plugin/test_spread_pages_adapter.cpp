@@ -91,9 +91,13 @@ TEST_F(PagesAdapter, FailedPageMoveIsAFailureWhateverTheReshuffle)
 
 TEST_F(PagesAdapter, PageLocationAndSize)
 {
-    // Single-sided: no page is a left page.
+    // Single-sided: every page answers its place in its spread, page 1 too (one page per
+    // spread here: 0, a left page to the core).
     for (long page = 1; page <= 6; ++page)
-        EXPECT_NE(adapter.GetPageLocation(page), 0) << page;
+        EXPECT_EQ(adapter.GetPageLocation(page), 0) << page;
+    lh::UID added = lh::AddPage(*db, db->Root().spreads[1], 595, 842);
+    EXPECT_EQ(adapter.GetPageLocation(3), 1) << "the second page of the second spread";
+    ASSERT_EQ(lh::DeletePages(*db, {added}), lh::kSuccess);
     EXPECT_EQ(adapter.GetPageLocation(7), -1);
 
     // Facing pages: page 1 alone on the right, then left and right.

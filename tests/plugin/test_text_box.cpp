@@ -51,7 +51,7 @@ TEST_F(TextBoxTest, BindingNeedsAFrameThatShowsText)
 
 TEST_F(TextBoxTest, OversetTextIsFoundFromItsFirstCharacter)
 {
-    Put(frame, u"abcdef");
+    Put(frame, u"abcd\u00E9\u20AC");
     auto box = Bind(frame);
     CString out;
     out.Set(const_cast<char*>("untouched"));
@@ -63,7 +63,7 @@ TEST_F(TextBoxTest, OversetTextIsFoundFromItsFirstCharacter)
     EXPECT_EQ(box->HasOverflow(), 1);
     EXPECT_EQ(box->GetOverflow(nullptr), 4);
     EXPECT_EQ(box->GetOverflow(&out), 4);
-    EXPECT_STREQ(out.Get(), "ef");
+    EXPECT_STREQ(out.Get(), "\x8E\xDB") << "the rest in Mac Roman";
 }
 
 TEST_F(TextBoxTest, ClearingAndDeletingKeepWhatComesBefore)
@@ -132,7 +132,8 @@ TEST_F(TextBoxTest, LoadingByFlagsReplacesTheText)
     const Case cases[] = {
         {"abc", 0x02, u"abc"},
         {"caf\xC3\xA9", 0x22, u"caf\u00E9"},
-        {"caf\xC3\xA9", 0x02, u"caf\u00C3\u00A9"},  // the same bytes as platform characters
+        {"caf\xC3\xA9", 0x02, u"caf\u221A\u00A9"},  // the same bytes as Mac Roman characters
+        {"caf\x8E \xDB", 0x02, u"caf\u00E9 \u20AC"},  // Mac Roman, not Latin-1
         {"<ASCII-MAC>\r<ParaStyle:Body>one\rtwo", 0x04, u"one\rtwo"},
         {"<ParaStyle:Body>caf\xC3\xA9", 0x24, u"caf\u00E9"},
     };
@@ -187,6 +188,50 @@ TEST_F(TextBoxTest, AFilePathLoadReplacesTheFrameByThePlacedFile)
     EXPECT_EQ(lh::PathBoundsInPasteboard(*doc, frame).left, 100);
 }
 
+TEST_F(TextBoxTest, AFilePathLoadOfATextFilePutsItsTextInTheFrame)
+{
+    qm_test::TempFolder dir;
+    ASSERT_TRUE(dir.Make("loadtext"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"utf8.txt", "caf\xC3\xA9\none\r\ntwo", u"caf\u00E9\rone\rtwo"},
+        {"roman.txt", "caf\x8E", u"caf\u00E9"},  // not UTF-8: Mac Roman
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::string path = dir.Path() + "/" + c.name;
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        fclose(f);
+        Put(frame, u"old text");
+        lh::UID oldStory = StoryOf(frame);
+        auto box = Bind(frame);
+        std::string colon = plugin_test::ColonPathOf(path).GetUTF8();
+        EXPECT_EQ(box->LoadText(const_cast<char*>(colon.c_str()), 0x01), 0) << c.name;
+        EXPECT_EQ(TextOf(frame), c.text) << c.name;
+        EXPECT_NE(StoryOf(frame), oldStory) << "the placed file's story replaces the frame's";
+        EXPECT_FALSE(doc->Exists(oldStory));
+        EXPECT_EQ(lh::PathBoundsInPasteboard(*doc, frame).left, 100) << "the frame stays where it was";
+        TearDown();
+    }
+    // A file that holds no text is not placed: the frame stays empty.
+    SetUp();
+    std::string binary = dir.Path() + "/zero.bin";
+    FILE* f = fopen(binary.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite("a\0b", 1, 3, f);
+    fclose(f);
+    Put(frame, u"old");
+    std::string colon = plugin_test::ColonPathOf(binary).GetUTF8();
+    EXPECT_EQ(Bind(frame)->LoadText(const_cast<char*>(colon.c_str()), 0x01), 0);
+    EXPECT_EQ(TextOf(frame), u"");
+}
+
 TEST_F(TextBoxTest, PartialLoadsReplaceARangeAndRefuseAnEndPastTheText)
 {
     struct Case {
@@ -228,11 +273,12 @@ TEST_F(TextBoxTest, ExportsGiveTheTextInTheAskedForm)
     EXPECT_EQ(box->ExportText(out, 0), -1);
 
     SetUp();
-    Put(frame, u"\u00E9\u20AC!");
+    Put(frame, u"\u00E9\u20AC\u0101?!");
     auto wide = Bind(frame);
-    EXPECT_EQ(Exported(*wide, 0x22), "\xC3\xA9\xE2\x82\xAC!");
-    EXPECT_EQ(Exported(*wide, 0x02), "\xE9?!");
-    EXPECT_EQ(Exported(*wide, 0x82), "\xE9\x01!");
+    EXPECT_EQ(Exported(*wide, 0x22), "\xC3\xA9\xE2\x82\xAC\xC4\x81?!");
+    // Mac Roman holds the euro sign (above U+00FF) but not U+0101.
+    EXPECT_EQ(Exported(*wide, 0x02), "\x8E\xDB??!");
+    EXPECT_EQ(Exported(*wide, 0x82), "\x8E\xDB\x01?!");
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include "InHiddenLink.h"
 #include "InItemHelpers.h"
 #include "InLibrary.h"
+#include "InTable.h"
 #include "InLayoutHelpers.h"
+#include "TableTaggedText.h"
 #include "image_fixtures.h"
 #include "layouthost/LHArrange.h"
+#include "layouthost/LHTables.h"
 #include "qm_test_support.h"
 
 namespace {
@@ -239,6 +242,37 @@ TEST_F(TagsTest, AnchoredBoxTagsBecomeFramesAnchoredWhereTheTagsStood)
     EXPECT_DOUBLE_EQ(lh::InlineVerticalOffset(*doc, inlines[0]), 0);
     CInLayoutHelpers helpers;
     EXPECT_EQ(helpers.GetCurBox(), chosen);
+}
+
+TEST_F(TagsTest, TagsOfATaggedTableCellBecomeLinksAndAnchoredFrames)
+{
+    // The plug-in's own hidden links, in the text of a cell of a table in the frame.
+    RegisterHiddenText();
+    CInTextBox::sHiddenLinkMaker = mHostMaker;
+    links.answers = {{1, "One"}};
+    links.queryState = kHiddenLinkPlainText;
+    lh::UID table = lh::NewTable(*doc, StoryOf(frame), 0, 2, 2, 50, 100);
+    ASSERT_NE(table, lh::kInvalidUID);
+    std::string missing = plugin_test::ColonPathOf("/nowhere").GetUTF8() + ":gone.png";
+    std::string text = "aTOLV3_B(1,2,)xTOLV_Eb ANCHBOX_1(PICT,20,40," + missing + ",,1)BOXEND.";
+    inRegisterTableTaggedText();
+    CInTable adapter;
+    ASSERT_EQ(adapter.Initalize(table), 0);
+    EXPECT_EQ(adapter.SetCellTaggedText(text, 1, 0, 0), 0);
+    inUnregisterTableTaggedText();
+
+    lh::TableGrid grid;
+    ASSERT_TRUE(lh::ReadTableGrid(*doc, table, &grid));
+    lh::UID cell = grid.At(1, 0)->story;
+    lh::WideString cellText;
+    ASSERT_EQ(CInTextBox::GetText({doc, cell}, cellText, 0, lh::StoryTextLength(*doc, cell)), 0);
+    EXPECT_EQ(cellText, u"a\uFEFFOne\uFEFFb \uFFFC.");
+    std::vector<lh::UID> inlines = lh::OwnedItems(*doc, cell, 0, lh::StoryTextLength(*doc, cell));
+    ASSERT_EQ(inlines.size(), 1u);
+    EXPECT_EQ(lh::InnerBounds(*doc, lh::InlineFrame(*doc, inlines[0])).Height(), 40);
+    EXPECT_EQ(links.calls, std::vector<std::string>{"QueryLink 1 1 2 0"});
+    EXPECT_EQ(TextOf(frame), u"\uFEFF") << "the frame's own text keeps only the table's anchor";
+    UnregisterHiddenText();
 }
 
 TEST_F(TagsTest, APageItemIsAnchoredInlineAtATextIndex)
