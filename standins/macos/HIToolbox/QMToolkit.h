@@ -206,8 +206,10 @@ bool NotePortImage(CGContextRef context, CGRect rect, size_t width, size_t heigh
 void PaintNotedDraw(WindowRef window, const qm_testing::DrawOp& op);
 void PaintPortPicture(WindowRef window, Handle picture, const Rect& rect);
 void PaintPortImage(WindowRef window, CGImageRef image, const Rect& rect);
-// Tells the test face's listener (qm_testing::SetWindowShownListener) that a window was shown.
+// A window was shown: the test face's listener (qm_testing::SetWindowShownListener) hears of
+// it once the loop has drawn it (TellShownWindowsDrawn, at the end of each loop pass).
 void TellWindowShown(WindowRef window);
+void TellShownWindowsDrawn();
 
 // --- Drags (Drag.cpp) ---
 void ResetDrags();

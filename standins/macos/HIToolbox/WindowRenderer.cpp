@@ -149,7 +149,9 @@ void Line(cairo_t* cr, const std::string& text, double x, double y, double w, do
     if (text.empty() || w <= 0)
         return;
     Font(cr, size, bold);
-    std::string shown = Fit(cr, text, w);
+    std::string spaced = text;
+    std::replace(spaced.begin(), spaced.end(), '\t', ' ');
+    std::string shown = Fit(cr, spaced, w);
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
     double tw = Width(cr, shown);
@@ -407,6 +409,7 @@ struct Painter {
 
 Painter* sActive = nullptr;
 std::function<void(WindowRef)> sShownListener;
+std::vector<WindowRef> sShownNotDrawn;   // shown since the last loop pass
 
 std::string Utf8(const std::u16string& text)
 {
@@ -610,12 +613,42 @@ void PaintBrowserEnd(Painter& p, ControlRef c, const Box& b)
     StrokeRect(cr, b.x - 1, b.y - 1, b.w + 2, b.h + 2, 0xA5A5A5);
 }
 
-std::string WebViewURL(ControlRef c)
+std::string LastURL(WebView* view)
 {
-    WebView* view = HIWebViewGetWebView(c);
     if (view == nullptr || view->mainFrame()->loadedURLs().empty())
         return "";
     return view->mainFrame()->loadedURLs().back();
+}
+
+std::string WebViewURL(ControlRef c)
+{
+    return LastURL(HIWebViewGetWebView(c));
+}
+
+// A web view: nothing is fetched, so a white page under an address bar with its URL.
+void WebPage(cairo_t* cr, const Box& b, const std::string& url)
+{
+    FillRect(cr, b.x, b.y, b.w, b.h, kWhite);
+    double bar = std::min(22.0, b.h);
+    cairo_rectangle(cr, b.x, b.y, b.w, bar);
+    Gradient(cr, b.y, bar, 0xF4F4F4, 0xDCDCDC);
+    cairo_fill(cr);
+    RoundRect(cr, b.x + 6.5, b.y + 3.5, b.w - 13, bar - 7, 4);
+    Colour(cr, kWhite);
+    cairo_fill_preserve(cr);
+    Colour(cr, 0xB5B5B5);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    Line(cr, url, b.x + 12, b.y + 3, b.w - 24, bar - 7, 0x444444, 10);
+    StrokeRect(cr, b.x, b.y, b.w, b.h, 0xA5A5A5);
+}
+
+// The web views a view holds as subviews (a browser item's pane), over the view.
+void PaintWebSubviews(Painter& p, ControlRef c)
+{
+    for (WebView* view : QMWebViewsIn(c))
+        if (!view->isHidden())
+            WebPage(p.cr, ControlBox(p, c), LastURL(view));
 }
 
 // The toolkit's own drawing of a control of its kind.
@@ -768,22 +801,9 @@ void PaintControl(Painter& p, ControlRef c, const qm_testing::DrawOp& op)
     case kControlKindDataBrowser:
         PaintBrowserStart(p, c, b);
         break;
-    case kHIWebViewKind: {
-        FillRect(cr, b.x, b.y, b.w, b.h, kWhite);
-        double bar = std::min(22.0, b.h);
-        cairo_rectangle(cr, b.x, b.y, b.w, bar);
-        Gradient(cr, b.y, bar, 0xF4F4F4, 0xDCDCDC);
-        cairo_fill(cr);
-        RoundRect(cr, b.x + 6.5, b.y + 3.5, b.w - 13, bar - 7, 4);
-        Colour(cr, kWhite);
-        cairo_fill_preserve(cr);
-        Colour(cr, 0xB5B5B5);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-        Line(cr, WebViewURL(c), b.x + 12, b.y + 3, b.w - 24, bar - 7, 0x444444, 10);
-        StrokeRect(cr, b.x, b.y, b.w, b.h, 0xA5A5A5);
+    case kHIWebViewKind:
+        WebPage(cr, b, WebViewURL(c));
         break;
-    }
     case QMFourChar("moov"):
     case QMFourChar("mvvw"): {
         FillRect(cr, b.x, b.y, b.w, b.h, 0x202020);
@@ -951,6 +971,8 @@ void PaintTree(Painter& p, ControlRef c)
         p.opX = p.originX + (local ? c->bounds.left : 0);
         p.opY = p.originY + (local ? c->bounds.top : 0);
         bool alive = qm_toolkit::DrawControlAlone(c);
+        if (alive)
+            PaintWebSubviews(p, c);
         if (p.inBrowser) {
             cairo_restore(p.cr);
             if (alive)
@@ -1080,8 +1102,17 @@ void PaintPortImage(WindowRef window, CGImageRef image, const Rect& rect)
 
 void TellWindowShown(WindowRef window)
 {
-    if (sShownListener && IsLiveWindow(window))
-        sShownListener(window);
+    if (sShownListener && std::find(sShownNotDrawn.begin(), sShownNotDrawn.end(), window) == sShownNotDrawn.end())
+        sShownNotDrawn.push_back(window);
+}
+
+void TellShownWindowsDrawn()
+{
+    std::vector<WindowRef> shown;
+    shown.swap(sShownNotDrawn);
+    for (WindowRef window : shown)
+        if (sShownListener && IsLiveWindow(window) && window->visible)
+            sShownListener(window);
 }
 
 }  // namespace qm_toolkit
@@ -1166,6 +1197,7 @@ std::string RendererFontFile()
 void SetWindowShownListener(std::function<void(WindowRef)> listener)
 {
     sShownListener = std::move(listener);
+    sShownNotDrawn.clear();
 }
 
 }  // namespace qm_testing

@@ -38,7 +38,8 @@ double RenderedTextWidth(const std::string& utf8, double pixelSize, bool bold = 
 // The font file the renderer draws with, as fontconfig finds it; empty when there is none.
 std::string RendererFontFile();
 
-// Called each time a window is shown (after its shown event); none by default.
+// Called each time a window is shown, once the event loop has drawn it (at the end of the
+// loop pass that follows); none by default.
 void SetWindowShownListener(std::function<void(WindowRef)> listener);
 
 }  // namespace qm_testing
