@@ -15,19 +15,22 @@
 #include "HIToolbox/HIDataBrowser.h"
 #include "HIToolbox/HITheme.h"
 #include "QD/QMPictPixels.h"
+#include "render_test_support.h"
 #include "toolkit_test_support.h"
 
+using qm_test::Blue;
 using qm_test::CfText;
+using qm_test::Green;
+using qm_test::IsBluish;
+using qm_test::IsInk;
+using qm_test::Luma;
+using qm_test::Red;
+using qm_test::SolidPicture;
+using qm_test::ToHandle;
 using qm_test::ToolkitTest;
 using qm_testing::WindowImage;
 
 namespace {
-
-uint32_t Red(uint32_t p) { return (p >> 16) & 0xFF; }
-uint32_t Green(uint32_t p) { return (p >> 8) & 0xFF; }
-uint32_t Blue(uint32_t p) { return p & 0xFF; }
-uint32_t Luma(uint32_t p) { return (Red(p) * 3 + Green(p) * 6 + Blue(p)) / 10; }
-bool IsBluish(uint32_t p) { return Blue(p) > 160 && Red(p) < 140 && Blue(p) > Red(p) + 60; }
 
 // The darkest pixel in a content rectangle (h from left to right, v from top to bottom).
 uint32_t DarkestLuma(const WindowImage& image, long left, long top, long right, long bottom)
@@ -47,8 +50,6 @@ long CountPixels(const WindowImage& image, long left, long top, long right, long
             n += test(image.AtContent(h, v)) ? 1 : 0;
     return n;
 }
-
-bool IsInk(uint32_t p) { return Luma(p) < 110; }
 
 // The columns of a content band that hold ink, leftmost and rightmost; -1 when none.
 std::pair<long, long> InkSpan(const WindowImage& image, long left, long top, long right, long bottom)
@@ -182,20 +183,7 @@ OSStatus ListData(ControlRef, DataBrowserItemID item, DataBrowserPropertyID prop
 void DrawCheckCell(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID, DataBrowserItemState,
                    const Rect* rect, SInt16, Boolean)
 {
-    WindowRef window = GetControlOwner(browser);
-    CGContextRef context = nullptr;
-    if (QDBeginCGContext(GetWindowPort(window), &context) != noErr)
-        return;
-    Rect port{};
-    GetPortBounds(GetWindowPort(window), &port);
-    HIRect box{{static_cast<CGFloat>(rect->left), static_cast<CGFloat>(port.bottom - rect->bottom)},
-               {static_cast<CGFloat>(rect->right - rect->left), static_cast<CGFloat>(rect->bottom - rect->top)}};
-    HIThemeButtonDrawInfo info{};
-    info.state = kThemeStateActive;
-    info.kind = kThemeMiniCheckBox;
-    info.value = item % 2 == 0 ? 1 : 0;
-    HIThemeDrawButton(&box, &info, context, kHIThemeOrientationNormal, nullptr);
-    QDEndCGContext(GetWindowPort(window), &context);
+    qm_test::DrawCheckBoxCell(browser, *rect, item % 2 == 0 ? 1 : 0);
 }
 
 class ListRenderTest : public WindowRenderTest {
@@ -305,66 +293,6 @@ TEST_F(ListRenderTest, RenderLeavesTheDrawLogAndTheMarksAsTheyWere)
 }
 
 // --- Pictures ------------------------------------------------------------------------------
-
-void Put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-
-void PutRect(std::vector<uint8_t>& out, uint32_t bottom, uint32_t right)
-{
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, bottom);
-    Put16(out, right);
-}
-
-// A version 2 picture of side × side pixels of one colour (0xAARRGGBB), written field by
-// field: the picture size word and frame, the version and header opcodes, a DirectBitsRect
-// of 32-bit pixels stored unpacked with four components, the end opcode.
-std::vector<uint8_t> SolidPicture(uint32_t side, uint32_t argb)
-{
-    std::vector<uint8_t> p;
-    Put16(p, 0);             // size word (unused)
-    PutRect(p, side, side);  // frame
-    Put16(p, 0x0011);        // version opcode
-    Put16(p, 0x02FF);        // version 2
-    Put16(p, 0x0C00);        // header opcode
-    for (int i = 0; i < 12; ++i)
-        Put16(p, 0);         // header body (24 bytes)
-    Put16(p, 0x009A);        // DirectBitsRect
-    Put16(p, 0);             // base address
-    Put16(p, 0xFF);
-    Put16(p, 0x8000 | side * 4);   // row bytes, pixel map flag
-    PutRect(p, side, side);  // bounds
-    Put16(p, 0);             // version
-    Put16(p, 1);             // pack type: unpacked
-    for (int i = 0; i < 6; ++i)
-        Put16(p, 0);         // pack size, resolutions
-    Put16(p, 16);            // pixel type: direct
-    Put16(p, 32);            // pixel size
-    Put16(p, 4);             // components: alpha, red, green, blue
-    Put16(p, 8);             // component size
-    for (int i = 0; i < 6; ++i)
-        Put16(p, 0);         // plane bytes, table, reserved
-    PutRect(p, side, side);  // source
-    PutRect(p, side, side);  // destination
-    Put16(p, 0);             // transfer mode
-    for (uint32_t i = 0; i < side * side; ++i) {
-        Put16(p, argb >> 16);
-        Put16(p, argb & 0xFFFF);
-    }
-    Put16(p, 0x00FF);        // end
-    return p;
-}
-
-Handle ToHandle(const std::vector<uint8_t>& bytes)
-{
-    Handle h = NewHandle(static_cast<Size>(bytes.size()));
-    std::memcpy(*h, bytes.data(), bytes.size());
-    return h;
-}
 
 TEST(PictPixels, ReadsDirectPixelsWithAndWithoutTheFileHeader)
 {

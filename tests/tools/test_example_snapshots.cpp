@@ -15,6 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "render_test_support.h"
+
+using qm_test::IsBluish;
+using qm_test::IsColoured;
+using qm_test::IsInk;
+
 namespace {
 
 // Where the renderer puts the content of a window with a title bar.
@@ -49,16 +55,6 @@ bool LoadPng(const std::string& path, Png& out)
     return true;
 }
 
-uint32_t R(uint32_t p) { return (p >> 16) & 0xFF; }
-uint32_t G(uint32_t p) { return (p >> 8) & 0xFF; }
-uint32_t B(uint32_t p) { return p & 0xFF; }
-bool IsInk(uint32_t p) { return (R(p) * 3 + G(p) * 6 + B(p)) / 10 < 110; }
-bool IsColoured(uint32_t p)
-{
-    uint32_t hi = std::max({R(p), G(p), B(p)}), lo = std::min({R(p), G(p), B(p)});
-    return hi - lo > 60;
-}
-bool IsBluish(uint32_t p) { return B(p) > 160 && R(p) < 140 && B(p) > R(p) + 60; }
 
 long Count(const Png& png, long left, long top, long right, long bottom, bool (*test)(uint32_t))
 {
@@ -144,7 +140,7 @@ TEST_F(ExampleJobSnapshots, MainWindowShowsTheProductsPictures)
     // Item 8, the relink picture button (10, 620, 50, 660): its picture in the middle.
     EXPECT_GT(Count(png, 626, 16, 654, 44, IsColoured), 40) << "the relink button's picture";
     // Item 15, the preview (60, 700, 260, 990): the picture of no preview, struck through.
-    EXPECT_GT(Count(png, 700, 60, 990, 260, [](uint32_t p) { return R(p) > 150 && G(p) < 140; }), 50);
+    EXPECT_GT(Count(png, 700, 60, 990, 260, [](uint32_t p) { return qm_test::Red(p) > 150 && qm_test::Green(p) < 140; }), 50);
     // Items 18, 19 and 23, the set buttons (20 × 20 from 905): each shows a picture.
     for (long left : {905L, 930L, 955L})
         EXPECT_GT(Count(png, left + 3, 273, left + 17, 287, IsColoured), 4) << "set button at " << left;

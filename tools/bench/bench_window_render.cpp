@@ -15,6 +15,7 @@
 
 #include "HIToolbox/HIDataBrowser.h"
 #include "HIToolbox/HITheme.h"
+#include "render_test_support.h"
 #include "testing.h"
 
 namespace {
@@ -23,43 +24,6 @@ constexpr DataBrowserPropertyID kFirstColumn = 1024;
 constexpr DataBrowserPropertyID kStatusColumn = kFirstColumn + 8;
 constexpr DataBrowserPropertyID kCheckColumn = kFirstColumn + 9;
 Handle sStatusPicture = nullptr;
-
-void Put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-
-// A 14 × 14 version 2 picture of 32-bit direct pixels, all one green.
-Handle StatusPicture()
-{
-    const uint32_t side = 14;
-    std::vector<uint8_t> p;
-    auto frame = [&p, side] {
-        for (uint32_t v : {0u, 0u, side, side})
-            Put16(p, v);
-    };
-    Put16(p, 0);
-    frame();
-    for (uint32_t v : {0x0011u, 0x02FFu, 0x0C00u})
-        Put16(p, v);
-    p.insert(p.end(), 24, 0);
-    Put16(p, 0x009A);
-    p.insert(p.end(), {0, 0, 0, 0xFF});
-    Put16(p, 0x8000 | side * 4);
-    frame();
-    for (uint32_t v : {0u, 1u, 0u, 0u, 0u, 0u, 0u, 0u, 16u, 32u, 4u, 8u, 0u, 0u, 0u, 0u, 0u, 0u})
-        Put16(p, v);
-    frame();
-    frame();
-    Put16(p, 0);
-    for (uint32_t i = 0; i < side * side; ++i)
-        p.insert(p.end(), {0xFF, 0x34, 0xA8, 0x53});
-    Put16(p, 0x00FF);
-    Handle h = NewHandle(static_cast<Size>(p.size()));
-    std::memcpy(*h, p.data(), p.size());
-    return h;
-}
 
 OSStatus Data(ControlRef, DataBrowserItemID item, DataBrowserPropertyID property, DataBrowserItemDataRef data,
               Boolean set)
@@ -84,19 +48,7 @@ void DrawCell(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID 
         DrawPicture(reinterpret_cast<PicHandle>(sStatusPicture), &box);
         return;
     }
-    CGContextRef context = nullptr;
-    if (QDBeginCGContext(GetWindowPort(window), &context) != noErr)
-        return;
-    Rect port{};
-    GetPortBounds(GetWindowPort(window), &port);
-    HIRect box{{static_cast<CGFloat>(rect->left), static_cast<CGFloat>(port.bottom - rect->bottom)},
-               {static_cast<CGFloat>(rect->right - rect->left), static_cast<CGFloat>(rect->bottom - rect->top)}};
-    HIThemeButtonDrawInfo info{};
-    info.state = kThemeStateActive;
-    info.kind = kThemeMiniCheckBox;
-    info.value = item % 3 == 0 ? 1 : 0;
-    HIThemeDrawButton(&box, &info, context, kHIThemeOrientationNormal, nullptr);
-    QDEndCGContext(GetWindowPort(window), &context);
+    qm_test::DrawCheckBoxCell(browser, *rect, item % 3 == 0 ? 1 : 0);
 }
 
 WindowRef MakeWindow(UInt32 rows)
@@ -149,7 +101,7 @@ WindowRef MakeWindow(UInt32 rows)
 
 void RenderToImage(benchmark::State& state)
 {
-    sStatusPicture = StatusPicture();
+    sStatusPicture = qm_test::ToHandle(qm_test::SolidPicture(14, 0xFF34A853));
     WindowRef window = MakeWindow(static_cast<UInt32>(state.range(0)));
     qm_testing::WindowImage image;
     for (auto _ : state) {
@@ -165,7 +117,7 @@ BENCHMARK(RenderToImage)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void RenderToPNG(benchmark::State& state)
 {
-    sStatusPicture = StatusPicture();
+    sStatusPicture = qm_test::ToHandle(qm_test::SolidPicture(14, 0xFF34A853));
     WindowRef window = MakeWindow(static_cast<UInt32>(state.range(0)));
     std::string path = "/tmp/bench_window_render_" + std::to_string(getpid()) + ".png";
     for (auto _ : state)

@@ -36,6 +36,8 @@ constexpr long kMaxSide = 4096;
 constexpr double kTitleBar = 22;
 constexpr double kHeaderHeight = 17;
 constexpr double kScrollBar = 15;
+// Rows are drawn at least this high, so their text fits (a list may ask for less).
+constexpr double kMinRowHeight = 16;
 constexpr const char* kFontFamily = "DejaVu Sans";
 
 // Colours as 0xRRGGBB.
@@ -404,6 +406,9 @@ struct Painter {
     ControlRef control = nullptr;       // the control drawing now
     double opX = 0, opY = 0;            // added to the coordinates of what it notes
     bool inBrowser = false;             // the rows of a data browser
+    double rowsTop = 0;                 // where its rows are noted from (op coordinates)
+    double rowsY = 0;                   // and where they show in the image
+    double rowScale = 1;                // how much taller rows show than they are noted
     std::map<std::pair<const void*, long>, Surface> pictures;   // decoded during this render
 };
 
@@ -441,7 +446,11 @@ Box ControlBox(const Painter& p, ControlRef c)
 
 Box OpBox(const Painter& p, const Rect& r)
 {
-    return Box{p.opX + r.left, p.opY + r.top, static_cast<double>(r.right - r.left), static_cast<double>(r.bottom - r.top)};
+    double h = static_cast<double>(r.bottom - r.top);
+    if (p.inBrowser)
+        return Box{p.opX + r.left, p.rowsY + (r.top - p.rowsTop) * p.rowScale, static_cast<double>(r.right - r.left),
+                   h * p.rowScale};
+    return Box{p.opX + r.left, p.opY + r.top, static_cast<double>(r.right - r.left), h};
 }
 
 // The text of item `item` of a menu, UTF-8; empty when there is none.
@@ -565,7 +574,9 @@ void PaintBrowserStart(Painter& p, ControlRef c, const Box& b)
     // The rows are noted from the browser's top; they show below the header, within the
     // browser and left of its scroll bar (the clip ends with the browser's drawing).
     p.inBrowser = true;
-    p.opY += header;
+    p.rowsTop = b.y - p.opY;
+    p.rowsY = b.y + header;
+    p.rowScale = info.rowHeight > 0 && info.rowHeight < kMinRowHeight ? kMinRowHeight / info.rowHeight : 1;
     cairo_save(cr);
     double right = info.verticalScrollBar ? kScrollBar : 0;
     double bottom = info.horizontalScrollBar ? kScrollBar : 0;
@@ -597,12 +608,12 @@ void PaintBrowserEnd(Painter& p, ControlRef c, const Box& b)
             if (!open && count == 0)
                 continue;
             bool selected = (state & kDataBrowserItemIsSelected) != 0;
-            Triangle(cr, p.originX + part.left + 8, p.originY + header + (part.top + part.bottom) / 2.0, 9, open ? 1 : 2,
-                     selected ? kWhite : 0x6E6E6E);
+            Box at = OpBox(p, part);
+            Triangle(cr, at.x + 8, at.y + at.h / 2, 9, open ? 1 : 2, selected ? kWhite : 0x6E6E6E);
         }
         cairo_restore(cr);
     }
-    double rowHeight = info.rowHeight > 0 ? info.rowHeight : 16;
+    double rowHeight = (info.rowHeight > 0 ? info.rowHeight : kMinRowHeight) * p.rowScale;
     double rowsHeight = std::max(1.0, rows.size() * rowHeight);
     double visible = b.h - header - (info.horizontalScrollBar ? kScrollBar : 0);
     if (info.verticalScrollBar)
