@@ -124,10 +124,13 @@ double Width(cairo_t* cr, const std::string& text)
     return e.x_advance;
 }
 
-// The text cut to the width with an ellipsis, at a character boundary.
-std::string Fit(cairo_t* cr, const std::string& text, double width)
+// The text cut to the width with an ellipsis, at a character boundary; its width in *shown.
+std::string Fit(cairo_t* cr, const std::string& text, double width, double* shown = nullptr)
 {
-    if (Width(cr, text) <= width)
+    double full = Width(cr, text);
+    if (shown != nullptr)
+        *shown = full;
+    if (full <= width)
         return text;
     std::string cut = text;
     while (!cut.empty()) {
@@ -136,9 +139,15 @@ std::string Fit(cairo_t* cr, const std::string& text, double width)
         while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80);
         if (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0xC0)
             cut.pop_back();
-        if (Width(cr, cut + "\u2026") <= width)
+        double w = Width(cr, cut + "\u2026");
+        if (w <= width) {
+            if (shown != nullptr)
+                *shown = w;
             return cut + "\u2026";
+        }
     }
+    if (shown != nullptr)
+        *shown = 0;
     return "";
 }
 
@@ -153,10 +162,10 @@ void Line(cairo_t* cr, const std::string& text, double x, double y, double w, do
     Font(cr, size, bold);
     std::string spaced = text;
     std::replace(spaced.begin(), spaced.end(), '\t', ' ');
-    std::string shown = Fit(cr, spaced, w);
+    double tw = 0;
+    std::string shown = Fit(cr, spaced, w, &tw);
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
-    double tw = Width(cr, shown);
     double tx = align == Align::Left ? x : align == Align::Centre ? x + (w - tw) / 2 : x + w - tw;
     double baseline = y + (h + fe.ascent - fe.descent) / 2;
     Colour(cr, rgb);
