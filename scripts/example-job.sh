@@ -7,15 +7,16 @@
 #   scripts/example-job.sh <build folder> <work folder>
 #
 # The work folder holds afterwards: job/ (the document, its pictures), before.lhd (the
-# document as it was), job.script, transcript.txt, report.txt, prefs/ and temp/ (the HTML
-# pages under temp/HTML). Exit status 0 when every picture that can be found was relinked.
+# document as it was), job.script, transcript.txt, report.txt, prefs/, temp/ (the HTML
+# pages under temp/HTML) and snapshots/ (a PNG of each window when it was shown and after
+# each of the user's steps). Exit status 0 when every picture that can be found was relinked.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
 tools="$build/tools/examplegen"
 
-rm -rf "$work/job" "$work/prefs" "$work/temp"
+rm -rf "$work/job" "$work/prefs" "$work/temp" "$work/snapshots"
 mkdir -p "$work/prefs" "$work/temp"
 "$tools/qm_examplegen" example "$work/job" || exit 2
 cp "$work/job/Example.lhd" "$work/before.lhd"
@@ -45,7 +46,7 @@ SCRIPT
 
 (cd "$work" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$work/prefs" QM_TEMP_DIR="$work/temp" \
   "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script job.script \
-  --transcript transcript.txt)
+  --transcript transcript.txt --snapshots snapshots)
 host=$?
 
 "$tools/qm_jobreport" "$work/before.lhd" "$work/job/Example.lhd" "$work/job/Pictures" > "$work/report.txt"

@@ -5,7 +5,8 @@
 # candidates of different dates and resolutions). The layout application's stand-in opens it
 # with the plug-in loaded, chooses the product's "Main Window..." item, lets the window scan,
 # search, assign and relink, saves the document and quits. Prints what happened and where the
-# saved document and the HTML pages are; the folder is kept for a look.
+# saved document, the HTML pages and the pictures of the windows (PNG snapshots) are; the
+# folder is kept for a look.
 # Exit status 0 when every picture that can be found was relinked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,4 +14,8 @@ bash scripts/setup.sh
 bash scripts/build.sh release
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmoor-example.XXXXXX")
 echo "Running the example job in $work"
-exec bash scripts/example-job.sh build "$work"
+status=0
+bash scripts/example-job.sh build "$work" || status=$?
+shots=$(find "$work/snapshots" -name '*.png' 2>/dev/null | wc -l)
+echo "Pictures of the windows as the job showed them ($shots PNG files): $work/snapshots"
+exit "$status"

@@ -29,6 +29,7 @@ packages=(
   libpoppler-cpp-dev
   libqpdf-dev
   libcairo2-dev
+  fonts-dejavu-core
   ghostscript
   python3
   chromium

@@ -143,6 +143,10 @@ BaseDialog::BaseDialog(short templateID, COS_Dlog* dialog, long flags)
         window = record != nullptr ? GetDialogWindow(record) : nullptr;
     }
     InitWithPlatformWindow(window);
+    if (window != nullptr && dialog != nullptr) {
+        SInt32 id = static_cast<SInt32>(dialog->GetResID());
+        SetWindowProperty(window, kZIM3ControlSignature, kZIMDialogIDWindowTag, sizeof id, &id);
+    }
     mNoTemplateWindow = noTemplate ? 1 : 0;
     ZIM_InstallApplicationEventHandler();
     mDialogRef = window != nullptr ? GetDialogFromWindow(window) : nullptr;

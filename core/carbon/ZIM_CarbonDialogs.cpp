@@ -8,8 +8,10 @@
 #include "carbon/ZIM_CarbonRedraw.h"
 #include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogItem_Uni.h"
+#include "dialog/UOS_DlogItem_Uni_Picture.h"
 #include "dialog/UOS_DlogMgr.h"
 #include "dialog/ZIM_DlogPlatform.h"
+#include "platform/UOS_Picture.h"
 #include "platform/ZIM_AppHooks.h"
 
 #include <new>
@@ -46,6 +48,36 @@ COS_Dlog_Uni* NewCarbonPlatform(long resID, COS_Dlog* owner)
 void DrawDialogControls(OpaqueWindowPtr* window)
 {
     ZIM_DrawControls(window);
+}
+
+// The picture items' pictures: files and the bundle's 'PICT' resources through the picture
+// holder. An empty path (a new item's) and a picture that cannot be loaded give no picture,
+// so the item shows none.
+COS_Picture* PictureFromPath(char* path)
+{
+    if (path == nullptr || path[0] == 0)
+        return nullptr;
+    auto* picture = new (std::nothrow) COS_Picture();
+    if (picture != nullptr && picture->SetPictDataFromFile(path) != 0) {
+        delete picture;
+        return nullptr;
+    }
+    return picture;
+}
+
+COS_Picture* PictureFromResource(short resID)
+{
+    auto* picture = new (std::nothrow) COS_Picture();
+    if (picture != nullptr && picture->SetPictDataFromResource(resID) != 0) {
+        delete picture;
+        return nullptr;
+    }
+    return picture;
+}
+
+void DisposePicture(COS_Picture* picture)
+{
+    delete picture;
 }
 
 }  // namespace
@@ -91,6 +123,11 @@ void ZIM_InstallDialogServices()
     hooks.openDialog = &ZIM_DlogMgrOpenDialog;
     hooks.closeAllDialogs = &ZIM_DlogMgrCloseAllDialogs;
     ZIM_SetAppHooks(&hooks);
+    ZIM_DlogPictureHooks pictures;
+    pictures.fromPath = &PictureFromPath;
+    pictures.fromResource = &PictureFromResource;
+    pictures.dispose = &DisposePicture;
+    ZIM_SetDlogPictureHooks(pictures);
 }
 
 void ZIM_ItemFontStyle(bool small, ControlFontStyleRec& font)

@@ -8,11 +8,14 @@ class COS_Dlog;
 class COS_DlogItem_Uni;
 
 // Control id signature of every item's control ({'zim3', item number}), the property that
-// names the item ('clas'/'clas') and the one that names the dialog ('dlog'/'dlog').
+// names the item ('clas'/'clas') and the one that names the dialog ('dlog'/'dlog'). A dialog's
+// own window carries its dialog id as the window property 'zim3'/'dlid' (a 32-bit number), so
+// that tools outside the framework (the host's window snapshots) can tell the windows apart.
 enum : OSType {
     kZIM3ControlSignature = 0x7A696D33,   // 'zim3'
     kZIMItemPropertyTag = 0x636C6173,     // 'clas'
     kZIMDialogPropertyTag = 0x646C6F67,   // 'dlog'
+    kZIMDialogIDWindowTag = 0x646C6964,   // 'dlid'
 };
 
 // Item control creation helpers: the id {'zim3', item number} and the item property.
@@ -29,9 +32,10 @@ HIViewRef ZIM_ItemEmbeddingView(COS_DlogItem_Uni* item);
 // Makes the Carbon layer the dialog framework's platform: every new dialog gets a
 // COS_Dlog_Mac and the framework draws through ZIM_DrawControls. Safe to call again.
 void ZIM_InstallCarbonDialogs();
-// The same, and the application object's way to open and close dialogs through the dialog
-// manager (ZIM_AppHooks openDialog and closeAllDialogs): what a program or bundle installs
-// before its application object starts.
+// The same, the application object's way to open and close dialogs through the dialog
+// manager (ZIM_AppHooks openDialog and closeAllDialogs) and the picture items' way to make
+// pictures from files and resources: what a program or bundle installs before its
+// application object starts.
 void ZIM_InstallDialogServices();
 
 // The font of item controls and list headers: the small system font, or with small set the

@@ -30,4 +30,5 @@ bool IsHandleLocked(Handle h);
 #include "WebKit/testing_webkit.h"
 #include "Security/testing_authorization.h"
 #include "HIToolbox/testing_mlte.h"
+#include "HIToolbox/testing_render.h"
 #include "QuickTime/testing_movies.h"

@@ -1,7 +1,12 @@
 // rescomp_main.cpp — the resource compiler run at build time:
 //   rescomp --output <file.rsrc> [--files <folder>] <source>...
-// reads every source (the text form of URescText.h), then writes the resource file and the
-// container files. Any error names the source and line and ends the run with status 1.
+// reads every source (the text form of URescText.h; a folder stands for its .qres files in
+// name order), then writes the resource file and the container files. Any error names the
+// source and line and ends the run with status 1.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,6 +30,25 @@ bool ReadWhole(const char* path, std::string& out)
     fclose(f);
     return ok;
 }
+// The .qres files of a folder in name order; the path itself when it is no folder.
+std::vector<std::string> Expand(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {path};
+    std::vector<std::string> files;
+    if (DIR* d = opendir(path.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".qres") == 0)
+                files.push_back(path + "/" + name);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -37,7 +61,8 @@ int main(int argc, char** argv)
         else if (strcmp(argv[i], "--files") == 0 && i + 1 < argc)
             files = argv[++i];
         else
-            inputs.push_back(argv[i]);
+            for (const std::string& source : Expand(argv[i]))
+                inputs.push_back(source);
     }
     if (output.empty()) {
         fprintf(stderr, "usage: rescomp --output <file.rsrc> [--files <folder>] <source>...\n");

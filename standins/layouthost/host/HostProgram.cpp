@@ -1,7 +1,7 @@
 // HostProgram.cpp — `layouthost`: loads the plug-in bundles of a folder, starts them, plays
 // a script of user actions and prints a transcript of what happened.
 //
-//   layouthost --plugins DIR [--script FILE] [--transcript FILE] [--realtime]
+//   layouthost --plugins DIR [--script FILE] [--transcript FILE] [--snapshots DIR] [--realtime]
 //              [--system-version BCD] [--language ID] [documents...]
 //
 // Script lines (one action each; blank lines and lines starting with '#' are skipped):
@@ -20,7 +20,8 @@
 // and the window waits for the user: the way a user waits for a button to come on. `dismiss`
 // queues a click on item ITEM of the next window a plug-in opens modally above another of its
 // modal windows (a message or a question over a working window), made once it is up.
-// Relative paths are taken from the script's folder.
+// Relative paths are taken from the script's folder. `--snapshots DIR` writes a PNG of each
+// window when it is shown and after each action (Snapshots.h).
 #include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -47,6 +48,7 @@
 #include "layouthost/LHPlugIn.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHSessionFacts.h"
+#include "Snapshots.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ struct Options {
     std::string pluginDir;
     std::string script;
     std::string transcript;
+    std::string snapshots;
     bool realtime = false;
     std::string systemVersion;  // e.g. 0x1058
     std::string language;       // the preferences' first language id
@@ -77,7 +80,7 @@ struct LoadedPlugIn {
 
 int Usage()
 {
-    fprintf(stderr, "usage: layouthost --plugins DIR [--script FILE] [--transcript FILE] [--realtime] "
+    fprintf(stderr, "usage: layouthost --plugins DIR [--script FILE] [--transcript FILE] [--snapshots DIR] [--realtime] "
                     "[--system-version BCD] [--language ID] [documents...]\n");
     return 2;
 }
@@ -100,6 +103,9 @@ bool ParseOptions(int argc, char** argv, Options& o)
                 return false;
         } else if (a == "--transcript") {
             if (!value(o.transcript))
+                return false;
+        } else if (a == "--snapshots") {
+            if (!value(o.snapshots))
                 return false;
         } else if (a == "--system-version") {
             if (!value(o.systemVersion))
@@ -351,6 +357,7 @@ void PressWhenClickable(long item, long patience)
         if (control != nullptr && IsControlVisible(control) && IsControlEnabled(control) &&
             qm_testing::TakeToolkitCensus().timers == 0) {
             qm_testing::ClickControl(control);
+            lh_host::SnapshotWindows("press-" + std::to_string(item));
             return;
         }
         if (patience > 0) {
@@ -383,6 +390,7 @@ void DismissWhenShown(long item, long patience)
             qm_testing::TakeToolkitCensus().modalLoops >= 2) {
             lh::Application::Get().Note("dismissed \"" + WindowTitle(window) + "\" with item " + std::to_string(item));
             qm_testing::ClickControl(control);
+            lh_host::SnapshotWindows("dismiss-" + std::to_string(item));
             return;
         }
         if (patience > 0) {
@@ -519,6 +527,8 @@ bool Play(const Action& a, const std::string& scriptDir, bool realtime)
     } else {
         PlayDocumentVerb(a, scriptDir);
     }
+    if (a.verb != "answer" && a.verb != "reply" && a.verb != "press" && a.verb != "dismiss")
+        lh_host::SnapshotWindows(a.verb);   // the queued verbs act later, inside a window's loop
     return true;
 }
 
@@ -576,6 +586,10 @@ int main(int argc, char** argv)
     setvbuf(stdout, nullptr, _IOLBF, 0);
     lh::Application& app = lh::Application::Get();
     app.SetTranscriptStream(stdout);
+    if (!opt.snapshots.empty() && !lh_host::StartSnapshots(opt.snapshots)) {
+        fprintf(stderr, "layouthost: cannot make the snapshot folder %s\n", opt.snapshots.c_str());
+        return 1;
+    }
     long number = 0;
     if (!opt.systemVersion.empty()) {
         if (!ParseNumber(opt.systemVersion, 0, 0xFFFF, number))
@@ -652,5 +666,6 @@ int main(int argc, char** argv)
     app.Shutdown();
     UnloadPlugIns(plugIns);
     lh::SetCommandListener(nullptr);
+    lh_host::StopSnapshots();
     return 0;
 }

@@ -219,7 +219,7 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, CGImageRef image)
 {
     if (context == nullptr || image == nullptr || !(rect.size.width > 0) || !(rect.size.height > 0))
         return;
-    if (qm_toolkit::NotePortImage(context, rect, image->mWidth, image->mHeight))
+    if (qm_toolkit::NotePortImage(context, rect, image->mWidth, image->mHeight, image))
         return;   // a window's port: the draw log notes the image
     int r, g, b, a;
     ChannelOffsets(context->mAlphaFirst, &r, &g, &b, &a);

@@ -189,32 +189,13 @@ void ClearMarks(ControlRef c)
         ClearMarks(child);
 }
 
-// Draws a control and the visible controls embedded in it. A control's draw handlers draw
-// it; without one the control's own drawing goes to the log.
+// Draws a control and the visible controls embedded in it.
 void DrawTree(ControlRef c)
 {
     if (!Known(c) || !c->visible)
         return;
-    if (c->kind.kind != kControlKindRoot) {
-        EventRef event = nullptr;
-        CreateEvent(nullptr, kEventClassControl, kEventControlDraw, 0, 0, &event);
-        SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
-        OSStatus drawn = qm_toolkit::SendToTargetOnly(event, &c->target);
-        ReleaseEvent(event);
-        if (!Known(c))
-            return;
-        if (drawn == eventNotHandledErr) {
-            std::u16string shown = c->kind.kind == kControlKindStaticText || c->kind.kind == kControlKindEditUnicodeText
-                                       ? (c->password ? std::u16string(c->text.size(), u'\u2022') : c->text)
-                                       : c->title;
-            qm_toolkit::NoteWindowDraw(c->window, qm_testing::DrawOp{KindText(c->kind.kind), c->bounds, c->value,
-                                                                     qm_toolkit::ToUtf8(shown)});
-        }
-        if (drawn == eventNotHandledErr && c->kind.kind == QMFourChar("datb"))
-            qm_toolkit::DrawDataBrowserCells(c);
-        if (!Known(c))
-            return;
-    }
+    if (c->kind.kind != kControlKindRoot && !qm_toolkit::DrawControlAlone(c))
+        return;
     std::vector<ControlRef> children = c->children;
     for (ControlRef child : children)
         DrawTree(child);
@@ -545,6 +526,31 @@ OSStatus WindowStandardHandler(WindowRef window, EventRef event)
         return noErr;
     }
     return eventNotHandledErr;
+}
+
+// A control's draw handlers draw it; without one the control's own drawing goes to the log
+// (a data browser's with its cells).
+bool DrawControlAlone(ControlRef c)
+{
+    if (!Known(c))
+        return false;
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassControl, kEventControlDraw, 0, 0, &event);
+    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+    OSStatus drawn = qm_toolkit::SendToTargetOnly(event, &c->target);
+    ReleaseEvent(event);
+    if (!Known(c))
+        return false;
+    if (drawn == eventNotHandledErr) {
+        std::u16string shown = c->kind.kind == kControlKindStaticText || c->kind.kind == kControlKindEditUnicodeText
+                                   ? (c->password ? std::u16string(c->text.size(), u'\u2022') : c->text)
+                                   : c->title;
+        qm_toolkit::NoteWindowDraw(c->window, qm_testing::DrawOp{KindText(c->kind.kind), c->bounds, c->value,
+                                                                 qm_toolkit::ToUtf8(shown)});
+    }
+    if (drawn == eventNotHandledErr && c->kind.kind == QMFourChar("datb"))
+        qm_toolkit::DrawDataBrowserCells(c);
+    return Known(c);
 }
 
 void RedrawWindow(WindowRef window)

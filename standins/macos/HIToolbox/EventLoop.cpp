@@ -400,6 +400,7 @@ bool RunOnePass()
     bool events = DeliverQueuedEvents();
     bool timers = FireDueTimers();
     RedrawVisibleWindows();
+    qm_toolkit::TellShownWindowsDrawn();
     return events || timers;
 }
 

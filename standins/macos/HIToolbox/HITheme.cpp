@@ -56,12 +56,16 @@ void Note(CGContextRef context, const char* kind, const HIRect* bounds, long sta
 
 }  // namespace
 
-bool qm_toolkit::NotePortImage(CGContextRef context, CGRect rect, size_t width, size_t height)
+bool qm_toolkit::NotePortImage(CGContextRef context, CGRect rect, size_t width, size_t height, CGImageRef image)
 {
     if (Contexts().count(context) == 0)
         return false;
     HIRect r{{rect.origin.x, rect.origin.y}, {rect.size.width, rect.size.height}};
     Note(context, "image", &r, 0, std::to_string(width) + "x" + std::to_string(height));
+    PortContext* c = Find(context);
+    if (image != nullptr && c != nullptr)
+        qm_toolkit::PaintPortImage(c->window, image, ToLog(c->window, rect.origin.x, rect.origin.y, rect.size.width,
+                                                            rect.size.height));
     return true;
 }
 
@@ -187,6 +191,7 @@ void DrawPicture(PicHandle myPicture, const Rect* dstRect)
     if (myPicture == nullptr || dstRect == nullptr || !qm_toolkit::IsLiveWindow(window))
         return;
     qm_toolkit::NoteWindowDraw(window, qm_testing::DrawOp{"picture", *dstRect, 0, ""});
+    qm_toolkit::PaintPortPicture(window, reinterpret_cast<Handle>(myPicture), *dstRect);
 }
 
 OSStatus HIThemeDrawPaneSplitter(const HIRect* inRect, const HIThemeSplitterDrawInfo* inDrawInfo,

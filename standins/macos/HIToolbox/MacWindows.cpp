@@ -405,6 +405,34 @@ OSStatus CopyWindowAlternateTitle(WindowRef window, CFStringRef* outTitle)
     return CopyText(window, outTitle, &OpaqueWindowPtr::alternateTitle);
 }
 
+OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, ByteCount size, const void* data)
+{
+    if (!IsValidWindowPtr(window))
+        return errInvalidWindowRef;
+    if (data == nullptr && size > 0)
+        return paramErr;
+    window->properties[{creator, tag}] = std::string(static_cast<const char*>(data), size);
+    return noErr;
+}
+
+OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, ByteCount bufferSize, ByteCount* actualSize,
+                           void* buffer)
+{
+    if (!IsValidWindowPtr(window))
+        return errInvalidWindowRef;
+    auto it = window->properties.find({creator, tag});
+    if (it == window->properties.end())
+        return errWindowPropertyNotFound;
+    if (actualSize != nullptr)
+        *actualSize = it->second.size();
+    if (buffer == nullptr)
+        return noErr;
+    if (bufferSize < it->second.size())
+        return paramErr;
+    std::memcpy(buffer, it->second.data(), it->second.size());
+    return noErr;
+}
+
 CGrafPtr GetWindowPort(WindowRef window)
 {
     return IsValidWindowPtr(window) ? &window->port : nullptr;
@@ -545,6 +573,7 @@ void ShowWindow(WindowRef window)
         return;
     window->visible = true;
     qm_toolkit::SendWindowEvent(window, kEventWindowShown);
+    qm_toolkit::TellWindowShown(window);
 }
 
 void HideWindow(WindowRef window)
@@ -911,8 +940,10 @@ void ChangeWindowBounds(WindowRef window, Rect bounds, UInt32 attributes)
 
 void NoteWindowDraw(WindowRef window, const qm_testing::DrawOp& op)
 {
-    if (IsLiveWindow(window))
-        window->drawLog.push_back(op);
+    if (!IsLiveWindow(window))
+        return;
+    window->drawLog.push_back(op);
+    PaintNotedDraw(window, op);
 }
 
 }  // namespace qm_toolkit

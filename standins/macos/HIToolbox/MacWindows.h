@@ -90,6 +90,7 @@ enum : OSStatus {
     errInvalidWindowRef = -5600,
     errUnrecognizedWindowClass = -5602,
     errWindowAttributesConflict = -5603,
+    errWindowPropertyNotFound = -5604,
     errInvalidWindowGroupRef = -5624,
 };
 
@@ -137,6 +138,11 @@ OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title);
 OSStatus CopyWindowTitleAsCFString(WindowRef window, CFStringRef* outTitle);   // caller releases
 OSStatus SetWindowAlternateTitle(WindowRef window, CFStringRef title);
 OSStatus CopyWindowAlternateTitle(WindowRef window, CFStringRef* outTitle);
+// Tagged bytes a program keeps with a window (copied in and out); errWindowPropertyNotFound
+// for a tag never set, paramErr when the buffer is smaller than the value.
+OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, ByteCount size, const void* data);
+OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, ByteCount bufferSize, ByteCount* actualSize,
+                           void* buffer);
 CGrafPtr GetWindowPort(WindowRef window);
 WindowRef GetWindowFromPort(CGrafPtr port);
 void SetPortWindowPort(WindowRef window);

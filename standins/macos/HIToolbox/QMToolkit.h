@@ -112,6 +112,7 @@ struct OpaqueWindowPtr {
     bool dialogRecord = false;                   // made by GetNewDialog
     void* helpCallback = nullptr;                // HMWindowContentUPP
     bool autoDragTracking = false;
+    std::map<std::pair<OSType, OSType>, std::string> properties;   // SetWindowProperty
 };
 
 namespace qm_toolkit {
@@ -146,6 +147,8 @@ void CollectDeadControls(WindowRef window);
 // The window's standard handling of an event (mouse-down on controls, close, draw).
 OSStatus WindowStandardHandler(WindowRef window, EventRef event);
 void RedrawWindow(WindowRef window);             // draws what is marked
+// Draws the control alone (not what it holds); false when it went away while drawing.
+bool DrawControlAlone(ControlRef control);
 bool WindowNeedsRedraw(WindowRef window);
 std::u16string ToU16(CFStringRef text);
 CFStringRef FromU16(const std::u16string& text);
@@ -193,8 +196,20 @@ void DrawDataBrowserCells(ControlRef control);   // the cells of the visible row
 
 // --- Theme drawing (HITheme.cpp) ---
 // When context draws into a window's port: notes an "image" op in rect, its text the
-// image's size "<width>x<height>", and answers true; false for any other context.
-bool NotePortImage(CGContextRef context, CGRect rect, size_t width, size_t height);
+// image's size "<width>x<height>" (painted from the image while the window is rendered),
+// and answers true; false for any other context.
+bool NotePortImage(CGContextRef context, CGRect rect, size_t width, size_t height, CGImageRef image = nullptr);
+
+// --- Pixels (WindowRenderer.cpp) ---
+// While the window is being rendered, what is noted in its draw log is painted at once; a
+// picture or an image drawn into its port is painted from its bytes.
+void PaintNotedDraw(WindowRef window, const qm_testing::DrawOp& op);
+void PaintPortPicture(WindowRef window, Handle picture, const Rect& rect);
+void PaintPortImage(WindowRef window, CGImageRef image, const Rect& rect);
+// A window was shown: the test face's listener (qm_testing::SetWindowShownListener) hears of
+// it once the loop has drawn it (TellShownWindowsDrawn, at the end of each loop pass).
+void TellWindowShown(WindowRef window);
+void TellShownWindowsDrawn();
 
 // --- Drags (Drag.cpp) ---
 void ResetDrags();

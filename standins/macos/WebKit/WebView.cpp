@@ -1,12 +1,14 @@
 // WebView.cpp — the headless web view model.
 #include "WebKit/WebView.h"
 
+#include <algorithm>
 #include <new>
 
 #include "WebKit/testing_webkit.h"
 
 namespace {
 long sEngineInits = 0;
+std::vector<WebView*> sLiveViews;
 }
 
 void WebInitForCarbon()
@@ -34,7 +36,24 @@ void WebFrame::loadRequest(CFURLRef url)
 
 WebView* WebView::alloc()
 {
-    return new (std::nothrow) WebView();
+    WebView* view = new (std::nothrow) WebView();
+    if (view != nullptr)
+        sLiveViews.push_back(view);
+    return view;
+}
+
+WebView::~WebView()
+{
+    sLiveViews.erase(std::remove(sLiveViews.begin(), sLiveViews.end(), this), sLiveViews.end());
+}
+
+std::vector<WebView*> QMWebViewsIn(const void* superview)
+{
+    std::vector<WebView*> out;
+    for (WebView* view : sLiveViews)
+        if (view->superview() == superview)
+            out.push_back(view);
+    return out;
 }
 
 WebView* WebView::initWithFrame(CGRect frame)

@@ -30,6 +30,11 @@ private:
     std::vector<std::string> mLoaded;
 };
 
+class WebView;
+// The live web views that are subviews of the view, oldest first (the window renderer draws
+// them in their view).
+std::vector<WebView*> QMWebViewsIn(const void* superview);
+
 class WebView : public NSObject {
 public:
     static WebView* alloc();
@@ -48,6 +53,8 @@ public:
     // edges, bottom and right to its maximum edges. 0.
     OSStatus bindLayoutToView(void* view);
     void* layoutBinding() const { return mLayoutBinding; }
+
+    ~WebView() override;
 
 private:
     WebView() : NSObject(kQMNSTypeWebView) {}

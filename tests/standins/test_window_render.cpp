@@ -1,0 +1,387 @@
+// test_window_render.cpp — windows painted to pixels: the pixels are read, never compared
+// with golden images. A disabled button is greyed, a list shows its column titles (as wide as
+// the font draws them), one row per item and its selection, custom cells drawn by the
+// client's own draw callback and pictures drawn into the port come out, a picture button
+// shows its picture, and a render leaves the window's draw log and marks as they were. The
+// picture reader takes cut and hostile bytes without reading past them.
+// With QM_KEEP_RENDERS=<folder> the windows of these tests are also written there as PNGs.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "HIToolbox/HIDataBrowser.h"
+#include "HIToolbox/HITheme.h"
+#include "QD/QMPictPixels.h"
+#include "render_test_support.h"
+#include "toolkit_test_support.h"
+
+using qm_test::Blue;
+using qm_test::CfText;
+using qm_test::Green;
+using qm_test::IsBluish;
+using qm_test::IsInk;
+using qm_test::Luma;
+using qm_test::Red;
+using qm_test::SolidPicture;
+using qm_test::ToHandle;
+using qm_test::ToolkitTest;
+using qm_testing::WindowImage;
+
+namespace {
+
+// The darkest pixel in a content rectangle (h from left to right, v from top to bottom).
+uint32_t DarkestLuma(const WindowImage& image, long left, long top, long right, long bottom)
+{
+    uint32_t darkest = 255;
+    for (long v = top; v < bottom; ++v)
+        for (long h = left; h < right; ++h)
+            darkest = std::min(darkest, Luma(image.AtContent(h, v)));
+    return darkest;
+}
+
+long CountPixels(const WindowImage& image, long left, long top, long right, long bottom, bool (*test)(uint32_t))
+{
+    long n = 0;
+    for (long v = top; v < bottom; ++v)
+        for (long h = left; h < right; ++h)
+            n += test(image.AtContent(h, v)) ? 1 : 0;
+    return n;
+}
+
+// The columns of a content band that hold ink, leftmost and rightmost; -1 when none.
+std::pair<long, long> InkSpan(const WindowImage& image, long left, long top, long right, long bottom)
+{
+    long first = -1, last = -1;
+    for (long h = left; h < right; ++h)
+        for (long v = top; v < bottom; ++v)
+            if (IsInk(image.AtContent(h, v))) {
+                if (first < 0)
+                    first = h;
+                last = h;
+                break;
+            }
+    return {first, last};
+}
+
+class WindowRenderTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        Rect content{100, 100, 400, 600};
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute, &content, &mWindow), noErr);
+        SetWindowTitleWithCFString(mWindow, CfText("Render"));
+        ShowWindow(mWindow);
+        SelectWindow(mWindow);
+    }
+    void TearDown() override
+    {
+        DisposeWindow(mWindow);
+        ToolkitTest::TearDown();
+    }
+
+    WindowImage Render(const char* name)
+    {
+        WindowImage image;
+        EXPECT_TRUE(qm_testing::RenderWindow(mWindow, image));
+        if (const char* keep = std::getenv("QM_KEEP_RENDERS"))
+            qm_testing::RenderWindowToPNG(mWindow, std::string(keep) + "/" + name + ".png");
+        return image;
+    }
+
+    ControlRef Push(short top, short left, const char* title)
+    {
+        Rect r{top, left, static_cast<short>(top + 20), static_cast<short>(left + 100)};
+        ControlRef c = nullptr;
+        CreatePushButtonControl(mWindow, &r, CfText(title), &c);
+        return c;
+    }
+
+    WindowRef mWindow = nullptr;
+};
+
+TEST_F(WindowRenderTest, FindsItsFontThroughFontconfig)
+{
+    std::string file = qm_testing::RendererFontFile();
+    ASSERT_FALSE(file.empty()) << "DejaVu Sans is missing (fonts-dejavu-core)";
+    struct stat st;
+    EXPECT_EQ(stat(file.c_str(), &st), 0) << file;
+    EXPECT_GT(qm_testing::RenderedTextWidth("Relink", 12), qm_testing::RenderedTextWidth("Re", 12));
+}
+
+TEST_F(WindowRenderTest, PaintsTheFrameTitleAndBackground)
+{
+    WindowImage image = Render("frame");
+    ASSERT_EQ(image.width, 502);
+    EXPECT_EQ(image.height - image.contentTop - 1, 300);
+    EXPECT_GT(image.contentTop, 10) << "a document window has a title bar";
+    // The title is drawn in the middle of the bar; the content is the window's background.
+    long bar = image.contentTop;
+    double titleWidth = qm_testing::RenderedTextWidth("Render", 13);
+    long ink = 0;
+    for (long y = 2; y < bar - 2; ++y)
+        for (long x = 251 - static_cast<long>(titleWidth / 2); x <= 251 + static_cast<long>(titleWidth / 2); ++x)
+            ink += IsInk(image.At(x, y)) ? 1 : 0;
+    EXPECT_GT(ink, 20);
+    EXPECT_EQ(image.AtContent(250, 150) & 0xFFFFFF, 0xECECECu);
+}
+
+TEST_F(WindowRenderTest, DisabledButtonIsGreyedAndTheDefaultButtonStandsOut)
+{
+    ControlRef on = Push(10, 10, "Search");
+    ControlRef off = Push(40, 10, "Search");
+    ControlRef def = Push(70, 10, "OK");
+    DisableControl(off);
+    SetWindowDefaultButton(mWindow, def);
+    WindowImage image = Render("buttons");
+    EXPECT_LT(DarkestLuma(image, 20, 12, 100, 28), 80u) << "an enabled title is dark";
+    EXPECT_GT(DarkestLuma(image, 20, 42, 100, 58), 130u) << "a disabled title is grey";
+    EXPECT_GT(CountPixels(image, 12, 72, 108, 88, IsBluish), 500) << "the default button is blue";
+    EXPECT_EQ(CountPixels(image, 12, 12, 108, 28, IsBluish), 0);
+    (void)on;
+}
+
+TEST_F(WindowRenderTest, ShowsCheckBoxesRadioButtonsFieldsAndProgress)
+{
+    Rect r1{10, 10, 28, 200}, r2{40, 10, 58, 200}, r3{70, 10, 92, 200}, r4{100, 10, 112, 210};
+    ControlRef checked = nullptr, unchecked = nullptr, field = nullptr, progress = nullptr;
+    CreateCheckBoxControl(mWindow, &r1, CfText("Include embedded pictures"), 1, true, &checked);
+    CreateCheckBoxControl(mWindow, &r2, CfText("Ignore linked pictures"), 0, true, &unchecked);
+    CreateEditUnicodeTextControl(mWindow, &r3, CfText("Pictures"), false, nullptr, &field);
+    CreateProgressBarControl(mWindow, &r4, 50, 0, 100, false, &progress);
+    WindowImage image = Render("kinds");
+    EXPECT_GT(CountPixels(image, 10, 12, 26, 28, IsBluish), 40) << "a checked box is filled";
+    EXPECT_EQ(CountPixels(image, 10, 42, 26, 58, IsBluish), 0) << "an empty box is not";
+    EXPECT_LT(DarkestLuma(image, 30, 10, 200, 28), 80u) << "the check box's title";
+    EXPECT_EQ(image.AtContent(150, 72) & 0xFFFFFF, 0xFFFFFFu) << "a field is white";
+    EXPECT_LT(DarkestLuma(image, 12, 72, 80, 90), 80u) << "with its text";
+    EXPECT_TRUE(IsBluish(image.AtContent(50, 106))) << "the first half of the bar is filled";
+    EXPECT_FALSE(IsBluish(image.AtContent(170, 106))) << "the second is not";
+}
+
+// --- Lists ---------------------------------------------------------------------------------
+
+const DataBrowserPropertyID kNameColumn = 1100;
+const DataBrowserPropertyID kSizeColumn = 1101;
+const DataBrowserPropertyID kCheckColumn = 1102;
+
+OSStatus ListData(ControlRef, DataBrowserItemID item, DataBrowserPropertyID property, DataBrowserItemDataRef data,
+                  Boolean set)
+{
+    if (set)
+        return errDataBrowserPropertyNotSupported;
+    std::string text = property == kNameColumn ? "Picture " + std::to_string(item) : std::to_string(item * 10) + " KB";
+    if (property == kNameColumn || property == kSizeColumn)
+        return SetDataBrowserItemDataText(data, CfText(text.c_str()));
+    return errDataBrowserPropertyNotSupported;
+}
+
+// The check column is the client's own drawing: a theme check box, on for even items.
+void DrawCheckCell(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID, DataBrowserItemState,
+                   const Rect* rect, SInt16, Boolean)
+{
+    qm_test::DrawCheckBoxCell(browser, *rect, item % 2 == 0 ? 1 : 0);
+}
+
+class ListRenderTest : public WindowRenderTest {
+protected:
+    void SetUp() override
+    {
+        WindowRenderTest::SetUp();
+        Rect r{20, 20, 220, 420};
+        ASSERT_EQ(CreateDataBrowserControl(mWindow, &r, kDataBrowserListView, &mList), noErr);
+        DataBrowserCallbacks callbacks{};
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemDataCallback = ListData;
+        SetDataBrowserCallbacks(mList, &callbacks);
+        DataBrowserCustomCallbacks custom{};
+        InitDataBrowserCustomCallbacks(&custom);
+        custom.u.v1.drawItemCallback = DrawCheckCell;
+        SetDataBrowserCustomCallbacks(mList, &custom);
+        SetDataBrowserTableViewRowHeight(mList, 18);
+        SetDataBrowserHasScrollBars(mList, false, true);
+        AddColumn(kNameColumn, kDataBrowserTextType, "Picture name", 200);
+        AddColumn(kSizeColumn, kDataBrowserTextType, "Size", 100);
+        AddColumn(kCheckColumn, kDataBrowserCustomType, "Use", 60);
+    }
+
+    void AddColumn(DataBrowserPropertyID id, DataBrowserPropertyType type, const char* title, UInt16 width)
+    {
+        DataBrowserListViewColumnDesc desc{};
+        desc.propertyDesc = {id, type, 0};
+        desc.headerBtnDesc.version = kDataBrowserListViewLatestHeaderDesc;
+        desc.headerBtnDesc.maximumWidth = 1000;
+        CfText text(title);
+        desc.headerBtnDesc.titleString = text;
+        ASSERT_EQ(AddDataBrowserListViewColumn(mList, &desc, kDataBrowserListViewAppendColumn), noErr);
+        SetDataBrowserTableViewNamedColumnWidth(mList, id, width);
+    }
+
+    void AddRows(UInt32 count)
+    {
+        std::vector<DataBrowserItemID> ids;
+        for (UInt32 i = 1; i <= count; ++i)
+            ids.push_back(i);
+        AddDataBrowserItems(mList, kDataBrowserNoItem, count, ids.data(), kDataBrowserItemNoProperty);
+    }
+
+    ControlRef mList = nullptr;
+    // In content coordinates: the header band and the first row's top.
+    static constexpr long kTop = 20, kLeft = 20, kHeader = 17, kRow = 18;
+};
+
+TEST_F(ListRenderTest, HeaderShowsEachColumnTitleAsWideAsTheFontDrawsIt)
+{
+    AddRows(3);
+    WindowImage image = Render("list_header");
+    struct Column {
+        const char* title;
+        long left, right;
+    };
+    const Column columns[] = {{"Picture name", 20, 220}, {"Size", 220, 320}, {"Use", 320, 380}};
+    for (const Column& c : columns) {
+        // Left of the sort indicator a sorted column shows at its right end.
+        auto [first, last] = InkSpan(image, c.left + 1, kTop + 2, c.right - 18, kTop + kHeader - 2);
+        ASSERT_GE(first, 0) << c.title << ": no title drawn";
+        double width = qm_testing::RenderedTextWidth(c.title, 11);
+        EXPECT_NEAR(static_cast<double>(last - first + 1), width, 3.0) << c.title;
+        EXPECT_LT(first - c.left, 10) << c.title << " starts at its column";
+    }
+}
+
+TEST_F(ListRenderTest, DrawsOneRowPerItemWithTheSelectionAndTheClientsCells)
+{
+    AddRows(4);
+    DataBrowserItemID selected = 3;
+    SetDataBrowserSelectedItems(mList, 1, &selected, kDataBrowserItemsAssign);
+    WindowImage image = Render("list_rows");
+    for (long row = 0; row < 8; ++row) {
+        long top = kTop + kHeader + row * kRow;
+        bool shown = row < 4;
+        bool isSelected = row == 2;
+        long ink = CountPixels(image, kLeft + 4, top + 2, kLeft + 190, top + kRow - 2, IsInk);
+        long highlight = CountPixels(image, kLeft + 150, top + 1, kLeft + 190, top + kRow - 1, IsBluish);
+        EXPECT_EQ(highlight > 0, isSelected) << "row " << row;
+        if (!isSelected)
+            EXPECT_EQ(ink > 0, shown) << "row " << row << " text";
+        // The check cell: a filled box on even items, drawn by the client through the port.
+        long check = CountPixels(image, 322, top + 2, 378, top + kRow - 2, IsBluish);
+        EXPECT_EQ(check > 20, shown && (row + 1) % 2 == 0) << "row " << row << " check";
+    }
+    // The vertical scroll bar sits at the right edge, over the rows.
+    EXPECT_LT(Luma(image.AtContent(kLeft + 400 - 8, kTop + kHeader + 20)), 200u);
+}
+
+TEST_F(ListRenderTest, RenderLeavesTheDrawLogAndTheMarksAsTheyWere)
+{
+    AddRows(2);
+    qm_testing::Redraw(mWindow);
+    size_t logged = qm_testing::DrawLog(mWindow).size();
+    ControlRef button = Push(250, 20, "Relink");
+    qm_testing::WindowImage image;
+    ASSERT_TRUE(qm_testing::RenderWindow(mWindow, image));
+    EXPECT_EQ(qm_testing::DrawLog(mWindow).size(), logged);
+    // The new button is still waiting for its first draw.
+    qm_testing::Redraw(mWindow);
+    const std::vector<qm_testing::DrawOp>& log = qm_testing::DrawLog(mWindow);
+    ASSERT_GT(log.size(), logged);
+    EXPECT_EQ(log.back().kind, "push");
+    (void)button;
+}
+
+// --- Pictures ------------------------------------------------------------------------------
+
+TEST(PictPixels, ReadsDirectPixelsWithAndWithoutTheFileHeader)
+{
+    std::vector<uint8_t> picture = SolidPicture(4, 0xFFCC2211);
+    QMPictPixels pixels;
+    ASSERT_TRUE(QMReadPictPixels(picture.data(), picture.size(), pixels));
+    EXPECT_EQ(pixels.width, 4);
+    EXPECT_EQ(pixels.height, 4);
+    EXPECT_EQ(pixels.argb[5], 0xFFCC2211u);
+    std::vector<uint8_t> file(512, 0);
+    file.insert(file.end(), picture.begin(), picture.end());
+    ASSERT_TRUE(QMReadPictPixels(file.data(), file.size(), pixels));
+    EXPECT_EQ(pixels.argb[15], 0xFFCC2211u);
+}
+
+TEST(PictPixels, CutAndHostilePicturesGiveNothingOrWhatWasDrawn)
+{
+    std::vector<uint8_t> picture = SolidPicture(4, 0xFF00FF00);
+    QMPictPixels pixels;
+    // Every cut before the end opcode loses pixels.
+    for (size_t cut = 0; cut < picture.size() - 2; ++cut) {
+        std::vector<uint8_t> bytes(picture.begin(), picture.begin() + static_cast<long>(cut));
+        EXPECT_FALSE(QMReadPictPixels(bytes.data(), bytes.size(), pixels)) << "cut at " << cut;
+    }
+    struct Poke {
+        size_t at;
+        uint8_t value;
+        const char* what;
+    };
+    const Poke pokes[] = {
+        {6, 0x7F, "a frame taller than any picture"},
+        {47, 0x00, "row bytes shorter than a row"},
+        {75, 0x00, "pixels of 0 bits"},
+        {41, 0x55, "an unknown opcode before the pixels"},
+    };
+    for (const Poke& p : pokes) {
+        std::vector<uint8_t> bytes = picture;
+        bytes[p.at] = p.value;
+        EXPECT_FALSE(QMReadPictPixels(bytes.data(), bytes.size(), pixels)) << p.what;
+    }
+}
+
+TEST_F(WindowRenderTest, PictureButtonShowsItsPicture)
+{
+    Handle picture = ToHandle(SolidPicture(16, 0xFFD02020));
+    ControlButtonContentInfo content{};
+    content.contentType = kControlContentPictHandle;
+    content.u.picture = picture;
+    Rect r{10, 10, 50, 50};
+    ControlRef bevel = nullptr;
+    ASSERT_EQ(CreateBevelButtonControl(mWindow, &r, CfText(""), kControlBevelButtonSmallBevel, 0, &content, 0, 0, 0,
+                                       &bevel),
+              noErr);
+    WindowImage image = Render("bevel");
+    uint32_t centre = image.AtContent(30, 30);
+    EXPECT_GT(Red(centre), 180u);
+    EXPECT_LT(Green(centre), 60u);
+    // Centred at its own size: the button's face shows around it.
+    EXPECT_LT(Red(image.AtContent(30, 14)) - Green(image.AtContent(30, 14)), 20u);
+    DisposeControl(bevel);
+    DisposeHandle(picture);
+}
+
+TEST_F(WindowRenderTest, PictureDrawnIntoThePortIsPaintedScaledToItsRectangle)
+{
+    Handle picture = ToHandle(SolidPicture(8, 0xFF2040E0));
+    // A pane whose draw handler draws the picture, as a picture item does.
+    Rect r{100, 100, 164, 164};
+    ControlRef pane = nullptr;
+    CreateUserPaneControl(mWindow, &r, 0, &pane);
+    static Handle sPicture;
+    sPicture = picture;
+    EventTypeSpec draw{kEventClassControl, kEventControlDraw};
+    InstallControlEventHandler(
+        pane,
+        [](EventHandlerCallRef, EventRef event, void*) -> OSStatus {
+            ControlRef control = qm_test::DirectControl(event);
+            Rect bounds{};
+            GetControlBounds(control, &bounds);
+            SetPortWindowPort(GetControlOwner(control));
+            DrawPicture(reinterpret_cast<PicHandle>(sPicture), &bounds);
+            return noErr;
+        },
+        1, &draw, nullptr, nullptr);
+    WindowImage image = Render("picture");
+    EXPECT_GT(Blue(image.AtContent(102, 102)), 180u);
+    EXPECT_GT(Blue(image.AtContent(161, 161)), 180u);
+    EXPECT_LT(Blue(image.AtContent(170, 170)), 240u);
+    DisposeHandle(picture);
+}
+
+}  // namespace

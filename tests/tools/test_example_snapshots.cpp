@@ -1,0 +1,190 @@
+// test_example_snapshots.cpp — the windows of the main job on the example, read as pixels from
+// the PNG snapshots `layouthost --snapshots` wrote (tests/tools/example_job/run_snapshots.sh
+// runs the job and these checks with QM_EXAMPLE_SNAPSHOTS set; without it they skip). Every
+// window the job shows has a snapshot; the main window's logo, picture buttons and empty
+// preview show the product's pictures; and its list shows ten titled columns, a row for each
+// picture and the check of the chosen file.
+#include <cairo.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render_test_support.h"
+
+using qm_test::IsBluish;
+using qm_test::IsColoured;
+using qm_test::IsInk;
+
+namespace {
+
+// Where the renderer puts the content of a window with a title bar.
+constexpr long kContentLeft = 1, kContentTop = 22;
+
+struct Png {
+    long width = 0, height = 0;
+    std::vector<uint32_t> pixels;   // 0x00RRGGBB of the opaque window
+    uint32_t At(long h, long v) const   // content coordinates
+    {
+        long x = kContentLeft + h, y = kContentTop + v;
+        return x < 0 || y < 0 || x >= width || y >= height ? 0 : pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFF;
+    }
+};
+
+bool LoadPng(const std::string& path, Png& out)
+{
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return false;
+    }
+    out.width = cairo_image_surface_get_width(s);
+    out.height = cairo_image_surface_get_height(s);
+    int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    out.pixels.resize(static_cast<size_t>(out.width * out.height));
+    for (long y = 0; y < out.height; ++y)
+        for (long x = 0; x < out.width; ++x)
+            out.pixels[static_cast<size_t>(y * out.width + x)] = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+    cairo_surface_destroy(s);
+    return true;
+}
+
+
+long Count(const Png& png, long left, long top, long right, long bottom, bool (*test)(uint32_t))
+{
+    long n = 0;
+    for (long v = top; v < bottom; ++v)
+        for (long h = left; h < right; ++h)
+            n += test(png.At(h, v)) ? 1 : 0;
+    return n;
+}
+
+class ExampleJobSnapshots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* folder = std::getenv("QM_EXAMPLE_SNAPSHOTS");
+        if (folder == nullptr)
+            GTEST_SKIP() << "run by the test example_job_snapshots, which runs the job first";
+        mFolder = folder;
+        if (DIR* d = opendir(folder)) {
+            while (dirent* e = readdir(d)) {
+                std::string name = e->d_name;
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+                    mFiles.push_back(name);
+            }
+            closedir(d);
+        }
+        std::sort(mFiles.begin(), mFiles.end());
+    }
+
+    // The files of one dialog, in the order they were written.
+    std::vector<std::string> Of(const std::string& dialog) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& f : mFiles)
+            if (f.size() > 4 && f.compare(4, dialog.size() + 1, dialog + "-") == 0)
+                out.push_back(f);
+        return out;
+    }
+
+    // The main window once the search is done and it waits for the user (the message about
+    // the missing picture dismissed): the list filled, every button on.
+    Png MainWindow() const
+    {
+        Png png;
+        for (const std::string& f : Of("20002"))
+            if (f.find("-dismiss-7.png") != std::string::npos)
+                EXPECT_TRUE(LoadPng(mFolder + "/" + f, png)) << f;
+        EXPECT_GT(png.width, 0) << "no snapshot of the main window waiting for the user";
+        return png;
+    }
+
+    std::string mFolder;
+    std::vector<std::string> mFiles;
+};
+
+TEST_F(ExampleJobSnapshots, EveryWindowTheJobShowsHasASnapshotWhenShown)
+{
+    // The main window and the message box that says the search found no file for a picture.
+    for (const char* dialog : {"20002", "30006"}) {
+        std::vector<std::string> files = Of(dialog);
+        ASSERT_FALSE(files.empty()) << "no snapshot of dialog " << dialog;
+        EXPECT_NE(files.front().find("-shown.png"), std::string::npos) << files.front();
+        Png png;
+        ASSERT_TRUE(LoadPng(mFolder + "/" + files.front(), png)) << files.front();
+        EXPECT_GT(png.width, 300);
+    }
+    // After the user's steps: the dismissed message and the pressed relink button.
+    std::vector<std::string> main = Of("20002");
+    EXPECT_TRUE(std::any_of(main.begin(), main.end(), [](const std::string& f) {
+        return f.find("-dismiss-7.png") != std::string::npos;
+    }));
+    EXPECT_TRUE(std::any_of(main.begin(), main.end(), [](const std::string& f) {
+        return f.find("-press-8.png") != std::string::npos;
+    }));
+}
+
+TEST_F(ExampleJobSnapshots, MainWindowShowsTheProductsPictures)
+{
+    Png png = MainWindow();
+    // Item 1, the logo (top 10, left 10, bottom 50, right 200): the mark and the name.
+    EXPECT_GT(Count(png, 10, 10, 200, 50, IsColoured), 300) << "the logo";
+    EXPECT_GT(Count(png, 60, 10, 200, 50, IsInk), 100) << "the logo's name";
+    // Item 8, the relink picture button (10, 620, 50, 660): its picture in the middle.
+    EXPECT_GT(Count(png, 626, 16, 654, 44, IsColoured), 40) << "the relink button's picture";
+    // Item 15, the preview (60, 700, 260, 990): the picture of no preview, struck through.
+    EXPECT_GT(Count(png, 700, 60, 990, 260, [](uint32_t p) { return qm_test::Red(p) > 150 && qm_test::Green(p) < 140; }), 50);
+    // Items 18, 19 and 23, the set buttons (20 × 20 from 905): each shows a picture.
+    for (long left : {905L, 930L, 955L})
+        EXPECT_GT(Count(png, left + 3, 273, left + 17, 287, IsColoured), 4) << "set button at " << left;
+}
+
+// The list's columns and titles come with the main window's column set-up on the binding;
+// until then the list has none and this check fails. Run it with QM_RUN_DISABLED=1.
+TEST_F(ExampleJobSnapshots, DISABLED_MainWindowListShowsTenTitledColumnsARowPerPictureAndTheChosenCheck)
+{
+    Png png = MainWindow();
+    // Item 10, the tree list (60, 10, 400, 680); its header is the band of 17 pixels on top.
+    const long top = 60, left = 10, right = 680, header = 17;
+    std::vector<long> separators;
+    for (long h = left + 1; h < right; ++h)
+        if (png.At(h, top + header / 2) == 0xC8C8C8)
+            separators.push_back(h);
+    ASSERT_GE(separators.size(), 9u) << "ten columns, each closed by a separator";
+    long from = left;
+    for (size_t k = 0; k < 10 && k <= separators.size(); ++k) {
+        long to = k < separators.size() ? separators[k] : right;
+        EXPECT_GT(Count(png, from + 2, top + 3, to - 1, top + header - 3, IsInk), 8) << "title of column " << k;
+        from = to;
+    }
+    // Rows: a text line in the first column for each picture of the document (its links).
+    std::ifstream doc(mFolder + "/../before.lhd");
+    std::stringstream text;
+    text << doc.rdbuf();
+    std::string lhd = text.str();
+    long pictures = 0;
+    for (size_t at = lhd.find("<link "); at != std::string::npos; at = lhd.find("<link ", at + 1))
+        ++pictures;
+    long rows = 0;
+    bool inRow = false;
+    for (long v = top + header; v < 400 - 15; ++v) {
+        bool ink = Count(png, left + 4, v, separators.empty() ? right : separators[0], v + 1, IsInk) > 0;
+        if (ink && !inRow)
+            ++rows;
+        inRow = ink;
+    }
+    EXPECT_GE(rows, pictures) << "a row for each picture";
+    // The check column (the tenth, 9 counted from 0) of the chosen file's row is checked.
+    long checkLeft = separators.size() >= 9 ? separators[8] : right - 40;
+    long checkRight = separators.size() >= 10 ? separators[9] : right - 15;
+    EXPECT_GT(Count(png, checkLeft, top + header, checkRight, 400 - 15, IsBluish), 20) << "a checked box";
+}
+
+}  // namespace
