@@ -349,7 +349,7 @@ std::string ScriptRelative(const std::string& scriptDir, const std::string& path
 {
     if (path.empty() || path[0] == '/' || scriptDir.empty())
         return path;
-    return scriptDir + "/" + path;
+    return Absolute(scriptDir + "/" + path);
 }
 
 // The control signature the plug-ins' windows give their items' controls ('zim3').

@@ -36,11 +36,12 @@ png(sys.argv[1] + "/a.png", 120, 80, 2, 300)
 png(sys.argv[1] + "/b.png", 64, 64, 0, 72)
 png(sys.argv[1] + "/c.png", 90, 150, 6, 150)
 PY
+# Relative paths in a script are taken from its folder and stored absolute.
 cat > "$work/make.script" <<SCRIPT
 new Layout
-place 0 $work/Job/Images/a.png
-place 0 $work/Job/Images/b.png
-place 0 $work/Job/Images/c.png
+place 0 Job/Images/a.png
+place 0 Job/Images/b.png
+place 0 ./Job/Images/c.png
 saveas Job/Moved.lhd
 quit
 SCRIPT
