@@ -26,17 +26,14 @@ mkdir -p "$prefs"
 "$tools/qm_jobprefs" "$prefs/Quillmoor.prf" "$work/job/Pictures" || exit 2
 
 # The window is modal: it runs its timer inside the menu choice and closes itself when the
-# relink is done, so what the user does in it is queued before the choice; past the queued
-# replies every system alert takes its default button. One picture is nowhere to be found, so
-# the automatic run stops after the search with the results incomplete and says so in a message
-# box, as it does for a user: the user closes the message with its button (item 7) and then
-# presses the relink button (item 8), which relinks every picture that has a file.
+# relink is done, so what the user does in it is queued before the choice. One picture is
+# nowhere to be found, so the automatic run stops after the search with the results incomplete
+# and says so in a message box, as it does for a user: the user answers the message (reply 1,
+# its OK button) and then presses the relink button (item 8), which relinks every picture that
+# has a file.
 cat > "$work/job.script" <<'SCRIPT'
 open job/Example.lhd
 reply 1
-reply 1
-reply 1
-dismiss 7
 press 8
 menu Main:Plugin_Menu:Quillmoor:Main Window...
 idle 60
@@ -53,6 +50,10 @@ host=$?
 status=$?
 {
   cat "$work/report.txt"
+  if grep -q '^message "' "$work/transcript.txt"; then
+    echo "The product said:"
+    grep '^message "' "$work/transcript.txt" | sed -e 's/^message "\(.*\)" answered .*/  \1/'
+  fi
   if grep -q '^!' "$work/transcript.txt"; then
     echo "The host reported:"
     grep '^!' "$work/transcript.txt" | sed 's/^! /  /'

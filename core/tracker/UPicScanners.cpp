@@ -240,6 +240,7 @@ ZIMErr CPicScanners::SetupNextBoxPicPreview()
     CLogging::WriteTagInfo(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "",
                            "Begin Collect BoxPic Info");
     mLastDocument = -1;
+    mLeftOut = 0;
     InXP_Owned<IOS_Document> documents = InXP_Make<IOS_Document>(kZIMObjDocument);
     mDocBeforePass = documents != nullptr ? documents->GetCurrentDoc() : kNoDocument;
     return SetupNextPictureArray();
@@ -269,6 +270,7 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
         short err = documents != nullptr ? documents->SetCurrentDoc(next->mDocuId) : static_cast<short>(kZIMErr_Missing);
         if (err != 0) {
             LogError("SetCurrentDoc", err);
+            ++mLeftOut;
             return 1;
         }
         mLastDocument = next->mDocuId;
@@ -276,6 +278,7 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
     ZIMErr err = next->LoadPictureInformation();
     if (err != 0) {
         LogError("LoadPictureInformation", err);
+        ++mLeftOut;
         return 1;
     }
     if (record != nullptr)

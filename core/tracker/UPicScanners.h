@@ -76,6 +76,9 @@ public:
     // One record: 1 while records remain (*record the record, or null when it failed); 0 at
     // the end, where the document that was current before the pass is made current again.
     ZIMBool NextBoxPicPreview(CPictureArray** record);
+    // Records the last information pass passed over because the host gave no information on
+    // their pictures (or their document could not be made current).
+    long GetLeftOutCount() const { return mLeftOut; }
 
     // --- The disk search (UPicScannersSearch.cpp).
     // Empties every record's candidates and starts at the first search folder. 0; 29002
@@ -177,6 +180,7 @@ private:
     long mFoundCount = 0;
     long mCursor = -1;
     long mDocBeforePass = -1;  // made current again when the information pass ends
+    long mLeftOut = 0;         // records the information pass passed over
 
     // The disk search.
     InXP_Owned<IOS_FileSystem> mFolderTemplate;  // each search folder's object is its clone

@@ -99,6 +99,7 @@ enum : long {
     kMainTextOneDocument = 48,
     kMainTextPresent = 51,
     kMainTextAbsent = 52,
+    kMainTextLeftOut = 53,
 };
 
 // The batch limits of the ticks.

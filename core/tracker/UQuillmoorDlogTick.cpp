@@ -202,6 +202,9 @@ void CQuillmoorDlog::OnSearchBoxes()
         mTreeList->EnableWindowRedraw(1);
     if (steps > 0 && mAbort == 0)
         return;
+    // Pictures the host gave no information on are not listed; the user learns how many and why.
+    if (mAbort == 0 && mPicScanners.GetLeftOutCount() > 0)
+        ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextLeftOut, mPicScanners.GetLeftOutCount());
     if (IsAutomatic() != 0 && mAutoSearchPending != 0 && mAbort == 0) {
         mAutoSearchPending = 0;
         mDlogControl->SetStopBtn(0);

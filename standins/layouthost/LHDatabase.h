@@ -98,6 +98,10 @@ struct Object {
     bool embedded = false;
     int64_t mtime = 0;
     std::vector<uint8_t> data;
+    // Links: the facts of the picture as they were read when it was placed or relinked
+    // (format, pixel size, bits, channels, colour, resolution), under the names of declared
+    // facts; they answer for the picture while its file is gone.
+    std::vector<std::pair<std::string, std::string>> keptFacts;
     // Stories: plain paragraphs; the owned items, the n-th on the n-th U+FEFF of the text;
     // the thread dictionaries in story order with their threads (LHTextModel.h).
     std::vector<Paragraph> paragraphs;

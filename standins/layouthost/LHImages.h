@@ -71,14 +71,21 @@ ImageFacts ProbeImageFile(const std::string& path);
 // Reads a whole file when it is no larger than `limit`; false otherwise.
 bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out);
 
-// The facts of an image object: the file (or embedded bytes) of its link, with every fact
-// declared on the image replacing the one read. Declared names: format (png, jpeg, tiff,
-// gif, bmp, psd, pcx, sc, eps, pdf or a class number), width, height, bits, channels,
+// The facts of an image object: the file (or embedded bytes) of its link, or, when they
+// cannot be read, the facts the link kept of the picture; every fact declared on the image
+// replaces the one read or kept. Declared names: format (png, jpeg, tiff,
+// gif, bmp, psd, pcx, sc, eps, pdf or a class number), width, height, bits, channels, alpha,
 // colour (rgb, cmyk, gray or a number), dpi (or xdpi, ydpi), and for vector pictures
 // pagewidth, pageheight in points. "auto" or an unreadable value declares nothing.
 ImageFacts FactsOfImage(const Database& db, UID image);
 // Applies declared name/value pairs over facts read.
 void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& declared, ImageFacts& facts);
+// Known facts as name/value pairs that ApplyDeclaredFacts reads back (resolutions and page
+// sizes in whole units); none for unknown facts.
+std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& facts);
+// The facts a link keeps of its picture, read from its file now; false (nothing kept) when
+// the file is no picture or cannot be read.
+bool KeepFactsOfFile(Database& db, UID link);
 
 // The bytes behind an image: its embedded bytes, else its linked file; false when neither.
 bool ImageBytes(const Database& db, UID image, std::vector<uint8_t>& bytes);

@@ -187,6 +187,8 @@ public:
     // Shows an alert to the user and answers the button pressed (1 the default).
     short ShowAlert(AlertKind kind, const HostString& text);
     void QueueAlertAnswer(short button) { mAlertAnswers.push_back(button); }
+    // Asked first for every alert: true with the button when it answers the alert.
+    void SetAlertAnswerSource(std::function<bool(short*)> source) { mAlertSource = std::move(source); }
     // A host dialog; `onClick` answers true when the click closes it. Answers its id.
     long OpenDialog(const std::string& name, std::function<bool(long item)> onClick);
     bool IsDialogOpen(const std::string& name) const;
@@ -245,6 +247,7 @@ private:
     std::vector<MenuItem> mMenu;
     std::vector<DialogEntry> mDialogs;
     std::deque<short> mAlertAnswers;
+    std::function<bool(short*)> mAlertSource;
     long mNextDialogId = 1;
     int64_t mNowTicks = 0;
     ProductKind mProduct = kLayoutProduct;

@@ -178,6 +178,33 @@ bool IsPlainName(const char* name)
     return true;
 }
 
+// The facts a link keeps of its picture, written as one attribute: "format=png width=200 ...".
+std::string KeptFactsText(const std::vector<std::pair<std::string, std::string>>& facts)
+{
+    std::string text;
+    for (const auto& [name, value] : facts)
+        text += (text.empty() ? "" : " ") + name + "=" + value;
+    return text;
+}
+
+bool ReadKeptFacts(const std::string& text, std::vector<std::pair<std::string, std::string>>& facts)
+{
+    facts.clear();
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        std::string pair = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (pair.empty())
+            continue;
+        size_t eq = pair.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size() || !IsPlainName(pair.substr(0, eq).c_str()))
+            return false;
+        facts.push_back({pair.substr(0, eq), pair.substr(eq + 1)});
+    }
+    return true;
+}
+
 bool FiniteWithin(const PMMatrix& m)
 {
     for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
@@ -589,11 +616,13 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
             return false;
         Object* l = mDb.Get(link);
         long long mtime = 0, state = 0;
-        std::string data;
+        std::string data, kept;
         if (!Attr(child, "path", l->path, true) || !Flag(child, "embedded", l->embedded) ||
             !Int(child, "mtime", INT64_MIN / 2, INT64_MAX / 2, mtime, false) || !Int(child, "state", 0, 2, state, false) ||
-            !Attr(child, "data", data, false) || !Hex(child, "data", data, l->data))
+            !Attr(child, "data", data, false) || !Hex(child, "data", data, l->data) || !Attr(child, "facts", kept, false))
             return false;
+        if (!ReadKeptFacts(kept, l->keptFacts))
+            return Fail(child, "facts holds name=value pairs with plain names, apart by blanks");
         if (!l->data.empty() && !l->embedded)
             return Fail(child, "only an embedded link holds data");
         l->mtime = mtime;
@@ -971,6 +1000,8 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
             SetInt(le, "state", l->linkState);
         if (!l->data.empty())
             mxmlElementSetAttr(le, "data", ToHex(l->data).c_str());
+        if (!l->keptFacts.empty())
+            mxmlElementSetAttr(le, "facts", KeptFactsText(l->keptFacts).c_str());
     }
 }
 

@@ -326,7 +326,8 @@ void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& 
             (name == "pagewidth" ? f.widthPt : f.heightPt) = v;
         } else if (ParseWhole(value, 0, kMaxSide, v)) {
             int32_t id = name == "width" ? kAttrPixelWidth : name == "height" ? kAttrPixelHeight
-                       : name == "bits" ? kAttrBitsPerChannel : name == "channels" ? kAttrChannels : 0;
+                       : name == "bits" ? kAttrBitsPerChannel : name == "channels" ? kAttrChannels
+                       : name == "alpha"  ? kAttrHasAlpha : 0;
             if (id != 0)
                 f.attributes[id] = static_cast<int32_t>(v);
         }
@@ -340,8 +341,65 @@ ImageFacts FactsOfImage(const Database& db, UID image)
         return ImageFacts();
     std::vector<uint8_t> bytes;
     ImageFacts f = ImageBytes(db, image, bytes) ? ProbeImageBytes(bytes.data(), bytes.size()) : ImageFacts();
+    if (!f.known)
+        for (UID child : o->children)
+            if (const Object* l = db.Get(child); l != nullptr && l->cls == kLinkClass) {
+                ApplyDeclaredFacts(l->keptFacts, f);
+                break;
+            }
     ApplyDeclaredFacts(o->facts, f);
     return f;
+}
+
+std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& f)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (!f.known)
+        return pairs;
+    auto whole = [](double v) { return std::to_string(static_cast<long long>(std::llround(v))); };
+    if (f.eps || f.pdf) {
+        pairs.push_back({"format", f.eps ? "eps" : "pdf"});
+        if (f.widthPt > 0)
+            pairs.push_back({"pagewidth", whole(f.widthPt)});
+        if (f.heightPt > 0)
+            pairs.push_back({"pageheight", whole(f.heightPt)});
+        return pairs;
+    }
+    std::string format = std::to_string(f.formatClass);
+    for (const FormatName& fn : kFormatNames)
+        if (fn.cls == f.formatClass) {
+            format = fn.name;
+            break;
+        }
+    pairs.push_back({"format", format});
+    const struct {
+        int32_t id;
+        const char* name;
+    } counts[] = {{kAttrPixelWidth, "width"}, {kAttrPixelHeight, "height"}, {kAttrBitsPerChannel, "bits"}, {kAttrChannels, "channels"},
+                  {kAttrHasAlpha, "alpha"}};
+    int32_t value = 0;
+    for (const auto& c : counts)
+        if (f.GetAttribute(c.id, &value))
+            pairs.push_back({c.name, std::to_string(value)});
+    if (f.GetAttribute(kAttrColorSpace, &value))
+        pairs.push_back({"colour", value == kColorSpaceRGB    ? "rgb"
+                                   : value == kColorSpaceCMYK ? "cmyk"
+                                   : value == kColorSpaceGray ? "gray"
+                                                              : std::to_string(value)});
+    if (f.GetAttribute(kAttrXResolution, &value))
+        pairs.push_back({"xdpi", whole(value / 65536.0)});
+    if (f.GetAttribute(kAttrYResolution, &value))
+        pairs.push_back({"ydpi", whole(value / 65536.0)});
+    return pairs;
+}
+
+bool KeepFactsOfFile(Database& db, UID link)
+{
+    Object* l = db.Get(link);
+    if (l == nullptr || l->cls != kLinkClass)
+        return false;
+    l->keptFacts = FactsAsPairs(ProbeImageFile(l->path));
+    return !l->keptFacts.empty();
 }
 
 bool WriteJPEGPreview(const Database& db, UID image, int quality, std::vector<uint8_t>& jpeg)

@@ -146,8 +146,10 @@ public:
         if (image == kInvalidUID)
             return kFailure;
         AttachChild(*db, frame, image);
-        if (NewLinkUnder(*db, image, path, mtime) == kInvalidUID)
+        UID link = NewLinkUnder(*db, image, path, mtime);
+        if (link == kInvalidUID)
             return kFailure;
+        KeepFactsOfFile(*db, link);
         FitPictureSize(*db, frame, image, FactsOfImage(*db, image));
         ResultList() = UIDList(db, {frame});
         return kSuccess;
@@ -223,6 +225,7 @@ public:
         UID fresh = NewLinkUnder(*db, image, path, mtime);
         if (fresh == kInvalidUID)
             return kFailure;
+        KeepFactsOfFile(*db, fresh);
         // What was declared described the old file.
         db->Get(image)->facts.clear();
         UID frame = db->Get(image)->parent;

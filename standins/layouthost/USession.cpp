@@ -400,7 +400,8 @@ short Application::ShowAlert(AlertKind kind, const HostString& text)
 {
     static const char* const kNames[] = {"warning", "information", "error", "question"};
     short answer = 1;
-    if (!mAlertAnswers.empty()) {
+    std::function<bool(short*)> source = mAlertSource;
+    if (!(source && source(&answer)) && !mAlertAnswers.empty()) {
         answer = mAlertAnswers.front();
         mAlertAnswers.pop_front();
     }
@@ -455,6 +456,7 @@ void Application::Reset()
     ClearServices();
     mDialogs.clear();
     mAlertAnswers.clear();
+    mAlertSource = nullptr;
     mNextDialogId = 1;
     mNowTicks = 0;
     mProduct = kLayoutProduct;

@@ -122,6 +122,10 @@ TEST_F(HostProgram, BadScriptLinesStopItBeforeAnythingRuns)
         {"refresh all\n", "script line 1: refresh takes no argument"},
         {"export png 1 1 out.png\n", "script line 1: export needs pdf or ps"},
         {"export pdf 1 out.pdf\n", "script line 1: export needs pdf or ps"},
+        {"type x hello\n", "script line 1: type needs an item number from 1 to 9999"},
+        {"drop 3\n", "script line 1: drop needs the files"},
+        {"choose 4\n", "script line 1: choose needs the entry"},
+        {"check 0 1\n", "script line 1: check needs an item number from 1 to 9999"},
     };
     for (const Case& c : kCases) {
         qm_test::WriteFileBytes(dir.Path() + "/bad.script", c.script);
@@ -167,8 +171,14 @@ TEST_F(HostProgram, PictureVerbsPlaceRelinkEmbedRefreshAndExport)
                             "export pdf 2 2 none.pdf\nrefresh\nsaveas pics.lhd\n");
     HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "make.script"});
     EXPECT_EQ(run.status, 0) << run.err;
-    for (const char* line : {"! place failed\n", "! relink failed\n", "! export failed: no such page range\n",
-                             "link 14 state 0 embedded ./b.png\n", "link 15 state 0 linked ./b.png\n"})
+    // Relative paths are taken from the script's folder and stored absolute.
+    char* real = realpath(dir.Path().c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string b = std::string(real) + "/b.png\n";
+    free(real);
+    for (const std::string& line : {std::string("! place failed\n"), std::string("! relink failed\n"),
+                                    std::string("! export failed: no such page range\n"), "link 14 state 0 embedded " + b,
+                                    "link 15 state 0 linked " + b})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << " in\n" << run.out;
     EXPECT_EQ(run.out.find("link 11 "), std::string::npos) << "relinking replaced link 11";
     EXPECT_EQ(qm_test::ReadFileBytes(dir.Path() + "/out.pdf").compare(0, 5, "%PDF-"), 0);
@@ -179,6 +189,6 @@ TEST_F(HostProgram, PictureVerbsPlaceRelinkEmbedRefreshAndExport)
     qm_test::WriteFileBytes(dir.Path() + "/check.script", "open pics.lhd\nrefresh\n");
     run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "check.script"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("link 14 state 0 embedded ./b.png\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("link 15 state 1 linked ./b.png\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("link 14 state 0 embedded " + b), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("link 15 state 1 linked " + b), std::string::npos) << run.out;
 }

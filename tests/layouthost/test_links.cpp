@@ -14,6 +14,7 @@
 #include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHImages.h"
 #include "layouthost/LHLinks.h"
+#include "layouthost/LHPreview.h"
 #include "layouthost/LHSession.h"
 #include "lh_test_support.h"
 
@@ -171,6 +172,37 @@ TEST_F(LinksTest, EmbedStoresTheBytesAndSurvivesSaveAndLoad)
     EXPECT_TRUE(again.Content().objects == mDb->Content().objects) << "every object as it was saved";
 }
 
+TEST_F(LinksTest, LinksKeepTheFactsOfTheirPicturesOnceTheFileIsGone)
+{
+    // Placed and relinked pictures keep their facts, across a save and a load.
+    lh::UID a = Place("a.tif"), b = Place("b.png");
+    ASSERT_EQ(lh::RelinkLink(*mDb, LinkOf(b), Path("c.pdf")), lh::kSuccess);
+    lh::ImageFacts tiff = lh::FactsOfImage(*mDb, lh::PictureOfFrame(*mDb, a));
+    lh::ImageFacts pdf = lh::FactsOfImage(*mDb, lh::PictureOfFrame(*mDb, b));
+    std::string error;
+    ASSERT_EQ(lh::WriteDocumentFile(*mDb, Path("kept.lhd"), &error), lh::kSuccess) << error;
+    ASSERT_EQ(unlink(Path("a.tif").c_str()), 0);
+    ASSERT_EQ(unlink(Path("c.pdf").c_str()), 0);
+    lh::Database again;
+    ASSERT_EQ(lh::ReadDocumentFile(Path("kept.lhd"), again, &error), lh::kSuccess) << error;
+    EXPECT_TRUE(again.Content().objects == mDb->Content().objects) << "the kept facts as they were saved";
+    lh::ImageFacts keptTiff = lh::FactsOfImage(again, lh::PictureOfFrame(again, a));
+    EXPECT_EQ(keptTiff, tiff) << "format, pixels, bits, channels, colour and resolution";
+    EXPECT_EQ(keptTiff.WidthInPoints(), 72);
+    lh::ImageFacts keptPdf = lh::FactsOfImage(again, lh::PictureOfFrame(again, b));
+    EXPECT_TRUE(keptPdf.known && keptPdf.pdf);
+    EXPECT_EQ(keptPdf.widthPt, pdf.widthPt);
+    // The grey preview of a picture that is gone still has its pixel size.
+    std::map<int32_t, int32_t> size{{lh::kAttrPixelWidth, 144}, {lh::kAttrPixelHeight, 72}};
+    std::vector<uint8_t> jpeg;
+    EXPECT_EQ(lh::WriteImageJPEG(again, lh::PictureOfFrame(again, a), size, lh::JPEGWriteOptions(), jpeg), lh::kSuccess);
+    // Facts declared on the image still come first; a file that is there is read afresh.
+    again.Get(lh::PictureOfFrame(again, a))->facts = {{"dpi", "300"}};
+    int32_t dpi = 0;
+    EXPECT_TRUE(lh::FactsOfImage(again, lh::PictureOfFrame(again, a)).GetAttribute(lh::kAttrXResolution, &dpi));
+    EXPECT_EQ(dpi, 300 << 16);
+}
+
 TEST_F(LinksTest, LinksInDocumentFilesAreChecked)
 {
     std::string head = "<document name=\"d\" nextUID=\"20\"><layers><layer uid=\"2\" name=\"L\"/></layers><spreads><spread uid=\"3\">"
@@ -186,6 +218,10 @@ TEST_F(LinksTest, LinksInDocumentFilesAreChecked)
         {"<link uid=\"7\" path=\"/x.tif\" embedded=\"1\" data=\"8950z\"/>", "data"},
         {"<link uid=\"7\" path=\"/x.tif\" embedded=\"1\" data=\"zz\"/>", "hexadecimal"},
         {"<link uid=\"7\" path=\"/x.tif\" data=\"00\"/>", "only an embedded link holds data"},
+        {"<link uid=\"7\" path=\"/x.tif\" facts=\"format=tiff  width=10\"/>", ""},
+        {"<link uid=\"7\" path=\"/x.tif\" facts=\"format\"/>", "facts"},
+        {"<link uid=\"7\" path=\"/x.tif\" facts=\"=tiff\"/>", "facts"},
+        {"<link uid=\"7\" path=\"/x.tif\" facts=\"wi dth=2\"/>", "facts"},
     };
     for (const Case& c : cases) {
         lh::Database db;

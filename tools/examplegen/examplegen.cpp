@@ -109,6 +109,18 @@ bool WritePicture(const std::string& path, Kind kind, int width, int height, int
     return false;
 }
 
+// The facts a layout program keeps with the link of a placed picture, as the layout host
+// writes them: what it still tells of the picture once the file is gone.
+std::string KeptFacts(Kind kind, int width, int height, int dpi)
+{
+    const char* format = kind == Kind::TiffRGB ? "tiff" : kind == Kind::PngRGB || kind == Kind::PngGrey ? "png" : "jpeg";
+    int channels = kind == Kind::PngRGB || kind == Kind::JpegCMYK ? 4 : kind == Kind::PngGrey || kind == Kind::JpegGrey ? 1 : 3;
+    const char* colour = kind == Kind::JpegCMYK ? "cmyk" : kind == Kind::PngGrey || kind == Kind::JpegGrey ? "gray" : "rgb";
+    return std::string(" facts=\"format=") + format + " width=" + std::to_string(width) + " height=" + std::to_string(height) +
+           " bits=8 channels=" + std::to_string(channels) + " colour=" + colour + " xdpi=" + std::to_string(dpi) +
+           " ydpi=" + std::to_string(dpi) + "\"";
+}
+
 bool WriteText(const std::string& path, const std::string& text)
 {
     return img_test::WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
@@ -137,7 +149,7 @@ int WriteExample(const std::string& top)
         {"Images/portrait.jpg", "People/portrait.jpg", Kind::JpegCMYK, 120, 180, 300, kMarch2024 + kDay},
         {"Images/map.png", "Maps/map.png", Kind::PngRGB, 200, 200, 150, kMarch2024 + 2 * kDay},
         {"Logos/logo.png", "Logos/logo.png", Kind::PngGrey, 64, 32, 72, kMarch2024 + 3 * kDay},
-        {"Images/lighthouse.jpg", "", Kind::JpegRGB, 0, 0, 0, 0},
+        {"Images/lighthouse.jpg", "", Kind::JpegRGB, 160, 240, 300, 0},
     };
     if (!MakeFolders(pics))
         return 1;
@@ -185,7 +197,7 @@ int WriteExample(const std::string& top)
     auto nanos = [](long long seconds) { return std::to_string(seconds) + "000000000"; };
     auto link = [&](int uid, const Picture& p) {
         return "<link uid=\"" + std::to_string(uid) + "\" path=\"" + Escaped(old + "/" + p.oldPath) + "\" mtime=\"" +
-               nanos(p.mtime == 0 ? kMarch2024 : p.mtime - kDay) + "\"/>";
+               nanos(p.mtime == 0 ? kMarch2024 : p.mtime - kDay) + "\"" + KeptFacts(p.kind, p.width, p.height, p.dpi) + "/>";
     };
     std::string doc;
     doc += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -287,7 +299,8 @@ int WriteBench(const std::string& top, long boxes, long files, long present)
                              std::to_string(160 + row / 4 * 160) + " " + std::to_string(150 + row % 4 * 140);
         doc += "      <frame uid=\"" + std::to_string(uid) + "\" layer=\"10\" bounds=\"" + bounds + "\"><image uid=\"" +
                std::to_string(uid + 1) + "\"><link uid=\"" + std::to_string(uid + 2) + "\" path=\"" +
-               Escaped(top + "/Gone/pic" + std::to_string(b) + ".png") + "\"/></image></frame>\n";
+               Escaped(top + "/Gone/pic" + std::to_string(b) + ".png") + "\"" + KeptFacts(Kind::PngRGB, 8, 8, 300) +
+               "/></image></frame>\n";
         uid += 3;
     }
     doc += "    </spread>\n  </spreads>\n</document>\n";

@@ -3,16 +3,36 @@
 //
 //   qm_jobprefs <preferences file> <search folder>...
 //
+// Relative paths are taken from the working folder.
 // The automatic job: the main window scans the front document (master pages and hidden
 // layers included), searches every folder, assigns by the newest date and relinks without
 // asking, then closes itself. Every other option keeps its default.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "QMExtensions.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/UWString.h"
 #include "tracker/UPrefSettings.h"
+
+// A path taken from the working folder when it is relative; a folder's without "." or "..".
+std::string AbsolutePath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr)
+        return resolved;
+    // A file not written yet: its folder must exist.
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    if (realpath(folder.c_str(), resolved) == nullptr)
+        return path;
+    std::string out = resolved;
+    return (out == "/" ? "" : out) + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
+}
 
 int main(int argc, char** argv)
 {
@@ -38,7 +58,7 @@ int main(int argc, char** argv)
     settings.mAutoClose = 1;
     for (int i = 2; i < argc; ++i) {
         char colon[4096];
-        if (QMPosixToColonPath(argv[i], colon, sizeof colon) != noErr) {
+        if (QMPosixToColonPath(AbsolutePath(argv[i]).c_str(), colon, sizeof colon) != noErr) {
             fprintf(stderr, "qm_jobprefs: no such folder %s\n", argv[i]);
             return 1;
         }
@@ -49,7 +69,7 @@ int main(int argc, char** argv)
     }
     settings.SaveManualSet();
     char path[4096];
-    if (QMPosixToColonPath(argv[1], path, sizeof path) != noErr || container.WriteToFile(path, 0) != 0) {
+    if (QMPosixToColonPath(AbsolutePath(argv[1]).c_str(), path, sizeof path) != noErr || container.WriteToFile(path, 0) != 0) {
         fprintf(stderr, "qm_jobprefs: cannot write %s\n", argv[1]);
         return 1;
     }

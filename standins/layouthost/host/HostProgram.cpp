@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@
 #include <Carbon/Carbon.h>
 
 #include "HIToolbox/testing_alerts.h"
+#include "HIToolbox/testing_databrowser.h"
 #include "HIToolbox/testing_toolkit.h"
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHExport.h"
@@ -149,13 +151,19 @@ std::vector<std::string> SortedEntries(const std::string& dir)
     return names;
 }
 
+// The path from the working folder, without "." elements; empty: the working folder.
 std::string Absolute(const std::string& path)
 {
-    if (!path.empty() && path[0] == '/')
-        return path;
-    char* cwd = getcwd(nullptr, 0);
-    std::string out = cwd == nullptr ? path : std::string(cwd) + "/" + path;
-    free(cwd);
+    std::string out = path;
+    if (path.empty() || path[0] != '/') {
+        char* cwd = getcwd(nullptr, 0);
+        out = cwd == nullptr ? path : std::string(cwd) + (path.empty() ? "" : "/" + path);
+        free(cwd);
+    }
+    for (size_t at = out.find("/./"); at != std::string::npos; at = out.find("/./"))
+        out.erase(at, 2);
+    if (out.size() > 2 && out.compare(out.size() - 2, 2, "/.") == 0)
+        out.erase(out.size() - 2);
     return out;
 }
 
@@ -282,6 +290,15 @@ bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& erro
     } else if (v == "press" || v == "dismiss") {
         if (!ParseNumber(a.arg, 1, 9999, a.number))
             return bad(v + " needs an item number from 1 to 9999");
+    } else if (v == "type" || v == "drop" || v == "choose" || v == "check") {
+        // An item and what the user gives it: the text typed, the files dropped (apart by
+        // '|'), the popup entry or the row (its text or its number as shown).
+        size_t sp = a.arg.find_first_of(" \t");
+        if (!ParseNumber(a.arg.substr(0, sp), 1, 9999, a.number))
+            return bad(v + " needs an item number from 1 to 9999");
+        a.path = sp == std::string::npos ? "" : Trim(a.arg.substr(sp));
+        if (a.path.empty() && v != "type")
+            return bad(v + (v == "drop" ? " needs the files" : v == "choose" ? " needs the entry" : " needs the row"));
     } else if (v == "idle") {
         if (!ParseNumber(a.arg, 0, 1000000, a.number))
             return bad("idle needs a number of ticks");
@@ -338,33 +355,16 @@ std::string ScriptRelative(const std::string& scriptDir, const std::string& path
 {
     if (path.empty() || path[0] == '/' || scriptDir.empty())
         return path;
-    return scriptDir + "/" + path;
+    return Absolute(scriptDir + "/" + path);
 }
 
 // The control signature the plug-ins' windows give their items' controls ('zim3').
 constexpr UInt32 kPluginItemSignature = 0x7A696D33u;
-// Moments a queued press waits for its item before it is given up.
-constexpr long kPressPatience = 1000000;
 
-// A click on the item of the front window once it is shown and enabled and the window has
-// stopped working (no timer left running); until then the user lets a millisecond pass (the
-// window's timers run) and the step is put back behind the user's other steps.
-void PressWhenClickable(long item, long patience)
+bool IsQueuedVerb(const std::string& verb)
 {
-    qm_testing::QueueUserAction([item, patience] {
-        WindowRef window = FrontWindow();
-        ControlRef control = window != nullptr ? qm_testing::FindControl(window, kPluginItemSignature, item) : nullptr;
-        if (control != nullptr && IsControlVisible(control) && IsControlEnabled(control) &&
-            qm_testing::TakeToolkitCensus().timers == 0) {
-            qm_testing::ClickControl(control);
-            lh_host::SnapshotWindows("press-" + std::to_string(item));
-            return;
-        }
-        if (patience > 0) {
-            qm_testing::RunFor(1);
-            PressWhenClickable(item, patience - 1);
-        }
-    });
+    return verb == "answer" || verb == "reply" || verb == "press" || verb == "dismiss" || verb == "type" || verb == "drop" ||
+           verb == "choose" || verb == "check";
 }
 
 // The window's title as UTF-8.
@@ -379,26 +379,269 @@ std::string WindowTitle(WindowRef window)
     return text;
 }
 
-// A click on the item of a window that runs modally above another modal window, once there is
-// one and the item is shown and enabled; the window under it may go on working meanwhile.
-void DismissWhenShown(long item, long patience)
+std::string TextOf(CFStringRef string)
 {
-    qm_testing::QueueUserAction([item, patience] {
-        WindowRef window = FrontWindow();
-        ControlRef control = window != nullptr ? qm_testing::FindControl(window, kPluginItemSignature, item) : nullptr;
-        if (control != nullptr && IsControlVisible(control) && IsControlEnabled(control) &&
-            qm_testing::TakeToolkitCensus().modalLoops >= 2) {
-            lh::Application::Get().Note("dismissed \"" + WindowTitle(window) + "\" with item " + std::to_string(item));
-            qm_testing::ClickControl(control);
-            lh_host::SnapshotWindows("dismiss-" + std::to_string(item));
-            return;
-        }
-        if (patience > 0) {
-            qm_testing::RunFor(1);
-            DismissWhenShown(item, patience - 1);
-        }
-    });
+    if (string == nullptr)
+        return "";
+    CFIndex length = CFStringGetLength(string);
+    std::vector<char> text(static_cast<size_t>(length) * 4 + 1);
+    CFStringGetCString(string, text.data(), static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8);
+    return text.data();
 }
+
+ControlRef PluginItem(WindowRef window, long item)
+{
+    return window != nullptr ? qm_testing::FindControl(window, kPluginItemSignature, item) : nullptr;
+}
+
+bool Clickable(ControlRef control)
+{
+    return control != nullptr && IsControlVisible(control) && IsControlEnabled(control);
+}
+
+OSType KindOf(ControlRef control)
+{
+    ControlKind kind = {0, 0};
+    return control != nullptr && GetControlKind(control, &kind) == noErr ? kind.kind : 0;
+}
+
+// The product's message box: the text (item 4), buttons C, B, A as items 5, 6, 7 and the
+// bottom strip (item 8), nothing more. Its button 1 is A, 2 is B, 3 is C.
+bool IsMessageBox(WindowRef window)
+{
+    for (long item : {4L, 5L, 6L, 7L, 8L})
+        if (PluginItem(window, item) == nullptr)
+            return false;
+    return PluginItem(window, 9) == nullptr && KindOf(PluginItem(window, 7)) == kControlKindPushButton;
+}
+
+// The message's text as the window last drew it: the longest text drawn that is no button's.
+std::string MessageText(WindowRef window)
+{
+    std::string text;
+    for (const qm_testing::DrawOp& op : qm_testing::DrawLog(window))
+        if (op.kind != "push" && op.text.size() > text.size())
+            text = op.text;
+    return text;
+}
+
+std::u16string Utf16(const std::string& utf8)
+{
+    std::u16string out;
+    CFStringRef string = CFStringCreateWithCString(nullptr, utf8.c_str(), kCFStringEncodingUTF8);
+    if (string == nullptr)
+        return out;
+    out.resize(static_cast<size_t>(CFStringGetLength(string)));
+    CFStringGetCharacters(string, CFRangeMake(0, CFStringGetLength(string)), reinterpret_cast<UniChar*>(out.data()));
+    CFRelease(string);
+    return out;
+}
+
+std::string Describe(const Action& a)
+{
+    return a.verb + (a.arg.empty() ? "" : " " + a.arg) + " (line " + std::to_string(a.line) + ")";
+}
+
+// The user of the script: one queue of what the user does in windows and alerts (answer,
+// reply, press, dismiss, type, drop, choose, check), in script order. Every modal loop asks
+// it whenever it has nothing else to do, whatever step is running, and every alert asks it
+// for its answer; each takes the first queued action that fits what is on the screen then,
+// so a script means the same however long the work before a window or message takes. The
+// actions never run the event loop themselves.
+class ScriptedUser {
+public:
+    void Start(const std::string& scriptDir)
+    {
+        mScriptDir = scriptDir;
+        qm_testing::SetScriptedUser([this] { return Step(); });
+        qm_testing::SetAlertAnswerSource(
+            [this](const qm_testing::ShownAlert&, short* button) { return TakeAnswer("reply", button); });
+        lh::Application::Get().SetAlertAnswerSource([this](short* button) { return TakeAnswer("answer", button); });
+    }
+
+    void Stop()
+    {
+        for (const Action& a : mQueue)
+            lh::Application::Get().Note("! " + Describe(a) + " was not played: nothing asked for it");
+        mQueue.clear();
+        qm_testing::SetScriptedUser(nullptr);
+        qm_testing::SetAlertAnswerSource(nullptr);
+        lh::Application::Get().SetAlertAnswerSource(nullptr);
+    }
+
+    void Queue(const Action& a) { mQueue.push_back(a); }
+
+private:
+    enum class Fit { NotNow, Play, Cannot };
+
+    // An alert takes the first queued action of its verb.
+    bool TakeAnswer(const char* verb, short* button)
+    {
+        for (auto it = mQueue.begin(); it != mQueue.end(); ++it)
+            if (it->verb == verb) {
+                *button = static_cast<short>(it->number);
+                mQueue.erase(it);
+                return true;
+            }
+        return false;
+    }
+
+    // Whether the action fits the front window now; why not, when it never will there.
+    Fit Fits(const Action& a, WindowRef window, bool messageBox, const qm_testing::ToolkitCensus& census, std::string& why) const
+    {
+        if (window == nullptr || a.verb == "answer")
+            return Fit::NotNow;
+        if (a.verb == "reply") {
+            if (!messageBox)
+                return Fit::NotNow;
+            why = "the message has no button " + std::to_string(a.number);
+            return Clickable(PluginItem(window, 8 - a.number)) ? Fit::Play : Fit::Cannot;
+        }
+        ControlRef control = PluginItem(window, a.number);
+        if (a.verb == "dismiss")
+            return census.modalLoops >= 2 && Clickable(control) ? Fit::Play : Fit::NotNow;
+        // The other actions go to a window that waits for the user: no message, no timer running.
+        if (messageBox || census.timers != 0 || !Clickable(control))
+            return Fit::NotNow;
+        OSType kind = KindOf(control);
+        if (a.verb == "type" && kind != kControlKindEditText && kind != kControlKindEditUnicodeText)
+            why = "item " + std::to_string(a.number) + " is no edit field";
+        else if (a.verb == "choose" && kind != kControlKindPopupButton)
+            why = "item " + std::to_string(a.number) + " is no popup";
+        else if (a.verb == "check" && kind != QMFourChar("datb"))
+            why = "item " + std::to_string(a.number) + " is no list";
+        return why.empty() ? Fit::Play : Fit::Cannot;
+    }
+
+    bool Step()
+    {
+        WindowRef window = FrontWindow();
+        bool messageBox = window != nullptr && IsMessageBox(window);
+        qm_testing::ToolkitCensus census = qm_testing::TakeToolkitCensus();
+        for (auto it = mQueue.begin(); it != mQueue.end(); ++it) {
+            std::string why;
+            Fit fit = Fits(*it, window, messageBox, census, why);
+            if (fit == Fit::NotNow)
+                continue;
+            Action a = *it;
+            mQueue.erase(it);
+            if (fit == Fit::Cannot || !PlayUserAction(a, window, why))
+                lh::Application::Get().Note("! " + Describe(a) + " could not be played: " + why);
+            else
+                lh_host::SnapshotWindows(a.verb + (a.number != 0 ? "-" + std::to_string(a.number) : std::string()));
+            return true;
+        }
+        // A message nothing queued answers takes its default button, as an alert does.
+        if (messageBox && Clickable(PluginItem(window, 7))) {
+            lh::Application::Get().Note("message \"" + MessageText(window) + "\" answered 1 (nothing queued for it)");
+            qm_testing::ClickControl(PluginItem(window, 7));
+            return true;
+        }
+        // A window that waits for the user with nothing of the queue fitting it would wait for
+        // ever: the first queued action cannot be played there.
+        if (window != nullptr && census.timers == 0 && census.queued == 0 && !mQueue.empty() && mQueue.front().verb != "answer" &&
+            mQueue.front().verb != "reply") {
+            Action a = mQueue.front();
+            mQueue.pop_front();
+            lh::Application::Get().Note("! " + Describe(a) + " could not be played: \"" + WindowTitle(window) +
+                                        "\" waits with no such item shown and enabled");
+            return true;
+        }
+        return false;
+    }
+
+    // What the user does with an item of the front window: the one place every queued
+    // action is played. False, with the reason, when the action found nothing to act on.
+    bool PlayUserAction(const Action& a, WindowRef window, std::string& why)
+    {
+        lh::Application& app = lh::Application::Get();
+        const std::string title = WindowTitle(window);
+        if (a.verb == "reply") {
+            app.Note("message \"" + MessageText(window) + "\" answered " + std::to_string(a.number));
+            qm_testing::ClickControl(PluginItem(window, 8 - a.number));
+            return true;
+        }
+        ControlRef control = PluginItem(window, a.number);
+        const std::string item = " item " + std::to_string(a.number) + " of \"" + title + "\"";
+        if (a.verb == "dismiss" || a.verb == "press") {
+            app.Note((a.verb == "press" ? "pressed" : "dismissed \"" + title + "\" with") +
+                     (a.verb == "press" ? item : " item " + std::to_string(a.number)));
+            qm_testing::ClickControl(control);
+            return true;
+        }
+        if (a.verb == "type") {
+            // The user clicks into the field, selects what it holds and types over it.
+            SetKeyboardFocus(window, control, kControlFocusNextPart);
+            ControlEditTextSelectionRec all = {0, 32767};
+            SetControlData(control, 0, kControlEditTextSelectionTag, sizeof all, &all);
+            app.Note("typed \"" + a.path + "\" into" + item);
+            qm_testing::Type(Utf16(a.path));
+            return true;
+        }
+        if (a.verb == "drop") {
+            std::vector<std::string> paths;
+            for (size_t at = 0; at <= a.path.size();) {
+                size_t bar = a.path.find('|', at);
+                std::string one = Trim(a.path.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+                if (!one.empty())
+                    paths.push_back(ScriptRelative(mScriptDir, one));
+                at = bar == std::string::npos ? a.path.size() + 1 : bar + 1;
+            }
+            Rect r;
+            GetControlBounds(control, &r);
+            Point middle = {static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
+            app.Note("dropped " + std::to_string(paths.size()) + " file(s) onto" + item);
+            why = "the window took no file";
+            return qm_testing::DragFiles(window, {middle}, paths) == noErr;
+        }
+        if (a.verb == "choose") {
+            MenuRef menu = nullptr;
+            GetControlData(control, 0, kControlPopupButtonMenuRefTag, sizeof menu, &menu, nullptr);
+            long count = menu != nullptr ? CountMenuItems(menu) : 0, choice = 0;
+            for (long k = 1; k <= count && choice == 0; ++k) {
+                CFStringRef text = nullptr;
+                if (CopyMenuItemTextAsCFString(menu, static_cast<MenuItemIndex>(k), &text) == noErr) {
+                    if (TextOf(text) == a.path)
+                        choice = k;
+                    CFRelease(text);
+                }
+            }
+            if (choice == 0 && (!ParseNumber(a.path, 1, count, choice)))
+                choice = 0;
+            why = "the popup has no entry \"" + a.path + "\"";
+            if (choice == 0)
+                return false;
+            app.Note("chose \"" + a.path + "\" in" + item);
+            qm_testing::ChooseMenuItem(static_cast<short>(choice));
+            qm_testing::ClickControl(control);
+            return true;
+        }
+        // check: the row by its number as shown (from 1) or the text of its first column; the
+        // list's first check-box column.
+        qm_testing::DataBrowserInfo info = qm_testing::InspectDataBrowser(control);
+        DataBrowserPropertyID box = 0;
+        for (const auto& column : info.columns)
+            if (box == 0 && column.type == kDataBrowserCheckboxType)
+                box = column.property;
+        std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(control);
+        DataBrowserItemID row = 0;
+        long number = 0;
+        for (DataBrowserItemID r : rows)
+            if (row == 0 && !info.columns.empty() && qm_testing::DataBrowserCellText(control, r, info.columns[0].property) == a.path)
+                row = r;
+        if (row == 0 && ParseNumber(a.path, 1, static_cast<long>(rows.size()), number))
+            row = rows[static_cast<size_t>(number - 1)];
+        why = box == 0 ? "the list has no check boxes" : "the list shows no row \"" + a.path + "\"";
+        if (box == 0 || row == 0)
+            return false;
+        app.Note("checked row \"" + a.path + "\" of" + item);
+        qm_testing::ClickDataBrowserCell(control, row, box);
+        return true;
+    }
+
+    std::deque<Action> mQueue;
+    std::string mScriptDir;
+};
 
 void SleepTick()
 {
@@ -478,7 +721,7 @@ void PlayDocumentVerb(const Action& a, const std::string& scriptDir)
 }
 
 // Plays one action; false for quit.
-bool Play(const Action& a, const std::string& scriptDir, bool realtime)
+bool Play(const Action& a, const std::string& scriptDir, bool realtime, ScriptedUser& user)
 {
     lh::Application& app = lh::Application::Get();
     app.Note("> " + a.verb + (a.arg.empty() ? "" : " " + a.arg) +
@@ -508,14 +751,8 @@ bool Play(const Action& a, const std::string& scriptDir, bool realtime)
     } else if (a.verb == "click") {
         if (!app.ClickDialogItem(a.arg, a.number))
             app.Note("! no open dialog \"" + a.arg + "\"");
-    } else if (a.verb == "answer") {
-        app.QueueAlertAnswer(static_cast<short>(a.number));
-    } else if (a.verb == "reply") {
-        qm_testing::QueueAlertAnswer(static_cast<short>(a.number));
-    } else if (a.verb == "press") {
-        PressWhenClickable(a.number, kPressPatience);
-    } else if (a.verb == "dismiss") {
-        DismissWhenShown(a.number, kPressPatience);
+    } else if (IsQueuedVerb(a.verb)) {
+        user.Queue(a);
     } else if (a.verb == "idle") {
         for (long k = 0; k < a.number; ++k) {
             app.IdlePass();
@@ -527,7 +764,7 @@ bool Play(const Action& a, const std::string& scriptDir, bool realtime)
     } else {
         PlayDocumentVerb(a, scriptDir);
     }
-    if (a.verb != "answer" && a.verb != "reply" && a.verb != "press" && a.verb != "dismiss")
+    if (!IsQueuedVerb(a.verb))
         lh_host::SnapshotWindows(a.verb);   // the queued verbs act later, inside a window's loop
     return true;
 }
@@ -618,8 +855,9 @@ int main(int argc, char** argv)
             fprintf(stderr, "layouthost: %s\n", error.c_str());
             return 2;
         }
+        // Relative paths of the script are taken from its folder and stored absolute.
         size_t slash = opt.script.find_last_of('/');
-        scriptDir = slash == std::string::npos ? "." : opt.script.substr(0, slash);
+        scriptDir = Absolute(slash == std::string::npos ? "" : opt.script.substr(0, slash == 0 ? 1 : slash));
     }
 
     lh::SetCommandListener([&app](const lh::Command& cmd, lh::ErrorCode err) {
@@ -632,6 +870,8 @@ int main(int argc, char** argv)
         UnloadPlugIns(plugIns);
         return 1;
     }
+    ScriptedUser user;
+    user.Start(interactive ? Absolute("") : scriptDir);
     app.Note("startup");
     app.Startup();
     for (const std::string& doc : opt.documents)
@@ -647,20 +887,21 @@ int main(int argc, char** argv)
                 fprintf(stderr, "layouthost: %s\n", error.c_str());
                 continue;
             }
-            bool more = a.verb.empty() || Play(a, ".", true);
+            bool more = a.verb.empty() || Play(a, Absolute(""), true, user);
             NoteSystemAlerts();
             if (!more)
                 break;
         }
     } else {
         for (const Action& a : actions) {
-            bool more = Play(a, scriptDir, opt.realtime);
+            bool more = Play(a, scriptDir, opt.realtime, user);
             NoteSystemAlerts();
             if (!more)
                 break;
         }
     }
 
+    user.Stop();
     app.Note("quit");
     CloseAllDocuments();
     app.Shutdown();

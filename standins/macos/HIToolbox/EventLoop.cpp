@@ -45,6 +45,7 @@ struct LoopState {
     long passLimit = kDefaultPassLimit;
     long starved = 0;
     std::deque<std::function<void()>> userActions;
+    std::function<bool()> scriptedUser;
 };
 
 LoopState& State()
@@ -407,8 +408,11 @@ bool RunOnePass()
 bool RunScriptedUserStep()
 {
     auto& actions = State().userActions;
-    if (actions.empty())
-        return false;
+    if (actions.empty()) {
+        // A copy: the step may set another scripted user.
+        std::function<bool()> user = State().scriptedUser;
+        return user ? user() : false;
+    }
     std::function<void()> action = std::move(actions.front());
     actions.pop_front();
     action();
@@ -447,6 +451,7 @@ void ResetLoop()
         delete t;
     s.timers.clear();
     s.userActions.clear();
+    s.scriptedUser = nullptr;
     s.modal.clear();
     s.quitLoop = false;
     s.passLimit = kDefaultPassLimit;
@@ -483,6 +488,11 @@ void SetModalPassLimit(long passes)
 void QueueUserAction(std::function<void()> action)
 {
     State().userActions.push_back(std::move(action));
+}
+
+void SetScriptedUser(std::function<bool()> step)
+{
+    State().scriptedUser = std::move(step);
 }
 
 long PendingUserActions()

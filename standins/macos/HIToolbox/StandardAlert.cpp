@@ -1,6 +1,7 @@
 // StandardAlert.cpp — the headless standard alert: records what would be shown and answers
 // with the button the scripted user chose.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 struct AlertState {
     std::vector<qm_testing::ShownAlert> shown;
     std::deque<short> answers;
+    std::function<bool(const qm_testing::ShownAlert&, short*)> source;
 };
 
 AlertState& State()
@@ -57,7 +59,11 @@ OSErr StandardAlert(AlertType inAlertType, ConstStr255Param inError, ConstStr255
     }
     AlertState& s = State();
     a.answer = kAlertStdAlertOKButton;
-    if (!s.answers.empty()) {
+    short chosen = 0;
+    std::function<bool(const qm_testing::ShownAlert&, short*)> source = s.source;
+    if (source && source(a, &chosen)) {
+        a.answer = chosen;
+    } else if (!s.answers.empty()) {
         a.answer = s.answers.front();
         s.answers.pop_front();
     }
@@ -73,10 +79,16 @@ void QueueAlertAnswer(short button)
     State().answers.push_back(button);
 }
 
+void SetAlertAnswerSource(std::function<bool(const ShownAlert&, short*)> source)
+{
+    State().source = std::move(source);
+}
+
 void ResetAlerts()
 {
     State().shown.clear();
     State().answers.clear();
+    State().source = nullptr;
 }
 
 long AlertCount()

@@ -1,6 +1,7 @@
 // testing_alerts.h — test face of the standard alert: choose the button the scripted user
 // presses, and read back every alert that was shown.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "MacTypes.h"
@@ -30,6 +31,9 @@ struct ShownAlert {
 // The next alerts are answered with these buttons, in order; once they are used up every
 // alert is answered with button 1.
 void QueueAlertAnswer(short button);
+// Asked first for every alert: true with the button when it answers the alert. An empty
+// function (the default, and after a reset) answers none.
+void SetAlertAnswerSource(std::function<bool(const ShownAlert&, short*)> source);
 // Forgets the recorded alerts and the queued answers.
 void ResetAlerts();
 long AlertCount();

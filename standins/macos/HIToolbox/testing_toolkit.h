@@ -56,6 +56,10 @@ void SetModalPassLimit(long passes);
 // Steps the user takes while a modal loop has nothing else to do, in order.
 void QueueUserAction(std::function<void()> action);
 long PendingUserActions();
+// The scripted user every modal loop (and WaitNextEvent) asks, once the queued steps are
+// done, whenever it has nothing else to do; it answers true when it did something. An empty
+// function (the default, and after a reset) does nothing.
+void SetScriptedUser(std::function<bool()> step);
 // The item the user picks in the next menu that opens (0: leaves it without choice).
 void ChooseMenuItem(short item);
 // The menu bar left to right, the submenu list, and how often the bar was redrawn.

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The example job played with other scripts and search folders, against what the standard
+# run relinks: the queued user actions mean the same whenever the window's message comes up,
+# and the job relinks with more candidates in the search folder. Also the large job of
+# qm_examplegen bench, played through layouthost with preferences from qm_jobprefs.
+#
+#   run_variants.sh <source folder> <build folder> <work folder>
+set -uo pipefail
+src=$1
+build=$(cd "$2" && pwd)
+rm -rf "$3"
+mkdir -p "$3"
+work=$(cd "$3" && pwd)
+tools="$build/tools/examplegen"
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+bash "$src/scripts/example-job.sh" "$build" "$work/ex" > /dev/null 2>&1 || fail "the standard example job"
+ex="$work/ex"
+normal() { sed -e "s|$ex|<WORK>|g"; }
+"$tools/qm_jobreport" "$ex/before.lhd" "$ex/job/Example.lhd" "$ex/job/Pictures" | normal > "$work/standard.txt"
+
+play() {  # name, then the script's lines between opening the document and the menu choice
+  local name=$1
+  shift
+  cp "$ex/before.lhd" "$ex/job/Example.lhd"
+  rm -rf "$ex/temp" && mkdir -p "$ex/temp"
+  {
+    echo "open job/Example.lhd"
+    printf '%s\n' "$@"
+    printf 'menu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n'
+  } > "$ex/$name.script"
+  (cd "$ex" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$ex/prefs" QM_TEMP_DIR="$ex/temp" \
+    "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script "$name.script" --transcript "$name.txt") ||
+    fail "$name: the host ended with an error"
+  "$tools/qm_jobreport" "$ex/before.lhd" "$ex/job/Example.lhd" "$ex/job/Pictures" | normal > "$work/$name.report"
+}
+same_as_standard() {
+  diff -u "$work/standard.txt" "$work/$1.report" > /dev/null || { fail "$1 does not relink as the standard run does"; cat "$work/$1.report"; }
+}
+
+# A lone queued dismiss closes the message that comes up during the search.
+play dismiss_only "dismiss 7"
+grep -qxF 'dismissed "Message" with item 7' "$ex/dismiss_only.txt" || fail "the queued dismiss was not played"
+# Replies, dismissals and presses in any order relink as the standard run does; what no
+# window asked for is said in the transcript.
+play reply_dismiss_press "reply 1" "dismiss 7" "press 8"
+same_as_standard reply_dismiss_press
+grep -qxF '! dismiss 7 (line 3) was not played: nothing asked for it' "$ex/reply_dismiss_press.txt" ||
+  fail "the transcript does not say that the dismiss was not played"
+play press_dismiss "press 8" "dismiss 7"
+same_as_standard press_dismiss
+
+# More candidates: the lost lighthouse and a newer copy of the map turn up in the search folder.
+pics="$ex/job/Pictures"
+cp "$pics/Web/portrait.jpg" "$pics/lighthouse.jpg"
+mkdir -p "$pics/New" && cp "$pics/Maps/map.png" "$pics/New/map.png" && touch -d '2024-06-01 UTC' "$pics/New/map.png"
+play more_files "dismiss 7" "press 8"
+grep -qF '7 pictures: 5 found and relinked, 0 still missing' "$work/more_files.report" || { fail "more files"; cat "$work/more_files.report"; }
+grep -qF -- "-> <WORK>/job/Pictures/New/map.png" "$work/more_files.report" || fail "the newer map was not chosen"
+
+# The large job: 20 boxes, 15 of whose pictures lie in the tree.
+bench="$work/bench"
+"$tools/qm_examplegen" bench "$bench" 20 200 15 || fail "qm_examplegen bench"
+mkdir -p "$bench/prefs/HARROWBY/InDesignCS4" "$bench/temp"
+"$tools/qm_jobprefs" "$bench/prefs/HARROWBY/InDesignCS4/Quillmoor.prf" "$bench/Tree" || fail "qm_jobprefs"
+cp "$bench/Bench.lhd" "$bench/before.lhd"
+printf 'open Bench.lhd\nreply 1\npress 8\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n' > "$bench/job.script"
+(cd "$bench" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$bench/prefs" QM_TEMP_DIR="$bench/temp" \
+  "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script job.script --transcript transcript.txt) ||
+  fail "bench: the host ended with an error"
+"$tools/qm_jobreport" "$bench/before.lhd" "$bench/Bench.lhd" "$bench/Tree" > "$work/bench.report"
+[ $? -eq 0 ] || { fail "the bench job left findable pictures unlinked"; head -3 "$work/bench.report"; }
+grep -qF '20 pictures: 15 found and relinked, 5 still missing' "$work/bench.report" || fail "bench: not 15 relinked"
+exit $failed
