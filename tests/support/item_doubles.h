@@ -2,6 +2,7 @@
 // its state in memory, and makes a toolkit control when the test gives it a window.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -88,7 +89,9 @@ public:
     bool mDefault = false;
 };
 
-// The platform's list as plain rows.
+// The platform's list as plain rows. Like the platform's list it has the columns inserted into
+// it (from the description, or the number a test gives for a list it uses alone), and keeps
+// the cells written beyond them.
 class FakeList : public Headless<COS_DlogItem_Uni_List> {
 public:
     struct Row {
@@ -96,7 +99,7 @@ public:
         long data = 0;
         bool selected = false;
     };
-    FakeList(COS_Dlog* dialog, long itemNo, long cols = 1) : Headless(dialog, itemNo), mCols(cols) {}
+    FakeList(COS_Dlog* dialog, long itemNo, long cols = 0) : Headless(dialog, itemNo), mCols(cols) {}
     ~FakeList() override { DeleteAllRows(); }
 
     short DeleteRowOW(long row) override
@@ -108,8 +111,9 @@ public:
     long CountRowsOW() override { return static_cast<long>(mRows.size()); }
     short SetColTextOW(char* text, long col, long row) override
     {
-        mRows[row].cols.resize(mCols);
-        mRows[row].cols[col] = text;
+        std::vector<std::string>& cells = mRows[row].cols;
+        cells.resize(std::max<size_t>(cells.size(), static_cast<size_t>(std::max(mCols, col + 1))));
+        cells[col] = text;
         return 0;
     }
     short GetColTextOW(CString& text, long col, long row) override
@@ -173,6 +177,7 @@ public:
     {
         mColumnWidths.push_back(width);
         mColumnTitles.push_back(title != nullptr ? title : "");
+        ++mCols;
         return 0;
     }
     long mCols;
