@@ -35,14 +35,28 @@ extern OpaqueWindowPtr* gItemControlWindow;
 // Makers of every kind the framework makes from descriptions (2-18 but 13; 6, 11, 15 none).
 extern const ZIM_DlogItemMaker kItemMakers[kDlogItem_MakerCount];
 
-// Create with a toolkit control in gItemControlWindow when there is one.
+// Create with a toolkit control in gItemControlWindow when there is one. The item also keeps
+// the last enabling and showing it was given (-1 while it was given none), with or without a
+// control.
 template <class Kind>
 class Headless : public Kind {
 public:
     using Kind::Kind;
     short CreateOW(char* title, long, long, long top, long left, long bottom, long right) override;
+    void EnableOW(short enable) override
+    {
+        mEnabledSet = enable;
+        Kind::EnableOW(enable);
+    }
+    void VisibleOW(short visible) override
+    {
+        mVisibleSet = visible;
+        Kind::VisibleOW(visible);
+    }
     std::string mCreatedTitle;
     short mCreateResult = 0;
+    short mEnabledSet = -1;
+    short mVisibleSet = -1;
 };
 
 template <class Kind>

@@ -70,7 +70,6 @@ void LoopPlatform::MarkClosed()
 
 __EventLoopTimer* LoopPlatform::OS_StartTimerOW(unsigned long ms, long id)
 {
-    mTimersStarted.emplace_back(ms, id);
     // As the toolkit's timers: no delay before the first firing.
     auto* timer = new Timer{this, id, std::max(1L, static_cast<long>(ms)), gNow};
     gTimers.push_back(timer);
@@ -82,7 +81,6 @@ short LoopPlatform::OS_StopTimerOW(__EventLoopTimer* handle)
     for (Timer* timer : gTimers)
         if (reinterpret_cast<__EventLoopTimer*>(timer) == handle && timer->platform == this) {
             RemoveTimer(timer);
-            ++mTimersStopped;
             return 0;
         }
     return -108;

@@ -6,7 +6,6 @@
 // from here.
 #pragma once
 #include <functional>
-#include <utility>
 #include <vector>
 
 #include "dialog/UOS_Dlog.h"
@@ -26,9 +25,6 @@ public:
     // leaves open after the pass limit is cancelled, as a user who gives up.
     short OS_RunModalLoopOW() override;
 
-    // The timers this platform started, (interval, id) in order, and how many it stopped.
-    std::vector<std::pair<unsigned long, long>> mTimersStarted;
-    long mTimersStopped = 0;
     // Closed: the next sweep deletes the dialog.
     bool mDeleteMarked = false;
 
