@@ -54,14 +54,7 @@ protected:
     {
         WindowTest::SetUp();
         mSet = &mApp->GetPrefSettings();
-        tracker_test::NeutralScanSettings(*mSet);
-        mSet->mAutoSearchAndAssign = 0;
-        mSet->mAutoClose = 0;
-        mSet->mAskAssign = 0;
-        mSet->mAutoAssign = 0;
-        mSet->mUseLastModified = 0;
-        mSet->mSearchAll = 1;
-        mSet->RemoveAllPathNames();
+        tracker_test::HandDrivenWindowSettings(*mSet);
         mDisk = mRoot + "/disk";
         qm_test::MakeFolders(mDisk);
     }

@@ -174,14 +174,7 @@ TEST_F(MainWindowOnToolkit, TheCheckBoxOfAFoundFileChoosesItAndUncheckingLeavesN
 {
     // One picture whose file is found twice on the disk.
     CPrefSettings& set = mApp->GetPrefSettings();
-    tracker_test::NeutralScanSettings(set);
-    set.mAutoSearchAndAssign = 0;
-    set.mAutoClose = 0;
-    set.mAskAssign = 0;
-    set.mAutoAssign = 0;
-    set.mUseLastModified = 0;
-    set.mSearchAll = 1;
-    set.RemoveAllPathNames();
+    tracker_test::HandDrivenWindowSettings(set);
     const std::string disk = mRoot + "/disk";
     for (const char* folder : {"/x", "/y"}) {
         qm_test::MakeFolders(disk + folder);
