@@ -150,7 +150,10 @@ Boolean TreeListCompare(ControlRef browser, DataBrowserItemID one, DataBrowserIt
     PLItem* b = list != nullptr ? list->RowOfID(two) : nullptr;
     if (a == nullptr || b == nullptr || list->GetDlog() == nullptr)
         return true;
-    short answer = list->GetDlog()->TreeListSortItem(list->GetItemNo(), a, b,
+    // The toolkit asks whether the first row comes before the second; the dialog answers
+    // whether its first row sorts after its second, so it is asked with the rows swapped.
+    // Asked with the toolkit's order the list came out backwards.
+    short answer = list->GetDlog()->TreeListSortItem(list->GetItemNo(), b, a,
                                                      static_cast<long>(property) - kListColumnProperty);
     return static_cast<Boolean>(answer & 0xFF);
 }

@@ -56,6 +56,14 @@ void COS_DlogItem_Uni_List::ColumnsFromOptions(CB_LLArray* options, long frameWi
     ColumnWidths(frameWidth, percents.data(), static_cast<long>(found.size()), widths.data());
 }
 
+void COS_DlogItem_Uni_List::ColumnTitle(COS_Dlog* dialog, CB_LLArray* column, CString& title)
+{
+    title.SetNil();
+    COS_DlogResource* description = dialog != nullptr ? dialog->GetDlogResource() : nullptr;
+    if (description != nullptr && column != nullptr && column->GetAsArray(kItemOpt_Title) != nullptr)
+        description->GetLanguText(title, column, kItemOpt_Title, 1);
+}
+
 void COS_DlogItem_Uni_List::WAPInitOW()
 {
     Rect frame;
@@ -65,7 +73,7 @@ void COS_DlogItem_Uni_List::WAPInitOW()
     ColumnsFromOptions(FindOptions(), frame.right - frame.left, found, widths);
     for (size_t i = 0; i < found.size(); ++i) {
         CString title;
-        found[i]->GetAsCString(kItemOpt_Title, title);
+        ColumnTitle(mDlog, found[i], title);
         CX_SInt32* flags = found[i]->GetAsInt32(kItemOpt_Extra);
         InsertColumnOW(static_cast<long>(i), title.Get(), widths[i], flags->Get()->Get());
     }

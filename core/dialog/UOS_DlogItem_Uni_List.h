@@ -92,6 +92,9 @@ public:
     // widths in a frame of that width; none without options.
     static void ColumnsFromOptions(CB_LLArray* options, long frameWidth, std::vector<CB_LLArray*>& columns,
                                    std::vector<long>& widths);
+    // A column's title (key 21, a text per language) in the user's language, through the
+    // dialog's description; empty when the column has none.
+    static void ColumnTitle(COS_Dlog* dialog, CB_LLArray* column, CString& title);
 
     long AddRow(long position);
     long CountRows() { return CountRowsOW(); }

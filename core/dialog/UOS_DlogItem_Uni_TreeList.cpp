@@ -70,7 +70,7 @@ void COS_DlogItem_Uni_TreeList::WAPInitOW()
     COS_DlogItem_Uni_List::ColumnsFromOptions(FindOptions(), frame.right - frame.left, columns, widths);
     for (size_t i = 0; i < columns.size(); ++i) {
         CString title;
-        columns[i]->GetAsCString(kItemOpt_Title, title);
+        COS_DlogItem_Uni_List::ColumnTitle(mDlog, columns[i], title);
         long flags = columns[i]->GetValue<long>(kItemOpt_Extra, 0L);
         if ((flags & 1) != 0)
             mResizeableColumn = static_cast<long>(i);

@@ -288,7 +288,7 @@ void CQuillmoorDlog::WAPCloseOW(long how)
 }
 
 long CQuillmoorDlog::WAPTreeListEventOW(long event, COS_DlogItem_Uni_TreeList* source, COS_DlogItem_Uni_TreeList*,
-                                        PLItem* row, PLItem*, CString*, long*, void* data)
+                                        PLItem* row, PLItem*, CString*, long* newValue, void* data)
 {
     if (source != nullptr && source != mTreeList)
         return 0;
@@ -302,15 +302,14 @@ long CQuillmoorDlog::WAPTreeListEventOW(long event, COS_DlogItem_Uni_TreeList* s
                 SetCheck(child, RowRecord(child) != nullptr && RowRecord(child) == picture->mCurUsedPic ? 1 : 0);
             return 0;
         }
-        case 2: {  // a check mark was clicked
-            auto* value = static_cast<int32_t*>(data);
-            if (value == nullptr)
+        case 2: {  // a check mark was clicked: the list hands the new value, the data is the column
+            if (newValue == nullptr)
                 return 0;
             if (mDlogControl == nullptr || mDlogControl->GetMode() != kQMVIdle) {
-                *value = *value == 0 ? 1 : 0;
+                *newValue = *newValue == 0 ? 1 : 0;
                 return 1;
             }
-            OnMsgCheckBoxClick(row, static_cast<int16_t>(*value & 0xFFFF));
+            OnMsgCheckBoxClick(row, static_cast<int16_t>(*newValue & 0xFFFF));
             return 0;
         }
         case 3:  // nothing is dragged out of the list

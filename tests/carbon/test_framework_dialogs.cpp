@@ -268,6 +268,45 @@ TEST_F(FrameworkDialogTest, SelectAnswersTheTypedTextOverTheRowInTheDataEncoding
     }
 }
 
+// The column titles a list shows, left to right, and the columns' widths.
+struct Columns {
+    std::vector<std::string> titles;
+    std::vector<long> widths;
+};
+Columns ColumnsOf(ControlRef list)
+{
+    Columns shown;
+    for (const qm_testing::DataBrowserColumnInfo& column : qm_testing::InspectDataBrowser(list).columns) {
+        shown.titles.push_back(column.title);
+        shown.widths.push_back(column.width);
+    }
+    return shown;
+}
+
+TEST_F(FrameworkDialogTest, DescribedListColumnsShowTheirTitlesInTheUsersLanguage)
+{
+    // The error list in German, the select dialog in English; the about box's version page
+    // below.
+    gOS_ZIMMainPtr->StartErrorLog();
+    Columns errors, choices;
+    ClickInModal(3, [&](WindowRef window) { errors = ColumnsOf(qm_testing::FindControl(window, kZIM3ControlSignature, 1)); });
+    Mgr().OpenDlogf(0x42, 30000, 0L);
+    EXPECT_EQ(errors.titles, (std::vector<std::string>{"OS-Fehler", "ZIM-Fehler", "Beschreibung"}));
+    ASSERT_EQ(errors.widths.size(), 3u);
+    EXPECT_EQ(errors.widths[0], errors.widths[1]) << "18% each, the description the rest";
+    EXPECT_GT(errors.widths[2], 3 * errors.widths[0]);
+
+    mApp->AppSetlanguage(2, nullptr);
+    long selectFlags = 0;
+    CString data(T("Blue\rRed\tBlue"));
+    ClickInModal(4, [&](WindowRef window) { choices = ColumnsOf(qm_testing::FindControl(window, kZIM3ControlSignature, 1)); });
+    Mgr().OpenDlogf(0x42, 30004, reinterpret_cast<long>(&selectFlags), reinterpret_cast<long>(&data), 5L,
+                    reinterpret_cast<long>("Pick a colour"), 0L);
+    EXPECT_EQ(choices.titles, std::vector<std::string>{"Value"});
+    EXPECT_EQ(qm_testing::PendingUserActions(), 0);
+    EXPECT_EQ(Mgr().Count(), 0);
+}
+
 TEST_F(FrameworkDialogTest, AboutBoxOpensWithTheVersionPageAndTheApplicationsLogoPage)
 {
     mApp->mPicture = 30010;
@@ -275,6 +314,8 @@ TEST_F(FrameworkDialogTest, AboutBoxOpensWithTheVersionPageAndTheApplicationsLog
     std::vector<long> pages;
     long versionRows = 0;
     std::string osVersion, processor;
+    std::vector<std::string> versionColumns;
+    mApp->AppSetlanguage(2, nullptr);
     qm_testing::QueueUserAction([&] {
         WindowRef window = GetUserFocusWindow();
         ASSERT_NE(window, nullptr);
@@ -293,6 +334,7 @@ TEST_F(FrameworkDialogTest, AboutBoxOpensWithTheVersionPageAndTheApplicationsLog
                 osVersion = value.Get() != nullptr ? value.Get() : "";
                 list->GetColText(value, 1, list->ExistColText(const_cast<char*>("Processor"), 0));
                 processor = value.Get() != nullptr ? value.Get() : "";
+                versionColumns = ColumnsOf(list->GetControl()).titles;
             }
         ZIM_ControlDialog(tabControl)->OS_CloseDlog();
     });
@@ -304,6 +346,7 @@ TEST_F(FrameworkDialogTest, AboutBoxOpensWithTheVersionPageAndTheApplicationsLog
     ASSERT_EQ(uname(&names), 0);
     EXPECT_EQ(osVersion, std::string(names.sysname) + " " + names.release) << "what the system reports";
     EXPECT_EQ(processor, names.machine);
+    EXPECT_EQ(versionColumns, (std::vector<std::string>{"Name", "Value"})) << "in the user's language";
     EXPECT_EQ(Mgr().Count(), 0) << "the pages go with the box";
     EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
 }

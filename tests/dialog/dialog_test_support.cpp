@@ -1,5 +1,5 @@
-// dialog_test_support.cpp — the recording platform double, its virtual-clock event loop and
-// scripted user, the recording dialog, the test application and the fixture.
+// dialog_test_support.cpp — the recording platform double, the recording dialog, the test
+// application and the fixture.
 #include "dialog_test_support.h"
 
 #include <algorithm>
@@ -44,49 +44,6 @@ std::string Name(COS_Dlog* dialog)
     return std::to_string(dialog->GetResID());
 }
 
-struct Timer {
-    RecordingPlatform* platform;
-    long id;
-    long interval;
-    long next;
-};
-
-long gNow = 0;
-long gEventDepth = 0;
-long gModalDepth = 0;
-std::vector<Timer*> gTimers;
-std::vector<RecordingPlatform*> gPlatforms;
-std::vector<std::function<void(COS_Dlog*)>> gScript;
-constexpr long kModalPassLimit = 50;
-
-bool TimerAlive(Timer* timer)
-{
-    return std::find(gTimers.begin(), gTimers.end(), timer) != gTimers.end();
-}
-
-void RemoveTimer(Timer* timer)
-{
-    gTimers.erase(std::remove(gTimers.begin(), gTimers.end(), timer), gTimers.end());
-    delete timer;
-}
-
-// Deletes the dialogs whose windows were closed, once no event and no modal loop runs.
-void Sweep()
-{
-    if (gEventDepth > 0 || gModalDepth > 0)
-        return;
-    for (bool again = true; again;) {
-        again = false;
-        for (RecordingPlatform* platform : gPlatforms) {
-            if (platform->mDeleteMarked) {
-                delete platform->GetOwner();
-                again = true;
-                break;
-            }
-        }
-    }
-}
-
 COS_Dlog_Uni* MakePlatform(long resID, COS_Dlog* owner)
 {
     return new RecordingPlatform(resID, owner);
@@ -94,112 +51,23 @@ COS_Dlog_Uni* MakePlatform(long resID, COS_Dlog* owner)
 
 void DrawControls(OpaqueWindowPtr* window)
 {
-    for (RecordingPlatform* platform : gPlatforms)
-        if (platform->GetWindowRef() == window && platform->mOwnWindow) {
+    for (window_double::LoopPlatform* tracked : window_double::Platforms()) {
+        auto* platform = dynamic_cast<RecordingPlatform*>(tracked);
+        if (platform != nullptr && platform->GetWindowRef() == window && platform->mOwnWindow) {
             Note("draw " + Name(platform->GetOwner()));
             return;
         }
+    }
     Note("draw ?");
 }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-// The event loop
-
-namespace loop {
-long Now()
-{
-    return gNow;
-}
-
-void Event(const std::function<void()>& fn)
-{
-    ++gEventDepth;
-    fn();
-    --gEventDepth;
-    Sweep();
-}
-
-void Pass()
-{
-    Sweep();
-    std::vector<Timer*> due;
-    for (Timer* timer : gTimers)
-        if (timer->next <= gNow)
-            due.push_back(timer);
-    for (Timer* timer : due) {
-        if (!TimerAlive(timer))
-            continue;
-        RecordingPlatform* platform = timer->platform;
-        if (timer->id == kDlogRedrawTimerID) {
-            RemoveTimer(timer);
-            ZIM_DlogDrawControls(platform->GetWindowRef());
-            continue;
-        }
-        timer->next += timer->interval;
-        long id = timer->id;
-        Event([&] { platform->GetOwner()->WAPTimer(id); });
-    }
-}
-
-void Advance(long ms)
-{
-    const long target = gNow + ms;
-    for (;;) {
-        long earliest = target + 1;
-        for (Timer* timer : gTimers)
-            earliest = std::min(earliest, timer->next);
-        if (earliest > target) {
-            gNow = target;
-            Pass();
-            return;
-        }
-        gNow = std::max(gNow, earliest);
-        Pass();
-    }
-}
-
-long CountTimers()
-{
-    return static_cast<long>(gTimers.size());
-}
-
-void Script(const std::function<void(COS_Dlog*)>& action)
-{
-    gScript.push_back(action);
-}
-
-long ModalPassLimit()
-{
-    return kModalPassLimit;
-}
-
-void Reset()
-{
-    for (Timer* timer : gTimers)
-        delete timer;
-    gTimers.clear();
-    gScript.clear();
-    gNow = 0;
-    gEventDepth = gModalDepth = 0;
-}
-}  // namespace loop
-
-// ---------------------------------------------------------------------------------------
 // The platform double
-
-RecordingPlatform::~RecordingPlatform()
-{
-    for (Timer* timer : std::vector<Timer*>(gTimers))
-        if (timer->platform == this)
-            RemoveTimer(timer);
-    gPlatforms.erase(std::remove(gPlatforms.begin(), gPlatforms.end(), this), gPlatforms.end());
-}
 
 short RecordingPlatform::OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab)
 {
-    if (std::find(gPlatforms.begin(), gPlatforms.end(), this) == gPlatforms.end())
-        gPlatforms.push_back(this);
+    Track();
     if (gOS_ZIMMainPtr == nullptr || gOS_ZIMMainPtr->AppGetIOS_Application(0, nullptr) == nullptr)
         return kZIMErr_NoHostApplication;
     flags = OpenFlags(flags);
@@ -238,11 +106,7 @@ short RecordingPlatform::OS_CloseDlogOW()
     Note("close " + Name(mOwner));
     SaveWindowLocation();
     mWindow.shown = false;
-    mDeleteMarked = 1;
-    if (gEventDepth == 0 && gModalDepth == 0) {
-        COS_Dlog* owner = mOwner;
-        delete owner;  // this object goes with it
-    }
+    MarkClosed();  // this object may go with its dialog here
     return 0;
 }
 
@@ -280,23 +144,6 @@ short RecordingPlatform::OS_SizeDlogOW(long height, long width)
     return 0;
 }
 
-__EventLoopTimer* RecordingPlatform::OS_StartTimerOW(unsigned long ms, long id)
-{
-    auto* timer = new Timer{this, id, std::max(1L, static_cast<long>(ms)), gNow};
-    gTimers.push_back(timer);
-    return reinterpret_cast<__EventLoopTimer*>(timer);
-}
-
-short RecordingPlatform::OS_StopTimerOW(__EventLoopTimer* handle)
-{
-    for (Timer* timer : gTimers)
-        if (reinterpret_cast<__EventLoopTimer*>(timer) == handle && timer->platform == this) {
-            RemoveTimer(timer);
-            return 0;
-        }
-    return -108;
-}
-
 short RecordingPlatform::OS_SetTitleOW(char* title)
 {
     mWindow.title = title != nullptr ? title : "";
@@ -327,30 +174,15 @@ COS_DlogItem_Uni* RecordingPlatform::OS_CreateControlOW(COS_Dlog* dialog, long t
     return control;
 }
 
-short RecordingPlatform::OS_RunModalLoopOW()
+void RecordingPlatform::ModalStarts()
 {
-    ++gModalDepth;
     Note("modal " + Name(mOwner));
-    for (long pass = 0; !mClosed && pass < kModalPassLimit; ++pass) {
-        if (!gScript.empty()) {
-            std::function<void(COS_Dlog*)> action = gScript.front();
-            gScript.erase(gScript.begin());
-            COS_Dlog* owner = mOwner;
-            loop::Event([&] { action(owner); });
-        } else {
-            loop::Advance(1);
-        }
-    }
-    if (!mClosed)
-        mOwner->OS_CloseCancel();  // the scripted user gives up
-    --gModalDepth;
-    return 0;
 }
 
 short RecordingPlatform::DlogDetach(void*)
 {
     mClosed = 1;
-    mDeleteMarked = 1;
+    mDeleteMarked = true;
     SaveWindowLocation();
     Note("detach " + Name(mOwner));
     return 0;
@@ -545,7 +377,6 @@ void DialogTest::TearDown()
 {
     ZIM_DisposeDlogMgr();
     loop::Reset();
-    gPlatforms.clear();
     delete mApp;
     gOS_ZIMMainPtr = nullptr;
     ZIM_SetDlogPlatformHooks(nullptr);

@@ -1,6 +1,6 @@
 // dialog_test_support.h — what the dialog tests share: a recording double of the platform side
-// (windows, items, timers on a virtual clock and a scripted user for modal loops, all in
-// memory), a dialog class that records its hooks, a test application with a host, and a
+// (windows and items in memory, on the windows' shared event loop of window_double.h), a
+// dialog class that records its hooks, a test application with a host, and a
 // fixture that installs them and cleans up.
 #pragma once
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "platform/UAppMain.h"
 #include "qm_test_support.h"
 #include "stub_application.h"
+#include "window_double.h"
 
 namespace dlg_test {
 
@@ -51,10 +52,9 @@ public:
     short mActionOverride = -1;  // >= 0: the action value this item hands on
 };
 
-class RecordingPlatform : public COS_Dlog_Uni {
+class RecordingPlatform : public window_double::LoopPlatform {
 public:
-    RecordingPlatform(long resID, COS_Dlog* owner) : COS_Dlog_Uni(resID, owner) {}
-    ~RecordingPlatform() override;
+    RecordingPlatform(long resID, COS_Dlog* owner) : LoopPlatform(resID, owner) {}
 
     short OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab) override;
     short OS_CloseDlogOW() override;
@@ -68,8 +68,6 @@ public:
     short OS_SizeDlogOW(long height, long width) override;
     long OS_GetResourceWidthOW() override { return mWindow.width; }
     long OS_GetResourceHeightOW() override { return mWindow.height; }
-    __EventLoopTimer* OS_StartTimerOW(unsigned long ms, long id) override;
-    short OS_StopTimerOW(__EventLoopTimer* handle) override;
     short OS_SetTitleOW(char* title) override;
     short OS_SetTitleWOW(CWString&) override { return 0; }
     short OS_GetTitleOW(CString& title) override;
@@ -78,7 +76,6 @@ public:
                                          long right, char* title, long anchoring, long style) override;
     short OS_SetFocusItemOW(long item) override;
     long OS_GetFocusItemOW() override { return mFocus; }
-    short OS_RunModalLoopOW() override;
     short DlogDetach(void* host) override;
     short OS_SetWindowPlacementOW(long how) override;
 
@@ -88,26 +85,14 @@ public:
     // When set, items are made through the framework's factory with these makers instead of
     // as RecordingItem.
     static const ZIM_DlogItemMaker* sItemMakers;
-    short mDeleteMarked = 0;
+
+protected:
+    void ModalStarts() override;
 };
 
-// The virtual clock's event loop: timers fire at passes, closed dialogs are swept between
-// events, and a scripted user acts during modal loops.
-namespace loop {
-long Now();
-// One pass: sweeps closed dialogs, then fires every timer that is due.
-void Pass();
-// Moves the clock on by ms, one pass per millisecond step of the timers due.
-void Advance(long ms);
-long CountTimers();
-// Runs fn as one event of the window system: closed dialogs are deleted only after the
-// outermost event returns.
-void Event(const std::function<void()>& fn);
-// Actions of the scripted user, taken one per modal pass, each with the modal dialog.
-void Script(const std::function<void(COS_Dlog*)>& action);
-long ModalPassLimit();
-void Reset();
-}  // namespace loop
+// The event loop of the windows' double: timers on the virtual clock, closed dialogs swept
+// between events, the scripted user of modal loops.
+namespace loop = window_double::loop;
 
 // --- A dialog that records its hooks ----------------------------------------------------------
 class RecordingDlog : public COS_Dlog {

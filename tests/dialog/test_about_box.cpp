@@ -38,12 +38,6 @@ public:
     short mNoUpdate = 0;
 };
 
-// The version list has two columns, as its description says.
-COS_DlogItem_Uni* MakeTwoColumnList(COS_Dlog* dialog, long itemNo)
-{
-    return new FakeList(dialog, itemNo, 2);
-}
-
 class AboutBoxTest : public BundleDialogTest {
 protected:
     void SetUp() override
@@ -56,7 +50,6 @@ protected:
         mApp->SetPreferences(new CB_LLArray());
         mApp->AddToAppList(&mHost);
         ZIM_SetApplicationObject(&mHost);
-        mMakers[kDlogItem_List] = MakeTwoColumnList;
         qm_testing::ResetOpenedURLs();
     }
     void TearDown() override

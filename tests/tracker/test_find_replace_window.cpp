@@ -267,7 +267,8 @@ TEST_F(FindReplaceWindow, ReloadLoadsEveryBoxOfAMarkedPathOneTickEachThenRebuild
     EXPECT_EQ(mWindow->ValidateInplaceEdit(kFRItem_List, 0, Row(0), 0, edit), 0);
 
     // One box per tick: box 1 takes the new path, box 2 is not marked, box 3 shares box 1's.
-    loop::Advance(1);
+    // The new timer's first tick comes with the next pass of the loop, as the toolkit's.
+    loop::Pass();
     EXPECT_EQ(Loads(), std::vector<std::string>{"LoadPictureW 1 " + mNew + ":a.tif 0"});
     EXPECT_EQ(Item<FakeProgress>(mWindow, kFRItem_Progress)->mPassed.second, 1);
     loop::Advance(1);

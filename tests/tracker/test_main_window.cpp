@@ -54,14 +54,7 @@ protected:
     {
         WindowTest::SetUp();
         mSet = &mApp->GetPrefSettings();
-        tracker_test::NeutralScanSettings(*mSet);
-        mSet->mAutoSearchAndAssign = 0;
-        mSet->mAutoClose = 0;
-        mSet->mAskAssign = 0;
-        mSet->mAutoAssign = 0;
-        mSet->mUseLastModified = 0;
-        mSet->mSearchAll = 1;
-        mSet->RemoveAllPathNames();
+        tracker_test::HandDrivenWindowSettings(*mSet);
         mDisk = mRoot + "/disk";
         qm_test::MakeFolders(mDisk);
     }
@@ -110,13 +103,13 @@ protected:
     {
         long ticks = 0;
         while (ticks < limit && mWin->mTimer != nullptr) {
-            loop::Advance(1);
+            loop::Step();
             ++ticks;
         }
         return ticks;
     }
-    // One tick.
-    void Tick() { loop::Advance(1); }
+    // One tick of the window's timer.
+    void Tick() { loop::Step(); }
     // The search button, a second after the last press.
     void PressSearch()
     {
@@ -626,11 +619,6 @@ TEST_F(MainWindow, CheckMarksChooseTheFileOnlyWhenIdle)
     std::vector<PLItem*> kids = List()->Kids(top);
     ASSERT_EQ(kids.size(), 3u);
     CPictureArray* picture = mWin->RowPicture(top);
-    auto click = [&](PLItem* row, int32_t value) {
-        long answer = 0;
-        loop::Event([&] { answer = mWin->WAPTreeListEventOW(2, List(), List(), row, nullptr, nullptr, nullptr, &value); });
-        return std::make_pair(answer, value);
-    };
     auto marks = [&] {
         std::vector<long> v{List()->Value(top, kMainColCheck)};
         for (PLItem* k : kids)
@@ -638,15 +626,23 @@ TEST_F(MainWindow, CheckMarksChooseTheFileOnlyWhenIdle)
         return v;
     };
     EXPECT_EQ(marks(), (std::vector<long>{0, 1, 0, 0}));
-    click(kids[2], 1);
+    // The user clicks the check boxes of column 9 as the list hands them to the window.
+    ASSERT_TRUE(List()->UserCheck(kids[2], kMainColCheck)) << "column 9 is a check column";
     EXPECT_EQ(marks(), (std::vector<long>{0, 0, 0, 1}));
     EXPECT_EQ(picture->mCurUsedPic, mWin->RowRecord(kids[2]));
-    click(kids[2], 0);
+    List()->UserCheck(kids[2], kMainColCheck);
+    EXPECT_EQ(marks(), (std::vector<long>{0, 0, 0, 0}));
     EXPECT_EQ(picture->mCurUsedPic, nullptr);
     EXPECT_EQ(List()->PictureOf(top, kMainColStatus), "20018");
     // While a search runs the click is turned back and refused.
     PressSearch();
-    auto [answer, value] = click(top, 1);
+    List()->UserCheck(kids[0], kMainColCheck);
+    EXPECT_EQ(marks(), (std::vector<long>{0, 0, 0, 0}));
+    EXPECT_EQ(picture->mCurUsedPic, nullptr);
+    long value = 1;
+    int32_t column = kMainColCheck;
+    long answer = 0;
+    loop::Event([&] { answer = mWin->WAPTreeListEventOW(2, List(), List(), top, nullptr, nullptr, &value, &column); });
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(value, 0);
     // Nothing is dragged out of the list.

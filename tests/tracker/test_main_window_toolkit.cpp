@@ -1,16 +1,28 @@
-// test_main_window_toolkit.cpp — the main window on the toolkit's dialog layer instead of the
-// window double: what the window sets on its picture buttons, information texts and progress
-// bar reaches the toolkit controls.
+// test_main_window_toolkit.cpp — the product's windows on the toolkit's dialog layer instead of
+// the window double: what the main window sets on its picture buttons, information texts and
+// progress bar reaches the toolkit controls; its list has its ten columns and the user chooses
+// a found file with the check box of column 9; the lists of the find-and-replace window and the
+// settings window's search page show their column titles in the user's language.
 #include <Carbon/Carbon.h>
 
 #include <string>
+#include <vector>
 
+#include "HIToolbox/testing_databrowser.h"
+#include "HIToolbox/testing_toolkit.h"
 #include "carbon/UBaseDialog.h"
+#include "carbon/UOS_DlogItem_Mac_Lists.h"
 #include "carbon/ZIM_CarbonDialogs.h"
 #include "dialog/UOS_DlogMgr.h"
 #include "dialog/ZIM_DlogPlatform.h"
+#include "IOS_PictureBox.h"
 #include "toolkit_test_support.h"
 #include "tracker/UDlogControl.h"
+#include "tracker/UFindReplaceListWap.h"
+#include "tracker/UPrefWap.h"
+#include "tracker/USearchCfgTab.h"
+#include "tracker/UPictureArray.h"
+#include "tracker/UPrefSettings.h"
 #include "tracker/UQuillmoorDlog.h"
 #include "tracker/UQuillmoorMain.h"
 #include "window_sim.h"
@@ -55,6 +67,28 @@ protected:
         return qm_test::TakeText(value);
     }
 
+    // The columns of a list item's data browser.
+    static std::vector<qm_testing::DataBrowserColumnInfo> Columns(COS_Dlog* window, long item)
+    {
+        COS_DlogItem_Uni* list = window != nullptr ? window->GetDlogItem(item) : nullptr;
+        if (list == nullptr || list->GetControl() == nullptr)
+            return {};
+        return qm_testing::InspectDataBrowser(list->GetControl()).columns;
+    }
+    static std::vector<std::string> Titles(const std::vector<qm_testing::DataBrowserColumnInfo>& columns)
+    {
+        std::vector<std::string> titles;
+        for (const qm_testing::DataBrowserColumnInfo& column : columns)
+            titles.push_back(column.title);
+        return titles;
+    }
+    // Runs the main window's timer until its machine rests.
+    void RunIdle()
+    {
+        for (int i = 0; i < 200 && mWin->mTimer != nullptr; ++i)
+            qm_testing::RunFor(1);
+    }
+
     CQuillmoorDlog* mWin = nullptr;
     short mBuilt = -1;
 };
@@ -85,6 +119,148 @@ TEST_F(MainWindowOnToolkit, PictureButtonsTextsAndProgressReachTheControls)
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(GetControl32BitMaximum(bar), 12);
     EXPECT_EQ(GetControl32BitValue(bar), 3);
+}
+
+TEST_F(MainWindowOnToolkit, TheListHasItsTenColumnsInTheUsersLanguage)
+{
+    struct Case {
+        long language;
+        std::vector<std::string> titles;
+    } const cases[] = {
+        {1, {"Dateiname", "Treffer", "Gr\xC3\xB6\xC3\x9F" "e", "Format", "Farbmodell", "Aufl\xC3\xB6sung", "Vorschau",
+             "Datei", "Status", "Wahl"}},
+        {2, {"File name", "Found", "Size", "Format", "Colour", "Resolution", "Preview", "File", "Status", "Use"}},
+    };
+    for (const Case& c : cases) {
+        mApp->AppSetlanguage(c.language, nullptr);
+        mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));
+        ASSERT_NE(mWin, nullptr);
+        std::vector<qm_testing::DataBrowserColumnInfo> columns = Columns(mWin, kMainItemTreeList);
+        EXPECT_EQ(Titles(columns), c.titles) << c.language;
+        ASSERT_EQ(columns.size(), 10u);
+        // The widths are the description's shares of the list's width; the last column takes
+        // the rest.
+        Rect frame{};
+        GetControlBounds(Control(kMainItemTreeList), &frame);
+        const long room = frame.right - frame.left - 20;
+        const long percents[] = {24, 7, 14, 8, 8, 9, 10, 8, 6};
+        long used = 0;
+        for (size_t col = 0; col < 9; ++col) {
+            const long width = static_cast<long>(static_cast<float>(room) / 100.0f * static_cast<float>(percents[col]));
+            EXPECT_EQ(columns[col].width, width) << "column " << col;
+            used += width;
+        }
+        EXPECT_EQ(columns[9].width, room - used);
+        // The file names open and close their pictures' rows; the preview and the status are
+        // pictures, the last column a check box.
+        qm_testing::DataBrowserInfo browser = qm_testing::InspectDataBrowser(Control(kMainItemTreeList));
+        EXPECT_EQ(browser.disclosureColumn, static_cast<DataBrowserPropertyID>(kListColumnProperty + kMainColName));
+        for (long col = 0; col < 10; ++col) {
+            auto* list = dynamic_cast<COS_DlogItem_Mac_TreeList*>(mWin->GetDlogItem(kMainItemTreeList));
+            ASSERT_NE(list, nullptr);
+            long kind = col == kMainColName                                  ? kTLKind_TreeText
+                        : col == kMainColPreview || col == kMainColStatus ? kTLKind_Picture
+                        : col == kMainColCheck                              ? kTLKind_Check
+                                                                            : kTLKind_Text;
+            EXPECT_EQ(list->KindOf(col), kind) << "column " << col;
+        }
+        mWin->OS_CloseCancel();
+        mWin = nullptr;
+        qm_testing::RunPending();
+    }
+}
+
+TEST_F(MainWindowOnToolkit, TheCheckBoxOfAFoundFileChoosesItAndUncheckingLeavesNone)
+{
+    // One picture whose file is found twice on the disk.
+    CPrefSettings& set = mApp->GetPrefSettings();
+    tracker_test::HandDrivenWindowSettings(set);
+    const std::string disk = mRoot + "/disk";
+    for (const char* folder : {"/x", "/y"}) {
+        qm_test::MakeFolders(disk + folder);
+        qm_test::WriteFileBytes(disk + folder + "/A.tif", "picture");
+    }
+    CWString folder;
+    const std::string colon = Colon(disk);
+    folder.SetUTF8(const_cast<char*>(colon.c_str()));
+    set.AddPathName(folder, 1);
+    set.SaveToSet(set.mCurSet);
+    host_sim::Box box;
+    box.id = 11;
+    box.path = "Gone:old:A.tif";
+    box.state = kPictureStateMissing;
+    mHost.AddDocument("Work:Catalogue.indd").boxes.push_back(box);
+
+    qm_testing::SetModalPassLimit(50);
+    mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));
+    ASSERT_NE(mWin, nullptr);
+    RunIdle();
+    AddSeconds(1);
+    qm_testing::ClickControl(Control(kMainItemSearch));
+    RunIdle();
+    ASSERT_EQ(mWin->GetDlogControl()->GetMode(), kQMVIdle);
+
+    ControlRef browser = Control(kMainItemTreeList);
+    auto* list = dynamic_cast<COS_DlogItem_Uni_TreeList*>(mWin->GetDlogItem(kMainItemTreeList));
+    ASSERT_NE(list, nullptr);
+    list->SetupNextItems(nullptr, kTLItems_Children);
+    PLItem* top = list->NextItem();
+    ASSERT_NE(top, nullptr);
+    CPictureArray* picture = mWin->RowPicture(top);
+    ASSERT_NE(picture, nullptr);
+    list->OpenContainerRemote(top);
+    std::vector<PLItem*> kids;
+    list->SetupNextItems(top, kTLItems_Children);
+    while (PLItem* kid = list->NextItem())
+        kids.push_back(kid);
+    ASSERT_EQ(kids.size(), 2u);
+    auto checked = [&] {
+        std::vector<PLItem*> rows;
+        for (PLItem* row : {top, kids[0], kids[1]})
+            if (list->GetColValue(row, kMainColCheck) != 0)
+                rows.push_back(row);
+        return rows;
+    };
+    auto click = [&](PLItem* row) {
+        qm_testing::ClickDataBrowserCell(browser, reinterpret_cast<DataBrowserItemID>(row),
+                                         kListColumnProperty + kMainColCheck);
+    };
+    // The search chose one of the files; the user checks the other one instead: it becomes
+    // the chosen one, alone.
+    ASSERT_NE(picture->mCurUsedPic, nullptr);
+    PLItem* other = mWin->RowRecord(kids[0]) == picture->mCurUsedPic ? kids[1] : kids[0];
+    click(other);
+    EXPECT_EQ(checked(), std::vector<PLItem*>{other});
+    EXPECT_EQ(picture->mCurUsedPic, mWin->RowRecord(other));
+    // Unchecking it leaves the picture without a chosen file.
+    click(other);
+    EXPECT_EQ(checked(), std::vector<PLItem*>{});
+    EXPECT_EQ(picture->mCurUsedPic, nullptr);
+    mWin->OS_CloseCancel();
+    mWin = nullptr;
+}
+
+TEST_F(MainWindowOnToolkit, TheOtherWindowsListsShowTheirColumnTitles)
+{
+    mApp->AppSetlanguage(1, nullptr);
+    COS_Dlog* find = Open(kQuillmoorDlogFindReplace);
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(Titles(Columns(find, kFRItem_List)), (std::vector<std::string>{"Pfad", "Status"}));
+    find->OS_CloseCancel();
+    qm_testing::RunPending();
+
+    mApp->AppSetlanguage(2, nullptr);
+    long result = 0;
+    COS_Dlog* settings = Open(kQuillmoorDlogSettings, reinterpret_cast<long>(&result));
+    ASSERT_NE(settings, nullptr);
+    COS_Dlog* page = ZIM_GetDlogMgr()->FindDlogByResID(kQuillmoorDlogSearchTab);
+    EXPECT_EQ(Titles(Columns(page, kSearchItem_Folders)), (std::vector<std::string>{"Folder", ""}));
+    // The folders' found and missing marks are pictures.
+    auto* folders = page != nullptr ? dynamic_cast<COS_DlogItem_Mac_TreeList*>(page->GetDlogItem(kSearchItem_Folders)) : nullptr;
+    ASSERT_NE(folders, nullptr);
+    EXPECT_EQ(folders->KindOf(1), kTLKind_Picture);
+    settings->OS_CloseCancel();
+    qm_testing::RunPending();
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,8 @@
 #include "tracker/UDlogControl.h"
 #include "tracker/UPictureArray.h"
 #include "tracker/UQuillmoorDlog.h"
+#include "tree_list_double.h"
+#include "window_double.h"
 
 using html_test::HtmlTest;
 using html_test::ReadFile;
@@ -34,33 +35,27 @@ namespace {
 struct Recorder {
     std::vector<std::pair<unsigned long, long>> timersStarted;  // (ms, id)
     long timersStopped = 0;
-    long redraws = 0;
     std::vector<std::string> picturePaths;
     std::vector<long> pictureIds;
 };
 Recorder* gRec = nullptr;
 
-int gTimerToken = 0;
-
-class FakeWindowPlatform : public COS_Dlog_Uni {
+// The window's platform on the windows' event loop, which records the timers it is given.
+class FakeWindowPlatform : public window_double::LoopPlatform {
 public:
-    using COS_Dlog_Uni::COS_Dlog_Uni;
+    using LoopPlatform::LoopPlatform;
     short OS_SetTitleWOW(CWString&) override { return 0; }
     short OS_GetTitleWOW(CWString&) override { return 0; }
-    short OS_RedrawDlogOW() override
-    {
-        ++gRec->redraws;
-        return 0;
-    }
+    short OS_RedrawDlogOW() override { return 0; }
     __EventLoopTimer* OS_StartTimerOW(unsigned long ms, long id) override
     {
         gRec->timersStarted.push_back({ms, id});
-        return reinterpret_cast<__EventLoopTimer*>(&gTimerToken);
+        return LoopPlatform::OS_StartTimerOW(ms, id);
     }
-    short OS_StopTimerOW(__EventLoopTimer*) override
+    short OS_StopTimerOW(__EventLoopTimer* handle) override
     {
         ++gRec->timersStopped;
-        return 0;
+        return LoopPlatform::OS_StopTimerOW(handle);
     }
 };
 
@@ -69,113 +64,14 @@ COS_Dlog_Uni* NewPlatform(long resID, COS_Dlog* owner)
     return new FakeWindowPlatform(resID, owner);
 }
 
-// Every item keeps whether it is shown and enabled.
-struct ItemState {
-    virtual ~ItemState() = default;
-    short mEnabled = -1;  // -1: never switched
-    short mVisible = -1;
-};
-
-template <class Kind>
-class Tracked : public Kind, public ItemState {
-public:
-    Tracked(COS_Dlog* dialog, long itemNo) : Kind(dialog, itemNo) {}
-    void EnableOW(short enable) override { mEnabled = enable; }
-    void VisibleOW(short visible) override { mVisible = visible; }
-    short IsVisibleOW() override { return mVisible; }
-    void InvalOW() override {}
-};
-
-class FakeButton : public Tracked<COS_DlogItem_Uni_Btn> {
-public:
-    using Tracked::Tracked;
-    void SetPictureOW(long resID) override { mPicture = resID; }
-    long mPicture = 0;
-};
-
-class FakeText : public Tracked<COS_DlogItem_Uni_Text> {
-public:
-    using Tracked::Tracked;
-    short SetTitleOW(char* text) override
-    {
-        mText = text;
-        return 0;
-    }
-    std::string mText;
-};
-
-class FakeBar : public Tracked<COS_DlogItem_Uni_ProgressBar> {
-public:
-    using Tracked::Tracked;
-    short SetUpProgressOW(long, long) override { return 0; }
-};
-
-class FakeBrowser : public Tracked<COS_DlogItem_Uni_Browser> {
-public:
-    using Tracked::Tracked;
-    using COS_DlogItem_Uni_Browser::LoadURL;
-    short LoadURL(char* url) override
-    {
-        mURLs.push_back(url);
-        return 0;
-    }
-    std::vector<std::string> mURLs;
-};
-
-class FakePicture : public Tracked<COS_DlogItem_Uni_Picture> {
-public:
-    using Tracked::Tracked;
-};
-
-// Rows as plain objects: top-level rows and their children, with data and selection.
-class FakeTree : public Tracked<COS_DlogItem_Uni_TreeList> {
-public:
-    using Tracked::Tracked;
-    PLItem* Add(PLItem* parent, long data)
-    {
-        mRows.emplace_back(new PLItem);
-        PLItem* row = mRows.back().get();
-        row->mParent = parent;
-        row->mLink = data;
-        return row;
-    }
-    long GetRowDataOW(PLItem* row) override { return row->mLink; }
-    long CountRowsOW(PLItem* parent, long) override
-    {
-        long n = 0;
-        for (auto& r : mRows)
-            n += r->mParent == parent ? 1 : 0;
-        return n;
-    }
-    void SetupNextSelRowOW() override { mCursor = 0; }
-    PLItem* NextSelRowOW() override { return mCursor < mSelected.size() ? mSelected[mCursor++] : nullptr; }
-    short SelRowOW(PLItem* row) override
-    {
-        mSelected.push_back(row);
-        return 0;
-    }
-    short UnSelRowOW(PLItem*) override { return 0; }
-    short UnSelAllRowsOW() override
-    {
-        mSelected.clear();
-        return 0;
-    }
-    short IsRowSelectedOW(PLItem*) override { return 0; }
-    void SetupNextItemsOW(PLItem*, long) override {}
-    PLItem* GetItemParentContainerOW(PLItem* row) override { return row->mParent; }
-    short OpenContainerRemoteOW(PLItem*) override { return 0; }
-    short CloseContainerOW(PLItem*) override { return 0; }
-    long GetItemPositionOW(PLItem*) override { return 0; }
-    void EnableWindowRedrawOW(short) override {}
-    short DuplicatePLItemOW(PLItem*, PLItem*) override { return 0; }
-    short IsContainerOpenOW(PLItem*) override { return 1; }
-    short EnsureVisibleOW(PLItem*) override { return 0; }
-    short SortListOW(PLItem*, long, short) override { return 0; }
-
-    std::vector<std::unique_ptr<PLItem>> mRows;
-    std::vector<PLItem*> mSelected;
-    size_t mCursor = 0;
-};
+// The item kinds of the windows' double, without toolkit controls: each keeps whether it was
+// shown and enabled.
+using dlg_test::FakeBrowser;
+using dlg_test::FakeBtn;
+using dlg_test::FakeProgress;
+using dlg_test::FakeText;
+using dlg_test::Headless;
+using tree_test::SimTreeList;
 
 COS_Picture* PictureFromPath(char* path)
 {
@@ -210,6 +106,7 @@ protected:
     void TearDown() override
     {
         CloseWindow();
+        window_double::loop::Reset();
         ZIM_SetDlogPlatformHooks(nullptr);
         ZIM_SetDlogPictureHooks(ZIM_DlogPictureHooks());
         gRec = nullptr;
@@ -220,30 +117,44 @@ protected:
     void OpenWindow()
     {
         mWindow = new CQuillmoorDlog(0x100, nullptr, nullptr);
+        mStates.clear();
         for (long n : {4L, 9L, 25L, 28L, 16L})
-            Add(new Tracked<COS_DlogItem_Uni>(mWindow, n));
+            Add(new Headless<COS_DlogItem_Uni>(mWindow, n));
         for (long n : {5L, 6L, 8L, 12L, 18L, 19L, 23L, 24L})
-            Add(new FakeButton(mWindow, n));
-        Add(mText = new FakeText(mWindow, 2));
-        Add(mBar = new FakeBar(mWindow, 3));
-        Add(mTree = new FakeTree(mWindow, 10));
-        Add(mInfo = new FakeBrowser(mWindow, 11));
-        Add(mCfg = new FakeBrowser(mWindow, 17));
-        Add(new FakePicture(mWindow, 15));
+            Add(new FakeBtn(mWindow, n));
+        mText = Add(new FakeText(mWindow, 2));
+        Add(new FakeProgress(mWindow, 3));
+        mTree = Add(new SimTreeList(mWindow, 10));
+        mInfo = Add(new FakeBrowser(mWindow, 11));
+        mCfg = Add(new FakeBrowser(mWindow, 17));
+        Add(new Headless<COS_DlogItem_Uni_Picture>(mWindow, 15));
         mControl = mWindow->GetDlogControl();
         ASSERT_NE(mControl, nullptr);
         mRec = Recorder();  // the picture item's first, empty picture
     }
-    void Add(COS_DlogItem_Uni* item) { mWindow->AddDlogItem(item); }
+    template <class Item>
+    Item* Add(Item* item)
+    {
+        mWindow->AddDlogItem(item);
+        mStates[item->GetItemNo()] = {&item->mEnabledSet, &item->mVisibleSet};
+        return item;
+    }
+    // A row of the tree list with the data value.
+    PLItem* AddRow(PLItem* parent, long data)
+    {
+        PLItem* row = mTree->AddRow(parent, kTLPos_Append, 0, nullptr);
+        mTree->SetRowData(row, data);
+        return row;
+    }
     void CloseWindow()
     {
         delete mWindow;
         mWindow = nullptr;
     }
-    ItemState* Item(long n) { return dynamic_cast<ItemState*>(mWindow->GetDlogItem(n)); }
-    short Visible(long n) { return Item(n)->mVisible; }
-    short Enabled(long n) { return Item(n)->mEnabled; }
-    long SearchPicture() { return static_cast<FakeButton*>(mWindow->GetDlogItem(12))->mPicture; }
+    // The last showing and enabling an item was given; -1 while none.
+    short Visible(long n) { return *mStates.at(n).second; }
+    short Enabled(long n) { return *mStates.at(n).first; }
+    long SearchPicture() { return static_cast<FakeBtn*>(mWindow->GetDlogItem(12))->mPicture; }
     std::string HtmlFolder() { return mTemp + "/HARROWBY/InDesignCS4/HTML"; }
     // The POSIX path of the HTML folder as the controller named it.
     std::string HtmlPosix()
@@ -280,9 +191,9 @@ protected:
     CQuillmoorMain* mApp = nullptr;
     CQuillmoorDlog* mWindow = nullptr;
     CDlogControl* mControl = nullptr;
+    std::map<long, std::pair<short*, short*>> mStates;  // item: (enabled, shown)
     FakeText* mText = nullptr;
-    FakeBar* mBar = nullptr;
-    FakeTree* mTree = nullptr;
+    SimTreeList* mTree = nullptr;
     FakeBrowser* mInfo = nullptr;
     FakeBrowser* mCfg = nullptr;
 };
@@ -336,7 +247,7 @@ TEST_F(WindowModes, EachModeRunsItsEntryAction)
         const std::string before = Groups();
         mWindow->mAbort = c.abort;
         if (c.rows)
-            mTree->Add(nullptr, 0);
+            AddRow(nullptr, 0);
         EXPECT_EQ(mControl->SetMode(c.mode), c.result) << c.mode;
         EXPECT_EQ(Groups(), std::string(c.groups).empty() ? before : c.groups) << c.mode;
         EXPECT_EQ(mControl->GetMode(), c.modeAfter) << c.mode;
@@ -419,7 +330,7 @@ TEST_F(WindowModes, ProgressTextsFollowTheMode)
         mApp->GetPrefSettings().mShowPicturePreview = c.preview;
         mControl->SetMode(c.mode);
         mControl->SetProgressBar(c.current, c.total);
-        EXPECT_EQ(mText->mText, c.text) << c.mode;
+        EXPECT_EQ(mText->mTitle, c.text) << c.mode;
     }
 }
 
@@ -430,7 +341,7 @@ TEST_F(WindowModes, AFormatCanOnlyEverTakeTheTwoNumbers)
     CString format(20001, 45);
     mControl->SetMode(kQMVVerifySearchFolder);
     mControl->SetProgressBar(1, 2);
-    EXPECT_EQ(mText->mText, "Folder 1 of 2");
+    EXPECT_EQ(mText->mTitle, "Folder 1 of 2");
     EXPECT_STREQ(format.Get(), "Folder %ld of %ld");
 }
 
@@ -466,12 +377,12 @@ TEST_F(WindowModes, PagesShownByTheModesAndTheSelection)
     CPictureArray picture(1, 1, 0, nullptr, nullptr);
     picture.mPicPath.SetUTF8(const_cast<char*>("Root:Jobs:wanted.tif"));
     picture.mPreviewPath.Set(const_cast<char*>("Root:tmp:PicPreview1"));
-    PLItem* top = mTree->Add(nullptr, reinterpret_cast<long>(&picture));
+    PLItem* top = AddRow(nullptr, reinterpret_cast<long>(&picture));
     CB_LLArray found;
     CWString foundPath;
     foundPath.SetUTF8(const_cast<char*>("Root:Archiv:found.tif"));
     found.InsCWString(kFilePath, foundPath.Get());
-    PLItem* child = mTree->Add(top, reinterpret_cast<long>(&found));
+    PLItem* child = AddRow(top, reinterpret_cast<long>(&found));
     mTree->SelRow(top);
     mControl->ShowExtendedPictureInformation();
     EXPECT_EQ(mRec.picturePaths, std::vector<std::string>{"Root:tmp:PicPreview1"});

@@ -187,4 +187,16 @@ void NeutralScanSettings(CPrefSettings& settings)
     settings.mUseProtectedLayer = 1;
 }
 
+void HandDrivenWindowSettings(CPrefSettings& settings)
+{
+    NeutralScanSettings(settings);
+    settings.mAutoSearchAndAssign = 0;
+    settings.mAutoClose = 0;
+    settings.mAskAssign = 0;
+    settings.mAutoAssign = 0;
+    settings.mUseLastModified = 0;
+    settings.mSearchAll = 1;
+    settings.RemoveAllPathNames();
+}
+
 }  // namespace tracker_test

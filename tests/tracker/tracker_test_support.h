@@ -70,5 +70,8 @@ protected:
 // master-page pictures, names compared whole and case-blind, only the current document, every
 // layer including protected ones. A test sets what it is about on top.
 void NeutralScanSettings(CPrefSettings& settings);
+// The neutral settings for the main window driven by hand: nothing searched, chosen, asked or
+// closed on its own, every folder searched to the end, no search folders.
+void HandDrivenWindowSettings(CPrefSettings& settings);
 
 }  // namespace tracker_test

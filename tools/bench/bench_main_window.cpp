@@ -44,7 +44,7 @@ protected:
     {
         long mode = w->GetDlogControl()->GetMode();
         double t = Seconds();
-        loop::Advance(1);
+        loop::Step();
         mTicks.push_back({Seconds() - t, mode});
     }
     std::vector<Tick> mTicks;

@@ -2,6 +2,7 @@
 // its state in memory, and makes a toolkit control when the test gives it a window.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -34,14 +35,28 @@ extern OpaqueWindowPtr* gItemControlWindow;
 // Makers of every kind the framework makes from descriptions (2-18 but 13; 6, 11, 15 none).
 extern const ZIM_DlogItemMaker kItemMakers[kDlogItem_MakerCount];
 
-// Create with a toolkit control in gItemControlWindow when there is one.
+// Create with a toolkit control in gItemControlWindow when there is one. The item also keeps
+// the last enabling and showing it was given (-1 while it was given none), with or without a
+// control.
 template <class Kind>
 class Headless : public Kind {
 public:
     using Kind::Kind;
     short CreateOW(char* title, long, long, long top, long left, long bottom, long right) override;
+    void EnableOW(short enable) override
+    {
+        mEnabledSet = enable;
+        Kind::EnableOW(enable);
+    }
+    void VisibleOW(short visible) override
+    {
+        mVisibleSet = visible;
+        Kind::VisibleOW(visible);
+    }
     std::string mCreatedTitle;
     short mCreateResult = 0;
+    short mEnabledSet = -1;
+    short mVisibleSet = -1;
 };
 
 template <class Kind>
@@ -88,7 +103,9 @@ public:
     bool mDefault = false;
 };
 
-// The platform's list as plain rows.
+// The platform's list as plain rows. Like the platform's list it has the columns inserted into
+// it (from the description, or the number a test gives for a list it uses alone), and keeps
+// the cells written beyond them.
 class FakeList : public Headless<COS_DlogItem_Uni_List> {
 public:
     struct Row {
@@ -96,7 +113,7 @@ public:
         long data = 0;
         bool selected = false;
     };
-    FakeList(COS_Dlog* dialog, long itemNo, long cols = 1) : Headless(dialog, itemNo), mCols(cols) {}
+    FakeList(COS_Dlog* dialog, long itemNo, long cols = 0) : Headless(dialog, itemNo), mCols(cols) {}
     ~FakeList() override { DeleteAllRows(); }
 
     short DeleteRowOW(long row) override
@@ -108,8 +125,9 @@ public:
     long CountRowsOW() override { return static_cast<long>(mRows.size()); }
     short SetColTextOW(char* text, long col, long row) override
     {
-        mRows[row].cols.resize(mCols);
-        mRows[row].cols[col] = text;
+        std::vector<std::string>& cells = mRows[row].cols;
+        cells.resize(std::max<size_t>(cells.size(), static_cast<size_t>(std::max(mCols, col + 1))));
+        cells[col] = text;
         return 0;
     }
     short GetColTextOW(CString& text, long col, long row) override
@@ -173,6 +191,7 @@ public:
     {
         mColumnWidths.push_back(width);
         mColumnTitles.push_back(title != nullptr ? title : "");
+        ++mCols;
         return 0;
     }
     long mCols;

@@ -2,8 +2,9 @@
 // dialog tests and the benchmark: it keeps the shown rows per parent, open containers and the
 // selection, and sends the row notifications as the platform layer does (a closing container:
 // 0, 1 for each shown descendant in display order, 2; an opened one: 3; a deleted row: 1 for
-// its shown descendants, children first, then for the row). A dialog whose tree-list hooks a
-// test sets is beside it.
+// its shown descendants, children first, then for the row). Like the platform's list it has no
+// column until one is inserted. A dialog whose tree-list hooks a test sets is beside it, and
+// the list of the windows' double (SimTreeList) after it.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "dialog/UOS_Dlog.h"
 #include "dialog/UOS_DlogItem_Uni_TreeList.h"
 #include "foundation/UWString.h"
+#include "item_doubles.h"
 
 namespace tree_test {
 
@@ -44,7 +46,11 @@ public:
     std::set<PLItem*> mOpen, mSelected;
     std::map<std::pair<PLItem*, long>, std::string> mTexts;
     std::vector<short> mRedraws;  // EnableWindowRedrawOW arguments in order
-    long mCols = 1;
+    // Columns as the platform's: none until inserted (from the description or by a test).
+    long mCols = 0;
+    std::vector<std::string> mColumnTitles;
+    std::vector<long> mColumnWidths;
+    std::vector<long> mColumnKinds;
     long mLoads = 0, mKills = 0;
     short mDuplicateAnswer = 0;   // DuplicatePLItemOW's answer
     long mDuplicateCalls = 0;
@@ -134,6 +140,19 @@ public:
         return 0;
     }
     long CountColsOW() override { return mCols; }
+    long InsertColumnOW(char* title, TreeListColType kind, long width, long) override
+    {
+        mColumnTitles.push_back(title != nullptr ? title : "");
+        mColumnWidths.push_back(width);
+        mColumnKinds.push_back(static_cast<long>(kind));
+        ++mCols;
+        return 0;
+    }
+    // The kind a column was inserted with; -1 for a column that was never inserted.
+    long ColumnKind(long col) const
+    {
+        return col >= 0 && col < static_cast<long>(mColumnKinds.size()) ? mColumnKinds[static_cast<size_t>(col)] : -1;
+    }
     Picture** LoadPictureOW(long, CString&) override
     {
         ++mLoads;
@@ -247,6 +266,108 @@ public:
     {
         return event == kTLEvent_Drop && mDropAnswer ? mDropAnswer(row, other) : 0;
     }
+};
+
+// The tree list of the windows' double: the outline model above with what the toolkit's list
+// adds: 8-bit texts, row data, cell values and pictures, counts and the selection walk,
+// sorting through the dialog's sort order, and a user who edits cells in place, clicks check
+// cells and starts drags, each answered by the dialog as the toolkit's list asks it. Column
+// kinds are the toolkit's (the description's key 25): only a check column takes a click, and
+// only a picture column shows its picture.
+class SimTreeList : public dlg_test::Headless<FakeTreeList> {
+public:
+    SimTreeList(COS_Dlog* dialog, long itemNo) : Headless(dialog, itemNo) {}
+
+    using FakeTreeList::GetColTextOW;
+    using FakeTreeList::SetColTextOW;
+    short SetColTextOW(char* text, PLItem* row, long col, long) override
+    {
+        mTexts[{row, col}] = text != nullptr ? text : "";
+        return 0;
+    }
+    short GetColTextOW(CString& text, PLItem* row, long col) override
+    {
+        text.Set(const_cast<char*>(mTexts[{row, col}].c_str()));
+        return 0;
+    }
+    short SetPictureOW(PLItem* row, long col, COS_TLCellDataInfo* picture) override;
+    short SetColValueOW(long value, PLItem* row, long col) override
+    {
+        mValues[{row, col}] = value;
+        return 0;
+    }
+    long GetColValueOW(PLItem* row, long col) override
+    {
+        auto it = mValues.find({row, col});
+        return it != mValues.end() ? it->second : 0;
+    }
+    short SetRowDataOW(PLItem* row, long value) override
+    {
+        mData[row] = value;
+        return 0;
+    }
+    long GetRowDataOW(PLItem* row) override
+    {
+        auto it = mData.find(row);
+        return it != mData.end() ? it->second : 0;
+    }
+    long CountRowsOW(PLItem* parent, long flags) override;
+    void SetupNextSelRowOW() override;
+    PLItem* NextSelRowOW() override;
+    short SelOnlyThisRowOW(PLItem* row) override
+    {
+        mSelected.clear();
+        mSelected.insert(row);
+        return 0;
+    }
+    void EnableOW(short enable) override { mEnabled = enable; }
+    // The platform sorts a level with the dialog's order: a row goes after another when the
+    // dialog says so (a stable sort, so rows the order calls equal keep their places).
+    short SortListOW(PLItem* parent, long col, short ascending) override;
+
+    // --- The user.
+    // Edits the cell in place: the text stays when the dialog takes it. The dialog's answer.
+    short UserEdit(PLItem* row, long col, const std::string& utf8);
+    // Clicks the check box of a cell: the dialog is told the new value (event 2, with the
+    // column), and unless it refuses the cell takes the value and the dialog hears of the
+    // change. False when the column is no check column: the click does nothing there.
+    bool UserCheck(PLItem* row, long col);
+    // Starts dragging the selected rows: true when the dialog lets rows go (event 3).
+    bool UserDrag();
+
+    // --- The test face.
+    std::vector<PLItem*> Rows() { return Shown(nullptr); }  // the top-level rows in display order
+    std::vector<PLItem*> Top() { return Shown(nullptr); }
+    std::vector<PLItem*> Kids(PLItem* row) { return Shown(row); }
+    PLItem* Row(size_t index)
+    {
+        std::vector<PLItem*> rows = Rows();
+        return index < rows.size() ? rows[index] : nullptr;
+    }
+    std::string Text(PLItem* row, long col) { return mTexts[{row, col}]; }
+    long Value(PLItem* row, long col) { return GetColValueOW(row, col); }
+    // The picture a cell shows: its id, its file name, or "" for none (and in a column that
+    // shows no pictures).
+    std::string PictureOf(PLItem* row, long col);
+    // The picture's resource id; -1 for a cell given no picture or a named one, 0 untouched
+    // (and in a column that shows no pictures).
+    long Picture(PLItem* row, long col);
+    void Select(std::initializer_list<size_t> rows)
+    {
+        mSelected.clear();
+        for (size_t r : rows)
+            mSelected.insert(Row(r));
+    }
+
+    std::map<PLItem*, long> mData;
+    std::map<std::pair<PLItem*, long>, long> mValues;
+    std::map<std::pair<PLItem*, long>, std::string> mPictures;
+    std::vector<PLItem*> mSelWalk;
+    size_t mSelCursor = 0;
+    short mEnabled = 1;
+
+private:
+    bool ShowsPictures(long col) const;
 };
 
 }  // namespace tree_test

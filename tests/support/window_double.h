@@ -1,0 +1,65 @@
+// window_double.h — the in-memory window system every windows test shares: a virtual clock
+// whose timers fire as the toolkit's do (the first time on the next pass, then every
+// interval; the framework's redraw timer once, drawing the window's controls), dialogs whose windows were closed deleted only between events, and a scripted
+// user who acts once per pass of a modal loop. A platform double of the dialog framework
+// derives from LoopPlatform and gets its timers, its modal loop and its deferred deletion
+// from here.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "dialog/UOS_Dlog.h"
+#include "dialog/UOS_Dlog_Uni.h"
+
+namespace window_double {
+
+class LoopPlatform : public COS_Dlog_Uni {
+public:
+    LoopPlatform(long resID, COS_Dlog* owner) : COS_Dlog_Uni(resID, owner) {}
+    // Stops its timers and leaves the loop.
+    ~LoopPlatform() override;
+
+    __EventLoopTimer* OS_StartTimerOW(unsigned long ms, long id) override;
+    short OS_StopTimerOW(__EventLoopTimer* handle) override;
+    // One scripted action per pass, else a millisecond of the clock; a window the script
+    // leaves open after the pass limit is cancelled, as a user who gives up.
+    short OS_RunModalLoopOW() override;
+
+    // Closed: the next sweep deletes the dialog.
+    bool mDeleteMarked = false;
+
+protected:
+    // Joins the loop's platforms (once): its closed dialog is swept, its timers fire.
+    void Track();
+    // Marks the window closed; the dialog goes at once outside an event, else after it.
+    void MarkClosed();
+    // A modal loop of this window starts.
+    virtual void ModalStarts() {}
+};
+
+// Every tracked platform, oldest first.
+const std::vector<LoopPlatform*>& Platforms();
+
+namespace loop {
+long Now();
+// One pass: sweeps closed dialogs, then fires every timer that is due, each as one event.
+void Pass();
+// Moves the clock on by ms, one pass at each moment a timer is due and one at the end.
+void Advance(long ms);
+// Moves the clock on to the next moment a timer is due and makes that one pass: one tick of
+// each timer due then (only a pass when no timer runs).
+void Step();
+long CountTimers();
+// Runs fn as one event of the window system: closed dialogs are deleted only after the
+// outermost event returns.
+void Event(const std::function<void()>& fn);
+// Actions of the scripted user, taken one per modal pass, each with the modal dialog.
+void Script(const std::function<void(COS_Dlog*)>& action);
+long ModalPassLimit();
+// Deletes the dialogs whose windows were closed, unless an event or a modal loop runs.
+void Sweep();
+// Drops the timers, the script and the platform list and sets the clock to 0.
+void Reset();
+}  // namespace loop
+
+}  // namespace window_double
