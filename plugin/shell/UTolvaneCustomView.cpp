@@ -145,6 +145,17 @@ void TolvaneCustomView::WindowActivated()
     sRedrawing = false;
 }
 
+void TolvaneCustomView::WindowChanged()
+{
+    // The dialog's redraw may change the panel's window again.
+    static bool sRedrawing = false;
+    if (mDialog == nullptr || sRedrawing)
+        return;
+    sRedrawing = true;
+    mDialog->DlogRedraw(nullptr);
+    sRedrawing = false;
+}
+
 void TolvaneCustomView::ConstrainDimensions(int32_t& width, int32_t& height)
 {
     if (lh::Panel* panel = OwnPanel())
