@@ -29,7 +29,7 @@ unsigned long FourChar(CString& text)
 void CComponentDestWap::WAPInitOW()
 {
     mHosts = ItemAs<COS_DlogItem_Uni_Popup>(kHosts);
-    BindPage({1, 3, 4, 5, 6, 7, 8, 9, 10, kBrowse, kManual, 15, kBack, kNext, kHostsLabel, kCancel, kFrame}, 1, 20003,
+    BindPage({1, 3, 4, 5, 6, 7, 8, 9, 10, kPath, kBrowse, kManual, 15, kBack, kNext, kHostsLabel, kCancel, kFrame}, 1, 20003,
              mHosts != nullptr);
 }
 

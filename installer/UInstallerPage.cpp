@@ -108,16 +108,12 @@ void CInstallerPage::GetEditText(long item, CString& text)
     text.Set(ZIM_Lit(""));
     if (auto* edit = ItemAs<COS_DlogItem_Uni_Edit>(item))
         edit->GetTextOW(text);
-    else if (GetDlogItem(item) == nullptr)
-        text.Set(mHeldText);
 }
 
 void CInstallerPage::SetEditText(long item, char* text)
 {
     if (auto* edit = ItemAs<COS_DlogItem_Uni_Edit>(item))
         edit->SetTextOW(text);
-    else if (GetDlogItem(item) == nullptr)
-        mHeldText.Set(text != nullptr ? text : ZIM_Lit(""));
 }
 
 void CInstallerPage::SetProgress(long item, long maximum, long value)

@@ -25,8 +25,7 @@ public:
     void SetCheckState(long item, short state);
     void SetCheckTitle(long item, char* title);
     void SetItemTitle(long item, char* text);   // a static text
-    // The text of an edit field. The toolkit layer makes no plain single-line edit fields
-    // yet: without the item the page keeps the text itself, so its logic works unchanged.
+    // The text of an edit field; empty for a missing item or one of another kind.
     void GetEditText(long item, CString& text);
     void SetEditText(long item, char* text);
     void SetProgress(long item, long maximum, long value);
@@ -60,5 +59,4 @@ protected:
     bool mBound = false;   // every item the page needs is there
 
 private:
-    CString mHeldText;   // the edit field's text while the layer has no such field
 };

@@ -405,8 +405,10 @@ Boolean ZIM_TreeListAddDragItem(ControlRef browser, DragRef drag, DataBrowserIte
         app->AppDeveloperHelpMethode(20007, 0, 0, 0, 0);
     if (info.mFlag != 0)
         return true;
-    // The pointers mean something only in this process; the receiver checks them.
-    IOS_Dlog* owner = dialog;
+    // The list and row pointers mean something only in this process, and a list that takes
+    // the drop checks them. The dialog goes by its resource id (4 bytes): the host's drop
+    // handler looks it up among the dialogs it shows, and never takes an address from a drag.
+    int32_t owner = dialog != nullptr ? static_cast<int32_t>(dialog->GetResID()) : 0;
     AddDragItemFlavor(drag, *ref, kFlavorText, "DRAGTEXT", 8, 0);
     AddDragItemFlavor(drag, *ref, kFlavorList, &list, sizeof list, 0);
     AddDragItemFlavor(drag, *ref, kFlavorListAgain, &list, sizeof list, 0);

@@ -4,8 +4,10 @@
 // nobody.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "layouthost/LHActionFilters.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHSessionFacts.h"
 #include "layouthost/LHStream.h"
@@ -13,8 +15,10 @@
 typedef int32_t ClassID;
 constexpr ClassID kInvalidClass = 0;
 
-// The workspace interface that holds the save list.
+// The workspace interface that holds the save list, and the id its persistent form is kept
+// under in the workspace.
 constexpr lh::InterfaceID kTolvaneActionSaveListIID = 0xA7100 + 0x20;
+constexpr uint32_t kTolvaneActionSaveListImpl = 0xA7100 + 0x21;
 
 struct CActionClassSaveItem {
     ClassID componentClass = kInvalidClass;
@@ -33,6 +37,10 @@ public:
     void ReadWrite(lh::Stream& stream);
     const std::vector<CActionClassSaveItem>& Items() const { return mItems; }
     bool IsDirty() const { return mDirty; }
+    // Writes the list into the session's workspace (every change does), and reads it back
+    // from there (a list the workspace does not hold stays as it is).
+    void PreDirty();
+    void ReadFromWorkspace();
 
 private:
     std::vector<CActionClassSaveItem> mItems;
@@ -43,12 +51,13 @@ private:
 bool inIsRedirectedMenuAction(lh::ActionID action);
 long inTranslateMenuAction(lh::ActionID action);
 
-// The action components of the session by class, as the host creates them by class id.
-void RegisterActionComponentClass(ClassID componentClass, lh::ActionComponent* component);
-lh::ActionComponent* CreateActionComponent(ClassID componentClass);
-
-class TolvaneActionFilter {
+class TolvaneActionFilter final : public lh::ActionFilter {
 public:
+    // The host asks before it registers an action.
+    void FilterAction(ClassID* componentClass, lh::ActionID* action, std::string* name, std::string* area) override
+    {
+        FilterAction(componentClass, action);
+    }
     // A redirected action is recorded with the class that registered it and handed to the
     // plug-in's component instead. The first one of a session empties the list.
     static void FilterAction(ClassID* componentClass, lh::ActionID* action);

@@ -28,8 +28,8 @@ public:
 
 // Binds the text-box adapter to a frame of the front document; null when it cannot be bound.
 typedef std::unique_ptr<CInHiddenLinkFrame> (*CInHiddenLinkFrameOpener)(lh::UID frame);
-// Replaces the opener; null puts back the default one, which reaches the text box through
-// the host factory and can only fit the frame.
+// Replaces the opener; null puts back the default one, the plug-in's text box bound to the
+// frame, which does all three.
 void SetHiddenLinkFrameOpener(CInHiddenLinkFrameOpener opener);
 std::unique_ptr<CInHiddenLinkFrame> OpenHiddenLinkFrame(lh::UID frame);
 

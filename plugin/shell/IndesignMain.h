@@ -62,9 +62,9 @@ public:
     std::string& DocInfoName() { return mDocInfoName; }
     std::string& DocInfoDate() { return mDocInfoDate; }
     std::string& DocInfoUser() { return mDocInfoUser; }
-    // The core dialog with that resource id on one of the plug-in's panels, or null. No
-    // panel hosts a dialog yet, so a drop naming a dialog is refused.
-    IOS_Dlog* FindHostedDialog(long) const { return nullptr; }
+    // The core dialog with that resource id on one of the plug-in's panels, or null: a drop
+    // naming any other dialog is refused.
+    IOS_Dlog* FindHostedDialog(long dialogId);
 
     // --- IOS_Application ---
     void* AppCreateObject(long id, void* param) override;

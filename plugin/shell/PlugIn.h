@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 
+#include "ActionRouting.h"
 #include "InDrawEventService.h"
 #include "PluginCommunicate.h"
 #include "PrtPrintInsertPsProcProvider.h"
@@ -26,6 +27,8 @@ private:
     TolvaneIdleTask mIdleTask;
     TolvaneDocResponder mResponder;
     TolvaneActionComponent mActions;
+    TolvaneActionFilter mActionFilter;
+    TolvaneActionSaveList mActionSaveList;
     TolvanePluginCommunicate mCommunicate;
     TolvaneTextPreProcess mTextPreProcess;
     InDrawEventService mDrawEvents;

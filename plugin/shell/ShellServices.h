@@ -5,6 +5,7 @@
 #include <string>
 
 #include "layouthost/LHCommands.h"
+#include "layouthost/LHDialogObservers.h"
 #include "layouthost/LHSession.h"
 
 // On the application's quitting message it takes the panels' actions and menu entries away
@@ -52,13 +53,16 @@ public:
 class TolvaneIdleTask final : public lh::IdleTask {
 public:
     int32_t RunTask(uint32_t appFlags) override;
-    const char* TaskName() const override { return "Quillmoor idle task"; }
+    const char* TaskName() const override { return "Tolvane_Idle_Service"; }
 };
 
 // Document signals as the core's document events.
 class TolvaneDocResponder final : public lh::Responder {
 public:
     void Respond(const lh::Signal& signal) override;
+    // The document's path as the document adapter gives it (a full colon path, the name of a
+    // document not saved yet), in a string the core makes; -1 without one (path unchanged).
+    static short GetDocumentPath(lh::Database* document, std::string& path);
 };
 
 // The core's menu items: an action of the plug-in's menu range reaches the core.
@@ -66,4 +70,22 @@ class TolvaneActionComponent final : public lh::ActionComponent {
 public:
     void DoAction(lh::ActionID action) override;
     void UpdateActionStates(std::vector<lh::ActionState>& states) override;
+    // The plug-in's about box.
+    static void DoAbout();
+    // The plug-in's data action: nothing to do.
+    static void DoSetTolvaneData() {}
+};
+
+// Watches the logo widget of one of the plug-in's host dialogs: a click on it shows the
+// plug-in's about box.
+class TolvaneDlgObserver final : public lh::WidgetObserver {
+public:
+    static constexpr int32_t kLogoWidgetID = 684290;
+    static constexpr lh::InterfaceID kProtocol = 1579;
+    void AutoAttach(long dialogId);
+    void AutoDetach();
+    void Update(lh::ClassID change, int32_t widgetID, lh::InterfaceID iid) override;
+
+private:
+    long mDialogId = 0;
 };

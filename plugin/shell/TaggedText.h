@@ -22,6 +22,9 @@ inline constexpr char16_t kTagHeadVersion[] = u"<Version:";
 // The tagged-text filter did not import a text completely.
 constexpr int32_t kTaggedTextFilterFailed = 29043;
 inline constexpr char16_t kTagSentinel[] = u"xZIMHKx";
+// What the user is told when the host's filter lost text (only when alerts are wanted).
+inline constexpr char kFilterFailedAlert[] =
+    "Tolvane: InDesign Tagged Text Filter does not work properly. Please restart InDesign!";
 
 // Anchored-box options: how the new frame is fitted (pictures) or moved (text frames).
 enum : int32_t {

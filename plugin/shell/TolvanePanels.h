@@ -102,6 +102,7 @@ public:
     void DoAutoDetach() override;
     void AdaptToParentsSize(int32_t width, int32_t height) override;
     void WindowActivated() override;
+    void WindowChanged() override;
     void ConstrainDimensions(int32_t& width, int32_t& height) override;
 
     WindowRef GetPaletteWindow() const;

@@ -1,11 +1,10 @@
 // UActionRouting.cpp — the save list, the action filter and the routing of chosen actions.
 #include "ActionRouting.h"
 
-#include <map>
-
 #include "IOS_ApplicationHandler.h"
 #include "IndesignMain.h"
 #include "ShellIds.h"
+#include "layouthost/LHPanels.h"
 
 namespace {
 
@@ -14,12 +13,6 @@ constexpr long kRedirectedCommand = 106;
 // The core's answer when it took an action over.
 constexpr short kCoreHandled = 29014;
 constexpr int16_t kSaveListVersion = 2;
-
-std::map<ClassID, lh::ActionComponent*>& Components()
-{
-    static std::map<ClassID, lh::ActionComponent*> components;
-    return components;
-}
 
 TolvaneActionSaveList* WorkspaceSaveList()
 {
@@ -38,7 +31,23 @@ int16_t TolvaneActionFilter::sArrayCleared = 0;
 void TolvaneActionSaveList::SaveAction(ClassID componentClass, lh::ActionID action)
 {
     mItems.push_back({componentClass, static_cast<int32_t>(action)});
+    PreDirty();
+}
+
+void TolvaneActionSaveList::PreDirty()
+{
     mDirty = true;
+    lh::Stream out = lh::Stream::ForWriting();
+    ReadWrite(out);
+    lh::PanelManager::Get().SetWorkspaceData(kTolvaneActionSaveListImpl, out.Written());
+}
+
+void TolvaneActionSaveList::ReadFromWorkspace()
+{
+    if (const std::vector<uint8_t>* form = lh::PanelManager::Get().GetWorkspaceData(kTolvaneActionSaveListImpl)) {
+        lh::Stream in = lh::Stream::ForReading(form->data(), form->size());
+        ReadWrite(in);
+    }
 }
 
 ClassID TolvaneActionSaveList::GetClassForAction(lh::ActionID action) const
@@ -93,20 +102,6 @@ long inTranslateMenuAction(lh::ActionID action)
     return action == kRedirectedAction ? kRedirectedCommand : 0;
 }
 
-void RegisterActionComponentClass(ClassID componentClass, lh::ActionComponent* component)
-{
-    if (component == nullptr)
-        Components().erase(componentClass);
-    else
-        Components()[componentClass] = component;
-}
-
-lh::ActionComponent* CreateActionComponent(ClassID componentClass)
-{
-    auto it = Components().find(componentClass);
-    return it == Components().end() ? nullptr : it->second;
-}
-
 void TolvaneActionFilter::FilterAction(ClassID* componentClass, lh::ActionID* action)
 {
     if (componentClass == nullptr || action == nullptr || !inIsRedirectedMenuAction(*action))
@@ -132,7 +127,7 @@ short HandleRedirectedAction(lh::ActionID action)
     ClassID cls = list->GetClassForAction(action);
     if (cls == kInvalidClass)
         return 0;
-    lh::ActionComponent* component = CreateActionComponent(cls);
+    lh::ActionComponent* component = lh::CreateActionComponent(cls);
     if (component == nullptr)
         return 0;
     component->DoAction(action);
@@ -169,7 +164,7 @@ void HandleStateOnRedirectedMenuActions(std::vector<lh::ActionState>& states)
         if (list == nullptr)
             return;
         ClassID cls = list->GetClassForAction(states[i].action);
-        if (lh::ActionComponent* component = cls == kInvalidClass ? nullptr : CreateActionComponent(cls))
+        if (lh::ActionComponent* component = cls == kInvalidClass ? nullptr : lh::CreateActionComponent(cls))
             component->UpdateActionStates(states);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "HIToolbox/Appearance.h"
 #include "IOS_Dlog.h"
 #include "IndesignMain.h"
 #include "layouthost/LHSession.h"
@@ -31,6 +32,19 @@ int32_t FlavorValue(DragRef drag, FlavorType type, Size* size)
     return *size == static_cast<Size>(sizeof value) ? value : 0;
 }
 
+// The drag's mouse in the window's local coordinates (its content's top left is 0,0).
+Point LocalDragMouse(DragRef drag, WindowRef window)
+{
+    Point mouse{}, pinned{};
+    GetDragMouse(drag, &mouse, &pinned);
+    Rect content{};
+    if (window != nullptr && GetWindowBounds(window, kWindowContentRgn, &content) == noErr) {
+        mouse.h = static_cast<short>(mouse.h - content.left);
+        mouse.v = static_cast<short>(mouse.v - content.top);
+    }
+    return mouse;
+}
+
 WindowRef FrontDocumentWindow()
 {
     for (int ask = 0; ask < 2; ++ask) {
@@ -43,9 +57,8 @@ WindowRef FrontDocumentWindow()
 
 }  // namespace
 
-OSErr TolvaneDragTrackingHandler(DragTrackingMessage message, WindowRef, void* refCon, DragRef drag)
+OSErr TolvaneDragTrackingHandler(DragTrackingMessage message, WindowRef window, void* refCon, DragRef drag)
 {
-    Point mouse{}, pinned{};
     switch (message) {
     case kDragTrackingEnterHandler: {
         UInt16 items = 0;
@@ -58,13 +71,20 @@ OSErr TolvaneDragTrackingHandler(DragTrackingMessage message, WindowRef, void* r
         printf("class found %ld\n", static_cast<long>(size));
         return noErr;
     }
+    case kDragTrackingEnterWindow:
+        LocalDragMouse(drag, window);
+        return noErr;
+    case kDragTrackingInWindow:
+        SetThemeCursor(kThemeCopyArrowCursor);
+        LocalDragMouse(drag, window);
+        return noErr;
     case kDragTrackingLeaveWindow:
         printf("kDragTrackingInWindow %ld\n", reinterpret_cast<long>(refCon));
-        GetDragMouse(drag, &mouse, &pinned);
+        SetThemeCursor(kThemeArrowCursor);
+        LocalDragMouse(drag, window);
         return noErr;
-    case kDragTrackingEnterWindow:
-    case kDragTrackingInWindow:
-        GetDragMouse(drag, &mouse, &pinned);
+    case kDragTrackingLeaveHandler:
+        SetThemeCursor(kThemeArrowCursor);
         return noErr;
     default:
         return noErr;

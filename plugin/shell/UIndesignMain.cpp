@@ -233,7 +233,7 @@ void* CIndesignMain::AppCreateObject(long id, void* param)
     return mCore == nullptr ? nullptr : mCore->AppCreateObjectCustom(id, param);
 }
 
-// Panels that host core dialogs are not built yet: no palette is made, found or changed.
+// The dialog goes onto one of the plug-in's panels (the panel manager finds its place).
 long CIndesignMain::AppCreatePalette(long, IOS_Dlog* dialog, void*)
 {
     return reinterpret_cast<long>(mPanels.CreatePalette(dialog));
@@ -272,10 +272,16 @@ void* CIndesignMain::AppGetControlWindow(long dialogId, void*)
     return mPanels.GetControlWindow(dialogId);
 }
 
-// The host has no application window interface.
+// The window of the host's application window interface; 0 while the host shows none.
 void* CIndesignMain::AppGetMainWindow()
 {
-    return nullptr;
+    return lh::Application::Get().MainWindow();
+}
+
+IOS_Dlog* CIndesignMain::FindHostedDialog(long dialogId)
+{
+    TolvaneCustomView* view = dialogId == 0 ? nullptr : mPanels.FindPanelActiveInfobyDlogID(dialogId);
+    return view == nullptr ? nullptr : view->GetDlog();
 }
 
 short CIndesignMain::AppQuit(void*)

@@ -55,6 +55,13 @@ int16_t MyPlugIn::Load(lh::Application* app)
     lh::AddPrintSetupProvider(&mPrintSetup);
     inRegisterTableTaggedText();
     lh::SetWorkspaceInterface(kProductCode33IID, static_cast<IPluginCommunicate*>(&mCommunicate));
+    // The host action the core may answer first comes to the plug-in's component; the list of
+    // the components it was taken from lives on the workspace.
+    mActionSaveList.ReadFromWorkspace();
+    lh::SetWorkspaceInterface(kTolvaneActionSaveListIID, &mActionSaveList);
+    lh::RegisterActionComponentClass(kTolvaneActionComponentBoss, &mActions);
+    lh::AddActionFilter(&mActionFilter);
+    host.AddAction(kTolvaneAboutActionID, "About Quillmoor...", &mActions);
 
     gAppModule = new (std::nothrow) CSFile;
     gInMain = new (std::nothrow) CIndesignMain;
@@ -80,6 +87,9 @@ int16_t MyPlugIn::Unload()
         gInMain = nullptr;
     }
     lh::SetWorkspaceInterface(kProductCode33IID, nullptr);
+    lh::RemoveActionFilter(&mActionFilter);
+    lh::RegisterActionComponentClass(kTolvaneActionComponentBoss, nullptr);
+    lh::SetWorkspaceInterface(kTolvaneActionSaveListIID, nullptr);
     lh::UnregisterCommand(kTolvaneAppReadyCmdClass);
     inUnregisterSetDataCommand();
     inUnregisterScriptProviders();

@@ -3,9 +3,13 @@
 #include "ShellServices.h"
 
 #include "ActionRouting.h"
+#include "IOS_String.h"
+#include "InDocument.h"
+#include "InLayoutQueries.h"
 #include "IndesignMain.h"
 #include "PluginCommunicate.h"
 #include "ShellIds.h"
+#include "ZIM_ObjectIds.h"
 
 namespace {
 
@@ -82,36 +86,51 @@ int32_t TolvaneIdleTask::RunTask(uint32_t appFlags)
     return -3;
 }
 
+short TolvaneDocResponder::GetDocumentPath(lh::Database* document, std::string& path)
+{
+    IOS_ApplicationHandler* core = BoundCore();
+    auto* text = core == nullptr ? nullptr : static_cast<IOS_String*>(core->AppCreateObject(kZIMObjString, nullptr));
+    if (text == nullptr)
+        return -1;
+    CInDocument adapter;
+    short result = adapter.GetDocPath(inGetDocumentHandle(document), text);
+    const char* chars = text->Get();
+    path = chars == nullptr ? "" : chars;
+    text->Release();
+    return result;
+}
+
 void TolvaneDocResponder::Respond(const lh::Signal& signal)
 {
-    if (gIndesignMain == nullptr)
+    // A signal without a document carries nothing to pass on.
+    if (signal.document == nullptr || gIndesignMain == nullptr || gIndesignMain->Core() == nullptr)
         return;
     IOS_ApplicationHandler* core = gIndesignMain->Core();
-    std::string path = signal.document == nullptr ? std::string() : signal.document->GetPath();
     std::string& kept = gIndesignMain->KeptDocumentPath();
+    std::string path;
     switch (signal.id) {
     case lh::kBeforeSaveAsDocSignal:
-        kept = path;
+        kept.clear();
+        GetDocumentPath(signal.document, kept);
         return;
     case lh::kAfterNewDocSignal:
-        if (core != nullptr)
-            core->AppDocumentEvent(kDocEventCreated, path.data(), nullptr);
+        GetDocumentPath(signal.document, path);
+        core->AppDocumentEvent(kDocEventCreated, path.data(), nullptr);
         return;
     case lh::kAfterOpenDocSignal:
-        if (core != nullptr)
-            core->AppDocumentEvent(kDocEventOpened, path.data(), nullptr);
+        GetDocumentPath(signal.document, path);
+        core->AppDocumentEvent(kDocEventOpened, path.data(), nullptr);
         return;
     case lh::kAfterSaveDocSignal:
-        if (core != nullptr)
-            core->AppDocumentEvent(kDocEventSaved, nullptr, nullptr);
+        core->AppDocumentEvent(kDocEventSaved, nullptr, nullptr);
         return;
     case lh::kAfterSaveAsDocSignal:
-        if (core != nullptr)
-            core->AppDocumentEvent(kDocEventSavedAs, path.data(), kept.data());
+        GetDocumentPath(signal.document, path);
+        core->AppDocumentEvent(kDocEventSavedAs, path.data(), kept.data());
         return;
     case lh::kBeforeCloseDocSignal:
-        if (core != nullptr)
-            core->AppDocumentEvent(kDocEventClosing, path.data(), nullptr);
+        GetDocumentPath(signal.document, path);
+        core->AppDocumentEvent(kDocEventClosing, path.data(), nullptr);
         return;
     default:
         return;
@@ -123,8 +142,34 @@ void TolvaneActionComponent::DoAction(lh::ActionID action)
     if (gIndesignMain != nullptr)
         OnMenuAction(action);
     if (action == kTolvaneAboutActionID)
-        lh::Application::Get().Note("about box 0xA7100kTolvaneAboutBoxStringKey");
-    // kTolvaneNoopActionID: nothing to do.
+        DoAbout();
+    else if (action == kTolvaneNoopActionID)
+        DoSetTolvaneData();
+}
+
+void TolvaneActionComponent::DoAbout()
+{
+    lh::InvokePlugInAboutBox(kTolvanePluginID, "0xA7100kTolvaneAboutBoxStringKey");
+}
+
+void TolvaneDlgObserver::AutoAttach(long dialogId)
+{
+    AutoDetach();
+    mDialogId = dialogId;
+    lh::AttachWidgetObserver(mDialogId, kLogoWidgetID, kProtocol, this);
+}
+
+void TolvaneDlgObserver::AutoDetach()
+{
+    if (mDialogId != 0)
+        lh::DetachWidgetObserver(mDialogId, kLogoWidgetID, kProtocol, this);
+    mDialogId = 0;
+}
+
+void TolvaneDlgObserver::Update(lh::ClassID change, int32_t widgetID, lh::InterfaceID)
+{
+    if (widgetID == kLogoWidgetID && change == lh::kWidgetClickedChange)
+        TolvaneActionComponent::DoAbout();
 }
 
 void TolvaneActionComponent::UpdateActionStates(std::vector<lh::ActionState>& states)

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "CSSequencePtr.h"
+#include "IApp_Tolvane.h"
+#include "IndesignMain.h"
 #include "InFixedValue.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHTextModel.h"
@@ -262,9 +264,12 @@ int32_t CTaggedText::ImportToModel(const lh::UIDRef& story, const lh::UIDRef&, l
         return lh::kFailure;
 
     CSSequencePtr sequence(1);
-    // Without a link service there is nobody to ask for alerts: the filter runs without them.
+    // The link service says whether the user is to see alerts; without one the filter runs
+    // without them and a failure is only answered.
+    IApp_Tolvane* links = gIndesignMain == nullptr ? nullptr : gIndesignMain->LinkService();
+    short alertsWanted = links == nullptr ? 0 : links->AlertsWanted();
     lh::UID temp = lh::kInvalidUID;
-    mImportProvider->ImportToNewStory(stream, lh::kTaggedTextFormat, *mLayout.db, 0, &temp);
+    mImportProvider->ImportToNewStory(stream, lh::kTaggedTextFormat, *mLayout.db, alertsWanted != 0 ? 1 : 0, &temp);
     int32_t result = lh::kFailure;
     if (temp != lh::kInvalidUID) {
         lh::Database& db = *mLayout.db;
@@ -296,6 +301,12 @@ int32_t CTaggedText::ImportToModel(const lh::UIDRef& story, const lh::UIDRef&, l
     sequence.SetState(result);
     if (temp != lh::kInvalidUID)
         CreateAndProcessDeleteStory({mLayout.db, temp});
+    if (result == kTaggedTextFilterFailed && links != nullptr) {
+        if (alertsWanted != 0)
+            lh::Application::Get().ShowAlert(lh::kWarningAlert, lh::HostString::FromUTF8(kFilterFailedAlert));
+        char logText[] = "Tag Filter Import failed.";
+        links->LogError(2, 2000, logText);
+    }
     return result;
 }
 
@@ -311,7 +322,7 @@ int32_t CTaggedText::Export(const lh::UIDRef& frame, lh::HostString& out, long s
     int32_t from = static_cast<int32_t>(start), to = static_cast<int32_t>(start + lastOffset + 1);
     if (start == -1) {
         from = 0;
-        to = lh::MainThreadSpan(*story.db, story.uid) - 1;  // its final return is not text to export
+        to = lh::MainThreadSpan(*story.db, story.uid);
     }
     std::vector<uint8_t> stream;
     if (!mExportProvider->CanExportThisFormat(*story.db, story.uid, lh::kTaggedTextFormat) ||

@@ -134,15 +134,32 @@ void TolvaneCustomView::AdaptToParentsSize(int32_t width, int32_t height)
         mDialog->DlogResize(height, width, nullptr);
 }
 
+namespace {
+
+// Redraws the dialog unless a redraw guarded by the same flag is running already.
+void RedrawOnce(IOS_Dlog* dialog, bool& redrawing)
+{
+    if (dialog == nullptr || redrawing)
+        return;
+    redrawing = true;
+    dialog->DlogRedraw(nullptr);
+    redrawing = false;
+}
+
+}  // namespace
+
 void TolvaneCustomView::WindowActivated()
 {
     // The dialog's redraw may activate the panel again.
     static bool sRedrawing = false;
-    if (mDialog == nullptr || sRedrawing)
-        return;
-    sRedrawing = true;
-    mDialog->DlogRedraw(nullptr);
-    sRedrawing = false;
+    RedrawOnce(mDialog, sRedrawing);
+}
+
+void TolvaneCustomView::WindowChanged()
+{
+    // The dialog's redraw may change the panel's window again.
+    static bool sRedrawing = false;
+    RedrawOnce(mDialog, sRedrawing);
 }
 
 void TolvaneCustomView::ConstrainDimensions(int32_t& width, int32_t& height)

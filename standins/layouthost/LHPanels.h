@@ -27,6 +27,8 @@ public:
     // The panel's new size.
     virtual void AdaptToParentsSize(int32_t width, int32_t height) {}
     virtual void WindowActivated() {}
+    // The panel's window changed (the user resized it).
+    virtual void WindowChanged() {}
     // The limits of the panel on a size the user asks for.
     virtual void ConstrainDimensions(int32_t& width, int32_t& height) {}
 

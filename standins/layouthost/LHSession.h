@@ -14,6 +14,8 @@
 #include "layouthost/LHDatabase.h"
 #include "layouthost/LHHostString.h"
 
+struct OpaqueWindowPtr;
+
 namespace lh {
 
 // Document signals, by service id; responders register for the ids they want.
@@ -132,6 +134,12 @@ public:
     void SetFrontDocument(Database* db);
     LayoutView* FrontView();
     LayoutView* ViewOf(Database* db);
+    // The platform window that shows the document (a toolkit document window made with its
+    // layout window), null for an unknown document.
+    OpaqueWindowPtr* PlatformWindowOf(const Database* db) const;
+    // The window of the application's window interface: the front document's, null while no
+    // document is open.
+    OpaqueWindowPtr* MainWindow() const;
 
     // --- services ---
     void AddStartupShutdown(StartupShutdownService* service) { mStartup.push_back(service); }
@@ -214,10 +222,14 @@ public:
     void Reset();
 
 private:
+    struct WindowCloser {
+        void operator()(OpaqueWindowPtr* window) const;
+    };
     struct Window {
         std::unique_ptr<Database> db;
         LayoutView view;
         bool shown = true;  // false for a document opened without a window
+        std::unique_ptr<OpaqueWindowPtr, WindowCloser> platform;
     };
     struct IdleEntry {
         IdleTask* task;

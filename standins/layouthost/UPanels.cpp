@@ -136,6 +136,9 @@ void PanelManager::UserResizes(int32_t widgetID, int32_t width, int32_t height)
         return;
     panel->view->ConstrainDimensions(width, height);
     ResizePanel(widgetID, width, height);
+    // The view may have taken the panel away meanwhile.
+    if ((panel = FindByWidget(widgetID)) != nullptr && panel->view != nullptr)
+        panel->view->WindowChanged();
 }
 
 void PanelManager::Destroy(Panel& panel)

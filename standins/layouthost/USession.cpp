@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "layouthost/LHActionFilters.h"
+#include "layouthost/LHDialogObservers.h"
 #include "layouthost/LHDocumentFile.h"
+#include "layouthost/LHDocumentWindows.h"
 #include "layouthost/LHHooks.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHInterface.h"
@@ -53,6 +56,7 @@ Database* Application::AddWindow(std::unique_ptr<Database> db)
     w.view.document = db.get();
     w.db = std::move(db);
     ShowFirstSpread(w.view);
+    w.platform.reset(NewDocumentWindow(w.db->GetName()));
     mDocuments.insert(mDocuments.begin(), std::move(w));
     return mDocuments.front().db.get();
 }
@@ -200,10 +204,13 @@ void Application::ClearServices()
     mObservers.clear();
     mActions.clear();
     mMenu.clear();
+    ClearActionFilters();
+    ResetWidgetObservers();
 }
 
 void Application::Startup()
 {
+    RegisterHostActions();
     for (size_t i = 0; i < mStartup.size(); ++i)
         mStartup[i]->Startup();
     for (size_t i = 0; i < mPalettes.size(); ++i)

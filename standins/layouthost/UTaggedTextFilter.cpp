@@ -116,7 +116,8 @@ public:
                              std::vector<uint8_t>& stream) override
     {
         const Object* s = db.Get(story);
-        if (!CanExportThisFormat(db, story, format) || start < 0 || end < start || end > StoryTextLength(db, story))
+        // The story's final return belongs to its main thread and may be exported with it.
+        if (!CanExportThisFormat(db, story, format) || start < 0 || end < start || end > StoryTextLength(db, story) + 1)
             return kFailure;
         bool unicode = State().exportEncoding == 4;
         WideString out = unicode ? u"<UNICODE-MAC>\r" : u"<ASCII-MAC>\r";

@@ -3,6 +3,7 @@
 // and the outline list (columns by kind, row positions, new cells, check and popup values,
 // the edit states, sorting through the dialog, selection changes reported twice, custom
 // cells in the draw log, the check-box veto, the popup rollback, row drags).
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -646,6 +647,14 @@ TEST_F(TreeListTest, RowsDragBetweenListsWithTheirFlavoursAndTheCopyFlag)
     Size size = 8;
     GetFlavorData(drag, 1, QMFourChar("TEXT"), text, &size, 0);
     EXPECT_STREQ(text, "DRAGTEXT");
+    // The dialog goes by its 4-byte resource id, as the host's drop handler reads it.
+    unsigned char bytes[8] = {};
+    size = sizeof bytes;
+    GetFlavorData(drag, 1, QMFourChar("dlog"), bytes, &size, 0);
+    int32_t dialogId = 0;
+    std::memcpy(&dialogId, bytes, sizeof dialogId);
+    EXPECT_EQ(size, static_cast<Size>(sizeof dialogId));
+    EXPECT_EQ(dialogId, 800);
     DisposeDrag(drag);
 
     // A drag whose list pointer names no live list is refused.

@@ -2,7 +2,10 @@
 // application object.
 #include "installer_test_support.h"
 
+#include "HIToolbox/testing_classic.h"
+
 #include "QMExtensions.h"
+#include "installer/ZIM_InstallerStart.h"
 #include "platform/UOS_ZIMMain.h"
 
 namespace inst_test {
@@ -82,12 +85,16 @@ qm_test::FrameworkResourceScope* BeginInstallerWorld(const std::string& installe
 {
     qm_testing::SetProgramFolder(installerFolder.c_str());
     qm_testing::ResetAuthorization();
+    // The program's menu-bar nib lies beside its compiled resources.
+    std::string resources = QM_INSTALLER_RESOURCE_FILE;
+    qm_testing::SetNibFolder(resources.substr(0, resources.rfind('/')));
     gQuit = 0;
     return new qm_test::FrameworkResourceScope(QM_INSTALLER_RESOURCE_FILE, {});
 }
 
 void EndInstallerWorld(qm_test::FrameworkResourceScope* resources)
 {
+    EndToolbox();
     ZIM_DisposeDlogMgr();
     if (gOS_ZIMMainPtr != nullptr)
         gOS_ZIMMainPtr->Release();
@@ -97,6 +104,7 @@ void EndInstallerWorld(qm_test::FrameworkResourceScope* resources)
     delete resources;
     ZIM_RemoveApplicationEventHandler();
     qm_testing::SetProgramFolder(nullptr);
+    qm_testing::SetNibFolder("");
     qm_testing::ResetAuthorization();
 }
 

@@ -77,6 +77,13 @@ public:
     long ShowMessage(long flags, CString& text, char* title) override;
     short ShowInstallerErrors() override;
     COS_Dlog* AppNewDlog(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params) override;
+    // Records the path, then answers as the installer does.
+    short AppOpenDocument(char* path) override
+    {
+        openedDocuments.push_back(path == nullptr ? "" : path);
+        return CInstallerMain::AppOpenDocument(path);
+    }
+    std::vector<std::string> openedDocuments;
 
     struct Message {
         long flags;

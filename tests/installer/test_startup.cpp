@@ -6,6 +6,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
+
+#include "AE/testing_ae.h"
+#include "HIToolbox/testing_classic.h"
+#include "carbon/UBaseWindow.h"
 
 #include "Security/testing_authorization.h"
 #include "installer/ZIM_InstallerStart.h"
@@ -54,8 +59,58 @@ protected:
 
     qm_test::TempFolder mRoot;
     std::string mInst;
+    // A usable description of one product with its documents in the installer's folder.
+    void WriteUsableDescription()
+    {
+        CB_LLArray tree;
+        Description d;
+        Product p{"Product"};
+        Component c;
+        c.name = "Plug";
+        c.source = ":Data:Plug";
+        c.destination = "%SysTemporary%Mine";
+        p.components = {c};
+        p.field7 = ":Instdata:run_en.html";
+        Product g = p;
+        g.field7 = ":Instdata:run_de.html";
+        d.lists = {{kInstLangEnglish, {p}}, {kInstLangGerman, {g}}};
+        BuildDescription(d, tree);
+        qm_test::MakeFolders(mInst + "/Instdata");
+        qm_test::MakeFolders(mInst + "/Data/Plug");
+        for (const char* doc : {"license_en", "license_de", "run_en", "run_de"})
+            qm_test::WriteFileBytes(mInst + "/Instdata/" + doc + ".html", "page");
+        char colon[4096];
+        ASSERT_EQ(QMPosixToColonPath((mInst + "/Instdata/Installer.inm").c_str(), colon, sizeof colon), noErr);
+        ASSERT_EQ(tree.WriteToFile(colon, 0), 0);
+    }
+    // A click closes the splash at once.
+    static void CloseSplash()
+    {
+        qm_testing::QueueUserAction([] {
+            COS_Dlog* splash = ZIM_GetDlogMgr()->FindDlogByResID(kInstDlogStartup);
+            ASSERT_NE(splash, nullptr);
+            splash->WAPUserAction(1, 1);
+        });
+    }
+
     qm_test::FrameworkResourceScope* mResources = nullptr;
 };
+
+// The titles of the menus in the menu bar, left to right.
+std::vector<std::string> MenuBarTitles()
+{
+    std::vector<std::string> titles;
+    for (MenuRef menu : qm_testing::MenuBarMenus()) {
+        CFStringRef title = nullptr;
+        char text[256] = {};
+        if (CopyMenuTitleAsCFString(menu, &title) == noErr && title != nullptr) {
+            CFStringGetCString(title, text, sizeof text, kCFStringEncodingUTF8);
+            CFRelease(title);
+        }
+        titles.push_back(text);
+    }
+    return titles;
+}
 
 TEST_F(StartupTest, ArgumentsOtherThanThePrivilegedOnesEndAtOnce)
 {
@@ -117,36 +172,10 @@ TEST_F(StartupTest, ThePrivilegedInstanceEndsAtOnceWithAnUnusableDescription)
 
 TEST_F(StartupTest, ThePrivilegedInstanceRunsTheLoopUntilTheQuitFlag)
 {
-    // The splash, the first page, then a quit Apple event.
-    CB_LLArray tree;
-    Description d;
-    Product p{"Product"};
-    Component c;
-    c.name = "Plug";
-    c.source = ":Data:Plug";
-    c.destination = "%SysTemporary%Mine";
-    p.components = {c};
-    p.field7 = ":Instdata:run_en.html";
-    Product g = p;
-    g.field7 = ":Instdata:run_de.html";
-    d.lists = {{kInstLangEnglish, {p}}, {kInstLangGerman, {g}}};
-    BuildDescription(d, tree);
-    qm_test::MakeFolders(mInst + "/Instdata");
-    qm_test::MakeFolders(mInst + "/Data/Plug");
-    qm_test::WriteFileBytes(mInst + "/Instdata/license_en.html", "page");
-    qm_test::WriteFileBytes(mInst + "/Instdata/license_de.html", "page");
-    qm_test::WriteFileBytes(mInst + "/Instdata/run_en.html", "page");
-    qm_test::WriteFileBytes(mInst + "/Instdata/run_de.html", "page");
-    char colon[4096];
-    ASSERT_EQ(QMPosixToColonPath((mInst + "/Instdata/Installer.inm").c_str(), colon, sizeof colon), noErr);
-    ASSERT_EQ(tree.WriteToFile(colon, 0), 0);
+    // The splash, the first page, then the quit flag.
+    WriteUsableDescription();
     bool sawFirstPage = false;
-    qm_testing::QueueUserAction([] {
-        // A click closes the splash at once.
-        COS_Dlog* splash = ZIM_GetDlogMgr()->FindDlogByResID(kInstDlogStartup);
-        ASSERT_NE(splash, nullptr);
-        splash->WAPUserAction(1, 1);
-    });
+    CloseSplash();
     // Once the first page is up (the closed splash goes at the next round), the quit event.
     long rounds = 0;
     std::function<void()> quit = [&] {
@@ -161,6 +190,132 @@ TEST_F(StartupTest, ThePrivilegedInstanceRunsTheLoopUntilTheQuitFlag)
     EXPECT_TRUE(sawFirstPage);
     EXPECT_EQ(gOS_ZIMMainPtr, nullptr);
     EXPECT_EQ(qm_testing::RightsRequestCount(), 0);
+}
+
+TEST_F(StartupTest, AUserStartRunsTheWizardUnderItsMenuBarAndTheQuitEventEndsIt)
+{
+    // The instance the user starts with one argument: the warning, the rights, the second start.
+    qm_testing::AnswerRightsWith(0);
+    AnswerWarningWith(2);
+    EXPECT_EQ(Main({"-start"}), 0);
+    ASSERT_EQ(qm_testing::LaunchedTools().size(), 1u);
+    std::vector<std::string> privileged = qm_testing::LaunchedTools()[0].arguments;
+    EXPECT_EQ(MenuBarTitles(), (std::vector<std::string>{"Installer", "File"})) << "the nib's menu bar";
+    gOS_ZIMMainPtr->Release();
+    gOS_ZIMMainPtr = nullptr;
+
+    // The privileged instance: the wizard's first page under the menu bar with its Window menu;
+    // File > Close from the menu bar beeps, then the quit event ends the program.
+    WriteUsableDescription();
+    qm_testing::ResetBeepCount();
+    CloseSplash();
+    std::vector<std::string> bar;
+    bool sawFirstPage = false;
+    long rounds = 0;
+    std::function<void()> drive = [&] {
+        sawFirstPage = ZIM_GetDlogMgr()->FindDlogByResID(kInstDlogLanguage) != nullptr;
+        if (!sawFirstPage && ++rounds < 5) {
+            qm_testing::QueueUserAction(drive);
+            return;
+        }
+        bar = MenuBarTitles();
+        qm_testing::ChooseMenuBarItem(129, 1);
+        qm_testing::QueueUserAction([] {
+            EXPECT_EQ(qm_testing::BeepCount(), 1) << "File > Close only beeps";
+            EXPECT_EQ(QMHilitedMenu(), 0) << "the menu's title is unhighlighted";
+            qm_testing::PostAppleEvent(kCoreEventClass, kAEQuitApplication);
+        });
+    };
+    qm_testing::QueueUserAction(drive);
+    EXPECT_EQ(Main(privileged), 0);
+    EXPECT_TRUE(sawFirstPage);
+    EXPECT_EQ(bar, (std::vector<std::string>{"Installer", "File", "Window"}));
+    EXPECT_EQ(gQuit, 1);
+    EXPECT_EQ(gOS_ZIMMainPtr, nullptr) << "taken down after the loop";
+    EXPECT_EQ(qm_testing::QueuedClassicEventCount(), 0);
+}
+
+TEST_F(StartupTest, TheCursorMenuChoosesThemeCursorsAndTheirAnimation)
+{
+    struct Case {
+        short item;
+        short cursor;
+        unsigned char animate;
+    };
+    // From a still cursor: 1 arrow, 8 and 12 animate, 9 keeps the animation state, 19 stops it.
+    const Case cases[] = {{1, 0, 0}, {8, 7, 1}, {9, 8, 1}, {19, 8, 0}, {12, 11, 1}, {18, 17, 1}, {30, 17, 0}};
+    gAnimateCursor = 0;
+    for (const Case& c : cases) {
+        gAnimationStep = 5;
+        DoCursorMenu(c.item);
+        EXPECT_EQ(gWhichCursor, c.cursor) << c.item;
+        EXPECT_EQ(gAnimateCursor, c.animate) << c.item;
+        if (c.item == 8 || c.item == 12) {
+            EXPECT_EQ(gAnimationStep, 0) << c.item;
+        }
+    }
+    // Through the menu bar: menu 149's items act only with a command id.
+    MenuRef cursors = nullptr;
+    ASSERT_EQ(CreateNewMenu(149, 0, &cursors), noErr);
+    for (MenuCommand command : {QMFourChar("arro"), 0u})
+        AppendMenuItemTextWithCFString(cursors, CFSTR("item"), 0, command, nullptr);
+    InsertMenu(cursors, hierMenu);
+    gWhichCursor = 9;
+    HiliteMenu(149);
+    HandleMenuCommand((149L << 16) | 2);
+    EXPECT_EQ(gWhichCursor, 9) << "no command id";
+    EXPECT_EQ(QMHilitedMenu(), 0);
+    HandleMenuCommand((149L << 16) | 1);
+    EXPECT_EQ(gWhichCursor, 0);
+    DisposeMenu(cursors);
+}
+
+TEST_F(StartupTest, ControlDefinition500DrawsItsTitleInItsBoundsAndTakesItsTemplate)
+{
+    InitToolbox();
+    ControlDefUPP definition = QMControlDefinition(500);
+    ASSERT_EQ(definition, &MyControlDefProc);
+    EXPECT_EQ(QMControlConversion(500), &MyControlCNTLToCollectionProc);
+
+    WindowRef window = nullptr;
+    Rect content = {50, 50, 250, 350};
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &content, &window), noErr);
+    Rect bounds = {10, 20, 60, 220};
+    ControlRef control = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(window, &bounds, CFSTR("Wrapped text"), &control), noErr);
+    SetPortWindowPort(window);
+    qm_testing::ClearDrawLog(window);
+    EXPECT_EQ(definition(0, control, drawCntl, 0), 0);
+    const std::vector<qm_testing::DrawOp>& drawn = qm_testing::DrawLog(window);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].kind, "tebx");
+    EXPECT_EQ(drawn[0].text, "Wrapped text");
+    EXPECT_TRUE(EqualRect(&drawn[0].rect, &bounds));
+    // The region is the bounds; the newer messages are known; the rest answer 0.
+    RgnHandle region = NewRgn();
+    EXPECT_EQ(definition(0, control, calcCntlRgn, reinterpret_cast<intptr_t>(region)), 0);
+    Rect got{};
+    GetRegionBounds(region, &got);
+    EXPECT_TRUE(EqualRect(&got, &bounds));
+    DisposeRgn(region);
+    EXPECT_EQ(definition(0, control, kControlMsgTestNewMsgSupport, 0), kControlSupportsNewMessages);
+    for (ControlDefProcMessage m : {testCntl, initCntl, kControlMsgGetFeatures, dispCntl})
+        EXPECT_EQ(definition(0, control, m, 0), 0) << m;
+    DisposeWindow(window);
+
+    // A template as a collection, every item in its place.
+    Collection collection = NewCollection();
+    Str255 title = {4, 'N', 'e', 'x', 't'};
+    ASSERT_EQ(MyControlCNTLToCollectionProc(&bounds, 3, true, 9, 1, 500 * 16, 77, title, collection), noErr);
+    EXPECT_EQ(CountCollectionItems(collection), 7);
+    SInt32 value = 0, size = sizeof value;
+    GetCollectionItem(collection, kControlCollectionTagRefCon, 0, &size, &value);
+    EXPECT_EQ(value, 77);
+    char text[8] = {};
+    size = sizeof text;
+    GetCollectionItem(collection, kControlCollectionTagTitle, 0, &size, text);
+    EXPECT_EQ(std::string(text, static_cast<size_t>(size)), "Next");
+    DisposeCollection(collection);
 }
 
 class CommandTest : public InstallerTest {
@@ -195,6 +350,62 @@ TEST_F(CommandTest, CloseBeepsQuitAsksAboutOpensTheBox)
 
     EXPECT_EQ(Command(0x61626F75), 0);  // 'abou'
     EXPECT_EQ(Command(0x6F746872), -9874);  // any other command is left to the next handler
+}
+
+TEST_F(CommandTest, OpenDocumentsHandsTheFirstFileOverUnlessAParameterWasMissed)
+{
+    InitToolbox();
+    std::string a = mRoot.Path() + "/a.inm", b = mRoot.Path() + "/b.inm";
+    File("a.inm");
+    File("b.inm");
+    auto dispatch = [] {
+        EventRecord event{};
+        EXPECT_TRUE(WaitNextEvent(everyEvent, &event, 0, nullptr));
+        EXPECT_EQ(event.what, kHighLevelEvent);
+        return AEProcessAppleEvent(&event);
+    };
+    qm_testing::PostAppleEvent(kCoreEventClass, kAEOpenDocuments, {a, b});
+    EXPECT_EQ(dispatch(), 0);
+    EXPECT_EQ(mApp->openedDocuments, std::vector<std::string>{Colon("a.inm")});
+
+    qm_testing::PostAppleEvent(kCoreEventClass, kAEOpenDocuments, {a}, true);
+    EXPECT_EQ(dispatch(), errAEParamMissed);
+    EXPECT_EQ(mApp->openedDocuments.size(), 1u);
+    // No files: nothing to open. The quit event sets the flag without asking.
+    qm_testing::PostAppleEvent(kCoreEventClass, kAEOpenDocuments);
+    EXPECT_NE(dispatch(), 0) << "no direct object";
+    qm_testing::PostAppleEvent(kCoreEventClass, kAEQuitApplication);
+    EXPECT_EQ(dispatch(), 0);
+    EXPECT_EQ(gQuit, 1);
+    EXPECT_TRUE(mApp->messages.empty());
+    EXPECT_EQ(qm_testing::LiveAEDescCount(), 0);
+}
+
+TEST_F(CommandTest, KeysGoToTheFrontFrameworkWindowUnlessTheCommandKeyIsHeld)
+{
+    struct KeyWindow : BaseWindow {
+        KeyWindow() : BaseWindow(kDocumentWindowClass, 0, Rect{60, 60, 200, 300}) {}
+        void HandleKeyDown(EventRecord& event) override { keys.push_back(static_cast<char>(event.message)); }
+        std::string keys;
+    };
+    KeyWindow window;
+    ShowWindow(window.GetWindowRef());
+    SetWindowKind(window.GetWindowRef(), 2000);
+    BaseWindow* found = nullptr;
+    ASSERT_TRUE(GetObjectFromWindow(window.GetWindowRef(), &found));
+    EXPECT_EQ(found, &window);
+    EventRecord key{keyDown, 'a', 0, {0, 0}, 0};
+    HandleEvent(&key);
+    key.modifiers = cmdKey;
+    key.message = 'b';
+    HandleEvent(&key);
+    key = EventRecord{autoKey, 'c', 0, {0, 0}, 0};
+    HandleEvent(&key);
+    EXPECT_EQ(window.keys, "ac");
+    // A window of another kind is no framework window.
+    SetWindowKind(window.GetWindowRef(), 8);
+    EXPECT_FALSE(GetObjectFromWindow(window.GetWindowRef(), &found));
+    EXPECT_EQ(found, nullptr);
 }
 
 }  // namespace

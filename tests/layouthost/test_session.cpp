@@ -2,6 +2,11 @@
 // on the virtual clock, actions and menus, alerts and host dialogs answered by a script.
 #include "lh_test_support.h"
 
+#include <Carbon/Carbon.h>
+
+#include "HIToolbox/testing_toolkit.h"
+#include "layouthost/LHActionFilters.h"
+
 using namespace lh;
 
 namespace {
@@ -180,3 +185,60 @@ TEST_F(Session, StartupRunsServicesThenScheduledCommands)
     EXPECT_EQ(app.SystemVersion(), 0x1058);
     EXPECT_EQ(app.GetProductKind(), kLayoutProduct);
 }
+
+namespace {
+
+TEST_F(Session, EachDocumentIsShownInAToolkitWindowThatIsTheMainWindowWhileInFront)
+{
+    EXPECT_EQ(app.MainWindow(), nullptr);
+    Database* a = app.NewDocument("A");
+    Database* b = app.NewDocument("B");
+    WindowRef windowA = app.PlatformWindowOf(a), windowB = app.PlatformWindowOf(b);
+    ASSERT_NE(windowA, nullptr);
+    ASSERT_NE(windowB, nullptr);
+    EXPECT_EQ(app.MainWindow(), windowB);
+    EXPECT_EQ(FrontNonFloatingWindow(), windowB);
+    EXPECT_EQ(qm_testing::WindowTitle(windowA), "A");
+    app.SetFrontDocument(a);
+    EXPECT_EQ(app.MainWindow(), windowA);
+    EXPECT_EQ(FrontNonFloatingWindow(), windowB) << "making a document the front one leaves the windows' order alone: "
+                                                    "a modal window above them stays in front";
+    app.CloseDocument(a);
+    EXPECT_FALSE(IsValidWindowPtr(windowA)) << "the window goes with its document";
+    EXPECT_EQ(app.MainWindow(), windowB);
+}
+
+// The host's own action is registered through the plug-ins' filters at the start.
+class TakeOver : public ActionFilter, public ActionComponent {
+public:
+    void FilterAction(ClassID* cls, ActionID* action, std::string*, std::string*) override
+    {
+        seen.push_back(*action);
+        *cls = 0x7000;
+    }
+    void DoAction(ActionID action) override { done.push_back(action); }
+    std::vector<ActionID> seen, done;
+};
+
+TEST_F(Session, AFilterTakesTheHostsActionOverBeforeItIsRegistered)
+{
+    app.Startup();
+    ASSERT_TRUE(app.DoAction(kHostLinkAction));
+    EXPECT_EQ(app.NotedLines().back(), "host action 2563 done");
+    app.ClearServices();
+
+    TakeOver filter;
+    AddActionFilter(&filter);
+    RegisterActionComponentClass(0x7000, &filter);
+    app.Startup();
+    EXPECT_EQ(filter.seen, std::vector<ActionID>{kHostLinkAction});
+    ASSERT_TRUE(app.DoAction(kHostLinkAction));
+    EXPECT_EQ(filter.done, std::vector<ActionID>{kHostLinkAction});
+    // Without a component for the class it asked for, the action is not registered.
+    app.ClearServices();
+    AddActionFilter(&filter);
+    app.Startup();
+    EXPECT_FALSE(app.IsKnownAction(kHostLinkAction));
+}
+
+}  // namespace

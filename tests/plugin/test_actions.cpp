@@ -3,6 +3,7 @@
 // the shut-down message that takes the panels' actions away.
 #include "plugin_test_support.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "ActionRouting.h"
@@ -33,7 +34,7 @@ protected:
         gLog.clear();
         TolvaneActionFilter::ResetSession();
         lh::SetWorkspaceInterface(kTolvaneActionSaveListIID, &list);
-        RegisterActionComponentClass(kOriginalClass, &original);
+        lh::RegisterActionComponentClass(kOriginalClass, &original);
         main = std::make_unique<CIndesignMain>();
         gFakeCoreSink = &gLog;
         main->BindCore(&MakeInProcessFakeCore, nullptr);
@@ -43,7 +44,7 @@ protected:
     void TearDown() override
     {
         main.reset();
-        RegisterActionComponentClass(kOriginalClass, nullptr);
+        lh::RegisterActionComponentClass(kOriginalClass, nullptr);
         lh::SetWorkspaceInterface(kTolvaneActionSaveListIID, nullptr);
         FreshHost::TearDown();
     }
@@ -96,7 +97,7 @@ TEST_F(Actions, RedirectedActionRunsTheOriginalComponentUnlessTheCoreTookItOver)
     EXPECT_EQ(HandleMasterMenuItem(2563), 1);
     EXPECT_EQ(original.done.size(), 2u);
     // An unknown class, or no list, runs nothing.
-    RegisterActionComponentClass(kOriginalClass, nullptr);
+    lh::RegisterActionComponentClass(kOriginalClass, nullptr);
     EXPECT_EQ(HandleRedirectedAction(2563), 0);
     lh::SetWorkspaceInterface(kTolvaneActionSaveListIID, nullptr);
     EXPECT_EQ(HandleRedirectedAction(2563), 0);
@@ -250,6 +251,92 @@ TEST_F(ShellLifeCycle, HostShutDownTellsTheObserverBeforeTheServicesShutDown)
     app.Shutdown();
     EXPECT_TRUE(service.Observer().Done());
     EXPECT_FALSE(app.IsKnownAction(684495));
+}
+
+TEST_F(ShellLifeCycle, TheHostsOwnActionIsTakenOverAtStartAndGivenBackWhenTheCoreDeclines)
+{
+    TolvaneActionFilter filter;
+    lh::AddActionFilter(&filter);
+    lh::RegisterActionComponentClass(kTolvaneActionComponentBoss, &component);
+    Start();
+    // The host registered its action through the filter: the plug-in's component has it, and
+    // the workspace's list names the host's component.
+    ASSERT_EQ(list.Items().size(), 1u);
+    EXPECT_EQ(list.Items()[0], (CActionClassSaveItem{lh::kHostActionComponentClass, 2563}));
+    TolvaneActionSaveList kept;
+    kept.ReadFromWorkspace();
+    EXPECT_EQ(kept.Items(), list.Items()) << "the list is kept with the workspace";
+
+    gFake->docommandAnswer = 29015;
+    gLog.clear();
+    ASSERT_TRUE(app.DoAction(2563));
+    EXPECT_EQ(gLog.front(), "AppDocommand 106");
+    auto hostRuns = [&] {
+        return std::count(app.NotedLines().begin(), app.NotedLines().end(), "host action 2563 done");
+    };
+    EXPECT_EQ(hostRuns(), 1) << "given back to the host's component";
+
+    gFake->docommandAnswer = 29014;
+    ASSERT_TRUE(app.DoAction(2563));
+    EXPECT_EQ(hostRuns(), 1) << "the core took it over";
+    app.Shutdown();
+}
+
+TEST_F(Actions, TheAboutActionAndTheLogoOfAPlugInDialogOpenTheAboutBox)
+{
+    lh::Application& app = lh::Application::Get();
+    component.DoAction(kTolvaneAboutActionID);
+    EXPECT_TRUE(app.IsDialogOpen("About"));
+    EXPECT_NE(std::find(app.NotedLines().begin(), app.NotedLines().end(),
+                        "about box of plug-in 684288 \"0xA7100kTolvaneAboutBoxStringKey\""),
+              app.NotedLines().end());
+    app.ClickDialogItem("About", 1);
+    EXPECT_FALSE(app.IsDialogOpen("About"));
+
+    long dialog = app.OpenDialog("Settings", [](long) { return false; });
+    TolvaneDlgObserver observer;
+    observer.AutoAttach(dialog);
+    EXPECT_TRUE(lh::IsWidgetObserved(dialog, 684290, 1579));
+    // Other changes and other widgets of the dialog show nothing.
+    lh::ChangeDialogWidget(dialog, 684290, lh::kWidgetClickedChange + 1);
+    lh::ChangeDialogWidget(dialog, 684291, lh::kWidgetClickedChange);
+    EXPECT_FALSE(app.IsDialogOpen("About"));
+    lh::ChangeDialogWidget(dialog, 684290, lh::kWidgetClickedChange);
+    EXPECT_TRUE(app.IsDialogOpen("About"));
+    app.ClickDialogItem("About", 1);
+    observer.AutoDetach();
+    lh::ChangeDialogWidget(dialog, 684290, lh::kWidgetClickedChange);
+    EXPECT_FALSE(app.IsDialogOpen("About"));
+}
+
+TEST_F(Actions, DocumentEventsCarryTheDocumentAdaptersPathAndNeedADocument)
+{
+    EXPECT_STREQ(TolvaneIdleTask().TaskName(), "Tolvane_Idle_Service");
+    lh::Application& app = lh::Application::Get();
+    lh::Database* doc = app.NewDocument("Report");
+    TolvaneDocResponder responder;
+    gLog.clear();
+    responder.Respond({lh::kAfterNewDocSignal, nullptr});
+    responder.Respond({lh::kBeforeCloseDocSignal, nullptr});
+    EXPECT_TRUE(gLog.empty()) << "no document data, no event";
+
+    // Not saved yet: the document's name.
+    responder.Respond({lh::kAfterNewDocSignal, doc});
+    EXPECT_EQ(gLog.back(), "AppDocumentEvent 102 \"Report\"");
+    // Saved under a new name: the new full colon path first, the name kept before second.
+    qm_test::TempFolder dir;
+    ASSERT_TRUE(dir.Make("docpath", qm_test::TestTempBase()));
+    std::string file = dir.Path() + "/out.lhd";
+    responder.Respond({lh::kBeforeSaveAsDocSignal, doc});
+    doc->SetPath(file);
+    responder.Respond({lh::kAfterSaveAsDocSignal, doc});
+    std::string colon = plugin_test::ColonPathOf(file).GrabCString();
+    EXPECT_EQ(gLog.back(), "AppDocumentEvent 104 \"" + colon + "\" \"Report\"");
+    EXPECT_EQ(colon.find('/'), std::string::npos);
+    // Without a string from the core the event still goes out, with an empty path.
+    gFake->answerStrings = false;
+    responder.Respond({lh::kBeforeCloseDocSignal, doc});
+    EXPECT_EQ(gLog.back(), "AppDocumentEvent 101 \"\"");
 }
 
 }  // namespace

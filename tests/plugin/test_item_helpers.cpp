@@ -290,9 +290,11 @@ TEST_F(ItemHelpers, FileNameCompletionReplacesTheNameOnlyWhenTheServiceCompleted
 
     // Either object missing: -1, the name as it was, the other object still given back.
     giveString = false;
+    fake->answerStrings = false;
     EXPECT_EQ(inFindFullFileName(name), -1);
     EXPECT_EQ(fake->linkServicesReleased, 3);
     giveString = true;
+    fake->answerStrings = true;
     fake->answerLinkService = false;
     seen.clear();
     EXPECT_EQ(inFindFullFileName(name), -1);

@@ -161,7 +161,10 @@ TEST_F(Panels, SizeLimitsOfAResizableDialogAddTheTitleBarsHeight)
     lh::PanelManager::Get().UserResizes(kPanelWidgetBase, 700, 50);
     EXPECT_EQ(PanelOf(0)->width, 600);
     EXPECT_EQ(PanelOf(0)->height, 115);
-    EXPECT_EQ(dialog.calls.back(), "resize 600x115");
+    // The user's resize changed the panel's window: the dialog is resized, then redrawn.
+    ASSERT_GE(dialog.calls.size(), 2u);
+    EXPECT_EQ((std::vector<std::string>(dialog.calls.end() - 2, dialog.calls.end())),
+              (std::vector<std::string>{"resize 600x115", "redraw"}));
 
     // The core sizes the panel by dialog id; the extra height goes on top.
     main->AppSizePalette(20002, 300, 200);
@@ -212,6 +215,7 @@ TEST_F(Panels, ADialogTheCoreEndedIsNotCalledAgain)
     // Resizing, activating and taking the panel away reach no dialog.
     lh::PanelManager::Get().ResizePanel(kPanelWidgetBase, 250, 250);
     PanelOf(0)->view->WindowActivated();
+    PanelOf(0)->view->WindowChanged();
     lh::PanelManager::Get().RemovePanel(PanelOf(0)->uid);
     EXPECT_EQ(main->Panels().FindPanelActiveInfobyIndex(0), nullptr);
 }

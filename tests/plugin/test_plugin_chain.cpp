@@ -38,7 +38,7 @@ struct HostRun {
 HostRun RunHost(const std::string& dir, const std::string& script, const std::vector<std::string>& extra)
 {
     qm_test::WriteFileBytes(dir + "/run.script", script);
-    std::vector<std::string> all{QM_HOST_PROGRAM, "--plugins", dir + "/Plug-Ins", "--script", "run.script",
+    std::vector<std::string> all{QM_HOST_PROGRAM, "--plugins", dir + "/Plug-Ins", "--script", dir + "/run.script",
                                  "--transcript", "transcript.txt"};
     all.insert(all.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
@@ -90,9 +90,15 @@ const std::vector<Case>& Cases()
           "core: AppAddmenuitems", "menu added \"Main:Plugin_Menu:Fake:Alpha\" action 684301",
           "menu added \"Main:Plugin_Menu:Fake:Beta\" action 684303", "core: AppCreateObject 20",
           "core: AppAddMenuItemShortCuts", "core: AppStartupFinished", "core: schedule poll 1", "> new Report",
-          "core: AppDocumentEvent 102 \"\"", "core: AppDomenuitem 684301", "> idle 3", "core: AppIdle",
-          "core: AppDocumentEvent 104", "out.lhd\" \"\"", "core: AppDocumentEvent 103", "core: AppDomenuitem 684303",
-          "quit", "core: AppDocumentEvent 101", "core: link service released", "core: AppTakedown"},
+          "core: AppDocumentEvent 102 \"Report\"", "core: AppDomenuitem 684301", "> idle 3", "core: AppIdle",
+          "core: AppDocumentEvent 104 \"", ":out.lhd\" \"Report\"", "core: AppDocumentEvent 103",
+          "core: AppDomenuitem 684303", "quit", "core: AppDocumentEvent 101 \"", ":out.lhd\"",
+          "core: link service released", "core: AppTakedown"},
+         true},
+        {"host action taken over and given back", CoreKind::Logging, {}, "action 2563\naction 684288\n",
+         {"startup", "action 2563 taken over by class 684288", "> action 2563", "core: AppDocommand 106",
+          "host action 2563 done", "> action 684288", "about box of plug-in 684288 \"0xA7100kTolvaneAboutBoxStringKey\"",
+          "dialog opened \"About\""},
          true},
         {"no core file", CoreKind::None, {}, "", {"GetResourceFile ", "alert (warning) \"Could not load: Quillmoor.xdll\"", "OnLoad "}, false},
         {"core without entry", CoreKind::NoEntry, {}, "", {"alert (warning) \"Could not init: Quillmoor.xdll\"", "OnLoad "}, false},

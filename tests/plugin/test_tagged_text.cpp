@@ -2,6 +2,10 @@
 // paragraph-style placeholder) and the anchored-box tags read from text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "FakeCore.h"
+#include "IndesignMain.h"
 #include "TaggedText.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLinks.h"
@@ -201,6 +205,43 @@ TEST_F(TaggedImportTest, AFilterThatLosesTextFailsAndLeavesTheStoryAsItWas)
     EXPECT_EQ(Main(), u"abloscd\r0123456789ABCDEF");
 }
 
+TEST_F(TaggedImportTest, AFilterFailureIsLoggedWithTheLinkServiceAndShownOnlyWhenAlertsAreWanted)
+{
+    std::vector<std::string> coreLog;
+    gFakeCoreSink = &coreLog;
+    CIndesignMain main;
+    main.BindCore(&MakeInProcessFakeCore, nullptr);
+    main.OnStartup();
+    ASSERT_NE(main.LinkService(), nullptr);
+    lh::Application& app = lh::Application::Get();
+    auto alerts = [&] {
+        return std::count_if(app.NotedLines().begin(), app.NotedLines().end(), [](const std::string& line) {
+            return line.find("alert (warning) \"Tolvane: InDesign Tagged Text Filter does not work properly. "
+                             "Please restart InDesign!\"") == 0;
+        });
+    };
+    const std::string logged = "LogError 2 2000 \"Tag Filter Import failed.\"";
+    for (short wanted : {0, 1}) {
+        gLastFakeCore->alertsWanted = wanted;
+        coreLog.clear();
+        lh_testing::DropTaggedTextCharacters(1);
+        CTaggedText tagged;
+        lh::HostString text = Text("lost");
+        EXPECT_EQ(tagged.Import(mFrame, text, 2, 0, 1), kTaggedTextFilterFailed);
+        EXPECT_EQ(alerts(), wanted) << "the alert only when wanted";
+        EXPECT_EQ(plugin_test::FirstMissingInOrder(coreLog, {"AlertsWanted", logged}), "");
+        EXPECT_EQ(std::count(coreLog.begin(), coreLog.end(), logged), 1);
+    }
+    // A good import asks once and logs nothing.
+    lh_testing::DropTaggedTextCharacters(0);
+    coreLog.clear();
+    CTaggedText tagged;
+    lh::HostString good = Text("fine");
+    EXPECT_EQ(tagged.Import(mFrame, good, 2, 0, 1), 0);
+    EXPECT_EQ(coreLog, std::vector<std::string>{"AlertsWanted"});
+    gFakeCoreSink = nullptr;
+}
+
 TEST_F(TaggedImportTest, AdoptingTheStyleNeedsATextBeforeTheIndex)
 {
     CTaggedText tagged;
@@ -236,7 +277,8 @@ TEST_F(TaggedImportTest, ExportWritesTheWholeStoryOrARangeAndReadsBackTheSame)
     CTaggedText tagged;
     lh::HostString out;
     ASSERT_EQ(tagged.Export(mFrame, out, -1, 0, 0), 0);
-    EXPECT_EQ(out.GetUTF8(), "<ASCII-MAC>\r<ParaStyle:Body>abcd\r<ParaStyle:Note>0123456789ABCDEF");
+    // The whole story, its final return included.
+    EXPECT_EQ(out.GetUTF8(), "<ASCII-MAC>\r<ParaStyle:Body>abcd\r<ParaStyle:Note>0123456789ABCDEF\r");
     EXPECT_EQ(lh::TaggedTextExportEncoding(), 1);
     ASSERT_EQ(tagged.Export(mFrame, out, 10, 4, 1), 0);  // the five characters 10 to 14
     EXPECT_EQ(out.GetUTF8(), "<UNICODE-MAC>\r<ParaStyle:Note>56789");

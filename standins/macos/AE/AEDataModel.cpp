@@ -1,6 +1,7 @@
 // AEDataModel.cpp — descriptors and descriptor lists: each list item keeps its type and a
 // copy of its bytes.
 #include "AE/AEDataModel.h"
+#include "AE/AppleEvents.h"
 
 #include <cstring>
 #include <string>
@@ -234,4 +235,85 @@ OSErr AEDisposeDesc(AEDesc* theAEDesc)
 long qm_testing::LiveAEDescCount()
 {
     return gLiveDescs;
+}
+
+// --- Apple events: records whose parameters may be whole descriptors ---------------------
+// A descriptor kept as a parameter is its type and its items packed one after another (type,
+// keyword, length, bytes); reading the parameter unpacks a new descriptor of that type.
+
+namespace {
+
+void PackUInt32(std::string& out, uint32_t v)
+{
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+bool UnpackUInt32(const std::string& in, size_t& at, uint32_t& v)
+{
+    if (in.size() - at < sizeof v)
+        return false;
+    memcpy(&v, in.data() + at, sizeof v);
+    at += sizeof v;
+    return true;
+}
+
+}  // namespace
+
+OSErr AEPutParamDesc(AppleEvent* theAppleEvent, AEKeyword theAEKeyword, const AEDesc* theAEDesc)
+{
+    if (theAEDesc == nullptr)
+        return paramErr;
+    std::string packed;
+    if (theAEDesc->dataHandle != nullptr)
+        for (const QMAEData::Item& item : theAEDesc->dataHandle->items) {
+            PackUInt32(packed, item.type);
+            PackUInt32(packed, item.key);
+            PackUInt32(packed, static_cast<uint32_t>(item.bytes.size()));
+            packed += item.bytes;
+        }
+    return AEPutKeyPtr(theAppleEvent, theAEKeyword, theAEDesc->descriptorType, packed.data(),
+                       static_cast<Size>(packed.size()));
+}
+
+OSErr AEGetParamDesc(const AppleEvent* theAppleEvent, AEKeyword theAEKeyword, DescType desiredType, AEDesc* result)
+{
+    if (result == nullptr)
+        return paramErr;
+    AEInitializeDesc(result);
+    const QMAEData* data = RecordOf(theAppleEvent);
+    if (data == nullptr)
+        return errAEWrongDataType;
+    const QMAEData::Item* item = KeyedItem(data, theAEKeyword);
+    if (item == nullptr)
+        return errAEDescNotFound;
+    if (desiredType != typeWildCard && desiredType != item->type)
+        return errAECoercionFail;
+    auto* unpacked = new QMAEData;
+    size_t at = 0;
+    while (at < item->bytes.size()) {
+        uint32_t type = 0, key = 0, length = 0;
+        if (!UnpackUInt32(item->bytes, at, type) || !UnpackUInt32(item->bytes, at, key) ||
+            !UnpackUInt32(item->bytes, at, length) || item->bytes.size() - at < length) {
+            delete unpacked;
+            return errAECoercionFail;
+        }
+        unpacked->items.push_back(QMAEData::Item{type, item->bytes.substr(at, length), key});
+        at += length;
+    }
+    result->descriptorType = item->type;
+    result->dataHandle = unpacked;
+    ++gLiveDescs;
+    return noErr;
+}
+
+OSErr AEPutParamPtr(AppleEvent* theAppleEvent, AEKeyword theAEKeyword, DescType typeCode, const void* dataPtr,
+                    Size dataSize)
+{
+    return AEPutKeyPtr(theAppleEvent, theAEKeyword, typeCode, dataPtr, dataSize);
+}
+
+OSErr AEGetParamPtr(const AppleEvent* theAppleEvent, AEKeyword theAEKeyword, DescType desiredType, DescType* typeCode,
+                    void* dataPtr, Size maximumSize, Size* actualSize)
+{
+    return AEGetKeyPtr(theAppleEvent, theAEKeyword, desiredType, typeCode, dataPtr, maximumSize, actualSize);
 }

@@ -348,6 +348,15 @@ short DragFiles(WindowRef window, const std::vector<Point>& points, const std::v
         }
         AddDragItemFlavor(drag, ref++, kDragFlavorTypeHFS, &flavor, sizeof flavor, 0);
     }
+    short result = DragOntoWindow(window, points, drag);
+    DisposeDrag(drag);
+    return result;
+}
+
+short DragOntoWindow(WindowRef window, const std::vector<Point>& points, DragRef drag)
+{
+    if (!IsValidWindowPtr(window) || points.empty() || !Known(drag))
+        return paramErr;
     auto moveTo = [&](Point local) {
         drag->mouse = Point{static_cast<short>(local.v + window->bounds.top),
                             static_cast<short>(local.h + window->bounds.left)};
@@ -369,7 +378,6 @@ short DragFiles(WindowRef window, const std::vector<Point>& points, const std::v
     }
     Track(window, kDragTrackingLeaveWindow, drag);
     Track(window, kDragTrackingLeaveHandler, drag);
-    DisposeDrag(drag);
     return result;
 }
 

@@ -304,16 +304,23 @@ OSStatus RunCurrentEventLoop(EventTimeout inTimeout)
     }
 }
 
-Boolean WaitNextEvent(EventMask, EventRecord* theEvent, UInt32 sleep, RgnHandle)
+namespace qm_toolkit {
+// The first queued classic event the mask takes (ClassicEvents.cpp).
+bool TakeClassicEvent(EventMask mask, EventRecord* event);
+}  // namespace qm_toolkit
+
+Boolean WaitNextEvent(EventMask eventMask, EventRecord* theEvent, UInt32 sleep, RgnHandle)
 {
     if (theEvent != nullptr)
         *theEvent = EventRecord{nullEvent, 0, 0, {0, 0}, 0};
+    if (qm_toolkit::TakeClassicEvent(eventMask, theEvent))
+        return true;
     if (qm_toolkit::RunOnePass() || qm_toolkit::RunScriptedUserStep())
-        return false;
+        return qm_toolkit::TakeClassicEvent(eventMask, theEvent);
     // One tick is a sixtieth of a second.
     WaitForWork(qm_toolkit::NowMicros() + static_cast<int64_t>(sleep) * 1000000 / 60);
     qm_toolkit::RunOnePass();
-    return false;
+    return qm_toolkit::TakeClassicEvent(eventMask, theEvent);
 }
 
 OSStatus QuitEventLoop(EventLoopRef)

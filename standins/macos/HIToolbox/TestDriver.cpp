@@ -2,7 +2,9 @@
 // scripted user's input, and answers the inspection calls of testing_toolkit.h.
 #include <deque>
 
+#include "AE/testing_ae.h"
 #include "HIToolbox/QMToolkit.h"
+#include "HIToolbox/testing_classic.h"
 #include "HIToolbox/testing_appearance.h"
 #include "HIToolbox/testing_help.h"
 #include "HIToolbox/testing_mlte.h"
@@ -88,6 +90,8 @@ void HoldModifierKeys(UInt32 modifiers)
 
 void ResetToolkit()
 {
+    ResetClassicEvents();
+    ResetAppleEvents();
     sHeldModifiers = 0;
     qm_toolkit::ResetWindows();
     qm_toolkit::DisposeUnownedViews();

@@ -14,6 +14,7 @@ typedef struct OpaqueMenuRef* MenuRef;
 
 typedef struct OpaqueWindowPtr* WindowRef;
 typedef struct OpaqueControlRef* ControlRef;
+typedef struct OpaqueDragRef* DragRef;
 
 namespace qm_testing {
 
@@ -90,6 +91,8 @@ void UserResize(WindowRef window, const std::vector<std::pair<short, short>>& si
 // of the accepting receive handler, or dragNotAcceptedErr (-1857).
 short DragFiles(WindowRef window, const std::vector<Point>& points, const std::vector<std::string>& posixPaths,
                 UInt32 modifiers = 0);
+// The same with a drag the caller made and filled (it stays the caller's to dispose).
+short DragOntoWindow(WindowRef window, const std::vector<Point>& points, DragRef drag);
 
 // --- Running ---
 // Runs queued events and timers due now until none is left (never advances the clock).

@@ -5,6 +5,17 @@
 
 #include "IOS_ApplicationMenu.h"
 #include "ZIM_ObjectIds.h"
+#include "test_string.h"
+
+namespace {
+
+// A string the core hands out; it ends itself in Release.
+class OwnedString final : public plugin_test::TestString {
+public:
+    void Release() override { delete this; }
+};
+
+}  // namespace
 
 FakeCore::FakeCore(IOS_Application* host, bool print) : mHost(host), mPrint(print)
 {
@@ -66,6 +77,8 @@ void* FakeCore::AppCreateObject(long id, void*)
     }
     if (id == kZIMObjTolvApp && answerLinkService)
         return static_cast<IApp_Tolvane*>(new FakeLinkService(this));
+    if (id == kZIMObjString && answerStrings)
+        return static_cast<IOS_String*>(new OwnedString);
     return nullptr;
 }
 
@@ -91,6 +104,17 @@ void FakeLinkService::Release()
     ++mCore->linkServicesReleased;
     mCore->Note("link service released");
     delete this;
+}
+
+short FakeLinkService::AlertsWanted()
+{
+    return mCore->Note("AlertsWanted", mCore->alertsWanted);
+}
+
+void FakeLinkService::LogError(short level, long code, char* text)
+{
+    mCore->Note("LogError " + std::to_string(level) + " " + std::to_string(code) + " \"" +
+                std::string(text == nullptr ? "" : text) + "\"");
 }
 
 short FakeLinkService::MayDeleteHiddenRange(long frame, long start, long end)

@@ -26,6 +26,8 @@ public:
     // gets a link service.
     void* customAnswer = nullptr;
     bool answerLinkService = true;
+    bool answerStrings = true;  // whether object 9 gets an 8-bit string
+    short alertsWanted = 0;     // what the link service's AlertsWanted answers
     // What the link service's CompleteFileName does (answers 0 without it).
     std::function<short(IOS_String*)> completeFileName;
     // What AppDocommand answers (29014: the core took the action over).
@@ -116,8 +118,8 @@ public:
     short AdjustThreadedTableFrames() override { return 0; }
     short IsLinkKnown(long) override { return 0; }
     void NoteUnknownLink(long) override {}
-    short AlertsWanted() override { return 0; }
-    void LogError(short, long, char*) override {}
+    short AlertsWanted() override;
+    void LogError(short level, long code, char* text) override;
     long Reserved21() override { return 0; }
 
 private:
