@@ -411,7 +411,8 @@ TEST_F(TreeListTest, SortingAsksTheDialogAndASelectionReachesItTwice)
     std::vector<long> columns;
     mDialog->mSortItems = [&](PLItem* x, PLItem* y, long column) -> short {
         columns.push_back(column);
-        return Text(list, x, 0) < Text(list, y, 0) ? 0x101 : 0x100;   // only the low byte counts
+        // The dialog's answer: 1 when its first row sorts after its second; only the low byte counts.
+        return Text(list, x, 0) > Text(list, y, 0) ? 0x101 : 0x100;
     };
     ControlRef browser = list->GetControl();
     list->SortListOW(nullptr, 0, 1);

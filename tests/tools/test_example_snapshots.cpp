@@ -95,12 +95,12 @@ protected:
     }
 
     // The main window once the search is done and it waits for the user (the message about
-    // the missing picture dismissed): the list filled, every button on.
+    // the missing picture answered): the list filled, every button on.
     Png MainWindow() const
     {
         Png png;
         for (const std::string& f : Of("20002"))
-            if (f.find("-dismiss-7.png") != std::string::npos)
+            if (f.find("-reply-1.png") != std::string::npos)
                 EXPECT_TRUE(LoadPng(mFolder + "/" + f, png)) << f;
         EXPECT_GT(png.width, 0) << "no snapshot of the main window waiting for the user";
         return png;
@@ -121,10 +121,10 @@ TEST_F(ExampleJobSnapshots, EveryWindowTheJobShowsHasASnapshotWhenShown)
         ASSERT_TRUE(LoadPng(mFolder + "/" + files.front(), png)) << files.front();
         EXPECT_GT(png.width, 300);
     }
-    // After the user's steps: the dismissed message and the pressed relink button.
+    // After the user's steps: the answered message and the pressed relink button.
     std::vector<std::string> main = Of("20002");
     EXPECT_TRUE(std::any_of(main.begin(), main.end(), [](const std::string& f) {
-        return f.find("-dismiss-7.png") != std::string::npos;
+        return f.find("-reply-1.png") != std::string::npos;
     }));
     EXPECT_TRUE(std::any_of(main.begin(), main.end(), [](const std::string& f) {
         return f.find("-press-8.png") != std::string::npos;
@@ -139,16 +139,20 @@ TEST_F(ExampleJobSnapshots, MainWindowShowsTheProductsPictures)
     EXPECT_GT(Count(png, 60, 10, 200, 50, IsInk), 100) << "the logo's name";
     // Item 8, the relink picture button (10, 620, 50, 660): its picture in the middle.
     EXPECT_GT(Count(png, 626, 16, 654, 44, IsColoured), 40) << "the relink button's picture";
-    // Item 15, the preview (60, 700, 260, 990): the picture of no preview, struck through.
-    EXPECT_GT(Count(png, 700, 60, 990, 260, [](uint32_t p) { return qm_test::Red(p) > 150 && qm_test::Green(p) < 140; }), 50);
+    // Item 15, the preview (60, 700, 260, 990): the selected picture is missing, so the host
+    // answers the flat grey preview it keeps at the picture's size.
+    EXPECT_GT(Count(png, 700, 60, 990, 260,
+                    [](uint32_t p) {
+                        return qm_test::Red(p) == qm_test::Green(p) && qm_test::Red(p) > 90 && qm_test::Red(p) < 170;
+                    }),
+              5000);
     // Items 18, 19 and 23, the set buttons (20 × 20 from 905): each shows a picture.
     for (long left : {905L, 930L, 955L})
         EXPECT_GT(Count(png, left + 3, 273, left + 17, 287, IsColoured), 4) << "set button at " << left;
 }
 
-// The list's columns and titles come with the main window's column set-up on the binding;
-// until then the list has none and this check fails. Run it with QM_RUN_DISABLED=1.
-TEST_F(ExampleJobSnapshots, DISABLED_MainWindowListShowsTenTitledColumnsARowPerPictureAndTheChosenCheck)
+// The list's columns with their titles, a row per picture and the chosen file's check mark.
+TEST_F(ExampleJobSnapshots, MainWindowListShowsTenTitledColumnsARowPerPictureAndTheChosenCheck)
 {
     Png png = MainWindow();
     // Item 10, the tree list (60, 10, 400, 680); its header is the band of 17 pixels on top.
