@@ -161,10 +161,12 @@ short CB_Stream::ReadHeader()
     // goes on behind the bytes it took: the opening media succeed whatever it answers.
     const int32_t before = mFlags;
     mFlags &= ~kZIMStream_Transformed;
+    mHeaderCut = 0;
 
     long version = 0;
     if (!ReadInt32(version)) {
         mFlags = before;
+        mHeaderCut = 1;
         return 0;
     }
     gZIM_LastStreamHeaderNeedPassword = 0;
@@ -181,6 +183,7 @@ short CB_Stream::ReadHeader()
     long flags = 0;
     if (!ReadInt32(flags)) {
         mFlags = before;
+        mHeaderCut = 1;
         return 0;
     }
     // The flags read become the stream's flags, also when they are refused below: they

@@ -105,4 +105,5 @@ protected:
     int32_t mVersion = kZIMStream_Version;
     int32_t mFlags = kZIMStream_Mac;
     long mReadDepth = 0;       // arrays being read at this moment, the top-level list included
+    short mHeaderCut = 0;      // the last header read ended before its eight bytes
 };

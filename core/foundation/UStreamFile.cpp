@@ -43,8 +43,9 @@ short CStreamFile::doOpenRead(char* path)
     mOpen = 1;
     if (SetFPos(0) != 0)
         return 0;
-    ReadHeader();  // a refused header is recorded; the reading goes on
-    return 1;
+    // A refused header is recorded and the reading goes on; a medium too short to hold a
+    // header (a file still being written, an empty handle) has nothing to read on from.
+    return ReadHeader() || !mHeaderCut ? 1 : 0;
 }
 
 short CStreamFile::doOpenWrite(char* path)

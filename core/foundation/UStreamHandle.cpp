@@ -150,8 +150,9 @@ short CStreamHandle::doOpenRead(char*)
 {
     Trim();
     mPosition = 0;
-    ReadHeader();
-    return 1;
+    // A refused header is recorded and the reading goes on; a medium too short to hold a
+    // header (a file still being written, an empty handle) has nothing to read on from.
+    return ReadHeader() || !mHeaderCut ? 1 : 0;
 }
 
 short CStreamHandle::doOpenWrite(char*)

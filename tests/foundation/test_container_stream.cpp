@@ -376,10 +376,11 @@ TEST_F(ContainerStreamTest, RefusedHeadersAreRecordedAndTheReadingGoesOn)
     EXPECT_EQ(text.ReadStream(both.stream), 1);
     EXPECT_STREQ(text.GetAsChar(5), "\x8A");
 
-    // Headers cut short leave nothing to read.
+    // Headers cut short are no refused headers: the medium holds nothing to read on from, and
+    // opening fails (a file still being written must not read as an empty container).
     for (size_t n = 0; n < kHeader.size(); ++n) {
         ReadingStream in(Bytes(kHeader.begin(), kHeader.begin() + static_cast<long>(n)));
-        EXPECT_EQ(in.open, 1) << n << " header bytes";
+        EXPECT_EQ(in.open, 0) << n << " header bytes";
         CB_LLArray a;
         a.ReadStream(in.stream);
         EXPECT_EQ(a.Count(), 0) << n << " header bytes";
