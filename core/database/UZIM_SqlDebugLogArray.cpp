@@ -71,6 +71,7 @@ short CZIM_SqlDebugLogArray::WriteRecording()
     short code = mArray->WriteToFile(mPath.Get(), 1);
     if (code != 0)
         return ZIM_TRACE_FAIL(code);
+    return 0;
 }
 
 CZIM_SqlDebugLog* CZIM_SqlDebugLogArray::CopyForCursor()

@@ -339,6 +339,7 @@ short COS_DlogItem_Uni::ReadTitle(CString& title)
     short err = description->Get_Item_Title(mItemNo, title, 1);
     if (err != 0)
         return ZIM_TRACE_FAIL(err);
+    return 0;
 }
 
 short COS_DlogItem_Uni::TranslatePictureName(char* name)

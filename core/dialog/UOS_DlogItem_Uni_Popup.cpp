@@ -252,6 +252,7 @@ short COS_DlogItem_Uni_Popup::SetItemData(long index, void* data, long)
     short err = SetItemDataOW(index, data);
     if (err != 0)
         return ZIM_TRACE_FAIL(err);
+    return 0;
 }
 
 short COS_DlogItem_Uni_Popup::GetItemData(long index, void* buffer, long size)

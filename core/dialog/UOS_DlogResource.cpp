@@ -189,6 +189,7 @@ short COS_DlogResource::WriteToFile(long id)
     short err = ZIM_WriteRecordFile(mResource, "DlogResources", id);
     if (err != 0)
         return ZIM_TRACE_FAIL(err);
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------
