@@ -2,6 +2,7 @@
 // commands it sends, the result set read row by column, lists and their text conversion,
 // the data-source list's own socket, cursors, blobs, the refused and failed exchanges, and
 // the transit files with their time-out.
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -494,7 +495,11 @@ TEST_F(TransitTest, AResultFileStillBeingWrittenIsWaitedFor)
                     out << bytes.substr(0, bytes.size() / 2);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                std::ofstream(ResultPath(), std::ios::binary) << bytes;
+                // The rest arrives at once (written aside, then put in place), so the only
+                // partial file the client can meet is the half this test is about.
+                const std::string whole = ResultPath() + ".whole";
+                std::ofstream(whole, std::ios::binary) << bytes;
+                std::rename(whole.c_str(), ResultPath().c_str());
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
