@@ -51,8 +51,8 @@ short IMAC_FolderIterator::Init(char* colonPath, long mode)
     mIndex = 0;
     mMode = mode;
     mEntryPath.Set(ZIM_Lit(""));
-    // The answer is 0 whatever the path names: a path that cannot be turned into a file
-    // specification lists nothing.
+    // The answer is 0 whatever the path names: a path that cannot be turned into an FSSpec
+    // lists nothing.
     if (colonPath == nullptr)
         return 0;
     CString path(colonPath);
