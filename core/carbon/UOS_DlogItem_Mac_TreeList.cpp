@@ -316,6 +316,13 @@ COS_DlogItem_Mac_TreeList::COS_DlogItem_Mac_TreeList(COS_Dlog* dialog, long item
 COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
 {
     ZIM_ClearItemProperty(mControl);
+    // Pictures still cached when the item ends without its de-initialisation (a window
+    // disposed as a whole) are this list's handles: the base class cannot free them.
+    for (long i = 0; i < mCellData.CountItems(); ++i)
+        if (COS_TLCellDataInfo* entry = mCellData.Get(i); entry != nullptr && entry->mPicture != nullptr) {
+            KillPictureOW(entry->mPicture);
+            entry->mPicture = nullptr;
+        }
     if (mPreparedEvent != nullptr) {
         // A queued copy would be delivered with this browser as its direct object.
         if (IsEventInQueue(GetCurrentEventQueue(), mPreparedEvent))

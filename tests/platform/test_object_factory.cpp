@@ -21,13 +21,14 @@ using namespace app_test;
 
 namespace {
 
-// The first host (type 3) answers 9, 10 and 50; the second 10, 51; the plug-in 51 and 60.
+// The first host (type 3) answers 10 and 50; the second 10, 51; the plug-in 51 and 60. No host
+// answers a core service such as the string (9): the core itself asks for strings while it
+// writes its preferences at the end, and a host's object of another kind would be called as one.
 class ObjectFactory : public AppTest {
 protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        mFirst.Answer(kZIMObjString);
         mFirst.Answer(kZIMObjDocument);
         mFirst.Answer(50);
         mSecond.Answer(kZIMObjDocument);
