@@ -426,11 +426,10 @@ private:
     std::shared_ptr<PasteData> mData;
 };
 
-// Gives the paragraphs that hold [start, start + length] of the main text the style in
-// Data().text.
-class ApplyParagraphStyleCmd : public TextCommand {
+// A change to each paragraph that holds part of [start, start + length] of the main text.
+class ParagraphRangeCmd : public TextCommand {
 public:
-    ApplyParagraphStyleCmd() : TextCommand(kApplyParagraphStyleCmdClass, "Apply Paragraph Style") {}
+    using TextCommand::TextCommand;
     ErrorCode Do() override
     {
         if (!Valid())
@@ -443,31 +442,30 @@ public:
         Locate(s, Data().start, &first, &offset);
         Locate(s, Data().start + Data().length, &last, &offset);
         for (size_t p = first; p <= last; ++p)
-            s.paragraphs[p].style = Data().text.GetUTF8();
+            Apply(s.paragraphs[p]);
         return kSuccess;
     }
+
+protected:
+    virtual void Apply(Paragraph& paragraph) = 0;
 };
 
-// Gives the paragraphs that hold [start, start + length] of the main text the tab stops in
-// Data().values.
-class ApplyTabStopsCmd : public TextCommand {
+// Gives the paragraphs of the range the style in Data().text.
+class ApplyParagraphStyleCmd : public ParagraphRangeCmd {
 public:
-    ApplyTabStopsCmd() : TextCommand(kApplyTabStopsCmdClass, "Apply Tab Stops") {}
-    ErrorCode Do() override
-    {
-        if (!Valid())
-            return kFailure;
-        Object& s = *StoryOf(*Db(), Story());
-        if (s.paragraphs.empty())
-            return kFailure;
-        size_t first = 0, last = 0;
-        int32_t offset = 0;
-        Locate(s, Data().start, &first, &offset);
-        Locate(s, Data().start + Data().length, &last, &offset);
-        for (size_t p = first; p <= last; ++p)
-            s.paragraphs[p].tabStops = Data().values;
-        return kSuccess;
-    }
+    ApplyParagraphStyleCmd() : ParagraphRangeCmd(kApplyParagraphStyleCmdClass, "Apply Paragraph Style") {}
+
+protected:
+    void Apply(Paragraph& paragraph) override { paragraph.style = Data().text.GetUTF8(); }
+};
+
+// Gives the paragraphs of the range the tab stops in Data().values.
+class ApplyTabStopsCmd : public ParagraphRangeCmd {
+public:
+    ApplyTabStopsCmd() : ParagraphRangeCmd(kApplyTabStopsCmdClass, "Apply Tab Stops") {}
+
+protected:
+    void Apply(Paragraph& paragraph) override { paragraph.tabStops = Data().values; }
 };
 
 // Removes a story that no frame shows, with its owned items.

@@ -191,18 +191,8 @@ protected:
     void SetUp() override
     {
         WindowRenderTest::SetUp();
-        Rect r{20, 20, 220, 420};
-        ASSERT_EQ(CreateDataBrowserControl(mWindow, &r, kDataBrowserListView, &mList), noErr);
-        DataBrowserCallbacks callbacks{};
-        InitDataBrowserCallbacks(&callbacks);
-        callbacks.u.v1.itemDataCallback = ListData;
-        SetDataBrowserCallbacks(mList, &callbacks);
-        DataBrowserCustomCallbacks custom{};
-        InitDataBrowserCustomCallbacks(&custom);
-        custom.u.v1.drawItemCallback = DrawCheckCell;
-        SetDataBrowserCustomCallbacks(mList, &custom);
-        SetDataBrowserTableViewRowHeight(mList, 18);
-        SetDataBrowserHasScrollBars(mList, false, true);
+        mList = qm_test::MakeDrawnList(mWindow, Rect{20, 20, 220, 420}, ListData, DrawCheckCell);
+        ASSERT_NE(mList, nullptr);
         AddColumn(kNameColumn, kDataBrowserTextType, "Picture name", 200);
         AddColumn(kSizeColumn, kDataBrowserTextType, "Size", 100);
         AddColumn(kCheckColumn, kDataBrowserCustomType, "Use", 60);

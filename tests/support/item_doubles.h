@@ -77,14 +77,22 @@ short Headless<Kind>::CreateOW(char* title, long, long, long top, long left, lon
     return 0;
 }
 
-class FakeBtn : public Headless<COS_DlogItem_Uni_Btn> {
+// An item of a kind that takes a title, keeping the last one set.
+template <class Kind>
+class Titled : public Headless<Kind> {
 public:
-    using Headless::Headless;
+    using Headless<Kind>::Headless;
     short SetTitleOW(char* title) override
     {
         mTitle = title;
         return 0;
     }
+    std::string mTitle;
+};
+
+class FakeBtn : public Titled<COS_DlogItem_Uni_Btn> {
+public:
+    using Titled::Titled;
     void SetPictureOW(long resID) override { mPicture = resID; }
     short GetTitleOW(CString& title) override
     {
@@ -98,7 +106,6 @@ public:
     }
     // A click is the user's press: the dialog's action for this item.
     short SendClickOW() override { return GetDlog()->WAPUserAction(GetItemNo(), 1); }
-    std::string mTitle;
     long mPicture = 0;
     bool mDefault = false;
 };
@@ -200,45 +207,21 @@ public:
     std::vector<Row> mRows;
 };
 
-class FakeCheck : public Headless<COS_DlogItem_Uni_Check> {
+class FakeCheck : public Titled<COS_DlogItem_Uni_Check> {
 public:
-    using Headless::Headless;
-    short SetTitleOW(char* title) override
-    {
-        mTitle = title;
-        return 0;
-    }
+    using Titled::Titled;
     short GetStateOW() override { return mState; }
     short SetStateOW(short state) override
     {
         mState = state;
         return 0;
     }
-    std::string mTitle;
     short mState = 0;
 };
 
-class FakeText : public Headless<COS_DlogItem_Uni_Text> {
-public:
-    using Headless::Headless;
-    short SetTitleOW(char* title) override
-    {
-        mTitle = title;
-        return 0;
-    }
-    std::string mTitle;
-};
+using FakeText = Titled<COS_DlogItem_Uni_Text>;
 
-class FakeGroup : public Headless<COS_DlogItem_Uni_Group> {
-public:
-    using Headless::Headless;
-    short SetTitleOW(char* title) override
-    {
-        mTitle = title;
-        return 0;
-    }
-    std::string mTitle;
-};
+using FakeGroup = Titled<COS_DlogItem_Uni_Group>;
 
 class FakeEdit : public Headless<COS_DlogItem_Uni_Edit> {
 public:

@@ -112,4 +112,25 @@ inline void DrawCheckBoxCell(ControlRef browser, const Rect& rect, UInt32 value)
     QDEndCGContext(GetWindowPort(window), &context);
 }
 
+// A list view in the window, its cells given by `data` and its custom cells drawn by `draw`,
+// rows 18 pixels high with a vertical scroll bar; null when the toolkit makes none.
+inline ControlRef MakeDrawnList(WindowRef window, Rect frame, DataBrowserItemDataProcPtr data,
+                                DataBrowserDrawItemProcPtr draw)
+{
+    ControlRef list = nullptr;
+    if (CreateDataBrowserControl(window, &frame, kDataBrowserListView, &list) != noErr)
+        return nullptr;
+    DataBrowserCallbacks callbacks{};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = data;
+    SetDataBrowserCallbacks(list, &callbacks);
+    DataBrowserCustomCallbacks custom{};
+    InitDataBrowserCustomCallbacks(&custom);
+    custom.u.v1.drawItemCallback = draw;
+    SetDataBrowserCustomCallbacks(list, &custom);
+    SetDataBrowserTableViewRowHeight(list, 18);
+    SetDataBrowserHasScrollBars(list, false, true);
+    return list;
+}
+
 }  // namespace qm_test

@@ -58,19 +58,7 @@ WindowRef MakeWindow(UInt32 rows)
     WindowRef window = nullptr;
     CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute, &content, &window);
     ShowWindow(window);
-    Rect r{50, 10, 650, 990};
-    ControlRef list = nullptr;
-    CreateDataBrowserControl(window, &r, kDataBrowserListView, &list);
-    DataBrowserCallbacks callbacks{};
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = Data;
-    SetDataBrowserCallbacks(list, &callbacks);
-    DataBrowserCustomCallbacks custom{};
-    InitDataBrowserCustomCallbacks(&custom);
-    custom.u.v1.drawItemCallback = DrawCell;
-    SetDataBrowserCustomCallbacks(list, &custom);
-    SetDataBrowserTableViewRowHeight(list, 18);
-    SetDataBrowserHasScrollBars(list, false, true);
+    ControlRef list = qm_test::MakeDrawnList(window, Rect{50, 10, 650, 990}, Data, DrawCell);
     for (DataBrowserPropertyID k = 0; k < 10; ++k) {
         DataBrowserListViewColumnDesc desc{};
         DataBrowserPropertyID id = kFirstColumn + k;
