@@ -94,7 +94,8 @@ inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
     FILE* f = fopen(path.c_str(), "wb");
     if (f == nullptr)
         return false;
-    size_t n = fwrite(bytes.data(), 1, bytes.size(), f);
+    // An empty file is written by opening alone: fwrite must not be given a null buffer.
+    size_t n = bytes.empty() ? 0 : fwrite(bytes.data(), 1, bytes.size(), f);
     return fclose(f) == 0 && n == bytes.size();
 }
 
