@@ -359,7 +359,7 @@ short CInstallWap::FileCopyBefore(CString& path, long kind)
     // An item still in the way (one the copy cannot replace) is unlocked and made writable;
     // its mode comes back with a roll-back.
     mJournal.KeepMode(path);
-    OS_SetFileAttribut(path.Get(), 0);
+    CInstallerMain::ClearLock(path);
     SetOrdinaryModes(path, kind);
     return 0;
 }
@@ -368,7 +368,7 @@ short CInstallWap::FileCopyAfter(CString& path, long kind, short status)
 {
     if (status != 0)
         return status;
-    OS_SetFileAttribut(path.Get(), 0);
+    CInstallerMain::ClearLock(path);
     SetOrdinaryModes(path, kind);
     return 0;
 }

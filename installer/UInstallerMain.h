@@ -164,6 +164,8 @@ public:
     // --- File operations (UInstallerMainFiles.cpp).
     static short IsFileOrBundle(long kind);
     static short DeleteFileOrBundle(CString& path, long kind);
+    // Unlocks the file at the path; anything else (a link too, whatever it leads to) is left.
+    static void ClearLock(CString& path);
     // Removes every file or bundle named name (whole name, case-sensitive) anywhere below the
     // root; a plain folder of that name stays. With a journal the items are moved aside there
     // (put back by its roll-back) instead of deleted. 0 at once unless kind is a file or

@@ -1,12 +1,15 @@
 // UInstallerMainFiles.cpp — CInstallerMain's file operations shared by the copy engine and the
 // components page: the kinds that are copied as one piece, deleting a file or bundle, and
 // removing older copies of a file anywhere below a folder.
+#include <sys/stat.h>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "IOS_FolderIterator.h"
 #include "ZIM_ObjectIds.h"
+#include "foundation/OS_ColonPaths.h"
 #include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/ZIM_globale.h"
@@ -18,12 +21,24 @@ short CInstallerMain::IsFileOrBundle(long kind)
     return (kind & 1) != 0 || (kind & 4) != 0 ? 1 : 0;
 }
 
+void CInstallerMain::ClearLock(CString& path)
+{
+    // Unlocking goes through to whatever a link leads to, which may lie anywhere: links are
+    // left alone.
+    CString posix;
+    struct stat st;
+    if (path.Get() == nullptr || OS_PosixPathOfColonPath(path.Get(), posix) != 0 || posix.Get() == nullptr ||
+        lstat(posix.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    OS_SetFileAttribut(path.Get(), 0);
+}
+
 short CInstallerMain::DeleteFileOrBundle(CString& path, long kind)
 {
     if ((kind & 4) != 0)
         return ZIM_FolderDelete(path.Get());
     if ((kind & 1) != 0) {
-        OS_SetFileAttribut(path.Get(), 0);
+        ClearLock(path);
         return ZIM_FileDelete(path.Get()) ? 0 : -1;
     }
     return 0;

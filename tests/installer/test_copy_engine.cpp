@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 
 #include "installer/UInstallWap.h"
@@ -33,16 +34,17 @@ void Snapshot(const std::string& folder, const std::string& relative, std::map<s
         struct stat st;
         if (lstat(path.c_str(), &st) != 0)
             continue;
-        std::string mode = std::to_string(st.st_mode & 07777);
+        char mode[8];
+        snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
         if (S_ISLNK(st.st_mode)) {
             char target[4096];
             ssize_t n = readlink(path.c_str(), target, sizeof target);
             out[key] = "link " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0);
         } else if (S_ISDIR(st.st_mode)) {
-            out[key] = "folder " + mode;
+            out[key] = std::string("folder ") + mode;
             Snapshot(path, key, out);
         } else {
-            out[key] = "file " + mode + " " + qm_test::ReadFileBytes(path);
+            out[key] = std::string("file ") + mode + " " + qm_test::ReadFileBytes(path);
         }
     }
 }
@@ -375,6 +377,38 @@ TEST_F(RollBackTest, AnItemThatCannotBeMovedAsideFailsItsEntry)
     std::vector<std::string> errors = Errors();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0], "Could not copy: " + Colon("host") + ":Plug-Ins:Mine:b.xnt");
+    EXPECT_EQ(gQuit, 1);
+}
+
+TEST_F(CopyEngineTest, LinksInTheTreesAreNeverFollowed)
+{
+    // Outside both trees: a locked file and a folder, which a link in the source and a link
+    // in the destination lead to.
+    File("outside/locked.txt", "locked");
+    chmod((mRoot.Path() + "/outside/locked.txt").c_str(), 0444);
+    File("outside/folder/f.txt", "f");
+    chmod((mRoot.Path() + "/outside/folder").c_str(), 0700);
+    File("inst/Data/Plug/a.xnt", "A");
+    qm_test::MakeFolders(mRoot.Path() + "/host/Plug-Ins/Mine");
+    ASSERT_EQ(symlink((mRoot.Path() + "/outside/locked.txt").c_str(), (mInst + "/Data/Plug/lnk.xnt").c_str()), 0);
+    // The bundle's copy meets a link to the outside folder and fails, which ends the
+    // installation in a roll-back.
+    File("inst/Data/Plug/z.bundle/Contents/PkgInfo", "BNDLqmtl");
+    ASSERT_EQ(symlink((mRoot.Path() + "/outside/folder").c_str(), (mRoot.Path() + "/host/Plug-Ins/Mine/z.bundle").c_str()),
+              0);
+    const std::map<std::string, std::string> outside = Snapshot(mRoot.Path() + "/outside");
+    const std::map<std::string, std::string> host = Snapshot(mRoot.Path() + "/host");
+    Install({Plug(":Data:Plug", "%Prog%Plug-Ins:Mine")});
+    Run(0);
+    Run(1);
+    Run(1);
+    // The source's link was copied as a link.
+    char target[4096] = {};
+    ASSERT_GT(readlink((mRoot.Path() + "/host/Plug-Ins/Mine/lnk.xnt").c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), mRoot.Path() + "/outside/locked.txt");
+    RunToEnd();
+    EXPECT_EQ(Snapshot(mRoot.Path() + "/outside"), outside);
+    EXPECT_EQ(Snapshot(mRoot.Path() + "/host"), host);
     EXPECT_EQ(gQuit, 1);
 }
 
