@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -339,6 +340,27 @@ TEST_F(RollBackTest, ACancelLeavesTheHostAsItWas)
     EXPECT_EQ(Snapshot(mRoot.Path() + "/host"), before);
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(mApp->errorListsShown, 0);
+}
+
+TEST_F(RollBackTest, AChangeThatCannotBeUndoneIsReportedEvenAfterACancel)
+{
+    InstallBoth();
+    Run(0);
+    for (int i = 0; i < 5; ++i)
+        Run(1);
+    // Someone takes the older b.xnt away from where it was moved aside.
+    std::vector<std::string> names = qm_test::FolderNames(mRoot.Path() + "/host/Plug-Ins/Mine");
+    ASSERT_EQ(std::count(names.begin(), names.end(), ".b.xnt.qmold"), 1);
+    ASSERT_EQ(unlink((mRoot.Path() + "/host/Plug-Ins/Mine/.b.xnt.qmold").c_str()), 0);
+    mApp->answers = {5};
+    Press(mPage, 6);
+    EXPECT_EQ(Page(kInstDlogInstall), nullptr);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Could not restore: " + Colon("host") + ":Plug-Ins:Mine:b.xnt"});
+    EXPECT_EQ(mApp->errorListsShown, 1);
+    // Everything else is back.
+    EXPECT_EQ(Read("host/Plug-Ins/Old/a.xnt"), "older a");
+    EXPECT_EQ(qm_test::FolderNames(mRoot.Path() + "/host/Plug-Ins/Mine/Tool.bundle"), std::vector<std::string>{"old.txt"});
+    EXPECT_FALSE(Exists("host/Plug-Ins/New/Deeper"));
 }
 
 TEST_F(RollBackTest, SuccessDeletesWhatWasMovedAsideAndKeepsTheNewModes)
