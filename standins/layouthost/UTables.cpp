@@ -71,9 +71,13 @@ bool XferGrid(Stream& s, TableGrid& g)
     }
     for (int32_t r = 0; r < rows; ++r) {
         XferReal(s, g.rowHeights[size_t(r)]);
-        int32_t grow = g.autoGrow[size_t(r)];
+        int32_t grow = g.autoGrow[size_t(r)] != 0 ? 1 : 0;
         s.XferInt32(grow);
-        g.autoGrow[size_t(r)] = grow != 0 ? 1 : 0;
+        // The flag is stored as 0 or 1. Any other value is refused rather than taken as 1:
+        // a grid read and written again must give the same bytes.
+        if (grow != 0 && grow != 1)
+            return false;
+        g.autoGrow[size_t(r)] = static_cast<uint8_t>(grow);
     }
     for (int32_t c = 0; c < cols; ++c)
         XferReal(s, g.colWidths[size_t(c)]);
