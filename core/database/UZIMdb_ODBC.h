@@ -26,7 +26,7 @@ constexpr short kZIMdbODBC_End = 100;            // SQL_NO_DATA_FOUND
 // profile text. Defaults: "libodbc.so.2", 2, and no connector.
 void ZIMdb_SetODBCLibraries(const char* managerPath, long managerWideWidth, const char* connectorPath);
 
-// A connection string as a driver completed it, without its password attribute (PWD or
+// A connection string as a driver completed it, without its password attribute (PWD, PASS or
 // PASSWORD, any letter case, braced values read whole): the profile that keeps it may be
 // saved, and the password must not go with it.
 std::string ZIMdb_ODBCStringWithoutPassword(const char* completed);
