@@ -437,9 +437,19 @@ short CZIMdb_ODBC::doDBGetDSN(CString& list, long which, CString* profile)
                              : (which & 1) != 0 ? SQL_FETCH_FIRST_USER
                              : (which & 2) != 0 ? SQL_FETCH_FIRST_SYSTEM
                                                 : 0;
-    auto sources = Call<decltype(&SQLDataSources)>(eDataSources);
+    // The wide entry is called through its own type; its buffers hold wide characters.
+    auto sources = [this](SQLHENV environment, SQLUSMALLINT fetch, SQLCHAR* name, SQLSMALLINT nameRoom,
+                          SQLSMALLINT* nameLength, SQLCHAR* description, SQLSMALLINT descriptionRoom,
+                          SQLSMALLINT* descriptionLength) -> SQLRETURN {
+        if (Wide())
+            return Call<decltype(&SQLDataSourcesW)>(eDataSources)(
+                environment, fetch, reinterpret_cast<SQLWCHAR*>(name), nameRoom, nameLength,
+                reinterpret_cast<SQLWCHAR*>(description), descriptionRoom, descriptionLength);
+        return Call<decltype(&SQLDataSources)>(eDataSources)(environment, fetch, name, nameRoom, nameLength,
+                                                             description, descriptionRoom, descriptionLength);
+    };
     char* name = mValueBuffer->Get();
-    SQLCHAR description[1024];
+    alignas(4) SQLCHAR description[1024];   // wide characters on wide connections
     // Both buffers in characters of the call's width.
     long width = Wide() ? WideWidth() : 1;
     SQLSMALLINT nameRoom = static_cast<SQLSMALLINT>(1024 / width);
