@@ -374,7 +374,8 @@ TEST_F(ODBCTest, PreferenceStoreKeepsNamesAndPayloadsOnWideConnections)
     // The name is bound and the payload a bound blob, whatever either holds.
     const char* names[] = {"it's", "x', 1, 1, 1, 1); DROP TABLE zim__tabPreference; --", "back\\",
                            "caf\xc3\xa9"};
-    const std::string payload("bytes\0with\xff" "a NUL", 18);
+    const char raw[] = "bytes\0with\xff" "a NUL";
+    const std::string payload(raw, sizeof raw - 1);
     for (long f : {0L, static_cast<long>(kZIMdb_UTF16)}) {
         SCOPED_TRACE(f);
         unlink((folderPath + "/system.db").c_str());
