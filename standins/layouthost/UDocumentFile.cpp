@@ -1318,22 +1318,4 @@ ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::st
     return WriteFileReplacing(WriteDocument(db), path, error);
 }
 
-ErrorCode WriteFileReplacing(const std::string& text, const std::string& path, std::string* error)
-{
-    std::string temp = path + ".lhtmp";
-    FILE* f = fopen(temp.c_str(), "wb");
-    bool ok = f != nullptr && fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f != nullptr)
-        ok = fclose(f) == 0 && ok;
-    if (ok)
-        ok = rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        if (error != nullptr)
-            *error = "cannot write " + path;
-        return kFailure;
-    }
-    return kSuccess;
-}
-
 }  // namespace lh

@@ -10,6 +10,10 @@ void FailNextCommand(lh::ClassID cls, lh::ErrorCode code);
 // Forgets queued faults, scheduled commands, open sequences, the listener, the global error
 // code and plug-in command classes.
 void ResetCommands();
+// Called before each write of a file replacement (WriteFileReplacing): a non-zero answer is
+// taken as that write's errno (ENOSPC: the disk is full). Null: no hook.
+using FileWriteHook = int (*)();
+void SetFileWriteHook(FileWriteHook hook);
 // A fresh host: the application's documents, services, dialogs, notes and clock, and
 // everything ResetCommands forgets.
 void ResetHost();

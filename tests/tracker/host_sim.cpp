@@ -770,6 +770,8 @@ public:
             CWString path;
             record->GetAsCWString(request, kImageInfoFilePath, path.GetIOS_WString());
             std::string wanted(path.GetUTF8());
+            if (mHost.mUnreadableFiles.count(wanted) != 0)
+                return -1;
             auto file = mHost.mFiles.find(wanted);
             if (file != mHost.mFiles.end())
                 box = &file->second;

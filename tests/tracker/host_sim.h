@@ -101,6 +101,9 @@ public:
     // Image facts of files on disk by path (colon form), for requests about a file; a file
     // not listed here is described by the first box that shows it.
     std::map<std::string, Box> mFiles;
+    // Files on disk (colon form) the host cannot read as pictures: a request about one fails
+    // with -1, as the real host's does for bytes that are no picture.
+    std::set<std::string> mUnreadableFiles;
     // GetImageBlockInfo answers this instead of reading the picture when it is not 0.
     short mImageInfoResult = 0;
     long mImageInfoRequests = 0;
