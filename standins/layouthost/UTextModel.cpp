@@ -837,16 +837,16 @@ void ClearTextClipboard()
     Clipboard().reset();
 }
 
-void RegisterTextCommands(std::map<ClassID, CommandFactory>& registry)
+void RegisterTextCommands(CommandTable& registry)
 {
-    registry[kInsertTextCmdClass] = &Make<InsertTextCmd>;
-    registry[kDeleteTextCmdClass] = &Make<DeleteTextCmd>;
-    registry[kReplaceTextCmdClass] = &Make<ReplaceTextCmd>;
-    registry[kCutTextCmdClass] = &Make<CutTextCmd>;
-    registry[kPasteTextCmdClass] = &Make<PasteTextCmd>;
-    registry[kApplyParagraphStyleCmdClass] = &Make<ApplyParagraphStyleCmd>;
-    registry[kDeleteStoryCmdClass] = &Make<DeleteStoryCmd>;
-    registry[kApplyTabStopsCmdClass] = &Make<ApplyTabStopsCmd>;
+    registry.Add(kInsertTextCmdClass, &Make<InsertTextCmd>);
+    registry.Add(kDeleteTextCmdClass, &Make<DeleteTextCmd>);
+    registry.Add(kReplaceTextCmdClass, &Make<ReplaceTextCmd>);
+    registry.Add(kCutTextCmdClass, &Make<CutTextCmd>);
+    registry.Add(kPasteTextCmdClass, &Make<PasteTextCmd>);
+    registry.Add(kApplyParagraphStyleCmdClass, &Make<ApplyParagraphStyleCmd>);
+    registry.Add(kDeleteStoryCmdClass, &Make<DeleteStoryCmd>);
+    registry.Add(kApplyTabStopsCmdClass, &Make<ApplyTabStopsCmd>);
 }
 
 }  // namespace lh
