@@ -29,6 +29,14 @@ public:
 // The error a failed step of a partial load answers.
 constexpr short kPartFailed = -108;
 
+// A host's answer as a load's result: a code that does not fit stays a failure.
+short ResultCode(int32_t code)
+{
+    if (code == 0)
+        return 0;
+    return code >= INT16_MIN && code <= INT16_MAX ? static_cast<short>(code) : -1;
+}
+
 }  // namespace
 
 int32_t& inCallCountSetVisible()
@@ -106,21 +114,22 @@ short CInTextBox::LoadTextInternal(char* data, long flags)
         CTaggedText tagged;
         bool keepTabs = (flags & kTextFlagKeepTabs) != 0;
         if (keepTabs)
-            tagged.CopyTabPositionsFromDestination(GetUIDRef(), 0);
+            tagged.CopyTabPositionsFromDestination(GetUIDRef());  // 1: the frame has no stops to keep
         int32_t answer = tagged.Import(GetUIDRef(), text, 0, 0, unicode);
         if (answer == kTaggedTextFilterFailed)
             return kTaggedTextFilterFailed;
-        result = static_cast<short>(answer);
+        result = ResultCode(answer);
         if (answer == 0) {
             result = HandleTolv3Tags();
             if (result == 0)
                 result = HandleAnchBoxTags(-1, -1);
         }
-        // The imported paragraphs take the destination's tab stops again.
+        // Every imported paragraph takes the destination's tab stops again. A failed apply
+        // fails the load; its success does not hide an earlier failure.
         if (keepTabs) {
-            lh::UIDRef story = GetTextModel();
-            long length = story.IsNull() ? 0 : lh::StoryTextLength(*story.db, story.uid);
-            tagged.SetTabPositions(GetUIDRef(), 0, length);
+            short applied = ResultCode(tagged.SetTabPositions(GetUIDRef()));
+            if (result == 0)
+                result = applied;
         }
     }
     // Only a load that went well continues a frame that the link service marks automatic;

@@ -9,7 +9,9 @@
 #include "HidTxtFacade.h"
 #include "IOS_LayoutHelpers.h"
 #include "image_fixtures.h"
+#include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHTaggedText.h"
+#include "layouthost/testing.h"
 #include "qm_test_support.h"
 
 namespace {
@@ -151,6 +153,68 @@ TEST_F(TextBoxTest, LoadingByFlagsReplacesTheText)
     // Without a link service a load still answers for itself: the frame is not automatic.
     withLinks = false;
     EXPECT_EQ(box->LoadText(const_cast<char*>("abc"), 0x02), 0);
+}
+
+// With 0x10 a tagged load gives every paragraph it brings the stops of the frame's first
+// paragraph; without it only the text after the last imported return (which joins the
+// frame's own paragraph) has them. A plain load keeps them by itself. The stops are in the
+// document that is saved and read again.
+TEST_F(TextBoxTest, KeptTabStopsReachEveryLoadedParagraphAndTheSavedDocument)
+{
+    const std::vector<lh::PMReal> stops = {36, 72.5};
+    const std::vector<lh::PMReal> none;
+    struct Case {
+        std::string data;
+        long flags;
+        std::vector<std::vector<lh::PMReal>> want;  // per paragraph
+    };
+    const Case cases[] = {
+        {"<ASCII-MAC>\r<ParaStyle:Body>a\tb\rc\td\re", 0x14, {stops, stops, stops}},
+        {"<ParaStyle:Body>caf\xC3\xA9\t1\r2", 0x34, {stops, stops}},
+        {"plain\tone", 0x14, {stops}},
+        {"<ASCII-MAC>\r<ParaStyle:Body>a\tb\rc\td\re", 0x04, {none, none, stops}},
+        {"a\tb\rc\td", 0x12, {stops, stops}},
+        {"a\tb\rc\td", 0x02, {stops, stops}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Put(frame, u"old\rtext");
+        ASSERT_EQ(lh::ProcessApplyTabStops(*doc, StoryOf(frame), 0, 0, stops), lh::kSuccess);
+        EXPECT_EQ(Bind(frame)->LoadText(const_cast<char*>(c.data.c_str()), c.flags), 0) << c.data;
+        std::vector<std::vector<lh::PMReal>> got;
+        for (const lh::Paragraph& p : doc->Get(StoryOf(frame))->paragraphs)
+            got.push_back(p.tabStops);
+        EXPECT_EQ(got, c.want) << c.data << " " << c.flags;
+
+        lh::Database reread;
+        std::string error;
+        ASSERT_EQ(lh::ReadDocument(lh::WriteDocument(*doc), reread, &error), lh::kSuccess) << error;
+        std::vector<std::vector<lh::PMReal>> saved;
+        for (const lh::Paragraph& p : reread.Get(StoryOf(frame))->paragraphs)
+            saved.push_back(p.tabStops);
+        EXPECT_EQ(saved, c.want) << c.data << " " << c.flags;
+        TearDown();
+    }
+}
+
+// The load answers the first step that failed: a refused apply is not a success, and an
+// apply that works does not cover a failed paste.
+TEST_F(TextBoxTest, AKeepTabStopsLoadAnswersItsFirstFailure)
+{
+    struct Case {
+        lh::ClassID failing;
+        lh::ErrorCode code;
+    };
+    const Case cases[] = {{lh::kApplyTabStopsCmdClass, 7}, {lh::kPasteTextCmdClass, 5}, {lh::kApplyTabStopsCmdClass, 65536}};
+    for (const Case& c : cases) {
+        SetUp();
+        Put(frame, u"old");
+        ASSERT_EQ(lh::ProcessApplyTabStops(*doc, StoryOf(frame), 0, 0, {20}), lh::kSuccess);
+        lh_testing::FailNextCommand(c.failing, c.code);
+        short answer = Bind(frame)->LoadText(const_cast<char*>("<ASCII-MAC>\r<ParaStyle:Body>new"), 0x14);
+        EXPECT_EQ(answer, c.code == 65536 ? -1 : c.code) << "a code that does not fit a short still fails";
+        TearDown();
+    }
 }
 
 TEST_F(TextBoxTest, ATaggedLoadThatTheFilterCutsShortAnswersTheFilterFailure)
