@@ -13,6 +13,7 @@
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHStories.h"
+#include "layouthost/LHTables.h"
 #include "layouthost/LHTextModel.h"
 
 namespace {
@@ -150,10 +151,19 @@ short CInTextBox::LoadTextPart(char* data, long flags, long start, long end)
     int32_t length = lh::StoryTextLength(*story.db, story.uid);
     if (end > length)
         return -1;
-    // A table's cells are stories of their own here (a text box bound to a cell's story
-    // loads into the cell), so no thread of this story lies past its model.
-    if (start > lh::TextModelLength(*story.db, story.uid))
-        return 0;
+    // Past the story's own model the indexes run through its tables' cells: the part goes
+    // into the cell whose thread holds `start`, through a text box bound to the cell's story.
+    // Anywhere else past the model there is nothing to change.
+    if (start >= lh::TextModelLength(*story.db, story.uid)) {
+        int32_t offset = 0;
+        lh::UID cell = lh::TableCellThreadAt(*story.db, story.uid, static_cast<int32_t>(start), &offset);
+        if (cell == lh::kInvalidUID)
+            return 0;
+        CInTextBox cellBox;
+        if (cellBox.Bind({story.db, cell}) != 0)
+            return kPartFailed;
+        return cellBox.LoadTextPart(data, flags, offset, offset);
+    }
     if (end > start && DeleteTextPart(start, end - start) != 0)
         return kPartFailed;
     if (!text.IsEmpty() && (flags & kTextFlagPlain) != 0 &&
@@ -161,7 +171,7 @@ short CInTextBox::LoadTextPart(char* data, long flags, long start, long end)
         return kPartFailed;
     if (!text.IsEmpty() && (flags & kTextFlagTagged) != 0) {
         CTaggedText tagged;
-        if (tagged.Import(GetUIDRef(), text, start, 0, (flags & kTextFlagUTF8) != 0 ? 1 : 0) != 0)
+        if (tagged.ImportToModel(story, GetUIDRef(), text, start, 0, (flags & kTextFlagUTF8) != 0 ? 1 : 0) != 0)
             return kPartFailed;
         if ((flags & kTextFlagNoLinkTags) == 0 && HandleTolv3Tags() != 0)
             return kPartFailed;

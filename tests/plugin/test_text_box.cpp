@@ -10,6 +10,7 @@
 #include "IOS_LayoutHelpers.h"
 #include "image_fixtures.h"
 #include "layouthost/LHDocumentFile.h"
+#include "layouthost/LHTables.h"
 #include "layouthost/LHTaggedText.h"
 #include "layouthost/testing.h"
 #include "qm_test_support.h"
@@ -319,6 +320,58 @@ TEST_F(TextBoxTest, PartialLoadsReplaceARangeAndRefuseAnEndPastTheText)
         EXPECT_EQ(TextOf(frame), c.text) << c.data;
         TearDown();
     }
+}
+
+// The frame's story holds "ab" and a 2 x 2 table: its own model is "ab", the table's anchor
+// and the final return (indexes 0 to 3); the cells' threads follow ("xy" and its end 4-6,
+// "" 7, "q" 8-9, "" 10). A start at the end of the text still goes into the story; from the
+// end of its model on it goes into the cell that holds it, and past the last cell nowhere.
+TEST_F(TextBoxTest, APartialLoadPastTheStoryGoesIntoTheTableCellThatHoldsItsStart)
+{
+    struct Case {
+        std::string data;
+        long flags, start;
+        std::u16string story;
+        std::vector<std::u16string> cells;
+    };
+    const std::u16string own = u"ab\uFEFF";
+    const Case cases[] = {
+        {"Z", 0x02, 3, own + u"Z", {u"xy", u"", u"q", u""}},
+        {"Z", 0x02, 4, own, {u"Zxy", u"", u"q", u""}},
+        {"Z", 0x02, 6, own, {u"xyZ", u"", u"q", u""}},
+        {"Z", 0x02, 7, own, {u"xy", u"Z", u"q", u""}},
+        {"Z", 0x02, 9, own, {u"xy", u"", u"qZ", u""}},
+        {"<ParaStyle:Body>T\rU", 0x04, 8, own, {u"xy", u"", u"T\rUq", u""}},
+        {"caf\xC3\xA9", 0x22, 10, own, {u"xy", u"", u"q", u"caf\u00E9"}},
+        {"Z", 0x02, 11, own, {u"xy", u"", u"q", u""}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Put(frame, u"ab");
+        lh::UID table = lh::NewTable(*doc, StoryOf(frame), 2, 2, 2, 20, 50);
+        ASSERT_NE(table, lh::kInvalidUID);
+        ASSERT_EQ(lh::ProcessTableEdit(*doc, table, "fill",
+                                       [](lh::Database& d, lh::TableGrid& g) {
+                                           lh::SetTableCellText(d, g, 0, 0, u"xy");
+                                           return lh::SetTableCellText(d, g, 1, 0, u"q");
+                                       }),
+                  lh::kSuccess);
+        auto box = Bind(frame);
+        EXPECT_EQ(box->LoadTextPart(const_cast<char*>(c.data.c_str()), c.flags, c.start, 0), 0) << c.start;
+        EXPECT_EQ(TextOf(frame), c.story) << c.start;
+        lh::TableGrid grid;
+        ASSERT_TRUE(lh::ReadTableGrid(*doc, table, &grid));
+        std::vector<std::u16string> cells;
+        for (const lh::TableCell& cell : grid.cells)
+            cells.push_back(lh::ReadText(*doc, cell.story, 0, lh::StoryTextLength(*doc, cell.story)));
+        EXPECT_EQ(cells, c.cells) << c.start;
+        TearDown();
+    }
+    // Without a table nothing lies past the story's model.
+    SetUp();
+    Put(frame, u"ab");
+    EXPECT_EQ(Bind(frame)->LoadTextPart(const_cast<char*>("Z"), 0x02, 3, 0), 0);
+    EXPECT_EQ(TextOf(frame), u"ab");
 }
 
 TEST_F(TextBoxTest, ExportsGiveTheTextInTheAskedForm)
