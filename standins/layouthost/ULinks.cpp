@@ -348,14 +348,14 @@ std::vector<ImportProvider*>& Providers()
 
 }  // namespace
 
-void RegisterPictureCommands(std::map<ClassID, CommandFactory>& registry)
+void RegisterPictureCommands(CommandTable& registry)
 {
-    registry[kCreateFrameCmdClass] = &Make<CreateFrameCmd>;
-    registry[kPlaceFileCmdClass] = &Make<PlaceFileCmd>;
-    registry[kReplaceCmdClass] = &Make<ReplaceCmd>;
-    registry[kRelinkCmdClass] = &Make<RelinkCmd>;
-    registry[kEmbedLinkCmdClass] = &Make<EmbedLinkCmd>;
-    registry[kClearPictureCmdClass] = &Make<ClearPictureCmd>;
+    registry.Add(kCreateFrameCmdClass, &Make<CreateFrameCmd>);
+    registry.Add(kPlaceFileCmdClass, &Make<PlaceFileCmd>);
+    registry.Add(kReplaceCmdClass, &Make<ReplaceCmd>);
+    registry.Add(kRelinkCmdClass, &Make<RelinkCmd>);
+    registry.Add(kEmbedLinkCmdClass, &Make<EmbedLinkCmd>);
+    registry.Add(kClearPictureCmdClass, &Make<ClearPictureCmd>);
 }
 
 std::vector<UID> LinksOfObject(const Database& db, UID object)

@@ -314,6 +314,29 @@ std::vector<UID> TablesInStory(const Database& db, UID story)
     return out;
 }
 
+UID TableCellThreadAt(const Database& db, UID story, int32_t index, int32_t* offset)
+{
+    int64_t at = TextModelLength(db, story);
+    if (db.GetClass(story) != kStoryClass || index < at)
+        return kInvalidUID;
+    for (UID table : TablesInStory(db, story)) {
+        TableGrid grid;
+        if (!ReadTableGrid(db, table, &grid))
+            continue;
+        for (const TableCell& cell : grid.cells) {
+            if (cell.story == kInvalidUID)
+                continue;
+            int64_t span = MainThreadSpan(db, cell.story);
+            if (index < at + span) {
+                *offset = static_cast<int32_t>(index - at);
+                return cell.story;
+            }
+            at += span;
+        }
+    }
+    return kInvalidUID;
+}
+
 UID TableOfCellStory(const Database& db, UID cellStory, int32_t* row, int32_t* col)
 {
     if (cellStory == kInvalidUID)

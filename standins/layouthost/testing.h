@@ -7,6 +7,9 @@ namespace lh_testing {
 
 // The next command of the class fails with `code` without running; several calls queue.
 void FailNextCommand(lh::ClassID cls, lh::ErrorCode code);
+// Every class the host's own parts add to the command registry, with its factory, in the
+// order they are added (a class added twice appears twice).
+std::vector<std::pair<lh::ClassID, lh::CommandFactory>> BuiltInCommands();
 // Forgets queued faults, scheduled commands, open sequences, the listener, the global error
 // code and plug-in command classes.
 void ResetCommands();

@@ -72,6 +72,50 @@ TEST_F(TablesTest, ATableIsAnOwnedItemOfItsStoryWithACellStoryPerCell)
     EXPECT_EQ(lh::NewTable(*db, story, 0, 0, 1, 10, 10), lh::kInvalidUID) << "no rows";
 }
 
+// "ab", the table's anchor and the final return make the story's own model (4 indexes);
+// the cells' threads follow row by row, a covered cell having none, then a second table's.
+TEST_F(TablesTest, IndexesPastTheStoryRunThroughItsTablesCellThreads)
+{
+    ASSERT_EQ(Edit([](lh::Database& d, lh::TableGrid& g) {
+                  lh::SetTableCellText(d, g, 0, 0, u"xy");
+                  lh::SetTableCellText(d, g, 0, 2, u"q");
+                  return lh::MergeTableCells(d, g, 1, 0, 1, 2);
+              }),
+              lh::kSuccess);
+    lh::UID second = lh::NewTable(*db, story, 0, 1, 1, 10, 40);  // anchored before the first
+    ASSERT_NE(second, lh::kInvalidUID);
+    lh::TableGrid secondGrid;
+    ASSERT_TRUE(lh::ReadTableGrid(*db, second, &secondGrid));
+    ASSERT_EQ(lh::TextModelLength(*db, story), 5);
+    lh::TableGrid g = Grid();
+    struct Case {
+        int32_t index;
+        lh::UID cell;
+        int32_t offset;
+    };
+    const Case cases[] = {
+        {4, lh::kInvalidUID, 0},  // the story's own final return
+        {5, secondGrid.At(0, 0)->story, 0},
+        {6, g.At(0, 0)->story, 0},
+        {8, g.At(0, 0)->story, 2},  // the end-of-cell mark
+        {9, g.At(0, 1)->story, 0},
+        {10, g.At(0, 2)->story, 0},
+        {11, g.At(0, 2)->story, 1},
+        {12, g.At(1, 0)->story, 0},  // the merged cell; (1, 1) has no thread
+        {13, g.At(1, 2)->story, 0},
+        {16, g.At(2, 2)->story, 0},
+        {17, lh::kInvalidUID, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t offset = -1;
+        EXPECT_EQ(lh::TableCellThreadAt(*db, story, c.index, &offset), c.cell) << c.index;
+        if (c.cell != lh::kInvalidUID)
+            EXPECT_EQ(offset, c.offset) << c.index;
+    }
+    int32_t offset = 0;
+    EXPECT_EQ(lh::TableCellThreadAt(*db, g.At(0, 0)->story, 5, &offset), lh::kInvalidUID) << "a cell has no tables";
+}
+
 TEST_F(TablesTest, DeletingTheFrameTakesTheTableAndItsCellStoriesAlong)
 {
     std::vector<lh::UID> cells;
