@@ -1,9 +1,10 @@
 // test_example_snapshots.cpp — the windows of the main job on the example, read as pixels from
 // the PNG snapshots `layouthost --snapshots` wrote (tests/tools/example_job/run_snapshots.sh
 // runs the job and these checks with QM_EXAMPLE_SNAPSHOTS set; without it they skip). Every
-// window the job shows has a snapshot; the main window's logo, picture buttons and empty
-// preview show the product's pictures; and its list shows ten titled columns, a row for each
-// picture and the check of the chosen file.
+// window the job shows has a snapshot; the message box shows its message; the main window's
+// logo, picture buttons and empty preview show the product's pictures, nothing of its buttons
+// reaches the column splitter; and its list shows ten titled columns, a row for each picture
+// and the check of the chosen file.
 #include <cairo.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -129,6 +130,17 @@ TEST_F(ExampleJobSnapshots, EveryWindowTheJobShowsHasASnapshotWhenShown)
     EXPECT_TRUE(std::any_of(main.begin(), main.end(), [](const std::string& f) {
         return f.find("-press-8.png") != std::string::npos;
     }));
+}
+
+// The message box about the pictures the search did not find shows its message: item 4
+// (16, 64, 100, 404) holds a line of text.
+TEST_F(ExampleJobSnapshots, TheMessageBoxShowsItsMessage)
+{
+    std::vector<std::string> files = Of("30006");
+    ASSERT_FALSE(files.empty()) << "no snapshot of the message box";
+    Png png;
+    ASSERT_TRUE(LoadPng(mFolder + "/" + files.front(), png)) << files.front();
+    EXPECT_GT(Count(png, 68, 19, 400, 97, IsInk), 150) << files.front();
 }
 
 TEST_F(ExampleJobSnapshots, MainWindowShowsTheProductsPictures)
