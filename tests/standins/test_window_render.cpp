@@ -102,6 +102,27 @@ protected:
         return c;
     }
 
+    // A user pane that draws itself as a framework item does: its draw handler sets the port
+    // to the window and calls `draw` with the pane's bounds.
+    ControlRef SelfDrawnPane(const Rect& r, void (*draw)(const Rect& bounds))
+    {
+        ControlRef pane = nullptr;
+        CreateUserPaneControl(mWindow, &r, 0, &pane);
+        EventTypeSpec event{kEventClassControl, kEventControlDraw};
+        InstallControlEventHandler(
+            pane,
+            [](EventHandlerCallRef, EventRef drawEvent, void* user) -> OSStatus {
+                ControlRef control = qm_test::DirectControl(drawEvent);
+                Rect bounds{};
+                GetControlBounds(control, &bounds);
+                SetPortWindowPort(GetControlOwner(control));
+                reinterpret_cast<void (*)(const Rect&)>(user)(bounds);
+                return noErr;
+            },
+            1, &event, reinterpret_cast<void*>(draw), nullptr);
+        return pane;
+    }
+
     WindowRef mWindow = nullptr;
 };
 
@@ -352,23 +373,10 @@ TEST_F(WindowRenderTest, PictureDrawnIntoThePortIsPaintedScaledToItsRectangle)
 {
     Handle picture = ToHandle(SolidPicture(8, 0xFF2040E0));
     // A pane whose draw handler draws the picture, as a picture item does.
-    Rect r{100, 100, 164, 164};
-    ControlRef pane = nullptr;
-    CreateUserPaneControl(mWindow, &r, 0, &pane);
     static Handle sPicture;
     sPicture = picture;
-    EventTypeSpec draw{kEventClassControl, kEventControlDraw};
-    InstallControlEventHandler(
-        pane,
-        [](EventHandlerCallRef, EventRef event, void*) -> OSStatus {
-            ControlRef control = qm_test::DirectControl(event);
-            Rect bounds{};
-            GetControlBounds(control, &bounds);
-            SetPortWindowPort(GetControlOwner(control));
-            DrawPicture(reinterpret_cast<PicHandle>(sPicture), &bounds);
-            return noErr;
-        },
-        1, &draw, nullptr, nullptr);
+    SelfDrawnPane({100, 100, 164, 164},
+                  [](const Rect& bounds) { DrawPicture(reinterpret_cast<PicHandle>(sPicture), &bounds); });
     WindowImage image = Render("picture");
     EXPECT_GT(Blue(image.AtContent(102, 102)), 180u);
     EXPECT_GT(Blue(image.AtContent(161, 161)), 180u);
@@ -381,8 +389,6 @@ TEST_F(WindowRenderTest, AnEditTextFrameDrawnAfterTheTextKeepsIt)
     // A pane drawn as the framework's edit item draws itself: the text object first, then
     // the theme's edit frame around the same rectangle.
     Rect r{20, 20, 80, 360};
-    ControlRef pane = nullptr;
-    CreateUserPaneControl(mWindow, &r, 0, &pane);
     static TXNObject sText;
     sText = nullptr;
     ASSERT_EQ(TXNNewObject(nullptr, mWindow, &r, 0, kTXNTextEditStyleFrameType, kTXNTextensionFile,
@@ -393,19 +399,10 @@ TEST_F(WindowRenderTest, AnEditTextFrameDrawnAfterTheTextKeepsIt)
                          kTXNEndOffset),
               noErr);
     TXNActivate(sText, 1, kScrollBarsAlwaysActive);
-    EventTypeSpec draw{kEventClassControl, kEventControlDraw};
-    InstallControlEventHandler(
-        pane,
-        [](EventHandlerCallRef, EventRef event, void*) -> OSStatus {
-            ControlRef control = qm_test::DirectControl(event);
-            Rect bounds{};
-            GetControlBounds(control, &bounds);
-            SetPortWindowPort(GetControlOwner(control));
-            TXNDraw(sText, nullptr);
-            DrawThemeEditTextFrame(&bounds, kThemeStateActive);
-            return noErr;
-        },
-        1, &draw, nullptr, nullptr);
+    SelfDrawnPane(r, [](const Rect& bounds) {
+        TXNDraw(sText, nullptr);
+        DrawThemeEditTextFrame(&bounds, kThemeStateActive);
+    });
     WindowImage image = Render("editframe");
     EXPECT_GT(CountPixels(image, 24, 23, 356, 77, IsInk), 100) << "the text shows inside its frame";
     EXPECT_LT(DarkestLuma(image, 20, 20, 360, 21), 200u) << "the frame is drawn";
