@@ -1,14 +1,19 @@
 // test_product_texts.cpp — every text the product and the framework dialogs it opens read from
 // the bundle's string lists is there, as the build compiled them, in German and in English, so
-// that no message, title, label or page row comes out empty in either language.
+// that no message, title, label or page row comes out empty in either language; and the
+// database choosers' filters from the bundle let the user choose a file.
 #include <string>
 #include <vector>
 
+#include "HIToolbox/testing_navigation.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/UOS_StringResource.h"
 #include "foundation/UString.h"
 #include "framework_test_support.h"
 #include "gtest/gtest.h"
+#include "platform/OS_Choosers.h"
+#include "qm_test_support.h"
+#include "toolkit_test_support.h"
 
 namespace {
 
@@ -17,7 +22,7 @@ enum : long { kGerman = 1, kEnglish = 2, kEntryTexts = 6 };
 struct ListUse {
     long list;
     std::vector<long> items;
-    bool perLanguage;  // false: one text for every language (the page fragments)
+    bool perLanguage;  // false: one text for every language (page fragments, chooser filters)
 };
 
 std::vector<long> Range(long first, long last)
@@ -43,7 +48,8 @@ const std::vector<ListUse>& Uses()
         {20004, Range(0, 9), true},     // the information pages' row labels
         {30000, Range(1, 9), true},     // the message box's buttons and titles
         {30002, {1, 2, 5}, true},       // titles of a new and a copied settings set; the select button
-        {30003, {13}, true},            // the database router's prompt
+        {30003, {0, 7, 13}, true},      // the database choosers' and the router's prompts
+        {30003, {5, 6}, false},         // the database choosers' filters
         {30005, Range(0, 3), true},     // the about box's mail to the support
     };
     return uses;
@@ -88,6 +94,31 @@ TEST(ProductTexts, EveryTextShownIsThereInGermanAndEnglish)
                     EXPECT_EQ(count(german, placeholder), count(english, placeholder)) << placeholder;
             }
         }
+    }
+}
+
+class DatabaseChoosers : public qm_test::ToolkitTest {};
+
+TEST_F(DatabaseChoosers, ShowTheirPromptAndLetEveryFileBeChosen)
+{
+    qm_test::FrameworkResourceScope resources(QM_BUNDLE_RESOURCE_FILE, {});
+    qm_test::TempFolder folder("db_choosers");
+    const std::string file = folder.Path() + "/jobs.sqlite";
+    qm_test::WriteFileBytes(file, "x");
+    // The chooser of a database file (prompt 0, filter 5) and of a recording (7, 6).
+    const struct {
+        short prompt, filter;
+    } choosers[] = {{0, 5}, {7, 6}};
+    long shown = 0;
+    for (const auto& c : choosers) {
+        SCOPED_TRACE(testing::Message() << "prompt " << c.prompt);
+        qm_testing::QueueChooserChoice({file});
+        CString chosen;
+        EXPECT_EQ(OS_ResSelectFile(&chosen, 30003, c.prompt, c.filter, 0), 1) << "the filter hid the file";
+        EXPECT_GT(chosen.Len(), 0);
+        const qm_testing::ShownChooser* chooser = qm_testing::ChooserAt(shown++);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_FALSE(chooser->title.empty());
     }
 }
 
