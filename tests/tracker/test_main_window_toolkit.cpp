@@ -1,8 +1,10 @@
 // test_main_window_toolkit.cpp — the product's windows on the toolkit's dialog layer instead of
 // the window double: what the main window sets on its picture buttons, information texts and
-// progress bar reaches the toolkit controls; its list has its ten columns and the user chooses
-// a found file with the check box of column 9; the lists of the find-and-replace window and the
-// settings window's search page show their column titles in the user's language.
+// progress bar reaches the toolkit controls; its items keep to their side of the column
+// splitter and never overlap, as described and after each splitter is dragged; its list has
+// its ten columns and the user chooses a found file with the check box of column 9; the lists
+// of the find-and-replace window and the settings window's search page show their column
+// titles in the user's language.
 #include <Carbon/Carbon.h>
 
 #include <string>
