@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #include "database/ZIMdb_LoginDialog.h"
@@ -462,6 +463,9 @@ protected:
         RouterClientTest::SetUp();
         ASSERT_TRUE(mFolder.Make("router_transit"));
         mClient.UseTransitFolder(qm_db_test::ColonPath(mFolder.Path()), 120);
+        // Watched before the client starts, so that none of its steps is missed.
+        mEvents = std::make_unique<FolderEvents>(mFolder.Path());
+        ASSERT_TRUE(mEvents->Ok());
     }
     void TearDown() override
     {
@@ -472,25 +476,22 @@ protected:
     std::string CmdPath() const { return mFolder.Path() + "/CmdFile.xni"; }
     std::string ResultPath() const { return mFolder.Path() + "/ResultFile.xni"; }
 
-    // The router's side: waits for the command file, keeps its bytes, removes it and, after
-    // delayMs, writes the reply under a passing name and renames it into place.
-    void Answer(const std::string& reply, int delayMs = 0)
+    // The router's side: waits for the command file, notes whether an earlier reply was still
+    // there, keeps the command's bytes, removes it and writes the reply under a passing name,
+    // then renames it into place.
+    void Answer(const std::string& reply)
     {
-        mPeer = std::thread([this, reply, delayMs] {
-            for (int waited = 0; waited < 5000 && !mStop; waited += 5) {
-                std::ifstream in(CmdPath(), std::ios::binary);
-                if (in) {
-                    mCommand.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-                    in.close();
-                    unlink(CmdPath().c_str());
-                    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-                    std::string part = ResultPath() + ".part";
-                    std::ofstream(part, std::ios::binary) << reply;
-                    rename(part.c_str(), ResultPath().c_str());
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+        mPeer = std::thread([this, reply] {
+            if (!mEvents->WaitFor("CmdFile.xni", IN_MOVED_TO | IN_CLOSE_WRITE, mStop))
+                return;
+            mEarlierReplyLeft = access(ResultPath().c_str(), F_OK) == 0;
+            std::ifstream in(CmdPath(), std::ios::binary);
+            mCommand.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            in.close();
+            unlink(CmdPath().c_str());
+            std::string part = ResultPath() + ".part";
+            std::ofstream(part, std::ios::binary) << reply;
+            rename(part.c_str(), ResultPath().c_str());
         });
     }
 
@@ -498,7 +499,9 @@ protected:
     TestRouterClient mClient{0};
     std::thread mPeer;
     std::atomic<bool> mStop{false};
+    std::unique_ptr<FolderEvents> mEvents;
     std::string mCommand;
+    bool mEarlierReplyLeft = false;
 };
 
 TEST_F(TransitTest, WithoutASocketTheCommandGoesThroughTheFiles)
@@ -507,10 +510,11 @@ TEST_F(TransitTest, WithoutASocketTheCommandGoesThroughTheFiles)
     reply->InsCString(kRouterItem_Answer, const_cast<char*>("t1\r"));
     // A reply left from before is not taken for this command's.
     std::ofstream(ResultPath(), std::ios::binary) << Bytes(*LoginReply(1));
-    Answer(Bytes(*reply), 300);
+    Answer(Bytes(*reply));
     CString list;
     ASSERT_EQ(mClient.doDBGetAllTables(list), 0);
     mPeer.join();
+    EXPECT_FALSE(mEarlierReplyLeft) << "the earlier reply is removed before the command is written";
     EXPECT_STREQ(list.Get(), "t1\r");
     // The command file is a scrambled container stream (flag 4 in its header).
     ASSERT_GE(mCommand.size(), 8u);
@@ -535,20 +539,17 @@ TEST_F(TransitTest, AResultFileStillBeingWrittenIsWaitedFor)
     auto reply = std::make_unique<CB_LLArray>();
     reply->InsCString(kRouterItem_Answer, const_cast<char*>("whole\r"));
     std::string bytes = Bytes(*reply);
-    // Watched before the client starts, so that none of its steps is missed.
-    FolderEvents events(mFolder.Path());
-    ASSERT_TRUE(events.Ok());
     bool halfRead = false;
     // The router writes the file in two steps, the rest only once the client has read from
     // the half: the half it read must not be the answer.
     mPeer = std::thread([&] {
-        if (!events.WaitFor("CmdFile.xni", IN_MOVED_TO | IN_CLOSE_WRITE, mStop))
+        if (!mEvents->WaitFor("CmdFile.xni", IN_MOVED_TO | IN_CLOSE_WRITE, mStop))
             return;
         {
             std::ofstream out(ResultPath(), std::ios::binary);
             out << bytes.substr(0, bytes.size() / 2);
         }
-        halfRead = events.WaitFor("ResultFile.xni", IN_ACCESS, mStop);
+        halfRead = mEvents->WaitFor("ResultFile.xni", IN_ACCESS, mStop);
         // The rest arrives at once (written aside, then put in place), so the only partial
         // file the client can meet is the half this test is about.
         const std::string whole = ResultPath() + ".whole";
