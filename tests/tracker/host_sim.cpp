@@ -293,8 +293,10 @@ private:
         Box* b = mHost.FindBox(mBox);
         if (b == nullptr)
             return -1;
-        if (mHost.mLoadResult != 0)
-            return mHost.mLoadResult;
+        auto own = mHost.mBoxLoadResults.find(mBox);
+        short result = own != mHost.mBoxLoadResults.end() ? own->second : mHost.mLoadResult;
+        if (result != 0)
+            return result;
         b->path = path;
         b->state = (flags & kLoadPictureEmbed) != 0 ? kPictureStateEmbedded : kPictureStatePresent;
         return 0;

@@ -109,8 +109,9 @@ public:
     long mImageInfoRequests = 0;
     // The picture tools refuse to write a file (the conversion fails).
     bool mConvertFails = false;
-    // The result LoadPicture answers (0 success).
+    // The result LoadPicture answers (0 success), unless the box has its own below.
     short mLoadResult = 0;
+    std::map<long, short> mBoxLoadResults;
     // The result GotoBox answers for a box it has (0 success).
     short mGotoResult = 0;
     // When set, SetCurrentDoc answers this document's failure and changes nothing.
