@@ -26,8 +26,8 @@ constexpr long kLatin1ToMacRoman = 0x1008;
 
 char gOutside[] = " ";
 
-// Reads the whole file at a POSIX path. 0, -43 when it is not there, -108 when it is too
-// large to hold, -36 for another read error.
+// Reads the whole file at a POSIX path. 0, -43 when it is not there or is no regular file,
+// -108 when it is too large to hold, -36 for another read error.
 short ReadWholeFile(const char* posix, std::string& bytes)
 {
     // Opened as a regular file only: a pipe or device named like the file would stop the
