@@ -7,6 +7,7 @@
 #include <mxml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHStories.h"
 #include "layouthost/LHTextModel.h"
+#include "QMExtensions.h"
 
 namespace lh {
 
@@ -1165,10 +1167,10 @@ ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error
 
 ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* error)
 {
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = QMOpenRegularFileToRead(path.c_str());
     if (f == nullptr) {
         if (error != nullptr)
-            *error = "cannot open " + path;
+            *error = QMIsNotRegularFileError(errno) ? path + " is not a regular file" : "cannot open " + path;
         return kFailure;
     }
     std::string text;

@@ -12,6 +12,7 @@
 #include "layouthost/LHImages.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHTextFlow.h"
+#include "QMExtensions.h"
 
 namespace lh {
 
@@ -98,7 +99,7 @@ public:
 // False for a file that cannot be read or holds a zero byte (no text).
 bool ReadTextFile(const std::string& path, std::vector<Paragraph>* paragraphs)
 {
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = QMOpenRegularFileToRead(path.c_str());
     if (f == nullptr)
         return false;
     std::string bytes;

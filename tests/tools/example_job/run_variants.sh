@@ -31,8 +31,9 @@ play() {  # name, then the script's lines between opening the document and the m
     printf '%s\n' "$@"
     printf 'menu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n'
   } > "$ex/$name.script"
+  # A host that waits for ever (on a FIFO, say) is stopped, and the variant fails.
   (cd "$ex" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$ex/prefs" QM_TEMP_DIR="$ex/temp" \
-    "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script "$name.script" --transcript "$name.txt") ||
+    timeout 60 "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script "$name.script" --transcript "$name.txt") ||
     fail "$name: the host ended with an error"
   "$tools/qm_jobreport" "$ex/before.lhd" "$ex/job/Example.lhd" "$ex/job/Pictures" | normal > "$work/$name.report"
 }
@@ -52,8 +53,16 @@ grep -qxF '! dismiss 7 (line 3) was not played: nothing asked for it' "$ex/reply
 play press_dismiss "press 8" "dismiss 7"
 same_as_standard press_dismiss
 
-# More candidates: the lost lighthouse and a newer copy of the map turn up in the search folder.
 pics="$ex/job/Pictures"
+# A FIFO named like the lost lighthouse in the search folder is no picture: the job does not
+# wait on it, links nothing to it and relinks as the standard run does.
+mkdir -p "$pics/Extra" && mkfifo "$pics/Extra/lighthouse.jpg" || fail "mkfifo"
+play fifo_candidate "dismiss 7" "press 8"
+same_as_standard fifo_candidate
+grep -qF 'Extra/lighthouse.jpg' "$ex/job/Example.lhd" && fail "a link leads to the FIFO"
+rm -rf "$pics/Extra"
+
+# More candidates: the lost lighthouse and a newer copy of the map turn up in the search folder.
 cp "$pics/Web/portrait.jpg" "$pics/lighthouse.jpg"
 mkdir -p "$pics/New" && cp "$pics/Maps/map.png" "$pics/New/map.png" && touch -d '2024-06-01 UTC' "$pics/New/map.png"
 play more_files "dismiss 7" "press 8"
