@@ -50,7 +50,8 @@ enum : long {
 
 class CPicScanners : public virtual CZIM_Debug {
 public:
-    // Keeps the settings; empties the product's temporary file folder and makes sure it exists.
+    // Keeps the settings; makes the product's preview folder an empty folder of its own
+    // (GetTempFolderError tells when that failed).
     explicit CPicScanners(CPrefSettings* settings);
     ~CPicScanners() override;
 
@@ -79,6 +80,8 @@ public:
     // Records the last information pass passed over because the host gave no information on
     // their pictures (or their document could not be made current).
     long GetLeftOutCount() const { return mLeftOut; }
+    // 0, or why the preview folder could not be made ready when the scanner was made.
+    ZIMErr GetTempFolderError() const { return mTempFolderError; }
 
     // --- The disk search (UPicScannersSearch.cpp).
     // Empties every record's candidates and starts at the first search folder. 0; 29002
@@ -181,6 +184,7 @@ private:
     long mCursor = -1;
     long mDocBeforePass = -1;  // made current again when the information pass ends
     long mLeftOut = 0;         // records the information pass passed over
+    ZIMErr mTempFolderError = 0;  // the preview folder could not be made ready
 
     // The disk search.
     InXP_Owned<IOS_FileSystem> mFolderTemplate;  // each search folder's object is its clone

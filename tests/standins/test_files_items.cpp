@@ -348,6 +348,20 @@ TEST_F(Items, DeletingContentsTakesLockedItemsAndStopsAtLinks)
     EXPECT_EQ(ReadFileBytes(Path("outside/keep")), "keep");
 }
 
+TEST_F(Items, DeletingContentsRefusesALinkOrFileInTheFoldersPlace)
+{
+    MakeFolders(Path("outside"));
+    WriteFileBytes(Path("outside/keep"), "keep");
+    ASSERT_EQ(symlink(Path("outside").c_str(), Path("link").c_str()), 0);
+    WriteFileBytes(Path("file"), "x");
+    for (const char* name : {"link", "file"}) {
+        FSRef ref = Ref(name);
+        EXPECT_EQ(FSDeleteContainerContents(&ref), errFSNotAFolder) << name;
+    }
+    EXPECT_EQ(ReadFileBytes(Path("outside/keep")), "keep");
+    EXPECT_EQ(ReadFileBytes(Path("file")), "x");
+}
+
 TEST_F(Items, AnOpenFileStaysAndEverythingElseGoes)
 {
     MakeFolders(Path("box/sub"));
