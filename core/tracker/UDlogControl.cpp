@@ -171,7 +171,7 @@ CDlogControl::CDlogControl(CQuillmoorDlog* window) : mWindow(window)
     if (mWindow == nullptr)
         return;
     mWindow->mTimer = nullptr;
-    InitHtmlFolder();
+    mHtmlFolderError = InitHtmlFolder();
     mPhase = kQMVIdle;
 }
 

@@ -92,6 +92,8 @@ public:
     QMVDlogMode GetPhase() const { return mPhase; }
     void SetPhase(QMVDlogMode phase) { mPhase = phase; }
     CString& GetHtmlFolder() { return mHtmlFolder; }
+    // 0, or why the HTML folder could not be made ready when the controller was made.
+    short GetHtmlFolderError() const { return mHtmlFolderError; }
 
     // Applies the flags in this order; idle switches nothing. 1, or 0 without a window.
     short SetDlogState(short busy, short idle, short search, short reassign, short stop, short settings,
@@ -158,4 +160,5 @@ private:
     QMVDlogMode mMode = kQMVIdle;
     QMVDlogMode mPhase = kQMVIdle;
     CString mHtmlFolder;
+    short mHtmlFolderError = 0;
 };

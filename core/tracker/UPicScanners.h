@@ -104,6 +104,10 @@ public:
     // every record (or none ran); else the code that stopped it: a folder whose walk could not
     // start, a candidate that could not be added, a refused wildcard setting.
     ZIMErr GetSearchError() const { return mSearchError; }
+    // Entries the last search could not use: files whose paths are not valid UTF-8 (listed,
+    // but never relinked), entries whose paths are too long and folders that could not be
+    // opened (never looked at).
+    long GetUnusableCount() const { return mUnusable; }
     long GetSearchStep() const { return mSearchStep; }
     // The path of the entry the disk search looked at last (empty before the first).
     CWString& GetEntryPath();
@@ -185,6 +189,7 @@ private:
     long mDocBeforePass = -1;  // made current again when the information pass ends
     long mLeftOut = 0;         // records the information pass passed over
     ZIMErr mTempFolderError = 0;  // the preview folder could not be made ready
+    long mUnusable = 0;           // entries the disk search could not use
 
     // The disk search.
     InXP_Owned<IOS_FileSystem> mFolderTemplate;  // each search folder's object is its clone
