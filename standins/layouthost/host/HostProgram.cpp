@@ -923,6 +923,7 @@ int main(int argc, char** argv)
     CloseAllDocuments();
     app.Shutdown();
     UnloadPlugIns(plugIns);
+    NoteSystemAlerts();   // what the plug-ins said as they ended (settings not saved, ...)
     lh::SetCommandListener(nullptr);
     lh_host::StopSnapshots();
     // A run whose steps failed ends with status 1, so that whoever runs the script sees it.
