@@ -459,6 +459,12 @@ TEST_F(WindowModes, AnHtmlFolderThatIsALinkIsNeverEmptied)
     OpenWindow();
     EXPECT_EQ(ReadFile(elsewhere + "/precious.txt"), "keep");
     EXPECT_EQ(access((elsewhere + "/bulletBig.gif").c_str(), F_OK), -1);
+    // The link gave way to a folder of the window's own, where the pages now go.
+    struct stat st;
+    ASSERT_EQ(lstat(HtmlFolder().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(ReadFile(HtmlFolder() + "/bulletBig.gif"), html_test::kBulletBytes);
+    EXPECT_EQ(mControl->GetHtmlFolderError(), 0);
 }
 
 // A folder the window cannot use is said once, in an alert and in the error list: the HTML
