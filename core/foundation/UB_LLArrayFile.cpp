@@ -2,10 +2,15 @@
 // a file's items into a container, and the container made from a file path.
 #include "foundation/UB_LLArray.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
+
+#include "QMExtensions.h"
 
 #include "foundation/UStreamFile.h"
 #include "foundation/ZIM_FileTools.h"
@@ -55,6 +60,22 @@ short CreateFileBeside(CFile& target, CString& made)
     return err;
 }
 
+// The colon path of the file a link at path finally names, so that a file kept behind a link
+// (a preferences file linked from elsewhere) is replaced where it lies and the link stays. The
+// path itself when it names no link or the link's end cannot be found.
+std::string FileBehindLinks(const char* path)
+{
+    char posix[PATH_MAX];
+    struct stat st;
+    if (QMColonPathToPosix(path, posix, sizeof posix) != noErr || lstat(posix, &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char real[PATH_MAX];
+    char colon[PATH_MAX];
+    if (realpath(posix, real) == nullptr || QMPosixToColonPath(real, colon, sizeof colon) != noErr)
+        return path;
+    return colon;
+}
+
 // Writes the container into the new file at path and makes sure its bytes are on the disk.
 short WriteWhole(CB_LLArray& container, char* path, long flags)
 {
@@ -78,7 +99,8 @@ short WriteWhole(CB_LLArray& container, char* path, long flags)
 short CB_LLArray::WriteToFile(char* path, short scramble)
 {
     ZIM_TRACE_FILE_SCOPE("CB_LLArray::WriteToFile");
-    CFile target(path);
+    std::string place = FileBehindLinks(path);
+    CFile target(const_cast<char*>(place.c_str()));
     if (target.IsConstructFailed()) {
         ZIM_TraceConstructFailed(kSourceFile, __LINE__);
         return kZIMErr_OutOfMemory;

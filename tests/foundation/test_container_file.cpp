@@ -101,6 +101,27 @@ TEST_F(ContainerFileTest, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(qm_test::FolderNames(Path("w")), std::vector<std::string>{"c.xres"});
 }
 
+// A file reached through a link (one kept elsewhere and linked into place) is replaced where
+// it lies: the link stays a link and leads to the new content.
+TEST_F(ContainerFileTest, AFileBehindALinkIsReplacedWhereItLies)
+{
+    qm_test::MakeFolders(Path("real"));
+    qm_test::MakeFolders(Path("w"));
+    CB_LLArray old;
+    old.AddInt32(7, 1);
+    ASSERT_EQ(old.WriteToFile(P(File("real/c.xres")), 0), 0);
+    ASSERT_EQ(symlink(Path("real/c.xres").c_str(), Path("w/c.xres").c_str()), 0);
+    CB_LLArray fresh;
+    fresh.AddInt32(7, 258);
+    EXPECT_EQ(fresh.WriteToFile(P(File("w/c.xres")), 0), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(Path("w/c.xres").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFileBytes(Path("real/c.xres")), kHeader + kInt32Item7 + kEnd);
+    EXPECT_EQ(qm_test::FolderNames(Path("real")), std::vector<std::string>{"c.xres"});
+    EXPECT_EQ(qm_test::FolderNames(Path("w")), std::vector<std::string>{"c.xres"});
+}
+
 TEST_F(ContainerFileTest, ReadFromFileAppendsAndReportsEachFailure)
 {
     WriteFileBytes(Path("good.xres"), kHeader + kInt32Item7 + kEnd);
