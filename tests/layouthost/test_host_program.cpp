@@ -192,7 +192,7 @@ TEST_F(HostProgram, AFifoIsNoDocumentAndNoScript)
     qm_test::WriteFileBytes(dir.Path() + "/s.script", "open stuck.lhd\nopen sample.lhd\nclose\n");
     HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
     EXPECT_FALSE(document.Fired()) << "the host waited on the FIFO";
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << "a failed step ends the run with status 1\n" << run.err;
     EXPECT_NE(run.out.find("! open failed: " + document.Path() + " is not a regular file\n"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("document opened \"sample.lhd\""), std::string::npos) << "the next step still runs\n"
