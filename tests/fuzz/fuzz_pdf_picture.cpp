@@ -86,9 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (CGPDFDocumentGetPage(document, 0) != nullptr || CGPDFDocumentGetPage(document, pages + 1) != nullptr)
             abort();   // pages count from 1
         for (size_t n = 1; n <= pages && n <= 4; ++n) {
+            // A damaged page tree may count a page that cannot be read: no page, no walk.
             CGPDFPageRef page = CGPDFDocumentGetPage(document, n);
             if (page == nullptr)
-                abort();
+                continue;
             CGPDFPageGetBoxRect(page, kCGPDFMediaBox);
             CGPDFPageGetBoxRect(page, kCGPDFCropBox);
             Walk walk;
