@@ -60,7 +60,8 @@ public:
     // The whole value, read in parts of the value buffer; SQL NULL reads as empty text.
     short doDBGetColAsString(CString& text) override;
     short doDBGetColAsLong(long& value) override;   // read as a 32-bit integer
-    // The length column, then the binary column that follows it.
+    // The length column, then the binary column that follows it, read in parts as they
+    // come and never beyond the announced length; a failed read leaves the handle empty.
     short doDBGetColAsBinary(COS_Handle& data) override;
     short doDBGetAllTables(CString& names) override;
     short doDBGetAllColsFromTable(CString& columns, char* table) override;
@@ -109,6 +110,8 @@ private:
     short SetAutoCommit(unsigned long on);
     // Reads the current column into text in parts; code is the driver's last result.
     short ReadText(CString& text, bool& isNull);
+    // Reads up to length bytes of a binary column into data in parts: 0, or the failing code.
+    short ReadBinary(COS_Handle& data, unsigned short column, long length);
     // length bytes as text by the encoding bits (the wide ones in the manager's width).
     short DecodeBytes(CString& out, const char* bytes, long length);
     // The command buffer as the wide or narrow entry points take it, and its length.

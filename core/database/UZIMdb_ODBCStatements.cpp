@@ -365,26 +365,58 @@ short CZIMdb_ODBC::doDBGetColAsBinary(COS_Handle& data)
         code = getData(mStatement, column, SQL_C_BINARY, &probe, 0, &length);
         ClearSQL_SUCCESS_WITH_INFO(code);
     }
-    if (code == 0 && length == SQL_NULL_DATA) {
+    if (code == 0 && length == SQL_NULL_DATA)
         data.SetSize(0);
-    } else if (code == 0 && length >= 0) {
-        if (!data.SetSize(static_cast<long>(length)))
-            code = kZIMErr_OutOfMemory;
-        if (code == 0 && length > 0) {
-            char* bytes = data.Lock();
-            SQLLEN got = 0;
-            code = getData(mStatement, column, SQL_C_BINARY, bytes, length, &got);
-            data.Unlock();
-            ClearSQL_SUCCESS_WITH_INFO(code);
-            // Fewer bytes than the length column said: the handle keeps only what came.
-            if (code == 0 && got >= 0 && got < length)
-                data.SetSize(static_cast<long>(got));
-            else if (code == 0 && got == SQL_NULL_DATA)
-                data.SetSize(0);
-        }
-    }
+    else if (code == 0 && length >= 0)
+        code = ReadBinary(data, column, static_cast<long>(length));
     ++mCurColCount;
     RaiseError(code);
+    return code;
+}
+
+short CZIMdb_ODBC::ReadBinary(COS_Handle& data, unsigned short column, long length)
+{
+    // The handle grows with the parts the driver hands over (the first part bounded, each
+    // next one as large as all before it), so a length column announcing more than comes
+    // costs only what comes. No more than the announced length is read.
+    constexpr long kFirstPart = 65536;
+    auto getData = Call<decltype(&SQLGetData)>(eGetData);
+    long room = length < kFirstPart ? length : kFirstPart;
+    long have = 0;
+    short code = 0;
+    if (!data.SetSize(room))
+        return kZIMErr_OutOfMemory;
+    while (have < length) {
+        if (have == room) {
+            room = length - room < room ? length : 2 * room;
+            if (!data.SetSize(room)) {
+                code = kZIMErr_OutOfMemory;
+                break;
+            }
+        }
+        char* bytes = data.Lock();
+        SQLLEN left = 0;   // what the value holds from this part on, as the driver says
+        code = getData(mStatement, static_cast<SQLUSMALLINT>(column), SQL_C_BINARY, bytes + have, room - have, &left);
+        data.Unlock();
+        if (code == SQL_NO_DATA_FOUND && have > 0) {
+            code = 0;   // the value ended exactly at the end of the previous part
+            break;
+        }
+        if (!Succeeded(code))
+            break;
+        if (left == SQL_NULL_DATA) {
+            have = 0;
+            code = 0;
+            break;
+        }
+        bool last = code == SQL_SUCCESS || (left != SQL_NO_TOTAL && left >= 0 && left <= room - have);
+        have += left != SQL_NO_TOTAL && left >= 0 && left < room - have ? static_cast<long>(left) : room - have;
+        code = 0;
+        if (last)
+            break;
+    }
+    // A value that failed half-way keeps nothing: its bytes would be a part taken for the whole.
+    data.SetSize(code == 0 ? have : 0);
     return code;
 }
 

@@ -100,6 +100,9 @@ public:
 
     // --- Facts by the image tool ("sips", run from an argument vector)
     short GetFileInfoBySIPS();
+    // The facts from the tool's property list (dpiHeight, pixelHeight, pixelWidth, space);
+    // an empty text changes nothing. 0.
+    short ReadSIPSProperties(const char* output);
     // out := the text of the value element named type that follows the "key" element whose
     // text is key among dict's children. 0.
     short GetXMLValueSIPS(Cmxml& xml, mxml_node_t* dict, CString& out, char* key, char* type);

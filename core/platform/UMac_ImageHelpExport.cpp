@@ -313,9 +313,14 @@ short CMac_ImageHelp::GetFileInfoBySIPS()
     short err = RunTool({"sips", "--getProperty", "allxml", path}, output);
     if (err != 0)
         return err;
-    if (output.empty())
+    return ReadSIPSProperties(output.c_str());
+}
+
+short CMac_ImageHelp::ReadSIPSProperties(const char* output)
+{
+    if (output == nullptr || output[0] == 0)
         return 0;
-    CString text(const_cast<char*>(output.c_str()));
+    CString text(const_cast<char*>(output));
     Cmxml xml(text);
     mxml_node_t* dict = xml.SelectTag(const_cast<char*>("dict"), nullptr, nullptr, nullptr);
     CString value;

@@ -235,15 +235,28 @@ short COS_TCP_Socket::ReceiveBytes(COS_Handle& block)
         return ZIM_Fail(Failed(kZIMErr_BadStream, __LINE__));  // refused before allocating
     long length = static_cast<long>(length32);
     TraceValue("fBytes", length);
-    if (!block.SetSize(length))
+    // The block grows with the bytes that arrive, never ahead of them by more than what
+    // arrived so far (or the first step): a peer announcing a large payload and sending
+    // little costs little. On a failed receive the block holds the bytes that came.
+    long room = length < kReceiveStep ? length : kReceiveStep;
+    if (!block.SetSize(room))
         return ZIM_Fail(kZIMErr_OutOfMemory);
-    char* p = block.Lock();
     long done = 0;
     while (done < length) {
-        long count = length - done;
+        if (done == room) {
+            room = length - room < room ? length : 2 * room;
+            if (!block.SetSize(room))
+                return ZIM_Fail(kZIMErr_OutOfMemory);
+        }
+        char* p = block.Lock();
+        if (p == nullptr)
+            return ZIM_Fail(kZIMErr_OutOfMemory);
+        long count = room - done;
         short err = RecvStream(count, p + done, 0);
-        if (err != 0)
+        if (err != 0) {
+            block.SetSize(done);
             return ZIM_Fail(err);
+        }
         done += count;
     }
     TraceValue("fBytes - fMaxBytes", done - length);

@@ -18,6 +18,8 @@ public:
     // The largest payload of one framed message (64 MiB): a length word above it is refused
     // with 29016 before anything is allocated.
     static constexpr long kMaxPayloadBytes = 64L * 1024 * 1024;
+    // The first allocation of a payload being received; the block then doubles as it fills.
+    static constexpr long kReceiveStep = 64L * 1024;
 
     // Network start-up (its failure marks the object construct-failed), then ConnectToServer.
     // A failed connection leaves the object made, with GetLastSocketError() 29016.

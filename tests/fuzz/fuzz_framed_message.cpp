@@ -1,6 +1,7 @@
 // Fuzz target: framed TCP messages read from a connection that carries any bytes, as raw
 // payloads or as containers (the first byte chooses). Oracle: every payload received has the
-// length its word announced, and nothing is read beyond the bytes sent.
+// length its word announced, nothing is read beyond the bytes sent, and a payload cut short
+// costs no more than the bytes that came.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,8 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         }
         CTmpHandle block;
-        if (socket.ReceiveBytes(block) != 0)
+        if (socket.ReceiveBytes(block) != 0) {
+            // A payload cut short holds no more than the bytes that came, whatever its word
+            // announced: the block never grows ahead of them.
+            if (block.Get_OS_Handle() != nullptr && static_cast<size_t>(block.GetSize()) + consumed > size - 1)
+                __builtin_trap();
             break;
+        }
         consumed += 4 + static_cast<size_t>(block.Get_OS_Handle() != nullptr ? block.GetSize() : 0);
         if (consumed > size - 1)
             __builtin_trap();

@@ -8,9 +8,11 @@
 #include "foundation/UOS_Handle.h"
 #include "platform/CocoaWrapperImages.h"
 #include "platform/UMac_ImageHelp.h"
+#include "fuzz_pdf_library.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    QM_FuzzKeepPdfLibraryOpen();
     CFDataRef bytes = CFDataCreate(nullptr, data, static_cast<CFIndex>(size));
     CGImageSourceRef source = CGImageSourceCreateWithData(bytes, nullptr);
     long width = 0, height = 0, colour = 0;

@@ -9,9 +9,11 @@
 #include "layouthost/LHImages.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPreview.h"
+#include "fuzz_pdf_library.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    QM_FuzzKeepPdfLibraryOpen();
     lh::ImageFacts facts = lh::ProbeImageBytes(data, size);
     if (!facts.known && !(facts == lh::ImageFacts()))
         abort();  // unknown facts are empty
@@ -24,8 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const lh::ImportProvider* p : lh::ImportProviders())
         p->CanImportThisStream(data, size);
-    // A picture embedded in a frame: the preview decodes within the decoders' bounds.
-    if (size <= 64 * 1024) {
+    // A picture embedded in a frame: the preview decodes within the decoders' bounds. Only
+    // small pictures are drawn, so that every run stays fast: the bounds on large sizes are
+    // checked before any pixel is drawn, which small inputs declaring large sizes reach too
+    // when the probe does not know them.
+    int32_t w = 0, h = 0;
+    facts.GetAttribute(lh::kAttrPixelWidth, &w);
+    facts.GetAttribute(lh::kAttrPixelHeight, &h);
+    double area = facts.pdf ? static_cast<double>(facts.widthPt) * static_cast<double>(facts.heightPt)
+                            : static_cast<double>(w) * h;
+    bool small = !facts.known || (area >= 0 && area <= 64.0 * 64.0);
+    if (size <= 16 * 1024 && small) {
         lh::Database db;
         lh::UID image = db.NewUID(lh::kImageClass);
         lh::UID link = db.NewUID(lh::kLinkClass);

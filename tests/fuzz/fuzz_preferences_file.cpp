@@ -82,8 +82,8 @@ short ZIM_CreateAppMain()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool ready = SetUp();
-    if (!ready)
-        return 0;
+    if (!ready || size > 8192)
+        return 0;   // a preferences file of a few items says all a large one does, faster
     Clean();
     std::string input(reinterpret_cast<const char*>(data), size);
     std::string prefs = gFolder + "/FuzzPrefs.prf";

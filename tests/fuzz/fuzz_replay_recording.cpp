@@ -5,7 +5,6 @@
 // command is answered by its own entry (0 exactly when the entry holds an int32 column count,
 // else 29007), with as many rows as the entry holds and no value beyond them; the index ends
 // empty-handed for a command it has answered.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -24,6 +23,7 @@
 #include "foundation/ZIM_ErrorCodes.h"
 #include "QMExtensions.h"
 #include "fuzz_container_input.h"
+#include "fuzz_folder.h"
 
 namespace {
 
@@ -37,23 +37,17 @@ void RemoveFolder()
     rmdir(gFolder.c_str());
 }
 
-// The index's database, made once per process in a folder of its own.
+// The index's database, made once per process in a folder of its own, on a memory file
+// system where the machine has one, and with its journal in memory and no waits for the
+// disk: every run rebuilds the index, and nothing of it must outlive the process.
 CZIMdb_SQLite3* IndexDatabase()
 {
     static CZIMdb_SQLite3* db = nullptr;
     if (db != nullptr)
         return db;
-    const char* base = getenv("QM_TEMP_DIR");
-    std::string folder = base != nullptr && base[0] == '/' ? base : "/tmp";
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        mkdir(folder.substr(0, slash).c_str(), 0755);
-        if (slash == std::string::npos)
-            break;
-    }
-    std::string pattern = folder + "/fuzz-replay-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
+    std::string colonFolder;
+    if (!QM_FuzzMakeFolder("fuzz-replay", gFolder, colonFolder))
         abort();
-    gFolder = pattern;
     atexit(RemoveFolder);
     char colon[4096];
     if (QMPosixToColonPath((gFolder + "/index.db").c_str(), colon, sizeof colon) != noErr)
@@ -61,7 +55,9 @@ CZIMdb_SQLite3* IndexDatabase()
     std::string profile = std::string("[Login]\rTCPIP=") + colon + "\rPort=create\r";
     CString text(const_cast<char*>(profile.c_str()));
     db = new CZIMdb_SQLite3(0);
-    if (db->doDBLogin(const_cast<char*>(""), const_cast<char*>(""), &text) != 0)
+    if (db->doDBLogin(const_cast<char*>(""), const_cast<char*>(""), &text) != 0 ||
+        db->Execf(const_cast<char*>("PRAGMA journal_mode=MEMORY")) != 0 ||
+        db->Execf(const_cast<char*>("PRAGMA synchronous=OFF")) != 0)
         abort();
     return db;
 }

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -143,6 +144,36 @@ TEST(FramedSocket, ALengthAboveTheCapIsRefusedBeforeAnyAllocation)
     EXPECT_EQ(block.Get_OS_Handle(), nullptr);
     std::string big;
     EXPECT_EQ(socket.SendBytes(big.data(), COS_TCP_Socket::kMaxPayloadBytes + 1), 29016);
+}
+
+TEST(FramedSocket, APeerAnnouncingMoreThanItSendsCostsOnlyWhatCame)
+{
+    // 60 MB announced, three bytes sent: the block never grows toward the announced length.
+    Server server(SendPieces({std::string("\x03\x93\x87\x00", 4) + "abc"}), 1);
+    COS_TCP_Socket socket(kLoopback, Port(server), kOS_SocketNetDefault);
+    CTmpHandle block;
+    EXPECT_EQ(socket.ReceiveBytes(block), -108);
+    ASSERT_NE(block.Get_OS_Handle(), nullptr);
+    EXPECT_EQ(Bytes(block), "abc");
+}
+
+TEST(FramedSocket, APayloadLargerThanTheFirstStepArrivesWhole)
+{
+    // Sizes around the receive step and its doublings, sent in uneven pieces.
+    const long step = COS_TCP_Socket::kReceiveStep;
+    for (long size : {step - 1, step, step + 1, 3 * step + 17}) {
+        std::string payload(static_cast<size_t>(size), '\0');
+        for (size_t i = 0; i < payload.size(); ++i)
+            payload[i] = static_cast<char>(i * 13 + i / 251);
+        std::string frame = Frame(payload);
+        size_t cut = std::min<size_t>(71000, frame.size() - 1);
+        Server server(SendPieces({frame.substr(0, 1000), frame.substr(1000, cut - 1000), frame.substr(cut)}), 1);
+        COS_TCP_Socket socket(kLoopback, Port(server), kOS_SocketNetDefault);
+        CTmpHandle block;
+        ASSERT_EQ(socket.ReceiveBytes(block), 0) << size;
+        EXPECT_EQ(block.GetSize(), size);
+        EXPECT_TRUE(Bytes(block) == payload) << size;
+    }
 }
 
 TEST(FramedSocket, ContainersTravelInStreamForm)

@@ -56,8 +56,15 @@
 #include "layouthost/LHSessionFacts.h"
 #include "QMExtensions.h"
 #include "Snapshots.h"
+#include "script/ScriptReader.h"
 
 namespace {
+
+using lhscript::Action;
+using lhscript::ParseLine;
+using lhscript::ParseNumber;
+using lhscript::ReadScript;
+using lhscript::Trim;
 
 struct Options {
     std::string pluginDir;
@@ -68,15 +75,6 @@ struct Options {
     std::string systemVersion;  // e.g. 0x1058
     std::string language;       // the preferences' first language id
     std::vector<std::string> documents;
-};
-
-struct Action {
-    long line = 0;
-    std::string verb;
-    std::string arg;   // the rest of the line
-    long number = 0;   // for action, answer, idle, click
-    std::vector<long> numbers;  // select, place, relink, embed, export
-    std::string path;           // place, relink, export
 };
 
 struct LoadedPlugIn {
@@ -239,121 +237,6 @@ void UnloadPlugIns(std::vector<LoadedPlugIn>& loaded)
         app.Note("plug-in unloaded \"" + it->name + "\"");
     }
     loaded.clear();
-}
-
-std::string Trim(const std::string& s)
-{
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos)
-        return "";
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
-bool ParseNumber(const std::string& text, long lo, long hi, long& out)
-{
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    long v = strtol(text.c_str(), &end, 0);
-    if (errno != 0 || *end != 0 || v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
-}
-
-// Checks one script line; an empty verb for blank and comment lines.
-bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& error)
-{
-    std::string line = Trim(raw);
-    a = Action();
-    a.line = lineNo;
-    if (line.empty() || line[0] == '#')
-        return true;
-    size_t space = line.find_first_of(" \t");
-    a.verb = line.substr(0, space);
-    a.arg = space == std::string::npos ? "" : Trim(line.substr(space));
-    const std::string& v = a.verb;
-    auto bad = [&](const std::string& why) {
-        error = "script line " + std::to_string(lineNo) + ": " + why + ": " + line;
-        return false;
-    };
-    if (v == "open" || v == "saveas" || v == "menu") {
-        if (a.arg.empty())
-            return bad(v + " needs an argument");
-    } else if (v == "save" || v == "close" || v == "quit") {
-        if (!a.arg.empty())
-            return bad(v + " takes no argument");
-    } else if (v == "new") {
-    } else if (v == "action") {
-        if (!ParseNumber(a.arg, 1, INT32_MAX, a.number))
-            return bad("action needs an action number");
-    } else if (v == "answer" || v == "reply") {
-        if (!ParseNumber(a.arg, 1, 3, a.number))
-            return bad(v + " needs a button number from 1 to 3");
-    } else if (v == "press" || v == "dismiss") {
-        if (!ParseNumber(a.arg, 1, 9999, a.number))
-            return bad(v + " needs an item number from 1 to 9999");
-    } else if (v == "type" || v == "drop" || v == "choose" || v == "check") {
-        // An item and what the user gives it: the text typed, the files dropped (apart by
-        // '|'), the popup entry or the row (its text or its number as shown).
-        size_t sp = a.arg.find_first_of(" \t");
-        if (!ParseNumber(a.arg.substr(0, sp), 1, 9999, a.number))
-            return bad(v + " needs an item number from 1 to 9999");
-        a.path = sp == std::string::npos ? "" : Trim(a.arg.substr(sp));
-        if (a.path.empty() && v != "type")
-            return bad(v + (v == "drop" ? " needs the files" : v == "choose" ? " needs the entry" : " needs the row"));
-    } else if (v == "idle") {
-        if (!ParseNumber(a.arg, 0, 1000000, a.number))
-            return bad("idle needs a number of ticks");
-    } else if (v == "select") {
-        std::string rest = a.arg;
-        while (!rest.empty()) {
-            size_t sp = rest.find_first_of(" \t");
-            long n = 0;
-            if (!ParseNumber(rest.substr(0, sp), 1, INT32_MAX, n))
-                return bad("select needs UIDs");
-            a.numbers.push_back(n);
-            rest = sp == std::string::npos ? "" : Trim(rest.substr(sp));
-        }
-        if (a.numbers.empty())
-            return bad("select needs UIDs");
-    } else if (v == "place" || v == "relink" || v == "embed") {
-        size_t sp = a.arg.find_first_of(" \t");
-        long n = 0;
-        if (!ParseNumber(a.arg.substr(0, sp), v == "place" ? 0 : 1, INT32_MAX, n))
-            return bad(v + " needs a frame UID");
-        a.numbers.push_back(n);
-        a.path = sp == std::string::npos ? "" : Trim(a.arg.substr(sp));
-        if ((v == "embed") != a.path.empty())
-            return bad(v == "embed" ? "embed takes a frame UID only" : v + " needs a frame UID and a path");
-    } else if (v == "refresh") {
-        if (!a.arg.empty())
-            return bad("refresh takes no argument");
-    } else if (v == "export") {
-        std::string rest = a.arg;
-        std::vector<std::string> words;
-        for (int k = 0; k < 3 && !rest.empty(); ++k) {
-            size_t sp = rest.find_first_of(" \t");
-            words.push_back(rest.substr(0, sp));
-            rest = sp == std::string::npos ? "" : Trim(rest.substr(sp));
-        }
-        long first = 0, last = 0;
-        if (words.size() != 3 || rest.empty() || (words[0] != "pdf" && words[0] != "ps") ||
-            !ParseNumber(words[1], -1, INT32_MAX, first) || !ParseNumber(words[2], -1, INT32_MAX, last))
-            return bad("export needs pdf or ps, a first and a last page and a path");
-        a.numbers = {words[0] == "pdf" ? 0L : 1L, first, last};
-        a.path = rest;
-    } else if (v == "click") {
-        size_t last = a.arg.find_last_of(" \t");
-        if (last == std::string::npos || !ParseNumber(a.arg.substr(last + 1), 1, 32767, a.number))
-            return bad("click needs a dialog name and an item number");
-        a.arg = Trim(a.arg.substr(0, last));
-    } else {
-        return bad("unknown action \"" + v + "\"");
-    }
-    return true;
 }
 
 std::string ScriptRelative(const std::string& scriptDir, const std::string& path)
@@ -784,25 +667,6 @@ void NoteSystemAlerts()
                                     (alert->explanation.empty() ? "" : " / " + alert->explanation) + "\" answered " +
                                     std::to_string(alert->answer));
     }
-}
-
-bool ReadScript(FILE* in, std::vector<Action>& actions, std::string& error)
-{
-    char buf[4096];
-    long lineNo = 0;
-    while (fgets(buf, sizeof buf, in) != nullptr) {
-        ++lineNo;
-        if (strchr(buf, '\n') == nullptr && !feof(in)) {
-            error = "script line " + std::to_string(lineNo) + ": longer than " + std::to_string(sizeof buf - 2) + " characters";
-            return false;
-        }
-        Action a;
-        if (!ParseLine(buf, lineNo, a, error))
-            return false;
-        if (!a.verb.empty())
-            actions.push_back(a);
-    }
-    return true;
 }
 
 // Script steps that failed: the transcript's "! " lines, apart from queued user actions that
