@@ -13,5 +13,9 @@ void ResetCommands();
 // A fresh host: the application's documents, services, dialogs, notes and clock, and
 // everything ResetCommands forgets.
 void ResetHost();
+// How often the host worked out a link's state from its file (each picture-state question
+// of a placed picture asks once) since the last reset; ResetHost resets it too.
+long LinkRefreshes();
+void ResetLinkRefreshes();
 
 }  // namespace lh_testing
