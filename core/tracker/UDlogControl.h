@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include <string>
+
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/UZIM_Debug.h"
@@ -153,4 +155,5 @@ private:
     QMVDlogMode mMode = kQMVIdle;
     QMVDlogMode mPhase = kQMVIdle;
     CString mHtmlFolder;
+    std::string mSearchPageWritten;  // the search page's bytes as last written
 };
