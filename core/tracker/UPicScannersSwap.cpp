@@ -105,10 +105,13 @@ ZIMErr CPicScanners::PictureSwap(CPictureArray* record, CB_LLArray* candidate)
     short embed = CurrentBoxState(&state) == 0 && state == kPictureStateEmbedded ? 1 : 0;
     if (product != nullptr && product->IsInDesign() != 0 && mPrefSet != nullptr && mPrefSet->mIDEmbeddedRow != 0)
         embed = mPrefSet->mIDEmbeddedRow == 1 ? 1 : 0;
-    CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s", "Replace:",
-                            record->mPicPath.GetUTF8());
-    CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s", "With:",
-                            path.GetUTF8());
+    if (CLogging::LogActive()) {
+        // The texts are only made for an open log: the relink runs this for every box.
+        CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s", "Replace:",
+                                record->mPicPath.GetUTF8());
+        CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s", "With:",
+                                path.GetUTF8());
+    }
     // The master-page flag is the box's own: boxes of one record may lie on normal and on
     // master pages.
     long err = InXP_LoadPictureWithEmbeddedFlagW(box, path.Get(), mpBoxScanner->GetMasterFlag(), embed);
