@@ -141,8 +141,27 @@ short ModifyDateText(IOS_DateTime& date, CWString& text)
     return date.ToString(text.GetIOS_WString(), 4);
 }
 
+// A colon path the service would hand back with the same last element: one it takes for a
+// colon path (no "/" before the first ":") and whose text converts both ways unchanged (no
+// UTF-16 surrogate, which a broken pair would lose). The service can only fail on such a
+// path or give the same names back, so no service object is needed to split it.
+bool NameKeptByFullPath(CWString& path)
+{
+    const unsigned short* text = path.Get();
+    long length = path.Len();
+    bool colonSeen = false;
+    for (long i = 0; text != nullptr && i < length; ++i) {
+        unsigned short c = text[i];
+        if (c == kColon)
+            colonSeen = true;
+        else if ((c == kSlash && !colonSeen) || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
 // The separator ZIM_ExtractUniFileNameW splits at, and the text it splits (a colon path is
-// first made full by the service).
+// first made full by the service, where that could change its last element).
 unsigned short SeparatorAndText(CWString& path, short posix, CWString& text)
 {
     text.Set(path);
@@ -154,6 +173,8 @@ unsigned short SeparatorAndText(CWString& path, short posix, CWString& text)
     unsigned short c2 = len > 2 ? path.GetChar(2) : 0;
     if ((c0 == kBackslash && c1 == kBackslash) || (c1 == kColon && c2 == kBackslash) || c0 == kBackslash)
         return kBackslash;
+    if (NameKeptByFullPath(path))
+        return kColon;
     InPtr<IOS_FileSystem> fs(FileSystemOn(path));
     if (fs != nullptr)
         fs->GetFullPath(text.GetIOS_WString(), kOSPathStyleColon);

@@ -4,7 +4,12 @@
 #include "foundation/ZIM_StringLists.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <new>
+#include <utility>
 
+#include "foundation/UOS_Handle.h"
 #include "foundation/UOS_StringResource.h"
 #include "foundation/UString.h"
 #include "foundation/ZIM_CString.h"
@@ -14,7 +19,58 @@ namespace {
 const char* const kSourceFile = "zim3/Zim/ZIMBasic/ZIM_CString";
 
 ZIM_ResourceTxtReplaceHook gResourceTxtReplace = nullptr;
+
+// The lists read while a CZIM_StringListScope lives, by framework file and list number.
+struct StringListCopies {
+    long scopes = 0;
+    std::map<std::pair<short, short>, std::unique_ptr<COS_StringResource>> lists;
+};
+
+StringListCopies& Copies()
+{
+    static StringListCopies copies;
+    return copies;
+}
+
+// Reads the list into strings; 0 or the error, traced.
+short LoadList(COS_StringResource& strings, short list)
+{
+    if (strings.IsConstructFailed())
+        return kZIMErr_ConstructFailed;
+    return strings.LoadFromResource(list);
+}
+
+// The item's text from the scope's copy of the list, read first when there is none.
+short ItemOfKeptList(short list, long index, CString& out)
+{
+    StringListCopies& copies = Copies();
+    const std::pair<short, short> key(gResNum, list);
+    auto kept = copies.lists.find(key);
+    if (kept == copies.lists.end()) {
+        std::unique_ptr<COS_StringResource> strings(new (std::nothrow) COS_StringResource());
+        if (strings == nullptr)
+            return kZIMErr_NewFailed;
+        short err = LoadList(*strings, list);
+        if (err != 0)
+            return err;
+        kept = copies.lists.emplace(key, std::move(strings)).first;
+    }
+    return kept->second->GetText(index, out, 1);
+}
+
 }  // namespace
+
+CZIM_StringListScope::CZIM_StringListScope()
+{
+    ++Copies().scopes;
+}
+
+CZIM_StringListScope::~CZIM_StringListScope()
+{
+    StringListCopies& copies = Copies();
+    if (--copies.scopes == 0)
+        copies.lists.clear();
+}
 
 void ZIM_SetResourceTxtReplaceHook(ZIM_ResourceTxtReplaceHook hook)
 {
@@ -31,15 +87,14 @@ short GetXSTRItem(CString& out, long list, long index)
         err = kZIMErr_NotFound;
         return ZIM_TRACE_FAIL(err);
     }
-    COS_StringResource strings;
-    if (strings.IsConstructFailed()) {
-        err = kZIMErr_ConstructFailed;
-        return err;
+    if (Copies().scopes > 0) {
+        err = ItemOfKeptList(static_cast<short>(list), index, out);
+    } else {
+        COS_StringResource strings;
+        err = LoadList(strings, static_cast<short>(list));
+        if (err == 0)
+            err = strings.GetText(index, out, 1);
     }
-    err = strings.LoadFromResource(static_cast<short>(list));
-    if (err != 0)
-        return err;
-    err = strings.GetText(index, out, 1);
     if (err != 0)
         return err;
     if (gResourceTxtReplace != nullptr)

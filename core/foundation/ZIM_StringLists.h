@@ -17,6 +17,20 @@ void ZIM_SetResourceTxtReplaceHook(ZIM_ResourceTxtReplaceHook hook);
 // 0; otherwise the error (kZIMErr_NotFound no such list, kZIMErr_BadStream a damaged list, kZIMErr_Missing no such item),
 // logged, with out empty.
 short GetXSTRItem(CString& out, long list, long index);
+
+// While a scope lives, GetXSTRItem reads each list of the framework's resource file once and
+// takes later items of that list from the copy read first (the language is still chosen per
+// item, and the rewrite hook still sees every text). A window that shows many texts of the
+// same lists tick after tick holds one. Scopes nest; when the last one ends the copies go.
+// A list that could not be read is not kept, so each later read fails as the first did.
+class CZIM_StringListScope {
+public:
+    CZIM_StringListScope();
+    ~CZIM_StringListScope();
+    CZIM_StringListScope(const CZIM_StringListScope&) = delete;
+    CZIM_StringListScope& operator=(const CZIM_StringListScope&) = delete;
+};
+
 // GetXSTRItem; 1 when the item was read, else 0.
 short ZIM_GetCSTRItem(CString& out, long list, long index);
 

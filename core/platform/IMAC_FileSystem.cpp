@@ -5,6 +5,7 @@
 
 #include <CoreFoundation/CFURL.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -224,6 +225,20 @@ std::string IMAC_UTF8OfWide(IOS_WString* text)
         i += units;
     }
     return out;
+}
+
+IMAC_PathKind IMAC_KindOfPath(IOS_WString* path)
+{
+    if (path == nullptr || path->Len() <= 0)
+        return kIMAC_PathNothing;
+    std::string text = IMAC_UTF8OfWide(path);
+    std::string posix;
+    if (!(IsSlashForm(path->Get(), path->Len()) ? PosixOfSlashText(text, &posix) : PosixOfColonText(text, &posix)))
+        return kIMAC_PathNothing;
+    struct stat st;
+    if (stat(posix.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? kIMAC_PathFolder : kIMAC_PathFile;
+    return lstat(posix.c_str(), &st) == 0 ? kIMAC_PathFile : kIMAC_PathNothing;
 }
 
 // --- Life and forms ---

@@ -208,6 +208,13 @@ short IMAC_SetWideFromUTF8(IOS_WString* out, const std::string& utf8);
 // The UTF-8 form of a wide string's text.
 std::string IMAC_UTF8OfWide(IOS_WString* text);
 
+// What a path names, as the service's Information would tell it, found with one status call
+// (two when nothing is there) and no file-system object: the text in either form as
+// Initialize takes it. A link counts as what it leads to; a link that leads nowhere is there
+// and is no folder.
+enum IMAC_PathKind : short { kIMAC_PathNothing = 0, kIMAC_PathFile = 1, kIMAC_PathFolder = 2 };
+IMAC_PathKind IMAC_KindOfPath(IOS_WString* path);
+
 // Relative slash paths: path relative to the folder base, and back. Both answer result, or
 // null with errno EINVAL (a base that is not absolute, size 0) or ERANGE (no room).
 char* abs2rel(const char* path, const char* base, char* result, size_t size);

@@ -6,6 +6,7 @@
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_FileToolsW.h"
+#include "platform/IMAC_FileSystem.h"
 #include "tracker/InXP_Functions.h"
 #include "tracker/InXP_Object.h"
 
@@ -20,10 +21,11 @@ long LoadFlags(bool embed, short mode)
     return flags;
 }
 
-// A wide path names a file only when something is there and it is not a folder.
+// A wide path names a file only when something is there and it is not a folder: one status
+// call, as the relink asks this for every box it loads.
 bool FileThereW(CWString& path)
 {
-    return ZIM_FileExistW(path) == 1 && ZIM_IsFolderW(path) == 0;
+    return IMAC_KindOfPath(path.GetIOS_WString()) == kIMAC_PathFile;
 }
 
 // A picture box bound to the box, or none.

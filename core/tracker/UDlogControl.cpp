@@ -449,6 +449,7 @@ short CDlogControl::ShowHDSearchInformation(CWString& folder, CWString& file, sh
     if (mWindow == nullptr || (mMode != kQMVSearchHDFilesStart && mMode != kQMVSearchHDFiles))
         return 0;
     short err = WriteFolderPage(mHtmlFolder, kHtmlHDSearchPage, [&](CHtmlGen& page) {
+        page.KeepWrittenIn(&mSearchPageWritten);
         return page.WriteHDSearchInfo(folder, file);
     });
     return load != 0 ? LoadPage(kMainItemInfoBrowser, kHtmlHDSearchPage) : err;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include <string>
+
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/UZIM_Debug.h"
@@ -161,4 +163,5 @@ private:
     QMVDlogMode mPhase = kQMVIdle;
     CString mHtmlFolder;
     short mHtmlFolderError = 0;
+    std::string mSearchPageWritten;  // the search page's bytes as last written
 };

@@ -7,6 +7,7 @@
 #include "foundation/UB_LLArray.h"
 #include "foundation/ZIM_FileToolsW.h"
 #include "foundation/ZIM_globale.h"
+#include "platform/IMAC_FileSystem.h"
 #include "tracker/UPictureArray.h"
 #include "tracker/UPrefSettings.h"
 #include "tracker/UQuillmoorMain.h"
@@ -311,10 +312,21 @@ short CHtmlGen::WritePage()
     char* utf8 = mPage.GetUTF8();
     if (utf8 == nullptr)
         return ZIM_Fail(kZIMErr_OutOfMemory);
+    // A page that would be written as it stands is left alone while its file is there: the
+    // search shows the same folder for many ticks.
+    if (mWritten != nullptr && *mWritten == utf8 && IMAC_KindOfPath(mFileName.GetIOS_WString()) == kIMAC_PathFile)
+        return 0;
     CString bytes(utf8);
     if (bytes.IsConstructFailed())
         return ZIM_Fail(kZIMErr_OutOfMemory);
-    return ZIM_Fail(ZIM_FileWriteW(mFileName, bytes));
+    short err = ZIM_FileWriteW(mFileName, bytes);
+    if (mWritten != nullptr) {
+        if (err == 0)
+            mWritten->assign(utf8);
+        else
+            mWritten->clear();
+    }
+    return ZIM_Fail(err);
 }
 
 short CHtmlGen::WritePicInfo(CPictureArray* picture)

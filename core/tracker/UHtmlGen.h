@@ -8,6 +8,8 @@
 // placeholders are filled inside that row's own fragment before it joins the page, so a
 // value holding a placeholder text can never capture another row.
 #pragma once
+#include <string>
+
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/UZIM_Debug.h"
@@ -73,6 +75,9 @@ public:
     CWString& GetFileNameW() { return mFileName; }
     void SetPrefSet(CPrefSettings* settings) { mSettings = settings; }
     CWString& GetPage() { return mPage; }
+    // WritePage leaves the file as it is when it holds *written already (the page's bytes
+    // as last written, which WritePage keeps there); null (the default): always written.
+    void KeepWrittenIn(std::string* written) { mWritten = written; }
 
     // --- Building blocks.
     // The page becomes fragment 0; with refresh 1 its first refresh placeholder becomes
@@ -121,5 +126,6 @@ private:
 
     CWString mPage;
     CWString mFileName;
+    std::string* mWritten = nullptr;
     CPrefSettings* mSettings = nullptr;  // not owned
 };

@@ -118,15 +118,30 @@ ZIMErr CPicScanners::SetupNextBox()
         mBlocks.reset(new (std::nothrow) CUniNamedContainer(mAllBoxes.get()));
     mpBoxScanner->SetupNextBox(mPrefSet->mAllOpenDocu, mPrefSet->mUseMasterPages, kSpecialFilterPictureBoxes, -1,
                                mPrefSet->mOnlyVisibleLayer, mPrefSet->mUseProtectedLayer);
+    ForgetBoxState();
     return 0;
 }
 
 ZIMErr CPicScanners::ValidateBox()
 {
+    long state = 0;
+    return CurrentBoxState(&state);
+}
+
+ZIMErr CPicScanners::CurrentBoxState(long* state)
+{
+    *state = 0;
     if (mpBoxScanner == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
-    long state = 0;
-    return InXP_GetPictureState(mpBoxScanner->GetCurrentBox(), &state) == kZIMErr_NotFound ? kZIMErr_NotFound : 0;
+    const long box = mpBoxScanner->GetCurrentBox();
+    const long doc = mpBoxScanner->GetCurrentDoc();
+    if (box != mStateBox || doc != mStateDoc) {
+        mBoxStateError = InXP_GetPictureState(box, &mBoxState) == kZIMErr_NotFound ? kZIMErr_NotFound : 0;
+        mStateBox = box;
+        mStateDoc = doc;
+    }
+    *state = mBoxState;
+    return mBoxStateError;
 }
 
 ZIMBool CPicScanners::NextBox(CPictureArray** record)
@@ -141,11 +156,12 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
         mBlocks->FinishBlock();
         return 0;
     }
-    if (ValidateBox() == kZIMErr_NotFound)
+    long state = 0;
+    if (CurrentBoxState(&state) == kZIMErr_NotFound)
         return 1;
     const long box = mpBoxScanner->GetCurrentBox();
     CWString path;
-    if (product->GetValidFilePathFromBoxW(box, path, WithEmbedded()) != 0)
+    if (product->GetValidFilePathOfStateW(box, state, path, WithEmbedded()) != 0)
         return 1;
     CWString key;
     product->MakeValidFileKeyFromPathW(path, key);
@@ -153,8 +169,6 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     QM_RecordName(key, mAllBoxes->IsCaseSensitive(), name);
     if (mBlocks->Exist(name.Get()))
         return 1;  // the first box of a key stands for every later one
-    long state = 0;
-    InXP_GetPictureState(box, &state);
     short present = 0;
     if (state == kPictureStateEmbedded) {
         short err = 0;
@@ -165,7 +179,7 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     if (mPrefSet->mIgnoreLinkedPictures == 1 && present != 0)
         return 1;
     CPictureArray* made = new (std::nothrow) CPictureArray(box, mpBoxScanner->GetCurrentDoc(),
-                                                           mpBoxScanner->GetMasterFlag(), mpPreviewOption,
+                                                           mpBoxScanner->GetMasterFlag(), state, mpPreviewOption,
                                                            mpInformationOption);
     if (made == nullptr) {
         LogError("CPictureArray", ZIM_Fail(kZIMErr_NewFailed));

@@ -69,6 +69,10 @@ public:
     // The iterator's current box has a picture-box object: 0; 29003 when not; 29002 without
     // an iterator.
     ZIMErr ValidateBox();
+    // The picture state of the iterator's current box, asked of the host once per box and
+    // pass (each question makes the host look at the file): 0, or 29003 when the box has no
+    // picture-box object; 29002 without an iterator.
+    ZIMErr CurrentBoxState(long* state);
     // The pages a scan walks: every open document's with AllOpenDocu, else the current one's.
     long CntOpenDocPages();
 
@@ -171,6 +175,8 @@ private:
     void BuildNameFilter();
     bool MayBeRecordName(const std::string& name);
     void SwapFailed(ZIMErr err);
+    // Forgets the state CurrentBoxState keeps (a new pass, or a box whose picture changed).
+    void ForgetBoxState() { mStateBox = -1; }
 
     std::unique_ptr<CInXPBoxScanner> mpBoxScanner;
     InXP_Owned<IOS_FileSystem> mFolderScan;  // the disk search's folder
@@ -219,4 +225,9 @@ private:
     long mCandidateIndex = 0;   // the candidate walk's position in the current list
     long mSwapFailures = 0;
     ZIMErr mSwapError = 0;
+    // The state CurrentBoxState asked last, of box mStateBox of document mStateDoc (-1: none).
+    long mStateBox = -1;
+    long mStateDoc = -1;
+    long mBoxState = 0;
+    ZIMErr mBoxStateError = 0;
 };

@@ -39,6 +39,7 @@ ZIMErr CPicScanners::SetupNextPictureSwap()
         return ZIM_Fail(kZIMErr_NewFailed);
     mpBoxScanner->SetupNextBox(mPrefSet->mAllOpenDocu, mPrefSet->mUseMasterPages, kSpecialFilterPictureBoxes, -1,
                                mPrefSet->mOnlyVisibleLayer, mPrefSet->mUseProtectedLayer);
+    ForgetBoxState();
     CLogging::WriteTagInfo(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "Start Picture Swap");
     return 0;
 }
@@ -52,11 +53,12 @@ ZIMBool CPicScanners::NextPictureSwap(CPictureArray** record, CB_LLArray** candi
         mpBoxScanner == nullptr)
         return 0;
     while (mpBoxScanner->NextBox() != 0) {
-        if (ValidateBox() != 0)
+        long state = 0;
+        if (CurrentBoxState(&state) != 0)
             continue;
         const long box = mpBoxScanner->GetCurrentBox();
         CWString path;
-        if (product->GetValidFilePathFromBoxW(box, path, WithEmbedded()) != 0)
+        if (product->GetValidFilePathOfStateW(box, state, path, WithEmbedded()) != 0)
             continue;
         CWString key;
         product->MakeValidFileKeyFromPathW(path, key);
@@ -99,16 +101,21 @@ ZIMErr CPicScanners::PictureSwap(CPictureArray* record, CB_LLArray* candidate)
     if (path.Len() == 0)
         return -1;
     CQuillmoorMain* product = QM_Product();
-    short embed = InXP_IsPictureEmbedded(box) != 0 ? 1 : 0;
+    long state = 0;
+    short embed = CurrentBoxState(&state) == 0 && state == kPictureStateEmbedded ? 1 : 0;
     if (product != nullptr && product->IsInDesign() != 0 && mPrefSet != nullptr && mPrefSet->mIDEmbeddedRow != 0)
         embed = mPrefSet->mIDEmbeddedRow == 1 ? 1 : 0;
-    CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s", "Replace:",
-                            record->mPicPath.GetUTF8());
-    CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s", "With:",
-                            path.GetUTF8());
+    if (CLogging::LogActive()) {
+        // The texts are only made for an open log: the relink runs this for every box.
+        CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s", "Replace:",
+                                record->mPicPath.GetUTF8());
+        CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s", "With:",
+                                path.GetUTF8());
+    }
     // The master-page flag is the box's own: boxes of one record may lie on normal and on
     // master pages.
     long err = InXP_LoadPictureWithEmbeddedFlagW(box, path.Get(), mpBoxScanner->GetMasterFlag(), embed);
+    ForgetBoxState();  // the box shows another picture now
     if (err != 0) {
         LogError("InXP_LoadPictureWithEmbeddedFlagW", err);
         SwapFailed(static_cast<ZIMErr>(err));

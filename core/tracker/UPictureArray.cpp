@@ -158,6 +158,17 @@ CPictureArray::CPictureArray(long box, long docu, short masterFlag, short* creat
     ReadState();
 }
 
+CPictureArray::CPictureArray(long box, long docu, short masterFlag, long state, short* createPreview,
+                             short* createInformation)
+    : mBoxId(box),
+      mDocuId(docu),
+      mMasterFlag(masterFlag),
+      mpCreatePreview(createPreview),
+      mpCreateInformation(createInformation)
+{
+    mStatus = state;
+}
+
 CPictureArray::~CPictureArray() = default;
 
 void CPictureArray::ReadState()

@@ -52,6 +52,8 @@ public:
     // ShowPictureInformation of the settings set in force (null allowed). Reads the
     // picture's state from the host.
     CPictureArray(long box, long docu, short masterFlag, short* createPreview, short* createInformation);
+    // The same for a box whose picture state the caller asked already.
+    CPictureArray(long box, long docu, short masterFlag, long state, short* createPreview, short* createInformation);
     ~CPictureArray() override;
 
     // --- Information from the host.

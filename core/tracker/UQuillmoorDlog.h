@@ -13,6 +13,7 @@
 
 #include "dialog/UOS_Dlog.h"
 #include "foundation/UWString.h"
+#include "foundation/ZIM_StringLists.h"
 #include "tracker/UDlogControl.h"
 #include "tracker/UPicScanners.h"
 
@@ -205,6 +206,9 @@ public:
     // Automatic mode: previews' information and automatic search both on.
     short IsAutomatic();
 
+    // The texts the window shows tick after tick come from the string lists read once while
+    // the window lives.
+    CZIM_StringListScope mStringLists;
     __EventLoopTimer* mTimer = nullptr;  // the tick timer; null while it is not running
     short mAbort = 0;                    // the user stopped the running activity
     short mStopState = 0;                // the search button shows its stop picture

@@ -79,6 +79,8 @@ public:
     // The box's picture path: the picture-state query's error when it fails; 29003 for an
     // embedded picture when withEmbedded is 0; else the path query's result.
     long GetValidFilePathFromBoxW(long box, CWString& path, short withEmbedded);
+    // The same for a box whose picture state the caller asked already.
+    long GetValidFilePathOfStateW(long box, long state, CWString& path, short withEmbedded);
     long GetValidFilePathFromBox(long box, CString& path, short withEmbedded);
     // The match key of a picture path under the settings in force: the file name, without
     // its suffix unless IgnoreSuffix or WildcardCheck is on; the suffix begins at the first

@@ -61,6 +61,12 @@ long CQuillmoorMain::GetValidFilePathFromBoxW(long box, CWString& path, short wi
     long err = InXP_GetPictureState(box, &state);
     if (err != 0)
         return err;
+    return GetValidFilePathOfStateW(box, state, path, withEmbedded);
+}
+
+long CQuillmoorMain::GetValidFilePathOfStateW(long box, long state, CWString& path, short withEmbedded)
+{
+    path.SetNil();
     if (withEmbedded == 0 && state == kPictureStateEmbedded)
         return ZIM_Fail(kZIMErr_NotFound);
     return InXP_GetPicturePathW(box, path);

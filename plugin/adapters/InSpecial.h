@@ -3,6 +3,7 @@
 // each item that passes the filter of its flag bits. Groups, frames inside frames and (with
 // type 0) inline frames are opened so that every item comes after the items found inside it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "IOS_Special.h"
@@ -55,4 +56,10 @@ private:
     long mDocument = 0;      // handle of the document bound at Initalize; 0: none
     lh::UIDList mPending;
     lh::UID mCurrent = lh::kInvalidUID;
+    // Where the last page was found: the spread's place in the list, its UID and the pages
+    // of the spreads before it. The walk goes forward page by page, so the next page's spread
+    // is looked for from there instead of counting from the first spread each time.
+    size_t mSpreadAt = 0;
+    lh::UID mSpreadAtUID = lh::kInvalidUID;
+    int32_t mPagesBefore = 0;
 };

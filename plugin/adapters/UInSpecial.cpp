@@ -26,6 +26,9 @@ short CInSpecial::Initalize(long firstPage, long lastPage, short type, long flag
         mDocument = 0;
     mPending.Clear();
     mCurrent = lh::kInvalidUID;
+    mSpreadAt = 0;
+    mSpreadAtUID = lh::kInvalidUID;
+    mPagesBefore = 0;
     return 0;
 }
 
@@ -65,14 +68,24 @@ bool CInSpecial::GetPageItems(int32_t pageIndex)
     lh::UID walkedSpread = lh::kInvalidUID;
     int32_t indexInSpread = 0;
     int32_t counted = 0;
-    for (lh::UID spread : spreads) {
-        const lh::Object* s = db->Get(spread);
+    size_t at = 0;
+    // The walk's last spread is the start when it is still in its place and the page lies
+    // at or after it; else the pages are counted from the first spread.
+    if (mSpreadAt < spreads.size() && spreads[mSpreadAt] == mSpreadAtUID && pageIndex >= mPagesBefore) {
+        at = mSpreadAt;
+        counted = mPagesBefore;
+    }
+    for (; at < spreads.size(); ++at) {
+        const lh::Object* s = db->Get(spreads[at]);
         if (s == nullptr)
             return false;
         int32_t pages = static_cast<int32_t>(s->pages.size());
         if (pageIndex < counted + pages) {
-            walkedSpread = spread;
+            walkedSpread = spreads[at];
             indexInSpread = pageIndex - counted;
+            mSpreadAt = at;
+            mSpreadAtUID = walkedSpread;
+            mPagesBefore = counted;
             break;
         }
         counted += pages;

@@ -3,6 +3,7 @@
 // per-object extension data kept for plug-ins.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <memory>
@@ -252,12 +253,12 @@ private:
     // Puts one side of a step back.
     void Apply(const std::map<UID, std::optional<Object>>& objects, const DocumentRoot& root, UID next);
     // Moves the latest step of `from` to `to`, putting back its side before (undo) or after.
-    ErrorCode TakeStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, bool undo);
+    ErrorCode TakeStep(std::deque<UndoStep>& from, std::deque<UndoStep>& to, bool undo);
 
     DatabaseContent mContent;
     std::vector<Journal> mJournals;
-    std::vector<UndoStep> mUndo;
-    std::vector<UndoStep> mRedo;
+    std::deque<UndoStep> mUndo;
+    std::deque<UndoStep> mRedo;
     std::string mPath;
     std::string mName;
     long mTransactionDepth = 0;

@@ -158,7 +158,7 @@ void Database::EndJournal()
         step.nextAfter = mContent.nextUID;
         mUndo.push_back(std::move(step));
         if (static_cast<long>(mUndo.size()) > kMaxUndoSteps)
-            mUndo.erase(mUndo.begin());
+            mUndo.pop_front();
         mRedo.clear();
         return;
     }
@@ -197,7 +197,7 @@ void Database::Apply(const std::map<UID, std::optional<Object>>& objects, const 
     mContent.dirty = true;
 }
 
-ErrorCode Database::TakeStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, bool undo)
+ErrorCode Database::TakeStep(std::deque<UndoStep>& from, std::deque<UndoStep>& to, bool undo)
 {
     if (from.empty() || !mJournals.empty())
         return kFailure;

@@ -13,10 +13,14 @@
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHTextFlow.h"
 #include "QMExtensions.h"
+#include "layouthost/testing.h"
 
 namespace lh {
 
 namespace {
+
+// How often a link's state was worked out from its file, for the test face.
+long gLinkRefreshes = 0;
 
 bool IsFrame(const Database& db, UID uid)
 {
@@ -422,6 +426,7 @@ int32_t RefreshLink(Database& db, UID link)
     Object* o = db.Get(link);
     if (o == nullptr || o->cls != kLinkClass)
         return -1;
+    ++gLinkRefreshes;
     if (o->embedded)
         return o->linkState;
     int64_t mtime = 0;
@@ -538,3 +543,17 @@ bool CanImportFile(const std::string& path)
 }
 
 }  // namespace lh
+
+namespace lh_testing {
+
+long LinkRefreshes()
+{
+    return lh::gLinkRefreshes;
+}
+
+void ResetLinkRefreshes()
+{
+    lh::gLinkRefreshes = 0;
+}
+
+}  // namespace lh_testing

@@ -489,6 +489,7 @@ void ResetHost()
     lh::CloseAllLibraries();
     lh::ResetTextMetrics();
     lh::ResetPlugInHooks();
+    ResetLinkRefreshes();
 }
 
 }  // namespace lh_testing

@@ -20,5 +20,9 @@ void SetFileWriteHook(FileWriteHook hook);
 // A fresh host: the application's documents, services, dialogs, notes and clock, and
 // everything ResetCommands forgets.
 void ResetHost();
+// How often the host worked out a link's state from its file (each picture-state question
+// of a placed picture asks once) since the last reset; ResetHost resets it too.
+long LinkRefreshes();
+void ResetLinkRefreshes();
 
 }  // namespace lh_testing

@@ -106,6 +106,34 @@ TEST_F(StringListTest, GetXSTRItemReadsTheCurrentLanguageWithFallback)
     }
 }
 
+TEST_F(StringListTest, AScopeReadsEachListOnce)
+{
+    // List 30000 is read inside the scope; then the framework file closes. The scope's copy
+    // still serves every item of that list in the language current at each read, list 30001
+    // (never read) fails, and after the scope nothing is served from a copy.
+    UseLanguage(2);
+    CString out;
+    {
+        CZIM_StringListScope window;
+        EXPECT_EQ(GetXSTRItem(out, 39999, 1), kZIMErr_NotFound);
+        ASSERT_EQ(GetXSTRItem(out, 30000, 1), 0);
+        CloseResFile(gResNum);
+        {
+            CZIM_StringListScope nested;
+        }
+        EXPECT_EQ(GetXSTRItem(out, 30000, 3), 0);
+        EXPECT_STREQ(out.Get(), "English only");
+        UseLanguage(3);
+        EXPECT_EQ(GetXSTRItem(out, 30000, 1), 0);
+        EXPECT_STREQ(out.Get(), "Fallback one");
+        EXPECT_EQ(GetXSTRItem(out, 30000, 99), kZIMErr_Missing);
+        EXPECT_EQ(GetXSTRItem(out, 30001, 12), kZIMErr_NotFound);
+        EXPECT_EQ(GetXSTRItem(out, 39999, 1), kZIMErr_NotFound) << "a failed read is not kept";
+    }
+    EXPECT_EQ(GetXSTRItem(out, 30000, 1), kZIMErr_NotFound);
+    EXPECT_STREQ(out.Get(), "");
+}
+
 TEST_F(StringListTest, ReadsTheFrameworkFileEvenWhenAnotherFileIsCurrent)
 {
     std::string otherPath = mDir + "/other.rsrc";

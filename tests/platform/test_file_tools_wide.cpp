@@ -17,6 +17,7 @@
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "platform/IMAC_FileSystem.h"
 #include "platform/ZIM_FileServiceObjects.h"
 #include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_FileToolsW.h"
@@ -112,6 +113,36 @@ TEST_F(WideFileToolsTest, ExistenceCountsFoldersUnlikeTheNarrowTest)
     CWString colonForm(T(Colon("a.txt").c_str()));
     EXPECT_EQ(ZIM_FileExistW(colonForm), 1) << "the services take colon paths too";
     EXPECT_GT(gObjectsMade, 0);
+}
+
+TEST_F(WideFileToolsTest, TheKindOfAPathAgreesWithTheFileSystemObjectWithoutMakingOne)
+{
+    File("a.txt");
+    Folder("folder");
+    File("folder/b:c.txt");
+    ASSERT_EQ(symlink(Path("a.txt").c_str(), Path("to-file").c_str()), 0);
+    ASSERT_EQ(symlink(Path("folder").c_str(), Path("to-folder").c_str()), 0);
+    ASSERT_EQ(symlink(Path("none").c_str(), Path("to-nothing").c_str()), 0);
+    const char* kPaths[] = {"a.txt", "folder", "folder/b:c.txt", "to-file", "to-folder", "to-nothing",
+                            "to-folder/b:c.txt", "missing", "a.txt/under-a-file", "folder/../a.txt", "folder/"};
+    for (const char* relative : kPaths) {
+        char colonText[4096];
+        const bool hasColonForm = QMPosixToColonPath(Path(relative).c_str(), colonText, sizeof colonText) == noErr;
+        for (bool colon : {false, true}) {
+            if (colon && !hasColonForm)
+                continue;
+            CWString path(T(colon ? colonText : Path(relative).c_str()));
+            short there = ZIM_FileExistW(path);
+            short folder = ZIM_IsFolderW(path);
+            IMAC_PathKind want = there == 0 ? kIMAC_PathNothing : folder != 0 ? kIMAC_PathFolder : kIMAC_PathFile;
+            gObjectsMade = 0;
+            EXPECT_EQ(IMAC_KindOfPath(path.GetIOS_WString()), want) << relative << (colon ? " (colon form)" : "");
+            EXPECT_EQ(gObjectsMade, 0);
+        }
+    }
+    CWString empty;
+    EXPECT_EQ(IMAC_KindOfPath(empty.GetIOS_WString()), kIMAC_PathNothing);
+    EXPECT_EQ(IMAC_KindOfPath(nullptr), kIMAC_PathNothing);
 }
 
 TEST_F(WideFileToolsTest, TimeOutFormsAnswerAtOnceWithTheirErrorCode)
@@ -359,6 +390,31 @@ TEST_F(WideFileToolsTest, UniNamesSplitAtTheirSeparator)
     CWString inPlace(T("/a/b/c.txt"));
     EXPECT_EQ(ZIM_ExtractUniFileNameW(inPlace, nullptr, 1), 1);
     EXPECT_STREQ(inPlace.GetASCII(), "c.txt");
+}
+
+TEST_F(WideFileToolsTest, AColonPathsNameNeedsNoServiceObjectASlashPathsDoes)
+{
+    struct Case {
+        std::string path;
+        short result;
+        const char* name;
+        bool serviceAsked;
+    };
+    const Case kCases[] = {
+        {Colon("pic.tif"), 1, "pic.tif", false},
+        {Colon("folder") + ":", 1, "folder", false},
+        {"Elsewhere:pictures:a/b.tif", 1, "a/b.tif", false},
+        {"alone.tif", 0, "", false},
+        {Path("x:y.tif"), 1, "x/y.tif", true},  // a slash path: the service names it in colon form
+    };
+    for (const Case& c : kCases) {
+        CWString path(T(c.path.c_str()));
+        CWString name(T(""));
+        gObjectsMade = 0;
+        EXPECT_EQ(ZIM_ExtractUniFileNameW(path, &name, 0), c.result) << c.path;
+        EXPECT_STREQ(name.GetASCII(), c.name) << c.path;
+        EXPECT_EQ(gObjectsMade > 0, c.serviceAsked) << c.path;
+    }
 }
 
 TEST_F(WideFileToolsTest, ColonNamesGoThroughTheServicesFullPath)

@@ -158,6 +158,28 @@ TEST_F(PageItems, AnInlineFrameComesOncePerPage)
     EXPECT_EQ(Walk(3, 3, 0, 0x0800), (std::vector<lh::UID>{f6, ta, i2, tb}));
 }
 
+TEST_F(PageItems, EachPageIsFoundWhateverWasAskedBefore)
+{
+    // The first item of each page as the host lists it, for pages asked backwards, again and
+    // forwards; then a spread added in front of the others moves every page one place on.
+    CInSpecial walk;
+    walk.Initalize(1, 3, 0, 0x8000);
+    auto first = [&](int32_t page) {
+        EXPECT_TRUE(walk.GetPageItems(page)) << page;
+        return walk.Nextbox() == 1 ? walk.GetCurBox() : lh::kInvalidUID;
+    };
+    EXPECT_EQ(first(2), f6);
+    EXPECT_EQ(first(0), f1);
+    EXPECT_EQ(first(2), f6);
+    EXPECT_EQ(first(1), t2);
+    lh::UID front = lh::NewSpread(*db, false, "", 0);
+    lh::AddPage(*db, front, 595, 842);
+    lh::UID f7 = lh::NewFrame(*db, front, db->Root().layers.front(), {10, 10, 100, 100});
+    EXPECT_EQ(first(3), f6);
+    EXPECT_EQ(first(0), f7);
+    EXPECT_EQ(first(1), f1);
+}
+
 TEST_F(PageItems, ExpandingAListWorksOnItsOwnDatabase)
 {
     lh::UIDList list(db, {g1, f4});

@@ -156,6 +156,30 @@ TEST_F(Catalog, ReferencesNameExistingItemsAndAnswerCatalogQuestions)
     EXPECT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr), fnfErr);
 }
 
+TEST_F(Catalog, OnlyAQuestionForIdsRegistersTheItem)
+{
+    // Dates, kinds and sizes of many files (a search reads one date per match) leave the
+    // node registry as it was; asking for the ids registers the item and its folder.
+    FSRef file, folder;
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(Path("folder/one").c_str()), &file, nullptr), noErr);
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(Path("folder").c_str()), &folder, nullptr), noErr);
+    const long before = qm_testing::RegisteredNodeCount();
+    FSCatalogInfo info = {};
+    ASSERT_EQ(FSGetCatalogInfo(&file, kFSCatInfoNodeFlags | kFSCatInfoContentMod | kFSCatInfoDataSizes, &info, nullptr,
+                               nullptr, nullptr),
+              noErr);
+    EXPECT_EQ(info.dataLogicalSize, 5u);
+    EXPECT_EQ(info.contentModDate.lowSeconds, UInt32(k2001 + 2082844800));
+    ASSERT_EQ(FSGetCatalogInfo(&folder, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr), noErr);
+    EXPECT_NE(info.nodeFlags & kFSNodeIsDirectoryMask, 0);
+    EXPECT_EQ(qm_testing::RegisteredNodeCount(), before);
+
+    ASSERT_EQ(FSGetCatalogInfo(&folder, kFSCatInfoValence, &info, nullptr, nullptr, nullptr), noErr);
+    EXPECT_EQ(info.valence, 2u) << "asked for, the entries are counted";
+    ASSERT_EQ(FSGetCatalogInfo(&file, kFSCatInfoNodeID, &info, nullptr, nullptr, nullptr), noErr);
+    EXPECT_GE(qm_testing::RegisteredNodeCount(), before + 2) << "the file and its folder (and the root, the first time)";
+}
+
 TEST_F(Catalog, ReferencesResolveFoldersButKeepALinkAtTheEnd)
 {
     ASSERT_EQ(symlink(Path("folder").c_str(), Path("via").c_str()), 0);

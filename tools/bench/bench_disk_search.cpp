@@ -151,42 +151,6 @@ long RunSearch(CPrefSettings& settings, double& seconds, long& steps)
     return scanner.CntHDFoundPic();
 }
 
-// Lists every folder with getdents64 and descends by the entry type alone: no status call.
-long ListOnly(int parent, const char* name)
-{
-    int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    long entries = 0;
-    alignas(8) char buffer[32768];
-    std::vector<std::string> folders;
-    for (;;) {
-        long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        for (long pos = 0; pos < n;) {
-            struct Entry {
-                unsigned long long ino;
-                long long off;
-                unsigned short reclen;
-                unsigned char type;
-                char name[1];
-            };
-            const Entry* e = reinterpret_cast<const Entry*>(buffer + pos);
-            pos += e->reclen;
-            if (strcmp(e->name, ".") == 0 || strcmp(e->name, "..") == 0)
-                continue;
-            ++entries;
-            if (e->type == DT_DIR)
-                folders.emplace_back(e->name);
-        }
-    }
-    for (const std::string& folder : folders)
-        entries += ListOnly(fd, folder.c_str());
-    close(fd);
-    return entries;
-}
-
 }  // namespace
 
 int main()
@@ -241,7 +205,7 @@ int main()
         }
         find.push_back(ChildrenCpu() - t);
         t = CpuNow();
-        listed = ListOnly(AT_FDCWD, big.c_str());
+        listed = bench::ListTree(AT_FDCWD, big.c_str());
         floor.push_back(CpuNow() - t);
     }
     const double ms = Median(search), mw = Median(walk), mf = Median(find), ml = Median(floor);

@@ -3,16 +3,21 @@
 // over a tree and removing a tree, and the product's special folders under a fresh temporary
 // root.
 #pragma once
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "IOS_FileSystem.h"
@@ -23,6 +28,51 @@
 extern char** environ;
 
 namespace bench {
+
+// A floor for a walk over a tree: lists every folder with getdents64 and descends by the
+// entry type alone. With wanted, a file whose name is in the set gets one status call
+// (fstatat, as a search reads the date of each match), counted in *statted. The entries
+// listed.
+inline long ListTree(int parent, const char* name, const std::unordered_set<std::string>* wanted = nullptr,
+                     long* statted = nullptr)
+{
+    int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    long entries = 0;
+    alignas(8) char buffer[32768];
+    std::vector<std::string> folders;
+    for (;;) {
+        long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (long pos = 0; pos < n;) {
+            struct Entry {
+                unsigned long long ino;
+                long long off;
+                unsigned short reclen;
+                unsigned char type;
+                char name[1];
+            };
+            const Entry* e = reinterpret_cast<const Entry*>(buffer + pos);
+            pos += e->reclen;
+            if (strcmp(e->name, ".") == 0 || strcmp(e->name, "..") == 0)
+                continue;
+            ++entries;
+            if (e->type == DT_DIR) {
+                folders.emplace_back(e->name);
+            } else if (wanted != nullptr && e->type == DT_REG && wanted->count(e->name) != 0) {
+                struct stat st;
+                if (fstatat(fd, e->name, &st, AT_SYMLINK_NOFOLLOW) == 0 && statted != nullptr)
+                    ++*statted;
+            }
+        }
+    }
+    for (const std::string& folder : folders)
+        entries += ListTree(fd, folder.c_str(), wanted, statted);
+    close(fd);
+    return entries;
+}
 
 // CPU time (user and system) of this process: on a shared, loaded machine the waits for a
 // processor do not count.

@@ -3,8 +3,11 @@
 // of the pictures. The core runs the box scan, the disk search, the assignment and the relink
 // through the plug-in's layout adapters against the layout host's document, in this process,
 // the way the main window's timer steps them. In the same run, the same tree walked by
-// `find <tree> -printf '%h %f %n %m\n'`. Prints the CPU time of each step (median of the
-// rounds), the ratio to find, and the process's own peak resident size.
+// `find <tree> -printf '%h %f %n %m\n'`, and in this process a floor for the search: every
+// folder listed with getdents64, descent by entry type, one fstatat for each file whose name
+// a box wants. Prints the CPU time of each step (median of the rounds), the ratios to find
+// and of the search to its floor, and the process's own peak resident size after each step
+// of the first round.
 //
 //   bench_whole_job [boxes files present]
 #include <sys/resource.h>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "bench_support.h"
@@ -42,12 +46,21 @@ protected:
 };
 
 struct Round {
-    double scan = 0, search = 0, assign = 0, relink = 0, find = 0;
-    long records = 0, found = 0, relinked = 0;
+    double scan = 0, search = 0, assign = 0, relink = 0, find = 0, floor = 0;
+    long records = 0, found = 0, relinked = 0, statted = 0;
+    double peakOpen = 0, peakScan = 0, peakSearch = 0, peakRelink = 0;  // MB
 };
 
+double PeakMB()
+{
+    struct rusage use;
+    getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_maxrss) / 1024.0;
+}
+
 // One job over the freshly opened document; the document is closed unsaved afterwards.
-bool RunJob(CPrefSettings& settings, const std::string& document, const std::string& tree, Round& r)
+bool RunJob(CPrefSettings& settings, const std::string& document, const std::string& tree,
+            const std::unordered_set<std::string>& wanted, Round& r)
 {
     std::string error;
     lh::Database* db = lh::Application::Get().OpenDocument(document, &error);
@@ -55,6 +68,7 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
         fprintf(stderr, "cannot open %s: %s\n", document.c_str(), error.c_str());
         return false;
     }
+    r.peakOpen = PeakMB();
     CPicScanners scanner(&settings);
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
@@ -65,6 +79,7 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
     }
     r.scan = bench::CpuNow() - t;
     r.records = scanner.CountRecords();
+    r.peakScan = PeakMB();
 
     t = bench::CpuNow();
     scanner.SetupNextHDFile();
@@ -72,6 +87,7 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
     }
     r.search = bench::CpuNow() - t;
     r.found = scanner.CntHDFoundPic();
+    r.peakSearch = PeakMB();
 
     t = bench::CpuNow();
     scanner.SetupNextPictureAssignment();
@@ -86,6 +102,7 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
         if (scanner.PictureSwap(record, candidate) == 0)
             ++r.relinked;
     r.relink = bench::CpuNow() - t;
+    r.peakRelink = PeakMB();
 
     lh::Application::Get().CloseDocument(db);
     t = bench::ChildrenCpu();
@@ -94,6 +111,9 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
         return false;
     }
     r.find = bench::ChildrenCpu() - t;
+    t = bench::CpuNow();
+    bench::ListTree(AT_FDCWD, tree.c_str(), &wanted, &r.statted);
+    r.floor = bench::CpuNow() - t;
     return true;
 }
 
@@ -141,10 +161,14 @@ int main(int argc, char** argv)
     folder.SetUTF8(colon);
     settings.AddPathName(folder, 1);
 
+    // The names of the boxes' pictures, as the generator writes them.
+    std::unordered_set<std::string> wanted;
+    for (long b = 0; b < atol(boxes.c_str()); ++b)
+        wanted.insert("pic" + std::to_string(b) + ".png");
     std::vector<Round> rounds;
     for (int i = 0; i < kRounds; ++i) {
         Round r;
-        if (!RunJob(settings, document, tree, r))
+        if (!RunJob(settings, document, tree, wanted, r))
             return 1;
         rounds.push_back(r);
     }
@@ -164,7 +188,13 @@ int main(int argc, char** argv)
     printf("  scan    %8.3f\n  search  %8.3f\n  assign  %8.3f\n  relink  %8.3f\n  job     %8.3f\n  find    %8.3f\n",
            median(&Round::scan), median(&Round::search), median(&Round::assign), median(&Round::relink), job,
            median(&Round::find));
+    printf("  floor   %8.3f  (listing and a status call per wanted name: %ld)\n", median(&Round::floor),
+           last.statted);
     printf("job / find: %.2f\n", median(&Round::find) > 0 ? job / median(&Round::find) : 0.0);
+    printf("search / floor: %.2f\n", median(&Round::floor) > 0 ? median(&Round::search) / median(&Round::floor) : 0.0);
+    const Round& first = rounds.front();
+    printf("peak resident size after the first round's open %.1f, scan %.1f, search %.1f, relink %.1f MB\n",
+           first.peakOpen, first.peakScan, first.peakSearch, first.peakRelink);
     printf("peak resident size of this process: %.1f MB\n", static_cast<double>(use.ru_maxrss) / 1024.0);
     inSetCoreHandler(nullptr);
     bench::RemoveTree(home);

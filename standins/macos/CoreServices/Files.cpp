@@ -310,25 +310,34 @@ UInt32 VisibleEntries(const std::string& folder)
 
 // The facts of an existing item; its Finder information, resource fork length and creation
 // date (each a further look at disk) only when wanted.
-OSErr GatherFacts(const Item& item, bool wantFinderInfo, bool wantResourceLength, bool wantCreated, Facts* facts)
+// The facts of item; which (catalog bits) says which of the costly ones are wanted: node ids
+// (which register the item and its folder for good), a folder's entry count, the Finder
+// information, the resource fork's length and the creation date.
+OSErr GatherFacts(const Item& item, FSCatalogInfoBitmap which, Facts* facts)
 {
+    const bool wantFinderInfo = (which & kFSCatInfoFinderInfo) != 0;
+    const bool wantResourceLength = (which & kFSCatInfoRsrcSizes) != 0;
+    const bool wantCreated = (which & kFSCatInfoCreateDate) != 0;
     const struct stat& st = item.st;
     facts->folder = S_ISDIR(st.st_mode);
     facts->locked = IsLocked(st);
     facts->open = OpenForksOf(st);
-    OSErr err = IdOfNode(item.posix, st, &facts->id);
-    if (err != noErr)
-        return err;
-    if (item.posix == "/") {
-        facts->parentId = fsRtParID;
-    } else {
-        struct stat pst;
-        std::string parent = ParentOf(item.posix);
-        if (stat(parent.c_str(), &pst) != 0)
-            return dirNFErr;
-        err = IdOfNode(parent, pst, &facts->parentId);
+    OSErr err = noErr;
+    if (which & (kFSCatInfoNodeID | kFSCatInfoParentDirID)) {
+        err = IdOfNode(item.posix, st, &facts->id);
         if (err != noErr)
             return err;
+        if (item.posix == "/") {
+            facts->parentId = fsRtParID;
+        } else {
+            struct stat pst;
+            std::string parent = ParentOf(item.posix);
+            if (stat(parent.c_str(), &pst) != 0)
+                return dirNFErr;
+            err = IdOfNode(parent, pst, &facts->parentId);
+            if (err != noErr)
+                return err;
+        }
     }
     facts->modified = st.st_mtim;
     facts->created = st.st_mtim;
@@ -339,7 +348,8 @@ OSErr GatherFacts(const Item& item, bool wantFinderInfo, bool wantResourceLength
         facts->created.tv_nsec = sx.stx_btime.tv_nsec;
     }
     if (facts->folder) {
-        facts->valence = VisibleEntries(item.posix);
+        if (which & kFSCatInfoValence)
+            facts->valence = VisibleEntries(item.posix);
         return noErr;
     }
     facts->dataLength = st.st_size;
@@ -1022,7 +1032,7 @@ OSErr PBGetCatInfoSync(CInfoPBPtr paramBlock)
     }
     Facts facts;
     if (err == noErr)
-        err = GatherFacts(item, true, true, true, &facts);
+        err = GatherFacts(item, ~FSCatalogInfoBitmap{0}, &facts);
     if (err != noErr) {
         file.ioResult = err;
         return err;
@@ -1136,8 +1146,7 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
         return err;
     if (catalogInfo != nullptr && whichInfo != kFSCatInfoNone) {
         Facts facts;
-        err = GatherFacts(item, (whichInfo & kFSCatInfoFinderInfo) != 0, (whichInfo & kFSCatInfoRsrcSizes) != 0,
-                          (whichInfo & kFSCatInfoCreateDate) != 0, &facts);
+        err = GatherFacts(item, whichInfo, &facts);
         if (err != noErr)
             return err;
         if (whichInfo & kFSCatInfoNodeFlags)

@@ -761,6 +761,11 @@ OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
 
 // --- Test face ---
 
+long qm_testing::RegisteredNodeCount()
+{
+    return static_cast<long>(qm_files::gIdOfNode.size());
+}
+
 void qm_testing::SetProgramFolder(const char* posixFolder)
 {
     gProgramFolder = posixFolder != nullptr ? posixFolder : "";

@@ -19,6 +19,9 @@ void HideListingKinds(bool on);
 void SkipDiskSync(bool on);
 // Forks open through the File Manager (data and resource), to catch leaks.
 long OpenForkCount();
+// Files and folders that have been given a node id (the root and its parent included): a
+// catalog question registers an item only when it asks for ids.
+long RegisteredNodeCount();
 // Closes every open fork (writing pending resource-fork bytes), forgets the directory ids
 // given out, switches the AppleDouble switch, the hidden listing kinds and the skipped disk
 // sync off and the program folder back.

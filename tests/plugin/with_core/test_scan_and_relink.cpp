@@ -119,6 +119,23 @@ protected:
         return records;
     }
 
+    // The disk search over one folder and the automatic choice, after a scan.
+    void SearchAndChoose(const std::string& posixFolder)
+    {
+        CWString folder;
+        std::string colonFolder = Colon(posixFolder);
+        folder.SetUTF8(const_cast<char*>(colonFolder.c_str()));
+        ASSERT_EQ(mSettings->AddPathName(folder, 1), 0);
+        ASSERT_EQ(mScanner->SetupNextHDFile(), 0);
+        CPictureArray* record = nullptr;
+        CB_LLArray* candidate = nullptr;
+        for (int i = 0; i < 1000 && mScanner->NextHDFile(&record, &candidate) != 0; ++i) {
+        }
+        mScanner->SetupNextPictureAssignment();
+        while (mScanner->NextPictureAssignment(&record) != 0) {
+        }
+    }
+
     std::string LinkPath(lh::Database& db, lh::UID frame)
     {
         const lh::Object* link = db.Get(lh::LinkOfPicture(db, lh::PictureOfFrame(db, frame)));
@@ -144,18 +161,9 @@ TEST_F(ScanAndRelink, TheScanFindsTheBoxesAndTheRelinkPointsTheSavedDocumentAtTh
 
     // The disk search finds the new file, the choice takes it, the relink loads it.
     std::string fresh = Pdf("disk/new/photo.pdf");
-    CWString folder;
-    std::string colonFolder = Colon(mRoot + "/disk/new");
-    folder.SetUTF8(const_cast<char*>(colonFolder.c_str()));
-    ASSERT_EQ(mSettings->AddPathName(folder, 1), 0);
-    ASSERT_EQ(mScanner->SetupNextHDFile(), 0);
+    SearchAndChoose(mRoot + "/disk/new");
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
-    for (int i = 0; i < 1000 && mScanner->NextHDFile(&record, &candidate) != 0; ++i) {
-    }
-    mScanner->SetupNextPictureAssignment();
-    while (mScanner->NextPictureAssignment(&record) != 0) {
-    }
     EXPECT_EQ(mScanner->CntPictureSwap(), 3) << "boxes 40, 51 and the master page's 23";
     ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
     long swapped = 0;
@@ -178,6 +186,34 @@ TEST_F(ScanAndRelink, TheScanFindsTheBoxesAndTheRelinkPointsTheSavedDocumentAtTh
         EXPECT_EQ(LinkPath(reread, frame), fresh) << frame;
     EXPECT_EQ(qm_test::ReadFileBytes(file).find(mGone), std::string::npos);
     EXPECT_EQ(Scan(), (std::vector<std::string>{"other.pdf: 43 present", "photo.pdf: 40 present"}));
+}
+
+TEST_F(ScanAndRelink, EachPassAsksEveryBoxItsStateOnce)
+{
+    // Four boxes show a picture (40, 43, 51 and the master page's 23): each pass over them
+    // makes the host look at each box's file once, whatever the pass does with the box.
+    std::string file = WriteDocument();
+    std::string error;
+    ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
+    lh_testing::ResetLinkRefreshes();
+    Scan();
+    EXPECT_EQ(lh_testing::LinkRefreshes(), 4) << "the scan";
+
+    std::string fresh = Pdf("disk/new/photo.pdf");
+    SearchAndChoose(mRoot + "/disk/new");
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    lh_testing::ResetLinkRefreshes();
+    EXPECT_EQ(mScanner->CntPictureSwap(), 3);
+    EXPECT_EQ(lh_testing::LinkRefreshes(), 4) << "the count of the boxes to relink";
+
+    lh_testing::ResetLinkRefreshes();
+    ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
+    long swapped = 0;
+    for (int i = 0; i < 100 && mScanner->NextPictureSwap(&record, &candidate, 0) != 0; ++i)
+        swapped += mScanner->PictureSwap(record, candidate) == 0 ? 1 : 0;
+    EXPECT_EQ(swapped, 3);
+    EXPECT_EQ(lh_testing::LinkRefreshes(), 4) << "the relink";
 }
 
 TEST_F(ScanAndRelink, TheEightBitPathIsMacRomanThroughTheCoresString)
