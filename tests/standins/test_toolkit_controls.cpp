@@ -44,6 +44,13 @@ protected:
         InstallWindowEventHandler(mWindow, CountHits, 1, &kHit, &mHits, nullptr);
     }
 
+    static std::string FieldText(ControlRef field)
+    {
+        CFStringRef s = nullptr;
+        GetControlData(field, 0, kControlEditTextCFStringTag, sizeof s, &s, nullptr);
+        return qm_test::TakeText(s);
+    }
+
     MenuRef Menu(MenuID id, int items)
     {
         MenuRef menu = nullptr;
@@ -223,11 +230,7 @@ TEST_F(ControlsTest, KeysGoRawThenAsTextThenToTheControlItself)
             return static_cast<Answers*>(data)->text;
         },
         1, &kText, &answers, nullptr);
-    auto text = [&] {
-        CFStringRef s = nullptr;
-        GetControlData(field, 0, kControlEditTextCFStringTag, sizeof s, &s, nullptr);
-        return qm_test::TakeText(s);
-    };
+    auto text = [&] { return FieldText(field); };
     struct Case {
         OSStatus raw;
         OSStatus text;
@@ -250,6 +253,33 @@ TEST_F(ControlsTest, KeysGoRawThenAsTextThenToTheControlItself)
     qm_testing::Key(51, 8);   // delete
     qm_testing::Type(u"xy");
     EXPECT_EQ(text(), "abxy");
+}
+
+// A command key in a standard edit field is a command, never text: command-A selects the
+// whole text, which the next keys replace; other command keys leave the text alone.
+TEST_F(ControlsTest, CommandKeysInAnEditFieldAreNoTextAndCommandASelectsAll)
+{
+    Rect r = At(10, 10, 20, 200);
+    ControlRef field = nullptr;
+    CreateEditUnicodeTextControl(mWindow, &r, CfText("old text"), false, nullptr, &field);
+    ASSERT_EQ(SetKeyboardFocus(mWindow, field, kControlFocusNextPart), noErr);
+    auto text = [&] { return FieldText(field); };
+    const struct {
+        short keyCode;
+        char16_t character;
+        UInt32 modifiers;
+    } kCommands[] = {{8, u'c', cmdKey}, {9, u'v', cmdKey}, {13, u'w', cmdKey}, {12, u'Q', cmdKey | shiftKey}};
+    for (const auto& key : kCommands) {
+        qm_testing::Key(key.keyCode, key.character, key.modifiers);
+        EXPECT_EQ(text(), "old text") << "command-" << static_cast<char>(key.character);
+    }
+    qm_testing::Key(0, u'a', cmdKey);
+    ControlEditTextSelectionRec selection{};
+    GetControlData(field, 0, kControlEditTextSelectionTag, sizeof selection, &selection, nullptr);
+    EXPECT_EQ(selection.selStart, 0);
+    EXPECT_EQ(selection.selEnd, 8);
+    qm_testing::Type(u"new");
+    EXPECT_EQ(text(), "new");
 }
 
 TEST_F(ControlsTest, ValuesArePinnedToTheirRange)

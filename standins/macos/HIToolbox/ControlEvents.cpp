@@ -2,6 +2,7 @@
 // (the kind's action, then exactly one control-hit event), the controls' own key handling,
 // coalesced redraw into the window's draw log, and the window's standard handler.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "HIToolbox/QMToolkit.h"
@@ -417,6 +418,15 @@ ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 
             return kControlNoPart;   // the filter blocked the key
         if (!Known(c))
             return kControlNoPart;
+    }
+    // A command key is a command, never text: command-A selects all, the others do nothing here.
+    if ((inModifiers & cmdKey) != 0) {
+        if (inCharCode != 'a' && inCharCode != 'A')
+            return kControlNoPart;
+        c->selStart = 0;
+        c->selEnd = static_cast<SInt16>(std::min<size_t>(c->text.size(), INT16_MAX));
+        c->needsDisplay = true;
+        return kControlEditTextPart;
     }
     size_t start = static_cast<size_t>(std::min<SInt16>(c->selStart, c->selEnd));
     size_t end = static_cast<size_t>(std::max<SInt16>(c->selStart, c->selEnd));
