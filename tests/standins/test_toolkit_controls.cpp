@@ -437,6 +437,43 @@ TEST_F(ControlsTest, DisposingAControlSendsItsDisposeEventAndForgetsItEverywhere
     EXPECT_EQ(SetControlData(ok, 0, kControlSizeTag, 0, nullptr), errUnknownControl);
 }
 
+// Moving an embedder moves what it embeds, at every depth, by the same distance, and each
+// control hears of its new bounds; a control beside it stays where it is.
+TEST_F(ControlsTest, MovingAnEmbedderMovesWhatItEmbeds)
+{
+    Rect paneBounds = At(0, 0, 200, 300), groupBounds = At(20, 10, 100, 200), okBounds = At(40, 20),
+         besideBounds = At(250, 10);
+    ControlRef pane = nullptr, group = nullptr, ok = nullptr, beside = nullptr;
+    CreateUserPaneControl(mWindow, &paneBounds, kControlSupportsEmbedding, &pane);
+    CreateGroupBoxControl(mWindow, &groupBounds, CfText("Group"), true, &group);
+    CreatePushButtonControl(mWindow, &okBounds, CfText("OK"), &ok);
+    CreatePushButtonControl(mWindow, &besideBounds, CfText("Beside"), &beside);
+    ASSERT_EQ(EmbedControl(group, pane), noErr);
+    ASSERT_EQ(EmbedControl(ok, group), noErr);
+    std::vector<ControlRef> told;
+    const EventTypeSpec kBounds = {kEventClassControl, kEventControlBoundsChanged};
+    for (ControlRef c : {pane, group, ok, beside})
+        InstallControlEventHandler(
+            c,
+            [](EventHandlerCallRef, EventRef event, void* data) -> OSStatus {
+                static_cast<std::vector<ControlRef>*>(data)->push_back(qm_test::DirectControl(event));
+                return eventNotHandledErr;
+            },
+            1, &kBounds, &told, nullptr);
+
+    MoveControl(pane, 30, 100);   // 30 right, 100 down
+    const struct {
+        ControlRef control;
+        Rect want;
+    } kPlaces[] = {{pane, At(100, 30, 200, 300)}, {group, At(120, 40, 100, 200)}, {ok, At(140, 50)}, {beside, besideBounds}};
+    for (const auto& place : kPlaces) {
+        Rect now{};
+        GetControlBounds(place.control, &now);
+        EXPECT_TRUE(EqualRect(&now, &place.want)) << now.top << "," << now.left << " " << now.bottom << "," << now.right;
+    }
+    EXPECT_EQ(told, (std::vector<ControlRef>{pane, group, ok}));
+}
+
 TEST_F(ControlsTest, FocusMovesInEmbeddingOrderAndSkipsWhatCannotTakeIt)
 {
     Rect r = At(10, 10);
