@@ -359,8 +359,9 @@ std::string ScriptRelative(const std::string& scriptDir, const std::string& path
     return Absolute(scriptDir + "/" + path);
 }
 
-// The key code of the A key, which command-A (select all) is pressed on.
+// The key codes of the A key, which command-A (select all) is pressed on, and of Delete.
 constexpr short kKeyCodeA = 0;
+constexpr short kKeyCodeDelete = 51;
 
 // The control signature the plug-ins' windows give their items' controls ('zim3').
 constexpr UInt32 kPluginItemSignature = 0x7A696D33u;
@@ -613,6 +614,8 @@ private:
                 return false;
             }
             qm_testing::Key(kKeyCodeA, 'a', cmdKey);
+            if (a.path.empty())
+                qm_testing::Key(kKeyCodeDelete, 8);   // no text: the selection is deleted
             qm_testing::Type(Utf16(a.path));
             if (!IsValidControlHandle(control)) {
                 why = "item " + std::to_string(a.number) + " went away while typed into";

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The find-and-replace window end to end: three frames over two pictures, placed by the layout
 # host and saved; then the pictures' folder is renamed, so that both pictures are missing. The
-# script opens the window, types junk into the find field and then the old folder's prefix
-# over it, the new folder's prefix into the replace field, presses Replace all and Reload all,
-# answers the message and closes the window. Every frame must end linked under the new folder,
-# and the host must have played every queued step. Compares the transcript and the saved
-# links with golden/ (QM_UPDATE_GOLDEN=1 rewrites them).
+# script opens the window, types junk into both fields (and empties the replace field again),
+# then the old folder's prefix over the junk in the find field and the new folder's prefix
+# into the replace field, presses Replace all and Reload all, answers the message and closes
+# the window. Every frame must end linked under the new folder, and the host must have played
+# every queued step. Compares the transcript and the saved links with golden/
+# (QM_UPDATE_GOLDEN=1 rewrites them).
 #
 #   run_find_replace_job.sh <source folder> <build folder> <work folder>
 set -uo pipefail
@@ -31,6 +32,8 @@ mkdir -p "$work/prefs" "$work/temp"
 cat > "$work/job.script" <<SCRIPT
 open Job/Replace.lhd
 type 1 junk
+type 2 junk
+type 2
 type 1 $(colon_form "$work/Job/Old Pictures/")
 type 2 $(colon_form "$work/Job/New Pictures/")
 press 12
