@@ -417,13 +417,18 @@ bool IsStandardEditField(ControlRef control)
 }
 
 // An edit field as the user sees one: the toolkit's standard edit control, or a control that
-// shows an editable text object (the fields the plug-ins' edit items make).
+// shows a text object (the fields the plug-ins' edit items make).
 bool IsEditField(ControlRef control)
 {
-    if (IsStandardEditField(control))
-        return true;
+    return IsStandardEditField(control) || qm_testing::TXNObjectOfControl(control) != nullptr;
+}
+
+// A text-object field the window has made read-only (a disabled edit item) takes no typing
+// until the window makes it writable again.
+bool IsReadOnlyField(ControlRef control)
+{
     TXNObject object = qm_testing::TXNObjectOfControl(control);
-    return object != nullptr && !qm_testing::InspectTXNObject(object).readOnly;
+    return object != nullptr && qm_testing::InspectTXNObject(object).readOnly;
 }
 
 // The text an edit field shows, as UTF-8.
@@ -536,7 +541,7 @@ private:
         if (a.verb == "dismiss")
             return census.modalLoops >= 2 && Clickable(control) ? Fit::Play : Fit::NotNow;
         // The other actions go to a window that waits for the user: no message, no timer running.
-        if (messageBox || census.timers != 0 || !Clickable(control))
+        if (messageBox || census.timers != 0 || !Clickable(control) || (a.verb == "type" && IsReadOnlyField(control)))
             return Fit::NotNow;
         OSType kind = KindOf(control);
         if (a.verb == "type" && !IsEditField(control))
