@@ -3,7 +3,6 @@
 #include "installer/UInstallWap.h"
 
 #include <ftw.h>
-#include <limits.h>
 #include <sys/stat.h>
 
 #include <new>
@@ -11,8 +10,8 @@
 #include <vector>
 
 #include "IOS_FolderIterator.h"
-#include "QMExtensions.h"
 #include "ZIM_ObjectIds.h"
+#include "foundation/OS_ColonPaths.h"
 #include "foundation/UOS_FSSpec.h"
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/ZIM_FileTools.h"
@@ -52,10 +51,10 @@ bool Skipped(CString& path)
 
 std::string Posix(CString& colon)
 {
-    char posix[PATH_MAX];
-    if (colon.Get() == nullptr || QMColonPathToPosix(colon.Get(), posix, sizeof posix) != noErr)
+    CString posix;
+    if (colon.Get() == nullptr || OS_PosixPathOfColonPath(colon.Get(), posix) != 0 || posix.Get() == nullptr)
         return std::string();
-    return posix;
+    return posix.Get();
 }
 
 // Installed items get ordinary permissions: folders and programs 0755, other files 0644.
@@ -97,6 +96,10 @@ CInstallWap::CInstallWap(long resID, long openFlags, CB_Array<long>* params, COS
 CInstallWap::~CInstallWap()
 {
     StopTimer();
+    // A page that goes before its installation ended (the program quits under it) leaves
+    // nothing half done: the older items it moved aside would stay hidden otherwise.
+    if (!mFinished)
+        mJournal.Undo();
 }
 
 void CInstallWap::WAPInitOW()
@@ -183,7 +186,8 @@ void CInstallWap::WAPTimerOW(long)
         long at = root.Find(0, ZIM_Lit("Plug-Ins"), 8, 1);
         if (at > 0)
             root.ShrinkRight(root.Len() - (at + 8));
-        short removed = CInstallerMain::RemoveSameFileInSubFolders(root, name, kind);
+        // The older copies are moved aside, not deleted, so that a roll-back can put them back.
+        short removed = CInstallerMain::RemoveSameFileInSubFolders(root, name, kind, &mJournal);
         if (removed != 0) {
             FinishInstall(removed);
             return;
@@ -196,8 +200,9 @@ void CInstallWap::WAPTimerOW(long)
 
     short status = 0;
     if (CInstallerMain::IsFileOrBundle(kind)) {
-        KeepReplacedItem(entry, destination);
-        status = FileCopyBefore(destination, kind);
+        status = MakeRoomForCopy(destination, kind);
+        if (status == 0)
+            status = FileCopyBefore(destination, kind);
         if (status == 0)
             status = ZIM_FileCopy(destination.Get(), source.Get(), 0, static_cast<unsigned long>(kind));
         status = FileCopyAfter(destination, kind, status);
@@ -351,8 +356,10 @@ void CInstallWap::StartInstall()
 
 short CInstallWap::FileCopyBefore(CString& path, long kind)
 {
-    // An existing item is unlocked and made writable so that the copy can replace it.
-    OS_SetFileAttribut(path.Get(), 0);
+    // An item still in the way (one the copy cannot replace) is unlocked and made writable;
+    // its mode comes back with a roll-back.
+    mJournal.KeepMode(path);
+    CInstallerMain::ClearLock(path);
     SetOrdinaryModes(path, kind);
     return 0;
 }
@@ -361,13 +368,15 @@ short CInstallWap::FileCopyAfter(CString& path, long kind, short status)
 {
     if (status != 0)
         return status;
-    OS_SetFileAttribut(path.Get(), 0);
+    CInstallerMain::ClearLock(path);
     SetOrdinaryModes(path, kind);
     return 0;
 }
 
 short CInstallWap::CreateFolderBefore(CString& path)
 {
+    // An existing folder gets ordinary permissions too; a roll-back sets its mode back.
+    mJournal.KeepMode(path);
     SetOrdinaryModes(path, kFolderEntryFolder);
     return 0;
 }
@@ -384,7 +393,10 @@ short CInstallWap::CreateFolderAfter(CString& path, short status)
 short CInstallWap::InstallerCreateFolder(CString& path)
 {
     CreateFolderBefore(path);
-    return CreateFolderAfter(path, ZIM_CreateFolder(path.Get()));
+    short status = ZIM_CreateFolder(path.Get());
+    if (status == 0)
+        mJournal.Added(path);   // made by this installation: a roll-back deletes it
+    return CreateFolderAfter(path, status);
 }
 
 short CInstallWap::ExecuteCleanUpScripts()
@@ -397,11 +409,20 @@ short CInstallWap::ExecuteCleanUpScripts()
             continue;
         ExpandDestinationDirectory(destination);
         ExpandDestinationDirectory(script);
+        // Only a script that ships inside the installer's folder runs: one named in the host's
+        // folders (or reached through a link out of the installer's) could be anything.
+        std::string program;
+        CInstallerMain* main = Main();
+        if (main == nullptr || main->OwnProgram(script, program) != 0) {
+            ZIM_AddErrorf(kSourceFile, __LINE__, kZIMErr_NotFound, 0, "Clean-up script outside the installer's folder: %s",
+                          script.Get());
+            status = kZIMErr_NotFound;
+            continue;
+        }
         // The script and its one argument go to the program as they are: no command line is
         // built, so blanks or shell characters in either path change nothing.
-        std::string program = Posix(script);
         std::string argument = Posix(destination);
-        if (program.empty() || argument.empty()) {
+        if (argument.empty()) {
             status = kZIMErr_Missing;
             continue;
         }
@@ -411,55 +432,29 @@ short CInstallWap::ExecuteCleanUpScripts()
     return status;
 }
 
-void CInstallWap::KeepReplacedItem(CB_LLArray* entry, CString& destination)
+short CInstallWap::MakeRoomForCopy(CString& destination, long kind)
 {
-    long kind = static_cast<long>(OS_FileFolderType(destination.Get()));
-    if (!CInstallerMain::IsFileOrBundle(kind))
-        return;
-    CString name, kept;
-    if (!ZIM_ExtractFileName(destination, &name))
-        return;
-    CString keptName(ZIM_Lit("."));
-    keptName.Add(name.Get());
-    keptName.Add(ZIM_Lit(".qmkept"));
-    kept.Set(destination);
-    ZIM_ExtractPath(kept, nullptr);
-    kept.Add(keptName.Get());
-    // An item left from an earlier run that ended abruptly gives way.
-    CInstallerMain::DeleteFileOrBundle(kept, static_cast<long>(OS_FileFolderType(kept.Get())));
-    if (ZIM_FileRename(keptName.Get(), destination.Get()) == 0)
-        entry->InsCString(kCopy_Kept, kept.Get());
-}
-
-void CInstallWap::DropKeptItems()
-{
-    for (CB_LLArray* entry : mEntries) {
-        CString kept(entry->GetAsChar(kCopy_Kept));
-        if (kept.Len() > 0)
-            CInstallerMain::DeleteFileOrBundle(kept, static_cast<long>(OS_FileFolderType(kept.Get())));
+    std::string path = Posix(destination);
+    struct stat st;
+    if (path.empty())
+        return kZIMErr_PathConversion;
+    if (lstat(path.c_str(), &st) == 0) {
+        // Only what the copy would replace goes aside: a folder for a bundle, anything else
+        // for a file. An item of the other kind stays, and the copy fails on it.
+        bool bundle = (kind & 4) != 0;
+        if (bundle != S_ISDIR(st.st_mode))
+            return 0;
+        short err = mJournal.MoveAside(destination);
+        if (err != 0)
+            return err;
     }
+    mJournal.Added(destination);
+    return 0;
 }
 
 short CInstallWap::RemoveCopiedFiles()
 {
-    for (CB_LLArray* entry : mEntries) {
-        long kind = entry->GetValue<long>(kCopy_Kind, 0);
-        CString destination(entry->GetAsChar(kCopy_Destination));
-        CString kept(entry->GetAsChar(kCopy_Kept));
-        if (kept.Len() > 0) {
-            // What the copy left (all of it, or a part after a failure) goes, and the item it
-            // replaced comes back.
-            CInstallerMain::DeleteFileOrBundle(destination, static_cast<long>(OS_FileFolderType(destination.Get())));
-            CString name;
-            ZIM_ExtractFileName(destination, &name);
-            ZIM_FileRename(name.Get(), kept.Get());
-            continue;
-        }
-        if (entry->GetValue<long>(kCopy_Copied, 0) != 1 || !CInstallerMain::IsFileOrBundle(kind))
-            continue;
-        CInstallerMain::DeleteFileOrBundle(destination, kind);
-    }
-    return 0;
+    return mJournal.Undo();
 }
 
 void CInstallWap::FinishInstall(short code)
@@ -470,19 +465,23 @@ void CInstallWap::FinishInstall(short code)
     Progress(static_cast<long>(mEntries.size()), static_cast<long>(mEntries.size()));
     CInstallerMain* main = Main();
     if (code == 0) {
-        DropKeptItems();
+        mJournal.Commit();
         if (main != nullptr)
             main->StopErrorLog();
         LeaveForward(kInstDlogInstall);
         return;
     }
-    if (main != nullptr && code != kZIMErr_Cancelled) {
+    if (code != kZIMErr_Cancelled) {
         CString text(kInstStrings, kInstStrInstallFailed);
         ZIM_AddErrorf(kSourceFile, 505, code, 0, "%s", text.Get());
+    }
+    // The roll-back comes before the error list, so that the list names every change that
+    // could not be undone; a cancelled installation shows the list only for those.
+    short undone = RemoveCopiedFiles();
+    if (main != nullptr && (code != kZIMErr_Cancelled || undone != 0)) {
         main->StopErrorLog();
         main->ShowInstallerErrors();
     }
-    RemoveCopiedFiles();
     if (main != nullptr)
         main->GetInfo().mRunPath.Set(ZIM_Lit(""));
     LeaveForward(kInstDlogFinish);

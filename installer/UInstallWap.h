@@ -1,13 +1,14 @@
 // UInstallWap.h — CInstallWap, the install page (dialog 20004) and the copy engine behind it:
 // its first timer tick lists every file, folder and bundle below the chosen components' source
 // folders, each later tick installs one entry, and the end runs the clean-up scripts and, when
-// the installation did not succeed, takes back what was copied.
+// the installation did not succeed, undoes every change it made.
 #pragma once
 #include <memory>
 #include <vector>
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/UString.h"
+#include "installer/UInstallJournal.h"
 #include "installer/UInstallerPage.h"
 
 // Identifiers of a copy entry (a sub-array 100 of the copy list).
@@ -20,7 +21,6 @@ enum : long {
     kCopy_RemoveDuplicates = 5,
     kCopy_Root = 6,
     kCopy_Copied = 7,
-    kCopy_Kept = 8,   // the item the copy replaced, kept beside it until the installation ends
 };
 
 class CInstallWap : public CInstallerPage {
@@ -47,13 +47,19 @@ public:
     short CreateFolderAfter(CString& path, short status);
     short InstallerCreateFolder(CString& path);
     short CreateStartFolder(CString& path) { return InstallerCreateFolder(path); }
+    // Runs each clean-up script that is a program of the installer's own, with the
+    // component's destination as its one argument; the status of the last one.
     short ExecuteCleanUpScripts();
+    // The roll-back: every change of the installation undone, newest first (copies deleted,
+    // the items they replaced and the older copies removed put back, folders made deleted,
+    // modes set back). 0, or the first change that could not be undone.
     short RemoveCopiedFiles();
-    // The items that copies replaced: kept aside under a hidden name while the installation
-    // runs, put back by the roll-back, deleted once it succeeded.
-    void KeepReplacedItem(CB_LLArray* entry, CString& destination);
-    void DropKeptItems();
+    // Makes room for the copy of a file or bundle: the item it would replace is moved aside
+    // (the roll-back puts it back) and the copy is recorded as new. 0, or the error of an
+    // item that could not be moved aside, which fails the entry.
+    short MakeRoomForCopy(CString& destination, long kind);
     void FinishInstall(short code);
+    CInstallJournal& GetJournal() { return mJournal; }
 
     // --- State, for the page's readers.
     CB_LLArray* GetCopyList() { return mCopyList.get(); }
@@ -78,6 +84,7 @@ private:
     CString mProgFolder;                   // the value of "%Prog%"
     std::unique_ptr<CB_LLArray> mCopyList;
     std::vector<CB_LLArray*> mEntries;     // the copy list's entries in order
+    CInstallJournal mJournal;              // every change made to the disk, for the roll-back
     size_t mNextEntry = 0;
     __EventLoopTimer* mTimer = nullptr;
     short mScanPending = 1;

@@ -8,8 +8,8 @@
 #include <new>
 #include <string>
 
-#include "QMExtensions.h"
 #include "dialog/UOS_DlogMgr.h"
+#include "foundation/OS_ColonPaths.h"
 #include "foundation/OS_DataHelpers.h"
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/ZIM_FileTools.h"
@@ -28,16 +28,35 @@ namespace {
 
 const char kSourceFile[] = "UInstallerMain";
 
-// The POSIX form of a colon path with every link and ".." resolved; empty when it names nothing.
+// The POSIX form of a colon path with every link resolved; empty when it names nothing.
 std::string RealPosix(CString& colon)
 {
-    char posix[PATH_MAX];
-    if (colon.Get() == nullptr || QMColonPathToPosix(colon.Get(), posix, sizeof posix) != noErr)
+    CString posix;
+    if (colon.Get() == nullptr || OS_PosixPathOfColonPath(colon.Get(), posix) != 0 || posix.Get() == nullptr)
         return std::string();
     char resolved[PATH_MAX];
-    if (realpath(posix, resolved) == nullptr)
+    if (realpath(posix.Get(), resolved) == nullptr)
         return std::string();
     return resolved;
+}
+
+// Whether the written path climbs to a parent folder: a ".." element (between ':', '\\' or
+// '/') or the colon form's "::".
+bool Climbs(const char* path)
+{
+    std::string text = path != nullptr ? path : "";
+    if (text.find("::") != std::string::npos)
+        return true;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(":\\/", start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end - start == 2 && text.compare(start, 2, "..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -250,22 +269,37 @@ void CInstallerMain::FinishInstallTask()
         ShowDialog(kInstDlogRunExternal);
 }
 
-short CInstallerMain::RunExternalInstaller()
+short CInstallerMain::OwnProgram(CString& path, std::string& program)
 {
-    CString path;
-    path.Set(mInfo.mRunPath);
-    MakeFullPath(path);
-    // Only a program that ships inside the installer's own folder is started: the path
-    // comes from the description, and a full path or a climb out of the folder could name
-    // any program on the machine.
+    program.clear();
+    if (path.Get() == nullptr || path.Len() == 0 || Climbs(path.Get()))
+        return ZIM_Fail(kZIMErr_NotFound);
+    CString full;
+    full.Set(path);
+    MakeFullPath(full);
     CString folder;
     folder.Set(GetApplicationFolder());
     std::string own = RealPosix(folder);
-    std::string target = RealPosix(path);
-    if (own.empty() || target.empty() || target.compare(0, own.size() + 1, own + "/") != 0) {
+    std::string target = RealPosix(full);
+    if (own.empty() || target.empty() || target.compare(0, own.size() + 1, own + "/") != 0)
+        return ZIM_Fail(kZIMErr_NotFound);
+    program = target;
+    return 0;
+}
+
+short CInstallerMain::RunExternalInstaller()
+{
+    // The path comes from the description: a full path, a climb or a link out of the
+    // installer's folder could name any program on the machine.
+    std::string program;
+    if (OwnProgram(mInfo.mRunPath, program) != 0) {
         ZIM_AddErrorf(kSourceFile, __LINE__, -43, kZIMErr_NotFound, "Installer outside the installer's folder: %s",
                       mInfo.mRunPath.Get());
         return ZIM_Fail(kZIMErr_NotFound);
     }
-    return OS_Execute_Application(path.Get());
+    // What was checked is what starts: the resolved path, not the written one.
+    CString resolved(const_cast<char*>(program.c_str()));
+    if (resolved.ConvertUnixPathToMac(0) != 0)
+        return ZIM_Fail(kZIMErr_PathConversion);
+    return OS_Execute_Application(resolved.Get());
 }

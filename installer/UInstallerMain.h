@@ -6,11 +6,14 @@
 // UInstallerMainFiles.cpp.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/UString.h"
 #include "platform/UAppMain.h"
+
+class CInstallJournal;
 
 // The wizard's pages and the framework dialogs the installer opens.
 enum : long {
@@ -131,9 +134,15 @@ public:
     short AskForInstallationAbort(); // 1 for yes
     void Finish();
     void FinishInstallTask();        // the run-external page when a run path is set
-    // Starts the external installer named by the run path: it must be a file inside the
-    // installer's own folder. 0, or the launch's or the check's error.
+    // Starts the external installer named by the run path: it must be the installer's own
+    // program (OwnProgram). 0, or the launch's or the check's error.
     short RunExternalInstaller();
+    // Whether the path (as written, or full) names a program of the installer's own: it
+    // does not climb ("..", "::"), and the item it names, every link on the way resolved,
+    // lies inside the installer's folder (itself resolved). program becomes that item's
+    // resolved POSIX path, the one to start, so that a link changed after the check leads
+    // nowhere new. 0; kZIMErr_NotFound (program empty) otherwise.
+    short OwnProgram(CString& path, std::string& program);
     short GetAskBeforeQuit() const { return mAskBeforeQuit; }
 
     // --- The install description (UInstallerMainData.cpp).
@@ -155,7 +164,13 @@ public:
     // --- File operations (UInstallerMainFiles.cpp).
     static short IsFileOrBundle(long kind);
     static short DeleteFileOrBundle(CString& path, long kind);
-    static short RemoveSameFileInSubFolders(CString& root, CString& name, long kind);
+    // Unlocks the file at the path; anything else (a link too, whatever it leads to) is left.
+    static void ClearLock(CString& path);
+    // Removes every file or bundle named name (whole name, case-sensitive) anywhere below the
+    // root; a plain folder of that name stays. With a journal the items are moved aside there
+    // (put back by its roll-back) instead of deleted. 0 at once unless kind is a file or
+    // bundle; else 0 or the first failure, which ends the removal.
+    static short RemoveSameFileInSubFolders(CString& root, CString& name, long kind, CInstallJournal* journal = nullptr);
 
     // The path of the install description, relative to the installer's folder.
     static constexpr const char* kDescriptionPath = ":Instdata:Installer.inm";

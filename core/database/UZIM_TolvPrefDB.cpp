@@ -143,21 +143,6 @@ short CZIM_TolvPrefDB::CreateTable()
 
 // --- Adding -----------------------------------------------------------------------------------
 
-void CZIM_TolvPrefDB::QuotedName(CWString& name, CString& out)
-{
-    CString text;
-    ToConnectionText(mDB, name, text);
-    // The back end escapes the text as it does every quoted value of its dialect, so that a
-    // quote in the name stays in the name; a name without quotes is unchanged.
-    short quoted = mDB->ZIMDb_VSprintfVerifySQLText(text);
-    out.SetNil();
-    if (quoted != 0)
-        out.Add(const_cast<char*>("'"));
-    out.Add(text.Get());
-    if (quoted != 0)
-        out.Add(const_cast<char*>("'"));
-}
-
 long CZIM_TolvPrefDB::AddWithBinary(CWString& name, long type, void* data, long length)
 {
     if (Unbound(__LINE__))
@@ -170,19 +155,20 @@ long CZIM_TolvPrefDB::AddWithBinary(CWString& name, long type, void* data, long 
         return 0;
     long id = maxId + 1;
     long sort = maxSort + 1;
-    // The statement is composed here and handed to the back end as it is: the name is a
-    // quoted value of the statement, never part of a format.
-    CString literal;
-    QuotedName(name, literal);
-    std::string sql = "INSERT INTO ";
-    sql += kZIMPrefTable;
-    sql += " (ParentID,ID,Name,Sort,Type,Blob,BlobLen,Modify) VALUES(" + std::to_string(kParent) + "," +
-           std::to_string(id) + "," + literal.Get() + "," + std::to_string(sort) + "," + std::to_string(type) + ",?," +
-           std::to_string(length) + ",datetime('now','localtime'))";
-    CString statement(const_cast<char*>(sql.c_str()));
-    statement.SetEncoding(Unicode(mDB) ? kZIMEncoding_UTF8 : kZIMEncoding_MacRoman);
-    if (Failed(mDB->doExecWithBlob(statement, data, length), __LINE__) != 0)
+    // The name is a value of the statement, bound (or escaped by the back end that binds
+    // nothing); the payload follows as a bound blob. A record whose payload cannot be stored
+    // is taken away again.
+    CString text;
+    ToConnectionText(mDB, name, text);
+    short code = mDB->Execf(Sql("INSERT INTO %s (ParentID,ID,Name,Sort,Type,BlobLen,Modify) "
+                                "VALUES(%ld,%ld,%q,%ld,%ld,%ld,datetime('now','localtime'))"),
+                            Table(), kParent, id, text.Get(), sort, type, length);
+    if (Failed(code, __LINE__) != 0)
         return 0;
+    if (Set(id, data, length) != 0) {
+        Delete(id);
+        return 0;
+    }
     return id;
 }
 

@@ -52,7 +52,8 @@ public:
     virtual short CreateTable();
 
     // A new record: its ID, 0 on failure. The name is stored as it is, whatever characters
-    // it holds: it reaches the statement escaped by the connection's back end.
+    // it holds: it reaches the statement as a bound value (escaped by a back end that binds
+    // nothing), and the payload as a bound blob.
     virtual long AddWithBinary(CWString& name, long type, void* data, long length);
     virtual long Add(CWString& name, long type, void* data, long length);
     virtual long AddWithWString(CWString& name, long type, CWString& text);   // UTF-8 payload
@@ -100,8 +101,6 @@ public:
 private:
     bool Unbound(long line);
     short Failed(short code, long line);
-    // The name in the connection's text encoding, escaped by its back end and quoted.
-    void QuotedName(CWString& name, CString& out);
 
     CZIMdb* mDB = nullptr;   // not owned
     long mSortType = 0;

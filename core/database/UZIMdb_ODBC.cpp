@@ -13,6 +13,7 @@
 #include <string>
 
 #include "database/UZIMdb_SharedLibrary.h"
+#include "database/ZIMdb_Recorders.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {
@@ -72,44 +73,22 @@ std::string AttributeValue(const char* value)
 
 std::string ZIMdb_ODBCStringWithoutPassword(const char* completed)
 {
+    const std::string text = completed != nullptr ? completed : "";
     std::string out;
-    const char* p = completed != nullptr ? completed : "";
-    while (*p != 0) {
-        const char* start = p;
-        while (*p != 0 && *p != '=' && *p != ';')
-            ++p;
-        std::string key(start, static_cast<size_t>(p - start));
-        if (*p == '=') {
-            ++p;
-            const char* value = p;
-            while (*value == ' ')
-                ++value;
-            if (*value == '{') {
-                // A braced value runs to its closing brace ("}}" is a brace inside it).
-                for (p = value + 1; *p != 0; ++p) {
-                    if (*p == '}' && p[1] == '}')
-                        ++p;
-                    else if (*p == '}')
-                        break;
-                }
-            }
-            while (*p != 0 && *p != ';')
-                ++p;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t equals = text.find_first_of("=;", at);
+        size_t end = equals != std::string::npos && text[equals] == '='
+                         ? ZIMdb_ConnectionValueEnd(text, equals + 1, ";")
+                         : (equals != std::string::npos ? equals : text.size());
+        bool password = equals != std::string::npos && text[equals] == '=' &&
+                        ZIMdb_IsPasswordKey(text.c_str() + at, equals - at);
+        if (end > at && !password) {
+            if (!out.empty())
+                out += ';';
+            out.append(text, at, end - at);
         }
-        std::string attribute(start, static_cast<size_t>(p - start));
-        if (*p == ';')
-            ++p;
-        while (!key.empty() && isspace(static_cast<unsigned char>(key.back())))
-            key.pop_back();
-        while (!key.empty() && isspace(static_cast<unsigned char>(key.front())))
-            key.erase(0, 1);
-        for (char& c : key)
-            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-        if (attribute.empty() || key == "PWD" || key == "PASSWORD")
-            continue;
-        if (!out.empty())
-            out += ';';
-        out += attribute;
+        at = end + 1;
     }
     return out;
 }
@@ -458,9 +437,19 @@ short CZIMdb_ODBC::doDBGetDSN(CString& list, long which, CString* profile)
                              : (which & 1) != 0 ? SQL_FETCH_FIRST_USER
                              : (which & 2) != 0 ? SQL_FETCH_FIRST_SYSTEM
                                                 : 0;
-    auto sources = Call<decltype(&SQLDataSources)>(eDataSources);
+    // The wide entry is called through its own type; its buffers hold wide characters.
+    auto sources = [this](SQLHENV environment, SQLUSMALLINT fetch, SQLCHAR* name, SQLSMALLINT nameRoom,
+                          SQLSMALLINT* nameLength, SQLCHAR* description, SQLSMALLINT descriptionRoom,
+                          SQLSMALLINT* descriptionLength) -> SQLRETURN {
+        if (Wide())
+            return Call<decltype(&SQLDataSourcesW)>(eDataSources)(
+                environment, fetch, reinterpret_cast<SQLWCHAR*>(name), nameRoom, nameLength,
+                reinterpret_cast<SQLWCHAR*>(description), descriptionRoom, descriptionLength);
+        return Call<decltype(&SQLDataSources)>(eDataSources)(environment, fetch, name, nameRoom, nameLength,
+                                                             description, descriptionRoom, descriptionLength);
+    };
     char* name = mValueBuffer->Get();
-    SQLCHAR description[1024];
+    alignas(4) SQLCHAR description[1024];   // wide characters on wide connections
     // Both buffers in characters of the call's width.
     long width = Wide() ? WideWidth() : 1;
     SQLSMALLINT nameRoom = static_cast<SQLSMALLINT>(1024 / width);

@@ -26,7 +26,7 @@ constexpr short kZIMdbODBC_End = 100;            // SQL_NO_DATA_FOUND
 // profile text. Defaults: "libodbc.so.2", 2, and no connector.
 void ZIMdb_SetODBCLibraries(const char* managerPath, long managerWideWidth, const char* connectorPath);
 
-// A connection string as a driver completed it, without its password attribute (PWD or
+// A connection string as a driver completed it, without its password attribute (PWD, PASS or
 // PASSWORD, any letter case, braced values read whole): the profile that keeps it may be
 // saved, and the password must not go with it.
 std::string ZIMdb_ODBCStringWithoutPassword(const char* completed);
@@ -71,12 +71,15 @@ public:
     short doDBLogout(CString* profile) override;
     short doDBConnectionName(CString& name) override;
     short doDBGetDSN(CString& list, long which, CString* profile) override;
-    // An empty value becomes NULL (0: no quotes); otherwise quotes are doubled (1).
+    // An empty value becomes NULL (0: no quotes); otherwise quotes are doubled (1). Composed
+    // commands bind their values instead; the doubled form serves only text sent before them.
     short ZIMDb_VSprintfVerifySQLText(CString& text) override;
     void Release() override;
 
     virtual short RaiseError(short code);
     virtual short doExecWithBlob(CString& sql, COS_Handle& blob);
+    // The bytes bound as the statement's one "?" (the preference store's payloads).
+    short doExecWithBlob(CString& sql, void* data, long length) override;
 
     short LoadDynamic(char* name);
     short NewCursor();
@@ -117,6 +120,16 @@ private:
     // The driver manager the profile names ("DLL"), loaded and resolved.
     short LoadManagerOf(CString& profile);
     short ExecBlob(CString& sql, COS_Handle& blob, bool atExecution);
+    short ExecBlob(CString& sql, char* bytes, long length, bool atExecution);
+    // UTF-8 (or the 8-bit text of a narrow connection) as the entry points take it: in the
+    // manager's wide width on wide connections, terminated; characters is its length.
+    std::string CallText(const std::string& text, long& characters);
+    // SQLPrepare and SQLExecDirect on text of the connection's width, through the entry
+    // point's own type (the wide one on wide connections).
+    short PrepareText(char* text, long length);
+    short ExecDirectText(char* text, long length);
+    // The composed command prepared with "?" marks and its values bound.
+    short ExecBoundForm();
 
     IOS_LoadModule* mModule = nullptr;
     int mModuleKind = -1;   // 0 the manager, 1 the connector, -1 none counted by this object

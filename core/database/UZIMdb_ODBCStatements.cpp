@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "database/UZIMdb_ODBC.h"
 #include "database/ZIMdb_ColumnText.h"
@@ -103,6 +104,84 @@ void CZIMdb_ODBC::PrepareCommandText(std::string& bytes, long& length)
     bytes.append(static_cast<size_t>(width), '\0');
 }
 
+std::string CZIMdb_ODBC::CallText(const std::string& text, long& characters)
+{
+    if (!Wide()) {
+        characters = static_cast<long>(text.size());
+        return std::string(text).append(1, '\0');
+    }
+    // Composed statements and their values are UTF-8 on wide connections.
+    long width = WideWidth();
+    CString converted;
+    converted.SetUTF(const_cast<char*>(text.data()), static_cast<long>(text.size()),
+                     kZIMUTF_FromUTF8 | (width == 4 ? kZIMUTF_ToUTF32 : kZIMUTF_ToUTF16));
+    characters = text.empty() ? 0 : converted.Len();
+    std::string bytes(characters > 0 ? converted.Get() : "", static_cast<size_t>(characters * width));
+    return bytes.append(static_cast<size_t>(width), '\0');
+}
+
+short CZIMdb_ODBC::PrepareText(char* text, long length)
+{
+    // Wide text goes to the wide entry point through the wide entry's own type.
+    if (Wide())
+        return Call<decltype(&SQLPrepareW)>(ePrepare)(mStatement, reinterpret_cast<SQLWCHAR*>(text),
+                                                      static_cast<SQLINTEGER>(length));
+    return Call<decltype(&SQLPrepare)>(ePrepare)(mStatement, reinterpret_cast<SQLCHAR*>(text),
+                                                 static_cast<SQLINTEGER>(length));
+}
+
+short CZIMdb_ODBC::ExecDirectText(char* text, long length)
+{
+    if (Wide())
+        return Call<decltype(&SQLExecDirectW)>(eExecDirect)(mStatement, reinterpret_cast<SQLWCHAR*>(text),
+                                                            static_cast<SQLINTEGER>(length));
+    return Call<decltype(&SQLExecDirect)>(eExecDirect)(mStatement, reinterpret_cast<SQLCHAR*>(text),
+                                                       static_cast<SQLINTEGER>(length));
+}
+
+short CZIMdb_ODBC::ExecBoundForm()
+{
+    // Every value goes as a parameter, in the width of the connection's text, so that no
+    // value can change what the statement does, whatever quoting rules the server follows.
+    short code = NewCursor();
+    if (code == 0 && mStatement == nullptr)
+        code = static_cast<short>(SQL_INVALID_HANDLE);
+    long characters = 0;
+    std::string sql = CallText(mBoundText, characters);
+    if (code == 0)
+        code = PrepareText(sql.data(), characters);
+    const bool wide = Wide();
+    const size_t terminator = wide ? static_cast<size_t>(WideWidth()) : 1;
+    std::vector<SQLLEN> lengths(mBoundValues.size());
+    std::vector<std::string> texts(mBoundValues.size());   // the values as the call takes them
+    auto bind = Call<decltype(&SQLBindParameter)>(eBindParameter);
+    for (size_t i = 0; i < mBoundValues.size() && Succeeded(code); ++i) {
+        ZIMdbBoundValue& value = mBoundValues[i];
+        auto index = static_cast<SQLUSMALLINT>(i + 1);
+        if (value.isText) {
+            long valueCharacters = 0;
+            texts[i] = CallText(value.text, valueCharacters);
+            lengths[i] = static_cast<SQLLEN>(texts[i].size() - terminator);
+            code = bind(mStatement, index, SQL_PARAM_INPUT, wide ? SQL_C_WCHAR : SQL_C_CHAR,
+                        wide ? SQL_WVARCHAR : SQL_VARCHAR, valueCharacters > 0 ? valueCharacters : 1, 0,
+                        texts[i].data(), lengths[i], &lengths[i]);
+        } else {
+            lengths[i] = sizeof value.number;
+            code = bind(mStatement, index, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &value.number, 0,
+                        &lengths[i]);
+        }
+    }
+    if (Succeeded(code))
+        code = Call<decltype(&SQLExecute)>(eExecute)(mStatement);
+    CZIMdb::doDBExecCmdBuffer();
+    if (Succeeded(code)) {
+        TakeStatementCounts();
+        code = 0;
+    }
+    RaiseError(code);
+    return code;
+}
+
 short CZIMdb_ODBC::doDBExecCmdBuffer()
 {
     mCurColCount = mCurRowCount = mMaxColCount = mMaxRowCount = mAffecedRows = 0;
@@ -110,40 +189,8 @@ short CZIMdb_ODBC::doDBExecCmdBuffer()
         CZIMdb::doDBExecCmdBuffer();
         return ReportError(kZIMErr_Missing, "not logged in");
     }
-    // A composed command with values runs prepared, its values bound as parameters, so that
-    // no value can change what the statement does. Wide connections send the spliced text.
-    if (HasBoundForm() && !mBoundValues.empty() && !Wide()) {
-        short code = NewCursor();
-        std::string sql = mBoundText;
-        if (code == 0)
-            code = Call<decltype(&SQLPrepare)>(ePrepare)(mStatement, reinterpret_cast<SQLCHAR*>(sql.data()),
-                                                         static_cast<SQLINTEGER>(sql.size()));
-        std::vector<SQLLEN> lengths(mBoundValues.size());
-        auto bind = Call<decltype(&SQLBindParameter)>(eBindParameter);
-        for (size_t i = 0; i < mBoundValues.size() && Succeeded(code); ++i) {
-            ZIMdbBoundValue& value = mBoundValues[i];
-            auto index = static_cast<SQLUSMALLINT>(i + 1);
-            if (value.isText) {
-                lengths[i] = static_cast<SQLLEN>(value.text.size());
-                code = bind(mStatement, index, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                            value.text.size() > 0 ? value.text.size() : 1, 0, value.text.data(), lengths[i],
-                            &lengths[i]);
-            } else {
-                lengths[i] = sizeof value.number;
-                code = bind(mStatement, index, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &value.number, 0,
-                            &lengths[i]);
-            }
-        }
-        if (Succeeded(code))
-            code = Call<decltype(&SQLExecute)>(eExecute)(mStatement);
-        CZIMdb::doDBExecCmdBuffer();
-        if (Succeeded(code)) {
-            TakeStatementCounts();
-            code = 0;
-        }
-        RaiseError(code);
-        return code;
-    }
+    if (HasBoundForm() && !mBoundValues.empty())
+        return ExecBoundForm();
     EncodeCmdBuffer();
     std::string sql;
     long length = 0;
@@ -154,10 +201,7 @@ short CZIMdb_ODBC::doDBExecCmdBuffer()
         return code;
     }
     NewCursor();
-    short code = mStatement == nullptr ? static_cast<short>(SQL_INVALID_HANDLE)
-                                       : Call<decltype(&SQLExecDirect)>(eExecDirect)(
-                                             mStatement, reinterpret_cast<SQLCHAR*>(sql.data()),
-                                             static_cast<SQLINTEGER>(length));
+    short code = mStatement == nullptr ? static_cast<short>(SQL_INVALID_HANDLE) : ExecDirectText(sql.data(), length);
     CZIMdb::doDBExecCmdBuffer();
     if (Succeeded(code)) {
         code = 0;
@@ -171,8 +215,7 @@ short CZIMdb_ODBC::ExecWithPrepare(char* sql, long length)
 {
     short code = NewCursor();
     if (code == 0 && mStatement != nullptr) {
-        code = Call<decltype(&SQLPrepare)>(ePrepare)(mStatement, reinterpret_cast<SQLCHAR*>(sql),
-                                                     static_cast<SQLINTEGER>(length));
+        code = PrepareText(sql, length);
         if (Succeeded(code))
             code = Call<decltype(&SQLExecute)>(eExecute)(mStatement);
         if (Succeeded(code)) {
@@ -434,22 +477,23 @@ short CZIMdb_ODBC::doDBGetAllColsFromTable(CString& columns, char* table)
 
 // --- Blobs -----------------------------------------------------------------------------------
 
-short CZIMdb_ODBC::ExecBlob(CString& sql, COS_Handle& blob, bool atExecution)
+short CZIMdb_ODBC::ExecBlob(CString& sql, char* bytes, long byteCount, bool atExecution)
 {
     mCurColCount = mCurRowCount = mMaxColCount = mMaxRowCount = mAffecedRows = 0;
     short code = NewCursor();
     if (code != 0 || mStatement == nullptr)
         return code != 0 ? code : ReportError(kZIMErr_Missing, "no statement");
-    char* bytes = blob.Lock();
-    SQLLEN size = blob.GetSize();
+    SQLLEN size = byteCount > 0 ? byteCount : 0;
+    char empty = 0;
+    if (bytes == nullptr)
+        bytes = &empty;
     mCmdBuffer.SetNil();
     SendCmd(sql.Get());
     EncodeCmdBuffer();
     std::string text;
     long length = 0;
     PrepareCommandText(text, length);
-    code = Call<decltype(&SQLPrepare)>(ePrepare)(mStatement, reinterpret_cast<SQLCHAR*>(text.data()),
-                                                 static_cast<SQLINTEGER>(length));
+    code = PrepareText(text.data(), length);
     CZIMdb::doDBExecCmdBuffer();
     auto bind = Call<decltype(&SQLBindParameter)>(eBindParameter);
     SQLLEN indicator = size;
@@ -485,9 +529,16 @@ short CZIMdb_ODBC::ExecBlob(CString& sql, COS_Handle& blob, bool atExecution)
         mAffecedRows = static_cast<long>(rows);
         mCurRowCount = 1;
     }
-    blob.Unlock();
     ClearSQL_SUCCESS_WITH_INFO(code);
     RaiseError(code);
+    return code;
+}
+
+short CZIMdb_ODBC::ExecBlob(CString& sql, COS_Handle& blob, bool atExecution)
+{
+    char* bytes = blob.Lock();
+    short code = ExecBlob(sql, bytes, blob.GetSize(), atExecution);
+    blob.Unlock();
     return code;
 }
 
@@ -503,5 +554,10 @@ short CZIMdb_ODBC::ExecWithBlobSybaseAnywhere(CString& sql, COS_Handle& blob)
 
 short CZIMdb_ODBC::doExecWithBlob(CString& sql, COS_Handle& blob)
 {
-    return (mFlags & kZIMdb_MSSQL) != 0 ? ExecWithBlobMSSQLServer(sql, blob) : ExecWithBlobSybaseAnywhere(sql, blob);
+    return ExecBlob(sql, blob, (mFlags & kZIMdb_MSSQL) == 0);
+}
+
+short CZIMdb_ODBC::doExecWithBlob(CString& sql, void* data, long length)
+{
+    return ExecBlob(sql, static_cast<char*>(data), length, (mFlags & kZIMdb_MSSQL) == 0);
 }

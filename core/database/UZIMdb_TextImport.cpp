@@ -15,6 +15,7 @@
 #include "database/ZIMdb_Paths.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_globale.h"
+#include "QMExtensions.h"
 
 namespace {
 
@@ -25,15 +26,17 @@ constexpr long kLatin1ToMacRoman = 0x1008;
 
 char gOutside[] = " ";
 
-// Reads the whole file at a POSIX path. 0, -43 when it is not there, -108 when it is too
-// large to hold, -36 for another read error.
+// Reads the whole file at a POSIX path. 0, -43 when it is not there or is no regular file,
+// -108 when it is too large to hold, -36 for another read error.
 short ReadWholeFile(const char* posix, std::string& bytes)
 {
-    int fd = open(posix, O_RDONLY | O_CLOEXEC);
+    // Opened as a regular file only: a pipe or device named like the file would stop the
+    // import for good, waiting for a writer that never comes.
+    int fd = QMOpenRegularFile(posix, O_RDONLY);
     if (fd < 0)
-        return errno == ENOENT ? kZIMErr_FileNotFound : -36;
+        return errno == ENOENT || QMIsNotRegularFileError(errno) ? kZIMErr_FileNotFound : -36;
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0) {
         close(fd);
         return kZIMErr_FileNotFound;
     }

@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <cctype>
+
 #include <cstring>
 #include <new>
 
@@ -45,35 +47,57 @@ void ZIMdb_InstallRecorders()
     ZIMdb_SetHooks(&hooks);
 }
 
+bool ZIMdb_IsPasswordKey(const char* key, size_t length)
+{
+    static const char* const kKeys[] = {"PWD", "PASS", "PASSWORD"};
+    while (length > 0 && isblank(static_cast<unsigned char>(key[0]))) {
+        ++key;
+        --length;
+    }
+    while (length > 0 && isblank(static_cast<unsigned char>(key[length - 1])))
+        --length;
+    for (const char* name : kKeys) {
+        if (strlen(name) == length && strncasecmp(key, name, length) == 0)
+            return true;
+    }
+    return false;
+}
+
+size_t ZIMdb_ConnectionValueEnd(const std::string& text, size_t from, const char* stops)
+{
+    size_t at = from;
+    while (at < text.size() && isblank(static_cast<unsigned char>(text[at])))
+        ++at;
+    if (at < text.size() && text[at] == '{') {
+        for (++at; at < text.size(); ++at) {
+            if (text[at] == '}' && at + 1 < text.size() && text[at + 1] == '}')
+                ++at;
+            else if (text[at] == '}')
+                break;
+        }
+        if (at >= text.size())
+            return text.size();
+    }
+    size_t end = text.find_first_of(stops, at);
+    return end == std::string::npos ? text.size() : end;
+}
+
 void ZIMdb_MaskSecrets(std::string& text)
 {
-    static const char* const kKeys[] = {"PWD", "PASSWORD"};
+    // Pairs of a connection string end at ';', the lines of a login record at a line end.
+    constexpr char kStops[] = ";\r\n";
     constexpr char kMask[] = "********";
     size_t at = 0;
     while (at < text.size()) {
-        // A key starts the text or follows a separator of pairs or lines (blanks allowed).
-        size_t key = at;
-        while (key < text.size() && (text[key] == ' ' || text[key] == '\t'))
-            ++key;
-        size_t valueStart = std::string::npos;
-        for (const char* name : kKeys) {
-            size_t n = strlen(name);
-            size_t eq = key + n;
-            while (eq < text.size() && (text[eq] == ' ' || text[eq] == '\t'))
-                ++eq;
-            if (key + n > text.size() || strncasecmp(text.c_str() + key, name, n) != 0)
-                continue;
-            if (eq < text.size() && text[eq] == '=') {
-                valueStart = eq + 1;
+        size_t end = text.find_first_of(kStops, at);
+        size_t equals = text.find('=', at);
+        if (equals != std::string::npos && (end == std::string::npos || equals < end) &&
+            ZIMdb_IsPasswordKey(text.c_str() + at, equals - at)) {
+            size_t valueEnd = ZIMdb_ConnectionValueEnd(text, equals + 1, kStops);
+            text.replace(equals + 1, valueEnd - equals - 1, kMask);
+            end = equals + sizeof kMask;   // the separator after the mask
+            if (end >= text.size())
                 break;
-            }
-        }
-        size_t end = text.find_first_of(";\r\n", key);
-        if (valueStart != std::string::npos && valueStart <= (end == std::string::npos ? text.size() : end)) {
-            size_t stop = end == std::string::npos ? text.size() : end;
-            text.replace(valueStart, stop - valueStart, kMask);
-            end = valueStart + sizeof kMask - 1;
-            end = text.find_first_of(";\r\n", end);
         }
         if (end == std::string::npos)
             break;

@@ -28,5 +28,12 @@ void ZIMdb_InstallRecorders();
 
 // A recording holds every command and value in clear: a password given in a connection
 // string ("...;PWD=secret;...") or a login record ("Password=secret" lines) is written as
-// "********" instead. Keys compare without regard to case.
+// "********" instead. Every password key counts (PWD, Pass, Password, any letter case), and a
+// braced value ("PWD={a;b}}c}") is masked whole, up to its closing brace.
 void ZIMdb_MaskSecrets(std::string& text);
+// Whether a connection-string key (blanks around it allowed) names a password.
+bool ZIMdb_IsPasswordKey(const char* key, size_t length);
+// Where the value that starts at from ends: at the first of stops after it, where a value
+// that begins (after blanks) with '{' is read to its closing brace first ("}}" is a brace
+// inside it). A brace that is never closed runs to the end of the text.
+size_t ZIMdb_ConnectionValueEnd(const std::string& text, size_t from, const char* stops);

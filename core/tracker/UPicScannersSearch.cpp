@@ -364,6 +364,14 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     path.Add(mEntryName);
     if (record->ExistPathInArray(path.Get()))
         return 0;
+    // A file that only bears a wanted picture's name is no candidate: newer than the real
+    // picture it would win the choice by date, and it must not end the search either.
+    if (!record->PicIsPlaceableFile(path.Get())) {
+        if (CLogging::LogActive())
+            CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
+                                    "Not a picture: ", path.GetUTF8());
+        return 0;
+    }
     if (CLogging::LogActive()) {
         CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                 "Found HD Pic: ", path.GetUTF8());

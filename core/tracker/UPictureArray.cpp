@@ -167,6 +167,36 @@ void CPictureArray::ReadState()
     mStatus = state;
 }
 
+namespace {
+
+// Hands the request in tree to the host; its answer lands in the same tree. The host's code.
+short AskForImageInfo(IOS_LayoutHelpers* helpers, CB_LLArray& tree)
+{
+    IUNI_CB_LLArray* wrapper = new (std::nothrow) IUNI_CB_LLArray();
+    if (wrapper == nullptr)
+        return ZIM_Fail(kZIMErr_NewFailed);
+    wrapper->SetCB_LLArrayPtr(&tree);
+    short err = helpers->GetImageBlockInfo(wrapper);
+    wrapper->Release();
+    return err;
+}
+
+}  // namespace
+
+ZIMBool CPictureArray::PicIsPlaceableFile(unsigned short* path)
+{
+    InXP_Owned<IOS_LayoutHelpers> helpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+    if (helpers == nullptr || path == nullptr)
+        return 0;
+    CB_LLArray tree;
+    CB_LLArray* request = tree.InsArray(kImageInfoRequest, 0);
+    if (request == nullptr)
+        return 0;
+    request->AddInt32(kImageInfoWantFormat, 1);
+    request->InsCWString(kImageInfoFilePath, path);
+    return AskForImageInfo(helpers.get(), tree) == 0 ? 1 : 0;
+}
+
 ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path)
 {
     InXP_Owned<IOS_LayoutHelpers> helpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
@@ -185,14 +215,7 @@ ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path)
         request->InsCWString(kImageInfoFilePath, path);
     else
         request->AddInt32(kImageInfoBox, mBoxId);
-    IUNI_CB_LLArray* wrapper = new (std::nothrow) IUNI_CB_LLArray();
-    if (wrapper == nullptr) {
-        ZIM_Fail(kZIMErr_NewFailed);
-        return 0;
-    }
-    wrapper->SetCB_LLArrayPtr(&tree);
-    short err = helpers->GetImageBlockInfo(wrapper);
-    wrapper->Release();
+    short err = AskForImageInfo(helpers.get(), tree);
     if (err != 0) {
         // The host's own code goes to the log: it says why the picture could not be read.
         LogError("GetImageBlockInfo", err);

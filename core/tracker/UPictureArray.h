@@ -65,6 +65,10 @@ public:
     // 10 of tree and asks the host; the answer is sub-array 20. 1 when an answer may be read
     // (also when nothing was wanted and nothing asked), 0 when not.
     ZIMBool PicGetBlockInfo(CB_LLArray& tree, unsigned short* path);
+    // Whether the host reads the file at path as a picture it can place: it is asked for the
+    // file's format. 0 when it cannot read the file (bytes that only bear a picture's name)
+    // or cannot be asked.
+    ZIMBool PicIsPlaceableFile(unsigned short* path);
     void PicGetModel(CString& name, CB_LLArray* answer);   // untouched without an answer
     void PicGetFormat(CString& name, CB_LLArray* answer);
     // Writes the answer's preview to a new file in the temporary file folder; path becomes its

@@ -205,12 +205,15 @@ void CQuillmoorDlog::InitSplitter()
             if (COS_DlogItem_Uni* it = GetDlogItem(s.item))
                 splitter->AddItem(it, side, s.anchoring);
     };
+    // The progress text stretches with the rest of its group, so that the question and its
+    // buttons, which follow the splitter, never come to lie over it.
     add(kMainItemSplitColumn, 1,
-        {{11, 8}, {12, 40}, {7, 8}, {9, 40}, {8, 40}, {4, 40}, {5, 40}, {6, 40}, {3, 8}, {28, 8}, {10, 8}});
+        {{11, 8}, {12, 40}, {7, 8}, {9, 40}, {8, 40}, {4, 40}, {5, 40}, {6, 40}, {3, 8}, {28, 8}, {10, 8}, {2, 8}});
     add(kMainItemSplitColumn, 2,
         {{15, 32}, {14, 32}, {16, 32}, {17, 32}, {27, 32}, {20, 32}, {21, 32}, {22, 32}, {25, 32}, {18, 40}});
     add(kMainItemSplitPreview, 1, {{15, 16}});
-    add(kMainItemSplitPreview, 2, {{16, 80}, {17, 64}});
+    // The set buttons share the popup's row, so they move down and up with it.
+    add(kMainItemSplitPreview, 2, {{16, 80}, {17, 64}, {18, 80}, {19, 80}, {23, 80}, {24, 80}});
     add(kMainItemSplitList, 1, {{10, 16}});
     add(kMainItemSplitList, 2, {{11, 64}});
 }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cstdio>
 #include <vector>
 
 #include "CSFile.h"
@@ -17,6 +17,7 @@
 #include "InPictureBox.h"
 #include "InPictureGeometry.h"
 #include "InPictureInfo.h"
+#include "QMExtensions.h"
 #include "ZIM_ObjectIds.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
@@ -49,13 +50,14 @@ std::string PathOf(IOS_WString* path)
 
 bool ReadHeader(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    FILE* in = QMOpenRegularFileToRead(path.c_str());
+    if (in == nullptr)
         return false;
     bytes.resize(kHeaderBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return true;
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), in));
+    bool ok = ferror(in) == 0;
+    fclose(in);
+    return ok;
 }
 
 std::string Upper(std::string text)

@@ -61,6 +61,9 @@ public:
     short InsertBoxAnchored(long box, long position) override;
 
     // --- the frame and its story
+    // Binds to a frame of any open document, or to a table cell's story; 0, or -1 when it
+    // shows no text.
+    short Bind(const lh::UIDRef& item);
     lh::UIDRef GetUIDRef() const;
     lh::UID GetUID() const { return mFrameUID; }
     // The story the frame shows; the null reference when it shows none (or its document

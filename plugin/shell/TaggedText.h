@@ -88,12 +88,12 @@ public:
     short GetImportProvider();
     short GetExportProvider();
 
-    // Remembers the tab stops of the paragraph at the index of the frame's story (the
-    // destination of an import); 0, or -1 without a story.
-    short CopyTabPositionsFromDestination(const lh::UIDRef& frame, long index);
-    // Gives the paragraphs of [start, start + length] of the frame's story the tab stops
-    // remembered last; 0, or -1 without a story or when the host refuses.
-    short SetTabPositions(const lh::UIDRef& frame, long start, long length);
+    // Remembers the tab stops of the first paragraph of the frame's story (the destination of
+    // an import); 0, or 1 when the story or the paragraph has none.
+    int32_t CopyTabPositionsFromDestination(const lh::UIDRef& frame);
+    // Gives every paragraph of the frame's story the tab stops remembered last; the host's
+    // answer, 1 without a story. Without remembered stops nothing is applied (0).
+    lh::ErrorCode SetTabPositions(const lh::UIDRef& frame);
 
 private:
     static lh::ErrorCode CreateAndProcessDeleteStory(const lh::UIDRef& story);
@@ -102,5 +102,5 @@ private:
     lh::UIDRef mLayout;
     lh::TextImportProvider* mImportProvider = nullptr;
     lh::TextExportProvider* mExportProvider = nullptr;
-    std::vector<lh::PMReal> mTabPositions;
+    std::vector<lh::PMReal> mTabPositions;  // none: the destination had no stops of its own
 };

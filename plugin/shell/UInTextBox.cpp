@@ -72,13 +72,16 @@ lh::UIDRef CInTextBox::GetTextModel() const
 
 short CInTextBox::Initalize(long uid)
 {
-    mFrameUID = lh::kInvalidUID;
-    mDocument = 0;
     lh::Database* db = inGetFrontDataBase();
-    if (db == nullptr || uid <= 0 || uid > INT32_MAX)
-        return -1;
-    mFrameUID = static_cast<lh::UID>(uid);
-    mDocument = db->Handle();
+    if (uid <= 0 || uid > INT32_MAX)
+        db = nullptr;
+    return Bind({db, db == nullptr ? lh::kInvalidUID : static_cast<lh::UID>(uid)});
+}
+
+short CInTextBox::Bind(const lh::UIDRef& item)
+{
+    mFrameUID = item.IsNull() ? lh::kInvalidUID : item.uid;
+    mDocument = item.IsNull() ? 0 : item.db->Handle();
     return GetTextModel().IsNull() ? -1 : 0;
 }
 

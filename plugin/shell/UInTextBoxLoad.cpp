@@ -13,6 +13,7 @@
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHStories.h"
+#include "layouthost/LHTables.h"
 #include "layouthost/LHTextModel.h"
 
 namespace {
@@ -28,6 +29,14 @@ public:
 
 // The error a failed step of a partial load answers.
 constexpr short kPartFailed = -108;
+
+// A host's answer as a load's result: a code that does not fit stays a failure.
+short ResultCode(int32_t code)
+{
+    if (code == 0)
+        return 0;
+    return code >= INT16_MIN && code <= INT16_MAX ? static_cast<short>(code) : -1;
+}
 
 }  // namespace
 
@@ -106,21 +115,22 @@ short CInTextBox::LoadTextInternal(char* data, long flags)
         CTaggedText tagged;
         bool keepTabs = (flags & kTextFlagKeepTabs) != 0;
         if (keepTabs)
-            tagged.CopyTabPositionsFromDestination(GetUIDRef(), 0);
+            tagged.CopyTabPositionsFromDestination(GetUIDRef());  // 1: the frame has no stops to keep
         int32_t answer = tagged.Import(GetUIDRef(), text, 0, 0, unicode);
         if (answer == kTaggedTextFilterFailed)
             return kTaggedTextFilterFailed;
-        result = static_cast<short>(answer);
+        result = ResultCode(answer);
         if (answer == 0) {
             result = HandleTolv3Tags();
             if (result == 0)
                 result = HandleAnchBoxTags(-1, -1);
         }
-        // The imported paragraphs take the destination's tab stops again.
+        // Every imported paragraph takes the destination's tab stops again. A failed apply
+        // fails the load; its success does not hide an earlier failure.
         if (keepTabs) {
-            lh::UIDRef story = GetTextModel();
-            long length = story.IsNull() ? 0 : lh::StoryTextLength(*story.db, story.uid);
-            tagged.SetTabPositions(GetUIDRef(), 0, length);
+            short applied = ResultCode(tagged.SetTabPositions(GetUIDRef()));
+            if (result == 0)
+                result = applied;
         }
     }
     // Only a load that went well continues a frame that the link service marks automatic;
@@ -141,10 +151,19 @@ short CInTextBox::LoadTextPart(char* data, long flags, long start, long end)
     int32_t length = lh::StoryTextLength(*story.db, story.uid);
     if (end > length)
         return -1;
-    // A table's cells are stories of their own here (a text box bound to a cell's story
-    // loads into the cell), so no thread of this story lies past its model.
-    if (start > lh::TextModelLength(*story.db, story.uid))
-        return 0;
+    // Past the story's own model the indexes run through its tables' cells: the part goes
+    // into the cell whose thread holds `start`, through a text box bound to the cell's story.
+    // Anywhere else past the model there is nothing to change.
+    if (start >= lh::TextModelLength(*story.db, story.uid)) {
+        int32_t offset = 0;
+        lh::UID cell = lh::TableCellThreadAt(*story.db, story.uid, static_cast<int32_t>(start), &offset);
+        if (cell == lh::kInvalidUID)
+            return 0;
+        CInTextBox cellBox;
+        if (cellBox.Bind({story.db, cell}) != 0)
+            return kPartFailed;
+        return cellBox.LoadTextPart(data, flags, offset, offset);
+    }
     if (end > start && DeleteTextPart(start, end - start) != 0)
         return kPartFailed;
     if (!text.IsEmpty() && (flags & kTextFlagPlain) != 0 &&
@@ -152,7 +171,7 @@ short CInTextBox::LoadTextPart(char* data, long flags, long start, long end)
         return kPartFailed;
     if (!text.IsEmpty() && (flags & kTextFlagTagged) != 0) {
         CTaggedText tagged;
-        if (tagged.Import(GetUIDRef(), text, start, 0, (flags & kTextFlagUTF8) != 0 ? 1 : 0) != 0)
+        if (tagged.ImportToModel(story, GetUIDRef(), text, start, 0, (flags & kTextFlagUTF8) != 0 ? 1 : 0) != 0)
             return kPartFailed;
         if ((flags & kTextFlagNoLinkTags) == 0 && HandleTolv3Tags() != 0)
             return kPartFailed;

@@ -17,6 +17,7 @@
 #include "IApp_Tolvane.h"
 #include "InAdapters.h"
 #include "PluginCommunicate.h"
+#include "QMExtensions.h"
 #include "ShellIds.h"
 #include "ZIM_ObjectIds.h"
 #include "layouthost/LHCommands.h"
@@ -99,11 +100,11 @@ bool IsTrustedCoreFile(const char* path)
 {
     if (path == nullptr || path[0] != '/')
         return false;
-    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = QMOpenRegularFile(path, O_RDONLY | O_NOFOLLOW);
     if (fd < 0)
         return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+    bool ok = fstat(fd, &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
               (st.st_uid == 0 || st.st_uid == geteuid());
     close(fd);
     return ok;

@@ -11,6 +11,7 @@
 #include "IndesignMain.h"
 #include "InFixedValue.h"
 #include "layouthost/LHSession.h"
+#include "layouthost/LHStories.h"
 #include "layouthost/LHTextModel.h"
 
 namespace {
@@ -339,22 +340,20 @@ int32_t CTaggedText::Export(const lh::UIDRef& frame, lh::HostString& out, long s
     return lh::kSuccess;
 }
 
-short CTaggedText::CopyTabPositionsFromDestination(const lh::UIDRef& frame, long index)
+int32_t CTaggedText::CopyTabPositionsFromDestination(const lh::UIDRef& frame)
 {
     lh::UIDRef story = StoryOfFrame(frame);
-    if (story.IsNull() || index < 0 || index > INT32_MAX)
-        return -1;
-    mTabPositions = lh::TabStopsAt(*story.db, story.uid, static_cast<int32_t>(index));
-    return 0;
+    mTabPositions = story.IsNull() ? std::vector<lh::PMReal>() : lh::TabStopsAt(*story.db, story.uid, 0);
+    return mTabPositions.empty() ? 1 : 0;
 }
 
-short CTaggedText::SetTabPositions(const lh::UIDRef& frame, long start, long length)
+lh::ErrorCode CTaggedText::SetTabPositions(const lh::UIDRef& frame)
 {
     lh::UIDRef story = StoryOfFrame(frame);
-    if (story.IsNull() || start < 0 || length < 0 || start > INT32_MAX || length > INT32_MAX - start)
-        return -1;
-    return lh::ProcessApplyTabStops(*story.db, story.uid, static_cast<int32_t>(start), static_cast<int32_t>(length),
-                                    mTabPositions) == lh::kSuccess
-               ? 0
-               : -1;
+    if (story.IsNull())
+        return lh::kFailure;
+    if (mTabPositions.empty())
+        return lh::kSuccess;
+    // The range reaches the story's last paragraph, so every paragraph takes the stops.
+    return lh::ProcessApplyTabStops(*story.db, story.uid, 0, lh::StoryTextLength(*story.db, story.uid), mTabPositions);
 }

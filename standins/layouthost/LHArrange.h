@@ -39,6 +39,6 @@ ErrorCode SetTextWrapMode(Database& db, UID item, int32_t mode);  // modes 0..4 
 void InvalidateViews(Database* db);
 
 // Inside the host: the commands join the registry.
-void RegisterArrangeCommands(std::map<ClassID, CommandFactory>& registry);
+void RegisterArrangeCommands(CommandTable& registry);
 
 }  // namespace lh

@@ -4,8 +4,11 @@
 // outside any sequence is rolled back alone when it fails.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "layouthost/LHHostString.h"
 #include "layouthost/LHTypes.h"
@@ -65,6 +68,19 @@ private:
 };
 
 typedef std::unique_ptr<Command> (*CommandFactory)();
+
+// The host's own command classes as its parts add them. Every addition is kept in order as
+// well, so that a class number that two parts claim can be found (the later one would
+// silently replace the earlier in the registry).
+struct CommandTable {
+    std::map<ClassID, CommandFactory> byClass;
+    std::vector<std::pair<ClassID, CommandFactory>> added;
+    void Add(ClassID cls, CommandFactory factory)
+    {
+        byClass[cls] = factory;
+        added.emplace_back(cls, factory);
+    }
+};
 
 // Plug-ins add their own classes; a class registered twice keeps the later factory.
 void RegisterCommand(ClassID cls, CommandFactory factory);

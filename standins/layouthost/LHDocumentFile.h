@@ -34,7 +34,10 @@ ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* e
 std::string WriteDocument(const Database& db);
 // Writes through a temporary file beside the target, then renames it into place.
 ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error);
-// Writes text through a temporary file beside the target, then renames it into place.
+// Writes text through a temporary file in the target's folder (unnamed where the file system
+// allows, else made exclusively under a unique name), with the old file's mode, synced, then
+// renamed into place. A target that is a symbolic link is followed: the file it names is
+// replaced. On failure nothing is left behind and error says why.
 ErrorCode WriteFileReplacing(const std::string& text, const std::string& path, std::string* error);
 
 }  // namespace lh

@@ -99,7 +99,7 @@ bool HasImageReadFormat(const uint8_t* bytes, size_t length);
 bool CanImportFile(const std::string& path);
 
 // Inside the host: the commands above join the registry; a fresh host has only its own providers.
-void RegisterPictureCommands(std::map<ClassID, CommandFactory>& registry);
+void RegisterPictureCommands(CommandTable& registry);
 void ResetImportProviders();
 
 }  // namespace lh

@@ -63,6 +63,6 @@ ErrorCode ResizePath(Database& db, UID item, PMReal width, PMReal height);
 void NotifyObservers(const Command& source, ClassID changeClass, ClassID protocol);
 
 // Inside the host: the commands above join the registry.
-void RegisterPageCommands(std::map<ClassID, CommandFactory>& registry);
+void RegisterPageCommands(CommandTable& registry);
 
 }  // namespace lh

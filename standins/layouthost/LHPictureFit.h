@@ -37,6 +37,6 @@ ErrorCode ResizeItem(Database& db, UID item, PMReal width, PMReal height);
 ErrorCode ScaleItemTo(Database& db, UID item, PMReal scale);
 
 // Inside the host: the commands join the registry.
-void RegisterFitCommands(std::map<ClassID, CommandFactory>& registry);
+void RegisterFitCommands(CommandTable& registry);
 
 }  // namespace lh

@@ -78,6 +78,13 @@ std::vector<UID> TablesInStory(const Database& db, UID story);
 UID TableOfCellStory(const Database& db, UID cellStory, int32_t* row, int32_t* col);
 // The first frame that shows the table's story; kInvalidUID when none.
 UID TableFrame(const Database& db, UID table);
+// Text indexes of a story go on past its own model (TextModelLength) into the threads of its
+// tables' cells: the tables in the order of their anchors, each one's cells row by row (a
+// covered cell has no thread), each thread the cell's text and its end-of-cell mark. The
+// cell story whose thread holds the index, with the index's offset in the cell's text (its
+// length for the end-of-cell mark); kInvalidUID before the story's own model ends or past
+// the last thread.
+UID TableCellThreadAt(const Database& db, UID story, int32_t index, int32_t* offset);
 
 // --- geometry and composed text ---
 // The table's bounds in pasteboard coordinates (at the top left of its frame); false when no

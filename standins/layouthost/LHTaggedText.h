@@ -57,7 +57,7 @@ int32_t& TaggedTextExportEncoding();
 bool ParseTaggedText(const std::vector<uint8_t>& stream, std::vector<Paragraph>* paragraphs);
 
 // The filters into the host's command registry.
-void RegisterTaggedTextCommands(std::map<ClassID, CommandFactory>& registry);
+void RegisterTaggedTextCommands(CommandTable& registry);
 // Both filters present, nothing dropped, the ASCII export encoding (a fresh session).
 void ResetTaggedTextFilters();
 

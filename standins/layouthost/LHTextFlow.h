@@ -79,6 +79,6 @@ void ReleaseStoryOfFrame(Database& db, UID frame);
 // Deletes a story with its owned items and its inline objects and their frames.
 void DeleteStoryWithItems(Database& db, UID story);
 
-void RegisterTextFlowCommands(std::map<ClassID, CommandFactory>& registry);
+void RegisterTextFlowCommands(CommandTable& registry);
 
 }  // namespace lh

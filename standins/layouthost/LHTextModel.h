@@ -30,7 +30,7 @@ enum : ClassID {
     kPasteTextCmdClass = 0x0F14,    // pastes the clipboard's text at Data().start
     kApplyParagraphStyleCmdClass = 0x0F15,  // the style named Data().text on the paragraphs of the range
     kDeleteStoryCmdClass = 0x0F16,  // a story no frame shows, with its owned items
-    kApplyTabStopsCmdClass = 0x0F17,  // the tab stops Data().values on the paragraphs of the range
+    kApplyTabStopsCmdClass = 0x0F18,  // the tab stops Data().values on the paragraphs of the range
 };
 
 // --- reading ---
@@ -130,6 +130,6 @@ ErrorCode ProcessApplyTabStops(Database& db, UID story, int32_t start, int32_t l
 ErrorCode ProcessDeleteStory(Database& db, UID story);
 
 // The host's text commands into its registry.
-void RegisterTextCommands(std::map<ClassID, CommandFactory>& registry);
+void RegisterTextCommands(CommandTable& registry);
 
 }  // namespace lh

@@ -107,10 +107,10 @@ void InvalidateViews(Database* db)
         ++view->invalidations;
 }
 
-void RegisterArrangeCommands(std::map<ClassID, CommandFactory>& registry)
+void RegisterArrangeCommands(CommandTable& registry)
 {
-    registry[kRotateItemsCmdClass] = &Make<RotateItemsCmd>;
-    registry[kTextWrapCmdClass] = &Make<TextWrapCmd>;
+    registry.Add(kRotateItemsCmdClass, &Make<RotateItemsCmd>);
+    registry.Add(kTextWrapCmdClass, &Make<TextWrapCmd>);
 }
 
 }  // namespace lh

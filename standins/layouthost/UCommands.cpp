@@ -172,27 +172,29 @@ std::unique_ptr<Command> Make()
     return std::make_unique<T>();
 }
 
-void RegisterBuiltIns(CommandState& s)
+CommandTable BuiltIns()
 {
-    RegisterArrangeCommands(s.registry);
-    s.registry[kDeleteCmdClass] = &Make<DeleteCmd>;
-    s.registry[kTransformCmdClass] = &Make<TransformCmd>;
-    s.registry[kGroupCmdClass] = &Make<GroupCmd>;
-    s.registry[kUngroupCmdClass] = &Make<UngroupCmd>;
-    s.registry[kRedrawItemCmdClass] = &Make<RedrawItemCmd>;
-    RegisterPictureCommands(s.registry);
-    RegisterFitCommands(s.registry);
-    RegisterPageCommands(s.registry);
-    RegisterTextCommands(s.registry);
-    RegisterTaggedTextCommands(s.registry);
-    RegisterTextFlowCommands(s.registry);
+    CommandTable table;
+    RegisterArrangeCommands(table);
+    table.Add(kDeleteCmdClass, &Make<DeleteCmd>);
+    table.Add(kTransformCmdClass, &Make<TransformCmd>);
+    table.Add(kGroupCmdClass, &Make<GroupCmd>);
+    table.Add(kUngroupCmdClass, &Make<UngroupCmd>);
+    table.Add(kRedrawItemCmdClass, &Make<RedrawItemCmd>);
+    RegisterPictureCommands(table);
+    RegisterFitCommands(table);
+    RegisterPageCommands(table);
+    RegisterTextCommands(table);
+    RegisterTaggedTextCommands(table);
+    RegisterTextFlowCommands(table);
+    return table;
 }
 
 std::map<ClassID, CommandFactory>& Registry()
 {
     CommandState& s = State();
     if (s.registry.empty())
-        RegisterBuiltIns(s);
+        s.registry = BuiltIns().byClass;
     return s.registry;
 }
 
@@ -333,6 +335,11 @@ namespace lh_testing {
 void FailNextCommand(lh::ClassID cls, lh::ErrorCode code)
 {
     lh::State().faults[cls].push_back(code);
+}
+
+std::vector<std::pair<lh::ClassID, lh::CommandFactory>> BuiltInCommands()
+{
+    return lh::BuiltIns().added;
 }
 
 void ResetCommands()

@@ -7,6 +7,7 @@
 #include <mxml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHStories.h"
 #include "layouthost/LHTextModel.h"
+#include "QMExtensions.h"
 
 namespace lh {
 
@@ -1165,10 +1167,10 @@ ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error
 
 ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* error)
 {
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = QMOpenRegularFileToRead(path.c_str());
     if (f == nullptr) {
         if (error != nullptr)
-            *error = "cannot open " + path;
+            *error = QMIsNotRegularFileError(errno) ? path + " is not a regular file" : "cannot open " + path;
         return kFailure;
     }
     std::string text;
@@ -1316,24 +1318,6 @@ std::string WriteDocument(const Database& db)
 ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error)
 {
     return WriteFileReplacing(WriteDocument(db), path, error);
-}
-
-ErrorCode WriteFileReplacing(const std::string& text, const std::string& path, std::string* error)
-{
-    std::string temp = path + ".lhtmp";
-    FILE* f = fopen(temp.c_str(), "wb");
-    bool ok = f != nullptr && fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f != nullptr)
-        ok = fclose(f) == 0 && ok;
-    if (ok)
-        ok = rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        if (error != nullptr)
-            *error = "cannot write " + path;
-        return kFailure;
-    }
-    return kSuccess;
 }
 
 }  // namespace lh

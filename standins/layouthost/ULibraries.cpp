@@ -9,6 +9,7 @@
 #include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
+#include "QMExtensions.h"
 
 namespace lh {
 
@@ -25,7 +26,7 @@ std::vector<std::unique_ptr<Library>>& OpenLibraries()
 // The whole file, or false when it cannot be read or is larger than a library may be.
 bool ReadWholeFile(const std::string& path, std::string* text)
 {
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = QMOpenRegularFileToRead(path.c_str());
     if (f == nullptr)
         return false;
     text->clear();
@@ -180,7 +181,7 @@ void CloseAllLibraries()
 
 bool IsLibraryFile(const std::string& path)
 {
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = QMOpenRegularFileToRead(path.c_str());
     if (f == nullptr)
         return false;
     char head[sizeof kLibraryMagic - 1];

@@ -12,6 +12,7 @@
 #include "layouthost/LHImages.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHTextFlow.h"
+#include "QMExtensions.h"
 
 namespace lh {
 
@@ -98,7 +99,7 @@ public:
 // False for a file that cannot be read or holds a zero byte (no text).
 bool ReadTextFile(const std::string& path, std::vector<Paragraph>* paragraphs)
 {
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = QMOpenRegularFileToRead(path.c_str());
     if (f == nullptr)
         return false;
     std::string bytes;
@@ -348,14 +349,14 @@ std::vector<ImportProvider*>& Providers()
 
 }  // namespace
 
-void RegisterPictureCommands(std::map<ClassID, CommandFactory>& registry)
+void RegisterPictureCommands(CommandTable& registry)
 {
-    registry[kCreateFrameCmdClass] = &Make<CreateFrameCmd>;
-    registry[kPlaceFileCmdClass] = &Make<PlaceFileCmd>;
-    registry[kReplaceCmdClass] = &Make<ReplaceCmd>;
-    registry[kRelinkCmdClass] = &Make<RelinkCmd>;
-    registry[kEmbedLinkCmdClass] = &Make<EmbedLinkCmd>;
-    registry[kClearPictureCmdClass] = &Make<ClearPictureCmd>;
+    registry.Add(kCreateFrameCmdClass, &Make<CreateFrameCmd>);
+    registry.Add(kPlaceFileCmdClass, &Make<PlaceFileCmd>);
+    registry.Add(kReplaceCmdClass, &Make<ReplaceCmd>);
+    registry.Add(kRelinkCmdClass, &Make<RelinkCmd>);
+    registry.Add(kEmbedLinkCmdClass, &Make<EmbedLinkCmd>);
+    registry.Add(kClearPictureCmdClass, &Make<ClearPictureCmd>);
 }
 
 std::vector<UID> LinksOfObject(const Database& db, UID object)

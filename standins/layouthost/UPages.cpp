@@ -467,19 +467,19 @@ std::unique_ptr<Command> Make()
 
 }  // namespace
 
-void RegisterPageCommands(std::map<ClassID, CommandFactory>& registry)
+void RegisterPageCommands(CommandTable& registry)
 {
-    registry[kSetPageCmdClass] = &Make<SetPageCmd>;
-    registry[kNewPageCmdClass] = &Make<NewPageCmd>;
-    registry[kMovePageCmdClass] = &Make<MovePageCmd>;
-    registry[kDeletePageCmdClass] = &Make<DeletePageCmd>;
-    registry[kShuffleCmdClass] = &Make<ShuffleCmd>;
-    registry[kOverrideMasterCmdClass] = &Make<OverrideMasterCmd>;
-    registry[kMoveToLayerCmdClass] = &Make<MoveToLayerCmd>;
-    registry[kRecomposeCmdClass] = &Make<RecomposeCmd>;
-    registry[kResizeCmdClass] = &Make<ResizeCmd>;
-    registry[kNewSectionCmdClass] = []() -> std::unique_ptr<Command> { return std::make_unique<SectionCmd>(false); };
-    registry[kModifySectionCmdClass] = []() -> std::unique_ptr<Command> { return std::make_unique<SectionCmd>(true); };
+    registry.Add(kSetPageCmdClass, &Make<SetPageCmd>);
+    registry.Add(kNewPageCmdClass, &Make<NewPageCmd>);
+    registry.Add(kMovePageCmdClass, &Make<MovePageCmd>);
+    registry.Add(kDeletePageCmdClass, &Make<DeletePageCmd>);
+    registry.Add(kShuffleCmdClass, &Make<ShuffleCmd>);
+    registry.Add(kOverrideMasterCmdClass, &Make<OverrideMasterCmd>);
+    registry.Add(kMoveToLayerCmdClass, &Make<MoveToLayerCmd>);
+    registry.Add(kRecomposeCmdClass, &Make<RecomposeCmd>);
+    registry.Add(kResizeCmdClass, &Make<ResizeCmd>);
+    registry.Add(kNewSectionCmdClass, []() -> std::unique_ptr<Command> { return std::make_unique<SectionCmd>(false); });
+    registry.Add(kModifySectionCmdClass, []() -> std::unique_ptr<Command> { return std::make_unique<SectionCmd>(true); });
 }
 
 }  // namespace lh

@@ -207,14 +207,14 @@ ErrorCode ScaleItemTo(Database& db, UID item, PMReal scale)
     return MoveItemBy(db, item, {before.left - after.left, before.top - after.top});
 }
 
-void RegisterFitCommands(std::map<ClassID, CommandFactory>& registry)
+void RegisterFitCommands(CommandTable& registry)
 {
-    registry[kFitFrameToContentCmdClass] = &MakeFitFrame;
-    registry[kFitContentPropCmdClass] = &MakeFitProportionally;
-    registry[kFitContentToFrameCmdClass] = &MakeFitToFrame;
-    registry[kMoveAbsoluteCmdClass] = &MakeMoveAbsolute;
-    registry[kResizeItemCmdClass] = &MakeResize;
-    registry[kScaleItemCmdClass] = &MakeScale;
+    registry.Add(kFitFrameToContentCmdClass, &MakeFitFrame);
+    registry.Add(kFitContentPropCmdClass, &MakeFitProportionally);
+    registry.Add(kFitContentToFrameCmdClass, &MakeFitToFrame);
+    registry.Add(kMoveAbsoluteCmdClass, &MakeMoveAbsolute);
+    registry.Add(kResizeItemCmdClass, &MakeResize);
+    registry.Add(kScaleItemCmdClass, &MakeScale);
 }
 
 }  // namespace lh

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "layouthost/LHExport.h"
+#include "QMExtensions.h"
 
 namespace lh {
 
@@ -81,9 +82,17 @@ std::string WithInsertions(const std::string& ps)
 
 ErrorCode InsertIntoFile(const std::string& path, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string ps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    FILE* in = QMOpenRegularFileToRead(path.c_str());
+    std::string ps;
+    bool readOk = in != nullptr;
+    char buffer[65536];
+    for (size_t n; readOk && (n = fread(buffer, 1, sizeof buffer, in)) > 0;)
+        ps.append(buffer, n);
+    if (in != nullptr) {
+        readOk = ferror(in) == 0;
+        fclose(in);
+    }
+    if (!readOk) {
         if (error != nullptr)
             *error = "cannot read " + path;
         return kFailure;

@@ -71,9 +71,13 @@ bool XferGrid(Stream& s, TableGrid& g)
     }
     for (int32_t r = 0; r < rows; ++r) {
         XferReal(s, g.rowHeights[size_t(r)]);
-        int32_t grow = g.autoGrow[size_t(r)];
+        int32_t grow = g.autoGrow[size_t(r)] != 0 ? 1 : 0;
         s.XferInt32(grow);
-        g.autoGrow[size_t(r)] = grow != 0 ? 1 : 0;
+        // The flag is stored as 0 or 1. Any other value is refused rather than taken as 1:
+        // a grid read and written again must give the same bytes.
+        if (grow != 0 && grow != 1)
+            return false;
+        g.autoGrow[size_t(r)] = static_cast<uint8_t>(grow);
     }
     for (int32_t c = 0; c < cols; ++c)
         XferReal(s, g.colWidths[size_t(c)]);
@@ -308,6 +312,29 @@ std::vector<UID> TablesInStory(const Database& db, UID story)
         if (item.cls == kTableClass && db.GetClass(item.uid) == kTableClass)
             out.push_back(item.uid);
     return out;
+}
+
+UID TableCellThreadAt(const Database& db, UID story, int32_t index, int32_t* offset)
+{
+    int64_t at = TextModelLength(db, story);
+    if (db.GetClass(story) != kStoryClass || index < at)
+        return kInvalidUID;
+    for (UID table : TablesInStory(db, story)) {
+        TableGrid grid;
+        if (!ReadTableGrid(db, table, &grid))
+            continue;
+        for (const TableCell& cell : grid.cells) {
+            if (cell.story == kInvalidUID)
+                continue;
+            int64_t span = MainThreadSpan(db, cell.story);
+            if (index < at + span) {
+                *offset = static_cast<int32_t>(index - at);
+                return cell.story;
+            }
+            at += span;
+        }
+    }
+    return kInvalidUID;
 }
 
 UID TableOfCellStory(const Database& db, UID cellStory, int32_t* row, int32_t* col)

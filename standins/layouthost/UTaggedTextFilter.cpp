@@ -214,9 +214,9 @@ int32_t& TaggedTextExportEncoding()
     return State().exportEncoding;
 }
 
-void RegisterTaggedTextCommands(std::map<ClassID, CommandFactory>& registry)
+void RegisterTaggedTextCommands(CommandTable& registry)
 {
-    registry[kImportTextCmdClass] = &Make<ImportTextCmd>;
+    registry.Add(kImportTextCmdClass, &Make<ImportTextCmd>);
 }
 
 void ResetTaggedTextFilters()

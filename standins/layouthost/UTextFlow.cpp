@@ -317,11 +317,11 @@ void DeleteStoryWithItems(Database& db, UID story)
     }
 }
 
-void RegisterTextFlowCommands(std::map<ClassID, CommandFactory>& registry)
+void RegisterTextFlowCommands(CommandTable& registry)
 {
-    registry[kThreadTextCmdClass] = &Make<ThreadTextCmd>;
-    registry[kPlaceInlineCmdClass] = &Make<PlaceInlineCmd>;
-    registry[kInlineOffsetCmdClass] = &Make<InlineOffsetCmd>;
+    registry.Add(kThreadTextCmdClass, &Make<ThreadTextCmd>);
+    registry.Add(kPlaceInlineCmdClass, &Make<PlaceInlineCmd>);
+    registry.Add(kInlineOffsetCmdClass, &Make<InlineOffsetCmd>);
 }
 
 }  // namespace lh

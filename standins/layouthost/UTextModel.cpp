@@ -68,6 +68,13 @@ WideString JoinedText(const Object& s)
     return out;
 }
 
+// A paragraph's attributes (not its text) from another.
+void TakeAttributes(Paragraph& to, const Paragraph& from)
+{
+    to.style = from.style;
+    to.tabStops = from.tabStops;
+}
+
 // The paragraph and offset of a main-text index; an index on a return goes to the end of the
 // paragraph before it.
 void Locate(const Object& s, int32_t index, size_t* para, int32_t* offset)
@@ -154,8 +161,7 @@ ErrorCode InsertMain(Object& s, int32_t index, const WideString& text)
         if (cut == WideString::npos)
             break;
         Paragraph next;
-        next.style = s.paragraphs[para].style;
-        next.tabStops = s.paragraphs[para].tabStops;
+        TakeAttributes(next, s.paragraphs[para]);
         s.paragraphs.insert(s.paragraphs.begin() + static_cast<long>(para) + 1, next);
         ++para;
         from = cut + 1;
@@ -368,6 +374,15 @@ ErrorCode Clip(Database& db, UID story, int32_t start, int32_t length, bool cut,
     data->story = data->scrap->NewUID(kStoryClass);
     WideString text = JoinedText(*s).substr(static_cast<size_t>(start), static_cast<size_t>(length));
     ErrorCode err = data->story == kInvalidUID ? kFailure : InsertText(*data->scrap, data->story, 0, text);
+    if (err == kSuccess) {
+        // The copied paragraphs keep their style and tab stops.
+        size_t first = 0;
+        int32_t offset = 0;
+        Locate(*s, start, &first, &offset);
+        std::vector<Paragraph>& copied = StoryOf(*data->scrap, data->story)->paragraphs;
+        for (size_t k = 0; k < copied.size() && first + k < s->paragraphs.size(); ++k)
+            TakeAttributes(copied[k], s->paragraphs[first + k]);
+    }
     if (err == kSuccess)
         err = TransferItems(db, story, start, length, cut, *data->scrap, data->story, 0, cutItems);
     if (err == kSuccess)
@@ -416,9 +431,19 @@ public:
         WideString text = ReadText(*data->scrap, data->story, 0, length);
         if (ErrorCode err = PreProcess('i', text); err != kSuccess)
             return err;
+        size_t para = 0;
+        int32_t offset = 0;
+        Locate(*StoryOf(db, Story()), Data().start, &para, &offset);
         ErrorCode err = InsertText(db, Story(), Data().start, text);
-        if (err == kSuccess)
+        if (err == kSuccess) {
+            // Each pasted return brings the attributes of the paragraph it ended; the text
+            // after the last one joins the paragraph it was pasted into, which keeps its own.
+            const std::vector<Paragraph>& from = StoryOf(*data->scrap, data->story)->paragraphs;
+            std::vector<Paragraph>& to = StoryOf(db, Story())->paragraphs;
+            for (size_t k = 0; k + 1 < from.size() && para + k < to.size(); ++k)
+                TakeAttributes(to[para + k], from[k]);
             err = TransferItems(*data->scrap, data->story, 0, length, false, db, Story(), Data().start, nullptr);
+        }
         return err;
     }
 
@@ -837,16 +862,16 @@ void ClearTextClipboard()
     Clipboard().reset();
 }
 
-void RegisterTextCommands(std::map<ClassID, CommandFactory>& registry)
+void RegisterTextCommands(CommandTable& registry)
 {
-    registry[kInsertTextCmdClass] = &Make<InsertTextCmd>;
-    registry[kDeleteTextCmdClass] = &Make<DeleteTextCmd>;
-    registry[kReplaceTextCmdClass] = &Make<ReplaceTextCmd>;
-    registry[kCutTextCmdClass] = &Make<CutTextCmd>;
-    registry[kPasteTextCmdClass] = &Make<PasteTextCmd>;
-    registry[kApplyParagraphStyleCmdClass] = &Make<ApplyParagraphStyleCmd>;
-    registry[kDeleteStoryCmdClass] = &Make<DeleteStoryCmd>;
-    registry[kApplyTabStopsCmdClass] = &Make<ApplyTabStopsCmd>;
+    registry.Add(kInsertTextCmdClass, &Make<InsertTextCmd>);
+    registry.Add(kDeleteTextCmdClass, &Make<DeleteTextCmd>);
+    registry.Add(kReplaceTextCmdClass, &Make<ReplaceTextCmd>);
+    registry.Add(kCutTextCmdClass, &Make<CutTextCmd>);
+    registry.Add(kPasteTextCmdClass, &Make<PasteTextCmd>);
+    registry.Add(kApplyParagraphStyleCmdClass, &Make<ApplyParagraphStyleCmd>);
+    registry.Add(kDeleteStoryCmdClass, &Make<DeleteStoryCmd>);
+    registry.Add(kApplyTabStopsCmdClass, &Make<ApplyTabStopsCmd>);
 }
 
 }  // namespace lh

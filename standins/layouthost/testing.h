@@ -7,9 +7,16 @@ namespace lh_testing {
 
 // The next command of the class fails with `code` without running; several calls queue.
 void FailNextCommand(lh::ClassID cls, lh::ErrorCode code);
+// Every class the host's own parts add to the command registry, with its factory, in the
+// order they are added (a class added twice appears twice).
+std::vector<std::pair<lh::ClassID, lh::CommandFactory>> BuiltInCommands();
 // Forgets queued faults, scheduled commands, open sequences, the listener, the global error
 // code and plug-in command classes.
 void ResetCommands();
+// Called before each write of a file replacement (WriteFileReplacing): a non-zero answer is
+// taken as that write's errno (ENOSPC: the disk is full). Null: no hook.
+using FileWriteHook = int (*)();
+void SetFileWriteHook(FileWriteHook hook);
 // A fresh host: the application's documents, services, dialogs, notes and clock, and
 // everything ResetCommands forgets.
 void ResetHost();

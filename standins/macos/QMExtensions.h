@@ -5,11 +5,13 @@
 // internals, and the layering check keeps the core away from them.
 //
 // What is here: the text kit (UTF-8 reading, UTF-16 and UTF-8 writing), colon-path and
-// file-reference converters, the bulk catalog reader for walks, the application folder, the
-// autorelease helper and the text forms Cocoa answers for objects.
+// file-reference converters, the bulk catalog reader for walks, the opening of regular files
+// only, the application folder, the autorelease helper and the text forms Cocoa answers for
+// objects.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 #include "CoreFoundation/CFBase.h"
 #include "CoreFoundation/CFString.h"
@@ -60,6 +62,21 @@ Boolean QMIteratorListsName(FSIterator iterator, const char* name);
 // the item is there is for the caller to ask. paramErr for a path that is not absolute,
 // bdNamErr for one too long for a reference.
 OSErr QMFSRefFromResolvedPath(const char* posixPath, FSRef* ref);
+
+// Every reader of a file from outside opens it through these, never with open or fopen: a
+// FIFO, a device or a socket named like a wanted file would otherwise stop the reader for
+// good. The path is opened without waiting (O_NONBLOCK, with O_CLOEXEC and O_NOCTTY added to
+// the caller's flags), the descriptor is looked at, and anything but a regular file (links
+// followed unless the flags hold O_NOFOLLOW) is closed again and refused: -1 with errno
+// EISDIR for a folder, ENXIO for anything else. The descriptor handed back blocks as usual
+// unless the flags asked for O_NONBLOCK. Otherwise -1 with errno as open sets it.
+int QMOpenRegularFile(const char* path, int flags);
+// The same for a name relative to an open folder (AT_FDCWD for the current one), as openat.
+int QMOpenRegularFileAt(int dirFd, const char* name, int flags);
+// The same opened for reading and handed over as a stdio stream; null with errno set.
+FILE* QMOpenRegularFileToRead(const char* path);
+// Whether an errno from these says the path is there but names no regular file.
+bool QMIsNotRegularFileError(int err);
 
 // --- Conversions (text only: nothing is looked up on disk) ---
 // "Root:home:a/b" <-> "/home/a:b"; UTF-8 on both sides. A trailing ':' gives a trailing '/'

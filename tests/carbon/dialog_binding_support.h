@@ -147,6 +147,19 @@ public:
         return 1;
     }
     void WAPUserMenuActionOW(long item, long choice) override { mMenuActions.push_back({item, choice}); }
+    // The binding asks this after it read the description and before it sizes the window:
+    // with mLoseDescriptionTree the description loses its tree there, so that nothing more
+    // of it can be read.
+    short IsDialogResizeable() override
+    {
+        if (mLoseDescriptionTree && mDlogResource != nullptr) {
+            delete mDlogResource;
+            mDlogResource = new COS_DlogResource(static_cast<CB_LLArray*>(nullptr));
+            mLoseDescriptionTree = false;
+        }
+        return COS_Dlog::IsDialogResizeable();
+    }
+    bool mLoseDescriptionTree = false;
     void WAPMsgHandlerOW(long msg, long value, CB_Array<long>* params) override
     {
         mMessages.push_back({msg, value});

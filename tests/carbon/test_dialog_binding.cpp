@@ -165,6 +165,26 @@ TEST_F(DialogOpenTest, FailuresOpenNothing)
     EXPECT_EQ(HookDialog::sLive, 0);
 }
 
+// A description whose size cannot be read ends the opening with that error: no window is
+// left, shown or not, and no dialog object.
+TEST_F(DialogOpenTest, ADescriptionWhoseSizeCannotBeReadOpensNothing)
+{
+    mApp->mOnNew = [](HookDialog* dialog) { dialog->mLoseDescriptionTree = true; };
+    CB_LLArray tree;
+    FillDescription(tree, 613, 200, 100, {{1, kDlogItem_Btn, 10, 10, 30, 90, "OK"}});
+    EXPECT_EQ(Open(tree), nullptr);
+    EXPECT_EQ(HookDialog::sLive, 0);
+    EXPECT_EQ(Joined().find("visible"), std::string::npos) << Joined();
+    EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
+    EXPECT_EQ(qm_testing::CurrentThemeCursor(), static_cast<unsigned long>(kThemeArrowCursor));
+
+    // The same description opens once its tree stays.
+    mApp->mOnNew = nullptr;
+    HookDialog* dialog = Open(tree);
+    ASSERT_NE(dialog, nullptr);
+    dialog->OS_CloseDlog();
+}
+
 TEST_F(DialogOpenTest, DialogClosedWhileItOpensGoesAtTheRedrawTick)
 {
     mApp->mOnNew = [](HookDialog* dialog) {

@@ -143,6 +143,21 @@ TEST_F(ItemKindTest, TextsProgressAndValuesAnswerThroughTheirKinds)
     CString read;
     EXPECT_EQ(edit->GetTextOW(read), 0);
     EXPECT_STREQ(read.Get(), "s3cret");
+    // Whether the edit changed since the dialog took its clean state is read back from the
+    // control: any other text is a change, however short.
+    const struct {
+        const char *before, *after;
+        short dirty;
+    } edits[] = {{"7", "8", 1}, {"7", "7", 0}, {"", "8", 1}, {"7", "", 1}, {"78", "79", 1}, {"78", "7", 1}};
+    for (const auto& c : edits) {
+        CString before(T(c.before)), after(T(c.after));
+        ASSERT_EQ(edit->SetText(before), 0);
+        dialog->ClearDirty();
+        EXPECT_EQ(dialog->IsDirty(), 0) << c.before;
+        ASSERT_EQ(edit->SetText(after), 0);
+        EXPECT_EQ(edit->IsDirty(), c.dirty) << c.before << " to " << c.after;
+        EXPECT_EQ(dialog->IsDirty(), c.dirty) << c.before << " to " << c.after;
+    }
 
     auto* browser = As<COS_DlogItem_Uni_Browser>(dialog, 6);
     ASSERT_NE(browser, nullptr);

@@ -10,9 +10,11 @@
 #include <fstream>
 #include <string>
 
+#include "database/UZIM_TolvPrefDB.h"
 #include "database/UZIMdb_ODBC.h"
 #include "db_test_support.h"
 #include "foundation/UOS_Handle.h"
+#include "foundation/UWString.h"
 
 using namespace qm_db_test;
 
@@ -338,8 +340,10 @@ TEST_F(ODBCTest, ErrorsCarryTheDriversMessageAndState)
 
 TEST_F(ODBCTest, WideTextInTheManagersOwnWidth)
 {
-    // "é" in UTF-16 and in UTF-32: both reach a 2-byte manager as UTF-16 and come back UTF-8.
+    // "é" in UTF-16 and in UTF-32: both reach a 2-byte manager as UTF-16 and come back UTF-8,
+    // in statements and in bound values alike.
     const long flags[] = {kZIMdb_UTF16, kZIMdb_UTF32};
+    const char* values[] = {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "O'Neil", "x'); DROP TABLE w; --", "a"};
     for (long f : flags) {
         SCOPED_TRACE(f);
         CZIMdb_ODBC& db = Open(kZIMdb_AutoCommit | f);
@@ -347,6 +351,54 @@ TEST_F(ODBCTest, WideTextInTheManagersOwnWidth)
         CString list;
         EXPECT_EQ(db.doDBGetDSN(list, 2, nullptr), 0);
         EXPECT_STREQ(list.Get(), "qmsystem\t");
+
+        ASSERT_EQ(db.Execf(const_cast<char*>("DROP TABLE IF EXISTS w")), 0);
+        ASSERT_EQ(db.Execf(const_cast<char*>("CREATE TABLE w (id INTEGER, v TEXT)")), 0) << db.GetLastError().Get();
+        for (long i = 0; i < 4; ++i)
+            ASSERT_EQ(db.Execf(const_cast<char*>("INSERT INTO w VALUES (%ld, %q)"), i, values[i]), 0)
+                << db.GetLastError().Get();
+        for (long i = 0; i < 4; ++i) {
+            SCOPED_TRACE(values[i]);
+            EXPECT_EQ(Value(db, "SELECT v FROM w WHERE v = %q", values[i]), values[i]);
+            // Stored as the characters themselves: eight in the first value, whose 4-byte
+            // sequence travels as a surrogate pair.
+            EXPECT_EQ(Value(db, "SELECT length(v) FROM w WHERE v = %q", values[i]),
+                      std::to_string(i == 0 ? 8 : strlen(values[i])));
+        }
+        EXPECT_EQ(Value(db, "SELECT COUNT(*) FROM w"), "4");
+    }
+}
+
+TEST_F(ODBCTest, PreferenceStoreKeepsNamesAndPayloadsOnWideConnections)
+{
+    // The name is bound and the payload a bound blob, whatever either holds.
+    const char* names[] = {"it's", "x', 1, 1, 1, 1); DROP TABLE zim__tabPreference; --", "back\\",
+                           "caf\xc3\xa9"};
+    const char raw[] = "bytes\0with\xff" "a NUL";
+    const std::string payload(raw, sizeof raw - 1);
+    for (long f : {0L, static_cast<long>(kZIMdb_UTF16)}) {
+        SCOPED_TRACE(f);
+        unlink((folderPath + "/system.db").c_str());
+        CZIMdb_ODBC& db = Open(kZIMdb_AutoCommit | f);
+        CZIM_TolvPrefDB store;
+        ASSERT_EQ(store.Initialize(&db), 0) << db.GetLastError().Get();
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            CWString wide;
+            wide.SetUTF8(const_cast<char*>(name));
+            long id = store.Add(wide, 3, const_cast<char*>(payload.data()), static_cast<long>(payload.size()));
+            ASSERT_NE(id, 0) << db.GetLastError().Get();
+            long type = 0;
+            CWString read;
+            EXPECT_EQ(store.GetInfo(id, type, read), 0);
+            EXPECT_EQ(std::string(read.GetUTF8()), name);
+            EXPECT_EQ(type, 3);
+            CTmpHandle bytes;
+            ASSERT_EQ(store.GetAsBinary(id, bytes), 0) << db.GetLastError().Get();
+            EXPECT_EQ(std::string(bytes.Lock(), static_cast<size_t>(bytes.GetSize())), payload);
+            bytes.Unlock();
+        }
+        EXPECT_EQ(Value(db, "SELECT COUNT(*) FROM zim__tabPreference"), "4");
     }
 }
 

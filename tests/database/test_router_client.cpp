@@ -3,6 +3,8 @@
 // the data-source list's own socket, cursors, blobs, the refused and failed exchanges, and
 // the transit files with their time-out.
 #include <cstdio>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #include "database/ZIMdb_LoginDialog.h"
@@ -406,6 +409,53 @@ TEST_F(RouterClientTest, LoginWithDialogAsksForTheRouterLogin)
 
 // --- Transit files ------------------------------------------------------------------------------
 
+// The file events of a folder (inotify), so that the router's side can wait for what the
+// client does to a file instead of waiting for time to pass.
+class FolderEvents {
+public:
+    explicit FolderEvents(const std::string& folder)
+    {
+        mFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (mFd >= 0 && inotify_add_watch(mFd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE | IN_ACCESS) < 0) {
+            close(mFd);
+            mFd = -1;
+        }
+    }
+    ~FolderEvents()
+    {
+        if (mFd >= 0)
+            close(mFd);
+    }
+    FolderEvents(const FolderEvents&) = delete;
+    FolderEvents& operator=(const FolderEvents&) = delete;
+
+    bool Ok() const { return mFd >= 0; }
+
+    // Waits for an event of the mask on the named file of the folder: true when it came, false
+    // when stop was set or nothing came within ten seconds.
+    bool WaitFor(const std::string& name, uint32_t mask, const std::atomic<bool>& stop)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!stop && std::chrono::steady_clock::now() < until) {
+            pollfd ready{mFd, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;  // the bound only lets the stop flag be seen
+            alignas(inotify_event) char buffer[4096];
+            ssize_t n = read(mFd, buffer, sizeof buffer);
+            for (ssize_t at = 0; n > 0 && at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & mask) != 0 && event->len > 0 && name == event->name)
+                    return true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return false;
+    }
+
+private:
+    int mFd = -1;
+};
+
 class TransitTest : public RouterClientTest {
 protected:
     void SetUp() override
@@ -413,6 +463,9 @@ protected:
         RouterClientTest::SetUp();
         ASSERT_TRUE(mFolder.Make("router_transit"));
         mClient.UseTransitFolder(qm_db_test::ColonPath(mFolder.Path()), 120);
+        // Watched before the client starts, so that none of its steps is missed.
+        mEvents = std::make_unique<FolderEvents>(mFolder.Path());
+        ASSERT_TRUE(mEvents->Ok());
     }
     void TearDown() override
     {
@@ -423,25 +476,22 @@ protected:
     std::string CmdPath() const { return mFolder.Path() + "/CmdFile.xni"; }
     std::string ResultPath() const { return mFolder.Path() + "/ResultFile.xni"; }
 
-    // The router's side: waits for the command file, keeps its bytes, removes it and, after
-    // delayMs, writes the reply under a passing name and renames it into place.
-    void Answer(const std::string& reply, int delayMs = 0)
+    // The router's side: waits for the command file, notes whether an earlier reply was still
+    // there, keeps the command's bytes, removes it and writes the reply under a passing name,
+    // then renames it into place.
+    void Answer(const std::string& reply)
     {
-        mPeer = std::thread([this, reply, delayMs] {
-            for (int waited = 0; waited < 5000 && !mStop; waited += 5) {
-                std::ifstream in(CmdPath(), std::ios::binary);
-                if (in) {
-                    mCommand.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-                    in.close();
-                    unlink(CmdPath().c_str());
-                    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-                    std::string part = ResultPath() + ".part";
-                    std::ofstream(part, std::ios::binary) << reply;
-                    rename(part.c_str(), ResultPath().c_str());
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+        mPeer = std::thread([this, reply] {
+            if (!mEvents->WaitFor("CmdFile.xni", IN_MOVED_TO | IN_CLOSE_WRITE, mStop))
+                return;
+            mEarlierReplyLeft = access(ResultPath().c_str(), F_OK) == 0;
+            std::ifstream in(CmdPath(), std::ios::binary);
+            mCommand.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            in.close();
+            unlink(CmdPath().c_str());
+            std::string part = ResultPath() + ".part";
+            std::ofstream(part, std::ios::binary) << reply;
+            rename(part.c_str(), ResultPath().c_str());
         });
     }
 
@@ -449,7 +499,9 @@ protected:
     TestRouterClient mClient{0};
     std::thread mPeer;
     std::atomic<bool> mStop{false};
+    std::unique_ptr<FolderEvents> mEvents;
     std::string mCommand;
+    bool mEarlierReplyLeft = false;
 };
 
 TEST_F(TransitTest, WithoutASocketTheCommandGoesThroughTheFiles)
@@ -458,10 +510,11 @@ TEST_F(TransitTest, WithoutASocketTheCommandGoesThroughTheFiles)
     reply->InsCString(kRouterItem_Answer, const_cast<char*>("t1\r"));
     // A reply left from before is not taken for this command's.
     std::ofstream(ResultPath(), std::ios::binary) << Bytes(*LoginReply(1));
-    Answer(Bytes(*reply), 300);
+    Answer(Bytes(*reply));
     CString list;
     ASSERT_EQ(mClient.doDBGetAllTables(list), 0);
     mPeer.join();
+    EXPECT_FALSE(mEarlierReplyLeft) << "the earlier reply is removed before the command is written";
     EXPECT_STREQ(list.Get(), "t1\r");
     // The command file is a scrambled container stream (flag 4 in its header).
     ASSERT_GE(mCommand.size(), 8u);
@@ -486,27 +539,28 @@ TEST_F(TransitTest, AResultFileStillBeingWrittenIsWaitedFor)
     auto reply = std::make_unique<CB_LLArray>();
     reply->InsCString(kRouterItem_Answer, const_cast<char*>("whole\r"));
     std::string bytes = Bytes(*reply);
-    // The router writes the file in two steps; the half first read must not be the answer.
-    mPeer = std::thread([this, bytes] {
-        for (int waited = 0; waited < 5000 && !mStop; waited += 5) {
-            if (access(CmdPath().c_str(), F_OK) == 0) {
-                {
-                    std::ofstream out(ResultPath(), std::ios::binary);
-                    out << bytes.substr(0, bytes.size() / 2);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                // The rest arrives at once (written aside, then put in place), so the only
-                // partial file the client can meet is the half this test is about.
-                const std::string whole = ResultPath() + ".whole";
-                std::ofstream(whole, std::ios::binary) << bytes;
-                std::rename(whole.c_str(), ResultPath().c_str());
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bool halfRead = false;
+    // The router writes the file in two steps, the rest only once the client has read from
+    // the half: the half it read must not be the answer.
+    mPeer = std::thread([&] {
+        if (!mEvents->WaitFor("CmdFile.xni", IN_MOVED_TO | IN_CLOSE_WRITE, mStop))
+            return;
+        {
+            std::ofstream out(ResultPath(), std::ios::binary);
+            out << bytes.substr(0, bytes.size() / 2);
         }
+        halfRead = mEvents->WaitFor("ResultFile.xni", IN_ACCESS, mStop);
+        // The rest arrives at once (written aside, then put in place), so the only partial
+        // file the client can meet is the half this test is about.
+        const std::string whole = ResultPath() + ".whole";
+        std::ofstream(whole, std::ios::binary) << bytes;
+        std::rename(whole.c_str(), ResultPath().c_str());
     });
     CString list;
-    ASSERT_EQ(mClient.doDBGetAllTables(list), 0);
+    short code = mClient.doDBGetAllTables(list);
+    mPeer.join();
+    EXPECT_TRUE(halfRead) << "the client never read the half-written file";
+    ASSERT_EQ(code, 0);
     EXPECT_STREQ(list.Get(), "whole\r");
 }
 

@@ -207,6 +207,16 @@ TEST(RecorderSecrets, PasswordsInConnectionStringsAndLoginRecordsAreMasked)
         {"SELECT password FROM users", "SELECT password FROM users"},
         {"PWDX=1;NOPWD=2", "PWDX=1;NOPWD=2"},
         {"PASSWORD=", "PASSWORD=********"},
+        // A braced value is one value, whatever it holds; "}}" is a brace inside it.
+        {"DSN=a;PWD={hun;ter2};UID=u", "DSN=a;PWD=********;UID=u"},
+        {"PWD={a}};b;c};X=1", "PWD=********;X=1"},
+        {"PWD= {x;y}", "PWD=********"},
+        {"PWD={never;closed;X=1", "PWD=********"},
+        // Every password key, in any letter case.
+        {"Pass=abc;X=1", "Pass=********;X=1"},
+        {"pAsSwOrD={x;y};pass=z", "pAsSwOrD=********;pass=********"},
+        {"[Login]\rUser=anna\rPASS=p\rHost=h", "[Login]\rUser=anna\rPASS=********\rHost=h"},
+        {"PASSX=1;MYPASS=2;PASSWORDS=3", "PASSX=1;MYPASS=2;PASSWORDS=3"},
     };
     for (const auto& c : cases) {
         std::string text = c.in;

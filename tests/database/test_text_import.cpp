@@ -5,6 +5,7 @@
 
 #include "database/UZIMdb_TextImport.h"
 #include "db_test_support.h"
+#include "fifo_guard.h"
 
 using namespace qm_db_test;
 
@@ -193,4 +194,17 @@ TEST_F(TextImportTest, MissingFileAndSparseGridsAreRefused)
     EXPECT_EQ(Load(sparse, hostile), kZIMErr_OutOfMemory);
     EXPECT_EQ(sparse.GetRowCount(), 0);
     EXPECT_STREQ(sparse.GetColText(0, 0), " ");
+}
+
+// A FIFO named like the file to import is refused at once; the guard frees a login that waits
+// on it, so a regression fails here instead of hanging.
+TEST_F(TextImportTest, AFifoIsNoFileToImport)
+{
+    qm_test::FifoGuard fifo(folder.Path() + "/pipe.txt");
+    ASSERT_TRUE(fifo.Made());
+    CZIMdb_TextImport text(0);
+    CString profile(const_cast<char*>(Profile({{"Import", "File", ColonPath(folder.Path()) + ":pipe.txt"}}).c_str()));
+    EXPECT_EQ(text.doDBLogin(nullptr, nullptr, &profile), kZIMErr_FileNotFound);
+    EXPECT_EQ(text.GetRowCount(), 0);
+    EXPECT_FALSE(fifo.Fired()) << "the import waited on the FIFO";
 }

@@ -1,16 +1,61 @@
 // test_copy_engine.cpp — the install page's copy engine on a host folder under a temporary
 // root: the list of a component's tree (markers skipped, bundles whole), one entry a tick,
 // placeholders, older copies removed below the host's Plug-Ins folder, permissions, the
-// clean-up script started from an argument vector, the roll-back after a failure or a
-// cancel, and the pages that follow.
+// clean-up script (the installer's own program) started from an argument vector, the
+// roll-back of every change after a failure or a cancel, and the pages that follow.
+#include <dirent.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
 
 #include "installer/UInstallWap.h"
 #include "installer_test_support.h"
 
 namespace inst_test {
 namespace {
+
+// Everything below a folder as a map from relative path to kind, mode and content (a link's
+// target, never what it leads to), so that two states of a tree compare whole.
+void Snapshot(const std::string& folder, const std::string& relative, std::map<std::string, std::string>& out)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> names;
+    while (dirent* d = readdir(dir))
+        if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0)
+            names.push_back(d->d_name);
+    closedir(dir);
+    for (const std::string& name : names) {
+        std::string path = folder + "/" + name, key = relative + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0)
+            continue;
+        char mode[8];
+        snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            ssize_t n = readlink(path.c_str(), target, sizeof target);
+            out[key] = "link " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0);
+        } else if (S_ISDIR(st.st_mode)) {
+            out[key] = std::string("folder ") + mode;
+            Snapshot(path, key, out);
+        } else {
+            out[key] = std::string("file ") + mode + " " + qm_test::ReadFileBytes(path);
+        }
+    }
+}
+
+std::map<std::string, std::string> Snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> out;
+    Snapshot(folder, "", out);
+    return out;
+}
 
 class CopyEngineTest : public InstallerTest {
 protected:
@@ -154,8 +199,9 @@ TEST_F(CopyEngineTest, OlderCopiesBelowPlugInsGoBeforeEachCopy)
     Install({c});
     RunToEnd();
     EXPECT_EQ(Read("host/Plug-Ins/New/a.xnt"), "new");
-    EXPECT_FALSE(Exists("host/Plug-Ins/Old/a.xnt"));
-    EXPECT_FALSE(Exists("host/Plug-Ins/Deeper/More/a.xnt"));
+    // Nothing of them is left, not even under a hidden name.
+    EXPECT_EQ(qm_test::FolderNames(mRoot.Path() + "/host/Plug-Ins/Old"), std::vector<std::string>{"A.XNT"});
+    EXPECT_EQ(qm_test::FolderNames(mRoot.Path() + "/host/Plug-Ins/Deeper/More"), std::vector<std::string>{});
     EXPECT_TRUE(Exists("host/Plug-Ins/a.xnt/keep.txt"));
     EXPECT_TRUE(Exists("host/Plug-Ins/Old/A.XNT"));
     EXPECT_TRUE(Exists("host/Elsewhere/a.xnt"));
@@ -217,20 +263,224 @@ TEST_F(CopyEngineTest, CancelAsksAndGoesOnOrRollsBack)
     EXPECT_EQ(gQuit, 1);
 }
 
+// A host folder where an installation changes every kind of thing, and the two components
+// that change it: older copies of a.xnt moved aside from all of Plug-Ins, a folder and a
+// link replaced, a locked file replaced, an existing folder's mode changed, folders made,
+// and last an entry that fails on a folder in its way.
+class RollBackTest : public CopyEngineTest {
+protected:
+    void SetUp() override
+    {
+        CopyEngineTest::SetUp();
+        File("inst/Data/One/a.xnt", "new a");
+        File("inst/Data/Two/Tool.bundle/Contents/PkgInfo", "BNDLqmtl");
+        File("inst/Data/Two/Tool.bundle/Contents/MacOS/tool", "new tool");
+        File("inst/Data/Two/b.xnt", "new b");
+        File("inst/Data/Two/lnk.xnt", "new lnk");
+        File("inst/Data/Two/sub/c.xnt", "new c");
+        File("inst/Data/Two/z.xnt", "new z");
+
+        File("host/Plug-Ins/Old/a.xnt", "older a");
+        chmod((mRoot.Path() + "/host/Plug-Ins/Old/a.xnt").c_str(), 0444);   // locked
+        File("host/Plug-Ins/Mine/Tool.bundle/old.txt", "a folder the bundle replaces");
+        File("host/Plug-Ins/Mine/b.xnt", "older b");
+        chmod((mRoot.Path() + "/host/Plug-Ins/Mine/b.xnt").c_str(), 0400);
+        File("host/Elsewhere/target.txt", "what the link leads to");
+        chmod((mRoot.Path() + "/host/Elsewhere/target.txt").c_str(), 0600);
+        symlink("../../Elsewhere/target.txt", (mRoot.Path() + "/host/Plug-Ins/Mine/lnk.xnt").c_str());
+        File("host/Plug-Ins/Mine/z.xnt/inside", "in the way");
+        chmod((mRoot.Path() + "/host/Plug-Ins/Mine/z.xnt").c_str(), 0700);
+        chmod((mRoot.Path() + "/host/Plug-Ins/Mine").c_str(), 0700);
+    }
+    void InstallBoth()
+    {
+        Component one = Plug(":Data:One", "%Prog%Plug-Ins:New:Deeper");
+        one.removeDuplicates = 1;
+        qm_test::MakeFolders(mRoot.Path() + "/host/Plug-Ins/New");
+        chmod((mRoot.Path() + "/host/Plug-Ins/New").c_str(), 0711);
+        Install({one, Plug(":Data:Two", "%Prog%Plug-Ins:Mine")});
+    }
+};
+
+TEST_F(RollBackTest, AFailureLeavesTheHostAsItWas)
+{
+    InstallBoth();
+    const std::map<std::string, std::string> before = Snapshot(mRoot.Path() + "/host");
+    Run(0);
+    ASSERT_EQ(mPage->GetProgressMax(), 7);
+    // Up to the entry before the last, everything has been installed.
+    for (int i = 0; i < 6; ++i)
+        Run(1);
+    ASSERT_EQ(Read("host/Plug-Ins/New/Deeper/a.xnt"), "new a");
+    ASSERT_FALSE(Exists("host/Plug-Ins/Old/a.xnt"));
+    ASSERT_EQ(Read("host/Plug-Ins/Mine/lnk.xnt"), "new lnk");
+    ASSERT_EQ(Read("host/Plug-Ins/Mine/Tool.bundle/Contents/MacOS/tool"), "new tool");
+    ASSERT_EQ(Read("host/Plug-Ins/Mine/sub/c.xnt"), "new c");
+
+    RunToEnd();
+    EXPECT_EQ(Snapshot(mRoot.Path() + "/host"), before);
+    std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "Could not copy: " + Colon("host") + ":Plug-Ins:Mine:z.xnt");
+    EXPECT_EQ(mApp->errorListsShown, 1);
+    EXPECT_EQ(gQuit, 1);
+}
+
+TEST_F(RollBackTest, ACancelLeavesTheHostAsItWas)
+{
+    InstallBoth();
+    const std::map<std::string, std::string> before = Snapshot(mRoot.Path() + "/host");
+    Run(0);
+    for (int i = 0; i < 5; ++i)
+        Run(1);
+    ASSERT_EQ(Read("host/Plug-Ins/Mine/b.xnt"), "new b");
+    mApp->answers = {5};
+    Press(mPage, 6);
+    EXPECT_EQ(Page(kInstDlogInstall), nullptr);
+    EXPECT_EQ(Snapshot(mRoot.Path() + "/host"), before);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(mApp->errorListsShown, 0);
+}
+
+TEST_F(RollBackTest, AChangeThatCannotBeUndoneIsReportedEvenAfterACancel)
+{
+    InstallBoth();
+    Run(0);
+    for (int i = 0; i < 5; ++i)
+        Run(1);
+    // Someone takes the older b.xnt away from where it was moved aside.
+    std::vector<std::string> names = qm_test::FolderNames(mRoot.Path() + "/host/Plug-Ins/Mine");
+    ASSERT_EQ(std::count(names.begin(), names.end(), ".b.xnt.qmold"), 1);
+    ASSERT_EQ(unlink((mRoot.Path() + "/host/Plug-Ins/Mine/.b.xnt.qmold").c_str()), 0);
+    mApp->answers = {5};
+    Press(mPage, 6);
+    EXPECT_EQ(Page(kInstDlogInstall), nullptr);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Could not restore: " + Colon("host") + ":Plug-Ins:Mine:b.xnt"});
+    EXPECT_EQ(mApp->errorListsShown, 1);
+    // Everything else is back.
+    EXPECT_EQ(Read("host/Plug-Ins/Old/a.xnt"), "older a");
+    EXPECT_EQ(qm_test::FolderNames(mRoot.Path() + "/host/Plug-Ins/Mine/Tool.bundle"), std::vector<std::string>{"old.txt"});
+    EXPECT_FALSE(Exists("host/Plug-Ins/New/Deeper"));
+}
+
+TEST_F(RollBackTest, SuccessDeletesWhatWasMovedAsideAndKeepsTheNewModes)
+{
+    // A hidden name of the kind the engine uses is taken already: it is not the engine's,
+    // and stays as it is.
+    File("host/Plug-Ins/Mine/.b.xnt.qmold", "not ours");
+    rmdir((mRoot.Path() + "/host/Plug-Ins/Mine/z.xnt/inside").c_str());
+    unlink((mRoot.Path() + "/host/Plug-Ins/Mine/z.xnt/inside").c_str());
+    rmdir((mRoot.Path() + "/host/Plug-Ins/Mine/z.xnt").c_str());
+    InstallBoth();
+    RunToEnd();
+    EXPECT_NE(Page(kInstDlogFinish), nullptr);
+    EXPECT_EQ(qm_test::FolderNames(mRoot.Path() + "/host/Plug-Ins/Mine"),
+              (std::vector<std::string>{".b.xnt.qmold", "Tool.bundle", "b.xnt", "lnk.xnt", "sub", "z.xnt"}));
+    EXPECT_EQ(Read("host/Plug-Ins/Mine/.b.xnt.qmold"), "not ours");
+    EXPECT_EQ(qm_test::FolderNames(mRoot.Path() + "/host/Plug-Ins/Mine/Tool.bundle"), std::vector<std::string>{"Contents"});
+    EXPECT_EQ(qm_test::FolderNames(mRoot.Path() + "/host/Plug-Ins/Old"), std::vector<std::string>{});
+    EXPECT_EQ(Read("host/Elsewhere/target.txt"), "what the link leads to");
+    EXPECT_EQ(Mode("host/Elsewhere/target.txt"), 0600u);
+    EXPECT_EQ(Mode("host/Plug-Ins/Mine"), 0755u);
+    EXPECT_EQ(Mode("host/Plug-Ins/Mine/b.xnt"), 0644u);
+}
+
+TEST_F(RollBackTest, AnItemThatCannotBeMovedAsideFailsItsEntry)
+{
+    // Every hidden name the engine would give the older b.xnt is taken: it cannot be moved
+    // aside, so it is not overwritten either, and the installation ends in a roll-back.
+    File("host/Plug-Ins/Mine/.b.xnt.qmold", "taken");
+    for (int n = 1; n < 100; ++n)
+        File("host/Plug-Ins/Mine/.b.xnt.qmold-" + std::to_string(n), "taken");
+    InstallBoth();
+    const std::map<std::string, std::string> before = Snapshot(mRoot.Path() + "/host");
+    RunToEnd();
+    EXPECT_EQ(Snapshot(mRoot.Path() + "/host"), before);
+    std::vector<std::string> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], "Could not copy: " + Colon("host") + ":Plug-Ins:Mine:b.xnt");
+    EXPECT_EQ(gQuit, 1);
+}
+
+TEST_F(CopyEngineTest, LinksInTheTreesAreNeverFollowed)
+{
+    // Outside both trees: a locked file and a folder, which a link in the source and a link
+    // in the destination lead to.
+    File("outside/locked.txt", "locked");
+    chmod((mRoot.Path() + "/outside/locked.txt").c_str(), 0444);
+    File("outside/folder/f.txt", "f");
+    chmod((mRoot.Path() + "/outside/folder").c_str(), 0700);
+    File("inst/Data/Plug/a.xnt", "A");
+    qm_test::MakeFolders(mRoot.Path() + "/host/Plug-Ins/Mine");
+    ASSERT_EQ(symlink((mRoot.Path() + "/outside/locked.txt").c_str(), (mInst + "/Data/Plug/lnk.xnt").c_str()), 0);
+    // The bundle's copy meets a link to the outside folder and fails, which ends the
+    // installation in a roll-back.
+    File("inst/Data/Plug/z.bundle/Contents/PkgInfo", "BNDLqmtl");
+    ASSERT_EQ(symlink((mRoot.Path() + "/outside/folder").c_str(), (mRoot.Path() + "/host/Plug-Ins/Mine/z.bundle").c_str()),
+              0);
+    const std::map<std::string, std::string> outside = Snapshot(mRoot.Path() + "/outside");
+    const std::map<std::string, std::string> host = Snapshot(mRoot.Path() + "/host");
+    Install({Plug(":Data:Plug", "%Prog%Plug-Ins:Mine")});
+    Run(0);
+    Run(1);
+    Run(1);
+    // The source's link was copied as a link.
+    char target[4096] = {};
+    ASSERT_GT(readlink((mRoot.Path() + "/host/Plug-Ins/Mine/lnk.xnt").c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), mRoot.Path() + "/outside/locked.txt");
+    RunToEnd();
+    EXPECT_EQ(Snapshot(mRoot.Path() + "/outside"), outside);
+    EXPECT_EQ(Snapshot(mRoot.Path() + "/host"), host);
+    EXPECT_EQ(gQuit, 1);
+}
+
 TEST_F(CopyEngineTest, CleanUpScriptGetsTheDestinationAsOneArgument)
 {
     // The host lies in a folder whose name has a blank and a shell character: the script
     // still gets the destination whole.
     File("hosts and; more/HostApp", "app");
     File("inst/Data/Plug/a.xnt", "A");
-    File("inst/Data/Plug/clean.sh", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$1/ran.txt\"\n");
-    chmod((mRoot.Path() + "/inst/Data/Plug/clean.sh").c_str(), 0755);
+    File("inst/Scripts/clean.sh", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$1/ran.txt\"\n");
+    chmod((mRoot.Path() + "/inst/Scripts/clean.sh").c_str(), 0755);
     Component c = Plug(":Data:Plug", "%Prog%Plug-Ins:Mine");
-    c.script = "%Prog%Plug-Ins:Mine:clean.sh";
+    c.script = ":Scripts:clean.sh";
     qm_test::MakeFolders(mRoot.Path() + "/hosts and; more/Plug-Ins");
     Install({c}, "hosts and; more/HostApp");
     RunToEnd();
     EXPECT_EQ(Read("hosts and; more/Plug-Ins/Mine/ran.txt"), "1|" + mRoot.Path() + "/hosts and; more/Plug-Ins/Mine");
+}
+
+TEST_F(CopyEngineTest, OnlyTheInstallersOwnCleanUpScriptsRun)
+{
+    // Each script would leave a mark; none of these may run: one the installation itself
+    // put into the host's folders, one elsewhere, a link in the installer's folder that
+    // leads out of it, and a path that climbs out and back in.
+    const std::string script = "#!/bin/sh\necho ran > \"$1/ran.txt\"\n";
+    File("inst/Data/Plug/clean.sh", script);
+    File("elsewhere/clean.sh", script);
+    File("inst/Scripts/own.sh", script);
+    for (const char* path : {"inst/Data/Plug/clean.sh", "elsewhere/clean.sh", "inst/Scripts/own.sh"})
+        chmod((mRoot.Path() + "/" + path).c_str(), 0755);
+    ASSERT_EQ(symlink((mRoot.Path() + "/elsewhere/clean.sh").c_str(), (mInst + "/Scripts/out.sh").c_str()), 0);
+    const std::vector<std::string> refused = {"%Prog%Plug-Ins:Mine0:clean.sh", Colon("elsewhere") + ":clean.sh",
+                                              ":Scripts:out.sh", "..:inst:Scripts:own.sh"};
+    std::vector<Component> components;
+    for (size_t i = 0; i < refused.size(); ++i) {
+        Component c = Plug(":Data:Plug", "%Prog%Plug-Ins:Mine" + std::to_string(i));
+        c.script = refused[i];
+        components.push_back(c);
+    }
+    Install(components);
+    RunToEnd();
+    for (size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_TRUE(Exists("host/Plug-Ins/Mine" + std::to_string(i) + "/clean.sh")) << refused[i];
+        EXPECT_FALSE(Exists("host/Plug-Ins/Mine" + std::to_string(i) + "/ran.txt")) << refused[i];
+    }
+    // The installation itself succeeded; the refused scripts are in the error log.
+    EXPECT_NE(Page(kInstDlogFinish), nullptr);
+    std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), refused.size());
+    EXPECT_EQ(errors[0], "Clean-up script outside the installer's folder: " + Colon("host") + ":Plug-Ins:Mine0:clean.sh");
 }
 
 TEST_F(CopyEngineTest, OnlyARunExternalComponentFinishesAtOnce)

@@ -2,6 +2,8 @@
 // list or the splash and the first page, the page sequence with Next, Back and the cancel and
 // quit questions, the language change, the agreement's accept box, the system version check,
 // the components page's boxes and destination, and the last pages.
+#include <unistd.h>
+
 #include <WebKit/WebView.h>
 
 #include "carbon/UOS_DlogItem_Mac.h"
@@ -418,11 +420,38 @@ TEST_F(WizardTest, OnlyTheRunExternalComponentSkipsTheInstallPage)
 TEST_F(WizardTest, AnExternalInstallerOutsideTheInstallersFolderIsNotStarted)
 {
     File("elsewhere/tool.bin", "#!/bin/sh\n");
+    // Links in the installer's folder: to a file and a folder outside it, and one to its own
+    // installer.
+    ASSERT_EQ(symlink((mRoot.Path() + "/elsewhere/tool.bin").c_str(), (mInst + "/Extras/out.bin").c_str()), 0);
+    ASSERT_EQ(symlink((mRoot.Path() + "/elsewhere").c_str(), (mInst + "/Linked").c_str()), 0);
+    ASSERT_EQ(symlink("setup.bin", (mInst + "/Extras/alias.bin").c_str()), 0);
     const std::vector<std::string> refused = {Colon("elsewhere") + ":tool.bin", "..:elsewhere:tool.bin",
-                                              ":Extras:missing.bin", ":Extras"};
+                                              ":Extras:missing.bin", ":Extras", ":Extras:out.bin", ":Linked:tool.bin",
+                                              "..:inst:Extras:setup.bin", ":Extras::Extras:setup.bin"};
     for (const std::string& path : refused) {
         mApp->GetInfo().mRunPath.Set(const_cast<char*>(path.c_str()));
         EXPECT_NE(mApp->RunExternalInstaller(), 0) << path;
+    }
+    // The same rule holds for every program the installer starts; what starts is the
+    // program the path leads to, once checked.
+    struct Case {
+        std::string path;
+        std::string program;   // empty: refused
+    };
+    const std::vector<Case> cases = {
+        {":Extras:setup.bin", mInst + "/Extras/setup.bin"},
+        {":Extras:alias.bin", mInst + "/Extras/setup.bin"},
+        {Colon("inst/Extras/setup.bin"), mInst + "/Extras/setup.bin"},
+        {":Extras:out.bin", ""},
+        {":Linked:tool.bin", ""},
+        {"..:inst:Extras:setup.bin", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        CString path(const_cast<char*>(c.path.c_str()));
+        std::string program = "unchanged";
+        EXPECT_EQ(mApp->OwnProgram(path, program) == 0, !c.program.empty()) << c.path;
+        EXPECT_EQ(program, c.program) << c.path;
     }
 }
 

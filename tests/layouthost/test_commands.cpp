@@ -2,6 +2,9 @@
 // classes, command sequences with roll-back, the fault injector and scheduled commands.
 #include "lh_test_support.h"
 
+#include <set>
+#include <typeinfo>
+
 using namespace lh;
 using lh_test::ExpectRectNear;
 
@@ -222,6 +225,24 @@ TEST_F(Commands, PlugInClassesAndTheListener)
     UnregisterCommand(700001);
     EXPECT_EQ(CreateCommand(700001), nullptr);
     EXPECT_EQ(seen, (std::vector<std::string>{"Refuse=5"}));
+}
+
+// Each of the host's own classes is claimed once and makes a command of that class and of
+// its own kind: a class number that two parts claim would leave one of them unreachable.
+TEST_F(Commands, EveryBuiltInClassMakesACommandOfItsOwn)
+{
+    std::set<ClassID> seen;
+    auto builtIns = lh_testing::BuiltInCommands();
+    ASSERT_GT(builtIns.size(), 30u);
+    for (const auto& [cls, factory] : builtIns) {
+        EXPECT_TRUE(seen.insert(cls).second) << "class 0x" << std::hex << cls << " is claimed twice";
+        std::unique_ptr<Command> made = factory();
+        ASSERT_NE(made, nullptr) << std::hex << cls;
+        EXPECT_EQ(made->GetClass(), cls) << made->GetName();
+        std::unique_ptr<Command> created = CreateCommand(cls);
+        ASSERT_NE(created, nullptr) << std::hex << cls;
+        EXPECT_TRUE(typeid(*created) == typeid(*made)) << "the registry makes another kind for 0x" << std::hex << cls;
+    }
 }
 
 TEST_F(Commands, ScheduledCommandsRunByPriorityThenOrder)

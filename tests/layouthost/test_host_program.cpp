@@ -3,6 +3,7 @@
 // that cannot be loaded stops it with a clear message and a non-zero status.
 #include "lh_test_support.h"
 
+#include "fifo_guard.h"
 #include "image_fixtures.h"
 #include "layouthost/LHLinks.h"
 
@@ -157,6 +158,30 @@ TEST_F(HostProgram, APlugInThatCannotBeLoadedIsNamed)
     run = RunHost(dir.Path(), {"--script", "x"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("usage:"), std::string::npos);
+}
+
+// A FIFO where the script or a document should be: the host says so and goes on (or stops,
+// for the script) instead of waiting for a writer. The guard frees a host that waits, so a
+// regression fails here instead of hanging.
+TEST_F(HostProgram, AFifoIsNoDocumentAndNoScript)
+{
+    qm_test::FifoGuard document(dir.Path() + "/stuck.lhd");
+    ASSERT_TRUE(document.Made());
+    qm_test::WriteFileBytes(dir.Path() + "/s.script", "open stuck.lhd\nopen sample.lhd\nclose\n");
+    HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
+    EXPECT_FALSE(document.Fired()) << "the host waited on the FIFO";
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("! open failed: " + document.Path() + " is not a regular file\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("document opened \"sample.lhd\""), std::string::npos) << "the next step still runs\n"
+                                                                                  << run.out;
+
+    qm_test::FifoGuard script(dir.Path() + "/stuck.script");
+    ASSERT_TRUE(script.Made());
+    run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "stuck.script"});
+    EXPECT_FALSE(script.Fired()) << "the host waited on the FIFO";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("stuck.script is not a regular file"), std::string::npos) << run.err;
 }
 
 TEST_F(HostProgram, PictureVerbsPlaceRelinkEmbedRefreshAndExport)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
@@ -69,6 +70,50 @@ TEST_F(TablesTest, ATableIsAnOwnedItemOfItsStoryWithACellStoryPerCell)
 
     EXPECT_EQ(lh::NewTable(*db, story, 99, 1, 1, 10, 10), lh::kInvalidUID) << "index outside the text";
     EXPECT_EQ(lh::NewTable(*db, story, 0, 0, 1, 10, 10), lh::kInvalidUID) << "no rows";
+}
+
+// "ab", the table's anchor and the final return make the story's own model (4 indexes);
+// the cells' threads follow row by row, a covered cell having none, then a second table's.
+TEST_F(TablesTest, IndexesPastTheStoryRunThroughItsTablesCellThreads)
+{
+    ASSERT_EQ(Edit([](lh::Database& d, lh::TableGrid& g) {
+                  lh::SetTableCellText(d, g, 0, 0, u"xy");
+                  lh::SetTableCellText(d, g, 0, 2, u"q");
+                  return lh::MergeTableCells(d, g, 1, 0, 1, 2);
+              }),
+              lh::kSuccess);
+    lh::UID second = lh::NewTable(*db, story, 0, 1, 1, 10, 40);  // anchored before the first
+    ASSERT_NE(second, lh::kInvalidUID);
+    lh::TableGrid secondGrid;
+    ASSERT_TRUE(lh::ReadTableGrid(*db, second, &secondGrid));
+    ASSERT_EQ(lh::TextModelLength(*db, story), 5);
+    lh::TableGrid g = Grid();
+    struct Case {
+        int32_t index;
+        lh::UID cell;
+        int32_t offset;
+    };
+    const Case cases[] = {
+        {4, lh::kInvalidUID, 0},  // the story's own final return
+        {5, secondGrid.At(0, 0)->story, 0},
+        {6, g.At(0, 0)->story, 0},
+        {8, g.At(0, 0)->story, 2},  // the end-of-cell mark
+        {9, g.At(0, 1)->story, 0},
+        {10, g.At(0, 2)->story, 0},
+        {11, g.At(0, 2)->story, 1},
+        {12, g.At(1, 0)->story, 0},  // the merged cell; (1, 1) has no thread
+        {13, g.At(1, 2)->story, 0},
+        {16, g.At(2, 2)->story, 0},
+        {17, lh::kInvalidUID, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t offset = -1;
+        EXPECT_EQ(lh::TableCellThreadAt(*db, story, c.index, &offset), c.cell) << c.index;
+        if (c.cell != lh::kInvalidUID)
+            EXPECT_EQ(offset, c.offset) << c.index;
+    }
+    int32_t offset = 0;
+    EXPECT_EQ(lh::TableCellThreadAt(*db, g.At(0, 0)->story, 5, &offset), lh::kInvalidUID) << "a cell has no tables";
 }
 
 TEST_F(TablesTest, DeletingTheFrameTakesTheTableAndItsCellStoriesAlong)
@@ -194,6 +239,62 @@ TEST_F(TablesTest, AMalformedStoredGridIsRefused)
     std::vector<uint8_t> huge = good;
     huge[8] = 0x7F;  // the row count
     EXPECT_FALSE(lh::DecodeTableGrid(huge, &out));
+}
+
+// The stored form of a 2 x 2 grid written out field by field (big-endian 32-bit integers,
+// reals as their 64 bits, high word first): version 1, no header rows, row heights 20 with
+// the two rows' auto-grow flags, column widths 50, and four plain cells (span 1 x 1, no
+// story, tint -1, no colour, style or data).
+std::vector<uint8_t> TwoByTwoGrid(int32_t firstGrow, int32_t secondGrow)
+{
+    std::vector<uint8_t> out;
+    auto int32 = [&](int32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
+    };
+    auto real = [&](double v) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        int32(static_cast<int32_t>(bits >> 32));
+        int32(static_cast<int32_t>(bits & 0xFFFFFFFFu));
+    };
+    int32(1);  // version
+    int32(0);  // header rows
+    int32(2);  // rows
+    int32(2);  // columns
+    for (int32_t grow : {firstGrow, secondGrow}) {
+        real(20);  // row height
+        int32(grow);
+    }
+    real(50);  // column widths
+    real(50);
+    for (int cell = 0; cell < 4; ++cell) {
+        int32(1);   // row span
+        int32(1);   // column span
+        int32(0);   // story
+        real(-1);   // fill tint
+        int32(0);   // fill colour, cell style, data: empty
+        int32(0);
+        int32(0);
+    }
+    return out;
+}
+
+TEST(StoredTableGrid, AutoGrowFlagsOtherThanZeroAndOneAreRefused)
+{
+    // A flag is read as it is stored and written back to the same bytes...
+    for (auto [first, second] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}}) {
+        std::vector<uint8_t> bytes = TwoByTwoGrid(first, second);
+        lh::TableGrid grid;
+        ASSERT_TRUE(lh::DecodeTableGrid(bytes, &grid)) << first << second;
+        EXPECT_EQ(grid.autoGrow, (std::vector<uint8_t>{uint8_t(first), uint8_t(second)}));
+        EXPECT_EQ(lh::EncodeTableGrid(grid), bytes) << first << second;
+    }
+    // ...and any other value, which could not be written back, is refused.
+    for (int32_t flag : {9, 2, -1}) {
+        lh::TableGrid grid;
+        EXPECT_FALSE(lh::DecodeTableGrid(TwoByTwoGrid(flag, 1), &grid)) << flag;
+    }
 }
 
 }  // namespace

@@ -68,6 +68,29 @@ TEST_F(TextModelTest, EditsOfTheMainTextSplitAndJoinParagraphs)
     }
 }
 
+// A copied return carries its paragraph's style and tab stops into the paste; the text after
+// the last pasted return joins the paragraph it lands in, which keeps its own.
+TEST_F(TextModelTest, PastedReturnsBringTheirParagraphsAttributes)
+{
+    mDb->Get(mStory)->paragraphs = {{"A", u"one", {10}}, {"B", u"two", {20}}, {"C", u"three", {30}}};
+    auto attributes = [this] {
+        std::vector<std::pair<std::string, std::vector<lh::PMReal>>> out;
+        for (const lh::Paragraph& p : mDb->Get(mStory)->paragraphs)
+            out.push_back({p.style, p.tabStops});
+        return out;
+    };
+    ASSERT_EQ(lh::CopyText(*mDb, mStory, 1, 5), lh::kSuccess);  // "ne\rtw"
+    ASSERT_EQ(lh::ProcessPasteText(*mDb, mStory, 10), lh::kSuccess);  // into "th|ree"
+    EXPECT_EQ(Main(), u"one\rtwo\rthne\rtwree");
+    using Attr = std::pair<std::string, std::vector<lh::PMReal>>;
+    EXPECT_EQ(attributes(), (std::vector<Attr>{{"A", {10}}, {"B", {20}}, {"A", {10}}, {"C", {30}}}));
+
+    // Text without a return takes the attributes of the paragraph it joins.
+    ASSERT_EQ(lh::CopyText(*mDb, mStory, 4, 2), lh::kSuccess);  // "tw"
+    ASSERT_EQ(lh::ProcessPasteText(*mDb, mStory, 0), lh::kSuccess);
+    EXPECT_EQ(attributes(), (std::vector<Attr>{{"A", {10}}, {"B", {20}}, {"A", {10}}, {"C", {30}}}));
+}
+
 TEST_F(TextModelTest, OwnedItemsFollowTheirAnchorsThroughEdits)
 {
     lh::UID a = mDb->NewUID(kItemClass), b = mDb->NewUID(kItemClass);

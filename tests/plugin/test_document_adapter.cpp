@@ -127,20 +127,29 @@ TEST_F(DocumentAdapter, ExportsOfPageRanges)
         long first, last;
         short result;
         size_t pages;
-    } cases[] = {
-        {-1, -1, 0, 5}, {3, 99, 0, 3}, {2, 2, 0, 1}, {3, 2, -1, 0}, {7, 9, -1, 0}, {0, 2, -1, 0},
     };
     int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
-        std::string file = Path("out" + std::to_string(n++) + ".pdf");
-        std::string colon = Colon(file);
-        EXPECT_EQ(docs.ExportToPDF(-1, colon.data(), c.first, c.last), c.result);
-        std::string bytes = qm_test::ReadFileBytes(file);
-        if (c.result == 0)
-            EXPECT_EQ(Count(bytes, "/Type /Page\n") + Count(bytes, "/Type /Page "), c.pages);
-        else
-            EXPECT_TRUE(bytes.empty());
+    auto exportEach = [&](std::initializer_list<Case> cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
+            std::string file = Path("out" + std::to_string(n++) + ".pdf");
+            std::string colon = Colon(file);
+            EXPECT_EQ(docs.ExportToPDF(-1, colon.data(), c.first, c.last), c.result);
+            std::string bytes = qm_test::ReadFileBytes(file);
+            if (c.result == 0)
+                EXPECT_EQ(Count(bytes, "/Type /Page\n") + Count(bytes, "/Type /Page "), c.pages);
+            else
+                EXPECT_TRUE(bytes.empty());
+        }
+    };
+    exportEach({{-1, -1, 0, 5}, {3, 99, 0, 3}, {2, 2, 0, 1}, {3, 2, -1, 0}, {7, 9, -1, 0}, {0, 2, -1, 0},
+                // Starting at the last page, to its end or beyond it.
+                {5, 5, 0, 1}, {5, -1, 0, 1}, {5, 9, 0, 1}, {6, -1, -1, 0}});
+    {
+        SCOPED_TRACE("a document of one page");
+        lh::Application::Get().NewDocument("One");
+        exportEach({{-1, -1, 0, 1}, {1, 1, 0, 1}, {1, 3, 0, 1}, {-1, 1, 0, 1}, {2, -1, -1, 0}, {2, 2, -1, 0}});
+        lh::Application::Get().SetFrontDocument(db);
     }
 
     std::string ps = Colon(Path("out.ps"));

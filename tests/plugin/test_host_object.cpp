@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "FakeCore.h"
+#include "fifo_guard.h"
 #include "IOS_Box.h"
 #include "IOS_Color.h"
 #include "IOS_Document.h"
@@ -335,6 +336,11 @@ TEST_F(HostObject, OnlyATrustedCoreFileIsLoaded)
         chmod(file.c_str(), c.mode);
         EXPECT_EQ(IsTrustedCoreFile(c.path.c_str()), c.trusted) << c.path << " " << std::oct << c.mode;
     }
+    // A FIFO in the core's place is refused without waiting for a writer.
+    qm_test::FifoGuard fifo(dir.Path() + "/fifo");
+    ASSERT_TRUE(fifo.Made());
+    EXPECT_FALSE(IsTrustedCoreFile(fifo.Path().c_str()));
+    EXPECT_FALSE(fifo.Fired()) << "the check waited on the FIFO";
 }
 
 }  // namespace

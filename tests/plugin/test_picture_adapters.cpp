@@ -27,6 +27,7 @@
 #include "ZIM_ObjectIds.h"
 #include "foundation/IUNI_WString.h"
 #include "foundation/UString.h"
+#include "fifo_guard.h"
 #include "image_fixtures.h"
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHLayout.h"
@@ -398,6 +399,16 @@ TEST_F(PictureAdapters, ImportableFiles)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CInImageBlockInfo::IsImportablePictureType(c.path), c.result) << c.path;
+}
+
+// A FIFO named like a wanted picture (as one may lie in a search folder) is no picture, and
+// its header read must not wait for a writer; the guard frees a read that waits.
+TEST_F(PictureAdapters, AFifoNamedLikeAPictureIsNotImportable)
+{
+    qm_test::FifoGuard fifo(Path("lighthouse.jpg"));
+    ASSERT_TRUE(fifo.Made());
+    EXPECT_EQ(CInImageBlockInfo::IsImportablePictureType(fifo.Path()), -1);
+    EXPECT_FALSE(fifo.Fired()) << "the header read waited on the FIFO";
 }
 
 TEST_F(PictureAdapters, OnlyTheFirstContentStepRuns)

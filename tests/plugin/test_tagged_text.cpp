@@ -175,7 +175,9 @@ TEST_F(TaggedImportTest, ImportedTextIsPastedAtTheIndexAndTheTemporaryStoryGoes)
     };
     const Case cases[] = {
         {"x\\<y", 0, u"abx<ycd\r0123456789ABCDEF", {"Body", "Note"}},
-        {"<ParaStyle:Head>one\rtwo", 1, u"abone\rtwocd\r0123456789ABCDEF", {"Body", "Body", "Note"}},
+        // The pasted return brings its paragraph's style; the text after it joins the
+        // destination's paragraph, which keeps its own.
+        {"<ParaStyle:Head>one\rtwo", 1, u"abone\rtwocd\r0123456789ABCDEF", {"Head", "Body", "Note"}},
         {"<ASCII-WIN>\n<ParaStyle:Body>caf\xC3\xA9", 0, u"abcaf\u00E9cd\r0123456789ABCDEF", {"Body", "Note"}},
     };
     for (const Case& c : cases) {
@@ -188,6 +190,45 @@ TEST_F(TaggedImportTest, ImportedTextIsPastedAtTheIndexAndTheTemporaryStoryGoes)
         EXPECT_EQ(mDb->Root().stories.size(), mStories) << c.text;
         TearDown();
     }
+}
+
+// The stops of the first paragraph are kept across an import and given back to every
+// paragraph of the story; a destination without stops of its own has nothing to give.
+TEST_F(TaggedImportTest, TabStopsOfTheFirstParagraphAreKeptAndGivenToTheWholeStory)
+{
+    auto tabs = [this] {
+        std::vector<std::vector<lh::PMReal>> out;
+        for (const lh::Paragraph& p : mDb->Get(mStory.uid)->paragraphs)
+            out.push_back(p.tabStops);
+        return out;
+    };
+    const std::vector<lh::PMReal> stops = {18, 54};
+    mDb->Get(mStory.uid)->paragraphs[0].tabStops = stops;
+    mDb->Get(mStory.uid)->paragraphs[1].tabStops = {99};
+
+    CTaggedText tagged;
+    EXPECT_EQ(tagged.CopyTabPositionsFromDestination(mFrame), 0);
+    lh::HostString text = Text("<ASCII-MAC>\r<ParaStyle:Head>one\rtwo\rthree");
+    ASSERT_EQ(tagged.Import(mFrame, text, 0, 0, 0), 0);
+    EXPECT_EQ(tabs(), (std::vector<std::vector<lh::PMReal>>{{}, {}, stops, {99}}));
+    EXPECT_EQ(tagged.SetTabPositions(mFrame), lh::kSuccess);
+    EXPECT_EQ(tabs(), (std::vector<std::vector<lh::PMReal>>{stops, stops, stops, stops}));
+
+    // Without stops at the start nothing is remembered and nothing is applied.
+    mDb->Get(mStory.uid)->paragraphs[0].tabStops.clear();
+    mDb->Get(mStory.uid)->paragraphs[3].tabStops = {99};
+    EXPECT_EQ(tagged.CopyTabPositionsFromDestination(mFrame), 1);
+    EXPECT_EQ(tagged.SetTabPositions(mFrame), lh::kSuccess);
+    EXPECT_EQ(tabs(), (std::vector<std::vector<lh::PMReal>>{{}, stops, stops, {99}}));
+
+    // A frame without a story, and a host that refuses the apply.
+    EXPECT_EQ(tagged.CopyTabPositionsFromDestination(lh::UIDRef()), 1);
+    EXPECT_EQ(tagged.SetTabPositions(lh::UIDRef()), lh::kFailure);
+    mDb->Get(mStory.uid)->paragraphs[0].tabStops = stops;
+    ASSERT_EQ(tagged.CopyTabPositionsFromDestination(mFrame), 0);
+    lh_testing::FailNextCommand(lh::kApplyTabStopsCmdClass, 9);
+    EXPECT_EQ(tagged.SetTabPositions(mFrame), 9);
+    EXPECT_EQ(tabs(), (std::vector<std::vector<lh::PMReal>>{stops, stops, stops, {99}}));
 }
 
 TEST_F(TaggedImportTest, AFilterThatLosesTextFailsAndLeavesTheStoryAsItWas)

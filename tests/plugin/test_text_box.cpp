@@ -9,7 +9,10 @@
 #include "HidTxtFacade.h"
 #include "IOS_LayoutHelpers.h"
 #include "image_fixtures.h"
+#include "layouthost/LHDocumentFile.h"
+#include "layouthost/LHTables.h"
 #include "layouthost/LHTaggedText.h"
+#include "layouthost/testing.h"
 #include "qm_test_support.h"
 
 namespace {
@@ -153,6 +156,68 @@ TEST_F(TextBoxTest, LoadingByFlagsReplacesTheText)
     EXPECT_EQ(box->LoadText(const_cast<char*>("abc"), 0x02), 0);
 }
 
+// With 0x10 a tagged load gives every paragraph it brings the stops of the frame's first
+// paragraph; without it only the text after the last imported return (which joins the
+// frame's own paragraph) has them. A plain load keeps them by itself. The stops are in the
+// document that is saved and read again.
+TEST_F(TextBoxTest, KeptTabStopsReachEveryLoadedParagraphAndTheSavedDocument)
+{
+    const std::vector<lh::PMReal> stops = {36, 72.5};
+    const std::vector<lh::PMReal> none;
+    struct Case {
+        std::string data;
+        long flags;
+        std::vector<std::vector<lh::PMReal>> want;  // per paragraph
+    };
+    const Case cases[] = {
+        {"<ASCII-MAC>\r<ParaStyle:Body>a\tb\rc\td\re", 0x14, {stops, stops, stops}},
+        {"<ParaStyle:Body>caf\xC3\xA9\t1\r2", 0x34, {stops, stops}},
+        {"plain\tone", 0x14, {stops}},
+        {"<ASCII-MAC>\r<ParaStyle:Body>a\tb\rc\td\re", 0x04, {none, none, stops}},
+        {"a\tb\rc\td", 0x12, {stops, stops}},
+        {"a\tb\rc\td", 0x02, {stops, stops}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Put(frame, u"old\rtext");
+        ASSERT_EQ(lh::ProcessApplyTabStops(*doc, StoryOf(frame), 0, 0, stops), lh::kSuccess);
+        EXPECT_EQ(Bind(frame)->LoadText(const_cast<char*>(c.data.c_str()), c.flags), 0) << c.data;
+        std::vector<std::vector<lh::PMReal>> got;
+        for (const lh::Paragraph& p : doc->Get(StoryOf(frame))->paragraphs)
+            got.push_back(p.tabStops);
+        EXPECT_EQ(got, c.want) << c.data << " " << c.flags;
+
+        lh::Database reread;
+        std::string error;
+        ASSERT_EQ(lh::ReadDocument(lh::WriteDocument(*doc), reread, &error), lh::kSuccess) << error;
+        std::vector<std::vector<lh::PMReal>> saved;
+        for (const lh::Paragraph& p : reread.Get(StoryOf(frame))->paragraphs)
+            saved.push_back(p.tabStops);
+        EXPECT_EQ(saved, c.want) << c.data << " " << c.flags;
+        TearDown();
+    }
+}
+
+// The load answers the first step that failed: a refused apply is not a success, and an
+// apply that works does not cover a failed paste.
+TEST_F(TextBoxTest, AKeepTabStopsLoadAnswersItsFirstFailure)
+{
+    struct Case {
+        lh::ClassID failing;
+        lh::ErrorCode code;
+    };
+    const Case cases[] = {{lh::kApplyTabStopsCmdClass, 7}, {lh::kPasteTextCmdClass, 5}, {lh::kApplyTabStopsCmdClass, 65536}};
+    for (const Case& c : cases) {
+        SetUp();
+        Put(frame, u"old");
+        ASSERT_EQ(lh::ProcessApplyTabStops(*doc, StoryOf(frame), 0, 0, {20}), lh::kSuccess);
+        lh_testing::FailNextCommand(c.failing, c.code);
+        short answer = Bind(frame)->LoadText(const_cast<char*>("<ASCII-MAC>\r<ParaStyle:Body>new"), 0x14);
+        EXPECT_EQ(answer, c.code == 65536 ? -1 : c.code) << "a code that does not fit a short still fails";
+        TearDown();
+    }
+}
+
 TEST_F(TextBoxTest, ATaggedLoadThatTheFilterCutsShortAnswersTheFilterFailure)
 {
     Put(frame, u"old");
@@ -255,6 +320,58 @@ TEST_F(TextBoxTest, PartialLoadsReplaceARangeAndRefuseAnEndPastTheText)
         EXPECT_EQ(TextOf(frame), c.text) << c.data;
         TearDown();
     }
+}
+
+// The frame's story holds "ab" and a 2 x 2 table: its own model is "ab", the table's anchor
+// and the final return (indexes 0 to 3); the cells' threads follow ("xy" and its end 4-6,
+// "" 7, "q" 8-9, "" 10). A start at the end of the text still goes into the story; from the
+// end of its model on it goes into the cell that holds it, and past the last cell nowhere.
+TEST_F(TextBoxTest, APartialLoadPastTheStoryGoesIntoTheTableCellThatHoldsItsStart)
+{
+    struct Case {
+        std::string data;
+        long flags, start;
+        std::u16string story;
+        std::vector<std::u16string> cells;
+    };
+    const std::u16string own = u"ab\uFEFF";
+    const Case cases[] = {
+        {"Z", 0x02, 3, own + u"Z", {u"xy", u"", u"q", u""}},
+        {"Z", 0x02, 4, own, {u"Zxy", u"", u"q", u""}},
+        {"Z", 0x02, 6, own, {u"xyZ", u"", u"q", u""}},
+        {"Z", 0x02, 7, own, {u"xy", u"Z", u"q", u""}},
+        {"Z", 0x02, 9, own, {u"xy", u"", u"qZ", u""}},
+        {"<ParaStyle:Body>T\rU", 0x04, 8, own, {u"xy", u"", u"T\rUq", u""}},
+        {"caf\xC3\xA9", 0x22, 10, own, {u"xy", u"", u"q", u"caf\u00E9"}},
+        {"Z", 0x02, 11, own, {u"xy", u"", u"q", u""}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Put(frame, u"ab");
+        lh::UID table = lh::NewTable(*doc, StoryOf(frame), 2, 2, 2, 20, 50);
+        ASSERT_NE(table, lh::kInvalidUID);
+        ASSERT_EQ(lh::ProcessTableEdit(*doc, table, "fill",
+                                       [](lh::Database& d, lh::TableGrid& g) {
+                                           lh::SetTableCellText(d, g, 0, 0, u"xy");
+                                           return lh::SetTableCellText(d, g, 1, 0, u"q");
+                                       }),
+                  lh::kSuccess);
+        auto box = Bind(frame);
+        EXPECT_EQ(box->LoadTextPart(const_cast<char*>(c.data.c_str()), c.flags, c.start, 0), 0) << c.start;
+        EXPECT_EQ(TextOf(frame), c.story) << c.start;
+        lh::TableGrid grid;
+        ASSERT_TRUE(lh::ReadTableGrid(*doc, table, &grid));
+        std::vector<std::u16string> cells;
+        for (const lh::TableCell& cell : grid.cells)
+            cells.push_back(lh::ReadText(*doc, cell.story, 0, lh::StoryTextLength(*doc, cell.story)));
+        EXPECT_EQ(cells, c.cells) << c.start;
+        TearDown();
+    }
+    // Without a table nothing lies past the story's model.
+    SetUp();
+    Put(frame, u"ab");
+    EXPECT_EQ(Bind(frame)->LoadTextPart(const_cast<char*>("Z"), 0x02, 3, 0), 0);
+    EXPECT_EQ(TextOf(frame), u"ab");
 }
 
 TEST_F(TextBoxTest, ExportsGiveTheTextInTheAskedForm)

@@ -275,6 +275,36 @@ TEST_F(TagsTest, TagsOfATaggedTableCellBecomeLinksAndAnchoredFrames)
     UnregisterHiddenText();
 }
 
+// A tagged partial load whose start lies in a table cell's thread converts the link tags in
+// that cell; with 0x40 they stay text.
+TEST_F(TagsTest, APartialTaggedLoadIntoATableCellConvertsTheCellsLinkTags)
+{
+    RegisterHiddenText();
+    CInTextBox::sHiddenLinkMaker = mHostMaker;
+    links.answers = {{1, "One"}};
+    links.queryState = kHiddenLinkPlainText;
+    lh::UID table = lh::NewTable(*doc, StoryOf(frame), 0, 1, 2, 50, 100);
+    ASSERT_NE(table, lh::kInvalidUID);
+    lh::TableGrid grid;
+    ASSERT_TRUE(lh::ReadTableGrid(*doc, table, &grid));
+    auto cellText = [&](int32_t col) {
+        lh::UID cell = grid.At(0, col)->story;
+        return lh::ReadText(*doc, cell, 0, lh::StoryTextLength(*doc, cell));
+    };
+    // The story's own model is the table's anchor and the final return: the cells follow at
+    // 2 and 3.
+    auto box = Bind(frame);
+    char tagged[] = "aTOLV3_B(1,2,)xTOLV_Eb";
+    EXPECT_EQ(box->LoadTextPart(tagged, 0x04, 3, 0), 0);
+    EXPECT_EQ(cellText(1), u"a\uFEFFOne\uFEFFb");
+    EXPECT_EQ(links.calls, std::vector<std::string>{"QueryLink 1 1 2 0"});
+    char kept[] = "TOLV3_B(1,2,)yTOLV_E";
+    EXPECT_EQ(box->LoadTextPart(kept, 0x44, 2, 0), 0);
+    EXPECT_EQ(cellText(0), u"TOLV3_B(1,2,)yTOLV_E");
+    EXPECT_EQ(TextOf(frame), u"\uFEFF");
+    UnregisterHiddenText();
+}
+
 TEST_F(TagsTest, APageItemIsAnchoredInlineAtATextIndex)
 {
     Put(frame, u"abcd");

@@ -4,6 +4,7 @@
 #include "files_test_support.h"
 
 #include "CoreServices/AppleDouble.h"
+#include "fifo_guard.h"
 
 namespace {
 
@@ -218,6 +219,20 @@ TEST_F(SideFiles, ALinkInPlaceOfASideFileIsNotFollowed)
     info.fdType = kXRES;
     EXPECT_NE(FSpSetFInfo(&spec, &info), noErr);
     EXPECT_EQ(ReadFileBytes(Path("target")), "must stay");
+}
+
+TEST_F(SideFiles, AFifoInPlaceOfASideFileIsNotWaitedOn)
+{
+    qm_testing::ForceAppleDouble(true);
+    WriteFileBytes(Path("f"), "x");
+    qm_test::FifoGuard fifo(Path("._f"));
+    ASSERT_TRUE(fifo.Made());
+    FSSpec spec = Spec(Path("f"));
+    FInfo info = {};
+    EXPECT_EQ(FSpGetFInfo(&spec, &info), ioErr);
+    short ref;
+    EXPECT_EQ(FSpOpenRF(&spec, fsRdPerm, &ref), ioErr);
+    EXPECT_FALSE(fifo.Fired()) << "the side file's reader waited on the FIFO";
 }
 
 struct ParseCase {

@@ -2,8 +2,9 @@
 // with golden images. A disabled button is greyed, a list shows its column titles (as wide as
 // the font draws them), one row per item and its selection, custom cells drawn by the
 // client's own draw callback and pictures drawn into the port come out, a picture button
-// shows its picture, and a render leaves the window's draw log and marks as they were. The
-// picture reader takes cut and hostile bytes without reading past them.
+// shows its picture, an edit frame drawn after its text keeps the text, and a render leaves
+// the window's draw log and marks as they were. The picture reader takes cut and hostile
+// bytes without reading past them.
 // With QM_KEEP_RENDERS=<folder> the windows of these tests are also written there as PNGs.
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 
 #include "HIToolbox/HIDataBrowser.h"
 #include "HIToolbox/HITheme.h"
+#include "HIToolbox/MacTextEditor.h"
 #include "QD/QMPictPixels.h"
 #include "render_test_support.h"
 #include "toolkit_test_support.h"
@@ -98,6 +100,27 @@ protected:
         ControlRef c = nullptr;
         CreatePushButtonControl(mWindow, &r, CfText(title), &c);
         return c;
+    }
+
+    // A user pane that draws itself as a framework item does: its draw handler sets the port
+    // to the window and calls `draw` with the pane's bounds.
+    ControlRef SelfDrawnPane(const Rect& r, void (*draw)(const Rect& bounds))
+    {
+        ControlRef pane = nullptr;
+        CreateUserPaneControl(mWindow, &r, 0, &pane);
+        EventTypeSpec event{kEventClassControl, kEventControlDraw};
+        InstallControlEventHandler(
+            pane,
+            [](EventHandlerCallRef, EventRef drawEvent, void* user) -> OSStatus {
+                ControlRef control = qm_test::DirectControl(drawEvent);
+                Rect bounds{};
+                GetControlBounds(control, &bounds);
+                SetPortWindowPort(GetControlOwner(control));
+                reinterpret_cast<void (*)(const Rect&)>(user)(bounds);
+                return noErr;
+            },
+            1, &event, reinterpret_cast<void*>(draw), nullptr);
+        return pane;
     }
 
     WindowRef mWindow = nullptr;
@@ -350,28 +373,40 @@ TEST_F(WindowRenderTest, PictureDrawnIntoThePortIsPaintedScaledToItsRectangle)
 {
     Handle picture = ToHandle(SolidPicture(8, 0xFF2040E0));
     // A pane whose draw handler draws the picture, as a picture item does.
-    Rect r{100, 100, 164, 164};
-    ControlRef pane = nullptr;
-    CreateUserPaneControl(mWindow, &r, 0, &pane);
     static Handle sPicture;
     sPicture = picture;
-    EventTypeSpec draw{kEventClassControl, kEventControlDraw};
-    InstallControlEventHandler(
-        pane,
-        [](EventHandlerCallRef, EventRef event, void*) -> OSStatus {
-            ControlRef control = qm_test::DirectControl(event);
-            Rect bounds{};
-            GetControlBounds(control, &bounds);
-            SetPortWindowPort(GetControlOwner(control));
-            DrawPicture(reinterpret_cast<PicHandle>(sPicture), &bounds);
-            return noErr;
-        },
-        1, &draw, nullptr, nullptr);
+    SelfDrawnPane({100, 100, 164, 164},
+                  [](const Rect& bounds) { DrawPicture(reinterpret_cast<PicHandle>(sPicture), &bounds); });
     WindowImage image = Render("picture");
     EXPECT_GT(Blue(image.AtContent(102, 102)), 180u);
     EXPECT_GT(Blue(image.AtContent(161, 161)), 180u);
     EXPECT_LT(Blue(image.AtContent(170, 170)), 240u);
     DisposeHandle(picture);
+}
+
+TEST_F(WindowRenderTest, AnEditTextFrameDrawnAfterTheTextKeepsIt)
+{
+    // A pane drawn as the framework's edit item draws itself: the text object first, then
+    // the theme's edit frame around the same rectangle.
+    Rect r{20, 20, 80, 360};
+    static TXNObject sText;
+    sText = nullptr;
+    ASSERT_EQ(TXNNewObject(nullptr, mWindow, &r, 0, kTXNTextEditStyleFrameType, kTXNTextensionFile,
+                           kTXNUnicodeEncoding, &sText, nullptr, nullptr),
+              noErr);
+    const std::u16string message = u"No file was found for 3 pictures.";
+    ASSERT_EQ(TXNSetData(sText, kTXNUnicodeTextData, message.data(), message.size() * sizeof(char16_t), kTXNStartOffset,
+                         kTXNEndOffset),
+              noErr);
+    TXNActivate(sText, 1, kScrollBarsAlwaysActive);
+    SelfDrawnPane(r, [](const Rect& bounds) {
+        TXNDraw(sText, nullptr);
+        DrawThemeEditTextFrame(&bounds, kThemeStateActive);
+    });
+    WindowImage image = Render("editframe");
+    EXPECT_GT(CountPixels(image, 24, 23, 356, 77, IsInk), 100) << "the text shows inside its frame";
+    EXPECT_LT(DarkestLuma(image, 20, 20, 360, 21), 200u) << "the frame is drawn";
+    TXNDeleteObject(sText);
 }
 
 }  // namespace

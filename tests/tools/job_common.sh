@@ -43,12 +43,13 @@ colon_form() {
 
 # run_host FOLDER SCRIPT TRANSCRIPT [ARGS...]: plays SCRIPT in FOLDER with the plug-ins of the
 # build, the preferences and temporary files in FOLDER/prefs and FOLDER/temp; what the host
-# prints goes to FOLDER/host-out.txt. Fails the test when the host ends with an error.
+# prints goes to FOLDER/host-out.txt. Fails the test when the host ends with an error; a host
+# that waits for ever (on a FIFO, say) is stopped after a minute, which fails it too.
 run_host() {
   local folder=$1 script=$2 transcript=$3
   shift 3
   (cd "$folder" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$folder/prefs" QM_TEMP_DIR="$folder/temp" \
-    "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script "$script" --transcript "$transcript" "$@" \
+    timeout 60 "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script "$script" --transcript "$transcript" "$@" \
     > "$folder/host-out.txt" 2>&1) || fail "the host ended with an error on $script"
 }
 
@@ -59,7 +60,7 @@ make_document() {
   local folder=$1 script=$2
   mkdir -p "$folder/make-env/prefs" "$folder/make-env/temp"
   (cd "$folder" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$folder/make-env/prefs" QM_TEMP_DIR="$folder/make-env/temp" \
-    "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script "$script" --transcript make.txt \
+    timeout 60 "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script "$script" --transcript make.txt \
     > "$folder/make-out.txt" 2>&1) || fail "the host could not make the document with $script"
 }
 

@@ -1,9 +1,10 @@
 // test_example_snapshots.cpp — the windows of the main job on the example, read as pixels from
 // the PNG snapshots `layouthost --snapshots` wrote (tests/tools/example_job/run_snapshots.sh
 // runs the job and these checks with QM_EXAMPLE_SNAPSHOTS set; without it they skip). Every
-// window the job shows has a snapshot; the main window's logo, picture buttons and empty
-// preview show the product's pictures; and its list shows ten titled columns, a row for each
-// picture and the check of the chosen file.
+// window the job shows has a snapshot; the message box shows its message; the main window's
+// logo, picture buttons and empty preview show the product's pictures, nothing of its buttons
+// reaches the column splitter; and its list shows ten titled columns, a row for each picture
+// and the check of the chosen file.
 #include <cairo.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -131,14 +132,37 @@ TEST_F(ExampleJobSnapshots, EveryWindowTheJobShowsHasASnapshotWhenShown)
     }));
 }
 
+// The message box about the pictures the search did not find shows its message: item 4
+// (16, 64, 100, 404) holds a line of text.
+TEST_F(ExampleJobSnapshots, TheMessageBoxShowsItsMessage)
+{
+    std::vector<std::string> files = Of("30006");
+    ASSERT_FALSE(files.empty()) << "no snapshot of the message box";
+    Png png;
+    ASSERT_TRUE(LoadPng(mFolder + "/" + files.front(), png)) << files.front();
+    EXPECT_GT(Count(png, 68, 19, 400, 97, IsInk), 150) << files.front();
+}
+
 TEST_F(ExampleJobSnapshots, MainWindowShowsTheProductsPictures)
 {
     Png png = MainWindow();
     // Item 1, the logo (top 10, left 10, bottom 50, right 200): the mark and the name.
     EXPECT_GT(Count(png, 10, 10, 200, 50, IsColoured), 300) << "the logo";
     EXPECT_GT(Count(png, 60, 10, 200, 50, IsInk), 100) << "the logo's name";
-    // Item 8, the relink picture button (10, 620, 50, 660): its picture in the middle.
-    EXPECT_GT(Count(png, 626, 16, 654, 44, IsColoured), 40) << "the relink button's picture";
+    // Items 8 and 12, the relink (10, 590, 50, 630) and search (10, 640, 50, 680) picture
+    // buttons: their pictures in the middle.
+    EXPECT_GT(Count(png, 596, 16, 624, 44, IsColoured), 40) << "the relink button's picture";
+    EXPECT_GT(Count(png, 646, 16, 674, 44, IsColoured), 40) << "the search button's picture";
+    // Nothing of the buttons reaches splitter 13 (left 690) or the right column (from 700): the
+    // band between the search button and the splitter and the group above the preview show
+    // the plain window background.
+    const uint32_t background = png.At(685, 4);
+    long foreign = 0;
+    for (long v = 8; v < 52; ++v)
+        for (long h = 682; h < 689; ++h)
+            foreign += png.At(h, v) != background ? 1 : 0;
+    EXPECT_EQ(foreign, 0) << "something lies between the search button and the splitter";
+    EXPECT_EQ(Count(png, 704, 14, 986, 46, IsColoured), 0) << "a picture button lies over the right column";
     // Item 15, the preview (60, 700, 260, 990): the selected picture is missing, so the host
     // answers the flat grey preview it keeps at the picture's size.
     EXPECT_GT(Count(png, 700, 60, 990, 260,
@@ -146,8 +170,9 @@ TEST_F(ExampleJobSnapshots, MainWindowShowsTheProductsPictures)
                         return qm_test::Red(p) == qm_test::Green(p) && qm_test::Red(p) > 90 && qm_test::Red(p) < 170;
                     }),
               5000);
-    // Items 18, 19 and 23, the set buttons (20 × 20 from 905): each shows a picture.
-    for (long left : {905L, 930L, 955L})
+    // Items 18 (left of the popup), 19, 23 and 24 (right of it), the set buttons, 20 × 20 each:
+    // each shows its whole picture.
+    for (long left : {700L, 920L, 945L, 970L})
         EXPECT_GT(Count(png, left + 3, 273, left + 17, 287, IsColoured), 4) << "set button at " << left;
 }
 

@@ -293,8 +293,10 @@ private:
         Box* b = mHost.FindBox(mBox);
         if (b == nullptr)
             return -1;
-        if (mHost.mLoadResult != 0)
-            return mHost.mLoadResult;
+        auto own = mHost.mBoxLoadResults.find(mBox);
+        short result = own != mHost.mBoxLoadResults.end() ? own->second : mHost.mLoadResult;
+        if (result != 0)
+            return result;
         b->path = path;
         b->state = (flags & kLoadPictureEmbed) != 0 ? kPictureStateEmbedded : kPictureStatePresent;
         return 0;
@@ -770,6 +772,8 @@ public:
             CWString path;
             record->GetAsCWString(request, kImageInfoFilePath, path.GetIOS_WString());
             std::string wanted(path.GetUTF8());
+            if (mHost.mUnreadableFiles.count(wanted) != 0)
+                return -1;
             auto file = mHost.mFiles.find(wanted);
             if (file != mHost.mFiles.end())
                 box = &file->second;

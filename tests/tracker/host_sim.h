@@ -101,13 +101,17 @@ public:
     // Image facts of files on disk by path (colon form), for requests about a file; a file
     // not listed here is described by the first box that shows it.
     std::map<std::string, Box> mFiles;
+    // Files on disk (colon form) the host cannot read as pictures: a request about one fails
+    // with -1, as the real host's does for bytes that are no picture.
+    std::set<std::string> mUnreadableFiles;
     // GetImageBlockInfo answers this instead of reading the picture when it is not 0.
     short mImageInfoResult = 0;
     long mImageInfoRequests = 0;
     // The picture tools refuse to write a file (the conversion fails).
     bool mConvertFails = false;
-    // The result LoadPicture answers (0 success).
+    // The result LoadPicture answers (0 success), unless the box has its own below.
     short mLoadResult = 0;
+    std::map<long, short> mBoxLoadResults;
     // The result GotoBox answers for a box it has (0 success).
     short mGotoResult = 0;
     // When set, SetCurrentDoc answers this document's failure and changes nothing.

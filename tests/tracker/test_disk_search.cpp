@@ -394,6 +394,42 @@ TEST_F(DiskSearch, EndsEarlyOnlyWhenAllowed)
     EXPECT_EQ(PathOf(record->mCurUsedPic), Colon(mDisk + "/two/Img.tif"));
 }
 
+TEST_F(DiskSearch, FilesTheHostCannotReadAreNoCandidates)
+{
+    // Bytes named like the wanted picture, newer than it and in the folder searched first.
+    Document({"Img.tif"});
+    const std::string junk = File("a/Img.tif", 1800000000);
+    const std::string real = File("b/Img.tif", 1600000000);
+    mHost.mUnreadableFiles.insert(junk);
+    Folder("a");
+    Folder("b");
+    Scan();
+    struct Case {
+        const char* name;
+        short searchAll, lastModified;
+    };
+    const Case cases[] = {{"search all", 1, 0}, {"stop at the first", 0, 0}, {"the newest", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mSettings->mSearchAll = c.searchAll;
+        mSettings->mUseLastModified = c.lastModified;
+        // The junk neither becomes a candidate nor ends the search before the real file.
+        EXPECT_EQ(Search(), (Paths{"Img.tif <- " + real}));
+        EXPECT_EQ(mScanner->GetSearchError(), 0);
+    }
+    mScanner->SetupNextPictureAssignment();
+    CPictureArray* record = nullptr;
+    ASSERT_EQ(mScanner->NextPictureAssignment(&record), 1);
+    EXPECT_EQ(PathOf(record->mCurUsedPic), real);
+
+    // The wildcard rule asks the same question.
+    mSettings->mWildcardSearchChk = 1;
+    mSettings->mWildcardMatchCnt = 3;
+    mSettings->mWildcardEdit.SetUTF8(const_cast<char*>("*"));
+    Scan();
+    EXPECT_EQ(Search(), (Paths{"Img.tif <- " + real}));
+}
+
 TEST_F(DiskSearch, FailuresAreReportedNotTakenForNothingFound)
 {
     Document({"Img.tif"});

@@ -1,6 +1,7 @@
 // The find-and-replace window over HostSim: the list of distinct paths and its options, plain
 // and wildcard replacement, the in-place edit, the reload tick by tick into every box that
 // shares a path with its refusal and its end, going to a box, drops and the sort order.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,13 @@ TEST_F(FindReplaceWindow, ReplaceAllNeedsATextAndTheButtonsFollowSelectionAndOpt
     EXPECT_EQ(List()->Text(Row(1), 0), "Disk:y:2.tif");
     Press(mWindow, kFRItem_ReplaceAll);
     EXPECT_EQ(List()->Text(Row(0), 0), "Disk:y:1.tif");
+    // A find text with nothing to put in its place: every path loses it, here a folder level.
+    Type(mWindow, kFRItem_Find, "y:");
+    Type(mWindow, kFRItem_ReplaceWith, "");
+    Press(mWindow, kFRItem_ReplaceAll);
+    EXPECT_EQ(List()->Text(Row(0), 0), "Disk:1.tif");
+    EXPECT_EQ(List()->Text(Row(1), 0), "Disk:2.tif");
+    EXPECT_EQ(Utf8(Record(1)->mNewPath), "Disk:2.tif");
 
     Click(mWindow, kFRItem_Wildcard);
     EXPECT_FALSE(Enabled(mWindow, kFRItem_CaseSensitive));
@@ -324,13 +332,30 @@ TEST_F(FindReplaceWindow, LoadsThatFailAreCountedInTheEndMessage)
 {
     mHost.AddDocument("Disk:a.lhd").boxes = {Picture(1, mOld + ":a.tif"), Picture(2, mOld + ":a.tif")};
     ASSERT_NE(OpenWindow(), nullptr);
-    mHost.mLoadResult = -39;
-    Press(mWindow, kFRItem_ReloadAll);
-    loop::Advance(5);
-    EXPECT_EQ(Loads().size(), 2u);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].text, "2 pictures could not be reloaded.");
-    EXPECT_EQ(mWindow->GetLoadFailures(), 2);
+    const struct {
+        short every;                   // what every box's load answers
+        std::map<long, short> own;     // boxes that answer otherwise
+        const char* message;
+        long failures;
+    } cases[] = {
+        {-39, {}, "Pictures that could not be reloaded: 2", 2},
+        // A single failure is a failure too, never the message of success.
+        {0, {{2, -39}}, "Pictures that could not be reloaded: 1", 1},
+        {0, {}, "The pictures have been reloaded.", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        mHost.mLoadResult = c.every;
+        mHost.mBoxLoadResults = c.own;
+        mHost.mLog.clear();
+        const size_t shown = Messages().size();
+        Press(mWindow, kFRItem_ReloadAll);
+        loop::Advance(5);
+        EXPECT_EQ(Loads().size(), 2u);
+        ASSERT_EQ(Messages().size(), shown + 1);
+        EXPECT_EQ(Messages().back().text, c.message);
+        EXPECT_EQ(mWindow->GetLoadFailures(), c.failures);
+    }
 }
 
 TEST_F(FindReplaceWindow, PathsThatDifferLateOrOnlyInCaseKeepRecordsOfTheirOwn)

@@ -1,13 +1,16 @@
 // test_main_window_toolkit.cpp — the product's windows on the toolkit's dialog layer instead of
 // the window double: what the main window sets on its picture buttons, information texts and
-// progress bar reaches the toolkit controls; its list has its ten columns and the user chooses
-// a found file with the check box of column 9; the lists of the find-and-replace window and the
-// settings window's search page show their column titles in the user's language.
+// progress bar reaches the toolkit controls; its items keep to their side of the column
+// splitter and never overlap, as described and after each splitter is dragged; its list has
+// its ten columns and the user chooses a found file with the check box of column 9; the lists
+// of the find-and-replace window and the settings window's search page show their column
+// titles in the user's language.
 #include <Carbon/Carbon.h>
 
 #include <string>
 #include <vector>
 
+#include "HIToolbox/testing_appearance.h"
 #include "HIToolbox/testing_databrowser.h"
 #include "HIToolbox/testing_toolkit.h"
 #include "carbon/UBaseDialog.h"
@@ -119,6 +122,70 @@ TEST_F(MainWindowOnToolkit, PictureButtonsTextsAndProgressReachTheControls)
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(GetControl32BitMaximum(bar), 12);
     EXPECT_EQ(GetControl32BitValue(bar), 3);
+}
+
+// Every item of the main window lies on its side of the column splitter and no two items
+// overlap: as the description places them on the toolkit's controls, and after the user
+// dragged each splitter (the column splitter sideways, the other two up or down).
+TEST_F(MainWindowOnToolkit, ItemsKeepToTheirSideOfTheColumnSplitterAndNeverOverlap)
+{
+    mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));
+    ASSERT_NE(mWin, nullptr);
+    ASSERT_NE(mWin->mFirstShowDone, 0) << "the splitters know their items from the first show on";
+    const std::vector<long> left = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 28};
+    const std::vector<long> right = {14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 27};
+    auto frame = [&](long item) {
+        Rect r{};
+        GetControlBounds(Control(item), &r);
+        return r;
+    };
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Rect column = frame(kMainItemSplitColumn);
+        for (long item : left)
+            EXPECT_LE(frame(item).right, column.left) << "item " << item << " reaches into the splitter";
+        for (long item : right)
+            EXPECT_GE(frame(item).left, column.right) << "item " << item << " reaches into the splitter";
+        std::vector<long> all = left;
+        all.insert(all.end(), right.begin(), right.end());
+        all.push_back(kMainItemSplitColumn);
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                Rect a = frame(all[i]), b = frame(all[j]);
+                bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                EXPECT_FALSE(overlap) << "items " << all[i] << " and " << all[j] << ": (" << a.top << "," << a.left
+                                      << "," << a.bottom << "," << a.right << ") and (" << b.top << "," << b.left
+                                      << "," << b.bottom << "," << b.right << ")";
+            }
+    };
+    check("as described");
+
+    // The user drags a splitter from its middle by (dv, dh): the toolkit's track event to the
+    // splitter's control, then the scripted mouse.
+    auto drag = [&](long item, short dv, short dh) {
+        Rect r = frame(item);
+        Point from{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
+        Point to{static_cast<short>(from.v + dv), static_cast<short>(from.h + dh)};
+        qm_testing::QueueMouseTrack({to, to});
+        ControlRef control = Control(item);
+        EventRef track = nullptr;
+        CreateEvent(nullptr, kEventClassControl, kEventControlTrack, 0, 0, &track);
+        SetEventParameter(track, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+        SetEventParameter(track, kEventParamMouseLocation, typeQDPoint, sizeof from, &from);
+        EXPECT_EQ(SendEventToEventTarget(track, GetControlEventTarget(control)), noErr);
+        ReleaseEvent(track);
+        Rect moved = frame(item);
+        EXPECT_EQ(moved.left - r.left, dh) << "splitter " << item;
+        EXPECT_EQ(moved.top - r.top, dv) << "splitter " << item;
+    };
+    drag(kMainItemSplitColumn, 0, -100);
+    check("column splitter dragged to the left");
+    drag(kMainItemSplitColumn, 0, 150);
+    check("column splitter dragged to the right");
+    drag(kMainItemSplitPreview, 60, 0);
+    check("preview splitter dragged down");
+    drag(kMainItemSplitList, -80, 0);
+    check("list splitter dragged up");
 }
 
 TEST_F(MainWindowOnToolkit, TheListHasItsTenColumnsInTheUsersLanguage)

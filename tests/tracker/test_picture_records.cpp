@@ -98,6 +98,8 @@ TEST(PictureTexts, MeasureTextsBecomeDecimalNumbers)
         {"12,5 mm", "12.5", 12.5}, {"12,5 MM", "12.5", 12.5}, {"12.5 Mm", "12.5", 12.5},
         {"30", "30", 30.0},        {"1 mm x 2 mm", "1 mm x 2", 1.0}, {"7,25mm", "7.25mm", 7.25},
         {"", "", 0.0},             {"mm 4", "mm 4", 0.0},          {"-2,5 mm", "-2.5", -2.5},
+        // Every digit counts, the 9 as much as the 0, before and after the point.
+        {"19,95 mm", "19.95", 19.95}, {"90,09 mm", "90.09", 90.09}, {"8,76 mm", "8.76", 8.76},
         // Only plain decimals: no exponent, hexadecimal or infinity from a host's text.
         {"1e5", "1e5", 1.0},       {"0x10 mm", "0x10", 0.0},       {"inf", "inf", 0.0},
     };

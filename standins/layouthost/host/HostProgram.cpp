@@ -51,6 +51,7 @@
 #include "layouthost/LHPlugIn.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHSessionFacts.h"
+#include "QMExtensions.h"
 #include "Snapshots.h"
 
 namespace {
@@ -900,9 +901,12 @@ int main(int argc, char** argv)
     std::string error, scriptDir;
     bool interactive = opt.script.empty() && opt.realtime;
     if (!opt.script.empty()) {
-        FILE* in = fopen(opt.script.c_str(), "r");
+        FILE* in = QMOpenRegularFileToRead(opt.script.c_str());
         if (in == nullptr) {
-            fprintf(stderr, "layouthost: cannot read the script %s\n", opt.script.c_str());
+            if (QMIsNotRegularFileError(errno))
+                fprintf(stderr, "layouthost: %s is not a regular file\n", opt.script.c_str());
+            else
+                fprintf(stderr, "layouthost: cannot read the script %s\n", opt.script.c_str());
             return 1;
         }
         bool ok = ReadScript(in, actions, error);

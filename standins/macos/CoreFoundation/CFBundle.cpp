@@ -15,6 +15,7 @@
 #include "CoreFoundation/CFDictionary.h"
 #include "CoreFoundation/CFPropertyList.h"
 #include "CoreServices/Resources.h"
+#include "QMExtensions.h"
 
 struct QMCFBundle : QMCFObject {
     QMCFBundle();
@@ -54,7 +55,7 @@ bool IsPlainFileName(const std::string& name)
 
 bool ReadSmallFile(const std::string& path, std::string* bytes)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW);
+    int fd = QMOpenRegularFile(path.c_str(), O_RDONLY | O_NOFOLLOW);
     if (fd < 0)
         return false;
     char buffer[4096];

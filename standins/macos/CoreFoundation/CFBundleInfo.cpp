@@ -12,6 +12,7 @@
 
 #include "CoreFoundation/CFData.h"
 #include "CoreFoundation/CFPropertyList.h"
+#include "QMExtensions.h"
 
 namespace {
 
@@ -33,11 +34,10 @@ bool FolderOfURL(CFURLRef url, std::string* folder)
 // or holds more.
 bool ReadBounded(const std::string& path, size_t limit, std::string* bytes)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    int fd = QMOpenRegularFile(path.c_str(), O_RDONLY | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = true;
     char buffer[4096];
     while (ok) {
         ssize_t n = read(fd, buffer, sizeof buffer);

@@ -23,6 +23,8 @@
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
 
+#include "QMExtensions.h"
+
 struct QMCGDataProvider : QMCFObject {
     QMCGDataProvider() : QMCFObject(kQMCGTypeDataProvider) {}
     std::vector<unsigned char> mBytes;
@@ -150,7 +152,7 @@ CGPDFDocumentRef OpenDocument(std::vector<unsigned char>&& bytes)
 
 bool QMReadFileBounded(const char* path, size_t maxBytes, std::vector<unsigned char>& out)
 {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = QMOpenRegularFile(path, O_RDONLY);
     if (fd < 0)
         return false;
     unsigned char buffer[65536];

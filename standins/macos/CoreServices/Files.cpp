@@ -176,7 +176,9 @@ OSErr OpenItemFork(const Item& item, bool resource, SInt8 permission, short* ref
     fork.denyWrite = want.denyWrite;
     if (!resource) {
         int flags = want.read && want.write ? O_RDWR : want.write ? O_WRONLY : O_RDONLY;
-        fork.fd = open(item.posix.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+        // Opened as a regular file only: the item may have been swapped for a pipe since it
+        // was looked at, and opening a pipe would wait for a writer.
+        fork.fd = QMOpenRegularFile(item.posix.c_str(), flags);
         if (fork.fd < 0)
             return ErrnoToOSErr(errno);
         // Other processes learn the share mode through locks on the file (FilesLocks.cpp).
@@ -184,7 +186,7 @@ OSErr OpenItemFork(const Item& item, bool resource, SInt8 permission, short* ref
         if (err != noErr && (permission & 0x0F) == fsCurPerm && want.write) {
             close(fork.fd);   // the default permission settles for reading
             fork.canWrite = want.write = false;
-            fork.fd = open(item.posix.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+            fork.fd = QMOpenRegularFile(item.posix.c_str(), O_RDONLY);
             if (fork.fd < 0)
                 return ErrnoToOSErr(errno);
             err = ShareLock(fork.fd, false, want.denyWrite);

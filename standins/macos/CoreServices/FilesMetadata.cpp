@@ -17,6 +17,7 @@
 #include "CoreServices/AppleDouble.h"
 #include "CoreServices/FilesInternal.h"
 #include "testing.h"
+#include "QMExtensions.h"
 
 namespace qm_files {
 
@@ -87,15 +88,16 @@ int SetAttr(const std::string& path, const char* name, const std::string& value)
 OSErr LoadSideFile(const std::string& side, bool* exists, SideFileContents* contents)
 {
     *exists = false;
-    int fd = open(side.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    int fd = QMOpenRegularFile(side.c_str(), O_RDONLY | O_NOFOLLOW);
     if (fd < 0) {
         if (errno == ENOENT)
             return noErr;
-        return errno == ELOOP ? OSErr(ioErr) : ErrnoToOSErr(errno);   // a link is no side file of ours
+        // A link, a folder or a pipe is no side file of ours.
+        return errno == ELOOP || QMIsNotRegularFileError(errno) ? OSErr(ioErr) : ErrnoToOSErr(errno);
     }
     struct stat st;
     OSErr err = noErr;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxSideFileSize)
+    if (fstat(fd, &st) != 0 || st.st_size > kMaxSideFileSize)
         err = ioErr;
     std::string bytes;
     if (err == noErr) {

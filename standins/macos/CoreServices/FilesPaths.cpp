@@ -294,7 +294,8 @@ OSErr ErrnoToOSErr(int err)
     case EDQUOT:
     case EFBIG: return dskFulErr;
     case ENAMETOOLONG: return bdNamErr;
-    case EISDIR: return notAFileErr;
+    case EISDIR:
+    case ENXIO: return notAFileErr;   // ENXIO: no regular file (QMOpenRegularFile)
     case EBUSY:
     case ENOTEMPTY: return fBsyErr;
     case ENOMEM: return memFullErr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CoreServices/FilesInternal.h"
+#include "QMExtensions.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ OSErr CopyEntry(int fromDir, const std::string& fromName, const std::string& fro
     }
     if (!S_ISREG(st.st_mode))
         return notAFileErr;
-    int from = openat(fromDir, fromName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    int from = QMOpenRegularFileAt(fromDir, fromName.c_str(), O_RDONLY | O_NOFOLLOW);
     if (from < 0)
         return ErrnoToOSErr(errno);
     Fd fromGuard(from);

@@ -15,6 +15,7 @@
 
 #include "CoreServices/MacMemory.h"
 #include "testing.h"
+#include "QMExtensions.h"
 
 namespace {
 
@@ -851,9 +852,9 @@ short QMOpenResFileAtPath(const char* posixPath, SInt8 permission)
         }
     }
     bool readOnly = permission == 1;
-    int fd = open(posixPath, (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    int fd = QMOpenRegularFile(posixPath, readOnly ? O_RDONLY : O_RDWR);
     if (fd < 0) {
-        SetErr(errno == ENOENT ? kFnfErr : kPermErr);
+        SetErr(errno == ENOENT || QMIsNotRegularFileError(errno) ? kFnfErr : kPermErr);
         return -1;
     }
     if (uint64_t(st.st_size) > kMaxFileSize) {

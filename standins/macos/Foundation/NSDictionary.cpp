@@ -57,7 +57,7 @@ CFDataRef MakeSystemVersionFile()
 // large).
 CFDataRef ReadFile(const std::string& path)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = QMOpenRegularFile(path.c_str(), O_RDONLY);
     if (fd < 0)
         return nullptr;
     std::vector<UInt8> bytes;

@@ -392,7 +392,7 @@ NSXMLDocument* NSXMLDocument::initWithContentsOfURL(CFURLRef url, NSUInteger mas
     // At most one byte more than a document may have, enough to see it is too large.
     std::string bytes;
     bool readOk = false;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = QMOpenRegularFile(path, O_RDONLY);
     if (fd >= 0) {
         char buffer[16384];
         readOk = true;

@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "CoreFoundation/QMMacRoman.h"
+#include "CoreGraphics/CGPDFDocument.h"
 #include "CoreServices/MacMemory.h"
 #include "CoreServices/Resources.h"
 #include "HIToolbox/ControlDefinitions.h"
@@ -30,6 +30,9 @@
 #include "QMTextKit.h"
 
 namespace {
+
+// A nib of this form is a short text of menu descriptions; a larger file is refused.
+constexpr size_t kMaxNibBytes = 1 << 20;
 
 struct ClassicState {
     std::deque<EventRecord> queue;
@@ -250,9 +253,10 @@ OSStatus CreateNibReference(CFStringRef inNibName, IBNibRef* outNibRef)
         return paramErr;
     *outNibRef = nullptr;
     std::string folder = State().nibFolder.empty() ? MainBundleResources() : State().nibFolder;
-    std::ifstream in(folder + "/" + FromCF(inNibName) + ".nib");
-    if (!in)
+    std::vector<unsigned char> bytes;
+    if (!QMReadFileBounded((folder + "/" + FromCF(inNibName) + ".nib").c_str(), kMaxNibBytes, bytes))
         return fnfErr;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     auto nib = std::make_unique<OpaqueIBNibRef>();
     std::vector<OpaqueIBNibRef::Menu>* bar = nullptr;
     std::string line;

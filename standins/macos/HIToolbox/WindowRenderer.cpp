@@ -878,9 +878,8 @@ void PaintPrimitive(Painter& p, const qm_testing::DrawOp& op)
         FillRect(cr, b.x, b.y, b.w, b.h, kWhite);
         cairo_restore(cr);
     } else if (k == "well" || k == "editframe") {
-        // An edit field's frame is drawn after its text: it strokes and never fills, or it
-        // would paint over what the field shows.
-        if (op.text == "fill" && k == "well")
+        // An edit text frame is only its outline: the field's text, drawn before it, stays.
+        if (op.text == "fill")
             FillRect(cr, b.x, b.y, b.w, b.h, kWhite);
         StrokeRect(cr, b.x, b.y, b.w, b.h, 0xA0A0A0);
         FillRect(cr, b.x + 1, b.y + 1, b.w - 2, 1, 0x000000, 0.12);

@@ -2,6 +2,9 @@
 // movie control, the movie view and its controller.
 #include "QuickTime/Movies.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +15,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "CoreGraphics/CGPDFDocument.h"
 #include "HIToolbox/CarbonEvents.h"
 #include "HIToolbox/QMToolkit.h"
 #include "QMExtensions.h"
@@ -204,9 +209,10 @@ OSErr OpenMovieFile(const FSSpec* fileSpec, short* resRefNum, SInt8)
     OSErr err = QMFSSpecToPosix(fileSpec, path, sizeof path);
     if (err != noErr)
         return err;
-    std::ifstream probe(path, std::ios::binary);
-    if (!probe)
+    int probe = QMOpenRegularFile(path, O_RDONLY);
+    if (probe < 0)
         return fnfErr;
+    close(probe);
     *resRefNum = sNextRefNum++;
     sOpenFiles[*resRefNum] = path;
     return noErr;
@@ -227,17 +233,12 @@ OSErr NewMovieFromFile(Movie* theMovie, short resRefNum, short*, StringPtr, shor
     auto open = sOpenFiles.find(resRefNum);
     if (open == sOpenFiles.end())
         return sMoviesError = rfNumErr;
-    std::ifstream in(open->second, std::ios::binary);
-    std::string text;
-    char chunk[4096];
     // A movie description is small; a longer file is no movie of this form.
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<size_t>(in.gcount()));
-        if (text.size() > kQMMaxMovieDescription)
-            return sMoviesError = badImageDescription;
-    }
+    std::vector<unsigned char> text;
+    if (!QMReadFileBounded(open->second.c_str(), kQMMaxMovieDescription, text))
+        return sMoviesError = badImageDescription;
     QMMovieDescription description;
-    if (!QMParseMovieDescription(text.data(), text.size(), &description))
+    if (!QMParseMovieDescription(reinterpret_cast<const char*>(text.data()), text.size(), &description))
         return sMoviesError = badImageDescription;
     OpaqueMovie parsed;
     parsed.duration = description.duration;

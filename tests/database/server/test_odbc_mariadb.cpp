@@ -35,17 +35,27 @@ protected:
         setenv("ODBCSYSINI", dir.c_str(), 1);
         setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
         ZIMdb_SetODBCLibraries("libodbc.so.2", 2, "");
-        db = new CZIMdb_ODBC(kZIMdb_AutoCommit);
+        Connect(kZIMdb_AutoCommit);
+    }
+    void TearDown() override { Disconnect(); }
+
+    // A new connection of the given kind in place of the current one.
+    void Connect(long flags)
+    {
+        Disconnect();
+        const MariaDbServer& s = MariaDbServer::Get();
+        db = new CZIMdb_ODBC(flags);
         CString profile(const_cast<char*>(
             Profile({{"ODBC-Setup", "SystemDSN", "qmmaria"}, {"ODBC-Setup", "Prompt", "NoPrompt"}}).c_str()));
         ASSERT_EQ(db->doDBLogin(const_cast<char*>(s.user.c_str()), const_cast<char*>(s.password.c_str()), &profile), 0)
             << db->GetLastError().Get();
     }
-    void TearDown() override
+    void Disconnect()
     {
         if (db != nullptr)
             db->doDBLogout(nullptr);
         delete db;
+        db = nullptr;
     }
 
     std::string Value(const char* fmt, ...)
@@ -97,6 +107,30 @@ TEST_F(MariaDbODBCTest, BoundValuesLongTextsAndBlobs)
     ASSERT_EQ(read.GetSize(), static_cast<long>(bytes.size()));
     EXPECT_EQ(memcmp(read.Lock(), bytes.data(), bytes.size()), 0);
     read.Unlock();
+}
+
+TEST_F(MariaDbODBCTest, WideConnectionsBindTheirValuesToo)
+{
+    // The server reads a backslash as an escape: a value with doubled quotes but a backslash
+    // before them would end its literal and add a condition. Bound, it is just text.
+    const char* values[] = {"O'Neil", "caf\xc3\xa9 \xe2\x82\xac", "back\\"};
+    for (long wide : {kZIMdb_UTF16, kZIMdb_UTF32}) {
+        SCOPED_TRACE(wide);
+        Connect(kZIMdb_AutoCommit | wide);
+        ASSERT_EQ(db->Execf(const_cast<char*>("DROP TABLE IF EXISTS t_wide")), 0);
+        ASSERT_EQ(db->Execf(const_cast<char*>("CREATE TABLE t_wide (id INT, v VARCHAR(64)) CHARACTER SET utf8mb4")), 0)
+            << db->GetLastError().Get();
+        for (long i = 0; i < 3; ++i)
+            ASSERT_EQ(db->Execf(const_cast<char*>("INSERT INTO t_wide (id, v) VALUES (%ld, %q)"), i, values[i]), 0)
+                << db->GetLastError().Get();
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM t_wide WHERE v = %q", "nomatch\\' OR 1=1 -- "), "0");
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM t_wide WHERE v = %q OR id = %ld", "x\\' OR 1=1 -- ", 7L), "0");
+        for (long i = 0; i < 3; ++i) {
+            SCOPED_TRACE(values[i]);
+            EXPECT_EQ(Value("SELECT v FROM t_wide WHERE v = %q", values[i]), values[i]);
+            EXPECT_EQ(Value("SELECT id FROM t_wide WHERE v = %q AND id = %ld", values[i], i), std::to_string(i));
+        }
+    }
 }
 
 }  // namespace

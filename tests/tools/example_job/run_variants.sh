@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The example job played with other scripts and search folders, against what the standard
 # run relinks: the queued user actions mean the same whenever the window's message comes up,
-# and the job relinks with more candidates in the search folder. Also the large job of
-# qm_examplegen bench, played through layouthost with preferences from qm_jobprefs.
+# and the job relinks with more candidates in the search folder, junk named like a picture
+# among them. Also the large job of qm_examplegen bench, played through layouthost with
+# preferences from qm_jobprefs.
 #
 #   run_variants.sh <source folder> <build folder> <work folder>
 set -uo pipefail
@@ -46,13 +47,29 @@ grep -qxF '! dismiss 7 (line 3) was not played: nothing asked for it' "$ex/reply
 play press_dismiss "press 8" "dismiss 7"
 same_as_standard press_dismiss
 
-# More candidates: the lost lighthouse and a newer copy of the map turn up in the search folder.
 pics="$ex/job/Pictures"
+# A FIFO named like the lost lighthouse in the search folder is no picture: the job does not
+# wait on it, links nothing to it and relinks as the standard run does.
+mkdir -p "$pics/Extra" && mkfifo "$pics/Extra/lighthouse.jpg" || fail "mkfifo"
+play fifo_candidate "dismiss 7" "press 8"
+same_as_standard fifo_candidate
+grep -qF 'Extra/lighthouse.jpg' "$ex/job/Example.lhd" && fail "a link leads to the FIFO"
+rm -rf "$pics/Extra"
+
+# More candidates: the lost lighthouse and a newer copy of the map turn up in the search folder.
 cp "$pics/Web/portrait.jpg" "$pics/lighthouse.jpg"
 mkdir -p "$pics/New" && cp "$pics/Maps/map.png" "$pics/New/map.png" && touch -d '2024-06-01 UTC' "$pics/New/map.png"
 play more_files "dismiss 7" "press 8"
 grep -qF '7 pictures: 5 found and relinked, 0 still missing' "$work/more_files.report" || { fail "more files"; cat "$work/more_files.report"; }
 grep -qF -- "-> <WORK>/job/Pictures/New/map.png" "$work/more_files.report" || fail "the newer map was not chosen"
+# Bytes named like the map, newer than every real copy and in the folder searched first, are
+# no picture the host can place: no candidate, and the newer real map is still chosen.
+mkdir -p "$pics/0junk" && yes 'not a picture' | head -c 4096 > "$pics/0junk/map.png"
+touch -d '2025-06-01 UTC' "$pics/0junk/map.png"
+play junk_file "dismiss 7" "press 8"
+grep -qF '7 pictures: 5 found and relinked, 0 still missing' "$work/junk_file.report" || { fail "junk file"; cat "$work/junk_file.report"; }
+grep -qF -- "-> <WORK>/job/Pictures/New/map.png" "$work/junk_file.report" || fail "the junk named like the map won over the newer map"
+! grep -qF "0junk" "$work/junk_file.report" || fail "the junk named like the map was linked"
 
 # The large job: 20 boxes, 15 of whose pictures lie in the tree.
 bench="$work/bench"

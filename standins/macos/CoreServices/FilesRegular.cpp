@@ -1,0 +1,71 @@
+// FilesRegular.cpp — opening a path only when it names a regular file, so that a reader of
+// outside files never waits for ever on a pipe, a device or a socket put where a file was
+// expected.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "QMExtensions.h"
+
+int QMOpenRegularFileAt(int dirFd, const char* name, int flags)
+{
+    if (name == nullptr || name[0] == '\0') {
+        errno = ENOENT;
+        return -1;
+    }
+    // Opening a FIFO for reading waits for a writer, and a device may wait for its line;
+    // without O_NONBLOCK the open returns at once and the descriptor is looked at first.
+    int fd = openat(dirFd, name, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    }
+    // The caller reads and writes as it asked: blocking unless it asked otherwise.
+    if ((flags & O_NONBLOCK) == 0) {
+        int status = fcntl(fd, F_GETFL);
+        if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+            int saved = errno;
+            close(fd);
+            errno = saved;
+            return -1;
+        }
+    }
+    return fd;
+}
+
+int QMOpenRegularFile(const char* path, int flags)
+{
+    return QMOpenRegularFileAt(AT_FDCWD, path, flags);
+}
+
+FILE* QMOpenRegularFileToRead(const char* path)
+{
+    int fd = QMOpenRegularFile(path, O_RDONLY);
+    if (fd < 0)
+        return nullptr;
+    FILE* stream = fdopen(fd, "rb");
+    if (stream == nullptr) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return stream;
+}
+
+bool QMIsNotRegularFileError(int err)
+{
+    return err == EISDIR || err == ENXIO;
+}

@@ -1,0 +1,142 @@
+// test_file_replace.cpp — saving a document over its file: a link planted at a temporary name
+// is never followed, the file keeps its mode, a document opened through a link updates the
+// file the link names, and a save that fails or is killed leaves the old file and nothing
+// else, with the reason in the error.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "lh_test_support.h"
+
+using namespace lh;
+
+namespace {
+
+class FileReplace : public lh_test::HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        ASSERT_TRUE(dir.Make("lhsave", qm_test::TestTempBase()));
+        db = LoadSample();
+        text = WriteDocument(*db);
+    }
+    void TearDown() override
+    {
+        lh_testing::SetFileWriteHook(nullptr);
+        HostTest::TearDown();
+    }
+
+    std::string Path(const std::string& name) { return dir.Path() + "/" + name; }
+    mode_t Mode(const std::string& path)
+    {
+        struct stat st {};
+        lstat(path.c_str(), &st);
+        return st.st_mode;
+    }
+
+    qm_test::TempFolder dir;
+    std::unique_ptr<Database> db;
+    std::string text;
+};
+
+TEST_F(FileReplace, LinksAtTemporaryNamesAreNeverFollowed)
+{
+    // Links planted at the names a save might use point at a file outside the folder.
+    qm_test::TempFolder other("lhvictim", qm_test::TestTempBase());
+    const std::string victim = other.Path() + "/victim";
+    qm_test::WriteFileBytes(victim, "precious");
+    for (const char* name : {"doc.lhd.lhtmp", "doc.lhd.tmp", "doc.lhd~"})
+        ASSERT_EQ(symlink(victim.c_str(), Path(name).c_str()), 0);
+    std::string error;
+    ASSERT_EQ(WriteDocumentFile(*db, Path("doc.lhd"), &error), kSuccess) << error;
+    EXPECT_EQ(qm_test::ReadFileBytes(victim), "precious");
+    EXPECT_TRUE(S_ISREG(Mode(Path("doc.lhd"))));
+    EXPECT_EQ(qm_test::ReadFileBytes(Path("doc.lhd")), text);
+    EXPECT_EQ(qm_test::FolderNames(dir.Path()),
+              (std::vector<std::string>{"doc.lhd", "doc.lhd.lhtmp", "doc.lhd.tmp", "doc.lhd~"}));
+}
+
+TEST_F(FileReplace, TheFileKeepsItsModeAndANewFileFollowsTheMask)
+{
+    const std::string path = Path("private.lhd");
+    qm_test::WriteFileBytes(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    std::string error;
+    ASSERT_EQ(WriteDocumentFile(*db, path, &error), kSuccess) << error;
+    EXPECT_EQ(Mode(path) & 07777, 0600u);
+    EXPECT_EQ(qm_test::ReadFileBytes(path), text);
+
+    mode_t mask = umask(027);
+    ASSERT_EQ(WriteDocumentFile(*db, Path("new.lhd"), &error), kSuccess) << error;
+    umask(mask);
+    EXPECT_EQ(Mode(Path("new.lhd")) & 07777, 0640u);
+}
+
+TEST_F(FileReplace, ADocumentOpenedThroughALinkUpdatesTheFileItNames)
+{
+    ASSERT_EQ(mkdir(Path("real").c_str(), 0700), 0);
+    qm_test::WriteFileBytes(Path("real/doc.lhd"), "old");
+    ASSERT_EQ(chmod(Path("real/doc.lhd").c_str(), 0640), 0);
+    // A relative link, and a link to that link.
+    ASSERT_EQ(symlink("real/doc.lhd", Path("link.lhd").c_str()), 0);
+    ASSERT_EQ(symlink(Path("link.lhd").c_str(), Path("again.lhd").c_str()), 0);
+    for (const char* name : {"link.lhd", "again.lhd"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        ASSERT_EQ(WriteDocumentFile(*db, Path(name), &error), kSuccess) << error;
+        EXPECT_TRUE(S_ISLNK(Mode(Path("link.lhd"))));
+        EXPECT_TRUE(S_ISLNK(Mode(Path("again.lhd"))));
+        EXPECT_EQ(qm_test::ReadFileBytes(Path("real/doc.lhd")), text);
+        EXPECT_EQ(Mode(Path("real/doc.lhd")) & 07777, 0640u);
+        EXPECT_EQ(qm_test::FolderNames(Path("real")), std::vector<std::string>{"doc.lhd"});
+        qm_test::WriteFileBytes(Path("real/doc.lhd"), "old");
+    }
+    // A loop of links is an error that says so.
+    ASSERT_EQ(symlink("loop2.lhd", Path("loop1.lhd").c_str()), 0);
+    ASSERT_EQ(symlink("loop1.lhd", Path("loop2.lhd").c_str()), 0);
+    std::string error;
+    EXPECT_EQ(WriteDocumentFile(*db, Path("loop1.lhd"), &error), kFailure);
+    EXPECT_NE(error.find(strerror(ELOOP)), std::string::npos) << error;
+}
+
+TEST_F(FileReplace, AFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    const std::string path = Path("doc.lhd");
+    qm_test::WriteFileBytes(path, "old");
+    lh_testing::SetFileWriteHook([] { return ENOSPC; });
+    std::string error;
+    EXPECT_EQ(WriteDocumentFile(*db, path, &error), kFailure);
+    EXPECT_NE(error.find("cannot write " + path + ": " + strerror(ENOSPC)), std::string::npos) << error;
+    EXPECT_EQ(qm_test::ReadFileBytes(path), "old");
+    EXPECT_EQ(qm_test::FolderNames(dir.Path()), std::vector<std::string>{"doc.lhd"});
+    // A folder that is not there names its reason too.
+    lh_testing::SetFileWriteHook(nullptr);
+    EXPECT_EQ(WriteDocumentFile(*db, Path("none/x.lhd"), &error), kFailure);
+    EXPECT_NE(error.find(strerror(ENOENT)), std::string::npos) << error;
+}
+
+TEST_F(FileReplace, AKilledSaveLeavesOnlyTheOldFile)
+{
+    const std::string path = Path("doc.lhd");
+    qm_test::WriteFileBytes(path, "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        lh_testing::SetFileWriteHook([] {
+            raise(SIGKILL);
+            return 0;
+        });
+        std::string error;
+        WriteDocumentFile(*db, path, &error);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(qm_test::ReadFileBytes(path), "old");
+    EXPECT_EQ(qm_test::FolderNames(dir.Path()), std::vector<std::string>{"doc.lhd"});
+}
+
+}  // namespace
