@@ -282,6 +282,21 @@ TEST_F(ControlsTest, CommandKeysInAnEditFieldAreNoTextAndCommandASelectsAll)
     EXPECT_EQ(text(), "new");
 }
 
+// Typed text reaches a standard edit field whole, also what lies beyond Latin-1; the
+// character code HandleControlKey is given is Mac Roman, as the keyboard events give it.
+TEST_F(ControlsTest, AnEditFieldTakesTypedUnicodeAndMacRomanCharacterCodes)
+{
+    Rect r = At(10, 10, 20, 200);
+    ControlRef field = nullptr;
+    CreateEditUnicodeTextControl(mWindow, &r, CfText(""), false, nullptr, &field);
+    ASSERT_EQ(SetKeyboardFocus(mWindow, field, kControlFocusNextPart), noErr);
+    qm_testing::Type(u"\u00E9\u20AC\u0394");   // e acute, euro sign, capital delta
+    EXPECT_EQ(FieldText(field), "\xC3\xA9\xE2\x82\xAC\xCE\x94");
+    EXPECT_EQ(HandleControlKey(field, 0, static_cast<SInt16>(static_cast<signed char>(0x8E)), 0), kControlEditTextPart);
+    EXPECT_EQ(HandleControlKey(field, 0, static_cast<SInt16>(static_cast<signed char>(0xDB)), 0), kControlEditTextPart);
+    EXPECT_EQ(FieldText(field), "\xC3\xA9\xE2\x82\xAC\xCE\x94\xC3\xA9\xE2\x82\xAC") << "Mac Roman 0x8E and 0xDB";
+}
+
 TEST_F(ControlsTest, ValuesArePinnedToTheirRange)
 {
     Rect r = At(10, 10);
