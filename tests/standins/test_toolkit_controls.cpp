@@ -44,6 +44,15 @@ protected:
         InstallWindowEventHandler(mWindow, CountHits, 1, &kHit, &mHits, nullptr);
     }
 
+    // A standard edit field holding the text, given the keyboard focus; null when it cannot be.
+    ControlRef FocusedField(const char* text)
+    {
+        Rect r{10, 10, 30, 210};
+        ControlRef field = nullptr;
+        CreateEditUnicodeTextControl(mWindow, &r, CfText(text), false, nullptr, &field);
+        return SetKeyboardFocus(mWindow, field, kControlFocusNextPart) == noErr ? field : nullptr;
+    }
+
     static std::string FieldText(ControlRef field)
     {
         CFStringRef s = nullptr;
@@ -205,10 +214,8 @@ TEST_F(ControlsTest, AControlHitIsNotAMouseEventSoItCannotBeClickedAgain)
 
 TEST_F(ControlsTest, KeysGoRawThenAsTextThenToTheControlItself)
 {
-    Rect r = At(10, 10, 20, 200);
-    ControlRef field = nullptr;
-    CreateEditUnicodeTextControl(mWindow, &r, CfText("ab"), false, nullptr, &field);
-    ASSERT_EQ(SetKeyboardFocus(mWindow, field, kControlFocusNextPart), noErr);
+    ControlRef field = FocusedField("ab");
+    ASSERT_NE(field, nullptr);
     struct Answers {
         OSStatus raw;
         OSStatus text;
@@ -259,10 +266,8 @@ TEST_F(ControlsTest, KeysGoRawThenAsTextThenToTheControlItself)
 // whole text, which the next keys replace; other command keys leave the text alone.
 TEST_F(ControlsTest, CommandKeysInAnEditFieldAreNoTextAndCommandASelectsAll)
 {
-    Rect r = At(10, 10, 20, 200);
-    ControlRef field = nullptr;
-    CreateEditUnicodeTextControl(mWindow, &r, CfText("old text"), false, nullptr, &field);
-    ASSERT_EQ(SetKeyboardFocus(mWindow, field, kControlFocusNextPart), noErr);
+    ControlRef field = FocusedField("old text");
+    ASSERT_NE(field, nullptr);
     auto text = [&] { return FieldText(field); };
     const struct {
         short keyCode;
@@ -286,10 +291,8 @@ TEST_F(ControlsTest, CommandKeysInAnEditFieldAreNoTextAndCommandASelectsAll)
 // character code HandleControlKey is given is Mac Roman, as the keyboard events give it.
 TEST_F(ControlsTest, AnEditFieldTakesTypedUnicodeAndMacRomanCharacterCodes)
 {
-    Rect r = At(10, 10, 20, 200);
-    ControlRef field = nullptr;
-    CreateEditUnicodeTextControl(mWindow, &r, CfText(""), false, nullptr, &field);
-    ASSERT_EQ(SetKeyboardFocus(mWindow, field, kControlFocusNextPart), noErr);
+    ControlRef field = FocusedField("");
+    ASSERT_NE(field, nullptr);
     qm_testing::Type(u"\u00E9\u20AC\u0394");   // e acute, euro sign, capital delta
     EXPECT_EQ(FieldText(field), "\xC3\xA9\xE2\x82\xAC\xCE\x94");
     EXPECT_EQ(HandleControlKey(field, 0, static_cast<SInt16>(static_cast<signed char>(0x8E)), 0), kControlEditTextPart);
