@@ -50,9 +50,11 @@ host=$?
 status=$?
 {
   cat "$work/report.txt"
-  if grep -q '^message "' "$work/transcript.txt"; then
+  # The product speaks through its message box and through the system's alerts.
+  if grep -q -e '^message "' -e '^system alert "' "$work/transcript.txt"; then
     echo "The product said:"
-    grep '^message "' "$work/transcript.txt" | sed -e 's/^message "\(.*\)" answered .*/  \1/'
+    grep -e '^message "' -e '^system alert "' "$work/transcript.txt" |
+      sed -e 's/^\(message\|system alert\) "\(.*\)" answered .*/  \2/'
   fi
   if grep -q '^!' "$work/transcript.txt"; then
     echo "The host reported:"

@@ -186,8 +186,10 @@ public:
     // beyond kZIMStream_MaxNesting, a count beyond the bytes left, or any failed read; the
     // items read before the failing one stay, and the failing one is not kept.
     short ReadStream(CB_Stream& stream);
-    // The container file at path (type 'XRES', creator 'ZIM2'); scramble sets flag 4.
-    // 0, kZIMErr_OutOfMemory (stream not made), fBsyErr (not opened), kZIMErr_EndOfFile (a write failed).
+    // The container file at path (type 'XRES', creator 'ZIM2'); scramble sets flag 4. The
+    // file is replaced whole or not at all: a failed write leaves an old file as it was.
+    // 0, kZIMErr_OutOfMemory (stream not made), fBsyErr (not created, opened or put in
+    // place), kZIMErr_EndOfFile (a write or the flush failed).
     short WriteToFile(char* path, short scramble);
     // Appends the file's items to those held: 0; kZIMErr_OutOfMemory when the stream cannot be made (kZIMErr_ConstructFailed
     // in the error register); kZIMErr_BadStream when the file cannot be opened or its header is refused;

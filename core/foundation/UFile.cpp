@@ -384,6 +384,17 @@ short CFile::Delete()
     return FSpDelete(&spec);
 }
 
+short CFile::ExchangeWith(CFile& other)
+{
+    FSSpec mine, theirs;
+    OSErr err = SpecOfPath(mPath, &mine);
+    if (err == noErr)
+        err = SpecOfPath(other.mPath, &theirs);
+    if (err != noErr)
+        return err;
+    return FSpExchangeFiles(&mine, &theirs);
+}
+
 short CFile::Exist()
 {
     FSSpec spec;

@@ -74,6 +74,9 @@ public:
     short SetEOF(long length);
     short Flush();    // flushes the volume of the open fork
     short Delete();
+    // Swaps the contents of this file and the other one (both closed, of one volume) in one
+    // step: each path then holds what the other held. The platform's error.
+    short ExchangeWith(CFile& other);
     short Exist();            // 1 when a file (not a folder) is there
     short IsFileReadOnly();   // 1 when the file cannot be opened for writing
     short GetFSSpec(FSSpec& spec);   // kZIMErr_FileNotFound with a usable spec when only the file is missing

@@ -53,8 +53,9 @@ short CStreamFile::doOpenWrite(char* path)
     TakePath(path);
     if (mOpen)
         doClose();
-    // An existing file stays: Create reports it (dupFNErr) and the file is opened as it is.
-    Create(kCreator, kFileType);
+    // An existing file stays and is opened as it is.
+    if (!Exist())
+        Create(kCreator, kFileType);
     short err = Open(kZIMPerm_ReadWrite);
     if (err != 0) {
         ZIM_TraceErr(err, kSourceFile, __LINE__);

@@ -93,6 +93,10 @@ public:
     // Whether that entry's whole path is well-formed UTF-8, so that its colon path (GetPath
     // joined with GetFileName) names the same item.
     bool WalkEntryPathIsUTF8() const;
+    // Entries the walk since SetupIterator has passed over: folders that could not be opened
+    // and entries whose paths are too long to be handed out (counted as each folder's
+    // listing is finished).
+    long WalkPassedOver() const { return mWalkPassedOver; }
     short NextIterator(long& info) override;
     // 1 with the chosen files in out; 0 (out empty) when the user cancelled or the chooser
     // could not be shown.
@@ -155,6 +159,7 @@ protected:
     // reference resolves); with a parent iterator, on the folder of its entry name, which a
     // walk's child holds as its path (the folder was just listed, so it is opened directly).
     short OpenWalk(FSIterator parent = nullptr, const char* name = nullptr);
+    long* PassedOverCount();
     short RenameItem(IOS_WString* newName);
     short CopyItem(IOS_FileSystem* destination, IOS_WString* newName);
 
@@ -187,6 +192,8 @@ protected:
     uint32_t mCursor = 800;
     long mIterationMode = 0;
     bool mKindsOnly = false;
+    long mWalkPassedOver = 0;
+    long* mWalkPassedOverTo = nullptr;  // a child's count goes to the walk's first object
     IMAC_FileSystem* mChild = nullptr;   // owned: the walk of a subfolder
 };
 

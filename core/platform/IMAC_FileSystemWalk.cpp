@@ -57,12 +57,19 @@ void GiveBackBatch(IMAC_FileSystemBatch* batch)
 
 }  // namespace
 
+long* IMAC_FileSystem::PassedOverCount()
+{
+    return mWalkPassedOverTo != nullptr ? mWalkPassedOverTo : &mWalkPassedOver;
+}
+
 short IMAC_FileSystem::SetupIterator(long mode)
 {
     StopIterator();
     mBatchCount = 0;
     mCursor = 0;
     mIterationMode = mode;
+    mWalkPassedOver = 0;
+    mWalkPassedOverTo = nullptr;
     short err = GetFSRef(nullptr);
     if (err != 0)
         return err;
@@ -100,8 +107,10 @@ void IMAC_FileSystem::StopIterator()
     mWalkFolder.clear();
     delete mChild;
     mChild = nullptr;
-    if (mIterator != nullptr)
+    if (mIterator != nullptr) {
+        *PassedOverCount() += static_cast<long>(QMIteratorPassedOver(mIterator));
         FSCloseIterator(mIterator);
+    }
     mIterator = nullptr;
     if (mBatch != nullptr)
         GiveBackBatch(mBatch);
@@ -147,10 +156,13 @@ bool IMAC_FileSystem::NextFSRef(std::string& dest, long& info)
                 mChild->mFlags = kRefValid | kPathSlash;
                 mChild->mIterationMode = mIterationMode;
                 mChild->mKindsOnly = mKindsOnly;
-                // A folder that cannot be opened yields no entries; the walk goes on.
+                mChild->mWalkPassedOverTo = PassedOverCount();
+                // A folder that cannot be opened yields no entries; the walk goes on and
+                // counts it.
                 if (mChild->OpenWalk(mIterator, entry.name) != 0) {
                     delete mChild;
                     mChild = nullptr;
+                    ++*PassedOverCount();
                 }
             }
             // A folder whose own listing has no "Contents" entry is no bundle: its information

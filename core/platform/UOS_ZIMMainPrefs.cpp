@@ -42,6 +42,9 @@ const short kPrefFileKept = -54;
 
 char kDamagedSuffix[] = ".damaged";
 
+constexpr short kCautionAlertId = 30000;
+char kNotSavedText[] = "Preferences could not be saved.";
+
 }  // namespace
 
 void COS_ZIMMain::PrefFilePath(CString& path)
@@ -87,7 +90,7 @@ short COS_ZIMMain::ReadXTPref()
         }
     }
     // The text keeps its spelling: users and support know it as it stands.
-    AlertCStr(30000, 0, 0, ZIM_Lit("Preferences could not be initalized. [%ld]"),
+    AlertCStr(kCautionAlertId, 0, 0, ZIM_Lit("Preferences could not be initalized. [%ld]"),
               static_cast<long>(kZIMErr_Missing));
     ZIM_QuitApp();
     return kZIMErr_Missing;
@@ -162,6 +165,9 @@ void COS_ZIMMain::KeepDamagedPrefFile(CString& path, short readResult)
     }
     CString name;
     ZIM_Sprintf(name, ZIM_Lit("%s.prf"), mAppName.Get());
+    // Every setting is back at its default (no search folders, for one): without a word the
+    // next job would quietly do nothing.
+    AlertCStr(kCautionAlertId, 0, 0, ZIM_Lit("The default settings are used."));
     if (err == 0) {
         AddErrorf(kZIMErrorKind_Warning, kSourceFile, __LINE__, 0, readResult,
                   "The preferences file \"%s\" could not be read completely. It was kept as \"%s%s\".",
@@ -204,13 +210,18 @@ short COS_ZIMMain::WritePrefFileData()
         return ZIM_TRACE_FAIL(kZIMErr_Missing);
     }
     if (mKeepPrefFile) {
+        AlertCStr(kCautionAlertId, 0, 0, kNotSavedText);
         return ZIM_TRACE_FAIL(kPrefFileKept);
     }
     CString path;
     PrefFilePath(path);
+    // The file is replaced whole or not at all; when it cannot be, the old one stays and
+    // the user learns that the changed settings are lost.
     short result = mPrefs->WriteToFile(path.Get(), 1);
-    if (result != 0)
+    if (result != 0) {
         ZIM_TraceErr(result, kSourceFile, __LINE__);
+        AlertCStr(kCautionAlertId, 0, 0, kNotSavedText);
+    }
     ZIM_GetAppHooks().dumpPreferences(this);
     return result;
 }

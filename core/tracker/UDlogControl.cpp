@@ -106,7 +106,11 @@ QMVSearchButtonStep QMV_SearchButtonStep(QMVDlogMode mode, short stopState, long
     return {kQMVEndHDScan, 1, 0};
 }
 
-short QM_EmptyFolderInside(CString& base, const char* name)
+namespace {
+
+// The folder base + ":" + name in colon and POSIX form, when base is a folder path below a
+// volume and name a plain name; kZIMErr_ParamErr otherwise.
+short FolderInside(CString& base, const char* name, CString& folder, CString& posix)
 {
     std::string b(base.Get() != nullptr ? base.Get() : "");
     while (!b.empty() && b.back() == ':')
@@ -117,17 +121,49 @@ short QM_EmptyFolderInside(CString& base, const char* name)
     if (b.empty() || colon == 0 || colon == std::string::npos || colon + 1 >= b.size() ||
         b.find("::") != std::string::npos || name == nullptr || name[0] == 0 || strchr(name, ':') != nullptr ||
         strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
-        return ZIM_Fail(kZIMErr_ParamErr);
-    CString folder(const_cast<char*>((b + ":" + name).c_str()));
-    CString posix(folder);
+        return kZIMErr_ParamErr;
+    folder.Set(const_cast<char*>((b + ":" + name).c_str()));
+    posix.Set(folder);
     if (posix.ConvertMacPathToUnix(kCFURLHFSPathStyle, 1) != 0)
-        return ZIM_Fail(kZIMErr_PathConversion);
-    // The folder itself must be a folder, not a link to one elsewhere: emptying follows the
-    // folder it is handed.
+        return kZIMErr_PathConversion;
+    return 0;
+}
+
+}  // namespace
+
+short QM_EmptyFolderInside(CString& base, const char* name)
+{
+    CString folder, posix;
+    short err = FolderInside(base, name, folder, posix);
+    if (err != 0)
+        return ZIM_Fail(err);
+    // The folder itself must be a folder, not a link to one elsewhere.
     struct stat st;
     if (lstat(posix.Get(), &st) != 0 || !S_ISDIR(st.st_mode))
         return ZIM_Fail(kZIMErr_ParamErr);
     return FE_EmptyDirectoryW(folder.Get());
+}
+
+short QM_ResetFolderInside(CString& base, const char* name, short replaceFile)
+{
+    CString folder, posix;
+    short err = FolderInside(base, name, folder, posix);
+    if (err != 0)
+        return ZIM_Fail(err);
+    struct stat st;
+    if (lstat(posix.Get(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return FE_EmptyDirectoryW(folder.Get());
+        // A link is removed itself, never what it leads to: files written into the folder
+        // afterwards must land in a folder of ours.
+        if (!S_ISLNK(st.st_mode) && replaceFile == 0)
+            return ZIM_Fail(errFSNotAFolder);
+        if (ZIM_FileDelete(folder.Get()) != 1) {
+            short code = static_cast<short>(ZIM_GetError());
+            return ZIM_Fail(code != 0 ? code : static_cast<short>(kZIMErr_ParamErr));
+        }
+    }
+    return ZIM_Fail(ZIM_CreateFolder(folder.Get()));
 }
 
 CDlogControl::CDlogControl(CQuillmoorDlog* window) : mWindow(window)
@@ -135,7 +171,7 @@ CDlogControl::CDlogControl(CQuillmoorDlog* window) : mWindow(window)
     if (mWindow == nullptr)
         return;
     mWindow->mTimer = nullptr;
-    InitHtmlFolder();
+    mHtmlFolderError = InitHtmlFolder();
     mPhase = kQMVIdle;
 }
 
@@ -490,19 +526,14 @@ short CDlogControl::InitHtmlFolder()
     mHtmlFolder.Set(temp);
     WithColon(mHtmlFolder);
     mHtmlFolder.Add(const_cast<char*>(kHtmlFolderName));
-    short err = 0;
-    if (ZIM_IsFolder(mHtmlFolder.Get()) != 0) {
-        err = QM_EmptyFolderInside(temp, kHtmlFolderName);
-        if (err != 0)
-            LogError(__LINE__, "InitHtmlFolder: empty", err);
-    } else {
-        err = ZIM_CreateFolder(mHtmlFolder.Get());
-        if (err != 0)
-            LogError(__LINE__, "InitHtmlFolder: create", err);
-    }
+    // A link in the folder's place is replaced by a folder of ours; a file there is not
+    // ours to delete, so the pages cannot be written and the user is told.
+    short err = QM_ResetFolderInside(temp, kHtmlFolderName, 0);
     WithColon(mHtmlFolder);
-    if (err != 0)
+    if (err != 0) {
+        LogError(__LINE__, "InitHtmlFolder: prepare", err);
         return ZIM_Fail(err);
+    }
     err = SaveResourceToDisk(kHtmlBackgroundRes, mHtmlFolder.Get(), const_cast<char*>(kHtmlBackgroundFile));
     if (err == 0)
         err = SaveResourceToDisk(kHtmlBulletRes, mHtmlFolder.Get(), const_cast<char*>(kHtmlBulletFile));
@@ -542,7 +573,6 @@ short CDlogControl::OnClose()
     if (product == nullptr || gOS_ZIMMainPtr->GetTemporaryFolder().Len() == 0)
         return 0;
     CString temp(gOS_ZIMMainPtr->GetTemporaryFolder());
-    // "TmpFiles" as the product names its preview folder (GetTempFolder).
-    QM_EmptyFolderInside(temp, "TmpFiles");
+    QM_EmptyFolderInside(temp, kQMVPreviewFolderName);
     return 0;
 }

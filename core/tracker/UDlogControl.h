@@ -68,6 +68,11 @@ QMVSearchButtonStep QMV_SearchButtonStep(QMVDlogMode mode, short stopState, long
 // below a volume, name a plain name and that folder a real folder, no link; nothing inside
 // is followed. 0, kZIMErr_ParamErr for a path refused, or the deletion's error.
 short QM_EmptyFolderInside(CString& base, const char* name);
+// Makes base + ":" + name an empty real folder under the same rules: a folder is emptied, a
+// missing one made; a symbolic link in its place is removed (what it leads to stays as it
+// is) and the folder made; a file in its place is replaced the same way when replaceFile is
+// not 0, else left and errFSNotAFolder given. 0 or the first error.
+short QM_ResetFolderInside(CString& base, const char* name, short replaceFile);
 
 class CDlogControl : public virtual CZIM_Debug {
 public:
@@ -87,6 +92,8 @@ public:
     QMVDlogMode GetPhase() const { return mPhase; }
     void SetPhase(QMVDlogMode phase) { mPhase = phase; }
     CString& GetHtmlFolder() { return mHtmlFolder; }
+    // 0, or why the HTML folder could not be made ready when the controller was made.
+    short GetHtmlFolderError() const { return mHtmlFolderError; }
 
     // Applies the flags in this order; idle switches nothing. 1, or 0 without a window.
     short SetDlogState(short busy, short idle, short search, short reassign, short stop, short settings,
@@ -153,4 +160,5 @@ private:
     QMVDlogMode mMode = kQMVIdle;
     QMVDlogMode mPhase = kQMVIdle;
     CString mHtmlFolder;
+    short mHtmlFolderError = 0;
 };

@@ -15,6 +15,7 @@
 #include "platform/ULogging.h"
 #include "platform/UOS_ZIMMainLogging.h"
 #include "tracker/InXP_Functions.h"
+#include "tracker/UDlogControl.h"
 #include "tracker/UPrefSettings.h"
 #include "tracker/UQuillmoorMain.h"
 
@@ -66,10 +67,10 @@ CPicScanners::CPicScanners(CPrefSettings* settings)
     CQuillmoorMain* product = QM_Product();
     if (product == nullptr)
         return;
-    CString folder;
-    product->GetTempFolder(folder);
-    FE_EmptyDirectoryW(folder.Get());
-    ZIM_CreateFolder(folder.Get());
+    // The previews are written into "TmpFiles": whatever stands in its place (a link to a
+    // folder elsewhere, a file) is replaced by an empty folder of ours.
+    CString temp(product->GetTemporaryFolder());
+    mTempFolderError = QM_ResetFolderInside(temp, kQMVPreviewFolderName, 1);
 }
 
 CPicScanners::~CPicScanners()

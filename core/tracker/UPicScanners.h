@@ -50,7 +50,8 @@ enum : long {
 
 class CPicScanners : public virtual CZIM_Debug {
 public:
-    // Keeps the settings; empties the product's temporary file folder and makes sure it exists.
+    // Keeps the settings; makes the product's preview folder an empty folder of its own
+    // (GetTempFolderError tells when that failed).
     explicit CPicScanners(CPrefSettings* settings);
     ~CPicScanners() override;
 
@@ -79,6 +80,8 @@ public:
     // Records the last information pass passed over because the host gave no information on
     // their pictures (or their document could not be made current).
     long GetLeftOutCount() const { return mLeftOut; }
+    // 0, or why the preview folder could not be made ready when the scanner was made.
+    ZIMErr GetTempFolderError() const { return mTempFolderError; }
 
     // --- The disk search (UPicScannersSearch.cpp).
     // Empties every record's candidates and starts at the first search folder. 0; 29002
@@ -101,6 +104,10 @@ public:
     // every record (or none ran); else the code that stopped it: a folder whose walk could not
     // start, a candidate that could not be added, a refused wildcard setting.
     ZIMErr GetSearchError() const { return mSearchError; }
+    // Entries the last search could not use: files whose paths are not valid UTF-8 (listed,
+    // but never relinked), entries whose paths are too long and folders that could not be
+    // opened (never looked at).
+    long GetUnusableCount() const { return mUnusable; }
     long GetSearchStep() const { return mSearchStep; }
     // The path of the entry the disk search looked at last (empty before the first).
     CWString& GetEntryPath();
@@ -181,6 +188,8 @@ private:
     long mCursor = -1;
     long mDocBeforePass = -1;  // made current again when the information pass ends
     long mLeftOut = 0;         // records the information pass passed over
+    ZIMErr mTempFolderError = 0;  // the preview folder could not be made ready
+    long mUnusable = 0;           // entries the disk search could not use
 
     // The disk search.
     InXP_Owned<IOS_FileSystem> mFolderTemplate;  // each search folder's object is its clone

@@ -116,6 +116,7 @@ ZIMErr CPicScanners::SetupNextHDFile()
     mSearchStep = kSearchNextFolder;
     mPrefSet->SetupNextPath();
     mFoundCount = 0;
+    mUnusable = 0;
     mRecordCount = mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
     mWildRecords.clear();
     mWildKeys.clear();
@@ -286,9 +287,17 @@ ZIMErr CPicScanners::GetNextFileInFolder(CPictureArray** record, CB_LLArray** ca
     const bool logging = CLogging::LogActive() != 0;
     for (;;) {
         long info = 0;
-        if (mFolderScan->NextIterator(info) != 1)
+        if (mFolderScan->NextIterator(info) != 1) {
+            if (mWalker != nullptr)
+                mUnusable += mWalker->WalkPassedOver();
             return kZIMErr_NoMoreItems;
+        }
         TakeEntry();
+        // A file whose path is not valid UTF-8 (a folder's name on the way, or its own) is
+        // listed as the user sees its name, but no path names it for a relink: it is counted
+        // so that the user learns of it.
+        if ((info & kOSInfoFolder) == 0 && mWalker != nullptr && !mWalker->WalkEntryPathIsUTF8())
+            ++mUnusable;
         if ((info & kOSInfoFolder) == 0)
             break;
         // The walk itself descends into it.

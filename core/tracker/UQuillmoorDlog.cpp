@@ -221,6 +221,7 @@ void CQuillmoorDlog::InitSplitter()
 void CQuillmoorDlog::WAPFirstVisibleOW()
 {
     InitSplitter();
+    SayFolderFailures();
     if (mDlogControl != nullptr)
         mDlogControl->SetMode(kQMVVerifySearchFolderStart);
     mFirstShowDone = 1;

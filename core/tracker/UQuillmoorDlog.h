@@ -100,6 +100,10 @@ enum : long {
     kMainTextPresent = 51,
     kMainTextAbsent = 52,
     kMainTextLeftOut = 53,
+    kMainTextHtmlFolder = 54,    // the HTML folder cannot be used (%s its path)
+    kMainTextTempFolder = 55,    // the temporary folder cannot be written (%s its path)
+    kMainTextUnusable = 56,      // entries the disk search could not use (%ld)
+    kMainTextNoTempFolder = 57,  // no temporary folder at all
 };
 
 // The batch limits of the ticks.
@@ -192,6 +196,11 @@ public:
     void OnSearchBtn();
     void OnReassignPicturesBtn();
     short CheckSearchResults(short silent);
+    // Tells the user of a failure that would otherwise go unnoticed: the text goes to the
+    // error list and is shown in an alert.
+    void SayFailure(short err, CString& text);
+    // The preview and HTML folders that could not be made ready when the window opened.
+    void SayFolderFailures();
     short QMVClassTest();
     // Automatic mode: previews' information and automatic search both on.
     short IsAutomatic();

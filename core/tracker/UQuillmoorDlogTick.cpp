@@ -8,10 +8,12 @@
 #include "foundation/UB_LLArray.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_FileToolsW.h"
+#include "foundation/ZIM_Format.h"
 #include "foundation/ZIM_GlobalHelpers.h"
 #include "foundation/ZIM_globale.h"
 #include "platform/OS_UserInterface.h"
 #include "platform/ULogging.h"
+#include "platform/UOS_ZIMMain.h"
 #include "platform/UOS_ZIMMainLogging.h"
 #include "tracker/UPictureArray.h"
 #include "tracker/UPrefSettings.h"
@@ -23,6 +25,7 @@ const char* const kSourceFile = "Quillmoor/UQuillmoorDlogTick";
 constexpr long kMainTextsList = 20001;
 constexpr long kMessageFlags = 0x102;
 constexpr long kCountTopLevel = 2;
+constexpr short kCautionAlert = 30000;   // the framework's caution alert
 constexpr unsigned long kFolderTimeoutMs = 1000;
 
 void LogInfo(long line, const char* text)
@@ -218,6 +221,32 @@ void CQuillmoorDlog::OnSearchBoxes()
 // ---------------------------------------------------------------------------------------
 // The disk search
 
+// ---------------------------------------------------------------------------------------
+// Failures the user is told of
+
+void CQuillmoorDlog::SayFailure(short err, CString& text)
+{
+    LogError(__LINE__, text.Get(), err);
+    ZIM_AddWarningf(kSourceFile, __LINE__, 0, err, "%s", text.Get());
+    AlertCStr(kCautionAlert, 0, 0, ZIM_Lit("%s"), text.Get());
+}
+
+void CQuillmoorDlog::SayFolderFailures()
+{
+    CString format, text;
+    if (mPicScanners.GetTempFolderError() != 0 && gOS_ZIMMainPtr != nullptr) {
+        // Without the temporary folder the HTML folder fails too: one word for both.
+        CString& temp = gOS_ZIMMainPtr->GetTemporaryFolder();
+        format.Set(kMainTextsList, temp.Len() != 0 ? kMainTextTempFolder : kMainTextNoTempFolder);
+        ZIM_Sprintf(text, format.Get(), temp.Get() != nullptr ? temp.Get() : ZIM_Lit(""));
+        SayFailure(mPicScanners.GetTempFolderError(), text);
+    } else if (mDlogControl != nullptr && mDlogControl->GetHtmlFolderError() != 0) {
+        format.Set(kMainTextsList, kMainTextHtmlFolder);
+        ZIM_Sprintf(text, format.Get(), mDlogControl->GetHtmlFolder().Get());
+        SayFailure(mDlogControl->GetHtmlFolderError(), text);
+    }
+}
+
 void CQuillmoorDlog::OnSearchHDFilesStart()
 {
     mLastFoundFile.SetNil();
@@ -241,6 +270,12 @@ void CQuillmoorDlog::OnSearchHDFiles()
         if (mPicScanners.NextHDFile(&picture, &record) == 0) {
             if (mPicScanners.GetSearchError() != 0)
                 LogError(__LINE__, "NextHDFile", mPicScanners.GetSearchError());
+            if (mPicScanners.GetUnusableCount() > 0) {
+                CString format, text;
+                format.Set(kMainTextsList, kMainTextUnusable);
+                ZIM_Sprintf(text, format.Get(), mPicScanners.GetUnusableCount());
+                SayFailure(0, text);
+            }
             AssignPicture();
             ApplyPicStatusIcon();
             mDlogControl->SetMode(kQMVEndHDPicPreviewCreation);

@@ -41,7 +41,6 @@ const char kManualFolder[] = ":HARROWBY:";
 const char kManualGerman[] = "Quillmoor_D.pdf";
 const char kManualEnglish[] = "Quillmoor_GB.pdf";
 
-const char kTempFilesFolder[] = ":TmpFiles";
 
 // The question before a changed settings set is dropped: entry 22 of the settings texts,
 // whose format takes one empty text, in the message box with yes and no. 5 is yes.
@@ -243,7 +242,8 @@ short CQuillmoorMain::IsInDesign()
 void CQuillmoorMain::GetTempFolder(CString& out)
 {
     out.Set(GetTemporaryFolder());
-    out.Add(const_cast<char*>(kTempFilesFolder));
+    out.Add(ZIM_Lit(":"));
+    out.Add(const_cast<char*>(kQMVPreviewFolderName));
 }
 
 short FE_EmptyDirectoryW(char* path)

@@ -120,6 +120,9 @@ private:
     CString mManualPath;
 };
 
+// The preview folder's name inside the temporary folder.
+inline constexpr char kQMVPreviewFolderName[] = "TmpFiles";
+
 // Deletes every file and folder inside the folder at path and keeps the folder, through the
 // file-system object; 0 or its error (29003 without one).
 short FE_EmptyDirectoryW(char* path);

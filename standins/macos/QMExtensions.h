@@ -49,6 +49,9 @@ struct QMCatalogEntry {
 };
 OSErr QMGetCatalogEntriesBulk(FSIterator iterator, ItemCount maximumObjects, ItemCount* actualObjects,
                               QMCatalogEntry* entries, FSCatalogInfoBitmap whichInfo = kFSCatInfoNone);
+// The entries the bulk reads of an open iterator have left out so far because their paths
+// would not fit in a reference; 0 for an iterator that is not open.
+ItemCount QMIteratorPassedOver(FSIterator iterator);
 // An iterator over the folder that an entry of an open iterator's listing names (a POSIX name,
 // no '/'), opened relative to that iterator's folder as FSOpenIterator opens a folder given by
 // its reference. paramErr for a name that is empty or holds a '/', errFSIteratorNotFound for

@@ -68,6 +68,60 @@ TEST_F(ContainerFileTest, WriteToFileMakesAnXresFileThatReadsBack)
     EXPECT_EQ(b.GetValue<long>(7, 0L), 258);
 }
 
+// A write that fails part way (here: a full disk) leaves the old file whole and nothing
+// else behind; a file kept for its owner alone stays so when it is replaced.
+TEST_F(ContainerFileTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    qm_test::MakeFolders(Path("w"));
+    CB_LLArray old;
+    old.AddInt32(7, 258);
+    ASSERT_EQ(old.WriteToFile(P(File("w/c.xres")), 0), 0);
+    chmod(Path("w/c.xres").c_str(), 0600);
+    const std::string before = ReadFileBytes(Path("w/c.xres"));
+    CB_LLArray big;
+    std::string text(4000, 'x');
+    for (long id = 1; id <= 20; ++id)
+        big.InsCString(id, T(text.c_str()));
+    for (short scramble : {0, 1}) {
+        {
+            qm_test::FileSizeLimit full(1000);
+            EXPECT_NE(big.WriteToFile(P(File("w/c.xres")), scramble), 0) << scramble;
+        }
+        EXPECT_EQ(ReadFileBytes(Path("w/c.xres")), before) << scramble;
+        EXPECT_EQ(qm_test::FolderNames(Path("w")), std::vector<std::string>{"c.xres"}) << scramble;
+    }
+    ASSERT_EQ(big.WriteToFile(P(File("w/c.xres")), 1), 0);
+    CB_LLArray back(P(File("w/c.xres")));
+    EXPECT_FALSE(back.IsConstructFailed());
+    EXPECT_EQ(back.Count(), 20);
+    struct stat st;
+    ASSERT_EQ(stat(Path("w/c.xres").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(FinderInfoOf("w/c.xres").fdType, kXRES);
+    EXPECT_EQ(qm_test::FolderNames(Path("w")), std::vector<std::string>{"c.xres"});
+}
+
+// A file reached through a link (one kept elsewhere and linked into place) is replaced where
+// it lies: the link stays a link and leads to the new content.
+TEST_F(ContainerFileTest, AFileBehindALinkIsReplacedWhereItLies)
+{
+    qm_test::MakeFolders(Path("real"));
+    qm_test::MakeFolders(Path("w"));
+    CB_LLArray old;
+    old.AddInt32(7, 1);
+    ASSERT_EQ(old.WriteToFile(P(File("real/c.xres")), 0), 0);
+    ASSERT_EQ(symlink(Path("real/c.xres").c_str(), Path("w/c.xres").c_str()), 0);
+    CB_LLArray fresh;
+    fresh.AddInt32(7, 258);
+    EXPECT_EQ(fresh.WriteToFile(P(File("w/c.xres")), 0), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(Path("w/c.xres").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFileBytes(Path("real/c.xres")), kHeader + kInt32Item7 + kEnd);
+    EXPECT_EQ(qm_test::FolderNames(Path("real")), std::vector<std::string>{"c.xres"});
+    EXPECT_EQ(qm_test::FolderNames(Path("w")), std::vector<std::string>{"c.xres"});
+}
+
 TEST_F(ContainerFileTest, ReadFromFileAppendsAndReportsEachFailure)
 {
     WriteFileBytes(Path("good.xres"), kHeader + kInt32Item7 + kEnd);

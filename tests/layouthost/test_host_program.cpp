@@ -64,7 +64,7 @@ TEST_F(HostProgram, PlaysTheScriptAndPrintsTheGoldenTranscript)
 {
     qm_test::WriteFileBytes(dir.Path() + "/probe.script", qm_test::ReadFileBytes(lh_test::FixturePath("probe.script")));
     HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "probe.script", "--transcript", "transcript.txt"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << "the probe's steps on a closed dialog and a missing menu fail";
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "");  // everything, plug-in traces too, went to the transcript
     EXPECT_EQ(qm_test::ReadFileBytes(dir.Path() + "/transcript.txt"), qm_test::ReadFileBytes(lh_test::FixturePath("probe.transcript")));
@@ -98,6 +98,28 @@ TEST_F(HostProgram, ReplyAnswersThePlugInsSystemAlertsAndTheTranscriptShowsThem)
     size_t at = run.out.find(first);
     EXPECT_NE(at, std::string::npos) << run.out;
     EXPECT_NE(run.out.find(second, at), std::string::npos) << "replies used up: the default button\n" << run.out;
+}
+
+// The status tells whoever runs a script whether every step of it went through; a queued
+// user action that no window asked for is no failure.
+TEST_F(HostProgram, AFailedStepEndsTheRunWithStatusOne)
+{
+    struct Case {
+        const char* script;
+        int status;
+    } const cases[] = {
+        {"open sample.lhd\nsave\nquit\n", 0},
+        {"open sample.lhd\nreply 1\npress 8\nquit\n", 0},
+        {"open missing.lhd\nquit\n", 1},
+        {"save\nquit\n", 1},
+        {"menu Main:Nothing\n", 1},
+        {"open sample.lhd\nclose\nclose\n", 1},
+    };
+    for (const Case& c : cases) {
+        qm_test::WriteFileBytes(dir.Path() + "/s.script", c.script);
+        HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
+        EXPECT_EQ(run.status, c.status) << c.script << run.out;
+    }
 }
 
 TEST_F(HostProgram, BadScriptLinesStopItBeforeAnythingRuns)
@@ -170,7 +192,7 @@ TEST_F(HostProgram, AFifoIsNoDocumentAndNoScript)
     qm_test::WriteFileBytes(dir.Path() + "/s.script", "open stuck.lhd\nopen sample.lhd\nclose\n");
     HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
     EXPECT_FALSE(document.Fired()) << "the host waited on the FIFO";
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << "a failed step ends the run with status 1\n" << run.err;
     EXPECT_NE(run.out.find("! open failed: " + document.Path() + " is not a regular file\n"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("document opened \"sample.lhd\""), std::string::npos) << "the next step still runs\n"
@@ -195,7 +217,7 @@ TEST_F(HostProgram, PictureVerbsPlaceRelinkEmbedRefreshAndExport)
                             "place 0 missing.png\nrelink 5 a.png\nexport pdf 1 1 out.pdf\nexport ps -1 -1 out.ps\n"
                             "export pdf 2 2 none.pdf\nrefresh\nsaveas pics.lhd\n");
     HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "make.script"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << "a place, a relink and an export failed";
     // Relative paths are taken from the script's folder and stored absolute.
     char* real = realpath(dir.Path().c_str(), nullptr);
     ASSERT_NE(real, nullptr);

@@ -169,7 +169,11 @@ TEST_F(PreferencesFile, DamagedFileIsKeptAsideAndTheUserWarned)
         EXPECT_NE(std::string(message.Get()).find("\"TestProduct.prf.damaged\""), std::string::npos) << message.Get();
         EXPECT_EQ(ReadFileBytes(KeptFile()), damaged) << d.what;
         EXPECT_EQ(Items(app->GetPreferences()).size(), 7u) << d.what;
+        ASSERT_EQ(qm_testing::AlertCount(), 1) << d.what;
+        EXPECT_EQ(qm_testing::AlertAt(0)->error, "The default settings are used.") << d.what;
+        EXPECT_EQ(qm_testing::AlertAt(0)->kind, kAlertCautionAlert) << d.what;
         app->Release();
+        EXPECT_EQ(qm_testing::AlertCount(), 1) << d.what << ": the new file was written";
         // The new file is whole; the damaged bytes survive beside it.
         CB_LLArray* back = ReadBack(PrefFile());
         ASSERT_NE(back, nullptr) << d.what;
@@ -177,6 +181,7 @@ TEST_F(PreferencesFile, DamagedFileIsKeptAsideAndTheUserWarned)
         delete back;
         EXPECT_EQ(ReadFileBytes(KeptFile()), damaged) << d.what;
         qm_testing::ForgetApplicationType();
+        qm_testing::ResetAlerts();
     }
 }
 
@@ -190,8 +195,37 @@ TEST_F(PreferencesFile, DamagedFileThatCannotBeKeptAsideIsNeverOverwritten)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->CountErrors(kZIMErrorKind_Warning), 1);
     EXPECT_EQ(app->WritePrefFileData(), -54);
+    ASSERT_EQ(qm_testing::AlertCount(), 2);
+    EXPECT_EQ(qm_testing::AlertAt(1)->error, "Preferences could not be saved.");
     app->Release();
     EXPECT_EQ(ReadFileBytes(PrefFile()), damaged);
+}
+
+// On a full disk the old file stays whole (the next start keeps every setting) and the user
+// is told that the changes were not saved.
+TEST_F(PreferencesFile, AWriteThatFailsKeepsTheOldFileAndTellsTheUser)
+{
+    const std::string before = WriteKnownFile();
+    COS_ZIMMain* app = Start(nullptr);
+    ASSERT_NE(app, nullptr);
+    std::string text(4000, 'x');
+    for (long id = 1; id <= 20; ++id)
+        app->GetProductPreferences()->InsCString(200 + id, T(text.c_str()));
+    {
+        qm_test::FileSizeLimit full(static_cast<rlim_t>(before.size()) + 100);
+        EXPECT_NE(app->WritePrefFileData(), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(PrefFile()), before);
+    EXPECT_EQ(qm_test::FolderNames(PrefsFolder("APP")), std::vector<std::string>{"TestProduct.prf"});
+    ASSERT_EQ(qm_testing::AlertCount(), 1);
+    EXPECT_EQ(qm_testing::AlertAt(0)->error, "Preferences could not be saved.");
+    EXPECT_EQ(qm_testing::AlertAt(0)->kind, kAlertCautionAlert);
+    app->Release();  // now there is room: the changes are written at the end
+    CB_LLArray* back = ReadBack(PrefFile());
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->GetAsArray(-2)->GetAsChar(201), text.c_str());
+    delete back;
+    EXPECT_EQ(qm_testing::AlertCount(), 1);
 }
 
 TEST_F(PreferencesFile, HooksReplaceReadingAndWriting)

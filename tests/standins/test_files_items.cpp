@@ -327,6 +327,48 @@ TEST_F(Items, AFileWithAnOpenForkIsNotReplaced)
     EXPECT_EQ(ReadFileBytes(Path("to/f")), "old");
 }
 
+// --- Exchanging files ---
+
+TEST_F(Items, ExchangingSwapsContentsAndKeepsEachNamesPermissions)
+{
+    WriteFileBytes(Path("old"), "old bytes");
+    WriteFileBytes(Path("new"), "new");
+    chmod(Path("old").c_str(), 0600);
+    FSSpec oldSpec = Spec(Path("old")), newSpec = Spec(Path("new"));
+    FInfo info = {};
+    info.fdType = 'XRES';
+    ASSERT_EQ(FSpSetFInfo(&newSpec, &info), noErr);
+    EXPECT_EQ(FSpExchangeFiles(&newSpec, &oldSpec), noErr);
+    EXPECT_EQ(ReadFileBytes(Path("old")), "new");
+    EXPECT_EQ(ReadFileBytes(Path("new")), "old bytes");
+    FInfo moved = {};
+    EXPECT_EQ(FSpGetFInfo(&oldSpec, &moved), noErr);
+    EXPECT_EQ(moved.fdType, static_cast<OSType>('XRES'));
+    struct stat st;
+    ASSERT_EQ(stat(Path("old").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(Items, ExchangingRefusesWhatIsNoPlainFile)
+{
+    WriteFileBytes(Path("file"), "f");
+    WriteFileBytes(Path("busy"), "b");
+    MakeFolders(Path("folder"));
+    ASSERT_EQ(symlink(Path("file").c_str(), Path("link").c_str()), 0);
+    FSSpec file = Spec(Path("file"));
+    for (const char* other : {"folder", "link"}) {
+        FSSpec spec = Spec(Path(other));
+        EXPECT_EQ(FSpExchangeFiles(&file, &spec), notAFileErr) << other;
+    }
+    FSSpec busy = Spec(Path("busy"));
+    short fork = 0;
+    ASSERT_EQ(FSpOpenDF(&busy, fsRdPerm, &fork), noErr);
+    EXPECT_EQ(FSpExchangeFiles(&file, &busy), fBsyErr);
+    FSClose(fork);
+    EXPECT_EQ(ReadFileBytes(Path("file")), "f");
+    EXPECT_EQ(ReadFileBytes(Path("busy")), "b");
+}
+
 // --- Deleting a folder's contents ---
 
 TEST_F(Items, DeletingContentsTakesLockedItemsAndStopsAtLinks)
@@ -346,6 +388,20 @@ TEST_F(Items, DeletingContentsTakesLockedItemsAndStopsAtLinks)
     EXPECT_EQ(FSDeleteContainerContents(&box), noErr);
     EXPECT_EQ(RawNames(Path("box")), std::vector<std::string>{});
     EXPECT_EQ(ReadFileBytes(Path("outside/keep")), "keep");
+}
+
+TEST_F(Items, DeletingContentsRefusesALinkOrFileInTheFoldersPlace)
+{
+    MakeFolders(Path("outside"));
+    WriteFileBytes(Path("outside/keep"), "keep");
+    ASSERT_EQ(symlink(Path("outside").c_str(), Path("link").c_str()), 0);
+    WriteFileBytes(Path("file"), "x");
+    for (const char* name : {"link", "file"}) {
+        FSRef ref = Ref(name);
+        EXPECT_EQ(FSDeleteContainerContents(&ref), errFSNotAFolder) << name;
+    }
+    EXPECT_EQ(ReadFileBytes(Path("outside/keep")), "keep");
+    EXPECT_EQ(ReadFileBytes(Path("file")), "x");
 }
 
 TEST_F(Items, AnOpenFileStaysAndEverythingElseGoes)

@@ -2,6 +2,8 @@
 // embedded and present pictures, the case rule of the record array, long keys, the
 // information pass with its preview files, the page count and the current document.
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -219,6 +221,48 @@ TEST_F(BoxScan, RecordsCarryTheirBoxDocumentAndPresence)
     // Only missing pictures are tracked when linked ones are ignored.
     mSettings->mIgnoreLinkedPictures = 1;
     EXPECT_EQ(Scan(), (Keys{{"gone", 14}, {"missing", 12}, {"second", 22}}));
+}
+
+// The preview folder "TmpFiles" is emptied when a scanner is made. Whatever stands in its
+// place is replaced by a real folder: a link's target is never emptied nor written into.
+TEST_F(BoxScan, ThePreviewFolderIsAlwaysAFolderOfItsOwn)
+{
+    const std::string previews = mTemp + "/HARROWBY/InDesignCS4/TmpFiles";
+    const std::string elsewhere = mRoot + "/elsewhere";
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& previews, const std::string& elsewhere);
+    } const cases[] = {
+        {"a folder with old previews", [](const std::string& p, const std::string&) {
+             qm_test::MakeFolders(p + "/sub");
+             qm_test::WriteFileBytes(p + "/PicPreview1", "old");
+         }},
+        {"a link to a folder elsewhere", [](const std::string& p, const std::string& e) {
+             ASSERT_EQ(symlink(e.c_str(), p.c_str()), 0);
+         }},
+        {"a link that leads nowhere", [](const std::string& p, const std::string& e) {
+             ASSERT_EQ(symlink((e + "/missing").c_str(), p.c_str()), 0);
+         }},
+        {"a file", [](const std::string& p, const std::string&) { qm_test::WriteFileBytes(p, "x"); }},
+        {"nothing", [](const std::string&, const std::string&) {}},
+    };
+    for (const Case& c : cases) {
+        qm_test::MakeFolders(elsewhere);
+        qm_test::WriteFileBytes(elsewhere + "/precious.jpg", "keep");
+        qm_test::MakeFolders(mTemp + "/HARROWBY/InDesignCS4");
+        c.make(previews, elsewhere);
+        {
+            CPicScanners scanner(mSettings);
+            EXPECT_EQ(scanner.GetTempFolderError(), 0) << c.what;
+        }
+        struct stat st;
+        ASSERT_EQ(lstat(previews.c_str(), &st), 0) << c.what;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.what;
+        EXPECT_EQ(qm_test::FolderNames(previews), std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(qm_test::ReadFileBytes(elsewhere + "/precious.jpg"), "keep") << c.what;
+        EXPECT_EQ(qm_test::FolderNames(elsewhere), std::vector<std::string>{"precious.jpg"}) << c.what;
+        qm_test::RemoveTree(previews);
+    }
 }
 
 TEST_F(BoxScan, NoDocumentOrNoSettings)

@@ -2,6 +2,7 @@
 // pass and the relink through HostSim: matching by key and by the wildcard rule, duplicates,
 // subfolders, invalid and unreadable folders, the early end, the choice rules over found files
 // and the loads with their embedded and master-page flags.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -35,6 +36,29 @@ std::string PathOf(CB_LLArray* candidate)
     if (candidate == nullptr || !candidate->GetAsCWString(kFilePath, path))
         return "";
     return Utf8(path);
+}
+
+// Removes the tree below the open folder fd relative to it, however long its paths are.
+void RemoveBelow(int fd)
+{
+    DIR* dir = fdopendir(dup(fd));
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> names;
+    while (dirent* d = readdir(dir))
+        if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0)
+            names.push_back(d->d_name);
+    closedir(dir);
+    for (const std::string& name : names) {
+        int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (sub >= 0) {
+            RemoveBelow(sub);
+            close(sub);
+            unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+        } else {
+            unlinkat(fd, name.c_str(), 0);
+        }
+    }
 }
 
 Box Picture(long id, const std::string& path, long state = kPictureStateMissing)
@@ -197,6 +221,42 @@ TEST_F(DiskSearch, FindsFilesByKeyThroughEveryValidFolderOnce)
     EXPECT_EQ(mScanner->CleanupHDSearch(), 0);
     EXPECT_EQ(first->mCurUsedPic, nullptr);
     EXPECT_EQ(mScanner->CntHDFoundPic(), 0);
+}
+
+// Files the search cannot use: under a folder name that is not UTF-8 (listed as the user
+// sees the name, but no path names them for a relink), below a path beyond the longest one
+// (never seen). The search counts them so that the user is told, and counts afresh.
+TEST_F(DiskSearch, EntriesItCannotUseAreCounted)
+{
+    Document({"Img_0001.tif"});
+    File("bad\xff" "name/Img_0001.tif");
+    File("bad\xff" "name/other.tif");
+    // A file below a path longer than 4096 bytes: made step by step from an open folder.
+    int fd = open(mDisk.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < 18; ++i) {
+        const std::string name = "deep" + std::to_string(i) + std::string(240, 'x');
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        ASSERT_GE((fd = next), 0);
+    }
+    int file = openat(fd, "Img_0001.tif", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    close(file);
+    close(fd);
+    const std::string good = File("good/Img_0001.tif");
+    Folder("");
+    Scan();
+    EXPECT_EQ(Search(), (std::vector<std::string>{"Img_0001.tif <- " + Colon(mDisk) + ":bad\xEF\xBF\xBDname:Img_0001.tif",
+                                                  "Img_0001.tif <- " + good}));
+    EXPECT_EQ(mScanner->GetUnusableCount(), 3);
+    qm_test::RemoveTree(mDisk + "/bad\xff" "name");
+    EXPECT_EQ(Search(), (std::vector<std::string>{"Img_0001.tif <- " + good}));
+    EXPECT_EQ(mScanner->GetUnusableCount(), 1);
+    int disk = open(mDisk.c_str(), O_RDONLY | O_DIRECTORY);
+    RemoveBelow(disk);
+    close(disk);
 }
 
 TEST_F(DiskSearch, KeyRulesAndCaseFollowTheScan)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "HIToolbox/testing_alerts.h"
 #include "dialog/UOS_DlogItem_Uni_Browser.h"
 #include "dialog/UOS_DlogItem_Uni_Btn.h"
 #include "dialog/UOS_DlogItem_Uni_Picture.h"
@@ -458,6 +459,54 @@ TEST_F(WindowModes, AnHtmlFolderThatIsALinkIsNeverEmptied)
     OpenWindow();
     EXPECT_EQ(ReadFile(elsewhere + "/precious.txt"), "keep");
     EXPECT_EQ(access((elsewhere + "/bulletBig.gif").c_str(), F_OK), -1);
+    // The link gave way to a folder of the window's own, where the pages now go.
+    struct stat st;
+    ASSERT_EQ(lstat(HtmlFolder().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(ReadFile(HtmlFolder() + "/bulletBig.gif"), html_test::kBulletBytes);
+    EXPECT_EQ(mControl->GetHtmlFolderError(), 0);
+}
+
+// A folder the window cannot use is said once, in an alert and in the error list: the HTML
+// folder whose name a file has taken, or a temporary folder where no folder can be made
+// (then the HTML folder fails too, and only the temporary folder is named).
+TEST_F(WindowModes, FoldersTheWindowCannotUseAreSaid)
+{
+    const std::string product = mTemp + "/HARROWBY/InDesignCS4";
+    struct Case {
+        const char* what;
+        std::string file;  // a file where a folder must be
+        const char* said;
+    } const cases[] = {
+        {"HTML taken by a file", product + "/HTML", "The HTML folder \""},
+        {"the product's temporary folder taken by a file", product, "The temporary folder \""},
+    };
+    for (const Case& c : cases) {
+        qm_test::RemoveTree(product);
+        qm_test::MakeFolders(mTemp + "/HARROWBY");
+        if (c.file != product)
+            qm_test::MakeFolders(product);
+        qm_test::WriteFileBytes(c.file, "mine");
+        qm_testing::ResetAlerts();
+        mApp->StartErrorLog();
+        OpenWindow();
+        EXPECT_NE(mControl->GetHtmlFolderError(), 0) << c.what;
+        mWindow->SayFolderFailures();
+        ASSERT_EQ(qm_testing::AlertCount(), 1) << c.what;
+        const std::string alert = qm_testing::AlertAt(0)->error;
+        EXPECT_EQ(alert.rfind(c.said, 0), 0u) << "[" << alert << "]";
+        EXPECT_NE(alert.find("cannot"), std::string::npos) << alert;
+        EXPECT_EQ(mApp->CountErrors(kZIMErrorKind_Warning), 1) << c.what;
+        EXPECT_EQ(qm_test::ReadFileBytes(c.file), "mine") << c.what << ": a file is never ours to delete";
+        CloseWindow();
+    }
+    // With the folders in order nothing is said.
+    qm_test::RemoveTree(product);
+    qm_test::MakeFolders(product);
+    qm_testing::ResetAlerts();
+    OpenWindow();
+    mWindow->SayFolderFailures();
+    EXPECT_EQ(qm_testing::AlertCount(), 0);
 }
 
 TEST_F(WindowModes, ClosingEmptiesThePreviewFolderOnly)

@@ -4,6 +4,10 @@
 //   layouthost --plugins DIR [--script FILE] [--transcript FILE] [--snapshots DIR] [--realtime]
 //              [--system-version BCD] [--language ID] [documents...]
 //
+// Exit status: 0; 1 when a step of the script failed (a "! " line in the transcript other
+// than a queued action nothing asked for) or the host could not start; 2 for bad options
+// or a bad script.
+//
 // Script lines (one action each; blank lines and lines starting with '#' are skipped):
 //   open PATH | new [NAME] | save | saveas PATH | close
 //   menu MENU:PATH | action ID | click DIALOG NAME ITEM | answer BUTTON | reply BUTTON
@@ -857,6 +861,19 @@ bool ReadScript(FILE* in, std::vector<Action>& actions, std::string& error)
     return true;
 }
 
+// Script steps that failed: the transcript's "! " lines, apart from queued user actions that
+// no window asked for (the user had nothing to do there, nothing went wrong).
+long FailedSteps(const lh::Application& app)
+{
+    const std::string notAsked = " was not played: nothing asked for it";
+    long failed = 0;
+    for (const std::string& line : app.NotedLines())
+        if (line.compare(0, 2, "! ") == 0 &&
+            (line.size() < notAsked.size() || line.compare(line.size() - notAsked.size(), notAsked.size(), notAsked) != 0))
+            ++failed;
+    return failed;
+}
+
 void CloseAllDocuments()
 {
     lh::Application& app = lh::Application::Get();
@@ -966,7 +983,9 @@ int main(int argc, char** argv)
     CloseAllDocuments();
     app.Shutdown();
     UnloadPlugIns(plugIns);
+    NoteSystemAlerts();   // what the plug-ins said as they ended (settings not saved, ...)
     lh::SetCommandListener(nullptr);
     lh_host::StopSnapshots();
-    return 0;
+    // A run whose steps failed ends with status 1, so that whoever runs the script sees it.
+    return FailedSteps(app) == 0 ? 0 : 1;
 }

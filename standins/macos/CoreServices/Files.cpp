@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "CoreServices/AppleDouble.h"
 #include "CoreServices/DateTimeUtils.h"
@@ -573,6 +574,77 @@ OSErr FSpDelete(const FSSpec* spec)
     if (unlink(item.posix.c_str()) != 0)
         return ErrnoToOSErr(errno);
     RemoveSideFile(item.posix);
+    return noErr;
+}
+
+namespace {
+
+// The file a specification names for an exchange: a file (no folder, no link) that is not
+// locked and has no fork open in this process.
+OSErr FileForExchange(const FSSpec* spec, Item* item, struct stat* st)
+{
+    OSErr err = ItemOfSpec(spec, item);
+    if (err != noErr)
+        return err;
+    if (lstat(item->posix.c_str(), st) != 0)
+        return ErrnoToOSErr(errno);
+    if (!S_ISREG(st->st_mode))
+        return notAFileErr;
+    OpenState open = OpenForksOf(*st);
+    if (open.data || open.resource)
+        return fBsyErr;
+    return IsLocked(*st) ? OSErr(fLckdErr) : OSErr(noErr);
+}
+
+// Swaps what two names stand for; where the file system cannot do it in one step, through
+// a third name beside the first, so that every step is a rename and nothing is lost.
+bool ExchangeNames(const std::string& a, const std::string& b)
+{
+    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    std::string middle = JoinPath(ParentOf(a), "._qmexchange-" + std::to_string(getpid()));
+    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, middle.c_str(), RENAME_NOREPLACE) != 0)
+        return false;
+    if (rename(b.c_str(), a.c_str()) != 0) {
+        rename(middle.c_str(), a.c_str());
+        return false;
+    }
+    return rename(middle.c_str(), b.c_str()) == 0;
+}
+
+}  // namespace
+
+OSErr FSpExchangeFiles(const FSSpec* source, const FSSpec* dest)
+{
+    Item a, b;
+    struct stat ast, bst;
+    OSErr err = FileForExchange(source, &a, &ast);
+    if (err == noErr)
+        err = FileForExchange(dest, &b, &bst);
+    if (err != noErr)
+        return err;
+    if (ast.st_dev != bst.st_dev)
+        return paramErr;   // only files of one volume
+    if (ast.st_ino == bst.st_ino)
+        return noErr;
+    if (!ExchangeNames(a.posix, b.posix))
+        return ErrnoToOSErr(errno);
+    // The permissions stay with the name: a file kept for its owner alone stays so.
+    chmod(a.posix.c_str(), ast.st_mode & 07777);
+    chmod(b.posix.c_str(), bst.st_mode & 07777);
+    // Side files (where the file system refuses attributes) go with their contents.
+    std::string sideA = JoinPath(ParentOf(a.posix), "._" + LastElementOf(a.posix));
+    std::string sideB = JoinPath(ParentOf(b.posix), "._" + LastElementOf(b.posix));
+    struct stat sst;
+    bool hasA = lstat(sideA.c_str(), &sst) == 0, hasB = lstat(sideB.c_str(), &sst) == 0;
+    if (hasA && hasB)
+        ExchangeNames(sideA, sideB);
+    else if (hasA)
+        rename(sideA.c_str(), sideB.c_str());
+    else if (hasB)
+        rename(sideB.c_str(), sideA.c_str());
     return noErr;
 }
 

@@ -245,6 +245,11 @@ OSErr FSpLocationFromFullPath(short fullPathLength, const void* fullPath, FSSpec
 
 OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode scriptTag);
 OSErr FSpDelete(const FSSpec* spec);   // fBsyErr while a fork is open or a folder not empty
+// Swaps the contents of two files of one volume in one step: afterwards each name stands for
+// what the other held (both forks, Finder information and dates travel with the contents;
+// the permissions stay with the name). notAFileErr for a folder or a link, fBsyErr while a fork of either is open,
+// fLckdErr for a locked file, paramErr for files on two volumes.
+OSErr FSpExchangeFiles(const FSSpec* source, const FSSpec* dest);
 OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo);        // files only (fnfErr else)
 OSErr FSpSetFInfo(const FSSpec* spec, const FInfo* fndrInfo);  // fLckdErr when locked
 // A locked file has no write permission bits; it cannot be opened for writing (permErr)

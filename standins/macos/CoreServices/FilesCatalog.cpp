@@ -42,6 +42,7 @@ struct OpaqueFSIterator {
     std::vector<QMListedEntry> entries;   // the listing, read when the iterator opened
     size_t next = 0;
     std::string entryPath;                // room for one entry's path, reused
+    ItemCount passedOver = 0;             // entries left out: paths too long for a reference
 };
 
 namespace qm_files {
@@ -351,8 +352,10 @@ OSErr QMGetCatalogEntriesBulk(FSIterator iterator, ItemCount maximumObjects, Ite
     while (done < maximumObjects && iterator->next < iterator->entries.size()) {
         const QMListedEntry& entry = iterator->entries[iterator->next++];
         const char* name = iterator->names.data() + entry.name;
-        if (prefix + 1 + strlen(name) + 1 > kQMFSRefPathCapacity)
-            continue;   // a path too long for a reference cannot be handed out
+        if (prefix + 1 + strlen(name) + 1 > kQMFSRefPathCapacity) {
+            ++iterator->passedOver;   // a path too long for a reference cannot be handed out
+            continue;
+        }
         QMCatalogEntry& out = entries[done];
         out.name = name;
         out.isFolder = entry.kind == DT_DIR;
@@ -370,6 +373,11 @@ OSErr QMGetCatalogEntriesBulk(FSIterator iterator, ItemCount maximumObjects, Ite
     }
     *actualObjects = done;
     return iterator->next >= iterator->entries.size() ? OSErr(errFSNoMoreItems) : OSErr(noErr);
+}
+
+ItemCount QMIteratorPassedOver(FSIterator iterator)
+{
+    return gIterators.count(iterator) != 0 ? iterator->passedOver : 0;
 }
 
 Boolean QMIteratorListsName(FSIterator iterator, const char* name)

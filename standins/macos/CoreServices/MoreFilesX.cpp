@@ -280,10 +280,11 @@ OSErr FSDeleteContainerContents(const FSRef* container)
     OSErr err = PosixOfRef(container, &folder);
     if (err != noErr)
         return err;
-    // The folder itself is taken as the caller named it; nothing inside it is followed.
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A link in the folder's place is no folder: emptying it would empty whatever it leads
+    // to, so it is refused like a file. Nothing inside the folder is followed either.
+    int fd = open(folder.c_str(), kDirFlags);
     if (fd < 0)
-        return errno == ENOTDIR ? OSErr(errFSNotAFolder) : ErrnoToOSErr(errno);
+        return errno == ENOTDIR || errno == ELOOP ? OSErr(errFSNotAFolder) : ErrnoToOSErr(errno);
     Fd guard(fd);
     struct stat st;
     if (fstat(fd, &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU)

@@ -9,7 +9,8 @@
 #include "CoreServices/Files.h"
 
 // Deletes everything inside the folder and keeps the folder. Locked files and folders that
-// refuse writing go too. A file with an open fork stays (fBsyErr); the rest is still deleted
+// refuse writing go too. A symbolic link or a file in the folder's place is errFSNotAFolder
+// and nothing is deleted. A file with an open fork stays (fBsyErr); the rest is still deleted
 // and the first error is the result.
 OSErr FSDeleteContainerContents(const FSRef* container);
 

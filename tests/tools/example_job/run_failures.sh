@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The example job where something stands in the way: each failure must be said where the
+# user looks (an alert in the transcript, which the job's summary lists), and a failed script
+# step must end layouthost with status 1.
+#
+#   run_failures.sh <source folder> <build folder> <work folder>
+set -uo pipefail
+src=$1
+build=$(cd "$2" && pwd)
+. "$src/tests/tools/job_common.sh"
+fresh_work "$3"
+
+bash "$src/scripts/example-job.sh" "$build" "$work/ex" > /dev/null 2>&1 || fail "the standard example job"
+ex="$work/ex"
+pics="$ex/job/Pictures"
+prefs="$ex/prefs/HARROWBY/InDesignCS4/Quillmoor.prf"
+cp "$prefs" "$ex/good.prf"
+grep -q '^system alert' "$ex/transcript.txt" && fail "the standard job shows an alert"
+
+# play NAME [lines...]: the job once more on a fresh temporary folder, with the lines
+# between opening the document and the menu choice; the host's status in $status.
+play() {
+  local name=$1
+  shift
+  cp "$ex/before.lhd" "$ex/job/Example.lhd"
+  {
+    echo "open job/Example.lhd"
+    printf '%s\n' "$@"
+    printf 'menu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n'
+  } > "$ex/$name.script"
+  (cd "$ex" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$ex/prefs" QM_TEMP_DIR="${TEMP_DIR:-$ex/temp}" \
+    "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script "$name.script" --transcript "$name.txt")
+  status=$?
+}
+said() {  # name, text of the alert
+  grep -qxF "system alert \"$2\" answered 1" "$ex/$1.txt" || { fail "$1: the user was not told \"$2\""; grep '^system alert' "$ex/$1.txt"; }
+}
+fresh_temp() { rm -rf "$ex/temp" && mkdir -p "$ex/temp"; }
+
+# Damaged preferences are kept aside; the job then runs on the default settings.
+fresh_temp
+printf 'not a container' > "$prefs"
+play damaged "reply 1" "press 8"
+said damaged "The default settings are used."
+[ -f "$prefs.damaged" ] || fail "damaged: the damaged preferences were not kept aside"
+cp "$ex/good.prf" "$prefs" && rm -f "$prefs.damaged"
+
+# Preferences that cannot be written (a folder has taken the file's name).
+fresh_temp
+mv "$prefs" "$ex/moved.prf" && mkdir "$prefs"
+play unsaved "reply 1" "press 8"
+said unsaved "Preferences could not be saved."
+rmdir "$prefs" && mv "$ex/moved.prf" "$prefs"
+
+# The HTML folder's name is taken by a file: no pages, and the user learns why.
+fresh_temp
+mkdir -p "$ex/temp/HARROWBY/InDesignCS4" && printf 'mine' > "$ex/temp/HARROWBY/InDesignCS4/HTML"
+play html "reply 1" "reply 1" "press 8"
+colon=$(printf '%s' "$ex/temp/HARROWBY/InDesignCS4/HTML:" | tr '/' ':')
+said html "The HTML folder \"Root$colon\" cannot be used: its name is taken by a file, or it cannot be written. No information pages are shown."
+[ "$(cat "$ex/temp/HARROWBY/InDesignCS4/HTML")" = mine ] || fail "html: the file in the folder's place was touched"
+
+# No temporary folder at all: nothing can be listed, and the user is told.
+fresh_temp
+printf 'x' > "$ex/nofolder"
+TEMP_DIR="$ex/nofolder" play notemp "reply 1" "reply 1" "press 8"
+said notemp "No temporary folder can be found or made: no previews and no information pages are made."
+
+# A preview folder that is a link to a folder elsewhere: replaced, the folder left alone.
+fresh_temp
+mkdir -p "$ex/temp/HARROWBY/InDesignCS4" "$ex/elsewhere" && printf 'keep' > "$ex/elsewhere/precious"
+ln -s "$ex/elsewhere" "$ex/temp/HARROWBY/InDesignCS4/TmpFiles"
+play link "reply 1" "press 8"
+[ "$(ls "$ex/elsewhere")" = precious ] || fail "link: the link's target was changed"
+[ -d "$ex/temp/HARROWBY/InDesignCS4/TmpFiles" ] && [ ! -L "$ex/temp/HARROWBY/InDesignCS4/TmpFiles" ] ||
+  fail "link: the preview folder is not a folder of its own"
+
+# Search entries the job cannot use: a folder name that is not UTF-8, a path beyond 4096 bytes.
+fresh_temp
+bad="$pics/Bad$(printf '\377')Name"
+mkdir -p "$bad" && cp "$pics/Web/portrait.jpg" "$bad/lighthouse.jpg"
+deep="$pics/Deep"
+mkdir -p "$deep"
+(cd "$deep" && for i in $(seq 1 18); do d="d$i$(printf 'x%.0s' $(seq 1 240))"; mkdir "$d" && cd "$d" || exit 1; done &&
+  cp "$pics/Web/portrait.jpg" lighthouse.jpg) || fail "the deep folder could not be made"
+play entries "reply 1" "reply 1" "press 8"
+said entries "2 files or folders in the search folders cannot be used: their names are not valid UTF-8, their paths are longer than 4096 bytes, or they cannot be read."
+rm -rf "$bad" "$deep"
+
+# A script step that fails ends the host with status 1; the job without one with 0.
+fresh_temp
+play fine "reply 1" "press 8"
+[ "$status" -eq 0 ] || fail "fine: the host ended with status $status"
+fresh_temp
+play step "open job/Missing.lhd" "reply 1" "press 8"
+[ "$status" -eq 1 ] || fail "step: a failed open ended the host with status $status"
+grep -q '^! open failed' "$ex/step.txt" || fail "step: the transcript does not say that the open failed"
+exit $failed
