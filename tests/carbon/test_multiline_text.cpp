@@ -8,6 +8,7 @@
 
 #include "HIToolbox/testing_appearance.h"
 #include "HIToolbox/testing_mlte.h"
+#include "HIToolbox/testing_render.h"
 #include "HIToolbox/testing_scrap.h"
 #include "HIToolbox/testing_toolkit.h"
 #include "carbon/UOS_DlogItem_Mac_MultiText.h"
@@ -20,6 +21,8 @@ namespace {
 enum : short {
     kKeyA = 0,
     kKeyX = 7,
+    kKeyB = 11,
+    kKeyQ = 12,
     kKeyC = 8,
     kKeyV = 9,
     kKeyUndo = 16,
@@ -476,6 +479,51 @@ TEST_F(MultiTextTest, CompositingFormIsATextViewInAScrollView)
     quiet.reset();
     field.reset();
     EXPECT_EQ(qm_testing::LiveTXNObjectCount(), 0);
+    dialog->OS_CloseDlog();
+}
+
+// What a user does to replace a field's text: a click gives the field the focus (a second
+// click keeps it), command keys never become text, command-A selects what the field holds
+// and the typed text replaces it. The field's control is the one that shows its text object,
+// and the window, painted, shows the typed text inside the field.
+TEST_F(MultiTextTest, ClickCommandAAndTypingReplaceTheTextAsAUserDoes)
+{
+    HookDialog* dialog = OpenItems({{1, kDlogItem_Edit, 10, 20, 30, 300, nullptr, 0, 0},
+                                    {2, kDlogItem_Edit, 40, 20, 60, 300, nullptr, 0, 0}});
+    ASSERT_NE(dialog, nullptr);
+    WindowRef window = dialog->Window();
+    COS_DlogItem_Mac_TextObject* find = Field(dialog, 1);
+    COS_DlogItem_Mac_TextObject* other = Field(dialog, 2);
+    EXPECT_EQ(qm_testing::TXNObjectOfControl(dialog->Control(1)), find->GetTextObject());
+    EXPECT_EQ(qm_testing::TXNObjectOfControl(dialog->Control(2)), other->GetTextObject());
+    SetUtf8(find, "old text");
+
+    for (long item : {2L, 1L, 1L}) {   // the other field, this one, this one again
+        qm_testing::ClickControl(dialog->Control(item));
+        ControlRef focus = nullptr;
+        GetKeyboardFocus(window, &focus);
+        EXPECT_EQ(focus, dialog->Control(item)) << "after a click on item " << item;
+    }
+    EXPECT_TRUE(Look(find).focused);
+    EXPECT_FALSE(Look(other).focused);
+
+    qm_testing::Key(kKeyB, 'b', cmdKey);
+    qm_testing::Key(kKeyQ, 'q', cmdKey | shiftKey);
+    EXPECT_EQ(Text(find), "old text") << "command keys are no text";
+    qm_testing::Key(kKeyA, 'a', cmdKey);
+    qm_testing::Type(u"Root:New:");
+    EXPECT_EQ(Text(find), "Root:New:");
+    EXPECT_EQ(Text(other), "");
+
+    qm_testing::WindowImage image;
+    ASSERT_TRUE(qm_testing::RenderWindow(window, image));
+    long ink = 0;
+    for (long v = 12; v < 29; ++v)
+        for (long h = 22; h < 200; ++h) {
+            uint32_t p = image.AtContent(h, v);
+            ink += ((p >> 16 & 0xFF) * 299 + (p >> 8 & 0xFF) * 587 + (p & 0xFF) * 114) / 1000 < 100 ? 1 : 0;
+        }
+    EXPECT_GT(ink, 20) << "the typed text shows inside the field's frame";
     dialog->OS_CloseDlog();
 }
 

@@ -166,6 +166,27 @@ TEST_F(TabItemTest, WithoutTabsTheProgramSwitchesAUserPane)
     dialog->OS_CloseDlog();
 }
 
+// A page's items keep their places inside the page wherever the tab item puts its pane, with
+// tabs or without, so a click on one reaches it.
+TEST_F(TabItemTest, PageItemsLieInTheirPaneWhereverThePaneIsPut)
+{
+    for (long style : {0L, static_cast<long>(kTabStyleNoTabs)}) {
+        HookDialog* dialog = OpenWithTabs({901, 902}, style);
+        ASSERT_NE(dialog, nullptr);
+        COS_DlogItem_Mac_Tab* tab = Tab(dialog);
+        Rect pane{}, field{};
+        GetControlBounds(tab->GetPane(0), &pane);
+        EXPECT_GE(pane.top, 20) << "style " << style << ": the pane lies in the tab item";
+        // The password field's control lies 3 pixels inside its item's frame (40, 10).
+        GetControlBounds(Page(dialog, 0)->Control(2), &field);
+        EXPECT_EQ(field.top, pane.top + 43) << "style " << style;
+        EXPECT_EQ(field.left, pane.left + 13) << "style " << style;
+        qm_testing::ClickControl(Page(dialog, 0)->Control(2));
+        EXPECT_EQ(Focus(dialog), Page(dialog, 0)->Control(2)) << "style " << style;
+        dialog->OS_CloseDlog();
+    }
+}
+
 TEST_F(TabItemTest, AnItemWithoutPagesHasNoTabsAndShowsNothing)
 {
     HookDialog* dialog = OpenWithTabs({});

@@ -44,6 +44,22 @@ protected:
         InstallWindowEventHandler(mWindow, CountHits, 1, &kHit, &mHits, nullptr);
     }
 
+    // A standard edit field holding the text, given the keyboard focus; null when it cannot be.
+    ControlRef FocusedField(const char* text)
+    {
+        Rect r{10, 10, 30, 210};
+        ControlRef field = nullptr;
+        CreateEditUnicodeTextControl(mWindow, &r, CfText(text), false, nullptr, &field);
+        return SetKeyboardFocus(mWindow, field, kControlFocusNextPart) == noErr ? field : nullptr;
+    }
+
+    static std::string FieldText(ControlRef field)
+    {
+        CFStringRef s = nullptr;
+        GetControlData(field, 0, kControlEditTextCFStringTag, sizeof s, &s, nullptr);
+        return qm_test::TakeText(s);
+    }
+
     MenuRef Menu(MenuID id, int items)
     {
         MenuRef menu = nullptr;
@@ -198,10 +214,8 @@ TEST_F(ControlsTest, AControlHitIsNotAMouseEventSoItCannotBeClickedAgain)
 
 TEST_F(ControlsTest, KeysGoRawThenAsTextThenToTheControlItself)
 {
-    Rect r = At(10, 10, 20, 200);
-    ControlRef field = nullptr;
-    CreateEditUnicodeTextControl(mWindow, &r, CfText("ab"), false, nullptr, &field);
-    ASSERT_EQ(SetKeyboardFocus(mWindow, field, kControlFocusNextPart), noErr);
+    ControlRef field = FocusedField("ab");
+    ASSERT_NE(field, nullptr);
     struct Answers {
         OSStatus raw;
         OSStatus text;
@@ -223,11 +237,7 @@ TEST_F(ControlsTest, KeysGoRawThenAsTextThenToTheControlItself)
             return static_cast<Answers*>(data)->text;
         },
         1, &kText, &answers, nullptr);
-    auto text = [&] {
-        CFStringRef s = nullptr;
-        GetControlData(field, 0, kControlEditTextCFStringTag, sizeof s, &s, nullptr);
-        return qm_test::TakeText(s);
-    };
+    auto text = [&] { return FieldText(field); };
     struct Case {
         OSStatus raw;
         OSStatus text;
@@ -250,6 +260,44 @@ TEST_F(ControlsTest, KeysGoRawThenAsTextThenToTheControlItself)
     qm_testing::Key(51, 8);   // delete
     qm_testing::Type(u"xy");
     EXPECT_EQ(text(), "abxy");
+}
+
+// A command key in a standard edit field is a command, never text: command-A selects the
+// whole text, which the next keys replace; other command keys leave the text alone.
+TEST_F(ControlsTest, CommandKeysInAnEditFieldAreNoTextAndCommandASelectsAll)
+{
+    ControlRef field = FocusedField("old text");
+    ASSERT_NE(field, nullptr);
+    auto text = [&] { return FieldText(field); };
+    const struct {
+        short keyCode;
+        char16_t character;
+        UInt32 modifiers;
+    } kCommands[] = {{8, u'c', cmdKey}, {9, u'v', cmdKey}, {13, u'w', cmdKey}, {12, u'Q', cmdKey | shiftKey}};
+    for (const auto& key : kCommands) {
+        qm_testing::Key(key.keyCode, key.character, key.modifiers);
+        EXPECT_EQ(text(), "old text") << "command-" << static_cast<char>(key.character);
+    }
+    qm_testing::Key(0, u'a', cmdKey);
+    ControlEditTextSelectionRec selection{};
+    GetControlData(field, 0, kControlEditTextSelectionTag, sizeof selection, &selection, nullptr);
+    EXPECT_EQ(selection.selStart, 0);
+    EXPECT_EQ(selection.selEnd, 8);
+    qm_testing::Type(u"new");
+    EXPECT_EQ(text(), "new");
+}
+
+// Typed text reaches a standard edit field whole, also what lies beyond Latin-1; the
+// character code HandleControlKey is given is Mac Roman, as the keyboard events give it.
+TEST_F(ControlsTest, AnEditFieldTakesTypedUnicodeAndMacRomanCharacterCodes)
+{
+    ControlRef field = FocusedField("");
+    ASSERT_NE(field, nullptr);
+    qm_testing::Type(u"\u00E9\u20AC\u0394");   // e acute, euro sign, capital delta
+    EXPECT_EQ(FieldText(field), "\xC3\xA9\xE2\x82\xAC\xCE\x94");
+    EXPECT_EQ(HandleControlKey(field, 0, static_cast<SInt16>(static_cast<signed char>(0x8E)), 0), kControlEditTextPart);
+    EXPECT_EQ(HandleControlKey(field, 0, static_cast<SInt16>(static_cast<signed char>(0xDB)), 0), kControlEditTextPart);
+    EXPECT_EQ(FieldText(field), "\xC3\xA9\xE2\x82\xAC\xCE\x94\xC3\xA9\xE2\x82\xAC") << "Mac Roman 0x8E and 0xDB";
 }
 
 TEST_F(ControlsTest, ValuesArePinnedToTheirRange)
@@ -405,6 +453,43 @@ TEST_F(ControlsTest, DisposingAControlSendsItsDisposeEventAndForgetsItEverywhere
     EXPECT_EQ(now, nullptr);
     EXPECT_FALSE(IsValidControlHandle(ok));
     EXPECT_EQ(SetControlData(ok, 0, kControlSizeTag, 0, nullptr), errUnknownControl);
+}
+
+// Moving an embedder moves what it embeds, at every depth, by the same distance, and each
+// control hears of its new bounds; a control beside it stays where it is.
+TEST_F(ControlsTest, MovingAnEmbedderMovesWhatItEmbeds)
+{
+    Rect paneBounds = At(0, 0, 200, 300), groupBounds = At(20, 10, 100, 200), okBounds = At(40, 20),
+         besideBounds = At(250, 10);
+    ControlRef pane = nullptr, group = nullptr, ok = nullptr, beside = nullptr;
+    CreateUserPaneControl(mWindow, &paneBounds, kControlSupportsEmbedding, &pane);
+    CreateGroupBoxControl(mWindow, &groupBounds, CfText("Group"), true, &group);
+    CreatePushButtonControl(mWindow, &okBounds, CfText("OK"), &ok);
+    CreatePushButtonControl(mWindow, &besideBounds, CfText("Beside"), &beside);
+    ASSERT_EQ(EmbedControl(group, pane), noErr);
+    ASSERT_EQ(EmbedControl(ok, group), noErr);
+    std::vector<ControlRef> told;
+    const EventTypeSpec kBounds = {kEventClassControl, kEventControlBoundsChanged};
+    for (ControlRef c : {pane, group, ok, beside})
+        InstallControlEventHandler(
+            c,
+            [](EventHandlerCallRef, EventRef event, void* data) -> OSStatus {
+                static_cast<std::vector<ControlRef>*>(data)->push_back(qm_test::DirectControl(event));
+                return eventNotHandledErr;
+            },
+            1, &kBounds, &told, nullptr);
+
+    MoveControl(pane, 30, 100);   // 30 right, 100 down
+    const struct {
+        ControlRef control;
+        Rect want;
+    } kPlaces[] = {{pane, At(100, 30, 200, 300)}, {group, At(120, 40, 100, 200)}, {ok, At(140, 50)}, {beside, besideBounds}};
+    for (const auto& place : kPlaces) {
+        Rect now{};
+        GetControlBounds(place.control, &now);
+        EXPECT_TRUE(EqualRect(&now, &place.want)) << now.top << "," << now.left << " " << now.bottom << "," << now.right;
+    }
+    EXPECT_EQ(told, (std::vector<ControlRef>{pane, group, ok}));
 }
 
 TEST_F(ControlsTest, FocusMovesInEmbeddingOrderAndSkipsWhatCannotTakeIt)

@@ -45,6 +45,7 @@
 
 #include "HIToolbox/testing_alerts.h"
 #include "HIToolbox/testing_databrowser.h"
+#include "HIToolbox/testing_mlte.h"
 #include "HIToolbox/testing_toolkit.h"
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHExport.h"
@@ -246,6 +247,10 @@ std::string ScriptRelative(const std::string& scriptDir, const std::string& path
     return Absolute(scriptDir + "/" + path);
 }
 
+// The key codes of the A key, which command-A (select all) is pressed on, and of Delete.
+constexpr short kKeyCodeA = 0;
+constexpr short kKeyCodeDelete = 51;
+
 // The control signature the plug-ins' windows give their items' controls ('zim3').
 constexpr UInt32 kPluginItemSignature = 0x7A696D33u;
 
@@ -291,6 +296,41 @@ OSType KindOf(ControlRef control)
 {
     ControlKind kind = {0, 0};
     return control != nullptr && GetControlKind(control, &kind) == noErr ? kind.kind : 0;
+}
+
+bool IsStandardEditField(ControlRef control)
+{
+    OSType kind = KindOf(control);
+    return kind == kControlKindEditText || kind == kControlKindEditUnicodeText;
+}
+
+// An edit field as the user sees one: the toolkit's standard edit control, or a control that
+// shows a text object (the fields the plug-ins' edit items make).
+bool IsEditField(ControlRef control)
+{
+    return IsStandardEditField(control) || qm_testing::TXNObjectOfControl(control) != nullptr;
+}
+
+// A text-object field the window has made read-only (a disabled edit item) takes no typing
+// until the window makes it writable again.
+bool IsReadOnlyField(ControlRef control)
+{
+    TXNObject object = qm_testing::TXNObjectOfControl(control);
+    return object != nullptr && qm_testing::InspectTXNObject(object).readOnly;
+}
+
+// The text an edit field shows, as UTF-8.
+std::string FieldText(ControlRef control)
+{
+    if (!IsStandardEditField(control))
+        return qm_testing::InspectTXNObject(qm_testing::TXNObjectOfControl(control)).text;
+    CFStringRef text = nullptr;
+    if (GetControlData(control, 0, kControlEditTextCFStringTag, sizeof text, &text, nullptr) != noErr)
+        return "";
+    std::string out = TextOf(text);
+    if (text != nullptr)
+        CFRelease(text);
+    return out;
 }
 
 // The product's message box: the text (item 4), buttons C, B, A as items 5, 6, 7 and the
@@ -389,10 +429,10 @@ private:
         if (a.verb == "dismiss")
             return census.modalLoops >= 2 && Clickable(control) ? Fit::Play : Fit::NotNow;
         // The other actions go to a window that waits for the user: no message, no timer running.
-        if (messageBox || census.timers != 0 || !Clickable(control))
+        if (messageBox || census.timers != 0 || !Clickable(control) || (a.verb == "type" && IsReadOnlyField(control)))
             return Fit::NotNow;
         OSType kind = KindOf(control);
-        if (a.verb == "type" && kind != kControlKindEditText && kind != kControlKindEditUnicodeText)
+        if (a.verb == "type" && !IsEditField(control))
             why = "item " + std::to_string(a.number) + " is no edit field";
         else if (a.verb == "choose" && kind != kControlKindPopupButton)
             why = "item " + std::to_string(a.number) + " is no popup";
@@ -458,12 +498,28 @@ private:
             return true;
         }
         if (a.verb == "type") {
-            // The user clicks into the field, selects what it holds and types over it.
-            SetKeyboardFocus(window, control, kControlFocusNextPart);
-            ControlEditTextSelectionRec all = {0, 32767};
-            SetControlData(control, 0, kControlEditTextSelectionTag, sizeof all, &all);
-            app.Note("typed \"" + a.path + "\" into" + item);
+            // The user clicks into the field, sees that it has the focus, selects what it
+            // holds with command-A and types over it; then reads what the field shows.
+            qm_testing::ClickControl(control);
+            ControlRef focus = nullptr;
+            if (!IsValidControlHandle(control) || GetKeyboardFocus(window, &focus) != noErr || focus != control) {
+                why = "item " + std::to_string(a.number) + " took no focus when clicked";
+                return false;
+            }
+            qm_testing::Key(kKeyCodeA, 'a', cmdKey);
+            if (a.path.empty())
+                qm_testing::Key(kKeyCodeDelete, 8);   // no text: the selection is deleted
             qm_testing::Type(Utf16(a.path));
+            if (!IsValidControlHandle(control)) {
+                why = "item " + std::to_string(a.number) + " went away while typed into";
+                return false;
+            }
+            std::string shown = FieldText(control);
+            if (shown != a.path) {
+                why = "item " + std::to_string(a.number) + " shows \"" + shown + "\"";
+                return false;
+            }
+            app.Note("typed \"" + a.path + "\" into" + item);
             return true;
         }
         if (a.verb == "drop") {

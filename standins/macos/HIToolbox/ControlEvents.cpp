@@ -2,8 +2,10 @@
 // (the kind's action, then exactly one control-hit event), the controls' own key handling,
 // coalesced redraw into the window's draw log, and the window's standard handler.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "CoreFoundation/QMMacRoman.h"
 #include "HIToolbox/QMToolkit.h"
 
 namespace {
@@ -402,32 +404,54 @@ OSStatus HIViewSimulateClick(HIViewRef inView, ControlPartCode inPartToClick, UI
     return noErr;
 }
 
-ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode, UInt32 inModifiers)
+namespace {
+
+// The character of a Mac Roman character code.
+UniChar FromMacRoman(SInt16 charCode)
 {
-    if (!Known(inControl))
-        return kControlNoPart;
-    ControlRef c = inControl;
-    if (c->kind.kind != kControlKindEditText && c->kind.kind != kControlKindEditUnicodeText)
+    auto byte = static_cast<unsigned char>(charCode);
+    return byte < 0x80 ? byte : kQMMacRomanHigh[byte - 0x80];
+}
+
+}  // namespace
+
+namespace qm_toolkit {
+
+ControlPartCode EditControlKey(ControlRef c, SInt16 keyCode, UniChar character, SInt16 charCode, UInt32 modifiers)
+{
+    if (!Known(c) || (c->kind.kind != kControlKindEditText && c->kind.kind != kControlKindEditUnicodeText))
         return kControlNoPart;
     auto filter = c->data.find({0, kControlEditTextKeyFilterTag});
     if (filter != c->data.end() && filter->second.size() == sizeof(ControlKeyFilterUPP)) {
         ControlKeyFilterUPP proc = nullptr;
         std::memcpy(&proc, filter->second.data(), sizeof proc);
-        if (proc != nullptr && proc(c, &inKeyCode, &inCharCode, &inModifiers) == 0)
+        SInt16 given = charCode;
+        if (proc != nullptr && proc(c, &keyCode, &charCode, &modifiers) == 0)
             return kControlNoPart;   // the filter blocked the key
         if (!Known(c))
             return kControlNoPart;
+        if (charCode != given)
+            character = FromMacRoman(charCode);   // the filter gave another character
+    }
+    // A command key is a command, never text: command-A selects all, the others do nothing here.
+    if ((modifiers & cmdKey) != 0) {
+        if (character != 'a' && character != 'A')
+            return kControlNoPart;
+        c->selStart = 0;
+        c->selEnd = static_cast<SInt16>(std::min<size_t>(c->text.size(), INT16_MAX));
+        c->needsDisplay = true;
+        return kControlEditTextPart;
     }
     size_t start = static_cast<size_t>(std::min<SInt16>(c->selStart, c->selEnd));
     size_t end = static_cast<size_t>(std::max<SInt16>(c->selStart, c->selEnd));
     start = std::min(start, c->text.size());
     end = std::min(end, c->text.size());
-    if (inCharCode == 8) {   // delete: the selection, else the character before the caret
+    if (character == 8) {   // delete: the selection, else the character before the caret
         if (start == end && start > 0)
             --start;
         c->text.erase(start, end - start);
-    } else if (inCharCode >= 32 || inCharCode < 0) {
-        c->text.replace(start, end - start, 1, static_cast<char16_t>(static_cast<UInt16>(inCharCode) & 0xFF));
+    } else if (character >= 32) {
+        c->text.replace(start, end - start, 1, static_cast<char16_t>(character));
         ++start;
     } else {
         return kControlNoPart;
@@ -435,6 +459,14 @@ ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 
     c->selStart = c->selEnd = static_cast<SInt16>(start);
     c->needsDisplay = true;
     return kControlEditTextPart;
+}
+
+}  // namespace qm_toolkit
+
+// The character code is Mac Roman, as the platform's keyboard events give it.
+ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode, UInt32 inModifiers)
+{
+    return qm_toolkit::EditControlKey(inControl, inKeyCode, FromMacRoman(inCharCode), inCharCode, inModifiers);
 }
 
 OSStatus HandleControlSetCursor(ControlRef control, Point, UInt32, Boolean* cursorWasSet)

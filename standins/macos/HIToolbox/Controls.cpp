@@ -717,13 +717,30 @@ void SetControlBounds(ControlRef control, const Rect* bounds)
     ReleaseEvent(event);
 }
 
+namespace {
+
+// Moves a control and, an embedder, every control it embeds by the same distance; each is
+// told of its new bounds.
+void OffsetControlTree(ControlRef control, short dh, short dv)
+{
+    Rect r = control->bounds;
+    OffsetRect(&r, dh, dv);
+    SetControlBounds(control, &r);
+    if (!Known(control))
+        return;
+    const std::vector<ControlRef> children = control->children;
+    for (ControlRef child : children)
+        if (Known(child) && child->parent == control)
+            OffsetControlTree(child, dh, dv);
+}
+
+}  // namespace
+
 void MoveControl(ControlRef control, SInt16 h, SInt16 v)
 {
     if (!Known(control))
         return;
-    Rect r = control->bounds;
-    OffsetRect(&r, static_cast<short>(h - r.left), static_cast<short>(v - r.top));
-    SetControlBounds(control, &r);
+    OffsetControlTree(control, static_cast<short>(h - control->bounds.left), static_cast<short>(v - control->bounds.top));
 }
 
 void SizeControl(ControlRef control, SInt16 w, SInt16 h)

@@ -867,6 +867,28 @@ TXNInspection InspectTXNObject(TXNObject o)
     return out;
 }
 
+TXNObject TXNObjectOfControl(ControlRef control)
+{
+    if (control == nullptr || !IsValidControlHandle(control))
+        return nullptr;
+    for (TXNObject o : Live())
+        for (ControlRef view = o->view; view != nullptr && IsValidControlHandle(view); view = HIViewGetSuperview(view))
+            if (view == control)
+                return o;
+    WindowRef window = GetControlOwner(control);
+    Rect bounds{};
+    GetControlBounds(control, &bounds);
+    for (TXNObject o : Live()) {
+        if (o->view != nullptr || o->window != window)
+            continue;
+        Rect both{};
+        UnionRect(&bounds, &o->frame, &both);
+        if (EqualRect(&both, &bounds))
+            return o;
+    }
+    return nullptr;
+}
+
 TXNCharStyle TXNStyleAt(TXNObject o, TXNOffset offset)
 {
     if (!Known(o))

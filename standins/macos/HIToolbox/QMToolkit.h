@@ -164,6 +164,11 @@ T ControlPropertyOr(ControlRef control, OSType creator, OSType tag, T fallback)
     return value;
 }
 
+// A key typed into a standard edit control (HandleControlKey and the scripted user's typing):
+// the key filter sees the key code and the Mac Roman character code; the character inserted is
+// the one typed, any UTF-16 unit. Command keys insert nothing; command-A selects all.
+ControlPartCode EditControlKey(ControlRef control, SInt16 keyCode, UniChar character, SInt16 charCode, UInt32 modifiers);
+
 // --- Events (CarbonEvents.cpp) ---
 bool IsLiveEvent(EventRef event);
 void RegisterTarget(EventTargetRef target);      // a window, control or menu comes to life

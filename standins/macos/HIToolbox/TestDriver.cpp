@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "AE/testing_ae.h"
+#include "CoreFoundation/QMMacRoman.h"
 #include "HIToolbox/QMToolkit.h"
 #include "HIToolbox/testing_classic.h"
 #include "HIToolbox/testing_appearance.h"
@@ -39,6 +40,17 @@ void SendMouse(WindowRef window, UInt32 kind, Point global, UInt32 modifiers, lo
     (void)where;
     SendEventToWindow(event, window);
     ReleaseEvent(event);
+}
+
+// The Mac Roman character code of a typed character, '?' for one Mac Roman lacks.
+char MacRomanCode(UInt16 character)
+{
+    if (character < 0x80)
+        return static_cast<char>(character);
+    for (int k = 0; k < 128; ++k)
+        if (kQMMacRomanHigh[k] == character)
+            return static_cast<char>(0x80 + k);
+    return '?';
 }
 
 // The target keys go to now: the focused control of the user focus window, or the window.
@@ -157,7 +169,7 @@ void Key(short keyCode, UInt16 character, UInt32 modifiers)
     EventRef raw = nullptr;
     CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, 0, 0, &raw);
     UInt32 code = static_cast<UInt32>(keyCode);
-    char macChar = static_cast<char>(character < 0x80 ? character : '?');
+    char macChar = MacRomanCode(character);
     SetEventParameter(raw, kEventParamKeyCode, typeUInt32, sizeof code, &code);
     SetEventParameter(raw, kEventParamKeyMacCharCodes, typeChar, 1, &macChar);
     SetEventParameter(raw, kEventParamKeyUnicodes, typeUnicodeText, sizeof character, &character);
@@ -172,7 +184,7 @@ void Key(short keyCode, UInt16 character, UInt32 modifiers)
         result = SendEventToEventTarget(text, KeyTarget(&focus));
         ReleaseEvent(text);
         if (result == eventNotHandledErr && focus != nullptr)
-            HandleControlKey(focus, keyCode, static_cast<SInt16>(character), modifiers);
+            qm_toolkit::EditControlKey(focus, keyCode, character, static_cast<SInt16>(macChar), modifiers);
     }
     ReleaseEvent(raw);
 }

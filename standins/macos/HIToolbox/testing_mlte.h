@@ -30,6 +30,10 @@ struct TXNInspection {
     bool refusesEdits = false;
 };
 TXNInspection InspectTXNObject(TXNObject object);
+// The text object a control shows, as a user sees it: a text view's own object (also inside
+// a view that embeds the text view), else a live object of the control's window whose frame
+// lies inside the control's bounds (an edit field drawn by a custom control). Null for none.
+TXNObject TXNObjectOfControl(ControlRef control);
 
 // The attributes of the character at the offset. foreign: text that came from the clipboard
 // and carries no attributes set on this object.

@@ -7,10 +7,9 @@
 #   report_by_hand.sh <build folder> <work folder>
 set -uo pipefail
 build=$(cd "$1" && pwd)
-work=$2
-rm -rf "$work"
+. "$(dirname "${BASH_SOURCE[0]}")/../job_common.sh"
+fresh_work "$2"
 mkdir -p "$work/prefs" "$work/temp"
-work=$(cd "$work" && pwd)
 tools="$build/tools/examplegen"
 "$tools/qm_examplegen" example "$work/job" || exit 1
 pics="$work/job/Pictures"
@@ -24,10 +23,9 @@ relink 43 $pics/Web/portrait.jpg
 saveas full.lhd
 quit
 SCRIPT
-(cd "$work" && QM_PREFS_DIR="$work/prefs" QM_TEMP_DIR="$work/temp" \
-  "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script hand.script > transcript.txt) || exit 1
+run_host "$work" hand.script transcript.txt
+[ "$failed" -eq 0 ] || exit 1
 
-failed=0
 expect() {  # name, expected status, document, lines the report must hold
   local name=$1 want=$2 doc=$3
   shift 3

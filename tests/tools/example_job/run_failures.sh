@@ -7,11 +7,8 @@
 set -uo pipefail
 src=$1
 build=$(cd "$2" && pwd)
-rm -rf "$3"
-mkdir -p "$3"
-work=$(cd "$3" && pwd)
-failed=0
-fail() { echo "FAILED: $*"; failed=1; }
+. "$src/tests/tools/job_common.sh"
+fresh_work "$3"
 
 bash "$src/scripts/example-job.sh" "$build" "$work/ex" > /dev/null 2>&1 || fail "the standard example job"
 ex="$work/ex"

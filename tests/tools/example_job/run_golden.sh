@@ -8,16 +8,14 @@
 set -uo pipefail
 src=$1
 build=$2
-work=$3
+. "$src/tests/tools/job_common.sh"
+fresh_work "$3"
 golden="$src/tests/tools/example_job/golden"
-rm -rf "$work"
 mkdir -p "$work/out"
 bash "$src/scripts/example-job.sh" "$build" "$work/run" > /dev/null 2> "$work/out/stderr.txt"
 status=$?
 run=$(cd "$work/run" && pwd)
-# The colon form of the folder as the product writes it (first element the volume's name).
-colon=$(printf '%s' "$run" | tr '/' ':')
-normal() { sed -e "s|$run|<WORK>|g" -e "s|[A-Za-z0-9 ]*$colon|<WORK:>|g"; }
+normal() { normal_paths "$run"; }
 
 out="$work/out"
 echo "exit status $status" > "$out/status.txt"
@@ -33,17 +31,6 @@ if [ -d "$run/temp" ]; then
   done
 fi
 
-if [ "${QM_UPDATE_GOLDEN:-0}" = 1 ]; then
-  cp "$out"/{status,summary,transcript,links,pages}.txt "$golden/"
-  echo "golden files written to $golden"
-  exit 0
-fi
-failed=0
-for f in status summary transcript links pages; do
-  if ! diff -u "$golden/$f.txt" "$out/$f.txt"; then
-    echo "FAILED: $f.txt differs from the golden file (QM_UPDATE_GOLDEN=1 rewrites it)"
-    failed=1
-  fi
-done
 [ -s "$out/stderr.txt" ] && { echo "the job wrote to standard error:"; cat "$out/stderr.txt"; }
+compare_golden "$golden" "$out" status.txt summary.txt transcript.txt links.txt pages.txt
 exit $failed

@@ -7,9 +7,8 @@
 set -uo pipefail
 src=$1
 build=$2
-work=$3
-rm -rf "$work"
-mkdir -p "$work"
+. "$src/tests/tools/job_common.sh"
+fresh_work "$3"
 bash "$src/scripts/example-job.sh" "$build" "$work/run" > "$work/summary.txt" 2> "$work/stderr.txt"
 status=$?
 if [ "$status" -ne 0 ]; then

@@ -9,12 +9,9 @@
 set -uo pipefail
 src=$1
 build=$(cd "$2" && pwd)
-rm -rf "$3"
-mkdir -p "$3"
-work=$(cd "$3" && pwd)
+. "$src/tests/tools/job_common.sh"
+fresh_work "$3"
 tools="$build/tools/examplegen"
-failed=0
-fail() { echo "FAILED: $*"; failed=1; }
 
 bash "$src/scripts/example-job.sh" "$build" "$work/ex" > /dev/null 2>&1 || fail "the standard example job"
 ex="$work/ex"
@@ -31,10 +28,7 @@ play() {  # name, then the script's lines between opening the document and the m
     printf '%s\n' "$@"
     printf 'menu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n'
   } > "$ex/$name.script"
-  # A host that waits for ever (on a FIFO, say) is stopped, and the variant fails.
-  (cd "$ex" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$ex/prefs" QM_TEMP_DIR="$ex/temp" \
-    timeout 60 "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script "$name.script" --transcript "$name.txt") ||
-    fail "$name: the host ended with an error"
+  run_host "$ex" "$name.script" "$name.txt"
   "$tools/qm_jobreport" "$ex/before.lhd" "$ex/job/Example.lhd" "$ex/job/Pictures" | normal > "$work/$name.report"
 }
 same_as_standard() {
@@ -84,9 +78,7 @@ mkdir -p "$bench/prefs/HARROWBY/InDesignCS4" "$bench/temp"
 "$tools/qm_jobprefs" "$bench/prefs/HARROWBY/InDesignCS4/Quillmoor.prf" "$bench/Tree" || fail "qm_jobprefs"
 cp "$bench/Bench.lhd" "$bench/before.lhd"
 printf 'open Bench.lhd\nreply 1\npress 8\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n' > "$bench/job.script"
-(cd "$bench" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$bench/prefs" QM_TEMP_DIR="$bench/temp" \
-  "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script job.script --transcript transcript.txt) ||
-  fail "bench: the host ended with an error"
+run_host "$bench" job.script transcript.txt
 "$tools/qm_jobreport" "$bench/before.lhd" "$bench/Bench.lhd" "$bench/Tree" > "$work/bench.report"
 [ $? -eq 0 ] || { fail "the bench job left findable pictures unlinked"; head -3 "$work/bench.report"; }
 grep -qF '20 pictures: 15 found and relinked, 5 still missing' "$work/bench.report" || fail "bench: not 15 relinked"

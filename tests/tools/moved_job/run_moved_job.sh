@@ -10,32 +10,12 @@
 set -uo pipefail
 src=$1
 build=$(cd "$2" && pwd)
-golden="$src/tests/tools/moved_job/golden"
-rm -rf "$3"
-mkdir -p "$3"
-work=$(cd "$3" && pwd)
+. "$src/tests/tools/job_common.sh"
+fresh_work "$3"
 tools="$build/tools/examplegen"
-host="$build/standins/layouthost/layouthost"
-failed=0
-fail() { echo "FAILED: $*"; failed=1; }
 
 # Real PNG files of different sizes and colour types, drawn here.
-mkdir -p "$work/Job/Images"
-python3 - "$work/Job/Images" <<'PY'
-import struct, sys, zlib
-def png(path, w, h, colour, dpi):
-    chans = {0: 1, 2: 3, 6: 4}[colour]
-    rows = b"".join(b"\0" + bytes(((x * 7 + y * 3 + c * 50) & 255) for x in range(w) for c in range(chans)) for y in range(h))
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
-    ppm = round(dpi / 0.0254)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, colour, 0, 0, 0)) +
-                chunk(b"pHYs", struct.pack(">IIB", ppm, ppm, 1)) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-png(sys.argv[1] + "/a.png", 120, 80, 2, 300)
-png(sys.argv[1] + "/b.png", 64, 64, 0, 72)
-png(sys.argv[1] + "/c.png", 90, 150, 6, 150)
-PY
+draw_pngs "$work/Job/Images" a.png:120:80:2:300 b.png:64:64:0:72 c.png:90:150:6:150
 # Relative paths in a script are taken from its folder and stored absolute.
 cat > "$work/make.script" <<SCRIPT
 new Layout
@@ -45,7 +25,7 @@ place 0 ./Job/Images/c.png
 saveas Job/Moved.lhd
 quit
 SCRIPT
-(cd "$work" && "$host" --plugins "$build/Plug-Ins" --script make.script > make.txt) || fail "the host could not make the document"
+make_document "$work" make.script
 cp "$work/Job/Moved.lhd" "$work/before.lhd"
 mkdir -p "$work/Moved" && mv "$work/Job/Images" "$work/Moved/Images"
 
@@ -54,12 +34,11 @@ mkdir -p "$prefs" "$work/temp"
 "$tools/qm_jobprefs" "$prefs/Quillmoor.prf" "$work/Moved" || fail "qm_jobprefs"
 run_job() {  # document, transcript
   printf 'open %s\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n' "$1" > "$work/job.script"
-  (cd "$work" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$work/prefs" QM_TEMP_DIR="$work/temp" \
-    "$host" --plugins "$build/Plug-Ins" --script job.script --transcript "$2") || fail "the host ended with an error on $1"
+  run_host "$work" job.script "$2"
 }
 run_job Job/Moved.lhd moved.txt
 mkdir -p "$work/out"
-normal() { sed -e "s|$work|<WORK>|g"; }
+normal() { normal_paths "$work"; }
 "$tools/qm_jobreport" "$work/before.lhd" "$work/Job/Moved.lhd" "$work/Moved" | normal > "$work/out/report.txt"
 [ "${PIPESTATUS[0]}" -eq 0 ] || fail "pictures that can be found are still missing"
 grep -o '<link [^>]*>' "$work/Job/Moved.lhd" | sed -e 's/ mtime="[0-9]*"//' | normal > "$work/out/links.txt"
@@ -81,12 +60,5 @@ run_job Job/Hand.lhd hand.txt
 grep -F "message \"1 pictures were left out of the list: the layout program gives no picture information on them" \
   "$work/hand.txt" > /dev/null || fail "the window does not say that one picture was left out"
 
-if [ "${QM_UPDATE_GOLDEN:-0}" = 1 ]; then
-  cp "$work/out"/{report,links}.txt "$golden/"
-  echo "golden files written to $golden"
-  exit 0
-fi
-for f in report links; do
-  diff -u "$golden/$f.txt" "$work/out/$f.txt" || fail "$f.txt differs from the golden file (QM_UPDATE_GOLDEN=1 rewrites it)"
-done
+compare_golden "$src/tests/tools/moved_job/golden" "$work/out" report.txt links.txt
 exit $failed

@@ -8,9 +8,8 @@
 set -uo pipefail
 src=$1
 build=$(cd "$2" && pwd)
-rm -rf "$3"
-mkdir -p "$3"
-work=$(cd "$3" && pwd)
+. "$src/tests/tools/job_common.sh"
+fresh_work "$3"
 "$build/tools/examplegen/qm_examplegen" example "$work/ex" || exit 1
 ln -s "$build" "$work/build"
 # The first sh block after the heading.
