@@ -22,15 +22,7 @@ namespace {
 // target, never what it leads to), so that two states of a tree compare whole.
 void Snapshot(const std::string& folder, const std::string& relative, std::map<std::string, std::string>& out)
 {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return;
-    std::vector<std::string> names;
-    while (dirent* d = readdir(dir))
-        if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0)
-            names.push_back(d->d_name);
-    closedir(dir);
-    for (const std::string& name : names) {
+    for (const std::string& name : qm_test::FolderNames(folder)) {
         std::string path = folder + "/" + name, key = relative + "/" + name;
         struct stat st;
         if (lstat(path.c_str(), &st) != 0)
