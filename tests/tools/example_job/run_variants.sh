@@ -82,6 +82,13 @@ bench="$work/bench"
 "$tools/qm_examplegen" bench "$bench" 20 200 15 || fail "qm_examplegen bench"
 mkdir -p "$bench/prefs/HARROWBY/InDesignCS4" "$bench/temp"
 "$tools/qm_jobprefs" "$bench/prefs/HARROWBY/InDesignCS4/Quillmoor.prf" "$bench/Tree" || fail "qm_jobprefs"
+# A search folder that is not there, or a file in its place, is refused and nothing is written.
+printf 'x' > "$work/afile"
+for folder in "$bench/Tree/Missing" "$work/afile"; do
+  "$tools/qm_jobprefs" "$work/refused.prf" "$bench/Tree" "$folder" 2> "$work/refused.err"
+  [ $? -eq 1 ] && grep -q 'no such folder' "$work/refused.err" || fail "qm_jobprefs took $folder as a search folder"
+  [ -e "$work/refused.prf" ] && fail "qm_jobprefs wrote preferences naming $folder"
+done
 cp "$bench/Bench.lhd" "$bench/before.lhd"
 printf 'open Bench.lhd\nreply 1\npress 8\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n' > "$bench/job.script"
 (cd "$bench" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$bench/prefs" QM_TEMP_DIR="$bench/temp" \
