@@ -54,6 +54,13 @@ play press_dismiss "press 8" "dismiss 7"
 same_as_standard press_dismiss
 
 pics="$ex/job/Pictures"
+# A file dropped on the main window after the search becomes the choice of the selected
+# picture (the first row, the portrait): the relink takes the dropped older copy.
+play main_drop "reply 1" "drop 10 job/Pictures/Archive/2019/portrait.jpg" "press 8"
+grep -qxF 'dropped 1 file(s) onto item 10 of "Quillmoor"' "$ex/main_drop.txt" && ! grep -q '^! drop' "$ex/main_drop.txt" ||
+  fail "the main window took no dropped file"
+grep -qF -- "-> <WORK>/job/Pictures/Archive/2019/portrait.jpg" "$work/main_drop.report" ||
+  { fail "the dropped portrait was not relinked"; cat "$work/main_drop.report"; }
 # A FIFO named like the lost lighthouse in the search folder is no picture: the job does not
 # wait on it, links nothing to it and relinks as the standard run does.
 mkdir -p "$pics/Extra" && mkfifo "$pics/Extra/lighthouse.jpg" || fail "mkfifo"
