@@ -717,13 +717,28 @@ void SetControlBounds(ControlRef control, const Rect* bounds)
     ReleaseEvent(event);
 }
 
+namespace {
+
+// Bounds are kept in window coordinates, so the controls embedded in a moved control go
+// along with it, as they do on the platform.
+void OffsetControlTree(ControlRef control, short dh, short dv)
+{
+    Rect r = control->bounds;
+    OffsetRect(&r, dh, dv);
+    SetControlBounds(control, &r);
+    std::vector<ControlRef> children = control->children;
+    for (ControlRef child : children)
+        if (Known(child))
+            OffsetControlTree(child, dh, dv);
+}
+
+}  // namespace
+
 void MoveControl(ControlRef control, SInt16 h, SInt16 v)
 {
     if (!Known(control))
         return;
-    Rect r = control->bounds;
-    OffsetRect(&r, static_cast<short>(h - r.left), static_cast<short>(v - r.top));
-    SetControlBounds(control, &r);
+    OffsetControlTree(control, static_cast<short>(h - control->bounds.left), static_cast<short>(v - control->bounds.top));
 }
 
 void SizeControl(ControlRef control, SInt16 w, SInt16 h)
