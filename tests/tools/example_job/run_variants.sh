@@ -53,6 +53,14 @@ grep -qxF '! dismiss 7 (line 3) was not played: nothing asked for it' "$ex/reply
 play press_dismiss "press 8" "dismiss 7"
 same_as_standard press_dismiss
 
+# On the default settings the window waits for the user: the settings window's folder list
+# (on its search page, in the middle of the tab item) takes a dropped file.
+mkdir -p "$ex/noprefs"
+printf 'open job/Example.lhd\npress 18\ndrop 2 job/Pictures/Maps/map.png\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nquit\n' > "$ex/settings_drop.script"
+(cd "$ex" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$ex/noprefs" QM_TEMP_DIR="$ex/temp" timeout 60 \
+  "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script settings_drop.script --transcript settings_drop.txt)
+grep -qxF 'dropped 1 file(s) onto item 2 of "Settings"' "$ex/settings_drop.txt" && ! grep -q '^!' "$ex/settings_drop.txt" ||
+  { fail "the settings window took no dropped file"; grep '^!' "$ex/settings_drop.txt"; }
 pics="$ex/job/Pictures"
 # A file dropped on the main window after the search becomes the choice of the selected
 # picture (the first row, the portrait): the relink takes the dropped older copy.
