@@ -91,6 +91,7 @@ enum : long {
     kMainTextMissing = 3,
     kMainTextSetName = 13,
     kMainTextRelinked = 17,
+    kMainTextNotRelinked = 19,
     kMainTextAllChosen = 25,
     kMainTextDocuments = 28,
     kMainTextPages = 29,

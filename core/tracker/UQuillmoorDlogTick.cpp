@@ -449,8 +449,13 @@ void CQuillmoorDlog::OnEndPictureSwap()
     }
     CPrefSettings* settings = GetPrefSet();
     // The window closes itself after a finished relink: with the option off it says so
-    // first. The settings record keeps its option as it was.
-    if (settings != nullptr && settings->mAutoClose == 0)
+    // first. Pictures that could not be relinked are always said, in place of that message,
+    // so that neither the closing window nor "reloaded" hides them. The settings record
+    // keeps its option as it was.
+    const long failed = mPicScanners.CntFailedPictureSwap();
+    if (failed > 0)
+        ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextNotRelinked, failed);
+    else if (settings != nullptr && settings->mAutoClose == 0)
         ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextRelinked);
     mCloseAfterRelink = 1;
     mClosed = 1;

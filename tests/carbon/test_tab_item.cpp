@@ -187,6 +187,33 @@ TEST_F(TabItemTest, PageItemsLieInTheirPaneWhereverThePaneIsPut)
     }
 }
 
+// The page's items go along when its pane is placed in the item: they lie inside the item at
+// their place in the page, with tabs and without.
+TEST_F(TabItemTest, PageItemsLieInTheirPaneInsideTheItem)
+{
+    for (long style : {0L, static_cast<long>(kTabStyleNoTabs)}) {
+        SCOPED_TRACE(style);
+        HookDialog* dialog = OpenWithTabs({901, 902}, style);
+        ASSERT_NE(dialog, nullptr);
+        COS_DlogItem_Mac_Tab* tab = Tab(dialog);
+        Rect item{};
+        GetControlBounds(tab->GetControl(), &item);
+        for (long i = 0; i < 2; ++i) {
+            Rect pane{}, first{}, second{};
+            GetControlBounds(tab->GetPane(i), &pane);
+            GetControlBounds(Page(dialog, i)->Control(1), &first);
+            GetControlBounds(Page(dialog, i)->Control(2), &second);
+            EXPECT_GE(pane.top, item.top) << i;
+            EXPECT_GE(pane.left, item.left) << i;
+            // Both fields of a page start 10 pixels into it (the edit field inset by 3).
+            EXPECT_EQ(first.top, pane.top + 13) << i;
+            EXPECT_EQ(first.left, pane.left + 13) << i;
+            EXPECT_EQ(second.top - first.top, i == 0 ? 30 : 27) << i;
+        }
+        dialog->OS_CloseDlog();
+    }
+}
+
 TEST_F(TabItemTest, AnItemWithoutPagesHasNoTabsAndShowsNothing)
 {
     HookDialog* dialog = OpenWithTabs({});

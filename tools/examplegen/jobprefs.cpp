@@ -7,6 +7,7 @@
 // The automatic job: the main window scans the front document (master pages and hidden
 // layers included), searches every folder, assigns by the newest date and relinks without
 // asking, then closes itself. Every other option keeps its default.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -57,8 +58,11 @@ int main(int argc, char** argv)
     settings.mAskAssign = 0;
     settings.mAutoClose = 1;
     for (int i = 2; i < argc; ++i) {
+        // A mistyped folder would only show up as a search that finds nothing.
+        struct stat st;
         char colon[4096];
-        if (QMPosixToColonPath(AbsolutePath(argv[i]).c_str(), colon, sizeof colon) != noErr) {
+        if (stat(argv[i], &st) != 0 || !S_ISDIR(st.st_mode) ||
+            QMPosixToColonPath(AbsolutePath(argv[i]).c_str(), colon, sizeof colon) != noErr) {
             fprintf(stderr, "qm_jobprefs: no such folder %s\n", argv[i]);
             return 1;
         }

@@ -87,6 +87,23 @@ play entries "reply 1" "reply 1" "press 8"
 said entries "2 files or folders in the search folders cannot be used: their names are not valid UTF-8, their paths are longer than 4096 bytes, or they cannot be read."
 rm -rf "$bad" "$deep"
 
+# A relink that fails: the embedded stamp's file is found, but it is too large to embed, so
+# the load is refused. The user is told how many pictures were not relinked, although the
+# window closes by itself, and the box keeps its embedded picture.
+fresh_temp
+python3 - "$ex/before.lhd" "$pics/Web/stamp.jpg" <<'PY' || fail "relink: the large stamp could not be made"
+import re, sys
+data = re.search(r'stamp\.jpg" embedded="1"[^>]*data="([0-9A-F]+)"', open(sys.argv[1]).read()).group(1)
+with open(sys.argv[2], "wb") as out:
+    out.write(bytes.fromhex(data))
+    out.truncate(9 << 20)
+PY
+play relink "reply 1" "press 8" "reply 1"
+grep -qxF 'message "Pictures that could not be reloaded: 1" answered 1' "$ex/relink.txt" ||
+  { fail "relink: the user was not told of the failed relink"; grep '^message' "$ex/relink.txt"; }
+grep -q 'Old Job/Images/stamp.jpg" embedded="1"' "$ex/job/Example.lhd" || fail "relink: the embedded stamp was lost"
+rm -f "$pics/Web/stamp.jpg"
+
 # A script step that fails ends the host with status 1; the job without one with 0.
 fresh_temp
 play fine "reply 1" "press 8"

@@ -47,7 +47,22 @@ grep -qxF '! dismiss 7 (line 3) was not played: nothing asked for it' "$ex/reply
 play press_dismiss "press 8" "dismiss 7"
 same_as_standard press_dismiss
 
+# On the default settings the window waits for the user: the settings window's folder list
+# (on its search page, in the middle of the tab item) takes a dropped file.
+mkdir -p "$ex/noprefs"
+printf 'open job/Example.lhd\npress 18\ndrop 2 job/Pictures/Maps/map.png\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nquit\n' > "$ex/settings_drop.script"
+(cd "$ex" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$ex/noprefs" QM_TEMP_DIR="$ex/temp" timeout 60 \
+  "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script settings_drop.script --transcript settings_drop.txt)
+grep -qxF 'dropped 1 file(s) onto item 2 of "Settings"' "$ex/settings_drop.txt" && ! grep -q '^!' "$ex/settings_drop.txt" ||
+  { fail "the settings window took no dropped file"; grep '^!' "$ex/settings_drop.txt"; }
 pics="$ex/job/Pictures"
+# A file dropped on the main window after the search becomes the choice of the selected
+# picture (the first row, the portrait): the relink takes the dropped older copy.
+play main_drop "reply 1" "drop 10 job/Pictures/Archive/2019/portrait.jpg" "press 8"
+grep -qxF 'dropped 1 file(s) onto item 10 of "Quillmoor"' "$ex/main_drop.txt" && ! grep -q '^! drop' "$ex/main_drop.txt" ||
+  fail "the main window took no dropped file"
+grep -qF -- "-> <WORK>/job/Pictures/Archive/2019/portrait.jpg" "$work/main_drop.report" ||
+  { fail "the dropped portrait was not relinked"; cat "$work/main_drop.report"; }
 # A FIFO named like the lost lighthouse in the search folder is no picture: the job does not
 # wait on it, links nothing to it and relinks as the standard run does.
 mkdir -p "$pics/Extra" && mkfifo "$pics/Extra/lighthouse.jpg" || fail "mkfifo"
@@ -76,6 +91,13 @@ bench="$work/bench"
 "$tools/qm_examplegen" bench "$bench" 20 200 15 || fail "qm_examplegen bench"
 mkdir -p "$bench/prefs/HARROWBY/InDesignCS4" "$bench/temp"
 "$tools/qm_jobprefs" "$bench/prefs/HARROWBY/InDesignCS4/Quillmoor.prf" "$bench/Tree" || fail "qm_jobprefs"
+# A search folder that is not there, or a file in its place, is refused and nothing is written.
+printf 'x' > "$work/afile"
+for folder in "$bench/Tree/Missing" "$work/afile"; do
+  "$tools/qm_jobprefs" "$work/refused.prf" "$bench/Tree" "$folder" 2> "$work/refused.err"
+  [ $? -eq 1 ] && grep -q 'no such folder' "$work/refused.err" || fail "qm_jobprefs took $folder as a search folder"
+  [ -e "$work/refused.prf" ] && fail "qm_jobprefs wrote preferences naming $folder"
+done
 cp "$bench/Bench.lhd" "$bench/before.lhd"
 printf 'open Bench.lhd\nreply 1\npress 8\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n' > "$bench/job.script"
 run_host "$bench" job.script transcript.txt

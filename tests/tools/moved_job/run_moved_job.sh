@@ -4,6 +4,7 @@
 # must relink all three from the new folder (the host answers their facts from what the
 # document keeps). A second document, written by hand without such facts, names one missing
 # picture beside one in place: the window lists the one and says that one was left out.
+# The move is also mended in the find-and-replace window with the folders dropped on it.
 # Compares the report and the saved links with golden/ (QM_UPDATE_GOLDEN=1 rewrites them).
 #
 #   run_moved_job.sh <source folder> <build folder> <work folder>
@@ -42,6 +43,27 @@ normal() { normal_paths "$work"; }
 "$tools/qm_jobreport" "$work/before.lhd" "$work/Job/Moved.lhd" "$work/Moved" | normal > "$work/out/report.txt"
 [ "${PIPESTATUS[0]}" -eq 0 ] || fail "pictures that can be found are still missing"
 grep -o '<link [^>]*>' "$work/Job/Moved.lhd" | sed -e 's/ mtime="[0-9]*"//' | normal > "$work/out/links.txt"
+
+# The same move mended by hand in the find-and-replace window: the old and the new folder are
+# dropped onto its find and replace fields, every path is replaced and every picture reloaded.
+cp "$work/before.lhd" "$work/Job/Replaced.lhd"
+cat > "$work/replace.script" <<SCRIPT
+open Job/Replaced.lhd
+drop 1 $work/Job
+drop 2 $work/Moved
+press 12
+press 16
+reply 1
+press 17
+menu Main:Plugin_Menu:Quillmoor:Find and Replace...
+save
+quit
+SCRIPT
+run_host "$work" replace.script replace.txt
+all_played "$work/replace.txt"
+grep -qxF 'message "The pictures have been reloaded." answered 1' "$work/replace.txt" || fail "find and replace: no reload"
+"$tools/qm_jobreport" "$work/before.lhd" "$work/Job/Replaced.lhd" "$work/Moved" | grep -qF '3 pictures: 3 found and relinked' ||
+  fail "find and replace did not relink the three pictures"
 
 # Written by hand, without kept facts: x.png is gone, b.png is in place.
 cat > "$work/Job/Hand.lhd" <<DOC
