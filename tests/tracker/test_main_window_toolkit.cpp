@@ -330,4 +330,21 @@ TEST_F(MainWindowOnToolkit, TheOtherWindowsListsShowTheirColumnTitles)
     qm_testing::RunPending();
 }
 
+// The settings window's tab bar is its four picture buttons: the tab item shows no tabs of its
+// own above them, so the pages are chosen only through the buttons.
+TEST_F(MainWindowOnToolkit, TheSettingsWindowsTabItemHasNoTabsOfItsOwn)
+{
+    long result = 0;
+    COS_Dlog* settings = Open(kQuillmoorDlogSettings, reinterpret_cast<long>(&result));
+    ASSERT_NE(settings, nullptr);
+    COS_DlogItem_Uni* tab = settings->GetDlogItem(2);
+    ASSERT_NE(tab, nullptr);
+    ControlKind kind{};
+    ASSERT_EQ(GetControlKind(tab->GetControl(), &kind), noErr);
+    EXPECT_NE(kind.kind, static_cast<OSType>(kControlKindTabs));
+    EXPECT_EQ(kind.kind, static_cast<OSType>(kControlKindUserPane));
+    settings->OS_CloseCancel();
+    qm_testing::RunPending();
+}
+
 }  // namespace
