@@ -24,8 +24,8 @@
 // and the window waits for the user: the way a user waits for a button to come on. `dismiss`
 // queues a click on item ITEM of the next window a plug-in opens modally above another of its
 // modal windows (a message or a question over a working window), made once it is up.
-// `closebox` queues a click on the close box of the window that waits for the user. ITEM is the
-// window's own item by number, or PAGE:ITEM for item ITEM of the window's tab page PAGE
+// `closebox` queues a click on the close box of the window that waits for the user. ITEM is
+// the window's own item by number, or PAGE:ITEM for item ITEM of the window's tab page PAGE
 // (counted from 1 in tab order): the window and each of its pages number their items from 1.
 // Relative paths are taken from the script's folder. `--snapshots DIR` writes a PNG of each
 // window when it is shown and after each action (Snapshots.h).
@@ -447,10 +447,10 @@ std::string Describe(const Action& a)
 
 // The user of the script: one queue of what the user does in windows and alerts (answer,
 // reply, press, dismiss, type, drop, choose, check, closebox), in script order. Every modal
-// loop asks it whenever it has nothing else to do, whatever step is running, and every alert asks it
-// for its answer; each takes the first queued action that fits what is on the screen then,
-// so a script means the same however long the work before a window or message takes. The
-// actions never run the event loop themselves.
+// loop asks it whenever it has nothing else to do, whatever step is running, and every alert
+// asks it for its answer; each takes the first queued action that fits what is on the screen
+// then, so a script means the same however long the work before a window or message takes.
+// The actions never run the event loop themselves.
 class ScriptedUser {
 public:
     void Start(const std::string& scriptDir)
