@@ -145,6 +145,34 @@ TEST_F(TabItemTest, ClickingATabSwitchesPanesAndEachPageGetsItsFocusBack)
     dialog->OS_CloseDlog();
 }
 
+// A page whose group box is described after the check boxes it frames: the group box lies in
+// front of them, and still a click on each check box is that check box's action.
+TEST_F(TabItemTest, ChecksInsideAPagesGroupBoxMadeLastTakeTheUsersClicks)
+{
+    CB_LLArray framed;
+    FillDescription(framed, 903, 200, 120,
+                    {{1, kDlogItem_Check, 10, 10, 28, 190, "First"},
+                     {2, kDlogItem_Check, 32, 10, 50, 190, "Second"},
+                     {3, kDlogItem_Group, 4, 4, 80, 196}});
+    mApp->mPageTrees[903] = &framed;
+    HookDialog* dialog = OpenWithTabs({903, 901});
+    ASSERT_NE(dialog, nullptr);
+    HookDialog* page = Page(dialog, 0);
+    for (long item : {2L, 1L}) {
+        page->mActions.clear();
+        qm_testing::ClickControl(page->Control(item));
+        EXPECT_EQ(page->mActions, std::vector<long>{item});
+        EXPECT_EQ(GetControl32BitValue(page->Control(item)), 1) << "item " << item;
+    }
+    // The group box's own area below the check boxes takes a click as nothing.
+    page->mActions.clear();
+    Rect group{};
+    GetControlBounds(page->Control(3), &group);
+    qm_testing::Click(dialog->Window(), Point{static_cast<short>(group.bottom - 5), static_cast<short>(group.left + 20)});
+    EXPECT_EQ(page->mActions, std::vector<long>{});
+    dialog->OS_CloseDlog();
+}
+
 TEST_F(TabItemTest, WithoutTabsTheProgramSwitchesAUserPane)
 {
     HookDialog* dialog = OpenWithTabs({901, 902}, kTabStyleNoTabs);

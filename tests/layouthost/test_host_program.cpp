@@ -145,10 +145,17 @@ TEST_F(HostProgram, BadScriptLinesStopItBeforeAnythingRuns)
         {"refresh all\n", "script line 1: refresh takes no argument"},
         {"export png 1 1 out.png\n", "script line 1: export needs pdf or ps"},
         {"export pdf 1 out.pdf\n", "script line 1: export needs pdf or ps"},
-        {"type x hello\n", "script line 1: type needs an item number from 1 to 9999"},
+        {"type x hello\n", "script line 1: type needs an item: a number from 1 to 9999, or PAGE:ITEM"},
         {"drop 3\n", "script line 1: drop needs the files"},
         {"choose 4\n", "script line 1: choose needs the entry"},
-        {"check 0 1\n", "script line 1: check needs an item number from 1 to 9999"},
+        {"check 0 1\n", "script line 1: check needs an item: a number from 1 to 9999, or PAGE:ITEM"},
+        // A page's item: the page from 1, then the item; nothing else around the colon.
+        {"press 0:3\n", "script line 1: press needs an item"},
+        {"press 2:\n", "script line 1: press needs an item"},
+        {"dismiss :4\n", "script line 1: dismiss needs an item"},
+        {"press 1:2:3\n", "script line 1: press needs an item"},
+        {"choose 2:0 Gray\n", "script line 1: choose needs an item"},
+        {"closebox now\n", "script line 1: closebox takes no argument"},
     };
     for (const Case& c : kCases) {
         qm_test::WriteFileBytes(dir.Path() + "/bad.script", c.script);

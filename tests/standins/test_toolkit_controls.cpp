@@ -186,6 +186,68 @@ TEST_F(ControlsTest, ClicksReachTheFrontmostDeepestControlAndMissesGoToTheApplic
     EXPECT_EQ(appClicks, 1);
 }
 
+// Dialogs often make a group box after the controls it frames, so the group box lies in front
+// of them as a sibling; a click on a control inside the frame must still reach that control.
+TEST_F(ControlsTest, AGroupBoxMadeAfterTheControlsItFramesPassesTheirClicksOn)
+{
+    Rect checkBounds = At(30, 30, 20, 100);     // inside both frames
+    Rect innerCheckBounds = At(130, 40, 20, 100);   // inside the inner frame
+    Rect straddleBounds = At(170, 150, 60, 100);   // across the outer frame's bottom edge
+    Rect frontBounds = At(60, 30, 20, 100);
+    Rect innerBounds = At(120, 30, 40, 200);
+    Rect outerBounds = At(10, 10, 180, 300);
+    ControlRef check = nullptr, innerCheck = nullptr, straddle = nullptr, inner = nullptr, outer = nullptr;
+    ControlRef front = nullptr;
+    CreateCheckBoxControl(mWindow, &checkBounds, nullptr, 0, true, &check);
+    CreateCheckBoxControl(mWindow, &innerCheckBounds, nullptr, 0, true, &innerCheck);
+    CreatePushButtonControl(mWindow, &straddleBounds, nullptr, &straddle);
+    CreateGroupBoxControl(mWindow, &innerBounds, CfText("Inner"), true, &inner);
+    CreateGroupBoxControl(mWindow, &outerBounds, CfText("Outer"), true, &outer);
+    CreatePushButtonControl(mWindow, &frontBounds, nullptr, &front);   // made last: in front
+
+    struct Case {
+        const char* name;
+        Point where;
+        ControlRef want;
+        ControlPartCode part;
+    };
+    const Case kCases[] = {
+        {"check box framed by a group box made after it", Point{40, 40}, check, kControlCheckBoxPart},
+        {"check box in a group box in a group box", Point{140, 50}, innerCheck, kControlCheckBoxPart},
+        {"inner frame's own area", Point{150, 220}, inner, kControlNoPart},
+        {"outer frame's own area", Point{100, 250}, outer, kControlNoPart},
+        {"control only partly inside the frame", Point{180, 160}, outer, kControlNoPart},
+        {"same control outside the frame", Point{210, 160}, straddle, kControlButtonPart},
+        {"control made after the group box", Point{70, 40}, front, kControlButtonPart},
+    };
+    for (const Case& c : kCases) {
+        ControlPartCode part = -1;
+        EXPECT_EQ(FindControlUnderMouse(c.where, mWindow, &part), c.want) << c.name;
+        EXPECT_EQ(part, c.part) << c.name;
+        HIViewRef deep = nullptr, direct = nullptr;
+        HIPoint at{static_cast<double>(c.where.h), static_cast<double>(c.where.v)};
+        HIViewGetSubviewHit(HIViewGetRoot(mWindow), &at, true, &deep);
+        HIViewGetSubviewHit(HIViewGetRoot(mWindow), &at, false, &direct);
+        EXPECT_EQ(deep, c.want) << c.name;
+        EXPECT_EQ(direct, c.want) << c.name;   // every control here is the root's own subview
+    }
+
+    // The scripted user's click on each check box toggles it and gives it the one hit.
+    for (ControlRef box : {check, innerCheck}) {
+        mHits.clear();
+        qm_testing::ClickControl(box);
+        ASSERT_EQ(mHits.size(), 1u);
+        EXPECT_EQ(mHits[0].control, box);
+        EXPECT_EQ(GetControl32BitValue(box), 1);
+    }
+    // A control embedded in the group box is found inside it as before.
+    ControlRef embedded = nullptr;
+    Rect embeddedBounds = At(100, 200, 20, 80);
+    CreatePushButtonControl(mWindow, &embeddedBounds, nullptr, &embedded);
+    EmbedControl(embedded, outer);
+    EXPECT_EQ(FindControlUnderMouse(Point{110, 210}, mWindow, nullptr), embedded);
+}
+
 TEST_F(ControlsTest, AControlHitIsNotAMouseEventSoItCannotBeClickedAgain)
 {
     Rect r = At(10, 10);

@@ -2,8 +2,10 @@
 // script: the manual settings set with the options of the automatic job and its search folders.
 //
 //   qm_jobprefs <preferences file> <search folder>...
+//   qm_jobprefs --show <preferences file>
 //
-// Relative paths are taken from the working folder.
+// Relative paths are taken from the working folder. `--show` prints the stored current set
+// as the product reads it: its number, each option as "name value" and each folder.
 // The automatic job: the main window scans the front document (master pages and hidden
 // layers included), searches every folder, assigns by the newest date and relinks without
 // asking, then closes itself. Every other option keeps its default.
@@ -13,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "QMExtensions.h"
@@ -35,10 +38,82 @@ std::string AbsolutePath(const std::string& path)
     return (out == "/" ? "" : out) + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+// The preferences file's name in the colon form the container's files take.
+bool ColonPath(const char* posix, char* colon, size_t size)
+{
+    return QMPosixToColonPath(AbsolutePath(posix).c_str(), colon, size) == noErr;
+}
+
+const char* Utf8(CWString& text)
+{
+    const char* utf8 = text.GetUTF8();
+    return utf8 != nullptr ? utf8 : "";
+}
+
+int Show(const char* file)
+{
+    char path[4096];
+    CB_LLArray container;
+    if (!ColonPath(file, path, sizeof path) || container.ReadFromFile(path) != 0) {
+        fprintf(stderr, "qm_jobprefs: cannot read %s\n", file);
+        return 1;
+    }
+    CPrefSettings settings;
+    settings.SetPreferences(&container);
+    CB_LLArray* stored = settings.GetPreferencesArray();
+    long current = stored != nullptr ? stored->GetValue<long>(kPrefCurrentSet, 0) : 0;
+    if (stored == nullptr || settings.SelectCurrentSet(current) != 0) {
+        fprintf(stderr, "qm_jobprefs: %s holds no settings set %ld\n", file, current);
+        return 1;
+    }
+    const struct {
+        const char* name;
+        long value;
+    } options[] = {
+        {"mIgnoreSuffix", settings.mIgnoreSuffix},
+        {"mFirstDotIsSuffixBegin", settings.mFirstDotIsSuffixBegin},
+        {"mCaseSensitive", settings.mCaseSensitive},
+        {"mWildcardSearchChk", settings.mWildcardSearchChk},
+        {"mWildcardMatchCnt", settings.mWildcardMatchCnt},
+        {"mUseMasterPages", settings.mUseMasterPages},
+        {"mAllOpenDocu", settings.mAllOpenDocu},
+        {"mOnlyVisibleLayer", settings.mOnlyVisibleLayer},
+        {"mUseProtectedLayer", settings.mUseProtectedLayer},
+        {"mIgnoreLinkedPictures", settings.mIgnoreLinkedPictures},
+        {"mUseEmbeddedPicts", settings.mUseEmbeddedPicts},
+        {"mUseLastModified", settings.mUseLastModified},
+        {"mSearchAll", settings.mSearchAll},
+        {"mAutoAssign", settings.mAutoAssign},
+        {"mAutoAssignRowData", settings.mAutoAssignRowData},
+        {"mModelRowData", settings.mModelRowData},
+        {"mDPICompareOperatorRowData", settings.mDPICompareOperatorRowData},
+        {"mDPI", settings.mDPI},
+        {"mAutoSearchAndAssign", settings.mAutoSearchAndAssign},
+        {"mAutoClose", settings.mAutoClose},
+        {"mShowPicturePreview", settings.mShowPicturePreview},
+        {"mShowPictureInformation", settings.mShowPictureInformation},
+        {"mAskAssign", settings.mAskAssign},
+        {"mIDEmbeddedRow", settings.mIDEmbeddedRow},
+    };
+    printf("set %ld\n", current);
+    for (const auto& option : options)
+        printf("%s %ld\n", option.name, option.value);
+    printf("mWildcardEdit %s\n", Utf8(settings.mWildcardEdit));
+    CWString folder;
+    long valid = 0;
+    settings.SetupNextPath();
+    while (settings.NextPath(folder, valid))
+        printf("folder %s (valid %ld)\n", Utf8(folder), valid);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && strcmp(argv[1], "--show") == 0)
+        return Show(argv[2]);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s <preferences file> <search folder>...\n", argv[0]);
+        fprintf(stderr, "usage: %s <preferences file> <search folder>...\n       %s --show <preferences file>\n", argv[0],
+                argv[0]);
         return 2;
     }
     // The product reads its settings sets from its sub-array of the preferences container.
@@ -73,7 +148,7 @@ int main(int argc, char** argv)
     }
     settings.SaveManualSet();
     char path[4096];
-    if (QMPosixToColonPath(AbsolutePath(argv[1]).c_str(), path, sizeof path) != noErr || container.WriteToFile(path, 0) != 0) {
+    if (!ColonPath(argv[1], path, sizeof path) || container.WriteToFile(path, 0) != 0) {
         fprintf(stderr, "qm_jobprefs: cannot write %s\n", argv[1]);
         return 1;
     }

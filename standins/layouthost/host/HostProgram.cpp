@@ -11,7 +11,7 @@
 // Script lines (one action each; blank lines and lines starting with '#' are skipped):
 //   open PATH | new [NAME] | save | saveas PATH | close
 //   menu MENU:PATH | action ID | click DIALOG NAME ITEM | answer BUTTON | reply BUTTON
-//   press ITEM | dismiss ITEM | idle TICKS | quit
+//   press ITEM | dismiss ITEM | closebox | idle TICKS | quit
 //   select UID... | place FRAME PATH | relink FRAME PATH | embed FRAME | refresh
 //   export pdf|ps FIRST LAST PATH
 // `place` fills an empty frame (0: a new frame on the front view's page and layer) or
@@ -24,6 +24,9 @@
 // and the window waits for the user: the way a user waits for a button to come on. `dismiss`
 // queues a click on item ITEM of the next window a plug-in opens modally above another of its
 // modal windows (a message or a question over a working window), made once it is up.
+// `closebox` queues a click on the close box of the window that waits for the user. ITEM is
+// the window's own item by number, or PAGE:ITEM for item ITEM of the window's tab page PAGE
+// (counted from 1 in tab order): the window and each of its pages number their items from 1.
 // Relative paths are taken from the script's folder. `--snapshots DIR` writes a PNG of each
 // window when it is shown and after each action (Snapshots.h).
 #include <dirent.h>
@@ -62,6 +65,7 @@
 namespace {
 
 using lhscript::Action;
+using lhscript::ItemName;
 using lhscript::ParseLine;
 using lhscript::ParseNumber;
 using lhscript::ReadScript;
@@ -257,7 +261,7 @@ constexpr UInt32 kPluginItemSignature = 0x7A696D33u;
 bool IsQueuedVerb(const std::string& verb)
 {
     return verb == "answer" || verb == "reply" || verb == "press" || verb == "dismiss" || verb == "type" || verb == "drop" ||
-           verb == "choose" || verb == "check";
+           verb == "choose" || verb == "check" || verb == "closebox";
 }
 
 // The window's title as UTF-8.
@@ -282,9 +286,80 @@ std::string TextOf(CFStringRef string)
     return text.data();
 }
 
-ControlRef PluginItem(WindowRef window, long item)
+bool IsItemControl(ControlRef control)
 {
-    return window != nullptr ? qm_testing::FindControl(window, kPluginItemSignature, item) : nullptr;
+    ControlID id = {0, 0};
+    return GetControlID(control, &id) == noErr && id.signature == kPluginItemSignature;
+}
+
+// The subcontrols of a control in embedding order (back to front).
+std::vector<ControlRef> SubControls(ControlRef control)
+{
+    std::vector<ControlRef> subs;
+    UInt16 count = 0;
+    if (control == nullptr || CountSubControls(control, &count) != noErr)
+        return subs;
+    for (UInt16 k = 1; k <= count; ++k) {
+        ControlRef sub = nullptr;
+        if (GetIndexedSubControl(control, k, &sub) == noErr && sub != nullptr)
+            subs.push_back(sub);
+    }
+    return subs;
+}
+
+bool HoldsItems(ControlRef control)
+{
+    for (ControlRef sub : SubControls(control))
+        if (IsItemControl(sub) || HoldsItems(sub))
+            return true;
+    return false;
+}
+
+// A tab page of a plug-in's window: a pane of the page's own items inside the window's tab
+// item. The page is a dialog of its own that numbers its items from 1, as the window does.
+bool IsPage(ControlRef holder, ControlRef sub)
+{
+    return IsItemControl(holder) && !IsItemControl(sub) && HoldsItems(sub);
+}
+
+// The tab pages under control in the order of their tabs.
+void CollectPages(ControlRef control, std::vector<ControlRef>& pages)
+{
+    for (ControlRef sub : SubControls(control)) {
+        if (IsPage(control, sub))
+            pages.push_back(sub);
+        CollectPages(sub, pages);
+    }
+}
+
+// Item `item` of the dialog whose controls lie under `from`, without entering its tab pages.
+ControlRef FindItemUnder(ControlRef from, long item)
+{
+    for (ControlRef sub : SubControls(from)) {
+        if (IsPage(from, sub))
+            continue;
+        ControlID id = {0, 0};
+        if (IsItemControl(sub) && GetControlID(sub, &id) == noErr && id.id == item)
+            return sub;
+        if (ControlRef found = FindItemUnder(sub, item))
+            return found;
+    }
+    return nullptr;
+}
+
+// Item `item` of tab page `page` (from 1) of a plug-in's window, or of the window itself for
+// page 0; null when there is none. A window and its pages each number their items from 1, so
+// a number alone never reaches into a page.
+ControlRef PluginItem(WindowRef window, long item, long page = 0)
+{
+    ControlRef root = nullptr;
+    if (window == nullptr || GetRootControl(window, &root) != noErr || root == nullptr)
+        return nullptr;
+    if (page == 0)
+        return FindItemUnder(root, item);
+    std::vector<ControlRef> pages;
+    CollectPages(root, pages);
+    return page <= static_cast<long>(pages.size()) ? FindItemUnder(pages[static_cast<size_t>(page - 1)], item) : nullptr;
 }
 
 bool Clickable(ControlRef control)
@@ -371,11 +446,11 @@ std::string Describe(const Action& a)
 }
 
 // The user of the script: one queue of what the user does in windows and alerts (answer,
-// reply, press, dismiss, type, drop, choose, check), in script order. Every modal loop asks
-// it whenever it has nothing else to do, whatever step is running, and every alert asks it
-// for its answer; each takes the first queued action that fits what is on the screen then,
-// so a script means the same however long the work before a window or message takes. The
-// actions never run the event loop themselves.
+// reply, press, dismiss, type, drop, choose, check, closebox), in script order. Every modal
+// loop asks it whenever it has nothing else to do, whatever step is running, and every alert
+// asks it for its answer; each takes the first queued action that fits what is on the screen
+// then, so a script means the same however long the work before a window or message takes.
+// The actions never run the event loop themselves.
 class ScriptedUser {
 public:
     void Start(const std::string& scriptDir)
@@ -425,7 +500,15 @@ private:
             why = "the message has no button " + std::to_string(a.number);
             return Clickable(PluginItem(window, 8 - a.number)) ? Fit::Play : Fit::Cannot;
         }
-        ControlRef control = PluginItem(window, a.number);
+        if (a.verb == "closebox") {
+            if (messageBox || census.timers != 0)
+                return Fit::NotNow;
+            WindowAttributes attributes = 0;
+            GetWindowAttributes(window, &attributes);
+            why = "\"" + WindowTitle(window) + "\" has no close box";
+            return (attributes & kWindowCloseBoxAttribute) != 0 ? Fit::Play : Fit::Cannot;
+        }
+        ControlRef control = PluginItem(window, a.number, a.page);
         if (a.verb == "dismiss")
             return census.modalLoops >= 2 && Clickable(control) ? Fit::Play : Fit::NotNow;
         // The other actions go to a window that waits for the user: no message, no timer running.
@@ -433,11 +516,11 @@ private:
             return Fit::NotNow;
         OSType kind = KindOf(control);
         if (a.verb == "type" && !IsEditField(control))
-            why = "item " + std::to_string(a.number) + " is no edit field";
+            why = "item " + ItemName(a) + " is no edit field";
         else if (a.verb == "choose" && kind != kControlKindPopupButton)
-            why = "item " + std::to_string(a.number) + " is no popup";
+            why = "item " + ItemName(a) + " is no popup";
         else if (a.verb == "check" && kind != QMFourChar("datb"))
-            why = "item " + std::to_string(a.number) + " is no list";
+            why = "item " + ItemName(a) + " is no list";
         return why.empty() ? Fit::Play : Fit::Cannot;
     }
 
@@ -456,7 +539,7 @@ private:
             if (fit == Fit::Cannot || !PlayUserAction(a, window, why))
                 lh::Application::Get().Note("! " + Describe(a) + " could not be played: " + why);
             else
-                lh_host::SnapshotWindows(a.verb + (a.number != 0 ? "-" + std::to_string(a.number) : std::string()));
+                lh_host::SnapshotWindows(a.verb + (a.number != 0 ? "-" + ItemName(a) : std::string()));
             return true;
         }
         // A message nothing queued answers takes its default button, as an alert does.
@@ -489,11 +572,16 @@ private:
             qm_testing::ClickControl(PluginItem(window, 8 - a.number));
             return true;
         }
-        ControlRef control = PluginItem(window, a.number);
-        const std::string item = " item " + std::to_string(a.number) + " of \"" + title + "\"";
+        if (a.verb == "closebox") {
+            app.Note("closed \"" + title + "\" with its close box");
+            qm_testing::CloseBox(window);
+            return true;
+        }
+        ControlRef control = PluginItem(window, a.number, a.page);
+        const std::string item = " item " + ItemName(a) + " of \"" + title + "\"";
         if (a.verb == "dismiss" || a.verb == "press") {
             app.Note((a.verb == "press" ? "pressed" : "dismissed \"" + title + "\" with") +
-                     (a.verb == "press" ? item : " item " + std::to_string(a.number)));
+                     (a.verb == "press" ? item : " item " + ItemName(a)));
             qm_testing::ClickControl(control);
             return true;
         }
@@ -503,7 +591,7 @@ private:
             qm_testing::ClickControl(control);
             ControlRef focus = nullptr;
             if (!IsValidControlHandle(control) || GetKeyboardFocus(window, &focus) != noErr || focus != control) {
-                why = "item " + std::to_string(a.number) + " took no focus when clicked";
+                why = "item " + ItemName(a) + " took no focus when clicked";
                 return false;
             }
             qm_testing::Key(kKeyCodeA, 'a', cmdKey);
@@ -511,12 +599,12 @@ private:
                 qm_testing::Key(kKeyCodeDelete, 8);   // no text: the selection is deleted
             qm_testing::Type(Utf16(a.path));
             if (!IsValidControlHandle(control)) {
-                why = "item " + std::to_string(a.number) + " went away while typed into";
+                why = "item " + ItemName(a) + " went away while typed into";
                 return false;
             }
             std::string shown = FieldText(control);
             if (shown != a.path) {
-                why = "item " + std::to_string(a.number) + " shows \"" + shown + "\"";
+                why = "item " + ItemName(a) + " shows \"" + shown + "\"";
                 return false;
             }
             app.Note("typed \"" + a.path + "\" into" + item);

@@ -30,6 +30,25 @@ bool ParseNumber(const std::string& text, long lo, long hi, long& out)
     return true;
 }
 
+bool ParseItem(const std::string& text, long& page, long& item)
+{
+    size_t colon = text.find(':');
+    long p = 0;
+    if (colon != std::string::npos && !ParseNumber(text.substr(0, colon), 1, 99, p))
+        return false;
+    long n = 0;
+    if (!ParseNumber(colon == std::string::npos ? text : text.substr(colon + 1), 1, 9999, n))
+        return false;
+    page = p;
+    item = n;
+    return true;
+}
+
+std::string ItemName(const Action& a)
+{
+    return (a.page != 0 ? std::to_string(a.page) + ":" : std::string()) + std::to_string(a.number);
+}
+
 // Checks one script line; an empty verb for blank and comment lines.
 bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& error)
 {
@@ -49,7 +68,7 @@ bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& erro
     if (v == "open" || v == "saveas" || v == "menu") {
         if (a.arg.empty())
             return bad(v + " needs an argument");
-    } else if (v == "save" || v == "close" || v == "quit") {
+    } else if (v == "save" || v == "close" || v == "quit" || v == "closebox") {
         if (!a.arg.empty())
             return bad(v + " takes no argument");
     } else if (v == "new") {
@@ -60,14 +79,14 @@ bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& erro
         if (!ParseNumber(a.arg, 1, 3, a.number))
             return bad(v + " needs a button number from 1 to 3");
     } else if (v == "press" || v == "dismiss") {
-        if (!ParseNumber(a.arg, 1, 9999, a.number))
-            return bad(v + " needs an item number from 1 to 9999");
+        if (!ParseItem(a.arg, a.page, a.number))
+            return bad(v + " needs an item: a number from 1 to 9999, or PAGE:ITEM");
     } else if (v == "type" || v == "drop" || v == "choose" || v == "check") {
         // An item and what the user gives it: the text typed, the files dropped (apart by
         // '|'), the popup entry or the row (its text or its number as shown).
         size_t sp = a.arg.find_first_of(" \t");
-        if (!ParseNumber(a.arg.substr(0, sp), 1, 9999, a.number))
-            return bad(v + " needs an item number from 1 to 9999");
+        if (!ParseItem(a.arg.substr(0, sp), a.page, a.number))
+            return bad(v + " needs an item: a number from 1 to 9999, or PAGE:ITEM");
         a.path = sp == std::string::npos ? "" : Trim(a.arg.substr(sp));
         if (a.path.empty() && v != "type")
             return bad(v + (v == "drop" ? " needs the files" : v == "choose" ? " needs the entry" : " needs the row"));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "CoreFoundation/QMMacRoman.h"
 #include "HIToolbox/QMToolkit.h"
@@ -93,14 +94,52 @@ ControlPartCode HitPart(ControlRef c, Point local)
     return part;
 }
 
+bool Within(const Rect& inner, const Rect& outer)
+{
+    return inner.top >= outer.top && inner.left >= outer.left && inner.bottom <= outer.bottom &&
+           inner.right <= outer.right;
+}
+
+ControlRef Deepest(ControlRef c, Point pt);
+
+// The deepest control under the point among siblings (back to front), with the index of the
+// sibling that holds it; null when none is under the point. A group box is an embedder: a
+// control placed inside its frame belongs in it, whatever the order the controls were made in.
+// So where the point lies in a group box's own area (none of its subcontrols under it), a
+// sibling behind the group box that lies within its frame is searched as if embedded in it
+// and, when under the point, is the deeper control that takes the click. The group box takes
+// the click only where nothing it holds lies.
+ControlRef DeepestAmong(const std::vector<ControlRef>& siblings, Point pt, size_t* holder = nullptr)
+{
+    ControlRef group = nullptr;
+    size_t groupAt = 0;
+    for (size_t k = siblings.size(); k-- > 0;) {   // front first
+        ControlRef sibling = siblings[k];
+        if (group != nullptr && !Within(sibling->bounds, group->bounds))
+            continue;
+        ControlRef hit = Deepest(sibling, pt);
+        if (hit == nullptr)
+            continue;
+        if (hit == sibling && sibling->kind.kind == kControlKindGroupBox) {
+            group = sibling;   // the innermost group box under the point so far
+            groupAt = k;
+            continue;
+        }
+        if (holder != nullptr)
+            *holder = k;
+        return hit;
+    }
+    if (holder != nullptr && group != nullptr)
+        *holder = groupAt;
+    return group;
+}
+
 ControlRef Deepest(ControlRef c, Point pt)
 {
     if (!c->visible || !PtInRect(pt, &c->bounds))
         return nullptr;
-    for (auto it = c->children.rbegin(); it != c->children.rend(); ++it)   // front first
-        if (ControlRef hit = Deepest(*it, pt))
-            return hit;
-    return c;
+    ControlRef hit = DeepestAmong(c->children, pt);
+    return hit != nullptr ? hit : c;
 }
 
 void SendHit(ControlRef c, ControlPartCode part, UInt32 modifiers)
@@ -351,12 +390,10 @@ OSStatus HIViewGetSubviewHit(HIViewRef inView, const HIPoint* inPoint, Boolean i
         return paramErr;
     *outView = nullptr;
     Point pt{static_cast<short>(inPoint->y + inView->bounds.top), static_cast<short>(inPoint->x + inView->bounds.left)};
-    for (auto it = inView->children.rbegin(); it != inView->children.rend(); ++it) {
-        if (!(*it)->visible || !PtInRect(pt, &(*it)->bounds))
-            continue;
-        *outView = inDeep ? Deepest(*it, pt) : *it;
-        break;
-    }
+    size_t holder = 0;
+    ControlRef hit = DeepestAmong(inView->children, pt, &holder);
+    if (hit != nullptr)
+        *outView = inDeep ? hit : inView->children[holder];
     return noErr;
 }
 
