@@ -101,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t pages = CGPDFDocumentGetNumberOfPages(document);
         if (CGPDFDocumentGetPage(document, 0) != nullptr || CGPDFDocumentGetPage(document, pages + 1) != nullptr)
             abort();   // pages count from 1
+        Walk walk;   // one for all pages: what pages share is read once
         for (size_t n = 1; n <= pages && n <= 4; ++n) {
             // A damaged page tree may count a page that cannot be read: no page, no walk.
             CGPDFPageRef page = CGPDFDocumentGetPage(document, n);
@@ -108,7 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 continue;
             CGPDFPageGetBoxRect(page, kCGPDFMediaBox);
             CGPDFPageGetBoxRect(page, kCGPDFCropBox);
-            Walk walk;
             CGPDFDictionaryApplyFunction(CGPDFPageGetDictionary(page), Visit, &walk);
         }
         CGPDFPageRef first = CGPDFDocumentGetPage(document, 1);
