@@ -1,11 +1,13 @@
 // UMac_ImageHelpPdf.cpp — the PDF object walks of CMac_ImageHelp: the dump to standard
 // output, the readers of integer and text values, and the colour-space walk of the PDF
 // loader. Every walk is bounded in depth and in the objects it visits, since a document may
-// link its objects in cycles.
+// link its objects in cycles or share them many times over: a container already walked at
+// the same depth or shallower is not walked again.
 #include "platform/UMac_ImageHelp.h"
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "foundation/ZIM_globale.h"
 #include "platform/CocoaWrapperImages.h"
@@ -18,6 +20,9 @@ const long kMaxVisits = 20000;
 long level = 1;           // indentation of DumpObject
 long sWalkDepth = 0;      // nesting of the walk in progress
 long sWalkVisits = 0;     // objects the walk in progress has visited
+// The containers the walk in progress has gone into, each with the shallowest depth it was
+// entered at (from there its children were within reach).
+std::unordered_map<const void*, long> sWalkSeen;
 
 const char* const sPdfTypeNames[] = {"", "null", "boolean", "integer", "real", "name",
                                      "string", "array", "dictionary", "stream"};
@@ -25,8 +30,10 @@ const char* const sPdfTypeNames[] = {"", "null", "boolean", "integer", "real", "
 // Enters one object of a walk; false when the walk has gone deep or far enough.
 bool EnterWalk()
 {
-    if (sWalkDepth == 0)
+    if (sWalkDepth == 0) {
         sWalkVisits = 0;
+        sWalkSeen.clear();
+    }
     if (sWalkDepth >= kMaxDepth || sWalkVisits >= kMaxVisits)
         return false;
     ++sWalkDepth;
@@ -39,19 +46,34 @@ void LeaveWalk()
     --sWalkDepth;
 }
 
+// True the first time the walk reaches the container, or when it reaches it shallower than
+// before; false when its children were already walked from as high up.
+bool FirstReach(const void* container)
+{
+    auto [at, added] = sWalkSeen.try_emplace(container, sWalkDepth);
+    if (!added && at->second <= sWalkDepth)
+        return false;
+    at->second = sWalkDepth;
+    return true;
+}
+
 // Calls applier for the entries of a dictionary or stream dictionary (never one under
-// "Parent") and the elements of an array (keyed "%d").
+// "Parent") and the elements of an array (keyed "%d"), once for each container the walk
+// reaches.
 void Descend(const char* key, CGPDFObjectRef object, CGPDFDictionaryApplierFunction applier, void* info)
 {
     CGPDFDictionaryRef dict = nullptr;
     CGPDFStreamRef stream = nullptr;
     CGPDFArrayRef array = nullptr;
     if (CGPDFObjectGetValue(object, kCGPDFObjectTypeDictionary, &dict)) {
-        if (strcmp(key, "Parent") != 0)
+        if (strcmp(key, "Parent") != 0 && FirstReach(dict))
             CGPDFDictionaryApplyFunction(dict, applier, info);
     } else if (CGPDFObjectGetValue(object, kCGPDFObjectTypeStream, &stream)) {
-        CGPDFDictionaryApplyFunction(CGPDFStreamGetDictionary(stream), applier, info);
+        if (FirstReach(stream))
+            CGPDFDictionaryApplyFunction(CGPDFStreamGetDictionary(stream), applier, info);
     } else if (CGPDFObjectGetValue(object, kCGPDFObjectTypeArray, &array)) {
+        if (!FirstReach(array))
+            return;
         size_t n = CGPDFArrayGetCount(array);
         for (size_t i = 0; i < n; ++i) {
             CGPDFObjectRef element = nullptr;

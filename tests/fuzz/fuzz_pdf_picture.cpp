@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include <CoreGraphics/CoreGraphics.h>
 
@@ -19,6 +20,18 @@ namespace {
 struct Walk {
     long depth = 0;
     long visits = 0;
+    // Containers gone into, with the shallowest depth each was entered at: the platform hands
+    // out one reference per indirect object, so a shared or cyclic object is walked once.
+    std::unordered_map<const void*, long> seen;
+
+    bool FirstReach(const void* container)
+    {
+        auto [at, added] = seen.try_emplace(container, depth);
+        if (!added && at->second <= depth)
+            return false;
+        at->second = depth;
+        return true;
+    }
 };
 
 void Visit(const char* key, CGPDFObjectRef object, void* info);
@@ -50,11 +63,14 @@ void Read(const char* key, CGPDFObjectRef object, Walk& walk)
     CGPDFStreamRef stream = nullptr;
     ++walk.depth;
     if (strcmp(key, "Parent") != 0 && CGPDFObjectGetValue(object, kCGPDFObjectTypeDictionary, &dict)) {
-        CGPDFDictionaryGetCount(dict);
-        CGPDFDictionaryApplyFunction(dict, Visit, &walk);
+        if (walk.FirstReach(dict)) {
+            CGPDFDictionaryGetCount(dict);
+            CGPDFDictionaryApplyFunction(dict, Visit, &walk);
+        }
     } else if (CGPDFObjectGetValue(object, kCGPDFObjectTypeStream, &stream)) {
-        CGPDFDictionaryApplyFunction(CGPDFStreamGetDictionary(stream), Visit, &walk);
-    } else if (CGPDFObjectGetValue(object, kCGPDFObjectTypeArray, &array)) {
+        if (walk.FirstReach(stream))
+            CGPDFDictionaryApplyFunction(CGPDFStreamGetDictionary(stream), Visit, &walk);
+    } else if (CGPDFObjectGetValue(object, kCGPDFObjectTypeArray, &array) && walk.FirstReach(array)) {
         size_t n = CGPDFArrayGetCount(array);
         for (size_t i = 0; i <= n && i < 64; ++i) {   // one past the end too: refused
             CGPDFObjectRef element = nullptr;
@@ -85,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t pages = CGPDFDocumentGetNumberOfPages(document);
         if (CGPDFDocumentGetPage(document, 0) != nullptr || CGPDFDocumentGetPage(document, pages + 1) != nullptr)
             abort();   // pages count from 1
+        Walk walk;   // one for all pages: what pages share is read once
         for (size_t n = 1; n <= pages && n <= 4; ++n) {
             // A damaged page tree may count a page that cannot be read: no page, no walk.
             CGPDFPageRef page = CGPDFDocumentGetPage(document, n);
@@ -92,7 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 continue;
             CGPDFPageGetBoxRect(page, kCGPDFMediaBox);
             CGPDFPageGetBoxRect(page, kCGPDFCropBox);
-            Walk walk;
             CGPDFDictionaryApplyFunction(CGPDFPageGetDictionary(page), Visit, &walk);
         }
         CGPDFPageRef first = CGPDFDocumentGetPage(document, 1);

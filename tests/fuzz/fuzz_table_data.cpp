@@ -17,6 +17,8 @@ std::vector<std::vector<uint8_t>> Items(const CInTableSuperSlug& record)
     std::vector<std::vector<uint8_t>> out;
     long rows = record.GetRowCount();
     long columns = rows > 0 ? record.GetItemCount() / rows : 0;
+    if (columns == 0)
+        return out;   // a row count beyond the items (up to 2^31 rows) holds no item to walk
     for (long r = 0; r < rows; ++r)
         for (long c = 0; c < columns; ++c) {
             const CTblSuperSlugItem* item = record.GetSlugItem(c, r);

@@ -130,6 +130,16 @@ protected:
 
     std::string Path(const std::string& name) const { return mFolder.Path() + "/" + name; }
 
+    static CGPDFDocumentRef OpenPdf(const std::string& path)
+    {
+        CFStringRef text = CFStringCreateWithCString(nullptr, path.c_str(), kCFStringEncodingUTF8);
+        CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, text, kCFURLPOSIXPathStyle, false);
+        CFRelease(text);
+        CGPDFDocumentRef doc = CGPDFDocumentCreateWithURL(url);
+        CFRelease(url);
+        return doc;
+    }
+
     // A red-and-white RGBA PNG of 40 x 30 at 300 dpi: the left half red, the right white.
     std::string RedWhitePNG()
     {
@@ -266,14 +276,49 @@ TEST_F(ImageHelpTest, CraftedPdfIsRefusedOrWalkedWithinBounds)
     EXPECT_EQ(broken.GetImgRef(), nullptr);
 }
 
+TEST_F(ImageHelpTest, PdfWalksGoIntoEachSharedObjectOnce)
+{
+    // Each link of a chain of twelve refers to the next one twice: walked as a tree, the
+    // chain's end is reached 4096 times over. The page is CMYK; the chain's end names RGB,
+    // and the colour-space walk still gets there (its key sorts after the page's resources).
+    const int links = 12;
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 20 10] /Resources << /XObject << /Im0 5 0 R >> >> "
+        "/Contents 4 0 R /Zeta 6 0 R >>",
+        img_test::Stream("", "1 0 0 rg 0 0 10 5 re f\n"),
+        img_test::Stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceCMYK /BitsPerComponent 8",
+                         std::string(4, '\x7f')),
+    };
+    for (int i = 0; i < links; ++i) {
+        std::string next = std::to_string(7 + i) + " 0 R";
+        objects.push_back("<< /Link [" + next + " " + next + "] >>");
+    }
+    objects.push_back("<< /ColorSpace /DeviceRGB /End true >>");
+    qm_test::WriteFileBytes(Path("shared.pdf"), img_test::PDFOf(objects));
+
+    CMac_ImageHelp image(const_cast<char*>(fs_test::ColonOf(Path("shared.pdf")).c_str()), 0);
+    ASSERT_NE(image.GetImgRef(), nullptr);
+    EXPECT_EQ(image.GetColorSpace(), kZIMColorRGB);
+
+    CGPDFDocumentRef doc = OpenPdf(Path("shared.pdf"));
+    ASSERT_NE(doc, nullptr);
+    testing::internal::CaptureStdout();
+    __pdf_dump_dictionary__(CGPDFDocumentGetPage(doc, 1));
+    std::string dump = testing::internal::GetCapturedStdout();
+    CGPDFDocumentRelease(doc);
+    size_t ends = 0;
+    for (size_t at = dump.find("End: boolean"); at != std::string::npos; at = dump.find("End: boolean", at + 1))
+        ++ends;
+    EXPECT_EQ(ends, 1u);
+    EXPECT_LT(std::count(dump.begin(), dump.end(), '\n'), 100);
+}
+
 TEST_F(ImageHelpTest, PdfValueReaders)
 {
     qm_test::WriteFileBytes(Path("page.pdf"), OnePagePDF(20, 10, "/DeviceRGB", " /Note (two words)"));
-    CFStringRef text = CFStringCreateWithCString(nullptr, Path("page.pdf").c_str(), kCFStringEncodingUTF8);
-    CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, text, kCFURLPOSIXPathStyle, false);
-    CFRelease(text);
-    CGPDFDocumentRef doc = CGPDFDocumentCreateWithURL(url);
-    CFRelease(url);
+    CGPDFDocumentRef doc = OpenPdf(Path("page.pdf"));
     ASSERT_NE(doc, nullptr);
     struct Seen {
         long rotate = -1;

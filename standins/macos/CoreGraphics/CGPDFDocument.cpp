@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -60,6 +61,9 @@ struct QMCGPDFDocument : QMCFObject {
     std::unique_ptr<poppler::document> mPoppler;
     qpdf_data mQpdf = nullptr;
     std::deque<QMCGPDFObject> mObjects;  // every object handed out, stable addresses
+    // The wrapper of each indirect object by number and generation: the same object read
+    // twice is the same reference, as on the platform, so walks can tell what they have seen.
+    std::map<std::pair<int, int>, QMCGPDFObject*> mIndirect;
 };
 
 namespace {
@@ -103,7 +107,7 @@ CGPDFObjectType TypeOf(qpdf_data q, qpdf_oh oh)
     }
 }
 
-QMCGPDFObject* Wrap(QMCGPDFDocument* doc, qpdf_oh oh)
+QMCGPDFObject* WrapNew(QMCGPDFDocument* doc, qpdf_oh oh)
 {
     QMCGPDFObject& o = doc->mObjects.emplace_back();
     o.mDocument = doc;
@@ -119,6 +123,19 @@ QMCGPDFObject* Wrap(QMCGPDFDocument* doc, qpdf_oh oh)
         o.mText.assign(bytes != nullptr ? bytes : "", bytes != nullptr ? n : 0);
     }
     return &o;
+}
+
+QMCGPDFObject* Wrap(QMCGPDFDocument* doc, qpdf_oh oh)
+{
+    if (!qpdf_oh_is_indirect(doc->mQpdf, oh))
+        return WrapNew(doc, oh);
+    std::pair<int, int> id(qpdf_oh_get_object_id(doc->mQpdf, oh), qpdf_oh_get_generation(doc->mQpdf, oh));
+    QMCGPDFObject*& known = doc->mIndirect[id];
+    if (known == nullptr)
+        known = WrapNew(doc, oh);
+    else
+        qpdf_oh_release(doc->mQpdf, oh);
+    return known;
 }
 
 CGPDFDocumentRef OpenDocument(std::vector<unsigned char>&& bytes)
@@ -277,7 +294,7 @@ CGPDFPageRef CGPDFDocumentGetPage(CGPDFDocumentRef document, size_t pageNumber)
         qpdf_get_error(document->mQpdf);  // taken, so it does not stay pending
         return nullptr;
     }
-    QMCGPDFObject* page = Wrap(document, oh);
+    QMCGPDFObject* page = WrapNew(document, oh);   // a page of its own: it carries its index
     page->mPageIndex = static_cast<int>(pageNumber - 1);
     return page;
 }
