@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "CoreServices/MacMemory.h"
@@ -81,6 +82,13 @@ struct Browser {
     bool activeItems = true;
     EditSession edit;
     std::vector<std::pair<DataBrowserItemID, DataBrowserPropertyID>> revealed, updates;
+    // Counts the changes to which rows are shown and in what order (items added or removed,
+    // containers sorted, opened or closed). The shown rows are kept with the count they were
+    // made at, so drawing a list asks for each cell's place without walking every row again.
+    unsigned long shape = 0;
+    unsigned long shownShape = ~0ul;
+    std::vector<DataBrowserItemID> shownRows;
+    std::unordered_map<DataBrowserItemID, size_t> shownAt;
 };
 
 typedef std::shared_ptr<Browser> BrowserPtr;
@@ -184,6 +192,28 @@ void CollectShown(const Browser& b, DataBrowserItemID key, std::vector<DataBrows
     }
 }
 
+// The shown rows in order, remade only when the browser's shape changed since they were made.
+const std::vector<DataBrowserItemID>& ShownRows(Browser& b)
+{
+    if (b.shownShape != b.shape) {
+        b.shownRows.clear();
+        b.shownAt.clear();
+        CollectShown(b, kRootKey, b.shownRows);
+        for (size_t row = 0; row < b.shownRows.size(); ++row)
+            b.shownAt.emplace(b.shownRows[row], row);
+        b.shownShape = b.shape;
+    }
+    return b.shownRows;
+}
+
+// The item's row among the shown rows, or -1 when it is not shown.
+long ShownRow(Browser& b, DataBrowserItemID id)
+{
+    ShownRows(b);
+    auto at = b.shownAt.find(id);
+    return at == b.shownAt.end() ? -1 : static_cast<long>(at->second);
+}
+
 long Depth(const Browser& b, DataBrowserItemID id)
 {
     long depth = 0;
@@ -203,6 +233,7 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
         for (DataBrowserItemID child : inside)
             RemoveTree(b, child);
         b.children.erase(id);
+        ++b.shape;
     }
     auto it = b.items.find(id);
     if (it == b.items.end())
@@ -212,6 +243,7 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
     if (b.edit.active && b.edit.item == id)
         b.edit.active = false;
     b.items.erase(it);
+    ++b.shape;
     Notify(b, id, kDataBrowserItemRemoved);
 }
 
@@ -246,6 +278,7 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
         if (found == b->children.end() || found->second.size() != ids.size())
             return;   // the client changed the container while it compared
         found->second = ids;
+        ++b->shape;
     }
     if (recurse)
         for (DataBrowserItemID id : ids)
@@ -302,13 +335,11 @@ std::set<DataBrowserItemID> Selected(const Browser& b)
     return out;
 }
 
-bool PartBounds(const Browser& b, DataBrowserItemID item, DataBrowserPropertyID property,
+bool PartBounds(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property,
                 DataBrowserPropertyPart part, Rect* out)
 {
-    std::vector<DataBrowserItemID> rows;
-    CollectShown(b, kRootKey, rows);
-    auto at = std::find(rows.begin(), rows.end(), item);
-    if (at == rows.end())
+    const long row = ShownRow(b, item);
+    if (row < 0)
         return false;
     short left = b.control->bounds.left;
     const Column* column = nullptr;
@@ -321,7 +352,7 @@ bool PartBounds(const Browser& b, DataBrowserItemID item, DataBrowserPropertyID 
     }
     if (column == nullptr)
         return false;
-    short top = static_cast<short>(b.control->bounds.top + (at - rows.begin()) * b.rowHeight);
+    short top = static_cast<short>(b.control->bounds.top + row * b.rowHeight);
     *out = Rect{top, left, static_cast<short>(top + b.rowHeight), static_cast<short>(left + column->width)};
     if (property == b.disclosure && (part == kDataBrowserPropertyDisclosurePart ||
                                      part == kDataBrowserPropertyContentPart)) {
@@ -733,6 +764,7 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         item.parent = key;
         b->items[id] = item;
         b->children[key].push_back(id);
+        ++b->shape;
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
     }
@@ -918,6 +950,7 @@ OSStatus OpenDataBrowserContainer(ControlRef browser, DataBrowserItemID containe
         return noErr;
     it->second.open = true;
     b->children[container];
+    ++b->shape;
     MarkChanged(*b);
     Notify(*b, container, kDataBrowserContainerOpened);
     return noErr;
@@ -943,6 +976,7 @@ OSStatus CloseDataBrowserContainer(ControlRef browser, DataBrowserItemID contain
     if (it == b->items.end())
         return noErr;
     it->second.open = false;
+    ++b->shape;
     MarkChanged(*b);
     Notify(*b, container, kDataBrowserContainerClosed);
     return noErr;
@@ -1068,8 +1102,7 @@ void DrawDataBrowserCells(ControlRef control)
     BrowserPtr b = Get(control);
     if (b == nullptr)
         return;
-    std::vector<DataBrowserItemID> rows;
-    CollectShown(*b, kRootKey, rows);
+    std::vector<DataBrowserItemID> rows = ShownRows(*b);
     std::vector<Column> columns = b->columns;
     for (DataBrowserItemID id : rows) {
         for (const Column& column : columns) {
@@ -1156,7 +1189,7 @@ std::vector<DataBrowserItemID> DataBrowserRows(ControlRef browser)
 {
     std::vector<DataBrowserItemID> rows;
     if (BrowserPtr b = Get(browser))
-        CollectShown(*b, kRootKey, rows);
+        rows = ShownRows(*b);
     return rows;
 }
 
