@@ -2,6 +2,7 @@
 // selection changes, a stable sort that survives comparators answering true for equal items,
 // containers opening and closing, in-place edits through the key filter, custom cells with
 // their part bounds, row drags, and a browser disposed while it notifies.
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -371,6 +372,56 @@ TEST_F(DataBrowserTest, ContainersFillWhenOpenedAndEmptyWhenClosed)
     UInt32 count = 0;
     GetDataBrowserItemCount(browser, 0, true, kDataBrowserItemAnyState, &count);
     EXPECT_EQ(count, 3u);
+}
+
+// A row's place is asked between changes of every kind (adds, a reversed sort, a container
+// opened and closed, removals): each answer follows the rows as they are shown at that moment.
+TEST_F(DataBrowserTest, ARowsPlaceFollowsEveryChangeToTheShownRows)
+{
+    Client client;
+    client.kids[20] = {21, 22};
+    ControlRef browser = Browser(client);
+    auto topOf = [&](DataBrowserItemID id) {
+        Rect cell{};
+        if (GetDataBrowserItemPartBounds(browser, id, kEdit, kDataBrowserPropertyEnclosingPart, &cell) != noErr)
+            return -1;
+        EXPECT_EQ(cell.left, 20 + 100);
+        return (cell.top - 10) / 10;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<DataBrowserItemID> rows;
+    };
+    const Step steps[] = {
+        {"add", [&] { Add(browser, {30, 10, 20}); }, {10, 20, 30}},
+        {"add more", [&] { Add(browser, {5, 40}); }, {5, 10, 20, 30, 40}},
+        {"reverse", [&] { qm_testing::ClickDataBrowserHeader(browser, kName); }, {40, 30, 20, 10, 5}},
+        {"open", [&] { OpenDataBrowserContainer(browser, 20); }, {40, 30, 20, 21, 22, 10, 5}},
+        {"remove",
+         [&] {
+             DataBrowserItemID gone = 30;
+             RemoveDataBrowserItems(browser, 0, 1, &gone, 0);
+         },
+         {40, 20, 21, 22, 10, 5}},
+        {"close", [&] { CloseDataBrowserContainer(browser, 20); }, {40, 20, 10, 5}},
+    };
+    for (const Step& step : steps) {
+        topOf(10);   // asked before the change too, so an answer kept from then would show
+        step.change();
+        ASSERT_EQ(qm_testing::DataBrowserRows(browser), step.rows) << step.what;
+        for (size_t row = 0; row < step.rows.size(); ++row)
+            EXPECT_EQ(topOf(step.rows[row]), static_cast<long>(row)) << step.what << " item " << step.rows[row];
+        if (!Has(step.rows, 30))
+            EXPECT_EQ(topOf(30), -1) << step.what << ": a removed item has no place";
+    }
+    // A cell drawn for each shown row, at its row.
+    client.log.clear();
+    Draw1Control(browser);
+    EXPECT_EQ(client.log, (std::vector<std::string>{"draw 40/2002 state 0 top 10 left 180",
+                                                    "draw 20/2002 state 0 top 20 left 180",
+                                                    "draw 10/2002 state 0 top 30 left 180",
+                                                    "draw 5/2002 state 0 top 40 left 180"}));
 }
 
 ControlPartCode BlockX(ControlRef, SInt16*, SInt16* ch, UInt32*)
