@@ -424,6 +424,36 @@ TEST_F(DataBrowserTest, ARowsPlaceFollowsEveryChangeToTheShownRows)
                                                     "draw 5/2002 state 0 top 40 left 180"}));
 }
 
+// The window's draw log keeps each control's last drawing: a list redrawn again and again
+// holds one set of cells, showing what the rows say now, beside what other controls drew.
+TEST_F(DataBrowserTest, RedrawsReplaceTheListsEarlierCellsInTheDrawLog)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    Rect buttonFrame{300, 20, 320, 100};
+    ControlRef button = nullptr;
+    CfText title("OK");
+    ASSERT_EQ(CreatePushButtonControl(mWindow, &buttonFrame, title, &button), noErr);
+    Add(browser, {1, 2});
+    qm_testing::ClearDrawLog(mWindow);
+    Draw1Control(button);
+    auto count = [&](const std::string& kind) {
+        long n = 0;
+        for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
+            n += op.kind == kind ? 1 : 0;
+        return n;
+    };
+    for (int round = 0; round < 50; ++round)
+        Draw1Control(browser);
+    EXPECT_EQ(count("cell"), 2 * 2) << "two rows of two text columns, once";
+    EXPECT_EQ(count("push"), 1) << "the button's drawing stays";
+    Add(browser, {3});
+    Draw1Control(browser);
+    EXPECT_EQ(count("cell"), 3 * 2);
+    const std::vector<qm_testing::DrawOp>& log = qm_testing::DrawLog(mWindow);
+    EXPECT_EQ(log.back().text, "row 3");
+}
+
 ControlPartCode BlockX(ControlRef, SInt16*, SInt16* ch, UInt32*)
 {
     return *ch == 'x' ? 0 : 1;
