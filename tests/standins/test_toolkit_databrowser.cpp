@@ -454,6 +454,31 @@ TEST_F(DataBrowserTest, RedrawsReplaceTheListsEarlierCellsInTheDrawLog)
     EXPECT_EQ(log.back().text, "row 3");
 }
 
+// The list does not scroll: of 35 rows, those that start inside its 200-pixel frame (rows
+// of 10) are drawn, and the client is asked for no cell below it.
+TEST_F(DataBrowserTest, OnlyTheRowsInsideTheFrameAreDrawn)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    std::vector<DataBrowserItemID> ids;
+    for (DataBrowserItemID id = 1; id <= 35; ++id)
+        ids.push_back(id * 10);
+    Add(browser, ids);
+    qm_testing::ClearDrawLog(mWindow);
+    Draw1Control(browser);
+    long cells = 0, lowest = 0;
+    for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
+        if (op.kind == "cell") {
+            ++cells;
+            lowest = std::max<long>(lowest, op.rect.top);
+        }
+    EXPECT_EQ(cells, 20 * 2);
+    EXPECT_EQ(lowest, 10 + 19 * 10);
+    ASSERT_EQ(client.log.size(), 20u);
+    EXPECT_EQ(client.log.back(), "draw 200/2002 state 0 top 200 left 180");
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser).size(), 35u) << "every row is still in the list";
+}
+
 ControlPartCode BlockX(ControlRef, SInt16*, SInt16* ch, UInt32*)
 {
     return *ch == 'x' ? 0 : 1;

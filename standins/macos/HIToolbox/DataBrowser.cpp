@@ -1103,6 +1103,11 @@ void DrawDataBrowserCells(ControlRef control)
     if (b == nullptr)
         return;
     std::vector<DataBrowserItemID> rows = ShownRows(*b);
+    // The list does not scroll: rows that start below its frame are never seen, so they are
+    // not drawn (a long list would otherwise ask the client for every cell on each redraw).
+    const long visible = b->rowHeight > 0 ? (control->bounds.bottom - control->bounds.top + b->rowHeight - 1) / b->rowHeight : 0;
+    if (visible >= 0 && rows.size() > static_cast<size_t>(visible))
+        rows.resize(static_cast<size_t>(visible));
     std::vector<Column> columns = b->columns;
     for (DataBrowserItemID id : rows) {
         for (const Column& column : columns) {
