@@ -8,6 +8,10 @@
 // the window), whose own job line is quoted. Every round checks that the transcript holds one
 // Relink line for each picture present in the tree.
 //
+// With QM_BENCH_BASELINE_LIBS set to a folder of other builds of the host's shared libraries
+// (the toolkit stand-in before a change, say), each round also plays the script with those
+// libraries first on the library path, so a change is measured against its baseline in one run.
+//
 //   bench_host_window [boxes files present]     (default 2000 20000 1500)
 #include <fcntl.h>
 #include <spawn.h>
@@ -157,22 +161,43 @@ int main(int argc, char** argv)
                                           "QM_TEMP_DIR=" + home + "/temp"};
     const long wanted = atol(present.c_str()) < atol(boxes.c_str()) ? atol(present.c_str()) : atol(boxes.c_str());
 
-    std::vector<double> host, find;
+    const char* baselineLibs = getenv("QM_BENCH_BASELINE_LIBS");
+    std::vector<std::string> baselineEnv(env);
+    if (baselineLibs != nullptr && baselineLibs[0] != 0)
+        baselineEnv.push_back(std::string("LD_LIBRARY_PATH=") + baselineLibs);
+    // One play of the script; false when the host failed or relinked other than it should.
+    auto play = [&](const std::vector<std::string>& withEnv, int round, Child& h) {
+        CopyFile(home + "/before.lhd", job + "/Bench.lhd");
+        const std::string transcript = home + "/transcript.txt";
+        h = Spawn({QM_LAYOUTHOST, "--plugins", QM_PLUGINS_DIR, "--script", job + "/job.script", "--transcript",
+                   transcript},
+                  job, withEnv);
+        long lines = CountLines(transcript, "command Relink ");
+        if (!h.ok || lines != wanted) {
+            fprintf(stderr, "round %d: the host %s, %ld Relink lines, %ld wanted\n", round + 1,
+                    h.ok ? "ended well" : "failed", lines, wanted);
+            return false;
+        }
+        return true;
+    };
+
+    std::vector<double> host, baseline, find;
     long relinked = -1, peakKb = 0;
     bool ok = true;
     for (int round = 0; round < kRounds && ok; ++round) {
-        CopyFile(home + "/before.lhd", job + "/Bench.lhd");
-        const std::string transcript = home + "/transcript.txt";
-        Child h = Spawn({QM_LAYOUTHOST, "--plugins", QM_PLUGINS_DIR, "--script", job + "/job.script", "--transcript",
-                         transcript},
-                        job, env);
-        relinked = CountLines(transcript, "command Relink ");
-        if (!h.ok || relinked != wanted) {
-            fprintf(stderr, "round %d: the host %s, %ld Relink lines, %ld wanted\n", round + 1,
-                    h.ok ? "ended well" : "failed", relinked, wanted);
+        Child h;
+        if (baselineEnv.size() > env.size()) {
+            if (!play(baselineEnv, round, h)) {
+                ok = false;
+                break;
+            }
+            baseline.push_back(h.cpu);
+        }
+        if (!play(env, round, h)) {
             ok = false;
             break;
         }
+        relinked = wanted;
         host.push_back(h.cpu);
         peakKb = std::max(peakKb, h.maxRssKb);
         Child f = Spawn({"/usr/bin/find", job + "/Tree", "-printf", "%h %f %n %m\n"}, "", {});
@@ -190,6 +215,9 @@ int main(int argc, char** argv)
         printf("CPU seconds, median of %d rounds:\n", kRounds);
         printf("  layouthost  %8.3f   (peak resident size %.1f MB)\n", Median(host),
                static_cast<double>(peakKb) / 1024.0);
+        if (!baseline.empty())
+            printf("  baseline    %8.3f   (libraries from %s)\nhost / baseline: %.3f\n", Median(baseline), baselineLibs,
+                   Median(baseline) > 0 ? Median(host) / Median(baseline) : 0.0);
         printf("  find        %8.3f\n", Median(find));
         printf("host / find: %.2f\n", Median(find) > 0 ? Median(host) / Median(find) : 0.0);
         const std::string jobLine = LineStarting(wholeOut, "  job ");
