@@ -2,6 +2,7 @@
 // selection changes, a stable sort that survives comparators answering true for equal items,
 // containers opening and closing, in-place edits through the key filter, custom cells with
 // their part bounds, row drags, and a browser disposed while it notifies.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,7 +29,9 @@ struct Client {
     std::vector<DataBrowserItemID> unselectable;
     std::vector<std::string> committed;
     std::vector<std::string> log;
-    int compareMode = 0;   // 0 by key, 1 always true
+    int compareMode = 0;   // 0 by key, 1 always true, 2 by the keys below
+    std::map<DataBrowserItemID, int> keys;
+    long compares = 0;
     bool editable = true;
     bool disposeOnSelect = false;
     DataBrowserTrackingResult tracking = kDataBrowserContentHit;
@@ -84,7 +87,11 @@ OSStatus Data(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID 
 
 Boolean Compare(ControlRef browser, DataBrowserItemID a, DataBrowserItemID b, DataBrowserPropertyID)
 {
-    return Of(browser)->compareMode == 1 ? true : a / 10 < b / 10;
+    Client* c = Of(browser);
+    ++c->compares;
+    if (c->compareMode == 2)
+        return c->keys[a] < c->keys[b];
+    return c->compareMode == 1 ? true : a / 10 < b / 10;
 }
 
 void Notification(ControlRef browser, DataBrowserItemID item, DataBrowserItemNotification message)
@@ -323,6 +330,52 @@ TEST_F(DataBrowserTest, SortIsStableAndKeepsOrderForComparatorsTrueOnEqualItems)
     qm_testing::ClickDataBrowserHeader(browser, kName);
     EXPECT_EQ(qm_testing::InspectDataBrowser(browser).sortOrder, kDataBrowserOrderDecreasing);
     EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{31, 20, 12}));
+}
+
+// Rows added one by one land where a sort of the whole list puts them, without the list
+// being compared anew for each: a list built in order costs a compare or two per row. When
+// the client says its rows changed, the next add sorts the whole list again.
+TEST_F(DataBrowserTest, RowsAddedOneByOneAreSortedInAsAWholeSortWould)
+{
+    const std::vector<std::vector<DataBrowserItemID>> orders = {
+        {10, 20, 30, 40, 50, 60},
+        {60, 50, 40, 30, 20, 10},
+        {31, 12, 35, 11, 20, 39, 15, 30},   // equal keys keep the order they came in
+    };
+    for (const auto& order : orders) {
+        Client client;
+        ControlRef browser = Browser(client);
+        for (DataBrowserItemID id : order)
+            Add(browser, {id});
+        std::vector<DataBrowserItemID> expected = order;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](DataBrowserItemID a, DataBrowserItemID b) { return a / 10 < b / 10; });
+        EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected) << "first " << order.front();
+        DisposeControl(browser);
+    }
+
+    Client client;
+    client.compareMode = 2;
+    ControlRef browser = Browser(client);
+    const long rows = 300;
+    for (DataBrowserItemID id = 1; id <= static_cast<DataBrowserItemID>(rows); ++id) {
+        client.keys[id] = static_cast<int>(id);
+        Add(browser, {id});
+    }
+    EXPECT_LE(client.compares, 2 * rows) << "each row is compared with its neighbours, not with the whole list";
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser).front(), 1u);
+
+    // The client reverses its keys and says so: the next add puts every row in the new order.
+    for (auto& [id, key] : client.keys)
+        key = -key;
+    UpdateDataBrowserItems(browser, 0, 0, nullptr, 0, kName);
+    client.keys[1000] = 0;
+    Add(browser, {1000});
+    std::vector<DataBrowserItemID> shown = qm_testing::DataBrowserRows(browser);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(rows + 1));
+    EXPECT_EQ(shown.front(), static_cast<DataBrowserItemID>(rows));
+    EXPECT_EQ(shown[rows - 1], 1u);
+    EXPECT_EQ(shown.back(), 1000u);
 }
 
 TEST_F(DataBrowserTest, ContainersFillWhenOpenedAndEmptyWhenClosed)

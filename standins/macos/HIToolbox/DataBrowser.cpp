@@ -59,6 +59,16 @@ struct EditSession {
     std::u16string text;
 };
 
+// What a container's order was sorted under: when none of it changed, the order still holds,
+// and new items need only be sorted in.
+struct SortStamp {
+    DataBrowserPropertyID property = 0;
+    DataBrowserSortOrder order = 0;
+    DataBrowserItemCompareUPP compare = nullptr;
+    unsigned long changes = 0;
+    bool operator==(const SortStamp&) const = default;
+};
+
 struct Browser {
     ControlRef control = nullptr;
     bool alive = true;
@@ -86,6 +96,8 @@ struct Browser {
     // containers sorted, opened or closed). The shown rows are kept with the count they were
     // made at, so drawing a list asks for each cell's place without walking every row again.
     unsigned long shape = 0;
+    unsigned long dataChanges = 0;                       // items updated or removed
+    std::map<DataBrowserItemID, SortStamp> sortedUnder;  // containers as their last full sort left them
     unsigned long shownShape = ~0ul;
     std::vector<DataBrowserItemID> shownRows;
     std::unordered_map<DataBrowserItemID, size_t> shownAt;
@@ -244,13 +256,20 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
         b.edit.active = false;
     b.items.erase(it);
     ++b.shape;
+    ++b.dataChanges;
     Notify(b, id, kDataBrowserItemRemoved);
+}
+
+SortStamp StampOf(const Browser& b)
+{
+    return SortStamp{b.sortProperty, b.sortOrder, b.callbacks.u.v1.itemCompareCallback, b.dataChanges};
 }
 
 // Stable insertion sort: an item moves in front of another only when it compares strictly
 // less (less one way and not the other), so a comparator that answers true for equal items
-// leaves them in their order.
-void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
+// leaves them in their order. Items before `from` are known to be in order already (a pass
+// over them would move nothing), so the pass starts there.
+void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse, size_t from = 1)
 {
     auto found = b->children.find(key);
     if (found == b->children.end())
@@ -258,12 +277,13 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
     std::vector<DataBrowserItemID> ids = found->second;
     DataBrowserItemCompareUPP compare = b->callbacks.u.v1.itemCompareCallback;
     if (compare != nullptr) {
+        const SortStamp stamp = StampOf(*b);
         bool decreasing = b->sortOrder == kDataBrowserOrderDecreasing;
         auto less = [&](DataBrowserItemID x, DataBrowserItemID y) {
             return decreasing ? compare(b->control, y, x, b->sortProperty) != 0
                               : compare(b->control, x, y, b->sortProperty) != 0;
         };
-        for (size_t i = 1; i < ids.size() && b->alive; ++i) {
+        for (size_t i = std::max<size_t>(from, 1); i < ids.size() && b->alive; ++i) {
             DataBrowserItemID x = ids[i];
             size_t j = i;
             while (j > 0 && b->alive && less(x, ids[j - 1]) && !less(ids[j - 1], x)) {
@@ -279,6 +299,10 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             return;   // the client changed the container while it compared
         found->second = ids;
         ++b->shape;
+        if (StampOf(*b) == stamp)
+            b->sortedUnder[key] = stamp;
+        else
+            b->sortedUnder.erase(key);
     }
     if (recurse)
         for (DataBrowserItemID id : ids)
@@ -748,6 +772,12 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
     if (!HasContainer(*b, key))
         return errDataBrowserItemNotFound;
     OSStatus result = noErr;
+    // A container whose order holds since its last sort gets the new items sorted in.
+    size_t inOrder = 1;
+    auto sorted = b->sortedUnder.find(key);
+    auto kids = b->children.find(key);
+    if (sorted != b->sortedUnder.end() && sorted->second == StampOf(*b) && kids != b->children.end())
+        inOrder = kids->second.size();
     for (UInt32 i = 0; i < numItems && b->alive; ++i) {
         DataBrowserItemID id = items[i];
         if (id == kDataBrowserNoItem || id == b->target) {
@@ -768,8 +798,12 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
     }
-    if (b->alive)
-        SortKey(b, key, false);
+    if (b->alive) {
+        sorted = b->sortedUnder.find(key);
+        if (sorted == b->sortedUnder.end() || !(sorted->second == StampOf(*b)))
+            inOrder = 1;   // items removed or updated, or the sort changed, meanwhile
+        SortKey(b, key, false, inOrder);
+    }
     MarkChanged(*b);
     return result;
 }
@@ -811,6 +845,7 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     if (numItems > 0 && items == nullptr)
         return paramErr;
     std::vector<DataBrowserItemID> ids(items, items + numItems);
+    ++b->dataChanges;   // the client's answers may differ now, the sort keys among them
     for (DataBrowserItemID id : ids) {
         b->updates.push_back({id, propertyID});
         // An item may have become a container (or stopped being one) since it was added.
