@@ -364,6 +364,15 @@ TEST_F(DataBrowserTest, RowsAddedOneByOneAreSortedInAsAWholeSortWould)
     }
     EXPECT_LE(client.compares, 2 * rows) << "each row is compared with its neighbours, not with the whole list";
     EXPECT_EQ(qm_testing::DataBrowserRows(browser).front(), 1u);
+    // A row that belongs in front finds its place without a compare with every row.
+    client.compares = 0;
+    client.keys[2000] = 0;
+    Add(browser, {2000});
+    EXPECT_LE(client.compares, 2 + 2 * 10);
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser).front(), 2000u);
+    client.keys[2001] = 150;
+    Add(browser, {2001});
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser)[151], 2001u) << "after 2000, 1 .. 150, before 151";
 
     // The client reverses its keys and says so: the next add puts every row in the new order.
     for (auto& [id, key] : client.keys)
@@ -372,10 +381,9 @@ TEST_F(DataBrowserTest, RowsAddedOneByOneAreSortedInAsAWholeSortWould)
     client.keys[1000] = 0;
     Add(browser, {1000});
     std::vector<DataBrowserItemID> shown = qm_testing::DataBrowserRows(browser);
-    ASSERT_EQ(shown.size(), static_cast<size_t>(rows + 1));
+    ASSERT_EQ(shown.size(), static_cast<size_t>(rows + 3));
     EXPECT_EQ(shown.front(), static_cast<DataBrowserItemID>(rows));
-    EXPECT_EQ(shown[rows - 1], 1u);
-    EXPECT_EQ(shown.back(), 1000u);
+    EXPECT_EQ(shown.back(), 1000u) << "key 0 after the rows of key 0 and below that came first";
 }
 
 TEST_F(DataBrowserTest, ContainersFillWhenOpenedAndEmptyWhenClosed)

@@ -268,7 +268,8 @@ SortStamp StampOf(const Browser& b)
 // Stable insertion sort: an item moves in front of another only when it compares strictly
 // less (less one way and not the other), so a comparator that answers true for equal items
 // leaves them in their order. Items before `from` are known to be in order already (a pass
-// over them would move nothing), so the pass starts there.
+// over them would move nothing), so the pass starts there, and each later item that does move
+// finds its place among the ordered ones by halving instead of stepping.
 void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse, size_t from = 1)
 {
     auto found = b->children.find(key);
@@ -283,10 +284,29 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse, size_t fr
             return decreasing ? compare(b->control, y, x, b->sortProperty) != 0
                               : compare(b->control, x, y, b->sortProperty) != 0;
         };
+        auto before = [&](DataBrowserItemID x, DataBrowserItemID y) { return less(x, y) && !less(y, x); };
         for (size_t i = std::max<size_t>(from, 1); i < ids.size() && b->alive; ++i) {
             DataBrowserItemID x = ids[i];
             size_t j = i;
-            while (j > 0 && b->alive && less(x, ids[j - 1]) && !less(ids[j - 1], x)) {
+            if (from > 1) {
+                // The items in front are in order: x goes in front of the first that it
+                // comes before, which the halving finds as the step by step walk would.
+                if (!before(x, ids[i - 1]))
+                    continue;
+                size_t lo = 0, hi = i - 1;
+                while (lo < hi && b->alive) {
+                    size_t mid = lo + (hi - lo) / 2;
+                    if (before(x, ids[mid]))
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                std::move_backward(ids.begin() + static_cast<long>(lo), ids.begin() + static_cast<long>(i),
+                                   ids.begin() + static_cast<long>(i) + 1);
+                ids[lo] = x;
+                continue;
+            }
+            while (j > 0 && b->alive && before(x, ids[j - 1])) {
                 ids[j] = ids[j - 1];
                 --j;
             }
