@@ -374,6 +374,17 @@ TEST_F(DataBrowserTest, RowsAddedOneByOneAreSortedInAsAWholeSortWould)
     Add(browser, {2001});
     EXPECT_EQ(qm_testing::DataBrowserRows(browser)[151], 2001u) << "after 2000, 1 .. 150, before 151";
 
+    // One row's key changes and the client says so: sorting puts it in its new place; a row
+    // whose key changed silently stays where it was.
+    client.keys[5] = 1000;
+    client.keys[6] = 1000;
+    DataBrowserItemID changed = 5;
+    UpdateDataBrowserItems(browser, 0, 1, &changed, 0, kName);
+    SortDataBrowserContainer(browser, 0, false);
+    std::vector<DataBrowserItemID> now = qm_testing::DataBrowserRows(browser);
+    EXPECT_EQ(now.back(), 5u);
+    EXPECT_EQ(now[5], 6u) << "2000, 1 .. 4, then 6";
+
     // The client reverses its keys and says so: the next add puts every row in the new order.
     for (auto& [id, key] : client.keys)
         key = -key;
@@ -382,7 +393,9 @@ TEST_F(DataBrowserTest, RowsAddedOneByOneAreSortedInAsAWholeSortWould)
     Add(browser, {1000});
     std::vector<DataBrowserItemID> shown = qm_testing::DataBrowserRows(browser);
     ASSERT_EQ(shown.size(), static_cast<size_t>(rows + 3));
-    EXPECT_EQ(shown.front(), static_cast<DataBrowserItemID>(rows));
+    EXPECT_EQ(shown[0], 6u) << "keys -1000 first, tied in the order they stood";
+    EXPECT_EQ(shown[1], 5u);
+    EXPECT_EQ(shown[2], static_cast<DataBrowserItemID>(rows));
     EXPECT_EQ(shown.back(), 1000u) << "key 0 after the rows of key 0 and below that came first";
 }
 

@@ -65,7 +65,6 @@ struct SortStamp {
     DataBrowserPropertyID property = 0;
     DataBrowserSortOrder order = 0;
     DataBrowserItemCompareUPP compare = nullptr;
-    unsigned long changes = 0;
     bool operator==(const SortStamp&) const = default;
 };
 
@@ -96,8 +95,10 @@ struct Browser {
     // containers sorted, opened or closed). The shown rows are kept with the count they were
     // made at, so drawing a list asks for each cell's place without walking every row again.
     unsigned long shape = 0;
-    unsigned long dataChanges = 0;                       // items updated or removed
-    std::map<DataBrowserItemID, SortStamp> sortedUnder;  // containers as their last full sort left them
+    // Containers whose order holds under the sort they were last sorted with, but for the items
+    // added or updated since (unsorted): sorting such a container sorts only those in.
+    std::map<DataBrowserItemID, SortStamp> sortedUnder;
+    std::map<DataBrowserItemID, std::set<DataBrowserItemID>> unsorted;
     unsigned long shownShape = ~0ul;
     std::vector<DataBrowserItemID> shownRows;
     std::unordered_map<DataBrowserItemID, size_t> shownAt;
@@ -245,6 +246,8 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
         for (DataBrowserItemID child : inside)
             RemoveTree(b, child);
         b.children.erase(id);
+        b.sortedUnder.erase(id);
+        b.unsorted.erase(id);
         ++b.shape;
     }
     auto it = b.items.find(id);
@@ -254,23 +257,26 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
     siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
     if (b.edit.active && b.edit.item == id)
         b.edit.active = false;
+    auto waiting = b.unsorted.find(it->second.parent);
+    if (waiting != b.unsorted.end())
+        waiting->second.erase(id);
     b.items.erase(it);
     ++b.shape;
-    ++b.dataChanges;
     Notify(b, id, kDataBrowserItemRemoved);
 }
 
 SortStamp StampOf(const Browser& b)
 {
-    return SortStamp{b.sortProperty, b.sortOrder, b.callbacks.u.v1.itemCompareCallback, b.dataChanges};
+    return SortStamp{b.sortProperty, b.sortOrder, b.callbacks.u.v1.itemCompareCallback};
 }
 
 // Stable insertion sort: an item moves in front of another only when it compares strictly
 // less (less one way and not the other), so a comparator that answers true for equal items
-// leaves them in their order. Items before `from` are known to be in order already (a pass
-// over them would move nothing), so the pass starts there, and each later item that does move
-// finds its place among the ordered ones by halving instead of stepping.
-void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse, size_t from = 1)
+// leaves them in their order. A container sorted before under the same sort, with only some
+// items added or updated since, has the others still in order: those few are taken out and
+// each put back where the whole sort would put it (after the items it does not come before
+// and, among items it ties with, by its place in the list), found by halving.
+void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
 {
     auto found = b->children.find(key);
     if (found == b->children.end())
@@ -285,32 +291,47 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse, size_t fr
                               : compare(b->control, x, y, b->sortProperty) != 0;
         };
         auto before = [&](DataBrowserItemID x, DataBrowserItemID y) { return less(x, y) && !less(y, x); };
-        for (size_t i = std::max<size_t>(from, 1); i < ids.size() && b->alive; ++i) {
-            DataBrowserItemID x = ids[i];
-            size_t j = i;
-            if (from > 1) {
-                // The items in front are in order: x goes in front of the first that it
-                // comes before, which the halving finds as the step by step walk would.
-                if (!before(x, ids[i - 1]))
+        auto sorted = b->sortedUnder.find(key);
+        auto waiting = b->unsorted.find(key);
+        if (sorted != b->sortedUnder.end() && sorted->second == stamp) {
+            const std::set<DataBrowserItemID> moving =
+                waiting != b->unsorted.end() ? waiting->second : std::set<DataBrowserItemID>();
+            std::vector<std::pair<DataBrowserItemID, size_t>> kept, taken;   // with their places
+            for (size_t i = 0; i < ids.size(); ++i)
+                (moving.count(ids[i]) != 0 ? taken : kept).push_back({ids[i], i});
+            // x before y by the sort, or tied and earlier in the list.
+            auto precedes = [&](const std::pair<DataBrowserItemID, size_t>& x,
+                                const std::pair<DataBrowserItemID, size_t>& y) {
+                return x.second < y.second ? !before(y.first, x.first) : before(x.first, y.first);
+            };
+            for (const auto& x : taken) {
+                // Most often an item goes last (rows added in order): one look at the end.
+                if (kept.empty() || !precedes(x, kept.back())) {
+                    kept.push_back(x);
                     continue;
-                size_t lo = 0, hi = i - 1;
+                }
+                size_t lo = 0, hi = kept.size() - 1;
                 while (lo < hi && b->alive) {
                     size_t mid = lo + (hi - lo) / 2;
-                    if (before(x, ids[mid]))
+                    if (precedes(x, kept[mid]))
                         hi = mid;
                     else
                         lo = mid + 1;
                 }
-                std::move_backward(ids.begin() + static_cast<long>(lo), ids.begin() + static_cast<long>(i),
-                                   ids.begin() + static_cast<long>(i) + 1);
-                ids[lo] = x;
-                continue;
+                kept.insert(kept.begin() + static_cast<long>(lo), x);
             }
-            while (j > 0 && b->alive && before(x, ids[j - 1])) {
-                ids[j] = ids[j - 1];
-                --j;
+            for (size_t i = 0; i < kept.size(); ++i)
+                ids[i] = kept[i].first;
+        } else {
+            for (size_t i = 1; i < ids.size() && b->alive; ++i) {
+                DataBrowserItemID x = ids[i];
+                size_t j = i;
+                while (j > 0 && b->alive && before(x, ids[j - 1])) {
+                    ids[j] = ids[j - 1];
+                    --j;
+                }
+                ids[j] = x;
             }
-            ids[j] = x;
         }
         if (!b->alive)
             return;
@@ -323,6 +344,7 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse, size_t fr
             b->sortedUnder[key] = stamp;
         else
             b->sortedUnder.erase(key);
+        b->unsorted.erase(key);
     }
     if (recurse)
         for (DataBrowserItemID id : ids)
@@ -792,12 +814,6 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
     if (!HasContainer(*b, key))
         return errDataBrowserItemNotFound;
     OSStatus result = noErr;
-    // A container whose order holds since its last sort gets the new items sorted in.
-    size_t inOrder = 1;
-    auto sorted = b->sortedUnder.find(key);
-    auto kids = b->children.find(key);
-    if (sorted != b->sortedUnder.end() && sorted->second == StampOf(*b) && kids != b->children.end())
-        inOrder = kids->second.size();
     for (UInt32 i = 0; i < numItems && b->alive; ++i) {
         DataBrowserItemID id = items[i];
         if (id == kDataBrowserNoItem || id == b->target) {
@@ -814,16 +830,13 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         item.parent = key;
         b->items[id] = item;
         b->children[key].push_back(id);
+        b->unsorted[key].insert(id);
         ++b->shape;
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
     }
-    if (b->alive) {
-        sorted = b->sortedUnder.find(key);
-        if (sorted == b->sortedUnder.end() || !(sorted->second == StampOf(*b)))
-            inOrder = 1;   // items removed or updated, or the sort changed, meanwhile
-        SortKey(b, key, false, inOrder);
-    }
+    if (b->alive)
+        SortKey(b, key, false);
     MarkChanged(*b);
     return result;
 }
@@ -865,7 +878,15 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     if (numItems > 0 && items == nullptr)
         return paramErr;
     std::vector<DataBrowserItemID> ids(items, items + numItems);
-    ++b->dataChanges;   // the client's answers may differ now, the sort keys among them
+    // The client's answers may differ now, the sort keys among them: the items are sorted in
+    // again by the next sort; with no items named, every container is sorted whole.
+    if (numItems == 0)
+        b->sortedUnder.clear();
+    for (DataBrowserItemID id : ids) {
+        auto item = b->items.find(id);
+        if (item != b->items.end())
+            b->unsorted[item->second.parent].insert(id);
+    }
     for (DataBrowserItemID id : ids) {
         b->updates.push_back({id, propertyID});
         // An item may have become a container (or stopped being one) since it was added.
