@@ -179,7 +179,8 @@ void TreeListNotification(ControlRef browser, DataBrowserItemID item, DataBrowse
         }
         return;
     }
-    if (row == nullptr || list->CountRows(nullptr, kTLItems_Descendants) < 1)
+    // A row the list knows is in the browser, so the list is not empty: nothing needs counting.
+    if (row == nullptr)
         return;
     COS_Dlog* dialog = list->GetDlog();
     long number = list->GetItemNo();
