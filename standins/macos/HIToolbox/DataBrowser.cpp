@@ -1178,12 +1178,14 @@ void DrawDataBrowserCells(ControlRef control)
     BrowserPtr b = Get(control);
     if (b == nullptr)
         return;
-    std::vector<DataBrowserItemID> rows = ShownRows(*b);
     // The list does not scroll: rows that start below its frame are never seen, so they are
     // not drawn (a long list would otherwise ask the client for every cell on each redraw).
+    const std::vector<DataBrowserItemID>& shown = ShownRows(*b);
     const long visible = b->rowHeight > 0 ? (control->bounds.bottom - control->bounds.top + b->rowHeight - 1) / b->rowHeight : 0;
-    if (visible >= 0 && rows.size() > static_cast<size_t>(visible))
-        rows.resize(static_cast<size_t>(visible));
+    std::vector<DataBrowserItemID> rows(
+        shown.begin(), shown.begin() + static_cast<long>(visible >= 0 && shown.size() > static_cast<size_t>(visible)
+                                                             ? static_cast<size_t>(visible)
+                                                             : shown.size()));
     std::vector<Column> columns = b->columns;
     for (DataBrowserItemID id : rows) {
         for (const Column& column : columns) {
