@@ -275,6 +275,7 @@ private:
     CWString mEditWText;
     EventRef mPreparedEvent = nullptr;
     std::vector<CMac_TreeListItemRow*> mStorage;   // owned, creation order
+    std::unordered_set<CMac_TreeListItemRow*> mStorageSet;   // the same, to tell one is ours at once
     std::unordered_set<PLItem*> mRows;              // the rows added to the browser and not removed
 
     static MenuRef sPopupMenu;

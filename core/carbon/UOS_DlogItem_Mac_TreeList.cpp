@@ -179,7 +179,8 @@ void TreeListNotification(ControlRef browser, DataBrowserItemID item, DataBrowse
         }
         return;
     }
-    if (row == nullptr || list->CountRows(nullptr, kTLItems_Descendants) < 1)
+    // A row the list knows is in the browser, so the list is not empty: nothing needs counting.
+    if (row == nullptr)
         return;
     COS_Dlog* dialog = list->GetDlog();
     long number = list->GetItemNo();
@@ -339,6 +340,7 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
     }
     std::vector<CMac_TreeListItemRow*> storage = mStorage;
     mStorage.clear();
+    mStorageSet.clear();
     for (CMac_TreeListItemRow* s : storage) {
         s->mOwner = nullptr;
         if (s->mRow != nullptr && s->mRow->mPlatformData == s)
@@ -517,7 +519,7 @@ CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::Storage(PLItem* row)
     if (row == nullptr || row->mPlatformData == nullptr)
         return nullptr;
     auto* storage = static_cast<CMac_TreeListItemRow*>(row->mPlatformData);
-    return std::find(mStorage.begin(), mStorage.end(), storage) != mStorage.end() ? storage : nullptr;
+    return mStorageSet.count(storage) != 0 ? storage : nullptr;
 }
 
 PLItem* COS_DlogItem_Mac_TreeList::RowOfID(DataBrowserItemID id)
@@ -538,6 +540,7 @@ CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::NewStorage(PLItem* row)
         return nullptr;
     storage->mRow = row;
     mStorage.push_back(storage);
+    mStorageSet.insert(storage);
     row->mPlatformData = storage;
     return storage;
 }
@@ -545,6 +548,7 @@ CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::NewStorage(PLItem* row)
 void COS_DlogItem_Mac_TreeList::ForgetStorage(CMac_TreeListItemRow* storage)
 {
     mStorage.erase(std::remove(mStorage.begin(), mStorage.end(), storage), mStorage.end());
+    mStorageSet.erase(storage);
 }
 
 OSStatus COS_DlogItem_Mac_TreeList::UpdateCell(PLItem* row, long col)

@@ -2,6 +2,8 @@
 // selection changes, a stable sort that survives comparators answering true for equal items,
 // containers opening and closing, in-place edits through the key filter, custom cells with
 // their part bounds, row drags, and a browser disposed while it notifies.
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -27,7 +29,9 @@ struct Client {
     std::vector<DataBrowserItemID> unselectable;
     std::vector<std::string> committed;
     std::vector<std::string> log;
-    int compareMode = 0;   // 0 by key, 1 always true
+    int compareMode = 0;   // 0 by key, 1 always true, 2 by the keys below
+    std::map<DataBrowserItemID, int> keys;
+    long compares = 0;
     bool editable = true;
     bool disposeOnSelect = false;
     DataBrowserTrackingResult tracking = kDataBrowserContentHit;
@@ -83,7 +87,11 @@ OSStatus Data(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID 
 
 Boolean Compare(ControlRef browser, DataBrowserItemID a, DataBrowserItemID b, DataBrowserPropertyID)
 {
-    return Of(browser)->compareMode == 1 ? true : a / 10 < b / 10;
+    Client* c = Of(browser);
+    ++c->compares;
+    if (c->compareMode == 2)
+        return c->keys[a] < c->keys[b];
+    return c->compareMode == 1 ? true : a / 10 < b / 10;
 }
 
 void Notification(ControlRef browser, DataBrowserItemID item, DataBrowserItemNotification message)
@@ -324,6 +332,73 @@ TEST_F(DataBrowserTest, SortIsStableAndKeepsOrderForComparatorsTrueOnEqualItems)
     EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{31, 20, 12}));
 }
 
+// Rows added one by one land where a sort of the whole list puts them, without the list
+// being compared anew for each: a list built in order costs a compare or two per row. When
+// the client says its rows changed, the next add sorts the whole list again.
+TEST_F(DataBrowserTest, RowsAddedOneByOneAreSortedInAsAWholeSortWould)
+{
+    const std::vector<std::vector<DataBrowserItemID>> orders = {
+        {10, 20, 30, 40, 50, 60},
+        {60, 50, 40, 30, 20, 10},
+        {31, 12, 35, 11, 20, 39, 15, 30},   // equal keys keep the order they came in
+    };
+    for (const auto& order : orders) {
+        Client client;
+        ControlRef browser = Browser(client);
+        for (DataBrowserItemID id : order)
+            Add(browser, {id});
+        std::vector<DataBrowserItemID> expected = order;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](DataBrowserItemID a, DataBrowserItemID b) { return a / 10 < b / 10; });
+        EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected) << "first " << order.front();
+        DisposeControl(browser);
+    }
+
+    Client client;
+    client.compareMode = 2;
+    ControlRef browser = Browser(client);
+    const long rows = 300;
+    for (DataBrowserItemID id = 1; id <= static_cast<DataBrowserItemID>(rows); ++id) {
+        client.keys[id] = static_cast<int>(id);
+        Add(browser, {id});
+    }
+    EXPECT_LE(client.compares, 2 * rows) << "each row is compared with its neighbours, not with the whole list";
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser).front(), 1u);
+    // A row that belongs in front finds its place without a compare with every row.
+    client.compares = 0;
+    client.keys[2000] = 0;
+    Add(browser, {2000});
+    EXPECT_LE(client.compares, 2 + 2 * 10);
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser).front(), 2000u);
+    client.keys[2001] = 150;
+    Add(browser, {2001});
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser)[151], 2001u) << "after 2000, 1 .. 150, before 151";
+
+    // One row's key changes and the client says so: sorting puts it in its new place; a row
+    // whose key changed silently stays where it was.
+    client.keys[5] = 1000;
+    client.keys[6] = 1000;
+    DataBrowserItemID changed = 5;
+    UpdateDataBrowserItems(browser, 0, 1, &changed, 0, kName);
+    SortDataBrowserContainer(browser, 0, false);
+    std::vector<DataBrowserItemID> now = qm_testing::DataBrowserRows(browser);
+    EXPECT_EQ(now.back(), 5u);
+    EXPECT_EQ(now[5], 6u) << "2000, 1 .. 4, then 6";
+
+    // The client reverses its keys and says so: the next add puts every row in the new order.
+    for (auto& [id, key] : client.keys)
+        key = -key;
+    UpdateDataBrowserItems(browser, 0, 0, nullptr, 0, kName);
+    client.keys[1000] = 0;
+    Add(browser, {1000});
+    std::vector<DataBrowserItemID> shown = qm_testing::DataBrowserRows(browser);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(rows + 3));
+    EXPECT_EQ(shown[0], 6u) << "keys -1000 first, tied in the order they stood";
+    EXPECT_EQ(shown[1], 5u);
+    EXPECT_EQ(shown[2], static_cast<DataBrowserItemID>(rows));
+    EXPECT_EQ(shown.back(), 1000u) << "key 0 after the rows of key 0 and below that came first";
+}
+
 TEST_F(DataBrowserTest, ContainersFillWhenOpenedAndEmptyWhenClosed)
 {
     Client client;
@@ -371,6 +446,111 @@ TEST_F(DataBrowserTest, ContainersFillWhenOpenedAndEmptyWhenClosed)
     UInt32 count = 0;
     GetDataBrowserItemCount(browser, 0, true, kDataBrowserItemAnyState, &count);
     EXPECT_EQ(count, 3u);
+}
+
+// A row's place is asked between changes of every kind (adds, a reversed sort, a container
+// opened and closed, removals): each answer follows the rows as they are shown at that moment.
+TEST_F(DataBrowserTest, ARowsPlaceFollowsEveryChangeToTheShownRows)
+{
+    Client client;
+    client.kids[20] = {21, 22};
+    ControlRef browser = Browser(client);
+    auto topOf = [&](DataBrowserItemID id) {
+        Rect cell{};
+        if (GetDataBrowserItemPartBounds(browser, id, kEdit, kDataBrowserPropertyEnclosingPart, &cell) != noErr)
+            return -1;
+        EXPECT_EQ(cell.left, 20 + 100);
+        return (cell.top - 10) / 10;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<DataBrowserItemID> rows;
+    };
+    const Step steps[] = {
+        {"add", [&] { Add(browser, {30, 10, 20}); }, {10, 20, 30}},
+        {"add more", [&] { Add(browser, {5, 40}); }, {5, 10, 20, 30, 40}},
+        {"reverse", [&] { qm_testing::ClickDataBrowserHeader(browser, kName); }, {40, 30, 20, 10, 5}},
+        {"open", [&] { OpenDataBrowserContainer(browser, 20); }, {40, 30, 20, 21, 22, 10, 5}},
+        {"remove",
+         [&] {
+             DataBrowserItemID gone = 30;
+             RemoveDataBrowserItems(browser, 0, 1, &gone, 0);
+         },
+         {40, 20, 21, 22, 10, 5}},
+        {"close", [&] { CloseDataBrowserContainer(browser, 20); }, {40, 20, 10, 5}},
+    };
+    for (const Step& step : steps) {
+        topOf(10);   // asked before the change too, so an answer kept from then would show
+        step.change();
+        ASSERT_EQ(qm_testing::DataBrowserRows(browser), step.rows) << step.what;
+        for (size_t row = 0; row < step.rows.size(); ++row)
+            EXPECT_EQ(topOf(step.rows[row]), static_cast<long>(row)) << step.what << " item " << step.rows[row];
+        if (!Has(step.rows, 30))
+            EXPECT_EQ(topOf(30), -1) << step.what << ": a removed item has no place";
+    }
+    // A cell drawn for each shown row, at its row.
+    client.log.clear();
+    Draw1Control(browser);
+    EXPECT_EQ(client.log, (std::vector<std::string>{"draw 40/2002 state 0 top 10 left 180",
+                                                    "draw 20/2002 state 0 top 20 left 180",
+                                                    "draw 10/2002 state 0 top 30 left 180",
+                                                    "draw 5/2002 state 0 top 40 left 180"}));
+}
+
+// The window's draw log keeps each control's last drawing: a list redrawn again and again
+// holds one set of cells, showing what the rows say now, beside what other controls drew.
+TEST_F(DataBrowserTest, RedrawsReplaceTheListsEarlierCellsInTheDrawLog)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    Rect buttonFrame{300, 20, 320, 100};
+    ControlRef button = nullptr;
+    CfText title("OK");
+    ASSERT_EQ(CreatePushButtonControl(mWindow, &buttonFrame, title, &button), noErr);
+    Add(browser, {1, 2});
+    qm_testing::ClearDrawLog(mWindow);
+    Draw1Control(button);
+    auto count = [&](const std::string& kind) {
+        long n = 0;
+        for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
+            n += op.kind == kind ? 1 : 0;
+        return n;
+    };
+    for (int round = 0; round < 50; ++round)
+        Draw1Control(browser);
+    EXPECT_EQ(count("cell"), 2 * 2) << "two rows of two text columns, once";
+    EXPECT_EQ(count("push"), 1) << "the button's drawing stays";
+    Add(browser, {3});
+    Draw1Control(browser);
+    EXPECT_EQ(count("cell"), 3 * 2);
+    const std::vector<qm_testing::DrawOp>& log = qm_testing::DrawLog(mWindow);
+    EXPECT_EQ(log.back().text, "row 3");
+}
+
+// The list does not scroll: of 35 rows, those that start inside its 200-pixel frame (rows
+// of 10) are drawn, and the client is asked for no cell below it.
+TEST_F(DataBrowserTest, OnlyTheRowsInsideTheFrameAreDrawn)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    std::vector<DataBrowserItemID> ids;
+    for (DataBrowserItemID id = 1; id <= 35; ++id)
+        ids.push_back(id * 10);
+    Add(browser, ids);
+    qm_testing::ClearDrawLog(mWindow);
+    Draw1Control(browser);
+    long cells = 0, lowest = 0;
+    for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
+        if (op.kind == "cell") {
+            ++cells;
+            lowest = std::max<long>(lowest, op.rect.top);
+        }
+    EXPECT_EQ(cells, 20 * 2);
+    EXPECT_EQ(lowest, 10 + 19 * 10);
+    ASSERT_EQ(client.log.size(), 20u);
+    EXPECT_EQ(client.log.back(), "draw 200/2002 state 0 top 200 left 180");
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser).size(), 35u) << "every row is still in the list";
 }
 
 ControlPartCode BlockX(ControlRef, SInt16*, SInt16* ch, UInt32*)

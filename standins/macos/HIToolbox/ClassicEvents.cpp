@@ -373,7 +373,7 @@ void TETextBox(const void* text, SInt32 length, const Rect* box, short)
         unsigned char out[4];
         utf8.append(reinterpret_cast<const char*>(out), QMUTF8Put(cp, out));
     }
-    port->window->drawLog.push_back(qm_testing::DrawOp{"tebx", *box, 0, utf8});
+    qm_toolkit::LogWindowDraw(port->window, qm_testing::DrawOp{"tebx", *box, 0, utf8});
 }
 
 // --- Collections ---

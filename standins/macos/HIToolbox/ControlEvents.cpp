@@ -603,6 +603,13 @@ bool DrawControlAlone(ControlRef c)
 {
     if (!Known(c))
         return false;
+    // This drawing replaces what the control drew before; what it draws is noted as its own.
+    ForgetControlDraws(c->window, c);
+    struct DrawingScope {
+        explicit DrawingScope(ControlRef c) : saved(DrawingControl()) { SetDrawingControl(c); }
+        ~DrawingScope() { SetDrawingControl(saved); }
+        ControlRef saved;
+    } scope(c);
     EventRef event = nullptr;
     CreateEvent(nullptr, kEventClassControl, kEventControlDraw, 0, 0, &event);
     SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);

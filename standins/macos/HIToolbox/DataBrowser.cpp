@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "CoreServices/MacMemory.h"
@@ -58,6 +59,15 @@ struct EditSession {
     std::u16string text;
 };
 
+// What a container's order was sorted under: when none of it changed, the order still holds,
+// and new items need only be sorted in.
+struct SortStamp {
+    DataBrowserPropertyID property = 0;
+    DataBrowserSortOrder order = 0;
+    DataBrowserItemCompareUPP compare = nullptr;
+    bool operator==(const SortStamp&) const = default;
+};
+
 struct Browser {
     ControlRef control = nullptr;
     bool alive = true;
@@ -81,6 +91,17 @@ struct Browser {
     bool activeItems = true;
     EditSession edit;
     std::vector<std::pair<DataBrowserItemID, DataBrowserPropertyID>> revealed, updates;
+    // Counts the changes to which rows are shown and in what order (items added or removed,
+    // containers sorted, opened or closed). The shown rows are kept with the count they were
+    // made at, so drawing a list asks for each cell's place without walking every row again.
+    unsigned long shape = 0;
+    // Containers whose order holds under the sort they were last sorted with, but for the items
+    // added or updated since (unsorted): sorting such a container sorts only those in.
+    std::map<DataBrowserItemID, SortStamp> sortedUnder;
+    std::map<DataBrowserItemID, std::set<DataBrowserItemID>> unsorted;
+    unsigned long shownShape = ~0ul;
+    std::vector<DataBrowserItemID> shownRows;
+    std::unordered_map<DataBrowserItemID, size_t> shownAt;
 };
 
 typedef std::shared_ptr<Browser> BrowserPtr;
@@ -184,6 +205,28 @@ void CollectShown(const Browser& b, DataBrowserItemID key, std::vector<DataBrows
     }
 }
 
+// The shown rows in order, remade only when the browser's shape changed since they were made.
+const std::vector<DataBrowserItemID>& ShownRows(Browser& b)
+{
+    if (b.shownShape != b.shape) {
+        b.shownRows.clear();
+        b.shownAt.clear();
+        CollectShown(b, kRootKey, b.shownRows);
+        for (size_t row = 0; row < b.shownRows.size(); ++row)
+            b.shownAt.emplace(b.shownRows[row], row);
+        b.shownShape = b.shape;
+    }
+    return b.shownRows;
+}
+
+// The item's row among the shown rows, or -1 when it is not shown.
+long ShownRow(Browser& b, DataBrowserItemID id)
+{
+    ShownRows(b);
+    auto at = b.shownAt.find(id);
+    return at == b.shownAt.end() ? -1 : static_cast<long>(at->second);
+}
+
 long Depth(const Browser& b, DataBrowserItemID id)
 {
     long depth = 0;
@@ -203,6 +246,9 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
         for (DataBrowserItemID child : inside)
             RemoveTree(b, child);
         b.children.erase(id);
+        b.sortedUnder.erase(id);
+        b.unsorted.erase(id);
+        ++b.shape;
     }
     auto it = b.items.find(id);
     if (it == b.items.end())
@@ -211,13 +257,25 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
     siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
     if (b.edit.active && b.edit.item == id)
         b.edit.active = false;
+    auto waiting = b.unsorted.find(it->second.parent);
+    if (waiting != b.unsorted.end())
+        waiting->second.erase(id);
     b.items.erase(it);
+    ++b.shape;
     Notify(b, id, kDataBrowserItemRemoved);
+}
+
+SortStamp StampOf(const Browser& b)
+{
+    return SortStamp{b.sortProperty, b.sortOrder, b.callbacks.u.v1.itemCompareCallback};
 }
 
 // Stable insertion sort: an item moves in front of another only when it compares strictly
 // less (less one way and not the other), so a comparator that answers true for equal items
-// leaves them in their order.
+// leaves them in their order. A container sorted before under the same sort, with only some
+// items added or updated since, has the others still in order: those few are taken out and
+// each put back where the whole sort would put it (after the items it does not come before
+// and, among items it ties with, by its place in the list), found by halving.
 void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
 {
     auto found = b->children.find(key);
@@ -226,19 +284,54 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
     std::vector<DataBrowserItemID> ids = found->second;
     DataBrowserItemCompareUPP compare = b->callbacks.u.v1.itemCompareCallback;
     if (compare != nullptr) {
+        const SortStamp stamp = StampOf(*b);
         bool decreasing = b->sortOrder == kDataBrowserOrderDecreasing;
         auto less = [&](DataBrowserItemID x, DataBrowserItemID y) {
             return decreasing ? compare(b->control, y, x, b->sortProperty) != 0
                               : compare(b->control, x, y, b->sortProperty) != 0;
         };
-        for (size_t i = 1; i < ids.size() && b->alive; ++i) {
-            DataBrowserItemID x = ids[i];
-            size_t j = i;
-            while (j > 0 && b->alive && less(x, ids[j - 1]) && !less(ids[j - 1], x)) {
-                ids[j] = ids[j - 1];
-                --j;
+        auto before = [&](DataBrowserItemID x, DataBrowserItemID y) { return less(x, y) && !less(y, x); };
+        auto sorted = b->sortedUnder.find(key);
+        auto waiting = b->unsorted.find(key);
+        if (sorted != b->sortedUnder.end() && sorted->second == stamp) {
+            const std::set<DataBrowserItemID> moving =
+                waiting != b->unsorted.end() ? waiting->second : std::set<DataBrowserItemID>();
+            std::vector<std::pair<DataBrowserItemID, size_t>> kept, taken;   // with their places
+            for (size_t i = 0; i < ids.size(); ++i)
+                (moving.count(ids[i]) != 0 ? taken : kept).push_back({ids[i], i});
+            // x before y by the sort, or tied and earlier in the list.
+            auto precedes = [&](const std::pair<DataBrowserItemID, size_t>& x,
+                                const std::pair<DataBrowserItemID, size_t>& y) {
+                return x.second < y.second ? !before(y.first, x.first) : before(x.first, y.first);
+            };
+            for (const auto& x : taken) {
+                // Most often an item goes last (rows added in order): one look at the end.
+                if (kept.empty() || !precedes(x, kept.back())) {
+                    kept.push_back(x);
+                    continue;
+                }
+                size_t lo = 0, hi = kept.size() - 1;
+                while (lo < hi && b->alive) {
+                    size_t mid = lo + (hi - lo) / 2;
+                    if (precedes(x, kept[mid]))
+                        hi = mid;
+                    else
+                        lo = mid + 1;
+                }
+                kept.insert(kept.begin() + static_cast<long>(lo), x);
             }
-            ids[j] = x;
+            for (size_t i = 0; i < kept.size(); ++i)
+                ids[i] = kept[i].first;
+        } else {
+            for (size_t i = 1; i < ids.size() && b->alive; ++i) {
+                DataBrowserItemID x = ids[i];
+                size_t j = i;
+                while (j > 0 && b->alive && before(x, ids[j - 1])) {
+                    ids[j] = ids[j - 1];
+                    --j;
+                }
+                ids[j] = x;
+            }
         }
         if (!b->alive)
             return;
@@ -246,6 +339,12 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
         if (found == b->children.end() || found->second.size() != ids.size())
             return;   // the client changed the container while it compared
         found->second = ids;
+        ++b->shape;
+        if (StampOf(*b) == stamp)
+            b->sortedUnder[key] = stamp;
+        else
+            b->sortedUnder.erase(key);
+        b->unsorted.erase(key);
     }
     if (recurse)
         for (DataBrowserItemID id : ids)
@@ -302,13 +401,11 @@ std::set<DataBrowserItemID> Selected(const Browser& b)
     return out;
 }
 
-bool PartBounds(const Browser& b, DataBrowserItemID item, DataBrowserPropertyID property,
+bool PartBounds(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property,
                 DataBrowserPropertyPart part, Rect* out)
 {
-    std::vector<DataBrowserItemID> rows;
-    CollectShown(b, kRootKey, rows);
-    auto at = std::find(rows.begin(), rows.end(), item);
-    if (at == rows.end())
+    const long row = ShownRow(b, item);
+    if (row < 0)
         return false;
     short left = b.control->bounds.left;
     const Column* column = nullptr;
@@ -321,7 +418,7 @@ bool PartBounds(const Browser& b, DataBrowserItemID item, DataBrowserPropertyID 
     }
     if (column == nullptr)
         return false;
-    short top = static_cast<short>(b.control->bounds.top + (at - rows.begin()) * b.rowHeight);
+    short top = static_cast<short>(b.control->bounds.top + row * b.rowHeight);
     *out = Rect{top, left, static_cast<short>(top + b.rowHeight), static_cast<short>(left + column->width)};
     if (property == b.disclosure && (part == kDataBrowserPropertyDisclosurePart ||
                                      part == kDataBrowserPropertyContentPart)) {
@@ -733,6 +830,8 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         item.parent = key;
         b->items[id] = item;
         b->children[key].push_back(id);
+        b->unsorted[key].insert(id);
+        ++b->shape;
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
     }
@@ -779,6 +878,15 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     if (numItems > 0 && items == nullptr)
         return paramErr;
     std::vector<DataBrowserItemID> ids(items, items + numItems);
+    // The client's answers may differ now, the sort keys among them: the items are sorted in
+    // again by the next sort; with no items named, every container is sorted whole.
+    if (numItems == 0)
+        b->sortedUnder.clear();
+    for (DataBrowserItemID id : ids) {
+        auto item = b->items.find(id);
+        if (item != b->items.end())
+            b->unsorted[item->second.parent].insert(id);
+    }
     for (DataBrowserItemID id : ids) {
         b->updates.push_back({id, propertyID});
         // An item may have become a container (or stopped being one) since it was added.
@@ -918,6 +1026,7 @@ OSStatus OpenDataBrowserContainer(ControlRef browser, DataBrowserItemID containe
         return noErr;
     it->second.open = true;
     b->children[container];
+    ++b->shape;
     MarkChanged(*b);
     Notify(*b, container, kDataBrowserContainerOpened);
     return noErr;
@@ -943,6 +1052,7 @@ OSStatus CloseDataBrowserContainer(ControlRef browser, DataBrowserItemID contain
     if (it == b->items.end())
         return noErr;
     it->second.open = false;
+    ++b->shape;
     MarkChanged(*b);
     Notify(*b, container, kDataBrowserContainerClosed);
     return noErr;
@@ -1068,8 +1178,14 @@ void DrawDataBrowserCells(ControlRef control)
     BrowserPtr b = Get(control);
     if (b == nullptr)
         return;
-    std::vector<DataBrowserItemID> rows;
-    CollectShown(*b, kRootKey, rows);
+    // The list does not scroll: rows that start below its frame are never seen, so they are
+    // not drawn (a long list would otherwise ask the client for every cell on each redraw).
+    const std::vector<DataBrowserItemID>& shown = ShownRows(*b);
+    const long visible = b->rowHeight > 0 ? (control->bounds.bottom - control->bounds.top + b->rowHeight - 1) / b->rowHeight : 0;
+    std::vector<DataBrowserItemID> rows(
+        shown.begin(), shown.begin() + static_cast<long>(visible >= 0 && shown.size() > static_cast<size_t>(visible)
+                                                             ? static_cast<size_t>(visible)
+                                                             : shown.size()));
     std::vector<Column> columns = b->columns;
     for (DataBrowserItemID id : rows) {
         for (const Column& column : columns) {
@@ -1156,7 +1272,7 @@ std::vector<DataBrowserItemID> DataBrowserRows(ControlRef browser)
 {
     std::vector<DataBrowserItemID> rows;
     if (BrowserPtr b = Get(browser))
-        CollectShown(*b, kRootKey, rows);
+        rows = ShownRows(*b);
     return rows;
 }
 

@@ -942,8 +942,47 @@ void NoteWindowDraw(WindowRef window, const qm_testing::DrawOp& op)
 {
     if (!IsLiveWindow(window))
         return;
-    window->drawLog.push_back(op);
+    LogWindowDraw(window, op);
     PaintNotedDraw(window, op);
+}
+
+namespace {
+ControlRef sDrawingControl = nullptr;
+}  // namespace
+
+ControlRef DrawingControl()
+{
+    return sDrawingControl;
+}
+
+void SetDrawingControl(ControlRef control)
+{
+    sDrawingControl = control;
+}
+
+void LogWindowDraw(WindowRef window, const qm_testing::DrawOp& op)
+{
+    window->drawLog.push_back(op);
+    window->drawSource.push_back(sDrawingControl != nullptr && sDrawingControl->window == window ? sDrawingControl
+                                                                                                 : nullptr);
+}
+
+void ForgetControlDraws(WindowRef window, ControlRef control)
+{
+    if (!IsLiveWindow(window) || control == nullptr)
+        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < window->drawLog.size(); ++i) {
+        if (window->drawSource[i] == control)
+            continue;
+        if (kept != i) {
+            window->drawLog[kept] = std::move(window->drawLog[i]);
+            window->drawSource[kept] = window->drawSource[i];
+        }
+        ++kept;
+    }
+    window->drawLog.resize(kept);
+    window->drawSource.resize(kept);
 }
 
 }  // namespace qm_toolkit

@@ -104,7 +104,11 @@ struct OpaqueWindowPtr {
     WindowGroupRef group = nullptr;
     WindowRef sheetParent = nullptr;
     std::vector<Rect> invalid;
+    // What was drawn, for the test face and the host's reading of a message. A control's
+    // drawing replaces what it drew before, so the log holds the last drawing of each control
+    // (and what was drawn outside any control) instead of growing with every redraw.
     std::vector<qm_testing::DrawOp> drawLog;
+    std::vector<ControlRef> drawSource;          // the control each entry was drawn by, or null
     OpaqueGrafPtr port;
     OpaqueEventTargetRef target;
     long busy = 0;                               // dispatches running on it or its controls
@@ -134,6 +138,13 @@ OSStatus SendWindowEvent(WindowRef window, UInt32 kind);
 // Applies new content bounds with the bounds events; attributes as the events carry them.
 void ChangeWindowBounds(WindowRef window, Rect bounds, UInt32 attributes);
 void NoteWindowDraw(WindowRef window, const qm_testing::DrawOp& op);
+// Adds the entry to the window's draw log, as drawn by the control being drawn (if any).
+void LogWindowDraw(WindowRef window, const qm_testing::DrawOp& op);
+// Drops from the window's draw log what the control drew before.
+void ForgetControlDraws(WindowRef window, ControlRef control);
+// The control whose drawing is under way, or null; DrawControlAlone sets it.
+ControlRef DrawingControl();
+void SetDrawingControl(ControlRef control);
 
 // --- Controls (Controls*.cpp) ---
 bool IsLiveControl(ControlRef control);

@@ -231,8 +231,10 @@ const std::vector<DrawOp>& DrawLog(WindowRef window)
 
 void ClearDrawLog(WindowRef window)
 {
-    if (qm_toolkit::IsLiveWindow(window))
+    if (qm_toolkit::IsLiveWindow(window)) {
         window->drawLog.clear();
+        window->drawSource.clear();
+    }
 }
 
 std::vector<Rect> InvalidRects(WindowRef window)

@@ -1035,7 +1035,8 @@ Surface Paint(WindowRef window, double* originX, double* originY)
     cairo_clip(cr);
 
     // What the render changes goes back as it was.
-    size_t logSize = window->drawLog.size();
+    std::vector<qm_testing::DrawOp> log = window->drawLog;
+    std::vector<ControlRef> logSources = window->drawSource;
     std::vector<Rect> invalid = window->invalid;
     std::vector<ControlState> marks;
     for (const auto& c : window->controls)
@@ -1056,8 +1057,8 @@ Surface Paint(WindowRef window, double* originX, double* originY)
     cairo_destroy(cr);
 
     if (qm_toolkit::IsLiveWindow(window)) {
-        if (window->drawLog.size() > logSize)
-            window->drawLog.resize(logSize);
+        window->drawLog = std::move(log);
+        window->drawSource = std::move(logSources);
         window->invalid = invalid;
         for (const ControlState& m : marks)
             if (qm_toolkit::IsLiveControl(m.control))

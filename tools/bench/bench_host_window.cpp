@@ -1,0 +1,235 @@
+// bench_host_window.cpp — the main window's whole road as a user takes it: a generated document
+// of picture boxes whose pictures are gone (qm_examplegen bench), preferences that name the
+// tree as the search folder (qm_jobprefs), and the example job's script played by the layout
+// host program with the plug-in loaded: open, answer the message, press relink, choose
+// "Main Window...", save, quit. The host runs as a whole process on the real toolkit binding;
+// its CPU time (user and system, from wait4) is what is measured. In the same run, the same
+// tree walked by find(1), and bench_whole_job at the same size (the job in one process, without
+// the window), whose own job line is quoted. Every round checks that the transcript holds one
+// Relink line for each picture present in the tree.
+//
+// With QM_BENCH_BASELINE_LIBS set to a folder of other builds of the host's shared libraries
+// (the toolkit stand-in before a change, say), each round also plays the script with those
+// libraries first on the library path, so a change is measured against its baseline in one run.
+//
+//   bench_host_window [boxes files present]     (default 2000 20000 1500)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRounds = 3;
+
+struct Child {
+    bool ok = false;
+    double cpu = 0;  // user + system seconds
+    long maxRssKb = 0;
+};
+
+// Runs the program with the arguments (no shell), in the folder given (none: ours), with the
+// extra environment entries, its output to the file given (none: /dev/null).
+Child Spawn(const std::vector<std::string>& args, const std::string& folder, const std::vector<std::string>& extraEnv,
+            const std::string& output = "")
+{
+    Child result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.empty() ? "/dev/null" : output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<std::string> own(args);
+    std::vector<char*> argv;
+    for (std::string& a : own)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env(extraEnv);
+    for (char** e = environ; *e != nullptr; ++e)
+        env.emplace_back(*e);  // later entries lose: getenv takes the first
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) {
+        fprintf(stderr, "cannot start %s\n", argv[0]);
+        return result;
+    }
+    int status = 0;
+    struct rusage use {};
+    if (wait4(pid, &status, 0, &use) != pid)
+        return result;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.cpu = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                 static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+    result.maxRssKb = use.ru_maxrss;
+    return result;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+bool CopyFile(const std::string& from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    return in && static_cast<bool>(out);
+}
+
+long CountLines(const std::string& path, const std::string& prefix)
+{
+    std::ifstream in(path);
+    long n = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            ++n;
+    return n;
+}
+
+std::string LineStarting(const std::string& path, const std::string& prefix)
+{
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return line;
+    return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string boxes = argc > 3 ? argv[1] : "2000";
+    const std::string files = argc > 3 ? argv[2] : "20000";
+    const std::string present = argc > 3 ? argv[3] : "1500";
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/qm_bench_host_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    const std::string home = pattern;
+    const std::string job = home + "/job";
+    const std::string prefsFolder = home + "/prefs/HARROWBY/InDesignCS4";
+    int status = 1;
+    auto removeAll = [&] { Spawn({"/bin/rm", "-rf", home}, "", {}); };
+
+    if (!Spawn({QM_EXAMPLEGEN, "bench", job, boxes, files, present}, "", {}).ok) {
+        fprintf(stderr, "cannot generate the job under %s\n", job.c_str());
+        removeAll();
+        return 1;
+    }
+    Spawn({"/bin/mkdir", "-p", prefsFolder, home + "/temp"}, "", {});
+    if (!Spawn({QM_JOBPREFS, prefsFolder + "/Quillmoor.prf", job + "/Tree"}, "", {}).ok) {
+        fprintf(stderr, "cannot write the preferences\n");
+        removeAll();
+        return 1;
+    }
+    CopyFile(job + "/Bench.lhd", home + "/before.lhd");
+    // The host takes the script's paths from the script's folder.
+    WriteFile(job + "/job.script",
+              "open Bench.lhd\nreply 1\npress 8\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n");
+    const std::vector<std::string> env = {"TZ=UTC", "LC_ALL=C", "QM_PREFS_DIR=" + home + "/prefs",
+                                          "QM_TEMP_DIR=" + home + "/temp"};
+    const long wanted = atol(present.c_str()) < atol(boxes.c_str()) ? atol(present.c_str()) : atol(boxes.c_str());
+
+    const char* baselineLibs = getenv("QM_BENCH_BASELINE_LIBS");
+    std::vector<std::string> baselineEnv(env);
+    if (baselineLibs != nullptr && baselineLibs[0] != 0)
+        baselineEnv.push_back(std::string("LD_LIBRARY_PATH=") + baselineLibs);
+    // One play of the script; false when the host failed or relinked other than it should.
+    auto play = [&](const std::vector<std::string>& withEnv, int round, Child& h) {
+        CopyFile(home + "/before.lhd", job + "/Bench.lhd");
+        const std::string transcript = home + "/transcript.txt";
+        h = Spawn({QM_LAYOUTHOST, "--plugins", QM_PLUGINS_DIR, "--script", job + "/job.script", "--transcript",
+                   transcript},
+                  job, withEnv);
+        long lines = CountLines(transcript, "command Relink ");
+        if (!h.ok || lines != wanted) {
+            fprintf(stderr, "round %d: the host %s, %ld Relink lines, %ld wanted\n", round + 1,
+                    h.ok ? "ended well" : "failed", lines, wanted);
+            return false;
+        }
+        return true;
+    };
+
+    std::vector<double> host, baseline, find;
+    long relinked = -1, peakKb = 0;
+    bool ok = true;
+    for (int round = 0; round < kRounds && ok; ++round) {
+        Child h;
+        if (baselineEnv.size() > env.size()) {
+            if (!play(baselineEnv, round, h)) {
+                ok = false;
+                break;
+            }
+            baseline.push_back(h.cpu);
+        }
+        if (!play(env, round, h)) {
+            ok = false;
+            break;
+        }
+        relinked = wanted;
+        host.push_back(h.cpu);
+        peakKb = std::max(peakKb, h.maxRssKb);
+        Child f = Spawn({"/usr/bin/find", job + "/Tree", "-printf", "%h %f %n %m\n"}, "", {});
+        if (!f.ok) {
+            ok = false;
+            break;
+        }
+        find.push_back(f.cpu);
+    }
+    if (ok) {
+        const std::string wholeOut = home + "/whole_job.txt";
+        Child w = Spawn({QM_WHOLE_JOB, boxes, files, present}, "", {}, wholeOut);
+        printf("host window: %s boxes, %s files, %s present; %ld Relink lines in the transcript\n", boxes.c_str(),
+               files.c_str(), present.c_str(), relinked);
+        printf("CPU seconds, median of %d rounds:\n", kRounds);
+        printf("  layouthost  %8.3f   (peak resident size %.1f MB)\n", Median(host),
+               static_cast<double>(peakKb) / 1024.0);
+        if (!baseline.empty())
+            printf("  baseline    %8.3f   (libraries from %s)\nhost / baseline: %.3f\n", Median(baseline), baselineLibs,
+                   Median(baseline) > 0 ? Median(host) / Median(baseline) : 0.0);
+        printf("  find        %8.3f\n", Median(find));
+        printf("host / find: %.2f\n", Median(find) > 0 ? Median(host) / Median(find) : 0.0);
+        const std::string jobLine = LineStarting(wholeOut, "  job ");
+        if (w.ok && !jobLine.empty()) {
+            double inProcess = atof(jobLine.c_str() + 6);
+            printf("bench_whole_job at the same size, job in one process: %.3f\n", inProcess);
+            printf("host / whole job: %.2f\n", inProcess > 0 ? Median(host) / inProcess : 0.0);
+        } else {
+            printf("bench_whole_job could not run\n");
+        }
+        status = 0;
+    }
+    removeAll();
+    return status;
+}
