@@ -73,12 +73,15 @@ TEST(DateTime, TheCurrentTimeAndTheCountsEnds)
 {
     ScopedZone zone("UTC");
     InPtr<IOS_DateTime> date(ZIM_NewDateTimeObject());
+    // The reading lies between the wall clock before and after it, however long a loaded
+    // machine keeps the test waiting in between.
+    const long long before = static_cast<long long>(time(nullptr)) + 2082844800LL;
     ASSERT_EQ(date->SetCurTime(), 0);
+    const long long after = static_cast<long long>(time(nullptr)) + 2082844800LL;
     unsigned long secs = 0;
     ASSERT_EQ(date->ToUInt(&secs), 0);
-    long long now = static_cast<long long>(time(nullptr)) + 2082844800LL;
-    EXPECT_LE(static_cast<long long>(secs), now);
-    EXPECT_GE(static_cast<long long>(secs), now - 2);
+    EXPECT_LE(static_cast<long long>(secs), after);
+    EXPECT_GE(static_cast<long long>(secs), before - 1);
     UTCDateTime late = Utc(0x100000000LL + 10);   // after the 32-bit count ends
     ASSERT_EQ(date->SetUTC(late), 0);
     EXPECT_EQ(date->ToUInt(&secs), kUTCOverflowErr);
