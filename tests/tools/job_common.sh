@@ -64,6 +64,14 @@ make_document() {
     > "$folder/make-out.txt" 2>&1) || fail "the host could not make the document with $script"
 }
 
+# replace_all_and_reload: the script's last lines for the find-and-replace window, once its
+# fields are filled: Replace all, Reload all, the answer to the reload's message, closing the
+# window; the menu choice that opens it (the queued actions play inside it), save and quit.
+replace_all_and_reload() {
+  printf '%s\n' 'press 12' 'press 16' 'reply 1' 'press 17' \
+    'menu Main:Plugin_Menu:Quillmoor:Find and Replace...' save quit
+}
+
 # all_played TRANSCRIPT: fails the test for every queued user action the host could not play.
 all_played() {
   if grep -q '^! ' "$1"; then

@@ -36,13 +36,7 @@ type 2 junk
 type 2
 type 1 $(colon_form "$work/Job/Old Pictures/")
 type 2 $(colon_form "$work/Job/New Pictures/")
-press 12
-press 16
-reply 1
-press 17
-menu Main:Plugin_Menu:Quillmoor:Find and Replace...
-save
-quit
+$(replace_all_and_reload)
 SCRIPT
 run_host "$work" job.script transcript.txt
 all_played "$work/transcript.txt"

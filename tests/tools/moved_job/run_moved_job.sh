@@ -51,13 +51,7 @@ cat > "$work/replace.script" <<SCRIPT
 open Job/Replaced.lhd
 drop 1 $work/Job
 drop 2 $work/Moved
-press 12
-press 16
-reply 1
-press 17
-menu Main:Plugin_Menu:Quillmoor:Find and Replace...
-save
-quit
+$(replace_all_and_reload)
 SCRIPT
 run_host "$work" replace.script replace.txt
 all_played "$work/replace.txt"
