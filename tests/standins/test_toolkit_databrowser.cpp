@@ -553,6 +553,28 @@ TEST_F(DataBrowserTest, OnlyTheRowsInsideTheFrameAreDrawn)
     EXPECT_EQ(qm_testing::DataBrowserRows(browser).size(), 35u) << "every row is still in the list";
 }
 
+// In the disclosure column a row's text is drawn right of its triangle, never under it.
+TEST_F(DataBrowserTest, TheDisclosureColumnsTextLiesRightOfTheTriangle)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    Add(browser, {1, 2});
+    SetDataBrowserListViewDisclosureColumn(browser, kName, true);
+    qm_testing::ClearDrawLog(mWindow);
+    Draw1Control(browser);
+    for (DataBrowserItemID id : {1, 2}) {
+        Rect triangle{};
+        ASSERT_EQ(GetDataBrowserItemPartBounds(browser, id, kName, kDataBrowserPropertyDisclosurePart, &triangle), noErr);
+        bool found = false;
+        for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
+            if (op.kind == "cell" && op.rect.top == triangle.top && op.text == "row " + std::to_string(id)) {
+                found = true;
+                EXPECT_GE(op.rect.left, triangle.right) << id;
+            }
+        EXPECT_TRUE(found) << id;
+    }
+}
+
 ControlPartCode BlockX(ControlRef, SInt16*, SInt16* ch, UInt32*)
 {
     return *ch == 'x' ? 0 : 1;

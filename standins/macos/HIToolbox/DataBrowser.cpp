@@ -1191,8 +1191,12 @@ void DrawDataBrowserCells(ControlRef control)
         for (const Column& column : columns) {
             if (!b->alive || b->items.count(id) == 0)
                 break;
+            // In the disclosure column the cell's content lies right of the row's triangle.
+            const DataBrowserPropertyPart part = column.desc.propertyID == b->disclosure
+                                                     ? kDataBrowserPropertyContentPart
+                                                     : kDataBrowserPropertyEnclosingPart;
             Rect cell{};
-            if (!PartBounds(*b, id, column.desc.propertyID, kDataBrowserPropertyEnclosingPart, &cell))
+            if (!PartBounds(*b, id, column.desc.propertyID, part, &cell))
                 continue;
             DataBrowserItemState state = StateOf(b->items[id]);
             if (column.desc.propertyType == kDataBrowserCustomType) {
