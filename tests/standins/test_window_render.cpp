@@ -288,6 +288,20 @@ TEST_F(ListRenderTest, DrawsOneRowPerItemWithTheSelectionAndTheClientsCells)
     EXPECT_LT(Luma(image.AtContent(kLeft + 400 - 8, kTop + kHeader + 20)), 200u);
 }
 
+// A list that is not active shows its selection grey, and the selected row's text stays dark
+// on it (white text would vanish on the grey).
+TEST_F(ListRenderTest, AnInactiveListsSelectionKeepsItsTextReadable)
+{
+    AddRows(3);
+    DataBrowserItemID selected = 2;
+    SetDataBrowserSelectedItems(mList, 1, &selected, kDataBrowserItemsAssign);
+    ASSERT_EQ(DeactivateControl(mList), noErr);
+    WindowImage image = Render("list_inactive_selection");
+    long top = kTop + kHeader + 1 * kRow;
+    EXPECT_EQ(CountPixels(image, kLeft + 150, top + 1, kLeft + 190, top + kRow - 1, IsBluish), 0) << "no blue highlight";
+    EXPECT_GT(CountPixels(image, kLeft + 4, top + 2, kLeft + 190, top + kRow - 2, IsInk), 0) << "the row's text shows";
+}
+
 TEST_F(ListRenderTest, RenderLeavesTheDrawLogAndTheMarksAsTheyWere)
 {
     AddRows(2);

@@ -618,7 +618,11 @@ void PaintBrowserEnd(Painter& p, ControlRef c, const Box& b)
                 continue;
             bool selected = (state & kDataBrowserItemIsSelected) != 0;
             Box at = OpBox(p, part);
-            Triangle(cr, at.x + 8, at.y + at.h / 2, 9, open ? 1 : 2, selected ? kWhite : 0x6E6E6E);
+            // A selected row's highlight runs under its triangle too; white marks show only on
+            // the active (blue) highlight.
+            if (selected)
+                FillRect(cr, at.x, at.y, at.w, at.h, c->active ? kSelection : kSelectionInactive);
+            Triangle(cr, at.x + 8, at.y + at.h / 2, 9, open ? 1 : 2, selected && c->active ? kWhite : 0x6E6E6E);
         }
         cairo_restore(cr);
     }
@@ -905,14 +909,15 @@ void PaintPrimitive(Painter& p, const qm_testing::DrawOp& op)
     } else if (k == "text") {
         Paragraph(cr, op.text, b.x, b.y, b.w, b.h, op.state == kThemeStateInactive ? kDisabledText : kText, 11);
     } else if (k == "cell" || k == "edit") {
-        bool selected = (op.state & kDataBrowserItemIsSelected) != 0 && k == "cell";
+        const bool selected = (op.state & kDataBrowserItemIsSelected) != 0 && k == "cell";
+        const bool active = p.control != nullptr && p.control->active;
         if (selected)
-            FillRect(cr, b.x, b.y, b.w, b.h, p.control != nullptr && p.control->active ? kSelection : kSelectionInactive);
+            FillRect(cr, b.x, b.y, b.w, b.h, active ? kSelection : kSelectionInactive);
         if (k == "edit") {
             FillRect(cr, b.x, b.y, b.w, b.h, kWhite);
             StrokeRect(cr, b.x, b.y, b.w, b.h, kAccent);
         }
-        Line(cr, op.text, b.x + 4, b.y, b.w - 8, b.h, selected ? kWhite : kText, 11);
+        Line(cr, op.text, b.x + 4, b.y, b.w - 8, b.h, selected && active ? kWhite : kText, 11);
     } else if (k == "txn") {
         FillRect(cr, b.x, b.y, b.w, b.h, kWhite);
         StrokeRect(cr, b.x, b.y, b.w, b.h, 0xB0B0B0);
