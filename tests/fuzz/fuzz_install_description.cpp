@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "testing.h"
+
 #include "foundation/UB_LLArray.h"
 #include "foundation/UString.h"
 #include "foundation/ZIM_FrameworkFolders.h"
@@ -41,6 +43,7 @@ CInstallerMain* SetUp()
         return nullptr;
     mkdir((gPosix + "/Instdata").c_str(), 0755);
     atexit(RemoveFolder);
+    qm_testing::SkipDiskSync(true);   // a description is written each run; the disk need not wait
     auto* app = new CInstallerMain();
     static const ZIM_FrameworkFolders folders = {nullptr, nullptr, ApplicationFolder, nullptr, nullptr};
     ZIM_SetFrameworkFolders(&folders);
@@ -50,6 +53,9 @@ CInstallerMain* SetUp()
 void WriteDescription(const uint8_t* data, size_t size)
 {
     std::string path = gPosix + "/Instdata/Installer.inm";
+    // The last run's description goes first: a container written where none is is renamed
+    // into place, with no file exchanged and removed after it.
+    unlink(path.c_str());
     static const char kXml[] = "<?xml";
     if (size >= sizeof kXml - 1 && std::memcmp(data, kXml, sizeof kXml - 1) == 0) {
         CString text;
@@ -61,7 +67,7 @@ void WriteDescription(const uint8_t* data, size_t size)
         tree.WriteToFile(const_cast<char*>(colon.c_str()), 0);
         return;
     }
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0)
         return;
     if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size))

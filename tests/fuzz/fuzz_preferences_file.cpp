@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <Carbon/Carbon.h>
+#include "testing.h"
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/UString.h"
@@ -43,6 +44,7 @@ bool SetUp()
     if (!QM_FuzzMakeFolder("qmfuzzprefs", gFolder, gColonFolder))
         return false;
     atexit(Remove);
+    qm_testing::SkipDiskSync(true);   // every run writes the file twice; the disk need not wait
     return true;
 }
 

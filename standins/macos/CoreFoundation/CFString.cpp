@@ -150,7 +150,10 @@ bool IsLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 void AppendCodePoint(std::vector<UniChar>& out, uint32_t cp)
 {
     UniChar units[2];
-    out.insert(out.end(), units, units + QMUTF16Put(cp, units));
+    size_t count = QMUTF16Put(cp, units);
+    out.push_back(units[0]);
+    if (count > 1)
+        out.push_back(units[1]);
 }
 
 // Strict UTF-8: the shortest form only, no surrogates, nothing above U+10FFFF.
@@ -263,6 +266,8 @@ QMCFString* NewString()
 QMCFString* NewStringFromBytes(const UInt8* p, CFIndex n, CFStringEncoding encoding)
 {
     std::vector<UniChar> units;
+    if (n > 0)
+        units.reserve(static_cast<size_t>(n));   // no encoding gives more units than bytes
     if (!Decode(p, n, encoding, units))
         return nullptr;
     QMCFString* s = NewString();

@@ -105,13 +105,11 @@ struct Entry {
 
 bool StatEntry(const std::string& path, struct stat* st)
 {
-    struct stat lst;
-    if (lstat(path.c_str(), &lst) != 0)
-        return false;
-    // Links are followed for what they lead to; a dangling one is still an entry.
-    if (stat(path.c_str(), st) != 0)
-        *st = lst;
-    return true;
+    // Links are followed for what they lead to; a dangling one is still an entry. Most
+    // entries stat at once, so the link itself is looked at only when that fails.
+    if (stat(path.c_str(), st) == 0)
+        return true;
+    return lstat(path.c_str(), st) == 0;
 }
 
 // The entry of a folder that the platform name stands for. Tries the name itself first;
