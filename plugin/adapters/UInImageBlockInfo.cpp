@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "CSFile.h"
 #include "IOS_CB_LLArray.h"
 #include "IOS_Handle.h"
@@ -53,7 +55,13 @@ bool ReadHeader(const std::string& path, std::vector<uint8_t>& bytes)
     FILE* in = QMOpenRegularFileToRead(path.c_str());
     if (in == nullptr)
         return false;
-    bytes.resize(kHeaderBytes);
+    // Sized by the file, not by the limit: most pictures are far smaller than the limit, and
+    // zeroing megabytes for every candidate of a search cost more than the search itself.
+    struct stat facts;
+    size_t wanted = kHeaderBytes;
+    if (fstat(fileno(in), &facts) == 0 && facts.st_size >= 0)
+        wanted = std::min(kHeaderBytes, static_cast<size_t>(facts.st_size) + 1);
+    bytes.resize(wanted);
     bytes.resize(fread(bytes.data(), 1, bytes.size(), in));
     bool ok = ferror(in) == 0;
     fclose(in);
