@@ -87,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ready || size > 8192)
         return 0;   // a preferences file of a few items says all a large one does, faster
     Clean();
+    // A damaged file is reported in an alert, which the stand-in records; the record of
+    // earlier runs would only grow, and every run that added to it would look like a leak.
+    qm_testing::ResetAlerts();
     std::string input(reinterpret_cast<const char*>(data), size);
     std::string prefs = gFolder + "/FuzzPrefs.prf";
     FILE* f = fopen(prefs.c_str(), "wb");
