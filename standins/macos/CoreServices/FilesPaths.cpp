@@ -486,7 +486,13 @@ std::string LastElementOf(const std::string& posixPath)
 
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
-    return folder == "/" ? "/" + name : folder + "/" + name;
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());   // one allocation: paths are joined often
+    if (folder != "/")
+        path = folder;
+    path += '/';
+    path += name;
+    return path;
 }
 
 // --- Resolved folders ---
@@ -575,12 +581,12 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
             pos = 1;   // a partial path: relative to the folder
     }
     std::vector<std::string> parts;
-    std::string rest = text.substr(pos);
-    if (!rest.empty()) {
-        size_t start = 0;
+    if (pos < text.size()) {
+        parts.reserve(8);
+        size_t start = pos;
         for (;;) {
-            size_t next = rest.find(':', start);
-            parts.push_back(rest.substr(start, next == std::string::npos ? std::string::npos : next - start));
+            size_t next = text.find(':', start);
+            parts.emplace_back(text, start, next == std::string::npos ? std::string::npos : next - start);
             if (next == std::string::npos)
                 break;
             start = next + 1;
@@ -596,6 +602,7 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
         ++leading;
     std::string key;
     if (leading > 0) {
+        key.reserve(folder.size() + text.size());
         key = folder;
         for (size_t i = 0; i < leading; ++i)
             key.append(1, '\0').append(parts[i]);
