@@ -172,10 +172,19 @@ short CStreamFile::doWrite(void* buffer, long count)
             return 0;
         mWriting = true;
     }
-    mBuffer.append(static_cast<const char*>(buffer), static_cast<size_t>(count));
-    if (static_cast<long>(mBuffer.size()) < kBlockSize)
+    if (static_cast<long>(mBuffer.size()) + count > kBlockSize) {
+        if (WritePending() != 0)
+            return 0;
+        mWriting = true;
+    }
+    if (count < kBlockSize) {
+        mBuffer.append(static_cast<const char*>(buffer), static_cast<size_t>(count));
         return 1;
-    return WritePending() == 0 ? 1 : 0;
+    }
+    // A block or more goes to the file as it is, after what was gathered before it.
+    long put = count;
+    short err = Write(put, static_cast<char*>(buffer));
+    return err == 0 && put == count ? 1 : 0;
 }
 
 long CStreamFile::doEOS()

@@ -241,7 +241,12 @@ TEST_F(ContainerFileTest, TheFileMediumKeepsPositionsAndBytesAcrossItsBlocks)
         pattern[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
     CStreamFile stream(P(File("big.xres")), 0);
     ASSERT_EQ(stream.OpenWrite(nullptr), 1);
+    bool wroteBlock = false;
     for (size_t at = 0, step = 1; at < pattern.size(); at += step, step = step % 97 + 1) {
+        if (at >= 1000 && !wroteBlock) {
+            step = 70000;   // more than a block at once, between small pieces
+            wroteBlock = true;
+        }
         step = std::min(step, pattern.size() - at);
         ASSERT_EQ(stream.StreamWrite(&pattern[at], static_cast<long>(step)), 1) << at;
         ASSERT_EQ(stream.GetPos(), static_cast<long>(8 + at + step));
@@ -255,7 +260,7 @@ TEST_F(ContainerFileTest, TheFileMediumKeepsPositionsAndBytesAcrossItsBlocks)
         long offset;   // in the pattern
         long count;
     };
-    const Move moves[] = {{70000, 100}, {10, 5}, {65530, 20}, {0, 300}, {149990, 10}};
+    const Move moves[] = {{70000, 100}, {69999, 10}, {10, 5}, {65530, 20}, {0, 300}, {149990, 10}};
     for (const Move& m : moves) {
         ASSERT_EQ(stream.SetPos(8 + m.offset), 1);
         ASSERT_EQ(stream.StreamRead(got, m.count), 1) << m.offset;
