@@ -1,6 +1,10 @@
 // UStreamFile.h — CStreamFile, the container stream on a file's data fork: container files are
 // created with type 'XRES' and creator 'ZIM2'; flag 8 appends behind the file's old content.
+// A container is a long run of small fields, so the stream gathers what it writes and reads
+// ahead in blocks instead of asking the file for each field.
 #pragma once
+
+#include <string>
 
 #include "foundation/UB_Stream.h"
 #include "foundation/UFile.h"
@@ -32,8 +36,25 @@ public:
     short doSetPos(long position) override;
     long doGetPos() override;
 
+    // Hands the gathered bytes to the file, then flushes its volume as CFile::Flush does;
+    // the first error. Call this one, not the file's, on a stream being written.
+    short Flush();
+
 private:
     void TakePath(char* path);
+    // Hands gathered bytes to the file at its position; 0 or the file's error. Either way
+    // nothing is left gathered.
+    short WritePending();
+    // Forgets what was read ahead, putting the file's position back where the reader is.
+    short DropReadAhead();
+    // Reads ahead from the file's position: count bytes, fewer where the file ends first.
+    bool FillReadAhead(long count);
 
     short mOpen = 0;
+    // Bytes written and not yet handed to the file (they go at the file's position), or
+    // bytes read ahead of the reader (the file's position is at their end). One or neither.
+    std::string mBuffer;
+    bool mWriting = false;
+    size_t mAheadUsed = 0;   // read ahead: bytes of mBuffer already given to the reader
+    long mAheadEOF = 0;      // read ahead: the file's length when the block was read
 };

@@ -3,6 +3,7 @@
 // the append flag, and a stream that closes its file when it ends.
 #include "paths_test_support.h"
 
+#include <algorithm>
 #include <list>
 
 #include "foundation/UB_LLArray.h"
@@ -228,4 +229,71 @@ TEST_F(ContainerFileTest, TheFileMediumReadsBoundedAndClosesWhenItEnds)
     // A folder that does not exist cannot be opened for writing.
     CB_LLArray a;
     EXPECT_EQ(a.WriteToFile(P(File("nofolder/x.xres")), 0), -47);
+}
+
+// The file medium gathers small writes and reads ahead in blocks: whatever the mix of reads,
+// writes, moves and flushes, the reader sees the file's bytes at the stream's position, and
+// the file holds every byte written once it is flushed, also across block boundaries.
+TEST_F(ContainerFileTest, TheFileMediumKeepsPositionsAndBytesAcrossItsBlocks)
+{
+    std::string pattern(150000, '\0');
+    for (size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    CStreamFile stream(P(File("big.xres")), 0);
+    ASSERT_EQ(stream.OpenWrite(nullptr), 1);
+    bool wroteBlock = false;
+    for (size_t at = 0, step = 1; at < pattern.size(); at += step, step = step % 97 + 1) {
+        if (at >= 1000 && !wroteBlock) {
+            step = 70000;   // more than a block at once, between small pieces
+            wroteBlock = true;
+        }
+        step = std::min(step, pattern.size() - at);
+        ASSERT_EQ(stream.StreamWrite(&pattern[at], static_cast<long>(step)), 1) << at;
+        ASSERT_EQ(stream.GetPos(), static_cast<long>(8 + at + step));
+    }
+    EXPECT_EQ(stream.Flush(), 0);
+    EXPECT_EQ(ReadFileBytes(Path("big.xres")), kHeader + pattern) << "flushed: every byte in the file";
+
+    // Read back on the same stream, then write over a stretch across a block's end.
+    char got[300];
+    struct Move {
+        long offset;   // in the pattern
+        long count;
+    };
+    const Move moves[] = {{70000, 100}, {69999, 10}, {10, 5}, {65530, 20}, {0, 300}, {149990, 10}};
+    for (const Move& m : moves) {
+        ASSERT_EQ(stream.SetPos(8 + m.offset), 1);
+        ASSERT_EQ(stream.StreamRead(got, m.count), 1) << m.offset;
+        EXPECT_EQ(std::string(got, size_t(m.count)), pattern.substr(size_t(m.offset), size_t(m.count))) << m.offset;
+        EXPECT_EQ(stream.GetPos(), 8 + m.offset + m.count);
+        EXPECT_EQ(stream.EOS(), static_cast<long>(pattern.size()) - m.offset - m.count);
+    }
+    ASSERT_EQ(stream.SetPos(8 + 65530), 1);
+    ASSERT_EQ(stream.StreamRead(got, 2), 1);
+    ASSERT_EQ(stream.StreamWrite(const_cast<char*>("ZZZZZZZZZZ"), 10), 1) << "a write right after a read";
+    pattern.replace(65532, 10, "ZZZZZZZZZZ");
+    EXPECT_EQ(stream.GetPos(), 8 + 65542);
+    ASSERT_EQ(stream.StreamRead(got, 4), 1) << "a read right after a write";
+    EXPECT_EQ(std::string(got, 4), pattern.substr(65542, 4));
+    EXPECT_EQ(stream.StreamClose(), 1);
+    ASSERT_EQ(ReadFileBytes(Path("big.xres")), kHeader + pattern);
+
+    // Reading from the start in uneven pieces, then past the end.
+    CStreamFile reader(P(File("big.xres")), 0);
+    ASSERT_EQ(reader.doOpenRead(nullptr), 1);
+    std::string back;
+    for (size_t step = 1; back.size() < pattern.size(); step = step % 89 + 1) {
+        step = std::min(step, pattern.size() - back.size());
+        ASSERT_EQ(reader.StreamRead(got, static_cast<long>(step)), 1) << back.size();
+        back.append(got, step);
+        ASSERT_EQ(reader.GetPos(), static_cast<long>(8 + back.size()));
+    }
+    EXPECT_EQ(back, pattern);
+    EXPECT_EQ(reader.EOS(), 0);
+    ZIM_ClearError();
+    EXPECT_EQ(reader.StreamRead(got, 1), 0);
+    EXPECT_EQ(ZIM_GetError(), kZIMErr_ReadBeyondEnd);
+    ASSERT_EQ(reader.SetPos(8 + 149998), 1);
+    EXPECT_EQ(reader.StreamRead(got, 4), 0) << "the file ends inside the field";
+    EXPECT_EQ(reader.EOS(), 0);
 }

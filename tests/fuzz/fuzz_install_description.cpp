@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "testing.h"
 
 #include "foundation/UB_LLArray.h"
+#include "foundation/UStreamHandle.h"
 #include "foundation/UString.h"
 #include "foundation/ZIM_FrameworkFolders.h"
 #include "fuzz_folder.h"
@@ -53,9 +55,11 @@ CInstallerMain* SetUp()
 void WriteDescription(const uint8_t* data, size_t size)
 {
     std::string path = gPosix + "/Instdata/Installer.inm";
-    // The last run's description goes first: a container written where none is is renamed
-    // into place, with no file exchanged and removed after it.
     unlink(path.c_str());
+    // An XML input becomes the container's stream form, the bytes a container file holds.
+    // Writing them straight out leaves the safe-save steps of the container writer (a file
+    // beside, renamed into place) to the targets that test it; the installer reads the same.
+    std::vector<unsigned char> stream;
     static const char kXml[] = "<?xml";
     if (size >= sizeof kXml - 1 && std::memcmp(data, kXml, sizeof kXml - 1) == 0) {
         CString text;
@@ -63,9 +67,14 @@ void WriteDescription(const uint8_t* data, size_t size)
         text.Set(reinterpret_cast<char*>(const_cast<uint8_t*>(data)), 0, static_cast<long>(size));
         CB_LLArray tree;
         tree.ImportXml(text);
-        std::string colon = gColon + ":Instdata:Installer.inm";
-        tree.WriteToFile(const_cast<char*>(colon.c_str()), 0);
-        return;
+        static char noPath[] = "";
+        CStreamHandle out(0);
+        if (!out.OpenWrite(noPath) || !tree.WriteStream(out))
+            return;   // as the container writer, which leaves no file then
+        const char* bytes = out.Lock();
+        stream.assign(bytes, bytes + out.GetSize());
+        data = stream.data();
+        size = stream.size();
     }
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0)

@@ -71,6 +71,9 @@ public:
         mPrefFolder.Set(const_cast<char*>(gColonFolder.c_str()));
         mTmpFolder.Set(const_cast<char*>(gColonFolder.c_str()));
     }
+    // The file has been written back already: writing it again at the end would write the
+    // same container the same way a second time.
+    void WrittenBack() { mWritePrefsAtEnd = 0; }
 };
 
 }  // namespace
@@ -87,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ready || size > 8192)
         return 0;   // a preferences file of a few items says all a large one does, faster
     Clean();
+    // A damaged file is reported in an alert, which the stand-in records; the record of
+    // earlier runs would only grow, and every run that added to it would look like a leak.
+    qm_testing::ResetAlerts();
     std::string input(reinterpret_cast<const char*>(data), size);
     std::string prefs = gFolder + "/FuzzPrefs.prf";
     FILE* f = fopen(prefs.c_str(), "wb");
@@ -109,7 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             container->DumpToFile(const_cast<char*>((gColonFolder + ":dump").c_str()));
             gZIM_StreamFlags = 0;
             std::vector<unsigned char> before = QM_FuzzStreamBytes(*container);
-            if (app.WritePrefFileData() == 0) {
+            short written = app.WritePrefFileData();
+            app.WrittenBack();
+            if (written == 0) {
                 CB_LLArray again;
                 gZIM_StreamFlags = 0;
                 if (again.ReadFromFile(const_cast<char*>((gColonFolder + ":FuzzPrefs.prf").c_str())) != 0 ||

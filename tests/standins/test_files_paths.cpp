@@ -1,6 +1,8 @@
 // The File Manager stand-in's naming: colon paths against POSIX paths, file specifications
 // and their results, platform names of unusual POSIX names, directory ids, the default and
 // application folders.
+#include <functional>
+
 #include "files_test_support.h"
 #include "QMExtensions.h"
 
@@ -234,6 +236,111 @@ TEST_F(FileSpecs, UnusualPosixNamesGetPlatformNamesThatLeadBack)
     ASSERT_EQ(FSMakeFSSpec(0, rootId, Str255("M\x8Arz.txt").data(), &fresh), fnfErr);
     ASSERT_EQ(FSpCreate(&fresh, 0, 0, smSystemScript), noErr);
     EXPECT_TRUE(qm_test::Exists(Path("M\xC3\xA4rz.txt")));
+}
+
+// What the file at a specification holds, read through the File Manager; "<none>" when it
+// cannot be opened.
+std::string ContentAt(const FSSpec& spec)
+{
+    short ref = 0;
+    if (FSpOpenDF(&spec, fsRdPerm, &ref) != noErr)
+        return "<none>";
+    char buf[64] = {};
+    long count = sizeof buf;
+    FSRead(ref, &count, buf);
+    FSClose(ref);
+    return std::string(buf, size_t(count));
+}
+
+// Resolving keeps the folders it has walked through; whatever happens to them afterwards,
+// from outside or through the File Manager, the next resolution answers as a first one would.
+TEST_F(FileSpecs, FoldersResolvedBeforeAreLookedUpAfreshOnceChanged)
+{
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+        OSErr want;            // for the full path of d/sub/f afterwards
+        const char* content;   // what it then names
+    };
+    auto remake = [this](const char* content) {
+        qm_test::MakeFolders(Path("d/sub"));
+        WriteFileBytes(Path("d/sub/f"), content);
+    };
+    const Change changes[] = {
+        {"renamed from outside, another made in its place",
+         [&] {
+             ASSERT_EQ(rename(Path("d").c_str(), Path("old").c_str()), 0);
+             remake("second");
+         },
+         noErr, "second"},
+        {"the inner folder replaced from outside",
+         [&] {
+             ASSERT_EQ(rename(Path("d/sub").c_str(), Path("old").c_str()), 0);
+             remake("third");
+         },
+         noErr, "third"},
+        {"replaced by a link to another folder",
+         [&] {
+             ASSERT_EQ(rename(Path("d").c_str(), Path("old").c_str()), 0);
+             qm_test::MakeFolders(Path("other/sub"));
+             WriteFileBytes(Path("other/sub/f"), "linked");
+             ASSERT_EQ(symlink(Path("other").c_str(), Path("d").c_str()), 0);
+         },
+         noErr, "linked"},
+        {"renamed through the File Manager",
+         [&] {
+             FSRef ref;
+             ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(Path("d").c_str()), &ref, nullptr), noErr);
+             const UniChar name[] = {'o', 'l', 'd'};
+             ASSERT_EQ(FSRenameUnicode(&ref, 3, name, kTextEncodingUnknown, nullptr), noErr);
+         },
+         dirNFErr, "<none>"},
+        {"moved away from outside",
+         [&] {
+             ASSERT_EQ(rename(Path("d").c_str(), Path("old").c_str()), 0);
+         },
+         dirNFErr, "<none>"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        qm_test::RemoveTree(Path("old"));
+        qm_test::RemoveTree(Path("other"));
+        qm_test::RemoveTree(Path("d"));
+        remake("first");
+        FSSpec before = {};
+        ASSERT_EQ(SpecOf(Path("d/sub/f"), &before), noErr);
+        ASSERT_EQ(SpecOf(Path("d/sub/f"), &before), noErr) << "the second time from what was kept";
+        ASSERT_EQ(ContentAt(before), "first");
+        c.change();
+        FSSpec after = {};
+        EXPECT_EQ(SpecOf(Path("d/sub/f"), &after), c.want);
+        if (c.want == noErr) {
+            EXPECT_NE(after.parID, before.parID) << "another folder, another id";
+            EXPECT_EQ(ContentAt(after), c.content);
+        }
+        FSSpec missing = {};
+        EXPECT_EQ(SpecOf(Path("d/sub/new"), &missing), c.want == noErr ? fnfErr : dirNFErr);
+        if (c.want == noErr) {
+            EXPECT_EQ(missing.parID, after.parID) << "a new file goes into the folder now there";
+        }
+    }
+}
+
+// A folder found by its platform name rather than its POSIX form (a name composed differently)
+// gives way to one that turns up under the literal form, as a first lookup would.
+TEST_F(FileSpecs, AFolderMatchedByItsPlatformNameGivesWayToALiteralOne)
+{
+    qm_test::MakeFolders(Path("Zu\xCC\x88rich/in"));   // u + combining diaeresis
+    WriteFileBytes(Path("Zu\xCC\x88rich/in/f"), "decomposed");
+    std::string colon = Colon(mRoot) + ":Z\x9Frich:in:f";   // Mac Roman u-umlaut
+    FSSpec spec = {};
+    ASSERT_EQ(FSpLocationFromFullPath(short(colon.size()), colon.data(), &spec), noErr);
+    ASSERT_EQ(FSpLocationFromFullPath(short(colon.size()), colon.data(), &spec), noErr);
+    EXPECT_EQ(ContentAt(spec), "decomposed");
+    qm_test::MakeFolders(Path("Z\xC3\xBCrich/in"));
+    WriteFileBytes(Path("Z\xC3\xBCrich/in/f"), "composed");
+    ASSERT_EQ(FSpLocationFromFullPath(short(colon.size()), colon.data(), &spec), noErr);
+    EXPECT_EQ(ContentAt(spec), "composed");
 }
 
 TEST_F(FileSpecs, DefaultFolderAndApplicationFolderFollowTheProgram)

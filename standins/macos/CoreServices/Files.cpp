@@ -571,6 +571,7 @@ OSErr FSpDelete(const FSSpec* spec)
     if (S_ISDIR(lst.st_mode)) {
         if (rmdir(item.posix.c_str()) != 0)
             return errno == EEXIST ? OSErr(fBsyErr) : ErrnoToOSErr(errno);
+        ForgetResolvedFolders();
         return noErr;
     }
     // A link is removed itself; only a file is checked for open forks and its lock.

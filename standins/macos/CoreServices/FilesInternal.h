@@ -46,8 +46,9 @@ OSErr PlatformNameOf(const std::string& posixName, const struct stat& st, std::s
 // --- Ids ---
 // The 32-bit id of an existing node (2 for "/"); memFullErr when the ids ran out.
 OSErr IdOfNode(const std::string& posixPath, const struct stat& st, SInt32* id);
-// The folder a directory id stands for; dirNFErr when unknown or no longer there.
-OSErr FolderOfId(long dirID, std::string* posixFolder);
+// The folder a directory id stands for, and its status when folderSt is given; dirNFErr
+// when unknown or no longer there.
+OSErr FolderOfId(long dirID, std::string* posixFolder, struct stat* folderSt = nullptr);
 // The folder that holds an item (its POSIX path, "/" has none).
 std::string ParentOf(const std::string& posixPath);
 std::string LastElementOf(const std::string& posixPath);
@@ -69,6 +70,9 @@ OSErr ItemOfSpec(const FSSpec* spec, Item* item);
 OSErr SpecOfPosix(const std::string& posixPath, FSSpec* spec);
 // The default folder (the program's folder) as a POSIX path.
 OSErr DefaultFolder(std::string* posixFolder);
+// Forgets the folders that path resolution keeps; called when this process renames, moves
+// or removes a folder (a kept folder is checked before use all the same).
+void ForgetResolvedFolders();
 
 // --- File references and listings ---
 // The reference of an absolute POSIX path that is already canonical (its folders resolved),

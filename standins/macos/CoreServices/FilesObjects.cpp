@@ -151,6 +151,8 @@ OSErr FSRenameUnicode(const FSRef* ref, UniCharCount nameLength, const UniChar* 
             if (rename(posix.c_str(), target.c_str()) != 0)
                 return ErrnoToOSErr(errno);
         }
+        if (S_ISDIR(st.st_mode))
+            ForgetResolvedFolders();
         // The side file of a file on a file system without attributes goes with it.
         std::string side = SideFileName(posix);
         struct stat sst;
@@ -172,6 +174,7 @@ OSErr FSDeleteObject(const FSRef* ref)
     if (S_ISDIR(st.st_mode)) {
         if (rmdir(posix.c_str()) != 0)
             return errno == EEXIST ? OSErr(fBsyErr) : ErrnoToOSErr(errno);
+        ForgetResolvedFolders();
         return noErr;
     }
     if (!S_ISLNK(st.st_mode)) {

@@ -101,6 +101,7 @@ void RegisterRoot()
 struct Entry {
     std::string posixName;
     struct stat st;
+    bool literal = false;   // found under the POSIX form of its platform name
 };
 
 bool StatEntry(const std::string& path, struct stat* st)
@@ -124,6 +125,7 @@ OSErr FindEntry(const std::string& folder, const std::string& platformName, Entr
         return err;
     if (StatEntry(JoinPath(folder, literal), &entry->st)) {
         entry->posixName = literal;
+        entry->literal = true;
         return noErr;
     }
     if (IsAscii(platformName) && platformName.find('#') == std::string::npos)
@@ -146,13 +148,17 @@ OSErr FindEntry(const std::string& folder, const std::string& platformName, Entr
             continue;
         entry->posixName = name;
         entry->st = st;
+        entry->literal = false;
         found = true;
     }
     closedir(dir);
     return found ? OSErr(noErr) : OSErr(fnfErr);
 }
 
-OSErr SpecOfExisting(const std::string& posix, const struct stat& st, FSSpec* spec)
+// The specification of an existing item; parentSt, when given, is the status of its folder
+// as the caller has just looked at it.
+OSErr SpecOfExisting(const std::string& posix, const struct stat& st, FSSpec* spec,
+                     const struct stat* parentSt = nullptr)
 {
     spec->vRefNum = kRootVRefNum;
     if (posix == "/") {
@@ -162,7 +168,9 @@ OSErr SpecOfExisting(const std::string& posix, const struct stat& st, FSSpec* sp
     }
     std::string parent = ParentOf(posix);
     struct stat pst;
-    if (stat(parent.c_str(), &pst) != 0)
+    if (parentSt != nullptr)
+        pst = *parentSt;
+    else if (stat(parent.c_str(), &pst) != 0)
         return dirNFErr;
     SInt32 parID;
     OSErr err = IdOfNode(parent, pst, &parID);
@@ -187,8 +195,10 @@ OSErr ItemOfFolder(const std::string& folder, Item* item)
 }
 
 // Looks up the platform name in the folder and fills the item: the existing entry, or the
-// item that would be created there (fnfErr).
-OSErr ItemInFolder(const std::string& folder, const std::string& platformName, Item* item)
+// item that would be created there (fnfErr). folderSt, when given, is the folder's status as
+// the caller has just looked at it.
+OSErr ItemInFolder(const std::string& folder, const std::string& platformName, Item* item,
+                   const struct stat* folderSt = nullptr)
 {
     Entry entry;
     OSErr err = FindEntry(folder, platformName, &entry);
@@ -196,7 +206,7 @@ OSErr ItemInFolder(const std::string& folder, const std::string& platformName, I
         item->posix = JoinPath(folder, entry.posixName);
         item->exists = true;
         item->st = entry.st;
-        return SpecOfExisting(item->posix, item->st, &item->spec);
+        return SpecOfExisting(item->posix, item->st, &item->spec, folderSt);
     }
     if (err != fnfErr)
         return err;
@@ -205,7 +215,9 @@ OSErr ItemInFolder(const std::string& folder, const std::string& platformName, I
     std::string literal;
     PosixNameOf(platformName, &literal);
     struct stat fst;
-    if (stat(folder.c_str(), &fst) != 0)
+    if (folderSt != nullptr)
+        fst = *folderSt;
+    else if (stat(folder.c_str(), &fst) != 0)
         return dirNFErr;
     SInt32 parID;
     OSErr idErr = IdOfNode(folder, fst, &parID);
@@ -441,7 +453,7 @@ OSErr IdOfNode(const std::string& posixPath, const struct stat& st, SInt32* id)
     return noErr;
 }
 
-OSErr FolderOfId(long dirID, std::string* posixFolder)
+OSErr FolderOfId(long dirID, std::string* posixFolder, struct stat* folderSt)
 {
     RegisterRoot();
     auto found = gNodeOfId.find(static_cast<SInt32>(dirID));
@@ -453,6 +465,8 @@ OSErr FolderOfId(long dirID, std::string* posixFolder)
         st.st_ino != node.key.ino)
         return dirNFErr;
     *posixFolder = node.path;
+    if (folderSt != nullptr)
+        *folderSt = st;
     return noErr;
 }
 
@@ -472,7 +486,62 @@ std::string LastElementOf(const std::string& posixPath)
 
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
-    return folder == "/" ? "/" + name : folder + "/" + name;
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());   // one allocation: paths are joined often
+    if (folder != "/")
+        path = folder;
+    path += '/';
+    path += name;
+    return path;
+}
+
+// --- Resolved folders ---
+
+// Paths name the same few folders again and again, and each folder element costs a status
+// call and a name conversion. A run of leading folder elements that all matched their POSIX
+// form literally is kept with the folder it led to, keyed by the starting folder and the
+// elements. A kept folder is used only while one status call finds a folder of the same
+// device and inode at its path: a literal lookup of each element then gives that very path
+// again, so a folder renamed, removed or replaced from outside is looked up afresh. Elements
+// matched by their platform names are never kept, as an entry added later may match first.
+namespace {
+
+struct ResolvedFolder {
+    std::string posix;
+    dev_t dev;
+    ino_t ino;
+};
+constexpr size_t kMaxResolvedFolders = 64;
+std::map<std::string, ResolvedFolder> gResolvedFolders;
+
+// The kept folder of the key when it is still there; its status goes to st.
+bool KeptFolder(const std::string& key, std::string* posix, struct stat* st)
+{
+    auto found = gResolvedFolders.find(key);
+    if (found == gResolvedFolders.end())
+        return false;
+    const ResolvedFolder& kept = found->second;
+    if (stat(kept.posix.c_str(), st) != 0 || !S_ISDIR(st->st_mode) || st->st_dev != kept.dev ||
+        st->st_ino != kept.ino) {
+        gResolvedFolders.erase(found);
+        return false;
+    }
+    *posix = kept.posix;
+    return true;
+}
+
+void KeepFolder(const std::string& key, const std::string& posix, const struct stat& st)
+{
+    if (gResolvedFolders.size() >= kMaxResolvedFolders)
+        gResolvedFolders.clear();
+    gResolvedFolders[key] = ResolvedFolder{posix, st.st_dev, st.st_ino};
+}
+
+}  // namespace
+
+void ForgetResolvedFolders()
+{
+    gResolvedFolders.clear();
 }
 
 // --- Items ---
@@ -512,12 +581,12 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
             pos = 1;   // a partial path: relative to the folder
     }
     std::vector<std::string> parts;
-    std::string rest = text.substr(pos);
-    if (!rest.empty()) {
-        size_t start = 0;
+    if (pos < text.size()) {
+        parts.reserve(8);
+        size_t start = pos;
         for (;;) {
-            size_t next = rest.find(':', start);
-            parts.push_back(rest.substr(start, next == std::string::npos ? std::string::npos : next - start));
+            size_t next = text.find(':', start);
+            parts.emplace_back(text, start, next == std::string::npos ? std::string::npos : next - start);
             if (next == std::string::npos)
                 break;
             start = next + 1;
@@ -525,17 +594,39 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
         if (parts.back().empty())
             parts.pop_back();   // a trailing ':' only says "a folder"
     }
-    for (size_t i = 0; i < parts.size(); ++i) {
+    // The leading folder elements (all but the last, up to the first climb) may be kept;
+    // the key separates them by NUL, which neither a POSIX path nor a valid name holds.
+    size_t leading = 0;
+    while (leading + 1 < parts.size() && !parts[leading].empty() &&
+           parts[leading].find('\0') == std::string::npos)
+        ++leading;
+    std::string key;
+    if (leading > 0) {
+        key.reserve(folder.size() + text.size());
+        key = folder;
+        for (size_t i = 0; i < leading; ++i)
+            key.append(1, '\0').append(parts[i]);
+    }
+    struct stat folderSt;
+    bool knowFolderSt = false;
+    size_t first = 0;
+    if (leading > 0 && KeptFolder(key, &folder, &folderSt)) {
+        first = leading;
+        knowFolderSt = true;
+    }
+    bool allLiteral = true;
+    for (size_t i = first; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
         if (parts[i].empty()) {
             // Each further colon climbs one folder.
             if (folder == "/")
                 return dirNFErr;
             folder = ParentOf(folder);
+            knowFolderSt = false;
             continue;
         }
         if (last)
-            return ItemInFolder(folder, parts[i], item);
+            return ItemInFolder(folder, parts[i], item, knowFolderSt ? &folderSt : nullptr);
         Entry entry;
         OSErr err = FindEntry(folder, parts[i], &entry);
         if (err == fnfErr || (err == noErr && !S_ISDIR(entry.st.st_mode)))
@@ -543,6 +634,11 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
         if (err != noErr)
             return err;
         folder = JoinPath(folder, entry.posixName);
+        folderSt = entry.st;
+        knowFolderSt = true;
+        allLiteral = allLiteral && entry.literal;
+        if (i + 1 == leading && allLiteral)
+            KeepFolder(key, folder, entry.st);
     }
     return ItemOfFolder(folder, item);
 }
@@ -564,12 +660,13 @@ OSErr ItemOfSpec(const FSSpec* spec, Item* item)
         return ItemOfFolder("/", item);
     }
     std::string folder;
-    OSErr err = FolderOfId(spec->parID, &folder);
+    struct stat folderSt;
+    OSErr err = FolderOfId(spec->parID, &folder, &folderSt);
     if (err != noErr)
         return err;
     if (name.empty())
         return ItemOfFolder(folder, item);
-    return ItemInFolder(folder, name, item);
+    return ItemInFolder(folder, name, item, &folderSt);
 }
 
 OSErr SpecOfPosix(const std::string& posixPath, FSSpec* spec)
@@ -597,6 +694,7 @@ OSErr DefaultFolder(std::string* posixFolder)
 
 void ResetPaths()
 {
+    ForgetResolvedFolders();
     gIdOfNode.clear();
     gNodeOfId.clear();
     gNextId = kFirstFreeId;

@@ -289,6 +289,7 @@ OSErr FSDeleteContainerContents(const FSRef* container)
     struct stat st;
     if (fstat(fd, &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU)
         fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
+    ForgetResolvedFolders();
     return DeleteInside(fd, 0);
 }
 
@@ -401,5 +402,7 @@ OSErr FSCopyObject(const FSRef* source, const FSRef* destDir, UniCharCount nameL
     struct stat side;
     if (plainFile && fstatat(toDir, temporarySide.c_str(), &side, AT_SYMLINK_NOFOLLOW) == 0)
         renameat(toDir, temporarySide.c_str(), toDir, ("._" + name).c_str());
+    if (!plainFile)
+        ForgetResolvedFolders();   // a folder may have taken another's place
     return newRef != nullptr ? RefOfPosix(target, newRef) : OSErr(noErr);
 }
