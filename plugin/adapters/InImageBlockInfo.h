@@ -3,10 +3,15 @@
 // the core's picture tools and else by placing the file into a frame of a scratch document
 // that the user never sees. Also the test whether the host can place a file.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class IOS_CB_LLArray;
 class IOS_WString;
+namespace lh {
+struct ImageFacts;
+}
 
 class CInImageBlockInfo {
 public:
@@ -25,4 +30,9 @@ public:
     // colon path; the second form takes the host's own path), -1 otherwise.
     static short IsImportablePictureType(IOS_WString* path);
     static short IsImportablePictureType(const std::string& path);
+
+private:
+    // IsImportablePictureType of the host's path, keeping the leading bytes it read (at most
+    // 4 MB; fewer means the whole file) and the picture facts they give.
+    static short ImportableBytes(const std::string& path, std::vector<uint8_t>& bytes, lh::ImageFacts& facts);
 };

@@ -21,6 +21,7 @@
 #include "InPictureInfo.h"
 #include "QMExtensions.h"
 #include "ZIM_ObjectIds.h"
+#include "layouthost/LHImages.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
 
@@ -198,9 +199,22 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     CInCoreObject<IOS_WString> path(kZIMObjWString);
     if (!path || tree->GetAsCWString(request, kImageInfoFilePath, path.Get()) != 1)
         return -1;
-    short importable = IsImportablePictureType(path.Get());
+    const std::string file = PathOf(path.Get());
+    std::vector<uint8_t> bytes;
+    lh::ImageFacts facts;
+    short importable = ImportableBytes(file, bytes, facts);
     if (importable != 0)
         return importable;
+    // The facts of a placed picture are those its file's bytes give. With every byte of the
+    // file at hand they are read here, with no frame placed for them; a preview is drawn from
+    // a placed picture, and a file longer than the bytes read is left to the host's own read.
+    if (bytes.size() < kHeaderBytes && tree->GetValueInt32(request, kImageInfoWantPreview, 0) != 1) {
+        void* answer = tree->GetArray(nullptr, kImageInfoAnswer);
+        if (answer == nullptr)
+            return kNotSupported;
+        return inAnswerPictureFacts(tree, request, answer,
+                                    [&facts](long kind, long* value) { return inPictureFact(facts, kind, value); });
+    }
     // A scratch document of the host's default content: the question leaves the user's
     // documents as they are and needs none to be open.
     lh::Database scratch;
@@ -212,7 +226,7 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     lh::UID layer = lh::SpreadLayerOf(scratch, spread, scratch.Root().layers.front());
     lh::PMRect page = lh::PageBounds(scratch, pages.front());
     lh::PMRect bounds{page.left + 10, page.top + 10, page.left + 30, page.top + 30};
-    lh::UID frame = lh::PlaceFileInFrame(scratch, PathOf(path.Get()), layer, bounds);
+    lh::UID frame = lh::PlaceFileInFrame(scratch, file, layer, bounds);
     if (frame == lh::kInvalidUID)
         return -1;
     CInPictureInfo picture({&scratch, frame});
@@ -227,9 +241,19 @@ short CInImageBlockInfo::IsImportablePictureType(IOS_WString* path)
 short CInImageBlockInfo::IsImportablePictureType(const std::string& path)
 {
     std::vector<uint8_t> bytes;
+    lh::ImageFacts facts;
+    return ImportableBytes(path, bytes, facts);
+}
+
+short CInImageBlockInfo::ImportableBytes(const std::string& path, std::vector<uint8_t>& bytes, lh::ImageFacts& facts)
+{
+    bytes.clear();
+    facts = lh::ImageFacts();
     if (path.empty() || !ReadHeader(path, bytes))
         return -1;
-    if (lh::HasImageReadFormat(bytes.data(), bytes.size()))
+    // A read format takes the bytes when they read as a raster picture of a known format.
+    facts = lh::ProbeImageBytes(bytes.data(), bytes.size());
+    if (facts.known && facts.formatClass != 0)
         return 0;
     for (const lh::ImportProvider* provider : lh::ImportProviders()) {
         if (provider == nullptr)
