@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "CSFile.h"
 #include "IOS_CB_LLArray.h"
@@ -53,19 +56,32 @@ std::string PathOf(IOS_WString* path)
 
 bool ReadHeader(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    FILE* in = QMOpenRegularFileToRead(path.c_str());
-    if (in == nullptr)
+    // Opened without waiting, which a regular file does not notice, and read by plain calls:
+    // a search asks this of every candidate, and a stream's buffer and its read to find the
+    // end cost more than the few bytes of most pictures.
+    int fd = QMOpenRegularFile(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
         return false;
     // Sized by the file, not by the limit: most pictures are far smaller than the limit, and
     // zeroing megabytes for every candidate of a search cost more than the search itself.
     struct stat facts;
-    size_t wanted = kHeaderBytes;
-    if (fstat(fileno(in), &facts) == 0 && facts.st_size >= 0)
-        wanted = std::min(kHeaderBytes, static_cast<size_t>(facts.st_size) + 1);
-    bytes.resize(wanted);
-    bytes.resize(fread(bytes.data(), 1, bytes.size(), in));
-    bool ok = ferror(in) == 0;
-    fclose(in);
+    bool ok = fstat(fd, &facts) == 0 && facts.st_size >= 0;
+    if (ok) {
+        bytes.resize(std::min(kHeaderBytes, static_cast<size_t>(facts.st_size)));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    close(fd);
     return ok;
 }
 
