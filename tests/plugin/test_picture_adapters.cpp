@@ -397,14 +397,30 @@ TEST_F(PictureAdapters, FileFactsWithoutPreviewAreTheBoxRoutesWithoutPlacing)
                 EXPECT_EQ(id < 103 ? std::to_string(Int(id)) : Text(id), value) << "item " << id;
         }
     }
-    // A preview is drawn from a placed picture: the scratch frame is made then.
-    tree.reset(ZIM_NewCB_LLArrayObject());
-    Request(lh::kInvalidUID, png, {101, 200});
-    std::vector<lh::ClassID>& ran = RecordCommands();
-    ASSERT_EQ(AskLayoutHelpers(), 0);
-    EXPECT_FALSE(ran.empty());
-    EXPECT_EQ(Int(102), kImageFormatPNG);
-    EXPECT_EQ(JPEGSize(Bytes(200)), (std::pair<size_t, size_t>{300, 600}));
+    // A preview is drawn from a placed picture, and a file longer than the leading bytes read
+    // is read by the host itself: the scratch frame is made then.
+    std::vector<uint8_t> big;
+    ASSERT_TRUE(lh::ReadFileBytes(png, 1 << 20, big));
+    big.resize(big.size() + (4u << 20), 0);  // zeros past the picture's end, beyond the bytes read
+    ASSERT_TRUE(img_test::WriteBytes(Path("big.png"), big));
+    struct Placed {
+        std::string path;
+        std::vector<long> items;
+    } placed[] = {{png, {101, 200}}, {Path("big.png"), {101, 103}}};
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(p.path);
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(lh::kInvalidUID, p.path, p.items);
+        std::vector<lh::ClassID>& ran = RecordCommands();
+        ASSERT_EQ(AskLayoutHelpers(), 0);
+        EXPECT_FALSE(ran.empty());
+        lh::SetCommandListener(nullptr);
+        EXPECT_EQ(Int(102), kImageFormatPNG);
+        if (p.items.back() == 200)
+            EXPECT_EQ(JPEGSize(Bytes(200)), (std::pair<size_t, size_t>{300, 600}));
+        else
+            EXPECT_EQ(Text(103), "50.80 mm");
+    }
 }
 
 TEST_F(PictureAdapters, PictureToolsAnswerWhenTheyHaveSomething)
