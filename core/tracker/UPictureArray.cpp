@@ -400,14 +400,12 @@ CB_LLArray* CPictureArray::AddFileToArray(unsigned short* path, unsigned short* 
     CB_LLArray* c = mFiles.InsArray(kCandidateArray, 0);
     if (c == nullptr)
         return nullptr;
+    // Only what is known of the file is stored: the items its information fills read as
+    // empty texts and 0 until it is loaded. A search lists many thousand candidates, and
+    // empty items would cost each of them far more than its path.
     static unsigned short empty[1] = {0};
     c->InsCWString(kFilePath, path != nullptr ? path : empty);
     c->InsCWString(kModified, modified != nullptr ? modified : empty);
-    c->InsCWString(kHeight, empty);
-    c->InsCWString(kWidth, empty);
-    c->AddInt32(kDPI, 0);
-    for (long id = kModel; id <= kPreviewPath; ++id)
-        c->InsCString(id, const_cast<char*>(""));
     return c;
 }
 

@@ -12,7 +12,9 @@
 
 class CPrefSettings;
 
-// A candidate file: sub-array kCandidateArray of the record's list, with these items.
+// A candidate file: sub-array kCandidateArray of the record's list, with these items. A new
+// candidate holds its path and date; the items of its information are there once it is
+// loaded, and read as empty texts and 0 until then.
 enum : long {
     kCandidateArray = 1000,
     kFilePath = 1001,       // wide text: the file's full path

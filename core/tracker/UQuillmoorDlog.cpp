@@ -542,11 +542,11 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
     record->GetAsCWString(kWidth, width);
     SetWide(text, SizeText(height, width));
     mTreeList->SetColText(text, row, kMainColSize, 0);
+    // The format is shown also while it is empty: a file whose information is not loaded yet.
     CString value;
-    if (record->GetAsCString(kFormat, value) != 0) {
-        SetWide(text, Bytes(value));
-        mTreeList->SetColText(text, row, kMainColFormat, 0);
-    }
+    record->GetAsCString(kFormat, value);
+    SetWide(text, Bytes(value));
+    mTreeList->SetColText(text, row, kMainColFormat, 0);
     value.SetNil();
     if (record->GetAsCString(kModel, value) != 0 && value.Len() > 1) {
         SetWide(text, Bytes(value));

@@ -2,11 +2,16 @@
 // one frame: the picture's facts by kind, its JPEG preview and the answer to the core's
 // image-information request (the request sub-array 10 and the answer sub-array 20 of the tree).
 #pragma once
+#include <functional>
+
 #include "IOS_LayoutHelpers.h"
 #include "layouthost/LHTypes.h"
 
 class IOS_CB_LLArray;
 class IOS_Handle;
+namespace lh {
+struct ImageFacts;
+}
 
 // Kinds of GetPictureInfo.
 enum : long {
@@ -31,6 +36,14 @@ enum : long {
 long inFormatCodeOfClass(lh::ClassID formatClass);
 // Writes the millimetre text of a pixel length at a resolution as the wide-string answer `id`.
 short inSetMillimetreAnswer(IOS_CB_LLArray* tree, void* answer, long id, long resolution, long pixels);
+// One fact by kind (kInPictureInfo*) of a placed picture whose image has these facts: 0, or
+// -1 when the facts do not hold it (an unknown picture, a raster one without attributes).
+short inPictureFact(const lh::ImageFacts& facts, long kind, long* value);
+// Answers the request's items 100-104 (resolution, format, colour model, height, width) with
+// the facts that `fact` gives by kind: 0, or the first failing kind's code (the items answered
+// before it stay).
+short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
+                           const std::function<short(long kind, long* value)>& fact);
 
 class CInPictureInfo {
 public:

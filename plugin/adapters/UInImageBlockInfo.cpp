@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "CSFile.h"
 #include "IOS_CB_LLArray.h"
@@ -21,6 +24,7 @@
 #include "InPictureInfo.h"
 #include "QMExtensions.h"
 #include "ZIM_ObjectIds.h"
+#include "layouthost/LHImages.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
 
@@ -52,19 +56,32 @@ std::string PathOf(IOS_WString* path)
 
 bool ReadHeader(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    FILE* in = QMOpenRegularFileToRead(path.c_str());
-    if (in == nullptr)
+    // Opened without waiting, which a regular file does not notice, and read by plain calls:
+    // a search asks this of every candidate, and a stream's buffer and its read to find the
+    // end cost more than the few bytes of most pictures.
+    int fd = QMOpenRegularFile(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
         return false;
     // Sized by the file, not by the limit: most pictures are far smaller than the limit, and
     // zeroing megabytes for every candidate of a search cost more than the search itself.
     struct stat facts;
-    size_t wanted = kHeaderBytes;
-    if (fstat(fileno(in), &facts) == 0 && facts.st_size >= 0)
-        wanted = std::min(kHeaderBytes, static_cast<size_t>(facts.st_size) + 1);
-    bytes.resize(wanted);
-    bytes.resize(fread(bytes.data(), 1, bytes.size(), in));
-    bool ok = ferror(in) == 0;
-    fclose(in);
+    bool ok = fstat(fd, &facts) == 0 && facts.st_size >= 0;
+    if (ok) {
+        bytes.resize(std::min(kHeaderBytes, static_cast<size_t>(facts.st_size)));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    close(fd);
     return ok;
 }
 
@@ -198,9 +215,22 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     CInCoreObject<IOS_WString> path(kZIMObjWString);
     if (!path || tree->GetAsCWString(request, kImageInfoFilePath, path.Get()) != 1)
         return -1;
-    short importable = IsImportablePictureType(path.Get());
+    const std::string file = PathOf(path.Get());
+    std::vector<uint8_t> bytes;
+    lh::ImageFacts facts;
+    short importable = ImportableBytes(file, bytes, facts);
     if (importable != 0)
         return importable;
+    // The facts of a placed picture are those its file's bytes give. With every byte of the
+    // file at hand they are read here, with no frame placed for them; a preview is drawn from
+    // a placed picture, and a file longer than the bytes read is left to the host's own read.
+    if (bytes.size() < kHeaderBytes && tree->GetValueInt32(request, kImageInfoWantPreview, 0) != 1) {
+        void* answer = tree->GetArray(nullptr, kImageInfoAnswer);
+        if (answer == nullptr)
+            return kNotSupported;
+        return inAnswerPictureFacts(tree, request, answer,
+                                    [&facts](long kind, long* value) { return inPictureFact(facts, kind, value); });
+    }
     // A scratch document of the host's default content: the question leaves the user's
     // documents as they are and needs none to be open.
     lh::Database scratch;
@@ -212,7 +242,7 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     lh::UID layer = lh::SpreadLayerOf(scratch, spread, scratch.Root().layers.front());
     lh::PMRect page = lh::PageBounds(scratch, pages.front());
     lh::PMRect bounds{page.left + 10, page.top + 10, page.left + 30, page.top + 30};
-    lh::UID frame = lh::PlaceFileInFrame(scratch, PathOf(path.Get()), layer, bounds);
+    lh::UID frame = lh::PlaceFileInFrame(scratch, file, layer, bounds);
     if (frame == lh::kInvalidUID)
         return -1;
     CInPictureInfo picture({&scratch, frame});
@@ -227,9 +257,19 @@ short CInImageBlockInfo::IsImportablePictureType(IOS_WString* path)
 short CInImageBlockInfo::IsImportablePictureType(const std::string& path)
 {
     std::vector<uint8_t> bytes;
+    lh::ImageFacts facts;
+    return ImportableBytes(path, bytes, facts);
+}
+
+short CInImageBlockInfo::ImportableBytes(const std::string& path, std::vector<uint8_t>& bytes, lh::ImageFacts& facts)
+{
+    bytes.clear();
+    facts = lh::ImageFacts();
     if (path.empty() || !ReadHeader(path, bytes))
         return -1;
-    if (lh::HasImageReadFormat(bytes.data(), bytes.size()))
+    // A read format takes the bytes when they read as a raster picture of a known format.
+    facts = lh::ProbeImageBytes(bytes.data(), bytes.size());
+    if (facts.known && facts.formatClass != 0)
         return 0;
     for (const lh::ImportProvider* provider : lh::ImportProviders()) {
         if (provider == nullptr)

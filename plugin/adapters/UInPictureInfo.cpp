@@ -92,18 +92,11 @@ int CInPictureInfo::FirstChild(lh::UID* picture) const
     return 1;
 }
 
-short CInPictureInfo::GetPictureInfo(long kind, long* value)
+short inPictureFact(const lh::ImageFacts& facts, long kind, long* value)
 {
     if (value == nullptr)
         return -1;
     *value = 0;
-    lh::UID picture = lh::kInvalidUID;
-    int found = FirstChild(&picture);
-    if (found <= 0)
-        return static_cast<short>(found);
-    if (mFrame.db->GetClass(picture) != lh::kImageClass)
-        return -1;
-    lh::ImageFacts facts = lh::FactsOfImage(*mFrame.db, picture);
     lh::ClassID formatClass = FormatClassOf(facts);
     if (formatClass == 0)
         return -1;
@@ -141,6 +134,58 @@ short CInPictureInfo::GetPictureInfo(long kind, long* value)
     default:
         return 0;
     }
+}
+
+short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
+                           const std::function<short(long kind, long* value)>& fact)
+{
+    auto wanted = [&](long id) { return tree->GetValueInt32(request, id, 0) == 1; };
+    long value = 0;
+    short result = 0;
+    if (wanted(kImageInfoWantResolution)) {
+        if ((result = fact(kInPictureInfoResolution, &value)) != 0)
+            return result;
+        tree->SetValueInt32(answer, kImageInfoResolution, value);
+    }
+    if (wanted(kInRequestFormat)) {
+        if ((result = fact(kInPictureInfoFormat, &value)) != 0)
+            return result;
+        tree->SetValueInt32(answer, kImageInfoFormat, value);
+    }
+    if (wanted(kInRequestColorModel)) {
+        if ((result = fact(kInPictureInfoColorModel, &value)) != 0)
+            return result;
+        tree->SetValueInt32(answer, kImageInfoModel, value);
+    }
+    // Heights and widths as millimetres at the picture's resolution.
+    const struct {
+        long item;
+        long pixelKind;
+    } lengths[] = {{kImageInfoHeight, kInPictureInfoPixelHeight}, {kImageInfoWidth, kInPictureInfoPixelWidth}};
+    for (const auto& length : lengths) {
+        if (!wanted(length.item))
+            continue;
+        long pixels = 0, resolution = 0;
+        if ((result = fact(length.pixelKind, &pixels)) != 0 ||
+            (result = fact(kInPictureInfoResolution, &resolution)) != 0)
+            return result;
+        inSetMillimetreAnswer(tree, answer, length.item, resolution, pixels);
+    }
+    return 0;
+}
+
+short CInPictureInfo::GetPictureInfo(long kind, long* value)
+{
+    if (value == nullptr)
+        return -1;
+    *value = 0;
+    lh::UID picture = lh::kInvalidUID;
+    int found = FirstChild(&picture);
+    if (found <= 0)
+        return static_cast<short>(found);
+    if (mFrame.db->GetClass(picture) != lh::kImageClass)
+        return -1;
+    return inPictureFact(lh::FactsOfImage(*mFrame.db, picture), kind, value);
 }
 
 short CInPictureInfo::ExtractPreview(IOS_Handle* handle, long& kind)
@@ -190,39 +235,10 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
     if (!text || !wide || !preview)
         return 0;
 
-    auto wanted = [&](long id) { return tree->GetValueInt32(request, id, 0) == 1; };
-    long value = 0;
-    short result = 0;
-    if (wanted(kImageInfoWantResolution)) {
-        if ((result = GetPictureInfo(kInPictureInfoResolution, &value)) != 0)
-            return result;
-        tree->SetValueInt32(answer, kImageInfoResolution, value);
-    }
-    if (wanted(kInRequestFormat)) {
-        if ((result = GetPictureInfo(kInPictureInfoFormat, &value)) != 0)
-            return result;
-        tree->SetValueInt32(answer, kImageInfoFormat, value);
-    }
-    if (wanted(kInRequestColorModel)) {
-        if ((result = GetPictureInfo(kInPictureInfoColorModel, &value)) != 0)
-            return result;
-        tree->SetValueInt32(answer, kImageInfoModel, value);
-    }
-    // Heights and widths as millimetres at the picture's resolution.
-    const struct {
-        long item;
-        long pixelKind;
-    } lengths[] = {{kImageInfoHeight, kInPictureInfoPixelHeight}, {kImageInfoWidth, kInPictureInfoPixelWidth}};
-    for (const auto& length : lengths) {
-        if (!wanted(length.item))
-            continue;
-        long pixels = 0, resolution = 0;
-        if ((result = GetPictureInfo(length.pixelKind, &pixels)) != 0 ||
-            (result = GetPictureInfo(kInPictureInfoResolution, &resolution)) != 0)
-            return result;
-        inSetMillimetreAnswer(tree, answer, length.item, resolution, pixels);
-    }
-    if (wanted(kImageInfoWantPreview)) {
+    short result = inAnswerPictureFacts(tree, request, answer, [this](long kind, long* value) { return GetPictureInfo(kind, value); });
+    if (result != 0)
+        return result;
+    if (tree->GetValueInt32(request, kImageInfoWantPreview, 0) == 1) {
         long kind = 0;
         result = ExtractPreview(preview.Get(), kind);
         if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, preview.Get()) == 1)

@@ -30,6 +30,7 @@
 #include "fifo_guard.h"
 #include "image_fixtures.h"
 #include "layouthost/LHCommands.h"
+#include "layouthost/LHImages.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHPictureFit.h"
@@ -341,6 +342,85 @@ TEST_F(PictureAdapters, FileRouteLeavesTheDocumentAsItWasAndNeedsNone)
     tree.reset(ZIM_NewCB_LLArrayObject());
     Request(lh::kInvalidUID, WriteText("n.txt", "not a picture"));
     EXPECT_EQ(AskLayoutHelpers(), -1);
+}
+
+// Facts of a file without a preview are read from its bytes, with no frame placed for them, and
+// are those the box route gives for the same file placed in a frame: every kind of picture,
+// damaged headers and files no route reads alike.
+TEST_F(PictureAdapters, FileFactsWithoutPreviewAreTheBoxRoutesWithoutPlacing)
+{
+    auto grey = img_test::Pixels(20, 10, 1, [](int, int, uint8_t* c) { c[0] = 90; });
+    ASSERT_TRUE(img_test::WriteBytes(Path("g.jpg"), img_test::JPEGBytes(20, 10, 1, grey, 150)));
+    ASSERT_TRUE(img_test::WriteTIFF(Path("t.tif"), 20, 10, img_test::Pixels(20, 10, 3, [](int, int, uint8_t* c) { c[0] = c[1] = c[2] = 9; }), 96));
+    std::string png = WritePNG("f.png", 300, 600, 300);
+    std::vector<uint8_t> cut;
+    ASSERT_TRUE(lh::ReadFileBytes(png, 1 << 20, cut));
+    cut.resize(20);  // the signature and a broken header
+    ASSERT_TRUE(img_test::WriteBytes(Path("cut.png"), cut));
+    struct Case {
+        std::string path;
+        bool placeable;
+    } cases[] = {
+        {png, true},
+        {Path("g.jpg"), true},
+        {Path("t.tif"), true},
+        {WriteText("e.eps", img_test::TinyEPS(30, 40)), true},
+        {WriteText("p.pdf", img_test::OnePagePDF(30, 40, "/DeviceRGB")), true},
+        {Path("cut.png"), false},
+        {WriteText("n.png", "not a picture"), false},
+    };
+    const std::vector<std::vector<long>> requests = {{101}, {100, 101, 102, 103, 104}, {103}};
+    for (const Case& c : cases) {
+        for (const std::vector<long>& items : requests) {
+            SCOPED_TRACE(c.path + " asking " + std::to_string(items.size()) + " items");
+            // The box route on the file placed in a frame of the document.
+            std::vector<std::pair<long, std::string>> expected;
+            short expectedResult = -1;
+            if (c.placeable) {
+                tree.reset(ZIM_NewCB_LLArrayObject());
+                Request(Place(c.path), "", items);
+                expectedResult = AskLayoutHelpers();
+                for (long id : {100L, 101L, 102L})
+                    expected.push_back({id, std::to_string(Int(id))});
+                for (long id : {103L, 104L})
+                    expected.push_back({id, Text(id)});
+            }
+            tree.reset(ZIM_NewCB_LLArrayObject());
+            Request(lh::kInvalidUID, c.path, items);
+            std::vector<lh::ClassID>& ran = RecordCommands();
+            EXPECT_EQ(AskLayoutHelpers(), expectedResult);
+            EXPECT_TRUE(ran.empty()) << "a frame was placed to read the facts";
+            lh::SetCommandListener(nullptr);
+            if (!c.placeable)
+                continue;
+            for (const auto& [id, value] : expected)
+                EXPECT_EQ(id < 103 ? std::to_string(Int(id)) : Text(id), value) << "item " << id;
+        }
+    }
+    // A preview is drawn from a placed picture, and a file longer than the leading bytes read
+    // is read by the host itself: the scratch frame is made then.
+    std::vector<uint8_t> big;
+    ASSERT_TRUE(lh::ReadFileBytes(png, 1 << 20, big));
+    big.resize(big.size() + (4u << 20), 0);  // zeros past the picture's end, beyond the bytes read
+    ASSERT_TRUE(img_test::WriteBytes(Path("big.png"), big));
+    struct Placed {
+        std::string path;
+        std::vector<long> items;
+    } placed[] = {{png, {101, 200}}, {Path("big.png"), {101, 103}}};
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(p.path);
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(lh::kInvalidUID, p.path, p.items);
+        std::vector<lh::ClassID>& ran = RecordCommands();
+        ASSERT_EQ(AskLayoutHelpers(), 0);
+        EXPECT_FALSE(ran.empty());
+        lh::SetCommandListener(nullptr);
+        EXPECT_EQ(Int(102), kImageFormatPNG);
+        if (p.items.back() == 200)
+            EXPECT_EQ(JPEGSize(Bytes(200)), (std::pair<size_t, size_t>{300, 600}));
+        else
+            EXPECT_EQ(Text(103), "50.80 mm");
+    }
 }
 
 TEST_F(PictureAdapters, PictureToolsAnswerWhenTheyHaveSomething)

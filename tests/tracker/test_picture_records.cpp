@@ -333,6 +333,42 @@ TEST_F(PictureRecords, HostFailuresAndAFailedConversion)
     EXPECT_EQ(record->LoadPictureInformation(), kZIMErr_Missing);
 }
 
+// A search lists thousands of candidates: a new one holds its path and date and nothing else,
+// and what its information would fill reads as empty and 0 to the choice and its checks.
+TEST_F(PictureRecords, ANewCandidateHoldsOnlyItsPathAndDate)
+{
+    NewRecord();
+    mRecord->mDPI = 300;
+    mRecord->mModel.Set(const_cast<char*>("RGB"));
+    mRecord->mHeight.SetUTF8(const_cast<char*>("10"));
+    mRecord->mWidth.SetUTF8(const_cast<char*>("20"));
+    std::u16string path = File("new.jpg", 150, kImageModelRGB, "8 mm", "16 mm", 1700000000);
+    std::u16string modified = u"then";
+    CB_LLArray* c = mRecord->AddFileToArray(W(path), W(modified));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->CountItems(), 2);
+    EXPECT_EQ(Wide(Item(c, kFilePath)), path);
+    CWString date;
+    QM_CandidateModified(c, date);
+    EXPECT_EQ(Utf8(date), "then");
+    for (long id : {kHeight, kWidth, kModel, kFormat, kFileSize, kPreviewPath})
+        EXPECT_EQ(Item(c, id), "") << id;
+    EXPECT_EQ(c->GetValue<long>(kDPI, 0L), 0);
+    EXPECT_EQ(mRecord->CheckPicModel(c), kZIMErr_Missing);
+    EXPECT_EQ(mRecord->CheckPicDPI(c), kZIMErr_NotFound);
+    EXPECT_EQ(mRecord->CheckPicAspectRatio(c), kZIMErr_ConversionFailed);
+    mSettings->mModelRowData = 0;
+    mRecord->AutoAssignModel(mSettings);
+    EXPECT_EQ(mRecord->mCurUsedPic, nullptr) << "no model yet, no match";
+
+    // Loading fills the items.
+    ASSERT_EQ(mRecord->LoadHDPictureInformation(c), 0);
+    EXPECT_EQ(Item(c, kModel), "RGB");
+    EXPECT_EQ(c->GetValue<long>(kDPI, 0L), 150);
+    mRecord->AutoAssignModel(mSettings);
+    EXPECT_EQ(mRecord->mCurUsedPic, c);
+}
+
 TEST_F(PictureRecords, CandidatesAreFilledFromTheirFilesAndRefusedTwice)
 {
     NewRecord();
