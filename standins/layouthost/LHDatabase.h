@@ -3,7 +3,10 @@
 // per-object extension data kept for plug-ins.
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <deque>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <memory>
@@ -55,6 +58,57 @@ struct Paragraph {
     bool operator==(const Paragraph&) const = default;
 };
 
+// Name/value pairs of an image or a link (declared or kept picture facts), in their order.
+// They are held in one block, each name and value after its length, rather than as a vector
+// of string pairs: a link of a large document carries some eight of them, and a block costs
+// a tenth of the pairs. A list reads back as pairs and takes vectors of pairs.
+class FactList {
+public:
+    using Pair = std::pair<std::string, std::string>;
+
+    FactList() = default;
+    FactList(const std::vector<Pair>& pairs);  // NOLINT: a vector of pairs is a list
+    FactList(std::initializer_list<Pair> pairs);
+    FactList(const FactList& other);
+    FactList(FactList&& other) noexcept = default;
+    FactList& operator=(const FactList& other);
+    FactList& operator=(FactList&& other) noexcept = default;
+    ~FactList() = default;
+
+    operator std::vector<Pair>() const;  // NOLINT: read wherever a vector of pairs is
+    void push_back(const Pair& pair);
+    void clear() { mBlock.reset(); }
+    bool empty() const { return mBlock == nullptr; }
+    size_t size() const;
+
+    // Iteration hands out each pair by value.
+    class const_iterator {
+    public:
+        using value_type = Pair;
+        using reference = Pair;
+        using difference_type = std::ptrdiff_t;
+        using iterator_category = std::input_iterator_tag;
+        Pair operator*() const;
+        const_iterator& operator++();
+        bool operator==(const const_iterator& other) const { return mAt == other.mAt; }
+
+    private:
+        friend class FactList;
+        explicit const_iterator(const char* at) : mAt(at) {}
+        const char* mAt;
+    };
+    using iterator = const_iterator;
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    bool operator==(const FactList& other) const;
+
+private:
+    // Bytes in use in the block after its 4-byte size; the block is null when empty.
+    uint32_t Used() const;
+    std::unique_ptr<char[]> mBlock;
+};
+
 // Everything one object may carry; which fields mean something depends on its class.
 // One plain record keeps snapshots a copy of the table.
 struct Object {
@@ -90,7 +144,7 @@ struct Object {
     // Page items copied from a master page: the master item they override.
     UID overrides = kInvalidUID;
     // Images: declared facts, kept as given.
-    std::vector<std::pair<std::string, std::string>> facts;
+    FactList facts;
     // Links: the file, its state (kLinkNormal, kLinkMissing, kLinkModified as last found),
     // the stored state (embedded or linked), the file's time when it was linked and, when
     // embedded, the file's bytes.
@@ -102,7 +156,7 @@ struct Object {
     // Links: the facts of the picture as they were read when it was placed or relinked
     // (format, pixel size, bits, channels, colour, resolution), under the names of declared
     // facts; they answer for the picture while its file is gone.
-    std::vector<std::pair<std::string, std::string>> keptFacts;
+    FactList keptFacts;
     // Stories: plain paragraphs; the owned items, the n-th on the n-th U+FEFF of the text;
     // the thread dictionaries in story order with their threads (LHTextModel.h).
     std::vector<Paragraph> paragraphs;
@@ -146,9 +200,84 @@ struct DocumentRoot {
     bool operator==(const DocumentRoot&) const = default;
 };
 
+// The objects of a database by UID, in UID order. UIDs are handed out counting up, so most
+// live in a table indexed by UID, in blocks that are made when first used and freed when
+// emptied; a UID far beyond that table (a file may number its objects freely) goes to an
+// ordered map instead, so that a sparse numbering costs no more than its objects. Objects
+// never move while they exist: a pointer to one stays good until it is erased.
+class ObjectTable {
+public:
+    ObjectTable() = default;
+    ObjectTable(const ObjectTable& other);
+    ObjectTable& operator=(const ObjectTable& other);
+    ObjectTable(ObjectTable&&) noexcept = default;
+    ObjectTable& operator=(ObjectTable&&) noexcept = default;
+    ~ObjectTable() = default;
+
+    Object* Find(UID uid);
+    const Object* Find(UID uid) const;
+    // The object under the UID, made (default) when there is none.
+    Object& operator[](UID uid);
+    bool Erase(UID uid);  // false: there was none
+    size_t count(UID uid) const { return Find(uid) != nullptr ? 1 : 0; }
+    size_t size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+    UID Highest() const;  // the highest UID in use; 0 when empty
+
+    // Iteration in UID order; each entry reads as a pair of the UID and the object.
+    class const_iterator {
+    public:
+        using value_type = std::pair<UID, const Object&>;
+        using reference = value_type;
+        using difference_type = std::ptrdiff_t;
+        using iterator_category = std::forward_iterator_tag;
+        struct pointer {
+            value_type entry;
+            const value_type* operator->() const { return &entry; }
+        };
+        value_type operator*() const;
+        pointer operator->() const { return {**this}; }
+        const_iterator& operator++();
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return mDense == other.mDense && mSparse == other.mSparse; }
+
+    private:
+        friend class ObjectTable;
+        void SkipEmpty();
+        const ObjectTable* mTable = nullptr;
+        size_t mDense = 0;  // the slot index in the dense table; its end once in the map
+        std::map<UID, Object>::const_iterator mSparse;
+    };
+    using iterator = const_iterator;
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    bool operator==(const ObjectTable& other) const;
+
+private:
+    static constexpr size_t kBlockBits = 6;
+    static constexpr size_t kBlockSize = size_t(1) << kBlockBits;
+    struct Block {
+        std::optional<Object> slots[kBlockSize];
+        size_t used = 0;
+    };
+    size_t DenseEnd() const { return mBlocks.size() << kBlockBits; }
+    // Whether the dense table may grow to take the UID.
+    bool CanGrowTo(UID uid) const;
+
+    std::vector<std::unique_ptr<Block>> mBlocks;  // null where a block holds nothing
+    std::map<UID, Object> mSparse;                // every UID here is at or past DenseEnd()
+    size_t mCount = 0;
+};
+
 // A deep copy of a database's content, taken before a command sequence changes it.
 struct DatabaseContent {
-    std::map<UID, Object> objects;
+    ObjectTable objects;
     DocumentRoot root;
     UID nextUID = 2;
     bool dirty = false;
