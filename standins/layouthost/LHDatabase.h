@@ -111,23 +111,82 @@ private:
 
 // Everything one object may carry; which fields mean something depends on its class.
 // One plain record keeps snapshots a copy of the table.
+// Plug-in data of one object by implementation id, in id order. Most objects carry none,
+// so the map is made on the first entry and costs a pointer until then.
+class ExtensionMap {
+public:
+    using Map = std::map<uint32_t, std::vector<uint8_t>>;
+    using const_iterator = Map::const_iterator;
+    using iterator = Map::const_iterator;
+
+    ExtensionMap() = default;
+    ExtensionMap(const ExtensionMap& other) : mMap(other.mMap == nullptr ? nullptr : std::make_unique<Map>(*other.mMap)) {}
+    ExtensionMap(ExtensionMap&&) noexcept = default;
+    ExtensionMap& operator=(const ExtensionMap& other)
+    {
+        if (this != &other)
+            mMap = other.mMap == nullptr ? nullptr : std::make_unique<Map>(*other.mMap);
+        return *this;
+    }
+    ExtensionMap& operator=(ExtensionMap&&) noexcept = default;
+    ~ExtensionMap() = default;
+
+    std::vector<uint8_t>& operator[](uint32_t implID)
+    {
+        if (mMap == nullptr)
+            mMap = std::make_unique<Map>();
+        return (*mMap)[implID];
+    }
+    size_t count(uint32_t implID) const { return mMap == nullptr ? 0 : mMap->count(implID); }
+    const_iterator find(uint32_t implID) const { return mMap == nullptr ? end() : mMap->find(implID); }
+    size_t erase(uint32_t implID)
+    {
+        size_t n = mMap == nullptr ? 0 : mMap->erase(implID);
+        if (mMap != nullptr && mMap->empty())
+            mMap.reset();
+        return n;
+    }
+    bool empty() const { return mMap == nullptr || mMap->empty(); }
+    size_t size() const { return mMap == nullptr ? 0 : mMap->size(); }
+    const_iterator begin() const { return mMap == nullptr ? None().begin() : mMap->cbegin(); }
+    const_iterator end() const { return mMap == nullptr ? None().end() : mMap->cend(); }
+    bool operator==(const ExtensionMap& other) const
+    {
+        return empty() ? other.empty() : !other.empty() && *mMap == *other.mMap;
+    }
+
+private:
+    static const Map& None()
+    {
+        static const Map none;
+        return none;
+    }
+    std::unique_ptr<Map> mMap;
+};
+
+// The members go largest first where that leaves no padding between them: a document holds
+// an object for every frame, picture and link, so each byte counts many times over.
 struct Object {
     ClassID cls = kInvalidClass;
     // Hierarchy: the parent and the children back to front (z-order).
     UID parent = kInvalidUID;
     std::vector<UID> children;
-    // Page items: the document layer; spread layers: the document layer they show.
-    UID layer = kInvalidUID;
     // Geometry: the path bounds in the item's own (inner) coordinates and the map from
     // inner to parent coordinates.
     PMRect inner;
     PMMatrix toParent;
     PMReal strokeWeight = 0;
     int32_t textWrap = 0;  // page items: the text-wrap mode (TextWrapMode)
+    // Page items: the document layer; spread layers: the document layer they show.
+    UID layer = kInvalidUID;
     // Layers, master spreads, pages: the name; layers: visible and locked.
     std::string name;
     bool visible = true;
     bool locked = false;
+    // Links: the stored state (embedded or linked) and the file's state as last found
+    // (kLinkNormal, kLinkMissing, kLinkModified).
+    bool embedded = false;
+    int32_t linkState = 0;
     // Spreads and master spreads: their pages in order (their children are their spread
     // layers, in the order of the document layers).
     std::vector<UID> pages;
@@ -145,12 +204,9 @@ struct Object {
     UID overrides = kInvalidUID;
     // Images: declared facts, kept as given.
     FactList facts;
-    // Links: the file, its state (kLinkNormal, kLinkMissing, kLinkModified as last found),
-    // the stored state (embedded or linked), the file's time when it was linked and, when
-    // embedded, the file's bytes.
+    // Links: the file, the file's time when it was linked and, when embedded, the file's
+    // bytes.
     std::string path;
-    int32_t linkState = 0;
-    bool embedded = false;
     int64_t mtime = 0;
     std::vector<uint8_t> data;
     // Links: the facts of the picture as they were read when it was placed or relinked
@@ -163,7 +219,7 @@ struct Object {
     std::vector<OwnedItem> ownedItems;
     std::vector<HiddenThread> threads;
     // Plug-in data by implementation id.
-    std::map<uint32_t, std::vector<uint8_t>> extensions;
+    ExtensionMap extensions;
 
     bool operator==(const Object&) const = default;
 };
@@ -205,6 +261,7 @@ struct DocumentRoot {
 // emptied; a UID far beyond that table (a file may number its objects freely) goes to an
 // ordered map instead, so that a sparse numbering costs no more than its objects. Objects
 // never move while they exist: a pointer to one stays good until it is erased.
+// Iteration visits both parts, merged in UID order.
 class ObjectTable {
 public:
     ObjectTable() = default;
@@ -249,8 +306,9 @@ public:
     private:
         friend class ObjectTable;
         void SkipEmpty();
+        bool AtDense() const;  // the next entry is the dense table's
         const ObjectTable* mTable = nullptr;
-        size_t mDense = 0;  // the slot index in the dense table; its end once in the map
+        size_t mDense = 0;  // the next used slot of the dense table, or its end
         std::map<UID, Object>::const_iterator mSparse;
     };
     using iterator = const_iterator;
@@ -262,6 +320,7 @@ public:
 private:
     static constexpr size_t kBlockBits = 6;
     static constexpr size_t kBlockSize = size_t(1) << kBlockBits;
+    static constexpr size_t kFreeBlocks = (size_t(1) << 20) >> kBlockBits;  // the first million UIDs
     struct Block {
         std::optional<Object> slots[kBlockSize];
         size_t used = 0;
@@ -271,7 +330,7 @@ private:
     bool CanGrowTo(UID uid) const;
 
     std::vector<std::unique_ptr<Block>> mBlocks;  // null where a block holds nothing
-    std::map<UID, Object> mSparse;                // every UID here is at or past DenseEnd()
+    std::map<UID, Object> mSparse;                // UIDs the dense table did not take when made
     size_t mCount = 0;
 };
 

@@ -1,6 +1,7 @@
 // UDatabase.cpp — Database: the object table, UIDs, extension data and the handle registry.
 #include "layouthost/LHDatabase.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace lh {
@@ -188,23 +189,22 @@ const Object* ObjectTable::Find(UID uid) const
     size_t slot = static_cast<size_t>(uid);
     if (uid >= 0 && slot < DenseEnd()) {
         const Block* block = mBlocks[slot >> kBlockBits].get();
-        if (block == nullptr)
-            return nullptr;
-        const std::optional<Object>& o = block->slots[slot & (kBlockSize - 1)];
-        return o ? &*o : nullptr;
+        if (block != nullptr && block->slots[slot & (kBlockSize - 1)])
+            return &*block->slots[slot & (kBlockSize - 1)];
     }
+    if (mSparse.empty())
+        return nullptr;
     auto it = mSparse.find(uid);
     return it == mSparse.end() ? nullptr : &it->second;
 }
 
 bool ObjectTable::CanGrowTo(UID uid) const
 {
-    // Growth at most doubles the table (plus a start), so that one far UID cannot make it
-    // large; and it stops short of the map, which keeps the UID order of iteration.
+    // The index costs a pointer for each block of UIDs, used or not: it takes any UID below
+    // a million, and beyond that grows at most to twice its size, so that one far UID
+    // cannot make it large.
     size_t want = (static_cast<size_t>(uid) >> kBlockBits) + 1;
-    if (want > 2 * mBlocks.size() + 64)
-        return false;
-    return mSparse.empty() || (want << kBlockBits) <= static_cast<size_t>(mSparse.begin()->first);
+    return want <= kFreeBlocks || want <= 2 * mBlocks.size();
 }
 
 Object& ObjectTable::operator[](UID uid)
@@ -229,34 +229,31 @@ Object& ObjectTable::operator[](UID uid)
 bool ObjectTable::Erase(UID uid)
 {
     size_t slot = static_cast<size_t>(uid);
-    if (uid < 0 || slot >= DenseEnd()) {
+    std::unique_ptr<Block>* block = uid >= 0 && slot < DenseEnd() ? &mBlocks[slot >> kBlockBits] : nullptr;
+    if (block == nullptr || *block == nullptr || !(*block)->slots[slot & (kBlockSize - 1)]) {
         if (mSparse.erase(uid) == 0)
             return false;
         --mCount;
         return true;
     }
-    auto& block = mBlocks[slot >> kBlockBits];
-    if (block == nullptr || !block->slots[slot & (kBlockSize - 1)])
-        return false;
-    block->slots[slot & (kBlockSize - 1)].reset();
+    (*block)->slots[slot & (kBlockSize - 1)].reset();
     --mCount;
-    if (--block->used == 0)
-        block.reset();
+    if (--(*block)->used == 0)
+        block->reset();
     return true;
 }
 
 UID ObjectTable::Highest() const
 {
-    if (!mSparse.empty())
-        return mSparse.rbegin()->first;
+    UID highest = mSparse.empty() ? 0 : mSparse.rbegin()->first;
     for (size_t b = mBlocks.size(); b-- > 0;) {
         if (mBlocks[b] == nullptr)
             continue;
         for (size_t k = kBlockSize; k-- > 0;)
             if (mBlocks[b]->slots[k])
-                return static_cast<UID>((b << kBlockBits) + k);
+                return std::max(highest, static_cast<UID>((b << kBlockBits) + k));
     }
-    return 0;
+    return highest;
 }
 
 ObjectTable::const_iterator ObjectTable::begin() const
@@ -293,16 +290,23 @@ void ObjectTable::const_iterator::SkipEmpty()
     mDense = end;
 }
 
+bool ObjectTable::const_iterator::AtDense() const
+{
+    // The two parts interleave in UID order.
+    return mDense < mTable->DenseEnd() && (mSparse == mTable->mSparse.end() ||
+                                           (mSparse->first >= 0 && mDense < static_cast<size_t>(mSparse->first)));
+}
+
 ObjectTable::const_iterator::value_type ObjectTable::const_iterator::operator*() const
 {
-    if (mDense < mTable->DenseEnd())
+    if (AtDense())
         return {static_cast<UID>(mDense), *mTable->mBlocks[mDense >> kBlockBits]->slots[mDense & (kBlockSize - 1)]};
     return {mSparse->first, mSparse->second};
 }
 
 ObjectTable::const_iterator& ObjectTable::const_iterator::operator++()
 {
-    if (mDense < mTable->DenseEnd()) {
+    if (AtDense()) {
         ++mDense;
         SkipEmpty();
     } else {

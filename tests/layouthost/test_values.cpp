@@ -197,9 +197,14 @@ TEST(HostValues, StreamToASinkStopsWhenTheSinkFails)
 TEST(HostValues, DatabaseTableKeepsUIDOrderAndObjectsInPlaceWhateverTheNumbering)
 {
     Database db;
-    // Far UIDs beside dense ones: a file may number its objects freely.
-    for (UID far : {2000000000, 1000000, 70000, 300})
+    // Far UIDs beside dense ones: a file may number its objects freely, in any order.
+    for (UID far : {2000000000, 3000000, 70000, 300})
         ASSERT_EQ(db.NewUIDAt(far, kGroupClass), kSuccess) << far;
+    // UIDs that step up to and past one of them: it is found and iterated in its place.
+    for (UID step : {1000000, 2000000, 3500000})
+        ASSERT_EQ(db.NewUIDAt(step, kGroupClass), kSuccess) << step;
+    EXPECT_EQ(db.GetClass(3000000), kGroupClass);
+    EXPECT_EQ(db.NewUIDAt(3000000, kGroupClass), kFailure);
     db.Get(300)->name = "kept";
     const Object* held = db.Get(300);
     std::vector<UID> made;
@@ -209,13 +214,22 @@ TEST(HostValues, DatabaseTableKeepsUIDOrderAndObjectsInPlaceWhateverTheNumbering
     EXPECT_EQ(made.back(), 2000000001) << "new UIDs go above the highest in use";
     EXPECT_EQ(db.Get(300), held) << "objects never move while others are made";
     EXPECT_EQ(held->name, "kept");
-    EXPECT_EQ(db.ObjectCount(), 1 + 4 + 5001);
+    // Plug-in data set and removed again leaves the object equal to what it was.
+    const Object plain = *held;
+    ASSERT_EQ(db.SetExtension(300, 9, {1}), kSuccess);
+    EXPECT_FALSE(*held == plain);
+    Object copied = *held;
+    EXPECT_TRUE(copied == *held);
+    ASSERT_EQ(db.RemoveExtension(300, 9), kSuccess);
+    EXPECT_TRUE(*held == plain);
+    EXPECT_EQ(db.RemoveExtension(300, 9), kFailure);
+    EXPECT_EQ(db.ObjectCount(), 1 + 4 + 3 + 5001);
     // Deleting a whole run of UIDs and a far one leaves the rest readable, in order.
     for (UID uid = 400; uid < 600; ++uid)
         ASSERT_EQ(db.Delete(uid), kSuccess);
-    ASSERT_EQ(db.Delete(1000000), kSuccess);
+    ASSERT_EQ(db.Delete(3000000), kSuccess);
     EXPECT_FALSE(db.Exists(450));
-    EXPECT_FALSE(db.Exists(1000000));
+    EXPECT_FALSE(db.Exists(3000000));
     EXPECT_EQ(db.Get(-5), nullptr);
     std::vector<UID> seen;
     for (const auto& [uid, object] : db.Content().objects) {
