@@ -226,10 +226,11 @@ public:
 private:
     // The line of an element's start tag rides on the element itself (0: not known).
     static long LineOf(mxml_node_t* node) { return static_cast<long>(reinterpret_cast<intptr_t>(mxmlGetUserData(node))); }
-    bool Fail(mxml_node_t* node, const std::string& what)
+    bool Fail(mxml_node_t* node, const std::string& what) { return FailAt(LineOf(node), what); }
+    bool FailAt(long line, const std::string& what)
     {
         if (error.empty())
-            error = LineError(LineOf(node), what);
+            error = LineError(line, what);
         return false;
     }
     bool NotAllowed(mxml_node_t* child, mxml_node_t* parent);
@@ -254,8 +255,10 @@ private:
 
     std::set<std::string> mSwatchNames;
     std::vector<std::pair<mxml_node_t*, Section>> mSections;
+    // A reference checked once everything is read; it keeps its element's line, not the
+    // element, since spreads and stories are freed as soon as they are read.
     struct Reference {
-        mxml_node_t* node;
+        long line;
         UID from;
         UID to;
         const char* what;
@@ -485,7 +488,7 @@ bool Reader::ReadPage(mxml_node_t* node, UID spread)
     p->master = master;
     p->masterIndex = static_cast<int32_t>(index);
     if (master != kInvalidUID)
-        mMasterRefs.push_back({node, page, master, "master"});
+        mMasterRefs.push_back({LineOf(node), page, master, "master"});
     return true;
 }
 
@@ -542,9 +545,9 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
         o->story = story;
         o->overrides = overrides;
         if (story != kInvalidUID)
-            mStoryRefs.push_back({node, uid, story, "story"});
+            mStoryRefs.push_back({LineOf(node), uid, story, "story"});
         if (overrides != kInvalidUID)
-            mOverrideRefs.push_back({node, uid, overrides, "overrides"});
+            mOverrideRefs.push_back({LineOf(node), uid, overrides, "overrides"});
     } else {
         std::string text;
         if (!Attr(node, "matrix", text, false))
@@ -769,7 +772,7 @@ bool Reader::ReadExt(mxml_node_t* node)
     std::vector<uint8_t> bytes;
     if (!Hex(node, "hex", hex, bytes))
         return false;
-    mExts.push_back({node, owner, owner, "owner"});
+    mExts.push_back({LineOf(node), owner, owner, "owner"});
     mExtData.push_back({node, {static_cast<uint32_t>(impl), std::move(bytes)}});
     return true;
 }
@@ -828,16 +831,16 @@ bool Reader::CheckReferences()
         mDb.Root().sections.push_back(section);
     for (const Reference& r : mStoryRefs)
         if (mDb.GetClass(r.to) != kStoryClass)
-            return Fail(r.node, "story " + std::to_string(r.to) + " does not exist");
+            return FailAt(r.line, "story " + std::to_string(r.to) + " does not exist");
     for (const Reference& r : mOverrideRefs)
         if (!IsPageItem(mDb, r.to) || mDb.GetClass(GetSpread(mDb, r.to)) != kMasterSpreadClass)
-            return Fail(r.node, "overrides " + std::to_string(r.to) + " is not a master item");
+            return FailAt(r.line, "overrides " + std::to_string(r.to) + " is not a master item");
     for (const Reference& r : mMasterRefs) {
         const Object* m = mDb.Get(r.to);
         if (m == nullptr || m->cls != kMasterSpreadClass)
-            return Fail(r.node, "master " + std::to_string(r.to) + " is not a master spread");
+            return FailAt(r.line, "master " + std::to_string(r.to) + " is not a master spread");
         if (mDb.Get(r.from)->masterIndex >= static_cast<int32_t>(m->pages.size()))
-            return Fail(r.node, "masterIndex is beyond the master spread's pages");
+            return FailAt(r.line, "masterIndex is beyond the master spread's pages");
     }
     for (size_t k = 0; k < mExtData.size(); ++k) {
         mxml_node_t* node = mExtData[k].first;
@@ -890,16 +893,21 @@ bool Reader::Read(mxml_node_t* root)
         if (Is(s, "layers")) {
             continue;
         } else if (Is(s, "masterSpreads") || Is(s, "spreads")) {
+            // Each spread and story is freed once read, so that the tree and the objects
+            // made from it are not held whole at the same time.
             for (mxml_node_t* sp : ElementChildren(s)) {
                 if (!Is(sp, "spread"))
                     return NotAllowed(sp, s);
                 if (!ReadSpread(sp, Is(s, "masterSpreads")))
                     return false;
+                mxmlDelete(sp);
             }
         } else if (Is(s, "stories")) {
-            for (mxml_node_t* st : ElementChildren(s))
+            for (mxml_node_t* st : ElementChildren(s)) {
                 if (!(Is(st, "story") ? ReadStory(st) : NotAllowed(st, s)))
                     return false;
+                mxmlDelete(st);
+            }
         } else if (Is(s, "ext")) {
             ok = ReadExt(s);
         } else if (Is(s, "sections") || Is(s, "swatches")) {
