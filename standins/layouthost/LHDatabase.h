@@ -111,6 +111,183 @@ private:
 
 // Everything one object may carry; which fields mean something depends on its class.
 // One plain record keeps snapshots a copy of the table.
+// A vector that costs one pointer while it is empty: an object has members that only some
+// classes use (a page's list, a story's paragraphs, a link's bytes), and in a large document
+// nearly all of them stay empty. It reads and changes like the vector it holds, and passes
+// for one wherever a vector is asked for.
+template <typename T>
+class SparseVector {
+public:
+    using Vector = std::vector<T>;
+    using value_type = T;
+    using size_type = typename Vector::size_type;
+    using difference_type = typename Vector::difference_type;
+    using reference = typename Vector::reference;
+    using const_reference = typename Vector::const_reference;
+    using iterator = typename Vector::iterator;
+    using const_iterator = typename Vector::const_iterator;
+    using reverse_iterator = typename Vector::reverse_iterator;
+    using const_reverse_iterator = typename Vector::const_reverse_iterator;
+
+    SparseVector() = default;
+    SparseVector(const Vector& v) { *this = v; }  // NOLINT: a vector converts
+    SparseVector(Vector&& v) { *this = std::move(v); }  // NOLINT
+    SparseVector(std::initializer_list<T> list) { *this = Vector(list); }
+    SparseVector(size_type n, const T& value) { *this = Vector(n, value); }
+    template <typename It, typename = typename std::iterator_traits<It>::iterator_category>
+    SparseVector(It first, It last)
+    {
+        *this = Vector(first, last);
+    }
+    SparseVector(const SparseVector& other) { *this = other.Get(); }
+    SparseVector(SparseVector&&) noexcept = default;
+    SparseVector& operator=(const SparseVector& other)
+    {
+        if (this != &other)
+            *this = other.Get();
+        return *this;
+    }
+    SparseVector& operator=(SparseVector&&) noexcept = default;
+    SparseVector& operator=(const Vector& v)
+    {
+        if (v.empty())
+            mVector.reset();
+        else if (mVector == nullptr)
+            mVector = std::make_unique<Vector>(v);
+        else if (mVector.get() != &v)
+            *mVector = v;
+        return *this;
+    }
+    SparseVector& operator=(Vector&& v)
+    {
+        if (v.empty())
+            mVector.reset();
+        else
+            mVector = std::make_unique<Vector>(std::move(v));
+        return *this;
+    }
+    SparseVector& operator=(std::initializer_list<T> list) { return *this = Vector(list); }
+    ~SparseVector() = default;
+
+    // The vector itself: an empty one shared by all while there is none. Handing out a
+    // changeable vector makes one.
+    const Vector& Get() const { return mVector == nullptr ? None() : *mVector; }
+    operator const Vector&() const { return Get(); }  // NOLINT: passes for a vector
+    operator Vector&() { return Make(); }              // NOLINT
+
+    bool empty() const { return mVector == nullptr || mVector->empty(); }
+    size_type size() const { return mVector == nullptr ? 0 : mVector->size(); }
+    size_type capacity() const { return mVector == nullptr ? 0 : mVector->capacity(); }
+    iterator begin() { return mVector == nullptr ? iterator() : mVector->begin(); }
+    iterator end() { return mVector == nullptr ? iterator() : mVector->end(); }
+    const_iterator begin() const { return Get().begin(); }
+    const_iterator end() const { return Get().end(); }
+    const_iterator cbegin() const { return Get().begin(); }
+    const_iterator cend() const { return Get().end(); }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return Get().rbegin(); }
+    const_reverse_iterator rend() const { return Get().rend(); }
+    T* data() { return mVector == nullptr ? nullptr : mVector->data(); }
+    const T* data() const { return Get().data(); }
+    reference operator[](size_type k) { return (*mVector)[k]; }
+    const_reference operator[](size_type k) const { return Get()[k]; }
+    reference at(size_type k) { return Make().at(k); }
+    const_reference at(size_type k) const { return Get().at(k); }
+    reference front() { return mVector->front(); }
+    reference back() { return mVector->back(); }
+    const_reference front() const { return Get().front(); }
+    const_reference back() const { return Get().back(); }
+
+    void push_back(const T& value) { Make().push_back(value); }
+    void push_back(T&& value) { Make().push_back(std::move(value)); }
+    template <typename... Args>
+    reference emplace_back(Args&&... args)
+    {
+        return Make().emplace_back(std::forward<Args>(args)...);
+    }
+    void pop_back()
+    {
+        mVector->pop_back();
+        if (mVector->empty())
+            mVector.reset();
+    }
+    template <typename... Args>
+    iterator insert(const_iterator at, Args&&... args)
+    {
+        difference_type k = at - cbegin();
+        Vector& v = Make();
+        return v.insert(v.cbegin() + k, std::forward<Args>(args)...);
+    }
+    iterator insert(const_iterator at, std::initializer_list<T> list)
+    {
+        difference_type k = at - cbegin();
+        Vector& v = Make();
+        return v.insert(v.cbegin() + k, list);
+    }
+    template <typename... Args>
+    iterator emplace(const_iterator at, Args&&... args)
+    {
+        difference_type k = at - cbegin();
+        Vector& v = Make();
+        return v.emplace(v.cbegin() + k, std::forward<Args>(args)...);
+    }
+    iterator erase(const_iterator at) { return mVector->erase(at); }
+    iterator erase(const_iterator first, const_iterator last)
+    {
+        return first == last ? begin() + (first - cbegin()) : mVector->erase(first, last);
+    }
+    void clear() { mVector.reset(); }
+    void reserve(size_type n)
+    {
+        if (n > 0)
+            Make().reserve(n);
+    }
+    void resize(size_type n)
+    {
+        if (n == 0)
+            clear();
+        else
+            Make().resize(n);
+    }
+    void resize(size_type n, const T& value)
+    {
+        if (n == 0)
+            clear();
+        else
+            Make().resize(n, value);
+    }
+    template <typename... Args>
+    void assign(Args&&... args)
+    {
+        Make().assign(std::forward<Args>(args)...);
+    }
+    void assign(std::initializer_list<T> list) { Make().assign(list); }
+    void swap(SparseVector& other) noexcept { mVector.swap(other.mVector); }
+    void shrink_to_fit()
+    {
+        if (mVector != nullptr)
+            mVector->shrink_to_fit();
+    }
+
+    friend bool operator==(const SparseVector& a, const SparseVector& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const SparseVector& a, const Vector& b) { return a.Get() == b; }
+
+private:
+    static const Vector& None()
+    {
+        static const Vector none;
+        return none;
+    }
+    Vector& Make()
+    {
+        if (mVector == nullptr)
+            mVector = std::make_unique<Vector>();
+        return *mVector;
+    }
+    std::unique_ptr<Vector> mVector;
+};
+
 // Plug-in data of one object by implementation id, in id order. Most objects carry none,
 // so the map is made on the first entry and costs a pointer until then.
 class ExtensionMap {
@@ -189,7 +366,7 @@ struct Object {
     int32_t linkState = 0;
     // Spreads and master spreads: their pages in order (their children are their spread
     // layers, in the order of the document layers).
-    std::vector<UID> pages;
+    SparseVector<UID> pages;
     // Pages: size, margins, applied master.
     PMReal width = 0, height = 0;
     Margins margins;
@@ -208,16 +385,16 @@ struct Object {
     // bytes.
     std::string path;
     int64_t mtime = 0;
-    std::vector<uint8_t> data;
+    SparseVector<uint8_t> data;
     // Links: the facts of the picture as they were read when it was placed or relinked
     // (format, pixel size, bits, channels, colour, resolution), under the names of declared
     // facts; they answer for the picture while its file is gone.
     FactList keptFacts;
     // Stories: plain paragraphs; the owned items, the n-th on the n-th U+FEFF of the text;
     // the thread dictionaries in story order with their threads (LHTextModel.h).
-    std::vector<Paragraph> paragraphs;
-    std::vector<OwnedItem> ownedItems;
-    std::vector<HiddenThread> threads;
+    SparseVector<Paragraph> paragraphs;
+    SparseVector<OwnedItem> ownedItems;
+    SparseVector<HiddenThread> threads;
     // Plug-in data by implementation id.
     ExtensionMap extensions;
 

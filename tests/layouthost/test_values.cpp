@@ -286,6 +286,40 @@ TEST(HostValues, FactListsReadBackThePairsTheyTook)
     EXPECT_TRUE(copy == FactList());
 }
 
+TEST(HostValues, SparseVectorsChangeAndReadLikeVectors)
+{
+    SparseVector<UID> v;
+    EXPECT_TRUE(v.empty());
+    EXPECT_EQ(v.begin(), v.end());
+    EXPECT_TRUE(v == std::vector<UID>());
+    v.insert(v.begin(), 5);  // an insert before anything was made
+    v.insert(v.end(), {6, 7});
+    v.emplace(v.begin() + 1, 9);
+    EXPECT_EQ(v, (std::vector<UID>{5, 9, 6, 7}));
+    v.erase(std::remove(v.begin(), v.end(), 42), v.end());  // removing nothing
+    v.erase(v.begin() + 1);
+    EXPECT_EQ(v.size(), 3u);
+    SparseVector<UID> copy = v;
+    copy.back() = 70;
+    EXPECT_EQ(v.back(), 7) << "a copy shares nothing";
+    const std::vector<UID>& read = v;  // passes for a vector wherever one is read
+    EXPECT_EQ(read, (std::vector<UID>{5, 6, 7}));
+    std::vector<UID>& changed = copy;  // and one that is changed
+    changed.push_back(8);
+    EXPECT_EQ(copy, (std::vector<UID>{5, 6, 70, 8}));
+    copy = std::vector<UID>();
+    EXPECT_TRUE(copy.empty());
+    EXPECT_TRUE(copy == SparseVector<UID>());
+    v.resize(0);
+    EXPECT_TRUE(v == copy);
+    // Objects that differ only in members left empty or emptied again stay equal.
+    Object a, b;
+    b.paragraphs.push_back(Paragraph());
+    EXPECT_FALSE(a == b);
+    b.paragraphs.pop_back();
+    EXPECT_TRUE(a == b);
+}
+
 TEST(HostValues, UIDsNeverWrapAtTheTopOfTheRange)
 {
     Database db;
