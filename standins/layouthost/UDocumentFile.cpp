@@ -48,8 +48,12 @@ std::string LineError(long line, const std::string& what)
     return line > 0 ? "line " + std::to_string(line) + ": " + what : what;
 }
 
-bool ValidUTF8At(const std::string& t, size_t& i)
+inline bool ValidUTF8At(const std::string& t, size_t& i)
 {
+    if (static_cast<unsigned char>(t[i]) < 0x80) {
+        ++i;  // ASCII, most of any document: one byte and always valid
+        return true;
+    }
     return DecodeUTF8At(t, i, nullptr);
 }
 
