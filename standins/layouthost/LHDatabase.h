@@ -3,7 +3,10 @@
 // per-object extension data kept for plug-ins.
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <deque>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <memory>
@@ -55,28 +58,315 @@ struct Paragraph {
     bool operator==(const Paragraph&) const = default;
 };
 
+// Name/value pairs of an image or a link (declared or kept picture facts), in their order.
+// They are held in one block, each name and value after its length, rather than as a vector
+// of string pairs: a link of a large document carries some eight of them, and a block costs
+// a tenth of the pairs. A list reads back as pairs and takes vectors of pairs.
+class FactList {
+public:
+    using Pair = std::pair<std::string, std::string>;
+
+    FactList() = default;
+    FactList(const std::vector<Pair>& pairs);  // NOLINT: a vector of pairs is a list
+    FactList(std::initializer_list<Pair> pairs);
+    FactList(const FactList& other);
+    FactList(FactList&& other) noexcept = default;
+    FactList& operator=(const FactList& other);
+    FactList& operator=(FactList&& other) noexcept = default;
+    ~FactList() = default;
+
+    operator std::vector<Pair>() const;  // NOLINT: read wherever a vector of pairs is
+    void push_back(const Pair& pair);
+    void clear() { mBlock.reset(); }
+    bool empty() const { return mBlock == nullptr; }
+    size_t size() const;
+
+    // Iteration hands out each pair by value.
+    class const_iterator {
+    public:
+        using value_type = Pair;
+        using reference = Pair;
+        using difference_type = std::ptrdiff_t;
+        using iterator_category = std::input_iterator_tag;
+        Pair operator*() const;
+        const_iterator& operator++();
+        bool operator==(const const_iterator& other) const { return mAt == other.mAt; }
+
+    private:
+        friend class FactList;
+        explicit const_iterator(const char* at) : mAt(at) {}
+        const char* mAt;
+    };
+    using iterator = const_iterator;
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    bool operator==(const FactList& other) const;
+
+private:
+    // Bytes in use in the block after its 4-byte size; the block is null when empty.
+    uint32_t Used() const;
+    std::unique_ptr<char[]> mBlock;
+};
+
 // Everything one object may carry; which fields mean something depends on its class.
 // One plain record keeps snapshots a copy of the table.
+// A vector that costs one pointer while it is empty: an object has members that only some
+// classes use (a page's list, a story's paragraphs, a link's bytes), and in a large document
+// nearly all of them stay empty. It reads and changes like the vector it holds, and passes
+// for one wherever a vector is asked for.
+template <typename T>
+class SparseVector {
+public:
+    using Vector = std::vector<T>;
+    using value_type = T;
+    using size_type = typename Vector::size_type;
+    using difference_type = typename Vector::difference_type;
+    using reference = typename Vector::reference;
+    using const_reference = typename Vector::const_reference;
+    using iterator = typename Vector::iterator;
+    using const_iterator = typename Vector::const_iterator;
+    using reverse_iterator = typename Vector::reverse_iterator;
+    using const_reverse_iterator = typename Vector::const_reverse_iterator;
+
+    SparseVector() = default;
+    SparseVector(const Vector& v) { *this = v; }  // NOLINT: a vector converts
+    SparseVector(Vector&& v) { *this = std::move(v); }  // NOLINT
+    SparseVector(std::initializer_list<T> list) { *this = Vector(list); }
+    SparseVector(size_type n, const T& value) { *this = Vector(n, value); }
+    template <typename It, typename = typename std::iterator_traits<It>::iterator_category>
+    SparseVector(It first, It last)
+    {
+        *this = Vector(first, last);
+    }
+    SparseVector(const SparseVector& other) { *this = other.Get(); }
+    SparseVector(SparseVector&&) noexcept = default;
+    SparseVector& operator=(const SparseVector& other)
+    {
+        if (this != &other)
+            *this = other.Get();
+        return *this;
+    }
+    SparseVector& operator=(SparseVector&&) noexcept = default;
+    SparseVector& operator=(const Vector& v)
+    {
+        if (v.empty())
+            mVector.reset();
+        else if (mVector == nullptr)
+            mVector = std::make_unique<Vector>(v);
+        else if (mVector.get() != &v)
+            *mVector = v;
+        return *this;
+    }
+    SparseVector& operator=(Vector&& v)
+    {
+        if (v.empty())
+            mVector.reset();
+        else
+            mVector = std::make_unique<Vector>(std::move(v));
+        return *this;
+    }
+    SparseVector& operator=(std::initializer_list<T> list) { return *this = Vector(list); }
+    ~SparseVector() = default;
+
+    // The vector itself: an empty one shared by all while there is none. Handing out a
+    // changeable vector makes one.
+    const Vector& Get() const { return mVector == nullptr ? None() : *mVector; }
+    operator const Vector&() const { return Get(); }  // NOLINT: passes for a vector
+    operator Vector&() { return Make(); }              // NOLINT
+
+    bool empty() const { return mVector == nullptr || mVector->empty(); }
+    size_type size() const { return mVector == nullptr ? 0 : mVector->size(); }
+    size_type capacity() const { return mVector == nullptr ? 0 : mVector->capacity(); }
+    iterator begin() { return mVector == nullptr ? iterator() : mVector->begin(); }
+    iterator end() { return mVector == nullptr ? iterator() : mVector->end(); }
+    const_iterator begin() const { return Get().begin(); }
+    const_iterator end() const { return Get().end(); }
+    const_iterator cbegin() const { return Get().begin(); }
+    const_iterator cend() const { return Get().end(); }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return Get().rbegin(); }
+    const_reverse_iterator rend() const { return Get().rend(); }
+    T* data() { return mVector == nullptr ? nullptr : mVector->data(); }
+    const T* data() const { return Get().data(); }
+    reference operator[](size_type k) { return (*mVector)[k]; }
+    const_reference operator[](size_type k) const { return Get()[k]; }
+    reference at(size_type k) { return Make().at(k); }
+    const_reference at(size_type k) const { return Get().at(k); }
+    reference front() { return mVector->front(); }
+    reference back() { return mVector->back(); }
+    const_reference front() const { return Get().front(); }
+    const_reference back() const { return Get().back(); }
+
+    void push_back(const T& value) { Make().push_back(value); }
+    void push_back(T&& value) { Make().push_back(std::move(value)); }
+    template <typename... Args>
+    reference emplace_back(Args&&... args)
+    {
+        return Make().emplace_back(std::forward<Args>(args)...);
+    }
+    void pop_back()
+    {
+        mVector->pop_back();
+        if (mVector->empty())
+            mVector.reset();
+    }
+    template <typename... Args>
+    iterator insert(const_iterator at, Args&&... args)
+    {
+        difference_type k = at - cbegin();
+        Vector& v = Make();
+        return v.insert(v.cbegin() + k, std::forward<Args>(args)...);
+    }
+    iterator insert(const_iterator at, std::initializer_list<T> list)
+    {
+        difference_type k = at - cbegin();
+        Vector& v = Make();
+        return v.insert(v.cbegin() + k, list);
+    }
+    template <typename... Args>
+    iterator emplace(const_iterator at, Args&&... args)
+    {
+        difference_type k = at - cbegin();
+        Vector& v = Make();
+        return v.emplace(v.cbegin() + k, std::forward<Args>(args)...);
+    }
+    iterator erase(const_iterator at) { return mVector->erase(at); }
+    iterator erase(const_iterator first, const_iterator last)
+    {
+        return first == last ? begin() + (first - cbegin()) : mVector->erase(first, last);
+    }
+    void clear() { mVector.reset(); }
+    void reserve(size_type n)
+    {
+        if (n > 0)
+            Make().reserve(n);
+    }
+    void resize(size_type n)
+    {
+        if (n == 0)
+            clear();
+        else
+            Make().resize(n);
+    }
+    void resize(size_type n, const T& value)
+    {
+        if (n == 0)
+            clear();
+        else
+            Make().resize(n, value);
+    }
+    template <typename... Args>
+    void assign(Args&&... args)
+    {
+        Make().assign(std::forward<Args>(args)...);
+    }
+    void assign(std::initializer_list<T> list) { Make().assign(list); }
+    void swap(SparseVector& other) noexcept { mVector.swap(other.mVector); }
+    void shrink_to_fit()
+    {
+        if (mVector != nullptr)
+            mVector->shrink_to_fit();
+    }
+
+    friend bool operator==(const SparseVector& a, const SparseVector& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const SparseVector& a, const Vector& b) { return a.Get() == b; }
+
+private:
+    static const Vector& None()
+    {
+        static const Vector none;
+        return none;
+    }
+    Vector& Make()
+    {
+        if (mVector == nullptr)
+            mVector = std::make_unique<Vector>();
+        return *mVector;
+    }
+    std::unique_ptr<Vector> mVector;
+};
+
+// Plug-in data of one object by implementation id, in id order. Most objects carry none,
+// so the map is made on the first entry and costs a pointer until then.
+class ExtensionMap {
+public:
+    using Map = std::map<uint32_t, std::vector<uint8_t>>;
+    using const_iterator = Map::const_iterator;
+    using iterator = Map::const_iterator;
+
+    ExtensionMap() = default;
+    ExtensionMap(const ExtensionMap& other) : mMap(other.mMap == nullptr ? nullptr : std::make_unique<Map>(*other.mMap)) {}
+    ExtensionMap(ExtensionMap&&) noexcept = default;
+    ExtensionMap& operator=(const ExtensionMap& other)
+    {
+        if (this != &other)
+            mMap = other.mMap == nullptr ? nullptr : std::make_unique<Map>(*other.mMap);
+        return *this;
+    }
+    ExtensionMap& operator=(ExtensionMap&&) noexcept = default;
+    ~ExtensionMap() = default;
+
+    std::vector<uint8_t>& operator[](uint32_t implID)
+    {
+        if (mMap == nullptr)
+            mMap = std::make_unique<Map>();
+        return (*mMap)[implID];
+    }
+    size_t count(uint32_t implID) const { return mMap == nullptr ? 0 : mMap->count(implID); }
+    const_iterator find(uint32_t implID) const { return mMap == nullptr ? end() : mMap->find(implID); }
+    size_t erase(uint32_t implID)
+    {
+        size_t n = mMap == nullptr ? 0 : mMap->erase(implID);
+        if (mMap != nullptr && mMap->empty())
+            mMap.reset();
+        return n;
+    }
+    bool empty() const { return mMap == nullptr || mMap->empty(); }
+    size_t size() const { return mMap == nullptr ? 0 : mMap->size(); }
+    const_iterator begin() const { return mMap == nullptr ? None().begin() : mMap->cbegin(); }
+    const_iterator end() const { return mMap == nullptr ? None().end() : mMap->cend(); }
+    bool operator==(const ExtensionMap& other) const
+    {
+        return empty() ? other.empty() : !other.empty() && *mMap == *other.mMap;
+    }
+
+private:
+    static const Map& None()
+    {
+        static const Map none;
+        return none;
+    }
+    std::unique_ptr<Map> mMap;
+};
+
+// The members go largest first where that leaves no padding between them: a document holds
+// an object for every frame, picture and link, so each byte counts many times over.
 struct Object {
     ClassID cls = kInvalidClass;
     // Hierarchy: the parent and the children back to front (z-order).
     UID parent = kInvalidUID;
     std::vector<UID> children;
-    // Page items: the document layer; spread layers: the document layer they show.
-    UID layer = kInvalidUID;
     // Geometry: the path bounds in the item's own (inner) coordinates and the map from
     // inner to parent coordinates.
     PMRect inner;
     PMMatrix toParent;
     PMReal strokeWeight = 0;
     int32_t textWrap = 0;  // page items: the text-wrap mode (TextWrapMode)
+    // Page items: the document layer; spread layers: the document layer they show.
+    UID layer = kInvalidUID;
     // Layers, master spreads, pages: the name; layers: visible and locked.
     std::string name;
     bool visible = true;
     bool locked = false;
+    // Links: the stored state (embedded or linked) and the file's state as last found
+    // (kLinkNormal, kLinkMissing, kLinkModified).
+    bool embedded = false;
+    int32_t linkState = 0;
     // Spreads and master spreads: their pages in order (their children are their spread
     // layers, in the order of the document layers).
-    std::vector<UID> pages;
+    SparseVector<UID> pages;
     // Pages: size, margins, applied master.
     PMReal width = 0, height = 0;
     Margins margins;
@@ -90,26 +380,23 @@ struct Object {
     // Page items copied from a master page: the master item they override.
     UID overrides = kInvalidUID;
     // Images: declared facts, kept as given.
-    std::vector<std::pair<std::string, std::string>> facts;
-    // Links: the file, its state (kLinkNormal, kLinkMissing, kLinkModified as last found),
-    // the stored state (embedded or linked), the file's time when it was linked and, when
-    // embedded, the file's bytes.
+    FactList facts;
+    // Links: the file, the file's time when it was linked and, when embedded, the file's
+    // bytes.
     std::string path;
-    int32_t linkState = 0;
-    bool embedded = false;
     int64_t mtime = 0;
-    std::vector<uint8_t> data;
+    SparseVector<uint8_t> data;
     // Links: the facts of the picture as they were read when it was placed or relinked
     // (format, pixel size, bits, channels, colour, resolution), under the names of declared
     // facts; they answer for the picture while its file is gone.
-    std::vector<std::pair<std::string, std::string>> keptFacts;
+    FactList keptFacts;
     // Stories: plain paragraphs; the owned items, the n-th on the n-th U+FEFF of the text;
     // the thread dictionaries in story order with their threads (LHTextModel.h).
-    std::vector<Paragraph> paragraphs;
-    std::vector<OwnedItem> ownedItems;
-    std::vector<HiddenThread> threads;
+    SparseVector<Paragraph> paragraphs;
+    SparseVector<OwnedItem> ownedItems;
+    SparseVector<HiddenThread> threads;
     // Plug-in data by implementation id.
-    std::map<uint32_t, std::vector<uint8_t>> extensions;
+    ExtensionMap extensions;
 
     bool operator==(const Object&) const = default;
 };
@@ -146,9 +433,87 @@ struct DocumentRoot {
     bool operator==(const DocumentRoot&) const = default;
 };
 
+// The objects of a database by UID, in UID order. UIDs are handed out counting up, so most
+// live in a table indexed by UID, in blocks that are made when first used and freed when
+// emptied; a UID far beyond that table (a file may number its objects freely) goes to an
+// ordered map instead, so that a sparse numbering costs no more than its objects. Objects
+// never move while they exist: a pointer to one stays good until it is erased.
+// Iteration visits both parts, merged in UID order.
+class ObjectTable {
+public:
+    ObjectTable() = default;
+    ObjectTable(const ObjectTable& other);
+    ObjectTable& operator=(const ObjectTable& other);
+    ObjectTable(ObjectTable&&) noexcept = default;
+    ObjectTable& operator=(ObjectTable&&) noexcept = default;
+    ~ObjectTable() = default;
+
+    Object* Find(UID uid);
+    const Object* Find(UID uid) const;
+    // The object under the UID, made (default) when there is none.
+    Object& operator[](UID uid);
+    bool Erase(UID uid);  // false: there was none
+    size_t count(UID uid) const { return Find(uid) != nullptr ? 1 : 0; }
+    size_t size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+    UID Highest() const;  // the highest UID in use; 0 when empty
+
+    // Iteration in UID order; each entry reads as a pair of the UID and the object.
+    class const_iterator {
+    public:
+        using value_type = std::pair<UID, const Object&>;
+        using reference = value_type;
+        using difference_type = std::ptrdiff_t;
+        using iterator_category = std::forward_iterator_tag;
+        struct pointer {
+            value_type entry;
+            const value_type* operator->() const { return &entry; }
+        };
+        value_type operator*() const;
+        pointer operator->() const { return {**this}; }
+        const_iterator& operator++();
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return mDense == other.mDense && mSparse == other.mSparse; }
+
+    private:
+        friend class ObjectTable;
+        void SkipEmpty();
+        bool AtDense() const;  // the next entry is the dense table's
+        const ObjectTable* mTable = nullptr;
+        size_t mDense = 0;  // the next used slot of the dense table, or its end
+        std::map<UID, Object>::const_iterator mSparse;
+    };
+    using iterator = const_iterator;
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    bool operator==(const ObjectTable& other) const;
+
+private:
+    static constexpr size_t kBlockBits = 6;
+    static constexpr size_t kBlockSize = size_t(1) << kBlockBits;
+    static constexpr size_t kFreeBlocks = (size_t(1) << 20) >> kBlockBits;  // the first million UIDs
+    struct Block {
+        std::optional<Object> slots[kBlockSize];
+        size_t used = 0;
+    };
+    size_t DenseEnd() const { return mBlocks.size() << kBlockBits; }
+    // Whether the dense table may grow to take the UID.
+    bool CanGrowTo(UID uid) const;
+
+    std::vector<std::unique_ptr<Block>> mBlocks;  // null where a block holds nothing
+    std::map<UID, Object> mSparse;                // UIDs the dense table did not take when made
+    size_t mCount = 0;
+};
+
 // A deep copy of a database's content, taken before a command sequence changes it.
 struct DatabaseContent {
-    std::map<UID, Object> objects;
+    ObjectTable objects;
     DocumentRoot root;
     UID nextUID = 2;
     bool dirty = false;

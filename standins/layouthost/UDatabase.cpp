@@ -1,6 +1,9 @@
 // UDatabase.cpp — Database: the object table, UIDs, extension data and the handle registry.
 #include "layouthost/LHDatabase.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace lh {
 
 namespace {
@@ -26,6 +29,302 @@ int32_t NextHandle()
 
 }  // namespace
 
+// --- FactList: [uint32 used][len name len value]... with each length one to five bytes ---
+
+namespace {
+
+void PutLength(std::string& out, size_t n)
+{
+    while (n >= 0x80) {
+        out.push_back(static_cast<char>((n & 0x7F) | 0x80));
+        n >>= 7;
+    }
+    out.push_back(static_cast<char>(n));
+}
+
+size_t TakeLength(const char*& at)
+{
+    size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        unsigned char c = static_cast<unsigned char>(*at++);
+        n |= static_cast<size_t>(c & 0x7F) << shift;
+        if ((c & 0x80) == 0)
+            return n;
+    }
+}
+
+std::string TakeString(const char*& at)
+{
+    size_t n = TakeLength(at);
+    std::string s(at, n);
+    at += n;
+    return s;
+}
+
+std::unique_ptr<char[]> MakeBlock(const std::string& body)
+{
+    if (body.empty())
+        return nullptr;
+    auto block = std::make_unique<char[]>(sizeof(uint32_t) + body.size());
+    uint32_t used = static_cast<uint32_t>(body.size());
+    memcpy(block.get(), &used, sizeof used);
+    memcpy(block.get() + sizeof used, body.data(), body.size());
+    return block;
+}
+
+std::string EncodePairs(const FactList::Pair* pairs, size_t count)
+{
+    std::string body;
+    for (size_t k = 0; k < count; ++k) {
+        PutLength(body, pairs[k].first.size());
+        body += pairs[k].first;
+        PutLength(body, pairs[k].second.size());
+        body += pairs[k].second;
+    }
+    return body;
+}
+
+}  // namespace
+
+FactList::FactList(const std::vector<Pair>& pairs) : mBlock(MakeBlock(EncodePairs(pairs.data(), pairs.size()))) {}
+
+FactList::FactList(std::initializer_list<Pair> pairs) : mBlock(MakeBlock(EncodePairs(pairs.begin(), pairs.size()))) {}
+
+FactList::FactList(const FactList& other)
+{
+    if (other.mBlock != nullptr) {
+        size_t bytes = sizeof(uint32_t) + other.Used();
+        mBlock = std::make_unique<char[]>(bytes);
+        memcpy(mBlock.get(), other.mBlock.get(), bytes);
+    }
+}
+
+FactList& FactList::operator=(const FactList& other)
+{
+    if (this != &other)
+        *this = FactList(other);
+    return *this;
+}
+
+uint32_t FactList::Used() const
+{
+    uint32_t used = 0;
+    if (mBlock != nullptr)
+        memcpy(&used, mBlock.get(), sizeof used);
+    return used;
+}
+
+FactList::operator std::vector<Pair>() const
+{
+    return std::vector<Pair>(begin(), end());
+}
+
+void FactList::push_back(const Pair& pair)
+{
+    std::string body = mBlock == nullptr ? std::string() : std::string(mBlock.get() + sizeof(uint32_t), Used());
+    body += EncodePairs(&pair, 1);
+    mBlock = MakeBlock(body);
+}
+
+size_t FactList::size() const
+{
+    size_t n = 0;
+    for (auto it = begin(); it != end(); ++it)
+        ++n;
+    return n;
+}
+
+FactList::const_iterator FactList::begin() const
+{
+    return const_iterator(mBlock == nullptr ? nullptr : mBlock.get() + sizeof(uint32_t));
+}
+
+FactList::const_iterator FactList::end() const
+{
+    return const_iterator(mBlock == nullptr ? nullptr : mBlock.get() + sizeof(uint32_t) + Used());
+}
+
+FactList::Pair FactList::const_iterator::operator*() const
+{
+    const char* at = mAt;
+    std::string name = TakeString(at);
+    return {std::move(name), TakeString(at)};
+}
+
+FactList::const_iterator& FactList::const_iterator::operator++()
+{
+    mAt += TakeLength(mAt);
+    mAt += TakeLength(mAt);
+    return *this;
+}
+
+bool FactList::operator==(const FactList& other) const
+{
+    return Used() == other.Used() && (mBlock == nullptr || memcmp(mBlock.get(), other.mBlock.get(), sizeof(uint32_t) + Used()) == 0);
+}
+
+ObjectTable::ObjectTable(const ObjectTable& other) : mSparse(other.mSparse), mCount(other.mCount)
+{
+    mBlocks.reserve(other.mBlocks.size());
+    for (const auto& block : other.mBlocks)
+        mBlocks.push_back(block == nullptr ? nullptr : std::make_unique<Block>(*block));
+}
+
+ObjectTable& ObjectTable::operator=(const ObjectTable& other)
+{
+    if (this != &other) {
+        ObjectTable copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Object* ObjectTable::Find(UID uid)
+{
+    return const_cast<Object*>(static_cast<const ObjectTable*>(this)->Find(uid));
+}
+
+const Object* ObjectTable::Find(UID uid) const
+{
+    size_t slot = static_cast<size_t>(uid);
+    if (uid >= 0 && slot < DenseEnd()) {
+        const Block* block = mBlocks[slot >> kBlockBits].get();
+        if (block != nullptr && block->slots[slot & (kBlockSize - 1)])
+            return &*block->slots[slot & (kBlockSize - 1)];
+    }
+    if (mSparse.empty())
+        return nullptr;
+    auto it = mSparse.find(uid);
+    return it == mSparse.end() ? nullptr : &it->second;
+}
+
+bool ObjectTable::CanGrowTo(UID uid) const
+{
+    // The index costs a pointer for each block of UIDs, used or not: it takes any UID below
+    // a million, and beyond that grows at most to twice its size, so that one far UID
+    // cannot make it large.
+    size_t want = (static_cast<size_t>(uid) >> kBlockBits) + 1;
+    return want <= kFreeBlocks || want <= 2 * mBlocks.size();
+}
+
+Object& ObjectTable::operator[](UID uid)
+{
+    if (Object* o = Find(uid))
+        return *o;
+    size_t slot = static_cast<size_t>(uid);
+    if (uid >= 0 && (slot < DenseEnd() || CanGrowTo(uid))) {
+        if (slot >= DenseEnd())
+            mBlocks.resize((slot >> kBlockBits) + 1);
+        auto& block = mBlocks[slot >> kBlockBits];
+        if (block == nullptr)
+            block = std::make_unique<Block>();
+        ++block->used;
+        ++mCount;
+        return block->slots[slot & (kBlockSize - 1)].emplace();
+    }
+    ++mCount;
+    return mSparse[uid];
+}
+
+bool ObjectTable::Erase(UID uid)
+{
+    size_t slot = static_cast<size_t>(uid);
+    std::unique_ptr<Block>* block = uid >= 0 && slot < DenseEnd() ? &mBlocks[slot >> kBlockBits] : nullptr;
+    if (block == nullptr || *block == nullptr || !(*block)->slots[slot & (kBlockSize - 1)]) {
+        if (mSparse.erase(uid) == 0)
+            return false;
+        --mCount;
+        return true;
+    }
+    (*block)->slots[slot & (kBlockSize - 1)].reset();
+    --mCount;
+    if (--(*block)->used == 0)
+        block->reset();
+    return true;
+}
+
+UID ObjectTable::Highest() const
+{
+    UID highest = mSparse.empty() ? 0 : mSparse.rbegin()->first;
+    for (size_t b = mBlocks.size(); b-- > 0;) {
+        if (mBlocks[b] == nullptr)
+            continue;
+        for (size_t k = kBlockSize; k-- > 0;)
+            if (mBlocks[b]->slots[k])
+                return std::max(highest, static_cast<UID>((b << kBlockBits) + k));
+    }
+    return highest;
+}
+
+ObjectTable::const_iterator ObjectTable::begin() const
+{
+    const_iterator it;
+    it.mTable = this;
+    it.mDense = 0;
+    it.mSparse = mSparse.begin();
+    it.SkipEmpty();
+    return it;
+}
+
+ObjectTable::const_iterator ObjectTable::end() const
+{
+    const_iterator it;
+    it.mTable = this;
+    it.mDense = DenseEnd();
+    it.mSparse = mSparse.end();
+    return it;
+}
+
+void ObjectTable::const_iterator::SkipEmpty()
+{
+    const size_t end = mTable->DenseEnd();
+    while (mDense < end) {
+        const Block* block = mTable->mBlocks[mDense >> kBlockBits].get();
+        if (block == nullptr)
+            mDense = ((mDense >> kBlockBits) + 1) << kBlockBits;
+        else if (!block->slots[mDense & (kBlockSize - 1)])
+            ++mDense;
+        else
+            return;
+    }
+    mDense = end;
+}
+
+bool ObjectTable::const_iterator::AtDense() const
+{
+    // The two parts interleave in UID order.
+    return mDense < mTable->DenseEnd() && (mSparse == mTable->mSparse.end() ||
+                                           (mSparse->first >= 0 && mDense < static_cast<size_t>(mSparse->first)));
+}
+
+ObjectTable::const_iterator::value_type ObjectTable::const_iterator::operator*() const
+{
+    if (AtDense())
+        return {static_cast<UID>(mDense), *mTable->mBlocks[mDense >> kBlockBits]->slots[mDense & (kBlockSize - 1)]};
+    return {mSparse->first, mSparse->second};
+}
+
+ObjectTable::const_iterator& ObjectTable::const_iterator::operator++()
+{
+    if (AtDense()) {
+        ++mDense;
+        SkipEmpty();
+    } else {
+        ++mSparse;
+    }
+    return *this;
+}
+
+bool ObjectTable::operator==(const ObjectTable& other) const
+{
+    if (mCount != other.mCount)
+        return false;
+    for (auto a = begin(), b = other.begin(); a != end(); ++a, ++b)
+        if ((*a).first != (*b).first || !((*a).second == (*b).second))
+            return false;
+    return true;
+}
+
 Database::Database()
 {
     mContent.objects[kRootUID].cls = kDocumentClass;
@@ -50,7 +349,7 @@ UID Database::NewUID(ClassID cls)
     if (ObjectCount() >= kMaxObjects || mContent.nextUID <= 0)
         return kInvalidUID;
     // UIDs count up and never wrap: at the top of the range the table is full.
-    while (mContent.objects.count(mContent.nextUID) != 0) {
+    while (mContent.objects.Find(mContent.nextUID) != nullptr) {
         if (mContent.nextUID == INT32_MAX)
             return kInvalidUID;
         ++mContent.nextUID;
@@ -76,7 +375,7 @@ ErrorCode Database::NewUIDAt(UID uid, ClassID cls)
 
 void Database::SetNextUID(UID uid)
 {
-    UID highest = mContent.objects.empty() ? 0 : mContent.objects.rbegin()->first;
+    UID highest = mContent.objects.Highest();
     if (highest < INT32_MAX && uid <= highest)
         uid = highest + 1;
     mContent.nextUID = uid;
@@ -84,7 +383,7 @@ void Database::SetNextUID(UID uid)
 
 bool Database::Exists(UID uid) const
 {
-    return uid != kInvalidUID && mContent.objects.count(uid) != 0;
+    return uid != kInvalidUID && mContent.objects.Find(uid) != nullptr;
 }
 
 ClassID Database::GetClass(UID uid) const
@@ -98,19 +397,19 @@ ErrorCode Database::Delete(UID uid)
     if (uid == kRootUID || !Exists(uid))
         return kFailure;
     Touch(uid);
-    mContent.objects.erase(uid);
+    mContent.objects.Erase(uid);
     mContent.dirty = true;
     return kSuccess;
 }
 
 Object* Database::Get(UID uid)
 {
-    auto it = mContent.objects.find(uid);
-    if (it == mContent.objects.end())
+    Object* o = mContent.objects.Find(uid);
+    if (o == nullptr)
         return nullptr;
     // Whoever asks for a changeable object may change it.
     Touch(uid);
-    return &it->second;
+    return o;
 }
 
 void Database::Touch(UID uid)
@@ -120,8 +419,8 @@ void Database::Touch(UID uid)
     Journal& top = mJournals.back();
     if (top.before.count(uid) != 0)
         return;
-    auto it = mContent.objects.find(uid);
-    top.before.emplace(uid, it == mContent.objects.end() ? std::nullopt : std::optional<Object>(it->second));
+    const Object* o = mContent.objects.Find(uid);
+    top.before.emplace(uid, o == nullptr ? std::nullopt : std::optional<Object>(*o));
 }
 
 void Database::BeginJournal()
@@ -143,8 +442,8 @@ void Database::EndJournal()
         // The outermost journal is one step of the undo history.
         UndoStep step;
         for (auto& [uid, object] : done.before) {
-            auto now = mContent.objects.find(uid);
-            std::optional<Object> after = now == mContent.objects.end() ? std::nullopt : std::optional<Object>(now->second);
+            const Object* now = mContent.objects.Find(uid);
+            std::optional<Object> after = now == nullptr ? std::nullopt : std::optional<Object>(*now);
             if (after == object)
                 continue;  // asked for, never changed
             step.after.emplace(uid, std::move(after));
@@ -177,7 +476,7 @@ void Database::RollBackJournal()
         if (object)
             mContent.objects[uid] = std::move(*object);
         else
-            mContent.objects.erase(uid);
+            mContent.objects.Erase(uid);
     }
     mContent.root = std::move(journal.root);
     mContent.nextUID = journal.nextUID;
@@ -190,7 +489,7 @@ void Database::Apply(const std::map<UID, std::optional<Object>>& objects, const 
         if (object)
             mContent.objects[uid] = *object;
         else
-            mContent.objects.erase(uid);
+            mContent.objects.Erase(uid);
     }
     mContent.root = root;
     mContent.nextUID = next;
@@ -223,8 +522,7 @@ ErrorCode Database::Redo()
 
 const Object* Database::Get(UID uid) const
 {
-    auto it = mContent.objects.find(uid);
-    return it == mContent.objects.end() ? nullptr : &it->second;
+    return mContent.objects.Find(uid);
 }
 
 ErrorCode Database::SetExtension(UID owner, uint32_t implID, const std::vector<uint8_t>& bytes)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "layouthost/LHHostString.h"
@@ -47,8 +48,12 @@ std::string LineError(long line, const std::string& what)
     return line > 0 ? "line " + std::to_string(line) + ": " + what : what;
 }
 
-bool ValidUTF8At(const std::string& t, size_t& i)
+inline bool ValidUTF8At(const std::string& t, size_t& i)
 {
+    if (static_cast<unsigned char>(t[i]) < 0x80) {
+        ++i;  // ASCII, most of any document: one byte and always valid
+        return true;
+    }
     return DecodeUTF8At(t, i, nullptr);
 }
 
@@ -181,7 +186,7 @@ bool IsPlainName(const char* name)
 }
 
 // The facts a link keeps of its picture, written as one attribute: "format=png width=200 ...".
-std::string KeptFactsText(const std::vector<std::pair<std::string, std::string>>& facts)
+std::string KeptFactsText(const FactList& facts)
 {
     std::string text;
     for (const auto& [name, value] : facts)
@@ -189,9 +194,9 @@ std::string KeptFactsText(const std::vector<std::pair<std::string, std::string>>
     return text;
 }
 
-bool ReadKeptFacts(const std::string& text, std::vector<std::pair<std::string, std::string>>& facts)
+bool ReadKeptFacts(const std::string& text, FactList& facts)
 {
-    facts.clear();
+    std::vector<FactList::Pair> pairs;
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find(' ', at);
@@ -202,8 +207,9 @@ bool ReadKeptFacts(const std::string& text, std::vector<std::pair<std::string, s
         size_t eq = pair.find('=');
         if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size() || !IsPlainName(pair.substr(0, eq).c_str()))
             return false;
-        facts.push_back({pair.substr(0, eq), pair.substr(eq + 1)});
+        pairs.push_back({pair.substr(0, eq), pair.substr(eq + 1)});
     }
+    facts = pairs;
     return true;
 }
 
@@ -217,20 +223,18 @@ bool FiniteWithin(const PMMatrix& m)
 
 class Reader {
 public:
-    Reader(Database& db, const std::map<mxml_node_t*, long>& lines) : mDb(db), mLines(lines) {}
+    explicit Reader(Database& db) : mDb(db) {}
     bool Read(mxml_node_t* root);
     std::string error;
 
 private:
-    long LineOf(mxml_node_t* node) const
-    {
-        auto it = mLines.find(node);
-        return it == mLines.end() ? 0 : it->second;
-    }
-    bool Fail(mxml_node_t* node, const std::string& what)
+    // The line of an element's start tag rides on the element itself (0: not known).
+    static long LineOf(mxml_node_t* node) { return static_cast<long>(reinterpret_cast<intptr_t>(mxmlGetUserData(node))); }
+    bool Fail(mxml_node_t* node, const std::string& what) { return FailAt(LineOf(node), what); }
+    bool FailAt(long line, const std::string& what)
     {
         if (error.empty())
-            error = LineError(LineOf(node), what);
+            error = LineError(line, what);
         return false;
     }
     bool NotAllowed(mxml_node_t* child, mxml_node_t* parent);
@@ -255,15 +259,16 @@ private:
 
     std::set<std::string> mSwatchNames;
     std::vector<std::pair<mxml_node_t*, Section>> mSections;
+    // A reference checked once everything is read; it keeps its element's line, not the
+    // element, since spreads and stories are freed as soon as they are read.
     struct Reference {
-        mxml_node_t* node;
+        long line;
         UID from;
         UID to;
         const char* what;
     };
 
     Database& mDb;
-    const std::map<mxml_node_t*, long>& mLines;
     std::vector<Reference> mStoryRefs, mMasterRefs, mExts, mOverrideRefs;
     std::vector<std::pair<mxml_node_t*, std::pair<uint32_t, std::vector<uint8_t>>>> mExtData;
 };
@@ -487,7 +492,7 @@ bool Reader::ReadPage(mxml_node_t* node, UID spread)
     p->master = master;
     p->masterIndex = static_cast<int32_t>(index);
     if (master != kInvalidUID)
-        mMasterRefs.push_back({node, page, master, "master"});
+        mMasterRefs.push_back({LineOf(node), page, master, "master"});
     return true;
 }
 
@@ -544,9 +549,9 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
         o->story = story;
         o->overrides = overrides;
         if (story != kInvalidUID)
-            mStoryRefs.push_back({node, uid, story, "story"});
+            mStoryRefs.push_back({LineOf(node), uid, story, "story"});
         if (overrides != kInvalidUID)
-            mOverrideRefs.push_back({node, uid, overrides, "overrides"});
+            mOverrideRefs.push_back({LineOf(node), uid, overrides, "overrides"});
     } else {
         std::string text;
         if (!Attr(node, "matrix", text, false))
@@ -598,6 +603,7 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
     if ((!innerText.empty() || !matrixText.empty()) && !InnerAndMatrix(node, innerText, matrixText, *o))
         return false;
     // Every other attribute but the UID is a declared fact, kept in its order.
+    std::vector<FactList::Pair> facts;
     for (int k = 0, n = mxmlElementGetAttrCount(node); k < n; ++k) {
         const char* name = nullptr;
         const char* value = mxmlElementGetAttrByIndex(node, k, &name);
@@ -607,8 +613,9 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
             return Fail(node, "an image attribute needs a plain name (letters, digits, '-', '_', '.')");
         if (HasControlCharacter(value))
             return Fail(node, std::string(name) + " holds a control character");
-        o->facts.push_back({name, value});
+        facts.push_back({name, value});
     }
+    o->facts = facts;
     AttachChild(mDb, frame, image);
     for (mxml_node_t* child : ElementChildren(node)) {
         if (!Is(child, "link") || !mDb.Get(image)->children.empty())
@@ -769,7 +776,7 @@ bool Reader::ReadExt(mxml_node_t* node)
     std::vector<uint8_t> bytes;
     if (!Hex(node, "hex", hex, bytes))
         return false;
-    mExts.push_back({node, owner, owner, "owner"});
+    mExts.push_back({LineOf(node), owner, owner, "owner"});
     mExtData.push_back({node, {static_cast<uint32_t>(impl), std::move(bytes)}});
     return true;
 }
@@ -828,16 +835,16 @@ bool Reader::CheckReferences()
         mDb.Root().sections.push_back(section);
     for (const Reference& r : mStoryRefs)
         if (mDb.GetClass(r.to) != kStoryClass)
-            return Fail(r.node, "story " + std::to_string(r.to) + " does not exist");
+            return FailAt(r.line, "story " + std::to_string(r.to) + " does not exist");
     for (const Reference& r : mOverrideRefs)
         if (!IsPageItem(mDb, r.to) || mDb.GetClass(GetSpread(mDb, r.to)) != kMasterSpreadClass)
-            return Fail(r.node, "overrides " + std::to_string(r.to) + " is not a master item");
+            return FailAt(r.line, "overrides " + std::to_string(r.to) + " is not a master item");
     for (const Reference& r : mMasterRefs) {
         const Object* m = mDb.Get(r.to);
         if (m == nullptr || m->cls != kMasterSpreadClass)
-            return Fail(r.node, "master " + std::to_string(r.to) + " is not a master spread");
+            return FailAt(r.line, "master " + std::to_string(r.to) + " is not a master spread");
         if (mDb.Get(r.from)->masterIndex >= static_cast<int32_t>(m->pages.size()))
-            return Fail(r.node, "masterIndex is beyond the master spread's pages");
+            return FailAt(r.line, "masterIndex is beyond the master spread's pages");
     }
     for (size_t k = 0; k < mExtData.size(); ++k) {
         mxml_node_t* node = mExtData[k].first;
@@ -890,16 +897,21 @@ bool Reader::Read(mxml_node_t* root)
         if (Is(s, "layers")) {
             continue;
         } else if (Is(s, "masterSpreads") || Is(s, "spreads")) {
+            // Each spread and story is freed once read, so that the tree and the objects
+            // made from it are not held whole at the same time.
             for (mxml_node_t* sp : ElementChildren(s)) {
                 if (!Is(sp, "spread"))
                     return NotAllowed(sp, s);
                 if (!ReadSpread(sp, Is(s, "masterSpreads")))
                     return false;
+                mxmlDelete(sp);
             }
         } else if (Is(s, "stories")) {
-            for (mxml_node_t* st : ElementChildren(s))
+            for (mxml_node_t* st : ElementChildren(s)) {
                 if (!(Is(st, "story") ? ReadStory(st) : NotAllowed(st, s)))
                     return false;
+                mxmlDelete(st);
+            }
         } else if (Is(s, "ext")) {
             ok = ReadExt(s);
         } else if (Is(s, "sections") || Is(s, "swatches")) {
@@ -1111,7 +1123,27 @@ const char* WhitespaceFor(mxml_node_t* node, int where)
 
 }  // namespace
 
-ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error)
+namespace {
+
+// Mini-XML hands each node to this as it reads; a node not retained here is freed at once.
+// The reader looks at no text but a paragraph's, so the line breaks and indents between
+// elements (and any other text outside paragraphs) are never kept in the tree.
+void KeepNode(mxml_node_t* node, mxml_sax_event_t event, void*)
+{
+    if (event == MXML_SAX_ELEMENT_CLOSE)
+        return;  // retained when it opened
+    if (event == MXML_SAX_DATA) {
+        mxml_node_t* parent = mxmlGetParent(node);
+        const char* name = parent == nullptr ? nullptr : mxmlGetElement(parent);
+        if (name == nullptr || strcmp(name, "p") != 0)
+            return;
+    }
+    mxmlRetain(node);
+}
+
+// Reads `text`; when `owned` is given it is the text itself, and its bytes are freed as soon
+// as the XML is parsed, before the objects are made.
+ErrorCode ReadDocumentText(const std::string& text, std::string* owned, Database& db, std::string* error)
 {
     std::string err;
     MakeEmpty(db);
@@ -1126,13 +1158,14 @@ ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error
             // Loaded under a node of our own: Mini-XML forgets an element it made when it
             // fails inside it, and deleting the holder frees whatever was made.
             mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "holder");
-            mxml_node_t* loaded = mxmlLoadString(top, text.c_str(), MXML_OPAQUE_CALLBACK);
+            mxml_node_t* loaded = mxmlSAXLoadString(top, text.c_str(), MXML_OPAQUE_CALLBACK, KeepNode, nullptr);
             mxmlSetErrorCallback(nullptr);
+            if (owned != nullptr)
+                std::string().swap(*owned);
             if (loaded == nullptr) {
                 err = MxmlMessage().empty() ? "the XML cannot be read" : MxmlMessage();
             } else {
                 // The elements in document order match the scan's start tags one to one.
-                std::map<mxml_node_t*, long> lines;
                 mxml_node_t* root = nullptr;
                 size_t index = 0;
                 for (mxml_node_t* n = mxmlWalkNext(top, top, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, top, MXML_DESCEND)) {
@@ -1141,13 +1174,15 @@ ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error
                         continue;
                     if (root == nullptr)
                         root = n;
-                    lines[n] = index < scan.startTagLines.size() ? scan.startTagLines[index] : 0;
+                    long line = index < scan.startTagLines.size() ? scan.startTagLines[index] : 0;
+                    mxmlSetUserData(n, reinterpret_cast<void*>(static_cast<intptr_t>(line)));
                     ++index;
                 }
+                std::vector<long>().swap(scan.startTagLines);
                 if (root == nullptr) {
                     err = "no document element";
                 } else {
-                    Reader reader(db, lines);
+                    Reader reader(db);
                     if (!reader.Read(root))
                         err = reader.error;
                 }
@@ -1165,6 +1200,13 @@ ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error
     return kSuccess;
 }
 
+}  // namespace
+
+ErrorCode ReadDocument(const std::string& text, Database& db, std::string* error)
+{
+    return ReadDocumentText(text, nullptr, db, error);
+}
+
 ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* error)
 {
     FILE* f = QMOpenRegularFileToRead(path.c_str());
@@ -1173,13 +1215,17 @@ ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* e
             *error = QMIsNotRegularFileError(errno) ? path + " is not a regular file" : "cannot open " + path;
         return kFailure;
     }
+    // Read in one piece when the size is known, so that the text is never copied to grow.
     std::string text;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && st.st_size > 0)
+        text.reserve(std::min<size_t>(static_cast<size_t>(st.st_size), kMaxDocumentBytes + 1));
     char buf[65536];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= kMaxDocumentBytes)
         text.append(buf, n);
     fclose(f);
-    return ReadDocument(text, db, error);
+    return ReadDocumentText(text, &text, db, error);
 }
 
 std::string WriteDocument(const Database& db)

@@ -101,7 +101,7 @@ void DetachPage(Database& db, UID page)
 {
     Object* p = db.Get(page);
     if (Object* s = p == nullptr ? nullptr : db.Get(p->parent))
-        std::erase(s->pages, page);
+        s->pages.erase(std::remove(s->pages.begin(), s->pages.end(), page), s->pages.end());
 }
 
 void AttachPage(Database& db, UID page, UID spread, long index)

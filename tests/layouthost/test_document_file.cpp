@@ -181,3 +181,21 @@ TEST_F(DocumentFile, EntitiesAndCommentsRead)
     EXPECT_EQ(db.Get(3)->paragraphs[0].style, "B&W");
     EXPECT_EQ(db.Get(3)->paragraphs[0].text, u"x < y \u2014  z");
 }
+
+TEST_F(DocumentFile, ParagraphWhitespaceIsKeptWhereverItStands)
+{
+    // Text between elements is not kept by the reader; a paragraph's text is, blanks and all.
+    const char* text = "<document>\n  <stories>\n    <story uid=\"3\">\n      <p> </p>\n      <p>\n  </p>\n"
+                       "      <p>a <anchor/> <anchor/>\n</p>\n    </story>\n  </stories>\n</document>\n";
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error;
+    ASSERT_EQ(db.Get(3)->paragraphs.size(), 3u);
+    EXPECT_EQ(db.Get(3)->paragraphs[0].text, u" ");
+    EXPECT_EQ(db.Get(3)->paragraphs[1].text, u"\n  ");
+    EXPECT_EQ(db.Get(3)->paragraphs[2].text, u"a \uFEFF \uFEFF\n");
+    std::string written = WriteDocument(db);
+    Database again;
+    ASSERT_EQ(ReadDocument(written, again, &error), kSuccess) << error << "\n" << written;
+    EXPECT_TRUE(again.Get(3)->paragraphs == db.Get(3)->paragraphs);
+}

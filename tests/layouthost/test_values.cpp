@@ -5,6 +5,7 @@
 #include "layouthost/LHHostString.h"
 #include "layouthost/LHStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace lh;
@@ -191,6 +192,132 @@ TEST(HostValues, StreamToASinkStopsWhenTheSinkFails)
     out.XferInt32(x);  // nothing more goes out
     EXPECT_EQ(sink.got.size(), 5u);
     EXPECT_EQ(Stream::ForWritingTo(nullptr).GetState(), kStreamFailed);
+}
+
+TEST(HostValues, DatabaseTableKeepsUIDOrderAndObjectsInPlaceWhateverTheNumbering)
+{
+    Database db;
+    // Far UIDs beside dense ones: a file may number its objects freely, in any order.
+    for (UID far : {2000000000, 3000000, 70000, 300})
+        ASSERT_EQ(db.NewUIDAt(far, kGroupClass), kSuccess) << far;
+    // UIDs that step up to and past one of them: it is found and iterated in its place.
+    for (UID step : {1000000, 2000000, 3500000})
+        ASSERT_EQ(db.NewUIDAt(step, kGroupClass), kSuccess) << step;
+    EXPECT_EQ(db.GetClass(3000000), kGroupClass);
+    EXPECT_EQ(db.NewUIDAt(3000000, kGroupClass), kFailure);
+    db.Get(300)->name = "kept";
+    const Object* held = db.Get(300);
+    std::vector<UID> made;
+    for (int i = 0; i < 5000; ++i)
+        made.push_back(db.NewUIDAt(400 + i, kGraphicFrameClass) == kSuccess ? 400 + i : kInvalidUID);
+    made.push_back(db.NewUID(kImageClass));
+    EXPECT_EQ(made.back(), 2000000001) << "new UIDs go above the highest in use";
+    EXPECT_EQ(db.Get(300), held) << "objects never move while others are made";
+    EXPECT_EQ(held->name, "kept");
+    // Plug-in data set and removed again leaves the object equal to what it was.
+    const Object plain = *held;
+    ASSERT_EQ(db.SetExtension(300, 9, {1}), kSuccess);
+    EXPECT_FALSE(*held == plain);
+    Object copied = *held;
+    EXPECT_TRUE(copied == *held);
+    ASSERT_EQ(db.RemoveExtension(300, 9), kSuccess);
+    EXPECT_TRUE(*held == plain);
+    EXPECT_EQ(db.RemoveExtension(300, 9), kFailure);
+    EXPECT_EQ(db.ObjectCount(), 1 + 4 + 3 + 5001);
+    // Deleting a whole run of UIDs and a far one leaves the rest readable, in order.
+    for (UID uid = 400; uid < 600; ++uid)
+        ASSERT_EQ(db.Delete(uid), kSuccess);
+    ASSERT_EQ(db.Delete(3000000), kSuccess);
+    EXPECT_FALSE(db.Exists(450));
+    EXPECT_FALSE(db.Exists(3000000));
+    EXPECT_EQ(db.Get(-5), nullptr);
+    std::vector<UID> seen;
+    for (const auto& [uid, object] : db.Content().objects) {
+        EXPECT_EQ(&object, db.Get(uid));
+        seen.push_back(uid);
+    }
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()) && std::adjacent_find(seen.begin(), seen.end()) == seen.end());
+    EXPECT_EQ(static_cast<long>(seen.size()), db.ObjectCount());
+    EXPECT_EQ(seen.front(), Database::kRootUID);
+    EXPECT_EQ(seen.back(), 2000000001);
+    // A copy is equal, and a change to one object makes it differ.
+    DatabaseContent copy = db.Snapshot();
+    EXPECT_TRUE(copy == db.Content());
+    copy.objects[700].name = "changed";
+    EXPECT_FALSE(copy == db.Content());
+    copy.objects.Erase(700);
+    EXPECT_FALSE(copy == db.Content());
+    // Undo of a journal that deleted and made objects puts the table back exactly.
+    DatabaseContent before = db.Snapshot();
+    db.BeginJournal();
+    db.Delete(70000);
+    db.Delete(2000000001);
+    db.NewUID(kLinkClass);
+    db.NewUIDAt(450, kLinkClass);
+    db.EndJournal();
+    ASSERT_EQ(db.Undo(), kSuccess);
+    EXPECT_TRUE(db.Content().objects == before.objects);
+}
+
+TEST(HostValues, FactListsReadBackThePairsTheyTook)
+{
+    const std::vector<FactList::Pair> pairs = {
+        {"format", "png"}, {"empty", ""}, {"spaced", "a b=c"}, {"long", std::string(300, 'x')}, {"nul", std::string("a\0b", 3)}};
+    FactList facts = pairs;
+    EXPECT_EQ(static_cast<std::vector<FactList::Pair>>(facts), pairs);
+    EXPECT_EQ(facts.size(), pairs.size());
+    FactList grown;
+    EXPECT_TRUE(grown.empty());
+    for (const FactList::Pair& p : pairs)
+        grown.push_back(p);
+    EXPECT_TRUE(grown == facts);
+    FactList copy = facts;
+    copy.push_back({"more", "1"});
+    EXPECT_FALSE(copy == facts);
+    EXPECT_EQ(static_cast<std::vector<FactList::Pair>>(facts), pairs) << "a copy shares nothing";
+    std::vector<std::string> names;
+    for (const auto& [name, value] : copy)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"format", "empty", "spaced", "long", "nul", "more"}));
+    copy = {{"format", "gif"}};
+    EXPECT_EQ(copy.size(), 1u);
+    copy.clear();
+    EXPECT_TRUE(copy.empty());
+    EXPECT_TRUE(copy == FactList());
+}
+
+TEST(HostValues, SparseVectorsChangeAndReadLikeVectors)
+{
+    SparseVector<UID> v;
+    EXPECT_TRUE(v.empty());
+    EXPECT_EQ(v.begin(), v.end());
+    EXPECT_TRUE(v == std::vector<UID>());
+    v.insert(v.begin(), 5);  // an insert before anything was made
+    v.insert(v.end(), {6, 7});
+    v.emplace(v.begin() + 1, 9);
+    EXPECT_EQ(v, (std::vector<UID>{5, 9, 6, 7}));
+    v.erase(std::remove(v.begin(), v.end(), 42), v.end());  // removing nothing
+    v.erase(v.begin() + 1);
+    EXPECT_EQ(v.size(), 3u);
+    SparseVector<UID> copy = v;
+    copy.back() = 70;
+    EXPECT_EQ(v.back(), 7) << "a copy shares nothing";
+    const std::vector<UID>& read = v;  // passes for a vector wherever one is read
+    EXPECT_EQ(read, (std::vector<UID>{5, 6, 7}));
+    std::vector<UID>& changed = copy;  // and one that is changed
+    changed.push_back(8);
+    EXPECT_EQ(copy, (std::vector<UID>{5, 6, 70, 8}));
+    copy = std::vector<UID>();
+    EXPECT_TRUE(copy.empty());
+    EXPECT_TRUE(copy == SparseVector<UID>());
+    v.resize(0);
+    EXPECT_TRUE(v == copy);
+    // Objects that differ only in members left empty or emptied again stay equal.
+    Object a, b;
+    b.paragraphs.push_back(Paragraph());
+    EXPECT_FALSE(a == b);
+    b.paragraphs.pop_back();
+    EXPECT_TRUE(a == b);
 }
 
 TEST(HostValues, UIDsNeverWrapAtTheTopOfTheRange)
