@@ -116,10 +116,17 @@ bool CInSpecial::GetPageItems(int32_t pageIndex)
     // Every item of the spread, pasteboard included; the owner filter picks the page's.
     for (lh::UID item : lh::TopLevelItems(*db, itemSpread))
         items.Append(item);
+    // The first page of a spread of its own keeps every item: each lies on the page or on
+    // its spread's pasteboard, so the filter need not work out where each one lies.
+    const lh::Object* spreadOfItems = static_cast<const lh::Database*>(db)->Get(itemSpread);
+    const bool keepAll = itemSpread == walkedSpread && indexInSpread == 0 && spreadOfItems != nullptr &&
+                         spreadOfItems->pages.size() == 1;
     for (long m = items.Length() - 1; m >= 0; --m) {
         lh::UID item = items.At(m);
         if (!db->Exists(item))
             return false;
+        if (keepAll)
+            continue;
         lh::UID owner = lh::OwnerPage(*db, item);
         bool keep = owner == wantedPage || (indexInSpread == 0 && owner == walkedSpread);
         if (!keep)
