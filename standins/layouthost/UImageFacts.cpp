@@ -361,6 +361,7 @@ std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& 
     std::vector<std::pair<std::string, std::string>> pairs;
     if (!f.known)
         return pairs;
+    pairs.reserve(9);  // format, five counts, colour and two resolutions at most
     auto whole = [](double v) { return std::to_string(static_cast<long long>(std::llround(v))); };
     if (f.eps || f.pdf) {
         pairs.push_back({"format", f.eps ? "eps" : "pdf"});
