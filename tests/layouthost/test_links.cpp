@@ -148,13 +148,14 @@ TEST_F(LinksTest, PlaceAndRelinkReadThePictureFileOnce)
     EXPECT_EQ(lh_testing::FileReads(), 1) << "the place";
     lh::UID picture = lh::PictureOfFrame(*mDb, frame);
     lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, picture), {10, 20, 82, 56});
-    EXPECT_EQ(mDb->Get(LinkOf(frame))->keptFacts, lh::FactsAsPairs(lh::ProbeImageFile(Path("a.tif"))));
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(Pairs(mDb->Get(LinkOf(frame))->keptFacts), lh::FactsAsPairs(lh::ProbeImageFile(Path("a.tif"))));
 
     lh_testing::ResetFileReads();
     ASSERT_EQ(lh::RelinkLink(*mDb, LinkOf(frame), Path("b.png")), lh::kSuccess);
     EXPECT_EQ(lh_testing::FileReads(), 1) << "the relink";
     lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, picture), {10, 20, 40, 80});
-    EXPECT_EQ(mDb->Get(LinkOf(frame))->keptFacts, lh::FactsAsPairs(lh::ProbeImageFile(Path("b.png"))));
+    EXPECT_EQ(Pairs(mDb->Get(LinkOf(frame))->keptFacts), lh::FactsAsPairs(lh::ProbeImageFile(Path("b.png"))));
 
 }
 
