@@ -156,12 +156,12 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
         mBlocks->FinishBlock();
         return 0;
     }
-    long state = 0;
-    if (CurrentBoxState(&state) == kZIMErr_NotFound)
-        return 1;
+    // The path and its key come before the state: a box whose key has a record already is
+    // passed over whatever its state, so only the first box of each picture makes the host
+    // work out a state (which looks at the file on disk).
     const long box = mpBoxScanner->GetCurrentBox();
     CWString path;
-    if (product->GetValidFilePathOfStateW(box, state, path, WithEmbedded()) != 0)
+    if (InXP_GetPicturePathW(box, path) != 0)
         return 1;
     CWString key;
     product->MakeValidFileKeyFromPathW(path, key);
@@ -169,6 +169,11 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     QM_RecordName(key, mAllBoxes->IsCaseSensitive(), name);
     if (mBlocks->Exist(name.Get()))
         return 1;  // the first box of a key stands for every later one
+    long state = 0;
+    if (CurrentBoxState(&state) != 0)
+        return 1;
+    if (WithEmbedded() == 0 && state == kPictureStateEmbedded)
+        return 1;
     short present = 0;
     if (state == kPictureStateEmbedded) {
         short err = 0;

@@ -53,18 +53,23 @@ ZIMBool CPicScanners::NextPictureSwap(CPictureArray** record, CB_LLArray** candi
         mpBoxScanner == nullptr)
         return 0;
     while (mpBoxScanner->NextBox() != 0) {
-        long state = 0;
-        if (CurrentBoxState(&state) != 0)
-            continue;
+        // The box's record first: the state, which makes the host look at the file, is
+        // asked only of a box that is to be relinked, and only when embedded pictures are
+        // passed over.
         const long box = mpBoxScanner->GetCurrentBox();
         CWString path;
-        if (product->GetValidFilePathOfStateW(box, state, path, WithEmbedded()) != 0)
+        if (InXP_GetPicturePathW(box, path) != 0)
             continue;
         CWString key;
         product->MakeValidFileKeyFromPathW(path, key);
         CPictureArray* found = FindRecord(key);
         if (found == nullptr || found->mCurUsedPic == nullptr)
             continue;
+        if (WithEmbedded() == 0) {
+            long state = 0;
+            if (CurrentBoxState(&state) != 0 || state == kPictureStateEmbedded)
+                continue;
+        }
         if (showBox != 0) {
             short err = helpers->GotoBox(box);
             if (err != 0) {
@@ -101,10 +106,14 @@ ZIMErr CPicScanners::PictureSwap(CPictureArray* record, CB_LLArray* candidate)
     if (path.Len() == 0)
         return -1;
     CQuillmoorMain* product = QM_Product();
-    long state = 0;
-    short embed = CurrentBoxState(&state) == 0 && state == kPictureStateEmbedded ? 1 : 0;
-    if (product != nullptr && product->IsInDesign() != 0 && mPrefSet != nullptr && mPrefSet->mIDEmbeddedRow != 0)
+    short embed = 0;
+    if (product != nullptr && product->IsInDesign() != 0 && mPrefSet != nullptr && mPrefSet->mIDEmbeddedRow != 0) {
         embed = mPrefSet->mIDEmbeddedRow == 1 ? 1 : 0;
+    } else {
+        // The box keeps its embedded state: only here is its state needed.
+        long state = 0;
+        embed = CurrentBoxState(&state) == 0 && state == kPictureStateEmbedded ? 1 : 0;
+    }
     if (CLogging::LogActive()) {
         // The texts are only made for an open log: the relink runs this for every box.
         CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s", "Replace:",

@@ -45,8 +45,6 @@ private:
                                 const lh::UIDList& present, int depth);
     static void ExpandInlineItems(const lh::Database& db, lh::UID frame, lh::UIDList& out, const lh::UIDList& present,
                                   int depth);
-    static void ExpandPictInPict(const lh::Database& db, lh::UID frame, short expandInline, lh::UIDList& out,
-                                 const lh::UIDList& present, int depth);
 
     int32_t mCurPage = 0;    // 0-based
     int32_t mLastPage = -1;  // 0-based

@@ -6,8 +6,6 @@
 #include "CoreFoundation/CFString.h"
 #include "QMExtensions.h"
 
-#include <vector>
-
 namespace {
 
 // Longest path either form may take here.
@@ -21,10 +19,11 @@ bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file)
     std::string colon = colonPath.GetUTF8();
     if (colon.empty() || colon.size() >= kMaxPathBytes)
         return false;
-    std::vector<char> out(kMaxPathBytes);
-    if (QMColonPathToPosix(colon.c_str(), out.data(), out.size()) != noErr || out[0] != '/')
+    // On the stack and not cleared: every box of a relink converts its path.
+    char out[kMaxPathBytes];
+    if (QMColonPathToPosix(colon.c_str(), out, sizeof out) != noErr || out[0] != '/')
         return false;
-    file.path = out.data();
+    file.path = out;
     return true;
 }
 
@@ -32,10 +31,10 @@ bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath)
 {
     if (file.path.empty() || file.path[0] != '/' || file.path.size() >= kMaxPathBytes)
         return false;
-    std::vector<char> out(kMaxPathBytes);
-    if (QMPosixToColonPath(file.path.c_str(), out.data(), out.size()) != noErr)
+    char out[kMaxPathBytes];
+    if (QMPosixToColonPath(file.path.c_str(), out, sizeof out) != noErr)
         return false;
-    colonPath = lh::HostString::FromUTF8(out.data());
+    colonPath = lh::HostString::FromUTF8(out);
     return true;
 }
 

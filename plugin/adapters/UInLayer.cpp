@@ -10,9 +10,23 @@
 
 namespace {
 
+// ASCII text reads the same in UTF-8 and in the system encoding: the scan asks every box's
+// layer by name, and most names need no conversion.
+bool IsAscii(const char* text)
+{
+    for (; *text != 0; ++text)
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
+    return true;
+}
+
 // The 8-bit form of a host name, handed to the core's string.
 void SetName(IOS_String* out, const std::string& utf8)
 {
+    if (IsAscii(utf8.c_str())) {
+        out->Set(const_cast<char*>(utf8.c_str()));
+        return;
+    }
     std::string system = lh::HostString::FromUTF8(utf8).GrabCString();
     out->Set(system.data());
 }
@@ -24,7 +38,7 @@ lh::UIDRef CInLayer::GetLayerByName(const char* name)
     lh::Database* db = inGetFrontDataBase();
     if (db == nullptr || name == nullptr)
         return lh::UIDRef();
-    std::string utf8 = lh::HostString::FromSystem(name).GetUTF8();
+    std::string utf8 = IsAscii(name) ? std::string(name) : lh::HostString::FromSystem(name).GetUTF8();
     lh::UID layer = lh::LayerByName(*db, utf8);
     return layer == lh::kInvalidUID ? lh::UIDRef() : lh::UIDRef{db, layer};
 }

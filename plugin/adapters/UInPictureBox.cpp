@@ -207,13 +207,10 @@ short CInPictureBox::LoadPictureInternal(const lh::HostString& path, long flags)
     lh::Database* db = Document();
     if (db == nullptr || !db->Exists(mBox))
         return -1;
-    lh::PMRect rect{0, 0, 100, 100};
     lh::LayoutView* view = inQueryFrontLayoutData();
     if (view == nullptr || view->document == nullptr || !view->document->Exists(view->activeLayer) ||
         !view->document->Exists(view->page))
         return -1;
-    lh::PMRect page = lh::PageBounds(*view->document, view->page);
-    rect = {rect.left + page.left, rect.top + page.top, rect.right + page.left, rect.bottom + page.top};
     bool filled = !db->Get(mBox)->children.empty();
     if (filled && FirstChild(*db, mBox) == lh::kInvalidUID)
         return -1;
@@ -226,6 +223,10 @@ short CInPictureBox::LoadPictureInternal(const lh::HostString& path, long flags)
     } else {
         CSFile file;
         if (AbsolutePathToSysFile(path, file) && DoesFileExist(file)) {
+            // The new frame's place, 100 points square at the current page's top-left; only a
+            // place needs it, a relink keeps the frame where it is.
+            lh::PMRect page = lh::PageBounds(*view->document, view->page);
+            lh::PMRect rect{page.left, page.top, page.left + 100, page.top + 100};
             lh::UID placed = lh::PlaceFileInFrame(*db, file.path, view->ActiveSpreadLayer(), rect);
             if (placed != lh::kInvalidUID)
                 state = CreateAndProcessReplaceCmd(db, mBox, placed, 0);

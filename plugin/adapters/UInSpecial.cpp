@@ -6,6 +6,7 @@
 #include "InLayoutQueries.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHStories.h"
+#include "layouthost/LHTables.h"
 
 namespace {
 
@@ -115,10 +116,17 @@ bool CInSpecial::GetPageItems(int32_t pageIndex)
     // Every item of the spread, pasteboard included; the owner filter picks the page's.
     for (lh::UID item : lh::TopLevelItems(*db, itemSpread))
         items.Append(item);
+    // The first page of a spread of its own keeps every item: each lies on the page or on
+    // its spread's pasteboard, so the filter need not work out where each one lies.
+    const lh::Object* spreadOfItems = static_cast<const lh::Database*>(db)->Get(itemSpread);
+    const bool keepAll = itemSpread == walkedSpread && indexInSpread == 0 && spreadOfItems != nullptr &&
+                         spreadOfItems->pages.size() == 1;
     for (long m = items.Length() - 1; m >= 0; --m) {
         lh::UID item = items.At(m);
         if (!db->Exists(item))
             return false;
+        if (keepAll)
+            continue;
         lh::UID owner = lh::OwnerPage(*db, item);
         bool keep = owner == wantedPage || (indexInSpread == 0 && owner == walkedSpread);
         if (!keep)
@@ -153,13 +161,20 @@ void CInSpecial::ExpandPageItem(const lh::Database& db, lh::UID item, short expa
 {
     if (depth > kMaxDepth)
         return;
-    if (inIsGroup(db, item)) {
+    // One look at the item answers every test: the walk asks this of every item of a page.
+    const lh::Object* o = db.Get(item);
+    const lh::ClassID cls = o == nullptr ? lh::kInvalidClass : o->cls;
+    if (cls == lh::kGroupClass) {
         ExpandGroupItem(db, item, expandInline, out, present, depth);
         return;
     }
-    if (expandInline == 1)
-        ExpandInlineItems(db, item, out, present, depth);
-    ExpandPictInPict(db, item, expandInline, out, present, depth);
+    if (cls == lh::kGraphicFrameClass) {
+        // Inline frames of the frame's story first, then the frame's content.
+        if (expandInline == 1 && o->story != lh::kInvalidUID)
+            ExpandInlineItems(db, item, out, present, depth);
+        if (!o->children.empty())
+            ExpandPageItem(db, o->children.front(), expandInline, out, present, depth + 1);
+    }
     if (!present.Contains(item) && !out.Contains(item))
         out.Append(item);
 }
@@ -189,27 +204,20 @@ void CInSpecial::ExpandInlineItems(const lh::Database& db, lh::UID frame, lh::UI
     }
 }
 
-void CInSpecial::ExpandPictInPict(const lh::Database& db, lh::UID frame, short expandInline, lh::UIDList& out,
-                                  const lh::UIDList& present, int depth)
-{
-    const lh::Object* f = db.Get(frame);
-    if (f == nullptr || inIsGroup(db, frame) || !inIsGraphicFrame(db, frame) || f->children.empty())
-        return;
-    ExpandPageItem(db, f->children.front(), expandInline, out, present, depth + 1);
-}
-
 short CInSpecial::CheckValidItem(lh::UID item)
 {
     if (mFlags & kSpecialRaw)
         return 1;
-    lh::Database* db = mDocument == 0 ? nullptr : inGetDocumentByHandle(mDocument);
-    if (db == nullptr || !CInLayoutHelpers::ValidBoxid(*db, item))
+    const lh::Database* db = mDocument == 0 ? nullptr : inGetDocumentByHandle(mDocument);
+    // A frame or a table, told apart by one look at the item.
+    const lh::Object* o = db == nullptr ? nullptr : db->Get(item);
+    if (o == nullptr || (o->cls != lh::kGraphicFrameClass && o->cls != lh::kTableClass))
         return 0;
     if (mFlags & kSpecialAnyFrame)
         return 1;
-    bool text = inIsTextBox(*db, item);
-    bool table = inIsTableBox(*db, item);
-    bool picture = !text && !table && inIsPictureBox(*db, item);
+    bool table = o->cls == lh::kTableClass;
+    bool text = !table && o->story != lh::kInvalidUID;
+    bool picture = !text && !table;
     if ((picture && (mFlags & kSpecialPicture)) || (table && (mFlags & kSpecialTables)))
         return 1;
     if (text && (mFlags & kSpecialText)) {

@@ -35,6 +35,7 @@ bool DecodeUTF8At(const std::string& s, size_t& i, uint32_t* codePoint)
 WideString UTF8ToWide(const std::string& s)
 {
     WideString out;
+    out.reserve(s.size());  // never more units than bytes
     size_t i = 0;
     while (i < s.size()) {
         uint32_t cp;
@@ -53,6 +54,7 @@ WideString UTF8ToWide(const std::string& s)
 std::string WideToUTF8(const WideString& w)
 {
     std::string out;
+    out.reserve(w.size());  // exact for ASCII, the common case of paths
     for (size_t i = 0; i < w.size(); ++i) {
         uint32_t cp = w[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {

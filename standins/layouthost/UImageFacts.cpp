@@ -10,10 +10,14 @@
 #include "CoreGraphics/CGImage.h"
 #include "CoreGraphics/CGPDFDocument.h"
 #include "ImageIO/QMImageCodecs.h"
+#include "layouthost/testing.h"
 
 namespace lh {
 
 namespace {
+
+// How often a file's bytes were read, for the test face.
+long gFileReads = 0;
 
 constexpr int32_t kMaxSide = 1 << 30;  // larger pixel counts in a header are taken as damage
 
@@ -256,6 +260,7 @@ PMReal ImageFacts::HeightInPoints() const
 
 bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out)
 {
+    ++gFileReads;
     out.clear();
     return !path.empty() && QMReadFileBounded(path.c_str(), limit, out);
 }
@@ -356,6 +361,7 @@ std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& 
     std::vector<std::pair<std::string, std::string>> pairs;
     if (!f.known)
         return pairs;
+    pairs.reserve(9);  // format, five counts, colour and two resolutions at most
     auto whole = [](double v) { return std::to_string(static_cast<long long>(std::llround(v))); };
     if (f.eps || f.pdf) {
         pairs.push_back({"format", f.eps ? "eps" : "pdf"});
@@ -393,12 +399,18 @@ std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& 
     return pairs;
 }
 
-bool KeepFactsOfFile(Database& db, UID link)
+bool KeepFactsOfFile(Database& db, UID link, ImageFacts* read)
 {
     Object* l = db.Get(link);
-    if (l == nullptr || l->cls != kLinkClass)
+    if (l == nullptr || l->cls != kLinkClass) {
+        if (read != nullptr)
+            *read = ImageFacts();
         return false;
-    l->keptFacts = FactsAsPairs(ProbeImageFile(l->path));
+    }
+    ImageFacts facts = ProbeImageFile(l->path);
+    l->keptFacts = FactsAsPairs(facts);
+    if (read != nullptr)
+        *read = std::move(facts);
     return !l->keptFacts.empty();
 }
 
@@ -462,3 +474,17 @@ CGImageRef RenderPDFPage(const std::vector<uint8_t>& bytes, size_t pageNumber, d
 }  // namespace
 
 }  // namespace lh
+
+namespace lh_testing {
+
+long FileReads()
+{
+    return lh::gFileReads;
+}
+
+void ResetFileReads()
+{
+    lh::gFileReads = 0;
+}
+
+}  // namespace lh_testing

@@ -51,7 +51,8 @@ UID NewFrameUnder(Database& db, UID parent, const PMRect& bounds)
 // picture of no known size fills the frame.
 void FitPictureSize(Database& db, UID frame, UID image, const ImageFacts& facts)
 {
-    Object* f = db.Get(frame);
+    // The frame is only read: asked for as changeable it would join the undo journal.
+    const Object* f = static_cast<const Database&>(db).Get(frame);
     Object* o = db.Get(image);
     PMReal w = facts.WidthInPoints(), h = facts.HeightInPoints();
     if (!(w > 0) || !(h > 0)) {
@@ -134,6 +135,15 @@ bool ReadTextFile(const std::string& path, std::vector<Paragraph>* paragraphs)
     return true;
 }
 
+// Whether an import provider takes a file that begins with these bytes.
+bool CanImportBytes(const std::vector<uint8_t>& bytes)
+{
+    for (ImportProvider* p : ImportProviders())
+        if (p->CanImportThisStream(bytes.data(), bytes.size()) == kImportCan)
+            return true;
+    return false;
+}
+
 class PlaceFileCmd : public Command {
 public:
     PlaceFileCmd() : Command(kPlaceFileCmdClass, "Place") {}
@@ -144,7 +154,9 @@ public:
         int64_t mtime = 0;
         if (db == nullptr || !FileModificationTime(path, &mtime))
             return kFailure;
-        if (!CanImportFile(path))
+        // The file's leading bytes are read once: they decide the import and give the facts.
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes(path, kMaxProbeBytes, bytes) || !CanImportBytes(bytes))
             return PlaceText(*db, path);
         UID frame = NewFrameUnder(*db, Data().target.uid, Data().rect);
         UID image = frame == kInvalidUID ? kInvalidUID : db->NewUID(kImageClass);
@@ -154,8 +166,11 @@ public:
         UID link = NewLinkUnder(*db, image, path, mtime);
         if (link == kInvalidUID)
             return kFailure;
-        KeepFactsOfFile(*db, link);
-        FitPictureSize(*db, frame, image, FactsOfImage(*db, image));
+        // A new image declares nothing and its link is not embedded: its facts are the
+        // file's, for the link to keep and for the size.
+        ImageFacts facts = ProbeImageBytes(bytes.data(), bytes.size());
+        db->Get(link)->keptFacts = FactsAsPairs(facts);
+        FitPictureSize(*db, frame, image, facts);
         ResultList() = UIDList(db, {frame});
         return kSuccess;
     }
@@ -230,12 +245,15 @@ public:
         UID fresh = NewLinkUnder(*db, image, path, mtime);
         if (fresh == kInvalidUID)
             return kFailure;
-        KeepFactsOfFile(*db, fresh);
-        // What was declared described the old file.
-        db->Get(image)->facts.clear();
-        UID frame = db->Get(image)->parent;
+        // What was declared described the old file: the image's facts are now the new
+        // file's alone, read once for the link and the size.
+        ImageFacts facts;
+        KeepFactsOfFile(*db, fresh, &facts);
+        Object* picture = db->Get(image);
+        picture->facts.clear();
+        UID frame = picture->parent;
         if (IsFrame(*db, frame))
-            FitPictureSize(*db, frame, image, FactsOfImage(*db, image));
+            FitPictureSize(*db, frame, image, facts);
         db->Get(image)->toParent = place;
         ResultList() = UIDList(db, {fresh});
         return kSuccess;
@@ -534,12 +552,7 @@ bool HasImageReadFormat(const uint8_t* bytes, size_t length)
 bool CanImportFile(const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, kMaxProbeBytes, bytes))
-        return false;
-    for (ImportProvider* p : ImportProviders())
-        if (p->CanImportThisStream(bytes.data(), bytes.size()) == kImportCan)
-            return true;
-    return false;
+    return ReadFileBytes(path, kMaxProbeBytes, bytes) && CanImportBytes(bytes);
 }
 
 }  // namespace lh

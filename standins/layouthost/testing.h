@@ -24,5 +24,9 @@ void ResetHost();
 // of a placed picture asks once) since the last reset; ResetHost resets it too.
 long LinkRefreshes();
 void ResetLinkRefreshes();
+// How often the host read the bytes of a file (a picture's facts, an embed) since the last
+// reset; ResetHost resets it too.
+long FileReads();
+void ResetFileReads();
 
 }  // namespace lh_testing

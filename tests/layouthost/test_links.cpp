@@ -138,6 +138,27 @@ TEST_F(LinksTest, RelinkKeepsTheFrameAndThePicturePlace)
     EXPECT_EQ(mDb->Snapshot(), before);
 }
 
+TEST_F(LinksTest, PlaceAndRelinkReadThePictureFileOnce)
+{
+    // The bytes that decide the import, the facts the link keeps and the picture's size come
+    // from one read of the file.
+    lh_testing::ResetFileReads();
+    lh::UID frame = Place("a.tif");
+    ASSERT_NE(frame, lh::kInvalidUID);
+    EXPECT_EQ(lh_testing::FileReads(), 1) << "the place";
+    lh::UID picture = lh::PictureOfFrame(*mDb, frame);
+    lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, picture), {10, 20, 82, 56});
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(Pairs(mDb->Get(LinkOf(frame))->keptFacts), lh::FactsAsPairs(lh::ProbeImageFile(Path("a.tif"))));
+
+    lh_testing::ResetFileReads();
+    ASSERT_EQ(lh::RelinkLink(*mDb, LinkOf(frame), Path("b.png")), lh::kSuccess);
+    EXPECT_EQ(lh_testing::FileReads(), 1) << "the relink";
+    lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, picture), {10, 20, 40, 80});
+    EXPECT_EQ(Pairs(mDb->Get(LinkOf(frame))->keptFacts), lh::FactsAsPairs(lh::ProbeImageFile(Path("b.png"))));
+
+}
+
 TEST_F(LinksTest, EmbedStoresTheBytesAndSurvivesSaveAndLoad)
 {
     lh::UID a = Place("a.tif"), b = Place("b.png");

@@ -158,6 +158,21 @@ TEST_F(PageItems, AnInlineFrameComesOncePerPage)
     EXPECT_EQ(Walk(3, 3, 0, 0x0800), (std::vector<lh::UID>{f6, ta, i2, tb}));
 }
 
+TEST_F(PageItems, ASpreadOfOnePageHandsOutItsPasteboardWithThatPage)
+{
+    // Page 3 is its spread's only page: a frame beside it on the pasteboard and one far
+    // below it come with it, after the page's own frame.
+    lh::UID s2 = db->Root().spreads.back();
+    lh::UID layer = db->Root().layers.front();
+    lh::UID left = lh::NewFrame(*db, s2, layer, {-300, 10, -200, 100});
+    lh::UID below = lh::NewFrame(*db, s2, layer, {10, 2000, 100, 2100});
+    EXPECT_EQ(Walk(3, 3, 0, 0x0002), (std::vector<lh::UID>{f6, left, below}));
+    EXPECT_EQ(Walk(3, 3, 0, 0x8000), (std::vector<lh::UID>{f6, left, below}));
+    // Page 2, the second page of a spread of two, leaves that spread's pasteboard (pb) to
+    // page 1: only the inline frame of its text frame comes.
+    EXPECT_EQ(Walk(2, 2, 0, 0x0002), std::vector<lh::UID>{i1});
+}
+
 TEST_F(PageItems, EachPageIsFoundWhateverWasAskedBefore)
 {
     // The first item of each page as the host lists it, for pages asked backwards, again and

@@ -188,32 +188,48 @@ TEST_F(ScanAndRelink, TheScanFindsTheBoxesAndTheRelinkPointsTheSavedDocumentAtTh
     EXPECT_EQ(Scan(), (std::vector<std::string>{"other.pdf: 43 present", "photo.pdf: 40 present"}));
 }
 
-TEST_F(ScanAndRelink, EachPassAsksEveryBoxItsStateOnce)
+TEST_F(ScanAndRelink, TheHostWorksOutAStateOnlyWhereAPassNeedsIt)
 {
-    // Four boxes show a picture (40, 43, 51 and the master page's 23): each pass over them
-    // makes the host look at each box's file once, whatever the pass does with the box.
+    // Four boxes show a picture: 40, 51 and the master page's 23 the missing photo.pdf, 43
+    // other.pdf. Each state makes the host look at the file. The scan needs the state of the
+    // first box of each picture only; the relink passes need it of the boxes they load, to
+    // pass over embedded pictures (when those are not wanted) or to keep a box embedded.
     std::string file = WriteDocument();
     std::string error;
     ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
     lh_testing::ResetLinkRefreshes();
     Scan();
-    EXPECT_EQ(lh_testing::LinkRefreshes(), 4) << "the scan";
+    EXPECT_EQ(lh_testing::LinkRefreshes(), 2) << "the scan: photo.pdf and other.pdf";
 
     std::string fresh = Pdf("disk/new/photo.pdf");
     SearchAndChoose(mRoot + "/disk/new");
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
-    lh_testing::ResetLinkRefreshes();
-    EXPECT_EQ(mScanner->CntPictureSwap(), 3);
-    EXPECT_EQ(lh_testing::LinkRefreshes(), 4) << "the count of the boxes to relink";
+    const struct {
+        short useEmbedded;
+        long idEmbeddedRow;
+        long counting, relinking;
+    } cases[] = {
+        {1, 2, 0, 0},  // embedded pictures wanted and never embedded again: no state at all
+        {1, 0, 0, 3},  // the relink keeps each box's embedded state
+        {0, 0, 3, 3},  // both passes pass over embedded pictures; the relink reuses the state
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "UseEmbeddedPicts " << c.useEmbedded << ", IDEmbeddedRow " << c.idEmbeddedRow);
+        mSettings->mUseEmbeddedPicts = c.useEmbedded;
+        mSettings->mIDEmbeddedRow = c.idEmbeddedRow;
+        lh_testing::ResetLinkRefreshes();
+        EXPECT_EQ(mScanner->CntPictureSwap(), 3);
+        EXPECT_EQ(lh_testing::LinkRefreshes(), c.counting) << "the count of the boxes to relink";
 
-    lh_testing::ResetLinkRefreshes();
-    ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
-    long swapped = 0;
-    for (int i = 0; i < 100 && mScanner->NextPictureSwap(&record, &candidate, 0) != 0; ++i)
-        swapped += mScanner->PictureSwap(record, candidate) == 0 ? 1 : 0;
-    EXPECT_EQ(swapped, 3);
-    EXPECT_EQ(lh_testing::LinkRefreshes(), 4) << "the relink";
+        lh_testing::ResetLinkRefreshes();
+        ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
+        long swapped = 0;
+        for (int i = 0; i < 100 && mScanner->NextPictureSwap(&record, &candidate, 0) != 0; ++i)
+            swapped += mScanner->PictureSwap(record, candidate) == 0 ? 1 : 0;
+        EXPECT_EQ(swapped, 3);
+        EXPECT_EQ(lh_testing::LinkRefreshes(), c.relinking) << "the relink";
+    }
 }
 
 TEST_F(ScanAndRelink, TheEightBitPathIsMacRomanThroughTheCoresString)
