@@ -946,6 +946,11 @@ OSStatus GetDataBrowserItemCount(ControlRef browser, DataBrowserItemID container
         return paramErr;
     if (!HasContainer(*b, Key(*b, container)))
         return errDataBrowserItemNotFound;
+    if (recurse == 0 && state == kDataBrowserItemAnyState) {
+        auto kids = b->children.find(Key(*b, container));
+        *numItems = kids == b->children.end() ? 0 : static_cast<UInt32>(kids->second.size());
+        return noErr;
+    }
     *numItems = static_cast<UInt32>(Matching(*b, container, recurse != 0, state).size());
     return noErr;
 }
