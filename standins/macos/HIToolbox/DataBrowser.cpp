@@ -4,6 +4,7 @@
 #include "HIToolbox/HIDataBrowser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -102,6 +103,7 @@ struct Browser {
     unsigned long shownShape = ~0ul;
     std::vector<DataBrowserItemID> shownRows;
     std::unordered_map<DataBrowserItemID, size_t> shownAt;
+    bool shownComplete = false;   // shownRows holds every shown row, not only the first ones
 };
 
 typedef std::shared_ptr<Browser> BrowserPtr;
@@ -192,36 +194,57 @@ void CollectAll(const Browser& b, DataBrowserItemID key, bool recurse, std::vect
     }
 }
 
-void CollectShown(const Browser& b, DataBrowserItemID key, std::vector<DataBrowserItemID>& out)
+// Appends the shown rows under the key in order, up to limit rows in all; false when it
+// stopped at the limit with rows left.
+bool CollectShown(const Browser& b, DataBrowserItemID key, std::vector<DataBrowserItemID>& out, size_t limit)
 {
     auto it = b.children.find(key);
     if (it == b.children.end())
-        return;
+        return true;
     for (DataBrowserItemID id : it->second) {
+        if (out.size() >= limit)
+            return false;
         out.push_back(id);
         auto item = b.items.find(id);
-        if (item != b.items.end() && item->second.open)
-            CollectShown(b, id, out);
+        if (item != b.items.end() && item->second.open && !CollectShown(b, id, out, limit))
+            return false;
     }
+    return true;
 }
 
-// The shown rows in order, remade only when the browser's shape changed since they were made.
+// At least the first limit shown rows in order (all of them when there are fewer), remade only
+// when the browser's shape changed since they were made or more rows are wanted. Drawing
+// wants only the rows the frame shows: a long list that changes on every tick is not walked
+// to its end for them.
+const std::vector<DataBrowserItemID>& ShownPrefix(Browser& b, size_t limit)
+{
+    if (b.shownShape == b.shape && (b.shownComplete || b.shownRows.size() >= limit))
+        return b.shownRows;
+    b.shownRows.clear();
+    b.shownAt.clear();
+    b.shownComplete = CollectShown(b, kRootKey, b.shownRows, limit);
+    for (size_t row = 0; row < b.shownRows.size(); ++row)
+        b.shownAt.emplace(b.shownRows[row], row);
+    b.shownShape = b.shape;
+    return b.shownRows;
+}
+
+// The shown rows in order.
 const std::vector<DataBrowserItemID>& ShownRows(Browser& b)
 {
-    if (b.shownShape != b.shape) {
-        b.shownRows.clear();
-        b.shownAt.clear();
-        CollectShown(b, kRootKey, b.shownRows);
-        for (size_t row = 0; row < b.shownRows.size(); ++row)
-            b.shownAt.emplace(b.shownRows[row], row);
-        b.shownShape = b.shape;
-    }
-    return b.shownRows;
+    return ShownPrefix(b, SIZE_MAX);
 }
 
 // The item's row among the shown rows, or -1 when it is not shown.
 long ShownRow(Browser& b, DataBrowserItemID id)
 {
+    if (b.shownShape == b.shape) {
+        auto at = b.shownAt.find(id);
+        if (at != b.shownAt.end())
+            return static_cast<long>(at->second);
+        if (b.shownComplete)
+            return -1;
+    }
     ShownRows(b);
     auto at = b.shownAt.find(id);
     return at == b.shownAt.end() ? -1 : static_cast<long>(at->second);
@@ -276,13 +299,33 @@ SortStamp StampOf(const Browser& b)
 // items added or updated since, has the others still in order: those few are taken out and
 // each put back where the whole sort would put it (after the items it does not come before
 // and, among items it ties with, by its place in the list), found by halving.
+// The items waiting under a container sorted before all stand at its end, each in order after
+// the one in front of it: the list is sorted as it is. Asks the comparator about each waiting
+// item once; false as soon as one is out of order (or the browser went away).
+template <typename Before>
+bool WaitingTailInOrder(const Browser& b, const std::vector<DataBrowserItemID>& list,
+                        const std::set<DataBrowserItemID>* waiting, Before before)
+{
+    const size_t count = waiting != nullptr ? waiting->size() : 0;
+    const size_t size = list.size();
+    if (count > size)
+        return false;
+    for (size_t i = size - count; i < size; ++i)
+        if (waiting->count(list[i]) == 0)
+            return false;
+    for (size_t i = size - count; i < size; ++i)
+        if (i > 0 && (!b.alive || before(list[i], list[i - 1])))
+            return false;
+    return b.alive;
+}
+
 void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
 {
     auto found = b->children.find(key);
     if (found == b->children.end())
         return;
-    std::vector<DataBrowserItemID> ids = found->second;
     DataBrowserItemCompareUPP compare = b->callbacks.u.v1.itemCompareCallback;
+    std::vector<DataBrowserItemID> ids;
     if (compare != nullptr) {
         const SortStamp stamp = StampOf(*b);
         bool decreasing = b->sortOrder == kDataBrowserOrderDecreasing;
@@ -293,7 +336,22 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
         auto before = [&](DataBrowserItemID x, DataBrowserItemID y) { return less(x, y) && !less(y, x); };
         auto sorted = b->sortedUnder.find(key);
         auto waiting = b->unsorted.find(key);
-        if (sorted != b->sortedUnder.end() && sorted->second == stamp) {
+        const bool sortedBefore = sorted != b->sortedUnder.end() && sorted->second == stamp;
+        const size_t size = found->second.size();
+        // Rows added at the end of a sorted list in their order (a list filled row by row)
+        // leave it sorted: it is not copied and taken apart for each row added.
+        const bool inPlace =
+            sortedBefore &&
+            WaitingTailInOrder(*b, found->second, waiting != b->unsorted.end() ? &waiting->second : nullptr, before);
+        if (!b->alive)
+            return;
+        found = b->children.find(key);
+        if (found == b->children.end() || (inPlace && found->second.size() != size))
+            return;   // the client changed the container while it compared
+        if (!inPlace || recurse)
+            ids = found->second;
+        if (!inPlace && sortedBefore) {
+            waiting = b->unsorted.find(key);
             const std::set<DataBrowserItemID> moving =
                 waiting != b->unsorted.end() ? waiting->second : std::set<DataBrowserItemID>();
             std::vector<std::pair<DataBrowserItemID, size_t>> kept, taken;   // with their places
@@ -322,7 +380,7 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             }
             for (size_t i = 0; i < kept.size(); ++i)
                 ids[i] = kept[i].first;
-        } else {
+        } else if (!inPlace) {
             for (size_t i = 1; i < ids.size() && b->alive; ++i) {
                 DataBrowserItemID x = ids[i];
                 size_t j = i;
@@ -333,18 +391,22 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
                 ids[j] = x;
             }
         }
-        if (!b->alive)
-            return;
-        found = b->children.find(key);
-        if (found == b->children.end() || found->second.size() != ids.size())
-            return;   // the client changed the container while it compared
-        found->second = ids;
+        if (!inPlace) {
+            if (!b->alive)
+                return;
+            found = b->children.find(key);
+            if (found == b->children.end() || found->second.size() != ids.size())
+                return;   // the client changed the container while it compared
+            found->second = ids;
+        }
         ++b->shape;
         if (StampOf(*b) == stamp)
             b->sortedUnder[key] = stamp;
         else
             b->sortedUnder.erase(key);
         b->unsorted.erase(key);
+    } else if (recurse) {
+        ids = found->second;
     }
     if (recurse)
         for (DataBrowserItemID id : ids)
@@ -1185,8 +1247,8 @@ void DrawDataBrowserCells(ControlRef control)
         return;
     // The list does not scroll: rows that start below its frame are never seen, so they are
     // not drawn (a long list would otherwise ask the client for every cell on each redraw).
-    const std::vector<DataBrowserItemID>& shown = ShownRows(*b);
     const long visible = b->rowHeight > 0 ? (control->bounds.bottom - control->bounds.top + b->rowHeight - 1) / b->rowHeight : 0;
+    const std::vector<DataBrowserItemID>& shown = ShownPrefix(*b, visible > 0 ? static_cast<size_t>(visible) : 0);
     std::vector<DataBrowserItemID> rows(
         shown.begin(), shown.begin() + static_cast<long>(visible >= 0 && shown.size() > static_cast<size_t>(visible)
                                                              ? static_cast<size_t>(visible)
