@@ -350,8 +350,24 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             return;   // the client changed the container while it compared
         if (!inPlace || recurse)
             ids = found->second;
-        if (!inPlace && sortedBefore) {
-            waiting = b->unsorted.find(key);
+        waiting = b->unsorted.find(key);
+        // One row added at the end that belongs further up (a list filled out of its order):
+        // it was found to come before the row in front of it; its place among the others is
+        // found by halving, and it moves there.
+        const bool oneFromTheEnd = !inPlace && sortedBefore && ids.size() >= 2 && waiting != b->unsorted.end() &&
+                                   waiting->second.size() == 1 && waiting->second.count(ids.back()) != 0;
+        if (oneFromTheEnd) {
+            const DataBrowserItemID x = ids.back();
+            size_t lo = 0, hi = ids.size() - 2;
+            while (lo < hi && b->alive) {
+                size_t mid = lo + (hi - lo) / 2;
+                if (before(x, ids[mid]))
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            std::rotate(ids.begin() + static_cast<long>(lo), ids.end() - 1, ids.end());
+        } else if (!inPlace && sortedBefore) {
             const std::set<DataBrowserItemID> moving =
                 waiting != b->unsorted.end() ? waiting->second : std::set<DataBrowserItemID>();
             std::vector<std::pair<DataBrowserItemID, size_t>> kept, taken;   // with their places
