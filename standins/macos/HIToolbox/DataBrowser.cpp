@@ -319,6 +319,22 @@ bool WaitingTailInOrder(const Browser& b, const std::vector<DataBrowserItemID>& 
     return b.alive;
 }
 
+// The first place in [0, last] whose item the moving item goes before, found by halving (last
+// when none before it); stops early when the browser goes away.
+template <typename GoesBefore>
+size_t PlaceByHalving(const Browser& b, size_t last, GoesBefore goesBefore)
+{
+    size_t lo = 0, hi = last;
+    while (lo < hi && b.alive) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (goesBefore(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
 {
     auto found = b->children.find(key);
@@ -358,14 +374,7 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
                                    waiting->second.size() == 1 && waiting->second.count(ids.back()) != 0;
         if (oneFromTheEnd) {
             const DataBrowserItemID x = ids.back();
-            size_t lo = 0, hi = ids.size() - 2;
-            while (lo < hi && b->alive) {
-                size_t mid = lo + (hi - lo) / 2;
-                if (before(x, ids[mid]))
-                    hi = mid;
-                else
-                    lo = mid + 1;
-            }
+            const size_t lo = PlaceByHalving(*b, ids.size() - 2, [&](size_t at) { return before(x, ids[at]); });
             std::rotate(ids.begin() + static_cast<long>(lo), ids.end() - 1, ids.end());
         } else if (!inPlace && sortedBefore) {
             const std::set<DataBrowserItemID> moving =
@@ -384,14 +393,7 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
                     kept.push_back(x);
                     continue;
                 }
-                size_t lo = 0, hi = kept.size() - 1;
-                while (lo < hi && b->alive) {
-                    size_t mid = lo + (hi - lo) / 2;
-                    if (precedes(x, kept[mid]))
-                        hi = mid;
-                    else
-                        lo = mid + 1;
-                }
+                const size_t lo = PlaceByHalving(*b, kept.size() - 1, [&](size_t at) { return precedes(x, kept[at]); });
                 kept.insert(kept.begin() + static_cast<long>(lo), x);
             }
             for (size_t i = 0; i < kept.size(); ++i)
