@@ -701,9 +701,10 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
     row->mParent = parent;
     if (Storage(row) == nullptr && NewStorage(row) == nullptr)
         return nullptr;
-    std::vector<PLItem*> siblings = RowsOf(parent, 0);
+    // The siblings are listed only when some of them move; a row added last (the common case,
+    // a list filled in order) only needs their number.
     auto shiftFrom = [&](long from) {
-        for (PLItem* sibling : siblings)
+        for (PLItem* sibling : RowsOf(parent, 0))
             if (sibling != row && sibling->mPosition >= from)
                 ++sibling->mPosition;
     };
@@ -716,7 +717,10 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
         row->mPosition = position + 1;
         shiftFrom(position + 1);
     } else {
-        row->mPosition = static_cast<long>(siblings.size()) + 1;
+        UInt32 count = 0;
+        if (GetDataBrowserItemCount(mControl, IdOf(parent), false, kDataBrowserItemAnyState, &count) != noErr)
+            count = 0;
+        row->mPosition = static_cast<long>(count) + 1;
     }
     mRows.insert(row);
     DataBrowserItemID id = IdOf(row);

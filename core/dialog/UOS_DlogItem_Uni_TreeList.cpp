@@ -87,6 +87,8 @@ void COS_DlogItem_Uni_TreeList::WAPDeInitOW()
         delete entry;
     }
     mCellData.Free();
+    mCellDataIndex = CellDataIndex();
+    mCellDataIndexed = 0;
     if (mSourceKind == kTLSource_Array && !mLinked)
         LinkList();
     DeleteAllRows();
@@ -311,16 +313,48 @@ short COS_DlogItem_Uni_TreeList::SetPicture(PLItem* row, long col, long resID, c
     return SetPictureOW(row, col, entry);
 }
 
+// Brings the look-up up to the entries added since (by AddCellData or by whoever adds to the
+// cache); a cache emptied since starts it again.
+void COS_DlogItem_Uni_TreeList::IndexCellData()
+{
+    const long count = mCellData.CountItems();
+    if (count < mCellDataIndexed) {
+        mCellDataIndex = CellDataIndex();
+        mCellDataIndexed = 0;
+    }
+    for (; mCellDataIndexed < count; ++mCellDataIndexed) {
+        COS_TLCellDataInfo* entry = mCellData.Get(mCellDataIndexed);
+        if (entry == nullptr)
+            continue;
+        // emplace keeps the first place of a key: the first matching entry is the one found.
+        if (entry->mPictureNo != -1)
+            mCellDataIndex.byPictureNo.emplace(entry->mPictureNo, mCellDataIndexed);
+        if (entry->mResID != -1)
+            mCellDataIndex.byResID.emplace(entry->mResID, mCellDataIndexed);
+        const char* entryName = entry->mName.Get();
+        if (entryName != nullptr && entryName[0] != '\0')
+            mCellDataIndex.byName.emplace(entryName, mCellDataIndexed);
+    }
+}
+
 COS_TLCellDataInfo* COS_DlogItem_Uni_TreeList::GetCellData(long resID, char* name, long pictureNo)
 {
-    bool byName = name != nullptr && name[0] != '\0';
-    for (long i = 0; i < mCellData.CountItems(); ++i) {
-        COS_TLCellDataInfo* entry = mCellData.Get(i);
-        if ((pictureNo != -1 && pictureNo == entry->mPictureNo) || (resID != -1 && resID == entry->mResID) ||
-            (byName && std::strcmp(name, entry->mName.Get()) == 0))
-            return entry;
-    }
-    return nullptr;
+    // Each row of a long list may bring a picture of its own: the entries are found through
+    // the look-up, not by comparing every one of them.
+    IndexCellData();
+    long first = -1;
+    auto take = [&first](const auto& map, const auto& key) {
+        auto it = map.find(key);
+        if (it != map.end() && (first < 0 || it->second < first))
+            first = it->second;
+    };
+    if (pictureNo != -1)
+        take(mCellDataIndex.byPictureNo, pictureNo);
+    if (resID != -1)
+        take(mCellDataIndex.byResID, resID);
+    if (name != nullptr && name[0] != '\0')
+        take(mCellDataIndex.byName, std::string(name));
+    return first >= 0 ? mCellData.Get(first) : nullptr;
 }
 
 COS_TLCellDataInfo* COS_DlogItem_Uni_TreeList::AddCellData(long resID, char* name, long pictureNo)

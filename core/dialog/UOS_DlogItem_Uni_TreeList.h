@@ -9,6 +9,7 @@
 // UOS_DlogItem_Uni_TreeListDrop.cpp; PLItem: UPLItem.cpp.
 #pragma once
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -343,6 +344,16 @@ protected:
     CB_Array<PLItem*> mPendingRows{10};
     CB_Array<PLItem*> mIterationRows{10};
     CB_Array<COS_TLCellDataInfo*> mCellData{10};
+    // The picture cache's look-up: for each picture number, resource id and name, the place of
+    // the first entry holding it, over the first mCellDataIndexed entries (IndexCellData).
+    struct CellDataIndex {
+        std::unordered_map<long, long> byPictureNo;
+        std::unordered_map<long, long> byResID;
+        std::unordered_map<std::string, long> byName;
+    };
+    CellDataIndex mCellDataIndex;
+    long mCellDataIndexed = 0;
+    void IndexCellData();
     long mSourceKind = kTLSource_None;
     CB_LLArray* mRootArray = nullptr;
     CZIMdb* mDatabase = nullptr;

@@ -56,7 +56,9 @@ long InformationOf(CWString& path, bool* ok)
 }
 
 // Writes the bytes into the file at path, created when missing: CreateFile (result not
-// examined), the data fork opened for writing, cut to 0, written, closed.
+// examined), the data fork opened for writing, written from its start, cut to the bytes'
+// length, closed. A page rewritten many times keeps its blocks: cutting the file to nothing
+// first would free them and make the file system write it out when it is closed.
 short WriteBytes(CWString& path, void* bytes, unsigned long count)
 {
     InPtr<IOS_FileSystem> fs(FileSystemOn(path));
@@ -70,11 +72,11 @@ short WriteBytes(CWString& path, void* bytes, unsigned long count)
     err = access->OpenFork(IOS_FileAccess::kFileAccessDataFork, IOS_FileAccess::kFileAccessWrite);
     if (err != 0)
         return err;
-    access->SetSize(0);
     unsigned long written = count;
     err = access->WriteBytes(bytes, written);
+    short cut = access->SetSize(err == 0 ? count : 0);
     access->Close();
-    return err;
+    return err != 0 ? err : cut;
 }
 
 // The answer of the time-out forms: the test's result, with *error 0 when it holds and kZIMErr_FileNotFound

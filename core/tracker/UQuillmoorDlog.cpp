@@ -3,6 +3,8 @@
 // popup and buttons, and the static texts.
 #include "tracker/UQuillmoorDlog.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <new>
 #include <string>
@@ -78,9 +80,26 @@ std::string SizeText(CWString& height, CWString& width)
     return QM_WideUtf8(height) + " \xC3\x97 " + QM_WideUtf8(width);
 }
 
+// 1 when a sorts after b in the order of their UTF-8 forms (code point order), else 0. The
+// list sorts with it on every row it adds: texts without surrogates are compared unit by unit,
+// which is the same order, without making their UTF-8 forms; the others through those forms.
 long CompareWide(CWString& a, CWString& b)
 {
-    return QM_WideUtf8(a) > QM_WideUtf8(b) ? 1 : 0;
+    auto units = [](CWString& text, const unsigned short*& at, long& length) {
+        at = text.Get();
+        length = at != nullptr ? text.Len() : 0;
+        // Handed on as C strings, the texts end at a first NUL.
+        const unsigned short* nul = std::find(at, at + length, 0);
+        length = static_cast<long>(nul - at);
+        return std::none_of(at, at + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
+    };
+    const unsigned short *pa = nullptr, *pb = nullptr;
+    long la = 0, lb = 0;
+    const bool plainA = units(a, pa, la);
+    const bool plainB = units(b, pb, lb);
+    if (!plainA || !plainB)
+        return QM_WideUtf8(a) > QM_WideUtf8(b) ? 1 : 0;
+    return std::lexicographical_compare(pb, pb + lb, pa, pa + la) ? 1 : 0;
 }
 
 }  // namespace

@@ -106,11 +106,7 @@ long CInSpreadAndPages::GetPageNr(lh::UID page)
     lh::Database* db = inGetFrontDataBase();
     if (db == nullptr)
         return -1;
-    std::vector<lh::UID> pages = lh::AllPages(*db);
-    for (size_t i = 0; i < pages.size(); ++i)
-        if (pages[i] == page)
-            return static_cast<long>(i);
-    return -1;
+    return lh::PageIndex(*db, page);
 }
 
 short CInSpreadAndPages::GetMasterPageNameForGraphicFrame(const lh::UIDRef& frame, lh::HostString& name)

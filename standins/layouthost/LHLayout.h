@@ -47,6 +47,9 @@ long IndexInParent(const Database& db, UID uid);  // -1 without parent
 std::vector<UID> TopLevelItems(const Database& db, UID spread);  // back to front, all layers
 std::vector<UID> AllPages(const Database& db, bool masters = false);  // in spread order
 long PageNumber(const Database& db, UID page);  // from 1 in document (or master) order; 0 when none
+// The page's place from 0 among the document's (or the masters') pages in spread order; -1 when
+// it is none of them. Walks the spreads only up to the page's own.
+long PageIndex(const Database& db, UID page, bool masters = false);
 UID MasterSpreadByName(const Database& db, const std::string& name);
 UID LayerByName(const Database& db, const std::string& name);
 

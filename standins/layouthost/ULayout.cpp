@@ -279,12 +279,25 @@ std::vector<UID> AllPages(const Database& db, bool masters)
     return out;
 }
 
+long PageIndex(const Database& db, UID page, bool masters)
+{
+    long before = 0;
+    for (UID s : masters ? db.Root().masterSpreads : db.Root().spreads) {
+        const Object* o = db.Get(s);
+        if (o == nullptr)
+            continue;
+        auto it = std::find(o->pages.begin(), o->pages.end(), page);
+        if (it != o->pages.end())
+            return before + static_cast<long>(it - o->pages.begin());
+        before += static_cast<long>(o->pages.size());
+    }
+    return -1;
+}
+
 long PageNumber(const Database& db, UID page)
 {
     bool master = db.GetClass(GetSpread(db, page)) == kMasterSpreadClass;
-    std::vector<UID> pages = AllPages(db, master);
-    auto it = std::find(pages.begin(), pages.end(), page);
-    return it == pages.end() ? 0 : static_cast<long>(it - pages.begin()) + 1;
+    return PageIndex(db, page, master) + 1;
 }
 
 UID MasterSpreadByName(const Database& db, const std::string& name)

@@ -309,17 +309,27 @@ TEST_F(TreeListTest, PictureCacheLoadsEachPictureOnceAndFreesItAtClose)
         {-1, "", 5, 3},           {-1, "b.png", 5, 3},  // the picture number matches first
         {129, "a.png", -1, 3},    // the name matches the second entry
         {-1, "A.PNG", -1, 4},     // names compare byte for byte
+        {130, "", -1, 5},
+        {130, "a.png", -1, 5},    // two entries match: the earlier one, by name
     };
     for (const Case& c : cases) {
         mList->SetPicture(row, 0, c.resID, const_cast<char*>(c.name), c.pictureNo);
         EXPECT_EQ(mList->mLoads, c.loads) << c.resID << " " << c.name << " " << c.pictureNo;
     }
-    EXPECT_EQ(mList->CountCellData(), 4);
-    EXPECT_STREQ(mList->GetCellData(-1, const_cast<char*>("a.png"), -1)->mName.Get(), "a.png");
+    EXPECT_EQ(mList->CountCellData(), 5);
+    EXPECT_STREQ(mList->GetCellData(130, const_cast<char*>("a.png"), -1)->mName.Get(), "a.png");
+    EXPECT_EQ(mList->GetCellData(130, const_cast<char*>("c.png"), -1)->mResID, 130);
     EXPECT_EQ(mList->GetCellData(-1, const_cast<char*>(""), -1), nullptr) << "nothing to match";
     mList->WAPDeInitOW();
-    EXPECT_EQ(mList->mKills, 4);
+    EXPECT_EQ(mList->mKills, 5);
     EXPECT_EQ(mList->CountCellData(), 0);
+    // The emptied cache finds nothing it held before: the picture is loaded again.
+    EXPECT_EQ(mList->GetCellData(128, const_cast<char*>(""), -1), nullptr);
+    row = mList->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    ASSERT_NE(row, nullptr);
+    mList->SetPicture(row, 0, 128, const_cast<char*>(""), -1);
+    EXPECT_EQ(mList->mLoads, 6);
+    EXPECT_EQ(mList->CountCellData(), 1);
 }
 
 // --- Drops -----------------------------------------------------------------------------------

@@ -57,6 +57,11 @@ TEST_F(LayoutModel, DocumentStructureComesFromTheFile)
     EXPECT_EQ(PageNumber(*db, 32), 2);
     EXPECT_EQ(PageNumber(*db, 81), 3);
     EXPECT_EQ(PageNumber(*db, 22), 2);  // master pages count on their own
+    EXPECT_EQ(PageNumber(*db, 26), 3);  // the second master spread's page
+    EXPECT_EQ(PageIndex(*db, 81), 2);   // the second spread's page, after the first's two
+    EXPECT_EQ(PageIndex(*db, 26), -1) << "a master page is no document page";
+    EXPECT_EQ(PageIndex(*db, 26, true), 2);
+    EXPECT_EQ(PageIndex(*db, 10), -1) << "a layer is no page";
     EXPECT_EQ(db->Get(81)->master, MasterSpreadByName(*db, "B-Master"));
     EXPECT_EQ(db->Get(32)->masterIndex, 1);
     EXPECT_EQ(db->Get(26)->margins, (Margins{36, 36, 36, 36}));

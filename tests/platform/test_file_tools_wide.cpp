@@ -249,6 +249,12 @@ TEST_F(WideFileToolsTest, TextAndDataRoundTrips)
     EXPECT_EQ(std::string(bytes.Lock(), 2), "ab");
     bytes.Unlock();
     shorter.Free();
+    // A longer text over a shorter one, and nothing over something.
+    EXPECT_EQ(ZIM_FileWriteW(path, text), 0);
+    EXPECT_EQ(Read("t.txt"), "line one\rline two");
+    COS_Handle none;
+    EXPECT_EQ(ZIM_FileWriteDataW(path, none), 0);
+    EXPECT_EQ(Read("t.txt"), "");
 
     CWString missing = W("missing");
     EXPECT_EQ(ZIM_FileReadW(missing, back), fnfErr);

@@ -50,6 +50,24 @@ protected:
         ShowWindow(window);
         return window;
     }
+
+    // A push button in the window, drawn once, with its draws forgotten.
+    static ControlRef MakeDrawnButton(WindowRef window)
+    {
+        Rect bounds{10, 10, 30, 90};
+        ControlRef button = nullptr;
+        CreatePushButtonControl(window, &bounds, nullptr, &button);
+        qm_testing::RunPending();
+        qm_testing::ClearDrawLog(window);
+        return button;
+    }
+
+    static void Retitle(ControlRef button, const std::string& title)
+    {
+        CFStringRef text = CFStringCreateWithCString(nullptr, title.c_str(), kCFStringEncodingASCII);
+        SetControlTitleWithCFString(button, text);
+        CFRelease(text);
+    }
 };
 
 }  // namespace
@@ -144,6 +162,49 @@ TEST_F(LoopTest, TheScriptedUserActsWhenNothingElseIsLeft)
     EXPECT_EQ(RunAppModalLoopForWindow(window), noErr);
     EXPECT_EQ(mLog, (std::vector<std::string>{"queued first@0.000", "user"}));
     EXPECT_EQ(qm_testing::PendingUserActions(), 0);
+}
+
+TEST_F(LoopTest, AFastTimerIsDrawnOnceADisplayFrameAndItsLastChangeIsShown)
+{
+    // A 1 ms timer retitles a button 100 times: the screen takes the window's drawing once a
+    // sixtieth of a second, and the last title when the timer stops.
+    WindowRef window = MakeWindow();
+    ControlRef button = MakeDrawnButton(window);
+    long ticks = 0;
+    const long before = qm_testing::DisplayCount();
+    Install("tick", 0.001, 0.001, [&](EventLoopTimerRef timer) {
+        Retitle(button, std::to_string(++ticks));
+        if (ticks == 100) {
+            RemoveEventLoopTimer(timer);
+            QuitAppModalLoopForWindow(window);
+        }
+    });
+    EXPECT_EQ(RunAppModalLoopForWindow(window), noErr);
+    const long displays = qm_testing::DisplayCount() - before;
+    EXPECT_GE(displays, 5);    // 100 ms of ticks: six frames
+    EXPECT_LE(displays, 8);
+    ASSERT_FALSE(qm_testing::DrawLog(window).empty());
+    EXPECT_EQ(qm_testing::DrawLog(window).back().text, "100");
+}
+
+TEST_F(LoopTest, TheDrawingATimerLeftForTheFrameEndIsShownBeforeTheUserActsAndWhenRunPendingReturns)
+{
+    WindowRef window = MakeWindow();
+    ControlRef button = MakeDrawnButton(window);
+    // A repeating timer keeps the loop coming back within the frame: changes wait for its end.
+    Install("busy", 0.001, 0.001);
+    Install("retitle", 0.002, 0, [&](EventLoopTimerRef) { Retitle(button, "late"); });
+    qm_testing::RunFor(3);
+    ASSERT_FALSE(qm_testing::DrawLog(window).empty());
+    EXPECT_EQ(qm_testing::DrawLog(window).back().text, "late");   // RunFor ends in RunPending
+    Retitle(button, "later");
+    std::string seen;
+    qm_testing::QueueUserAction([&] {
+        seen = qm_testing::DrawLog(window).back().text;
+        QuitAppModalLoopForWindow(window);
+    });
+    EXPECT_EQ(RunAppModalLoopForWindow(window), noErr);
+    EXPECT_EQ(seen, "later");
 }
 
 TEST_F(LoopTest, ModalLoopsNest)

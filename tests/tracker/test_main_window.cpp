@@ -731,6 +731,28 @@ TEST_F(MainWindow, SortOrderOfTheColumns)
     // A file row against a picture row compares nothing by resolution.
     mSet->mShowPictureInformation = 1;
     EXPECT_EQ(mWin->TreeListSortItem(kMainItemTreeList, List()->Kids(b)[0], a, kMainColDPI), 0);
+
+    // Names sort by their characters' code points, whatever their width in the list's text.
+    const struct {
+        const char* nameA;
+        const char* nameB;
+        short ab;   // a after b
+    } names[] = {
+        {"A.tif", "A.tiff", 0},                        // a prefix sorts first
+        {"\xC3\xA9.tif", "z.tif", 1},                  // e-acute after z
+        {"\xF0\x9F\x98\x80.tif", "\xEF\xBC\xA1.tif", 1},  // beyond 16 bits after a full-width A
+        {"same", "same", 0},
+    };
+    for (const auto& n : names) {
+        CWString textA, textB;
+        textA.SetUTF8(const_cast<char*>(n.nameA));
+        textB.SetUTF8(const_cast<char*>(n.nameB));
+        List()->SetColText(textA, a, kMainColName, 0);
+        List()->SetColText(textB, b, kMainColName, 0);
+        EXPECT_EQ(mWin->TreeListSortItem(kMainItemTreeList, a, b, kMainColName), n.ab) << n.nameA << " " << n.nameB;
+        EXPECT_EQ(mWin->TreeListSortItem(kMainItemTreeList, b, a, kMainColName), std::strcmp(n.nameA, n.nameB) < 0 ? 1 : 0)
+            << n.nameB << " " << n.nameA;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "HIToolbox/HIDataBrowser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -102,6 +103,7 @@ struct Browser {
     unsigned long shownShape = ~0ul;
     std::vector<DataBrowserItemID> shownRows;
     std::unordered_map<DataBrowserItemID, size_t> shownAt;
+    bool shownComplete = false;   // shownRows holds every shown row, not only the first ones
 };
 
 typedef std::shared_ptr<Browser> BrowserPtr;
@@ -192,36 +194,57 @@ void CollectAll(const Browser& b, DataBrowserItemID key, bool recurse, std::vect
     }
 }
 
-void CollectShown(const Browser& b, DataBrowserItemID key, std::vector<DataBrowserItemID>& out)
+// Appends the shown rows under the key in order, up to limit rows in all; false when it
+// stopped at the limit with rows left.
+bool CollectShown(const Browser& b, DataBrowserItemID key, std::vector<DataBrowserItemID>& out, size_t limit)
 {
     auto it = b.children.find(key);
     if (it == b.children.end())
-        return;
+        return true;
     for (DataBrowserItemID id : it->second) {
+        if (out.size() >= limit)
+            return false;
         out.push_back(id);
         auto item = b.items.find(id);
-        if (item != b.items.end() && item->second.open)
-            CollectShown(b, id, out);
+        if (item != b.items.end() && item->second.open && !CollectShown(b, id, out, limit))
+            return false;
     }
+    return true;
 }
 
-// The shown rows in order, remade only when the browser's shape changed since they were made.
+// At least the first limit shown rows in order (all of them when there are fewer), remade only
+// when the browser's shape changed since they were made or more rows are wanted. Drawing
+// wants only the rows the frame shows: a long list that changes on every tick is not walked
+// to its end for them.
+const std::vector<DataBrowserItemID>& ShownPrefix(Browser& b, size_t limit)
+{
+    if (b.shownShape == b.shape && (b.shownComplete || b.shownRows.size() >= limit))
+        return b.shownRows;
+    b.shownRows.clear();
+    b.shownAt.clear();
+    b.shownComplete = CollectShown(b, kRootKey, b.shownRows, limit);
+    for (size_t row = 0; row < b.shownRows.size(); ++row)
+        b.shownAt.emplace(b.shownRows[row], row);
+    b.shownShape = b.shape;
+    return b.shownRows;
+}
+
+// The shown rows in order.
 const std::vector<DataBrowserItemID>& ShownRows(Browser& b)
 {
-    if (b.shownShape != b.shape) {
-        b.shownRows.clear();
-        b.shownAt.clear();
-        CollectShown(b, kRootKey, b.shownRows);
-        for (size_t row = 0; row < b.shownRows.size(); ++row)
-            b.shownAt.emplace(b.shownRows[row], row);
-        b.shownShape = b.shape;
-    }
-    return b.shownRows;
+    return ShownPrefix(b, SIZE_MAX);
 }
 
 // The item's row among the shown rows, or -1 when it is not shown.
 long ShownRow(Browser& b, DataBrowserItemID id)
 {
+    if (b.shownShape == b.shape) {
+        auto at = b.shownAt.find(id);
+        if (at != b.shownAt.end())
+            return static_cast<long>(at->second);
+        if (b.shownComplete)
+            return -1;
+    }
     ShownRows(b);
     auto at = b.shownAt.find(id);
     return at == b.shownAt.end() ? -1 : static_cast<long>(at->second);
@@ -276,13 +299,49 @@ SortStamp StampOf(const Browser& b)
 // items added or updated since, has the others still in order: those few are taken out and
 // each put back where the whole sort would put it (after the items it does not come before
 // and, among items it ties with, by its place in the list), found by halving.
+// The items waiting under a container sorted before all stand at its end, each in order after
+// the one in front of it: the list is sorted as it is. Asks the comparator about each waiting
+// item once; false as soon as one is out of order (or the browser went away).
+template <typename Before>
+bool WaitingTailInOrder(const Browser& b, const std::vector<DataBrowserItemID>& list,
+                        const std::set<DataBrowserItemID>* waiting, Before before)
+{
+    const size_t count = waiting != nullptr ? waiting->size() : 0;
+    const size_t size = list.size();
+    if (count > size)
+        return false;
+    for (size_t i = size - count; i < size; ++i)
+        if (waiting->count(list[i]) == 0)
+            return false;
+    for (size_t i = size - count; i < size; ++i)
+        if (i > 0 && (!b.alive || before(list[i], list[i - 1])))
+            return false;
+    return b.alive;
+}
+
+// The first place in [0, last] whose item the moving item goes before, found by halving (last
+// when none before it); stops early when the browser goes away.
+template <typename GoesBefore>
+size_t PlaceByHalving(const Browser& b, size_t last, GoesBefore goesBefore)
+{
+    size_t lo = 0, hi = last;
+    while (lo < hi && b.alive) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (goesBefore(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
 {
     auto found = b->children.find(key);
     if (found == b->children.end())
         return;
-    std::vector<DataBrowserItemID> ids = found->second;
     DataBrowserItemCompareUPP compare = b->callbacks.u.v1.itemCompareCallback;
+    std::vector<DataBrowserItemID> ids;
     if (compare != nullptr) {
         const SortStamp stamp = StampOf(*b);
         bool decreasing = b->sortOrder == kDataBrowserOrderDecreasing;
@@ -293,7 +352,31 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
         auto before = [&](DataBrowserItemID x, DataBrowserItemID y) { return less(x, y) && !less(y, x); };
         auto sorted = b->sortedUnder.find(key);
         auto waiting = b->unsorted.find(key);
-        if (sorted != b->sortedUnder.end() && sorted->second == stamp) {
+        const bool sortedBefore = sorted != b->sortedUnder.end() && sorted->second == stamp;
+        const size_t size = found->second.size();
+        // Rows added at the end of a sorted list in their order (a list filled row by row)
+        // leave it sorted: it is not copied and taken apart for each row added.
+        const bool inPlace =
+            sortedBefore &&
+            WaitingTailInOrder(*b, found->second, waiting != b->unsorted.end() ? &waiting->second : nullptr, before);
+        if (!b->alive)
+            return;
+        found = b->children.find(key);
+        if (found == b->children.end() || (inPlace && found->second.size() != size))
+            return;   // the client changed the container while it compared
+        if (!inPlace || recurse)
+            ids = found->second;
+        waiting = b->unsorted.find(key);
+        // One row added at the end that belongs further up (a list filled out of its order):
+        // it was found to come before the row in front of it; its place among the others is
+        // found by halving, and it moves there.
+        const bool oneFromTheEnd = !inPlace && sortedBefore && ids.size() >= 2 && waiting != b->unsorted.end() &&
+                                   waiting->second.size() == 1 && waiting->second.count(ids.back()) != 0;
+        if (oneFromTheEnd) {
+            const DataBrowserItemID x = ids.back();
+            const size_t lo = PlaceByHalving(*b, ids.size() - 2, [&](size_t at) { return before(x, ids[at]); });
+            std::rotate(ids.begin() + static_cast<long>(lo), ids.end() - 1, ids.end());
+        } else if (!inPlace && sortedBefore) {
             const std::set<DataBrowserItemID> moving =
                 waiting != b->unsorted.end() ? waiting->second : std::set<DataBrowserItemID>();
             std::vector<std::pair<DataBrowserItemID, size_t>> kept, taken;   // with their places
@@ -310,19 +393,12 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
                     kept.push_back(x);
                     continue;
                 }
-                size_t lo = 0, hi = kept.size() - 1;
-                while (lo < hi && b->alive) {
-                    size_t mid = lo + (hi - lo) / 2;
-                    if (precedes(x, kept[mid]))
-                        hi = mid;
-                    else
-                        lo = mid + 1;
-                }
+                const size_t lo = PlaceByHalving(*b, kept.size() - 1, [&](size_t at) { return precedes(x, kept[at]); });
                 kept.insert(kept.begin() + static_cast<long>(lo), x);
             }
             for (size_t i = 0; i < kept.size(); ++i)
                 ids[i] = kept[i].first;
-        } else {
+        } else if (!inPlace) {
             for (size_t i = 1; i < ids.size() && b->alive; ++i) {
                 DataBrowserItemID x = ids[i];
                 size_t j = i;
@@ -333,18 +409,22 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
                 ids[j] = x;
             }
         }
-        if (!b->alive)
-            return;
-        found = b->children.find(key);
-        if (found == b->children.end() || found->second.size() != ids.size())
-            return;   // the client changed the container while it compared
-        found->second = ids;
+        if (!inPlace) {
+            if (!b->alive)
+                return;
+            found = b->children.find(key);
+            if (found == b->children.end() || found->second.size() != ids.size())
+                return;   // the client changed the container while it compared
+            found->second = ids;
+        }
         ++b->shape;
         if (StampOf(*b) == stamp)
             b->sortedUnder[key] = stamp;
         else
             b->sortedUnder.erase(key);
         b->unsorted.erase(key);
+    } else if (recurse) {
+        ids = found->second;
     }
     if (recurse)
         for (DataBrowserItemID id : ids)
@@ -946,6 +1026,11 @@ OSStatus GetDataBrowserItemCount(ControlRef browser, DataBrowserItemID container
         return paramErr;
     if (!HasContainer(*b, Key(*b, container)))
         return errDataBrowserItemNotFound;
+    if (recurse == 0 && state == kDataBrowserItemAnyState) {
+        auto kids = b->children.find(Key(*b, container));
+        *numItems = kids == b->children.end() ? 0 : static_cast<UInt32>(kids->second.size());
+        return noErr;
+    }
     *numItems = static_cast<UInt32>(Matching(*b, container, recurse != 0, state).size());
     return noErr;
 }
@@ -1180,8 +1265,8 @@ void DrawDataBrowserCells(ControlRef control)
         return;
     // The list does not scroll: rows that start below its frame are never seen, so they are
     // not drawn (a long list would otherwise ask the client for every cell on each redraw).
-    const std::vector<DataBrowserItemID>& shown = ShownRows(*b);
     const long visible = b->rowHeight > 0 ? (control->bounds.bottom - control->bounds.top + b->rowHeight - 1) / b->rowHeight : 0;
+    const std::vector<DataBrowserItemID>& shown = ShownPrefix(*b, visible > 0 ? static_cast<size_t>(visible) : 0);
     std::vector<DataBrowserItemID> rows(
         shown.begin(), shown.begin() + static_cast<long>(visible >= 0 && shown.size() > static_cast<size_t>(visible)
                                                              ? static_cast<size_t>(visible)

@@ -46,7 +46,13 @@ struct LoopState {
     long starved = 0;
     std::deque<std::function<void()>> userActions;
     std::function<bool()> scriptedUser;
+    int64_t lastDisplay = INT64_MIN;      // toolkit time of the last redraw of the windows
+    long displays = 0;                    // redraws of the windows since the reset
+    bool displayDeferred = false;         // the last pass left its redraw to the frame's end
 };
+
+// The screen takes new drawing once a display frame (a sixtieth of a second).
+constexpr int64_t kDisplayFrameMicros = 1000000 / 60;
 
 LoopState& State()
 {
@@ -135,6 +141,9 @@ bool DeliverQueuedEvents()
 
 void RedrawVisibleWindows()
 {
+    LoopState& s = State();
+    s.lastDisplay = qm_toolkit::NowMicros();
+    ++s.displays;
     std::vector<WindowRef> windows = qm_toolkit::WindowList();
     for (WindowRef w : windows)
         if (qm_toolkit::IsLiveWindow(w) && w->visible && qm_toolkit::WindowNeedsRedraw(w))
@@ -403,13 +412,42 @@ int64_t NextTimerDue()
     return next;
 }
 
+// Whether the windows are drawn at the end of this pass. A timer that fires every few
+// milliseconds changes the windows far more often than the screen can show: their drawing
+// waits for the end of the display frame, as long as the loop comes back before then. Events
+// (the user's clicks and keys), windows just shown, and a loop that would wait past the
+// frame's end draw at once, so nothing the user sees stays behind.
+bool DisplayDue(bool events)
+{
+    LoopState& s = State();
+    if (events || s.lastDisplay == INT64_MIN || qm_toolkit::WindowsShownNotDrawn())
+        return true;
+    const int64_t frameEnd = s.lastDisplay + kDisplayFrameMicros;
+    if (qm_toolkit::NowMicros() >= frameEnd)
+        return true;
+    int64_t next = qm_toolkit::NextTimerDue();
+    return next < 0 || next >= frameEnd;
+}
+
 bool RunOnePass()
 {
     bool events = DeliverQueuedEvents();
     bool timers = FireDueTimers();
-    RedrawVisibleWindows();
+    LoopState& s = State();
+    s.displayDeferred = !DisplayDue(events);
+    if (!s.displayDeferred)
+        RedrawVisibleWindows();
     qm_toolkit::TellShownWindowsDrawn();
     return events || timers;
+}
+
+void FlushDisplay()
+{
+    LoopState& s = State();
+    if (!s.displayDeferred)
+        return;
+    s.displayDeferred = false;
+    RedrawVisibleWindows();
 }
 
 bool RunScriptedUserStep()
@@ -420,6 +458,8 @@ bool RunScriptedUserStep()
         std::function<bool()> user = State().scriptedUser;
         return user ? user() : false;
     }
+    // The user acts on what the windows show.
+    FlushDisplay();
     std::function<void()> action = std::move(actions.front());
     actions.pop_front();
     action();
@@ -466,6 +506,9 @@ void ResetLoop()
     s.realTime = false;
     s.virtualNow = 0;
     s.realStart = MonotonicMicros();
+    s.lastDisplay = INT64_MIN;
+    s.displays = 0;
+    s.displayDeferred = false;
 }
 
 }  // namespace qm_toolkit
@@ -511,9 +554,16 @@ void RunPending()
 {
     LoopState& s = State();
     for (long pass = 0; pass < s.passLimit; ++pass)
-        if (!qm_toolkit::RunOnePass())
+        if (!qm_toolkit::RunOnePass()) {
+            qm_toolkit::FlushDisplay();   // what ran is on the screen when the caller looks
             return;
+        }
     ++s.starved;
+}
+
+long DisplayCount()
+{
+    return State().displays;
 }
 
 void RunFor(long ms)

@@ -197,8 +197,12 @@ int64_t NowMicros();
 void ResetLoop();
 long QueuedEventCount();
 long TimerCount();
-// One pass: queued events, due timers, redraw; true when an event or a timer ran.
+// One pass: queued events, due timers, redraw; true when an event or a timer ran. The redraw
+// of a pass that only ran timers waits for the end of the display frame while the loop comes
+// back before then.
 bool RunOnePass();
+// Draws what waits for the end of the display frame now.
+void FlushDisplay();
 // The earliest due time of a live timer, or -1.
 int64_t NextTimerDue();
 void AdvanceVirtualTo(int64_t micros);
@@ -226,6 +230,7 @@ void PaintPortImage(WindowRef window, CGImageRef image, const Rect& rect);
 // it once the loop has drawn it (TellShownWindowsDrawn, at the end of each loop pass).
 void TellWindowShown(WindowRef window);
 void TellShownWindowsDrawn();
+bool WindowsShownNotDrawn();   // a shown window waits for its first loop pass
 
 // --- Drags (Drag.cpp) ---
 void ResetDrags();

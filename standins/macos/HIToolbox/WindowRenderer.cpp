@@ -1133,6 +1133,11 @@ void TellWindowShown(WindowRef window)
         sShownNotDrawn.push_back(window);
 }
 
+bool WindowsShownNotDrawn()
+{
+    return !sShownNotDrawn.empty();
+}
+
 void TellShownWindowsDrawn()
 {
     std::vector<WindowRef> shown;

@@ -95,8 +95,11 @@ short DragFiles(WindowRef window, const std::vector<Point>& points, const std::v
 short DragOntoWindow(WindowRef window, const std::vector<Point>& points, DragRef drag);
 
 // --- Running ---
-// Runs queued events and timers due now until none is left (never advances the clock).
+// Runs queued events and timers due now until none is left (never advances the clock), and
+// draws what waits for the end of the display frame.
 void RunPending();
+// How often the loop has redrawn the windows since the toolkit was reset.
+long DisplayCount();
 // Advances the virtual clock by ms, firing timers at their due times on the way.
 void RunFor(long ms);
 // Draws what is marked for redraw in the window.

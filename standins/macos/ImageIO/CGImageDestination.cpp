@@ -3,6 +3,7 @@
 #include "ImageIO/CGImageDestination.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,9 +34,17 @@ std::string TypeText(CFStringRef type)
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A file that holds something is emptied first; one that is empty already (a name
+    // reserved by creating its file) is not truncated again: on some file systems a truncated
+    // file is written to the disk when closed, which costs each picture a disk write.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || (info.st_size > 0 && ftruncate(fd, 0) != 0)) {
+        close(fd);
+        return false;
+    }
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
