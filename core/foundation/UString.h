@@ -306,6 +306,10 @@ protected:
     long StorageBytes();
     // True when p points into the storage block (such a source moves with the block).
     bool PointsIntoStorage(const char* p);
+    // SetUTF of UTF-16 made only of ASCII units into Mac Roman or UTF-8, answering as SetUTF
+    // does; -1, with the string untouched, when the text or the flags need the platform's
+    // conversion.
+    short SetUTFFromASCIIUnits(void* src, long len, long flags);
 
     char* mText = nullptr;         // first byte of the text inside the locked storage
     long mEncoding = kZIMEncoding_MacRoman;

@@ -153,11 +153,45 @@ short CString::TranslateUTFFlag(long& flags)
     return 1;
 }
 
+short CString::SetUTFFromASCIIUnits(void* src, long len, long flags)
+{
+    // UTF-16 whose units are all ASCII reads the same in Mac Roman and in UTF-8: it is
+    // narrowed unit by unit, without a platform string for every path and name converted.
+    constexpr long kOtherSources = kZIMUTF_FromPascal | kZIMUTF_FromMacRoman | kZIMUTF_FromWindowsLatin1 | kZIMUTF_FromUTF8;
+    if ((flags & kZIMUTF_FromUTF16) == 0 || (flags & kOtherSources) != 0 || (flags & kZIMUTF_ToPascal) != 0)
+        return -1;
+    long encoding = 0;
+    if (flags & kZIMUTF_ToMacRoman)
+        encoding = kZIMEncoding_MacRoman;
+    else if ((flags & (kZIMUTF_ToWindowsLatin1 | kZIMUTF_ToUTF8)) == kZIMUTF_ToUTF8)
+        encoding = kZIMEncoding_UTF8;
+    else
+        return -1;
+    // A source inside this string's own storage (EncodeUTF) would move as the storage grows.
+    if (PointsIntoStorage(static_cast<const char*>(src)))
+        return -1;
+    const UniChar* units = static_cast<const UniChar*>(src);
+    for (long i = 0; i < len; ++i)
+        if (units[i] == 0 || units[i] >= 0x80)
+            return -1;
+    if (SetSize(len + 1) != 0)
+        return 0;   // as the platform's route: text and encoding as they were
+    char* out = Get();
+    for (long i = 0; i < len; ++i)
+        out[i] = static_cast<char>(units[i]);
+    out[len] = 0;
+    SetEncoding(encoding);
+    return 1;
+}
+
 short CString::SetUTF(void* src, long len, long flags)
 {
     if (src == nullptr || len < 0)
         return 1;
     TranslateUTFFlag(flags);
+    short narrowed = SetUTFFromASCIIUnits(src, len, flags);
+    if (narrowed >= 0)
+        return narrowed;
 
     bool fromCaller = false;
     CFStringRef cf = MakePlatformString(src, len, flags, fromCaller);

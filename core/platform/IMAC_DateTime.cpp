@@ -6,6 +6,9 @@
 #include <CoreFoundation/CFDateFormatter.h>
 #include <CoreServices/UTCUtils.h>
 
+#include <mutex>
+#include <string>
+
 #include "IOS_WString.h"
 #include "foundation/OS_DatatypeConverter.h"
 #include "platform/ULogging.h"
@@ -102,6 +105,35 @@ short IMAC_DateTime::ToUInt(unsigned long* seconds)
     return 0;
 }
 
+namespace {
+
+// The formatter of the last locale and style asked for. Dates are written for every file a
+// search finds, and a formatter is costly to make; it is made again when the user's locale
+// or the style changes. The zone is looked up as each text is written.
+struct CachedFormatter {
+    std::mutex lock;
+    std::string locale;
+    long style = -1;
+    CFDateFormatterRef formatter = nullptr;
+};
+
+CachedFormatter& TheCachedFormatter()
+{
+    static CachedFormatter& cache = *new CachedFormatter;   // outlives every static user
+    return cache;
+}
+
+std::string LocaleName(CFLocaleRef locale)
+{
+    CFStringRef id = CFLocaleGetIdentifier(locale);
+    if (id == nullptr)
+        return std::string();
+    char name[256];
+    return CFStringGetCString(id, name, sizeof name, kCFStringEncodingUTF8) ? std::string(name) : std::string();
+}
+
+}  // namespace
+
 short IMAC_DateTime::ToString(IOS_WString* out, long style)
 {
     if (mTime == 0.0)
@@ -109,12 +141,25 @@ short IMAC_DateTime::ToString(IOS_WString* out, long style)
     CFLocaleRef locale = CFLocaleCopyCurrent();
     if (locale == nullptr)
         return kZIMErr_DateText1;
-    CFDateFormatterRef formatter = CFDateFormatterCreate(kCFAllocatorDefault, locale, style, style);
+    const std::string name = LocaleName(locale);
+    CachedFormatter& cache = TheCachedFormatter();
+    std::unique_lock<std::mutex> hold(cache.lock);
+    if (cache.formatter == nullptr || name.empty() || cache.locale != name || cache.style != style) {
+        CFDateFormatterRef formatter = CFDateFormatterCreate(kCFAllocatorDefault, locale, style, style);
+        if (formatter == nullptr) {
+            CFRelease(locale);
+            return kZIMErr_DateText2;
+        }
+        if (cache.formatter != nullptr)
+            CFRelease(cache.formatter);
+        cache.formatter = formatter;
+        // A locale without a name is never taken for another one.
+        cache.locale = name;
+        cache.style = name.empty() ? -1 : style;
+    }
     CFRelease(locale);
-    if (formatter == nullptr)
-        return kZIMErr_DateText2;
-    CFStringRef text = CFDateFormatterCreateStringWithAbsoluteTime(kCFAllocatorDefault, formatter, mTime);
-    CFRelease(formatter);
+    CFStringRef text = CFDateFormatterCreateStringWithAbsoluteTime(kCFAllocatorDefault, cache.formatter, mTime);
+    hold.unlock();
     if (text == nullptr || CFStringGetLength(text) == 0) {
         if (text != nullptr)
             CFRelease(text);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -547,7 +548,18 @@ short IMAC_FileSystem::GetFileName(IOS_WString* out)
 
 bool IMAC_FileSystem::WalkEntryPathIsUTF8() const
 {
-    return QMUTF8IsValid(reinterpret_cast<const unsigned char*>(mRefPath.data()), mRefPath.size());
+    // Asked of every file a search walks over, and nearly every path is ASCII: eight bytes at
+    // a time are looked at for a byte outside it, and the full check starts where one is.
+    const auto* p = reinterpret_cast<const unsigned char*>(mRefPath.data());
+    const size_t n = mRefPath.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t block = 0;
+        memcpy(&block, p + i, sizeof block);
+        if ((block & 0x8080808080808080ULL) != 0)
+            break;
+    }
+    return QMUTF8IsValid(p + i, n - i);
 }
 
 bool IMAC_FileSystem::WalkEntryNameUTF8(std::string& out) const

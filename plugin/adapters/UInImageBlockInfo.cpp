@@ -144,11 +144,9 @@ short CInImageBlockInfo::GetImageInfoViaPictureTools(IOS_CB_LLArray* tree)
         return kNotSupported;
     CInCoreObject<IOS_CB_LLArray> info(kZIMObjCB_LLArray);
     CInCoreObject<IOS_String> text(kZIMObjString);
-    CInCoreObject<IOS_WString> unused(kZIMObjWString);
-    CInCoreObject<IOS_Handle> preview(kZIMObjHandle);
     CInCoreObject<IOS_WString> path(kZIMObjWString);
     CInCoreObject<IOS_PictureTools> tools(kZIMObjPictureTools);
-    if (!info || !text || !unused || !preview || !path || !tools)
+    if (!info || !text || !path || !tools)
         return -1;
     if (tree->GetAsCWString(request, kImageInfoFilePath, path.Get()) != 1)
         return -1;
@@ -194,6 +192,11 @@ short CInImageBlockInfo::GetImageInfoViaPictureTools(IOS_CB_LLArray* tree)
     }
     if (!wanted(kImageInfoWantPreview))
         return 0;
+    // The preview's handle is made only when one is asked for: a search asks this of every
+    // candidate without one.
+    CInCoreObject<IOS_Handle> preview(kZIMObjHandle);
+    if (!preview)
+        return -1;
     text->Set(path->GetASCII());
     result = tools->ConvertToHandle(text.Get(), preview.Get(), 4);
     if (result != 0)

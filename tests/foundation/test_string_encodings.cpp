@@ -72,6 +72,16 @@ TEST(StringSetUTF, ConvertsBetweenFormsWithTheFixedFallbackTexts)
         {"unreadable UTF-32 changes nothing", string("\0\0\x11\0", 4), 1, kZIMUTF_FromUTF32 | kZIMUTF_ToMacRoman, 0, "old", 1},
         {"no source form changes nothing", "abc", 0, kZIMUTF_ToMacRoman, 0, "old", 1},
         {"no target form empties the text", "abc", 0, kZIMUTF_FromMacRoman, 0, "", 1},
+        // UTF-16 of ASCII units only: the same bytes and encodings as through the platform.
+        {"ASCII units to Mac Roman", HostUnits({'a', ':', 'Z'}), 3, kZIMUTF_FromUTF16 | kZIMUTF_ToMacRoman, 1, "a:Z", 1},
+        {"ASCII units to UTF-8", HostUnits({'a', '/', '7'}), 3, kZIMUTF_FromUTF16 | kZIMUTF_ToUTF8, 1, "a/7", 3},
+        {"no ASCII units", HostUnits({}), 0, kZIMUTF_FromUTF16 | kZIMUTF_ToUTF8, 1, "", 3},
+        {"only the given units count", HostUnits({'a', 'b', 'c'}), 2, kZIMUTF_FromUTF16 | kZIMUTF_ToMacRoman, 1, "ab", 1},
+        {"ASCII then a umlaut to UTF-8", HostUnits({'a', 0xE4}), 2, kZIMUTF_FromUTF16 | kZIMUTF_ToUTF8, 1, "a\xC3\xA4", 3},
+        {"ASCII then a umlaut to Mac Roman", HostUnits({'a', 0xE4}), 2, kZIMUTF_FromUTF16 | kZIMUTF_ToMacRoman, 1, "a\x8A", 1},
+        {"ASCII units to length-prefixed", HostUnits({'a', 'b'}), 2, kZIMUTF_FromUTF16 | kZIMUTF_ToPascal, 1, "\x02" "ab", 2},
+        {"ASCII units, Windows before UTF-8", HostUnits({'a'}), 1, kZIMUTF_FromUTF16 | kZIMUTF_ToWindowsLatin1 | kZIMUTF_ToUTF8, 1, "a", 2},
+        {"ASCII units, UTF-8 source first", "ab", 1, kZIMUTF_FromUTF8 | kZIMUTF_FromUTF16 | kZIMUTF_ToMacRoman, 1, "ab", 1},
     };
     for (const auto& c : cases) {
         CString s(T("old"));
@@ -150,6 +160,17 @@ TEST(StringEncodeUTF, AFailedResizeKeepsTextAndEncoding)
     CString s(T("old"));
     qm_testing::FailNextAllocations(1);
     EXPECT_EQ(s.SetUTF(T("a much longer text"), 0, kZIMUTF_FromMacRoman | kZIMUTF_ToUTF8), 0);
+    qm_testing::FailNextAllocations(0);
+    EXPECT_STREQ(s.Get(), "old");
+    EXPECT_EQ(s.GetEncoding(), kZIMEncoding_MacRoman);
+}
+
+TEST(StringEncodeUTF, AFailedResizeOfASCIIUnitsKeepsTextAndEncoding)
+{
+    CString s(T("old"));
+    const unsigned short units[] = {'a', ' ', 'm', 'u', 'c', 'h', ' ', 'l', 'o', 'n', 'g', 'e', 'r', ' ', 't', 'e', 'x', 't', 0};
+    qm_testing::FailNextAllocations(1);
+    EXPECT_EQ(s.SetUTF(const_cast<unsigned short*>(units), 18, kZIMUTF_FromUTF16 | kZIMUTF_ToUTF8), 0);
     qm_testing::FailNextAllocations(0);
     EXPECT_STREQ(s.Get(), "old");
     EXPECT_EQ(s.GetEncoding(), kZIMEncoding_MacRoman);

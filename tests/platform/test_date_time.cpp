@@ -114,4 +114,40 @@ TEST(DateTime, TextInEachStyle)
     }
 }
 
+// The text is written anew for each call: a zone, a locale or a style changed between two
+// calls, on the same object or on new ones, shows in the next text.
+TEST(DateTime, TextFollowsAChangedZoneLocaleAndStyle)
+{
+    InPtr<IOS_DateTime> date(ZIM_NewDateTimeObject());
+    UTCDateTime moment = Utc(k2001 + 181 * 86400LL + 45296);   // 2001-07-01 12:34:56 UTC
+    ASSERT_EQ(date->SetUTC(moment), 0);
+    struct Step {
+        const char* zone;
+        const char* locale;
+        long style;
+        const char* text;
+    };
+    const Step steps[] = {
+        {"UTC", "C", 3, "July 1, 2001 12:34:56 UTC"},
+        {"Europe/Berlin", "C", 3, "July 1, 2001 14:34:56 CEST"},
+        {"Europe/Berlin", "C", 2, "Jul 1, 2001 14:34:56"},
+        {"Asia/Tokyo", "C.utf8", 2, "Jul 1, 2001 21:34:56"},
+        {"Asia/Tokyo", "C.utf8", 4, "Sunday, July 1, 2001 21:34:56 JST"},
+        {"UTC", "no_SUCH.locale", 1, "07/01/01 12:34"},
+        {"America/New_York", "C", 3, "July 1, 2001 08:34:56 EDT"},
+    };
+    for (const Step& step : steps) {
+        ScopedZone zone(step.zone);
+        ScopedEnv locale("LC_ALL", step.locale);
+        for (int round = 0; round < 2; ++round) {
+            IUNI_WString text;
+            InPtr<IOS_DateTime> fresh(ZIM_NewDateTimeObject());
+            ASSERT_EQ(fresh->SetUTC(moment), 0);
+            IOS_DateTime* which = round == 0 ? date.operator->() : fresh.operator->();
+            EXPECT_EQ(which->ToString(&text, step.style), 0) << step.zone << " " << step.locale;
+            EXPECT_STREQ(text.GetUTF8(), step.text) << step.zone << " " << step.locale << " round " << round;
+        }
+    }
+}
+
 }  // namespace
