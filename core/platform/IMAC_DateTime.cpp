@@ -115,11 +115,19 @@ struct CachedFormatter {
     std::string locale;
     long style = -1;
     CFDateFormatterRef formatter = nullptr;
+
+    // The library holding the cache can be unloaded (the plug-in is), so the formatter goes
+    // with it rather than being left behind.
+    ~CachedFormatter()
+    {
+        if (formatter != nullptr)
+            CFRelease(formatter);
+    }
 };
 
 CachedFormatter& TheCachedFormatter()
 {
-    static CachedFormatter& cache = *new CachedFormatter;   // outlives every static user
+    static CachedFormatter cache;
     return cache;
 }
 
