@@ -7,6 +7,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -139,30 +140,30 @@ bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vec
         jpeg_destroy_decompress(&info);
         return rgba == nullptr;
     }
-    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    // Other than CMYK, the library writes the RGBA rows itself (opaque alpha), straight into
+    // the picture: no row copy and no loop over the pixels of our own.
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     bool inverted = cmyk && info.saw_Adobe_marker;
-    row.resize(static_cast<size_t>(info.output_width) * info.output_components);
     rgba->resize(facts->width * facts->height * 4);
+    if (cmyk)
+        row.resize(static_cast<size_t>(info.output_width) * info.output_components);
     while (info.output_scanline < info.output_height) {
         size_t y = info.output_scanline;
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&info, rows, 1);
         uint8_t* out = rgba->data() + y * facts->width * 4;
+        JSAMPROW rows[1] = {cmyk ? row.data() : out};
+        if (jpeg_read_scanlines(&info, rows, 1) != 1)
+            break;
+        if (!cmyk)
+            continue;
         for (size_t x = 0; x < facts->width; ++x) {
-            const uint8_t* p = row.data() + x * info.output_components;
-            if (cmyk) {
-                // Adobe's files store the inks inverted: 255 means no ink.
-                unsigned c = inverted ? p[0] : 255 - p[0], m = inverted ? p[1] : 255 - p[1];
-                unsigned yy = inverted ? p[2] : 255 - p[2], k = inverted ? p[3] : 255 - p[3];
-                out[0] = static_cast<uint8_t>(c * k / 255);
-                out[1] = static_cast<uint8_t>(m * k / 255);
-                out[2] = static_cast<uint8_t>(yy * k / 255);
-            } else {
-                out[0] = p[0];
-                out[1] = p[1];
-                out[2] = p[2];
-            }
+            const uint8_t* p = row.data() + x * 4;
+            // Adobe's files store the inks inverted: 255 means no ink.
+            unsigned c = inverted ? p[0] : 255 - p[0], m = inverted ? p[1] : 255 - p[1];
+            unsigned yy = inverted ? p[2] : 255 - p[2], k = inverted ? p[3] : 255 - p[3];
+            out[0] = static_cast<uint8_t>(c * k / 255);
+            out[1] = static_cast<uint8_t>(m * k / 255);
+            out[2] = static_cast<uint8_t>(yy * k / 255);
             out[3] = 255;
             out += 4;
         }
@@ -255,22 +256,26 @@ bool ReadTIFF(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vec
         facts->dpiY = yres * scale;
     }
     if (ok && rgba != nullptr) {
+        // libtiff packs each pixel as R in the low byte up to A in the high one (associated, that
+        // is premultiplied, alpha): on a little-endian machine that is RGBA in memory, so it
+        // writes straight into the picture; elsewhere the bytes are put in order one by one.
         ok = SizeAllowed(width, height);
-        std::vector<uint32_t> raster;
-        if (ok) {
-            raster.resize(static_cast<size_t>(width) * height);
+        size_t count = ok ? static_cast<size_t>(width) * height : 0;
+        if (ok && std::endian::native == std::endian::little) {
+            rgba->resize(count * 4);
+            ok = TIFFReadRGBAImageOriented(tif, width, height, reinterpret_cast<uint32_t*>(rgba->data()),
+                                           ORIENTATION_TOPLEFT, 0) == 1;
+        } else if (ok) {
+            std::vector<uint32_t> raster(count);
             ok = TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
-        }
-        if (ok) {
-            rgba->resize(raster.size() * 4);
-            for (size_t i = 0; i < raster.size(); ++i) {
+            rgba->resize(count * 4);
+            for (size_t i = 0; ok && i < count; ++i) {
                 uint32_t v = raster[i];
                 (*rgba)[i * 4] = static_cast<uint8_t>(TIFFGetR(v));
                 (*rgba)[i * 4 + 1] = static_cast<uint8_t>(TIFFGetG(v));
                 (*rgba)[i * 4 + 2] = static_cast<uint8_t>(TIFFGetB(v));
                 (*rgba)[i * 4 + 3] = static_cast<uint8_t>(TIFFGetA(v));
             }
-            // libtiff hands out associated (premultiplied) alpha already.
         }
     }
     TIFFClose(tif);
