@@ -144,7 +144,7 @@ bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vec
     // the picture: no row copy and no loop over the pixels of our own.
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    bool inverted = cmyk && info.saw_Adobe_marker;
+    const unsigned flip = cmyk && info.saw_Adobe_marker ? 0u : 255u;
     rgba->resize(facts->width * facts->height * 4);
     if (cmyk)
         row.resize(static_cast<size_t>(info.output_width) * info.output_components);
@@ -156,16 +156,15 @@ bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vec
             break;
         if (!cmyk)
             continue;
-        for (size_t x = 0; x < facts->width; ++x) {
-            const uint8_t* p = row.data() + x * 4;
-            // Adobe's files store the inks inverted: 255 means no ink.
-            unsigned c = inverted ? p[0] : 255 - p[0], m = inverted ? p[1] : 255 - p[1];
-            unsigned yy = inverted ? p[2] : 255 - p[2], k = inverted ? p[3] : 255 - p[3];
-            out[0] = static_cast<uint8_t>(c * k / 255);
-            out[1] = static_cast<uint8_t>(m * k / 255);
-            out[2] = static_cast<uint8_t>(yy * k / 255);
+        // Adobe's files store the inks inverted (255 means no ink); others are turned round
+        // here. No test inside the loop: a tall picture has millions of pixels.
+        const uint8_t* p = row.data();
+        for (size_t x = 0; x < facts->width; ++x, p += 4, out += 4) {
+            unsigned k = p[3] ^ flip;
+            out[0] = static_cast<uint8_t>((p[0] ^ flip) * k / 255);
+            out[1] = static_cast<uint8_t>((p[1] ^ flip) * k / 255);
+            out[2] = static_cast<uint8_t>((p[2] ^ flip) * k / 255);
             out[3] = 255;
-            out += 4;
         }
     }
     jpeg_finish_decompress(&info);
