@@ -655,6 +655,28 @@ TEST(ImageBridge, FactsWithoutPropertiesAndThumbnails)
     CGImageRelease(full);
     CFRelease(source);
     CFRelease(data);
+
+    // A thumbnail far smaller than the picture keeps its size and its colours where they were.
+    auto halves = Pixels(128, 32, 3, [](int x, int, uint8_t* c) {
+        c[0] = x < 64 ? 220 : 30;
+        c[1] = 40;
+        c[2] = x < 64 ? 30 : 200;
+    });
+    std::vector<uint8_t> wide = JPEGBytes(128, 32, 3, halves, 0);
+    CFDataRef wideData = CFDataCreate(nullptr, wide.data(), static_cast<CFIndex>(wide.size()));
+    CGImageSourceRef wideSource = CGImageSourceCreateWithData(wideData, nullptr);
+    CGImageRef small = WrapperGetThumbnail(wideSource, 12);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(CGImageGetWidth(small), 12u);
+    EXPECT_EQ(CGImageGetHeight(small), 3u);
+    std::vector<int> left = PixelAt(small, 1, 1), right = PixelAt(small, 10, 1);
+    EXPECT_NEAR(left[0], 220, 12);
+    EXPECT_NEAR(left[2], 30, 12);
+    EXPECT_NEAR(right[0], 30, 12);
+    EXPECT_NEAR(right[2], 200, 12);
+    CGImageRelease(small);
+    CFRelease(wideSource);
+    CFRelease(wideData);
 }
 
 TEST_F(ImageHelpTest, PictureToolsWritePreviewFilesAndLeaveTheOtherSlotsAlone)

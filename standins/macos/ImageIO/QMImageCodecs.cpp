@@ -108,8 +108,11 @@ void JpegFail(j_common_ptr info)
 
 void JpegQuiet(j_common_ptr, int) {}
 
-// Reads the header into facts; with rgba, decodes into it too. False on any error.
-bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vector<uint8_t>* rgba)
+// Reads the header into facts; with rgba, decodes into it too, at full size or, with longest
+// above 0, shrunk by the library as far as keeps the longer side at least that long (facts
+// then give the decoded size). False on any error.
+bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vector<uint8_t>* rgba,
+              size_t longest = 0)
 {
     jpeg_decompress_struct info;
     JpegError error;
@@ -136,9 +139,22 @@ bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vec
         facts->dpiX = info.X_density * scale;
         facts->dpiY = info.Y_density * scale;
     }
-    if (rgba == nullptr || !SizeAllowed(facts->width, facts->height)) {
+    if (rgba == nullptr) {
         jpeg_destroy_decompress(&info);
-        return rgba == nullptr;
+        return true;
+    }
+    size_t longer = facts->width > facts->height ? facts->width : facts->height;
+    unsigned shrink = 1;
+    while (longest > 0 && shrink < 8 && longer / (shrink * 2) >= longest)
+        shrink *= 2;
+    info.scale_num = 1;
+    info.scale_denom = shrink;
+    jpeg_calc_output_dimensions(&info);
+    facts->width = info.output_width;
+    facts->height = info.output_height;
+    if (!SizeAllowed(facts->width, facts->height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
     }
     // Other than CMYK, the library writes the RGBA rows itself (opaque alpha), straight into
     // the picture: no row copy and no loop over the pixels of our own.
@@ -365,7 +381,7 @@ bool QMProbeImage(const uint8_t* bytes, size_t length, QMImageFacts* facts)
     }
 }
 
-CGImageRef QMDecodeImage(const uint8_t* bytes, size_t length)
+CGImageRef QMDecodeImage(const uint8_t* bytes, size_t length, size_t longest)
 {
     QMImageFacts facts;
     std::vector<uint8_t> rgba;
@@ -373,7 +389,7 @@ CGImageRef QMDecodeImage(const uint8_t* bytes, size_t length)
     case QMImageKind::PNG:
         return DecodePNG(bytes, length);
     case QMImageKind::JPEG:
-        if (!ReadJPEG(bytes, length, &facts, &rgba))
+        if (!ReadJPEG(bytes, length, &facts, &rgba, longest))
             return nullptr;
         return QMCGImageCreateRGBA(facts.width, facts.height, rgba.data(), kCGImageAlphaNone);
     case QMImageKind::TIFF:
