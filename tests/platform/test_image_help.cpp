@@ -643,18 +643,22 @@ TEST(ImageBridge, FactsWithoutPropertiesAndThumbnails)
 
     auto px = Pixels(40, 30, 3, [](int, int, uint8_t* c) { c[0] = c[1] = c[2] = 90; });
     std::vector<uint8_t> jpeg = JPEGBytes(40, 30, 3, px, 0);
-    CFDataRef data = CFDataCreate(nullptr, jpeg.data(), static_cast<CFIndex>(jpeg.size()));
-    CGImageSourceRef source = CGImageSourceCreateWithData(data, nullptr);
-    CGImageRef thumb = WrapperGetThumbnail(source, 10);
+    auto thumbnailOf = [](const std::vector<uint8_t>& bytes, long longest) {
+        CFDataRef data = CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size()));
+        CGImageSourceRef source = CGImageSourceCreateWithData(data, nullptr);
+        CGImageRef thumb = WrapperGetThumbnail(source, longest);
+        CFRelease(source);
+        CFRelease(data);
+        return thumb;
+    };
+    CGImageRef thumb = thumbnailOf(jpeg, 10);
     ASSERT_NE(thumb, nullptr);
     EXPECT_EQ(CGImageGetWidth(thumb), 10u);
     EXPECT_EQ(CGImageGetHeight(thumb), 8u);
     CGImageRelease(thumb);
-    CGImageRef full = WrapperGetThumbnail(source, 1000);
+    CGImageRef full = thumbnailOf(jpeg, 1000);
     EXPECT_EQ(CGImageGetWidth(full), 40u) << "never enlarged";
     CGImageRelease(full);
-    CFRelease(source);
-    CFRelease(data);
 
     // A thumbnail far smaller than the picture keeps its size and its colours where they were.
     auto halves = Pixels(128, 32, 3, [](int x, int, uint8_t* c) {
@@ -662,10 +666,7 @@ TEST(ImageBridge, FactsWithoutPropertiesAndThumbnails)
         c[1] = 40;
         c[2] = x < 64 ? 30 : 200;
     });
-    std::vector<uint8_t> wide = JPEGBytes(128, 32, 3, halves, 0);
-    CFDataRef wideData = CFDataCreate(nullptr, wide.data(), static_cast<CFIndex>(wide.size()));
-    CGImageSourceRef wideSource = CGImageSourceCreateWithData(wideData, nullptr);
-    CGImageRef small = WrapperGetThumbnail(wideSource, 12);
+    CGImageRef small = thumbnailOf(JPEGBytes(128, 32, 3, halves, 0), 12);
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(CGImageGetWidth(small), 12u);
     EXPECT_EQ(CGImageGetHeight(small), 3u);
@@ -675,8 +676,6 @@ TEST(ImageBridge, FactsWithoutPropertiesAndThumbnails)
     EXPECT_NEAR(right[0], 30, 12);
     EXPECT_NEAR(right[2], 200, 12);
     CGImageRelease(small);
-    CFRelease(wideSource);
-    CFRelease(wideData);
 }
 
 TEST_F(ImageHelpTest, PictureToolsWritePreviewFilesAndLeaveTheOtherSlotsAlone)
