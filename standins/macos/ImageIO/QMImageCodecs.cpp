@@ -143,6 +143,12 @@ bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vec
         jpeg_destroy_decompress(&info);
         return true;
     }
+    // A picture too big to decode whole is refused even when a shrunk decode would fit: a
+    // thumbnail costs no more than it did and refuses what the picture refuses.
+    if (!SizeAllowed(facts->width, facts->height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     size_t longer = facts->width > facts->height ? facts->width : facts->height;
     unsigned shrink = 1;
     while (longest > 0 && shrink < 8 && longer / (shrink * 2) >= longest)
@@ -152,10 +158,6 @@ bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vec
     jpeg_calc_output_dimensions(&info);
     facts->width = info.output_width;
     facts->height = info.output_height;
-    if (!SizeAllowed(facts->width, facts->height)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
     // Other than CMYK, the library writes the RGBA rows itself (opaque alpha), straight into
     // the picture: no row copy and no loop over the pixels of our own.
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
