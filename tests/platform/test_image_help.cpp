@@ -224,6 +224,50 @@ TEST_F(ImageHelpTest, FactsOfEveryKindOfPicture)
     }
 }
 
+TEST_F(ImageHelpTest, DecodedPixelsKeepTheirColoursAndRowOrder)
+{
+    // Flat 8x8 blocks come back from JPEG within a few steps (colour a few more). Grey is spread to RGB; the
+    // writer marks CMYK as Adobe's, whose stored inks count 255 as none (k 255: no black).
+    auto grey = Pixels(8, 16, 1, [](int, int y, uint8_t* c) { c[0] = y < 8 ? 40 : 200; });
+    auto rgb = Pixels(16, 8, 3, [](int x, int, uint8_t* c) {
+        c[0] = x < 8 ? 200 : 20;
+        c[1] = x < 8 ? 30 : 220;
+        c[2] = 90;
+    });
+    auto cmyk = Pixels(8, 8, 4, [](int, int, uint8_t* c) {
+        c[0] = 50;
+        c[1] = 200;
+        c[2] = 255;
+        c[3] = 255;
+    });
+    auto rows = Pixels(4, 16, 3, [](int, int y, uint8_t* c) { c[0] = c[1] = c[2] = static_cast<uint8_t>(y * 15); });
+    ASSERT_TRUE(WriteTIFF(Path("rows.tif"), 4, 16, rows, 72));
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t x, y;
+        std::vector<int> pixel;
+        int slack;
+    } cases[] = {
+        {"grey top", JPEGBytes(8, 16, 1, grey, 0), 3, 2, {40, 40, 40, 255}, 2},
+        {"grey bottom", JPEGBytes(8, 16, 1, grey, 0), 3, 13, {200, 200, 200, 255}, 2},
+        {"rgb left", JPEGBytes(16, 8, 3, rgb, 0), 2, 4, {200, 30, 90, 255}, 8},
+        {"rgb right", JPEGBytes(16, 8, 3, rgb, 0), 13, 4, {20, 220, 90, 255}, 8},
+        {"cmyk", JPEGBytes(8, 8, 4, cmyk, 0), 4, 4, {50, 200, 255, 255}, 2},
+        {"tiff top", FileBytes(Path("rows.tif")), 1, 0, {0, 0, 0, 255}, 0},
+        {"tiff row 9", FileBytes(Path("rows.tif")), 3, 9, {135, 135, 135, 255}, 0},
+        {"tiff bottom", FileBytes(Path("rows.tif")), 2, 15, {225, 225, 225, 255}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = c.bytes;
+        CMac_ImageHelp image(bytes.data(), static_cast<long>(bytes.size()), 0);
+        ASSERT_NE(image.GetImgRef(), nullptr) << c.name;
+        std::vector<int> got = PixelAt(image.GetImgRef(), c.x, c.y);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(got[i], c.pixel[i], c.slack) << c.name << " channel " << i;
+    }
+}
+
 TEST_F(ImageHelpTest, PdfPageIsDrawnAndPostscriptGoesThroughTheConverter)
 {
     qm_test::WriteFileBytes(Path("page.pdf"), OnePagePDF(200, 100, "/DeviceRGB"));
@@ -599,18 +643,39 @@ TEST(ImageBridge, FactsWithoutPropertiesAndThumbnails)
 
     auto px = Pixels(40, 30, 3, [](int, int, uint8_t* c) { c[0] = c[1] = c[2] = 90; });
     std::vector<uint8_t> jpeg = JPEGBytes(40, 30, 3, px, 0);
-    CFDataRef data = CFDataCreate(nullptr, jpeg.data(), static_cast<CFIndex>(jpeg.size()));
-    CGImageSourceRef source = CGImageSourceCreateWithData(data, nullptr);
-    CGImageRef thumb = WrapperGetThumbnail(source, 10);
+    auto thumbnailOf = [](const std::vector<uint8_t>& bytes, long longest) {
+        CFDataRef data = CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size()));
+        CGImageSourceRef source = CGImageSourceCreateWithData(data, nullptr);
+        CGImageRef thumb = WrapperGetThumbnail(source, longest);
+        CFRelease(source);
+        CFRelease(data);
+        return thumb;
+    };
+    CGImageRef thumb = thumbnailOf(jpeg, 10);
     ASSERT_NE(thumb, nullptr);
     EXPECT_EQ(CGImageGetWidth(thumb), 10u);
     EXPECT_EQ(CGImageGetHeight(thumb), 8u);
     CGImageRelease(thumb);
-    CGImageRef full = WrapperGetThumbnail(source, 1000);
+    CGImageRef full = thumbnailOf(jpeg, 1000);
     EXPECT_EQ(CGImageGetWidth(full), 40u) << "never enlarged";
     CGImageRelease(full);
-    CFRelease(source);
-    CFRelease(data);
+
+    // A thumbnail far smaller than the picture keeps its size and its colours where they were.
+    auto halves = Pixels(128, 32, 3, [](int x, int, uint8_t* c) {
+        c[0] = x < 64 ? 220 : 30;
+        c[1] = 40;
+        c[2] = x < 64 ? 30 : 200;
+    });
+    CGImageRef small = thumbnailOf(JPEGBytes(128, 32, 3, halves, 0), 12);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(CGImageGetWidth(small), 12u);
+    EXPECT_EQ(CGImageGetHeight(small), 3u);
+    std::vector<int> left = PixelAt(small, 1, 1), right = PixelAt(small, 10, 1);
+    EXPECT_NEAR(left[0], 220, 12);
+    EXPECT_NEAR(left[2], 30, 12);
+    EXPECT_NEAR(right[0], 30, 12);
+    EXPECT_NEAR(right[2], 200, 12);
+    CGImageRelease(small);
 }
 
 TEST_F(ImageHelpTest, PictureToolsWritePreviewFilesAndLeaveTheOtherSlotsAlone)

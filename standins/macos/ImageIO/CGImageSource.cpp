@@ -2,6 +2,7 @@
 // once, and the decoded image made when first asked for and kept.
 #include "ImageIO/CGImageSource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -151,11 +152,23 @@ CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index
 
 CGImageRef CGImageSourceCreateThumbnailAtIndex(CGImageSourceRef source, size_t index, CFDictionaryRef options)
 {
-    CGImageRef image = CGImageSourceCreateImageAtIndex(source, index, options);
+    long max = OptionLong(options, kCGImageSourceThumbnailMaxPixelSize, 0);
+    CGImageRef image = nullptr;
+    size_t w = 0, h = 0;
+    if (source != nullptr && index == 0 && max > 0 && source->mKnown && source->mFacts.kind == QMImageKind::JPEG &&
+        static_cast<size_t>(max) < std::max(source->mFacts.width, source->mFacts.height)) {
+        // A small thumbnail of a JPEG is drawn from a decode at a fraction of the size; its
+        // size still follows the full picture's.
+        image = QMDecodeImage(source->mBytes.data(), source->mBytes.size(), static_cast<size_t>(max));
+        w = source->mFacts.width;
+        h = source->mFacts.height;
+    } else {
+        image = CGImageSourceCreateImageAtIndex(source, index, options);
+        w = image != nullptr ? CGImageGetWidth(image) : 0;
+        h = image != nullptr ? CGImageGetHeight(image) : 0;
+    }
     if (image == nullptr)
         return nullptr;
-    size_t w = CGImageGetWidth(image), h = CGImageGetHeight(image);
-    long max = OptionLong(options, kCGImageSourceThumbnailMaxPixelSize, 0);
     size_t longer = w > h ? w : h;
     if (max <= 0 || static_cast<size_t>(max) >= longer)
         return image;

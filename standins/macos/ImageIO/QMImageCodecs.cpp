@@ -7,6 +7,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -107,8 +108,11 @@ void JpegFail(j_common_ptr info)
 
 void JpegQuiet(j_common_ptr, int) {}
 
-// Reads the header into facts; with rgba, decodes into it too. False on any error.
-bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vector<uint8_t>* rgba)
+// Reads the header into facts; with rgba, decodes into it too, at full size or, with longest
+// above 0, shrunk by the library as far as keeps the longer side at least that long (facts
+// then give the decoded size). False on any error.
+bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vector<uint8_t>* rgba,
+              size_t longest = 0)
 {
     jpeg_decompress_struct info;
     JpegError error;
@@ -135,36 +139,50 @@ bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vec
         facts->dpiX = info.X_density * scale;
         facts->dpiY = info.Y_density * scale;
     }
-    if (rgba == nullptr || !SizeAllowed(facts->width, facts->height)) {
+    if (rgba == nullptr) {
         jpeg_destroy_decompress(&info);
-        return rgba == nullptr;
+        return true;
     }
-    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    // A picture too big to decode whole is refused even when a shrunk decode would fit: a
+    // thumbnail costs no more than it did and refuses what the picture refuses.
+    if (!SizeAllowed(facts->width, facts->height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    size_t longer = facts->width > facts->height ? facts->width : facts->height;
+    unsigned shrink = 1;
+    while (longest > 0 && shrink < 8 && longer / (shrink * 2) >= longest)
+        shrink *= 2;
+    info.scale_num = 1;
+    info.scale_denom = shrink;
+    jpeg_calc_output_dimensions(&info);
+    facts->width = info.output_width;
+    facts->height = info.output_height;
+    // Other than CMYK, the library writes the RGBA rows itself (opaque alpha), straight into
+    // the picture: no row copy and no loop over the pixels of our own.
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    bool inverted = cmyk && info.saw_Adobe_marker;
-    row.resize(static_cast<size_t>(info.output_width) * info.output_components);
+    const unsigned flip = cmyk && info.saw_Adobe_marker ? 0u : 255u;
     rgba->resize(facts->width * facts->height * 4);
+    if (cmyk)
+        row.resize(static_cast<size_t>(info.output_width) * info.output_components);
     while (info.output_scanline < info.output_height) {
         size_t y = info.output_scanline;
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&info, rows, 1);
         uint8_t* out = rgba->data() + y * facts->width * 4;
-        for (size_t x = 0; x < facts->width; ++x) {
-            const uint8_t* p = row.data() + x * info.output_components;
-            if (cmyk) {
-                // Adobe's files store the inks inverted: 255 means no ink.
-                unsigned c = inverted ? p[0] : 255 - p[0], m = inverted ? p[1] : 255 - p[1];
-                unsigned yy = inverted ? p[2] : 255 - p[2], k = inverted ? p[3] : 255 - p[3];
-                out[0] = static_cast<uint8_t>(c * k / 255);
-                out[1] = static_cast<uint8_t>(m * k / 255);
-                out[2] = static_cast<uint8_t>(yy * k / 255);
-            } else {
-                out[0] = p[0];
-                out[1] = p[1];
-                out[2] = p[2];
-            }
+        JSAMPROW rows[1] = {cmyk ? row.data() : out};
+        if (jpeg_read_scanlines(&info, rows, 1) != 1)
+            break;
+        if (!cmyk)
+            continue;
+        // Adobe's files store the inks inverted (255 means no ink); others are turned round
+        // here. No test inside the loop: a tall picture has millions of pixels.
+        const uint8_t* p = row.data();
+        for (size_t x = 0; x < facts->width; ++x, p += 4, out += 4) {
+            unsigned k = p[3] ^ flip;
+            out[0] = static_cast<uint8_t>((p[0] ^ flip) * k / 255);
+            out[1] = static_cast<uint8_t>((p[1] ^ flip) * k / 255);
+            out[2] = static_cast<uint8_t>((p[2] ^ flip) * k / 255);
             out[3] = 255;
-            out += 4;
         }
     }
     jpeg_finish_decompress(&info);
@@ -255,22 +273,26 @@ bool ReadTIFF(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vec
         facts->dpiY = yres * scale;
     }
     if (ok && rgba != nullptr) {
+        // libtiff packs each pixel as R in the low byte up to A in the high one (associated, that
+        // is premultiplied, alpha): on a little-endian machine that is RGBA in memory, so it
+        // writes straight into the picture; elsewhere the bytes are put in order one by one.
         ok = SizeAllowed(width, height);
-        std::vector<uint32_t> raster;
-        if (ok) {
-            raster.resize(static_cast<size_t>(width) * height);
+        size_t count = ok ? static_cast<size_t>(width) * height : 0;
+        if (ok && std::endian::native == std::endian::little) {
+            rgba->resize(count * 4);
+            ok = TIFFReadRGBAImageOriented(tif, width, height, reinterpret_cast<uint32_t*>(rgba->data()),
+                                           ORIENTATION_TOPLEFT, 0) == 1;
+        } else if (ok) {
+            std::vector<uint32_t> raster(count);
             ok = TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
-        }
-        if (ok) {
-            rgba->resize(raster.size() * 4);
-            for (size_t i = 0; i < raster.size(); ++i) {
+            rgba->resize(count * 4);
+            for (size_t i = 0; ok && i < count; ++i) {
                 uint32_t v = raster[i];
                 (*rgba)[i * 4] = static_cast<uint8_t>(TIFFGetR(v));
                 (*rgba)[i * 4 + 1] = static_cast<uint8_t>(TIFFGetG(v));
                 (*rgba)[i * 4 + 2] = static_cast<uint8_t>(TIFFGetB(v));
                 (*rgba)[i * 4 + 3] = static_cast<uint8_t>(TIFFGetA(v));
             }
-            // libtiff hands out associated (premultiplied) alpha already.
         }
     }
     TIFFClose(tif);
@@ -361,7 +383,7 @@ bool QMProbeImage(const uint8_t* bytes, size_t length, QMImageFacts* facts)
     }
 }
 
-CGImageRef QMDecodeImage(const uint8_t* bytes, size_t length)
+CGImageRef QMDecodeImage(const uint8_t* bytes, size_t length, size_t longest)
 {
     QMImageFacts facts;
     std::vector<uint8_t> rgba;
@@ -369,7 +391,7 @@ CGImageRef QMDecodeImage(const uint8_t* bytes, size_t length)
     case QMImageKind::PNG:
         return DecodePNG(bytes, length);
     case QMImageKind::JPEG:
-        if (!ReadJPEG(bytes, length, &facts, &rgba))
+        if (!ReadJPEG(bytes, length, &facts, &rgba, longest))
             return nullptr;
         return QMCGImageCreateRGBA(facts.width, facts.height, rgba.data(), kCGImageAlphaNone);
     case QMImageKind::TIFF:

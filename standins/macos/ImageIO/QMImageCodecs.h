@@ -24,8 +24,10 @@ struct QMImageFacts {
 QMImageKind QMImageKindOf(const uint8_t* bytes, size_t length);
 // False when the bytes are of no known kind or their header is damaged.
 bool QMProbeImage(const uint8_t* bytes, size_t length, QMImageFacts* facts);
-// A new image of a PNG, JPEG or TIFF; null when damaged, oversized or of another kind.
-CGImageRef QMDecodeImage(const uint8_t* bytes, size_t length);
+// A new image of a PNG, JPEG or TIFF; null when damaged, oversized or of another kind. With
+// longest above 0, a JPEG may come back smaller by a power of two (down to an eighth) as long
+// as its longer side keeps at least longest pixels: what a thumbnail needs, decoded cheaply.
+CGImageRef QMDecodeImage(const uint8_t* bytes, size_t length, size_t longest = 0);
 
 // The image's pixels laid over white, as 8-bit RGB rows, top row first.
 std::vector<uint8_t> QMImageRGBOverWhite(CGImageRef image);
