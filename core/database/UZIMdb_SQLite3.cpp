@@ -5,6 +5,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <sqlite3.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -83,6 +84,16 @@ bool HasMacRomanForm(const char* utf8)
                                     0, nullptr);
     CFRelease(text);
     return done == characters;
+}
+
+// Whether the statement drops something (a table, an index, a view, a trigger).
+bool Drops(const char* sql)
+{
+    if (sql == nullptr)
+        return false;
+    while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n')
+        ++sql;
+    return strncasecmp(sql, "drop", 4) == 0 && (sql[4] == ' ' || sql[4] == '\t' || sql[4] == '\r' || sql[4] == '\n');
 }
 
 }  // namespace
@@ -339,10 +350,16 @@ short CZIMdb_SQLite3::doDBExecCmdBuffer()
         }
         mMaxColCount = sqlite3_column_count(mStatement);
     }
+    const bool dropped = code == 0 && mStatement != nullptr && Drops(sqlite3_sql(mStatement));
     // The buffer is emptied before the commit, which composes its own command in it.
     CZIMdb::doDBExecCmdBuffer();
     if (code == 0)
         AutoCommit();
+    // The kept statements that name what was dropped can never run again; a temporary sort
+    // table gets a new name each time, so they would otherwise fill the cache until it is
+    // flushed whole. The live ones are prepared again on their next use.
+    if (dropped)
+        FinalizeCache();
     return code;
 }
 

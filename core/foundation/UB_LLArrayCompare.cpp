@@ -2,11 +2,13 @@
 // signature check, and the item-by-item comparison of two trees.
 #include "foundation/UB_LLArray.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
 #include <new>
 
 #include "foundation/OS_DataHelpers.h"
-#include "foundation/UZIMUniNamedArray.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_globale.h"
 
@@ -48,32 +50,90 @@ short CompareBlobs(CStreamHandle* a, CStreamHandle* b)
     return result;
 }
 
-// The signatures of every item, sorted; joined into one text. Each signature is the tag and
-// the ID with a separator between them and after them: written one directly after the other
-// ("%ld%ld"), tag 1500 with ID 7 and tag 1 with ID 5007 would both read "15007", and two
-// different containers would pass for equal.
-bool SortedSignatures(CB_LLArray* a, CString& joined)
+// One item's signature: its tag and its ID, each followed by a separator ("tag:id;"). Written
+// one directly after the other, tag 1500 with ID 7 and tag 1 with ID 5007 would both read
+// "15007", and two different containers would pass for equal.
+struct Signature {
+    char text[48];
+    unsigned char length;
+};
+
+Signature SignatureOf(CX_LLTypeBase* item)
 {
-    CZIMUniNamedArray names(1);
-    if (names.IsConstructFailed())
-        return false;
-    for (CB_LLItem* item = a->GetFirst(); item != nullptr; item = item->GetNext()) {
-        CX_LLTypeBase* typed = static_cast<CX_LLTypeBase*>(item);
-        char signature[48];
-        snprintf(signature, sizeof signature, "%ld:%ld;", typed->GetType(), typed->GetID());
-        ZIM_UNIVERSAL_NAMED_DATA_REC rec{};
-        rec.type = kZIMNamedData_Freed;  // the name alone is the entry; duplicates are kept
-        if (!names.AddData(signature, &rec))
-            return false;
+    Signature s{};
+    char* end = s.text + sizeof s.text;
+    char* p = std::to_chars(s.text, end, item->GetType()).ptr;
+    *p++ = ':';
+    p = std::to_chars(p, end, item->GetID()).ptr;
+    *p++ = ';';
+    s.length = static_cast<unsigned char>(p - s.text);
+    return s;
+}
+
+// The signatures of every item, in byte order of their texts; duplicates are kept. Small
+// containers keep them in place, larger ones in a block of their own.
+class SortedSignatures {
+public:
+    explicit SortedSignatures(CB_LLArray* a)
+    {
+        for (CB_LLItem* item = a->GetFirst(); item != nullptr; item = item->GetNext())
+            ++mCount;
+        if (mCount > kInPlace) {
+            mHeap.reset(new (std::nothrow) Signature[static_cast<size_t>(mCount)]);
+            if (mHeap == nullptr) {
+                ZIM_TraceNewFailed(kSourceFile, __LINE__);
+                mCount = 0;
+                mFailed = true;
+                return;
+            }
+        }
+        Signature* out = Items();
+        for (CB_LLItem* item = a->GetFirst(); item != nullptr; item = item->GetNext())
+            *out++ = SignatureOf(static_cast<CX_LLTypeBase*>(item));
+        std::sort(Items(), Items() + mCount, [](const Signature& x, const Signature& y) {
+            const int order = memcmp(x.text, y.text, std::min(x.length, y.length));
+            return order != 0 ? order < 0 : x.length < y.length;
+        });
     }
-    if (joined.Set(ZIM_Lit("")) != 0)
-        return false;
-    names.SetupNextName();
-    while (names.NextName()) {
-        if (joined.Add(names.GetDataName(-1)) != 0)
-            return false;
+
+    bool Failed() const { return mFailed; }
+    long Count() const { return mCount; }
+    const Signature& operator[](long i) const { return mHeap != nullptr ? mHeap[i] : mLocal[i]; }
+
+private:
+    static constexpr long kInPlace = 16;
+    Signature* Items() { return mHeap != nullptr ? mHeap.get() : mLocal; }
+
+    Signature mLocal[kInPlace];
+    std::unique_ptr<Signature[]> mHeap;
+    long mCount = 0;
+    bool mFailed = false;
+};
+
+// The order of the two lists' signatures joined into one text each, found without joining
+// them: the texts are walked byte by byte, as a text comparison would.
+short CompareJoined(const SortedSignatures& a, const SortedSignatures& b)
+{
+    long ia = 0, ib = 0;  // the signature
+    long pa = 0, pb = 0;  // the byte in it
+    for (;;) {
+        const bool endA = ia == a.Count();
+        const bool endB = ib == b.Count();
+        if (endA || endB)
+            return endA && endB ? 0 : (endA ? -1 : 1);
+        const unsigned char ca = static_cast<unsigned char>(a[ia].text[pa]);
+        const unsigned char cb = static_cast<unsigned char>(b[ib].text[pb]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (++pa == a[ia].length) {
+            ++ia;
+            pa = 0;
+        }
+        if (++pb == b[ib].length) {
+            ++ib;
+            pb = 0;
+        }
     }
-    return true;
 }
 
 }  // namespace
@@ -130,13 +190,11 @@ short CB_LLArray::CompareNameType(CB_LLArray* other)
 {
     if (other == nullptr)
         return 1;
-    CString mine;
-    CString theirs;
-    if (!SortedSignatures(this, mine) || !SortedSignatures(other, theirs)) {
-        ZIM_TraceFileLine(kSourceFile, __LINE__);
+    SortedSignatures mine(this);
+    SortedSignatures theirs(other);
+    if (mine.Failed() || theirs.Failed())
         return 1;  // what could not be compared is not reported equal
-    }
-    return ZIM_StrCmp(mine.Get(), theirs.Get(), 0);
+    return CompareJoined(mine, theirs);
 }
 
 short CB_LLArray::Compare(CB_LLArray* other)

@@ -2,7 +2,9 @@
 // statements it builds, the order it reads back, texts kept verbatim, the objects of object
 // columns released once and only when the sorter was given them, and the table's end.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -216,4 +218,35 @@ TEST_F(SortTest, AFailedFillIsRolledBackAndTheTableStillDropped)
     EXPECT_EQ(Count("select count(*) from sqlite_master where name like 'tab%'"), 0);
     EXPECT_EQ(Temp()->Execf(T("BEGIN;")), 0) << "no transaction left open";
     Temp()->Execf(T("COMMIT;"));
+}
+
+TEST_F(SortTest, StatementsKeptForADroppedTableGoWithIt)
+{
+    ASSERT_NE(Temp(), nullptr);
+    // The prepared statements of the connection whose text names the table.
+    auto keptFor = [this](const char* table) {
+        long n = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(Temp()->GetDatabase(), nullptr); s != nullptr;
+             s = sqlite3_next_stmt(Temp()->GetDatabase(), s)) {
+            const char* sql = sqlite3_sql(s);
+            if (sql != nullptr && strncmp(sql, "insert into ", 12) == 0 && strstr(sql, table) != nullptr)
+                ++n;
+        }
+        return n;
+    };
+    for (const char* table : {"tab1", "tab2"}) {
+        CDynamicDataSort sort(Temp());
+        ASSERT_STREQ(sort.GetTableName().Get(), table);
+        sort.AddCol(T("Prio"), kSortColInt | kSortColIndex);
+        sort.AddCol(T("Name"), kSortColText);
+        ASSERT_EQ(sort.FinishAddCol(), 0);
+        ASSERT_EQ(sort.AddData(nullptr, 1L, "a"), 0);
+        ASSERT_EQ(sort.AddData(nullptr, 2L, "b"), 0);
+        ASSERT_EQ(sort.FinishAddData(), 0);
+        EXPECT_GT(keptFor(table), 0) << "the inserts into " << table << " are kept while it lives";
+        EXPECT_EQ(Count((std::string("select count(*) from ") + table).c_str()), 2);
+    }
+    EXPECT_EQ(keptFor("tab1"), 0) << "the dropped table's statements are finalized";
+    EXPECT_EQ(keptFor("tab2"), 0);
+    EXPECT_EQ(Count("select count(*) from sqlite_master where name like 'tab%'"), 0);
 }

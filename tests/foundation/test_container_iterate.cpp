@@ -320,6 +320,80 @@ TEST(ContainerCompare, SignaturesOfDifferentTagsAndIdsNeverRunTogether)
     EXPECT_EQ(c.CompareNameType(&d), 0);
 }
 
+// The order of two containers: the signature check orders the "tag:id;" texts of both sides,
+// sorted as texts and joined, and the item check the first differing item. Each case is
+// checked both ways round.
+TEST(ContainerCompare, OrderOfContainersByTheirSignaturesAndItems)
+{
+    using Fill = void (*)(CB_LLArray&);
+    struct Case {
+        const char* what;
+        Fill a, b;
+        short nameType, compare;  // of a against b; b against a gives the opposite
+    };
+    const Case cases[] = {
+        {"both empty", [](CB_LLArray&) {}, [](CB_LLArray&) {}, 0, 0},
+        {"equal, in another order",
+         [](CB_LLArray& c) { c.AddInt32(1, 5); c.InsCString(2, T("x")); c.AddInt16(9, 1); },
+         [](CB_LLArray& c) { c.AddInt16(9, 1); c.InsCString(2, T("x")); c.AddInt32(1, 5); }, 0, 0},
+        {"the same signatures twice, in another order",
+         [](CB_LLArray& c) { c.AddInt32(2, 0); c.AddInt32(2, 0); c.AddInt32(10, 0); },
+         [](CB_LLArray& c) { c.AddInt32(10, 0); c.AddInt32(2, 0); c.AddInt32(2, 0); }, 0, 0},
+        {"empty against one item", [](CB_LLArray&) {}, [](CB_LLArray& c) { c.AddInt32(1, 5); }, -1, -1},
+        {"one item fewer",
+         [](CB_LLArray& c) { c.AddInt32(1, 5); },
+         [](CB_LLArray& c) { c.AddInt32(1, 5); c.AddInt32(2, 6); }, -1, -1},
+        {"tag 1500 / ID 7 against tag 1 / ID 5007",
+         [](CB_LLArray& c) { CTmpHandle none; c.InsCStreamHandle(7, none); },
+         [](CB_LLArray& c) { c.AddInt16(5007, 0); }, -1, -1},
+        {"IDs ordered as texts: 10 before 9",
+         [](CB_LLArray& c) { c.AddInt32(10, 0); },
+         [](CB_LLArray& c) { c.AddInt32(9, 0); }, -1, -1},
+        {"tags ordered as texts: 1000 before 3",
+         [](CB_LLArray& c) { c.InsArray(1, 0); },
+         [](CB_LLArray& c) { c.AddInt32(1, 0); }, -1, -1},
+        {"a negative ID before a positive one",
+         [](CB_LLArray& c) { c.AddInt32(-1, 0); },
+         [](CB_LLArray& c) { c.AddInt32(1, 0); }, -1, -1},
+        {"twenty items, the last ID lower",
+         [](CB_LLArray& c) { for (long id = 20; id >= 1; --id) c.AddInt32(id, 0); },
+         [](CB_LLArray& c) { for (long id = 1; id <= 19; ++id) c.AddInt32(id, 0); c.AddInt32(21, 0); }, -1, -1},
+        {"twenty items, equal in another order",
+         [](CB_LLArray& c) { for (long id = 20; id >= 1; --id) c.AddInt32(id, id); },
+         [](CB_LLArray& c) { for (long id = 1; id <= 20; ++id) c.AddInt32(id, id); }, 0, 0},
+        {"the same signatures, a smaller value",
+         [](CB_LLArray& c) { c.AddInt32(1, 5); c.AddInt32(2, 6); },
+         [](CB_LLArray& c) { c.AddInt32(2, 6); c.AddInt32(1, 7); }, 0, -1},
+        {"nested arrays, a smaller value inside",
+         [](CB_LLArray& c) { c.InsArray(3, 0)->AddInt32(1, 1); },
+         [](CB_LLArray& c) { c.InsArray(3, 0)->AddInt32(1, 2); }, 0, -1},
+        {"nested arrays, other signatures inside",
+         [](CB_LLArray& c) { c.InsArray(3, 0)->AddInt32(1, 1); },
+         [](CB_LLArray& c) { c.InsArray(3, 0)->AddInt32(2, 1); }, 0, -1},
+        {"nested arrays, equal in another order",
+         [](CB_LLArray& c) {
+             CB_LLArray* n = c.InsArray(3, 0);
+             n->AddInt32(1, 1);
+             n->InsCString(20, T("t"));
+         },
+         [](CB_LLArray& c) {
+             CB_LLArray* n = c.InsArray(3, 0);
+             n->InsCString(20, T("t"));
+             n->AddInt32(1, 1);
+         },
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        CB_LLArray a, b;
+        c.a(a);
+        c.b(b);
+        EXPECT_EQ(a.CompareNameType(&b), c.nameType) << c.what;
+        EXPECT_EQ(b.CompareNameType(&a), -c.nameType) << c.what << ", the other way round";
+        EXPECT_EQ(a.Compare(&b), c.compare) << c.what;
+        EXPECT_EQ(b.Compare(&a), -c.compare) << c.what << ", the other way round";
+    }
+}
+
 TEST(ContainerCompare, EachItemNeedsAMatchOfItsOwnAndWideTextsMatchWhole)
 {
     CB_LLArray twice, once;
