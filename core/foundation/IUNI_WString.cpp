@@ -113,14 +113,20 @@ short IUNI_WString::CreateData(long n)
 
 short IUNI_WString::SetSize(long n)
 {
+    return Grow(n, true);
+}
+
+short IUNI_WString::Grow(long n, bool slack)
+{
     if (n < 0)
         return ZIM_Fail(kZIMErr_ParamErr);
     if (mStorage == nullptr || mBuffer == nullptr || n > kMaxUnits)
         return ZIM_Fail(kZIMErr_OutOfMemory);
     long want = AtLeastMinimum(n);
     if (want > GetSize()) {
-        // Doubling slack: a capacity of 2 x want units.
-        if (!mStorage->SetSize(want * 4 + 2)) {
+        // With slack a capacity of 2 x want units, for text that keeps growing; without it
+        // want units, for a whole text set at once.
+        if (!mStorage->SetSize(slack ? want * 4 + 2 : want * 2 + 2)) {
             // The block did not change; the attempt unlocked it, so lock it again. The memory
             // manager's code is already in the error register.
             mBuffer = reinterpret_cast<unsigned short*>(mStorage->Lock());
@@ -223,7 +229,8 @@ short IUNI_WString::Set(unsigned short* text, long n)
     n = n < 0 ? ZIM_StrLenW(text) : BoundedLength(text, n);
     long at = PointsIntoStorage(text) ? text - mBuffer : -1;
     if (n > GetSize()) {
-        short err = SetSize(n);
+        // The whole text is known: the storage takes its size, not the growth slack.
+        short err = Grow(n, false);
         if (err != 0)
             return err;
         if (at >= 0)

@@ -103,6 +103,14 @@ public:
     // cannot be made, kZIMErr_NewFailed when its handle object cannot (the old storage is then kept).
     short CreateData(long n);
 
+private:
+    // Makes room for n units (at least 64); slack doubles the new capacity for text that
+    // keeps growing. The text is cut at n. 0, kZIMErr_ParamErr, or kZIMErr_OutOfMemory with
+    // the text as it was.
+    short Grow(long n, bool slack);
+
+public:
+
     // --- Wildcard replacement with a per-match decision.
     long ReplaceWildHook(long start, unsigned short* pattern, IUNI_WStringReplaceWildHook* hook, long parameter);
     long ReplaceWildAllHook(long start, unsigned short* pattern, IUNI_WStringReplaceWildHook* hook, long parameter);

@@ -66,6 +66,27 @@ TEST(WideEngineStorage, SetSizeDoublesWhenItGrowsAndCutsALongerText)
     EXPECT_EQ(U8(s), "abc");
 }
 
+TEST(WideEngineStorage, SetSizesTheStorageToTheWholeTextButAddingKeepsSlack)
+{
+    std::vector<unsigned short> longText(150, 'p');
+    longText.push_back(0);
+    IUNI_WString set;
+    EXPECT_EQ(set.Set(longText.data(), -1), 0);
+    EXPECT_EQ(set.Len(), 150);
+    EXPECT_EQ(set.GetSize(), 150) << "a whole text set at once gets no growth slack";
+    EXPECT_EQ(U8(set), std::string(150, 'p'));
+    EXPECT_EQ(set.Add(W(u"q"), 0), 151) << "and still grows when added to";
+    EXPECT_EQ(U8(set), std::string(150, 'p') + "q");
+    const long afterAdd = set.GetSize();
+    EXPECT_GT(afterAdd, 151);
+    EXPECT_EQ(set.Set(W(u"short"), -1), 0);
+    EXPECT_EQ(set.GetSize(), afterAdd) << "a shorter text keeps the storage";
+
+    IUNI_WString grown;
+    EXPECT_EQ(grown.SetSize(150), 0);
+    EXPECT_EQ(grown.GetSize(), 300) << "an explicit size keeps its slack";
+}
+
 TEST(WideEngineStorage, SetTakesNoMoreThanTheTextHolds)
 {
     IUNI_WString s;
