@@ -104,8 +104,8 @@ public:
     short CreateData(long n);
 
 private:
-    // Makes room for n units (at least 64); slack doubles the new capacity for text that
-    // keeps growing. The text is cut at n. 0, kZIMErr_ParamErr, or kZIMErr_OutOfMemory with
+    // Makes room for n units (at least 64; a string without storage makes none for n = 0);
+    // slack doubles the new capacity for text that keeps growing. The text is cut at n. 0, kZIMErr_ParamErr, or kZIMErr_OutOfMemory with
     // the text as it was.
     short Grow(long n, bool slack);
 
