@@ -47,19 +47,14 @@ long BoundedLength(const unsigned short* text, long max)
 
 void IUNI_WString::Init()
 {
-    mBuffer = nullptr;
+    mBuffer = mNoText;
     mStorage = nullptr;
     mConversion = nullptr;
 }
 
-IUNI_WString::IUNI_WString()
-{
-    Init();
-    short err = CreateData(kMinUnits);
-    if (err != 0) {
-        ZIM_CONSTRUCT_FAILED_ERR(this, err);
-    }
-}
+// An empty string takes no storage until a text needs room: records that hold many wide
+// strings, most of them empty, cost only the objects.
+IUNI_WString::IUNI_WString() = default;
 
 IUNI_WString::~IUNI_WString()
 {
@@ -120,7 +115,20 @@ short IUNI_WString::Grow(long n, bool slack)
 {
     if (n < 0)
         return ZIM_Fail(kZIMErr_ParamErr);
-    if (mStorage == nullptr || mBuffer == nullptr || n > kMaxUnits)
+    if (n > kMaxUnits)
+        return ZIM_Fail(kZIMErr_OutOfMemory);
+    if (Unstored()) {
+        // The empty text lives in mNoText. Any other text gets the storage a new string had,
+        // 64 units, or room for n units (doubled with slack) when that is not enough.
+        if (n == 0)
+            return 0;
+        long units = n < kMinUnits ? kMinUnits : (slack ? 2 * n + 1 : n + 1);
+        if (CreateData(units) != 0)
+            return ZIM_Fail(kZIMErr_OutOfMemory);
+        mBuffer[n] = 0;
+        return 0;
+    }
+    if (mStorage == nullptr || mBuffer == nullptr)
         return ZIM_Fail(kZIMErr_OutOfMemory);
     long want = AtLeastMinimum(n);
     if (want > GetSize()) {
@@ -151,7 +159,8 @@ long IUNI_WString::GetSize()
 
 bool IUNI_WString::PointsIntoStorage(const unsigned short* p)
 {
-    if (p == nullptr || mBuffer == nullptr)
+    // mNoText never moves: a string without storage has nothing that could.
+    if (p == nullptr || mBuffer == nullptr || mStorage == nullptr)
         return false;
     // Compared as integers: the pointers may belong to unrelated blocks.
     uintptr_t at = reinterpret_cast<uintptr_t>(p);
@@ -251,10 +260,14 @@ long IUNI_WString::Add(unsigned short* text, long offset)
         return len;
     long at = offset == 0 || offset > len ? len : offset;
     long n = ZIM_StrLenW(text);
+    if (n == 0 && at == len)
+        return len;  // nothing to append; a string without storage stays so
     long newLen = at + n;
     if (GetSize() < newLen + 1) {
         long from = PointsIntoStorage(text) ? text - mBuffer : -1;
-        if (SetSize(newLen + 256) != 0)
+        // Growing text takes slack; the first text of a string without storage takes the
+        // new string's 64 units when it fits them.
+        if (SetSize(Unstored() ? newLen : newLen + 256) != 0)
             return len;
         if (from >= 0)
             text = mBuffer + from;

@@ -20,8 +20,8 @@ class IUNI_WStringReplaceWildHook;
 
 class IUNI_WString : public CZIM_Debug, public IOS_WString {
 public:
-    // Storage of 64 units, empty text. When the storage cannot be made the construct-failed
-    // flag is set and the error register holds the code; such a string answers as empty.
+    // The empty text without storage: the first text that needs room makes storage of at
+    // least 64 units.
     IUNI_WString();
     ~IUNI_WString() override;
 
@@ -104,8 +104,8 @@ public:
     short CreateData(long n);
 
 private:
-    // Makes room for n units (at least 64); slack doubles the new capacity for text that
-    // keeps growing. The text is cut at n. 0, kZIMErr_ParamErr, or kZIMErr_OutOfMemory with
+    // Makes room for n units (at least 64; a string without storage makes none for n = 0);
+    // slack doubles the new capacity for text that keeps growing. The text is cut at n. 0, kZIMErr_ParamErr, or kZIMErr_OutOfMemory with
     // the text as it was.
     short Grow(long n, bool slack);
 
@@ -146,8 +146,11 @@ public:
     short SetPayloadText(const unsigned char* bytes, long n);
 
 protected:
-    // Forgets buffer, storage and conversion string without freeing them.
+    // Forgets buffer, storage and conversion string without freeing them: the empty text
+    // without storage.
     void Init();
+    // True while the string holds the empty text without storage.
+    bool Unstored() const { return mStorage == nullptr && mBuffer == mNoText; }
     // True when p points into the storage block (such a source moves with the block).
     bool PointsIntoStorage(const unsigned short* p);
     // Deletes the conversion string and makes a new, empty one; null when it cannot be made.
@@ -161,9 +164,11 @@ protected:
     // Sets the text from 8-bit text converted by the source flag through a temporary CString.
     short SetConverted(char* text, long n, long sourceFlag, short append);
 
-    unsigned short* mBuffer = nullptr;  // first unit of the locked storage block
-    COS_Handle* mStorage = nullptr;     // owned
+    unsigned short* mBuffer = mNoText;  // first unit of the locked storage block, or mNoText
+    COS_Handle* mStorage = nullptr;     // owned, null until a text needs room
     CString* mConversion = nullptr;     // owned: the result of the last conversion
     unsigned short mColSep = '\t';
     unsigned short mRowSep = '\r';
+    // The empty text of a string without storage; it only ever holds zeros.
+    unsigned short mNoText[2] = {0, 0};
 };

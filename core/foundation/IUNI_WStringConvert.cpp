@@ -73,6 +73,12 @@ short IUNI_WString::SetConverted(char* text, long n, long sourceFlag, short appe
         return kZIMErr_OutOfMemory;
     if (text == nullptr)
         return 0;
+    if (text[0] == 0 || n == 0) {
+        // The empty text converts to the empty text: no conversion, and no storage for it.
+        if (!append)
+            SetNil();
+        return 0;
+    }
     CString wide;
     if (wide.IsConstructFailed())
         return kZIMErr_OutOfMemory;

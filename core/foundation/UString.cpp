@@ -48,25 +48,34 @@ const long kMaxChars = (LONG_MAX - 4096 - kSizeSlack) / 4;
 // ---------------------------------------------------------------------------------------
 // Construction
 
+short CString::MakeStorage(long blockBytes)
+{
+    COS_Handle* data = new (std::nothrow) COS_Handle();
+    if (data == nullptr)
+        return kZIMErr_NewFailed;
+    // A block that cannot be made is a failure even when the memory manager names no error.
+    if (data->IsConstructFailed() || data->Alloc(blockBytes) != 0 || data->Lock() == nullptr) {
+        data->Free();
+        delete data;
+        return kZIMErr_ConstructFailed;
+    }
+    mData = data;
+    mText = data->Lock();
+    return 0;
+}
+
 short CString::CreateData(long n)
 {
     if (n < 0)
         n = 0;
-    mData = new (std::nothrow) COS_Handle();
-    if (mData == nullptr) {
-        ZIM_TraceNewFailed(kSourceFile, __LINE__);
-        return kZIMErr_NewFailed;
+    short err = MakeStorage(n + 2);
+    if (err != 0) {
+        if (err == kZIMErr_NewFailed)
+            ZIM_TraceNewFailed(kSourceFile, __LINE__);
+        else
+            ZIM_TraceConstructFailed(kSourceFile, __LINE__);
+        return err;
     }
-    // A block that cannot be made fails the construction even when the memory manager
-    // names no error.
-    if (mData->IsConstructFailed() || mData->Alloc(n + 2) != 0 || mData->Lock() == nullptr) {
-        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
-        mData->Free();
-        delete mData;
-        mData = nullptr;
-        return kZIMErr_ConstructFailed;
-    }
-    mText = mData->Lock();
     mText[0] = 0;
     mText[1] = 0;
     return 0;
@@ -80,12 +89,9 @@ void ReportConstructFailure(CString& s, short err, long line)
 }
 }  // namespace
 
-CString::CString()
-{
-    short err = CreateData(0);
-    if (err != 0)
-        ReportConstructFailure(*this, err, __LINE__);
-}
+// An empty string takes no storage until a text needs room: records that hold many strings,
+// most of them empty, cost only the objects.
+CString::CString() = default;
 
 CString::CString(CString& other) : CZIM_Debug(), IOS_String()
 {
@@ -97,8 +103,11 @@ CString::CString(CString& other) : CZIM_Debug(), IOS_String()
     // with its zero unit, so the copy holds the same characters.
     long width = UnitBytes(other.mEncoding);
     long bytes = width == 1 ? ZIM_StrLen(other.mText) : other.Len() * width;
+    if (bytes == 0)
+        return;  // the empty text needs no storage
     short err = CreateData(width == 1 ? bytes : bytes + width);
     if (err != 0) {
+        mText = nullptr;  // a failed string stays without a text
         ReportConstructFailure(*this, err, __LINE__);
         return;
     }
@@ -110,8 +119,11 @@ CString::CString(CString& other) : CZIM_Debug(), IOS_String()
 CString::CString(char* s)
 {
     long n = ZIM_StrLen(s);
+    if (n == 0)
+        return;
     short err = CreateData(n);
     if (err != 0) {
+        mText = nullptr;  // a failed string stays without a text
         ReportConstructFailure(*this, err, __LINE__);
         return;
     }
@@ -126,6 +138,7 @@ CString::CString(char* s, long size, short keep)
     mKeepBuffer = keep != 0 ? 1 : 0;
     short err = CreateData(size);
     if (err != 0) {
+        mText = nullptr;  // a failed string stays without a text
         ReportConstructFailure(*this, err, __LINE__);
         return;
     }
@@ -145,6 +158,7 @@ CString::CString(long value)
 {
     short err = CreateData(10);
     if (err != 0) {
+        mText = nullptr;  // a failed string stays without a text
         ReportConstructFailure(*this, err, __LINE__);
         return;
     }
@@ -156,6 +170,7 @@ CString::CString(long list, long index)
 {
     short err = CreateData(10);
     if (err != 0) {
+        mText = nullptr;  // a failed string stays without a text
         ReportConstructFailure(*this, err, __LINE__);
         return;
     }
@@ -164,13 +179,6 @@ CString::CString(long list, long index)
 
 CString::CString(CFStringRef cf, short release)
 {
-    short err = CreateData(0);
-    if (err != 0) {
-        ReportConstructFailure(*this, err, __LINE__);
-        if (cf != nullptr && release)
-            CFRelease(cf);
-        return;
-    }
     Set(cf, release);
 }
 
@@ -225,10 +233,26 @@ short CString::SetSize(long n)
     // A negative or absurd count would write the terminator outside the block.
     if (n < 0)
         return ZIM_Fail(kZIMErr_ParamErr);
-    if (mData == nullptr || n > kMaxChars)
+    if (n > kMaxChars)
         return ZIM_Fail(kZIMErr_OutOfMemory);
     long encoding = GetEncoding();
     long bytes = n * UnitBytes(encoding);
+    if (Unstored()) {
+        // The caller writes a text of n characters and its zero unit next: they go into new
+        // storage of that size. The empty text is written into mNoText, which has room for
+        // its zero unit in every encoding.
+        if (n == 0)
+            return 0;
+        if (mKeepBuffer && IsEightBit(encoding))
+            bytes = n + 4096;
+        if (MakeStorage(bytes + kSizeSlack) != 0)
+            return ZIM_Fail(kZIMErr_OutOfMemory);
+        memset(mText, 0, kSizeSlack);
+        memset(mText + bytes, 0, kSizeSlack);
+        return 0;
+    }
+    if (mData == nullptr)
+        return ZIM_Fail(kZIMErr_OutOfMemory);
     if (mKeepBuffer && IsEightBit(encoding)) {
         if (n <= GetSize()) {
             mText[n] = 0;
@@ -251,6 +275,8 @@ short CString::SetSize(long n)
 
 long CString::GetSize()
 {
+    if (Unstored())
+        return 0;  // room for the zero unit only
     if (mData == nullptr) {
         ZIM_CatchNotEnoughMemory("CString::GetBufferSize: Handle is NULL", MemError(), 0);
         return 0;
@@ -336,6 +362,9 @@ char CString::LastChar()
 
 char* CString::Lock()
 {
+    // The caller may write into the block it gets: a string without storage makes its own.
+    if (Unstored() && CreateData(0) != 0)
+        return nullptr;
     if (mData == nullptr)
         return nullptr;
     mText = mData->Lock();
@@ -350,6 +379,9 @@ void CString::Unlock()
 
 char** CString::GetDHdl()
 {
+    // A handle is handed out to be read or filled: a string without storage makes its own.
+    if (Unstored() && CreateData(0) != 0)
+        return nullptr;
     return mData != nullptr ? mData->Get_OS_Handle() : nullptr;
 }
 
@@ -416,6 +448,8 @@ short CString::Set(char* s)
     if (s == nullptr || s == Get())
         return 0;
     long n = ZIM_StrLen(s);
+    if (n == 0 && Unstored())
+        return 0;  // already the empty text
     if (PointsIntoStorage(s)) {
         // A tail of our own text: move it to the front before the block is resized (and
         // possibly moved), which would leave s pointing at freed memory.
@@ -438,6 +472,8 @@ short CString::Set(char* s, long start, long len)
     }
     if (s == nullptr)
         len = 0;
+    if (len == 0 && Unstored())
+        return 0;  // already the empty text
     const char* from = s != nullptr ? s + start : nullptr;
     if (len > GetSize()) {
         long at = PointsIntoStorage(from) ? from - mText : -1;
@@ -462,7 +498,9 @@ short CString::Set(CFStringRef cf, short release)
         return 0;
     }
     short ok = 0;
-    if (SetSize(CFStringGetLength(cf) + 1) == 0)
+    if (CFStringGetLength(cf) == 0 && Unstored())
+        ok = 1;  // the empty text needs no storage
+    else if (SetSize(CFStringGetLength(cf) + 1) == 0)
         ok = CFStringGetCString(cf, mText, StorageBytes(), kCFStringEncodingMacRoman) ? 1 : 0;
     if (release)
         CFRelease(cf);
@@ -495,6 +533,8 @@ short CString::AddChars(char* s, long n)
         return kZIMErr_OutOfMemory;
     if (n < 0)
         n = ZIM_StrLen(s);
+    if (n == 0)
+        return 0;  // nothing to append; a string without storage stays so
     long len = Len();
     if (GetSize() < len + n + 1) {
         long at = PointsIntoStorage(s) ? s - mText : -1;
@@ -608,7 +648,7 @@ void CString::ShiftLeft(long n)
 void CString::ShrinkRight(long n)
 {
     long len = Len();
-    if (n <= 0 || mText == nullptr)
+    if (n <= 0 || len == 0 || mText == nullptr)
         return;
     mText[n < len ? len - n : 0] = 0;
 }

@@ -311,13 +311,25 @@ protected:
     // conversion.
     short SetUTFFromASCIIUnits(void* src, long len, long flags);
 
-    char* mText = nullptr;         // first byte of the text inside the locked storage
+    // True while the string holds the empty text without storage: made empty, or set only to
+    // empty texts so far. The storage is made by the first write that needs room.
+    bool Unstored() const { return mData == nullptr && mText == mNoText; }
+    // The storage of an unstored string: a locked block of blockBytes bytes, zero-filled by
+    // the memory manager. 0, kZIMErr_NewFailed or kZIMErr_ConstructFailed (the string is then unchanged).
+    short MakeStorage(long blockBytes);
+
+    // First byte of the text: inside the locked storage, or mNoText while there is none;
+    // null after a failed construction.
+    char* mText = mNoText;
     long mEncoding = kZIMEncoding_MacRoman;
-    COS_Handle* mData = nullptr;   // owned storage
+    COS_Handle* mData = nullptr;   // owned storage, null until a text needs room
     CStack* mTmpStrings = nullptr; // owned, made on first use
     short mKeepBuffer = 0;         // never shrink 8-bit text; grow with 4096 bytes of slack
     char mColSep = '\t';
     char mRowSep = '\r';
+    // The empty text of a string without storage: room for the zero unit of every encoding.
+    // Readers may see it through Get(); it only ever holds zeros.
+    alignas(4) char mNoText[4] = {0, 0, 0, 0};
 };
 
 // The caller's judge of each wildcard match of ReplaceWild: the matched text is written into

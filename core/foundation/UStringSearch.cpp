@@ -538,7 +538,7 @@ short CString::IsCharPrint(long i)
 void CString::ReplaceEscCharacters()
 {
     char* text = Get();
-    if (text == nullptr)
+    if (text == nullptr || text[0] == 0)
         return;
     long r = 0;
     long w = 0;
@@ -811,7 +811,7 @@ short CString::GetClipboard()
 
 short CString::SetClipboard()
 {
-    if (mData == nullptr && CreateData(0) != 0)
+    if (Get() == nullptr)
         return 0;
     ScrapRef scrap = nullptr;
     if (ClearCurrentScrap() != noErr || GetCurrentScrap(&scrap) != noErr)

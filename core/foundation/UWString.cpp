@@ -30,11 +30,8 @@ CWString::CWString(unsigned short* text)
         ConstructFailed(static_cast<short>(ZIM_GetError()), __LINE__);
         return;
     }
-    // Storage sized to the text (at least 64 units), then the copy.
-    long n = ZIM_StrLenW(text);
-    short err = n + 1 > mEngine.GetSize() ? mEngine.CreateData(n + 1) : 0;
-    if (err == 0)
-        err = mEngine.Set(text, n);
+    // Storage sized to the text (at least 64 units; none for the empty text), then the copy.
+    short err = mEngine.Set(text, -1);
     if (err != 0)
         ConstructFailed(err, __LINE__);
 }

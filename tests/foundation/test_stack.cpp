@@ -192,7 +192,7 @@ TEST(RecordStack, PopCopiesNoMoreThanTheStacksRecordSize)
 TEST(RecordStack, TextsRoundTripWithTheirTerminator)
 {
     CString text((char*)"picture.tif");
-    CString out;
+    CString out((char*)"earlier text");  // holds storage already, so only the stack's blocks change the count
     long live = qm_testing::LiveHandleCount();  // the strings' own storage is counted
     CStack stack;
     EXPECT_EQ(stack.Push(text, FourCC("file")), 1);

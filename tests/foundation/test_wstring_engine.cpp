@@ -41,12 +41,12 @@ protected:
 
 // --- Storage ------------------------------------------------------------------------------
 
-TEST(WideEngineStorage, StartsEmptyWithRoomFor63Units)
+TEST(WideEngineStorage, StartsEmptyWithoutStorage)
 {
     IUNI_WString s;
     EXPECT_FALSE(s.IsConstructFailed());
     EXPECT_EQ(s.Len(), 0);
-    EXPECT_EQ(s.GetSize(), 63);
+    EXPECT_EQ(s.GetSize(), 0) << "room for 63 units comes with the first text";
     EXPECT_EQ(s.IsNil(), 1);
     EXPECT_EQ(s.IsDigit(), 1) << "every unit of no units passes";
     EXPECT_EQ(s.LastChar(), 0);
@@ -263,18 +263,19 @@ TEST_F(WideEngineMemory, GrowthFailureLeavesTheTextAsItWas)
     EXPECT_EQ(qm_testing::LiveHandleCount(), handlesBefore);
 }
 
-TEST_F(WideEngineMemory, AFailedConstructionIsFlaggedAndAnswersAsEmpty)
+TEST_F(WideEngineMemory, ConstructionTakesNoMemoryAndAFailedFirstTextLeavesItEmpty)
 {
     ZIM_ClearError();
     qm_testing::FailNextAllocations(1);
     IUNI_WString s;
-    EXPECT_TRUE(s.IsConstructFailed());
+    EXPECT_FALSE(s.IsConstructFailed());
+    EXPECT_EQ(qm_testing::PendingAllocationFailures(), 1);
+    EXPECT_EQ(s.Set(W(u"x"), -1), kZIMErr_OutOfMemory);
     EXPECT_EQ(ZIM_GetError(), kZIMErr_OutOfMemory);
     EXPECT_EQ(s.Len(), 0);
     EXPECT_EQ(s.IsNil(), 1);
-    EXPECT_EQ(s.Add(W(u"x"), 0), 0);
-    EXPECT_EQ(s.Set(W(u"x"), -1), kZIMErr_OutOfMemory);
     EXPECT_EQ(s.Find(0, W(u"x"), -1, 0), -1);
+    EXPECT_EQ(s.Add(W(u"x"), 0), 1) << "usable once memory is back";
 }
 
 // --- Numbers, classes, comparison ------------------------------------------------------------

@@ -143,13 +143,18 @@ TEST_F(ObjectFactory, StandAloneHostGetsServicesButNoLayoutObject)
     EXPECT_TRUE(time != nullptr);
 }
 
-TEST_F(ObjectFactory, CoreObjectThatCannotBeMadeIsNotSoughtElsewhere)
+TEST_F(ObjectFactory, CoreWideStringNeedsNoMemoryAndIsNotSoughtElsewhere)
 {
     mSecond.Answer(kZIMObjWString);
     ASSERT_NE(StartWithHostsAndPlugin(), nullptr);
-    qm_testing::FailNextAllocations(1);  // the wide string's storage
-    EXPECT_EQ(ZIM_CreateObject(kZIMObjWString, nullptr), nullptr);
+    // A new wide string takes no storage, so a memory manager that fails still gives the
+    // core's object, and the host that could answer too is not asked.
+    qm_testing::FailNextAllocations(1);
+    InPtr<IOS_WString> text(static_cast<IOS_WString*>(ZIM_CreateObject(kZIMObjWString, nullptr)));
+    EXPECT_EQ(qm_testing::PendingAllocationFailures(), 1);
     qm_testing::FailNextAllocations(0);
+    ASSERT_TRUE(text != nullptr);
+    EXPECT_EQ(text->Len(), 0);
     EXPECT_EQ(TestHost::sAsked, std::vector<std::string>{"first"});
 }
 
