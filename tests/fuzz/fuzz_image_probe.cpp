@@ -10,6 +10,12 @@
 #include "platform/UMac_ImageHelp.h"
 #include "fuzz_pdf_library.h"
 
+namespace {
+
+const long kMostPixelsASide = 512;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QM_FuzzKeepPdfLibraryOpen();
@@ -25,8 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (bytes != nullptr)
         CFRelease(bytes);
 
+    // The loader decodes the whole picture and the derived-image steps take at most 512 pixels
+    // a side: a header that tells of a bigger picture stops here. Its decode is the one the
+    // small pictures take (and the thumbnail above has decoded it or refused it already), so
+    // only time is saved: a header of some 60,000 pixels a side decoded in full took a quarter
+    // of a second a run.
+    if (width > kMostPixelsASide || height > kMostPixelsASide)
+        return 0;
     CMac_ImageHelp image(const_cast<uint8_t*>(data), static_cast<long>(size), 0);
-    if (image.GetImgRef() != nullptr && image.GetWidth() <= 512 && image.GetHeight() <= 512) {
+    if (image.GetImgRef() != nullptr && image.GetWidth() <= kMostPixelsASide && image.GetHeight() <= kMostPixelsASide) {
         image.ExistAlpha();
         image.CreateImgByMaskingColorWhite();
         image.CreateImgThumnail(8, 6);

@@ -75,6 +75,21 @@ CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, const uint8_t* rgba,
     return image;
 }
 
+CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, std::vector<uint8_t>&& rgba, CGImageAlphaInfo alpha)
+{
+    if (!SizeAllowed(width, height) || rgba.size() < width * height * 4)
+        return nullptr;
+    QMCGImage* image = new (std::nothrow) QMCGImage;
+    if (image == nullptr)
+        return nullptr;
+    image->mWidth = width;
+    image->mHeight = height;
+    image->mAlpha = alpha;
+    image->mRGBA = std::move(rgba);
+    image->mRGBA.resize(width * height * 4);
+    return image;
+}
+
 const uint8_t* QMCGImageGetRGBA(CGImageRef image)
 {
     return image != nullptr ? image->mRGBA.data() : nullptr;
@@ -193,7 +208,7 @@ CGImageRef CGBitmapContextCreateImage(CGContextRef context)
             q[3] = p[a];
         }
     }
-    return QMCGImageCreateRGBA(context->mWidth, context->mHeight, rgba.data(),
+    return QMCGImageCreateRGBA(context->mWidth, context->mHeight, std::move(rgba),
                                context->mAlphaFirst ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaPremultipliedLast);
 }
 
