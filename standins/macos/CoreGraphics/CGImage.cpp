@@ -65,14 +65,7 @@ CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, const uint8_t* rgba,
 {
     if (!SizeAllowed(width, height) || rgba == nullptr)
         return nullptr;
-    QMCGImage* image = new (std::nothrow) QMCGImage;
-    if (image == nullptr)
-        return nullptr;
-    image->mWidth = width;
-    image->mHeight = height;
-    image->mAlpha = alpha;
-    image->mRGBA.assign(rgba, rgba + width * height * 4);
-    return image;
+    return QMCGImageCreateRGBA(width, height, std::vector<uint8_t>(rgba, rgba + width * height * 4), alpha);
 }
 
 CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, std::vector<uint8_t>&& rgba, CGImageAlphaInfo alpha)
