@@ -139,9 +139,10 @@ QMCGPDFObject* WrapNew(QMCGPDFDocument* doc, qpdf_oh oh)
 
 QMCGPDFObject* Wrap(QMCGPDFDocument* doc, qpdf_oh oh)
 {
-    if (!qpdf_oh_is_indirect(doc->mQpdf, oh))
+    int number = qpdf_oh_get_object_id(doc->mQpdf, oh);
+    if (number == 0)   // a direct object: only indirect ones have a number
         return WrapNew(doc, oh);
-    std::pair<int, int> id(qpdf_oh_get_object_id(doc->mQpdf, oh), qpdf_oh_get_generation(doc->mQpdf, oh));
+    std::pair<int, int> id(number, qpdf_oh_get_generation(doc->mQpdf, oh));
     QMCGPDFObject*& known = doc->mIndirect[id];
     if (known == nullptr)
         known = WrapNew(doc, oh);
