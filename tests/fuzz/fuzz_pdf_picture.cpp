@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <unordered_map>
 
 #include <CoreGraphics/CoreGraphics.h>
@@ -23,6 +22,7 @@ struct Walk {
     // Containers gone into, with the shallowest depth each was entered at: the platform hands
     // out one reference per indirect object, so a shared or cyclic object is walked once.
     std::unordered_map<const void*, long> seen;
+    CString text;   // one text for every object's reading: a text costs several blocks to make
 
     bool FirstReach(const void* container)
     {
@@ -43,9 +43,8 @@ void Read(const char* key, CGPDFObjectRef object, Walk& walk)
     if (walk.depth >= 12 || ++walk.visits > 4000)
         return;
     long number = 0;
-    CString text;
     GetPdfIntegerfromObject(number, object);
-    GetPdfStringfromObject(text, object);
+    GetPdfStringfromObject(walk.text, object);
     CGPDFReal real = 0;
     CGPDFBoolean flag = 0;
     CGPDFObjectGetValue(object, kCGPDFObjectTypeReal, &real);
@@ -56,7 +55,11 @@ void Read(const char* key, CGPDFObjectRef object, Walk& walk)
         const unsigned char* bytes = CGPDFStringGetBytePtr(string);
         if (n > 0 && bytes == nullptr)
             abort();
-        std::string copy(reinterpret_cast<const char*>(bytes), n);   // every byte is readable
+        unsigned char sum = 0;
+        for (size_t i = 0; i < n; ++i)   // every byte is readable
+            sum ^= bytes[i];
+        volatile unsigned char kept = sum;
+        (void)kept;
     }
     CGPDFDictionaryRef dict = nullptr;
     CGPDFArrayRef array = nullptr;

@@ -29,9 +29,14 @@ struct KeyHash {
             CFStringRef s = static_cast<CFStringRef>(key);
             CFIndex n = CFStringGetLength(s);
             uint64_t h = 1469598103934665603ULL;  // FNV-1a over the UTF-16 units
-            for (CFIndex i = 0; i < n; ++i) {
-                h ^= CFStringGetCharacterAtIndex(s, i);
-                h *= 1099511628211ULL;
+            UniChar units[64];                     // taken a block at a time, not one by one
+            for (CFIndex at = 0; at < n; at += 64) {
+                CFIndex take = n - at < 64 ? n - at : 64;
+                CFStringGetCharacters(s, CFRangeMake(at, take), units);
+                for (CFIndex i = 0; i < take; ++i) {
+                    h ^= units[i];
+                    h *= 1099511628211ULL;
+                }
             }
             return static_cast<size_t>(h);
         }

@@ -65,13 +65,21 @@ CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, const uint8_t* rgba,
 {
     if (!SizeAllowed(width, height) || rgba == nullptr)
         return nullptr;
+    return QMCGImageCreateRGBA(width, height, std::vector<uint8_t>(rgba, rgba + width * height * 4), alpha);
+}
+
+CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, std::vector<uint8_t>&& rgba, CGImageAlphaInfo alpha)
+{
+    if (!SizeAllowed(width, height) || rgba.size() < width * height * 4)
+        return nullptr;
     QMCGImage* image = new (std::nothrow) QMCGImage;
     if (image == nullptr)
         return nullptr;
     image->mWidth = width;
     image->mHeight = height;
     image->mAlpha = alpha;
-    image->mRGBA.assign(rgba, rgba + width * height * 4);
+    image->mRGBA = std::move(rgba);
+    image->mRGBA.resize(width * height * 4);
     return image;
 }
 
@@ -193,7 +201,7 @@ CGImageRef CGBitmapContextCreateImage(CGContextRef context)
             q[3] = p[a];
         }
     }
-    return QMCGImageCreateRGBA(context->mWidth, context->mHeight, rgba.data(),
+    return QMCGImageCreateRGBA(context->mWidth, context->mHeight, std::move(rgba),
                                context->mAlphaFirst ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaPremultipliedLast);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "CoreFoundation/CFBase.h"
 #include "CoreGraphics/CGGeometry.h"
@@ -80,6 +81,9 @@ void CGContextSetAlpha(CGContextRef context, CGFloat alpha);
 // A new image of width x height premultiplied RGBA pixels (4 x width bytes a row, top row
 // first); null when the size is 0 or above kQMMaxImagePixels.
 CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, const uint8_t* rgba, CGImageAlphaInfo alpha);
+// The same over pixels the image takes over instead of copying; null, leaving them, when the
+// size is refused or they are fewer than width x height x 4 bytes.
+CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, std::vector<uint8_t>&& rgba, CGImageAlphaInfo alpha);
 // The image's premultiplied RGBA pixels, top row first; null for null.
 const uint8_t* QMCGImageGetRGBA(CGImageRef image);
 // The context's pixel buffer, its size and where alpha sits (for drawing a PDF page into it).

@@ -1,6 +1,9 @@
 // CGPDFDocument.cpp — PDF documents over poppler (page boxes, drawing) and qpdf (the object
 // tree, through its C interface so that no exception crosses into the stand-in). Both read
-// the document's bytes from memory, held by the document for its life.
+// the document's bytes from memory, held by the document for its life. The tree is read-only:
+// each container reads its entries from qpdf once and keeps them, and each page keeps its
+// poppler page, so walks that visit the same objects again (a loader's after a caller's) ask
+// neither library twice.
 #include "CoreGraphics/CGPDFDocument.h"
 
 #include <fcntl.h>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <poppler/cpp/poppler-document.h>
@@ -47,12 +51,25 @@ struct QMCGPDFObject {
     CGPDFObjectType mType = kCGPDFObjectTypeNull;
     int mPageIndex = -1;     // for a page: its index from 0
     std::string mText;       // a name's or string's bytes
+    long long mInteger = 0;  // an integer's value
+    double mReal = 0;        // an integer's or real's value
+    bool mFlag = false;      // a boolean's value
+    // A dictionary's entries in the document's key order (keys without their slash), read
+    // when first asked for.
+    bool mEntriesRead = false;
+    std::vector<std::pair<std::string, QMCGPDFObject*>> mEntries;
+    // An array's length (-1 until asked) and its elements, each wrapped when first asked for.
+    int mCount = -1;
+    std::vector<QMCGPDFObject*> mItems;
+    QMCGPDFObject* mStreamDictionary = nullptr;   // a stream's dictionary, once asked for
+    std::unique_ptr<poppler::page> mPopplerPage;  // a page's, made when first needed
 };
 
 struct QMCGPDFDocument : QMCFObject {
     QMCGPDFDocument() : QMCFObject(kQMCGTypePDFDocument) {}
     ~QMCGPDFDocument() override
     {
+        mObjects.clear();  // their poppler pages go before the document they belong to
         mPoppler.reset();
         if (mQpdf != nullptr)
             qpdf_cleanup(&mQpdf);
@@ -64,6 +81,7 @@ struct QMCGPDFDocument : QMCFObject {
     // The wrapper of each indirect object by number and generation: the same object read
     // twice is the same reference, as on the platform, so walks can tell what they have seen.
     std::map<std::pair<int, int>, QMCGPDFObject*> mIndirect;
+    std::vector<QMCGPDFObject*> mPages;  // the page by index from 0, once asked for
 };
 
 namespace {
@@ -78,19 +96,6 @@ bool ReadWholeFile(CFURLRef url, std::vector<unsigned char>& out)
     return QMReadFileBounded(path, kQMMaxProviderBytes, out);
 }
 
-// The dictionary's keys as the document spells them (with their slash). qpdf has one key
-// walk at a time, so they are taken before anyone walks an inner dictionary.
-std::vector<std::string> KeysOf(CGPDFDictionaryRef dictionary)
-{
-    std::vector<std::string> keys;
-    qpdf_data q = dictionary->mDocument->mQpdf;
-    qpdf_oh_begin_dict_key_iter(q, dictionary->mHandle);
-    while (qpdf_oh_dict_more_keys(q)) {
-        const char* key = qpdf_oh_dict_next_key(q);
-        keys.emplace_back(key != nullptr ? key : "");
-    }
-    return keys;
-}
 
 CGPDFObjectType TypeOf(qpdf_data q, qpdf_oh oh)
 {
@@ -113,7 +118,14 @@ QMCGPDFObject* WrapNew(QMCGPDFDocument* doc, qpdf_oh oh)
     o.mDocument = doc;
     o.mHandle = oh;
     o.mType = TypeOf(doc->mQpdf, oh);
-    if (o.mType == kCGPDFObjectTypeName) {
+    if (o.mType == kCGPDFObjectTypeInteger) {
+        o.mInteger = qpdf_oh_get_int_value(doc->mQpdf, oh);
+        o.mReal = static_cast<double>(o.mInteger);
+    } else if (o.mType == kCGPDFObjectTypeReal) {
+        o.mReal = qpdf_oh_get_numeric_value(doc->mQpdf, oh);
+    } else if (o.mType == kCGPDFObjectTypeBoolean) {
+        o.mFlag = qpdf_oh_get_bool_value(doc->mQpdf, oh) != QPDF_FALSE;
+    } else if (o.mType == kCGPDFObjectTypeName) {
         const char* name = qpdf_oh_get_name(doc->mQpdf, oh);
         // Names are handed out without their leading slash, as the platform does.
         o.mText = name != nullptr ? (name[0] == '/' ? name + 1 : name) : "";
@@ -127,15 +139,47 @@ QMCGPDFObject* WrapNew(QMCGPDFDocument* doc, qpdf_oh oh)
 
 QMCGPDFObject* Wrap(QMCGPDFDocument* doc, qpdf_oh oh)
 {
-    if (!qpdf_oh_is_indirect(doc->mQpdf, oh))
+    int number = qpdf_oh_get_object_id(doc->mQpdf, oh);
+    if (number == 0)   // a direct object: only indirect ones have a number
         return WrapNew(doc, oh);
-    std::pair<int, int> id(qpdf_oh_get_object_id(doc->mQpdf, oh), qpdf_oh_get_generation(doc->mQpdf, oh));
+    std::pair<int, int> id(number, qpdf_oh_get_generation(doc->mQpdf, oh));
     QMCGPDFObject*& known = doc->mIndirect[id];
     if (known == nullptr)
         known = WrapNew(doc, oh);
     else
         qpdf_oh_release(doc->mQpdf, oh);
     return known;
+}
+
+// The dictionary's entries, read from qpdf the first time. qpdf has one key walk at a time,
+// so the keys are all taken before any value is wrapped.
+const std::vector<std::pair<std::string, QMCGPDFObject*>>& EntriesOf(CGPDFDictionaryRef dictionary)
+{
+    if (dictionary->mEntriesRead)
+        return dictionary->mEntries;
+    dictionary->mEntriesRead = true;
+    QMCGPDFDocument* doc = dictionary->mDocument;
+    qpdf_data q = doc->mQpdf;
+    std::vector<std::string> keys;
+    qpdf_oh_begin_dict_key_iter(q, dictionary->mHandle);
+    while (qpdf_oh_dict_more_keys(q)) {
+        const char* key = qpdf_oh_dict_next_key(q);
+        keys.emplace_back(key != nullptr ? key : "");
+    }
+    dictionary->mEntries.reserve(keys.size());
+    for (const std::string& key : keys) {
+        QMCGPDFObject* value = Wrap(doc, qpdf_oh_get_key(q, dictionary->mHandle, key.c_str()));
+        dictionary->mEntries.emplace_back(!key.empty() && key[0] == '/' ? key.substr(1) : key, value);
+    }
+    return dictionary->mEntries;
+}
+
+// The page's poppler page, made the first time; null when poppler has none.
+poppler::page* PopplerPageOf(CGPDFPageRef page)
+{
+    if (page->mPopplerPage == nullptr)
+        page->mPopplerPage.reset(page->mDocument->mPoppler->create_page(page->mPageIndex));
+    return page->mPopplerPage.get();
 }
 
 CGPDFDocumentRef OpenDocument(std::vector<unsigned char>&& bytes)
@@ -289,13 +333,22 @@ CGPDFPageRef CGPDFDocumentGetPage(CGPDFDocumentRef document, size_t pageNumber)
         return nullptr;
     if (qpdf_get_num_pages(document->mQpdf) < static_cast<int>(pageNumber))
         return nullptr;
-    qpdf_oh oh = qpdf_get_page_n(document->mQpdf, pageNumber - 1);
+    // A page asked for again is the same page, as on the platform; an error left pending by
+    // an earlier read still makes the answer null, as it did when each call read the page.
+    size_t index = pageNumber - 1;
+    QMCGPDFObject* known = index < document->mPages.size() ? document->mPages[index] : nullptr;
+    qpdf_oh oh = known == nullptr ? qpdf_get_page_n(document->mQpdf, index) : 0;
     if (qpdf_has_error(document->mQpdf)) {
         qpdf_get_error(document->mQpdf);  // taken, so it does not stay pending
         return nullptr;
     }
+    if (known != nullptr)
+        return known;
     QMCGPDFObject* page = WrapNew(document, oh);   // a page of its own: it carries its index
-    page->mPageIndex = static_cast<int>(pageNumber - 1);
+    page->mPageIndex = static_cast<int>(index);
+    if (document->mPages.size() <= index)
+        document->mPages.resize(index + 1, nullptr);
+    document->mPages[index] = page;
     return page;
 }
 
@@ -303,7 +356,7 @@ CGRect CGPDFPageGetBoxRect(CGPDFPageRef page, CGPDFBox box)
 {
     if (page == nullptr || page->mPageIndex < 0)
         return CGRectMake(0, 0, 0, 0);
-    std::unique_ptr<poppler::page> p(page->mDocument->mPoppler->create_page(page->mPageIndex));
+    poppler::page* p = PopplerPageOf(page);
     if (p == nullptr)
         return CGRectMake(0, 0, 0, 0);
     poppler::rectf r = p->page_rect(box == kCGPDFCropBox ? poppler::crop_box : poppler::media_box);
@@ -317,35 +370,42 @@ CGPDFDictionaryRef CGPDFPageGetDictionary(CGPDFPageRef page)
 
 size_t CGPDFDictionaryGetCount(CGPDFDictionaryRef dictionary)
 {
-    return dictionary != nullptr ? KeysOf(dictionary).size() : 0;
+    return dictionary != nullptr ? EntriesOf(dictionary).size() : 0;
 }
 
 void CGPDFDictionaryApplyFunction(CGPDFDictionaryRef dictionary, CGPDFDictionaryApplierFunction function, void* info)
 {
     if (dictionary == nullptr || function == nullptr)
         return;
-    QMCGPDFDocument* doc = dictionary->mDocument;
-    qpdf_data q = doc->mQpdf;
-    for (const std::string& key : KeysOf(dictionary)) {
-        qpdf_oh value = qpdf_oh_get_key(q, dictionary->mHandle, key.c_str());
-        std::string bare = !key.empty() && key[0] == '/' ? key.substr(1) : key;
-        function(bare.c_str(), Wrap(doc, value), info);
-    }
+    // Filled before the first call and never changed after, so a function that walks this
+    // dictionary again from inside (a cycle) reads the same entries.
+    const auto& entries = EntriesOf(dictionary);
+    for (const auto& [key, value] : entries)
+        function(key.c_str(), value, info);
 }
 
 size_t CGPDFArrayGetCount(CGPDFArrayRef array)
 {
     if (array == nullptr || array->mType != kCGPDFObjectTypeArray)
         return 0;
-    int n = qpdf_oh_get_array_n_items(array->mDocument->mQpdf, array->mHandle);
-    return n > 0 ? static_cast<size_t>(n) : 0;
+    if (array->mCount < 0) {
+        int n = qpdf_oh_get_array_n_items(array->mDocument->mQpdf, array->mHandle);
+        array->mCount = n > 0 ? n : 0;
+    }
+    return static_cast<size_t>(array->mCount);
 }
 
 bool CGPDFArrayGetObject(CGPDFArrayRef array, size_t index, CGPDFObjectRef* value)
 {
-    if (value == nullptr || index >= CGPDFArrayGetCount(array))
+    size_t count = CGPDFArrayGetCount(array);
+    if (value == nullptr || index >= count)
         return false;
-    *value = Wrap(array->mDocument, qpdf_oh_get_array_item(array->mDocument->mQpdf, array->mHandle, static_cast<int>(index)));
+    if (array->mItems.size() < count)
+        array->mItems.resize(count, nullptr);
+    QMCGPDFObject*& item = array->mItems[index];
+    if (item == nullptr)
+        item = Wrap(array->mDocument, qpdf_oh_get_array_item(array->mDocument->mQpdf, array->mHandle, static_cast<int>(index)));
+    *value = item;
     return true;
 }
 
@@ -353,7 +413,9 @@ CGPDFDictionaryRef CGPDFStreamGetDictionary(CGPDFStreamRef stream)
 {
     if (stream == nullptr || stream->mType != kCGPDFObjectTypeStream)
         return nullptr;
-    return Wrap(stream->mDocument, qpdf_oh_get_dict(stream->mDocument->mQpdf, stream->mHandle));
+    if (stream->mStreamDictionary == nullptr)
+        stream->mStreamDictionary = Wrap(stream->mDocument, qpdf_oh_get_dict(stream->mDocument->mQpdf, stream->mHandle));
+    return stream->mStreamDictionary;
 }
 
 size_t CGPDFStringGetLength(CGPDFStringRef string)
@@ -375,22 +437,21 @@ bool CGPDFObjectGetValue(CGPDFObjectRef object, CGPDFObjectType type, void* valu
 {
     if (object == nullptr || value == nullptr)
         return false;
-    qpdf_data q = object->mDocument->mQpdf;
     if (type == kCGPDFObjectTypeReal && object->mType == kCGPDFObjectTypeInteger) {
-        *static_cast<CGPDFReal*>(value) = static_cast<CGPDFReal>(qpdf_oh_get_int_value(q, object->mHandle));
+        *static_cast<CGPDFReal*>(value) = static_cast<CGPDFReal>(object->mReal);
         return true;
     }
     if (type != object->mType)
         return false;
     switch (type) {
     case kCGPDFObjectTypeBoolean:
-        *static_cast<CGPDFBoolean*>(value) = qpdf_oh_get_bool_value(q, object->mHandle) ? 1 : 0;
+        *static_cast<CGPDFBoolean*>(value) = object->mFlag ? 1 : 0;
         return true;
     case kCGPDFObjectTypeInteger:
-        *static_cast<CGPDFInteger*>(value) = static_cast<CGPDFInteger>(qpdf_oh_get_int_value(q, object->mHandle));
+        *static_cast<CGPDFInteger*>(value) = static_cast<CGPDFInteger>(object->mInteger);
         return true;
     case kCGPDFObjectTypeReal:
-        *static_cast<CGPDFReal*>(value) = qpdf_oh_get_numeric_value(q, object->mHandle);
+        *static_cast<CGPDFReal*>(value) = static_cast<CGPDFReal>(object->mReal);
         return true;
     case kCGPDFObjectTypeName:
         *static_cast<const char**>(value) = object->mText.c_str();
@@ -413,7 +474,7 @@ void CGContextDrawPDFPage(CGContextRef context, CGPDFPageRef page)
     uint8_t* pixels = QMCGContextPixels(context, &width, &height, &bytesPerRow, &alphaFirst);
     if (pixels == nullptr || page == nullptr || page->mPageIndex < 0)
         return;
-    std::unique_ptr<poppler::page> p(page->mDocument->mPoppler->create_page(page->mPageIndex));
+    poppler::page* p = PopplerPageOf(page);
     if (p == nullptr)
         return;
     poppler::rectf box = p->page_rect(poppler::media_box);
@@ -421,7 +482,7 @@ void CGContextDrawPDFPage(CGContextRef context, CGPDFPageRef page)
         return;
     poppler::page_renderer renderer;
     renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-    poppler::image img = renderer.render_page(p.get(), 72.0 * width / box.width(), 72.0 * height / box.height(), 0, 0,
+    poppler::image img = renderer.render_page(p, 72.0 * width / box.width(), 72.0 * height / box.height(), 0, 0,
                                               static_cast<int>(width), static_cast<int>(height));
     if (!img.is_valid() || img.format() != poppler::image::format_argb32)
         return;

@@ -58,7 +58,7 @@ CGPDFDocumentRef CGPDFDocumentCreateWithURL(CFURLRef url);
 CGPDFDocumentRef CGPDFDocumentCreateWithProvider(CGDataProviderRef provider);
 void CGPDFDocumentRelease(CGPDFDocumentRef document);
 size_t CGPDFDocumentGetNumberOfPages(CGPDFDocumentRef document);
-// Page n, counted from 1; null when there is none.
+// Page n, counted from 1, the same page each time it is asked for; null when there is none.
 CGPDFPageRef CGPDFDocumentGetPage(CGPDFDocumentRef document, size_t pageNumber);
 
 CGRect CGPDFPageGetBoxRect(CGPDFPageRef page, CGPDFBox box);

@@ -1,5 +1,7 @@
 // CGImageSource.cpp — image sources: a copy of the bytes, the facts read from the header
-// once, and the decoded image made when first asked for and kept.
+// when first asked for, and the decoded image made when first asked for and kept. The kind is
+// told from the signature at once; a source of a kind no image is decoded from (a PDF
+// document, unknown bytes) gives no image without reading its header.
 #include "ImageIO/CGImageSource.h"
 
 #include <algorithm>
@@ -35,6 +37,8 @@ struct QMCGImageSource : QMCFObject {
         CGImageRelease(mImage);
     }
     std::vector<uint8_t> mBytes;
+    QMImageKind mKind = QMImageKind::Unknown;  // from the signature
+    bool mProbed = false;                      // mFacts, mKnown and mType read
     QMImageFacts mFacts;
     bool mKnown = false;
     CFStringRef mType = nullptr;
@@ -61,6 +65,16 @@ CGImageSourceRef MakeSource(std::vector<uint8_t>&& bytes)
     if (source == nullptr)
         return nullptr;
     source->mBytes = std::move(bytes);
+    source->mKind = QMImageKindOf(source->mBytes.data(), source->mBytes.size());
+    return source;
+}
+
+// Reads the header the first time (a PDF document is opened for it); the source is returned.
+QMCGImageSource* Probed(QMCGImageSource* source)
+{
+    if (source == nullptr || source->mProbed)
+        return source;
+    source->mProbed = true;
     source->mKnown = QMProbeImage(source->mBytes.data(), source->mBytes.size(), &source->mFacts);
     const char* type = source->mKnown ? TypeIdentifier(source->mFacts.kind) : nullptr;
     if (type != nullptr)
@@ -108,17 +122,17 @@ CGImageSourceRef CGImageSourceCreateWithData(CFDataRef data, CFDictionaryRef)
 
 CFStringRef CGImageSourceGetType(CGImageSourceRef source)
 {
-    return source != nullptr ? source->mType : nullptr;
+    return source != nullptr ? Probed(source)->mType : nullptr;
 }
 
 size_t CGImageSourceGetCount(CGImageSourceRef source)
 {
-    return source != nullptr && source->mType != nullptr ? 1 : 0;
+    return source != nullptr && Probed(source)->mType != nullptr ? 1 : 0;
 }
 
 CFDictionaryRef CGImageSourceCopyPropertiesAtIndex(CGImageSourceRef source, size_t index, CFDictionaryRef)
 {
-    if (source == nullptr || source->mType == nullptr || index != 0)
+    if (source == nullptr || Probed(source)->mType == nullptr || index != 0)
         return nullptr;
     const QMImageFacts& f = source->mFacts;
     CFMutableDictionaryRef dict =
@@ -141,7 +155,11 @@ CFDictionaryRef CGImageSourceCopyPropertiesAtIndex(CGImageSourceRef source, size
 
 CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index, CFDictionaryRef)
 {
-    if (source == nullptr || source->mType == nullptr || index != 0)
+    // Only PNG, JPEG and TIFF decode: any other kind gives no image, header or not.
+    if (source == nullptr || index != 0 ||
+        (source->mKind != QMImageKind::PNG && source->mKind != QMImageKind::JPEG && source->mKind != QMImageKind::TIFF))
+        return nullptr;
+    if (Probed(source)->mType == nullptr)
         return nullptr;
     if (!source->mDecoded) {
         source->mDecoded = true;
@@ -155,7 +173,7 @@ CGImageRef CGImageSourceCreateThumbnailAtIndex(CGImageSourceRef source, size_t i
     long max = OptionLong(options, kCGImageSourceThumbnailMaxPixelSize, 0);
     CGImageRef image = nullptr;
     size_t w = 0, h = 0;
-    if (source != nullptr && index == 0 && max > 0 && source->mKnown && source->mFacts.kind == QMImageKind::JPEG &&
+    if (source != nullptr && index == 0 && max > 0 && source->mKind == QMImageKind::JPEG && Probed(source)->mKnown &&
         static_cast<size_t>(max) < std::max(source->mFacts.width, source->mFacts.height)) {
         // A small thumbnail of a JPEG is drawn from a decode at a fraction of the size; its
         // size still follows the full picture's.

@@ -90,7 +90,7 @@ CGImageRef DecodePNG(const uint8_t* bytes, size_t length)
         return nullptr;
     }
     Premultiply(rgba);
-    return QMCGImageCreateRGBA(image.width, image.height, rgba.data(),
+    return QMCGImageCreateRGBA(image.width, image.height, std::move(rgba),
                                alpha ? kCGImageAlphaPremultipliedLast : kCGImageAlphaNone);
 }
 
@@ -393,11 +393,11 @@ CGImageRef QMDecodeImage(const uint8_t* bytes, size_t length, size_t longest)
     case QMImageKind::JPEG:
         if (!ReadJPEG(bytes, length, &facts, &rgba, longest))
             return nullptr;
-        return QMCGImageCreateRGBA(facts.width, facts.height, rgba.data(), kCGImageAlphaNone);
+        return QMCGImageCreateRGBA(facts.width, facts.height, std::move(rgba), kCGImageAlphaNone);
     case QMImageKind::TIFF:
         if (!ReadTIFF(bytes, length, &facts, &rgba))
             return nullptr;
-        return QMCGImageCreateRGBA(facts.width, facts.height, rgba.data(),
+        return QMCGImageCreateRGBA(facts.width, facts.height, std::move(rgba),
                                    facts.hasAlpha ? kCGImageAlphaPremultipliedLast : kCGImageAlphaNone);
     default:
         return nullptr;
