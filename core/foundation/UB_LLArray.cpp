@@ -560,7 +560,14 @@ short CB_LLArray::DeleteItem(long id, long tag)
 
 short CB_LLArray::DeleteAllItems(long id)
 {
-    while (DeleteItem(id) != 0) {
+    // One walk over the list, the successor taken before an item goes: starting again from
+    // the first item after each deletion made a long list cost its length once per match.
+    for (CB_LLItem* item = GetFirst(); item != nullptr;) {
+        CB_LLItem* next = item->GetNext();
+        CX_LLTypeBase* typed = static_cast<CX_LLTypeBase*>(item);
+        if (typed->GetID() == id)
+            DeleteOwnItem(typed);
+        item = next;
     }
     return 1;
 }

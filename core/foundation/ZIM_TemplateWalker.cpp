@@ -3,7 +3,6 @@
 // checked against the record's size.
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
 #include <Carbon/Carbon.h>
 
@@ -40,17 +39,21 @@ struct Record {
     long size;
 };
 
-bool Is(const char* code, const char* name)
+// A four-character code as the number its bytes make, first byte highest: each code of a
+// template is read once and then compared as a number.
+constexpr uint32_t Code(const char (&name)[5])
 {
-    return memcmp(code, name, 4) == 0;
+    return static_cast<uint32_t>(static_cast<unsigned char>(name[0])) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(name[1])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(name[2])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(name[3]));
 }
 
-bool AnyOf(const char* code, std::initializer_list<const char*> names)
+uint32_t CodeAt(const char* code)
 {
-    for (const char* name : names)
-        if (Is(code, name))
-            return true;
-    return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(code);
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
 }
 
 int HexDigit(char c)
@@ -86,42 +89,47 @@ long RoundUpToOdd(long n)
     return (n & 1) == 0 ? n + 1 : n;
 }
 
-// Size of the field at pos when code is a field code: 0 or more, or -1 when the field does
-// not lie wholly inside the record. Codes that are no field take 0 bytes.
-long FieldSize(const char* code, const Record& r, long pos)
+// Size of the field at pos when code (id its number) is a field code: 0 or more, or -1 when
+// the field does not lie wholly inside the record. Codes that are no field take 0 bytes.
+long FieldSize(const char* code, uint32_t id, const Record& r, long pos)
 {
-    if (AnyOf(code, {"DBYT", "UBYT", "HBYT", "FBYT", "CHAR"}))
+    switch (id) {
+    case Code("DBYT"): case Code("UBYT"): case Code("HBYT"): case Code("FBYT"): case Code("CHAR"):
         return 1;
-    if (AnyOf(code, {"DWRD", "UWRD", "HWRD", "FWRD", "BOOL", "RSID", "DVDR"}))
+    case Code("DWRD"): case Code("UWRD"): case Code("HWRD"): case Code("FWRD"): case Code("BOOL"):
+    case Code("RSID"): case Code("DVDR"):
         return 2;
-    if (AnyOf(code, {"DLNG", "ULNG", "HLNG", "FLNG", "FIXD", "FRAC", "PNT ", "TNAM", "REAL", "DATE"}))
+    case Code("DLNG"): case Code("ULNG"): case Code("HLNG"): case Code("FLNG"): case Code("FIXD"):
+    case Code("FRAC"): case Code("PNT "): case Code("TNAM"): case Code("REAL"): case Code("DATE"):
         return 4;
-    if (AnyOf(code, {"DOUB", "RECT"}))
+    case Code("DOUB"): case Code("RECT"):
         return 8;
-    if (Is(code, "EXTN"))
+    case Code("EXTN"):
         return 10;
-    if (Is(code, "XT96"))
+    case Code("XT96"):
         return 12;
-    if (AnyOf(code, {"CSTR", "ECST", "OCST"})) {
+    case Code("CSTR"): case Code("ECST"): case Code("OCST"): {
         const void* nul = memchr(r.bytes + pos, 0, static_cast<size_t>(r.size - pos));
         if (nul == nullptr)
             return -1;  // no terminator inside the record
         long n = static_cast<const unsigned char*>(nul) - (r.bytes + pos) + 1;
-        if (Is(code, "ECST"))
+        if (id == Code("ECST"))
             return RoundUpToEven(n);
-        return Is(code, "OCST") ? RoundUpToOdd(n) : n;
+        return id == Code("OCST") ? RoundUpToOdd(n) : n;
     }
-    if (AnyOf(code, {"PSTR", "ESTR", "OSTR"})) {
+    case Code("PSTR"): case Code("ESTR"): case Code("OSTR"): {
         if (pos >= r.size)
             return -1;
         long n = r.bytes[pos] + 1;
-        if (Is(code, "ESTR"))
+        if (id == Code("ESTR"))
             return RoundUpToEven(n);
-        return Is(code, "OSTR") ? RoundUpToOdd(n) : n;
+        return id == Code("OSTR") ? RoundUpToOdd(n) : n;
     }
-    if (Is(code, "COLR")) {
+    case Code("COLR"):
         DebugCStr("Nicht Implementiert");
         return 0;
+    default:
+        break;
     }
     char c = code[0];
     if (c == 'C' || c == 'H' || c == 'P' || c == 'T') {
@@ -140,20 +148,17 @@ long FieldSize(const char* code, const Record& r, long pos)
 // Reads the count of a count code at pos into target (count + 1, or + 2 for the zero-based
 // ZCNT) and advances pos. false when the code is no count code; ok false when the count does
 // not lie inside the record.
-bool ReadCount(const char* code, const Record& r, long& pos, long& target, bool& ok)
+bool ReadCount(uint32_t id, const Record& r, long& pos, long& target, bool& ok)
 {
     long bytes = 0;
     long extra = 1;
-    if (Is(code, "BCNT"))
-        bytes = 1;
-    else if (Is(code, "OCNT"))
-        bytes = 2;
-    else if (Is(code, "LCNT"))
-        bytes = 4;
-    else if (Is(code, "ZCNT"))
-        bytes = 2, extra = 2;
-    else
-        return false;
+    switch (id) {
+    case Code("BCNT"): bytes = 1; break;
+    case Code("OCNT"): bytes = 2; break;
+    case Code("LCNT"): bytes = 4; break;
+    case Code("ZCNT"): bytes = 2, extra = 2; break;
+    default: return false;
+    }
     ok = pos + bytes <= r.size;
     if (!ok)
         return true;
@@ -179,15 +184,16 @@ WalkResult Walk(const char* tmpl, long index, const Record& r, long pos)
     long target = -1;
     for (const char* code = tmpl; strnlen(code, 4) == 4; code += 4) {
         bool ok = true;
-        if (ReadCount(code, r, pos, target, ok)) {
+        uint32_t id = CodeAt(code);
+        if (ReadCount(id, r, pos, target, ok)) {
             if (!ok)
                 return Null();
             if (index == -2)
                 return Count(target);
             if (index >= 0)
                 target = index;
-        } else if (AnyOf(code, {"LSTB", "LSTC", "LZCT"})) {
-            if (Is(code, "LSTB")) {
+        } else if (id == Code("LSTB") || id == Code("LSTC") || id == Code("LZCT")) {
+            if (id == Code("LSTB")) {
                 if (index == -2)
                     return Count(kListToEnd);
                 if (index == -1)
@@ -210,10 +216,10 @@ WalkResult Walk(const char* tmpl, long index, const Record& r, long pos)
                 if (!advanced)
                     return target > counter ? Offset(pos) : Null();
             }
-        } else if (Is(code, "LSTE")) {
+        } else if (id == Code("LSTE")) {
             return Offset(pos);
         } else {
-            long size = FieldSize(code, r, pos);
+            long size = FieldSize(code, id, r, pos);
             if (size < 0 || size > r.size - pos)
                 return Null();  // the record ends inside the field
             pos += size;

@@ -180,12 +180,13 @@ void CPrefSettings::WriteOptions(CB_LLArray* set, bool manual)
     for (const Option& o : kOptions) {
         long key = manual ? o.manualKey : o.userKey;
         set->DeleteAllItems(key);
+        // Nothing of the key is left, so the value is added without looking for it again.
         if (o.small != nullptr)
-            set->SetWithInt32(key, this->*o.small);
+            set->AddInt32(key, this->*o.small);
         else if (o.large != nullptr)
-            set->SetWithInt32(key, this->*o.large);
+            set->AddInt32(key, this->*o.large);
         else
-            set->SetWithCWString(key, mWildcardEdit);
+            set->InsCWString(key, mWildcardEdit.Get());
     }
 }
 

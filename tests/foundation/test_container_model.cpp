@@ -143,6 +143,37 @@ TEST_F(ContainerTest, LookupsTakeTheFirstItemWithTheId)
     EXPECT_EQ(a.DeleteAllItems(7), 1);
 }
 
+// Every item of the ID goes however the matches lie: next to each other, at both ends, all of
+// them; an array of the ID goes with what it holds, and items inside it are no items of the list.
+TEST_F(ContainerTest, DeleteAllItemsTakesEveryMatchWhereverItLies)
+{
+    struct Case {
+        const char* name;
+        std::vector<long> ids;   // int32 items in this order; 0 stands for an array of ID 7
+        const char* left;
+    } const cases[] = {
+        {"adjacent in the middle", {1, 7, 7, 7, 2}, "1:3 2:3"},
+        {"first and last", {7, 1, 2, 7}, "1:3 2:3"},
+        {"every item", {7, 7, 7}, ""},
+        {"none", {1, 2}, "1:3 2:3"},
+        {"an array of the ID beside its namesakes", {7, 0, 7, 3}, "3:3"},
+    };
+    for (const Case& c : cases) {
+        CB_LLArray a;
+        for (long id : c.ids) {
+            if (id != 0) {
+                a.AddInt32(id, id);
+                continue;
+            }
+            a.InsArray(7, 1);
+            a.AddInt32(7, 1);
+            a.AddEndArray();
+        }
+        EXPECT_EQ(a.DeleteAllItems(7), 1) << c.name;
+        EXPECT_EQ(Shape(a), c.left) << c.name;
+    }
+}
+
 TEST_F(ContainerTest, TypedGettersAnswerTheirKindOnly)
 {
     CB_LLArray a;

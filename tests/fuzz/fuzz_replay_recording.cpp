@@ -39,7 +39,9 @@ void RemoveFolder()
 
 // The index's database, made once per process in a folder of its own, on a memory file
 // system where the machine has one, and with its journal in memory and no waits for the
-// disk: every run rebuilds the index, and nothing of it must outlive the process.
+// disk: every run rebuilds the index, and nothing of it must outlive the process. No other
+// process opens it, so the connection keeps its lock: each statement then neither takes and
+// gives back file locks nor checks whether the file changed under it.
 CZIMdb_SQLite3* IndexDatabase()
 {
     static CZIMdb_SQLite3* db = nullptr;
@@ -57,7 +59,8 @@ CZIMdb_SQLite3* IndexDatabase()
     db = new CZIMdb_SQLite3(0);
     if (db->doDBLogin(const_cast<char*>(""), const_cast<char*>(""), &text) != 0 ||
         db->Execf(const_cast<char*>("PRAGMA journal_mode=MEMORY")) != 0 ||
-        db->Execf(const_cast<char*>("PRAGMA synchronous=OFF")) != 0)
+        db->Execf(const_cast<char*>("PRAGMA synchronous=OFF")) != 0 ||
+        db->Execf(const_cast<char*>("PRAGMA locking_mode=EXCLUSIVE")) != 0)
         abort();
     return db;
 }

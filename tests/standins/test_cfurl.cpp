@@ -30,6 +30,8 @@ const FileURLCase kFileURLs[] = {
     {"/tmp/a.xml", false, "file:///tmp/a.xml"},
     {"/tmp/a b#1?%.xml", false, "file:///tmp/a%20b%231%3F%25.xml"},
     {"/Caf\xC3\xA9", true, "file:///Caf%C3%A9/"},
+    {"/\xE2\x82\xAC\xE2\x82\xAC", false, "file:///%E2%82%AC%E2%82%AC"},      // three bytes a unit
+    {"/a\xF0\x9F\x98\x80", false, "file:///a%F0%9F%98%80"},                  // a surrogate pair
     {"/", true, "file:///"},
 };
 

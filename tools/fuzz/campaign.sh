@@ -33,6 +33,13 @@ seeds=$(pwd)/tests/fuzz/corpus
 rows="$work/rows"
 rm -rf "$rows"
 mkdir -p "$rows"
+# The targets' special folders, in memory where the machine has a memory file system: a target
+# that writes preferences does so thousands of times a second, and a disk journal makes it
+# wait. Made for this campaign and removed at its end.
+memory=/dev/shm
+[ -d "$memory" ] && [ -w "$memory" ] || memory=$work
+special=$(mktemp -d "$memory/qm-fuzz-folders.XXXXXX") || { echo "no folder for the special folders" >&2; exit 1; }
+trap 'rm -rf "$special"' EXIT
 
 # Runs one target and leaves its table row in $rows/<name>.
 run_target() {
@@ -49,7 +56,7 @@ run_target() {
   # The temporary folder is left to the target: those that write files work in a private
   # folder of their own, in memory where the machine allows it.
   unset QM_TEMP_DIR
-  export QM_PREFS_DIR="$work/fuzz-prefs/$name" QM_APPS_DIR="$work/fuzz-apps/$name"
+  export QM_PREFS_DIR="$special/prefs/$name" QM_APPS_DIR="$special/apps/$name"
   mkdir -p "$QM_PREFS_DIR" "$QM_APPS_DIR"
   (cd "$logs" && "$program" -max_total_time="$seconds" -jobs="$workers" -workers="$workers" \
       -artifact_prefix="$findings/" -print_final_stats=1 -rss_limit_mb=2048 -timeout=20 \

@@ -17,13 +17,14 @@ namespace {
 
 std::string UTF8Of(CFStringRef s, bool* ok)
 {
+    // One conversion into room for the longest form, three bytes a UTF-16 unit, instead of
+    // one pass to measure and a second to convert.
     CFIndex length = CFStringGetLength(s);
     CFIndex bytes = 0;
-    CFRange all = CFRangeMake(0, length);
-    *ok = CFStringGetBytes(s, all, kCFStringEncodingUTF8, 0, false, nullptr, 0, &bytes) == length;
-    std::string out(static_cast<size_t>(bytes), '\0');
-    if (*ok)
-        CFStringGetBytes(s, all, kCFStringEncodingUTF8, 0, false, reinterpret_cast<UInt8*>(out.data()), bytes, &bytes);
+    std::string out(static_cast<size_t>(length) * 3, '\0');
+    *ok = CFStringGetBytes(s, CFRangeMake(0, length), kCFStringEncodingUTF8, 0, false,
+                           reinterpret_cast<UInt8*>(out.data()), static_cast<CFIndex>(out.size()), &bytes) == length;
+    out.resize(static_cast<size_t>(bytes));
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "CoreServices/Files.h"
@@ -100,6 +101,7 @@ void RegisterRoot()
 
 struct Entry {
     std::string posixName;
+    std::string path;       // the folder joined with posixName
     struct stat st;
     bool literal = false;   // found under the POSIX form of its platform name
 };
@@ -123,8 +125,9 @@ OSErr FindEntry(const std::string& folder, const std::string& platformName, Entr
     OSErr err = PosixNameOf(platformName, &literal);
     if (err != noErr)
         return err;
-    if (StatEntry(JoinPath(folder, literal), &entry->st)) {
-        entry->posixName = literal;
+    entry->path = JoinPath(folder, literal);
+    if (StatEntry(entry->path, &entry->st)) {
+        entry->posixName = std::move(literal);
         entry->literal = true;
         return noErr;
     }
@@ -141,12 +144,14 @@ OSErr FindEntry(const std::string& folder, const std::string& platformName, Entr
         if (found && name >= entry->posixName)
             continue;
         struct stat st;
-        if (!StatEntry(JoinPath(folder, name), &st))
+        std::string path = JoinPath(folder, name);
+        if (!StatEntry(path, &st))
             continue;
         std::string candidate;
-        if (PlatformNameOf(JoinPath(folder, name), st, &candidate) != noErr || candidate != platformName)
+        if (PlatformNameOf(path, st, &candidate) != noErr || candidate != platformName)
             continue;
         entry->posixName = name;
+        entry->path = std::move(path);
         entry->st = st;
         entry->literal = false;
         found = true;
@@ -203,7 +208,7 @@ OSErr ItemInFolder(const std::string& folder, const std::string& platformName, I
     Entry entry;
     OSErr err = FindEntry(folder, platformName, &entry);
     if (err == noErr) {
-        item->posix = JoinPath(folder, entry.posixName);
+        item->posix = std::move(entry.path);
         item->exists = true;
         item->st = entry.st;
         return SpecOfExisting(item->posix, item->st, &item->spec, folderSt);
@@ -388,7 +393,7 @@ OSErr PosixNameOf(const std::string& platformName, std::string* posixName)
     // "." and ".." cannot be names of their own on a POSIX file system.
     if (name == "." || name == ".." || name.size() > NAME_MAX)
         return bdNamErr;
-    *posixName = name;
+    *posixName = std::move(name);
     return noErr;
 }
 
@@ -398,7 +403,7 @@ OSErr PlatformNameOf(const std::string& posixPath, const struct stat& st, std::s
     std::replace(shown.begin(), shown.end(), ':', '/');
     std::string macRoman;
     if (Utf8ToMacRoman(shown, &macRoman) && macRoman.size() <= 63) {
-        *name = macRoman;
+        *name = std::move(macRoman);
         return noErr;
     }
     // Shortened form: the start of the name, '#', the node id in hex, and a short suffix,
@@ -633,7 +638,7 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
             return dirNFErr;
         if (err != noErr)
             return err;
-        folder = JoinPath(folder, entry.posixName);
+        folder = std::move(entry.path);
         folderSt = entry.st;
         knowFolderSt = true;
         allLiteral = allLiteral && entry.literal;
