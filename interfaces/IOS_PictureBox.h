@@ -21,6 +21,8 @@ enum : long {
     kLoadPictureEmbed = 1,          // embed the placed file
     kLoadPictureEmbedIfEmbedded = 4,  // embed when the old picture was embedded (never set by the core)
     kLoadPictureMasterPage = 16,    // the box lies on a master page
+    kLoadPictureFileThere = 32,     // the caller has just found the file there: the host need not
+                                    // look before its own load, which still refuses a missing file
 };
 
 // The buffer size the core passes to GetPicturePath.

@@ -1,10 +1,9 @@
 // UCSFile.cpp — CSFile and the conversions between host files and colon paths.
 #include "CSFile.h"
 
-#include <sys/stat.h>
-
 #include "CoreFoundation/CFString.h"
 #include "QMExtensions.h"
+#include "layouthost/LHLinks.h"
 
 namespace {
 
@@ -40,8 +39,7 @@ bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath)
 
 bool DoesFileExist(const CSFile& file)
 {
-    struct stat st;
-    return !file.path.empty() && stat(file.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return lh::IsRegularFile(file.path);
 }
 
 void NormalizeUnComposedUnicodeChars(lh::HostString& text)

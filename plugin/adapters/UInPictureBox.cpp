@@ -163,11 +163,11 @@ short CInPictureBox::LoadPictureW(IOS_WString* path, long flags)
     return LoadPictureInternal(lh::HostString(text), flags);
 }
 
-lh::UIDRef CInPictureBox::ReplaceLink(const lh::HostString& path)
+lh::UIDRef CInPictureBox::ReplaceLink(const lh::HostString& path, bool fileThere)
 {
     lh::Database* db = Document();
     CSFile file;
-    if (db == nullptr || !db->Exists(mBox) || !AbsolutePathToSysFile(path, file) || !DoesFileExist(file))
+    if (db == nullptr || !db->Exists(mBox) || !AbsolutePathToSysFile(path, file) || (!fileThere && !DoesFileExist(file)))
         return lh::UIDRef();
     lh::UID picture = FirstChild(*db, mBox);
     lh::UID link = picture == lh::kInvalidUID ? lh::kInvalidUID : QueryLinkFromImage(*db, picture);
@@ -204,6 +204,7 @@ short CInPictureBox::LoadPictureInternal(const lh::HostString& path, long flags)
 {
     bool embed = (flags & kLoadPictureEmbed) != 0 ||
                  ((flags & kLoadPictureEmbedIfEmbedded) != 0 && GetPictureState() == kPictureStateEmbedded);
+    bool fileThere = (flags & kLoadPictureFileThere) != 0;
     lh::Database* db = Document();
     if (db == nullptr || !db->Exists(mBox))
         return -1;
@@ -218,11 +219,12 @@ short CInPictureBox::LoadPictureInternal(const lh::HostString& path, long flags)
     CSSequencePtr sequence(1);
     lh::ErrorCode state = 1;
     if (filled) {
-        if (!ReplaceLink(path).IsNull())
+        if (!ReplaceLink(path, fileThere).IsNull())
             state = 0;
     } else {
         CSFile file;
-        if (AbsolutePathToSysFile(path, file) && DoesFileExist(file)) {
+        // The place command refuses a missing file itself.
+        if (AbsolutePathToSysFile(path, file) && (fileThere || DoesFileExist(file))) {
             // The new frame's place, 100 points square at the current page's top-left; only a
             // place needs it, a relink keeps the frame where it is.
             lh::PMRect page = lh::PageBounds(*view->document, view->page);

@@ -289,6 +289,11 @@ public:
 private:
     short Load(const char* what, const std::string& path, long flags)
     {
+        // The log shows the flags that change the load; whether the caller said it had just
+        // found the file is counted apart.
+        if ((flags & kLoadPictureFileThere) == 0)
+            ++mHost.mLoadsNotFoundFirst;
+        flags &= ~static_cast<long>(kLoadPictureFileThere);
         mHost.mLog.push_back(std::string(what) + " " + Num(mBox) + " " + path + " " + Num(flags));
         Box* b = mHost.FindBox(mBox);
         if (b == nullptr)
