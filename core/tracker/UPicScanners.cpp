@@ -144,6 +144,16 @@ ZIMErr CPicScanners::CurrentBoxState(long* state)
     return mBoxStateError;
 }
 
+bool CPicScanners::CurrentBoxEmbedded()
+{
+    if (mpBoxScanner == nullptr)
+        return false;
+    const long box = mpBoxScanner->GetCurrentBox();
+    if (box == mStateBox && mpBoxScanner->GetCurrentDoc() == mStateDoc)
+        return mBoxStateError == 0 && mBoxState == kPictureStateEmbedded;
+    return InXP_IsPictureEmbedded(box) == 1;
+}
+
 ZIMBool CPicScanners::NextBox(CPictureArray** record)
 {
     CQuillmoorMain* product = QM_Product();

@@ -250,8 +250,14 @@ public:
     }
     long GetPictureState() override
     {
+        ++mHost.mStateQuestions;
         Box* b = mHost.FindBox(mBox);
         return b != nullptr ? b->state : 2;
+    }
+    short IsPictureEmbedded() override
+    {
+        Box* b = mHost.FindBox(mBox);
+        return b != nullptr && b->state == kPictureStateEmbedded ? 1 : 0;
     }
     short GetPicturePath(char* buffer, long size) override
     {
