@@ -233,4 +233,8 @@ private:
     long mStateDoc = -1;
     long mBoxState = 0;
     ZIMErr mBoxStateError = 0;
+    // The path and the key of the box a scan or relink step reads: kept from step to step,
+    // so that each box does not make its strings anew.
+    CWString mBoxPath;
+    CWString mBoxKey;
 };

@@ -57,10 +57,10 @@ ZIMBool CPicScanners::NextPictureSwap(CPictureArray** record, CB_LLArray** candi
         // that is to be relinked, and only when embedded pictures are passed over. The
         // question needs no look at the file, which the scan took already.
         const long box = mpBoxScanner->GetCurrentBox();
-        CWString path;
+        CWString& path = mBoxPath;
         if (InXP_GetPicturePathW(box, path) != 0)
             continue;
-        CWString key;
+        CWString& key = mBoxKey;
         product->MakeValidFileKeyFromPathW(path, key);
         CPictureArray* found = FindRecord(key);
         if (found == nullptr || found->mCurUsedPic == nullptr)

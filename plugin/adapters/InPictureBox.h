@@ -55,6 +55,8 @@ public:
 
 private:
     lh::Database* Document() const;  // the document bound at Initalize while it is open
+    // The host path of the file the box's picture links to; null without a picture or link.
+    const std::string* LinkedFilePath() const;
 
     lh::UID mBox = lh::kInvalidUID;
     long mDocument = 0;  // handle of the document in front at Initalize; 0: none

@@ -28,12 +28,21 @@ bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file)
 
 bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath)
 {
-    if (file.path.empty() || file.path[0] != '/' || file.path.size() >= kMaxPathBytes)
+    lh::WideString text;
+    if (!PosixPathToColonText(file.path, text))
+        return false;
+    colonPath.SetText(text);
+    return true;
+}
+
+bool PosixPathToColonText(const std::string& posix, lh::WideString& colonPath)
+{
+    if (posix.empty() || posix[0] != '/' || posix.size() >= kMaxPathBytes)
         return false;
     char out[kMaxPathBytes];
-    if (QMPosixToColonPath(file.path.c_str(), out, sizeof out) != noErr)
+    if (QMPosixToColonPath(posix.c_str(), out, sizeof out) != noErr)
         return false;
-    colonPath = lh::HostString::FromUTF8(out);
+    colonPath = lh::UTF8ToWide(out);
     return true;
 }
 

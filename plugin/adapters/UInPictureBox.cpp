@@ -97,21 +97,23 @@ short CInPictureBox::IsPictureEmbedded()
     return resource != lh::kInvalidUID && lh::GetStoredState(*db, resource) == lh::kStoredEmbedded ? 1 : 0;
 }
 
-short CInPictureBox::GetPicturePathInternal(lh::HostString& path)
+const std::string* CInPictureBox::LinkedFilePath() const
 {
-    lh::Database* db = Document();
+    const lh::Database* db = Document();
     if (db == nullptr)
-        return -1;
+        return nullptr;
     lh::UID picture = FirstChild(*db, mBox);
     lh::UID resource = picture == lh::kInvalidUID ? lh::kInvalidUID : QueryLinkResourceFromImage(*db, picture);
-    if (resource == lh::kInvalidUID)
+    return resource == lh::kInvalidUID ? nullptr : &db->Get(resource)->path;
+}
+
+short CInPictureBox::GetPicturePathInternal(lh::HostString& path)
+{
+    const std::string* posix = LinkedFilePath();
+    lh::WideString colon;
+    if (posix == nullptr || !PosixPathToColonText(*posix, colon))
         return -1;
-    CSFile file;
-    file.path = db->Get(resource)->path;
-    lh::HostString colon;
-    if (!SysFileToPMString(file, colon))
-        return -1;
-    path = colon;
+    path.SetText(colon);
     return 0;
 }
 
@@ -147,12 +149,13 @@ short CInPictureBox::GetPicturePathW(IOS_WString* out)
 {
     if (out == nullptr)
         return -1;
-    lh::HostString path;
-    if (GetPicturePathInternal(path) != 0)
+    // Straight from the link's path to the units handed out: every box of a scan and a
+    // relink reads its path.
+    const std::string* posix = LinkedFilePath();
+    lh::WideString colon;
+    if (posix == nullptr || !PosixPathToColonText(*posix, colon))
         return -1;
-    std::vector<unsigned short> units(path.Text().begin(), path.Text().end());
-    units.push_back(0);
-    out->Set(units.data(), -1);
+    out->Set(reinterpret_cast<unsigned short*>(colon.data()), -1);
     return 0;
 }
 
