@@ -87,10 +87,6 @@ void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& 
 // Known facts as name/value pairs that ApplyDeclaredFacts reads back (resolutions and page
 // sizes in whole units); none for unknown facts.
 std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& facts);
-// The facts a link keeps of its picture, read from its file now; false (nothing kept) when
-// the file is no picture or cannot be read. With `read`, the facts the file gave (unknown
-// facts when none), so that a caller that also needs them reads the file once.
-bool KeepFactsOfFile(Database& db, UID link, ImageFacts* read = nullptr);
 
 // The bytes behind an image: its embedded bytes, else its linked file; false when neither.
 bool ImageBytes(const Database& db, UID image, std::vector<uint8_t>& bytes);

@@ -448,21 +448,6 @@ std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& 
     return pairs;
 }
 
-bool KeepFactsOfFile(Database& db, UID link, ImageFacts* read)
-{
-    Object* l = db.Get(link);
-    if (l == nullptr || l->cls != kLinkClass) {
-        if (read != nullptr)
-            *read = ImageFacts();
-        return false;
-    }
-    ImageFacts facts = ProbeImageFile(l->path);
-    l->keptFacts = FactsAsPairs(facts);
-    if (read != nullptr)
-        *read = std::move(facts);
-    return !l->keptFacts.empty();
-}
-
 bool WriteJPEGPreview(const Database& db, UID image, int quality, std::vector<uint8_t>& jpeg)
 {
     jpeg.clear();
