@@ -1,5 +1,5 @@
 // IOS_PictureBox.h — the picture of one picture box (object identifier 5): its state, its
-// file path and the loading of a new file. Core and hosts include this one header, so the 14
+// file path and the loading of a new file. Core and hosts include this one header, so the 15
 // slots keep one order. Never reorder.
 #pragma once
 
@@ -21,6 +21,8 @@ enum : long {
     kLoadPictureEmbed = 1,          // embed the placed file
     kLoadPictureEmbedIfEmbedded = 4,  // embed when the old picture was embedded (never set by the core)
     kLoadPictureMasterPage = 16,    // the box lies on a master page
+    kLoadPictureFileThere = 32,     // the caller has just found the file there: the host need not
+                                    // look before its own load, which still refuses a missing file
 };
 
 // The buffer size the core passes to GetPicturePath.
@@ -42,6 +44,9 @@ public:
     virtual short GetPictureSize(IOS_FixedValue* width, IOS_FixedValue* height) = 0;  // slot 11
     virtual short ExtractPreview(IOS_Handle* preview, long& length) = 0;          // slot 12
     virtual short GetPictureInfo(long what, long* value, IOS_FixedValue* measure, IOS_String* text) = 0;  // slot 13
+    // slot 14: 1 when the picture is stored inside the document, else 0 (also without a
+    // picture). Unlike GetPictureState the host does not look at the picture's file for it.
+    virtual short IsPictureEmbedded() = 0;
 
 protected:
     ~IOS_PictureBox() = default;

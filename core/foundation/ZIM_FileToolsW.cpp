@@ -162,11 +162,12 @@ bool NameKeptByFullPath(CWString& path)
     return true;
 }
 
-// The separator ZIM_ExtractUniFileNameW splits at, and the text it splits (a colon path is
-// first made full by the service, where that could change its last element).
-unsigned short SeparatorAndText(CWString& path, short posix, CWString& text)
+// The separator ZIM_ExtractUniFileNameW splits the path at, without the service: "/" for
+// posix, "\" for network, drive-letter and rooted backslash paths, ":" for a colon path
+// whose name the service's full path would keep; 0 where the service must make the colon
+// path full first, as that could change its last element.
+unsigned short SeparatorOfText(CWString& path, short posix)
 {
-    text.Set(path);
     if (posix)
         return kSlash;
     long len = path.Len();
@@ -175,12 +176,37 @@ unsigned short SeparatorAndText(CWString& path, short posix, CWString& text)
     unsigned short c2 = len > 2 ? path.GetChar(2) : 0;
     if ((c0 == kBackslash && c1 == kBackslash) || (c1 == kColon && c2 == kBackslash) || c0 == kBackslash)
         return kBackslash;
-    if (NameKeptByFullPath(path))
-        return kColon;
+    return NameKeptByFullPath(path) ? kColon : 0;
+}
+
+// The separator ZIM_ExtractUniFileNameW splits at, and the text it splits.
+unsigned short SeparatorAndText(CWString& path, short posix, CWString& text)
+{
+    text.Set(path);
+    unsigned short separator = SeparatorOfText(path, posix);
+    if (separator != 0)
+        return separator;
     InPtr<IOS_FileSystem> fs(FileSystemOn(path));
     if (fs != nullptr)
         fs->GetFullPath(text.GetIOS_WString(), kOSPathStyleColon);
     return kColon;
+}
+
+// The last element of the text: where it starts and how long it is; a trailing separator is
+// not part of it. False when the text has no separator.
+bool LastElement(const unsigned short* text, long len, unsigned short separator, long* start, long* length)
+{
+    long end = len;
+    if (len > 0 && text[len - 1] == separator)
+        --end;
+    long p = end - 1;
+    while (p >= 0 && text[p] != separator)
+        --p;
+    if (p < 0)
+        return false;
+    *start = p + 1;
+    *length = end - p - 1;
+    return true;
 }
 
 }  // namespace
@@ -430,20 +456,26 @@ short ZIM_ExtractUniFileNameW(CWString& path, CWString* name, short posix)
 {
     CWString text;
     unsigned short separator = SeparatorAndText(path, posix, text);
-    long len = text.Len();
-    long end = len;   // the element ends before a trailing separator
-    if (len > 0 && text.GetChar(len - 1) == separator)
-        --end;
-    long p = end - 1;
-    while (p >= 0 && text.GetChar(p) != separator)
-        --p;
-    if (p < 0)
+    long start = 0, length = 0;
+    if (text.Get() == nullptr || !LastElement(text.Get(), text.Len(), separator, &start, &length))
         return 0;
     CWString element;
-    if (element.Set(text.Get() + p + 1, end - p - 1) != 0)
+    if (element.Set(text.Get() + start, length) != 0)
         return 0;
     (name != nullptr ? *name : path).Set(element);
     return 1;
+}
+
+bool ZIM_UniFileNameSpanW(CWString& path, long* start, long* length)
+{
+    unsigned short separator = SeparatorOfText(path, 0);
+    if (separator == 0)
+        return false;
+    if (path.Get() == nullptr || !LastElement(path.Get(), path.Len(), separator, start, length)) {
+        *start = 0;
+        *length = path.Len();
+    }
+    return true;
 }
 
 void ZIM_ExtractUniPathW(CWString& path, CWString* folder, short posix)

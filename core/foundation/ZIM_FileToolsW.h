@@ -77,6 +77,10 @@ void ZIM_ExtractPathW(CWString& path, CWString* folder);
 // backslash paths) or else at ":" of the service's full colon path; a trailing separator is
 // not part of it. Into name or over the path: 1; 0 without a separator.
 short ZIM_ExtractUniFileNameW(CWString& path, CWString* name, short posix);
+// Where in the path the name ZIM_ExtractUniFileNameW (posix 0) gives lies, found without a
+// copy: its start and length; the whole path when it has no separator. False (nothing set)
+// where the name needs the service's full path, which only ZIM_ExtractUniFileNameW asks.
+bool ZIM_UniFileNameSpanW(CWString& path, long* start, long* length);
 // The path with the element ZIM_ExtractUniFileNameW finds removed from its end (the
 // separator before it stays), into folder or over the path. A path ending in its separator,
 // or without one, comes back unchanged.

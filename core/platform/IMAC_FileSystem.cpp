@@ -22,9 +22,30 @@ namespace {
 
 constexpr size_t kPathRoom = 4096 + 8;
 
+// Whether an absolute path is in its standard form already: no empty, "." or ".." element
+// and no closing slash, as nearly every path the scan and the relink ask about is.
+bool AlreadyStandard(const std::string& p)
+{
+    if (p.empty() || p[0] != '/')
+        return false;
+    if (p.size() == 1)
+        return true;
+    for (size_t i = 0; i < p.size(); ++i) {
+        if (p[i] != '/')
+            continue;
+        size_t j = i + 1;  // the element after this slash
+        auto endsAt = [&](size_t k) { return k == p.size() || p[k] == '/'; };
+        if (endsAt(j) || (p[j] == '.' && (endsAt(j + 1) || (p[j + 1] == '.' && endsAt(j + 2)))))
+            return false;
+    }
+    return true;
+}
+
 // "/a/./b//c/../d/" as "/a/b/d": the text form a URL gives a path, without looking at disk.
 std::string Standardized(const std::string& absolute)
 {
+    if (AlreadyStandard(absolute))
+        return absolute;
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= absolute.size()) {

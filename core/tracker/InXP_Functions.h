@@ -16,13 +16,15 @@ class IOS_String;
 // 0 and the picture state (0 present, 1 missing, 2 none, 3 embedded) in *state; without an
 // object *state becomes 0.
 long InXP_GetPictureState(long box, long* state);
-long InXP_IsPictureEmbedded(long box);  // 1 for state 3, else 0 (also without an object)
+// 1 when the picture is embedded (state 3), else 0 (also without an object); the host does
+// not look at the picture's file for it, as it does for the whole state.
+long InXP_IsPictureEmbedded(long box);
 // The host's result; on 0 path becomes the picture's path, otherwise it keeps its text.
 long InXP_GetPicturePath(long box, CString& path);
 long InXP_GetPicturePathW(long box, CWString& path);
 // Places the file into the box. 29003 when no file is at the path: the host is not asked at
 // all. The flags: 1 when the box's picture is embedded now (so the new one is embedded too),
-// plus 16 when mode is 1 (the box lies on a master page).
+// plus 16 when mode is 1 (the box lies on a master page), plus 32 (the file was just found).
 long InXP_LoadPicture(long box, char* path, short mode);
 long InXP_LoadPictureW(long box, unsigned short* path, short mode);
 // As InXP_LoadPictureW with flag 1 taken from embed instead of the box's state.

@@ -12,10 +12,12 @@
 
 namespace {
 
-// The flags of a load: embed when asked, and the master-page bit for mode 1.
+// The flags of a load: embed when asked, and the master-page bit for mode 1. Every load has
+// just found its file there, and says so: the host then does not look again before its own
+// load, which refuses a file gone since.
 long LoadFlags(bool embed, short mode)
 {
-    long flags = embed ? static_cast<long>(kLoadPictureEmbed) : 0L;
+    long flags = kLoadPictureFileThere | (embed ? static_cast<long>(kLoadPictureEmbed) : 0L);
     if (mode == 1)
         flags |= kLoadPictureMasterPage;
     return flags;
@@ -68,7 +70,7 @@ long InXP_IsPictureEmbedded(long box)
     BoundPictureBox picture(box);
     if (picture.Missing())
         return 0;
-    return picture->GetPictureState() == kPictureStateEmbedded ? 1 : 0;
+    return picture->IsPictureEmbedded() == 1 ? 1 : 0;
 }
 
 long InXP_GetPicturePath(long box, CString& path)

@@ -144,6 +144,16 @@ ZIMErr CPicScanners::CurrentBoxState(long* state)
     return mBoxStateError;
 }
 
+bool CPicScanners::CurrentBoxEmbedded()
+{
+    if (mpBoxScanner == nullptr)
+        return false;
+    const long box = mpBoxScanner->GetCurrentBox();
+    if (box == mStateBox && mpBoxScanner->GetCurrentDoc() == mStateDoc)
+        return mBoxStateError == 0 && mBoxState == kPictureStateEmbedded;
+    return InXP_IsPictureEmbedded(box) == 1;
+}
+
 ZIMBool CPicScanners::NextBox(CPictureArray** record)
 {
     CQuillmoorMain* product = QM_Product();
@@ -160,10 +170,10 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     // passed over whatever its state, so only the first box of each picture makes the host
     // work out a state (which looks at the file on disk).
     const long box = mpBoxScanner->GetCurrentBox();
-    CWString path;
+    CWString& path = mBoxPath;
     if (InXP_GetPicturePathW(box, path) != 0)
         return 1;
-    CWString key;
+    CWString& key = mBoxKey;
     product->MakeValidFileKeyFromPathW(path, key);
     CString name;
     QM_RecordName(key, mAllBoxes->IsCaseSensitive(), name);

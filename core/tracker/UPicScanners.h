@@ -73,6 +73,9 @@ public:
     // pass (each question makes the host look at the file): 0, or 29003 when the box has no
     // picture-box object; 29002 without an iterator.
     ZIMErr CurrentBoxState(long* state);
+    // Whether the current box's picture is embedded: the state CurrentBoxState keeps when it
+    // has the box's, else the host's answer, for which it need not look at the file.
+    bool CurrentBoxEmbedded();
     // The pages a scan walks: every open document's with AllOpenDocu, else the current one's.
     long CntOpenDocPages();
 
@@ -230,4 +233,8 @@ private:
     long mStateDoc = -1;
     long mBoxState = 0;
     ZIMErr mBoxStateError = 0;
+    // The path and the key of the box a scan or relink step reads: kept from step to step,
+    // so that each box does not make its strings anew.
+    CWString mBoxPath;
+    CWString mBoxKey;
 };

@@ -53,23 +53,20 @@ ZIMBool CPicScanners::NextPictureSwap(CPictureArray** record, CB_LLArray** candi
         mpBoxScanner == nullptr)
         return 0;
     while (mpBoxScanner->NextBox() != 0) {
-        // The box's record first: the state, which makes the host look at the file, is
-        // asked only of a box that is to be relinked, and only when embedded pictures are
-        // passed over.
+        // The box's record first: whether its picture is embedded is asked only of a box
+        // that is to be relinked, and only when embedded pictures are passed over. The
+        // question needs no look at the file, which the scan took already.
         const long box = mpBoxScanner->GetCurrentBox();
-        CWString path;
+        CWString& path = mBoxPath;
         if (InXP_GetPicturePathW(box, path) != 0)
             continue;
-        CWString key;
+        CWString& key = mBoxKey;
         product->MakeValidFileKeyFromPathW(path, key);
         CPictureArray* found = FindRecord(key);
         if (found == nullptr || found->mCurUsedPic == nullptr)
             continue;
-        if (WithEmbedded() == 0) {
-            long state = 0;
-            if (CurrentBoxState(&state) != 0 || state == kPictureStateEmbedded)
-                continue;
-        }
+        if (WithEmbedded() == 0 && CurrentBoxEmbedded())
+            continue;
         if (showBox != 0) {
             short err = helpers->GotoBox(box);
             if (err != 0) {
@@ -110,9 +107,8 @@ ZIMErr CPicScanners::PictureSwap(CPictureArray* record, CB_LLArray* candidate)
     if (product != nullptr && product->IsInDesign() != 0 && mPrefSet != nullptr && mPrefSet->mIDEmbeddedRow != 0) {
         embed = mPrefSet->mIDEmbeddedRow == 1 ? 1 : 0;
     } else {
-        // The box keeps its embedded state: only here is its state needed.
-        long state = 0;
-        embed = CurrentBoxState(&state) == 0 && state == kPictureStateEmbedded ? 1 : 0;
+        // The box keeps its embedded state.
+        embed = CurrentBoxEmbedded() ? 1 : 0;
     }
     if (CLogging::LogActive()) {
         // The texts are only made for an open log: the relink runs this for every box.

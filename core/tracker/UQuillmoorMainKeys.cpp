@@ -111,6 +111,19 @@ void CQuillmoorMain::MakeValidFileKeyFromPathW(CWString& path, CWString& key)
     // included, hands out colon paths, which a split at "/" would leave whole, and the folder
     // search names files as the colon form shows them (a ":" in a name as "/"), which the
     // colon split of a slash path gives too. A path without a separator is a name already.
+    // Every box of a scan and a relink forms its key: where the name can be found in the
+    // path itself, the key is set from it at once, without copies of the path.
+    long start = 0, length = 0;
+    if (&key != &path && path.Get() != nullptr && ZIM_UniFileNameSpanW(path, &start, &length)) {
+        unsigned short* name = path.Get() + start;
+        if (mSettings.mWildcardSearchChk == 0 && mSettings.mIgnoreSuffix == 0) {
+            long dot = SuffixDot(name, length, mSettings.mFirstDotIsSuffixBegin == 1);
+            if (dot > 0)
+                length = dot;
+        }
+        key.Set(name, length);
+        return;
+    }
     CWString name(path);
     ZIM_ExtractUniFileNameW(path, &name, 0);
     MakeValidFileKeyFromNameW(name, key);

@@ -14,6 +14,8 @@ public:
 bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file);
 // The colon path of a host file; false when it has none.
 bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath);
+// The same of a host path, as UTF-16 units.
+bool PosixPathToColonText(const std::string& posix, lh::WideString& colonPath);
 // A regular file is at the path.
 bool DoesFileExist(const CSFile& file);
 // Composes decomposed characters (a base letter and its combining accent become one

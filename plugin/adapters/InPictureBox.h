@@ -28,6 +28,7 @@ public:
     short GetPictureSize(IOS_FixedValue*, IOS_FixedValue*) override { return -1; }
     short ExtractPreview(IOS_Handle* preview, long& kind) override;
     short GetPictureInfo(long kind, long* value, IOS_FixedValue* measure, IOS_String* text) override;
+    short IsPictureEmbedded() override;
     // The adapter's own entries after the interface's: a content fit by mode through the
     // picture-fit service, and the answer to an image-information request for the box.
     virtual short AdjustPictureContent(long mode);
@@ -44,7 +45,9 @@ public:
     // The steps of a load: relink the frame's picture (its picture's reference, or the null
     // reference), the replace command, the embed step (0, 1 when there is nothing to embed,
     // else the host's code), the path of the picture as a colon path, and the load itself.
-    lh::UIDRef ReplaceLink(const lh::HostString& path);
+    // With fileThere the caller has just found the file, and the relink does not look again
+    // before the host's command, which refuses a missing file itself.
+    lh::UIDRef ReplaceLink(const lh::HostString& path, bool fileThere = false);
     lh::ErrorCode CreateAndProcessReplaceCmd(lh::Database* db, lh::UID target, lh::UID source, short flag);
     lh::ErrorCode CreateAndProcessStoreInternalCmd();
     short GetPicturePathInternal(lh::HostString& path);
@@ -52,6 +55,8 @@ public:
 
 private:
     lh::Database* Document() const;  // the document bound at Initalize while it is open
+    // The host path of the file the box's picture links to; null without a picture or link.
+    const std::string* LinkedFilePath() const;
 
     lh::UID mBox = lh::kInvalidUID;
     long mDocument = 0;  // handle of the document in front at Initalize; 0: none

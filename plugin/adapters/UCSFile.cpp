@@ -1,10 +1,9 @@
 // UCSFile.cpp — CSFile and the conversions between host files and colon paths.
 #include "CSFile.h"
 
-#include <sys/stat.h>
-
 #include "CoreFoundation/CFString.h"
 #include "QMExtensions.h"
+#include "layouthost/LHLinks.h"
 
 namespace {
 
@@ -29,19 +28,27 @@ bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file)
 
 bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath)
 {
-    if (file.path.empty() || file.path[0] != '/' || file.path.size() >= kMaxPathBytes)
+    lh::WideString text;
+    if (!PosixPathToColonText(file.path, text))
+        return false;
+    colonPath.SetText(text);
+    return true;
+}
+
+bool PosixPathToColonText(const std::string& posix, lh::WideString& colonPath)
+{
+    if (posix.empty() || posix[0] != '/' || posix.size() >= kMaxPathBytes)
         return false;
     char out[kMaxPathBytes];
-    if (QMPosixToColonPath(file.path.c_str(), out, sizeof out) != noErr)
+    if (QMPosixToColonPath(posix.c_str(), out, sizeof out) != noErr)
         return false;
-    colonPath = lh::HostString::FromUTF8(out);
+    colonPath = lh::UTF8ToWide(out);
     return true;
 }
 
 bool DoesFileExist(const CSFile& file)
 {
-    struct stat st;
-    return !file.path.empty() && stat(file.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return lh::IsRegularFile(file.path);
 }
 
 void NormalizeUnComposedUnicodeChars(lh::HostString& text)

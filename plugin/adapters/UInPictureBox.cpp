@@ -86,21 +86,34 @@ long CInPictureBox::GetPictureState()
     return result;
 }
 
-short CInPictureBox::GetPicturePathInternal(lh::HostString& path)
+short CInPictureBox::IsPictureEmbedded()
 {
+    // The stored state alone: an embedded picture is embedded whatever its file.
     lh::Database* db = Document();
+    lh::UID picture = db == nullptr ? lh::kInvalidUID : FirstChild(*db, mBox);
+    if (picture == lh::kInvalidUID)
+        return 0;
+    lh::UID resource = QueryLinkResourceFromImage(*db, picture);
+    return resource != lh::kInvalidUID && lh::GetStoredState(*db, resource) == lh::kStoredEmbedded ? 1 : 0;
+}
+
+const std::string* CInPictureBox::LinkedFilePath() const
+{
+    const lh::Database* db = Document();
     if (db == nullptr)
-        return -1;
+        return nullptr;
     lh::UID picture = FirstChild(*db, mBox);
     lh::UID resource = picture == lh::kInvalidUID ? lh::kInvalidUID : QueryLinkResourceFromImage(*db, picture);
-    if (resource == lh::kInvalidUID)
+    return resource == lh::kInvalidUID ? nullptr : &db->Get(resource)->path;
+}
+
+short CInPictureBox::GetPicturePathInternal(lh::HostString& path)
+{
+    const std::string* posix = LinkedFilePath();
+    lh::WideString colon;
+    if (posix == nullptr || !PosixPathToColonText(*posix, colon))
         return -1;
-    CSFile file;
-    file.path = db->Get(resource)->path;
-    lh::HostString colon;
-    if (!SysFileToPMString(file, colon))
-        return -1;
-    path = colon;
+    path.SetText(colon);
     return 0;
 }
 
@@ -136,12 +149,13 @@ short CInPictureBox::GetPicturePathW(IOS_WString* out)
 {
     if (out == nullptr)
         return -1;
-    lh::HostString path;
-    if (GetPicturePathInternal(path) != 0)
+    // Straight from the link's path to the units handed out: every box of a scan and a
+    // relink reads its path.
+    const std::string* posix = LinkedFilePath();
+    lh::WideString colon;
+    if (posix == nullptr || !PosixPathToColonText(*posix, colon))
         return -1;
-    std::vector<unsigned short> units(path.Text().begin(), path.Text().end());
-    units.push_back(0);
-    out->Set(units.data(), -1);
+    out->Set(reinterpret_cast<unsigned short*>(colon.data()), -1);
     return 0;
 }
 
@@ -163,11 +177,11 @@ short CInPictureBox::LoadPictureW(IOS_WString* path, long flags)
     return LoadPictureInternal(lh::HostString(text), flags);
 }
 
-lh::UIDRef CInPictureBox::ReplaceLink(const lh::HostString& path)
+lh::UIDRef CInPictureBox::ReplaceLink(const lh::HostString& path, bool fileThere)
 {
     lh::Database* db = Document();
     CSFile file;
-    if (db == nullptr || !db->Exists(mBox) || !AbsolutePathToSysFile(path, file) || !DoesFileExist(file))
+    if (db == nullptr || !db->Exists(mBox) || !AbsolutePathToSysFile(path, file) || (!fileThere && !DoesFileExist(file)))
         return lh::UIDRef();
     lh::UID picture = FirstChild(*db, mBox);
     lh::UID link = picture == lh::kInvalidUID ? lh::kInvalidUID : QueryLinkFromImage(*db, picture);
@@ -204,6 +218,7 @@ short CInPictureBox::LoadPictureInternal(const lh::HostString& path, long flags)
 {
     bool embed = (flags & kLoadPictureEmbed) != 0 ||
                  ((flags & kLoadPictureEmbedIfEmbedded) != 0 && GetPictureState() == kPictureStateEmbedded);
+    bool fileThere = (flags & kLoadPictureFileThere) != 0;
     lh::Database* db = Document();
     if (db == nullptr || !db->Exists(mBox))
         return -1;
@@ -218,11 +233,12 @@ short CInPictureBox::LoadPictureInternal(const lh::HostString& path, long flags)
     CSSequencePtr sequence(1);
     lh::ErrorCode state = 1;
     if (filled) {
-        if (!ReplaceLink(path).IsNull())
+        if (!ReplaceLink(path, fileThere).IsNull())
             state = 0;
     } else {
         CSFile file;
-        if (AbsolutePathToSysFile(path, file) && DoesFileExist(file)) {
+        // The place command refuses a missing file itself.
+        if (AbsolutePathToSysFile(path, file) && (fileThere || DoesFileExist(file))) {
             // The new frame's place, 100 points square at the current page's top-left; only a
             // place needs it, a relink keeps the frame where it is.
             lh::PMRect page = lh::PageBounds(*view->document, view->page);

@@ -545,7 +545,13 @@ public:
     UID PeekNextUID() const { return mContent.nextUID; }
     void SetNextUID(UID uid);  // never below the highest UID in use + 1
 
-    DocumentRoot& Root() { return mContent.root; }
+    // The changeable root joins the open journal, as Get does for an object: a journal keeps
+    // a copy of the root only when a command may change it.
+    DocumentRoot& Root()
+    {
+        TouchRoot();
+        return mContent.root;
+    }
     const DocumentRoot& Root() const { return mContent.root; }
 
     const std::string& GetPath() const { return mPath; }  // empty until saved or opened
@@ -603,20 +609,22 @@ public:
 private:
     struct Journal {
         std::map<UID, std::optional<Object>> before;  // nullopt: the object did not exist
-        DocumentRoot root;
+        std::optional<DocumentRoot> root;              // nullopt: the root was not asked for
         UID nextUID = 0;
         bool dirty = false;
     };
-    // The objects and root of a step's two sides.
+    // The objects and root of a step's two sides; the root only when the step changed it.
     struct UndoStep {
         std::map<UID, std::optional<Object>> before, after;
-        DocumentRoot rootBefore, rootAfter;
+        std::optional<DocumentRoot> rootBefore, rootAfter;
         UID nextBefore = 0, nextAfter = 0;
     };
     // Keeps the object's state before the journal's first change of it.
     void Touch(UID uid);
+    // Keeps the root's state before the journal's first change of it.
+    void TouchRoot();
     // Puts one side of a step back.
-    void Apply(const std::map<UID, std::optional<Object>>& objects, const DocumentRoot& root, UID next);
+    void Apply(const std::map<UID, std::optional<Object>>& objects, const std::optional<DocumentRoot>& root, UID next);
     // Moves the latest step of `from` to `to`, putting back its side before (undo) or after.
     ErrorCode TakeStep(std::deque<UndoStep>& from, std::deque<UndoStep>& to, bool undo);
 

@@ -70,6 +70,10 @@ ImageFacts ProbeImageBytes(const uint8_t* bytes, size_t length);
 ImageFacts ProbeImageFile(const std::string& path);
 // Reads a whole file when it is no larger than `limit`; false otherwise.
 bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out);
+// One open of a regular file for its modification time (nanoseconds) and its bytes: the
+// bytes are left empty when the file is larger than `limit` or a read fails. False when the
+// path opens no regular file (also a file that is there but may not be read).
+bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds);
 
 // The facts of an image object: the file (or embedded bytes) of its link, or, when they
 // cannot be read, the facts the link kept of the picture; every fact declared on the image
@@ -83,10 +87,6 @@ void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& 
 // Known facts as name/value pairs that ApplyDeclaredFacts reads back (resolutions and page
 // sizes in whole units); none for unknown facts.
 std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& facts);
-// The facts a link keeps of its picture, read from its file now; false (nothing kept) when
-// the file is no picture or cannot be read. With `read`, the facts the file gave (unknown
-// facts when none), so that a caller that also needs them reads the file once.
-bool KeepFactsOfFile(Database& db, UID link, ImageFacts* read = nullptr);
 
 // The bytes behind an image: its embedded bytes, else its linked file; false when neither.
 bool ImageBytes(const Database& db, UID image, std::vector<uint8_t>& bytes);

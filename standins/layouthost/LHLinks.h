@@ -44,6 +44,10 @@ int32_t GetLinkState(const Database& db, UID link);   // -1 for no link
 int32_t GetStoredState(const Database& db, UID link); // -1 for no link
 // The file's modification time in nanoseconds; false when it does not exist.
 bool FileModificationTime(const std::string& path, int64_t* nanoseconds);
+// A regular file is at the path (one status call).
+bool IsRegularFile(const std::string& path);
+// Counts one look of the host at a path on disk (a status call or an open), for the test face.
+void CountFileLookup();
 // Looks at the file of every linked (not embedded) link of the document: missing gives
 // kLinkMissing, another modification time kLinkModified, else kLinkNormal. Answers how many
 // links changed state.

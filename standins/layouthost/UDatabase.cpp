@@ -423,10 +423,16 @@ void Database::Touch(UID uid)
     top.before.emplace(uid, o == nullptr ? std::nullopt : std::optional<Object>(*o));
 }
 
+void Database::TouchRoot()
+{
+    if (mJournals.empty() || mJournals.back().root)
+        return;
+    mJournals.back().root = mContent.root;
+}
+
 void Database::BeginJournal()
 {
     Journal journal;
-    journal.root = mContent.root;
     journal.nextUID = mContent.nextUID;
     journal.dirty = mContent.dirty;
     mJournals.push_back(std::move(journal));
@@ -449,10 +455,12 @@ void Database::EndJournal()
             step.after.emplace(uid, std::move(after));
             step.before.emplace(uid, std::move(object));
         }
-        if (step.before.empty() && done.root == mContent.root)
+        if (done.root && *done.root != mContent.root) {
+            step.rootBefore = std::move(done.root);
+            step.rootAfter = mContent.root;
+        }
+        if (step.before.empty() && !step.rootBefore)
             return;
-        step.rootBefore = std::move(done.root);
-        step.rootAfter = mContent.root;
         step.nextBefore = done.nextUID;
         step.nextAfter = mContent.nextUID;
         mUndo.push_back(std::move(step));
@@ -462,8 +470,11 @@ void Database::EndJournal()
         return;
     }
     // The journal around it keeps the older state where it has none of its own.
+    Journal& outer = mJournals.back();
     for (auto& [uid, object] : done.before)
-        mJournals.back().before.emplace(uid, std::move(object));
+        outer.before.emplace(uid, std::move(object));
+    if (done.root && !outer.root)
+        outer.root = std::move(done.root);
 }
 
 void Database::RollBackJournal()
@@ -478,12 +489,14 @@ void Database::RollBackJournal()
         else
             mContent.objects.Erase(uid);
     }
-    mContent.root = std::move(journal.root);
+    if (journal.root)
+        mContent.root = std::move(*journal.root);
     mContent.nextUID = journal.nextUID;
     mContent.dirty = journal.dirty;
 }
 
-void Database::Apply(const std::map<UID, std::optional<Object>>& objects, const DocumentRoot& root, UID next)
+void Database::Apply(const std::map<UID, std::optional<Object>>& objects, const std::optional<DocumentRoot>& root,
+                     UID next)
 {
     for (const auto& [uid, object] : objects) {
         if (object)
@@ -491,7 +504,8 @@ void Database::Apply(const std::map<UID, std::optional<Object>>& objects, const 
         else
             mContent.objects.Erase(uid);
     }
-    mContent.root = root;
+    if (root)
+        mContent.root = *root;
     mContent.nextUID = next;
     mContent.dirty = true;
 }

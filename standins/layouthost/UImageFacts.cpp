@@ -3,6 +3,12 @@
 // and the JPEG preview of a placed image.
 #include "layouthost/LHImages.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +16,8 @@
 #include "CoreGraphics/CGImage.h"
 #include "CoreGraphics/CGPDFDocument.h"
 #include "ImageIO/QMImageCodecs.h"
+#include "QMExtensions.h"
+#include "layouthost/LHLinks.h"
 #include "layouthost/testing.h"
 
 namespace lh {
@@ -261,8 +269,49 @@ PMReal ImageFacts::HeightInPoints() const
 bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out)
 {
     ++gFileReads;
+    CountFileLookup();
     out.clear();
     return !path.empty() && QMReadFileBounded(path.c_str(), limit, out);
+}
+
+bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds)
+{
+    ++gFileReads;
+    CountFileLookup();
+    out.clear();
+    // O_NONBLOCK changes nothing for a regular file and spares the opener setting it back.
+    int fd = path.empty() ? -1 : QMOpenRegularFile(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return false;
+    }
+    *nanoseconds = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    // The bytes as a bounded read of the whole file gives them: none when it is larger than
+    // the limit (also when it grew past it while read) or a read fails.
+    if (static_cast<uint64_t>(st.st_size) <= limit) {
+        out.resize(static_cast<size_t>(st.st_size) + 1);  // one more shows a file that grew
+        size_t got = 0;
+        for (;;) {
+            if (got == out.size())
+                out.resize(std::min(out.size() * 2, limit + 1));
+            ssize_t n = got > limit ? 0 : read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || got > limit) {
+                got = 0;
+                break;
+            }
+            if (n == 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        out.resize(got);
+    }
+    close(fd);
+    return true;
 }
 
 ImageFacts ProbeImageBytes(const uint8_t* bytes, size_t length)
@@ -397,21 +446,6 @@ std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& 
     if (f.GetAttribute(kAttrYResolution, &value))
         pairs.push_back({"ydpi", whole(value / 65536.0)});
     return pairs;
-}
-
-bool KeepFactsOfFile(Database& db, UID link, ImageFacts* read)
-{
-    Object* l = db.Get(link);
-    if (l == nullptr || l->cls != kLinkClass) {
-        if (read != nullptr)
-            *read = ImageFacts();
-        return false;
-    }
-    ImageFacts facts = ProbeImageFile(l->path);
-    l->keptFacts = FactsAsPairs(facts);
-    if (read != nullptr)
-        *read = std::move(facts);
-    return !l->keptFacts.empty();
 }
 
 bool WriteJPEGPreview(const Database& db, UID image, int quality, std::vector<uint8_t>& jpeg)

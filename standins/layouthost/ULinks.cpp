@@ -19,8 +19,10 @@ namespace lh {
 
 namespace {
 
-// How often a link's state was worked out from its file, for the test face.
+// How often a link's state was worked out from its file, and how often a path was looked up
+// on disk, for the test face.
 long gLinkRefreshes = 0;
+long gFileLookups = 0;
 
 bool IsFrame(const Database& db, UID uid)
 {
@@ -235,9 +237,14 @@ public:
     {
         Database* db = GetItemList().GetDataBase();
         UID link = GetItemList().At(0);
+        if (db == nullptr || db->GetClass(link) != kLinkClass)
+            return kFailure;
+        // One open answers whether the file is there, its time and the bytes of its facts. A
+        // file that is there but does not open is linked all the same, without facts.
         std::string path = Data().text.GetUTF8();
+        std::vector<uint8_t> bytes;
         int64_t mtime = 0;
-        if (db == nullptr || db->GetClass(link) != kLinkClass || !FileModificationTime(path, &mtime))
+        if (!ReadFileWithTime(path, kMaxProbeBytes, bytes, &mtime) && !FileModificationTime(path, &mtime))
             return kFailure;
         UID image = db->Get(link)->parent;
         PMMatrix place = db->Get(image)->toParent;
@@ -247,8 +254,8 @@ public:
             return kFailure;
         // What was declared described the old file: the image's facts are now the new
         // file's alone, read once for the link and the size.
-        ImageFacts facts;
-        KeepFactsOfFile(*db, fresh, &facts);
+        ImageFacts facts = ProbeImageBytes(bytes.data(), bytes.size());
+        db->Get(fresh)->keptFacts = FactsAsPairs(facts);
         Object* picture = db->Get(image);
         picture->facts.clear();
         UID frame = picture->parent;
@@ -419,11 +426,24 @@ int32_t GetStoredState(const Database& db, UID link)
 
 bool FileModificationTime(const std::string& path, int64_t* nanoseconds)
 {
+    CountFileLookup();
     struct stat st;
     if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     *nanoseconds = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    CountFileLookup();
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void CountFileLookup()
+{
+    ++gFileLookups;
 }
 
 long RefreshLinks(Database& db)
@@ -465,6 +485,8 @@ bool CanEmbedLink(const Database& db, UID link)
 {
     const Object* l = db.Get(link);
     struct stat st;
+    if (l != nullptr)
+        CountFileLookup();
     return l != nullptr && l->cls == kLinkClass && !l->embedded && stat(l->path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
            static_cast<uint64_t>(st.st_size) <= kMaxEmbedBytes;
 }
@@ -567,6 +589,16 @@ long LinkRefreshes()
 void ResetLinkRefreshes()
 {
     lh::gLinkRefreshes = 0;
+}
+
+long FileLookups()
+{
+    return lh::gFileLookups;
+}
+
+void ResetFileLookups()
+{
+    lh::gFileLookups = 0;
 }
 
 }  // namespace lh_testing

@@ -491,6 +491,7 @@ void ResetHost()
     lh::ResetPlugInHooks();
     ResetLinkRefreshes();
     ResetFileReads();
+    ResetFileLookups();
 }
 
 }  // namespace lh_testing

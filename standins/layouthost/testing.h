@@ -28,5 +28,9 @@ void ResetLinkRefreshes();
 // reset; ResetHost resets it too.
 long FileReads();
 void ResetFileReads();
+// How often the host, or a plug-in through the host's file utilities, looked a path up on
+// disk (a status call or an open) since the last reset; ResetHost resets it too.
+long FileLookups();
+void ResetFileLookups();
 
 }  // namespace lh_testing

@@ -171,6 +171,32 @@ TEST_F(Commands, SequenceFailedByItsOwnerIsRolledBackToo)
     EXPECT_TRUE(db->Content() == before);
 }
 
+TEST_F(Commands, ARootChangedInANestedSequenceIsRolledBackByTheOuter)
+{
+    // Deleting the last frame of a story takes the story out of the document's root.
+    auto db = LoadSample();
+    DatabaseContent before = db->Snapshot();
+    BeginCommandSequence();
+    ASSERT_EQ(Move(db.get(), {43}, {1, 0}), kSuccess);
+    BeginCommandSequence();
+    ASSERT_EQ(ProcessSimpleCommand(kDeleteCmdClass, UIDList(db.get(), {60})), kSuccess);
+    EXPECT_EQ(EndCommandSequence(), kSuccess);
+    ASSERT_TRUE(db->Root().stories.empty());
+    SetGlobalErrorCode(1);
+    EXPECT_EQ(EndCommandSequence(), 1);
+    EXPECT_TRUE(db->Content() == before);
+    // Kept, the same nest is one step of the undo history, root and all.
+    BeginCommandSequence();
+    ASSERT_EQ(Move(db.get(), {43}, {1, 0}), kSuccess);
+    BeginCommandSequence();
+    ASSERT_EQ(ProcessSimpleCommand(kDeleteCmdClass, UIDList(db.get(), {60})), kSuccess);
+    EXPECT_EQ(EndCommandSequence(), kSuccess);
+    EXPECT_EQ(EndCommandSequence(), kSuccess);
+    ASSERT_EQ(db->Undo(), kSuccess);
+    EXPECT_TRUE(db->Content().objects == before.objects);
+    EXPECT_TRUE(db->Content().root == before.root);
+}
+
 TEST_F(Commands, SuccessfulSequenceKeepsItsChanges)
 {
     auto db = LoadSample();

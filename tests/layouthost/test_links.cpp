@@ -159,6 +159,70 @@ TEST_F(LinksTest, PlaceAndRelinkReadThePictureFileOnce)
 
 }
 
+TEST_F(LinksTest, UndoOfRelinksKeepsTheLatestHundredSteps)
+{
+    // What a relink changed is put back by its undo and made again by its redo.
+    lh::UID frame = Place("a.tif");
+    lh::UID picture = lh::PictureOfFrame(*mDb, frame);
+    lh::DatabaseContent placed = mDb->Snapshot();
+    ASSERT_EQ(lh::RelinkLink(*mDb, LinkOf(frame), Path("b.png")), lh::kSuccess);
+    lh::DatabaseContent relinked = mDb->Snapshot();
+    ASSERT_EQ(mDb->Undo(), lh::kSuccess);
+    EXPECT_EQ(mDb->Get(LinkOf(frame))->path, Path("a.tif"));
+    lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, picture), {10, 20, 82, 56}, "the old picture's size");
+    EXPECT_TRUE(mDb->Content().objects == placed.objects);
+    EXPECT_TRUE(mDb->Content().root == placed.root);
+    ASSERT_EQ(mDb->Redo(), lh::kSuccess);
+    EXPECT_TRUE(mDb->Content().objects == relinked.objects);
+    EXPECT_FALSE(mDb->CanRedo());
+
+    // 101 relinks more: the oldest that can be undone is the first of them; nothing before.
+    constexpr int kRelinks = lh::Database::kMaxUndoSteps + 1;
+    std::vector<lh::DatabaseContent> before;
+    for (int i = 0; i < kRelinks; ++i) {
+        before.push_back(mDb->Snapshot());
+        ASSERT_EQ(lh::RelinkLink(*mDb, LinkOf(frame), Path(i % 2 == 0 ? "a.tif" : "b.png")), lh::kSuccess) << i;
+    }
+    for (int i = kRelinks - 1; i >= 1; --i) {
+        ASSERT_EQ(mDb->Undo(), lh::kSuccess) << i;
+        EXPECT_TRUE(mDb->Content().objects == before[i].objects) << i;
+    }
+    EXPECT_FALSE(mDb->CanUndo());
+    EXPECT_EQ(mDb->Undo(), lh::kFailure);
+    EXPECT_EQ(mDb->Get(LinkOf(frame))->path, Path("a.tif")) << "as the first of the 101 left it";
+}
+
+TEST_F(LinksTest, UndoAndRedoPutBackWhatEachStepChanged)
+{
+    // A relink changes objects only; placing a text file changes the document's root too (a
+    // new story). Undo and redo walk both back and forth.
+    lh::UID frame = Place("a.tif");
+    lh::DatabaseContent start = mDb->Snapshot();
+    ASSERT_NE(Place("notes.txt", {200, 20, 300, 120}), lh::kInvalidUID);
+    lh::DatabaseContent withText = mDb->Snapshot();
+    ASSERT_EQ(withText.root.stories.size(), start.root.stories.size() + 1);
+    ASSERT_EQ(lh::RelinkLink(*mDb, LinkOf(frame), Path("b.png")), lh::kSuccess);
+    lh::DatabaseContent relinked = mDb->Snapshot();
+    const lh::DatabaseContent* expected[] = {&withText, &start};
+    for (const lh::DatabaseContent* want : expected) {
+        ASSERT_EQ(mDb->Undo(), lh::kSuccess);
+        EXPECT_TRUE(mDb->Content().objects == want->objects);
+        EXPECT_TRUE(mDb->Content().root == want->root);
+    }
+    for (const lh::DatabaseContent* want : {&withText, &relinked}) {
+        ASSERT_EQ(mDb->Redo(), lh::kSuccess);
+        EXPECT_TRUE(mDb->Content().objects == want->objects);
+        EXPECT_TRUE(mDb->Content().root == want->root);
+    }
+    // A step puts back only what it changed: the relink left the root alone, so its undo
+    // keeps a root changed outside any command since, as it keeps such changed objects.
+    mDb->Root().facingPages = !relinked.root.facingPages;
+    ASSERT_EQ(mDb->Undo(), lh::kSuccess);
+    EXPECT_EQ(mDb->Get(LinkOf(frame))->path, Path("a.tif"));
+    EXPECT_EQ(mDb->Root().facingPages, !relinked.root.facingPages);
+    EXPECT_EQ(mDb->Root().stories, withText.root.stories);
+}
+
 TEST_F(LinksTest, EmbedStoresTheBytesAndSurvivesSaveAndLoad)
 {
     lh::UID a = Place("a.tif"), b = Place("b.png");

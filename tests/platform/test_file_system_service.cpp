@@ -69,6 +69,10 @@ TEST_F(FileSystem, PathTextFormIsDetectedFromItsSeparators)
         {Colon(Path("")) + ":a/b", Path("a:b")},   // a '/' inside a colon path is a ':' of the name
         {"x/y:z", Path("x/y:z")},                  // a '/' first: slash form, from the current folder
         {Path("a/./b/../c/"), Path("a/c")},
+        {Path(".a/..b/c."), Path(".a/..b/c.")},    // names that begin or end with dots are names
+        {Path("a/b/."), Path("a/b")},
+        {Path("a/b/.."), Path("a")},
+        {Path("a//b/"), Path("a/b")},
         {"Root", "/"},                             // the volume alone
     };
     for (const Case& c : cases) {

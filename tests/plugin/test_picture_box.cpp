@@ -85,6 +85,17 @@ TEST_F(PictureBox, StateFollowsTheFileAndTheStoredState)
     ASSERT_EQ(lh::EmbedLinks(*db, {LinkOf(other)}), lh::kSuccess);
     ASSERT_EQ(unlink(Path("b.pdf").c_str()), 0);
     EXPECT_EQ(State(other), kPictureStateEmbedded) << "embedded, whatever the file";
+
+    // Whether a picture is embedded is the stored state alone: no look at any file.
+    lh_testing::ResetLinkRefreshes();
+    lh_testing::ResetFileLookups();
+    for (auto [frame, want] : {std::pair{other, 1}, {linked, 0}, {empty, 0}, {outer, 0}, {lh::UID(999), 0}}) {
+        CInPictureBox box;
+        box.Initalize(frame);
+        EXPECT_EQ(box.IsPictureEmbedded(), want) << frame;
+    }
+    EXPECT_EQ(lh_testing::LinkRefreshes(), 0);
+    EXPECT_EQ(lh_testing::FileLookups(), 0);
 }
 
 TEST_F(PictureBox, PathsAreColonPaths)
@@ -164,6 +175,8 @@ TEST_F(PictureBox, AFailedLoadLeavesTheDocumentAsItWas)
     } cases[] = {
         {"relink to a missing file", linked, Path("none.pdf"), 0, 0},
         {"place a missing file", empty, Path("none.pdf"), 0, 0},
+        {"relink to a file said to be there but gone", linked, Path("none.pdf"), 0, kLoadPictureFileThere},
+        {"place a file said to be there but gone", empty, Path("none.pdf"), 0, kLoadPictureFileThere},
         {"the relink command fails", linked, Path("b.pdf"), lh::kRelinkCmdClass, 0},
         {"the replace command fails after placing", empty, Path("b.pdf"), lh::kReplaceCmdClass, 0},
         {"the embed asked for fails after the relink", linked, Path("b.pdf"), lh::kEmbedLinkCmdClass, 1},
@@ -184,6 +197,23 @@ TEST_F(PictureBox, AFailedLoadLeavesTheDocumentAsItWas)
     lh::Application::Get().FrontView()->page = lh::kInvalidUID;
     EXPECT_EQ(Load(linked, Path("b.pdf"), 0), -1);
     EXPECT_EQ(LinkedPath(linked), Path("a.pdf"));
+}
+
+TEST_F(PictureBox, ARelinkOfAFileJustFoundLooksAtItOnce)
+{
+    // The relink command's one open decides whether the file is there and reads its facts;
+    // the adapter looks first only when its caller has not just found the file.
+    struct Case {
+        long flags;
+        long lookups;
+    } cases[] = {{kLoadPictureFileThere, 1}, {kLoadPictureFileThere | kLoadPictureMasterPage, 1}, {0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        lh_testing::ResetFileLookups();
+        ASSERT_EQ(Load(linked, Path(LinkedPath(linked) == Path("a.pdf") ? "b.pdf" : "a.pdf"), c.flags), 0);
+        EXPECT_EQ(lh_testing::FileLookups(), c.lookups);
+    }
+    EXPECT_EQ(State(linked), kPictureStatePresent);
 }
 
 TEST_F(PictureBox, ClearingAndNewFrames)

@@ -1,6 +1,7 @@
 // The File Manager stand-in's naming: colon paths against POSIX paths, file specifications
 // and their results, platform names of unusual POSIX names, directory ids, the default and
 // application folders.
+#include <cstring>
 #include <functional>
 
 #include "files_test_support.h"
@@ -75,6 +76,42 @@ TEST(ColonPaths, RefuseWhatTextAloneCannotMap)
     char tiny[4];
     EXPECT_EQ(QMPosixToColonPath("/home", tiny, sizeof tiny), paramErr);
     EXPECT_STREQ(tiny, "");
+}
+
+TEST(ColonPaths, ABufferTakesThePathAndItsEndOrNothing)
+{
+    ScopedEnv volume("QM_ROOT_VOLUME", nullptr);
+    // "Root:a:b:" and "/a/b/" need 10 and 6 bytes with their ends.
+    struct Case {
+        bool toPosix;
+        const char* in;
+        size_t size;
+        OSErr want;
+        const char* out;
+    } cases[] = {
+        {false, "/a/b/", 10, noErr, "Root:a:b:"}, {false, "/a/b/", 9, paramErr, ""},
+        {true, "Root:a:b:", 6, noErr, "/a/b/"},   {true, "Root:a:b:", 5, paramErr, ""},
+        {false, "/a/../b", 2, bdNamErr, ""},      {true, "Other:a", 1, nsvErr, ""},
+    };
+    for (const Case& c : cases) {
+        char out[16];
+        memset(out, 'x', sizeof out);
+        OSErr err = c.toPosix ? QMColonPathToPosix(c.in, out, c.size) : QMPosixToColonPath(c.in, out, c.size);
+        EXPECT_EQ(err, c.want) << c.in << " in " << c.size;
+        EXPECT_STREQ(out, c.out) << c.in << " in " << c.size;
+        EXPECT_EQ(out[c.size], 'x') << "nothing written past the buffer";
+    }
+    char out[16];
+    EXPECT_EQ(QMPosixToColonPath("/a", nullptr, 16), paramErr);
+    EXPECT_EQ(QMColonPathToPosix("Root:a", out, 0), paramErr);
+    EXPECT_EQ(QMColonPathToPosix(nullptr, out, sizeof out), paramErr);
+    // A volume name outside ASCII is written in UTF-8 and read back in it.
+    ScopedEnv named("QM_ROOT_VOLUME", "F\xC3\xBCr");
+    ASSERT_EQ(QMPosixToColonPath("/a", out, sizeof out), noErr);
+    EXPECT_STREQ(out, "F\xC3\xBCr:a");
+    char back[16];
+    ASSERT_EQ(QMColonPathToPosix(out, back, sizeof back), noErr);
+    EXPECT_STREQ(back, "/a");
 }
 
 TEST(ColonPaths, TheRootVolumeIsNamedBySetting)

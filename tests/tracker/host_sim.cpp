@@ -250,8 +250,14 @@ public:
     }
     long GetPictureState() override
     {
+        ++mHost.mStateQuestions;
         Box* b = mHost.FindBox(mBox);
         return b != nullptr ? b->state : 2;
+    }
+    short IsPictureEmbedded() override
+    {
+        Box* b = mHost.FindBox(mBox);
+        return b != nullptr && b->state == kPictureStateEmbedded ? 1 : 0;
     }
     short GetPicturePath(char* buffer, long size) override
     {
@@ -289,6 +295,11 @@ public:
 private:
     short Load(const char* what, const std::string& path, long flags)
     {
+        // The log shows the flags that change the load; whether the caller said it had just
+        // found the file is counted apart.
+        if ((flags & kLoadPictureFileThere) == 0)
+            ++mHost.mLoadsNotFoundFirst;
+        flags &= ~static_cast<long>(kLoadPictureFileThere);
         mHost.mLog.push_back(std::string(what) + " " + Num(mBox) + " " + path + " " + Num(flags));
         Box* b = mHost.FindBox(mBox);
         if (b == nullptr)

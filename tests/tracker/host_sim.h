@@ -135,6 +135,8 @@ public:
 
     // --- What the core did.
     std::vector<std::string> mLog;  // "LoadPicture 12 <path> 17", "GotoBox 12", "SetCurrentDoc 2", ...
+    long mLoadsNotFoundFirst = 0;   // loads whose flags did not say the file was just found there
+    long mStateQuestions = 0;       // GetPictureState calls (each makes a real host look at a file)
     std::vector<long> mMade;        // every identifier an object was made for
     long mLive = 0;                 // objects made and not released
     long Made(long id) const;

@@ -123,6 +123,10 @@ TEST_F(BoxScan, MatchKeysFollowTheSuffixOptions)
         {"Root:a.b:c", 0, 0, 0, "c"},
         {"plain.tif", 0, 0, 0, "plain"},
         {"Root:pics:A.TIF", 0, 0, 0, "A"},
+        {"Root:pics:sub.d:", 0, 0, 0, "sub"},  // a folder path's last element
+        {"C:\\pics\\x.y.tif", 0, 1, 0, "x"},
+        {"\\\\server\\share\\y.tif", 0, 0, 0, "y"},
+        {"Root:", 0, 0, 0, "Root:"},
     };
     for (const Case& c : cases) {
         mSettings->mIgnoreSuffix = c.ignoreSuffix;

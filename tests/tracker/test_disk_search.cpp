@@ -699,8 +699,11 @@ TEST_F(Relink, LoadsTheChoiceIntoEveryBoxOfTheKeyWithItsFlags)
         mHost.FindBox(11)->state = kPictureStateMissing;
         mHost.FindBox(12)->state = kPictureStateEmbedded;
         mHost.FindBox(11)->path = mHost.FindBox(12)->path = "Gone:old:Img.tif";
+        mHost.mStateQuestions = 0;
         EXPECT_EQ(RunRelink(), (Paths{"LoadPictureW 11 " + mNew + " " + std::to_string(c.flags11),
                                       "LoadPictureW 12 " + mNew + " " + std::to_string(c.flags12)}));
+        // Keeping a box embedded needs only whether it is, never the state of its old file.
+        EXPECT_EQ(mHost.mStateQuestions, 0);
         EXPECT_EQ(mScanner->CntFailedPictureSwap(), 0);
         EXPECT_EQ(mScanner->GetSwapError(), 0);
     }

@@ -107,6 +107,8 @@ TEST_F(LayoutAccess, LoadsSetTheEmbedAndMasterPageFlags)
         // The host's picture is back to its starting state for the next case.
         mHost.FindBox(c.box)->state = c.box % 2 == 0 ? kPictureStateEmbedded : kPictureStatePresent;
     }
+    // Each load has just found its file and tells the host, which need not look again.
+    EXPECT_EQ(mHost.mLoadsNotFoundFirst, 0);
 }
 
 TEST_F(LayoutAccess, AMissingFileOrAFolderIsRefusedBeforeTheHostIsAsked)

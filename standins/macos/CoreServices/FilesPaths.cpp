@@ -786,78 +786,135 @@ OSErr QMGetApplicationFolder(char* out, size_t outSize)
 
 // --- Text conversions ---
 
+namespace {
+
+// The root volume's name in UTF-8, made again only when the setting changes.
+const std::string& RootVolumeNameUtf8()
+{
+    thread_local std::string from, utf8;
+    const std::string& name = qm_files::RootVolumeName();
+    if (utf8.empty() || name != from) {
+        from = name;
+        utf8 = qm_files::MacRomanToUtf8(name);
+    }
+    return utf8;
+}
+
+// Writes a converted path straight into the caller's buffer: every box of a scan and a
+// relink converts its path, so no copy of the text and no string per element is made.
+// Whatever does not fit is counted, so that the result can say so at the end as CopyOut
+// would have: paramErr and the empty text.
+class PathOut {
+public:
+    PathOut(char* out, size_t size) : mOut(out), mSize(out != nullptr ? size : 0) {}
+    void Put(char c)
+    {
+        if (mUsed + 1 < mSize)
+            mOut[mUsed++] = c;
+        else
+            mOver = true;
+    }
+    // The bytes of [from, to) with one separator swapped for the other.
+    void PutName(const char* from, const char* to, char swapFrom, char swapTo)
+    {
+        for (; from < to; ++from)
+            Put(*from == swapFrom ? swapTo : *from);
+    }
+    OSErr Finish()
+    {
+        if (mOut == nullptr || mSize == 0)
+            return paramErr;
+        if (mOver) {
+            mOut[0] = '\0';
+            return paramErr;
+        }
+        mOut[mUsed] = '\0';
+        return noErr;
+    }
+    OSErr Fail(OSErr err)
+    {
+        if (mOut != nullptr && mSize > 0)
+            mOut[0] = '\0';
+        return err;
+    }
+
+private:
+    char* mOut;
+    size_t mSize;
+    size_t mUsed = 0;
+    bool mOver = false;
+};
+
+bool IsDotName(const char* from, const char* to, bool alsoTwo)
+{
+    size_t n = static_cast<size_t>(to - from);
+    return (n == 1 && from[0] == '.') || (alsoTwo && n == 2 && from[0] == '.' && from[1] == '.');
+}
+
+}  // namespace
+
 OSErr QMColonPathToPosix(const char* colonPath, char* out, size_t outSize)
 {
     if (colonPath == nullptr)
         return paramErr;
-    std::string text = colonPath;
-    size_t colon = text.find(':');
-    std::string volume = text.substr(0, colon);
-    OSErr err = noErr;
-    if (volume.empty())
-        err = bdNamErr;   // relative, or empty
-    else if (!SameAsciiFold(volume, MacRomanToUtf8(RootVolumeName())))
-        err = nsvErr;
-    std::string posix = "/";
-    if (err == noErr && colon != std::string::npos) {
-        std::string rest = text.substr(colon + 1);
-        size_t start = 0;
-        while (start < rest.size()) {
-            size_t next = rest.find(':', start);
-            std::string name = rest.substr(start, next == std::string::npos ? std::string::npos : next - start);
-            if (name.empty() || name == "." || name == "..") {
-                err = bdNamErr;
+    PathOut posix(out, outSize);
+    const char* colon = strchr(colonPath, ':');
+    const char* end = colon != nullptr ? colon : colonPath + strlen(colonPath);
+    if (end == colonPath)
+        return posix.Fail(bdNamErr);  // relative, or empty
+    if (!qm_files::SameAsciiFold(std::string(colonPath, end), RootVolumeNameUtf8()))
+        return posix.Fail(nsvErr);
+    posix.Put('/');
+    if (colon != nullptr) {
+        const char* name = colon + 1;
+        bool first = true;
+        while (*name != '\0') {
+            const char* next = strchr(name, ':');
+            const char* stop = next != nullptr ? next : name + strlen(name);
+            if (stop == name || IsDotName(name, stop, true))
+                return posix.Fail(bdNamErr);
+            if (!first)
+                posix.Put('/');
+            posix.PutName(name, stop, '/', ':');
+            first = false;
+            if (next == nullptr)
                 break;
-            }
-            std::replace(name.begin(), name.end(), '/', ':');
-            if (posix.size() > 1)
-                posix += '/';
-            posix += name;
-            if (next == std::string::npos)
-                break;
-            start = next + 1;
-            if (start == rest.size() && posix.size() > 1)
-                posix += '/';   // a folder path keeps its mark
+            name = next + 1;
+            if (*name == '\0')
+                posix.Put('/');  // a folder path keeps its mark
         }
     }
-    if (err != noErr) {
-        CopyOut("", out, outSize);
-        return err;
-    }
-    return CopyOut(posix, out, outSize);
+    return posix.Finish();
 }
 
 OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
 {
     if (posixPath == nullptr)
         return paramErr;
-    std::string text = posixPath;
-    if (text.empty() || text[0] != '/') {
-        CopyOut("", out, outSize);
-        return bdNamErr;
-    }
-    std::string colon = MacRomanToUtf8(RootVolumeName()) + ":";
+    PathOut colon(out, outSize);
+    if (posixPath[0] != '/')
+        return colon.Fail(bdNamErr);
+    const std::string& volume = RootVolumeNameUtf8();
+    colon.PutName(volume.data(), volume.data() + volume.size(), 0, 0);
+    colon.Put(':');
     bool any = false;
-    size_t start = 1;
-    while (start < text.size()) {
-        size_t next = text.find('/', start);
-        std::string name = text.substr(start, next == std::string::npos ? std::string::npos : next - start);
-        start = next == std::string::npos ? text.size() : next + 1;
-        if (name.empty() || name == ".")
-            continue;
-        if (name == "..") {
-            CopyOut("", out, outSize);
-            return bdNamErr;   // cannot be resolved by text alone
+    const char* name = posixPath + 1;
+    while (*name != '\0') {
+        const char* next = strchr(name, '/');
+        const char* stop = next != nullptr ? next : name + strlen(name);
+        if (stop != name && !IsDotName(name, stop, false)) {
+            if (IsDotName(name, stop, true))
+                return colon.Fail(bdNamErr);  // cannot be resolved by text alone
+            if (any)
+                colon.Put(':');
+            colon.PutName(name, stop, ':', '/');
+            any = true;
         }
-        std::replace(name.begin(), name.end(), ':', '/');
-        if (any)
-            colon += ':';
-        colon += name;
-        any = true;
+        name = next != nullptr ? next + 1 : stop;
     }
-    if (any && text.back() == '/')
-        colon += ':';
-    return CopyOut(colon, out, outSize);
+    if (any && name[-1] == '/')
+        colon.Put(':');
+    return colon.Finish();
 }
 
 // --- Test face ---

@@ -188,18 +188,21 @@ TEST_F(ScanAndRelink, TheScanFindsTheBoxesAndTheRelinkPointsTheSavedDocumentAtTh
     EXPECT_EQ(Scan(), (std::vector<std::string>{"other.pdf: 43 present", "photo.pdf: 40 present"}));
 }
 
-TEST_F(ScanAndRelink, TheHostWorksOutAStateOnlyWhereAPassNeedsIt)
+TEST_F(ScanAndRelink, TheHostLooksAtEachFileOnceAPass)
 {
     // Four boxes show a picture: 40, 51 and the master page's 23 the missing photo.pdf, 43
-    // other.pdf. Each state makes the host look at the file. The scan needs the state of the
-    // first box of each picture only; the relink passes need it of the boxes they load, to
-    // pass over embedded pictures (when those are not wanted) or to keep a box embedded.
+    // other.pdf. A state makes the host look at the file: the scan needs the state of the
+    // first box of each picture only. The relink passes ask only whether a box is embedded
+    // (to pass over embedded pictures, or to keep a box embedded), which needs no file; the
+    // relink itself opens each new file once, which the core has just found there.
     std::string file = WriteDocument();
     std::string error;
     ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
     lh_testing::ResetLinkRefreshes();
+    lh_testing::ResetFileLookups();
     Scan();
     EXPECT_EQ(lh_testing::LinkRefreshes(), 2) << "the scan: photo.pdf and other.pdf";
+    EXPECT_EQ(lh_testing::FileLookups(), 2) << "the scan";
 
     std::string fresh = Pdf("disk/new/photo.pdf");
     SearchAndChoose(mRoot + "/disk/new");
@@ -208,28 +211,43 @@ TEST_F(ScanAndRelink, TheHostWorksOutAStateOnlyWhereAPassNeedsIt)
     const struct {
         short useEmbedded;
         long idEmbeddedRow;
-        long counting, relinking;
     } cases[] = {
-        {1, 2, 0, 0},  // embedded pictures wanted and never embedded again: no state at all
-        {1, 0, 0, 3},  // the relink keeps each box's embedded state
-        {0, 0, 3, 3},  // both passes pass over embedded pictures; the relink reuses the state
+        {1, 2},  // embedded pictures wanted and never embedded again
+        {1, 0},  // the relink keeps each box's embedded state
+        {0, 0},  // both passes pass over embedded pictures
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "UseEmbeddedPicts " << c.useEmbedded << ", IDEmbeddedRow " << c.idEmbeddedRow);
         mSettings->mUseEmbeddedPicts = c.useEmbedded;
         mSettings->mIDEmbeddedRow = c.idEmbeddedRow;
         lh_testing::ResetLinkRefreshes();
+        lh_testing::ResetFileLookups();
         EXPECT_EQ(mScanner->CntPictureSwap(), 3);
-        EXPECT_EQ(lh_testing::LinkRefreshes(), c.counting) << "the count of the boxes to relink";
+        EXPECT_EQ(lh_testing::LinkRefreshes(), 0) << "the count of the boxes to relink";
+        EXPECT_EQ(lh_testing::FileLookups(), 0) << "the count of the boxes to relink";
 
-        lh_testing::ResetLinkRefreshes();
         ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
         long swapped = 0;
         for (int i = 0; i < 100 && mScanner->NextPictureSwap(&record, &candidate, 0) != 0; ++i)
             swapped += mScanner->PictureSwap(record, candidate) == 0 ? 1 : 0;
         EXPECT_EQ(swapped, 3);
-        EXPECT_EQ(lh_testing::LinkRefreshes(), c.relinking) << "the relink";
+        EXPECT_EQ(lh_testing::LinkRefreshes(), 0) << "the relink";
+        EXPECT_EQ(lh_testing::FileLookups(), 3) << "the relink: one open of the new file a box";
     }
+    // An embedded box is passed over when embedded pictures are not wanted, and kept
+    // embedded when they are.
+    lh::Database* db = lh::Application::Get().FrontDocument();
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(lh::EmbedLinks(*db, {lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, 51))}), lh::kSuccess);
+    mSettings->mUseEmbeddedPicts = 0;
+    EXPECT_EQ(mScanner->CntPictureSwap(), 2) << "boxes 40 and 23";
+    mSettings->mUseEmbeddedPicts = 1;
+    mSettings->mIDEmbeddedRow = 0;
+    ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
+    while (mScanner->NextPictureSwap(&record, &candidate, 0) != 0)
+        EXPECT_EQ(mScanner->PictureSwap(record, candidate), 0);
+    EXPECT_EQ(lh::GetStoredState(*db, lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, 51))), lh::kStoredEmbedded);
+    EXPECT_EQ(lh::GetStoredState(*db, lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, 40))), lh::kStoredLinked);
 }
 
 TEST_F(ScanAndRelink, TheEightBitPathIsMacRomanThroughTheCoresString)
