@@ -3,6 +3,7 @@
 #include "InPictureInfo.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "IOS_CB_LLArray.h"
@@ -235,7 +236,17 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
     if (!text || !wide || !preview)
         return 0;
 
-    short result = inAnswerPictureFacts(tree, request, answer, [this](long kind, long* value) { return GetPictureInfo(kind, value); });
+    // The picture's facts are read from its file once for all the kinds the request asks.
+    lh::UID picture = lh::kInvalidUID;
+    const bool image = FirstChild(&picture) > 0 && mFrame.db->GetClass(picture) == lh::kImageClass;
+    std::optional<lh::ImageFacts> facts;
+    short result = inAnswerPictureFacts(tree, request, answer, [&](long kind, long* value) -> short {
+        if (!image)
+            return GetPictureInfo(kind, value);
+        if (!facts)
+            facts = lh::FactsOfImage(*mFrame.db, picture);
+        return inPictureFact(*facts, kind, value);
+    });
     if (result != 0)
         return result;
     if (tree->GetValueInt32(request, kImageInfoWantPreview, 0) == 1) {
