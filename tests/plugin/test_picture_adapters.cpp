@@ -228,9 +228,9 @@ TEST_F(PictureAdapters, BoxRouteAnswersEveryItemWithItsExactText)
     Request(frame);
     lh_testing::ResetFileReads();
     ASSERT_EQ(AskLayoutHelpers(), 0);
-    // The five facts come from one read of the file (the preview reads it for its own size and
-    // pixels), not one read for every fact asked.
-    EXPECT_LE(lh_testing::FileReads(), 3);
+    // The five facts and the preview's size come from one read of the file (the preview reads
+    // it again for its pixels), not one read for every fact asked.
+    EXPECT_LE(lh_testing::FileReads(), 2);
     EXPECT_EQ(Int(100), 300);
     EXPECT_EQ(Int(101), 1) << "colour model RGB under 101";
     EXPECT_EQ(Int(102), 7) << "format PNG under 102";
