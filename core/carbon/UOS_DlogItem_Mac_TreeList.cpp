@@ -331,13 +331,8 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
         ReleaseEvent(mPreparedEvent);
         mPreparedEvent = nullptr;
     }
-    // Rows the browser still shows would be lost with it.
-    std::vector<PLItem*> left(mRows.begin(), mRows.end());
-    mRows.clear();
-    for (PLItem* row : left) {
-        DeletePLItemArray(row->mHiddenChildren);
-        DeletePLItem(row);
-    }
+    // The rows' storage goes first, taken from its rows: a row deleted with its storage would
+    // have the storage looked up and taken out of the list one by one, for every row.
     std::vector<CMac_TreeListItemRow*> storage = mStorage;
     mStorage.clear();
     mStorageSet.clear();
@@ -346,6 +341,13 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
         if (s->mRow != nullptr && s->mRow->mPlatformData == s)
             s->mRow->mPlatformData = nullptr;
         delete s;
+    }
+    // Rows the browser still shows would be lost with it.
+    std::vector<PLItem*> left(mRows.begin(), mRows.end());
+    mRows.clear();
+    for (PLItem* row : left) {
+        DeletePLItemArray(row->mHiddenChildren);
+        DeletePLItem(row);
     }
     LiveLists().erase(this);
     if (LiveLists().empty() && sPopupMenu != nullptr) {

@@ -24,6 +24,7 @@
 #include "tracker/UHtmlGen.h"
 #include "tracker/UPictureArray.h"
 #include "tracker/UPrefSettings.h"
+#include "tracker/UPreviewFiles.h"
 #include "tracker/UQuillmoorDlog.h"
 #include "tracker/UQuillmoorMain.h"
 
@@ -133,6 +134,8 @@ short FolderInside(CString& base, const char* name, CString& folder, CString& po
 
 short QM_EmptyFolderInside(CString& base, const char* name)
 {
+    // The preview files kept for reuse may be among those that go.
+    QM_ForgetPreviewFiles();
     CString folder, posix;
     short err = FolderInside(base, name, folder, posix);
     if (err != 0)
@@ -146,6 +149,7 @@ short QM_EmptyFolderInside(CString& base, const char* name)
 
 short QM_ResetFolderInside(CString& base, const char* name, short replaceFile)
 {
+    QM_ForgetPreviewFiles();
     CString folder, posix;
     short err = FolderInside(base, name, folder, posix);
     if (err != 0)

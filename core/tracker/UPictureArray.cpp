@@ -24,6 +24,7 @@
 #include "platform/UOS_ZIMMainLogging.h"
 #include "tracker/InXP_Functions.h"
 #include "tracker/InXP_Owned.h"
+#include "tracker/UPreviewFiles.h"
 #include "tracker/UQuillmoorMain.h"
 
 namespace {
@@ -315,27 +316,7 @@ ZIMErr CPictureArray::LoadHDPictureInformation(CB_LLArray* candidate)
 
 ZIMErr CPictureArray::CreatePicPreviewFile(CString& path, CB_LLArray* answer)
 {
-    InXP_Owned<IOS_Handle> handle = InXP_Make<IOS_Handle>(kZIMObjHandle);
-    InXP_Owned<IOS_PictureTools> tools = InXP_Make<IOS_PictureTools>(kZIMObjPictureTools);
-    if (handle == nullptr || tools == nullptr || answer == nullptr)
-        return ZIM_Fail(kZIMErr_Missing);
-    CString folder;
-    if (CQuillmoorMain* product = QM_Product())
-        product->GetTempFolder(folder);
-    if (folder.Len() == 0 || ZIM_GenerateTmpFileName(folder.Get(), path, const_cast<char*>(kPicPreviewPrefix)) != 0) {
-        path.SetNil();
-        return ZIM_Fail(kZIMErr_NoPreview);
-    }
-    CTmpHandle bytes;
-    if (answer->GetAsCOS_Handle(kImageInfoPreview, bytes) && bytes.Get_OS_Handle() != nullptr && bytes.GetSize() > 0)
-        handle->SetBytes(bytes.Get_OS_Ptr(), bytes.GetSize(), 0);
-    if (tools->ConvertToFile(handle.get(), answer->GetValue<long>(kImageInfoPreviewLength, 0L), &path,
-                             kPictureExportPreview) != 0) {
-        // The name was reserved by an empty file: it goes with the failed preview.
-        ZIM_FileDelete(path.Get());
-        path.SetNil();
-    }
-    return 0;
+    return QM_PreviewFileFor(answer, path);
 }
 
 ZIMErr CPictureArray::HDPicGetFileSize(CB_LLArray* candidate)

@@ -424,21 +424,17 @@ short CQuillmoorDlog::TreeListSortItem(long item, PLItem* a, PLItem* b, long col
     const bool information = settings != nullptr && settings->mShowPictureInformation != 0;
     const bool topA = a->mParent == nullptr, topB = b->mParent == nullptr;
     switch (column) {
-        case kMainColName: {
-            CWString ta, tb;
-            mTreeList->GetColText(ta, a, column);
-            mTreeList->GetColText(tb, b, column);
-            return static_cast<short>(CompareWide(ta, tb));
-        }
+        case kMainColName:
         case kMainColFormat:
-        case kMainColModel: {
-            if (!information)
+        case kMainColModel:
+            if (column != kMainColName && !information)
                 return 0;
-            CWString ta, tb;
-            mTreeList->GetColText(ta, a, column);
-            mTreeList->GetColText(tb, b, column);
-            return static_cast<short>(CompareWide(ta, tb));
-        }
+            // A row without the column's cell leaves the text as it is: empty, as a new one would be.
+            mSortTextA.SetNil();
+            mSortTextB.SetNil();
+            mTreeList->GetColText(mSortTextA, a, column);
+            mTreeList->GetColText(mSortTextB, b, column);
+            return static_cast<short>(CompareWide(mSortTextA, mSortTextB));
         case kMainColDPI: {
             if (!information)
                 return 0;

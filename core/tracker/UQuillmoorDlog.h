@@ -238,6 +238,10 @@ protected:
     COS_DlogItem_Uni_TreeList* mTreeList = nullptr;
 
 private:
+    // The two texts the list's sort compares, kept so that the many comparisons of a sort
+    // make no new strings.
+    CWString mSortTextA;
+    CWString mSortTextB;
     void InitSplitter();
     void SetCheck(PLItem* row, long value);
     long GetCheck(PLItem* row);

@@ -24,6 +24,7 @@
 #include "platform/OS_Shell.h"
 #include "platform/UOS_ApplicationMenu.h"
 #include "tracker/InXP_Functions.h"
+#include "tracker/UPreviewFiles.h"
 #include "tracker/UQuillmoorDialogs.h"
 
 namespace {
@@ -237,6 +238,13 @@ short CQuillmoorMain::IsInDesign()
 {
     IOS_Application* host = AppGetIOS_Application(0, nullptr);
     return host != nullptr && host->AppGetType() == kZIMHostInDesign ? 1 : 0;
+}
+
+CPreviewFiles* CQuillmoorMain::GetPreviewFiles()
+{
+    if (mPreviewFiles == nullptr)
+        mPreviewFiles.reset(new (std::nothrow) CPreviewFiles());
+    return mPreviewFiles.get();
 }
 
 void CQuillmoorMain::GetTempFolder(CString& out)

@@ -4,6 +4,7 @@
 // path, and offers the host test, the temporary folder and the question before a changed
 // settings set is discarded. Everything else comes from CAppMain and COS_ZIMMain.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "IOS_ApplicationMenu.h"
@@ -41,6 +42,8 @@ constexpr long kQuillmoorOpenFlags = 0x42;
 // The message box's answer for "yes".
 constexpr short kQuillmoorAnswerYes = 5;
 
+class CPreviewFiles;
+
 class CQuillmoorMain : public CAppMain {
 public:
     CQuillmoorMain();  // name "Quillmoor", developer id 33
@@ -74,6 +77,9 @@ public:
     short AskAndSaveSet();
     short IsInDesign();                    // 1 when the host's type is 3
     void GetTempFolder(CString& out);      // the temporary folder + ":TmpFiles"
+    // The preview files written into that folder, one per distinct preview (UPreviewFiles.h);
+    // made on first use, null when it cannot be.
+    CPreviewFiles* GetPreviewFiles();
 
     // --- Picture paths and match keys (UQuillmoorMainKeys.cpp).
     // The box's picture path: the picture-state query's error when it fails; 29003 for an
@@ -120,6 +126,7 @@ private:
     long mAboutItem = -1;
     CPrefSettings mSettings;
     CString mManualPath;
+    std::unique_ptr<CPreviewFiles> mPreviewFiles;
 };
 
 // The preview folder's name inside the temporary folder.

@@ -53,8 +53,9 @@ public:
     // the fact cannot be had. An empty frame answers 0 with 0.
     short GetPictureInfo(long kind, long* value);
     // Appends a JPEG of the picture at its pixel size to the handle and sets `kind` to 2: 0;
-    // -1 on failure; 0 with nothing written for an empty frame.
-    short ExtractPreview(IOS_Handle* handle, long& kind);
+    // -1 on failure; 0 with nothing written for an empty frame. The picture's facts are read
+    // from its file unless the caller has them already.
+    short ExtractPreview(IOS_Handle* handle, long& kind, const lh::ImageFacts* known = nullptr);
     // Answers the request: 0, 29002 without a tree, 29007 without the sub-arrays, or the
     // failing kind's -1 (the items answered before it stay).
     short GetImageBlockInfo(IOS_CB_LLArray* tree);

@@ -3,6 +3,7 @@
 #include "InPictureInfo.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "IOS_CB_LLArray.h"
@@ -188,13 +189,16 @@ short CInPictureInfo::GetPictureInfo(long kind, long* value)
     return inPictureFact(lh::FactsOfImage(*mFrame.db, picture), kind, value);
 }
 
-short CInPictureInfo::ExtractPreview(IOS_Handle* handle, long& kind)
+short CInPictureInfo::ExtractPreview(IOS_Handle* handle, long& kind, const lh::ImageFacts* known)
 {
     lh::UID picture = lh::kInvalidUID;
     int found = FirstChild(&picture);
     if (found <= 0)
         return static_cast<short>(found);
-    lh::ImageFacts facts = lh::FactsOfImage(*mFrame.db, picture);
+    lh::ImageFacts read;
+    if (known == nullptr)
+        read = lh::FactsOfImage(*mFrame.db, picture);
+    const lh::ImageFacts& facts = known != nullptr ? *known : read;
     int32_t width = 0, height = 0;
     if (mFrame.db->GetClass(picture) != lh::kImageClass || facts.attributes.empty() ||
         !facts.GetAttribute(lh::kAttrPixelWidth, &width) || !facts.GetAttribute(lh::kAttrPixelHeight, &height))
@@ -235,12 +239,22 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
     if (!text || !wide || !preview)
         return 0;
 
-    short result = inAnswerPictureFacts(tree, request, answer, [this](long kind, long* value) { return GetPictureInfo(kind, value); });
+    // The picture's facts are read from its file once for all the kinds the request asks.
+    lh::UID picture = lh::kInvalidUID;
+    const bool image = FirstChild(&picture) > 0 && mFrame.db->GetClass(picture) == lh::kImageClass;
+    std::optional<lh::ImageFacts> facts;
+    short result = inAnswerPictureFacts(tree, request, answer, [&](long kind, long* value) -> short {
+        if (!image)
+            return GetPictureInfo(kind, value);
+        if (!facts)
+            facts = lh::FactsOfImage(*mFrame.db, picture);
+        return inPictureFact(*facts, kind, value);
+    });
     if (result != 0)
         return result;
     if (tree->GetValueInt32(request, kImageInfoWantPreview, 0) == 1) {
         long kind = 0;
-        result = ExtractPreview(preview.Get(), kind);
+        result = ExtractPreview(preview.Get(), kind, facts ? &*facts : nullptr);
         if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, preview.Get()) == 1)
             tree->SetValueInt32(answer, kInAnswerPreviewKind, kind);
     }

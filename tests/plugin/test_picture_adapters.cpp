@@ -36,6 +36,7 @@
 #include "layouthost/LHPictureFit.h"
 #include "layouthost/LHPictureFitService.h"
 #include "layouthost/LHSession.h"
+#include "layouthost/testing.h"
 #include "platform/ZIM_SmallServiceObjects.h"
 
 namespace {
@@ -225,7 +226,11 @@ TEST_F(PictureAdapters, BoxRouteAnswersEveryItemWithItsExactText)
     // 300 pixels wide and 600 high at 300 dpi.
     lh::UID frame = Place(WritePNG("a.png", 300, 600, 300));
     Request(frame);
+    lh_testing::ResetFileReads();
     ASSERT_EQ(AskLayoutHelpers(), 0);
+    // The five facts and the preview's size come from one read of the file (the preview reads
+    // it again for its pixels), not one read for every fact asked.
+    EXPECT_LE(lh_testing::FileReads(), 2);
     EXPECT_EQ(Int(100), 300);
     EXPECT_EQ(Int(101), 1) << "colour model RGB under 101";
     EXPECT_EQ(Int(102), 7) << "format PNG under 102";

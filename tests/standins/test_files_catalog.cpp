@@ -4,6 +4,8 @@
 
 #include <sys/time.h>
 
+#include <functional>
+
 namespace {
 
 using files_test::FilesTest;
@@ -200,6 +202,56 @@ TEST_F(Catalog, ReferencesResolveFoldersButKeepALinkAtTheEnd)
     ASSERT_EQ(FSpDelete(&link), noErr);
     EXPECT_FALSE(qm_test::Exists(Path("link")));
     EXPECT_TRUE(qm_test::Exists(Path("folder/one")));
+}
+
+// References through a link to a folder follow the link as it is when each is made, however
+// often the same folder path was resolved before.
+TEST_F(Catalog, ReferencesFollowAFolderLinkAsItIsNow)
+{
+    auto refPath = [this](const std::string& given) {
+        FSRef ref;
+        UInt8 path[4096];
+        if (FSPathMakeRef(reinterpret_cast<const UInt8*>(Path(given).c_str()), &ref, nullptr) != noErr)
+            return std::string("<none>");
+        FSRefMakePath(&ref, path, sizeof path);
+        return std::string(reinterpret_cast<char*>(path));
+    };
+    auto relink = [this](const std::string& to) {
+        ASSERT_EQ(unlink(Path("via").c_str()), 0);
+        ASSERT_EQ(symlink(Path(to).c_str(), Path("via").c_str()), 0);
+    };
+    qm_test::MakeFolders(Path("second"));
+    WriteFileBytes(Path("second/one"), "2");
+    ASSERT_EQ(symlink(Path("folder").c_str(), Path("via").c_str()), 0);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::string want;  // where via/one leads afterwards
+    } changes[] = {
+        {"nothing changed", [] {}, "folder/one"},
+        {"the link led elsewhere", [&] { relink("second"); }, "second/one"},
+        {"its folder moved and the link led after it",
+         [&] {
+             ASSERT_EQ(rename(Path("second").c_str(), Path("third").c_str()), 0);
+             relink("third");
+         },
+         "third/one"},
+        {"the link replaced by a folder",
+         [&] {
+             ASSERT_EQ(unlink(Path("via").c_str()), 0);
+             qm_test::MakeFolders(Path("via"));
+             WriteFileBytes(Path("via/one"), "4");
+         },
+         "via/one"},
+        {"that folder gone", [&] { qm_test::RemoveTree(Path("via")); }, "<none>"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const std::string want = c.want == "<none>" ? c.want : Path(c.want);
+        EXPECT_EQ(refPath("via/one"), want);
+        EXPECT_EQ(refPath("via/one"), want) << "made again";
+    }
 }
 
 TEST_F(Catalog, RelativePosixPathsStartAtTheWorkingFolder)

@@ -399,6 +399,44 @@ TEST_F(DataBrowserTest, RowsAddedOneByOneAreSortedInAsAWholeSortWould)
     EXPECT_EQ(shown.back(), 1000u) << "key 0 after the rows of key 0 and below that came first";
 }
 
+// Rows whose keys changed, a few or many, go where a stable sort of the list as it stands
+// would put them, ties kept in their order in the list.
+TEST_F(DataBrowserTest, UpdatedRowsGoWhereAStableSortPutsThem)
+{
+    const struct {
+        const char* what;
+        std::map<DataBrowserItemID, int> changed;
+    } cases[] = {
+        {"one row to the front", {{17, -1}}},
+        {"two rows, one tied with others", {{3, 5}, {30, -2}}},
+        {"the last row and a tie with the first", {{40, 0}, {21, 9}}},
+        {"more rows than are looked for one by one",
+         {{1, 9}, {4, 2}, {7, 2}, {11, 0}, {13, 7}, {19, 3}, {22, 3}, {26, 1}, {33, 8}, {38, 5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Client client;
+        client.compareMode = 2;
+        ControlRef browser = Browser(client);
+        for (DataBrowserItemID id = 1; id <= 40; ++id) {
+            client.keys[id] = static_cast<int>(id) / 4;
+            Add(browser, {id});
+        }
+        std::vector<DataBrowserItemID> expected = qm_testing::DataBrowserRows(browser);
+        std::vector<DataBrowserItemID> updated;
+        for (const auto& [id, key] : c.changed) {
+            client.keys[id] = key;
+            updated.push_back(id);
+        }
+        UpdateDataBrowserItems(browser, 0, static_cast<UInt32>(updated.size()), updated.data(), 0, kName);
+        SortDataBrowserContainer(browser, 0, false);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](DataBrowserItemID a, DataBrowserItemID b) { return client.keys[a] < client.keys[b]; });
+        EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
+        DisposeControl(browser);
+    }
+}
+
 TEST_F(DataBrowserTest, ContainersFillWhenOpenedAndEmptyWhenClosed)
 {
     Client client;

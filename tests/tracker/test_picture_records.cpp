@@ -15,6 +15,7 @@
 #include "foundation/ZIM_FileToolsW.h"
 #include "IOS_LayoutHelpers.h"
 #include "IOS_PictureBox.h"
+#include "tracker/UDlogControl.h"
 #include "tracker/UPictureArray.h"
 #include "tracker/UPrefSettings.h"
 #include "tracker/UUniNamedContainer.h"
@@ -331,6 +332,57 @@ TEST_F(PictureRecords, HostFailuresAndAFailedConversion)
     EXPECT_EQ(record->CreatePicPreviewFile(path, nullptr), kZIMErr_Missing);
     mHost.mAnswers.erase(kZIMObjLayer);
     EXPECT_EQ(record->LoadPictureInformation(), kZIMErr_Missing);
+}
+
+// Every box and found file of a job used to write its own preview file; pictures with the same
+// preview bytes now share one, written once, and an emptied folder starts afresh.
+TEST_F(PictureRecords, EqualPreviewsShareOneFileUntilTheFolderIsEmptied)
+{
+    auto conversions = [&] {
+        long n = 0;
+        for (const std::string& line : mHost.mLog)
+            n += line.rfind("ConvertToFile", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    auto content = [](CString& path) {
+        CWString wide(path);
+        CString bytes;
+        EXPECT_EQ(ZIM_FileReadW(wide, bytes), 0) << path.Get();
+        return std::string(bytes.Get() != nullptr ? bytes.Get() : "", static_cast<size_t>(bytes.Len()));
+    };
+    const std::string boxBytes = mHost.Current()->boxes[0].preview;
+
+    ASSERT_EQ(NewRecord()->LoadPictureInformation(), 0);
+    CString first(mRecord->mPreviewPath);
+    CPictureArray second(11, 1, 0, &mSettings->mShowPicturePreview, &mSettings->mShowPictureInformation);
+    ASSERT_EQ(second.LoadPictureInformation(), 0);
+    EXPECT_STREQ(second.mPreviewPath.Get(), first.Get());
+    EXPECT_EQ(conversions(), 1);
+    EXPECT_EQ(content(first), boxBytes);
+
+    // Found files with other bytes get a file of their own, shared among them.
+    CB_LLArray* a = Candidate("a.jpg", 150, kImageModelRGB);
+    CB_LLArray* b = Candidate("b.jpg", 150, kImageModelRGB);
+    CString fileA, fileB;
+    a->GetAsCString(kPreviewPath, fileA);
+    b->GetAsCString(kPreviewPath, fileB);
+    EXPECT_STRNE(fileA.Get(), first.Get());
+    EXPECT_STREQ(fileB.Get(), fileA.Get());
+    EXPECT_EQ(content(fileA), "candidate-preview");
+    EXPECT_EQ(conversions(), 2);
+
+    // The folder emptied (the window closed, a new window made it anew): the file is written again.
+    CString temp(mApp->GetTemporaryFolder());
+    ASSERT_EQ(QM_EmptyFolderInside(temp, "TmpFiles"), 0);
+    ASSERT_EQ(second.LoadPictureInformation(), 0);
+    EXPECT_STRNE(second.mPreviewPath.Get(), first.Get());
+    EXPECT_EQ(content(second.mPreviewPath), boxBytes);
+    EXPECT_EQ(conversions(), 3);
+    ASSERT_EQ(QM_ResetFolderInside(temp, "TmpFiles", 1), 0);
+    ASSERT_EQ(mRecord->LoadHDPictureInformation(a), 0);
+    a->GetAsCString(kPreviewPath, fileA);
+    EXPECT_EQ(content(fileA), "candidate-preview");
+    EXPECT_EQ(conversions(), 4);
 }
 
 // A search lists thousands of candidates: a new one holds its path and date and nothing else,

@@ -412,10 +412,13 @@ std::string FieldText(ControlRef control)
 // bottom strip (item 8), nothing more. Its button 1 is A, 2 is B, 3 is C.
 bool IsMessageBox(WindowRef window)
 {
+    // Asked on every pass of a modal loop: item 9 first, which the other windows have.
+    if (PluginItem(window, 9) != nullptr)
+        return false;
     for (long item : {4L, 5L, 6L, 7L, 8L})
         if (PluginItem(window, item) == nullptr)
             return false;
-    return PluginItem(window, 9) == nullptr && KindOf(PluginItem(window, 7)) == kControlKindPushButton;
+    return KindOf(PluginItem(window, 7)) == kControlKindPushButton;
 }
 
 // The message's text as the window last drew it: the longest text drawn that is no button's.

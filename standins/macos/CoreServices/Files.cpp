@@ -451,9 +451,10 @@ OSErr CanonicalPath(const std::string& given, std::string* canonical)
         *canonical = resolved;
         return noErr;
     }
-    if (realpath(ParentOf(path).c_str(), resolved) == nullptr)
+    std::string folder;
+    if (!RealFolderPath(ParentOf(path), &folder))
         return errno == ENOENT || errno == ENOTDIR ? OSErr(fnfErr) : ErrnoToOSErr(errno);
-    *canonical = JoinPath(resolved, leaf);
+    *canonical = JoinPath(folder, leaf);
     struct stat st;
     if (lstat(canonical->c_str(), &st) != 0)
         return fnfErr;

@@ -73,6 +73,10 @@ OSErr DefaultFolder(std::string* posixFolder);
 // Forgets the folders that path resolution keeps; called when this process renames, moves
 // or removes a folder (a kept folder is checked before use all the same).
 void ForgetResolvedFolders();
+// The folder path text with every link in it followed, as realpath(3) gives it; false with
+// errno set as realpath sets it. What a text led to is kept and used again only while the
+// text and the kept path both still lead to a folder of the same device and inode.
+bool RealFolderPath(const std::string& text, std::string* resolved);
 
 // --- File references and listings ---
 // The reference of an absolute POSIX path that is already canonical (its folders resolved),

@@ -542,11 +542,51 @@ void KeepFolder(const std::string& key, const std::string& posix, const struct s
     gResolvedFolders[key] = ResolvedFolder{posix, st.st_dev, st.st_ino};
 }
 
+// Folder texts with their links followed: paths of files in the same few folders are made
+// canonical again and again, and realpath reads every element of the text as a link.
+struct RealFolder {
+    std::string posix;
+    dev_t dev;
+    ino_t ino;
+};
+std::map<std::string, RealFolder> gRealFolders;
+
+bool SameFolder(const std::string& path, const RealFolder& kept)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == kept.dev && st.st_ino == kept.ino;
+}
+
 }  // namespace
+
+bool RealFolderPath(const std::string& text, std::string* resolved)
+{
+    auto found = gRealFolders.find(text);
+    if (found != gRealFolders.end()) {
+        const RealFolder& kept = found->second;
+        if (SameFolder(text, kept) && (kept.posix == text || SameFolder(kept.posix, kept))) {
+            *resolved = kept.posix;
+            return true;
+        }
+        gRealFolders.erase(found);
+    }
+    char real[PATH_MAX];
+    if (realpath(text.c_str(), real) == nullptr)
+        return false;
+    *resolved = real;
+    struct stat st;
+    if (stat(real, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (gRealFolders.size() >= kMaxResolvedFolders)
+            gRealFolders.clear();
+        gRealFolders[text] = RealFolder{*resolved, st.st_dev, st.st_ino};
+    }
+    return true;
+}
 
 void ForgetResolvedFolders()
 {
     gResolvedFolders.clear();
+    gRealFolders.clear();
 }
 
 // --- Items ---

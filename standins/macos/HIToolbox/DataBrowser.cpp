@@ -380,8 +380,33 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             const std::set<DataBrowserItemID> moving =
                 waiting != b->unsorted.end() ? waiting->second : std::set<DataBrowserItemID>();
             std::vector<std::pair<DataBrowserItemID, size_t>> kept, taken;   // with their places
-            for (size_t i = 0; i < ids.size(); ++i)
-                (moving.count(ids[i]) != 0 ? taken : kept).push_back({ids[i], i});
+            kept.reserve(ids.size());
+            taken.reserve(moving.size());
+            // The places of the moving items, in list order: a few are looked for along the
+            // list (a row or two added or updated while a long list fills), more are told
+            // apart item by item.
+            std::vector<size_t> places;
+            if (moving.size() <= 8) {
+                for (DataBrowserItemID id : moving) {
+                    auto at = std::find(ids.begin(), ids.end(), id);
+                    if (at != ids.end())
+                        places.push_back(static_cast<size_t>(at - ids.begin()));
+                }
+                std::sort(places.begin(), places.end());
+            } else {
+                for (size_t i = 0; i < ids.size(); ++i)
+                    if (moving.count(ids[i]) != 0)
+                        places.push_back(i);
+            }
+            size_t next = 0;
+            for (size_t i = 0; i < ids.size(); ++i) {
+                if (next < places.size() && places[next] == i) {
+                    taken.push_back({ids[i], i});
+                    ++next;
+                } else {
+                    kept.push_back({ids[i], i});
+                }
+            }
             // x before y by the sort, or tied and earlier in the list.
             auto precedes = [&](const std::pair<DataBrowserItemID, size_t>& x,
                                 const std::pair<DataBrowserItemID, size_t>& y) {

@@ -1,0 +1,89 @@
+// UPreviewFiles.cpp — one preview file per distinct preview: the files of the main window's
+// rows, found by the preview bytes that made them.
+#include "tracker/UPreviewFiles.h"
+
+#include <functional>
+#include <string_view>
+
+#include "IOS_Handle.h"
+#include "IOS_LayoutHelpers.h"
+#include "IOS_PictureTools.h"
+#include "ZIM_ObjectIds.h"
+#include "foundation/UOS_Handle.h"
+#include "foundation/ZIM_FileTools.h"
+#include "tracker/InXP_Owned.h"
+#include "tracker/UPictureArray.h"
+#include "tracker/UQuillmoorMain.h"
+
+CPreviewFiles::Key CPreviewFiles::KeyOf(const char* bytes, size_t size, long length)
+{
+    Key key;
+    key.fnv = 1469598103934665603ULL;
+    for (size_t i = 0; i < size; ++i)
+        key.fnv = (key.fnv ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ULL;
+    key.other = std::hash<std::string_view>()(std::string_view(bytes, size));
+    key.size = size;
+    key.length = length;
+    return key;
+}
+
+ZIMErr CPreviewFiles::FileFor(CB_LLArray* answer, CString& folder, CString& path)
+{
+    InXP_Owned<IOS_PictureTools> tools = InXP_Make<IOS_PictureTools>(kZIMObjPictureTools);
+    if (tools == nullptr || answer == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    if (folder.Len() == 0) {
+        path.SetNil();
+        return ZIM_Fail(kZIMErr_NoPreview);
+    }
+    CTmpHandle bytes;
+    const bool hasBytes =
+        answer->GetAsCOS_Handle(kImageInfoPreview, bytes) && bytes.Get_OS_Handle() != nullptr && bytes.GetSize() > 0;
+    const long length = answer->GetValue<long>(kImageInfoPreviewLength, 0L);
+    const Key key = KeyOf(hasBytes ? static_cast<const char*>(bytes.Get_OS_Ptr()) : "",
+                          hasBytes ? static_cast<size_t>(bytes.GetSize()) : 0, length);
+    auto known = mFiles.find(key);
+    if (known != mFiles.end() && known->second.folder == folder.Get()) {
+        path.Set(const_cast<char*>(known->second.path.c_str()));
+        return 0;
+    }
+
+    InXP_Owned<IOS_Handle> handle = InXP_Make<IOS_Handle>(kZIMObjHandle);
+    if (handle == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    if (ZIM_GenerateTmpFileName(folder.Get(), path, const_cast<char*>(kPicPreviewPrefix)) != 0) {
+        path.SetNil();
+        return ZIM_Fail(kZIMErr_NoPreview);
+    }
+    if (hasBytes)
+        handle->SetBytes(bytes.Get_OS_Ptr(), bytes.GetSize(), 0);
+    if (tools->ConvertToFile(handle.get(), length, &path, kPictureExportPreview) != 0) {
+        // The name was reserved by an empty file: it goes with the failed preview.
+        ZIM_FileDelete(path.Get());
+        path.SetNil();
+    } else {
+        ++mWritten;
+    }
+    mFiles[key] = File{folder.Get(), path.Len() != 0 ? path.Get() : ""};
+    return 0;
+}
+
+ZIMErr QM_PreviewFileFor(CB_LLArray* answer, CString& path)
+{
+    CQuillmoorMain* product = QM_Product();
+    CPreviewFiles* files = product != nullptr ? product->GetPreviewFiles() : nullptr;
+    if (files == nullptr) {
+        path.SetNil();
+        return ZIM_Fail(kZIMErr_NoPreview);
+    }
+    CString folder;
+    product->GetTempFolder(folder);
+    return files->FileFor(answer, folder, path);
+}
+
+void QM_ForgetPreviewFiles()
+{
+    CQuillmoorMain* product = QM_Product();
+    if (CPreviewFiles* files = product != nullptr ? product->GetPreviewFiles() : nullptr)
+        files->Forget();
+}
