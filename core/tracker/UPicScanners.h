@@ -18,6 +18,7 @@
 #include "tracker/InXP_Owned.h"
 #include "tracker/UInXPBoxScanner.h"
 #include "tracker/UPictureArray.h"
+#include "tracker/UPlaceableFileProbe.h"
 #include "tracker/UUniNamedContainer.h"
 
 class CPrefSettings;
@@ -218,6 +219,9 @@ private:
     long mNameBitsCount = 0;
     long mRecordCount = 0;      // records when the search started
     CQuillmoorMain* mSearchProduct = nullptr;  // the product object when the search started
+    // The host's test of each candidate file, with its date, kept for one search.
+    std::unique_ptr<CPlaceableFileProbe> mProbe;
+    CWString mCandidatePath;    // the path of the file AddCandidate looks at
     ZIMErr mSearchError = 0;
     // Wildcard mode: each record with its key in array order, read once per search.
     std::vector<CPictureArray*> mWildRecords;

@@ -122,6 +122,7 @@ ZIMErr CPicScanners::SetupNextHDFile()
     mWildKeys.clear();
     CQuillmoorMain* product = QM_Product();
     mSearchProduct = product;
+    mProbe.reset(new (std::nothrow) CPlaceableFileProbe());
     if (mPrefSet->mWildcardSearchChk == 1 && product != nullptr) {
         mWildRecords.reserve(static_cast<size_t>(mRecordCount));
         mWildKeys.reserve(static_cast<size_t>(mRecordCount));
@@ -366,16 +367,23 @@ void CPicScanners::NeedEntryName()
 ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordOut, CB_LLArray** candidateOut)
 {
     NeedEntryName();
-    CWString path(GetEntryPath());
+    // Made in storage kept from candidate to candidate.
+    CWString& path = mCandidatePath;
+    path.Set(GetEntryPath());
     const long len = path.Len();
+    static unsigned short colon[2] = {':', 0};
     if (len == 0 || path.GetChar(len - 1) != ':')
-        path.Add(const_cast<char*>(":"));
+        path.Add(colon);
     path.Add(mEntryName);
     if (record->ExistPathInArray(path.Get()))
         return 0;
     // A file that only bears a wanted picture's name is no candidate: newer than the real
-    // picture it would win the choice by date, and it must not end the search either.
-    if (!record->PicIsPlaceableFile(path.Get())) {
+    // picture it would win the choice by date, and it must not end the search either. The
+    // host's read of the file gives its date as well.
+    CWString modified;
+    const ZIMBool placeable =
+        mProbe != nullptr ? mProbe->Test(path.Get(), &modified) : record->PicIsPlaceableFile(path.Get());
+    if (!placeable) {
         if (CLogging::LogActive())
             CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                     "Not a picture: ", path.GetUTF8());
@@ -387,13 +395,13 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
         CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                 "For: ", record->mPicPath.GetUTF8());
     }
-    CWString modified;
-    // The walk designates the file itself: its date is read there rather than through a new
-    // object on the colon path, which would resolve every folder of the path again. The two
-    // name the same item whenever the path's text converts without loss.
-    if (mWalker != nullptr && mWalker->WalkEntryPathIsUTF8())
+    // Without the date from the host's read, it is read here. The walk designates the file
+    // itself: its date is read there rather than through a new object on the colon path,
+    // which would resolve every folder of the path again. The two name the same item
+    // whenever the path's text converts without loss.
+    if (modified.Len() == 0 && mWalker != nullptr && mWalker->WalkEntryPathIsUTF8())
         ZIM_GetModifyDateOfW(mFolderScan.get(), modified);
-    else
+    else if (modified.Len() == 0)
         ZIM_GetModifyDateW(path, modified);
     const bool first = record->CountFiles() == 0;
     CB_LLArray* added = record->AddFileToArray(path.Get(), modified.Get());
