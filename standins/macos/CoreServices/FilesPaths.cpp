@@ -85,6 +85,7 @@ constexpr size_t kMaxVolumeName = 27;
 std::string gProgramFolder;   // set by the test face; empty: /proc/self/exe
 std::string gVolumeEnv;       // QM_ROOT_VOLUME as last read
 std::string gVolumeName;      // its Mac Roman form
+std::string gVolumeUtf8;      // and its UTF-8 form, the first element of a colon path's text
 
 void RegisterRoot()
 {
@@ -276,8 +277,16 @@ const std::string& RootVolumeName()
             !Utf8ToMacRoman(wanted, &macRoman) || macRoman.size() > kMaxVolumeName)
             macRoman = "Root";
         gVolumeName = macRoman;
+        gVolumeUtf8 = MacRomanToUtf8(macRoman);
     }
     return gVolumeName;
+}
+
+// The root volume's name in UTF-8.
+const std::string& RootVolumeNameUtf8()
+{
+    RootVolumeName();
+    return gVolumeUtf8;
 }
 
 bool IsRootVolumeName(const std::string& name)
@@ -781,37 +790,44 @@ OSErr QMGetApplicationFolder(char* out, size_t outSize)
 
 // --- Text conversions ---
 
+// The conversions below run for every file a disk search looks at: they read the text in
+// place and build the result in one string.
+
 OSErr QMColonPathToPosix(const char* colonPath, char* out, size_t outSize)
 {
     if (colonPath == nullptr)
         return paramErr;
-    std::string text = colonPath;
-    size_t colon = text.find(':');
-    std::string volume = text.substr(0, colon);
+    const size_t n = strlen(colonPath);
+    const char* colon = static_cast<const char*>(memchr(colonPath, ':', n));
+    const size_t volumeLength = colon != nullptr ? static_cast<size_t>(colon - colonPath) : n;
     OSErr err = noErr;
-    if (volume.empty())
+    if (volumeLength == 0)
         err = bdNamErr;   // relative, or empty
-    else if (!SameAsciiFold(volume, MacRomanToUtf8(RootVolumeName())))
+    else if (!SameAsciiFold(std::string(colonPath, volumeLength), RootVolumeNameUtf8()))
         err = nsvErr;
     std::string posix = "/";
-    if (err == noErr && colon != std::string::npos) {
-        std::string rest = text.substr(colon + 1);
-        size_t start = 0;
-        while (start < rest.size()) {
-            size_t next = rest.find(':', start);
-            std::string name = rest.substr(start, next == std::string::npos ? std::string::npos : next - start);
-            if (name.empty() || name == "." || name == "..") {
+    if (err == noErr && colon != nullptr) {
+        posix.reserve(n);
+        const size_t restStart = volumeLength + 1;
+        size_t start = restStart;
+        while (start < n) {
+            const char* found = static_cast<const char*>(memchr(colonPath + start, ':', n - start));
+            const size_t next = found != nullptr ? static_cast<size_t>(found - colonPath) : n;
+            const char* name = colonPath + start;
+            const size_t length = next - start;
+            if (length == 0 || (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.')) {
                 err = bdNamErr;
                 break;
             }
-            std::replace(name.begin(), name.end(), '/', ':');
             if (posix.size() > 1)
                 posix += '/';
-            posix += name;
-            if (next == std::string::npos)
+            const size_t at = posix.size();
+            posix.append(name, length);
+            std::replace(posix.begin() + static_cast<std::ptrdiff_t>(at), posix.end(), '/', ':');
+            if (found == nullptr)
                 break;
             start = next + 1;
-            if (start == rest.size() && posix.size() > 1)
+            if (start == n && posix.size() > 1)
                 posix += '/';   // a folder path keeps its mark
         }
     }
@@ -826,31 +842,38 @@ OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
 {
     if (posixPath == nullptr)
         return paramErr;
-    std::string text = posixPath;
-    if (text.empty() || text[0] != '/') {
+    const size_t n = strlen(posixPath);
+    if (n == 0 || posixPath[0] != '/') {
         CopyOut("", out, outSize);
         return bdNamErr;
     }
-    std::string colon = MacRomanToUtf8(RootVolumeName()) + ":";
+    const std::string& volume = RootVolumeNameUtf8();
+    std::string colon;
+    colon.reserve(volume.size() + n + 1);
+    colon += volume;
+    colon += ':';
     bool any = false;
     size_t start = 1;
-    while (start < text.size()) {
-        size_t next = text.find('/', start);
-        std::string name = text.substr(start, next == std::string::npos ? std::string::npos : next - start);
-        start = next == std::string::npos ? text.size() : next + 1;
-        if (name.empty() || name == ".")
+    while (start < n) {
+        const char* found = static_cast<const char*>(memchr(posixPath + start, '/', n - start));
+        const size_t next = found != nullptr ? static_cast<size_t>(found - posixPath) : n;
+        const char* name = posixPath + start;
+        const size_t length = next - start;
+        start = found != nullptr ? next + 1 : n;
+        if (length == 0 || (length == 1 && name[0] == '.'))
             continue;
-        if (name == "..") {
+        if (length == 2 && name[0] == '.' && name[1] == '.') {
             CopyOut("", out, outSize);
             return bdNamErr;   // cannot be resolved by text alone
         }
-        std::replace(name.begin(), name.end(), ':', '/');
         if (any)
             colon += ':';
-        colon += name;
+        const size_t at = colon.size();
+        colon.append(name, length);
+        std::replace(colon.begin() + static_cast<std::ptrdiff_t>(at), colon.end(), ':', '/');
         any = true;
     }
-    if (any && text.back() == '/')
+    if (any && posixPath[n - 1] == '/')
         colon += ':';
     return CopyOut(colon, out, outSize);
 }
