@@ -41,6 +41,8 @@ enum : long {
     kImageInfoWantPreview = 200,
     kImageInfoFilePath = 201,
     kImageInfoBox = 202,
+    // With a file: its modification date wanted, taken from the host's own read of the file.
+    kImageInfoWantFileDate = 300,
     // Answer items: the same numbers hold the facts.
     kImageInfoResolution = 100,  // dots per inch
     kImageInfoModel = 101,       // colour-model code below
@@ -49,6 +51,12 @@ enum : long {
     kImageInfoWidth = 104,
     kImageInfoPreview = 200,     // the preview's bytes
     kImageInfoPreviewLength = 201,
+    // The file's modification date as the catalog gives it (UTCDateTime): the high 16 bits
+    // and the low 32 bits of the seconds since 1904 in UTC, and the 1/65536 fractions. Left
+    // out when the host did not read the file itself.
+    kImageInfoFileDateHigh = 300,
+    kImageInfoFileDateLow = 301,
+    kImageInfoFileDateFraction = 302,
 };
 
 // Colour-model codes of the answer.

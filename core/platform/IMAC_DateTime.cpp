@@ -6,6 +6,8 @@
 #include <CoreFoundation/CFDateFormatter.h>
 #include <CoreServices/UTCUtils.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -115,6 +117,16 @@ struct CachedFormatter {
     std::string locale;
     long style = -1;
     CFDateFormatterRef formatter = nullptr;
+    // The locale object the formatter was last used for, held so that its address names it
+    // alone: the same object asked for again needs no look at its name.
+    CFLocaleRef localeObject = nullptr;
+    // The last text written, of that whole second in the formatter's locale and style and in
+    // this time zone (the TZ setting): the files a search finds share their seconds often,
+    // and the same moment reads the same.
+    bool lastValid = false;
+    double lastSecond = 0.0;
+    std::string lastZone;
+    std::u16string lastText;
 
     // The library holding the cache can be unloaded (the plug-in is), so the formatter goes
     // with it rather than being left behind.
@@ -122,6 +134,8 @@ struct CachedFormatter {
     {
         if (formatter != nullptr)
             CFRelease(formatter);
+        if (localeObject != nullptr)
+            CFRelease(localeObject);
     }
 };
 
@@ -149,10 +163,27 @@ short IMAC_DateTime::ToString(IOS_WString* out, long style)
     CFLocaleRef locale = CFLocaleCopyCurrent();
     if (locale == nullptr)
         return kZIMErr_DateText1;
-    const std::string name = LocaleName(locale);
     CachedFormatter& cache = TheCachedFormatter();
     std::unique_lock<std::mutex> hold(cache.lock);
-    if (cache.formatter == nullptr || name.empty() || cache.locale != name || cache.style != style) {
+    // The formatter of the same locale object and style is taken as it is (a locale without a
+    // name never leaves its style in the cache); otherwise the names are compared.
+    const bool sameObject = cache.formatter != nullptr && locale == cache.localeObject && cache.style == style;
+    if (!sameObject) {
+        if (cache.localeObject != nullptr)
+            CFRelease(cache.localeObject);
+        cache.localeObject = static_cast<CFLocaleRef>(CFRetain(locale));
+        cache.lastValid = false;
+    }
+    const double second = std::floor(mTime);
+    const char* zone = getenv("TZ");
+    if (sameObject && cache.lastValid && cache.lastSecond == second && cache.lastZone == (zone != nullptr ? zone : "")) {
+        CFRelease(locale);
+        return out->Set(reinterpret_cast<unsigned short*>(cache.lastText.data()), static_cast<long>(cache.lastText.size()));
+    }
+    std::string name;
+    if (!sameObject)
+        name = LocaleName(locale);
+    if (!sameObject && (cache.formatter == nullptr || name.empty() || cache.locale != name || cache.style != style)) {
         CFDateFormatterRef formatter = CFDateFormatterCreate(kCFAllocatorDefault, locale, style, style);
         if (formatter == nullptr) {
             CFRelease(locale);
@@ -164,10 +195,10 @@ short IMAC_DateTime::ToString(IOS_WString* out, long style)
         // A locale without a name is never taken for another one.
         cache.locale = name;
         cache.style = name.empty() ? -1 : style;
+        cache.lastValid = false;
     }
     CFRelease(locale);
     CFStringRef text = CFDateFormatterCreateStringWithAbsoluteTime(kCFAllocatorDefault, cache.formatter, mTime);
-    hold.unlock();
     if (text == nullptr || CFStringGetLength(text) == 0) {
         if (text != nullptr)
             CFRelease(text);
@@ -175,5 +206,12 @@ short IMAC_DateTime::ToString(IOS_WString* out, long style)
     }
     short err = ZIM_CFString2IOS_WString(out, text);
     CFRelease(text);
+    const unsigned short* units = out->Get();
+    cache.lastValid = err == 0 && units != nullptr && cache.style == style;
+    if (cache.lastValid) {
+        cache.lastSecond = second;
+        cache.lastZone = zone != nullptr ? zone : "";
+        cache.lastText.assign(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(out->Len()));
+    }
     return err;
 }

@@ -585,7 +585,7 @@ bool IMAC_FileSystem::WalkEntryPathIsUTF8() const
 
 bool IMAC_FileSystem::WalkEntryNameUTF8(std::string& out) const
 {
-    const size_t start = mRefPath.find_last_of('/') + 1;
+    const size_t start = mRefPath.rfind('/') + 1;
     if (start >= mRefPath.size())
         return false;
     // One pass shows the colons and tells whether any byte is outside ASCII, the only names

@@ -18,6 +18,7 @@
 #include "tracker/InXP_Owned.h"
 #include "tracker/UInXPBoxScanner.h"
 #include "tracker/UPictureArray.h"
+#include "tracker/UPlaceableFileProbe.h"
 #include "tracker/UUniNamedContainer.h"
 
 class CPrefSettings;
@@ -176,7 +177,7 @@ private:
     // The quick test of a record name before the array is searched for it: false only when
     // no record has that name. Set up by BuildNameFilter when the search starts.
     void BuildNameFilter();
-    bool MayBeRecordName(const std::string& name);
+    bool MayBeRecordName(const char* name, size_t length);
     void SwapFailed(ZIMErr err);
     // Forgets the state CurrentBoxState keeps (a new pass, or a box whose picture changed).
     void ForgetBoxState() { mStateBox = -1; }
@@ -217,10 +218,14 @@ private:
     // tolower, so that names equal under either case rule set the same bits), the fold
     // table, and how many records the set holds.
     std::vector<uint64_t> mNameBits;
+    uint64_t mNameBitsMask = 0;  // the set's number of bits (a power of two) less one
     unsigned char mNameFold[256] = {};
     long mNameBitsCount = 0;
     long mRecordCount = 0;      // records when the search started
     CQuillmoorMain* mSearchProduct = nullptr;  // the product object when the search started
+    // The host's test of each candidate file, with its date, kept for one search.
+    std::unique_ptr<CPlaceableFileProbe> mProbe;
+    CWString mCandidatePath;    // the path of the file AddCandidate looks at
     ZIMErr mSearchError = 0;
     // Wildcard mode: each record with its key in array order, read once per search.
     std::vector<CPictureArray*> mWildRecords;

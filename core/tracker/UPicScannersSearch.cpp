@@ -3,6 +3,7 @@
 // call; the walk over the candidates found; the automatic choice one record per call.
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "ZIM_ObjectIds.h"
@@ -122,6 +123,7 @@ ZIMErr CPicScanners::SetupNextHDFile()
     mWildKeys.clear();
     CQuillmoorMain* product = QM_Product();
     mSearchProduct = product;
+    mProbe.reset(new (std::nothrow) CPlaceableFileProbe());
     if (mPrefSet->mWildcardSearchChk == 1 && product != nullptr) {
         mWildRecords.reserve(static_cast<size_t>(mRecordCount));
         mWildKeys.reserve(static_cast<size_t>(mRecordCount));
@@ -143,47 +145,66 @@ ZIMErr CPicScanners::SetupNextHDFile()
 }
 
 namespace {
-constexpr size_t kNameBits = size_t{1} << 16;
+// The name set holds at least this many bits, and 16 a record beyond: with two bits a name,
+// a name no record has then passes the set for about one entry in 200, however many records
+// there are, so that few entries search the array for nothing.
+constexpr size_t kMinNameBits = size_t{1} << 16;
+constexpr size_t kNameBitsPerRecord = 16;
 
-uint64_t FoldedNameHash(const std::string& name, const unsigned char* fold)
+uint64_t FoldedNameHash(const char* name, size_t length, const unsigned char* fold)
 {
     uint64_t hash = 1469598103934665603ULL;  // FNV-1a
-    for (char c : name)
-        hash = (hash ^ fold[static_cast<unsigned char>(c)]) * 1099511628211ULL;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ fold[static_cast<unsigned char>(name[i])]) * 1099511628211ULL;
     return hash;
+}
+
+// Whether the bytes are the record name they would become as they are: ASCII without ':'
+// (which a record name shows as '/') and no longer than a record name is kept whole.
+bool IsPlainRecordName(const char* name, size_t length)
+{
+    if (length == 0 || length > static_cast<size_t>(kZIMNamedArrayMaxName))
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80 || c == ':')
+            return false;
+    }
+    return true;
 }
 }  // namespace
 
 void CPicScanners::BuildNameFilter()
 {
-    mNameBits.assign(kNameBits / 64, 0);
-    mNameBitsCount = 0;
     for (int c = 0; c < 256; ++c)
         mNameFold[c] = static_cast<unsigned char>(tolower(c));
-    if (mAllBoxes == nullptr)
-        return;
-    std::string name;
-    for (long i = 0;; ++i) {
+    std::vector<uint64_t> hashes;
+    for (long i = 0; mAllBoxes != nullptr; ++i) {
         ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(i);
         if (rec == nullptr)
             break;
-        name.assign(rec->name);
-        const uint64_t hash = FoldedNameHash(name, mNameFold);
-        for (uint64_t bit : {hash % kNameBits, (hash >> 16) % kNameBits})
-            mNameBits[bit / 64] |= uint64_t{1} << (bit % 64);
-        ++mNameBitsCount;
+        hashes.push_back(FoldedNameHash(rec->name, strlen(rec->name), mNameFold));
     }
+    size_t bits = kMinNameBits;
+    while (bits < hashes.size() * kNameBitsPerRecord)
+        bits *= 2;
+    mNameBits.assign(bits / 64, 0);
+    mNameBitsMask = bits - 1;
+    for (uint64_t hash : hashes)
+        for (uint64_t bit : {hash & mNameBitsMask, (hash >> 32) & mNameBitsMask})
+            mNameBits[bit / 64] |= uint64_t{1} << (bit % 64);
+    mNameBitsCount = static_cast<long>(hashes.size());
 }
 
-bool CPicScanners::MayBeRecordName(const std::string& name)
+bool CPicScanners::MayBeRecordName(const char* name, size_t length)
 {
     if (mAllBoxes == nullptr)
         return false;
     // A record added since the set was made: the set is made again.
     if (mNameBits.empty() || mAllBoxes->GetData(mNameBitsCount) != nullptr)
         BuildNameFilter();
-    const uint64_t hash = FoldedNameHash(name, mNameFold);
-    for (uint64_t bit : {hash % kNameBits, (hash >> 16) % kNameBits})
+    const uint64_t hash = FoldedNameHash(name, length, mNameFold);
+    for (uint64_t bit : {hash & mNameBitsMask, (hash >> 32) & mNameBitsMask})
         if ((mNameBits[bit / 64] & (uint64_t{1} << (bit % 64))) == 0)
             return false;
     return true;
@@ -366,16 +387,23 @@ void CPicScanners::NeedEntryName()
 ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordOut, CB_LLArray** candidateOut)
 {
     NeedEntryName();
-    CWString path(GetEntryPath());
+    // Made in storage kept from candidate to candidate.
+    CWString& path = mCandidatePath;
+    path.Set(GetEntryPath());
     const long len = path.Len();
+    static unsigned short colon[2] = {':', 0};
     if (len == 0 || path.GetChar(len - 1) != ':')
-        path.Add(const_cast<char*>(":"));
+        path.Add(colon);
     path.Add(mEntryName);
     if (record->ExistPathInArray(path.Get()))
         return 0;
     // A file that only bears a wanted picture's name is no candidate: newer than the real
-    // picture it would win the choice by date, and it must not end the search either.
-    if (!record->PicIsPlaceableFile(path.Get())) {
+    // picture it would win the choice by date, and it must not end the search either. The
+    // host's read of the file gives its date as well.
+    CWString modified;
+    const ZIMBool placeable =
+        mProbe != nullptr ? mProbe->Test(path.Get(), &modified) : record->PicIsPlaceableFile(path.Get());
+    if (!placeable) {
         if (CLogging::LogActive())
             CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                     "Not a picture: ", path.GetUTF8());
@@ -387,13 +415,13 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
         CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                 "For: ", record->mPicPath.GetUTF8());
     }
-    CWString modified;
-    // The walk designates the file itself: its date is read there rather than through a new
-    // object on the colon path, which would resolve every folder of the path again. The two
-    // name the same item whenever the path's text converts without loss.
-    if (mWalker != nullptr && mWalker->WalkEntryPathIsUTF8())
+    // Without the date from the host's read, it is read here. The walk designates the file
+    // itself: its date is read there rather than through a new object on the colon path,
+    // which would resolve every folder of the path again. The two name the same item
+    // whenever the path's text converts without loss.
+    if (modified.Len() == 0 && mWalker != nullptr && mWalker->WalkEntryPathIsUTF8())
         ZIM_GetModifyDateOfW(mFolderScan.get(), modified);
-    else
+    else if (modified.Len() == 0)
         ZIM_GetModifyDateW(path, modified);
     const bool first = record->CountFiles() == 0;
     CB_LLArray* added = record->AddFileToArray(path.Get(), modified.Get());
@@ -418,11 +446,22 @@ ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidat
     // The file's key is made as a box's is from the name in its path: from the name the walk
     // listed when it hands that out (the same text, in UTF-8), else from the wide name.
     CPictureArray* found = nullptr;
+    if (!mEntryNameSet && mWalker != nullptr) {
+        // Nearly every entry of a search is no candidate: a key that is its record name as it
+        // stands is held against the name set where the walk listed it, before it is copied.
+        const std::string& posix = mWalker->WalkEntryPath();
+        const size_t start = posix.rfind('/') + 1;
+        const char* name = posix.data() + start;
+        const size_t key = product->FileKeyLengthOfNameUTF8(name, posix.size() - start);
+        if (IsPlainRecordName(name, key) && !MayBeRecordName(name, key))
+            return 0;
+    }
     if (!mEntryNameSet && mWalker != nullptr && mWalker->WalkEntryNameUTF8(mEntryKeyUTF8)) {
         product->MakeValidFileKeyFromNameUTF8(mEntryKeyUTF8);
         QM_RecordNameOfUTF8(mEntryKeyUTF8, mAllBoxes->IsCaseSensitive());
-        CZIMUniNamedArrayItem* item =
-            MayBeRecordName(mEntryKeyUTF8) ? mAllBoxes->GetAsZIMUniNamedArrayItem(mEntryKeyUTF8.data()) : nullptr;
+        CZIMUniNamedArrayItem* item = MayBeRecordName(mEntryKeyUTF8.data(), mEntryKeyUTF8.size())
+                                          ? mAllBoxes->GetAsZIMUniNamedArrayItem(mEntryKeyUTF8.data())
+                                          : nullptr;
         found = item != nullptr ? dynamic_cast<CPictureArray*>(item) : nullptr;
     } else {
         NeedEntryName();

@@ -24,6 +24,7 @@
 #include "platform/UOS_ZIMMainLogging.h"
 #include "tracker/InXP_Functions.h"
 #include "tracker/InXP_Owned.h"
+#include "tracker/UPlaceableFileProbe.h"
 #include "tracker/UPreviewFiles.h"
 #include "tracker/UQuillmoorMain.h"
 
@@ -197,16 +198,8 @@ short AskForImageInfo(IOS_LayoutHelpers* helpers, CB_LLArray& tree)
 
 ZIMBool CPictureArray::PicIsPlaceableFile(unsigned short* path)
 {
-    InXP_Owned<IOS_LayoutHelpers> helpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
-    if (helpers == nullptr || path == nullptr)
-        return 0;
-    CB_LLArray tree;
-    CB_LLArray* request = tree.InsArray(kImageInfoRequest, 0);
-    if (request == nullptr)
-        return 0;
-    request->AddInt32(kImageInfoWantFormat, 1);
-    request->InsCWString(kImageInfoFilePath, path);
-    return AskForImageInfo(helpers.get(), tree) == 0 ? 1 : 0;
+    CPlaceableFileProbe probe;
+    return probe.Test(path);
 }
 
 ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path)

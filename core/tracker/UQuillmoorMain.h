@@ -98,6 +98,8 @@ public:
     // The same key of a file name in UTF-8, cut in place (the suffix rule looks at '.' only,
     // which never occurs inside a character).
     void MakeValidFileKeyFromNameUTF8(std::string& name);
+    // How many leading bytes of the UTF-8 name MakeValidFileKeyFromNameUTF8 keeps.
+    size_t FileKeyLengthOfNameUTF8(const char* name, size_t length);
     void MakeValidFileKeyFromPath(CString& path, CString& key);
     // Cuts the text before its first "."; the dot's position, or -1 (text unchanged).
     long GetFileNameTillFirstDotW(CWString& name);

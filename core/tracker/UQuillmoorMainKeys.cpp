@@ -141,11 +141,15 @@ void CQuillmoorMain::MakeValidFileKeyFromNameW(CWString& name, CWString& key)
 
 void CQuillmoorMain::MakeValidFileKeyFromNameUTF8(std::string& name)
 {
+    name.resize(FileKeyLengthOfNameUTF8(name.data(), name.size()));
+}
+
+size_t CQuillmoorMain::FileKeyLengthOfNameUTF8(const char* name, size_t length)
+{
     if ((mSettings.mWildcardSearchChk != 0) || mSettings.mIgnoreSuffix != 0)
-        return;
-    long dot = SuffixDot(name.data(), static_cast<long>(name.size()), mSettings.mFirstDotIsSuffixBegin == 1);
-    if (dot > 0)
-        name.resize(static_cast<size_t>(dot));
+        return length;
+    long dot = SuffixDot(name, static_cast<long>(length), mSettings.mFirstDotIsSuffixBegin == 1);
+    return dot > 0 ? static_cast<size_t>(dot) : length;
 }
 
 void CQuillmoorMain::MakeValidFileKeyFromPath(CString& path, CString& key)

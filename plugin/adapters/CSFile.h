@@ -12,6 +12,18 @@ public:
 
 // The host file of an absolute colon path; false (and the file left empty) for anything else.
 bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file);
+// AbsolutePathToSysFile for the paths of many files, which come folder by folder: the last
+// folder's host path is kept, so that a file of the same folder converts only its own name.
+// The answers are those of AbsolutePathToSysFile.
+class CSFilePathCache {
+public:
+    bool ToSysFile(const lh::WideString& colonPath, CSFile& file);
+
+private:
+    lh::WideString mColonFolder;  // with its trailing ':'; empty when none is kept
+    size_t mFolderBytes = 0;      // its length in UTF-8
+    std::string mPosixFolder;     // its host path, ending in '/'
+};
 // The colon path of a host file; false when it has none.
 bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath);
 // The same of a host path, as UTF-16 units.

@@ -7,33 +7,62 @@
 #include <string>
 #include <vector>
 
+#include "CSFile.h"
+
+struct stat;
+class IOS_ApplicationHandler;
 class IOS_CB_LLArray;
+class IOS_PictureTools;
+class IOS_String;
 class IOS_WString;
 namespace lh {
 struct ImageFacts;
 }
 
+// One object answers request after request (the layout helpers keep one while they live)
+// and keeps between them what the next may use again: the core's objects and the last
+// folder's host path, so that a disk search asking about one file after another neither
+// makes objects nor converts the whole path of each.
 class CInImageBlockInfo {
 public:
+    CInImageBlockInfo() = default;
+    ~CInImageBlockInfo();
+    CInImageBlockInfo(const CInImageBlockInfo&) = delete;
+    CInImageBlockInfo& operator=(const CInImageBlockInfo&) = delete;
+
     // Routes the request: 29002 without a tree, 29007 without a request or with neither a box
     // (item 202) nor a path (item 201); else the answering route's result.
-    static short GetImageBlockInfo(IOS_CB_LLArray* tree);
+    short GetImageBlockInfo(IOS_CB_LLArray* tree);
     // The box route: the picture box adapter's answer for a box of the front document.
     static short GetImageInfoFromPictureBox(long box, IOS_CB_LLArray* tree);
     // The picture-tools route (core object 41): 0 when the tools answered what was asked;
     // non-zero when they could not, and nothing they gave is usable then.
-    static short GetImageInfoViaPictureTools(IOS_CB_LLArray* tree);
+    short GetImageInfoViaPictureTools(IOS_CB_LLArray* tree);
     // The import route: answered as the box route answers for the file placed into a frame;
     // the facts of a file read whole come from its bytes, and only a preview or a longer file
-    // places it into a frame of a scratch document. -1 when it cannot be placed.
-    static short GetImageBlockInfoViaImport(IOS_CB_LLArray* tree);
+    // places it into a frame of a scratch document. -1 when it cannot be placed. When the
+    // request wants the file's date (item 300), the answer's items 300-302 hold the date of
+    // the file as it was opened for the read.
+    short GetImageBlockInfoViaImport(IOS_CB_LLArray* tree);
     // 0 when a read format of the host or an EPS or PDF import provider takes the file (a
     // colon path; the second form takes the host's own path), -1 otherwise.
     static short IsImportablePictureType(IOS_WString* path);
     static short IsImportablePictureType(const std::string& path);
 
 private:
+    // The core's string and wide string, and with withTools its picture tools, asked of the
+    // bound core once and kept; false when one cannot be had.
+    bool KeepCoreObjects(bool withTools);
+    void ReleaseCoreObjects();
     // IsImportablePictureType of the host's path, keeping the leading bytes it read (at most
-    // 4 MB; fewer means the whole file) and the picture facts they give.
-    static short ImportableBytes(const std::string& path, std::vector<uint8_t>& bytes, lh::ImageFacts& facts);
+    // 4 MB; fewer means the whole file), the picture facts they give and, when status is
+    // given, the file's status as it was opened.
+    static short ImportableBytes(const std::string& path, std::vector<uint8_t>& bytes, lh::ImageFacts& facts,
+                                 struct stat* status);
+
+    IOS_ApplicationHandler* mCore = nullptr;  // the core the kept objects came from
+    IOS_String* mText = nullptr;
+    IOS_WString* mPath = nullptr;
+    IOS_PictureTools* mTools = nullptr;
+    CSFilePathCache mPaths;
 };

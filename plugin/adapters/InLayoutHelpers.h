@@ -8,6 +8,7 @@
 
 #include "IOS_LayoutHelpers.h"
 #include "IOS_WString.h"
+#include "InImageBlockInfo.h"
 #include "layouthost/LHDatabase.h"
 
 struct InCellFocus;
@@ -123,4 +124,6 @@ private:
     int32_t mSelectionCursor = 0;
     lh::UIDList mSelection;
     int16_t mMultiCell = 0;
+    // Answers the image-information requests; kept for the next one (made on first use).
+    std::unique_ptr<CInImageBlockInfo> mImageInfo;
 };

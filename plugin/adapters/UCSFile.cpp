@@ -26,6 +26,39 @@ bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file)
     return true;
 }
 
+bool CSFilePathCache::ToSysFile(const lh::WideString& colonPath, CSFile& file)
+{
+    const size_t colon = colonPath.rfind(u':');
+    if (colon == lh::WideString::npos || colon + 1 == colonPath.size())
+        return AbsolutePathToSysFile(lh::HostString(colonPath), file);
+    if (mColonFolder.size() != colon + 1 || colonPath.compare(0, colon + 1, mColonFolder) != 0) {
+        mColonFolder.clear();
+        CSFile folder;
+        lh::WideString colonFolder = colonPath.substr(0, colon + 1);
+        if (!AbsolutePathToSysFile(lh::HostString(colonFolder), folder)) {
+            file.path.clear();
+            return false;
+        }
+        mColonFolder = std::move(colonFolder);
+        mFolderBytes = lh::WideToUTF8(mColonFolder).size();
+        mPosixFolder = folder.path;
+        if (mPosixFolder.back() != '/')
+            mPosixFolder += '/';
+    }
+    // The name is converted as the whole path's last element would be: no "." or "..", and
+    // a '/' in it stands for the ':' of the host's name.
+    std::string name = lh::WideToUTF8(colonPath.substr(colon + 1));
+    if (name == "." || name == ".." || mFolderBytes + name.size() >= kMaxPathBytes) {
+        file.path.clear();
+        return false;
+    }
+    for (char& c : name)
+        if (c == '/')
+            c = ':';
+    file.path = mPosixFolder + name;
+    return true;
+}
+
 bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath)
 {
     lh::WideString text;

@@ -44,28 +44,28 @@ enum : long {
 };
 
 // The host file of the core's colon path; empty when it names none.
-std::string PathOf(IOS_WString* path)
+std::string PathOf(IOS_WString* path, CSFilePathCache& paths)
 {
     const unsigned short* units = path == nullptr ? nullptr : path->Get();
     if (units == nullptr)
         return std::string();
     lh::WideString wide(units, units + std::max(0L, path->Len()));
     CSFile file;
-    return AbsolutePathToSysFile(lh::HostString(wide), file) ? file.path : std::string();
+    return paths.ToSysFile(wide, file) ? file.path : std::string();
 }
 
-bool ReadHeader(const std::string& path, std::vector<uint8_t>& bytes)
+// Reads the file's leading bytes; its status, taken when it was opened, goes to facts.
+bool ReadHeader(const std::string& path, std::vector<uint8_t>& bytes, struct stat& facts)
 {
     // Opened without waiting, which a regular file does not notice, and read by plain calls:
     // a search asks this of every candidate, and a stream's buffer and its read to find the
     // end cost more than the few bytes of most pictures.
-    int fd = QMOpenRegularFile(path.c_str(), O_RDONLY | O_NONBLOCK);
+    int fd = QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, &facts);
     if (fd < 0)
         return false;
     // Sized by the file, not by the limit: most pictures are far smaller than the limit, and
     // zeroing megabytes for every candidate of a search cost more than the search itself.
-    struct stat facts;
-    bool ok = fstat(fd, &facts) == 0 && facts.st_size >= 0;
+    bool ok = facts.st_size >= 0;
     if (ok) {
         bytes.resize(std::min(kHeaderBytes, static_cast<size_t>(facts.st_size)));
         size_t got = 0;
@@ -112,6 +112,47 @@ bool InformationIsEmpty(IOS_CB_LLArray* info)
 
 }  // namespace
 
+CInImageBlockInfo::~CInImageBlockInfo()
+{
+    ReleaseCoreObjects();
+}
+
+bool CInImageBlockInfo::KeepCoreObjects(bool withTools)
+{
+    IOS_ApplicationHandler* core = inGetCoreHandler();
+    if (core != mCore) {
+        ReleaseCoreObjects();
+        mCore = core;
+    }
+    if (mCore == nullptr)
+        return false;
+    if (mText == nullptr)
+        mText = static_cast<IOS_String*>(mCore->AppCreateObject(kZIMObjString, nullptr));
+    if (mPath == nullptr)
+        mPath = static_cast<IOS_WString*>(mCore->AppCreateObject(kZIMObjWString, nullptr));
+    if (mTools == nullptr && withTools)
+        mTools = static_cast<IOS_PictureTools*>(mCore->AppCreateObject(kZIMObjPictureTools, nullptr));
+    return mText != nullptr && mPath != nullptr && (mTools != nullptr || !withTools);
+}
+
+void CInImageBlockInfo::ReleaseCoreObjects()
+{
+    // Objects of a core that is no longer bound went with it: only the bound core's are
+    // handed back.
+    if (mCore != nullptr && mCore == inGetCoreHandler()) {
+        if (mText != nullptr)
+            mText->Release();
+        if (mPath != nullptr)
+            mPath->Release();
+        if (mTools != nullptr)
+            mTools->Release();
+    }
+    mText = nullptr;
+    mPath = nullptr;
+    mTools = nullptr;
+    mCore = nullptr;
+}
+
 short CInImageBlockInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
 {
     if (tree == nullptr)
@@ -142,35 +183,41 @@ short CInImageBlockInfo::GetImageInfoViaPictureTools(IOS_CB_LLArray* tree)
     void* answer = request == nullptr ? nullptr : tree->GetArray(nullptr, kImageInfoAnswer);
     if (request == nullptr || answer == nullptr)
         return kNotSupported;
-    CInCoreObject<IOS_CB_LLArray> info(kZIMObjCB_LLArray);
-    CInCoreObject<IOS_String> text(kZIMObjString);
-    CInCoreObject<IOS_WString> path(kZIMObjWString);
-    CInCoreObject<IOS_PictureTools> tools(kZIMObjPictureTools);
-    if (!info || !text || !path || !tools)
+    if (!KeepCoreObjects(true))
         return -1;
-    if (tree->GetAsCWString(request, kImageInfoFilePath, path.Get()) != 1)
+    IOS_String* text = mText;
+    IOS_WString* path = mPath;
+    IOS_PictureTools* tools = mTools;
+    if (tree->GetAsCWString(request, kImageInfoFilePath, path) != 1)
         return -1;
     text->Set(path->GetASCII());
-    short result = tools->ExtractPictureInformation(text.Get());
+    short result = tools->ExtractPictureInformation(text);
     if (result == 0) {
         text->SetNil();
-        result = tools->GetPictureInformation(text.Get());
+        result = tools->GetPictureInformation(text);
     }
-    if (result == 0)
-        result = info->ImportXml(nullptr, text.Get());
     if (result != 0)
         return result;
 
     auto wanted = [&](long id) { return tree->GetValueInt32(request, id, 0) == 1; };
-    // Tools that wrote no information answer nothing: the import route answers then.
+    // Tools that wrote no information answer nothing: the import route answers then. An
+    // empty text holds none, and no container is made to read it (a search asks this of
+    // every candidate).
     bool factsWanted = false;
     for (long id = kImageInfoWantResolution; id <= kImageInfoWantWidth; ++id)
         factsWanted = factsWanted || wanted(id);
+    if (factsWanted && (text->Get() == nullptr || text->Get()[0] == '\0'))
+        return -1;
+    CInCoreObject<IOS_CB_LLArray> info(kZIMObjCB_LLArray);
+    if (!info)
+        return -1;
+    if ((result = info->ImportXml(nullptr, text)) != 0)
+        return result;
     if (factsWanted && InformationIsEmpty(info.Get()))
         return -1;
     if (wanted(kImageInfoWantResolution)) {
         bool present = false;
-        long resolution = NumberItem(info.Get(), kToolsResolutionText, text.Get(), &present);
+        long resolution = NumberItem(info.Get(), kToolsResolutionText, text, &present);
         if (!present)
             return -1;
         tree->SetValueInt32(answer, kImageInfoResolution, resolution);
@@ -187,7 +234,7 @@ short CInImageBlockInfo::GetImageInfoViaPictureTools(IOS_CB_LLArray* tree)
         if (!wanted(length.item))
             continue;
         long pixels = info->GetValueInt32(nullptr, length.pixels, 0);
-        long resolution = NumberItem(info.Get(), kToolsResolutionText, text.Get());
+        long resolution = NumberItem(info.Get(), kToolsResolutionText, text);
         inSetMillimetreAnswer(tree, answer, length.item, resolution, pixels);
     }
     if (!wanted(kImageInfoWantPreview))
@@ -198,7 +245,7 @@ short CInImageBlockInfo::GetImageInfoViaPictureTools(IOS_CB_LLArray* tree)
     if (!preview)
         return -1;
     text->Set(path->GetASCII());
-    result = tools->ConvertToHandle(text.Get(), preview.Get(), 4);
+    result = tools->ConvertToHandle(text, preview.Get(), 4);
     if (result != 0)
         return result;
     // An empty conversion is no preview: the import route makes one.
@@ -215,15 +262,25 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     void* request = tree == nullptr ? nullptr : tree->GetArray(nullptr, kImageInfoRequest);
     if (request == nullptr)
         return kNotSupported;
-    CInCoreObject<IOS_WString> path(kZIMObjWString);
-    if (!path || tree->GetAsCWString(request, kImageInfoFilePath, path.Get()) != 1)
+    if (!KeepCoreObjects(false) || tree->GetAsCWString(request, kImageInfoFilePath, mPath) != 1)
         return -1;
-    const std::string file = PathOf(path.Get());
+    const std::string file = PathOf(mPath, mPaths);
     std::vector<uint8_t> bytes;
     lh::ImageFacts facts;
-    short importable = ImportableBytes(file, bytes, facts);
+    struct stat status;
+    short importable = ImportableBytes(file, bytes, facts, &status);
     if (importable != 0)
         return importable;
+    // The file's date from the status its read took: the caller needs no look of its own.
+    if (tree->GetValueInt32(request, kImageInfoWantFileDate, 0) == 1) {
+        void* answer = tree->GetArray(nullptr, kImageInfoAnswer);
+        if (answer == nullptr)
+            return kNotSupported;
+        const UTCDateTime date = QMUTCDateOfPosixTime(status.st_mtim);
+        tree->SetValueInt32(answer, kImageInfoFileDateHigh, date.highSeconds);
+        tree->SetValueInt32(answer, kImageInfoFileDateLow, static_cast<int32_t>(date.lowSeconds));
+        tree->SetValueInt32(answer, kImageInfoFileDateFraction, date.fraction);
+    }
     // The facts of a placed picture are those its file's bytes give. With every byte of the
     // file at hand they are read here, with no frame placed for them; a preview is drawn from
     // a placed picture, and a file longer than the bytes read is left to the host's own read.
@@ -254,22 +311,27 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
 
 short CInImageBlockInfo::IsImportablePictureType(IOS_WString* path)
 {
-    return IsImportablePictureType(PathOf(path));
+    CSFilePathCache paths;
+    return IsImportablePictureType(PathOf(path, paths));
 }
 
 short CInImageBlockInfo::IsImportablePictureType(const std::string& path)
 {
     std::vector<uint8_t> bytes;
     lh::ImageFacts facts;
-    return ImportableBytes(path, bytes, facts);
+    return ImportableBytes(path, bytes, facts, nullptr);
 }
 
-short CInImageBlockInfo::ImportableBytes(const std::string& path, std::vector<uint8_t>& bytes, lh::ImageFacts& facts)
+short CInImageBlockInfo::ImportableBytes(const std::string& path, std::vector<uint8_t>& bytes, lh::ImageFacts& facts,
+                                         struct stat* status)
 {
     bytes.clear();
     facts = lh::ImageFacts();
-    if (path.empty() || !ReadHeader(path, bytes))
+    struct stat opened;
+    if (path.empty() || !ReadHeader(path, bytes, opened))
         return -1;
+    if (status != nullptr)
+        *status = opened;
     // A read format takes the bytes when they read as a raster picture of a known format.
     facts = lh::ProbeImageBytes(bytes.data(), bytes.size());
     if (facts.known && facts.formatClass != 0)
@@ -278,8 +340,8 @@ short CInImageBlockInfo::ImportableBytes(const std::string& path, std::vector<ui
         if (provider == nullptr)
             return -1;
         bool vector = false;
-        for (const std::string& name : provider->FormatNames()) {
-            std::string upper = Upper(name);
+        for (const std::string& format : provider->FormatNames()) {
+            std::string upper = Upper(format);
             vector = vector || upper.find("EPS") != std::string::npos || upper.find("PDF") != std::string::npos;
         }
         if (vector && provider->CanImportThisStream(bytes.data(), bytes.size()) == lh::kImportCan)

@@ -795,7 +795,9 @@ short CInLayoutHelpers::StopScreenDrawing(short)
 
 short CInLayoutHelpers::GetImageBlockInfo(IOS_CB_LLArray* tree)
 {
-    return CInImageBlockInfo::GetImageBlockInfo(tree);
+    if (mImageInfo == nullptr)
+        mImageInfo.reset(new (std::nothrow) CInImageBlockInfo());
+    return mImageInfo != nullptr ? mImageInfo->GetImageBlockInfo(tree) : -1;
 }
 
 short CInLayoutHelpers::GetZOrder(long, long*, long*)

@@ -12,11 +12,14 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
 
 #include "CoreFoundation/CFBase.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreServices/Files.h"
 #include "QMTextKit.h"
+
+struct stat;
 
 // --- Memory ---
 
@@ -76,10 +79,17 @@ OSErr QMFSRefFromResolvedPath(const char* posixPath, FSRef* ref);
 int QMOpenRegularFile(const char* path, int flags);
 // The same for a name relative to an open folder (AT_FDCWD for the current one), as openat.
 int QMOpenRegularFileAt(int dirFd, const char* name, int flags);
+// The same, handing the status of the opened file to facts (when given), so that a reader who
+// wants the file's size or date needs no status call of its own.
+int QMOpenRegularFileAt(int dirFd, const char* name, int flags, struct stat* facts);
 // The same opened for reading and handed over as a stdio stream; null with errno set.
 FILE* QMOpenRegularFileToRead(const char* path);
 // Whether an errno from these says the path is there but names no regular file.
 bool QMIsNotRegularFileError(int err);
+
+// The catalog's form of a file's POSIX time (seconds since 1904 in UTC, never before 1904),
+// as FSGetCatalogInfo gives the dates of the file.
+UTCDateTime QMUTCDateOfPosixTime(const struct timespec& time);
 
 // --- Conversions (text only: nothing is looked up on disk) ---
 // "Root:home:a/b" <-> "/home/a:b"; UTF-8 on both sides. A trailing ':' gives a trailing '/'

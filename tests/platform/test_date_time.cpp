@@ -150,4 +150,33 @@ TEST(DateTime, TextFollowsAChangedZoneLocaleAndStyle)
     }
 }
 
+// Moments one after the other, within a second and across seconds: each text is that of its
+// own second.
+TEST(DateTime, EachMomentShowsItsOwnSecond)
+{
+    ScopedZone zone("UTC");
+    ScopedEnv locale("LC_ALL", "C");
+    const long long noon = k2001 + 181 * 86400LL + 45296;   // 2001-07-01 12:34:56 UTC
+    struct Step {
+        long long seconds;
+        UInt16 fraction;
+        const char* text;
+    } steps[] = {
+        {noon, 0, "Jul 1, 2001 12:34:56"},
+        {noon, 0x8000, "Jul 1, 2001 12:34:56"},
+        {noon + 1, 0, "Jul 1, 2001 12:34:57"},
+        {noon, 0xFFFF, "Jul 1, 2001 12:34:56"},
+        {noon + 86400, 0, "Jul 2, 2001 12:34:56"},
+    };
+    InPtr<IOS_DateTime> date(ZIM_NewDateTimeObject());
+    for (const Step& step : steps) {
+        UTCDateTime utc = Utc(step.seconds);
+        utc.fraction = step.fraction;
+        ASSERT_EQ(date->SetUTC(utc), 0);
+        IUNI_WString text;
+        EXPECT_EQ(date->ToString(&text, 2), 0);
+        EXPECT_STREQ(text.GetUTF8(), step.text) << step.seconds << " + " << step.fraction << "/65536";
+    }
+}
+
 }  // namespace

@@ -23,6 +23,8 @@
 #include "InPictureInfo.h"
 #include "HostAdapterFactory.h"
 #include "CSFile.h"
+#include "CoreServices/Files.h"
+#include "QMExtensions.h"
 #include "IndesignMain.h"
 #include "ZIM_ObjectIds.h"
 #include "foundation/IUNI_WString.h"
@@ -484,6 +486,80 @@ TEST_F(PictureAdapters, ImportableFiles)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CInImageBlockInfo::IsImportablePictureType(c.path), c.result) << c.path;
+}
+
+// One helpers object answers file after file (a disk search keeps one) exactly as a fresh
+// object answers each: what it keeps between requests changes no answer. Asked for the
+// file's date, the import route gives the date the catalog gives for the file.
+TEST_F(PictureAdapters, OneHelpersObjectAnswersEachFileAsAFreshOneDoes)
+{
+    qm_test::MakeFolders(Path("a"));
+    qm_test::MakeFolders(Path("b"));
+    const std::string files[] = {
+        WritePNG("a/x.png", 30, 60, 72),
+        WriteText("a/n.png", "not a picture"),
+        WritePNG("b/x.png", 40, 20, 300),
+        WritePNG("a/odd:name.png", 8, 8, 72),  // the colon path shows the ':' as '/'
+        Path("a/missing.png"),
+        Path("a/x.png"),
+    };
+    std::unique_ptr<IOS_LayoutHelpers, AdapterDeleter> kept(static_cast<IOS_LayoutHelpers*>(CreateHostAdapter(kZIMObjLayoutHelpers)));
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        auto answer = [&](IOS_LayoutHelpers* helpers) {
+            tree.reset(ZIM_NewCB_LLArrayObject());
+            Request(lh::kInvalidUID, file, {101, 103, kImageInfoWantFileDate});
+            short result = helpers != nullptr ? helpers->GetImageBlockInfo(tree.get()) : AskLayoutHelpers();
+            return std::to_string(result) + " " + std::to_string(Int(102)) + " " +
+                   Text(103) + " " + std::to_string(Int(kImageInfoFileDateHigh)) + " " +
+                   std::to_string(Int(kImageInfoFileDateLow)) + " " + std::to_string(Int(kImageInfoFileDateFraction));
+        };
+        const std::string fresh = answer(nullptr);
+        EXPECT_EQ(answer(kept.get()), fresh);
+        // The date items against the catalog's own answer for the file.
+        FSRef ref;
+        FSCatalogInfo catalog;
+        if (FSPathMakeRef(reinterpret_cast<const UInt8*>(file.c_str()), &ref, nullptr) != noErr ||
+            FSGetCatalogInfo(&ref, kFSCatInfoContentMod, &catalog, nullptr, nullptr, nullptr) != noErr ||
+            fresh[0] != '0') {
+            EXPECT_EQ(Int(kImageInfoFileDateLow), -99) << "no date without a picture read";
+            continue;
+        }
+        EXPECT_EQ(Int(kImageInfoFileDateHigh), catalog.contentModDate.highSeconds);
+        EXPECT_EQ(static_cast<UInt32>(Int(kImageInfoFileDateLow)), catalog.contentModDate.lowSeconds);
+        EXPECT_EQ(Int(kImageInfoFileDateFraction), catalog.contentModDate.fraction);
+    }
+    // Without the date asked for, none is answered.
+    tree.reset(ZIM_NewCB_LLArrayObject());
+    Request(lh::kInvalidUID, files[0], {101});
+    ASSERT_EQ(kept->GetImageBlockInfo(tree.get()), 0);
+    EXPECT_EQ(Int(kImageInfoFileDateLow), -99);
+}
+
+// The host paths of many colon paths, converted with the last folder kept, are those each
+// path converts to alone: a folder's path is never taken for another one, and a name is
+// held to the rules of the whole path.
+TEST_F(PictureAdapters, KeptFolderConversionsGiveTheWholePathsAnswers)
+{
+    char volume[64];
+    ASSERT_EQ(QMPosixToColonPath("/", volume, sizeof volume), noErr);
+    const std::string root = volume;  // the volume and its ':'
+    const std::string longName(4100, 'n');
+    const std::string paths[] = {
+        root + "a:b:x.png", root + "a:b:y.png", root + "a:c:x.png", root + "x.png", root + "a:b:sl/ash.png",
+        root + "a:b:..", root + "a:b:.", root + "a:b:x.png", root + "a::x.png", root + "a:b:", root + "a:b",
+        "Elsewhere:a:x.png", "x.png", ":a:x.png", root + "a:b:" + longName, root + "a:b:caf\xC3\xA9.png",
+        root + "a:bb:x.png", root + "a:b:x.png",
+    };
+    CSFilePathCache cache;
+    for (const std::string& colon : paths) {
+        SCOPED_TRACE(colon.size() > 80 ? colon.substr(0, 80) + "..." : colon);
+        lh::HostString text = lh::HostString::FromUTF8(colon);
+        CSFile whole, kept;
+        const bool wholeOk = AbsolutePathToSysFile(text, whole);
+        EXPECT_EQ(cache.ToSysFile(text.Text(), kept), wholeOk);
+        EXPECT_EQ(kept.path, whole.path);
+    }
 }
 
 // A FIFO named like a wanted picture (as one may lie in a search folder) is no picture, and

@@ -226,6 +226,27 @@ TEST_F(DiskSearch, FindsFilesByKeyThroughEveryValidFolderOnce)
 // Files the search cannot use: under a folder name that is not UTF-8 (listed as the user
 // sees the name, but no path names them for a relink), below a path beyond the longest one
 // (never seen). The search counts them so that the user is told, and counts afresh.
+// A scan of many pictures: the quick test of a file's name against the records' names grows
+// with them and still lets through every file a record wants, first, middle and last.
+TEST_F(DiskSearch, EveryRecordOfALargeScanMeetsItsFile)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 5000; ++i)
+        names.push_back("Photo_" + std::to_string(i) + ".tif");
+    Document(names);
+    for (const char* file : {"big/Photo_0.psd", "big/Photo_2500.psd", "big/Photo_4999.psd", "big/Photo_5000.psd"})
+        File(file);
+    Folder("big");
+    mScanner.reset(new CPicScanners(mSettings));
+    ASSERT_EQ(mScanner->SetupNextBox(), 0);
+    for (int i = 0; i < 10000 && mScanner->NextBox(nullptr) != 0; ++i) {
+    }
+    ASSERT_EQ(mScanner->CountRecords(), 5000);
+    EXPECT_EQ(Search(), (Paths{"Photo_0.tif <- " + Colon(mDisk + "/big/Photo_0.psd"),
+                               "Photo_2500.tif <- " + Colon(mDisk + "/big/Photo_2500.psd"),
+                               "Photo_4999.tif <- " + Colon(mDisk + "/big/Photo_4999.psd")}));
+}
+
 TEST_F(DiskSearch, EntriesItCannotUseAreCounted)
 {
     Document({"Img_0001.tif"});

@@ -4,6 +4,7 @@
 
 #include <locale.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -73,19 +74,31 @@ CFTypeID CFLocaleGetTypeID()
 
 CFLocaleRef CFLocaleCopyCurrent()
 {
+    // One object per locale name for the whole process, as the platform keeps its current
+    // locale: every date written asks for it, and the object never changes once made. It is
+    // never freed (no release can end it), so several threads may share it.
+    static std::mutex& lock = *new std::mutex;
+    static std::map<std::string, QMCFLocale*>& current = *new std::map<std::string, QMCFLocale*>;
     const std::string wanted = EnvironmentLocaleName();
-    const char* name = wanted.c_str();
-    locale_t loc = LoadedLocale(wanted);
-    if (loc == static_cast<locale_t>(0)) {
-        name = "C";   // a locale the system does not have: the plain one
-        loc = LoadedLocale(name);
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = current.find(wanted);
+    if (it == current.end()) {
+        const char* name = wanted.c_str();
+        locale_t loc = LoadedLocale(wanted);
+        if (loc == static_cast<locale_t>(0)) {
+            name = "C";   // a locale the system does not have: the plain one
+            loc = LoadedLocale(name);
+        }
+        QMCFLocale* locale = nullptr;
+        if (loc != static_cast<locale_t>(0)) {
+            locale = new QMCFLocale;
+            locale->mLocale = loc;
+            locale->mIdentifier = CFStringCreateWithCString(kCFAllocatorDefault, name, kCFStringEncodingUTF8);
+            locale->mRetainCount = LONG_MAX / 2;
+        }
+        it = current.emplace(wanted, locale).first;
     }
-    if (loc == static_cast<locale_t>(0))
-        return nullptr;
-    auto* locale = new QMCFLocale;
-    locale->mLocale = loc;
-    locale->mIdentifier = CFStringCreateWithCString(kCFAllocatorDefault, name, kCFStringEncodingUTF8);
-    return locale;
+    return it->second;
 }
 
 CFStringRef CFLocaleGetIdentifier(CFLocaleRef locale)

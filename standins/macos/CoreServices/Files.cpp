@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
@@ -332,6 +333,7 @@ OSErr GatherFacts(const Item& item, FSCatalogInfoBitmap which, Facts* facts)
         } else {
             struct stat pst;
             std::string parent = ParentOf(item.posix);
+            CountStatusCall();
             if (stat(parent.c_str(), &pst) != 0)
                 return dirNFErr;
             err = IdOfNode(parent, pst, &facts->parentId);
@@ -342,6 +344,8 @@ OSErr GatherFacts(const Item& item, FSCatalogInfoBitmap which, Facts* facts)
     facts->modified = st.st_mtim;
     facts->created = st.st_mtim;
     struct statx sx;
+    if (wantCreated)
+        CountStatusCall();
     if (wantCreated && statx(AT_FDCWD, item.posix.c_str(), 0, STATX_BTIME, &sx) == 0 &&
         (sx.stx_mask & STATX_BTIME) != 0) {
         facts->created.tv_sec = sx.stx_btime.tv_sec;
@@ -377,15 +381,7 @@ SInt32 Clamp32(long long v)
 
 UTCDateTime UTCDateOf(const struct timespec& ts)
 {
-    // Seconds since 1904 in UTC: 1904 to 1970 is 2,082,844,800 seconds.
-    long long secs = static_cast<long long>(ts.tv_sec) + 2082844800LL;
-    if (secs < 0)
-        secs = 0;
-    UTCDateTime d;
-    d.highSeconds = static_cast<UInt16>(secs >> 32);
-    d.lowSeconds = static_cast<UInt32>(secs);
-    d.fraction = static_cast<UInt16>((static_cast<unsigned long long>(ts.tv_nsec) << 16) / 1000000000ULL);
-    return d;
+    return QMUTCDateOfPosixTime(ts);
 }
 
 // --- File references: a marker and the absolute POSIX path ---
@@ -422,8 +418,12 @@ OSErr ItemOfRef(const FSRef* ref, Item* item)
         return err;
     // The item as its link leads, else the entry itself (a link that leads nowhere): where the
     // link leads somewhere the entry is there too, so only a failed look needs the second.
-    if (stat(item->posix.c_str(), &item->st) != 0 && lstat(item->posix.c_str(), &item->st) != 0)
-        return fnfErr;
+    CountStatusCall();
+    if (stat(item->posix.c_str(), &item->st) != 0) {
+        CountStatusCall();
+        if (lstat(item->posix.c_str(), &item->st) != 0)
+            return fnfErr;
+    }
     item->exists = true;
     return noErr;
 }
@@ -456,6 +456,7 @@ OSErr CanonicalPath(const std::string& given, std::string* canonical)
         return errno == ENOENT || errno == ENOTDIR ? OSErr(fnfErr) : ErrnoToOSErr(errno);
     *canonical = JoinPath(folder, leaf);
     struct stat st;
+    CountStatusCall();
     if (lstat(canonical->c_str(), &st) != 0)
         return fnfErr;
     return noErr;
@@ -1230,7 +1231,39 @@ OSErr FSCloseFork(FSIORefNum forkRefNum)
     return FSClose(forkRefNum);
 }
 
+UTCDateTime QMUTCDateOfPosixTime(const struct timespec& time)
+{
+    // Seconds since 1904 in UTC: 1904 to 1970 is 2,082,844,800 seconds.
+    long long secs = static_cast<long long>(time.tv_sec) + 2082844800LL;
+    if (secs < 0)
+        secs = 0;
+    UTCDateTime d;
+    d.highSeconds = static_cast<UInt16>(secs >> 32);
+    d.lowSeconds = static_cast<UInt32>(secs);
+    d.fraction = static_cast<UInt16>((static_cast<unsigned long long>(time.tv_nsec) << 16) / 1000000000ULL);
+    return d;
+}
+
 // --- Test face ---
+
+namespace {
+std::atomic<long> gStatusCalls{0};
+}  // namespace
+
+void qm_files::CountStatusCall()
+{
+    gStatusCalls.fetch_add(1, std::memory_order_relaxed);
+}
+
+long qm_testing::FileStatusCalls()
+{
+    return gStatusCalls.load(std::memory_order_relaxed);
+}
+
+void qm_testing::ResetFileStatusCalls()
+{
+    gStatusCalls.store(0, std::memory_order_relaxed);
+}
 
 long qm_testing::OpenForkCount()
 {

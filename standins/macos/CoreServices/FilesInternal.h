@@ -118,6 +118,9 @@ UInt16 NodeFlagsOf(const struct stat& st);
 OSErr ShareLock(int fd, bool write, bool denyWrite);
 
 // --- Test face state ---
+// Counts one status call (stat, lstat, fstat, statx) made to answer for an item by its
+// reference or to open a regular file.
+void CountStatusCall();
 bool AppleDoubleForced();
 void SetAppleDoubleForced(bool on);
 void ResetPaths();

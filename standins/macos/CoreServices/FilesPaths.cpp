@@ -86,6 +86,7 @@ constexpr size_t kMaxVolumeName = 27;
 std::string gProgramFolder;   // set by the test face; empty: /proc/self/exe
 std::string gVolumeEnv;       // QM_ROOT_VOLUME as last read
 std::string gVolumeName;      // its Mac Roman form
+std::string gVolumeUtf8;      // and its UTF-8 form, the first element of a colon path's text
 
 void RegisterRoot()
 {
@@ -281,8 +282,16 @@ const std::string& RootVolumeName()
             !Utf8ToMacRoman(wanted, &macRoman) || macRoman.size() > kMaxVolumeName)
             macRoman = "Root";
         gVolumeName = macRoman;
+        gVolumeUtf8 = MacRomanToUtf8(macRoman);
     }
     return gVolumeName;
+}
+
+// The root volume's name in UTF-8.
+const std::string& RootVolumeNameUtf8()
+{
+    RootVolumeName();
+    return gVolumeUtf8;
 }
 
 bool IsRootVolumeName(const std::string& name)
@@ -828,18 +837,6 @@ OSErr QMGetApplicationFolder(char* out, size_t outSize)
 
 namespace {
 
-// The root volume's name in UTF-8, made again only when the setting changes.
-const std::string& RootVolumeNameUtf8()
-{
-    thread_local std::string from, utf8;
-    const std::string& name = qm_files::RootVolumeName();
-    if (utf8.empty() || name != from) {
-        from = name;
-        utf8 = qm_files::MacRomanToUtf8(name);
-    }
-    return utf8;
-}
-
 // Writes a converted path straight into the caller's buffer: every box of a scan and a
 // relink converts its path, so no copy of the text and no string per element is made.
 // Whatever does not fit is counted, so that the result can say so at the end as CopyOut
@@ -902,7 +899,7 @@ OSErr QMColonPathToPosix(const char* colonPath, char* out, size_t outSize)
     const char* end = colon != nullptr ? colon : colonPath + strlen(colonPath);
     if (end == colonPath)
         return posix.Fail(bdNamErr);  // relative, or empty
-    if (!qm_files::SameAsciiFold(std::string(colonPath, end), RootVolumeNameUtf8()))
+    if (!qm_files::SameAsciiFold(std::string(colonPath, end), qm_files::RootVolumeNameUtf8()))
         return posix.Fail(nsvErr);
     posix.Put('/');
     if (colon != nullptr) {
@@ -934,7 +931,7 @@ OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
     PathOut colon(out, outSize);
     if (posixPath[0] != '/')
         return colon.Fail(bdNamErr);
-    const std::string& volume = RootVolumeNameUtf8();
+    const std::string& volume = qm_files::RootVolumeNameUtf8();
     colon.PutName(volume.data(), volume.data() + volume.size(), 0, 0);
     colon.Put(':');
     bool any = false;

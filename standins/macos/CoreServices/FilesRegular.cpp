@@ -8,9 +8,15 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "FilesInternal.h"
 #include "QMExtensions.h"
 
 int QMOpenRegularFileAt(int dirFd, const char* name, int flags)
+{
+    return QMOpenRegularFileAt(dirFd, name, flags, nullptr);
+}
+
+int QMOpenRegularFileAt(int dirFd, const char* name, int flags, struct stat* facts)
 {
     if (name == nullptr || name[0] == '\0') {
         errno = ENOENT;
@@ -22,6 +28,7 @@ int QMOpenRegularFileAt(int dirFd, const char* name, int flags)
     if (fd < 0)
         return -1;
     struct stat st;
+    qm_files::CountStatusCall();
     if (fstat(fd, &st) != 0) {
         int saved = errno;
         close(fd);
@@ -43,6 +50,8 @@ int QMOpenRegularFileAt(int dirFd, const char* name, int flags)
             return -1;
         }
     }
+    if (facts != nullptr)
+        *facts = st;
     return fd;
 }
 

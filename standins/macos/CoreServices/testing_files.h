@@ -1,6 +1,6 @@
 // testing_files.h — test face of the File Manager and Folder Manager: force the AppleDouble
 // side files, choose the program's folder, hide the kinds of listed entries, skip the disk
-// sync, count open forks, reset.
+// sync, count open forks and status calls, reset.
 #pragma once
 
 namespace qm_testing {
@@ -19,6 +19,11 @@ void HideListingKinds(bool on);
 void SkipDiskSync(bool on);
 // Forks open through the File Manager (data and resource), to catch leaks.
 long OpenForkCount();
+// Status calls (stat, lstat, fstat, statx) made so far to answer for an item given by its
+// reference (catalog questions, file-system references of paths) or to open a regular file
+// (QMOpenRegularFile and its kin); set back to 0 by ResetFileStatusCalls only.
+long FileStatusCalls();
+void ResetFileStatusCalls();
 // Files and folders that have been given a node id (the root and its parent included): a
 // catalog question registers an item only when it asks for ids.
 long RegisteredNodeCount();

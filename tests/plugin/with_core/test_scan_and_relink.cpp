@@ -2,16 +2,21 @@
 // core against a `.lhd` document of the layout host through the plug-in's adapters: the
 // records the scan makes (groups opened, master pages walked), the relink of every box of a
 // found picture with its master-page flag, and the saved document pointing at the new file.
-// Also the 8-bit picture path through the core's string object.
+// The disk search's candidates through the host's read of each file: one status call per
+// file, the dates shown. Also the 8-bit picture path through the core's string object.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "CSFile.h"
+#include "CoreServices/testing_files.h"
 #include "IOS_PictureBox.h"
 #include "InAdapters.h"
 #include "InPictureBox.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
+#include "foundation/ZIM_FileToolsW.h"
 #include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
@@ -119,8 +124,8 @@ protected:
         return records;
     }
 
-    // The disk search over one folder and the automatic choice, after a scan.
-    void SearchAndChoose(const std::string& posixFolder)
+    // The disk search over one folder after a scan.
+    void Search(const std::string& posixFolder)
     {
         CWString folder;
         std::string colonFolder = Colon(posixFolder);
@@ -131,6 +136,12 @@ protected:
         CB_LLArray* candidate = nullptr;
         for (int i = 0; i < 1000 && mScanner->NextHDFile(&record, &candidate) != 0; ++i) {
         }
+    }
+    // The search and the automatic choice.
+    void SearchAndChoose(const std::string& posixFolder)
+    {
+        Search(posixFolder);
+        CPictureArray* record = nullptr;
         mScanner->SetupNextPictureAssignment();
         while (mScanner->NextPictureAssignment(&record) != 0) {
         }
@@ -248,6 +259,72 @@ TEST_F(ScanAndRelink, TheHostLooksAtEachFileOnceAPass)
         EXPECT_EQ(mScanner->PictureSwap(record, candidate), 0);
     EXPECT_EQ(lh::GetStoredState(*db, lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, 51))), lh::kStoredEmbedded);
     EXPECT_EQ(lh::GetStoredState(*db, lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, 40))), lh::kStoredLinked);
+}
+
+TEST_F(ScanAndRelink, EachCandidateFileIsLookedAtOnceAndShowsItsOwnDate)
+{
+    // photo.pdf is wanted. Two placeable files carry its name, a third only bears it, and a
+    // fourth file has another name.
+    std::string file = WriteDocument();
+    std::string error;
+    ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
+    Scan();
+    // The walk's own status calls come first: a search of the same folders before any file
+    // is named like the wanted picture.
+    for (const char* folder : {"a", "b", "c"}) {
+        qm_test::MakeFolders(mRoot + "/disk/" + folder);
+        qm_test::WriteFileBytes(mRoot + "/disk/" + folder + "/notes.txt", "unrelated");
+    }
+    qm_testing::ResetFileStatusCalls();
+    Search(mRoot + "/disk");
+    const long walk = qm_testing::FileStatusCalls();
+    mSettings->RemoveAllPathNames();
+
+    struct Dated {
+        std::string path;
+        time_t modified;
+        std::string shown;  // in the full style, UTC, the plain locale
+    } pictures[] = {
+        {Pdf("disk/a/photo.pdf"), 1577934245, "Thursday, January 2, 2020 03:04:05 UTC"},
+        {Pdf("disk/b/photo.pdf"), 1623758400, "Tuesday, June 15, 2021 12:00:00 UTC"},
+    };
+    for (const Dated& d : pictures) {
+        struct timespec times[2] = {{d.modified, 0}, {d.modified, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, d.path.c_str(), times, 0), 0) << d.path;
+    }
+    qm_test::WriteFileBytes(mRoot + "/disk/c/photo.pdf", "only the name of a picture");
+    mSettings->mUseLastModified = 1;
+
+    qm_testing::ResetFileStatusCalls();
+    Search(mRoot + "/disk");
+    EXPECT_EQ(qm_testing::FileStatusCalls() - walk, 3) << "one for each file named like the wanted picture";
+    EXPECT_EQ(mScanner->GetSearchError(), 0);
+    CPictureArray* chosen = nullptr;
+    mScanner->SetupNextPictureAssignment();
+    while (mScanner->NextPictureAssignment(&chosen) != 0) {
+    }
+
+    CPictureArray* record = nullptr;
+    mScanner->SetupNextPictureArray();
+    while (CPictureArray* r = mScanner->NextPictureArray())
+        if (Utf8(r->mPicPath) == Colon(mGone))
+            record = r;
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->CountFiles(), 2) << "the file that only bears the name is no candidate";
+    for (long i = 0; i < 2; ++i) {
+        SCOPED_TRACE(pictures[i].path);
+        CWString path, shown, expected;
+        ASSERT_TRUE(record->GetFile(i)->GetAsCWString(kFilePath, path));
+        EXPECT_EQ(Utf8(path), Colon(pictures[i].path));
+        ASSERT_TRUE(record->GetFile(i)->GetAsCWString(kModified, shown));
+        EXPECT_EQ(Utf8(shown), pictures[i].shown);
+        ZIM_GetModifyDateW(path, expected);
+        EXPECT_EQ(Utf8(shown), Utf8(expected)) << "as the file's own date reads";
+    }
+    CWString choice;
+    ASSERT_NE(record->mCurUsedPic, nullptr);
+    ASSERT_TRUE(record->mCurUsedPic->GetAsCWString(kFilePath, choice));
+    EXPECT_EQ(Utf8(choice), Colon(pictures[1].path)) << "the newer file";
 }
 
 TEST_F(ScanAndRelink, TheEightBitPathIsMacRomanThroughTheCoresString)

@@ -1,0 +1,67 @@
+// UPlaceableFileProbe.cpp — CPlaceableFileProbe: the host's placeable-file test of a file on
+// disk, with the file's date from the same read.
+#include "tracker/UPlaceableFileProbe.h"
+
+#include <new>
+
+#include "ZIM_ObjectIds.h"
+
+bool CPlaceableFileProbe::Ready()
+{
+    if (mHelpers == nullptr)
+        mHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+    if (mRequest == nullptr) {
+        mRequest = mTree.InsArray(kImageInfoRequest, 0);
+        if (mRequest != nullptr && mRequest->AddInt32(kImageInfoWantFormat, 1) == 0)
+            mRequest = nullptr;
+    }
+    if (mWrapper == nullptr) {
+        mWrapper.reset(new (std::nothrow) IUNI_CB_LLArray());
+        if (mWrapper != nullptr)
+            mWrapper->SetCB_LLArrayPtr(&mTree);
+    }
+    return mHelpers != nullptr && mRequest != nullptr && mWrapper != nullptr;
+}
+
+ZIMBool CPlaceableFileProbe::Test(unsigned short* path, CWString* modified)
+{
+    if (modified != nullptr)
+        modified->SetNil();
+    if (path == nullptr || !Ready())
+        return 0;
+    const long wantDate = modified != nullptr ? 1 : 0;
+    if (wantDate != mWantDate) {
+        if (mRequest->SetWithInt32(kImageInfoWantFileDate, wantDate) == 0)
+            return 0;
+        mWantDate = wantDate;
+    }
+    // The path item keeps its storage from file to file.
+    CWString* stored = mRequest->GetAsCWString(kImageInfoFilePath);
+    if (stored != nullptr)
+        stored->Set(path);
+    else if (mRequest->InsCWString(kImageInfoFilePath, path) == nullptr)
+        return 0;
+    // The last file's answer goes: the host writes its answer into a fresh sub-array.
+    mTree.DeleteAllItems(kImageInfoAnswer);
+    if (mHelpers->GetImageBlockInfo(mWrapper.get()) != 0)
+        return 0;
+    if (modified != nullptr)
+        DateOfAnswer(*modified);
+    return 1;
+}
+
+void CPlaceableFileProbe::DateOfAnswer(CWString& modified)
+{
+    CB_LLArray* answer = mTree.GetAsArray(kImageInfoAnswer);
+    if (answer == nullptr || answer->GetItem(kImageInfoFileDateHigh) == nullptr ||
+        answer->GetItem(kImageInfoFileDateLow) == nullptr)
+        return;
+    UTCDateTime date;
+    date.highSeconds = static_cast<UInt16>(answer->GetValue<long>(kImageInfoFileDateHigh, 0L));
+    date.lowSeconds = static_cast<UInt32>(answer->GetValue<long>(kImageInfoFileDateLow, 0L));
+    date.fraction = static_cast<UInt16>(answer->GetValue<long>(kImageInfoFileDateFraction, 0L));
+    if (mDate == nullptr)
+        mDate = InXP_Make<IOS_DateTime>(kZIMObjDateTime);
+    if (mDate != nullptr && mDate->SetUTC(date) == 0)
+        mDate->ToString(modified.GetIOS_WString(), 4);
+}

@@ -1,0 +1,37 @@
+// UPlaceableFileProbe.h — CPlaceableFileProbe: asks the host whether a file on disk reads as
+// a picture it can place, and takes the file's modification date from the host's own read of
+// the file. The disk search asks this of every file named like a wanted picture, so the
+// host's helpers object, the request and its container are made once and kept.
+#pragma once
+#include "IOS_DateTime.h"
+#include "IOS_LayoutHelpers.h"
+#include "foundation/UB_LLArray.h"
+#include "foundation/UWString.h"
+#include "foundation/ZIM_globale.h"
+#include "platform/IUNI_CB_LLArray.h"
+#include "tracker/InXP_Owned.h"
+
+class CPlaceableFileProbe {
+public:
+    CPlaceableFileProbe() = default;
+    CPlaceableFileProbe(const CPlaceableFileProbe&) = delete;
+    CPlaceableFileProbe& operator=(const CPlaceableFileProbe&) = delete;
+
+    // 1 when the host reads the file at the colon path as a picture it can place; 0 when it
+    // does not, or when the host's helpers or the request cannot be had. With modified
+    // given, it is emptied and then holds the file's modification date in the full style of
+    // the user's locale when the host's read gave the date (it stays empty otherwise).
+    ZIMBool Test(unsigned short* path, CWString* modified = nullptr);
+
+private:
+    // The request's sub-array, made with the tree and the host's helpers on first use.
+    bool Ready();
+    void DateOfAnswer(CWString& modified);
+
+    InXP_Owned<IOS_LayoutHelpers> mHelpers;
+    InXP_Owned<IOS_DateTime> mDate;
+    CB_LLArray mTree;
+    CB_LLArray* mRequest = nullptr;
+    InXP_Owned<IUNI_CB_LLArray> mWrapper;
+    long mWantDate = -1;  // the request's date item as last set
+};
