@@ -4,6 +4,7 @@
 // UB_LLArrayFile.cpp.
 #include "foundation/UB_LLArray.h"
 
+#include <algorithm>
 #include <new>
 
 #include "foundation/UB_LLResArray.h"
@@ -560,12 +561,20 @@ short CB_LLArray::DeleteItem(long id, long tag)
 
 short CB_LLArray::DeleteAllItems(long id)
 {
+    return DeleteAllItemsOf(&id, 1);
+}
+
+short CB_LLArray::DeleteAllItemsOf(const long* ids, long count)
+{
+    if (ids == nullptr || count <= 0)
+        return 1;
     // One walk over the list, the successor taken before an item goes: starting again from
-    // the first item after each deletion made a long list cost its length once per match.
+    // the first item after each deletion made a long list cost its length once per match,
+    // and a walk for each ID its length once per ID.
     for (CB_LLItem* item = GetFirst(); item != nullptr;) {
         CB_LLItem* next = item->GetNext();
         CX_LLTypeBase* typed = static_cast<CX_LLTypeBase*>(item);
-        if (typed->GetID() == id)
+        if (std::binary_search(ids, ids + count, typed->GetID()))
             DeleteOwnItem(typed);
         item = next;
     }

@@ -168,6 +168,9 @@ public:
     short DeleteItem(long id);             // the first with the ID; 1, or 0 when none
     short DeleteItem(long id, long tag);   // the first with the ID and the tag
     short DeleteAllItems(long id);         // every item with the ID; 1
+    // Every item whose ID is one of the count IDs, which are sorted ascending; 1. One walk
+    // over the list, however many IDs.
+    short DeleteAllItemsOf(const long* ids, long count);
 
     // --- Current target.
     // a becomes the current target; the old one is kept on the stack. 1, or 0 (nothing

@@ -2,7 +2,9 @@
 // settings sets, the folder list and the debug listing.
 #include "tracker/UPrefSettings.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "foundation/ZIM_StringLists.h"
@@ -177,10 +179,15 @@ void CPrefSettings::WriteOptions(CB_LLArray* set, bool manual)
     // A damaged set can hold an option's key twice, say once with another type: setting
     // replaces only the first, and reading would then find the stale one instead of the value
     // just saved. Every item of the key goes, so the set holds the option once.
+    long keys[std::size(kOptions)];
+    size_t count = 0;
+    for (const Option& o : kOptions)
+        keys[count++] = manual ? o.manualKey : o.userKey;
+    std::sort(keys, keys + count);
+    set->DeleteAllItemsOf(keys, static_cast<long>(count));
     for (const Option& o : kOptions) {
         long key = manual ? o.manualKey : o.userKey;
-        set->DeleteAllItems(key);
-        // Nothing of the key is left, so the value is added without looking for it again.
+        // Nothing of the keys is left, so each value is added without looking for it again.
         if (o.small != nullptr)
             set->AddInt32(key, this->*o.small);
         else if (o.large != nullptr)
