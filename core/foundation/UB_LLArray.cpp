@@ -150,6 +150,22 @@ CX_LLTypeBase* CB_LLArray::FindItem(long id)
     return nullptr;
 }
 
+void CB_LLArray::FindFirstItemsOf(const long* ids, long count, CX_LLTypeBase** found)
+{
+    if (ids == nullptr || found == nullptr || count <= 0)
+        return;
+    std::fill(found, found + count, nullptr);
+    long left = count;   // IDs still without their first item
+    for (CB_LLItem* item = GetFirst(); item != nullptr && left > 0; item = item->GetNext()) {
+        CX_LLTypeBase* typed = static_cast<CX_LLTypeBase*>(item);
+        const long* at = std::lower_bound(ids, ids + count, typed->GetID());
+        if (at != ids + count && *at == typed->GetID() && found[at - ids] == nullptr) {
+            found[at - ids] = typed;
+            --left;
+        }
+    }
+}
+
 CX_LLTypeBase* CB_LLArray::GetItem(long id)
 {
     return FindItem(id);

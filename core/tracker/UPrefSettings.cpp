@@ -62,6 +62,17 @@ const Option kOptions[] = {
     {"_kIgnoreLinkedPictures", 29, 38, &CPrefSettings::mIgnoreLinkedPictures, nullptr, 0, 0},
 };
 
+constexpr long kOptionCount = static_cast<long>(std::size(kOptions));
+
+// The options' keys of the manual or the user sets, sorted ascending.
+void OptionKeys(bool manual, long (&keys)[kOptionCount])
+{
+    long n = 0;
+    for (const Option& o : kOptions)
+        keys[n++] = manual ? o.manualKey : o.userKey;
+    std::sort(keys, keys + kOptionCount);
+}
+
 const Option* FindOption(const char* name)
 {
     for (const Option& o : kOptions) {
@@ -160,13 +171,19 @@ void CPrefSettings::SetPreferences(CB_LLArray* container)
 
 void CPrefSettings::ReadOptions(CB_LLArray* set, bool manual)
 {
+    // The first item of every option's key, found in one walk over the set.
+    long keys[kOptionCount];
+    OptionKeys(manual, keys);
+    CX_LLTypeBase* items[kOptionCount];
+    set->FindFirstItemsOf(keys, kOptionCount, items);
     for (const Option& o : kOptions) {
         long key = manual ? o.manualKey : o.userKey;
         long missing = manual ? o.missingManual : 0;
+        CX_LLTypeBase* item = items[std::lower_bound(keys, keys + kOptionCount, key) - keys];
         if (o.small != nullptr)
-            this->*o.small = static_cast<short>(set->GetValue<long>(key, missing));
+            this->*o.small = static_cast<short>(CB_LLArray::ValueOf<long>(item, missing));
         else if (o.large != nullptr)
-            this->*o.large = set->GetValue<long>(key, missing);
+            this->*o.large = CB_LLArray::ValueOf<long>(item, missing);
     }
     // A set stored before the wildcard option existed has no text: it reads as the default
     // (empty) rather than keeping the text of the set selected before.
@@ -179,12 +196,9 @@ void CPrefSettings::WriteOptions(CB_LLArray* set, bool manual)
     // A damaged set can hold an option's key twice, say once with another type: setting
     // replaces only the first, and reading would then find the stale one instead of the value
     // just saved. Every item of the key goes, so the set holds the option once.
-    long keys[std::size(kOptions)];
-    size_t count = 0;
-    for (const Option& o : kOptions)
-        keys[count++] = manual ? o.manualKey : o.userKey;
-    std::sort(keys, keys + count);
-    set->DeleteAllItemsOf(keys, static_cast<long>(count));
+    long keys[kOptionCount];
+    OptionKeys(manual, keys);
+    set->DeleteAllItemsOf(keys, kOptionCount);
     for (const Option& o : kOptions) {
         long key = manual ? o.manualKey : o.userKey;
         // Nothing of the keys is left, so each value is added without looking for it again.

@@ -204,6 +204,29 @@ TEST_F(ContainerTest, DeleteAllItemsOfSeveralIDsKeepsTheRestInOrder)
     }
 }
 
+// The first item of each ID, found in one walk: a later namesake is not taken, an ID the list
+// lacks finds nothing, and an item inside a nested array is no item of the list.
+TEST_F(ContainerTest, FindFirstItemsOfSeveralIDsTakesTheFirstOfEach)
+{
+    CB_LLArray a;
+    a.AddInt32(5, 50);
+    a.AddInt32(2, 20);
+    AddItems(a, {0}, 9);          // an array of ID 7 holding an item of ID 9
+    a.AddInt32(5, 51);
+    a.InsCString(3, T("30"));
+    const long ids[] = {1, 2, 3, 5, 7, 9};
+    CX_LLTypeBase* found[6];
+    a.FindFirstItemsOf(ids, 6, found);
+    EXPECT_EQ(found[0], nullptr);
+    EXPECT_EQ(CB_LLArray::ValueOf<long>(found[1], -1), 20);
+    EXPECT_EQ(CB_LLArray::ValueOf<long>(found[2], -1), 30) << "a decimal text";
+    EXPECT_EQ(CB_LLArray::ValueOf<long>(found[3], -1), 50) << "the first of two";
+    ASSERT_NE(found[4], nullptr);
+    EXPECT_EQ(found[4]->GetType(), kZIMTag_Array);
+    EXPECT_EQ(found[5], nullptr) << "inside the nested array";
+    EXPECT_EQ(CB_LLArray::ValueOf<long>(nullptr, -1), -1);
+}
+
 TEST_F(ContainerTest, TypedGettersAnswerTheirKindOnly)
 {
     CB_LLArray a;
