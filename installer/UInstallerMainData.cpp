@@ -118,6 +118,15 @@ short CInstallerMain::CheckInstallData()
         if (fails)
             failed = true;
     };
+    // The run-external pages are the same two files for every component that needs them:
+    // each is looked for once, when the first such component comes, and reported at each.
+    enum class Found { NotAsked, Yes, No };
+    Found engPage = Found::NotAsked, gerPage = Found::NotAsked;
+    auto exists = [](Found& known, char* path) {
+        if (known == Found::NotAsked)
+            known = ZIM_FileExist(path) ? Found::Yes : Found::No;
+        return known == Found::Yes;
+    };
     long products = 0;
     for (CB_LLArray* product : SubArrays(CurrentProductList(), kInstKey_Product)) {
         ++products;
@@ -134,9 +143,9 @@ short CInstallerMain::CheckInstallData()
                 MakeFullPath(installer);
                 if (!IsFileOrBundle(static_cast<long>(OS_FileFolderType(installer.Get()))))
                     finding(705, false, "Missing Installer: [%s] %03ld %s", tag.Get(), ordinal, written.Get());
-                if (!ZIM_FileExist(mInfo.mRunPageEng.Get()))
+                if (!exists(engPage, mInfo.mRunPageEng.Get()))
                     finding(712, true, "Installer Htm Eng Missing: %s", mInfo.mRunPageEng.Get());
-                if (!ZIM_FileExist(mInfo.mRunPageGer.Get()))
+                if (!exists(gerPage, mInfo.mRunPageGer.Get()))
                     finding(719, true, "Installer Htm Ger Missing: %s", mInfo.mRunPageGer.Get());
             } else {
                 CString written, source;

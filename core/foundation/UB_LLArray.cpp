@@ -4,6 +4,7 @@
 // UB_LLArrayFile.cpp.
 #include "foundation/UB_LLArray.h"
 
+#include <algorithm>
 #include <new>
 
 #include "foundation/UB_LLResArray.h"
@@ -147,6 +148,22 @@ CX_LLTypeBase* CB_LLArray::FindItem(long id)
             return typed;
     }
     return nullptr;
+}
+
+void CB_LLArray::FindFirstItemsOf(const long* ids, long count, CX_LLTypeBase** found)
+{
+    if (ids == nullptr || found == nullptr || count <= 0)
+        return;
+    std::fill(found, found + count, nullptr);
+    long left = count;   // IDs still without their first item
+    for (CB_LLItem* item = GetFirst(); item != nullptr && left > 0; item = item->GetNext()) {
+        CX_LLTypeBase* typed = static_cast<CX_LLTypeBase*>(item);
+        const long* at = std::lower_bound(ids, ids + count, typed->GetID());
+        if (at != ids + count && *at == typed->GetID() && found[at - ids] == nullptr) {
+            found[at - ids] = typed;
+            --left;
+        }
+    }
 }
 
 CX_LLTypeBase* CB_LLArray::GetItem(long id)
@@ -560,12 +577,20 @@ short CB_LLArray::DeleteItem(long id, long tag)
 
 short CB_LLArray::DeleteAllItems(long id)
 {
+    return DeleteAllItemsOf(&id, 1);
+}
+
+short CB_LLArray::DeleteAllItemsOf(const long* ids, long count)
+{
+    if (ids == nullptr || count <= 0)
+        return 1;
     // One walk over the list, the successor taken before an item goes: starting again from
-    // the first item after each deletion made a long list cost its length once per match.
+    // the first item after each deletion made a long list cost its length once per match,
+    // and a walk for each ID its length once per ID.
     for (CB_LLItem* item = GetFirst(); item != nullptr;) {
         CB_LLItem* next = item->GetNext();
         CX_LLTypeBase* typed = static_cast<CX_LLTypeBase*>(item);
-        if (typed->GetID() == id)
+        if (std::binary_search(ids, ids + count, typed->GetID()))
             DeleteOwnItem(typed);
         item = next;
     }

@@ -159,6 +159,12 @@ public:
     // and "fName does not exist!".
     template <class T>
     T GetValue(long id, T deflt);
+    // The same for an item of the list (null: the default, as for a missing ID).
+    template <class T>
+    static T ValueOf(CX_LLTypeBase* item, T deflt);
+    // The first item of the own list for each of the count IDs, which are sorted ascending,
+    // into found[i] (null where none): one walk over the list, however many IDs.
+    void FindFirstItemsOf(const long* ids, long count, CX_LLTypeBase** found);
     // A numeric item as decimal text or a text item's text; 1. 0 when there is no item (out
     // untouched) or when it is of another kind (out emptied).
     short Convert2Str(long id, CString& out);
@@ -168,6 +174,9 @@ public:
     short DeleteItem(long id);             // the first with the ID; 1, or 0 when none
     short DeleteItem(long id, long tag);   // the first with the ID and the tag
     short DeleteAllItems(long id);         // every item with the ID; 1
+    // Every item whose ID is one of the count IDs, which are sorted ascending; 1. One walk
+    // over the list, however many IDs.
+    short DeleteAllItemsOf(const long* ids, long count);
 
     // --- Current target.
     // a becomes the current target; the old one is kept on the stack. 1, or 0 (nothing
@@ -304,6 +313,8 @@ Payload* CB_LLArray::FindPayload(long id)
 // Instances of GetValue.
 extern template long CB_LLArray::GetValue<long>(long, long);
 extern template short CB_LLArray::GetValue<short>(long, short);
+extern template long CB_LLArray::ValueOf<long>(CX_LLTypeBase*, long);
+extern template short CB_LLArray::ValueOf<short>(CX_LLTypeBase*, short);
 
 // Resets list's cursor and walks its nested arrays with ID id (all for 0): the first whose
 // text item key equals text byte for byte, or null. list's cursor stays behind it.

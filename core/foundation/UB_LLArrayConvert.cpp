@@ -71,7 +71,12 @@ T Narrow(int64_t value)
 template <class T>
 T CB_LLArray::GetValue(long id, T deflt)
 {
-    CX_LLTypeBase* item = FindItem(id);
+    return ValueOf(FindItem(id), deflt);
+}
+
+template <class T>
+T CB_LLArray::ValueOf(CX_LLTypeBase* item, T deflt)
+{
     if (item != nullptr) {
         switch (item->GetType()) {
         case kZIMTag_Int16:
@@ -107,6 +112,8 @@ T CB_LLArray::GetValue(long id, T deflt)
 
 template long CB_LLArray::GetValue<long>(long, long);
 template short CB_LLArray::GetValue<short>(long, short);
+template long CB_LLArray::ValueOf<long>(CX_LLTypeBase*, long);
+template short CB_LLArray::ValueOf<short>(CX_LLTypeBase*, short);
 
 namespace {
 // The decimal text of a numeric item ("%d", "%u", "%ld", "%lu" of its stored width); false

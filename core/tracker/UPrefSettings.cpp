@@ -2,7 +2,9 @@
 // settings sets, the folder list and the debug listing.
 #include "tracker/UPrefSettings.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "foundation/ZIM_StringLists.h"
@@ -59,6 +61,17 @@ const Option kOptions[] = {
     {"_kShowPictureInformation", 28, 37, &CPrefSettings::mShowPictureInformation, nullptr, 1, 1},
     {"_kIgnoreLinkedPictures", 29, 38, &CPrefSettings::mIgnoreLinkedPictures, nullptr, 0, 0},
 };
+
+constexpr long kOptionCount = static_cast<long>(std::size(kOptions));
+
+// The options' keys of the manual or the user sets, sorted ascending.
+void OptionKeys(bool manual, long (&keys)[kOptionCount])
+{
+    long n = 0;
+    for (const Option& o : kOptions)
+        keys[n++] = manual ? o.manualKey : o.userKey;
+    std::sort(keys, keys + kOptionCount);
+}
 
 const Option* FindOption(const char* name)
 {
@@ -158,13 +171,19 @@ void CPrefSettings::SetPreferences(CB_LLArray* container)
 
 void CPrefSettings::ReadOptions(CB_LLArray* set, bool manual)
 {
+    // The first item of every option's key, found in one walk over the set.
+    long keys[kOptionCount];
+    OptionKeys(manual, keys);
+    CX_LLTypeBase* items[kOptionCount];
+    set->FindFirstItemsOf(keys, kOptionCount, items);
     for (const Option& o : kOptions) {
         long key = manual ? o.manualKey : o.userKey;
         long missing = manual ? o.missingManual : 0;
+        CX_LLTypeBase* item = items[std::lower_bound(keys, keys + kOptionCount, key) - keys];
         if (o.small != nullptr)
-            this->*o.small = static_cast<short>(set->GetValue<long>(key, missing));
+            this->*o.small = static_cast<short>(CB_LLArray::ValueOf<long>(item, missing));
         else if (o.large != nullptr)
-            this->*o.large = set->GetValue<long>(key, missing);
+            this->*o.large = CB_LLArray::ValueOf<long>(item, missing);
     }
     // A set stored before the wildcard option existed has no text: it reads as the default
     // (empty) rather than keeping the text of the set selected before.
@@ -177,10 +196,12 @@ void CPrefSettings::WriteOptions(CB_LLArray* set, bool manual)
     // A damaged set can hold an option's key twice, say once with another type: setting
     // replaces only the first, and reading would then find the stale one instead of the value
     // just saved. Every item of the key goes, so the set holds the option once.
+    long keys[kOptionCount];
+    OptionKeys(manual, keys);
+    set->DeleteAllItemsOf(keys, kOptionCount);
     for (const Option& o : kOptions) {
         long key = manual ? o.manualKey : o.userKey;
-        set->DeleteAllItems(key);
-        // Nothing of the key is left, so the value is added without looking for it again.
+        // Nothing of the keys is left, so each value is added without looking for it again.
         if (o.small != nullptr)
             set->AddInt32(key, this->*o.small);
         else if (o.large != nullptr)

@@ -38,6 +38,20 @@ std::string Shape(CB_LLArray& a)
     return out;
 }
 
+// Int32 items of the IDs in order; 0 stands for an array of ID 7 holding one item of innerId.
+void AddItems(CB_LLArray& a, const std::vector<long>& ids, long innerId)
+{
+    for (long id : ids) {
+        if (id != 0) {
+            a.AddInt32(id, id);
+            continue;
+        }
+        a.InsArray(7, 1);
+        a.AddInt32(innerId, 1);
+        a.AddEndArray();
+    }
+}
+
 // Lines the debug log received while a test had it open.
 std::vector<std::string>& LogLines()
 {
@@ -160,18 +174,57 @@ TEST_F(ContainerTest, DeleteAllItemsTakesEveryMatchWhereverItLies)
     };
     for (const Case& c : cases) {
         CB_LLArray a;
-        for (long id : c.ids) {
-            if (id != 0) {
-                a.AddInt32(id, id);
-                continue;
-            }
-            a.InsArray(7, 1);
-            a.AddInt32(7, 1);
-            a.AddEndArray();
-        }
+        AddItems(a, c.ids, 7);
         EXPECT_EQ(a.DeleteAllItems(7), 1) << c.name;
         EXPECT_EQ(Shape(a), c.left) << c.name;
     }
+}
+
+// Several IDs at once: every item of any of them goes, the rest stay in their order; an
+// array of one of them goes with what it holds.
+TEST_F(ContainerTest, DeleteAllItemsOfSeveralIDsKeepsTheRestInOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<long> ids;      // int32 items in this order; 0 stands for an array of ID 7
+        std::vector<long> remove;   // sorted
+        const char* left;
+    } const cases[] = {
+        {"interleaved", {1, 7, 2, 9, 3, 7, 9}, {7, 9}, "1:3 2:3 3:3"},
+        {"first, middle and last IDs of the list", {2, 5, 8, 5, 2}, {2, 5, 8}, ""},
+        {"IDs the list lacks", {1, 2, 3}, {4, 6, 8}, "1:3 2:3 3:3"},
+        {"no IDs", {1, 2}, {}, "1:3 2:3"},
+        {"an array among them", {3, 0, 4, 9}, {4, 7}, "3:3 9:3"},
+    };
+    for (const Case& c : cases) {
+        CB_LLArray a;
+        AddItems(a, c.ids, 4);
+        EXPECT_EQ(a.DeleteAllItemsOf(c.remove.data(), static_cast<long>(c.remove.size())), 1) << c.name;
+        EXPECT_EQ(Shape(a), c.left) << c.name;
+    }
+}
+
+// The first item of each ID, found in one walk: a later namesake is not taken, an ID the list
+// lacks finds nothing, and an item inside a nested array is no item of the list.
+TEST_F(ContainerTest, FindFirstItemsOfSeveralIDsTakesTheFirstOfEach)
+{
+    CB_LLArray a;
+    a.AddInt32(5, 50);
+    a.AddInt32(2, 20);
+    AddItems(a, {0}, 9);          // an array of ID 7 holding an item of ID 9
+    a.AddInt32(5, 51);
+    a.InsCString(3, T("30"));
+    const long ids[] = {1, 2, 3, 5, 7, 9};
+    CX_LLTypeBase* found[6];
+    a.FindFirstItemsOf(ids, 6, found);
+    EXPECT_EQ(found[0], nullptr);
+    EXPECT_EQ(CB_LLArray::ValueOf<long>(found[1], -1), 20);
+    EXPECT_EQ(CB_LLArray::ValueOf<long>(found[2], -1), 30) << "a decimal text";
+    EXPECT_EQ(CB_LLArray::ValueOf<long>(found[3], -1), 50) << "the first of two";
+    ASSERT_NE(found[4], nullptr);
+    EXPECT_EQ(found[4]->GetType(), kZIMTag_Array);
+    EXPECT_EQ(found[5], nullptr) << "inside the nested array";
+    EXPECT_EQ(CB_LLArray::ValueOf<long>(nullptr, -1), -1);
 }
 
 TEST_F(ContainerTest, TypedGettersAnswerTheirKindOnly)

@@ -139,6 +139,37 @@ TEST_F(DescriptionTest, EveryFindingInOrderAndWhetherItFails)
     EXPECT_EQ(Errors(), expected);
 }
 
+// The run-external pages are missing for each component that runs an installer, so each such
+// component reports them, in every product; a component that only copies does not.
+TEST_F(DescriptionTest, MissingRunPagesAreReportedAtEveryRunExternalComponent)
+{
+    ShipDocuments();
+    File("inst/Data/Plug/a.xnt");
+    File("inst/Extras/a.bin");
+    File("inst/Extras/b.bin");
+    Product p{"Product"};
+    p.tag = "ONE";
+    p.components = {Run(":Extras:a.bin"), Copy("Plug", ":Data:Plug"), Run(":Extras:b.bin")};
+    Product q{"Other"};
+    q.tag = "TWO";
+    q.components = {Run(":Extras:missing.bin")};
+    Description d;
+    d.lists = {{kInstLangEnglish, {p, q}}, {kInstLangGerman, {}}};
+    WriteDescription(d);
+
+    EXPECT_EQ(ReadAndCheck(), -1);
+    std::vector<std::string> expected = {
+        "Installer Htm Eng Missing: ",
+        "Installer Htm Ger Missing: ",
+        "Installer Htm Eng Missing: ",
+        "Installer Htm Ger Missing: ",
+        "Missing Installer: [TWO] 001 :Extras:missing.bin",
+        "Installer Htm Eng Missing: ",
+        "Installer Htm Ger Missing: ",
+    };
+    EXPECT_EQ(Errors(), expected);
+}
+
 TEST_F(DescriptionTest, MissingInstallerAloneIsRecordedButDoesNotFail)
 {
     ShipDocuments();

@@ -198,6 +198,36 @@ TEST_F(FileSpecs, NamesAndPartialPathsResolveAgainstAFolder)
     EXPECT_EQ(FSMakeFSSpec(0, fsRtDirID, Str255(":::").data(), &spec), dirNFErr) << "nothing above the root";
 }
 
+// A link is an entry with the facts of what it leads to; a link that leads nowhere is still
+// an entry, though no folder to look into.
+TEST_F(FileSpecs, LinksAreEntriesWithTheFactsOfWhatTheyLeadTo)
+{
+    ASSERT_EQ(symlink(Path("d").c_str(), Path("toFolder").c_str()), 0);
+    ASSERT_EQ(symlink(Path("f").c_str(), Path("toFile").c_str()), 0);
+    ASSERT_EQ(symlink(Path("nowhere").c_str(), Path("dangling").c_str()), 0);
+    long rootId = DirIdOf(mRoot);
+    long dId = DirIdOf(Path("d"));
+    struct Case {
+        const char* path;
+        OSErr err;
+        long parID;   // 0: the folder of the link is not looked into
+    } const cases[] = {
+        {"toFolder", noErr, 0},
+        {"toFolder/x", fnfErr, dId},       // the folder the link leads to
+        {"toFile", noErr, 0},
+        {"toFile/x", dirNFErr, 0},         // a file, though behind a link
+        {"dangling", noErr, 0},
+        {"dangling/x", dirNFErr, 0},
+        {"missing", fnfErr, rootId},
+    };
+    for (const Case& c : cases) {
+        FSSpec spec = {};
+        EXPECT_EQ(SpecOf(Path(c.path), &spec), c.err) << c.path;
+        if (c.parID != 0)
+            EXPECT_EQ(spec.parID, c.parID) << c.path;
+    }
+}
+
 TEST_F(FileSpecs, DirectoryIdsStandForOneFolderAndGoStale)
 {
     mkdir(Path("e").c_str(), 0755);

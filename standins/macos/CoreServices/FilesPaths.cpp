@@ -109,11 +109,17 @@ struct Entry {
 
 bool StatEntry(const std::string& path, struct stat* st)
 {
-    // Links are followed for what they lead to; a dangling one is still an entry. Most
-    // entries stat at once, so the link itself is looked at only when that fails.
-    if (stat(path.c_str(), st) == 0)
+    // Links are followed for what they lead to; a dangling one is still an entry. The entry
+    // itself is looked at first: a missing entry then costs one status call instead of two,
+    // and only a link needs the second look.
+    if (lstat(path.c_str(), st) != 0)
+        return false;
+    if (!S_ISLNK(st->st_mode))
         return true;
-    return lstat(path.c_str(), st) == 0;
+    struct stat target;
+    if (stat(path.c_str(), &target) == 0)
+        *st = target;
+    return true;
 }
 
 // The entry of a folder that the platform name stands for. Tries the name itself first;
