@@ -215,6 +215,7 @@ ZIMBool CPicScanners::EndSearch(ZIMErr err)
     mSearchError = ZIM_Fail(err);
     mSearchStep = kSearchIdle;
     SetFolderScan(nullptr);
+    mProbe.reset();
     return 0;
 }
 
@@ -252,6 +253,7 @@ ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
                 LogTag("HD Search End");
                 mSearchStep = kSearchIdle;
                 SetFolderScan(nullptr);
+                mProbe.reset();
                 return 0;
             }
             CLogging::WriteValue(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "Folder.Get()",
@@ -291,6 +293,7 @@ ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
             LogTag("HD Search End");
             mSearchStep = kSearchIdle;
             SetFolderScan(nullptr);
+            mProbe.reset();
             return 0;
         default:
             // No search was started (or the last one is over): nothing to do, and a caller

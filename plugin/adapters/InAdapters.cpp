@@ -22,6 +22,7 @@
 namespace {
 
 IOS_ApplicationHandler* gCoreHandler = nullptr;
+IOS_ApplicationHandler* gRetiringCore = nullptr;
 InTextBoxMaker gTextBoxMaker = nullptr;
 
 }  // namespace
@@ -70,6 +71,16 @@ void inSetCoreHandler(IOS_ApplicationHandler* core)
 IOS_ApplicationHandler* inGetCoreHandler()
 {
     return gCoreHandler;
+}
+
+void inSetRetiringCore(IOS_ApplicationHandler* core)
+{
+    gRetiringCore = core;
+}
+
+IOS_ApplicationHandler* inGetRetiringCore()
+{
+    return gRetiringCore;
 }
 
 void inSetTextBoxMaker(InTextBoxMaker maker)

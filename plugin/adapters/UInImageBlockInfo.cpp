@@ -137,9 +137,9 @@ bool CInImageBlockInfo::KeepCoreObjects(bool withTools)
 
 void CInImageBlockInfo::ReleaseCoreObjects()
 {
-    // Objects of a core that is no longer bound went with it: only the bound core's are
-    // handed back.
-    if (mCore != nullptr && mCore == inGetCoreHandler()) {
+    // Objects of a core that is gone went with its code: only the bound core's, or those of
+    // the core whose takedown ends this object, are handed back.
+    if (mCore != nullptr && (mCore == inGetCoreHandler() || mCore == inGetRetiringCore())) {
         if (mText != nullptr)
             mText->Release();
         if (mPath != nullptr)

@@ -179,7 +179,9 @@ short CIndesignMain::OnUnload()
         IOS_ApplicationHandler* core = mCore;
         mCore = nullptr;
         inSetCoreHandler(nullptr);
+        inSetRetiringCore(core);
         core->AppTakedown(nullptr);
+        inSetRetiringCore(nullptr);
     }
     if (ghModule != nullptr) {
         FreeLibrary(ghModule);
