@@ -731,7 +731,8 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
         mRows.erase(row);
         return nullptr;
     }
-    SortDataBrowserContainer(mControl, IdOf(parent), false);
+    // The browser sorts the row in when its order is next read, by then with the texts the
+    // caller fills it with; it is not placed here as well.
     CMac_TreeListItemRow* storage = Storage(row);
     while (storage != nullptr && static_cast<long>(storage->mCols.size()) < mColCount) {
         long kind = KindOf(static_cast<long>(storage->mCols.size()));

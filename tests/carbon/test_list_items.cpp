@@ -6,6 +6,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -442,6 +443,50 @@ TEST_F(TreeListTest, SortingAsksTheDialogAndASelectionReachesItTwice)
     ASSERT_FALSE(mDialog->mTreeActionRows.empty());
     EXPECT_EQ(mDialog->mTreeActionRows.back(), (std::pair<PLItem*, short>{rows[1], 1})) << "the double click";
     qm_testing::RunPending();
+    mDialog->OS_CloseDlog();
+}
+
+// A row is added empty and filled afterwards, as the windows fill their lists: it is sorted in
+// with the texts it was given when the list is next read, the last one too, and each row is
+// placed once (about log2 n looks), not first as an empty row and then again.
+TEST_F(TreeListTest, RowsFilledAfterTheyAreAddedAreSortedInOnceByTheirTexts)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
+    ASSERT_NE(list, nullptr);
+    long compares = 0;
+    mDialog->mSortItems = [&](PLItem* x, PLItem* y, long) -> short {
+        ++compares;
+        return Text(list, x, 0) > Text(list, y, 0) ? 1 : 0;
+    };
+    list->SortListOW(nullptr, 0, 1);
+    ControlRef browser = list->GetControl();
+    const long count = 64;
+    std::map<std::string, PLItem*> byName;
+    for (long i = 0; i < count; ++i) {
+        const std::string name = "n" + std::to_string(100 + (i * 37) % count);   // out of order
+        PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+        list->SetColTextOW(T(name.c_str()), row, 0, 0);
+        byName[name] = row;
+    }
+    std::vector<DataBrowserItemID> expected;
+    for (const auto& [name, row] : byName)
+        expected.push_back(Id(row));
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
+    // A look at the row's place asks the dialog once or twice (a tie is told by asking both ways).
+    EXPECT_LE(compares, count * 10) << "each row placed once by halving";
+
+    // Read after every row (a list drawn while it fills), the order holds as well.
+    compares = 0;
+    PLItem* early = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    list->SetColTextOW(T("n000"), early, 0, 0);
+    qm_testing::DataBrowserRows(browser);
+    PLItem* late = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    list->SetColTextOW(T("n999"), late, 0, 0);
+    std::vector<DataBrowserItemID> now = qm_testing::DataBrowserRows(browser);
+    ASSERT_EQ(now.size(), static_cast<size_t>(count + 2));
+    EXPECT_EQ(now.front(), Id(early));
+    EXPECT_EQ(now.back(), Id(late));
+    EXPECT_LE(compares, 2 * 2 * 8);
     mDialog->OS_CloseDlog();
 }
 

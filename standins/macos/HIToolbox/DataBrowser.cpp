@@ -100,6 +100,10 @@ struct Browser {
     // added or updated since (unsorted): sorting such a container sorts only those in.
     std::map<DataBrowserItemID, SortStamp> sortedUnder;
     std::map<DataBrowserItemID, std::set<DataBrowserItemID>> unsorted;
+    // Containers whose sort an add put off until their order is next read: rows added one by
+    // one, each filled after it was added, are sorted in once, with the texts they were given.
+    std::set<DataBrowserItemID> owed;
+    bool settling = false;
     unsigned long shownShape = ~0ul;
     std::vector<DataBrowserItemID> shownRows;
     std::unordered_map<DataBrowserItemID, size_t> shownAt;
@@ -271,6 +275,7 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
         b.children.erase(id);
         b.sortedUnder.erase(id);
         b.unsorted.erase(id);
+        b.owed.erase(id);
         ++b.shape;
     }
     auto it = b.items.find(id);
@@ -298,7 +303,8 @@ SortStamp StampOf(const Browser& b)
 // leaves them in their order. A container sorted before under the same sort, with only some
 // items added or updated since, has the others still in order: those few are taken out and
 // each put back where the whole sort would put it (after the items it does not come before
-// and, among items it ties with, by its place in the list), found by halving.
+// and, among items it ties with, by its place in the list), found by halving; a container not
+// sorted before under this sort has all its items put in that way, one after the other.
 // The items waiting under a container sorted before all stand at its end, each in order after
 // the one in front of it: the list is sorted as it is. Asks the comparator about each waiting
 // item once; false as soon as one is out of order (or the browser went away).
@@ -337,6 +343,7 @@ size_t PlaceByHalving(const Browser& b, size_t last, GoesBefore goesBefore)
 
 void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
 {
+    b->owed.erase(key);
     auto found = b->children.find(key);
     if (found == b->children.end())
         return;
@@ -376,28 +383,34 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             const DataBrowserItemID x = ids.back();
             const size_t lo = PlaceByHalving(*b, ids.size() - 2, [&](size_t at) { return before(x, ids[at]); });
             std::rotate(ids.begin() + static_cast<long>(lo), ids.end() - 1, ids.end());
-        } else if (!inPlace && sortedBefore) {
-            const std::set<DataBrowserItemID> moving =
-                waiting != b->unsorted.end() ? waiting->second : std::set<DataBrowserItemID>();
+        } else if (!inPlace) {
+            // The items to sort in, in list order: those waiting under a container sorted
+            // before (a few are looked for along the list, more are told apart item by item),
+            // or every item of a container never sorted under this sort.
+            std::vector<size_t> places;
+            if (!sortedBefore) {
+                places.resize(ids.size());
+                for (size_t i = 0; i < ids.size(); ++i)
+                    places[i] = i;
+            } else {
+                const std::set<DataBrowserItemID> moving =
+                    waiting != b->unsorted.end() ? waiting->second : std::set<DataBrowserItemID>();
+                if (moving.size() <= 8) {
+                    for (DataBrowserItemID id : moving) {
+                        auto at = std::find(ids.begin(), ids.end(), id);
+                        if (at != ids.end())
+                            places.push_back(static_cast<size_t>(at - ids.begin()));
+                    }
+                    std::sort(places.begin(), places.end());
+                } else {
+                    for (size_t i = 0; i < ids.size(); ++i)
+                        if (moving.count(ids[i]) != 0)
+                            places.push_back(i);
+                }
+            }
             std::vector<std::pair<DataBrowserItemID, size_t>> kept, taken;   // with their places
             kept.reserve(ids.size());
-            taken.reserve(moving.size());
-            // The places of the moving items, in list order: a few are looked for along the
-            // list (a row or two added or updated while a long list fills), more are told
-            // apart item by item.
-            std::vector<size_t> places;
-            if (moving.size() <= 8) {
-                for (DataBrowserItemID id : moving) {
-                    auto at = std::find(ids.begin(), ids.end(), id);
-                    if (at != ids.end())
-                        places.push_back(static_cast<size_t>(at - ids.begin()));
-                }
-                std::sort(places.begin(), places.end());
-            } else {
-                for (size_t i = 0; i < ids.size(); ++i)
-                    if (moving.count(ids[i]) != 0)
-                        places.push_back(i);
-            }
+            taken.reserve(places.size());
             size_t next = 0;
             for (size_t i = 0; i < ids.size(); ++i) {
                 if (next < places.size() && places[next] == i) {
@@ -413,6 +426,8 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
                 return x.second < y.second ? !before(y.first, x.first) : before(x.first, y.first);
             };
             for (const auto& x : taken) {
+                if (!b->alive)
+                    return;
                 // Most often an item goes last (rows added in order): one look at the end.
                 if (kept.empty() || !precedes(x, kept.back())) {
                     kept.push_back(x);
@@ -423,16 +438,6 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             }
             for (size_t i = 0; i < kept.size(); ++i)
                 ids[i] = kept[i].first;
-        } else if (!inPlace) {
-            for (size_t i = 1; i < ids.size() && b->alive; ++i) {
-                DataBrowserItemID x = ids[i];
-                size_t j = i;
-                while (j > 0 && b->alive && before(x, ids[j - 1])) {
-                    ids[j] = ids[j - 1];
-                    --j;
-                }
-                ids[j] = x;
-            }
         }
         if (!inPlace) {
             if (!b->alive)
@@ -457,6 +462,21 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
                 SortKey(b, id, true);
 }
 
+// Sorts the containers whose sort an add put off. Called before anything reads an order; a
+// read from the client's comparator while it runs sees the order as it stands.
+void Settle(const BrowserPtr& b)
+{
+    if (b->settling || b->owed.empty())
+        return;
+    b->settling = true;
+    while (!b->owed.empty() && b->alive) {
+        const DataBrowserItemID key = *b->owed.begin();
+        b->owed.erase(b->owed.begin());
+        SortKey(b, key, false);
+    }
+    b->settling = false;
+}
+
 void MarkChanged(Browser& b)
 {
     if (qm_toolkit::IsLiveControl(b.control))
@@ -473,6 +493,7 @@ std::vector<DataBrowserItemID> AllInOrder(const Browser& b)
 // Applies a new selection set with the notifications in the toolkit's order.
 void ApplySelection(const BrowserPtr& b, const std::set<DataBrowserItemID>& wanted)
 {
+    Settle(b);
     std::vector<DataBrowserItemID> order = AllInOrder(*b);
     std::vector<DataBrowserItemID> off, on;
     for (DataBrowserItemID id : order) {
@@ -940,8 +961,7 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
     }
-    if (b->alive)
-        SortKey(b, key, false);
+    b->owed.insert(key);   // sorted when its order is read (Settle)
     MarkChanged(*b);
     return result;
 }
@@ -1032,6 +1052,7 @@ OSStatus GetDataBrowserItems(ControlRef browser, DataBrowserItemID container, Bo
         return paramErr;
     if (!HasContainer(*b, Key(*b, container)))
         return errDataBrowserItemNotFound;
+    Settle(b);
     std::vector<DataBrowserItemID> found = Matching(*b, container, recurse != 0, state);
     Size old = GetHandleSize(items);
     Size bytes = static_cast<Size>(found.size() * sizeof(DataBrowserItemID));
@@ -1056,6 +1077,7 @@ OSStatus GetDataBrowserItemCount(ControlRef browser, DataBrowserItemID container
         *numItems = kids == b->children.end() ? 0 : static_cast<UInt32>(kids->second.size());
         return noErr;
     }
+    Settle(b);
     *numItems = static_cast<UInt32>(Matching(*b, container, recurse != 0, state).size());
     return noErr;
 }
@@ -1153,6 +1175,7 @@ OSStatus CloseDataBrowserContainer(ControlRef browser, DataBrowserItemID contain
     Notify(*b, container, kDataBrowserContainerClosing);
     if (!b->alive)
         return noErr;
+    Settle(b);
     std::vector<DataBrowserItemID> inside;
     CollectAll(*b, container, false, inside);
     for (DataBrowserItemID id : inside)
@@ -1191,6 +1214,7 @@ OSStatus GetDataBrowserItemPartBounds(ControlRef browser, DataBrowserItemID item
         return errDataBrowserPropertyNotFound;
     if (part == kDataBrowserPropertyDisclosurePart && property != b->disclosure)
         return errDataBrowserInvalidPropertyPart;
+    Settle(b);
     return PartBounds(*b, item, property, part, bounds) ? static_cast<OSStatus>(noErr)
                                                         : errDataBrowserItemNotFound;   // inside a closed one
 }
@@ -1288,6 +1312,7 @@ void DrawDataBrowserCells(ControlRef control)
     BrowserPtr b = Get(control);
     if (b == nullptr)
         return;
+    Settle(b);
     // The list does not scroll: rows that start below its frame are never seen, so they are
     // not drawn (a long list would otherwise ask the client for every cell on each redraw).
     const long visible = b->rowHeight > 0 ? (control->bounds.bottom - control->bounds.top + b->rowHeight - 1) / b->rowHeight : 0;
@@ -1385,8 +1410,10 @@ DataBrowserInfo InspectDataBrowser(ControlRef browser)
 std::vector<DataBrowserItemID> DataBrowserRows(ControlRef browser)
 {
     std::vector<DataBrowserItemID> rows;
-    if (BrowserPtr b = Get(browser))
+    if (BrowserPtr b = Get(browser)) {
+        Settle(b);
         rows = ShownRows(*b);
+    }
     return rows;
 }
 
@@ -1450,6 +1477,7 @@ DataBrowserTrackingResult ClickDataBrowserCell(ControlRef browser, DataBrowserIt
     BrowserPtr b = Get(browser);
     if (b == nullptr)
         return kDataBrowserNothingHit;
+    Settle(b);
     Column* column = FindColumn(*b, property);
     Rect cell{};
     if (column != nullptr && column->desc.propertyType == kDataBrowserCustomType &&
