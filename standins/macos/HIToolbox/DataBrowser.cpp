@@ -104,6 +104,21 @@ struct Browser {
     // one, each filled after it was added, are sorted in once, with the texts they were given.
     std::set<DataBrowserItemID> owed;
     bool settling = false;
+    // What the last drawing showed, to tell whether a change to the rows reaches the frame:
+    // each row with its stamp (new on each add and update that names it) and state.
+    struct ShownCell {
+        DataBrowserItemID id;
+        unsigned long stamp;
+        DataBrowserItemState state;
+        bool container;
+        bool operator==(const ShownCell&) const = default;
+    };
+    std::unordered_map<DataBrowserItemID, unsigned long> stamps;
+    unsigned long lastStamp = 0, allStamp = 0;
+    bool rowsChanged = false;          // rows changed since the last drawing, perhaps out of view
+    std::vector<ShownCell> drawnRows;  // empty before the first drawing
+    unsigned long drawnAll = 0;
+    EditSession drawnEdit;
     unsigned long shownShape = ~0ul;
     std::vector<DataBrowserItemID> shownRows;
     std::unordered_map<DataBrowserItemID, size_t> shownAt;
@@ -289,6 +304,7 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
     if (waiting != b.unsorted.end())
         waiting->second.erase(id);
     b.items.erase(it);
+    b.stamps.erase(id);
     ++b.shape;
     Notify(b, id, kDataBrowserItemRemoved);
 }
@@ -483,6 +499,44 @@ void MarkChanged(Browser& b)
         b.control->needsDisplay = true;
 }
 
+// Rows were added, removed, updated, moved, opened, closed or (de)selected: the control is
+// drawn again only when that changed what its frame shows (qm_toolkit::DataBrowserShowsChange).
+void MarkRowsChanged(Browser& b)
+{
+    b.rowsChanged = true;
+}
+
+// The rows the frame shows: those that start inside it.
+size_t VisibleRows(const Browser& b)
+{
+    const long visible = b.rowHeight > 0 ? (b.control->bounds.bottom - b.control->bounds.top + b.rowHeight - 1) / b.rowHeight : 0;
+    return visible > 0 ? static_cast<size_t>(visible) : 0;
+}
+
+// The visible rows in order with what their drawing shows.
+std::vector<Browser::ShownCell> VisibleCells(Browser& b)
+{
+    const size_t visible = VisibleRows(b);
+    const std::vector<DataBrowserItemID>& shown = ShownPrefix(b, visible);
+    const size_t count = std::min(visible, shown.size());
+    std::vector<Browser::ShownCell> cells;
+    cells.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const DataBrowserItemID id = shown[i];
+        auto item = b.items.find(id);
+        auto stamp = b.stamps.find(id);
+        cells.push_back(Browser::ShownCell{id, stamp != b.stamps.end() ? stamp->second : 0,
+                                           item != b.items.end() ? StateOf(item->second) : 0u,
+                                           item != b.items.end() && item->second.container});
+    }
+    return cells;
+}
+
+bool SameEdit(const EditSession& a, const EditSession& b)
+{
+    return a.active == b.active && (!a.active || (a.item == b.item && a.property == b.property && a.text == b.text));
+}
+
 std::vector<DataBrowserItemID> AllInOrder(const Browser& b)
 {
     std::vector<DataBrowserItemID> out;
@@ -510,7 +564,7 @@ void ApplySelection(const BrowserPtr& b, const std::set<DataBrowserItemID>& want
         b->items[id].selected = false;
     for (DataBrowserItemID id : on)
         b->items[id].selected = true;
-    MarkChanged(*b);
+    MarkRowsChanged(*b);
     for (DataBrowserItemID id : off)
         Notify(*b, id, kDataBrowserItemDeselected);
     for (DataBrowserItemID id : on)
@@ -955,6 +1009,7 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         Item item;
         item.parent = key;
         b->items[id] = item;
+        b->stamps[id] = ++b->lastStamp;
         b->children[key].push_back(id);
         b->unsorted[key].insert(id);
         ++b->shape;
@@ -962,7 +1017,7 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         Notify(*b, id, kDataBrowserItemAdded);
     }
     b->owed.insert(key);   // sorted when its order is read (Settle)
-    MarkChanged(*b);
+    MarkRowsChanged(*b);
     return result;
 }
 
@@ -992,7 +1047,7 @@ OSStatus RemoveDataBrowserItems(ControlRef browser, DataBrowserItemID container,
         }
         RemoveTree(*b, id);
     }
-    MarkChanged(*b);
+    MarkRowsChanged(*b);
     return result;
 }
 
@@ -1005,12 +1060,16 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     std::vector<DataBrowserItemID> ids(items, items + numItems);
     // The client's answers may differ now, the sort keys among them: the items are sorted in
     // again by the next sort; with no items named, every container is sorted whole.
-    if (numItems == 0)
+    if (numItems == 0) {
         b->sortedUnder.clear();
+        b->allStamp = ++b->lastStamp;
+    }
     for (DataBrowserItemID id : ids) {
         auto item = b->items.find(id);
-        if (item != b->items.end())
+        if (item != b->items.end()) {
             b->unsorted[item->second.parent].insert(id);
+            b->stamps[id] = ++b->lastStamp;
+        }
     }
     for (DataBrowserItemID id : ids) {
         b->updates.push_back({id, propertyID});
@@ -1023,7 +1082,7 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     }
     if (numItems == 0)
         b->updates.push_back({kDataBrowserNoItem, propertyID});
-    MarkChanged(*b);
+    MarkRowsChanged(*b);
     return noErr;
 }
 
@@ -1159,7 +1218,7 @@ OSStatus OpenDataBrowserContainer(ControlRef browser, DataBrowserItemID containe
     it->second.open = true;
     b->children[container];
     ++b->shape;
-    MarkChanged(*b);
+    MarkRowsChanged(*b);
     Notify(*b, container, kDataBrowserContainerOpened);
     return noErr;
 }
@@ -1186,7 +1245,7 @@ OSStatus CloseDataBrowserContainer(ControlRef browser, DataBrowserItemID contain
         return noErr;
     it->second.open = false;
     ++b->shape;
-    MarkChanged(*b);
+    MarkRowsChanged(*b);
     Notify(*b, container, kDataBrowserContainerClosed);
     return noErr;
 }
@@ -1198,7 +1257,7 @@ OSStatus SortDataBrowserContainer(ControlRef browser, DataBrowserItemID containe
     if (!HasContainer(*b, key))
         return errDataBrowserItemNotFound;
     SortKey(b, key, sortChildren != 0);
-    MarkChanged(*b);
+    MarkRowsChanged(*b);
     return noErr;
 }
 
@@ -1296,6 +1355,21 @@ OSStatus GetDataBrowserItemDataProperty(DataBrowserItemDataRef itemData, DataBro
 
 namespace qm_toolkit {
 
+bool DataBrowserShowsChange(ControlRef control)
+{
+    BrowserPtr b = Get(control);
+    if (b == nullptr || !b->rowsChanged)
+        return false;
+    Settle(b);
+    if (!b->alive)
+        return false;
+    if (b->drawnRows.empty() || b->drawnAll != b->allStamp || !SameEdit(b->drawnEdit, b->edit) ||
+        VisibleCells(*b) != b->drawnRows)
+        return true;
+    b->rowsChanged = false;   // every change lies out of view
+    return false;
+}
+
 void ForgetDataBrowser(ControlRef control)
 {
     auto it = Browsers().find(control);
@@ -1315,12 +1389,15 @@ void DrawDataBrowserCells(ControlRef control)
     Settle(b);
     // The list does not scroll: rows that start below its frame are never seen, so they are
     // not drawn (a long list would otherwise ask the client for every cell on each redraw).
-    const long visible = b->rowHeight > 0 ? (control->bounds.bottom - control->bounds.top + b->rowHeight - 1) / b->rowHeight : 0;
-    const std::vector<DataBrowserItemID>& shown = ShownPrefix(*b, visible > 0 ? static_cast<size_t>(visible) : 0);
-    std::vector<DataBrowserItemID> rows(
-        shown.begin(), shown.begin() + static_cast<long>(visible >= 0 && shown.size() > static_cast<size_t>(visible)
-                                                             ? static_cast<size_t>(visible)
-                                                             : shown.size()));
+    std::vector<Browser::ShownCell> cells = VisibleCells(*b);
+    std::vector<DataBrowserItemID> rows;
+    rows.reserve(cells.size());
+    for (const Browser::ShownCell& cell : cells)
+        rows.push_back(cell.id);
+    b->drawnRows = std::move(cells);
+    b->drawnAll = b->allStamp;
+    b->drawnEdit = b->edit;
+    b->rowsChanged = false;
     std::vector<Column> columns = b->columns;
     for (DataBrowserItemID id : rows) {
         for (const Column& column : columns) {
