@@ -75,8 +75,8 @@ struct Browser {
     DataBrowserCallbacks callbacks{};
     DataBrowserCustomCallbacks custom{};
     std::vector<Column> columns;
-    std::map<DataBrowserItemID, Item> items;
-    std::map<DataBrowserItemID, std::vector<DataBrowserItemID>> children;   // in sort order
+    std::unordered_map<DataBrowserItemID, Item> items;
+    std::unordered_map<DataBrowserItemID, std::vector<DataBrowserItemID>> children;   // in sort order
     DataBrowserItemID target = kDataBrowserNoItem;
     DataBrowserPropertyID sortProperty = 0;
     DataBrowserSortOrder sortOrder = kDataBrowserOrderIncreasing;
