@@ -734,6 +734,7 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
     // The browser sorts the row in when its order is next read, by then with the texts the
     // caller fills it with; it is not placed here as well.
     CMac_TreeListItemRow* storage = Storage(row);
+    static const CFStringRef kBlank = CFSTR("          ");   // looked up once, not for every cell
     while (storage != nullptr && static_cast<long>(storage->mCols.size()) < mColCount) {
         long kind = KindOf(static_cast<long>(storage->mCols.size()));
         std::unique_ptr<CMac_TreeListItemCol> cell;
@@ -742,7 +743,7 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
         else if (kind == kTLKind_Check)
             cell.reset(new (std::nothrow) CMac_TreeListItemCol(kind, nullptr, 0, nullptr));
         else
-            cell.reset(new (std::nothrow) CMac_TreeListItemCol(kind, CFSTR("          "), 0, nullptr));
+            cell.reset(new (std::nothrow) CMac_TreeListItemCol(kind, kBlank, 0, nullptr));
         if (cell == nullptr)
             break;
         storage->mCols.push_back(std::move(cell));

@@ -410,6 +410,7 @@ TEST_F(DataBrowserTest, UpdatedRowsGoWhereAStableSortPutsThem)
         {"one row to the front", {{17, -1}}},
         {"two rows, one tied with others", {{3, 5}, {30, -2}}},
         {"the last row and a tie with the first", {{40, 0}, {21, 9}}},
+        {"rows meeting at one place, tied with rows before and after them", {{30, 3}, {2, 3}, {25, 3}, {9, 3}, {39, 2}}},
         {"more rows than are looked for one by one",
          {{1, 9}, {4, 2}, {7, 2}, {11, 0}, {13, 7}, {19, 3}, {22, 3}, {26, 1}, {33, 8}, {38, 5}}},
     };

@@ -441,19 +441,48 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
                                 const std::pair<DataBrowserItemID, size_t>& y) {
                 return x.second < y.second ? !before(y.first, x.first) : before(x.first, y.first);
             };
-            for (const auto& x : taken) {
+            // Each item taken out finds its place among the kept ones by halving (they stay
+            // where they are meanwhile); items that meet at one place are put in order among
+            // themselves the same way, and the list is made again in one pass.
+            std::vector<std::pair<size_t, size_t>> slots;   // place among the kept, item taken
+            slots.reserve(taken.size());
+            for (size_t t = 0; t < taken.size(); ++t) {
                 if (!b->alive)
                     return;
+                const auto& x = taken[t];
                 // Most often an item goes last (rows added in order): one look at the end.
-                if (kept.empty() || !precedes(x, kept.back())) {
-                    kept.push_back(x);
-                    continue;
-                }
-                const size_t lo = PlaceByHalving(*b, kept.size() - 1, [&](size_t at) { return precedes(x, kept[at]); });
-                kept.insert(kept.begin() + static_cast<long>(lo), x);
+                size_t slot = kept.size();
+                if (!kept.empty() && precedes(x, kept.back()))
+                    slot = PlaceByHalving(*b, kept.size() - 1, [&](size_t at) { return precedes(x, kept[at]); });
+                slots.push_back({slot, t});
             }
-            for (size_t i = 0; i < kept.size(); ++i)
-                ids[i] = kept[i].first;
+            std::stable_sort(slots.begin(), slots.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            std::vector<std::pair<DataBrowserItemID, size_t>> group;
+            size_t out = 0, k = 0;
+            for (size_t g = 0; g < slots.size();) {
+                group.clear();
+                size_t h = g;
+                for (; h < slots.size() && slots[h].first == slots[g].first; ++h) {
+                    const auto& x = taken[slots[h].second];
+                    if (group.empty() || !precedes(x, group.back())) {
+                        group.push_back(x);
+                        continue;
+                    }
+                    const size_t lo =
+                        PlaceByHalving(*b, group.size() - 1, [&](size_t at) { return precedes(x, group[at]); });
+                    group.insert(group.begin() + static_cast<long>(lo), x);
+                }
+                if (!b->alive)
+                    return;
+                while (k < slots[g].first)
+                    ids[out++] = kept[k++].first;
+                for (const auto& x : group)
+                    ids[out++] = x.first;
+                g = h;
+            }
+            while (k < kept.size())
+                ids[out++] = kept[k++].first;
         }
         if (!inPlace) {
             if (!b->alive)
