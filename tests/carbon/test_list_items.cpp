@@ -6,6 +6,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -487,6 +488,38 @@ TEST_F(TreeListTest, RowsFilledAfterTheyAreAddedAreSortedInOnceByTheirTexts)
     EXPECT_EQ(now.front(), Id(early));
     EXPECT_EQ(now.back(), Id(late));
     EXPECT_LE(compares, 2 * 2 * 8);
+    mDialog->OS_CloseDlog();
+}
+
+// A cell written with what it holds already is no change: the browser is told of a cell only
+// when its text, value or picture changed (or the cell was made by the write).
+TEST_F(TreeListTest, ACellWrittenAsItIsIsNoUpdate)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 1});
+    ASSERT_NE(list, nullptr);
+    PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    ControlRef browser = list->GetControl();
+    auto updates = [&] { return qm_testing::InspectDataBrowser(browser).updates.size(); };
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        size_t told;
+    } cases[] = {
+        {"a new text", [&] { list->SetColTextOW(T("A.tif"), row, 0, 0); }, 1},
+        {"the same text", [&] { list->SetColTextOW(T("A.tif"), row, 0, 0); }, 0},
+        {"another text", [&] { list->SetColTextOW(T("B.tif"), row, 0, 0); }, 1},
+        {"a check set", [&] { list->SetColValueOW(1, row, 1); }, 1},
+        {"the check set again", [&] { list->SetColValueOW(1, row, 1); }, 0},
+        {"the check cleared", [&] { list->SetColValueOW(0, row, 1); }, 1},
+        {"a cell beyond the columns made", [&] { list->SetColValueOW(0, row, 4); }, 1},
+        {"that cell written as it is", [&] { list->SetColValueOW(0, row, 4); }, 0},
+    };
+    for (const auto& c : cases) {
+        const size_t before = updates();
+        c.write();
+        EXPECT_EQ(updates() - before, c.told) << c.what;
+    }
+    EXPECT_EQ(Text(list, row, 0), "B.tif");
     mDialog->OS_CloseDlog();
 }
 
