@@ -523,6 +523,25 @@ TEST_F(TreeListTest, ACellWrittenAsItIsIsNoUpdate)
     mDialog->OS_CloseDlog();
 }
 
+// Cell texts read back whole as wide text, below, at and above the length read on the stack.
+TEST_F(TreeListTest, CellTextsOfAnyLengthReadBackWhole)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
+    ASSERT_NE(list, nullptr);
+    PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    for (size_t length : {0u, 1u, 255u, 256u, 257u, 1000u}) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+            text += static_cast<char>('a' + i % 26);
+        list->SetColTextOW(T(text.c_str()), row, 0, 0);
+        CWString wide;
+        list->GetColTextOW(wide, row, 0);
+        EXPECT_EQ(wide.Len(), static_cast<long>(length));
+        EXPECT_EQ(std::string(wide.GetUTF8() != nullptr ? wide.GetUTF8() : ""), text) << length;
+    }
+    mDialog->OS_CloseDlog();
+}
+
 TEST_F(TreeListTest, APostedSelectionEventOutlivingItsListIsDropped)
 {
     COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
