@@ -569,6 +569,7 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFSt
     if (storage == nullptr || col < 0)
         return 0;
     // Missing cells up to the column take the written column's kind and the new content.
+    const bool made = static_cast<long>(storage->mCols.size()) <= col;
     while (static_cast<long>(storage->mCols.size()) <= col) {
         std::unique_ptr<CMac_TreeListItemCol> cell;
         if (what == kWriteText)
@@ -582,17 +583,27 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFSt
         storage->mCols.push_back(std::move(cell));
     }
     CMac_TreeListItemCol* cell = storage->Cell(col);
+    bool changed = made;
+    auto take = [&changed](auto& field, auto now) {
+        changed = changed || field != now;
+        field = now;
+    };
     if (what == kWriteText) {
-        if (cell->mKind == kTLKind_Check || cell->mKind == kTLKind_Popup)
-            cell->mValue = static_cast<int32_t>(NumberOf(text));
-        else
+        if (cell->mKind == kTLKind_Check || cell->mKind == kTLKind_Popup) {
+            take(cell->mValue, static_cast<int32_t>(NumberOf(text)));
+        } else {
+            changed = changed || cell->mText == nullptr || text == nullptr ||
+                      CFStringCompare(cell->mText, text, 0) != kCFCompareEqualTo;
             cell->SetText(text);
+        }
     } else if (what == kWriteValue) {
-        cell->mValue = static_cast<int32_t>(value);
+        take(cell->mValue, static_cast<int32_t>(value));
     } else {
-        cell->mPicture = picture;
+        take(cell->mPicture, picture);
     }
-    return static_cast<short>(UpdateCell(row, col));
+    // A cell written as it was shows nothing new: the browser is not told (nor re-sorts or
+    // redraws the row for it).
+    return changed ? static_cast<short>(UpdateCell(row, col)) : 0;
 }
 
 short COS_DlogItem_Mac_TreeList::SetPictureOW(PLItem* row, long col, COS_TLCellDataInfo* picture)
@@ -731,8 +742,10 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
         mRows.erase(row);
         return nullptr;
     }
-    SortDataBrowserContainer(mControl, IdOf(parent), false);
+    // The browser sorts the row in when its order is next read, by then with the texts the
+    // caller fills it with; it is not placed here as well.
     CMac_TreeListItemRow* storage = Storage(row);
+    static const CFStringRef kBlank = CFSTR("          ");   // looked up once, not for every cell
     while (storage != nullptr && static_cast<long>(storage->mCols.size()) < mColCount) {
         long kind = KindOf(static_cast<long>(storage->mCols.size()));
         std::unique_ptr<CMac_TreeListItemCol> cell;
@@ -741,7 +754,7 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
         else if (kind == kTLKind_Check)
             cell.reset(new (std::nothrow) CMac_TreeListItemCol(kind, nullptr, 0, nullptr));
         else
-            cell.reset(new (std::nothrow) CMac_TreeListItemCol(kind, CFSTR("          "), 0, nullptr));
+            cell.reset(new (std::nothrow) CMac_TreeListItemCol(kind, kBlank, 0, nullptr));
         if (cell == nullptr)
             break;
         storage->mCols.push_back(std::move(cell));

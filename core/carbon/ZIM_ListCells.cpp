@@ -22,10 +22,18 @@ CFStringRef ZIM_CFStringFromWide(CWString& text)
 void ZIM_CFStringToWide(CFStringRef text, CWString& out)
 {
     CFIndex length = text != nullptr ? CFStringGetLength(text) : 0;
-    std::vector<unsigned short> chars(static_cast<size_t>(length) + 1, 0);
+    // A cell's text is short: it is read through a buffer on the stack (a list's sort reads
+    // two texts for every compare), a longer one through one made for it.
+    unsigned short shortText[256] = {};
+    std::vector<unsigned short> longText;
+    unsigned short* chars = shortText;
+    if (static_cast<size_t>(length) >= sizeof shortText / sizeof shortText[0]) {
+        longText.assign(static_cast<size_t>(length) + 1, 0);
+        chars = longText.data();
+    }
     if (length > 0)
-        CFStringGetCharacters(text, CFRangeMake(0, length), reinterpret_cast<UniChar*>(chars.data()));
-    out.Set(chars.data(), length);
+        CFStringGetCharacters(text, CFRangeMake(0, length), reinterpret_cast<UniChar*>(chars));
+    out.Set(chars, length);
 }
 
 void ZIM_CFStringToMacRoman(CFStringRef text, CString& out)

@@ -189,6 +189,7 @@ void CQuillmoorDlog::OnSearchBoxes()
     const long batch =
         settings != nullptr && settings->mShowPicturePreview != 0 ? kMainBoxBatchPreview : kMainBoxBatch;
     long steps = 0;
+    const long counted = mFoundCount;
     if (mTreeList != nullptr)
         mTreeList->EnableWindowRedraw(0);
     for (; steps < batch && mAbort == 0; ++steps) {
@@ -197,10 +198,13 @@ void CQuillmoorDlog::OnSearchBoxes()
             break;
         if (picture != nullptr) {
             ++mFoundCount;
-            SetStaticTextInfoFromRes(kMainItemPictures, kMainTextPictures, mFoundCount);
             AddBoxPic(picture);
         }
     }
+    // The count is shown once a tick, as the batch leaves it: nothing is seen of the window
+    // before the tick ends, so the counts in between would only be drawn over.
+    if (mFoundCount != counted)
+        SetStaticTextInfoFromRes(kMainItemPictures, kMainTextPictures, mFoundCount);
     if (mTreeList != nullptr)
         mTreeList->EnableWindowRedraw(1);
     if (steps > 0 && mAbort == 0)
@@ -264,10 +268,17 @@ void CQuillmoorDlog::OnSearchHDFilesStart()
 void CQuillmoorDlog::OnSearchHDFiles()
 {
     long matches = 0;
+    // The count of files found is shown once a tick, as the tick leaves it (see OnSearchBoxes).
+    const long counted = mFoundCount;
+    auto showCount = [&] {
+        if (mFoundCount != counted)
+            SetStaticTextInfoFromRes(kMainItemFilesFound, kMainTextFiles, mFoundCount);
+    };
     for (long calls = 0; calls < kMainFileBatch; ++calls) {
         CPictureArray* picture = nullptr;
         CB_LLArray* record = nullptr;
         if (mPicScanners.NextHDFile(&picture, &record) == 0) {
+            showCount();
             if (mPicScanners.GetSearchError() != 0)
                 LogError(__LINE__, "NextHDFile", mPicScanners.GetSearchError());
             if (mPicScanners.GetUnusableCount() > 0) {
@@ -287,13 +298,13 @@ void CQuillmoorDlog::OnSearchHDFiles()
         if (err != 0)
             LogError(__LINE__, "LoadHDPictureInformation", err);
         ++mFoundCount;
-        SetStaticTextInfoFromRes(kMainItemFilesFound, kMainTextFiles, mFoundCount);
         AddHDPic(reinterpret_cast<PLItem*>(picture->mTreeRow), record);
         mFoundRows = 1;
         record->GetAsCWString(kFilePath, mLastFoundFile);
         if (++matches >= kMainMatchBatch)
             break;
     }
+    showCount();
     // The tick ended by a limit: the page shows the folder being searched (that of the entry
     // looked at last) and the last match, without loading the page again.
     CWString folder;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -442,6 +444,101 @@ TEST_F(TreeListTest, SortingAsksTheDialogAndASelectionReachesItTwice)
     ASSERT_FALSE(mDialog->mTreeActionRows.empty());
     EXPECT_EQ(mDialog->mTreeActionRows.back(), (std::pair<PLItem*, short>{rows[1], 1})) << "the double click";
     qm_testing::RunPending();
+    mDialog->OS_CloseDlog();
+}
+
+// A row is added empty and filled afterwards, as the windows fill their lists: it is sorted in
+// with the texts it was given when the list is next read, the last one too, and each row is
+// placed once (about log2 n looks), not first as an empty row and then again.
+TEST_F(TreeListTest, RowsFilledAfterTheyAreAddedAreSortedInOnceByTheirTexts)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
+    ASSERT_NE(list, nullptr);
+    long compares = 0;
+    mDialog->mSortItems = [&](PLItem* x, PLItem* y, long) -> short {
+        ++compares;
+        return Text(list, x, 0) > Text(list, y, 0) ? 1 : 0;
+    };
+    list->SortListOW(nullptr, 0, 1);
+    ControlRef browser = list->GetControl();
+    const long count = 64;
+    std::map<std::string, PLItem*> byName;
+    for (long i = 0; i < count; ++i) {
+        const std::string name = "n" + std::to_string(100 + (i * 37) % count);   // out of order
+        PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+        list->SetColTextOW(T(name.c_str()), row, 0, 0);
+        byName[name] = row;
+    }
+    std::vector<DataBrowserItemID> expected;
+    for (const auto& [name, row] : byName)
+        expected.push_back(Id(row));
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
+    // A look at the row's place asks the dialog once or twice (a tie is told by asking both ways).
+    EXPECT_LE(compares, count * 10) << "each row placed once by halving";
+
+    // Read after every row (a list drawn while it fills), the order holds as well.
+    compares = 0;
+    PLItem* early = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    list->SetColTextOW(T("n000"), early, 0, 0);
+    qm_testing::DataBrowserRows(browser);
+    PLItem* late = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    list->SetColTextOW(T("n999"), late, 0, 0);
+    std::vector<DataBrowserItemID> now = qm_testing::DataBrowserRows(browser);
+    ASSERT_EQ(now.size(), static_cast<size_t>(count + 2));
+    EXPECT_EQ(now.front(), Id(early));
+    EXPECT_EQ(now.back(), Id(late));
+    EXPECT_LE(compares, 2 * 2 * 8);
+    mDialog->OS_CloseDlog();
+}
+
+// A cell written with what it holds already is no change: the browser is told of a cell only
+// when its text, value or picture changed (or the cell was made by the write).
+TEST_F(TreeListTest, ACellWrittenAsItIsIsNoUpdate)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 1});
+    ASSERT_NE(list, nullptr);
+    PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    ControlRef browser = list->GetControl();
+    auto updates = [&] { return qm_testing::InspectDataBrowser(browser).updates.size(); };
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        size_t told;
+    } cases[] = {
+        {"a new text", [&] { list->SetColTextOW(T("A.tif"), row, 0, 0); }, 1},
+        {"the same text", [&] { list->SetColTextOW(T("A.tif"), row, 0, 0); }, 0},
+        {"another text", [&] { list->SetColTextOW(T("B.tif"), row, 0, 0); }, 1},
+        {"a check set", [&] { list->SetColValueOW(1, row, 1); }, 1},
+        {"the check set again", [&] { list->SetColValueOW(1, row, 1); }, 0},
+        {"the check cleared", [&] { list->SetColValueOW(0, row, 1); }, 1},
+        {"a cell beyond the columns made", [&] { list->SetColValueOW(0, row, 4); }, 1},
+        {"that cell written as it is", [&] { list->SetColValueOW(0, row, 4); }, 0},
+    };
+    for (const auto& c : cases) {
+        const size_t before = updates();
+        c.write();
+        EXPECT_EQ(updates() - before, c.told) << c.what;
+    }
+    EXPECT_EQ(Text(list, row, 0), "B.tif");
+    mDialog->OS_CloseDlog();
+}
+
+// Cell texts read back whole as wide text, below, at and above the length read on the stack.
+TEST_F(TreeListTest, CellTextsOfAnyLengthReadBackWhole)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
+    ASSERT_NE(list, nullptr);
+    PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    for (size_t length : {0u, 1u, 255u, 256u, 257u, 1000u}) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+            text += static_cast<char>('a' + i % 26);
+        list->SetColTextOW(T(text.c_str()), row, 0, 0);
+        CWString wide;
+        list->GetColTextOW(wide, row, 0);
+        EXPECT_EQ(wide.Len(), static_cast<long>(length));
+        EXPECT_EQ(std::string(wide.GetUTF8() != nullptr ? wide.GetUTF8() : ""), text) << length;
+    }
     mDialog->OS_CloseDlog();
 }
 

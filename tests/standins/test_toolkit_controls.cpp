@@ -621,6 +621,40 @@ TEST_F(ControlsTest, RedrawIsCoalescedAndAMarkSetWhileDrawingWaitsForTheNextRedr
     EXPECT_TRUE(qm_testing::DrawLog(mWindow).empty());   // nothing is drawn into a hidden window
 }
 
+// A control is drawn again when its state changes, not when it is set to the state it has:
+// a window that enables or shows its controls on every tick is not redrawn for it.
+TEST_F(ControlsTest, SettingAControlToTheStateItHasDrawsNothing)
+{
+    Rect r = At(10, 10);
+    ControlRef button = nullptr;
+    CreatePushButtonControl(mWindow, &r, CfText("OK"), &button);
+    SetControl32BitMaximum(button, 10);
+    qm_testing::Redraw(mWindow);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    } cases[] = {
+        {"enabled again", [&] { EnableControl(button); }, false},
+        {"activated again", [&] { ActivateControl(button); }, false},
+        {"shown again", [&] { SetControlVisibility(button, true, true); }, false},
+        {"the same value", [&] { SetControl32BitValue(button, 0); }, false},
+        {"disabled", [&] { DisableControl(button); }, true},
+        {"enabled", [&] { EnableControl(button); }, true},
+        {"deactivated", [&] { DeactivateControl(button); }, true},
+        {"hidden and shown", [&] { SetControlVisibility(button, false, true); SetControlVisibility(button, true, true); }, true},
+        {"a new value", [&] { SetControl32BitValue(button, 3); }, true},
+        {"a value pinned to the one it has", [&] { SetControl32BitValue(button, 3); SetControl32BitValue(button, 20); SetControl32BitValue(button, 10); }, true},
+        {"a value above the maximum once more", [&] { SetControl32BitValue(button, 20); }, false},
+    };
+    for (const auto& c : cases) {
+        qm_testing::ClearDrawLog(mWindow);
+        c.change();
+        qm_testing::Redraw(mWindow);
+        EXPECT_EQ(qm_testing::DrawLog(mWindow).size(), c.drawn ? 1u : 0u) << c.what;
+    }
+}
+
 namespace {
 
 // Views made without a window (web views of their own) join a window when they are added

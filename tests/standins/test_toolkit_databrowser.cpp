@@ -410,6 +410,7 @@ TEST_F(DataBrowserTest, UpdatedRowsGoWhereAStableSortPutsThem)
         {"one row to the front", {{17, -1}}},
         {"two rows, one tied with others", {{3, 5}, {30, -2}}},
         {"the last row and a tie with the first", {{40, 0}, {21, 9}}},
+        {"rows meeting at one place, tied with rows before and after them", {{30, 3}, {2, 3}, {25, 3}, {9, 3}, {39, 2}}},
         {"more rows than are looked for one by one",
          {{1, 9}, {4, 2}, {7, 2}, {11, 0}, {13, 7}, {19, 3}, {22, 3}, {26, 1}, {33, 8}, {38, 5}}},
     };
@@ -589,6 +590,45 @@ TEST_F(DataBrowserTest, OnlyTheRowsInsideTheFrameAreDrawn)
     ASSERT_EQ(client.log.size(), 20u);
     EXPECT_EQ(client.log.back(), "draw 200/2002 state 0 top 200 left 180");
     EXPECT_EQ(qm_testing::DataBrowserRows(browser).size(), 35u) << "every row is still in the list";
+}
+
+// The list is drawn again when a change reaches the rows its frame shows: rows added, updated,
+// removed or selected below the frame leave it as it is; the same inside the frame draw it.
+TEST_F(DataBrowserTest, OnlyChangesInsideTheFrameDrawTheListAgain)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    std::vector<DataBrowserItemID> ids;
+    for (DataBrowserItemID id = 1; id <= 35; ++id)
+        ids.push_back(id * 10);   // rows 10 .. 200 fill the frame, 210 .. 350 lie below it
+    Add(browser, ids);
+    qm_testing::Redraw(mWindow);
+    DataBrowserItemID one = 0;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    } cases[] = {
+        {"a row below updated", [&] { one = 300; UpdateDataBrowserItems(browser, 0, 1, &one, 0, kName); }, false},
+        {"a row added below", [&] { Add(browser, {400}); }, false},
+        {"a row below removed", [&] { one = 350; RemoveDataBrowserItems(browser, 0, 1, &one, 0); }, false},
+        {"a row below selected", [&] { one = 330; SetDataBrowserSelectedItems(browser, 1, &one, kDataBrowserItemsAssign); }, false},
+        {"a shown row updated", [&] { one = 50; UpdateDataBrowserItems(browser, 0, 1, &one, 0, kName); }, true},
+        {"a row added at the top", [&] { Add(browser, {5}); }, true},
+        {"a shown row selected", [&] { one = 20; SetDataBrowserSelectedItems(browser, 1, &one, kDataBrowserItemsAssign); }, true},
+        {"a shown row removed", [&] { one = 10; RemoveDataBrowserItems(browser, 0, 1, &one, 0); }, true},
+        {"every row updated", [&] { UpdateDataBrowserItems(browser, 0, 0, nullptr, 0, kName); }, true},
+        {"a row below updated once more", [&] { one = 300; UpdateDataBrowserItems(browser, 0, 1, &one, 0, kName); }, false},
+    };
+    for (const auto& c : cases) {
+        client.log.clear();
+        c.change();
+        qm_testing::Redraw(mWindow);
+        EXPECT_EQ(client.log.size(), c.drawn ? 20u : 0u) << c.what;
+    }
+    std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(browser);
+    EXPECT_EQ(rows.front(), 5u);
+    EXPECT_EQ(rows.back(), 400u);
 }
 
 // In the disclosure column a row's text is drawn right of its triangle, never under it.

@@ -1,6 +1,7 @@
 // test_main_window_toolkit.cpp — the product's windows on the toolkit's dialog layer instead of
 // the window double: what the main window sets on its picture buttons, information texts and
-// progress bar reaches the toolkit controls; its items keep to their side of the column
+// progress bar reaches the toolkit controls, the counts of pictures and files found once a
+// tick; its items keep to their side of the column
 // splitter and never overlap, as described and after each splitter is dragged; its list has
 // its ten columns and the user chooses a found file with the check box of column 9; the lists
 // of the find-and-replace window and the settings window's search page show their column
@@ -303,6 +304,68 @@ TEST_F(MainWindowOnToolkit, TheCheckBoxOfAFoundFileChoosesItAndUncheckingLeavesN
     click(other);
     EXPECT_EQ(checked(), std::vector<PLItem*>{});
     EXPECT_EQ(picture->mCurUsedPic, nullptr);
+    mWin->OS_CloseCancel();
+    mWin = nullptr;
+}
+
+// The counts of pictures and files found are shown once a tick, as the tick leaves them: the
+// texts drawn during a box scan of 25 pictures (at most 10 a tick) and a search that finds 6
+// files (at most 2 a tick) are those of the tick ends, not one for each picture or file.
+TEST_F(MainWindowOnToolkit, FoundCountsAreShownOnceATick)
+{
+    CPrefSettings& set = mApp->GetPrefSettings();
+    tracker_test::HandDrivenWindowSettings(set);
+    const std::string disk = mRoot + "/disk";
+    qm_test::MakeFolders(disk);
+    host_sim::Document& document = mHost.AddDocument("Work:Catalogue.indd");
+    for (int i = 0; i < 25; ++i) {
+        const std::string name = "P" + std::to_string(10 + i) + ".tif";
+        if (i < 6)
+            qm_test::WriteFileBytes(disk + "/" + name, "picture");
+        host_sim::Box box;
+        box.id = 100 + i;
+        box.path = "Gone:old:" + name;
+        box.state = kPictureStateMissing;
+        document.boxes.push_back(box);
+    }
+    CWString folder;
+    const std::string colon = Colon(disk);
+    folder.SetUTF8(const_cast<char*>(colon.c_str()));
+    set.AddPathName(folder, 1);
+    set.SaveToSet(set.mCurSet);
+
+    qm_testing::SetModalPassLimit(50);
+    mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));
+    ASSERT_NE(mWin, nullptr);
+    struct Seen {
+        ControlRef control;
+        std::vector<std::string> texts;
+    } pictures{Control(kMainItemPictures), {}}, files{Control(kMainItemFilesFound), {}};
+    const EventTypeSpec kDraw = {kEventClassControl, kEventControlDraw};
+    for (Seen* seen : {&pictures, &files})
+        InstallControlEventHandler(
+            seen->control,
+            [](EventHandlerCallRef, EventRef, void* data) -> OSStatus {
+                auto* s = static_cast<Seen*>(data);
+                CFStringRef value = nullptr;
+                GetControlData(s->control, 0, kControlStaticTextCFStringTag, sizeof value, &value, nullptr);
+                const std::string text = qm_test::TakeText(value);
+                if (s->texts.empty() || s->texts.back() != text)
+                    s->texts.push_back(text);
+                return eventNotHandledErr;   // the control still draws itself
+            },
+            1, &kDraw, seen, nullptr);
+    RunIdle();
+    AddSeconds(1);
+    qm_testing::ClickControl(Control(kMainItemSearch));
+    RunIdle();
+    ASSERT_EQ(mWin->GetDlogControl()->GetMode(), kQMVIdle);
+    ASSERT_FALSE(pictures.texts.empty());
+    EXPECT_NE(pictures.texts.back().find("25"), std::string::npos) << pictures.texts.back();
+    EXPECT_LE(pictures.texts.size(), 1u + 3u) << "0, then at most one text for each of 3 ticks";
+    ASSERT_FALSE(files.texts.empty());
+    EXPECT_NE(files.texts.back().find('6'), std::string::npos) << files.texts.back();
+    EXPECT_LE(files.texts.size(), 1u + 3u) << "0, then one text for each tick of 2 matches";
     mWin->OS_CloseCancel();
     mWin = nullptr;
 }

@@ -242,9 +242,16 @@ void DrawTree(ControlRef c)
         DrawTree(child);
 }
 
+// Whether the control is to be drawn again: it was marked, or it is a data browser whose rows
+// changed where its frame shows them (a row added or updated out of view changes nothing seen).
+bool Marked(ControlRef c)
+{
+    return c->needsDisplay || (c->kind.kind == QMFourChar("datb") && qm_toolkit::DataBrowserShowsChange(c));
+}
+
 void CollectMarked(ControlRef c, std::vector<ControlRef>& out)
 {
-    if (c->needsDisplay && c->visible) {
+    if (c->visible && Marked(c)) {
         out.push_back(c);   // drawing it draws what it holds
         return;
     }
@@ -257,7 +264,7 @@ bool AnyMarked(ControlRef c)
 {
     if (!c->visible)
         return false;
-    if (c->needsDisplay)
+    if (Marked(c))
         return true;
     return std::any_of(c->children.begin(), c->children.end(), AnyMarked);
 }

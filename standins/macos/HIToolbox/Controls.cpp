@@ -831,8 +831,10 @@ OSStatus SetControlVisibility(ControlRef control, Boolean inIsVisible, Boolean)
 {
     if (!Known(control))
         return errUnknownControl;
+    // Only a change is drawn: a control shown or hidden again as it was shows nothing new.
+    if (control->visible != (inIsVisible != 0))
+        control->needsDisplay = true;
     control->visible = inIsVisible != 0;
-    control->needsDisplay = true;
     return noErr;
 }
 
@@ -855,8 +857,9 @@ OSStatus EnableControl(ControlRef control)
 {
     if (!Known(control))
         return errUnknownControl;
+    if (!control->enabled)
+        control->needsDisplay = true;
     control->enabled = true;
-    control->needsDisplay = true;
     return noErr;
 }
 
@@ -864,8 +867,9 @@ OSStatus DisableControl(ControlRef control)
 {
     if (!Known(control))
         return errUnknownControl;
+    if (control->enabled)
+        control->needsDisplay = true;
     control->enabled = false;
-    control->needsDisplay = true;
     return noErr;
 }
 
@@ -874,9 +878,9 @@ static void ChangeActive(ControlRef control, bool active)
 {
     bool changed = control->active != active;
     control->active = active;
-    control->needsDisplay = true;
     if (!changed)
         return;
+    control->needsDisplay = true;
     EventRef event = nullptr;
     CreateEvent(nullptr, kEventClassControl, active ? kEventControlActivate : kEventControlDeactivate, 0, 0, &event);
     SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
@@ -920,9 +924,11 @@ void SetControl32BitValue(ControlRef control, SInt32 newValue)
 {
     if (!Known(control))
         return;
+    const SInt32 before = control->value;
     control->value = newValue;
     Pin(control);
-    control->needsDisplay = true;
+    if (control->value != before)
+        control->needsDisplay = true;
 }
 
 SInt32 GetControl32BitValue(ControlRef control)

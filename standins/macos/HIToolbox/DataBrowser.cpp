@@ -75,8 +75,8 @@ struct Browser {
     DataBrowserCallbacks callbacks{};
     DataBrowserCustomCallbacks custom{};
     std::vector<Column> columns;
-    std::map<DataBrowserItemID, Item> items;
-    std::map<DataBrowserItemID, std::vector<DataBrowserItemID>> children;   // in sort order
+    std::unordered_map<DataBrowserItemID, Item> items;
+    std::unordered_map<DataBrowserItemID, std::vector<DataBrowserItemID>> children;   // in sort order
     DataBrowserItemID target = kDataBrowserNoItem;
     DataBrowserPropertyID sortProperty = 0;
     DataBrowserSortOrder sortOrder = kDataBrowserOrderIncreasing;
@@ -100,6 +100,25 @@ struct Browser {
     // added or updated since (unsorted): sorting such a container sorts only those in.
     std::map<DataBrowserItemID, SortStamp> sortedUnder;
     std::map<DataBrowserItemID, std::set<DataBrowserItemID>> unsorted;
+    // Containers whose sort an add put off until their order is next read: rows added one by
+    // one, each filled after it was added, are sorted in once, with the texts they were given.
+    std::set<DataBrowserItemID> owed;
+    bool settling = false;
+    // What the last drawing showed, to tell whether a change to the rows reaches the frame:
+    // each row with its stamp (new on each add and update that names it) and state.
+    struct ShownCell {
+        DataBrowserItemID id;
+        unsigned long stamp;
+        DataBrowserItemState state;
+        bool container;
+        bool operator==(const ShownCell&) const = default;
+    };
+    std::unordered_map<DataBrowserItemID, unsigned long> stamps;
+    unsigned long lastStamp = 0, allStamp = 0;
+    bool rowsChanged = false;          // rows changed since the last drawing, perhaps out of view
+    std::vector<ShownCell> drawnRows;  // empty before the first drawing
+    unsigned long drawnAll = 0;
+    EditSession drawnEdit;
     unsigned long shownShape = ~0ul;
     std::vector<DataBrowserItemID> shownRows;
     std::unordered_map<DataBrowserItemID, size_t> shownAt;
@@ -271,6 +290,7 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
         b.children.erase(id);
         b.sortedUnder.erase(id);
         b.unsorted.erase(id);
+        b.owed.erase(id);
         ++b.shape;
     }
     auto it = b.items.find(id);
@@ -284,6 +304,7 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
     if (waiting != b.unsorted.end())
         waiting->second.erase(id);
     b.items.erase(it);
+    b.stamps.erase(id);
     ++b.shape;
     Notify(b, id, kDataBrowserItemRemoved);
 }
@@ -298,7 +319,8 @@ SortStamp StampOf(const Browser& b)
 // leaves them in their order. A container sorted before under the same sort, with only some
 // items added or updated since, has the others still in order: those few are taken out and
 // each put back where the whole sort would put it (after the items it does not come before
-// and, among items it ties with, by its place in the list), found by halving.
+// and, among items it ties with, by its place in the list), found by halving; a container not
+// sorted before under this sort has all its items put in that way, one after the other.
 // The items waiting under a container sorted before all stand at its end, each in order after
 // the one in front of it: the list is sorted as it is. Asks the comparator about each waiting
 // item once; false as soon as one is out of order (or the browser went away).
@@ -337,6 +359,7 @@ size_t PlaceByHalving(const Browser& b, size_t last, GoesBefore goesBefore)
 
 void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
 {
+    b->owed.erase(key);
     auto found = b->children.find(key);
     if (found == b->children.end())
         return;
@@ -376,28 +399,34 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             const DataBrowserItemID x = ids.back();
             const size_t lo = PlaceByHalving(*b, ids.size() - 2, [&](size_t at) { return before(x, ids[at]); });
             std::rotate(ids.begin() + static_cast<long>(lo), ids.end() - 1, ids.end());
-        } else if (!inPlace && sortedBefore) {
-            const std::set<DataBrowserItemID> moving =
-                waiting != b->unsorted.end() ? waiting->second : std::set<DataBrowserItemID>();
+        } else if (!inPlace) {
+            // The items to sort in, in list order: those waiting under a container sorted
+            // before (a few are looked for along the list, more are told apart item by item),
+            // or every item of a container never sorted under this sort.
+            std::vector<size_t> places;
+            if (!sortedBefore) {
+                places.resize(ids.size());
+                for (size_t i = 0; i < ids.size(); ++i)
+                    places[i] = i;
+            } else {
+                const std::set<DataBrowserItemID> moving =
+                    waiting != b->unsorted.end() ? waiting->second : std::set<DataBrowserItemID>();
+                if (moving.size() <= 8) {
+                    for (DataBrowserItemID id : moving) {
+                        auto at = std::find(ids.begin(), ids.end(), id);
+                        if (at != ids.end())
+                            places.push_back(static_cast<size_t>(at - ids.begin()));
+                    }
+                    std::sort(places.begin(), places.end());
+                } else {
+                    for (size_t i = 0; i < ids.size(); ++i)
+                        if (moving.count(ids[i]) != 0)
+                            places.push_back(i);
+                }
+            }
             std::vector<std::pair<DataBrowserItemID, size_t>> kept, taken;   // with their places
             kept.reserve(ids.size());
-            taken.reserve(moving.size());
-            // The places of the moving items, in list order: a few are looked for along the
-            // list (a row or two added or updated while a long list fills), more are told
-            // apart item by item.
-            std::vector<size_t> places;
-            if (moving.size() <= 8) {
-                for (DataBrowserItemID id : moving) {
-                    auto at = std::find(ids.begin(), ids.end(), id);
-                    if (at != ids.end())
-                        places.push_back(static_cast<size_t>(at - ids.begin()));
-                }
-                std::sort(places.begin(), places.end());
-            } else {
-                for (size_t i = 0; i < ids.size(); ++i)
-                    if (moving.count(ids[i]) != 0)
-                        places.push_back(i);
-            }
+            taken.reserve(places.size());
             size_t next = 0;
             for (size_t i = 0; i < ids.size(); ++i) {
                 if (next < places.size() && places[next] == i) {
@@ -412,27 +441,48 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
                                 const std::pair<DataBrowserItemID, size_t>& y) {
                 return x.second < y.second ? !before(y.first, x.first) : before(x.first, y.first);
             };
-            for (const auto& x : taken) {
+            // Each item taken out finds its place among the kept ones by halving (they stay
+            // where they are meanwhile); items that meet at one place are put in order among
+            // themselves the same way, and the list is made again in one pass.
+            std::vector<std::pair<size_t, size_t>> slots;   // place among the kept, item taken
+            slots.reserve(taken.size());
+            for (size_t t = 0; t < taken.size(); ++t) {
+                if (!b->alive)
+                    return;
+                const auto& x = taken[t];
                 // Most often an item goes last (rows added in order): one look at the end.
-                if (kept.empty() || !precedes(x, kept.back())) {
-                    kept.push_back(x);
-                    continue;
-                }
-                const size_t lo = PlaceByHalving(*b, kept.size() - 1, [&](size_t at) { return precedes(x, kept[at]); });
-                kept.insert(kept.begin() + static_cast<long>(lo), x);
+                size_t slot = kept.size();
+                if (!kept.empty() && precedes(x, kept.back()))
+                    slot = PlaceByHalving(*b, kept.size() - 1, [&](size_t at) { return precedes(x, kept[at]); });
+                slots.push_back({slot, t});
             }
-            for (size_t i = 0; i < kept.size(); ++i)
-                ids[i] = kept[i].first;
-        } else if (!inPlace) {
-            for (size_t i = 1; i < ids.size() && b->alive; ++i) {
-                DataBrowserItemID x = ids[i];
-                size_t j = i;
-                while (j > 0 && b->alive && before(x, ids[j - 1])) {
-                    ids[j] = ids[j - 1];
-                    --j;
+            std::stable_sort(slots.begin(), slots.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            std::vector<std::pair<DataBrowserItemID, size_t>> group;
+            size_t out = 0, k = 0;
+            for (size_t g = 0; g < slots.size();) {
+                group.clear();
+                size_t h = g;
+                for (; h < slots.size() && slots[h].first == slots[g].first; ++h) {
+                    const auto& x = taken[slots[h].second];
+                    if (group.empty() || !precedes(x, group.back())) {
+                        group.push_back(x);
+                        continue;
+                    }
+                    const size_t lo =
+                        PlaceByHalving(*b, group.size() - 1, [&](size_t at) { return precedes(x, group[at]); });
+                    group.insert(group.begin() + static_cast<long>(lo), x);
                 }
-                ids[j] = x;
+                if (!b->alive)
+                    return;
+                while (k < slots[g].first)
+                    ids[out++] = kept[k++].first;
+                for (const auto& x : group)
+                    ids[out++] = x.first;
+                g = h;
             }
+            while (k < kept.size())
+                ids[out++] = kept[k++].first;
         }
         if (!inPlace) {
             if (!b->alive)
@@ -457,10 +507,63 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
                 SortKey(b, id, true);
 }
 
+// Sorts the containers whose sort an add put off. Called before anything reads an order; a
+// read from the client's comparator while it runs sees the order as it stands.
+void Settle(const BrowserPtr& b)
+{
+    if (b->settling || b->owed.empty())
+        return;
+    b->settling = true;
+    while (!b->owed.empty() && b->alive) {
+        const DataBrowserItemID key = *b->owed.begin();
+        b->owed.erase(b->owed.begin());
+        SortKey(b, key, false);
+    }
+    b->settling = false;
+}
+
 void MarkChanged(Browser& b)
 {
     if (qm_toolkit::IsLiveControl(b.control))
         b.control->needsDisplay = true;
+}
+
+// Rows were added, removed, updated, moved, opened, closed or (de)selected: the control is
+// drawn again only when that changed what its frame shows (qm_toolkit::DataBrowserShowsChange).
+void MarkRowsChanged(Browser& b)
+{
+    b.rowsChanged = true;
+}
+
+// The rows the frame shows: those that start inside it.
+size_t VisibleRows(const Browser& b)
+{
+    const long visible = b.rowHeight > 0 ? (b.control->bounds.bottom - b.control->bounds.top + b.rowHeight - 1) / b.rowHeight : 0;
+    return visible > 0 ? static_cast<size_t>(visible) : 0;
+}
+
+// The visible rows in order with what their drawing shows.
+std::vector<Browser::ShownCell> VisibleCells(Browser& b)
+{
+    const size_t visible = VisibleRows(b);
+    const std::vector<DataBrowserItemID>& shown = ShownPrefix(b, visible);
+    const size_t count = std::min(visible, shown.size());
+    std::vector<Browser::ShownCell> cells;
+    cells.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const DataBrowserItemID id = shown[i];
+        auto item = b.items.find(id);
+        auto stamp = b.stamps.find(id);
+        cells.push_back(Browser::ShownCell{id, stamp != b.stamps.end() ? stamp->second : 0,
+                                           item != b.items.end() ? StateOf(item->second) : 0u,
+                                           item != b.items.end() && item->second.container});
+    }
+    return cells;
+}
+
+bool SameEdit(const EditSession& a, const EditSession& b)
+{
+    return a.active == b.active && (!a.active || (a.item == b.item && a.property == b.property && a.text == b.text));
 }
 
 std::vector<DataBrowserItemID> AllInOrder(const Browser& b)
@@ -473,6 +576,7 @@ std::vector<DataBrowserItemID> AllInOrder(const Browser& b)
 // Applies a new selection set with the notifications in the toolkit's order.
 void ApplySelection(const BrowserPtr& b, const std::set<DataBrowserItemID>& wanted)
 {
+    Settle(b);
     std::vector<DataBrowserItemID> order = AllInOrder(*b);
     std::vector<DataBrowserItemID> off, on;
     for (DataBrowserItemID id : order) {
@@ -489,7 +593,7 @@ void ApplySelection(const BrowserPtr& b, const std::set<DataBrowserItemID>& want
         b->items[id].selected = false;
     for (DataBrowserItemID id : on)
         b->items[id].selected = true;
-    MarkChanged(*b);
+    MarkRowsChanged(*b);
     for (DataBrowserItemID id : off)
         Notify(*b, id, kDataBrowserItemDeselected);
     for (DataBrowserItemID id : on)
@@ -934,15 +1038,15 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         Item item;
         item.parent = key;
         b->items[id] = item;
+        b->stamps[id] = ++b->lastStamp;
         b->children[key].push_back(id);
         b->unsorted[key].insert(id);
         ++b->shape;
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
     }
-    if (b->alive)
-        SortKey(b, key, false);
-    MarkChanged(*b);
+    b->owed.insert(key);   // sorted when its order is read (Settle)
+    MarkRowsChanged(*b);
     return result;
 }
 
@@ -972,7 +1076,7 @@ OSStatus RemoveDataBrowserItems(ControlRef browser, DataBrowserItemID container,
         }
         RemoveTree(*b, id);
     }
-    MarkChanged(*b);
+    MarkRowsChanged(*b);
     return result;
 }
 
@@ -985,12 +1089,16 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     std::vector<DataBrowserItemID> ids(items, items + numItems);
     // The client's answers may differ now, the sort keys among them: the items are sorted in
     // again by the next sort; with no items named, every container is sorted whole.
-    if (numItems == 0)
+    if (numItems == 0) {
         b->sortedUnder.clear();
+        b->allStamp = ++b->lastStamp;
+    }
     for (DataBrowserItemID id : ids) {
         auto item = b->items.find(id);
-        if (item != b->items.end())
+        if (item != b->items.end()) {
             b->unsorted[item->second.parent].insert(id);
+            b->stamps[id] = ++b->lastStamp;
+        }
     }
     for (DataBrowserItemID id : ids) {
         b->updates.push_back({id, propertyID});
@@ -1003,7 +1111,7 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     }
     if (numItems == 0)
         b->updates.push_back({kDataBrowserNoItem, propertyID});
-    MarkChanged(*b);
+    MarkRowsChanged(*b);
     return noErr;
 }
 
@@ -1032,6 +1140,7 @@ OSStatus GetDataBrowserItems(ControlRef browser, DataBrowserItemID container, Bo
         return paramErr;
     if (!HasContainer(*b, Key(*b, container)))
         return errDataBrowserItemNotFound;
+    Settle(b);
     std::vector<DataBrowserItemID> found = Matching(*b, container, recurse != 0, state);
     Size old = GetHandleSize(items);
     Size bytes = static_cast<Size>(found.size() * sizeof(DataBrowserItemID));
@@ -1056,6 +1165,7 @@ OSStatus GetDataBrowserItemCount(ControlRef browser, DataBrowserItemID container
         *numItems = kids == b->children.end() ? 0 : static_cast<UInt32>(kids->second.size());
         return noErr;
     }
+    Settle(b);
     *numItems = static_cast<UInt32>(Matching(*b, container, recurse != 0, state).size());
     return noErr;
 }
@@ -1137,7 +1247,7 @@ OSStatus OpenDataBrowserContainer(ControlRef browser, DataBrowserItemID containe
     it->second.open = true;
     b->children[container];
     ++b->shape;
-    MarkChanged(*b);
+    MarkRowsChanged(*b);
     Notify(*b, container, kDataBrowserContainerOpened);
     return noErr;
 }
@@ -1153,6 +1263,7 @@ OSStatus CloseDataBrowserContainer(ControlRef browser, DataBrowserItemID contain
     Notify(*b, container, kDataBrowserContainerClosing);
     if (!b->alive)
         return noErr;
+    Settle(b);
     std::vector<DataBrowserItemID> inside;
     CollectAll(*b, container, false, inside);
     for (DataBrowserItemID id : inside)
@@ -1163,7 +1274,7 @@ OSStatus CloseDataBrowserContainer(ControlRef browser, DataBrowserItemID contain
         return noErr;
     it->second.open = false;
     ++b->shape;
-    MarkChanged(*b);
+    MarkRowsChanged(*b);
     Notify(*b, container, kDataBrowserContainerClosed);
     return noErr;
 }
@@ -1175,7 +1286,7 @@ OSStatus SortDataBrowserContainer(ControlRef browser, DataBrowserItemID containe
     if (!HasContainer(*b, key))
         return errDataBrowserItemNotFound;
     SortKey(b, key, sortChildren != 0);
-    MarkChanged(*b);
+    MarkRowsChanged(*b);
     return noErr;
 }
 
@@ -1191,6 +1302,7 @@ OSStatus GetDataBrowserItemPartBounds(ControlRef browser, DataBrowserItemID item
         return errDataBrowserPropertyNotFound;
     if (part == kDataBrowserPropertyDisclosurePart && property != b->disclosure)
         return errDataBrowserInvalidPropertyPart;
+    Settle(b);
     return PartBounds(*b, item, property, part, bounds) ? static_cast<OSStatus>(noErr)
                                                         : errDataBrowserItemNotFound;   // inside a closed one
 }
@@ -1272,6 +1384,21 @@ OSStatus GetDataBrowserItemDataProperty(DataBrowserItemDataRef itemData, DataBro
 
 namespace qm_toolkit {
 
+bool DataBrowserShowsChange(ControlRef control)
+{
+    BrowserPtr b = Get(control);
+    if (b == nullptr || !b->rowsChanged)
+        return false;
+    Settle(b);
+    if (!b->alive)
+        return false;
+    if (b->drawnRows.empty() || b->drawnAll != b->allStamp || !SameEdit(b->drawnEdit, b->edit) ||
+        VisibleCells(*b) != b->drawnRows)
+        return true;
+    b->rowsChanged = false;   // every change lies out of view
+    return false;
+}
+
 void ForgetDataBrowser(ControlRef control)
 {
     auto it = Browsers().find(control);
@@ -1288,14 +1415,18 @@ void DrawDataBrowserCells(ControlRef control)
     BrowserPtr b = Get(control);
     if (b == nullptr)
         return;
+    Settle(b);
     // The list does not scroll: rows that start below its frame are never seen, so they are
     // not drawn (a long list would otherwise ask the client for every cell on each redraw).
-    const long visible = b->rowHeight > 0 ? (control->bounds.bottom - control->bounds.top + b->rowHeight - 1) / b->rowHeight : 0;
-    const std::vector<DataBrowserItemID>& shown = ShownPrefix(*b, visible > 0 ? static_cast<size_t>(visible) : 0);
-    std::vector<DataBrowserItemID> rows(
-        shown.begin(), shown.begin() + static_cast<long>(visible >= 0 && shown.size() > static_cast<size_t>(visible)
-                                                             ? static_cast<size_t>(visible)
-                                                             : shown.size()));
+    std::vector<Browser::ShownCell> cells = VisibleCells(*b);
+    std::vector<DataBrowserItemID> rows;
+    rows.reserve(cells.size());
+    for (const Browser::ShownCell& cell : cells)
+        rows.push_back(cell.id);
+    b->drawnRows = std::move(cells);
+    b->drawnAll = b->allStamp;
+    b->drawnEdit = b->edit;
+    b->rowsChanged = false;
     std::vector<Column> columns = b->columns;
     for (DataBrowserItemID id : rows) {
         for (const Column& column : columns) {
@@ -1385,8 +1516,10 @@ DataBrowserInfo InspectDataBrowser(ControlRef browser)
 std::vector<DataBrowserItemID> DataBrowserRows(ControlRef browser)
 {
     std::vector<DataBrowserItemID> rows;
-    if (BrowserPtr b = Get(browser))
+    if (BrowserPtr b = Get(browser)) {
+        Settle(b);
         rows = ShownRows(*b);
+    }
     return rows;
 }
 
@@ -1450,6 +1583,7 @@ DataBrowserTrackingResult ClickDataBrowserCell(ControlRef browser, DataBrowserIt
     BrowserPtr b = Get(browser);
     if (b == nullptr)
         return kDataBrowserNothingHit;
+    Settle(b);
     Column* column = FindColumn(*b, property);
     Rect cell{};
     if (column != nullptr && column->desc.propertyType == kDataBrowserCustomType &&

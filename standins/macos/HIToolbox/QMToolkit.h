@@ -213,6 +213,7 @@ long ModalLoopCount();                           // modal loops running, nested 
 // --- Data browsers (DataBrowser.cpp) ---
 void ForgetDataBrowser(ControlRef control);      // the control goes away
 void DrawDataBrowserCells(ControlRef control);   // the cells of the visible rows, into the log
+bool DataBrowserShowsChange(ControlRef control); // its rows changed where its frame shows them
 
 // --- Theme drawing (HITheme.cpp) ---
 // When context draws into a window's port: notes an "image" op in rect, its text the
