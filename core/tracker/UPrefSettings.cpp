@@ -97,6 +97,28 @@ const char* const kListing[] = {
     "_kShowPicturePreview", "_kShowPictureInformation", "_kAskAssign", "_kIDEmbeddedRow",
 };
 
+// The listing's lines with their options looked up once per process: a heading (option null)
+// or an option with its key name.
+struct ListingLine {
+    const char* text;
+    const Option* option;
+};
+
+const ListingLine (&Listing())[std::size(kListing)]
+{
+    static const auto lines = [] {
+        struct Lines {
+            ListingLine line[std::size(kListing)];
+        } out{};
+        for (size_t i = 0; i < std::size(kListing); ++i) {
+            const char* name = kListing[i];
+            out.line[i] = name[0] == '#' ? ListingLine{name + 1, nullptr} : ListingLine{name, FindOption(name)};
+        }
+        return out;
+    }();
+    return lines.line;
+}
+
 void LogLine(const char* text)
 {
     CLogging::WriteTagInfo(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", text);
@@ -448,14 +470,15 @@ short CPrefSettings::LogSet(CB_LLArray* set)
     line.Add(mSetName.Get() != nullptr ? mSetName.Get() : const_cast<char*>(""));
     LogLine(line.Get());
     LogNumber("mCurSet", mCurSet);
-    for (const char* name : kListing) {
-        if (name[0] == '#') {
-            LogLine(name + 1);
-            if (strcmp(name + 1, "Search Cfg") == 0)
+    for (const ListingLine& line : Listing()) {
+        const char* name = line.text;
+        const Option* o = line.option;
+        if (o == nullptr) {
+            LogLine(name);
+            if (strcmp(name, "Search Cfg") == 0)
                 LogPathNames(set);
             continue;
         }
-        const Option* o = FindOption(name);
         long key = manual ? o->manualKey : o->userKey;
         if (o->small == nullptr && o->large == nullptr) {
             CWString text;
