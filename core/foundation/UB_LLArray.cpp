@@ -580,6 +580,36 @@ short CB_LLArray::DeleteAllItems(long id)
     return DeleteAllItemsOf(&id, 1);
 }
 
+void CB_LLArray::TakeAllItemsOf(const long* ids, long count, CX_LLTypeBase** firsts)
+{
+    if (ids == nullptr || firsts == nullptr || count <= 0)
+        return;
+    std::fill(firsts, firsts + count, nullptr);
+    for (CB_LLItem* item = GetFirst(); item != nullptr;) {
+        CB_LLItem* next = item->GetNext();
+        CX_LLTypeBase* typed = static_cast<CX_LLTypeBase*>(item);
+        const long* at = std::lower_bound(ids, ids + count, typed->GetID());
+        if (at != ids + count && *at == typed->GetID()) {
+            if (firsts[at - ids] == nullptr) {
+                ForgetTargetsIn(typed);  // it leaves the list as a deleted item would
+                typed->RemoveFromLinkedList();
+                firsts[at - ids] = typed;
+            } else {
+                DeleteOwnItem(typed);
+            }
+        }
+        item = next;
+    }
+}
+
+short CB_LLArray::AddToTarget(CX_LLTypeBase* item)
+{
+    if (item == nullptr)
+        return 0;
+    item->AddThisAsLastItem(mTarget);
+    return 1;
+}
+
 short CB_LLArray::DeleteAllItemsOf(const long* ids, long count)
 {
     if (ids == nullptr || count <= 0)

@@ -218,18 +218,29 @@ void CPrefSettings::WriteOptions(CB_LLArray* set, bool manual)
     // A damaged set can hold an option's key twice, say once with another type: setting
     // replaces only the first, and reading would then find the stale one instead of the value
     // just saved. Every item of the key goes, so the set holds the option once.
+    // The first item of a numeric option's key, when it is a 32-bit number, takes the new
+    // value and moves to the end instead of being deleted and made again: the set ends the
+    // same, with one allocation fewer per option on every save.
     long keys[kOptionCount];
     OptionKeys(manual, keys);
-    set->DeleteAllItemsOf(keys, kOptionCount);
+    CX_LLTypeBase* old[kOptionCount];
+    set->TakeAllItemsOf(keys, kOptionCount, old);
     for (const Option& o : kOptions) {
         long key = manual ? o.manualKey : o.userKey;
-        // Nothing of the keys is left, so each value is added without looking for it again.
-        if (o.small != nullptr)
-            set->AddInt32(key, this->*o.small);
-        else if (o.large != nullptr)
-            set->AddInt32(key, this->*o.large);
-        else
+        CX_LLTypeBase*& item = old[std::lower_bound(keys, keys + kOptionCount, key) - keys];
+        bool numeric = o.small != nullptr || o.large != nullptr;
+        long value = o.small != nullptr ? this->*o.small : (o.large != nullptr ? this->*o.large : 0);
+        if (numeric && item != nullptr && item->GetType() == kZIMTag_Int32) {
+            static_cast<CX_LLInt32*>(item)->GetPayload()->Get()->Set(value);
+            set->AddToTarget(item);
+            item = nullptr;
+        } else if (numeric) {
+            set->AddInt32(key, value);
+        } else {
             set->InsCWString(key, mWildcardEdit.Get());
+        }
+        delete item;  // taken out of the set and not needed again
+        item = nullptr;
     }
 }
 

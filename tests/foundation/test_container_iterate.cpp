@@ -468,6 +468,39 @@ TEST(ContainerCompare, ItemsInTheSameOrderAnswerAsTheMatchingDoes)
     EXPECT_EQ(reordered.Compare(&outer), 0);
 }
 
+// Taking the items of some IDs: the first of each is handed over unlinked, the others are
+// deleted, and a handed item goes back where the adding operations put new items.
+TEST(ContainerTake, FirstItemsAreHandedOverAndGoBackToTheCurrentTarget)
+{
+    CB_LLArray a;
+    a.InsCString(1, T("first of 1"));
+    a.AddInt32(2, 20);
+    a.AddInt32(1, 10);
+    a.AddInt32(3, 30);
+    a.AddInt32(2, 21);
+    const long ids[] = {1, 2, 4};
+    CX_LLTypeBase* firsts[3];
+    a.TakeAllItemsOf(ids, 3, firsts);
+    ASSERT_NE(firsts[0], nullptr);
+    ASSERT_NE(firsts[1], nullptr);
+    EXPECT_EQ(firsts[2], nullptr) << "no item of that ID";
+    EXPECT_EQ(firsts[0]->GetType(), kZIMTag_CString);
+    EXPECT_EQ(firsts[1]->GetOwner(), nullptr);
+    EXPECT_EQ(CB_LLArray::ValueOf<long>(firsts[1], 0), 20);
+    EXPECT_EQ(a.CountItems(), 1) << "the later items of the IDs are gone";
+
+    CB_LLArray* pushed = a.InsArray(9, 1);  // the current target now
+    EXPECT_EQ(a.AddToTarget(firsts[1]), 1);
+    EXPECT_EQ(pushed->GetValue<long>(2, 0), 20);
+    a.PopSubList();
+    EXPECT_EQ(a.AddToTarget(firsts[0]), 1);
+    EXPECT_EQ(a.AddToTarget(nullptr), 0);
+    std::vector<long> order;
+    for (CB_LLItem* item = a.GetFirst(); item != nullptr; item = item->GetNext())
+        order.push_back(static_cast<CX_LLTypeBase*>(item)->GetID());
+    EXPECT_EQ(order, (std::vector<long>{3, 9, 1}));
+}
+
 // --- Copies ----------------------------------------------------------------------------------
 
 TEST(ContainerCopy, CopyConstructorMakesAnIndependentDeepCopyOfEveryKind)
