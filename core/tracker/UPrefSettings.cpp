@@ -2,7 +2,6 @@
 // settings sets, the folder list and the debug listing.
 #include "tracker/UPrefSettings.h"
 
-#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -34,7 +33,7 @@ constexpr long kWildcardManualKey = 25;
 constexpr long kWildcardUserKey = 34;
 
 // In stored key order: the user keys are the manual keys 1-7, 9, 10, 14-29 renumbered 14-38.
-const Option kOptions[] = {
+constexpr Option kOptions[] = {
     {"_kUseLastModified", 1, 14, &CPrefSettings::mUseLastModified, nullptr, 1, 1},
     {"_kIgnoreSuffix", 2, 15, &CPrefSettings::mIgnoreSuffix, nullptr, 1, 1},
     {"_kCaseSensitive", 3, 16, &CPrefSettings::mCaseSensitive, nullptr, 1, 1},
@@ -64,13 +63,39 @@ const Option kOptions[] = {
 
 constexpr long kOptionCount = static_cast<long>(std::size(kOptions));
 
-// The options' keys of the manual or the user sets, sorted ascending.
-void OptionKeys(bool manual, long (&keys)[kOptionCount])
+// The options' keys of the manual and of the user sets, in option order, which is ascending
+// in both: the i-th key of a set is the i-th option's.
+struct OptionKeyTable {
+    long manual[kOptionCount];
+    long user[kOptionCount];
+};
+
+constexpr OptionKeyTable MakeOptionKeys()
 {
-    long n = 0;
-    for (const Option& o : kOptions)
-        keys[n++] = manual ? o.manualKey : o.userKey;
-    std::sort(keys, keys + kOptionCount);
+    OptionKeyTable t{};
+    for (long i = 0; i < kOptionCount; ++i) {
+        t.manual[i] = kOptions[i].manualKey;
+        t.user[i] = kOptions[i].userKey;
+    }
+    return t;
+}
+
+constexpr OptionKeyTable kOptionKeys = MakeOptionKeys();
+
+constexpr bool Ascending(const long (&keys)[kOptionCount])
+{
+    for (long i = 1; i < kOptionCount; ++i) {
+        if (keys[i - 1] >= keys[i])
+            return false;
+    }
+    return true;
+}
+static_assert(Ascending(kOptionKeys.manual) && Ascending(kOptionKeys.user),
+              "the options stand in the order of their keys");
+
+const long (&OptionKeys(bool manual))[kOptionCount]
+{
+    return manual ? kOptionKeys.manual : kOptionKeys.user;
 }
 
 const Option* FindOption(const char* name)
@@ -194,14 +219,12 @@ void CPrefSettings::SetPreferences(CB_LLArray* container)
 void CPrefSettings::ReadOptions(CB_LLArray* set, bool manual)
 {
     // The first item of every option's key, found in one walk over the set.
-    long keys[kOptionCount];
-    OptionKeys(manual, keys);
     CX_LLTypeBase* items[kOptionCount];
-    set->FindFirstItemsOf(keys, kOptionCount, items);
-    for (const Option& o : kOptions) {
-        long key = manual ? o.manualKey : o.userKey;
+    set->FindFirstItemsOf(OptionKeys(manual), kOptionCount, items);
+    for (long i = 0; i < kOptionCount; ++i) {
+        const Option& o = kOptions[i];
         long missing = manual ? o.missingManual : 0;
-        CX_LLTypeBase* item = items[std::lower_bound(keys, keys + kOptionCount, key) - keys];
+        CX_LLTypeBase* item = items[i];
         if (o.small != nullptr)
             this->*o.small = static_cast<short>(CB_LLArray::ValueOf<long>(item, missing));
         else if (o.large != nullptr)
@@ -221,13 +244,13 @@ void CPrefSettings::WriteOptions(CB_LLArray* set, bool manual)
     // The first item of a numeric option's key, when it is a 32-bit number, takes the new
     // value and moves to the end instead of being deleted and made again: the set ends the
     // same, with one allocation fewer per option on every save.
-    long keys[kOptionCount];
-    OptionKeys(manual, keys);
+    const long (&keys)[kOptionCount] = OptionKeys(manual);
     CX_LLTypeBase* old[kOptionCount];
     set->TakeAllItemsOf(keys, kOptionCount, old);
-    for (const Option& o : kOptions) {
-        long key = manual ? o.manualKey : o.userKey;
-        CX_LLTypeBase*& item = old[std::lower_bound(keys, keys + kOptionCount, key) - keys];
+    for (long i = 0; i < kOptionCount; ++i) {
+        const Option& o = kOptions[i];
+        long key = keys[i];
+        CX_LLTypeBase*& item = old[i];
         bool numeric = o.small != nullptr || o.large != nullptr;
         long value = o.small != nullptr ? this->*o.small : (o.large != nullptr ? this->*o.large : 0);
         if (numeric && item != nullptr && item->GetType() == kZIMTag_Int32) {
