@@ -360,7 +360,15 @@ short CB_LLArray::SetWithInt32(long id, long value)
 {
     // While a nested array is pushed the old item goes from this list and the new one into
     // the pushed array: callers rely on this move.
-    DeleteItem(id);
+    CX_LLTypeBase* old = FindItem(id);
+    if (old != nullptr && old->GetType() == kZIMTag_Int32) {
+        // A number takes the new value and moves to where a new item would stand: the list
+        // ends as after deleting it and adding another, without making one.
+        static_cast<CX_LLInt32*>(old)->GetPayload()->Get()->Set(value);
+        return AddToTarget(old);
+    }
+    if (old != nullptr)
+        DeleteOwnItem(old);
     return AddInt32(id, value);
 }
 

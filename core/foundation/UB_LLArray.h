@@ -181,8 +181,8 @@ public:
     // list and handed over in firsts[i] (null where there is none), for the caller to link
     // again (AddToTarget) or delete: one walk over the list, however many IDs.
     void TakeAllItemsOf(const long* ids, long count, CX_LLTypeBase** firsts);
-    // Links an item that stands in no list at the end of the current target, where the
-    // adding operations put new items: 1, or 0 for a null item.
+    // Links an item at the end of the current target, where the adding operations put new
+    // items, taking it out of the list it stands in first: 1, or 0 for a null item.
     short AddToTarget(CX_LLTypeBase* item);
 
     // --- Current target.
