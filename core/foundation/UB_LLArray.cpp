@@ -360,7 +360,15 @@ short CB_LLArray::SetWithInt32(long id, long value)
 {
     // While a nested array is pushed the old item goes from this list and the new one into
     // the pushed array: callers rely on this move.
-    DeleteItem(id);
+    CX_LLTypeBase* old = FindItem(id);
+    if (old != nullptr && old->GetType() == kZIMTag_Int32) {
+        // A number takes the new value and moves to where a new item would stand: the list
+        // ends as after deleting it and adding another, without making one.
+        static_cast<CX_LLInt32*>(old)->GetPayload()->Get()->Set(value);
+        return AddToTarget(old);
+    }
+    if (old != nullptr)
+        DeleteOwnItem(old);
     return AddInt32(id, value);
 }
 
@@ -578,6 +586,36 @@ short CB_LLArray::DeleteItem(long id, long tag)
 short CB_LLArray::DeleteAllItems(long id)
 {
     return DeleteAllItemsOf(&id, 1);
+}
+
+void CB_LLArray::TakeAllItemsOf(const long* ids, long count, CX_LLTypeBase** firsts)
+{
+    if (ids == nullptr || firsts == nullptr || count <= 0)
+        return;
+    std::fill(firsts, firsts + count, nullptr);
+    for (CB_LLItem* item = GetFirst(); item != nullptr;) {
+        CB_LLItem* next = item->GetNext();
+        CX_LLTypeBase* typed = static_cast<CX_LLTypeBase*>(item);
+        const long* at = std::lower_bound(ids, ids + count, typed->GetID());
+        if (at != ids + count && *at == typed->GetID()) {
+            if (firsts[at - ids] == nullptr) {
+                ForgetTargetsIn(typed);  // it leaves the list as a deleted item would
+                typed->RemoveFromLinkedList();
+                firsts[at - ids] = typed;
+            } else {
+                DeleteOwnItem(typed);
+            }
+        }
+        item = next;
+    }
+}
+
+short CB_LLArray::AddToTarget(CX_LLTypeBase* item)
+{
+    if (item == nullptr)
+        return 0;
+    item->AddThisAsLastItem(mTarget);
+    return 1;
 }
 
 short CB_LLArray::DeleteAllItemsOf(const long* ids, long count)

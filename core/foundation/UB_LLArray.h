@@ -177,6 +177,13 @@ public:
     // Every item whose ID is one of the count IDs, which are sorted ascending; 1. One walk
     // over the list, however many IDs.
     short DeleteAllItemsOf(const long* ids, long count);
+    // The same, except that the first item of each ID is not deleted but taken out of the
+    // list and handed over in firsts[i] (null where there is none), for the caller to link
+    // again (AddToTarget) or delete: one walk over the list, however many IDs.
+    void TakeAllItemsOf(const long* ids, long count, CX_LLTypeBase** firsts);
+    // Links an item at the end of the current target, where the adding operations put new
+    // items, taking it out of the list it stands in first: 1, or 0 for a null item.
+    short AddToTarget(CX_LLTypeBase* item);
 
     // --- Current target.
     // a becomes the current target; the old one is kept on the stack. 1, or 0 (nothing

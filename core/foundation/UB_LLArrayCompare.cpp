@@ -136,6 +136,39 @@ short CompareJoined(const SortedSignatures& a, const SortedSignatures& b)
     }
 }
 
+// True when both lists hold items of the same tags, IDs and values in the same order, nested
+// arrays alike, found in one walk: the common case of a container against its own copy. Each
+// item then has an equal item at its own place in the other list, so the full comparison,
+// which matches every item to the first unmatched equal one, would also answer 0. Anything
+// else answers false and is left to the full comparison.
+bool SameInOrder(CB_LLArray* a, CB_LLArray* b)
+{
+    // Tags and IDs first: lists that differ there cost one shallow walk, never a deep one.
+    CB_LLItem* x = a->GetFirst();
+    CB_LLItem* y = b->GetFirst();
+    for (; x != nullptr && y != nullptr; x = x->GetNext(), y = y->GetNext()) {
+        CX_LLTypeBase* typedX = static_cast<CX_LLTypeBase*>(x);
+        CX_LLTypeBase* typedY = static_cast<CX_LLTypeBase*>(y);
+        if (typedX->GetType() != typedY->GetType() || typedX->GetID() != typedY->GetID())
+            return false;
+    }
+    if (x != nullptr || y != nullptr)
+        return false;
+    for (x = a->GetFirst(), y = b->GetFirst(); x != nullptr; x = x->GetNext(), y = y->GetNext()) {
+        CX_LLTypeBase* typedX = static_cast<CX_LLTypeBase*>(x);
+        CX_LLTypeBase* typedY = static_cast<CX_LLTypeBase*>(y);
+        if (typedX->GetType() == kZIMTag_Array) {
+            CB_LLArray* nestedA = static_cast<CX_LLArray*>(typedX)->GetValue<CB_LLArray*>();
+            CB_LLArray* nestedB = static_cast<CX_LLArray*>(typedY)->GetValue<CB_LLArray*>();
+            if (nestedA == nullptr || nestedB == nullptr ? nestedA != nestedB : !SameInOrder(nestedA, nestedB))
+                return false;
+        } else if (a->CompareItem(typedX, typedY) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 short CB_LLArray::CompareItem(CX_LLTypeBase* a, CX_LLTypeBase* b)
@@ -199,6 +232,8 @@ short CB_LLArray::CompareNameType(CB_LLArray* other)
 
 short CB_LLArray::Compare(CB_LLArray* other)
 {
+    if (other != nullptr && SameInOrder(this, other))
+        return 0;
     short result = CompareNameType(other);
     if (result != 0)
         return result;

@@ -2,7 +2,6 @@
 // settings sets, the folder list and the debug listing.
 #include "tracker/UPrefSettings.h"
 
-#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -34,7 +33,7 @@ constexpr long kWildcardManualKey = 25;
 constexpr long kWildcardUserKey = 34;
 
 // In stored key order: the user keys are the manual keys 1-7, 9, 10, 14-29 renumbered 14-38.
-const Option kOptions[] = {
+constexpr Option kOptions[] = {
     {"_kUseLastModified", 1, 14, &CPrefSettings::mUseLastModified, nullptr, 1, 1},
     {"_kIgnoreSuffix", 2, 15, &CPrefSettings::mIgnoreSuffix, nullptr, 1, 1},
     {"_kCaseSensitive", 3, 16, &CPrefSettings::mCaseSensitive, nullptr, 1, 1},
@@ -64,13 +63,39 @@ const Option kOptions[] = {
 
 constexpr long kOptionCount = static_cast<long>(std::size(kOptions));
 
-// The options' keys of the manual or the user sets, sorted ascending.
-void OptionKeys(bool manual, long (&keys)[kOptionCount])
+// The options' keys of the manual and of the user sets, in option order, which is ascending
+// in both: the i-th key of a set is the i-th option's.
+struct OptionKeyTable {
+    long manual[kOptionCount];
+    long user[kOptionCount];
+};
+
+constexpr OptionKeyTable MakeOptionKeys()
 {
-    long n = 0;
-    for (const Option& o : kOptions)
-        keys[n++] = manual ? o.manualKey : o.userKey;
-    std::sort(keys, keys + kOptionCount);
+    OptionKeyTable t{};
+    for (long i = 0; i < kOptionCount; ++i) {
+        t.manual[i] = kOptions[i].manualKey;
+        t.user[i] = kOptions[i].userKey;
+    }
+    return t;
+}
+
+constexpr OptionKeyTable kOptionKeys = MakeOptionKeys();
+
+constexpr bool Ascending(const long (&keys)[kOptionCount])
+{
+    for (long i = 1; i < kOptionCount; ++i) {
+        if (keys[i - 1] >= keys[i])
+            return false;
+    }
+    return true;
+}
+static_assert(Ascending(kOptionKeys.manual) && Ascending(kOptionKeys.user),
+              "the options stand in the order of their keys");
+
+const long (&OptionKeys(bool manual))[kOptionCount]
+{
+    return manual ? kOptionKeys.manual : kOptionKeys.user;
 }
 
 const Option* FindOption(const char* name)
@@ -96,6 +121,28 @@ const char* const kListing[] = {
     "#Misc Cfg",
     "_kShowPicturePreview", "_kShowPictureInformation", "_kAskAssign", "_kIDEmbeddedRow",
 };
+
+// The listing's lines with their options looked up once per process: a heading (option null)
+// or an option with its key name.
+struct ListingLine {
+    const char* text;
+    const Option* option;
+};
+
+const ListingLine (&Listing())[std::size(kListing)]
+{
+    static const auto lines = [] {
+        struct Lines {
+            ListingLine line[std::size(kListing)];
+        } out{};
+        for (size_t i = 0; i < std::size(kListing); ++i) {
+            const char* name = kListing[i];
+            out.line[i] = name[0] == '#' ? ListingLine{name + 1, nullptr} : ListingLine{name, FindOption(name)};
+        }
+        return out;
+    }();
+    return lines.line;
+}
 
 void LogLine(const char* text)
 {
@@ -172,14 +219,12 @@ void CPrefSettings::SetPreferences(CB_LLArray* container)
 void CPrefSettings::ReadOptions(CB_LLArray* set, bool manual)
 {
     // The first item of every option's key, found in one walk over the set.
-    long keys[kOptionCount];
-    OptionKeys(manual, keys);
     CX_LLTypeBase* items[kOptionCount];
-    set->FindFirstItemsOf(keys, kOptionCount, items);
-    for (const Option& o : kOptions) {
-        long key = manual ? o.manualKey : o.userKey;
+    set->FindFirstItemsOf(OptionKeys(manual), kOptionCount, items);
+    for (long i = 0; i < kOptionCount; ++i) {
+        const Option& o = kOptions[i];
         long missing = manual ? o.missingManual : 0;
-        CX_LLTypeBase* item = items[std::lower_bound(keys, keys + kOptionCount, key) - keys];
+        CX_LLTypeBase* item = items[i];
         if (o.small != nullptr)
             this->*o.small = static_cast<short>(CB_LLArray::ValueOf<long>(item, missing));
         else if (o.large != nullptr)
@@ -196,18 +241,29 @@ void CPrefSettings::WriteOptions(CB_LLArray* set, bool manual)
     // A damaged set can hold an option's key twice, say once with another type: setting
     // replaces only the first, and reading would then find the stale one instead of the value
     // just saved. Every item of the key goes, so the set holds the option once.
-    long keys[kOptionCount];
-    OptionKeys(manual, keys);
-    set->DeleteAllItemsOf(keys, kOptionCount);
-    for (const Option& o : kOptions) {
-        long key = manual ? o.manualKey : o.userKey;
-        // Nothing of the keys is left, so each value is added without looking for it again.
-        if (o.small != nullptr)
-            set->AddInt32(key, this->*o.small);
-        else if (o.large != nullptr)
-            set->AddInt32(key, this->*o.large);
-        else
+    // The first item of a numeric option's key, when it is a 32-bit number, takes the new
+    // value and moves to the end instead of being deleted and made again: the set ends the
+    // same, with one allocation fewer per option on every save.
+    const long (&keys)[kOptionCount] = OptionKeys(manual);
+    CX_LLTypeBase* old[kOptionCount];
+    set->TakeAllItemsOf(keys, kOptionCount, old);
+    for (long i = 0; i < kOptionCount; ++i) {
+        const Option& o = kOptions[i];
+        long key = keys[i];
+        CX_LLTypeBase*& item = old[i];
+        bool numeric = o.small != nullptr || o.large != nullptr;
+        long value = o.small != nullptr ? this->*o.small : (o.large != nullptr ? this->*o.large : 0);
+        if (numeric && item != nullptr && item->GetType() == kZIMTag_Int32) {
+            static_cast<CX_LLInt32*>(item)->GetPayload()->Get()->Set(value);
+            set->AddToTarget(item);
+            item = nullptr;
+        } else if (numeric) {
+            set->AddInt32(key, value);
+        } else {
             set->InsCWString(key, mWildcardEdit.Get());
+        }
+        delete item;  // taken out of the set and not needed again
+        item = nullptr;
     }
 }
 
@@ -448,14 +504,15 @@ short CPrefSettings::LogSet(CB_LLArray* set)
     line.Add(mSetName.Get() != nullptr ? mSetName.Get() : const_cast<char*>(""));
     LogLine(line.Get());
     LogNumber("mCurSet", mCurSet);
-    for (const char* name : kListing) {
-        if (name[0] == '#') {
-            LogLine(name + 1);
-            if (strcmp(name + 1, "Search Cfg") == 0)
+    for (const ListingLine& line : Listing()) {
+        const char* name = line.text;
+        const Option* o = line.option;
+        if (o == nullptr) {
+            LogLine(name);
+            if (strcmp(name, "Search Cfg") == 0)
                 LogPathNames(set);
             continue;
         }
-        const Option* o = FindOption(name);
         long key = manual ? o->manualKey : o->userKey;
         if (o->small == nullptr && o->large == nullptr) {
             CWString text;

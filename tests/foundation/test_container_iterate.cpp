@@ -411,6 +411,96 @@ TEST(ContainerCompare, EachItemNeedsAMatchOfItsOwnAndWideTextsMatchWhole)
     EXPECT_NE(longer.Compare(&shorter), 0);
 }
 
+// A container against one with its items in the same order: equal trees answer 0 at once,
+// and anything else answers what the item-by-item matching answers.
+TEST(ContainerCompare, ItemsInTheSameOrderAnswerAsTheMatchingDoes)
+{
+    auto tree = [](CB_LLArray& c, long deepValue) {
+        c.AddInt16(1, -2);
+        c.InsCString(5, T("text"));
+        c.InsCWString(7, U(u"wide").data());
+        CTmpHandle bytes(T("\x01\x02"), 2);
+        c.InsCStreamHandle(1500, bytes);
+        CB_LLArray* nested = c.InsArray(1000, 0);
+        nested->AddInt32(10, 10);
+        nested->InsArray(11, 0)->AddInt32(12, deepValue);
+        c.AddInt32(20, 20);
+    };
+    CB_LLArray a, same, deeper;
+    tree(a, 1);
+    tree(same, 1);
+    tree(deeper, 2);
+    EXPECT_EQ(a.Compare(&same), 0);
+    EXPECT_EQ(same.Compare(&a), 0);
+    EXPECT_EQ(a.Compare(&deeper), -1) << "a smaller value two levels down";
+    EXPECT_EQ(deeper.Compare(&a), 1);
+
+    CB_LLArray withRect, itsCopy;  // kinds without an order are never equal, not even to a copy
+    withRect.AddInt32(1, 5);
+    withRect.InsXRect32(2, 1, 2, 3, 4);
+    itsCopy.AddInt32(1, 5);
+    itsCopy.InsXRect32(2, 1, 2, 3, 4);
+    EXPECT_EQ(withRect.Compare(&itsCopy), -300);
+
+    CB_LLArray twice, once;  // the same keys in the same order, but one item cannot match
+    twice.AddInt32(1, 5);
+    twice.AddInt32(1, 5);
+    once.AddInt32(1, 5);
+    once.AddInt32(1, 6);
+    EXPECT_NE(twice.Compare(&once), 0);
+    EXPECT_NE(once.Compare(&twice), 0);
+
+    CB_LLArray crossed, straight;  // equal items of one key at each other's places
+    crossed.AddInt32(1, 6);
+    crossed.AddInt32(1, 5);
+    straight.AddInt32(1, 5);
+    straight.AddInt32(1, 6);
+    EXPECT_EQ(crossed.Compare(&straight), 0);
+
+    CB_LLArray outer, reordered;  // the same top level, another order inside
+    CB_LLArray* in = outer.InsArray(3, 0);
+    in->AddInt32(1, 1);
+    in->InsCString(20, T("t"));
+    CB_LLArray* inOther = reordered.InsArray(3, 0);
+    inOther->InsCString(20, T("t"));
+    inOther->AddInt32(1, 1);
+    EXPECT_EQ(outer.Compare(&reordered), 0);
+    EXPECT_EQ(reordered.Compare(&outer), 0);
+}
+
+// Taking the items of some IDs: the first of each is handed over unlinked, the others are
+// deleted, and a handed item goes back where the adding operations put new items.
+TEST(ContainerTake, FirstItemsAreHandedOverAndGoBackToTheCurrentTarget)
+{
+    CB_LLArray a;
+    a.InsCString(1, T("first of 1"));
+    a.AddInt32(2, 20);
+    a.AddInt32(1, 10);
+    a.AddInt32(3, 30);
+    a.AddInt32(2, 21);
+    const long ids[] = {1, 2, 4};
+    CX_LLTypeBase* firsts[3];
+    a.TakeAllItemsOf(ids, 3, firsts);
+    ASSERT_NE(firsts[0], nullptr);
+    ASSERT_NE(firsts[1], nullptr);
+    EXPECT_EQ(firsts[2], nullptr) << "no item of that ID";
+    EXPECT_EQ(firsts[0]->GetType(), kZIMTag_CString);
+    EXPECT_EQ(firsts[1]->GetOwner(), nullptr);
+    EXPECT_EQ(CB_LLArray::ValueOf<long>(firsts[1], 0), 20);
+    EXPECT_EQ(a.CountItems(), 1) << "the later items of the IDs are gone";
+
+    CB_LLArray* pushed = a.InsArray(9, 1);  // the current target now
+    EXPECT_EQ(a.AddToTarget(firsts[1]), 1);
+    EXPECT_EQ(pushed->GetValue<long>(2, 0), 20);
+    a.PopSubList();
+    EXPECT_EQ(a.AddToTarget(firsts[0]), 1);
+    EXPECT_EQ(a.AddToTarget(nullptr), 0);
+    std::vector<long> order;
+    for (CB_LLItem* item = a.GetFirst(); item != nullptr; item = item->GetNext())
+        order.push_back(static_cast<CX_LLTypeBase*>(item)->GetID());
+    EXPECT_EQ(order, (std::vector<long>{3, 9, 1}));
+}
+
 // --- Copies ----------------------------------------------------------------------------------
 
 TEST(ContainerCopy, CopyConstructorMakesAnIndependentDeepCopyOfEveryKind)

@@ -1,6 +1,7 @@
 // fuzz_container_xml.cpp — imports any bytes as the container's XML form. A refused text leaves
 // the container's items as they were; an accepted one exports, and that export imports back
-// to an equal container that exports to the very same text.
+// to an equal container that exports to the very same text. The same items in the reverse
+// order still compare equal, and hold the same tags and IDs.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     CString second;
     if (b.ExportXml(second) != 0 || strcmp(first.Get(), second.Get()) != 0)
+        __builtin_trap();
+    // Equal containers in the same order are told apart in one walk; reversed, the items
+    // must be matched one by one.
+    CB_LLArray reversed;
+    while (CB_LLItem* last = b.GetLast())
+        last->AddThisAsLastItem(&reversed);
+    if (reversed.CompareNameType(&a) != 0 || reversed.Compare(&a) != 0 || a.Compare(&reversed) != 0)
         __builtin_trap();
     return 0;
 }

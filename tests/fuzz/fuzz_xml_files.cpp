@@ -10,12 +10,12 @@
 // bytes of PkgInfo when it holds them; the folder iterator lists the bundle as a package with
 // the codes the bundle reader gives, and never descends into it, or lists it as a plain
 // folder and descends.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -32,6 +32,16 @@ namespace {
 
 std::string gFolder;   // POSIX: the bundle is gFolder/B.app
 std::string gColonFolder;
+// The same for every input, so made once: the files' paths, as text and as objects.
+std::string gInfo, gPkg;
+CFStringRef gInfoPath = nullptr, gCopyPath = nullptr;
+CFURLRef gInfoURL = nullptr, gBundleURL = nullptr;
+
+CFStringRef MakeCF(const std::string& text)
+{
+    return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(text.data()),
+                                   static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8, false);
+}
 
 void Remove()
 {
@@ -50,22 +60,27 @@ bool SetUp()
     atexit(Remove);
     mkdir((gFolder + "/B.app").c_str(), 0755);
     mkdir((gFolder + "/B.app/Contents").c_str(), 0755);
-    return true;
+    gInfo = gFolder + "/B.app/Contents/Info.plist";
+    gPkg = gFolder + "/B.app/Contents/PkgInfo";
+    gInfoPath = MakeCF(gInfo);
+    gCopyPath = MakeCF(gFolder + "/copy.plist");
+    gInfoURL = QMCreateFileURL(gInfo.c_str(), false);
+    gBundleURL = QMCreateFileURL((gFolder + "/B.app").c_str(), true);
+    return gInfoPath != nullptr && gCopyPath != nullptr && gInfoURL != nullptr && gBundleURL != nullptr;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr)
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
         return;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
-CFStringRef MakeCF(const std::string& text)
-{
-    return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(text.data()),
-                                   static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8, false);
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    close(fd);
 }
 
 void Release(CFTypeRef object)
@@ -161,15 +176,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         from = end + 1;
     }
 
-    std::string info = gFolder + "/B.app/Contents/Info.plist";
-    std::string pkg = gFolder + "/B.app/Contents/PkgInfo";
-    WriteFile(info, all.substr(0, zero));
-    WriteFile(pkg, rest.substr(0, 64));
+    WriteFile(gInfo, document);
+    WriteFile(gPkg, rest.substr(0, 64));
 
     // The document from its file and from its text.
     short error = 0;
-    CFURLRef url = QMCreateFileURL(info.c_str(), false);
-    ZIM_XmlDocRef fromFile = WrapperNSXMLDocument_initWithContentsOfURL(&error, url, size % 2 != 0 ? 0 : 1, nullptr);
+    ZIM_XmlDocRef fromFile = WrapperNSXMLDocument_initWithContentsOfURL(&error, gInfoURL, size % 2 != 0 ? 0 : 1, nullptr);
     RunQueries(fromFile, queries);
     if (CFStringRef text = MakeCF(document)) {
         ZIM_XmlDocRef fromText = WrapperNSXMLDocument_initWithXMLString(&error, text, 0, nullptr);
@@ -180,26 +192,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CFRelease(text);
     }
     Wrapper_Free_ZIM_XmlDocRef(fromFile);
-    Release(url);
 
     // The property-list file, written out and read back.
-    CFStringRef infoPath = MakeCF(info);
-    CFStringRef copyPath = MakeCF(gFolder + "/copy.plist");
-    if (CFDictionaryRef dict = NSDictionary::dictionaryWithContentsOfFile(infoPath)) {
-        if (!NSDictionary::writeToFile(dict, copyPath, false))
+    if (CFDictionaryRef dict = NSDictionary::dictionaryWithContentsOfFile(gInfoPath)) {
+        if (!NSDictionary::writeToFile(dict, gCopyPath, false))
             __builtin_trap();
-        CFDictionaryRef again = NSDictionary::dictionaryWithContentsOfFile(copyPath);
+        CFDictionaryRef again = NSDictionary::dictionaryWithContentsOfFile(gCopyPath);
         if (again == nullptr || XMLBytes(dict) != XMLBytes(again))
             __builtin_trap();
     }
-    CFRelease(infoPath);
-    CFRelease(copyPath);
 
     // The bundle's information and package codes.
-    CFURLRef bundle = QMCreateFileURL((gFolder + "/B.app").c_str(), true);
-    Release(CFBundleCopyInfoDictionaryInDirectory(bundle));
+    Release(CFBundleCopyInfoDictionaryInDirectory(gBundleURL));
     UInt32 type = 0, creator = 0;
-    bool known = CFBundleGetPackageInfoInDirectory(bundle, &type, &creator);
+    bool known = CFBundleGetPackageInfoInDirectory(gBundleURL, &type, &creator);
     if (rest.size() >= 8 && zero != std::string::npos) {
         UInt32 wantType = 0, wantCreator = 0;
         for (int i = 0; i < 4; ++i) {
@@ -209,7 +215,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!known || type != wantType || creator != wantCreator)
             __builtin_trap();
     }
-    Release(bundle);
     CheckFolderIterator(known, type, creator);
     for (CFStringRef q : queries)
         CFRelease(q);

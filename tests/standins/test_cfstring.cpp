@@ -150,6 +150,7 @@ const char* const kInvalidUTF8[] = {
     "a\xC3",             // truncated
     "\x80",              // lone continuation
     "\xC3\x28",          // bad continuation
+    "plain\xC0\xAFplain", // overlong between runs of 7-bit bytes
 };
 
 TEST(CFStringUTF8, InvalidSequencesAreRefused)

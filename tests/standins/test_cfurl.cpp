@@ -33,6 +33,9 @@ const FileURLCase kFileURLs[] = {
     {"/\xE2\x82\xAC\xE2\x82\xAC", false, "file:///%E2%82%AC%E2%82%AC"},      // three bytes a unit
     {"/a\xF0\x9F\x98\x80", false, "file:///a%F0%9F%98%80"},                  // a surrogate pair
     {"/", true, "file:///"},
+    {"/-._~!*'();:@&=+$,", false, "file:///-._~!*'();:@&=+$,"},  // legal characters stay
+    {"/a[1]", false, "file:///a%5B1%5D"},                          // legal, but not in a path
+    {"/tmp/x/", true, "file:///tmp/x/"},
 };
 
 TEST(CFURLObject, FileURLsEscapeThePathAndGiveItBack)
@@ -42,10 +45,13 @@ TEST(CFURLObject, FileURLsEscapeThePathAndGiveItBack)
         CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, path, kCFURLPOSIXPathStyle, c.folder);
         ASSERT_NE(url, nullptr) << c.path;
         EXPECT_EQ(Text(CFURLGetString(url)), c.url);
+        CFURLRef made = QMCreateFileURL(c.path, c.folder);  // the same URL from the C text
+        EXPECT_EQ(Text(CFURLGetString(made)), c.url);
+        CFRelease(made);
         UInt8 back[256];
         ASSERT_TRUE(CFURLGetFileSystemRepresentation(url, true, back, sizeof back)) << c.path;
         std::string want = c.path;
-        if (c.folder && want != "/")
+        if (c.folder && want.back() != '/')
             want += "/";
         EXPECT_EQ(std::string(reinterpret_cast<char*>(back)), want);
         UInt8 tiny[4];
@@ -61,6 +67,8 @@ TEST(CFURLObject, OnlyAbsolutePosixPathsAndFileURLsHaveAPath)
     CFStringRef colon = Str("Root:tmp:a.xml");
     EXPECT_EQ(CFURLCreateWithFileSystemPath(nullptr, relative, kCFURLPOSIXPathStyle, false), nullptr);
     EXPECT_EQ(CFURLCreateWithFileSystemPath(nullptr, colon, kCFURLHFSPathStyle, false), nullptr);
+    EXPECT_EQ(QMCreateFileURL("tmp/a.xml", false), nullptr);
+    EXPECT_EQ(QMCreateFileURL("", true), nullptr);
 
     struct {
         const char* text;

@@ -387,7 +387,18 @@ TEST_F(SettingsSets, SavingTheManualSetWritesItsKeysThenTheCurrentSetThenTheFold
     CString name(T("User"));
     mSettings.AddSet(name);
     AddFolder(mSettings, "Root:A", 1);
+    // Options stored before, out of order and one of them as text, end in the same order
+    // with the record's values.
+    for (long key : {29L, 14L, 7L, 1L})
+        Stored()->AddInt32(key, 99);
+    Stored()->InsCString(5, T("not a number"));
+    mSettings.mIgnoreLinkedPictures = 1;
+    mSettings.mUseLastModified = 0;
     mSettings.SaveToSet(0);
+    EXPECT_EQ(Stored()->GetValue<long>(29, -1), 1);
+    EXPECT_EQ(Stored()->GetValue<long>(1, -1), 0);
+    EXPECT_EQ(Stored()->GetValue<long>(14, -1), mSettings.mShowPicturePreview);
+    EXPECT_NE(Stored()->GetAsInt32(5), nullptr);
     std::vector<long> order;
     long id = 0;
     CB_LLArray* stored = Stored();

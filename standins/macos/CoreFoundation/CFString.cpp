@@ -160,6 +160,15 @@ void AppendCodePoint(std::vector<UniChar>& out, uint32_t cp)
 bool DecodeUTF8(const UInt8* p, CFIndex n, std::vector<UniChar>& out)
 {
     for (CFIndex i = 0; i < n;) {
+        // A run of 7-bit bytes is the same run of units, taken in one step.
+        CFIndex ascii = i;
+        while (ascii < n && p[ascii] < 0x80)
+            ++ascii;
+        if (ascii > i) {
+            out.insert(out.end(), p + i, p + ascii);
+            i = ascii;
+            continue;
+        }
         QMUTF8Unit u = QMUTF8Read(p + i, static_cast<size_t>(n - i));
         if (!u.valid)
             return false;

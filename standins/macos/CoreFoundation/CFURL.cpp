@@ -93,6 +93,13 @@ Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, UInt8* buffer, C
     }
     if (rest.empty())
         return false;
+    if (rest.find('%') == std::string::npos) {
+        // Nothing to decode: the path is the URL's text after its scheme and host.
+        if (rest.find('\0') != std::string::npos || static_cast<CFIndex>(rest.size()) >= maxBufLen)
+            return false;
+        memcpy(buffer, rest.c_str(), rest.size() + 1);
+        return true;
+    }
     CFStringRef encoded = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(rest.data()),
                                                   static_cast<CFIndex>(rest.size()), kCFStringEncodingUTF8, false);
     CFStringRef decoded = encoded != nullptr ? CFURLCreateStringByReplacingPercentEscapesUsingEncoding(
@@ -125,10 +132,34 @@ bool FilePathOf(CFURLRef url, std::string& path)
     return !path.empty() && path[0] == '/';
 }
 
+// True for a byte the escaping of CFURLCreateWithFileSystemPath leaves as it is: a legal
+// URL character that is not one of "?#[]" (which a path must escape).
+bool StaysInFileURL(unsigned char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return c != 0 && strchr("-._~!*'();/:@&=+$,", c) != nullptr;
+}
+
 }  // namespace
 
 CFURLRef QMCreateFileURL(const char* path, Boolean isDirectory)
 {
+    // The common path needs no escape: its URL text is made in one piece, without going
+    // through a string of the path and its escaped copy.
+    if (path != nullptr && path[0] == '/') {
+        size_t length = 0;
+        while (StaysInFileURL(static_cast<unsigned char>(path[length])))
+            ++length;
+        if (path[length] == '\0') {
+            std::string text = "file://";
+            text.append(path, length);
+            if (isDirectory && path[length - 1] != '/')
+                text += '/';
+            return MakeURL(CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(text.data()),
+                                                   static_cast<CFIndex>(text.size()), kCFStringEncodingASCII, false));
+        }
+    }
     CFStringRef text = CFStringCreateWithCString(nullptr, path, kCFStringEncodingUTF8);
     if (text == nullptr)
         return nullptr;

@@ -74,6 +74,9 @@ _xmlDoc* QMReadXmlSafely(const char* bytes, size_t length, const char* encoding,
     const int allowed = XML_PARSE_NOBLANKS | XML_PARSE_NOCDATA;
     int options = (extraOptions & allowed) | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes, static_cast<int>(length), nullptr, encoding, options);
+    // libxml2 also copies each error into a process-wide record that lives until the next
+    // error replaces it. Everything about the parse is taken from the context, so that copy
+    // is let go before returning (xmlResetLastError below) instead of outliving the call.
     if (doc == nullptr || !ctxt->wellFormed) {
         const xmlError* last = xmlCtxtGetLastError(ctxt);
         if (first.seen)
@@ -84,8 +87,10 @@ _xmlDoc* QMReadXmlSafely(const char* bytes, size_t length, const char* encoding,
             Fail(error, XML_ERR_INTERNAL_ERROR, 0, nullptr);
         xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);
+        xmlResetLastError();
         return nullptr;
     }
     xmlFreeParserCtxt(ctxt);
+    xmlResetLastError();
     return doc;
 }

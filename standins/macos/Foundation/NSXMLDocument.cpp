@@ -242,13 +242,12 @@ CFArrayRef NSXMLNode::objectsForXQuery(CFStringRef xquery, NSError** error) cons
     if (doc == nullptr || doc->mDoc == nullptr || mIsNamespace)
         return results;  // nothing to run against: no results
 
-    xmlXPathContextPtr ctx = xmlXPathNewContext(doc->mDoc);
+    xmlXPathContextPtr ctx = doc->TakeQueryContext();
     if (ctx == nullptr) {
         SetError(error, XML_ERR_NO_MEMORY, "XQuery error: out of memory");
         return nullptr;
     }
     ctx->node = mNode != nullptr ? mNode : reinterpret_cast<xmlNode*>(doc->mDoc);
-    ctx->error = KeepXPathErrorQuiet;
     // Prefixes declared in the document where the query starts can be used in the query.
     xmlNode* scope = ctx->node->type == XML_DOCUMENT_NODE ? xmlDocGetRootElement(doc->mDoc) : ctx->node;
     if (scope != nullptr && scope->type == XML_ATTRIBUTE_NODE)
@@ -263,7 +262,7 @@ CFArrayRef NSXMLNode::objectsForXQuery(CFStringRef xquery, NSError** error) cons
     if (found == nullptr) {
         int code = ctx->lastError.code != 0 ? ctx->lastError.code : XML_XPATH_EXPR_ERROR;
         std::string message = WithoutLineEnd(ctx->lastError.message);
-        xmlXPathFreeContext(ctx);
+        doc->PutBackQueryContext(ctx);
         SetError(error, code, "XQuery error: " + (message.empty() ? std::string("the query failed") : message));
         return nullptr;
     }
@@ -316,7 +315,7 @@ CFArrayRef NSXMLNode::objectsForXQuery(CFStringRef xquery, NSError** error) cons
             break;
     }
     xmlXPathFreeObject(found);
-    xmlXPathFreeContext(ctx);
+    doc->PutBackQueryContext(ctx);
     return results;
 }
 
@@ -326,8 +325,55 @@ NSXMLDocument::NSXMLDocument() : NSXMLNode(kQMNSTypeXMLDocument) {}
 
 NSXMLDocument::~NSXMLDocument()
 {
+    FreeQueryContext();
     if (mDoc != nullptr)
         xmlFreeDoc(mDoc);
+}
+
+xmlXPathContextPtr NSXMLDocument::TakeQueryContext() const
+{
+    xmlXPathContextPtr ctx = mQueryContext.exchange(nullptr);
+    if (ctx == nullptr) {
+        ctx = xmlXPathNewContext(mDoc);
+        if (ctx == nullptr)
+            return nullptr;
+        ctx->error = KeepXPathErrorQuiet;
+        return ctx;
+    }
+    // What the last query left: its namespaces, its error, its place and its counts.
+    xmlXPathRegisteredNsCleanup(ctx);
+    xmlResetError(&ctx->lastError);
+    ctx->doc = mDoc;
+    ctx->node = nullptr;
+    ctx->namespaces = nullptr;
+    ctx->nsNr = 0;
+    ctx->contextSize = -1;
+    ctx->proximityPosition = -1;
+    ctx->here = nullptr;
+    ctx->origin = nullptr;
+    ctx->function = nullptr;
+    ctx->functionURI = nullptr;
+    ctx->opCount = 0;
+    ctx->depth = 0;
+    if (ctx->tmpNsList != nullptr) {  // a namespace walk the last query did not finish
+        xmlFree(ctx->tmpNsList);
+        ctx->tmpNsList = nullptr;
+        ctx->tmpNsNr = 0;
+    }
+    return ctx;
+}
+
+void NSXMLDocument::PutBackQueryContext(xmlXPathContextPtr context) const
+{
+    xmlXPathContextPtr none = nullptr;
+    if (!mQueryContext.compare_exchange_strong(none, context))
+        xmlXPathFreeContext(context);
+}
+
+void NSXMLDocument::FreeQueryContext()
+{
+    if (xmlXPathContextPtr ctx = mQueryContext.exchange(nullptr))
+        xmlXPathFreeContext(ctx);
 }
 
 NSXMLDocument* NSXMLDocument::alloc()
@@ -354,6 +400,7 @@ NSXMLDocument* NSXMLDocument::Parse(const char* bytes, size_t length, const char
         release();
         return nullptr;
     }
+    FreeQueryContext();  // it belongs to the document replaced
     if (mDoc != nullptr)
         xmlFreeDoc(mDoc);
     mDoc = doc;

@@ -3,6 +3,7 @@
 // network, never loads an external DTD or entity and never expands an entity: only the five
 // predefined entities and character references are read (see CoreFoundation/QMSafeXml.h).
 #pragma once
+#include <atomic>
 #include <string>
 
 #include "CoreFoundation/CFData.h"
@@ -11,6 +12,7 @@
 
 struct _xmlNode;
 struct _xmlDoc;
+struct _xmlXPathContext;
 
 // Parse options. Without NSXMLNodePreserveWhitespace, text nodes of white space alone
 // between elements are dropped; without NSXMLNodePreserveCDATA, CDATA sections become
@@ -99,7 +101,14 @@ public:
 private:
     NSXMLDocument();
     NSXMLDocument* Parse(const char* bytes, size_t length, const char* encoding, NSUInteger mask, NSError** error);
+    // The XPath context of the document's queries, made once and reset for each: a new one
+    // registers every XPath function anew. A query takes it and puts it back when done; one
+    // that finds it taken (another thread's query) works with a context of its own.
+    _xmlXPathContext* TakeQueryContext() const;
+    void PutBackQueryContext(_xmlXPathContext* context) const;
+    void FreeQueryContext();
     _xmlDoc* mDoc = nullptr;
+    mutable std::atomic<_xmlXPathContext*> mQueryContext{nullptr};
 
     friend class NSXMLNode;
 };
