@@ -23,6 +23,8 @@ const char* const kSourceFile = "zim3/Zim/ZIMBasic/UFile";
 const long kLongLineBytes = 10000;
 // ReadLine reads ahead this much and moves the mark back to just behind the line.
 const long kLineChunk = 512;
+// The path is only read after its translation: it is given no room beyond what it needs.
+const long kOnlyAsNeeded = 0;
 // The first line a ReadLine gives room for.
 const long kFirstLineRoom = 256;
 
@@ -69,7 +71,7 @@ CFile::CFile(char* path)
         ZIM_CONSTRUCT_FAILED_ERR(this, err);
         return;
     }
-    COS_FileSystem translator(&mPath);
+    COS_FileSystem translator(&mPath, kOnlyAsNeeded);
     if (translator.IsConstructFailed())
         ZIM_CONSTRUCT_FAILED(this);
 }
@@ -90,7 +92,7 @@ void CFile::SetPath(char* path)
 {
     mPath.SetNil();
     mPath.Set(path);
-    COS_FileSystem translator(&mPath);
+    COS_FileSystem translator(&mPath, kOnlyAsNeeded);
 }
 
 char* CFile::GetPath()
