@@ -8,6 +8,8 @@
 
 #include <CoreServices/OSUtils.h>
 
+#include "QMExtensions.h"
+
 #include "foundation/OS_DataHelpers.h"
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/UOS_Handle.h"
@@ -140,6 +142,17 @@ short CFile::OpenRF()
 short CFile::OpenFork(short resourceFork, SInt8 permission)
 {
     ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
+    long len = mPath.Len();
+    if (mRefNum == 0 && mPath.Get() != nullptr && len <= SHRT_MAX) {
+        // Nothing to close first: the path is looked up once, for the file it names.
+        short refNum = 0;
+        OSErr err = QMOpenForkOfFullPath(static_cast<short>(len), mPath.Get(), resourceFork != 0, permission, &refNum);
+        if (err == noErr)
+            mRefNum = refNum;
+        else if (ZIM_TRACE_FILE_CHECK(err))
+            ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
+        return err;
+    }
     FSSpec spec;
     OSErr err = SpecOfPath(mPath, &spec);
     if (ZIM_TRACE_FILE_CHECK(err)) {
@@ -399,11 +412,11 @@ short CFile::ExchangeWith(CFile& other)
 
 short CFile::Exist()
 {
-    FSSpec spec;
-    if (SpecOfPath(mPath, &spec) != noErr)
+    long len = mPath.Len();
+    if (mPath.Get() == nullptr || len > SHRT_MAX)
         return 0;
     FInfo info;
-    return FSpGetFInfo(&spec, &info) == noErr ? 1 : 0;
+    return QMGetFInfoOfFullPath(static_cast<short>(len), mPath.Get(), &info) == noErr ? 1 : 0;
 }
 
 short CFile::IsFileReadOnly()

@@ -87,6 +87,15 @@ FILE* QMOpenRegularFileToRead(const char* path);
 // Whether an errno from these says the path is there but names no regular file.
 bool QMIsNotRegularFileError(int err);
 
+// A file's fork opened, or its Finder information read, by its full colon path (Mac Roman;
+// without a ':' it names a volume) with one lookup of the path: what FSpLocationFromFullPath
+// and then FSpOpenDF or FSpOpenRF, or FSpGetFInfo, answer for it (fnfErr for a missing file).
+// For callers that open or ask about a file by its path, which would otherwise look the path
+// up twice, once for the specification and once more for the file it names.
+OSErr QMOpenForkOfFullPath(short fullPathLength, const void* fullPath, bool resourceFork, SInt8 permission,
+                           short* refNum);
+OSErr QMGetFInfoOfFullPath(short fullPathLength, const void* fullPath, FInfo* fndrInfo);
+
 // The catalog's form of a file's POSIX time (seconds since 1904 in UTC, never before 1904),
 // as FSGetCatalogInfo gives the dates of the file.
 UTCDateTime QMUTCDateOfPosixTime(const struct timespec& time);

@@ -338,4 +338,64 @@ TEST_F(Forks, ReferencesOpenTheForksByName)
     EXPECT_EQ(FSOpenFork(&ref, 1, other, fsRdPerm, &data), paramErr);
 }
 
+// A caller that opens or asks about a file by its full path has the path looked up once: the
+// answers must be those of the specification the path gives, for every kind of item.
+TEST_F(Forks, AFullPathOpensAndAnswersAsItsSpecificationDoes)
+{
+    SKIP_WITHOUT_ATTRIBUTES();
+    WriteFileBytes(Path("plain"), "plain bytes");
+    FSSpec typedSpec = Spec(Path("typed"));
+    ASSERT_EQ(FSpCreate(&typedSpec, kZIM2, kTEXT, smSystemScript), noErr);
+    ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        OSErr want;   // of the Finder information
+    };
+    const Case cases[] = {
+        {"plain", noErr}, {"typed", noErr}, {"missing", fnfErr}, {"none/missing", dirNFErr}, {"folder", fnfErr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string colon = Colon(Path(c.name));
+        short length = static_cast<short>(colon.size());
+        FSSpec spec = {};
+        OSErr specErr = FSpLocationFromFullPath(length, colon.data(), &spec);
+        FInfo viaSpec = {}, viaPath = {};
+        OSErr wantInfo = specErr != noErr ? specErr : FSpGetFInfo(&spec, &viaSpec);
+        EXPECT_EQ(wantInfo, c.want);
+        EXPECT_EQ(QMGetFInfoOfFullPath(length, colon.data(), &viaPath), wantInfo);
+        EXPECT_EQ(viaPath.fdType, viaSpec.fdType);
+        EXPECT_EQ(viaPath.fdCreator, viaSpec.fdCreator);
+
+        short bySpec = 0, byPath = 0;
+        OSErr wantOpen = specErr != noErr ? specErr : FSpOpenDF(&spec, fsRdPerm, &bySpec);
+        if (bySpec != 0)
+            FSClose(bySpec);
+        ASSERT_EQ(QMOpenForkOfFullPath(length, colon.data(), false, fsRdPerm, &byPath), wantOpen);
+        if (wantOpen == noErr) {
+            OSErr err;
+            EXPECT_EQ(Forks::ReadAll(byPath, 64, &err), c.name == std::string("plain") ? "plain bytes" : "");
+            EXPECT_EQ(FSClose(byPath), noErr);
+        }
+    }
+    FInfo typed = {};
+    std::string colon = Colon(Path("typed"));
+    ASSERT_EQ(QMGetFInfoOfFullPath(static_cast<short>(colon.size()), colon.data(), &typed), noErr);
+    EXPECT_EQ(typed.fdType, kTEXT);
+    EXPECT_EQ(typed.fdCreator, kZIM2);
+    EXPECT_EQ(QMGetFInfoOfFullPath(static_cast<short>(colon.size()), colon.data(), nullptr), paramErr);
+
+    // The resource fork opens the same way, and an open for writing keeps writers out.
+    short resource = 0;
+    ASSERT_EQ(QMOpenForkOfFullPath(static_cast<short>(colon.size()), colon.data(), true, fsRdWrPerm, &resource), noErr);
+    long count = 3;
+    EXPECT_EQ(FSWrite(resource, &count, "res"), noErr);
+    EXPECT_EQ(FSClose(resource), noErr);
+    EXPECT_EQ(files_test::Attribute(Path("typed"), "user.com.apple.ResourceFork"), "res");
+    short writer = 0, second = 0;
+    ASSERT_EQ(QMOpenForkOfFullPath(static_cast<short>(colon.size()), colon.data(), false, fsRdWrPerm, &writer), noErr);
+    EXPECT_EQ(QMOpenForkOfFullPath(static_cast<short>(colon.size()), colon.data(), false, fsRdWrPerm, &second), opWrErr);
+    FSClose(writer);
+}
+
 }  // namespace

@@ -679,18 +679,36 @@ OSErr FileForFinderInfo(const FSSpec* spec, const void* info, Item* item)
 
 }  // namespace
 
-OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo)
+namespace {
+
+OSErr ReadFInfo(const Item& item, FInfo* fndrInfo)
 {
-    Item item;
-    OSErr err = FileForFinderInfo(spec, fndrInfo, &item);
-    if (err != noErr)
-        return err;
+    if (S_ISDIR(item.st.st_mode))
+        return fnfErr;
     uint8_t stored[32];
-    err = ReadFinderInfo(item.posix, stored);
+    OSErr err = ReadFinderInfo(item.posix, stored);
     if (err != noErr)
         return err;
     DecodeFInfo(stored, fndrInfo);
     return noErr;
+}
+
+}  // namespace
+
+OSErr QMGetFInfoOfFullPath(short fullPathLength, const void* fullPath, FInfo* fndrInfo)
+{
+    if (fndrInfo == nullptr)
+        return paramErr;
+    Item item;
+    OSErr err = ItemOfFullPath(fullPathLength, fullPath, &item);
+    return err != noErr ? err : ReadFInfo(item, fndrInfo);
+}
+
+OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo)
+{
+    Item item;
+    OSErr err = FileForFinderInfo(spec, fndrInfo, &item);
+    return err != noErr ? err : ReadFInfo(item, fndrInfo);
 }
 
 OSErr FSpSetFInfo(const FSSpec* spec, const FInfo* fndrInfo)
@@ -749,6 +767,14 @@ OSErr FSpRstFLock(const FSSpec* spec)
 }
 
 // --- Forks ---
+
+OSErr QMOpenForkOfFullPath(short fullPathLength, const void* fullPath, bool resourceFork, SInt8 permission,
+                           short* refNum)
+{
+    Item item;
+    OSErr err = ItemOfFullPath(fullPathLength, fullPath, &item);
+    return err != noErr ? err : OpenItemFork(item, resourceFork, permission, refNum);
+}
 
 OSErr FSpOpenDF(const FSSpec* spec, SInt8 permission, short* refNum)
 {

@@ -822,15 +822,22 @@ OSErr FSMakeFSSpec(short vRefNum, long dirID, ConstStr255Param fileName, FSSpec*
     return err;
 }
 
-OSErr FSpLocationFromFullPath(short fullPathLength, const void* fullPath, FSSpec* spec)
+OSErr qm_files::ItemOfFullPath(short fullPathLength, const void* fullPath, Item* item)
 {
-    if (spec == nullptr || fullPathLength < 0 || (fullPath == nullptr && fullPathLength > 0))
+    if (fullPathLength < 0 || (fullPath == nullptr && fullPathLength > 0))
         return paramErr;
     std::string text(static_cast<const char*>(fullPath), static_cast<size_t>(fullPathLength));
     if (text.find(':') == std::string::npos)
         text += ':';   // a full path without a colon is a volume name
+    return ResolvePath(0, 0, text, item);
+}
+
+OSErr FSpLocationFromFullPath(short fullPathLength, const void* fullPath, FSSpec* spec)
+{
+    if (spec == nullptr)
+        return paramErr;
     Item item;
-    OSErr err = ResolvePath(0, 0, text, &item);
+    OSErr err = ItemOfFullPath(fullPathLength, fullPath, &item);
     if (err == noErr || err == fnfErr)
         *spec = item.spec;
     return err;
