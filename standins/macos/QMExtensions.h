@@ -95,6 +95,14 @@ bool QMIsNotRegularFileError(int err);
 OSErr QMOpenForkOfFullPath(short fullPathLength, const void* fullPath, bool resourceFork, SInt8 permission,
                            short* refNum);
 OSErr QMGetFInfoOfFullPath(short fullPathLength, const void* fullPath, FInfo* fndrInfo);
+// Likewise a file created, an item deleted, or two files' contents exchanged by their full
+// paths: what FSpLocationFromFullPath and then FSpCreate (with the empty specification when the
+// path gives none), FSpDelete or FSpExchangeFiles answer. The create hands what the lookup
+// answered (fnfErr for the file it then made) to lookup when given.
+OSErr QMCreateFileOfFullPath(short fullPathLength, const void* fullPath, OSType creator, OSType fileType,
+                             OSErr* lookup);
+OSErr QMDeleteOfFullPath(short fullPathLength, const void* fullPath);
+OSErr QMExchangeFilesOfFullPaths(short sourceLength, const void* source, short destLength, const void* dest);
 
 // The catalog's form of a file's POSIX time (seconds since 1904 in UTC, never before 1904),
 // as FSGetCatalogInfo gives the dates of the file.

@@ -398,4 +398,66 @@ TEST_F(Forks, AFullPathOpensAndAnswersAsItsSpecificationDoes)
     FSClose(writer);
 }
 
+TEST_F(Forks, AFullPathCreatesDeletesAndExchangesAsItsSpecificationDoes)
+{
+    SKIP_WITHOUT_ATTRIBUTES();
+    auto colonOf = [this](const char* name) { return name[0] == '/' ? std::string(name + 1) : Colon(Path(name)); };
+    // Created: what the two steps answer, and what the lookup said on the way.
+    struct CreateCase {
+        const char* name;   // "/..." a colon path as it stands
+        OSErr want;
+        OSErr lookup;
+    };
+    WriteFileBytes(Path("there"), "x");
+    const CreateCase creates[] = {
+        {"new", noErr, fnfErr},
+        {"there", dupFNErr, noErr},
+        {"none/new", dirNFErr, dirNFErr},
+        {"/Nowhere:new", dirNFErr, nsvErr},   // the empty specification is what gets created
+    };
+    for (const CreateCase& c : creates) {
+        SCOPED_TRACE(c.name);
+        std::string colon = colonOf(c.name);
+        OSErr lookup = 1;
+        EXPECT_EQ(QMCreateFileOfFullPath(static_cast<short>(colon.size()), colon.data(), kZIM2, kTEXT, &lookup), c.want);
+        EXPECT_EQ(lookup, c.lookup);
+        FSSpec spec = {};
+        OSErr specErr = FSpLocationFromFullPath(static_cast<short>(colon.size()), colon.data(), &spec);
+        if (c.want == noErr) {
+            FInfo info = {};
+            ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+            EXPECT_EQ(info.fdType, kTEXT);
+        } else {
+            EXPECT_EQ(specErr, c.lookup);
+            EXPECT_EQ(FSpCreate(&spec, kZIM2, kTEXT, smSystemScript), c.want) << "a path that gives none leaves it empty";
+        }
+    }
+
+    // Deleted: a file, not one that is open, not one that is missing.
+    WriteFileBytes(Path("open"), "o");
+    short ref = 0;
+    std::string open = Colon(Path("open"));
+    ASSERT_EQ(QMOpenForkOfFullPath(static_cast<short>(open.size()), open.data(), false, fsRdPerm, &ref), noErr);
+    EXPECT_EQ(QMDeleteOfFullPath(static_cast<short>(open.size()), open.data()), fBsyErr);
+    FSClose(ref);
+    std::string there = Colon(Path("there"));
+    EXPECT_EQ(QMDeleteOfFullPath(static_cast<short>(there.size()), there.data()), noErr);
+    EXPECT_EQ(access(Path("there").c_str(), F_OK), -1);
+    EXPECT_EQ(QMDeleteOfFullPath(static_cast<short>(there.size()), there.data()), fnfErr);
+
+    // Exchanged: the contents swap; a missing file or a folder is refused.
+    WriteFileBytes(Path("a"), "first");
+    WriteFileBytes(Path("b"), "second");
+    ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
+    std::string a = Colon(Path("a")), b = Colon(Path("b")), dir = Colon(Path("dir")), gone = Colon(Path("gone"));
+    auto exchange = [](const std::string& x, const std::string& y) {
+        return QMExchangeFilesOfFullPaths(static_cast<short>(x.size()), x.data(), static_cast<short>(y.size()), y.data());
+    };
+    EXPECT_EQ(exchange(a, b), noErr);
+    EXPECT_EQ(ReadFileBytes(Path("a")), "second");
+    EXPECT_EQ(ReadFileBytes(Path("b")), "first");
+    EXPECT_EQ(exchange(a, gone), fnfErr);
+    EXPECT_EQ(exchange(dir, a), notAFileErr);
+}
+
 }  // namespace
