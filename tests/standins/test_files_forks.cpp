@@ -392,6 +392,13 @@ TEST_F(Forks, AFullPathOpensAndAnswersAsItsSpecificationDoes)
     EXPECT_EQ(FSWrite(resource, &count, "res"), noErr);
     EXPECT_EQ(FSClose(resource), noErr);
     EXPECT_EQ(files_test::Attribute(Path("typed"), "user.com.apple.ResourceFork"), "res");
+    // A fork too large to come in one small read is measured first and read whole.
+    std::string large(200, 'r');
+    ASSERT_EQ(setxattr(Path("typed").c_str(), "user.com.apple.ResourceFork", large.data(), large.size(), 0), 0);
+    ASSERT_EQ(QMOpenForkOfFullPath(static_cast<short>(colon.size()), colon.data(), true, fsRdPerm, &resource), noErr);
+    OSErr readErr;
+    EXPECT_EQ(Forks::ReadAll(resource, 400, &readErr), large);
+    EXPECT_EQ(FSClose(resource), noErr);
     short writer = 0, second = 0;
     ASSERT_EQ(QMOpenForkOfFullPath(static_cast<short>(colon.size()), colon.data(), false, fsRdWrPerm, &writer), noErr);
     EXPECT_EQ(QMOpenForkOfFullPath(static_cast<short>(colon.size()), colon.data(), false, fsRdWrPerm, &second), opWrErr);

@@ -677,9 +677,12 @@ OSErr ExchangeItems(const Item& a, const Item& b)
         return noErr;
     if (!ExchangeNames(a.posix, b.posix))
         return ErrnoToOSErr(errno);
-    // The permissions stay with the name: a file kept for its owner alone stays so.
-    chmod(a.posix.c_str(), ast.st_mode & 07777);
-    chmod(b.posix.c_str(), bst.st_mode & 07777);
+    // The permissions stay with the name: a file kept for its owner alone stays so. Files of
+    // the same permissions need nothing done.
+    if ((ast.st_mode & 07777) != (bst.st_mode & 07777)) {
+        chmod(a.posix.c_str(), ast.st_mode & 07777);
+        chmod(b.posix.c_str(), bst.st_mode & 07777);
+    }
     // Side files (where the file system refuses attributes) go with their contents.
     std::string sideA = JoinPath(ParentOf(a.posix), "._" + LastElementOf(a.posix));
     std::string sideB = JoinPath(ParentOf(b.posix), "._" + LastElementOf(b.posix));
