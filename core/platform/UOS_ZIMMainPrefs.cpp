@@ -5,6 +5,7 @@
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/UFile.h"
+#include "foundation/UOS_FileSystem.h"
 #include "platform/UOS_ZIMMain.h"
 #include "foundation/UStreamHandle.h"
 #include "foundation/UZIM_DebugLog.h"
@@ -105,6 +106,8 @@ short COS_ZIMMain::ReadPrefFileData()
     }
     CString path;
     PrefFilePath(path);
+    // The full path once, for the file objects below that would each translate it again.
+    COS_FileSystem fullPath(&path, 0);
     // A missing file is a first start: the container starts empty. A file that is there but
     // cannot be read whole would be replaced by what little was read when the preferences
     // are written, so it is kept aside first. A file that was read is there: only a read
