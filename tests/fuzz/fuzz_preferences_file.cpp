@@ -90,6 +90,9 @@ public:
     // The file has been written back already: writing it again at the end would write the
     // same container the same way a second time.
     void WrittenBack() { mWritePrefsAtEnd = 0; }
+    // A run starts as a new object would: a damaged file of an earlier run that could not be
+    // kept aside says nothing about this run's file. Reading replaces the container.
+    void StartRun() { mKeepPrefFile = 0; }
 };
 
 }  // namespace
@@ -116,7 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gZIM_StreamFlags = 0;
 
     {
-        FuzzApp app;
+        // One object for the process: making and ending it (the application folder looked up,
+        // the temporary database deleted) is the same every run and has nothing of the input.
+        static FuzzApp& app = *new FuzzApp();
+        app.StartRun();
         app.ReadXTPref();
         app.IsLogFileOn();
         bool kept = false;
