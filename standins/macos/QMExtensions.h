@@ -6,8 +6,8 @@
 //
 // What is here: the text kit (UTF-8 reading, UTF-16 and UTF-8 writing), colon-path and
 // file-reference converters, the bulk catalog reader for walks, the opening of regular files
-// only, the application folder, the autorelease helper and the text forms Cocoa answers for
-// objects.
+// only, the file calls by full colon path (one lookup of the path each), the application
+// folder, the autorelease helper and the text forms Cocoa answers for objects.
 #pragma once
 
 #include <cstddef>
