@@ -54,6 +54,7 @@ CZIMdb_SQLite3* IndexDatabase()
     // pages taken from the heap one by one would each be allocated, filled and given back
     // again by the address checker.
     sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);   // nobody asks for its memory figures
     int header = 0;
     if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) == SQLITE_OK) {
         static constexpr int kPages = 512;
