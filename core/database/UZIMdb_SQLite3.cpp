@@ -52,6 +52,9 @@ bool IsAscii(const char* text, size_t length)
 // Whether the text after a statement holds nothing but blanks, semicolons and comments.
 bool NothingFollows(sqlite3* db, const char* tail, const char* end)
 {
+    // Blanks and semicolons alone ("BEGIN;") are seen without asking the parser.
+    while (tail != nullptr && tail < end && (*tail == ' ' || *tail == '\t' || *tail == '\r' || *tail == '\n' || *tail == ';'))
+        ++tail;
     while (tail != nullptr && tail < end) {
         sqlite3_stmt* next = nullptr;
         const char* after = nullptr;
