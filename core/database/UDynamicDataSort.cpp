@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "database/UZIMdb.h"
-#include "foundation/ZIM_Format.h"
 #include "foundation/ZIM_globale.h"
 #include "platform/UOS_ZIMMain.h"
 
@@ -20,16 +19,17 @@ constexpr size_t kMaxTextColumns = 16;
 
 const char kValueNamesMark[] = ">>>>VALUENAMES<<<<";
 
+// What follows a column's name in the table's declaration.
 const char* ColumnType(long flags)
 {
     if (flags & kSortColText)
-        return "%s varchar(255)";
+        return " varchar(255)";
     if (flags & kSortColInt)
-        return "%s INTEGER";
+        return " INTEGER";
     if (flags & kSortColFloat)
-        return "%s FLOAT";
+        return " FLOAT";
     if (flags & (kSortColInt2 | kSortColObject))
-        return "%s INTEGER";
+        return " INTEGER";
     return nullptr;
 }
 
@@ -46,13 +46,6 @@ const char* Placeholder(long flags)
 void Append(CString& text, const char* piece)
 {
     text.Add(const_cast<char*>(piece));
-}
-
-void AppendFormatted(CString& text, const char* format, const char* value)
-{
-    CString piece;
-    ZIM_Sprintf(piece, const_cast<char*>(format), value);
-    text.Add(piece.Get());
 }
 
 }  // namespace
@@ -76,10 +69,21 @@ CDynamicDataSort::CDynamicDataSort(CZIMdb* database) : mDatabase(database)
 void CDynamicDataSort::Prepare()
 {
     ++gTableCounter;
-    ZIM_Sprintf(mTableName, const_cast<char*>("tab%lx"), gTableCounter);
-    ZIM_Sprintf(mCreate, const_cast<char*>("create table %s ( "), mTableName.Get());
-    ZIM_Sprintf(mIndex, const_cast<char*>("create index %s_idx on %s ( "), mTableName.Get(), mTableName.Get());
-    ZIM_Sprintf(mInsert, const_cast<char*>("insert into %s >>>>VALUENAMES<<<< values ( "), mTableName.Get());
+    // Put together piece by piece: these are made for every sorter.
+    char name[32];
+    std::snprintf(name, sizeof name, "tab%lx", gTableCounter);
+    mTableName.Set(name);
+    mCreate.Set(const_cast<char*>("create table "));
+    Append(mCreate, name);
+    Append(mCreate, " ( ");
+    mIndex.Set(const_cast<char*>("create index "));
+    Append(mIndex, name);
+    Append(mIndex, "_idx on ");
+    Append(mIndex, name);
+    Append(mIndex, " ( ");
+    mInsert.Set(const_cast<char*>("insert into "));
+    Append(mInsert, name);
+    Append(mInsert, " >>>>VALUENAMES<<<< values ( ");
     mValueNames.Set(const_cast<char*>("( "));
     mSelect.Set(const_cast<char*>("select distinct "));
 }
@@ -104,8 +108,10 @@ void CDynamicDataSort::AddCol(char* name, long flags)
     const char* column = name != nullptr ? name : "";
     if (mColsDeclared)
         Append(mCreate, ",");
-    if (const char* type = ColumnType(flags))
-        AppendFormatted(mCreate, type, column);
+    if (const char* type = ColumnType(flags)) {
+        Append(mCreate, column);
+        Append(mCreate, type);
+    }
     mColsDeclared = 1;
     if (flags & kSortColIndex) {
         if (mHasIndex)
@@ -143,9 +149,9 @@ short CDynamicDataSort::FinishAddCol()
         insert.replace(mark, sizeof kValueNamesMark - 1, mValueNames.Get());
         mInsert.Set(const_cast<char*>(insert.c_str()));
     }
-    CString from;
-    ZIM_Sprintf(from, const_cast<char*>(" from %s "), mTableName.Get());
-    mSelect.Add(from.Get());
+    Append(mSelect, " from ");
+    Append(mSelect, mTableName.Get());
+    Append(mSelect, " ");
 
     // The rows go in as one transaction: a connection that commits after every execution
     // would end it at once, so that is switched off until the rows are committed.

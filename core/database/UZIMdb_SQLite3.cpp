@@ -52,6 +52,9 @@ bool IsAscii(const char* text, size_t length)
 // Whether the text after a statement holds nothing but blanks, semicolons and comments.
 bool NothingFollows(sqlite3* db, const char* tail, const char* end)
 {
+    // Blanks and semicolons alone ("BEGIN;") are seen without asking the parser.
+    while (tail != nullptr && tail < end && (*tail == ' ' || *tail == '\t' || *tail == '\r' || *tail == '\n' || *tail == ';'))
+        ++tail;
     while (tail != nullptr && tail < end) {
         sqlite3_stmt* next = nullptr;
         const char* after = nullptr;
@@ -103,7 +106,8 @@ CZIMdb_SQLite3::CZIMdb_SQLite3(long fFlags) : CZIMdb(fFlags)
     mBindsValues = true;
 }
 
-CZIMdb_SQLite3::CZIMdb_SQLite3(CZIMdb_SQLite3& other) : CZIM_Debug(), CZIMdb(other), mDatabase(other.mDatabase)
+CZIMdb_SQLite3::CZIMdb_SQLite3(CZIMdb_SQLite3& other)
+    : CZIM_Debug(), CZIMdb(other), mDatabase(other.mDatabase), mCache(other.mCache)
 {
     mBindsValues = true;
 }
@@ -111,7 +115,9 @@ CZIMdb_SQLite3::CZIMdb_SQLite3(CZIMdb_SQLite3& other) : CZIM_Debug(), CZIMdb(oth
 CZIMdb_SQLite3::~CZIMdb_SQLite3()
 {
     Finalize();
-    FinalizeCache();
+    // A cursor leaves the kept statements to the connection it was made from.
+    if (!mIsCursor)
+        FinalizeCache();
     // The owner normally closes the database at logout; one deleted without a logout closes
     // it here instead of leaving the file open.
     if (!mIsCursor && mDatabase != nullptr)
@@ -119,12 +125,31 @@ CZIMdb_SQLite3::~CZIMdb_SQLite3()
     mDatabase = nullptr;
 }
 
+void CZIMdb_SQLite3::StatementCache::Clear()
+{
+    for (auto& entry : entries)
+        sqlite3_finalize(entry.second.statement);
+    entries.clear();
+}
+
+void CZIMdb_SQLite3::GiveBack(sqlite3_stmt* statement)
+{
+    auto found = mCache->entries.find(mLentKey);
+    if (found != mCache->entries.end() && found->second.usable && found->second.statement == nullptr &&
+        sqlite3_db_handle(statement) == mCache->database)
+        found->second.statement = statement;
+    else
+        sqlite3_finalize(statement);
+}
+
 void CZIMdb_SQLite3::Finalize()
 {
-    if (mStatement != nullptr && mStatementCached)
+    if (mStatement != nullptr && mStatementCached) {
         sqlite3_reset(mStatement);
-    else if (mStatement != nullptr)
+        GiveBack(mStatement);
+    } else if (mStatement != nullptr) {
         sqlite3_finalize(mStatement);
+    }
     mStatement = nullptr;
     mStatementCached = false;
     mStepState = 0;
@@ -135,9 +160,7 @@ void CZIMdb_SQLite3::FinalizeCache()
 {
     if (mStatementCached)
         Finalize();
-    for (auto& entry : mCache)
-        sqlite3_finalize(entry.second.statement);
-    mCache.clear();
+    mCache->Clear();
 }
 
 void CZIMdb_SQLite3::ToUTF8(std::string& text)
@@ -228,7 +251,11 @@ short CZIMdb_SQLite3::doDBLogin(char* user, char* password, CString* profile)
     if (mDatabase != nullptr && !mIsCursor)
         sqlite3_close_v2(mDatabase);
     mDatabase = nullptr;
+    // Cursors of the handle closed above keep their statements to themselves.
+    if (mCache.use_count() > 1)
+        mCache = std::make_shared<StatementCache>();
     int rc = sqlite3_open_v2(posix.Get(), &mDatabase, flags, nullptr);
+    mCache->database = mDatabase;
     if (rc != SQLITE_OK) {
         // Reported and returned: a database that did not open is no successful login.
         LogError(static_cast<short>(rc));
@@ -246,9 +273,10 @@ short CZIMdb_SQLite3::doDBLogout(CString*)
         return 0;
     doCommit();
     Finalize();
-    FinalizeCache();
-    if (!mIsCursor)
+    if (!mIsCursor) {
+        FinalizeCache();
         sqlite3_close_v2(mDatabase);
+    }
     mDatabase = nullptr;
     return 0;
 }
@@ -275,32 +303,43 @@ short CZIMdb_SQLite3::Prepare(const char* sql, long length)
 short CZIMdb_SQLite3::PrepareBoundForm(bool& used)
 {
     used = false;
-    auto found = mCache.find(mBoundText);
-    if (found == mCache.end()) {
-        if (mCache.size() >= kCachedStatements)
-            FinalizeCache();
-        CachedStatement entry;
+    auto found = mCache->entries.find(mBoundText);
+    if (found != mCache->entries.end() && !found->second.usable)
+        return 0;
+    sqlite3_stmt* statement = nullptr;
+    if (found != mCache->entries.end() && found->second.statement != nullptr) {
+        statement = found->second.statement;   // lent until Finalize gives it back
+        found->second.statement = nullptr;
+    } else {
+        // Not kept yet, or lent to another cursor of the handle: prepared here, and kept when
+        // given back to an entry that holds none.
+        if (found == mCache->entries.end() && mCache->entries.size() >= kCachedStatements)
+            mCache->Clear();
         std::string sql = mBoundText;
         ToUTF8(sql);
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v3(mDatabase, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                    &entry.statement, &tail);
-        entry.usable = rc == SQLITE_OK && entry.statement != nullptr &&
-                       NothingFollows(mDatabase, tail, sql.data() + sql.size()) &&
-                       sqlite3_bind_parameter_count(entry.statement) == static_cast<int>(mBoundValues.size());
-        if (!entry.usable) {
+                                    &statement, &tail);
+        bool usable = rc == SQLITE_OK && statement != nullptr &&
+                      NothingFollows(mDatabase, tail, sql.data() + sql.size()) &&
+                      sqlite3_bind_parameter_count(statement) == static_cast<int>(mBoundValues.size());
+        if (found == mCache->entries.end()) {
+            CachedStatement entry;
+            entry.usable = usable;
+            mCache->entries.emplace(mBoundText, entry);
+        }
+        if (!usable) {
             // A value in a place SQLite takes no parameter (a name, a type, a pragma) or
             // inside a quoted text: the spliced text runs, with its escaped values.
-            sqlite3_finalize(entry.statement);
-            entry.statement = nullptr;
+            sqlite3_finalize(statement);
+            return 0;
         }
-        found = mCache.emplace(mBoundText, entry).first;
     }
-    if (!found->second.usable)
-        return 0;
     used = true;
-    sqlite3_stmt* statement = found->second.statement;
     sqlite3_reset(statement);   // every parameter is bound again below
+    mStatement = statement;
+    mStatementCached = true;
+    mLentKey = mBoundText;
     int rc = SQLITE_OK;
     for (size_t i = 0; i < mBoundValues.size() && rc == SQLITE_OK; ++i) {
         ZIMdbBoundValue& value = mBoundValues[i];
@@ -312,8 +351,6 @@ short CZIMdb_SQLite3::PrepareBoundForm(bool& used)
         rc = sqlite3_bind_text(statement, static_cast<int>(i + 1), value.text.data(), static_cast<int>(value.text.size()),
                                SQLITE_TRANSIENT);
     }
-    mStatement = statement;
-    mStatementCached = true;
     return LogError(static_cast<short>(rc));
 }
 

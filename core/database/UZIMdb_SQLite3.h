@@ -5,6 +5,7 @@
 // Login, execution, rows and transactions: UZIMdb_SQLite3.cpp; the import and the
 // application's temporary sort database: UZIMdb_SQLite3Import.cpp.
 #pragma once
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -87,6 +88,20 @@ protected:
         sqlite3_stmt* statement = nullptr;
         bool usable = false;
     };
+    // The statements kept for one database handle, shared by the connection and its cursors
+    // (which run the same few commands again and again, each cursor briefly). A statement in
+    // use is lent out, its entry holding none meanwhile, and comes back when its user is done
+    // with it; a user that finds it lent prepares one of its own for the moment.
+    struct StatementCache {
+        sqlite3* database = nullptr;
+        std::unordered_map<std::string, CachedStatement> entries;
+        StatementCache() = default;
+        StatementCache(const StatementCache&) = delete;
+        StatementCache& operator=(const StatementCache&) = delete;
+        ~StatementCache() { Clear(); }
+        // Finalizes every statement that is not lent out and forgets every entry.
+        void Clear();
+    };
     static constexpr size_t kCachedStatements = 64;
 
     // Prepares the statement text (UTF-8); a second statement after the first is refused.
@@ -97,7 +112,11 @@ protected:
     void ToUTF8(std::string& text);
     void ToUTF8(CString& text);
     void Finalize();
+    // Finalizes the kept statements of the handle, also for the cursors that share them.
     void FinalizeCache();
+    // Hands the lent statement back to the cache, or finalizes it when its entry went or holds
+    // another meanwhile.
+    void GiveBack(sqlite3_stmt* statement);
     bool ColumnReadable();
 
     sqlite3* mDatabase = nullptr;
@@ -105,8 +124,9 @@ protected:
     short mStepState = 0;
     short mCommitGuard = 0;
     bool mFinished = false;   // the statement has run to its end
-    bool mStatementCached = false;   // mStatement belongs to mCache: reset, never finalized
-    std::unordered_map<std::string, CachedStatement> mCache;
+    bool mStatementCached = false;   // mStatement was lent by mCache under mLentKey: given back
+    std::string mLentKey;
+    std::shared_ptr<StatementCache> mCache = std::make_shared<StatementCache>();
 };
 
 // The application's temporary sort database: deletes the file, creates the connection with

@@ -161,6 +161,12 @@ protected:
     // The length of the text's UTF-8 form in bytes, or -1 when it has none (an unpaired
     // surrogate).
     long UTF8PayloadLength();
+    // The same for the first len units of the text.
+    long UTF8PayloadLength(long len);
+    // WritePayload for the first len units of the text, whose UTF-8 form is n bytes long (as
+    // UTF8PayloadLength measures it): a caller that measured the text already passes on what
+    // it found instead of having it measured again.
+    short WriteMeasuredPayload(long len, long n, unsigned char* out, long outSize, long& written);
     // Sets the text from 8-bit text converted by the source flag through a temporary CString.
     short SetConverted(char* text, long n, long sourceFlag, short append);
 

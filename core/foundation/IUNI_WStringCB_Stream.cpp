@@ -8,7 +8,12 @@
 
 short IUNI_WString::WriteStream(CB_Stream& stream)
 {
-    return StreamWritePayload(*this, stream);
+    // The text is measured once for both the buffer's size and the payload written into it.
+    const long len = mBuffer != nullptr ? Len() : 0;
+    const long n = UTF8PayloadLength(len);
+    return StreamWriteBuiltPayload(stream, 4 + (n < 0 ? 0 : n) + 1, [&](unsigned char* out, long size, long& written) {
+        return WriteMeasuredPayload(len, n, out, size, written);
+    });
 }
 
 short IUNI_WString::ReadStream(CB_Stream& stream)

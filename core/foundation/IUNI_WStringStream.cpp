@@ -12,19 +12,19 @@
 
 #include "QMExtensions.h"
 
-long IUNI_WString::UTF8PayloadLength()
+namespace {
+
+// The length of the UTF-8 form of len UTF-16 units, or -1 when they hold an unpaired surrogate.
+long UTF8LengthOf(const unsigned short* text, long len)
 {
-    if (mBuffer == nullptr)
-        return 0;
-    const long len = Len();
     long bytes = 0;
     for (long i = 0; i < len; ++i) {
-        unsigned short u = mBuffer[i];
+        unsigned short u = text[i];
         if (u < 0x80) {
             bytes += 1;
         } else if (u < 0x800) {
             bytes += 2;
-        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < len && mBuffer[i + 1] >= 0xDC00 && mBuffer[i + 1] <= 0xDFFF) {
+        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < len && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             bytes += 4;
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
@@ -36,6 +36,18 @@ long IUNI_WString::UTF8PayloadLength()
     return bytes;
 }
 
+}  // namespace
+
+long IUNI_WString::UTF8PayloadLength()
+{
+    return UTF8PayloadLength(mBuffer != nullptr ? Len() : 0);
+}
+
+long IUNI_WString::UTF8PayloadLength(long len)
+{
+    return mBuffer != nullptr ? UTF8LengthOf(mBuffer, len) : 0;
+}
+
 long IUNI_WString::PayloadSize()
 {
     long n = UTF8PayloadLength();
@@ -44,8 +56,14 @@ long IUNI_WString::PayloadSize()
 
 short IUNI_WString::WritePayload(unsigned char* out, long outSize, long& written)
 {
+    // The text is measured once: its length in units, then the length of its UTF-8 form.
+    const long len = mBuffer != nullptr ? Len() : 0;
+    return WriteMeasuredPayload(len, UTF8PayloadLength(len), out, outSize, written);
+}
+
+short IUNI_WString::WriteMeasuredPayload(long len, long n, unsigned char* out, long outSize, long& written)
+{
     written = 0;
-    long n = UTF8PayloadLength();
     // Writing the empty text in place of one that cannot be converted would lose it silently.
     if (n < 0)
         return ZIM_Fail(kZIMErr_ConversionFailed);
@@ -59,12 +77,12 @@ short IUNI_WString::WritePayload(unsigned char* out, long outSize, long& written
     out[2] = static_cast<unsigned char>(count >> 8);
     out[3] = static_cast<unsigned char>(count);
     unsigned char* p = out + 4;
-    const size_t len = static_cast<size_t>(Len());
-    for (size_t i = 0; i < len;) {
-        size_t units = 1;
-        uint32_t cp = QMUTF16Read(mBuffer, i, len, &units);
+    const size_t units = static_cast<size_t>(len);
+    for (size_t i = 0; i < units;) {
+        size_t taken = 1;
+        uint32_t cp = QMUTF16Read(mBuffer, i, units, &taken);
         p += QMUTF8Put(cp, p);
-        i += units;
+        i += taken;
     }
     *p = 0;
     written = 4 + n + 1;

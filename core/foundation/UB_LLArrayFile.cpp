@@ -12,6 +12,7 @@
 
 #include "QMExtensions.h"
 
+#include "foundation/UOS_FileSystem.h"
 #include "foundation/UStreamFile.h"
 #include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_Trace.h"
@@ -99,7 +100,15 @@ short WriteWhole(CB_LLArray& container, char* path, long flags)
 short CB_LLArray::WriteToFile(char* path, short scramble)
 {
     ZIM_TRACE_FILE_SCOPE("CB_LLArray::WriteToFile");
-    std::string place = FileBehindLinks(path);
+    // A framework path (":PREF:...") is made the full path first: only from that can the link
+    // behind it be found, and the files below need no translation of their own.
+    CString full(path != nullptr ? path : ZIM_Lit(""));
+    COS_FileSystem translator(&full, 0);
+    if (full.IsConstructFailed() || translator.IsConstructFailed()) {
+        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
+        return kZIMErr_OutOfMemory;
+    }
+    std::string place = FileBehindLinks(full.Get());
     CFile target(const_cast<char*>(place.c_str()));
     if (target.IsConstructFailed()) {
         ZIM_TraceConstructFailed(kSourceFile, __LINE__);

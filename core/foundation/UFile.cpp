@@ -8,6 +8,8 @@
 
 #include <CoreServices/OSUtils.h>
 
+#include "QMExtensions.h"
+
 #include "foundation/OS_DataHelpers.h"
 #include "foundation/UOS_FileSystem.h"
 #include "foundation/UOS_Handle.h"
@@ -23,6 +25,8 @@ const char* const kSourceFile = "zim3/Zim/ZIMBasic/UFile";
 const long kLongLineBytes = 10000;
 // ReadLine reads ahead this much and moves the mark back to just behind the line.
 const long kLineChunk = 512;
+// The path is only read after its translation: it is given no room beyond what it needs.
+const long kOnlyAsNeeded = 0;
 // The first line a ReadLine gives room for.
 const long kFirstLineRoom = 256;
 
@@ -50,6 +54,18 @@ OSErr SpecOfPath(CString& path, FSSpec* spec)
     return FSpLocationFromFullPath(static_cast<short>(len), path.Get(), spec);
 }
 
+// The length of a full colon path that the stand-in's path calls take, which look the path
+// up once for what they do; false for a path only its specification can answer for (none,
+// or too long for a specification), as SpecOfPath answers for it.
+bool TakesFullPath(CString& path, short* length)
+{
+    long len = path.Len();
+    if (path.Get() == nullptr || len > SHRT_MAX)
+        return false;
+    *length = static_cast<short>(len);
+    return true;
+}
+
 }  // namespace
 
 CFile::CFile()
@@ -69,7 +85,7 @@ CFile::CFile(char* path)
         ZIM_CONSTRUCT_FAILED_ERR(this, err);
         return;
     }
-    COS_FileSystem translator(&mPath);
+    COS_FileSystem translator(&mPath, kOnlyAsNeeded);
     if (translator.IsConstructFailed())
         ZIM_CONSTRUCT_FAILED(this);
 }
@@ -90,7 +106,7 @@ void CFile::SetPath(char* path)
 {
     mPath.SetNil();
     mPath.Set(path);
-    COS_FileSystem translator(&mPath);
+    COS_FileSystem translator(&mPath, kOnlyAsNeeded);
 }
 
 char* CFile::GetPath()
@@ -107,14 +123,20 @@ short CFile::CopyPath(CString& out)
 short CFile::Create(char* creator, char* type)
 {
     ZIM_TRACE_FILE_SCOPE("CFile::Create");
-    // A file that does not exist yet converts with kZIMErr_FileNotFound together with a
-    // specification that names it, so the conversion's result is only logged; a missing
-    // volume or folder makes the create itself fail.
-    FSSpec spec = {};
-    OSErr err = SpecOfPath(mPath, &spec);
-    if (ZIM_TRACE_FILE_CHECK(err))
+    OSErr err = noErr;
+    short length = 0;
+    // A file that does not exist yet is looked up with kZIMErr_FileNotFound, so the lookup's
+    // result is only logged; a missing volume or folder makes the create itself fail.
+    OSErr lookup = noErr;
+    if (TakesFullPath(mPath, &length)) {
+        err = QMCreateFileOfFullPath(length, mPath.Get(), OS_Str2OSType(creator), OS_Str2OSType(type), &lookup);
+    } else {
+        FSSpec spec = {};
+        lookup = SpecOfPath(mPath, &spec);
+        err = FSpCreate(&spec, OS_Str2OSType(creator), OS_Str2OSType(type), smSystemScript);
+    }
+    if (ZIM_TRACE_FILE_CHECK(lookup))
         ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
-    err = FSpCreate(&spec, OS_Str2OSType(creator), OS_Str2OSType(type), smSystemScript);
     if (ZIM_TRACE_FILE_CHECK(err))
         ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
     return err;
@@ -138,6 +160,17 @@ short CFile::OpenRF()
 short CFile::OpenFork(short resourceFork, SInt8 permission)
 {
     ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
+    short length = 0;
+    if (mRefNum == 0 && TakesFullPath(mPath, &length)) {
+        // Nothing to close first: the path is looked up once, for the file it names.
+        short refNum = 0;
+        OSErr err = QMOpenForkOfFullPath(length, mPath.Get(), resourceFork != 0, permission, &refNum);
+        if (err == noErr)
+            mRefNum = refNum;
+        else if (ZIM_TRACE_FILE_CHECK(err))
+            ZIM_TRACE_FILE_VALUE("&mPath", &mPath);
+        return err;
+    }
     FSSpec spec;
     OSErr err = SpecOfPath(mPath, &spec);
     if (ZIM_TRACE_FILE_CHECK(err)) {
@@ -377,6 +410,9 @@ short CFile::Flush()
 
 short CFile::Delete()
 {
+    short length = 0;
+    if (TakesFullPath(mPath, &length))
+        return QMDeleteOfFullPath(length, mPath.Get());
     FSSpec spec;
     OSErr err = SpecOfPath(mPath, &spec);
     if (err != noErr)
@@ -386,22 +422,25 @@ short CFile::Delete()
 
 short CFile::ExchangeWith(CFile& other)
 {
-    FSSpec mine, theirs;
-    OSErr err = SpecOfPath(mPath, &mine);
+    short mine = 0, theirs = 0;
+    if (TakesFullPath(mPath, &mine) && TakesFullPath(other.mPath, &theirs))
+        return QMExchangeFilesOfFullPaths(mine, mPath.Get(), theirs, other.mPath.Get());
+    FSSpec mineSpec, theirsSpec;
+    OSErr err = SpecOfPath(mPath, &mineSpec);
     if (err == noErr)
-        err = SpecOfPath(other.mPath, &theirs);
+        err = SpecOfPath(other.mPath, &theirsSpec);
     if (err != noErr)
         return err;
-    return FSpExchangeFiles(&mine, &theirs);
+    return FSpExchangeFiles(&mineSpec, &theirsSpec);
 }
 
 short CFile::Exist()
 {
-    FSSpec spec;
-    if (SpecOfPath(mPath, &spec) != noErr)
+    short length = 0;
+    if (!TakesFullPath(mPath, &length))
         return 0;
     FInfo info;
-    return FSpGetFInfo(&spec, &info) == noErr ? 1 : 0;
+    return QMGetFInfoOfFullPath(length, mPath.Get(), &info) == noErr ? 1 : 0;
 }
 
 short CFile::IsFileReadOnly()

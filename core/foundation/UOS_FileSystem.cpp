@@ -61,7 +61,9 @@ COS_FileSystem::COS_FileSystem(char* path)
     }
 }
 
-COS_FileSystem::COS_FileSystem(CString* path)
+COS_FileSystem::COS_FileSystem(CString* path) : COS_FileSystem(path, kCallerPathRoom) {}
+
+COS_FileSystem::COS_FileSystem(CString* path, long room)
 {
     mOwns = 0;
     mPath = path;
@@ -72,7 +74,7 @@ COS_FileSystem::COS_FileSystem(CString* path)
         return;
     }
     // Only ever grown: a longer text must not be cut to the room.
-    short err = mPath->GetSize() < kCallerPathRoom ? mPath->SetSize(kCallerPathRoom) : 0;
+    short err = mPath->GetSize() < room ? mPath->SetSize(room) : 0;
     if (err == 0)
         err = TranslateZIMPath();
     if (err != 0) {

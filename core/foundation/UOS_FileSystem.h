@@ -15,6 +15,9 @@ public:
     // Either constructor marks the object failed when the string cannot be made or sized,
     // or when the translation gives a non-zero result (traced and put in the register).
     explicit COS_FileSystem(CString* path);
+    // The same with the room the caller asks for (0: the string only grows as the
+    // translation needs), for a caller that keeps the path only to read it.
+    COS_FileSystem(CString* path, long room);
     ~COS_FileSystem() override;
 
     COS_FileSystem(const COS_FileSystem&) = delete;

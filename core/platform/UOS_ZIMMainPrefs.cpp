@@ -5,6 +5,7 @@
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/UFile.h"
+#include "foundation/UOS_FileSystem.h"
 #include "platform/UOS_ZIMMain.h"
 #include "foundation/UStreamHandle.h"
 #include "foundation/UZIM_DebugLog.h"
@@ -105,12 +106,14 @@ short COS_ZIMMain::ReadPrefFileData()
     }
     CString path;
     PrefFilePath(path);
-    CFile probe(path.Get());
-    short exists = probe.Exist();
+    // The full path once, for the file objects below that would each translate it again.
+    COS_FileSystem fullPath(&path, 0);
     // A missing file is a first start: the container starts empty. A file that is there but
     // cannot be read whole would be replaced by what little was read when the preferences
-    // are written, so it is kept aside first.
+    // are written, so it is kept aside first. A file that was read is there: only a read
+    // that failed asks whether there was a file at all.
     short result = mPrefs->ReadFromFile(path.Get());
+    bool exists = result == 0 || CFile(path.Get()).Exist() != 0;
     if (exists && (result != 0 || !PrefFileReadWhole(path)))
         KeepDamagedPrefFile(path, result);
     ZIM_GetAppHooks().dumpPreferences(this);

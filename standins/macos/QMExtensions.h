@@ -6,8 +6,8 @@
 //
 // What is here: the text kit (UTF-8 reading, UTF-16 and UTF-8 writing), colon-path and
 // file-reference converters, the bulk catalog reader for walks, the opening of regular files
-// only, the application folder, the autorelease helper and the text forms Cocoa answers for
-// objects.
+// only, the file calls by full colon path (one lookup of the path each), the application
+// folder, the autorelease helper and the text forms Cocoa answers for objects.
 #pragma once
 
 #include <cstddef>
@@ -86,6 +86,23 @@ int QMOpenRegularFileAt(int dirFd, const char* name, int flags, struct stat* fac
 FILE* QMOpenRegularFileToRead(const char* path);
 // Whether an errno from these says the path is there but names no regular file.
 bool QMIsNotRegularFileError(int err);
+
+// A file's fork opened, or its Finder information read, by its full colon path (Mac Roman;
+// without a ':' it names a volume) with one lookup of the path: what FSpLocationFromFullPath
+// and then FSpOpenDF or FSpOpenRF, or FSpGetFInfo, answer for it (fnfErr for a missing file).
+// For callers that open or ask about a file by its path, which would otherwise look the path
+// up twice, once for the specification and once more for the file it names.
+OSErr QMOpenForkOfFullPath(short fullPathLength, const void* fullPath, bool resourceFork, SInt8 permission,
+                           short* refNum);
+OSErr QMGetFInfoOfFullPath(short fullPathLength, const void* fullPath, FInfo* fndrInfo);
+// Likewise a file created, an item deleted, or two files' contents exchanged by their full
+// paths: what FSpLocationFromFullPath and then FSpCreate (with the empty specification when the
+// path gives none), FSpDelete or FSpExchangeFiles answer. The create hands what the lookup
+// answered (fnfErr for the file it then made) to lookup when given.
+OSErr QMCreateFileOfFullPath(short fullPathLength, const void* fullPath, OSType creator, OSType fileType,
+                             OSErr* lookup);
+OSErr QMDeleteOfFullPath(short fullPathLength, const void* fullPath);
+OSErr QMExchangeFilesOfFullPaths(short sourceLength, const void* source, short destLength, const void* dest);
 
 // The catalog's form of a file's POSIX time (seconds since 1904 in UTC, never before 1904),
 // as FSGetCatalogInfo gives the dates of the file.

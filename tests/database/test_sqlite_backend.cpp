@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "database/UZIMdb_SQLite3.h"
@@ -340,6 +342,61 @@ TEST_F(SQLiteTest, CursorReadsASecondResultOnTheSameDatabase)
     cursor->doDBLogout(nullptr);
     delete cursor;
     EXPECT_EQ(Count("t"), 3) << "the cursor's logout leaves the database open";
+}
+
+// Cursors run the same few commands again and again, each briefly: the statement of a command's
+// bound form is prepared once for the database handle and lent to whoever runs it, never to
+// two at once, so that interleaved cursors and the connection each step their own rows.
+TEST_F(SQLiteTest, CursorsShareTheKeptStatementsButNeverOneInUse)
+{
+    Open();
+    db->Execf(const_cast<char*>("CREATE TABLE t (n)"));
+    for (long i = 1; i <= 3; ++i)
+        db->Execf(const_cast<char*>("INSERT INTO t VALUES (%ld)"), i);
+    char query[] = "SELECT n FROM t WHERE n > %ld ORDER BY n";
+    auto prepared = [this] {
+        long n = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db->GetDatabase(), nullptr); s != nullptr;
+             s = sqlite3_next_stmt(db->GetDatabase(), s))
+            n += strncmp(sqlite3_sql(s), "SELECT n FROM t WHERE n > ", 26) == 0 ? 1 : 0;
+        return n;
+    };
+    auto rows = [](CZIMdb& connection) {
+        std::string seen;
+        for (long n = 0; connection.NextRow() == 0 && connection.GetCurColAsLong(n) == 0;)
+            seen += std::to_string(n);
+        return seen;
+    };
+
+    for (long above = 0; above < 3; ++above) {
+        std::unique_ptr<CZIMdb> cursor(db->doCreateCursor());
+        ASSERT_EQ(cursor->Execf(query, above), 0);
+        EXPECT_EQ(rows(*cursor), std::string("123").substr(static_cast<size_t>(above)));
+        cursor->doDBLogout(nullptr);
+    }
+    EXPECT_EQ(prepared(), 1) << "one statement for the three cursors, kept after them";
+
+    std::unique_ptr<CZIMdb> first(db->doCreateCursor());
+    std::unique_ptr<CZIMdb> second(db->doCreateCursor());
+    ASSERT_EQ(first->Execf(query, 0L), 0);
+    ASSERT_EQ(second->Execf(query, 1L), 0);
+    ASSERT_EQ(db->Execf(query, 2L), 0);
+    EXPECT_EQ(prepared(), 3) << "the kept statement is in use: the others prepare their own";
+    EXPECT_EQ(rows(*db), "3");
+    EXPECT_EQ(rows(*second), "23");
+    EXPECT_EQ(rows(*first), "123");
+    first.reset();
+    second.reset();
+    db->Execf(const_cast<char*>("SELECT 1"));
+    EXPECT_EQ(prepared(), 1) << "given back once; the copies prepared meanwhile are finalized";
+
+    // A dropped table takes the kept statements with it, also those the cursors use.
+    std::unique_ptr<CZIMdb> holder(db->doCreateCursor());
+    ASSERT_EQ(holder->Execf(query, 0L), 0);
+    EXPECT_EQ(rows(*holder), "123");
+    EXPECT_EQ(db->Execf(const_cast<char*>("DROP TABLE t")), 0);
+    holder.reset();
+    EXPECT_EQ(prepared(), 0);
 }
 
 TEST_F(SQLiteTest, ErrorsGoToTheErrorListWithSQLitesMessage)

@@ -103,6 +103,18 @@ TEST_F(PathsTest, TranslatorGivesACallersStringRoomAndNeverCutsIt)
     CString large(T(longPath.c_str()));
     COS_FileSystem kept(&large);
     EXPECT_EQ(std::string(large.Get()), longPath);
+
+    // A caller that only reads the path asks for no room: the text still grows as far as the
+    // translation takes it, and no further.
+    std::string rest(5000, 'r');
+    CString asNeeded(T((":TEMP:" + rest).c_str()));
+    COS_FileSystem grownAsNeeded(&asNeeded, 0);
+    ASSERT_FALSE(grownAsNeeded.IsConstructFailed());
+    EXPECT_EQ(std::string(asNeeded.Get()), "Disk:Tmp:" + rest);
+    CString shortOne(T(":PREF:a.prf"));
+    COS_FileSystem translatedShort(&shortOne, 0);
+    EXPECT_EQ(std::string(shortOne.Get()), "Disk:Prefs:a.prf");
+    EXPECT_LT(shortOne.GetSize(), 1024);
 }
 
 TEST_F(PathsTest, DefaultFoldersComeFromTheSpecialFoldersAndTheProgram)

@@ -12,6 +12,7 @@
 
 #include "foundation/IUNI_WString.h"
 #include "foundation/IUNI_WStringReplaceWildHook.h"
+#include "foundation/UStreamHandle.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_globale.h"
@@ -699,6 +700,38 @@ TEST(WideEnginePayload, WritesTheUTF8LengthPlusOneBigEndianThenTheTextAndAZero)
     EXPECT_EQ(s.WritePayload(out, sizeof out, written), kZIMErr_ConversionFailed)
         << "never written as an empty text reported as success";
     EXPECT_EQ(written, 0);
+}
+
+// A text written to a container stream is measured once and built straight into the stream's
+// scratch bytes: the bytes must be those of WritePayload, on the stack and on the heap alike,
+// and a text without a UTF-8 form must write nothing and say why.
+TEST(WideEnginePayload, OnAStreamWritesThePayloadBytesAndRefusesALoneSurrogate)
+{
+    const std::u16string texts[] = {u"", u"ab", u"\u00E9\U0001F600", std::u16string(300, u'\u4E2D')};
+    char noPath[] = "";
+    for (const std::u16string& text : texts) {
+        std::vector<unsigned short> units(text.begin(), text.end());
+        units.push_back(0);
+        IUNI_WString s;
+        ASSERT_EQ(s.Set(units.data(), -1), 0);
+        CStreamHandle out(0);
+        ASSERT_TRUE(out.OpenWrite(noPath));
+        long before = out.GetSize();
+        ASSERT_EQ(s.WriteStream(out), 1);
+        char* bytes = out.Lock();
+        EXPECT_EQ(std::vector<unsigned char>(bytes + before, bytes + out.GetSize()), Payload(s)) << text.size();
+    }
+
+    const unsigned short lone[] = {'a', 0xDE00, 0};
+    IUNI_WString s;
+    s.Set(const_cast<unsigned short*>(lone), -1);
+    CStreamHandle out(0);
+    ASSERT_TRUE(out.OpenWrite(noPath));
+    long before = out.GetSize();
+    ZIM_SetError(0);
+    EXPECT_EQ(s.WriteStream(out), 0);
+    EXPECT_EQ(ZIM_GetError(), kZIMErr_ConversionFailed);
+    EXPECT_EQ(out.GetSize(), before);
 }
 
 // The payload is encoded and decoded directly; it must agree with the engine's own UTF-8

@@ -4,11 +4,11 @@
 // writes them, and the file written back at the end. Oracle: nothing reads or writes out of
 // bounds; a file that was not read whole is kept aside byte for byte before anything writes
 // over it; a file that was read whole and written back reads again to the same container.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -48,19 +48,35 @@ bool SetUp()
     return true;
 }
 
+// The file's bytes through plain descriptors: a stdio stream would take a buffer of its own
+// for every file, twice a run.
 std::string ReadAll(const std::string& path, bool& found)
 {
     std::string bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    found = f != nullptr;
-    if (f == nullptr)
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    found = fd >= 0;
+    if (fd < 0)
         return bytes;
     char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    fclose(f);
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<size_t>(n));
+    close(fd);
     return bytes;
+}
+
+bool WriteAll(const std::string& path, const uint8_t* data, size_t size)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool whole = true;
+    for (size_t done = 0; done < size && whole;) {
+        ssize_t n = write(fd, data + done, size - done);
+        whole = n > 0;
+        done += whole ? static_cast<size_t>(n) : 0;
+    }
+    return close(fd) == 0 && whole;
 }
 
 class FuzzApp : public COS_ZIMMain {
@@ -74,6 +90,9 @@ public:
     // The file has been written back already: writing it again at the end would write the
     // same container the same way a second time.
     void WrittenBack() { mWritePrefsAtEnd = 0; }
+    // A run starts as a new object would: a damaged file of an earlier run that could not be
+    // kept aside says nothing about this run's file. Reading replaces the container.
+    void StartRun() { mKeepPrefFile = 0; }
 };
 
 }  // namespace
@@ -95,15 +114,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qm_testing::ResetAlerts();
     std::string input(reinterpret_cast<const char*>(data), size);
     std::string prefs = gFolder + "/FuzzPrefs.prf";
-    FILE* f = fopen(prefs.c_str(), "wb");
-    if (f == nullptr)
+    if (!WriteAll(prefs, data, size))
         return 0;
-    fwrite(data, 1, size, f);
-    fclose(f);
     gZIM_StreamFlags = 0;
 
     {
-        FuzzApp app;
+        // One object for the process: making and ending it (the application folder looked up,
+        // the temporary database deleted) is the same every run and has nothing of the input.
+        static FuzzApp& app = *new FuzzApp();
+        app.StartRun();
         app.ReadXTPref();
         app.IsLogFileOn();
         bool kept = false;

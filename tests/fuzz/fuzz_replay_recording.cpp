@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <Carbon/Carbon.h>
+#include <sqlite3.h>
 
 #include "database/UZIMdb_DebugDataArrayFile.h"
 #include "database/UZIMdb_DebugDataArrayHelp.h"
@@ -47,6 +49,21 @@ CZIMdb_SQLite3* IndexDatabase()
     static CZIMdb_SQLite3* db = nullptr;
     if (db != nullptr)
         return db;
+    // Set before SQLite starts. Only this thread uses SQLite, so it takes no locks. The index's
+    // pages come from one block of the process's own: every run makes and drops a table, and
+    // pages taken from the heap one by one would each be allocated, filled and given back
+    // again by the address checker.
+    sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);   // nobody asks for its memory figures
+    int header = 0;
+    if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) == SQLITE_OK) {
+        static constexpr int kPages = 512;
+        static constexpr int kPageBytes = 4096;
+        static std::vector<unsigned char> pages;
+        int slot = (kPageBytes + header + 7) / 8 * 8;
+        pages.resize(static_cast<size_t>(slot) * kPages);
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, pages.data(), slot, kPages);
+    }
     std::string colonFolder;
     if (!QM_FuzzMakeFolder("fuzz-replay", gFolder, colonFolder))
         abort();
@@ -60,7 +77,8 @@ CZIMdb_SQLite3* IndexDatabase()
     if (db->doDBLogin(const_cast<char*>(""), const_cast<char*>(""), &text) != 0 ||
         db->Execf(const_cast<char*>("PRAGMA journal_mode=MEMORY")) != 0 ||
         db->Execf(const_cast<char*>("PRAGMA synchronous=OFF")) != 0 ||
-        db->Execf(const_cast<char*>("PRAGMA locking_mode=EXCLUSIVE")) != 0)
+        db->Execf(const_cast<char*>("PRAGMA locking_mode=EXCLUSIVE")) != 0 ||
+        db->Execf(const_cast<char*>("PRAGMA secure_delete=OFF")) != 0)
         abort();
     return db;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <Carbon/Carbon.h>
 #include "testing.h"
@@ -101,6 +102,30 @@ TEST_F(PreferencesFile, FirstStartMakesTheSubArraysInOrderAndWritesThemAtTheEnd)
     EXPECT_EQ(back->GetAsArray(-2)->GetValue<long>(100, 0), 42);
     delete back;
     EXPECT_FALSE(Exists(KeptFile()));
+}
+
+// A preferences file kept elsewhere and linked into the preferences folder is written where it
+// lies: the link stays and leads to the new content.
+TEST_F(PreferencesFile, AFileLinkedIntoPlaceIsWrittenWhereItLies)
+{
+    WriteKnownFile();
+    std::string real = PrefsFolder("APP") + "/shared";
+    MakeFolders(real);
+    ASSERT_EQ(rename(PrefFile().c_str(), (real + "/TestProduct.prf").c_str()), 0);
+    ASSERT_EQ(symlink((real + "/TestProduct.prf").c_str(), PrefFile().c_str()), 0);
+
+    COS_ZIMMain* app = Start(nullptr);
+    ASSERT_NE(app, nullptr);
+    EXPECT_STREQ(app->GetProductPreferences()->GetAsChar(100), "kept");
+    app->GetProductPreferences()->AddInt32(101, 7);
+    app->Release();
+    struct stat st;
+    ASSERT_EQ(lstat(PrefFile().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is not replaced by a file of its own";
+    CB_LLArray* back = ReadBack(real + "/TestProduct.prf");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetAsArray(-2)->GetValue<long>(101, 0), 7);
+    delete back;
 }
 
 std::vector<std::string> gDebugLines;

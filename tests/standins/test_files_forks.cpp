@@ -338,4 +338,133 @@ TEST_F(Forks, ReferencesOpenTheForksByName)
     EXPECT_EQ(FSOpenFork(&ref, 1, other, fsRdPerm, &data), paramErr);
 }
 
+// A caller that opens or asks about a file by its full path has the path looked up once: the
+// answers must be those of the specification the path gives, for every kind of item.
+TEST_F(Forks, AFullPathOpensAndAnswersAsItsSpecificationDoes)
+{
+    SKIP_WITHOUT_ATTRIBUTES();
+    WriteFileBytes(Path("plain"), "plain bytes");
+    FSSpec typedSpec = Spec(Path("typed"));
+    ASSERT_EQ(FSpCreate(&typedSpec, kZIM2, kTEXT, smSystemScript), noErr);
+    ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        OSErr want;   // of the Finder information
+    };
+    const Case cases[] = {
+        {"plain", noErr}, {"typed", noErr}, {"missing", fnfErr}, {"none/missing", dirNFErr}, {"folder", fnfErr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string colon = Colon(Path(c.name));
+        short length = static_cast<short>(colon.size());
+        FSSpec spec = {};
+        OSErr specErr = FSpLocationFromFullPath(length, colon.data(), &spec);
+        FInfo viaSpec = {}, viaPath = {};
+        OSErr wantInfo = specErr != noErr ? specErr : FSpGetFInfo(&spec, &viaSpec);
+        EXPECT_EQ(wantInfo, c.want);
+        EXPECT_EQ(QMGetFInfoOfFullPath(length, colon.data(), &viaPath), wantInfo);
+        EXPECT_EQ(viaPath.fdType, viaSpec.fdType);
+        EXPECT_EQ(viaPath.fdCreator, viaSpec.fdCreator);
+
+        short bySpec = 0, byPath = 0;
+        OSErr wantOpen = specErr != noErr ? specErr : FSpOpenDF(&spec, fsRdPerm, &bySpec);
+        if (bySpec != 0)
+            FSClose(bySpec);
+        ASSERT_EQ(QMOpenForkOfFullPath(length, colon.data(), false, fsRdPerm, &byPath), wantOpen);
+        if (wantOpen == noErr) {
+            OSErr err;
+            EXPECT_EQ(Forks::ReadAll(byPath, 64, &err), c.name == std::string("plain") ? "plain bytes" : "");
+            EXPECT_EQ(FSClose(byPath), noErr);
+        }
+    }
+    FInfo typed = {};
+    std::string colon = Colon(Path("typed"));
+    ASSERT_EQ(QMGetFInfoOfFullPath(static_cast<short>(colon.size()), colon.data(), &typed), noErr);
+    EXPECT_EQ(typed.fdType, kTEXT);
+    EXPECT_EQ(typed.fdCreator, kZIM2);
+    EXPECT_EQ(QMGetFInfoOfFullPath(static_cast<short>(colon.size()), colon.data(), nullptr), paramErr);
+
+    // The resource fork opens the same way, and an open for writing keeps writers out.
+    short resource = 0;
+    ASSERT_EQ(QMOpenForkOfFullPath(static_cast<short>(colon.size()), colon.data(), true, fsRdWrPerm, &resource), noErr);
+    long count = 3;
+    EXPECT_EQ(FSWrite(resource, &count, "res"), noErr);
+    EXPECT_EQ(FSClose(resource), noErr);
+    EXPECT_EQ(files_test::Attribute(Path("typed"), "user.com.apple.ResourceFork"), "res");
+    // A fork too large to come in one small read is measured first and read whole.
+    std::string large(200, 'r');
+    ASSERT_EQ(setxattr(Path("typed").c_str(), "user.com.apple.ResourceFork", large.data(), large.size(), 0), 0);
+    ASSERT_EQ(QMOpenForkOfFullPath(static_cast<short>(colon.size()), colon.data(), true, fsRdPerm, &resource), noErr);
+    OSErr readErr;
+    EXPECT_EQ(Forks::ReadAll(resource, 400, &readErr), large);
+    EXPECT_EQ(FSClose(resource), noErr);
+    short writer = 0, second = 0;
+    ASSERT_EQ(QMOpenForkOfFullPath(static_cast<short>(colon.size()), colon.data(), false, fsRdWrPerm, &writer), noErr);
+    EXPECT_EQ(QMOpenForkOfFullPath(static_cast<short>(colon.size()), colon.data(), false, fsRdWrPerm, &second), opWrErr);
+    FSClose(writer);
+}
+
+TEST_F(Forks, AFullPathCreatesDeletesAndExchangesAsItsSpecificationDoes)
+{
+    SKIP_WITHOUT_ATTRIBUTES();
+    auto colonOf = [this](const char* name) { return name[0] == '/' ? std::string(name + 1) : Colon(Path(name)); };
+    // Created: what the two steps answer, and what the lookup said on the way.
+    struct CreateCase {
+        const char* name;   // "/..." a colon path as it stands
+        OSErr want;
+        OSErr lookup;
+    };
+    WriteFileBytes(Path("there"), "x");
+    const CreateCase creates[] = {
+        {"new", noErr, fnfErr},
+        {"there", dupFNErr, noErr},
+        {"none/new", dirNFErr, dirNFErr},
+        {"/Nowhere:new", dirNFErr, nsvErr},   // the empty specification is what gets created
+    };
+    for (const CreateCase& c : creates) {
+        SCOPED_TRACE(c.name);
+        std::string colon = colonOf(c.name);
+        OSErr lookup = 1;
+        EXPECT_EQ(QMCreateFileOfFullPath(static_cast<short>(colon.size()), colon.data(), kZIM2, kTEXT, &lookup), c.want);
+        EXPECT_EQ(lookup, c.lookup);
+        FSSpec spec = {};
+        OSErr specErr = FSpLocationFromFullPath(static_cast<short>(colon.size()), colon.data(), &spec);
+        if (c.want == noErr) {
+            FInfo info = {};
+            ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+            EXPECT_EQ(info.fdType, kTEXT);
+        } else {
+            EXPECT_EQ(specErr, c.lookup);
+            EXPECT_EQ(FSpCreate(&spec, kZIM2, kTEXT, smSystemScript), c.want) << "a path that gives none leaves it empty";
+        }
+    }
+
+    // Deleted: a file, not one that is open, not one that is missing.
+    WriteFileBytes(Path("open"), "o");
+    short ref = 0;
+    std::string open = Colon(Path("open"));
+    ASSERT_EQ(QMOpenForkOfFullPath(static_cast<short>(open.size()), open.data(), false, fsRdPerm, &ref), noErr);
+    EXPECT_EQ(QMDeleteOfFullPath(static_cast<short>(open.size()), open.data()), fBsyErr);
+    FSClose(ref);
+    std::string there = Colon(Path("there"));
+    EXPECT_EQ(QMDeleteOfFullPath(static_cast<short>(there.size()), there.data()), noErr);
+    EXPECT_EQ(access(Path("there").c_str(), F_OK), -1);
+    EXPECT_EQ(QMDeleteOfFullPath(static_cast<short>(there.size()), there.data()), fnfErr);
+
+    // Exchanged: the contents swap; a missing file or a folder is refused.
+    WriteFileBytes(Path("a"), "first");
+    WriteFileBytes(Path("b"), "second");
+    ASSERT_EQ(mkdir(Path("dir").c_str(), 0755), 0);
+    std::string a = Colon(Path("a")), b = Colon(Path("b")), dir = Colon(Path("dir")), gone = Colon(Path("gone"));
+    auto exchange = [](const std::string& x, const std::string& y) {
+        return QMExchangeFilesOfFullPaths(static_cast<short>(x.size()), x.data(), static_cast<short>(y.size()), y.data());
+    };
+    EXPECT_EQ(exchange(a, b), noErr);
+    EXPECT_EQ(ReadFileBytes(Path("a")), "second");
+    EXPECT_EQ(ReadFileBytes(Path("b")), "first");
+    EXPECT_EQ(exchange(a, gone), fnfErr);
+    EXPECT_EQ(exchange(dir, a), notAFileErr);
+}
+
 }  // namespace

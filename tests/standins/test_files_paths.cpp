@@ -256,6 +256,10 @@ TEST_F(FileSpecs, UnusualPosixNamesGetPlatformNamesThatLeadBack)
     WriteFileBytes(Path("Zu\xCC\x88rich.txt"), "decomposed");   // u + combining diaeresis
     std::string longName = std::string(70, 'L') + ".tif";
     WriteFileBytes(Path(longName), "long");
+    std::string longest = std::string(59, 'M') + ".tif";   // the longest name shown as it is
+    WriteFileBytes(Path(longest), "63 bytes");
+    std::string oneOver = std::string(60, 'N') + ".tif";
+    WriteFileBytes(Path(oneOver), "64 bytes");
     WriteFileBytes(Path("\xE6\x97\xA5\xE6\x9C\xAC.txt"), "not in Mac Roman");
 
     struct Case {
@@ -269,6 +273,8 @@ TEST_F(FileSpecs, UnusualPosixNamesGetPlatformNamesThatLeadBack)
         {"Bild f\xC3\xBCr Seite.tif", "Bild f\x9Fr Seite.tif", "composed", ""},
         {"Zu\xCC\x88rich.txt", "Z\x9Frich.txt", "decomposed", ""},
         {longName, "", "long", ".tif"},
+        {longest, longest, "63 bytes", ""},
+        {oneOver, "", "64 bytes", ".tif"},
         {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "", "not in Mac Roman", ".txt"},
     };
     long rootId = DirIdOf(mRoot);

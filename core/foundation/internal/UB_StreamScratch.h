@@ -78,24 +78,34 @@ short StreamTakePayload(const unsigned char* in, long inSize, long& consumed, Se
     return 0;
 }
 
-// Writes the text's payload (built by its WritePayload) to the stream in one write: 1, or 0
-// with the error register set when the payload cannot be built.
-template <class Text>
-short StreamWritePayload(Text& text, CB_Stream& stream)
+// Writes a payload of at most size bytes, which build(out, size, written) puts into a scratch
+// buffer and answers 0 or an error code, to the stream in one write: 1, or 0 with the error
+// register set when the payload cannot be built.
+template <class Build>
+short StreamWriteBuiltPayload(CB_Stream& stream, long size, Build build)
 {
-    long size = text.PayloadSize();
     StreamScratchBuffer buffer(size);
     if (buffer.Get() == nullptr) {
         ZIM_SetError(kZIMErr_OutOfMemory);
         return 0;
     }
     long written = 0;
-    short err = text.WritePayload(buffer.Get(), size, written);
+    short err = build(buffer.Get(), size, written);
     if (err != 0) {
         ZIM_SetError(static_cast<unsigned short>(err));
         return 0;
     }
     return stream.StreamWrite(buffer.Get(), written) ? 1 : 0;
+}
+
+// Writes the text's payload (built by its WritePayload) to the stream in one write: 1, or 0
+// with the error register set when the payload cannot be built.
+template <class Text>
+short StreamWritePayload(Text& text, CB_Stream& stream)
+{
+    return StreamWriteBuiltPayload(stream, text.PayloadSize(), [&](unsigned char* out, long size, long& written) {
+        return text.WritePayload(out, size, written);
+    });
 }
 
 // Reads a payload from the stream: the count, checked against the bytes the stream has left,

@@ -536,14 +536,11 @@ using namespace qm_files;
 
 // --- Items ---
 
-OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode scriptTag)
+namespace {
+
+// Creates the file of an item that was looked up and found missing.
+OSErr CreateItem(const Item& item, OSType creator, OSType fileType)
 {
-    Item item;
-    OSErr err = ItemOfSpec(spec, &item);
-    if (err == noErr)
-        return dupFNErr;
-    if (err != fnfErr)
-        return err;
     int fd = open(item.posix.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0)
         return ErrnoToOSErr(errno);
@@ -555,18 +552,16 @@ OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode 
     info.fdCreator = creator;
     uint8_t stored[32] = {};
     EncodeFInfo(info, stored);
-    err = WriteFinderInfo(item.posix, stored);
+    OSErr err = WriteFinderInfo(item.posix, stored);
     if (err != noErr)
         unlink(item.posix.c_str());   // a file is created whole or not at all
     return err;
 }
 
-OSErr FSpDelete(const FSSpec* spec)
+// Removes the item that was looked up: a folder when empty, a link itself, a file that is
+// neither open nor locked.
+OSErr DeleteItem(const Item& item)
 {
-    Item item;
-    OSErr err = ItemOfSpec(spec, &item);
-    if (err != noErr)
-        return err;
     struct stat lst;
     if (lstat(item.posix.c_str(), &lst) != 0)
         return ErrnoToOSErr(errno);
@@ -590,15 +585,55 @@ OSErr FSpDelete(const FSSpec* spec)
     return noErr;
 }
 
+}  // namespace
+
+OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode scriptTag)
+{
+    Item item;
+    OSErr err = ItemOfSpec(spec, &item);
+    if (err == noErr)
+        return dupFNErr;
+    if (err != fnfErr)
+        return err;
+    return CreateItem(item, creator, fileType);
+}
+
+OSErr QMCreateFileOfFullPath(short fullPathLength, const void* fullPath, OSType creator, OSType fileType,
+                             OSErr* lookup)
+{
+    Item item;
+    OSErr err = ItemOfFullPath(fullPathLength, fullPath, &item);
+    if (lookup != nullptr)
+        *lookup = err;
+    if (err == noErr)
+        return dupFNErr;
+    if (err == fnfErr)
+        return CreateItem(item, creator, fileType);
+    // A path that gives no specification leaves the caller the empty one to create with.
+    FSSpec none = {};
+    return FSpCreate(&none, creator, fileType, smSystemScript);
+}
+
+OSErr FSpDelete(const FSSpec* spec)
+{
+    Item item;
+    OSErr err = ItemOfSpec(spec, &item);
+    return err != noErr ? err : DeleteItem(item);
+}
+
+OSErr QMDeleteOfFullPath(short fullPathLength, const void* fullPath)
+{
+    Item item;
+    OSErr err = ItemOfFullPath(fullPathLength, fullPath, &item);
+    return err != noErr ? err : DeleteItem(item);
+}
+
 namespace {
 
-// The file a specification names for an exchange: a file (no folder, no link) that is not
-// locked and has no fork open in this process.
-OSErr FileForExchange(const FSSpec* spec, Item* item, struct stat* st)
+// The file an item names for an exchange: a file (no folder, no link) that is not locked and
+// has no fork open in this process.
+OSErr FileForExchange(const Item* item, struct stat* st)
 {
-    OSErr err = ItemOfSpec(spec, item);
-    if (err != noErr)
-        return err;
     if (lstat(item->posix.c_str(), st) != 0)
         return ErrnoToOSErr(errno);
     if (!S_ISREG(st->st_mode))
@@ -627,15 +662,13 @@ bool ExchangeNames(const std::string& a, const std::string& b)
     return rename(middle.c_str(), b.c_str()) == 0;
 }
 
-}  // namespace
-
-OSErr FSpExchangeFiles(const FSSpec* source, const FSSpec* dest)
+// Swaps the contents of two files that were looked up.
+OSErr ExchangeItems(const Item& a, const Item& b)
 {
-    Item a, b;
     struct stat ast, bst;
-    OSErr err = FileForExchange(source, &a, &ast);
+    OSErr err = FileForExchange(&a, &ast);
     if (err == noErr)
-        err = FileForExchange(dest, &b, &bst);
+        err = FileForExchange(&b, &bst);
     if (err != noErr)
         return err;
     if (ast.st_dev != bst.st_dev)
@@ -644,9 +677,12 @@ OSErr FSpExchangeFiles(const FSSpec* source, const FSSpec* dest)
         return noErr;
     if (!ExchangeNames(a.posix, b.posix))
         return ErrnoToOSErr(errno);
-    // The permissions stay with the name: a file kept for its owner alone stays so.
-    chmod(a.posix.c_str(), ast.st_mode & 07777);
-    chmod(b.posix.c_str(), bst.st_mode & 07777);
+    // The permissions stay with the name: a file kept for its owner alone stays so. Files of
+    // the same permissions need nothing done.
+    if ((ast.st_mode & 07777) != (bst.st_mode & 07777)) {
+        chmod(a.posix.c_str(), ast.st_mode & 07777);
+        chmod(b.posix.c_str(), bst.st_mode & 07777);
+    }
     // Side files (where the file system refuses attributes) go with their contents.
     std::string sideA = JoinPath(ParentOf(a.posix), "._" + LastElementOf(a.posix));
     std::string sideB = JoinPath(ParentOf(b.posix), "._" + LastElementOf(b.posix));
@@ -659,6 +695,26 @@ OSErr FSpExchangeFiles(const FSSpec* source, const FSSpec* dest)
     else if (hasB)
         rename(sideB.c_str(), sideA.c_str());
     return noErr;
+}
+
+}  // namespace
+
+OSErr FSpExchangeFiles(const FSSpec* source, const FSSpec* dest)
+{
+    Item a, b;
+    OSErr err = ItemOfSpec(source, &a);
+    if (err == noErr)
+        err = ItemOfSpec(dest, &b);
+    return err != noErr ? err : ExchangeItems(a, b);
+}
+
+OSErr QMExchangeFilesOfFullPaths(short sourceLength, const void* source, short destLength, const void* dest)
+{
+    Item a, b;
+    OSErr err = ItemOfFullPath(sourceLength, source, &a);
+    if (err == noErr)
+        err = ItemOfFullPath(destLength, dest, &b);
+    return err != noErr ? err : ExchangeItems(a, b);
 }
 
 namespace {
@@ -679,18 +735,36 @@ OSErr FileForFinderInfo(const FSSpec* spec, const void* info, Item* item)
 
 }  // namespace
 
-OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo)
+namespace {
+
+OSErr ReadFInfo(const Item& item, FInfo* fndrInfo)
 {
-    Item item;
-    OSErr err = FileForFinderInfo(spec, fndrInfo, &item);
-    if (err != noErr)
-        return err;
+    if (S_ISDIR(item.st.st_mode))
+        return fnfErr;
     uint8_t stored[32];
-    err = ReadFinderInfo(item.posix, stored);
+    OSErr err = ReadFinderInfo(item.posix, stored);
     if (err != noErr)
         return err;
     DecodeFInfo(stored, fndrInfo);
     return noErr;
+}
+
+}  // namespace
+
+OSErr QMGetFInfoOfFullPath(short fullPathLength, const void* fullPath, FInfo* fndrInfo)
+{
+    if (fndrInfo == nullptr)
+        return paramErr;
+    Item item;
+    OSErr err = ItemOfFullPath(fullPathLength, fullPath, &item);
+    return err != noErr ? err : ReadFInfo(item, fndrInfo);
+}
+
+OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo)
+{
+    Item item;
+    OSErr err = FileForFinderInfo(spec, fndrInfo, &item);
+    return err != noErr ? err : ReadFInfo(item, fndrInfo);
 }
 
 OSErr FSpSetFInfo(const FSSpec* spec, const FInfo* fndrInfo)
@@ -749,6 +823,14 @@ OSErr FSpRstFLock(const FSSpec* spec)
 }
 
 // --- Forks ---
+
+OSErr QMOpenForkOfFullPath(short fullPathLength, const void* fullPath, bool resourceFork, SInt8 permission,
+                           short* refNum)
+{
+    Item item;
+    OSErr err = ItemOfFullPath(fullPathLength, fullPath, &item);
+    return err != noErr ? err : OpenItemFork(item, resourceFork, permission, refNum);
+}
 
 OSErr FSpOpenDF(const FSSpec* spec, SInt8 permission, short* refNum)
 {

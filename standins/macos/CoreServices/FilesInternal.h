@@ -66,6 +66,8 @@ struct Item {
 OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item);
 // The item a file specification names (fnfErr when only it is missing).
 OSErr ItemOfSpec(const FSSpec* spec, Item* item);
+// The item a full colon path names, as FSpLocationFromFullPath resolves it.
+OSErr ItemOfFullPath(short fullPathLength, const void* fullPath, Item* item);
 // The file specification of an existing POSIX path.
 OSErr SpecOfPosix(const std::string& posixPath, FSSpec* spec);
 // The default folder (the program's folder) as a POSIX path.

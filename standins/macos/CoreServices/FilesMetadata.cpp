@@ -47,31 +47,34 @@ bool AllZero(const uint8_t* bytes, size_t n)
 
 OSErr GetAttr(const std::string& path, const char* name, std::string* value, AttrState* state)
 {
-    // The value may change size between the two calls; try again a few times.
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    // A small value (Finder information is 32 bytes) comes in one call; a larger one is
+    // measured first, and measured again a few times when its size changes in between.
+    char small[64];
+    ssize_t got = getxattr(path.c_str(), name, small, sizeof small);
+    if (got >= 0)
+        value->assign(small, static_cast<size_t>(got));
+    for (int attempt = 0; got < 0 && errno == ERANGE && attempt < 4; ++attempt) {
         ssize_t size = getxattr(path.c_str(), name, nullptr, 0);
-        if (size < 0) {
-            if (errno == ENODATA) {
-                *state = AttrState::Absent;
-                return noErr;
-            }
-            if (errno == ENOTSUP) {
-                *state = AttrState::Unsupported;
-                return noErr;
-            }
-            return ErrnoToOSErr(errno);
-        }
+        if (size < 0)
+            break;   // errno says why
         value->resize(static_cast<size_t>(size));
-        ssize_t got = getxattr(path.c_str(), name, value->data(), value->size());
-        if (got >= 0) {
+        got = getxattr(path.c_str(), name, value->data(), value->size());
+        if (got >= 0)
             value->resize(static_cast<size_t>(got));
-            *state = AttrState::Present;
-            return noErr;
-        }
-        if (errno != ERANGE)
-            return ErrnoToOSErr(errno);
     }
-    return ioErr;
+    if (got >= 0) {
+        *state = AttrState::Present;
+        return noErr;
+    }
+    if (errno == ENODATA) {
+        *state = AttrState::Absent;
+        return noErr;
+    }
+    if (errno == ENOTSUP) {
+        *state = AttrState::Unsupported;
+        return noErr;
+    }
+    return errno == ERANGE ? OSErr(ioErr) : ErrnoToOSErr(errno);
 }
 
 // Sets the attribute, or removes it when the value is empty. Answers the errno (0 on success).

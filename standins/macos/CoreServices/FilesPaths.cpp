@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -168,9 +169,9 @@ OSErr FindEntry(const std::string& folder, const std::string& platformName, Entr
 }
 
 // The specification of an existing item; parentSt, when given, is the status of its folder
-// as the caller has just looked at it.
+// as the caller has just looked at it, and parentPath, when given, that folder's path.
 OSErr SpecOfExisting(const std::string& posix, const struct stat& st, FSSpec* spec,
-                     const struct stat* parentSt = nullptr)
+                     const struct stat* parentSt = nullptr, const std::string* parentPath = nullptr)
 {
     spec->vRefNum = kRootVRefNum;
     if (posix == "/") {
@@ -178,14 +179,18 @@ OSErr SpecOfExisting(const std::string& posix, const struct stat& st, FSSpec* sp
         SetPascal(spec->name, RootVolumeName(), 63);
         return noErr;
     }
-    std::string parent = ParentOf(posix);
+    std::string ownParent;
+    if (parentPath == nullptr) {
+        ownParent = ParentOf(posix);
+        parentPath = &ownParent;
+    }
     struct stat pst;
     if (parentSt != nullptr)
         pst = *parentSt;
-    else if (stat(parent.c_str(), &pst) != 0)
+    else if (stat(parentPath->c_str(), &pst) != 0)
         return dirNFErr;
     SInt32 parID;
-    OSErr err = IdOfNode(parent, pst, &parID);
+    OSErr err = IdOfNode(*parentPath, pst, &parID);
     if (err != noErr)
         return err;
     std::string name;
@@ -218,7 +223,7 @@ OSErr ItemInFolder(const std::string& folder, const std::string& platformName, I
         item->posix = std::move(entry.path);
         item->exists = true;
         item->st = entry.st;
-        return SpecOfExisting(item->posix, item->st, &item->spec, folderSt);
+        return SpecOfExisting(item->posix, item->st, &item->spec, folderSt, &folder);
     }
     if (err != fnfErr)
         return err;
@@ -341,6 +346,8 @@ OSErr ErrnoToOSErr(int err)
 
 std::string MacRomanToUtf8(const std::string& macRoman)
 {
+    if (IsAscii(macRoman))
+        return macRoman;   // the same bytes in both
     std::string out;
     out.reserve(macRoman.size());
     for (unsigned char c : macRoman)
@@ -403,8 +410,10 @@ OSErr PosixNameOf(const std::string& platformName, std::string* posixName)
     if (platformName.empty() || platformName.find('\0') != std::string::npos ||
         platformName.find(':') != std::string::npos)
         return bdNamErr;
+    // Most names are ASCII without a '/': their POSIX form is the name itself.
     std::string name = MacRomanToUtf8(platformName);
-    std::replace(name.begin(), name.end(), '/', ':');
+    if (name.find('/') != std::string::npos)
+        std::replace(name.begin(), name.end(), '/', ':');
     // "." and ".." cannot be names of their own on a POSIX file system.
     if (name == "." || name == ".." || name.size() > NAME_MAX)
         return bdNamErr;
@@ -414,7 +423,17 @@ OSErr PosixNameOf(const std::string& platformName, std::string* posixName)
 
 OSErr PlatformNameOf(const std::string& posixPath, const struct stat& st, std::string* name)
 {
-    std::string shown = LastElementOf(posixPath);
+    // Most names are short ASCII without a ':': their platform form is the name itself.
+    size_t slash = posixPath.find_last_of('/');
+    size_t from = slash == std::string::npos ? 0 : slash + 1;
+    size_t length = posixPath.size() - from;
+    if (length <= 63 && posixPath.find(':', from) == std::string::npos &&
+        std::all_of(posixPath.begin() + static_cast<std::ptrdiff_t>(from), posixPath.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        name->assign(posixPath, from, length);
+        return noErr;
+    }
+    std::string shown = posixPath.substr(from);
     std::replace(shown.begin(), shown.end(), ':', '/');
     std::string macRoman;
     if (Utf8ToMacRoman(shown, &macRoman) && macRoman.size() <= 63) {
@@ -640,13 +659,16 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
         if (colon == 0)
             pos = 1;   // a partial path: relative to the folder
     }
-    std::vector<std::string> parts;
+    // The elements are looked at where they lie in the text; only those that are looked up
+    // by name become strings of their own.
+    std::vector<std::string_view> parts;
     if (pos < text.size()) {
         parts.reserve(8);
         size_t start = pos;
         for (;;) {
             size_t next = text.find(':', start);
-            parts.emplace_back(text, start, next == std::string::npos ? std::string::npos : next - start);
+            size_t end = next == std::string::npos ? text.size() : next;
+            parts.emplace_back(text.data() + start, end - start);
             if (next == std::string::npos)
                 break;
             start = next + 1;
@@ -658,7 +680,7 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
     // the key separates them by NUL, which neither a POSIX path nor a valid name holds.
     size_t leading = 0;
     while (leading + 1 < parts.size() && !parts[leading].empty() &&
-           parts[leading].find('\0') == std::string::npos)
+           parts[leading].find('\0') == std::string_view::npos)
         ++leading;
     std::string key;
     if (leading > 0) {
@@ -685,10 +707,11 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
             knowFolderSt = false;
             continue;
         }
+        std::string name(parts[i]);
         if (last)
-            return ItemInFolder(folder, parts[i], item, knowFolderSt ? &folderSt : nullptr);
+            return ItemInFolder(folder, name, item, knowFolderSt ? &folderSt : nullptr);
         Entry entry;
-        OSErr err = FindEntry(folder, parts[i], &entry);
+        OSErr err = FindEntry(folder, name, &entry);
         if (err == fnfErr || (err == noErr && !S_ISDIR(entry.st.st_mode)))
             return dirNFErr;
         if (err != noErr)
@@ -799,15 +822,22 @@ OSErr FSMakeFSSpec(short vRefNum, long dirID, ConstStr255Param fileName, FSSpec*
     return err;
 }
 
-OSErr FSpLocationFromFullPath(short fullPathLength, const void* fullPath, FSSpec* spec)
+OSErr qm_files::ItemOfFullPath(short fullPathLength, const void* fullPath, Item* item)
 {
-    if (spec == nullptr || fullPathLength < 0 || (fullPath == nullptr && fullPathLength > 0))
+    if (fullPathLength < 0 || (fullPath == nullptr && fullPathLength > 0))
         return paramErr;
     std::string text(static_cast<const char*>(fullPath), static_cast<size_t>(fullPathLength));
     if (text.find(':') == std::string::npos)
         text += ':';   // a full path without a colon is a volume name
+    return ResolvePath(0, 0, text, item);
+}
+
+OSErr FSpLocationFromFullPath(short fullPathLength, const void* fullPath, FSSpec* spec)
+{
+    if (spec == nullptr)
+        return paramErr;
     Item item;
-    OSErr err = ResolvePath(0, 0, text, &item);
+    OSErr err = ItemOfFullPath(fullPathLength, fullPath, &item);
     if (err == noErr || err == fnfErr)
         *spec = item.spec;
     return err;

@@ -40,10 +40,11 @@ int QMOpenRegularFileAt(int dirFd, const char* name, int flags, struct stat* fac
         errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
         return -1;
     }
-    // The caller reads and writes as it asked: blocking unless it asked otherwise.
+    // The caller reads and writes as it asked: blocking unless it asked otherwise. The status
+    // flags that can change after the open are those the caller gave, so they are set as given
+    // without being read back first.
     if ((flags & O_NONBLOCK) == 0) {
-        int status = fcntl(fd, F_GETFL);
-        if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        if (fcntl(fd, F_SETFL, flags) != 0) {
             int saved = errno;
             close(fd);
             errno = saved;
