@@ -1,15 +1,89 @@
 // UPreview.cpp — a placed picture drawn at the size its attributes ask for, written as a JPEG.
 #include "layouthost/LHPreview.h"
 
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <string_view>
+
 #include "CoreGraphics/CGImage.h"
 #include "ImageIO/QMImageCodecs.h"
 #include "layouthost/LHImages.h"
+#include "layouthost/testing.h"
 
 namespace lh {
 
 namespace {
 
 constexpr uint8_t kGrey = 0x80;
+
+// The JPEGs written lately, by what was encoded: the drawn pixels, their size and the quality.
+// The encoder's fixed cost is most of the cost of a small preview, and a preview is asked of
+// many pictures that draw alike: every picture whose file is gone at one size comes out flat
+// grey, and a search finds the same picture in several folders. The pixels are kept and
+// compared whole, so a JPEG is reused only for exactly the pixels it was made from; the
+// memory they take is bounded, and the oldest go first.
+class RecentJPEGs {
+public:
+    bool Find(size_t width, size_t height, int quality, const std::vector<uint8_t>& pixels, std::vector<uint8_t>& jpeg)
+    {
+        std::lock_guard<std::mutex> hold(mMutex);
+        for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
+            if (it->width != width || it->height != height || it->quality != quality || it->pixels.size() != pixels.size() ||
+                std::memcmp(it->pixels.data(), pixels.data(), pixels.size()) != 0)
+                continue;
+            jpeg = it->jpeg;
+            mEntries.splice(mEntries.begin(), mEntries, it);  // the newest goes last out
+            return true;
+        }
+        return false;
+    }
+
+    void Keep(size_t width, size_t height, int quality, std::vector<uint8_t> pixels, const std::vector<uint8_t>& jpeg)
+    {
+        const size_t bytes = pixels.size() + jpeg.size();
+        if (bytes > kMaxEntryBytes)
+            return;
+        std::lock_guard<std::mutex> hold(mMutex);
+        mEntries.push_front({width, height, quality, std::move(pixels), jpeg});
+        mBytes += bytes;
+        while (mEntries.size() > kMaxEntries || mBytes > kMaxBytes) {
+            mBytes -= mEntries.back().pixels.size() + mEntries.back().jpeg.size();
+            mEntries.pop_back();
+        }
+    }
+
+    void Clear()
+    {
+        std::lock_guard<std::mutex> hold(mMutex);
+        mEntries.clear();
+        mBytes = 0;
+    }
+
+private:
+    // Few entries, each a preview's whole pixels: a look-up compares sizes first, and only
+    // pixels of the same size byte by byte.
+    static constexpr size_t kMaxEntries = 16;
+    static constexpr size_t kMaxEntryBytes = size_t(1) << 20;
+    static constexpr size_t kMaxBytes = size_t(4) << 20;
+    struct Entry {
+        size_t width, height;
+        int quality;
+        std::vector<uint8_t> pixels;
+        std::vector<uint8_t> jpeg;
+    };
+    std::mutex mMutex;
+    std::list<Entry> mEntries;  // newest first
+    size_t mBytes = 0;
+};
+
+RecentJPEGs& Recent()
+{
+    static RecentJPEGs recent;
+    return recent;
+}
+
+long gJPEGEncodes = 0;
 
 }  // namespace
 
@@ -52,12 +126,32 @@ ErrorCode WriteImageJPEG(const Database& db, UID image, const std::map<int32_t, 
         }
         CGImageRelease(picture);
     }
+    const int quality = JPEGQualityOf(options.quality);
+    if (Recent().Find(width, height, quality, pixels, jpeg))
+        return kSuccess;
     CGImageRef drawn = QMCGImageCreateRGBA(width, height, pixels.data(), kCGImageAlphaPremultipliedLast);
     if (drawn == nullptr)
         return kFailure;
-    bool ok = QMEncodeJPEG(drawn, JPEGQualityOf(options.quality), jpeg);
+    ++gJPEGEncodes;
+    bool ok = QMEncodeJPEG(drawn, quality, jpeg);
     CGImageRelease(drawn);
-    return ok ? kSuccess : kFailure;
+    if (!ok) {
+        jpeg.clear();
+        return kFailure;
+    }
+    Recent().Keep(width, height, quality, std::move(pixels), jpeg);
+    return kSuccess;
 }
 
 }  // namespace lh
+
+long lh_testing::JPEGEncodes()
+{
+    return lh::gJPEGEncodes;
+}
+
+void lh_testing::ResetJPEGEncodes()
+{
+    lh::gJPEGEncodes = 0;
+    lh::Recent().Clear();
+}

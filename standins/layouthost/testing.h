@@ -32,5 +32,10 @@ void ResetFileReads();
 // disk (a status call or an open) since the last reset; ResetHost resets it too.
 long FileLookups();
 void ResetFileLookups();
+// How often the host ran its JPEG encoder for a picture's preview since the last reset (a
+// preview of exactly the pixels of a recent one takes that one's bytes); the reset also
+// forgets those recent previews, and ResetHost resets both.
+long JPEGEncodes();
+void ResetJPEGEncodes();
 
 }  // namespace lh_testing
