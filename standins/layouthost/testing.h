@@ -37,5 +37,8 @@ void ResetFileLookups();
 // forgets those recent previews, and ResetHost resets both.
 long JPEGEncodes();
 void ResetJPEGEncodes();
+// How often the host worked out the page indexes of a document (once for each change of
+// its spreads or pages that a page index is asked after), since the process started.
+long PageIndexBuilds();
 
 }  // namespace lh_testing
