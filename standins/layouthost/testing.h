@@ -33,8 +33,8 @@ void ResetFileReads();
 long FileLookups();
 void ResetFileLookups();
 // How often the host ran its JPEG encoder for a picture's preview since the last reset (a
-// preview of exactly the pixels of a recent one takes that one's bytes); the reset also
-// forgets those recent previews, and ResetHost resets both.
+// preview of a picture whose bytes, size and quality are those of a recent one takes that
+// one's JPEG); the reset also forgets those recent previews, and ResetHost resets both.
 long JPEGEncodes();
 void ResetJPEGEncodes();
 // How often the host worked out the page indexes of a document (once for each change of

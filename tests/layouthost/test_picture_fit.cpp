@@ -153,11 +153,11 @@ TEST_F(PictureFit, JPEGOfTheRequestedSize)
     EXPECT_NE(lh::WriteImageJPEG(db, frame, {{lh::kAttrPixelWidth, 4}, {lh::kAttrPixelHeight, 4}}, options, jpeg), lh::kSuccess);
 }
 
-// Previews of exactly the same pixels are encoded once: a copy of a picture in another
-// folder, and pictures whose files are gone (flat grey at the size asked). Anything that
-// draws differently (other pixels, size or quality, the file's content changed under the
-// same path) is encoded anew.
-TEST_F(PictureFit, PreviewsOfAlikePixelsAreEncodedOnce)
+// Previews of exactly the same picture bytes at one size and quality are encoded once: a copy
+// of a picture in another folder, and pictures whose files are gone (flat grey at the size
+// asked). Anything else (other bytes, size or quality, the file's content changed under the
+// same path) is drawn and encoded anew.
+TEST_F(PictureFit, PreviewsOfAlikePicturesAreEncodedOnce)
 {
     lh_testing::ResetJPEGEncodes();
     const lh::JPEGWriteOptions high;
