@@ -11,6 +11,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "layouthost/LHTypes.h"
@@ -550,6 +551,7 @@ public:
     DocumentRoot& Root()
     {
         TouchRoot();
+        ++mStructureChanges;
         return mContent.root;
     }
     const DocumentRoot& Root() const { return mContent.root; }
@@ -574,6 +576,7 @@ public:
         mUndo.clear();
         mRedo.clear();
         mContent = content;
+        ++mStructureChanges;
     }
     const DatabaseContent& Content() const { return mContent; }
 
@@ -600,6 +603,19 @@ public:
     // never 0 or -1, unique while the database lives.
     int32_t Handle() const { return mHandle; }
     static Database* FromHandle(int32_t handle);
+
+    // A count that moves on whenever the document's spreads and pages may have changed: the
+    // root, a spread or a page handed out to be changed, one made or deleted, the content put
+    // back (roll-back, undo, redo, restore). What is worked out from their order is kept
+    // while the count stands (page indexes, LHLayout.h).
+    uint64_t StructureChanges() const { return mStructureChanges; }
+    // Each page's index among the document's pages (and the master spreads' pages), as they
+    // stood at a count of StructureChanges; kept here so that it goes with the document.
+    struct PageIndexes {
+        uint64_t at = 0;  // StructureChanges when worked out; 0: never
+        std::unordered_map<UID, long> pages, masterPages;
+    };
+    PageIndexes& PageIndexCache() const { return mPageIndexes; }
 
     // Plug-in data on an object; setting marks the document dirty.
     ErrorCode SetExtension(UID owner, uint32_t implID, const std::vector<uint8_t>& bytes);
@@ -636,6 +652,8 @@ private:
     std::string mName;
     long mTransactionDepth = 0;
     int32_t mHandle = 0;
+    uint64_t mStructureChanges = 1;
+    mutable PageIndexes mPageIndexes;
 };
 
 }  // namespace lh

@@ -27,6 +27,13 @@ int32_t NextHandle()
     }
 }
 
+// The classes whose objects hold the order of the pages: spreads list their pages, a page
+// names its spread.
+bool IsStructureClass(ClassID cls)
+{
+    return cls == kSpreadClass || cls == kMasterSpreadClass || cls == kPageClass;
+}
+
 }  // namespace
 
 // --- FactList: [uint32 used][len name len value]... with each length one to five bytes ---
@@ -359,6 +366,8 @@ UID Database::NewUID(ClassID cls)
         ++mContent.nextUID;
     Touch(uid);
     mContent.objects[uid].cls = cls;
+    if (IsStructureClass(cls))
+        ++mStructureChanges;
     return uid;
 }
 
@@ -368,6 +377,8 @@ ErrorCode Database::NewUIDAt(UID uid, ClassID cls)
         return kFailure;
     Touch(uid);
     mContent.objects[uid].cls = cls;
+    if (IsStructureClass(cls))
+        ++mStructureChanges;
     if (uid >= mContent.nextUID && uid < INT32_MAX)
         mContent.nextUID = uid + 1;
     return kSuccess;
@@ -397,6 +408,8 @@ ErrorCode Database::Delete(UID uid)
     if (uid == kRootUID || !Exists(uid))
         return kFailure;
     Touch(uid);
+    if (IsStructureClass(GetClass(uid)))
+        ++mStructureChanges;
     mContent.objects.Erase(uid);
     mContent.dirty = true;
     return kSuccess;
@@ -409,6 +422,8 @@ Object* Database::Get(UID uid)
         return nullptr;
     // Whoever asks for a changeable object may change it.
     Touch(uid);
+    if (IsStructureClass(o->cls))
+        ++mStructureChanges;
     return o;
 }
 
@@ -491,6 +506,7 @@ void Database::RollBackJournal()
     }
     if (journal.root)
         mContent.root = std::move(*journal.root);
+    ++mStructureChanges;
     mContent.nextUID = journal.nextUID;
     mContent.dirty = journal.dirty;
 }
@@ -506,6 +522,7 @@ void Database::Apply(const std::map<UID, std::optional<Object>>& objects, const 
     }
     if (root)
         mContent.root = *root;
+    ++mStructureChanges;
     mContent.nextUID = next;
     mContent.dirty = true;
 }

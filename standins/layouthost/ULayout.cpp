@@ -5,10 +5,13 @@
 #include <algorithm>
 
 #include "layouthost/LHTextFlow.h"
+#include "layouthost/testing.h"
 
 namespace lh {
 
 namespace {
+
+long gPageIndexBuilds = 0;
 
 bool IsSpreadClass(ClassID c) { return c == kSpreadClass || c == kMasterSpreadClass; }
 
@@ -281,17 +284,25 @@ std::vector<UID> AllPages(const Database& db, bool masters)
 
 long PageIndex(const Database& db, UID page, bool masters)
 {
-    long before = 0;
-    for (UID s : masters ? db.Root().masterSpreads : db.Root().spreads) {
-        const Object* o = db.Get(s);
-        if (o == nullptr)
-            continue;
-        auto it = std::find(o->pages.begin(), o->pages.end(), page);
-        if (it != o->pages.end())
-            return before + static_cast<long>(it - o->pages.begin());
-        before += static_cast<long>(o->pages.size());
+    // Worked out for every page at once, and again only once the document's spreads or
+    // pages may have changed: a page number is asked of every picture box in turn.
+    Database::PageIndexes& cache = db.PageIndexCache();
+    if (cache.at != db.StructureChanges()) {
+        ++gPageIndexBuilds;
+        for (bool m : {false, true}) {
+            std::unordered_map<UID, long>& index = m ? cache.masterPages : cache.pages;
+            index.clear();
+            long next = 0;
+            for (UID s : m ? db.Root().masterSpreads : db.Root().spreads)
+                if (const Object* o = db.Get(s))
+                    for (UID p : o->pages)
+                        index.emplace(p, next++);  // a page listed twice counts where it comes first
+        }
+        cache.at = db.StructureChanges();
     }
-    return -1;
+    const std::unordered_map<UID, long>& index = masters ? cache.masterPages : cache.pages;
+    auto it = index.find(page);
+    return it == index.end() ? -1 : it->second;
 }
 
 long PageNumber(const Database& db, UID page)
@@ -571,3 +582,8 @@ ErrorCode UngroupItem(Database& db, UID group, std::vector<UID>* freed)
 }
 
 }  // namespace lh
+
+long lh_testing::PageIndexBuilds()
+{
+    return lh::gPageIndexBuilds;
+}

@@ -152,13 +152,17 @@ public:
     ErrorCode Do() override
     {
         Database* db = Data().target.db;
-        std::string path = Data().text.GetUTF8();
-        int64_t mtime = 0;
-        if (db == nullptr || !FileModificationTime(path, &mtime))
+        if (db == nullptr)
             return kFailure;
-        // The file's leading bytes are read once: they decide the import and give the facts.
+        std::string path = Data().text.GetUTF8();
+        // The file's bytes and time from one open: the bytes decide the import and give the
+        // facts. A file that cannot be read so (one too large to probe) may still be text.
+        int64_t mtime = 0;
         std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(path, kMaxProbeBytes, bytes) || !CanImportBytes(bytes))
+        bool read = ReadFileWithTime(path, kMaxProbeBytes, bytes, &mtime);
+        if (!read && !FileModificationTime(path, &mtime))
+            return kFailure;
+        if (!read || !CanImportBytes(bytes))
             return PlaceText(*db, path);
         UID frame = NewFrameUnder(*db, Data().target.uid, Data().rect);
         UID image = frame == kInvalidUID ? kInvalidUID : db->NewUID(kImageClass);

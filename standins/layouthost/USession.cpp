@@ -492,6 +492,7 @@ void ResetHost()
     ResetLinkRefreshes();
     ResetFileReads();
     ResetFileLookups();
+    ResetJPEGEncodes();
 }
 
 }  // namespace lh_testing

@@ -32,5 +32,13 @@ void ResetFileReads();
 // disk (a status call or an open) since the last reset; ResetHost resets it too.
 long FileLookups();
 void ResetFileLookups();
+// How often the host ran its JPEG encoder for a picture's preview since the last reset (a
+// preview of a picture whose bytes, size and quality are those of a recent one takes that
+// one's JPEG); the reset also forgets those recent previews, and ResetHost resets both.
+long JPEGEncodes();
+void ResetJPEGEncodes();
+// How often the host worked out the page indexes of a document (once for each change of
+// its spreads or pages that a page index is asked after), since the process started.
+long PageIndexBuilds();
 
 }  // namespace lh_testing

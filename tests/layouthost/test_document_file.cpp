@@ -199,3 +199,39 @@ TEST_F(DocumentFile, ParagraphWhitespaceIsKeptWhereverItStands)
     ASSERT_EQ(ReadDocument(written, again, &error), kSuccess) << error << "\n" << written;
     EXPECT_TRUE(again.Get(3)->paragraphs == db.Get(3)->paragraphs);
 }
+
+TEST_F(DocumentFile, SavedTextHasOneElementALineWithEntitiesAndParagraphsKeptInline)
+{
+    const char* text = "<document name=\"A&amp;B\" nextUID=\"60\"><layers><layer uid=\"2\" name=\"&lt;1&gt; &quot;q&quot; 'a' \xC3\xBC\"/></layers>"
+                       "<masterSpreads/><spreads><spread uid=\"5\"><page uid=\"6\" w=\"300\" h=\"200.5\"/>"
+                       "<frame uid=\"7\" layer=\"2\" bounds=\"0 0 100 100\"/></spread></spreads>"
+                       "<stories><story uid=\"30\"><p style=\"B&amp;W\">x &lt; &quot;y&quot;<anchor/> z</p><p/></story></stories></document>";
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error;
+    db.SetName("A&B.lhd");
+    // Written out by hand: the declaration; two spaces a level; an element without content
+    // closed in its start tag; a paragraph's content on its line as it is; `&`, `<`, `>` and
+    // `"` as entities in values and text alike.
+    const std::string want =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<document name=\"A&amp;B.lhd\" facing=\"0\" decimal=\".\" nextUID=\"60\">\n"
+        "  <layers>\n"
+        "    <layer uid=\"2\" name=\"&lt;1&gt; &quot;q&quot; 'a' \xC3\xBC\" visible=\"1\" locked=\"0\" />\n"
+        "  </layers>\n"
+        "  <masterSpreads />\n"
+        "  <spreads>\n"
+        "    <spread uid=\"5\" spreadLayers=\"31\">\n"
+        "      <page uid=\"6\" w=\"300\" h=\"200.5\" />\n"
+        "      <frame uid=\"7\" layer=\"2\" bounds=\"0 0 100 100\" rotation=\"0\" inner=\"-50 -50 50 50\" matrix=\"1 0 0 1 50 50\" />\n"
+        "    </spread>\n"
+        "  </spreads>\n"
+        "  <stories>\n"
+        "    <story uid=\"30\">\n"
+        "      <p style=\"B&amp;W\">x &lt; &quot;y&quot;<anchor /> z</p>\n"
+        "      <p />\n"
+        "    </story>\n"
+        "  </stories>\n"
+        "</document>\n";
+    EXPECT_EQ(WriteDocument(db), want);
+}

@@ -140,12 +140,14 @@ TEST_F(LinksTest, RelinkKeepsTheFrameAndThePicturePlace)
 
 TEST_F(LinksTest, PlaceAndRelinkReadThePictureFileOnce)
 {
-    // The bytes that decide the import, the facts the link keeps and the picture's size come
-    // from one read of the file.
+    // The bytes that decide the import, the facts the link keeps, the picture's size and the
+    // file's time come from one read of the file, one look-up of its path.
     lh_testing::ResetFileReads();
+    lh_testing::ResetFileLookups();
     lh::UID frame = Place("a.tif");
     ASSERT_NE(frame, lh::kInvalidUID);
     EXPECT_EQ(lh_testing::FileReads(), 1) << "the place";
+    EXPECT_EQ(lh_testing::FileLookups(), 1) << "the place";
     lh::UID picture = lh::PictureOfFrame(*mDb, frame);
     lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, picture), {10, 20, 82, 56});
     using Pairs = std::vector<std::pair<std::string, std::string>>;

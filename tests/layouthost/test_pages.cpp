@@ -2,6 +2,9 @@
 // insertions and re-spreading; deleting pages takes their items and never every page; master
 // items are overridden once; moving items between layers; resizing; a story's frame list and
 // the text index under a point.
+#include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "layouthost/LHCommands.h"
@@ -12,6 +15,7 @@
 #include "layouthost/LHSession.h"
 #include "layouthost/LHStories.h"
 #include "layouthost/LHTextFrames.h"
+#include "layouthost/testing.h"
 #include "lh_test_support.h"
 
 namespace {
@@ -107,6 +111,73 @@ TEST_F(Pages, DeletingPagesTakesTheirItemsButNeverEveryPage)
     EXPECT_TRUE(db.Exists(frames[2]));
     EXPECT_EQ(db.Root().spreads.size(), 2u) << "the emptied spread goes";
     EXPECT_TRUE(db.Root().sections.empty()) << "the section that started there goes";
+}
+
+// A page's index is worked out once for all pages and kept until the spreads or pages may
+// have changed, by any road: the page functions, commands and their roll-back, undo and redo,
+// a restored snapshot, the root or a spread changed in place.
+TEST_F(Pages, PageIndexesFollowEveryChangeOfTheSpreadsAndPages)
+{
+    std::vector<lh::UID> known = pages;  // every page the document has held
+    auto expectIndexes = [&](const char* after) {
+        for (bool masters : {false, true}) {
+            std::vector<lh::UID> order = lh::AllPages(db, masters);
+            for (lh::UID page : known) {
+                auto at = std::find(order.begin(), order.end(), page);
+                EXPECT_EQ(lh::PageIndex(db, page, masters), at == order.end() ? -1 : at - order.begin())
+                    << "page " << page << (masters ? " among masters" : "") << " after " << after;
+            }
+        }
+    };
+    auto command = [&](lh::ClassID cls, std::vector<lh::UID> items) {
+        std::unique_ptr<lh::Command> cmd = lh::CreateCommand(cls);
+        cmd->SetItemList(lh::UIDList(&db, items));
+        return lh::ProcessCommand(cmd.get());
+    };
+    lh::DatabaseContent fresh = db.Snapshot();
+    known.push_back(db.Get(db.Root().masterSpreads.front())->pages.front());
+    expectIndexes("the start");
+
+    // Asked again and again, and after changes that leave the pages alone: worked out once.
+    long builds = lh_testing::PageIndexBuilds();
+    for (int k = 0; k < 5; ++k)
+        expectIndexes("nothing");
+    ASSERT_EQ(lh::ResizePath(db, frames[0], 30, 30), lh::kSuccess);
+    db.Get(frames[1])->name = "renamed";
+    expectIndexes("a frame resized");
+    EXPECT_EQ(lh_testing::PageIndexBuilds(), builds);
+
+    struct Change {
+        const char* what;
+        std::function<void()> run;
+    } const changes[] = {
+        {"a page inserted", [&] { known.push_back(lh::InsertPage(db, db.Root().spreads[1], 0, db.Root().masterSpreads.front())); }},
+        {"a page moved", [&] { ASSERT_EQ(lh::MovePage(db, pages[0], db.Root().spreads[2], 1), lh::kSuccess); }},
+        {"a page deleted by command", [&] { ASSERT_EQ(command(lh::kDeletePageCmdClass, {pages[1]}), lh::kSuccess); }},
+        {"undo", [&] { ASSERT_EQ(db.Undo(), lh::kSuccess); }},
+        {"redo", [&] { ASSERT_EQ(db.Redo(), lh::kSuccess); }},
+        {"a sequence rolled back",
+         [&] {
+             lh::BeginCommandSequence("Delete and fail");
+             ASSERT_EQ(command(lh::kDeletePageCmdClass, {pages[2]}), lh::kSuccess);
+             expectIndexes("a page deleted in the sequence");
+             lh::SetGlobalErrorCode(lh::kFailure);
+             ASSERT_NE(lh::EndCommandSequence(), lh::kSuccess);
+         }},
+        {"the spreads reversed in the root", [&] { std::reverse(db.Root().spreads.begin(), db.Root().spreads.end()); }},
+        {"pages swapped in their spreads",
+         [&] {
+             const std::vector<lh::UID> spreads = std::as_const(db).Root().spreads;
+             std::swap(db.Get(spreads.front())->pages, db.Get(spreads.back())->pages);
+         }},
+        {"a master page added", [&] { known.push_back(lh::AddPage(db, lh::NewSpread(db, true, "B-Master"), 10, 10)); }},
+        {"the first state restored", [&] { db.Restore(fresh); }},
+    };
+    for (const Change& c : changes) {
+        expectIndexes("the change before");  // kept from before the change, until it is made
+        c.run();
+        expectIndexes(c.what);
+    }
 }
 
 TEST_F(Pages, MasterItemIsOverriddenOncePerPage)

@@ -1,6 +1,7 @@
 // test_picture_fit.cpp — a picture inside its frame: the fitting commands, moving, resizing
 // and scaling pictures, sized JPEG writing, and the host's picture-fit service.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "CoreGraphics/CGImage.h"
 #include "IOS_FixedValue.h"
@@ -11,6 +12,7 @@
 #include "layouthost/LHPictureFit.h"
 #include "layouthost/LHPictureFitService.h"
 #include "layouthost/LHPreview.h"
+#include "layouthost/testing.h"
 #include "lh_test_support.h"
 
 namespace {
@@ -149,6 +151,66 @@ TEST_F(PictureFit, JPEGOfTheRequestedSize)
         EXPECT_TRUE(jpeg.empty());
     }
     EXPECT_NE(lh::WriteImageJPEG(db, frame, {{lh::kAttrPixelWidth, 4}, {lh::kAttrPixelHeight, 4}}, options, jpeg), lh::kSuccess);
+}
+
+// Previews of exactly the same picture bytes at one size and quality are encoded once: a copy
+// of a picture in another folder, and pictures whose files are gone (flat grey at the size
+// asked). Anything else (other bytes, size or quality, the file's content changed under the
+// same path) is drawn and encoded anew.
+TEST_F(PictureFit, PreviewsOfAlikePicturesAreEncodedOnce)
+{
+    lh_testing::ResetJPEGEncodes();
+    const lh::JPEGWriteOptions high;
+    lh::JPEGWriteOptions low;
+    low.quality = 0;
+    const std::map<int32_t, int32_t> size = {{lh::kAttrPixelWidth, 10}, {lh::kAttrPixelHeight, 5}};
+    auto placed = [&](const std::string& name, uint8_t red) {
+        std::string path = mDir.Path() + "/" + name;
+        auto px = img_test::Pixels(100, 50, 4, [red](int, int, uint8_t* c) { c[0] = red; c[1] = 10; c[2] = 10; c[3] = 255; });
+        EXPECT_TRUE(img_test::WritePNG(path, 100, 50, PNG_COLOR_TYPE_RGBA, px, 72));
+        return lh::PictureOfFrame(db, lh::PlaceFileInFrame(db, path, spreadLayer, {400, 100, 500, 200}));
+    };
+    auto jpegOf = [&](lh::UID image, const std::map<int32_t, int32_t>& attributes, const lh::JPEGWriteOptions& options) {
+        std::vector<uint8_t> jpeg;
+        EXPECT_EQ(lh::WriteImageJPEG(db, image, attributes, options, jpeg), lh::kSuccess);
+        EXPECT_FALSE(jpeg.empty());
+        return jpeg;
+    };
+    lh::UID red = placed("red.png", 250), copy = placed("copy.png", 250), dark = placed("dark.png", 20);
+    std::vector<uint8_t> first = jpegOf(red, size, high);
+    EXPECT_EQ(lh_testing::JPEGEncodes(), 1);
+    EXPECT_EQ(jpegOf(copy, size, high), first) << "a copy of the picture";
+    EXPECT_EQ(lh_testing::JPEGEncodes(), 1);
+
+    struct Case {
+        const char* what;
+        lh::UID image;
+        std::map<int32_t, int32_t> attributes;
+        const lh::JPEGWriteOptions& options;
+    } const differs[] = {
+        {"other pixels", dark, size, high},
+        {"another size", red, {{lh::kAttrPixelWidth, 5}, {lh::kAttrPixelHeight, 10}}, high},
+        {"another quality", red, size, low},
+    };
+    long encodes = 1;
+    for (const Case& c : differs) {
+        EXPECT_NE(jpegOf(c.image, c.attributes, c.options), first) << c.what;
+        EXPECT_EQ(lh_testing::JPEGEncodes(), ++encodes) << c.what;
+    }
+
+    // The red file rewritten dark under its own name: its preview follows its content.
+    auto px = img_test::Pixels(100, 50, 4, [](int, int, uint8_t* c) { c[0] = 20; c[1] = 10; c[2] = 10; c[3] = 255; });
+    ASSERT_TRUE(img_test::WritePNG(mDir.Path() + "/red.png", 100, 50, PNG_COLOR_TYPE_RGBA, px, 72));
+    EXPECT_EQ(jpegOf(red, size, high), jpegOf(dark, size, high));
+    EXPECT_EQ(jpegOf(copy, size, high), first) << "the copy still holds the red picture";
+
+    // Two pictures whose files are gone: both flat grey, encoded once.
+    ASSERT_EQ(unlink((mDir.Path() + "/red.png").c_str()), 0);
+    ASSERT_EQ(unlink((mDir.Path() + "/dark.png").c_str()), 0);
+    encodes = lh_testing::JPEGEncodes();
+    std::vector<uint8_t> grey = jpegOf(red, size, high);
+    EXPECT_EQ(jpegOf(dark, size, high), grey);
+    EXPECT_EQ(lh_testing::JPEGEncodes(), encodes + 1);
 }
 
 // A measure in points for the service's calls.

@@ -511,11 +511,15 @@ private:
             why = "\"" + WindowTitle(window) + "\" has no close box";
             return (attributes & kWindowCloseBoxAttribute) != 0 ? Fit::Play : Fit::Cannot;
         }
-        ControlRef control = PluginItem(window, a.number, a.page);
+        // The item is looked for only once the window could take the action: a window that
+        // works on a timer is asked on every pass of its loop.
         if (a.verb == "dismiss")
-            return census.modalLoops >= 2 && Clickable(control) ? Fit::Play : Fit::NotNow;
+            return census.modalLoops >= 2 && Clickable(PluginItem(window, a.number, a.page)) ? Fit::Play : Fit::NotNow;
         // The other actions go to a window that waits for the user: no message, no timer running.
-        if (messageBox || census.timers != 0 || !Clickable(control) || (a.verb == "type" && IsReadOnlyField(control)))
+        if (messageBox || census.timers != 0)
+            return Fit::NotNow;
+        ControlRef control = PluginItem(window, a.number, a.page);
+        if (!Clickable(control) || (a.verb == "type" && IsReadOnlyField(control)))
             return Fit::NotNow;
         OSType kind = KindOf(control);
         if (a.verb == "type" && !IsEditField(control))
