@@ -1,8 +1,8 @@
-// LHDocumentFile.h — the `.lhd` document file: an XML form, read through Mini-XML and
-// written straight as text, that keeps every UID across a save and a load. A frame is
-// written with its pasteboard `bounds` and `rotation` for people to read, and with its exact
-// `inner` path bounds and `matrix` to its parent; a reader takes `inner` and `matrix` when
-// both are there and builds them from `bounds` and `rotation` otherwise (hand-written files).
+// LHDocumentFile.h — the `.lhd` document file: an XML form read and written through
+// Mini-XML that keeps every UID across a save and a load. A frame is written with its
+// pasteboard `bounds` and `rotation` for people to read, and with its exact `inner` path
+// bounds and `matrix` to its parent; a reader takes `inner` and `matrix` when both are
+// there and builds them from `bounds` and `rotation` otherwise (hand-written files).
 // A story lists its inline frames after its paragraphs, `<inline uid>` holding one frame,
 // one for each anchor character of its text, in text order; then, when any owned item is
 // registered, one `<owned uid class>` for each owned-item anchor in text order (an anchor

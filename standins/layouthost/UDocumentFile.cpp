@@ -1,4 +1,4 @@
-// UDocumentFile.cpp — reading `.lhd` document files through Mini-XML, and writing them.
+// UDocumentFile.cpp — reading and writing `.lhd` document files through Mini-XML.
 // A scan of the raw text comes first: it bounds nesting and element count, checks the tag
 // structure and the UTF-8, and notes the line of every start tag, so that later errors
 // about an element can name its line (Mini-XML keeps no positions).
@@ -972,6 +972,11 @@ std::string Nums(std::initializer_list<double> values)
     return out;
 }
 
+void SetInt(mxml_node_t* node, const char* name, long long v)
+{
+    mxmlElementSetAttr(node, name, std::to_string(v).c_str());
+}
+
 std::string ToHex(const std::vector<uint8_t>& bytes)
 {
     static const char kHex[] = "0123456789ABCDEF";
@@ -984,232 +989,136 @@ std::string ToHex(const std::vector<uint8_t>& bytes)
     return hex;
 }
 
-// The document's XML written straight into one string, the form the reader takes: one
-// element per line, indented two spaces a level below the document element; a paragraph's
-// content (its text and anchors) stays on its line exactly as it is; an element without
-// content closes itself (`<page ... />`); `&`, `<`, `>` and `"` in values and text are
-// written as entities. An element's attributes are gathered until its first child or its
-// end, so that one set twice keeps its first place and takes the later value.
-class XmlWriter {
-public:
-    explicit XmlWriter(std::string& out) : mOut(out) { mOut += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"; }
+void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel);
 
-    void Open(const char* name)
-    {
-        StartTag();
-        if (!mOpen.empty() && !InParagraph())
-            NewLine(mOpen.size());
-        mOpen.push_back(name);
-        mAttrs.clear();
-        mTagPending = true;
-    }
-
-    void Attr(const char* name, std::string_view value)
-    {
-        for (auto& [n, v] : mAttrs)
-            if (n == name) {
-                v.assign(value);
-                return;
-            }
-        mAttrs.emplace_back(name, std::string(value));
-    }
-    void Attr(const char* name, long long value)
-    {
-        char buf[24];
-        auto res = std::to_chars(buf, buf + sizeof buf, value);
-        Attr(name, std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
-    }
-
-    // Text inside the open element (a paragraph's).
-    void Text(std::string_view text)
-    {
-        StartTag();
-        Escaped(text);
-    }
-
-    void Close()
-    {
-        const char* name = mOpen.back();
-        if (mTagPending) {
-            StartTag(" />");
-        } else {
-            if (strcmp(name, "p") != 0)
-                NewLine(mOpen.size() - 1);
-            mOut += "</";
-            mOut += name;
-            mOut += '>';
-        }
-        mOpen.pop_back();
-        if (mOpen.empty())
-            mOut += '\n';
-    }
-
-private:
-    bool InParagraph() const { return !mOpen.empty() && strcmp(mOpen.back(), "p") == 0; }
-
-    // A line break and the indent of an element at the depth (the document element's is 0).
-    void NewLine(size_t depth)
-    {
-        mOut += '\n';
-        mOut.append(2 * std::min<size_t>(depth, kMaxDocumentDepth), ' ');
-    }
-
-    void StartTag(const char* end = ">")
-    {
-        if (!mTagPending)
-            return;
-        mTagPending = false;
-        mOut += '<';
-        mOut += mOpen.back();
-        for (const auto& [name, value] : mAttrs) {
-            mOut += ' ';
-            mOut += name;
-            mOut += "=\"";
-            Escaped(value);
-            mOut += '"';
-        }
-        mOut += end;
-    }
-
-    void Escaped(std::string_view text)
-    {
-        size_t from = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            const char* entity = nullptr;
-            switch (text[i]) {
-            case '&':
-                entity = "&amp;";
-                break;
-            case '<':
-                entity = "&lt;";
-                break;
-            case '>':
-                entity = "&gt;";
-                break;
-            case '"':
-                entity = "&quot;";
-                break;
-            default:
-                continue;
-            }
-            mOut.append(text, from, i - from);
-            mOut += entity;
-            from = i + 1;
-        }
-        mOut.append(text, from, std::string_view::npos);
-    }
-
-    std::string& mOut;
-    std::vector<const char*> mOpen;  // the names of the open elements, outermost first
-    std::vector<std::pair<std::string, std::string>> mAttrs;  // of the element whose tag is pending
-    bool mTagPending = false;
-};
-
-void WriteItem(const Database& db, XmlWriter& x, UID uid, bool topLevel);
-
-void WriteImage(const Database& db, XmlWriter& x, UID uid)
+void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
 {
     const Object* o = db.Get(uid);
-    x.Open("image");
-    x.Attr("uid", uid);
+    mxml_node_t* e = mxmlNewElement(parent, "image");
+    SetInt(e, "uid", uid);
     const PMMatrix& m = o->toParent;
-    x.Attr("inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
-    x.Attr("matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}));
+    mxmlElementSetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
+    mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
     for (const auto& [name, value] : o->facts)
-        x.Attr(name.c_str(), value);
+        mxmlElementSetAttr(e, name.c_str(), value.c_str());
     for (UID child : o->children) {
         const Object* l = db.Get(child);
         if (l == nullptr || l->cls != kLinkClass)
             continue;
-        x.Open("link");
-        x.Attr("uid", child);
-        x.Attr("path", l->path);
-        x.Attr("embedded", l->embedded ? 1 : 0);
-        x.Attr("mtime", l->mtime);
+        mxml_node_t* le = mxmlNewElement(e, "link");
+        SetInt(le, "uid", child);
+        mxmlElementSetAttr(le, "path", l->path.c_str());
+        SetInt(le, "embedded", l->embedded ? 1 : 0);
+        SetInt(le, "mtime", l->mtime);
         if (l->linkState != 0)
-            x.Attr("state", l->linkState);
+            SetInt(le, "state", l->linkState);
         if (!l->data.empty())
-            x.Attr("data", ToHex(l->data));
+            mxmlElementSetAttr(le, "data", ToHex(l->data).c_str());
         if (!l->keptFacts.empty())
-            x.Attr("facts", KeptFactsText(l->keptFacts));
-        x.Close();
+            mxmlElementSetAttr(le, "facts", KeptFactsText(l->keptFacts).c_str());
     }
-    x.Close();
 }
 
-void WriteItem(const Database& db, XmlWriter& x, UID uid, bool topLevel)
+void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
 {
     const Object* o = db.Get(uid);
     if (o == nullptr)
         return;
     bool frame = o->cls == kGraphicFrameClass;
-    x.Open(frame ? "frame" : "group");
-    x.Attr("uid", uid);
+    mxml_node_t* e = mxmlNewElement(parent, frame ? "frame" : "group");
+    SetInt(e, "uid", uid);
     if (topLevel)
-        x.Attr("layer", ItemLayer(db, uid));
+        SetInt(e, "layer", ItemLayer(db, uid));
     if (frame) {
         // Bounds of the unrotated frame in the pasteboard and its rotation about the centre.
         PMMatrix pb = InnerToPasteboard(db, uid);
         PMPoint c = pb.Apply(o->inner.Center());
         PMReal w = o->inner.Width() * pb.XScale(), h = o->inner.Height() * pb.YScale();  // as the user sees it
-        x.Attr("bounds", Nums({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}));
-        x.Attr("rotation", Num(pb.RotationAngle()));
-        x.Attr("inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
+        mxmlElementSetAttr(e, "bounds", Nums({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}).c_str());
+        mxmlElementSetAttr(e, "rotation", Num(pb.RotationAngle()).c_str());
+        mxmlElementSetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
         const PMMatrix& m = o->toParent;
-        x.Attr("matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}));
+        mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
         if (o->strokeWeight != 0)
-            x.Attr("stroke", Num(o->strokeWeight));
+            mxmlElementSetAttr(e, "stroke", Num(o->strokeWeight).c_str());
         if (o->story != kInvalidUID) {
-            x.Attr("columns", o->columns);
-            x.Attr("story", o->story);
+            SetInt(e, "columns", o->columns);
+            SetInt(e, "story", o->story);
             if (o->columnCapacity != 0)
-                x.Attr("columnCapacity", o->columnCapacity);
+                SetInt(e, "columnCapacity", o->columnCapacity);
         }
         if (o->overrides != kInvalidUID)
-            x.Attr("overrides", o->overrides);
+            SetInt(e, "overrides", o->overrides);
     } else if (!o->toParent.IsIdentity()) {
         const PMMatrix& m = o->toParent;
-        x.Attr("matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}));
+        mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
     }
     for (UID child : o->children) {
         if (db.GetClass(child) == kImageClass)
-            WriteImage(db, x, child);
+            WriteImage(db, e, child);
         else
-            WriteItem(db, x, child, false);
+            WriteItem(db, e, child, false);
     }
-    x.Close();
 }
 
-void WriteSpread(const Database& db, XmlWriter& x, UID spread)
+void WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
 {
     const Object* s = db.Get(spread);
-    x.Open("spread");
-    x.Attr("uid", spread);
+    mxml_node_t* e = mxmlNewElement(parent, "spread");
+    SetInt(e, "uid", spread);
     if (s->cls == kMasterSpreadClass)
-        x.Attr("name", s->name);
+        mxmlElementSetAttr(e, "name", s->name.c_str());
     std::string layers;
     for (UID sl : s->children)
         layers += (layers.empty() ? "" : " ") + std::to_string(sl);
-    x.Attr("spreadLayers", layers);
+    mxmlElementSetAttr(e, "spreadLayers", layers.c_str());
     for (UID page : s->pages) {
         const Object* p = db.Get(page);
-        x.Open("page");
-        x.Attr("uid", page);
+        mxml_node_t* pe = mxmlNewElement(e, "page");
+        SetInt(pe, "uid", page);
         if (!p->name.empty())
-            x.Attr("name", p->name);
-        x.Attr("w", Num(p->width));
-        x.Attr("h", Num(p->height));
+            mxmlElementSetAttr(pe, "name", p->name.c_str());
+        mxmlElementSetAttr(pe, "w", Num(p->width).c_str());
+        mxmlElementSetAttr(pe, "h", Num(p->height).c_str());
         if (!(p->margins == Margins()))
-            x.Attr("margins", Nums({p->margins.top, p->margins.left, p->margins.bottom, p->margins.right}));
+            mxmlElementSetAttr(pe, "margins", Nums({p->margins.top, p->margins.left, p->margins.bottom, p->margins.right}).c_str());
         if (p->master != kInvalidUID) {
-            x.Attr("master", p->master);
-            x.Attr("masterIndex", p->masterIndex);
+            SetInt(pe, "master", p->master);
+            SetInt(pe, "masterIndex", p->masterIndex);
         }
-        x.Close();
     }
     for (UID item : TopLevelItems(db, spread))
-        WriteItem(db, x, item, true);
-    x.Close();
+        WriteItem(db, e, item, true);
+}
+
+// One element per line, indented by depth; paragraphs keep their text exactly.
+const char* WhitespaceFor(mxml_node_t* node, int where)
+{
+    static const std::vector<std::string> kIndents = [] {
+        std::vector<std::string> v;
+        for (int d = 0; d <= kMaxDocumentDepth; ++d)
+            v.push_back("\n" + std::string(2 * d, ' '));
+        return v;
+    }();
+    const char* name = mxmlGetElement(node);
+    if (name == nullptr)
+        return nullptr;
+    if (name[0] == '?')
+        return where == MXML_WS_AFTER_OPEN ? "\n" : nullptr;
+    mxml_node_t* parent = mxmlGetParent(node);
+    if (parent != nullptr && mxmlGetElement(parent) != nullptr && strcmp(mxmlGetElement(parent), "p") == 0)
+        return nullptr;
+    int depth = 0;
+    for (mxml_node_t* p = parent; p != nullptr && mxmlGetElement(p) != nullptr && mxmlGetElement(p)[0] != '?'; p = mxmlGetParent(p))
+        ++depth;
+    depth = std::min(depth, kMaxDocumentDepth);
+    if (where == MXML_WS_BEFORE_OPEN && depth > 0)
+        return kIndents[depth].c_str();
+    if (where == MXML_WS_BEFORE_CLOSE && strcmp(name, "p") != 0 && mxmlGetFirstChild(node) != nullptr)
+        return kIndents[depth].c_str();
+    if (where == MXML_WS_AFTER_CLOSE && depth == 0)
+        return "\n";
+    return nullptr;
 }
 
 }  // namespace
@@ -1321,69 +1230,60 @@ ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* e
 
 std::string WriteDocument(const Database& db)
 {
-    std::string out;
-    XmlWriter x(out);
-    x.Open("document");
-    x.Attr("name", db.GetName());
-    x.Attr("facing", db.Root().facingPages ? 1 : 0);
-    x.Attr("decimal", std::string_view(&db.Root().decimal, 1));
-    x.Attr("nextUID", db.PeekNextUID());
-    x.Open("layers");
+    mxml_node_t* top = mxmlNewXML("1.0");
+    mxml_node_t* doc = mxmlNewElement(top, "document");
+    mxmlElementSetAttr(doc, "name", db.GetName().c_str());
+    SetInt(doc, "facing", db.Root().facingPages ? 1 : 0);
+    mxmlElementSetAttr(doc, "decimal", std::string(1, db.Root().decimal).c_str());
+    SetInt(doc, "nextUID", db.PeekNextUID());
+    mxml_node_t* layers = mxmlNewElement(doc, "layers");
     for (UID l : db.Root().layers) {
         const Object* o = db.Get(l);
-        x.Open("layer");
-        x.Attr("uid", l);
-        x.Attr("name", o->name);
-        x.Attr("visible", o->visible ? 1 : 0);
-        x.Attr("locked", o->locked ? 1 : 0);
-        x.Close();
+        mxml_node_t* e = mxmlNewElement(layers, "layer");
+        SetInt(e, "uid", l);
+        mxmlElementSetAttr(e, "name", o->name.c_str());
+        SetInt(e, "visible", o->visible ? 1 : 0);
+        SetInt(e, "locked", o->locked ? 1 : 0);
     }
-    x.Close();
-    x.Open("masterSpreads");
+    mxml_node_t* masters = mxmlNewElement(doc, "masterSpreads");
     for (UID s : db.Root().masterSpreads)
-        WriteSpread(db, x, s);
-    x.Close();
-    x.Open("spreads");
+        WriteSpread(db, masters, s);
+    mxml_node_t* spreads = mxmlNewElement(doc, "spreads");
     for (UID s : db.Root().spreads)
-        WriteSpread(db, x, s);
-    x.Close();
-    x.Open("stories");
+        WriteSpread(db, spreads, s);
+    mxml_node_t* stories = mxmlNewElement(doc, "stories");
     std::set<UID> written;  // owned items written with their stories
     for (UID s : db.Root().stories) {
-        x.Open("story");
-        x.Attr("uid", s);
+        mxml_node_t* e = mxmlNewElement(stories, "story");
+        SetInt(e, "uid", s);
         for (const Paragraph& p : db.Get(s)->paragraphs) {
-            x.Open("p");
+            mxml_node_t* pe = mxmlNewElement(e, "p");
             if (!p.style.empty())
-                x.Attr("style", p.style);
+                mxmlElementSetAttr(pe, "style", p.style.c_str());
             if (!p.tabStops.empty()) {
                 std::string tabs;
                 for (PMReal t : p.tabStops)
                     tabs += (tabs.empty() ? "" : " ") + Num(t);
-                x.Attr("tabs", tabs);
+                mxmlElementSetAttr(pe, "tabs", tabs.c_str());
             }
             // The XML reader drops U+FEFF from text: an owned-item anchor is an <anchor/>.
             size_t from = 0;
             while (from <= p.text.size()) {
                 size_t anchor = std::min(p.text.find(kOwnedItemAnchor, from), p.text.size());
                 if (anchor > from)
-                    x.Text(WideToUTF8(p.text.substr(from, anchor - from)));
-                if (anchor < p.text.size()) {
-                    x.Open("anchor");
-                    x.Close();
-                }
+                    mxmlNewOpaque(pe, WideToUTF8(p.text.substr(from, anchor - from)).c_str());
+                if (anchor < p.text.size())
+                    mxmlNewElement(pe, "anchor");
                 from = anchor + 1;
             }
-            x.Close();
         }
         for (UID owned : db.Get(s)->children) {
             if (db.GetClass(owned) != kInlineClass)
                 continue;
-            x.Open("inline");
-            x.Attr("uid", owned);
+            mxml_node_t* ie = mxmlNewElement(e, "inline");
+            SetInt(ie, "uid", owned);
             for (UID frame : db.Get(owned)->children)
-                WriteItem(db, x, frame, false);
-            x.Close();
+                WriteItem(db, ie, frame, false);
         }
         const Object* story = db.Get(s);
         bool anyOwned = false;
@@ -1393,57 +1293,49 @@ std::string WriteDocument(const Database& db)
         const size_t anchors = OwnedItemAnchors(db, s).size();
         for (size_t k = 0; anyOwned && k < anchors; ++k) {
             const OwnedItem item = k < story->ownedItems.size() ? story->ownedItems[k] : OwnedItem();
-            x.Open("owned");
-            if (db.Exists(item.uid)) {
-                char classText[16];
-                snprintf(classText, sizeof classText, "0x%X", static_cast<unsigned>(item.cls));
-                x.Attr("uid", item.uid);
-                x.Attr("class", classText);
-                written.insert(item.uid);
-            }
-            x.Close();
+            mxml_node_t* oe = mxmlNewElement(e, "owned");
+            if (!db.Exists(item.uid))
+                continue;
+            char classText[16];
+            snprintf(classText, sizeof classText, "0x%X", static_cast<unsigned>(item.cls));
+            SetInt(oe, "uid", item.uid);
+            mxmlElementSetAttr(oe, "class", classText);
+            written.insert(item.uid);
         }
         for (const HiddenThread& thread : story->threads) {
             if (written.count(thread.dictionary) == 0)
                 continue;
             std::string utf8 = WideToUTF8(thread.text);
-            x.Open("thread");
-            x.Attr("dictionary", thread.dictionary);
-            x.Attr("hex", ToHex(std::vector<uint8_t>(utf8.begin(), utf8.end())));
-            x.Close();
+            mxml_node_t* te = mxmlNewElement(e, "thread");
+            SetInt(te, "dictionary", thread.dictionary);
+            mxmlElementSetAttr(te, "hex", ToHex(std::vector<uint8_t>(utf8.begin(), utf8.end())).c_str());
         }
-        x.Close();
     }
-    x.Close();
     if (!db.Root().sections.empty()) {
-        x.Open("sections");
+        mxml_node_t* sections = mxmlNewElement(doc, "sections");
         for (const Section& sec : db.Root().sections) {
-            x.Open("section");
-            x.Attr("page", sec.startPage);
-            x.Attr("start", sec.startNumber);
+            mxml_node_t* e = mxmlNewElement(sections, "section");
+            SetInt(e, "page", sec.startPage);
+            SetInt(e, "start", sec.startNumber);
             if (!sec.prefix.empty())
-                x.Attr("prefix", sec.prefix);
+                mxmlElementSetAttr(e, "prefix", sec.prefix.c_str());
             if (!sec.marker.empty())
-                x.Attr("marker", sec.marker);
-            x.Attr("showPrefix", sec.showPrefix ? 1 : 0);
-            x.Attr("style", sec.style);
-            x.Close();
+                mxmlElementSetAttr(e, "marker", sec.marker.c_str());
+            SetInt(e, "showPrefix", sec.showPrefix ? 1 : 0);
+            SetInt(e, "style", sec.style);
         }
-        x.Close();
     }
     if (!db.Root().swatches.empty()) {
-        x.Open("swatches");
+        mxml_node_t* swatches = mxmlNewElement(doc, "swatches");
         for (const Swatch& sw : db.Root().swatches) {
-            x.Open("swatch");
-            x.Attr("name", sw.name);
-            x.Attr("model", sw.model);
+            mxml_node_t* e = mxmlNewElement(swatches, "swatch");
+            mxmlElementSetAttr(e, "name", sw.name.c_str());
+            SetInt(e, "model", sw.model);
             std::string values;
             for (PMReal v : sw.values)
                 values += (values.empty() ? "" : " ") + Num(v);
-            x.Attr("values", values);
-            x.Close();
+            mxmlElementSetAttr(e, "values", values.c_str());
         }
-        x.Close();
     }
     for (const auto& [uid, o] : db.Content().objects) {
         // Plug-in data goes with the objects the file holds; an object of another class
@@ -1452,16 +1344,20 @@ std::string WriteDocument(const Database& db)
         if (!known && written.count(uid) == 0)
             continue;
         for (const auto& [impl, bytes] : o.extensions) {
+            std::string hex = ToHex(bytes);
             char implText[16];
             snprintf(implText, sizeof implText, "0x%X", impl);
-            x.Open("ext");
-            x.Attr("owner", uid);
-            x.Attr("impl", implText);
-            x.Attr("hex", ToHex(bytes));
-            x.Close();
+            mxml_node_t* e = mxmlNewElement(doc, "ext");
+            SetInt(e, "owner", uid);
+            mxmlElementSetAttr(e, "impl", implText);
+            mxmlElementSetAttr(e, "hex", hex.c_str());
         }
     }
-    x.Close();
+    mxmlSetWrapMargin(0);
+    char* text = mxmlSaveAllocString(top, WhitespaceFor);
+    std::string out = text == nullptr ? "" : text;
+    free(text);
+    mxmlDelete(top);
     return out;
 }
 
