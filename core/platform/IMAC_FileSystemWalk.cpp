@@ -70,6 +70,8 @@ short IMAC_FileSystem::SetupIterator(long mode)
     mIterationMode = mode;
     mWalkPassedOver = 0;
     mWalkPassedOverTo = nullptr;
+    mWalkFilteredOut = 0;
+    mWalkFilteredOutTo = nullptr;
     short err = GetFSRef(nullptr);
     if (err != 0)
         return err;
@@ -83,19 +85,25 @@ short IMAC_FileSystem::OpenWalk(FSIterator parent, const char* name)
     if (parent != nullptr) {
         // A subfolder met by a walk is held by its path and opened from the folder listed.
         mWalkFolder.assign(mRefPath);
-        err = QMOpenIteratorAt(parent, name, &mIterator);
+        err = QMOpenIteratorAt(parent, name, &mIterator, mNameFilter);
     } else {
         if (!(mFlags & kRefValid) || !MakeHeldRef() || LocationPath(mWalkFolder) != 0)
             return fnfErr;
         if (mWalkFolder == "/")
             mWalkFolder.clear();   // the root's entries are "/" and their name
         err = FSOpenIterator(&mRef, kFSIterateFlat, &mIterator);
+        // An unfiltered listing is as right, only slower: the result does not matter.
+        if (err == noErr && mNameFilter != nullptr)
+            QMFilterIterator(mIterator, mNameFilter);
     }
     if (err != noErr) {
         mIterator = nullptr;
         mWalkFolder.clear();
         return err;
     }
+    if (mNameFilter != nullptr)
+        *(mWalkFilteredOutTo != nullptr ? mWalkFilteredOutTo : &mWalkFilteredOut) +=
+            static_cast<long>(QMIteratorFilteredOut(mIterator));
     mBatch = TakeBatch();
     return 0;
 }
@@ -156,7 +164,9 @@ bool IMAC_FileSystem::NextFSRef(std::string& dest, long& info)
                 mChild->mFlags = kRefValid | kPathSlash;
                 mChild->mIterationMode = mIterationMode;
                 mChild->mKindsOnly = mKindsOnly;
+                mChild->mNameFilter = mNameFilter;
                 mChild->mWalkPassedOverTo = PassedOverCount();
+                mChild->mWalkFilteredOutTo = mWalkFilteredOutTo != nullptr ? mWalkFilteredOutTo : &mWalkFilteredOut;
                 // A folder that cannot be opened yields no entries; the walk goes on and
                 // counts it.
                 if (mChild->OpenWalk(mIterator, entry.name) != 0) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "IOS_FileSystem.h"
+#include "QMExtensions.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/UZIMUniNamedArray.h"
@@ -178,6 +179,9 @@ private:
     // no record has that name. Set up by BuildNameFilter when the search starts.
     void BuildNameFilter();
     bool MayBeRecordName(const char* name, size_t length);
+    // The test the walk's listings ask of each name (context: the scanner): false only when
+    // no record has the key of a file of that name.
+    static bool ListingMayWant(void* context, const char* name, size_t length);
     void SwapFailed(ZIMErr err);
     // Forgets the state CurrentBoxState keeps (a new pass, or a box whose picture changed).
     void ForgetBoxState() { mStateBox = -1; }
@@ -221,6 +225,9 @@ private:
     uint64_t mNameBitsMask = 0;  // the set's number of bits (a power of two) less one
     unsigned char mNameFold[256] = {};
     long mNameBitsCount = 0;
+    // The filter the walk's listings take while files are matched by key and nothing is
+    // logged: names no record can have are dropped before the walk sorts or hands them out.
+    QMListingFilter mListingFilter{&CPicScanners::ListingMayWant, this};
     long mRecordCount = 0;      // records when the search started
     CQuillmoorMain* mSearchProduct = nullptr;  // the product object when the search started
     // The host's test of each candidate file, with its date, kept for one search.

@@ -210,6 +210,15 @@ bool CPicScanners::MayBeRecordName(const char* name, size_t length)
     return true;
 }
 
+bool CPicScanners::ListingMayWant(void* context, const char* name, size_t length)
+{
+    auto* scanner = static_cast<CPicScanners*>(context);
+    if (scanner->mSearchProduct == nullptr)
+        return true;
+    const size_t key = scanner->mSearchProduct->FileKeyLengthOfNameUTF8(name, length);
+    return !IsPlainRecordName(name, key) || scanner->MayBeRecordName(name, key);
+}
+
 ZIMBool CPicScanners::EndSearch(ZIMErr err)
 {
     mSearchError = ZIM_Fail(err);
@@ -266,8 +275,13 @@ ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
                 return EndSearch(kZIMErr_NewFailed);
             short err = mFolderScan->Initialize(folder.GetIOS_WString(), nullptr, nullptr);
             // The search asks of an entry only its name, path and kind: no status per entry.
-            if (mWalker != nullptr)
+            if (mWalker != nullptr) {
                 mWalker->SetWalkKindsOnly(true);
+                // A file is tested by its name alone unless the wildcard rule tests it or the
+                // log lists every name the search visits.
+                const bool byKey = mPrefSet->mWildcardSearchChk != 1 && CLogging::LogActive() == 0;
+                mWalker->SetWalkNameFilter(byKey ? &mListingFilter : nullptr);
+            }
             if (err == 0)
                 err = mFolderScan->SetupIterator(kSearchWalkMode);
             if (err != 0) {
@@ -309,6 +323,10 @@ ZIMErr CPicScanners::GetNextFileInFolder(CPictureArray** record, CB_LLArray** ca
         return ZIM_Fail(kZIMErr_Missing);
     // The names go to the log only while it is open: no entry converts its name for nothing.
     const bool logging = CLogging::LogActive() != 0;
+    // Files the listings' name filter dropped were looked at by name all the same: a step
+    // that passed a folder whose listing dropped some ends there, so that a step still does
+    // the work of at most one folder's listing and one file.
+    const long filteredAtStart = mWalker != nullptr ? mWalker->WalkFilteredOut() : 0;
     for (;;) {
         long info = 0;
         if (mFolderScan->NextIterator(info) != 1) {
@@ -330,6 +348,8 @@ ZIMErr CPicScanners::GetNextFileInFolder(CPictureArray** record, CB_LLArray** ca
             CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                     "Subfolder:", mEntryName.GetUTF8());
         }
+        if (mWalker != nullptr && mWalker->WalkFilteredOut() != filteredAtStart)
+            return 0;
     }
     if (logging) {
         NeedEntryName();

@@ -210,8 +210,10 @@ TEST_F(DiskSearch, FindsFilesByKeyThroughEveryValidFolderOnce)
     EXPECT_TRUE(all["Cover.eps"].empty());
     EXPECT_EQ(a1, Colon(mDisk + "/a") + ":Img_0001.jpg") << "the folder's colon path, a colon, the name";
     EXPECT_EQ(mScanner->CntHDFoundPic(), 3);
-    // One file per step: the files of a (twice), hidden skipped, b.
-    EXPECT_EQ(mSteps, 2 * 5 + 1);
+    // One step a file a record may want, or a folder whose listing dropped files no record
+    // wants: in a (twice) Img_0001.jpg, the folder Img_0003 and Img_0002.tif; hidden
+    // skipped; b.
+    EXPECT_EQ(mSteps, 2 * 3 + 1);
 
     // A new search begins empty; the emptying clears choices too.
     CWString key(const_cast<char*>("Img_0001"));
@@ -266,15 +268,32 @@ TEST_F(DiskSearch, EntriesItCannotUseAreCounted)
     ASSERT_GE(file, 0);
     close(file);
     close(fd);
+    // A folder whose path fits, holding a file no record wants whose path does not: counted
+    // all the same.
+    fd = open(mDisk.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (size_t length = mDisk.size(); length < 4000;) {
+        const size_t room = 4000 - length;
+        const std::string name = "fit" + std::string((room > 250 ? 201 : room) - 4, 'y');
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        ASSERT_GE((fd = next), 0);
+        length += 1 + name.size();
+    }
+    file = openat(fd, ("other" + std::string(100, 'x')).c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    close(file);
+    close(fd);
     const std::string good = File("good/Img_0001.tif");
     Folder("");
     Scan();
     EXPECT_EQ(Search(), (std::vector<std::string>{"Img_0001.tif <- " + Colon(mDisk) + ":bad\xEF\xBF\xBDname:Img_0001.tif",
                                                   "Img_0001.tif <- " + good}));
-    EXPECT_EQ(mScanner->GetUnusableCount(), 3);
+    EXPECT_EQ(mScanner->GetUnusableCount(), 4);
     qm_test::RemoveTree(mDisk + "/bad\xff" "name");
     EXPECT_EQ(Search(), (std::vector<std::string>{"Img_0001.tif <- " + good}));
-    EXPECT_EQ(mScanner->GetUnusableCount(), 1);
+    EXPECT_EQ(mScanner->GetUnusableCount(), 2);
     int disk = open(mDisk.c_str(), O_RDONLY | O_DIRECTORY);
     RemoveBelow(disk);
     close(disk);
@@ -440,7 +459,7 @@ TEST_F(DiskSearch, WildcardTestsOneRecordPerStep)
 
 TEST_F(DiskSearch, EndsEarlyOnlyWhenAllowed)
 {
-    // Two folders with the same file; a third file after it in the first folder.
+    // Two folders with the same file and another that no record wants (never a step).
     struct Case {
         const char* name;
         short searchAll, lastModified;
@@ -448,9 +467,9 @@ TEST_F(DiskSearch, EndsEarlyOnlyWhenAllowed)
         long steps;
     };
     const Case cases[] = {
-        {"search all", 1, 0, 2, 4},
+        {"search all", 1, 0, 2, 2},
         {"stop at the first", 0, 0, 1, 1},
-        {"the newest needs every candidate", 0, 1, 2, 4},
+        {"the newest needs every candidate", 0, 1, 2, 2},
     };
     Document({"Img.tif"});
     File("one/Img.tif", 1600000000);
