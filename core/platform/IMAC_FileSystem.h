@@ -106,6 +106,10 @@ public:
     // Entries the name filter has dropped from the listings of the walk since SetupIterator
     // (counted as each folder is opened, before its entries are handed out).
     long WalkFilteredOut() const { return mWalkFilteredOut; }
+    // The modification date of the file the walk moved to last, from one status call relative
+    // to its open folder (through a link, as opening it would): 0; fnfErr when it is gone;
+    // notAFileErr when it is no regular file; kZIMErr_Missing when the walk is not at a file.
+    short WalkEntryFileDate(UTCDateTime& date) const;
     short NextIterator(long& info) override;
     // 1 with the chosen files in out; 0 (out empty) when the user cancelled or the chooser
     // could not be shown.

@@ -12,6 +12,7 @@
 
 #include "platform/IMAC_FileSystem.h"
 #include "QMExtensions.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 namespace {
 
@@ -214,4 +215,19 @@ short IMAC_FileSystem::NextIterator(long& info)
     mWalkInfoValid = true;
     info = entryInfo;
     return 1;
+}
+
+short IMAC_FileSystem::WalkEntryFileDate(UTCDateTime& date) const
+{
+    if (!mWalkInfoValid || (mWalkInfo & kOSInfoFolder) != 0)
+        return kZIMErr_Missing;
+    // A file is handed out by the deepest level of the walk, whose iterator lists its folder.
+    const IMAC_FileSystem* level = this;
+    while (level->mChild != nullptr)
+        level = level->mChild;
+    if (level->mIterator == nullptr)
+        return kZIMErr_Missing;
+    const size_t start = mRefPath.rfind('/') + 1;
+    OSErr err = QMIteratorFileDate(level->mIterator, mRefPath.c_str() + start, &date);
+    return err == noErr ? 0 : err;
 }

@@ -88,6 +88,7 @@ void CPicScanners::DropRecords()
         mBlocks->FinishBlock();
     mBlocks.reset();
     mAllBoxes.reset();
+    mUnread.clear();
     mCursor = -1;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "IOS_FileSystem.h"
@@ -120,6 +121,14 @@ public:
     long GetSearchStep() const { return mSearchStep; }
     // The path of the entry the disk search looked at last (empty before the first).
     CWString& GetEntryPath();
+    // Whether a candidate the search listed reads as a picture the host can place. While the
+    // search may not end early (SearchAll or UseLastModified on), it lists a file named like
+    // a wanted picture from its name and status alone and leaves the host's read of it for
+    // later: to whoever shows the candidate, which asks here first, and to the choice, which
+    // asks of the candidates it picks in its order of preference. A candidate the host cannot
+    // read is then taken off its record's list (and is no longer its choice): 0, and the
+    // candidate is gone. 1 for a candidate read already, or any other.
+    ZIMBool ConfirmCandidate(CPictureArray* record, CB_LLArray* candidate);
 
     // --- The walk over every candidate of every record.
     ZIMErr SetupNextHDPicPreview();    // 0; 29002 without records
@@ -230,8 +239,14 @@ private:
     QMListingFilter mListingFilter{&CPicScanners::ListingMayWant, this};
     long mRecordCount = 0;      // records when the search started
     CQuillmoorMain* mSearchProduct = nullptr;  // the product object when the search started
-    // The host's test of each candidate file, with its date, kept for one search.
+    // The host's test of each candidate file, with its date, kept for one search (and for a
+    // choice pass that has candidates to read).
     std::unique_ptr<CPlaceableFileProbe> mProbe;
+    // Candidates listed without the host's read of their files (see ConfirmCandidate).
+    std::unordered_set<const CB_LLArray*> mUnread;
+    // Whether the current search lists candidates before the host reads them.
+    bool mDeferReads = false;
+    bool mChoosing = false;  // a choice pass is under way: its reads share one probe
     CWString mCandidatePath;    // the path of the file AddCandidate looks at
     ZIMErr mSearchError = 0;
     // Wildcard mode: each record with its key in array order, read once per search.

@@ -94,6 +94,7 @@ ZIMErr CPicScanners::CleanupHDSearch()
         record->mFiles.DeleteAllItems(kCandidateArray);
         record->mCurUsedPic = nullptr;
     }
+    mUnread.clear();
     return 0;
 }
 
@@ -124,6 +125,10 @@ ZIMErr CPicScanners::SetupNextHDFile()
     CQuillmoorMain* product = QM_Product();
     mSearchProduct = product;
     mProbe.reset(new (std::nothrow) CPlaceableFileProbe());
+    // A search that may end once every record has a candidate needs to know at once that a
+    // candidate is a picture; any other lists it first.
+    mDeferReads = mPrefSet->mSearchAll != 0 || mPrefSet->mUseLastModified != 0;
+    mUnread.clear();
     if (mPrefSet->mWildcardSearchChk == 1 && product != nullptr) {
         mWildRecords.reserve(static_cast<size_t>(mRecordCount));
         mWildKeys.reserve(static_cast<size_t>(mRecordCount));
@@ -422,10 +427,21 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
         return 0;
     // A file that only bears a wanted picture's name is no candidate: newer than the real
     // picture it would win the choice by date, and it must not end the search either. The
-    // host's read of the file gives its date as well.
+    // host's read of the file gives its date as well. When the read may wait, the file's
+    // status (one call relative to its folder, as a plain listing would make) gives the date
+    // and tells a regular file, and the read comes when the candidate is shown or chosen.
     CWString modified;
-    const ZIMBool placeable =
-        mProbe != nullptr ? mProbe->Test(path.Get(), &modified) : record->PicIsPlaceableFile(path.Get());
+    bool unread = false;
+    ZIMBool placeable = 0;
+    if (mDeferReads && mProbe != nullptr && mWalker != nullptr && mWalker->WalkEntryPathIsUTF8()) {
+        UTCDateTime date;
+        placeable = mWalker->WalkEntryFileDate(date) == 0 ? 1 : 0;
+        if (placeable)
+            mProbe->DateText(date, modified);
+        unread = placeable != 0;
+    } else {
+        placeable = mProbe != nullptr ? mProbe->Test(path.Get(), &modified) : record->PicIsPlaceableFile(path.Get());
+    }
     if (!placeable) {
         if (CLogging::LogActive())
             CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
@@ -450,6 +466,8 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     CB_LLArray* added = record->AddFileToArray(path.Get(), modified.Get());
     if (added == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
+    if (unread)
+        mUnread.insert(added);
     SetOutputs(recordOut, record, candidateOut, added);
     if (first) {
         ++mFoundCount;
@@ -536,6 +554,35 @@ ZIMErr CPicScanners::CheckNextFileWild(CPictureArray** record, CB_LLArray** cand
     return AddCandidate(target, record, candidate);
 }
 
+ZIMBool CPicScanners::ConfirmCandidate(CPictureArray* record, CB_LLArray* candidate)
+{
+    if (record == nullptr || candidate == nullptr || mUnread.erase(candidate) == 0)
+        return 1;
+    CWString path;
+    candidate->GetAsCWString(kFilePath, path);
+    // Outside a search a probe is made for the read; a choice pass keeps it to its end.
+    std::unique_ptr<CPlaceableFileProbe> local;
+    CPlaceableFileProbe* probe = mProbe.get();
+    if (probe == nullptr) {
+        local.reset(new (std::nothrow) CPlaceableFileProbe());
+        probe = local.get();
+        if (mChoosing)
+            mProbe = std::move(local);
+    }
+    const ZIMBool placeable = probe != nullptr ? probe->Test(path.Get()) : record->PicIsPlaceableFile(path.Get());
+    if (placeable)
+        return 1;
+    if (CLogging::LogActive())
+        CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
+                                "Not a picture: ", path.GetUTF8());
+    if (record->mCurUsedPic == candidate)
+        record->mCurUsedPic = nullptr;
+    record->DelFileFromArray(candidate);
+    if (record->CountFiles() == 0 && mFoundCount > 0)
+        --mFoundCount;
+    return 0;
+}
+
 // ---------------------------------------------------------------------------------------
 // The candidate walk
 
@@ -602,6 +649,7 @@ long CPicScanners::CntHDFoundPic()
 long CPicScanners::SetupNextPictureAssignment()
 {
     mCursor = -1;
+    mChoosing = true;
     return mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
 }
 
@@ -616,9 +664,18 @@ ZIMBool CPicScanners::NextPictureAssignment(CPictureArray** record)
         if (next == nullptr)
             continue;
         next->AutoAssign(mPrefSet);
+        // A choice the host has not read yet is read now; one that is no picture leaves the
+        // list, and the rule chooses again among the others, so that the first candidate in
+        // the rule's order that reads as a picture is the choice.
+        while (next->mCurUsedPic != nullptr && ConfirmCandidate(next, next->mCurUsedPic) == 0)
+            next->AutoAssign(mPrefSet);
         if (record != nullptr)
             *record = next;
         return 1;
     }
+    // The pass is over: a probe made for it goes, unless a search is under way.
+    mChoosing = false;
+    if (mSearchStep == kSearchIdle)
+        mProbe.reset();
     return 0;
 }

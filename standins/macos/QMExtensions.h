@@ -78,6 +78,12 @@ OSErr QMFilterIterator(FSIterator iterator, const QMListingFilter* filter);
 // The entries a filter has dropped from an open iterator's listing; 0 for an iterator that is
 // not open.
 ItemCount QMIteratorFilteredOut(FSIterator iterator);
+// The modification date of the regular file that an entry of an open iterator's listing names
+// (a POSIX name, no '/'), from one status call relative to the iterator's folder that follows
+// a symbolic link as opening the file would: noErr; notAFileErr when something other than a
+// regular file is there (nothing is opened, so a pipe is never waited on); fnfErr when nothing
+// is; paramErr for a bad name; errFSIteratorNotFound for an iterator that is not open.
+OSErr QMIteratorFileDate(FSIterator iterator, const char* name, UTCDateTime* modified);
 // Whether the listing an open iterator read holds an entry of that exact POSIX name (nothing
 // is looked up on disk); false for an iterator that is not open.
 Boolean QMIteratorListsName(FSIterator iterator, const char* name);

@@ -138,7 +138,9 @@ protected:
     }
 
     // Runs a whole search: every candidate the steps reported, in order, as "key <- path".
-    std::vector<std::string> Search(ZIMErr expectedSetup = 0)
+    // With confirm, each is first confirmed as the window does before it shows one; those
+    // that are no pictures are left out.
+    std::vector<std::string> Search(ZIMErr expectedSetup = 0, bool confirm = true)
     {
         EXPECT_EQ(mScanner->SetupNextHDFile(), expectedSetup);
         std::vector<std::string> reported;
@@ -148,7 +150,7 @@ protected:
         while (mScanner->NextHDFile(&record, &candidate) != 0 && mSteps < 10000) {
             ++mSteps;
             EXPECT_EQ(record == nullptr, candidate == nullptr);
-            if (record != nullptr)
+            if (record != nullptr && (!confirm || mScanner->ConfirmCandidate(record, candidate) != 0))
                 reported.push_back(Name(record) + " <- " + PathOf(candidate));
         }
         EXPECT_LT(mSteps, 10000) << "the search ends";

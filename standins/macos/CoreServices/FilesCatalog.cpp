@@ -427,6 +427,22 @@ ItemCount QMIteratorPassedOver(FSIterator iterator)
     return gIterators.count(iterator) != 0 ? iterator->passedOver : 0;
 }
 
+OSErr QMIteratorFileDate(FSIterator iterator, const char* name, UTCDateTime* modified)
+{
+    if (gIterators.count(iterator) == 0)
+        return errFSIteratorNotFound;
+    if (name == nullptr || name[0] == '\0' || strchr(name, '/') != nullptr || modified == nullptr)
+        return paramErr;
+    struct stat st;
+    CountStatusCall();
+    if (fstatat(iterator->folderFd, name, &st, 0) != 0)
+        return fnfErr;
+    if (!S_ISREG(st.st_mode))
+        return notAFileErr;
+    *modified = QMUTCDateOfPosixTime(st.st_mtim);
+    return noErr;
+}
+
 ItemCount QMIteratorFilteredOut(FSIterator iterator)
 {
     return gIterators.count(iterator) != 0 ? iterator->filteredOut : 0;
