@@ -88,7 +88,6 @@ void CPicScanners::DropRecords()
         mBlocks->FinishBlock();
     mBlocks.reset();
     mAllBoxes.reset();
-    mUnread.clear();
     mCursor = -1;
 }
 

@@ -7,7 +7,6 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "IOS_FileSystem.h"
@@ -242,8 +241,6 @@ private:
     // The host's test of each candidate file, with its date, kept for one search (and for a
     // choice pass that has candidates to read).
     std::unique_ptr<CPlaceableFileProbe> mProbe;
-    // Candidates listed without the host's read of their files (see ConfirmCandidate).
-    std::unordered_set<const CB_LLArray*> mUnread;
     // Whether the current search lists candidates before the host reads them.
     bool mDeferReads = false;
     bool mChoosing = false;  // a choice pass is under way: its reads share one probe

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "ZIM_ObjectIds.h"
 #include "foundation/UB_LLArray.h"
@@ -63,12 +64,25 @@ short FE_DeleteDirectory(CString& path)
     return FE_EmptyDirectoryW(path.Get());
 }
 
+namespace {
+// The record an item of the record array is: the scan makes only records, so the exact type
+// is checked first, which costs far less than a cast through the class tree.
+CPictureArray* AsRecord(CZIMUniNamedArrayItem* item)
+{
+    if (item == nullptr)
+        return nullptr;
+    if (typeid(*item) == typeid(CPictureArray))
+        return static_cast<CPictureArray*>(item);
+    return dynamic_cast<CPictureArray*>(item);
+}
+}  // namespace
+
 CPictureArray* CPicScanners::RecordAt(long n)
 {
     ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes != nullptr ? mAllBoxes->GetData(n) : nullptr;
     if (rec == nullptr || rec->type != kZIMNamedData_Item)
         return nullptr;
-    return dynamic_cast<CPictureArray*>(static_cast<CZIMUniNamedArrayItem*>(rec->data));
+    return AsRecord(static_cast<CZIMUniNamedArrayItem*>(rec->data));
 }
 
 void CPicScanners::SetOutputs(CPictureArray** record, CPictureArray* r, CB_LLArray** candidate, CB_LLArray* c)
@@ -93,8 +107,8 @@ ZIMErr CPicScanners::CleanupHDSearch()
             continue;
         record->mFiles.DeleteAllItems(kCandidateArray);
         record->mCurUsedPic = nullptr;
+        record->ForgetUnread();
     }
-    mUnread.clear();
     return 0;
 }
 
@@ -128,7 +142,6 @@ ZIMErr CPicScanners::SetupNextHDFile()
     // A search that may end once every record has a candidate needs to know at once that a
     // candidate is a picture; any other lists it first.
     mDeferReads = mPrefSet->mSearchAll != 0 || mPrefSet->mUseLastModified != 0;
-    mUnread.clear();
     if (mPrefSet->mWildcardSearchChk == 1 && product != nullptr) {
         mWildRecords.reserve(static_cast<size_t>(mRecordCount));
         mWildKeys.reserve(static_cast<size_t>(mRecordCount));
@@ -467,7 +480,7 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     if (added == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     if (unread)
-        mUnread.insert(added);
+        record->MarkUnread(added);
     SetOutputs(recordOut, record, candidateOut, added);
     if (first) {
         ++mFoundCount;
@@ -503,7 +516,7 @@ ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidat
         CZIMUniNamedArrayItem* item = MayBeRecordName(mEntryKeyUTF8.data(), mEntryKeyUTF8.size())
                                           ? mAllBoxes->GetAsZIMUniNamedArrayItem(mEntryKeyUTF8.data())
                                           : nullptr;
-        found = item != nullptr ? dynamic_cast<CPictureArray*>(item) : nullptr;
+        found = AsRecord(item);
     } else {
         NeedEntryName();
         product->MakeValidFileKeyFromNameW(mEntryName, mEntryKey);
@@ -556,7 +569,7 @@ ZIMErr CPicScanners::CheckNextFileWild(CPictureArray** record, CB_LLArray** cand
 
 ZIMBool CPicScanners::ConfirmCandidate(CPictureArray* record, CB_LLArray* candidate)
 {
-    if (record == nullptr || candidate == nullptr || mUnread.erase(candidate) == 0)
+    if (record == nullptr || candidate == nullptr || !record->TakeUnread(candidate))
         return 1;
     CWString path;
     candidate->GetAsCWString(kFilePath, path);

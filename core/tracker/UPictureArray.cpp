@@ -393,7 +393,19 @@ void CPictureArray::DelFileFromArray(CB_LLArray* candidate)
                             "Removed File from Array: ", path.GetUTF8());
     if (mCurUsedPic == candidate)
         mCurUsedPic = nullptr;
+    TakeUnread(candidate);
     mFiles.DeleteCB_LLArray(candidate);
+}
+
+bool CPictureArray::TakeUnread(const CB_LLArray* candidate)
+{
+    for (auto at = mUnread.begin(); at != mUnread.end(); ++at) {
+        if (*at == candidate) {
+            mUnread.erase(at);
+            return true;
+        }
+    }
+    return false;
 }
 
 CB_LLArray* CPictureArray::AddDroppedPicture(unsigned short* path)

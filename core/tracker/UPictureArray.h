@@ -4,6 +4,8 @@
 // the rules that choose one candidate automatically and the aspect test that vetoes a choice.
 // Records live in a named array under their match key (UUniNamedContainer.h).
 #pragma once
+#include <vector>
+
 #include "foundation/UB_LLArray.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
@@ -94,6 +96,11 @@ public:
     CB_LLArray* GetCandidates() { return &mFiles; }
     // The n-th candidate (from 0) in the order they were added; null past the last.
     CB_LLArray* GetFile(long n);
+    // Candidates listed before the host read their files (see CPicScanners::ConfirmCandidate):
+    // marked when listed; TakeUnread is true, and forgets the mark, for a marked candidate.
+    void MarkUnread(const CB_LLArray* candidate) { mUnread.push_back(candidate); }
+    bool TakeUnread(const CB_LLArray* candidate);
+    void ForgetUnread() { mUnread.clear(); }
 
     // --- Choice.
     void AutoAssign(CPrefSettings* settings);
@@ -142,4 +149,6 @@ private:
     // Among the candidates that pass, the first, or with byDate the newest (later wins ties).
     CB_LLArray* Pick(bool byDate, bool (*passes)(CB_LLArray*, const void*), const void* context);
     void ReadState();
+
+    std::vector<const CB_LLArray*> mUnread;  // a few at most: searched in order
 };
