@@ -245,6 +245,7 @@ private:
     bool mDeferReads = false;
     bool mChoosing = false;  // a choice pass is under way: its reads share one probe
     CWString mCandidatePath;    // the path of the file AddCandidate looks at
+    CWString mCandidateDate;    // and the text of its date
     ZIMErr mSearchError = 0;
     // Wildcard mode: each record with its key in array order, read once per search.
     std::vector<CPictureArray*> mWildRecords;

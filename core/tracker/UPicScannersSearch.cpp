@@ -443,7 +443,8 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     // host's read of the file gives its date as well. When the read may wait, the file's
     // status (one call relative to its folder, as a plain listing would make) gives the date
     // and tells a regular file, and the read comes when the candidate is shown or chosen.
-    CWString modified;
+    CWString& modified = mCandidateDate;
+    modified.SetNil();
     bool unread = false;
     ZIMBool placeable = 0;
     if (mDeferReads && mProbe != nullptr && mWalker != nullptr && mWalker->WalkEntryPathIsUTF8()) {

@@ -65,17 +65,9 @@ void CPlaceableFileProbe::DateOfAnswer(CWString& modified)
 
 void CPlaceableFileProbe::DateText(UTCDateTime date, CWString& modified)
 {
-    if (mLastDateSet && date.highSeconds == mLastDate.highSeconds && date.lowSeconds == mLastDate.lowSeconds &&
-        date.fraction == mLastDate.fraction) {
-        modified.Set(mLastDateText);
-        return;
-    }
     modified.SetNil();
     if (mDate == nullptr)
         mDate = InXP_Make<IOS_DateTime>(kZIMObjDateTime);
-    if (mDate != nullptr && mDate->SetUTC(date) == 0 && mDate->ToString(modified.GetIOS_WString(), 4) == 0) {
-        mLastDate = date;
-        mLastDateText.Set(modified);
-        mLastDateSet = true;
-    }
+    if (mDate != nullptr && mDate->SetUTC(date) == 0)
+        mDate->ToString(modified.GetIOS_WString(), 4);
 }

@@ -37,8 +37,4 @@ private:
     CB_LLArray* mRequest = nullptr;
     InXP_Owned<IUNI_CB_LLArray> mWrapper;
     long mWantDate = -1;  // the request's date item as last set
-    // The last date DateText wrote out, and its text: files copied together share their dates.
-    UTCDateTime mLastDate{};
-    CWString mLastDateText;
-    bool mLastDateSet = false;
 };

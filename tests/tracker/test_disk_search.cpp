@@ -532,6 +532,75 @@ TEST_F(DiskSearch, FilesTheHostCannotReadAreNoCandidates)
     EXPECT_EQ(Search(), (Paths{"Img.tif <- " + real}));
 }
 
+TEST_F(DiskSearch, ASearchThatGoesToTheEndReadsOnlyTheFilesItShowsOrChooses)
+{
+    // Folder order a, b, c; a holds bytes named like the wanted picture, newer than both
+    // pictures, and a pipe bears the name in d. Each folder holds a file no record wants.
+    Document({"Img.tif"});
+    for (const char* other : {"a/x.tif", "b/x.tif", "c/x.tif", "d/x.tif"})
+        File(other);
+    for (const char* folder : {"a", "b", "c", "d"})
+        Folder(folder);
+    Scan();
+    qm_testing::ResetFileStatusCalls();
+    EXPECT_TRUE(Search(0, false).empty());
+    const long walk = qm_testing::FileStatusCalls();
+    const std::string junk = File("a/Img.tif", 1800000000);
+    const std::string older = File("b/Img.tif", 1600000000);
+    const std::string newer = File("c/Img.tif", 1700000000);
+    mHost.mUnreadableFiles.insert(junk);
+    ASSERT_EQ(mkfifo((mDisk + "/d/Img.tif").c_str(), 0644), 0);
+
+    struct Case {
+        const char* name;
+        short lastModified;
+        std::string chosen;
+        long reads;  // the files the choice has the host read
+        Paths left;  // the candidates after the choice
+    };
+    const Case cases[] = {
+        {"the newest: the junk, then the newer picture", 1, newer, 2, {older, newer}},
+        {"the first: the junk, then the older picture", 0, older, 2, {older, newer}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mSettings->mUseLastModified = c.lastModified;
+        mHost.mImageInfoRequests = 0;
+        qm_testing::ResetFileStatusCalls();
+        // Every regular file named like the picture is listed, from its status alone; the
+        // pipe is no candidate and nothing waits on it.
+        EXPECT_EQ(Search(0, false), (Paths{"Img.tif <- " + junk, "Img.tif <- " + older, "Img.tif <- " + newer}));
+        EXPECT_EQ(qm_testing::FileStatusCalls() - walk, 4) << "one for each entry named like the picture";
+        EXPECT_EQ(mHost.mImageInfoRequests, 0) << "no file read by the search";
+
+        mScanner->SetupNextPictureAssignment();
+        CPictureArray* record = nullptr;
+        ASSERT_EQ(mScanner->NextPictureAssignment(&record), 1);
+        EXPECT_EQ(PathOf(record->mCurUsedPic), c.chosen) << "the junk never wins";
+        EXPECT_EQ(mHost.mImageInfoRequests, c.reads);
+        EXPECT_EQ(Candidates()["Img.tif"], c.left);
+        EXPECT_EQ(mScanner->NextPictureAssignment(&record), 0);
+    }
+
+    // What the window shows it confirms first: the junk leaves the list, a picture is read once.
+    mHost.mImageInfoRequests = 0;
+    EXPECT_EQ(Search(0, false).size(), 3u);
+    mScanner->SetupNextPictureArray();
+    CPictureArray* record = mScanner->NextPictureArray();
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->CountFiles(), 3);
+    CB_LLArray* first = record->GetFile(0);
+    CB_LLArray* second = record->GetFile(1);
+    EXPECT_EQ(mScanner->ConfirmCandidate(record, second), 1);
+    EXPECT_EQ(mScanner->ConfirmCandidate(record, second), 1);
+    EXPECT_EQ(mHost.mImageInfoRequests, 1);
+    record->mCurUsedPic = first;
+    EXPECT_EQ(mScanner->ConfirmCandidate(record, first), 0);
+    EXPECT_EQ(record->mCurUsedPic, nullptr);
+    EXPECT_EQ(Candidates()["Img.tif"], (Paths{older, newer}));
+    EXPECT_EQ(mHost.mImageInfoRequests, 2);
+}
+
 TEST_F(DiskSearch, FailuresAreReportedNotTakenForNothingFound)
 {
     Document({"Img.tif"});
