@@ -236,6 +236,7 @@ private:
     // The filter the walk's listings take while files are matched by key and nothing is
     // logged: names no record can have are dropped before the walk sorts or hands them out.
     QMListingFilter mListingFilter{&CPicScanners::ListingMayWant, this};
+    bool mListingFiltered = false;  // the current folder's walk takes it
     long mRecordCount = 0;      // records when the search started
     CQuillmoorMain* mSearchProduct = nullptr;  // the product object when the search started
     // The host's test of each candidate file, with its date, kept for one search (and for a

@@ -251,6 +251,7 @@ void CPicScanners::SetFolderScan(IOS_FileSystem* scan)
     GetEntryPath();   // made while the walk that knows the entry is there
     mFolderScan.reset(scan);
     mWalker = dynamic_cast<IMAC_FileSystem*>(scan);
+    mListingFiltered = false;
     mEntryNameSet = false;
 }
 
@@ -299,6 +300,7 @@ ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
                 // log lists every name the search visits.
                 const bool byKey = mPrefSet->mWildcardSearchChk != 1 && CLogging::LogActive() == 0;
                 mWalker->SetWalkNameFilter(byKey ? &mListingFilter : nullptr);
+                mListingFiltered = byKey;
             }
             if (err == 0)
                 err = mFolderScan->SetupIterator(kSearchWalkMode);
@@ -477,7 +479,8 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     else if (modified.Len() == 0)
         ZIM_GetModifyDateW(path, modified);
     const bool first = record->CountFiles() == 0;
-    CB_LLArray* added = record->AddFileToArray(path.Get(), modified.Get());
+    // The path was looked for among the record's candidates above.
+    CB_LLArray* added = record->AppendFile(path.Get(), modified.Get());
     if (added == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     if (unread)
@@ -501,9 +504,10 @@ ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidat
     // The file's key is made as a box's is from the name in its path: from the name the walk
     // listed when it hands that out (the same text, in UTF-8), else from the wide name.
     CPictureArray* found = nullptr;
-    if (!mEntryNameSet && mWalker != nullptr) {
+    if (!mEntryNameSet && mWalker != nullptr && !mListingFiltered) {
         // Nearly every entry of a search is no candidate: a key that is its record name as it
-        // stands is held against the name set where the walk listed it, before it is copied.
+        // stands is held against the name set where the walk listed it, before it is copied
+        // (a filtered listing has held it there already).
         const std::string& posix = mWalker->WalkEntryPath();
         const size_t start = posix.rfind('/') + 1;
         const char* name = posix.data() + start;

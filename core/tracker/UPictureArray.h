@@ -87,6 +87,8 @@ public:
     // --- Candidates.
     // Appends a candidate; null when a candidate has this path already or none could be made.
     CB_LLArray* AddFileToArray(unsigned short* path, unsigned short* modified);
+    // The same for a path the caller knows is no candidate yet; null when none could be made.
+    CB_LLArray* AppendFile(unsigned short* path, unsigned short* modified);
     ZIMBool ExistPathInArray(unsigned short* path);  // the very path (case counts)
     void DelFileFromArray(CB_LLArray* candidate);
     // A file the user dropped onto the record becomes a candidate and the choice; null (and
@@ -98,9 +100,9 @@ public:
     CB_LLArray* GetFile(long n);
     // Candidates listed before the host read their files (see CPicScanners::ConfirmCandidate):
     // marked when listed; TakeUnread is true, and forgets the mark, for a marked candidate.
-    void MarkUnread(const CB_LLArray* candidate) { mUnread.push_back(candidate); }
+    void MarkUnread(const CB_LLArray* candidate);
     bool TakeUnread(const CB_LLArray* candidate);
-    void ForgetUnread() { mUnread.clear(); }
+    void ForgetUnread();
 
     // --- Choice.
     void AutoAssign(CPrefSettings* settings);
@@ -150,5 +152,8 @@ private:
     CB_LLArray* Pick(bool byDate, bool (*passes)(CB_LLArray*, const void*), const void* context);
     void ReadState();
 
-    std::vector<const CB_LLArray*> mUnread;  // a few at most: searched in order
+    // The unread candidates: nearly always one, held without a block of its own; the others
+    // (a few at most) in order.
+    const CB_LLArray* mUnreadFirst = nullptr;
+    std::vector<const CB_LLArray*> mUnread;
 };
