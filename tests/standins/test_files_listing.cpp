@@ -533,3 +533,38 @@ TEST_F(Listing, AFilterLeavesWholeTheFoldersWhoseEntriesCannotBeNamed)
     EXPECT_EQ(FSCloseIterator(parent), noErr);
 }
 
+
+TEST_F(Listing, AnEntrysFileDateComesFromOneLookThroughLinksAtRegularFilesOnly)
+{
+    MakeFolders(Path("f/Sub"));
+    WriteFileBytes(Path("f/file"), "x");
+    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};   // 2001-09-09 01:46:40 UTC
+    ASSERT_EQ(utimensat(AT_FDCWD, Path("f/file").c_str(), times, 0), 0);
+    ASSERT_EQ(symlink(Path("f/file").c_str(), Path("f/toFile").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", Path("f/dangling").c_str()), 0);
+    ASSERT_EQ(mkfifo(Path("f/pipe").c_str(), 0644), 0);
+    FSRef container = Ref("f");
+    FSIterator it = nullptr;
+    ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &it), noErr);
+    struct Case {
+        const char* name;
+        OSErr err;
+    };
+    const Case cases[] = {{"file", noErr},       {"toFile", noErr},    {"Sub", notAFileErr}, {"pipe", notAFileErr},
+                          {"dangling", fnfErr},  {"missing", fnfErr},  {"", paramErr},       {"Sub/x", paramErr},
+                          {nullptr, paramErr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name != nullptr ? c.name : "null");
+        UTCDateTime date = {};
+        qm_testing::ResetFileStatusCalls();
+        EXPECT_EQ(QMIteratorFileDate(it, c.name, &date), c.err);
+        if (c.err == noErr) {
+            EXPECT_EQ(date.lowSeconds, UInt32(1000000000 + 2082844800)) << "seconds since 1904";
+            EXPECT_EQ(qm_testing::FileStatusCalls(), 1);
+        }
+    }
+    EXPECT_EQ(QMIteratorFileDate(it, "file", nullptr), paramErr);
+    EXPECT_EQ(FSCloseIterator(it), noErr);
+    UTCDateTime date = {};
+    EXPECT_EQ(QMIteratorFileDate(it, "file", &date), errFSIteratorNotFound) << "closed";
+}
