@@ -187,6 +187,8 @@ private:
     // no record has that name. Set up by BuildNameFilter when the search starts.
     void BuildNameFilter();
     bool MayBeRecordName(const char* name, size_t length);
+    // The same test against the set as it stands (true while there is none).
+    bool NameSetHas(const char* name, size_t length) const;
     // The test the walk's listings ask of each name (context: the scanner): false only when
     // no record has the key of a file of that name.
     static bool ListingMayWant(void* context, const char* name, size_t length);

@@ -221,6 +221,13 @@ bool CPicScanners::MayBeRecordName(const char* name, size_t length)
     // A record added since the set was made: the set is made again.
     if (mNameBits.empty() || mAllBoxes->GetData(mNameBitsCount) != nullptr)
         BuildNameFilter();
+    return NameSetHas(name, length);
+}
+
+bool CPicScanners::NameSetHas(const char* name, size_t length) const
+{
+    if (mNameBits.empty())
+        return true;
     const uint64_t hash = FoldedNameHash(name, length, mNameFold);
     for (uint64_t bit : {hash & mNameBitsMask, (hash >> 32) & mNameBitsMask})
         if ((mNameBits[bit / 64] & (uint64_t{1} << (bit % 64))) == 0)
@@ -233,8 +240,9 @@ bool CPicScanners::ListingMayWant(void* context, const char* name, size_t length
     auto* scanner = static_cast<CPicScanners*>(context);
     if (scanner->mSearchProduct == nullptr)
         return true;
+    // The set was brought up to date with the records when the folder's walk began.
     const size_t key = scanner->mSearchProduct->FileKeyLengthOfNameUTF8(name, length);
-    return !IsPlainRecordName(name, key) || scanner->MayBeRecordName(name, key);
+    return !IsPlainRecordName(name, key) || scanner->NameSetHas(name, key);
 }
 
 ZIMBool CPicScanners::EndSearch(ZIMErr err)
@@ -301,6 +309,7 @@ ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
                 const bool byKey = mPrefSet->mWildcardSearchChk != 1 && CLogging::LogActive() == 0;
                 mWalker->SetWalkNameFilter(byKey ? &mListingFilter : nullptr);
                 mListingFiltered = byKey;
+                MayBeRecordName("", 0);  // the name set as the records stand
             }
             if (err == 0)
                 err = mFolderScan->SetupIterator(kSearchWalkMode);
@@ -438,7 +447,9 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     if (len == 0 || path.GetChar(len - 1) != ':')
         path.Add(colon);
     path.Add(mEntryName);
-    if (record->ExistPathInArray(path.Get()))
+    // Most records meet their first candidate here: an empty list holds no path.
+    const bool first = record->GetFile(0) == nullptr;
+    if (!first && record->ExistPathInArray(path.Get()))
         return 0;
     // A file that only bears a wanted picture's name is no candidate: newer than the real
     // picture it would win the choice by date, and it must not end the search either. The
@@ -478,7 +489,6 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
         ZIM_GetModifyDateOfW(mFolderScan.get(), modified);
     else if (modified.Len() == 0)
         ZIM_GetModifyDateW(path, modified);
-    const bool first = record->CountFiles() == 0;
     // The path was looked for among the record's candidates above.
     CB_LLArray* added = record->AppendFile(path.Get(), modified.Get());
     if (added == nullptr)
