@@ -18,6 +18,7 @@
 #include "foundation/UZIM_Debug.h"
 
 struct IMAC_FileSystemBatch;
+struct QMListingFilter;
 
 class IMAC_FileSystem : public IOS_FileSystem, public virtual CZIM_Debug {
 public:
@@ -80,6 +81,11 @@ public:
     // so NextIterator hands back the kind and bundle bits only, never the locked, open-fork
     // or hard-link bits. Set before SetupIterator; subfolders are walked the same way.
     void SetWalkKindsOnly(bool on) { mKindsOnly = on; }
+    // For a core walk that tests each file by its name alone: the subfolders' listings keep
+    // only the entries the filter may want (and every folder), so that the others are never
+    // sorted nor handed out. Not owned; it must outlive the walk. Set before SetupIterator;
+    // null lists every entry.
+    void SetWalkNameFilter(const QMListingFilter* filter) { mNameFilter = filter; }
     // Of the entry NextIterator moved to last (also once the walk is over): its POSIX path
     // (UTF-8), which begins with '/', and the length of the part of it that names the folder
     // GetPath answers (the entry itself for a plain folder, else the folder that holds it). A
@@ -97,6 +103,13 @@ public:
     // and entries whose paths are too long to be handed out (counted as each folder's
     // listing is finished).
     long WalkPassedOver() const { return mWalkPassedOver; }
+    // Entries the name filter has dropped from the listings of the walk since SetupIterator
+    // (counted as each folder is opened, before its entries are handed out).
+    long WalkFilteredOut() const { return mWalkFilteredOut; }
+    // The modification date of the file the walk moved to last, from one status call relative
+    // to its open folder (through a link, as opening it would): 0; fnfErr when it is gone;
+    // notAFileErr when it is no regular file; kZIMErr_Missing when the walk is not at a file.
+    short WalkEntryFileDate(UTCDateTime& date) const;
     short NextIterator(long& info) override;
     // 1 with the chosen files in out; 0 (out empty) when the user cancelled or the chooser
     // could not be shown.
@@ -192,8 +205,11 @@ protected:
     uint32_t mCursor = 800;
     long mIterationMode = 0;
     bool mKindsOnly = false;
+    const QMListingFilter* mNameFilter = nullptr;
     long mWalkPassedOver = 0;
     long* mWalkPassedOverTo = nullptr;  // a child's count goes to the walk's first object
+    long mWalkFilteredOut = 0;
+    long* mWalkFilteredOutTo = nullptr;  // likewise
     IMAC_FileSystem* mChild = nullptr;   // owned: the walk of a subfolder
 };
 

@@ -12,6 +12,7 @@
 
 #include "platform/IMAC_FileSystem.h"
 #include "QMExtensions.h"
+#include "foundation/ZIM_ErrorCodes.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ short IMAC_FileSystem::SetupIterator(long mode)
     mIterationMode = mode;
     mWalkPassedOver = 0;
     mWalkPassedOverTo = nullptr;
+    mWalkFilteredOut = 0;
+    mWalkFilteredOutTo = nullptr;
     short err = GetFSRef(nullptr);
     if (err != 0)
         return err;
@@ -83,19 +86,25 @@ short IMAC_FileSystem::OpenWalk(FSIterator parent, const char* name)
     if (parent != nullptr) {
         // A subfolder met by a walk is held by its path and opened from the folder listed.
         mWalkFolder.assign(mRefPath);
-        err = QMOpenIteratorAt(parent, name, &mIterator);
+        err = QMOpenIteratorAt(parent, name, &mIterator, mNameFilter);
     } else {
         if (!(mFlags & kRefValid) || !MakeHeldRef() || LocationPath(mWalkFolder) != 0)
             return fnfErr;
         if (mWalkFolder == "/")
             mWalkFolder.clear();   // the root's entries are "/" and their name
         err = FSOpenIterator(&mRef, kFSIterateFlat, &mIterator);
+        // An unfiltered listing is as right, only slower: the result does not matter.
+        if (err == noErr && mNameFilter != nullptr)
+            QMFilterIterator(mIterator, mNameFilter);
     }
     if (err != noErr) {
         mIterator = nullptr;
         mWalkFolder.clear();
         return err;
     }
+    if (mNameFilter != nullptr)
+        *(mWalkFilteredOutTo != nullptr ? mWalkFilteredOutTo : &mWalkFilteredOut) +=
+            static_cast<long>(QMIteratorFilteredOut(mIterator));
     mBatch = TakeBatch();
     return 0;
 }
@@ -156,7 +165,9 @@ bool IMAC_FileSystem::NextFSRef(std::string& dest, long& info)
                 mChild->mFlags = kRefValid | kPathSlash;
                 mChild->mIterationMode = mIterationMode;
                 mChild->mKindsOnly = mKindsOnly;
+                mChild->mNameFilter = mNameFilter;
                 mChild->mWalkPassedOverTo = PassedOverCount();
+                mChild->mWalkFilteredOutTo = mWalkFilteredOutTo != nullptr ? mWalkFilteredOutTo : &mWalkFilteredOut;
                 // A folder that cannot be opened yields no entries; the walk goes on and
                 // counts it.
                 if (mChild->OpenWalk(mIterator, entry.name) != 0) {
@@ -204,4 +215,19 @@ short IMAC_FileSystem::NextIterator(long& info)
     mWalkInfoValid = true;
     info = entryInfo;
     return 1;
+}
+
+short IMAC_FileSystem::WalkEntryFileDate(UTCDateTime& date) const
+{
+    if (!mWalkInfoValid || (mWalkInfo & kOSInfoFolder) != 0)
+        return kZIMErr_Missing;
+    // A file is handed out by the deepest level of the walk, whose iterator lists its folder.
+    const IMAC_FileSystem* level = this;
+    while (level->mChild != nullptr)
+        level = level->mChild;
+    if (level->mIterator == nullptr)
+        return kZIMErr_Missing;
+    const size_t start = mRefPath.rfind('/') + 1;
+    OSErr err = QMIteratorFileDate(level->mIterator, mRefPath.c_str() + start, &date);
+    return err == noErr ? 0 : err;
 }

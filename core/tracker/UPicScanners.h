@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "IOS_FileSystem.h"
+#include "QMExtensions.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/UZIMUniNamedArray.h"
@@ -119,6 +120,14 @@ public:
     long GetSearchStep() const { return mSearchStep; }
     // The path of the entry the disk search looked at last (empty before the first).
     CWString& GetEntryPath();
+    // Whether a candidate the search listed reads as a picture the host can place. While the
+    // search may not end early (SearchAll or UseLastModified on), it lists a file named like
+    // a wanted picture from its name and status alone and leaves the host's read of it for
+    // later: to whoever shows the candidate, which asks here first, and to the choice, which
+    // asks of the candidates it picks in its order of preference. A candidate the host cannot
+    // read is then taken off its record's list (and is no longer its choice): 0, and the
+    // candidate is gone. 1 for a candidate read already, or any other.
+    ZIMBool ConfirmCandidate(CPictureArray* record, CB_LLArray* candidate);
 
     // --- The walk over every candidate of every record.
     ZIMErr SetupNextHDPicPreview();    // 0; 29002 without records
@@ -178,6 +187,11 @@ private:
     // no record has that name. Set up by BuildNameFilter when the search starts.
     void BuildNameFilter();
     bool MayBeRecordName(const char* name, size_t length);
+    // The same test against the set as it stands (true while there is none).
+    bool NameSetHas(const char* name, size_t length) const;
+    // The test the walk's listings ask of each name (context: the scanner): false only when
+    // no record has the key of a file of that name.
+    static bool ListingMayWant(void* context, const char* name, size_t length);
     void SwapFailed(ZIMErr err);
     // Forgets the state CurrentBoxState keeps (a new pass, or a box whose picture changed).
     void ForgetBoxState() { mStateBox = -1; }
@@ -221,11 +235,20 @@ private:
     uint64_t mNameBitsMask = 0;  // the set's number of bits (a power of two) less one
     unsigned char mNameFold[256] = {};
     long mNameBitsCount = 0;
+    // The filter the walk's listings take while files are matched by key and nothing is
+    // logged: names no record can have are dropped before the walk sorts or hands them out.
+    QMListingFilter mListingFilter{&CPicScanners::ListingMayWant, this};
+    bool mListingFiltered = false;  // the current folder's walk takes it
     long mRecordCount = 0;      // records when the search started
     CQuillmoorMain* mSearchProduct = nullptr;  // the product object when the search started
-    // The host's test of each candidate file, with its date, kept for one search.
+    // The host's test of each candidate file, with its date, kept for one search (and for a
+    // choice pass that has candidates to read).
     std::unique_ptr<CPlaceableFileProbe> mProbe;
+    // Whether the current search lists candidates before the host reads them.
+    bool mDeferReads = false;
+    bool mChoosing = false;  // a choice pass is under way: its reads share one probe
     CWString mCandidatePath;    // the path of the file AddCandidate looks at
+    CWString mCandidateDate;    // and the text of its date
     ZIMErr mSearchError = 0;
     // Wildcard mode: each record with its key in array order, read once per search.
     std::vector<CPictureArray*> mWildRecords;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "ZIM_ObjectIds.h"
 #include "foundation/UB_LLArray.h"
@@ -63,12 +64,25 @@ short FE_DeleteDirectory(CString& path)
     return FE_EmptyDirectoryW(path.Get());
 }
 
+namespace {
+// The record an item of the record array is: the scan makes only records, so the exact type
+// is checked first, which costs far less than a cast through the class tree.
+CPictureArray* AsRecord(CZIMUniNamedArrayItem* item)
+{
+    if (item == nullptr)
+        return nullptr;
+    if (typeid(*item) == typeid(CPictureArray))
+        return static_cast<CPictureArray*>(item);
+    return dynamic_cast<CPictureArray*>(item);
+}
+}  // namespace
+
 CPictureArray* CPicScanners::RecordAt(long n)
 {
     ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes != nullptr ? mAllBoxes->GetData(n) : nullptr;
     if (rec == nullptr || rec->type != kZIMNamedData_Item)
         return nullptr;
-    return dynamic_cast<CPictureArray*>(static_cast<CZIMUniNamedArrayItem*>(rec->data));
+    return AsRecord(static_cast<CZIMUniNamedArrayItem*>(rec->data));
 }
 
 void CPicScanners::SetOutputs(CPictureArray** record, CPictureArray* r, CB_LLArray** candidate, CB_LLArray* c)
@@ -93,6 +107,7 @@ ZIMErr CPicScanners::CleanupHDSearch()
             continue;
         record->mFiles.DeleteAllItems(kCandidateArray);
         record->mCurUsedPic = nullptr;
+        record->ForgetUnread();
     }
     return 0;
 }
@@ -124,6 +139,9 @@ ZIMErr CPicScanners::SetupNextHDFile()
     CQuillmoorMain* product = QM_Product();
     mSearchProduct = product;
     mProbe.reset(new (std::nothrow) CPlaceableFileProbe());
+    // A search that may end once every record has a candidate needs to know at once that a
+    // candidate is a picture; any other lists it first.
+    mDeferReads = mPrefSet->mSearchAll != 0 || mPrefSet->mUseLastModified != 0;
     if (mPrefSet->mWildcardSearchChk == 1 && product != nullptr) {
         mWildRecords.reserve(static_cast<size_t>(mRecordCount));
         mWildKeys.reserve(static_cast<size_t>(mRecordCount));
@@ -203,11 +221,28 @@ bool CPicScanners::MayBeRecordName(const char* name, size_t length)
     // A record added since the set was made: the set is made again.
     if (mNameBits.empty() || mAllBoxes->GetData(mNameBitsCount) != nullptr)
         BuildNameFilter();
+    return NameSetHas(name, length);
+}
+
+bool CPicScanners::NameSetHas(const char* name, size_t length) const
+{
+    if (mNameBits.empty())
+        return true;
     const uint64_t hash = FoldedNameHash(name, length, mNameFold);
     for (uint64_t bit : {hash & mNameBitsMask, (hash >> 32) & mNameBitsMask})
         if ((mNameBits[bit / 64] & (uint64_t{1} << (bit % 64))) == 0)
             return false;
     return true;
+}
+
+bool CPicScanners::ListingMayWant(void* context, const char* name, size_t length)
+{
+    auto* scanner = static_cast<CPicScanners*>(context);
+    if (scanner->mSearchProduct == nullptr)
+        return true;
+    // The set was brought up to date with the records when the folder's walk began.
+    const size_t key = scanner->mSearchProduct->FileKeyLengthOfNameUTF8(name, length);
+    return !IsPlainRecordName(name, key) || scanner->NameSetHas(name, key);
 }
 
 ZIMBool CPicScanners::EndSearch(ZIMErr err)
@@ -224,6 +259,7 @@ void CPicScanners::SetFolderScan(IOS_FileSystem* scan)
     GetEntryPath();   // made while the walk that knows the entry is there
     mFolderScan.reset(scan);
     mWalker = dynamic_cast<IMAC_FileSystem*>(scan);
+    mListingFiltered = false;
     mEntryNameSet = false;
 }
 
@@ -266,8 +302,15 @@ ZIMBool CPicScanners::NextHDFile(CPictureArray** record, CB_LLArray** candidate)
                 return EndSearch(kZIMErr_NewFailed);
             short err = mFolderScan->Initialize(folder.GetIOS_WString(), nullptr, nullptr);
             // The search asks of an entry only its name, path and kind: no status per entry.
-            if (mWalker != nullptr)
+            if (mWalker != nullptr) {
                 mWalker->SetWalkKindsOnly(true);
+                // A file is tested by its name alone unless the wildcard rule tests it or the
+                // log lists every name the search visits.
+                const bool byKey = mPrefSet->mWildcardSearchChk != 1 && CLogging::LogActive() == 0;
+                mWalker->SetWalkNameFilter(byKey ? &mListingFilter : nullptr);
+                mListingFiltered = byKey;
+                MayBeRecordName("", 0);  // the name set as the records stand
+            }
             if (err == 0)
                 err = mFolderScan->SetupIterator(kSearchWalkMode);
             if (err != 0) {
@@ -309,6 +352,10 @@ ZIMErr CPicScanners::GetNextFileInFolder(CPictureArray** record, CB_LLArray** ca
         return ZIM_Fail(kZIMErr_Missing);
     // The names go to the log only while it is open: no entry converts its name for nothing.
     const bool logging = CLogging::LogActive() != 0;
+    // Files the listings' name filter dropped were looked at by name all the same: a step
+    // that passed a folder whose listing dropped some ends there, so that a step still does
+    // the work of at most one folder's listing and one file.
+    const long filteredAtStart = mWalker != nullptr ? mWalker->WalkFilteredOut() : 0;
     for (;;) {
         long info = 0;
         if (mFolderScan->NextIterator(info) != 1) {
@@ -330,6 +377,8 @@ ZIMErr CPicScanners::GetNextFileInFolder(CPictureArray** record, CB_LLArray** ca
             CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                     "Subfolder:", mEntryName.GetUTF8());
         }
+        if (mWalker != nullptr && mWalker->WalkFilteredOut() != filteredAtStart)
+            return 0;
     }
     if (logging) {
         NeedEntryName();
@@ -398,14 +447,28 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     if (len == 0 || path.GetChar(len - 1) != ':')
         path.Add(colon);
     path.Add(mEntryName);
-    if (record->ExistPathInArray(path.Get()))
+    // Most records meet their first candidate here: an empty list holds no path.
+    const bool first = record->GetFile(0) == nullptr;
+    if (!first && record->ExistPathInArray(path.Get()))
         return 0;
     // A file that only bears a wanted picture's name is no candidate: newer than the real
     // picture it would win the choice by date, and it must not end the search either. The
-    // host's read of the file gives its date as well.
-    CWString modified;
-    const ZIMBool placeable =
-        mProbe != nullptr ? mProbe->Test(path.Get(), &modified) : record->PicIsPlaceableFile(path.Get());
+    // host's read of the file gives its date as well. When the read may wait, the file's
+    // status (one call relative to its folder, as a plain listing would make) gives the date
+    // and tells a regular file, and the read comes when the candidate is shown or chosen.
+    CWString& modified = mCandidateDate;
+    modified.SetNil();
+    bool unread = false;
+    ZIMBool placeable = 0;
+    if (mDeferReads && mProbe != nullptr && mWalker != nullptr && mWalker->WalkEntryPathIsUTF8()) {
+        UTCDateTime date;
+        placeable = mWalker->WalkEntryFileDate(date) == 0 ? 1 : 0;
+        if (placeable)
+            mProbe->DateText(date, modified);
+        unread = placeable != 0;
+    } else {
+        placeable = mProbe != nullptr ? mProbe->Test(path.Get(), &modified) : record->PicIsPlaceableFile(path.Get());
+    }
     if (!placeable) {
         if (CLogging::LogActive())
             CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
@@ -426,10 +489,12 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
         ZIM_GetModifyDateOfW(mFolderScan.get(), modified);
     else if (modified.Len() == 0)
         ZIM_GetModifyDateW(path, modified);
-    const bool first = record->CountFiles() == 0;
-    CB_LLArray* added = record->AddFileToArray(path.Get(), modified.Get());
+    // The path was looked for among the record's candidates above.
+    CB_LLArray* added = record->AppendFile(path.Get(), modified.Get());
     if (added == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
+    if (unread)
+        record->MarkUnread(added);
     SetOutputs(recordOut, record, candidateOut, added);
     if (first) {
         ++mFoundCount;
@@ -449,9 +514,10 @@ ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidat
     // The file's key is made as a box's is from the name in its path: from the name the walk
     // listed when it hands that out (the same text, in UTF-8), else from the wide name.
     CPictureArray* found = nullptr;
-    if (!mEntryNameSet && mWalker != nullptr) {
+    if (!mEntryNameSet && mWalker != nullptr && !mListingFiltered) {
         // Nearly every entry of a search is no candidate: a key that is its record name as it
-        // stands is held against the name set where the walk listed it, before it is copied.
+        // stands is held against the name set where the walk listed it, before it is copied
+        // (a filtered listing has held it there already).
         const std::string& posix = mWalker->WalkEntryPath();
         const size_t start = posix.rfind('/') + 1;
         const char* name = posix.data() + start;
@@ -465,7 +531,7 @@ ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidat
         CZIMUniNamedArrayItem* item = MayBeRecordName(mEntryKeyUTF8.data(), mEntryKeyUTF8.size())
                                           ? mAllBoxes->GetAsZIMUniNamedArrayItem(mEntryKeyUTF8.data())
                                           : nullptr;
-        found = item != nullptr ? dynamic_cast<CPictureArray*>(item) : nullptr;
+        found = AsRecord(item);
     } else {
         NeedEntryName();
         product->MakeValidFileKeyFromNameW(mEntryName, mEntryKey);
@@ -514,6 +580,35 @@ ZIMErr CPicScanners::CheckNextFileWild(CPictureArray** record, CB_LLArray** cand
     if (!BeginsWithWild(rest, mPrefSet->mWildcardEdit.Get()))
         return 0;
     return AddCandidate(target, record, candidate);
+}
+
+ZIMBool CPicScanners::ConfirmCandidate(CPictureArray* record, CB_LLArray* candidate)
+{
+    if (record == nullptr || candidate == nullptr || !record->TakeUnread(candidate))
+        return 1;
+    CWString path;
+    candidate->GetAsCWString(kFilePath, path);
+    // Outside a search a probe is made for the read; a choice pass keeps it to its end.
+    std::unique_ptr<CPlaceableFileProbe> local;
+    CPlaceableFileProbe* probe = mProbe.get();
+    if (probe == nullptr) {
+        local.reset(new (std::nothrow) CPlaceableFileProbe());
+        probe = local.get();
+        if (mChoosing)
+            mProbe = std::move(local);
+    }
+    const ZIMBool placeable = probe != nullptr ? probe->Test(path.Get()) : record->PicIsPlaceableFile(path.Get());
+    if (placeable)
+        return 1;
+    if (CLogging::LogActive())
+        CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
+                                "Not a picture: ", path.GetUTF8());
+    if (record->mCurUsedPic == candidate)
+        record->mCurUsedPic = nullptr;
+    record->DelFileFromArray(candidate);
+    if (record->CountFiles() == 0 && mFoundCount > 0)
+        --mFoundCount;
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -582,6 +677,7 @@ long CPicScanners::CntHDFoundPic()
 long CPicScanners::SetupNextPictureAssignment()
 {
     mCursor = -1;
+    mChoosing = true;
     return mAllBoxes != nullptr ? mAllBoxes->SetupNextName() : 0;
 }
 
@@ -596,9 +692,18 @@ ZIMBool CPicScanners::NextPictureAssignment(CPictureArray** record)
         if (next == nullptr)
             continue;
         next->AutoAssign(mPrefSet);
+        // A choice the host has not read yet is read now; one that is no picture leaves the
+        // list, and the rule chooses again among the others, so that the first candidate in
+        // the rule's order that reads as a picture is the choice.
+        while (next->mCurUsedPic != nullptr && ConfirmCandidate(next, next->mCurUsedPic) == 0)
+            next->AutoAssign(mPrefSet);
         if (record != nullptr)
             *record = next;
         return 1;
     }
+    // The pass is over: a probe made for it goes, unless a search is under way.
+    mChoosing = false;
+    if (mSearchStep == kSearchIdle)
+        mProbe.reset();
     return 0;
 }

@@ -371,6 +371,11 @@ CB_LLArray* CPictureArray::AddFileToArray(unsigned short* path, unsigned short* 
                                "File Allready in Array");
         return nullptr;
     }
+    return AppendFile(path, modified);
+}
+
+CB_LLArray* CPictureArray::AppendFile(unsigned short* path, unsigned short* modified)
+{
     CB_LLArray* c = mFiles.InsArray(kCandidateArray, 0);
     if (c == nullptr)
         return nullptr;
@@ -393,7 +398,39 @@ void CPictureArray::DelFileFromArray(CB_LLArray* candidate)
                             "Removed File from Array: ", path.GetUTF8());
     if (mCurUsedPic == candidate)
         mCurUsedPic = nullptr;
+    TakeUnread(candidate);
     mFiles.DeleteCB_LLArray(candidate);
+}
+
+void CPictureArray::MarkUnread(const CB_LLArray* candidate)
+{
+    if (mUnreadFirst == nullptr)
+        mUnreadFirst = candidate;
+    else
+        mUnread.push_back(candidate);
+}
+
+void CPictureArray::ForgetUnread()
+{
+    mUnreadFirst = nullptr;
+    mUnread.clear();
+}
+
+bool CPictureArray::TakeUnread(const CB_LLArray* candidate)
+{
+    if (candidate == nullptr)
+        return false;
+    if (mUnreadFirst == candidate) {
+        mUnreadFirst = nullptr;
+        return true;
+    }
+    for (auto at = mUnread.begin(); at != mUnread.end(); ++at) {
+        if (*at == candidate) {
+            mUnread.erase(at);
+            return true;
+        }
+    }
+    return false;
 }
 
 CB_LLArray* CPictureArray::AddDroppedPicture(unsigned short* path)

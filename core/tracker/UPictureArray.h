@@ -4,6 +4,8 @@
 // the rules that choose one candidate automatically and the aspect test that vetoes a choice.
 // Records live in a named array under their match key (UUniNamedContainer.h).
 #pragma once
+#include <vector>
+
 #include "foundation/UB_LLArray.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
@@ -85,6 +87,8 @@ public:
     // --- Candidates.
     // Appends a candidate; null when a candidate has this path already or none could be made.
     CB_LLArray* AddFileToArray(unsigned short* path, unsigned short* modified);
+    // The same for a path the caller knows is no candidate yet; null when none could be made.
+    CB_LLArray* AppendFile(unsigned short* path, unsigned short* modified);
     ZIMBool ExistPathInArray(unsigned short* path);  // the very path (case counts)
     void DelFileFromArray(CB_LLArray* candidate);
     // A file the user dropped onto the record becomes a candidate and the choice; null (and
@@ -94,6 +98,11 @@ public:
     CB_LLArray* GetCandidates() { return &mFiles; }
     // The n-th candidate (from 0) in the order they were added; null past the last.
     CB_LLArray* GetFile(long n);
+    // Candidates listed before the host read their files (see CPicScanners::ConfirmCandidate):
+    // marked when listed; TakeUnread is true, and forgets the mark, for a marked candidate.
+    void MarkUnread(const CB_LLArray* candidate);
+    bool TakeUnread(const CB_LLArray* candidate);
+    void ForgetUnread();
 
     // --- Choice.
     void AutoAssign(CPrefSettings* settings);
@@ -142,4 +151,9 @@ private:
     // Among the candidates that pass, the first, or with byDate the newest (later wins ties).
     CB_LLArray* Pick(bool byDate, bool (*passes)(CB_LLArray*, const void*), const void* context);
     void ReadState();
+
+    // The unread candidates: nearly always one, held without a block of its own; the others
+    // (a few at most) in order.
+    const CB_LLArray* mUnreadFirst = nullptr;
+    std::vector<const CB_LLArray*> mUnread;
 };

@@ -60,6 +60,12 @@ void CPlaceableFileProbe::DateOfAnswer(CWString& modified)
     date.highSeconds = static_cast<UInt16>(answer->GetValue<long>(kImageInfoFileDateHigh, 0L));
     date.lowSeconds = static_cast<UInt32>(answer->GetValue<long>(kImageInfoFileDateLow, 0L));
     date.fraction = static_cast<UInt16>(answer->GetValue<long>(kImageInfoFileDateFraction, 0L));
+    DateText(date, modified);
+}
+
+void CPlaceableFileProbe::DateText(UTCDateTime date, CWString& modified)
+{
+    modified.SetNil();
     if (mDate == nullptr)
         mDate = InXP_Make<IOS_DateTime>(kZIMObjDateTime);
     if (mDate != nullptr && mDate->SetUTC(date) == 0)

@@ -22,6 +22,9 @@ public:
     // given, it is emptied and then holds the file's modification date in the full style of
     // the user's locale when the host's read gave the date (it stays empty otherwise).
     ZIMBool Test(unsigned short* path, CWString* modified = nullptr);
+    // The text of a file's modification date as Test gives it (empty when the date object
+    // cannot be had).
+    void DateText(UTCDateTime date, CWString& modified);
 
 private:
     // The request's sub-array, made with the tree and the host's helpers on first use.

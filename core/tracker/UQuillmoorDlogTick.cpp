@@ -292,7 +292,8 @@ void CQuillmoorDlog::OnSearchHDFiles()
             mDlogControl->SetMode(kQMVEndHDPicPreviewCreation);
             return;
         }
-        if (picture == nullptr || record == nullptr)
+        // A file the host cannot read as a picture is no candidate the window shows.
+        if (picture == nullptr || record == nullptr || mPicScanners.ConfirmCandidate(picture, record) == 0)
             continue;
         ZIMErr err = picture->LoadHDPictureInformation(record);
         if (err != 0)
@@ -531,7 +532,7 @@ short CQuillmoorDlog::QMVClassTest()
         return err;
     CB_LLArray* record = nullptr;
     while (mPicScanners.NextHDFile(&picture, &record) != 0)
-        if (picture != nullptr && record != nullptr)
+        if (picture != nullptr && record != nullptr && mPicScanners.ConfirmCandidate(picture, record) != 0)
             picture->LoadHDPictureInformation(record);
     mPicScanners.SetupNextPictureAssignment();
     while (mPicScanners.NextPictureAssignment(&picture) != 0) {

@@ -59,7 +59,31 @@ ItemCount QMIteratorPassedOver(FSIterator iterator);
 // no '/'), opened relative to that iterator's folder as FSOpenIterator opens a folder given by
 // its reference. paramErr for a name that is empty or holds a '/', errFSIteratorNotFound for
 // an iterator that is not open; else what FSOpenIterator answers.
-OSErr QMOpenIteratorAt(FSIterator container, const char* name, FSIterator* iterator);
+// With a filter, the listing keeps only the entries a walk may want: every folder, every
+// entry whose kind the listing does not tell, an entry named "Contents" (which makes its
+// folder a possible bundle), and the other entries whose names the filter's test passes; the
+// rest are never sorted nor handed out (one whose path would not fit in a reference is still
+// counted as left out). A folder whose path is not well-formed UTF-8 is listed whole.
+struct QMListingFilter {
+    // false when no walker wants an entry of that name (the name's bytes, not zero-ended).
+    bool (*test)(void* context, const char* name, size_t length);
+    void* context;
+};
+OSErr QMOpenIteratorAt(FSIterator container, const char* name, FSIterator* iterator,
+                       const QMListingFilter* filter = nullptr);
+// Filters the listing of an iterator opened without a filter (FSOpenIterator) as
+// QMOpenIteratorAt would have, before its first bulk read; errFSIteratorNotFound for an
+// iterator that is not open, paramErr without a filter.
+OSErr QMFilterIterator(FSIterator iterator, const QMListingFilter* filter);
+// The entries a filter has dropped from an open iterator's listing; 0 for an iterator that is
+// not open.
+ItemCount QMIteratorFilteredOut(FSIterator iterator);
+// The modification date of the regular file that an entry of an open iterator's listing names
+// (a POSIX name, no '/'), from one status call relative to the iterator's folder that follows
+// a symbolic link as opening the file would: noErr; notAFileErr when something other than a
+// regular file is there (nothing is opened, so a pipe is never waited on); fnfErr when nothing
+// is; paramErr for a bad name; errFSIteratorNotFound for an iterator that is not open.
+OSErr QMIteratorFileDate(FSIterator iterator, const char* name, UTCDateTime* modified);
 // Whether the listing an open iterator read holds an entry of that exact POSIX name (nothing
 // is looked up on disk); false for an iterator that is not open.
 Boolean QMIteratorListsName(FSIterator iterator, const char* name);

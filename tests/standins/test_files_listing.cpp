@@ -448,3 +448,123 @@ TEST_F(Listing, CatalogByIndexWalksTheSameOrderAndEndsWithFileNotFound)
 }
 
 }  // namespace
+
+namespace {
+
+// Passes the names that begin with "keep".
+bool KeepsKeepNames(void* calls, const char* name, size_t length)
+{
+    ++*static_cast<int*>(calls);
+    return length >= 4 && memcmp(name, "keep", 4) == 0;
+}
+
+}  // namespace
+
+TEST_F(Listing, AFilteredListingKeepsFoldersBundleMarksAndTheNamesItPasses)
+{
+    MakeFolders(Path("f/Sub/drop-folder"));
+    MakeFolders(Path("f/Sub/Contents"));
+    for (const char* name : {"keep1", "drop1", "keep2", "Contents2", "drop2"})
+        WriteFileBytes(Path(std::string("f/Sub/") + name), "x");
+    WriteFileBytes(Path("f/Sub/drop-folder/x"), "x");
+    ASSERT_EQ(symlink("nowhere", Path("f/Sub/keep-link").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", Path("f/Sub/drop-link").c_str()), 0);
+    FSRef container = Ref("f");
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "kinds not told" : "kinds told");
+        qm_testing::HideListingKinds(hidden);
+        int calls = 0;
+        const QMListingFilter filter{&KeepsKeepNames, &calls};
+        FSIterator parent = nullptr;
+        ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &parent), noErr);
+        FSIterator child = nullptr;
+        ASSERT_EQ(QMOpenIteratorAt(parent, "Sub", &child, &filter), noErr);
+        if (!hidden) {
+            // Folders are kept without asking; Contents2 is no bundle's mark.
+            EXPECT_EQ(ListKinds(child, 3), (std::vector<std::string>{"Contents dir", "drop-folder dir", "keep-link file",
+                                                                      "keep1 file", "keep2 file"}));
+            EXPECT_EQ(calls, 7) << "the files and links";
+            EXPECT_EQ(QMIteratorFilteredOut(child), 4u);
+        } else {
+            // A listing that does not tell kinds drops nothing it might have to descend into.
+            EXPECT_EQ(ListKinds(child, 10).size(), 9u);
+            EXPECT_EQ(calls, 0);
+            EXPECT_EQ(QMIteratorFilteredOut(child), 0u);
+        }
+        EXPECT_EQ(FSCloseIterator(child), noErr);
+        EXPECT_EQ(QMIteratorFilteredOut(child), 0u) << "closed";
+        EXPECT_EQ(FSCloseIterator(parent), noErr);
+    }
+    qm_testing::HideListingKinds(false);
+
+    // An iterator opened without a filter takes one afterwards, for the entries not read yet.
+    FSRef sub = Ref("f/Sub");
+    FSIterator it = nullptr;
+    ASSERT_EQ(FSOpenIterator(&sub, kFSIterateFlat, &it), noErr);
+    QMCatalogEntry first;
+    ItemCount count = 0;
+    ASSERT_EQ(QMGetCatalogEntriesBulk(it, 1, &count, &first), noErr);
+    EXPECT_STREQ(first.name, "Contents");
+    int calls = 0;
+    const QMListingFilter filter{&KeepsKeepNames, &calls};
+    EXPECT_EQ(QMFilterIterator(it, nullptr), paramErr);
+    EXPECT_EQ(QMFilterIterator(it, &filter), noErr);
+    EXPECT_EQ(ListKinds(it, 10),
+              (std::vector<std::string>{"drop-folder dir", "keep-link file", "keep1 file", "keep2 file"}));
+    EXPECT_EQ(QMIteratorFilteredOut(it), 4u);
+    EXPECT_EQ(FSCloseIterator(it), noErr);
+    EXPECT_EQ(QMFilterIterator(it, &filter), errFSIteratorNotFound);
+}
+
+TEST_F(Listing, AFilterLeavesWholeTheFoldersWhoseEntriesCannotBeNamed)
+{
+    int calls = 0;
+    const QMListingFilter filter{&KeepsKeepNames, &calls};
+    // A folder whose name is not UTF-8: every entry is handed out, for the caller to count.
+    MakeFolders(Path("f/bad\xff"));
+    WriteFileBytes(Path("f/bad\xff/drop"), "x");
+    FSRef container = Ref("f");
+    FSIterator parent = nullptr;
+    ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &parent), noErr);
+    FSIterator child = nullptr;
+    ASSERT_EQ(QMOpenIteratorAt(parent, "bad\xff", &child, &filter), noErr);
+    EXPECT_EQ(ListKinds(child, 10), (std::vector<std::string>{"drop file"}));
+    EXPECT_EQ(FSCloseIterator(child), noErr);
+    EXPECT_EQ(FSCloseIterator(parent), noErr);
+}
+
+
+TEST_F(Listing, AnEntrysFileDateComesFromOneLookThroughLinksAtRegularFilesOnly)
+{
+    MakeFolders(Path("f/Sub"));
+    WriteFileBytes(Path("f/file"), "x");
+    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};   // 2001-09-09 01:46:40 UTC
+    ASSERT_EQ(utimensat(AT_FDCWD, Path("f/file").c_str(), times, 0), 0);
+    ASSERT_EQ(symlink(Path("f/file").c_str(), Path("f/toFile").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", Path("f/dangling").c_str()), 0);
+    ASSERT_EQ(mkfifo(Path("f/pipe").c_str(), 0644), 0);
+    FSRef container = Ref("f");
+    FSIterator it = nullptr;
+    ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &it), noErr);
+    struct Case {
+        const char* name;
+        OSErr err;
+    };
+    const Case cases[] = {{"file", noErr},       {"toFile", noErr},    {"Sub", notAFileErr}, {"pipe", notAFileErr},
+                          {"dangling", fnfErr},  {"missing", fnfErr},  {"", paramErr},       {"Sub/x", paramErr},
+                          {nullptr, paramErr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name != nullptr ? c.name : "null");
+        UTCDateTime date = {};
+        qm_testing::ResetFileStatusCalls();
+        EXPECT_EQ(QMIteratorFileDate(it, c.name, &date), c.err);
+        if (c.err == noErr) {
+            EXPECT_EQ(date.lowSeconds, UInt32(1000000000 + 2082844800)) << "seconds since 1904";
+            EXPECT_EQ(qm_testing::FileStatusCalls(), 1);
+        }
+    }
+    EXPECT_EQ(QMIteratorFileDate(it, "file", nullptr), paramErr);
+    EXPECT_EQ(FSCloseIterator(it), noErr);
+    UTCDateTime date = {};
+    EXPECT_EQ(QMIteratorFileDate(it, "file", &date), errFSIteratorNotFound) << "closed";
+}

@@ -138,7 +138,9 @@ protected:
     }
 
     // Runs a whole search: every candidate the steps reported, in order, as "key <- path".
-    std::vector<std::string> Search(ZIMErr expectedSetup = 0)
+    // With confirm, each is first confirmed as the window does before it shows one; those
+    // that are no pictures are left out.
+    std::vector<std::string> Search(ZIMErr expectedSetup = 0, bool confirm = true)
     {
         EXPECT_EQ(mScanner->SetupNextHDFile(), expectedSetup);
         std::vector<std::string> reported;
@@ -148,7 +150,7 @@ protected:
         while (mScanner->NextHDFile(&record, &candidate) != 0 && mSteps < 10000) {
             ++mSteps;
             EXPECT_EQ(record == nullptr, candidate == nullptr);
-            if (record != nullptr)
+            if (record != nullptr && (!confirm || mScanner->ConfirmCandidate(record, candidate) != 0))
                 reported.push_back(Name(record) + " <- " + PathOf(candidate));
         }
         EXPECT_LT(mSteps, 10000) << "the search ends";
@@ -210,8 +212,10 @@ TEST_F(DiskSearch, FindsFilesByKeyThroughEveryValidFolderOnce)
     EXPECT_TRUE(all["Cover.eps"].empty());
     EXPECT_EQ(a1, Colon(mDisk + "/a") + ":Img_0001.jpg") << "the folder's colon path, a colon, the name";
     EXPECT_EQ(mScanner->CntHDFoundPic(), 3);
-    // One file per step: the files of a (twice), hidden skipped, b.
-    EXPECT_EQ(mSteps, 2 * 5 + 1);
+    // One step a file a record may want, or a folder whose listing dropped files no record
+    // wants: in a (twice) Img_0001.jpg, the folder Img_0003 and Img_0002.tif; hidden
+    // skipped; b.
+    EXPECT_EQ(mSteps, 2 * 3 + 1);
 
     // A new search begins empty; the emptying clears choices too.
     CWString key(const_cast<char*>("Img_0001"));
@@ -266,15 +270,32 @@ TEST_F(DiskSearch, EntriesItCannotUseAreCounted)
     ASSERT_GE(file, 0);
     close(file);
     close(fd);
+    // A folder whose path fits, holding a file no record wants whose path does not: counted
+    // all the same.
+    fd = open(mDisk.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (size_t length = mDisk.size(); length < 4000;) {
+        const size_t room = 4000 - length;
+        const std::string name = "fit" + std::string((room > 250 ? 201 : room) - 4, 'y');
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        ASSERT_GE((fd = next), 0);
+        length += 1 + name.size();
+    }
+    file = openat(fd, ("other" + std::string(100, 'x')).c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    close(file);
+    close(fd);
     const std::string good = File("good/Img_0001.tif");
     Folder("");
     Scan();
     EXPECT_EQ(Search(), (std::vector<std::string>{"Img_0001.tif <- " + Colon(mDisk) + ":bad\xEF\xBF\xBDname:Img_0001.tif",
                                                   "Img_0001.tif <- " + good}));
-    EXPECT_EQ(mScanner->GetUnusableCount(), 3);
+    EXPECT_EQ(mScanner->GetUnusableCount(), 4);
     qm_test::RemoveTree(mDisk + "/bad\xff" "name");
     EXPECT_EQ(Search(), (std::vector<std::string>{"Img_0001.tif <- " + good}));
-    EXPECT_EQ(mScanner->GetUnusableCount(), 1);
+    EXPECT_EQ(mScanner->GetUnusableCount(), 2);
     int disk = open(mDisk.c_str(), O_RDONLY | O_DIRECTORY);
     RemoveBelow(disk);
     close(disk);
@@ -440,7 +461,7 @@ TEST_F(DiskSearch, WildcardTestsOneRecordPerStep)
 
 TEST_F(DiskSearch, EndsEarlyOnlyWhenAllowed)
 {
-    // Two folders with the same file; a third file after it in the first folder.
+    // Two folders with the same file and another that no record wants (never a step).
     struct Case {
         const char* name;
         short searchAll, lastModified;
@@ -448,9 +469,9 @@ TEST_F(DiskSearch, EndsEarlyOnlyWhenAllowed)
         long steps;
     };
     const Case cases[] = {
-        {"search all", 1, 0, 2, 4},
+        {"search all", 1, 0, 2, 2},
         {"stop at the first", 0, 0, 1, 1},
-        {"the newest needs every candidate", 0, 1, 2, 4},
+        {"the newest needs every candidate", 0, 1, 2, 2},
     };
     Document({"Img.tif"});
     File("one/Img.tif", 1600000000);
@@ -509,6 +530,75 @@ TEST_F(DiskSearch, FilesTheHostCannotReadAreNoCandidates)
     mSettings->mWildcardEdit.SetUTF8(const_cast<char*>("*"));
     Scan();
     EXPECT_EQ(Search(), (Paths{"Img.tif <- " + real}));
+}
+
+TEST_F(DiskSearch, ASearchThatGoesToTheEndReadsOnlyTheFilesItShowsOrChooses)
+{
+    // Folder order a, b, c; a holds bytes named like the wanted picture, newer than both
+    // pictures, and a pipe bears the name in d. Each folder holds a file no record wants.
+    Document({"Img.tif"});
+    for (const char* other : {"a/x.tif", "b/x.tif", "c/x.tif", "d/x.tif"})
+        File(other);
+    for (const char* folder : {"a", "b", "c", "d"})
+        Folder(folder);
+    Scan();
+    qm_testing::ResetFileStatusCalls();
+    EXPECT_TRUE(Search(0, false).empty());
+    const long walk = qm_testing::FileStatusCalls();
+    const std::string junk = File("a/Img.tif", 1800000000);
+    const std::string older = File("b/Img.tif", 1600000000);
+    const std::string newer = File("c/Img.tif", 1700000000);
+    mHost.mUnreadableFiles.insert(junk);
+    ASSERT_EQ(mkfifo((mDisk + "/d/Img.tif").c_str(), 0644), 0);
+
+    struct Case {
+        const char* name;
+        short lastModified;
+        std::string chosen;
+        long reads;  // the files the choice has the host read
+        Paths left;  // the candidates after the choice
+    };
+    const Case cases[] = {
+        {"the newest: the junk, then the newer picture", 1, newer, 2, {older, newer}},
+        {"the first: the junk, then the older picture", 0, older, 2, {older, newer}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mSettings->mUseLastModified = c.lastModified;
+        mHost.mImageInfoRequests = 0;
+        qm_testing::ResetFileStatusCalls();
+        // Every regular file named like the picture is listed, from its status alone; the
+        // pipe is no candidate and nothing waits on it.
+        EXPECT_EQ(Search(0, false), (Paths{"Img.tif <- " + junk, "Img.tif <- " + older, "Img.tif <- " + newer}));
+        EXPECT_EQ(qm_testing::FileStatusCalls() - walk, 4) << "one for each entry named like the picture";
+        EXPECT_EQ(mHost.mImageInfoRequests, 0) << "no file read by the search";
+
+        mScanner->SetupNextPictureAssignment();
+        CPictureArray* record = nullptr;
+        ASSERT_EQ(mScanner->NextPictureAssignment(&record), 1);
+        EXPECT_EQ(PathOf(record->mCurUsedPic), c.chosen) << "the junk never wins";
+        EXPECT_EQ(mHost.mImageInfoRequests, c.reads);
+        EXPECT_EQ(Candidates()["Img.tif"], c.left);
+        EXPECT_EQ(mScanner->NextPictureAssignment(&record), 0);
+    }
+
+    // What the window shows it confirms first: the junk leaves the list, a picture is read once.
+    mHost.mImageInfoRequests = 0;
+    EXPECT_EQ(Search(0, false).size(), 3u);
+    mScanner->SetupNextPictureArray();
+    CPictureArray* record = mScanner->NextPictureArray();
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->CountFiles(), 3);
+    CB_LLArray* first = record->GetFile(0);
+    CB_LLArray* second = record->GetFile(1);
+    EXPECT_EQ(mScanner->ConfirmCandidate(record, second), 1);
+    EXPECT_EQ(mScanner->ConfirmCandidate(record, second), 1);
+    EXPECT_EQ(mHost.mImageInfoRequests, 1);
+    record->mCurUsedPic = first;
+    EXPECT_EQ(mScanner->ConfirmCandidate(record, first), 0);
+    EXPECT_EQ(record->mCurUsedPic, nullptr);
+    EXPECT_EQ(Candidates()["Img.tif"], (Paths{older, newer}));
+    EXPECT_EQ(mHost.mImageInfoRequests, 2);
 }
 
 TEST_F(DiskSearch, FailuresAreReportedNotTakenForNothingFound)

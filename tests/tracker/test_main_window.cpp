@@ -288,18 +288,18 @@ TEST_F(MainWindow, BatchLimitsOfTheBoxScanAndTheDiskSearch)
 
 TEST_F(MainWindow, DiskSearchTickMakesAtMostThreeHundredSteps)
 {
-    // A folder of files that match nothing: fewer steps than the limit end in one tick, more
-    // need a second.
+    // Folders that each hold a file that matches nothing: the step that reaches such a folder
+    // ends there, so fewer folders than the limit end in one tick, more need a second.
     Boxes({"A.tif"});
     Folder(mDisk);
     struct Case {
-        int files;
+        int folders;
         long ticks;  // search ticks until the results are checked
     };
     int made = 0;
     for (Case c : {Case{280, 1}, Case{320, 2}}) {
-        for (; made < c.files; ++made)
-            File("n" + std::to_string(made) + ".tif");
+        for (; made < c.folders; ++made)
+            File("d" + std::to_string(made) + "/n.tif");
         ASSERT_NE(OpenMain(), nullptr);
         RunIdle();
         PressSearch();
@@ -309,7 +309,7 @@ TEST_F(MainWindow, DiskSearchTickMakesAtMostThreeHundredSteps)
             Tick();
             ++ticks;
         }
-        EXPECT_EQ(ticks, c.ticks) << c.files;
+        EXPECT_EQ(ticks, c.ticks) << c.folders;
         loop::Event([&] { mWin->OS_CloseCancel(); });
         mWin = nullptr;
     }

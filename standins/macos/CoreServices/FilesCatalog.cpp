@@ -43,6 +43,7 @@ struct OpaqueFSIterator {
     size_t next = 0;
     std::string entryPath;                // room for one entry's path, reused
     ItemCount passedOver = 0;             // entries left out: paths too long for a reference
+    ItemCount filteredOut = 0;            // entries a listing filter dropped
 };
 
 namespace qm_files {
@@ -100,11 +101,24 @@ OSErr ReadNames(DIR* dir, std::vector<std::string>* names)
     return noErr;
 }
 
+// Whether a filtered listing keeps the entry (see QMListingFilter).
+bool KeepsEntry(const QMListingFilter* filter, const char* name, size_t length, unsigned char kind)
+{
+    if (filter == nullptr || kind == DT_DIR || kind == DT_UNKNOWN)
+        return true;
+    return strcmp(name, "Contents") == 0 || filter->test(filter->context, name, length);
+}
+
 // Reads the listing of an iterator straight from its folder's descriptor, the names into one
 // buffer, and sorts it bytewise. The descriptor is read to its end and not used for reading
-// again; the status calls of the bulk reads are relative to it.
-OSErr ReadEntries(OpaqueFSIterator* it)
+// again; the status calls of the bulk reads are relative to it. With a filter (and a folder
+// path in UTF-8, whose entries' paths the caller can then name) only the entries it keeps are
+// stored and sorted; of the others only those whose paths are too long are counted.
+OSErr ReadEntries(OpaqueFSIterator* it, const QMListingFilter* filter)
 {
+    if (filter != nullptr && !QMUTF8IsValid(reinterpret_cast<const unsigned char*>(it->folder.data()), it->folder.size()))
+        filter = nullptr;
+    const size_t prefix = it->folder == "/" ? 0 : it->folder.size();
     it->names.clear();
     it->entries.clear();
     alignas(8) char buffer[32768];
@@ -129,6 +143,12 @@ OSErr ReadEntries(OpaqueFSIterator* it)
             QMListedEntry entry;
             entry.name = it->names.size();
             entry.kind = gListingKindsHidden ? static_cast<unsigned char>(DT_UNKNOWN) : d->d_type;
+            if (!KeepsEntry(filter, d->d_name, length, entry.kind)) {
+                ++it->filteredOut;
+                if (prefix + 1 + length + 1 > kQMFSRefPathCapacity)
+                    ++it->passedOver;   // as the bulk read would have counted it
+                continue;
+            }
             unsigned char head[16] = {};
             memcpy(head, d->d_name, std::min(length, sizeof head));
             memcpy(entry.head, head, sizeof head);
@@ -151,20 +171,21 @@ OSErr ReadEntries(OpaqueFSIterator* it)
     return noErr;
 }
 
-// An iterator on a folder just opened (fd, or -1 with errno set), whose canonical path is folder.
-OSErr OpenIteratorOn(int fd, std::string folder, FSIterator* iterator)
+// An iterator on a folder just opened (fd, or -1 with errno set), whose canonical path is
+// folder, its listing filtered by filter when one is given.
+OSErr OpenIteratorOn(int fd, std::string folder, FSIterator* iterator, const QMListingFilter* filter = nullptr)
 {
     if (fd < 0)
         return errno == ENOTDIR ? OSErr(errFSNotAFolder) : ErrnoToOSErr(errno);
     auto* it = new OpaqueFSIterator;
     it->folderFd = fd;
-    OSErr err = ReadEntries(it);
+    it->folder = std::move(folder);
+    OSErr err = ReadEntries(it, filter);
     if (err != noErr) {
         close(fd);
         delete it;
         return err;
     }
-    it->folder = std::move(folder);
     gIterators.insert(it);
     *iterator = it;
     return noErr;
@@ -255,7 +276,7 @@ OSErr FSOpenIterator(const FSRef* container, FSIteratorFlags iteratorFlags, FSIt
     return OpenIteratorOn(fd, std::move(folder), iterator);
 }
 
-OSErr QMOpenIteratorAt(FSIterator container, const char* name, FSIterator* iterator)
+OSErr QMOpenIteratorAt(FSIterator container, const char* name, FSIterator* iterator, const QMListingFilter* filter)
 {
     if (iterator == nullptr)
         return paramErr;
@@ -269,7 +290,33 @@ OSErr QMOpenIteratorAt(FSIterator container, const char* name, FSIterator* itera
     folder += '/';
     folder += name;
     int fd = openat(container->folderFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return OpenIteratorOn(fd, std::move(folder), iterator);
+    return OpenIteratorOn(fd, std::move(folder), iterator, filter);
+}
+
+OSErr QMFilterIterator(FSIterator iterator, const QMListingFilter* filter)
+{
+    if (gIterators.count(iterator) == 0)
+        return errFSIteratorNotFound;
+    if (filter == nullptr)
+        return paramErr;
+    const std::string& folder = iterator->folder;
+    if (!QMUTF8IsValid(reinterpret_cast<const unsigned char*>(folder.data()), folder.size()))
+        return noErr;
+    const size_t prefix = folder == "/" ? 0 : folder.size();
+    const char* names = iterator->names.data();
+    // Entries already handed out stay; the rest keep their order.
+    auto from = iterator->entries.begin() + static_cast<std::ptrdiff_t>(iterator->next);
+    auto kept = std::remove_if(from, iterator->entries.end(), [&](const QMListedEntry& e) {
+        const size_t length = strlen(names + e.name);
+        if (KeepsEntry(filter, names + e.name, length, e.kind))
+            return false;
+        ++iterator->filteredOut;
+        if (prefix + 1 + length + 1 > kQMFSRefPathCapacity)
+            ++iterator->passedOver;
+        return true;
+    });
+    iterator->entries.erase(kept, iterator->entries.end());
+    return noErr;
 }
 
 OSErr FSCloseIterator(FSIterator iterator)
@@ -378,6 +425,27 @@ OSErr QMGetCatalogEntriesBulk(FSIterator iterator, ItemCount maximumObjects, Ite
 ItemCount QMIteratorPassedOver(FSIterator iterator)
 {
     return gIterators.count(iterator) != 0 ? iterator->passedOver : 0;
+}
+
+OSErr QMIteratorFileDate(FSIterator iterator, const char* name, UTCDateTime* modified)
+{
+    if (gIterators.count(iterator) == 0)
+        return errFSIteratorNotFound;
+    if (name == nullptr || name[0] == '\0' || strchr(name, '/') != nullptr || modified == nullptr)
+        return paramErr;
+    struct stat st;
+    CountStatusCall();
+    if (fstatat(iterator->folderFd, name, &st, 0) != 0)
+        return fnfErr;
+    if (!S_ISREG(st.st_mode))
+        return notAFileErr;
+    *modified = QMUTCDateOfPosixTime(st.st_mtim);
+    return noErr;
+}
+
+ItemCount QMIteratorFilteredOut(FSIterator iterator)
+{
+    return gIterators.count(iterator) != 0 ? iterator->filteredOut : 0;
 }
 
 Boolean QMIteratorListsName(FSIterator iterator, const char* name)
