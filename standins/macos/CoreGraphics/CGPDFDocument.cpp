@@ -160,8 +160,9 @@ QMCGPDFObject* Wrap(QMCGPDFDocument* doc, qpdf_oh oh)
     return known;
 }
 
-// The dictionary's entries, read from qpdf the first time. qpdf has one key walk at a time,
-// so the keys are all taken before any value is wrapped.
+// The dictionary's entries, read from qpdf the first time. Each value is wrapped as its key
+// is reached: wrapping reads no dictionary's keys, so qpdf's one key walk goes on undisturbed;
+// the key is copied first, since qpdf may reuse the text it handed the key out in.
 const std::vector<std::pair<std::string, QMCGPDFObject*>>& EntriesOf(CGPDFDictionaryRef dictionary)
 {
     if (dictionary->mEntriesRead)
@@ -169,16 +170,14 @@ const std::vector<std::pair<std::string, QMCGPDFObject*>>& EntriesOf(CGPDFDictio
     dictionary->mEntriesRead = true;
     QMCGPDFDocument* doc = dictionary->mDocument;
     qpdf_data q = doc->mQpdf;
-    std::vector<std::string> keys;
     qpdf_oh_begin_dict_key_iter(q, dictionary->mHandle);
     while (qpdf_oh_dict_more_keys(q)) {
-        const char* key = qpdf_oh_dict_next_key(q);
-        keys.emplace_back(key != nullptr ? key : "");
-    }
-    dictionary->mEntries.reserve(keys.size());
-    for (const std::string& key : keys) {
+        const char* next = qpdf_oh_dict_next_key(q);
+        std::string key = next != nullptr ? next : "";
         QMCGPDFObject* value = Wrap(doc, qpdf_oh_get_key(q, dictionary->mHandle, key.c_str()));
-        dictionary->mEntries.emplace_back(!key.empty() && key[0] == '/' ? key.substr(1) : key, value);
+        if (!key.empty() && key[0] == '/')
+            key.erase(0, 1);
+        dictionary->mEntries.emplace_back(std::move(key), value);
     }
     return dictionary->mEntries;
 }
