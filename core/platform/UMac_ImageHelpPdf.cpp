@@ -21,8 +21,8 @@ long level = 1;           // indentation of DumpObject
 long sWalkDepth = 0;      // nesting of the walk in progress
 long sWalkVisits = 0;     // objects the walk in progress has visited
 // The containers the walk in progress has gone into, each with the shallowest depth it was
-// entered at (from there its children were within reach). Emptied when the walk ends, so no
-// entry outlives the walk that made it.
+// entered at (from there its children were within reach). Let go when the walk ends, so
+// nothing outlives the walk that made it.
 std::unordered_map<const void*, long> sWalkSeen;
 
 const char* const sPdfTypeNames[] = {"", "null", "boolean", "integer", "real", "name",
@@ -42,8 +42,10 @@ bool EnterWalk()
 
 void LeaveWalk()
 {
-    if (--sWalkDepth == 0)
-        sWalkSeen.clear();
+    // Entries and buckets both go: buckets kept from a large walk would be cleared again at
+    // the end of every later walk, however small.
+    if (--sWalkDepth == 0 && !sWalkSeen.empty())
+        std::unordered_map<const void*, long>().swap(sWalkSeen);
 }
 
 // True the first time the walk reaches the container, or when it reaches it shallower than
