@@ -21,7 +21,8 @@ long level = 1;           // indentation of DumpObject
 long sWalkDepth = 0;      // nesting of the walk in progress
 long sWalkVisits = 0;     // objects the walk in progress has visited
 // The containers the walk in progress has gone into, each with the shallowest depth it was
-// entered at (from there its children were within reach).
+// entered at (from there its children were within reach). Let go when the walk ends, so
+// nothing outlives the walk that made it.
 std::unordered_map<const void*, long> sWalkSeen;
 
 const char* const sPdfTypeNames[] = {"", "null", "boolean", "integer", "real", "name",
@@ -30,10 +31,8 @@ const char* const sPdfTypeNames[] = {"", "null", "boolean", "integer", "real", "
 // Enters one object of a walk; false when the walk has gone deep or far enough.
 bool EnterWalk()
 {
-    if (sWalkDepth == 0) {
+    if (sWalkDepth == 0)
         sWalkVisits = 0;
-        sWalkSeen.clear();
-    }
     if (sWalkDepth >= kMaxDepth || sWalkVisits >= kMaxVisits)
         return false;
     ++sWalkDepth;
@@ -43,7 +42,10 @@ bool EnterWalk()
 
 void LeaveWalk()
 {
-    --sWalkDepth;
+    // Entries and buckets both go: buckets kept from a large walk would be cleared again at
+    // the end of every later walk, however small.
+    if (--sWalkDepth == 0 && !sWalkSeen.empty())
+        std::unordered_map<const void*, long>().swap(sWalkSeen);
 }
 
 // True the first time the walk reaches the container, or when it reaches it shallower than

@@ -1,7 +1,8 @@
 // test_picture_sources.cpp — what the image sources and the PDF object tree answer, whatever
 // order they are asked in: each kind of picture gives its type, facts and image (a PDF
 // document and damaged bytes give none), and a page and the objects under it are the same
-// objects, with the same values, every time they are read.
+// objects, with the same values, every time they are read; a document the object tree cannot
+// wholly read answers the same each time and writes nothing when closed.
 #include <gtest/gtest.h>
 
 #include <CoreFoundation/CFNumber.h>
@@ -125,6 +126,16 @@ std::vector<Entry> WalkOf(CGPDFPageRef page)
     Walk walk;
     CGPDFDictionaryApplyFunction(CGPDFPageGetDictionary(page), Record, &walk);
     return walk.entries;
+}
+
+CGPDFDocumentRef DocumentOf(const std::string& bytes)
+{
+    CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()), static_cast<CFIndex>(bytes.size()));
+    CGDataProviderRef provider = CGDataProviderCreateWithCFData(data);
+    CFRelease(data);  // the provider keeps its own copy
+    CGPDFDocumentRef doc = CGPDFDocumentCreateWithProvider(provider);
+    CGDataProviderRelease(provider);  // and the document its bytes
+    return doc;
 }
 
 const Entry* Find(const std::vector<Entry>& entries, const std::string& path)
@@ -254,4 +265,45 @@ TEST(PictureSources, PageAndItsObjectsAreTheSameWithTheSameValuesEachTimeTheyAre
     EXPECT_EQ(crop.size.width, 20);
     EXPECT_EQ(crop.size.height, 10);
     CGPDFDocumentRelease(doc);
+}
+
+TEST(PictureSources, DamagedTreeGivesTheSameAnswerEveryTimeAndClosingWritesNothing)
+{
+    const char* const kPages =
+        "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+        "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 8 6]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool opens, page;  // whether the document opens and whether page 1 can be read
+    } cases[] = {
+        // Read by the page library, but an object's generation is too large for the tree.
+        {"generation too large", std::string("%PDF-1.4\n1 099999999999999999999999 obj<<>>endobj\n") + kPages, false, false},
+        // The page tree counts pages but leads back to itself: no page can be given.
+        {"page tree loop",
+         "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+         "2 0 obj << /Type /Pages /Kids [2 0 R] /Count 99999 >> endobj\ntrailer << /Root 1 0 R >>\n",
+         true, false},
+        // A page holding a number too large for any integer: the page is given, though its
+        // object cannot be read.
+        {"integer too large", OnePagePDF(8, 6, "/DeviceRGB", " /Big 99999999999999999999999"), true, true},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        CGPDFDocumentRef doc = DocumentOf(c.bytes);
+        EXPECT_EQ(doc != nullptr, c.opens) << c.name;
+        if (doc != nullptr) {
+            CGPDFPageRef page = CGPDFDocumentGetPage(doc, 1);
+            EXPECT_EQ(page != nullptr, c.page) << c.name;
+            EXPECT_EQ(CGPDFDocumentGetPage(doc, 1), page) << c.name;
+            EXPECT_EQ(CGPDFDocumentGetPage(doc, 2), nullptr) << c.name;
+            EXPECT_EQ(CGPDFDocumentGetPage(doc, 1), page) << c.name;
+            if (page != nullptr) {
+                std::vector<Entry> walked = WalkOf(page);
+                EXPECT_EQ(WalkOf(page), walked) << c.name;
+            }
+            CGPDFDocumentRelease(doc);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+    }
 }

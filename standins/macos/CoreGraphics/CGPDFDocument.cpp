@@ -1,6 +1,7 @@
 // CGPDFDocument.cpp — PDF documents over poppler (page boxes, drawing) and qpdf (the object
 // tree, through its C interface so that no exception crosses into the stand-in). Both read
-// the document's bytes from memory, held by the document for its life. The tree is read-only:
+// the document's bytes from memory, held by the document for its life (shared with the data
+// provider it was made from, whose bytes never change). The tree is read-only:
 // each container reads its entries from qpdf once and keeps them, and each page keeps its
 // poppler page, so walks that visit the same objects again (a loader's after a caller's) ask
 // neither library twice.
@@ -30,9 +31,11 @@
 
 #include "QMExtensions.h"
 
+using QMBytes = std::vector<unsigned char>;
+
 struct QMCGDataProvider : QMCFObject {
     QMCGDataProvider() : QMCFObject(kQMCGTypeDataProvider) {}
-    std::vector<unsigned char> mBytes;
+    std::shared_ptr<const QMBytes> mBytes;  // never null, never changed once made
 };
 
 struct QMCGDataConsumer : QMCFObject {
@@ -71,10 +74,13 @@ struct QMCGPDFDocument : QMCFObject {
     {
         mObjects.clear();  // their poppler pages go before the document they belong to
         mPoppler.reset();
-        if (mQpdf != nullptr)
+        if (mQpdf != nullptr) {
+            // An error still pending would be written to standard error by the cleanup.
+            qpdf_get_error(mQpdf);
             qpdf_cleanup(&mQpdf);
+        }
     }
-    std::vector<unsigned char> mBytes;
+    std::shared_ptr<const QMBytes> mBytes;
     std::unique_ptr<poppler::document> mPoppler;
     qpdf_data mQpdf = nullptr;
     std::deque<QMCGPDFObject> mObjects;  // every object handed out, stable addresses
@@ -82,13 +88,16 @@ struct QMCGPDFDocument : QMCFObject {
     // twice is the same reference, as on the platform, so walks can tell what they have seen.
     std::map<std::pair<int, int>, QMCGPDFObject*> mIndirect;
     std::vector<QMCGPDFObject*> mPages;  // the page by index from 0, once asked for
+    // qpdf's count of pages, read once: a page tree qpdf cannot read (-1, an error left
+    // pending) or finds empty would otherwise be walked again on every page asked for.
+    int mQpdfPages = -2;  // -2 until read
 };
 
 namespace {
 
 void QuietPoppler(const std::string&, void*) {}
 
-bool ReadWholeFile(CFURLRef url, std::vector<unsigned char>& out)
+bool ReadWholeFile(CFURLRef url, QMBytes& out)
 {
     char path[4096];
     if (url == nullptr || !CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof path))
@@ -151,8 +160,9 @@ QMCGPDFObject* Wrap(QMCGPDFDocument* doc, qpdf_oh oh)
     return known;
 }
 
-// The dictionary's entries, read from qpdf the first time. qpdf has one key walk at a time,
-// so the keys are all taken before any value is wrapped.
+// The dictionary's entries, read from qpdf the first time. Each value is wrapped as its key
+// is reached: wrapping reads no dictionary's keys, so qpdf's one key walk goes on undisturbed;
+// the key is copied first, since qpdf may reuse the text it handed the key out in.
 const std::vector<std::pair<std::string, QMCGPDFObject*>>& EntriesOf(CGPDFDictionaryRef dictionary)
 {
     if (dictionary->mEntriesRead)
@@ -160,16 +170,14 @@ const std::vector<std::pair<std::string, QMCGPDFObject*>>& EntriesOf(CGPDFDictio
     dictionary->mEntriesRead = true;
     QMCGPDFDocument* doc = dictionary->mDocument;
     qpdf_data q = doc->mQpdf;
-    std::vector<std::string> keys;
     qpdf_oh_begin_dict_key_iter(q, dictionary->mHandle);
     while (qpdf_oh_dict_more_keys(q)) {
-        const char* key = qpdf_oh_dict_next_key(q);
-        keys.emplace_back(key != nullptr ? key : "");
-    }
-    dictionary->mEntries.reserve(keys.size());
-    for (const std::string& key : keys) {
+        const char* next = qpdf_oh_dict_next_key(q);
+        std::string key = next != nullptr ? next : "";
         QMCGPDFObject* value = Wrap(doc, qpdf_oh_get_key(q, dictionary->mHandle, key.c_str()));
-        dictionary->mEntries.emplace_back(!key.empty() && key[0] == '/' ? key.substr(1) : key, value);
+        if (!key.empty() && key[0] == '/')
+            key.erase(0, 1);
+        dictionary->mEntries.emplace_back(std::move(key), value);
     }
     return dictionary->mEntries;
 }
@@ -182,24 +190,24 @@ poppler::page* PopplerPageOf(CGPDFPageRef page)
     return page->mPopplerPage.get();
 }
 
-CGPDFDocumentRef OpenDocument(std::vector<unsigned char>&& bytes)
+CGPDFDocumentRef OpenDocument(std::shared_ptr<const QMBytes> bytes)
 {
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX))
+    if (bytes->empty() || bytes->size() > static_cast<size_t>(INT32_MAX))
         return nullptr;
     poppler::set_debug_error_function(QuietPoppler, nullptr);
     QMCGPDFDocument* doc = new (std::nothrow) QMCGPDFDocument;
     if (doc == nullptr)
         return nullptr;
     doc->mBytes = std::move(bytes);
-    doc->mPoppler.reset(poppler::document::load_from_raw_data(reinterpret_cast<const char*>(doc->mBytes.data()),
-                                                              static_cast<int>(doc->mBytes.size())));
+    doc->mPoppler.reset(poppler::document::load_from_raw_data(reinterpret_cast<const char*>(doc->mBytes->data()),
+                                                              static_cast<int>(doc->mBytes->size())));
     doc->mQpdf = qpdf_init();
     bool ok = doc->mPoppler != nullptr && !doc->mPoppler->is_locked() && doc->mQpdf != nullptr;
     if (ok) {
         qpdf_silence_errors(doc->mQpdf);
         qpdf_set_suppress_warnings(doc->mQpdf, QPDF_TRUE);
-        QPDF_ERROR_CODE code = qpdf_read_memory(doc->mQpdf, "document", reinterpret_cast<const char*>(doc->mBytes.data()),
-                                                doc->mBytes.size(), nullptr);
+        QPDF_ERROR_CODE code = qpdf_read_memory(doc->mQpdf, "document", reinterpret_cast<const char*>(doc->mBytes->data()),
+                                                doc->mBytes->size(), nullptr);
         ok = (code & QPDF_ERRORS) == 0;
     }
     if (!ok) {
@@ -238,13 +246,13 @@ bool QMReadFileBounded(const char* path, size_t maxBytes, std::vector<unsigned c
 
 CGDataProviderRef CGDataProviderCreateWithURL(CFURLRef url)
 {
+    auto bytes = std::make_shared<QMBytes>();
+    if (!ReadWholeFile(url, *bytes))
+        return nullptr;
     QMCGDataProvider* provider = new (std::nothrow) QMCGDataProvider;
     if (provider == nullptr)
         return nullptr;
-    if (!ReadWholeFile(url, provider->mBytes)) {
-        CFRelease(provider);
-        return nullptr;
-    }
+    provider->mBytes = std::move(bytes);
     return provider;
 }
 
@@ -256,7 +264,7 @@ CGDataProviderRef CGDataProviderCreateWithCFData(CFDataRef data)
     if (provider == nullptr)
         return nullptr;
     const UInt8* bytes = CFDataGetBytePtr(data);
-    provider->mBytes.assign(bytes, bytes + CFDataGetLength(data));
+    provider->mBytes = std::make_shared<const QMBytes>(bytes, bytes + CFDataGetLength(data));
     return provider;
 }
 
@@ -268,8 +276,8 @@ void CGDataProviderRelease(CGDataProviderRef provider)
 
 const unsigned char* QMCGDataProviderBytes(CGDataProviderRef provider, size_t* length)
 {
-    *length = provider != nullptr ? provider->mBytes.size() : 0;
-    return provider != nullptr ? provider->mBytes.data() : nullptr;
+    *length = provider != nullptr ? provider->mBytes->size() : 0;
+    return provider != nullptr ? provider->mBytes->data() : nullptr;
 }
 
 CGDataConsumerRef CGDataConsumerCreateWithCFData(CFMutableDataRef data)
@@ -300,8 +308,8 @@ bool QMCGDataConsumerPut(CGDataConsumerRef consumer, const unsigned char* bytes,
 
 CGPDFDocumentRef CGPDFDocumentCreateWithURL(CFURLRef url)
 {
-    std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(url, bytes))
+    auto bytes = std::make_shared<QMBytes>();
+    if (!ReadWholeFile(url, *bytes))
         return nullptr;
     return OpenDocument(std::move(bytes));
 }
@@ -310,7 +318,7 @@ CGPDFDocumentRef CGPDFDocumentCreateWithProvider(CGDataProviderRef provider)
 {
     if (provider == nullptr)
         return nullptr;
-    return OpenDocument(std::vector<unsigned char>(provider->mBytes));
+    return OpenDocument(provider->mBytes);
 }
 
 void CGPDFDocumentRelease(CGPDFDocumentRef document)
@@ -331,7 +339,9 @@ CGPDFPageRef CGPDFDocumentGetPage(CGPDFDocumentRef document, size_t pageNumber)
 {
     if (document == nullptr || pageNumber < 1 || pageNumber > CGPDFDocumentGetNumberOfPages(document))
         return nullptr;
-    if (qpdf_get_num_pages(document->mQpdf) < static_cast<int>(pageNumber))
+    if (document->mQpdfPages == -2)
+        document->mQpdfPages = qpdf_get_num_pages(document->mQpdf);
+    if (document->mQpdfPages < static_cast<int>(pageNumber))
         return nullptr;
     // A page asked for again is the same page, as on the platform; an error left pending by
     // an earlier read still makes the answer null, as it did when each call read the page.
