@@ -115,7 +115,7 @@ bool QMIsNotRegularFileError(int err);
 // without a ':' it names a volume) with one lookup of the path: what FSpLocationFromFullPath
 // and then FSpOpenDF or FSpOpenRF, or FSpGetFInfo, answer for it (fnfErr for a missing file).
 // For callers that open or ask about a file by its path, which would otherwise look the path
-// up twice, once for the specification and once more for the file it names.
+// up twice, once for its FSSpec and once more for the file it names.
 OSErr QMOpenForkOfFullPath(short fullPathLength, const void* fullPath, bool resourceFork, SInt8 permission,
                            short* refNum);
 OSErr QMGetFInfoOfFullPath(short fullPathLength, const void* fullPath, FInfo* fndrInfo);

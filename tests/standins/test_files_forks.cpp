@@ -339,7 +339,7 @@ TEST_F(Forks, ReferencesOpenTheForksByName)
 }
 
 // A caller that opens or asks about a file by its full path has the path looked up once: the
-// answers must be those of the specification the path gives, for every kind of item.
+// answers must be those of the FSSpec the path gives, for every kind of item.
 TEST_F(Forks, AFullPathOpensAndAnswersAsItsSpecificationDoes)
 {
     SKIP_WITHOUT_ATTRIBUTES();
