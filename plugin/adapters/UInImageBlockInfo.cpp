@@ -284,7 +284,8 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     // The facts of a placed picture are those its file's bytes give. With every byte of the
     // file at hand they are read here, with no frame placed for them; a preview is drawn from
     // a placed picture, and a file longer than the bytes read is left to the host's own read.
-    if (bytes.size() < kHeaderBytes && tree->GetValueInt32(request, kImageInfoWantPreview, 0) != 1) {
+    const bool whole = bytes.size() < kHeaderBytes;
+    if (whole && tree->GetValueInt32(request, kImageInfoWantPreview, 0) != 1) {
         void* answer = tree->GetArray(nullptr, kImageInfoAnswer);
         if (answer == nullptr)
             return kNotSupported;
@@ -305,8 +306,10 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     lh::UID frame = lh::PlaceFileInFrame(scratch, file, layer, bounds);
     if (frame == lh::kInvalidUID)
         return -1;
+    // The picture placed from the file has the facts of the file's bytes, and its preview is
+    // drawn from them: with every byte at hand they are not read from the file again.
     CInPictureInfo picture({&scratch, frame});
-    return picture.GetImageBlockInfo(tree);
+    return whole ? picture.GetImageBlockInfo(tree, &facts, &bytes) : picture.GetImageBlockInfo(tree);
 }
 
 short CInImageBlockInfo::IsImportablePictureType(IOS_WString* path)

@@ -82,6 +82,9 @@ bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t
 // colour (rgb, cmyk, gray or a number), dpi (or xdpi, ydpi), and for vector pictures
 // pagewidth, pageheight in points. "auto" or an unreadable value declares nothing.
 ImageFacts FactsOfImage(const Database& db, UID image);
+// The same, handing out the bytes it read the facts from (empty when there were none), so
+// that a preview of the picture needs no second read.
+ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& bytes);
 // Applies declared name/value pairs over facts read.
 void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& declared, ImageFacts& facts);
 // Known facts as name/value pairs that ApplyDeclaredFacts reads back (resolutions and page

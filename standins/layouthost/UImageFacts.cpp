@@ -390,11 +390,21 @@ void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& 
 
 ImageFacts FactsOfImage(const Database& db, UID image)
 {
+    std::vector<uint8_t> bytes;
+    return FactsOfImage(db, image, bytes);
+}
+
+ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
     const Object* o = db.Get(image);
     if (o == nullptr || o->cls != kImageClass)
         return ImageFacts();
-    std::vector<uint8_t> bytes;
-    ImageFacts f = ImageBytes(db, image, bytes) ? ProbeImageBytes(bytes.data(), bytes.size()) : ImageFacts();
+    ImageFacts f;
+    if (ImageBytes(db, image, bytes))
+        f = ProbeImageBytes(bytes.data(), bytes.size());
+    else
+        bytes.clear();
     if (!f.known)
         for (UID child : o->children)
             if (const Object* l = db.Get(child); l != nullptr && l->cls == kLinkClass) {

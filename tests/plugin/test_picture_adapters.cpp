@@ -430,6 +430,47 @@ TEST_F(PictureAdapters, FileFactsWithoutPreviewAreTheBoxRoutesWithoutPlacing)
     }
 }
 
+// A preview with the facts reads the picture's bytes once: the box route reads them for the
+// facts and draws the preview from the same bytes, and the file route, which places the file
+// in a scratch frame, takes facts and preview from the bytes it read itself (the placing
+// reads them for the host). Either answers exactly what the box route answered before.
+TEST_F(PictureAdapters, FactsAndPreviewComeFromOneReadOfThePicture)
+{
+    auto grey = img_test::Pixels(20, 10, 1, [](int x, int, uint8_t* c) { c[0] = static_cast<uint8_t>(x * 9); });
+    ASSERT_TRUE(img_test::WriteBytes(Path("g.jpg"), img_test::JPEGBytes(20, 10, 1, grey, 150)));
+    const std::string files[] = {WritePNG("f.png", 30, 60, 300), Path("g.jpg")};
+    const std::vector<long> everything = {100, 101, 102, 103, 104, 200};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        auto answer = [&] {
+            std::string text;
+            for (long id : {100L, 101L, 102L, 201L})
+                text += std::to_string(Int(id)) + " ";
+            return text + Text(103) + " " + Text(104) + " " + Bytes(200);
+        };
+        lh::UID box = Place(file);
+        for (const std::vector<long>& items : {everything, std::vector<long>{200}}) {
+            tree.reset(ZIM_NewCB_LLArrayObject());
+            Request(box, "", items);
+            lh_testing::ResetFileReads();
+            ASSERT_EQ(AskLayoutHelpers(), 0);
+            EXPECT_EQ(lh_testing::FileReads(), 1) << "box route asking " << items.size() << " items";
+        }
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(box, "", everything);
+        ASSERT_EQ(AskLayoutHelpers(), 0);
+        const std::string expected = answer();
+        EXPECT_FALSE(Bytes(200).empty());
+
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(lh::kInvalidUID, file, everything);
+        lh_testing::ResetFileReads();
+        ASSERT_EQ(AskLayoutHelpers(), 0);
+        EXPECT_EQ(lh_testing::FileReads(), 1) << "the placing's read only";
+        EXPECT_EQ(answer(), expected);
+    }
+}
+
 TEST_F(PictureAdapters, PictureToolsAnswerWhenTheyHaveSomething)
 {
     std::string png = WritePNG("t.png", 300, 600, 300);

@@ -153,6 +153,17 @@ protected:
         return link == nullptr ? "" : link->path;
     }
 
+    // The record of the picture at the path, after a scan.
+    CPictureArray* RecordOf(const std::string& posix)
+    {
+        CPictureArray* record = nullptr;
+        mScanner->SetupNextPictureArray();
+        while (CPictureArray* r = mScanner->NextPictureArray())
+            if (Utf8(r->mPicPath) == Colon(posix))
+                record = r;
+        return record;
+    }
+
     static std::string Colon(const std::string& posix) { return TrackerTest::Colon(posix); }
 
     PlugInHost mHost;
@@ -304,11 +315,7 @@ TEST_F(ScanAndRelink, EachCandidateFileIsLookedAtOnceAndShowsItsOwnDate)
     while (mScanner->NextPictureAssignment(&chosen) != 0) {
     }
 
-    CPictureArray* record = nullptr;
-    mScanner->SetupNextPictureArray();
-    while (CPictureArray* r = mScanner->NextPictureArray())
-        if (Utf8(r->mPicPath) == Colon(mGone))
-            record = r;
+    CPictureArray* record = RecordOf(mGone);
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(record->CountFiles(), 2) << "the file that only bears the name is no candidate";
     for (long i = 0; i < 2; ++i) {
@@ -325,6 +332,49 @@ TEST_F(ScanAndRelink, EachCandidateFileIsLookedAtOnceAndShowsItsOwnDate)
     ASSERT_NE(record->mCurUsedPic, nullptr);
     ASSERT_TRUE(record->mCurUsedPic->GetAsCWString(kFilePath, choice));
     EXPECT_EQ(Utf8(choice), Colon(pictures[1].path)) << "the newer file";
+}
+
+// A found file's information comes from one look at the file: the host's read gives the facts
+// and the date, and the file's size waits until the found file's page asks for it. With the
+// preview the host places the file for it and opens it once more.
+TEST_F(ScanAndRelink, AFoundFilesInformationIsOneReadOfTheFile)
+{
+    std::string file = WriteDocument();
+    std::string error;
+    ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
+    Scan();
+    // A pixel picture under the wanted name (a GIF header of 6 x 4 pixels): a preview of it
+    // can be drawn.
+    std::string picture = mRoot + "/disk/a/photo.pdf";
+    qm_test::MakeFolders(mRoot + "/disk/a");
+    qm_test::WriteFileBytes(picture, std::string("GIF89a\x06\x00\x04\x00\x00\x00\x00;", 14));
+    struct stat status;
+    ASSERT_EQ(stat(picture.c_str(), &status), 0);
+    struct timespec times[2] = {{1577934245, 0}, {1577934245, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, picture.c_str(), times, 0), 0);
+    mSettings->mShowPictureInformation = 1;
+    CPictureArray* record = RecordOf(mGone);
+    ASSERT_NE(record, nullptr);
+    CWString path;
+    path.SetUTF8(const_cast<char*>(Colon(picture).c_str()));
+    CB_LLArray* candidate = record->AddFileToArray(path.Get(), nullptr);
+    ASSERT_NE(candidate, nullptr);
+    for (short preview : {0, 1}) {
+        SCOPED_TRACE(preview);
+        mSettings->mShowPicturePreview = preview;
+        qm_testing::ResetFileStatusCalls();
+        ASSERT_EQ(record->LoadHDPictureInformation(candidate), 0);
+        EXPECT_EQ(qm_testing::FileStatusCalls(), 1 + preview);
+        EXPECT_STREQ(candidate->GetAsChar(kFormat), "GIF");
+        EXPECT_STREQ(candidate->GetAsChar(kModified), "Thursday, January 2, 2020 03:04:05 UTC");
+        EXPECT_EQ(candidate->GetAsChar(kPreviewPath) != nullptr && candidate->GetAsChar(kPreviewPath)[0] != 0,
+                  preview != 0);
+        CString size;
+        QM_CandidateFileSize(candidate, size);
+        CString expected;
+        QM_FileSizeText(static_cast<unsigned long long>(status.st_size), expected);
+        EXPECT_STREQ(size.Get(), expected.Get());
+    }
 }
 
 TEST_F(ScanAndRelink, TheEightBitPathIsMacRomanThroughTheCoresString)
