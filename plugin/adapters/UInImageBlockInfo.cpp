@@ -85,6 +85,52 @@ bool ReadHeader(const std::string& path, std::vector<uint8_t>& bytes, struct sta
     return ok;
 }
 
+// The last file whose leading bytes were read, with its status as it was opened. A disk
+// search asks whether a file reads as a picture and then, at once, for its facts: the second
+// question takes the bytes of the first while the file's status shows the same file,
+// unchanged (device, inode, size, modification and change times).
+struct LastRead {
+    std::string path;
+    struct stat status {};
+    std::vector<uint8_t> bytes;
+};
+// Files above this are read again rather than kept.
+constexpr size_t kKeptBytes = 1u << 20;
+
+LastRead& Last()
+{
+    static LastRead last;
+    return last;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return S_ISREG(a.st_mode) && S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+           a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// ReadHeader, answered from the last read when it read this very file as it is now.
+bool ReadHeaderOnce(const std::string& path, std::vector<uint8_t>& bytes, struct stat& facts)
+{
+    LastRead& last = Last();
+    struct stat now;
+    if (!last.path.empty() && last.path == path && stat(path.c_str(), &now) == 0 && SameFile(now, last.status)) {
+        bytes = last.bytes;
+        facts = now;
+        return true;
+    }
+    last.path.clear();
+    if (!ReadHeader(path, bytes, facts))
+        return false;
+    if (bytes.size() <= kKeptBytes) {
+        last.path = path;
+        last.status = facts;
+        last.bytes = bytes;
+    }
+    return true;
+}
+
 std::string Upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -331,7 +377,7 @@ short CInImageBlockInfo::ImportableBytes(const std::string& path, std::vector<ui
     bytes.clear();
     facts = lh::ImageFacts();
     struct stat opened;
-    if (path.empty() || !ReadHeader(path, bytes, opened))
+    if (path.empty() || !ReadHeaderOnce(path, bytes, opened))
         return -1;
     if (status != nullptr)
         *status = opened;

@@ -335,7 +335,9 @@ TEST_F(ScanAndRelink, EachCandidateFileIsLookedAtOnceAndShowsItsOwnDate)
 }
 
 // A found file's information comes from one look at the file: the host's read gives the facts
-// and the date, and the file's size waits until the found file's page asks for it. With the
+// and the date, and the file's size waits until the found file's page asks for it. A second
+// question about the same, unchanged file (the window asks whether it is a picture, then for
+// its facts) takes the bytes of the first read; a changed file is read again. With the
 // preview the host places the file for it and opens it once more.
 TEST_F(ScanAndRelink, AFoundFilesInformationIsOneReadOfTheFile)
 {
@@ -343,15 +345,15 @@ TEST_F(ScanAndRelink, AFoundFilesInformationIsOneReadOfTheFile)
     std::string error;
     ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
     Scan();
-    // A pixel picture under the wanted name (a GIF header of 6 x 4 pixels): a preview of it
-    // can be drawn.
+    // A pixel picture under the wanted name (a GIF header): a preview of it can be drawn.
     std::string picture = mRoot + "/disk/a/photo.pdf";
     qm_test::MakeFolders(mRoot + "/disk/a");
-    qm_test::WriteFileBytes(picture, std::string("GIF89a\x06\x00\x04\x00\x00\x00\x00;", 14));
-    struct stat status;
-    ASSERT_EQ(stat(picture.c_str(), &status), 0);
-    struct timespec times[2] = {{1577934245, 0}, {1577934245, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, picture.c_str(), times, 0), 0);
+    auto writeGif = [&](char width, const std::string& tail) {
+        qm_test::WriteFileBytes(picture, std::string("GIF89a") + width + std::string("\x00\x04\x00\x00\x00\x00;", 8) + tail);
+        struct timespec times[2] = {{1577934245, 0}, {1577934245, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, picture.c_str(), times, 0), 0);
+    };
+    writeGif(6, "");
     mSettings->mShowPictureInformation = 1;
     CPictureArray* record = RecordOf(mGone);
     ASSERT_NE(record, nullptr);
@@ -359,19 +361,36 @@ TEST_F(ScanAndRelink, AFoundFilesInformationIsOneReadOfTheFile)
     path.SetUTF8(const_cast<char*>(Colon(picture).c_str()));
     CB_LLArray* candidate = record->AddFileToArray(path.Get(), nullptr);
     ASSERT_NE(candidate, nullptr);
-    for (short preview : {0, 1}) {
-        SCOPED_TRACE(preview);
-        mSettings->mShowPicturePreview = preview;
+    const struct {
+        char width;      // of the file written before the load; 0 leaves it as it is
+        short preview;
+        long opens;      // status calls of the load
+        const char* shownWidth;
+    } loads[] = {
+        {0, 0, 1, "2.12"},
+        {0, 1, 1, "2.12"},  // the bytes of the last read, and the placing's open
+        {0, 0, 0, "2.12"},
+        {8, 0, 1, "2.82"},  // another file now
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(std::to_string(load.width) + " " + std::to_string(load.preview));
+        if (load.width != 0)
+            writeGif(load.width, std::string(3000, ' '));
+        mSettings->mShowPicturePreview = load.preview;
         qm_testing::ResetFileStatusCalls();
         ASSERT_EQ(record->LoadHDPictureInformation(candidate), 0);
-        EXPECT_EQ(qm_testing::FileStatusCalls(), 1 + preview);
+        EXPECT_EQ(qm_testing::FileStatusCalls(), load.opens);
         EXPECT_STREQ(candidate->GetAsChar(kFormat), "GIF");
+        CWString width;
+        candidate->GetAsCWString(kWidth, width);
+        EXPECT_EQ(Utf8(width), load.shownWidth);
         EXPECT_STREQ(candidate->GetAsChar(kModified), "Thursday, January 2, 2020 03:04:05 UTC");
-        EXPECT_EQ(candidate->GetAsChar(kPreviewPath) != nullptr && candidate->GetAsChar(kPreviewPath)[0] != 0,
-                  preview != 0);
-        CString size;
+        if (load.preview != 0)
+            EXPECT_NE(std::string(candidate->GetAsChar(kPreviewPath)), "");
+        struct stat status;
+        ASSERT_EQ(stat(picture.c_str(), &status), 0);
+        CString size, expected;
         QM_CandidateFileSize(candidate, size);
-        CString expected;
         QM_FileSizeText(static_cast<unsigned long long>(status.st_size), expected);
         EXPECT_STREQ(size.Get(), expected.Get());
     }
