@@ -2,6 +2,7 @@
 // answer to the core's image-information request for one frame.
 #include "InPictureInfo.h"
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <vector>
@@ -65,11 +66,22 @@ long ColorModelOf(int32_t space)
 
 short inSetMillimetreAnswer(IOS_CB_LLArray* tree, void* answer, long id, long resolution, long pixels)
 {
-    lh::HostString mm;
-    inConvertPixelToMM(resolution, pixels, mm);
-    std::vector<unsigned short> units(mm.Text().begin(), mm.Text().end());
-    units.push_back(0);
-    return tree->SetWithCWString(answer, id, units.data());
+    // The text inConvertPixelToMM makes, written straight into the answer's UTF-16: every
+    // picture's height and width go through here.
+    const double mm = resolution > 0 ? static_cast<double>(pixels) / static_cast<double>(resolution) * 2.54 * 10 : 0;
+    char digits[64];
+    int length = snprintf(digits, sizeof digits, "%.2f mm", mm);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof digits) {
+        lh::HostString text;
+        inConvertPixelToMM(resolution, pixels, text);
+        std::vector<unsigned short> units(text.Text().begin(), text.Text().end());
+        units.push_back(0);
+        return tree->SetWithCWString(answer, id, units.data());
+    }
+    unsigned short units[sizeof digits];
+    for (int i = 0; i <= length; ++i)
+        units[i] = static_cast<unsigned char>(digits[i]);
+    return tree->SetWithCWString(answer, id, units);
 }
 
 long inFormatCodeOfClass(lh::ClassID formatClass)

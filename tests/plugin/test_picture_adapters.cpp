@@ -20,6 +20,7 @@
 #include "InFixedValue.h"
 #include "InImageBlockInfo.h"
 #include "InPictureFit.h"
+#include "InPictureGeometry.h"
 #include "InPictureInfo.h"
 #include "HostAdapterFactory.h"
 #include "CSFile.h"
@@ -286,6 +287,19 @@ TEST_F(PictureAdapters, FactsOfEachKindOfPicture)
     EXPECT_EQ(Int(102), kImageFormatEPS);
     EXPECT_EQ(Text(103), "0.00 mm");
     EXPECT_EQ(Int(201), -99);
+}
+
+// A height or width answer is the host string's millimetre text of the pixels at the
+// resolution, whatever the numbers.
+TEST_F(PictureAdapters, MillimetreAnswersAreTheHostsMillimetreTexts)
+{
+    const long cases[][2] = {{300, 600}, {72, 1}, {0, 500}, {-5, 10}, {96, 0}, {1, 2147483647}, {7, -33}, {3, 1}};
+    for (const auto& c : cases) {
+        lh::HostString expected;
+        inConvertPixelToMM(c[0], c[1], expected);
+        ASSERT_EQ(inSetMillimetreAnswer(tree.get(), Answer(), 103, c[0], c[1]), 1);
+        EXPECT_EQ(Text(103), expected.GetUTF8()) << c[0] << " dpi, " << c[1] << " pixels";
+    }
 }
 
 TEST_F(PictureAdapters, FormatCodesOfTheHostClasses)
