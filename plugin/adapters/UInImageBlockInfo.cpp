@@ -158,6 +158,11 @@ bool InformationIsEmpty(IOS_CB_LLArray* info)
 
 }  // namespace
 
+namespace {
+CInImageBlockInfo* gShared = nullptr;  // the object the layout helpers share
+long gHolders = 0;                     // how many hold it
+}  // namespace
+
 CInImageBlockInfo::~CInImageBlockInfo()
 {
     ReleaseCoreObjects();
@@ -340,22 +345,58 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     }
     // A scratch document of the host's default content: the question leaves the user's
     // documents as they are and needs none to be open.
-    lh::Database scratch;
-    lh::InitNewDocument(scratch);
-    std::vector<lh::UID> pages = lh::AllPages(scratch);
-    if (pages.empty() || scratch.Root().layers.empty())
-        return -1;
-    lh::UID spread = lh::GetSpread(scratch, pages.front());
-    lh::UID layer = lh::SpreadLayerOf(scratch, spread, scratch.Root().layers.front());
-    lh::PMRect page = lh::PageBounds(scratch, pages.front());
-    lh::PMRect bounds{page.left + 10, page.top + 10, page.left + 30, page.top + 30};
-    lh::UID frame = lh::PlaceFileInFrame(scratch, file, layer, bounds);
+    lh::UID frame = PlaceInScratch(file);
     if (frame == lh::kInvalidUID)
         return -1;
     // The picture placed from the file has the facts of the file's bytes, and its preview is
     // drawn from them: with every byte at hand they are not read from the file again.
-    CInPictureInfo picture({&scratch, frame});
-    return whole ? picture.GetImageBlockInfo(tree, &facts, &bytes) : picture.GetImageBlockInfo(tree);
+    CInPictureInfo picture({mScratch.get(), frame});
+    short result = whole ? picture.GetImageBlockInfo(tree, &facts, &bytes) : picture.GetImageBlockInfo(tree);
+    DropScratchFrame(frame);
+    return result;
+}
+
+lh::UID CInImageBlockInfo::PlaceInScratch(const std::string& file)
+{
+    if (mScratch == nullptr) {
+        std::unique_ptr<lh::Database> scratch(new (std::nothrow) lh::Database());
+        if (scratch == nullptr)
+            return lh::kInvalidUID;
+        lh::InitNewDocument(*scratch);
+        std::vector<lh::UID> pages = lh::AllPages(*scratch);
+        if (pages.empty() || scratch->Root().layers.empty())
+            return lh::kInvalidUID;
+        lh::UID spread = lh::GetSpread(*scratch, pages.front());
+        mScratchLayer = lh::SpreadLayerOf(*scratch, spread, scratch->Root().layers.front());
+        lh::PMRect page = lh::PageBounds(*scratch, pages.front());
+        mScratchBounds = lh::PMRect{page.left + 10, page.top + 10, page.left + 30, page.top + 30};
+        mScratch = std::move(scratch);
+    }
+    return lh::PlaceFileInFrame(*mScratch, file, mScratchLayer, mScratchBounds);
+}
+
+void CInImageBlockInfo::DropScratchFrame(lh::UID frame)
+{
+    // A document that keeps what it should not have is not used again.
+    if (mScratch != nullptr && lh::DeleteItem(*mScratch, frame) != lh::kSuccess)
+        mScratch.reset();
+}
+
+CInImageBlockInfo* CInImageBlockInfo::Acquire()
+{
+    if (gShared == nullptr)
+        gShared = new (std::nothrow) CInImageBlockInfo();
+    if (gShared != nullptr)
+        ++gHolders;
+    return gShared;
+}
+
+void CInImageBlockInfo::Drop(CInImageBlockInfo* shared)
+{
+    if (shared == nullptr || shared != gShared || --gHolders > 0)
+        return;
+    gShared = nullptr;
+    delete shared;
 }
 
 short CInImageBlockInfo::IsImportablePictureType(IOS_WString* path)

@@ -447,12 +447,17 @@ TEST_F(PictureAdapters, FileFactsWithoutPreviewAreTheBoxRoutesWithoutPlacing)
 // A preview with the facts reads the picture's bytes once: the box route reads them for the
 // facts and draws the preview from the same bytes, and the file route, which places the file
 // in a scratch frame, takes facts and preview from the bytes it read itself (the placing
-// reads them for the host). Either answers exactly what the box route answered before.
+// reads them for the host). Either answers exactly what the box route answered before; the
+// helpers objects made while one lives share its scratch document, file after file.
 TEST_F(PictureAdapters, FactsAndPreviewComeFromOneReadOfThePicture)
 {
+    std::unique_ptr<IOS_LayoutHelpers, AdapterDeleter> kept(static_cast<IOS_LayoutHelpers*>(CreateHostAdapter(kZIMObjLayoutHelpers)));
+    tree.reset(ZIM_NewCB_LLArrayObject());
+    Request(lh::kInvalidUID, WriteText("n.txt", "not a picture"), {101, 200});
+    EXPECT_EQ(kept->GetImageBlockInfo(tree.get()), -1);
     auto grey = img_test::Pixels(20, 10, 1, [](int x, int, uint8_t* c) { c[0] = static_cast<uint8_t>(x * 9); });
     ASSERT_TRUE(img_test::WriteBytes(Path("g.jpg"), img_test::JPEGBytes(20, 10, 1, grey, 150)));
-    const std::string files[] = {WritePNG("f.png", 30, 60, 300), Path("g.jpg")};
+    const std::string files[] = {WritePNG("f.png", 30, 60, 300), Path("g.jpg"), Path("f.png")};
     const std::vector<long> everything = {100, 101, 102, 103, 104, 200};
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
