@@ -93,6 +93,7 @@ struct LastRead {
     std::string path;
     struct stat status {};
     std::vector<uint8_t> bytes;
+    lh::ImageFacts facts;  // what the bytes give
 };
 // Files above this are read again rather than kept.
 constexpr size_t kKeptBytes = 1u << 20;
@@ -110,23 +111,27 @@ bool SameFile(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// ReadHeader, answered from the last read when it read this very file as it is now.
-bool ReadHeaderOnce(const std::string& path, std::vector<uint8_t>& bytes, struct stat& facts)
+// ReadHeader and the facts of the bytes, answered from the last read when it read this very
+// file as it is now.
+bool ReadHeaderOnce(const std::string& path, std::vector<uint8_t>& bytes, struct stat& status, lh::ImageFacts& facts)
 {
     LastRead& last = Last();
     struct stat now;
     if (!last.path.empty() && last.path == path && stat(path.c_str(), &now) == 0 && SameFile(now, last.status)) {
         bytes = last.bytes;
-        facts = now;
+        facts = last.facts;
+        status = now;
         return true;
     }
     last.path.clear();
-    if (!ReadHeader(path, bytes, facts))
+    if (!ReadHeader(path, bytes, status))
         return false;
+    facts = lh::ProbeImageBytes(bytes.data(), bytes.size());
     if (bytes.size() <= kKeptBytes) {
         last.path = path;
-        last.status = facts;
+        last.status = status;
         last.bytes = bytes;
+        last.facts = facts;
     }
     return true;
 }
@@ -418,12 +423,11 @@ short CInImageBlockInfo::ImportableBytes(const std::string& path, std::vector<ui
     bytes.clear();
     facts = lh::ImageFacts();
     struct stat opened;
-    if (path.empty() || !ReadHeaderOnce(path, bytes, opened))
+    if (path.empty() || !ReadHeaderOnce(path, bytes, opened, facts))
         return -1;
     if (status != nullptr)
         *status = opened;
     // A read format takes the bytes when they read as a raster picture of a known format.
-    facts = lh::ProbeImageBytes(bytes.data(), bytes.size());
     if (facts.known && facts.formatClass != 0)
         return 0;
     for (const lh::ImportProvider* provider : lh::ImportProviders()) {

@@ -212,15 +212,14 @@ short inPreviewOfBytes(const lh::ImageFacts& facts, const std::vector<uint8_t>& 
         !facts.GetAttribute(lh::kAttrPixelHeight, &height))
         return -1;
     // The preview's attributes: the picture's pixel size, 8 bits, 72 dpi, 3 channels, RGB.
-    std::map<int32_t, int32_t> attributes;
-    attributes[lh::kAttrPixelHeight] = height;
-    attributes[lh::kAttrPixelWidth] = width;
-    attributes[lh::kAttrBitsPerChannel] = 8;
-    attributes[lh::kAttrXResolution] = 0x480000;
-    attributes[lh::kAttrYResolution] = 0x480000;
-    attributes[lh::kAttrChannels] = 3;
-    attributes[lh::kAttrHasAlpha] = 1;
-    attributes[lh::kAttrColorSpace] = lh::kColorSpaceRGB;
+    // Made once and given each picture's size (host main thread only).
+    static std::map<int32_t, int32_t> attributes = {
+        {lh::kAttrPixelHeight, 0}, {lh::kAttrPixelWidth, 0},    {lh::kAttrBitsPerChannel, 8},
+        {lh::kAttrXResolution, 0x480000}, {lh::kAttrYResolution, 0x480000}, {lh::kAttrChannels, 3},
+        {lh::kAttrHasAlpha, 1},      {lh::kAttrColorSpace, lh::kColorSpaceRGB},
+    };
+    attributes.find(lh::kAttrPixelHeight)->second = height;
+    attributes.find(lh::kAttrPixelWidth)->second = width;
     lh::JPEGWriteOptions options;
     options.encoding = 0;
     options.quality = 0;
