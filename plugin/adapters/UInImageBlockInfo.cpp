@@ -88,7 +88,7 @@ bool ReadHeader(const std::string& path, std::vector<uint8_t>& bytes, struct sta
 // The last file whose leading bytes were read, with its status as it was opened. A disk
 // search asks whether a file reads as a picture and then, at once, for its facts: the second
 // question takes the bytes of the first while the file's status shows the same file,
-// unchanged (device, inode, size, modification and change times).
+// unchanged (lh::SameFileStatus).
 struct LastRead {
     std::string path;
     struct stat status {};
@@ -104,20 +104,13 @@ LastRead& Last()
     return last;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return S_ISREG(a.st_mode) && S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
-           a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
 // ReadHeader and the facts of the bytes, answered from the last read when it read this very
 // file as it is now.
 bool ReadHeaderOnce(const std::string& path, std::vector<uint8_t>& bytes, struct stat& status, lh::ImageFacts& facts)
 {
     LastRead& last = Last();
     struct stat now;
-    if (!last.path.empty() && last.path == path && stat(path.c_str(), &now) == 0 && SameFile(now, last.status)) {
+    if (!last.path.empty() && last.path == path && stat(path.c_str(), &now) == 0 && lh::SameFileStatus(now, last.status)) {
         bytes = last.bytes;
         facts = last.facts;
         status = now;
@@ -132,6 +125,8 @@ bool ReadHeaderOnce(const std::string& path, std::vector<uint8_t>& bytes, struct
         last.status = status;
         last.bytes = bytes;
         last.facts = facts;
+        // The host's own read when it places the file takes these bytes too.
+        lh::KeepFileBytes(path, status, bytes);
     }
     return true;
 }

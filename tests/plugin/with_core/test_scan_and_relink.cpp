@@ -337,8 +337,8 @@ TEST_F(ScanAndRelink, EachCandidateFileIsLookedAtOnceAndShowsItsOwnDate)
 // A found file's information comes from one look at the file: the host's read gives the facts
 // and the date, and the file's size waits until the found file's page asks for it. A second
 // question about the same, unchanged file (the window asks whether it is a picture, then for
-// its facts) takes the bytes of the first read; a changed file is read again. With the
-// preview the host places the file for it and opens it once more.
+// its facts) takes the bytes of the first read, and so does the host when it places the file
+// for the preview; a changed file is read again.
 TEST_F(ScanAndRelink, AFoundFilesInformationIsOneReadOfTheFile)
 {
     std::string file = WriteDocument();
@@ -368,9 +368,10 @@ TEST_F(ScanAndRelink, AFoundFilesInformationIsOneReadOfTheFile)
         const char* shownWidth;
     } loads[] = {
         {0, 0, 1, "2.12"},
-        {0, 1, 1, "2.12"},  // the bytes of the last read, and the placing's open
+        {0, 1, 0, "2.12"},  // the bytes of the last read, also for the placing
         {0, 0, 0, "2.12"},
         {8, 0, 1, "2.82"},  // another file now
+        {9, 1, 1, "3.17"},  // and again, placed
     };
     for (const auto& load : loads) {
         SCOPED_TRACE(std::to_string(load.width) + " " + std::to_string(load.preview));
