@@ -360,7 +360,9 @@ short CHtmlGen::WritePicInfo(CB_LLArray* record)
     if (record != nullptr)
         record->GetAsCWString(kFilePath, path);
     if (path.Len() != 0) {
-        CStrTableRow(record, kLabelFileSize, kFileSize);
+        CString fileSize;
+        QM_CandidateFileSize(record, fileSize);
+        AddTableRow(kLabelFileSize, fileSize);
         CWString height, width;
         record->GetAsCWString(kHeight, height);
         record->GetAsCWString(kWidth, width);

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "IOS_DateTime.h"
 #include "IOS_FileSystem.h"
 #include "IOS_Handle.h"
 #include "IOS_Layer.h"
@@ -54,6 +55,25 @@ void LogError(const char* what, long code)
 CB_LLArray* AnswerOf(CB_LLArray& tree)
 {
     return tree.GetAsArray(kImageInfoAnswer);
+}
+
+// The file's modification date text from the answer of a host that read the file itself;
+// false when the answer holds no date.
+bool DateOfAnswer(CB_LLArray* answer, CWString& text)
+{
+    text.SetNil();
+    if (answer == nullptr || answer->GetItem(kImageInfoFileDateHigh) == nullptr ||
+        answer->GetItem(kImageInfoFileDateLow) == nullptr)
+        return false;
+    UTCDateTime date;
+    date.highSeconds = static_cast<UInt16>(answer->GetValue<long>(kImageInfoFileDateHigh, 0L));
+    date.lowSeconds = static_cast<UInt32>(answer->GetValue<long>(kImageInfoFileDateLow, 0L));
+    date.fraction = static_cast<UInt16>(answer->GetValue<long>(kImageInfoFileDateFraction, 0L));
+    InXP_Owned<IOS_DateTime> value = InXP_Make<IOS_DateTime>(kZIMObjDateTime);
+    if (value == nullptr || value->SetUTC(date) != 0)
+        return false;
+    value->ToString(text.GetIOS_WString(), 4);
+    return text.Len() != 0;
 }
 
 // A measure item of the answer as a number text.
@@ -147,6 +167,16 @@ void QM_CandidateModified(CB_LLArray* candidate, CWString& text)
         text.Set(narrow);
 }
 
+void QM_CandidateFileSize(CB_LLArray* candidate, CString& text)
+{
+    text.SetNil();
+    if (candidate == nullptr)
+        return;
+    if (candidate->GetValue<long>(kFileSizeDue, 0L) == 1)
+        CPictureArray::HDPicGetFileSize(candidate);
+    candidate->GetAsCString(kFileSize, text);
+}
+
 // ---------------------------------------------------------------------------------------
 // The record
 
@@ -204,6 +234,11 @@ ZIMBool CPictureArray::PicIsPlaceableFile(unsigned short* path)
 
 ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path)
 {
+    return PicGetBlockInfo(tree, path, false);
+}
+
+ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path, bool withDate)
+{
     InXP_Owned<IOS_LayoutHelpers> helpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
     if (helpers == nullptr)
         return 0;
@@ -216,6 +251,8 @@ ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path)
     for (long id = kImageInfoWantResolution; id <= kImageInfoWantWidth; ++id)
         request->AddInt32(id, info);
     request->AddInt32(kImageInfoWantPreview, WantPreview() ? 1 : 0);
+    if (path != nullptr && withDate)
+        request->AddInt32(kImageInfoWantFileDate, 1);
     if (path != nullptr)
         request->InsCWString(kImageInfoFilePath, path);
     else
@@ -271,16 +308,22 @@ ZIMErr CPictureArray::LoadHDPictureInformation(CB_LLArray* candidate)
 {
     if (candidate == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
-    HDPicGetFileSize(candidate);
+    // The size is read when the found file's page shows it; one read before goes stale.
+    candidate->DeleteAllItems(kFileSize);
+    candidate->SetWithInt32(kFileSizeDue, 1);
     CWString path;
     candidate->GetAsCWString(kFilePath, path);
-    CWString modified;
-    ZIM_GetModifyDateW(path, modified);
-    candidate->SetWithCString(kModified, modified.GetASCII());
     CB_LLArray tree;
-    if (PicGetBlockInfo(tree, path.Get()) == 0)
-        return ZIM_Fail(kZIMErr_NotFound);
+    // The date comes with the host's read of the file when the host reads it; else, and when
+    // nothing could be read, it is looked up on its own.
+    const ZIMBool read = PicGetBlockInfo(tree, path.Get(), true);
     CB_LLArray* answer = AnswerOf(tree);
+    CWString modified;
+    if (read == 0 || !DateOfAnswer(answer, modified))
+        ZIM_GetModifyDateW(path, modified);
+    candidate->SetWithCString(kModified, modified.GetASCII());
+    if (read == 0)
+        return ZIM_Fail(kZIMErr_NotFound);
     if (answer == nullptr)
         return 0;
     if (WantInformation()) {
@@ -325,6 +368,7 @@ ZIMErr CPictureArray::HDPicGetFileSize(CB_LLArray* candidate)
     CString text;
     QM_FileSizeText(size, text);
     candidate->SetWithCString(kFileSize, text);
+    candidate->DeleteAllItems(kFileSizeDue);
     return 0;
 }
 

@@ -29,6 +29,7 @@ enum : long {
     kFileSize = 1105,       // 8-bit text: file size text
     kPreviewPath = 1106,    // 8-bit text: the candidate's preview file
     kTreeListItem = 1107,   // int32: the main window's tree-list row
+    kFileSizeDue = 1108,    // int32 1: the information was loaded and item 1105 is read when asked
 };
 
 // The prefix of preview files in the product's temporary file folder.
@@ -49,6 +50,10 @@ void QM_MeasureText(CWString& text);
 double QM_MeasureValue(CWString& text);
 // The modification date text of a candidate, whichever of its two forms item 1002 holds.
 void QM_CandidateModified(CB_LLArray* candidate, CWString& text);
+// The file size text of a candidate (item 1105). Only the found file's page shows it, so
+// loading the information leaves it due and the file's size is read here, once, when the
+// text is first asked for; a candidate never loaded gives what item 1105 holds.
+void QM_CandidateFileSize(CB_LLArray* candidate, CString& text);
 
 class CPictureArray : public CZIMUniNamedArrayItem {
 public:
@@ -71,6 +76,9 @@ public:
     // 10 of tree and asks the host; the answer is sub-array 20. 1 when an answer may be read
     // (also when nothing was wanted and nothing asked), 0 when not.
     ZIMBool PicGetBlockInfo(CB_LLArray& tree, unsigned short* path);
+    // The same; with withDate and a path the host is asked for the file's modification date
+    // too, which it answers when it reads the file itself.
+    ZIMBool PicGetBlockInfo(CB_LLArray& tree, unsigned short* path, bool withDate);
     // Whether the host reads the file at path as a picture it can place: it is asked for the
     // file's format. 0 when it cannot read the file (bytes that only bear a picture's name)
     // or cannot be asked.
@@ -82,7 +90,7 @@ public:
     // of the information stands); 29002 without an answer or the host's objects; 29004 when
     // no file name could be made.
     ZIMErr CreatePicPreviewFile(CString& path, CB_LLArray* answer);
-    ZIMErr HDPicGetFileSize(CB_LLArray* candidate);  // item 1105; 29002 without a candidate
+    static ZIMErr HDPicGetFileSize(CB_LLArray* candidate);  // item 1105; 29002 without a candidate
 
     // --- Candidates.
     // Appends a candidate; null when a candidate has this path already or none could be made.

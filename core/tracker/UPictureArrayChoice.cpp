@@ -259,7 +259,9 @@ void CPictureArray::LogFoundFile(CB_LLArray* candidate)
     LogValue("pLL->GetValue<int32>(kDPI,0L)", candidate->GetValue<long>(kDPI, 0L));
     LogText("kModel:", candidate->GetAsChar(kModel));
     LogText("kFormat:", candidate->GetAsChar(kFormat));
-    LogText("kFileSize:", candidate->GetAsChar(kFileSize));
+    CString fileSize;
+    QM_CandidateFileSize(candidate, fileSize);
+    LogText("kFileSize:", fileSize.Get());
     LogText("kPreviewPath:", candidate->GetAsChar(kPreviewPath));
     LogValue("pLL->GetValue<int32>(kTreeListItem,0L)", candidate->GetValue<long>(kTreeListItem, 0L));
 }

@@ -2,6 +2,7 @@
 // rows, found by the preview bytes that made them.
 #include "tracker/UPreviewFiles.h"
 
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -15,12 +16,37 @@
 #include "tracker/UPictureArray.h"
 #include "tracker/UQuillmoorMain.h"
 
+namespace {
+
+uint64_t Mixed(uint64_t h, uint64_t word)
+{
+    h ^= word * 0xBF58476D1CE4E5B9ULL;
+    return ((h << 27) | (h >> 37)) * 0x94D049BB133111EBULL;
+}
+
+// A hash of the bytes taken eight at a time: a preview is hashed whole for every picture
+// shown, and a byte-wise loop cost more than writing the file.
+uint64_t WordHash(const char* bytes, size_t size)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ULL ^ size;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        memcpy(&word, bytes + i, 8);
+        h = Mixed(h, word);
+    }
+    uint64_t tail = 0;
+    memcpy(&tail, bytes + i, size - i);
+    h = Mixed(h, tail);
+    return h ^ (h >> 31);
+}
+
+}  // namespace
+
 CPreviewFiles::Key CPreviewFiles::KeyOf(const char* bytes, size_t size, long length)
 {
     Key key;
-    key.fnv = 1469598103934665603ULL;
-    for (size_t i = 0; i < size; ++i)
-        key.fnv = (key.fnv ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ULL;
+    key.words = WordHash(bytes, size);
     key.other = std::hash<std::string_view>()(std::string_view(bytes, size));
     key.size = size;
     key.length = length;

@@ -30,14 +30,14 @@ private:
     // Two independent 64-bit hashes of the bytes with their size and the length item:
     // previews that agree in all of them are taken for the same picture.
     struct Key {
-        uint64_t fnv = 0;
+        uint64_t words = 0;
         uint64_t other = 0;
         size_t size = 0;
         long length = 0;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
-        size_t operator()(const Key& key) const { return static_cast<size_t>(key.fnv ^ (key.other >> 1)); }
+        size_t operator()(const Key& key) const { return static_cast<size_t>(key.words ^ (key.other >> 1)); }
     };
     struct File {
         std::string folder;

@@ -4,10 +4,12 @@
 // that the user never sees. Also the test whether the host can place a file.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CSFile.h"
+#include "layouthost/LHDatabase.h"
 
 struct stat;
 class IOS_ApplicationHandler;
@@ -27,6 +29,15 @@ class CInImageBlockInfo {
 public:
     CInImageBlockInfo() = default;
     ~CInImageBlockInfo();
+    // The object the layout helpers objects share while one of them holds it: the core makes
+    // a helpers object per question and the disk search keeps one, so what one question
+    // keeps serves the next. Null when none can be made; each holder hands it back with
+    // Drop, and the last one's Drop deletes it.
+    static CInImageBlockInfo* Acquire();
+    static void Drop(CInImageBlockInfo* shared);
+    struct Dropper {
+        void operator()(CInImageBlockInfo* shared) const { Drop(shared); }
+    };
     CInImageBlockInfo(const CInImageBlockInfo&) = delete;
     CInImageBlockInfo& operator=(const CInImageBlockInfo&) = delete;
 
@@ -64,5 +75,14 @@ private:
     IOS_String* mText = nullptr;
     IOS_WString* mPath = nullptr;
     IOS_PictureTools* mTools = nullptr;
+    // A scratch document of the host's default content with a frame placed on its first
+    // page for the file, made on first use and kept: kInvalidUID when it cannot be had. The
+    // frame goes again with DropScratchFrame.
+    lh::UID PlaceInScratch(const std::string& file);
+    void DropScratchFrame(lh::UID frame);
+
     CSFilePathCache mPaths;
+    std::unique_ptr<lh::Database> mScratch;
+    lh::UID mScratchLayer = 0;
+    lh::PMRect mScratchBounds{};
 };

@@ -124,6 +124,7 @@ private:
     int32_t mSelectionCursor = 0;
     lh::UIDList mSelection;
     int16_t mMultiCell = 0;
-    // Answers the image-information requests; kept for the next one (made on first use).
-    std::unique_ptr<CInImageBlockInfo> mImageInfo;
+    // Answers the image-information requests; the object all helpers share, held from the
+    // first request on.
+    std::unique_ptr<CInImageBlockInfo, CInImageBlockInfo::Dropper> mImageInfo;
 };

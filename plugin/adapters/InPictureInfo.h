@@ -2,7 +2,9 @@
 // one frame: the picture's facts by kind, its JPEG preview and the answer to the core's
 // image-information request (the request sub-array 10 and the answer sub-array 20 of the tree).
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "IOS_LayoutHelpers.h"
 #include "layouthost/LHTypes.h"
@@ -45,6 +47,11 @@ short inPictureFact(const lh::ImageFacts& facts, long kind, long* value);
 short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
                            const std::function<short(long kind, long* value)>& fact);
 
+// Appends to the handle a JPEG preview of the picture whose facts and bytes these are, at the
+// picture's pixel size, and sets kind to 2: 0, or -1 when the facts give no pixel size (a
+// vector or unknown picture) or the JPEG cannot be written or kept.
+short inPreviewOfBytes(const lh::ImageFacts& facts, const std::vector<uint8_t>& bytes, IOS_Handle* handle, long& kind);
+
 class CInPictureInfo {
 public:
     explicit CInPictureInfo(const lh::UIDRef& frame) : mFrame(frame) {}
@@ -53,16 +60,22 @@ public:
     // the fact cannot be had. An empty frame answers 0 with 0.
     short GetPictureInfo(long kind, long* value);
     // Appends a JPEG of the picture at its pixel size to the handle and sets `kind` to 2: 0;
-    // -1 on failure; 0 with nothing written for an empty frame. The picture's facts are read
-    // from its file unless the caller has them already.
-    short ExtractPreview(IOS_Handle* handle, long& kind, const lh::ImageFacts* known = nullptr);
+    // -1 on failure; 0 with nothing written for an empty frame. The picture's facts and bytes
+    // are read from its file unless the caller has both already.
+    short ExtractPreview(IOS_Handle* handle, long& kind, const lh::ImageFacts* known = nullptr,
+                         const std::vector<uint8_t>* knownBytes = nullptr);
     // Answers the request: 0, 29002 without a tree, 29007 without the sub-arrays, or the
     // failing kind's -1 (the items answered before it stay).
     short GetImageBlockInfo(IOS_CB_LLArray* tree);
+    // The same for a frame whose picture was just placed from a file of these bytes with
+    // these facts: they stand for the picture's own, which are not read again.
+    short GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFacts* known, const std::vector<uint8_t>* knownBytes);
 
 private:
     // 1 with the first child in *picture, 0 for a frame without children, -1 otherwise.
     int FirstChild(lh::UID* picture) const;
+    // FirstChild, with -1 also for a first child that is no image.
+    int ImageChild(lh::UID* picture) const;
 
     lh::UIDRef mFrame;
 };

@@ -85,6 +85,52 @@ bool ReadHeader(const std::string& path, std::vector<uint8_t>& bytes, struct sta
     return ok;
 }
 
+// The last file whose leading bytes were read, with its status as it was opened. A disk
+// search asks whether a file reads as a picture and then, at once, for its facts: the second
+// question takes the bytes of the first while the file's status shows the same file,
+// unchanged (lh::SameFileStatus).
+struct LastRead {
+    std::string path;
+    struct stat status {};
+    std::vector<uint8_t> bytes;
+    lh::ImageFacts facts;  // what the bytes give
+};
+// Files above this are read again rather than kept.
+constexpr size_t kKeptBytes = 1u << 20;
+
+LastRead& Last()
+{
+    static LastRead last;
+    return last;
+}
+
+// ReadHeader and the facts of the bytes, answered from the last read when it read this very
+// file as it is now.
+bool ReadHeaderOnce(const std::string& path, std::vector<uint8_t>& bytes, struct stat& status, lh::ImageFacts& facts)
+{
+    LastRead& last = Last();
+    struct stat now;
+    if (!last.path.empty() && last.path == path && stat(path.c_str(), &now) == 0 && lh::SameFileStatus(now, last.status)) {
+        bytes = last.bytes;
+        facts = last.facts;
+        status = now;
+        return true;
+    }
+    last.path.clear();
+    if (!ReadHeader(path, bytes, status))
+        return false;
+    facts = lh::ProbeImageBytes(bytes.data(), bytes.size());
+    if (bytes.size() <= kKeptBytes) {
+        last.path = path;
+        last.status = status;
+        last.bytes = bytes;
+        last.facts = facts;
+        // The host's own read when it places the file takes these bytes too.
+        lh::KeepFileBytes(path, status, bytes);
+    }
+    return true;
+}
+
 std::string Upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -110,6 +156,11 @@ bool InformationIsEmpty(IOS_CB_LLArray* info)
     return true;
 }
 
+}  // namespace
+
+namespace {
+CInImageBlockInfo* gShared = nullptr;  // the object the layout helpers share
+long gHolders = 0;                     // how many hold it
 }  // namespace
 
 CInImageBlockInfo::~CInImageBlockInfo()
@@ -284,7 +335,8 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     // The facts of a placed picture are those its file's bytes give. With every byte of the
     // file at hand they are read here, with no frame placed for them; a preview is drawn from
     // a placed picture, and a file longer than the bytes read is left to the host's own read.
-    if (bytes.size() < kHeaderBytes && tree->GetValueInt32(request, kImageInfoWantPreview, 0) != 1) {
+    const bool whole = bytes.size() < kHeaderBytes;
+    if (whole && tree->GetValueInt32(request, kImageInfoWantPreview, 0) != 1) {
         void* answer = tree->GetArray(nullptr, kImageInfoAnswer);
         if (answer == nullptr)
             return kNotSupported;
@@ -293,20 +345,58 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     }
     // A scratch document of the host's default content: the question leaves the user's
     // documents as they are and needs none to be open.
-    lh::Database scratch;
-    lh::InitNewDocument(scratch);
-    std::vector<lh::UID> pages = lh::AllPages(scratch);
-    if (pages.empty() || scratch.Root().layers.empty())
-        return -1;
-    lh::UID spread = lh::GetSpread(scratch, pages.front());
-    lh::UID layer = lh::SpreadLayerOf(scratch, spread, scratch.Root().layers.front());
-    lh::PMRect page = lh::PageBounds(scratch, pages.front());
-    lh::PMRect bounds{page.left + 10, page.top + 10, page.left + 30, page.top + 30};
-    lh::UID frame = lh::PlaceFileInFrame(scratch, file, layer, bounds);
+    lh::UID frame = PlaceInScratch(file);
     if (frame == lh::kInvalidUID)
         return -1;
-    CInPictureInfo picture({&scratch, frame});
-    return picture.GetImageBlockInfo(tree);
+    // The picture placed from the file has the facts of the file's bytes, and its preview is
+    // drawn from them: with every byte at hand they are not read from the file again.
+    CInPictureInfo picture({mScratch.get(), frame});
+    short result = whole ? picture.GetImageBlockInfo(tree, &facts, &bytes) : picture.GetImageBlockInfo(tree);
+    DropScratchFrame(frame);
+    return result;
+}
+
+lh::UID CInImageBlockInfo::PlaceInScratch(const std::string& file)
+{
+    if (mScratch == nullptr) {
+        std::unique_ptr<lh::Database> scratch(new (std::nothrow) lh::Database());
+        if (scratch == nullptr)
+            return lh::kInvalidUID;
+        lh::InitNewDocument(*scratch);
+        std::vector<lh::UID> pages = lh::AllPages(*scratch);
+        if (pages.empty() || scratch->Root().layers.empty())
+            return lh::kInvalidUID;
+        lh::UID spread = lh::GetSpread(*scratch, pages.front());
+        mScratchLayer = lh::SpreadLayerOf(*scratch, spread, scratch->Root().layers.front());
+        lh::PMRect page = lh::PageBounds(*scratch, pages.front());
+        mScratchBounds = lh::PMRect{page.left + 10, page.top + 10, page.left + 30, page.top + 30};
+        mScratch = std::move(scratch);
+    }
+    return lh::PlaceFileInFrame(*mScratch, file, mScratchLayer, mScratchBounds);
+}
+
+void CInImageBlockInfo::DropScratchFrame(lh::UID frame)
+{
+    // A document that keeps what it should not have is not used again.
+    if (mScratch != nullptr && lh::DeleteItem(*mScratch, frame) != lh::kSuccess)
+        mScratch.reset();
+}
+
+CInImageBlockInfo* CInImageBlockInfo::Acquire()
+{
+    if (gShared == nullptr)
+        gShared = new (std::nothrow) CInImageBlockInfo();
+    if (gShared != nullptr)
+        ++gHolders;
+    return gShared;
+}
+
+void CInImageBlockInfo::Drop(CInImageBlockInfo* shared)
+{
+    if (shared == nullptr || shared != gShared || --gHolders > 0)
+        return;
+    gShared = nullptr;
+    delete shared;
 }
 
 short CInImageBlockInfo::IsImportablePictureType(IOS_WString* path)
@@ -328,12 +418,11 @@ short CInImageBlockInfo::ImportableBytes(const std::string& path, std::vector<ui
     bytes.clear();
     facts = lh::ImageFacts();
     struct stat opened;
-    if (path.empty() || !ReadHeader(path, bytes, opened))
+    if (path.empty() || !ReadHeaderOnce(path, bytes, opened, facts))
         return -1;
     if (status != nullptr)
         *status = opened;
     // A read format takes the bytes when they read as a raster picture of a known format.
-    facts = lh::ProbeImageBytes(bytes.data(), bytes.size());
     if (facts.known && facts.formatClass != 0)
         return 0;
     for (const lh::ImportProvider* provider : lh::ImportProviders()) {

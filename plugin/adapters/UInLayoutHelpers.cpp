@@ -796,7 +796,7 @@ short CInLayoutHelpers::StopScreenDrawing(short)
 short CInLayoutHelpers::GetImageBlockInfo(IOS_CB_LLArray* tree)
 {
     if (mImageInfo == nullptr)
-        mImageInfo.reset(new (std::nothrow) CInImageBlockInfo());
+        mImageInfo.reset(CInImageBlockInfo::Acquire());
     return mImageInfo != nullptr ? mImageInfo->GetImageBlockInfo(tree) : -1;
 }
 

@@ -2,6 +2,7 @@
 // answer to the core's image-information request for one frame.
 #include "InPictureInfo.h"
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <vector>
@@ -65,11 +66,22 @@ long ColorModelOf(int32_t space)
 
 short inSetMillimetreAnswer(IOS_CB_LLArray* tree, void* answer, long id, long resolution, long pixels)
 {
-    lh::HostString mm;
-    inConvertPixelToMM(resolution, pixels, mm);
-    std::vector<unsigned short> units(mm.Text().begin(), mm.Text().end());
-    units.push_back(0);
-    return tree->SetWithCWString(answer, id, units.data());
+    // The text inConvertPixelToMM makes, written straight into the answer's UTF-16: every
+    // picture's height and width go through here.
+    const double mm = resolution > 0 ? static_cast<double>(pixels) / static_cast<double>(resolution) * 2.54 * 10 : 0;
+    char digits[64];
+    int length = snprintf(digits, sizeof digits, "%.2f mm", mm);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof digits) {
+        lh::HostString text;
+        inConvertPixelToMM(resolution, pixels, text);
+        std::vector<unsigned short> units(text.Text().begin(), text.Text().end());
+        units.push_back(0);
+        return tree->SetWithCWString(answer, id, units.data());
+    }
+    unsigned short units[sizeof digits];
+    for (int i = 0; i <= length; ++i)
+        units[i] = static_cast<unsigned char>(digits[i]);
+    return tree->SetWithCWString(answer, id, units);
 }
 
 long inFormatCodeOfClass(lh::ClassID formatClass)
@@ -91,6 +103,12 @@ int CInPictureInfo::FirstChild(lh::UID* picture) const
         return -1;
     *picture = children.front();
     return 1;
+}
+
+int CInPictureInfo::ImageChild(lh::UID* picture) const
+{
+    int found = FirstChild(picture);
+    return found > 0 && mFrame.db->GetClass(*picture) != lh::kImageClass ? -1 : found;
 }
 
 short inPictureFact(const lh::ImageFacts& facts, long kind, long* value)
@@ -181,43 +199,32 @@ short CInPictureInfo::GetPictureInfo(long kind, long* value)
         return -1;
     *value = 0;
     lh::UID picture = lh::kInvalidUID;
-    int found = FirstChild(&picture);
+    int found = ImageChild(&picture);
     if (found <= 0)
         return static_cast<short>(found);
-    if (mFrame.db->GetClass(picture) != lh::kImageClass)
-        return -1;
     return inPictureFact(lh::FactsOfImage(*mFrame.db, picture), kind, value);
 }
 
-short CInPictureInfo::ExtractPreview(IOS_Handle* handle, long& kind, const lh::ImageFacts* known)
+short inPreviewOfBytes(const lh::ImageFacts& facts, const std::vector<uint8_t>& bytes, IOS_Handle* handle, long& kind)
 {
-    lh::UID picture = lh::kInvalidUID;
-    int found = FirstChild(&picture);
-    if (found <= 0)
-        return static_cast<short>(found);
-    lh::ImageFacts read;
-    if (known == nullptr)
-        read = lh::FactsOfImage(*mFrame.db, picture);
-    const lh::ImageFacts& facts = known != nullptr ? *known : read;
     int32_t width = 0, height = 0;
-    if (mFrame.db->GetClass(picture) != lh::kImageClass || facts.attributes.empty() ||
-        !facts.GetAttribute(lh::kAttrPixelWidth, &width) || !facts.GetAttribute(lh::kAttrPixelHeight, &height))
+    if (facts.attributes.empty() || !facts.GetAttribute(lh::kAttrPixelWidth, &width) ||
+        !facts.GetAttribute(lh::kAttrPixelHeight, &height))
         return -1;
     // The preview's attributes: the picture's pixel size, 8 bits, 72 dpi, 3 channels, RGB.
-    std::map<int32_t, int32_t> attributes;
-    attributes[lh::kAttrPixelHeight] = height;
-    attributes[lh::kAttrPixelWidth] = width;
-    attributes[lh::kAttrBitsPerChannel] = 8;
-    attributes[lh::kAttrXResolution] = 0x480000;
-    attributes[lh::kAttrYResolution] = 0x480000;
-    attributes[lh::kAttrChannels] = 3;
-    attributes[lh::kAttrHasAlpha] = 1;
-    attributes[lh::kAttrColorSpace] = lh::kColorSpaceRGB;
+    // Made once and given each picture's size (host main thread only).
+    static std::map<int32_t, int32_t> attributes = {
+        {lh::kAttrPixelHeight, 0}, {lh::kAttrPixelWidth, 0},    {lh::kAttrBitsPerChannel, 8},
+        {lh::kAttrXResolution, 0x480000}, {lh::kAttrYResolution, 0x480000}, {lh::kAttrChannels, 3},
+        {lh::kAttrHasAlpha, 1},      {lh::kAttrColorSpace, lh::kColorSpaceRGB},
+    };
+    attributes.find(lh::kAttrPixelHeight)->second = height;
+    attributes.find(lh::kAttrPixelWidth)->second = width;
     lh::JPEGWriteOptions options;
     options.encoding = 0;
     options.quality = 0;
     std::vector<uint8_t> jpeg;
-    if (lh::WriteImageJPEG(*mFrame.db, picture, attributes, options, jpeg) != lh::kSuccess || jpeg.empty())
+    if (lh::WriteBytesJPEG(bytes, attributes, options, jpeg) != lh::kSuccess || jpeg.empty())
         return -1;
     if (handle == nullptr || handle->AddBytes(jpeg.data(), static_cast<long>(jpeg.size()), 0) != 1)
         return -1;
@@ -225,7 +232,30 @@ short CInPictureInfo::ExtractPreview(IOS_Handle* handle, long& kind, const lh::I
     return 0;
 }
 
+short CInPictureInfo::ExtractPreview(IOS_Handle* handle, long& kind, const lh::ImageFacts* known,
+                                     const std::vector<uint8_t>* knownBytes)
+{
+    lh::UID picture = lh::kInvalidUID;
+    int found = ImageChild(&picture);
+    if (found <= 0)
+        return static_cast<short>(found);
+    // The facts and the preview come from one read of the picture's bytes.
+    lh::ImageFacts read;
+    std::vector<uint8_t> bytes;
+    if (known == nullptr || knownBytes == nullptr) {
+        read = lh::FactsOfImage(*mFrame.db, picture, bytes);
+        knownBytes = &bytes;
+    }
+    return inPreviewOfBytes(known != nullptr ? *known : read, *knownBytes, handle, kind);
+}
+
 short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
+{
+    return GetImageBlockInfo(tree, nullptr, nullptr);
+}
+
+short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFacts* known,
+                                        const std::vector<uint8_t>* knownBytes)
 {
     if (tree == nullptr)
         return kNoTree;
@@ -242,19 +272,26 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
     // The picture's facts are read from its file once for all the kinds the request asks.
     lh::UID picture = lh::kInvalidUID;
     const bool image = FirstChild(&picture) > 0 && mFrame.db->GetClass(picture) == lh::kImageClass;
+    // The bytes read for the facts are kept for a preview.
     std::optional<lh::ImageFacts> facts;
+    std::vector<uint8_t> read;
+    const std::vector<uint8_t>* bytes = &read;
+    if (image && known != nullptr && knownBytes != nullptr) {
+        facts = *known;
+        bytes = knownBytes;
+    }
     short result = inAnswerPictureFacts(tree, request, answer, [&](long kind, long* value) -> short {
         if (!image)
             return GetPictureInfo(kind, value);
         if (!facts)
-            facts = lh::FactsOfImage(*mFrame.db, picture);
+            facts = lh::FactsOfImage(*mFrame.db, picture, read);
         return inPictureFact(*facts, kind, value);
     });
     if (result != 0)
         return result;
     if (tree->GetValueInt32(request, kImageInfoWantPreview, 0) == 1) {
         long kind = 0;
-        result = ExtractPreview(preview.Get(), kind, facts ? &*facts : nullptr);
+        result = ExtractPreview(preview.Get(), kind, facts ? &*facts : nullptr, facts ? bytes : nullptr);
         if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, preview.Get()) == 1)
             tree->SetValueInt32(answer, kInAnswerPreviewKind, kind);
     }

@@ -4,6 +4,8 @@
 // TIFF, PDF) or from the header alone (EPS, GIF, BMP, PSD); facts declared on the image in
 // the document take precedence. Also the JPEG preview of a placed image.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -72,8 +74,17 @@ ImageFacts ProbeImageFile(const std::string& path);
 bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out);
 // One open of a regular file for its modification time (nanoseconds) and its bytes: the
 // bytes are left empty when the file is larger than `limit` or a read fails. False when the
-// path opens no regular file (also a file that is there but may not be read).
+// path opens no regular file (also a file that is there but may not be read). The bytes kept
+// by KeepFileBytes stand for the read while the file's status shows it unchanged.
 bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds);
+// Keeps the whole bytes of a regular file just read, with its status as it was opened (a
+// plug-in that read a picture's file before the host places it): the host's next read of
+// the path takes them instead while the file's device, inode, size and times are unchanged.
+// Only the last file is kept, and only bytes that are the whole file.
+void KeepFileBytes(const std::string& path, const struct stat& status, const std::vector<uint8_t>& bytes);
+// Whether two statuses show the same regular file, unchanged: device, inode, size,
+// modification and change times.
+bool SameFileStatus(const struct stat& a, const struct stat& b);
 
 // The facts of an image object: the file (or embedded bytes) of its link, or, when they
 // cannot be read, the facts the link kept of the picture; every fact declared on the image
@@ -82,6 +93,9 @@ bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t
 // colour (rgb, cmyk, gray or a number), dpi (or xdpi, ydpi), and for vector pictures
 // pagewidth, pageheight in points. "auto" or an unreadable value declares nothing.
 ImageFacts FactsOfImage(const Database& db, UID image);
+// The same, handing out the bytes it read the facts from (empty when there were none), so
+// that a preview of the picture needs no second read.
+ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& bytes);
 // Applies declared name/value pairs over facts read.
 void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& declared, ImageFacts& facts);
 // Known facts as name/value pairs that ApplyDeclaredFacts reads back (resolutions and page

@@ -25,5 +25,9 @@ int JPEGQualityOf(int32_t setting);
 // bound.
 ErrorCode WriteImageJPEG(const Database& db, UID image, const std::map<int32_t, int32_t>& attributes,
                          const JPEGWriteOptions& options, std::vector<uint8_t>& jpeg);
+// The same for a picture's bytes at hand (empty: a picture whose file is gone), as
+// WriteImageJPEG draws the bytes behind an image.
+ErrorCode WriteBytesJPEG(const std::vector<uint8_t>& picture, const std::map<int32_t, int32_t>& attributes,
+                         const JPEGWriteOptions& options, std::vector<uint8_t>& jpeg);
 
 }  // namespace lh

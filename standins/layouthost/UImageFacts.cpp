@@ -274,11 +274,53 @@ bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& 
     return !path.empty() && QMReadFileBounded(path.c_str(), limit, out);
 }
 
+namespace {
+
+struct KeptFile {
+    std::string path;
+    struct stat status {};
+    std::vector<uint8_t> bytes;
+};
+
+KeptFile& Kept()
+{
+    static KeptFile kept;
+    return kept;
+}
+
+}  // namespace
+
+bool SameFileStatus(const struct stat& a, const struct stat& b)
+{
+    return S_ISREG(a.st_mode) && S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+           a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+void KeepFileBytes(const std::string& path, const struct stat& status, const std::vector<uint8_t>& bytes)
+{
+    KeptFile& kept = Kept();
+    kept.path.clear();
+    if (status.st_size < 0 || bytes.size() != static_cast<uint64_t>(status.st_size))
+        return;
+    kept.path = path;
+    kept.status = status;
+    kept.bytes = bytes;
+}
+
 bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds)
 {
     ++gFileReads;
     CountFileLookup();
     out.clear();
+    KeptFile& kept = Kept();
+    struct stat now;
+    if (!path.empty() && kept.path == path && kept.bytes.size() <= limit && stat(path.c_str(), &now) == 0 &&
+        SameFileStatus(now, kept.status)) {
+        out = kept.bytes;
+        *nanoseconds = static_cast<int64_t>(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec;
+        return true;
+    }
     // O_NONBLOCK changes nothing for a regular file and spares the opener setting it back.
     int fd = path.empty() ? -1 : QMOpenRegularFile(path.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0)
@@ -390,11 +432,21 @@ void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& 
 
 ImageFacts FactsOfImage(const Database& db, UID image)
 {
+    std::vector<uint8_t> bytes;
+    return FactsOfImage(db, image, bytes);
+}
+
+ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
     const Object* o = db.Get(image);
     if (o == nullptr || o->cls != kImageClass)
         return ImageFacts();
-    std::vector<uint8_t> bytes;
-    ImageFacts f = ImageBytes(db, image, bytes) ? ProbeImageBytes(bytes.data(), bytes.size()) : ImageFacts();
+    ImageFacts f;
+    if (ImageBytes(db, image, bytes))
+        f = ProbeImageBytes(bytes.data(), bytes.size());
+    else
+        bytes.clear();
     if (!f.known)
         for (UID child : o->children)
             if (const Object* l = db.Get(child); l != nullptr && l->cls == kLinkClass) {

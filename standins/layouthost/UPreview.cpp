@@ -100,21 +100,24 @@ int JPEGQualityOf(int32_t setting)
     }
 }
 
-ErrorCode WriteImageJPEG(const Database& db, UID image, const std::map<int32_t, int32_t>& attributes,
-                         const JPEGWriteOptions& options, std::vector<uint8_t>& jpeg)
+namespace {
+
+// The preview's pixel size from its attributes; false when they ask for none the decoders
+// may make.
+bool PreviewSize(const std::map<int32_t, int32_t>& attributes, size_t& width, size_t& height)
 {
-    jpeg.clear();
     auto w = attributes.find(kAttrPixelWidth), h = attributes.find(kAttrPixelHeight);
-    if (db.GetClass(image) != kImageClass || w == attributes.end() || h == attributes.end() || w->second <= 0 ||
-        h->second <= 0)
-        return kFailure;
-    const size_t width = static_cast<size_t>(w->second), height = static_cast<size_t>(h->second);
-    if (width > kQMMaxImagePixels / height)
-        return kFailure;
-    // The picture's bytes: none when its file is gone (or it has no link).
-    std::vector<uint8_t> bytes;
-    if (!ImageBytes(db, image, bytes))
-        bytes.clear();
+    if (w == attributes.end() || h == attributes.end() || w->second <= 0 || h->second <= 0)
+        return false;
+    width = static_cast<size_t>(w->second);
+    height = static_cast<size_t>(h->second);
+    return width <= kQMMaxImagePixels / height;
+}
+
+// A JPEG of the picture's bytes drawn at width x height over mid grey.
+ErrorCode WriteJPEGOf(const std::vector<uint8_t>& bytes, size_t width, size_t height, const JPEGWriteOptions& options,
+                      std::vector<uint8_t>& jpeg)
+{
     const int quality = JPEGQualityOf(options.quality);
     if (Recent().Find(width, height, quality, bytes, jpeg))
         return kSuccess;
@@ -142,8 +145,34 @@ ErrorCode WriteImageJPEG(const Database& db, UID image, const std::map<int32_t, 
         jpeg.clear();
         return kFailure;
     }
-    Recent().Keep(width, height, quality, std::move(bytes), jpeg);
+    Recent().Keep(width, height, quality, bytes, jpeg);
     return kSuccess;
+}
+
+}  // namespace
+
+ErrorCode WriteImageJPEG(const Database& db, UID image, const std::map<int32_t, int32_t>& attributes,
+                         const JPEGWriteOptions& options, std::vector<uint8_t>& jpeg)
+{
+    jpeg.clear();
+    size_t width = 0, height = 0;
+    if (db.GetClass(image) != kImageClass || !PreviewSize(attributes, width, height))
+        return kFailure;
+    // The picture's bytes: none when its file is gone (or it has no link).
+    std::vector<uint8_t> bytes;
+    if (!ImageBytes(db, image, bytes))
+        bytes.clear();
+    return WriteJPEGOf(bytes, width, height, options, jpeg);
+}
+
+ErrorCode WriteBytesJPEG(const std::vector<uint8_t>& picture, const std::map<int32_t, int32_t>& attributes,
+                         const JPEGWriteOptions& options, std::vector<uint8_t>& jpeg)
+{
+    jpeg.clear();
+    size_t width = 0, height = 0;
+    if (!PreviewSize(attributes, width, height))
+        return kFailure;
+    return WriteJPEGOf(picture, width, height, options, jpeg);
 }
 
 }  // namespace lh

@@ -20,6 +20,7 @@
 #include "InFixedValue.h"
 #include "InImageBlockInfo.h"
 #include "InPictureFit.h"
+#include "InPictureGeometry.h"
 #include "InPictureInfo.h"
 #include "HostAdapterFactory.h"
 #include "CSFile.h"
@@ -288,6 +289,19 @@ TEST_F(PictureAdapters, FactsOfEachKindOfPicture)
     EXPECT_EQ(Int(201), -99);
 }
 
+// A height or width answer is the host string's millimetre text of the pixels at the
+// resolution, whatever the numbers.
+TEST_F(PictureAdapters, MillimetreAnswersAreTheHostsMillimetreTexts)
+{
+    const long cases[][2] = {{300, 600}, {72, 1}, {0, 500}, {-5, 10}, {96, 0}, {1, 2147483647}, {7, -33}, {3, 1}};
+    for (const auto& c : cases) {
+        lh::HostString expected;
+        inConvertPixelToMM(c[0], c[1], expected);
+        ASSERT_EQ(inSetMillimetreAnswer(tree.get(), Answer(), 103, c[0], c[1]), 1);
+        EXPECT_EQ(Text(103), expected.GetUTF8()) << c[0] << " dpi, " << c[1] << " pixels";
+    }
+}
+
 TEST_F(PictureAdapters, FormatCodesOfTheHostClasses)
 {
     struct Case {
@@ -427,6 +441,52 @@ TEST_F(PictureAdapters, FileFactsWithoutPreviewAreTheBoxRoutesWithoutPlacing)
             EXPECT_EQ(JPEGSize(Bytes(200)), (std::pair<size_t, size_t>{300, 600}));
         else
             EXPECT_EQ(Text(103), "50.80 mm");
+    }
+}
+
+// A preview with the facts reads the picture's bytes once: the box route reads them for the
+// facts and draws the preview from the same bytes, and the file route, which places the file
+// in a scratch frame, takes facts and preview from the bytes it read itself (the placing
+// reads them for the host). Either answers exactly what the box route answered before; the
+// helpers objects made while one lives share its scratch document, file after file.
+TEST_F(PictureAdapters, FactsAndPreviewComeFromOneReadOfThePicture)
+{
+    std::unique_ptr<IOS_LayoutHelpers, AdapterDeleter> kept(static_cast<IOS_LayoutHelpers*>(CreateHostAdapter(kZIMObjLayoutHelpers)));
+    tree.reset(ZIM_NewCB_LLArrayObject());
+    Request(lh::kInvalidUID, WriteText("n.txt", "not a picture"), {101, 200});
+    EXPECT_EQ(kept->GetImageBlockInfo(tree.get()), -1);
+    auto grey = img_test::Pixels(20, 10, 1, [](int x, int, uint8_t* c) { c[0] = static_cast<uint8_t>(x * 9); });
+    ASSERT_TRUE(img_test::WriteBytes(Path("g.jpg"), img_test::JPEGBytes(20, 10, 1, grey, 150)));
+    const std::string files[] = {WritePNG("f.png", 30, 60, 300), Path("g.jpg"), Path("f.png")};
+    const std::vector<long> everything = {100, 101, 102, 103, 104, 200};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        auto answer = [&] {
+            std::string text;
+            for (long id : {100L, 101L, 102L, 201L})
+                text += std::to_string(Int(id)) + " ";
+            return text + Text(103) + " " + Text(104) + " " + Bytes(200);
+        };
+        lh::UID box = Place(file);
+        for (const std::vector<long>& items : {everything, std::vector<long>{200}}) {
+            tree.reset(ZIM_NewCB_LLArrayObject());
+            Request(box, "", items);
+            lh_testing::ResetFileReads();
+            ASSERT_EQ(AskLayoutHelpers(), 0);
+            EXPECT_EQ(lh_testing::FileReads(), 1) << "box route asking " << items.size() << " items";
+        }
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(box, "", everything);
+        ASSERT_EQ(AskLayoutHelpers(), 0);
+        const std::string expected = answer();
+        EXPECT_FALSE(Bytes(200).empty());
+
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(lh::kInvalidUID, file, everything);
+        lh_testing::ResetFileReads();
+        ASSERT_EQ(AskLayoutHelpers(), 0);
+        EXPECT_EQ(lh_testing::FileReads(), 1) << "the placing's read only";
+        EXPECT_EQ(answer(), expected);
     }
 }
 

@@ -430,7 +430,6 @@ TEST_F(PictureRecords, CandidatesAreFilledFromTheirFilesAndRefusedTwice)
     EXPECT_EQ(c->GetValue<long>(kDPI, 0L), 150);
     EXPECT_EQ(Item(c, kModel), "RGB");
     EXPECT_EQ(Item(c, kFormat), "JPG");
-    EXPECT_EQ(Item(c, kFileSize), "2 KB");
     EXPECT_NE(Item(c, kPreviewPath).find("PicPreview"), std::string::npos);
     // The date is 8-bit text now; it reads the same either way.
     EXPECT_EQ(c->GetAsCWString(kModified), nullptr);
@@ -449,6 +448,35 @@ TEST_F(PictureRecords, CandidatesAreFilledFromTheirFilesAndRefusedTwice)
     EXPECT_EQ(mRecord->LoadHDPictureInformation(nullptr), kZIMErr_Missing);
     mRecord->DelFileFromArray(c);
     EXPECT_EQ(mRecord->CountFiles(), 0);
+}
+
+// Only the found file's page shows the file size: a load leaves it due, and the file's size is
+// read when the text is first asked for; a later load asks the file again. A candidate never
+// loaded shows what it holds.
+TEST_F(PictureRecords, FileSizeIsReadWhenFirstAskedForAndAgainAfterALoad)
+{
+    NewRecord();
+    CB_LLArray* c = Candidate("s.jpg", 150, kImageModelRGB);
+    EXPECT_EQ(Item(c, kFileSize), "") << "not read by the load";
+    const std::string posix = mRoot + "/pics/s.jpg";
+    qm_test::WriteFileBytes(posix, std::string(5000, 'x'));
+    CString size;
+    QM_CandidateFileSize(c, size);
+    EXPECT_STREQ(size.Get(), "4 KB") << "the file as it is when shown";
+    qm_test::WriteFileBytes(posix, std::string(9000, 'x'));
+    QM_CandidateFileSize(c, size);
+    EXPECT_STREQ(size.Get(), "4 KB") << "read once";
+    ASSERT_EQ(mRecord->LoadHDPictureInformation(c), 0);
+    QM_CandidateFileSize(c, size);
+    EXPECT_STREQ(size.Get(), "8 KB");
+
+    std::u16string path = File("t.jpg", 150, kImageModelRGB, "1 mm", "1 mm", 1700000000);
+    CB_LLArray* unread = mRecord->AddFileToArray(W(path), nullptr);
+    ASSERT_NE(unread, nullptr);
+    QM_CandidateFileSize(unread, size);
+    EXPECT_EQ(size.Len(), 0);
+    QM_CandidateFileSize(nullptr, size);
+    EXPECT_EQ(size.Len(), 0);
 }
 
 TEST_F(PictureRecords, DroppedFilesBecomeTheChoice)

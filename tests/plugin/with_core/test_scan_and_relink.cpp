@@ -153,6 +153,17 @@ protected:
         return link == nullptr ? "" : link->path;
     }
 
+    // The record of the picture at the path, after a scan.
+    CPictureArray* RecordOf(const std::string& posix)
+    {
+        CPictureArray* record = nullptr;
+        mScanner->SetupNextPictureArray();
+        while (CPictureArray* r = mScanner->NextPictureArray())
+            if (Utf8(r->mPicPath) == Colon(posix))
+                record = r;
+        return record;
+    }
+
     static std::string Colon(const std::string& posix) { return TrackerTest::Colon(posix); }
 
     PlugInHost mHost;
@@ -304,11 +315,7 @@ TEST_F(ScanAndRelink, EachCandidateFileIsLookedAtOnceAndShowsItsOwnDate)
     while (mScanner->NextPictureAssignment(&chosen) != 0) {
     }
 
-    CPictureArray* record = nullptr;
-    mScanner->SetupNextPictureArray();
-    while (CPictureArray* r = mScanner->NextPictureArray())
-        if (Utf8(r->mPicPath) == Colon(mGone))
-            record = r;
+    CPictureArray* record = RecordOf(mGone);
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(record->CountFiles(), 2) << "the file that only bears the name is no candidate";
     for (long i = 0; i < 2; ++i) {
@@ -325,6 +332,69 @@ TEST_F(ScanAndRelink, EachCandidateFileIsLookedAtOnceAndShowsItsOwnDate)
     ASSERT_NE(record->mCurUsedPic, nullptr);
     ASSERT_TRUE(record->mCurUsedPic->GetAsCWString(kFilePath, choice));
     EXPECT_EQ(Utf8(choice), Colon(pictures[1].path)) << "the newer file";
+}
+
+// A found file's information comes from one look at the file: the host's read gives the facts
+// and the date, and the file's size waits until the found file's page asks for it. A second
+// question about the same, unchanged file (the window asks whether it is a picture, then for
+// its facts) takes the bytes of the first read, and so does the host when it places the file
+// for the preview; a changed file is read again.
+TEST_F(ScanAndRelink, AFoundFilesInformationIsOneReadOfTheFile)
+{
+    std::string file = WriteDocument();
+    std::string error;
+    ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
+    Scan();
+    // A pixel picture under the wanted name (a GIF header): a preview of it can be drawn.
+    std::string picture = mRoot + "/disk/a/photo.pdf";
+    qm_test::MakeFolders(mRoot + "/disk/a");
+    auto writeGif = [&](char width, const std::string& tail) {
+        qm_test::WriteFileBytes(picture, std::string("GIF89a") + width + std::string("\x00\x04\x00\x00\x00\x00;", 8) + tail);
+        struct timespec times[2] = {{1577934245, 0}, {1577934245, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, picture.c_str(), times, 0), 0);
+    };
+    writeGif(6, "");
+    mSettings->mShowPictureInformation = 1;
+    CPictureArray* record = RecordOf(mGone);
+    ASSERT_NE(record, nullptr);
+    CWString path;
+    path.SetUTF8(const_cast<char*>(Colon(picture).c_str()));
+    CB_LLArray* candidate = record->AddFileToArray(path.Get(), nullptr);
+    ASSERT_NE(candidate, nullptr);
+    const struct {
+        char width;      // of the file written before the load; 0 leaves it as it is
+        short preview;
+        long opens;      // status calls of the load
+        const char* shownWidth;
+    } loads[] = {
+        {0, 0, 1, "2.12"},
+        {0, 1, 0, "2.12"},  // the bytes of the last read, also for the placing
+        {0, 0, 0, "2.12"},
+        {8, 0, 1, "2.82"},  // another file now
+        {9, 1, 1, "3.17"},  // and again, placed
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(std::to_string(load.width) + " " + std::to_string(load.preview));
+        if (load.width != 0)
+            writeGif(load.width, std::string(3000, ' '));
+        mSettings->mShowPicturePreview = load.preview;
+        qm_testing::ResetFileStatusCalls();
+        ASSERT_EQ(record->LoadHDPictureInformation(candidate), 0);
+        EXPECT_EQ(qm_testing::FileStatusCalls(), load.opens);
+        EXPECT_STREQ(candidate->GetAsChar(kFormat), "GIF");
+        CWString width;
+        candidate->GetAsCWString(kWidth, width);
+        EXPECT_EQ(Utf8(width), load.shownWidth);
+        EXPECT_STREQ(candidate->GetAsChar(kModified), "Thursday, January 2, 2020 03:04:05 UTC");
+        if (load.preview != 0)
+            EXPECT_NE(std::string(candidate->GetAsChar(kPreviewPath)), "");
+        struct stat status;
+        ASSERT_EQ(stat(picture.c_str(), &status), 0);
+        CString size, expected;
+        QM_CandidateFileSize(candidate, size);
+        QM_FileSizeText(static_cast<unsigned long long>(status.st_size), expected);
+        EXPECT_STREQ(size.Get(), expected.Get());
+    }
 }
 
 TEST_F(ScanAndRelink, TheEightBitPathIsMacRomanThroughTheCoresString)
