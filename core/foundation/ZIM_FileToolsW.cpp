@@ -179,16 +179,19 @@ unsigned short SeparatorOfText(CWString& path, short posix)
     return NameKeptByFullPath(path) ? kColon : 0;
 }
 
-// The separator ZIM_ExtractUniFileNameW splits at, and the text it splits.
-unsigned short SeparatorAndText(CWString& path, short posix, CWString& text)
+// The separator ZIM_ExtractUniFileNameW splits at, and the text it splits: the path itself,
+// or its full form in full when the service must make it.
+unsigned short SeparatorAndText(CWString& path, short posix, CWString& full, CWString*& text)
 {
-    text.Set(path);
+    text = &path;
     unsigned short separator = SeparatorOfText(path, posix);
     if (separator != 0)
         return separator;
+    full.Set(path);
+    text = &full;
     InPtr<IOS_FileSystem> fs(FileSystemOn(path));
     if (fs != nullptr)
-        fs->GetFullPath(text.GetIOS_WString(), kOSPathStyleColon);
+        fs->GetFullPath(full.GetIOS_WString(), kOSPathStyleColon);
     return kColon;
 }
 
@@ -454,15 +457,15 @@ void ZIM_ExtractPathW(CWString& path, CWString* folder)
 
 short ZIM_ExtractUniFileNameW(CWString& path, CWString* name, short posix)
 {
-    CWString text;
-    unsigned short separator = SeparatorAndText(path, posix, text);
+    CWString full;
+    CWString* text = nullptr;
+    unsigned short separator = SeparatorAndText(path, posix, full, text);
     long start = 0, length = 0;
-    if (text.Get() == nullptr || !LastElement(text.Get(), text.Len(), separator, &start, &length))
+    if (text->Get() == nullptr || !LastElement(text->Get(), text->Len(), separator, &start, &length))
         return 0;
-    CWString element;
-    if (element.Set(text.Get() + start, length) != 0)
+    // Set copies a text from its own storage correctly, so the name may replace the path.
+    if ((name != nullptr ? *name : path).Set(text->Get() + start, length) != 0)
         return 0;
-    (name != nullptr ? *name : path).Set(element);
     return 1;
 }
 
