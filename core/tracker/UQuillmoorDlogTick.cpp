@@ -310,7 +310,7 @@ void CQuillmoorDlog::OnSearchHDFiles()
     // looked at last) and the last match, without loading the page again.
     CWString folder;
     ZIM_ExtractUniPathW(mPicScanners.GetEntryPath(), &folder, 0);
-    if (folder.Len() != 0 && QM_WideUtf8(folder) != QM_WideUtf8(mLastSearchFolder))
+    if (folder.Len() != 0 && folder.GetEngine().StrCmp(mLastSearchFolder.Get()) != 0)
         mLastSearchFolder.Set(folder);
     mDlogControl->ShowHDSearchInformation(mLastSearchFolder, mLastFoundFile, 0);
 }
