@@ -147,10 +147,8 @@ short ModifyDateText(IOS_DateTime& date, CWString& text)
 // colon path (no "/" before the first ":") and whose text converts both ways unchanged (no
 // UTF-16 surrogate, which a broken pair would lose). The service can only fail on such a
 // path or give the same names back, so no service object is needed to split it.
-bool NameKeptByFullPath(CWString& path)
+bool NameKeptByFullPath(const unsigned short* text, long length)
 {
-    const unsigned short* text = path.Get();
-    long length = path.Len();
     bool colonSeen = false;
     for (long i = 0; text != nullptr && i < length; ++i) {
         unsigned short c = text[i];
@@ -170,13 +168,14 @@ unsigned short SeparatorOfText(CWString& path, short posix)
 {
     if (posix)
         return kSlash;
-    long len = path.Len();
-    unsigned short c0 = path.GetChar(0);
-    unsigned short c1 = len > 1 ? path.GetChar(1) : 0;
-    unsigned short c2 = len > 2 ? path.GetChar(2) : 0;
+    const unsigned short* text = path.Get();
+    long len = text != nullptr ? path.Len() : 0;
+    unsigned short c0 = len > 0 ? text[0] : 0;
+    unsigned short c1 = len > 1 ? text[1] : 0;
+    unsigned short c2 = len > 2 ? text[2] : 0;
     if ((c0 == kBackslash && c1 == kBackslash) || (c1 == kColon && c2 == kBackslash) || c0 == kBackslash)
         return kBackslash;
-    return NameKeptByFullPath(path) ? kColon : 0;
+    return NameKeptByFullPath(text, len) ? kColon : 0;
 }
 
 // The separator ZIM_ExtractUniFileNameW splits at, and the text it splits: the path itself,

@@ -135,11 +135,9 @@ void SetSizeText(CWString& height, CWString& width, CWString& out)
 long CompareWide(CWString& a, CWString& b)
 {
     auto units = [](CWString& text, const unsigned short*& at, long& length) {
+        // Handed on as C strings, the texts end at a first NUL, which is where Len stops.
         at = text.Get();
         length = at != nullptr ? text.Len() : 0;
-        // Handed on as C strings, the texts end at a first NUL.
-        const unsigned short* nul = std::find(at, at + length, 0);
-        length = static_cast<long>(nul - at);
         return std::none_of(at, at + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
     };
     const unsigned short *pa = nullptr, *pb = nullptr;
