@@ -631,7 +631,7 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
     return row;
 }
 
-void CQuillmoorDlog::UpdateUsedPicture(PLItem* parent, PLItem* used)
+void CQuillmoorDlog::UpdateUsedPicture(PLItem* parent, PLItem* used, short icon)
 {
     if (mTreeList == nullptr || parent == nullptr)
         return;
@@ -639,7 +639,8 @@ void CQuillmoorDlog::UpdateUsedPicture(PLItem* parent, PLItem* used)
     mTreeList->SetupNextItems(parent, kTLItems_Children);
     while (PLItem* child = mTreeList->NextItem())
         SetCheck(child, child == used ? 1 : 0);
-    TreeListSetPictureStatePic(parent);
+    if (icon != 0)
+        TreeListSetPictureStatePic(parent);
 }
 
 void CQuillmoorDlog::TreeListSetPictureStatePic(PLItem* row)
@@ -660,7 +661,7 @@ void CQuillmoorDlog::ApplyPicStatusIcon()
         TreeListSetPictureStatePic(row);
 }
 
-void CQuillmoorDlog::AssignPicture()
+void CQuillmoorDlog::AssignPicture(short icons)
 {
     mPicScanners.SetupNextPictureAssignment();
     CPictureArray* picture = nullptr;
@@ -669,7 +670,7 @@ void CQuillmoorDlog::AssignPicture()
             continue;
         PLItem* used = RecordRow(picture->mCurUsedPic);
         if (used != nullptr)
-            UpdateUsedPicture(used->mParent, used);
+            UpdateUsedPicture(used->mParent, used, icons);
     }
 }
 

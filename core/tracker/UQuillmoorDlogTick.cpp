@@ -287,7 +287,8 @@ void CQuillmoorDlog::OnSearchHDFiles()
                 ZIM_Sprintf(text, format.Get(), mPicScanners.GetUnusableCount());
                 SayFailure(0, text);
             }
-            AssignPicture();
+            // Every row's status icon follows at once, the chosen ones' included.
+            AssignPicture(0);
             ApplyPicStatusIcon();
             mDlogControl->SetMode(kQMVEndHDPicPreviewCreation);
             return;
