@@ -40,6 +40,25 @@ long BoundedLength(const unsigned short* text, long max)
     return n;
 }
 
+// BoundedLength for the string's own storage, which holds max units and one more: four units
+// are looked at a time while all four lie inside it, and the unit that ends the text is
+// then found one by one. Not for a caller's text, whose buffer may end at its zero unit.
+long StoredLength(const unsigned short* text, long max)
+{
+    constexpr uint64_t kOnes = 0x0001000100010001ULL;
+    constexpr uint64_t kHighs = 0x8000800080008000ULL;
+    long n = 0;
+    for (; n + 4 <= max; n += 4) {
+        uint64_t word;
+        memcpy(&word, text + n, sizeof word);
+        if (((word - kOnes) & ~word & kHighs) != 0)
+            break;  // a zero unit among these four
+    }
+    while (n < max && text[n] != 0)
+        ++n;
+    return n;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -180,7 +199,7 @@ long IUNI_WString::Len()
 {
     if (mBuffer == nullptr)
         return 0;
-    return BoundedLength(mBuffer, GetSize());
+    return StoredLength(mBuffer, GetSize());
 }
 
 unsigned short IUNI_WString::GetChar(long offset)

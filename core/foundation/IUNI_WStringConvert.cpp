@@ -14,6 +14,24 @@ namespace {
 // Answered when the conversion string cannot be made: an empty text in every form.
 alignas(4) char gEmptyConversion[4] = {0, 0, 0, 0};
 
+// The longest text, zero unit included, widened without the platform's conversion.
+constexpr long kAsciiUnits = 512;
+
+// The C text as UTF-16 units with their zero unit, when it is all ASCII and fits; false (out
+// undefined) otherwise.
+bool WidenAscii(const char* text, unsigned short (&out)[kAsciiUnits])
+{
+    for (long i = 0; i < kAsciiUnits; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80)
+            return false;
+        out[i] = c;
+        if (c == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -78,6 +96,16 @@ short IUNI_WString::SetConverted(char* text, long n, long sourceFlag, short appe
         if (!append)
             SetNil();
         return 0;
+    }
+    // ASCII reads the same in Mac Roman and in UTF-8: such a text is widened byte by byte,
+    // without a platform string for every name and number set.
+    unsigned short ascii[kAsciiUnits];
+    if ((sourceFlag == kZIMUTF_FromMacRoman || sourceFlag == kZIMUTF_FromUTF8) && WidenAscii(text, ascii)) {
+        if (!append)
+            return Set(ascii, n);
+        long before = Len();
+        long added = ZIM_StrLenW(ascii);
+        return Add(ascii, 0) == before + added ? 0 : kZIMErr_OutOfMemory;
     }
     CString wide;
     if (wide.IsConstructFailed())

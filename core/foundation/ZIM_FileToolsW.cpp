@@ -147,10 +147,8 @@ short ModifyDateText(IOS_DateTime& date, CWString& text)
 // colon path (no "/" before the first ":") and whose text converts both ways unchanged (no
 // UTF-16 surrogate, which a broken pair would lose). The service can only fail on such a
 // path or give the same names back, so no service object is needed to split it.
-bool NameKeptByFullPath(CWString& path)
+bool NameKeptByFullPath(const unsigned short* text, long length)
 {
-    const unsigned short* text = path.Get();
-    long length = path.Len();
     bool colonSeen = false;
     for (long i = 0; text != nullptr && i < length; ++i) {
         unsigned short c = text[i];
@@ -170,25 +168,29 @@ unsigned short SeparatorOfText(CWString& path, short posix)
 {
     if (posix)
         return kSlash;
-    long len = path.Len();
-    unsigned short c0 = path.GetChar(0);
-    unsigned short c1 = len > 1 ? path.GetChar(1) : 0;
-    unsigned short c2 = len > 2 ? path.GetChar(2) : 0;
+    const unsigned short* text = path.Get();
+    long len = text != nullptr ? path.Len() : 0;
+    unsigned short c0 = len > 0 ? text[0] : 0;
+    unsigned short c1 = len > 1 ? text[1] : 0;
+    unsigned short c2 = len > 2 ? text[2] : 0;
     if ((c0 == kBackslash && c1 == kBackslash) || (c1 == kColon && c2 == kBackslash) || c0 == kBackslash)
         return kBackslash;
-    return NameKeptByFullPath(path) ? kColon : 0;
+    return NameKeptByFullPath(text, len) ? kColon : 0;
 }
 
-// The separator ZIM_ExtractUniFileNameW splits at, and the text it splits.
-unsigned short SeparatorAndText(CWString& path, short posix, CWString& text)
+// The separator ZIM_ExtractUniFileNameW splits at, and the text it splits: the path itself,
+// or its full form in full when the service must make it.
+unsigned short SeparatorAndText(CWString& path, short posix, CWString& full, CWString*& text)
 {
-    text.Set(path);
+    text = &path;
     unsigned short separator = SeparatorOfText(path, posix);
     if (separator != 0)
         return separator;
+    full.Set(path);
+    text = &full;
     InPtr<IOS_FileSystem> fs(FileSystemOn(path));
     if (fs != nullptr)
-        fs->GetFullPath(text.GetIOS_WString(), kOSPathStyleColon);
+        fs->GetFullPath(full.GetIOS_WString(), kOSPathStyleColon);
     return kColon;
 }
 
@@ -454,15 +456,15 @@ void ZIM_ExtractPathW(CWString& path, CWString* folder)
 
 short ZIM_ExtractUniFileNameW(CWString& path, CWString* name, short posix)
 {
-    CWString text;
-    unsigned short separator = SeparatorAndText(path, posix, text);
+    CWString full;
+    CWString* text = nullptr;
+    unsigned short separator = SeparatorAndText(path, posix, full, text);
     long start = 0, length = 0;
-    if (text.Get() == nullptr || !LastElement(text.Get(), text.Len(), separator, &start, &length))
+    if (text->Get() == nullptr || !LastElement(text->Get(), text->Len(), separator, &start, &length))
         return 0;
-    CWString element;
-    if (element.Set(text.Get() + start, length) != 0)
+    // Set copies a text from its own storage correctly, so the name may replace the path.
+    if ((name != nullptr ? *name : path).Set(text->Get() + start, length) != 0)
         return 0;
-    (name != nullptr ? *name : path).Set(element);
     return 1;
 }
 

@@ -197,6 +197,9 @@ short CDlogControl::SetMode(QMVDlogMode mode)
     // A value outside the modes is stored and nothing else happens: no entry action, and a
     // tick in it does nothing (no table is indexed by the mode).
     mMode = mode;
+    // The search page's file is kept open only while the search writes it.
+    if (mode != kQMVSearchHDFilesStart && mode != kQMVSearchHDFiles)
+        mSearchPage.Close();
     switch (mode) {
         case kQMVVerifySearchFolderStart: return VerifySearchFolderStart();
         case kQMVVerifySearchFolder: return VerifySearchFolder();
@@ -452,10 +455,11 @@ short CDlogControl::ShowHDSearchInformation(CWString& folder, CWString& file, sh
 {
     if (mWindow == nullptr || (mMode != kQMVSearchHDFilesStart && mMode != kQMVSearchHDFiles))
         return 0;
-    short err = WriteFolderPage(mHtmlFolder, kHtmlHDSearchPage, [&](CHtmlGen& page) {
-        page.KeepWrittenIn(&mSearchPageWritten);
-        return page.WriteHDSearchInfo(folder, file);
-    });
+    CString path;
+    PagePath(kHtmlHDSearchPage, path);
+    short err = mSearchPage.Write(path, folder, file);
+    if (err != 0)
+        LogError(__LINE__, kHtmlHDSearchPage, err);
     return load != 0 ? LoadPage(kMainItemInfoBrowser, kHtmlHDSearchPage) : err;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/UZIM_Debug.h"
+#include "tracker/UHtmlSearchPage.h"
 
 class CB_LLArray;
 class CPictureArray;
@@ -163,5 +164,5 @@ private:
     QMVDlogMode mPhase = kQMVIdle;
     CString mHtmlFolder;
     short mHtmlFolderError = 0;
-    std::string mSearchPageWritten;  // the search page's bytes as last written
+    CHtmlSearchPage mSearchPage;  // the disk-search page while the search runs
 };

@@ -15,8 +15,8 @@
 namespace {
 
 const char kRefreshTag[] = "<!-- ___REFRESHTAG___ -->";
-const char kRowLabel[] = "___TABLEROWVALUE1___";
-const char kRowValue[] = "___TABLEROWVALUE2___";
+const char* const kRowLabel = kHtmlRowLabelTag;
+const char* const kRowValue = kHtmlRowValueTag;
 const char kCfgValue[] = "___TABLEROWVALUE___";
 
 // Picture state of an embedded picture.
@@ -383,7 +383,7 @@ short CHtmlGen::WritePicInfo(CB_LLArray* record)
     return WritePage();
 }
 
-short CHtmlGen::WriteHDSearchInfo(CWString& folder, CWString& file)
+void CHtmlGen::BuildHDSearchInfo(CWString& folder, CWString& file)
 {
     WriteHeader(1);
     CWString folderLabel(kHtmlTextsList, kHtmlTextSearchFolder);
@@ -391,6 +391,11 @@ short CHtmlGen::WriteHDSearchInfo(CWString& folder, CWString& file)
     CWString fileLabel(kHtmlTextsList, kHtmlTextLastMatch);
     TableRow(fileLabel, file);
     WriteFooter();
+}
+
+short CHtmlGen::WriteHDSearchInfo(CWString& folder, CWString& file)
+{
+    BuildHDSearchInfo(folder, file);
     return WritePage();
 }
 

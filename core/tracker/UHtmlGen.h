@@ -54,6 +54,10 @@ constexpr char kHtmlConfigPage[] = "config.html";
 constexpr char kHtmlHDSearchPage[] = "HDSearchInfo.html";
 constexpr char kHtmlLoadHDPicPage[] = "LoadHDPic.html";
 
+// The placeholders of the two-cell row fragment, for the label and for the value.
+constexpr char kHtmlRowLabelTag[] = "___TABLEROWVALUE1___";
+constexpr char kHtmlRowValueTag[] = "___TABLEROWVALUE2___";
+
 // The text with & < > " ' replaced by their HTML references.
 void QM_HtmlEscape(CWString& text, CWString& out);
 
@@ -112,6 +116,8 @@ public:
     short WriteCfgInfo();
     short WriteHDSearchInfo(CWString& folder, CWString& file);
     short WriteLoadHDPic(CString& label, CWString& file);
+    // The disk-search page's text alone, as WriteHDSearchInfo writes it.
+    void BuildHDSearchInfo(CWString& folder, CWString& file);
     // The page as UTF-8 replaces the file's contents: 0 or the error.
     short WritePage();
 

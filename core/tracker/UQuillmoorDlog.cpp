@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -53,11 +55,6 @@ void SetWide(CWString& text, const std::string& utf8)
     text.SetUTF8(const_cast<char*>(utf8.c_str()));
 }
 
-std::string Bytes(CString& text)
-{
-    return text.Get() != nullptr ? text.Get() : "";
-}
-
 // The list's text with its first "%ld" replaced by the number; nothing else of the text is
 // read as a format.
 std::string FillNumber(long list, long index, long value)
@@ -72,12 +69,64 @@ std::string FillNumber(long list, long index, long value)
     return text;
 }
 
-// "height × width" when both are non-zero numbers, else empty.
-std::string SizeText(CWString& height, CWString& width)
+// Whether the text (up to its end) holds a unit of a surrogate pair: only such a text can
+// come out of its UTF-8 form changed (a broken pair has none).
+bool HasSurrogate(CWString& text)
 {
-    if (QM_MeasureValue(height) == 0 || QM_MeasureValue(width) == 0)
-        return "";
-    return QM_WideUtf8(height) + " \xC3\x97 " + QM_WideUtf8(width);
+    const unsigned short* units = text.Get();
+    const long length = units != nullptr ? text.Len() : 0;
+    return std::any_of(units, units + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
+}
+
+// The number in decimal.
+void SetNumber(CWString& text, long value)
+{
+    char digits[24];
+    snprintf(digits, sizeof digits, "%ld", value);
+    text.Set(digits);
+}
+
+// The 8-bit text's bytes read as UTF-8.
+void SetBytes(CWString& text, CString& bytes)
+{
+    text.SetUTF8(bytes.Get() != nullptr ? bytes.Get() : const_cast<char*>(""));
+}
+
+// The number atol reads at the start of the text's UTF-8 form: blanks, a sign, digits.
+long LeadingNumber(CWString& text)
+{
+    if (HasSurrogate(text))
+        return std::atol(QM_WideUtf8(text).c_str());
+    const unsigned short* p = text.Get();
+    const long n = p != nullptr ? text.Len() : 0;
+    long i = 0;
+    while (i < n && (p[i] == ' ' || (p[i] >= '\t' && p[i] <= '\r')))
+        ++i;
+    const bool negative = i < n && p[i] == '-';
+    if (i < n && (p[i] == '+' || p[i] == '-'))
+        ++i;
+    long value = 0;
+    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i)
+        value = value * 10 + (p[i] - '0');
+    return negative ? -value : value;
+}
+
+// "height × width" when both are non-zero numbers, else empty; the texts are joined as
+// they stand unless their UTF-8 forms would change them.
+void SetSizeText(CWString& height, CWString& width, CWString& out)
+{
+    if (QM_MeasureValue(height) == 0 || QM_MeasureValue(width) == 0) {
+        out.SetNil();
+        return;
+    }
+    if (HasSurrogate(height) || HasSurrogate(width)) {
+        SetWide(out, QM_WideUtf8(height) + " \xC3\x97 " + QM_WideUtf8(width));
+        return;
+    }
+    static unsigned short times[] = {0x0020, 0x00D7, 0x0020, 0};
+    out.Set(height);
+    out.Add(times);
+    out.Add(width);
 }
 
 // 1 when a sorts after b in the order of their UTF-8 forms (code point order), else 0. The
@@ -86,11 +135,9 @@ std::string SizeText(CWString& height, CWString& width)
 long CompareWide(CWString& a, CWString& b)
 {
     auto units = [](CWString& text, const unsigned short*& at, long& length) {
+        // Handed on as C strings, the texts end at a first NUL, which is where Len stops.
         at = text.Get();
         length = at != nullptr ? text.Len() : 0;
-        // Handed on as C strings, the texts end at a first NUL.
-        const unsigned short* nul = std::find(at, at + length, 0);
-        length = static_cast<long>(nul - at);
         return std::none_of(at, at + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
     };
     const unsigned short *pa = nullptr, *pb = nullptr;
@@ -511,18 +558,18 @@ PLItem* CQuillmoorDlog::AddBoxPic(CPictureArray* picture)
     CWString text;
     ZIM_ExtractUniFileNameW(picture->mPicPath, &text, 0);
     mTreeList->SetColText(text, row, kMainColName, 0);
-    SetWide(text, "0");
+    SetNumber(text, 0);
     mTreeList->SetColText(text, row, kMainColCount, 0);
-    SetWide(text, SizeText(picture->mHeight, picture->mWidth));
+    SetSizeText(picture->mHeight, picture->mWidth, text);
     mTreeList->SetColText(text, row, kMainColSize, 0);
-    SetWide(text, Bytes(picture->mFormat));
+    SetBytes(text, picture->mFormat);
     mTreeList->SetColText(text, row, kMainColFormat, 0);
     if (picture->mModel.Len() > 1) {
-        SetWide(text, Bytes(picture->mModel));
+        SetBytes(text, picture->mModel);
         mTreeList->SetColText(text, row, kMainColModel, 0);
     }
     if (picture->mDPI > 0) {
-        SetWide(text, std::to_string(picture->mDPI));
+        SetNumber(text, picture->mDPI);
         mTreeList->SetColText(text, row, kMainColDPI, 0);
     }
     if (picture->mPreviewPath.Len() != 0)
@@ -550,26 +597,26 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
     record->GetAsCWString(kFilePath, path);
     ZIM_ExtractUniFileNameW(path, &text, 0);
     mTreeList->SetColText(text, row, kMainColName, 0);
-    SetWide(text, "1");
+    SetNumber(text, 1);
     mTreeList->SetColText(text, row, kMainColCount, 0);
     CWString height, width;
     record->GetAsCWString(kHeight, height);
     record->GetAsCWString(kWidth, width);
-    SetWide(text, SizeText(height, width));
+    SetSizeText(height, width, text);
     mTreeList->SetColText(text, row, kMainColSize, 0);
     // The format is shown also while it is empty: a file whose information is not loaded yet.
     CString value;
     record->GetAsCString(kFormat, value);
-    SetWide(text, Bytes(value));
+    SetBytes(text, value);
     mTreeList->SetColText(text, row, kMainColFormat, 0);
     value.SetNil();
     if (record->GetAsCString(kModel, value) != 0 && value.Len() > 1) {
-        SetWide(text, Bytes(value));
+        SetBytes(text, value);
         mTreeList->SetColText(text, row, kMainColModel, 0);
     }
     long dpi = record->GetValue<long>(kDPI, 0);
     if (dpi != 0) {
-        SetWide(text, std::to_string(dpi));
+        SetNumber(text, dpi);
         mTreeList->SetColText(text, row, kMainColDPI, 0);
     }
     value.SetNil();
@@ -579,12 +626,12 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
     // One more found file for the parent.
     CWString count;
     mTreeList->GetColText(count, parent, kMainColCount);
-    SetWide(count, std::to_string(std::atol(QM_WideUtf8(count).c_str()) + 1));
+    SetNumber(count, LeadingNumber(count) + 1);
     mTreeList->SetColText(count, parent, kMainColCount, 0);
     return row;
 }
 
-void CQuillmoorDlog::UpdateUsedPicture(PLItem* parent, PLItem* used)
+void CQuillmoorDlog::UpdateUsedPicture(PLItem* parent, PLItem* used, short icon)
 {
     if (mTreeList == nullptr || parent == nullptr)
         return;
@@ -592,7 +639,8 @@ void CQuillmoorDlog::UpdateUsedPicture(PLItem* parent, PLItem* used)
     mTreeList->SetupNextItems(parent, kTLItems_Children);
     while (PLItem* child = mTreeList->NextItem())
         SetCheck(child, child == used ? 1 : 0);
-    TreeListSetPictureStatePic(parent);
+    if (icon != 0)
+        TreeListSetPictureStatePic(parent);
 }
 
 void CQuillmoorDlog::TreeListSetPictureStatePic(PLItem* row)
@@ -613,7 +661,7 @@ void CQuillmoorDlog::ApplyPicStatusIcon()
         TreeListSetPictureStatePic(row);
 }
 
-void CQuillmoorDlog::AssignPicture()
+void CQuillmoorDlog::AssignPicture(short icons)
 {
     mPicScanners.SetupNextPictureAssignment();
     CPictureArray* picture = nullptr;
@@ -622,7 +670,7 @@ void CQuillmoorDlog::AssignPicture()
             continue;
         PLItem* used = RecordRow(picture->mCurUsedPic);
         if (used != nullptr)
-            UpdateUsedPicture(used->mParent, used);
+            UpdateUsedPicture(used->mParent, used, icons);
     }
 }
 

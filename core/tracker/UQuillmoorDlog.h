@@ -151,10 +151,12 @@ public:
     void SelectAndShowTreeListeRow(PLItem* row);
     PLItem* AddBoxPic(CPictureArray* picture);
     PLItem* AddHDPic(PLItem* parent, CB_LLArray* record);
-    void UpdateUsedPicture(PLItem* parent, PLItem* used);
+    // icon 0 leaves the parent's status icon to the caller.
+    void UpdateUsedPicture(PLItem* parent, PLItem* used, short icon = 1);
     void TreeListSetPictureStatePic(PLItem* row);
     void ApplyPicStatusIcon();
-    void AssignPicture();
+    // icons 0: the status icons are left to the caller, who sets them all afterwards.
+    void AssignPicture(short icons = 1);
     void DeleteAllSubPic();
     long CountMissingPic();
     long CountAssignedPicture(long& total);

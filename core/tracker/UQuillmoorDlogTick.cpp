@@ -287,7 +287,8 @@ void CQuillmoorDlog::OnSearchHDFiles()
                 ZIM_Sprintf(text, format.Get(), mPicScanners.GetUnusableCount());
                 SayFailure(0, text);
             }
-            AssignPicture();
+            // Every row's status icon follows at once, the chosen ones' included.
+            AssignPicture(0);
             ApplyPicStatusIcon();
             mDlogControl->SetMode(kQMVEndHDPicPreviewCreation);
             return;
@@ -310,7 +311,7 @@ void CQuillmoorDlog::OnSearchHDFiles()
     // looked at last) and the last match, without loading the page again.
     CWString folder;
     ZIM_ExtractUniPathW(mPicScanners.GetEntryPath(), &folder, 0);
-    if (folder.Len() != 0 && QM_WideUtf8(folder) != QM_WideUtf8(mLastSearchFolder))
+    if (folder.Len() != 0 && folder.GetEngine().StrCmp(mLastSearchFolder.Get()) != 0)
         mLastSearchFolder.Set(folder);
     mDlogControl->ShowHDSearchInformation(mLastSearchFolder, mLastFoundFile, 0);
 }

@@ -627,6 +627,55 @@ TEST(WideEngineConversions, EightBitFormsIn)
     EXPECT_EQ(U8(s), "a<0xffffffc3>b") << "broken UTF-8 keeps its bytes visible";
 }
 
+TEST(WideEngineConversions, AsciiTextIsWidenedWithoutAPlatformString)
+{
+    // With every platform string failing, ASCII still comes in whole in both 8-bit forms;
+    // anything else still goes through the platform (and fails here).
+    struct Restore {
+        ~Restore() { qm_testing::FailNextCFStringCreations(0); }
+    } restore;
+    qm_testing::FailNextCFStringCreations(1000);
+    const std::string longest(511, 'x');
+    IUNI_WString s;
+    EXPECT_EQ(s.SetUTF8(C("Root:Bilder:a.tif")), 0);
+    EXPECT_EQ(U8(s), "Root:Bilder:a.tif");
+    EXPECT_EQ(s.SetASCII(C("\t\x01 ~\x7F"), -1), 0);
+    EXPECT_EQ(wide_test::Units(s.Get()), (std::vector<unsigned short>{'\t', 1, ' ', '~', 0x7F}));
+    EXPECT_EQ(s.SetASCII(C("abcdef"), 3), 0);
+    EXPECT_EQ(U8(s), "abc");
+    EXPECT_EQ(s.SetASCII(C("ab"), 10), 0);
+    EXPECT_EQ(U8(s), "ab");
+    EXPECT_EQ(s.AddASCII(C("cd")), 4);
+    EXPECT_EQ(s.SetUTF8(C(longest.c_str())), 0);
+    EXPECT_EQ(s.Len(), 511);
+    EXPECT_NE(s.SetUTF8(C((longest + "x").c_str())), 0) << "a longer text takes the platform's way";
+    EXPECT_NE(s.SetASCII(C("abc\x8E"), 2), 0) << "a text with any other byte too, however little is taken";
+    EXPECT_NE(s.SetUTF8(C("\xC3\xA9")), 0);
+    qm_testing::FailNextCFStringCreations(0);
+    EXPECT_EQ(s.SetASCII(C("abc\x8E"), 2), 0);
+    EXPECT_EQ(U8(s), "ab");
+    EXPECT_EQ(s.SetUTF8(C((longest + "y").c_str())), 0);
+    EXPECT_EQ(s.Len(), 512);
+}
+
+TEST(WideEngineStorage, LenFindsTheFirstZeroUnitAtEveryPlaceUpToTheStorage)
+{
+    // Units whose high bit is set or that are 1 sit next to the zero unit, which stands at
+    // each place of a word in turn; a text without one fills the storage.
+    IUNI_WString s;
+    ASSERT_EQ(s.SetSize(80), 0);
+    const long capacity = s.GetSize();
+    ASSERT_GE(capacity, 80);
+    for (long length = 0; length <= capacity; ++length) {
+        for (long i = 0; i < capacity; ++i)
+            s.SetChar(i, i % 3 == 0 ? 0x8000 : (i % 3 == 1 ? 0xFFFF : 1));
+        s.SetChar(length, 0);
+        if (length + 1 < capacity)
+            s.SetChar(length + 1, 0x8001);
+        ASSERT_EQ(s.Len(), length) << "capacity " << capacity;
+    }
+}
+
 TEST(WideEngineConversions, OnlyOneConversionLivesAtATime)
 {
     IUNI_WString s;

@@ -19,6 +19,7 @@
 #include "cf_test_support.h"
 #include "html_test_support.h"
 #include "tracker/UHtmlGen.h"
+#include "tracker/UHtmlSearchPage.h"
 #include "tracker/UPictureArray.h"
 #include "tracker/UPrefSettings.h"
 
@@ -232,6 +233,76 @@ TEST_F(HtmlPages, AKeptPageIsWrittenOnlyWhenItChangesOrItsFileIsGone)
     CHtmlGen unkept(name, nullptr);
     ASSERT_EQ(unkept.WriteHDSearchInfo(folder, other), 0);
     EXPECT_NE(ReadFile(path), "marker") << "without KeepWrittenIn every page is written";
+}
+
+TEST_F(HtmlPages, TheSearchPageFromItsPartsIsTheGeneratorsPage)
+{
+    // One page object for every case, as the search keeps it: pages grow and shrink in the
+    // file it keeps open.
+    struct Case {
+        const char* folder;
+        const char* file;
+    } const cases[] = {
+        {"Root:Bilder", "Root:Bilder:a.tif"},
+        {"Root:R&D <neu>", "Root:R&D <neu>:\"Sommer\" 'A'.jpg"},
+        {"Root:Bilder \xC3\xB6 \xC3\x9F \xCE\xBB", "Root:Bilder:\xF0\x9F\x93\xB7.tif"},
+        {"Root:___TABLEROWVALUE2___", "Root:___TABLEROWVALUE1___:___TABLEROWVALUE2___.tif"},
+        {"", "Root:Bilder:a.tif"},
+        {"Root:Bilder", ""},
+        {"", ""},
+        {"Root:Sehr langer Ordnername, der die Seite weit \xC3\xBC""ber 256 Zeichen wachsen l\xC3\xA4sst, "
+         "damit ihr Text neuen Platz braucht und die Datei danach wieder k\xC3\xBCrzer wird, als sie war; "
+         "und noch ein St\xC3\xBC""ck mehr, damit es sicher reicht",
+         "Root:x.tif"},
+        {"Root:a", "Root:a:b.tif"},
+    };
+    CHtmlSearchPage kept;
+    CString keptName(const_cast<char*>(ColonFile("kept.html").c_str()));
+    CWString generatedName;
+    Wide(generatedName, ColonFile("generated.html"));
+    for (const Case& c : cases) {
+        CWString folder, file;
+        Wide(folder, c.folder);
+        Wide(file, c.file);
+        CHtmlGen generated(generatedName, nullptr);
+        ASSERT_EQ(generated.WriteHDSearchInfo(folder, file), 0);
+        ASSERT_EQ(kept.Write(keptName, folder, file), 0) << c.folder;
+        EXPECT_EQ(ReadFile(File("kept.html")), ReadFile(File("generated.html"))) << c.folder << " / " << c.file;
+    }
+    CWString empty;
+    CString none;
+    EXPECT_EQ(kept.Write(none, empty, empty), kZIMErr_ParamErr);
+}
+
+TEST_F(HtmlPages, TheKeptSearchPageIsWrittenWhenItChangesOrItsFileWentAway)
+{
+    CWString folder, a, b;
+    Wide(folder, "Root:Bilder");
+    Wide(a, "Root:Bilder:a.tif");
+    Wide(b, "Root:Bilder:b.tif");
+    CString name(const_cast<char*>(ColonFile("HDSearchInfo.html").c_str()));
+    const std::string path = File("HDSearchInfo.html");
+    CHtmlSearchPage page;
+    // The file's bytes are replaced in place after each write: a page left alone shows as
+    // the marker.
+    auto write = [&](CWString& shown) {
+        EXPECT_EQ(page.Write(name, folder, shown), 0);
+        std::string now = ReadFile(path);
+        qm_test::WriteFileBytes(path, "marker");
+        return now;
+    };
+    EXPECT_NE(write(a).find("a.tif"), std::string::npos);
+    EXPECT_EQ(write(a), "marker") << "the same page is not written again";
+    EXPECT_NE(write(b).find("b.tif"), std::string::npos) << "a changed page is";
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    EXPECT_NE(write(b).find("b.tif"), std::string::npos) << "a page whose file is gone is";
+    // A file put in the page's place (the old one's name taken over) gets the next page.
+    const std::string other = File("other.html");
+    qm_test::WriteFileBytes(other, "other");
+    ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+    EXPECT_NE(write(b).find("b.tif"), std::string::npos) << "the page goes to the file now in its place";
+    page.Close();
+    EXPECT_NE(write(b).find("b.tif"), std::string::npos) << "a page let go is written on its next write";
 }
 
 TEST_F(HtmlPages, SettingsPageMatchesItsGoldenFileAndLeavesTheFoldersAlone)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreServices/testing_files.h"
 #include "HIToolbox/testing_alerts.h"
 #include "dialog/UOS_DlogItem_Uni_Browser.h"
 #include "dialog/UOS_DlogItem_Uni_Btn.h"
@@ -344,6 +345,40 @@ TEST_F(WindowModes, AFormatCanOnlyEverTakeTheTwoNumbers)
     mControl->SetProgressBar(1, 2);
     EXPECT_EQ(mText->mTitle, "Folder 1 of 2");
     EXPECT_STREQ(format.Get(), "Folder %ld of %ld");
+}
+
+TEST_F(WindowModes, TheSearchPageFollowsEachTickWithoutFileManagerCalls)
+{
+    OpenWindow();
+    const std::string page = HtmlPosix() + "/HDSearchInfo.html";
+    mControl->SetMode(kQMVSearchHDFiles);
+    ASSERT_EQ(access(page.c_str(), F_OK), 0);
+    CWString where, last;
+    where.SetUTF8(const_cast<char*>("Root:Bilder"));
+    // Each tick's page is in the file as the tick leaves it, rewritten without asking the
+    // File Manager about the file again.
+    qm_testing::ResetFileStatusCalls();
+    for (const char* name : {"Root:Bilder:a-long-name-first.tif", "Root:Bilder:b.tif", "Root:Bilder:c.tif"}) {
+        last.SetUTF8(const_cast<char*>(name));
+        EXPECT_EQ(mControl->ShowHDSearchInformation(where, last, 0), 0);
+        const std::string shown = ReadFile(page);
+        EXPECT_NE(shown.find(name), std::string::npos) << name;
+        EXPECT_EQ(shown.find("first") != std::string::npos, std::string(name).find("first") != std::string::npos)
+            << "a shorter page leaves nothing of a longer one behind";
+        EXPECT_EQ(shown.rfind("</html>\n"), shown.size() - 8);
+    }
+    EXPECT_EQ(qm_testing::FileStatusCalls(), 0);
+    EXPECT_EQ(mInfo->mURLs.size(), 1u) << "loaded once, on entering the search";
+
+    // A page file deleted while the search runs is made again by the next tick.
+    ASSERT_EQ(unlink(page.c_str()), 0);
+    EXPECT_EQ(mControl->ShowHDSearchInformation(where, last, 0), 0);
+    EXPECT_NE(ReadFile(page).find("Root:Bilder:c.tif"), std::string::npos);
+
+    // The next search starts its page anew, from the empty folder and file.
+    mControl->SetMode(kQMVIdle);
+    mControl->SetMode(kQMVSearchHDFiles);
+    EXPECT_EQ(ReadFile(page).find("c.tif"), std::string::npos);
 }
 
 TEST_F(WindowModes, PagesShownByTheModesAndTheSelection)

@@ -1,0 +1,200 @@
+// UHtmlSearchPage.cpp — CHtmlSearchPage: the disk-search page from parts made once, written
+// only when its bytes changed, into a file kept open between the writes.
+#include "tracker/UHtmlSearchPage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "QMExtensions.h"
+#include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_FileToolsW.h"
+#include "foundation/ZIM_globale.h"
+#include "tracker/UHtmlGen.h"
+
+namespace {
+
+using Units = std::vector<unsigned short>;
+
+void Append(Units& to, const unsigned short* from, long count)
+{
+    if (from != nullptr && count > 0)
+        to.insert(to.end(), from, from + count);
+}
+
+void Append(Units& to, CWString& text)
+{
+    Append(to, text.Get(), text.Len());
+}
+
+}  // namespace
+
+CHtmlSearchPage::~CHtmlSearchPage()
+{
+    Close();
+}
+
+void CHtmlSearchPage::Close()
+{
+    if (mFile >= 0)
+        close(mFile);
+    mFile = -1;
+    mPath.clear();
+    mWritten.clear();
+}
+
+void CHtmlSearchPage::Prepare()
+{
+    mPrepared = true;
+    CHtmlGen head(nullptr);
+    head.WriteHeader(1);
+    mHead.clear();
+    Append(mHead, head.GetPage());
+    CHtmlGen end(nullptr);
+    end.WriteFooter();
+    mEnd.clear();
+    Append(mEnd, end.GetPage());
+    CWString fragment;
+    fragment.GetEngine().SetResTxt(kHtmlFragmentList, kHtmlFragRow);
+    mByParts = true;
+    PrepareRow(mFolderRow, fragment, kHtmlTextSearchFolder);
+    PrepareRow(mFileRow, fragment, kHtmlTextLastMatch);
+}
+
+void CHtmlSearchPage::PrepareRow(Row& row, CWString& fragment, long labelIndex)
+{
+    CWString label(kHtmlTextsList, labelIndex);
+    row = Row();
+    row.shown = label.Len() != 0;
+    if (!row.shown)
+        return;
+    CWString safeLabel;
+    QM_HtmlEscape(label, safeLabel);
+    CWString labelTag(const_cast<char*>(kHtmlRowLabelTag));
+    CWString valueTag(const_cast<char*>(kHtmlRowValueTag));
+    struct Cut {
+        long at;
+        long len;
+        bool label;
+    } cuts[2] = {{fragment.Find(0, labelTag.Get(), labelTag.Len(), 0), labelTag.Len(), true},
+                 {fragment.Find(0, valueTag.Get(), valueTag.Len(), 0), valueTag.Len(), false}};
+    // Each placeholder is the first of its kind in the fragment alone; two that share units
+    // cannot be cut apart, so such a row is left to the page generator.
+    if (cuts[0].at >= 0 && cuts[1].at >= 0 && cuts[0].at < cuts[1].at + cuts[1].len &&
+        cuts[1].at < cuts[0].at + cuts[0].len) {
+        mByParts = false;
+        return;
+    }
+    if (cuts[1].at >= 0 && cuts[1].at < cuts[0].at) {
+        Cut first = cuts[1];
+        cuts[1] = cuts[0];
+        cuts[0] = first;
+    }
+    row.takesValue = false;
+    Units* into = &row.before;
+    const unsigned short* text = fragment.Get();
+    long from = 0;
+    for (const Cut& cut : cuts) {
+        if (cut.at < 0)
+            continue;
+        Append(*into, text + from, cut.at - from);
+        if (cut.label) {
+            Append(*into, safeLabel);
+        } else {
+            row.takesValue = true;
+            into = &row.after;
+        }
+        from = cut.at + cut.len;
+    }
+    Append(*into, text + from, fragment.Len() - from);
+}
+
+void CHtmlSearchPage::AppendRow(Row& row, CWString& value, Units& page)
+{
+    if (!row.shown || value.Len() == 0)
+        return;
+    page.insert(page.end(), row.before.begin(), row.before.end());
+    if (row.takesValue) {
+        QM_HtmlEscape(value, mValue);
+        Append(page, mValue);
+    }
+    page.insert(page.end(), row.after.begin(), row.after.end());
+}
+
+void CHtmlSearchPage::Build(CWString& folder, CWString& file, CWString& page)
+{
+    if (!mPrepared)
+        Prepare();
+    if (!mByParts) {
+        CHtmlGen whole(nullptr);
+        whole.BuildHDSearchInfo(folder, file);
+        page.Set(whole.GetPage());
+        return;
+    }
+    mUnits.assign(mHead.begin(), mHead.end());
+    AppendRow(mFolderRow, folder, mUnits);
+    AppendRow(mFileRow, file, mUnits);
+    mUnits.insert(mUnits.end(), mEnd.begin(), mEnd.end());
+    mUnits.push_back(0);
+    page.Set(mUnits.data(), static_cast<long>(mUnits.size()) - 1);
+}
+
+bool CHtmlSearchPage::Rewrite(const char* bytes, size_t count)
+{
+    // A file that is no longer in its folder (deleted or replaced) is made anew by the caller.
+    struct stat facts;
+    if (fstat(mFile, &facts) != 0 || facts.st_nlink == 0 || !S_ISREG(facts.st_mode))
+        return false;
+    if (mWritten.size() == count && memcmp(mWritten.data(), bytes, count) == 0)
+        return true;
+    if (pwrite(mFile, bytes, count, 0) != static_cast<ssize_t>(count))
+        return false;
+    if (facts.st_size > static_cast<off_t>(count) && ftruncate(mFile, static_cast<off_t>(count)) != 0)
+        return false;
+    mWritten.assign(bytes, count);
+    return true;
+}
+
+short CHtmlSearchPage::Write(CString& path, CWString& folder, CWString& file)
+{
+    if (path.Len() == 0)
+        return ZIM_Fail(kZIMErr_ParamErr);
+    CWString page;
+    Build(folder, file, page);
+    char* utf8 = page.GetUTF8();
+    if (utf8 == nullptr)
+        return ZIM_Fail(kZIMErr_OutOfMemory);
+    const size_t count = strlen(utf8);
+    const std::string name(path.Get());
+    if (mFile >= 0 && name == mPath && Rewrite(utf8, count))
+        return 0;
+    Close();
+    // The first write, or one after the kept file went: the file tools make the file.
+    CWString widePath;
+    widePath.Set(path);
+    CString bytes(utf8);
+    if (bytes.IsConstructFailed())
+        return ZIM_Fail(kZIMErr_OutOfMemory);
+    short err = ZIM_FileWriteW(widePath, bytes);
+    if (err != 0)
+        return ZIM_Fail(err);
+    char posix[4096];
+    char* colon = widePath.GetUTF8();
+    if (colon == nullptr || QMColonPathToPosix(colon, posix, sizeof posix) != noErr)
+        return 0;
+    struct stat facts;
+    mFile = QMOpenRegularFileAt(AT_FDCWD, posix, O_WRONLY | O_NOFOLLOW, &facts);
+    if (mFile < 0)
+        return 0;
+    // The file opened must be the one just written; anything else is let go, and every
+    // write then goes through the file tools.
+    if (facts.st_size != static_cast<off_t>(count)) {
+        Close();
+        return 0;
+    }
+    mPath = name;
+    mWritten.assign(utf8, count);
+    return 0;
+}

@@ -1,0 +1,55 @@
+// UHtmlSearchPage.h — CHtmlSearchPage: the disk-search page as the search rewrites it on each
+// tick that ends by a limit. The page is the one CHtmlGen::WriteHDSearchInfo writes, byte for
+// byte; its fixed parts (the head with its refresh tag, each row around its value, the end)
+// are put together once, so that a tick only fills in the folder and the last match. The
+// bytes go to the file only when they changed or the file is gone; the first write makes the
+// file through the file tools, later ones rewrite it through a descriptor kept open on it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "foundation/UString.h"
+#include "foundation/UWString.h"
+
+class CHtmlSearchPage {
+public:
+    CHtmlSearchPage() = default;
+    ~CHtmlSearchPage();
+
+    CHtmlSearchPage(const CHtmlSearchPage&) = delete;
+    CHtmlSearchPage& operator=(const CHtmlSearchPage&) = delete;
+
+    // The page with the folder and the file into the file at path (a full colon path, Mac
+    // Roman). 0, or the write's error (kZIMErr_ParamErr without a path).
+    short Write(CString& path, CWString& folder, CWString& file);
+    // The page's text with the folder and the file.
+    void Build(CWString& folder, CWString& file, CWString& page);
+    // Lets go of the file; the next write finds it by its path again.
+    void Close();
+
+private:
+    using Units = std::vector<unsigned short>;
+    // A two-cell row with its label filled in: the text before the value and after it. A
+    // row without a label, or a fragment without the value's placeholder, takes no value.
+    struct Row {
+        bool shown = false;  // the label is not empty
+        bool takesValue = false;
+        Units before, after;
+    };
+
+    void Prepare();
+    void PrepareRow(Row& row, CWString& fragment, long labelIndex);
+    void AppendRow(Row& row, CWString& value, Units& page);
+    // The bytes into the kept file: true when they are there.
+    bool Rewrite(const char* bytes, size_t count);
+
+    bool mPrepared = false;
+    bool mByParts = false;  // the rows' placeholders do not overlap, so the parts make the page
+    Units mHead, mEnd;
+    Row mFolderRow, mFileRow;
+    std::string mPath;     // the colon path the descriptor was opened for
+    int mFile = -1;        // the page's file, open for writing
+    std::string mWritten;  // the bytes as last written through mFile
+    Units mUnits;          // scratch
+    CWString mValue;       // scratch
+};
