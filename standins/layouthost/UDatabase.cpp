@@ -224,7 +224,7 @@ Object& ObjectTable::operator[](UID uid)
             mBlocks.resize((slot >> kBlockBits) + 1);
         auto& block = mBlocks[slot >> kBlockBits];
         if (block == nullptr)
-            block = std::make_unique<Block>();
+            block = std::make_unique_for_overwrite<Block>();  // its slots start empty; no zeroing of their bytes first
         ++block->used;
         ++mCount;
         return block->slots[slot & (kBlockSize - 1)].emplace();

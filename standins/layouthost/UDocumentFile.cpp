@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +61,7 @@ inline bool ValidUTF8At(const std::string& t, size_t& i)
 ScanResult ScanStructure(const std::string& t)
 {
     ScanResult r;
-    std::vector<std::pair<std::string, long>> open;  // name and line of each open element
+    std::vector<std::pair<std::string_view, long>> open;  // name and line of each open element
     bool rootSeen = false;
     long line = 1;
     size_t i = 0, n = t.size();
@@ -119,18 +120,19 @@ ScanResult ScanStructure(const std::string& t)
             size_t nameStart = i + (closing ? 2 : 1), nameEnd = nameStart;
             while (nameEnd < end - 1 && !isspace(static_cast<unsigned char>(t[nameEnd])) && t[nameEnd] != '/' && t[nameEnd] != '>')
                 ++nameEnd;
-            std::string name = t.substr(nameStart, nameEnd - nameStart);
+            std::string_view name(t.data() + nameStart, nameEnd - nameStart);
             if (name.empty())
                 return fail(line, "a tag without a name");
             if (closing) {
                 if (open.empty())
-                    return fail(line, "</" + name + "> closes nothing");
+                    return fail(line, "</" + std::string(name) + "> closes nothing");
                 if (open.back().first != name)
-                    return fail(line, "</" + name + "> closes <" + open.back().first + "> of line " + std::to_string(open.back().second));
+                    return fail(line, "</" + std::string(name) + "> closes <" + std::string(open.back().first) + "> of line " +
+                                          std::to_string(open.back().second));
                 open.pop_back();
             } else {
                 if (open.empty() && rootSeen)
-                    return fail(line, "a second document element <" + name + ">");
+                    return fail(line, "a second document element <" + std::string(name) + ">");
                 rootSeen = true;
                 r.startTagLines.push_back(line);
                 if (static_cast<long>(r.startTagLines.size()) > kMaxDocumentElements)
@@ -154,7 +156,7 @@ ScanResult ScanStructure(const std::string& t)
         i = end;
     }
     if (!open.empty())
-        return fail(open.back().second, "<" + open.back().first + "> is never closed");
+        return fail(open.back().second, "<" + std::string(open.back().first) + "> is never closed");
     if (!rootSeen)
         return fail(0, "no document element");
     return r;
@@ -175,12 +177,12 @@ bool HasControlCharacter(const char* text)
 }
 
 // Image facts are written back under their names, so only names XML itself reads again.
-bool IsPlainName(const char* name)
+bool IsPlainName(std::string_view name)
 {
-    if (!isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_')
+    if (name.empty() || (!isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_'))
         return false;
-    for (const char* p = name; *p != 0; ++p)
-        if (!isalnum(static_cast<unsigned char>(*p)) && *p != '-' && *p != '_' && *p != '.')
+    for (char c : name)
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
             return false;
     return true;
 }
@@ -197,17 +199,17 @@ std::string KeptFactsText(const FactList& facts)
 bool ReadKeptFacts(const std::string& text, FactList& facts)
 {
     std::vector<FactList::Pair> pairs;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find(' ', at);
-        std::string pair = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? text.size() : end + 1;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        size_t end = rest.find(' ');
+        std::string_view pair = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (pair.empty())
             continue;
         size_t eq = pair.find('=');
-        if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size() || !IsPlainName(pair.substr(0, eq).c_str()))
+        if (eq == std::string_view::npos || eq == 0 || eq + 1 == pair.size() || !IsPlainName(pair.substr(0, eq)))
             return false;
-        pairs.push_back({pair.substr(0, eq), pair.substr(eq + 1)});
+        pairs.emplace_back(std::string(pair.substr(0, eq)), std::string(pair.substr(eq + 1)));
     }
     facts = pairs;
     return true;
@@ -238,6 +240,8 @@ private:
         return false;
     }
     bool NotAllowed(mxml_node_t* child, mxml_node_t* parent);
+    // The attribute's text while the tree lives; present tells whether the element has it.
+    bool AttrText(mxml_node_t* node, const char* name, std::string_view& out, bool& present, bool required);
     bool Attr(mxml_node_t* node, const char* name, std::string& out, bool required);
     bool Number(mxml_node_t* node, const char* name, double& out, bool required);
     bool Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required);
@@ -298,9 +302,10 @@ bool Reader::NotAllowed(mxml_node_t* child, mxml_node_t* parent)
     return Fail(child, std::string("<") + mxmlGetElement(child) + "> is not allowed in <" + mxmlGetElement(parent) + ">");
 }
 
-bool Reader::Attr(mxml_node_t* node, const char* name, std::string& out, bool required)
+bool Reader::AttrText(mxml_node_t* node, const char* name, std::string_view& out, bool& present, bool required)
 {
     const char* v = mxmlElementGetAttr(node, name);
+    present = v != nullptr;
     if (v == nullptr) {
         if (required)
             return Fail(node, std::string("<") + mxmlGetElement(node) + "> needs the attribute " + name);
@@ -312,27 +317,40 @@ bool Reader::Attr(mxml_node_t* node, const char* name, std::string& out, bool re
     return true;
 }
 
+bool Reader::Attr(mxml_node_t* node, const char* name, std::string& out, bool required)
+{
+    std::string_view text;
+    bool present = false;
+    if (!AttrText(node, name, text, present, required))
+        return false;
+    if (present)
+        out = text;
+    return true;
+}
+
 bool Reader::Number(mxml_node_t* node, const char* name, double& out, bool required)
 {
-    std::string text;
-    if (!Attr(node, name, text, required))
+    std::string_view text;
+    bool present = false;
+    if (!AttrText(node, name, text, present, required))
         return false;
-    if (text.empty() && !required && mxmlElementGetAttr(node, name) == nullptr)
+    if (!present)
         return true;
     double v = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate)
-        return Fail(node, std::string(name) + " is not a number: \"" + text + "\"");
+        return Fail(node, std::string(name) + " is not a number: \"" + std::string(text) + "\"");
     out = v;
     return true;
 }
 
 bool Reader::Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required)
 {
-    std::string text;
-    if (!Attr(node, name, text, required))
+    std::string_view text;
+    bool present = false;
+    if (!AttrText(node, name, text, present, required))
         return false;
-    if (mxmlElementGetAttr(node, name) == nullptr)
+    if (!present)
         return true;
     long long v = 0;
     int base = 10;
@@ -344,7 +362,7 @@ bool Reader::Int(mxml_node_t* node, const char* name, long long lo, long long hi
     auto res = std::from_chars(start, text.data() + text.size(), v, base);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size() || start == text.data() + text.size() || v < lo || v > hi)
         return Fail(node, std::string(name) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                              ": \"" + text + "\"");
+                              ": \"" + std::string(text) + "\"");
     out = v;
     return true;
 }
@@ -964,17 +982,34 @@ std::string Num(double v)
     return std::string(buf, res.ptr);
 }
 
-std::string Nums(std::initializer_list<double> values)
+// Numbers apart by blanks, as one attribute value; the text lives in the caller's buffer.
+struct NumbersText {
+    char text[6 * 32];
+    const char* c_str() const { return text; }
+};
+
+template <size_t N>
+NumbersText Nums(const double (&values)[N])
 {
-    std::string out;
-    for (double v : values)
-        out += (out.empty() ? "" : " ") + Num(v);
+    static_assert(N <= 6, "room for six numbers");
+    NumbersText out;
+    char* at = out.text;
+    char* const end = out.text + sizeof out.text - 1;
+    for (double v : values) {
+        if (at != out.text && at < end)
+            *at++ = ' ';
+        auto res = std::to_chars(at, end, v == 0 ? 0.0 : v);  // no "-0"
+        at = res.ec == std::errc() ? res.ptr : at;
+    }
+    *at = 0;
     return out;
 }
 
 void SetInt(mxml_node_t* node, const char* name, long long v)
 {
-    mxmlElementSetAttr(node, name, std::to_string(v).c_str());
+    char buf[24];
+    *std::to_chars(buf, buf + sizeof buf - 1, v).ptr = 0;
+    mxmlElementSetAttr(node, name, buf);
 }
 
 std::string ToHex(const std::vector<uint8_t>& bytes)
@@ -1228,7 +1263,10 @@ ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* e
     return ReadDocumentText(text, &text, db, error);
 }
 
-std::string WriteDocument(const Database& db)
+namespace {
+
+// The document's text; expectedLength is room enough for it, as well as can be told.
+std::string WriteDocumentText(const Database& db, size_t expectedLength)
 {
     mxml_node_t* top = mxmlNewXML("1.0");
     mxml_node_t* doc = mxmlNewElement(top, "document");
@@ -1354,16 +1392,38 @@ std::string WriteDocument(const Database& db)
         }
     }
     mxmlSetWrapMargin(0);
-    char* text = mxmlSaveAllocString(top, WhitespaceFor);
-    std::string out = text == nullptr ? "" : text;
-    free(text);
+    // Mini-XML's own allocating writer finds the length by writing the whole text once
+    // before writing it again; here it is written once into room of the expected length,
+    // and a second time only when that room was short.
+    std::string out(std::max<size_t>(expectedLength, 4096), '\0');
+    int length = mxmlSaveString(top, out.data(), static_cast<int>(out.size()) + 1, WhitespaceFor);
+    if (length < 0) {
+        out.clear();
+    } else if (static_cast<size_t>(length) > out.size()) {
+        out.assign(static_cast<size_t>(length), '\0');
+        mxmlSaveString(top, out.data(), length + 1, WhitespaceFor);
+    } else {
+        out.resize(static_cast<size_t>(length));
+    }
     mxmlDelete(top);
     return out;
 }
 
+}  // namespace
+
+std::string WriteDocument(const Database& db)
+{
+    return WriteDocumentText(db, static_cast<size_t>(db.ObjectCount()) * 128);
+}
+
 ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error)
 {
-    return WriteFileReplacing(WriteDocument(db), path, error);
+    // The file this replaces is the best guess at the new text's length.
+    size_t expected = static_cast<size_t>(db.ObjectCount()) * 128;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        expected = std::max(expected, std::min<size_t>(static_cast<size_t>(st.st_size) + st.st_size / 8, kMaxDocumentBytes));
+    return WriteFileReplacing(WriteDocumentText(db, expected), path, error);
 }
 
 }  // namespace lh

@@ -235,3 +235,23 @@ TEST_F(DocumentFile, SavedTextHasOneElementALineWithEntitiesAndParagraphsKeptInl
         "</document>\n";
     EXPECT_EQ(WriteDocument(db), want);
 }
+
+TEST_F(DocumentFile, TextsOfAnyLengthAreSavedWholeWhateverFileTheyReplace)
+{
+    // The writer guesses the text's length from the objects and from the file it replaces;
+    // a text longer or much shorter than the guess is written whole all the same.
+    qm_test::TempFolder dir("lhdoclen", qm_test::TestTempBase());
+    const std::string path = dir.Path() + "/doc.lhd";
+    for (size_t length : {size_t(0), size_t(5000), size_t(300000), size_t(10)}) {
+        auto db = LoadSample();
+        db->Get(70)->paragraphs[0].text = std::u16string(length, u'\u00e9');
+        std::string text = WriteDocument(*db);
+        EXPECT_EQ(text.compare(text.size() - 12, 12, "</document>\n"), 0) << length;
+        std::string error;
+        ASSERT_EQ(WriteDocumentFile(*db, path, &error), kSuccess) << error;
+        EXPECT_EQ(qm_test::ReadFileBytes(path), text) << length;
+        Database again;
+        ASSERT_EQ(ReadDocumentFile(path, again, &error), kSuccess) << error;
+        ExpectSameContent(*db, again);
+    }
+}
