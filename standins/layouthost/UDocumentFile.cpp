@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
@@ -1265,8 +1266,21 @@ ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* e
 
 namespace {
 
+// A document's text as the writer left it.
+struct SavedText {
+    std::unique_ptr<char[]> bytes;
+    size_t length = 0;
+    std::string_view View() const { return {bytes.get(), length}; }
+};
+
+// Room for a document's text by its objects: more than most objects take.
+size_t ExpectedLength(const Database& db)
+{
+    return static_cast<size_t>(db.ObjectCount()) * 256;
+}
+
 // The document's text; expectedLength is room enough for it, as well as can be told.
-std::string WriteDocumentText(const Database& db, size_t expectedLength)
+SavedText WriteDocumentText(const Database& db, size_t expectedLength)
 {
     mxml_node_t* top = mxmlNewXML("1.0");
     mxml_node_t* doc = mxmlNewElement(top, "document");
@@ -1394,36 +1408,37 @@ std::string WriteDocumentText(const Database& db, size_t expectedLength)
     mxmlSetWrapMargin(0);
     // Mini-XML's own allocating writer finds the length by writing the whole text once
     // before writing it again; here it is written once into room of the expected length,
-    // and a second time only when that room was short.
-    std::string out(std::max<size_t>(expectedLength, 4096), '\0');
-    int length = mxmlSaveString(top, out.data(), static_cast<int>(out.size()) + 1, WhitespaceFor);
-    if (length < 0) {
-        out.clear();
-    } else if (static_cast<size_t>(length) > out.size()) {
-        out.assign(static_cast<size_t>(length), '\0');
-        mxmlSaveString(top, out.data(), length + 1, WhitespaceFor);
-    } else {
-        out.resize(static_cast<size_t>(length));
+    // and a second time only when that room was short. The room is never cleared first, so
+    // room that is not written costs nothing.
+    SavedText saved;
+    size_t room = std::max<size_t>(expectedLength, 4096);
+    saved.bytes.reset(new char[room + 1]);
+    int length = mxmlSaveString(top, saved.bytes.get(), static_cast<int>(room) + 1, WhitespaceFor);
+    if (length > 0 && static_cast<size_t>(length) > room) {
+        saved.bytes.reset(new char[static_cast<size_t>(length) + 1]);
+        mxmlSaveString(top, saved.bytes.get(), length + 1, WhitespaceFor);
     }
+    saved.length = length > 0 ? static_cast<size_t>(length) : 0;
     mxmlDelete(top);
-    return out;
+    return saved;
 }
 
 }  // namespace
 
 std::string WriteDocument(const Database& db)
 {
-    return WriteDocumentText(db, static_cast<size_t>(db.ObjectCount()) * 128);
+    return std::string(WriteDocumentText(db, ExpectedLength(db)).View());
 }
 
 ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error)
 {
-    // The file this replaces is the best guess at the new text's length.
-    size_t expected = static_cast<size_t>(db.ObjectCount()) * 128;
+    // The file this replaces is a good guess at the new text's length; its relinks or new
+    // objects may make the text longer, so there is room for twice as much.
+    size_t expected = ExpectedLength(db);
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        expected = std::max(expected, std::min<size_t>(static_cast<size_t>(st.st_size) + st.st_size / 8, kMaxDocumentBytes));
-    return WriteFileReplacing(WriteDocumentText(db, expected), path, error);
+        expected = std::max(expected, 2 * std::min<size_t>(static_cast<size_t>(st.st_size), kMaxDocumentBytes));
+    return WriteFileReplacing(WriteDocumentText(db, expected).View(), path, error);
 }
 
 }  // namespace lh
