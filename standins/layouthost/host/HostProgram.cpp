@@ -333,13 +333,22 @@ void CollectPages(ControlRef control, std::vector<ControlRef>& pages)
 }
 
 // Item `item` of the dialog whose controls lie under `from`, without entering its tab pages.
+// Asked on every pass of a modal loop, so it walks the controls in place, with no lists made.
 ControlRef FindItemUnder(ControlRef from, long item)
 {
-    for (ControlRef sub : SubControls(from)) {
-        if (IsPage(from, sub))
+    UInt16 count = 0;
+    if (from == nullptr || CountSubControls(from, &count) != noErr)
+        return nullptr;
+    const bool fromIsItem = IsItemControl(from);
+    for (UInt16 k = 1; k <= count; ++k) {
+        ControlRef sub = nullptr;
+        if (GetIndexedSubControl(from, k, &sub) != noErr || sub == nullptr)
             continue;
         ControlID id = {0, 0};
-        if (IsItemControl(sub) && GetControlID(sub, &id) == noErr && id.id == item)
+        const bool subIsItem = GetControlID(sub, &id) == noErr && id.signature == kPluginItemSignature;
+        if (fromIsItem && !subIsItem && HoldsItems(sub))
+            continue;  // a tab page (IsPage)
+        if (subIsItem && id.id == item)
             return sub;
         if (ControlRef found = FindItemUnder(sub, item))
             return found;
