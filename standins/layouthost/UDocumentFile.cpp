@@ -1127,6 +1127,21 @@ void WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
         WriteItem(db, e, item, true);
 }
 
+// An element's depth below the document element. Worked out once, when its start tag is
+// written, and kept on the element (its user data holds depth + 1) for the calls that follow;
+// its parent's is kept by then, so no element walks up to the top.
+int DepthOf(mxml_node_t* node, mxml_node_t* parent)
+{
+    if (void* kept = mxmlGetUserData(node))
+        return static_cast<int>(reinterpret_cast<intptr_t>(kept)) - 1;
+    int depth = 0;
+    const char* parentName = parent == nullptr ? nullptr : mxmlGetElement(parent);
+    if (parentName != nullptr && parentName[0] != '?')
+        depth = DepthOf(parent, mxmlGetParent(parent)) + 1;
+    mxmlSetUserData(node, reinterpret_cast<void*>(static_cast<intptr_t>(depth) + 1));
+    return depth;
+}
+
 // One element per line, indented by depth; paragraphs keep their text exactly.
 const char* WhitespaceFor(mxml_node_t* node, int where)
 {
@@ -1144,10 +1159,7 @@ const char* WhitespaceFor(mxml_node_t* node, int where)
     mxml_node_t* parent = mxmlGetParent(node);
     if (parent != nullptr && mxmlGetElement(parent) != nullptr && strcmp(mxmlGetElement(parent), "p") == 0)
         return nullptr;
-    int depth = 0;
-    for (mxml_node_t* p = parent; p != nullptr && mxmlGetElement(p) != nullptr && mxmlGetElement(p)[0] != '?'; p = mxmlGetParent(p))
-        ++depth;
-    depth = std::min(depth, kMaxDocumentDepth);
+    int depth = std::min(DepthOf(node, parent), kMaxDocumentDepth);
     if (where == MXML_WS_BEFORE_OPEN && depth > 0)
         return kIndents[depth].c_str();
     if (where == MXML_WS_BEFORE_CLOSE && strcmp(name, "p") != 0 && mxmlGetFirstChild(node) != nullptr)
