@@ -147,13 +147,17 @@ ScanResult ScanStructure(const std::string& t)
         }
         if (end == std::string::npos)
             return fail(line, "the file ends inside a comment or section");
+        // One pass over the markup: NUL bytes, UTF-8 and the lines it spans.
+        long at = line;
         for (size_t k = i; k < end;) {
             if (t[k] == 0)
-                return fail(CountLines(t, i, k, line), "a NUL byte in the text");
+                return fail(at, "a NUL byte in the text");
+            if (t[k] == '\n')
+                ++at;
             if (!ValidUTF8At(t, k))
-                return fail(CountLines(t, i, k, line), "the text is not valid UTF-8");
+                return fail(at, "the text is not valid UTF-8");
         }
-        line = CountLines(t, i, end, line);
+        line = at;
         i = end;
     }
     if (!open.empty())

@@ -128,6 +128,9 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
         {"<library/>", "must be <document>"},
         {"<document><stories><story uid=\"3\"><p>a<b/>c</p></story></stories></document>", "not allowed in a paragraph"},
         {"<document>\n<layers>\xff</layers></document>", "line 2: the text is not valid UTF-8"},
+        // Inside markup that spans lines, the line of the byte itself.
+        {"<document>\n<layers\nid=\"\xff\"></layers></document>", "line 3: the text is not valid UTF-8"},
+        {"<document><!-- a\n\n\xff --></document>", "line 3: the text is not valid UTF-8"},
         {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\"><frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\">\n"
          "<image uid=\"7\" forma\"ua=tto\"/></frame></spread></spreads></document>",
          "line 2: an image attribute needs a plain name"},
