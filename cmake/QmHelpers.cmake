@@ -12,6 +12,15 @@ function(qm_subsystem_library target)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# qm_bind_locally(<shared library target>): the library's calls to its own functions go
+# straight to them, as they would in a program: no other library or program is meant to
+# replace its exported functions, so the compiler may inline them within a file and the
+# linker binds the calls between its files without the procedure linkage table.
+function(qm_bind_locally target)
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+  target_link_options(${target} PRIVATE "LINKER:-Bsymbolic-functions")
+endfunction()
+
 # Environment every test runs in: fixed zone and locale, and special folders that
 # never point into the user's home.
 set(QM_TEST_ENV "TZ=UTC;LC_ALL=C;QM_PREFS_DIR=${CMAKE_BINARY_DIR}/testroot/prefs;QM_TEMP_DIR=${CMAKE_BINARY_DIR}/testroot/temp;QM_APPS_DIR=${CMAKE_BINARY_DIR}/testroot/apps")

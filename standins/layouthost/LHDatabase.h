@@ -449,8 +449,18 @@ public:
     ObjectTable& operator=(ObjectTable&&) noexcept = default;
     ~ObjectTable() = default;
 
-    Object* Find(UID uid);
-    const Object* Find(UID uid) const;
+    // Inline: the object model looks objects up more than it does anything else.
+    Object* Find(UID uid) { return const_cast<Object*>(static_cast<const ObjectTable*>(this)->Find(uid)); }
+    const Object* Find(UID uid) const
+    {
+        size_t slot = static_cast<size_t>(uid);
+        if (uid >= 0 && slot < DenseEnd()) {
+            const Block* block = mBlocks[slot >> kBlockBits].get();
+            if (block != nullptr && block->slots[slot & (kBlockSize - 1)])
+                return &*block->slots[slot & (kBlockSize - 1)];
+        }
+        return mSparse.empty() ? nullptr : FindSparse(uid);
+    }
     // The object under the UID, made (default) when there is none.
     Object& operator[](UID uid);
     bool Erase(UID uid);  // false: there was none
@@ -506,6 +516,7 @@ private:
     size_t DenseEnd() const { return mBlocks.size() << kBlockBits; }
     // Whether the dense table may grow to take the UID.
     bool CanGrowTo(UID uid) const;
+    const Object* FindSparse(UID uid) const;
 
     std::vector<std::unique_ptr<Block>> mBlocks;  // null where a block holds nothing
     std::map<UID, Object> mSparse;                // UIDs the dense table did not take when made

@@ -12,6 +12,7 @@
 // nesting, object count) and a malformed file gives an error text naming its line.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "layouthost/LHDatabase.h"
 
@@ -38,6 +39,6 @@ ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::st
 // allows, else made exclusively under a unique name), with the old file's mode, synced, then
 // renamed into place. A target that is a symbolic link is followed: the file it names is
 // replaced. On failure nothing is left behind and error says why.
-ErrorCode WriteFileReplacing(const std::string& text, const std::string& path, std::string* error);
+ErrorCode WriteFileReplacing(std::string_view text, const std::string& path, std::string* error);
 
 }  // namespace lh

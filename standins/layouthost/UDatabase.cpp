@@ -186,21 +186,8 @@ ObjectTable& ObjectTable::operator=(const ObjectTable& other)
     return *this;
 }
 
-Object* ObjectTable::Find(UID uid)
+const Object* ObjectTable::FindSparse(UID uid) const
 {
-    return const_cast<Object*>(static_cast<const ObjectTable*>(this)->Find(uid));
-}
-
-const Object* ObjectTable::Find(UID uid) const
-{
-    size_t slot = static_cast<size_t>(uid);
-    if (uid >= 0 && slot < DenseEnd()) {
-        const Block* block = mBlocks[slot >> kBlockBits].get();
-        if (block != nullptr && block->slots[slot & (kBlockSize - 1)])
-            return &*block->slots[slot & (kBlockSize - 1)];
-    }
-    if (mSparse.empty())
-        return nullptr;
     auto it = mSparse.find(uid);
     return it == mSparse.end() ? nullptr : &it->second;
 }
@@ -224,7 +211,7 @@ Object& ObjectTable::operator[](UID uid)
             mBlocks.resize((slot >> kBlockBits) + 1);
         auto& block = mBlocks[slot >> kBlockBits];
         if (block == nullptr)
-            block = std::make_unique<Block>();
+            block = std::make_unique_for_overwrite<Block>();  // its slots start empty; no zeroing of their bytes first
         ++block->used;
         ++mCount;
         return block->slots[slot & (kBlockSize - 1)].emplace();

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +62,7 @@ inline bool ValidUTF8At(const std::string& t, size_t& i)
 ScanResult ScanStructure(const std::string& t)
 {
     ScanResult r;
-    std::vector<std::pair<std::string, long>> open;  // name and line of each open element
+    std::vector<std::pair<std::string_view, long>> open;  // name and line of each open element
     bool rootSeen = false;
     long line = 1;
     size_t i = 0, n = t.size();
@@ -119,18 +121,19 @@ ScanResult ScanStructure(const std::string& t)
             size_t nameStart = i + (closing ? 2 : 1), nameEnd = nameStart;
             while (nameEnd < end - 1 && !isspace(static_cast<unsigned char>(t[nameEnd])) && t[nameEnd] != '/' && t[nameEnd] != '>')
                 ++nameEnd;
-            std::string name = t.substr(nameStart, nameEnd - nameStart);
+            std::string_view name(t.data() + nameStart, nameEnd - nameStart);
             if (name.empty())
                 return fail(line, "a tag without a name");
             if (closing) {
                 if (open.empty())
-                    return fail(line, "</" + name + "> closes nothing");
+                    return fail(line, "</" + std::string(name) + "> closes nothing");
                 if (open.back().first != name)
-                    return fail(line, "</" + name + "> closes <" + open.back().first + "> of line " + std::to_string(open.back().second));
+                    return fail(line, "</" + std::string(name) + "> closes <" + std::string(open.back().first) + "> of line " +
+                                          std::to_string(open.back().second));
                 open.pop_back();
             } else {
                 if (open.empty() && rootSeen)
-                    return fail(line, "a second document element <" + name + ">");
+                    return fail(line, "a second document element <" + std::string(name) + ">");
                 rootSeen = true;
                 r.startTagLines.push_back(line);
                 if (static_cast<long>(r.startTagLines.size()) > kMaxDocumentElements)
@@ -144,17 +147,21 @@ ScanResult ScanStructure(const std::string& t)
         }
         if (end == std::string::npos)
             return fail(line, "the file ends inside a comment or section");
+        // One pass over the markup: NUL bytes, UTF-8 and the lines it spans.
+        long at = line;
         for (size_t k = i; k < end;) {
             if (t[k] == 0)
-                return fail(CountLines(t, i, k, line), "a NUL byte in the text");
+                return fail(at, "a NUL byte in the text");
+            if (t[k] == '\n')
+                ++at;
             if (!ValidUTF8At(t, k))
-                return fail(CountLines(t, i, k, line), "the text is not valid UTF-8");
+                return fail(at, "the text is not valid UTF-8");
         }
-        line = CountLines(t, i, end, line);
+        line = at;
         i = end;
     }
     if (!open.empty())
-        return fail(open.back().second, "<" + open.back().first + "> is never closed");
+        return fail(open.back().second, "<" + std::string(open.back().first) + "> is never closed");
     if (!rootSeen)
         return fail(0, "no document element");
     return r;
@@ -175,12 +182,12 @@ bool HasControlCharacter(const char* text)
 }
 
 // Image facts are written back under their names, so only names XML itself reads again.
-bool IsPlainName(const char* name)
+bool IsPlainName(std::string_view name)
 {
-    if (!isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_')
+    if (name.empty() || (!isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_'))
         return false;
-    for (const char* p = name; *p != 0; ++p)
-        if (!isalnum(static_cast<unsigned char>(*p)) && *p != '-' && *p != '_' && *p != '.')
+    for (char c : name)
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
             return false;
     return true;
 }
@@ -197,17 +204,17 @@ std::string KeptFactsText(const FactList& facts)
 bool ReadKeptFacts(const std::string& text, FactList& facts)
 {
     std::vector<FactList::Pair> pairs;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find(' ', at);
-        std::string pair = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? text.size() : end + 1;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        size_t end = rest.find(' ');
+        std::string_view pair = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (pair.empty())
             continue;
         size_t eq = pair.find('=');
-        if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size() || !IsPlainName(pair.substr(0, eq).c_str()))
+        if (eq == std::string_view::npos || eq == 0 || eq + 1 == pair.size() || !IsPlainName(pair.substr(0, eq)))
             return false;
-        pairs.push_back({pair.substr(0, eq), pair.substr(eq + 1)});
+        pairs.emplace_back(std::string(pair.substr(0, eq)), std::string(pair.substr(eq + 1)));
     }
     facts = pairs;
     return true;
@@ -238,6 +245,8 @@ private:
         return false;
     }
     bool NotAllowed(mxml_node_t* child, mxml_node_t* parent);
+    // The attribute's text while the tree lives; present tells whether the element has it.
+    bool AttrText(mxml_node_t* node, const char* name, std::string_view& out, bool& present, bool required);
     bool Attr(mxml_node_t* node, const char* name, std::string& out, bool required);
     bool Number(mxml_node_t* node, const char* name, double& out, bool required);
     bool Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required);
@@ -298,9 +307,10 @@ bool Reader::NotAllowed(mxml_node_t* child, mxml_node_t* parent)
     return Fail(child, std::string("<") + mxmlGetElement(child) + "> is not allowed in <" + mxmlGetElement(parent) + ">");
 }
 
-bool Reader::Attr(mxml_node_t* node, const char* name, std::string& out, bool required)
+bool Reader::AttrText(mxml_node_t* node, const char* name, std::string_view& out, bool& present, bool required)
 {
     const char* v = mxmlElementGetAttr(node, name);
+    present = v != nullptr;
     if (v == nullptr) {
         if (required)
             return Fail(node, std::string("<") + mxmlGetElement(node) + "> needs the attribute " + name);
@@ -312,27 +322,40 @@ bool Reader::Attr(mxml_node_t* node, const char* name, std::string& out, bool re
     return true;
 }
 
+bool Reader::Attr(mxml_node_t* node, const char* name, std::string& out, bool required)
+{
+    std::string_view text;
+    bool present = false;
+    if (!AttrText(node, name, text, present, required))
+        return false;
+    if (present)
+        out = text;
+    return true;
+}
+
 bool Reader::Number(mxml_node_t* node, const char* name, double& out, bool required)
 {
-    std::string text;
-    if (!Attr(node, name, text, required))
+    std::string_view text;
+    bool present = false;
+    if (!AttrText(node, name, text, present, required))
         return false;
-    if (text.empty() && !required && mxmlElementGetAttr(node, name) == nullptr)
+    if (!present)
         return true;
     double v = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate)
-        return Fail(node, std::string(name) + " is not a number: \"" + text + "\"");
+        return Fail(node, std::string(name) + " is not a number: \"" + std::string(text) + "\"");
     out = v;
     return true;
 }
 
 bool Reader::Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required)
 {
-    std::string text;
-    if (!Attr(node, name, text, required))
+    std::string_view text;
+    bool present = false;
+    if (!AttrText(node, name, text, present, required))
         return false;
-    if (mxmlElementGetAttr(node, name) == nullptr)
+    if (!present)
         return true;
     long long v = 0;
     int base = 10;
@@ -344,7 +367,7 @@ bool Reader::Int(mxml_node_t* node, const char* name, long long lo, long long hi
     auto res = std::from_chars(start, text.data() + text.size(), v, base);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size() || start == text.data() + text.size() || v < lo || v > hi)
         return Fail(node, std::string(name) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                              ": \"" + text + "\"");
+                              ": \"" + std::string(text) + "\"");
     out = v;
     return true;
 }
@@ -964,17 +987,34 @@ std::string Num(double v)
     return std::string(buf, res.ptr);
 }
 
-std::string Nums(std::initializer_list<double> values)
+// Numbers apart by blanks, as one attribute value; the text lives in the caller's buffer.
+struct NumbersText {
+    char text[6 * 32];
+    const char* c_str() const { return text; }
+};
+
+template <size_t N>
+NumbersText Nums(const double (&values)[N])
 {
-    std::string out;
-    for (double v : values)
-        out += (out.empty() ? "" : " ") + Num(v);
+    static_assert(N <= 6, "room for six numbers");
+    NumbersText out;
+    char* at = out.text;
+    char* const end = out.text + sizeof out.text - 1;
+    for (double v : values) {
+        if (at != out.text && at < end)
+            *at++ = ' ';
+        auto res = std::to_chars(at, end, v == 0 ? 0.0 : v);  // no "-0"
+        at = res.ec == std::errc() ? res.ptr : at;
+    }
+    *at = 0;
     return out;
 }
 
 void SetInt(mxml_node_t* node, const char* name, long long v)
 {
-    mxmlElementSetAttr(node, name, std::to_string(v).c_str());
+    char buf[24];
+    *std::to_chars(buf, buf + sizeof buf - 1, v).ptr = 0;
+    mxmlElementSetAttr(node, name, buf);
 }
 
 std::string ToHex(const std::vector<uint8_t>& bytes)
@@ -1091,6 +1131,21 @@ void WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
         WriteItem(db, e, item, true);
 }
 
+// An element's depth below the document element. Worked out once, when its start tag is
+// written, and kept on the element (its user data holds depth + 1) for the calls that follow;
+// its parent's is kept by then, so no element walks up to the top.
+int DepthOf(mxml_node_t* node, mxml_node_t* parent)
+{
+    if (void* kept = mxmlGetUserData(node))
+        return static_cast<int>(reinterpret_cast<intptr_t>(kept)) - 1;
+    int depth = 0;
+    const char* parentName = parent == nullptr ? nullptr : mxmlGetElement(parent);
+    if (parentName != nullptr && parentName[0] != '?')
+        depth = DepthOf(parent, mxmlGetParent(parent)) + 1;
+    mxmlSetUserData(node, reinterpret_cast<void*>(static_cast<intptr_t>(depth) + 1));
+    return depth;
+}
+
 // One element per line, indented by depth; paragraphs keep their text exactly.
 const char* WhitespaceFor(mxml_node_t* node, int where)
 {
@@ -1108,10 +1163,7 @@ const char* WhitespaceFor(mxml_node_t* node, int where)
     mxml_node_t* parent = mxmlGetParent(node);
     if (parent != nullptr && mxmlGetElement(parent) != nullptr && strcmp(mxmlGetElement(parent), "p") == 0)
         return nullptr;
-    int depth = 0;
-    for (mxml_node_t* p = parent; p != nullptr && mxmlGetElement(p) != nullptr && mxmlGetElement(p)[0] != '?'; p = mxmlGetParent(p))
-        ++depth;
-    depth = std::min(depth, kMaxDocumentDepth);
+    int depth = std::min(DepthOf(node, parent), kMaxDocumentDepth);
     if (where == MXML_WS_BEFORE_OPEN && depth > 0)
         return kIndents[depth].c_str();
     if (where == MXML_WS_BEFORE_CLOSE && strcmp(name, "p") != 0 && mxmlGetFirstChild(node) != nullptr)
@@ -1228,7 +1280,23 @@ ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* e
     return ReadDocumentText(text, &text, db, error);
 }
 
-std::string WriteDocument(const Database& db)
+namespace {
+
+// A document's text as the writer left it.
+struct SavedText {
+    std::unique_ptr<char[]> bytes;
+    size_t length = 0;
+    std::string_view View() const { return {bytes.get(), length}; }
+};
+
+// Room for a document's text by its objects: more than most objects take.
+size_t ExpectedLength(const Database& db)
+{
+    return static_cast<size_t>(db.ObjectCount()) * 256;
+}
+
+// The document's text; expectedLength is room enough for it, as well as can be told.
+SavedText WriteDocumentText(const Database& db, size_t expectedLength)
 {
     mxml_node_t* top = mxmlNewXML("1.0");
     mxml_node_t* doc = mxmlNewElement(top, "document");
@@ -1354,16 +1422,39 @@ std::string WriteDocument(const Database& db)
         }
     }
     mxmlSetWrapMargin(0);
-    char* text = mxmlSaveAllocString(top, WhitespaceFor);
-    std::string out = text == nullptr ? "" : text;
-    free(text);
+    // Mini-XML's own allocating writer finds the length by writing the whole text once
+    // before writing it again; here it is written once into room of the expected length,
+    // and a second time only when that room was short. The room is never cleared first, so
+    // room that is not written costs nothing.
+    SavedText saved;
+    size_t room = std::max<size_t>(expectedLength, 4096);
+    saved.bytes.reset(new char[room + 1]);
+    int length = mxmlSaveString(top, saved.bytes.get(), static_cast<int>(room) + 1, WhitespaceFor);
+    if (length > 0 && static_cast<size_t>(length) > room) {
+        saved.bytes.reset(new char[static_cast<size_t>(length) + 1]);
+        mxmlSaveString(top, saved.bytes.get(), length + 1, WhitespaceFor);
+    }
+    saved.length = length > 0 ? static_cast<size_t>(length) : 0;
     mxmlDelete(top);
-    return out;
+    return saved;
+}
+
+}  // namespace
+
+std::string WriteDocument(const Database& db)
+{
+    return std::string(WriteDocumentText(db, ExpectedLength(db)).View());
 }
 
 ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error)
 {
-    return WriteFileReplacing(WriteDocument(db), path, error);
+    // The file this replaces is a good guess at the new text's length; its relinks or new
+    // objects may make the text longer, so there is room for twice as much.
+    size_t expected = ExpectedLength(db);
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        expected = std::max(expected, 2 * std::min<size_t>(static_cast<size_t>(st.st_size), kMaxDocumentBytes));
+    return WriteFileReplacing(WriteDocumentText(db, expected).View(), path, error);
 }
 
 }  // namespace lh

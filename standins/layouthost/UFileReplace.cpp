@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "layouthost/LHDocumentFile.h"
 #include "layouthost/testing.h"
@@ -73,7 +74,7 @@ std::string UniqueSuffix()
     return suffix;
 }
 
-int WriteAll(int fd, const std::string& text)
+int WriteAll(int fd, std::string_view text)
 {
     size_t done = 0;
     while (done < text.size()) {
@@ -114,7 +115,7 @@ int NameTemporary(int fd, const std::string& target, std::string& temp)
 
 namespace lh {
 
-ErrorCode WriteFileReplacing(const std::string& text, const std::string& path, std::string* error)
+ErrorCode WriteFileReplacing(std::string_view text, const std::string& path, std::string* error)
 {
     auto fail = [&](const std::string& file, int err) {
         if (error != nullptr)

@@ -137,12 +137,26 @@ bool ReadTextFile(const std::string& path, std::vector<Paragraph>* paragraphs)
     return true;
 }
 
-// Whether an import provider takes a file that begins with these bytes.
-bool CanImportBytes(const std::vector<uint8_t>& bytes)
+// The host's own providers judge a file by the facts its bytes give, so a caller that has
+// probed the bytes already has them answer from those facts instead of probing again.
+class FactsProvider : public ImportProvider {
+public:
+    virtual bool TakesFacts(const ImageFacts& facts) const = 0;
+    int32_t CanImportThisStream(const uint8_t* bytes, size_t length) const override
+    {
+        return TakesFacts(ProbeImageBytes(bytes, length)) ? kImportCan : kImportCannot;
+    }
+};
+
+// Whether an import provider takes a file that begins with these bytes; probed holds the
+// facts of the same bytes.
+bool CanImportBytes(const std::vector<uint8_t>& bytes, const ImageFacts& probed)
 {
-    for (ImportProvider* p : ImportProviders())
-        if (p->CanImportThisStream(bytes.data(), bytes.size()) == kImportCan)
+    for (ImportProvider* p : ImportProviders()) {
+        auto* own = dynamic_cast<const FactsProvider*>(p);
+        if (own != nullptr ? own->TakesFacts(probed) : p->CanImportThisStream(bytes.data(), bytes.size()) == kImportCan)
             return true;
+    }
     return false;
 }
 
@@ -162,7 +176,10 @@ public:
         bool read = ReadFileWithTime(path, kMaxProbeBytes, bytes, &mtime);
         if (!read && !FileModificationTime(path, &mtime))
             return kFailure;
-        if (!read || !CanImportBytes(bytes))
+        // A new image declares nothing and its link is not embedded: its facts are the
+        // file's, for the import, for the link to keep and for the size.
+        ImageFacts facts = read ? ProbeImageBytes(bytes.data(), bytes.size()) : ImageFacts();
+        if (!read || !CanImportBytes(bytes, facts))
             return PlaceText(*db, path);
         UID frame = NewFrameUnder(*db, Data().target.uid, Data().rect);
         UID image = frame == kInvalidUID ? kInvalidUID : db->NewUID(kImageClass);
@@ -172,9 +189,6 @@ public:
         UID link = NewLinkUnder(*db, image, path, mtime);
         if (link == kInvalidUID)
             return kFailure;
-        // A new image declares nothing and its link is not embedded: its facts are the
-        // file's, for the link to keep and for the size.
-        ImageFacts facts = ProbeImageBytes(bytes.data(), bytes.size());
         db->Get(link)->keptFacts = FactsAsPairs(facts);
         FitPictureSize(*db, frame, image, facts);
         ResultList() = UIDList(db, {frame});
@@ -339,22 +353,16 @@ bool StartsWith(const uint8_t* bytes, size_t length, const char* text)
     return length >= n && memcmp(bytes, text, n) == 0;
 }
 
-class RasterProvider : public ImportProvider {
+class RasterProvider : public FactsProvider {
 public:
     std::vector<std::string> FormatNames() const override { return {"PNG", "JPEG", "TIFF", "GIF", "BMP", "Photoshop"}; }
-    int32_t CanImportThisStream(const uint8_t* bytes, size_t length) const override
-    {
-        return HasImageReadFormat(bytes, length) ? kImportCan : kImportCannot;
-    }
+    bool TakesFacts(const ImageFacts& facts) const override { return facts.known && facts.formatClass != 0; }
 };
 
-class EPSProvider : public ImportProvider {
+class EPSProvider : public FactsProvider {
 public:
     std::vector<std::string> FormatNames() const override { return {"EPS"}; }
-    int32_t CanImportThisStream(const uint8_t* bytes, size_t length) const override
-    {
-        return ProbeImageBytes(bytes, length).eps ? kImportCan : kImportCannot;
-    }
+    bool TakesFacts(const ImageFacts& facts) const override { return facts.eps; }
 };
 
 class PDFProvider : public ImportProvider {
@@ -578,7 +586,7 @@ bool HasImageReadFormat(const uint8_t* bytes, size_t length)
 bool CanImportFile(const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    return ReadFileBytes(path, kMaxProbeBytes, bytes) && CanImportBytes(bytes);
+    return ReadFileBytes(path, kMaxProbeBytes, bytes) && CanImportBytes(bytes, ProbeImageBytes(bytes.data(), bytes.size()));
 }
 
 }  // namespace lh

@@ -128,6 +128,9 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
         {"<library/>", "must be <document>"},
         {"<document><stories><story uid=\"3\"><p>a<b/>c</p></story></stories></document>", "not allowed in a paragraph"},
         {"<document>\n<layers>\xff</layers></document>", "line 2: the text is not valid UTF-8"},
+        // Inside markup that spans lines, the line of the byte itself.
+        {"<document>\n<layers\nid=\"\xff\"></layers></document>", "line 3: the text is not valid UTF-8"},
+        {"<document><!-- a\n\n\xff --></document>", "line 3: the text is not valid UTF-8"},
         {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\"><frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\">\n"
          "<image uid=\"7\" forma\"ua=tto\"/></frame></spread></spreads></document>",
          "line 2: an image attribute needs a plain name"},
@@ -234,4 +237,24 @@ TEST_F(DocumentFile, SavedTextHasOneElementALineWithEntitiesAndParagraphsKeptInl
         "  </stories>\n"
         "</document>\n";
     EXPECT_EQ(WriteDocument(db), want);
+}
+
+TEST_F(DocumentFile, TextsOfAnyLengthAreSavedWholeWhateverFileTheyReplace)
+{
+    // The writer guesses the text's length from the objects and from the file it replaces;
+    // a text longer or much shorter than the guess is written whole all the same.
+    qm_test::TempFolder dir("lhdoclen", qm_test::TestTempBase());
+    const std::string path = dir.Path() + "/doc.lhd";
+    for (size_t length : {size_t(0), size_t(5000), size_t(300000), size_t(10)}) {
+        auto db = LoadSample();
+        db->Get(70)->paragraphs[0].text = std::u16string(length, u'\u00e9');
+        std::string text = WriteDocument(*db);
+        EXPECT_EQ(text.compare(text.size() - 12, 12, "</document>\n"), 0) << length;
+        std::string error;
+        ASSERT_EQ(WriteDocumentFile(*db, path, &error), kSuccess) << error;
+        EXPECT_EQ(qm_test::ReadFileBytes(path), text) << length;
+        Database again;
+        ASSERT_EQ(ReadDocumentFile(path, again, &error), kSuccess) << error;
+        ExpectSameContent(*db, again);
+    }
 }

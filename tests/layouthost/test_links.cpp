@@ -410,8 +410,17 @@ TEST_F(LinksTest, ImportProvidersDecideWhatCanBePlaced)
                  {"notes.txt", false, false}, {"missing.png", false, false}};
     for (const Case& c : cases) {
         std::string bytes = qm_test::ReadFileBytes(Path(c.file));
-        EXPECT_EQ(lh::HasImageReadFormat(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), c.readFormat) << c.file;
+        const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        EXPECT_EQ(lh::HasImageReadFormat(data, bytes.size()), c.readFormat) << c.file;
         EXPECT_EQ(lh::CanImportFile(Path(c.file)), c.importable) << c.file;
+        // Asked on their own, the host's providers answer as they do inside a place.
+        EXPECT_EQ(providers[0]->CanImportThisStream(data, bytes.size()) == lh::kImportCan, c.readFormat) << c.file;
+        EXPECT_EQ(providers[1]->CanImportThisStream(data, bytes.size()) == lh::kImportCan, std::string(c.file) == "e.eps") << c.file;
+        // A file a provider takes is placed as a picture; another file that is there, as text.
+        lh::UID frame = Place(c.file, {0, 0, 50, 50});
+        EXPECT_EQ(frame != lh::kInvalidUID, std::string(c.file) != "missing.png") << c.file;
+        if (frame != lh::kInvalidUID)
+            EXPECT_EQ(lh::PictureOfFrame(*mDb, frame) != lh::kInvalidUID, c.importable) << c.file;
     }
     TextProvider text;
     lh::AddImportProvider(&text);

@@ -26,6 +26,7 @@ LAYERS = [
     ('interfaces', 'interfaces'),
     ('standins/macos', 'standin'),
     ('standins/layouthost', 'layouthost'),
+    ('standins/ondemand', 'standin'),
     ('core/foundation', 'foundation'),
     ('core/platform', 'platform'),
     ('core/database', 'database'),

@@ -333,13 +333,22 @@ void CollectPages(ControlRef control, std::vector<ControlRef>& pages)
 }
 
 // Item `item` of the dialog whose controls lie under `from`, without entering its tab pages.
+// Asked on every pass of a modal loop, so it walks the controls in place, with no lists made.
 ControlRef FindItemUnder(ControlRef from, long item)
 {
-    for (ControlRef sub : SubControls(from)) {
-        if (IsPage(from, sub))
+    UInt16 count = 0;
+    if (from == nullptr || CountSubControls(from, &count) != noErr)
+        return nullptr;
+    const bool fromIsItem = IsItemControl(from);
+    for (UInt16 k = 1; k <= count; ++k) {
+        ControlRef sub = nullptr;
+        if (GetIndexedSubControl(from, k, &sub) != noErr || sub == nullptr)
             continue;
         ControlID id = {0, 0};
-        if (IsItemControl(sub) && GetControlID(sub, &id) == noErr && id.id == item)
+        const bool subIsItem = GetControlID(sub, &id) == noErr && id.signature == kPluginItemSignature;
+        if (fromIsItem && !subIsItem && HoldsItems(sub))
+            continue;  // a tab page (IsPage)
+        if (subIsItem && id.id == item)
             return sub;
         if (ControlRef found = FindItemUnder(sub, item))
             return found;
@@ -897,8 +906,19 @@ int main(int argc, char** argv)
     }
 
     lh::SetCommandListener([&app](const lh::Command& cmd, lh::ErrorCode err) {
-        app.Note("command " + cmd.GetName() + " (" + std::to_string(cmd.GetClass()) + ") items " +
-                 std::to_string(cmd.GetItemList().Length()) + (err == lh::kSuccess ? " done" : " failed " + std::to_string(err)));
+        // One line per command, of which a job runs thousands: built in one string.
+        std::string line;
+        line.reserve(64);
+        line += "command ";
+        line += cmd.GetName();
+        line += " (";
+        line += std::to_string(cmd.GetClass());
+        line += ") items ";
+        line += std::to_string(cmd.GetItemList().Length());
+        line += err == lh::kSuccess ? " done" : " failed ";
+        if (err != lh::kSuccess)
+            line += std::to_string(err);
+        app.Note(line);
     });
     std::vector<LoadedPlugIn> plugIns;
     if (!LoadPlugIns(opt.pluginDir, plugIns, error)) {
