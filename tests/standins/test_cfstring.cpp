@@ -258,6 +258,25 @@ TEST(CFStringEditing, MutableStringsAppendCopyAndDelete)
     EXPECT_NE(after.ref, nullptr);
 }
 
+// The units pointer shows the string's units as they stand (read straight, without a copy),
+// follows an edit when asked again, and is null where there is nothing to show.
+TEST(CFStringBuffers, TheUnitsPointerShowsTheStringAsItStands)
+{
+    CFMutableStringRef s = CFStringCreateMutable(nullptr, 0);
+    EXPECT_EQ(CFStringGetCharactersPtr(s), nullptr) << "empty";
+    EXPECT_EQ(CFStringGetCharactersPtr(nullptr), nullptr);
+    CFStringAppendCString(s, "caf\x8e", kCFStringEncodingMacRoman);
+    const UniChar* units = CFStringGetCharactersPtr(s);
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(std::vector<UniChar>(units, units + CFStringGetLength(s)), (std::vector<UniChar>{'c', 'a', 'f', 0xE9}));
+    CFStringAppendCString(s, "s", kCFStringEncodingMacRoman);
+    units = CFStringGetCharactersPtr(s);
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(std::vector<UniChar>(units, units + CFStringGetLength(s)), Units(s));
+    EXPECT_EQ(CFStringGetCStringPtr(s, kCFStringEncodingMacRoman), nullptr) << "no 8-bit form is kept";
+    CFRelease(s);
+}
+
 TEST(CFStringCompare, OrdersByUnitWithCaseFoldingAndNumbersOnRequest)
 {
     struct CompareCase {

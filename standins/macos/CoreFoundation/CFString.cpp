@@ -497,9 +497,9 @@ const char* CFStringGetCStringPtr(CFStringRef, CFStringEncoding)
     return nullptr;
 }
 
-const UniChar* CFStringGetCharactersPtr(CFStringRef)
+const UniChar* CFStringGetCharactersPtr(CFStringRef theString)
 {
-    return nullptr;
+    return theString != nullptr && !theString->mUnits.empty() ? theString->mUnits.data() : nullptr;
 }
 
 CFIndex CFStringGetBytes(CFStringRef theString, CFRange range, CFStringEncoding encoding, UInt8 lossByte,
