@@ -565,6 +565,26 @@ TEST_F(DataBrowserTest, RedrawsReplaceTheListsEarlierCellsInTheDrawLog)
     EXPECT_EQ(count("cell"), 3 * 2);
     const std::vector<qm_testing::DrawOp>& log = qm_testing::DrawLog(mWindow);
     EXPECT_EQ(log.back().text, "row 3");
+
+    // The log keeps each control's last drawing in the order they were last drawn, whether
+    // it is read between the drawings or only after many of them.
+    auto kinds = [&] {
+        std::string out;
+        for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
+            out += op.kind == "cell" ? "c" : op.kind == "push" ? "P" : "";
+        return out;
+    };
+    Draw1Control(button);
+    EXPECT_EQ(kinds(), "ccccccP");
+    for (int round = 0; round < 100; ++round) {
+        Draw1Control(browser);
+        if (round % 3 == 0)
+            Draw1Control(button);
+    }
+    EXPECT_EQ(kinds(), "ccccccP") << "the button was drawn last";
+    Draw1Control(browser);
+    EXPECT_EQ(kinds(), "Pcccccc");
+    EXPECT_EQ(qm_testing::DrawLog(mWindow).back().text, "row 3");
 }
 
 // The list does not scroll: of 35 rows, those that start inside its 200-pixel frame (rows
