@@ -104,3 +104,29 @@ TEST(MemoryManager, SmallBlocksFreedInBulkOrByAnotherThreadAreHandedOutOnceEach)
             QMSmallFree(b, size);
     }
 }
+
+// A thread that only frees a few blocks, fewer than a thread keeps, and ends hands them back:
+// once this thread has used up its own, its requests get them again.
+TEST(MemoryManager, BlocksFreedByAThreadThatEndsAreHandedOutAgain)
+{
+    constexpr size_t kSize = 176;
+    std::vector<void*> freed;
+    for (int i = 0; i < 5; ++i)
+        freed.push_back(QMSmallAlloc(kSize));
+    std::thread other([&freed] {
+        for (void* b : freed)
+            QMSmallFree(b, kSize);
+    });
+    other.join();
+    std::set<void*> waiting(freed.begin(), freed.end());
+    std::vector<void*> taken;
+    while (!waiting.empty() && taken.size() < 20000) {
+        void* b = QMSmallAlloc(kSize);
+        ASSERT_NE(b, nullptr);
+        waiting.erase(b);
+        taken.push_back(b);
+    }
+    EXPECT_TRUE(waiting.empty()) << "blocks lost with the thread that freed them";
+    for (void* b : taken)
+        QMSmallFree(b, kSize);
+}
