@@ -220,20 +220,23 @@ bool Decode(const UInt8* p, CFIndex n, CFStringEncoding encoding, std::vector<Un
     switch (info.form) {
     case Form::Invalid: return false;
     case Form::ASCII:
-        for (CFIndex i = 0; i < n; ++i) {
+        for (CFIndex i = 0; i < n; ++i)
             if (p[i] >= 0x80)
                 return false;
-            out.push_back(p[i]);
-        }
+        out.insert(out.end(), p, p + n);
         return true;
     case Form::ISOLatin1:
         out.insert(out.end(), p, p + n);
         return true;
     case Form::MacRoman:
     case Form::WindowsLatin1: {
+        // One unit a byte, written in place.
         const UniChar* high = HighTable(info.form);
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(n));
+        UniChar* units = out.data() + at;
         for (CFIndex i = 0; i < n; ++i)
-            out.push_back(p[i] < 0x80 ? p[i] : high[p[i] - 0x80]);
+            units[i] = p[i] < 0x80 ? p[i] : high[p[i] - 0x80];
         return true;
     }
     case Form::UTF8: return DecodeUTF8(p, n, out);
