@@ -29,7 +29,7 @@ struct Client {
     std::vector<DataBrowserItemID> unselectable;
     std::vector<std::string> committed;
     std::vector<std::string> log;
-    int compareMode = 0;   // 0 by key, 1 always true, 2 by the keys below
+    int compareMode = 0;   // 0 by key, 1 always true, 2 by the keys below, 3 the same or equal
     std::map<DataBrowserItemID, int> keys;
     long compares = 0;
     bool editable = true;
@@ -91,6 +91,8 @@ Boolean Compare(ControlRef browser, DataBrowserItemID a, DataBrowserItemID b, Da
     ++c->compares;
     if (c->compareMode == 2)
         return c->keys[a] < c->keys[b];
+    if (c->compareMode == 3)
+        return c->keys[a] <= c->keys[b];
     return c->compareMode == 1 ? true : a / 10 < b / 10;
 }
 
@@ -397,6 +399,33 @@ TEST_F(DataBrowserTest, RowsAddedOneByOneAreSortedInAsAWholeSortWould)
     EXPECT_EQ(shown[1], 5u);
     EXPECT_EQ(shown[2], static_cast<DataBrowserItemID>(rows));
     EXPECT_EQ(shown.back(), 1000u) << "key 0 after the rows of key 0 and below that came first";
+}
+
+// A comparator that orders strictly is asked once where a row's place is looked for; one that
+// also answers true on equal rows is asked both ways, and rows with equal keys keep the order
+// they came in either way.
+TEST_F(DataBrowserTest, AStrictComparatorIsAskedOnceForEachPlaceLookedAt)
+{
+    long asked[2] = {};
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        Client client;
+        client.compareMode = mode;
+        ControlRef browser = Browser(client);
+        std::vector<DataBrowserItemID> expected;
+        for (DataBrowserItemID id = 1; id <= 200; ++id) {
+            client.keys[id] = 1000 - static_cast<int>(id / 2);   // each pair of rows ties
+            Add(browser, {id});
+            qm_testing::DataBrowserRows(browser);   // read: each row is sorted in as it comes
+            expected.push_back(id);
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](DataBrowserItemID a, DataBrowserItemID b) { return client.keys[a] < client.keys[b]; });
+        EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
+        asked[mode - 2] = client.compares;
+        DisposeControl(browser);
+    }
+    EXPECT_LT(asked[0] * 10, asked[1] * 7) << "strict " << asked[0] << ", or equal " << asked[1];
 }
 
 // Rows whose keys changed, a few or many, go where a stable sort of the list as it stands

@@ -372,7 +372,18 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             return decreasing ? compare(b->control, y, x, b->sortProperty) != 0
                               : compare(b->control, x, y, b->sortProperty) != 0;
         };
-        auto before = [&](DataBrowserItemID x, DataBrowserItemID y) { return less(x, y) && !less(y, x); };
+        // A comparator that answers false for an item against itself orders strictly: its
+        // "less" one way is never "less" the other way too, so a true answer needs no second
+        // call. Asked once, at the first true answer; a comparator true for an item against
+        // itself (true on equal items) is asked both ways every time.
+        int strict = -1;
+        auto before = [&](DataBrowserItemID x, DataBrowserItemID y) {
+            if (!less(x, y))
+                return false;
+            if (strict < 0 && b->alive)
+                strict = less(x, x) ? 0 : 1;
+            return strict == 1 || !less(y, x);
+        };
         auto sorted = b->sortedUnder.find(key);
         auto waiting = b->unsorted.find(key);
         const bool sortedBefore = sorted != b->sortedUnder.end() && sorted->second == stamp;
