@@ -544,8 +544,26 @@ CFIndex CFStringGetBytes(CFStringRef theString, CFRange range, CFStringEncoding 
         }
     }
 
+    // 7-bit units are the same bytes in UTF-8 and every 8-bit form: a run of them is copied
+    // as it is, as far as the buffer has room.
+    const bool sevenBitSame = info.form != Form::UTF16 && info.form != Form::UTF32;
     CFIndex i = 0;
     while (i < n) {
+        if (sevenBitSame && u[i] < 0x80) {
+            const CFIndex room = maxBufLen - used;
+            const CFIndex limit = room < n - i ? i + room : n;
+            CFIndex end = i;
+            while (end < limit && u[end] < 0x80)
+                ++end;
+            if (buffer != nullptr)
+                for (CFIndex k = i; k < end; ++k)
+                    buffer[used + (k - i)] = static_cast<UInt8>(u[k]);
+            used += end - i;
+            i = end;
+            if (i < n && used == maxBufLen)
+                break;   // no room for what follows
+            continue;
+        }
         // One character: a surrogate pair when both halves are in the range, else one unit.
         uint32_t cp = u[i];
         CFIndex take = 1;
