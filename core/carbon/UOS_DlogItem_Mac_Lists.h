@@ -267,6 +267,9 @@ public:
     CMac_TreeListItemRow* NewStorage(PLItem* row);
     // 1 when the pointer is a tree list alive in this process.
     static short IsLive(const void* list);
+    // The list whose browser the control is, as its item property names it; null for none.
+    // Found in a table the lists keep (the browser's callbacks ask on every compare and cell).
+    static COS_DlogItem_Mac_TreeList* OfBrowser(ControlRef browser);
 
 private:
     short WriteCell(PLItem* row, long col, int what, CFStringRef text, long value, COS_TLCellDataInfo* picture);

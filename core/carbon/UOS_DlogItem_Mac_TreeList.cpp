@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "carbon/UOS_DlogItem_Mac_Lists.h"
@@ -30,9 +31,16 @@ std::unordered_set<const void*>& LiveLists()
     return set;
 }
 
+// Each list's browser, from the list's tagging of it until the tag is cleared as the list ends.
+std::unordered_map<ControlRef, COS_DlogItem_Mac_TreeList*>& ListsByBrowser()
+{
+    static std::unordered_map<ControlRef, COS_DlogItem_Mac_TreeList*> table;
+    return table;
+}
+
 COS_DlogItem_Mac_TreeList* ListOf(ControlRef browser)
 {
-    return static_cast<COS_DlogItem_Mac_TreeList*>(ZIM_ControlItem(browser));
+    return COS_DlogItem_Mac_TreeList::OfBrowser(browser);
 }
 
 DataBrowserItemID IdOf(const PLItem* row)
@@ -325,6 +333,8 @@ COS_DlogItem_Mac_TreeList::COS_DlogItem_Mac_TreeList(COS_Dlog* dialog, long item
 COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
 {
     ZIM_ClearItemProperty(mControl);
+    if (auto tagged = ListsByBrowser().find(mControl); tagged != ListsByBrowser().end() && tagged->second == this)
+        ListsByBrowser().erase(tagged);
     // Pictures still cached when the item ends without its de-initialisation (a window
     // disposed as a whole) are this list's handles: the base class cannot free them.
     for (long i = 0; i < mCellData.CountItems(); ++i)
@@ -364,6 +374,13 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
     }
 }
 
+COS_DlogItem_Mac_TreeList* COS_DlogItem_Mac_TreeList::OfBrowser(ControlRef browser)
+{
+    // A control that is gone has no property, so it names no list.
+    auto tagged = ListsByBrowser().find(browser);
+    return tagged != ListsByBrowser().end() && IsValidControlHandle(browser) ? tagged->second : nullptr;
+}
+
 short COS_DlogItem_Mac_TreeList::IsLive(const void* list)
 {
     return list != nullptr && LiveLists().count(list) != 0 ? 1 : 0;
@@ -380,6 +397,7 @@ short COS_DlogItem_Mac_TreeList::CreateOW(char*, long, long style, long top, lon
         return static_cast<short>(err);
     }
     ZIM_TagItemControl(this);
+    ListsByBrowser()[mControl] = this;
     AdvanceKeyboardFocus(window);
     ZIM_SetUpListBrowser(mControl, style);
     SetAutomaticControlDragTrackingEnabledForWindow(window, true);
