@@ -351,8 +351,8 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
     }
     // The rows' storage goes first, taken from its rows: a row deleted with its storage would
     // have the storage looked up and taken out of the list one by one, for every row.
-    std::vector<CMac_TreeListItemRow*> storage = mStorage;
-    mStorage.clear();
+    std::vector<CMac_TreeListItemRow*> storage;
+    storage.swap(mStorage);
     for (CMac_TreeListItemRow* s : storage) {
         s->mOwner = nullptr;
         if (s->mRow != nullptr && s->mRow->mPlatformData == s)
@@ -360,8 +360,8 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
         delete s;
     }
     // Rows the browser still shows would be lost with it.
-    std::vector<PLItem*> left(mRows.begin(), mRows.end());
-    mRows.clear();
+    std::unordered_set<PLItem*> left;
+    left.swap(mRows);
     for (PLItem* row : left) {
         DeletePLItemArray(row->mHiddenChildren);
         DeletePLItem(row);
