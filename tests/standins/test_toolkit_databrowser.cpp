@@ -3,6 +3,7 @@
 // containers opening and closing, in-place edits through the key filter, custom cells with
 // their part bounds, row drags, and a browser disposed while it notifies.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -256,6 +257,67 @@ TEST_F(DataBrowserTest, SelectionChangesNotifyDeselectedThenSelectedThenTheSetOn
     GetDataBrowserItemCount(browser, 0, false, kDataBrowserItemIsSelected, &count);
     EXPECT_EQ(count, 1u);
     EXPECT_TRUE(IsDataBrowserItemSelected(browser, 1));
+}
+
+// The selected items are answered in list order for a container, with or without what lies
+// deeper, and selection changes notify in list order: for a few items and for many alike.
+TEST_F(DataBrowserTest, SelectedItemsComeInListOrderAtEveryDepth)
+{
+    Client client;
+    client.kids[20] = {21, 22, 23};
+    client.kids[22] = {220, 225};
+    ControlRef browser = Browser(client);
+    Add(browser, {30, 10, 20});
+    ASSERT_EQ(OpenDataBrowserContainer(browser, 20), noErr);
+    ASSERT_EQ(OpenDataBrowserContainer(browser, 22), noErr);
+    auto selectedIn = [&](DataBrowserItemID container, bool recurse) {
+        Handle h = NewHandle(0);
+        EXPECT_EQ(GetDataBrowserItems(browser, container, recurse, kDataBrowserItemIsSelected, h), noErr);
+        std::vector<DataBrowserItemID> ids(static_cast<size_t>(GetHandleSize(h)) / sizeof(DataBrowserItemID));
+        if (!ids.empty())
+            memcpy(ids.data(), *h, ids.size() * sizeof(DataBrowserItemID));
+        DisposeHandle(h);
+        return ids;
+    };
+    DataBrowserItemID some[] = {225, 30, 21, 10};
+    SetDataBrowserSelectedItems(browser, 4, some, kDataBrowserItemsAssign);
+    const struct {
+        DataBrowserItemID container;
+        bool recurse;
+        std::vector<DataBrowserItemID> selected;
+    } cases[] = {
+        {0, true, {10, 21, 225, 30}}, {0, false, {10, 30}}, {20, true, {21, 225}},
+        {20, false, {21}},            {22, true, {225}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(selectedIn(c.container, c.recurse), c.selected) << c.container << (c.recurse ? " and deeper" : "");
+
+    client.notes.clear();
+    DataBrowserItemID other[] = {23, 10};
+    SetDataBrowserSelectedItems(browser, 2, other, kDataBrowserItemsAssign);
+    EXPECT_EQ(client.notes, (Notes{{21, kDataBrowserItemDeselected}, {225, kDataBrowserItemDeselected},
+                                   {30, kDataBrowserItemDeselected}, {23, kDataBrowserItemSelected},
+                                   {23, kDataBrowserSelectionSetChanged}}));
+
+    // Many rows: the same answers.
+    std::vector<DataBrowserItemID> many;
+    for (DataBrowserItemID id = 199; id >= 100; --id)
+        many.push_back(id);
+    Add(browser, many);
+    SetDataBrowserSelectedItems(browser, static_cast<UInt32>(many.size()), many.data(), kDataBrowserItemsAdd);
+    std::vector<DataBrowserItemID> expected = {10, 23};
+    std::vector<DataBrowserItemID> sortedMany = qm_testing::DataBrowserRows(browser);
+    sortedMany.erase(std::remove_if(sortedMany.begin(), sortedMany.end(), [](DataBrowserItemID id) { return id < 100 || id >= 200; }),
+                     sortedMany.end());
+    expected.insert(expected.end(), sortedMany.begin(), sortedMany.end());
+    EXPECT_EQ(selectedIn(0, true), expected);
+    EXPECT_EQ(selectedIn(20, true), (std::vector<DataBrowserItemID>{23}));
+    client.notes.clear();
+    SetDataBrowserSelectedItems(browser, 1, other, kDataBrowserItemsAssign);
+    ASSERT_EQ(client.notes.size(), 1u + 100u + 1u);
+    EXPECT_EQ(client.notes.front(), (std::pair<DataBrowserItemID, DataBrowserItemNotification>{10, kDataBrowserItemDeselected}));
+    EXPECT_EQ(client.notes[1].first, sortedMany.front());
+    EXPECT_EQ(selectedIn(0, true), (std::vector<DataBrowserItemID>{23}));
 }
 
 TEST_F(DataBrowserTest, ClicksSelectToggleWithCommandAndDoubleClickAfterTheSelection)
