@@ -37,7 +37,7 @@ TEST(MemoryManager, BlocksResizePreciselyAndKeepTheirBytes)
 TEST(MemoryManager, BlocksOfEverySizeStartZeroedAlignedAndKeepTheirBytes)
 {
     const long live = qm_testing::LiveHandleCount();
-    for (Size n : {Size{0}, Size{1}, Size{15}, Size{100}, Size{208}, Size{209}, Size{1000}}) {
+    for (Size n : {Size{0}, Size{1}, Size{15}, Size{100}, Size{224}, Size{225}, Size{1000}}) {
         SCOPED_TRACE(n);
         Handle h = NewHandle(n);
         ASSERT_NE(h, nullptr);

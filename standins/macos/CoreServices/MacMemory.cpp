@@ -17,10 +17,11 @@ struct alignas(16) Block {
     char* data;
     Size size;
     Size capacity;  // bytes allocated at data; a block grows in place up to it
-    bool locked;
     uint32_t magic;
-    uint32_t inlineRoom;  // bytes made behind the block with it; 0 when its bytes were made apart
+    bool locked;
+    uint16_t inlineRoom;  // bytes made behind the block with it; 0 when its bytes were made apart
 };
+static_assert(sizeof(Block) == 32, "a block with its bytes behind it takes no more than the two apart");
 constexpr size_t kInlineLargest = 256;  // the largest allocation the small-block pool makes
 constexpr uint32_t kLiveMagic = 0x484E444C;  // 'HNDL'
 constexpr uint32_t kDeadMagic = 0xDEADBEEF;
@@ -120,7 +121,7 @@ Handle NewHandle(Size byteCount)
         b = static_cast<Block*>(QMSmallAlloc(whole));
         if (b == nullptr)
             return NoBlock<Handle>(memFullErr);
-        b->inlineRoom = static_cast<uint32_t>(whole - sizeof(Block));
+        b->inlineRoom = static_cast<uint16_t>(whole - sizeof(Block));
         b->data = InlineBytes(b);
         memset(b->data, 0, bytes);
     } else {
