@@ -157,6 +157,9 @@ public:
     ~CMac_TreeListItemCol();
     CMac_TreeListItemCol(const CMac_TreeListItemCol&) = delete;
     CMac_TreeListItemCol& operator=(const CMac_TreeListItemCol&) = delete;
+    // A row keeps its cells side by side; a cell moved takes its text along.
+    CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept;
+    CMac_TreeListItemCol& operator=(CMac_TreeListItemCol&&) = delete;
     void SetText(CFStringRef text);   // retains the new one (null allowed), releases the old
 
     long mKind;
@@ -174,7 +177,9 @@ public:
     CMac_TreeListItemRow& operator=(const CMac_TreeListItemRow&) = delete;
     CMac_TreeListItemCol* Cell(long col);
 
-    std::vector<std::unique_ptr<CMac_TreeListItemCol>> mCols;
+    // The cells in one block, made for the list's columns when the row is added: a cell
+    // pointer holds until a write reaches past the last column.
+    std::vector<CMac_TreeListItemCol> mCols;
     long mDataValue = 0;
     short mSelected = 0;
     COS_DlogItem_Mac_TreeList* mOwner;
@@ -262,6 +267,9 @@ public:
     CMac_TreeListItemRow* NewStorage(PLItem* row);
     // 1 when the pointer is a tree list alive in this process.
     static short IsLive(const void* list);
+    // The list whose browser the control is, as its item property names it; null for none.
+    // Found in a table the lists keep (the browser's callbacks ask on every compare and cell).
+    static COS_DlogItem_Mac_TreeList* OfBrowser(ControlRef browser);
 
 private:
     short WriteCell(PLItem* row, long col, int what, CFStringRef text, long value, COS_TLCellDataInfo* picture);
@@ -275,7 +283,6 @@ private:
     CWString mEditWText;
     EventRef mPreparedEvent = nullptr;
     std::vector<CMac_TreeListItemRow*> mStorage;   // owned, creation order
-    std::unordered_set<CMac_TreeListItemRow*> mStorageSet;   // the same, to tell one is ours at once
     std::unordered_set<PLItem*> mRows;              // the rows added to the browser and not removed
 
     static MenuRef sPopupMenu;

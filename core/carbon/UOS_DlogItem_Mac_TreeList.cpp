@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "carbon/UOS_DlogItem_Mac_Lists.h"
@@ -30,9 +31,16 @@ std::unordered_set<const void*>& LiveLists()
     return set;
 }
 
+// Each list's browser, from the list's tagging of it until the tag is cleared as the list ends.
+std::unordered_map<ControlRef, COS_DlogItem_Mac_TreeList*>& ListsByBrowser()
+{
+    static std::unordered_map<ControlRef, COS_DlogItem_Mac_TreeList*> table;
+    return table;
+}
+
 COS_DlogItem_Mac_TreeList* ListOf(ControlRef browser)
 {
-    return static_cast<COS_DlogItem_Mac_TreeList*>(ZIM_ControlItem(browser));
+    return COS_DlogItem_Mac_TreeList::OfBrowser(browser);
 }
 
 DataBrowserItemID IdOf(const PLItem* row)
@@ -267,6 +275,12 @@ CMac_TreeListItemCol::CMac_TreeListItemCol(long kind, CFStringRef text, int32_t 
     SetText(text);
 }
 
+CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept
+    : mKind(other.mKind), mText(other.mText), mValue(other.mValue), mPicture(other.mPicture)
+{
+    other.mText = nullptr;
+}
+
 CMac_TreeListItemCol::~CMac_TreeListItemCol()
 {
     if (mText != nullptr)
@@ -288,11 +302,13 @@ CMac_TreeListItemRow::~CMac_TreeListItemRow()
 {
     if (mOwner != nullptr)
         mOwner->ForgetStorage(this);
+    if (mRow != nullptr && mRow->mPlatformData == this)
+        mRow->mPlatformData = nullptr;
 }
 
 CMac_TreeListItemCol* CMac_TreeListItemRow::Cell(long col)
 {
-    return col >= 0 && col < static_cast<long>(mCols.size()) ? mCols[static_cast<size_t>(col)].get() : nullptr;
+    return col >= 0 && col < static_cast<long>(mCols.size()) ? &mCols[static_cast<size_t>(col)] : nullptr;
 }
 
 void ___DeleteMacPLItemData(void* storage)
@@ -317,6 +333,8 @@ COS_DlogItem_Mac_TreeList::COS_DlogItem_Mac_TreeList(COS_Dlog* dialog, long item
 COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
 {
     ZIM_ClearItemProperty(mControl);
+    if (auto tagged = ListsByBrowser().find(mControl); tagged != ListsByBrowser().end() && tagged->second == this)
+        ListsByBrowser().erase(tagged);
     // Pictures still cached when the item ends without its de-initialisation (a window
     // disposed as a whole) are this list's handles: the base class cannot free them.
     for (long i = 0; i < mCellData.CountItems(); ++i)
@@ -333,9 +351,8 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
     }
     // The rows' storage goes first, taken from its rows: a row deleted with its storage would
     // have the storage looked up and taken out of the list one by one, for every row.
-    std::vector<CMac_TreeListItemRow*> storage = mStorage;
-    mStorage.clear();
-    mStorageSet.clear();
+    std::vector<CMac_TreeListItemRow*> storage;
+    storage.swap(mStorage);
     for (CMac_TreeListItemRow* s : storage) {
         s->mOwner = nullptr;
         if (s->mRow != nullptr && s->mRow->mPlatformData == s)
@@ -343,8 +360,8 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
         delete s;
     }
     // Rows the browser still shows would be lost with it.
-    std::vector<PLItem*> left(mRows.begin(), mRows.end());
-    mRows.clear();
+    std::unordered_set<PLItem*> left;
+    left.swap(mRows);
     for (PLItem* row : left) {
         DeletePLItemArray(row->mHiddenChildren);
         DeletePLItem(row);
@@ -355,6 +372,13 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
             DisposeMenu(sPopupMenu);
         sPopupMenu = nullptr;
     }
+}
+
+COS_DlogItem_Mac_TreeList* COS_DlogItem_Mac_TreeList::OfBrowser(ControlRef browser)
+{
+    // A control that is gone has no property, so it names no list.
+    auto tagged = ListsByBrowser().find(browser);
+    return tagged != ListsByBrowser().end() && IsValidControlHandle(browser) ? tagged->second : nullptr;
 }
 
 short COS_DlogItem_Mac_TreeList::IsLive(const void* list)
@@ -373,6 +397,7 @@ short COS_DlogItem_Mac_TreeList::CreateOW(char*, long, long style, long top, lon
         return static_cast<short>(err);
     }
     ZIM_TagItemControl(this);
+    ListsByBrowser()[mControl] = this;
     AdvanceKeyboardFocus(window);
     ZIM_SetUpListBrowser(mControl, style);
     SetAutomaticControlDragTrackingEnabledForWindow(window, true);
@@ -520,8 +545,10 @@ CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::Storage(PLItem* row)
 {
     if (row == nullptr || row->mPlatformData == nullptr)
         return nullptr;
+    // Storage is only ever set by a list on its own rows and taken off the row when it goes,
+    // so the storage names its list and row: it is this list's when both match.
     auto* storage = static_cast<CMac_TreeListItemRow*>(row->mPlatformData);
-    return mStorageSet.count(storage) != 0 ? storage : nullptr;
+    return storage->mOwner == this && storage->mRow == row ? storage : nullptr;
 }
 
 PLItem* COS_DlogItem_Mac_TreeList::RowOfID(DataBrowserItemID id)
@@ -542,7 +569,6 @@ CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::NewStorage(PLItem* row)
         return nullptr;
     storage->mRow = row;
     mStorage.push_back(storage);
-    mStorageSet.insert(storage);
     row->mPlatformData = storage;
     return storage;
 }
@@ -550,7 +576,6 @@ CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::NewStorage(PLItem* row)
 void COS_DlogItem_Mac_TreeList::ForgetStorage(CMac_TreeListItemRow* storage)
 {
     mStorage.erase(std::remove(mStorage.begin(), mStorage.end(), storage), mStorage.end());
-    mStorageSet.erase(storage);
 }
 
 OSStatus COS_DlogItem_Mac_TreeList::UpdateCell(PLItem* row, long col)
@@ -570,17 +595,16 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFSt
         return 0;
     // Missing cells up to the column take the written column's kind and the new content.
     const bool made = static_cast<long>(storage->mCols.size()) <= col;
+    if (made)
+        storage->mCols.reserve(static_cast<size_t>(col) + 1);
     while (static_cast<long>(storage->mCols.size()) <= col) {
-        std::unique_ptr<CMac_TreeListItemCol> cell;
+        const long kind = KindOf(col);
         if (what == kWriteText)
-            cell.reset(new (std::nothrow) CMac_TreeListItemCol(KindOf(col), text, 1, nullptr));
+            storage->mCols.emplace_back(kind, text, 1, nullptr);
         else if (what == kWriteValue)
-            cell.reset(new (std::nothrow) CMac_TreeListItemCol(KindOf(col), nullptr, static_cast<int32_t>(value), nullptr));
+            storage->mCols.emplace_back(kind, nullptr, static_cast<int32_t>(value), nullptr);
         else
-            cell.reset(new (std::nothrow) CMac_TreeListItemCol(KindOf(col), nullptr, 0, picture));
-        if (cell == nullptr)
-            return static_cast<short>(memFullErr);
-        storage->mCols.push_back(std::move(cell));
+            storage->mCols.emplace_back(kind, nullptr, 0, picture);
     }
     CMac_TreeListItemCol* cell = storage->Cell(col);
     bool changed = made;
@@ -665,6 +689,10 @@ short COS_DlogItem_Mac_TreeList::GetColTextOW(CWString& text, PLItem* row, long 
     CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
     if (cell == nullptr)
         return 0;
+    if (cell->mKind != kTLKind_Check && cell->mKind != kTLKind_Popup) {
+        ZIM_CFStringToWide(cell->mText, text);   // read where it is, as the sort does for every compare
+        return 0;
+    }
     CFStringRef s = CellText(cell);
     ZIM_CFStringToWide(s, text);
     if (s != nullptr)
@@ -746,18 +774,16 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
     // caller fills it with; it is not placed here as well.
     CMac_TreeListItemRow* storage = Storage(row);
     static const CFStringRef kBlank = CFSTR("          ");   // looked up once, not for every cell
+    if (storage != nullptr)
+        storage->mCols.reserve(static_cast<size_t>(mColCount));
     while (storage != nullptr && static_cast<long>(storage->mCols.size()) < mColCount) {
         long kind = KindOf(static_cast<long>(storage->mCols.size()));
-        std::unique_ptr<CMac_TreeListItemCol> cell;
         if (kind == kTLKind_Popup)
-            cell.reset(new (std::nothrow) CMac_TreeListItemCol(kind, nullptr, 1, nullptr));
+            storage->mCols.emplace_back(kind, nullptr, 1, nullptr);
         else if (kind == kTLKind_Check)
-            cell.reset(new (std::nothrow) CMac_TreeListItemCol(kind, nullptr, 0, nullptr));
+            storage->mCols.emplace_back(kind, nullptr, 0, nullptr);
         else
-            cell.reset(new (std::nothrow) CMac_TreeListItemCol(kind, kBlank, 0, nullptr));
-        if (cell == nullptr)
-            break;
-        storage->mCols.push_back(std::move(cell));
+            storage->mCols.emplace_back(kind, kBlank, 0, nullptr);
     }
     return row;
 }
@@ -876,22 +902,19 @@ short COS_DlogItem_Mac_TreeList::DuplicatePLItemOW(PLItem* target, PLItem* sourc
         return static_cast<short>(memFullErr);
     copy->mDataValue = from->mDataValue;
     copy->mSelected = from->mSelected;
+    copy->mCols.reserve(from->mCols.size());
     for (const auto& cell : from->mCols) {
         COS_TLCellDataInfo* picture = nullptr;
-        if (cell->mPicture != nullptr) {
+        if (cell.mPicture != nullptr) {
             picture = new (std::nothrow) COS_TLCellDataInfo;
             if (picture == nullptr)
                 return static_cast<short>(memFullErr);
-            picture->mResID = cell->mPicture->mResID;
-            picture->mPictureNo = cell->mPicture->mPictureNo;
-            picture->mPicture = cell->mPicture->mPicture;
+            picture->mResID = cell.mPicture->mResID;
+            picture->mPictureNo = cell.mPicture->mPictureNo;
+            picture->mPicture = cell.mPicture->mPicture;
             mCellData.Add(picture);   // the picture cache owns it
         }
-        auto made = std::unique_ptr<CMac_TreeListItemCol>(
-            new (std::nothrow) CMac_TreeListItemCol(cell->mKind, cell->mText, cell->mValue, picture));
-        if (made == nullptr)
-            return static_cast<short>(memFullErr);
-        copy->mCols.push_back(std::move(made));
+        copy->mCols.emplace_back(cell.mKind, cell.mText, cell.mValue, picture);
     }
     return 0;
 }

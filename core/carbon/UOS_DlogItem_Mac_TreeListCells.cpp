@@ -22,7 +22,7 @@ const FlavorType kFlavorRow = QMFourChar("magn");
 
 COS_DlogItem_Mac_TreeList* ListOf(ControlRef browser)
 {
-    return static_cast<COS_DlogItem_Mac_TreeList*>(ZIM_ControlItem(browser));
+    return COS_DlogItem_Mac_TreeList::OfBrowser(browser);
 }
 
 struct CellAt {

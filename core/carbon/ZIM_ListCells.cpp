@@ -22,9 +22,16 @@ CFStringRef ZIM_CFStringFromWide(CWString& text)
 void ZIM_CFStringToWide(CFStringRef text, CWString& out)
 {
     CFIndex length = text != nullptr ? CFStringGetLength(text) : 0;
-    // A cell's text is short: it is read through a buffer on the stack (a list's sort reads
-    // two texts for every compare), a longer one through one made for it.
-    unsigned short shortText[256] = {};
+    // A list's sort reads two cell texts for every compare: where the string shows its units
+    // they are copied once, straight into the wide string.
+    if (const UniChar* direct = length > 0 ? CFStringGetCharactersPtr(text) : nullptr) {
+        out.Set(const_cast<unsigned short*>(reinterpret_cast<const unsigned short*>(direct)), length);
+        return;
+    }
+    // Else a short text is read through a buffer on the stack, a longer one through one made
+    // for it (the wide string takes the count read, not a terminator).
+    unsigned short shortText[256];
+    shortText[0] = 0;
     std::vector<unsigned short> longText;
     unsigned short* chars = shortText;
     if (static_cast<size_t>(length) >= sizeof shortText / sizeof shortText[0]) {

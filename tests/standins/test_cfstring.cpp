@@ -2,6 +2,7 @@
 // Pascal strings, comparison and canonical composition and decomposition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -137,6 +138,42 @@ TEST(CFStringBuffers, OutputStopsAtTheBufferAndNeverWritesPastIt)
     EXPECT_STREQ(exact, "abcdef");
     EXPECT_EQ(CFStringGetBytes(s.ref, CFRangeMake(4, 5), kCFStringEncodingMacRoman, 0, false, buf, 8, &used), 0)
         << "a range beyond the end converts nothing";
+
+    // 7-bit runs around a character of more bytes, into every buffer size: whole characters
+    // only, the count converted, and nothing past the room given.
+    const UniChar mixed[] = {'a', 'b', 0xE9, 'c', 'd'};
+    CFHolder m(CFStringCreateWithCharacters(nullptr, mixed, 5));
+    const struct {
+        CFStringEncoding encoding;
+        UInt8 lossByte;
+        std::vector<UInt8> whole;
+        CFIndex wholeCount;
+    } forms[] = {
+        {kCFStringEncodingUTF8, 0, {'a', 'b', 0xC3, 0xA9, 'c', 'd'}, 5},
+        {kCFStringEncodingMacRoman, 0, {'a', 'b', 0x8E, 'c', 'd'}, 5},
+        {kCFStringEncodingASCII, '?', {'a', 'b', '?', 'c', 'd'}, 5},
+        {kCFStringEncodingASCII, 0, {'a', 'b'}, 2},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.encoding);
+        CFIndex sized = -1;
+        EXPECT_EQ(CFStringGetBytes(m.ref, CFRangeMake(0, 5), f.encoding, f.lossByte, false, nullptr, 0, &sized),
+                  f.wholeCount);
+        EXPECT_EQ(sized, static_cast<CFIndex>(f.whole.size()));
+        for (CFIndex room = 0; room <= 7; ++room) {
+            UInt8 out[8];
+            memset(out, 0xEE, sizeof out);
+            CFIndex got = CFStringGetBytes(m.ref, CFRangeMake(0, 5), f.encoding, f.lossByte, false, out, room, &used);
+            // The longest start of the whole that ends on a character and fits.
+            CFIndex fits = std::min<CFIndex>(room, static_cast<CFIndex>(f.whole.size()));
+            if (f.encoding == kCFStringEncodingUTF8 && fits == 3)
+                fits = 2;
+            EXPECT_EQ(used, fits) << "room " << room;
+            EXPECT_EQ(got, f.encoding == kCFStringEncodingUTF8 && fits >= 4 ? fits - 1 : fits) << "room " << room;
+            EXPECT_EQ(std::vector<UInt8>(out, out + used), std::vector<UInt8>(f.whole.begin(), f.whole.begin() + used));
+            EXPECT_EQ(out[room], 0xEE) << "room " << room;
+        }
+    }
 }
 
 // Strict UTF-8: each of these is refused as a whole.
@@ -256,6 +293,25 @@ TEST(CFStringEditing, MutableStringsAppendCopyAndDelete)
     EXPECT_EQ(CFStringCreateWithCString(nullptr, "x", kCFStringEncodingMacRoman), nullptr);
     CFHolder after(CFStringCreateWithCString(nullptr, "x", kCFStringEncodingMacRoman));
     EXPECT_NE(after.ref, nullptr);
+}
+
+// The units pointer shows the string's units as they stand (read straight, without a copy),
+// follows an edit when asked again, and is null where there is nothing to show.
+TEST(CFStringBuffers, TheUnitsPointerShowsTheStringAsItStands)
+{
+    CFMutableStringRef s = CFStringCreateMutable(nullptr, 0);
+    EXPECT_EQ(CFStringGetCharactersPtr(s), nullptr) << "empty";
+    EXPECT_EQ(CFStringGetCharactersPtr(nullptr), nullptr);
+    CFStringAppendCString(s, "caf\x8e", kCFStringEncodingMacRoman);
+    const UniChar* units = CFStringGetCharactersPtr(s);
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(std::vector<UniChar>(units, units + CFStringGetLength(s)), (std::vector<UniChar>{'c', 'a', 'f', 0xE9}));
+    CFStringAppendCString(s, "s", kCFStringEncodingMacRoman);
+    units = CFStringGetCharactersPtr(s);
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(std::vector<UniChar>(units, units + CFStringGetLength(s)), Units(s));
+    EXPECT_EQ(CFStringGetCStringPtr(s, kCFStringEncodingMacRoman), nullptr) << "no 8-bit form is kept";
+    CFRelease(s);
 }
 
 TEST(CFStringCompare, OrdersByUnitWithCaseFoldingAndNumbersOnRequest)

@@ -2,8 +2,10 @@
 // the small-block pool across threads.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,38 @@ TEST(MemoryManager, BlocksResizePreciselyAndKeepTheirBytes)
     EXPECT_EQ(memcmp(*h, "ab", 2), 0);
     EXPECT_EQ(qm_testing::LiveHandleCount(), live + 1);
     DisposeHandle(h);
+    EXPECT_EQ(qm_testing::LiveHandleCount(), live);
+}
+
+// Small blocks keep their bytes together with the block, larger ones apart: either way a new
+// block reads as zeros, its bytes are aligned as the heap aligns, and they survive growing out
+// of the room they were made with and shrinking back.
+TEST(MemoryManager, BlocksOfEverySizeStartZeroedAlignedAndKeepTheirBytes)
+{
+    const long live = qm_testing::LiveHandleCount();
+    for (Size n : {Size{0}, Size{1}, Size{15}, Size{100}, Size{224}, Size{225}, Size{1000}}) {
+        SCOPED_TRACE(n);
+        Handle h = NewHandle(n);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(GetHandleSize(h), n);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(*h) % 16, 0u);
+        std::vector<char> bytes(static_cast<size_t>(n));
+        EXPECT_TRUE(n == 0 || memcmp(*h, std::vector<char>(bytes.size(), 0).data(), bytes.size()) == 0);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>('a' + i % 26);
+        if (n > 0)
+            memcpy(*h, bytes.data(), bytes.size());
+        const Size grown = n * 3 + 300;
+        SetHandleSize(h, grown);
+        ASSERT_EQ(MemError(), noErr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(*h) % 16, 0u);
+        EXPECT_EQ(std::string(*h, bytes.size()), std::string(bytes.begin(), bytes.end()));
+        EXPECT_EQ(std::string(*h + n, static_cast<size_t>(grown - n)), std::string(static_cast<size_t>(grown - n), '\0'));
+        SetHandleSize(h, n);
+        EXPECT_EQ(GetHandleSize(h), n);
+        EXPECT_EQ(std::string(*h, bytes.size()), std::string(bytes.begin(), bytes.end()));
+        DisposeHandle(h);
+    }
     EXPECT_EQ(qm_testing::LiveHandleCount(), live);
 }
 
@@ -103,4 +137,33 @@ TEST(MemoryManager, SmallBlocksFreedInBulkOrByAnotherThreadAreHandedOutOnceEach)
         for (void* b : seen)
             QMSmallFree(b, size);
     }
+}
+
+// A thread that only frees a few blocks, fewer than a thread keeps, and ends hands them back:
+// once this thread has used up its own, its requests get them again.
+TEST(MemoryManager, BlocksFreedByAThreadThatEndsAreHandedOutAgain)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds take small blocks from the C heap, which hands them out as it likes";
+#endif
+    constexpr size_t kSize = 176;
+    std::vector<void*> freed;
+    for (int i = 0; i < 5; ++i)
+        freed.push_back(QMSmallAlloc(kSize));
+    std::thread other([&freed] {
+        for (void* b : freed)
+            QMSmallFree(b, kSize);
+    });
+    other.join();
+    std::set<void*> waiting(freed.begin(), freed.end());
+    std::vector<void*> taken;
+    while (!waiting.empty() && taken.size() < 20000) {
+        void* b = QMSmallAlloc(kSize);
+        ASSERT_NE(b, nullptr);
+        waiting.erase(b);
+        taken.push_back(b);
+    }
+    EXPECT_TRUE(waiting.empty()) << "blocks lost with the thread that freed them";
+    for (void* b : taken)
+        QMSmallFree(b, kSize);
 }

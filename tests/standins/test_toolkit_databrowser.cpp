@@ -3,6 +3,7 @@
 // containers opening and closing, in-place edits through the key filter, custom cells with
 // their part bounds, row drags, and a browser disposed while it notifies.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,7 +30,7 @@ struct Client {
     std::vector<DataBrowserItemID> unselectable;
     std::vector<std::string> committed;
     std::vector<std::string> log;
-    int compareMode = 0;   // 0 by key, 1 always true, 2 by the keys below
+    int compareMode = 0;   // 0 by key, 1 always true, 2 by the keys below, 3 the same or equal
     std::map<DataBrowserItemID, int> keys;
     long compares = 0;
     bool editable = true;
@@ -91,6 +92,8 @@ Boolean Compare(ControlRef browser, DataBrowserItemID a, DataBrowserItemID b, Da
     ++c->compares;
     if (c->compareMode == 2)
         return c->keys[a] < c->keys[b];
+    if (c->compareMode == 3)
+        return c->keys[a] <= c->keys[b];
     return c->compareMode == 1 ? true : a / 10 < b / 10;
 }
 
@@ -256,6 +259,67 @@ TEST_F(DataBrowserTest, SelectionChangesNotifyDeselectedThenSelectedThenTheSetOn
     EXPECT_TRUE(IsDataBrowserItemSelected(browser, 1));
 }
 
+// The selected items are answered in list order for a container, with or without what lies
+// deeper, and selection changes notify in list order: for a few items and for many alike.
+TEST_F(DataBrowserTest, SelectedItemsComeInListOrderAtEveryDepth)
+{
+    Client client;
+    client.kids[20] = {21, 22, 23};
+    client.kids[22] = {220, 225};
+    ControlRef browser = Browser(client);
+    Add(browser, {30, 10, 20});
+    ASSERT_EQ(OpenDataBrowserContainer(browser, 20), noErr);
+    ASSERT_EQ(OpenDataBrowserContainer(browser, 22), noErr);
+    auto selectedIn = [&](DataBrowserItemID container, bool recurse) {
+        Handle h = NewHandle(0);
+        EXPECT_EQ(GetDataBrowserItems(browser, container, recurse, kDataBrowserItemIsSelected, h), noErr);
+        std::vector<DataBrowserItemID> ids(static_cast<size_t>(GetHandleSize(h)) / sizeof(DataBrowserItemID));
+        if (!ids.empty())
+            memcpy(ids.data(), *h, ids.size() * sizeof(DataBrowserItemID));
+        DisposeHandle(h);
+        return ids;
+    };
+    DataBrowserItemID some[] = {225, 30, 21, 10};
+    SetDataBrowserSelectedItems(browser, 4, some, kDataBrowserItemsAssign);
+    const struct {
+        DataBrowserItemID container;
+        bool recurse;
+        std::vector<DataBrowserItemID> selected;
+    } cases[] = {
+        {0, true, {10, 21, 225, 30}}, {0, false, {10, 30}}, {20, true, {21, 225}},
+        {20, false, {21}},            {22, true, {225}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(selectedIn(c.container, c.recurse), c.selected) << c.container << (c.recurse ? " and deeper" : "");
+
+    client.notes.clear();
+    DataBrowserItemID other[] = {23, 10};
+    SetDataBrowserSelectedItems(browser, 2, other, kDataBrowserItemsAssign);
+    EXPECT_EQ(client.notes, (Notes{{21, kDataBrowserItemDeselected}, {225, kDataBrowserItemDeselected},
+                                   {30, kDataBrowserItemDeselected}, {23, kDataBrowserItemSelected},
+                                   {23, kDataBrowserSelectionSetChanged}}));
+
+    // Many rows: the same answers.
+    std::vector<DataBrowserItemID> many;
+    for (DataBrowserItemID id = 199; id >= 100; --id)
+        many.push_back(id);
+    Add(browser, many);
+    SetDataBrowserSelectedItems(browser, static_cast<UInt32>(many.size()), many.data(), kDataBrowserItemsAdd);
+    std::vector<DataBrowserItemID> expected = {10, 23};
+    std::vector<DataBrowserItemID> sortedMany = qm_testing::DataBrowserRows(browser);
+    sortedMany.erase(std::remove_if(sortedMany.begin(), sortedMany.end(), [](DataBrowserItemID id) { return id < 100 || id >= 200; }),
+                     sortedMany.end());
+    expected.insert(expected.end(), sortedMany.begin(), sortedMany.end());
+    EXPECT_EQ(selectedIn(0, true), expected);
+    EXPECT_EQ(selectedIn(20, true), (std::vector<DataBrowserItemID>{23}));
+    client.notes.clear();
+    SetDataBrowserSelectedItems(browser, 1, other, kDataBrowserItemsAssign);
+    ASSERT_EQ(client.notes.size(), 1u + 100u + 1u);
+    EXPECT_EQ(client.notes.front(), (std::pair<DataBrowserItemID, DataBrowserItemNotification>{10, kDataBrowserItemDeselected}));
+    EXPECT_EQ(client.notes[1].first, sortedMany.front());
+    EXPECT_EQ(selectedIn(0, true), (std::vector<DataBrowserItemID>{23}));
+}
+
 TEST_F(DataBrowserTest, ClicksSelectToggleWithCommandAndDoubleClickAfterTheSelection)
 {
     struct Case {
@@ -397,6 +461,33 @@ TEST_F(DataBrowserTest, RowsAddedOneByOneAreSortedInAsAWholeSortWould)
     EXPECT_EQ(shown[1], 5u);
     EXPECT_EQ(shown[2], static_cast<DataBrowserItemID>(rows));
     EXPECT_EQ(shown.back(), 1000u) << "key 0 after the rows of key 0 and below that came first";
+}
+
+// A comparator that orders strictly is asked once where a row's place is looked for; one that
+// also answers true on equal rows is asked both ways, and rows with equal keys keep the order
+// they came in either way.
+TEST_F(DataBrowserTest, AStrictComparatorIsAskedOnceForEachPlaceLookedAt)
+{
+    long asked[2] = {};
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        Client client;
+        client.compareMode = mode;
+        ControlRef browser = Browser(client);
+        std::vector<DataBrowserItemID> expected;
+        for (DataBrowserItemID id = 1; id <= 200; ++id) {
+            client.keys[id] = 1000 - static_cast<int>(id / 2);   // each pair of rows ties
+            Add(browser, {id});
+            qm_testing::DataBrowserRows(browser);   // read: each row is sorted in as it comes
+            expected.push_back(id);
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](DataBrowserItemID a, DataBrowserItemID b) { return client.keys[a] < client.keys[b]; });
+        EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
+        asked[mode - 2] = client.compares;
+        DisposeControl(browser);
+    }
+    EXPECT_LT(asked[0] * 10, asked[1] * 7) << "strict " << asked[0] << ", or equal " << asked[1];
 }
 
 // Rows whose keys changed, a few or many, go where a stable sort of the list as it stands
@@ -565,6 +656,26 @@ TEST_F(DataBrowserTest, RedrawsReplaceTheListsEarlierCellsInTheDrawLog)
     EXPECT_EQ(count("cell"), 3 * 2);
     const std::vector<qm_testing::DrawOp>& log = qm_testing::DrawLog(mWindow);
     EXPECT_EQ(log.back().text, "row 3");
+
+    // The log keeps each control's last drawing in the order they were last drawn, whether
+    // it is read between the drawings or only after many of them.
+    auto kinds = [&] {
+        std::string out;
+        for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
+            out += op.kind == "cell" ? "c" : op.kind == "push" ? "P" : "";
+        return out;
+    };
+    Draw1Control(button);
+    EXPECT_EQ(kinds(), "ccccccP");
+    for (int round = 0; round < 100; ++round) {
+        Draw1Control(browser);
+        if (round % 3 == 0)
+            Draw1Control(button);
+    }
+    EXPECT_EQ(kinds(), "ccccccP") << "the button was drawn last";
+    Draw1Control(browser);
+    EXPECT_EQ(kinds(), "Pcccccc");
+    EXPECT_EQ(qm_testing::DrawLog(mWindow).back().text, "row 3");
 }
 
 // The list does not scroll: of 35 rows, those that start inside its 200-pixel frame (rows

@@ -220,20 +220,23 @@ bool Decode(const UInt8* p, CFIndex n, CFStringEncoding encoding, std::vector<Un
     switch (info.form) {
     case Form::Invalid: return false;
     case Form::ASCII:
-        for (CFIndex i = 0; i < n; ++i) {
+        for (CFIndex i = 0; i < n; ++i)
             if (p[i] >= 0x80)
                 return false;
-            out.push_back(p[i]);
-        }
+        out.insert(out.end(), p, p + n);
         return true;
     case Form::ISOLatin1:
         out.insert(out.end(), p, p + n);
         return true;
     case Form::MacRoman:
     case Form::WindowsLatin1: {
+        // One unit a byte, written in place.
         const UniChar* high = HighTable(info.form);
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(n));
+        UniChar* units = out.data() + at;
         for (CFIndex i = 0; i < n; ++i)
-            out.push_back(p[i] < 0x80 ? p[i] : high[p[i] - 0x80]);
+            units[i] = p[i] < 0x80 ? p[i] : high[p[i] - 0x80];
         return true;
     }
     case Form::UTF8: return DecodeUTF8(p, n, out);
@@ -497,9 +500,9 @@ const char* CFStringGetCStringPtr(CFStringRef, CFStringEncoding)
     return nullptr;
 }
 
-const UniChar* CFStringGetCharactersPtr(CFStringRef)
+const UniChar* CFStringGetCharactersPtr(CFStringRef theString)
 {
-    return nullptr;
+    return theString != nullptr && !theString->mUnits.empty() ? theString->mUnits.data() : nullptr;
 }
 
 CFIndex CFStringGetBytes(CFStringRef theString, CFRange range, CFStringEncoding encoding, UInt8 lossByte,
@@ -541,8 +544,26 @@ CFIndex CFStringGetBytes(CFStringRef theString, CFRange range, CFStringEncoding 
         }
     }
 
+    // 7-bit units are the same bytes in UTF-8 and every 8-bit form: a run of them is copied
+    // as it is, as far as the buffer has room.
+    const bool sevenBitSame = info.form != Form::UTF16 && info.form != Form::UTF32;
     CFIndex i = 0;
     while (i < n) {
+        if (sevenBitSame && u[i] < 0x80) {
+            const CFIndex room = maxBufLen - used;
+            const CFIndex limit = room < n - i ? i + room : n;
+            CFIndex end = i;
+            while (end < limit && u[end] < 0x80)
+                ++end;
+            if (buffer != nullptr)
+                for (CFIndex k = i; k < end; ++k)
+                    buffer[used + (k - i)] = static_cast<UInt8>(u[k]);
+            used += end - i;
+            i = end;
+            if (i < n && used == maxBufLen)
+                break;   // no room for what follows
+            continue;
+        }
         // One character: a surrogate pair when both halves are in the range, else one unit.
         uint32_t cp = u[i];
         CFIndex take = 1;

@@ -83,8 +83,11 @@ void CFStringNormalize(CFMutableStringRef theString, CFStringNormalizationForm t
 CFIndex CFStringGetLength(CFStringRef theString);
 UniChar CFStringGetCharacterAtIndex(CFStringRef theString, CFIndex idx);
 void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer);
-// The stand-in keeps no 8-bit or UTF-16 form inside: both answer null, and callers copy out.
+// The stand-in keeps no 8-bit form inside: the C string pointer is always null, and callers
+// copy out.
 const char* CFStringGetCStringPtr(CFStringRef theString, CFStringEncoding encoding);
+// The string's UTF-16 units where it keeps them, valid while it lives unchanged; null for an
+// empty string (callers then copy out, as they must wherever the pointer is null).
 const UniChar* CFStringGetCharactersPtr(CFStringRef theString);
 
 // Converts the characters of range into buffer (or only measures when buffer is null).

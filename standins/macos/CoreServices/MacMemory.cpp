@@ -10,14 +10,19 @@
 
 namespace {
 
-// The master pointer is the first field, so a Handle is the address of `data`.
-struct Block {
+// The master pointer is the first field, so a Handle is the address of `data`. A small block's
+// bytes are made with it, right behind it (aligned as the heap aligns), in one allocation;
+// they move out to a place of their own when the block outgrows its capacity.
+struct alignas(16) Block {
     char* data;
     Size size;
     Size capacity;  // bytes allocated at data; a block grows in place up to it
-    bool locked;
     uint32_t magic;
+    bool locked;
+    uint16_t inlineRoom;  // bytes made behind the block with it; 0 when its bytes were made apart
 };
+static_assert(sizeof(Block) == 32, "a block with its bytes behind it takes no more than the two apart");
+constexpr size_t kInlineLargest = 256;  // the largest allocation the small-block pool makes
 constexpr uint32_t kLiveMagic = 0x484E444C;  // 'HNDL'
 constexpr uint32_t kDeadMagic = 0xDEADBEEF;
 
@@ -89,6 +94,18 @@ void BlockFree(char* data, Size capacity)
     QMSmallFree(data, capacity > 0 ? static_cast<size_t>(capacity) : 1);
 }
 
+char* InlineBytes(Block* b)
+{
+    return reinterpret_cast<char*>(b + 1);
+}
+
+// Frees the block's bytes unless they are the ones made with it.
+void FreeBytes(Block* b)
+{
+    if (b->inlineRoom == 0 || b->data != InlineBytes(b))
+        BlockFree(b->data, b->capacity);
+}
+
 }  // namespace
 
 Handle NewHandle(Size byteCount)
@@ -97,13 +114,26 @@ Handle NewHandle(Size byteCount)
         return NoBlock<Handle>(memWZErr);
     if (TakeInjectedFailure())
         return NoBlock<Handle>(memFullErr);
-    Block* b = static_cast<Block*>(QMSmallAlloc(sizeof(Block)));
-    if (b == nullptr)
-        return NoBlock<Handle>(memFullErr);
-    b->data = BlockAlloc(byteCount, true);
-    if (b->data == nullptr) {
-        QMSmallFree(b, sizeof(Block));
-        return NoBlock<Handle>(memFullErr);
+    const size_t bytes = byteCount > 0 ? static_cast<size_t>(byteCount) : 1;
+    Block* b = nullptr;
+    if (sizeof(Block) + bytes <= kInlineLargest) {
+        const size_t whole = (sizeof(Block) + bytes + 15) / 16 * 16;
+        b = static_cast<Block*>(QMSmallAlloc(whole));
+        if (b == nullptr)
+            return NoBlock<Handle>(memFullErr);
+        b->inlineRoom = static_cast<uint16_t>(whole - sizeof(Block));
+        b->data = InlineBytes(b);
+        memset(b->data, 0, bytes);
+    } else {
+        b = static_cast<Block*>(QMSmallAlloc(sizeof(Block)));
+        if (b == nullptr)
+            return NoBlock<Handle>(memFullErr);
+        b->inlineRoom = 0;
+        b->data = BlockAlloc(byteCount, true);
+        if (b->data == nullptr) {
+            QMSmallFree(b, sizeof(Block));
+            return NoBlock<Handle>(memFullErr);
+        }
     }
     b->size = byteCount;
     b->capacity = byteCount;
@@ -124,10 +154,10 @@ void DisposeHandle(Handle h)
     Block* b = LiveBlock(h);
     if (b == nullptr)
         return;
-    BlockFree(b->data, b->capacity);
+    FreeBytes(b);
     b->data = nullptr;
     b->magic = kDeadMagic;
-    QMSmallFree(b, sizeof(Block));
+    QMSmallFree(b, sizeof(Block) + b->inlineRoom);
     --gLiveHandles;
     gMemError = noErr;
 }
@@ -184,7 +214,7 @@ void SetHandleSize(Handle h, Size newSize)
         memcpy(fresh, b->data, static_cast<size_t>(keep));
     if (newSize > keep)
         memset(fresh + keep, 0, static_cast<size_t>(newSize - keep));
-    BlockFree(b->data, b->capacity);
+    FreeBytes(b);
     b->data = fresh;
     b->size = newSize;
     b->capacity = capacity;

@@ -101,33 +101,56 @@ void DropArenaReference(ChunkHeader* h)
     }
 }
 
+// A thread's own lists. Trivially destroyed and set up before first use, so reaching it is
+// one thread-local access with no guard; what it holds goes back when the thread ends through
+// tCacheReturn, which a thread takes on the first time it needs a new block or frees one.
 struct Cache {
     FreeBlock* lists[kClasses] = {};
     size_t counts[kClasses] = {};
     int sequential = 0;             // depth of sequential spans
+    bool returnsAtExit = false;     // tCacheReturn is set up for this thread
     ChunkHeader* arena = nullptr;   // the arena chunk being cut
     char* cut = nullptr;
     char* end = nullptr;
-    ~Cache()
-    {
-        if (arena != nullptr)
-            DropArenaReference(arena);
-        Shared& shared = TheShared();
-        std::lock_guard<std::mutex> hold(shared.lock);
-        for (size_t c = 0; c < kClasses; ++c) {
-            if (lists[c] != nullptr)
-                shared.chains[c].push_back(FreeChain{lists[c], counts[c]});
-            lists[c] = nullptr;
-            counts[c] = 0;
-        }
-    }
 };
 
 thread_local Cache tCache;
 
-// Fills the thread's empty list of class c: with a chain handed back, else from a new chunk.
-bool Refill(Cache& t, size_t c)
+// Hands the thread's arena reference and free blocks back when the thread ends.
+struct CacheReturn {
+    ~CacheReturn()
+    {
+        Cache& t = tCache;
+        if (t.arena != nullptr)
+            DropArenaReference(t.arena);
+        t.arena = nullptr;
+        t.cut = t.end = nullptr;
+        Shared& shared = TheShared();
+        std::lock_guard<std::mutex> hold(shared.lock);
+        for (size_t c = 0; c < kClasses; ++c) {
+            if (t.lists[c] != nullptr)
+                shared.chains[c].push_back(FreeChain{t.lists[c], t.counts[c]});
+            t.lists[c] = nullptr;
+            t.counts[c] = 0;
+        }
+    }
+    bool armed = false;
+};
+
+thread_local CacheReturn tCacheReturn;
+
+[[gnu::noinline]] void ReturnAtExit(Cache& t)
 {
+    tCacheReturn.armed = true;   // the first use sets it up and registers its destructor
+    t.returnsAtExit = true;
+}
+
+// Fills the thread's empty list of class c: with a chain handed back, else from a new chunk.
+// Kept out of line, so that taking a block from the list needs no registers saved.
+[[gnu::noinline]] bool Refill(Cache& t, size_t c)
+{
+    if (!t.returnsAtExit)
+        ReturnAtExit(t);
     const size_t size = (c + 1) * kGranule;
     Shared& shared = TheShared();
     std::lock_guard<std::mutex> hold(shared.lock);
@@ -155,12 +178,14 @@ bool Refill(Cache& t, size_t c)
     return true;
 }
 
-void* CutFromArena(Cache& t, size_t size)
+[[gnu::noinline]] void* CutFromArena(Cache& t, size_t size)
 {
     if (static_cast<size_t>(t.end - t.cut) < size) {
         ChunkHeader* h = NewChunk(kArenaChunk);
         if (h == nullptr)
             return nullptr;
+        if (!t.returnsAtExit)
+            ReturnAtExit(t);
         if (t.arena != nullptr)
             DropArenaReference(t.arena);
         t.arena = h;
@@ -171,6 +196,21 @@ void* CutFromArena(Cache& t, size_t size)
     t.cut += size;
     t.arena->live.fetch_add(1, std::memory_order_relaxed);
     return block;
+}
+
+// A thread that only frees (blocks made elsewhere) hands its surplus back to the others:
+// it keeps the half it freed last, still warm, and the rest goes back as one chain.
+[[gnu::noinline]] void HandBackSurplus(Cache& t, size_t c)
+{
+    FreeBlock* last = t.lists[c];
+    for (size_t n = 1; n < kCacheLimit / 2; ++n)
+        last = last->next;
+    const FreeChain rest{last->next, t.counts[c] - kCacheLimit / 2};
+    last->next = nullptr;
+    t.counts[c] = kCacheLimit / 2;
+    Shared& shared = TheShared();
+    std::lock_guard<std::mutex> hold(shared.lock);
+    shared.chains[c].push_back(rest);
 }
 
 }  // namespace
@@ -209,22 +249,13 @@ void QMSmallFree(void* block, size_t size)
     }
     const size_t c = (size - 1) / kGranule;
     Cache& t = tCache;
+    if (!t.returnsAtExit)
+        ReturnAtExit(t);
     FreeBlock* b = static_cast<FreeBlock*>(block);
     b->next = t.lists[c];
     t.lists[c] = b;
-    // A thread that only frees (blocks made elsewhere) hands its surplus back to the others:
-    // it keeps the half it freed last, still warm, and the rest goes back as one chain.
-    if (++t.counts[c] > kCacheLimit) {
-        FreeBlock* last = t.lists[c];
-        for (size_t n = 1; n < kCacheLimit / 2; ++n)
-            last = last->next;
-        const FreeChain rest{last->next, t.counts[c] - kCacheLimit / 2};
-        last->next = nullptr;
-        t.counts[c] = kCacheLimit / 2;
-        Shared& shared = TheShared();
-        std::lock_guard<std::mutex> hold(shared.lock);
-        shared.chains[c].push_back(rest);
-    }
+    if (++t.counts[c] > kCacheLimit)
+        HandBackSurplus(t, c);
 }
 
 void QMSmallSequentialBegin()

@@ -76,6 +76,7 @@ struct Browser {
     DataBrowserCustomCallbacks custom{};
     std::vector<Column> columns;
     std::unordered_map<DataBrowserItemID, Item> items;
+    std::set<DataBrowserItemID> selected;   // the items whose Item::selected is set
     std::unordered_map<DataBrowserItemID, std::vector<DataBrowserItemID>> children;   // in sort order
     DataBrowserItemID target = kDataBrowserNoItem;
     DataBrowserPropertyID sortProperty = 0;
@@ -304,6 +305,7 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
     if (waiting != b.unsorted.end())
         waiting->second.erase(id);
     b.items.erase(it);
+    b.selected.erase(id);
     b.stamps.erase(id);
     ++b.shape;
     Notify(b, id, kDataBrowserItemRemoved);
@@ -372,7 +374,18 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             return decreasing ? compare(b->control, y, x, b->sortProperty) != 0
                               : compare(b->control, x, y, b->sortProperty) != 0;
         };
-        auto before = [&](DataBrowserItemID x, DataBrowserItemID y) { return less(x, y) && !less(y, x); };
+        // A comparator that answers false for an item against itself orders strictly: its
+        // "less" one way is never "less" the other way too, so a true answer needs no second
+        // call. Asked once, at the first true answer; a comparator true for an item against
+        // itself (true on equal items) is asked both ways every time.
+        int strict = -1;
+        auto before = [&](DataBrowserItemID x, DataBrowserItemID y) {
+            if (!less(x, y))
+                return false;
+            if (strict < 0 && b->alive)
+                strict = less(x, x) ? 0 : 1;
+            return strict == 1 || !less(y, x);
+        };
         auto sorted = b->sortedUnder.find(key);
         auto waiting = b->unsorted.find(key);
         const bool sortedBefore = sorted != b->sortedUnder.end() && sorted->second == stamp;
@@ -573,26 +586,93 @@ std::vector<DataBrowserItemID> AllInOrder(const Browser& b)
     return out;
 }
 
-// Applies a new selection set with the notifications in the toolkit's order.
+// Up to this many items are put in list order by their places among their siblings; more are
+// picked out of a walk of the whole list.
+const size_t kFewItems = 64;
+
+// The item's place in the list as the places of it and its containers among their siblings,
+// outermost first.
+std::vector<size_t> PlaceInList(const Browser& b, DataBrowserItemID id)
+{
+    std::vector<size_t> place;
+    for (auto it = b.items.find(id); it != b.items.end(); it = b.items.find(it->second.parent)) {
+        auto siblings = b.children.find(it->second.parent);
+        size_t at = 0;
+        if (siblings != b.children.end())
+            at = static_cast<size_t>(std::find(siblings->second.begin(), siblings->second.end(), id) -
+                                     siblings->second.begin());
+        place.push_back(at);
+        if (it->second.parent == kRootKey)
+            break;
+        id = it->second.parent;
+    }
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
+// A few items in list order, without a walk of the whole list.
+std::vector<DataBrowserItemID> FewInListOrder(const Browser& b, const std::vector<DataBrowserItemID>& ids)
+{
+    std::vector<std::pair<std::vector<size_t>, DataBrowserItemID>> placed;
+    placed.reserve(ids.size());
+    for (DataBrowserItemID id : ids)
+        placed.push_back({PlaceInList(b, id), id});
+    std::sort(placed.begin(), placed.end());
+    std::vector<DataBrowserItemID> out;
+    out.reserve(placed.size());
+    for (const auto& p : placed)
+        out.push_back(p.second);
+    return out;
+}
+
+// Whether the item lies in the container: directly, or (recurse) at any depth.
+bool Inside(const Browser& b, DataBrowserItemID id, DataBrowserItemID key, bool recurse)
+{
+    for (auto it = b.items.find(id); it != b.items.end(); it = b.items.find(it->second.parent)) {
+        if (it->second.parent == key)
+            return true;
+        if (!recurse || it->second.parent == kRootKey)
+            return false;
+    }
+    return false;
+}
+
+// Applies a new selection set with the notifications in the toolkit's order. A change of a
+// few items is found from the selection kept, not from a walk of every item.
 void ApplySelection(const BrowserPtr& b, const std::set<DataBrowserItemID>& wanted)
 {
     Settle(b);
-    std::vector<DataBrowserItemID> order = AllInOrder(*b);
     std::vector<DataBrowserItemID> off, on;
-    for (DataBrowserItemID id : order) {
-        bool now = b->items[id].selected;
-        bool then = wanted.count(id) != 0;
-        if (now && !then)
-            off.push_back(id);
-        if (!now && then)
-            on.push_back(id);
+    if (wanted.size() + b->selected.size() <= kFewItems) {
+        for (DataBrowserItemID id : b->selected)
+            if (wanted.count(id) == 0)
+                off.push_back(id);
+        for (DataBrowserItemID id : wanted)
+            if (b->selected.count(id) == 0 && b->items.count(id) != 0)
+                on.push_back(id);
+        off = FewInListOrder(*b, off);
+        on = FewInListOrder(*b, on);
+    } else {
+        std::vector<DataBrowserItemID> order = AllInOrder(*b);
+        for (DataBrowserItemID id : order) {
+            bool now = b->items[id].selected;
+            bool then = wanted.count(id) != 0;
+            if (now && !then)
+                off.push_back(id);
+            if (!now && then)
+                on.push_back(id);
+        }
     }
     if (off.empty() && on.empty())
         return;
-    for (DataBrowserItemID id : off)
+    for (DataBrowserItemID id : off) {
         b->items[id].selected = false;
-    for (DataBrowserItemID id : on)
+        b->selected.erase(id);
+    }
+    for (DataBrowserItemID id : on) {
         b->items[id].selected = true;
+        b->selected.insert(id);
+    }
     MarkRowsChanged(*b);
     for (DataBrowserItemID id : off)
         Notify(*b, id, kDataBrowserItemDeselected);
@@ -603,11 +683,7 @@ void ApplySelection(const BrowserPtr& b, const std::set<DataBrowserItemID>& want
 
 std::set<DataBrowserItemID> Selected(const Browser& b)
 {
-    std::set<DataBrowserItemID> out;
-    for (const auto& [id, item] : b.items)
-        if (item.selected)
-            out.insert(id);
-    return out;
+    return b.selected;
 }
 
 bool PartBounds(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property,
@@ -1121,6 +1197,14 @@ std::vector<DataBrowserItemID> Matching(const Browser& b, DataBrowserItemID cont
                                         DataBrowserItemState state)
 {
     std::vector<DataBrowserItemID> all, out;
+    if (state == kDataBrowserItemIsSelected && b.selected.size() <= kFewItems) {
+        // The selected items, from the selection kept: the list is not walked for a few.
+        const DataBrowserItemID key = Key(b, container);
+        for (DataBrowserItemID id : b.selected)
+            if (Inside(b, id, key, recurse))
+                out.push_back(id);
+        return FewInListOrder(b, out);
+    }
     CollectAll(b, Key(b, container), recurse, all);
     for (DataBrowserItemID id : all) {
         DataBrowserItemState has = StateOf(b.items.at(id));

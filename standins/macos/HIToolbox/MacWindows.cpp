@@ -962,18 +962,49 @@ void SetDrawingControl(ControlRef control)
 
 void LogWindowDraw(WindowRef window, const qm_testing::DrawOp& op)
 {
+    ControlRef source = sDrawingControl != nullptr && sDrawingControl->window == window ? sDrawingControl : nullptr;
+    if (source != nullptr)
+        window->drawnAt[source].push_back(window->drawLog.size());
     window->drawLog.push_back(op);
-    window->drawSource.push_back(sDrawingControl != nullptr && sDrawingControl->window == window ? sDrawingControl
-                                                                                                 : nullptr);
+    window->drawSource.push_back(source);
 }
+
+namespace {
+
+// Stands in the log for the source of an entry that was forgotten; never a control.
+char sForgottenTag;
+ControlRef Forgotten()
+{
+    return reinterpret_cast<ControlRef>(&sForgottenTag);
+}
+
+}  // namespace
 
 void ForgetControlDraws(WindowRef window, ControlRef control)
 {
     if (!IsLiveWindow(window) || control == nullptr)
         return;
+    auto drawn = window->drawnAt.find(control);
+    if (drawn == window->drawnAt.end())
+        return;
+    for (size_t at : drawn->second)
+        if (at < window->drawSource.size() && window->drawSource[at] == control) {
+            window->drawSource[at] = Forgotten();
+            ++window->drawForgotten;
+        }
+    window->drawnAt.erase(drawn);
+    // Taken out once they are the greater part: each entry is moved a bounded number of times.
+    if (window->drawForgotten > 64 && window->drawForgotten * 2 > window->drawLog.size())
+        SettleDrawLog(window);
+}
+
+void SettleDrawLog(WindowRef window)
+{
+    if (!IsLiveWindow(window) || window->drawForgotten == 0)
+        return;
     size_t kept = 0;
     for (size_t i = 0; i < window->drawLog.size(); ++i) {
-        if (window->drawSource[i] == control)
+        if (window->drawSource[i] == Forgotten())
             continue;
         if (kept != i) {
             window->drawLog[kept] = std::move(window->drawLog[i]);
@@ -983,6 +1014,21 @@ void ForgetControlDraws(WindowRef window, ControlRef control)
     }
     window->drawLog.resize(kept);
     window->drawSource.resize(kept);
+    window->drawForgotten = 0;
+    window->drawnAt.clear();
+    for (size_t i = 0; i < kept; ++i)
+        if (window->drawSource[i] != nullptr)
+            window->drawnAt[window->drawSource[i]].push_back(i);
+}
+
+void ClearWindowDrawLog(WindowRef window)
+{
+    if (!IsLiveWindow(window))
+        return;
+    window->drawLog.clear();
+    window->drawSource.clear();
+    window->drawnAt.clear();
+    window->drawForgotten = 0;
 }
 
 }  // namespace qm_toolkit

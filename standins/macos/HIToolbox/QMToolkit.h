@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -107,8 +108,13 @@ struct OpaqueWindowPtr {
     // What was drawn, for the test face and the host's reading of a message. A control's
     // drawing replaces what it drew before, so the log holds the last drawing of each control
     // (and what was drawn outside any control) instead of growing with every redraw.
+    // A control's earlier entries are only marked forgotten when it draws again (found through
+    // drawnAt, not by a walk of the log); they are taken out together once they outnumber the
+    // others, and before anyone reads the log (SettleDrawLog).
     std::vector<qm_testing::DrawOp> drawLog;
     std::vector<ControlRef> drawSource;          // the control each entry was drawn by, or null
+    std::unordered_map<ControlRef, std::vector<size_t>> drawnAt;   // each control's entries
+    size_t drawForgotten = 0;                    // entries marked forgotten, still in the log
     OpaqueGrafPtr port;
     OpaqueEventTargetRef target;
     long busy = 0;                               // dispatches running on it or its controls
@@ -142,6 +148,10 @@ void NoteWindowDraw(WindowRef window, const qm_testing::DrawOp& op);
 void LogWindowDraw(WindowRef window, const qm_testing::DrawOp& op);
 // Drops from the window's draw log what the control drew before.
 void ForgetControlDraws(WindowRef window, ControlRef control);
+// Takes the forgotten entries out of the window's draw log: called before the log is read.
+void SettleDrawLog(WindowRef window);
+// Empties the window's draw log.
+void ClearWindowDrawLog(WindowRef window);
 // The control whose drawing is under way, or null; DrawControlAlone sets it.
 ControlRef DrawingControl();
 void SetDrawingControl(ControlRef control);

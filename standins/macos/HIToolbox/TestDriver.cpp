@@ -226,15 +226,15 @@ void Redraw(WindowRef window)
 const std::vector<DrawOp>& DrawLog(WindowRef window)
 {
     static const std::vector<DrawOp> kNone;
-    return qm_toolkit::IsLiveWindow(window) ? window->drawLog : kNone;
+    if (!qm_toolkit::IsLiveWindow(window))
+        return kNone;
+    qm_toolkit::SettleDrawLog(window);
+    return window->drawLog;
 }
 
 void ClearDrawLog(WindowRef window)
 {
-    if (qm_toolkit::IsLiveWindow(window)) {
-        window->drawLog.clear();
-        window->drawSource.clear();
-    }
+    qm_toolkit::ClearWindowDrawLog(window);
 }
 
 std::vector<Rect> InvalidRects(WindowRef window)

@@ -1040,8 +1040,10 @@ Surface Paint(WindowRef window, double* originX, double* originY)
     cairo_clip(cr);
 
     // What the render changes goes back as it was.
+    qm_toolkit::SettleDrawLog(window);
     std::vector<qm_testing::DrawOp> log = window->drawLog;
     std::vector<ControlRef> logSources = window->drawSource;
+    auto logIndex = window->drawnAt;
     std::vector<Rect> invalid = window->invalid;
     std::vector<ControlState> marks;
     for (const auto& c : window->controls)
@@ -1064,6 +1066,8 @@ Surface Paint(WindowRef window, double* originX, double* originY)
     if (qm_toolkit::IsLiveWindow(window)) {
         window->drawLog = std::move(log);
         window->drawSource = std::move(logSources);
+        window->drawnAt = std::move(logIndex);
+        window->drawForgotten = 0;
         window->invalid = invalid;
         for (const ControlState& m : marks)
             if (qm_toolkit::IsLiveControl(m.control))
