@@ -189,6 +189,12 @@ private:
     bool MayBeRecordName(const char* name, size_t length);
     // The same test against the set as it stands (true while there is none).
     bool NameSetHas(const char* name, size_t length) const;
+    // The record of a key that is its record name as it stands (ASCII, no ':', short), looked
+    // up by its hash in the table BuildNameFilter makes: kNameFound with *record set (null
+    // when the array's item of that name is no record), kNameAbsent when no record has the
+    // name, kNameUnknown when the array changed since the table was made.
+    enum NameLookup { kNameFound, kNameAbsent, kNameUnknown };
+    NameLookup LookUpPlainName(const char* name, size_t length, CPictureArray** record);
     // The test the walk's listings ask of each name (context: the scanner): false only when
     // no record has the key of a file of that name.
     static bool ListingMayWant(void* context, const char* name, size_t length);
@@ -235,6 +241,11 @@ private:
     uint64_t mNameBitsMask = 0;  // the set's number of bits (a power of two) less one
     unsigned char mNameFold[256] = {};
     long mNameBitsCount = 0;
+    // The records' positions in the array by the same hash, open addressing: each slot holds
+    // the hash's upper half and the position plus one (0: empty), so that a probe reads no
+    // record until the hashes agree.
+    std::vector<uint64_t> mNameSlots;
+    uint64_t mNameSlotsMask = 0;  // the table's number of slots (a power of two) less one
     // The filter the walk's listings take while files are matched by key and nothing is
     // logged: names no record can have are dropped before the walk sorts or hands them out.
     QMListingFilter mListingFilter{&CPicScanners::ListingMayWant, this};

@@ -190,6 +190,13 @@ bool IsPlainRecordName(const char* name, size_t length)
     }
     return true;
 }
+bool IsAscii(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0x80) != 0)
+            return false;
+    return true;
+}
 }  // namespace
 
 void CPicScanners::BuildNameFilter()
@@ -212,14 +219,62 @@ void CPicScanners::BuildNameFilter()
         for (uint64_t bit : {hash & mNameBitsMask, (hash >> 32) & mNameBitsMask})
             mNameBits[bit / 64] |= uint64_t{1} << (bit % 64);
     mNameBitsCount = static_cast<long>(hashes.size());
+    // At most half the slots taken, so that a probe for an absent name ends soon.
+    size_t slots = 16;
+    while (slots < hashes.size() * 2)
+        slots *= 2;
+    mNameSlots.assign(slots, 0);
+    mNameSlotsMask = slots - 1;
+    for (size_t i = 0; i < hashes.size(); ++i) {
+        size_t at = hashes[i] & mNameSlotsMask;
+        while (mNameSlots[at] != 0)
+            at = (at + 1) & mNameSlotsMask;
+        mNameSlots[at] = (hashes[i] & ~uint64_t{0xFFFFFFFF}) | static_cast<uint64_t>(i + 1);
+    }
+}
+
+CPicScanners::NameLookup CPicScanners::LookUpPlainName(const char* name, size_t length, CPictureArray** record)
+{
+    *record = nullptr;
+    if (!MayBeRecordName(name, length))
+        return kNameAbsent;
+    if (mNameSlots.empty())
+        return kNameUnknown;
+    const uint64_t hash = FoldedNameHash(name, length, mNameFold);
+    const uint64_t upper = hash & ~uint64_t{0xFFFFFFFF};
+    const bool exact = mAllBoxes->IsCaseSensitive() != 0;
+    for (size_t at = hash & mNameSlotsMask;; at = (at + 1) & mNameSlotsMask) {
+        const uint64_t slot = mNameSlots[at];
+        if (slot == 0)
+            return kNameAbsent;
+        if ((slot & ~uint64_t{0xFFFFFFFF}) != upper)
+            continue;
+        // The position is checked against the name it held: a record taken out since moves
+        // the others, and the array is then asked itself.
+        ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(static_cast<long>(slot & 0xFFFFFFFF) - 1);
+        if (rec == nullptr)
+            return kNameUnknown;
+        const char* held = rec->name;
+        bool same = held[length] == 0;
+        for (size_t i = 0; same && i < length; ++i)
+            same = exact ? held[i] == name[i]
+                         : mNameFold[static_cast<unsigned char>(held[i])] == mNameFold[static_cast<unsigned char>(name[i])];
+        // Another name under the same hash, or the array changed since: the array is asked.
+        if (!same)
+            return kNameUnknown;
+        if (rec->type == kZIMNamedData_Item)
+            *record = AsRecord(static_cast<CZIMUniNamedArrayItem*>(rec->data));
+        return kNameFound;
+    }
 }
 
 bool CPicScanners::MayBeRecordName(const char* name, size_t length)
 {
     if (mAllBoxes == nullptr)
         return false;
-    // A record added since the set was made: the set is made again.
-    if (mNameBits.empty() || mAllBoxes->GetData(mNameBitsCount) != nullptr)
+    // A record added or taken out since the set was made: the set is made again.
+    if (mNameBits.empty() || mAllBoxes->GetData(mNameBitsCount) != nullptr ||
+        (mNameBitsCount > 0 && mAllBoxes->GetData(mNameBitsCount - 1) == nullptr))
         BuildNameFilter();
     return NameSetHas(name, length);
 }
@@ -459,12 +514,21 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     CWString& modified = mCandidateDate;
     modified.SetNil();
     bool unread = false;
+    bool bySeconds = false;  // the date is kept as its seconds, its text made when shown
+    unsigned long seconds = 0;
     ZIMBool placeable = 0;
     if (mDeferReads && mProbe != nullptr && mWalker != nullptr && mWalker->WalkEntryPathIsUTF8()) {
         UTCDateTime date;
         placeable = mWalker->WalkEntryFileDate(date) == 0 ? 1 : 0;
-        if (placeable)
+        // The text shows whole seconds only, so they alone are kept; but a date object set
+        // to the very start of 2001 holds no date at all, which its fraction would avoid.
+        constexpr UInt32 kSecondsTo2001 = 3061152000U;
+        if (placeable && date.highSeconds == 0 && (date.lowSeconds != kSecondsTo2001 || date.fraction == 0)) {
+            seconds = date.lowSeconds;
+            bySeconds = true;
+        } else if (placeable) {
             mProbe->DateText(date, modified);
+        }
         unread = placeable != 0;
     } else {
         placeable = mProbe != nullptr ? mProbe->Test(path.Get(), &modified) : record->PicIsPlaceableFile(path.Get());
@@ -485,12 +549,15 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     // itself: its date is read there rather than through a new object on the colon path,
     // which would resolve every folder of the path again. The two name the same item
     // whenever the path's text converts without loss.
-    if (modified.Len() == 0 && mWalker != nullptr && mWalker->WalkEntryPathIsUTF8())
-        ZIM_GetModifyDateOfW(mFolderScan.get(), modified);
-    else if (modified.Len() == 0)
-        ZIM_GetModifyDateW(path, modified);
+    if (!bySeconds && modified.Len() == 0) {
+        if (mWalker != nullptr && mWalker->WalkEntryPathIsUTF8())
+            ZIM_GetModifyDateOfW(mFolderScan.get(), modified);
+        else
+            ZIM_GetModifyDateW(path, modified);
+    }
     // The path was looked for among the record's candidates above.
-    CB_LLArray* added = record->AppendFile(path.Get(), modified.Get());
+    CB_LLArray* added =
+        bySeconds ? record->AppendFileAt(path.Get(), seconds) : record->AppendFile(path.Get(), modified.Get());
     if (added == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     if (unread)
@@ -514,16 +581,23 @@ ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidat
     // The file's key is made as a box's is from the name in its path: from the name the walk
     // listed when it hands that out (the same text, in UTF-8), else from the wide name.
     CPictureArray* found = nullptr;
-    if (!mEntryNameSet && mWalker != nullptr && !mListingFiltered) {
-        // Nearly every entry of a search is no candidate: a key that is its record name as it
-        // stands is held against the name set where the walk listed it, before it is copied
-        // (a filtered listing has held it there already).
+    if (!mEntryNameSet && mWalker != nullptr) {
+        // A key that is its record name as it stands is looked up where the walk listed it,
+        // before anything is copied: nearly every entry of a search is no candidate. A name
+        // all in ASCII is the name its key is made from in UTF-8 below, byte for byte.
         const std::string& posix = mWalker->WalkEntryPath();
         const size_t start = posix.rfind('/') + 1;
         const char* name = posix.data() + start;
-        const size_t key = product->FileKeyLengthOfNameUTF8(name, posix.size() - start);
-        if (IsPlainRecordName(name, key) && !MayBeRecordName(name, key))
-            return 0;
+        const size_t length = posix.size() - start;
+        const size_t key = product->FileKeyLengthOfNameUTF8(name, length);
+        if (IsPlainRecordName(name, key)) {
+            const NameLookup answer = LookUpPlainName(name, key, &found);
+            if (answer == kNameAbsent || (answer == kNameFound && found == nullptr))
+                return 0;
+            if (answer == kNameFound && IsAscii(name + key, length - key))
+                return AddCandidate(found, record, candidate);
+            found = nullptr;
+        }
     }
     if (!mEntryNameSet && mWalker != nullptr && mWalker->WalkEntryNameUTF8(mEntryKeyUTF8)) {
         product->MakeValidFileKeyFromNameUTF8(mEntryKeyUTF8);
