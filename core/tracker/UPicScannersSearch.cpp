@@ -264,6 +264,9 @@ CPicScanners::NameLookup CPicScanners::LookUpPlainName(const char* name, size_t 
             return kNameUnknown;
         if (rec->type == kZIMNamedData_Item)
             *record = AsRecord(static_cast<CZIMUniNamedArrayItem*>(rec->data));
+        // The candidate's path is made next: meanwhile the record's parts arrive.
+        if (*record != nullptr)
+            (*record)->PrefetchCandidateParts();
         return kNameFound;
     }
 }

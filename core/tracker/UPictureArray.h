@@ -107,6 +107,15 @@ public:
     // Candidates listed before the host read their files (see CPicScanners::ConfirmCandidate):
     // marked when listed; TakeUnread is true, and forgets the mark, for a marked candidate.
     void MarkUnread(const CB_LLArray* candidate);
+    // Asks the processor early for the parts of the record that a new candidate changes, so
+    // that a search does other work while they are fetched.
+    void PrefetchCandidateParts() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&mFiles);
+        __builtin_prefetch(&mCurUsedPic);
+        __builtin_prefetch(&mUnreadFirst);
+    }
     bool TakeUnread(const CB_LLArray* candidate);
     void ForgetUnread();
 
