@@ -183,6 +183,11 @@ private:
     void TakeEntry();
     // Makes sure mEntryName holds the current entry's name.
     void NeedEntryName();
+    // The colon path of the current entry's folder with the ':' that follows it, made again
+    // only when the folder changes.
+    const std::u16string& EntryPathPrefix();
+    // Appends the current entry's name as the user sees it.
+    void AppendEntryName(std::u16string& units);
     // The quick test of a record name before the array is searched for it: false only when
     // no record has that name. Set up by BuildNameFilter when the search starts.
     void BuildNameFilter();
@@ -195,6 +200,7 @@ private:
     // name, kNameUnknown when the array changed since the table was made.
     enum NameLookup { kNameFound, kNameAbsent, kNameUnknown };
     NameLookup LookUpPlainName(const char* name, size_t length, CPictureArray** record);
+    bool NameSetStale();  // records were added or taken out since the set was made
     // The test the walk's listings ask of each name (context: the scanner): false only when
     // no record has the key of a file of that name.
     static bool ListingMayWant(void* context, const char* name, size_t length);
@@ -259,6 +265,10 @@ private:
     bool mDeferReads = false;
     bool mChoosing = false;  // a choice pass is under way: its reads share one probe
     CWString mCandidatePath;    // the path of the file AddCandidate looks at
+    std::u16string mCandidateUnits;  // the same path as it is made
+    std::u16string mEntryPrefix;     // EntryPathPrefix's text
+    unsigned long mEntryPathMade = 0;    // counts each new text of mEntryPath
+    unsigned long mEntryPrefixMade = ~0UL;  // the count mEntryPrefix was made at
     CWString mCandidateDate;    // and the text of its date
     ZIMErr mSearchError = 0;
     // Wildcard mode: each record with its key in array order, read once per search.

@@ -236,48 +236,58 @@ void CPicScanners::BuildNameFilter()
 CPicScanners::NameLookup CPicScanners::LookUpPlainName(const char* name, size_t length, CPictureArray** record)
 {
     *record = nullptr;
-    if (!MayBeRecordName(name, length))
+    if (mAllBoxes == nullptr)
         return kNameAbsent;
-    if (mNameSlots.empty())
-        return kNameUnknown;
-    const uint64_t hash = FoldedNameHash(name, length, mNameFold);
-    const uint64_t upper = hash & ~uint64_t{0xFFFFFFFF};
-    const bool exact = mAllBoxes->IsCaseSensitive() != 0;
-    for (size_t at = hash & mNameSlotsMask;; at = (at + 1) & mNameSlotsMask) {
-        const uint64_t slot = mNameSlots[at];
-        if (slot == 0)
-            return kNameAbsent;
-        if ((slot & ~uint64_t{0xFFFFFFFF}) != upper)
-            continue;
-        // The position is checked against the name it held: a record taken out since moves
-        // the others, and the array is then asked itself.
-        ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(static_cast<long>(slot & 0xFFFFFFFF) - 1);
-        if (rec == nullptr)
-            return kNameUnknown;
-        const char* held = rec->name;
-        bool same = held[length] == 0;
-        for (size_t i = 0; same && i < length; ++i)
-            same = exact ? held[i] == name[i]
-                         : mNameFold[static_cast<unsigned char>(held[i])] == mNameFold[static_cast<unsigned char>(name[i])];
-        // Another name under the same hash, or the array changed since: the array is asked.
-        if (!same)
-            return kNameUnknown;
-        if (rec->type == kZIMNamedData_Item)
-            *record = AsRecord(static_cast<CZIMUniNamedArrayItem*>(rec->data));
-        // The candidate's path is made next: meanwhile the record's parts arrive.
-        if (*record != nullptr)
-            (*record)->PrefetchCandidateParts();
-        return kNameFound;
+    if (!mNameSlots.empty() && NameSetHas(name, length)) {
+        const uint64_t hash = FoldedNameHash(name, length, mNameFold);
+        const uint64_t upper = hash & ~uint64_t{0xFFFFFFFF};
+        const bool exact = mAllBoxes->IsCaseSensitive() != 0;
+        for (size_t at = hash & mNameSlotsMask; mNameSlots[at] != 0; at = (at + 1) & mNameSlotsMask) {
+            const uint64_t slot = mNameSlots[at];
+            if ((slot & ~uint64_t{0xFFFFFFFF}) != upper)
+                continue;
+            // The position is checked against the name it held: a record taken out since
+            // moves the others, and the array is then asked itself.
+            ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(static_cast<long>(slot & 0xFFFFFFFF) - 1);
+            if (rec == nullptr)
+                return kNameUnknown;
+            const char* held = rec->name;
+            bool same = held[length] == 0;
+            for (size_t i = 0; same && i < length; ++i)
+                same = exact ? held[i] == name[i]
+                             : mNameFold[static_cast<unsigned char>(held[i])] ==
+                                   mNameFold[static_cast<unsigned char>(name[i])];
+            // Another name under the same hash, or the array changed since: the array is asked.
+            if (!same)
+                return kNameUnknown;
+            if (rec->type == kZIMNamedData_Item)
+                *record = AsRecord(static_cast<CZIMUniNamedArrayItem*>(rec->data));
+            // The candidate's path is made next: meanwhile the record's parts arrive.
+            if (*record != nullptr)
+                (*record)->PrefetchCandidateParts();
+            return kNameFound;
+        }
     }
+    // Not in the table as it stands; a table made before the last records came is made anew.
+    if (NameSetStale()) {
+        BuildNameFilter();
+        return LookUpPlainName(name, length, record);
+    }
+    return kNameAbsent;
+}
+
+bool CPicScanners::NameSetStale()
+{
+    // A record added or taken out since the set was made.
+    return mNameBits.empty() || mAllBoxes->GetData(mNameBitsCount) != nullptr ||
+           (mNameBitsCount > 0 && mAllBoxes->GetData(mNameBitsCount - 1) == nullptr);
 }
 
 bool CPicScanners::MayBeRecordName(const char* name, size_t length)
 {
     if (mAllBoxes == nullptr)
         return false;
-    // A record added or taken out since the set was made: the set is made again.
-    if (mNameBits.empty() || mAllBoxes->GetData(mNameBitsCount) != nullptr ||
-        (mNameBitsCount > 0 && mAllBoxes->GetData(mNameBitsCount - 1) == nullptr))
+    if (NameSetStale())
         BuildNameFilter();
     return NameSetHas(name, length);
 }
@@ -466,6 +476,7 @@ void CPicScanners::TakeEntry()
         return;
     }
     mFolderScan->GetPath(mEntryPath.GetIOS_WString(), kOSPathStyleColon);
+    ++mEntryPathMade;
     mEntryFolder.clear();
     NeedEntryName();
 }
@@ -480,10 +491,49 @@ CWString& CPicScanners::GetEntryPath()
         if (mEntryFolder.size() != folder || posix.compare(0, folder, mEntryFolder) != 0) {
             mEntryFolder.assign(posix, 0, folder);
             IMAC_SetPathInStyle(mEntryPath.GetIOS_WString(), mEntryFolder, kOSPathStyleColon);
+            ++mEntryPathMade;
         }
     }
     mEntryPathDue = false;
     return mEntryPath;
+}
+
+const std::u16string& CPicScanners::EntryPathPrefix()
+{
+    CWString& folder = GetEntryPath();
+    if (mEntryPrefixMade != mEntryPathMade) {
+        const unsigned short* text = folder.Get();
+        mEntryPrefix.assign(text != nullptr ? reinterpret_cast<const char16_t*>(text) : u"",
+                            static_cast<size_t>(folder.Len()));
+        if (mEntryPrefix.empty() || mEntryPrefix.back() != u':')
+            mEntryPrefix.push_back(u':');
+        mEntryPrefixMade = mEntryPathMade;
+    }
+    return mEntryPrefix;
+}
+
+void CPicScanners::AppendEntryName(std::u16string& units)
+{
+    if (!mEntryNameSet && mWalker != nullptr) {
+        // The name as the user sees it is the listed one with its ':' shown as '/': for a
+        // name all in ASCII, its bytes as they are.
+        const std::string& posix = mWalker->WalkEntryPath();
+        const size_t start = posix.rfind('/') + 1;
+        const size_t length = posix.size() - start;
+        if (length > 0 && IsAscii(posix.data() + start, length)) {
+            const size_t at = units.size();
+            units.resize(at + length);
+            for (size_t i = 0; i < length; ++i) {
+                const char c = posix[start + i];
+                units[at + i] = c == ':' ? u'/' : static_cast<char16_t>(c);
+            }
+            return;
+        }
+    }
+    NeedEntryName();
+    const unsigned short* name = mEntryName.Get();
+    if (name != nullptr)
+        units.append(reinterpret_cast<const char16_t*>(name), static_cast<size_t>(mEntryName.Len()));
 }
 
 void CPicScanners::NeedEntryName()
@@ -496,15 +546,12 @@ void CPicScanners::NeedEntryName()
 
 ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordOut, CB_LLArray** candidateOut)
 {
-    NeedEntryName();
-    // Made in storage kept from candidate to candidate.
+    // Made in storage kept from candidate to candidate: the folder's part once per folder.
+    std::u16string& units = mCandidateUnits;
+    units.assign(EntryPathPrefix());
+    AppendEntryName(units);
     CWString& path = mCandidatePath;
-    path.Set(GetEntryPath());
-    const long len = path.Len();
-    static unsigned short colon[2] = {':', 0};
-    if (len == 0 || path.GetChar(len - 1) != ':')
-        path.Add(colon);
-    path.Add(mEntryName);
+    path.Set(reinterpret_cast<unsigned short*>(units.data()), static_cast<long>(units.size()));
     // Most records meet their first candidate here: an empty list holds no path.
     const bool first = record->GetFile(0) == nullptr;
     if (!first && record->ExistPathInArray(path.Get()))
