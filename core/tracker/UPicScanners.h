@@ -196,9 +196,8 @@ private:
     bool NameSetHas(const char* name, size_t length) const;
     // The record of a key that is its record name as it stands (ASCII, no ':', short), looked
     // up by its hash in the table BuildNameFilter makes: kNameFound with *record set (null
-    // when the array's item of that name is no record), kNameAbsent when no record has the
-    // name, kNameUnknown when the array changed since the table was made.
-    enum NameLookup { kNameFound, kNameAbsent, kNameUnknown };
+    // when the array's item of that name is no record), or kNameAbsent.
+    enum NameLookup { kNameFound, kNameAbsent };
     NameLookup LookUpPlainName(const char* name, size_t length, CPictureArray** record);
     bool NameSetStale();  // records were added or taken out since the set was made
     // The test the walk's listings ask of each name (context: the scanner): false only when
@@ -247,11 +246,18 @@ private:
     uint64_t mNameBitsMask = 0;  // the set's number of bits (a power of two) less one
     unsigned char mNameFold[256] = {};
     long mNameBitsCount = 0;
-    // The records' positions in the array by the same hash, open addressing: each slot holds
-    // the hash's upper half and the position plus one (0: empty), so that a probe reads no
-    // record until the hashes agree.
-    std::vector<uint64_t> mNameSlots;
+    // The records by the same hash, open addressing: each slot holds the hash's upper half
+    // and where the name starts in mNamePool plus one (0: an empty slot), and the record
+    // (null for an item of the array that is no record). The table holds its own copy of
+    // the names so that a lookup reads neither the array nor a record that is not wanted.
+    struct NameSlot {
+        uint64_t key = 0;
+        CPictureArray* record = nullptr;
+    };
+    std::vector<NameSlot> mNameSlots;
     uint64_t mNameSlotsMask = 0;  // the table's number of slots (a power of two) less one
+    std::string mNamePool;        // the records' names, each ending in a zero
+    const CZIMUniNamedArray* mNameTableArray = nullptr;  // the array the table was made of
     // The filter the walk's listings take while files are matched by key and nothing is
     // logged: names no record can have are dropped before the walk sorts or hands them out.
     QMListingFilter mListingFilter{&CPicScanners::ListingMayWant, this};

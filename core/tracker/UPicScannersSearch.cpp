@@ -204,11 +204,19 @@ void CPicScanners::BuildNameFilter()
     for (int c = 0; c < 256; ++c)
         mNameFold[c] = static_cast<unsigned char>(tolower(c));
     std::vector<uint64_t> hashes;
+    std::vector<CPictureArray*> records;
+    std::vector<size_t> offsets;
+    mNamePool.clear();
     for (long i = 0; mAllBoxes != nullptr; ++i) {
         ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(i);
         if (rec == nullptr)
             break;
-        hashes.push_back(FoldedNameHash(rec->name, strlen(rec->name), mNameFold));
+        const size_t length = strlen(rec->name);
+        hashes.push_back(FoldedNameHash(rec->name, length, mNameFold));
+        records.push_back(rec->type == kZIMNamedData_Item ? AsRecord(static_cast<CZIMUniNamedArrayItem*>(rec->data))
+                                                          : nullptr);
+        offsets.push_back(mNamePool.size());
+        mNamePool.append(rec->name, length + 1);
     }
     size_t bits = kMinNameBits;
     while (bits < hashes.size() * kNameBitsPerRecord)
@@ -219,17 +227,18 @@ void CPicScanners::BuildNameFilter()
         for (uint64_t bit : {hash & mNameBitsMask, (hash >> 32) & mNameBitsMask})
             mNameBits[bit / 64] |= uint64_t{1} << (bit % 64);
     mNameBitsCount = static_cast<long>(hashes.size());
+    mNameTableArray = mAllBoxes.get();
     // At most half the slots taken, so that a probe for an absent name ends soon.
     size_t slots = 16;
     while (slots < hashes.size() * 2)
         slots *= 2;
-    mNameSlots.assign(slots, 0);
+    mNameSlots.assign(slots, NameSlot{});
     mNameSlotsMask = slots - 1;
     for (size_t i = 0; i < hashes.size(); ++i) {
         size_t at = hashes[i] & mNameSlotsMask;
-        while (mNameSlots[at] != 0)
+        while (mNameSlots[at].key != 0)
             at = (at + 1) & mNameSlotsMask;
-        mNameSlots[at] = (hashes[i] & ~uint64_t{0xFFFFFFFF}) | static_cast<uint64_t>(i + 1);
+        mNameSlots[at] = NameSlot{(hashes[i] & ~uint64_t{0xFFFFFFFF}) | static_cast<uint64_t>(offsets[i] + 1), records[i]};
     }
 }
 
@@ -238,34 +247,30 @@ CPicScanners::NameLookup CPicScanners::LookUpPlainName(const char* name, size_t 
     *record = nullptr;
     if (mAllBoxes == nullptr)
         return kNameAbsent;
-    if (!mNameSlots.empty() && NameSetHas(name, length)) {
+    if (!mNameSlots.empty() && mNameTableArray == mAllBoxes.get() && NameSetHas(name, length)) {
         const uint64_t hash = FoldedNameHash(name, length, mNameFold);
         const uint64_t upper = hash & ~uint64_t{0xFFFFFFFF};
         const bool exact = mAllBoxes->IsCaseSensitive() != 0;
-        for (size_t at = hash & mNameSlotsMask; mNameSlots[at] != 0; at = (at + 1) & mNameSlotsMask) {
-            const uint64_t slot = mNameSlots[at];
-            if ((slot & ~uint64_t{0xFFFFFFFF}) != upper)
+        for (size_t at = hash & mNameSlotsMask; mNameSlots[at].key != 0; at = (at + 1) & mNameSlotsMask) {
+            const NameSlot& slot = mNameSlots[at];
+            if ((slot.key & ~uint64_t{0xFFFFFFFF}) != upper)
                 continue;
-            // The position is checked against the name it held: a record taken out since
-            // moves the others, and the array is then asked itself.
-            ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(static_cast<long>(slot & 0xFFFFFFFF) - 1);
-            if (rec == nullptr)
-                return kNameUnknown;
-            const char* held = rec->name;
+            // The record's parts are asked for while its name is compared; the candidate's
+            // path is made next.
+            if (slot.record != nullptr)
+                slot.record->PrefetchCandidateParts();
+            const char* held = mNamePool.data() + (slot.key & 0xFFFFFFFF) - 1;
             bool same = held[length] == 0;
             for (size_t i = 0; same && i < length; ++i)
                 same = exact ? held[i] == name[i]
                              : mNameFold[static_cast<unsigned char>(held[i])] ==
                                    mNameFold[static_cast<unsigned char>(name[i])];
-            // Another name under the same hash, or the array changed since: the array is asked.
-            if (!same)
-                return kNameUnknown;
-            if (rec->type == kZIMNamedData_Item)
-                *record = AsRecord(static_cast<CZIMUniNamedArrayItem*>(rec->data));
-            // The candidate's path is made next: meanwhile the record's parts arrive.
-            if (*record != nullptr)
-                (*record)->PrefetchCandidateParts();
-            return kNameFound;
+            if (same) {
+                *record = slot.record;
+                return kNameFound;
+            }
+            // Another name under the same hash (with case counting, the same name spelt
+            // otherwise): the probe goes on.
         }
     }
     // Not in the table as it stands; a table made before the last records came is made anew.
@@ -278,8 +283,9 @@ CPicScanners::NameLookup CPicScanners::LookUpPlainName(const char* name, size_t 
 
 bool CPicScanners::NameSetStale()
 {
-    // A record added or taken out since the set was made.
-    return mNameBits.empty() || mAllBoxes->GetData(mNameBitsCount) != nullptr ||
+    // Records leave the array only all at once, with the array (a new scan makes a new one);
+    // records added since the set was made show in the count.
+    return mNameBits.empty() || mNameTableArray != mAllBoxes.get() || mAllBoxes->GetData(mNameBitsCount) != nullptr ||
            (mNameBitsCount > 0 && mAllBoxes->GetData(mNameBitsCount - 1) == nullptr);
 }
 
@@ -641,10 +647,9 @@ ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidat
         const size_t length = posix.size() - start;
         const size_t key = product->FileKeyLengthOfNameUTF8(name, length);
         if (IsPlainRecordName(name, key)) {
-            const NameLookup answer = LookUpPlainName(name, key, &found);
-            if (answer == kNameAbsent || (answer == kNameFound && found == nullptr))
+            if (LookUpPlainName(name, key, &found) == kNameAbsent || found == nullptr)
                 return 0;
-            if (answer == kNameFound && IsAscii(name + key, length - key))
+            if (IsAscii(name + key, length - key))
                 return AddCandidate(found, record, candidate);
             found = nullptr;
         }
