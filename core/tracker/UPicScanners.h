@@ -194,6 +194,7 @@ private:
     bool MayBeRecordName(const char* name, size_t length);
     // The same test against the set as it stands (true while there is none).
     bool NameSetHas(const char* name, size_t length) const;
+    bool NameBitsHave(uint64_t hash) const;  // the same for a name's hash, with a set made
     // The record of a key that is its record name as it stands (ASCII, no ':', short), looked
     // up by its hash in the table BuildNameFilter makes: kNameFound with *record set (null
     // when the array's item of that name is no record), or kNameAbsent.

@@ -247,8 +247,8 @@ CPicScanners::NameLookup CPicScanners::LookUpPlainName(const char* name, size_t 
     *record = nullptr;
     if (mAllBoxes == nullptr)
         return kNameAbsent;
-    if (!mNameSlots.empty() && mNameTableArray == mAllBoxes.get() && NameSetHas(name, length)) {
-        const uint64_t hash = FoldedNameHash(name, length, mNameFold);
+    const uint64_t hash = FoldedNameHash(name, length, mNameFold);
+    if (!mNameSlots.empty() && mNameTableArray == mAllBoxes.get() && NameBitsHave(hash)) {
         const uint64_t upper = hash & ~uint64_t{0xFFFFFFFF};
         const bool exact = mAllBoxes->IsCaseSensitive() != 0;
         for (size_t at = hash & mNameSlotsMask; mNameSlots[at].key != 0; at = (at + 1) & mNameSlotsMask) {
@@ -300,9 +300,11 @@ bool CPicScanners::MayBeRecordName(const char* name, size_t length)
 
 bool CPicScanners::NameSetHas(const char* name, size_t length) const
 {
-    if (mNameBits.empty())
-        return true;
-    const uint64_t hash = FoldedNameHash(name, length, mNameFold);
+    return mNameBits.empty() || NameBitsHave(FoldedNameHash(name, length, mNameFold));
+}
+
+bool CPicScanners::NameBitsHave(uint64_t hash) const
+{
     for (uint64_t bit : {hash & mNameBitsMask, (hash >> 32) & mNameBitsMask})
         if ((mNameBits[bit / 64] & (uint64_t{1} << (bit % 64))) == 0)
             return false;
@@ -316,7 +318,16 @@ bool CPicScanners::ListingMayWant(void* context, const char* name, size_t length
         return true;
     // The set was brought up to date with the records when the folder's walk began.
     const size_t key = scanner->mSearchProduct->FileKeyLengthOfNameUTF8(name, length);
-    return !IsPlainRecordName(name, key) || scanner->NameSetHas(name, key);
+    if (!IsPlainRecordName(name, key) || scanner->mNameBits.empty())
+        return true;
+    const uint64_t hash = FoldedNameHash(name, key, scanner->mNameFold);
+    if (!scanner->NameBitsHave(hash))
+        return false;
+    // The file is looked up when the walk hands it out, a few files later: the table's slot
+    // for it is asked for now.
+    if (!scanner->mNameSlots.empty())
+        __builtin_prefetch(&scanner->mNameSlots[hash & scanner->mNameSlotsMask]);
+    return true;
 }
 
 ZIMBool CPicScanners::EndSearch(ZIMErr err)
