@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <typeinfo>
+#include <vector>
 
 #include "ZIM_ObjectIds.h"
 #include "foundation/UB_LLArray.h"
@@ -96,19 +97,52 @@ void CPicScanners::SetOutputs(CPictureArray** record, CPictureArray* r, CB_LLArr
 // ---------------------------------------------------------------------------------------
 // The search
 
+namespace {
+// Calls visit(entry, record) for each entry of the array in order, with the entry's record
+// (null when it is none). The records lie anywhere in memory, each an entry's step away from
+// the next: an entry is asked of the processor some entries ahead, its record after it, and
+// with parts the parts of the record that a search changes, so that they arrive while the
+// entries before them are visited.
+template <class Visit>
+void VisitRecords(CZIMUniNamedArray* array, bool parts, Visit visit)
+{
+    std::vector<ZIM_UNIVERSAL_NAMED_DATA_REC*> entries;
+    for (long i = 0;; ++i) {
+        ZIM_UNIVERSAL_NAMED_DATA_REC* rec = array->GetData(i);
+        if (rec == nullptr)
+            break;
+        entries.push_back(rec);
+    }
+    constexpr size_t kAhead = 8;
+    const size_t count = entries.size();
+    auto recordOf = [](ZIM_UNIVERSAL_NAMED_DATA_REC* rec) {
+        return rec->type == kZIMNamedData_Item ? AsRecord(static_cast<CZIMUniNamedArrayItem*>(rec->data)) : nullptr;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(entries[i + 2 * kAhead]);
+        if (i + kAhead < count && entries[i + kAhead]->type == kZIMNamedData_Item)
+            __builtin_prefetch(entries[i + kAhead]->data);
+        if (parts && i + kAhead / 2 < count)
+            if (CPictureArray* ahead = recordOf(entries[i + kAhead / 2]))
+                ahead->PrefetchCandidateParts();
+        visit(entries[i], recordOf(entries[i]));
+    }
+}
+}  // namespace
+
 ZIMErr CPicScanners::CleanupHDSearch()
 {
     if (mAllBoxes == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
-    const long count = mAllBoxes->SetupNextName();
-    for (long i = 0; i < count; ++i) {
-        CPictureArray* record = RecordAt(i);
+    mAllBoxes->SetupNextName();
+    VisitRecords(mAllBoxes.get(), true, [](ZIM_UNIVERSAL_NAMED_DATA_REC*, CPictureArray* record) {
         if (record == nullptr)
-            continue;
+            return;
         record->mFiles.DeleteAllItems(kCandidateArray);
         record->mCurUsedPic = nullptr;
         record->ForgetUnread();
-    }
+    });
     return 0;
 }
 
@@ -207,16 +241,14 @@ void CPicScanners::BuildNameFilter()
     std::vector<CPictureArray*> records;
     std::vector<size_t> offsets;
     mNamePool.clear();
-    for (long i = 0; mAllBoxes != nullptr; ++i) {
-        ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(i);
-        if (rec == nullptr)
-            break;
-        const size_t length = strlen(rec->name);
-        hashes.push_back(FoldedNameHash(rec->name, length, mNameFold));
-        records.push_back(rec->type == kZIMNamedData_Item ? AsRecord(static_cast<CZIMUniNamedArrayItem*>(rec->data))
-                                                          : nullptr);
-        offsets.push_back(mNamePool.size());
-        mNamePool.append(rec->name, length + 1);
+    if (mAllBoxes != nullptr) {
+        VisitRecords(mAllBoxes.get(), false, [&](ZIM_UNIVERSAL_NAMED_DATA_REC* rec, CPictureArray* record) {
+            const size_t length = strlen(rec->name);
+            hashes.push_back(FoldedNameHash(rec->name, length, mNameFold));
+            records.push_back(record);
+            offsets.push_back(mNamePool.size());
+            mNamePool.append(rec->name, length + 1);
+        });
     }
     size_t bits = kMinNameBits;
     while (bits < hashes.size() * kNameBitsPerRecord)
