@@ -99,10 +99,10 @@ void CPicScanners::SetOutputs(CPictureArray** record, CPictureArray* r, CB_LLArr
 
 namespace {
 // Calls visit(entry, record) for each entry of the array in order, with the entry's record
-// (null when it is none). The records lie anywhere in memory, each an entry's step away from
-// the next: an entry is asked of the processor some entries ahead, its record after it, and
-// with parts the parts of the record that a search changes, so that they arrive while the
-// entries before them are visited.
+// (null when it is none). Entries and records lie anywhere in memory, and each record is
+// reached only through its entry: an entry is asked of the processor some entries ahead, its
+// record a few entries later, and with parts the parts of the record that a search changes,
+// so that they arrive while the entries before them are visited.
 template <class Visit>
 void VisitRecords(CZIMUniNamedArray* array, bool parts, Visit visit)
 {
@@ -224,6 +224,7 @@ bool IsPlainRecordName(const char* name, size_t length)
     }
     return true;
 }
+
 bool IsAscii(const char* text, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
