@@ -251,6 +251,27 @@ TEST_F(DiskSearch, EveryRecordOfALargeScanMeetsItsFile)
                                "Photo_4999.tif <- " + Colon(mDisk + "/big/Photo_4999.psd")}));
 }
 
+// A scanner that scans again searches for the records of its new scan only: the names it
+// looks files up by are those of the last scan, even when the new scan has as many records.
+TEST_F(DiskSearch, ASecondScanSearchesForItsOwnRecords)
+{
+    const std::string one = File("s/one.psd");
+    const std::string two = File("s/two.psd");
+    const std::string three = File("s/three.psd");
+    Folder("s");
+    Document({"one.tif", "two.tif"});
+    Scan();
+    EXPECT_EQ(Search(), (Paths{"one.tif <- " + one, "two.tif <- " + two}));
+    mHost.mDocuments.clear();
+    mHost.mCurrentDoc = -1;
+    Document({"three.tif", "four.tif"});
+    ASSERT_EQ(mScanner->SetupNextBox(), 0);
+    for (int i = 0; i < 1000 && mScanner->NextBox(nullptr) != 0; ++i) {
+    }
+    ASSERT_EQ(mScanner->CountRecords(), 2);
+    EXPECT_EQ(Search(), (Paths{"three.tif <- " + three}));
+}
+
 TEST_F(DiskSearch, EntriesItCannotUseAreCounted)
 {
     Document({"Img_0001.tif"});
