@@ -89,6 +89,10 @@ void CPicScanners::DropRecords()
     mBlocks.reset();
     mAllBoxes.reset();
     mCursor = -1;
+    // The name table holds the records: it goes with them.
+    mNameSlots.clear();
+    mNameBits.clear();
+    mNameTableArray = nullptr;
 }
 
 void CPicScanners::SetPrefSet(CPrefSettings* settings)

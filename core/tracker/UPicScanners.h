@@ -183,12 +183,24 @@ private:
     void TakeEntry();
     // Makes sure mEntryName holds the current entry's name.
     void NeedEntryName();
+    // The colon path of the current entry's folder with the ':' that follows it, made again
+    // only when the folder changes.
+    const std::u16string& EntryPathPrefix();
+    // Appends the current entry's name as the user sees it.
+    void AppendEntryName(std::u16string& units);
     // The quick test of a record name before the array is searched for it: false only when
     // no record has that name. Set up by BuildNameFilter when the search starts.
     void BuildNameFilter();
     bool MayBeRecordName(const char* name, size_t length);
     // The same test against the set as it stands (true while there is none).
     bool NameSetHas(const char* name, size_t length) const;
+    bool NameBitsHave(uint64_t hash) const;  // the same for a name's hash, with a set made
+    // The record of a key that is its record name as it stands (ASCII, no ':', short), looked
+    // up by its hash in the table BuildNameFilter makes: kNameFound with *record set (null
+    // when the array's item of that name is no record), or kNameAbsent.
+    enum NameLookup { kNameFound, kNameAbsent };
+    NameLookup LookUpPlainName(const char* name, size_t length, CPictureArray** record);
+    bool NameSetStale();  // records were added or taken out since the set was made
     // The test the walk's listings ask of each name (context: the scanner): false only when
     // no record has the key of a file of that name.
     static bool ListingMayWant(void* context, const char* name, size_t length);
@@ -235,6 +247,18 @@ private:
     uint64_t mNameBitsMask = 0;  // the set's number of bits (a power of two) less one
     unsigned char mNameFold[256] = {};
     long mNameBitsCount = 0;
+    // The records by the same hash, open addressing: each slot holds the hash's upper half
+    // and where the name starts in mNamePool plus one (0: an empty slot), and the record
+    // (null for an item of the array that is no record). The table holds its own copy of
+    // the names so that a lookup reads neither the array nor a record that is not wanted.
+    struct NameSlot {
+        uint64_t key = 0;
+        CPictureArray* record = nullptr;
+    };
+    std::vector<NameSlot> mNameSlots;
+    uint64_t mNameSlotsMask = 0;  // the table's number of slots (a power of two) less one
+    std::string mNamePool;        // the records' names, each ending in a zero
+    const CZIMUniNamedArray* mNameTableArray = nullptr;  // the array the table was made of
     // The filter the walk's listings take while files are matched by key and nothing is
     // logged: names no record can have are dropped before the walk sorts or hands them out.
     QMListingFilter mListingFilter{&CPicScanners::ListingMayWant, this};
@@ -248,6 +272,10 @@ private:
     bool mDeferReads = false;
     bool mChoosing = false;  // a choice pass is under way: its reads share one probe
     CWString mCandidatePath;    // the path of the file AddCandidate looks at
+    std::u16string mCandidateUnits;  // the same path as it is made
+    std::u16string mEntryPrefix;     // EntryPathPrefix's text
+    unsigned long mEntryPathMade = 0;    // counts each new text of mEntryPath
+    unsigned long mEntryPrefixMade = ~0UL;  // the count mEntryPrefix was made at
     CWString mCandidateDate;    // and the text of its date
     ZIMErr mSearchError = 0;
     // Wildcard mode: each record with its key in array order, read once per search.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <typeinfo>
+#include <vector>
 
 #include "ZIM_ObjectIds.h"
 #include "foundation/UB_LLArray.h"
@@ -96,19 +97,52 @@ void CPicScanners::SetOutputs(CPictureArray** record, CPictureArray* r, CB_LLArr
 // ---------------------------------------------------------------------------------------
 // The search
 
+namespace {
+// Calls visit(entry, record) for each entry of the array in order, with the entry's record
+// (null when it is none). Entries and records lie anywhere in memory, and each record is
+// reached only through its entry: an entry is asked of the processor some entries ahead, its
+// record a few entries later, and with parts the parts of the record that a search changes,
+// so that they arrive while the entries before them are visited.
+template <class Visit>
+void VisitRecords(CZIMUniNamedArray* array, bool parts, Visit visit)
+{
+    std::vector<ZIM_UNIVERSAL_NAMED_DATA_REC*> entries;
+    for (long i = 0;; ++i) {
+        ZIM_UNIVERSAL_NAMED_DATA_REC* rec = array->GetData(i);
+        if (rec == nullptr)
+            break;
+        entries.push_back(rec);
+    }
+    constexpr size_t kAhead = 8;
+    const size_t count = entries.size();
+    auto recordOf = [](ZIM_UNIVERSAL_NAMED_DATA_REC* rec) {
+        return rec->type == kZIMNamedData_Item ? AsRecord(static_cast<CZIMUniNamedArrayItem*>(rec->data)) : nullptr;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count)
+            __builtin_prefetch(entries[i + 2 * kAhead]);
+        if (i + kAhead < count && entries[i + kAhead]->type == kZIMNamedData_Item)
+            __builtin_prefetch(entries[i + kAhead]->data);
+        if (parts && i + kAhead / 2 < count)
+            if (CPictureArray* ahead = recordOf(entries[i + kAhead / 2]))
+                ahead->PrefetchCandidateParts();
+        visit(entries[i], recordOf(entries[i]));
+    }
+}
+}  // namespace
+
 ZIMErr CPicScanners::CleanupHDSearch()
 {
     if (mAllBoxes == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
-    const long count = mAllBoxes->SetupNextName();
-    for (long i = 0; i < count; ++i) {
-        CPictureArray* record = RecordAt(i);
+    mAllBoxes->SetupNextName();
+    VisitRecords(mAllBoxes.get(), true, [](ZIM_UNIVERSAL_NAMED_DATA_REC*, CPictureArray* record) {
         if (record == nullptr)
-            continue;
+            return;
         record->mFiles.DeleteAllItems(kCandidateArray);
         record->mCurUsedPic = nullptr;
         record->ForgetUnread();
-    }
+    });
     return 0;
 }
 
@@ -190,6 +224,14 @@ bool IsPlainRecordName(const char* name, size_t length)
     }
     return true;
 }
+
+bool IsAscii(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0x80) != 0)
+            return false;
+    return true;
+}
 }  // namespace
 
 void CPicScanners::BuildNameFilter()
@@ -197,11 +239,17 @@ void CPicScanners::BuildNameFilter()
     for (int c = 0; c < 256; ++c)
         mNameFold[c] = static_cast<unsigned char>(tolower(c));
     std::vector<uint64_t> hashes;
-    for (long i = 0; mAllBoxes != nullptr; ++i) {
-        ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mAllBoxes->GetData(i);
-        if (rec == nullptr)
-            break;
-        hashes.push_back(FoldedNameHash(rec->name, strlen(rec->name), mNameFold));
+    std::vector<CPictureArray*> records;
+    std::vector<size_t> offsets;
+    mNamePool.clear();
+    if (mAllBoxes != nullptr) {
+        VisitRecords(mAllBoxes.get(), false, [&](ZIM_UNIVERSAL_NAMED_DATA_REC* rec, CPictureArray* record) {
+            const size_t length = strlen(rec->name);
+            hashes.push_back(FoldedNameHash(rec->name, length, mNameFold));
+            records.push_back(record);
+            offsets.push_back(mNamePool.size());
+            mNamePool.append(rec->name, length + 1);
+        });
     }
     size_t bits = kMinNameBits;
     while (bits < hashes.size() * kNameBitsPerRecord)
@@ -212,23 +260,84 @@ void CPicScanners::BuildNameFilter()
         for (uint64_t bit : {hash & mNameBitsMask, (hash >> 32) & mNameBitsMask})
             mNameBits[bit / 64] |= uint64_t{1} << (bit % 64);
     mNameBitsCount = static_cast<long>(hashes.size());
+    mNameTableArray = mAllBoxes.get();
+    // At most half the slots taken, so that a probe for an absent name ends soon.
+    size_t slots = 16;
+    while (slots < hashes.size() * 2)
+        slots *= 2;
+    mNameSlots.assign(slots, NameSlot{});
+    mNameSlotsMask = slots - 1;
+    for (size_t i = 0; i < hashes.size(); ++i) {
+        size_t at = hashes[i] & mNameSlotsMask;
+        while (mNameSlots[at].key != 0)
+            at = (at + 1) & mNameSlotsMask;
+        mNameSlots[at] = NameSlot{(hashes[i] & ~uint64_t{0xFFFFFFFF}) | static_cast<uint64_t>(offsets[i] + 1), records[i]};
+    }
+}
+
+CPicScanners::NameLookup CPicScanners::LookUpPlainName(const char* name, size_t length, CPictureArray** record)
+{
+    *record = nullptr;
+    if (mAllBoxes == nullptr)
+        return kNameAbsent;
+    const uint64_t hash = FoldedNameHash(name, length, mNameFold);
+    if (!mNameSlots.empty() && mNameTableArray == mAllBoxes.get() && NameBitsHave(hash)) {
+        const uint64_t upper = hash & ~uint64_t{0xFFFFFFFF};
+        const bool exact = mAllBoxes->IsCaseSensitive() != 0;
+        for (size_t at = hash & mNameSlotsMask; mNameSlots[at].key != 0; at = (at + 1) & mNameSlotsMask) {
+            const NameSlot& slot = mNameSlots[at];
+            if ((slot.key & ~uint64_t{0xFFFFFFFF}) != upper)
+                continue;
+            // The record's parts are asked for while its name is compared; the candidate's
+            // path is made next.
+            if (slot.record != nullptr)
+                slot.record->PrefetchCandidateParts();
+            const char* held = mNamePool.data() + (slot.key & 0xFFFFFFFF) - 1;
+            bool same = held[length] == 0;
+            for (size_t i = 0; same && i < length; ++i)
+                same = exact ? held[i] == name[i]
+                             : mNameFold[static_cast<unsigned char>(held[i])] ==
+                                   mNameFold[static_cast<unsigned char>(name[i])];
+            if (same) {
+                *record = slot.record;
+                return kNameFound;
+            }
+            // Another name under the same hash (with case counting, the same name spelt
+            // otherwise): the probe goes on.
+        }
+    }
+    // Not in the table as it stands; a table made before the last records came is made anew.
+    if (NameSetStale()) {
+        BuildNameFilter();
+        return LookUpPlainName(name, length, record);
+    }
+    return kNameAbsent;
+}
+
+bool CPicScanners::NameSetStale()
+{
+    // Records leave the array only all at once, with the array (a new scan makes a new one);
+    // records added since the set was made show in the count.
+    return mNameBits.empty() || mNameTableArray != mAllBoxes.get() || mAllBoxes->GetData(mNameBitsCount) != nullptr ||
+           (mNameBitsCount > 0 && mAllBoxes->GetData(mNameBitsCount - 1) == nullptr);
 }
 
 bool CPicScanners::MayBeRecordName(const char* name, size_t length)
 {
     if (mAllBoxes == nullptr)
         return false;
-    // A record added since the set was made: the set is made again.
-    if (mNameBits.empty() || mAllBoxes->GetData(mNameBitsCount) != nullptr)
+    if (NameSetStale())
         BuildNameFilter();
     return NameSetHas(name, length);
 }
 
 bool CPicScanners::NameSetHas(const char* name, size_t length) const
 {
-    if (mNameBits.empty())
-        return true;
-    const uint64_t hash = FoldedNameHash(name, length, mNameFold);
+    return mNameBits.empty() || NameBitsHave(FoldedNameHash(name, length, mNameFold));
+}
+
+bool CPicScanners::NameBitsHave(uint64_t hash) const
+{
     for (uint64_t bit : {hash & mNameBitsMask, (hash >> 32) & mNameBitsMask})
         if ((mNameBits[bit / 64] & (uint64_t{1} << (bit % 64))) == 0)
             return false;
@@ -242,7 +351,16 @@ bool CPicScanners::ListingMayWant(void* context, const char* name, size_t length
         return true;
     // The set was brought up to date with the records when the folder's walk began.
     const size_t key = scanner->mSearchProduct->FileKeyLengthOfNameUTF8(name, length);
-    return !IsPlainRecordName(name, key) || scanner->NameSetHas(name, key);
+    if (!IsPlainRecordName(name, key) || scanner->mNameBits.empty())
+        return true;
+    const uint64_t hash = FoldedNameHash(name, key, scanner->mNameFold);
+    if (!scanner->NameBitsHave(hash))
+        return false;
+    // The file is looked up when the walk hands it out, a few files later: the table's slot
+    // for it is asked for now.
+    if (!scanner->mNameSlots.empty())
+        __builtin_prefetch(&scanner->mNameSlots[hash & scanner->mNameSlotsMask]);
+    return true;
 }
 
 ZIMBool CPicScanners::EndSearch(ZIMErr err)
@@ -408,6 +526,7 @@ void CPicScanners::TakeEntry()
         return;
     }
     mFolderScan->GetPath(mEntryPath.GetIOS_WString(), kOSPathStyleColon);
+    ++mEntryPathMade;
     mEntryFolder.clear();
     NeedEntryName();
 }
@@ -422,10 +541,49 @@ CWString& CPicScanners::GetEntryPath()
         if (mEntryFolder.size() != folder || posix.compare(0, folder, mEntryFolder) != 0) {
             mEntryFolder.assign(posix, 0, folder);
             IMAC_SetPathInStyle(mEntryPath.GetIOS_WString(), mEntryFolder, kOSPathStyleColon);
+            ++mEntryPathMade;
         }
     }
     mEntryPathDue = false;
     return mEntryPath;
+}
+
+const std::u16string& CPicScanners::EntryPathPrefix()
+{
+    CWString& folder = GetEntryPath();
+    if (mEntryPrefixMade != mEntryPathMade) {
+        const unsigned short* text = folder.Get();
+        mEntryPrefix.assign(text != nullptr ? reinterpret_cast<const char16_t*>(text) : u"",
+                            static_cast<size_t>(folder.Len()));
+        if (mEntryPrefix.empty() || mEntryPrefix.back() != u':')
+            mEntryPrefix.push_back(u':');
+        mEntryPrefixMade = mEntryPathMade;
+    }
+    return mEntryPrefix;
+}
+
+void CPicScanners::AppendEntryName(std::u16string& units)
+{
+    if (!mEntryNameSet && mWalker != nullptr) {
+        // The name as the user sees it is the listed one with its ':' shown as '/': for a
+        // name all in ASCII, its bytes as they are.
+        const std::string& posix = mWalker->WalkEntryPath();
+        const size_t start = posix.rfind('/') + 1;
+        const size_t length = posix.size() - start;
+        if (length > 0 && IsAscii(posix.data() + start, length)) {
+            const size_t at = units.size();
+            units.resize(at + length);
+            for (size_t i = 0; i < length; ++i) {
+                const char c = posix[start + i];
+                units[at + i] = c == ':' ? u'/' : static_cast<char16_t>(c);
+            }
+            return;
+        }
+    }
+    NeedEntryName();
+    const unsigned short* name = mEntryName.Get();
+    if (name != nullptr)
+        units.append(reinterpret_cast<const char16_t*>(name), static_cast<size_t>(mEntryName.Len()));
 }
 
 void CPicScanners::NeedEntryName()
@@ -438,15 +596,12 @@ void CPicScanners::NeedEntryName()
 
 ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordOut, CB_LLArray** candidateOut)
 {
-    NeedEntryName();
-    // Made in storage kept from candidate to candidate.
+    // Made in storage kept from candidate to candidate: the folder's part once per folder.
+    std::u16string& units = mCandidateUnits;
+    units.assign(EntryPathPrefix());
+    AppendEntryName(units);
     CWString& path = mCandidatePath;
-    path.Set(GetEntryPath());
-    const long len = path.Len();
-    static unsigned short colon[2] = {':', 0};
-    if (len == 0 || path.GetChar(len - 1) != ':')
-        path.Add(colon);
-    path.Add(mEntryName);
+    path.Set(reinterpret_cast<unsigned short*>(units.data()), static_cast<long>(units.size()));
     // Most records meet their first candidate here: an empty list holds no path.
     const bool first = record->GetFile(0) == nullptr;
     if (!first && record->ExistPathInArray(path.Get()))
@@ -459,12 +614,21 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     CWString& modified = mCandidateDate;
     modified.SetNil();
     bool unread = false;
+    bool bySeconds = false;  // the date is kept as its seconds, its text made when shown
+    unsigned long seconds = 0;
     ZIMBool placeable = 0;
     if (mDeferReads && mProbe != nullptr && mWalker != nullptr && mWalker->WalkEntryPathIsUTF8()) {
         UTCDateTime date;
         placeable = mWalker->WalkEntryFileDate(date) == 0 ? 1 : 0;
-        if (placeable)
+        // The text shows whole seconds only, so they alone are kept; but a date object set
+        // to the very start of 2001 holds no date at all, which its fraction would avoid.
+        constexpr UInt32 kSecondsTo2001 = 3061152000U;
+        if (placeable && date.highSeconds == 0 && (date.lowSeconds != kSecondsTo2001 || date.fraction == 0)) {
+            seconds = date.lowSeconds;
+            bySeconds = true;
+        } else if (placeable) {
             mProbe->DateText(date, modified);
+        }
         unread = placeable != 0;
     } else {
         placeable = mProbe != nullptr ? mProbe->Test(path.Get(), &modified) : record->PicIsPlaceableFile(path.Get());
@@ -485,12 +649,15 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     // itself: its date is read there rather than through a new object on the colon path,
     // which would resolve every folder of the path again. The two name the same item
     // whenever the path's text converts without loss.
-    if (modified.Len() == 0 && mWalker != nullptr && mWalker->WalkEntryPathIsUTF8())
-        ZIM_GetModifyDateOfW(mFolderScan.get(), modified);
-    else if (modified.Len() == 0)
-        ZIM_GetModifyDateW(path, modified);
+    if (!bySeconds && modified.Len() == 0) {
+        if (mWalker != nullptr && mWalker->WalkEntryPathIsUTF8())
+            ZIM_GetModifyDateOfW(mFolderScan.get(), modified);
+        else
+            ZIM_GetModifyDateW(path, modified);
+    }
     // The path was looked for among the record's candidates above.
-    CB_LLArray* added = record->AppendFile(path.Get(), modified.Get());
+    CB_LLArray* added =
+        bySeconds ? record->AppendFileAt(path.Get(), seconds) : record->AppendFile(path.Get(), modified.Get());
     if (added == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     if (unread)
@@ -514,16 +681,22 @@ ZIMErr CPicScanners::CheckNextFile(CPictureArray** record, CB_LLArray** candidat
     // The file's key is made as a box's is from the name in its path: from the name the walk
     // listed when it hands that out (the same text, in UTF-8), else from the wide name.
     CPictureArray* found = nullptr;
-    if (!mEntryNameSet && mWalker != nullptr && !mListingFiltered) {
-        // Nearly every entry of a search is no candidate: a key that is its record name as it
-        // stands is held against the name set where the walk listed it, before it is copied
-        // (a filtered listing has held it there already).
+    if (!mEntryNameSet && mWalker != nullptr) {
+        // A key that is its record name as it stands is looked up where the walk listed it,
+        // before anything is copied: nearly every entry of a search is no candidate. A name
+        // all in ASCII is the name its key is made from in UTF-8 below, byte for byte.
         const std::string& posix = mWalker->WalkEntryPath();
         const size_t start = posix.rfind('/') + 1;
         const char* name = posix.data() + start;
-        const size_t key = product->FileKeyLengthOfNameUTF8(name, posix.size() - start);
-        if (IsPlainRecordName(name, key) && !MayBeRecordName(name, key))
-            return 0;
+        const size_t length = posix.size() - start;
+        const size_t key = product->FileKeyLengthOfNameUTF8(name, length);
+        if (IsPlainRecordName(name, key)) {
+            if (LookUpPlainName(name, key, &found) == kNameAbsent || found == nullptr)
+                return 0;
+            if (IsAscii(name + key, length - key))
+                return AddCandidate(found, record, candidate);
+            found = nullptr;
+        }
     }
     if (!mEntryNameSet && mWalker != nullptr && mWalker->WalkEntryNameUTF8(mEntryKeyUTF8)) {
         product->MakeValidFileKeyFromNameUTF8(mEntryKeyUTF8);

@@ -163,8 +163,15 @@ void QM_CandidateModified(CB_LLArray* candidate, CWString& text)
     if (candidate->GetAsCWString(kModified, text))
         return;
     CString narrow;
-    if (candidate->GetAsCString(kModified, narrow))
+    if (candidate->GetAsCString(kModified, narrow)) {
         text.Set(narrow);
+        return;
+    }
+    if (candidate->GetItem(kModifiedTime) != nullptr) {
+        UTCDateTime date{};
+        date.lowSeconds = static_cast<UInt32>(candidate->GetValue<long>(kModifiedTime, 0L));
+        QM_ModifiedDateText(date, text);
+    }
 }
 
 void QM_CandidateFileSize(CB_LLArray* candidate, CString& text)
@@ -429,6 +436,20 @@ CB_LLArray* CPictureArray::AppendFile(unsigned short* path, unsigned short* modi
     static unsigned short empty[1] = {0};
     c->InsCWString(kFilePath, path != nullptr ? path : empty);
     c->InsCWString(kModified, modified != nullptr ? modified : empty);
+    return c;
+}
+
+CB_LLArray* CPictureArray::AppendFileAt(unsigned short* path, unsigned long modifiedSeconds)
+{
+    CB_LLArray* c = mFiles.InsArray(kCandidateArray, 0);
+    if (c == nullptr)
+        return nullptr;
+    static unsigned short empty[1] = {0};
+    if (c->InsCWString(kFilePath, path != nullptr ? path : empty) == nullptr ||
+        c->AddUint32(kModifiedTime, modifiedSeconds) == 0) {
+        mFiles.DeleteCB_LLArray(c);
+        return nullptr;
+    }
     return c;
 }
 

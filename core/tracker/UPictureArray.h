@@ -21,6 +21,8 @@ enum : long {
     kCandidateArray = 1000,
     kFilePath = 1001,       // wide text: the file's full path
     kModified = 1002,       // the modification date text: wide when added, 8-bit once loaded
+    kModifiedTime = 1003,   // uint32: the date's whole seconds (UTC, from 1904) of a candidate
+                            // added without its text, which is made when asked for
     kHeight = 1100,         // wide text: height in millimetres, a decimal number without unit
     kWidth = 1101,          // wide text: width, the same form
     kDPI = 1102,            // int32: resolution in dots per inch
@@ -48,7 +50,8 @@ void QM_FileSizeText(unsigned long long bytes, CString& text);
 void QM_MeasureText(CWString& text);
 // The leading decimal number of a text ("12.5" of "12.5 mm"); 0 when it begins with none.
 double QM_MeasureValue(CWString& text);
-// The modification date text of a candidate, whichever of its two forms item 1002 holds.
+// The modification date text of a candidate, whichever of its two forms item 1002 holds,
+// else made from the seconds of item 1003.
 void QM_CandidateModified(CB_LLArray* candidate, CWString& text);
 // The file size text of a candidate (item 1105). Only the found file's page shows it, so
 // loading the information leaves it due and the file's size is read here, once, when the
@@ -97,6 +100,9 @@ public:
     CB_LLArray* AddFileToArray(unsigned short* path, unsigned short* modified);
     // The same for a path the caller knows is no candidate yet; null when none could be made.
     CB_LLArray* AppendFile(unsigned short* path, unsigned short* modified);
+    // The same with the date as its whole seconds (UTC, from 1904): its text is made only when
+    // QM_CandidateModified asks for it.
+    CB_LLArray* AppendFileAt(unsigned short* path, unsigned long modifiedSeconds);
     ZIMBool ExistPathInArray(unsigned short* path);  // the very path (case counts)
     void DelFileFromArray(CB_LLArray* candidate);
     // A file the user dropped onto the record becomes a candidate and the choice; null (and
@@ -109,6 +115,15 @@ public:
     // Candidates listed before the host read their files (see CPicScanners::ConfirmCandidate):
     // marked when listed; TakeUnread is true, and forgets the mark, for a marked candidate.
     void MarkUnread(const CB_LLArray* candidate);
+    // Asks the processor early for the parts of the record that a new candidate changes, so
+    // that a search does other work while they are fetched.
+    void PrefetchCandidateParts() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&mFiles);
+        __builtin_prefetch(&mCurUsedPic);
+        __builtin_prefetch(&mUnreadFirst);
+    }
     bool TakeUnread(const CB_LLArray* candidate);
     void ForgetUnread();
 

@@ -63,11 +63,24 @@ void CPlaceableFileProbe::DateOfAnswer(CWString& modified)
     DateText(date, modified);
 }
 
+namespace {
+void TextOfDate(IOS_DateTime* object, UTCDateTime date, CWString& text)
+{
+    text.SetNil();
+    if (object != nullptr && object->SetUTC(date) == 0)
+        object->ToString(text.GetIOS_WString(), 4);
+}
+}  // namespace
+
+void QM_ModifiedDateText(UTCDateTime date, CWString& text)
+{
+    InXP_Owned<IOS_DateTime> object = InXP_Make<IOS_DateTime>(kZIMObjDateTime);
+    TextOfDate(object.get(), date, text);
+}
+
 void CPlaceableFileProbe::DateText(UTCDateTime date, CWString& modified)
 {
-    modified.SetNil();
     if (mDate == nullptr)
         mDate = InXP_Make<IOS_DateTime>(kZIMObjDateTime);
-    if (mDate != nullptr && mDate->SetUTC(date) == 0)
-        mDate->ToString(modified.GetIOS_WString(), 4);
+    TextOfDate(mDate.get(), date, modified);
 }

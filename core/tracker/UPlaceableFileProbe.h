@@ -11,6 +11,10 @@
 #include "platform/IUNI_CB_LLArray.h"
 #include "tracker/InXP_Owned.h"
 
+// The text of a file's modification date as CPlaceableFileProbe::DateText gives it, through
+// a date object of its own.
+void QM_ModifiedDateText(UTCDateTime date, CWString& text);
+
 class CPlaceableFileProbe {
 public:
     CPlaceableFileProbe() = default;

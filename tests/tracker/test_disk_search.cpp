@@ -251,6 +251,27 @@ TEST_F(DiskSearch, EveryRecordOfALargeScanMeetsItsFile)
                                "Photo_4999.tif <- " + Colon(mDisk + "/big/Photo_4999.psd")}));
 }
 
+// A scanner that scans again searches for the records of its new scan only: the names it
+// looks files up by are those of the last scan, even when the new scan has as many records.
+TEST_F(DiskSearch, ASecondScanSearchesForItsOwnRecords)
+{
+    const std::string one = File("s/one.psd");
+    const std::string two = File("s/two.psd");
+    const std::string three = File("s/three.psd");
+    Folder("s");
+    Document({"one.tif", "two.tif"});
+    Scan();
+    EXPECT_EQ(Search(), (Paths{"one.tif <- " + one, "two.tif <- " + two}));
+    mHost.mDocuments.clear();
+    mHost.mCurrentDoc = -1;
+    Document({"three.tif", "four.tif"});
+    ASSERT_EQ(mScanner->SetupNextBox(), 0);
+    for (int i = 0; i < 1000 && mScanner->NextBox(nullptr) != 0; ++i) {
+    }
+    ASSERT_EQ(mScanner->CountRecords(), 2);
+    EXPECT_EQ(Search(), (Paths{"three.tif <- " + three}));
+}
+
 TEST_F(DiskSearch, EntriesItCannotUseAreCounted)
 {
     Document({"Img_0001.tif"});
@@ -334,6 +355,84 @@ TEST_F(DiskSearch, KeyRulesAndCaseFollowTheScan)
     }
 }
 
+// Two wanted names that differ only by case are two records when case counts: each file
+// goes to the record of its own spelling; when case is ignored both files go to the one record.
+TEST_F(DiskSearch, NamesThatDifferOnlyByCaseMeetTheirOwnRecord)
+{
+    for (short caseSensitive : {1, 0}) {
+        SCOPED_TRACE(caseSensitive);
+        mHost.mDocuments.clear();
+        mHost.mCurrentDoc = -1;
+        mSettings->RemoveAllPathNames();
+        mSettings->mCaseSensitive = caseSensitive;
+        Document({"Logo.tif", "LOGO.tif", "logo2.tif"});
+        const std::string folder = std::string("c") + std::to_string(caseSensitive);
+        const std::string upper = File(folder + "/LOGO.psd");
+        const std::string mixed = File(folder + "/Logo.psd");
+        File(folder + "/lOgO.psd");
+        Folder(folder);
+        Scan();
+        Search();
+        auto all = Candidates();
+        if (caseSensitive != 0) {
+            EXPECT_EQ(all["Logo.tif"], (Paths{mixed}));
+            EXPECT_EQ(all["LOGO.tif"], (Paths{upper}));
+            EXPECT_EQ(mScanner->CntHDFoundPic(), 2);
+        } else {
+            EXPECT_EQ(mScanner->CountRecords(), 2);
+            EXPECT_EQ(mScanner->CntHDFoundPic(), 3);
+        }
+        EXPECT_TRUE(all["logo2.tif"].empty());
+    }
+}
+
+// A search that goes to the end lists its candidates before their files are read; the date
+// each shows is the text of the file's own date, also at the edges of what a date holds: the
+// very start of 2001 (the reference of the platform's time, with and without a fraction of a
+// second) and a date past 2040, beyond 32 bits of seconds from 1904.
+TEST_F(DiskSearch, EachCandidateShowsTheDateOfItsFile)
+{
+    struct Dated {
+        const char* name;
+        struct timespec modified;
+    };
+    const Dated files[] = {
+        {"plain.tif", {1700000000, 250000000}},
+        {"reference.tif", {978307200, 0}},
+        {"reference_half.tif", {978307200, 500000000}},
+        {"late.tif", {2500000000, 0}},
+        {"early.tif", {86400, 0}},
+    };
+    std::vector<std::string> names;
+    for (const Dated& f : files) {
+        names.push_back(f.name);
+        File(std::string("d/") + f.name);
+        const std::string posix = mDisk + "/d/" + f.name;
+        struct timespec times[2] = {f.modified, f.modified};
+        ASSERT_EQ(utimensat(AT_FDCWD, posix.c_str(), times, 0), 0);
+    }
+    Document(names);
+    Folder("d");
+    mSettings->mSearchAll = 1;
+    Scan();
+    ASSERT_EQ(Search(0, false).size(), std::size(files));
+    mScanner->SetupNextPictureArray();
+    long checked = 0;
+    while (CPictureArray* record = mScanner->NextPictureArray()) {
+        SCOPED_TRACE(Name(record));
+        ASSERT_NE(record->GetFile(0), nullptr);
+        CWString path, shown, expected;
+        ASSERT_TRUE(record->GetFile(0)->GetAsCWString(kFilePath, path));
+        QM_CandidateModified(record->GetFile(0), shown);
+        ZIM_GetModifyDateW(path, expected);
+        EXPECT_EQ(Utf8(shown), Utf8(expected));
+        if (Name(record) != "reference.tif")
+            EXPECT_FALSE(Utf8(shown).empty());
+        ++checked;
+    }
+    EXPECT_EQ(checked, static_cast<long>(std::size(files)));
+}
+
 TEST_F(DiskSearch, NamesMeetTheirKeysAsTheUserSeesThem)
 {
     // The file's POSIX name, and the name a box wants.
@@ -371,7 +470,7 @@ TEST_F(DiskSearch, NamesMeetTheirKeysAsTheUserSeesThem)
         ASSERT_NE(record, nullptr);
         CWString path, date, expected;
         ASSERT_TRUE(record->GetFile(0)->GetAsCWString(kFilePath, path));
-        ASSERT_TRUE(record->GetFile(0)->GetAsCWString(kModified, date));
+        QM_CandidateModified(record->GetFile(0), date);
         ZIM_GetModifyDateW(path, expected);
         EXPECT_EQ(Utf8(date), Utf8(expected));
         if (std::string(c.file).find('\xFF') == std::string::npos)

@@ -323,7 +323,7 @@ TEST_F(ScanAndRelink, EachCandidateFileIsLookedAtOnceAndShowsItsOwnDate)
         CWString path, shown, expected;
         ASSERT_TRUE(record->GetFile(i)->GetAsCWString(kFilePath, path));
         EXPECT_EQ(Utf8(path), Colon(pictures[i].path));
-        ASSERT_TRUE(record->GetFile(i)->GetAsCWString(kModified, shown));
+        QM_CandidateModified(record->GetFile(i), shown);
         EXPECT_EQ(Utf8(shown), pictures[i].shown);
         ZIM_GetModifyDateW(path, expected);
         EXPECT_EQ(Utf8(shown), Utf8(expected)) << "as the file's own date reads";
