@@ -419,10 +419,11 @@ void Database::Touch(UID uid)
     if (mJournals.empty())
         return;
     Journal& top = mJournals.back();
-    if (top.before.count(uid) != 0)
+    auto at = top.before.lower_bound(uid);
+    if (at != top.before.end() && at->first == uid)
         return;
     const Object* o = mContent.objects.Find(uid);
-    top.before.emplace(uid, o == nullptr ? std::nullopt : std::optional<Object>(*o));
+    top.before.emplace_hint(at, uid, o == nullptr ? std::nullopt : std::optional<Object>(*o));
 }
 
 void Database::TouchRoot()
@@ -449,13 +450,13 @@ void Database::EndJournal()
     if (mJournals.empty()) {
         // The outermost journal is one step of the undo history.
         UndoStep step;
+        // The journal holds its objects in UID order, so each goes in at the end of the step.
         for (auto& [uid, object] : done.before) {
             const Object* now = mContent.objects.Find(uid);
-            std::optional<Object> after = now == nullptr ? std::nullopt : std::optional<Object>(*now);
-            if (after == object)
-                continue;  // asked for, never changed
-            step.after.emplace(uid, std::move(after));
-            step.before.emplace(uid, std::move(object));
+            if (now == nullptr ? !object.has_value() : object.has_value() && *object == *now)
+                continue;  // asked for, never changed: compared before any copy is made
+            step.after.emplace_hint(step.after.end(), uid, now == nullptr ? std::nullopt : std::optional<Object>(*now));
+            step.before.emplace_hint(step.before.end(), uid, std::move(object));
         }
         if (done.root && *done.root != mContent.root) {
             step.rootBefore = std::move(done.root);

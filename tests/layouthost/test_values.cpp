@@ -255,6 +255,28 @@ TEST(HostValues, DatabaseTableKeepsUIDOrderAndObjectsInPlaceWhateverTheNumbering
     db.NewUID(kLinkClass);
     db.NewUIDAt(450, kLinkClass);
     db.EndJournal();
+    DatabaseContent after = db.Snapshot();
+    ASSERT_EQ(db.Undo(), kSuccess);
+    EXPECT_TRUE(db.Content().objects == before.objects);
+    // A journal that only asked for objects makes no step (what could be redone stays);
+    // one that changed an object among others asked for undoes and redoes just that.
+    db.BeginJournal();
+    db.Get(700);
+    db.Get(2000000001);
+    db.EndJournal();
+    EXPECT_TRUE(db.CanRedo());
+    ASSERT_EQ(db.Redo(), kSuccess);
+    EXPECT_TRUE(db.Content().objects == after.objects);
+    db.BeginJournal();
+    db.Get(450);
+    db.Get(700)->name = "renamed";
+    db.EndJournal();
+    EXPECT_FALSE(db.CanRedo());
+    ASSERT_EQ(db.Undo(), kSuccess);
+    EXPECT_TRUE(db.Content().objects == after.objects);
+    ASSERT_EQ(db.Redo(), kSuccess);
+    EXPECT_EQ(db.Get(700)->name, "renamed");
+    ASSERT_EQ(db.Undo(), kSuccess);
     ASSERT_EQ(db.Undo(), kSuccess);
     EXPECT_TRUE(db.Content().objects == before.objects);
 }
