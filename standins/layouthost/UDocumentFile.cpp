@@ -1,4 +1,4 @@
-// UDocumentFile.cpp — reading `.lhd` document files through Mini-XML and writing them.
+// UDocumentFile.cpp — reading and writing `.lhd` document files through Mini-XML.
 // A scan of the raw text comes first: it bounds nesting and element count, checks the tag
 // structure and the UTF-8, and notes the line of every start tag, so that later errors
 // about an element can name its line (Mini-XML keeps no positions).
@@ -1010,172 +1010,12 @@ NumbersText Nums(const double (&values)[N])
     return out;
 }
 
-// The document's text written straight into one string, in the form Mini-XML's writer gives
-// it with WhitespaceFor below (so a file saved here reads back as it always did): one element
-// per line indented by its depth below the document element, an element without children
-// closed with " />", a paragraph's text kept exactly, &, <, > and " written as entities in
-// attribute values and text. Every attribute of an element comes before its first child; an
-// attribute set twice keeps its first place and takes the later value. Texts are C strings:
-// they end at a first NUL, as a copy into the tree would.
-class XmlText {
-public:
-    explicit XmlText(size_t room) { mOut.reserve(room); }
-
-    void Declaration() { mOut += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"; }
-
-    void Start(const char* name)
-    {
-        const bool inParagraph = !mOpen.empty() && mOpen.back().paragraph;
-        TakeChild();
-        const int depth = static_cast<int>(mOpen.size());
-        if (!inParagraph && depth > 0)
-            Indent(depth);
-        mOut += '<';
-        mOut += name;
-        mOpen.push_back({name, false, strcmp(name, "p") == 0, inParagraph});
-        mAttrs.clear();
-    }
-
-    void Attr(const char* name, const char* value)
-    {
-        for (Written& a : mAttrs) {
-            if (!a.Is(mOut, name))
-                continue;
-            std::string escaped;
-            Escape(escaped, value);
-            const size_t old = a.valueEnd - a.valueStart;
-            mOut.replace(a.valueStart, old, escaped);
-            const ptrdiff_t moved = static_cast<ptrdiff_t>(escaped.size()) - static_cast<ptrdiff_t>(old);
-            a.valueEnd = a.valueStart + escaped.size();
-            for (Written& later : mAttrs)
-                if (later.name > a.name) {
-                    later.name += moved;
-                    later.valueStart += moved;
-                    later.valueEnd += moved;
-                }
-            return;
-        }
-        mOut += ' ';
-        Written a;
-        a.name = mOut.size();
-        Name(name);
-        a.nameLength = mOut.size() - a.name;
-        if (mOut.compare(a.name, a.nameLength, name) != 0)
-            a.quoted = name;
-        mOut += "=\"";
-        a.valueStart = mOut.size();
-        Escape(mOut, value);
-        a.valueEnd = mOut.size();
-        mOut += '"';
-        mAttrs.push_back(std::move(a));
-    }
-
-    void Attr(const char* name, long long v)
-    {
-        char buf[24];
-        *std::to_chars(buf, buf + sizeof buf - 1, v).ptr = 0;
-        Attr(name, buf);
-    }
-
-    void Text(const char* text)
-    {
-        TakeChild();
-        Escape(mOut, text);
-    }
-
-    void End()
-    {
-        const Element e = mOpen.back();
-        mOpen.pop_back();
-        mAttrs.clear();
-        if (!e.hasChild) {
-            mOut += " />";
-            return;
-        }
-        const int depth = static_cast<int>(mOpen.size());
-        if (!e.inParagraph && !e.paragraph)
-            Indent(depth);
-        mOut += "</";
-        mOut += e.name;
-        mOut += '>';
-        if (!e.inParagraph && depth == 0)
-            mOut += '\n';
-    }
-
-    std::string Take() { return std::move(mOut); }
-
-private:
-    struct Element {
-        const char* name;
-        bool hasChild;
-        bool paragraph;    // a <p>: its text is kept exactly
-        bool inParagraph;  // inside a <p>: no whitespace around it
-    };
-    struct Written {
-        size_t name = 0, nameLength = 0, valueStart = 0, valueEnd = 0;
-        std::string quoted;  // the name as given when it is written otherwise (a quoted one)
-        bool Is(const std::string& out, const char* other) const
-        {
-            return quoted.empty() ? out.compare(name, nameLength, other) == 0 : quoted == other;
-        }
-    };
-
-    // The first child ends the parent's start tag.
-    void TakeChild()
-    {
-        if (mOpen.empty() || mOpen.back().hasChild)
-            return;
-        mOpen.back().hasChild = true;
-        mOut += '>';
-        mAttrs.clear();
-    }
-
-    void Indent(int depth)
-    {
-        mOut += '\n';
-        mOut.append(2 * static_cast<size_t>(std::min(depth, kMaxDocumentDepth)), ' ');
-    }
-
-    static void Escape(std::string& out, const char* text)
-    {
-        for (const char* run = text;;) {
-            const char* at = run;
-            while (*at != 0 && *at != '&' && *at != '<' && *at != '>' && *at != '"')
-                ++at;
-            out.append(run, static_cast<size_t>(at - run));
-            switch (*at) {
-                case 0: return;
-                case '&': out += "&amp;"; break;
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                default: out += "&quot;"; break;
-            }
-            run = at + 1;
-        }
-    }
-
-    // A name is written as it is, except one that opens with a quote: the quoted part is
-    // written with entities and closed, and what follows the closing quote is left out.
-    void Name(const char* name)
-    {
-        if (*name != '"' && *name != '\'') {
-            mOut += name;
-            return;
-        }
-        const char quote = *name;
-        mOut += quote;
-        std::string inner;
-        const char* at = name + 1;
-        while (*at != 0 && *at != quote)
-            inner += *at++;
-        Escape(mOut, inner.c_str());
-        mOut += quote;
-    }
-
-    std::string mOut;
-    std::vector<Element> mOpen;
-    std::vector<Written> mAttrs;  // the attributes of the innermost element while its start tag is open
-};
+void SetInt(mxml_node_t* node, const char* name, long long v)
+{
+    char buf[24];
+    *std::to_chars(buf, buf + sizeof buf - 1, v).ptr = 0;
+    mxmlElementSetAttr(node, name, buf);
+}
 
 std::string ToHex(const std::vector<uint8_t>& bytes)
 {
@@ -1189,111 +1029,148 @@ std::string ToHex(const std::vector<uint8_t>& bytes)
     return hex;
 }
 
-void WriteItem(const Database& db, XmlText& w, UID uid, bool topLevel);
+void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel);
 
-void WriteImage(const Database& db, XmlText& w, UID uid)
+void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
 {
     const Object* o = db.Get(uid);
-    w.Start("image");
-    w.Attr("uid", uid);
+    mxml_node_t* e = mxmlNewElement(parent, "image");
+    SetInt(e, "uid", uid);
     const PMMatrix& m = o->toParent;
-    w.Attr("inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
-    w.Attr("matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
+    mxmlElementSetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
+    mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
     for (const auto& [name, value] : o->facts)
-        w.Attr(name.c_str(), value.c_str());
+        mxmlElementSetAttr(e, name.c_str(), value.c_str());
     for (UID child : o->children) {
         const Object* l = db.Get(child);
         if (l == nullptr || l->cls != kLinkClass)
             continue;
-        w.Start("link");
-        w.Attr("uid", child);
-        w.Attr("path", l->path.c_str());
-        w.Attr("embedded", l->embedded ? 1 : 0);
-        w.Attr("mtime", l->mtime);
+        mxml_node_t* le = mxmlNewElement(e, "link");
+        SetInt(le, "uid", child);
+        mxmlElementSetAttr(le, "path", l->path.c_str());
+        SetInt(le, "embedded", l->embedded ? 1 : 0);
+        SetInt(le, "mtime", l->mtime);
         if (l->linkState != 0)
-            w.Attr("state", l->linkState);
+            SetInt(le, "state", l->linkState);
         if (!l->data.empty())
-            w.Attr("data", ToHex(l->data).c_str());
+            mxmlElementSetAttr(le, "data", ToHex(l->data).c_str());
         if (!l->keptFacts.empty())
-            w.Attr("facts", KeptFactsText(l->keptFacts).c_str());
-        w.End();
+            mxmlElementSetAttr(le, "facts", KeptFactsText(l->keptFacts).c_str());
     }
-    w.End();
 }
 
-void WriteItem(const Database& db, XmlText& w, UID uid, bool topLevel)
+void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
 {
     const Object* o = db.Get(uid);
     if (o == nullptr)
         return;
     bool frame = o->cls == kGraphicFrameClass;
-    w.Start(frame ? "frame" : "group");
-    w.Attr("uid", uid);
+    mxml_node_t* e = mxmlNewElement(parent, frame ? "frame" : "group");
+    SetInt(e, "uid", uid);
     if (topLevel)
-        w.Attr("layer", ItemLayer(db, uid));
+        SetInt(e, "layer", ItemLayer(db, uid));
     if (frame) {
         // Bounds of the unrotated frame in the pasteboard and its rotation about the centre.
         PMMatrix pb = InnerToPasteboard(db, uid);
         PMPoint c = pb.Apply(o->inner.Center());
-        PMReal width = o->inner.Width() * pb.XScale(), h = o->inner.Height() * pb.YScale();  // as the user sees it
-        w.Attr("bounds", Nums({c.y - h / 2, c.x - width / 2, c.y + h / 2, c.x + width / 2}).c_str());
-        w.Attr("rotation", Num(pb.RotationAngle()).c_str());
-        w.Attr("inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
+        PMReal w = o->inner.Width() * pb.XScale(), h = o->inner.Height() * pb.YScale();  // as the user sees it
+        mxmlElementSetAttr(e, "bounds", Nums({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}).c_str());
+        mxmlElementSetAttr(e, "rotation", Num(pb.RotationAngle()).c_str());
+        mxmlElementSetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
         const PMMatrix& m = o->toParent;
-        w.Attr("matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
+        mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
         if (o->strokeWeight != 0)
-            w.Attr("stroke", Num(o->strokeWeight).c_str());
+            mxmlElementSetAttr(e, "stroke", Num(o->strokeWeight).c_str());
         if (o->story != kInvalidUID) {
-            w.Attr("columns", o->columns);
-            w.Attr("story", o->story);
+            SetInt(e, "columns", o->columns);
+            SetInt(e, "story", o->story);
             if (o->columnCapacity != 0)
-                w.Attr("columnCapacity", o->columnCapacity);
+                SetInt(e, "columnCapacity", o->columnCapacity);
         }
         if (o->overrides != kInvalidUID)
-            w.Attr("overrides", o->overrides);
+            SetInt(e, "overrides", o->overrides);
     } else if (!o->toParent.IsIdentity()) {
         const PMMatrix& m = o->toParent;
-        w.Attr("matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
+        mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
     }
     for (UID child : o->children) {
         if (db.GetClass(child) == kImageClass)
-            WriteImage(db, w, child);
+            WriteImage(db, e, child);
         else
-            WriteItem(db, w, child, false);
+            WriteItem(db, e, child, false);
     }
-    w.End();
 }
 
-void WriteSpread(const Database& db, XmlText& w, UID spread)
+void WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
 {
     const Object* s = db.Get(spread);
-    w.Start("spread");
-    w.Attr("uid", spread);
+    mxml_node_t* e = mxmlNewElement(parent, "spread");
+    SetInt(e, "uid", spread);
     if (s->cls == kMasterSpreadClass)
-        w.Attr("name", s->name.c_str());
+        mxmlElementSetAttr(e, "name", s->name.c_str());
     std::string layers;
     for (UID sl : s->children)
         layers += (layers.empty() ? "" : " ") + std::to_string(sl);
-    w.Attr("spreadLayers", layers.c_str());
+    mxmlElementSetAttr(e, "spreadLayers", layers.c_str());
     for (UID page : s->pages) {
         const Object* p = db.Get(page);
-        w.Start("page");
-        w.Attr("uid", page);
+        mxml_node_t* pe = mxmlNewElement(e, "page");
+        SetInt(pe, "uid", page);
         if (!p->name.empty())
-            w.Attr("name", p->name.c_str());
-        w.Attr("w", Num(p->width).c_str());
-        w.Attr("h", Num(p->height).c_str());
+            mxmlElementSetAttr(pe, "name", p->name.c_str());
+        mxmlElementSetAttr(pe, "w", Num(p->width).c_str());
+        mxmlElementSetAttr(pe, "h", Num(p->height).c_str());
         if (!(p->margins == Margins()))
-            w.Attr("margins", Nums({p->margins.top, p->margins.left, p->margins.bottom, p->margins.right}).c_str());
+            mxmlElementSetAttr(pe, "margins", Nums({p->margins.top, p->margins.left, p->margins.bottom, p->margins.right}).c_str());
         if (p->master != kInvalidUID) {
-            w.Attr("master", p->master);
-            w.Attr("masterIndex", p->masterIndex);
+            SetInt(pe, "master", p->master);
+            SetInt(pe, "masterIndex", p->masterIndex);
         }
-        w.End();
     }
     for (UID item : TopLevelItems(db, spread))
-        WriteItem(db, w, item, true);
-    w.End();
+        WriteItem(db, e, item, true);
+}
+
+// An element's depth below the document element. Worked out once, when its start tag is
+// written, and kept on the element (its user data holds depth + 1) for the calls that follow;
+// its parent's is kept by then, so no element walks up to the top.
+int DepthOf(mxml_node_t* node, mxml_node_t* parent)
+{
+    if (void* kept = mxmlGetUserData(node))
+        return static_cast<int>(reinterpret_cast<intptr_t>(kept)) - 1;
+    int depth = 0;
+    const char* parentName = parent == nullptr ? nullptr : mxmlGetElement(parent);
+    if (parentName != nullptr && parentName[0] != '?')
+        depth = DepthOf(parent, mxmlGetParent(parent)) + 1;
+    mxmlSetUserData(node, reinterpret_cast<void*>(static_cast<intptr_t>(depth) + 1));
+    return depth;
+}
+
+// One element per line, indented by depth; paragraphs keep their text exactly.
+const char* WhitespaceFor(mxml_node_t* node, int where)
+{
+    static const std::vector<std::string> kIndents = [] {
+        std::vector<std::string> v;
+        for (int d = 0; d <= kMaxDocumentDepth; ++d)
+            v.push_back("\n" + std::string(2 * d, ' '));
+        return v;
+    }();
+    const char* name = mxmlGetElement(node);
+    if (name == nullptr)
+        return nullptr;
+    if (name[0] == '?')
+        return where == MXML_WS_AFTER_OPEN ? "\n" : nullptr;
+    mxml_node_t* parent = mxmlGetParent(node);
+    if (parent != nullptr && mxmlGetElement(parent) != nullptr && strcmp(mxmlGetElement(parent), "p") == 0)
+        return nullptr;
+    int depth = std::min(DepthOf(node, parent), kMaxDocumentDepth);
+    if (where == MXML_WS_BEFORE_OPEN && depth > 0)
+        return kIndents[depth].c_str();
+    if (where == MXML_WS_BEFORE_CLOSE && strcmp(name, "p") != 0 && mxmlGetFirstChild(node) != nullptr)
+        return kIndents[depth].c_str();
+    if (where == MXML_WS_AFTER_CLOSE && depth == 0)
+        return "\n";
+    return nullptr;
 }
 
 }  // namespace
@@ -1405,6 +1282,13 @@ ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* e
 
 namespace {
 
+// A document's text as the writer left it.
+struct SavedText {
+    std::unique_ptr<char[]> bytes;
+    size_t length = 0;
+    std::string_view View() const { return {bytes.get(), length}; }
+};
+
 // Room for a document's text by its objects: more than most objects take.
 size_t ExpectedLength(const Database& db)
 {
@@ -1412,71 +1296,62 @@ size_t ExpectedLength(const Database& db)
 }
 
 // The document's text; expectedLength is room enough for it, as well as can be told.
-std::string WriteDocumentText(const Database& db, size_t expectedLength)
+SavedText WriteDocumentText(const Database& db, size_t expectedLength)
 {
-    XmlText w(std::max<size_t>(expectedLength, 4096));
-    w.Declaration();
-    w.Start("document");
-    w.Attr("name", db.GetName().c_str());
-    w.Attr("facing", db.Root().facingPages ? 1 : 0);
-    w.Attr("decimal", std::string(1, db.Root().decimal).c_str());
-    w.Attr("nextUID", db.PeekNextUID());
-    w.Start("layers");
+    mxml_node_t* top = mxmlNewXML("1.0");
+    mxml_node_t* doc = mxmlNewElement(top, "document");
+    mxmlElementSetAttr(doc, "name", db.GetName().c_str());
+    SetInt(doc, "facing", db.Root().facingPages ? 1 : 0);
+    mxmlElementSetAttr(doc, "decimal", std::string(1, db.Root().decimal).c_str());
+    SetInt(doc, "nextUID", db.PeekNextUID());
+    mxml_node_t* layers = mxmlNewElement(doc, "layers");
     for (UID l : db.Root().layers) {
         const Object* o = db.Get(l);
-        w.Start("layer");
-        w.Attr("uid", l);
-        w.Attr("name", o->name.c_str());
-        w.Attr("visible", o->visible ? 1 : 0);
-        w.Attr("locked", o->locked ? 1 : 0);
-        w.End();
+        mxml_node_t* e = mxmlNewElement(layers, "layer");
+        SetInt(e, "uid", l);
+        mxmlElementSetAttr(e, "name", o->name.c_str());
+        SetInt(e, "visible", o->visible ? 1 : 0);
+        SetInt(e, "locked", o->locked ? 1 : 0);
     }
-    w.End();
-    w.Start("masterSpreads");
+    mxml_node_t* masters = mxmlNewElement(doc, "masterSpreads");
     for (UID s : db.Root().masterSpreads)
-        WriteSpread(db, w, s);
-    w.End();
-    w.Start("spreads");
+        WriteSpread(db, masters, s);
+    mxml_node_t* spreads = mxmlNewElement(doc, "spreads");
     for (UID s : db.Root().spreads)
-        WriteSpread(db, w, s);
-    w.End();
-    w.Start("stories");
+        WriteSpread(db, spreads, s);
+    mxml_node_t* stories = mxmlNewElement(doc, "stories");
     std::set<UID> written;  // owned items written with their stories
     for (UID s : db.Root().stories) {
-        w.Start("story");
-        w.Attr("uid", s);
+        mxml_node_t* e = mxmlNewElement(stories, "story");
+        SetInt(e, "uid", s);
         for (const Paragraph& p : db.Get(s)->paragraphs) {
-            w.Start("p");
+            mxml_node_t* pe = mxmlNewElement(e, "p");
             if (!p.style.empty())
-                w.Attr("style", p.style.c_str());
+                mxmlElementSetAttr(pe, "style", p.style.c_str());
             if (!p.tabStops.empty()) {
                 std::string tabs;
                 for (PMReal t : p.tabStops)
                     tabs += (tabs.empty() ? "" : " ") + Num(t);
-                w.Attr("tabs", tabs.c_str());
+                mxmlElementSetAttr(pe, "tabs", tabs.c_str());
             }
             // The XML reader drops U+FEFF from text: an owned-item anchor is an <anchor/>.
             size_t from = 0;
             while (from <= p.text.size()) {
                 size_t anchor = std::min(p.text.find(kOwnedItemAnchor, from), p.text.size());
                 if (anchor > from)
-                    w.Text(WideToUTF8(p.text.substr(from, anchor - from)).c_str());
-                if (anchor < p.text.size()) {
-                    w.Start("anchor");
-                    w.End();
-                }
+                    mxmlNewOpaque(pe, WideToUTF8(p.text.substr(from, anchor - from)).c_str());
+                if (anchor < p.text.size())
+                    mxmlNewElement(pe, "anchor");
                 from = anchor + 1;
             }
-            w.End();
         }
         for (UID owned : db.Get(s)->children) {
             if (db.GetClass(owned) != kInlineClass)
                 continue;
-            w.Start("inline");
-            w.Attr("uid", owned);
+            mxml_node_t* ie = mxmlNewElement(e, "inline");
+            SetInt(ie, "uid", owned);
             for (UID frame : db.Get(owned)->children)
-                WriteItem(db, w, frame, false);
-            w.End();
+                WriteItem(db, ie, frame, false);
         }
         const Object* story = db.Get(s);
         bool anyOwned = false;
@@ -1486,57 +1361,49 @@ std::string WriteDocumentText(const Database& db, size_t expectedLength)
         const size_t anchors = OwnedItemAnchors(db, s).size();
         for (size_t k = 0; anyOwned && k < anchors; ++k) {
             const OwnedItem item = k < story->ownedItems.size() ? story->ownedItems[k] : OwnedItem();
-            w.Start("owned");
-            if (db.Exists(item.uid)) {
-                char classText[16];
-                snprintf(classText, sizeof classText, "0x%X", static_cast<unsigned>(item.cls));
-                w.Attr("uid", item.uid);
-                w.Attr("class", classText);
-                written.insert(item.uid);
-            }
-            w.End();
+            mxml_node_t* oe = mxmlNewElement(e, "owned");
+            if (!db.Exists(item.uid))
+                continue;
+            char classText[16];
+            snprintf(classText, sizeof classText, "0x%X", static_cast<unsigned>(item.cls));
+            SetInt(oe, "uid", item.uid);
+            mxmlElementSetAttr(oe, "class", classText);
+            written.insert(item.uid);
         }
         for (const HiddenThread& thread : story->threads) {
             if (written.count(thread.dictionary) == 0)
                 continue;
             std::string utf8 = WideToUTF8(thread.text);
-            w.Start("thread");
-            w.Attr("dictionary", thread.dictionary);
-            w.Attr("hex", ToHex(std::vector<uint8_t>(utf8.begin(), utf8.end())).c_str());
-            w.End();
+            mxml_node_t* te = mxmlNewElement(e, "thread");
+            SetInt(te, "dictionary", thread.dictionary);
+            mxmlElementSetAttr(te, "hex", ToHex(std::vector<uint8_t>(utf8.begin(), utf8.end())).c_str());
         }
-        w.End();
     }
-    w.End();
     if (!db.Root().sections.empty()) {
-        w.Start("sections");
+        mxml_node_t* sections = mxmlNewElement(doc, "sections");
         for (const Section& sec : db.Root().sections) {
-            w.Start("section");
-            w.Attr("page", sec.startPage);
-            w.Attr("start", sec.startNumber);
+            mxml_node_t* e = mxmlNewElement(sections, "section");
+            SetInt(e, "page", sec.startPage);
+            SetInt(e, "start", sec.startNumber);
             if (!sec.prefix.empty())
-                w.Attr("prefix", sec.prefix.c_str());
+                mxmlElementSetAttr(e, "prefix", sec.prefix.c_str());
             if (!sec.marker.empty())
-                w.Attr("marker", sec.marker.c_str());
-            w.Attr("showPrefix", sec.showPrefix ? 1 : 0);
-            w.Attr("style", sec.style);
-            w.End();
+                mxmlElementSetAttr(e, "marker", sec.marker.c_str());
+            SetInt(e, "showPrefix", sec.showPrefix ? 1 : 0);
+            SetInt(e, "style", sec.style);
         }
-        w.End();
     }
     if (!db.Root().swatches.empty()) {
-        w.Start("swatches");
+        mxml_node_t* swatches = mxmlNewElement(doc, "swatches");
         for (const Swatch& sw : db.Root().swatches) {
-            w.Start("swatch");
-            w.Attr("name", sw.name.c_str());
-            w.Attr("model", sw.model);
+            mxml_node_t* e = mxmlNewElement(swatches, "swatch");
+            mxmlElementSetAttr(e, "name", sw.name.c_str());
+            SetInt(e, "model", sw.model);
             std::string values;
             for (PMReal v : sw.values)
                 values += (values.empty() ? "" : " ") + Num(v);
-            w.Attr("values", values.c_str());
-            w.End();
+            mxmlElementSetAttr(e, "values", values.c_str());
         }
-        w.End();
     }
     for (const auto& [uid, o] : db.Content().objects) {
         // Plug-in data goes with the objects the file holds; an object of another class
@@ -1548,22 +1415,35 @@ std::string WriteDocumentText(const Database& db, size_t expectedLength)
             std::string hex = ToHex(bytes);
             char implText[16];
             snprintf(implText, sizeof implText, "0x%X", impl);
-            w.Start("ext");
-            w.Attr("owner", uid);
-            w.Attr("impl", implText);
-            w.Attr("hex", hex.c_str());
-            w.End();
+            mxml_node_t* e = mxmlNewElement(doc, "ext");
+            SetInt(e, "owner", uid);
+            mxmlElementSetAttr(e, "impl", implText);
+            mxmlElementSetAttr(e, "hex", hex.c_str());
         }
     }
-    w.End();
-    return w.Take();
+    mxmlSetWrapMargin(0);
+    // Mini-XML's own allocating writer finds the length by writing the whole text once
+    // before writing it again; here it is written once into room of the expected length,
+    // and a second time only when that room was short. The room is never cleared first, so
+    // room that is not written costs nothing.
+    SavedText saved;
+    size_t room = std::max<size_t>(expectedLength, 4096);
+    saved.bytes.reset(new char[room + 1]);
+    int length = mxmlSaveString(top, saved.bytes.get(), static_cast<int>(room) + 1, WhitespaceFor);
+    if (length > 0 && static_cast<size_t>(length) > room) {
+        saved.bytes.reset(new char[static_cast<size_t>(length) + 1]);
+        mxmlSaveString(top, saved.bytes.get(), length + 1, WhitespaceFor);
+    }
+    saved.length = length > 0 ? static_cast<size_t>(length) : 0;
+    mxmlDelete(top);
+    return saved;
 }
 
 }  // namespace
 
 std::string WriteDocument(const Database& db)
 {
-    return WriteDocumentText(db, ExpectedLength(db));
+    return std::string(WriteDocumentText(db, ExpectedLength(db)).View());
 }
 
 ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::string* error)
@@ -1574,7 +1454,7 @@ ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::st
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         expected = std::max(expected, 2 * std::min<size_t>(static_cast<size_t>(st.st_size), kMaxDocumentBytes));
-    return WriteFileReplacing(WriteDocumentText(db, expected), path, error);
+    return WriteFileReplacing(WriteDocumentText(db, expected).View(), path, error);
 }
 
 }  // namespace lh

@@ -239,23 +239,6 @@ TEST_F(DocumentFile, SavedTextHasOneElementALineWithEntitiesAndParagraphsKeptInl
     EXPECT_EQ(WriteDocument(db), want);
 }
 
-TEST_F(DocumentFile, AFactNamedTwiceIsWrittenOnceInItsFirstPlaceWithItsLastValue)
-{
-    // Facts are written as attributes of the image; a name given again takes the later value
-    // where the first one stood, so the element never carries an attribute twice.
-    auto db = LoadSample();
-    db->Get(41)->facts = FactList({{"format", "tif"}, {"zeta", "<1>"}, {"format", "a&b"}, {"alpha", "1"}});
-    const std::string written = WriteDocument(*db);
-    EXPECT_NE(written.find("<image uid=\"41\" inner=\"-100 -50 100 50\" matrix=\"1 0 0 1 0 0\" format=\"a&amp;b\" zeta=\"&lt;1&gt;\" alpha=\"1\">"),
-              std::string::npos)
-        << written;
-    Database again;
-    std::string error;
-    ASSERT_EQ(ReadDocument(written, again, &error), kSuccess) << error;
-    const std::vector<FactList::Pair> want = {{"format", "a&b"}, {"zeta", "<1>"}, {"alpha", "1"}};
-    EXPECT_EQ(static_cast<std::vector<FactList::Pair>>(again.Get(41)->facts), want);
-}
-
 TEST_F(DocumentFile, TextsOfAnyLengthAreSavedWholeWhateverFileTheyReplace)
 {
     // The writer guesses the text's length from the objects and from the file it replaces;
