@@ -85,6 +85,21 @@ void KeepFileBytes(const std::string& path, const struct stat& status, const std
 // Whether two statuses show the same regular file, unchanged: device, inode, size,
 // modification and change times.
 bool SameFileStatus(const struct stat& a, const struct stat& b);
+// While one lives, the host's reads of `path` (ReadFileWithTime) take these bytes and this
+// status as the file's without looking at the file: its maker opened the file and read all
+// of it a moment before, within the same question (a plug-in that places the file it has
+// just read). Bytes that are not the whole file are not handed. Nothing is copied: the
+// bytes and status must outlive the object. One at a time (host main thread only).
+class HandedFileBytes {
+public:
+    HandedFileBytes(const std::string& path, const struct stat& status, const std::vector<uint8_t>& bytes);
+    ~HandedFileBytes();
+    HandedFileBytes(const HandedFileBytes&) = delete;
+    HandedFileBytes& operator=(const HandedFileBytes&) = delete;
+
+private:
+    bool mHanded = false;
+};
 
 // The facts of an image object: the file (or embedded bytes) of its link, or, when they
 // cannot be read, the facts the link kept of the picture; every fact declared on the image

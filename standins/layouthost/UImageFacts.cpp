@@ -24,8 +24,10 @@ namespace lh {
 
 namespace {
 
-// How often a file's bytes were read, for the test face.
+// How often a file's bytes were read, and the opens and status calls those reads made, for
+// the test face.
 long gFileReads = 0;
+long gFileSystemCalls = 0;
 
 constexpr int32_t kMaxSide = 1 << 30;  // larger pixel counts in a header are taken as damage
 
@@ -271,7 +273,10 @@ bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& 
     ++gFileReads;
     CountFileLookup();
     out.clear();
-    return !path.empty() && QMReadFileBounded(path.c_str(), limit, out);
+    if (path.empty())
+        return false;
+    gFileSystemCalls += 2;  // the open and its opener's status
+    return QMReadFileBounded(path.c_str(), limit, out);
 }
 
 namespace {
@@ -288,7 +293,30 @@ KeptFile& Kept()
     return kept;
 }
 
+// The bytes a HandedFileBytes hands, while it lives.
+struct Handed {
+    const std::string* path = nullptr;
+    const struct stat* status = nullptr;
+    const std::vector<uint8_t>* bytes = nullptr;
+};
+Handed gHanded;
+
 }  // namespace
+
+HandedFileBytes::HandedFileBytes(const std::string& path, const struct stat& status, const std::vector<uint8_t>& bytes)
+{
+    if (gHanded.path != nullptr || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+        bytes.size() != static_cast<uint64_t>(status.st_size))
+        return;
+    gHanded = {&path, &status, &bytes};
+    mHanded = true;
+}
+
+HandedFileBytes::~HandedFileBytes()
+{
+    if (mHanded)
+        gHanded = Handed();
+}
 
 bool SameFileStatus(const struct stat& a, const struct stat& b)
 {
@@ -313,24 +341,32 @@ bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t
     ++gFileReads;
     CountFileLookup();
     out.clear();
-    KeptFile& kept = Kept();
-    struct stat now;
-    if (!path.empty() && kept.path == path && kept.bytes.size() <= limit && stat(path.c_str(), &now) == 0 &&
-        SameFileStatus(now, kept.status)) {
-        out = kept.bytes;
-        *nanoseconds = static_cast<int64_t>(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec;
+    auto nanosecondsOf = [](const struct stat& st) {
+        return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    };
+    if (!path.empty() && gHanded.path != nullptr && *gHanded.path == path && gHanded.bytes->size() <= limit) {
+        out = *gHanded.bytes;
+        *nanoseconds = nanosecondsOf(*gHanded.status);
         return true;
     }
+    KeptFile& kept = Kept();
+    struct stat now;
+    if (!path.empty() && kept.path == path && kept.bytes.size() <= limit && (++gFileSystemCalls, stat(path.c_str(), &now) == 0) &&
+        SameFileStatus(now, kept.status)) {
+        out = kept.bytes;
+        *nanoseconds = nanosecondsOf(now);
+        return true;
+    }
+    if (path.empty())
+        return false;
     // O_NONBLOCK changes nothing for a regular file and spares the opener setting it back.
-    int fd = path.empty() ? -1 : QMOpenRegularFile(path.c_str(), O_RDONLY | O_NONBLOCK);
+    // The opener's status of the file gives its size and time: no status call of our own.
+    struct stat st;
+    gFileSystemCalls += 2;
+    int fd = QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, &st);
     if (fd < 0)
         return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        close(fd);
-        return false;
-    }
-    *nanoseconds = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    *nanoseconds = nanosecondsOf(st);
     // The bytes as a bounded read of the whole file gives them: none when it is larger than
     // the limit (also when it grew past it while read) or a read fails.
     if (static_cast<uint64_t>(st.st_size) <= limit) {
@@ -571,6 +607,12 @@ long FileReads()
 void ResetFileReads()
 {
     lh::gFileReads = 0;
+    lh::gFileSystemCalls = 0;
+}
+
+long FileSystemCalls()
+{
+    return lh::gFileSystemCalls;
 }
 
 }  // namespace lh_testing

@@ -486,6 +486,7 @@ TEST_F(PictureAdapters, FactsAndPreviewComeFromOneReadOfThePicture)
         lh_testing::ResetFileReads();
         ASSERT_EQ(AskLayoutHelpers(), 0);
         EXPECT_EQ(lh_testing::FileReads(), 1) << "the placing's read only";
+        EXPECT_EQ(lh_testing::FileSystemCalls(), 0) << "the placing takes the bytes the plug-in has just read";
         EXPECT_EQ(answer(), expected);
     }
 }
