@@ -2,7 +2,10 @@
 // answer to the core's image-information request for one frame.
 #include "InPictureInfo.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -69,8 +72,17 @@ short inSetMillimetreAnswer(IOS_CB_LLArray* tree, void* answer, long id, long re
     // The text inConvertPixelToMM makes, written straight into the answer's UTF-16: every
     // picture's height and width go through here.
     const double mm = resolution > 0 ? static_cast<double>(pixels) / static_cast<double>(resolution) * 2.54 * 10 : 0;
+    // The digits as "%.2f" writes them in the C locale, without the formatter's parse of the
+    // format (two of these for every picture).
     char digits[64];
-    int length = snprintf(digits, sizeof digits, "%.2f mm", mm);
+    int length = -1;
+    if (std::isfinite(mm)) {
+        std::to_chars_result written = std::to_chars(digits, digits + sizeof digits - 4, mm, std::chars_format::fixed, 2);
+        if (written.ec == std::errc()) {
+            memcpy(written.ptr, " mm", 4);
+            length = static_cast<int>(written.ptr - digits) + 3;
+        }
+    }
     if (length <= 0 || static_cast<size_t>(length) >= sizeof digits) {
         lh::HostString text;
         inConvertPixelToMM(resolution, pixels, text);

@@ -113,6 +113,7 @@ ImageFacts FactsOfImage(const Database& db, UID image);
 ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& bytes);
 // Applies declared name/value pairs over facts read.
 void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& declared, ImageFacts& facts);
+void ApplyDeclaredFacts(const FactList& declared, ImageFacts& facts);
 // Known facts as name/value pairs that ApplyDeclaredFacts reads back (resolutions and page
 // sizes in whole units); none for unknown facts.
 std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& facts);

@@ -217,6 +217,18 @@ bool ParseWhole(const std::string& text, double lo, double hi, double& out)
 {
     if (text.empty())
         return false;
+    // Plain digits, as nearly every declared value is, read without strtod: up to nine of
+    // them make a whole number that a double holds exactly, as strtod would give it.
+    if (text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        long whole = 0;
+        for (char c : text)
+            whole = whole * 10 + (c - '0');
+        const double v = static_cast<double>(whole);
+        if (v < lo || v > hi)
+            return false;
+        out = v;
+        return true;
+    }
     char* stop = nullptr;
     double v = strtod(text.c_str(), &stop);
     if (*stop != '\0' || !std::isfinite(v) || v < lo || v > hi)
@@ -420,50 +432,66 @@ ImageFacts ProbeImageFile(const std::string& path)
     return ProbeImageBytes(bytes.data(), bytes.size());
 }
 
+namespace {
+
+void ApplyDeclaredFact(const std::string& name, const std::string& value, ImageFacts& f)
+{
+    double v = 0;
+    if (name == "format") {
+        if (value == "eps" || value == "pdf") {
+            f.known = true;
+            f.formatClass = 0;
+            f.eps = value == "eps";
+            f.pdf = value == "pdf";
+            return;
+        }
+        ClassID cls = 0;
+        for (const FormatName& fn : kFormatNames)
+            if (value == fn.name)
+                cls = fn.cls;
+        if (cls == 0 && ParseWhole(value, 1, INT32_MAX, v))
+            cls = static_cast<ClassID>(v);
+        if (cls != 0) {
+            f.known = true;
+            f.formatClass = cls;
+            f.eps = f.pdf = false;
+        }
+    } else if (name == "colour") {
+        int32_t space = value == "rgb" ? kColorSpaceRGB : value == "cmyk" ? kColorSpaceCMYK : value == "gray" ? kColorSpaceGray : 0;
+        if (space == 0 && ParseWhole(value, 0, INT32_MAX, v))
+            space = static_cast<int32_t>(v);
+        if (space != 0 || value == "0")
+            f.attributes[kAttrColorSpace] = space;
+    } else if ((name == "dpi" || name == "xdpi" || name == "ydpi") && ParseWhole(value, 0, 32767, v)) {
+        if (name != "ydpi")
+            f.attributes[kAttrXResolution] = Fixed(v);
+        if (name != "xdpi")
+            f.attributes[kAttrYResolution] = Fixed(v);
+    } else if ((name == "pagewidth" || name == "pageheight") && ParseWhole(value, 0, 1e7, v)) {
+        (name == "pagewidth" ? f.widthPt : f.heightPt) = v;
+    } else if (ParseWhole(value, 0, kMaxSide, v)) {
+        int32_t id = name == "width" ? kAttrPixelWidth : name == "height" ? kAttrPixelHeight
+                   : name == "bits" ? kAttrBitsPerChannel : name == "channels" ? kAttrChannels
+                   : name == "alpha"  ? kAttrHasAlpha : 0;
+        if (id != 0)
+            f.attributes[id] = static_cast<int32_t>(v);
+    }
+}
+
+}  // namespace
+
 void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& declared, ImageFacts& f)
 {
-    for (const auto& [name, value] : declared) {
-        double v = 0;
-        if (name == "format") {
-            if (value == "eps" || value == "pdf") {
-                f.known = true;
-                f.formatClass = 0;
-                f.eps = value == "eps";
-                f.pdf = value == "pdf";
-                continue;
-            }
-            ClassID cls = 0;
-            for (const FormatName& fn : kFormatNames)
-                if (value == fn.name)
-                    cls = fn.cls;
-            if (cls == 0 && ParseWhole(value, 1, INT32_MAX, v))
-                cls = static_cast<ClassID>(v);
-            if (cls != 0) {
-                f.known = true;
-                f.formatClass = cls;
-                f.eps = f.pdf = false;
-            }
-        } else if (name == "colour") {
-            int32_t space = value == "rgb" ? kColorSpaceRGB : value == "cmyk" ? kColorSpaceCMYK : value == "gray" ? kColorSpaceGray : 0;
-            if (space == 0 && ParseWhole(value, 0, INT32_MAX, v))
-                space = static_cast<int32_t>(v);
-            if (space != 0 || value == "0")
-                f.attributes[kAttrColorSpace] = space;
-        } else if ((name == "dpi" || name == "xdpi" || name == "ydpi") && ParseWhole(value, 0, 32767, v)) {
-            if (name != "ydpi")
-                f.attributes[kAttrXResolution] = Fixed(v);
-            if (name != "xdpi")
-                f.attributes[kAttrYResolution] = Fixed(v);
-        } else if ((name == "pagewidth" || name == "pageheight") && ParseWhole(value, 0, 1e7, v)) {
-            (name == "pagewidth" ? f.widthPt : f.heightPt) = v;
-        } else if (ParseWhole(value, 0, kMaxSide, v)) {
-            int32_t id = name == "width" ? kAttrPixelWidth : name == "height" ? kAttrPixelHeight
-                       : name == "bits" ? kAttrBitsPerChannel : name == "channels" ? kAttrChannels
-                       : name == "alpha"  ? kAttrHasAlpha : 0;
-            if (id != 0)
-                f.attributes[id] = static_cast<int32_t>(v);
-        }
-    }
+    for (const auto& [name, value] : declared)
+        ApplyDeclaredFact(name, value, f);
+}
+
+void ApplyDeclaredFacts(const FactList& declared, ImageFacts& f)
+{
+    // Pair by pair from the list's own storage: no vector of the pairs is made (every box's
+    // facts read both the link's and the image's lists).
+    for (const FactList::Pair& pair : declared)
+        ApplyDeclaredFact(pair.first, pair.second, f);
 }
 
 ImageFacts FactsOfImage(const Database& db, UID image)

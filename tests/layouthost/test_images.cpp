@@ -349,6 +349,42 @@ TEST_F(ImageFactsTest, DeclaredFactsTakePrecedence)
     EXPECT_EQ(lh::FactsOfImage(db3, FrameWithPicture(db3, Path("none.png"), {{"format", "auto"}})), lh::ImageFacts());
 }
 
+// Declared numbers read as strtod reads them, within each name's bounds; the image's facts
+// and the link's kept facts read alike.
+TEST_F(ImageFactsTest, DeclaredNumbersReadWithinTheirBounds)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        int32_t attribute;
+        int32_t expected;  // -1: nothing declared
+    } cases[] = {
+        {"width", "0300", lh::kAttrPixelWidth, 300},
+        {"width", "999999999", lh::kAttrPixelWidth, 999999999},
+        {"width", "1073741824", lh::kAttrPixelWidth, 1073741824},
+        {"width", "1073741825", lh::kAttrPixelWidth, -1},
+        {"width", "+5", lh::kAttrPixelWidth, 5},
+        {"width", " 7", lh::kAttrPixelWidth, 7},
+        {"width", "7 ", lh::kAttrPixelWidth, -1},
+        {"width", "1e3", lh::kAttrPixelWidth, 1000},
+        {"height", "-1", lh::kAttrPixelHeight, -1},
+        {"bits", "0", lh::kAttrBitsPerChannel, 0},
+        {"dpi", "32767", lh::kAttrXResolution, 32767 << 16},
+        {"dpi", "32768", lh::kAttrXResolution, -1},
+        {"colour", "000000002", lh::kAttrColorSpace, 2},
+    };
+    for (const Case& c : cases) {
+        lh::FactList list{{c.name, c.value}};
+        lh::ImageFacts fromList, fromPairs;
+        lh::ApplyDeclaredFacts(list, fromList);
+        lh::ApplyDeclaredFacts(std::vector<std::pair<std::string, std::string>>{{c.name, c.value}}, fromPairs);
+        EXPECT_EQ(fromList, fromPairs) << c.name << "=" << c.value;
+        int32_t value = -1;
+        fromList.GetAttribute(c.attribute, &value);
+        EXPECT_EQ(value, c.expected) << c.name << "=" << c.value;
+    }
+}
+
 TEST_F(ImageFactsTest, JPEGPreviewOfRasterAndPDFPictures)
 {
     auto rgb = img_test::Pixels(40, 20, 3, [](int x, int, uint8_t* c) { c[0] = x < 20 ? 255 : 0; c[1] = 0; c[2] = x < 20 ? 0 : 255; });

@@ -300,6 +300,15 @@ TEST_F(PictureAdapters, MillimetreAnswersAreTheHostsMillimetreTexts)
         ASSERT_EQ(inSetMillimetreAnswer(tree.get(), Answer(), 103, c[0], c[1]), 1);
         EXPECT_EQ(Text(103), expected.GetUTF8()) << c[0] << " dpi, " << c[1] << " pixels";
     }
+    // Every third hundredth is a tie or near one somewhere in a sweep of small numbers: the
+    // last digit rounds as the host's text rounds it.
+    for (long resolution : {1L, 8L, 16L, 25L, 40L, 72L, 96L, 127L, 254L, 300L, 508L, 1016L})
+        for (long pixels = 0; pixels <= 200; ++pixels) {
+            lh::HostString expected;
+            inConvertPixelToMM(resolution, pixels, expected);
+            ASSERT_EQ(inSetMillimetreAnswer(tree.get(), Answer(), 104, resolution, pixels), 1);
+            ASSERT_EQ(Text(104), expected.GetUTF8()) << resolution << " dpi, " << pixels << " pixels";
+        }
 }
 
 TEST_F(PictureAdapters, FormatCodesOfTheHostClasses)
