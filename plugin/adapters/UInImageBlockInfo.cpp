@@ -383,6 +383,11 @@ void CInImageBlockInfo::DropScratchFrame(lh::UID frame)
     // A document that keeps what it should not have is not used again.
     if (mScratch != nullptr && lh::DeleteItem(*mScratch, frame) != lh::kSuccess)
         mScratch.reset();
+    // The UIDs the frame freed serve the next place: its objects then lie beside the
+    // document's own in the object table's first block, where a place with ever higher UIDs
+    // would make, and free again, a block of its own every time.
+    if (mScratch != nullptr)
+        mScratch->SetNextUID(1);
 }
 
 CInImageBlockInfo* CInImageBlockInfo::Acquire()

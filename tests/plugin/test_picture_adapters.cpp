@@ -500,6 +500,29 @@ TEST_F(PictureAdapters, FactsAndPreviewComeFromOneReadOfThePicture)
     }
 }
 
+// File after file the scratch frame takes the UIDs the last one freed: the scratch document
+// stays the size it was, and each file's facts are its own.
+TEST_F(PictureAdapters, TheScratchDocumentStaysItsSizeFileAfterFile)
+{
+    std::unique_ptr<IOS_LayoutHelpers, AdapterDeleter> kept(static_cast<IOS_LayoutHelpers*>(CreateHostAdapter(kZIMObjLayoutHelpers)));
+    std::vector<lh::UID> frames;
+    lh::SetCommandListener([&](const lh::Command& cmd, lh::ErrorCode) {
+        if (cmd.GetClass() == lh::kPlaceFileCmdClass && !cmd.GetResultList().IsEmpty())
+            frames.push_back(cmd.GetResultList().At(0));
+    });
+    for (long width = 10; width < 16; ++width) {
+        const std::string file = WritePNG("s" + std::to_string(width) + ".png", width, 20, 254);
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(lh::kInvalidUID, file);
+        ASSERT_EQ(kept->GetImageBlockInfo(tree.get()), 0);
+        EXPECT_EQ(Text(104), std::to_string(width / 10) + "." + std::to_string(width % 10) + "0 mm");
+        EXPECT_FALSE(Bytes(200).empty());
+    }
+    lh::SetCommandListener(nullptr);
+    ASSERT_EQ(frames.size(), 6u);
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), frames.front()), 6) << "the same UID for every scratch frame";
+}
+
 TEST_F(PictureAdapters, PictureToolsAnswerWhenTheyHaveSomething)
 {
     std::string png = WritePNG("t.png", 300, 600, 300);
