@@ -275,11 +275,15 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
     void* answer = request == nullptr ? nullptr : tree->GetArray(nullptr, kImageInfoAnswer);
     if (request == nullptr || answer == nullptr)
         return kNoSubArray;
-    CInCoreObject<IOS_String> text(kZIMObjString);
-    CInCoreObject<IOS_WString> wide(kZIMObjWString);
-    CInCoreObject<IOS_Handle> preview(kZIMObjHandle);
-    if (!text || !wide || !preview)
-        return 0;
+    // The preview's handle is made only when a preview is asked for: every box of a scan
+    // asks this, most of them for the facts alone.
+    const bool previewWanted = tree->GetValueInt32(request, kImageInfoWantPreview, 0) == 1;
+    std::optional<CInCoreObject<IOS_Handle>> preview;
+    if (previewWanted) {
+        preview.emplace(kZIMObjHandle);
+        if (!*preview)
+            return 0;
+    }
 
     // The picture's facts are read from its file once for all the kinds the request asks.
     lh::UID picture = lh::kInvalidUID;
@@ -301,10 +305,10 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
     });
     if (result != 0)
         return result;
-    if (tree->GetValueInt32(request, kImageInfoWantPreview, 0) == 1) {
+    if (previewWanted) {
         long kind = 0;
-        result = ExtractPreview(preview.Get(), kind, facts ? &*facts : nullptr, facts ? bytes : nullptr);
-        if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, preview.Get()) == 1)
+        result = ExtractPreview(preview->Get(), kind, facts ? &*facts : nullptr, facts ? bytes : nullptr);
+        if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, preview->Get()) == 1)
             tree->SetValueInt32(answer, kInAnswerPreviewKind, kind);
     }
     return result;
