@@ -346,7 +346,7 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     // (or found unchanged) as the file's, without looking at the file again.
     lh::UID frame = lh::kInvalidUID;
     {
-        lh::HandedFileBytes handed(file, status, bytes);
+        lh::HandedFileBytes handed(file, status, bytes, &facts);
         frame = PlaceInScratch(file);
     }
     if (frame == lh::kInvalidUID)

@@ -88,11 +88,14 @@ bool SameFileStatus(const struct stat& a, const struct stat& b);
 // While one lives, the host's reads of `path` (ReadFileWithTime) take these bytes and this
 // status as the file's without looking at the file: its maker opened the file and read all
 // of it a moment before, within the same question (a plug-in that places the file it has
-// just read). Bytes that are not the whole file are not handed. Nothing is copied: the
-// bytes and status must outlive the object. One at a time (host main thread only).
+// just read). Bytes that are not the whole file are not handed. With facts given (those
+// ProbeImageBytes gives of these bytes) the place takes them without probing the bytes again
+// (HandedFacts). Nothing is copied: the bytes, status and facts must outlive the object. One
+// at a time (host main thread only).
 class HandedFileBytes {
 public:
-    HandedFileBytes(const std::string& path, const struct stat& status, const std::vector<uint8_t>& bytes);
+    HandedFileBytes(const std::string& path, const struct stat& status, const std::vector<uint8_t>& bytes,
+                    const ImageFacts* facts = nullptr);
     ~HandedFileBytes();
     HandedFileBytes(const HandedFileBytes&) = delete;
     HandedFileBytes& operator=(const HandedFileBytes&) = delete;
@@ -100,6 +103,8 @@ public:
 private:
     bool mHanded = false;
 };
+// The facts handed with the bytes of path by a living HandedFileBytes; null when none are.
+const ImageFacts* HandedFacts(const std::string& path);
 
 // The facts of an image object: the file (or embedded bytes) of its link, or, when they
 // cannot be read, the facts the link kept of the picture; every fact declared on the image

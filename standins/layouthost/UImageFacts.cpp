@@ -310,18 +310,25 @@ struct Handed {
     const std::string* path = nullptr;
     const struct stat* status = nullptr;
     const std::vector<uint8_t>* bytes = nullptr;
+    const ImageFacts* facts = nullptr;
 };
 Handed gHanded;
 
 }  // namespace
 
-HandedFileBytes::HandedFileBytes(const std::string& path, const struct stat& status, const std::vector<uint8_t>& bytes)
+HandedFileBytes::HandedFileBytes(const std::string& path, const struct stat& status, const std::vector<uint8_t>& bytes,
+                                 const ImageFacts* facts)
 {
     if (gHanded.path != nullptr || !S_ISREG(status.st_mode) || status.st_size < 0 ||
         bytes.size() != static_cast<uint64_t>(status.st_size))
         return;
-    gHanded = {&path, &status, &bytes};
+    gHanded = {&path, &status, &bytes, facts};
     mHanded = true;
+}
+
+const ImageFacts* HandedFacts(const std::string& path)
+{
+    return gHanded.path != nullptr && *gHanded.path == path ? gHanded.facts : nullptr;
 }
 
 HandedFileBytes::~HandedFileBytes()
