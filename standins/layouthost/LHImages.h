@@ -103,8 +103,9 @@ public:
 private:
     bool mHanded = false;
 };
-// The facts handed with the bytes of path by a living HandedFileBytes; null when none are.
-const ImageFacts* HandedFacts(const std::string& path);
+// The facts handed with the bytes of path by a living HandedFileBytes, when a read of at most
+// `limit` bytes takes those bytes; null otherwise.
+const ImageFacts* HandedFacts(const std::string& path, size_t limit);
 
 // The facts of an image object: the file (or embedded bytes) of its link, or, when they
 // cannot be read, the facts the link kept of the picture; every fact declared on the image

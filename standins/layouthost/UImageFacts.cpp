@@ -326,9 +326,9 @@ HandedFileBytes::HandedFileBytes(const std::string& path, const struct stat& sta
     mHanded = true;
 }
 
-const ImageFacts* HandedFacts(const std::string& path)
+const ImageFacts* HandedFacts(const std::string& path, size_t limit)
 {
-    return gHanded.path != nullptr && *gHanded.path == path ? gHanded.facts : nullptr;
+    return gHanded.path != nullptr && *gHanded.path == path && gHanded.bytes->size() <= limit ? gHanded.facts : nullptr;
 }
 
 HandedFileBytes::~HandedFileBytes()

@@ -179,7 +179,7 @@ public:
         // A new image declares nothing and its link is not embedded: its facts are the
         // file's, for the import, for the link to keep and for the size.
         // Bytes handed over with their facts are not probed again.
-        const ImageFacts* handed = read ? HandedFacts(path) : nullptr;
+        const ImageFacts* handed = read ? HandedFacts(path, kMaxProbeBytes) : nullptr;
         ImageFacts facts = handed != nullptr ? *handed : read ? ProbeImageBytes(bytes.data(), bytes.size()) : ImageFacts();
         if (!read || !CanImportBytes(bytes, facts))
             return PlaceText(*db, path);

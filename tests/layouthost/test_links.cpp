@@ -109,6 +109,8 @@ TEST_F(LinksTest, APlaceTakesTheHandedBytesAndFacts)
     } cases[] = {{&handed, {10, 20, 100, 80}}, {nullptr, {10, 20, 40, 80}}};
     for (const Case& c : cases) {
         lh::HandedFileBytes hand(path, status, bytes, c.facts);
+        EXPECT_EQ(lh::HandedFacts(path, bytes.size()), c.facts);
+        EXPECT_EQ(lh::HandedFacts(path, bytes.size() - 1), nullptr) << "a read with a lower limit does not take the bytes";
         lh_testing::ResetFileReads();
         lh::UID frame = Place("b.png");
         ASSERT_NE(frame, lh::kInvalidUID);
