@@ -125,8 +125,6 @@ bool ReadHeaderOnce(const std::string& path, std::vector<uint8_t>& bytes, struct
         last.status = status;
         last.bytes = bytes;
         last.facts = facts;
-        // The host's own read when it places the file takes these bytes too.
-        lh::KeepFileBytes(path, status, bytes);
     }
     return true;
 }
@@ -344,8 +342,13 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
                                     [&facts](long kind, long* value) { return inPictureFact(facts, kind, value); });
     }
     // A scratch document of the host's default content: the question leaves the user's
-    // documents as they are and needs none to be open.
-    lh::UID frame = PlaceInScratch(file);
+    // documents as they are and needs none to be open. The place takes the bytes just read
+    // (or found unchanged) as the file's, without looking at the file again.
+    lh::UID frame = lh::kInvalidUID;
+    {
+        lh::HandedFileBytes handed(file, status, bytes, &facts);
+        frame = PlaceInScratch(file);
+    }
     if (frame == lh::kInvalidUID)
         return -1;
     // The picture placed from the file has the facts of the file's bytes, and its preview is
@@ -380,6 +383,11 @@ void CInImageBlockInfo::DropScratchFrame(lh::UID frame)
     // A document that keeps what it should not have is not used again.
     if (mScratch != nullptr && lh::DeleteItem(*mScratch, frame) != lh::kSuccess)
         mScratch.reset();
+    // The UIDs the frame freed serve the next place: its objects then lie beside the
+    // document's own in the object table's first block, where a place with ever higher UIDs
+    // would make, and free again, a block of its own every time.
+    if (mScratch != nullptr)
+        mScratch->SetNextUID(1);
 }
 
 CInImageBlockInfo* CInImageBlockInfo::Acquire()

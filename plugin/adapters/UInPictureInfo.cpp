@@ -2,7 +2,10 @@
 // answer to the core's image-information request for one frame.
 #include "InPictureInfo.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -69,8 +72,17 @@ short inSetMillimetreAnswer(IOS_CB_LLArray* tree, void* answer, long id, long re
     // The text inConvertPixelToMM makes, written straight into the answer's UTF-16: every
     // picture's height and width go through here.
     const double mm = resolution > 0 ? static_cast<double>(pixels) / static_cast<double>(resolution) * 2.54 * 10 : 0;
+    // The digits as "%.2f" writes them in the C locale, without the formatter's parse of the
+    // format (two of these for every picture).
     char digits[64];
-    int length = snprintf(digits, sizeof digits, "%.2f mm", mm);
+    int length = -1;
+    if (std::isfinite(mm)) {
+        std::to_chars_result written = std::to_chars(digits, digits + sizeof digits - 4, mm, std::chars_format::fixed, 2);
+        if (written.ec == std::errc()) {
+            memcpy(written.ptr, " mm", 4);
+            length = static_cast<int>(written.ptr - digits) + 3;
+        }
+    }
     if (length <= 0 || static_cast<size_t>(length) >= sizeof digits) {
         lh::HostString text;
         inConvertPixelToMM(resolution, pixels, text);
@@ -263,11 +275,15 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
     void* answer = request == nullptr ? nullptr : tree->GetArray(nullptr, kImageInfoAnswer);
     if (request == nullptr || answer == nullptr)
         return kNoSubArray;
-    CInCoreObject<IOS_String> text(kZIMObjString);
-    CInCoreObject<IOS_WString> wide(kZIMObjWString);
-    CInCoreObject<IOS_Handle> preview(kZIMObjHandle);
-    if (!text || !wide || !preview)
-        return 0;
+    // The preview's handle is made only when a preview is asked for: every box of a scan
+    // asks this, most of them for the facts alone.
+    const bool previewWanted = tree->GetValueInt32(request, kImageInfoWantPreview, 0) == 1;
+    std::optional<CInCoreObject<IOS_Handle>> preview;
+    if (previewWanted) {
+        preview.emplace(kZIMObjHandle);
+        if (!*preview)
+            return 0;
+    }
 
     // The picture's facts are read from its file once for all the kinds the request asks.
     lh::UID picture = lh::kInvalidUID;
@@ -289,10 +305,10 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
     });
     if (result != 0)
         return result;
-    if (tree->GetValueInt32(request, kImageInfoWantPreview, 0) == 1) {
+    if (previewWanted) {
         long kind = 0;
-        result = ExtractPreview(preview.Get(), kind, facts ? &*facts : nullptr, facts ? bytes : nullptr);
-        if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, preview.Get()) == 1)
+        result = ExtractPreview(preview->Get(), kind, facts ? &*facts : nullptr, facts ? bytes : nullptr);
+        if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, preview->Get()) == 1)
             tree->SetValueInt32(answer, kInAnswerPreviewKind, kind);
     }
     return result;

@@ -85,6 +85,27 @@ void KeepFileBytes(const std::string& path, const struct stat& status, const std
 // Whether two statuses show the same regular file, unchanged: device, inode, size,
 // modification and change times.
 bool SameFileStatus(const struct stat& a, const struct stat& b);
+// While one lives, the host's reads of `path` (ReadFileWithTime) take these bytes and this
+// status as the file's without looking at the file: its maker opened the file and read all
+// of it a moment before, within the same question (a plug-in that places the file it has
+// just read). Bytes that are not the whole file are not handed. With facts given (those
+// ProbeImageBytes gives of these bytes) the place takes them without probing the bytes again
+// (HandedFacts). Nothing is copied: the bytes, status and facts must outlive the object. One
+// at a time (host main thread only).
+class HandedFileBytes {
+public:
+    HandedFileBytes(const std::string& path, const struct stat& status, const std::vector<uint8_t>& bytes,
+                    const ImageFacts* facts = nullptr);
+    ~HandedFileBytes();
+    HandedFileBytes(const HandedFileBytes&) = delete;
+    HandedFileBytes& operator=(const HandedFileBytes&) = delete;
+
+private:
+    bool mHanded = false;
+};
+// The facts handed with the bytes of path by a living HandedFileBytes, when a read of at most
+// `limit` bytes takes those bytes; null otherwise.
+const ImageFacts* HandedFacts(const std::string& path, size_t limit);
 
 // The facts of an image object: the file (or embedded bytes) of its link, or, when they
 // cannot be read, the facts the link kept of the picture; every fact declared on the image
@@ -98,6 +119,7 @@ ImageFacts FactsOfImage(const Database& db, UID image);
 ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& bytes);
 // Applies declared name/value pairs over facts read.
 void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& declared, ImageFacts& facts);
+void ApplyDeclaredFacts(const FactList& declared, ImageFacts& facts);
 // Known facts as name/value pairs that ApplyDeclaredFacts reads back (resolutions and page
 // sizes in whole units); none for unknown facts.
 std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& facts);

@@ -24,8 +24,10 @@ namespace lh {
 
 namespace {
 
-// How often a file's bytes were read, for the test face.
+// How often a file's bytes were read, and the opens and status calls those reads made, for
+// the test face.
 long gFileReads = 0;
+long gFileSystemCalls = 0;
 
 constexpr int32_t kMaxSide = 1 << 30;  // larger pixel counts in a header are taken as damage
 
@@ -215,6 +217,18 @@ bool ParseWhole(const std::string& text, double lo, double hi, double& out)
 {
     if (text.empty())
         return false;
+    // Plain digits, as nearly every declared value is, read without strtod: up to nine of
+    // them make a whole number that a double holds exactly, as strtod would give it.
+    if (text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        long whole = 0;
+        for (char c : text)
+            whole = whole * 10 + (c - '0');
+        const double v = static_cast<double>(whole);
+        if (v < lo || v > hi)
+            return false;
+        out = v;
+        return true;
+    }
     char* stop = nullptr;
     double v = strtod(text.c_str(), &stop);
     if (*stop != '\0' || !std::isfinite(v) || v < lo || v > hi)
@@ -271,7 +285,10 @@ bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& 
     ++gFileReads;
     CountFileLookup();
     out.clear();
-    return !path.empty() && QMReadFileBounded(path.c_str(), limit, out);
+    if (path.empty())
+        return false;
+    gFileSystemCalls += 2;  // the open and its opener's status
+    return QMReadFileBounded(path.c_str(), limit, out);
 }
 
 namespace {
@@ -288,7 +305,37 @@ KeptFile& Kept()
     return kept;
 }
 
+// The bytes a HandedFileBytes hands, while it lives.
+struct Handed {
+    const std::string* path = nullptr;
+    const struct stat* status = nullptr;
+    const std::vector<uint8_t>* bytes = nullptr;
+    const ImageFacts* facts = nullptr;
+};
+Handed gHanded;
+
 }  // namespace
+
+HandedFileBytes::HandedFileBytes(const std::string& path, const struct stat& status, const std::vector<uint8_t>& bytes,
+                                 const ImageFacts* facts)
+{
+    if (gHanded.path != nullptr || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+        bytes.size() != static_cast<uint64_t>(status.st_size))
+        return;
+    gHanded = {&path, &status, &bytes, facts};
+    mHanded = true;
+}
+
+const ImageFacts* HandedFacts(const std::string& path, size_t limit)
+{
+    return gHanded.path != nullptr && *gHanded.path == path && gHanded.bytes->size() <= limit ? gHanded.facts : nullptr;
+}
+
+HandedFileBytes::~HandedFileBytes()
+{
+    if (mHanded)
+        gHanded = Handed();
+}
 
 bool SameFileStatus(const struct stat& a, const struct stat& b)
 {
@@ -313,24 +360,32 @@ bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t
     ++gFileReads;
     CountFileLookup();
     out.clear();
-    KeptFile& kept = Kept();
-    struct stat now;
-    if (!path.empty() && kept.path == path && kept.bytes.size() <= limit && stat(path.c_str(), &now) == 0 &&
-        SameFileStatus(now, kept.status)) {
-        out = kept.bytes;
-        *nanoseconds = static_cast<int64_t>(now.st_mtim.tv_sec) * 1000000000 + now.st_mtim.tv_nsec;
+    auto nanosecondsOf = [](const struct stat& st) {
+        return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    };
+    if (!path.empty() && gHanded.path != nullptr && *gHanded.path == path && gHanded.bytes->size() <= limit) {
+        out = *gHanded.bytes;
+        *nanoseconds = nanosecondsOf(*gHanded.status);
         return true;
     }
+    KeptFile& kept = Kept();
+    struct stat now;
+    if (!path.empty() && kept.path == path && kept.bytes.size() <= limit && (++gFileSystemCalls, stat(path.c_str(), &now) == 0) &&
+        SameFileStatus(now, kept.status)) {
+        out = kept.bytes;
+        *nanoseconds = nanosecondsOf(now);
+        return true;
+    }
+    if (path.empty())
+        return false;
     // O_NONBLOCK changes nothing for a regular file and spares the opener setting it back.
-    int fd = path.empty() ? -1 : QMOpenRegularFile(path.c_str(), O_RDONLY | O_NONBLOCK);
+    // The opener's status of the file gives its size and time: no status call of our own.
+    struct stat st;
+    gFileSystemCalls += 2;
+    int fd = QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, &st);
     if (fd < 0)
         return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        close(fd);
-        return false;
-    }
-    *nanoseconds = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    *nanoseconds = nanosecondsOf(st);
     // The bytes as a bounded read of the whole file gives them: none when it is larger than
     // the limit (also when it grew past it while read) or a read fails.
     if (static_cast<uint64_t>(st.st_size) <= limit) {
@@ -384,50 +439,66 @@ ImageFacts ProbeImageFile(const std::string& path)
     return ProbeImageBytes(bytes.data(), bytes.size());
 }
 
+namespace {
+
+void ApplyDeclaredFact(const std::string& name, const std::string& value, ImageFacts& f)
+{
+    double v = 0;
+    if (name == "format") {
+        if (value == "eps" || value == "pdf") {
+            f.known = true;
+            f.formatClass = 0;
+            f.eps = value == "eps";
+            f.pdf = value == "pdf";
+            return;
+        }
+        ClassID cls = 0;
+        for (const FormatName& fn : kFormatNames)
+            if (value == fn.name)
+                cls = fn.cls;
+        if (cls == 0 && ParseWhole(value, 1, INT32_MAX, v))
+            cls = static_cast<ClassID>(v);
+        if (cls != 0) {
+            f.known = true;
+            f.formatClass = cls;
+            f.eps = f.pdf = false;
+        }
+    } else if (name == "colour") {
+        int32_t space = value == "rgb" ? kColorSpaceRGB : value == "cmyk" ? kColorSpaceCMYK : value == "gray" ? kColorSpaceGray : 0;
+        if (space == 0 && ParseWhole(value, 0, INT32_MAX, v))
+            space = static_cast<int32_t>(v);
+        if (space != 0 || value == "0")
+            f.attributes[kAttrColorSpace] = space;
+    } else if ((name == "dpi" || name == "xdpi" || name == "ydpi") && ParseWhole(value, 0, 32767, v)) {
+        if (name != "ydpi")
+            f.attributes[kAttrXResolution] = Fixed(v);
+        if (name != "xdpi")
+            f.attributes[kAttrYResolution] = Fixed(v);
+    } else if ((name == "pagewidth" || name == "pageheight") && ParseWhole(value, 0, 1e7, v)) {
+        (name == "pagewidth" ? f.widthPt : f.heightPt) = v;
+    } else if (ParseWhole(value, 0, kMaxSide, v)) {
+        int32_t id = name == "width" ? kAttrPixelWidth : name == "height" ? kAttrPixelHeight
+                   : name == "bits" ? kAttrBitsPerChannel : name == "channels" ? kAttrChannels
+                   : name == "alpha"  ? kAttrHasAlpha : 0;
+        if (id != 0)
+            f.attributes[id] = static_cast<int32_t>(v);
+    }
+}
+
+}  // namespace
+
 void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& declared, ImageFacts& f)
 {
-    for (const auto& [name, value] : declared) {
-        double v = 0;
-        if (name == "format") {
-            if (value == "eps" || value == "pdf") {
-                f.known = true;
-                f.formatClass = 0;
-                f.eps = value == "eps";
-                f.pdf = value == "pdf";
-                continue;
-            }
-            ClassID cls = 0;
-            for (const FormatName& fn : kFormatNames)
-                if (value == fn.name)
-                    cls = fn.cls;
-            if (cls == 0 && ParseWhole(value, 1, INT32_MAX, v))
-                cls = static_cast<ClassID>(v);
-            if (cls != 0) {
-                f.known = true;
-                f.formatClass = cls;
-                f.eps = f.pdf = false;
-            }
-        } else if (name == "colour") {
-            int32_t space = value == "rgb" ? kColorSpaceRGB : value == "cmyk" ? kColorSpaceCMYK : value == "gray" ? kColorSpaceGray : 0;
-            if (space == 0 && ParseWhole(value, 0, INT32_MAX, v))
-                space = static_cast<int32_t>(v);
-            if (space != 0 || value == "0")
-                f.attributes[kAttrColorSpace] = space;
-        } else if ((name == "dpi" || name == "xdpi" || name == "ydpi") && ParseWhole(value, 0, 32767, v)) {
-            if (name != "ydpi")
-                f.attributes[kAttrXResolution] = Fixed(v);
-            if (name != "xdpi")
-                f.attributes[kAttrYResolution] = Fixed(v);
-        } else if ((name == "pagewidth" || name == "pageheight") && ParseWhole(value, 0, 1e7, v)) {
-            (name == "pagewidth" ? f.widthPt : f.heightPt) = v;
-        } else if (ParseWhole(value, 0, kMaxSide, v)) {
-            int32_t id = name == "width" ? kAttrPixelWidth : name == "height" ? kAttrPixelHeight
-                       : name == "bits" ? kAttrBitsPerChannel : name == "channels" ? kAttrChannels
-                       : name == "alpha"  ? kAttrHasAlpha : 0;
-            if (id != 0)
-                f.attributes[id] = static_cast<int32_t>(v);
-        }
-    }
+    for (const auto& [name, value] : declared)
+        ApplyDeclaredFact(name, value, f);
+}
+
+void ApplyDeclaredFacts(const FactList& declared, ImageFacts& f)
+{
+    // Pair by pair from the list's own storage: no vector of the pairs is made (every box's
+    // facts read both the link's and the image's lists).
+    for (const FactList::Pair& pair : declared)
+        ApplyDeclaredFact(pair.first, pair.second, f);
 }
 
 ImageFacts FactsOfImage(const Database& db, UID image)
@@ -571,6 +642,12 @@ long FileReads()
 void ResetFileReads()
 {
     lh::gFileReads = 0;
+    lh::gFileSystemCalls = 0;
+}
+
+long FileSystemCalls()
+{
+    return lh::gFileSystemCalls;
 }
 
 }  // namespace lh_testing

@@ -178,7 +178,9 @@ public:
             return kFailure;
         // A new image declares nothing and its link is not embedded: its facts are the
         // file's, for the import, for the link to keep and for the size.
-        ImageFacts facts = read ? ProbeImageBytes(bytes.data(), bytes.size()) : ImageFacts();
+        // Bytes handed over with their facts are not probed again.
+        const ImageFacts* handed = read ? HandedFacts(path, kMaxProbeBytes) : nullptr;
+        ImageFacts facts = handed != nullptr ? *handed : read ? ProbeImageBytes(bytes.data(), bytes.size()) : ImageFacts();
         if (!read || !CanImportBytes(bytes, facts))
             return PlaceText(*db, path);
         UID frame = NewFrameUnder(*db, Data().target.uid, Data().rect);

@@ -28,6 +28,9 @@ void ResetLinkRefreshes();
 // reset; ResetHost resets it too.
 long FileReads();
 void ResetFileReads();
+// The opens and status calls (an open counts with the status its opener takes) that the
+// host's reads of a file's bytes and time made since the last ResetFileReads or ResetHost.
+long FileSystemCalls();
 // How often the host, or a plug-in through the host's file utilities, looked a path up on
 // disk (a status call or an open) since the last reset; ResetHost resets it too.
 long FileLookups();

@@ -270,6 +270,60 @@ TEST_F(ImageFactsTest, KeptBytesStandForTheReadOfTheUnchangedFile)
     EXPECT_EQ(read(Path("other.bin")), "another");
 }
 
+// Bytes handed for a file stand for the host's reads of that path, with no open or status
+// call, only while the handing object lives; a read of the disk opens the file once and takes
+// its size and time from that open.
+TEST_F(ImageFactsTest, HandedBytesStandForTheFileOnlyWhileHanded)
+{
+    const std::string path = Path("h.bin");
+    qm_test::WriteFileBytes(path, "on disk");
+    qm_test::WriteFileBytes(Path("other.bin"), "another");
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    struct Read {
+        std::string text;
+        int64_t ns = 0;
+        long calls = 0;
+    };
+    auto read = [&](const std::string& file) {
+        Read r;
+        std::vector<uint8_t> bytes;
+        lh_testing::ResetFileReads();
+        EXPECT_TRUE(lh::ReadFileWithTime(file, 1 << 20, bytes, &r.ns));
+        r.calls = lh_testing::FileSystemCalls();
+        r.text.assign(bytes.begin(), bytes.end());
+        return r;
+    };
+    const int64_t onDisk = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    struct stat handedStatus = status;
+    handedStatus.st_mtim.tv_nsec = (status.st_mtim.tv_nsec + 1) % 1000000000;  // shows whose time is taken
+    const int64_t handedTime = static_cast<int64_t>(handedStatus.st_mtim.tv_sec) * 1000000000 + handedStatus.st_mtim.tv_nsec;
+    const std::vector<uint8_t> whole = {'h', 'a', 'n', 'd', 'e', 'd', '!'};  // as long as the file
+    const std::vector<uint8_t> part = {'p', 'a', 'r', 't'};
+    {
+        lh::HandedFileBytes handed(path, handedStatus, whole);
+        Read r = read(path);
+        EXPECT_EQ(r.text, "handed!");
+        EXPECT_EQ(r.ns, handedTime);
+        EXPECT_EQ(r.calls, 0);
+        EXPECT_EQ(read(path).text, "handed!") << "every read while handed";
+        r = read(Path("other.bin"));
+        EXPECT_EQ(r.calls, 2) << "another path is looked up";
+        std::vector<uint8_t> bytes;
+        int64_t ns = 0;
+        ASSERT_TRUE(lh::ReadFileWithTime(path, 3, bytes, &ns));
+        EXPECT_TRUE(bytes.empty()) << "more than the limit is not handed out";
+    }
+    Read r = read(path);
+    EXPECT_EQ(r.text, "on disk") << "gone with its object";
+    EXPECT_EQ(r.ns, onDisk);
+    EXPECT_EQ(r.calls, 2) << "one open, whose opener's status gives size and time";
+    {
+        lh::HandedFileBytes handed(path, handedStatus, part);
+        EXPECT_EQ(read(path).text, "on disk") << "not the whole file";
+    }
+}
+
 TEST_F(ImageFactsTest, DeclaredFactsTakePrecedence)
 {
     auto rgb = img_test::Pixels(120, 80, 3, [](int, int, uint8_t* c) { c[0] = c[1] = c[2] = 9; });
@@ -293,6 +347,42 @@ TEST_F(ImageFactsTest, DeclaredFactsTakePrecedence)
     EXPECT_DOUBLE_EQ(v.WidthInPoints(), 595.0);
     lh::Database db3;
     EXPECT_EQ(lh::FactsOfImage(db3, FrameWithPicture(db3, Path("none.png"), {{"format", "auto"}})), lh::ImageFacts());
+}
+
+// Declared numbers read as strtod reads them, within each name's bounds; the image's facts
+// and the link's kept facts read alike.
+TEST_F(ImageFactsTest, DeclaredNumbersReadWithinTheirBounds)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        int32_t attribute;
+        int32_t expected;  // -1: nothing declared
+    } cases[] = {
+        {"width", "0300", lh::kAttrPixelWidth, 300},
+        {"width", "999999999", lh::kAttrPixelWidth, 999999999},
+        {"width", "1073741824", lh::kAttrPixelWidth, 1073741824},
+        {"width", "1073741825", lh::kAttrPixelWidth, -1},
+        {"width", "+5", lh::kAttrPixelWidth, 5},
+        {"width", " 7", lh::kAttrPixelWidth, 7},
+        {"width", "7 ", lh::kAttrPixelWidth, -1},
+        {"width", "1e3", lh::kAttrPixelWidth, 1000},
+        {"height", "-1", lh::kAttrPixelHeight, -1},
+        {"bits", "0", lh::kAttrBitsPerChannel, 0},
+        {"dpi", "32767", lh::kAttrXResolution, 32767 << 16},
+        {"dpi", "32768", lh::kAttrXResolution, -1},
+        {"colour", "000000002", lh::kAttrColorSpace, 2},
+    };
+    for (const Case& c : cases) {
+        lh::FactList list{{c.name, c.value}};
+        lh::ImageFacts fromList, fromPairs;
+        lh::ApplyDeclaredFacts(list, fromList);
+        lh::ApplyDeclaredFacts(std::vector<std::pair<std::string, std::string>>{{c.name, c.value}}, fromPairs);
+        EXPECT_EQ(fromList, fromPairs) << c.name << "=" << c.value;
+        int32_t value = -1;
+        fromList.GetAttribute(c.attribute, &value);
+        EXPECT_EQ(value, c.expected) << c.name << "=" << c.value;
+    }
 }
 
 TEST_F(ImageFactsTest, JPEGPreviewOfRasterAndPDFPictures)

@@ -90,6 +90,37 @@ TEST_F(LinksTest, PlacedFramesAreLinkedAndSizedToTheirPictures)
     EXPECT_EQ(mDb->Snapshot(), before);
 }
 
+// A place of bytes handed over takes them, and the facts handed with them, as the file's:
+// no open or status call, no second probe (facts other than the bytes give show whose were
+// taken). Without facts the bytes are probed.
+TEST_F(LinksTest, APlaceTakesTheHandedBytesAndFacts)
+{
+    const std::string path = Path("b.png");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(lh::ReadFileBytes(path, 1 << 20, bytes));
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    lh::ImageFacts handed = lh::ProbeImageBytes(bytes.data(), bytes.size());
+    handed.attributes[lh::kAttrPixelWidth] = 90;  // 90 x 60 pt at 72 dpi
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const lh::ImageFacts* facts;
+        lh::PMRect picture;
+    } cases[] = {{&handed, {10, 20, 100, 80}}, {nullptr, {10, 20, 40, 80}}};
+    for (const Case& c : cases) {
+        lh::HandedFileBytes hand(path, status, bytes, c.facts);
+        EXPECT_EQ(lh::HandedFacts(path, bytes.size()), c.facts);
+        EXPECT_EQ(lh::HandedFacts(path, bytes.size() - 1), nullptr) << "a read with a lower limit does not take the bytes";
+        lh_testing::ResetFileReads();
+        lh::UID frame = Place("b.png");
+        ASSERT_NE(frame, lh::kInvalidUID);
+        EXPECT_EQ(lh_testing::FileSystemCalls(), 0);
+        const lh::ImageFacts expected = c.facts != nullptr ? *c.facts : lh::ProbeImageBytes(bytes.data(), bytes.size());
+        EXPECT_EQ(Pairs(mDb->Get(LinkOf(frame))->keptFacts), lh::FactsAsPairs(expected));
+        lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, lh::PictureOfFrame(*mDb, frame)), c.picture);
+    }
+}
+
 TEST_F(LinksTest, RefreshFindsMissingAndModifiedFiles)
 {
     lh::UID a = Place("a.tif"), b = Place("b.png"), c = Place("c.pdf");

@@ -300,6 +300,15 @@ TEST_F(PictureAdapters, MillimetreAnswersAreTheHostsMillimetreTexts)
         ASSERT_EQ(inSetMillimetreAnswer(tree.get(), Answer(), 103, c[0], c[1]), 1);
         EXPECT_EQ(Text(103), expected.GetUTF8()) << c[0] << " dpi, " << c[1] << " pixels";
     }
+    // Every third hundredth is a tie or near one somewhere in a sweep of small numbers: the
+    // last digit rounds as the host's text rounds it.
+    for (long resolution : {1L, 8L, 16L, 25L, 40L, 72L, 96L, 127L, 254L, 300L, 508L, 1016L})
+        for (long pixels = 0; pixels <= 200; ++pixels) {
+            lh::HostString expected;
+            inConvertPixelToMM(resolution, pixels, expected);
+            ASSERT_EQ(inSetMillimetreAnswer(tree.get(), Answer(), 104, resolution, pixels), 1);
+            ASSERT_EQ(Text(104), expected.GetUTF8()) << resolution << " dpi, " << pixels << " pixels";
+        }
 }
 
 TEST_F(PictureAdapters, FormatCodesOfTheHostClasses)
@@ -486,8 +495,32 @@ TEST_F(PictureAdapters, FactsAndPreviewComeFromOneReadOfThePicture)
         lh_testing::ResetFileReads();
         ASSERT_EQ(AskLayoutHelpers(), 0);
         EXPECT_EQ(lh_testing::FileReads(), 1) << "the placing's read only";
+        EXPECT_EQ(lh_testing::FileSystemCalls(), 0) << "the placing takes the bytes the plug-in has just read";
         EXPECT_EQ(answer(), expected);
     }
+}
+
+// File after file the scratch frame takes the UIDs the last one freed: the scratch document
+// stays the size it was, and each file's facts are its own.
+TEST_F(PictureAdapters, TheScratchDocumentStaysItsSizeFileAfterFile)
+{
+    std::unique_ptr<IOS_LayoutHelpers, AdapterDeleter> kept(static_cast<IOS_LayoutHelpers*>(CreateHostAdapter(kZIMObjLayoutHelpers)));
+    std::vector<lh::UID> frames;
+    lh::SetCommandListener([&](const lh::Command& cmd, lh::ErrorCode) {
+        if (cmd.GetClass() == lh::kPlaceFileCmdClass && !cmd.GetResultList().IsEmpty())
+            frames.push_back(cmd.GetResultList().At(0));
+    });
+    for (long width = 10; width < 16; ++width) {
+        const std::string file = WritePNG("s" + std::to_string(width) + ".png", width, 20, 254);
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(lh::kInvalidUID, file);
+        ASSERT_EQ(kept->GetImageBlockInfo(tree.get()), 0);
+        EXPECT_EQ(Text(104), std::to_string(width / 10) + "." + std::to_string(width % 10) + "0 mm");
+        EXPECT_FALSE(Bytes(200).empty());
+    }
+    lh::SetCommandListener(nullptr);
+    ASSERT_EQ(frames.size(), 6u);
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), frames.front()), 6) << "the same UID for every scratch frame";
 }
 
 TEST_F(PictureAdapters, PictureToolsAnswerWhenTheyHaveSomething)
