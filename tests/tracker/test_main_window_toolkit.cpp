@@ -5,7 +5,8 @@
 // splitter and never overlap, as described and after each splitter is dragged; its list has
 // its ten columns and the user chooses a found file with the check box of column 9; the lists
 // of the find-and-replace window and the settings window's search page show their column
-// titles in the user's language.
+// titles in the user's language; its rows sort by their names' code points, and a renamed row
+// moves to its new place.
 #include <Carbon/Carbon.h>
 
 #include <algorithm>
