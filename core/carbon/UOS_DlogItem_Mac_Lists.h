@@ -203,6 +203,7 @@ public:
     short SetColTextOW(CWString& text, PLItem* row, long col, long ignored) override;
     short GetColTextOW(CString& text, PLItem* row, long col) override;
     short GetColTextOW(CWString& text, PLItem* row, long col) override;
+    bool ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length) override;
     short SetColValueOW(long value, PLItem* row, long col) override;
     long GetColValueOW(PLItem* row, long col) override;
     Picture** LoadPictureOW(long resource, CString& path) override;

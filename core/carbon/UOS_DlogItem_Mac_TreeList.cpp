@@ -700,6 +700,27 @@ short COS_DlogItem_Mac_TreeList::GetColTextOW(CWString& text, PLItem* row, long 
     return 0;
 }
 
+bool COS_DlogItem_Mac_TreeList::ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length)
+{
+    units = nullptr;
+    length = 0;
+    CMac_TreeListItemRow* storage = Storage(row);
+    CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
+    if (cell == nullptr)
+        return true;   // read as an empty text, as GetColTextOW leaves it
+    if (cell->mKind == kTLKind_Check || cell->mKind == kTLKind_Popup)
+        return false;  // shown as its value, made as text on demand
+    const UniChar* direct = cell->mText != nullptr ? CFStringGetCharactersPtr(cell->mText) : nullptr;
+    if (direct == nullptr)
+        return cell->mText == nullptr || CFStringGetLength(cell->mText) == 0;
+    const auto* at = reinterpret_cast<const unsigned short*>(direct);
+    const auto* end = at + CFStringGetLength(cell->mText);
+    // The wide copy GetColTextOW makes ends at a first NUL: so does the text read here.
+    units = at;
+    length = std::find(at, end, static_cast<unsigned short>(0)) - at;
+    return true;
+}
+
 short COS_DlogItem_Mac_TreeList::SetColValueOW(long value, PLItem* row, long col)
 {
     return WriteCell(row, col, kWriteValue, nullptr, value, nullptr);

@@ -249,6 +249,12 @@ public:
     {
         return SortListOW(parent, col, ascending);
     }
+    // The UTF-16 units of the row's text cell where the list keeps them, read in place for a
+    // sort's compare: units and length get the text up to its first NUL (null and 0 for an empty
+    // text or a row without the cell). False where the list keeps no such units (a check or
+    // popup cell, a list without them): the caller then reads the text with GetColText. The
+    // units hold until the cell is written or the row goes.
+    virtual bool ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length) { return false; }
 
     // Columns from the item options (key 22), as the list item makes them.
     void WAPInitOW() override;

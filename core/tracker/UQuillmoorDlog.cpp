@@ -473,15 +473,27 @@ short CQuillmoorDlog::TreeListSortItem(long item, PLItem* a, PLItem* b, long col
     switch (column) {
         case kMainColName:
         case kMainColFormat:
-        case kMainColModel:
+        case kMainColModel: {
             if (column != kMainColName && !information)
                 return 0;
+            // Where the list keeps the cells' units, texts without surrogates compare unit by
+            // unit in place, as CompareWide does with its copies.
+            auto plain = [](const unsigned short* at, long length) {
+                return std::none_of(at, at + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
+            };
+            const unsigned short *unitsA = nullptr, *unitsB = nullptr;
+            long lengthA = 0, lengthB = 0;
+            if (mTreeList->ColTextUnitsOW(a, column, unitsA, lengthA) &&
+                mTreeList->ColTextUnitsOW(b, column, unitsB, lengthB) && plain(unitsA, lengthA) &&
+                plain(unitsB, lengthB))
+                return std::lexicographical_compare(unitsB, unitsB + lengthB, unitsA, unitsA + lengthA) ? 1 : 0;
             // A row without the column's cell leaves the text as it is: empty, as a new one would be.
             mSortTextA.SetNil();
             mSortTextB.SetNil();
             mTreeList->GetColText(mSortTextA, a, column);
             mTreeList->GetColText(mSortTextB, b, column);
             return static_cast<short>(CompareWide(mSortTextA, mSortTextB));
+        }
         case kMainColDPI: {
             if (!information)
                 return 0;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -539,6 +540,41 @@ TEST_F(TreeListTest, CellTextsOfAnyLengthReadBackWhole)
         EXPECT_EQ(wide.Len(), static_cast<long>(length));
         EXPECT_EQ(std::string(wide.GetUTF8() != nullptr ? wide.GetUTF8() : ""), text) << length;
     }
+    mDialog->OS_CloseDlog();
+}
+
+// A sort reads text cells in place: the units are those the wide copy gets, and none for a
+// row or cell that holds no text. A check or popup cell, shown as its value, has no units to
+// read in place.
+TEST_F(TreeListTest, TextCellsReadInPlaceAsTheirWideCopies)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({kTLKind_Text, kTLKind_Check, kTLKind_Popup});
+    ASSERT_NE(list, nullptr);
+    PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    auto inPlace = [&](PLItem* r, long col) {
+        const unsigned short* units = reinterpret_cast<const unsigned short*>(1);
+        long length = -1;
+        if (!list->ColTextUnitsOW(r, col, units, length))
+            return std::optional<std::u16string>();
+        EXPECT_EQ(units == nullptr, length == 0);
+        return std::optional<std::u16string>(std::u16string(units, units + length));
+    };
+    std::string longText(300, 'x');
+    for (const char* text : {"", "a", "A.tif", "\xC3\xA9t\xC3\xA9", "\xF0\x9F\x98\x80.tif", longText.c_str()}) {
+        CWString wide;
+        wide.SetUTF8(const_cast<char*>(text));
+        list->SetColTextOW(wide, row, 0, 0);
+        CWString copy;
+        list->GetColTextOW(copy, row, 0);
+        const std::u16string expected(copy.Get(), copy.Get() + copy.Len());
+        EXPECT_EQ(inPlace(row, 0), expected) << text;
+    }
+    list->SetColValueOW(1, row, 1);
+    list->SetColValueOW(2, row, 2);
+    EXPECT_EQ(inPlace(row, 1), std::nullopt);
+    EXPECT_EQ(inPlace(row, 2), std::nullopt);
+    EXPECT_EQ(inPlace(row, 7), std::u16string()) << "a cell beyond the columns";
+    EXPECT_EQ(inPlace(nullptr, 0), std::u16string()) << "no row";
     mDialog->OS_CloseDlog();
 }
 

@@ -5,9 +5,12 @@
 // splitter and never overlap, as described and after each splitter is dragged; its list has
 // its ten columns and the user chooses a found file with the check box of column 9; the lists
 // of the find-and-replace window and the settings window's search page show their column
-// titles in the user's language.
+// titles in the user's language; its rows sort by their names' code points, and a renamed row
+// moves to its new place.
 #include <Carbon/Carbon.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -304,6 +307,105 @@ TEST_F(MainWindowOnToolkit, TheCheckBoxOfAFoundFileChoosesItAndUncheckingLeavesN
     click(other);
     EXPECT_EQ(checked(), std::vector<PLItem*>{});
     EXPECT_EQ(picture->mCurUsedPic, nullptr);
+    mWin->OS_CloseCancel();
+    mWin = nullptr;
+}
+
+// The rows sort by their names' code points as the toolkit's list keeps them: capitals before
+// small letters, digits as characters ("a10" before "a9"), a prefix first, equal names equal,
+// letters beyond ASCII after it, and a character beyond 16 bits after every one within them
+// (whose UTF-16 units alone would sort it before a full-width letter). A row whose name
+// changes moves to its new place.
+TEST_F(MainWindowOnToolkit, RowsSortByTheirNamesCodePointsAndARenamedRowMoves)
+{
+    CPrefSettings& set = mApp->GetPrefSettings();
+    tracker_test::HandDrivenWindowSettings(set);
+    // Boxes of one file name share a row: equal names are asked of the window below.
+    const std::vector<std::string> names = {
+        "b.tif", "B.tif", "a10.tif", "a9.tif", "a.tif", "A.tiff", "A.tif",
+        "\xC3\xA9.tif", "z.tif", "\xEF\xBC\xA1.tif", "\xF0\x9F\x98\x80.tif",
+    };
+    host_sim::Document& document = mHost.AddDocument("Work:Catalogue.indd");
+    for (size_t i = 0; i < names.size(); ++i) {
+        host_sim::Box box;
+        box.id = static_cast<long>(100 + i);
+        box.path = "Gone:f" + std::to_string(i) + ":" + names[i];
+        box.state = kPictureStateMissing;
+        document.boxes.push_back(box);
+    }
+    qm_testing::SetModalPassLimit(50);
+    mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));
+    ASSERT_NE(mWin, nullptr);
+    RunIdle();
+
+    ControlRef browser = Control(kMainItemTreeList);
+    auto* list = dynamic_cast<COS_DlogItem_Mac_TreeList*>(mWin->GetDlogItem(kMainItemTreeList));
+    ASSERT_NE(list, nullptr);
+    const bool increasing = qm_testing::InspectDataBrowser(browser).sortOrder == kDataBrowserOrderIncreasing;
+    auto shown = [&] {
+        std::vector<std::string> texts;
+        for (DataBrowserItemID id : qm_testing::DataBrowserRows(browser)) {
+            CWString text;
+            list->GetColTextOW(text, list->RowOfID(id), kMainColName);
+            texts.push_back(text.GetUTF8() != nullptr ? text.GetUTF8() : "");
+        }
+        return texts;
+    };
+    auto sorted = [&](std::vector<std::string> texts) {
+        // UTF-8 byte order is code point order.
+        std::sort(texts.begin(), texts.end());
+        if (!increasing)
+            std::reverse(texts.begin(), texts.end());
+        return texts;
+    };
+    const std::vector<std::string> before = shown();
+    ASSERT_EQ(before.size(), names.size());
+    EXPECT_EQ(before, sorted(names));
+
+    auto name = [&](PLItem* row, const std::string& utf8) {
+        CWString text;
+        text.SetUTF8(const_cast<char*>(utf8.c_str()));
+        list->SetColText(text, row, kMainColName, 0);
+    };
+    // Pairs asked of the window directly, with empty names: a before b, b before a, or neither.
+    PLItem* a = list->RowOfID(qm_testing::DataBrowserRows(browser)[0]);
+    PLItem* b = list->RowOfID(qm_testing::DataBrowserRows(browser)[1]);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const struct {
+        const char* nameA;
+        const char* nameB;
+    } pairs[] = {
+        {"", ""},  {"", "a"},  {"a", "A"},  {"same", "same"},  {"A.tif", "A.tiff"},  {"a10", "a9"},
+        {"\xC3\xA9", "z"},  {"\xF0\x9F\x98\x80", "\xEF\xBC\xA1"},  {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x81"},
+    };
+    for (const auto& p : pairs) {
+        name(a, p.nameA);
+        name(b, p.nameB);
+        const int order = std::strcmp(p.nameA, p.nameB);
+        EXPECT_EQ(mWin->TreeListSortItem(kMainItemTreeList, a, b, kMainColName), order > 0 ? 1 : 0)
+            << p.nameA << " after " << p.nameB;
+        EXPECT_EQ(mWin->TreeListSortItem(kMainItemTreeList, b, a, kMainColName), order < 0 ? 1 : 0)
+            << p.nameB << " after " << p.nameA;
+    }
+    // The first two rows named as they were: the list is as before.
+    for (auto [row, text] : {std::pair{a, before[0]}, std::pair{b, before[1]}})
+        name(row, text);
+    ASSERT_EQ(shown(), before);
+
+    // The first row renamed to sort at the other end moves there when the list next sorts (a
+    // row added); the others keep their order.
+    const std::string renamed = increasing ? "\xF4\x8F\xBF\xBD.tif" : "0.tif";
+    name(a, renamed);
+    PLItem* added = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    ASSERT_NE(added, nullptr);
+    name(added, "m.tif");
+    std::vector<std::string> all(before.begin() + 1, before.end());
+    all.push_back(renamed);
+    all.push_back("m.tif");
+    const std::vector<std::string> after = shown();
+    EXPECT_EQ(after, sorted(all));
+    EXPECT_EQ(list->RowOfID(qm_testing::DataBrowserRows(browser).back()), a);
     mWin->OS_CloseCancel();
     mWin = nullptr;
 }
