@@ -45,16 +45,23 @@ CommandState& State()
     return state;
 }
 
-// Ends the journals of the documents a sequence touched: rolled back, or kept as they are.
+// Ends the journal of the document under `handle`, if it is still open: rolled back, or kept
+// as it is.
+void EndJournalOf(int32_t handle, bool rollBack)
+{
+    if (Database* db = Database::FromHandle(handle)) {
+        if (rollBack)
+            db->RollBackJournal();
+        else
+            db->EndJournal();
+    }
+}
+
+// Ends the journals of the documents a sequence touched.
 void EndSaved(std::map<int32_t, bool>& saved, bool rollBack)
 {
     for (auto& [handle, unused] : saved)
-        if (Database* db = Database::FromHandle(handle)) {
-            if (rollBack)
-                db->RollBackJournal();
-            else
-                db->EndJournal();
-        }
+        EndJournalOf(handle, rollBack);
     saved.clear();
 }
 
@@ -229,10 +236,11 @@ ErrorCode ProcessCommand(Command* cmd)
     else if (s.globalError != kSuccess)
         return s.globalError;  // an earlier step failed: the rest of the sequence does not run
     Database* db = cmd->GetItemList().GetDataBase();
-    std::map<int32_t, bool> ownSave;
-    std::map<int32_t, bool>& saved = alone ? ownSave : s.saved;
-    if (db != nullptr && saved.count(db->Handle()) == 0) {
-        saved.emplace(db->Handle(), true);
+    // A command alone keeps its own journal; in a sequence, the sequence keeps one per document.
+    int32_t ownJournal = 0;  // no database has handle 0
+    if (db != nullptr && (alone || s.saved.emplace(db->Handle(), true).second)) {
+        if (alone)
+            ownJournal = db->Handle();
         db->BeginJournal();
     }
 
@@ -253,8 +261,8 @@ ErrorCode ProcessCommand(Command* cmd)
     } else {
         s.globalError = err;
     }
-    if (alone)
-        EndSaved(ownSave, err != kSuccess);
+    if (ownJournal != 0)
+        EndJournalOf(ownJournal, err != kSuccess);
     if (s.listener)
         s.listener(*cmd, err);
     return err;

@@ -40,13 +40,23 @@ bool IsStructureClass(ClassID cls)
 
 namespace {
 
-void PutLength(std::string& out, size_t n)
+// Bytes PutLength writes for n.
+size_t LengthBytes(size_t n)
+{
+    size_t bytes = 1;
+    for (; n >= 0x80; n >>= 7)
+        ++bytes;
+    return bytes;
+}
+
+char* PutLength(char* out, size_t n)
 {
     while (n >= 0x80) {
-        out.push_back(static_cast<char>((n & 0x7F) | 0x80));
+        *out++ = static_cast<char>((n & 0x7F) | 0x80);
         n >>= 7;
     }
-    out.push_back(static_cast<char>(n));
+    *out++ = static_cast<char>(n);
+    return out;
 }
 
 size_t TakeLength(const char*& at)
@@ -68,34 +78,38 @@ std::string TakeString(const char*& at)
     return s;
 }
 
-std::unique_ptr<char[]> MakeBlock(const std::string& body)
+// The block of `before` (bytes already encoded, may be null) followed by the pairs, written
+// straight into one allocation of the size it needs; null when there is nothing to hold.
+std::unique_ptr<char[]> MakeBlock(const char* before, size_t beforeBytes, const FactList::Pair* pairs, size_t count)
 {
-    if (body.empty())
+    size_t bytes = beforeBytes;
+    for (size_t k = 0; k < count; ++k)
+        bytes += LengthBytes(pairs[k].first.size()) + pairs[k].first.size() + LengthBytes(pairs[k].second.size()) +
+                 pairs[k].second.size();
+    if (bytes == 0)
         return nullptr;
-    auto block = std::make_unique<char[]>(sizeof(uint32_t) + body.size());
-    uint32_t used = static_cast<uint32_t>(body.size());
+    auto block = std::make_unique<char[]>(sizeof(uint32_t) + bytes);
+    uint32_t used = static_cast<uint32_t>(bytes);
     memcpy(block.get(), &used, sizeof used);
-    memcpy(block.get() + sizeof used, body.data(), body.size());
+    char* out = block.get() + sizeof used;
+    if (beforeBytes != 0)
+        memcpy(out, before, beforeBytes);
+    out += beforeBytes;
+    for (size_t k = 0; k < count; ++k)
+        for (const std::string* text : {&pairs[k].first, &pairs[k].second}) {
+            out = PutLength(out, text->size());
+            if (!text->empty())
+                memcpy(out, text->data(), text->size());
+            out += text->size();
+        }
     return block;
-}
-
-std::string EncodePairs(const FactList::Pair* pairs, size_t count)
-{
-    std::string body;
-    for (size_t k = 0; k < count; ++k) {
-        PutLength(body, pairs[k].first.size());
-        body += pairs[k].first;
-        PutLength(body, pairs[k].second.size());
-        body += pairs[k].second;
-    }
-    return body;
 }
 
 }  // namespace
 
-FactList::FactList(const std::vector<Pair>& pairs) : mBlock(MakeBlock(EncodePairs(pairs.data(), pairs.size()))) {}
+FactList::FactList(const std::vector<Pair>& pairs) : mBlock(MakeBlock(nullptr, 0, pairs.data(), pairs.size())) {}
 
-FactList::FactList(std::initializer_list<Pair> pairs) : mBlock(MakeBlock(EncodePairs(pairs.begin(), pairs.size()))) {}
+FactList::FactList(std::initializer_list<Pair> pairs) : mBlock(MakeBlock(nullptr, 0, pairs.begin(), pairs.size())) {}
 
 FactList::FactList(const FactList& other)
 {
@@ -128,9 +142,7 @@ FactList::operator std::vector<Pair>() const
 
 void FactList::push_back(const Pair& pair)
 {
-    std::string body = mBlock == nullptr ? std::string() : std::string(mBlock.get() + sizeof(uint32_t), Used());
-    body += EncodePairs(&pair, 1);
-    mBlock = MakeBlock(body);
+    mBlock = MakeBlock(mBlock == nullptr ? nullptr : mBlock.get() + sizeof(uint32_t), Used(), &pair, 1);
 }
 
 size_t FactList::size() const
@@ -451,12 +463,16 @@ void Database::EndJournal()
         // The outermost journal is one step of the undo history.
         UndoStep step;
         // The journal holds its objects in UID order, so each goes in at the end of the step.
-        for (auto& [uid, object] : done.before) {
+        // The kept states move into the step node and all, with no copy of an object.
+        for (auto it = done.before.begin(); it != done.before.end();) {
+            auto& [uid, object] = *it;
             const Object* now = mContent.objects.Find(uid);
-            if (now == nullptr ? !object.has_value() : object.has_value() && *object == *now)
+            if (now == nullptr ? !object.has_value() : object.has_value() && *object == *now) {
+                ++it;
                 continue;  // asked for, never changed: compared before any copy is made
+            }
             step.after.emplace_hint(step.after.end(), uid, now == nullptr ? std::nullopt : std::optional<Object>(*now));
-            step.before.emplace_hint(step.before.end(), uid, std::move(object));
+            step.before.insert(step.before.end(), done.before.extract(it++));
         }
         if (done.root && *done.root != mContent.root) {
             step.rootBefore = std::move(done.root);
@@ -474,8 +490,7 @@ void Database::EndJournal()
     }
     // The journal around it keeps the older state where it has none of its own.
     Journal& outer = mJournals.back();
-    for (auto& [uid, object] : done.before)
-        outer.before.emplace(uid, std::move(object));
+    outer.before.merge(done.before);  // takes the nodes of the UIDs it has not kept
     if (done.root && !outer.root)
         outer.root = std::move(done.root);
 }

@@ -285,3 +285,44 @@ TEST_F(Commands, ScheduledCommandsRunByPriorityThenOrder)
     EXPECT_EQ(order, (std::vector<std::string>{"high", "mid", "low", "low2"}));
     EXPECT_EQ(RunScheduledCommands(), 0);
 }
+
+TEST_F(Commands, NestedSequencesThatChangeTheSameItemUndoAndRedoAsOneStep)
+{
+    // The outer sequence moves item 43 first; the inner one moves it again and deletes 40.
+    // What the outer kept of 43 is the oldest state and must win over the inner's.
+    auto db = LoadSample();
+    DatabaseContent before = db->Snapshot();
+    auto nest = [&] {
+        BeginCommandSequence();
+        EXPECT_EQ(Move(db.get(), {43}, {1, 0}), kSuccess);
+        BeginCommandSequence();
+        EXPECT_EQ(Move(db.get(), {43}, {0, 2}), kSuccess);
+        EXPECT_EQ(ProcessSimpleCommand(kDeleteCmdClass, UIDList(db.get(), {40})), kSuccess);
+        EXPECT_EQ(EndCommandSequence(), kSuccess);
+    };
+    nest();
+    SetGlobalErrorCode(1);
+    EXPECT_EQ(EndCommandSequence(), 1);
+    EXPECT_TRUE(db->Content() == before) << "roll-back returns 43 to where it was before both moves";
+    EXPECT_FALSE(db->CanUndo());
+
+    nest();
+    ASSERT_EQ(EndCommandSequence(), kSuccess);
+    DatabaseContent after = db->Snapshot();
+    ExpectRectNear(PathBoundsInPasteboard(*db, 43), {11, 202, 111, 302});
+    // A lone command after it is a step of its own.
+    ASSERT_EQ(Move(db.get(), {46}, {5, 5}), kSuccess);
+    DatabaseContent last = db->Snapshot();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(db->Undo(), kSuccess);
+        EXPECT_TRUE(db->Content().objects == after.objects);
+        ASSERT_EQ(db->Undo(), kSuccess);
+        EXPECT_TRUE(db->Content().objects == before.objects);
+        EXPECT_FALSE(db->CanUndo());
+        ASSERT_EQ(db->Redo(), kSuccess);
+        EXPECT_TRUE(db->Content().objects == after.objects);
+        ASSERT_EQ(db->Redo(), kSuccess);
+        EXPECT_TRUE(db->Content().objects == last.objects);
+        EXPECT_FALSE(db->CanRedo());
+    }
+}
