@@ -43,6 +43,9 @@ enum : long {
     kImageInfoBox = 202,
     // With a file: its modification date wanted, taken from the host's own read of the file.
     kImageInfoWantFileDate = 300,
+    // With a box: its picture state wanted, worked out from the same look at the picture's
+    // file that reads its facts.
+    kImageInfoWantPictureState = 301,
     // Answer items: the same numbers hold the facts.
     kImageInfoResolution = 100,  // dots per inch
     kImageInfoModel = 101,       // colour-model code below
@@ -57,6 +60,8 @@ enum : long {
     kImageInfoFileDateHigh = 300,
     kImageInfoFileDateLow = 301,
     kImageInfoFileDateFraction = 302,
+    // The box's picture state (kPictureState...), when the host worked it out with the facts.
+    kImageInfoPictureState = 310,
 };
 
 // Colour-model codes of the answer.

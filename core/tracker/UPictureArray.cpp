@@ -260,10 +260,12 @@ ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path, b
     request->AddInt32(kImageInfoWantPreview, WantPreview() ? 1 : 0);
     if (path != nullptr && withDate)
         request->AddInt32(kImageInfoWantFileDate, 1);
-    if (path != nullptr)
+    if (path != nullptr) {
         request->InsCWString(kImageInfoFilePath, path);
-    else
+    } else {
         request->AddInt32(kImageInfoBox, mBoxId);
+        request->AddInt32(kImageInfoWantPictureState, 1);
+    }
     short err = AskForImageInfo(helpers.get(), tree);
     if (err != 0) {
         // The host's own code goes to the log: it says why the picture could not be read.
@@ -292,9 +294,11 @@ ZIMErr CPictureArray::LoadPictureInformation()
         return ZIM_Fail(kZIMErr_Missing);
     ZIMErr result = 0;
     CB_LLArray tree;
-    if (PicGetBlockInfo(tree, nullptr) == 0) {
+    const ZIMBool read = PicGetBlockInfo(tree, nullptr);
+    CB_LLArray* answer = AnswerOf(tree);
+    if (read == 0) {
         result = kZIMErr_ConversionFailed;
-    } else if (CB_LLArray* answer = AnswerOf(tree)) {
+    } else if (answer != nullptr) {
         if (WantInformation()) {
             mDPI = answer->GetValue<long>(kImageInfoResolution, 0L);
             PicGetModel(mModel, answer);
@@ -307,7 +311,12 @@ ZIMErr CPictureArray::LoadPictureInformation()
         if (WantPreview())
             result = CreatePicPreviewFile(mPreviewPath, answer);
     }
-    ReadState();
+    // The host answers the state from the look at the file that read the facts (also when
+    // they could not be read); a host that did not is asked for it.
+    if (answer != nullptr && answer->GetItem(kImageInfoPictureState) != nullptr)
+        mStatus = answer->GetValue<long>(kImageInfoPictureState, 0L);
+    else
+        ReadState();
     return ZIM_Fail(result);
 }
 

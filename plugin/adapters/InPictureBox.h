@@ -41,6 +41,9 @@ public:
     // this host); kInvalidUID when there is none.
     static lh::UID QueryLinkFromImage(const lh::Database& db, lh::UID picture);
     static lh::UID QueryLinkResourceFromImage(const lh::Database& db, lh::UID picture);
+    // The picture state of a box whose picture's link has linkState (RefreshLink's answer,
+    // -1 for no link): an embedded picture is embedded whatever its file.
+    static long PictureStateOfLink(const lh::Database& db, lh::UID resource, int32_t linkState);
 
     // The steps of a load: relink the frame's picture (its picture's reference, or the null
     // reference), the replace command, the embed step (0, 1 when there is nothing to embed,

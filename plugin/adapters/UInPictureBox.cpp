@@ -74,8 +74,14 @@ long CInPictureBox::GetPictureState()
     if (resource == lh::kInvalidUID)
         return kPictureStateNone;
     // The host works the state out from the file on disk as it is now.
-    int32_t state = lh::RefreshLink(*db, resource);
-    int32_t stored = lh::GetStoredState(*db, resource);
+    return PictureStateOfLink(*db, resource, lh::RefreshLink(*db, resource));
+}
+
+long CInPictureBox::PictureStateOfLink(const lh::Database& db, lh::UID resource, int32_t state)
+{
+    if (resource == lh::kInvalidUID)
+        return kPictureStateNone;
+    int32_t stored = lh::GetStoredState(db, resource);
     long result = kPictureStateNone;
     if (state == lh::kLinkMissing)
         result = kPictureStateMissing;

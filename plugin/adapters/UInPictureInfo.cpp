@@ -15,10 +15,12 @@
 #include "IOS_String.h"
 #include "IOS_WString.h"
 #include "InCoreObject.h"
+#include "InPictureBox.h"
 #include "InPictureGeometry.h"
 #include "ZIM_ObjectIds.h"
 #include "layouthost/LHImages.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHLinks.h"
 #include "layouthost/LHPreview.h"
 
 namespace {
@@ -296,6 +298,21 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
         facts = *known;
         bytes = knownBytes;
     }
+    // The box's state, when asked with the facts, comes from the same look at the file that
+    // reads them: the caller needs no picture-state question of its own.
+    long state = kPictureStateNone;
+    const bool stateWanted = tree->GetValueInt32(request, kImageInfoWantPictureState, 0) == 1;
+    if (stateWanted && image) {
+        const lh::UID link = CInPictureBox::QueryLinkResourceFromImage(*mFrame.db, picture);
+        int32_t linkState = -1;
+        if (!facts) {
+            facts = lh::FactsAndLinkStateOfImage(*mFrame.db, picture, read, &linkState);
+            bytes = &read;
+        } else if (link != lh::kInvalidUID) {
+            linkState = lh::RefreshLink(*mFrame.db, link);
+        }
+        state = CInPictureBox::PictureStateOfLink(*mFrame.db, link, linkState);
+    }
     short result = inAnswerPictureFacts(tree, request, answer, [&](long kind, long* value) -> short {
         if (!image)
             return GetPictureInfo(kind, value);
@@ -303,6 +320,9 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
             facts = lh::FactsOfImage(*mFrame.db, picture, read);
         return inPictureFact(*facts, kind, value);
     });
+    // The state goes with the answer also when no facts could be read (a missing file).
+    if (stateWanted)
+        tree->SetValueInt32(answer, kImageInfoPictureState, state);
     if (result != 0)
         return result;
     if (previewWanted) {

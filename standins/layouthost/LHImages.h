@@ -117,6 +117,11 @@ ImageFacts FactsOfImage(const Database& db, UID image);
 // The same, handing out the bytes it read the facts from (empty when there were none), so
 // that a preview of the picture needs no second read.
 ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& bytes);
+// The same, with the state of the picture's link worked out from the same look at its file
+// (kept on the link and answered as RefreshLink does): a question that wants both looks at
+// the file once. A file that is there but cannot be opened has its state from a status call
+// of its own. linkState is -1 when the image has no link.
+ImageFacts FactsAndLinkStateOfImage(Database& db, UID image, std::vector<uint8_t>& bytes, int32_t* linkState);
 // Applies declared name/value pairs over facts read.
 void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& declared, ImageFacts& facts);
 void ApplyDeclaredFacts(const FactList& declared, ImageFacts& facts);

@@ -54,6 +54,9 @@ void CountFileLookup();
 long RefreshLinks(Database& db);
 // The same for one link; answers its state (-1 for no link). An embedded link keeps its state.
 int32_t RefreshLink(Database& db, UID link);
+// The same, from a look at the file already made: found says a regular file was there, with
+// modification time mtime (nanoseconds). The link keeps and answers the state as RefreshLink does.
+int32_t RefreshLinkFromLook(Database& db, UID link, bool found, int64_t mtime);
 
 // --- link facade ---
 // Points the link at another existing file, keeping the frame, its picture's place and the

@@ -507,14 +507,14 @@ ImageFacts FactsOfImage(const Database& db, UID image)
     return FactsOfImage(db, image, bytes);
 }
 
-ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& bytes)
+namespace {
+
+// The facts of image o from the bytes read of its picture (read: false when none could be),
+// else those its link kept; every fact declared on the image replaces the one read or kept.
+ImageFacts FactsOfRead(const Database& db, const Object* o, bool read, std::vector<uint8_t>& bytes)
 {
-    bytes.clear();
-    const Object* o = db.Get(image);
-    if (o == nullptr || o->cls != kImageClass)
-        return ImageFacts();
     ImageFacts f;
-    if (ImageBytes(db, image, bytes))
+    if (read)
         f = ProbeImageBytes(bytes.data(), bytes.size());
     else
         bytes.clear();
@@ -526,6 +526,44 @@ ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& byt
             }
     ApplyDeclaredFacts(o->facts, f);
     return f;
+}
+
+}  // namespace
+
+ImageFacts FactsAndLinkStateOfImage(Database& db, UID image, std::vector<uint8_t>& bytes, int32_t* linkState)
+{
+    *linkState = -1;
+    bytes.clear();
+    const Object* o = db.Get(image);
+    const UID link = o == nullptr || o->cls != kImageClass ? kInvalidUID : LinkOfPicture(db, image);
+    const Object* l = link == kInvalidUID ? nullptr : db.Get(link);
+    if (l == nullptr || l->embedded) {
+        ImageFacts f = FactsOfImage(db, image, bytes);
+        if (l != nullptr)
+            *linkState = RefreshLink(db, link);
+        return f;
+    }
+    int64_t mtime = 0;
+    errno = 0;
+    const bool found = ReadFileWithTime(l->path, kMaxProbeBytes, bytes, &mtime);
+    const int err = errno;
+    // No file, or no regular one, is a missing file as a status call finds it; a file the
+    // open was refused for is there all the same, and a status call tells its state.
+    if (found || l->path.empty() || err == ENOENT || err == ENOTDIR || err == EISDIR || err == ENXIO)
+        *linkState = RefreshLinkFromLook(db, link, found, mtime);
+    else
+        *linkState = RefreshLink(db, link);
+    return FactsOfRead(db, o, found, bytes);
+}
+
+ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    const Object* o = db.Get(image);
+    if (o == nullptr || o->cls != kImageClass)
+        return ImageFacts();
+    const bool read = ImageBytes(db, image, bytes);
+    return FactsOfRead(db, o, read, bytes);
 }
 
 std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& f)

@@ -475,14 +475,23 @@ long RefreshLinks(Database& db)
 
 int32_t RefreshLink(Database& db, UID link)
 {
+    const Object* o = db.Get(link);
+    if (o == nullptr || o->cls != kLinkClass || o->embedded)
+        return RefreshLinkFromLook(db, link, false, 0);
+    int64_t mtime = 0;
+    const bool found = FileModificationTime(o->path, &mtime);
+    return RefreshLinkFromLook(db, link, found, mtime);
+}
+
+int32_t RefreshLinkFromLook(Database& db, UID link, bool found, int64_t mtime)
+{
     Object* o = db.Get(link);
     if (o == nullptr || o->cls != kLinkClass)
         return -1;
     ++gLinkRefreshes;
     if (o->embedded)
         return o->linkState;
-    int64_t mtime = 0;
-    o->linkState = !FileModificationTime(o->path, &mtime) ? kLinkMissing : mtime != o->mtime ? kLinkModified : kLinkNormal;
+    o->linkState = !found ? kLinkMissing : mtime != o->mtime ? kLinkModified : kLinkNormal;
     return o->linkState;
 }
 

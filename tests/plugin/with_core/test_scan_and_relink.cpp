@@ -6,6 +6,8 @@
 // file, the dates shown. Also the 8-bit picture path through the core's string object.
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,53 @@ TEST_F(ScanAndRelink, TheHostLooksAtEachFileOnceAPass)
         EXPECT_EQ(mScanner->PictureSwap(record, candidate), 0);
     EXPECT_EQ(lh::GetStoredState(*db, lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, 51))), lh::kStoredEmbedded);
     EXPECT_EQ(lh::GetStoredState(*db, lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, 40))), lh::kStoredLinked);
+}
+
+TEST_F(ScanAndRelink, ThePictureInformationOfABoxIsOneLookAtItsFileWithTheStateItFound)
+{
+    // The pass that loads each record's facts takes the box's state from the same look at
+    // the file that read them: one look a record, and the state is the file's as it is then,
+    // also when the file came or went after the scan.
+    std::string file = WriteDocument();
+    std::string error;
+    ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
+    mSettings->mShowPictureInformation = 1;
+    auto name = [](long state) {
+        return state == kPictureStatePresent ? "present" : state == kPictureStateMissing ? "missing" : "other";
+    };
+    const struct {
+        const char* change;  // made between the scan and the pass
+        const char* other;   // the state the pass gives other.pdf's box 43
+        const char* photo;   // and photo.pdf's box 40
+    } cases[] = {
+        {"none", "present", "missing"},
+        {"other.pdf removed", "missing", "missing"},
+        {"photo.pdf written", "present", "present"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        std::remove(mGone.c_str());
+        Pdf("pics/other.pdf");
+        Scan();
+        if (std::string(c.change) == "other.pdf removed")
+            std::remove(mOther.c_str());
+        if (std::string(c.change) == "photo.pdf written")
+            Pdf("gone/photo.pdf");
+        lh_testing::ResetLinkRefreshes();
+        lh_testing::ResetFileLookups();
+        ASSERT_EQ(mScanner->SetupNextBoxPicPreview(), 0);
+        CPictureArray* record = nullptr;
+        for (int i = 0; i < 100 && mScanner->NextBoxPicPreview(&record) != 0; ++i) {
+        }
+        std::map<long, std::string> states;
+        for (const std::string& path : {mGone, mOther})
+            if (CPictureArray* r = RecordOf(path))
+                states[r->mBoxId] = name(r->mStatus);
+        EXPECT_EQ(states, (std::map<long, std::string>{{40, c.photo}, {43, c.other}}));
+        EXPECT_EQ(lh_testing::FileLookups(), 2) << "one look at the file of each record";
+        EXPECT_EQ(lh_testing::LinkRefreshes(), 2) << "the host keeps the state it found on the link";
+    }
+    std::remove(mGone.c_str());
 }
 
 TEST_F(ScanAndRelink, EachCandidateFileIsLookedAtOnceAndShowsItsOwnDate)
