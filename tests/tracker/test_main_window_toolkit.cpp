@@ -303,7 +303,6 @@ TEST_F(MainWindowOnToolkit, TheCheckBoxOfAFoundFileChoosesItAndUncheckingLeavesN
     ASSERT_FALSE(HasFatalFailure());
 
     ControlRef browser = Control(kMainItemTreeList);
-    COS_DlogItem_Uni_TreeList* list = mList;
     PLItem* top = mTop;
     CPictureArray* picture = mWin->RowPicture(top);
     const std::vector<PLItem*>& kids = mKids;
