@@ -889,8 +889,17 @@ void COS_DlogItem_Mac_TreeList::SetupNextItemsOW(PLItem* container, long flags)
 {
     if (container != nullptr && container->mState == kTLItem_Plain)
         return;
-    for (PLItem* row : RowsOf(container, flags))
-        AddIterationRow(row);
+    if (mControl == nullptr)
+        return;
+    // Asked item by item: no handle or lists are made for the rows gathered.
+    auto gather = [](DataBrowserItemID id, DataBrowserItemState, void* data) {
+        auto* list = static_cast<COS_DlogItem_Mac_TreeList*>(data);
+        if (PLItem* row = list->RowOfID(id))
+            list->AddIterationRow(row);
+    };
+    ForEachDataBrowserItem(mControl, IdOf(container), (flags & kTLItems_Descendants) != 0,
+                           (flags & kTLItems_Selected) != 0 ? kDataBrowserItemIsSelected : kDataBrowserItemAnyState,
+                           gather, this);
 }
 
 short COS_DlogItem_Mac_TreeList::OpenContainerRemoteOW(PLItem* row)

@@ -123,16 +123,16 @@ long COS_DlogItem_Uni_TreeList::GetSelRowCount()
 
 void COS_DlogItem_Uni_TreeList::SetupNextItems(PLItem* parent, long flags)
 {
-    mIterationRows.Free();
+    mIterationRows.clear();
     SetupNextItemsOW(parent, flags);
     mIterationCursor = -1;
 }
 
 PLItem* COS_DlogItem_Uni_TreeList::NextItemOW()
 {
-    if (mIterationCursor + 1 >= mIterationRows.CountItems())
+    if (mIterationCursor + 1 >= static_cast<long>(mIterationRows.size()))
         return nullptr;
-    return mIterationRows.Get(++mIterationCursor);
+    return mIterationRows[static_cast<size_t>(++mIterationCursor)];
 }
 
 PLItem* COS_DlogItem_Uni_TreeList::AllocateNewItemOW()
@@ -295,7 +295,7 @@ void COS_DlogItem_Uni_TreeList::DeleteAllRows()
     EnableWindowRedrawOW(0);
     UnSelAllRows();
     SetupNextItems(nullptr, kTLItems_Children);
-    std::vector<PLItem*> top = Snapshot(mIterationRows);
+    std::vector<PLItem*> top = mIterationRows;
     for (PLItem* row : top)
         DeleteRow(row);
     EnableWindowRedrawOW(1);

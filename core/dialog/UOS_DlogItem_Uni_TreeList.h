@@ -344,11 +344,12 @@ public:
     CString& GetDataTable() { return mDataTable; }
     CB_Array<PLItem*>& GetPendingRows() { return mPendingRows; }
     // For SetupNextItemsOW: one gathered row.
-    void AddIterationRow(PLItem* row) { mIterationRows.Add(row); }
+    void AddIterationRow(PLItem* row) { mIterationRows.push_back(row); }
 
 protected:
     CB_Array<PLItem*> mPendingRows{10};
-    CB_Array<PLItem*> mIterationRows{10};
+    // Kept between iterations, so that gathering rows again allocates nothing.
+    std::vector<PLItem*> mIterationRows;
     CB_Array<COS_TLCellDataInfo*> mCellData{10};
     // The picture cache's look-up: for each picture number, resource id and name, the place of
     // the first entry holding it, over the first mCellDataIndexed entries (IndexCellData).

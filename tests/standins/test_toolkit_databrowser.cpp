@@ -224,6 +224,52 @@ protected:
 
 typedef std::vector<std::pair<DataBrowserItemID, DataBrowserItemNotification>> Notes;
 
+// The items ForEachDataBrowserItem hands out, in order; each must carry the state asked for.
+std::vector<DataBrowserItemID> EachOf(ControlRef browser, DataBrowserItemID container, bool recurse,
+                                      DataBrowserItemState state)
+{
+    struct Seen {
+        DataBrowserItemState state;
+        std::vector<DataBrowserItemID> ids;
+        bool allHaveState = true;
+    } seen{state, {}};
+    auto note = [](DataBrowserItemID id, DataBrowserItemState has, void* data) {
+        auto* s = static_cast<Seen*>(data);
+        s->ids.push_back(id);
+        s->allHaveState = s->allHaveState && (s->state == kDataBrowserItemAnyState || (has & s->state) == s->state);
+    };
+    EXPECT_EQ(ForEachDataBrowserItem(browser, container, recurse, state, note, &seen), noErr);
+    EXPECT_TRUE(seen.allHaveState);
+    return seen.ids;
+}
+
+TEST_F(DataBrowserTest, EachItemIsHandedOutInTheListsOrder)
+{
+    Client client;
+    client.kids[20] = {40, 21, 33};
+    ControlRef browser = Browser(client);
+    Add(browser, {30, 10, 20});
+    ASSERT_EQ(OpenDataBrowserContainer(browser, 20), noErr);
+    Add(browser, {15});   // sorted in when the order is next read
+    const struct {
+        DataBrowserItemID container;
+        bool recurse;
+        std::vector<DataBrowserItemID> items;
+    } cases[] = {
+        {0, false, {10, 15, 20, 30}},
+        {0, true, {10, 15, 20, 21, 33, 40, 30}},
+        {20, false, {21, 33, 40}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EachOf(browser, c.container, c.recurse, kDataBrowserItemAnyState), c.items)
+            << c.container << (c.recurse ? " and deeper" : "");
+
+    auto none = [](DataBrowserItemID, DataBrowserItemState, void*) {};
+    EXPECT_EQ(ForEachDataBrowserItem(browser, 0, false, kDataBrowserItemAnyState, nullptr, nullptr), paramErr);
+    EXPECT_EQ(ForEachDataBrowserItem(browser, 99, false, kDataBrowserItemAnyState, none, nullptr),
+              errDataBrowserItemNotFound);
+}
+
 TEST_F(DataBrowserTest, SelectionChangesNotifyDeselectedThenSelectedThenTheSetOnce)
 {
     Client client;
@@ -277,6 +323,7 @@ TEST_F(DataBrowserTest, SelectedItemsComeInListOrderAtEveryDepth)
         if (!ids.empty())
             memcpy(ids.data(), *h, ids.size() * sizeof(DataBrowserItemID));
         DisposeHandle(h);
+        EXPECT_EQ(EachOf(browser, container, recurse, kDataBrowserItemIsSelected), ids);
         return ids;
     };
     DataBrowserItemID some[] = {225, 30, 21, 10};

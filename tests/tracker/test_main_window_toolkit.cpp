@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,64 @@ protected:
             qm_testing::RunFor(1);
     }
 
+    // One missing picture whose file lies in each of the folders of a disk; the main window
+    // opened and its search run to rest; the list's rows for it kept (mList, mTop, mKids).
+    void SearchOnePictureFoundIn(std::initializer_list<const char*> folders)
+    {
+        CPrefSettings& set = mApp->GetPrefSettings();
+        tracker_test::HandDrivenWindowSettings(set);
+        const std::string disk = mRoot + "/disk";
+        for (const char* folder : folders) {
+            qm_test::MakeFolders(disk + folder);
+            qm_test::WriteFileBytes(disk + folder + "/A.tif", "picture");
+        }
+        CWString folder;
+        const std::string colon = Colon(disk);
+        folder.SetUTF8(const_cast<char*>(colon.c_str()));
+        set.AddPathName(folder, 1);
+        set.SaveToSet(set.mCurSet);
+        host_sim::Box box;
+        box.id = 11;
+        box.path = "Gone:old:A.tif";
+        box.state = kPictureStateMissing;
+        mHost.AddDocument("Work:Catalogue.indd").boxes.push_back(box);
+
+        qm_testing::SetModalPassLimit(50);
+        mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));
+        ASSERT_NE(mWin, nullptr);
+        RunIdle();
+        AddSeconds(1);
+        qm_testing::ClickControl(Control(kMainItemSearch));
+        RunIdle();
+        ASSERT_EQ(mWin->GetDlogControl()->GetMode(), kQMVIdle);
+        // The picture's row, opened, and its found files' rows.
+        mList = dynamic_cast<COS_DlogItem_Uni_TreeList*>(mWin->GetDlogItem(kMainItemTreeList));
+        ASSERT_NE(mList, nullptr);
+        mList->SetupNextItems(nullptr, kTLItems_Children);
+        mTop = mList->NextItem();
+        ASSERT_NE(mTop, nullptr);
+        ASSERT_NE(mWin->RowPicture(mTop), nullptr);
+        mList->OpenContainerRemote(mTop);
+        mList->SetupNextItems(mTop, kTLItems_Children);
+        while (PLItem* kid = mList->NextItem())
+            mKids.push_back(kid);
+    }
+    // The rows, the picture's first, whose check box is on.
+    std::vector<PLItem*> Marked()
+    {
+        std::vector<PLItem*> rows;
+        if (mList->GetColValue(mTop, kMainColCheck) != 0)
+            rows.push_back(mTop);
+        for (PLItem* row : mKids)
+            if (mList->GetColValue(row, kMainColCheck) != 0)
+                rows.push_back(row);
+        return rows;
+    }
+
     CQuillmoorDlog* mWin = nullptr;
+    COS_DlogItem_Uni_TreeList* mList = nullptr;
+    PLItem* mTop = nullptr;
+    std::vector<PLItem*> mKids;
     short mBuilt = -1;
 };
 
@@ -244,54 +302,15 @@ TEST_F(MainWindowOnToolkit, TheListHasItsTenColumnsInTheUsersLanguage)
 TEST_F(MainWindowOnToolkit, TheCheckBoxOfAFoundFileChoosesItAndUncheckingLeavesNone)
 {
     // One picture whose file is found twice on the disk.
-    CPrefSettings& set = mApp->GetPrefSettings();
-    tracker_test::HandDrivenWindowSettings(set);
-    const std::string disk = mRoot + "/disk";
-    for (const char* folder : {"/x", "/y"}) {
-        qm_test::MakeFolders(disk + folder);
-        qm_test::WriteFileBytes(disk + folder + "/A.tif", "picture");
-    }
-    CWString folder;
-    const std::string colon = Colon(disk);
-    folder.SetUTF8(const_cast<char*>(colon.c_str()));
-    set.AddPathName(folder, 1);
-    set.SaveToSet(set.mCurSet);
-    host_sim::Box box;
-    box.id = 11;
-    box.path = "Gone:old:A.tif";
-    box.state = kPictureStateMissing;
-    mHost.AddDocument("Work:Catalogue.indd").boxes.push_back(box);
-
-    qm_testing::SetModalPassLimit(50);
-    mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));
-    ASSERT_NE(mWin, nullptr);
-    RunIdle();
-    AddSeconds(1);
-    qm_testing::ClickControl(Control(kMainItemSearch));
-    RunIdle();
-    ASSERT_EQ(mWin->GetDlogControl()->GetMode(), kQMVIdle);
+    SearchOnePictureFoundIn({"/x", "/y"});
+    ASSERT_FALSE(HasFatalFailure());
 
     ControlRef browser = Control(kMainItemTreeList);
-    auto* list = dynamic_cast<COS_DlogItem_Uni_TreeList*>(mWin->GetDlogItem(kMainItemTreeList));
-    ASSERT_NE(list, nullptr);
-    list->SetupNextItems(nullptr, kTLItems_Children);
-    PLItem* top = list->NextItem();
-    ASSERT_NE(top, nullptr);
+    PLItem* top = mTop;
     CPictureArray* picture = mWin->RowPicture(top);
-    ASSERT_NE(picture, nullptr);
-    list->OpenContainerRemote(top);
-    std::vector<PLItem*> kids;
-    list->SetupNextItems(top, kTLItems_Children);
-    while (PLItem* kid = list->NextItem())
-        kids.push_back(kid);
+    const std::vector<PLItem*>& kids = mKids;
     ASSERT_EQ(kids.size(), 2u);
-    auto checked = [&] {
-        std::vector<PLItem*> rows;
-        for (PLItem* row : {top, kids[0], kids[1]})
-            if (list->GetColValue(row, kMainColCheck) != 0)
-                rows.push_back(row);
-        return rows;
-    };
+    auto checked = [&] { return Marked(); };
     auto click = [&](PLItem* row) {
         qm_testing::ClickDataBrowserCell(browser, reinterpret_cast<DataBrowserItemID>(row),
                                          kListColumnProperty + kMainColCheck);
@@ -406,6 +425,60 @@ TEST_F(MainWindowOnToolkit, RowsSortByTheirNamesCodePointsAndARenamedRowMoves)
     const std::vector<std::string> after = shown();
     EXPECT_EQ(after, sorted(all));
     EXPECT_EQ(list->RowOfID(qm_testing::DataBrowserRows(browser).back()), a);
+    mWin->OS_CloseCancel();
+    mWin = nullptr;
+}
+
+// A picture found three times: whichever found file becomes the used one after an assignment
+// is the only row marked, the picture's own row is not, and marking them, like finding the
+// selected row, asks the list without a memory block (the rows are not copied out).
+TEST_F(MainWindowOnToolkit, AnAssignedFileIsTheOnlyMarkedRowAndTheSelectedRowIsFoundDirectly)
+{
+    SearchOnePictureFoundIn({"/x", "/y", "/z"});
+    ASSERT_FALSE(HasFatalFailure());
+
+    COS_DlogItem_Uni_TreeList* list = mList;
+    PLItem* top = mTop;
+    CPictureArray* picture = mWin->RowPicture(top);
+    const std::vector<PLItem*>& kids = mKids;
+    ASSERT_EQ(kids.size(), 3u);
+    auto marked = [&] { return Marked(); };
+    auto usedRow = [&] {
+        for (PLItem* kid : kids)
+            if (mWin->RowRecord(kid) == picture->mCurUsedPic)
+                return kid;
+        return static_cast<PLItem*>(nullptr);
+    };
+    // The search's assignment marks the file it chose, alone.
+    ASSERT_NE(usedRow(), nullptr);
+    EXPECT_EQ(marked(), std::vector<PLItem*>{usedRow()});
+    // Each child in turn, from the last to the first so that every earlier mark must go.
+    for (PLItem* used : {kids[2], kids[0], kids[1]}) {
+        mWin->UpdateUsedPicture(top, used);
+        EXPECT_EQ(marked(), std::vector<PLItem*>{used});
+    }
+    // Assigning again marks the chosen file again and only it.
+    mWin->AssignPicture();
+    EXPECT_EQ(marked(), std::vector<PLItem*>{usedRow()});
+    // A row marked by mistake, the picture's own among them, is cleared by the next marking.
+    list->SetColValue(1, top, kMainColCheck);
+    list->SetColValue(1, kids[2], kMainColCheck);
+    qm_testing::FailNextAllocations(1);
+    mWin->UpdateUsedPicture(top, kids[0]);
+    EXPECT_EQ(qm_testing::PendingAllocationFailures(), 1);
+    qm_testing::FailNextAllocations(0);
+    EXPECT_EQ(marked(), std::vector<PLItem*>{kids[0]});
+
+    // The selected row, a child or the picture's, is found without a block either.
+    for (PLItem* row : {kids[1], top}) {
+        list->SelOnlyThisRow(row);
+        qm_testing::FailNextAllocations(1);
+        list->SetupNextSelRow();
+        EXPECT_EQ(list->NextSelRow(), row);
+        EXPECT_EQ(list->NextSelRow(), nullptr);
+        EXPECT_EQ(qm_testing::PendingAllocationFailures(), 1);
+        qm_testing::FailNextAllocations(0);
+    }
     mWin->OS_CloseCancel();
     mWin = nullptr;
 }

@@ -1236,6 +1236,30 @@ OSStatus GetDataBrowserItems(ControlRef browser, DataBrowserItemID container, Bo
     return noErr;
 }
 
+OSStatus ForEachDataBrowserItem(ControlRef browser, DataBrowserItemID container, Boolean recurse,
+                                DataBrowserItemState state, DataBrowserItemUPP callback, void* clientData)
+{
+    QM_BROWSER(browser);
+    if (callback == nullptr)
+        return paramErr;
+    const DataBrowserItemID key = Key(*b, container);
+    if (!HasContainer(*b, key))
+        return errDataBrowserItemNotFound;
+    Settle(b);
+    if (recurse == 0 && state == kDataBrowserItemAnyState) {
+        // A container's own items: read where they are kept, nothing gathered.
+        auto kids = b->children.find(key);
+        if (kids == b->children.end())
+            return noErr;
+        for (DataBrowserItemID id : kids->second)
+            callback(id, StateOf(b->items.at(id)), clientData);
+        return noErr;
+    }
+    for (DataBrowserItemID id : Matching(*b, container, recurse != 0, state))
+        callback(id, StateOf(b->items.at(id)), clientData);
+    return noErr;
+}
+
 OSStatus GetDataBrowserItemCount(ControlRef browser, DataBrowserItemID container, Boolean recurse,
                                  DataBrowserItemState state, UInt32* numItems)
 {

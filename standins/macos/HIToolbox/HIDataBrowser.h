@@ -175,6 +175,9 @@ typedef DataBrowserTrackingResult (*DataBrowserTrackingProcPtr)(ControlRef brows
 typedef void (*DataBrowserItemDragRgnProcPtr)(ControlRef browser, DataBrowserItemID itemID,
                                               DataBrowserPropertyID property, const Rect* theRect,
                                               RgnHandle dragRgn);
+// Called by ForEachDataBrowserItem for each item with its state.
+typedef void (*DataBrowserItemProcPtr)(DataBrowserItemID item, DataBrowserItemState state, void* clientData);
+typedef DataBrowserItemProcPtr DataBrowserItemUPP;
 typedef DataBrowserItemDataProcPtr DataBrowserItemDataUPP;
 typedef DataBrowserItemCompareProcPtr DataBrowserItemCompareUPP;
 typedef DataBrowserItemNotificationProcPtr DataBrowserItemNotificationUPP;
@@ -186,6 +189,7 @@ typedef DataBrowserHitTestProcPtr DataBrowserHitTestUPP;
 typedef DataBrowserTrackingProcPtr DataBrowserTrackingUPP;
 typedef DataBrowserItemDragRgnProcPtr DataBrowserItemDragRgnUPP;
 
+inline DataBrowserItemUPP NewDataBrowserItemUPP(DataBrowserItemProcPtr p) { return p; }
 inline DataBrowserItemDataUPP NewDataBrowserItemDataUPP(DataBrowserItemDataProcPtr p) { return p; }
 inline DataBrowserItemCompareUPP NewDataBrowserItemCompareUPP(DataBrowserItemCompareProcPtr p) { return p; }
 inline DataBrowserItemNotificationUPP NewDataBrowserItemNotificationUPP(DataBrowserItemNotificationProcPtr p)
@@ -327,6 +331,10 @@ OSStatus GetDataBrowserItems(ControlRef browser, DataBrowserItemID container, Bo
                              DataBrowserItemState state, Handle items);
 OSStatus GetDataBrowserItemCount(ControlRef browser, DataBrowserItemID container, Boolean recurse,
                                  DataBrowserItemState state, UInt32* numItems);
+// Calls the callback for the items GetDataBrowserItems would list, in the same order, without
+// a handle. The callback must not add, remove or reorder items.
+OSStatus ForEachDataBrowserItem(ControlRef browser, DataBrowserItemID container, Boolean recurse,
+                                DataBrowserItemState state, DataBrowserItemUPP callback, void* clientData);
 OSStatus GetDataBrowserItemState(ControlRef browser, DataBrowserItemID item, DataBrowserItemState* state);
 // Selection changes notify, in this order: each item leaving the selection (deselected),
 // each item joining it (selected), then the selection set changed once, with the last item
