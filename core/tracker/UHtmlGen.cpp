@@ -312,21 +312,10 @@ short CHtmlGen::WritePage()
     char* utf8 = mPage.GetUTF8();
     if (utf8 == nullptr)
         return ZIM_Fail(kZIMErr_OutOfMemory);
-    // A page that would be written as it stands is left alone while its file is there: the
-    // search shows the same folder for many ticks.
-    if (mWritten != nullptr && *mWritten == utf8 && IMAC_KindOfPath(mFileName.GetIOS_WString()) == kIMAC_PathFile)
-        return 0;
     CString bytes(utf8);
     if (bytes.IsConstructFailed())
         return ZIM_Fail(kZIMErr_OutOfMemory);
-    short err = ZIM_FileWriteW(mFileName, bytes);
-    if (mWritten != nullptr) {
-        if (err == 0)
-            mWritten->assign(utf8);
-        else
-            mWritten->clear();
-    }
-    return ZIM_Fail(err);
+    return ZIM_Fail(ZIM_FileWriteW(mFileName, bytes));
 }
 
 short CHtmlGen::WritePicInfo(CPictureArray* picture)

@@ -79,9 +79,6 @@ public:
     CWString& GetFileNameW() { return mFileName; }
     void SetPrefSet(CPrefSettings* settings) { mSettings = settings; }
     CWString& GetPage() { return mPage; }
-    // WritePage leaves the file as it is when it holds *written already (the page's bytes
-    // as last written, which WritePage keeps there); null (the default): always written.
-    void KeepWrittenIn(std::string* written) { mWritten = written; }
 
     // --- Building blocks.
     // The page becomes fragment 0; with refresh 1 its first refresh placeholder becomes
@@ -132,6 +129,5 @@ private:
 
     CWString mPage;
     CWString mFileName;
-    std::string* mWritten = nullptr;
     CPrefSettings* mSettings = nullptr;  // not owned
 };

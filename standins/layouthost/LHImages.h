@@ -74,14 +74,8 @@ ImageFacts ProbeImageFile(const std::string& path);
 bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out);
 // One open of a regular file for its modification time (nanoseconds) and its bytes: the
 // bytes are left empty when the file is larger than `limit` or a read fails. False when the
-// path opens no regular file (also a file that is there but may not be read). The bytes kept
-// by KeepFileBytes stand for the read while the file's status shows it unchanged.
+// path opens no regular file (also a file that is there but may not be read).
 bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds);
-// Keeps the whole bytes of a regular file just read, with its status as it was opened (a
-// plug-in that read a picture's file before the host places it): the host's next read of
-// the path takes them instead while the file's device, inode, size and times are unchanged.
-// Only the last file is kept, and only bytes that are the whole file.
-void KeepFileBytes(const std::string& path, const struct stat& status, const std::vector<uint8_t>& bytes);
 // Whether two statuses show the same regular file, unchanged: device, inode, size,
 // modification and change times.
 bool SameFileStatus(const struct stat& a, const struct stat& b);

@@ -293,18 +293,6 @@ bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& 
 
 namespace {
 
-struct KeptFile {
-    std::string path;
-    struct stat status {};
-    std::vector<uint8_t> bytes;
-};
-
-KeptFile& Kept()
-{
-    static KeptFile kept;
-    return kept;
-}
-
 // The bytes a HandedFileBytes hands, while it lives.
 struct Handed {
     const std::string* path = nullptr;
@@ -344,17 +332,6 @@ bool SameFileStatus(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-void KeepFileBytes(const std::string& path, const struct stat& status, const std::vector<uint8_t>& bytes)
-{
-    KeptFile& kept = Kept();
-    kept.path.clear();
-    if (status.st_size < 0 || bytes.size() != static_cast<uint64_t>(status.st_size))
-        return;
-    kept.path = path;
-    kept.status = status;
-    kept.bytes = bytes;
-}
-
 bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds)
 {
     ++gFileReads;
@@ -366,14 +343,6 @@ bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t
     if (!path.empty() && gHanded.path != nullptr && *gHanded.path == path && gHanded.bytes->size() <= limit) {
         out = *gHanded.bytes;
         *nanoseconds = nanosecondsOf(*gHanded.status);
-        return true;
-    }
-    KeptFile& kept = Kept();
-    struct stat now;
-    if (!path.empty() && kept.path == path && kept.bytes.size() <= limit && (++gFileSystemCalls, stat(path.c_str(), &now) == 0) &&
-        SameFileStatus(now, kept.status)) {
-        out = kept.bytes;
-        *nanoseconds = nanosecondsOf(now);
         return true;
     }
     if (path.empty())

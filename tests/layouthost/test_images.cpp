@@ -239,37 +239,6 @@ lh::UID FrameWithPicture(lh::Database& db, const std::string& path, std::vector<
     return image;
 }
 
-// Bytes a plug-in kept of a whole file stand for the host's next read of that path while the
-// file is unchanged; a file rewritten since, bytes that are not the whole file and another
-// path are read from the disk.
-TEST_F(ImageFactsTest, KeptBytesStandForTheReadOfTheUnchangedFile)
-{
-    const std::string path = Path("k.bin");
-    qm_test::WriteFileBytes(path, "on disk");
-    struct stat status;
-    ASSERT_EQ(stat(path.c_str(), &status), 0);
-    auto read = [&](const std::string& file) {
-        std::vector<uint8_t> bytes;
-        int64_t ns = 0;
-        EXPECT_TRUE(lh::ReadFileWithTime(file, 1 << 20, bytes, &ns));
-        EXPECT_EQ(ns, static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    const std::string kept = "kept me";  // as long as the file: stands for it
-    lh::KeepFileBytes(path, status, std::vector<uint8_t>(kept.begin(), kept.end()));
-    EXPECT_EQ(read(path), kept);
-    EXPECT_EQ(read(path), kept) << "kept until another file is";
-    lh::KeepFileBytes(path, status, {'p', 'a', 'r', 't'});
-    EXPECT_EQ(read(path), "on disk") << "not the whole file";
-    lh::KeepFileBytes(path, status, std::vector<uint8_t>(kept.begin(), kept.end()));
-    qm_test::WriteFileBytes(path, "changed!");
-    ASSERT_EQ(stat(path.c_str(), &status), 0);
-    EXPECT_EQ(read(path), "changed!");
-    qm_test::WriteFileBytes(Path("other.bin"), "another");
-    ASSERT_EQ(stat(Path("other.bin").c_str(), &status), 0);
-    EXPECT_EQ(read(Path("other.bin")), "another");
-}
-
 // Bytes handed for a file stand for the host's reads of that path, with no open or status
 // call, only while the handing object lives; a read of the disk opens the file once and takes
 // its size and time from that open.

@@ -202,39 +202,6 @@ TEST_F(HtmlPages, SearchAndPreviewPagesMatchTheirGoldenFiles)
     EXPECT_EQ(ReadFile(File("LoadHDPic.html")), Golden("LoadHDPic.html"));
 }
 
-TEST_F(HtmlPages, AKeptPageIsWrittenOnlyWhenItChangesOrItsFileIsGone)
-{
-    // The file's bytes are replaced behind the page's back after each write, so a page left
-    // alone shows as the marker and a written one as the page itself.
-    CWString folder, file, other;
-    Wide(folder, "Root:Bilder");
-    Wide(file, "Root:Bilder:a.tif");
-    Wide(other, "Root:Bilder:b.tif");
-    CWString name;
-    Wide(name, ColonFile("HDSearchInfo.html"));
-    const std::string path = File("HDSearchInfo.html");
-    std::string written;
-    auto write = [&](CWString& shown) {
-        CHtmlGen page(name, nullptr);
-        page.KeepWrittenIn(&written);
-        EXPECT_EQ(page.WriteHDSearchInfo(folder, shown), 0);
-        std::string now = ReadFile(path);
-        qm_test::WriteFileBytes(path, "marker");
-        return now;
-    };
-    std::string first = write(file);
-    EXPECT_NE(first.find("a.tif"), std::string::npos);
-    EXPECT_EQ(written, first);
-    EXPECT_EQ(write(file), "marker") << "the same page is not written again";
-    EXPECT_NE(write(other).find("b.tif"), std::string::npos) << "a changed page is";
-    ASSERT_EQ(unlink(path.c_str()), 0);
-    EXPECT_NE(write(other).find("b.tif"), std::string::npos) << "a page whose file is gone is";
-
-    CHtmlGen unkept(name, nullptr);
-    ASSERT_EQ(unkept.WriteHDSearchInfo(folder, other), 0);
-    EXPECT_NE(ReadFile(path), "marker") << "without KeepWrittenIn every page is written";
-}
-
 TEST_F(HtmlPages, TheSearchPageFromItsPartsIsTheGeneratorsPage)
 {
     // One page object for every case, as the search keeps it: pages grow and shrink in the
