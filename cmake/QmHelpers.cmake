@@ -21,6 +21,24 @@ function(qm_bind_locally target)
   target_link_options(${target} PRIVATE "LINKER:-Bsymbolic-functions")
 endfunction()
 
+# qm_general_allocator(<program target>): the program allocates through mimalloc instead of
+# the C library's malloc. The host program makes and frees many small objects (document
+# objects, list rows, strings), and the C library's allocator spends much of its time merging
+# freed blocks; mimalloc's free lists per size and per page avoid that. Linked into the
+# program, it replaces malloc and operator new for every library the program loads, the
+# bundles opened with dlopen included. The sanitizer builds keep their own allocator.
+if(NOT QM_SANITIZE AND NOT QM_FUZZ)
+  find_library(QM_MIMALLOC_LIBRARY NAMES mimalloc)
+  if(NOT QM_MIMALLOC_LIBRARY)
+    message(WARNING "mimalloc not found (Debian: libmimalloc-dev): the programs use the C library's malloc")
+  endif()
+endif()
+function(qm_general_allocator target)
+  if(QM_MIMALLOC_LIBRARY AND NOT QM_SANITIZE AND NOT QM_FUZZ)
+    target_link_libraries(${target} PRIVATE "-Wl,--push-state,--no-as-needed" ${QM_MIMALLOC_LIBRARY} "-Wl,--pop-state")
+  endif()
+endfunction()
+
 # Environment every test runs in: fixed zone and locale, and special folders that
 # never point into the user's home.
 set(QM_TEST_ENV "TZ=UTC;LC_ALL=C;QM_PREFS_DIR=${CMAKE_BINARY_DIR}/testroot/prefs;QM_TEMP_DIR=${CMAKE_BINARY_DIR}/testroot/temp;QM_APPS_DIR=${CMAKE_BINARY_DIR}/testroot/apps")

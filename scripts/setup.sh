@@ -16,6 +16,7 @@ packages=(
   libicu-dev
   libxml2-dev
   libmxml-dev
+  libmimalloc-dev
   libcurl4-openssl-dev
   libsqlite3-dev
   mariadb-server
