@@ -506,8 +506,11 @@ TEST_F(ControlsTest, DisposingAControlSendsItsDisposeEventAndForgetsItEverywhere
                 return eventNotHandledErr;
             },
             1, &kDispose, &disposed, nullptr);
+    ASSERT_TRUE(IsValidControlHandle(field));   // the control last asked about goes too
     DisposeControl(pane);
     EXPECT_EQ(disposed, (std::vector<ControlRef>{field, ok, pane}));   // embedded ones first
+    for (ControlRef gone : {field, ok, pane})
+        EXPECT_FALSE(IsValidControlHandle(gone));
     ControlRef now = ok;
     GetWindowDefaultButton(mWindow, &now);
     EXPECT_EQ(now, nullptr);
@@ -690,6 +693,7 @@ TEST_F(ControlsTest, ViewWithoutAWindowJoinsTheContentView)
     EXPECT_EQ(HIViewSetVisible(view, true), noErr);
     EXPECT_TRUE(IsControlVisible(view));
     // Windowless and disposed of: gone at once; the adopted one goes with its window.
+    ASSERT_TRUE(IsValidControlHandle(other));
     DisposeControl(other);
     EXPECT_FALSE(IsValidControlHandle(other));
     EXPECT_EQ(qm_testing::TakeToolkitCensus().unownedViews, 0);
