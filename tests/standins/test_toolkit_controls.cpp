@@ -2,6 +2,7 @@
 // action and gives exactly one control-hit event, keys reach the focused control through the
 // raw-key and text-input events, values are pinned, control data goes through handlers
 // first, focus moves in embedding order, and redraw is coalesced.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -655,6 +656,46 @@ TEST_F(ControlsTest, SettingAControlToTheStateItHasDrawsNothing)
         c.change();
         qm_testing::Redraw(mWindow);
         EXPECT_EQ(qm_testing::DrawLog(mWindow).size(), c.drawn ? 1u : 0u) << c.what;
+    }
+}
+
+// The loop looks for marks only when one was set since its last look found none: whatever
+// calls for drawing after such a quiet pass is still drawn by the next one, however it came.
+TEST_F(ControlsTest, ALoopPassDrawsWhatWasMarkedAfterAQuietPass)
+{
+    Rect r = At(10, 10), elsewhere = At(100, 10);
+    ControlRef shown = nullptr, hidden = nullptr, button = nullptr, other = nullptr;
+    CreateUserPaneControl(mWindow, &r, kControlSupportsEmbedding, &shown);
+    CreateUserPaneControl(mWindow, &elsewhere, kControlSupportsEmbedding, &hidden);
+    CreatePushButtonControl(mWindow, &r, CfText("OK"), &button);
+    CreatePushButtonControl(mWindow, &elsewhere, CfText("Other"), &other);
+    SetControl32BitMaximum(button, 10);
+    EmbedControl(other, hidden);
+    SetControlVisibility(hidden, false, false);
+    qm_testing::RunPending();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* drawn;   // the text of the one control drawn, or null for none
+    } cases[] = {
+        {"nothing", [] {}, nullptr},
+        {"a mark inside a hidden pane", [&] { HIViewSetNeedsDisplay(other, true); }, nullptr},
+        {"that control moved into a shown pane", [&] { EmbedControl(other, shown); }, "Other"},
+        {"a mark set directly", [&] { HIViewSetNeedsDisplay(button, true); }, "OK"},
+        {"a new value", [&] { SetControl32BitValue(button, 1); }, "OK"},
+        {"a new title", [&] { SetControlTitleWithCFString(button, CfText("Yes")); }, "Yes"},
+        {"a mark cleared again", [&] { HIViewSetNeedsDisplay(button, true); HIViewSetNeedsDisplay(button, false); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        qm_testing::ClearDrawLog(mWindow);
+        c.change();
+        qm_testing::RunPending();
+        std::vector<std::string> drawn;
+        for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
+            if (op.kind == "push")
+                drawn.push_back(op.text);
+        EXPECT_EQ(drawn, c.drawn != nullptr ? std::vector<std::string>{c.drawn} : std::vector<std::string>{})
+            << c.what;
     }
 }
 

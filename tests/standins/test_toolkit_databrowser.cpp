@@ -219,6 +219,15 @@ protected:
         ASSERT_EQ(AddDataBrowserItems(browser, container, static_cast<UInt32>(ids.size()), ids.data(), 0), noErr);
     }
 
+    // Rows 10, 20 .. 350 at the root: 10 .. 200 fill the frame, 210 .. 350 lie below it.
+    static void AddRowsPastTheFrame(ControlRef browser)
+    {
+        std::vector<DataBrowserItemID> ids;
+        for (DataBrowserItemID id = 1; id <= 35; ++id)
+            ids.push_back(id * 10);
+        Add(browser, ids);
+    }
+
     WindowRef mWindow = nullptr;
 };
 
@@ -731,10 +740,7 @@ TEST_F(DataBrowserTest, OnlyTheRowsInsideTheFrameAreDrawn)
 {
     Client client;
     ControlRef browser = Browser(client);
-    std::vector<DataBrowserItemID> ids;
-    for (DataBrowserItemID id = 1; id <= 35; ++id)
-        ids.push_back(id * 10);
-    Add(browser, ids);
+    AddRowsPastTheFrame(browser);
     qm_testing::ClearDrawLog(mWindow);
     Draw1Control(browser);
     long cells = 0, lowest = 0;
@@ -756,10 +762,7 @@ TEST_F(DataBrowserTest, OnlyChangesInsideTheFrameDrawTheListAgain)
 {
     Client client;
     ControlRef browser = Browser(client);
-    std::vector<DataBrowserItemID> ids;
-    for (DataBrowserItemID id = 1; id <= 35; ++id)
-        ids.push_back(id * 10);   // rows 10 .. 200 fill the frame, 210 .. 350 lie below it
-    Add(browser, ids);
+    AddRowsPastTheFrame(browser);
     qm_testing::Redraw(mWindow);
     DataBrowserItemID one = 0;
     const struct {
@@ -787,6 +790,35 @@ TEST_F(DataBrowserTest, OnlyChangesInsideTheFrameDrawTheListAgain)
     std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(browser);
     EXPECT_EQ(rows.front(), 5u);
     EXPECT_EQ(rows.back(), 400u);
+}
+
+// The loop's passes draw the list when its rows change in view, also after passes that found
+// nothing to draw or only changes out of view.
+TEST_F(DataBrowserTest, ALoopPassDrawsRowsChangedInViewAfterQuietPasses)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    AddRowsPastTheFrame(browser);
+    qm_testing::RunPending();
+    DataBrowserItemID one = 0;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a row added below", [&] { Add(browser, {400}); }, false},
+        {"a row added at the top", [&] { Add(browser, {5}); }, true},
+        {"a row below updated", [&] { one = 300; UpdateDataBrowserItems(browser, 0, 1, &one, 0, kName); }, false},
+        {"a shown row selected", [&] { one = 20; SetDataBrowserSelectedItems(browser, 1, &one, kDataBrowserItemsAssign); }, true},
+        {"a shown row removed", [&] { one = 10; RemoveDataBrowserItems(browser, 0, 1, &one, 0); }, true},
+    };
+    for (const auto& c : cases) {
+        client.log.clear();
+        c.change();
+        qm_testing::RunPending();
+        EXPECT_EQ(client.log.size(), c.drawn ? 20u : 0u) << c.what;
+    }
 }
 
 // In the disclosure column a row's text is drawn right of its triangle, never under it.

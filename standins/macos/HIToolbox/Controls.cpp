@@ -64,6 +64,7 @@ void Attach(ControlRef control, ControlRef parent)
     Detach(control);
     control->parent = parent;
     parent->children.push_back(control);
+    qm_toolkit::NoteMarkSet();   // a mark it carries may now be in view
 }
 
 void CollectSubtree(ControlRef control, std::vector<ControlRef>& out)

@@ -546,6 +546,7 @@ void MarkChanged(Browser& b)
 void MarkRowsChanged(Browser& b)
 {
     b.rowsChanged = true;
+    qm_toolkit::NoteMarkSet();
 }
 
 // The rows the frame shows: those that start inside it.
