@@ -51,6 +51,8 @@ struct Item {
     bool container = false;
     bool open = false;
     bool selected = false;
+    unsigned long stamp = 0;   // new on each add and update that names it
+    bool waiting = false;      // added or updated since its container was last sorted
 };
 
 struct EditSession {
@@ -100,13 +102,14 @@ struct Browser {
     // Containers whose order holds under the sort they were last sorted with, but for the items
     // added or updated since (unsorted): sorting such a container sorts only those in.
     std::map<DataBrowserItemID, SortStamp> sortedUnder;
-    std::map<DataBrowserItemID, std::set<DataBrowserItemID>> unsorted;
+    // The count of each container's waiting items (Item::waiting).
+    std::unordered_map<DataBrowserItemID, size_t> unsorted;
     // Containers whose sort an add put off until their order is next read: rows added one by
     // one, each filled after it was added, are sorted in once, with the texts they were given.
     std::set<DataBrowserItemID> owed;
     bool settling = false;
     // What the last drawing showed, to tell whether a change to the rows reaches the frame:
-    // each row with its stamp (new on each add and update that names it) and state.
+    // each row with its stamp (Item::stamp) and state.
     struct ShownCell {
         DataBrowserItemID id;
         unsigned long stamp;
@@ -114,7 +117,6 @@ struct Browser {
         bool container;
         bool operator==(const ShownCell&) const = default;
     };
-    std::unordered_map<DataBrowserItemID, unsigned long> stamps;
     unsigned long lastStamp = 0, allStamp = 0;
     bool rowsChanged = false;          // rows changed since the last drawing, perhaps out of view
     std::vector<ShownCell> drawnRows;  // empty before the first drawing
@@ -168,6 +170,42 @@ bool HasContainer(const Browser& b, DataBrowserItemID key)
         return true;
     auto it = b.items.find(key);
     return it != b.items.end() && it->second.container;
+}
+
+// The item waits to be sorted in under its container.
+void SetWaiting(Browser& b, Item& item)
+{
+    if (!item.waiting) {
+        item.waiting = true;
+        ++b.unsorted[item.parent];
+    }
+}
+
+bool IsWaiting(const Browser& b, DataBrowserItemID id)
+{
+    auto it = b.items.find(id);
+    return it != b.items.end() && it->second.waiting;
+}
+
+size_t WaitingCount(const Browser& b, DataBrowserItemID key)
+{
+    auto it = b.unsorted.find(key);
+    return it != b.unsorted.end() ? it->second : 0;
+}
+
+// The container's items are sorted in: none waits any longer. The items before `from` in its
+// list are known not to be waiting.
+void ClearWaiting(Browser& b, DataBrowserItemID key, const std::vector<DataBrowserItemID>& list, size_t from)
+{
+    auto count = b.unsorted.find(key);
+    if (count == b.unsorted.end())
+        return;
+    for (size_t i = from; i < list.size(); ++i) {
+        auto it = b.items.find(list[i]);
+        if (it != b.items.end())
+            it->second.waiting = false;
+    }
+    b.unsorted.erase(count);
 }
 
 void Notify(Browser& b, DataBrowserItemID item, DataBrowserItemNotification message)
@@ -301,12 +339,13 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
     siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
     if (b.edit.active && b.edit.item == id)
         b.edit.active = false;
-    auto waiting = b.unsorted.find(it->second.parent);
-    if (waiting != b.unsorted.end())
-        waiting->second.erase(id);
+    if (it->second.waiting) {
+        auto waiting = b.unsorted.find(it->second.parent);
+        if (waiting != b.unsorted.end() && --waiting->second == 0)
+            b.unsorted.erase(waiting);
+    }
     b.items.erase(it);
     b.selected.erase(id);
-    b.stamps.erase(id);
     ++b.shape;
     Notify(b, id, kDataBrowserItemRemoved);
 }
@@ -327,15 +366,13 @@ SortStamp StampOf(const Browser& b)
 // the one in front of it: the list is sorted as it is. Asks the comparator about each waiting
 // item once; false as soon as one is out of order (or the browser went away).
 template <typename Before>
-bool WaitingTailInOrder(const Browser& b, const std::vector<DataBrowserItemID>& list,
-                        const std::set<DataBrowserItemID>* waiting, Before before)
+bool WaitingTailInOrder(const Browser& b, const std::vector<DataBrowserItemID>& list, size_t count, Before before)
 {
-    const size_t count = waiting != nullptr ? waiting->size() : 0;
     const size_t size = list.size();
     if (count > size)
         return false;
     for (size_t i = size - count; i < size; ++i)
-        if (waiting->count(list[i]) == 0)
+        if (!IsWaiting(b, list[i]))
             return false;
     for (size_t i = size - count; i < size; ++i)
         if (i > 0 && (!b.alive || before(list[i], list[i - 1])))
@@ -387,14 +424,14 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             return strict == 1 || !less(y, x);
         };
         auto sorted = b->sortedUnder.find(key);
-        auto waiting = b->unsorted.find(key);
+        const size_t waitingAtStart = WaitingCount(*b, key);
         const bool sortedBefore = sorted != b->sortedUnder.end() && sorted->second == stamp;
         const size_t size = found->second.size();
         // Rows added at the end of a sorted list in their order (a list filled row by row)
         // leave it sorted: it is not copied and taken apart for each row added.
         const bool inPlace =
             sortedBefore &&
-            WaitingTailInOrder(*b, found->second, waiting != b->unsorted.end() ? &waiting->second : nullptr, before);
+            WaitingTailInOrder(*b, found->second, waitingAtStart, before);
         if (!b->alive)
             return;
         found = b->children.find(key);
@@ -402,40 +439,29 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             return;   // the client changed the container while it compared
         if (!inPlace || recurse)
             ids = found->second;
-        waiting = b->unsorted.find(key);
+        const size_t waiting = WaitingCount(*b, key);
         // One row added at the end that belongs further up (a list filled out of its order):
         // it was found to come before the row in front of it; its place among the others is
         // found by halving, and it moves there.
-        const bool oneFromTheEnd = !inPlace && sortedBefore && ids.size() >= 2 && waiting != b->unsorted.end() &&
-                                   waiting->second.size() == 1 && waiting->second.count(ids.back()) != 0;
+        const bool oneFromTheEnd =
+            !inPlace && sortedBefore && ids.size() >= 2 && waiting == 1 && IsWaiting(*b, ids.back());
         if (oneFromTheEnd) {
             const DataBrowserItemID x = ids.back();
             const size_t lo = PlaceByHalving(*b, ids.size() - 2, [&](size_t at) { return before(x, ids[at]); });
             std::rotate(ids.begin() + static_cast<long>(lo), ids.end() - 1, ids.end());
         } else if (!inPlace) {
             // The items to sort in, in list order: those waiting under a container sorted
-            // before (a few are looked for along the list, more are told apart item by item),
-            // or every item of a container never sorted under this sort.
+            // before, or every item of a container never sorted under this sort.
             std::vector<size_t> places;
             if (!sortedBefore) {
                 places.resize(ids.size());
                 for (size_t i = 0; i < ids.size(); ++i)
                     places[i] = i;
-            } else {
-                const std::set<DataBrowserItemID> moving =
-                    waiting != b->unsorted.end() ? waiting->second : std::set<DataBrowserItemID>();
-                if (moving.size() <= 8) {
-                    for (DataBrowserItemID id : moving) {
-                        auto at = std::find(ids.begin(), ids.end(), id);
-                        if (at != ids.end())
-                            places.push_back(static_cast<size_t>(at - ids.begin()));
-                    }
-                    std::sort(places.begin(), places.end());
-                } else {
-                    for (size_t i = 0; i < ids.size(); ++i)
-                        if (moving.count(ids[i]) != 0)
-                            places.push_back(i);
-                }
+            } else if (waiting > 0) {
+                places.reserve(waiting);
+                for (size_t i = 0; i < ids.size(); ++i)
+                    if (IsWaiting(*b, ids[i]))
+                        places.push_back(i);
             }
             std::vector<std::pair<DataBrowserItemID, size_t>> kept, taken;   // with their places
             kept.reserve(ids.size());
@@ -510,7 +536,14 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             b->sortedUnder[key] = stamp;
         else
             b->sortedUnder.erase(key);
-        b->unsorted.erase(key);
+        // Sorted in place, only the tail that waited can hold waiting items, unless the client
+        // updated others while it compared.
+        found = b->children.find(key);
+        if (found != b->children.end()) {
+            const size_t all = found->second.size();
+            const size_t tail = inPlace && WaitingCount(*b, key) == waitingAtStart ? std::min(all, waitingAtStart) : all;
+            ClearWaiting(*b, key, found->second, all - tail);
+        }
     } else if (recurse) {
         ids = found->second;
     }
@@ -567,8 +600,7 @@ std::vector<Browser::ShownCell> VisibleCells(Browser& b)
     for (size_t i = 0; i < count; ++i) {
         const DataBrowserItemID id = shown[i];
         auto item = b.items.find(id);
-        auto stamp = b.stamps.find(id);
-        cells.push_back(Browser::ShownCell{id, stamp != b.stamps.end() ? stamp->second : 0,
+        cells.push_back(Browser::ShownCell{id, item != b.items.end() ? item->second.stamp : 0,
                                            item != b.items.end() ? StateOf(item->second) : 0u,
                                            item != b.items.end() && item->second.container});
     }
@@ -1114,10 +1146,10 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
             return errDataBrowserItemNotFound;   // the client removed it meanwhile
         Item item;
         item.parent = key;
-        b->items[id] = item;
-        b->stamps[id] = ++b->lastStamp;
+        item.stamp = ++b->lastStamp;
+        b->items.emplace(id, item);
         b->children[key].push_back(id);
-        b->unsorted[key].insert(id);
+        SetWaiting(*b, b->items.at(id));
         ++b->shape;
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
@@ -1173,8 +1205,8 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     for (DataBrowserItemID id : ids) {
         auto item = b->items.find(id);
         if (item != b->items.end()) {
-            b->unsorted[item->second.parent].insert(id);
-            b->stamps[id] = ++b->lastStamp;
+            SetWaiting(*b, item->second);
+            item->second.stamp = ++b->lastStamp;
         }
     }
     for (DataBrowserItemID id : ids) {
