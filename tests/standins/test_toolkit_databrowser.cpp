@@ -547,12 +547,14 @@ TEST_F(DataBrowserTest, AStrictComparatorIsAskedOnceForEachPlaceLookedAt)
 }
 
 // Rows whose keys changed, a few or many, go where a stable sort of the list as it stands
-// would put them, ties kept in their order in the list.
+// would put them, ties kept in their order in the list; a changed row removed before the sort
+// leaves the others to be sorted in all the same.
 TEST_F(DataBrowserTest, UpdatedRowsGoWhereAStableSortPutsThem)
 {
     const struct {
         const char* what;
         std::map<DataBrowserItemID, int> changed;
+        std::vector<DataBrowserItemID> removed = {};
     } cases[] = {
         {"one row to the front", {{17, -1}}},
         {"two rows, one tied with others", {{3, 5}, {30, -2}}},
@@ -560,6 +562,8 @@ TEST_F(DataBrowserTest, UpdatedRowsGoWhereAStableSortPutsThem)
         {"rows meeting at one place, tied with rows before and after them", {{30, 3}, {2, 3}, {25, 3}, {9, 3}, {39, 2}}},
         {"more rows than are looked for one by one",
          {{1, 9}, {4, 2}, {7, 2}, {11, 0}, {13, 7}, {19, 3}, {22, 3}, {26, 1}, {33, 8}, {38, 5}}},
+        {"the last row changed and removed, one before it changed", {{40, 0}, {39, 0}}, {40}},
+        {"a changed row removed between two changed rows", {{5, 9}, {20, 0}, {35, 1}}, {20}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -577,6 +581,10 @@ TEST_F(DataBrowserTest, UpdatedRowsGoWhereAStableSortPutsThem)
             updated.push_back(id);
         }
         UpdateDataBrowserItems(browser, 0, static_cast<UInt32>(updated.size()), updated.data(), 0, kName);
+        for (DataBrowserItemID id : c.removed) {
+            RemoveDataBrowserItems(browser, 0, 1, &id, 0);
+            expected.erase(std::find(expected.begin(), expected.end(), id));
+        }
         SortDataBrowserContainer(browser, 0, false);
         std::stable_sort(expected.begin(), expected.end(),
                          [&](DataBrowserItemID a, DataBrowserItemID b) { return client.keys[a] < client.keys[b]; });
