@@ -193,18 +193,24 @@ size_t WaitingCount(const Browser& b, DataBrowserItemID key)
     return it != b.unsorted.end() ? it->second : 0;
 }
 
-// The container's items are sorted in: none waits any longer. The items before `from` in its
-// list are known not to be waiting.
-void ClearWaiting(Browser& b, DataBrowserItemID key, const std::vector<DataBrowserItemID>& list, size_t from)
+// The container's items are sorted in: none waits any longer. When the caller knows which
+// items waited (known, and as many as still wait), only those are looked at, else its whole list.
+void ClearWaiting(Browser& b, DataBrowserItemID key, const std::vector<DataBrowserItemID>& waited, bool known)
 {
     auto count = b.unsorted.find(key);
     if (count == b.unsorted.end())
         return;
-    for (size_t i = from; i < list.size(); ++i) {
-        auto it = b.items.find(list[i]);
-        if (it != b.items.end())
-            it->second.waiting = false;
+    const std::vector<DataBrowserItemID>* list = &waited;
+    if (!known || count->second != waited.size()) {
+        auto kids = b.children.find(key);
+        list = kids != b.children.end() ? &kids->second : nullptr;
     }
+    if (list != nullptr)
+        for (DataBrowserItemID id : *list) {
+            auto it = b.items.find(id);
+            if (it != b.items.end() && it->second.parent == key)
+                it->second.waiting = false;
+        }
     b.unsorted.erase(count);
 }
 
@@ -440,6 +446,15 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
         if (!inPlace || recurse)
             ids = found->second;
         const size_t waiting = WaitingCount(*b, key);
+        // The items found waiting, cleared once the sort is done (waitedKnown), else found again
+        // along the list then.
+        std::vector<DataBrowserItemID> waited;
+        bool waitedKnown = false;
+        if (inPlace) {
+            const std::vector<DataBrowserItemID>& list = found->second;
+            waited.assign(list.end() - static_cast<long>(std::min(list.size(), waitingAtStart)), list.end());
+            waitedKnown = true;
+        }
         // One row added at the end that belongs further up (a list filled out of its order):
         // it was found to come before the row in front of it; its place among the others is
         // found by halving, and it moves there.
@@ -447,6 +462,8 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             !inPlace && sortedBefore && ids.size() >= 2 && waiting == 1 && IsWaiting(*b, ids.back());
         if (oneFromTheEnd) {
             const DataBrowserItemID x = ids.back();
+            waited.assign(1, x);
+            waitedKnown = true;
             const size_t lo = PlaceByHalving(*b, ids.size() - 2, [&](size_t at) { return before(x, ids[at]); });
             std::rotate(ids.begin() + static_cast<long>(lo), ids.end() - 1, ids.end());
         } else if (!inPlace) {
@@ -458,10 +475,20 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
                 for (size_t i = 0; i < ids.size(); ++i)
                     places[i] = i;
             } else if (waiting > 0) {
+                // Rows added since the last sort stand at the end: when every waiting item is
+                // there, the rest of the list is not looked at.
                 places.reserve(waiting);
-                for (size_t i = 0; i < ids.size(); ++i)
+                const size_t tail = std::min(waiting, ids.size());
+                size_t inTail = 0;
+                for (size_t i = ids.size() - tail; i < ids.size(); ++i)
+                    if (IsWaiting(*b, ids[i]))
+                        ++inTail;
+                for (size_t i = inTail == waiting ? ids.size() - tail : 0; i < ids.size(); ++i)
                     if (IsWaiting(*b, ids[i]))
                         places.push_back(i);
+                for (size_t at : places)
+                    waited.push_back(ids[at]);
+                waitedKnown = true;
             }
             std::vector<std::pair<DataBrowserItemID, size_t>> kept, taken;   // with their places
             kept.reserve(ids.size());
@@ -536,14 +563,7 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             b->sortedUnder[key] = stamp;
         else
             b->sortedUnder.erase(key);
-        // Sorted in place, only the tail that waited can hold waiting items, unless the client
-        // updated others while it compared.
-        found = b->children.find(key);
-        if (found != b->children.end()) {
-            const size_t all = found->second.size();
-            const size_t tail = inPlace && WaitingCount(*b, key) == waitingAtStart ? std::min(all, waitingAtStart) : all;
-            ClearWaiting(*b, key, found->second, all - tail);
-        }
+        ClearWaiting(*b, key, waited, waitedKnown);
     } else if (recurse) {
         ids = found->second;
     }
