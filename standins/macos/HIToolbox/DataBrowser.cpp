@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -94,7 +96,10 @@ struct Browser {
     bool expandable = false;
     bool activeItems = true;
     EditSession edit;
-    std::vector<std::pair<DataBrowserItemID, DataBrowserPropertyID>> revealed, updates;
+    std::vector<std::pair<DataBrowserItemID, DataBrowserPropertyID>> revealed;
+    // Every update asked for, for the test face: kept in pieces, so that a long list updated
+    // row by row never copies what it holds to grow.
+    std::deque<std::pair<DataBrowserItemID, DataBrowserPropertyID>> updates;
     // Counts the changes to which rows are shown and in what order (items added or removed,
     // containers sorted, opened or closed). The shown rows are kept with the count they were
     // made at, so drawing a list asks for each cell's place without walking every row again.
@@ -1215,7 +1220,14 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     QM_BROWSER(browser);
     if (numItems > 0 && items == nullptr)
         return paramErr;
-    std::vector<DataBrowserItemID> ids(items, items + numItems);
+    // The items named, copied from the caller before the client is asked anything (one, the
+    // common case, without a list made for it).
+    DataBrowserItemID single = numItems == 1 ? items[0] : kDataBrowserNoItem;
+    std::vector<DataBrowserItemID> several;
+    if (numItems > 1)
+        several.assign(items, items + numItems);
+    const std::span<const DataBrowserItemID> ids =
+        numItems == 1 ? std::span<const DataBrowserItemID>(&single, 1) : std::span<const DataBrowserItemID>(several);
     // The client's answers may differ now, the sort keys among them: the items are sorted in
     // again by the next sort; with no items named, every container is sorted whole.
     if (numItems == 0) {
@@ -1666,7 +1678,7 @@ DataBrowserInfo InspectDataBrowser(ControlRef browser)
     info.target = b->target;
     info.active = b->activeItems;
     info.revealed = b->revealed;
-    info.updates = b->updates;
+    info.updates.assign(b->updates.begin(), b->updates.end());
     info.editing = b->edit.active;
     info.editItem = b->edit.item;
     info.editProperty = b->edit.property;
