@@ -422,6 +422,7 @@ TEST_F(ControlsTest, ControlDataGoesToHandlersFirstThenToTheKindsOwnTags)
 
     // A handler of the control takes over a tag, even one the kind does not have.
     const EventTypeSpec kData[] = {{kEventClassControl, kEventControlSetData}, {kEventClassControl, kEventControlGetData}};
+    EventHandlerRef taker = nullptr;
     InstallControlEventHandler(
         bar,
         [](EventHandlerCallRef, EventRef event, void*) -> OSStatus {
@@ -436,11 +437,18 @@ TEST_F(ControlsTest, ControlDataGoesToHandlersFirstThenToTheKindsOwnTags)
             }
             return noErr;
         },
-        2, kData, nullptr, nullptr);
+        2, kData, nullptr, &taker);
     char mine = 0;
     EXPECT_EQ(SetControlData(bar, 0, QMFourChar("mine"), 1, "x"), noErr);
     EXPECT_EQ(GetControlData(bar, 0, QMFourChar("mine"), 1, &mine, nullptr), noErr);
     EXPECT_EQ(mine, 'M');
+    // A handler for other events takes no data; with the taker gone the kind answers again.
+    const EventTypeSpec kDraw = {kEventClassControl, kEventControlDraw};
+    InstallControlEventHandler(
+        bar, [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return noErr; }, 1, &kDraw, nullptr, nullptr);
+    RemoveEventHandler(taker);
+    EXPECT_EQ(SetControlData(bar, 0, QMFourChar("mine"), 1, "x"), errDataNotSupported);
+    EXPECT_EQ(SetControlData(bar, 0, kControlProgressBarIndeterminateTag, 1, &indeterminate), noErr);
     EXPECT_EQ(GetControlData(nullptr, 0, kControlEditTextTextTag, 1, &mine, nullptr), errUnknownControl);
 }
 

@@ -617,11 +617,14 @@ bool DrawControlAlone(ControlRef c)
         ~DrawingScope() { SetDrawingControl(saved); }
         ControlRef saved;
     } scope(c);
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, kEventControlDraw, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
-    OSStatus drawn = qm_toolkit::SendToTargetOnly(event, &c->target);
-    ReleaseEvent(event);
+    OSStatus drawn = eventNotHandledErr;
+    if (qm_toolkit::ControlHandles(c, kEventClassControl, kEventControlDraw)) {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassControl, kEventControlDraw, 0, 0, &event);
+        SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+        drawn = qm_toolkit::SendToTargetOnly(event, &c->target);
+        ReleaseEvent(event);
+    }
     if (!Known(c))
         return false;
     if (drawn == eventNotHandledErr) {

@@ -221,6 +221,9 @@ void DetachHandlers(EventTargetRef target);      // the target goes away with it
 long DispatchDepth();
 // Sends to the target's own chain only, without going on to other targets.
 OSStatus SendToTargetOnly(EventRef event, EventTargetRef target);
+// Whether a control's own chain has a handler for the event: without one, SendToTargetOnly
+// answers eventNotHandledErr, so the event need not be made.
+bool ControlHandles(ControlRef control, UInt32 eventClass, UInt32 kind);
 void ResetEvents();
 long LiveEventCount();
 // Where a queued event goes (post target, direct object, application); null to drop it.
