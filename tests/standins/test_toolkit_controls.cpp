@@ -694,6 +694,20 @@ TEST_F(ControlsTest, ALoopPassDrawsWhatWasMarkedAfterAQuietPass)
         {"a new title", [&] { SetControlTitleWithCFString(button, CfText("Yes")); }, "Yes"},
         {"a mark cleared again", [&] { HIViewSetNeedsDisplay(button, true); HIViewSetNeedsDisplay(button, false); }, nullptr},
     };
+    // A window shown after quiet passes has what it holds drawn by the next one.
+    Rect bounds{120, 120, 300, 400};
+    WindowRef later = nullptr;
+    CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute | kWindowCompositingAttribute, &bounds, &later);
+    ControlRef inLater = nullptr;
+    CreatePushButtonControl(later, &r, CfText("Later"), &inLater);
+    qm_testing::RunPending();
+    qm_testing::RunPending();
+    EXPECT_TRUE(qm_testing::DrawLog(later).empty());
+    ShowWindow(later);
+    qm_testing::RunPending();
+    ASSERT_FALSE(qm_testing::DrawLog(later).empty());
+    EXPECT_EQ(qm_testing::DrawLog(later).back().text, "Later");
+    DisposeWindow(later);
     for (const auto& c : cases) {
         qm_testing::ClearDrawLog(mWindow);
         c.change();
