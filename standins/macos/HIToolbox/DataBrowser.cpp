@@ -1163,18 +1163,22 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
             result = paramErr;
             continue;
         }
-        if (b->items.count(id) != 0) {
+        if (!HasContainer(*b, key)) {
+            if (b->items.count(id) != 0) {
+                result = errDataBrowserItemNotAdded;
+                continue;
+            }
+            return errDataBrowserItemNotFound;   // the client removed it meanwhile
+        }
+        auto [placed, fresh] = b->items.try_emplace(id);
+        if (!fresh) {
             result = errDataBrowserItemNotAdded;
             continue;
         }
-        if (!HasContainer(*b, key))
-            return errDataBrowserItemNotFound;   // the client removed it meanwhile
-        Item item;
-        item.parent = key;
-        item.stamp = ++b->lastStamp;
-        b->items.emplace(id, item);
+        placed->second.parent = key;
+        placed->second.stamp = ++b->lastStamp;
+        SetWaiting(*b, placed->second);
         b->children[key].push_back(id);
-        SetWaiting(*b, b->items.at(id));
         ++b->shape;
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
