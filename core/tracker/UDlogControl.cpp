@@ -345,16 +345,24 @@ void CDlogControl::SetProgressBar(long current, long total)
     if (bar != nullptr)
         bar->SetUpProgress(total, current);
     auto* text = dynamic_cast<COS_DlogItem_Uni_Text*>(mWindow->GetDlogItem(kMainItemProgressText));
-    if (text != nullptr) {
-        CString progress;
-        GetProgressText(progress);
-        text->SetTitle(progress);
-    }
+    if (text == nullptr)
+        return;
+    // The text is drawn as it is set: a tick that leaves the numbers it shows as they were
+    // (a bar scaled to 16 bits moves less often than its count) sets nothing.
+    const long item = ProgressTextItem();
+    const bool numbers = item != 0 && bar != nullptr;   // a mode without a format shows no text
+    const ShownProgress shown{item, numbers ? bar->GetValue() : 0, numbers ? bar->GetMax() : 0};
+    if (mShownProgress == shown)
+        return;
+    CString progress;
+    GetProgressText(progress);
+    text->SetTitle(progress);
+    mShownProgress = shown;
 }
 
-void CDlogControl::GetProgressText(CString& out)
+// The format item of the current mode's progress text, or 0 for none.
+long CDlogControl::ProgressTextItem()
 {
-    out.SetNil();
     long item = 0;
     if (mMode >= kQMVVerifySearchFolderStart && mMode <= kQMVVerifySearchFolderEnd)
         item = kProgressFolders;
@@ -363,10 +371,32 @@ void CDlogControl::GetProgressText(CString& out)
                                                                               : kProgressInformation;
     else if (mMode == kQMVNextPictureSwap || mMode == kQMVPictureSwap)
         item = kProgressRelink;
+    return item;
+}
+
+// The format text of the item, read once and kept while the same item is asked for.
+short CDlogControl::ProgressFormat(long item, CString& format)
+{
+    if (item != mProgressFormatItem) {
+        short err = GetXSTRItem(mProgressFormat, kHtmlTextsList, item);
+        if (err != 0) {
+            mProgressFormatItem = 0;
+            return err;
+        }
+        mProgressFormatItem = item;
+    }
+    format.Set(mProgressFormat);
+    return 0;
+}
+
+void CDlogControl::GetProgressText(CString& out)
+{
+    out.SetNil();
+    const long item = ProgressTextItem();
     if (item == 0 || mWindow == nullptr)
         return;
     CString format;
-    if (GetXSTRItem(format, kHtmlTextsList, item) != 0)
+    if (ProgressFormat(item, format) != 0)
         return;
     auto* bar = dynamic_cast<COS_DlogItem_Uni_ProgressBar*>(mWindow->GetDlogItem(kMainItemProgressBar));
     long value = bar != nullptr ? bar->GetValue() : 0;

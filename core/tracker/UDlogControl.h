@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include <optional>
 #include <string>
 
 #include "foundation/UString.h"
@@ -119,7 +120,8 @@ public:
     __EventLoopTimer* SetTimer();
     // The search button's picture (stop or search), the window's stop state, redraws.
     void SetStopBtn(short stop);
-    // Progress bar range total and value current, and the progress text.
+    // Progress bar range total and value current, and the progress text; the text is set
+    // only when what it shows changes (the mode's format, or the bar's stored value or range).
     void SetProgressBar(long current, long total);
     // The format of the current mode filled with the bar's stored value, then its range.
     void GetProgressText(CString& out);
@@ -158,6 +160,8 @@ private:
     short LoadPage(long browser, const char* page);
     void PagePath(const char* page, CString& path);
     void ShowPreview(CString* path);
+    long ProgressTextItem();
+    short ProgressFormat(long item, CString& format);
 
     CQuillmoorDlog* mWindow;  // not owned
     QMVDlogMode mMode = kQMVIdle;
@@ -165,4 +169,12 @@ private:
     CString mHtmlFolder;
     short mHtmlFolderError = 0;
     CHtmlSearchPage mSearchPage;  // the disk-search page while the search runs
+    // The progress text last set, as the format item and the two numbers it was filled with.
+    struct ShownProgress {
+        long item, value, range;
+        bool operator==(const ShownProgress&) const = default;
+    };
+    std::optional<ShownProgress> mShownProgress;
+    long mProgressFormatItem = 0;  // the format item read last, and its text
+    CString mProgressFormat;
 };

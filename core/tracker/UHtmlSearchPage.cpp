@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "QMExtensions.h"
@@ -27,6 +28,27 @@ void Append(Units& to, const unsigned short* from, long count)
 void Append(Units& to, CWString& text)
 {
     Append(to, text.Get(), text.Len());
+}
+
+// The units in UTF-8, converted as the whole page is; false when they cannot be.
+bool ToUTF8(const Units& units, std::string& out)
+{
+    out.clear();
+    if (units.empty())
+        return true;
+    // A part with a NUL or with half a surrogate pair at an end is left to the whole page.
+    if (std::find(units.begin(), units.end(), 0) != units.end() ||
+        (units.front() >= 0xDC00 && units.front() <= 0xDFFF) || (units.back() >= 0xD800 && units.back() <= 0xDBFF))
+        return false;
+    Units copy(units);
+    CWString text;
+    if (text.Set(copy.data(), static_cast<long>(copy.size())) != 0)
+        return false;
+    const char* bytes = text.GetUTF8();
+    if (bytes == nullptr || bytes[0] == 0)
+        return false;   // it did not convert
+    out = bytes;
+    return true;
 }
 
 }  // namespace
@@ -61,6 +83,9 @@ void CHtmlSearchPage::Prepare()
     mByParts = true;
     PrepareRow(mFolderRow, fragment, kHtmlTextSearchFolder);
     PrepareRow(mFileRow, fragment, kHtmlTextLastMatch);
+    mUTF8Parts = mByParts && ToUTF8(mHead, mHead8) && ToUTF8(mEnd, mEnd8);
+    for (Row* row : {&mFolderRow, &mFileRow})
+        mUTF8Parts = mUTF8Parts && ToUTF8(row->before, row->before8) && ToUTF8(row->after, row->after8);
 }
 
 void CHtmlSearchPage::PrepareRow(Row& row, CWString& fragment, long labelIndex)
@@ -141,6 +166,43 @@ void CHtmlSearchPage::Build(CWString& folder, CWString& file, CWString& page)
     page.Set(mUnits.data(), static_cast<long>(mUnits.size()) - 1);
 }
 
+bool CHtmlSearchPage::AppendRowUTF8(Row& row, CWString& value, std::string& bytes)
+{
+    if (!row.shown || value.Len() == 0)
+        return true;
+    bytes += row.before8;
+    if (row.takesValue) {
+        QM_HtmlEscape(value, mValue);
+        const unsigned short* units = mValue.Get();
+        const long count = mValue.Len();
+        // A NUL would end the whole page's bytes, and half a surrogate pair at a value's end
+        // might join what follows: such values go the whole page's way.
+        if (count > 0 && (std::find(units, units + count, 0) != units + count ||
+                          (units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF)))
+            return false;
+        // A text that does not convert comes out empty; in the whole page it empties the page.
+        const char* converted = count > 0 ? mValue.GetUTF8() : "";
+        if (converted == nullptr || (count > 0 && converted[0] == 0))
+            return false;
+        bytes += converted;
+    }
+    bytes += row.after8;
+    return true;
+}
+
+bool CHtmlSearchPage::BuildUTF8(CWString& folder, CWString& file, std::string& bytes)
+{
+    if (!mPrepared)
+        Prepare();
+    if (!mUTF8Parts)
+        return false;
+    bytes = mHead8;
+    if (!AppendRowUTF8(mFolderRow, folder, bytes) || !AppendRowUTF8(mFileRow, file, bytes))
+        return false;
+    bytes += mEnd8;
+    return true;
+}
+
 bool CHtmlSearchPage::Rewrite(const char* bytes, size_t count)
 {
     // A file that is no longer in its folder (deleted or replaced) is made anew by the caller.
@@ -162,8 +224,13 @@ short CHtmlSearchPage::Write(CString& path, CWString& folder, CWString& file)
     if (path.Len() == 0)
         return ZIM_Fail(kZIMErr_ParamErr);
     CWString page;
-    Build(folder, file, page);
-    char* utf8 = page.GetUTF8();
+    const char* utf8 = nullptr;
+    if (BuildUTF8(folder, file, mBytes)) {
+        utf8 = mBytes.c_str();
+    } else {
+        Build(folder, file, page);
+        utf8 = page.GetUTF8();
+    }
     if (utf8 == nullptr)
         return ZIM_Fail(kZIMErr_OutOfMemory);
     const size_t count = strlen(utf8);
@@ -174,7 +241,7 @@ short CHtmlSearchPage::Write(CString& path, CWString& folder, CWString& file)
     // The first write, or one after the kept file went: the file tools make the file.
     CWString widePath;
     widePath.Set(path);
-    CString bytes(utf8);
+    CString bytes(const_cast<char*>(utf8));
     if (bytes.IsConstructFailed())
         return ZIM_Fail(kZIMErr_OutOfMemory);
     short err = ZIM_FileWriteW(widePath, bytes);

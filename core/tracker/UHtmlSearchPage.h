@@ -35,21 +35,29 @@ private:
         bool shown = false;  // the label is not empty
         bool takesValue = false;
         Units before, after;
+        std::string before8, after8;  // the same in UTF-8
     };
 
     void Prepare();
     void PrepareRow(Row& row, CWString& fragment, long labelIndex);
     void AppendRow(Row& row, CWString& value, Units& page);
+    // The page in UTF-8 from the parts converted once, only the values converted on each
+    // write; false when a value cannot be converted that way (the whole page is, then).
+    bool BuildUTF8(CWString& folder, CWString& file, std::string& bytes);
+    bool AppendRowUTF8(Row& row, CWString& value, std::string& bytes);
     // The bytes into the kept file: true when they are there.
     bool Rewrite(const char* bytes, size_t count);
 
     bool mPrepared = false;
     bool mByParts = false;  // the rows' placeholders do not overlap, so the parts make the page
     Units mHead, mEnd;
+    bool mUTF8Parts = false;  // the parts below are there
+    std::string mHead8, mEnd8;
     Row mFolderRow, mFileRow;
     std::string mPath;     // the colon path the descriptor was opened for
     int mFile = -1;        // the page's file, open for writing
     std::string mWritten;  // the bytes as last written through mFile
     Units mUnits;          // scratch
+    std::string mBytes;    // scratch
     CWString mValue;       // scratch
 };

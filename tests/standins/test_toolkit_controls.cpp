@@ -2,6 +2,7 @@
 // action and gives exactly one control-hit event, keys reach the focused control through the
 // raw-key and text-input events, values are pinned, control data goes through handlers
 // first, focus moves in embedding order, and redraw is coalesced.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -421,6 +422,7 @@ TEST_F(ControlsTest, ControlDataGoesToHandlersFirstThenToTheKindsOwnTags)
 
     // A handler of the control takes over a tag, even one the kind does not have.
     const EventTypeSpec kData[] = {{kEventClassControl, kEventControlSetData}, {kEventClassControl, kEventControlGetData}};
+    EventHandlerRef taker = nullptr;
     InstallControlEventHandler(
         bar,
         [](EventHandlerCallRef, EventRef event, void*) -> OSStatus {
@@ -435,11 +437,18 @@ TEST_F(ControlsTest, ControlDataGoesToHandlersFirstThenToTheKindsOwnTags)
             }
             return noErr;
         },
-        2, kData, nullptr, nullptr);
+        2, kData, nullptr, &taker);
     char mine = 0;
     EXPECT_EQ(SetControlData(bar, 0, QMFourChar("mine"), 1, "x"), noErr);
     EXPECT_EQ(GetControlData(bar, 0, QMFourChar("mine"), 1, &mine, nullptr), noErr);
     EXPECT_EQ(mine, 'M');
+    // A handler for other events takes no data; with the taker gone the kind answers again.
+    const EventTypeSpec kDraw = {kEventClassControl, kEventControlDraw};
+    InstallControlEventHandler(
+        bar, [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return noErr; }, 1, &kDraw, nullptr, nullptr);
+    RemoveEventHandler(taker);
+    EXPECT_EQ(SetControlData(bar, 0, QMFourChar("mine"), 1, "x"), errDataNotSupported);
+    EXPECT_EQ(SetControlData(bar, 0, kControlProgressBarIndeterminateTag, 1, &indeterminate), noErr);
     EXPECT_EQ(GetControlData(nullptr, 0, kControlEditTextTextTag, 1, &mine, nullptr), errUnknownControl);
 }
 
@@ -506,8 +515,11 @@ TEST_F(ControlsTest, DisposingAControlSendsItsDisposeEventAndForgetsItEverywhere
                 return eventNotHandledErr;
             },
             1, &kDispose, &disposed, nullptr);
+    ASSERT_TRUE(IsValidControlHandle(field));   // the control last asked about goes too
     DisposeControl(pane);
     EXPECT_EQ(disposed, (std::vector<ControlRef>{field, ok, pane}));   // embedded ones first
+    for (ControlRef gone : {field, ok, pane})
+        EXPECT_FALSE(IsValidControlHandle(gone));
     ControlRef now = ok;
     GetWindowDefaultButton(mWindow, &now);
     EXPECT_EQ(now, nullptr);
@@ -655,6 +667,60 @@ TEST_F(ControlsTest, SettingAControlToTheStateItHasDrawsNothing)
     }
 }
 
+// The loop looks for marks only when one was set since its last look found none: whatever
+// calls for drawing after such a quiet pass is still drawn by the next one, however it came.
+TEST_F(ControlsTest, ALoopPassDrawsWhatWasMarkedAfterAQuietPass)
+{
+    Rect r = At(10, 10), elsewhere = At(100, 10);
+    ControlRef shown = nullptr, hidden = nullptr, button = nullptr, other = nullptr;
+    CreateUserPaneControl(mWindow, &r, kControlSupportsEmbedding, &shown);
+    CreateUserPaneControl(mWindow, &elsewhere, kControlSupportsEmbedding, &hidden);
+    CreatePushButtonControl(mWindow, &r, CfText("OK"), &button);
+    CreatePushButtonControl(mWindow, &elsewhere, CfText("Other"), &other);
+    SetControl32BitMaximum(button, 10);
+    EmbedControl(other, hidden);
+    SetControlVisibility(hidden, false, false);
+    qm_testing::RunPending();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* drawn;   // the text of the one control drawn, or null for none
+    } cases[] = {
+        {"nothing", [] {}, nullptr},
+        {"a mark inside a hidden pane", [&] { HIViewSetNeedsDisplay(other, true); }, nullptr},
+        {"that control moved into a shown pane", [&] { EmbedControl(other, shown); }, "Other"},
+        {"a mark set directly", [&] { HIViewSetNeedsDisplay(button, true); }, "OK"},
+        {"a new value", [&] { SetControl32BitValue(button, 1); }, "OK"},
+        {"a new title", [&] { SetControlTitleWithCFString(button, CfText("Yes")); }, "Yes"},
+        {"a mark cleared again", [&] { HIViewSetNeedsDisplay(button, true); HIViewSetNeedsDisplay(button, false); }, nullptr},
+    };
+    // A window shown after quiet passes has what it holds drawn by the next one.
+    Rect bounds{120, 120, 300, 400};
+    WindowRef later = nullptr;
+    CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute | kWindowCompositingAttribute, &bounds, &later);
+    ControlRef inLater = nullptr;
+    CreatePushButtonControl(later, &r, CfText("Later"), &inLater);
+    qm_testing::RunPending();
+    qm_testing::RunPending();
+    EXPECT_TRUE(qm_testing::DrawLog(later).empty());
+    ShowWindow(later);
+    qm_testing::RunPending();
+    ASSERT_FALSE(qm_testing::DrawLog(later).empty());
+    EXPECT_EQ(qm_testing::DrawLog(later).back().text, "Later");
+    DisposeWindow(later);
+    for (const auto& c : cases) {
+        qm_testing::ClearDrawLog(mWindow);
+        c.change();
+        qm_testing::RunPending();
+        std::vector<std::string> drawn;
+        for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
+            if (op.kind == "push")
+                drawn.push_back(op.text);
+        EXPECT_EQ(drawn, c.drawn != nullptr ? std::vector<std::string>{c.drawn} : std::vector<std::string>{})
+            << c.what;
+    }
+}
+
 namespace {
 
 // Views made without a window (web views of their own) join a window when they are added
@@ -690,6 +756,7 @@ TEST_F(ControlsTest, ViewWithoutAWindowJoinsTheContentView)
     EXPECT_EQ(HIViewSetVisible(view, true), noErr);
     EXPECT_TRUE(IsControlVisible(view));
     // Windowless and disposed of: gone at once; the adopted one goes with its window.
+    ASSERT_TRUE(IsValidControlHandle(other));
     DisposeControl(other);
     EXPECT_FALSE(IsValidControlHandle(other));
     EXPECT_EQ(qm_testing::TakeToolkitCensus().unownedViews, 0);

@@ -219,6 +219,15 @@ protected:
         ASSERT_EQ(AddDataBrowserItems(browser, container, static_cast<UInt32>(ids.size()), ids.data(), 0), noErr);
     }
 
+    // Rows 10, 20 .. 350 at the root: 10 .. 200 fill the frame, 210 .. 350 lie below it.
+    static void AddRowsPastTheFrame(ControlRef browser)
+    {
+        std::vector<DataBrowserItemID> ids;
+        for (DataBrowserItemID id = 1; id <= 35; ++id)
+            ids.push_back(id * 10);
+        Add(browser, ids);
+    }
+
     WindowRef mWindow = nullptr;
 };
 
@@ -538,12 +547,14 @@ TEST_F(DataBrowserTest, AStrictComparatorIsAskedOnceForEachPlaceLookedAt)
 }
 
 // Rows whose keys changed, a few or many, go where a stable sort of the list as it stands
-// would put them, ties kept in their order in the list.
+// would put them, ties kept in their order in the list; a changed row removed before the sort
+// leaves the others to be sorted in all the same.
 TEST_F(DataBrowserTest, UpdatedRowsGoWhereAStableSortPutsThem)
 {
     const struct {
         const char* what;
         std::map<DataBrowserItemID, int> changed;
+        std::vector<DataBrowserItemID> removed = {};
     } cases[] = {
         {"one row to the front", {{17, -1}}},
         {"two rows, one tied with others", {{3, 5}, {30, -2}}},
@@ -551,6 +562,8 @@ TEST_F(DataBrowserTest, UpdatedRowsGoWhereAStableSortPutsThem)
         {"rows meeting at one place, tied with rows before and after them", {{30, 3}, {2, 3}, {25, 3}, {9, 3}, {39, 2}}},
         {"more rows than are looked for one by one",
          {{1, 9}, {4, 2}, {7, 2}, {11, 0}, {13, 7}, {19, 3}, {22, 3}, {26, 1}, {33, 8}, {38, 5}}},
+        {"the last row changed and removed, one before it changed", {{40, 0}, {39, 0}}, {40}},
+        {"a changed row removed between two changed rows", {{5, 9}, {20, 0}, {35, 1}}, {20}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -568,6 +581,10 @@ TEST_F(DataBrowserTest, UpdatedRowsGoWhereAStableSortPutsThem)
             updated.push_back(id);
         }
         UpdateDataBrowserItems(browser, 0, static_cast<UInt32>(updated.size()), updated.data(), 0, kName);
+        for (DataBrowserItemID id : c.removed) {
+            RemoveDataBrowserItems(browser, 0, 1, &id, 0);
+            expected.erase(std::find(expected.begin(), expected.end(), id));
+        }
         SortDataBrowserContainer(browser, 0, false);
         std::stable_sort(expected.begin(), expected.end(),
                          [&](DataBrowserItemID a, DataBrowserItemID b) { return client.keys[a] < client.keys[b]; });
@@ -731,10 +748,7 @@ TEST_F(DataBrowserTest, OnlyTheRowsInsideTheFrameAreDrawn)
 {
     Client client;
     ControlRef browser = Browser(client);
-    std::vector<DataBrowserItemID> ids;
-    for (DataBrowserItemID id = 1; id <= 35; ++id)
-        ids.push_back(id * 10);
-    Add(browser, ids);
+    AddRowsPastTheFrame(browser);
     qm_testing::ClearDrawLog(mWindow);
     Draw1Control(browser);
     long cells = 0, lowest = 0;
@@ -756,10 +770,7 @@ TEST_F(DataBrowserTest, OnlyChangesInsideTheFrameDrawTheListAgain)
 {
     Client client;
     ControlRef browser = Browser(client);
-    std::vector<DataBrowserItemID> ids;
-    for (DataBrowserItemID id = 1; id <= 35; ++id)
-        ids.push_back(id * 10);   // rows 10 .. 200 fill the frame, 210 .. 350 lie below it
-    Add(browser, ids);
+    AddRowsPastTheFrame(browser);
     qm_testing::Redraw(mWindow);
     DataBrowserItemID one = 0;
     const struct {
@@ -787,6 +798,35 @@ TEST_F(DataBrowserTest, OnlyChangesInsideTheFrameDrawTheListAgain)
     std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(browser);
     EXPECT_EQ(rows.front(), 5u);
     EXPECT_EQ(rows.back(), 400u);
+}
+
+// The loop's passes draw the list when its rows change in view, also after passes that found
+// nothing to draw or only changes out of view.
+TEST_F(DataBrowserTest, ALoopPassDrawsRowsChangedInViewAfterQuietPasses)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    AddRowsPastTheFrame(browser);
+    qm_testing::RunPending();
+    DataBrowserItemID one = 0;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a row added below", [&] { Add(browser, {400}); }, false},
+        {"a row added at the top", [&] { Add(browser, {5}); }, true},
+        {"a row below updated", [&] { one = 300; UpdateDataBrowserItems(browser, 0, 1, &one, 0, kName); }, false},
+        {"a shown row selected", [&] { one = 20; SetDataBrowserSelectedItems(browser, 1, &one, kDataBrowserItemsAssign); }, true},
+        {"a shown row removed", [&] { one = 10; RemoveDataBrowserItems(browser, 0, 1, &one, 0); }, true},
+    };
+    for (const auto& c : cases) {
+        client.log.clear();
+        c.change();
+        qm_testing::RunPending();
+        EXPECT_EQ(client.log.size(), c.drawn ? 20u : 0u) << c.what;
+    }
 }
 
 // In the disclosure column a row's text is drawn right of its triangle, never under it.

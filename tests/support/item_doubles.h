@@ -77,7 +77,7 @@ short Headless<Kind>::CreateOW(char* title, long, long, long top, long left, lon
     return 0;
 }
 
-// An item of a kind that takes a title, keeping the last one set.
+// An item of a kind that takes a title, keeping the last one set and counting the sets.
 template <class Kind>
 class Titled : public Headless<Kind> {
 public:
@@ -85,9 +85,11 @@ public:
     short SetTitleOW(char* title) override
     {
         mTitle = title;
+        ++mTitleSets;
         return 0;
     }
     std::string mTitle;
+    long mTitleSets = 0;
 };
 
 class FakeBtn : public Titled<COS_DlogItem_Uni_Btn> {

@@ -236,6 +236,18 @@ TEST_F(HtmlPages, TheSearchPageFromItsPartsIsTheGeneratorsPage)
         ASSERT_EQ(kept.Write(keptName, folder, file), 0) << c.folder;
         EXPECT_EQ(ReadFile(File("kept.html")), ReadFile(File("generated.html"))) << c.folder << " / " << c.file;
     }
+    // Half a surrogate pair at a value's end or start: still the generator's page.
+    unsigned short high[] = {'R', 'o', 'o', 't', ':', 0xD83D, 0}, low[] = {0xDCF7, '.', 't', 'i', 'f', 0};
+    for (unsigned short* units : {high, low}) {
+        CWString folder, file;
+        Wide(folder, "Root:Bilder");
+        file.Set(units);
+        CHtmlGen generated(generatedName, nullptr);
+        const short made = generated.WriteHDSearchInfo(folder, file);
+        EXPECT_EQ(kept.Write(keptName, folder, file), made);
+        if (made == 0)
+            EXPECT_EQ(ReadFile(File("kept.html")), ReadFile(File("generated.html"))) << units[0];
+    }
     CWString empty;
     CString none;
     EXPECT_EQ(kept.Write(none, empty, empty), kZIMErr_ParamErr);

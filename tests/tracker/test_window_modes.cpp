@@ -336,6 +336,42 @@ TEST_F(WindowModes, ProgressTextsFollowTheMode)
     }
 }
 
+// The progress text is set (and so drawn) only when what it shows changes: the mode's format
+// or one of the numbers the bar stored, never for a tick that leaves them as they were.
+TEST_F(WindowModes, TheProgressTextIsSetOnlyWhenWhatItShowsChanges)
+{
+    OpenWindow();
+    struct Case {
+        QMVDlogMode mode;
+        short preview;
+        long current, total;
+        bool set;
+        const char* text;
+    } const cases[] = {
+        {kQMVNextPictureSwap, 1, 2, 7, true, "Relinking 2 of 7"},
+        {kQMVNextPictureSwap, 1, 2, 7, false, "Relinking 2 of 7"},
+        {kQMVNextPictureSwap, 1, 3, 7, true, "Relinking 3 of 7"},
+        {kQMVNextPictureSwap, 1, 3, 8, true, "Relinking 3 of 8"},
+        {kQMVPictureSwap, 1, 3, 8, false, "Relinking 3 of 8"},   // the same format
+        {kQMVHDPicPreviewCreation, 1, 3, 8, true, "Preview 3 of 8"},
+        {kQMVHDPicPreviewCreation, 0, 3, 8, true, "Information 3 of 8"},
+        {kQMVVerifySearchFolder, 1, 3, 8, true, "Folder 3 of 8"},
+        {kQMVSearchHDFiles, 1, 3, 8, true, ""},
+        {kQMVSearchHDFiles, 1, 4, 8, false, ""},   // no format: no numbers shown
+        {kQMVNextPictureSwap, 1, 50000, 100000, true, "Relinking 16383 of 32767"},
+        {kQMVNextPictureSwap, 1, 50001, 100000, false, "Relinking 16383 of 32767"},   // the same stored value
+        {kQMVNextPictureSwap, 1, 50004, 100000, true, "Relinking 16384 of 32767"},
+    };
+    for (const Case& c : cases) {
+        mApp->GetPrefSettings().mShowPicturePreview = c.preview;
+        mControl->SetMode(c.mode);
+        const long before = mText->mTitleSets;
+        mControl->SetProgressBar(c.current, c.total);
+        EXPECT_EQ(mText->mTitleSets - before, c.set ? 1 : 0) << c.mode << " " << c.current << " of " << c.total;
+        EXPECT_EQ(mText->mTitle, c.text) << c.mode << " " << c.current << " of " << c.total;
+    }
+}
+
 TEST_F(WindowModes, AFormatCanOnlyEverTakeTheTwoNumbers)
 {
     // A progress format that asks for more than the two numbers gets nothing else read.

@@ -3,6 +3,7 @@
 // comparison and Unicode normalisation through ICU.
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/QMMacRoman.h"
+#include "QMExtensions.h"
 #include "QMTextKit.h"
 
 #include <unicode/uchar.h>
@@ -19,6 +20,11 @@
 struct QMCFString : QMCFObject {
     QMCFString() : QMCFObject(kQMCFTypeString) { ++sLive; }
     ~QMCFString() override { --sLive; }
+
+    // Lists make and drop a string for every cell they show: the records come from the
+    // small-block pool, not the C heap (null when it has none left: no string is made).
+    static void* operator new(size_t size) noexcept { return QMSmallAlloc(size); }
+    static void operator delete(void* block, size_t size) { QMSmallFree(block, size); }
 
     std::vector<UniChar> mUnits;
     static long sLive;
@@ -377,6 +383,8 @@ CFStringRef QMCFStringMakeConstant(const char* cStr)
     if (it != constants.end())
         return it->second;
     QMCFString* s = new QMCFString;
+    if (s == nullptr)
+        return nullptr;
     size_t n = strlen(cStr);
     const UInt8* p = reinterpret_cast<const UInt8*>(cStr);
     if (!Decode(p, static_cast<CFIndex>(n), kCFStringEncodingUTF8, s->mUnits)) {

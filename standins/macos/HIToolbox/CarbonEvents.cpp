@@ -442,6 +442,14 @@ void DetachHandlers(EventTargetRef target)
     target->handlers.clear();
 }
 
+bool ControlHandles(ControlRef control, UInt32 eventClass, UInt32 kind)
+{
+    for (EventHandlerRef handler : control->target.handlers)
+        if (!handler->removed && handler->Wants(eventClass, kind))
+            return true;
+    return false;
+}
+
 OSStatus SendToTargetOnly(EventRef event, EventTargetRef target)
 {
     if (!IsLiveEvent(event) || !IsLiveTarget(target))

@@ -116,6 +116,8 @@ long LineCount(const std::u16string& text)
 OSStatus AskHandlers(ControlRef c, UInt32 kind, ControlPartCode part, ResType tag, Size size, const void* buffer,
                      Size* outSize)
 {
+    if (!qm_toolkit::ControlHandles(c, kEventClassControl, kind))
+        return eventNotHandledErr;   // a control with no handler of its own for its data, the common case
     EventRef event = nullptr;
     CreateEvent(nullptr, kEventClassControl, kind, 0, 0, &event);
     SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);

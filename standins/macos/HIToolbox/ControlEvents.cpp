@@ -617,11 +617,14 @@ bool DrawControlAlone(ControlRef c)
         ~DrawingScope() { SetDrawingControl(saved); }
         ControlRef saved;
     } scope(c);
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, kEventControlDraw, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
-    OSStatus drawn = qm_toolkit::SendToTargetOnly(event, &c->target);
-    ReleaseEvent(event);
+    OSStatus drawn = eventNotHandledErr;
+    if (qm_toolkit::ControlHandles(c, kEventClassControl, kEventControlDraw)) {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassControl, kEventControlDraw, 0, 0, &event);
+        SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+        drawn = qm_toolkit::SendToTargetOnly(event, &c->target);
+        ReleaseEvent(event);
+    }
     if (!Known(c))
         return false;
     if (drawn == eventNotHandledErr) {
@@ -651,9 +654,31 @@ void RedrawWindow(WindowRef window)
             DrawTree(c);
 }
 
+namespace {
+unsigned long gMarksSet = 1;   // a new window has not been scanned yet (cleanAt 0)
+}
+
+void NoteMarkSet()
+{
+    ++gMarksSet;
+}
+
+unsigned long MarksSet()
+{
+    return gMarksSet;
+}
+
+// Scans the window's controls only when a mark was set since a scan last found nothing: the
+// event loop asks on every pass, mostly with nothing changed.
 bool WindowNeedsRedraw(WindowRef window)
 {
-    return IsLiveWindow(window) && window->root != nullptr && AnyMarked(window->root);
+    if (!IsLiveWindow(window) || window->root == nullptr || window->cleanAt == gMarksSet)
+        return false;
+    const unsigned long at = gMarksSet;   // a mark set while scanning calls for another scan
+    if (AnyMarked(window->root))
+        return true;
+    window->cleanAt = at;
+    return false;
 }
 
 }  // namespace qm_toolkit

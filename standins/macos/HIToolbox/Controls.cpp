@@ -20,6 +20,17 @@ std::unordered_set<ControlRef>& LiveControls()
     return set;
 }
 
+// The control last found live: a list asks about its own control on every callback, so the
+// answer for it is kept until that control goes.
+ControlRef gLastLive = nullptr;
+
+void ForgetLive(ControlRef control)
+{
+    if (gLastLive == control)
+        gLastLive = nullptr;
+    LiveControls().erase(control);
+}
+
 // Views made without a window, until they are added to a view of one.
 std::vector<std::unique_ptr<OpaqueControlRef>>& UnownedViews()
 {
@@ -53,6 +64,7 @@ void Attach(ControlRef control, ControlRef parent)
     Detach(control);
     control->parent = parent;
     parent->children.push_back(control);
+    qm_toolkit::NoteMarkSet();   // a mark it carries may now be in view
 }
 
 void CollectSubtree(ControlRef control, std::vector<ControlRef>& out)
@@ -76,7 +88,7 @@ void SendDisposeEvent(ControlRef control)
 void Remove(WindowRef window, const std::vector<ControlRef>& gone)
 {
     for (ControlRef c : gone) {
-        LiveControls().erase(c);
+        ForgetLive(c);
         qm_toolkit::DetachHandlers(&c->target);
         if (window->defaultButton == c)
             window->defaultButton = nullptr;
@@ -112,7 +124,7 @@ void Remove(WindowRef window, const std::vector<ControlRef>& gone)
 // A view without a window has no subviews: nothing can be embedded in it.
 void DisposeUnowned(ControlRef control)
 {
-    LiveControls().erase(control);
+    ForgetLive(control);
     qm_toolkit::DetachHandlers(&control->target);
     auto& views = UnownedViews();
     for (auto it = views.begin(); it != views.end(); ++it)
@@ -1060,7 +1072,14 @@ namespace qm_toolkit {
 
 bool IsLiveControl(ControlRef control)
 {
-    return control != nullptr && LiveControls().count(control) != 0;
+    if (control == nullptr)
+        return false;
+    if (control == gLastLive)
+        return true;
+    if (LiveControls().count(control) == 0)
+        return false;
+    gLastLive = control;
+    return true;
 }
 
 ControlRef MakeControl(WindowRef window, OSType kind, const Rect* bounds, CFStringRef title)

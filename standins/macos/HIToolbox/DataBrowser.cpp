@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -51,6 +53,8 @@ struct Item {
     bool container = false;
     bool open = false;
     bool selected = false;
+    unsigned long stamp = 0;   // new on each add and update that names it
+    bool waiting = false;      // added or updated since its container was last sorted
 };
 
 struct EditSession {
@@ -92,7 +96,10 @@ struct Browser {
     bool expandable = false;
     bool activeItems = true;
     EditSession edit;
-    std::vector<std::pair<DataBrowserItemID, DataBrowserPropertyID>> revealed, updates;
+    std::vector<std::pair<DataBrowserItemID, DataBrowserPropertyID>> revealed;
+    // Every update asked for, for the test face: kept in pieces, so that a long list updated
+    // row by row never copies what it holds to grow.
+    std::deque<std::pair<DataBrowserItemID, DataBrowserPropertyID>> updates;
     // Counts the changes to which rows are shown and in what order (items added or removed,
     // containers sorted, opened or closed). The shown rows are kept with the count they were
     // made at, so drawing a list asks for each cell's place without walking every row again.
@@ -100,13 +107,14 @@ struct Browser {
     // Containers whose order holds under the sort they were last sorted with, but for the items
     // added or updated since (unsorted): sorting such a container sorts only those in.
     std::map<DataBrowserItemID, SortStamp> sortedUnder;
-    std::map<DataBrowserItemID, std::set<DataBrowserItemID>> unsorted;
+    // The count of each container's waiting items (Item::waiting).
+    std::unordered_map<DataBrowserItemID, size_t> unsorted;
     // Containers whose sort an add put off until their order is next read: rows added one by
     // one, each filled after it was added, are sorted in once, with the texts they were given.
     std::set<DataBrowserItemID> owed;
     bool settling = false;
     // What the last drawing showed, to tell whether a change to the rows reaches the frame:
-    // each row with its stamp (new on each add and update that names it) and state.
+    // each row with its stamp (Item::stamp) and state.
     struct ShownCell {
         DataBrowserItemID id;
         unsigned long stamp;
@@ -114,7 +122,6 @@ struct Browser {
         bool container;
         bool operator==(const ShownCell&) const = default;
     };
-    std::unordered_map<DataBrowserItemID, unsigned long> stamps;
     unsigned long lastStamp = 0, allStamp = 0;
     bool rowsChanged = false;          // rows changed since the last drawing, perhaps out of view
     std::vector<ShownCell> drawnRows;  // empty before the first drawing
@@ -168,6 +175,48 @@ bool HasContainer(const Browser& b, DataBrowserItemID key)
         return true;
     auto it = b.items.find(key);
     return it != b.items.end() && it->second.container;
+}
+
+// The item waits to be sorted in under its container.
+void SetWaiting(Browser& b, Item& item)
+{
+    if (!item.waiting) {
+        item.waiting = true;
+        ++b.unsorted[item.parent];
+    }
+}
+
+bool IsWaiting(const Browser& b, DataBrowserItemID id)
+{
+    auto it = b.items.find(id);
+    return it != b.items.end() && it->second.waiting;
+}
+
+size_t WaitingCount(const Browser& b, DataBrowserItemID key)
+{
+    auto it = b.unsorted.find(key);
+    return it != b.unsorted.end() ? it->second : 0;
+}
+
+// The container's items are sorted in: none waits any longer. When the caller knows which
+// items waited (known, and as many as still wait), only those are looked at, else its whole list.
+void ClearWaiting(Browser& b, DataBrowserItemID key, const std::vector<DataBrowserItemID>& waited, bool known)
+{
+    auto count = b.unsorted.find(key);
+    if (count == b.unsorted.end())
+        return;
+    const std::vector<DataBrowserItemID>* list = &waited;
+    if (!known || count->second != waited.size()) {
+        auto kids = b.children.find(key);
+        list = kids != b.children.end() ? &kids->second : nullptr;
+    }
+    if (list != nullptr)
+        for (DataBrowserItemID id : *list) {
+            auto it = b.items.find(id);
+            if (it != b.items.end() && it->second.parent == key)
+                it->second.waiting = false;
+        }
+    b.unsorted.erase(count);
 }
 
 void Notify(Browser& b, DataBrowserItemID item, DataBrowserItemNotification message)
@@ -301,12 +350,13 @@ void RemoveTree(Browser& b, DataBrowserItemID id)
     siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
     if (b.edit.active && b.edit.item == id)
         b.edit.active = false;
-    auto waiting = b.unsorted.find(it->second.parent);
-    if (waiting != b.unsorted.end())
-        waiting->second.erase(id);
+    if (it->second.waiting) {
+        auto waiting = b.unsorted.find(it->second.parent);
+        if (waiting != b.unsorted.end() && --waiting->second == 0)
+            b.unsorted.erase(waiting);
+    }
     b.items.erase(it);
     b.selected.erase(id);
-    b.stamps.erase(id);
     ++b.shape;
     Notify(b, id, kDataBrowserItemRemoved);
 }
@@ -327,15 +377,13 @@ SortStamp StampOf(const Browser& b)
 // the one in front of it: the list is sorted as it is. Asks the comparator about each waiting
 // item once; false as soon as one is out of order (or the browser went away).
 template <typename Before>
-bool WaitingTailInOrder(const Browser& b, const std::vector<DataBrowserItemID>& list,
-                        const std::set<DataBrowserItemID>* waiting, Before before)
+bool WaitingTailInOrder(const Browser& b, const std::vector<DataBrowserItemID>& list, size_t count, Before before)
 {
-    const size_t count = waiting != nullptr ? waiting->size() : 0;
     const size_t size = list.size();
     if (count > size)
         return false;
     for (size_t i = size - count; i < size; ++i)
-        if (waiting->count(list[i]) == 0)
+        if (!IsWaiting(b, list[i]))
             return false;
     for (size_t i = size - count; i < size; ++i)
         if (i > 0 && (!b.alive || before(list[i], list[i - 1])))
@@ -387,14 +435,14 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             return strict == 1 || !less(y, x);
         };
         auto sorted = b->sortedUnder.find(key);
-        auto waiting = b->unsorted.find(key);
+        const size_t waitingAtStart = WaitingCount(*b, key);
         const bool sortedBefore = sorted != b->sortedUnder.end() && sorted->second == stamp;
         const size_t size = found->second.size();
         // Rows added at the end of a sorted list in their order (a list filled row by row)
         // leave it sorted: it is not copied and taken apart for each row added.
         const bool inPlace =
             sortedBefore &&
-            WaitingTailInOrder(*b, found->second, waiting != b->unsorted.end() ? &waiting->second : nullptr, before);
+            WaitingTailInOrder(*b, found->second, waitingAtStart, before);
         if (!b->alive)
             return;
         found = b->children.find(key);
@@ -402,40 +450,50 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             return;   // the client changed the container while it compared
         if (!inPlace || recurse)
             ids = found->second;
-        waiting = b->unsorted.find(key);
+        const size_t waiting = WaitingCount(*b, key);
+        // The items found waiting, cleared once the sort is done (waitedKnown), else found again
+        // along the list then.
+        std::vector<DataBrowserItemID> waited;
+        bool waitedKnown = false;
+        if (inPlace) {
+            const std::vector<DataBrowserItemID>& list = found->second;
+            waited.assign(list.end() - static_cast<long>(std::min(list.size(), waitingAtStart)), list.end());
+            waitedKnown = true;
+        }
         // One row added at the end that belongs further up (a list filled out of its order):
         // it was found to come before the row in front of it; its place among the others is
         // found by halving, and it moves there.
-        const bool oneFromTheEnd = !inPlace && sortedBefore && ids.size() >= 2 && waiting != b->unsorted.end() &&
-                                   waiting->second.size() == 1 && waiting->second.count(ids.back()) != 0;
+        const bool oneFromTheEnd =
+            !inPlace && sortedBefore && ids.size() >= 2 && waiting == 1 && IsWaiting(*b, ids.back());
         if (oneFromTheEnd) {
             const DataBrowserItemID x = ids.back();
+            waited.assign(1, x);
+            waitedKnown = true;
             const size_t lo = PlaceByHalving(*b, ids.size() - 2, [&](size_t at) { return before(x, ids[at]); });
             std::rotate(ids.begin() + static_cast<long>(lo), ids.end() - 1, ids.end());
         } else if (!inPlace) {
             // The items to sort in, in list order: those waiting under a container sorted
-            // before (a few are looked for along the list, more are told apart item by item),
-            // or every item of a container never sorted under this sort.
+            // before, or every item of a container never sorted under this sort.
             std::vector<size_t> places;
             if (!sortedBefore) {
                 places.resize(ids.size());
                 for (size_t i = 0; i < ids.size(); ++i)
                     places[i] = i;
-            } else {
-                const std::set<DataBrowserItemID> moving =
-                    waiting != b->unsorted.end() ? waiting->second : std::set<DataBrowserItemID>();
-                if (moving.size() <= 8) {
-                    for (DataBrowserItemID id : moving) {
-                        auto at = std::find(ids.begin(), ids.end(), id);
-                        if (at != ids.end())
-                            places.push_back(static_cast<size_t>(at - ids.begin()));
-                    }
-                    std::sort(places.begin(), places.end());
-                } else {
-                    for (size_t i = 0; i < ids.size(); ++i)
-                        if (moving.count(ids[i]) != 0)
-                            places.push_back(i);
-                }
+            } else if (waiting > 0) {
+                // Rows added since the last sort stand at the end: when every waiting item is
+                // there, the rest of the list is not looked at.
+                places.reserve(waiting);
+                const size_t tail = std::min(waiting, ids.size());
+                size_t inTail = 0;
+                for (size_t i = ids.size() - tail; i < ids.size(); ++i)
+                    if (IsWaiting(*b, ids[i]))
+                        ++inTail;
+                for (size_t i = inTail == waiting ? ids.size() - tail : 0; i < ids.size(); ++i)
+                    if (IsWaiting(*b, ids[i]))
+                        places.push_back(i);
+                for (size_t at : places)
+                    waited.push_back(ids[at]);
+                waitedKnown = true;
             }
             std::vector<std::pair<DataBrowserItemID, size_t>> kept, taken;   // with their places
             kept.reserve(ids.size());
@@ -510,7 +568,7 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             b->sortedUnder[key] = stamp;
         else
             b->sortedUnder.erase(key);
-        b->unsorted.erase(key);
+        ClearWaiting(*b, key, waited, waitedKnown);
     } else if (recurse) {
         ids = found->second;
     }
@@ -546,6 +604,7 @@ void MarkChanged(Browser& b)
 void MarkRowsChanged(Browser& b)
 {
     b.rowsChanged = true;
+    qm_toolkit::NoteMarkSet();
 }
 
 // The rows the frame shows: those that start inside it.
@@ -566,8 +625,7 @@ std::vector<Browser::ShownCell> VisibleCells(Browser& b)
     for (size_t i = 0; i < count; ++i) {
         const DataBrowserItemID id = shown[i];
         auto item = b.items.find(id);
-        auto stamp = b.stamps.find(id);
-        cells.push_back(Browser::ShownCell{id, stamp != b.stamps.end() ? stamp->second : 0,
+        cells.push_back(Browser::ShownCell{id, item != b.items.end() ? item->second.stamp : 0,
                                            item != b.items.end() ? StateOf(item->second) : 0u,
                                            item != b.items.end() && item->second.container});
     }
@@ -1105,18 +1163,22 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
             result = paramErr;
             continue;
         }
-        if (b->items.count(id) != 0) {
+        if (!HasContainer(*b, key)) {
+            if (b->items.count(id) != 0) {
+                result = errDataBrowserItemNotAdded;
+                continue;
+            }
+            return errDataBrowserItemNotFound;   // the client removed it meanwhile
+        }
+        auto [placed, fresh] = b->items.try_emplace(id);
+        if (!fresh) {
             result = errDataBrowserItemNotAdded;
             continue;
         }
-        if (!HasContainer(*b, key))
-            return errDataBrowserItemNotFound;   // the client removed it meanwhile
-        Item item;
-        item.parent = key;
-        b->items[id] = item;
-        b->stamps[id] = ++b->lastStamp;
+        placed->second.parent = key;
+        placed->second.stamp = ++b->lastStamp;
+        SetWaiting(*b, placed->second);
         b->children[key].push_back(id);
-        b->unsorted[key].insert(id);
         ++b->shape;
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
@@ -1162,7 +1224,14 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     QM_BROWSER(browser);
     if (numItems > 0 && items == nullptr)
         return paramErr;
-    std::vector<DataBrowserItemID> ids(items, items + numItems);
+    // The items named, copied from the caller before the client is asked anything (one, the
+    // common case, without a list made for it).
+    DataBrowserItemID single = numItems == 1 ? items[0] : kDataBrowserNoItem;
+    std::vector<DataBrowserItemID> several;
+    if (numItems > 1)
+        several.assign(items, items + numItems);
+    const std::span<const DataBrowserItemID> ids =
+        numItems == 1 ? std::span<const DataBrowserItemID>(&single, 1) : std::span<const DataBrowserItemID>(several);
     // The client's answers may differ now, the sort keys among them: the items are sorted in
     // again by the next sort; with no items named, every container is sorted whole.
     if (numItems == 0) {
@@ -1172,8 +1241,8 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     for (DataBrowserItemID id : ids) {
         auto item = b->items.find(id);
         if (item != b->items.end()) {
-            b->unsorted[item->second.parent].insert(id);
-            b->stamps[id] = ++b->lastStamp;
+            SetWaiting(*b, item->second);
+            item->second.stamp = ++b->lastStamp;
         }
     }
     for (DataBrowserItemID id : ids) {
@@ -1613,7 +1682,7 @@ DataBrowserInfo InspectDataBrowser(ControlRef browser)
     info.target = b->target;
     info.active = b->activeItems;
     info.revealed = b->revealed;
-    info.updates = b->updates;
+    info.updates.assign(b->updates.begin(), b->updates.end());
     info.editing = b->edit.active;
     info.editItem = b->edit.item;
     info.editProperty = b->edit.property;

@@ -48,6 +48,7 @@ struct LoopState {
     std::function<bool()> scriptedUser;
     int64_t lastDisplay = INT64_MIN;      // toolkit time of the last redraw of the windows
     long displays = 0;                    // redraws of the windows since the reset
+    unsigned long allCleanAt = 0;         // qm_toolkit::MarksSet() when no window had anything to draw
     bool displayDeferred = false;         // the last pass left its redraw to the frame's end
 };
 
@@ -144,10 +145,20 @@ void RedrawVisibleWindows()
     LoopState& s = State();
     s.lastDisplay = qm_toolkit::NowMicros();
     ++s.displays;
+    // No mark set (nor window shown) since every window was found with nothing to draw: the
+    // windows are not looked at.
+    const unsigned long marks = qm_toolkit::MarksSet();
+    if (marks == s.allCleanAt)
+        return;
+    bool drawn = false;
     std::vector<WindowRef> windows = qm_toolkit::WindowList();
     for (WindowRef w : windows)
-        if (qm_toolkit::IsLiveWindow(w) && w->visible && qm_toolkit::WindowNeedsRedraw(w))
+        if (qm_toolkit::IsLiveWindow(w) && w->visible && qm_toolkit::WindowNeedsRedraw(w)) {
             qm_toolkit::RedrawWindow(w);
+            drawn = true;
+        }
+    if (!drawn)
+        s.allCleanAt = marks;
 }
 
 void SleepMicros(int64_t micros)

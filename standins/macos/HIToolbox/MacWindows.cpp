@@ -572,6 +572,7 @@ void ShowWindow(WindowRef window)
     if (!IsValidWindowPtr(window) || window->visible)
         return;
     window->visible = true;
+    qm_toolkit::NoteMarkSet();   // what it holds is to be looked at again
     qm_toolkit::SendWindowEvent(window, kEventWindowShown);
     qm_toolkit::TellWindowShown(window);
 }

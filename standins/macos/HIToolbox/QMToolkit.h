@@ -54,6 +54,29 @@ struct OpaqueGrafPtr {
     WindowRef window = nullptr;
 };
 
+namespace qm_toolkit {
+// Counts the marks set on controls (and other changes that may call for drawing), so that a
+// window scanned with nothing to draw need not be scanned again until one more is set.
+void NoteMarkSet();
+unsigned long MarksSet();
+}  // namespace qm_toolkit
+
+// A control's mark to be drawn again; setting it is counted (qm_toolkit::MarksSet).
+class QMDisplayMark {
+public:
+    QMDisplayMark& operator=(bool on)
+    {
+        mOn = on;
+        if (on)
+            qm_toolkit::NoteMarkSet();
+        return *this;
+    }
+    operator bool() const { return mOn; }
+
+private:
+    bool mOn = false;
+};
+
 struct OpaqueControlRef {
     WindowRef window = nullptr;
     ControlRef parent = nullptr;
@@ -80,7 +103,7 @@ struct OpaqueControlRef {
     MenuRef menu = nullptr;                      // popup and bevel-button menus
     bool ownsMenu = false;                       // a popup's menu made for it alone
     bool autoToggle = false;
-    bool needsDisplay = false;
+    QMDisplayMark needsDisplay;
     OpaqueEventTargetRef target;
 };
 
@@ -105,6 +128,7 @@ struct OpaqueWindowPtr {
     WindowGroupRef group = nullptr;
     WindowRef sheetParent = nullptr;
     std::vector<Rect> invalid;
+    unsigned long cleanAt = 0;                   // MarksSet() when a scan last found nothing to draw
     // What was drawn, for the test face and the host's reading of a message. A control's
     // drawing replaces what it drew before, so the log holds the last drawing of each control
     // (and what was drawn outside any control) instead of growing with every redraw.
@@ -197,6 +221,9 @@ void DetachHandlers(EventTargetRef target);      // the target goes away with it
 long DispatchDepth();
 // Sends to the target's own chain only, without going on to other targets.
 OSStatus SendToTargetOnly(EventRef event, EventTargetRef target);
+// Whether a control's own chain has a handler for the event: without one, SendToTargetOnly
+// answers eventNotHandledErr, so the event need not be made.
+bool ControlHandles(ControlRef control, UInt32 eventClass, UInt32 kind);
 void ResetEvents();
 long LiveEventCount();
 // Where a queued event goes (post target, direct object, application); null to drop it.
