@@ -117,6 +117,7 @@ ZIMErr CPicScanners::SetupNextBox()
     CQuillmoorMain* product = QM_Product();
     short caseSensitive = product != nullptr ? product->KeysCaseSensitive() : 1;
     DropRecords();
+    mScanLayers.clear();
     mAllBoxes.reset(new (std::nothrow) CZIMUniNamedArray(caseSensitive));
     if (mAllBoxes != nullptr)
         mBlocks.reset(new (std::nothrow) CUniNamedContainer(mAllBoxes.get()));
@@ -206,6 +207,7 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     }
     made->mPicPath.Set(path);
     made->mFileExist = present;
+    made->mScanLayer = ScanLayerIndex(mpBoxScanner->GetCurrentLayer());
     if (mBlocks->AddZIMUniNamedArrayItem(name.Get(), made) == 0) {
         delete made;
         LogError("AddZIMUniNamedArrayItem", ZIM_Fail(kZIMErr_CannotAdd));
@@ -275,14 +277,39 @@ ZIMErr CPicScanners::SetupNextBoxPicPreview()
                            "Begin Collect BoxPic Info");
     mLastDocument = -1;
     mLeftOut = 0;
-    InXP_Owned<IOS_Document> documents = InXP_Make<IOS_Document>(kZIMObjDocument);
-    mDocBeforePass = documents != nullptr ? documents->GetCurrentDoc() : kNoDocument;
+    mPassDocuments = InXP_Make<IOS_Document>(kZIMObjDocument);
+    mDocBeforePass = mPassDocuments != nullptr ? mPassDocuments->GetCurrentDoc() : kNoDocument;
     return SetupNextPictureArray();
+}
+
+short CPicScanners::ScanLayerIndex(CString& layer)
+{
+    const char* name = layer.Get();
+    if (name == nullptr || name[0] == 0)
+        return -1;
+    for (size_t i = 0; i < mScanLayers.size(); ++i)
+        if (mScanLayers[i] == name)
+            return static_cast<short>(i);
+    if (mScanLayers.size() >= kMaxScanLayers)
+        return -1;  // the record asks the host
+    mScanLayers.emplace_back(name);
+    return static_cast<short>(mScanLayers.size() - 1);
+}
+
+CString* CPicScanners::ScannedLayerOf(const CPictureArray& record)
+{
+    if (record.mScanLayer < 0 || static_cast<size_t>(record.mScanLayer) >= mScanLayers.size())
+        return nullptr;
+    mPassLayer.Set(const_cast<char*>(mScanLayers[static_cast<size_t>(record.mScanLayer)].c_str()));
+    return &mPassLayer;
 }
 
 ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
 {
-    InXP_Owned<IOS_Document> documents = InXP_Make<IOS_Document>(kZIMObjDocument);
+    // One document object for the whole pass; a step without the pass's start makes it.
+    if (mPassDocuments == nullptr)
+        mPassDocuments = InXP_Make<IOS_Document>(kZIMObjDocument);
+    IOS_Document* documents = mPassDocuments.get();
     if (record != nullptr)
         *record = nullptr;
     CPictureArray* next = NextPictureArray();
@@ -292,6 +319,7 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
             mLastDocument != mDocBeforePass)
             documents->SetCurrentDoc(mDocBeforePass);
         mLastDocument = -1;
+        mPassDocuments.reset();
         return 0;
     }
     if (mpPreviewOption != nullptr && mpInformationOption != nullptr && *mpPreviewOption == 0 &&
@@ -309,7 +337,7 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
         }
         mLastDocument = next->mDocuId;
     }
-    ZIMErr err = next->LoadPictureInformation();
+    ZIMErr err = next->LoadPictureInformation(ScannedLayerOf(*next));
     if (err != 0) {
         LogError("LoadPictureInformation", err);
         ++mLeftOut;

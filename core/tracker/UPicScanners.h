@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "IOS_Document.h"
 #include "IOS_FileSystem.h"
 #include "QMExtensions.h"
 #include "foundation/UString.h"
@@ -207,6 +208,11 @@ private:
     void SwapFailed(ZIMErr err);
     // Forgets the state CurrentBoxState keeps (a new pass, or a box whose picture changed).
     void ForgetBoxState() { mStateBox = -1; }
+    // The index of a layer name in mScanLayers, added when new; -1 for no name or a full table.
+    short ScanLayerIndex(CString& layer);
+    // The layer name the scan read for the record's box, or null when it has none.
+    CString* ScannedLayerOf(const CPictureArray& record);
+    static constexpr size_t kMaxScanLayers = 1024;
 
     std::unique_ptr<CInXPBoxScanner> mpBoxScanner;
     InXP_Owned<IOS_FileSystem> mFolderScan;  // the disk search's folder
@@ -293,4 +299,11 @@ private:
     // so that each box does not make its strings anew.
     CWString mBoxPath;
     CWString mBoxKey;
+    // The names of the layers of the boxes the scan made records of, each once (a document
+    // has few): a record keeps the index of its box's layer, and the information pass hands
+    // the name on instead of asking the host for it again.
+    std::vector<std::string> mScanLayers;
+    CString mPassLayer;  // the name handed to the record being loaded
+    // The document object of the information pass, made when the pass starts.
+    InXP_Owned<IOS_Document> mPassDocuments;
 };

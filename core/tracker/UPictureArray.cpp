@@ -289,9 +289,19 @@ void CPictureArray::PicGetFormat(CString& name, CB_LLArray* answer)
 
 ZIMErr CPictureArray::LoadPictureInformation()
 {
-    InXP_Owned<IOS_Layer> layers = InXP_Make<IOS_Layer>(kZIMObjLayer);
-    if (layers == nullptr)
-        return ZIM_Fail(kZIMErr_Missing);
+    return LoadPictureInformation(nullptr);
+}
+
+ZIMErr CPictureArray::LoadPictureInformation(CString* scannedLayer)
+{
+    // The layer object only when the layer is to be asked: the scan read the layer of each
+    // box it kept, so a pass after it needs no object of its own.
+    InXP_Owned<IOS_Layer> layers;
+    if (scannedLayer == nullptr) {
+        layers = InXP_Make<IOS_Layer>(kZIMObjLayer);
+        if (layers == nullptr)
+            return ZIM_Fail(kZIMErr_Missing);
+    }
     ZIMErr result = 0;
     CB_LLArray tree;
     const ZIMBool read = PicGetBlockInfo(tree, nullptr);
@@ -306,7 +316,10 @@ ZIMErr CPictureArray::LoadPictureInformation()
             MeasureItem(answer, kImageInfoHeight, mHeight);
             MeasureItem(answer, kImageInfoWidth, mWidth);
             mPageNum = InXP_GetPagenumberFromBoxid(mBoxId);
-            result = layers->GetBoxLayer(mBoxId, &mLayerName);
+            if (scannedLayer != nullptr)
+                mLayerName.Set(*scannedLayer);
+            else
+                result = layers->GetBoxLayer(mBoxId, &mLayerName);
         }
         if (WantPreview())
             result = CreatePicPreviewFile(mPreviewPath, answer);

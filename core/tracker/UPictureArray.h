@@ -72,6 +72,8 @@ public:
     // Fills the record from the host's image facts about the box. 0; 29002 without a layer
     // object; 29042 when the request failed; else the layer's or the preview's result.
     ZIMErr LoadPictureInformation();
+    // The same with the name of the box's layer as the scan read it (null: asked of the host).
+    ZIMErr LoadPictureInformation(CString* scannedLayer);
     // Fills a candidate from its file and the host's image facts about it. 0; 29002 without a
     // candidate; 29003 when the request failed; else the preview's result.
     ZIMErr LoadHDPictureInformation(CB_LLArray* candidate);
@@ -167,6 +169,7 @@ public:
     CWString mPicPath;
     long mTreeRow = 0;
     short mFileExist = 0;
+    short mScanLayer = -1;  // the scanner's index of the name of the box's layer; -1 unknown
 
 private:
     bool WantInformation() const { return mpCreateInformation != nullptr && *mpCreateInformation != 0; }

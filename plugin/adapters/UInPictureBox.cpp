@@ -53,8 +53,7 @@ lh::UID CInPictureBox::QueryLinkFromImage(const lh::Database& db, lh::UID pictur
 {
     if (db.GetClass(picture) != lh::kImageClass)
         return lh::kInvalidUID;
-    std::vector<lh::UID> links = lh::LinksOfObject(db, picture);
-    return links.empty() ? lh::kInvalidUID : links.front();
+    return lh::LinkOfPicture(db, picture);
 }
 
 lh::UID CInPictureBox::QueryLinkResourceFromImage(const lh::Database& db, lh::UID picture)
