@@ -75,7 +75,17 @@ bool PosixPathToColonText(const std::string& posix, lh::WideString& colonPath)
     char out[kMaxPathBytes];
     if (QMPosixToColonPath(posix.c_str(), out, sizeof out) != noErr)
         return false;
-    colonPath = lh::UTF8ToWide(out);
+    // An ASCII path widens byte by byte, as its UTF-8 decoding would: every box of a scan and
+    // of a relink pass asks for its path, and nearly all paths are ASCII.
+    size_t length = 0;
+    bool ascii = true;
+    for (; out[length] != '\0'; ++length)
+        ascii = ascii && static_cast<unsigned char>(out[length]) < 0x80;
+    if (!ascii) {
+        colonPath = lh::UTF8ToWide(std::string(out, length));
+        return true;
+    }
+    colonPath.assign(out, out + length);
     return true;
 }
 
