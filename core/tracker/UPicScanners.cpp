@@ -141,12 +141,23 @@ ZIMErr CPicScanners::CurrentBoxState(long* state)
     const long box = mpBoxScanner->GetCurrentBox();
     const long doc = mpBoxScanner->GetCurrentDoc();
     if (box != mStateBox || doc != mStateDoc) {
-        mBoxStateError = InXP_GetPictureState(box, &mBoxState) == kZIMErr_NotFound ? kZIMErr_NotFound : 0;
+        IOS_PictureBox* picture = ScanBoxBoundTo(box);
+        mBoxState = picture != nullptr ? picture->GetPictureState() : 0;
+        mBoxStateError = picture != nullptr ? 0 : kZIMErr_NotFound;
         mStateBox = box;
         mStateDoc = doc;
     }
     *state = mBoxState;
     return mBoxStateError;
+}
+
+IOS_PictureBox* CPicScanners::ScanBoxBoundTo(long box)
+{
+    if (mScanBox == nullptr)
+        mScanBox = InXP_Make<IOS_PictureBox>(kZIMObjPictureBox);
+    if (mScanBox != nullptr)
+        mScanBox->Initalize(box);
+    return mScanBox.get();
 }
 
 bool CPicScanners::CurrentBoxEmbedded()
@@ -176,7 +187,10 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     // work out a state (which looks at the file on disk).
     const long box = mpBoxScanner->GetCurrentBox();
     CWString& path = mBoxPath;
-    if (InXP_GetPicturePathW(box, path) != 0)
+    // Straight into the scan's own path: a box without one is passed over, so a failed read
+    // leaves nothing anyone uses.
+    IOS_PictureBox* picture = ScanBoxBoundTo(box);
+    if (picture == nullptr || picture->GetPicturePathW(path.GetIOS_WString()) != 0)
         return 1;
     CWString& key = mBoxKey;
     product->MakeValidFileKeyFromPathW(path, key);
@@ -278,6 +292,7 @@ ZIMErr CPicScanners::SetupNextBoxPicPreview()
     mLastDocument = -1;
     mLeftOut = 0;
     mPassDocuments = InXP_Make<IOS_Document>(kZIMObjDocument);
+    mPassHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
     mDocBeforePass = mPassDocuments != nullptr ? mPassDocuments->GetCurrentDoc() : kNoDocument;
     return SetupNextPictureArray();
 }
@@ -320,6 +335,7 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
             documents->SetCurrentDoc(mDocBeforePass);
         mLastDocument = -1;
         mPassDocuments.reset();
+        mPassHelpers.reset();
         return 0;
     }
     if (mpPreviewOption != nullptr && mpInformationOption != nullptr && *mpPreviewOption == 0 &&
@@ -337,7 +353,7 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
         }
         mLastDocument = next->mDocuId;
     }
-    ZIMErr err = next->LoadPictureInformation(ScannedLayerOf(*next));
+    ZIMErr err = next->LoadPictureInformation(ScannedLayerOf(*next), mPassHelpers.get());
     if (err != 0) {
         LogError("LoadPictureInformation", err);
         ++mLeftOut;

@@ -11,6 +11,8 @@
 
 #include "IOS_Document.h"
 #include "IOS_FileSystem.h"
+#include "IOS_LayoutHelpers.h"
+#include "IOS_PictureBox.h"
 #include "QMExtensions.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
@@ -213,6 +215,9 @@ private:
     // The layer name the scan read for the record's box, or null when it has none.
     CString* ScannedLayerOf(const CPictureArray& record);
     static constexpr size_t kMaxScanLayers = 1024;
+    // The scan's picture-box object bound to box, made on first use; null when the host has
+    // none.
+    IOS_PictureBox* ScanBoxBoundTo(long box);
 
     std::unique_ptr<CInXPBoxScanner> mpBoxScanner;
     InXP_Owned<IOS_FileSystem> mFolderScan;  // the disk search's folder
@@ -304,6 +309,9 @@ private:
     // the name on instead of asking the host for it again.
     std::vector<std::string> mScanLayers;
     CString mPassLayer;  // the name handed to the record being loaded
-    // The document object of the information pass, made when the pass starts.
+    // The document and layout-helpers objects of the information pass, made when the pass
+    // starts; the picture-box object the scan binds to each box in turn.
     InXP_Owned<IOS_Document> mPassDocuments;
+    InXP_Owned<IOS_LayoutHelpers> mPassHelpers;
+    InXP_Owned<IOS_PictureBox> mScanBox;
 };

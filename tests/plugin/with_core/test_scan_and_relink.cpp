@@ -328,11 +328,11 @@ TEST_F(ScanAndRelink, ThePictureInformationOfABoxIsOneLookAtItsFileWithTheStateI
     std::remove(mGone.c_str());
 }
 
-TEST_F(ScanAndRelink, TheLayerOfABoxIsAskedOnceAPassAndTheHostObjectsLastThePass)
+TEST_F(ScanAndRelink, TheLayerOfABoxIsAskedOnceAPassAndTheHostObjectsServeTheWholePass)
 {
     // The scan reads the layer of every box to filter it, and the information pass shows the
-    // layer of each record's box: it takes the name the scan read. The layer and document
-    // objects serve a whole pass, not one of each for every box.
+    // layer of each record's box: it takes the name the scan read. The layer, picture-box,
+    // document and layout-helpers objects serve a whole pass, not one of each for every box.
     // Box 43 stands on a second layer whose name is not ASCII; the link of box 40's missing
     // picture kept its facts, so that its record loads.
     std::string file = WriteDocument();
@@ -354,8 +354,9 @@ TEST_F(ScanAndRelink, TheLayerOfABoxIsAskedOnceAPassAndTheHostObjectsLastThePass
     mSettings->mUseProtectedLayer = 0;
 
     mHost.mMade.clear();
-    Scan();
+    EXPECT_EQ(Scan(), (std::vector<std::string>{"other.pdf: 43 present", "photo.pdf: 40 missing"}));
     EXPECT_EQ(mHost.mMade[kZIMObjLayer], 1) << "the scan's walk: one layer object";
+    EXPECT_EQ(mHost.mMade[kZIMObjPictureBox], 1) << "one picture-box object bound to each box in turn";
     mHost.mMade.clear();
     ASSERT_EQ(mScanner->SetupNextBoxPicPreview(), 0);
     CPictureArray* record = nullptr;
@@ -365,12 +366,15 @@ TEST_F(ScanAndRelink, TheLayerOfABoxIsAskedOnceAPassAndTheHostObjectsLastThePass
     EXPECT_EQ(loaded, 2);
     EXPECT_EQ(mHost.mMade[kZIMObjLayer], 0) << "the pass asks no layer of the host";
     EXPECT_EQ(mHost.mMade[kZIMObjDocument], 1) << "one document object for the pass";
+    EXPECT_EQ(mHost.mMade[kZIMObjLayoutHelpers], 1) << "the facts and the page number through one object";
 
     // The names are the host's, in its 8-bit system encoding (Mac Roman e-acute 0x8E).
     std::map<long, std::string> layers;
     for (const std::string& path : {mGone, mOther})
-        if (CPictureArray* r = RecordOf(path))
+        if (CPictureArray* r = RecordOf(path)) {
             layers[r->mBoxId] = r->mLayerName.Get() != nullptr ? r->mLayerName.Get() : "";
+            EXPECT_EQ(r->mPageNum, 1) << r->mBoxId;
+        }
     EXPECT_EQ(layers, (std::map<long, std::string>{{40, "Layer 1"}, {43, "Photos \x8et\x8e"}}));
 
     // A record the scan read no layer for asks the host, as a lone load does.
