@@ -154,13 +154,15 @@ short CInPictureBox::GetPicturePathW(IOS_WString* out)
 {
     if (out == nullptr)
         return -1;
-    // Straight from the link's path to the units handed out: every box of a scan and a
-    // relink reads its path.
+    // Straight from the link's path to the units handed out, through a buffer of this call's
+    // own: every box of a scan and a relink reads its path.
     const std::string* posix = LinkedFilePath();
-    lh::WideString colon;
-    if (posix == nullptr || !PosixPathToColonText(*posix, colon))
+    char16_t units[kMaxColonPathUnits + 1];
+    size_t length = 0;
+    if (posix == nullptr || !PosixPathToColonUnits(*posix, units, kMaxColonPathUnits, &length))
         return -1;
-    out->Set(reinterpret_cast<unsigned short*>(colon.data()), -1);
+    units[length] = 0;
+    out->Set(reinterpret_cast<unsigned short*>(units), static_cast<long>(length));
     return 0;
 }
 
