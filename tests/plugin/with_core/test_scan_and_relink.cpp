@@ -361,9 +361,11 @@ TEST_F(ScanAndRelink, TheLayerOfABoxIsAskedOnceAPassAndTheHostObjectsServeTheWho
     ASSERT_EQ(mScanner->SetupNextBoxPicPreview(), 0);
     CPictureArray* record = nullptr;
     long loaded = 0;
+    const long pageIndexBuilds = lh_testing::PageIndexBuilds();
     for (int i = 0; i < 100 && mScanner->NextBoxPicPreview(&record) != 0; ++i)
         loaded += record != nullptr ? 1 : 0;
     EXPECT_EQ(loaded, 2);
+    EXPECT_LE(lh_testing::PageIndexBuilds() - pageIndexBuilds, 1) << "the pages are numbered once for the pass";
     EXPECT_EQ(mHost.mMade[kZIMObjLayer], 0) << "the pass asks no layer of the host";
     EXPECT_EQ(mHost.mMade[kZIMObjDocument], 1) << "one document object for the pass";
     EXPECT_EQ(mHost.mMade[kZIMObjLayoutHelpers], 1) << "the facts and the page number through one object";
