@@ -311,12 +311,11 @@ short CPicScanners::ScanLayerIndex(CString& layer)
     return static_cast<short>(mScanLayers.size() - 1);
 }
 
-CString* CPicScanners::ScannedLayerOf(const CPictureArray& record)
+const char* CPicScanners::ScannedLayerOf(const CPictureArray& record) const
 {
     if (record.mScanLayer < 0 || static_cast<size_t>(record.mScanLayer) >= mScanLayers.size())
         return nullptr;
-    mPassLayer.Set(const_cast<char*>(mScanLayers[static_cast<size_t>(record.mScanLayer)].c_str()));
-    return &mPassLayer;
+    return mScanLayers[static_cast<size_t>(record.mScanLayer)].c_str();
 }
 
 ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)

@@ -213,7 +213,7 @@ private:
     // The index of a layer name in mScanLayers, added when new; -1 for no name or a full table.
     short ScanLayerIndex(CString& layer);
     // The layer name the scan read for the record's box, or null when it has none.
-    CString* ScannedLayerOf(const CPictureArray& record);
+    const char* ScannedLayerOf(const CPictureArray& record) const;
     static constexpr size_t kMaxScanLayers = 1024;
     // The scan's picture-box object bound to box, made on first use; null when the host has
     // none.
@@ -308,7 +308,6 @@ private:
     // has few): a record keeps the index of its box's layer, and the information pass hands
     // the name on instead of asking the host for it again.
     std::vector<std::string> mScanLayers;
-    CString mPassLayer;  // the name handed to the record being loaded
     // The document and layout-helpers objects of the information pass, made when the pass
     // starts; the picture-box object the scan binds to each box in turn.
     InXP_Owned<IOS_Document> mPassDocuments;

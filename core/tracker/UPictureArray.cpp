@@ -301,7 +301,7 @@ ZIMErr CPictureArray::LoadPictureInformation()
     return LoadPictureInformation(nullptr, nullptr);
 }
 
-ZIMErr CPictureArray::LoadPictureInformation(CString* scannedLayer, IOS_LayoutHelpers* helpers)
+ZIMErr CPictureArray::LoadPictureInformation(const char* scannedLayer, IOS_LayoutHelpers* helpers)
 {
     // The layer object only when the layer is to be asked: the scan read the layer of each
     // box it kept, so a pass after it needs no object of its own.
@@ -326,7 +326,7 @@ ZIMErr CPictureArray::LoadPictureInformation(CString* scannedLayer, IOS_LayoutHe
             MeasureItem(answer, kImageInfoWidth, mWidth);
             mPageNum = helpers != nullptr ? helpers->GetPageFromBox(mBoxId) : InXP_GetPagenumberFromBoxid(mBoxId);
             if (scannedLayer != nullptr)
-                mLayerName.Set(*scannedLayer);
+                mLayerName.Set(const_cast<char*>(scannedLayer));  // Set only reads
             else
                 result = layers->GetBoxLayer(mBoxId, &mLayerName);
         }

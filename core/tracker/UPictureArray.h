@@ -76,7 +76,7 @@ public:
     ZIMErr LoadPictureInformation();
     // The same with the name of the box's layer as the scan read it (null: asked of the host)
     // and a layout-helpers object of the caller's to ask through (null: one of its own).
-    ZIMErr LoadPictureInformation(CString* scannedLayer, IOS_LayoutHelpers* helpers);
+    ZIMErr LoadPictureInformation(const char* scannedLayer, IOS_LayoutHelpers* helpers);
     // Fills a candidate from its file and the host's image facts about it. 0; 29002 without a
     // candidate; 29003 when the request failed; else the preview's result.
     ZIMErr LoadHDPictureInformation(CB_LLArray* candidate);
