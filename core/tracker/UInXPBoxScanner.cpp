@@ -11,7 +11,8 @@
 
 CInXPBoxScanner::CInXPBoxScanner()
     : mDocuments(InXP_Make<IOS_Document>(kZIMObjDocument)),
-      mLayout(InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers))
+      mLayout(InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers)),
+      mLayers(InXP_Make<IOS_Layer>(kZIMObjLayer))
 {
 }
 
@@ -27,6 +28,7 @@ void CInXPBoxScanner::SetupNextBox(short allDocs, short masterPages, long boxKin
     mPageIterator.reset();
     mMasterIterator.reset();
     mCurrentBox = 0;
+    mCurrentLayer.SetNil();
     mMasterFlag = 0;
     mEnded = false;
     mDocBeforeWalk = kNoDocument;
@@ -56,18 +58,20 @@ void CInXPBoxScanner::SetupNextBox(short allDocs, short masterPages, long boxKin
     mLockedAllowed = lockedAllowed;
 }
 
-short CInXPBoxScanner::KeepBox(long box, IOS_Layer* layers)
+short CInXPBoxScanner::KeepBox(long box)
 {
-    if (layers == nullptr)
+    // The layer's name stays with the box it was read for: whoever needs the layer of the
+    // current box takes it from here instead of asking the host again.
+    mCurrentLayer.SetNil();
+    if (mLayers == nullptr)
         return 0;
-    CString name;
-    if (layers->GetBoxLayer(box, &name) != 0)
+    if (mLayers->GetBoxLayer(box, &mCurrentLayer) != 0)
         return 0;  // a box whose layer cannot be read is never shown
-    if (mVisibleOnly != 0 && layers->IsLayerVisible(name.Get()) == 0)
+    if (mVisibleOnly != 0 && mLayers->IsLayerVisible(mCurrentLayer.Get()) == 0)
         return 0;
     if (mLockedAllowed != 0)
         return 1;
-    return layers->IsLayerLocked(name.Get()) == 0 ? 1 : 0;
+    return mLayers->IsLayerLocked(mCurrentLayer.Get()) == 0 ? 1 : 0;
 }
 
 void CInXPBoxScanner::StartPageIterator()
@@ -81,6 +85,7 @@ void CInXPBoxScanner::StartPageIterator()
 void CInXPBoxScanner::EndWalk()
 {
     mCurrentBox = 0;
+    mCurrentLayer.SetNil();
     mEnded = true;
     if (mAllDocs != 0 && mDocBeforeWalk != kNoDocument && mDocuments != nullptr) {
         mDocuments->SetCurrentDoc(mDocBeforeWalk);
@@ -92,9 +97,9 @@ void CInXPBoxScanner::EndWalk()
 short CInXPBoxScanner::NextBox()
 {
     mCurrentBox = 0;
+    mCurrentLayer.SetNil();
     if (!HasHostObjects() || mEnded)
         return 0;
-    InXP_Owned<IOS_Layer> layers = InXP_Make<IOS_Layer>(kZIMObjLayer);
     for (;;) {
         while (mPageIterator != nullptr || mMasterIterator != nullptr) {
             if (mPageIterator != nullptr) {
@@ -121,9 +126,10 @@ short CInXPBoxScanner::NextBox()
                     continue;
                 }
             }
-            if (KeepBox(mCurrentBox, layers.get()) != 0)
+            if (KeepBox(mCurrentBox) != 0)
                 return 1;
             mCurrentBox = 0;
+            mCurrentLayer.SetNil();
         }
         if (mAllDocs == 0)
             break;

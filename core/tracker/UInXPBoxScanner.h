@@ -9,6 +9,7 @@
 #include "IOS_Document.h"
 #include "IOS_Layer.h"
 #include "IOS_LayoutHelpers.h"
+#include "foundation/UString.h"
 #include "tracker/InXP_Owned.h"
 #include "tracker/UInXPSpecial.h"
 
@@ -34,11 +35,14 @@ public:
     long GetCurrentBox() const { return mCurrentBox; }
     long GetCurrentDoc() const { return mCurrentDoc; }
     short GetMasterFlag() const { return mMasterFlag; }
+    // The name of the current box's layer as the walk read it to filter the box; empty
+    // without a current box.
+    CString& GetCurrentLayer() { return mCurrentLayer; }
     // Whether the host answered the document and layout objects.
     bool HasHostObjects() const { return mDocuments != nullptr && mLayout != nullptr; }
 
 private:
-    short KeepBox(long box, IOS_Layer* layers);
+    short KeepBox(long box);
     void StartPageIterator();
     void EndWalk();
 
@@ -48,6 +52,8 @@ private:
     long mCurrentBox = 0;
     InXP_Owned<IOS_Document> mDocuments;
     InXP_Owned<IOS_LayoutHelpers> mLayout;
+    InXP_Owned<IOS_Layer> mLayers;  // the layer filter's, kept for the walk
+    CString mCurrentLayer;
     std::unique_ptr<CInXPSpecial> mPageIterator;
     std::unique_ptr<CInXPSpecial> mMasterIterator;
     long mCurrentDoc = kNoDocument;

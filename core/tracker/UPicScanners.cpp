@@ -117,6 +117,7 @@ ZIMErr CPicScanners::SetupNextBox()
     CQuillmoorMain* product = QM_Product();
     short caseSensitive = product != nullptr ? product->KeysCaseSensitive() : 1;
     DropRecords();
+    mScanLayers.clear();
     mAllBoxes.reset(new (std::nothrow) CZIMUniNamedArray(caseSensitive));
     if (mAllBoxes != nullptr)
         mBlocks.reset(new (std::nothrow) CUniNamedContainer(mAllBoxes.get()));
@@ -140,12 +141,23 @@ ZIMErr CPicScanners::CurrentBoxState(long* state)
     const long box = mpBoxScanner->GetCurrentBox();
     const long doc = mpBoxScanner->GetCurrentDoc();
     if (box != mStateBox || doc != mStateDoc) {
-        mBoxStateError = InXP_GetPictureState(box, &mBoxState) == kZIMErr_NotFound ? kZIMErr_NotFound : 0;
+        IOS_PictureBox* picture = ScanBoxBoundTo(box);
+        mBoxState = picture != nullptr ? picture->GetPictureState() : 0;
+        mBoxStateError = picture != nullptr ? 0 : kZIMErr_NotFound;
         mStateBox = box;
         mStateDoc = doc;
     }
     *state = mBoxState;
     return mBoxStateError;
+}
+
+IOS_PictureBox* CPicScanners::ScanBoxBoundTo(long box)
+{
+    if (mScanBox == nullptr)
+        mScanBox = InXP_Make<IOS_PictureBox>(kZIMObjPictureBox);
+    if (mScanBox != nullptr)
+        mScanBox->Initalize(box);
+    return mScanBox.get();
 }
 
 bool CPicScanners::CurrentBoxEmbedded()
@@ -175,7 +187,10 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     // work out a state (which looks at the file on disk).
     const long box = mpBoxScanner->GetCurrentBox();
     CWString& path = mBoxPath;
-    if (InXP_GetPicturePathW(box, path) != 0)
+    // Straight into the scan's own path: a box without one is passed over, so a failed read
+    // leaves nothing anyone uses.
+    IOS_PictureBox* picture = ScanBoxBoundTo(box);
+    if (picture == nullptr || picture->GetPicturePathW(path.GetIOS_WString()) != 0)
         return 1;
     CWString& key = mBoxKey;
     product->MakeValidFileKeyFromPathW(path, key);
@@ -206,6 +221,7 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     }
     made->mPicPath.Set(path);
     made->mFileExist = present;
+    made->mScanLayer = ScanLayerIndex(mpBoxScanner->GetCurrentLayer());
     if (mBlocks->AddZIMUniNamedArrayItem(name.Get(), made) == 0) {
         delete made;
         LogError("AddZIMUniNamedArrayItem", ZIM_Fail(kZIMErr_CannotAdd));
@@ -275,14 +291,39 @@ ZIMErr CPicScanners::SetupNextBoxPicPreview()
                            "Begin Collect BoxPic Info");
     mLastDocument = -1;
     mLeftOut = 0;
-    InXP_Owned<IOS_Document> documents = InXP_Make<IOS_Document>(kZIMObjDocument);
-    mDocBeforePass = documents != nullptr ? documents->GetCurrentDoc() : kNoDocument;
+    mPassDocuments = InXP_Make<IOS_Document>(kZIMObjDocument);
+    mPassHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+    mDocBeforePass = mPassDocuments != nullptr ? mPassDocuments->GetCurrentDoc() : kNoDocument;
     return SetupNextPictureArray();
+}
+
+short CPicScanners::ScanLayerIndex(CString& layer)
+{
+    const char* name = layer.Get();
+    if (name == nullptr || name[0] == 0)
+        return -1;
+    for (size_t i = 0; i < mScanLayers.size(); ++i)
+        if (mScanLayers[i] == name)
+            return static_cast<short>(i);
+    if (mScanLayers.size() >= kMaxScanLayers)
+        return -1;  // the record asks the host
+    mScanLayers.emplace_back(name);
+    return static_cast<short>(mScanLayers.size() - 1);
+}
+
+const char* CPicScanners::ScannedLayerOf(const CPictureArray& record) const
+{
+    if (record.mScanLayer < 0 || static_cast<size_t>(record.mScanLayer) >= mScanLayers.size())
+        return nullptr;
+    return mScanLayers[static_cast<size_t>(record.mScanLayer)].c_str();
 }
 
 ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
 {
-    InXP_Owned<IOS_Document> documents = InXP_Make<IOS_Document>(kZIMObjDocument);
+    // One document object for the whole pass; a step without the pass's start makes it.
+    if (mPassDocuments == nullptr)
+        mPassDocuments = InXP_Make<IOS_Document>(kZIMObjDocument);
+    IOS_Document* documents = mPassDocuments.get();
     if (record != nullptr)
         *record = nullptr;
     CPictureArray* next = NextPictureArray();
@@ -292,6 +333,8 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
             mLastDocument != mDocBeforePass)
             documents->SetCurrentDoc(mDocBeforePass);
         mLastDocument = -1;
+        mPassDocuments.reset();
+        mPassHelpers.reset();
         return 0;
     }
     if (mpPreviewOption != nullptr && mpInformationOption != nullptr && *mpPreviewOption == 0 &&
@@ -309,7 +352,7 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
         }
         mLastDocument = next->mDocuId;
     }
-    ZIMErr err = next->LoadPictureInformation();
+    ZIMErr err = next->LoadPictureInformation(ScannedLayerOf(*next), mPassHelpers.get());
     if (err != 0) {
         LogError("LoadPictureInformation", err);
         ++mLeftOut;

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "IOS_Document.h"
 #include "IOS_FileSystem.h"
+#include "IOS_LayoutHelpers.h"
+#include "IOS_PictureBox.h"
 #include "QMExtensions.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
@@ -207,6 +210,14 @@ private:
     void SwapFailed(ZIMErr err);
     // Forgets the state CurrentBoxState keeps (a new pass, or a box whose picture changed).
     void ForgetBoxState() { mStateBox = -1; }
+    // The index of a layer name in mScanLayers, added when new; -1 for no name or a full table.
+    short ScanLayerIndex(CString& layer);
+    // The layer name the scan read for the record's box, or null when it has none.
+    const char* ScannedLayerOf(const CPictureArray& record) const;
+    static constexpr size_t kMaxScanLayers = 1024;
+    // The scan's picture-box object bound to box, made on first use; null when the host has
+    // none.
+    IOS_PictureBox* ScanBoxBoundTo(long box);
 
     std::unique_ptr<CInXPBoxScanner> mpBoxScanner;
     InXP_Owned<IOS_FileSystem> mFolderScan;  // the disk search's folder
@@ -293,4 +304,13 @@ private:
     // so that each box does not make its strings anew.
     CWString mBoxPath;
     CWString mBoxKey;
+    // The names of the layers of the boxes the scan made records of, each once (a document
+    // has few): a record keeps the index of its box's layer, and the information pass hands
+    // the name on instead of asking the host for it again.
+    std::vector<std::string> mScanLayers;
+    // The document and layout-helpers objects of the information pass, made when the pass
+    // starts; the picture-box object the scan binds to each box in turn.
+    InXP_Owned<IOS_Document> mPassDocuments;
+    InXP_Owned<IOS_LayoutHelpers> mPassHelpers;
+    InXP_Owned<IOS_PictureBox> mScanBox;
 };

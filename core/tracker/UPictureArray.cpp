@@ -246,7 +246,16 @@ ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path)
 
 ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path, bool withDate)
 {
-    InXP_Owned<IOS_LayoutHelpers> helpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+    return PicGetBlockInfo(tree, path, withDate, nullptr);
+}
+
+ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path, bool withDate,
+                                       IOS_LayoutHelpers* given)
+{
+    InXP_Owned<IOS_LayoutHelpers> own;
+    if (given == nullptr)
+        own = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+    IOS_LayoutHelpers* helpers = given != nullptr ? given : own.get();
     if (helpers == nullptr)
         return 0;
     if (!WantInformation() && !WantPreview())
@@ -266,7 +275,7 @@ ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path, b
         request->AddInt32(kImageInfoBox, mBoxId);
         request->AddInt32(kImageInfoWantPictureState, 1);
     }
-    short err = AskForImageInfo(helpers.get(), tree);
+    short err = AskForImageInfo(helpers, tree);
     if (err != 0) {
         // The host's own code goes to the log: it says why the picture could not be read.
         LogError("GetImageBlockInfo", err);
@@ -289,12 +298,22 @@ void CPictureArray::PicGetFormat(CString& name, CB_LLArray* answer)
 
 ZIMErr CPictureArray::LoadPictureInformation()
 {
-    InXP_Owned<IOS_Layer> layers = InXP_Make<IOS_Layer>(kZIMObjLayer);
-    if (layers == nullptr)
-        return ZIM_Fail(kZIMErr_Missing);
+    return LoadPictureInformation(nullptr, nullptr);
+}
+
+ZIMErr CPictureArray::LoadPictureInformation(const char* scannedLayer, IOS_LayoutHelpers* helpers)
+{
+    // The layer object only when the layer is to be asked: the scan read the layer of each
+    // box it kept, so a pass after it needs no object of its own.
+    InXP_Owned<IOS_Layer> layers;
+    if (scannedLayer == nullptr) {
+        layers = InXP_Make<IOS_Layer>(kZIMObjLayer);
+        if (layers == nullptr)
+            return ZIM_Fail(kZIMErr_Missing);
+    }
     ZIMErr result = 0;
     CB_LLArray tree;
-    const ZIMBool read = PicGetBlockInfo(tree, nullptr);
+    const ZIMBool read = PicGetBlockInfo(tree, nullptr, false, helpers);
     CB_LLArray* answer = AnswerOf(tree);
     if (read == 0) {
         result = kZIMErr_ConversionFailed;
@@ -305,8 +324,11 @@ ZIMErr CPictureArray::LoadPictureInformation()
             PicGetFormat(mFormat, answer);
             MeasureItem(answer, kImageInfoHeight, mHeight);
             MeasureItem(answer, kImageInfoWidth, mWidth);
-            mPageNum = InXP_GetPagenumberFromBoxid(mBoxId);
-            result = layers->GetBoxLayer(mBoxId, &mLayerName);
+            mPageNum = helpers != nullptr ? helpers->GetPageFromBox(mBoxId) : InXP_GetPagenumberFromBoxid(mBoxId);
+            if (scannedLayer != nullptr)
+                mLayerName.Set(const_cast<char*>(scannedLayer));  // Set only reads
+            else
+                result = layers->GetBoxLayer(mBoxId, &mLayerName);
         }
         if (WantPreview())
             result = CreatePicPreviewFile(mPreviewPath, answer);

@@ -58,6 +58,8 @@ void QM_CandidateModified(CB_LLArray* candidate, CWString& text);
 // text is first asked for; a candidate never loaded gives what item 1105 holds.
 void QM_CandidateFileSize(CB_LLArray* candidate, CString& text);
 
+class IOS_LayoutHelpers;
+
 class CPictureArray : public CZIMUniNamedArrayItem {
 public:
     // createPreview and createInformation point at the options ShowPicturePreview and
@@ -72,6 +74,9 @@ public:
     // Fills the record from the host's image facts about the box. 0; 29002 without a layer
     // object; 29042 when the request failed; else the layer's or the preview's result.
     ZIMErr LoadPictureInformation();
+    // The same with the name of the box's layer as the scan read it (null: asked of the host)
+    // and a layout-helpers object of the caller's to ask through (null: one of its own).
+    ZIMErr LoadPictureInformation(const char* scannedLayer, IOS_LayoutHelpers* helpers);
     // Fills a candidate from its file and the host's image facts about it. 0; 29002 without a
     // candidate; 29003 when the request failed; else the preview's result.
     ZIMErr LoadHDPictureInformation(CB_LLArray* candidate);
@@ -82,6 +87,8 @@ public:
     // The same; with withDate and a path the host is asked for the file's modification date
     // too, which it answers when it reads the file itself.
     ZIMBool PicGetBlockInfo(CB_LLArray& tree, unsigned short* path, bool withDate);
+    // The same through the given helpers object (null: one of its own).
+    ZIMBool PicGetBlockInfo(CB_LLArray& tree, unsigned short* path, bool withDate, IOS_LayoutHelpers* helpers);
     // Whether the host reads the file at path as a picture it can place: it is asked for the
     // file's format. 0 when it cannot read the file (bytes that only bear a picture's name)
     // or cannot be asked.
@@ -167,6 +174,7 @@ public:
     CWString mPicPath;
     long mTreeRow = 0;
     short mFileExist = 0;
+    short mScanLayer = -1;  // the scanner's index of the name of the box's layer; -1 unknown
 
 private:
     bool WantInformation() const { return mpCreateInformation != nullptr && *mpCreateInformation != 0; }

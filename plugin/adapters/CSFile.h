@@ -28,6 +28,11 @@ private:
 bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath);
 // The same of a host path, as UTF-16 units.
 bool PosixPathToColonText(const std::string& posix, lh::WideString& colonPath);
+// Room for the UTF-16 units of the colon form of any host path the conversions take.
+constexpr size_t kMaxColonPathUnits = 4096;
+// The same into units (room for capacity of them, no terminator written); false, with
+// length 0, when the path has no colon form or it does not fit.
+bool PosixPathToColonUnits(const std::string& posix, char16_t* units, size_t capacity, size_t* length);
 // A regular file is at the path.
 bool DoesFileExist(const CSFile& file);
 // Composes decomposed characters (a base letter and its combining accent become one

@@ -1,6 +1,8 @@
 // UCSFile.cpp — CSFile and the conversions between host files and colon paths.
 #include "CSFile.h"
 
+#include <algorithm>
+
 #include "CoreFoundation/CFString.h"
 #include "QMExtensions.h"
 #include "layouthost/LHLinks.h"
@@ -68,14 +70,42 @@ bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath)
     return true;
 }
 
-bool PosixPathToColonText(const std::string& posix, lh::WideString& colonPath)
+bool PosixPathToColonUnits(const std::string& posix, char16_t* units, size_t capacity, size_t* length)
 {
+    *length = 0;
     if (posix.empty() || posix[0] != '/' || posix.size() >= kMaxPathBytes)
         return false;
     char out[kMaxPathBytes];
     if (QMPosixToColonPath(posix.c_str(), out, sizeof out) != noErr)
         return false;
-    colonPath = lh::UTF8ToWide(out);
+    // An ASCII path widens byte by byte, as its UTF-8 decoding would: every box of a scan and
+    // of a relink pass asks for its path, and nearly all paths are ASCII.
+    size_t n = 0;
+    for (; out[n] != '\0'; ++n) {
+        if (static_cast<unsigned char>(out[n]) >= 0x80)
+            break;
+        if (n >= capacity)
+            return false;
+        units[n] = static_cast<char16_t>(out[n]);
+    }
+    if (out[n] != '\0') {
+        const lh::WideString wide = lh::UTF8ToWide(std::string(out));
+        if (wide.size() > capacity)
+            return false;
+        std::copy(wide.begin(), wide.end(), units);
+        n = wide.size();
+    }
+    *length = n;
+    return true;
+}
+
+bool PosixPathToColonText(const std::string& posix, lh::WideString& colonPath)
+{
+    char16_t units[kMaxColonPathUnits];
+    size_t length = 0;
+    if (!PosixPathToColonUnits(posix, units, kMaxColonPathUnits, &length))
+        return false;
+    colonPath.assign(units, length);
     return true;
 }
 

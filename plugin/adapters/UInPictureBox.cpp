@@ -53,8 +53,7 @@ lh::UID CInPictureBox::QueryLinkFromImage(const lh::Database& db, lh::UID pictur
 {
     if (db.GetClass(picture) != lh::kImageClass)
         return lh::kInvalidUID;
-    std::vector<lh::UID> links = lh::LinksOfObject(db, picture);
-    return links.empty() ? lh::kInvalidUID : links.front();
+    return lh::LinkOfPicture(db, picture);
 }
 
 lh::UID CInPictureBox::QueryLinkResourceFromImage(const lh::Database& db, lh::UID picture)
@@ -155,13 +154,15 @@ short CInPictureBox::GetPicturePathW(IOS_WString* out)
 {
     if (out == nullptr)
         return -1;
-    // Straight from the link's path to the units handed out: every box of a scan and a
-    // relink reads its path.
+    // Straight from the link's path to the units handed out, through a buffer of this call's
+    // own: every box of a scan and a relink reads its path.
     const std::string* posix = LinkedFilePath();
-    lh::WideString colon;
-    if (posix == nullptr || !PosixPathToColonText(*posix, colon))
+    char16_t units[kMaxColonPathUnits + 1];
+    size_t length = 0;
+    if (posix == nullptr || !PosixPathToColonUnits(*posix, units, kMaxColonPathUnits, &length))
         return -1;
-    out->Set(reinterpret_cast<unsigned short*>(colon.data()), -1);
+    units[length] = 0;
+    out->Set(reinterpret_cast<unsigned short*>(units), static_cast<long>(length));
     return 0;
 }
 

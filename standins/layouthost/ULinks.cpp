@@ -422,8 +422,12 @@ UID PictureOfFrame(const Database& db, UID frame)
 
 UID LinkOfPicture(const Database& db, UID picture)
 {
-    std::vector<UID> links = LinksOfObject(db, picture);
-    return links.empty() ? kInvalidUID : links.front();
+    // The first link child, found without listing them all: every box of a scan asks this.
+    if (const Object* o = db.Get(picture))
+        for (UID child : o->children)
+            if (db.GetClass(child) == kLinkClass)
+                return child;
+    return kInvalidUID;
 }
 
 int32_t GetLinkState(const Database& db, UID link)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "InPictureBox.h"
+#include "QMExtensions.h"
 #include "image_fixtures.h"
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHLinks.h"
@@ -117,6 +118,40 @@ TEST_F(PictureBox, PathsAreColonPaths)
     TestWString untouched(u"keep");
     EXPECT_EQ(none.GetPicturePathW(&untouched), -1);
     EXPECT_EQ(untouched.Text(), u"keep");
+}
+
+TEST_F(PictureBox, APathKeepsEveryCharacterOfItsNameInTheColonForm)
+{
+    // The folder's colon form comes from the stand-in; each name's units are written out here.
+    char folder[1024];
+    ASSERT_EQ(QMPosixToColonPath(mDir.Path().c_str(), folder, sizeof folder), noErr);
+    std::u16string prefix;
+    for (const char* c = folder; *c != 0; ++c) {
+        ASSERT_LT(static_cast<unsigned char>(*c), 0x80) << "the temporary folder's path is ASCII";
+        prefix.push_back(static_cast<char16_t>(*c));
+    }
+    const struct {
+        const char* name;
+        std::u16string colonName;
+    } cases[] = {
+        {"plain.pdf", u"plain.pdf"},
+        {"caf\xC3\xA9.pdf", u"caf\u00E9.pdf"},
+        {"a:b.pdf", u"a/b.pdf"},
+        {"smile\xF0\x9F\x98\x80.pdf", u"smile\U0001F600.pdf"},
+    };
+    double top = 200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qm_test::WriteFileBytes(Path(c.name), img_test::OnePagePDF(200, 100, "/DeviceRGB"));
+        lh::UID frame = lh::PlaceFileInFrame(*db, Path(c.name), layer, {10, top, 110, top + 100});
+        top += 110;
+        ASSERT_NE(frame, lh::kInvalidUID);
+        CInPictureBox box;
+        box.Initalize(frame);
+        TestWString path;
+        ASSERT_EQ(box.GetPicturePathW(&path), 0);
+        EXPECT_EQ(path.Text(), prefix + u":" + c.colonName);
+    }
 }
 
 TEST_F(PictureBox, RelinkKeepsTheFrameAndHonoursTheEmbedFlags)

@@ -36,8 +36,15 @@ namespace {
 // The host the core sees: every layout object comes from the plug-in's adapters.
 class PlugInHost : public qm_test::StubApplication {
 public:
-    void* AppCreateObject(long id, void*) override { return inCreateAdapter(id); }
+    void* AppCreateObject(long id, void*) override
+    {
+        ++mMade[id];
+        return inCreateAdapter(id);
+    }
     long AppGetType() override { return kZIMHostInDesign; }
+
+    // How many objects of each interface the core asked of the host.
+    std::map<long, long> mMade;
 
 protected:
     long HostCode() override { return kZIMHostCodeInDesignCS4; }
@@ -319,6 +326,67 @@ TEST_F(ScanAndRelink, ThePictureInformationOfABoxIsOneLookAtItsFileWithTheStateI
         EXPECT_EQ(lh_testing::LinkRefreshes(), 2) << "the host keeps the state it found on the link";
     }
     std::remove(mGone.c_str());
+}
+
+TEST_F(ScanAndRelink, TheLayerOfABoxIsAskedOnceAPassAndTheHostObjectsServeTheWholePass)
+{
+    // The scan reads the layer of every box to filter it, and the information pass shows the
+    // layer of each record's box: it takes the name the scan read. The layer, picture-box,
+    // document and layout-helpers objects serve a whole pass, not one of each for every box.
+    // Box 43 stands on a second layer whose name is not ASCII; the link of box 40's missing
+    // picture kept its facts, so that its record loads.
+    std::string file = WriteDocument();
+    std::string text = qm_test::ReadFileBytes(file);
+    const std::string link = "<link uid=\"42\" path=\"" + mGone + "\"";
+    ASSERT_NE(text.find(link), std::string::npos);
+    text.insert(text.find(link) + link.size(), " facts=\"format=png width=8 height=8 colour=rgb xdpi=300 ydpi=300\"");
+    const std::string first = "<layer uid=\"10\" name=\"Layer 1\" visible=\"1\" locked=\"0\"/>";
+    const std::string frame = "<frame uid=\"43\" layer=\"10\"";
+    ASSERT_NE(text.find(first), std::string::npos);
+    ASSERT_NE(text.find(frame), std::string::npos);
+    text.insert(text.find(first) + first.size(), "<layer uid=\"11\" name=\"Photos \xc3\xa9t\xc3\xa9\" visible=\"1\" locked=\"0\"/>");
+    text.replace(text.find(frame), frame.size(), "<frame uid=\"43\" layer=\"11\"");
+    qm_test::WriteFileBytes(file, text);
+    std::string error;
+    ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
+    mSettings->mShowPictureInformation = 1;
+    mSettings->mOnlyVisibleLayer = 1;
+    mSettings->mUseProtectedLayer = 0;
+
+    mHost.mMade.clear();
+    EXPECT_EQ(Scan(), (std::vector<std::string>{"other.pdf: 43 present", "photo.pdf: 40 missing"}));
+    EXPECT_EQ(mHost.mMade[kZIMObjLayer], 1) << "the scan's walk: one layer object";
+    EXPECT_EQ(mHost.mMade[kZIMObjPictureBox], 1) << "one picture-box object bound to each box in turn";
+    mHost.mMade.clear();
+    ASSERT_EQ(mScanner->SetupNextBoxPicPreview(), 0);
+    CPictureArray* record = nullptr;
+    long loaded = 0;
+    const long pageIndexBuilds = lh_testing::PageIndexBuilds();
+    for (int i = 0; i < 100 && mScanner->NextBoxPicPreview(&record) != 0; ++i)
+        loaded += record != nullptr ? 1 : 0;
+    EXPECT_EQ(loaded, 2);
+    EXPECT_LE(lh_testing::PageIndexBuilds() - pageIndexBuilds, 1) << "the pages are numbered once for the pass";
+    EXPECT_EQ(mHost.mMade[kZIMObjLayer], 0) << "the pass asks no layer of the host";
+    EXPECT_EQ(mHost.mMade[kZIMObjDocument], 1) << "one document object for the pass";
+    EXPECT_EQ(mHost.mMade[kZIMObjLayoutHelpers], 1) << "the facts and the page number through one object";
+
+    // The names are the host's, in its 8-bit system encoding (Mac Roman e-acute 0x8E).
+    std::map<long, std::string> layers;
+    for (const std::string& path : {mGone, mOther})
+        if (CPictureArray* r = RecordOf(path)) {
+            layers[r->mBoxId] = r->mLayerName.Get() != nullptr ? r->mLayerName.Get() : "";
+            EXPECT_EQ(r->mPageNum, 1) << r->mBoxId;
+        }
+    EXPECT_EQ(layers, (std::map<long, std::string>{{40, "Layer 1"}, {43, "Photos \x8et\x8e"}}));
+
+    // A record the scan read no layer for asks the host, as a lone load does.
+    CPictureArray* other = RecordOf(mOther);
+    ASSERT_NE(other, nullptr);
+    other->mLayerName.SetNil();
+    mHost.mMade.clear();
+    EXPECT_EQ(other->LoadPictureInformation(), 0);
+    EXPECT_EQ(mHost.mMade[kZIMObjLayer], 1);
+    EXPECT_STREQ(other->mLayerName.Get(), "Photos \x8et\x8e");
 }
 
 TEST_F(ScanAndRelink, EachCandidateFileIsLookedAtOnceAndShowsItsOwnDate)
