@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
+#include <unordered_map>
 
 #include "layouthost/LHImages.h"
 #include "layouthost/LHLayout.h"
@@ -23,6 +25,59 @@ namespace {
 // on disk, for the test face.
 long gLinkRefreshes = 0;
 long gFileLookups = 0;
+
+// The facts of files the host placed lately, by path, with the size and time of the file
+// they were read from. A plug-in places each file it finds to learn its facts and relinks a
+// box to it later: that relink takes the facts after one status call instead of opening and
+// probing the file again, and the link keeps them from then on. A file whose time is not
+// well before the moment it was read is not kept: rewritten within the file system's time
+// granularity it could keep its size and time with other bytes.
+struct ReadFacts {
+    int64_t size = 0;
+    int64_t mtime = 0;
+    ImageFacts facts;
+};
+std::unordered_map<std::string, ReadFacts> gReadFacts;
+constexpr size_t kMaxReadFacts = size_t{1} << 15;  // then they start over
+constexpr int64_t kSettledNanoseconds = 2'000'000'000;
+
+int64_t NanosecondsOf(const struct timespec& t)
+{
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void RememberFacts(const std::string& path, int64_t mtime, size_t size, const ImageFacts& facts)
+{
+    struct timespec now;
+    if (size == 0 || clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 || mtime > NanosecondsOf(now) - kSettledNanoseconds)
+        return;
+    if (gReadFacts.size() >= kMaxReadFacts)
+        gReadFacts.clear();
+    gReadFacts.insert_or_assign(path, ReadFacts{static_cast<int64_t>(size), mtime, facts});
+}
+
+enum class Remembered { kNone, kGone, kFacts };
+
+// Takes the remembered facts and time of the file at path when one status call shows it the
+// same size and time; kGone when that call finds no regular file, kNone without a status
+// call when nothing is remembered of the path. Either way they are remembered no more.
+Remembered TakeRememberedFacts(const std::string& path, int64_t* mtime, ImageFacts* facts)
+{
+    auto it = gReadFacts.find(path);
+    if (it == gReadFacts.end())
+        return Remembered::kNone;
+    ReadFacts kept = std::move(it->second);
+    gReadFacts.erase(it);
+    CountFileLookup();
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Remembered::kGone;
+    if (st.st_size != kept.size || NanosecondsOf(st.st_mtim) != kept.mtime)
+        return Remembered::kNone;
+    *mtime = kept.mtime;
+    *facts = std::move(kept.facts);
+    return Remembered::kFacts;
+}
 
 bool IsFrame(const Database& db, UID uid)
 {
@@ -183,6 +238,7 @@ public:
         ImageFacts facts = handed != nullptr ? *handed : read ? ProbeImageBytes(bytes.data(), bytes.size()) : ImageFacts();
         if (!read || !CanImportBytes(bytes, facts))
             return PlaceText(*db, path);
+        RememberFacts(path, mtime, bytes.size(), facts);
         UID frame = NewFrameUnder(*db, Data().target.uid, Data().rect);
         UID image = frame == kInvalidUID ? kInvalidUID : db->NewUID(kImageClass);
         if (image == kInvalidUID)
@@ -259,13 +315,21 @@ public:
         UID link = GetItemList().At(0);
         if (db == nullptr || db->GetClass(link) != kLinkClass)
             return kFailure;
-        // One open answers whether the file is there, its time and the bytes of its facts. A
-        // file that is there but does not open is linked all the same, without facts.
+        // Facts remembered of the file take one status call. Else one open answers whether
+        // the file is there, its time and the bytes of its facts. A file that is there but
+        // does not open is linked all the same, without facts.
         std::string path = Data().text.GetUTF8();
-        std::vector<uint8_t> bytes;
         int64_t mtime = 0;
-        if (!ReadFileWithTime(path, kMaxProbeBytes, bytes, &mtime) && !FileModificationTime(path, &mtime))
+        ImageFacts facts;
+        Remembered remembered = TakeRememberedFacts(path, &mtime, &facts);
+        if (remembered == Remembered::kGone)
             return kFailure;
+        if (remembered == Remembered::kNone) {
+            std::vector<uint8_t> bytes;
+            if (!ReadFileWithTime(path, kMaxProbeBytes, bytes, &mtime) && !FileModificationTime(path, &mtime))
+                return kFailure;
+            facts = ProbeImageBytes(bytes.data(), bytes.size());
+        }
         UID image = db->Get(link)->parent;
         PMMatrix place = db->Get(image)->toParent;
         DeleteItem(*db, link);
@@ -274,7 +338,6 @@ public:
             return kFailure;
         // What was declared described the old file: the image's facts are now the new
         // file's alone, read once for the link and the size.
-        ImageFacts facts = ProbeImageBytes(bytes.data(), bytes.size());
         db->Get(fresh)->keptFacts = FactsAsPairs(facts);
         Object* picture = db->Get(image);
         picture->facts.clear();
@@ -612,6 +675,11 @@ long LinkRefreshes()
 void ResetLinkRefreshes()
 {
     lh::gLinkRefreshes = 0;
+}
+
+void ForgetReadFacts()
+{
+    lh::gReadFacts.clear();
 }
 
 long FileLookups()

@@ -490,6 +490,7 @@ void ResetHost()
     lh::ResetTextMetrics();
     lh::ResetPlugInHooks();
     ResetLinkRefreshes();
+    ForgetReadFacts();
     ResetFileReads();
     ResetFileLookups();
     ResetJPEGEncodes();
