@@ -451,10 +451,9 @@ bool Application::ClickDialogItem(const std::string& name, long item)
 void Application::Note(const std::string& line)
 {
     mNoted.push_back(line);
-    if (mTranscript != nullptr) {
+    // The stream's buffering decides when the line is written: its owner sets it.
+    if (mTranscript != nullptr)
         fprintf(mTranscript, "%s\n", line.c_str());
-        fflush(mTranscript);
-    }
 }
 
 void Application::Reset()
