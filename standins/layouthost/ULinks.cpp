@@ -26,17 +26,28 @@ namespace {
 long gLinkRefreshes = 0;
 long gFileLookups = 0;
 
-// The facts of files the host placed lately, by path, with the size and time of the file
-// they were read from. A plug-in places each file it finds to learn its facts and relinks a
-// box to it later: that relink takes the facts after one status call instead of opening and
-// probing the file again, and the link keeps them from then on. A file whose time is not
-// well before the moment it was read is not kept: rewritten within the file system's time
-// granularity it could keep its size and time with other bytes.
+// What a link keeps of a picture file and the picture's size in points, as read from the
+// file of this size and time.
 struct ReadFacts {
     int64_t size = 0;
     int64_t mtime = 0;
-    ImageFacts facts;
+    FactList kept;
+    PMReal width = 0, height = 0;
 };
+
+// The same, read from the file's bytes.
+ReadFacts FactsOfBytes(const std::vector<uint8_t>& bytes, int64_t mtime)
+{
+    ImageFacts facts = ProbeImageBytes(bytes.data(), bytes.size());
+    return {static_cast<int64_t>(bytes.size()), mtime, FactsAsPairs(facts), facts.WidthInPoints(), facts.HeightInPoints()};
+}
+
+// The facts of files the host placed lately, by path. A plug-in places each file it finds
+// to learn its facts and relinks a box to it later: that relink takes them after one status
+// call shows the file the same size and time, instead of opening and probing the file
+// again, and the link keeps them from then on. A file whose time is not well before the
+// moment it was read is not kept: rewritten within the file system's time granularity it
+// could keep its size and time with other bytes.
 std::unordered_map<std::string, ReadFacts> gReadFacts;
 constexpr size_t kMaxReadFacts = size_t{1} << 15;  // then they start over
 constexpr int64_t kSettledNanoseconds = 2'000'000'000;
@@ -46,22 +57,23 @@ int64_t NanosecondsOf(const struct timespec& t)
     return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-void RememberFacts(const std::string& path, int64_t mtime, size_t size, const ImageFacts& facts)
+void RememberFacts(const std::string& path, ReadFacts read)
 {
     struct timespec now;
-    if (size == 0 || clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 || mtime > NanosecondsOf(now) - kSettledNanoseconds)
+    if (read.size == 0 || clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 ||
+        read.mtime > NanosecondsOf(now) - kSettledNanoseconds)
         return;
     if (gReadFacts.size() >= kMaxReadFacts)
         gReadFacts.clear();
-    gReadFacts.insert_or_assign(path, ReadFacts{static_cast<int64_t>(size), mtime, facts});
+    gReadFacts.insert_or_assign(path, std::move(read));
 }
 
 enum class Remembered { kNone, kGone, kFacts };
 
-// Takes the remembered facts and time of the file at path when one status call shows it the
-// same size and time; kGone when that call finds no regular file, kNone without a status
-// call when nothing is remembered of the path. Either way they are remembered no more.
-Remembered TakeRememberedFacts(const std::string& path, int64_t* mtime, ImageFacts* facts)
+// Takes what is remembered of the file at path when one status call shows it the same size
+// and time; kGone when that call finds no regular file, kNone without a status call when
+// nothing is remembered of the path. Either way it is remembered no more.
+Remembered TakeRememberedFacts(const std::string& path, ReadFacts* read)
 {
     auto it = gReadFacts.find(path);
     if (it == gReadFacts.end())
@@ -74,8 +86,7 @@ Remembered TakeRememberedFacts(const std::string& path, int64_t* mtime, ImageFac
         return Remembered::kGone;
     if (st.st_size != kept.size || NanosecondsOf(st.st_mtim) != kept.mtime)
         return Remembered::kNone;
-    *mtime = kept.mtime;
-    *facts = std::move(kept.facts);
+    *read = std::move(kept);
     return Remembered::kFacts;
 }
 
@@ -106,18 +117,22 @@ UID NewFrameUnder(Database& db, UID parent, const PMRect& bounds)
 
 // Lays the picture at the frame's top-left (inner coordinates) at its size in points; a
 // picture of no known size fills the frame.
-void FitPictureSize(Database& db, UID frame, UID image, const ImageFacts& facts)
+void FitPictureSize(Database& db, UID frame, UID image, PMReal w, PMReal h)
 {
     // The frame is only read: asked for as changeable it would join the undo journal.
     const Object* f = static_cast<const Database&>(db).Get(frame);
     Object* o = db.Get(image);
-    PMReal w = facts.WidthInPoints(), h = facts.HeightInPoints();
     if (!(w > 0) || !(h > 0)) {
         w = f->inner.Width();
         h = f->inner.Height();
     }
     o->inner = {0, 0, w, h};
     o->toParent = PMMatrix::Translation(f->inner.left, f->inner.top);
+}
+
+void FitPictureSize(Database& db, UID frame, UID image, const ImageFacts& facts)
+{
+    FitPictureSize(db, frame, image, facts.WidthInPoints(), facts.HeightInPoints());
 }
 
 UID NewLinkUnder(Database& db, UID image, const std::string& path, int64_t mtime)
@@ -238,7 +253,6 @@ public:
         ImageFacts facts = handed != nullptr ? *handed : read ? ProbeImageBytes(bytes.data(), bytes.size()) : ImageFacts();
         if (!read || !CanImportBytes(bytes, facts))
             return PlaceText(*db, path);
-        RememberFacts(path, mtime, bytes.size(), facts);
         UID frame = NewFrameUnder(*db, Data().target.uid, Data().rect);
         UID image = frame == kInvalidUID ? kInvalidUID : db->NewUID(kImageClass);
         if (image == kInvalidUID)
@@ -249,6 +263,8 @@ public:
             return kFailure;
         db->Get(link)->keptFacts = FactsAsPairs(facts);
         FitPictureSize(*db, frame, image, facts);
+        RememberFacts(path, {static_cast<int64_t>(bytes.size()), mtime, db->Get(link)->keptFacts, facts.WidthInPoints(),
+                             facts.HeightInPoints()});
         ResultList() = UIDList(db, {frame});
         return kSuccess;
     }
@@ -319,31 +335,31 @@ public:
         // the file is there, its time and the bytes of its facts. A file that is there but
         // does not open is linked all the same, without facts.
         std::string path = Data().text.GetUTF8();
-        int64_t mtime = 0;
-        ImageFacts facts;
-        Remembered remembered = TakeRememberedFacts(path, &mtime, &facts);
+        ReadFacts read;
+        Remembered remembered = TakeRememberedFacts(path, &read);
         if (remembered == Remembered::kGone)
             return kFailure;
         if (remembered == Remembered::kNone) {
             std::vector<uint8_t> bytes;
+            int64_t mtime = 0;
             if (!ReadFileWithTime(path, kMaxProbeBytes, bytes, &mtime) && !FileModificationTime(path, &mtime))
                 return kFailure;
-            facts = ProbeImageBytes(bytes.data(), bytes.size());
+            read = FactsOfBytes(bytes, mtime);
         }
         UID image = db->Get(link)->parent;
         PMMatrix place = db->Get(image)->toParent;
         DeleteItem(*db, link);
-        UID fresh = NewLinkUnder(*db, image, path, mtime);
+        UID fresh = NewLinkUnder(*db, image, path, read.mtime);
         if (fresh == kInvalidUID)
             return kFailure;
         // What was declared described the old file: the image's facts are now the new
         // file's alone, read once for the link and the size.
-        db->Get(fresh)->keptFacts = FactsAsPairs(facts);
+        db->Get(fresh)->keptFacts = std::move(read.kept);
         Object* picture = db->Get(image);
         picture->facts.clear();
         UID frame = picture->parent;
         if (IsFrame(*db, frame))
-            FitPictureSize(*db, frame, image, facts);
+            FitPictureSize(*db, frame, image, read.width, read.height);
         db->Get(image)->toParent = place;
         ResultList() = UIDList(db, {fresh});
         return kSuccess;
