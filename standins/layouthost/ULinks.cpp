@@ -10,6 +10,7 @@
 #include <ctime>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "layouthost/LHImages.h"
 #include "layouthost/LHLayout.h"
@@ -89,6 +90,31 @@ Remembered TakeRememberedFacts(const std::string& path, ReadFacts* read)
     *read = std::move(kept);
     return Remembered::kFacts;
 }
+
+// The one look of a relink at its file: what is remembered of it after a status call, else
+// one open for whether it is there, its time and the bytes of its facts. A file that is there
+// but does not open is linked all the same, without facts. False when no regular file is
+// there.
+bool LookAtRelinkFile(const std::string& path, ReadFacts* read)
+{
+    Remembered remembered = TakeRememberedFacts(path, read);
+    if (remembered != Remembered::kNone)
+        return remembered == Remembered::kFacts;
+    std::vector<uint8_t> bytes;
+    int64_t mtime = 0;
+    if (!ReadFileWithTime(path, kMaxProbeBytes, bytes, &mtime) && !FileModificationTime(path, &mtime))
+        return false;
+    *read = FactsOfBytes(bytes, mtime);
+    return true;
+}
+
+// A look at a file made for the relink command about to run, which takes it instead of
+// looking again (RelinkLinkIfThere).
+struct HandedLook {
+    const std::string* path = nullptr;
+    ReadFacts* read = nullptr;
+};
+HandedLook gHandedLook;
 
 bool IsFrame(const Database& db, UID uid)
 {
@@ -331,21 +357,13 @@ public:
         UID link = GetItemList().At(0);
         if (db == nullptr || db->GetClass(link) != kLinkClass)
             return kFailure;
-        // Facts remembered of the file take one status call. Else one open answers whether
-        // the file is there, its time and the bytes of its facts. A file that is there but
-        // does not open is linked all the same, without facts.
         std::string path = Data().text.GetUTF8();
         ReadFacts read;
-        Remembered remembered = TakeRememberedFacts(path, &read);
-        if (remembered == Remembered::kGone)
+        HandedLook handed = std::exchange(gHandedLook, HandedLook());
+        if (handed.path != nullptr && *handed.path == path)
+            read = std::move(*handed.read);
+        else if (!LookAtRelinkFile(path, &read))
             return kFailure;
-        if (remembered == Remembered::kNone) {
-            std::vector<uint8_t> bytes;
-            int64_t mtime = 0;
-            if (!ReadFileWithTime(path, kMaxProbeBytes, bytes, &mtime) && !FileModificationTime(path, &mtime))
-                return kFailure;
-            read = FactsOfBytes(bytes, mtime);
-        }
         UID image = db->Get(link)->parent;
         PMMatrix place = db->Get(image)->toParent;
         DeleteItem(*db, link);
@@ -580,6 +598,23 @@ ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLi
     UID fresh = RunForResult(kRelinkCmdClass, db, {link}, [&](CommandData& d) { d.text = HostString::FromUTF8(path); }, &err);
     if (newLink != nullptr)
         *newLink = fresh;
+    return err;
+}
+
+ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID* newLink, bool* notThere)
+{
+    ReadFacts read;
+    bool there = db.GetClass(link) != kLinkClass || LookAtRelinkFile(path, &read);  // no link: the command refuses it
+    if (notThere != nullptr)
+        *notThere = !there;
+    if (!there) {
+        if (newLink != nullptr)
+            *newLink = kInvalidUID;
+        return kFailure;
+    }
+    gHandedLook = {&path, &read};
+    ErrorCode err = RelinkLink(db, link, path, newLink);
+    gHandedLook = HandedLook();
     return err;
 }
 

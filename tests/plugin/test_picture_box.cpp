@@ -172,22 +172,29 @@ TEST_F(PictureBox, AFailedLoadLeavesTheDocumentAsItWas)
         std::string file;
         lh::ClassID failing;  // 0: none
         long flags;
+        short result;
+        long commands;  // commands run
     } cases[] = {
-        {"relink to a missing file", linked, Path("none.pdf"), 0, 0},
-        {"place a missing file", empty, Path("none.pdf"), 0, 0},
-        {"relink to a file said to be there but gone", linked, Path("none.pdf"), 0, kLoadPictureFileThere},
-        {"place a file said to be there but gone", empty, Path("none.pdf"), 0, kLoadPictureFileThere},
-        {"the relink command fails", linked, Path("b.pdf"), lh::kRelinkCmdClass, 0},
-        {"the replace command fails after placing", empty, Path("b.pdf"), lh::kReplaceCmdClass, 0},
-        {"the embed asked for fails after the relink", linked, Path("b.pdf"), lh::kEmbedLinkCmdClass, 1},
-        {"the embed asked for fails after placing", second, Path("b.pdf"), lh::kEmbedLinkCmdClass, 1},
+        {"relink to a missing file", linked, Path("none.pdf"), 0, 0, kLoadPictureNotThere, 0},
+        {"relink to a folder", linked, mDir.Path(), 0, 0, kLoadPictureNotThere, 0},
+        {"place a missing file", empty, Path("none.pdf"), 0, 0, kLoadPictureNotThere, 0},
+        {"relink to a file said to be there but gone", linked, Path("none.pdf"), 0, kLoadPictureFileThere, -1, 1},
+        {"place a file said to be there but gone", empty, Path("none.pdf"), 0, kLoadPictureFileThere, -1, 1},
+        {"the relink command fails", linked, Path("b.pdf"), lh::kRelinkCmdClass, 0, -1, 1},
+        {"the replace command fails after placing", empty, Path("b.pdf"), lh::kReplaceCmdClass, 0, -1, 2},
+        {"the embed asked for fails after the relink", linked, Path("b.pdf"), lh::kEmbedLinkCmdClass, 1, -1, 2},
+        {"the embed asked for fails after placing", second, Path("b.pdf"), lh::kEmbedLinkCmdClass, 1, -1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lh::DatabaseContent before = db->Snapshot();
         if (c.failing != 0)
             lh_testing::FailNextCommand(c.failing, lh::kFailure);
-        EXPECT_EQ(Load(c.frame, c.file, c.flags), -1);
+        long commands = 0;
+        lh::SetCommandListener([&](const lh::Command&, lh::ErrorCode) { ++commands; });
+        EXPECT_EQ(Load(c.frame, c.file, c.flags), c.result);
+        lh::SetCommandListener(nullptr);
+        EXPECT_EQ(commands, c.commands) << "a file that is not there runs no command";
         EXPECT_EQ(db->Snapshot(), before);
         EXPECT_EQ(lh::CommandSequenceDepth(), 0);
         EXPECT_EQ(lh::GetGlobalErrorCode(), lh::kSuccess);
@@ -201,12 +208,12 @@ TEST_F(PictureBox, AFailedLoadLeavesTheDocumentAsItWas)
 
 TEST_F(PictureBox, ARelinkOfAFileJustFoundLooksAtItOnce)
 {
-    // The relink command's one open decides whether the file is there and reads its facts;
-    // the adapter looks first only when its caller has not just found the file.
+    // The relink's one open decides whether the file is there and reads its facts, whether
+    // or not its caller has just found the file.
     struct Case {
         long flags;
         long lookups;
-    } cases[] = {{kLoadPictureFileThere, 1}, {kLoadPictureFileThere | kLoadPictureMasterPage, 1}, {0, 2}};
+    } cases[] = {{kLoadPictureFileThere, 1}, {kLoadPictureFileThere | kLoadPictureMasterPage, 1}, {0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         lh_testing::ResetFileLookups();
