@@ -926,7 +926,7 @@ int main(int argc, char** argv)
         line += err == lh::kSuccess ? " done" : " failed ";
         if (err != lh::kSuccess)
             line += std::to_string(err);
-        app.Note(line);
+        app.Note(std::move(line));
     });
     std::vector<LoadedPlugIn> plugIns;
     if (!LoadPlugIns(opt.pluginDir, plugIns, error)) {
