@@ -23,16 +23,24 @@ struct HostRun {
     std::string err;
 };
 
-// Runs the host program in `dir` with an argument vector (no shell).
-HostRun RunHost(const std::string& dir, const std::vector<std::string>& args)
+// The host program's argument vector of these arguments; it points into `all`.
+std::vector<char*> HostArgv(std::vector<std::string>& all, const std::vector<std::string>& args)
 {
-    HostRun run;
-    std::vector<std::string> all{LH_HOST_PROGRAM};
+    all.assign(1, LH_HOST_PROGRAM);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    return argv;
+}
+
+// Runs the host program in `dir` with an argument vector (no shell).
+HostRun RunHost(const std::string& dir, const std::vector<std::string>& args)
+{
+    HostRun run;
+    std::vector<std::string> all;
+    std::vector<char*> argv = HostArgv(all, args);
     std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -133,11 +141,8 @@ TEST_F(HostProgram, AnInteractiveHostWritesEachStepBeforeItWaits)
     std::string outPath = dir.Path() + "/transcript.txt";
     int in[2];
     ASSERT_EQ(pipe(in), 0);
-    std::vector<std::string> all{LH_HOST_PROGRAM, "--plugins", LH_PLUGIN_DIR, "--realtime", "--transcript", outPath};
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> all;
+    std::vector<char*> argv = HostArgv(all, {"--plugins", LH_PLUGIN_DIR, "--realtime", "--transcript", outPath});
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
