@@ -48,10 +48,13 @@ ReadFacts FactsOfBytes(const std::vector<uint8_t>& bytes, int64_t mtime)
 // call shows the file the same size and time, instead of opening and probing the file
 // again, and the link keeps them from then on. A file whose time is not well before the
 // moment it was read is not kept: rewritten within the file system's time granularity it
-// could keep its size and time with other bytes.
+// could keep its size and time with other bytes. A time in whole seconds may come from a file
+// system that keeps no finer times (some keep two seconds); finer times come with a clock
+// that moves on in a few milliseconds.
 std::unordered_map<std::string, ReadFacts> gReadFacts;
 constexpr size_t kMaxReadFacts = size_t{1} << 15;  // then they start over
-constexpr int64_t kSettledNanoseconds = 2'000'000'000;
+constexpr int64_t kSettledWholeSeconds = 2'000'000'000;
+constexpr int64_t kSettledNanoseconds = 50'000'000;
 
 int64_t NanosecondsOf(const struct timespec& t)
 {
@@ -61,8 +64,8 @@ int64_t NanosecondsOf(const struct timespec& t)
 void RememberFacts(const std::string& path, ReadFacts read)
 {
     struct timespec now;
-    if (read.size == 0 || clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 ||
-        read.mtime > NanosecondsOf(now) - kSettledNanoseconds)
+    int64_t settled = read.mtime % 1000000000 == 0 ? kSettledWholeSeconds : kSettledNanoseconds;
+    if (read.size == 0 || clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 || read.mtime > NanosecondsOf(now) - settled)
         return;
     if (gReadFacts.size() >= kMaxReadFacts)
         gReadFacts.clear();

@@ -198,24 +198,27 @@ TEST_F(LinksTest, ARelinkToAFileJustPlacedTakesItsFactsWithOneStatusCall)
     // is not read again by a relink to it while a status call shows it the same size and
     // time; the relink ends as one that reads the file, and undoes and redoes as one.
     using Pairs = std::vector<std::pair<std::string, std::string>>;
-    const time_t old = time(nullptr) - 3600;
     struct Case {
         const char* what;
         std::function<void()> between;  // after the place, before the relink
-        bool settled;                    // the file's time lies well in the past
+        time_t seconds;                  // the file's time when placed, from now
+        long nanoseconds;
         long reads, lookups;
     } cases[] = {
-        {"unchanged", [] {}, true, 0, 1},
-        {"rewritten since", [&] { qm_test::WriteFileBytes(Path("b.png"), qm_test::ReadFileBytes(Path("c.pdf"))); SetTime(Path("b.png"), old + 1); }, true, 1, 2},
-        {"the same size, another time", [&] { SetTime(Path("b.png"), old + 1); }, true, 1, 2},
-        {"written just now", [] {}, false, 1, 1},
+        {"unchanged", [] {}, -3600, 5000, 0, 1},
+        {"unchanged, in whole seconds", [] {}, -3600, 0, 0, 1},
+        {"rewritten since", [&] { qm_test::WriteFileBytes(Path("b.png"), qm_test::ReadFileBytes(Path("c.pdf"))); SetTime(Path("b.png"), time(nullptr) - 60); }, -3600, 5000, 1, 2},
+        {"the same size, another time", [&] { SetTime(Path("b.png"), time(nullptr) - 60); }, -3600, 5000, 1, 2},
+        {"a time not yet passed", [] {}, 3600, 5000, 1, 1},
+        {"this second, in whole seconds", [] {}, 0, 0, 1, 1},
     };
     const std::string original = qm_test::ReadFileBytes(Path("b.png"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         qm_test::WriteFileBytes(Path("b.png"), original);
-        if (c.settled)
-            SetTime(Path("b.png"), old);
+        struct timespec at = {time(nullptr) + c.seconds, c.nanoseconds};
+        struct timespec times[2] = {at, at};
+        ASSERT_EQ(utimensat(AT_FDCWD, Path("b.png").c_str(), times, 0), 0);
         lh::UID frame = Place("a.tif");
         ASSERT_NE(Place("b.png", {200, 20, 300, 120}), lh::kInvalidUID);
         c.between();
@@ -244,7 +247,7 @@ TEST_F(LinksTest, ARelinkToAFileJustPlacedTakesItsFactsWithOneStatusCall)
     }
 
     // Gone since the place: refused without a read, nothing changes.
-    SetTime(Path("b.png"), old);
+    SetTime(Path("b.png"), time(nullptr) - 3600);
     lh::UID frame = Place("a.tif");
     ASSERT_NE(Place("b.png", {200, 20, 300, 120}), lh::kInvalidUID);
     ASSERT_EQ(unlink(Path("b.png").c_str()), 0);
