@@ -223,6 +223,40 @@ TEST_F(PictureBox, ARelinkOfAFileJustFoundLooksAtItOnce)
     EXPECT_EQ(State(linked), kPictureStatePresent);
 }
 
+TEST_F(PictureBox, ARelinkTakingTheFactsOfAFileJustPlacedUndoesAndRedoesAsOne)
+{
+    // A box relinked to a file the host placed a moment ago (as the window's picture
+    // information does for each file found) ends as one relinked to a file read afresh,
+    // and its undo and redo walk the document back and forth.
+    struct timespec old[2] = {{time(nullptr) - 3600, 5000}, {time(nullptr) - 3600, 5000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path("b.pdf").c_str(), old, 0), 0);
+    lh::DatabaseContent before = db->Snapshot();
+    ASSERT_EQ(Load(linked, Path("b.pdf"), 0), 0);
+    lh::DatabaseContent read = db->Snapshot();
+    ASSERT_EQ(db->Undo(), lh::kSuccess);
+    ASSERT_TRUE(db->Content().objects == before.objects);
+
+    lh::UID scratch = lh::PlaceFileInFrame(*db, Path("b.pdf"), layer, {400, 10, 500, 110});
+    ASSERT_NE(scratch, lh::kInvalidUID);
+    ASSERT_EQ(lh::ClearPicture(*db, scratch), lh::kSuccess);
+    ASSERT_EQ(db->Undo(), lh::kSuccess);
+    ASSERT_EQ(db->Undo(), lh::kSuccess);
+    ASSERT_TRUE(db->Content().objects == before.objects) << "the scratch place is undone; its facts are kept";
+    lh_testing::ResetFileReads();
+    lh_testing::ResetFileLookups();
+    ASSERT_EQ(Load(linked, Path("b.pdf"), 0), 0);
+    EXPECT_EQ(lh_testing::FileReads(), 0);
+    EXPECT_EQ(lh_testing::FileLookups(), 1);
+    EXPECT_TRUE(db->Content().objects == read.objects);
+    ASSERT_EQ(db->Undo(), lh::kSuccess);
+    EXPECT_TRUE(db->Content().objects == before.objects);
+    EXPECT_EQ(LinkedPath(linked), Path("a.pdf"));
+    ASSERT_EQ(db->Redo(), lh::kSuccess);
+    EXPECT_TRUE(db->Content().objects == read.objects);
+    EXPECT_EQ(LinkedPath(linked), Path("b.pdf"));
+    EXPECT_EQ(State(linked), kPictureStatePresent);
+}
+
 TEST_F(PictureBox, ClearingAndNewFrames)
 {
     CInPictureBox box;
