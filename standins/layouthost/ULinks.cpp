@@ -606,8 +606,12 @@ ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLi
 
 ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID* newLink, bool* notThere)
 {
+    if (notThere != nullptr)
+        *notThere = false;
+    if (db.GetClass(link) != kLinkClass)
+        return RelinkLink(db, link, path, newLink);  // the command refuses it
     ReadFacts read;
-    bool there = db.GetClass(link) != kLinkClass || LookAtRelinkFile(path, &read);  // no link: the command refuses it
+    bool there = LookAtRelinkFile(path, &read);
     if (notThere != nullptr)
         *notThere = !there;
     if (!there) {
