@@ -25,6 +25,10 @@ enum : long {
                                     // look before its own load, which still refuses a missing file
 };
 
+// What LoadPicture and LoadPictureW answer for a file that is not there when the caller did
+// not say kLoadPictureFileThere (the host looks for it itself); any other failure is -1.
+enum : short { kLoadPictureNotThere = -43 };
+
 // The buffer size the core passes to GetPicturePath.
 enum : long { kPicturePathBufferSize = 2048 };
 

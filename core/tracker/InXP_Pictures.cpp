@@ -6,28 +6,21 @@
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_FileToolsW.h"
-#include "platform/IMAC_FileSystem.h"
 #include "tracker/InXP_Functions.h"
 #include "tracker/InXP_Object.h"
 
 namespace {
 
-// The flags of a load: embed when asked, and the master-page bit for mode 1. Every load has
-// just found its file there, and says so: the host then does not look again before its own
-// load, which refuses a file gone since.
-long LoadFlags(bool embed, short mode)
+// The flags of a load: embed when asked, and the master-page bit for mode 1. A load whose
+// caller has just found its file there says so: the host then does not look again before
+// its own load, which refuses a file gone since.
+long LoadFlags(bool embed, short mode, bool fileThere)
 {
-    long flags = kLoadPictureFileThere | (embed ? static_cast<long>(kLoadPictureEmbed) : 0L);
+    long flags = (fileThere ? static_cast<long>(kLoadPictureFileThere) : 0L) |
+                 (embed ? static_cast<long>(kLoadPictureEmbed) : 0L);
     if (mode == 1)
         flags |= kLoadPictureMasterPage;
     return flags;
-}
-
-// A wide path names a file only when something is there and it is not a folder: one status
-// call, as the relink asks this for every box it loads.
-bool FileThereW(CWString& path)
-{
-    return IMAC_KindOfPath(path.GetIOS_WString()) == kIMAC_PathFile;
 }
 
 // A picture box bound to the box, or none.
@@ -40,18 +33,20 @@ public:
     }
 };
 
-// The wide loads: the existence test before any host object is made, so a missing file
-// costs the host nothing.
+// The wide loads, which the relink runs for every box: the host looks for the file with
+// its load, once, and answers whether it is there (a status call of the core's own before it
+// would be a second look at the same file).
 long LoadWide(long box, unsigned short* path, short mode, short embedFlag, bool fromState)
 {
-    CWString wide(path);
-    if (!FileThereW(wide))
+    if (path == nullptr)
         return kZIMErr_NotFound;
+    CWString wide(path);
     BoundPictureBox picture(box);
     if (picture.Missing())
         return kZIMErr_NotFound;
     bool embed = fromState ? picture->GetPictureState() == kPictureStateEmbedded : embedFlag == 1;
-    return picture->LoadPictureW(wide.GetIOS_WString(), LoadFlags(embed, mode));
+    short result = picture->LoadPictureW(wide.GetIOS_WString(), LoadFlags(embed, mode, false));
+    return result == kLoadPictureNotThere ? kZIMErr_NotFound : result;
 }
 
 }  // namespace
@@ -107,7 +102,7 @@ long InXP_LoadPicture(long box, char* path, short mode)
     if (picture.Missing())
         return kZIMErr_NotFound;
     bool embedded = picture->GetPictureState() == kPictureStateEmbedded;
-    return picture->LoadPicture(path, LoadFlags(embedded, mode));
+    return picture->LoadPicture(path, LoadFlags(embedded, mode, true));
 }
 
 long InXP_LoadPictureW(long box, unsigned short* path, short mode)

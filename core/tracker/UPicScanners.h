@@ -295,6 +295,8 @@ private:
     long mCandidateIndex = 0;   // the candidate walk's position in the current list
     long mSwapFailures = 0;
     ZIMErr mSwapError = 0;
+    // The relink pass's layout helpers, made once for the pass (none: the pass cannot run).
+    InXP_Owned<IOS_LayoutHelpers> mSwapHelpers;
     // The state CurrentBoxState asked last, of box mStateBox of document mStateDoc (-1: none).
     long mStateBox = -1;
     long mStateDoc = -1;

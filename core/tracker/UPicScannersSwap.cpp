@@ -37,6 +37,8 @@ ZIMErr CPicScanners::SetupNextPictureSwap()
     mpBoxScanner.reset(new (std::nothrow) CInXPBoxScanner());
     if (mpBoxScanner == nullptr)
         return ZIM_Fail(kZIMErr_NewFailed);
+    // One object for the pass rather than one per step: the relink takes a step per box.
+    mSwapHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
     mpBoxScanner->SetupNextBox(mPrefSet->mAllOpenDocu, mPrefSet->mUseMasterPages, kSpecialFilterPictureBoxes, -1,
                                mPrefSet->mOnlyVisibleLayer, mPrefSet->mUseProtectedLayer);
     ForgetBoxState();
@@ -47,7 +49,7 @@ ZIMErr CPicScanners::SetupNextPictureSwap()
 ZIMBool CPicScanners::NextPictureSwap(CPictureArray** record, CB_LLArray** candidate, short showBox)
 {
     SetOutputs(record, nullptr, candidate, nullptr);
-    InXP_Owned<IOS_LayoutHelpers> helpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+    IOS_LayoutHelpers* helpers = mSwapHelpers.get();
     CQuillmoorMain* product = QM_Product();
     if (helpers == nullptr || product == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr ||
         mpBoxScanner == nullptr)

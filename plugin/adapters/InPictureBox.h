@@ -49,8 +49,9 @@ public:
     // reference), the replace command, the embed step (0, 1 when there is nothing to embed,
     // else the host's code), the path of the picture as a colon path, and the load itself.
     // With fileThere the caller has just found the file, and the relink does not look again
-    // before the host's command, which refuses a missing file itself.
-    lh::UIDRef ReplaceLink(const lh::HostString& path, bool fileThere = false);
+    // before the host's command, which refuses a missing file itself. Without it the host
+    // looks once, and a file that is not there sets `notThere`.
+    lh::UIDRef ReplaceLink(const lh::HostString& path, bool fileThere = false, bool* notThere = nullptr);
     lh::ErrorCode CreateAndProcessReplaceCmd(lh::Database* db, lh::UID target, lh::UID source, short flag);
     lh::ErrorCode CreateAndProcessStoreInternalCmd();
     short GetPicturePathInternal(lh::HostString& path);

@@ -63,6 +63,10 @@ int32_t RefreshLinkFromLook(Database& db, UID link, bool found, int64_t mtime);
 // declared facts that still hold (none: the new file's facts are read); the picture gets a
 // new link whose UID goes to `newLink`.
 ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLink = nullptr);
+// The same for a file its caller has not looked for: when no regular file is at path it
+// answers kFailure with `notThere` set, and no command runs. The relink command takes that
+// look at the file as its own: one look in all.
+ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID* newLink, bool* notThere);
 // A linked link whose file is there and no larger than kMaxEmbedBytes.
 bool CanEmbedLink(const Database& db, UID link);
 // Stores the files' bytes in the document; fails (changing nothing) when one cannot be embedded.

@@ -214,7 +214,7 @@ public:
 
     // --- transcript ---
     // Every line of what happened goes here (and to the transcript stream when set).
-    void Note(const std::string& line);
+    void Note(std::string line);
     void SetTranscriptStream(FILE* stream) { mTranscript = stream; }
     const std::vector<std::string>& NotedLines() const { return mNoted; }
 

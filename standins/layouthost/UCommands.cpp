@@ -31,8 +31,9 @@ struct CommandState {
     ErrorCode globalError = kSuccess;
     long depth = 0;
     // The documents the outermost sequence touched, by database handle: each keeps a journal
-    // of its changes until the sequence ends.
-    std::map<int32_t, bool> saved;
+    // of its changes until the sequence ends. A sequence touches one or a few, and every
+    // relink is one: a list that keeps its room.
+    std::vector<int32_t> saved;
     std::vector<Scheduled> scheduled;
     long scheduledCount = 0;
     std::map<ClassID, std::vector<ErrorCode>> faults;
@@ -58,11 +59,20 @@ void EndJournalOf(int32_t handle, bool rollBack)
 }
 
 // Ends the journals of the documents a sequence touched.
-void EndSaved(std::map<int32_t, bool>& saved, bool rollBack)
+void EndSaved(std::vector<int32_t>& saved, bool rollBack)
 {
-    for (auto& [handle, unused] : saved)
+    for (int32_t handle : saved)
         EndJournalOf(handle, rollBack);
     saved.clear();
+}
+
+// Whether the sequence touches the document under `handle` for the first time (it is noted).
+bool FirstTouch(std::vector<int32_t>& saved, int32_t handle)
+{
+    if (std::find(saved.begin(), saved.end(), handle) != saved.end())
+        return false;
+    saved.push_back(handle);
+    return true;
 }
 
 // Every item must be an object of the list's database for which `test` holds.
@@ -238,7 +248,7 @@ ErrorCode ProcessCommand(Command* cmd)
     Database* db = cmd->GetItemList().GetDataBase();
     // A command alone keeps its own journal; in a sequence, the sequence keeps one per document.
     int32_t ownJournal = 0;  // no database has handle 0
-    if (db != nullptr && (alone || s.saved.emplace(db->Handle(), true).second)) {
+    if (db != nullptr && (alone || FirstTouch(s.saved, db->Handle()))) {
         if (alone)
             ownJournal = db->Handle();
         db->BeginJournal();

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
+#include <unordered_map>
+#include <utility>
 
 #include "layouthost/LHImages.h"
 #include "layouthost/LHLayout.h"
@@ -23,6 +26,98 @@ namespace {
 // on disk, for the test face.
 long gLinkRefreshes = 0;
 long gFileLookups = 0;
+
+// What a link keeps of a picture file and the picture's size in points, as read from the
+// file of this size and time.
+struct ReadFacts {
+    int64_t size = 0;
+    int64_t mtime = 0;
+    FactList kept;
+    PMReal width = 0, height = 0;
+};
+
+// The same, read from the file's bytes.
+ReadFacts FactsOfBytes(const std::vector<uint8_t>& bytes, int64_t mtime)
+{
+    ImageFacts facts = ProbeImageBytes(bytes.data(), bytes.size());
+    return {static_cast<int64_t>(bytes.size()), mtime, FactsAsPairs(facts), facts.WidthInPoints(), facts.HeightInPoints()};
+}
+
+// The facts of files the host placed lately, by path. A plug-in places each file it finds
+// to learn its facts and relinks a box to it later: that relink takes them after one status
+// call shows the file the same size and time, instead of opening and probing the file
+// again, and the link keeps them from then on. A file whose time is not well before the
+// moment it was read is not kept: rewritten within the file system's time granularity it
+// could keep its size and time with other bytes. A time in whole seconds may come from a file
+// system that keeps no finer times (some keep two seconds); finer times come with a clock
+// that moves on in a few milliseconds.
+std::unordered_map<std::string, ReadFacts> gReadFacts;
+constexpr size_t kMaxReadFacts = size_t{1} << 15;  // then they start over
+constexpr int64_t kSettledWholeSeconds = 2'000'000'000;
+constexpr int64_t kSettledNanoseconds = 50'000'000;
+
+int64_t NanosecondsOf(const struct timespec& t)
+{
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void RememberFacts(const std::string& path, ReadFacts read)
+{
+    struct timespec now;
+    int64_t settled = read.mtime % 1000000000 == 0 ? kSettledWholeSeconds : kSettledNanoseconds;
+    if (read.size == 0 || clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 || read.mtime > NanosecondsOf(now) - settled)
+        return;
+    if (gReadFacts.size() >= kMaxReadFacts)
+        gReadFacts.clear();
+    gReadFacts.insert_or_assign(path, std::move(read));
+}
+
+enum class Remembered { kNone, kGone, kFacts };
+
+// Takes what is remembered of the file at path when one status call shows it the same size
+// and time; kGone when that call finds no regular file, kNone without a status call when
+// nothing is remembered of the path. Either way it is remembered no more.
+Remembered TakeRememberedFacts(const std::string& path, ReadFacts* read)
+{
+    auto it = gReadFacts.find(path);
+    if (it == gReadFacts.end())
+        return Remembered::kNone;
+    ReadFacts kept = std::move(it->second);
+    gReadFacts.erase(it);
+    CountFileLookup();
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Remembered::kGone;
+    if (st.st_size != kept.size || NanosecondsOf(st.st_mtim) != kept.mtime)
+        return Remembered::kNone;
+    *read = std::move(kept);
+    return Remembered::kFacts;
+}
+
+// The one look of a relink at its file: what is remembered of it after a status call, else
+// one open for whether it is there, its time and the bytes of its facts. A file that is there
+// but does not open is linked all the same, without facts. False when no regular file is
+// there.
+bool LookAtRelinkFile(const std::string& path, ReadFacts* read)
+{
+    Remembered remembered = TakeRememberedFacts(path, read);
+    if (remembered != Remembered::kNone)
+        return remembered == Remembered::kFacts;
+    std::vector<uint8_t> bytes;
+    int64_t mtime = 0;
+    if (!ReadFileWithTime(path, kMaxProbeBytes, bytes, &mtime) && !FileModificationTime(path, &mtime))
+        return false;
+    *read = FactsOfBytes(bytes, mtime);
+    return true;
+}
+
+// A look at a file made for the relink command about to run, which takes it instead of
+// looking again (RelinkLinkIfThere).
+struct HandedLook {
+    const std::string* path = nullptr;
+    ReadFacts* read = nullptr;
+};
+HandedLook gHandedLook;
 
 bool IsFrame(const Database& db, UID uid)
 {
@@ -51,18 +146,22 @@ UID NewFrameUnder(Database& db, UID parent, const PMRect& bounds)
 
 // Lays the picture at the frame's top-left (inner coordinates) at its size in points; a
 // picture of no known size fills the frame.
-void FitPictureSize(Database& db, UID frame, UID image, const ImageFacts& facts)
+void FitPictureSize(Database& db, UID frame, UID image, PMReal w, PMReal h)
 {
     // The frame is only read: asked for as changeable it would join the undo journal.
     const Object* f = static_cast<const Database&>(db).Get(frame);
     Object* o = db.Get(image);
-    PMReal w = facts.WidthInPoints(), h = facts.HeightInPoints();
     if (!(w > 0) || !(h > 0)) {
         w = f->inner.Width();
         h = f->inner.Height();
     }
     o->inner = {0, 0, w, h};
     o->toParent = PMMatrix::Translation(f->inner.left, f->inner.top);
+}
+
+void FitPictureSize(Database& db, UID frame, UID image, const ImageFacts& facts)
+{
+    FitPictureSize(db, frame, image, facts.WidthInPoints(), facts.HeightInPoints());
 }
 
 UID NewLinkUnder(Database& db, UID image, const std::string& path, int64_t mtime)
@@ -193,6 +292,8 @@ public:
             return kFailure;
         db->Get(link)->keptFacts = FactsAsPairs(facts);
         FitPictureSize(*db, frame, image, facts);
+        RememberFacts(path, {static_cast<int64_t>(bytes.size()), mtime, db->Get(link)->keptFacts, facts.WidthInPoints(),
+                             facts.HeightInPoints()});
         ResultList() = UIDList(db, {frame});
         return kSuccess;
     }
@@ -259,28 +360,27 @@ public:
         UID link = GetItemList().At(0);
         if (db == nullptr || db->GetClass(link) != kLinkClass)
             return kFailure;
-        // One open answers whether the file is there, its time and the bytes of its facts. A
-        // file that is there but does not open is linked all the same, without facts.
         std::string path = Data().text.GetUTF8();
-        std::vector<uint8_t> bytes;
-        int64_t mtime = 0;
-        if (!ReadFileWithTime(path, kMaxProbeBytes, bytes, &mtime) && !FileModificationTime(path, &mtime))
+        ReadFacts read;
+        HandedLook handed = std::exchange(gHandedLook, HandedLook());
+        if (handed.path != nullptr && *handed.path == path)
+            read = std::move(*handed.read);
+        else if (!LookAtRelinkFile(path, &read))
             return kFailure;
         UID image = db->Get(link)->parent;
         PMMatrix place = db->Get(image)->toParent;
         DeleteItem(*db, link);
-        UID fresh = NewLinkUnder(*db, image, path, mtime);
+        UID fresh = NewLinkUnder(*db, image, path, read.mtime);
         if (fresh == kInvalidUID)
             return kFailure;
         // What was declared described the old file: the image's facts are now the new
         // file's alone, read once for the link and the size.
-        ImageFacts facts = ProbeImageBytes(bytes.data(), bytes.size());
-        db->Get(fresh)->keptFacts = FactsAsPairs(facts);
+        db->Get(fresh)->keptFacts = std::move(read.kept);
         Object* picture = db->Get(image);
         picture->facts.clear();
         UID frame = picture->parent;
         if (IsFrame(*db, frame))
-            FitPictureSize(*db, frame, image, facts);
+            FitPictureSize(*db, frame, image, read.width, read.height);
         db->Get(image)->toParent = place;
         ResultList() = UIDList(db, {fresh});
         return kSuccess;
@@ -508,6 +608,27 @@ ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLi
     return err;
 }
 
+ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID* newLink, bool* notThere)
+{
+    if (notThere != nullptr)
+        *notThere = false;
+    if (db.GetClass(link) != kLinkClass)
+        return RelinkLink(db, link, path, newLink);  // the command refuses it
+    ReadFacts read;
+    bool there = LookAtRelinkFile(path, &read);
+    if (notThere != nullptr)
+        *notThere = !there;
+    if (!there) {
+        if (newLink != nullptr)
+            *newLink = kInvalidUID;
+        return kFailure;
+    }
+    gHandedLook = {&path, &read};
+    ErrorCode err = RelinkLink(db, link, path, newLink);
+    gHandedLook = HandedLook();
+    return err;
+}
+
 bool CanEmbedLink(const Database& db, UID link)
 {
     const Object* l = db.Get(link);
@@ -616,6 +737,11 @@ long LinkRefreshes()
 void ResetLinkRefreshes()
 {
     lh::gLinkRefreshes = 0;
+}
+
+void ForgetReadFacts()
+{
+    lh::gReadFacts.clear();
 }
 
 long FileLookups()

@@ -448,13 +448,14 @@ bool Application::ClickDialogItem(const std::string& name, long item)
     return true;
 }
 
-void Application::Note(const std::string& line)
+void Application::Note(std::string line)
 {
-    mNoted.push_back(line);
+    // The stream's buffering decides when the line is written: its owner sets it.
     if (mTranscript != nullptr) {
-        fprintf(mTranscript, "%s\n", line.c_str());
-        fflush(mTranscript);
+        fputs(line.c_str(), mTranscript);
+        fputc('\n', mTranscript);
     }
+    mNoted.push_back(std::move(line));
 }
 
 void Application::Reset()
@@ -490,6 +491,7 @@ void ResetHost()
     lh::ResetTextMetrics();
     lh::ResetPlugInHooks();
     ResetLinkRefreshes();
+    ForgetReadFacts();
     ResetFileReads();
     ResetFileLookups();
     ResetJPEGEncodes();

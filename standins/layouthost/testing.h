@@ -24,6 +24,9 @@ void ResetHost();
 // of a placed picture asks once) since the last reset; ResetHost resets it too.
 long LinkRefreshes();
 void ResetLinkRefreshes();
+// Forgets the facts the host kept of the files it placed or relinked lately (a relink to
+// such a file takes them after a status call shows the file unchanged); ResetHost does too.
+void ForgetReadFacts();
 // How often the host read the bytes of a file (a picture's facts, an embed) since the last
 // reset; ResetHost resets it too.
 long FileReads();

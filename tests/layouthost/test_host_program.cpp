@@ -7,8 +7,11 @@
 #include "image_fixtures.h"
 #include "layouthost/LHLinks.h"
 
+#include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -20,16 +23,24 @@ struct HostRun {
     std::string err;
 };
 
-// Runs the host program in `dir` with an argument vector (no shell).
-HostRun RunHost(const std::string& dir, const std::vector<std::string>& args)
+// The host program's argument vector of these arguments; it points into `all`.
+std::vector<char*> HostArgv(std::vector<std::string>& all, const std::vector<std::string>& args)
 {
-    HostRun run;
-    std::vector<std::string> all{LH_HOST_PROGRAM};
+    all.assign(1, LH_HOST_PROGRAM);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    return argv;
+}
+
+// Runs the host program in `dir` with an argument vector (no shell).
+HostRun RunHost(const std::string& dir, const std::vector<std::string>& args)
+{
+    HostRun run;
+    std::vector<std::string> all;
+    std::vector<char*> argv = HostArgv(all, args);
     std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -120,6 +131,53 @@ TEST_F(HostProgram, AFailedStepEndsTheRunWithStatusOne)
         HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
         EXPECT_EQ(run.status, c.status) << c.script << run.out;
     }
+}
+
+// A transcript in a file is written in blocks when a script plays straight through, yet a
+// host answered line by line writes each step's lines before it waits for the next line:
+// whoever drives it reads what the step did.
+TEST_F(HostProgram, AnInteractiveHostWritesEachStepBeforeItWaits)
+{
+    std::string outPath = dir.Path() + "/transcript.txt";
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    std::vector<std::string> all;
+    std::vector<char*> argv = HostArgv(all, {"--plugins", LH_PLUGIN_DIR, "--realtime", "--transcript", outPath});
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
+    qm_test::WriteFileBytes(outPath, "");
+    int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, outPath.c_str(), IN_MODIFY), 0);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, LH_HOST_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+
+    const std::string step = "open sample.lhd\n";
+    ASSERT_EQ(write(in[1], step.data(), step.size()), static_cast<ssize_t>(step.size()));
+    // The host waits for its next line with the pipe still open: the lines of the step come
+    // without an end of the run.
+    const std::string want = "document opened \"sample.lhd\"";
+    bool seen = false;
+    for (;;) {
+        seen = qm_test::ReadFileBytes(outPath).find(want) != std::string::npos;
+        struct pollfd p = {watch, POLLIN, 0};
+        if (seen || poll(&p, 1, 30000) <= 0)
+            break;
+        char events[4096];
+        ASSERT_GT(read(watch, events, sizeof events), 0);
+    }
+    close(in[1]);
+    close(watch);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    EXPECT_TRUE(seen) << qm_test::ReadFileBytes(outPath);
+    EXPECT_TRUE(WIFEXITED(st));
 }
 
 TEST_F(HostProgram, BadScriptLinesStopItBeforeAnythingRuns)

@@ -192,6 +192,72 @@ TEST_F(LinksTest, PlaceAndRelinkReadThePictureFileOnce)
 
 }
 
+TEST_F(LinksTest, ARelinkToAFileJustPlacedTakesItsFactsWithOneStatusCall)
+{
+    // A file placed a moment ago (as a plug-in places each file it finds to learn its facts)
+    // is not read again by a relink to it while a status call shows it the same size and
+    // time; the relink ends as one that reads the file, and undoes and redoes as one.
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        std::function<void()> between;  // after the place, before the relink
+        time_t seconds;                  // the file's time when placed, from now
+        long nanoseconds;
+        long reads, lookups;
+    } cases[] = {
+        {"unchanged", [] {}, -3600, 5000, 0, 1},
+        {"unchanged, in whole seconds", [] {}, -3600, 0, 0, 1},
+        {"rewritten since", [&] { qm_test::WriteFileBytes(Path("b.png"), qm_test::ReadFileBytes(Path("c.pdf"))); SetTime(Path("b.png"), time(nullptr) - 60); }, -3600, 5000, 1, 2},
+        {"the same size, another time", [&] { SetTime(Path("b.png"), time(nullptr) - 60); }, -3600, 5000, 1, 2},
+        {"a time not yet passed", [] {}, 3600, 5000, 1, 1},
+        {"this second, in whole seconds", [] {}, 0, 0, 1, 1},
+    };
+    const std::string original = qm_test::ReadFileBytes(Path("b.png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qm_test::WriteFileBytes(Path("b.png"), original);
+        struct timespec at = {time(nullptr) + c.seconds, c.nanoseconds};
+        struct timespec times[2] = {at, at};
+        ASSERT_EQ(utimensat(AT_FDCWD, Path("b.png").c_str(), times, 0), 0);
+        lh::UID frame = Place("a.tif");
+        ASSERT_NE(Place("b.png", {200, 20, 300, 120}), lh::kInvalidUID);
+        c.between();
+        lh::DatabaseContent placed = mDb->Snapshot();
+
+        lh_testing::ResetFileReads();
+        lh_testing::ResetFileLookups();
+        ASSERT_EQ(lh::RelinkLink(*mDb, LinkOf(frame), Path("b.png")), lh::kSuccess);
+        EXPECT_EQ(lh_testing::FileReads(), c.reads);
+        EXPECT_EQ(lh_testing::FileLookups(), c.lookups);
+        lh::DatabaseContent relinked = mDb->Snapshot();
+        EXPECT_EQ(Pairs(mDb->Get(LinkOf(frame))->keptFacts), lh::FactsAsPairs(lh::ProbeImageFile(Path("b.png"))));
+        struct stat st;
+        ASSERT_EQ(stat(Path("b.png").c_str(), &st), 0);
+        EXPECT_EQ(mDb->Get(LinkOf(frame))->mtime, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+        EXPECT_EQ(lh::GetLinkState(*mDb, LinkOf(frame)), lh::kLinkNormal);
+
+        // The same relink reading the file: the same document.
+        ASSERT_EQ(mDb->Undo(), lh::kSuccess);
+        EXPECT_TRUE(mDb->Content().objects == placed.objects);
+        ASSERT_EQ(lh::RelinkLink(*mDb, LinkOf(frame), Path("b.png")), lh::kSuccess);
+        EXPECT_TRUE(mDb->Content().objects == relinked.objects);
+        ASSERT_EQ(mDb->Undo(), lh::kSuccess);
+        ASSERT_EQ(mDb->Redo(), lh::kSuccess);
+        EXPECT_TRUE(mDb->Content().objects == relinked.objects);
+    }
+
+    // Gone since the place: refused without a read, nothing changes.
+    SetTime(Path("b.png"), time(nullptr) - 3600);
+    lh::UID frame = Place("a.tif");
+    ASSERT_NE(Place("b.png", {200, 20, 300, 120}), lh::kInvalidUID);
+    ASSERT_EQ(unlink(Path("b.png").c_str()), 0);
+    lh::DatabaseContent before = mDb->Snapshot();
+    lh_testing::ResetFileReads();
+    EXPECT_NE(lh::RelinkLink(*mDb, LinkOf(frame), Path("b.png")), lh::kSuccess);
+    EXPECT_EQ(lh_testing::FileReads(), 0);
+    EXPECT_EQ(mDb->Snapshot(), before);
+}
+
 TEST_F(LinksTest, UndoOfRelinksKeepsTheLatestHundredSteps)
 {
     // What a relink changed is put back by its undo and made again by its redo.

@@ -207,22 +207,29 @@ TEST_F(PictureBox, AFailedLoadLeavesTheDocumentAsItWas)
         std::string file;
         lh::ClassID failing;  // 0: none
         long flags;
+        short result;
+        long commands;  // commands run
     } cases[] = {
-        {"relink to a missing file", linked, Path("none.pdf"), 0, 0},
-        {"place a missing file", empty, Path("none.pdf"), 0, 0},
-        {"relink to a file said to be there but gone", linked, Path("none.pdf"), 0, kLoadPictureFileThere},
-        {"place a file said to be there but gone", empty, Path("none.pdf"), 0, kLoadPictureFileThere},
-        {"the relink command fails", linked, Path("b.pdf"), lh::kRelinkCmdClass, 0},
-        {"the replace command fails after placing", empty, Path("b.pdf"), lh::kReplaceCmdClass, 0},
-        {"the embed asked for fails after the relink", linked, Path("b.pdf"), lh::kEmbedLinkCmdClass, 1},
-        {"the embed asked for fails after placing", second, Path("b.pdf"), lh::kEmbedLinkCmdClass, 1},
+        {"relink to a missing file", linked, Path("none.pdf"), 0, 0, kLoadPictureNotThere, 0},
+        {"relink to a folder", linked, mDir.Path(), 0, 0, kLoadPictureNotThere, 0},
+        {"place a missing file", empty, Path("none.pdf"), 0, 0, kLoadPictureNotThere, 0},
+        {"relink to a file said to be there but gone", linked, Path("none.pdf"), 0, kLoadPictureFileThere, -1, 1},
+        {"place a file said to be there but gone", empty, Path("none.pdf"), 0, kLoadPictureFileThere, -1, 1},
+        {"the relink command fails", linked, Path("b.pdf"), lh::kRelinkCmdClass, 0, -1, 1},
+        {"the replace command fails after placing", empty, Path("b.pdf"), lh::kReplaceCmdClass, 0, -1, 2},
+        {"the embed asked for fails after the relink", linked, Path("b.pdf"), lh::kEmbedLinkCmdClass, 1, -1, 2},
+        {"the embed asked for fails after placing", second, Path("b.pdf"), lh::kEmbedLinkCmdClass, 1, -1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lh::DatabaseContent before = db->Snapshot();
         if (c.failing != 0)
             lh_testing::FailNextCommand(c.failing, lh::kFailure);
-        EXPECT_EQ(Load(c.frame, c.file, c.flags), -1);
+        long commands = 0;
+        lh::SetCommandListener([&](const lh::Command&, lh::ErrorCode) { ++commands; });
+        EXPECT_EQ(Load(c.frame, c.file, c.flags), c.result);
+        lh::SetCommandListener(nullptr);
+        EXPECT_EQ(commands, c.commands) << "a file that is not there runs no command";
         EXPECT_EQ(db->Snapshot(), before);
         EXPECT_EQ(lh::CommandSequenceDepth(), 0);
         EXPECT_EQ(lh::GetGlobalErrorCode(), lh::kSuccess);
@@ -236,18 +243,52 @@ TEST_F(PictureBox, AFailedLoadLeavesTheDocumentAsItWas)
 
 TEST_F(PictureBox, ARelinkOfAFileJustFoundLooksAtItOnce)
 {
-    // The relink command's one open decides whether the file is there and reads its facts;
-    // the adapter looks first only when its caller has not just found the file.
+    // The relink's one open decides whether the file is there and reads its facts, whether
+    // or not its caller has just found the file.
     struct Case {
         long flags;
         long lookups;
-    } cases[] = {{kLoadPictureFileThere, 1}, {kLoadPictureFileThere | kLoadPictureMasterPage, 1}, {0, 2}};
+    } cases[] = {{kLoadPictureFileThere, 1}, {kLoadPictureFileThere | kLoadPictureMasterPage, 1}, {0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         lh_testing::ResetFileLookups();
         ASSERT_EQ(Load(linked, Path(LinkedPath(linked) == Path("a.pdf") ? "b.pdf" : "a.pdf"), c.flags), 0);
         EXPECT_EQ(lh_testing::FileLookups(), c.lookups);
     }
+    EXPECT_EQ(State(linked), kPictureStatePresent);
+}
+
+TEST_F(PictureBox, ARelinkTakingTheFactsOfAFileJustPlacedUndoesAndRedoesAsOne)
+{
+    // A box relinked to a file the host placed a moment ago (as the window's picture
+    // information does for each file found) ends as one relinked to a file read afresh,
+    // and its undo and redo walk the document back and forth.
+    struct timespec old[2] = {{time(nullptr) - 3600, 5000}, {time(nullptr) - 3600, 5000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path("b.pdf").c_str(), old, 0), 0);
+    lh::DatabaseContent before = db->Snapshot();
+    ASSERT_EQ(Load(linked, Path("b.pdf"), 0), 0);
+    lh::DatabaseContent read = db->Snapshot();
+    ASSERT_EQ(db->Undo(), lh::kSuccess);
+    ASSERT_TRUE(db->Content().objects == before.objects);
+
+    lh::UID scratch = lh::PlaceFileInFrame(*db, Path("b.pdf"), layer, {400, 10, 500, 110});
+    ASSERT_NE(scratch, lh::kInvalidUID);
+    ASSERT_EQ(lh::ClearPicture(*db, scratch), lh::kSuccess);
+    ASSERT_EQ(db->Undo(), lh::kSuccess);
+    ASSERT_EQ(db->Undo(), lh::kSuccess);
+    ASSERT_TRUE(db->Content().objects == before.objects) << "the scratch place is undone; its facts are kept";
+    lh_testing::ResetFileReads();
+    lh_testing::ResetFileLookups();
+    ASSERT_EQ(Load(linked, Path("b.pdf"), 0), 0);
+    EXPECT_EQ(lh_testing::FileReads(), 0);
+    EXPECT_EQ(lh_testing::FileLookups(), 1);
+    EXPECT_TRUE(db->Content().objects == read.objects);
+    ASSERT_EQ(db->Undo(), lh::kSuccess);
+    EXPECT_TRUE(db->Content().objects == before.objects);
+    EXPECT_EQ(LinkedPath(linked), Path("a.pdf"));
+    ASSERT_EQ(db->Redo(), lh::kSuccess);
+    EXPECT_TRUE(db->Content().objects == read.objects);
+    EXPECT_EQ(LinkedPath(linked), Path("b.pdf"));
     EXPECT_EQ(State(linked), kPictureStatePresent);
 }
 

@@ -28,6 +28,7 @@
 #include "foundation/UOS_Handle.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_FileToolsW.h"
+#include "platform/IMAC_FileSystem.h"
 #include "platform/IUNI_Handle.h"
 
 namespace host_sim {
@@ -282,6 +283,12 @@ public:
     }
     short LoadPictureW(IOS_WString* path, long flags) override
     {
+        // Like the real host, a load not told that its file is there looks for it, and a
+        // file that is not there (or a folder) is refused before anything else.
+        if ((flags & kLoadPictureFileThere) == 0 && (path == nullptr || IMAC_KindOfPath(path) != kIMAC_PathFile)) {
+            ++mHost.mLoadsNotFoundFirst;
+            return kLoadPictureNotThere;
+        }
         return Load("LoadPictureW", path != nullptr ? path->GetUTF8() : "", flags);
     }
     short AdjustPicture(long) override { return 0; }

@@ -928,6 +928,21 @@ TEST_F(Relink, AllOpenDocumentsAndShowingTheBox)
                                    "LoadPictureW 14 " + mNew + " 0"}));
 }
 
+TEST_F(Relink, ThePassMakesItsLayoutHelpersOnce)
+{
+    // The steps of a pass (one per box) share the object that shows each box.
+    SetUpDocument();
+    ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
+    long made = mHost.Made(kZIMObjLayoutHelpers);
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    long steps = 0;
+    for (; steps < 10 && mScanner->NextPictureSwap(&record, &candidate, 1) != 0; ++steps)
+        EXPECT_EQ(mScanner->PictureSwap(record, candidate), 0);
+    EXPECT_EQ(steps, 2);
+    EXPECT_LT(mHost.Made(kZIMObjLayoutHelpers) - made, steps) << "not one per step";
+}
+
 TEST_F(Relink, FailuresAreCountedAndReported)
 {
     SetUpDocument();

@@ -107,12 +107,15 @@ TEST_F(LayoutAccess, LoadsSetTheEmbedAndMasterPageFlags)
         // The host's picture is back to its starting state for the next case.
         mHost.FindBox(c.box)->state = c.box % 2 == 0 ? kPictureStateEmbedded : kPictureStatePresent;
     }
-    // Each load has just found its file and tells the host, which need not look again.
-    EXPECT_EQ(mHost.mLoadsNotFoundFirst, 0);
+    // The 8-bit loads have just found their file and tell the host, which need not look
+    // again; the wide loads leave the one look to the host.
+    EXPECT_EQ(mHost.mLoadsNotFoundFirst, 8);
 }
 
-TEST_F(LayoutAccess, AMissingFileOrAFolderIsRefusedBeforeTheHostIsAsked)
+TEST_F(LayoutAccess, AMissingFileOrAFolderIsNotFound)
 {
+    // The 8-bit load refuses it before the host is asked; the host's own look refuses it
+    // for the wide loads, before it loads anything.
     for (std::string posix : {mRoot + "/pictures/none.tif", mRoot + "/pictures"}) {
         std::string colon = Colon(posix);
         std::vector<unsigned short> wide = Wide(colon);
@@ -120,8 +123,14 @@ TEST_F(LayoutAccess, AMissingFileOrAFolderIsRefusedBeforeTheHostIsAsked)
         EXPECT_EQ(InXP_LoadPictureW(11, wide.data(), 1), kZIMErr_NotFound) << posix;
         EXPECT_EQ(InXP_LoadPictureWithEmbeddedFlagW(11, wide.data(), 0, 1), kZIMErr_NotFound) << posix;
     }
-    EXPECT_EQ(mHost.Made(kZIMObjPictureBox), 0);
+    EXPECT_EQ(mHost.Made(kZIMObjPictureBox), 4) << "the wide loads";
+    EXPECT_EQ(mHost.mLoadsNotFoundFirst, 4);
     EXPECT_TRUE(mHost.mLog.empty());
+    // Any other refusal of the host passes through.
+    mHost.mLoadResult = -1;
+    std::vector<unsigned short> there = Wide(Colon(mPicture));
+    EXPECT_EQ(InXP_LoadPictureWithEmbeddedFlagW(11, there.data(), 0, 0), -1);
+    mHost.mLoadResult = 0;
 }
 
 TEST_F(LayoutAccess, HostResultsPassThroughAndAFailedPathLeavesTheCallersText)

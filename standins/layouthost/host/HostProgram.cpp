@@ -64,6 +64,9 @@
 
 namespace {
 
+// The buffer of a transcript written in blocks.
+constexpr size_t kTranscriptBlock = 64 * 1024;
+
 using lhscript::Action;
 using lhscript::ItemName;
 using lhscript::ParseLine;
@@ -862,7 +865,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "layouthost: cannot write the transcript %s\n", opt.transcript.c_str());
         return 1;
     }
-    setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Each line is written as it comes when someone may watch it: a terminal, a pipe, a run
+    // played in real time or answered line by line. A script played into a file is written
+    // in blocks and at the end of each step (a job notes a line per command, thousands).
+    struct stat out;
+    bool batch = !opt.realtime && fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode);
+    setvbuf(stdout, nullptr, batch ? _IOFBF : _IOLBF, batch ? kTranscriptBlock : 0);
     lh::Application& app = lh::Application::Get();
     app.SetTranscriptStream(stdout);
     if (!opt.snapshots.empty() && !lh_host::StartSnapshots(opt.snapshots)) {
@@ -918,7 +926,7 @@ int main(int argc, char** argv)
         line += err == lh::kSuccess ? " done" : " failed ";
         if (err != lh::kSuccess)
             line += std::to_string(err);
-        app.Note(line);
+        app.Note(std::move(line));
     });
     std::vector<LoadedPlugIn> plugIns;
     if (!LoadPlugIns(opt.pluginDir, plugIns, error)) {
@@ -952,6 +960,7 @@ int main(int argc, char** argv)
         for (const Action& a : actions) {
             bool more = Play(a, scriptDir, opt.realtime, user);
             NoteSystemAlerts();
+            fflush(stdout);
             if (!more)
                 break;
         }
