@@ -182,6 +182,11 @@ public:
     std::vector<CMac_TreeListItemCol> mCols;
     long mDataValue = 0;
     short mSelected = 0;
+    // Written while the list holds its cell updates: the browser is told at the release, of
+    // the one column written (mHeldProperty) or of the whole row (kDataBrowserItemNoProperty).
+    short mHeld = 0;
+    DataBrowserPropertyID mHeldProperty = kDataBrowserItemNoProperty;
+    size_t mIndex = 0;        // the storage's place in its list's creation order
     COS_DlogItem_Mac_TreeList* mOwner;
     PLItem* mRow = nullptr;   // the row this storage belongs to
 };
@@ -232,6 +237,7 @@ public:
     short IsContainerOpenOW(PLItem* row) override;
     short EnsureVisibleOW(PLItem* row) override;
     short SortListOW(PLItem* container, long col, short ascending) override;
+    void HoldCellUpdatesOW(short hold) override;
     // Index-based forms over the row storage (0 or less: the first selected storage).
     long GetRowDataValueOW(long index);
     short SetRowDataValueOW(long index, long value);
@@ -276,6 +282,10 @@ private:
     short WriteCell(PLItem* row, long col, int what, CFStringRef text, long value, COS_TLCellDataInfo* picture);
     OSStatus UpdateCell(PLItem* row, long col);
     std::vector<PLItem*> RowsOf(PLItem* container, long flags);
+    // Drops the places of storage gone since (ForgetStorage leaves them empty).
+    void CompactStorage();
+    // Tells the browser of the rows written while updates were held.
+    void TellHeldRows();
 
     long mColCount = 0;
     std::vector<long> mKinds;
@@ -283,7 +293,11 @@ private:
     short mEditState = kTLEdit_Idle;
     CWString mEditWText;
     EventRef mPreparedEvent = nullptr;
-    std::vector<CMac_TreeListItemRow*> mStorage;   // owned, creation order
+    // Owned, in creation order; the place of a storage gone is left empty until the order is
+    // next read by place, so that rows going one by one do not move the rest each time.
+    std::vector<CMac_TreeListItemRow*> mStorage;
+    size_t mStorageHoles = 0;
+    std::vector<PLItem*> mHeldRows;   // written while updates were held, in the order first written
     std::unordered_set<PLItem*> mRows;              // the rows added to the browser and not removed
 
     static MenuRef sPopupMenu;

@@ -354,6 +354,8 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
     std::vector<CMac_TreeListItemRow*> storage;
     storage.swap(mStorage);
     for (CMac_TreeListItemRow* s : storage) {
+        if (s == nullptr)
+            continue;
         s->mOwner = nullptr;
         if (s->mRow != nullptr && s->mRow->mPlatformData == s)
             s->mRow->mPlatformData = nullptr;
@@ -568,6 +570,7 @@ CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::NewStorage(PLItem* row)
     if (storage == nullptr)
         return nullptr;
     storage->mRow = row;
+    storage->mIndex = mStorage.size();
     mStorage.push_back(storage);
     row->mPlatformData = storage;
     return storage;
@@ -575,7 +578,70 @@ CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::NewStorage(PLItem* row)
 
 void COS_DlogItem_Mac_TreeList::ForgetStorage(CMac_TreeListItemRow* storage)
 {
-    mStorage.erase(std::remove(mStorage.begin(), mStorage.end(), storage), mStorage.end());
+    if (storage->mHeld != 0)
+        mHeldRows.erase(std::remove(mHeldRows.begin(), mHeldRows.end(), storage->mRow), mHeldRows.end());
+    if (storage->mIndex >= mStorage.size() || mStorage[storage->mIndex] != storage)
+        return;
+    mStorage[storage->mIndex] = nullptr;
+    // Compacted now and then as well, so that a list whose rows come and go stays small.
+    if (++mStorageHoles > 64 && mStorageHoles * 2 > mStorage.size())
+        CompactStorage();
+}
+
+void COS_DlogItem_Mac_TreeList::CompactStorage()
+{
+    if (mStorageHoles == 0)
+        return;
+    size_t kept = 0;
+    for (CMac_TreeListItemRow* storage : mStorage) {
+        if (storage == nullptr)
+            continue;
+        storage->mIndex = kept;
+        mStorage[kept++] = storage;
+    }
+    mStorage.resize(kept);
+    mStorageHoles = 0;
+}
+
+void COS_DlogItem_Mac_TreeList::HoldCellUpdatesOW(short hold)
+{
+    if (hold == 0)
+        TellHeldRows();
+}
+
+void COS_DlogItem_Mac_TreeList::TellHeldRows()
+{
+    struct Held {
+        PLItem* row;
+        DataBrowserPropertyID property;
+    };
+    std::vector<Held> held;
+    held.reserve(mHeldRows.size());
+    for (PLItem* row : mHeldRows) {
+        CMac_TreeListItemRow* storage = Storage(row);
+        if (storage == nullptr)
+            continue;
+        storage->mHeld = 0;
+        // A row the browser no longer holds (kept hidden under a closed container) is not told.
+        if (RowOfID(IdOf(row)) != nullptr)
+            held.push_back({row, storage->mHeldProperty});
+    }
+    mHeldRows.clear();
+    if (mControl == nullptr)
+        return;
+    // Neighbours with one parent and one written column are told in one call.
+    std::vector<DataBrowserItemID> ids;
+    for (size_t first = 0; first < held.size();) {
+        const Held& lead = held[first];
+        size_t end = first;
+        ids.clear();
+        while (end < held.size() && held[end].row->mParent == lead.row->mParent &&
+               held[end].property == lead.property)
+            ids.push_back(IdOf(held[end++].row));
+        UpdateDataBrowserItems(mControl, IdOf(lead.row->mParent), static_cast<UInt32>(ids.size()), ids.data(),
+                               kDataBrowserItemNoProperty, lead.property);
+        first = end;
+    }
 }
 
 OSStatus COS_DlogItem_Mac_TreeList::UpdateCell(PLItem* row, long col)
@@ -627,7 +693,19 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFSt
     }
     // A cell written as it was shows nothing new: the browser is not told (nor re-sorts or
     // redraws the row for it).
-    return changed ? static_cast<short>(UpdateCell(row, col)) : 0;
+    if (!changed)
+        return 0;
+    if (GetHeldUpdates() == 0)
+        return static_cast<short>(UpdateCell(row, col));
+    const DataBrowserPropertyID property = kListColumnProperty + static_cast<DataBrowserPropertyID>(col);
+    if (storage->mHeld == 0) {
+        storage->mHeld = 1;
+        storage->mHeldProperty = property;
+        mHeldRows.push_back(row);
+    } else if (storage->mHeldProperty != property) {
+        storage->mHeldProperty = kDataBrowserItemNoProperty;   // more than one column: the row
+    }
+    return 0;
 }
 
 short COS_DlogItem_Mac_TreeList::SetPictureOW(PLItem* row, long col, COS_TLCellDataInfo* picture)
@@ -979,6 +1057,7 @@ short COS_DlogItem_Mac_TreeList::SortListOW(PLItem* container, long col, short a
 
 CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::GetMac_ListItemRow(long index)
 {
+    CompactStorage();
     if (index <= 0)
         index = GetFirstSelectionOW();
     if (index < 0 || index >= static_cast<long>(mStorage.size()))
@@ -1006,6 +1085,7 @@ long COS_DlogItem_Mac_TreeList::GetFirstSelectionOW()
 
 long COS_DlogItem_Mac_TreeList::GetNextSelectionOW(long after)
 {
+    CompactStorage();
     return ZIM_NextSelectedRow(mStorage, after);
 }
 

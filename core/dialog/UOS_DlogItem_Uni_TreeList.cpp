@@ -44,6 +44,18 @@ std::vector<PLItem*> Snapshot(CB_Array<PLItem*>& rows)
 
 }  // namespace
 
+CTreeListHeldUpdates::CTreeListHeldUpdates(COS_DlogItem_Uni_TreeList* list) : mList(list)
+{
+    if (mList != nullptr)
+        mList->HoldCellUpdates();
+}
+
+CTreeListHeldUpdates::~CTreeListHeldUpdates()
+{
+    if (mList != nullptr)
+        mList->ReleaseCellUpdates();
+}
+
 COS_DlogItem_Uni_TreeList::COS_DlogItem_Uni_TreeList(COS_Dlog* dialog, long itemNo) : COS_DlogItem_Uni(dialog, itemNo)
 {
     mType = kDlogItem_TreeList;

@@ -96,6 +96,20 @@ public:
     long mPosition = 0;                     // kept by the platform class
 };
 
+class COS_DlogItem_Uni_TreeList;
+
+// Holds a tree list's cell updates while it lives (HoldCellUpdates); a null list is left alone.
+class CTreeListHeldUpdates {
+public:
+    explicit CTreeListHeldUpdates(COS_DlogItem_Uni_TreeList* list);
+    ~CTreeListHeldUpdates();
+    CTreeListHeldUpdates(const CTreeListHeldUpdates&) = delete;
+    CTreeListHeldUpdates& operator=(const CTreeListHeldUpdates&) = delete;
+
+private:
+    COS_DlogItem_Uni_TreeList* mList;
+};
+
 // The deleter of a row's platform data (installed by the platform layer; null: none).
 void ZIM_SetTreeListRowDataDeleter(void (*deleter)(void* data));
 
@@ -255,6 +269,24 @@ public:
     // popup cell, a list without them): the caller then reads the text with GetColText. The
     // units hold until the cell is written or the row goes.
     virtual bool ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length) { return false; }
+    // The platform half of HoldCellUpdates: 1 when the outermost hold begins, 0 when it ends.
+    virtual void HoldCellUpdatesOW(short hold) {}
+
+    // Cell writes between a hold and its release tell the platform of each changed row once, as
+    // the outermost release comes, instead of once for every cell written: a row added and
+    // filled cell by cell is one change. Holds nest. The cells read back, and what the list
+    // shows once it is drawn, are the same either way.
+    void HoldCellUpdates()
+    {
+        if (mHeldUpdates++ == 0)
+            HoldCellUpdatesOW(1);
+    }
+    void ReleaseCellUpdates()
+    {
+        if (mHeldUpdates > 0 && --mHeldUpdates == 0)
+            HoldCellUpdatesOW(0);
+    }
+    long GetHeldUpdates() const { return mHeldUpdates; }
 
     // Columns from the item options (key 22), as the list item makes them.
     void WAPInitOW() override;
@@ -374,6 +406,7 @@ protected:
     long mResizeableColumn = -1;
     short mSystemDragMode = 0;
     long mIterationCursor = -1;
+    long mHeldUpdates = 0;
 
 private:
     short WorkArray(PLItem* parent, CB_LLArray* array, long depth);

@@ -524,6 +524,78 @@ TEST_F(TreeListTest, ACellWrittenAsItIsIsNoUpdate)
     mDialog->OS_CloseDlog();
 }
 
+// While the list holds its updates, a row written cell by cell is told to the browser once, at
+// the release: of its one column when only one was written, else of the whole row. Rows of one
+// parent go in one call; a row removed meanwhile is not told. The cells read back and show as
+// they would without the hold.
+TEST_F(TreeListTest, HeldCellUpdatesTellEachRowOnceAtTheRelease)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 0, 1});
+    ASSERT_NE(list, nullptr);
+    ControlRef browser = list->GetControl();
+    auto updates = [&] { return qm_testing::InspectDataBrowser(browser).updates; };
+    PLItem* a = list->AddRow(nullptr, kTLPos_Append, 1, nullptr);
+    PLItem* b = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    PLItem* gone = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    const size_t before = updates().size();
+
+    list->HoldCellUpdates();
+    list->HoldCellUpdates();   // nested: told at the outer release only
+    list->SetColTextOW(T("A.tif"), a, 0, 0);
+    list->SetColTextOW(T("12"), a, 1, 0);
+    list->SetColValueOW(1, a, 2);
+    list->SetColTextOW(T("B.tif"), b, 0, 0);
+    list->SetColTextOW(T("B2.tif"), b, 0, 0);
+    list->SetColTextOW(T("C.tif"), gone, 0, 0);
+    list->DeleteRow(gone);
+    EXPECT_EQ(Text(list, a, 1), "12") << "the cells read back at once";
+    list->ReleaseCellUpdates();
+    EXPECT_EQ(updates().size(), before) << "nothing told before the outer release";
+    list->ReleaseCellUpdates();
+
+    const auto told = updates();
+    ASSERT_EQ(told.size(), before + 2);
+    EXPECT_EQ(told[before], std::make_pair(Id(a), DataBrowserPropertyID{kDataBrowserItemNoProperty}));
+    EXPECT_EQ(told[before + 1], std::make_pair(Id(b), DataBrowserPropertyID{10000}));
+    EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(a), 10001), "12");
+    EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(b), 10000), "B2.tif");
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id(a), Id(b)}));
+
+    // Unheld again: each written cell is told as it is written.
+    list->SetColTextOW(T("A2.tif"), a, 0, 0);
+    list->SetColTextOW(T("13"), a, 1, 0);
+    EXPECT_EQ(updates().size(), before + 4);
+    mDialog->OS_CloseDlog();
+}
+
+// The rows' storage read by place stays in creation order as rows go, one by one or by the
+// hundred: a place names the same storage as before the others went.
+TEST_F(TreeListTest, StorageByPlaceKeepsItsOrderAsRowsGo)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
+    ASSERT_NE(list, nullptr);
+    std::vector<PLItem*> rows;
+    for (long i = 0; i < 300; ++i) {
+        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+        list->SetRowDataOW(rows.back(), 1000 + i);
+    }
+    std::vector<long> kept;
+    for (long i = 0; i < 300; ++i) {
+        if (i % 3 == 0 || i >= 200)
+            list->DeleteRow(rows[static_cast<size_t>(i)]);
+        else
+            kept.push_back(1000 + i);
+    }
+    // Place 0 names the first selected row, so places are read from 1.
+    for (size_t place = 1; place < kept.size(); ++place)
+        ASSERT_EQ(list->GetRowDataValueOW(static_cast<long>(place)), kept[place]) << place;
+    EXPECT_EQ(list->GetRowDataValueOW(static_cast<long>(kept.size())), 0) << "past the last";
+    PLItem* fresh = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    list->SetRowDataOW(fresh, 7);
+    EXPECT_EQ(list->GetRowDataValueOW(static_cast<long>(kept.size())), 7) << "a new row comes last";
+    mDialog->OS_CloseDlog();
+}
+
 // Cell texts read back whole as wide text, below, at and above the length read on the stack.
 TEST_F(TreeListTest, CellTextsOfAnyLengthReadBackWhole)
 {
