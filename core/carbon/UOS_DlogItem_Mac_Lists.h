@@ -168,9 +168,39 @@ public:
     COS_TLCellDataInfo* mPicture = nullptr;   // the list's picture cache owns it
 };
 
+// A row's cells side by side: in the room its slot keeps for them while they fit (nothing to
+// free when the row goes), else in a block of their own.
+class CMac_TreeListCells {
+public:
+    CMac_TreeListCells() = default;
+    CMac_TreeListCells(void* room, size_t capacity)
+        : mData(static_cast<CMac_TreeListItemCol*>(room)), mCapacity(room != nullptr ? capacity : 0)
+    {
+    }
+    ~CMac_TreeListCells();
+    CMac_TreeListCells(const CMac_TreeListCells&) = delete;
+    CMac_TreeListCells& operator=(const CMac_TreeListCells&) = delete;
+
+    size_t size() const { return mSize; }
+    CMac_TreeListItemCol& operator[](size_t i) { return mData[i]; }
+    CMac_TreeListItemCol* begin() { return mData; }
+    CMac_TreeListItemCol* end() { return mData + mSize; }
+    // Room for count cells; false, nothing changed, when no memory.
+    bool reserve(size_t count);
+    // Appends a cell; false, nothing added, when no memory.
+    bool emplace_back(long kind, CFStringRef text, int32_t value, COS_TLCellDataInfo* picture);
+
+private:
+    CMac_TreeListItemCol* mData = nullptr;
+    size_t mSize = 0;
+    size_t mCapacity = 0;
+    bool mOwned = false;   // mData is a block of its own
+};
+
 class CMac_TreeListItemRow {
 public:
-    explicit CMac_TreeListItemRow(COS_DlogItem_Mac_TreeList* owner);
+    // The cells go into the room given (capacity cells) while they fit.
+    explicit CMac_TreeListItemRow(COS_DlogItem_Mac_TreeList* owner, void* cellRoom = nullptr, size_t cellCapacity = 0);
     // Unlinks itself from its list's row storage.
     ~CMac_TreeListItemRow();
     CMac_TreeListItemRow(const CMac_TreeListItemRow&) = delete;
@@ -179,7 +209,9 @@ public:
 
     // The cells in one block, made for the list's columns when the row is added: a cell
     // pointer holds until a write reaches past the last column.
-    std::vector<CMac_TreeListItemCol> mCols;
+    CMac_TreeListCells mCols;
+    // Made in the room of its row's slot (ended in place), not on the heap.
+    bool mEmbedded = false;
     long mDataValue = 0;
     short mSelected = 0;
     // Written while the list holds its cell updates: the browser is told at the release, of
@@ -193,6 +225,8 @@ public:
 
 // Frees a row's storage (the deleter rows call when they go); null is ignored.
 void ___DeleteMacPLItemData(void* storage);
+// Ends a row's storage, in place when it lives in its row's slot.
+void ZIM_DisposeTreeListRowStorage(CMac_TreeListItemRow* storage);
 
 class COS_DlogItem_Mac_TreeList : public COS_DlogItem_Uni_TreeList {
 public:
@@ -238,6 +272,8 @@ public:
     short EnsureVisibleOW(PLItem* row) override;
     short SortListOW(PLItem* container, long col, short ascending) override;
     void HoldCellUpdatesOW(short hold) override;
+    // Room for the row storage and a cell per column made so far.
+    size_t PlatformRowBytes() override;
     // Index-based forms over the row storage (0 or less: the first selected storage).
     long GetRowDataValueOW(long index);
     short SetRowDataValueOW(long index, long value);
@@ -297,8 +333,13 @@ private:
     // next read by place, so that rows going one by one do not move the rest each time.
     std::vector<CMac_TreeListItemRow*> mStorage;
     size_t mStorageHoles = 0;
+    size_t mPooledCells = 0;   // the cells a row's slot has room for
     std::vector<PLItem*> mHeldRows;   // written while updates were held, in the order first written
-    std::unordered_set<PLItem*> mRows;              // the rows added to the browser and not removed
+    // The rows added to the browser and not removed: those from the list's pool carry the pool's
+    // mark, any other row is kept here.
+    std::unordered_set<PLItem*> mForeignRows;
+    bool InBrowser(PLItem* row);
+    void SetInBrowser(PLItem* row, bool in);
 
     static MenuRef sPopupMenu;
 };

@@ -296,7 +296,46 @@ void CMac_TreeListItemCol::SetText(CFStringRef text)
     mText = text;
 }
 
-CMac_TreeListItemRow::CMac_TreeListItemRow(COS_DlogItem_Mac_TreeList* owner) : mOwner(owner) {}
+CMac_TreeListCells::~CMac_TreeListCells()
+{
+    for (size_t i = 0; i < mSize; ++i)
+        mData[i].~CMac_TreeListItemCol();
+    if (mOwned)
+        ::operator delete(mData);
+}
+
+bool CMac_TreeListCells::reserve(size_t count)
+{
+    if (count <= mCapacity)
+        return true;
+    auto* data = static_cast<CMac_TreeListItemCol*>(::operator new(count * sizeof(CMac_TreeListItemCol), std::nothrow));
+    if (data == nullptr)
+        return false;
+    for (size_t i = 0; i < mSize; ++i) {
+        new (&data[i]) CMac_TreeListItemCol(std::move(mData[i]));
+        mData[i].~CMac_TreeListItemCol();
+    }
+    if (mOwned)
+        ::operator delete(mData);
+    mData = data;
+    mCapacity = count;
+    mOwned = true;
+    return true;
+}
+
+bool CMac_TreeListCells::emplace_back(long kind, CFStringRef text, int32_t value, COS_TLCellDataInfo* picture)
+{
+    if (mSize == mCapacity && !reserve(mCapacity < 4 ? 4 : mCapacity * 2))
+        return false;
+    new (&mData[mSize]) CMac_TreeListItemCol(kind, text, value, picture);
+    ++mSize;
+    return true;
+}
+
+CMac_TreeListItemRow::CMac_TreeListItemRow(COS_DlogItem_Mac_TreeList* owner, void* cellRoom, size_t cellCapacity)
+    : mCols(cellRoom, cellCapacity), mOwner(owner)
+{
+}
 
 CMac_TreeListItemRow::~CMac_TreeListItemRow()
 {
@@ -311,9 +350,19 @@ CMac_TreeListItemCol* CMac_TreeListItemRow::Cell(long col)
     return col >= 0 && col < static_cast<long>(mCols.size()) ? &mCols[static_cast<size_t>(col)] : nullptr;
 }
 
+void ZIM_DisposeTreeListRowStorage(CMac_TreeListItemRow* storage)
+{
+    if (storage == nullptr)
+        return;
+    if (storage->mEmbedded)
+        storage->~CMac_TreeListItemRow();
+    else
+        delete storage;
+}
+
 void ___DeleteMacPLItemData(void* storage)
 {
-    delete static_cast<CMac_TreeListItemRow*>(storage);
+    ZIM_DisposeTreeListRowStorage(static_cast<CMac_TreeListItemRow*>(storage));
 }
 
 // --- The list ---------------------------------------------------------------------------------
@@ -359,12 +408,19 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
         s->mOwner = nullptr;
         if (s->mRow != nullptr && s->mRow->mPlatformData == s)
             s->mRow->mPlatformData = nullptr;
-        delete s;
+        ZIM_DisposeTreeListRowStorage(s);
     }
-    // Rows the browser still shows would be lost with it.
-    std::unordered_set<PLItem*> left;
-    left.swap(mRows);
-    for (PLItem* row : left) {
+    // Rows the browser still shows would be lost with it. Those from the list's pool go back
+    // into it, which the base class gives back whole.
+    std::vector<void*> left;
+    if (mRowPool != nullptr)
+        mRowPool->Marked(left);
+    left.insert(left.end(), mForeignRows.begin(), mForeignRows.end());
+    mForeignRows.clear();
+    for (void* at : left) {
+        auto* row = static_cast<PLItem*>(at);
+        if (mRowPool != nullptr && mRowPool->Holds(row))
+            CTreeListRowPool::SetMark(row, false);
         DeletePLItemArray(row->mHiddenChildren);
         DeletePLItem(row);
     }
@@ -556,19 +612,57 @@ CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::Storage(PLItem* row)
 PLItem* COS_DlogItem_Mac_TreeList::RowOfID(DataBrowserItemID id)
 {
     auto* row = reinterpret_cast<PLItem*>(id);
-    return row != nullptr && mRows.count(row) != 0 ? row : nullptr;
+    return row != nullptr && InBrowser(row) ? row : nullptr;
+}
+
+bool COS_DlogItem_Mac_TreeList::InBrowser(PLItem* row)
+{
+    // A pooled row's mark is read only once the pool tells the address is one of its rows: a
+    // stale or foreign address is never read through.
+    if (mRowPool != nullptr && mRowPool->Holds(row))
+        return CTreeListRowPool::Mark(row);
+    return !mForeignRows.empty() && mForeignRows.count(row) != 0;
+}
+
+void COS_DlogItem_Mac_TreeList::SetInBrowser(PLItem* row, bool in)
+{
+    if (mRowPool != nullptr && mRowPool->Holds(row))
+        CTreeListRowPool::SetMark(row, in);
+    else if (in)
+        mForeignRows.insert(row);
+    else
+        mForeignRows.erase(row);
 }
 
 void COS_DlogItem_Mac_TreeList::ForgetRow(PLItem* row)
 {
-    mRows.erase(row);
+    SetInBrowser(row, false);
+}
+
+namespace {
+// Where the cells start after the storage in a row's slot.
+constexpr size_t kCellsAt = (sizeof(CMac_TreeListItemRow) + alignof(CMac_TreeListItemCol) - 1) &
+                            ~(alignof(CMac_TreeListItemCol) - 1);
+}  // namespace
+
+size_t COS_DlogItem_Mac_TreeList::PlatformRowBytes()
+{
+    mPooledCells = static_cast<size_t>(mColCount > 0 ? mColCount : 1);
+    return kCellsAt + mPooledCells * sizeof(CMac_TreeListItemCol);
 }
 
 CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::NewStorage(PLItem* row)
 {
-    auto* storage = new (std::nothrow) CMac_TreeListItemRow(this);
+    // A row of the list's own pool without storage of anyone's has the room for it in its slot.
+    char* room = nullptr;
+    if (row->mPlatformData == nullptr && mRowPool != nullptr && mRowPool->Holds(row))
+        room = static_cast<char*>(CTreeListRowPool::Extra(row, kCellsAt + mPooledCells * sizeof(CMac_TreeListItemCol)));
+    CMac_TreeListItemRow* storage =
+        room != nullptr ? new (room) CMac_TreeListItemRow(this, room + kCellsAt, mPooledCells)
+                        : new (std::nothrow) CMac_TreeListItemRow(this);
     if (storage == nullptr)
         return nullptr;
+    storage->mEmbedded = room != nullptr;
     storage->mRow = row;
     storage->mIndex = mStorage.size();
     mStorage.push_back(storage);
@@ -661,8 +755,8 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFSt
         return 0;
     // Missing cells up to the column take the written column's kind and the new content.
     const bool made = static_cast<long>(storage->mCols.size()) <= col;
-    if (made)
-        storage->mCols.reserve(static_cast<size_t>(col) + 1);
+    if (made && !storage->mCols.reserve(static_cast<size_t>(col) + 1))
+        return static_cast<short>(memFullErr);
     while (static_cast<long>(storage->mCols.size()) <= col) {
         const long kind = KindOf(col);
         if (what == kWriteText)
@@ -862,19 +956,20 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
             count = 0;
         row->mPosition = static_cast<long>(count) + 1;
     }
-    mRows.insert(row);
+    SetInBrowser(row, true);
     DataBrowserItemID id = IdOf(row);
     OSStatus added = AddDataBrowserItems(mControl, IdOf(parent), 1, &id, 0);
     if (added != noErr && added != errDataBrowserItemNotAdded) {
-        mRows.erase(row);
+        SetInBrowser(row, false);
         return nullptr;
     }
     // The browser sorts the row in when its order is next read, by then with the texts the
     // caller fills it with; it is not placed here as well.
     CMac_TreeListItemRow* storage = Storage(row);
     static const CFStringRef kBlank = CFSTR("          ");   // looked up once, not for every cell
-    if (storage != nullptr)
-        storage->mCols.reserve(static_cast<size_t>(mColCount));
+    // Cells that find no memory are made when first written.
+    if (storage != nullptr && !storage->mCols.reserve(static_cast<size_t>(mColCount)))
+        storage = nullptr;
     while (storage != nullptr && static_cast<long>(storage->mCols.size()) < mColCount) {
         long kind = KindOf(static_cast<long>(storage->mCols.size()));
         if (kind == kTLKind_Popup)
@@ -1000,7 +1095,7 @@ short COS_DlogItem_Mac_TreeList::DuplicatePLItemOW(PLItem* target, PLItem* sourc
         return kZIMErr_ParamErr;
     target->mPosition = 0;
     if (Storage(target) != nullptr)
-        delete Storage(target);
+        ZIM_DisposeTreeListRowStorage(Storage(target));
     target->mPlatformData = nullptr;
     auto* from = static_cast<CMac_TreeListItemRow*>(source->mPlatformData);
     if (from == nullptr || from->mRow != source)
@@ -1010,7 +1105,8 @@ short COS_DlogItem_Mac_TreeList::DuplicatePLItemOW(PLItem* target, PLItem* sourc
         return static_cast<short>(memFullErr);
     copy->mDataValue = from->mDataValue;
     copy->mSelected = from->mSelected;
-    copy->mCols.reserve(from->mCols.size());
+    if (!copy->mCols.reserve(from->mCols.size()))
+        return static_cast<short>(memFullErr);
     for (const auto& cell : from->mCols) {
         COS_TLCellDataInfo* picture = nullptr;
         if (cell.mPicture != nullptr) {

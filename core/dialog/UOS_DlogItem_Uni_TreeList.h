@@ -9,11 +9,13 @@
 // UOS_DlogItem_Uni_TreeListDrop.cpp; PLItem: UPLItem.cpp.
 #pragma once
 
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "dialog/UOS_DlogItem_Uni.h"
+#include "dialog/UTreeListRowPool.h"
 #include "foundation/UB_Array.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/UString.h"
@@ -82,6 +84,15 @@ public:
     virtual ~PLItem();
     PLItem(const PLItem&) = delete;
     PLItem& operator=(const PLItem&) = delete;
+
+    // A row comes from its list's pool (new with the pool, AllocateNewItemOW) or, made
+    // without one, from the heap; delete gives it back where it came from.
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t bytes, CTreeListRowPool* pool) noexcept;
+    static void operator delete(void* row) noexcept;
+    static void operator delete(void* row, CTreeListRowPool* pool) noexcept;
+    static void operator delete(void* row, const std::nothrow_t&) noexcept;
 
     TLItemState mState = kTLItem_Plain;
     unsigned char mUserBlock[kPLItemUserBlockSize];  // the dialog's own row data
@@ -271,6 +282,9 @@ public:
     virtual bool ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length) { return false; }
     // The platform half of HoldCellUpdates: 1 when the outermost hold begins, 0 when it ends.
     virtual void HoldCellUpdatesOW(short hold) {}
+    // The bytes of the platform's own data that each row's slot in the list's pool keeps room
+    // for after the row (asked once, when the first row is made).
+    virtual size_t PlatformRowBytes() { return 0; }
 
     // Cell writes between a hold and its release tell the platform of each changed row once, as
     // the outermost release comes, instead of once for every cell written: a row added and
@@ -375,6 +389,7 @@ public:
     CString& GetItemTable() { return mItemTable; }
     CString& GetDataTable() { return mDataTable; }
     CB_Array<PLItem*>& GetPendingRows() { return mPendingRows; }
+    const CTreeListRowPool* GetRowPool() const { return mRowPool; }
     // For SetupNextItemsOW: one gathered row.
     void AddIterationRow(PLItem* row) { mIterationRows.push_back(row); }
 
@@ -407,6 +422,9 @@ protected:
     short mSystemDragMode = 0;
     long mIterationCursor = -1;
     long mHeldUpdates = 0;
+    // The rows AllocateNewItemOW makes come from here; dropped as the list ends, its blocks go
+    // back at once as its last row does.
+    CTreeListRowPool* mRowPool = nullptr;
 
 private:
     short WorkArray(PLItem* parent, CB_LLArray* array, long depth);

@@ -596,6 +596,54 @@ TEST_F(TreeListTest, StorageByPlaceKeepsItsOrderAsRowsGo)
     mDialog->OS_CloseDlog();
 }
 
+// A list's rows come from a few blocks, each row's storage and cells in the row's own slot; a
+// cell written past the columns moves the cells out and all read back. The list knows the rows
+// its browser holds, its own and one made elsewhere, and no row once removed. Closing the
+// window with the rows still there frees them all (the sanitizer build sees any left).
+TEST_F(TreeListTest, RowsComeFromTheListsBlocksWithTheirCells)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 0, 1});
+    ASSERT_NE(list, nullptr);
+    std::vector<PLItem*> rows;
+    for (int i = 0; i < 500; ++i) {
+        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+        ASSERT_NE(rows.back(), nullptr);
+        list->SetColTextOW(T(("r" + std::to_string(i)).c_str()), rows.back(), 0, 0);
+    }
+    const CTreeListRowPool* pool = list->GetRowPool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->CountTaken(), 500u);
+    EXPECT_LE(pool->CountBlocks(), 5u);
+    for (PLItem* row : rows) {
+        CMac_TreeListItemRow* storage = list->Storage(row);
+        ASSERT_NE(storage, nullptr);
+        EXPECT_TRUE(storage->mEmbedded);
+        const char* slot = reinterpret_cast<const char*>(row);
+        const char* cell = reinterpret_cast<const char*>(storage->Cell(2));
+        EXPECT_TRUE(cell > slot && cell < slot + sizeof(PLItem) + 1024) << "the cells lie in the row's slot";
+    }
+    list->SetColTextOW(T("far"), rows[0], 6, 0);
+    list->SetColValueOW(1, rows[0], 2);
+    EXPECT_EQ(Text(list, rows[0], 0), "r0");
+    EXPECT_EQ(Text(list, rows[0], 6), "far");
+    EXPECT_EQ(list->GetColValueOW(rows[0], 2), 1);
+
+    PLItem* foreign = new PLItem;
+    ASSERT_EQ(list->AddRow(nullptr, kTLPos_Append, 0, foreign), foreign);
+    list->SetColTextOW(T("made elsewhere"), foreign, 0, 0);
+    EXPECT_EQ(list->RowOfID(Id(foreign)), foreign);
+    EXPECT_FALSE(list->Storage(foreign)->mEmbedded);
+    EXPECT_EQ(Text(list, foreign, 0), "made elsewhere");
+    EXPECT_EQ(list->RowOfID(Id(rows[3])), rows[3]);
+    list->DeleteRow(rows[3]);
+    EXPECT_EQ(list->RowOfID(Id(rows[3])), nullptr) << "removed";
+    EXPECT_EQ(pool->CountTaken(), 499u) << "the removed row went back into its block";
+    const DataBrowserItemID inside = Id(reinterpret_cast<const char*>(rows[4]) + 16);
+    EXPECT_EQ(list->RowOfID(inside), nullptr) << "an address inside a row names none";
+    EXPECT_EQ(qm_testing::DataBrowserRows(list->GetControl()).size(), 500u);
+    mDialog->OS_CloseDlog();
+}
+
 // Cell texts read back whole as wide text, below, at and above the length read on the stack.
 TEST_F(TreeListTest, CellTextsOfAnyLengthReadBackWhole)
 {
