@@ -215,7 +215,8 @@ public:
     long mDataValue = 0;
     short mSelected = 0;
     // Written while the list holds its cell updates: the browser is told at the release, of
-    // the one column written (mHeldProperty) or of the whole row (kDataBrowserItemNoProperty).
+    // the one column written (mHeldProperty) or of the whole row (kDataBrowserItemNoProperty);
+    // a row added while they are held is told by its add alone.
     short mHeld = 0;
     DataBrowserPropertyID mHeldProperty = kDataBrowserItemNoProperty;
     size_t mIndex = 0;        // the storage's place in its list's creation order
@@ -338,6 +339,7 @@ private:
     // The rows added to the browser and not removed: those from the list's pool carry the pool's
     // mark, any other row is kept here.
     std::unordered_set<PLItem*> mForeignRows;
+    size_t mInBrowserCount = 0;
     bool InBrowser(PLItem* row);
     void SetInBrowser(PLItem* row, bool in);
 

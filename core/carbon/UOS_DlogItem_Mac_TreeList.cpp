@@ -23,6 +23,8 @@ MenuRef COS_DlogItem_Mac_TreeList::sPopupMenu = nullptr;
 namespace {
 
 enum : SInt16 { kContentIconRef = 132 };
+// What a row's storage was while the list held its updates: written, or added (and so told).
+enum : short { kHeldWritten = 1, kHeldAdded = 2 };
 enum : int { kWriteText = 0, kWriteValue = 1, kWritePicture = 2 };
 
 std::unordered_set<const void*>& LiveLists()
@@ -399,28 +401,41 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
         mPreparedEvent = nullptr;
     }
     // The rows' storage goes first, taken from its rows: a row deleted with its storage would
-    // have the storage looked up and taken out of the list one by one, for every row.
+    // have the storage looked up and taken out of the list one by one, for every row. Every row
+    // the browser holds has storage of this list, so the same walk finds those rows.
     std::vector<CMac_TreeListItemRow*> storage;
     storage.swap(mStorage);
+    std::vector<PLItem*> left;
+    left.reserve(mInBrowserCount);
     for (CMac_TreeListItemRow* s : storage) {
         if (s == nullptr)
             continue;
         s->mOwner = nullptr;
-        if (s->mRow != nullptr && s->mRow->mPlatformData == s)
-            s->mRow->mPlatformData = nullptr;
+        PLItem* row = s->mRow;
+        if (row != nullptr && row->mPlatformData == s) {
+            row->mPlatformData = nullptr;
+            if (InBrowser(row)) {
+                SetInBrowser(row, false);
+                left.push_back(row);
+            }
+        }
         ZIM_DisposeTreeListRowStorage(s);
     }
     // Rows the browser still shows would be lost with it. Those from the list's pool go back
-    // into it, which the base class gives back whole.
-    std::vector<void*> left;
-    if (mRowPool != nullptr)
-        mRowPool->Marked(left);
-    left.insert(left.end(), mForeignRows.begin(), mForeignRows.end());
+    // into it, which the base class gives back whole. Should any row of the browser have had
+    // no storage here, the pool's marks and the other rows kept find it.
+    if (mInBrowserCount != 0) {
+        std::vector<void*> more;
+        if (mRowPool != nullptr)
+            mRowPool->Marked(more);
+        more.insert(more.end(), mForeignRows.begin(), mForeignRows.end());
+        for (void* at : more) {
+            SetInBrowser(static_cast<PLItem*>(at), false);
+            left.push_back(static_cast<PLItem*>(at));
+        }
+    }
     mForeignRows.clear();
-    for (void* at : left) {
-        auto* row = static_cast<PLItem*>(at);
-        if (mRowPool != nullptr && mRowPool->Holds(row))
-            CTreeListRowPool::SetMark(row, false);
+    for (PLItem* row : left) {
         DeletePLItemArray(row->mHiddenChildren);
         DeletePLItem(row);
     }
@@ -626,12 +641,19 @@ bool COS_DlogItem_Mac_TreeList::InBrowser(PLItem* row)
 
 void COS_DlogItem_Mac_TreeList::SetInBrowser(PLItem* row, bool in)
 {
-    if (mRowPool != nullptr && mRowPool->Holds(row))
+    bool changed = false;
+    if (mRowPool != nullptr && mRowPool->Holds(row)) {
+        changed = CTreeListRowPool::Mark(row) != in;
         CTreeListRowPool::SetMark(row, in);
-    else if (in)
-        mForeignRows.insert(row);
-    else
-        mForeignRows.erase(row);
+    } else if (in) {
+        changed = mForeignRows.insert(row).second;
+    } else {
+        changed = mForeignRows.erase(row) != 0;
+    }
+    if (changed && in)
+        ++mInBrowserCount;
+    else if (changed)
+        --mInBrowserCount;
 }
 
 void COS_DlogItem_Mac_TreeList::ForgetRow(PLItem* row)
@@ -715,9 +737,10 @@ void COS_DlogItem_Mac_TreeList::TellHeldRows()
         CMac_TreeListItemRow* storage = Storage(row);
         if (storage == nullptr)
             continue;
+        const short how = storage->mHeld;
         storage->mHeld = 0;
         // A row the browser no longer holds (kept hidden under a closed container) is not told.
-        if (RowOfID(IdOf(row)) != nullptr)
+        if (how == kHeldWritten && RowOfID(IdOf(row)) != nullptr)
             held.push_back({row, storage->mHeldProperty});
     }
     mHeldRows.clear();
@@ -791,9 +814,11 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFSt
         return 0;
     if (GetHeldUpdates() == 0)
         return static_cast<short>(UpdateCell(row, col));
+    if (storage->mHeld == kHeldAdded)
+        return 0;   // added while held: the add itself tells the browser of the row
     const DataBrowserPropertyID property = kListColumnProperty + static_cast<DataBrowserPropertyID>(col);
     if (storage->mHeld == 0) {
-        storage->mHeld = 1;
+        storage->mHeld = kHeldWritten;
         storage->mHeldProperty = property;
         mHeldRows.push_back(row);
     } else if (storage->mHeldProperty != property) {
@@ -964,8 +989,14 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
         return nullptr;
     }
     // The browser sorts the row in when its order is next read, by then with the texts the
-    // caller fills it with; it is not placed here as well.
+    // caller fills it with; it is not placed here as well. For the same reason the cells a
+    // holder of the updates writes into the row before the release are no further change.
     CMac_TreeListItemRow* storage = Storage(row);
+    if (storage != nullptr && added == noErr && GetHeldUpdates() > 0) {
+        if (storage->mHeld == 0)
+            mHeldRows.push_back(row);
+        storage->mHeld = kHeldAdded;
+    }
     static const CFStringRef kBlank = CFSTR("          ");   // looked up once, not for every cell
     // Cells that find no memory are made when first written.
     if (storage != nullptr && !storage->mCols.reserve(static_cast<size_t>(mColCount)))

@@ -526,8 +526,8 @@ TEST_F(TreeListTest, ACellWrittenAsItIsIsNoUpdate)
 
 // While the list holds its updates, a row written cell by cell is told to the browser once, at
 // the release: of its one column when only one was written, else of the whole row. Rows of one
-// parent go in one call; a row removed meanwhile is not told. The cells read back and show as
-// they would without the hold.
+// parent go in one call; a row removed meanwhile is not told, nor one added meanwhile (its add
+// is the change). The cells read back and show as they would without the hold.
 TEST_F(TreeListTest, HeldCellUpdatesTellEachRowOnceAtTheRelease)
 {
     COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 0, 1});
@@ -548,6 +548,9 @@ TEST_F(TreeListTest, HeldCellUpdatesTellEachRowOnceAtTheRelease)
     list->SetColTextOW(T("B2.tif"), b, 0, 0);
     list->SetColTextOW(T("C.tif"), gone, 0, 0);
     list->DeleteRow(gone);
+    PLItem* added = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);   // its add tells of it
+    list->SetColTextOW(T("D.tif"), added, 0, 0);
+    list->SetColValueOW(1, added, 2);
     EXPECT_EQ(Text(list, a, 1), "12") << "the cells read back at once";
     list->ReleaseCellUpdates();
     EXPECT_EQ(updates().size(), before) << "nothing told before the outer release";
@@ -559,7 +562,8 @@ TEST_F(TreeListTest, HeldCellUpdatesTellEachRowOnceAtTheRelease)
     EXPECT_EQ(told[before + 1], std::make_pair(Id(b), DataBrowserPropertyID{10000}));
     EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(a), 10001), "12");
     EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(b), 10000), "B2.tif");
-    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id(a), Id(b)}));
+    EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(added), 10000), "D.tif");
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id(a), Id(b), Id(added)}));
 
     // Unheld again: each written cell is told as it is written.
     list->SetColTextOW(T("A2.tif"), a, 0, 0);

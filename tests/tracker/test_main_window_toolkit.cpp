@@ -483,9 +483,9 @@ TEST_F(MainWindowOnToolkit, AnAssignedFileIsTheOnlyMarkedRowAndTheSelectedRowIsF
     mWin = nullptr;
 }
 
-// A found file's row reaches the browser as one change when it is added, its cells all written
-// (and once more for the chosen file's check mark); the picture's row is told of each file
-// counted. The cells show what the search found.
+// A found file's row reaches the browser as one change, its add, with its cells all written
+// before the browser reads them; only the chosen file's check mark is told as an update. The
+// picture's row is told of each file counted. The cells show what the search found.
 TEST_F(MainWindowOnToolkit, EachFoundFilesRowIsOneChangeToTheBrowser)
 {
     SearchOnePictureFoundIn({"/x", "/y", "/z"});
@@ -505,12 +505,12 @@ TEST_F(MainWindowOnToolkit, EachFoundFilesRowIsOneChangeToTheBrowser)
     CPictureArray* picture = mWin->RowPicture(mTop);
     for (PLItem* kid : mKids) {
         const bool chosen = mWin->RowRecord(kid) == picture->mCurUsedPic;
-        EXPECT_EQ(told(kid), chosen ? 2 : 1) << (chosen ? "the chosen file" : "another file");
+        EXPECT_EQ(told(kid), chosen ? 1 : 0) << (chosen ? "the chosen file" : "another file");
         EXPECT_EQ(shown(kid, kMainColName), "A.tif");
         EXPECT_EQ(shown(kid, kMainColCount), "1");
     }
     EXPECT_EQ(shown(mTop, kMainColCount), "3");
-    EXPECT_LE(told(mTop), 1 + 3 + 1) << "its own row, each file counted, its status icon";
+    EXPECT_LE(told(mTop), 3 + 1) << "each file counted, its status icon";
     mWin->OS_CloseCancel();
     mWin = nullptr;
 }
