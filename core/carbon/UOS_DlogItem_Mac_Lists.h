@@ -151,21 +151,54 @@ enum : MenuID { kTreeListPopupMenuID = 2902 };
 
 class COS_DlogItem_Mac_TreeList;
 
+// A cell text handed in as UTF-16 units; null units: no text.
+struct ZIM_CellUnits {
+    const UniChar* units = nullptr;
+    size_t length = 0;
+};
+
+// One cell: its kind, value, picture and text. The text is kept as its UTF-16 units, in the
+// cell while they are few (a count, a size, a short name) and in a block of their own beyond;
+// the string the browser and the drawing are handed is made from them when first asked for and
+// kept until the text changes, so that rows nobody looks at never make one.
 class CMac_TreeListItemCol {
 public:
     CMac_TreeListItemCol(long kind, CFStringRef text, int32_t value, COS_TLCellDataInfo* picture);
+    // The same with the text given as units (none when units is null).
+    CMac_TreeListItemCol(long kind, const UniChar* units, size_t length, int32_t value, COS_TLCellDataInfo* picture);
     ~CMac_TreeListItemCol();
     CMac_TreeListItemCol(const CMac_TreeListItemCol&) = delete;
     CMac_TreeListItemCol& operator=(const CMac_TreeListItemCol&) = delete;
     // A row keeps its cells side by side; a cell moved takes its text along.
     CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept;
     CMac_TreeListItemCol& operator=(CMac_TreeListItemCol&&) = delete;
-    void SetText(CFStringRef text);   // retains the new one (null allowed), releases the old
+    // The string's text (null: none). False, the text as it was, when no memory.
+    bool SetText(CFStringRef text);
+    // The units as the text (null: none); false, the text as it was, when no memory.
+    bool SetUnits(const UniChar* units, size_t length);
+    // Whether the text is these units (null: no text).
+    bool SameUnits(const UniChar* units, size_t length) const;
+    bool HasText() const { return mHasText; }
+    const UniChar* Units() const { return mCapacity > kInlineUnits ? mHeap : mInline; }
+    size_t TextLength() const { return mLength; }
+    // The text as a string owned by the cell (null: none), made on first use.
+    CFStringRef Text();
 
     long mKind;
-    CFStringRef mText = nullptr;
     int32_t mValue = 0;
     COS_TLCellDataInfo* mPicture = nullptr;   // the list's picture cache owns it
+
+private:
+    static constexpr size_t kInlineUnits = 12;
+    void DropShown();
+    bool mHasText = false;
+    uint32_t mLength = 0;
+    uint32_t mCapacity = kInlineUnits;   // above kInlineUnits: the units are in mHeap
+    union {
+        UniChar mInline[kInlineUnits];
+        UniChar* mHeap;
+    };
+    CFStringRef mShown = nullptr;
 };
 
 // A row's cells side by side: in the room its slot keeps for them while they fit (nothing to
@@ -187,8 +220,9 @@ public:
     CMac_TreeListItemCol* end() { return mData + mSize; }
     // Room for count cells; false, nothing changed, when no memory.
     bool reserve(size_t count);
-    // Appends a cell; false, nothing added, when no memory.
-    bool emplace_back(long kind, CFStringRef text, int32_t value, COS_TLCellDataInfo* picture);
+    // Appends a cell with the units as its text (none for null); false, nothing added, when
+    // no memory.
+    bool emplace_back(long kind, const UniChar* units, size_t length, int32_t value, COS_TLCellDataInfo* picture);
 
 private:
     CMac_TreeListItemCol* mData = nullptr;
@@ -316,7 +350,8 @@ public:
     static COS_DlogItem_Mac_TreeList* OfBrowser(ControlRef browser);
 
 private:
-    short WriteCell(PLItem* row, long col, int what, CFStringRef text, long value, COS_TLCellDataInfo* picture);
+    short WriteCell(PLItem* row, long col, int what, const ZIM_CellUnits& text, long value,
+                    COS_TLCellDataInfo* picture);
     OSStatus UpdateCell(PLItem* row, long col);
     std::vector<PLItem*> RowsOf(PLItem* container, long flags);
     // Drops the places of storage gone since (ForgetStorage leaves them empty).

@@ -50,11 +50,14 @@ DataBrowserItemID IdOf(const PLItem* row)
     return reinterpret_cast<DataBrowserItemID>(row);
 }
 
-long NumberOf(CFStringRef text)
+// The number at the start of the text as strtol reads its Mac Roman bytes: only blanks, a sign
+// and ASCII digits count there, so a unit beyond ASCII stops the number as its byte would.
+long NumberOf(const ZIM_CellUnits& text)
 {
-    CString bytes;
-    ZIM_CFStringToMacRoman(text, bytes);
-    return std::strtol(bytes.Get() != nullptr ? bytes.Get() : "", nullptr, 10);
+    std::string bytes;
+    for (size_t i = 0; text.units != nullptr && i < text.length && text.units[i] != 0; ++i)
+        bytes.push_back(text.units[i] < 0x80 ? static_cast<char>(text.units[i]) : '?');
+    return std::strtol(bytes.c_str(), nullptr, 10);
 }
 
 void ItemState(COS_DlogItem_Mac_TreeList* list)
@@ -114,12 +117,12 @@ OSStatus TreeListData(ControlRef browser, DataBrowserItemID item, DataBrowserPro
             return noErr;   // drawn by the custom cells
         case kTLKind_PictureText:
         case kTLKind_TreePictureText:
-            if (!setValue && cell->mText != nullptr)
-                SetDataBrowserItemDataText(data, cell->mText);
+            if (!setValue && cell->HasText() && cell->Text() != nullptr)
+                SetDataBrowserItemDataText(data, cell->Text());
             return noErr;
         default:   // text kinds
             if (!setValue)
-                SetDataBrowserItemDataText(data, cell->mText != nullptr ? cell->mText : CFSTR(""));
+                SetDataBrowserItemDataText(data, cell->Text() != nullptr ? cell->Text() : CFSTR(""));
             break;
         }
         ItemState(list);
@@ -277,25 +280,98 @@ CMac_TreeListItemCol::CMac_TreeListItemCol(long kind, CFStringRef text, int32_t 
     SetText(text);
 }
 
-CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept
-    : mKind(other.mKind), mText(other.mText), mValue(other.mValue), mPicture(other.mPicture)
+CMac_TreeListItemCol::CMac_TreeListItemCol(long kind, const UniChar* units, size_t length, int32_t value,
+                                           COS_TLCellDataInfo* picture)
+    : mKind(kind), mValue(value), mPicture(picture)
 {
-    other.mText = nullptr;
+    SetUnits(units, length);
+}
+
+CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept
+    : mKind(other.mKind), mValue(other.mValue), mPicture(other.mPicture), mHasText(other.mHasText),
+      mLength(other.mLength), mCapacity(other.mCapacity), mShown(other.mShown)
+{
+    if (mCapacity > kInlineUnits)
+        mHeap = other.mHeap;
+    else
+        std::memcpy(mInline, other.mInline, sizeof mInline);
+    other.mCapacity = kInlineUnits;
+    other.mLength = 0;
+    other.mHasText = false;
+    other.mShown = nullptr;
 }
 
 CMac_TreeListItemCol::~CMac_TreeListItemCol()
 {
-    if (mText != nullptr)
-        CFRelease(mText);
+    DropShown();
+    if (mCapacity > kInlineUnits)
+        delete[] mHeap;
 }
 
-void CMac_TreeListItemCol::SetText(CFStringRef text)
+void CMac_TreeListItemCol::DropShown()
 {
-    if (text != nullptr)
-        CFRetain(text);
-    if (mText != nullptr)
-        CFRelease(mText);
-    mText = text;
+    if (mShown != nullptr)
+        CFRelease(mShown);
+    mShown = nullptr;
+}
+
+bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
+{
+    if (units == nullptr) {
+        DropShown();
+        mHasText = false;
+        mLength = 0;
+        return true;
+    }
+    if (length > UINT32_MAX - 1)
+        return false;
+    if (length > mCapacity) {
+        // A text that outgrows the cell's room gets a block of its own, with some to spare.
+        const size_t capacity = length + length / 4;
+        auto* heap = new (std::nothrow) UniChar[capacity];
+        if (heap == nullptr)
+            return false;
+        if (mCapacity > kInlineUnits)
+            delete[] mHeap;
+        mHeap = heap;
+        mCapacity = static_cast<uint32_t>(capacity);
+    }
+    DropShown();
+    UniChar* into = mCapacity > kInlineUnits ? mHeap : mInline;
+    if (length > 0 && into != units)
+        std::memmove(into, units, length * sizeof(UniChar));
+    mLength = static_cast<uint32_t>(length);
+    mHasText = true;
+    return true;
+}
+
+bool CMac_TreeListItemCol::SetText(CFStringRef text)
+{
+    if (text == nullptr)
+        return SetUnits(nullptr, 0);
+    const CFIndex length = CFStringGetLength(text);
+    if (const UniChar* direct = CFStringGetCharactersPtr(text))
+        return SetUnits(direct, static_cast<size_t>(length));
+    std::vector<UniChar> units(static_cast<size_t>(length) + 1);   // never empty: an empty text is no null
+    if (length > 0)
+        CFStringGetCharacters(text, CFRangeMake(0, length), units.data());
+    return SetUnits(units.data(), static_cast<size_t>(length));
+}
+
+bool CMac_TreeListItemCol::SameUnits(const UniChar* units, size_t length) const
+{
+    if (units == nullptr || !mHasText)
+        return units == nullptr && !mHasText;
+    return length == mLength && std::equal(units, units + length, Units());
+}
+
+CFStringRef CMac_TreeListItemCol::Text()
+{
+    if (!mHasText)
+        return nullptr;
+    if (mShown == nullptr)
+        mShown = CFStringCreateWithCharacters(nullptr, Units(), static_cast<CFIndex>(mLength));
+    return mShown;
 }
 
 CMac_TreeListCells::~CMac_TreeListCells()
@@ -325,11 +401,12 @@ bool CMac_TreeListCells::reserve(size_t count)
     return true;
 }
 
-bool CMac_TreeListCells::emplace_back(long kind, CFStringRef text, int32_t value, COS_TLCellDataInfo* picture)
+bool CMac_TreeListCells::emplace_back(long kind, const UniChar* units, size_t length, int32_t value,
+                                      COS_TLCellDataInfo* picture)
 {
     if (mSize == mCapacity && !reserve(mCapacity < 4 ? 4 : mCapacity * 2))
         return false;
-    new (&mData[mSize]) CMac_TreeListItemCol(kind, text, value, picture);
+    new (&mData[mSize]) CMac_TreeListItemCol(kind, units, length, value, picture);
     ++mSize;
     return true;
 }
@@ -770,7 +847,7 @@ OSStatus COS_DlogItem_Mac_TreeList::UpdateCell(PLItem* row, long col)
                                   kListColumnProperty + static_cast<DataBrowserPropertyID>(col));
 }
 
-short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFStringRef text, long value,
+short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, const ZIM_CellUnits& text, long value,
                                            COS_TLCellDataInfo* picture)
 {
     CMac_TreeListItemRow* storage = Storage(row);
@@ -783,11 +860,11 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFSt
     while (static_cast<long>(storage->mCols.size()) <= col) {
         const long kind = KindOf(col);
         if (what == kWriteText)
-            storage->mCols.emplace_back(kind, text, 1, nullptr);
+            storage->mCols.emplace_back(kind, text.units, text.length, 1, nullptr);
         else if (what == kWriteValue)
-            storage->mCols.emplace_back(kind, nullptr, static_cast<int32_t>(value), nullptr);
+            storage->mCols.emplace_back(kind, nullptr, 0, static_cast<int32_t>(value), nullptr);
         else
-            storage->mCols.emplace_back(kind, nullptr, 0, picture);
+            storage->mCols.emplace_back(kind, nullptr, 0, 0, picture);
     }
     CMac_TreeListItemCol* cell = storage->Cell(col);
     bool changed = made;
@@ -799,9 +876,9 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFSt
         if (cell->mKind == kTLKind_Check || cell->mKind == kTLKind_Popup) {
             take(cell->mValue, static_cast<int32_t>(NumberOf(text)));
         } else {
-            changed = changed || cell->mText == nullptr || text == nullptr ||
-                      CFStringCompare(cell->mText, text, 0) != kCFCompareEqualTo;
-            cell->SetText(text);
+            changed = changed || !cell->HasText() || text.units == nullptr || !cell->SameUnits(text.units, text.length);
+            if (!cell->SetUnits(text.units, text.length))
+                return static_cast<short>(memFullErr);
         }
     } else if (what == kWriteValue) {
         take(cell->mValue, static_cast<int32_t>(value));
@@ -829,13 +906,29 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFSt
 
 short COS_DlogItem_Mac_TreeList::SetPictureOW(PLItem* row, long col, COS_TLCellDataInfo* picture)
 {
-    return WriteCell(row, col, kWritePicture, nullptr, 0, picture);
+    return WriteCell(row, col, kWritePicture, ZIM_CellUnits{}, 0, picture);
+}
+
+short COS_DlogItem_Mac_TreeList::SetColValueOW(long value, PLItem* row, long col)
+{
+    return WriteCell(row, col, kWriteValue, ZIM_CellUnits{}, value, nullptr);
 }
 
 short COS_DlogItem_Mac_TreeList::SetColTextOW(char* text, PLItem* row, long col, long)
 {
     CFStringRef s = CFStringCreateWithCString(nullptr, text != nullptr ? text : "", kCFStringEncodingMacRoman);
-    short err = WriteCell(row, col, kWriteText, s, 0, nullptr);
+    ZIM_CellUnits units;   // none when the string could not be made
+    std::vector<UniChar> copy;
+    if (s != nullptr) {
+        units.length = static_cast<size_t>(CFStringGetLength(s));
+        units.units = CFStringGetCharactersPtr(s);
+        if (units.units == nullptr) {
+            copy.resize(units.length + 1);
+            CFStringGetCharacters(s, CFRangeMake(0, static_cast<CFIndex>(units.length)), copy.data());
+            units.units = copy.data();
+        }
+    }
+    short err = WriteCell(row, col, kWriteText, units, 0, nullptr);
     if (s != nullptr)
         CFRelease(s);
     return err;
@@ -843,11 +936,13 @@ short COS_DlogItem_Mac_TreeList::SetColTextOW(char* text, PLItem* row, long col,
 
 short COS_DlogItem_Mac_TreeList::SetColTextOW(CWString& text, PLItem* row, long col, long)
 {
-    CFStringRef s = ZIM_CFStringFromWide(text);
-    short err = WriteCell(row, col, kWriteText, s, 0, nullptr);
-    if (s != nullptr)
-        CFRelease(s);
-    return err;
+    // The units up to the first NUL, read where the wide string keeps them.
+    static const UniChar kNone[1] = {0};
+    const auto* chars = reinterpret_cast<const UniChar*>(text.Get());
+    ZIM_CellUnits units{chars != nullptr ? chars : kNone, 0};
+    while (units.units[units.length] != 0)
+        ++units.length;
+    return WriteCell(row, col, kWriteText, units, 0, nullptr);
 }
 
 namespace {
@@ -860,9 +955,10 @@ CFStringRef CellText(CMac_TreeListItemCol* cell)
         std::snprintf(number, sizeof number, "%ld", static_cast<long>(cell->mValue));
         return CFStringCreateWithCString(nullptr, number, kCFStringEncodingASCII);
     }
-    if (cell->mText != nullptr)
-        CFRetain(cell->mText);
-    return cell->mText;
+    CFStringRef text = cell->Text();
+    if (text != nullptr)
+        CFRetain(text);
+    return text;
 }
 
 }  // namespace
@@ -887,7 +983,13 @@ short COS_DlogItem_Mac_TreeList::GetColTextOW(CWString& text, PLItem* row, long 
     if (cell == nullptr)
         return 0;
     if (cell->mKind != kTLKind_Check && cell->mKind != kTLKind_Popup) {
-        ZIM_CFStringToWide(cell->mText, text);   // read where it is, as the sort does for every compare
+        // Read where it is, as the sort does for every compare.
+        static unsigned short kNone[1] = {0};
+        if (cell->HasText() && cell->TextLength() > 0)
+            text.Set(const_cast<unsigned short*>(reinterpret_cast<const unsigned short*>(cell->Units())),
+                     static_cast<long>(cell->TextLength()));
+        else
+            text.Set(kNone, 0);
         return 0;
     }
     CFStringRef s = CellText(cell);
@@ -907,20 +1009,14 @@ bool COS_DlogItem_Mac_TreeList::ColTextUnitsOW(PLItem* row, long col, const unsi
         return true;   // read as an empty text, as GetColTextOW leaves it
     if (cell->mKind == kTLKind_Check || cell->mKind == kTLKind_Popup)
         return false;  // shown as its value, made as text on demand
-    const UniChar* direct = cell->mText != nullptr ? CFStringGetCharactersPtr(cell->mText) : nullptr;
-    if (direct == nullptr)
-        return cell->mText == nullptr || CFStringGetLength(cell->mText) == 0;
-    const auto* at = reinterpret_cast<const unsigned short*>(direct);
-    const auto* end = at + CFStringGetLength(cell->mText);
+    if (!cell->HasText() || cell->TextLength() == 0)
+        return true;
+    const auto* at = reinterpret_cast<const unsigned short*>(cell->Units());
+    const auto* end = at + cell->TextLength();
     // The wide copy GetColTextOW makes ends at a first NUL: so does the text read here.
     units = at;
     length = std::find(at, end, static_cast<unsigned short>(0)) - at;
     return true;
-}
-
-short COS_DlogItem_Mac_TreeList::SetColValueOW(long value, PLItem* row, long col)
-{
-    return WriteCell(row, col, kWriteValue, nullptr, value, nullptr);
 }
 
 long COS_DlogItem_Mac_TreeList::GetColValueOW(PLItem* row, long col)
@@ -997,18 +1093,18 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
             mHeldRows.push_back(row);
         storage->mHeld = kHeldAdded;
     }
-    static const CFStringRef kBlank = CFSTR("          ");   // looked up once, not for every cell
+    static const UniChar kBlank[] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     // Cells that find no memory are made when first written.
     if (storage != nullptr && !storage->mCols.reserve(static_cast<size_t>(mColCount)))
         storage = nullptr;
     while (storage != nullptr && static_cast<long>(storage->mCols.size()) < mColCount) {
         long kind = KindOf(static_cast<long>(storage->mCols.size()));
         if (kind == kTLKind_Popup)
-            storage->mCols.emplace_back(kind, nullptr, 1, nullptr);
+            storage->mCols.emplace_back(kind, nullptr, 0, 1, nullptr);
         else if (kind == kTLKind_Check)
-            storage->mCols.emplace_back(kind, nullptr, 0, nullptr);
+            storage->mCols.emplace_back(kind, nullptr, 0, 0, nullptr);
         else
-            storage->mCols.emplace_back(kind, kBlank, 0, nullptr);
+            storage->mCols.emplace_back(kind, kBlank, sizeof kBlank / sizeof kBlank[0], 0, nullptr);
     }
     return row;
 }
@@ -1149,7 +1245,8 @@ short COS_DlogItem_Mac_TreeList::DuplicatePLItemOW(PLItem* target, PLItem* sourc
             picture->mPicture = cell.mPicture->mPicture;
             mCellData.Add(picture);   // the picture cache owns it
         }
-        copy->mCols.emplace_back(cell.mKind, cell.mText, cell.mValue, picture);
+        copy->mCols.emplace_back(cell.mKind, cell.HasText() ? cell.Units() : nullptr, cell.TextLength(), cell.mValue,
+                                 picture);
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreFoundation/testing_cfstring.h"
 #include "HIToolbox/testing_databrowser.h"
 #include "carbon/UOS_DlogItem_Mac_Lists.h"
 #include "cf_test_support.h"
@@ -645,6 +646,43 @@ TEST_F(TreeListTest, RowsComeFromTheListsBlocksWithTheirCells)
     const DataBrowserItemID inside = Id(reinterpret_cast<const char*>(rows[4]) + 16);
     EXPECT_EQ(list->RowOfID(inside), nullptr) << "an address inside a row names none";
     EXPECT_EQ(qm_testing::DataBrowserRows(list->GetControl()).size(), 500u);
+    mDialog->OS_CloseDlog();
+}
+
+// Rows filled with texts make no string per cell: a cell's string is made when the browser
+// asks for it to show the cell, kept while the text stands, and dropped when the text changes
+// or the row goes. Short and long texts, and texts written over shorter and longer ones, read
+// back and show whole.
+TEST_F(TreeListTest, CellStringsAreMadeOnlyForCellsShown)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 0});
+    ASSERT_NE(list, nullptr);
+    ControlRef browser = list->GetControl();
+    const long before = qm_testing::LiveCFStringCount();
+    std::vector<PLItem*> rows;
+    for (int i = 0; i < 200; ++i) {
+        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+        CWString name;
+        name.SetUTF8(const_cast<char*>(("picture number " + std::to_string(i) + ".tif").c_str()));
+        list->SetColTextOW(name, rows.back(), 0, 0);
+        list->SetColTextOW(T(std::to_string(i).c_str()), rows.back(), 1, 0);
+    }
+    EXPECT_LT(qm_testing::LiveCFStringCount() - before, 10) << "no string for each of 400 cells";
+    EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(rows[7]), 10000), "picture number 7.tif");
+    const long shown = qm_testing::LiveCFStringCount();
+    EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(rows[7]), 10000), "picture number 7.tif");
+    EXPECT_EQ(qm_testing::LiveCFStringCount(), shown) << "asked again, the same string";
+    const struct {
+        const char* text;
+    } writes[] = {{"short"}, {"a text far longer than the room in the cell"}, {"mid length text"}, {""}, {"x"}};
+    for (const auto& w : writes) {
+        list->SetColTextOW(T(w.text), rows[7], 0, 0);
+        EXPECT_EQ(Text(list, rows[7], 0), w.text);
+        EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(rows[7]), 10000), w.text);
+    }
+    EXPECT_EQ(Text(list, rows[199], 1), "199");
+    list->DeleteRow(rows[7]);
+    EXPECT_LE(qm_testing::LiveCFStringCount(), shown) << "the row's string went with it";
     mDialog->OS_CloseDlog();
 }
 
