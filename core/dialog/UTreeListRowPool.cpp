@@ -1,4 +1,4 @@
-// UTreeListRowPool.cpp — CTreeListRowPool: slots cut from blocks that grow in size, a free
+// UTreeListRowPool.cpp — CTreeListRowPool: slots cut from blocks of the heap's own, a free
 // list through the free slots, and the header before every object that says where it goes back.
 #include "dialog/UTreeListRowPool.h"
 
@@ -17,8 +17,10 @@ struct alignas(16) SlotHeader {
 };
 static_assert(sizeof(SlotHeader) == 16);
 
-constexpr size_t kFirstBlockSlots = 32;
-constexpr size_t kLargestBlockSlots = 2048;
+// Blocks stay below the size the C heap serves by mapping fresh pages: a block of the heap's
+// own reuses memory the program gave back before, where fresh pages would each be faulted in
+// and cleared, and a block given back stays in the heap for what comes next.
+constexpr size_t kBlockBytes = 96 * 1024;
 
 size_t RoundUp(size_t bytes)
 {
@@ -61,8 +63,7 @@ CTreeListRowPool* CTreeListRowPool::Make(size_t objectBytes, size_t extraBytes) 
 
 bool CTreeListRowPool::Grow() noexcept
 {
-    const size_t slots = mBlocks.empty() ? kFirstBlockSlots
-                                         : std::min(mBlocks.back().slots * 2, kLargestBlockSlots);
+    const size_t slots = std::max<size_t>(kBlockBytes / mSlotBytes, 1);
     auto* base = static_cast<char*>(std::aligned_alloc(16, slots * mSlotBytes));
     if (base == nullptr)
         return false;

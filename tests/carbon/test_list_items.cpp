@@ -618,7 +618,7 @@ TEST_F(TreeListTest, RowsComeFromTheListsBlocksWithTheirCells)
     const CTreeListRowPool* pool = list->GetRowPool();
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->CountTaken(), 500u);
-    EXPECT_LE(pool->CountBlocks(), 5u);
+    EXPECT_LE(pool->CountBlocks(), 500u / 32) << "dozens of rows a block";
     for (PLItem* row : rows) {
         CMac_TreeListItemRow* storage = list->Storage(row);
         ASSERT_NE(storage, nullptr);

@@ -16,7 +16,7 @@ namespace {
 // own blocks: a freed slot, an address inside an object, a heap object, null.
 TEST(TreeListRowPool, HoldsOnlyItsLiveObjects)
 {
-    CTreeListRowPool* pool = CTreeListRowPool::Make(40, 24);
+    CTreeListRowPool* pool = CTreeListRowPool::Make(40, 4000);   // a few dozen slots a block
     ASSERT_NE(pool, nullptr);
     std::vector<void*> taken;
     for (int i = 0; i < 100; ++i) {   // over several blocks
@@ -27,7 +27,8 @@ TEST(TreeListRowPool, HoldsOnlyItsLiveObjects)
         taken.push_back(object);
     }
     EXPECT_EQ(pool->CountTaken(), 100u);
-    EXPECT_LE(pool->CountBlocks(), 3u) << "blocks grow: 32, 64, 128 slots";
+    EXPECT_GE(pool->CountBlocks(), 2u);
+    EXPECT_LE(pool->CountBlocks(), 6u);
     void* heap = CTreeListRowPool::Take(nullptr, 40);
     void* large = CTreeListRowPool::Take(pool, 64);   // larger than the slots: from the heap
     const struct {
