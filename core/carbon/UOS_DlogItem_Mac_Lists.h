@@ -254,6 +254,7 @@ public:
     short mHeld = 0;
     DataBrowserPropertyID mHeldProperty = kDataBrowserItemNoProperty;
     size_t mIndex = 0;        // the storage's place in its list's creation order
+    long mChildRows = 0;      // the rows the browser holds in this one
     COS_DlogItem_Mac_TreeList* mOwner;
     PLItem* mRow = nullptr;   // the row this storage belongs to
 };
@@ -375,6 +376,10 @@ private:
     // mark, any other row is kept here.
     std::unordered_set<PLItem*> mForeignRows;
     size_t mInBrowserCount = 0;
+    long mTopRows = 0;   // the rows the browser holds at its top level
+    // The count of the rows the browser holds in the parent (null: the top level), or null
+    // where the list keeps none.
+    long* ChildCount(PLItem* parent);
     bool InBrowser(PLItem* row);
     void SetInBrowser(PLItem* row, bool in);
 

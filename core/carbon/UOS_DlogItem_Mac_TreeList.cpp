@@ -735,7 +735,22 @@ void COS_DlogItem_Mac_TreeList::SetInBrowser(PLItem* row, bool in)
 
 void COS_DlogItem_Mac_TreeList::ForgetRow(PLItem* row)
 {
+    // The browser removes a container's rows before the container: the parent is still there.
+    if (InBrowser(row))
+        if (long* counted = ChildCount(row->mParent); counted != nullptr && *counted > 0)
+            --*counted;
     SetInBrowser(row, false);
+}
+
+long* COS_DlogItem_Mac_TreeList::ChildCount(PLItem* parent)
+{
+    if (parent == nullptr)
+        return &mTopRows;
+    // A parent the browser does not hold has no rows in it; its storage is read only when it does.
+    if (!InBrowser(parent))
+        return nullptr;
+    CMac_TreeListItemRow* storage = Storage(parent);
+    return storage != nullptr ? &storage->mChildRows : nullptr;
 }
 
 namespace {
@@ -1072,8 +1087,13 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
         row->mPosition = position + 1;
         shiftFrom(position + 1);
     } else {
+        // The list counts the rows the browser holds under each parent, so that a row appended
+        // does not ask the browser for their number.
         UInt32 count = 0;
-        if (GetDataBrowserItemCount(mControl, IdOf(parent), false, kDataBrowserItemAnyState, &count) != noErr)
+        if (long* counted = ChildCount(parent))
+            count = static_cast<UInt32>(*counted);
+        else if (parent != nullptr && InBrowser(parent) &&
+                 GetDataBrowserItemCount(mControl, IdOf(parent), false, kDataBrowserItemAnyState, &count) != noErr)
             count = 0;
         row->mPosition = static_cast<long>(count) + 1;
     }
@@ -1084,6 +1104,9 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
         SetInBrowser(row, false);
         return nullptr;
     }
+    if (added == noErr)
+        if (long* counted = ChildCount(parent))
+            ++*counted;
     // The browser sorts the row in when its order is next read, by then with the texts the
     // caller fills it with; it is not placed here as well. For the same reason the cells a
     // holder of the updates writes into the row before the release are no further change.

@@ -686,6 +686,52 @@ TEST_F(TreeListTest, CellStringsAreMadeOnlyForCellsShown)
     mDialog->OS_CloseDlog();
 }
 
+// A row appended goes after the rows the browser holds in its parent at that moment, however
+// they came and went: rows removed, a container closed (its rows leave the browser) and opened
+// again, rows of another container, a row added in front.
+TEST_F(TreeListTest, AnAppendedRowGoesAfterTheRowsItsParentHolds)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({6});
+    ASSERT_NE(list, nullptr);
+    ControlRef browser = list->GetControl();
+    auto held = [&](PLItem* parent) {
+        UInt32 count = 0;
+        GetDataBrowserItemCount(browser, Id(parent), false, kDataBrowserItemAnyState, &count);
+        return static_cast<long>(count);
+    };
+    auto append = [&](PLItem* parent, short container) {
+        const long before = held(parent);
+        PLItem* row = list->AddRow(parent, kTLPos_Append, container, nullptr);
+        EXPECT_NE(row, nullptr);
+        if (row != nullptr)
+            EXPECT_EQ(list->GetItemPositionOW(row), before) << "after the " << before << " rows held";
+        return row;
+    };
+    PLItem* box = append(nullptr, 1);
+    PLItem* other = append(nullptr, 1);
+    PLItem* gone = append(nullptr, 0);
+    ASSERT_EQ(list->OpenContainerRemoteOW(box), noErr);
+    ASSERT_EQ(list->OpenContainerRemoteOW(other), noErr);
+    std::vector<PLItem*> kids;
+    for (int i = 0; i < 3; ++i)
+        kids.push_back(append(box, 0));
+    append(other, 0);
+    list->DeleteRow(gone);
+    list->DeleteRow(kids[1]);
+    append(nullptr, 0);
+    append(box, 0);
+    ASSERT_EQ(list->CloseContainerOW(box), noErr);
+    EXPECT_EQ(held(box), 0);
+    append(nullptr, 0);
+    ASSERT_EQ(list->OpenContainerRemoteOW(box), noErr);
+    EXPECT_EQ(held(box), 3) << "the rows kept while it was closed are back";
+    append(box, 0);
+    list->AddRow(nullptr, kTLPos_First, 0, nullptr);
+    append(nullptr, 0);
+    append(other, 0);
+    mDialog->OS_CloseDlog();
+}
+
 // Cell texts read back whole as wide text, below, at and above the length read on the stack.
 TEST_F(TreeListTest, CellTextsOfAnyLengthReadBackWhole)
 {
