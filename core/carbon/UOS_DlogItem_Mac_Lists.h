@@ -181,6 +181,10 @@ public:
     bool HasText() const { return mHasText; }
     const UniChar* Units() const { return mCapacity > kInlineUnits ? mHeap : mInline; }
     size_t TextLength() const { return mLength; }
+    // The units before the first NUL (a text handed on as a C string ends there), and whether
+    // none of them is a surrogate: both found once, as the text is set, not on every compare.
+    size_t LengthToNul() const { return mToNul; }
+    bool Plain() const { return mPlain; }
     // The text as a string owned by the cell (null: none), made on first use.
     CFStringRef Text();
 
@@ -192,7 +196,9 @@ private:
     static constexpr size_t kInlineUnits = 12;
     void DropShown();
     bool mHasText = false;
+    bool mPlain = true;
     uint32_t mLength = 0;
+    uint32_t mToNul = 0;
     uint32_t mCapacity = kInlineUnits;   // above kInlineUnits: the units are in mHeap
     union {
         UniChar mInline[kInlineUnits];
@@ -279,6 +285,7 @@ public:
     short GetColTextOW(CString& text, PLItem* row, long col) override;
     short GetColTextOW(CWString& text, PLItem* row, long col) override;
     bool ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length) override;
+    bool ColTextPlainUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length, bool& plain) override;
     short SetColValueOW(long value, PLItem* row, long col) override;
     long GetColValueOW(PLItem* row, long col) override;
     Picture** LoadPictureOW(long resource, CString& path) override;

@@ -34,6 +34,14 @@ std::unordered_set<const void*>& LiveLists()
 }
 
 // Each list's browser, from the list's tagging of it until the tag is cleared as the list ends.
+// The browser last looked up and its list: a sort asks for the list on every compare, nearly
+// always of the same browser. Forgotten whenever the table changes.
+struct LastBrowser {
+    ControlRef browser = nullptr;
+    COS_DlogItem_Mac_TreeList* list = nullptr;
+};
+LastBrowser gLastBrowser;
+
 std::unordered_map<ControlRef, COS_DlogItem_Mac_TreeList*>& ListsByBrowser()
 {
     static std::unordered_map<ControlRef, COS_DlogItem_Mac_TreeList*> table;
@@ -289,7 +297,8 @@ CMac_TreeListItemCol::CMac_TreeListItemCol(long kind, const UniChar* units, size
 
 CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept
     : mKind(other.mKind), mValue(other.mValue), mPicture(other.mPicture), mHasText(other.mHasText),
-      mLength(other.mLength), mCapacity(other.mCapacity), mShown(other.mShown)
+      mPlain(other.mPlain), mLength(other.mLength), mToNul(other.mToNul), mCapacity(other.mCapacity),
+      mShown(other.mShown)
 {
     if (mCapacity > kInlineUnits)
         mHeap = other.mHeap;
@@ -321,6 +330,8 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
         DropShown();
         mHasText = false;
         mLength = 0;
+        mToNul = 0;
+        mPlain = true;
         return true;
     }
     if (length > UINT32_MAX - 1)
@@ -341,6 +352,8 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
     if (length > 0 && into != units)
         std::memmove(into, units, length * sizeof(UniChar));
     mLength = static_cast<uint32_t>(length);
+    mToNul = static_cast<uint32_t>(std::find(into, into + length, UniChar{0}) - into);
+    mPlain = std::none_of(into, into + mToNul, [](UniChar u) { return u >= 0xD800 && u <= 0xDFFF; });
     mHasText = true;
     return true;
 }
@@ -463,6 +476,7 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
     ZIM_ClearItemProperty(mControl);
     if (auto tagged = ListsByBrowser().find(mControl); tagged != ListsByBrowser().end() && tagged->second == this)
         ListsByBrowser().erase(tagged);
+    gLastBrowser = LastBrowser();
     // Pictures still cached when the item ends without its de-initialisation (a window
     // disposed as a whole) are this list's handles: the base class cannot free them.
     for (long i = 0; i < mCellData.CountItems(); ++i)
@@ -527,8 +541,15 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
 COS_DlogItem_Mac_TreeList* COS_DlogItem_Mac_TreeList::OfBrowser(ControlRef browser)
 {
     // A control that is gone has no property, so it names no list.
+    if (browser == nullptr || !IsValidControlHandle(browser))
+        return nullptr;
+    if (browser == gLastBrowser.browser)
+        return gLastBrowser.list;
     auto tagged = ListsByBrowser().find(browser);
-    return tagged != ListsByBrowser().end() && IsValidControlHandle(browser) ? tagged->second : nullptr;
+    if (tagged == ListsByBrowser().end())
+        return nullptr;
+    gLastBrowser = {browser, tagged->second};
+    return tagged->second;
 }
 
 short COS_DlogItem_Mac_TreeList::IsLive(const void* list)
@@ -548,6 +569,7 @@ short COS_DlogItem_Mac_TreeList::CreateOW(char*, long, long style, long top, lon
     }
     ZIM_TagItemControl(this);
     ListsByBrowser()[mControl] = this;
+    gLastBrowser = LastBrowser();
     AdvanceKeyboardFocus(window);
     ZIM_SetUpListBrowser(mControl, style);
     SetAutomaticControlDragTrackingEnabledForWindow(window, true);
@@ -1026,11 +1048,20 @@ bool COS_DlogItem_Mac_TreeList::ColTextUnitsOW(PLItem* row, long col, const unsi
         return false;  // shown as its value, made as text on demand
     if (!cell->HasText() || cell->TextLength() == 0)
         return true;
-    const auto* at = reinterpret_cast<const unsigned short*>(cell->Units());
-    const auto* end = at + cell->TextLength();
     // The wide copy GetColTextOW makes ends at a first NUL: so does the text read here.
-    units = at;
-    length = std::find(at, end, static_cast<unsigned short>(0)) - at;
+    units = reinterpret_cast<const unsigned short*>(cell->Units());
+    length = static_cast<long>(cell->LengthToNul());
+    return true;
+}
+
+bool COS_DlogItem_Mac_TreeList::ColTextPlainUnitsOW(PLItem* row, long col, const unsigned short*& units,
+                                                    long& length, bool& plain)
+{
+    if (!ColTextUnitsOW(row, col, units, length))
+        return false;
+    CMac_TreeListItemRow* storage = Storage(row);
+    CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
+    plain = cell == nullptr || !cell->HasText() || cell->Plain();
     return true;
 }
 

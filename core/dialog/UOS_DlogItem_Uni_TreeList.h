@@ -9,6 +9,7 @@
 // UOS_DlogItem_Uni_TreeListDrop.cpp; PLItem: UPLItem.cpp.
 #pragma once
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -280,6 +281,15 @@ public:
     // popup cell, a list without them): the caller then reads the text with GetColText. The
     // units hold until the cell is written or the row goes.
     virtual bool ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length) { return false; }
+    // ColTextUnitsOW that also tells whether the units hold no surrogate, so that a sort can
+    // compare them unit by unit in code point order; a list may know it without a look.
+    virtual bool ColTextPlainUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length, bool& plain)
+    {
+        if (!ColTextUnitsOW(row, col, units, length))
+            return false;
+        plain = std::none_of(units, units + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
+        return true;
+    }
     // The platform half of HoldCellUpdates: 1 when the outermost hold begins, 0 when it ends.
     virtual void HoldCellUpdatesOW(short hold) {}
     // The bytes of the platform's own data that each row's slot in the list's pool keeps room

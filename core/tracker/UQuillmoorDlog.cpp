@@ -488,14 +488,11 @@ short CQuillmoorDlog::TreeListSortItem(long item, PLItem* a, PLItem* b, long col
                 return 0;
             // Where the list keeps the cells' units, texts without surrogates compare unit by
             // unit in place, as CompareWide does with its copies.
-            auto plain = [](const unsigned short* at, long length) {
-                return std::none_of(at, at + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
-            };
             const unsigned short *unitsA = nullptr, *unitsB = nullptr;
             long lengthA = 0, lengthB = 0;
-            if (mTreeList->ColTextUnitsOW(a, column, unitsA, lengthA) &&
-                mTreeList->ColTextUnitsOW(b, column, unitsB, lengthB) && plain(unitsA, lengthA) &&
-                plain(unitsB, lengthB))
+            bool plainA = false, plainB = false;
+            if (mTreeList->ColTextPlainUnitsOW(a, column, unitsA, lengthA, plainA) &&
+                mTreeList->ColTextPlainUnitsOW(b, column, unitsB, lengthB, plainB) && plainA && plainB)
                 return std::lexicographical_compare(unitsB, unitsB + lengthB, unitsA, unitsA + lengthA) ? 1 : 0;
             // A row without the column's cell leaves the text as it is: empty, as a new one would be.
             mSortTextA.SetNil();

@@ -732,6 +732,40 @@ TEST_F(TreeListTest, AnAppendedRowGoesAfterTheRowsItsParentHolds)
     mDialog->OS_CloseDlog();
 }
 
+// A sort learns with the units whether they hold a surrogate, as the text was last written:
+// a pair, a lone half, none, none any more once written over.
+TEST_F(TreeListTest, CellUnitsTellWhetherTheyHoldASurrogate)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({kTLKind_Text, kTLKind_Check});
+    ASSERT_NE(list, nullptr);
+    PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    const struct {
+        std::u16string text;
+        bool plain;
+    } cases[] = {
+        {u"plain.tif", true},       {u"a\U0001F600b", false}, {u"", true},
+        {u"lone \xD800 half", false}, {u"\xFFFDafter", true},    {u"x\xDFFF", false},
+        {u"written over", true},
+    };
+    for (const auto& c : cases) {
+        CWString wide;
+        wide.Set(const_cast<unsigned short*>(reinterpret_cast<const unsigned short*>(c.text.c_str())),
+                 static_cast<long>(c.text.size()));
+        list->SetColTextOW(wide, row, 0, 0);
+        const unsigned short* units = nullptr;
+        long length = -1;
+        bool plain = !c.plain;
+        ASSERT_TRUE(list->ColTextPlainUnitsOW(row, 0, units, length, plain));
+        EXPECT_EQ(plain, c.plain) << length;
+        EXPECT_EQ(std::u16string(units, units + length), c.text);
+    }
+    const unsigned short* units = nullptr;
+    long length = 0;
+    bool plain = false;
+    EXPECT_FALSE(list->ColTextPlainUnitsOW(row, 1, units, length, plain)) << "a check cell shows its value";
+    mDialog->OS_CloseDlog();
+}
+
 // Cell texts read back whole as wide text, below, at and above the length read on the stack.
 TEST_F(TreeListTest, CellTextsOfAnyLengthReadBackWhole)
 {
