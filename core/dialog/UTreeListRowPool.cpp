@@ -150,11 +150,18 @@ bool CTreeListRowPool::Holds(const void* object) const noexcept
     if (object == nullptr)
         return false;
     const char* header = static_cast<const char*>(object) - sizeof(SlotHeader);
-    auto after = std::upper_bound(mBlocks.begin(), mBlocks.end(), header,
-                                  [](const char* at, const Block& block) { return at < block.base; });
-    if (after == mBlocks.begin())
-        return false;
-    const Block& block = *(after - 1);
+    auto inside = [&](const Block& block) {
+        return header >= block.base && static_cast<size_t>(header - block.base) < block.slots * mSlotBytes;
+    };
+    // Rows asked about one after the other often share a block: the last one found is tried first.
+    if (mLastBlock >= mBlocks.size() || !inside(mBlocks[mLastBlock])) {
+        auto after = std::upper_bound(mBlocks.begin(), mBlocks.end(), header,
+                                      [](const char* at, const Block& block) { return at < block.base; });
+        if (after == mBlocks.begin())
+            return false;
+        mLastBlock = static_cast<size_t>(after - mBlocks.begin()) - 1;
+    }
+    const Block& block = mBlocks[mLastBlock];
     const size_t offset = static_cast<size_t>(header - block.base);
     if (offset >= block.slots * mSlotBytes || offset % mSlotBytes != 0)
         return false;
