@@ -623,33 +623,31 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
     mTreeList->SetRowData(row, reinterpret_cast<long>(record));
     // The record keeps a number for its row: a row's address does not fit its 32-bit item.
     record->SetWithInt32(kTreeListItem, mRecordRows.Add(row));
-    // The kept texts start empty for each row, as new ones would.
+    // The record's texts are read where the record keeps them; a text it lacks reads as empty.
     CWString& text = mRowText;
-    CWString& path = mRowTextB;
     text.SetNil();
-    path.SetNil();
-    record->GetAsCWString(kFilePath, path);
-    ZIM_ExtractUniFileNameW(path, &text, 0);
+    CWString& none = mRowTextB;
+    none.SetNil();
+    auto wide = [&](long id) -> CWString& {
+        CWString* stored = record->GetAsCWString(id);
+        return stored != nullptr ? *stored : none;
+    };
+    ZIM_ExtractUniFileNameW(wide(kFilePath), &text, 0);
     mTreeList->SetColText(text, row, kMainColName, 0);
     SetNumber(text, 1);
     mTreeList->SetColText(text, row, kMainColCount, 0);
-    CWString& height = mRowTextB;
-    CWString& width = mRowTextC;
-    height.SetNil();
-    width.SetNil();
-    record->GetAsCWString(kHeight, height);
-    record->GetAsCWString(kWidth, width);
-    SetSizeText(height, width, text);
+    SetSizeText(wide(kHeight), wide(kWidth), text);
     mTreeList->SetColText(text, row, kMainColSize, 0);
     // The format is shown also while it is empty: a file whose information is not loaded yet.
-    CString& value = mRowBytes;
-    value.SetNil();
-    record->GetAsCString(kFormat, value);
-    SetBytes(text, value);
+    CString* format = record->GetAsCString(kFormat);
+    if (format != nullptr)
+        SetBytes(text, *format);
+    else
+        text.SetNil();
     mTreeList->SetColText(text, row, kMainColFormat, 0);
-    value.SetNil();
-    if (record->GetAsCString(kModel, value) != 0 && value.Len() > 1) {
-        SetBytes(text, value);
+    CString* model = record->GetAsCString(kModel);
+    if (model != nullptr && model->Len() > 1) {
+        SetBytes(text, *model);
         mTreeList->SetColText(text, row, kMainColModel, 0);
     }
     long dpi = record->GetValue<long>(kDPI, 0);
@@ -657,9 +655,9 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
         SetNumber(text, dpi);
         mTreeList->SetColText(text, row, kMainColDPI, 0);
     }
-    value.SetNil();
-    if (record->GetAsCString(kPreviewPath, value) != 0 && value.Len() != 0)
-        mTreeList->SetPicture(row, kMainColPreview, -1, value.Get(), -1);
+    CString* preview = record->GetAsCString(kPreviewPath);
+    if (preview != nullptr && preview->Len() != 0)
+        mTreeList->SetPicture(row, kMainColPreview, -1, preview->Get(), -1);
     SetCheck(row, 0);
     // One more found file for the parent: its count is read where the list keeps it.
     const unsigned short* units = nullptr;

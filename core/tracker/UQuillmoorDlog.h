@@ -282,8 +282,6 @@ private:
     // The texts of a row being added, kept so that rows added one after the other reuse them.
     CWString mRowText;
     CWString mRowTextB;
-    CWString mRowTextC;
-    CString mRowBytes;
     // The present and absent texts of the box rows, read from the string list once (1: read).
     CWString mPresenceTexts[2];
     short mPresenceTextsRead = 0;
