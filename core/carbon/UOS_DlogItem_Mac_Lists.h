@@ -193,7 +193,7 @@ public:
     COS_TLCellDataInfo* mPicture = nullptr;   // the list's picture cache owns it
 
 private:
-    static constexpr size_t kInlineUnits = 12;
+    static constexpr size_t kInlineUnits = 16;   // a count, a size, a file name of most lengths
     void DropShown();
     bool mHasText = false;
     bool mPlain = true;

@@ -6,7 +6,8 @@
 // The tree item lives in this header. Rows, columns, containers, the picture cache and the
 // hand-back of container items: UOS_DlogItem_Uni_TreeList.cpp; the fills from a container tree
 // and from a database: UOS_DlogItem_Uni_TreeListFill.cpp; drops and row copies:
-// UOS_DlogItem_Uni_TreeListDrop.cpp; PLItem: UPLItem.cpp.
+// UOS_DlogItem_Uni_TreeListDrop.cpp; PLItem: UPLItem.cpp; the blocks a list's rows are cut
+// from: UTreeListRowPool.h.
 #pragma once
 
 #include <algorithm>

@@ -674,7 +674,8 @@ TEST_F(TreeListTest, CellStringsAreMadeOnlyForCellsShown)
     EXPECT_EQ(qm_testing::LiveCFStringCount(), shown) << "asked again, the same string";
     const struct {
         const char* text;
-    } writes[] = {{"short"}, {"a text far longer than the room in the cell"}, {"mid length text"}, {""}, {"x"}};
+    } writes[] = {{"short"},           {"sixteen units ok"}, {"seventeen units!!"},
+                  {"a text far longer than the room in the cell"}, {"mid length text"}, {""}, {"x"}};
     for (const auto& w : writes) {
         list->SetColTextOW(T(w.text), rows[7], 0, 0);
         EXPECT_EQ(Text(list, rows[7], 0), w.text);
