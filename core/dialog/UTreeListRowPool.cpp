@@ -153,15 +153,22 @@ bool CTreeListRowPool::Holds(const void* object) const noexcept
     auto inside = [&](const Block& block) {
         return header >= block.base && static_cast<size_t>(header - block.base) < block.slots * mSlotBytes;
     };
-    // Rows asked about one after the other often share a block: the last one found is tried first.
-    if (mLastBlock >= mBlocks.size() || !inside(mBlocks[mLastBlock])) {
+    // Rows asked about one after the other often share a block, and a sort asks about two rows
+    // in turn: the two blocks found last are tried first.
+    size_t found = mBlocks.size();
+    for (size_t last : mLastBlocks)
+        if (last < mBlocks.size() && inside(mBlocks[last]))
+            found = last;
+    if (found == mBlocks.size()) {
         auto after = std::upper_bound(mBlocks.begin(), mBlocks.end(), header,
                                       [](const char* at, const Block& block) { return at < block.base; });
         if (after == mBlocks.begin())
             return false;
-        mLastBlock = static_cast<size_t>(after - mBlocks.begin()) - 1;
+        found = static_cast<size_t>(after - mBlocks.begin()) - 1;
+        mLastBlocks[1] = mLastBlocks[0];
+        mLastBlocks[0] = found;
     }
-    const Block& block = mBlocks[mLastBlock];
+    const Block& block = mBlocks[found];
     const size_t offset = static_cast<size_t>(header - block.base);
     if (offset >= block.slots * mSlotBytes || offset % mSlotBytes != 0)
         return false;

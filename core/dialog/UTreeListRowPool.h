@@ -57,7 +57,7 @@ private:
     size_t mObjectBytes;
     size_t mSlotBytes;
     std::vector<Block> mBlocks;   // by address, for Holds
-    mutable size_t mLastBlock = 0;   // the block Holds found last
+    mutable size_t mLastBlocks[2] = {0, 0};   // the blocks Holds found last, the latest first
     void* mFree = nullptr;        // the free slots' headers, linked through their first word
     size_t mTaken = 0;
     bool mDropped = false;
