@@ -69,13 +69,18 @@ std::string FillNumber(long list, long index, long value)
     return text;
 }
 
+// Whether the units hold a unit of a surrogate pair.
+bool HasSurrogate(const unsigned short* units, long length)
+{
+    return std::any_of(units, units + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
+}
+
 // Whether the text (up to its end) holds a unit of a surrogate pair: only such a text can
 // come out of its UTF-8 form changed (a broken pair has none).
 bool HasSurrogate(CWString& text)
 {
     const unsigned short* units = text.Get();
-    const long length = units != nullptr ? text.Len() : 0;
-    return std::any_of(units, units + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
+    return HasSurrogate(units, units != nullptr ? text.Len() : 0);
 }
 
 // The number in decimal.
@@ -105,11 +110,6 @@ long LeadingNumber(const unsigned short* p, long n)
     for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i)
         value = value * 10 + (p[i] - '0');
     return negative ? -value : value;
-}
-
-bool HasSurrogate(const unsigned short* units, long length)
-{
-    return std::any_of(units, units + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
 }
 
 // The number atol reads at the start of the text's UTF-8 form.
