@@ -151,26 +151,96 @@ enum : MenuID { kTreeListPopupMenuID = 2902 };
 
 class COS_DlogItem_Mac_TreeList;
 
+// A cell text handed in as UTF-16 units; null units: no text.
+struct ZIM_CellUnits {
+    const UniChar* units = nullptr;
+    size_t length = 0;
+};
+
+// One cell: its kind, value, picture and text. The text is kept as its UTF-16 units, in the
+// cell while they are few (a count, a size, a short name) and in a block of their own beyond;
+// the string the browser and the drawing are handed is made from them when first asked for and
+// kept until the text changes, so that rows nobody looks at never make one.
 class CMac_TreeListItemCol {
 public:
     CMac_TreeListItemCol(long kind, CFStringRef text, int32_t value, COS_TLCellDataInfo* picture);
+    // The same with the text given as units (none when units is null).
+    CMac_TreeListItemCol(long kind, const UniChar* units, size_t length, int32_t value, COS_TLCellDataInfo* picture);
     ~CMac_TreeListItemCol();
     CMac_TreeListItemCol(const CMac_TreeListItemCol&) = delete;
     CMac_TreeListItemCol& operator=(const CMac_TreeListItemCol&) = delete;
     // A row keeps its cells side by side; a cell moved takes its text along.
     CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept;
     CMac_TreeListItemCol& operator=(CMac_TreeListItemCol&&) = delete;
-    void SetText(CFStringRef text);   // retains the new one (null allowed), releases the old
+    // The string's text (null: none). False, the text as it was, when no memory.
+    bool SetText(CFStringRef text);
+    // The units as the text (null: none); false, the text as it was, when no memory.
+    bool SetUnits(const UniChar* units, size_t length);
+    // Whether the text is these units (null: no text).
+    bool SameUnits(const UniChar* units, size_t length) const;
+    bool HasText() const { return mHasText; }
+    const UniChar* Units() const { return mCapacity > kInlineUnits ? mHeap : mInline; }
+    size_t TextLength() const { return mLength; }
+    // The units before the first NUL (a text handed on as a C string ends there), and whether
+    // none of them is a surrogate: both found once, as the text is set, not on every compare.
+    size_t LengthToNul() const { return mToNul; }
+    bool Plain() const { return mPlain; }
+    // The text as a string owned by the cell (null: none), made on first use.
+    CFStringRef Text();
 
     long mKind;
-    CFStringRef mText = nullptr;
     int32_t mValue = 0;
     COS_TLCellDataInfo* mPicture = nullptr;   // the list's picture cache owns it
+
+private:
+    static constexpr size_t kInlineUnits = 16;   // a count, a size, a file name of most lengths
+    void DropShown();
+    bool mHasText = false;
+    bool mPlain = true;
+    uint32_t mLength = 0;
+    uint32_t mToNul = 0;
+    uint32_t mCapacity = kInlineUnits;   // above kInlineUnits: the units are in mHeap
+    union {
+        UniChar mInline[kInlineUnits];
+        UniChar* mHeap;
+    };
+    CFStringRef mShown = nullptr;
+};
+
+// A row's cells side by side: in the room its slot keeps for them while they fit (nothing to
+// free when the row goes), else in a block of their own.
+class CMac_TreeListCells {
+public:
+    CMac_TreeListCells() = default;
+    CMac_TreeListCells(void* room, size_t capacity)
+        : mData(static_cast<CMac_TreeListItemCol*>(room)), mCapacity(room != nullptr ? capacity : 0)
+    {
+    }
+    ~CMac_TreeListCells();
+    CMac_TreeListCells(const CMac_TreeListCells&) = delete;
+    CMac_TreeListCells& operator=(const CMac_TreeListCells&) = delete;
+
+    size_t size() const { return mSize; }
+    CMac_TreeListItemCol& operator[](size_t i) { return mData[i]; }
+    CMac_TreeListItemCol* begin() { return mData; }
+    CMac_TreeListItemCol* end() { return mData + mSize; }
+    // Room for count cells; false, nothing changed, when no memory.
+    bool reserve(size_t count);
+    // Appends a cell with the units as its text (none for null); false, nothing added, when
+    // no memory.
+    bool emplace_back(long kind, const UniChar* units, size_t length, int32_t value, COS_TLCellDataInfo* picture);
+
+private:
+    CMac_TreeListItemCol* mData = nullptr;
+    size_t mSize = 0;
+    size_t mCapacity = 0;
+    bool mOwned = false;   // mData is a block of its own
 };
 
 class CMac_TreeListItemRow {
 public:
-    explicit CMac_TreeListItemRow(COS_DlogItem_Mac_TreeList* owner);
+    // The cells go into the room given (capacity cells) while they fit.
+    explicit CMac_TreeListItemRow(COS_DlogItem_Mac_TreeList* owner, void* cellRoom = nullptr, size_t cellCapacity = 0);
     // Unlinks itself from its list's row storage.
     ~CMac_TreeListItemRow();
     CMac_TreeListItemRow(const CMac_TreeListItemRow&) = delete;
@@ -179,15 +249,26 @@ public:
 
     // The cells in one block, made for the list's columns when the row is added: a cell
     // pointer holds until a write reaches past the last column.
-    std::vector<CMac_TreeListItemCol> mCols;
+    CMac_TreeListCells mCols;
+    // Made in the room of its row's slot (ended in place), not on the heap.
+    bool mEmbedded = false;
     long mDataValue = 0;
     short mSelected = 0;
+    // Written while the list holds its cell updates: the browser is told at the release, of
+    // the one column written (mHeldProperty) or of the whole row (kDataBrowserItemNoProperty);
+    // a row added while they are held is told by its add alone.
+    short mHeld = 0;
+    DataBrowserPropertyID mHeldProperty = kDataBrowserItemNoProperty;
+    size_t mIndex = 0;        // the storage's place in its list's creation order
+    long mChildRows = 0;      // the rows the browser holds in this one
     COS_DlogItem_Mac_TreeList* mOwner;
     PLItem* mRow = nullptr;   // the row this storage belongs to
 };
 
 // Frees a row's storage (the deleter rows call when they go); null is ignored.
 void ___DeleteMacPLItemData(void* storage);
+// Ends a row's storage, in place when it lives in its row's slot.
+void ZIM_DisposeTreeListRowStorage(CMac_TreeListItemRow* storage);
 
 class COS_DlogItem_Mac_TreeList : public COS_DlogItem_Uni_TreeList {
 public:
@@ -204,6 +285,7 @@ public:
     short GetColTextOW(CString& text, PLItem* row, long col) override;
     short GetColTextOW(CWString& text, PLItem* row, long col) override;
     bool ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length) override;
+    bool ColTextPlainUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length, bool& plain) override;
     short SetColValueOW(long value, PLItem* row, long col) override;
     long GetColValueOW(PLItem* row, long col) override;
     Picture** LoadPictureOW(long resource, CString& path) override;
@@ -232,6 +314,9 @@ public:
     short IsContainerOpenOW(PLItem* row) override;
     short EnsureVisibleOW(PLItem* row) override;
     short SortListOW(PLItem* container, long col, short ascending) override;
+    void HoldCellUpdatesOW(short hold) override;
+    // Room for the row storage and a cell per column made so far.
+    size_t PlatformRowBytes() override;
     // Index-based forms over the row storage (0 or less: the first selected storage).
     long GetRowDataValueOW(long index);
     short SetRowDataValueOW(long index, long value);
@@ -273,9 +358,14 @@ public:
     static COS_DlogItem_Mac_TreeList* OfBrowser(ControlRef browser);
 
 private:
-    short WriteCell(PLItem* row, long col, int what, CFStringRef text, long value, COS_TLCellDataInfo* picture);
+    short WriteCell(PLItem* row, long col, int what, const ZIM_CellUnits& text, long value,
+                    COS_TLCellDataInfo* picture);
     OSStatus UpdateCell(PLItem* row, long col);
     std::vector<PLItem*> RowsOf(PLItem* container, long flags);
+    // Drops the places of storage gone since (ForgetStorage leaves them empty).
+    void CompactStorage();
+    // Tells the browser of the rows written while updates were held.
+    void TellHeldRows();
 
     long mColCount = 0;
     std::vector<long> mKinds;
@@ -283,8 +373,22 @@ private:
     short mEditState = kTLEdit_Idle;
     CWString mEditWText;
     EventRef mPreparedEvent = nullptr;
-    std::vector<CMac_TreeListItemRow*> mStorage;   // owned, creation order
-    std::unordered_set<PLItem*> mRows;              // the rows added to the browser and not removed
+    // Owned, in creation order; the place of a storage gone is left empty until the order is
+    // next read by place, so that rows going one by one do not move the rest each time.
+    std::vector<CMac_TreeListItemRow*> mStorage;
+    size_t mStorageHoles = 0;
+    size_t mPooledCells = 0;   // the cells a row's slot has room for
+    std::vector<PLItem*> mHeldRows;   // written while updates were held, in the order first written
+    // The rows added to the browser and not removed: those from the list's pool carry the pool's
+    // mark, any other row is kept here.
+    std::unordered_set<PLItem*> mForeignRows;
+    size_t mInBrowserCount = 0;
+    long mTopRows = 0;   // the rows the browser holds at its top level
+    // The count of the rows the browser holds in the parent (null: the top level), or null
+    // where the list keeps none.
+    long* ChildCount(PLItem* parent);
+    bool InBrowser(PLItem* row);
+    void SetInBrowser(PLItem* row, bool in);
 
     static MenuRef sPopupMenu;
 };

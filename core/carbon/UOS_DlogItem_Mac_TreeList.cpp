@@ -23,6 +23,8 @@ MenuRef COS_DlogItem_Mac_TreeList::sPopupMenu = nullptr;
 namespace {
 
 enum : SInt16 { kContentIconRef = 132 };
+// What a row's storage was while the list held its updates: written, or added (and so told).
+enum : short { kHeldWritten = 1, kHeldAdded = 2 };
 enum : int { kWriteText = 0, kWriteValue = 1, kWritePicture = 2 };
 
 std::unordered_set<const void*>& LiveLists()
@@ -32,6 +34,14 @@ std::unordered_set<const void*>& LiveLists()
 }
 
 // Each list's browser, from the list's tagging of it until the tag is cleared as the list ends.
+// The browser last looked up and its list: a sort asks for the list on every compare, nearly
+// always of the same browser. Forgotten whenever the table changes.
+struct LastBrowser {
+    ControlRef browser = nullptr;
+    COS_DlogItem_Mac_TreeList* list = nullptr;
+};
+LastBrowser gLastBrowser;
+
 std::unordered_map<ControlRef, COS_DlogItem_Mac_TreeList*>& ListsByBrowser()
 {
     static std::unordered_map<ControlRef, COS_DlogItem_Mac_TreeList*> table;
@@ -48,11 +58,14 @@ DataBrowserItemID IdOf(const PLItem* row)
     return reinterpret_cast<DataBrowserItemID>(row);
 }
 
-long NumberOf(CFStringRef text)
+// The number at the start of the text as strtol reads its Mac Roman bytes: only blanks, a sign
+// and ASCII digits count there, so a unit beyond ASCII stops the number as its byte would.
+long NumberOf(const ZIM_CellUnits& text)
 {
-    CString bytes;
-    ZIM_CFStringToMacRoman(text, bytes);
-    return std::strtol(bytes.Get() != nullptr ? bytes.Get() : "", nullptr, 10);
+    std::string bytes;
+    for (size_t i = 0; text.units != nullptr && i < text.length && text.units[i] != 0; ++i)
+        bytes.push_back(text.units[i] < 0x80 ? static_cast<char>(text.units[i]) : '?');
+    return std::strtol(bytes.c_str(), nullptr, 10);
 }
 
 void ItemState(COS_DlogItem_Mac_TreeList* list)
@@ -112,12 +125,12 @@ OSStatus TreeListData(ControlRef browser, DataBrowserItemID item, DataBrowserPro
             return noErr;   // drawn by the custom cells
         case kTLKind_PictureText:
         case kTLKind_TreePictureText:
-            if (!setValue && cell->mText != nullptr)
-                SetDataBrowserItemDataText(data, cell->mText);
+            if (!setValue && cell->HasText() && cell->Text() != nullptr)
+                SetDataBrowserItemDataText(data, cell->Text());
             return noErr;
         default:   // text kinds
             if (!setValue)
-                SetDataBrowserItemDataText(data, cell->mText != nullptr ? cell->mText : CFSTR(""));
+                SetDataBrowserItemDataText(data, cell->Text() != nullptr ? cell->Text() : CFSTR(""));
             break;
         }
         ItemState(list);
@@ -275,28 +288,146 @@ CMac_TreeListItemCol::CMac_TreeListItemCol(long kind, CFStringRef text, int32_t 
     SetText(text);
 }
 
-CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept
-    : mKind(other.mKind), mText(other.mText), mValue(other.mValue), mPicture(other.mPicture)
+CMac_TreeListItemCol::CMac_TreeListItemCol(long kind, const UniChar* units, size_t length, int32_t value,
+                                           COS_TLCellDataInfo* picture)
+    : mKind(kind), mValue(value), mPicture(picture)
 {
-    other.mText = nullptr;
+    SetUnits(units, length);
+}
+
+CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept
+    : mKind(other.mKind), mValue(other.mValue), mPicture(other.mPicture), mHasText(other.mHasText),
+      mPlain(other.mPlain), mLength(other.mLength), mToNul(other.mToNul), mCapacity(other.mCapacity),
+      mShown(other.mShown)
+{
+    if (mCapacity > kInlineUnits)
+        mHeap = other.mHeap;
+    else
+        std::memcpy(mInline, other.mInline, sizeof mInline);
+    other.mCapacity = kInlineUnits;
+    other.mLength = 0;
+    other.mHasText = false;
+    other.mShown = nullptr;
 }
 
 CMac_TreeListItemCol::~CMac_TreeListItemCol()
 {
-    if (mText != nullptr)
-        CFRelease(mText);
+    DropShown();
+    if (mCapacity > kInlineUnits)
+        delete[] mHeap;
 }
 
-void CMac_TreeListItemCol::SetText(CFStringRef text)
+void CMac_TreeListItemCol::DropShown()
 {
-    if (text != nullptr)
-        CFRetain(text);
-    if (mText != nullptr)
-        CFRelease(mText);
-    mText = text;
+    if (mShown != nullptr)
+        CFRelease(mShown);
+    mShown = nullptr;
 }
 
-CMac_TreeListItemRow::CMac_TreeListItemRow(COS_DlogItem_Mac_TreeList* owner) : mOwner(owner) {}
+bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
+{
+    if (units == nullptr) {
+        DropShown();
+        mHasText = false;
+        mLength = 0;
+        mToNul = 0;
+        mPlain = true;
+        return true;
+    }
+    if (length > UINT32_MAX - 1)
+        return false;
+    if (length > mCapacity) {
+        // A text that outgrows the cell's room gets a block of its own, with some to spare.
+        const size_t capacity = length + length / 4;
+        auto* heap = new (std::nothrow) UniChar[capacity];
+        if (heap == nullptr)
+            return false;
+        if (mCapacity > kInlineUnits)
+            delete[] mHeap;
+        mHeap = heap;
+        mCapacity = static_cast<uint32_t>(capacity);
+    }
+    DropShown();
+    UniChar* into = mCapacity > kInlineUnits ? mHeap : mInline;
+    if (length > 0 && into != units)
+        std::memmove(into, units, length * sizeof(UniChar));
+    mLength = static_cast<uint32_t>(length);
+    mToNul = static_cast<uint32_t>(std::find(into, into + length, UniChar{0}) - into);
+    mPlain = std::none_of(into, into + mToNul, [](UniChar u) { return u >= 0xD800 && u <= 0xDFFF; });
+    mHasText = true;
+    return true;
+}
+
+bool CMac_TreeListItemCol::SetText(CFStringRef text)
+{
+    if (text == nullptr)
+        return SetUnits(nullptr, 0);
+    const CFIndex length = CFStringGetLength(text);
+    if (const UniChar* direct = CFStringGetCharactersPtr(text))
+        return SetUnits(direct, static_cast<size_t>(length));
+    std::vector<UniChar> units(static_cast<size_t>(length) + 1);   // never empty: an empty text is no null
+    if (length > 0)
+        CFStringGetCharacters(text, CFRangeMake(0, length), units.data());
+    return SetUnits(units.data(), static_cast<size_t>(length));
+}
+
+bool CMac_TreeListItemCol::SameUnits(const UniChar* units, size_t length) const
+{
+    if (units == nullptr || !mHasText)
+        return units == nullptr && !mHasText;
+    return length == mLength && std::equal(units, units + length, Units());
+}
+
+CFStringRef CMac_TreeListItemCol::Text()
+{
+    if (!mHasText)
+        return nullptr;
+    if (mShown == nullptr)
+        mShown = CFStringCreateWithCharacters(nullptr, Units(), static_cast<CFIndex>(mLength));
+    return mShown;
+}
+
+CMac_TreeListCells::~CMac_TreeListCells()
+{
+    for (size_t i = 0; i < mSize; ++i)
+        mData[i].~CMac_TreeListItemCol();
+    if (mOwned)
+        ::operator delete(mData);
+}
+
+bool CMac_TreeListCells::reserve(size_t count)
+{
+    if (count <= mCapacity)
+        return true;
+    auto* data = static_cast<CMac_TreeListItemCol*>(::operator new(count * sizeof(CMac_TreeListItemCol), std::nothrow));
+    if (data == nullptr)
+        return false;
+    for (size_t i = 0; i < mSize; ++i) {
+        new (&data[i]) CMac_TreeListItemCol(std::move(mData[i]));
+        mData[i].~CMac_TreeListItemCol();
+    }
+    if (mOwned)
+        ::operator delete(mData);
+    mData = data;
+    mCapacity = count;
+    mOwned = true;
+    return true;
+}
+
+bool CMac_TreeListCells::emplace_back(long kind, const UniChar* units, size_t length, int32_t value,
+                                      COS_TLCellDataInfo* picture)
+{
+    if (mSize == mCapacity && !reserve(mCapacity < 4 ? 4 : mCapacity * 2))
+        return false;
+    new (&mData[mSize]) CMac_TreeListItemCol(kind, units, length, value, picture);
+    ++mSize;
+    return true;
+}
+
+CMac_TreeListItemRow::CMac_TreeListItemRow(COS_DlogItem_Mac_TreeList* owner, void* cellRoom, size_t cellCapacity)
+    : mCols(cellRoom, cellCapacity), mOwner(owner)
+{
+}
 
 CMac_TreeListItemRow::~CMac_TreeListItemRow()
 {
@@ -311,9 +442,19 @@ CMac_TreeListItemCol* CMac_TreeListItemRow::Cell(long col)
     return col >= 0 && col < static_cast<long>(mCols.size()) ? &mCols[static_cast<size_t>(col)] : nullptr;
 }
 
+void ZIM_DisposeTreeListRowStorage(CMac_TreeListItemRow* storage)
+{
+    if (storage == nullptr)
+        return;
+    if (storage->mEmbedded)
+        storage->~CMac_TreeListItemRow();
+    else
+        delete storage;
+}
+
 void ___DeleteMacPLItemData(void* storage)
 {
-    delete static_cast<CMac_TreeListItemRow*>(storage);
+    ZIM_DisposeTreeListRowStorage(static_cast<CMac_TreeListItemRow*>(storage));
 }
 
 // --- The list ---------------------------------------------------------------------------------
@@ -335,6 +476,7 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
     ZIM_ClearItemProperty(mControl);
     if (auto tagged = ListsByBrowser().find(mControl); tagged != ListsByBrowser().end() && tagged->second == this)
         ListsByBrowser().erase(tagged);
+    gLastBrowser = LastBrowser();
     // Pictures still cached when the item ends without its de-initialisation (a window
     // disposed as a whole) are this list's handles: the base class cannot free them.
     for (long i = 0; i < mCellData.CountItems(); ++i)
@@ -350,18 +492,40 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
         mPreparedEvent = nullptr;
     }
     // The rows' storage goes first, taken from its rows: a row deleted with its storage would
-    // have the storage looked up and taken out of the list one by one, for every row.
+    // have the storage looked up and taken out of the list one by one, for every row. Every row
+    // the browser holds has storage of this list, so the same walk finds those rows.
     std::vector<CMac_TreeListItemRow*> storage;
     storage.swap(mStorage);
+    std::vector<PLItem*> left;
+    left.reserve(mInBrowserCount);
     for (CMac_TreeListItemRow* s : storage) {
+        if (s == nullptr)
+            continue;
         s->mOwner = nullptr;
-        if (s->mRow != nullptr && s->mRow->mPlatformData == s)
-            s->mRow->mPlatformData = nullptr;
-        delete s;
+        PLItem* row = s->mRow;
+        if (row != nullptr && row->mPlatformData == s) {
+            row->mPlatformData = nullptr;
+            if (InBrowser(row)) {
+                SetInBrowser(row, false);
+                left.push_back(row);
+            }
+        }
+        ZIM_DisposeTreeListRowStorage(s);
     }
-    // Rows the browser still shows would be lost with it.
-    std::unordered_set<PLItem*> left;
-    left.swap(mRows);
+    // Rows the browser still shows would be lost with it. Those from the list's pool go back
+    // into it, which the base class gives back whole. Should any row of the browser have had
+    // no storage here, the pool's marks and the other rows kept find it.
+    if (mInBrowserCount != 0) {
+        std::vector<void*> more;
+        if (mRowPool != nullptr)
+            mRowPool->Marked(more);
+        more.insert(more.end(), mForeignRows.begin(), mForeignRows.end());
+        for (void* at : more) {
+            SetInBrowser(static_cast<PLItem*>(at), false);
+            left.push_back(static_cast<PLItem*>(at));
+        }
+    }
+    mForeignRows.clear();
     for (PLItem* row : left) {
         DeletePLItemArray(row->mHiddenChildren);
         DeletePLItem(row);
@@ -377,8 +541,15 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
 COS_DlogItem_Mac_TreeList* COS_DlogItem_Mac_TreeList::OfBrowser(ControlRef browser)
 {
     // A control that is gone has no property, so it names no list.
+    if (browser == nullptr || !IsValidControlHandle(browser))
+        return nullptr;
+    if (browser == gLastBrowser.browser)
+        return gLastBrowser.list;
     auto tagged = ListsByBrowser().find(browser);
-    return tagged != ListsByBrowser().end() && IsValidControlHandle(browser) ? tagged->second : nullptr;
+    if (tagged == ListsByBrowser().end())
+        return nullptr;
+    gLastBrowser = {browser, tagged->second};
+    return tagged->second;
 }
 
 short COS_DlogItem_Mac_TreeList::IsLive(const void* list)
@@ -398,6 +569,7 @@ short COS_DlogItem_Mac_TreeList::CreateOW(char*, long, long style, long top, lon
     }
     ZIM_TagItemControl(this);
     ListsByBrowser()[mControl] = this;
+    gLastBrowser = LastBrowser();
     AdvanceKeyboardFocus(window);
     ZIM_SetUpListBrowser(mControl, style);
     SetAutomaticControlDragTrackingEnabledForWindow(window, true);
@@ -554,20 +726,81 @@ CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::Storage(PLItem* row)
 PLItem* COS_DlogItem_Mac_TreeList::RowOfID(DataBrowserItemID id)
 {
     auto* row = reinterpret_cast<PLItem*>(id);
-    return row != nullptr && mRows.count(row) != 0 ? row : nullptr;
+    return row != nullptr && InBrowser(row) ? row : nullptr;
+}
+
+bool COS_DlogItem_Mac_TreeList::InBrowser(PLItem* row)
+{
+    // A pooled row's mark is read only once the pool tells the address is one of its rows: a
+    // stale or foreign address is never read through.
+    if (mRowPool != nullptr && mRowPool->Holds(row))
+        return CTreeListRowPool::Mark(row);
+    return !mForeignRows.empty() && mForeignRows.count(row) != 0;
+}
+
+void COS_DlogItem_Mac_TreeList::SetInBrowser(PLItem* row, bool in)
+{
+    bool changed = false;
+    if (mRowPool != nullptr && mRowPool->Holds(row)) {
+        changed = CTreeListRowPool::Mark(row) != in;
+        CTreeListRowPool::SetMark(row, in);
+    } else if (in) {
+        changed = mForeignRows.insert(row).second;
+    } else {
+        changed = mForeignRows.erase(row) != 0;
+    }
+    if (changed && in)
+        ++mInBrowserCount;
+    else if (changed)
+        --mInBrowserCount;
 }
 
 void COS_DlogItem_Mac_TreeList::ForgetRow(PLItem* row)
 {
-    mRows.erase(row);
+    // The browser removes a container's rows before the container: the parent is still there.
+    if (InBrowser(row))
+        if (long* counted = ChildCount(row->mParent); counted != nullptr && *counted > 0)
+            --*counted;
+    SetInBrowser(row, false);
+}
+
+long* COS_DlogItem_Mac_TreeList::ChildCount(PLItem* parent)
+{
+    if (parent == nullptr)
+        return &mTopRows;
+    // A parent the browser does not hold has no rows in it; its storage is read only when it does.
+    if (!InBrowser(parent))
+        return nullptr;
+    CMac_TreeListItemRow* storage = Storage(parent);
+    return storage != nullptr ? &storage->mChildRows : nullptr;
+}
+
+namespace {
+// Where the cells start after the storage in a row's slot.
+constexpr size_t kCellsAt = (sizeof(CMac_TreeListItemRow) + alignof(CMac_TreeListItemCol) - 1) &
+                            ~(alignof(CMac_TreeListItemCol) - 1);
+}  // namespace
+
+size_t COS_DlogItem_Mac_TreeList::PlatformRowBytes()
+{
+    mPooledCells = static_cast<size_t>(mColCount > 0 ? mColCount : 1);
+    return kCellsAt + mPooledCells * sizeof(CMac_TreeListItemCol);
 }
 
 CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::NewStorage(PLItem* row)
 {
-    auto* storage = new (std::nothrow) CMac_TreeListItemRow(this);
+    // A row of the list's own pool without storage of anyone's has the room for it in its slot.
+    char* room = nullptr;
+    if (row->mPlatformData == nullptr && mRowPool != nullptr && mRowPool->Holds(row))
+        room = static_cast<char*>(CTreeListRowPool::Extra(row, kCellsAt + mPooledCells * sizeof(CMac_TreeListItemCol)));
+    CMac_TreeListItemRow* storage =
+        room != nullptr ? new (room) CMac_TreeListItemRow(this, room + kCellsAt, mPooledCells)
+                        : new (std::nothrow) CMac_TreeListItemRow(this);
     if (storage == nullptr)
         return nullptr;
+    storage->mEmbedded = room != nullptr;
     storage->mRow = row;
+    storage->mIndex = mStorage.size();
     mStorage.push_back(storage);
     row->mPlatformData = storage;
     return storage;
@@ -575,7 +808,71 @@ CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::NewStorage(PLItem* row)
 
 void COS_DlogItem_Mac_TreeList::ForgetStorage(CMac_TreeListItemRow* storage)
 {
-    mStorage.erase(std::remove(mStorage.begin(), mStorage.end(), storage), mStorage.end());
+    if (storage->mHeld != 0)
+        mHeldRows.erase(std::remove(mHeldRows.begin(), mHeldRows.end(), storage->mRow), mHeldRows.end());
+    if (storage->mIndex >= mStorage.size() || mStorage[storage->mIndex] != storage)
+        return;
+    mStorage[storage->mIndex] = nullptr;
+    // Compacted now and then as well, so that a list whose rows come and go stays small.
+    if (++mStorageHoles > 64 && mStorageHoles * 2 > mStorage.size())
+        CompactStorage();
+}
+
+void COS_DlogItem_Mac_TreeList::CompactStorage()
+{
+    if (mStorageHoles == 0)
+        return;
+    size_t kept = 0;
+    for (CMac_TreeListItemRow* storage : mStorage) {
+        if (storage == nullptr)
+            continue;
+        storage->mIndex = kept;
+        mStorage[kept++] = storage;
+    }
+    mStorage.resize(kept);
+    mStorageHoles = 0;
+}
+
+void COS_DlogItem_Mac_TreeList::HoldCellUpdatesOW(short hold)
+{
+    if (hold == 0)
+        TellHeldRows();
+}
+
+void COS_DlogItem_Mac_TreeList::TellHeldRows()
+{
+    struct Held {
+        PLItem* row;
+        DataBrowserPropertyID property;
+    };
+    std::vector<Held> held;
+    held.reserve(mHeldRows.size());
+    for (PLItem* row : mHeldRows) {
+        CMac_TreeListItemRow* storage = Storage(row);
+        if (storage == nullptr)
+            continue;
+        const short how = storage->mHeld;
+        storage->mHeld = 0;
+        // A row the browser no longer holds (kept hidden under a closed container) is not told.
+        if (how == kHeldWritten && RowOfID(IdOf(row)) != nullptr)
+            held.push_back({row, storage->mHeldProperty});
+    }
+    mHeldRows.clear();
+    if (mControl == nullptr)
+        return;
+    // Neighbours with one parent and one written column are told in one call.
+    std::vector<DataBrowserItemID> ids;
+    for (size_t first = 0; first < held.size();) {
+        const Held& lead = held[first];
+        size_t end = first;
+        ids.clear();
+        while (end < held.size() && held[end].row->mParent == lead.row->mParent &&
+               held[end].property == lead.property)
+            ids.push_back(IdOf(held[end++].row));
+        UpdateDataBrowserItems(mControl, IdOf(lead.row->mParent), static_cast<UInt32>(ids.size()), ids.data(),
+                               kDataBrowserItemNoProperty, lead.property);
+        first = end;
+    }
 }
 
 OSStatus COS_DlogItem_Mac_TreeList::UpdateCell(PLItem* row, long col)
@@ -587,7 +884,7 @@ OSStatus COS_DlogItem_Mac_TreeList::UpdateCell(PLItem* row, long col)
                                   kListColumnProperty + static_cast<DataBrowserPropertyID>(col));
 }
 
-short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFStringRef text, long value,
+short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, const ZIM_CellUnits& text, long value,
                                            COS_TLCellDataInfo* picture)
 {
     CMac_TreeListItemRow* storage = Storage(row);
@@ -595,16 +892,16 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFSt
         return 0;
     // Missing cells up to the column take the written column's kind and the new content.
     const bool made = static_cast<long>(storage->mCols.size()) <= col;
-    if (made)
-        storage->mCols.reserve(static_cast<size_t>(col) + 1);
+    if (made && !storage->mCols.reserve(static_cast<size_t>(col) + 1))
+        return static_cast<short>(memFullErr);
     while (static_cast<long>(storage->mCols.size()) <= col) {
         const long kind = KindOf(col);
         if (what == kWriteText)
-            storage->mCols.emplace_back(kind, text, 1, nullptr);
+            storage->mCols.emplace_back(kind, text.units, text.length, 1, nullptr);
         else if (what == kWriteValue)
-            storage->mCols.emplace_back(kind, nullptr, static_cast<int32_t>(value), nullptr);
+            storage->mCols.emplace_back(kind, nullptr, 0, static_cast<int32_t>(value), nullptr);
         else
-            storage->mCols.emplace_back(kind, nullptr, 0, picture);
+            storage->mCols.emplace_back(kind, nullptr, 0, 0, picture);
     }
     CMac_TreeListItemCol* cell = storage->Cell(col);
     bool changed = made;
@@ -616,9 +913,9 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFSt
         if (cell->mKind == kTLKind_Check || cell->mKind == kTLKind_Popup) {
             take(cell->mValue, static_cast<int32_t>(NumberOf(text)));
         } else {
-            changed = changed || cell->mText == nullptr || text == nullptr ||
-                      CFStringCompare(cell->mText, text, 0) != kCFCompareEqualTo;
-            cell->SetText(text);
+            changed = changed || !cell->HasText() || text.units == nullptr || !cell->SameUnits(text.units, text.length);
+            if (!cell->SetUnits(text.units, text.length))
+                return static_cast<short>(memFullErr);
         }
     } else if (what == kWriteValue) {
         take(cell->mValue, static_cast<int32_t>(value));
@@ -627,18 +924,48 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, CFSt
     }
     // A cell written as it was shows nothing new: the browser is not told (nor re-sorts or
     // redraws the row for it).
-    return changed ? static_cast<short>(UpdateCell(row, col)) : 0;
+    if (!changed)
+        return 0;
+    if (GetHeldUpdates() == 0)
+        return static_cast<short>(UpdateCell(row, col));
+    if (storage->mHeld == kHeldAdded)
+        return 0;   // added while held: the add itself tells the browser of the row
+    const DataBrowserPropertyID property = kListColumnProperty + static_cast<DataBrowserPropertyID>(col);
+    if (storage->mHeld == 0) {
+        storage->mHeld = kHeldWritten;
+        storage->mHeldProperty = property;
+        mHeldRows.push_back(row);
+    } else if (storage->mHeldProperty != property) {
+        storage->mHeldProperty = kDataBrowserItemNoProperty;   // more than one column: the row
+    }
+    return 0;
 }
 
 short COS_DlogItem_Mac_TreeList::SetPictureOW(PLItem* row, long col, COS_TLCellDataInfo* picture)
 {
-    return WriteCell(row, col, kWritePicture, nullptr, 0, picture);
+    return WriteCell(row, col, kWritePicture, ZIM_CellUnits{}, 0, picture);
+}
+
+short COS_DlogItem_Mac_TreeList::SetColValueOW(long value, PLItem* row, long col)
+{
+    return WriteCell(row, col, kWriteValue, ZIM_CellUnits{}, value, nullptr);
 }
 
 short COS_DlogItem_Mac_TreeList::SetColTextOW(char* text, PLItem* row, long col, long)
 {
     CFStringRef s = CFStringCreateWithCString(nullptr, text != nullptr ? text : "", kCFStringEncodingMacRoman);
-    short err = WriteCell(row, col, kWriteText, s, 0, nullptr);
+    ZIM_CellUnits units;   // none when the string could not be made
+    std::vector<UniChar> copy;
+    if (s != nullptr) {
+        units.length = static_cast<size_t>(CFStringGetLength(s));
+        units.units = CFStringGetCharactersPtr(s);
+        if (units.units == nullptr) {
+            copy.resize(units.length + 1);
+            CFStringGetCharacters(s, CFRangeMake(0, static_cast<CFIndex>(units.length)), copy.data());
+            units.units = copy.data();
+        }
+    }
+    short err = WriteCell(row, col, kWriteText, units, 0, nullptr);
     if (s != nullptr)
         CFRelease(s);
     return err;
@@ -646,11 +973,13 @@ short COS_DlogItem_Mac_TreeList::SetColTextOW(char* text, PLItem* row, long col,
 
 short COS_DlogItem_Mac_TreeList::SetColTextOW(CWString& text, PLItem* row, long col, long)
 {
-    CFStringRef s = ZIM_CFStringFromWide(text);
-    short err = WriteCell(row, col, kWriteText, s, 0, nullptr);
-    if (s != nullptr)
-        CFRelease(s);
-    return err;
+    // The units up to the first NUL, read where the wide string keeps them.
+    static const UniChar kNone[1] = {0};
+    const auto* chars = reinterpret_cast<const UniChar*>(text.Get());
+    ZIM_CellUnits units{chars != nullptr ? chars : kNone, 0};
+    while (units.units[units.length] != 0)
+        ++units.length;
+    return WriteCell(row, col, kWriteText, units, 0, nullptr);
 }
 
 namespace {
@@ -663,9 +992,10 @@ CFStringRef CellText(CMac_TreeListItemCol* cell)
         std::snprintf(number, sizeof number, "%ld", static_cast<long>(cell->mValue));
         return CFStringCreateWithCString(nullptr, number, kCFStringEncodingASCII);
     }
-    if (cell->mText != nullptr)
-        CFRetain(cell->mText);
-    return cell->mText;
+    CFStringRef text = cell->Text();
+    if (text != nullptr)
+        CFRetain(text);
+    return text;
 }
 
 }  // namespace
@@ -690,7 +1020,13 @@ short COS_DlogItem_Mac_TreeList::GetColTextOW(CWString& text, PLItem* row, long 
     if (cell == nullptr)
         return 0;
     if (cell->mKind != kTLKind_Check && cell->mKind != kTLKind_Popup) {
-        ZIM_CFStringToWide(cell->mText, text);   // read where it is, as the sort does for every compare
+        // Read where it is, as the sort does for every compare.
+        static unsigned short kNone[1] = {0};
+        if (cell->HasText() && cell->TextLength() > 0)
+            text.Set(const_cast<unsigned short*>(reinterpret_cast<const unsigned short*>(cell->Units())),
+                     static_cast<long>(cell->TextLength()));
+        else
+            text.Set(kNone, 0);
         return 0;
     }
     CFStringRef s = CellText(cell);
@@ -710,20 +1046,23 @@ bool COS_DlogItem_Mac_TreeList::ColTextUnitsOW(PLItem* row, long col, const unsi
         return true;   // read as an empty text, as GetColTextOW leaves it
     if (cell->mKind == kTLKind_Check || cell->mKind == kTLKind_Popup)
         return false;  // shown as its value, made as text on demand
-    const UniChar* direct = cell->mText != nullptr ? CFStringGetCharactersPtr(cell->mText) : nullptr;
-    if (direct == nullptr)
-        return cell->mText == nullptr || CFStringGetLength(cell->mText) == 0;
-    const auto* at = reinterpret_cast<const unsigned short*>(direct);
-    const auto* end = at + CFStringGetLength(cell->mText);
+    if (!cell->HasText() || cell->TextLength() == 0)
+        return true;
     // The wide copy GetColTextOW makes ends at a first NUL: so does the text read here.
-    units = at;
-    length = std::find(at, end, static_cast<unsigned short>(0)) - at;
+    units = reinterpret_cast<const unsigned short*>(cell->Units());
+    length = static_cast<long>(cell->LengthToNul());
     return true;
 }
 
-short COS_DlogItem_Mac_TreeList::SetColValueOW(long value, PLItem* row, long col)
+bool COS_DlogItem_Mac_TreeList::ColTextPlainUnitsOW(PLItem* row, long col, const unsigned short*& units,
+                                                    long& length, bool& plain)
 {
-    return WriteCell(row, col, kWriteValue, nullptr, value, nullptr);
+    if (!ColTextUnitsOW(row, col, units, length))
+        return false;
+    CMac_TreeListItemRow* storage = Storage(row);
+    CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
+    plain = cell == nullptr || !cell->HasText() || cell->Plain();
+    return true;
 }
 
 long COS_DlogItem_Mac_TreeList::GetColValueOW(PLItem* row, long col)
@@ -779,32 +1118,47 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
         row->mPosition = position + 1;
         shiftFrom(position + 1);
     } else {
+        // The list counts the rows the browser holds under each parent, so that a row appended
+        // does not ask the browser for their number.
         UInt32 count = 0;
-        if (GetDataBrowserItemCount(mControl, IdOf(parent), false, kDataBrowserItemAnyState, &count) != noErr)
+        if (long* counted = ChildCount(parent))
+            count = static_cast<UInt32>(*counted);
+        else if (parent != nullptr && InBrowser(parent) &&
+                 GetDataBrowserItemCount(mControl, IdOf(parent), false, kDataBrowserItemAnyState, &count) != noErr)
             count = 0;
         row->mPosition = static_cast<long>(count) + 1;
     }
-    mRows.insert(row);
+    SetInBrowser(row, true);
     DataBrowserItemID id = IdOf(row);
     OSStatus added = AddDataBrowserItems(mControl, IdOf(parent), 1, &id, 0);
     if (added != noErr && added != errDataBrowserItemNotAdded) {
-        mRows.erase(row);
+        SetInBrowser(row, false);
         return nullptr;
     }
+    if (added == noErr)
+        if (long* counted = ChildCount(parent))
+            ++*counted;
     // The browser sorts the row in when its order is next read, by then with the texts the
-    // caller fills it with; it is not placed here as well.
+    // caller fills it with; it is not placed here as well. For the same reason the cells a
+    // holder of the updates writes into the row before the release are no further change.
     CMac_TreeListItemRow* storage = Storage(row);
-    static const CFStringRef kBlank = CFSTR("          ");   // looked up once, not for every cell
-    if (storage != nullptr)
-        storage->mCols.reserve(static_cast<size_t>(mColCount));
+    if (storage != nullptr && added == noErr && GetHeldUpdates() > 0) {
+        if (storage->mHeld == 0)
+            mHeldRows.push_back(row);
+        storage->mHeld = kHeldAdded;
+    }
+    static const UniChar kBlank[] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    // Cells that find no memory are made when first written.
+    if (storage != nullptr && !storage->mCols.reserve(static_cast<size_t>(mColCount)))
+        storage = nullptr;
     while (storage != nullptr && static_cast<long>(storage->mCols.size()) < mColCount) {
         long kind = KindOf(static_cast<long>(storage->mCols.size()));
         if (kind == kTLKind_Popup)
-            storage->mCols.emplace_back(kind, nullptr, 1, nullptr);
+            storage->mCols.emplace_back(kind, nullptr, 0, 1, nullptr);
         else if (kind == kTLKind_Check)
-            storage->mCols.emplace_back(kind, nullptr, 0, nullptr);
+            storage->mCols.emplace_back(kind, nullptr, 0, 0, nullptr);
         else
-            storage->mCols.emplace_back(kind, kBlank, 0, nullptr);
+            storage->mCols.emplace_back(kind, kBlank, sizeof kBlank / sizeof kBlank[0], 0, nullptr);
     }
     return row;
 }
@@ -922,7 +1276,7 @@ short COS_DlogItem_Mac_TreeList::DuplicatePLItemOW(PLItem* target, PLItem* sourc
         return kZIMErr_ParamErr;
     target->mPosition = 0;
     if (Storage(target) != nullptr)
-        delete Storage(target);
+        ZIM_DisposeTreeListRowStorage(Storage(target));
     target->mPlatformData = nullptr;
     auto* from = static_cast<CMac_TreeListItemRow*>(source->mPlatformData);
     if (from == nullptr || from->mRow != source)
@@ -932,7 +1286,8 @@ short COS_DlogItem_Mac_TreeList::DuplicatePLItemOW(PLItem* target, PLItem* sourc
         return static_cast<short>(memFullErr);
     copy->mDataValue = from->mDataValue;
     copy->mSelected = from->mSelected;
-    copy->mCols.reserve(from->mCols.size());
+    if (!copy->mCols.reserve(from->mCols.size()))
+        return static_cast<short>(memFullErr);
     for (const auto& cell : from->mCols) {
         COS_TLCellDataInfo* picture = nullptr;
         if (cell.mPicture != nullptr) {
@@ -944,7 +1299,8 @@ short COS_DlogItem_Mac_TreeList::DuplicatePLItemOW(PLItem* target, PLItem* sourc
             picture->mPicture = cell.mPicture->mPicture;
             mCellData.Add(picture);   // the picture cache owns it
         }
-        copy->mCols.emplace_back(cell.mKind, cell.mText, cell.mValue, picture);
+        copy->mCols.emplace_back(cell.mKind, cell.HasText() ? cell.Units() : nullptr, cell.TextLength(), cell.mValue,
+                                 picture);
     }
     return 0;
 }
@@ -979,6 +1335,7 @@ short COS_DlogItem_Mac_TreeList::SortListOW(PLItem* container, long col, short a
 
 CMac_TreeListItemRow* COS_DlogItem_Mac_TreeList::GetMac_ListItemRow(long index)
 {
+    CompactStorage();
     if (index <= 0)
         index = GetFirstSelectionOW();
     if (index < 0 || index >= static_cast<long>(mStorage.size()))
@@ -1006,6 +1363,7 @@ long COS_DlogItem_Mac_TreeList::GetFirstSelectionOW()
 
 long COS_DlogItem_Mac_TreeList::GetNextSelectionOW(long after)
 {
+    CompactStorage();
     return ZIM_NextSelectedRow(mStorage, after);
 }
 

@@ -144,7 +144,7 @@ void ZIM_TreeListDrawItem(ControlRef browser, DataBrowserItemID item, DataBrowse
             break;
         }
         case kTLKind_Popup: {
-            if (at.cell->mText == nullptr || CFStringGetLength(at.cell->mText) == 0) {
+            if (!at.cell->HasText() || at.cell->TextLength() == 0) {
                 // The cell gets the text of its chosen entry the first time it is drawn.
                 at.list->DeletePopupItems();
                 if (dialog != nullptr)
@@ -167,7 +167,7 @@ void ZIM_TreeListDrawItem(ControlRef browser, DataBrowserItemID item, DataBrowse
             a = ToQuartz(down, height);
             HIThemeDrawPopupArrow(&a, &arrow, context, kHIThemeOrientationNormal);
             Rect text{cell.top, static_cast<short>(cell.left + 2), cell.bottom, static_cast<short>(cell.right - 9)};
-            DrawText(context, at.cell->mText, text, height, active, selected);
+            DrawText(context, at.cell->Text(), text, height, active, selected);
             break;
         }
         case kTLKind_Picture:
@@ -180,7 +180,7 @@ void ZIM_TreeListDrawItem(ControlRef browser, DataBrowserItemID item, DataBrowse
             DrawImage(at.cell->mPicture, image);
             Rect text{cell.top, static_cast<short>(cell.left + cellHeight + 2), cell.bottom,
                       static_cast<short>(cell.left + cellHeight + 2 + (cell.right - cell.left) - cellHeight)};
-            DrawText(context, at.cell->mText, text, height, active, selected);
+            DrawText(context, at.cell->Text(), text, height, active, selected);
             break;
         }
         default:

@@ -44,6 +44,18 @@ std::vector<PLItem*> Snapshot(CB_Array<PLItem*>& rows)
 
 }  // namespace
 
+CTreeListHeldUpdates::CTreeListHeldUpdates(COS_DlogItem_Uni_TreeList* list) : mList(list)
+{
+    if (mList != nullptr)
+        mList->HoldCellUpdates();
+}
+
+CTreeListHeldUpdates::~CTreeListHeldUpdates()
+{
+    if (mList != nullptr)
+        mList->ReleaseCellUpdates();
+}
+
 COS_DlogItem_Uni_TreeList::COS_DlogItem_Uni_TreeList(COS_Dlog* dialog, long itemNo) : COS_DlogItem_Uni(dialog, itemNo)
 {
     mType = kDlogItem_TreeList;
@@ -54,6 +66,8 @@ COS_DlogItem_Uni_TreeList::~COS_DlogItem_Uni_TreeList()
     ReturnHeldItems();
     for (long i = 0; i < mCellData.CountItems(); ++i)
         delete mCellData.Get(i);
+    if (mRowPool != nullptr)
+        mRowPool->Drop();
 }
 
 short COS_DlogItem_Uni_TreeList::SetColumnHeaderTitleOW(CWString&, long)
@@ -137,7 +151,9 @@ PLItem* COS_DlogItem_Uni_TreeList::NextItemOW()
 
 PLItem* COS_DlogItem_Uni_TreeList::AllocateNewItemOW()
 {
-    return new (std::nothrow) PLItem;
+    if (mRowPool == nullptr)
+        mRowPool = CTreeListRowPool::Make(sizeof(PLItem), PlatformRowBytes());
+    return new (mRowPool) PLItem;   // from the heap when no pool could be made
 }
 
 void COS_DlogItem_Uni_TreeList::EnableWindowRedraw(short enable)

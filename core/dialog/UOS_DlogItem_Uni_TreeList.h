@@ -6,14 +6,18 @@
 // The tree item lives in this header. Rows, columns, containers, the picture cache and the
 // hand-back of container items: UOS_DlogItem_Uni_TreeList.cpp; the fills from a container tree
 // and from a database: UOS_DlogItem_Uni_TreeListFill.cpp; drops and row copies:
-// UOS_DlogItem_Uni_TreeListDrop.cpp; PLItem: UPLItem.cpp.
+// UOS_DlogItem_Uni_TreeListDrop.cpp; PLItem: UPLItem.cpp; the blocks a list's rows are cut
+// from: UTreeListRowPool.h.
 #pragma once
 
+#include <algorithm>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "dialog/UOS_DlogItem_Uni.h"
+#include "dialog/UTreeListRowPool.h"
 #include "foundation/UB_Array.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/UString.h"
@@ -83,6 +87,15 @@ public:
     PLItem(const PLItem&) = delete;
     PLItem& operator=(const PLItem&) = delete;
 
+    // A row comes from its list's pool (new with the pool, AllocateNewItemOW) or, made
+    // without one, from the heap; delete gives it back where it came from.
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t bytes, CTreeListRowPool* pool) noexcept;
+    static void operator delete(void* row) noexcept;
+    static void operator delete(void* row, CTreeListRowPool* pool) noexcept;
+    static void operator delete(void* row, const std::nothrow_t&) noexcept;
+
     TLItemState mState = kTLItem_Plain;
     unsigned char mUserBlock[kPLItemUserBlockSize];  // the dialog's own row data
     // What the row stands for: the container item (CX_LLTypeBase*) of a fill from a container
@@ -94,6 +107,20 @@ public:
     PLItem* mParent = nullptr;              // null for a top-level row
     void* mPlatformData = nullptr;          // the platform class's, freed with the row
     long mPosition = 0;                     // kept by the platform class
+};
+
+class COS_DlogItem_Uni_TreeList;
+
+// Holds a tree list's cell updates while it lives (HoldCellUpdates); a null list is left alone.
+class CTreeListHeldUpdates {
+public:
+    explicit CTreeListHeldUpdates(COS_DlogItem_Uni_TreeList* list);
+    ~CTreeListHeldUpdates();
+    CTreeListHeldUpdates(const CTreeListHeldUpdates&) = delete;
+    CTreeListHeldUpdates& operator=(const CTreeListHeldUpdates&) = delete;
+
+private:
+    COS_DlogItem_Uni_TreeList* mList;
 };
 
 // The deleter of a row's platform data (installed by the platform layer; null: none).
@@ -255,6 +282,36 @@ public:
     // popup cell, a list without them): the caller then reads the text with GetColText. The
     // units hold until the cell is written or the row goes.
     virtual bool ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length) { return false; }
+    // ColTextUnitsOW that also tells whether the units hold no surrogate, so that a sort can
+    // compare them unit by unit in code point order; a list may know it without a look.
+    virtual bool ColTextPlainUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length, bool& plain)
+    {
+        if (!ColTextUnitsOW(row, col, units, length))
+            return false;
+        plain = std::none_of(units, units + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
+        return true;
+    }
+    // The platform half of HoldCellUpdates: 1 when the outermost hold begins, 0 when it ends.
+    virtual void HoldCellUpdatesOW(short hold) {}
+    // The bytes of the platform's own data that each row's slot in the list's pool keeps room
+    // for after the row (asked once, when the first row is made).
+    virtual size_t PlatformRowBytes() { return 0; }
+
+    // Cell writes between a hold and its release tell the platform of each changed row once, as
+    // the outermost release comes, instead of once for every cell written: a row added and
+    // filled cell by cell is one change. Holds nest. The cells read back, and what the list
+    // shows once it is drawn, are the same either way.
+    void HoldCellUpdates()
+    {
+        if (mHeldUpdates++ == 0)
+            HoldCellUpdatesOW(1);
+    }
+    void ReleaseCellUpdates()
+    {
+        if (mHeldUpdates > 0 && --mHeldUpdates == 0)
+            HoldCellUpdatesOW(0);
+    }
+    long GetHeldUpdates() const { return mHeldUpdates; }
 
     // Columns from the item options (key 22), as the list item makes them.
     void WAPInitOW() override;
@@ -343,6 +400,7 @@ public:
     CString& GetItemTable() { return mItemTable; }
     CString& GetDataTable() { return mDataTable; }
     CB_Array<PLItem*>& GetPendingRows() { return mPendingRows; }
+    const CTreeListRowPool* GetRowPool() const { return mRowPool; }
     // For SetupNextItemsOW: one gathered row.
     void AddIterationRow(PLItem* row) { mIterationRows.push_back(row); }
 
@@ -374,6 +432,10 @@ protected:
     long mResizeableColumn = -1;
     short mSystemDragMode = 0;
     long mIterationCursor = -1;
+    long mHeldUpdates = 0;
+    // The rows AllocateNewItemOW makes come from here; dropped as the list ends, its blocks go
+    // back at once as its last row does.
+    CTreeListRowPool* mRowPool = nullptr;
 
 private:
     short WorkArray(PLItem* parent, CB_LLArray* array, long depth);

@@ -144,7 +144,7 @@ CX_LLTypeBase* CB_LLArray::FindItem(long id)
     // A plain walk over the links: the list's cursor, and any iteration in progress, stay.
     for (CB_LLItem* item = GetFirst(); item != nullptr; item = item->GetNext()) {
         CX_LLTypeBase* typed = static_cast<CX_LLTypeBase*>(item);
-        if (typed->GetID() == id)
+        if (typed->KeyID() == id)
             return typed;
     }
     return nullptr;
@@ -158,8 +158,8 @@ void CB_LLArray::FindFirstItemsOf(const long* ids, long count, CX_LLTypeBase** f
     long left = count;   // IDs still without their first item
     for (CB_LLItem* item = GetFirst(); item != nullptr && left > 0; item = item->GetNext()) {
         CX_LLTypeBase* typed = static_cast<CX_LLTypeBase*>(item);
-        const long* at = std::lower_bound(ids, ids + count, typed->GetID());
-        if (at != ids + count && *at == typed->GetID() && found[at - ids] == nullptr) {
+        const long* at = std::lower_bound(ids, ids + count, typed->KeyID());
+        if (at != ids + count && *at == typed->KeyID() && found[at - ids] == nullptr) {
             found[at - ids] = typed;
             --left;
         }
@@ -175,7 +175,7 @@ CX_LLTypeBase* CB_LLArray::GetItem(long id, long tag)
 {
     for (CB_LLItem* item = GetFirst(); item != nullptr; item = item->GetNext()) {
         CX_LLTypeBase* typed = static_cast<CX_LLTypeBase*>(item);
-        if (typed->GetID() == id && typed->GetType() == tag)
+        if (typed->KeyID() == id && typed->GetType() == tag)
             return typed;
     }
     return nullptr;

@@ -12,16 +12,20 @@ public:
     typedef P PayloadType;
 
     // Appended to owner with a fresh value.
-    CX_LLType(CB_LLMgr* owner, long id) : CX_LLTypeBase(owner) { mID.Set(id); }
+    CX_LLType(CB_LLMgr* owner, long id) : CX_LLTypeBase(owner) { SetID(id); }
     // Appended to owner, value and identifier read from the stream (see IsReadFailed).
     CX_LLType(CB_LLMgr* owner, CB_Stream& stream) : CX_LLTypeBase(owner) { mReadFailed = ReadStream(stream) ? 0 : 1; }
     // Unlinked, read from the stream.
     explicit CX_LLType(CB_Stream& stream) { mReadFailed = ReadStream(stream) ? 0 : 1; }
     // Unlinked, with a fresh value.
-    explicit CX_LLType(long id) { mID.Set(id); }
+    explicit CX_LLType(long id) { SetID(id); }
     ~CX_LLType() override = default;
 
-    void SetID(long id) override { mID.Set(id); }
+    void SetID(long id) override
+    {
+        mID.Set(id);
+        mKeyID = static_cast<int32_t>(mID.Get());
+    }
     long GetID() override { return mID.Get(); }
     long GetType() override { return mPayload.GetType(); }
     // Items of a fixed size (numbers and rectangles) move in one read or write of the whole
@@ -34,9 +38,12 @@ public:
                 return 0;
             mPayload.Get()->TakeBytes(bytes);
             mID.TakeBytes(bytes + kValueBytes);
+            mKeyID = static_cast<int32_t>(mID.Get());
             return 1;
         } else {
-            return mPayload.ReadStream(stream) && mID.ReadStream(stream) ? 1 : 0;
+            const short read = mPayload.ReadStream(stream) && mID.ReadStream(stream) ? 1 : 0;
+            mKeyID = static_cast<int32_t>(mID.Get());
+            return read;
         }
     }
     short WriteStream(CB_Stream& stream) override

@@ -2,6 +2,8 @@
 // identifier, the type tag and the stream form, as virtual operations over CB_LLItem.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/UB_LLItem.h"
 
 class CB_Stream;
@@ -24,7 +26,15 @@ public:
     // Items made by reading a stream in their constructor: 1 when that read failed (the
     // item then holds whatever was read before the failure).
     short IsReadFailed() const { return mReadFailed; }
+    // The identifier GetID gives, read without a call: a search by identifier walks many items
+    // for each one it finds. The item kind keeps it in step with the identifier it stores.
+    long KeyID() const { return mKeyID; }
 
 protected:
     short mReadFailed = 0;
+    // Identifiers are 32-bit values; kept in the room the links leave before the item's own data.
+    int32_t mKeyID = 0;
 };
+// The identifier's copy lies in the padding after the links and the flag: items are made by
+// the hundred thousand and grow by nothing for it.
+static_assert(sizeof(CX_LLTypeBase) == 5 * sizeof(void*));

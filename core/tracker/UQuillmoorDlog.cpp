@@ -69,13 +69,18 @@ std::string FillNumber(long list, long index, long value)
     return text;
 }
 
+// Whether the units hold a unit of a surrogate pair.
+bool HasSurrogate(const unsigned short* units, long length)
+{
+    return std::any_of(units, units + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
+}
+
 // Whether the text (up to its end) holds a unit of a surrogate pair: only such a text can
 // come out of its UTF-8 form changed (a broken pair has none).
 bool HasSurrogate(CWString& text)
 {
     const unsigned short* units = text.Get();
-    const long length = units != nullptr ? text.Len() : 0;
-    return std::any_of(units, units + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
+    return HasSurrogate(units, units != nullptr ? text.Len() : 0);
 }
 
 // The number in decimal.
@@ -92,13 +97,9 @@ void SetBytes(CWString& text, CString& bytes)
     text.SetUTF8(bytes.Get() != nullptr ? bytes.Get() : const_cast<char*>(""));
 }
 
-// The number atol reads at the start of the text's UTF-8 form: blanks, a sign, digits.
-long LeadingNumber(CWString& text)
+// The number atol reads at the start of units without a surrogate: blanks, a sign, digits.
+long LeadingNumber(const unsigned short* p, long n)
 {
-    if (HasSurrogate(text))
-        return std::atol(QM_WideUtf8(text).c_str());
-    const unsigned short* p = text.Get();
-    const long n = p != nullptr ? text.Len() : 0;
     long i = 0;
     while (i < n && (p[i] == ' ' || (p[i] >= '\t' && p[i] <= '\r')))
         ++i;
@@ -109,6 +110,15 @@ long LeadingNumber(CWString& text)
     for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i)
         value = value * 10 + (p[i] - '0');
     return negative ? -value : value;
+}
+
+// The number atol reads at the start of the text's UTF-8 form.
+long LeadingNumber(CWString& text)
+{
+    if (HasSurrogate(text))
+        return std::atol(QM_WideUtf8(text).c_str());
+    const unsigned short* p = text.Get();
+    return LeadingNumber(p, p != nullptr ? text.Len() : 0);
 }
 
 // "height × width" when both are non-zero numbers, else empty; the texts are joined as
@@ -478,14 +488,11 @@ short CQuillmoorDlog::TreeListSortItem(long item, PLItem* a, PLItem* b, long col
                 return 0;
             // Where the list keeps the cells' units, texts without surrogates compare unit by
             // unit in place, as CompareWide does with its copies.
-            auto plain = [](const unsigned short* at, long length) {
-                return std::none_of(at, at + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
-            };
             const unsigned short *unitsA = nullptr, *unitsB = nullptr;
             long lengthA = 0, lengthB = 0;
-            if (mTreeList->ColTextUnitsOW(a, column, unitsA, lengthA) &&
-                mTreeList->ColTextUnitsOW(b, column, unitsB, lengthB) && plain(unitsA, lengthA) &&
-                plain(unitsB, lengthB))
+            bool plainA = false, plainB = false;
+            if (mTreeList->ColTextPlainUnitsOW(a, column, unitsA, lengthA, plainA) &&
+                mTreeList->ColTextPlainUnitsOW(b, column, unitsB, lengthB, plainB) && plainA && plainB)
                 return std::lexicographical_compare(unitsB, unitsB + lengthB, unitsA, unitsA + lengthA) ? 1 : 0;
             // A row without the column's cell leaves the text as it is: empty, as a new one would be.
             mSortTextA.SetNil();
@@ -543,8 +550,7 @@ PLItem* CQuillmoorDlog::RecordRow(CB_LLArray* record)
 {
     if (record == nullptr)
         return nullptr;
-    auto it = mRecordRows.find(record->GetValue<long>(kTreeListItem, 0));
-    return it != mRecordRows.end() ? it->second : nullptr;
+    return mRecordRows.Find(record->GetValue<long>(kTreeListItem, 0));
 }
 
 void CQuillmoorDlog::SetCheck(PLItem* row, long value)
@@ -562,12 +568,15 @@ PLItem* CQuillmoorDlog::AddBoxPic(CPictureArray* picture)
 {
     if (mTreeList == nullptr || picture == nullptr)
         return nullptr;
+    // The row's cells reach the browser as one change.
+    CTreeListHeldUpdates held(mTreeList);
     PLItem* row = mTreeList->AddRow(nullptr, kTLPos_Append, 1, nullptr);
     if (row == nullptr)
         return nullptr;
     mTreeList->SetRowData(row, reinterpret_cast<long>(picture));
     picture->mTreeRow = reinterpret_cast<long>(row);
-    CWString text;
+    CWString& text = mRowText;
+    text.SetNil();
     ZIM_ExtractUniFileNameW(picture->mPicPath, &text, 0);
     mTreeList->SetColText(text, row, kMainColName, 0);
     SetNumber(text, 0);
@@ -586,44 +595,59 @@ PLItem* CQuillmoorDlog::AddBoxPic(CPictureArray* picture)
     }
     if (picture->mPreviewPath.Len() != 0)
         mTreeList->SetPicture(row, kMainColPreview, -1, picture->mPreviewPath.Get(), -1);
-    SetWide(text, FillNumber(kMainTextsList, picture->mFileExist != 0 ? kMainTextPresent : kMainTextAbsent, 0));
-    mTreeList->SetColText(text, row, kMainColPresent, 0);
+    mTreeList->SetColText(PresenceText(picture->mFileExist != 0), row, kMainColPresent, 0);
     TreeListSetPictureStatePic(row);
     SetCheck(row, 0);
     return row;
+}
+
+CWString& CQuillmoorDlog::PresenceText(bool present)
+{
+    if (mPresenceTextsRead == 0) {
+        SetWide(mPresenceTexts[1], FillNumber(kMainTextsList, kMainTextPresent, 0));
+        SetWide(mPresenceTexts[0], FillNumber(kMainTextsList, kMainTextAbsent, 0));
+        mPresenceTextsRead = 1;
+    }
+    return mPresenceTexts[present ? 1 : 0];
 }
 
 PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
 {
     if (mTreeList == nullptr || parent == nullptr || record == nullptr)
         return nullptr;
+    // The row's cells and the parent's count reach the browser as one change each.
+    CTreeListHeldUpdates held(mTreeList);
     PLItem* row = mTreeList->AddRow(parent, kTLPos_Append, 0, nullptr);
     if (row == nullptr)
         return nullptr;
     mTreeList->SetRowData(row, reinterpret_cast<long>(record));
     // The record keeps a number for its row: a row's address does not fit its 32-bit item.
-    const long serial = mNextRecordRow++;
-    mRecordRows[serial] = row;
-    record->SetWithInt32(kTreeListItem, serial);
-    CWString path, text;
-    record->GetAsCWString(kFilePath, path);
-    ZIM_ExtractUniFileNameW(path, &text, 0);
+    record->SetWithInt32(kTreeListItem, mRecordRows.Add(row));
+    // The record's texts are read where the record keeps them; a text it lacks reads as empty.
+    CWString& text = mRowText;
+    text.SetNil();
+    CWString& none = mRowTextB;
+    none.SetNil();
+    auto wide = [&](long id) -> CWString& {
+        CWString* stored = record->GetAsCWString(id);
+        return stored != nullptr ? *stored : none;
+    };
+    ZIM_ExtractUniFileNameW(wide(kFilePath), &text, 0);
     mTreeList->SetColText(text, row, kMainColName, 0);
     SetNumber(text, 1);
     mTreeList->SetColText(text, row, kMainColCount, 0);
-    CWString height, width;
-    record->GetAsCWString(kHeight, height);
-    record->GetAsCWString(kWidth, width);
-    SetSizeText(height, width, text);
+    SetSizeText(wide(kHeight), wide(kWidth), text);
     mTreeList->SetColText(text, row, kMainColSize, 0);
     // The format is shown also while it is empty: a file whose information is not loaded yet.
-    CString value;
-    record->GetAsCString(kFormat, value);
-    SetBytes(text, value);
+    CString* format = record->GetAsCString(kFormat);
+    if (format != nullptr)
+        SetBytes(text, *format);
+    else
+        text.SetNil();
     mTreeList->SetColText(text, row, kMainColFormat, 0);
-    value.SetNil();
-    if (record->GetAsCString(kModel, value) != 0 && value.Len() > 1) {
-        SetBytes(text, value);
+    CString* model = record->GetAsCString(kModel);
+    if (model != nullptr && model->Len() > 1) {
+        SetBytes(text, *model);
         mTreeList->SetColText(text, row, kMainColModel, 0);
     }
     long dpi = record->GetValue<long>(kDPI, 0);
@@ -631,15 +655,23 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
         SetNumber(text, dpi);
         mTreeList->SetColText(text, row, kMainColDPI, 0);
     }
-    value.SetNil();
-    if (record->GetAsCString(kPreviewPath, value) != 0 && value.Len() != 0)
-        mTreeList->SetPicture(row, kMainColPreview, -1, value.Get(), -1);
+    CString* preview = record->GetAsCString(kPreviewPath);
+    if (preview != nullptr && preview->Len() != 0)
+        mTreeList->SetPicture(row, kMainColPreview, -1, preview->Get(), -1);
     SetCheck(row, 0);
-    // One more found file for the parent.
-    CWString count;
-    mTreeList->GetColText(count, parent, kMainColCount);
-    SetNumber(count, LeadingNumber(count) + 1);
-    mTreeList->SetColText(count, parent, kMainColCount, 0);
+    // One more found file for the parent: its count is read where the list keeps it.
+    const unsigned short* units = nullptr;
+    long length = 0;
+    long count = 0;
+    if (mTreeList->ColTextUnitsOW(parent, kMainColCount, units, length) && !HasSurrogate(units, length)) {
+        count = LeadingNumber(units, length);
+    } else {
+        text.SetNil();
+        mTreeList->GetColText(text, parent, kMainColCount);
+        count = LeadingNumber(text);
+    }
+    SetNumber(text, count + 1);
+    mTreeList->SetColText(text, parent, kMainColCount, 0);
     return row;
 }
 
@@ -668,6 +700,7 @@ void CQuillmoorDlog::ApplyPicStatusIcon()
 {
     if (mTreeList == nullptr)
         return;
+    CTreeListHeldUpdates held(mTreeList);
     mTreeList->SetupNextItems(nullptr, kTLItems_Children);
     while (PLItem* row = mTreeList->NextItem())
         TreeListSetPictureStatePic(row);
@@ -675,6 +708,7 @@ void CQuillmoorDlog::ApplyPicStatusIcon()
 
 void CQuillmoorDlog::AssignPicture(short icons)
 {
+    CTreeListHeldUpdates held(mTreeList);
     mPicScanners.SetupNextPictureAssignment();
     CPictureArray* picture = nullptr;
     while (mPicScanners.NextPictureAssignment(&picture) != 0) {

@@ -173,6 +173,8 @@ public:
     CB_LLArray* RowRecord(PLItem* row);
     // The row of a candidate record, or null.
     PLItem* RecordRow(CB_LLArray* record);
+    // The present (true) or absent text of a box row.
+    CWString& PresenceText(bool present);
 
     // --- Settings sets.
     void UpdateSetList();
@@ -250,12 +252,42 @@ private:
     void ShowNoPreview();
     void HandSettings();
     void DropPaths(CWString& paths);
-    // Candidate rows by the serial stored under key 1107 of their record.
-    std::unordered_map<long, PLItem*> mRecordRows;
+    // Candidate rows by the serial stored under key 1107 of their record. Serials are handed
+    // out in order and never again after a clear, so the rows lie side by side from the first
+    // serial since the last clear, and an older serial finds no row.
+    class CRecordRows {
+    public:
+        long Add(PLItem* row)
+        {
+            mRows.push_back(row);
+            return mFirst + static_cast<long>(mRows.size()) - 1;
+        }
+        PLItem* Find(long serial) const
+        {
+            return serial >= mFirst && serial - mFirst < static_cast<long>(mRows.size())
+                       ? mRows[static_cast<size_t>(serial - mFirst)]
+                       : nullptr;
+        }
+        void clear()
+        {
+            mFirst += static_cast<long>(mRows.size());
+            mRows.clear();
+        }
+
+    private:
+        std::vector<PLItem*> mRows;
+        long mFirst = 1;
+    };
+    CRecordRows mRecordRows;
+    // The texts of a row being added, kept so that rows added one after the other reuse them.
+    CWString mRowText;
+    CWString mRowTextB;
+    // The present and absent texts of the box rows, read from the string list once (1: read).
+    CWString mPresenceTexts[2];
+    short mPresenceTextsRead = 0;
     // Item actions that arrived while a tick ran (the host's events handled inside the box
     // collection): they run when the tick is over, never inside its half-done work.
     std::vector<std::pair<long, short>> mDeferredActions;
-    long mNextRecordRow = 1;
 };
 
 // A wide text as UTF-8 ("" for none).

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreFoundation/testing_cfstring.h"
 #include "HIToolbox/testing_databrowser.h"
 #include "carbon/UOS_DlogItem_Mac_Lists.h"
 #include "cf_test_support.h"
@@ -521,6 +522,248 @@ TEST_F(TreeListTest, ACellWrittenAsItIsIsNoUpdate)
         EXPECT_EQ(updates() - before, c.told) << c.what;
     }
     EXPECT_EQ(Text(list, row, 0), "B.tif");
+    mDialog->OS_CloseDlog();
+}
+
+// While the list holds its updates, a row written cell by cell is told to the browser once, at
+// the release: of its one column when only one was written, else of the whole row. Rows of one
+// parent go in one call; a row removed meanwhile is not told, nor one added meanwhile (its add
+// is the change). The cells read back and show as they would without the hold.
+TEST_F(TreeListTest, HeldCellUpdatesTellEachRowOnceAtTheRelease)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 0, 1});
+    ASSERT_NE(list, nullptr);
+    ControlRef browser = list->GetControl();
+    auto updates = [&] { return qm_testing::InspectDataBrowser(browser).updates; };
+    PLItem* a = list->AddRow(nullptr, kTLPos_Append, 1, nullptr);
+    PLItem* b = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    PLItem* gone = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    const size_t before = updates().size();
+
+    list->HoldCellUpdates();
+    list->HoldCellUpdates();   // nested: told at the outer release only
+    list->SetColTextOW(T("A.tif"), a, 0, 0);
+    list->SetColTextOW(T("12"), a, 1, 0);
+    list->SetColValueOW(1, a, 2);
+    list->SetColTextOW(T("B.tif"), b, 0, 0);
+    list->SetColTextOW(T("B2.tif"), b, 0, 0);
+    list->SetColTextOW(T("C.tif"), gone, 0, 0);
+    list->DeleteRow(gone);
+    PLItem* added = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);   // its add tells of it
+    list->SetColTextOW(T("D.tif"), added, 0, 0);
+    list->SetColValueOW(1, added, 2);
+    EXPECT_EQ(Text(list, a, 1), "12") << "the cells read back at once";
+    list->ReleaseCellUpdates();
+    EXPECT_EQ(updates().size(), before) << "nothing told before the outer release";
+    list->ReleaseCellUpdates();
+
+    const auto told = updates();
+    ASSERT_EQ(told.size(), before + 2);
+    EXPECT_EQ(told[before], std::make_pair(Id(a), DataBrowserPropertyID{kDataBrowserItemNoProperty}));
+    EXPECT_EQ(told[before + 1], std::make_pair(Id(b), DataBrowserPropertyID{10000}));
+    EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(a), 10001), "12");
+    EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(b), 10000), "B2.tif");
+    EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(added), 10000), "D.tif");
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id(a), Id(b), Id(added)}));
+
+    // Unheld again: each written cell is told as it is written.
+    list->SetColTextOW(T("A2.tif"), a, 0, 0);
+    list->SetColTextOW(T("13"), a, 1, 0);
+    EXPECT_EQ(updates().size(), before + 4);
+    mDialog->OS_CloseDlog();
+}
+
+// The rows' storage read by place stays in creation order as rows go, one by one or by the
+// hundred: a place names the same storage as before the others went.
+TEST_F(TreeListTest, StorageByPlaceKeepsItsOrderAsRowsGo)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
+    ASSERT_NE(list, nullptr);
+    std::vector<PLItem*> rows;
+    for (long i = 0; i < 300; ++i) {
+        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+        list->SetRowDataOW(rows.back(), 1000 + i);
+    }
+    std::vector<long> kept;
+    for (long i = 0; i < 300; ++i) {
+        if (i % 3 == 0 || i >= 200)
+            list->DeleteRow(rows[static_cast<size_t>(i)]);
+        else
+            kept.push_back(1000 + i);
+    }
+    // Place 0 names the first selected row, so places are read from 1.
+    for (size_t place = 1; place < kept.size(); ++place)
+        ASSERT_EQ(list->GetRowDataValueOW(static_cast<long>(place)), kept[place]) << place;
+    EXPECT_EQ(list->GetRowDataValueOW(static_cast<long>(kept.size())), 0) << "past the last";
+    PLItem* fresh = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    list->SetRowDataOW(fresh, 7);
+    EXPECT_EQ(list->GetRowDataValueOW(static_cast<long>(kept.size())), 7) << "a new row comes last";
+    mDialog->OS_CloseDlog();
+}
+
+// A list's rows come from a few blocks, each row's storage and cells in the row's own slot; a
+// cell written past the columns moves the cells out and all read back. The list knows the rows
+// its browser holds, its own and one made elsewhere, and no row once removed. Closing the
+// window with the rows still there frees them all (the sanitizer build sees any left).
+TEST_F(TreeListTest, RowsComeFromTheListsBlocksWithTheirCells)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 0, 1});
+    ASSERT_NE(list, nullptr);
+    std::vector<PLItem*> rows;
+    for (int i = 0; i < 500; ++i) {
+        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+        ASSERT_NE(rows.back(), nullptr);
+        list->SetColTextOW(T(("r" + std::to_string(i)).c_str()), rows.back(), 0, 0);
+    }
+    const CTreeListRowPool* pool = list->GetRowPool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->CountTaken(), 500u);
+    EXPECT_LE(pool->CountBlocks(), 500u / 32) << "dozens of rows a block";
+    for (PLItem* row : rows) {
+        CMac_TreeListItemRow* storage = list->Storage(row);
+        ASSERT_NE(storage, nullptr);
+        EXPECT_TRUE(storage->mEmbedded);
+        const char* slot = reinterpret_cast<const char*>(row);
+        const char* cell = reinterpret_cast<const char*>(storage->Cell(2));
+        EXPECT_TRUE(cell > slot && cell < slot + sizeof(PLItem) + 1024) << "the cells lie in the row's slot";
+    }
+    list->SetColTextOW(T("far"), rows[0], 6, 0);
+    list->SetColValueOW(1, rows[0], 2);
+    EXPECT_EQ(Text(list, rows[0], 0), "r0");
+    EXPECT_EQ(Text(list, rows[0], 6), "far");
+    EXPECT_EQ(list->GetColValueOW(rows[0], 2), 1);
+
+    PLItem* foreign = new PLItem;
+    ASSERT_EQ(list->AddRow(nullptr, kTLPos_Append, 0, foreign), foreign);
+    list->SetColTextOW(T("made elsewhere"), foreign, 0, 0);
+    EXPECT_EQ(list->RowOfID(Id(foreign)), foreign);
+    EXPECT_FALSE(list->Storage(foreign)->mEmbedded);
+    EXPECT_EQ(Text(list, foreign, 0), "made elsewhere");
+    EXPECT_EQ(list->RowOfID(Id(rows[3])), rows[3]);
+    list->DeleteRow(rows[3]);
+    EXPECT_EQ(list->RowOfID(Id(rows[3])), nullptr) << "removed";
+    EXPECT_EQ(pool->CountTaken(), 499u) << "the removed row went back into its block";
+    const DataBrowserItemID inside = Id(reinterpret_cast<const char*>(rows[4]) + 16);
+    EXPECT_EQ(list->RowOfID(inside), nullptr) << "an address inside a row names none";
+    EXPECT_EQ(qm_testing::DataBrowserRows(list->GetControl()).size(), 500u);
+    mDialog->OS_CloseDlog();
+}
+
+// Rows filled with texts make no string per cell: a cell's string is made when the browser
+// asks for it to show the cell, kept while the text stands, and dropped when the text changes
+// or the row goes. Short and long texts, and texts written over shorter and longer ones, read
+// back and show whole.
+TEST_F(TreeListTest, CellStringsAreMadeOnlyForCellsShown)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 0});
+    ASSERT_NE(list, nullptr);
+    ControlRef browser = list->GetControl();
+    const long before = qm_testing::LiveCFStringCount();
+    std::vector<PLItem*> rows;
+    for (int i = 0; i < 200; ++i) {
+        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+        CWString name;
+        name.SetUTF8(const_cast<char*>(("picture number " + std::to_string(i) + ".tif").c_str()));
+        list->SetColTextOW(name, rows.back(), 0, 0);
+        list->SetColTextOW(T(std::to_string(i).c_str()), rows.back(), 1, 0);
+    }
+    EXPECT_LT(qm_testing::LiveCFStringCount() - before, 10) << "no string for each of 400 cells";
+    EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(rows[7]), 10000), "picture number 7.tif");
+    const long shown = qm_testing::LiveCFStringCount();
+    EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(rows[7]), 10000), "picture number 7.tif");
+    EXPECT_EQ(qm_testing::LiveCFStringCount(), shown) << "asked again, the same string";
+    const struct {
+        const char* text;
+    } writes[] = {{"short"},           {"sixteen units ok"}, {"seventeen units!!"},
+                  {"a text far longer than the room in the cell"}, {"mid length text"}, {""}, {"x"}};
+    for (const auto& w : writes) {
+        list->SetColTextOW(T(w.text), rows[7], 0, 0);
+        EXPECT_EQ(Text(list, rows[7], 0), w.text);
+        EXPECT_EQ(qm_testing::DataBrowserCellText(browser, Id(rows[7]), 10000), w.text);
+    }
+    EXPECT_EQ(Text(list, rows[199], 1), "199");
+    list->DeleteRow(rows[7]);
+    EXPECT_LE(qm_testing::LiveCFStringCount(), shown) << "the row's string went with it";
+    mDialog->OS_CloseDlog();
+}
+
+// A row appended goes after the rows the browser holds in its parent at that moment, however
+// they came and went: rows removed, a container closed (its rows leave the browser) and opened
+// again, rows of another container, a row added in front.
+TEST_F(TreeListTest, AnAppendedRowGoesAfterTheRowsItsParentHolds)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({6});
+    ASSERT_NE(list, nullptr);
+    ControlRef browser = list->GetControl();
+    auto held = [&](PLItem* parent) {
+        UInt32 count = 0;
+        GetDataBrowserItemCount(browser, Id(parent), false, kDataBrowserItemAnyState, &count);
+        return static_cast<long>(count);
+    };
+    auto append = [&](PLItem* parent, short container) {
+        const long before = held(parent);
+        PLItem* row = list->AddRow(parent, kTLPos_Append, container, nullptr);
+        EXPECT_NE(row, nullptr);
+        if (row != nullptr)
+            EXPECT_EQ(list->GetItemPositionOW(row), before) << "after the " << before << " rows held";
+        return row;
+    };
+    PLItem* box = append(nullptr, 1);
+    PLItem* other = append(nullptr, 1);
+    PLItem* gone = append(nullptr, 0);
+    ASSERT_EQ(list->OpenContainerRemoteOW(box), noErr);
+    ASSERT_EQ(list->OpenContainerRemoteOW(other), noErr);
+    std::vector<PLItem*> kids;
+    for (int i = 0; i < 3; ++i)
+        kids.push_back(append(box, 0));
+    append(other, 0);
+    list->DeleteRow(gone);
+    list->DeleteRow(kids[1]);
+    append(nullptr, 0);
+    append(box, 0);
+    ASSERT_EQ(list->CloseContainerOW(box), noErr);
+    EXPECT_EQ(held(box), 0);
+    append(nullptr, 0);
+    ASSERT_EQ(list->OpenContainerRemoteOW(box), noErr);
+    EXPECT_EQ(held(box), 3) << "the rows kept while it was closed are back";
+    append(box, 0);
+    list->AddRow(nullptr, kTLPos_First, 0, nullptr);
+    append(nullptr, 0);
+    append(other, 0);
+    mDialog->OS_CloseDlog();
+}
+
+// A sort learns with the units whether they hold a surrogate, as the text was last written:
+// a pair, a lone half, none, none any more once written over.
+TEST_F(TreeListTest, CellUnitsTellWhetherTheyHoldASurrogate)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({kTLKind_Text, kTLKind_Check});
+    ASSERT_NE(list, nullptr);
+    PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    const struct {
+        std::u16string text;
+        bool plain;
+    } cases[] = {
+        {u"plain.tif", true},       {u"a\U0001F600b", false}, {u"", true},
+        {u"lone \xD800 half", false}, {u"\xFFFDafter", true},    {u"x\xDFFF", false},
+        {u"written over", true},
+    };
+    for (const auto& c : cases) {
+        CWString wide;
+        wide.Set(const_cast<unsigned short*>(reinterpret_cast<const unsigned short*>(c.text.c_str())),
+                 static_cast<long>(c.text.size()));
+        list->SetColTextOW(wide, row, 0, 0);
+        const unsigned short* units = nullptr;
+        long length = -1;
+        bool plain = !c.plain;
+        ASSERT_TRUE(list->ColTextPlainUnitsOW(row, 0, units, length, plain));
+        EXPECT_EQ(plain, c.plain) << length;
+        EXPECT_EQ(std::u16string(units, units + length), c.text);
+    }
+    const unsigned short* units = nullptr;
+    long length = 0;
+    bool plain = false;
+    EXPECT_FALSE(list->ColTextPlainUnitsOW(row, 1, units, length, plain)) << "a check cell shows its value";
     mDialog->OS_CloseDlog();
 }
 

@@ -157,6 +157,35 @@ TEST_F(ContainerTest, LookupsTakeTheFirstItemWithTheId)
     EXPECT_EQ(a.DeleteAllItems(7), 1);
 }
 
+// Lookups follow an item's identifier however it got it: made with it, renumbered, read from a
+// stream, copied; an identifier beyond 32 bits is its 32-bit value for GetID and lookups alike.
+TEST_F(ContainerTest, LookupsFollowTheIdentifierAnItemHasNow)
+{
+    CB_LLArray a;
+    a.AddInt32(7, 42);
+    a.InsCString(8, T("text"));
+    ASSERT_NE(a.GetItem(7), nullptr);
+    ASSERT_NE(a.GetItem(8), nullptr);
+    a.GetItem(7)->SetID(70);
+    EXPECT_EQ(a.GetItem(7), nullptr) << "renumbered";
+    ASSERT_NE(a.GetAsInt32(70), nullptr);
+    EXPECT_EQ(a.GetAsInt32(70)->Get()->Get(), 42);
+    const long wide = 0x100000009L;   // 9 in its low 32 bits
+    a.GetItem(8)->SetID(wide);
+    ASSERT_NE(a.GetItem(9), nullptr);
+    EXPECT_EQ(a.GetItem(9)->GetID(), 9);
+    EXPECT_STREQ(a.GetAsChar(9), "text");
+    EXPECT_EQ(a.GetItem(wide), nullptr) << "no item has the 64-bit value";
+
+    // A copy goes through the stream form: its items are read from a stream.
+    CB_LLArray copy;
+    copy.Set(&a);
+    EXPECT_EQ(Shape(copy), "70:3 9:5");
+    ASSERT_NE(copy.GetAsInt32(70), nullptr);
+    EXPECT_EQ(copy.GetAsInt32(70)->Get()->Get(), 42);
+    EXPECT_STREQ(copy.GetAsChar(9), "text");
+}
+
 // Every item of the ID goes however the matches lie: next to each other, at both ends, all of
 // them; an array of the ID goes with what it holds, and items inside it are no items of the list.
 TEST_F(ContainerTest, DeleteAllItemsTakesEveryMatchWhereverItLies)

@@ -483,6 +483,38 @@ TEST_F(MainWindowOnToolkit, AnAssignedFileIsTheOnlyMarkedRowAndTheSelectedRowIsF
     mWin = nullptr;
 }
 
+// A found file's row reaches the browser as one change, its add, with its cells all written
+// before the browser reads them; only the chosen file's check mark is told as an update. The
+// picture's row is told of each file counted. The cells show what the search found.
+TEST_F(MainWindowOnToolkit, EachFoundFilesRowIsOneChangeToTheBrowser)
+{
+    SearchOnePictureFoundIn({"/x", "/y", "/z"});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(mKids.size(), 3u);
+    ControlRef browser = Control(kMainItemTreeList);
+    const auto updates = qm_testing::InspectDataBrowser(browser).updates;
+    auto told = [&](PLItem* row) {
+        return std::count_if(updates.begin(), updates.end(), [&](const auto& update) {
+            return update.first == reinterpret_cast<DataBrowserItemID>(row);
+        });
+    };
+    auto shown = [&](PLItem* row, long col) {
+        return qm_testing::DataBrowserCellText(browser, reinterpret_cast<DataBrowserItemID>(row),
+                                               kListColumnProperty + col);
+    };
+    CPictureArray* picture = mWin->RowPicture(mTop);
+    for (PLItem* kid : mKids) {
+        const bool chosen = mWin->RowRecord(kid) == picture->mCurUsedPic;
+        EXPECT_EQ(told(kid), chosen ? 1 : 0) << (chosen ? "the chosen file" : "another file");
+        EXPECT_EQ(shown(kid, kMainColName), "A.tif");
+        EXPECT_EQ(shown(kid, kMainColCount), "1");
+    }
+    EXPECT_EQ(shown(mTop, kMainColCount), "3");
+    EXPECT_LE(told(mTop), 3 + 1) << "each file counted, its status icon";
+    mWin->OS_CloseCancel();
+    mWin = nullptr;
+}
+
 // The counts of pictures and files found are shown once a tick, as the tick leaves them: the
 // texts drawn during a box scan of 25 pictures (at most 10 a tick) and a search that finds 6
 // files (at most 2 a tick) are those of the tick ends, not one for each picture or file.

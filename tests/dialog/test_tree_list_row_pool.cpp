@@ -1,0 +1,136 @@
+// test_tree_list_row_pool.cpp — the blocks tree-list rows are cut from: which addresses a pool
+// owns, the room after each object, the owner's flag, objects made without a pool, and a
+// pool let go of while objects of it still live.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "dialog/UOS_DlogItem_Uni_TreeList.h"
+#include "dialog/UTreeListRowPool.h"
+
+namespace {
+
+// A pool tells its own live objects from everything else without reading anything but its
+// own blocks: a freed slot, an address inside an object, a heap object, null.
+TEST(TreeListRowPool, HoldsOnlyItsLiveObjects)
+{
+    CTreeListRowPool* pool = CTreeListRowPool::Make(40, 4000);   // a few dozen slots a block
+    ASSERT_NE(pool, nullptr);
+    std::vector<void*> taken;
+    for (int i = 0; i < 100; ++i) {   // over several blocks
+        void* object = CTreeListRowPool::Take(pool, 40);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % 16, 0u) << "aligned as the heap aligns";
+        std::memset(object, 0xA5, 40);
+        taken.push_back(object);
+    }
+    EXPECT_EQ(pool->CountTaken(), 100u);
+    EXPECT_GE(pool->CountBlocks(), 2u);
+    EXPECT_LE(pool->CountBlocks(), 6u);
+    void* heap = CTreeListRowPool::Take(nullptr, 40);
+    void* large = CTreeListRowPool::Take(pool, 64);   // larger than the slots: from the heap
+    const struct {
+        const char* what;
+        const void* address;
+        bool held;
+    } cases[] = {
+        {"a live object", taken[7], true},
+        {"the last one taken", taken.back(), true},
+        {"inside an object", static_cast<char*>(taken[7]) + 8, false},
+        {"an object from the heap", heap, false},
+        {"an object too large for the slots", large, false},
+        {"null", nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pool->Holds(c.address), c.held) << c.what;
+    CTreeListRowPool::Give(taken[7]);
+    EXPECT_FALSE(pool->Holds(taken[7])) << "given back";
+    EXPECT_EQ(CTreeListRowPool::Take(pool, 40), taken[7]) << "the slot given back is taken first";
+    CTreeListRowPool::Give(heap);
+    CTreeListRowPool::Give(large);
+    for (void* object : taken)
+        CTreeListRowPool::Give(object);
+    EXPECT_EQ(pool->CountTaken(), 0u);
+    pool->Drop();
+}
+
+// The room after a pooled object is the owner's, the flag starts clear on every take and lists
+// the flagged objects in slot order; a heap object has neither room nor a place in the list.
+TEST(TreeListRowPool, RoomAndFlagsAfterEachObject)
+{
+    CTreeListRowPool* pool = CTreeListRowPool::Make(sizeof(PLItem), 200);
+    ASSERT_NE(pool, nullptr);
+    void* a = CTreeListRowPool::Take(pool, sizeof(PLItem));
+    void* b = CTreeListRowPool::Take(pool, sizeof(PLItem));
+    void* heap = CTreeListRowPool::Take(nullptr, sizeof(PLItem));
+    char* room = static_cast<char*>(CTreeListRowPool::Extra(a, 200));
+    ASSERT_NE(room, nullptr);
+    EXPECT_GE(room, static_cast<char*>(a) + sizeof(PLItem));
+    EXPECT_LE(room + 200, static_cast<char*>(b) - 16) << "the room ends before the next slot's header";
+    EXPECT_EQ(CTreeListRowPool::Extra(a, 1000), nullptr) << "more than the slot keeps";
+    EXPECT_EQ(CTreeListRowPool::Extra(heap, 1), nullptr);
+    std::memset(room, 0xFF, 200);   // the owner's: nothing of the pool's lies there
+    EXPECT_TRUE(pool->Holds(a));
+    EXPECT_TRUE(pool->Holds(b));
+
+    CTreeListRowPool::SetMark(b, true);
+    CTreeListRowPool::SetMark(a, true);
+    std::vector<void*> marked;
+    pool->Marked(marked);
+    EXPECT_EQ(marked, (std::vector<void*>{a, b}));
+    CTreeListRowPool::Give(a);
+    void* again = CTreeListRowPool::Take(pool, sizeof(PLItem));
+    EXPECT_EQ(again, a);
+    EXPECT_FALSE(CTreeListRowPool::Mark(again)) << "a slot taken again starts unflagged";
+    CTreeListRowPool::Give(again);
+    CTreeListRowPool::Give(b);
+    CTreeListRowPool::Give(heap);
+    pool->Drop();
+}
+
+// A pool let go of while rows of it live stays until the last one goes (the sanitizer build
+// sees a row given back into freed blocks, or blocks never freed); rows made after it was let
+// go come from the heap.
+TEST(TreeListRowPool, ALetGoPoolLastsAsLongAsItsRows)
+{
+    CTreeListRowPool* pool = CTreeListRowPool::Make(sizeof(PLItem), 0);
+    ASSERT_NE(pool, nullptr);
+    PLItem* first = new (pool) PLItem;
+    PLItem* second = new (pool) PLItem;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->mText.Set(const_cast<char*>("kept"));
+    pool->Drop();
+    PLItem* late = new (pool) PLItem;
+    ASSERT_NE(late, nullptr);
+    delete first;
+    EXPECT_EQ(second->mState, kTLItem_Plain) << "still readable after the pool was let go";
+    delete second;   // the last pooled row: the pool goes with it
+    delete late;
+}
+
+// Rows made without a pool, by plain new as a test double or a caller does, and those of a
+// subclass go back to the heap through the same delete.
+TEST(TreeListRowPool, RowsWithoutAPoolComeFromTheHeap)
+{
+    struct Bigger : PLItem {
+        char more[300] = {};
+    };
+    PLItem* plain = new PLItem;
+    PLItem* nothrow = new (std::nothrow) PLItem;
+    PLItem* bigger = new Bigger;
+    CTreeListRowPool* pool = CTreeListRowPool::Make(sizeof(PLItem), 0);
+    ASSERT_NE(pool, nullptr);
+    PLItem* pooledBigger = new (pool) Bigger;   // too large for the slots
+    EXPECT_FALSE(pool->Holds(pooledBigger));
+    for (PLItem* row : {plain, nothrow, bigger, pooledBigger}) {
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(CTreeListRowPool::Extra(row, 1), nullptr);
+        delete row;
+    }
+    pool->Drop();
+}
+
+}  // namespace
