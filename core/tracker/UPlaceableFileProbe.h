@@ -24,8 +24,10 @@ public:
     // 1 when the host reads the file at the colon path as a picture it can place; 0 when it
     // does not, or when the host's helpers or the request cannot be had. With modified
     // given, it is emptied and then holds the file's modification date in the full style of
-    // the user's locale when the host's read gave the date (it stays empty otherwise).
-    ZIMBool Test(unsigned short* path, CWString* modified = nullptr);
+    // the user's locale when the host's read gave the date (it stays empty otherwise). With
+    // folder (the descriptor of an open folder that holds the file under the last part of its
+    // path, else -1) the host opens the file relative to it.
+    ZIMBool Test(unsigned short* path, CWString* modified = nullptr, int folder = -1);
     // The text of a file's modification date as Test gives it (empty when the date object
     // cannot be had).
     void DateText(UTCDateTime date, CWString& modified);
@@ -41,4 +43,5 @@ private:
     CB_LLArray* mRequest = nullptr;
     InXP_Owned<IUNI_CB_LLArray> mWrapper;
     long mWantDate = -1;  // the request's date item as last set
+    bool mFolderSet = false;  // the request holds a folder item
 };

@@ -446,6 +446,90 @@ TEST_F(ScanAndRelink, AFoundFilesInformationIsOneReadOfTheFile)
     }
 }
 
+// What the window asks of each found file the search hands out (whether it is a picture,
+// its facts, date and preview) is one open of the file by its name in the folder the search
+// stands in: no path looked up again, no status beyond the open's own, one place for the
+// preview, and the candidate reads as the two questions asked one after the other left it.
+// A file that only bears the name leaves the list without a place.
+TEST_F(ScanAndRelink, AFoundFileIsOneOpenInTheSearchsFolder)
+{
+    std::string file = WriteDocument();
+    std::string error;
+    ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
+    Scan();
+    // A GIF header under the wanted name in a and c, bytes that only bear the name in b.
+    for (const char* folder : {"a", "b", "c"})
+        qm_test::MakeFolders(mRoot + "/disk/" + folder);
+    for (const char* picture : {"/disk/a/photo.pdf", "/disk/c/photo.pdf"}) {
+        qm_test::WriteFileBytes(mRoot + picture, std::string("GIF89a\x06\x00\x04\x00\x00\x00\x00;", 14));
+        struct timespec times[2] = {{1577934245, 0}, {1577934245, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (mRoot + picture).c_str(), times, 0), 0);
+    }
+    qm_test::WriteFileBytes(mRoot + "/disk/b/photo.pdf", "only the name of a picture");
+    mSettings->mShowPictureInformation = 1;
+    mSettings->mShowPicturePreview = 1;
+    long places = 0;
+    lh::SetCommandListener([&places](const lh::Command& command, lh::ErrorCode) {
+        places += command.GetName() == "Place" ? 1 : 0;
+    });
+
+    CWString folder;
+    folder.SetUTF8(const_cast<char*>(Colon(mRoot + "/disk").c_str()));
+    ASSERT_EQ(mSettings->AddPathName(folder, 1), 0);
+    ASSERT_EQ(mScanner->SetupNextHDFile(), 0);
+    std::vector<std::string> kept;
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    for (int i = 0; i < 1000 && mScanner->NextHDFile(&record, &candidate) != 0; ++i) {
+        if (record == nullptr || candidate == nullptr)
+            continue;
+        CWString path;
+        candidate->GetAsCWString(kFilePath, path);
+        const std::string posix = Utf8(path);
+        SCOPED_TRACE(posix);
+        qm_testing::ResetFileCallCounts();
+        qm_testing::ResetFileStatusCalls();
+        places = 0;
+        ZIMErr loaded = -1;
+        const ZIMBool shown = mScanner->ConfirmAndLoadCandidate(record, candidate, &loaded);
+        EXPECT_EQ(qm_testing::FileOpenCalls(), 1);
+        EXPECT_EQ(qm_testing::FileLookupsByPath(), 0) << "opened by its name in the search's folder";
+        EXPECT_EQ(qm_testing::FileStatusAtCalls(), 0);
+        EXPECT_EQ(qm_testing::FileStatusCalls(), 1) << "the open's own";
+        if (posix.find(":b:") != std::string::npos) {
+            EXPECT_EQ(shown, 0);
+            EXPECT_EQ(places, 0);
+            continue;
+        }
+        ASSERT_EQ(shown, 1);
+        EXPECT_EQ(loaded, 0);
+        EXPECT_EQ(places, 1);
+        kept.push_back(posix);
+        // The same file asked about as two questions.
+        CB_LLArray twice;
+        twice.InsCWString(kFilePath, path.Get());
+        EXPECT_EQ(record->PicIsPlaceableFile(path.Get()), 1);
+        ASSERT_EQ(record->LoadHDPictureInformation(&twice), 0);
+        for (long item : {kFormat, kModel, kModified, kPreviewPath})
+            EXPECT_STREQ(candidate->GetAsChar(item), twice.GetAsChar(item)) << item;
+        for (long item : {kWidth, kHeight}) {
+            CWString one, other;
+            candidate->GetAsCWString(item, one);
+            twice.GetAsCWString(item, other);
+            EXPECT_EQ(Utf8(one), Utf8(other)) << item;
+        }
+        EXPECT_EQ(candidate->GetValue<long>(kDPI, -1L), twice.GetValue<long>(kDPI, -1L));
+        EXPECT_STREQ(candidate->GetAsChar(kFormat), "GIF");
+        EXPECT_STREQ(candidate->GetAsChar(kModified), "Thursday, January 2, 2020 03:04:05 UTC");
+        EXPECT_NE(std::string(candidate->GetAsChar(kPreviewPath)), "");
+    }
+    lh::SetCommandListener(nullptr);
+    EXPECT_EQ(kept, (std::vector<std::string>{Colon(mRoot + "/disk/a/photo.pdf"), Colon(mRoot + "/disk/c/photo.pdf")}));
+    CPictureArray* wanted = RecordOf(mGone);
+    ASSERT_NE(wanted, nullptr);
+    EXPECT_EQ(wanted->CountFiles(), 2) << "the file that only bears the name is gone";
+}
+
 TEST_F(ScanAndRelink, TheEightBitPathIsMacRomanThroughTheCoresString)
 {
     std::string picture = Pdf("pics/caf\xC3\xA9.pdf");
