@@ -791,6 +791,8 @@ ZIMBool CPicScanners::ConfirmAndLoadCandidate(CPictureArray* record, CB_LLArray*
         return ConfirmCandidate(record, candidate);
     QMFoundFileQuestion question;
     question.folder = FolderOfCandidate(candidate);
+    // The search's probe holds the host's helpers from file to file.
+    question.helpers = mProbe != nullptr ? mProbe->Helpers() : nullptr;
     // A candidate the host has not read yet is tested by the question that reads its
     // information.
     question.askPlaceable = record->TakeUnread(candidate);

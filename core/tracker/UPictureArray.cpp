@@ -282,7 +282,12 @@ ZIMBool CPictureArray::AskAboutFile(CB_LLArray& tree, unsigned short* path, QMFo
     question.placeable = false;
     if (!question.askPlaceable && (question.folder < 0 || (!WantInformation() && !WantPreview())))
         return PicGetBlockInfo(tree, path, true);
-    InXP_Owned<IOS_LayoutHelpers> helpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+    InXP_Owned<IOS_LayoutHelpers> made;
+    IOS_LayoutHelpers* helpers = question.helpers;
+    if (helpers == nullptr) {
+        made = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+        helpers = made.get();
+    }
     CB_LLArray* request = helpers != nullptr ? tree.InsArray(kImageInfoRequest, 0) : nullptr;
     if (request == nullptr)
         return 0;
@@ -303,7 +308,7 @@ ZIMBool CPictureArray::AskAboutFile(CB_LLArray& tree, unsigned short* path, QMFo
             return 0;
     if (request->InsCWString(kImageInfoFilePath, path) == nullptr)
         return 0;
-    const short err = AskForImageInfo(helpers.get(), tree);
+    const short err = AskForImageInfo(helpers, tree);
     CB_LLArray* answer = AnswerOf(tree);
     question.placeable = question.askPlaceable && answer != nullptr && answer->GetValue<long>(kImageInfoPlaceable, 0L) == 1;
     // The host's own code goes to the log: it says why the picture could not be read. A file

@@ -58,6 +58,8 @@ void QM_CandidateModified(CB_LLArray* candidate, CWString& text);
 // text is first asked for; a candidate never loaded gives what item 1105 holds.
 void QM_CandidateFileSize(CB_LLArray* candidate, CString& text);
 
+class IOS_LayoutHelpers;
+
 // How a found file is asked about beside its path (CPictureArray::LoadHDPictureInformation).
 struct QMFoundFileQuestion {
     // The descriptor of an open folder that holds the file under the last part of its path
@@ -69,6 +71,9 @@ struct QMFoundFileQuestion {
     // file that does not is given nothing.
     bool askPlaceable = false;
     bool placeable = false;
+    // The host's helpers to ask through, kept by the caller from file to file (one is made
+    // for the question when null).
+    IOS_LayoutHelpers* helpers = nullptr;
 };
 
 class CPictureArray : public CZIMUniNamedArrayItem {

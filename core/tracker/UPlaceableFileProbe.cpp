@@ -23,6 +23,13 @@ bool CPlaceableFileProbe::Ready()
     return mHelpers != nullptr && mRequest != nullptr && mWrapper != nullptr;
 }
 
+IOS_LayoutHelpers* CPlaceableFileProbe::Helpers()
+{
+    if (mHelpers == nullptr)
+        mHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+    return mHelpers.get();
+}
+
 ZIMBool CPlaceableFileProbe::Test(unsigned short* path, CWString* modified, int folder)
 {
     if (modified != nullptr)

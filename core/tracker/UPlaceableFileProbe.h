@@ -28,6 +28,10 @@ public:
     // folder (the descriptor of an open folder that holds the file under the last part of its
     // path, else -1) the host opens the file relative to it.
     ZIMBool Test(unsigned short* path, CWString* modified = nullptr, int folder = -1);
+    // The host's helpers object the probe asks through, made on first use and kept with the
+    // probe (null when it cannot be had): questions about many files asked through one object
+    // find what the host keeps for them from file to file.
+    IOS_LayoutHelpers* Helpers();
     // The text of a file's modification date as Test gives it (empty when the date object
     // cannot be had).
     void DateText(UTCDateTime date, CWString& modified);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -449,7 +450,8 @@ TEST_F(ScanAndRelink, AFoundFilesInformationIsOneReadOfTheFile)
 // What the window asks of each found file the search hands out (whether it is a picture,
 // its facts, date and preview) is one open of the file by its name in the folder the search
 // stands in: no path looked up again, no status beyond the open's own, one place for the
-// preview, and the candidate reads as the two questions asked one after the other left it.
+// preview (into the one scratch document the search's places share), and the candidate reads
+// as the two questions asked one after the other left it.
 // A file that only bears the name leaves the list without a place.
 TEST_F(ScanAndRelink, AFoundFileIsOneOpenInTheSearchsFolder)
 {
@@ -469,8 +471,13 @@ TEST_F(ScanAndRelink, AFoundFileIsOneOpenInTheSearchsFolder)
     mSettings->mShowPictureInformation = 1;
     mSettings->mShowPicturePreview = 1;
     long places = 0;
-    lh::SetCommandListener([&places](const lh::Command& command, lh::ErrorCode) {
-        places += command.GetName() == "Place" ? 1 : 0;
+    std::set<int32_t> placedIn;  // the documents the places went to
+    lh::SetCommandListener([&](const lh::Command& command, lh::ErrorCode) {
+        if (command.GetName() != "Place")
+            return;
+        ++places;
+        if (lh::Database* db = command.GetResultList().GetDataBase())
+            placedIn.insert(db->Handle());
     });
 
     CWString folder;
@@ -524,6 +531,7 @@ TEST_F(ScanAndRelink, AFoundFileIsOneOpenInTheSearchsFolder)
         EXPECT_NE(std::string(candidate->GetAsChar(kPreviewPath)), "");
     }
     lh::SetCommandListener(nullptr);
+    EXPECT_EQ(placedIn.size(), 1u) << "the places of one search share one scratch document";
     EXPECT_EQ(kept, (std::vector<std::string>{Colon(mRoot + "/disk/a/photo.pdf"), Colon(mRoot + "/disk/c/photo.pdf")}));
     CPictureArray* wanted = RecordOf(mGone);
     ASSERT_NE(wanted, nullptr);
