@@ -418,14 +418,12 @@ lh::UID CInImageBlockInfo::PlaceInScratch(const std::string& file)
 
 void CInImageBlockInfo::DropScratchFrame(lh::UID frame)
 {
-    // A document that keeps what it should not have is not used again.
-    if (mScratch != nullptr && lh::DeleteItem(*mScratch, frame) != lh::kSuccess)
+    // The place is taken back as the host's undo takes back a command: the document returns
+    // to what it was before, its next UID included, so that the next place's objects take the
+    // same UIDs and lie where these lay, and the document keeps no history of places that
+    // nobody will undo. A document that still holds the frame is not used again.
+    if (mScratch != nullptr && (mScratch->Undo() != lh::kSuccess || mScratch->Exists(frame)))
         mScratch.reset();
-    // The UIDs the frame freed serve the next place: its objects then lie beside the
-    // document's own in the object table's first block, where a place with ever higher UIDs
-    // would make, and free again, a block of its own every time.
-    if (mScratch != nullptr)
-        mScratch->SetNextUID(1);
 }
 
 CInImageBlockInfo* CInImageBlockInfo::Acquire()

@@ -472,12 +472,16 @@ TEST_F(ScanAndRelink, AFoundFileIsOneOpenInTheSearchsFolder)
     mSettings->mShowPicturePreview = 1;
     long places = 0;
     std::set<int32_t> placedIn;  // the documents the places went to
+    lh::Database* scratch = nullptr;
+    size_t scratchObjects = 0;  // what the scratch document holds between places
     lh::SetCommandListener([&](const lh::Command& command, lh::ErrorCode) {
         if (command.GetName() != "Place")
             return;
         ++places;
-        if (lh::Database* db = command.GetResultList().GetDataBase())
+        if (lh::Database* db = command.GetResultList().GetDataBase()) {
             placedIn.insert(db->Handle());
+            scratch = db;
+        }
     });
 
     CWString folder;
@@ -511,6 +515,12 @@ TEST_F(ScanAndRelink, AFoundFileIsOneOpenInTheSearchsFolder)
         ASSERT_EQ(shown, 1);
         EXPECT_EQ(loaded, 0);
         EXPECT_EQ(places, 1);
+        // The place leaves the scratch document as it found it, with no history to undo.
+        ASSERT_NE(scratch, nullptr);
+        EXPECT_FALSE(scratch->CanUndo());
+        if (scratchObjects == 0)
+            scratchObjects = scratch->Content().objects.size();
+        EXPECT_EQ(scratch->Content().objects.size(), scratchObjects);
         kept.push_back(posix);
         // The same file asked about as two questions.
         CB_LLArray twice;
