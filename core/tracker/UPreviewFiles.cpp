@@ -55,8 +55,7 @@ CPreviewFiles::Key CPreviewFiles::KeyOf(const char* bytes, size_t size, long len
 
 ZIMErr CPreviewFiles::FileFor(CB_LLArray* answer, CString& folder, CString& path)
 {
-    InXP_Owned<IOS_PictureTools> tools = InXP_Make<IOS_PictureTools>(kZIMObjPictureTools);
-    if (tools == nullptr || answer == nullptr)
+    if (answer == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     if (folder.Len() == 0) {
         path.SetNil();
@@ -74,8 +73,11 @@ ZIMErr CPreviewFiles::FileFor(CB_LLArray* answer, CString& folder, CString& path
         return 0;
     }
 
+    // The picture tools are needed only to write a preview not written yet: most previews of
+    // a search are those of pictures shown before.
+    InXP_Owned<IOS_PictureTools> tools = InXP_Make<IOS_PictureTools>(kZIMObjPictureTools);
     InXP_Owned<IOS_Handle> handle = InXP_Make<IOS_Handle>(kZIMObjHandle);
-    if (handle == nullptr)
+    if (tools == nullptr || handle == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     if (ZIM_GenerateTmpFileName(folder.Get(), path, const_cast<char*>(kPicPreviewPrefix)) != 0) {
         path.SetNil();
