@@ -548,6 +548,69 @@ TEST_F(ScanAndRelink, AFoundFileIsOneOpenInTheSearchsFolder)
     EXPECT_EQ(wanted->CountFiles(), 2) << "the file that only bears the name is gone";
 }
 
+// Whether a file places as a picture, asked with its information in one question, is what the
+// placeable-file probe answers, and the question places exactly as the probe and the
+// information asked one after the other did: a raster header, a PDF, an EPS, bytes that only
+// bear a picture's name, and a raster header at the start of a file longer than the leading
+// bytes read for the facts.
+TEST_F(ScanAndRelink, AskingWhetherAFilePlacesWithItsInformationAnswersAsTheProbe)
+{
+    mSettings->mShowPictureInformation = 1;
+    mSettings->mShowPicturePreview = 1;
+    const std::string gif = std::string("GIF89a\x06\x00\x04\x00\x00\x00\x00;", 14);
+    const struct {
+        const char* name;
+        std::string bytes;
+        ZIMBool placeable;
+    } files[] = {
+        {"small.gif", gif, 1},
+        {"page.pdf", img_test::OnePagePDF(200, 100, "/DeviceRGB"), 1},
+        {"art.eps", img_test::TinyEPS(20, 10), 1},
+        {"name.gif", "only the name of a picture", 0},
+        {"long.gif", gif + std::string(4u * 1024u * 1024u + 10u, ' '), 1},
+    };
+    long places = 0;
+    lh::SetCommandListener([&places](const lh::Command& command, lh::ErrorCode) {
+        places += command.GetName() == "Place" ? 1 : 0;
+    });
+    CPictureArray record(0, 0, 0, 0, &mSettings->mShowPicturePreview, &mSettings->mShowPictureInformation);
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string posix = mRoot + "/kinds/" + f.name;
+        qm_test::MakeFolders(mRoot + "/kinds");
+        qm_test::WriteFileBytes(posix, f.bytes);
+        CWString path;
+        path.SetUTF8(const_cast<char*>(Colon(posix).c_str()));
+
+        places = 0;
+        const ZIMBool probed = record.PicIsPlaceableFile(path.Get());
+        CB_LLArray apart;
+        apart.InsCWString(kFilePath, path.Get());
+        const ZIMErr apartErr = probed != 0 ? record.LoadHDPictureInformation(&apart) : 0;
+        const long apartPlaces = places;
+
+        places = 0;
+        CB_LLArray together;
+        together.InsCWString(kFilePath, path.Get());
+        QMFoundFileQuestion question;
+        question.askPlaceable = true;
+        const ZIMErr togetherErr = record.LoadHDPictureInformation(&together, question);
+        EXPECT_EQ(probed, f.placeable);
+        EXPECT_EQ(question.placeable, probed != 0);
+        EXPECT_EQ(places, apartPlaces) << "the same Place lines";
+        if (probed == 0)
+            continue;
+        EXPECT_EQ(togetherErr, apartErr);
+        for (long item : {kFormat, kModel, kModified, kPreviewPath})
+            EXPECT_STREQ(together.GetAsChar(item), apart.GetAsChar(item)) << item;
+        CWString one, other;
+        together.GetAsCWString(kWidth, one);
+        apart.GetAsCWString(kWidth, other);
+        EXPECT_EQ(Utf8(one), Utf8(other));
+    }
+    lh::SetCommandListener(nullptr);
+}
+
 TEST_F(ScanAndRelink, TheEightBitPathIsMacRomanThroughTheCoresString)
 {
     std::string picture = Pdf("pics/caf\xC3\xA9.pdf");
