@@ -487,65 +487,79 @@ TEST_F(ScanAndRelink, AFoundFileIsOneOpenInTheSearchsFolder)
     CWString folder;
     folder.SetUTF8(const_cast<char*>(Colon(mRoot + "/disk").c_str()));
     ASSERT_EQ(mSettings->AddPathName(folder, 1), 0);
-    ASSERT_EQ(mScanner->SetupNextHDFile(), 0);
-    std::vector<std::string> kept;
-    CPictureArray* record = nullptr;
-    CB_LLArray* candidate = nullptr;
-    for (int i = 0; i < 1000 && mScanner->NextHDFile(&record, &candidate) != 0; ++i) {
-        if (record == nullptr || candidate == nullptr)
-            continue;
-        CWString path;
-        candidate->GetAsCWString(kFilePath, path);
-        const std::string posix = Utf8(path);
-        SCOPED_TRACE(posix);
-        qm_testing::ResetFileCallCounts();
-        qm_testing::ResetFileStatusCalls();
-        places = 0;
-        ZIMErr loaded = -1;
-        const ZIMBool shown = mScanner->ConfirmAndLoadCandidate(record, candidate, &loaded);
-        EXPECT_EQ(qm_testing::FileOpenCalls(), 1);
-        EXPECT_EQ(qm_testing::FileLookupsByPath(), 0) << "opened by its name in the search's folder";
-        EXPECT_EQ(qm_testing::FileStatusAtCalls(), 0);
-        EXPECT_EQ(qm_testing::FileStatusCalls(), 1) << "the open's own";
-        if (posix.find(":b:") != std::string::npos) {
-            EXPECT_EQ(shown, 0);
-            EXPECT_EQ(places, 0);
-            continue;
+    // A search that goes to the end lists each file from its status in the folder and leaves
+    // the read to the window; one that may end early has the host read each file as it lists
+    // it, and the window's question then finds those bytes by a status call in the folder.
+    const struct {
+        const char* name;
+        short searchAll;
+        long opens, statusAt, statusCalls;  // of the window's question
+    } modes[] = {{"read when shown", 1, 1, 0, 1}, {"read when listed", 0, 0, 1, 0}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        mSettings->mSearchAll = mode.searchAll;
+        placedIn.clear();
+        scratchObjects = 0;
+        ASSERT_EQ(mScanner->SetupNextHDFile(), 0);
+        std::vector<std::string> kept;
+        CPictureArray* record = nullptr;
+        CB_LLArray* candidate = nullptr;
+        for (int i = 0; i < 1000 && mScanner->NextHDFile(&record, &candidate) != 0; ++i) {
+            if (record == nullptr || candidate == nullptr)
+                continue;
+            CWString path;
+            candidate->GetAsCWString(kFilePath, path);
+            const std::string posix = Utf8(path);
+            SCOPED_TRACE(posix);
+            qm_testing::ResetFileCallCounts();
+            qm_testing::ResetFileStatusCalls();
+            places = 0;
+            ZIMErr loaded = -1;
+            const ZIMBool shown = mScanner->ConfirmAndLoadCandidate(record, candidate, &loaded);
+            EXPECT_EQ(qm_testing::FileOpenCalls(), mode.opens);
+            EXPECT_EQ(qm_testing::FileLookupsByPath(), 0) << "looked up by its name in the search's folder";
+            EXPECT_EQ(qm_testing::FileStatusAtCalls(), mode.statusAt);
+            EXPECT_EQ(qm_testing::FileStatusCalls(), mode.statusCalls) << "the open's own";
+            if (posix.find(":b:") != std::string::npos) {
+                EXPECT_EQ(shown, 0);
+                EXPECT_EQ(places, 0);
+                continue;
+            }
+            ASSERT_EQ(shown, 1);
+            EXPECT_EQ(loaded, 0);
+            EXPECT_EQ(places, 1);
+            // The place leaves the scratch document as it found it, with no history to undo.
+            ASSERT_NE(scratch, nullptr);
+            EXPECT_FALSE(scratch->CanUndo());
+            if (scratchObjects == 0)
+                scratchObjects = scratch->Content().objects.size();
+            EXPECT_EQ(scratch->Content().objects.size(), scratchObjects);
+            kept.push_back(posix);
+            // The same file asked about as two questions.
+            CB_LLArray twice;
+            twice.InsCWString(kFilePath, path.Get());
+            EXPECT_EQ(record->PicIsPlaceableFile(path.Get()), 1);
+            ASSERT_EQ(record->LoadHDPictureInformation(&twice), 0);
+            for (long item : {kFormat, kModel, kModified, kPreviewPath})
+                EXPECT_STREQ(candidate->GetAsChar(item), twice.GetAsChar(item)) << item;
+            for (long item : {kWidth, kHeight}) {
+                CWString one, other;
+                candidate->GetAsCWString(item, one);
+                twice.GetAsCWString(item, other);
+                EXPECT_EQ(Utf8(one), Utf8(other)) << item;
+            }
+            EXPECT_EQ(candidate->GetValue<long>(kDPI, -1L), twice.GetValue<long>(kDPI, -1L));
+            EXPECT_STREQ(candidate->GetAsChar(kFormat), "GIF");
+            EXPECT_STREQ(candidate->GetAsChar(kModified), "Thursday, January 2, 2020 03:04:05 UTC");
+            EXPECT_NE(std::string(candidate->GetAsChar(kPreviewPath)), "");
         }
-        ASSERT_EQ(shown, 1);
-        EXPECT_EQ(loaded, 0);
-        EXPECT_EQ(places, 1);
-        // The place leaves the scratch document as it found it, with no history to undo.
-        ASSERT_NE(scratch, nullptr);
-        EXPECT_FALSE(scratch->CanUndo());
-        if (scratchObjects == 0)
-            scratchObjects = scratch->Content().objects.size();
-        EXPECT_EQ(scratch->Content().objects.size(), scratchObjects);
-        kept.push_back(posix);
-        // The same file asked about as two questions.
-        CB_LLArray twice;
-        twice.InsCWString(kFilePath, path.Get());
-        EXPECT_EQ(record->PicIsPlaceableFile(path.Get()), 1);
-        ASSERT_EQ(record->LoadHDPictureInformation(&twice), 0);
-        for (long item : {kFormat, kModel, kModified, kPreviewPath})
-            EXPECT_STREQ(candidate->GetAsChar(item), twice.GetAsChar(item)) << item;
-        for (long item : {kWidth, kHeight}) {
-            CWString one, other;
-            candidate->GetAsCWString(item, one);
-            twice.GetAsCWString(item, other);
-            EXPECT_EQ(Utf8(one), Utf8(other)) << item;
-        }
-        EXPECT_EQ(candidate->GetValue<long>(kDPI, -1L), twice.GetValue<long>(kDPI, -1L));
-        EXPECT_STREQ(candidate->GetAsChar(kFormat), "GIF");
-        EXPECT_STREQ(candidate->GetAsChar(kModified), "Thursday, January 2, 2020 03:04:05 UTC");
-        EXPECT_NE(std::string(candidate->GetAsChar(kPreviewPath)), "");
+        EXPECT_EQ(kept, (std::vector<std::string>{Colon(mRoot + "/disk/a/photo.pdf"), Colon(mRoot + "/disk/c/photo.pdf")}));
+        CPictureArray* wanted = RecordOf(mGone);
+        ASSERT_NE(wanted, nullptr);
+        EXPECT_EQ(wanted->CountFiles(), 2) << "the file that only bears the name is gone";
+        EXPECT_EQ(placedIn.size(), 1u) << "the places of a search share one scratch document";
     }
     lh::SetCommandListener(nullptr);
-    EXPECT_EQ(placedIn.size(), 1u) << "the places of one search share one scratch document";
-    EXPECT_EQ(kept, (std::vector<std::string>{Colon(mRoot + "/disk/a/photo.pdf"), Colon(mRoot + "/disk/c/photo.pdf")}));
-    CPictureArray* wanted = RecordOf(mGone);
-    ASSERT_NE(wanted, nullptr);
-    EXPECT_EQ(wanted->CountFiles(), 2) << "the file that only bears the name is gone";
 }
 
 // Whether a file places as a picture, asked with its information in one question, is what the
