@@ -419,8 +419,7 @@ TEST_F(PictureRecords, PreviewsThatDifferInOneByteGetFilesOfTheirOwn)
     for (const auto& p : previews) {
         SCOPED_TRACE(p.what);
         CB_LLArray answer;
-        COS_Handle bytes;
-        bytes.SetBytes(const_cast<char*>(p.bytes.data()), static_cast<long>(p.bytes.size()), 0);
+        CTmpHandle bytes(const_cast<char*>(p.bytes.data()), static_cast<long>(p.bytes.size()));
         ASSERT_EQ(answer.SetCOS_Handle(kImageInfoPreview, bytes), 1);
         if (p.length != 0)
             answer.AddInt32(kImageInfoPreviewLength, p.length);
