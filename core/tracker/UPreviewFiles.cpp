@@ -106,6 +106,20 @@ ZIMErr CPreviewFiles::FileFor(CB_LLArray* answer, CString& folder, CString& path
     return 0;
 }
 
+CString& CPreviewFiles::FolderIn(const char* temporary)
+{
+    if (temporary == nullptr)
+        temporary = "";
+    if (!mFolderMade || mTemporary != temporary) {
+        mTemporary = temporary;
+        mFolder.Set(const_cast<char*>(temporary));
+        mFolder.Add(const_cast<char*>(":"));
+        mFolder.Add(const_cast<char*>(kQMVPreviewFolderName));
+        mFolderMade = true;
+    }
+    return mFolder;
+}
+
 ZIMErr QM_PreviewFileFor(CB_LLArray* answer, CString& path)
 {
     CQuillmoorMain* product = QM_Product();
@@ -114,9 +128,7 @@ ZIMErr QM_PreviewFileFor(CB_LLArray* answer, CString& path)
         path.SetNil();
         return ZIM_Fail(kZIMErr_NoPreview);
     }
-    CString folder;
-    product->GetTempFolder(folder);
-    return files->FileFor(answer, folder, path);
+    return files->FileFor(answer, files->FolderIn(product->GetTemporaryFolder().Get()), path);
 }
 
 void QM_ForgetPreviewFiles()

@@ -433,6 +433,24 @@ TEST_F(PictureRecords, PreviewsThatDifferInOneByteGetFilesOfTheirOwn)
     EXPECT_EQ(paths.back(), paths[0]);
 }
 
+// The preview folder is the product's, made anew when the temporary folder changes.
+TEST_F(PictureRecords, ThePreviewFolderFollowsTheTemporaryFolder)
+{
+    CPreviewFiles files;
+    CString own;
+    mApp->GetTempFolder(own);
+    EXPECT_STREQ(files.FolderIn(mApp->GetTemporaryFolder().Get()).Get(), own.Get());
+    const struct {
+        const char* temporary;
+        const char* folder;
+    } cases[] = {{"Root:tmp", "Root:tmp:TmpFiles"},
+                 {"Root:tmp", "Root:tmp:TmpFiles"},
+                 {"Root:other", "Root:other:TmpFiles"},
+                 {"Root:tmp", "Root:tmp:TmpFiles"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(files.FolderIn(c.temporary).Get(), c.folder) << c.temporary;
+}
+
 // A search lists thousands of candidates: a new one holds its path and date and nothing else,
 // and what its information would fill reads as empty and 0 to the choice and its checks.
 TEST_F(PictureRecords, ANewCandidateHoldsOnlyItsPathAndDate)
