@@ -41,11 +41,20 @@ enum : long {
     kImageInfoWantPreview = 200,
     kImageInfoFilePath = 201,
     kImageInfoBox = 202,
+    // With a file: the descriptor of an open folder that holds the file under the last part
+    // of its path. The host opens the file relative to it, without looking up the path's
+    // folders again; the caller keeps the folder open while the request is answered.
+    kImageInfoFolder = 203,
     // With a file: its modification date wanted, taken from the host's own read of the file.
     kImageInfoWantFileDate = 300,
     // With a box: its picture state wanted, worked out from the same look at the picture's
     // file that reads its facts.
     kImageInfoWantPictureState = 301,
+    // With a file: whether it reads as a picture the host can place, answered as a request
+    // for the colour model alone would be (which a file of a known raster format without one
+    // fails), so that one request both tests a file and reads what else it asks. The host
+    // answers kImageInfoPlaceable for a file it can place, and nothing else for one it cannot.
+    kImageInfoWantPlaceable = 302,
     // Answer items: the same numbers hold the facts.
     kImageInfoResolution = 100,  // dots per inch
     kImageInfoModel = 101,       // colour-model code below
@@ -62,6 +71,8 @@ enum : long {
     kImageInfoFileDateFraction = 302,
     // The box's picture state (kPictureState...), when the host worked it out with the facts.
     kImageInfoPictureState = 310,
+    // 1 when the host can place the file (asked with kImageInfoWantPlaceable).
+    kImageInfoPlaceable = 311,
 };
 
 // Colour-model codes of the answer.

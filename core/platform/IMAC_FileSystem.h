@@ -110,6 +110,10 @@ public:
     // to its open folder (through a link, as opening it would): 0; fnfErr when it is gone;
     // notAFileErr when it is no regular file; kZIMErr_Missing when the walk is not at a file.
     short WalkEntryFileDate(UTCDateTime& date) const;
+    // The descriptor of the open folder that holds the file the walk moved to last, for
+    // opening the file by its name alone while the walk stays there (the walk keeps it); -1
+    // when the walk is not at a file.
+    int WalkEntryFolderDescriptor() const;
     short NextIterator(long& info) override;
     // 1 with the chosen files in out; 0 (out empty) when the user cancelled or the chooser
     // could not be shown.

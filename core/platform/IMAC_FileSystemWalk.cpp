@@ -217,6 +217,16 @@ short IMAC_FileSystem::NextIterator(long& info)
     return 1;
 }
 
+int IMAC_FileSystem::WalkEntryFolderDescriptor() const
+{
+    if (!mWalkInfoValid || (mWalkInfo & kOSInfoFolder) != 0)
+        return -1;
+    const IMAC_FileSystem* level = this;
+    while (level->mChild != nullptr)
+        level = level->mChild;
+    return level->mIterator != nullptr ? QMIteratorFolderDescriptor(level->mIterator) : -1;
+}
+
 short IMAC_FileSystem::WalkEntryFileDate(UTCDateTime& date) const
 {
     if (!mWalkInfoValid || (mWalkInfo & kOSInfoFolder) != 0)

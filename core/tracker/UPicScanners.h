@@ -131,6 +131,12 @@ public:
     // read is then taken off its record's list (and is no longer its choice): 0, and the
     // candidate is gone. 1 for a candidate read already, or any other.
     ZIMBool ConfirmCandidate(CPictureArray* record, CB_LLArray* candidate);
+    // ConfirmCandidate and then the candidate's information (CPictureArray::
+    // LoadHDPictureInformation, whose result goes to loaded), as the window asks of each
+    // candidate a search step hands out: one question to the host reads the file for both,
+    // and while the search stays at the file the host opens it relative to its folder. 0 when
+    // the candidate is no picture (and gone; loaded untouched).
+    ZIMBool ConfirmAndLoadCandidate(CPictureArray* record, CB_LLArray* candidate, ZIMErr* loaded);
 
     // --- The walk over every candidate of every record.
     ZIMErr SetupNextHDPicPreview();    // 0; 29002 without records
@@ -177,6 +183,11 @@ private:
     ZIMErr AddCandidate(CPictureArray* record, CPictureArray** recordOut, CB_LLArray** candidateOut);
     // Both outputs when given.
     static void SetOutputs(CPictureArray** record, CPictureArray* r, CB_LLArray** candidate, CB_LLArray* c);
+    // The descriptor of the open folder that holds the candidate's file while the walk stands
+    // at it and its path names it (see IMAC_FileSystem::WalkEntryFolderDescriptor); else -1.
+    int FolderOfCandidate(const CB_LLArray* candidate) const;
+    // Takes a candidate that is no picture off its record's list.
+    void DropUnplaceable(CPictureArray* record, CB_LLArray* candidate, CWString& path);
     // Ends the search with a failure; 0 for NextHDFile.
     ZIMBool EndSearch(ZIMErr err);
     // Replaces the folder the disk search walks (null: none).
@@ -282,6 +293,8 @@ private:
     // Whether the current search lists candidates before the host reads them.
     bool mDeferReads = false;
     bool mChoosing = false;  // a choice pass is under way: its reads share one probe
+    // The candidate made last of the entry the walk stands at (null once the walk moves on).
+    const CB_LLArray* mEntryCandidate = nullptr;
     CWString mCandidatePath;    // the path of the file AddCandidate looks at
     std::u16string mCandidateUnits;  // the same path as it is made
     std::u16string mEntryPrefix;     // EntryPathPrefix's text

@@ -375,6 +375,7 @@ ZIMBool CPicScanners::EndSearch(ZIMErr err)
 void CPicScanners::SetFolderScan(IOS_FileSystem* scan)
 {
     GetEntryPath();   // made while the walk that knows the entry is there
+    mEntryCandidate = nullptr;
     mFolderScan.reset(scan);
     mWalker = dynamic_cast<IMAC_FileSystem*>(scan);
     mListingFiltered = false;
@@ -521,6 +522,7 @@ ZIMErr CPicScanners::GetNextFileInFolder(CPictureArray** record, CB_LLArray** ca
 void CPicScanners::TakeEntry()
 {
     mEntryNameSet = false;
+    mEntryCandidate = nullptr;
     if (mWalker != nullptr) {
         mEntryPathDue = true;
         return;
@@ -630,8 +632,12 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
             mProbe->DateText(date, modified);
         }
         unread = placeable != 0;
+    } else if (mProbe != nullptr) {
+        // The walk stands at the file: the host opens it relative to its folder.
+        const int folder = mWalker != nullptr && mWalker->WalkEntryPathIsUTF8() ? mWalker->WalkEntryFolderDescriptor() : -1;
+        placeable = mProbe->Test(path.Get(), &modified, folder);
     } else {
-        placeable = mProbe != nullptr ? mProbe->Test(path.Get(), &modified) : record->PicIsPlaceableFile(path.Get());
+        placeable = record->PicIsPlaceableFile(path.Get());
     }
     if (!placeable) {
         if (CLogging::LogActive())
@@ -662,6 +668,7 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
         return ZIM_Fail(kZIMErr_Missing);
     if (unread)
         record->MarkUnread(added);
+    mEntryCandidate = added;
     SetOutputs(recordOut, record, candidateOut, added);
     if (first) {
         ++mFoundCount;
@@ -770,18 +777,56 @@ ZIMBool CPicScanners::ConfirmCandidate(CPictureArray* record, CB_LLArray* candid
         if (mChoosing)
             mProbe = std::move(local);
     }
-    const ZIMBool placeable = probe != nullptr ? probe->Test(path.Get()) : record->PicIsPlaceableFile(path.Get());
+    const ZIMBool placeable =
+        probe != nullptr ? probe->Test(path.Get(), nullptr, FolderOfCandidate(candidate)) : record->PicIsPlaceableFile(path.Get());
     if (placeable)
         return 1;
+    DropUnplaceable(record, candidate, path);
+    return 0;
+}
+
+ZIMBool CPicScanners::ConfirmAndLoadCandidate(CPictureArray* record, CB_LLArray* candidate, ZIMErr* loaded)
+{
+    if (record == nullptr || candidate == nullptr)
+        return ConfirmCandidate(record, candidate);
+    QMFoundFileQuestion question;
+    question.folder = FolderOfCandidate(candidate);
+    // The search's probe holds the host's helpers from file to file.
+    question.helpers = mProbe != nullptr ? mProbe->Helpers() : nullptr;
+    // A candidate the host has not read yet is tested by the question that reads its
+    // information.
+    question.askPlaceable = record->TakeUnread(candidate);
+    const ZIMErr err = record->LoadHDPictureInformation(candidate, question);
+    if (question.askPlaceable && !question.placeable) {
+        CWString path;
+        candidate->GetAsCWString(kFilePath, path);
+        DropUnplaceable(record, candidate, path);
+        return 0;
+    }
+    if (loaded != nullptr)
+        *loaded = err;
+    return 1;
+}
+
+int CPicScanners::FolderOfCandidate(const CB_LLArray* candidate) const
+{
+    if (candidate == nullptr || candidate != mEntryCandidate || mWalker == nullptr || !mWalker->WalkEntryPathIsUTF8())
+        return -1;
+    return mWalker->WalkEntryFolderDescriptor();
+}
+
+void CPicScanners::DropUnplaceable(CPictureArray* record, CB_LLArray* candidate, CWString& path)
+{
     if (CLogging::LogActive())
         CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                 "Not a picture: ", path.GetUTF8());
     if (record->mCurUsedPic == candidate)
         record->mCurUsedPic = nullptr;
+    if (mEntryCandidate == candidate)
+        mEntryCandidate = nullptr;
     record->DelFileFromArray(candidate);
     if (record->CountFiles() == 0 && mFoundCount > 0)
         --mFoundCount;
-    return 0;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -284,6 +284,49 @@ ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path, b
     return 1;
 }
 
+// The request about a found file with its date, and as the question says whether the file
+// places as a picture (asked even when nothing else is wanted) and where it lies.
+ZIMBool CPictureArray::AskAboutFile(CB_LLArray& tree, unsigned short* path, QMFoundFileQuestion& question)
+{
+    question.placeable = false;
+    if (!question.askPlaceable && (question.folder < 0 || (!WantInformation() && !WantPreview())))
+        return PicGetBlockInfo(tree, path, true);
+    InXP_Owned<IOS_LayoutHelpers> made;
+    IOS_LayoutHelpers* helpers = question.helpers;
+    if (helpers == nullptr) {
+        made = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+        helpers = made.get();
+    }
+    CB_LLArray* request = helpers != nullptr ? tree.InsArray(kImageInfoRequest, 0) : nullptr;
+    if (request == nullptr)
+        return 0;
+    const long info = WantInformation() ? 1 : 0;
+    const struct {
+        long id;
+        long value;
+        bool given;
+    } items[] = {
+        {kImageInfoWantResolution, info, true}, {kImageInfoWantModel, info, true},
+        {kImageInfoWantFormat, info, true},     {kImageInfoWantHeight, info, true},
+        {kImageInfoWantWidth, info, true},      {kImageInfoWantPreview, WantPreview() ? 1 : 0, true},
+        {kImageInfoWantFileDate, 1, true},      {kImageInfoWantPlaceable, 1, question.askPlaceable},
+        {kImageInfoFolder, question.folder, question.folder >= 0},
+    };
+    for (const auto& item : items)
+        if (item.given && request->AddInt32(item.id, item.value) == 0)
+            return 0;
+    if (request->InsCWString(kImageInfoFilePath, path) == nullptr)
+        return 0;
+    const short err = AskForImageInfo(helpers, tree);
+    CB_LLArray* answer = AnswerOf(tree);
+    question.placeable = question.askPlaceable && answer != nullptr && answer->GetValue<long>(kImageInfoPlaceable, 0L) == 1;
+    // The host's own code goes to the log: it says why the picture could not be read. A file
+    // that proves no picture is no failure.
+    if (err != 0 && (!question.askPlaceable || question.placeable))
+        LogError("GetImageBlockInfo", err);
+    return err == 0 ? 1 : 0;
+}
+
 void CPictureArray::PicGetModel(CString& name, CB_LLArray* answer)
 {
     if (answer != nullptr)
@@ -344,6 +387,12 @@ ZIMErr CPictureArray::LoadPictureInformation(const char* scannedLayer, IOS_Layou
 
 ZIMErr CPictureArray::LoadHDPictureInformation(CB_LLArray* candidate)
 {
+    QMFoundFileQuestion question;
+    return LoadHDPictureInformation(candidate, question);
+}
+
+ZIMErr CPictureArray::LoadHDPictureInformation(CB_LLArray* candidate, QMFoundFileQuestion& question)
+{
     if (candidate == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     // The size is read when the found file's page shows it; one read before goes stale.
@@ -354,7 +403,9 @@ ZIMErr CPictureArray::LoadHDPictureInformation(CB_LLArray* candidate)
     CB_LLArray tree;
     // The date comes with the host's read of the file when the host reads it; else, and when
     // nothing could be read, it is looked up on its own.
-    const ZIMBool read = PicGetBlockInfo(tree, path.Get(), true);
+    const ZIMBool read = AskAboutFile(tree, path.Get(), question);
+    if (question.askPlaceable && !question.placeable)
+        return ZIM_Fail(kZIMErr_NotFound);
     CB_LLArray* answer = AnswerOf(tree);
     CWString modified;
     if (read == 0 || !DateOfAnswer(answer, modified))

@@ -60,6 +60,22 @@ void QM_CandidateFileSize(CB_LLArray* candidate, CString& text);
 
 class IOS_LayoutHelpers;
 
+// How a found file is asked about beside its path (CPictureArray::LoadHDPictureInformation).
+struct QMFoundFileQuestion {
+    // The descriptor of an open folder that holds the file under the last part of its path
+    // (the search's, while it stays at the file), which the host opens it relative to; -1
+    // for none.
+    int folder = -1;
+    // With askPlaceable the same request asks whether the file reads as a picture the host
+    // can place (what CPlaceableFileProbe::Test answers); the answer goes to placeable, and a
+    // file that does not is given nothing.
+    bool askPlaceable = false;
+    bool placeable = false;
+    // The host's helpers to ask through, kept by the caller from file to file (one is made
+    // for the question when null).
+    IOS_LayoutHelpers* helpers = nullptr;
+};
+
 class CPictureArray : public CZIMUniNamedArrayItem {
 public:
     // createPreview and createInformation point at the options ShowPicturePreview and
@@ -80,6 +96,9 @@ public:
     // Fills a candidate from its file and the host's image facts about it. 0; 29002 without a
     // candidate; 29003 when the request failed; else the preview's result.
     ZIMErr LoadHDPictureInformation(CB_LLArray* candidate);
+    // The same, asked as the question says; 29003 also for a file that cannot be placed when
+    // that was asked.
+    ZIMErr LoadHDPictureInformation(CB_LLArray* candidate, QMFoundFileQuestion& question);
     // Writes the request (about the file at path, or the box when path is null) into sub-array
     // 10 of tree and asks the host; the answer is sub-array 20. 1 when an answer may be read
     // (also when nothing was wanted and nothing asked), 0 when not.
@@ -177,6 +196,7 @@ public:
     short mScanLayer = -1;  // the scanner's index of the name of the box's layer; -1 unknown
 
 private:
+    ZIMBool AskAboutFile(CB_LLArray& tree, unsigned short* path, QMFoundFileQuestion& question);
     bool WantInformation() const { return mpCreateInformation != nullptr && *mpCreateInformation != 0; }
     bool WantPreview() const { return mpCreatePreview != nullptr && *mpCreatePreview != 0; }
     // Among the candidates that pass, the first, or with byDate the newest (later wins ties).

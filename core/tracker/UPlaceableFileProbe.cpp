@@ -23,7 +23,14 @@ bool CPlaceableFileProbe::Ready()
     return mHelpers != nullptr && mRequest != nullptr && mWrapper != nullptr;
 }
 
-ZIMBool CPlaceableFileProbe::Test(unsigned short* path, CWString* modified)
+IOS_LayoutHelpers* CPlaceableFileProbe::Helpers()
+{
+    if (mHelpers == nullptr)
+        mHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+    return mHelpers.get();
+}
+
+ZIMBool CPlaceableFileProbe::Test(unsigned short* path, CWString* modified, int folder)
 {
     if (modified != nullptr)
         modified->SetNil();
@@ -34,6 +41,14 @@ ZIMBool CPlaceableFileProbe::Test(unsigned short* path, CWString* modified)
         if (mRequest->SetWithInt32(kImageInfoWantFileDate, wantDate) == 0)
             return 0;
         mWantDate = wantDate;
+    }
+    if (folder >= 0) {
+        if (mRequest->SetWithInt32(kImageInfoFolder, folder) == 0)
+            return 0;
+        mFolderSet = true;
+    } else if (mFolderSet) {
+        mRequest->DeleteAllItems(kImageInfoFolder);
+        mFolderSet = false;
     }
     // The path item keeps its storage from file to file.
     CWString* stored = mRequest->GetAsCWString(kImageInfoFilePath);

@@ -24,8 +24,14 @@ public:
     // 1 when the host reads the file at the colon path as a picture it can place; 0 when it
     // does not, or when the host's helpers or the request cannot be had. With modified
     // given, it is emptied and then holds the file's modification date in the full style of
-    // the user's locale when the host's read gave the date (it stays empty otherwise).
-    ZIMBool Test(unsigned short* path, CWString* modified = nullptr);
+    // the user's locale when the host's read gave the date (it stays empty otherwise). With
+    // folder (the descriptor of an open folder that holds the file under the last part of its
+    // path, else -1) the host opens the file relative to it.
+    ZIMBool Test(unsigned short* path, CWString* modified = nullptr, int folder = -1);
+    // The host's helpers object the probe asks through, made on first use and kept with the
+    // probe (null when it cannot be had): questions about many files asked through one object
+    // find what the host keeps for them from file to file.
+    IOS_LayoutHelpers* Helpers();
     // The text of a file's modification date as Test gives it (empty when the date object
     // cannot be had).
     void DateText(UTCDateTime date, CWString& modified);
@@ -41,4 +47,5 @@ private:
     CB_LLArray* mRequest = nullptr;
     InXP_Owned<IUNI_CB_LLArray> mWrapper;
     long mWantDate = -1;  // the request's date item as last set
+    bool mFolderSet = false;  // the request holds a folder item
 };

@@ -3,8 +3,6 @@
 #include "tracker/UPreviewFiles.h"
 
 #include <cstring>
-#include <functional>
-#include <string_view>
 
 #include "IOS_Handle.h"
 #include "IOS_LayoutHelpers.h"
@@ -24,30 +22,42 @@ uint64_t Mixed(uint64_t h, uint64_t word)
     return ((h << 27) | (h >> 37)) * 0x94D049BB133111EBULL;
 }
 
-// A hash of the bytes taken eight at a time: a preview is hashed whole for every picture
-// shown, and a byte-wise loop cost more than writing the file.
-uint64_t WordHash(const char* bytes, size_t size)
+uint64_t OtherMixed(uint64_t h, uint64_t word)
+{
+    h = (h ^ word) * 0x9FB21C651E98DF25ULL;
+    return ((h << 31) | (h >> 33)) ^ (h >> 29);
+}
+
+uint64_t Finished(uint64_t h)
+{
+    h ^= h >> 31;
+    h *= 0xD6E8FEB86659FD93ULL;
+    return h ^ (h >> 32);
+}
+
+}  // namespace
+
+// Two independent hashes of the bytes, taken eight at a time in one pass: a preview is hashed
+// whole for every picture shown, and a byte-wise loop cost more than writing the file; the
+// two together make a key that two different previews do not share.
+CPreviewFiles::Key CPreviewFiles::KeyOf(const char* bytes, size_t size, long length)
 {
     uint64_t h = 0x9E3779B97F4A7C15ULL ^ size;
+    uint64_t g = 0xC2B2AE3D27D4EB4FULL + size;
     size_t i = 0;
     for (; i + 8 <= size; i += 8) {
         uint64_t word;
         memcpy(&word, bytes + i, 8);
         h = Mixed(h, word);
+        g = OtherMixed(g, word);
     }
     uint64_t tail = 0;
     memcpy(&tail, bytes + i, size - i);
     h = Mixed(h, tail);
-    return h ^ (h >> 31);
-}
-
-}  // namespace
-
-CPreviewFiles::Key CPreviewFiles::KeyOf(const char* bytes, size_t size, long length)
-{
+    g = OtherMixed(g, tail ^ 0xFF51AFD7ED558CCDULL);
     Key key;
-    key.words = WordHash(bytes, size);
-    key.other = std::hash<std::string_view>()(std::string_view(bytes, size));
+    key.words = h ^ (h >> 31);
+    key.other = Finished(g);
     key.size = size;
     key.length = length;
     return key;
@@ -55,8 +65,7 @@ CPreviewFiles::Key CPreviewFiles::KeyOf(const char* bytes, size_t size, long len
 
 ZIMErr CPreviewFiles::FileFor(CB_LLArray* answer, CString& folder, CString& path)
 {
-    InXP_Owned<IOS_PictureTools> tools = InXP_Make<IOS_PictureTools>(kZIMObjPictureTools);
-    if (tools == nullptr || answer == nullptr)
+    if (answer == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     if (folder.Len() == 0) {
         path.SetNil();
@@ -74,8 +83,11 @@ ZIMErr CPreviewFiles::FileFor(CB_LLArray* answer, CString& folder, CString& path
         return 0;
     }
 
+    // The picture tools are needed only to write a preview not written yet: most previews of
+    // a search are those of pictures shown before.
+    InXP_Owned<IOS_PictureTools> tools = InXP_Make<IOS_PictureTools>(kZIMObjPictureTools);
     InXP_Owned<IOS_Handle> handle = InXP_Make<IOS_Handle>(kZIMObjHandle);
-    if (handle == nullptr)
+    if (tools == nullptr || handle == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     if (ZIM_GenerateTmpFileName(folder.Get(), path, const_cast<char*>(kPicPreviewPrefix)) != 0) {
         path.SetNil();
@@ -94,6 +106,20 @@ ZIMErr CPreviewFiles::FileFor(CB_LLArray* answer, CString& folder, CString& path
     return 0;
 }
 
+CString& CPreviewFiles::FolderIn(const char* temporary)
+{
+    if (temporary == nullptr)
+        temporary = "";
+    if (!mFolderMade || mTemporary != temporary) {
+        mTemporary = temporary;
+        mFolder.Set(const_cast<char*>(temporary));
+        mFolder.Add(const_cast<char*>(":"));
+        mFolder.Add(const_cast<char*>(kQMVPreviewFolderName));
+        mFolderMade = true;
+    }
+    return mFolder;
+}
+
 ZIMErr QM_PreviewFileFor(CB_LLArray* answer, CString& path)
 {
     CQuillmoorMain* product = QM_Product();
@@ -102,9 +128,7 @@ ZIMErr QM_PreviewFileFor(CB_LLArray* answer, CString& path)
         path.SetNil();
         return ZIM_Fail(kZIMErr_NoPreview);
     }
-    CString folder;
-    product->GetTempFolder(folder);
-    return files->FileFor(answer, folder, path);
+    return files->FileFor(answer, files->FolderIn(product->GetTemporaryFolder().Get()), path);
 }
 
 void QM_ForgetPreviewFiles()

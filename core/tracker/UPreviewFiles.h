@@ -23,6 +23,9 @@ public:
     ZIMErr FileFor(CB_LLArray* answer, CString& folder, CString& path);
     // Forgets every file written so far: their folder was emptied or made anew.
     void Forget() { mFiles.clear(); }
+    // The preview folder inside the temporary folder (as CQuillmoorMain::GetTempFolder makes
+    // it), kept while the temporary folder stays the same: every picture shown asks for it.
+    CString& FolderIn(const char* temporary);
     // How many files the picture tools wrote since this object was made.
     long Written() const { return mWritten; }
 
@@ -46,6 +49,9 @@ private:
     static Key KeyOf(const char* bytes, size_t size, long length);
 
     std::unordered_map<Key, File, KeyHash> mFiles;
+    std::string mTemporary;  // the temporary folder mFolder was made of
+    bool mFolderMade = false;
+    CString mFolder;
     long mWritten = 0;
 };
 

@@ -294,9 +294,9 @@ void CQuillmoorDlog::OnSearchHDFiles()
             return;
         }
         // A file the host cannot read as a picture is no candidate the window shows.
-        if (picture == nullptr || record == nullptr || mPicScanners.ConfirmCandidate(picture, record) == 0)
+        ZIMErr err = 0;
+        if (picture == nullptr || record == nullptr || mPicScanners.ConfirmAndLoadCandidate(picture, record, &err) == 0)
             continue;
-        ZIMErr err = picture->LoadHDPictureInformation(record);
         if (err != 0)
             LogError(__LINE__, "LoadHDPictureInformation", err);
         ++mFoundCount;
@@ -533,8 +533,8 @@ short CQuillmoorDlog::QMVClassTest()
         return err;
     CB_LLArray* record = nullptr;
     while (mPicScanners.NextHDFile(&picture, &record) != 0)
-        if (picture != nullptr && record != nullptr && mPicScanners.ConfirmCandidate(picture, record) != 0)
-            picture->LoadHDPictureInformation(record);
+        if (picture != nullptr && record != nullptr)
+            mPicScanners.ConfirmAndLoadCandidate(picture, record, nullptr);
     mPicScanners.SetupNextPictureAssignment();
     while (mPicScanners.NextPictureAssignment(&picture) != 0) {
     }

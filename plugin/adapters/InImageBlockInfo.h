@@ -67,9 +67,14 @@ private:
     void ReleaseCoreObjects();
     // IsImportablePictureType of the host's path, keeping the leading bytes it read (at most
     // 4 MB; fewer means the whole file), the picture facts they give and, when status is
-    // given, the file's status as it was opened.
-    static short ImportableBytes(const std::string& path, std::vector<uint8_t>& bytes, lh::ImageFacts& facts,
-                                 struct stat* status);
+    // given, the file's status as it was opened. With folder (an open folder's descriptor,
+    // else -1) the file is opened by its name relative to that folder.
+    static short ImportableBytes(const std::string& path, int folder, std::vector<uint8_t>& bytes,
+                                 lh::ImageFacts& facts, struct stat* status);
+    // Whether a file whose bytes a read format or import provider takes is placed as a
+    // picture: what a request for the colour model alone answers. Whole files are told by the
+    // facts of their bytes; a longer one is placed in the scratch document and asked.
+    bool PlacesAsPicture(const std::string& file, bool whole, const lh::ImageFacts& facts);
 
     IOS_ApplicationHandler* mCore = nullptr;  // the core the kept objects came from
     IOS_String* mText = nullptr;

@@ -54,13 +54,21 @@ std::string PathOf(IOS_WString* path, CSFilePathCache& paths)
     return paths.ToSysFile(wide, file) ? file.path : std::string();
 }
 
-// Reads the file's leading bytes; its status, taken when it was opened, goes to facts.
-bool ReadHeader(const std::string& path, std::vector<uint8_t>& bytes, struct stat& facts)
+// The file's name in its folder, for an open relative to the folder's descriptor.
+const char* NameInFolder(const std::string& path)
+{
+    return path.c_str() + path.rfind('/') + 1;
+}
+
+// Reads the file's leading bytes; its status, taken when it was opened, goes to facts. With
+// a folder's descriptor the file is opened by its name in that folder.
+bool ReadHeader(const std::string& path, int folder, std::vector<uint8_t>& bytes, struct stat& facts)
 {
     // Opened without waiting, which a regular file does not notice, and read by plain calls:
     // a search asks this of every candidate, and a stream's buffer and its read to find the
     // end cost more than the few bytes of most pictures.
-    int fd = QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, &facts);
+    int fd = folder >= 0 ? QMOpenRegularFileAt(folder, NameInFolder(path), O_RDONLY | O_NONBLOCK, &facts)
+                         : QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, &facts);
     if (fd < 0)
         return false;
     // Sized by the file, not by the limit: most pictures are far smaller than the limit, and
@@ -105,19 +113,22 @@ LastRead& Last()
 }
 
 // ReadHeader and the facts of the bytes, answered from the last read when it read this very
-// file as it is now.
-bool ReadHeaderOnce(const std::string& path, std::vector<uint8_t>& bytes, struct stat& status, lh::ImageFacts& facts)
+// file as it is now (its status taken relative to the folder when one is given).
+bool ReadHeaderOnce(const std::string& path, int folder, std::vector<uint8_t>& bytes, struct stat& status,
+                    lh::ImageFacts& facts)
 {
     LastRead& last = Last();
     struct stat now;
-    if (!last.path.empty() && last.path == path && stat(path.c_str(), &now) == 0 && lh::SameFileStatus(now, last.status)) {
+    if (!last.path.empty() && last.path == path &&
+        (folder >= 0 ? QMFileStatusAt(folder, NameInFolder(path), &now) : QMFileStatusAt(AT_FDCWD, path.c_str(), &now)) == 0 &&
+        lh::SameFileStatus(now, last.status)) {
         bytes = last.bytes;
         facts = last.facts;
         status = now;
         return true;
     }
     last.path.clear();
-    if (!ReadHeader(path, bytes, status))
+    if (!ReadHeader(path, folder, bytes, status))
         return false;
     facts = lh::ProbeImageBytes(bytes.data(), bytes.size());
     if (bytes.size() <= kKeptBytes) {
@@ -214,7 +225,8 @@ short CInImageBlockInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
         return GetImageInfoFromPictureBox(box, tree);
     if (!tree->Exist(request, kImageInfoFilePath))
         return kNotSupported;
-    if (GetImageInfoViaPictureTools(tree) != 0)
+    // Whether the host can place a file is the import's to tell, not the picture tools'.
+    if (tree->GetValueInt32(request, kImageInfoWantPlaceable, 0) == 1 || GetImageInfoViaPictureTools(tree) != 0)
         return GetImageBlockInfoViaImport(tree);
     return 0;
 }
@@ -314,12 +326,25 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     if (!KeepCoreObjects(false) || tree->GetAsCWString(request, kImageInfoFilePath, mPath) != 1)
         return -1;
     const std::string file = PathOf(mPath, mPaths);
+    const int folder =
+        tree->Exist(request, kImageInfoFolder) ? static_cast<int>(tree->GetValueInt32(request, kImageInfoFolder, -1)) : -1;
     std::vector<uint8_t> bytes;
     lh::ImageFacts facts;
     struct stat status;
-    short importable = ImportableBytes(file, bytes, facts, &status);
+    short importable = ImportableBytes(file, folder, bytes, facts, &status);
     if (importable != 0)
         return importable;
+    const bool whole = bytes.size() < kHeaderBytes;
+    // Whether the file places as a picture, asked with the rest: a file that does not is
+    // answered with nothing more.
+    if (tree->GetValueInt32(request, kImageInfoWantPlaceable, 0) == 1) {
+        void* answer = tree->GetArray(nullptr, kImageInfoAnswer);
+        if (answer == nullptr)
+            return kNotSupported;
+        if (!PlacesAsPicture(file, whole, facts))
+            return -1;
+        tree->SetValueInt32(answer, kImageInfoPlaceable, 1);
+    }
     // The file's date from the status its read took: the caller needs no look of its own.
     if (tree->GetValueInt32(request, kImageInfoWantFileDate, 0) == 1) {
         void* answer = tree->GetArray(nullptr, kImageInfoAnswer);
@@ -333,7 +358,6 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     // The facts of a placed picture are those its file's bytes give. With every byte of the
     // file at hand they are read here, with no frame placed for them; a preview is drawn from
     // a placed picture, and a file longer than the bytes read is left to the host's own read.
-    const bool whole = bytes.size() < kHeaderBytes;
     if (whole && tree->GetValueInt32(request, kImageInfoWantPreview, 0) != 1) {
         void* answer = tree->GetArray(nullptr, kImageInfoAnswer);
         if (answer == nullptr)
@@ -359,6 +383,20 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     return result;
 }
 
+bool CInImageBlockInfo::PlacesAsPicture(const std::string& file, bool whole, const lh::ImageFacts& facts)
+{
+    long model = 0;
+    if (whole)
+        return inPictureFact(facts, kInPictureInfoColorModel, &model) == 0;
+    const lh::UID frame = PlaceInScratch(file);
+    if (frame == lh::kInvalidUID)
+        return false;
+    CInPictureInfo picture({mScratch.get(), frame});
+    const bool placeable = picture.GetPictureInfo(kInPictureInfoColorModel, &model) == 0;
+    DropScratchFrame(frame);
+    return placeable;
+}
+
 lh::UID CInImageBlockInfo::PlaceInScratch(const std::string& file)
 {
     if (mScratch == nullptr) {
@@ -380,14 +418,12 @@ lh::UID CInImageBlockInfo::PlaceInScratch(const std::string& file)
 
 void CInImageBlockInfo::DropScratchFrame(lh::UID frame)
 {
-    // A document that keeps what it should not have is not used again.
-    if (mScratch != nullptr && lh::DeleteItem(*mScratch, frame) != lh::kSuccess)
+    // The place is taken back as the host's undo takes back a command: the document returns
+    // to what it was before, its next UID included, so that the next place's objects take the
+    // same UIDs and lie where these lay, and the document keeps no history of places that
+    // nobody will undo. A document that still holds the frame is not used again.
+    if (mScratch != nullptr && (mScratch->Undo() != lh::kSuccess || mScratch->Exists(frame)))
         mScratch.reset();
-    // The UIDs the frame freed serve the next place: its objects then lie beside the
-    // document's own in the object table's first block, where a place with ever higher UIDs
-    // would make, and free again, a block of its own every time.
-    if (mScratch != nullptr)
-        mScratch->SetNextUID(1);
 }
 
 CInImageBlockInfo* CInImageBlockInfo::Acquire()
@@ -417,16 +453,16 @@ short CInImageBlockInfo::IsImportablePictureType(const std::string& path)
 {
     std::vector<uint8_t> bytes;
     lh::ImageFacts facts;
-    return ImportableBytes(path, bytes, facts, nullptr);
+    return ImportableBytes(path, -1, bytes, facts, nullptr);
 }
 
-short CInImageBlockInfo::ImportableBytes(const std::string& path, std::vector<uint8_t>& bytes, lh::ImageFacts& facts,
-                                         struct stat* status)
+short CInImageBlockInfo::ImportableBytes(const std::string& path, int folder, std::vector<uint8_t>& bytes,
+                                         lh::ImageFacts& facts, struct stat* status)
 {
     bytes.clear();
     facts = lh::ImageFacts();
     struct stat opened;
-    if (path.empty() || !ReadHeaderOnce(path, bytes, opened, facts))
+    if (path.empty() || !ReadHeaderOnce(path, folder, bytes, opened, facts))
         return -1;
     if (status != nullptr)
         *status = opened;

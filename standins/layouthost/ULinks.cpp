@@ -279,7 +279,10 @@ public:
         // file's, for the import, for the link to keep and for the size.
         // Bytes handed over with their facts are not probed again.
         const ImageFacts* handed = read ? HandedFacts(path, kMaxProbeBytes) : nullptr;
-        ImageFacts facts = handed != nullptr ? *handed : read ? ProbeImageBytes(bytes.data(), bytes.size()) : ImageFacts();
+        ImageFacts probed;
+        if (handed == nullptr && read)
+            probed = ProbeImageBytes(bytes.data(), bytes.size());
+        const ImageFacts& facts = handed != nullptr ? *handed : probed;
         if (!read || !CanImportBytes(bytes, facts))
             return PlaceText(*db, path);
         UID frame = NewFrameUnder(*db, Data().target.uid, Data().rect);

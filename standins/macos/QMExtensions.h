@@ -84,6 +84,10 @@ ItemCount QMIteratorFilteredOut(FSIterator iterator);
 // regular file is there (nothing is opened, so a pipe is never waited on); fnfErr when nothing
 // is; paramErr for a bad name; errFSIteratorNotFound for an iterator that is not open.
 OSErr QMIteratorFileDate(FSIterator iterator, const char* name, UTCDateTime* modified);
+// The descriptor of the folder an open iterator lists, for opening its entries relative to it
+// while the iterator stays open (the iterator keeps it; never closed by the caller); -1 for an
+// iterator that is not open.
+int QMIteratorFolderDescriptor(FSIterator iterator);
 // Whether the listing an open iterator read holds an entry of that exact POSIX name (nothing
 // is looked up on disk); false for an iterator that is not open.
 Boolean QMIteratorListsName(FSIterator iterator, const char* name);
@@ -106,6 +110,9 @@ int QMOpenRegularFileAt(int dirFd, const char* name, int flags);
 // The same, handing the status of the opened file to facts (when given), so that a reader who
 // wants the file's size or date needs no status call of its own.
 int QMOpenRegularFileAt(int dirFd, const char* name, int flags, struct stat* facts);
+// The status of what a name relative to an open folder (AT_FDCWD for the current one) names,
+// links followed, as fstatat: 0, or -1 with errno set.
+int QMFileStatusAt(int dirFd, const char* name, struct stat* status);
 // The same opened for reading and handed over as a stdio stream; null with errno set.
 FILE* QMOpenRegularFileToRead(const char* path);
 // Whether an errno from these says the path is there but names no regular file.

@@ -568,3 +568,51 @@ TEST_F(Listing, AnEntrysFileDateComesFromOneLookThroughLinksAtRegularFilesOnly)
     UTCDateTime date = {};
     EXPECT_EQ(QMIteratorFileDate(it, "file", &date), errFSIteratorNotFound) << "closed";
 }
+
+// An open iterator's folder descriptor opens and looks at its entries by their names alone,
+// and the file-call counters tell those from calls given a path, whose folders the system
+// looks up again.
+TEST_F(Listing, AnIteratorsFolderOpensItsEntriesByNameAndTheCountersTellPathsApart)
+{
+    MakeFolders(Path("f"));
+    WriteFileBytes(Path("f/file"), "bytes");
+    FSRef container = Ref("f");
+    FSIterator it = nullptr;
+    ASSERT_EQ(FSOpenIterator(&container, kFSIterateFlat, &it), noErr);
+    const int folder = QMIteratorFolderDescriptor(it);
+    ASSERT_GE(folder, 0);
+    const struct {
+        const char* what;
+        int dirFd;
+        std::string name;
+        bool open;  // else a status call
+        bool found;
+        long byPath;
+    } cases[] = {
+        {"open by name", folder, "file", true, true, 0},
+        {"status by name", folder, "file", false, true, 0},
+        {"open by path", AT_FDCWD, Path("f/file"), true, true, 1},
+        {"status by path", AT_FDCWD, Path("f/file"), false, true, 1},
+        {"missing by name", folder, "gone", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qm_testing::ResetFileCallCounts();
+        struct stat status;
+        if (c.open) {
+            const int fd = QMOpenRegularFileAt(c.dirFd, c.name.c_str(), O_RDONLY, &status);
+            EXPECT_EQ(fd >= 0, c.found);
+            if (fd >= 0)
+                close(fd);
+        } else {
+            EXPECT_EQ(QMFileStatusAt(c.dirFd, c.name.c_str(), &status) == 0, c.found);
+        }
+        if (c.found)
+            EXPECT_EQ(status.st_size, 5);
+        EXPECT_EQ(qm_testing::FileOpenCalls(), c.open ? 1 : 0);
+        EXPECT_EQ(qm_testing::FileStatusAtCalls(), c.open ? 0 : 1);
+        EXPECT_EQ(qm_testing::FileLookupsByPath(), c.byPath);
+    }
+    EXPECT_EQ(FSCloseIterator(it), noErr);
+    EXPECT_EQ(QMIteratorFolderDescriptor(it), -1) << "closed";
+}

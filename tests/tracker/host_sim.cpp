@@ -792,6 +792,13 @@ public:
             std::string wanted(path.GetUTF8());
             if (mHost.mUnreadableFiles.count(wanted) != 0)
                 return -1;
+            // Every other file places as a picture.
+            if (record->GetValueInt32(request, kImageInfoWantPlaceable, 0) == 1) {
+                void* answer = record->GetArray(nullptr, kImageInfoAnswer);
+                if (answer == nullptr)
+                    return 29007;
+                record->SetValueInt32(answer, kImageInfoPlaceable, 1);
+            }
             auto file = mHost.mFiles.find(wanted);
             if (file != mHost.mFiles.end())
                 box = &file->second;

@@ -286,6 +286,41 @@ TEST_F(MainWindow, BatchLimitsOfTheBoxScanAndTheDiskSearch)
     }
 }
 
+TEST_F(MainWindow, TheSearchAsksTheHostOnceAboutEachFoundFile)
+{
+    // Three files named like the picture, one of which the host cannot read. A search that
+    // goes to the end lists them before the host reads them, and the window shows the two
+    // pictures after one question about each file; one that stops at the first picture has
+    // the host read it as it is listed, then asks for its facts.
+    Boxes({"A.tif"});
+    File("a/A.tif");
+    const std::string junk = File("b/A.tif");
+    File("c/A.tif");
+    mHost.mUnreadableFiles.insert(junk);
+    Folder(mDisk);
+    mSet->mShowPictureInformation = 1;
+    const struct {
+        short searchAll;
+        long questions;
+        size_t shown;
+    } cases[] = {{1, 3, 2}, {0, 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.searchAll);
+        mSet->mSearchAll = c.searchAll;
+        ASSERT_NE(OpenMain(), nullptr);
+        RunIdle();
+        mHost.mImageInfoRequests = 0;
+        PressSearch();
+        RunIdle();
+        EXPECT_EQ(mHost.mImageInfoRequests, c.questions);
+        PLItem* first = List()->Top()[0];
+        EXPECT_EQ(List()->Kids(first).size(), c.shown);
+        loop::Event([&] { mWin->OS_CloseCancel(); });
+        mWin = nullptr;
+        Messages().clear();
+    }
+}
+
 TEST_F(MainWindow, DiskSearchTickMakesAtMostThreeHundredSteps)
 {
     // Folders that each hold a file that matches nothing: the step that reaches such a folder

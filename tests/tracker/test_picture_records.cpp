@@ -18,6 +18,7 @@
 #include "tracker/UDlogControl.h"
 #include "tracker/UPictureArray.h"
 #include "tracker/UPrefSettings.h"
+#include "tracker/UPreviewFiles.h"
 #include "tracker/UUniNamedContainer.h"
 #include "tracker_test_support.h"
 
@@ -383,6 +384,71 @@ TEST_F(PictureRecords, EqualPreviewsShareOneFileUntilTheFolderIsEmptied)
     a->GetAsCString(kPreviewPath, fileA);
     EXPECT_EQ(content(fileA), "candidate-preview");
     EXPECT_EQ(conversions(), 4);
+}
+
+// Previews are told apart by all their bytes: one that differs from another in a single byte,
+// wherever it lies (a whole word or the short tail), or by its length gets a file of its own;
+// the same bytes again find theirs.
+TEST_F(PictureRecords, PreviewsThatDifferInOneByteGetFilesOfTheirOwn)
+{
+    const std::string base = "0123456789abcdefghijklmnopqrstuvwxyz!";  // four words and a tail of five
+    auto changed = [&](size_t at) {
+        std::string bytes = base;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        long length;
+        bool written;
+    } previews[] = {
+        {"the first", base, 0, true},
+        {"the same again", base, 0, false},
+        {"its first byte", changed(0), 0, true},
+        {"a byte inside", changed(19), 0, true},
+        {"its last byte", changed(base.size() - 1), 0, true},
+        {"one byte longer", base + "x", 0, true},
+        {"its length item", base, 7, true},
+        {"the first once more", base, 0, false},
+    };
+    CPreviewFiles files;
+    CString folder;
+    mApp->GetTempFolder(folder);
+    std::vector<std::string> paths;
+    for (const auto& p : previews) {
+        SCOPED_TRACE(p.what);
+        CB_LLArray answer;
+        CTmpHandle bytes(const_cast<char*>(p.bytes.data()), static_cast<long>(p.bytes.size()));
+        ASSERT_EQ(answer.SetCOS_Handle(kImageInfoPreview, bytes), 1);
+        if (p.length != 0)
+            answer.AddInt32(kImageInfoPreviewLength, p.length);
+        const long before = files.Written();
+        CString path;
+        ASSERT_EQ(files.FileFor(&answer, folder, path), 0);
+        EXPECT_EQ(files.Written() - before, p.written ? 1 : 0);
+        paths.push_back(path.Get() != nullptr ? path.Get() : "");
+    }
+    EXPECT_EQ(paths[1], paths[0]);
+    EXPECT_EQ(paths.back(), paths[0]);
+}
+
+// The preview folder is the product's, made anew when the temporary folder changes.
+TEST_F(PictureRecords, ThePreviewFolderFollowsTheTemporaryFolder)
+{
+    CPreviewFiles files;
+    CString own;
+    mApp->GetTempFolder(own);
+    EXPECT_STREQ(files.FolderIn(mApp->GetTemporaryFolder().Get()).Get(), own.Get());
+    const struct {
+        const char* temporary;
+        const char* folder;
+    } cases[] = {{"Root:tmp", "Root:tmp:TmpFiles"},
+                 {"Root:tmp", "Root:tmp:TmpFiles"},
+                 {"Root:other", "Root:other:TmpFiles"},
+                 {"Root:tmp", "Root:tmp:TmpFiles"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(files.FolderIn(c.temporary).Get(), c.folder) << c.temporary;
 }
 
 // A search lists thousands of candidates: a new one holds its path and date and nothing else,

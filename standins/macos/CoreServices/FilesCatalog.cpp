@@ -443,6 +443,11 @@ OSErr QMIteratorFileDate(FSIterator iterator, const char* name, UTCDateTime* mod
     return noErr;
 }
 
+int QMIteratorFolderDescriptor(FSIterator iterator)
+{
+    return gIterators.count(iterator) != 0 ? iterator->folderFd : -1;
+}
+
 ItemCount QMIteratorFilteredOut(FSIterator iterator)
 {
     return gIterators.count(iterator) != 0 ? iterator->filteredOut : 0;

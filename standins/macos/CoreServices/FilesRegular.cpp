@@ -5,11 +5,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "CoreServices/testing_files.h"
 #include "FilesInternal.h"
 #include "QMExtensions.h"
+
+namespace {
+std::atomic<long> gOpenCalls{0};
+std::atomic<long> gStatusAtCalls{0};
+std::atomic<long> gLookupsByPath{0};
+
+// A name that holds a '/' has its folders looked up again by the system.
+void CountLookup(const char* name)
+{
+    if (strchr(name, '/') != nullptr)
+        gLookupsByPath.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
 
 int QMOpenRegularFileAt(int dirFd, const char* name, int flags)
 {
@@ -24,6 +40,8 @@ int QMOpenRegularFileAt(int dirFd, const char* name, int flags, struct stat* fac
     }
     // Opening a FIFO for reading waits for a writer, and a device may wait for its line;
     // without O_NONBLOCK the open returns at once and the descriptor is looked at first.
+    gOpenCalls.fetch_add(1, std::memory_order_relaxed);
+    CountLookup(name);
     int fd = openat(dirFd, name, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return -1;
@@ -56,6 +74,17 @@ int QMOpenRegularFileAt(int dirFd, const char* name, int flags, struct stat* fac
     return fd;
 }
 
+int QMFileStatusAt(int dirFd, const char* name, struct stat* status)
+{
+    if (name == nullptr || name[0] == '\0' || status == nullptr) {
+        errno = ENOENT;
+        return -1;
+    }
+    gStatusAtCalls.fetch_add(1, std::memory_order_relaxed);
+    CountLookup(name);
+    return fstatat(dirFd, name, status, 0);
+}
+
 int QMOpenRegularFile(const char* path, int flags)
 {
     return QMOpenRegularFileAt(AT_FDCWD, path, flags);
@@ -78,4 +107,26 @@ FILE* QMOpenRegularFileToRead(const char* path)
 bool QMIsNotRegularFileError(int err)
 {
     return err == EISDIR || err == ENXIO;
+}
+
+long qm_testing::FileOpenCalls()
+{
+    return gOpenCalls.load(std::memory_order_relaxed);
+}
+
+long qm_testing::FileStatusAtCalls()
+{
+    return gStatusAtCalls.load(std::memory_order_relaxed);
+}
+
+long qm_testing::FileLookupsByPath()
+{
+    return gLookupsByPath.load(std::memory_order_relaxed);
+}
+
+void qm_testing::ResetFileCallCounts()
+{
+    gOpenCalls.store(0, std::memory_order_relaxed);
+    gStatusAtCalls.store(0, std::memory_order_relaxed);
+    gLookupsByPath.store(0, std::memory_order_relaxed);
 }

@@ -24,6 +24,13 @@ long OpenForkCount();
 // (QMOpenRegularFile and its kin); set back to 0 by ResetFileStatusCalls only.
 long FileStatusCalls();
 void ResetFileStatusCalls();
+// Opens of regular files (QMOpenRegularFile and its kin), plain status calls of a name
+// (QMFileStatusAt), and those of both that were given a path holding a '/', whose folders the
+// system then looks up again; set back to 0 by ResetFileCallCounts only.
+long FileOpenCalls();
+long FileStatusAtCalls();
+long FileLookupsByPath();
+void ResetFileCallCounts();
 // Files and folders that have been given a node id (the root and its parent included): a
 // catalog question registers an item only when it asks for ids.
 long RegisteredNodeCount();

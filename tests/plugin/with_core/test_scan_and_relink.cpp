@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -512,6 +513,184 @@ TEST_F(ScanAndRelink, AFoundFilesInformationIsOneReadOfTheFile)
         QM_FileSizeText(static_cast<unsigned long long>(status.st_size), expected);
         EXPECT_STREQ(size.Get(), expected.Get());
     }
+}
+
+// What the window asks of each found file the search hands out (whether it is a picture,
+// its facts, date and preview) is one open of the file by its name in the folder the search
+// stands in: no path looked up again, no status beyond the open's own, one place for the
+// preview (into the one scratch document the search's places share), and the candidate reads
+// as the two questions asked one after the other left it.
+// A file that only bears the name leaves the list without a place.
+TEST_F(ScanAndRelink, AFoundFileIsOneOpenInTheSearchsFolder)
+{
+    std::string file = WriteDocument();
+    std::string error;
+    ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
+    Scan();
+    // A GIF header under the wanted name in a and c, bytes that only bear the name in b.
+    for (const char* folder : {"a", "b", "c"})
+        qm_test::MakeFolders(mRoot + "/disk/" + folder);
+    for (const char* picture : {"/disk/a/photo.pdf", "/disk/c/photo.pdf"}) {
+        qm_test::WriteFileBytes(mRoot + picture, std::string("GIF89a\x06\x00\x04\x00\x00\x00\x00;", 14));
+        struct timespec times[2] = {{1577934245, 0}, {1577934245, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (mRoot + picture).c_str(), times, 0), 0);
+    }
+    qm_test::WriteFileBytes(mRoot + "/disk/b/photo.pdf", "only the name of a picture");
+    mSettings->mShowPictureInformation = 1;
+    mSettings->mShowPicturePreview = 1;
+    long places = 0;
+    std::set<int32_t> placedIn;  // the documents the places went to
+    lh::Database* scratch = nullptr;
+    size_t scratchObjects = 0;  // what the scratch document holds between places
+    lh::SetCommandListener([&](const lh::Command& command, lh::ErrorCode) {
+        if (command.GetName() != "Place")
+            return;
+        ++places;
+        if (lh::Database* db = command.GetResultList().GetDataBase()) {
+            placedIn.insert(db->Handle());
+            scratch = db;
+        }
+    });
+
+    CWString folder;
+    folder.SetUTF8(const_cast<char*>(Colon(mRoot + "/disk").c_str()));
+    ASSERT_EQ(mSettings->AddPathName(folder, 1), 0);
+    // A search that goes to the end lists each file from its status in the folder and leaves
+    // the read to the window; one that may end early has the host read each file as it lists
+    // it, and the window's question then finds those bytes by a status call in the folder.
+    const struct {
+        const char* name;
+        short searchAll;
+        long opens, statusAt, statusCalls;  // of the window's question
+    } modes[] = {{"read when shown", 1, 1, 0, 1}, {"read when listed", 0, 0, 1, 0}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        mSettings->mSearchAll = mode.searchAll;
+        placedIn.clear();
+        scratchObjects = 0;
+        ASSERT_EQ(mScanner->SetupNextHDFile(), 0);
+        std::vector<std::string> kept;
+        CPictureArray* record = nullptr;
+        CB_LLArray* candidate = nullptr;
+        for (int i = 0; i < 1000 && mScanner->NextHDFile(&record, &candidate) != 0; ++i) {
+            if (record == nullptr || candidate == nullptr)
+                continue;
+            CWString path;
+            candidate->GetAsCWString(kFilePath, path);
+            const std::string posix = Utf8(path);
+            SCOPED_TRACE(posix);
+            qm_testing::ResetFileCallCounts();
+            qm_testing::ResetFileStatusCalls();
+            places = 0;
+            ZIMErr loaded = -1;
+            const ZIMBool shown = mScanner->ConfirmAndLoadCandidate(record, candidate, &loaded);
+            EXPECT_EQ(qm_testing::FileOpenCalls(), mode.opens);
+            EXPECT_EQ(qm_testing::FileLookupsByPath(), 0) << "looked up by its name in the search's folder";
+            EXPECT_EQ(qm_testing::FileStatusAtCalls(), mode.statusAt);
+            EXPECT_EQ(qm_testing::FileStatusCalls(), mode.statusCalls) << "the open's own";
+            if (posix.find(":b:") != std::string::npos) {
+                EXPECT_EQ(shown, 0);
+                EXPECT_EQ(places, 0);
+                continue;
+            }
+            ASSERT_EQ(shown, 1);
+            EXPECT_EQ(loaded, 0);
+            EXPECT_EQ(places, 1);
+            // The place leaves the scratch document as it found it, with no history to undo.
+            ASSERT_NE(scratch, nullptr);
+            EXPECT_FALSE(scratch->CanUndo());
+            if (scratchObjects == 0)
+                scratchObjects = scratch->Content().objects.size();
+            EXPECT_EQ(scratch->Content().objects.size(), scratchObjects);
+            kept.push_back(posix);
+            // The same file asked about as two questions.
+            CB_LLArray twice;
+            twice.InsCWString(kFilePath, path.Get());
+            EXPECT_EQ(record->PicIsPlaceableFile(path.Get()), 1);
+            ASSERT_EQ(record->LoadHDPictureInformation(&twice), 0);
+            for (long item : {kFormat, kModel, kModified, kPreviewPath})
+                EXPECT_STREQ(candidate->GetAsChar(item), twice.GetAsChar(item)) << item;
+            for (long item : {kWidth, kHeight}) {
+                CWString one, other;
+                candidate->GetAsCWString(item, one);
+                twice.GetAsCWString(item, other);
+                EXPECT_EQ(Utf8(one), Utf8(other)) << item;
+            }
+            EXPECT_EQ(candidate->GetValue<long>(kDPI, -1L), twice.GetValue<long>(kDPI, -1L));
+            EXPECT_STREQ(candidate->GetAsChar(kFormat), "GIF");
+            EXPECT_STREQ(candidate->GetAsChar(kModified), "Thursday, January 2, 2020 03:04:05 UTC");
+            EXPECT_NE(std::string(candidate->GetAsChar(kPreviewPath)), "");
+        }
+        EXPECT_EQ(kept, (std::vector<std::string>{Colon(mRoot + "/disk/a/photo.pdf"), Colon(mRoot + "/disk/c/photo.pdf")}));
+        CPictureArray* wanted = RecordOf(mGone);
+        ASSERT_NE(wanted, nullptr);
+        EXPECT_EQ(wanted->CountFiles(), 2) << "the file that only bears the name is gone";
+        EXPECT_EQ(placedIn.size(), 1u) << "the places of a search share one scratch document";
+    }
+    lh::SetCommandListener(nullptr);
+}
+
+// Whether a file places as a picture, asked with its information in one question, is what the
+// placeable-file probe answers, and the question places exactly as the probe and the
+// information asked one after the other did: a raster header, a PDF, an EPS, bytes that only
+// bear a picture's name, and a raster header at the start of a file longer than the leading
+// bytes read for the facts.
+TEST_F(ScanAndRelink, AskingWhetherAFilePlacesWithItsInformationAnswersAsTheProbe)
+{
+    mSettings->mShowPictureInformation = 1;
+    mSettings->mShowPicturePreview = 1;
+    const std::string gif = std::string("GIF89a\x06\x00\x04\x00\x00\x00\x00;", 14);
+    const struct {
+        const char* name;
+        std::string bytes;
+        ZIMBool placeable;
+    } files[] = {
+        {"small.gif", gif, 1},
+        {"page.pdf", img_test::OnePagePDF(200, 100, "/DeviceRGB"), 1},
+        {"art.eps", img_test::TinyEPS(20, 10), 1},
+        {"name.gif", "only the name of a picture", 0},
+        {"long.gif", gif + std::string(4u * 1024u * 1024u + 10u, ' '), 1},
+    };
+    long places = 0;
+    lh::SetCommandListener([&places](const lh::Command& command, lh::ErrorCode) {
+        places += command.GetName() == "Place" ? 1 : 0;
+    });
+    CPictureArray record(0, 0, 0, 0, &mSettings->mShowPicturePreview, &mSettings->mShowPictureInformation);
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string posix = mRoot + "/kinds/" + f.name;
+        qm_test::MakeFolders(mRoot + "/kinds");
+        qm_test::WriteFileBytes(posix, f.bytes);
+        CWString path;
+        path.SetUTF8(const_cast<char*>(Colon(posix).c_str()));
+
+        places = 0;
+        const ZIMBool probed = record.PicIsPlaceableFile(path.Get());
+        CB_LLArray apart;
+        apart.InsCWString(kFilePath, path.Get());
+        const ZIMErr apartErr = probed != 0 ? record.LoadHDPictureInformation(&apart) : 0;
+        const long apartPlaces = places;
+
+        places = 0;
+        CB_LLArray together;
+        together.InsCWString(kFilePath, path.Get());
+        QMFoundFileQuestion question;
+        question.askPlaceable = true;
+        const ZIMErr togetherErr = record.LoadHDPictureInformation(&together, question);
+        EXPECT_EQ(probed, f.placeable);
+        EXPECT_EQ(question.placeable, probed != 0);
+        EXPECT_EQ(places, apartPlaces) << "the same Place lines";
+        if (probed == 0)
+            continue;
+        EXPECT_EQ(togetherErr, apartErr);
+        for (long item : {kFormat, kModel, kModified, kPreviewPath})
+            EXPECT_STREQ(together.GetAsChar(item), apart.GetAsChar(item)) << item;
+        CWString one, other;
+        together.GetAsCWString(kWidth, one);
+        apart.GetAsCWString(kWidth, other);
+        EXPECT_EQ(Utf8(one), Utf8(other));
+    }
+    lh::SetCommandListener(nullptr);
 }
 
 TEST_F(ScanAndRelink, TheEightBitPathIsMacRomanThroughTheCoresString)
