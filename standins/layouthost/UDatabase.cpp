@@ -78,9 +78,11 @@ std::string TakeString(const char*& at)
     return s;
 }
 
-// The block of `before` (bytes already encoded, may be null) followed by the pairs, written
-// straight into one allocation of the size it needs; null when there is nothing to hold.
-std::unique_ptr<char[]> MakeBlock(const char* before, size_t beforeBytes, const FactList::Pair* pairs, size_t count)
+// The block of `before` (bytes already encoded, may be null) followed by the pairs (of
+// strings or of views), written straight into one allocation of the size it needs; null
+// when there is nothing to hold.
+template <typename PairType>
+std::unique_ptr<char[]> MakeBlock(const char* before, size_t beforeBytes, const PairType* pairs, size_t count)
 {
     size_t bytes = beforeBytes;
     for (size_t k = 0; k < count; ++k)
@@ -96,11 +98,11 @@ std::unique_ptr<char[]> MakeBlock(const char* before, size_t beforeBytes, const 
         memcpy(out, before, beforeBytes);
     out += beforeBytes;
     for (size_t k = 0; k < count; ++k)
-        for (const std::string* text : {&pairs[k].first, &pairs[k].second}) {
-            out = PutLength(out, text->size());
-            if (!text->empty())
-                memcpy(out, text->data(), text->size());
-            out += text->size();
+        for (std::string_view text : {std::string_view(pairs[k].first), std::string_view(pairs[k].second)}) {
+            out = PutLength(out, text.size());
+            if (!text.empty())
+                memcpy(out, text.data(), text.size());
+            out += text.size();
         }
     return block;
 }
@@ -108,6 +110,8 @@ std::unique_ptr<char[]> MakeBlock(const char* before, size_t beforeBytes, const 
 }  // namespace
 
 FactList::FactList(const std::vector<Pair>& pairs) : mBlock(MakeBlock(nullptr, 0, pairs.data(), pairs.size())) {}
+
+FactList::FactList(const ViewPair* pairs, size_t count) : mBlock(MakeBlock(nullptr, 0, pairs, count)) {}
 
 FactList::FactList(std::initializer_list<Pair> pairs) : mBlock(MakeBlock(nullptr, 0, pairs.begin(), pairs.size())) {}
 
@@ -168,6 +172,16 @@ FactList::Pair FactList::const_iterator::operator*() const
     const char* at = mAt;
     std::string name = TakeString(at);
     return {std::move(name), TakeString(at)};
+}
+
+FactList::ViewPair FactList::const_iterator::View() const
+{
+    const char* at = mAt;
+    size_t n = TakeLength(at);
+    std::string_view name(at, n);
+    at += n;
+    n = TakeLength(at);
+    return {name, std::string_view(at, n)};
 }
 
 FactList::const_iterator& FactList::const_iterator::operator++()

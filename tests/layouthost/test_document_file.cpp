@@ -115,6 +115,23 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
         {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n<frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 nan\"/>"
          "</spread></spreads></document>",
          "line 2: bounds need four numbers"},
+        // The exact form and the page's margins take exactly their count of numbers.
+        {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n"
+         "<frame uid=\"6\" layer=\"2\" inner=\"0 0 1 1 1\" matrix=\"1 0 0 1 0 0\"/></spread></spreads></document>",
+         "line 2: inner needs four numbers"},
+        {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n"
+         "<frame uid=\"6\" layer=\"2\" inner=\"0 0 1 1\" matrix=\"1 0 0 1 0\"/></spread></spreads></document>",
+         "line 2: matrix needs six numbers"},
+        {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n"
+         "<group uid=\"6\" layer=\"2\" matrix=\"1 0 0 1 0 0 0\"/></spread></spreads></document>",
+         "line 2: matrix needs six numbers"},
+        {"<document><spreads><spread uid=\"4\">\n<page uid=\"5\" w=\"1\" h=\"1\" margins=\"1 2 3\"/></spread></spreads></document>",
+         "line 2: margins need four numbers"},
+        {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\"><frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\">"
+         "<image uid=\"7\">\n<link uid=\"8\" path=\"/a\" facts=\"format=png width\"/></image></frame></spread></spreads></document>",
+         "line 2: facts holds name=value pairs"},
+        // Lines are counted through tags that span them.
+        {"<document>\n<layers\nid=\"a\"\n>\n<x></layers></document>", "line 5: </layers> closes <x> of line 5"},
         {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n<frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\" story=\"7\"/>"
          "</spread></spreads></document>",
          "line 2: story 7 does not exist"},
@@ -201,6 +218,54 @@ TEST_F(DocumentFile, ParagraphWhitespaceIsKeptWhereverItStands)
     Database again;
     ASSERT_EQ(ReadDocument(written, again, &error), kSuccess) << error << "\n" << written;
     EXPECT_TRUE(again.Get(3)->paragraphs == db.Get(3)->paragraphs);
+}
+
+TEST_F(DocumentFile, TextOutsideParagraphsIsLeftOut)
+{
+    // Only a paragraph's text is read; other text between elements changes nothing.
+    const char* text = "<document> a <layers>b<layer uid=\"2\" name=\"L\"/>&amp; c</layers>\n"
+                       "<stories>\t<story uid=\"3\">d<p>e</p> f </story></stories></document>";
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error;
+    EXPECT_EQ(db.Root().layers, std::vector<UID>{2});
+    ASSERT_EQ(db.Get(3)->paragraphs.size(), 1u);
+    EXPECT_EQ(db.Get(3)->paragraphs[0].text, u"e");
+}
+
+TEST_F(DocumentFile, NumbersAreWrittenInTheShortestFormThatReadsBack)
+{
+    // Whole numbers keep their digits up to where the exponent form is shorter; every other
+    // number is the shortest text that reads back to it; no "-0".
+    struct Case {
+        double value;
+        const char* want;
+    };
+    const Case kCases[] = {
+        {0.0, "0"},         {-0.0, "0"},      {1, "1"},           {-1, "-1"},          {612, "612"},
+        {99999, "99999"},   {-99999, "-99999"}, {100000, "1e+05"}, {123456, "123456"}, {1e6, "1e+06"},
+        {0.5, "0.5"},       {99999.5, "99999.5"}, {-0.25, "-0.25"}, {1e-7, "1e-07"},   {0.1, "0.1"},
+        {123456789012.0, "123456789012"}, {1e21, "1e+21"}, {1.0 / 3, "0.3333333333333333"},
+    };
+    for (const Case& c : kCases) {
+        Database db;
+        std::string error;
+        ASSERT_EQ(ReadDocument("<document><spreads><spread uid=\"4\"><page uid=\"5\" w=\"1\" h=\"1\"/></spread></spreads></document>", db,
+                               &error),
+                  kSuccess)
+            << error;
+        db.Get(5)->width = c.value;
+        db.Get(5)->margins = {c.value, 0, 0, 0};
+        const std::string text = WriteDocument(db);
+        EXPECT_NE(text.find(std::string(" w=\"") + c.want + "\""), std::string::npos) << c.want << "\n" << text;
+        if (c.value != 0)  // margins of zero are not written
+            EXPECT_NE(text.find(std::string(" margins=\"") + c.want + " 0 0 0\""), std::string::npos) << c.want << "\n" << text;
+        if (c.value > 0 && c.value <= kMaxDocumentCoordinate) {
+            Database again;
+            ASSERT_EQ(ReadDocument(text, again, &error), kSuccess) << error;
+            EXPECT_EQ(again.Get(5)->width, c.value) << c.want;
+        }
+    }
 }
 
 TEST_F(DocumentFile, SavedTextHasOneElementALineWithEntitiesAndParagraphsKeptInline)
