@@ -126,7 +126,11 @@ FactList::FactList(const FactList& other)
 
 FactList& FactList::operator=(const FactList& other)
 {
-    if (this != &other)
+    if (this == &other)
+        return *this;
+    if (mBlock != nullptr && other.mBlock != nullptr && Used() == other.Used())
+        memcpy(mBlock.get(), other.mBlock.get(), sizeof(uint32_t) + Used());  // a block of the same size is reused
+    else
         *this = FactList(other);
     return *this;
 }
@@ -476,6 +480,27 @@ void Database::EndJournal()
     if (mJournals.empty()) {
         // The outermost journal is one step of the undo history.
         UndoStep step;
+        // A step that changed something goes into a full history only as its oldest step
+        // leaves it: that step's nodes take the copies of this one's objects, so that a long
+        // run of commands assigns over storage it has already rather than freeing one
+        // step's objects and allocating the next one's.
+        UndoStep* leaving = static_cast<long>(mUndo.size()) >= kMaxUndoSteps ? &mUndo.front() : nullptr;
+        auto keepAfter = [&](UID uid, const Object* now) {
+            std::map<UID, std::optional<Object>>* spare = nullptr;
+            if (leaving != nullptr)
+                spare = !leaving->after.empty() ? &leaving->after : !leaving->before.empty() ? &leaving->before : nullptr;
+            if (spare == nullptr) {
+                step.after.emplace_hint(step.after.end(), uid, now == nullptr ? std::nullopt : std::optional<Object>(*now));
+                return;
+            }
+            auto node = spare->extract(spare->begin());
+            node.key() = uid;
+            if (now == nullptr)
+                node.mapped().reset();
+            else
+                node.mapped() = *now;
+            step.after.insert(step.after.end(), std::move(node));
+        };
         // The journal holds its objects in UID order, so each goes in at the end of the step.
         // The kept states move into the step node and all, with no copy of an object.
         for (auto it = done.before.begin(); it != done.before.end();) {
@@ -485,7 +510,7 @@ void Database::EndJournal()
                 ++it;
                 continue;  // asked for, never changed: compared before any copy is made
             }
-            step.after.emplace_hint(step.after.end(), uid, now == nullptr ? std::nullopt : std::optional<Object>(*now));
+            keepAfter(uid, now);
             step.before.insert(step.before.end(), done.before.extract(it++));
         }
         if (done.root && *done.root != mContent.root) {
