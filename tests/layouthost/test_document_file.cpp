@@ -258,8 +258,9 @@ TEST_F(DocumentFile, NumbersAreWrittenInTheShortestFormThatReadsBack)
         db.Get(5)->margins = {c.value, 0, 0, 0};
         const std::string text = WriteDocument(db);
         EXPECT_NE(text.find(std::string(" w=\"") + c.want + "\""), std::string::npos) << c.want << "\n" << text;
-        if (c.value != 0)  // margins of zero are not written
+        if (c.value != 0) {  // margins of zero are not written
             EXPECT_NE(text.find(std::string(" margins=\"") + c.want + " 0 0 0\""), std::string::npos) << c.want << "\n" << text;
+        }
         if (c.value > 0 && c.value <= kMaxDocumentCoordinate) {
             Database again;
             ASSERT_EQ(ReadDocument(text, again, &error), kSuccess) << error;
