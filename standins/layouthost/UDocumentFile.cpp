@@ -309,19 +309,55 @@ private:
     std::vector<FactList::ViewPair> mPairs;
 };
 
+// An element child, not a comment or processing instruction.
+bool IsElementChild(mxml_node_t* c)
+{
+    if (mxmlGetType(c) != MXML_ELEMENT)
+        return false;
+    const char* name = mxmlGetElement(c);
+    return name == nullptr || (name[0] != '!' && name[0] != '?');
+}
+
 std::vector<mxml_node_t*> ElementChildren(mxml_node_t* node)
 {
     std::vector<mxml_node_t*> out;
-    for (mxml_node_t* c = mxmlGetFirstChild(node); c != nullptr; c = mxmlGetNextSibling(c)) {
-        if (mxmlGetType(c) != MXML_ELEMENT)
-            continue;
-        const char* name = mxmlGetElement(c);
-        if (name != nullptr && (name[0] == '!' || name[0] == '?'))
-            continue;  // comments and processing instructions
-        out.push_back(c);
-    }
+    for (mxml_node_t* c = mxmlGetFirstChild(node); c != nullptr; c = mxmlGetNextSibling(c))
+        if (IsElementChild(c))
+            out.push_back(c);
     return out;
 }
+
+// The element children of a node walked in place, with no list made of them: for loops
+// that delete no child (ElementChildren is for those that do).
+class ElementsOf {
+public:
+    class iterator {
+    public:
+        explicit iterator(mxml_node_t* at) : mAt(at) {}
+        mxml_node_t* operator*() const { return mAt; }
+        iterator& operator++()
+        {
+            mAt = Skip(mxmlGetNextSibling(mAt));
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return mAt != other.mAt; }
+
+    private:
+        mxml_node_t* mAt;
+    };
+    explicit ElementsOf(mxml_node_t* parent) : mFirst(Skip(mxmlGetFirstChild(parent))) {}
+    iterator begin() const { return iterator(mFirst); }
+    iterator end() const { return iterator(nullptr); }
+
+private:
+    static mxml_node_t* Skip(mxml_node_t* c)
+    {
+        while (c != nullptr && !IsElementChild(c))
+            c = mxmlGetNextSibling(c);
+        return c;
+    }
+    mxml_node_t* mFirst;
+};
 
 bool Is(mxml_node_t* node, const char* name)
 {
@@ -429,7 +465,7 @@ bool Reader::NewObject(mxml_node_t* node, ClassID cls, UID& uid)
 
 bool Reader::ReadLayers(mxml_node_t* layers)
 {
-    for (mxml_node_t* node : ElementChildren(layers)) {
+    for (mxml_node_t* node : ElementsOf(layers)) {
         if (!Is(node, "layer"))
             return NotAllowed(node, layers);
         UID uid;
@@ -523,7 +559,7 @@ bool Reader::ReadSpread(mxml_node_t* node, bool master)
             AttachChild(mDb, spread, sl);
         }
     }
-    for (mxml_node_t* child : ElementChildren(node)) {
+    for (mxml_node_t* child : ElementsOf(node)) {
         bool ok = Is(child, "page") ? ReadPage(child, spread)
                   : Is(child, "frame") || Is(child, "group") ? ReadItem(child, spread, kInvalidUID)
                                                               : NotAllowed(child, node);
@@ -633,7 +669,7 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
         }
     }
     AttachChild(mDb, parent, uid);
-    for (mxml_node_t* child : ElementChildren(node)) {
+    for (mxml_node_t* child : ElementsOf(node)) {
         bool ok = Is(child, "frame") || Is(child, "group") ? ReadItem(child, spread, uid)
                   : frame && Is(child, "image")            ? ReadImage(child, uid)
                                                            : NotAllowed(child, node);
@@ -684,7 +720,7 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
     }
     o->facts = FactList(facts.data(), facts.size());
     AttachChild(mDb, frame, image);
-    for (mxml_node_t* child : ElementChildren(node)) {
+    for (mxml_node_t* child : ElementsOf(node)) {
         if (!Is(child, "link") || !mDb.Get(image)->children.empty())
             return Fail(child, "an image holds one <link> and nothing else");
         UID link;
@@ -718,7 +754,7 @@ bool Reader::ReadStory(mxml_node_t* node)
     mDb.Root().stories.push_back(story);
     size_t anchors = 0, inlines = 0, ownedAnchors = 0;
     std::vector<std::pair<mxml_node_t*, HiddenThread>> threads;
-    for (mxml_node_t* p : ElementChildren(node)) {
+    for (mxml_node_t* p : ElementsOf(node)) {
         if (Is(p, "inline")) {
             // An inline object holding one frame, anchored on the next anchor character.
             UID owned;
@@ -985,7 +1021,7 @@ bool Reader::Read(mxml_node_t* root)
         } else if (Is(s, "ext")) {
             ok = ReadExt(s);
         } else if (Is(s, "sections") || Is(s, "swatches")) {
-            for (mxml_node_t* e : ElementChildren(s)) {
+            for (mxml_node_t* e : ElementsOf(s)) {
                 bool section = Is(s, "sections");
                 if (!Is(e, section ? "section" : "swatch"))
                     return NotAllowed(e, s);
