@@ -640,9 +640,8 @@ public:
     ErrorCode RemoveExtension(UID owner, uint32_t implID);
 
 private:
-    using KeptObjects = std::map<UID, std::optional<Object>>;
     struct Journal {
-        KeptObjects before;  // nullopt: the object did not exist
+        std::map<UID, std::optional<Object>> before;  // nullopt: the object did not exist
         std::optional<DocumentRoot> root;              // nullopt: the root was not asked for
         UID nextUID = 0;
         bool dirty = false;
@@ -655,12 +654,6 @@ private:
     };
     // Keeps the object's state before the journal's first change of it.
     void Touch(UID uid);
-    // A node holding a copy of the object (nullopt for none) under uid, made of a spare node
-    // where there is one, else of one of the leaving step (may be null), else new.
-    KeptObjects::node_type KeptNode(UID uid, const Object* object, UndoStep* leaving);
-    // Keeps the nodes of objects as spare nodes, as many as there is room for; the rest go
-    // with the map.
-    void Spare(KeptObjects& objects);
     // Keeps the root's state before the journal's first change of it.
     void TouchRoot();
     // Puts one side of a step back.
@@ -678,11 +671,6 @@ private:
     int32_t mHandle = 0;
     uint64_t mStructureChanges = 1;
     mutable PageIndexes mPageIndexes;
-    // Nodes of kept objects that no journal or step holds any more, taken again for the next
-    // copies: a run of commands assigns over storage it has rather than freeing and
-    // allocating an object's copy each time.
-    static constexpr size_t kMaxSpareNodes = 64;
-    std::vector<KeptObjects::node_type> mSpareNodes;
 };
 
 }  // namespace lh

@@ -452,35 +452,8 @@ void Database::Touch(UID uid)
     auto at = top.before.lower_bound(uid);
     if (at != top.before.end() && at->first == uid)
         return;
-    top.before.insert(at, KeptNode(uid, mContent.objects.Find(uid), nullptr));
-}
-
-Database::KeptObjects::node_type Database::KeptNode(UID uid, const Object* object, UndoStep* leaving)
-{
-    KeptObjects::node_type node;
-    if (!mSpareNodes.empty()) {
-        node = std::move(mSpareNodes.back());
-        mSpareNodes.pop_back();
-    } else if (leaving != nullptr && (!leaving->after.empty() || !leaving->before.empty())) {
-        KeptObjects& from = !leaving->after.empty() ? leaving->after : leaving->before;
-        node = from.extract(from.begin());
-    } else {
-        KeptObjects made;
-        made.emplace(uid, object == nullptr ? std::nullopt : std::optional<Object>(*object));
-        return made.extract(made.begin());
-    }
-    node.key() = uid;
-    if (object == nullptr)
-        node.mapped().reset();
-    else
-        node.mapped() = *object;
-    return node;
-}
-
-void Database::Spare(KeptObjects& objects)
-{
-    while (!objects.empty() && mSpareNodes.size() < kMaxSpareNodes)
-        mSpareNodes.push_back(objects.extract(objects.begin()));
+    const Object* o = mContent.objects.Find(uid);
+    top.before.emplace_hint(at, uid, o == nullptr ? std::nullopt : std::optional<Object>(*o));
 }
 
 void Database::TouchRoot()
@@ -507,10 +480,27 @@ void Database::EndJournal()
     if (mJournals.empty()) {
         // The outermost journal is one step of the undo history.
         UndoStep step;
-        // The copies of the objects as they are now go on spare nodes, else, in a full
-        // history, on the nodes of its oldest step: a step that changed something comes in
-        // only as that one leaves.
+        // A step that changed something goes into a full history only as its oldest step
+        // leaves it: that step's nodes take the copies of this one's objects, so that a long
+        // run of commands assigns over storage it has already rather than freeing one
+        // step's objects and allocating the next one's.
         UndoStep* leaving = static_cast<long>(mUndo.size()) >= kMaxUndoSteps ? &mUndo.front() : nullptr;
+        auto keepAfter = [&](UID uid, const Object* now) {
+            std::map<UID, std::optional<Object>>* spare = nullptr;
+            if (leaving != nullptr)
+                spare = !leaving->after.empty() ? &leaving->after : !leaving->before.empty() ? &leaving->before : nullptr;
+            if (spare == nullptr) {
+                step.after.emplace_hint(step.after.end(), uid, now == nullptr ? std::nullopt : std::optional<Object>(*now));
+                return;
+            }
+            auto node = spare->extract(spare->begin());
+            node.key() = uid;
+            if (now == nullptr)
+                node.mapped().reset();
+            else
+                node.mapped() = *now;
+            step.after.insert(step.after.end(), std::move(node));
+        };
         // The journal holds its objects in UID order, so each goes in at the end of the step.
         // The kept states move into the step node and all, with no copy of an object.
         for (auto it = done.before.begin(); it != done.before.end();) {
@@ -520,10 +510,9 @@ void Database::EndJournal()
                 ++it;
                 continue;  // asked for, never changed: compared before any copy is made
             }
-            step.after.insert(step.after.end(), KeptNode(uid, now, leaving));
+            keepAfter(uid, now);
             step.before.insert(step.before.end(), done.before.extract(it++));
         }
-        Spare(done.before);  // asked for and never changed
         if (done.root && *done.root != mContent.root) {
             step.rootBefore = std::move(done.root);
             step.rootAfter = mContent.root;
@@ -533,11 +522,8 @@ void Database::EndJournal()
         step.nextBefore = done.nextUID;
         step.nextAfter = mContent.nextUID;
         mUndo.push_back(std::move(step));
-        if (static_cast<long>(mUndo.size()) > kMaxUndoSteps) {
-            Spare(mUndo.front().after);
-            Spare(mUndo.front().before);
+        if (static_cast<long>(mUndo.size()) > kMaxUndoSteps)
             mUndo.pop_front();
-        }
         mRedo.clear();
         return;
     }
