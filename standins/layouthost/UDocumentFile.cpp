@@ -247,6 +247,27 @@ bool FiniteWithin(const PMMatrix& m)
     return true;
 }
 
+// Reads the whole text as a number, as std::from_chars does. A whole number of up to 15
+// digits (most coordinates) is read digit by digit: it is exact in a double either way.
+bool ParseNumber(std::string_view text, double& v)
+{
+    const char* const end = text.data() + text.size();
+    const bool negative = !text.empty() && text[0] == '-';
+    const char* const digits = text.data() + (negative ? 1 : 0);
+    if (digits != end && end - digits <= 15) {
+        uint64_t n = 0;
+        const char* at = digits;
+        for (; at != end && *at >= '0' && *at <= '9'; ++at)
+            n = n * 10 + static_cast<uint64_t>(*at - '0');
+        if (at == end) {
+            v = negative ? -static_cast<double>(n) : static_cast<double>(n);
+            return true;
+        }
+    }
+    auto res = std::from_chars(text.data(), end, v);
+    return res.ec == std::errc() && res.ptr == end;
+}
+
 class Reader {
 public:
     explicit Reader(Database& db) : mDb(db) {}
@@ -405,8 +426,7 @@ bool Reader::Number(mxml_node_t* node, const char* name, double& out, bool requi
     if (!present)
         return true;
     double v = 0;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate)
+    if (!ParseNumber(text, v) || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate)
         return Fail(node, std::string(name) + " is not a number: \"" + std::string(text) + "\"");
     out = v;
     return true;
@@ -494,8 +514,7 @@ bool ForEachNumber(std::string_view text, Take&& take)
         if (j == std::string_view::npos)
             j = text.size();
         double v = 0;
-        auto res = std::from_chars(text.data() + i, text.data() + j, v);
-        if (res.ec != std::errc() || res.ptr != text.data() + j || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate || count >= 64)
+        if (!ParseNumber(text.substr(i, j - i), v) || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate || count >= 64)
             return false;
         take(v);
         ++count;

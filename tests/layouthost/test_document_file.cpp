@@ -4,6 +4,8 @@
 
 #include "layouthost/LHCommands.h"
 
+#include <cmath>
+
 using namespace lh;
 
 namespace {
@@ -261,10 +263,51 @@ TEST_F(DocumentFile, NumbersAreWrittenInTheShortestFormThatReadsBack)
         if (c.value != 0) {  // margins of zero are not written
             EXPECT_NE(text.find(std::string(" margins=\"") + c.want + " 0 0 0\""), std::string::npos) << c.want << "\n" << text;
         }
-        if (c.value > 0 && c.value <= kMaxDocumentCoordinate) {
+        if (std::fabs(c.value) <= kMaxDocumentCoordinate) {
+            // Read back to the same number, sign and all (a page's width must be positive).
+            db.Get(5)->width = c.value > 0 ? c.value : 1;
             Database again;
-            ASSERT_EQ(ReadDocument(text, again, &error), kSuccess) << error;
-            EXPECT_EQ(again.Get(5)->width, c.value) << c.want;
+            ASSERT_EQ(ReadDocument(WriteDocument(db), again, &error), kSuccess) << error;
+            EXPECT_EQ(again.Get(5)->width, c.value > 0 ? c.value : 1) << c.want;
+            EXPECT_EQ(again.Get(5)->margins.top, c.value) << c.want;
+            EXPECT_EQ(std::signbit(again.Get(5)->margins.top), c.value < 0) << c.want;
+        }
+    }
+}
+
+TEST_F(DocumentFile, NumbersInAFileReadAsTheStandardReaderReadsThem)
+{
+    // Whole numbers, signed or with leading zeros, and every other form; what is no number,
+    // or is beyond the bound, is refused, in a single attribute and in a list alike.
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case kCases[] = {
+        {"7", true, 7},         {"007", true, 7},     {"-0", true, -0.0},         {"-12", true, -12},
+        {"5.", true, 5},        {"1e3", true, 1000},  {"0.25", true, 0.25},       {"999999999999", true, 999999999999.0},
+        {"+5", false, 0},       {"-", false, 0},      {"0x10", false, 0},         {"1000000000001", false, 0},
+        {"12a", false, 0},      {"nan", false, 0},    {"123456789012345678", false, 0},
+    };
+    for (const Case& c : kCases) {
+        const std::string text = std::string("<document><spreads><spread uid=\"4\"><page uid=\"5\" w=\"1\" h=\"") + c.text +
+                                 "\" margins=\"" + c.text + " 0 0 0\"/></spread></spreads></document>";
+        Database db;
+        std::string error;
+        if (!c.ok || c.value <= 0) {
+            // A height that is no positive number is refused; the margins alone then.
+            EXPECT_EQ(ReadDocument(text, db, &error), kFailure) << c.text;
+            const std::string marginsOnly = std::string("<document><spreads><spread uid=\"4\"><page uid=\"5\" w=\"1\" h=\"1\" margins=\"") +
+                                            c.text + " 0 0 0\"/></spread></spreads></document>";
+            ASSERT_EQ(ReadDocument(marginsOnly, db, &error), c.ok ? kSuccess : kFailure) << c.text << ": " << error;
+        } else {
+            ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << c.text << ": " << error;
+            EXPECT_EQ(db.Get(5)->height, c.value) << c.text;
+        }
+        if (c.ok) {
+            EXPECT_EQ(db.Get(5)->margins.top, c.value) << c.text;
+            EXPECT_EQ(std::signbit(db.Get(5)->margins.top), std::signbit(c.value)) << c.text;
         }
     }
 }
