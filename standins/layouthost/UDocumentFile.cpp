@@ -285,6 +285,28 @@ private:
         return false;
     }
     bool NotAllowed(mxml_node_t* child, mxml_node_t* parent);
+    // The attribute's value, null when the element has none. The reader asks an element for
+    // each attribute it may have, most of them absent: its attributes are listed once, when
+    // it is first asked about, and looked up in that list, by first letter before the name.
+    const char* AttrValue(mxml_node_t* node, const char* name)
+    {
+        if (node != mListed) {
+            mListed = node;
+            mListedAttrs.clear();
+            for (int k = 0, n = mxmlElementGetAttrCount(node); k < n; ++k) {
+                const char* attrName = nullptr;
+                const char* value = mxmlElementGetAttrByIndex(node, k, &attrName);
+                if (attrName != nullptr && value != nullptr)
+                    mListedAttrs.emplace_back(attrName, value);
+            }
+        }
+        for (const auto& [attrName, value] : mListedAttrs)
+            if (attrName[0] == name[0] && strcmp(attrName, name) == 0)
+                return value;
+        return nullptr;
+    }
+    // Forgets the listed element, before elements are deleted.
+    void ForgetListed() { mListed = nullptr; }
     // The attribute's text while the tree lives; present tells whether the element has it.
     bool AttrText(mxml_node_t* node, const char* name, std::string_view& out, bool& present, bool required);
     bool Attr(mxml_node_t* node, const char* name, std::string& out, bool required);
@@ -328,6 +350,9 @@ private:
     std::vector<std::pair<mxml_node_t*, std::pair<uint32_t, std::vector<uint8_t>>>> mExtData;
     // Room for the name/value pairs of one element, kept from one element to the next.
     std::vector<FactList::ViewPair> mPairs;
+    // The element whose attributes AttrValue listed last, and the list.
+    mxml_node_t* mListed = nullptr;
+    std::vector<std::pair<const char*, const char*>> mListedAttrs;
 };
 
 // An element child, not a comment or processing instruction.
@@ -393,7 +418,7 @@ bool Reader::NotAllowed(mxml_node_t* child, mxml_node_t* parent)
 
 bool Reader::AttrText(mxml_node_t* node, const char* name, std::string_view& out, bool& present, bool required)
 {
-    const char* v = mxmlElementGetAttr(node, name);
+    const char* v = AttrValue(node, name);
     present = v != nullptr;
     if (v == nullptr) {
         if (required)
@@ -1029,12 +1054,14 @@ bool Reader::Read(mxml_node_t* root)
                     return NotAllowed(sp, s);
                 if (!ReadSpread(sp, Is(s, "masterSpreads")))
                     return false;
+                ForgetListed();
                 mxmlDelete(sp);
             }
         } else if (Is(s, "stories")) {
             for (mxml_node_t* st : ElementChildren(s)) {
                 if (!(Is(st, "story") ? ReadStory(st) : NotAllowed(st, s)))
                     return false;
+                ForgetListed();
                 mxmlDelete(st);
             }
         } else if (Is(s, "ext")) {
