@@ -89,19 +89,20 @@ ScanResult ScanStructure(const std::string& t)
         }
         size_t end;
         long tagChecked = -1;  // a tag of ASCII alone: the line breaks in it, else -1
-        if (t.compare(i, 4, "<!--") == 0) {
-            end = skipTo("-->", i + 4);
-        } else if (t.compare(i, 9, "<![CDATA[") == 0) {
-            end = skipTo("]]>", i + 9);
-        } else if (t.compare(i, 2, "<!") == 0) {
-            return fail(line, "declarations such as <!DOCTYPE are not allowed");
-        } else if (t.compare(i, 2, "<?") == 0) {
+        const char second = i + 1 < n ? t[i + 1] : 0;
+        if (second == '!') {
+            if (t.compare(i, 4, "<!--") == 0)
+                end = skipTo("-->", i + 4);
+            else if (t.compare(i, 9, "<![CDATA[") == 0)
+                end = skipTo("]]>", i + 9);
+            else
+                return fail(line, "declarations such as <!DOCTYPE are not allowed");
+        } else if (second == '?') {
             end = skipTo("?>", i + 2);
         } else {
             // A start or end tag: find its '>' outside quoted attribute values. The same
             // pass counts its lines and notes any byte beyond ASCII, so that a tag of ASCII
             // alone (nearly every tag) needs no second pass below.
-            char quote = 0;
             end = std::string::npos;
             unsigned char beyondASCII = 0;
             long breaks = 0;
@@ -111,11 +112,18 @@ ScanResult ScanStructure(const std::string& t)
                 breaks += c == '\n';
                 if (c == 0)
                     return fail(CountLines(t, i, k, line), "a NUL byte in the text");
-                if (quote != 0) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
+                if (c == '"' || c == '\'') {
+                    // Inside a quoted value only its closing quote and a NUL byte matter.
+                    size_t q = k + 1;
+                    for (; q < n && t[q] != c && t[q] != 0; ++q) {
+                        beyondASCII |= static_cast<unsigned char>(t[q]);
+                        breaks += t[q] == '\n';
+                    }
+                    if (q == n)
+                        break;  // the file ends inside the value
+                    if (t[q] == 0)
+                        return fail(CountLines(t, i, q, line), "a NUL byte in the text");
+                    k = q;  // the closing quote
                 } else if (c == '<') {
                     return fail(CountLines(t, i, k, line), "'<' inside a tag");
                 } else if (c == '>') {

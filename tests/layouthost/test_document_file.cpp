@@ -132,8 +132,10 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
         {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\"><frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\">"
          "<image uid=\"7\">\n<link uid=\"8\" path=\"/a\" facts=\"format=png width\"/></image></frame></spread></spreads></document>",
          "line 2: facts holds name=value pairs"},
-        // Lines are counted through tags that span them.
+        // Lines are counted through tags that span them, quoted values and all.
         {"<document>\n<layers\nid=\"a\"\n>\n<x></layers></document>", "line 5: </layers> closes <x> of line 5"},
+        {"<document>\n<layers id='a\nb' name=\"c\nd\">\n<x></layers></document>", "line 5: </layers> closes <x> of line 5"},
+        {"<document>\n<layers id=\"a>", "line 2: the file ends inside a tag"},
         {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n<frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\" story=\"7\"/>"
          "</spread></spreads></document>",
          "line 2: story 7 does not exist"},
@@ -168,6 +170,10 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
     withNul.push_back('\0');
     withNul += "</document>";
     EXPECT_NE(ReadError(withNul).find("line 3: a NUL byte"), std::string::npos);
+    std::string nulInValue = "<document>\n<layers id=\"a\nb";
+    nulInValue.push_back('\0');
+    nulInValue += "\"/></document>";
+    EXPECT_NE(ReadError(nulInValue).find("line 3: a NUL byte"), std::string::npos) << ReadError(nulInValue);
 }
 
 TEST_F(DocumentFile, ReadingIsBounded)
