@@ -11,6 +11,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -66,9 +67,12 @@ struct Paragraph {
 class FactList {
 public:
     using Pair = std::pair<std::string, std::string>;
+    // A pair that looks at text held elsewhere.
+    using ViewPair = std::pair<std::string_view, std::string_view>;
 
     FactList() = default;
     FactList(const std::vector<Pair>& pairs);  // NOLINT: a vector of pairs is a list
+    FactList(const ViewPair* pairs, size_t count);
     FactList(std::initializer_list<Pair> pairs);
     FactList(const FactList& other);
     FactList(FactList&& other) noexcept = default;
@@ -90,6 +94,8 @@ public:
         using difference_type = std::ptrdiff_t;
         using iterator_category = std::input_iterator_tag;
         Pair operator*() const;
+        // The pair where the list holds it, with no copy; good while the list is unchanged.
+        ViewPair View() const;
         const_iterator& operator++();
         bool operator==(const const_iterator& other) const { return mAt == other.mAt; }
 

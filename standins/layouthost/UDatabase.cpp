@@ -78,9 +78,11 @@ std::string TakeString(const char*& at)
     return s;
 }
 
-// The block of `before` (bytes already encoded, may be null) followed by the pairs, written
-// straight into one allocation of the size it needs; null when there is nothing to hold.
-std::unique_ptr<char[]> MakeBlock(const char* before, size_t beforeBytes, const FactList::Pair* pairs, size_t count)
+// The block of `before` (bytes already encoded, may be null) followed by the pairs (of
+// strings or of views), written straight into one allocation of the size it needs; null
+// when there is nothing to hold.
+template <typename PairType>
+std::unique_ptr<char[]> MakeBlock(const char* before, size_t beforeBytes, const PairType* pairs, size_t count)
 {
     size_t bytes = beforeBytes;
     for (size_t k = 0; k < count; ++k)
@@ -96,11 +98,11 @@ std::unique_ptr<char[]> MakeBlock(const char* before, size_t beforeBytes, const 
         memcpy(out, before, beforeBytes);
     out += beforeBytes;
     for (size_t k = 0; k < count; ++k)
-        for (const std::string* text : {&pairs[k].first, &pairs[k].second}) {
-            out = PutLength(out, text->size());
-            if (!text->empty())
-                memcpy(out, text->data(), text->size());
-            out += text->size();
+        for (std::string_view text : {std::string_view(pairs[k].first), std::string_view(pairs[k].second)}) {
+            out = PutLength(out, text.size());
+            if (!text.empty())
+                memcpy(out, text.data(), text.size());
+            out += text.size();
         }
     return block;
 }
@@ -108,6 +110,8 @@ std::unique_ptr<char[]> MakeBlock(const char* before, size_t beforeBytes, const 
 }  // namespace
 
 FactList::FactList(const std::vector<Pair>& pairs) : mBlock(MakeBlock(nullptr, 0, pairs.data(), pairs.size())) {}
+
+FactList::FactList(const ViewPair* pairs, size_t count) : mBlock(MakeBlock(nullptr, 0, pairs, count)) {}
 
 FactList::FactList(std::initializer_list<Pair> pairs) : mBlock(MakeBlock(nullptr, 0, pairs.begin(), pairs.size())) {}
 
@@ -122,7 +126,11 @@ FactList::FactList(const FactList& other)
 
 FactList& FactList::operator=(const FactList& other)
 {
-    if (this != &other)
+    if (this == &other)
+        return *this;
+    if (mBlock != nullptr && other.mBlock != nullptr && Used() == other.Used())
+        memcpy(mBlock.get(), other.mBlock.get(), sizeof(uint32_t) + Used());  // a block of the same size is reused
+    else
         *this = FactList(other);
     return *this;
 }
@@ -168,6 +176,16 @@ FactList::Pair FactList::const_iterator::operator*() const
     const char* at = mAt;
     std::string name = TakeString(at);
     return {std::move(name), TakeString(at)};
+}
+
+FactList::ViewPair FactList::const_iterator::View() const
+{
+    const char* at = mAt;
+    size_t n = TakeLength(at);
+    std::string_view name(at, n);
+    at += n;
+    n = TakeLength(at);
+    return {name, std::string_view(at, n)};
 }
 
 FactList::const_iterator& FactList::const_iterator::operator++()
@@ -462,6 +480,27 @@ void Database::EndJournal()
     if (mJournals.empty()) {
         // The outermost journal is one step of the undo history.
         UndoStep step;
+        // A step that changed something goes into a full history only as its oldest step
+        // leaves it: that step's nodes take the copies of this one's objects, so that a long
+        // run of commands assigns over storage it has already rather than freeing one
+        // step's objects and allocating the next one's.
+        UndoStep* leaving = static_cast<long>(mUndo.size()) >= kMaxUndoSteps ? &mUndo.front() : nullptr;
+        auto keepAfter = [&](UID uid, const Object* now) {
+            std::map<UID, std::optional<Object>>* spare = nullptr;
+            if (leaving != nullptr)
+                spare = !leaving->after.empty() ? &leaving->after : !leaving->before.empty() ? &leaving->before : nullptr;
+            if (spare == nullptr) {
+                step.after.emplace_hint(step.after.end(), uid, now == nullptr ? std::nullopt : std::optional<Object>(*now));
+                return;
+            }
+            auto node = spare->extract(spare->begin());
+            node.key() = uid;
+            if (now == nullptr)
+                node.mapped().reset();
+            else
+                node.mapped() = *now;
+            step.after.insert(step.after.end(), std::move(node));
+        };
         // The journal holds its objects in UID order, so each goes in at the end of the step.
         // The kept states move into the step node and all, with no copy of an object.
         for (auto it = done.before.begin(); it != done.before.end();) {
@@ -471,7 +510,7 @@ void Database::EndJournal()
                 ++it;
                 continue;  // asked for, never changed: compared before any copy is made
             }
-            step.after.emplace_hint(step.after.end(), uid, now == nullptr ? std::nullopt : std::optional<Object>(*now));
+            keepAfter(uid, now);
             step.before.insert(step.before.end(), done.before.extract(it++));
         }
         if (done.root && *done.root != mContent.root) {

@@ -88,33 +88,51 @@ ScanResult ScanStructure(const std::string& t)
             continue;
         }
         size_t end;
-        if (t.compare(i, 4, "<!--") == 0) {
-            end = skipTo("-->", i + 4);
-        } else if (t.compare(i, 9, "<![CDATA[") == 0) {
-            end = skipTo("]]>", i + 9);
-        } else if (t.compare(i, 2, "<!") == 0) {
-            return fail(line, "declarations such as <!DOCTYPE are not allowed");
-        } else if (t.compare(i, 2, "<?") == 0) {
+        long tagChecked = -1;  // a tag of ASCII alone: the line breaks in it, else -1
+        const char second = i + 1 < n ? t[i + 1] : 0;
+        if (second == '!') {
+            if (t.compare(i, 4, "<!--") == 0)
+                end = skipTo("-->", i + 4);
+            else if (t.compare(i, 9, "<![CDATA[") == 0)
+                end = skipTo("]]>", i + 9);
+            else
+                return fail(line, "declarations such as <!DOCTYPE are not allowed");
+        } else if (second == '?') {
             end = skipTo("?>", i + 2);
         } else {
-            // A start or end tag: find its '>' outside quoted attribute values.
-            char quote = 0;
+            // A start or end tag: find its '>' outside quoted attribute values. The same
+            // pass counts its lines and notes any byte beyond ASCII, so that a tag of ASCII
+            // alone (nearly every tag) needs no second pass below.
             end = std::string::npos;
+            unsigned char beyondASCII = 0;
+            long breaks = 0;
             for (size_t k = i + 1; k < n; ++k) {
-                if (t[k] == 0)
+                const char c = t[k];
+                beyondASCII |= static_cast<unsigned char>(c);
+                breaks += c == '\n';
+                if (c == 0)
                     return fail(CountLines(t, i, k, line), "a NUL byte in the text");
-                if (quote != 0) {
-                    if (t[k] == quote)
-                        quote = 0;
-                } else if (t[k] == '"' || t[k] == '\'') {
-                    quote = t[k];
-                } else if (t[k] == '<') {
+                if (c == '"' || c == '\'') {
+                    // Inside a quoted value only its closing quote and a NUL byte matter.
+                    size_t q = k + 1;
+                    for (; q < n && t[q] != c && t[q] != 0; ++q) {
+                        beyondASCII |= static_cast<unsigned char>(t[q]);
+                        breaks += t[q] == '\n';
+                    }
+                    if (q == n)
+                        break;  // the file ends inside the value
+                    if (t[q] == 0)
+                        return fail(CountLines(t, i, q, line), "a NUL byte in the text");
+                    k = q;  // the closing quote
+                } else if (c == '<') {
                     return fail(CountLines(t, i, k, line), "'<' inside a tag");
-                } else if (t[k] == '>') {
+                } else if (c == '>') {
                     end = k + 1;
                     break;
                 }
             }
+            if (end != std::string::npos && beyondASCII < 0x80)
+                tagChecked = breaks;
             if (end == std::string::npos)
                 return fail(line, "the file ends inside a tag");
             bool closing = t[i + 1] == '/';
@@ -147,6 +165,11 @@ ScanResult ScanStructure(const std::string& t)
         }
         if (end == std::string::npos)
             return fail(line, "the file ends inside a comment or section");
+        if (tagChecked >= 0) {
+            line += tagChecked;
+            i = end;
+            continue;
+        }
         // One pass over the markup: NUL bytes, UTF-8 and the lines it spans.
         long at = line;
         for (size_t k = i; k < end;) {
@@ -193,17 +216,21 @@ bool IsPlainName(std::string_view name)
 }
 
 // The facts a link keeps of its picture, written as one attribute: "format=png width=200 ...".
-std::string KeptFactsText(const FactList& facts)
+void KeptFactsText(const FactList& facts, std::string& text)
 {
-    std::string text;
-    for (const auto& [name, value] : facts)
-        text += (text.empty() ? "" : " ") + name + "=" + value;
-    return text;
+    text.clear();
+    for (auto it = facts.begin(); it != facts.end(); ++it) {
+        auto [name, value] = it.View();
+        if (!text.empty())
+            text += ' ';
+        text.append(name).append(1, '=').append(value);
+    }
 }
 
-bool ReadKeptFacts(const std::string& text, FactList& facts)
+// Reads the kept facts into `facts`; `pairs` is room the caller keeps from one call to the next.
+bool ReadKeptFacts(std::string_view text, FactList& facts, std::vector<FactList::ViewPair>& pairs)
 {
-    std::vector<FactList::Pair> pairs;
+    pairs.clear();
     std::string_view rest(text);
     while (!rest.empty()) {
         size_t end = rest.find(' ');
@@ -214,9 +241,9 @@ bool ReadKeptFacts(const std::string& text, FactList& facts)
         size_t eq = pair.find('=');
         if (eq == std::string_view::npos || eq == 0 || eq + 1 == pair.size() || !IsPlainName(pair.substr(0, eq)))
             return false;
-        pairs.emplace_back(std::string(pair.substr(0, eq)), std::string(pair.substr(eq + 1)));
+        pairs.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
     }
-    facts = pairs;
+    facts = FactList(pairs.data(), pairs.size());
     return true;
 }
 
@@ -226,6 +253,27 @@ bool FiniteWithin(const PMMatrix& m)
         if (!std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate)
             return false;
     return true;
+}
+
+// Reads the whole text as a number, as std::from_chars does. A whole number of up to 15
+// digits (most coordinates) is read digit by digit: it is exact in a double either way.
+bool ParseNumber(std::string_view text, double& v)
+{
+    const char* const end = text.data() + text.size();
+    const bool negative = !text.empty() && text[0] == '-';
+    const char* const digits = text.data() + (negative ? 1 : 0);
+    if (digits != end && end - digits <= 15) {
+        uint64_t n = 0;
+        const char* at = digits;
+        for (; at != end && *at >= '0' && *at <= '9'; ++at)
+            n = n * 10 + static_cast<uint64_t>(*at - '0');
+        if (at == end) {
+            v = negative ? -static_cast<double>(n) : static_cast<double>(n);
+            return true;
+        }
+    }
+    auto res = std::from_chars(text.data(), end, v);
+    return res.ec == std::errc() && res.ptr == end;
 }
 
 class Reader {
@@ -245,9 +293,37 @@ private:
         return false;
     }
     bool NotAllowed(mxml_node_t* child, mxml_node_t* parent);
+    // The attribute's value, null when the element has none. The reader asks an element for
+    // each attribute it may have, most of them absent: its attributes are listed once, when
+    // it is first asked about, and looked up in that list, by first letter before the name.
+    const char* AttrValue(mxml_node_t* node, const char* name)
+    {
+        if (node != mListed) {
+            mListed = node;
+            mListedAttrs.clear();
+            for (int k = 0, n = mxmlElementGetAttrCount(node); k < n; ++k) {
+                const char* attrName = nullptr;
+                const char* value = mxmlElementGetAttrByIndex(node, k, &attrName);
+                if (attrName != nullptr && value != nullptr)
+                    mListedAttrs.emplace_back(attrName, value);
+            }
+        }
+        for (const auto& [attrName, value] : mListedAttrs)
+            if (attrName[0] == name[0] && strcmp(attrName, name) == 0)
+                return value;
+        return nullptr;
+    }
+    // Forgets the listed element, before elements are deleted.
+    void ForgetListed() { mListed = nullptr; }
     // The attribute's text while the tree lives; present tells whether the element has it.
     bool AttrText(mxml_node_t* node, const char* name, std::string_view& out, bool& present, bool required);
     bool Attr(mxml_node_t* node, const char* name, std::string& out, bool required);
+    // An attribute that may be missing, empty then.
+    bool Text(mxml_node_t* node, const char* name, std::string_view& out)
+    {
+        bool present = false;
+        return AttrText(node, name, out, present, false);
+    }
     bool Number(mxml_node_t* node, const char* name, double& out, bool required);
     bool Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required);
     bool Flag(mxml_node_t* node, const char* name, bool& out);
@@ -259,7 +335,7 @@ private:
     bool ReadPage(mxml_node_t* node, UID spread);
     bool ReadItem(mxml_node_t* node, UID spread, UID parentGroup);
     bool ReadImage(mxml_node_t* node, UID frame);
-    bool InnerAndMatrix(mxml_node_t* node, const std::string& innerText, const std::string& matrixText, Object& o);
+    bool InnerAndMatrix(mxml_node_t* node, std::string_view innerText, std::string_view matrixText, Object& o);
     bool ReadStory(mxml_node_t* node);
     bool ReadExt(mxml_node_t* node);
     bool ReadSection(mxml_node_t* node);
@@ -280,21 +356,62 @@ private:
     Database& mDb;
     std::vector<Reference> mStoryRefs, mMasterRefs, mExts, mOverrideRefs;
     std::vector<std::pair<mxml_node_t*, std::pair<uint32_t, std::vector<uint8_t>>>> mExtData;
+    // Room for the name/value pairs of one element, kept from one element to the next.
+    std::vector<FactList::ViewPair> mPairs;
+    // The element whose attributes AttrValue listed last, and the list.
+    mxml_node_t* mListed = nullptr;
+    std::vector<std::pair<const char*, const char*>> mListedAttrs;
 };
+
+// An element child, not a comment or processing instruction.
+bool IsElementChild(mxml_node_t* c)
+{
+    if (mxmlGetType(c) != MXML_ELEMENT)
+        return false;
+    const char* name = mxmlGetElement(c);
+    return name == nullptr || (name[0] != '!' && name[0] != '?');
+}
 
 std::vector<mxml_node_t*> ElementChildren(mxml_node_t* node)
 {
     std::vector<mxml_node_t*> out;
-    for (mxml_node_t* c = mxmlGetFirstChild(node); c != nullptr; c = mxmlGetNextSibling(c)) {
-        if (mxmlGetType(c) != MXML_ELEMENT)
-            continue;
-        const char* name = mxmlGetElement(c);
-        if (name != nullptr && (name[0] == '!' || name[0] == '?'))
-            continue;  // comments and processing instructions
-        out.push_back(c);
-    }
+    for (mxml_node_t* c = mxmlGetFirstChild(node); c != nullptr; c = mxmlGetNextSibling(c))
+        if (IsElementChild(c))
+            out.push_back(c);
     return out;
 }
+
+// The element children of a node walked in place, with no list made of them: for loops
+// that delete no child (ElementChildren is for those that do).
+class ElementsOf {
+public:
+    class iterator {
+    public:
+        explicit iterator(mxml_node_t* at) : mAt(at) {}
+        mxml_node_t* operator*() const { return mAt; }
+        iterator& operator++()
+        {
+            mAt = Skip(mxmlGetNextSibling(mAt));
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return mAt != other.mAt; }
+
+    private:
+        mxml_node_t* mAt;
+    };
+    explicit ElementsOf(mxml_node_t* parent) : mFirst(Skip(mxmlGetFirstChild(parent))) {}
+    iterator begin() const { return iterator(mFirst); }
+    iterator end() const { return iterator(nullptr); }
+
+private:
+    static mxml_node_t* Skip(mxml_node_t* c)
+    {
+        while (c != nullptr && !IsElementChild(c))
+            c = mxmlGetNextSibling(c);
+        return c;
+    }
+    mxml_node_t* mFirst;
+};
 
 bool Is(mxml_node_t* node, const char* name)
 {
@@ -309,7 +426,7 @@ bool Reader::NotAllowed(mxml_node_t* child, mxml_node_t* parent)
 
 bool Reader::AttrText(mxml_node_t* node, const char* name, std::string_view& out, bool& present, bool required)
 {
-    const char* v = mxmlElementGetAttr(node, name);
+    const char* v = AttrValue(node, name);
     present = v != nullptr;
     if (v == nullptr) {
         if (required)
@@ -342,8 +459,7 @@ bool Reader::Number(mxml_node_t* node, const char* name, double& out, bool requi
     if (!present)
         return true;
     double v = 0;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate)
+    if (!ParseNumber(text, v) || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate)
         return Fail(node, std::string(name) + " is not a number: \"" + std::string(text) + "\"");
     out = v;
     return true;
@@ -402,7 +518,7 @@ bool Reader::NewObject(mxml_node_t* node, ClassID cls, UID& uid)
 
 bool Reader::ReadLayers(mxml_node_t* layers)
 {
-    for (mxml_node_t* node : ElementChildren(layers)) {
+    for (mxml_node_t* node : ElementsOf(layers)) {
         if (!Is(node, "layer"))
             return NotAllowed(node, layers);
         UID uid;
@@ -416,29 +532,48 @@ bool Reader::ReadLayers(mxml_node_t* layers)
     return true;
 }
 
-std::vector<double> SplitNumbers(const std::string& text, bool* ok)
+// Hands each of the numbers apart by blanks in text to take, at most 64 of them; false at
+// the first that is not a number within bounds, once those before it were handed on.
+template <typename Take>
+bool ForEachNumber(std::string_view text, Take&& take)
 {
-    std::vector<double> out;
-    *ok = true;
-    size_t i = 0;
+    size_t i = 0, count = 0;
     while (i < text.size()) {
         while (i < text.size() && text[i] == ' ')
             ++i;
         if (i >= text.size())
             break;
         size_t j = text.find(' ', i);
-        if (j == std::string::npos)
+        if (j == std::string_view::npos)
             j = text.size();
         double v = 0;
-        auto res = std::from_chars(text.data() + i, text.data() + j, v);
-        if (res.ec != std::errc() || res.ptr != text.data() + j || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate || out.size() >= 64) {
-            *ok = false;
-            return out;
-        }
-        out.push_back(v);
+        if (!ParseNumber(text.substr(i, j - i), v) || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate || count >= 64)
+            return false;
+        take(v);
+        ++count;
         i = j;
     }
+    return true;
+}
+
+std::vector<double> SplitNumbers(std::string_view text, bool* ok)
+{
+    std::vector<double> out;
+    *ok = ForEachNumber(text, [&out](double v) { out.push_back(v); });
     return out;
+}
+
+// Exactly N numbers, read into out.
+template <size_t N>
+bool ReadNumbers(std::string_view text, double (&out)[N])
+{
+    size_t n = 0;
+    bool ok = ForEachNumber(text, [&](double v) {
+        if (n < N)
+            out[n] = v;
+        ++n;
+    });
+    return ok && n == N;
 }
 
 bool Reader::ReadSpread(mxml_node_t* node, bool master)
@@ -476,7 +611,7 @@ bool Reader::ReadSpread(mxml_node_t* node, bool master)
             AttachChild(mDb, spread, sl);
         }
     }
-    for (mxml_node_t* child : ElementChildren(node)) {
+    for (mxml_node_t* child : ElementsOf(node)) {
         bool ok = Is(child, "page") ? ReadPage(child, spread)
                   : Is(child, "frame") || Is(child, "group") ? ReadItem(child, spread, kInvalidUID)
                                                               : NotAllowed(child, node);
@@ -502,9 +637,8 @@ bool Reader::ReadPage(mxml_node_t* node, UID spread)
     if (!Attr(node, "margins", text, false))
         return false;
     if (!text.empty()) {
-        bool ok;
-        std::vector<double> m = SplitNumbers(text, &ok);
-        if (!ok || m.size() != 4)
+        double m[4];
+        if (!ReadNumbers(text, m))
             return Fail(node, "margins need four numbers: top left bottom right");
         p->margins = {m[0], m[1], m[2], m[3]};
     }
@@ -541,23 +675,23 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
         double stroke = 0;
         long long columns = 1, capacity = 0;
         UID story = kInvalidUID, overrides = kInvalidUID;
-        std::string innerText, matrixText;
+        std::string_view innerText, matrixText;
         if (!Number(node, "stroke", stroke, false) || !Int(node, "columns", 1, 99, columns, false) || !Uid(node, "story", story, false) ||
             !Int(node, "columnCapacity", 0, INT32_MAX, capacity, false) || !Uid(node, "overrides", overrides, false) ||
-            !Attr(node, "inner", innerText, false) || !Attr(node, "matrix", matrixText, false))
+            !Text(node, "inner", innerText) || !Text(node, "matrix", matrixText))
             return false;
-        bool ok;
         if (!innerText.empty() && !matrixText.empty()) {
             // The exact form; `bounds` and `rotation` beside it only say the same for people.
             if (!InnerAndMatrix(node, innerText, matrixText, *o))
                 return false;
         } else {
-            std::string text;
+            std::string_view text;
+            bool present = false;
             double rotation = 0;
-            if (!Attr(node, "bounds", text, true) || !Number(node, "rotation", rotation, false))
+            double b[4];
+            if (!AttrText(node, "bounds", text, present, true) || !Number(node, "rotation", rotation, false))
                 return false;
-            std::vector<double> b = SplitNumbers(text, &ok);
-            if (!ok || b.size() != 4 || b[2] < b[0] || b[3] < b[1])
+            if (!ReadNumbers(text, b) || b[2] < b[0] || b[3] < b[1])
                 return Fail(node, "bounds need four numbers: top left bottom right");
             PMReal w = b[3] - b[1], h = b[2] - b[0];
             o->inner = {-w / 2, -h / 2, w / 2, h / 2};
@@ -576,19 +710,18 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
         if (overrides != kInvalidUID)
             mOverrideRefs.push_back({LineOf(node), uid, overrides, "overrides"});
     } else {
-        std::string text;
-        if (!Attr(node, "matrix", text, false))
+        std::string_view text;
+        if (!Text(node, "matrix", text))
             return false;
         if (!text.empty()) {
-            bool ok;
-            std::vector<double> m = SplitNumbers(text, &ok);
-            if (!ok || m.size() != 6)
+            double m[6];
+            if (!ReadNumbers(text, m))
                 return Fail(node, "matrix needs six numbers: a b c d tx ty");
             o->toParent = {m[0], m[1], m[2], m[3], m[4], m[5]};
         }
     }
     AttachChild(mDb, parent, uid);
-    for (mxml_node_t* child : ElementChildren(node)) {
+    for (mxml_node_t* child : ElementsOf(node)) {
         bool ok = Is(child, "frame") || Is(child, "group") ? ReadItem(child, spread, uid)
                   : frame && Is(child, "image")            ? ReadImage(child, uid)
                                                            : NotAllowed(child, node);
@@ -598,14 +731,12 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
     return true;
 }
 
-bool Reader::InnerAndMatrix(mxml_node_t* node, const std::string& innerText, const std::string& matrixText, Object& o)
+bool Reader::InnerAndMatrix(mxml_node_t* node, std::string_view innerText, std::string_view matrixText, Object& o)
 {
-    bool ok;
-    std::vector<double> r = SplitNumbers(innerText, &ok);
-    if (!ok || r.size() != 4 || r[2] < r[0] || r[3] < r[1])
+    double r[4], m[6];
+    if (!ReadNumbers(innerText, r) || r[2] < r[0] || r[3] < r[1])
         return Fail(node, "inner needs four numbers: left top right bottom");
-    std::vector<double> m = SplitNumbers(matrixText, &ok);
-    if (!ok || m.size() != 6)
+    if (!ReadNumbers(matrixText, m))
         return Fail(node, "matrix needs six numbers: a b c d tx ty");
     o.inner = {r[0], r[1], r[2], r[3]};
     o.toParent = {m[0], m[1], m[2], m[3], m[4], m[5]};
@@ -619,14 +750,15 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
         return false;
     Object* o = mDb.Get(image);
     // The picture's place in its frame; a file without it has the picture fill the frame.
-    std::string innerText, matrixText;
-    if (!Attr(node, "inner", innerText, false) || !Attr(node, "matrix", matrixText, false))
+    std::string_view innerText, matrixText;
+    if (!Text(node, "inner", innerText) || !Text(node, "matrix", matrixText))
         return false;
     o->inner = mDb.Get(frame)->inner;
     if ((!innerText.empty() || !matrixText.empty()) && !InnerAndMatrix(node, innerText, matrixText, *o))
         return false;
     // Every other attribute but the UID is a declared fact, kept in its order.
-    std::vector<FactList::Pair> facts;
+    std::vector<FactList::ViewPair>& facts = mPairs;
+    facts.clear();
     for (int k = 0, n = mxmlElementGetAttrCount(node); k < n; ++k) {
         const char* name = nullptr;
         const char* value = mxmlElementGetAttrByIndex(node, k, &name);
@@ -636,11 +768,11 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
             return Fail(node, "an image attribute needs a plain name (letters, digits, '-', '_', '.')");
         if (HasControlCharacter(value))
             return Fail(node, std::string(name) + " holds a control character");
-        facts.push_back({name, value});
+        facts.emplace_back(name, value);
     }
-    o->facts = facts;
+    o->facts = FactList(facts.data(), facts.size());
     AttachChild(mDb, frame, image);
-    for (mxml_node_t* child : ElementChildren(node)) {
+    for (mxml_node_t* child : ElementsOf(node)) {
         if (!Is(child, "link") || !mDb.Get(image)->children.empty())
             return Fail(child, "an image holds one <link> and nothing else");
         UID link;
@@ -648,12 +780,14 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
             return false;
         Object* l = mDb.Get(link);
         long long mtime = 0, state = 0;
-        std::string data, kept;
+        std::string data;
+        std::string_view kept;
+        bool present = false;
         if (!Attr(child, "path", l->path, true) || !Flag(child, "embedded", l->embedded) ||
             !Int(child, "mtime", INT64_MIN / 2, INT64_MAX / 2, mtime, false) || !Int(child, "state", 0, 2, state, false) ||
-            !Attr(child, "data", data, false) || !Hex(child, "data", data, l->data) || !Attr(child, "facts", kept, false))
+            !Attr(child, "data", data, false) || !Hex(child, "data", data, l->data) || !AttrText(child, "facts", kept, present, false))
             return false;
-        if (!ReadKeptFacts(kept, l->keptFacts))
+        if (!ReadKeptFacts(kept, l->keptFacts, mPairs))
             return Fail(child, "facts holds name=value pairs with plain names, apart by blanks");
         if (!l->data.empty() && !l->embedded)
             return Fail(child, "only an embedded link holds data");
@@ -672,7 +806,7 @@ bool Reader::ReadStory(mxml_node_t* node)
     mDb.Root().stories.push_back(story);
     size_t anchors = 0, inlines = 0, ownedAnchors = 0;
     std::vector<std::pair<mxml_node_t*, HiddenThread>> threads;
-    for (mxml_node_t* p : ElementChildren(node)) {
+    for (mxml_node_t* p : ElementsOf(node)) {
         if (Is(p, "inline")) {
             // An inline object holding one frame, anchored on the next anchor character.
             UID owned;
@@ -902,10 +1036,11 @@ bool Reader::Read(mxml_node_t* root)
             continue;
         for (const char* name : {"uid", "spreadLayers"}) {
             const char* v = mxmlElementGetAttr(n, name);
-            bool ok;
-            for (double id : v == nullptr ? std::vector<double>() : SplitNumbers(v, &ok))
-                if (id > highest && id <= INT32_MAX)
-                    highest = static_cast<UID>(id);
+            if (v != nullptr)
+                ForEachNumber(v, [&highest](double id) {
+                    if (id > highest && id <= INT32_MAX)
+                        highest = static_cast<UID>(id);
+                });
         }
     }
     mDb.SetNextUID(highest < INT32_MAX ? highest + 1 : highest);
@@ -927,18 +1062,20 @@ bool Reader::Read(mxml_node_t* root)
                     return NotAllowed(sp, s);
                 if (!ReadSpread(sp, Is(s, "masterSpreads")))
                     return false;
+                ForgetListed();
                 mxmlDelete(sp);
             }
         } else if (Is(s, "stories")) {
             for (mxml_node_t* st : ElementChildren(s)) {
                 if (!(Is(st, "story") ? ReadStory(st) : NotAllowed(st, s)))
                     return false;
+                ForgetListed();
                 mxmlDelete(st);
             }
         } else if (Is(s, "ext")) {
             ok = ReadExt(s);
         } else if (Is(s, "sections") || Is(s, "swatches")) {
-            for (mxml_node_t* e : ElementChildren(s)) {
+            for (mxml_node_t* e : ElementsOf(s)) {
                 bool section = Is(s, "sections");
                 if (!Is(e, section ? "section" : "swatch"))
                     return NotAllowed(e, s);
@@ -978,13 +1115,19 @@ void MakeEmpty(Database& db)
 
 // --- writing ---
 
-std::string Num(double v)
+// One number as the shortest text that reads back to it; no "-0". A whole number below
+// 100000 is written as its digits, which is what the shortest form is for it (a longer
+// one may turn into "1e+05"), without the general search for the shortest digits.
+char* PutNumber(char* at, char* end, double v)
 {
     if (v == 0)
-        v = 0;  // no "-0"
-    char buf[40];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+        v = 0;
+    if (v > -100000 && v < 100000 && v == static_cast<double>(static_cast<long>(v))) {
+        auto res = std::to_chars(at, end, static_cast<long>(v));
+        return res.ec == std::errc() ? res.ptr : at;
+    }
+    auto res = std::to_chars(at, end, v);
+    return res.ec == std::errc() ? res.ptr : at;
 }
 
 // Numbers apart by blanks, as one attribute value; the text lives in the caller's buffer.
@@ -1003,11 +1146,26 @@ NumbersText Nums(const double (&values)[N])
     for (double v : values) {
         if (at != out.text && at < end)
             *at++ = ' ';
-        auto res = std::to_chars(at, end, v == 0 ? 0.0 : v);  // no "-0"
-        at = res.ec == std::errc() ? res.ptr : at;
+        at = PutNumber(at, end, v);
     }
     *at = 0;
     return out;
+}
+
+NumbersText Num(double v)
+{
+    return Nums({v});
+}
+
+// Numbers apart by blanks, appended to text.
+void AppendNumbers(std::string& text, const std::vector<PMReal>& values)
+{
+    char buf[32];
+    for (PMReal v : values) {
+        if (!text.empty())
+            text += ' ';
+        text.append(buf, PutNumber(buf, buf + sizeof buf, v));
+    }
 }
 
 void SetInt(mxml_node_t* node, const char* name, long long v)
@@ -1039,8 +1197,14 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
     const PMMatrix& m = o->toParent;
     mxmlElementSetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
     mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
-    for (const auto& [name, value] : o->facts)
+    // Names and values are copied out of the list's block, where they have no NUL after them.
+    std::string name, value;
+    for (auto it = o->facts.begin(); it != o->facts.end(); ++it) {
+        auto [nameView, valueView] = it.View();
+        name.assign(nameView);
+        value.assign(valueView);
         mxmlElementSetAttr(e, name.c_str(), value.c_str());
+    }
     for (UID child : o->children) {
         const Object* l = db.Get(child);
         if (l == nullptr || l->cls != kLinkClass)
@@ -1054,8 +1218,10 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
             SetInt(le, "state", l->linkState);
         if (!l->data.empty())
             mxmlElementSetAttr(le, "data", ToHex(l->data).c_str());
-        if (!l->keptFacts.empty())
-            mxmlElementSetAttr(le, "facts", KeptFactsText(l->keptFacts).c_str());
+        if (!l->keptFacts.empty()) {
+            KeptFactsText(l->keptFacts, value);
+            mxmlElementSetAttr(le, "facts", value.c_str());
+        }
     }
 }
 
@@ -1193,6 +1359,16 @@ void KeepNode(mxml_node_t* node, mxml_sax_event_t event, void*)
     mxmlRetain(node);
 }
 
+// The reader looks at no text but a paragraph's: elsewhere Mini-XML is told to ignore text,
+// so that the line breaks and indents between elements make no node at all. Text there
+// that is not whitespace still reaches KeepNode, which drops it, and entities in it are
+// checked all the same.
+mxml_type_t TextTypeUnder(mxml_node_t* parent)
+{
+    const char* name = parent == nullptr ? nullptr : mxmlGetElement(parent);
+    return name != nullptr && strcmp(name, "p") == 0 ? MXML_OPAQUE : MXML_IGNORE;
+}
+
 // Reads `text`; when `owned` is given it is the text itself, and its bytes are freed as soon
 // as the XML is parsed, before the objects are made.
 ErrorCode ReadDocumentText(const std::string& text, std::string* owned, Database& db, std::string* error)
@@ -1210,7 +1386,7 @@ ErrorCode ReadDocumentText(const std::string& text, std::string* owned, Database
             // Loaded under a node of our own: Mini-XML forgets an element it made when it
             // fails inside it, and deleting the holder frees whatever was made.
             mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "holder");
-            mxml_node_t* loaded = mxmlSAXLoadString(top, text.c_str(), MXML_OPAQUE_CALLBACK, KeepNode, nullptr);
+            mxml_node_t* loaded = mxmlSAXLoadString(top, text.c_str(), TextTypeUnder, KeepNode, nullptr);
             mxmlSetErrorCallback(nullptr);
             if (owned != nullptr)
                 std::string().swap(*owned);
@@ -1330,8 +1506,7 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
                 mxmlElementSetAttr(pe, "style", p.style.c_str());
             if (!p.tabStops.empty()) {
                 std::string tabs;
-                for (PMReal t : p.tabStops)
-                    tabs += (tabs.empty() ? "" : " ") + Num(t);
+                AppendNumbers(tabs, p.tabStops);
                 mxmlElementSetAttr(pe, "tabs", tabs.c_str());
             }
             // The XML reader drops U+FEFF from text: an owned-item anchor is an <anchor/>.
@@ -1400,8 +1575,7 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
             mxmlElementSetAttr(e, "name", sw.name.c_str());
             SetInt(e, "model", sw.model);
             std::string values;
-            for (PMReal v : sw.values)
-                values += (values.empty() ? "" : " ") + Num(v);
+            AppendNumbers(values, sw.values);
             mxmlElementSetAttr(e, "values", values.c_str());
         }
     }

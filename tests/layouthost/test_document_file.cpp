@@ -4,6 +4,8 @@
 
 #include "layouthost/LHCommands.h"
 
+#include <cmath>
+
 using namespace lh;
 
 namespace {
@@ -115,6 +117,25 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
         {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n<frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 nan\"/>"
          "</spread></spreads></document>",
          "line 2: bounds need four numbers"},
+        // The exact form and the page's margins take exactly their count of numbers.
+        {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n"
+         "<frame uid=\"6\" layer=\"2\" inner=\"0 0 1 1 1\" matrix=\"1 0 0 1 0 0\"/></spread></spreads></document>",
+         "line 2: inner needs four numbers"},
+        {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n"
+         "<frame uid=\"6\" layer=\"2\" inner=\"0 0 1 1\" matrix=\"1 0 0 1 0\"/></spread></spreads></document>",
+         "line 2: matrix needs six numbers"},
+        {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n"
+         "<group uid=\"6\" layer=\"2\" matrix=\"1 0 0 1 0 0 0\"/></spread></spreads></document>",
+         "line 2: matrix needs six numbers"},
+        {"<document><spreads><spread uid=\"4\">\n<page uid=\"5\" w=\"1\" h=\"1\" margins=\"1 2 3\"/></spread></spreads></document>",
+         "line 2: margins need four numbers"},
+        {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\"><frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\">"
+         "<image uid=\"7\">\n<link uid=\"8\" path=\"/a\" facts=\"format=png width\"/></image></frame></spread></spreads></document>",
+         "line 2: facts holds name=value pairs"},
+        // Lines are counted through tags that span them, quoted values and all.
+        {"<document>\n<layers\nid=\"a\"\n>\n<x></layers></document>", "line 5: </layers> closes <x> of line 5"},
+        {"<document>\n<layers id='a\nb' name=\"c\nd\">\n<x></layers></document>", "line 5: </layers> closes <x> of line 5"},
+        {"<document>\n<layers id=\"a>", "line 2: the file ends inside a tag"},
         {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n<frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\" story=\"7\"/>"
          "</spread></spreads></document>",
          "line 2: story 7 does not exist"},
@@ -149,6 +170,10 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
     withNul.push_back('\0');
     withNul += "</document>";
     EXPECT_NE(ReadError(withNul).find("line 3: a NUL byte"), std::string::npos);
+    std::string nulInValue = "<document>\n<layers id=\"a\nb";
+    nulInValue.push_back('\0');
+    nulInValue += "\"/></document>";
+    EXPECT_NE(ReadError(nulInValue).find("line 3: a NUL byte"), std::string::npos) << ReadError(nulInValue);
 }
 
 TEST_F(DocumentFile, ReadingIsBounded)
@@ -201,6 +226,96 @@ TEST_F(DocumentFile, ParagraphWhitespaceIsKeptWhereverItStands)
     Database again;
     ASSERT_EQ(ReadDocument(written, again, &error), kSuccess) << error << "\n" << written;
     EXPECT_TRUE(again.Get(3)->paragraphs == db.Get(3)->paragraphs);
+}
+
+TEST_F(DocumentFile, TextOutsideParagraphsIsLeftOut)
+{
+    // Only a paragraph's text is read; other text between elements changes nothing.
+    const char* text = "<document> a <layers>b<layer uid=\"2\" name=\"L\"/>&amp; c</layers>\n"
+                       "<stories>\t<story uid=\"3\">d<p>e</p> f </story></stories></document>";
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error;
+    EXPECT_EQ(db.Root().layers, std::vector<UID>{2});
+    ASSERT_EQ(db.Get(3)->paragraphs.size(), 1u);
+    EXPECT_EQ(db.Get(3)->paragraphs[0].text, u"e");
+}
+
+TEST_F(DocumentFile, NumbersAreWrittenInTheShortestFormThatReadsBack)
+{
+    // Whole numbers keep their digits up to where the exponent form is shorter; every other
+    // number is the shortest text that reads back to it; no "-0".
+    struct Case {
+        double value;
+        const char* want;
+    };
+    const Case kCases[] = {
+        {0.0, "0"},         {-0.0, "0"},      {1, "1"},           {-1, "-1"},          {612, "612"},
+        {99999, "99999"},   {-99999, "-99999"}, {100000, "1e+05"}, {123456, "123456"}, {1e6, "1e+06"},
+        {0.5, "0.5"},       {99999.5, "99999.5"}, {-0.25, "-0.25"}, {1e-7, "1e-07"},   {0.1, "0.1"},
+        {123456789012.0, "123456789012"}, {1e21, "1e+21"}, {1.0 / 3, "0.3333333333333333"},
+    };
+    for (const Case& c : kCases) {
+        Database db;
+        std::string error;
+        ASSERT_EQ(ReadDocument("<document><spreads><spread uid=\"4\"><page uid=\"5\" w=\"1\" h=\"1\"/></spread></spreads></document>", db,
+                               &error),
+                  kSuccess)
+            << error;
+        db.Get(5)->width = c.value;
+        db.Get(5)->margins = {c.value, 0, 0, 0};
+        const std::string text = WriteDocument(db);
+        EXPECT_NE(text.find(std::string(" w=\"") + c.want + "\""), std::string::npos) << c.want << "\n" << text;
+        if (c.value != 0) {  // margins of zero are not written
+            EXPECT_NE(text.find(std::string(" margins=\"") + c.want + " 0 0 0\""), std::string::npos) << c.want << "\n" << text;
+        }
+        if (std::fabs(c.value) <= kMaxDocumentCoordinate) {
+            // Read back to the same number, sign and all (a page's width must be positive).
+            db.Get(5)->width = c.value > 0 ? c.value : 1;
+            Database again;
+            ASSERT_EQ(ReadDocument(WriteDocument(db), again, &error), kSuccess) << error;
+            EXPECT_EQ(again.Get(5)->width, c.value > 0 ? c.value : 1) << c.want;
+            EXPECT_EQ(again.Get(5)->margins.top, c.value) << c.want;
+            EXPECT_EQ(std::signbit(again.Get(5)->margins.top), c.value < 0) << c.want;
+        }
+    }
+}
+
+TEST_F(DocumentFile, NumbersInAFileReadAsTheStandardReaderReadsThem)
+{
+    // Whole numbers, signed or with leading zeros, and every other form; what is no number,
+    // or is beyond the bound, is refused, in a single attribute and in a list alike.
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case kCases[] = {
+        {"7", true, 7},         {"007", true, 7},     {"-0", true, -0.0},         {"-12", true, -12},
+        {"5.", true, 5},        {"1e3", true, 1000},  {"0.25", true, 0.25},       {"999999999999", true, 999999999999.0},
+        {"+5", false, 0},       {"-", false, 0},      {"0x10", false, 0},         {"1000000000001", false, 0},
+        {"12a", false, 0},      {"nan", false, 0},    {"123456789012345678", false, 0},
+    };
+    for (const Case& c : kCases) {
+        const std::string text = std::string("<document><spreads><spread uid=\"4\"><page uid=\"5\" w=\"1\" h=\"") + c.text +
+                                 "\" margins=\"" + c.text + " 0 0 0\"/></spread></spreads></document>";
+        Database db;
+        std::string error;
+        if (!c.ok || c.value <= 0) {
+            // A height that is no positive number is refused; the margins alone then.
+            EXPECT_EQ(ReadDocument(text, db, &error), kFailure) << c.text;
+            const std::string marginsOnly = std::string("<document><spreads><spread uid=\"4\"><page uid=\"5\" w=\"1\" h=\"1\" margins=\"") +
+                                            c.text + " 0 0 0\"/></spread></spreads></document>";
+            ASSERT_EQ(ReadDocument(marginsOnly, db, &error), c.ok ? kSuccess : kFailure) << c.text << ": " << error;
+        } else {
+            ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << c.text << ": " << error;
+            EXPECT_EQ(db.Get(5)->height, c.value) << c.text;
+        }
+        if (c.ok) {
+            EXPECT_EQ(db.Get(5)->margins.top, c.value) << c.text;
+            EXPECT_EQ(std::signbit(db.Get(5)->margins.top), std::signbit(c.value)) << c.text;
+        }
+    }
 }
 
 TEST_F(DocumentFile, SavedTextHasOneElementALineWithEntitiesAndParagraphsKeptInline)

@@ -303,9 +303,71 @@ TEST(HostValues, FactListsReadBackThePairsTheyTook)
     EXPECT_EQ(names, (std::vector<std::string>{"format", "empty", "spaced", "long", "nul", "more"}));
     copy = {{"format", "gif"}};
     EXPECT_EQ(copy.size(), 1u);
+    // Assigned over a list of the same size, the list takes the other's pairs and shares none.
+    FactList same = {{"format", "png"}};
+    copy = same;
+    EXPECT_TRUE(copy == same);
+    same = {{"format", "tif"}};
+    EXPECT_EQ(static_cast<std::vector<FactList::Pair>>(copy), (std::vector<FactList::Pair>{{"format", "png"}}));
     copy.clear();
     EXPECT_TRUE(copy.empty());
     EXPECT_TRUE(copy == FactList());
+    // Made from views and read back as views, the pairs are the same.
+    std::vector<FactList::ViewPair> seen;
+    for (auto it = facts.begin(); it != facts.end(); ++it)
+        seen.push_back(it.View());
+    ASSERT_EQ(seen.size(), pairs.size());
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        EXPECT_EQ(seen[k].first, pairs[k].first);
+        EXPECT_EQ(seen[k].second, pairs[k].second);
+    }
+    EXPECT_TRUE(FactList(seen.data(), seen.size()) == facts);
+    EXPECT_TRUE(FactList(nullptr, 0).empty());
+}
+
+TEST(HostValues, UndoAndRedoBeyondAFullHistoryPutBackEveryObject)
+{
+    // Steps of every kind (a change of a link's texts and facts, of a page, an object made,
+    // an object deleted) go on well past the history's length; the latest hundred are then
+    // undone and redone one by one, each landing on the content as it stood.
+    Database db;
+    const UID page = db.NewUID(kPageClass), link = db.NewUID(kLinkClass);
+    db.Get(link)->path = "/a/folder/deep/enough/that/its/path/is/not/short.png";
+    std::vector<DatabaseContent> states{db.Snapshot()};
+    std::vector<UID> made;
+    const int kSteps = static_cast<int>(Database::kMaxUndoSteps) + 37;
+    for (int i = 0; i < kSteps; ++i) {
+        db.BeginJournal();
+        // Seven kinds in turn, so that the step that leaves a full history is of another kind.
+        const int kind = i % 7;
+        if (kind < 2) {
+            db.Get(link)->path += std::to_string(i);
+            db.Get(link)->keptFacts = FactList{{"width", std::to_string(i * 7)}, {"format", i % 8 == 0 ? "png" : "tiff"}};
+        } else if (kind < 4) {
+            db.Get(page)->width = i;
+            db.Get(page)->name = std::string(static_cast<size_t>(i % 40), 'n');
+        } else if (kind < 6 || made.empty()) {
+            made.push_back(db.NewUID(i % 3 == 0 ? kGraphicFrameClass : kImageClass));
+            db.Get(made.back())->children = std::vector<UID>(static_cast<size_t>(i % 5), link);
+            db.Get(made.back())->facts = FactList{{"n", std::to_string(i)}};
+        } else {
+            ASSERT_EQ(db.Delete(made.front()), kSuccess);
+            made.erase(made.begin());
+        }
+        db.EndJournal();
+        states.push_back(db.Snapshot());
+    }
+    const int oldest = kSteps - static_cast<int>(Database::kMaxUndoSteps);
+    for (int i = kSteps; i > oldest; --i) {
+        ASSERT_EQ(db.Undo(), kSuccess) << i;
+        ASSERT_TRUE(db.Content().objects == states[i - 1].objects) << "undo of step " << i;
+    }
+    EXPECT_FALSE(db.CanUndo());
+    for (int i = oldest + 1; i <= kSteps; ++i) {
+        ASSERT_EQ(db.Redo(), kSuccess) << i;
+        ASSERT_TRUE(db.Content().objects == states[i].objects) << "redo of step " << i;
+    }
+    EXPECT_FALSE(db.CanRedo());
 }
 
 TEST(HostValues, SparseVectorsChangeAndReadLikeVectors)
