@@ -374,21 +374,32 @@ short CB_LLArray::SetWithInt32(long id, long value)
 
 short CB_LLArray::SetWithCString(long id, CString& text)
 {
-    // The text may belong to the item about to be deleted: copy it first.
-    CString copy(text.Get());
-    if (copy.IsConstructFailed())
-        return 0;
-    DeleteItem(id);
-    return InsCString(id, copy.Get()) != nullptr ? 1 : 0;
+    return SetWithCString(id, text.Get());
 }
 
 short CB_LLArray::SetWithCString(long id, char* text)
 {
-    CString copy(text != nullptr ? text : gEmptyText);
-    if (copy.IsConstructFailed())
-        return 0;
-    DeleteItem(id);
-    return InsCString(id, copy.Get()) != nullptr ? 1 : 0;
+    if (text == nullptr)
+        text = gEmptyText;
+    CX_LLTypeBase* old = FindItem(id);
+    if (old != nullptr && old->GetType() == kZIMTag_CString) {
+        // A text takes the new text in its own storage and moves to where a new item would
+        // stand, as SetWithInt32 does: no item, copy or storage is made when the text fits.
+        // Setting handles a text that is, or lies in, the item's own. When the storage cannot
+        // grow the item keeps its old text.
+        if (static_cast<CX_LLCString*>(old)->GetPayload()->Get()->Set(text) != 0)
+            return 0;
+        return AddToTarget(old);
+    }
+    if (old == nullptr)
+        return InsCString(id, text) != nullptr ? 1 : 0;
+    // The text may lie in the item to be deleted: that item goes only after the new one
+    // has taken the text, which saves a copy. The target stack lets go of it first, so the
+    // new item never lands inside it.
+    ForgetTargetsIn(old);
+    const bool made = InsCString(id, text) != nullptr;
+    DeleteOwnItem(old);
+    return made ? 1 : 0;
 }
 
 short CB_LLArray::SetCOS_Handle(long id, COS_Handle& bytes)

@@ -28,21 +28,31 @@ CWString* CB_LLArray::InsCWString(long id, unsigned short* text)
 
 short CB_LLArray::SetWithCWString(long id, CWString& text)
 {
-    // The text may belong to the item about to be deleted: copy it first.
-    CWString copy(text);
-    if (copy.IsConstructFailed())
-        return 0;
-    DeleteItem(id);
-    return InsCWString(id, copy.Get()) != nullptr ? 1 : 0;
+    return SetWithCWString(id, text.Get());
 }
 
 short CB_LLArray::SetWithCWString(long id, unsigned short* text)
 {
-    CWString copy(text);
-    if (copy.IsConstructFailed())
-        return 0;
-    DeleteItem(id);
-    return InsCWString(id, copy.Get()) != nullptr ? 1 : 0;
+    if (text == nullptr)
+        text = gEmptyWideText;
+    CX_LLTypeBase* old = FindItem(id);
+    if (old != nullptr && old->GetType() == kZIMTag_CWString) {
+        // As for 8-bit texts: the item takes the new text in its own storage (setting handles
+        // a text that lies in it) and moves to the end of the target; it keeps its old text
+        // when the storage cannot grow.
+        if (static_cast<CX_LLCWString*>(old)->GetPayload()->Get()->Set(text, -1) != 0)
+            return 0;
+        return AddToTarget(old);
+    }
+    if (old == nullptr)
+        return InsCWString(id, text) != nullptr ? 1 : 0;
+    // The text may lie in the item to be deleted: that item goes only after the new one
+    // has taken the text, which saves a copy. The target stack lets go of it first, so the
+    // new item never lands inside it.
+    ForgetTargetsIn(old);
+    const bool made = InsCWString(id, text) != nullptr;
+    DeleteOwnItem(old);
+    return made ? 1 : 0;
 }
 
 CX_SCWString* CB_LLArray::GetAsSCWString(long id)

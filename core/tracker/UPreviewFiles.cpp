@@ -71,12 +71,26 @@ ZIMErr CPreviewFiles::FileFor(CB_LLArray* answer, CString& folder, CString& path
         path.SetNil();
         return ZIM_Fail(kZIMErr_NoPreview);
     }
-    CTmpHandle bytes;
-    const bool hasBytes =
-        answer->GetAsCOS_Handle(kImageInfoPreview, bytes) && bytes.Get_OS_Handle() != nullptr && bytes.GetSize() > 0;
+    // The preview is hashed where the answer holds it: most previews are known already, and
+    // a copy of each cost an allocation and the bytes once more. The blob is left locked or
+    // not as it was found.
+    CX_SStreamHandle* payload = answer->GetAsCStreamHandle(kImageInfoPreview);
+    CStreamHandle* blob = payload != nullptr ? payload->Get() : nullptr;
+    const bool hasBytes = blob != nullptr && blob->Get_OS_Handle() != nullptr && blob->GetSize() > 0;
+    const bool wasLocked = hasBytes && blob->IsLocked() != 0;
+    const char* data = hasBytes ? blob->Get_OS_Ptr() : nullptr;
+    struct Relock {
+        CStreamHandle* blob;
+        bool unlock;
+        ~Relock()
+        {
+            if (unlock)
+                blob->Unlock();
+        }
+    } relock{blob, data != nullptr && !wasLocked};
+    const long size = data != nullptr ? blob->GetSize() : 0;
     const long length = answer->GetValue<long>(kImageInfoPreviewLength, 0L);
-    const Key key = KeyOf(hasBytes ? static_cast<const char*>(bytes.Get_OS_Ptr()) : "",
-                          hasBytes ? static_cast<size_t>(bytes.GetSize()) : 0, length);
+    const Key key = KeyOf(data != nullptr ? data : "", static_cast<size_t>(size), length);
     auto known = mFiles.find(key);
     if (known != mFiles.end() && known->second.folder == folder.Get()) {
         path.Set(const_cast<char*>(known->second.path.c_str()));
@@ -93,8 +107,8 @@ ZIMErr CPreviewFiles::FileFor(CB_LLArray* answer, CString& folder, CString& path
         path.SetNil();
         return ZIM_Fail(kZIMErr_NoPreview);
     }
-    if (hasBytes)
-        handle->SetBytes(bytes.Get_OS_Ptr(), bytes.GetSize(), 0);
+    if (data != nullptr)
+        handle->SetBytes(const_cast<char*>(data), size, 0);
     if (tools->ConvertToFile(handle.get(), length, &path, kPictureExportPreview) != 0) {
         // The name was reserved by an empty file: it goes with the failed preview.
         ZIM_FileDelete(path.Get());

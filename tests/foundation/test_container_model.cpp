@@ -13,6 +13,7 @@
 
 #include "foundation/UB_LLArray.h"
 #include "foundation/UB_LLResArray.h"
+#include "foundation/UOS_Handle.h"
 #include "foundation/UZIM_DebugLog.h"
 #include "foundation/ZIM_globale.h"
 
@@ -525,6 +526,87 @@ TEST_F(ContainerTest, SetOperationsReplaceAndMoveToTheEnd)
     EXPECT_EQ(Shape(a), "8:3 7:7 9:1501");
 }
 
+TEST_F(ContainerTest, SetOnATextOfTheSameKindReusesTheItemAndItsStorage)
+{
+    // Records are refilled by the thousand: a text item takes a new text of its size in the
+    // storage it has, without one allocation, and still moves to the end.
+    struct Case {
+        const char* name;
+        short (*set)(CB_LLArray&, const char*);
+        std::u16string (*read)(CB_LLArray&);
+        short (*setOwnTail)(CB_LLArray&);  // the text from the second character of its own
+    };
+    const Case cases[] = {
+        {"narrow", [](CB_LLArray& a, const char* t) { return a.SetWithCString(7, const_cast<char*>(t)); },
+         [](CB_LLArray& a) {
+             std::string s = a.GetAsChar(7);
+             return std::u16string(s.begin(), s.end());
+         },
+         [](CB_LLArray& a) { return a.SetWithCString(7, a.GetAsChar(7) + 1); }},
+        {"wide",
+         [](CB_LLArray& a, const char* t) {
+             std::string s = t;
+             std::vector<unsigned short> w = U(std::u16string(s.begin(), s.end()));
+             return a.SetWithCWString(7, w.data());
+         },
+         [](CB_LLArray& a) { return FromUnits(a.GetAsWChar(7)); },
+         [](CB_LLArray& a) { return a.SetWithCWString(7, a.GetAsWChar(7) + 1); }},
+    };
+    for (const Case& c : cases) {
+        CB_LLArray a;
+        a.AddInt32(1, 0);
+        ASSERT_EQ(c.set(a, "seventy"), 1) << c.name;  // a missing item is added
+        a.AddInt32(2, 0);
+        const std::string tag = std::string(c.name) == "narrow" ? "5" : "7";
+
+        qm_testing::FailNextAllocations(1);
+        EXPECT_EQ(c.set(a, "sixteen"), 1) << c.name;
+        EXPECT_EQ(qm_testing::PendingAllocationFailures(), 1) << c.name << ": nothing allocated";
+        qm_testing::FailNextAllocations(0);
+        EXPECT_EQ(Shape(a), "1:3 2:3 7:" + tag) << c.name;
+        EXPECT_EQ(c.read(a), u"sixteen") << c.name;
+
+        EXPECT_EQ(c.setOwnTail(a), 1) << c.name;
+        EXPECT_EQ(c.read(a), u"ixteen") << c.name;
+
+        // A text that needs more storage than memory gives leaves the item as it was.
+        const std::string longer(300, 'x');
+        qm_testing::FailNextAllocations(1);
+        EXPECT_EQ(c.set(a, longer.c_str()), 0) << c.name;
+        qm_testing::FailNextAllocations(0);
+        ZIM_ClearError();
+        EXPECT_EQ(c.read(a), u"ixteen") << c.name;
+        EXPECT_EQ(c.set(a, longer.c_str()), 1) << c.name;
+        EXPECT_EQ(c.read(a), std::u16string(300, u'x')) << c.name;
+
+        // While an array is pushed the item moves into it, as a new one would go there.
+        a.InsArray(10, 1);
+        EXPECT_EQ(c.set(a, "in"), 1) << c.name;
+        a.AddEndArray();
+        EXPECT_EQ(Shape(a), "1:3 2:3 10:1000[7:" + tag + "]") << c.name;
+    }
+}
+
+TEST_F(ContainerTest, SetTakesItsTextFromTheItemOfAnotherKindItReplaces)
+{
+    // The replaced item is deleted only after the new text has been read from it.
+    CB_LLArray a;
+    char bytes[] = "from the blob";
+    COS_Handle narrow(bytes, static_cast<long>(sizeof bytes), 0);
+    COS_Handle* stored = a.AddCOS_Handle(3, narrow);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(a.SetWithCString(3, stored->Get_OS_Ptr()), 1);
+    EXPECT_STREQ(a.GetAsChar(3), "from the blob");
+
+    std::vector<unsigned short> units = U(u"wide blob");
+    COS_Handle wide(units.data(), static_cast<long>(units.size() * sizeof(unsigned short)), 0);
+    stored = a.AddCOS_Handle(4, wide);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(a.SetWithCWString(4, reinterpret_cast<unsigned short*>(stored->Get_OS_Ptr())), 1);
+    EXPECT_EQ(FromUnits(a.GetAsWChar(4)), u"wide blob");
+    EXPECT_EQ(Shape(a), "3:5 4:7");
+}
+
 TEST_F(ContainerTest, SetWhileAnArrayIsPushedMovesTheItemIntoIt)
 {
     // Deletion looks at the container's own list, addition goes to the current target:
@@ -548,6 +630,10 @@ TEST_F(ContainerTest, DeletingThePushedArrayGivesTheTargetBackToTheContainer)
         {"DeleteItem", [](CB_LLArray& a) { a.DeleteItem(10); }},
         {"DeleteAllItems", [](CB_LLArray& a) { a.DeleteAllItems(10); }},
         {"SetWithInt32 on the pushed array's ID", [](CB_LLArray& a) { a.SetWithInt32(10, 9); }},
+        {"SetWithCString on the pushed array's ID",
+         [](CB_LLArray& a) { a.SetWithCString(10, const_cast<char*>("ten")); }},
+        {"SetWithCWString on the pushed array's ID",
+         [](CB_LLArray& a) { a.SetWithCWString(10, U(u"ten").data()); }},
         {"ReplaceItem deleting the pushed array",
          [](CB_LLArray& a) { a.ReplaceItem(10, a.NewArrayItem(0), 1); }},
     };

@@ -431,6 +431,24 @@ TEST_F(PictureRecords, PreviewsThatDifferInOneByteGetFilesOfTheirOwn)
     }
     EXPECT_EQ(paths[1], paths[0]);
     EXPECT_EQ(paths.back(), paths[0]);
+
+    // A known preview is found where the answer holds it, without a copy of its bytes; the
+    // blob is left locked or not as it was found.
+    CB_LLArray answer;
+    CTmpHandle bytes(const_cast<char*>(base.data()), static_cast<long>(base.size()));
+    ASSERT_EQ(answer.SetCOS_Handle(kImageInfoPreview, bytes), 1);
+    CStreamHandle* blob = answer.GetAsCStreamHandle(kImageInfoPreview)->Get();
+    const short locked = blob->IsLocked();
+    const long before = files.Written();
+    CString path;
+    ASSERT_EQ(files.FileFor(&answer, folder, path), 0);  // the path's storage is made here
+    qm_testing::FailNextAllocations(1);
+    EXPECT_EQ(files.FileFor(&answer, folder, path), 0);
+    EXPECT_EQ(qm_testing::PendingAllocationFailures(), 1) << "nothing allocated";
+    qm_testing::FailNextAllocations(0);
+    EXPECT_EQ(files.Written(), before);
+    EXPECT_STREQ(path.Get(), paths[0].c_str());
+    EXPECT_EQ(blob->IsLocked(), locked);
 }
 
 // The preview folder is the product's, made anew when the temporary folder changes.
