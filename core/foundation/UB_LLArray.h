@@ -109,9 +109,11 @@ public:
     short AddToArray(CX_LLTypeBase* item);
     short AddToArray(CX_LLTypeBase* item, long id);
 
-    // --- Replacing: delete the first item with the ID in the own list (any kind), then add
-    // as above, so the new item stands at the end of the current target. 1, or 0 when the
-    // new item could not be made.
+    // --- Replacing: the first item with the ID in the own list (any kind) goes and the new
+    // value stands at the end of the current target, as an add would put it. An item of the
+    // same kind (a number, a narrow or a wide text) takes the new value in place and moves
+    // there. 1, or 0 when the new item could not be made or a text could not grow (the old
+    // text stays).
     short SetWithInt32(long id, long value);
     short SetWithCString(long id, CString& text);
     short SetWithCString(long id, char* text);
