@@ -3,6 +3,7 @@
 #include "dialog/UTreeListRowPool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <new>
 
@@ -46,7 +47,10 @@ void*& NextFree(void* header)
 
 CTreeListRowPool::CTreeListRowPool(size_t objectBytes, size_t extraBytes) noexcept
     : mObjectBytes(RoundUp(objectBytes < sizeof(void*) ? sizeof(void*) : objectBytes)),
-      mSlotBytes(sizeof(SlotHeader) + mObjectBytes + RoundUp(extraBytes))
+      mSlotBytes(sizeof(SlotHeader) + mObjectBytes + RoundUp(extraBytes)),
+      mBlockSlots(std::max<size_t>(kBlockBytes / mSlotBytes, 1)),
+      mBlockBytes(mBlockSlots * mSlotBytes),
+      mPieceShift(static_cast<unsigned>(std::bit_width(mBlockBytes)) - 1)
 {
 }
 
@@ -61,14 +65,87 @@ CTreeListRowPool* CTreeListRowPool::Make(size_t objectBytes, size_t extraBytes) 
     return new (std::nothrow) CTreeListRowPool(objectBytes, extraBytes);
 }
 
+namespace {
+size_t PieceSlot(uintptr_t key, size_t mask)
+{
+    const uint64_t mixed = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<size_t>(mixed ^ (mixed >> 29)) & mask;
+}
+}  // namespace
+
+void CTreeListRowPool::IndexPiece(uintptr_t piece, uintptr_t base) noexcept
+{
+    const size_t mask = mPieces.size() - 1;
+    for (size_t at = PieceSlot(piece + 1, mask);; at = (at + 1) & mask) {
+        Piece& entry = mPieces[at];
+        if (entry.key == 0) {
+            entry.key = piece + 1;
+            entry.bases[0] = base;
+            ++mPiecesUsed;
+            return;
+        }
+        if (entry.key == piece + 1) {
+            // A piece's second block: blocks do not overlap and none is shorter than a piece.
+            entry.bases[1] = base;
+            return;
+        }
+    }
+}
+
+void CTreeListRowPool::Index(uintptr_t base) noexcept
+{
+    const uintptr_t first = base >> mPieceShift;
+    const uintptr_t last = (base + mBlockBytes - 1) >> mPieceShift;
+    const size_t adding = static_cast<size_t>(last - first) + 1;
+    // The table stays at most half full, so that a probe for an address of no block ends soon.
+    if ((mPiecesUsed + adding) * 2 > mPieces.size()) {
+        size_t size = std::max<size_t>(mPieces.size(), 16);
+        while ((mPiecesUsed + adding) * 2 > size)
+            size *= 2;
+        std::vector<Piece> old(size, Piece{});
+        old.swap(mPieces);
+        mPiecesUsed = 0;
+        const size_t mask = size - 1;
+        for (const Piece& entry : old) {
+            if (entry.key == 0)
+                continue;
+            size_t at = PieceSlot(entry.key, mask);
+            while (mPieces[at].key != 0)
+                at = (at + 1) & mask;
+            mPieces[at] = entry;
+            ++mPiecesUsed;
+        }
+    }
+    for (uintptr_t piece = first; piece <= last; ++piece)
+        IndexPiece(piece, base);
+}
+
+uintptr_t CTreeListRowPool::BlockOf(uintptr_t header) const noexcept
+{
+    if (mPieces.empty())
+        return 0;
+    const uintptr_t key = (header >> mPieceShift) + 1;
+    const size_t mask = mPieces.size() - 1;
+    for (size_t at = PieceSlot(key, mask); mPieces[at].key != 0; at = (at + 1) & mask) {
+        const Piece& entry = mPieces[at];
+        if (entry.key != key)
+            continue;
+        for (uintptr_t base : entry.bases)
+            if (base != 0 && header >= base && header - base < mBlockBytes)
+                return base;
+        return 0;
+    }
+    return 0;
+}
+
 bool CTreeListRowPool::Grow() noexcept
 {
-    const size_t slots = std::max<size_t>(kBlockBytes / mSlotBytes, 1);
-    auto* base = static_cast<char*>(std::aligned_alloc(16, slots * mSlotBytes));
+    const size_t slots = mBlockSlots;
+    auto* base = static_cast<char*>(std::aligned_alloc(16, mBlockBytes));
     if (base == nullptr)
         return false;
     Block block{base, slots};
-    // Kept by address: Holds finds the block of an address by halving.
+    // Kept by address, so that Marked lists the objects in the order of their slots.
     auto at = std::upper_bound(mBlocks.begin(), mBlocks.end(), base,
                                [](const char* b, const Block& other) { return b < other.base; });
     size_t before = mBlocks.size();
@@ -77,6 +154,7 @@ bool CTreeListRowPool::Grow() noexcept
         std::free(base);
         return false;
     }
+    Index(reinterpret_cast<uintptr_t>(base));
     // The new slots go onto the free list last first, so that they are taken in address order.
     for (size_t i = slots; i-- > 0;) {
         auto* header = reinterpret_cast<SlotHeader*>(base + i * mSlotBytes);
@@ -149,28 +227,12 @@ bool CTreeListRowPool::Holds(const void* object) const noexcept
 {
     if (object == nullptr)
         return false;
-    const char* header = static_cast<const char*>(object) - sizeof(SlotHeader);
-    auto inside = [&](const Block& block) {
-        return header >= block.base && static_cast<size_t>(header - block.base) < block.slots * mSlotBytes;
-    };
-    // Rows asked about one after the other often share a block, and a sort asks about two rows
-    // in turn: the two blocks found last are tried first.
-    size_t found = mBlocks.size();
-    for (size_t last : mLastBlocks)
-        if (last < mBlocks.size() && inside(mBlocks[last]))
-            found = last;
-    if (found == mBlocks.size()) {
-        auto after = std::upper_bound(mBlocks.begin(), mBlocks.end(), header,
-                                      [](const char* at, const Block& block) { return at < block.base; });
-        if (after == mBlocks.begin())
-            return false;
-        found = static_cast<size_t>(after - mBlocks.begin()) - 1;
-        mLastBlocks[1] = mLastBlocks[0];
-        mLastBlocks[0] = found;
-    }
-    const Block& block = mBlocks[found];
-    const size_t offset = static_cast<size_t>(header - block.base);
-    if (offset >= block.slots * mSlotBytes || offset % mSlotBytes != 0)
+    // The address is compared as a number: only once it lies in one of the pool's blocks is
+    // anything read there. The block is found through the piece of the address space the
+    // header lies in, whatever the number of blocks.
+    const uintptr_t header = reinterpret_cast<uintptr_t>(object) - sizeof(SlotHeader);
+    const uintptr_t base = BlockOf(header);
+    if (base == 0 || (header - base) % mSlotBytes != 0)
         return false;
     return reinterpret_cast<const SlotHeader*>(header)->taken != 0;
 }

@@ -49,15 +49,28 @@ private:
     bool Grow() noexcept;
     void* TakeSlot() noexcept;
     void GiveSlot(void* header) noexcept;
+    void Index(uintptr_t base) noexcept;
+    void IndexPiece(uintptr_t piece, uintptr_t base) noexcept;
+    uintptr_t BlockOf(uintptr_t header) const noexcept;
 
     struct Block {
         char* base;
         size_t slots;
     };
+    // The blocks that overlap one piece of the address space, a piece being a power of two
+    // no longer than a block: two at most, as no block fits inside a piece between others.
+    struct Piece {
+        uintptr_t key = 0;   // the piece's number plus one; 0 for a free entry
+        uintptr_t bases[2] = {0, 0};
+    };
     size_t mObjectBytes;
     size_t mSlotBytes;
-    std::vector<Block> mBlocks;   // by address, for Holds
-    mutable size_t mLastBlocks[2] = {0, 0};   // the blocks Holds found last, the latest first
+    size_t mBlockSlots;
+    size_t mBlockBytes;
+    unsigned mPieceShift;
+    std::vector<Block> mBlocks;   // by address, for Marked
+    std::vector<Piece> mPieces;   // open addressing by piece, at most half full, for Holds
+    size_t mPiecesUsed = 0;
     void* mFree = nullptr;        // the free slots' headers, linked through their first word
     size_t mTaken = 0;
     bool mDropped = false;

@@ -4,6 +4,7 @@
 #include "tracker/UQuillmoorDlog.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include <cstdint>
 #include <cstdio>
@@ -87,7 +88,7 @@ bool HasSurrogate(CWString& text)
 void SetNumber(CWString& text, long value)
 {
     char digits[24];
-    snprintf(digits, sizeof digits, "%ld", value);
+    *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = 0;
     text.Set(digits);
 }
 

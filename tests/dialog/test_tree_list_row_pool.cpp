@@ -3,6 +3,8 @@
 // pool let go of while objects of it still live.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -54,6 +56,61 @@ TEST(TreeListRowPool, HoldsOnlyItsLiveObjects)
         CTreeListRowPool::Give(object);
     EXPECT_EQ(pool->CountTaken(), 0u);
     pool->Drop();
+}
+
+// Pools that grow in turn have their blocks side by side in memory, and a pool of large slots
+// has blocks of one slot: every live object of each is found however many blocks there are,
+// and nothing of the other pool, the address one slot before or after, or one byte off is.
+TEST(TreeListRowPool, HoldsAcrossManyBlocksOfPoolsSideBySide)
+{
+    const struct {
+        const char* what;
+        size_t extra;
+        int objects;
+    } sizes[] = {
+        {"small slots, many a block", 200, 3000},
+        {"slots larger than a block", 200 * 1024, 12},
+    };
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.what);
+        CTreeListRowPool* pools[2] = {CTreeListRowPool::Make(40, size.extra), CTreeListRowPool::Make(40, size.extra)};
+        ASSERT_NE(pools[0], nullptr);
+        ASSERT_NE(pools[1], nullptr);
+        std::vector<void*> taken[2];
+        for (int i = 0; i < size.objects; ++i)
+            for (int p = 0; p < 2; ++p) {
+                void* object = CTreeListRowPool::Take(pools[p], 40);
+                ASSERT_NE(object, nullptr);
+                taken[p].push_back(object);
+            }
+        EXPECT_GE(pools[0]->CountBlocks(), 6u);
+        const ptrdiff_t slot = static_cast<char*>(taken[0][1]) - static_cast<char*>(taken[0][0]);
+        for (int p = 0; p < 2; ++p) {
+            const CTreeListRowPool* own = pools[p];
+            const CTreeListRowPool* other = pools[1 - p];
+            for (void* object : taken[p]) {
+                auto* at = static_cast<char*>(object);
+                ASSERT_TRUE(own->Holds(object));
+                ASSERT_FALSE(other->Holds(object));
+                ASSERT_FALSE(own->Holds(at + 16));
+                ASSERT_FALSE(own->Holds(at - 1));
+                // One slot on: the next live object, or outside the pool's blocks.
+                const bool next = std::find(taken[p].begin(), taken[p].end(), at + slot) != taken[p].end();
+                ASSERT_EQ(own->Holds(at + slot), next);
+            }
+        }
+        // Given back, half of them: those are no longer held, the others still are.
+        for (size_t i = 0; i < taken[0].size(); i += 2)
+            CTreeListRowPool::Give(taken[0][i]);
+        for (size_t i = 0; i < taken[0].size(); ++i)
+            ASSERT_EQ(pools[0]->Holds(taken[0][i]), i % 2 == 1) << i;
+        for (size_t i = 1; i < taken[0].size(); i += 2)
+            CTreeListRowPool::Give(taken[0][i]);
+        for (void* object : taken[1])
+            CTreeListRowPool::Give(object);
+        pools[0]->Drop();
+        pools[1]->Drop();
+    }
 }
 
 // The room after a pooled object is the owner's, the flag starts clear on every take and lists
