@@ -87,11 +87,8 @@ long InXP_GetPicturePathW(long box, CWString& path)
     BoundPictureBox picture(box);
     if (picture.Missing())
         return kZIMErr_NotFound;
-    CWString own;
-    short result = picture->GetPicturePathW(own.GetIOS_WString());
-    if (result == 0)
-        path.Set(own);
-    return result;
+    // Straight into the caller's string: the host sets it only when it has a path to give.
+    return picture->GetPicturePathW(path.GetIOS_WString());
 }
 
 long InXP_LoadPicture(long box, char* path, short mode)
