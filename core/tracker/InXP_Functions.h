@@ -29,6 +29,8 @@ long InXP_LoadPicture(long box, char* path, short mode);
 long InXP_LoadPictureW(long box, unsigned short* path, short mode);
 // As InXP_LoadPictureW with flag 1 taken from embed instead of the box's state.
 long InXP_LoadPictureWithEmbeddedFlagW(long box, unsigned short* path, short mode, short embed);
+// The same for a path the caller holds as a wide string already, handed on without a copy.
+long InXP_LoadPictureWithEmbeddedFlagW(long box, CWString& path, short mode, short embed);
 
 // --- Documents, pages, boxes, libraries.
 long X_NumPagesFromDocument();                      // not implemented: 0

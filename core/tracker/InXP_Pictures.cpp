@@ -36,17 +36,22 @@ public:
 // The wide loads, which the relink runs for every box: the host looks for the file with
 // its load, once, and answers whether it is there (a status call of the core's own before it
 // would be a second look at the same file).
+long LoadWide(long box, CWString& path, short mode, short embedFlag, bool fromState)
+{
+    BoundPictureBox picture(box);
+    if (picture.Missing())
+        return kZIMErr_NotFound;
+    bool embed = fromState ? picture->GetPictureState() == kPictureStateEmbedded : embedFlag == 1;
+    short result = picture->LoadPictureW(path.GetIOS_WString(), LoadFlags(embed, mode, false));
+    return result == kLoadPictureNotThere ? kZIMErr_NotFound : result;
+}
+
 long LoadWide(long box, unsigned short* path, short mode, short embedFlag, bool fromState)
 {
     if (path == nullptr)
         return kZIMErr_NotFound;
     CWString wide(path);
-    BoundPictureBox picture(box);
-    if (picture.Missing())
-        return kZIMErr_NotFound;
-    bool embed = fromState ? picture->GetPictureState() == kPictureStateEmbedded : embedFlag == 1;
-    short result = picture->LoadPictureW(wide.GetIOS_WString(), LoadFlags(embed, mode, false));
-    return result == kLoadPictureNotThere ? kZIMErr_NotFound : result;
+    return LoadWide(box, wide, mode, embedFlag, fromState);
 }
 
 }  // namespace
@@ -87,11 +92,8 @@ long InXP_GetPicturePathW(long box, CWString& path)
     BoundPictureBox picture(box);
     if (picture.Missing())
         return kZIMErr_NotFound;
-    CWString own;
-    short result = picture->GetPicturePathW(own.GetIOS_WString());
-    if (result == 0)
-        path.Set(own);
-    return result;
+    // Straight into the caller's string: the host sets it only when it has a path to give.
+    return picture->GetPicturePathW(path.GetIOS_WString());
 }
 
 long InXP_LoadPicture(long box, char* path, short mode)
@@ -111,6 +113,11 @@ long InXP_LoadPictureW(long box, unsigned short* path, short mode)
 }
 
 long InXP_LoadPictureWithEmbeddedFlagW(long box, unsigned short* path, short mode, short embed)
+{
+    return LoadWide(box, path, mode, embed, false);
+}
+
+long InXP_LoadPictureWithEmbeddedFlagW(long box, CWString& path, short mode, short embed)
 {
     return LoadWide(box, path, mode, embed, false);
 }

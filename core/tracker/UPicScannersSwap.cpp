@@ -121,7 +121,7 @@ ZIMErr CPicScanners::PictureSwap(CPictureArray* record, CB_LLArray* candidate)
     }
     // The master-page flag is the box's own: boxes of one record may lie on normal and on
     // master pages.
-    long err = InXP_LoadPictureWithEmbeddedFlagW(box, path.Get(), mpBoxScanner->GetMasterFlag(), embed);
+    long err = InXP_LoadPictureWithEmbeddedFlagW(box, path, mpBoxScanner->GetMasterFlag(), embed);
     ForgetBoxState();  // the box shows another picture now
     if (err != 0) {
         LogError("InXP_LoadPictureWithEmbeddedFlagW", err);

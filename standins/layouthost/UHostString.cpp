@@ -1,6 +1,7 @@
 // UHostString.cpp — HostString: conversions between UTF-16, UTF-8 and Mac Roman, and numbers.
 #include "layouthost/LHHostString.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,9 +35,16 @@ bool DecodeUTF8At(const std::string& s, size_t& i, uint32_t* codePoint)
 
 WideString UTF8ToWide(const std::string& s)
 {
-    WideString out;
-    out.reserve(s.size());  // never more units than bytes
+    // The leading ASCII run, most often the whole text (paths, names), goes across in one
+    // pass without a check per unit; the decoder takes the rest.
     size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+        ++i;
+    WideString out(i, u'\0');
+    std::copy(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(i), out.begin());
+    if (i == s.size())
+        return out;
+    out.reserve(s.size());  // never more units than bytes
     while (i < s.size()) {
         uint32_t cp;
         DecodeUTF8At(s, i, &cp);
@@ -53,9 +61,16 @@ WideString UTF8ToWide(const std::string& s)
 
 std::string WideToUTF8(const WideString& w)
 {
-    std::string out;
-    out.reserve(w.size());  // exact for ASCII, the common case of paths
-    for (size_t i = 0; i < w.size(); ++i) {
+    // The leading ASCII run as one block, as above.
+    size_t i = 0;
+    while (i < w.size() && w[i] < 0x80)
+        ++i;
+    std::string out(i, '\0');
+    std::copy(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(i), out.begin());
+    if (i == w.size())
+        return out;
+    out.reserve(w.size() + 3 * (w.size() - i));
+    for (; i < w.size(); ++i) {
         uint32_t cp = w[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (w[i + 1] - 0xDC00);

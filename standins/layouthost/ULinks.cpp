@@ -119,6 +119,14 @@ struct HandedLook {
 };
 HandedLook gHandedLook;
 
+// The UTF-8 path RelinkLink filled into the data of the command it runs, which that command
+// takes instead of converting its text back.
+struct HandedPath {
+    const CommandData* data = nullptr;
+    const std::string* path = nullptr;
+};
+HandedPath gHandedPath;
+
 bool IsFrame(const Database& db, UID uid)
 {
     return db.GetClass(uid) == kGraphicFrameClass;
@@ -363,7 +371,9 @@ public:
         UID link = GetItemList().At(0);
         if (db == nullptr || db->GetClass(link) != kLinkClass)
             return kFailure;
-        std::string path = Data().text.GetUTF8();
+        const HandedPath given = std::exchange(gHandedPath, HandedPath());
+        std::string converted;
+        const std::string& path = given.data == &Data() ? *given.path : (converted = Data().text.GetUTF8());
         ReadFacts read;
         HandedLook handed = std::exchange(gHandedLook, HandedLook());
         if (handed.path != nullptr && *handed.path == path)
@@ -605,7 +615,11 @@ int32_t RefreshLinkFromLook(Database& db, UID link, bool found, int64_t mtime)
 ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLink)
 {
     ErrorCode err = kFailure;
-    UID fresh = RunForResult(kRelinkCmdClass, db, {link}, [&](CommandData& d) { d.text = HostString::FromUTF8(path); }, &err);
+    UID fresh = RunForResult(kRelinkCmdClass, db, {link}, [&](CommandData& d) {
+        d.text = HostString::FromUTF8(path);
+        gHandedPath = {&d, &path};
+    }, &err);
+    gHandedPath = HandedPath();
     if (newLink != nullptr)
         *newLink = fresh;
     return err;

@@ -169,6 +169,21 @@ TEST_F(LinksTest, RelinkKeepsTheFrameAndThePicturePlace)
     EXPECT_EQ(mDb->Snapshot(), before);
 }
 
+TEST_F(LinksTest, ARelinkCommandMadeByHandGoesToItsOwnText)
+{
+    // A relink command filled by its caller takes the path from its text, also right after a
+    // relink through RelinkLink, whose path must not reach another command.
+    lh::UID frame = Place("a.tif");
+    ASSERT_EQ(lh::RelinkLink(*mDb, LinkOf(frame), Path("c.pdf")), lh::kSuccess);
+    std::unique_ptr<lh::Command> cmd = lh::CreateCommand(lh::kRelinkCmdClass);
+    ASSERT_NE(cmd, nullptr);
+    cmd->SetItemList(lh::UIDList(mDb, {LinkOf(frame)}));
+    cmd->Data().text = lh::HostString::FromUTF8(Path("b.png"));
+    ASSERT_EQ(lh::ProcessCommand(cmd.get()), lh::kSuccess);
+    EXPECT_EQ(mDb->Get(LinkOf(frame))->path, Path("b.png"));
+    lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, lh::PictureOfFrame(*mDb, frame)), {10, 20, 40, 80});
+}
+
 TEST_F(LinksTest, PlaceAndRelinkReadThePictureFileOnce)
 {
     // The bytes that decide the import, the facts the link keeps, the picture's size and the

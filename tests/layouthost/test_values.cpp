@@ -70,6 +70,32 @@ TEST(HostValues, UTF8ConversionsReplaceMalformedBytes)
     EXPECT_EQ(WideToUTF8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");  // a lone surrogate
 }
 
+// Both conversions take a leading ASCII run as a block: what follows it, at the boundary of
+// 0x7F and 0x80 and with broken sequences, must come out as from the decoder alone.
+TEST(HostValues, UTF8ConversionsAcrossAnAsciiRun)
+{
+    struct Case {
+        std::string utf8;
+        std::u16string wide;
+    };
+    const Case kBothWays[] = {
+        {"", u""},
+        {"/Volumes/Job/Tree/a.tif", u"/Volumes/Job/Tree/a.tif"},
+        {"\x7F\xC2\x80", u"\u007F\u0080"},
+        {"/Job/Caf\xC3\xA9/b.tif", u"/Job/Caf\u00e9/b.tif"},
+        {"ab\xF0\x9F\x98\x80z", u"ab\U0001F600z"},
+        {"x\xE2\x82\xAC", u"x\u20ac"},
+    };
+    for (const Case& c : kBothWays) {
+        EXPECT_EQ(UTF8ToWide(c.utf8), c.wide) << c.utf8;
+        EXPECT_EQ(WideToUTF8(c.wide), c.utf8) << c.utf8;
+    }
+    EXPECT_EQ(UTF8ToWide("/a\xC3"), u"/a\uFFFD");            // cut short after the run
+    EXPECT_EQ(UTF8ToWide("/a\x80" "b"), u"/a\uFFFDb");          // a lone continuation byte
+    EXPECT_EQ(WideToUTF8(u"/a" + std::u16string(1, u'\xDC00') + u"b"), "/a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(WideToUTF8(u"/a" + std::u16string(1, u'\xD800')), "/a\xEF\xBF\xBD");
+}
+
 TEST(HostValues, NumbersFormatAndParse)
 {
     struct Case {

@@ -90,15 +90,18 @@ TEST_F(LayoutAccess, LoadsSetTheEmbedAndMasterPageFlags)
         {"LoadPictureW", 13, 1, 0, 16},        {"LoadPictureW", 14, 1, 0, 17},
         {"WithEmbeddedFlagW", 12, 0, 0, 0},    {"WithEmbeddedFlagW", 11, 0, 1, 1},
         {"WithEmbeddedFlagW", 13, 1, 1, 17},   {"WithEmbeddedFlagW", 14, 1, 0, 16},
+        {"HeldWithEmbeddedFlagW", 12, 0, 0, 0}, {"HeldWithEmbeddedFlagW", 13, 1, 1, 17},
     };
     std::string colon = Colon(mPicture);
     std::vector<unsigned short> wide = Wide(colon);
     for (const Case& c : kCases) {
         mHost.mLog.clear();
         std::string call = c.call;
-        long result = call == "LoadPicture"    ? InXP_LoadPicture(c.box, T(colon.c_str()), c.mode)
-                      : call == "LoadPictureW" ? InXP_LoadPictureW(c.box, wide.data(), c.mode)
-                                               : InXP_LoadPictureWithEmbeddedFlagW(c.box, wide.data(), c.mode, c.embed);
+        CWString held(wide.data());  // a path the caller holds as a wide string
+        long result = call == "LoadPicture"             ? InXP_LoadPicture(c.box, T(colon.c_str()), c.mode)
+                      : call == "LoadPictureW"          ? InXP_LoadPictureW(c.box, wide.data(), c.mode)
+                      : call == "HeldWithEmbeddedFlagW" ? InXP_LoadPictureWithEmbeddedFlagW(c.box, held, c.mode, c.embed)
+                                                        : InXP_LoadPictureWithEmbeddedFlagW(c.box, wide.data(), c.mode, c.embed);
         EXPECT_EQ(result, 0) << call << " " << c.box;
         std::string method = call == "LoadPicture" ? "LoadPicture" : "LoadPictureW";
         EXPECT_EQ(mHost.mLog, std::vector<std::string>{method + " " + std::to_string(c.box) + " " + colon + " " +
@@ -109,7 +112,7 @@ TEST_F(LayoutAccess, LoadsSetTheEmbedAndMasterPageFlags)
     }
     // The 8-bit loads have just found their file and tell the host, which need not look
     // again; the wide loads leave the one look to the host.
-    EXPECT_EQ(mHost.mLoadsNotFoundFirst, 8);
+    EXPECT_EQ(mHost.mLoadsNotFoundFirst, 10);
 }
 
 TEST_F(LayoutAccess, AMissingFileOrAFolderIsNotFound)
