@@ -100,6 +100,10 @@ private:
 // The facts handed with the bytes of path by a living HandedFileBytes, when a read of at most
 // `limit` bytes takes those bytes; null otherwise.
 const ImageFacts* HandedFacts(const std::string& path, size_t limit);
+// The bytes of path a living HandedFileBytes hands, where they lie, with the file's
+// modification time (nanoseconds), when a read of at most `limit` bytes takes them; null
+// otherwise. Counted as a read, as ReadFileWithTime counts one.
+const std::vector<uint8_t>* HandedBytes(const std::string& path, size_t limit, int64_t* nanoseconds);
 
 // The facts of an image object: the file (or embedded bytes) of its link, or, when they
 // cannot be read, the facts the link kept of the picture; every fact declared on the image

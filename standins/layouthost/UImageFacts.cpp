@@ -319,6 +319,16 @@ const ImageFacts* HandedFacts(const std::string& path, size_t limit)
     return gHanded.path != nullptr && *gHanded.path == path && gHanded.bytes->size() <= limit ? gHanded.facts : nullptr;
 }
 
+const std::vector<uint8_t>* HandedBytes(const std::string& path, size_t limit, int64_t* nanoseconds)
+{
+    if (path.empty() || gHanded.path == nullptr || *gHanded.path != path || gHanded.bytes->size() > limit)
+        return nullptr;
+    ++gFileReads;
+    CountFileLookup();
+    *nanoseconds = static_cast<int64_t>(gHanded.status->st_mtim.tv_sec) * 1000000000 + gHanded.status->st_mtim.tv_nsec;
+    return gHanded.bytes;
+}
+
 HandedFileBytes::~HandedFileBytes()
 {
     if (mHanded)
@@ -334,17 +344,16 @@ bool SameFileStatus(const struct stat& a, const struct stat& b)
 
 bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds)
 {
+    out.clear();
+    if (const std::vector<uint8_t>* handed = HandedBytes(path, limit, nanoseconds)) {
+        out = *handed;
+        return true;
+    }
     ++gFileReads;
     CountFileLookup();
-    out.clear();
     auto nanosecondsOf = [](const struct stat& st) {
         return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     };
-    if (!path.empty() && gHanded.path != nullptr && *gHanded.path == path && gHanded.bytes->size() <= limit) {
-        out = *gHanded.bytes;
-        *nanoseconds = nanosecondsOf(*gHanded.status);
-        return true;
-    }
     if (path.empty())
         return false;
     // O_NONBLOCK changes nothing for a regular file and spares the opener setting it back.

@@ -270,9 +270,12 @@ public:
         std::string path = Data().text.GetUTF8();
         // The file's bytes and time from one open: the bytes decide the import and give the
         // facts. A file that cannot be read so (one too large to probe) may still be text.
+        // Bytes handed over are used where they lie.
         int64_t mtime = 0;
-        std::vector<uint8_t> bytes;
-        bool read = ReadFileWithTime(path, kMaxProbeBytes, bytes, &mtime);
+        std::vector<uint8_t> ownBytes;
+        const std::vector<uint8_t>* handedBytes = HandedBytes(path, kMaxProbeBytes, &mtime);
+        bool read = handedBytes != nullptr || ReadFileWithTime(path, kMaxProbeBytes, ownBytes, &mtime);
+        const std::vector<uint8_t>& bytes = handedBytes != nullptr ? *handedBytes : ownBytes;
         if (!read && !FileModificationTime(path, &mtime))
             return kFailure;
         // A new image declares nothing and its link is not embedded: its facts are the

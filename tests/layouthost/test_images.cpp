@@ -276,6 +276,12 @@ TEST_F(ImageFactsTest, HandedBytesStandForTheFileOnlyWhileHanded)
         EXPECT_EQ(r.ns, handedTime);
         EXPECT_EQ(r.calls, 0);
         EXPECT_EQ(read(path).text, "handed!") << "every read while handed";
+        // A place takes them where they lie, with their time, under the same conditions.
+        int64_t at = 0;
+        EXPECT_EQ(lh::HandedBytes(path, 1 << 20, &at), &whole);
+        EXPECT_EQ(at, handedTime);
+        EXPECT_EQ(lh::HandedBytes(Path("other.bin"), 1 << 20, &at), nullptr);
+        EXPECT_EQ(lh::HandedBytes(path, 3, &at), nullptr);
         r = read(Path("other.bin"));
         EXPECT_EQ(r.calls, 2) << "another path is looked up";
         std::vector<uint8_t> bytes;
@@ -283,6 +289,8 @@ TEST_F(ImageFactsTest, HandedBytesStandForTheFileOnlyWhileHanded)
         ASSERT_TRUE(lh::ReadFileWithTime(path, 3, bytes, &ns));
         EXPECT_TRUE(bytes.empty()) << "more than the limit is not handed out";
     }
+    int64_t at = 0;
+    EXPECT_EQ(lh::HandedBytes(path, 1 << 20, &at), nullptr) << "gone with its object";
     Read r = read(path);
     EXPECT_EQ(r.text, "on disk") << "gone with its object";
     EXPECT_EQ(r.ns, onDisk);
