@@ -126,6 +126,8 @@ void ApplyDeclaredFacts(const FactList& declared, ImageFacts& facts);
 // Known facts as name/value pairs that ApplyDeclaredFacts reads back (resolutions and page
 // sizes in whole units); none for unknown facts.
 std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& facts);
+// The same pairs as the list a link keeps, made without a string of their own.
+FactList FactListOf(const ImageFacts& facts);
 
 // The bytes behind an image: its embedded bytes, else its linked file; false when neither.
 bool ImageBytes(const Database& db, UID image, std::vector<uint8_t>& bytes);

@@ -40,7 +40,7 @@ struct ReadFacts {
 ReadFacts FactsOfBytes(const std::vector<uint8_t>& bytes, int64_t mtime)
 {
     ImageFacts facts = ProbeImageBytes(bytes.data(), bytes.size());
-    return {static_cast<int64_t>(bytes.size()), mtime, FactsAsPairs(facts), facts.WidthInPoints(), facts.HeightInPoints()};
+    return {static_cast<int64_t>(bytes.size()), mtime, FactListOf(facts), facts.WidthInPoints(), facts.HeightInPoints()};
 }
 
 // The facts of files the host placed lately, by path. A plug-in places each file it finds
@@ -296,7 +296,7 @@ public:
         UID link = NewLinkUnder(*db, image, path, mtime);
         if (link == kInvalidUID)
             return kFailure;
-        db->Get(link)->keptFacts = FactsAsPairs(facts);
+        db->Get(link)->keptFacts = FactListOf(facts);
         FitPictureSize(*db, frame, image, facts);
         RememberFacts(path, {static_cast<int64_t>(bytes.size()), mtime, db->Get(link)->keptFacts, facts.WidthInPoints(),
                              facts.HeightInPoints()});
