@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "CSFile.h"
 #include "layouthost/LHDatabase.h"
+#include "layouthost/LHImages.h"
 
-struct stat;
 class IOS_ApplicationHandler;
 class IOS_CB_LLArray;
 class IOS_PictureTools;
@@ -60,17 +62,27 @@ public:
     static short IsImportablePictureType(IOS_WString* path);
     static short IsImportablePictureType(const std::string& path);
 
+    // The leading bytes of a file read for a question (at most 4 MB; fewer means the whole
+    // file), the picture facts they give and the file's status as it was opened. The bytes
+    // and facts lie in the last read the plug-in keeps, good until the next read, or in the
+    // own storage here for a file too large to keep.
+    struct HeaderRead {
+        const std::vector<uint8_t>* bytes = nullptr;
+        const lh::ImageFacts* facts = nullptr;
+        struct stat status {};
+        std::vector<uint8_t> ownBytes;
+        lh::ImageFacts ownFacts;
+    };
+
 private:
     // The core's string and wide string, and with withTools its picture tools, asked of the
     // bound core once and kept; false when one cannot be had.
     bool KeepCoreObjects(bool withTools);
     void ReleaseCoreObjects();
-    // IsImportablePictureType of the host's path, keeping the leading bytes it read (at most
-    // 4 MB; fewer means the whole file), the picture facts they give and, when status is
-    // given, the file's status as it was opened. With folder (an open folder's descriptor,
-    // else -1) the file is opened by its name relative to that folder.
-    static short ImportableBytes(const std::string& path, int folder, std::vector<uint8_t>& bytes,
-                                 lh::ImageFacts& facts, struct stat* status);
+    // IsImportablePictureType of the host's path, keeping what it read in header. With
+    // folder (an open folder's descriptor, else -1) the file is opened by its name relative
+    // to that folder.
+    static short ImportableBytes(const std::string& path, int folder, HeaderRead& header);
     // Whether a file whose bytes a read format or import provider takes is placed as a
     // picture: what a request for the colour model alone answers. Whole files are told by the
     // facts of their bytes; a longer one is placed in the scratch document and asked.

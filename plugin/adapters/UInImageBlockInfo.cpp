@@ -113,30 +113,39 @@ LastRead& Last()
 }
 
 // ReadHeader and the facts of the bytes, answered from the last read when it read this very
-// file as it is now (its status taken relative to the folder when one is given).
-bool ReadHeaderOnce(const std::string& path, int folder, std::vector<uint8_t>& bytes, struct stat& status,
-                    lh::ImageFacts& facts)
+// file as it is now (its status taken relative to the folder when one is given). The bytes
+// and facts are handed where they lie: in the last read, which a fresh read of a file no
+// larger than it keeps goes straight into, else in the caller's own storage.
+bool ReadHeaderOnce(const std::string& path, int folder, CInImageBlockInfo::HeaderRead& read)
 {
     LastRead& last = Last();
     struct stat now;
     if (!last.path.empty() && last.path == path &&
         (folder >= 0 ? QMFileStatusAt(folder, NameInFolder(path), &now) : QMFileStatusAt(AT_FDCWD, path.c_str(), &now)) == 0 &&
         lh::SameFileStatus(now, last.status)) {
-        bytes = last.bytes;
-        facts = last.facts;
-        status = now;
+        read.bytes = &last.bytes;
+        read.facts = &last.facts;
+        read.status = now;
         return true;
     }
     last.path.clear();
-    if (!ReadHeader(path, folder, bytes, status))
+    if (!ReadHeader(path, folder, last.bytes, read.status))
         return false;
-    facts = lh::ProbeImageBytes(bytes.data(), bytes.size());
-    if (bytes.size() <= kKeptBytes) {
-        last.path = path;
-        last.status = status;
-        last.bytes = bytes;
-        last.facts = facts;
+    if (last.bytes.size() > kKeptBytes) {
+        // Too large to keep: the caller's storage takes the bytes, and the last read gives
+        // back its room.
+        read.ownBytes.swap(last.bytes);
+        std::vector<uint8_t>().swap(last.bytes);
+        read.ownFacts = lh::ProbeImageBytes(read.ownBytes.data(), read.ownBytes.size());
+        read.bytes = &read.ownBytes;
+        read.facts = &read.ownFacts;
+        return true;
     }
+    last.facts = lh::ProbeImageBytes(last.bytes.data(), last.bytes.size());
+    last.path = path;
+    last.status = read.status;
+    read.bytes = &last.bytes;
+    read.facts = &last.facts;
     return true;
 }
 
@@ -328,12 +337,13 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     const std::string file = PathOf(mPath, mPaths);
     const int folder =
         tree->Exist(request, kImageInfoFolder) ? static_cast<int>(tree->GetValueInt32(request, kImageInfoFolder, -1)) : -1;
-    std::vector<uint8_t> bytes;
-    lh::ImageFacts facts;
-    struct stat status;
-    short importable = ImportableBytes(file, folder, bytes, facts, &status);
+    HeaderRead header;
+    short importable = ImportableBytes(file, folder, header);
     if (importable != 0)
         return importable;
+    const std::vector<uint8_t>& bytes = *header.bytes;
+    const lh::ImageFacts& facts = *header.facts;
+    const struct stat& status = header.status;
     const bool whole = bytes.size() < kHeaderBytes;
     // Whether the file places as a picture, asked with the rest: a file that does not is
     // answered with nothing more.
@@ -451,21 +461,16 @@ short CInImageBlockInfo::IsImportablePictureType(IOS_WString* path)
 
 short CInImageBlockInfo::IsImportablePictureType(const std::string& path)
 {
-    std::vector<uint8_t> bytes;
-    lh::ImageFacts facts;
-    return ImportableBytes(path, -1, bytes, facts, nullptr);
+    HeaderRead header;
+    return ImportableBytes(path, -1, header);
 }
 
-short CInImageBlockInfo::ImportableBytes(const std::string& path, int folder, std::vector<uint8_t>& bytes,
-                                         lh::ImageFacts& facts, struct stat* status)
+short CInImageBlockInfo::ImportableBytes(const std::string& path, int folder, HeaderRead& header)
 {
-    bytes.clear();
-    facts = lh::ImageFacts();
-    struct stat opened;
-    if (path.empty() || !ReadHeaderOnce(path, folder, bytes, opened, facts))
+    if (path.empty() || !ReadHeaderOnce(path, folder, header))
         return -1;
-    if (status != nullptr)
-        *status = opened;
+    const std::vector<uint8_t>& bytes = *header.bytes;
+    const lh::ImageFacts& facts = *header.facts;
     // A read format takes the bytes when they read as a raster picture of a known format.
     if (facts.known && facts.formatClass != 0)
         return 0;

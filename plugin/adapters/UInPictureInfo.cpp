@@ -290,12 +290,14 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
     // The picture's facts are read from its file once for all the kinds the request asks.
     lh::UID picture = lh::kInvalidUID;
     const bool image = FirstChild(&picture) > 0 && mFrame.db->GetClass(picture) == lh::kImageClass;
-    // The bytes read for the facts are kept for a preview.
-    std::optional<lh::ImageFacts> facts;
+    // The bytes read for the facts are kept for a preview. Facts handed in are used where
+    // they lie: a disk search hands in every candidate's.
+    std::optional<lh::ImageFacts> readFacts;
+    const lh::ImageFacts* facts = nullptr;
     std::vector<uint8_t> read;
     const std::vector<uint8_t>* bytes = &read;
     if (image && known != nullptr && knownBytes != nullptr) {
-        facts = *known;
+        facts = known;
         bytes = knownBytes;
     }
     // The box's state, when asked with the facts, comes from the same look at the file that
@@ -305,8 +307,8 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
     if (stateWanted && image) {
         const lh::UID link = CInPictureBox::QueryLinkResourceFromImage(*mFrame.db, picture);
         int32_t linkState = -1;
-        if (!facts) {
-            facts = lh::FactsAndLinkStateOfImage(*mFrame.db, picture, read, &linkState);
+        if (facts == nullptr) {
+            facts = &readFacts.emplace(lh::FactsAndLinkStateOfImage(*mFrame.db, picture, read, &linkState));
             bytes = &read;
         } else if (link != lh::kInvalidUID) {
             linkState = lh::RefreshLink(*mFrame.db, link);
@@ -316,8 +318,8 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
     short result = inAnswerPictureFacts(tree, request, answer, [&](long kind, long* value) -> short {
         if (!image)
             return GetPictureInfo(kind, value);
-        if (!facts)
-            facts = lh::FactsOfImage(*mFrame.db, picture, read);
+        if (facts == nullptr)
+            facts = &readFacts.emplace(lh::FactsOfImage(*mFrame.db, picture, read));
         return inPictureFact(*facts, kind, value);
     });
     // The state goes with the answer also when no facts could be read (a missing file).
@@ -327,7 +329,7 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
         return result;
     if (previewWanted) {
         long kind = 0;
-        result = ExtractPreview(preview->Get(), kind, facts ? &*facts : nullptr, facts ? bytes : nullptr);
+        result = ExtractPreview(preview->Get(), kind, facts, facts != nullptr ? bytes : nullptr);
         if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, preview->Get()) == 1)
             tree->SetValueInt32(answer, kInAnswerPreviewKind, kind);
     }

@@ -100,6 +100,10 @@ private:
 // The facts handed with the bytes of path by a living HandedFileBytes, when a read of at most
 // `limit` bytes takes those bytes; null otherwise.
 const ImageFacts* HandedFacts(const std::string& path, size_t limit);
+// The bytes of path a living HandedFileBytes hands, where they lie, with the file's
+// modification time (nanoseconds), when a read of at most `limit` bytes takes them; null
+// otherwise. Counted as a read, as ReadFileWithTime counts one.
+const std::vector<uint8_t>* HandedBytes(const std::string& path, size_t limit, int64_t* nanoseconds);
 
 // The facts of an image object: the file (or embedded bytes) of its link, or, when they
 // cannot be read, the facts the link kept of the picture; every fact declared on the image
@@ -122,6 +126,8 @@ void ApplyDeclaredFacts(const FactList& declared, ImageFacts& facts);
 // Known facts as name/value pairs that ApplyDeclaredFacts reads back (resolutions and page
 // sizes in whole units); none for unknown facts.
 std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& facts);
+// The same pairs as the list a link keeps, made without a string of their own.
+FactList FactListOf(const ImageFacts& facts);
 
 // The bytes behind an image: its embedded bytes, else its linked file; false when neither.
 bool ImageBytes(const Database& db, UID image, std::vector<uint8_t>& bytes);

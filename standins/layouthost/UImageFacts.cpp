@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -319,6 +320,16 @@ const ImageFacts* HandedFacts(const std::string& path, size_t limit)
     return gHanded.path != nullptr && *gHanded.path == path && gHanded.bytes->size() <= limit ? gHanded.facts : nullptr;
 }
 
+const std::vector<uint8_t>* HandedBytes(const std::string& path, size_t limit, int64_t* nanoseconds)
+{
+    if (path.empty() || gHanded.path == nullptr || *gHanded.path != path || gHanded.bytes->size() > limit)
+        return nullptr;
+    ++gFileReads;
+    CountFileLookup();
+    *nanoseconds = static_cast<int64_t>(gHanded.status->st_mtim.tv_sec) * 1000000000 + gHanded.status->st_mtim.tv_nsec;
+    return gHanded.bytes;
+}
+
 HandedFileBytes::~HandedFileBytes()
 {
     if (mHanded)
@@ -334,17 +345,16 @@ bool SameFileStatus(const struct stat& a, const struct stat& b)
 
 bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds)
 {
+    out.clear();
+    if (const std::vector<uint8_t>* handed = HandedBytes(path, limit, nanoseconds)) {
+        out = *handed;
+        return true;
+    }
     ++gFileReads;
     CountFileLookup();
-    out.clear();
     auto nanosecondsOf = [](const struct stat& st) {
         return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     };
-    if (!path.empty() && gHanded.path != nullptr && *gHanded.path == path && gHanded.bytes->size() <= limit) {
-        out = *gHanded.bytes;
-        *nanoseconds = nanosecondsOf(*gHanded.status);
-        return true;
-    }
     if (path.empty())
         return false;
     // O_NONBLOCK changes nothing for a regular file and spares the opener setting it back.
@@ -535,28 +545,48 @@ ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& byt
     return FactsOfRead(db, o, read, bytes);
 }
 
-std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& f)
-{
-    std::vector<std::pair<std::string, std::string>> pairs;
-    if (!f.known)
-        return pairs;
-    pairs.reserve(9);  // format, five counts, colour and two resolutions at most
-    auto whole = [](double v) { return std::to_string(static_cast<long long>(std::llround(v))); };
-    if (f.eps || f.pdf) {
-        pairs.push_back({"format", f.eps ? "eps" : "pdf"});
-        if (f.widthPt > 0)
-            pairs.push_back({"pagewidth", whole(f.widthPt)});
-        if (f.heightPt > 0)
-            pairs.push_back({"pageheight", whole(f.heightPt)});
-        return pairs;
+namespace {
+
+// The texts of FactsAsPairs, as views of names that live on and of digits written here: a
+// place makes them for every file it places.
+struct FactTexts {
+    static constexpr size_t kMost = 9;  // format, five counts, colour and two resolutions
+    FactList::ViewPair pairs[kMost];
+    size_t count = 0;
+    char digits[kMost][24];
+
+    void Add(std::string_view name, std::string_view value) { pairs[count++] = {name, value}; }
+    void AddNumber(std::string_view name, long long value)
+    {
+        char* text = digits[count];
+        std::to_chars_result written = std::to_chars(text, text + sizeof digits[count], value);
+        Add(name, std::string_view(text, static_cast<size_t>(written.ptr - text)));
     }
-    std::string format = std::to_string(f.formatClass);
+};
+
+void FactTextsOf(const ImageFacts& f, FactTexts& texts)
+{
+    if (!f.known)
+        return;
+    auto whole = [](double v) { return static_cast<long long>(std::llround(v)); };
+    if (f.eps || f.pdf) {
+        texts.Add("format", f.eps ? "eps" : "pdf");
+        if (f.widthPt > 0)
+            texts.AddNumber("pagewidth", whole(f.widthPt));
+        if (f.heightPt > 0)
+            texts.AddNumber("pageheight", whole(f.heightPt));
+        return;
+    }
+    const char* format = nullptr;
     for (const FormatName& fn : kFormatNames)
         if (fn.cls == f.formatClass) {
             format = fn.name;
             break;
         }
-    pairs.push_back({"format", format});
+    if (format != nullptr)
+        texts.Add("format", format);
+    else
+        texts.AddNumber("format", f.formatClass);
     const struct {
         int32_t id;
         const char* name;
@@ -565,17 +595,37 @@ std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& 
     int32_t value = 0;
     for (const auto& c : counts)
         if (f.GetAttribute(c.id, &value))
-            pairs.push_back({c.name, std::to_string(value)});
-    if (f.GetAttribute(kAttrColorSpace, &value))
-        pairs.push_back({"colour", value == kColorSpaceRGB    ? "rgb"
-                                   : value == kColorSpaceCMYK ? "cmyk"
-                                   : value == kColorSpaceGray ? "gray"
-                                                              : std::to_string(value)});
+            texts.AddNumber(c.name, value);
+    if (f.GetAttribute(kAttrColorSpace, &value)) {
+        if (value == kColorSpaceRGB || value == kColorSpaceCMYK || value == kColorSpaceGray)
+            texts.Add("colour", value == kColorSpaceRGB ? "rgb" : value == kColorSpaceCMYK ? "cmyk" : "gray");
+        else
+            texts.AddNumber("colour", value);
+    }
     if (f.GetAttribute(kAttrXResolution, &value))
-        pairs.push_back({"xdpi", whole(value / 65536.0)});
+        texts.AddNumber("xdpi", whole(value / 65536.0));
     if (f.GetAttribute(kAttrYResolution, &value))
-        pairs.push_back({"ydpi", whole(value / 65536.0)});
+        texts.AddNumber("ydpi", whole(value / 65536.0));
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& f)
+{
+    FactTexts texts;
+    FactTextsOf(f, texts);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    pairs.reserve(texts.count);
+    for (size_t i = 0; i < texts.count; ++i)
+        pairs.emplace_back(texts.pairs[i].first, texts.pairs[i].second);
     return pairs;
+}
+
+FactList FactListOf(const ImageFacts& f)
+{
+    FactTexts texts;
+    FactTextsOf(f, texts);
+    return texts.count == 0 ? FactList() : FactList(texts.pairs, texts.count);
 }
 
 bool WriteJPEGPreview(const Database& db, UID image, int quality, std::vector<uint8_t>& jpeg)

@@ -40,7 +40,7 @@ struct ReadFacts {
 ReadFacts FactsOfBytes(const std::vector<uint8_t>& bytes, int64_t mtime)
 {
     ImageFacts facts = ProbeImageBytes(bytes.data(), bytes.size());
-    return {static_cast<int64_t>(bytes.size()), mtime, FactsAsPairs(facts), facts.WidthInPoints(), facts.HeightInPoints()};
+    return {static_cast<int64_t>(bytes.size()), mtime, FactListOf(facts), facts.WidthInPoints(), facts.HeightInPoints()};
 }
 
 // The facts of files the host placed lately, by path. A plug-in places each file it finds
@@ -278,9 +278,12 @@ public:
         std::string path = Data().text.GetUTF8();
         // The file's bytes and time from one open: the bytes decide the import and give the
         // facts. A file that cannot be read so (one too large to probe) may still be text.
+        // Bytes handed over are used where they lie.
         int64_t mtime = 0;
-        std::vector<uint8_t> bytes;
-        bool read = ReadFileWithTime(path, kMaxProbeBytes, bytes, &mtime);
+        std::vector<uint8_t> ownBytes;
+        const std::vector<uint8_t>* handedBytes = HandedBytes(path, kMaxProbeBytes, &mtime);
+        bool read = handedBytes != nullptr || ReadFileWithTime(path, kMaxProbeBytes, ownBytes, &mtime);
+        const std::vector<uint8_t>& bytes = handedBytes != nullptr ? *handedBytes : ownBytes;
         if (!read && !FileModificationTime(path, &mtime))
             return kFailure;
         // A new image declares nothing and its link is not embedded: its facts are the
@@ -301,7 +304,7 @@ public:
         UID link = NewLinkUnder(*db, image, path, mtime);
         if (link == kInvalidUID)
             return kFailure;
-        db->Get(link)->keptFacts = FactsAsPairs(facts);
+        db->Get(link)->keptFacts = FactListOf(facts);
         FitPictureSize(*db, frame, image, facts);
         RememberFacts(path, {static_cast<int64_t>(bytes.size()), mtime, db->Get(link)->keptFacts, facts.WidthInPoints(),
                              facts.HeightInPoints()});

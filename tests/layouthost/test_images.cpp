@@ -148,6 +148,52 @@ TEST_F(ImageFactsTest, FactsOfFilesMatchWhatTheyHold)
     EXPECT_DOUBLE_EQ(eps.HeightInPoints(), 30.0);
 }
 
+// The pairs a link keeps of a picture's facts, exactly: names of known formats and colours,
+// numbers otherwise, resolutions and page sizes rounded to whole units; the list a link keeps
+// holds the same pairs.
+TEST_F(ImageFactsTest, FactsAsPairsAreTheirExactTexts)
+{
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    auto raster = [](lh::ClassID cls, std::map<int32_t, int32_t> attributes) {
+        lh::ImageFacts f;
+        f.known = true;
+        f.formatClass = cls;
+        f.attributes = std::move(attributes);
+        return f;
+    };
+    lh::ImageFacts eps;
+    eps.known = eps.eps = true;
+    eps.widthPt = 30.5;
+    eps.heightPt = -1;
+    lh::ImageFacts pdf;
+    pdf.known = pdf.pdf = true;
+    pdf.widthPt = 612.4;
+    pdf.heightPt = 792;
+    struct Case {
+        lh::ImageFacts facts;
+        Pairs pairs;
+    } cases[] = {
+        {lh::ImageFacts(), {}},
+        {raster(lh::kPNGFormatClass, {{lh::kAttrPixelWidth, 300}, {lh::kAttrPixelHeight, 2147483647}, {lh::kAttrBitsPerChannel, 8},
+                                      {lh::kAttrChannels, 3}, {lh::kAttrHasAlpha, 0}, {lh::kAttrColorSpace, lh::kColorSpaceRGB},
+                                      {lh::kAttrXResolution, 0x12C8000}, {lh::kAttrYResolution, 0x12C7FFF}}),
+         {{"format", "png"}, {"width", "300"}, {"height", "2147483647"}, {"bits", "8"}, {"channels", "3"}, {"alpha", "0"},
+          {"colour", "rgb"}, {"xdpi", "301"}, {"ydpi", "300"}}},
+        {raster(lh::kTIFFFormatClass, {{lh::kAttrColorSpace, lh::kColorSpaceCMYK}, {lh::kAttrPixelWidth, -4}}),
+         {{"format", "tiff"}, {"width", "-4"}, {"colour", "cmyk"}}},
+        {raster(lh::kJPEGFormatClass, {{lh::kAttrColorSpace, lh::kColorSpaceGray}}), {{"format", "jpeg"}, {"colour", "gray"}}},
+        {raster(-77, {{lh::kAttrColorSpace, -12345}, {lh::kAttrXResolution, 0x8000}}),
+         {{"format", "-77"}, {"colour", "-12345"}, {"xdpi", "1"}}},
+        {eps, {{"format", "eps"}, {"pagewidth", "31"}}},
+        {pdf, {{"format", "pdf"}, {"pagewidth", "612"}, {"pageheight", "792"}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lh::FactsAsPairs(c.facts), c.pairs);
+        EXPECT_EQ(Pairs(lh::FactListOf(c.facts)), c.pairs);
+        EXPECT_EQ(lh::FactListOf(c.facts).empty(), c.pairs.empty());
+    }
+}
+
 TEST_F(ImageFactsTest, HeadersReadWithoutALibrary)
 {
     struct Case {
@@ -276,6 +322,12 @@ TEST_F(ImageFactsTest, HandedBytesStandForTheFileOnlyWhileHanded)
         EXPECT_EQ(r.ns, handedTime);
         EXPECT_EQ(r.calls, 0);
         EXPECT_EQ(read(path).text, "handed!") << "every read while handed";
+        // A place takes them where they lie, with their time, under the same conditions.
+        int64_t at = 0;
+        EXPECT_EQ(lh::HandedBytes(path, 1 << 20, &at), &whole);
+        EXPECT_EQ(at, handedTime);
+        EXPECT_EQ(lh::HandedBytes(Path("other.bin"), 1 << 20, &at), nullptr);
+        EXPECT_EQ(lh::HandedBytes(path, 3, &at), nullptr);
         r = read(Path("other.bin"));
         EXPECT_EQ(r.calls, 2) << "another path is looked up";
         std::vector<uint8_t> bytes;
@@ -283,6 +335,8 @@ TEST_F(ImageFactsTest, HandedBytesStandForTheFileOnlyWhileHanded)
         ASSERT_TRUE(lh::ReadFileWithTime(path, 3, bytes, &ns));
         EXPECT_TRUE(bytes.empty()) << "more than the limit is not handed out";
     }
+    int64_t at = 0;
+    EXPECT_EQ(lh::HandedBytes(path, 1 << 20, &at), nullptr) << "gone with its object";
     Read r = read(path);
     EXPECT_EQ(r.text, "on disk") << "gone with its object";
     EXPECT_EQ(r.ns, onDisk);

@@ -25,6 +25,7 @@
 #include "HostAdapterFactory.h"
 #include "CSFile.h"
 #include "CoreServices/Files.h"
+#include "CoreServices/testing_files.h"
 #include "QMExtensions.h"
 #include "IndesignMain.h"
 #include "ZIM_ObjectIds.h"
@@ -579,6 +580,42 @@ TEST_F(PictureAdapters, ImportableFiles)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CInImageBlockInfo::IsImportablePictureType(c.path), c.result) << c.path;
+}
+
+// Whether a file imports and then, at once, its facts and preview: the second question takes
+// the bytes the first read while the file is unchanged, for a file small enough to keep; a
+// larger one (yet read whole) is opened again. Either way the answer is the one a fresh
+// question gives, and a large file's read leaves no stale bytes for the next small one.
+TEST_F(PictureAdapters, AFileAskedTwiceIsReadOnceWhenKept)
+{
+    const std::string small = WritePNG("k.png", 30, 60, 300);
+    std::vector<uint8_t> large;
+    ASSERT_TRUE(lh::ReadFileBytes(WritePNG("l.png", 40, 20, 72), 1 << 20, large));
+    large.resize(large.size() + (2u << 20), 0);  // past what is kept, below what is read
+    ASSERT_TRUE(img_test::WriteBytes(Path("l.png"), large));
+    std::unique_ptr<IOS_LayoutHelpers, AdapterDeleter> kept(static_cast<IOS_LayoutHelpers*>(CreateHostAdapter(kZIMObjLayoutHelpers)));
+    auto ask = [&](const std::string& file) {
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(lh::kInvalidUID, file, {101, 102, 104, 200});
+        EXPECT_EQ(kept->GetImageBlockInfo(tree.get()), 0);
+        return std::to_string(Int(101)) + " " + std::to_string(Int(102)) + " " + Text(104) + " " + Bytes(200);
+    };
+    struct Case {
+        std::string path;
+        long opens;  // of the import test and the question after it
+    } cases[] = {{small, 1}, {Path("l.png"), 2}, {small, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string fresh = ask(c.path);
+        EXPECT_FALSE(Bytes(200).empty());
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        WriteText("other.txt", "not a picture");
+        EXPECT_EQ(CInImageBlockInfo::IsImportablePictureType(Path("other.txt")), -1);
+        qm_testing::ResetFileCallCounts();
+        EXPECT_EQ(CInImageBlockInfo::IsImportablePictureType(c.path), 0);
+        EXPECT_EQ(ask(c.path), fresh);
+        EXPECT_EQ(qm_testing::FileOpenCalls(), c.opens);
+    }
 }
 
 // One helpers object answers file after file (a disk search keeps one) exactly as a fresh
