@@ -194,7 +194,7 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
         return 1;
     CWString& key = mBoxKey;
     product->MakeValidFileKeyFromPathW(path, key);
-    CString name;
+    CString& name = mBoxName;
     QM_RecordName(key, mAllBoxes->IsCaseSensitive(), name);
     if (mBlocks->Exist(name.Get()))
         return 1;  // the first box of a key stands for every later one

@@ -173,6 +173,45 @@ TEST(UniNamedContainer, TheTargetsCaseRuleHoldsInTheBlockToo)
     EXPECT_EQ(live, 0);
 }
 
+TEST(UniNamedContainer, NamesAreOneExactlyWhenTheTargetCallsThemOne)
+{
+    // Each pair: a stored name, another name, and whether the target (case counting or not)
+    // finds the other once the stored one is in it. The container must answer the same before
+    // and after its block moves.
+    struct Case {
+        const char* stored;
+        const char* asked;
+    };
+    const Case cases[] = {
+        {"Root:Pics:Photo.TIF", "root:pics:photo.tif"},
+        {"Root:Pics:Photo.TIF", "Root:Pics:Photo.TIF"},
+        {"Root:Pics:Photo.TIF", "Root:Pics:Photo.TI"},
+        {"Root:Pics:Photo.TIF", "Root:Pics:Photo.TIFF"},
+        {"Root:Pics:Photo.TIF", "Root:Pics:Photo_TIF"},
+        {"caf\xc3\xa9.psd", "CAF\xc3\xa9.PSD"},
+        {"caf\xc3\xa9.psd", "caf\xc3\x89.psd"},
+        {"a@[`{", "A@[`{"},
+        {"a@[`{", "a`{@["},
+    };
+    int live = 0;
+    for (short caseSensitive : {0, 1}) {
+        for (const Case& c : cases) {
+            CZIMUniNamedArray reference(caseSensitive);
+            reference.AddZIMUniNamedArrayItem(const_cast<char*>(c.stored), new CountedItem(live));
+            const ZIMBool expected = reference.Exist(const_cast<char*>(c.asked));
+            CZIMUniNamedArray target(caseSensitive);
+            CUniNamedContainer blocks(&target);
+            blocks.AddZIMUniNamedArrayItem(const_cast<char*>(c.stored), new CountedItem(live));
+            EXPECT_EQ(blocks.Exist(const_cast<char*>(c.asked)), expected)
+                << c.stored << " / " << c.asked << " case " << caseSensitive << ", in the block";
+            blocks.FinishBlock();
+            EXPECT_EQ(blocks.Exist(const_cast<char*>(c.asked)), expected)
+                << c.stored << " / " << c.asked << " case " << caseSensitive << ", moved";
+        }
+    }
+    EXPECT_EQ(live, 0);
+}
+
 // --- Records over the host --------------------------------------------------------------
 
 class PictureRecords : public TrackerTest {
