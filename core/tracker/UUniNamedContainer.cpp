@@ -51,7 +51,7 @@ CUniNamedContainer::CUniNamedContainer(CZIMUniNamedArray* target)
     mCaseSensitive = target != nullptr ? target->IsCaseSensitive() : 1;
     mNames = decltype(mNames)(0, NameHash{mCaseSensitive}, NameEqual{mCaseSensitive});
     mTargetHadEntries = target != nullptr && target->GetData(0L) != nullptr;
-    mBlock.reset(new (std::nothrow) UZIMUniNamedArrayNoRelease(mCaseSensitive));
+    mBlock.reserve(kUniNamedBlockLimit + 2);
 }
 
 CUniNamedContainer::~CUniNamedContainer() = default;
@@ -64,8 +64,13 @@ ZIMBool CUniNamedContainer::AddZIMUniNamedArrayItem(char* name, CZIMUniNamedArra
     } else {
         ++mCounter;
     }
-    if (mBlock == nullptr || mBlock->AddZIMUniNamedArrayItem(name, item) == 0)
+    // The names the target would refuse are refused here, where the caller still holds the item.
+    if (item == nullptr || name == nullptr || strlen(name) > static_cast<size_t>(kZIMNamedArrayMaxName)) {
+        if (item != nullptr)
+            ZIM_SetError(static_cast<unsigned short>(kZIMErr_BadName));
         return 0;
+    }
+    mBlock.push_back(BlockEntry{name, item});
     mNames.insert(name);
     return 1;
 }
@@ -81,13 +86,10 @@ ZIMBool CUniNamedContainer::Exist(char* name)
 
 void CUniNamedContainer::FinishBlock()
 {
-    if (mBlock != nullptr && mTarget != nullptr) {
-        for (long i = 0;; ++i) {
-            ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mBlock->GetData(i);
-            if (rec == nullptr)
-                break;
-            mTarget->AddData(rec->name, rec);
-        }
+    // In the order of addition: the target sorts its entries once, when it is read.
+    if (mTarget != nullptr) {
+        for (BlockEntry& entry : mBlock)
+            mTarget->AddZIMUniNamedArrayItem(entry.name.data(), entry.item);
     }
-    mBlock.reset(new (std::nothrow) UZIMUniNamedArrayNoRelease(mCaseSensitive));
+    mBlock.clear();
 }

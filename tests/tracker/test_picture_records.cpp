@@ -173,6 +173,30 @@ TEST(UniNamedContainer, TheTargetsCaseRuleHoldsInTheBlockToo)
     EXPECT_EQ(live, 0);
 }
 
+TEST(UniNamedContainer, ARefusedAdditionLeavesTheItemWithTheCallerAndTheNameUnknown)
+{
+    int live = 0;
+    {
+        CZIMUniNamedArray target(1);
+        CUniNamedContainer blocks(&target);
+        std::string longest(static_cast<size_t>(kZIMNamedArrayMaxName), 'n');
+        std::string tooLong(static_cast<size_t>(kZIMNamedArrayMaxName) + 1, 'n');
+        CountedItem kept(live);  // on the stack: freeing it as an entry would crash
+        EXPECT_EQ(blocks.AddZIMUniNamedArrayItem(tooLong.data(), &kept), 0);
+        EXPECT_EQ(blocks.AddZIMUniNamedArrayItem(nullptr, &kept), 0);
+        EXPECT_EQ(blocks.AddZIMUniNamedArrayItem(longest.data(), nullptr), 0);
+        EXPECT_EQ(blocks.Exist(tooLong.data()), 0);
+        EXPECT_EQ(blocks.Exist(longest.data()), 0);
+        EXPECT_EQ(blocks.AddZIMUniNamedArrayItem(longest.data(), new CountedItem(live)), 1);
+        EXPECT_EQ(blocks.Exist(longest.data()), 1);
+        blocks.FinishBlock();
+        EXPECT_EQ(target.SetupNextName(), 1) << "only the accepted entry moved";
+        EXPECT_NE(target.GetAsZIMUniNamedArrayItem(longest.data()), nullptr);
+        EXPECT_EQ(live, 2);
+    }
+    EXPECT_EQ(live, 0);
+}
+
 TEST(UniNamedContainer, NamesAreOneExactlyWhenTheTargetCallsThemOne)
 {
     // Each pair: a stored name, another name, and whether the target (case counting or not)
