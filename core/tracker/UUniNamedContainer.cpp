@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <new>
-
-#include "foundation/ZIM_CString.h"
 
 namespace {
 

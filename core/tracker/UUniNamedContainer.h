@@ -1,11 +1,12 @@
 // UUniNamedContainer.h — CUniNamedContainer: fills a sorted named array in blocks. Additions
 // go into a small block of their own (names and items in the order added); when more than
-// 300 have gone in, the block is moved into the target in one go. A name is found whether or not its block has been moved yet.
-// The container keeps its own hashed set of the names it added, under the target's case
-// rule, and answers Exist from it: asking the target after every move would make it sort
-// all its entries again each time, so a scan of n new names would cost n*n/300 compares.
-// The target is sorted once, when it is read. Names are hashed and compared in place (folded
-// to lower case byte by byte when case does not count), so a lookup builds no string.
+// 300 have gone in, the block is moved into the target in one go. A name is found whether
+// or not its block has been moved yet. The container keeps its own hashed set of the names
+// it added, under the target's case rule, and answers Exist from it: asking the target after
+// every move would make it sort all its entries again each time, so a scan of n new names
+// would cost n*n/300 compares. The target is sorted once, when it is read. Names are hashed
+// and compared in place (folded to lower case byte by byte when case does not count), so a
+// lookup builds no string.
 #pragma once
 #include <string>
 #include <string_view>
