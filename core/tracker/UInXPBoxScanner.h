@@ -53,7 +53,9 @@ private:
     InXP_Owned<IOS_Document> mDocuments;
     InXP_Owned<IOS_LayoutHelpers> mLayout;
     InXP_Owned<IOS_Layer> mLayers;  // the layer filter's, kept for the walk
-    CString mCurrentLayer;
+    // Every box of a walk writes its layer's name here: the text keeps its room from box to
+    // box instead of being resized for each name.
+    CString mCurrentLayer{nullptr, 255, 1};
     std::unique_ptr<CInXPSpecial> mPageIterator;
     std::unique_ptr<CInXPSpecial> mMasterIterator;
     long mCurrentDoc = kNoDocument;

@@ -34,6 +34,22 @@ void LogError(const char* what, long code)
 
 void QM_RecordName(CWString& key, short caseSensitive, CString& name)
 {
+    // Most keys are plain ASCII names no longer than a record name may be: their UTF-8 is
+    // their units, copied straight into a buffer of this call's own. Every box of a scan and
+    // of a relink forms its record name.
+    const unsigned short* units = key.Get();
+    const long length = key.Len();
+    if (units != nullptr && length >= 0 && length <= kZIMNamedArrayMaxName) {
+        char ascii[kZIMNamedArrayMaxName + 1];
+        long i = 0;
+        for (; i < length && units[i] != 0 && units[i] < 0x80; ++i)
+            ascii[i] = static_cast<char>(units[i]);
+        if (i == length) {
+            ascii[length] = 0;
+            name.Set(ascii);
+            return;
+        }
+    }
     // Encoded directly: the conversion string of the wide text would cost a platform string
     // per call.
     std::string utf8 = IMAC_UTF8OfWide(key.GetIOS_WString());
@@ -194,7 +210,7 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
         return 1;
     CWString& key = mBoxKey;
     product->MakeValidFileKeyFromPathW(path, key);
-    CString name;
+    CString& name = mBoxName;
     QM_RecordName(key, mAllBoxes->IsCaseSensitive(), name);
     if (mBlocks->Exist(name.Get()))
         return 1;  // the first box of a key stands for every later one

@@ -319,6 +319,7 @@ private:
     // so that each box does not make its strings anew.
     CWString mBoxPath;
     CWString mBoxKey;
+    CString mBoxName{nullptr, 255, 1};  // the record name of the box's key, keeping its room
     // The names of the layers of the boxes the scan made records of, each once (a document
     // has few): a record keeps the index of its box's layer, and the information pass hands
     // the name on instead of asking the host for it again.

@@ -1,17 +1,20 @@
 // UUniNamedContainer.h — CUniNamedContainer: fills a sorted named array in blocks. Additions
-// go into a small block of their own; when more than 300 have gone in, the block is moved
-// into the target in one go. A name is found whether or not its block has been moved yet.
-// The container keeps its own ordered set of the names it added, under the target's case
-// rule, and answers Exist from it: asking the target after every move would make it sort
-// all its entries again each time, so a scan of n new names would cost n*n/300 compares.
-// The target is sorted once, when it is read.
+// go into a small block of their own (names and items in the order added); when more than
+// 300 have gone in, the block is moved into the target in one go. A name is found whether
+// or not its block has been moved yet. The container keeps its own hashed set of the names
+// it added, under the target's case rule, and answers Exist from it: asking the target after
+// every move would make it sort all its entries again each time, so a scan of n new names
+// would cost n*n/300 compares. The target is sorted once, when it is read. Names are hashed
+// and compared in place (folded to lower case byte by byte when case does not count), so a
+// lookup builds no string.
 #pragma once
-#include <memory>
-#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "foundation/ZIM_globale.h"
-#include "tracker/UZIMUniNamedArrayNoRelease.h"
+#include "foundation/UZIMUniNamedArray.h"
 
 // Additions that go into a block before it is moved into the target.
 constexpr long kUniNamedBlockLimit = 300;
@@ -35,15 +38,27 @@ public:
     long GetBlockCount() const { return mCounter; }
 
 private:
-    struct NameOrder {
+    // Hash and equality that make two names one exactly when the named array's own compare
+    // calls them equal.
+    struct NameHash {
+        using is_transparent = void;
         short caseSensitive;
-        bool operator()(const std::string& a, const std::string& b) const;
+        size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        short caseSensitive;
+        bool operator()(std::string_view a, std::string_view b) const;
     };
 
     CZIMUniNamedArray* mTarget;
-    std::set<std::string, NameOrder> mNames;
+    std::unordered_set<std::string, NameHash, NameEqual> mNames;
     bool mTargetHadEntries = false;  // names added before this container are asked of the target
-    std::unique_ptr<UZIMUniNamedArrayNoRelease> mBlock;
+    struct BlockEntry {
+        std::string name;
+        CZIMUniNamedArrayItem* item;  // owned by the target once moved, never by the block
+    };
+    std::vector<BlockEntry> mBlock;
     long mCounter = 0;
     short mCaseSensitive = 1;
 };

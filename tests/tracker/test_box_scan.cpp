@@ -315,6 +315,45 @@ TEST_F(BoxScan, LongKeysThatShareTheirBeginningStayApart)
     EXPECT_EQ(name("short", 1), "short");
 }
 
+TEST(RecordName, PlainAndEncodedKeysGiveTheirUTF8IntoAReusedName)
+{
+    // One name reused from key to key, as the box walk does: a shorter key after a longer one
+    // leaves nothing of the longer behind.
+    const std::string at256(256, 'k');
+    const std::string at257(257, 'k');
+    struct Case {
+        std::string key;
+        std::string name;  // empty: a shortened name is expected
+    };
+    const Case cases[] = {
+        {"Photo.TIF", "Photo.TIF"},
+        {at256, at256},
+        {"a", "a"},
+        {"", ""},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"x\x7F", "x\x7F"},
+        {"\xE2\x82\xAC" "5", "\xE2\x82\xAC" "5"},
+        {at257, ""},
+        {"b", "b"},
+    };
+    CString out;
+    for (short caseSensitive : {0, 1}) {
+        for (const Case& c : cases) {
+            CWString wide;
+            wide.SetUTF8(const_cast<char*>(c.key.c_str()));
+            QM_RecordName(wide, caseSensitive, out);
+            const std::string got = out.Get() != nullptr ? std::string(out.Get()) : std::string();
+            if (!c.name.empty() || c.key.empty()) {
+                EXPECT_EQ(got, c.name) << c.key.size() << " bytes, case " << caseSensitive;
+            } else {
+                EXPECT_LE(got.size(), 256u);
+                EXPECT_EQ(got.compare(0, 200, c.key, 0, 200), 0) << "the name keeps the key's beginning";
+                EXPECT_NE(got, c.key.substr(0, got.size())) << "and marks it shortened";
+            }
+        }
+    }
+}
+
 TEST_F(BoxScan, InformationPassFillsRecordsAndWritesPreviews)
 {
     auto& one = mHost.AddDocument("Root:docs:One.indd");

@@ -173,6 +173,69 @@ TEST(UniNamedContainer, TheTargetsCaseRuleHoldsInTheBlockToo)
     EXPECT_EQ(live, 0);
 }
 
+TEST(UniNamedContainer, ARefusedAdditionLeavesTheItemWithTheCallerAndTheNameUnknown)
+{
+    int live = 0;
+    {
+        CZIMUniNamedArray target(1);
+        CUniNamedContainer blocks(&target);
+        std::string longest(static_cast<size_t>(kZIMNamedArrayMaxName), 'n');
+        std::string tooLong(static_cast<size_t>(kZIMNamedArrayMaxName) + 1, 'n');
+        CountedItem kept(live);  // on the stack: freeing it as an entry would crash
+        EXPECT_EQ(blocks.AddZIMUniNamedArrayItem(tooLong.data(), &kept), 0);
+        EXPECT_EQ(blocks.AddZIMUniNamedArrayItem(nullptr, &kept), 0);
+        EXPECT_EQ(blocks.AddZIMUniNamedArrayItem(longest.data(), nullptr), 0);
+        EXPECT_EQ(blocks.Exist(tooLong.data()), 0);
+        EXPECT_EQ(blocks.Exist(longest.data()), 0);
+        EXPECT_EQ(blocks.AddZIMUniNamedArrayItem(longest.data(), new CountedItem(live)), 1);
+        EXPECT_EQ(blocks.Exist(longest.data()), 1);
+        blocks.FinishBlock();
+        EXPECT_EQ(target.SetupNextName(), 1) << "only the accepted entry moved";
+        EXPECT_NE(target.GetAsZIMUniNamedArrayItem(longest.data()), nullptr);
+        EXPECT_EQ(live, 2);
+    }
+    EXPECT_EQ(live, 0);
+}
+
+TEST(UniNamedContainer, NamesAreOneExactlyWhenTheTargetCallsThemOne)
+{
+    // Each pair: a stored name, another name, and whether the target (case counting or not)
+    // finds the other once the stored one is in it. The container must answer the same before
+    // and after its block moves.
+    struct Case {
+        const char* stored;
+        const char* asked;
+    };
+    const Case cases[] = {
+        {"Root:Pics:Photo.TIF", "root:pics:photo.tif"},
+        {"Root:Pics:Photo.TIF", "Root:Pics:Photo.TIF"},
+        {"Root:Pics:Photo.TIF", "Root:Pics:Photo.TI"},
+        {"Root:Pics:Photo.TIF", "Root:Pics:Photo.TIFF"},
+        {"Root:Pics:Photo.TIF", "Root:Pics:Photo_TIF"},
+        {"caf\xc3\xa9.psd", "CAF\xc3\xa9.PSD"},
+        {"caf\xc3\xa9.psd", "caf\xc3\x89.psd"},
+        {"a@[`{", "A@[`{"},
+        {"a@[`{", "a`{@["},
+    };
+    int live = 0;
+    for (short caseSensitive : {0, 1}) {
+        for (const Case& c : cases) {
+            CZIMUniNamedArray reference(caseSensitive);
+            reference.AddZIMUniNamedArrayItem(const_cast<char*>(c.stored), new CountedItem(live));
+            const ZIMBool expected = reference.Exist(const_cast<char*>(c.asked));
+            CZIMUniNamedArray target(caseSensitive);
+            CUniNamedContainer blocks(&target);
+            blocks.AddZIMUniNamedArrayItem(const_cast<char*>(c.stored), new CountedItem(live));
+            EXPECT_EQ(blocks.Exist(const_cast<char*>(c.asked)), expected)
+                << c.stored << " / " << c.asked << " case " << caseSensitive << ", in the block";
+            blocks.FinishBlock();
+            EXPECT_EQ(blocks.Exist(const_cast<char*>(c.asked)), expected)
+                << c.stored << " / " << c.asked << " case " << caseSensitive << ", moved";
+        }
+    }
+    EXPECT_EQ(live, 0);
+}
+
 // --- Records over the host --------------------------------------------------------------
 
 class PictureRecords : public TrackerTest {
