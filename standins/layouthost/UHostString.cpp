@@ -51,13 +51,11 @@ WideString UTF8ToWide(const std::string& s)
     return out;
 }
 
-std::string WideToUTF8(const WideString& w)
+void AppendUTF8(std::string& out, const char16_t* w, size_t n)
 {
-    std::string out;
-    out.reserve(w.size());  // exact for ASCII, the common case of paths
-    for (size_t i = 0; i < w.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         uint32_t cp = w[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (w[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -79,6 +77,13 @@ std::string WideToUTF8(const WideString& w)
             out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
         }
     }
+}
+
+std::string WideToUTF8(const WideString& w)
+{
+    std::string out;
+    out.reserve(w.size());  // exact for ASCII, the common case of paths
+    AppendUTF8(out, w.data(), w.size());
     return out;
 }
 
