@@ -546,6 +546,43 @@ TEST_F(DataBrowserTest, AStrictComparatorIsAskedOnceForEachPlaceLookedAt)
     EXPECT_LT(asked[0] * 10, asked[1] * 7) << "strict " << asked[0] << ", or equal " << asked[1];
 }
 
+// Rows sorted in one at a time, each read before the next comes, each belonging in front:
+// every row costs the look at the row before it and the halving, and the comparator is asked
+// once in all, not once for each row, whether it answers true on equal rows.
+TEST_F(DataBrowserTest, AComparatorsStrictnessIsAskedOnceUnderASort)
+{
+    Client client;
+    client.compareMode = 2;
+    ControlRef browser = Browser(client);
+    const DataBrowserItemID rows = 100;
+    long bound = 1;   // the one question about strictness
+    for (DataBrowserItemID id = 1; id <= rows; ++id) {
+        client.keys[id] = -static_cast<int>(id);
+        Add(browser, {id});
+        qm_testing::DataBrowserRows(browser);
+        if (id >= 2)
+            ++bound;   // the row in front of it
+        for (DataBrowserItemID halving = id >= 2 ? id - 2 : 0; halving > 0; halving /= 2)
+            ++bound;
+    }
+    std::vector<DataBrowserItemID> expected;
+    for (DataBrowserItemID id = rows; id >= 1; --id)
+        expected.push_back(id);
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
+    EXPECT_LE(client.compares, bound);
+    // The client says its rows changed, and its comparator now answers true on equal rows:
+    // it is asked again, and ties keep the order they came in.
+    client.compareMode = 3;
+    client.keys[rows + 1] = -static_cast<int>(rows);   // ties with the row put in last
+    UpdateDataBrowserItems(browser, 0, 0, nullptr, 0, kName);
+    Add(browser, {rows + 1});
+    const std::vector<DataBrowserItemID> now = qm_testing::DataBrowserRows(browser);
+    ASSERT_EQ(now.size(), static_cast<size_t>(rows + 1));
+    EXPECT_EQ(now[0], rows);
+    EXPECT_EQ(now[1], rows + 1) << "tied, and added later";
+    DisposeControl(browser);
+}
+
 // Rows whose keys changed, a few or many, go where a stable sort of the list as it stands
 // would put them, ties kept in their order in the list; a changed row removed before the sort
 // leaves the others to be sorted in all the same.

@@ -107,6 +107,11 @@ struct Browser {
     // Containers whose order holds under the sort they were last sorted with, but for the items
     // added or updated since (unsorted): sorting such a container sorts only those in.
     std::map<DataBrowserItemID, SortStamp> sortedUnder;
+    // Whether the comparator answers false for an item against itself (1) or true (0), found
+    // out under the sort strictUnder and kept until the sort changes or the client says its
+    // rows changed; -1 while not yet asked.
+    int strict = -1;
+    SortStamp strictUnder;
     // The count of each container's waiting items (Item::waiting).
     std::unordered_map<DataBrowserItemID, size_t> unsorted;
     // Containers whose sort an add put off until their order is next read: rows added one by
@@ -424,15 +429,23 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
         };
         // A comparator that answers false for an item against itself orders strictly: its
         // "less" one way is never "less" the other way too, so a true answer needs no second
-        // call. Asked once, at the first true answer; a comparator true for an item against
-        // itself (true on equal items) is asked both ways every time.
-        int strict = -1;
+        // call. Asked once under a sort, at the first true answer (not again for each row
+        // sorted in); a comparator true for an item against itself (true on equal items) is
+        // asked both ways every time.
+        if (!(b->strictUnder == stamp)) {
+            b->strict = -1;
+            b->strictUnder = stamp;
+        }
         auto before = [&](DataBrowserItemID x, DataBrowserItemID y) {
             if (!less(x, y))
                 return false;
-            if (strict < 0 && b->alive)
-                strict = less(x, x) ? 0 : 1;
-            return strict == 1 || !less(y, x);
+            if (b->strict < 0 && b->alive) {
+                const int answer = less(x, x) ? 0 : 1;
+                if (b->strictUnder == stamp)
+                    b->strict = answer;
+                return answer == 1 || !less(y, x);
+            }
+            return b->strict == 1 || !less(y, x);
         };
         auto sorted = b->sortedUnder.find(key);
         const size_t waitingAtStart = WaitingCount(*b, key);
@@ -1236,6 +1249,7 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     // again by the next sort; with no items named, every container is sorted whole.
     if (numItems == 0) {
         b->sortedUnder.clear();
+        b->strict = -1;
         b->allStamp = ++b->lastStamp;
     }
     for (DataBrowserItemID id : ids) {
