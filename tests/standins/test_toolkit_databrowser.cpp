@@ -33,6 +33,7 @@ struct Client {
     int compareMode = 0;   // 0 by key, 1 always true, 2 by the keys below, 3 the same or equal
     std::map<DataBrowserItemID, int> keys;
     long compares = 0;
+    DataBrowserItemID removeOnCompare = 0;   // removed by the next compare, once
     bool editable = true;
     bool disposeOnSelect = false;
     DataBrowserTrackingResult tracking = kDataBrowserContentHit;
@@ -90,6 +91,11 @@ Boolean Compare(ControlRef browser, DataBrowserItemID a, DataBrowserItemID b, Da
 {
     Client* c = Of(browser);
     ++c->compares;
+    if (c->removeOnCompare != 0) {
+        const DataBrowserItemID gone = c->removeOnCompare;
+        c->removeOnCompare = 0;
+        RemoveDataBrowserItems(browser, 0, 1, &gone, 0);
+    }
     if (c->compareMode == 2)
         return c->keys[a] < c->keys[b];
     if (c->compareMode == 3)
@@ -581,6 +587,34 @@ TEST_F(DataBrowserTest, AComparatorsStrictnessIsAskedOnceUnderASort)
     EXPECT_EQ(now[0], rows);
     EXPECT_EQ(now[1], rows + 1) << "tied, and added later";
     DisposeControl(browser);
+}
+
+// A row sorted in from the end while the client removes another row from inside its
+// comparator: the sort stops, the removal holds, and the next sort puts the row in its place.
+TEST_F(DataBrowserTest, ARowRemovedWhileARowIsSortedInStaysRemoved)
+{
+    for (DataBrowserItemID removed : {10, 50, 100}) {
+        SCOPED_TRACE(removed);
+        Client client;
+        ControlRef browser = Browser(client);
+        for (DataBrowserItemID id = 10; id <= 100; id += 10) {
+            Add(browser, {id});
+            qm_testing::DataBrowserRows(browser);
+        }
+        Add(browser, {5});   // key 0: belongs in front
+        client.removeOnCompare = removed;
+        std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(browser);
+        EXPECT_EQ(rows.size(), 10u);
+        EXPECT_FALSE(Has(rows, removed));
+        EXPECT_TRUE(Has(rows, 5));
+        SortDataBrowserContainer(browser, 0, false);
+        std::vector<DataBrowserItemID> expected = {5};
+        for (DataBrowserItemID id = 10; id <= 100; id += 10)
+            if (id != removed)
+                expected.push_back(id);
+        EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
+        DisposeControl(browser);
+    }
 }
 
 // Rows whose keys changed, a few or many, go where a stable sort of the list as it stands

@@ -461,9 +461,15 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
         found = b->children.find(key);
         if (found == b->children.end() || (inPlace && found->second.size() != size))
             return;   // the client changed the container while it compared
-        if (!inPlace || recurse)
-            ids = found->second;
         const size_t waiting = WaitingCount(*b, key);
+        // One row added at the end that belongs further up (a list filled out of its order):
+        // it was found to come before the row in front of it; its place among the others is
+        // found by halving, and it moves there, in the list itself (a long list filled row by
+        // row is not copied for each row).
+        const bool oneFromTheEnd = !inPlace && !recurse && sortedBefore && waiting == 1 &&
+                                   found->second.size() >= 2 && IsWaiting(*b, found->second.back());
+        if ((!inPlace && !oneFromTheEnd) || recurse)
+            ids = found->second;
         // The items found waiting, cleared once the sort is done (waitedKnown), else found again
         // along the list then.
         std::vector<DataBrowserItemID> waited;
@@ -473,17 +479,24 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             waited.assign(list.end() - static_cast<long>(std::min(list.size(), waitingAtStart)), list.end());
             waitedKnown = true;
         }
-        // One row added at the end that belongs further up (a list filled out of its order):
-        // it was found to come before the row in front of it; its place among the others is
-        // found by halving, and it moves there.
-        const bool oneFromTheEnd =
-            !inPlace && sortedBefore && ids.size() >= 2 && waiting == 1 && IsWaiting(*b, ids.back());
         if (oneFromTheEnd) {
-            const DataBrowserItemID x = ids.back();
+            const DataBrowserItemID x = found->second.back();
+            const size_t count = found->second.size();
+            const unsigned long shape = b->shape;
             waited.assign(1, x);
             waitedKnown = true;
-            const size_t lo = PlaceByHalving(*b, ids.size() - 2, [&](size_t at) { return before(x, ids[at]); });
-            std::rotate(ids.begin() + static_cast<long>(lo), ids.end() - 1, ids.end());
+            // The list is looked up again for each question: the client may change the lists
+            // while it compares, which ends the sort (its shape moves on).
+            const size_t lo = PlaceByHalving(*b, count - 2, [&](size_t at) {
+                auto list = b->children.find(key);
+                return b->shape == shape && list != b->children.end() && before(x, list->second[at]);
+            });
+            if (!b->alive)
+                return;
+            found = b->children.find(key);
+            if (b->shape != shape || found == b->children.end() || found->second.size() != count)
+                return;   // the client changed the container while it compared
+            std::rotate(found->second.begin() + static_cast<long>(lo), found->second.end() - 1, found->second.end());
         } else if (!inPlace) {
             // The items to sort in, in list order: those waiting under a container sorted
             // before, or every item of a container never sorted under this sort.
@@ -568,7 +581,7 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             while (k < kept.size())
                 ids[out++] = kept[k++].first;
         }
-        if (!inPlace) {
+        if (!inPlace && !oneFromTheEnd) {
             if (!b->alive)
                 return;
             found = b->children.find(key);
