@@ -468,7 +468,14 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
         // row is not copied for each row).
         const bool oneFromTheEnd = !inPlace && !recurse && sortedBefore && waiting == 1 &&
                                    found->second.size() >= 2 && IsWaiting(*b, found->second.back());
-        if ((!inPlace && !oneFromTheEnd) || recurse)
+        // Several rows added at the end, some out of order (a list filled a tick's rows at a
+        // time): each finds its place among the rows before them by halving, and the list is
+        // merged in place, from its end (a long list is not copied for each tick).
+        bool tailIn = !inPlace && !oneFromTheEnd && !recurse && sortedBefore && waiting >= 2 &&
+                      waiting <= found->second.size();
+        for (size_t i = found->second.size() - (tailIn ? waiting : 0); tailIn && i < found->second.size(); ++i)
+            tailIn = IsWaiting(*b, found->second[i]);
+        if ((!inPlace && !oneFromTheEnd && !tailIn) || recurse)
             ids = found->second;
         // The items found waiting, cleared once the sort is done (waitedKnown), else found again
         // along the list then.
@@ -497,6 +504,66 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             if (b->shape != shape || found == b->children.end() || found->second.size() != count)
                 return;   // the client changed the container while it compared
             std::rotate(found->second.begin() + static_cast<long>(lo), found->second.end() - 1, found->second.end());
+        } else if (tailIn) {
+            const size_t count = found->second.size();
+            const size_t firstWaiting = count - waiting;
+            const unsigned long shape = b->shape;
+            waited.assign(found->second.end() - static_cast<long>(waiting), found->second.end());
+            waitedKnown = true;
+            // Every row waiting stands after every row kept, so "x before y" is the whole
+            // question, each later row asked against the earlier ones. The list is looked up
+            // again for each question (the client may change the lists while it compares, which
+            // ends the sort: its shape moves on).
+            auto beforeKept = [&](DataBrowserItemID x, size_t at) {
+                auto list = b->children.find(key);
+                return b->shape == shape && list != b->children.end() && before(x, list->second[at]);
+            };
+            std::vector<std::pair<size_t, size_t>> slots;   // place among the kept, row waiting
+            slots.reserve(waiting);
+            for (size_t t = 0; t < waiting; ++t) {
+                if (!b->alive)
+                    return;
+                const DataBrowserItemID x = waited[t];
+                // Most often a row goes last: one look at the end.
+                size_t slot = firstWaiting;
+                if (firstWaiting > 0 && beforeKept(x, firstWaiting - 1))
+                    slot = PlaceByHalving(*b, firstWaiting - 1, [&](size_t at) { return beforeKept(x, at); });
+                slots.push_back({slot, t});
+            }
+            std::stable_sort(slots.begin(), slots.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            // The rows that meet at one place, put in order among themselves the same way.
+            std::vector<DataBrowserItemID> placed;   // in their final order, with slots alike
+            placed.reserve(waiting);
+            for (size_t g = 0; g < slots.size();) {
+                const size_t start = placed.size();
+                size_t h = g;
+                for (; h < slots.size() && slots[h].first == slots[g].first; ++h) {
+                    const DataBrowserItemID x = waited[slots[h].second];
+                    if (placed.size() == start || !before(x, placed.back())) {
+                        placed.push_back(x);
+                        continue;
+                    }
+                    const size_t lo = start + PlaceByHalving(*b, placed.size() - 1 - start,
+                                                             [&](size_t at) { return before(x, placed[start + at]); });
+                    placed.insert(placed.begin() + static_cast<long>(lo), x);
+                }
+                if (!b->alive)
+                    return;
+                g = h;
+            }
+            found = b->children.find(key);
+            if (b->shape != shape || found == b->children.end() || found->second.size() != count)
+                return;   // the client changed the container while it compared
+            // Merged from the end: the kept rows move up by the rows placed before them.
+            std::vector<DataBrowserItemID>& list = found->second;
+            size_t out = count, k = firstWaiting, p = waiting;
+            while (p > 0) {
+                const size_t slot = slots[p - 1].first;
+                while (k > slot)
+                    list[--out] = list[--k];
+                list[--out] = placed[--p];
+            }
         } else if (!inPlace) {
             // The items to sort in, in list order: those waiting under a container sorted
             // before, or every item of a container never sorted under this sort.
@@ -581,7 +648,7 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             while (k < kept.size())
                 ids[out++] = kept[k++].first;
         }
-        if (!inPlace && !oneFromTheEnd) {
+        if (!inPlace && !oneFromTheEnd && !tailIn) {
             if (!b->alive)
                 return;
             found = b->children.find(key);
