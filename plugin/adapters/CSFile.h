@@ -18,6 +18,8 @@ bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file);
 class CSFilePathCache {
 public:
     bool ToSysFile(const lh::WideString& colonPath, CSFile& file);
+    // The same of a path given as `length` UTF-16 units.
+    bool ToSysFile(const char16_t* units, size_t length, CSFile& file);
 
 private:
     lh::WideString mColonFolder;  // with its trailing ':'; empty when none is kept

@@ -2,6 +2,7 @@
 #include "CSFile.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "CoreFoundation/CFString.h"
 #include "QMExtensions.h"
@@ -30,34 +31,43 @@ bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file)
 
 bool CSFilePathCache::ToSysFile(const lh::WideString& colonPath, CSFile& file)
 {
-    const size_t colon = colonPath.rfind(u':');
-    if (colon == lh::WideString::npos || colon + 1 == colonPath.size())
-        return AbsolutePathToSysFile(lh::HostString(colonPath), file);
-    if (mColonFolder.size() != colon + 1 || colonPath.compare(0, colon + 1, mColonFolder) != 0) {
+    return ToSysFile(colonPath.data(), colonPath.size(), file);
+}
+
+bool CSFilePathCache::ToSysFile(const char16_t* units, size_t length, CSFile& file)
+{
+    // The folder's part: up to and with the last ':'.
+    size_t folderUnits = length;
+    while (folderUnits > 0 && units[folderUnits - 1] != u':')
+        --folderUnits;
+    if (folderUnits == 0 || folderUnits == length)
+        return AbsolutePathToSysFile(lh::HostString(lh::WideString(units, length)), file);
+    const std::u16string_view colonFolder(units, folderUnits);
+    if (colonFolder != mColonFolder) {
         mColonFolder.clear();
         CSFile folder;
-        lh::WideString colonFolder = colonPath.substr(0, colon + 1);
-        if (!AbsolutePathToSysFile(lh::HostString(colonFolder), folder)) {
+        if (!AbsolutePathToSysFile(lh::HostString(lh::WideString(colonFolder)), folder)) {
             file.path.clear();
             return false;
         }
-        mColonFolder = std::move(colonFolder);
+        mColonFolder.assign(colonFolder);
         mFolderBytes = lh::WideToUTF8(mColonFolder).size();
         mPosixFolder = folder.path;
         if (mPosixFolder.back() != '/')
             mPosixFolder += '/';
     }
     // The name is converted as the whole path's last element would be: no "." or "..", and
-    // a '/' in it stands for the ':' of the host's name.
-    std::string name = lh::WideToUTF8(colonPath.substr(colon + 1));
+    // a '/' in it stands for the ':' of the host's name. It goes straight behind the folder,
+    // into the room the file's path already has: the files of a search come one by one.
+    file.path.assign(mPosixFolder);
+    const size_t start = file.path.size();
+    lh::AppendUTF8(file.path, units + folderUnits, length - folderUnits);
+    const std::string_view name(file.path.data() + start, file.path.size() - start);
     if (name == "." || name == ".." || mFolderBytes + name.size() >= kMaxPathBytes) {
         file.path.clear();
         return false;
     }
-    for (char& c : name)
-        if (c == '/')
-            c = ':';
-    file.path = mPosixFolder + name;
+    std::replace(file.path.begin() + static_cast<std::ptrdiff_t>(start), file.path.end(), '/', ':');
     return true;
 }
 

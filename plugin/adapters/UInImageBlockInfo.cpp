@@ -49,9 +49,11 @@ std::string PathOf(IOS_WString* path, CSFilePathCache& paths)
     const unsigned short* units = path == nullptr ? nullptr : path->Get();
     if (units == nullptr)
         return std::string();
-    lh::WideString wide(units, units + std::max(0L, path->Len()));
     CSFile file;
-    return paths.ToSysFile(wide, file) ? file.path : std::string();
+    const size_t length = static_cast<size_t>(std::max(0L, path->Len()));
+    if (!paths.ToSysFile(reinterpret_cast<const char16_t*>(units), length, file))
+        return std::string();
+    return std::move(file.path);
 }
 
 // The file's name in its folder, for an open relative to the folder's descriptor.

@@ -58,5 +58,7 @@ WideString UTF8ToWide(const std::string& utf8);
 // overlong, a surrogate, beyond U+10FFFF) answers false and moves `i` by one byte.
 bool DecodeUTF8At(const std::string& utf8, size_t& i, uint32_t* codePoint);
 std::string WideToUTF8(const WideString& text);
+// Appends the UTF-8 of `count` units (a lone surrogate as U+FFFD), as WideToUTF8 converts them.
+void AppendUTF8(std::string& out, const char16_t* units, size_t count);
 
 }  // namespace lh

@@ -59,20 +59,21 @@ WideString UTF8ToWide(const std::string& s)
     return out;
 }
 
-std::string WideToUTF8(const WideString& w)
+void AppendUTF8(std::string& out, const char16_t* w, size_t n)
 {
     // The leading ASCII run as one block, as above.
     size_t i = 0;
-    while (i < w.size() && w[i] < 0x80)
+    while (i < n && w[i] < 0x80)
         ++i;
-    std::string out(i, '\0');
-    std::copy(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(i), out.begin());
-    if (i == w.size())
-        return out;
-    out.reserve(w.size() + 3 * (w.size() - i));
-    for (; i < w.size(); ++i) {
+    const size_t start = out.size();
+    out.resize(start + i);
+    std::copy(w, w + i, out.begin() + static_cast<std::ptrdiff_t>(start));
+    if (i == n)
+        return;
+    out.reserve(out.size() + 3 * (n - i));
+    for (; i < n; ++i) {
         uint32_t cp = w[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (w[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -94,6 +95,13 @@ std::string WideToUTF8(const WideString& w)
             out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
         }
     }
+}
+
+std::string WideToUTF8(const WideString& w)
+{
+    std::string out;
+    out.reserve(w.size());  // exact for ASCII, the common case of paths
+    AppendUTF8(out, w.data(), w.size());
     return out;
 }
 

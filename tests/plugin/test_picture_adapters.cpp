@@ -690,6 +690,20 @@ TEST_F(PictureAdapters, KeptFolderConversionsGiveTheWholePathsAnswers)
         EXPECT_EQ(cache.ToSysFile(text.Text(), kept), wholeOk);
         EXPECT_EQ(kept.path, whole.path);
     }
+    // Names outside the basic plane and lone surrogates convert as in the whole path, and a
+    // file whose path held a longer one before is given exactly the new path.
+    const lh::WideString wideRoot = lh::UTF8ToWide(root);
+    const lh::WideString names[] = {u"a:b:\xD83D\xDE00.png", u"a:b:\xD800x.png", u"a:b:x\xDC00", u"a:b:\xD83D", u"a:b:q"};
+    CSFile kept;
+    for (const lh::WideString& name : names) {
+        const lh::WideString colon = wideRoot + name;
+        SCOPED_TRACE(lh::WideToUTF8(colon));
+        CSFile whole;
+        const bool wholeOk = AbsolutePathToSysFile(lh::HostString(colon), whole);
+        EXPECT_TRUE(wholeOk);
+        EXPECT_EQ(cache.ToSysFile(colon, kept), wholeOk);
+        EXPECT_EQ(kept.path, whole.path);
+    }
 }
 
 // A FIFO named like a wanted picture (as one may lie in a search folder) is no picture, and

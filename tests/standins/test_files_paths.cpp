@@ -15,6 +15,21 @@ using qm_test::ScopedEnv;
 using files_test::Str255;
 using qm_test::WriteFileBytes;
 
+// Sets the root volume's name for the life of the object; the File Manager reads the name
+// again when it is set and when it is put back.
+class ScopedVolume {
+public:
+    explicit ScopedVolume(const char* name) : mEnv("QM_ROOT_VOLUME", name) { qm_testing::ReadRootVolumeNameAgain(); }
+    ~ScopedVolume()
+    {
+        mEnv.Restore();
+        qm_testing::ReadRootVolumeNameAgain();
+    }
+
+private:
+    ScopedEnv mEnv;
+};
+
 struct PathPair {
     const char* colon;
     const char* posix;
@@ -30,7 +45,7 @@ const PathPair kBothWays[] = {
 
 TEST(ColonPaths, MapBothWaysWithSeparatorsInNames)
 {
-    ScopedEnv volume("QM_ROOT_VOLUME", nullptr);
+    ScopedVolume volume(nullptr);
     char out[256];
     for (const auto& c : kBothWays) {
         EXPECT_EQ(QMColonPathToPosix(c.colon, out, sizeof out), noErr) << c.colon;
@@ -63,7 +78,7 @@ const OneWay kPosixToColon[] = {
 
 TEST(ColonPaths, RefuseWhatTextAloneCannotMap)
 {
-    ScopedEnv volume("QM_ROOT_VOLUME", nullptr);
+    ScopedVolume volume(nullptr);
     char out[256];
     for (const auto& c : kColonToPosix) {
         EXPECT_EQ(QMColonPathToPosix(c.in, out, sizeof out), c.want) << c.in;
@@ -80,7 +95,7 @@ TEST(ColonPaths, RefuseWhatTextAloneCannotMap)
 
 TEST(ColonPaths, ABufferTakesThePathAndItsEndOrNothing)
 {
-    ScopedEnv volume("QM_ROOT_VOLUME", nullptr);
+    ScopedVolume volume(nullptr);
     // "Root:a:b:" and "/a/b/" need 10 and 6 bytes with their ends.
     struct Case {
         bool toPosix;
@@ -106,7 +121,7 @@ TEST(ColonPaths, ABufferTakesThePathAndItsEndOrNothing)
     EXPECT_EQ(QMColonPathToPosix("Root:a", out, 0), paramErr);
     EXPECT_EQ(QMColonPathToPosix(nullptr, out, sizeof out), paramErr);
     // A volume name outside ASCII is written in UTF-8 and read back in it.
-    ScopedEnv named("QM_ROOT_VOLUME", "F\xC3\xBCr");
+    ScopedVolume named("F\xC3\xBCr");
     ASSERT_EQ(QMPosixToColonPath("/a", out, sizeof out), noErr);
     EXPECT_STREQ(out, "F\xC3\xBCr:a");
     char back[16];
@@ -118,15 +133,40 @@ TEST(ColonPaths, TheRootVolumeIsNamedBySetting)
 {
     char out[256];
     {
-        ScopedEnv volume("QM_ROOT_VOLUME", "Macintosh HD");
+        ScopedVolume volume("Macintosh HD");
         EXPECT_EQ(QMPosixToColonPath("/a", out, sizeof out), noErr);
         EXPECT_STREQ(out, "Macintosh HD:a");
         EXPECT_EQ(QMColonPathToPosix("Root:a", out, sizeof out), nsvErr);
     }
     {
-        ScopedEnv volume("QM_ROOT_VOLUME", "Bad:Name");   // unusable: the default stands
+        ScopedVolume volume("Bad:Name");   // unusable: the default stands
         EXPECT_EQ(QMPosixToColonPath("/a", out, sizeof out), noErr);
         EXPECT_STREQ(out, "Root:a");
+    }
+}
+
+TEST(ColonPaths, TheVolumeSettingIsReadOnceUntilTheTestFaceAsksAgain)
+{
+    ScopedVolume volume("First");
+    char out[64];
+    ASSERT_EQ(QMPosixToColonPath("/a", out, sizeof out), noErr);
+    EXPECT_STREQ(out, "First:a");
+    {
+        // Changed behind the File Manager's back: the name read first stands, both ways.
+        ScopedEnv later("QM_ROOT_VOLUME", "Second");
+        ASSERT_EQ(QMPosixToColonPath("/a", out, sizeof out), noErr);
+        EXPECT_STREQ(out, "First:a");
+        EXPECT_EQ(QMColonPathToPosix("Second:a", out, sizeof out), nsvErr);
+        // Asked to, it reads the setting again; so does resetting the File Manager.
+        qm_testing::ReadRootVolumeNameAgain();
+        ASSERT_EQ(QMPosixToColonPath("/a", out, sizeof out), noErr);
+        EXPECT_STREQ(out, "Second:a");
+        EXPECT_EQ(QMColonPathToPosix("Second:a", out, sizeof out), noErr);
+        setenv("QM_ROOT_VOLUME", "Third", 1);
+        qm_testing::ResetFiles();
+        FSSpec spec = {};
+        EXPECT_EQ(FSpLocationFromFullPath(6, "Third:", &spec), noErr);
+        EXPECT_EQ(Pascal(spec.name), "Third");
     }
 }
 
@@ -166,7 +206,7 @@ TEST_F(FileSpecs, FullPathsGiveTheDocumentedResults)
 
 TEST_F(FileSpecs, TheVolumeItselfLiesInTheFolderAboveTheRoot)
 {
-    ScopedEnv volume("QM_ROOT_VOLUME", nullptr);
+    ScopedVolume volume(nullptr);
     FSSpec spec = {};
     for (const char* text : {"Root:", "Root"}) {
         EXPECT_EQ(FSpLocationFromFullPath(short(strlen(text)), text, &spec), noErr) << text;

@@ -33,6 +33,7 @@ struct Client {
     int compareMode = 0;   // 0 by key, 1 always true, 2 by the keys below, 3 the same or equal
     std::map<DataBrowserItemID, int> keys;
     long compares = 0;
+    DataBrowserItemID removeOnCompare = 0;   // removed by the next compare, once
     bool editable = true;
     bool disposeOnSelect = false;
     DataBrowserTrackingResult tracking = kDataBrowserContentHit;
@@ -90,6 +91,11 @@ Boolean Compare(ControlRef browser, DataBrowserItemID a, DataBrowserItemID b, Da
 {
     Client* c = Of(browser);
     ++c->compares;
+    if (c->removeOnCompare != 0) {
+        const DataBrowserItemID gone = c->removeOnCompare;
+        c->removeOnCompare = 0;
+        RemoveDataBrowserItems(browser, 0, 1, &gone, 0);
+    }
     if (c->compareMode == 2)
         return c->keys[a] < c->keys[b];
     if (c->compareMode == 3)
@@ -544,6 +550,128 @@ TEST_F(DataBrowserTest, AStrictComparatorIsAskedOnceForEachPlaceLookedAt)
         DisposeControl(browser);
     }
     EXPECT_LT(asked[0] * 10, asked[1] * 7) << "strict " << asked[0] << ", or equal " << asked[1];
+}
+
+// Rows sorted in one at a time, each read before the next comes, each belonging in front:
+// every row costs the look at the row before it and the halving, and the comparator is asked
+// once in all, not once for each row, whether it answers true on equal rows.
+TEST_F(DataBrowserTest, AComparatorsStrictnessIsAskedOnceUnderASort)
+{
+    Client client;
+    client.compareMode = 2;
+    ControlRef browser = Browser(client);
+    const DataBrowserItemID rows = 100;
+    long bound = 1;   // the one question about strictness
+    for (DataBrowserItemID id = 1; id <= rows; ++id) {
+        client.keys[id] = -static_cast<int>(id);
+        Add(browser, {id});
+        qm_testing::DataBrowserRows(browser);
+        if (id >= 2)
+            ++bound;   // the row in front of it
+        for (DataBrowserItemID halving = id >= 2 ? id - 2 : 0; halving > 0; halving /= 2)
+            ++bound;
+    }
+    std::vector<DataBrowserItemID> expected;
+    for (DataBrowserItemID id = rows; id >= 1; --id)
+        expected.push_back(id);
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
+    EXPECT_LE(client.compares, bound);
+    // The client says its rows changed, and its comparator now answers true on equal rows:
+    // it is asked again, and ties keep the order they came in.
+    client.compareMode = 3;
+    client.keys[rows + 1] = -static_cast<int>(rows);   // ties with the row put in last
+    UpdateDataBrowserItems(browser, 0, 0, nullptr, 0, kName);
+    Add(browser, {rows + 1});
+    const std::vector<DataBrowserItemID> now = qm_testing::DataBrowserRows(browser);
+    ASSERT_EQ(now.size(), static_cast<size_t>(rows + 1));
+    EXPECT_EQ(now[0], rows);
+    EXPECT_EQ(now[1], rows + 1) << "tied, and added later";
+    DisposeControl(browser);
+}
+
+// Rows added a few at a time to a sorted list, read after each batch: the list is what a
+// stable sort of the list as it stood plus the new rows gives, ties in the order they came,
+// for comparators strict or true on equal rows; a batch of rows in order costs no halving.
+TEST_F(DataBrowserTest, BatchesOfRowsAddedToASortedListLandWhereAStableSortPutsThem)
+{
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        Client client;
+        client.compareMode = mode;
+        ControlRef browser = Browser(client);
+        std::vector<DataBrowserItemID> expected;
+        unsigned seed = 7;
+        DataBrowserItemID next = 1;
+        for (int round = 0; round < 40; ++round) {
+            seed = seed * 1103515245u + 12345u;
+            const size_t batch = 2 + (seed >> 16) % 7;
+            std::vector<DataBrowserItemID> rows;
+            for (size_t i = 0; i < batch; ++i, ++next) {
+                seed = seed * 1103515245u + 12345u;
+                client.keys[next] = static_cast<int>((seed >> 16) % 12);   // many ties
+                rows.push_back(next);
+            }
+            // One batch as one add, the next as single adds: either way they wait together.
+            if (round % 2 == 0)
+                Add(browser, rows);
+            else
+                for (DataBrowserItemID id : rows)
+                    Add(browser, {id});
+            expected.insert(expected.end(), rows.begin(), rows.end());
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](DataBrowserItemID a, DataBrowserItemID b) { return client.keys[a] < client.keys[b]; });
+            ASSERT_EQ(qm_testing::DataBrowserRows(browser), expected) << "round " << round;
+        }
+        // Rows with the highest key, in order: each is asked about once.
+        client.compares = 0;
+        std::vector<DataBrowserItemID> last;
+        for (int i = 0; i < 5; ++i, ++next) {
+            client.keys[next] = 100;
+            last.push_back(next);
+        }
+        Add(browser, last);
+        expected.insert(expected.end(), last.begin(), last.end());
+        EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
+        EXPECT_LE(client.compares, mode == 2 ? 5 : 10);
+        DisposeControl(browser);
+    }
+}
+
+// Rows sorted in from the end while the client removes another row from inside its
+// comparator: the sort stops, the removal holds, and the next sort puts the rows in place.
+TEST_F(DataBrowserTest, ARowRemovedWhileARowIsSortedInStaysRemoved)
+{
+    const std::vector<DataBrowserItemID> batches[] = {{5}, {5, 7}, {55, 5}};   // 5 and 7: key 0
+    for (const auto& batch : batches) {
+        for (DataBrowserItemID removed : {10, 50, 100}) {
+            SCOPED_TRACE(std::to_string(batch.front()) + " first, " + std::to_string(removed) + " removed");
+            Client client;
+            ControlRef browser = Browser(client);
+            for (DataBrowserItemID id = 10; id <= 100; id += 10) {
+                Add(browser, {id});
+                qm_testing::DataBrowserRows(browser);
+            }
+            Add(browser, batch);
+            client.removeOnCompare = removed;
+            std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(browser);
+            EXPECT_EQ(rows.size(), 9u + batch.size());
+            EXPECT_FALSE(Has(rows, removed));
+            for (DataBrowserItemID id : batch)
+                EXPECT_TRUE(Has(rows, id));
+            SortDataBrowserContainer(browser, 0, false);
+            std::vector<DataBrowserItemID> expected = {5};
+            if (Has(batch, 7))
+                expected.push_back(7);
+            for (DataBrowserItemID id = 10; id <= 100; id += 10) {
+                if (id != removed)
+                    expected.push_back(id);
+                if (id == 50 && Has(batch, 55))
+                    expected.push_back(55);
+            }
+            EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
+            DisposeControl(browser);
+        }
+    }
 }
 
 // Rows whose keys changed, a few or many, go where a stable sort of the list as it stands

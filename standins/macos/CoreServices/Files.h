@@ -2,7 +2,8 @@
 // and resource forks, Finder information, catalog facts, and the colon-path conversions.
 //
 // Volumes: the root file system is the one volume, named by the setting QM_ROOT_VOLUME
-// (default "Root"; a name with ':' or '/', or longer than 27 bytes, is not taken), so /home/anna/a.tif is Root:home:anna:a.tif. A ':' inside a POSIX file
+// (default "Root"; a name with ':' or '/', or longer than 27 bytes, is not taken; read once, at
+// the first use), so /home/anna/a.tif is Root:home:anna:a.tif. A ':' inside a POSIX file
 // name shows as '/' in a colon path or a platform name, and back.
 // Names in file specifications and catalog calls are Mac Roman (at most 63 bytes); POSIX
 // names are UTF-8. An existing item whose name does not fit (too long, or a character that

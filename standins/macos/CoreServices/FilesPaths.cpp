@@ -85,7 +85,9 @@ SInt32 gNextId = kFirstFreeId;
 constexpr size_t kMaxVolumeName = 27;
 
 std::string gProgramFolder;   // set by the test face; empty: /proc/self/exe
-std::string gVolumeEnv;       // QM_ROOT_VOLUME as last read
+// The root volume's name, read from QM_ROOT_VOLUME once (again only when the test face asks):
+// every conversion of a path names the volume.
+bool gVolumeRead = false;
 std::string gVolumeName;      // its Mac Roman form
 std::string gVolumeUtf8;      // and its UTF-8 form, the first element of a colon path's text
 
@@ -265,7 +267,7 @@ OSErr CopyOut(const std::string& s, char* out, size_t outSize)
     return noErr;
 }
 
-bool SameAsciiFold(const std::string& a, const std::string& b)
+bool SameAsciiFold(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -283,10 +285,10 @@ bool SameAsciiFold(const std::string& a, const std::string& b)
 
 const std::string& RootVolumeName()
 {
-    const char* env = getenv("QM_ROOT_VOLUME");
-    std::string wanted = env != nullptr ? env : "";
-    if (gVolumeName.empty() || wanted != gVolumeEnv) {
-        gVolumeEnv = wanted;
+    if (!gVolumeRead) {
+        gVolumeRead = true;
+        const char* env = getenv("QM_ROOT_VOLUME");
+        std::string wanted = env != nullptr ? env : "";
         std::string macRoman;
         // A volume name must be a usable first element of a colon path.
         if (wanted.empty() || wanted.find(':') != std::string::npos || wanted.find('/') != std::string::npos ||
@@ -782,6 +784,7 @@ void ResetPaths()
     gNodeOfId.clear();
     gNextId = kFirstFreeId;
     gProgramFolder.clear();
+    gVolumeRead = false;
 }
 
 }  // namespace qm_files
@@ -935,7 +938,8 @@ OSErr QMColonPathToPosix(const char* colonPath, char* out, size_t outSize)
     const char* end = colon != nullptr ? colon : colonPath + strlen(colonPath);
     if (end == colonPath)
         return posix.Fail(bdNamErr);  // relative, or empty
-    if (!qm_files::SameAsciiFold(std::string(colonPath, end), qm_files::RootVolumeNameUtf8()))
+    if (!qm_files::SameAsciiFold(std::string_view(colonPath, static_cast<size_t>(end - colonPath)),
+                                 qm_files::RootVolumeNameUtf8()))
         return posix.Fail(nsvErr);
     posix.Put('/');
     if (colon != nullptr) {
@@ -1000,4 +1004,9 @@ long qm_testing::RegisteredNodeCount()
 void qm_testing::SetProgramFolder(const char* posixFolder)
 {
     gProgramFolder = posixFolder != nullptr ? posixFolder : "";
+}
+
+void qm_testing::ReadRootVolumeNameAgain()
+{
+    qm_files::gVolumeRead = false;
 }

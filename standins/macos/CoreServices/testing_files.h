@@ -17,6 +17,9 @@ void HideListingKinds(bool on);
 // While on, flushing a data fork hands its bytes to the system without waiting for the disk
 // (for fuzz targets, which write thousands of small files a second).
 void SkipDiskSync(bool on);
+// The root volume's name is read from QM_ROOT_VOLUME once; after a test changes the setting
+// this makes the next use read it again.
+void ReadRootVolumeNameAgain();
 // Forks open through the File Manager (data and resource), to catch leaks.
 long OpenForkCount();
 // Status calls (stat, lstat, fstat, statx) made so far to answer for an item given by its
@@ -35,7 +38,7 @@ void ResetFileCallCounts();
 // catalog question registers an item only when it asks for ids.
 long RegisteredNodeCount();
 // Closes every open fork (writing pending resource-fork bytes), forgets the directory ids
-// given out, switches the AppleDouble switch, the hidden listing kinds and the skipped disk
+// given out, reads the root volume's name again at its next use, switches the AppleDouble switch, the hidden listing kinds and the skipped disk
 // sync off and the program folder back.
 void ResetFiles();
 

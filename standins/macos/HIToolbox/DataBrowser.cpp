@@ -107,6 +107,11 @@ struct Browser {
     // Containers whose order holds under the sort they were last sorted with, but for the items
     // added or updated since (unsorted): sorting such a container sorts only those in.
     std::map<DataBrowserItemID, SortStamp> sortedUnder;
+    // Whether the comparator answers false for an item against itself (1) or true (0), found
+    // out under the sort strictUnder and kept until the sort changes or the client says its
+    // rows changed; -1 while not yet asked.
+    int strict = -1;
+    SortStamp strictUnder;
     // The count of each container's waiting items (Item::waiting).
     std::unordered_map<DataBrowserItemID, size_t> unsorted;
     // Containers whose sort an add put off until their order is next read: rows added one by
@@ -424,15 +429,23 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
         };
         // A comparator that answers false for an item against itself orders strictly: its
         // "less" one way is never "less" the other way too, so a true answer needs no second
-        // call. Asked once, at the first true answer; a comparator true for an item against
-        // itself (true on equal items) is asked both ways every time.
-        int strict = -1;
+        // call. Asked once under a sort, at the first true answer (not again for each row
+        // sorted in); a comparator true for an item against itself (true on equal items) is
+        // asked both ways every time.
+        if (!(b->strictUnder == stamp)) {
+            b->strict = -1;
+            b->strictUnder = stamp;
+        }
         auto before = [&](DataBrowserItemID x, DataBrowserItemID y) {
             if (!less(x, y))
                 return false;
-            if (strict < 0 && b->alive)
-                strict = less(x, x) ? 0 : 1;
-            return strict == 1 || !less(y, x);
+            if (b->strict < 0 && b->alive) {
+                const int answer = less(x, x) ? 0 : 1;
+                if (b->strictUnder == stamp)
+                    b->strict = answer;
+                return answer == 1 || !less(y, x);
+            }
+            return b->strict == 1 || !less(y, x);
         };
         auto sorted = b->sortedUnder.find(key);
         const size_t waitingAtStart = WaitingCount(*b, key);
@@ -448,9 +461,22 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
         found = b->children.find(key);
         if (found == b->children.end() || (inPlace && found->second.size() != size))
             return;   // the client changed the container while it compared
-        if (!inPlace || recurse)
-            ids = found->second;
         const size_t waiting = WaitingCount(*b, key);
+        // One row added at the end that belongs further up (a list filled out of its order):
+        // it was found to come before the row in front of it; its place among the others is
+        // found by halving, and it moves there, in the list itself (a long list filled row by
+        // row is not copied for each row).
+        const bool oneFromTheEnd = !inPlace && !recurse && sortedBefore && waiting == 1 &&
+                                   found->second.size() >= 2 && IsWaiting(*b, found->second.back());
+        // Several rows added at the end, some out of order (a list filled a tick's rows at a
+        // time): each finds its place among the rows before them by halving, and the list is
+        // merged in place, from its end (a long list is not copied for each tick).
+        bool tailIn = !inPlace && !oneFromTheEnd && !recurse && sortedBefore && waiting >= 2 &&
+                      waiting <= found->second.size();
+        for (size_t i = found->second.size() - (tailIn ? waiting : 0); tailIn && i < found->second.size(); ++i)
+            tailIn = IsWaiting(*b, found->second[i]);
+        if ((!inPlace && !oneFromTheEnd && !tailIn) || recurse)
+            ids = found->second;
         // The items found waiting, cleared once the sort is done (waitedKnown), else found again
         // along the list then.
         std::vector<DataBrowserItemID> waited;
@@ -460,17 +486,84 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             waited.assign(list.end() - static_cast<long>(std::min(list.size(), waitingAtStart)), list.end());
             waitedKnown = true;
         }
-        // One row added at the end that belongs further up (a list filled out of its order):
-        // it was found to come before the row in front of it; its place among the others is
-        // found by halving, and it moves there.
-        const bool oneFromTheEnd =
-            !inPlace && sortedBefore && ids.size() >= 2 && waiting == 1 && IsWaiting(*b, ids.back());
         if (oneFromTheEnd) {
-            const DataBrowserItemID x = ids.back();
+            const DataBrowserItemID x = found->second.back();
+            const size_t count = found->second.size();
+            const unsigned long shape = b->shape;
             waited.assign(1, x);
             waitedKnown = true;
-            const size_t lo = PlaceByHalving(*b, ids.size() - 2, [&](size_t at) { return before(x, ids[at]); });
-            std::rotate(ids.begin() + static_cast<long>(lo), ids.end() - 1, ids.end());
+            // The list is looked up again for each question: the client may change the lists
+            // while it compares, which ends the sort (its shape moves on).
+            const size_t lo = PlaceByHalving(*b, count - 2, [&](size_t at) {
+                auto list = b->children.find(key);
+                return b->shape == shape && list != b->children.end() && before(x, list->second[at]);
+            });
+            if (!b->alive)
+                return;
+            found = b->children.find(key);
+            if (b->shape != shape || found == b->children.end() || found->second.size() != count)
+                return;   // the client changed the container while it compared
+            std::rotate(found->second.begin() + static_cast<long>(lo), found->second.end() - 1, found->second.end());
+        } else if (tailIn) {
+            const size_t count = found->second.size();
+            const size_t firstWaiting = count - waiting;
+            const unsigned long shape = b->shape;
+            waited.assign(found->second.end() - static_cast<long>(waiting), found->second.end());
+            waitedKnown = true;
+            // Every row waiting stands after every row kept, so "x before y" is the whole
+            // question, each later row asked against the earlier ones. The list is looked up
+            // again for each question (the client may change the lists while it compares, which
+            // ends the sort: its shape moves on).
+            auto beforeKept = [&](DataBrowserItemID x, size_t at) {
+                auto list = b->children.find(key);
+                return b->shape == shape && list != b->children.end() && before(x, list->second[at]);
+            };
+            std::vector<std::pair<size_t, size_t>> slots;   // place among the kept, row waiting
+            slots.reserve(waiting);
+            for (size_t t = 0; t < waiting; ++t) {
+                if (!b->alive)
+                    return;
+                const DataBrowserItemID x = waited[t];
+                // Most often a row goes last: one look at the end.
+                size_t slot = firstWaiting;
+                if (firstWaiting > 0 && beforeKept(x, firstWaiting - 1))
+                    slot = PlaceByHalving(*b, firstWaiting - 1, [&](size_t at) { return beforeKept(x, at); });
+                slots.push_back({slot, t});
+            }
+            std::stable_sort(slots.begin(), slots.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            // The rows that meet at one place, put in order among themselves the same way.
+            std::vector<DataBrowserItemID> placed;   // in their final order, with slots alike
+            placed.reserve(waiting);
+            for (size_t g = 0; g < slots.size();) {
+                const size_t start = placed.size();
+                size_t h = g;
+                for (; h < slots.size() && slots[h].first == slots[g].first; ++h) {
+                    const DataBrowserItemID x = waited[slots[h].second];
+                    if (placed.size() == start || !before(x, placed.back())) {
+                        placed.push_back(x);
+                        continue;
+                    }
+                    const size_t lo = start + PlaceByHalving(*b, placed.size() - 1 - start,
+                                                             [&](size_t at) { return before(x, placed[start + at]); });
+                    placed.insert(placed.begin() + static_cast<long>(lo), x);
+                }
+                if (!b->alive)
+                    return;
+                g = h;
+            }
+            found = b->children.find(key);
+            if (b->shape != shape || found == b->children.end() || found->second.size() != count)
+                return;   // the client changed the container while it compared
+            // Merged from the end: the kept rows move up by the rows placed before them.
+            std::vector<DataBrowserItemID>& list = found->second;
+            size_t out = count, k = firstWaiting, p = waiting;
+            while (p > 0) {
+                const size_t slot = slots[p - 1].first;
+                while (k > slot)
+                    list[--out] = list[--k];
+                list[--out] = placed[--p];
+            }
         } else if (!inPlace) {
             // The items to sort in, in list order: those waiting under a container sorted
             // before, or every item of a container never sorted under this sort.
@@ -555,7 +648,7 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             while (k < kept.size())
                 ids[out++] = kept[k++].first;
         }
-        if (!inPlace) {
+        if (!inPlace && !oneFromTheEnd && !tailIn) {
             if (!b->alive)
                 return;
             found = b->children.find(key);
@@ -1236,6 +1329,7 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
     // again by the next sort; with no items named, every container is sorted whole.
     if (numItems == 0) {
         b->sortedUnder.clear();
+        b->strict = -1;
         b->allStamp = ++b->lastStamp;
     }
     for (DataBrowserItemID id : ids) {
