@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <new>
 
 namespace {
 
@@ -48,7 +49,7 @@ CUniNamedContainer::CUniNamedContainer(CZIMUniNamedArray* target)
     mCaseSensitive = target != nullptr ? target->IsCaseSensitive() : 1;
     mNames = decltype(mNames)(0, NameHash{mCaseSensitive}, NameEqual{mCaseSensitive});
     mTargetHadEntries = target != nullptr && target->GetData(0L) != nullptr;
-    mBlock.reserve(kUniNamedBlockLimit + 2);
+    mBlock.reset(new (std::nothrow) UZIMUniNamedArrayNoRelease(mCaseSensitive));
 }
 
 CUniNamedContainer::~CUniNamedContainer() = default;
@@ -61,13 +62,8 @@ ZIMBool CUniNamedContainer::AddZIMUniNamedArrayItem(char* name, CZIMUniNamedArra
     } else {
         ++mCounter;
     }
-    // The names the target would refuse are refused here, where the caller still holds the item.
-    if (item == nullptr || name == nullptr || strlen(name) > static_cast<size_t>(kZIMNamedArrayMaxName)) {
-        if (item != nullptr)
-            ZIM_SetError(static_cast<unsigned short>(kZIMErr_BadName));
+    if (mBlock == nullptr || mBlock->AddZIMUniNamedArrayItem(name, item) == 0)
         return 0;
-    }
-    mBlock.push_back(BlockEntry{name, item});
     mNames.insert(name);
     return 1;
 }
@@ -83,10 +79,15 @@ ZIMBool CUniNamedContainer::Exist(char* name)
 
 void CUniNamedContainer::FinishBlock()
 {
-    // In the order of addition: the target sorts its entries once, when it is read.
-    if (mTarget != nullptr) {
-        for (BlockEntry& entry : mBlock)
-            mTarget->AddZIMUniNamedArrayItem(entry.name.data(), entry.item);
+    // The block's entries in its order; destroying it frees their names, not the items,
+    // which now belong to the target.
+    if (mBlock != nullptr && mTarget != nullptr) {
+        for (long i = 0;; ++i) {
+            ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mBlock->GetData(i);
+            if (rec == nullptr)
+                break;
+            mTarget->AddData(rec->name, rec);
+        }
     }
-    mBlock.clear();
+    mBlock.reset(new (std::nothrow) UZIMUniNamedArrayNoRelease(mCaseSensitive));
 }

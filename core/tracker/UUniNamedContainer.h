@@ -1,6 +1,5 @@
 // UUniNamedContainer.h — CUniNamedContainer: fills a sorted named array in blocks. Additions
-// go into a small block of their own (names and items in the order added); when more than
-// 300 have gone in, the block is moved into the target in one go. A name is found whether
+// go into a small block of their own; when more than 300 have gone in, the block is moved into the target in one go. A name is found whether
 // or not its block has been moved yet. The container keeps its own hashed set of the names
 // it added, under the target's case rule, and answers Exist from it: asking the target after
 // every move would make it sort all its entries again each time, so a scan of n new names
@@ -8,13 +7,14 @@
 // and compared in place (folded to lower case byte by byte when case does not count), so a
 // lookup builds no string.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <vector>
 
 #include "foundation/ZIM_globale.h"
 #include "foundation/UZIMUniNamedArray.h"
+#include "tracker/UZIMUniNamedArrayNoRelease.h"
 
 // Additions that go into a block before it is moved into the target.
 constexpr long kUniNamedBlockLimit = 300;
@@ -54,11 +54,7 @@ private:
     CZIMUniNamedArray* mTarget;
     std::unordered_set<std::string, NameHash, NameEqual> mNames;
     bool mTargetHadEntries = false;  // names added before this container are asked of the target
-    struct BlockEntry {
-        std::string name;
-        CZIMUniNamedArrayItem* item;  // owned by the target once moved, never by the block
-    };
-    std::vector<BlockEntry> mBlock;
+    std::unique_ptr<UZIMUniNamedArrayNoRelease> mBlock;  // its items go to the target, never freed by it
     long mCounter = 0;
     short mCaseSensitive = 1;
 };
