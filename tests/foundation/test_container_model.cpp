@@ -594,6 +594,7 @@ TEST_F(ContainerTest, SetTakesItsTextFromTheItemOfAnotherKindItReplaces)
     char bytes[] = "from the blob";
     COS_Handle narrow(bytes, static_cast<long>(sizeof bytes), 0);
     COS_Handle* stored = a.AddCOS_Handle(3, narrow);
+    narrow.Free();  // the container keeps a copy; a handle frees its block only when told
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(a.SetWithCString(3, stored->Get_OS_Ptr()), 1);
     EXPECT_STREQ(a.GetAsChar(3), "from the blob");
@@ -601,6 +602,7 @@ TEST_F(ContainerTest, SetTakesItsTextFromTheItemOfAnotherKindItReplaces)
     std::vector<unsigned short> units = U(u"wide blob");
     COS_Handle wide(units.data(), static_cast<long>(units.size() * sizeof(unsigned short)), 0);
     stored = a.AddCOS_Handle(4, wide);
+    wide.Free();
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(a.SetWithCWString(4, reinterpret_cast<unsigned short*>(stored->Get_OS_Ptr())), 1);
     EXPECT_EQ(FromUnits(a.GetAsWChar(4)), u"wide blob");
