@@ -172,21 +172,58 @@ bool CHtmlSearchPage::AppendRowUTF8(Row& row, CWString& value, std::string& byte
         return true;
     bytes += row.before8;
     if (row.takesValue) {
-        QM_HtmlEscape(value, mValue);
-        const unsigned short* units = mValue.Get();
-        const long count = mValue.Len();
-        // A NUL would end the whole page's bytes, and half a surrogate pair at a value's end
-        // might join what follows: such values go the whole page's way.
-        if (count > 0 && (std::find(units, units + count, 0) != units + count ||
-                          (units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF)))
-            return false;
-        // A text that does not convert comes out empty; in the whole page it empties the page.
-        const char* converted = count > 0 ? mValue.GetUTF8() : "";
-        if (converted == nullptr || (count > 0 && converted[0] == 0))
-            return false;
-        bytes += converted;
+        const size_t before = bytes.size();
+        if (!AppendEscapedUTF8(value.Get(), value.Len(), bytes)) {
+            bytes.resize(before);
+            if (!AppendConvertedUTF8(value, bytes))
+                return false;
+        }
     }
     bytes += row.after8;
+    return true;
+}
+
+bool CHtmlSearchPage::AppendEscapedUTF8(const unsigned short* units, long count, std::string& bytes)
+{
+    for (long i = 0; i < count; ++i) {
+        const unsigned short u = units[i];
+        // A NUL and the units of surrogate pairs are left to the text's own conversion.
+        if (u == 0 || (u >= 0xD800 && u <= 0xDFFF))
+            return false;
+        switch (u) {
+            case '&': bytes += "&amp;"; break;
+            case '<': bytes += "&lt;"; break;
+            case '>': bytes += "&gt;"; break;
+            case '"': bytes += "&quot;"; break;
+            case '\'': bytes += "&#39;"; break;
+            default:
+                if (u < 0x80) {
+                    bytes += static_cast<char>(u);
+                } else {
+                    unsigned char encoded[4];
+                    bytes.append(reinterpret_cast<const char*>(encoded), QMUTF8Put(u, encoded));
+                }
+                break;
+        }
+    }
+    return true;
+}
+
+bool CHtmlSearchPage::AppendConvertedUTF8(CWString& value, std::string& bytes)
+{
+    QM_HtmlEscape(value, mValue);
+    const unsigned short* units = mValue.Get();
+    const long count = mValue.Len();
+    // A NUL would end the whole page's bytes, and half a surrogate pair at a value's end
+    // might join what follows: such values go the whole page's way.
+    if (count > 0 && (std::find(units, units + count, 0) != units + count ||
+                      (units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF)))
+        return false;
+    // A text that does not convert comes out empty; in the whole page it empties the page.
+    const char* converted = count > 0 ? mValue.GetUTF8() : "";
+    if (converted == nullptr || (count > 0 && converted[0] == 0))
+        return false;
+    bytes += converted;
     return true;
 }
 
@@ -223,19 +260,19 @@ short CHtmlSearchPage::Write(CString& path, CWString& folder, CWString& file)
 {
     if (path.Len() == 0)
         return ZIM_Fail(kZIMErr_ParamErr);
-    CWString page;
     const char* utf8 = nullptr;
+    size_t count = 0;
     if (BuildUTF8(folder, file, mBytes)) {
         utf8 = mBytes.c_str();
+        count = mBytes.size();
     } else {
-        Build(folder, file, page);
-        utf8 = page.GetUTF8();
+        Build(folder, file, mPage);
+        utf8 = mPage.GetUTF8();
+        count = utf8 != nullptr ? strlen(utf8) : 0;
     }
     if (utf8 == nullptr)
         return ZIM_Fail(kZIMErr_OutOfMemory);
-    const size_t count = strlen(utf8);
-    const std::string name(path.Get());
-    if (mFile >= 0 && name == mPath && Rewrite(utf8, count))
+    if (mFile >= 0 && mPath == path.Get() && Rewrite(utf8, count))
         return 0;
     Close();
     // The first write, or one after the kept file went: the file tools make the file.
@@ -261,7 +298,7 @@ short CHtmlSearchPage::Write(CString& path, CWString& folder, CWString& file)
         Close();
         return 0;
     }
-    mPath = name;
+    mPath = path.Get();
     mWritten.assign(utf8, count);
     return 0;
 }
