@@ -14,6 +14,7 @@
 #include "tracker/UHtmlSearchPage.h"
 
 class CB_LLArray;
+class COS_DlogItem_Uni_ProgressBar;
 class CPictureArray;
 class CQuillmoorDlog;
 struct __EventLoopTimer;
@@ -161,7 +162,10 @@ private:
     void PagePath(const char* page, CString& path);
     void ShowPreview(CString* path);
     long ProgressTextItem();
-    short ProgressFormat(long item, CString& format);
+    const std::string* ProgressFormat(long item);
+    // The item's format filled with the bar's stored value and range into mProgressChars
+    // (empty without a format); false without a format.
+    bool FillProgressText(long item, COS_DlogItem_Uni_ProgressBar* bar);
 
     CQuillmoorDlog* mWindow;  // not owned
     QMVDlogMode mMode = kQMVIdle;
@@ -169,6 +173,7 @@ private:
     CString mHtmlFolder;
     short mHtmlFolderError = 0;
     CHtmlSearchPage mSearchPage;  // the disk-search page while the search runs
+    CString mSearchPagePath;      // its path, made again in kept storage on every write
     // The progress text last set, as the format item and the two numbers it was filled with.
     struct ShownProgress {
         long item, value, range;
@@ -176,5 +181,7 @@ private:
     };
     std::optional<ShownProgress> mShownProgress;
     long mProgressFormatItem = 0;  // the format item read last, and its text
-    CString mProgressFormat;
+    std::string mProgressFormat;
+    std::string mProgressChars;  // the progress text as last filled in
+    CString mProgressText;       // the same, as the text item is handed it
 };

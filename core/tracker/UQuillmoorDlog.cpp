@@ -347,9 +347,11 @@ void CQuillmoorDlog::WAPItemStateOW()
     QMVDlogMode phase = mDlogControl->GetPhase();
     if (mTreeList != nullptr)
         mTreeList->EnableOW(phase >= kQMVSwapPictureStart && phase <= kQMVAskPictureSwap ? 0 : 1);
+    if (mClosed == 0)
+        return;
     CPrefSettings* settings = GetPrefSet();
     const bool autoClose = mCloseAfterRelink != 0 || (settings != nullptr && settings->mAutoClose != 0);
-    if (autoClose && mClosed != 0 && mDlogControl->GetMode() != kQMVClose &&
+    if (autoClose && mDlogControl->GetMode() != kQMVClose &&
         mTreeList != nullptr && mTreeList->CountRows(nullptr, kCountTopLevel) > 0)
         OS_CloseOK();
 }
@@ -755,7 +757,7 @@ long CQuillmoorDlog::CountMissingPic()
     if (mPicScanners.SetupNextPictureArray() != 0)
         return 0;
     while (CPictureArray* picture = mPicScanners.NextPictureArray())
-        if (picture->CountFiles() == 0)
+        if (picture->GetFile(0) == nullptr)
             ++missing;
     return missing;
 }
@@ -851,18 +853,42 @@ void CQuillmoorDlog::MakeValidFileKeyFromPath(CWString& path, CWString& key, sho
         SetWide(key, name.substr(0, dot));
 }
 
+const std::string* CQuillmoorDlog::StaticTextFormat(long index)
+{
+    for (const auto& [kept, format] : mStaticTextFormats)
+        if (kept == index)
+            return &format;
+    CString format;
+    if (GetXSTRItem(format, kMainTextsList, index) != 0)
+        return nullptr;
+    mStaticTextFormats.emplace_back(index, format.Get() != nullptr ? format.Get() : "");
+    return &mStaticTextFormats.back().second;
+}
+
 void CQuillmoorDlog::SetStaticTextInfoFromRes(long item, long index, long value)
 {
     auto* text = dynamic_cast<COS_DlogItem_Uni_Text*>(GetDlogItem(item));
     if (text == nullptr)
         return;
-    std::string shown = FillNumber(kMainTextsList, index, value);
+    // The list's text with its first "%ld" replaced by the number; nothing else of the text
+    // is read as a format. The text is read once a window and filled in kept storage.
+    std::string& shown = mStaticTextShown;
+    shown.clear();
+    if (const std::string* format = StaticTextFormat(index)) {
+        const size_t at = format->find("%ld");
+        shown.append(*format, 0, at);
+        if (at != std::string::npos) {
+            char digits[24];
+            shown.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+            shown.append(*format, at + 3, std::string::npos);
+        }
+    }
     if (index == kMainTextPictures) {
         for (size_t at = shown.find("%_TAB_%"); at != std::string::npos; at = shown.find("%_TAB_%"))
             shown.replace(at, 7, "\t\t");
     }
-    CString title(const_cast<char*>(shown.c_str()));
-    text->SetTitle(title);
+    mStaticTextTitle.Set(const_cast<char*>(shown.c_str()));
+    text->SetTitle(mStaticTextTitle);
 }
 
 void CQuillmoorDlog::InitStaticTextInfo()
