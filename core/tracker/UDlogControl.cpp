@@ -51,22 +51,20 @@ short SetOn(CPrefSettings* set, short CPrefSettings::*option)
     return set != nullptr && set->*option != 0 ? 1 : 0;
 }
 
-// The text with its first "%ld" replaced by first and the next by second; nothing else of the
-// text is read as a format, so a format from the resources can never reach an argument that
-// is not there. The text is made in out, whose storage is reused from call to call.
-void FillTwoNumbers(const std::string& format, long first, long second, std::string& out)
+// The format with the text at its slots (the places of its first and second "%ld", npos
+// for none) replaced by first and second; nothing else of the text is read as a format, so
+// a format from the resources can never reach an argument that is not there. The text is
+// made in out, whose storage is reused from call to call.
+void FillTwoNumbers(const std::string& format, const size_t (&slots)[2], long first, long second, std::string& out)
 {
     out.clear();
     const long values[2] = {first, second};
     size_t from = 0;
-    for (long v : values) {
-        const size_t at = format.find("%ld", from);
-        if (at == std::string::npos)
-            break;
-        out.append(format, from, at - from);
+    for (int i = 0; i < 2 && slots[i] != std::string::npos; ++i) {
+        out.append(format, from, slots[i] - from);
         char digits[24];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-        from = at + 3;
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, values[i]).ptr);
+        from = slots[i] + 3;
     }
     out.append(format, from, std::string::npos);
 }
@@ -343,10 +341,10 @@ void CDlogControl::SetProgressBar(long current, long total)
 {
     if (mWindow == nullptr)
         return;
-    auto* bar = dynamic_cast<COS_DlogItem_Uni_ProgressBar*>(mWindow->GetDlogItem(kMainItemProgressBar));
+    COS_DlogItem_Uni_ProgressBar* bar = mBar.Of(mWindow->GetDlogItem(kMainItemProgressBar));
     if (bar != nullptr)
         bar->SetUpProgress(total, current);
-    auto* text = dynamic_cast<COS_DlogItem_Uni_Text*>(mWindow->GetDlogItem(kMainItemProgressText));
+    COS_DlogItem_Uni_Text* text = mBarText.Of(mWindow->GetDlogItem(kMainItemProgressText));
     if (text == nullptr)
         return;
     // The text is drawn as it is set: a tick that leaves the numbers it shows as they were
@@ -387,6 +385,9 @@ const std::string* CDlogControl::ProgressFormat(long item)
             return nullptr;
         }
         mProgressFormat.assign(format.Get() != nullptr ? format.Get() : "");
+        mProgressSlots[0] = mProgressFormat.find("%ld");
+        mProgressSlots[1] = mProgressSlots[0] != std::string::npos ? mProgressFormat.find("%ld", mProgressSlots[0] + 3)
+                                                                   : std::string::npos;
         mProgressFormatItem = item;
     }
     return &mProgressFormat;
@@ -400,7 +401,7 @@ bool CDlogControl::FillProgressText(long item, COS_DlogItem_Uni_ProgressBar* bar
         return false;
     long value = bar != nullptr ? bar->GetValue() : 0;
     long range = bar != nullptr ? bar->GetMax() : 0;
-    FillTwoNumbers(*format, value, range, mProgressChars);
+    FillTwoNumbers(*format, mProgressSlots, value, range, mProgressChars);
     return true;
 }
 
@@ -410,8 +411,7 @@ void CDlogControl::GetProgressText(CString& out)
     const long item = ProgressTextItem();
     if (item == 0 || mWindow == nullptr)
         return;
-    if (FillProgressText(item,
-                         dynamic_cast<COS_DlogItem_Uni_ProgressBar*>(mWindow->GetDlogItem(kMainItemProgressBar))))
+    if (FillProgressText(item, mBar.Of(mWindow->GetDlogItem(kMainItemProgressBar))))
         out.Set(const_cast<char*>(mProgressChars.c_str()));
 }
 

@@ -185,27 +185,36 @@ bool CHtmlSearchPage::AppendRowUTF8(Row& row, CWString& value, std::string& byte
 
 bool CHtmlSearchPage::AppendEscapedUTF8(const unsigned short* units, long count, std::string& bytes)
 {
+    if (count <= 0)
+        return true;
+    // Room for the longest form of every unit (an escape of six bytes), cut back at the end.
+    const size_t at = bytes.size();
+    bytes.resize(at + 6 * static_cast<size_t>(count));
+    char* out = bytes.data() + at;
     for (long i = 0; i < count; ++i) {
         const unsigned short u = units[i];
-        // A NUL and the units of surrogate pairs are left to the text's own conversion.
-        if (u == 0 || (u >= 0xD800 && u <= 0xDFFF))
-            return false;
+        const char* escape = nullptr;
         switch (u) {
-            case '&': bytes += "&amp;"; break;
-            case '<': bytes += "&lt;"; break;
-            case '>': bytes += "&gt;"; break;
-            case '"': bytes += "&quot;"; break;
-            case '\'': bytes += "&#39;"; break;
-            default:
-                if (u < 0x80) {
-                    bytes += static_cast<char>(u);
-                } else {
-                    unsigned char encoded[4];
-                    bytes.append(reinterpret_cast<const char*>(encoded), QMUTF8Put(u, encoded));
-                }
-                break;
+            case '&': escape = "&amp;"; break;
+            case '<': escape = "&lt;"; break;
+            case '>': escape = "&gt;"; break;
+            case '"': escape = "&quot;"; break;
+            case '\'': escape = "&#39;"; break;
+            default: break;
+        }
+        if (escape != nullptr) {
+            while (*escape != 0)
+                *out++ = *escape++;
+        } else if (u != 0 && u < 0x80) {
+            *out++ = static_cast<char>(u);
+        } else if (u == 0 || (u >= 0xD800 && u <= 0xDFFF)) {
+            // A NUL and the units of surrogate pairs are left to the text's own conversion.
+            return false;
+        } else {
+            out += QMUTF8Put(u, reinterpret_cast<unsigned char*>(out));
         }
     }
+    bytes.resize(static_cast<size_t>(out - bytes.data()));
     return true;
 }
 

@@ -867,7 +867,14 @@ const std::string* CQuillmoorDlog::StaticTextFormat(long index)
 
 void CQuillmoorDlog::SetStaticTextInfoFromRes(long item, long index, long value)
 {
-    auto* text = dynamic_cast<COS_DlogItem_Uni_Text*>(GetDlogItem(item));
+    COS_DlogItem_Uni* it = GetDlogItem(item);
+    if (it == nullptr)
+        return;
+    auto kept = std::find_if(mCountTexts.begin(), mCountTexts.end(),
+                             [it](const auto& known) { return known.first == it; });
+    if (kept == mCountTexts.end())
+        kept = mCountTexts.emplace(mCountTexts.end(), it, dynamic_cast<COS_DlogItem_Uni_Text*>(it));
+    COS_DlogItem_Uni_Text* text = kept->second;
     if (text == nullptr)
         return;
     // The list's text with its first "%ld" replaced by the number; nothing else of the text

@@ -295,6 +295,9 @@ private:
     const std::string* StaticTextFormat(long index);
     std::vector<std::pair<long, std::string>> mStaticTextFormats;
     std::string mStaticTextShown;  // scratch of SetStaticTextInfoFromRes
+    // The items it has set, each with itself as a text item (null: none); a window's items
+    // live as long as it does.
+    std::vector<std::pair<COS_DlogItem_Uni*, COS_DlogItem_Uni_Text*>> mCountTexts;
     CString mStaticTextTitle;
     // Item actions that arrived while a tick ran (the host's events handled inside the box
     // collection): they run when the tick is over, never inside its half-done work.
