@@ -751,29 +751,31 @@ void CQuillmoorDlog::DeleteAllSubPic()
     mTreeList->EnableWindowRedraw(1);
 }
 
+CQuillmoorDlog::PictureCounts CQuillmoorDlog::CountPictures()
+{
+    PictureCounts counts;
+    if (mPicScanners.SetupNextPictureArray() != 0)
+        return counts;
+    while (CPictureArray* picture = mPicScanners.NextPictureArray()) {
+        ++counts.total;
+        if (picture->GetFile(0) == nullptr)
+            ++counts.missing;
+        if (picture->mCurUsedPic != nullptr)
+            ++counts.assigned;
+    }
+    return counts;
+}
+
 long CQuillmoorDlog::CountMissingPic()
 {
-    long missing = 0;
-    if (mPicScanners.SetupNextPictureArray() != 0)
-        return 0;
-    while (CPictureArray* picture = mPicScanners.NextPictureArray())
-        if (picture->GetFile(0) == nullptr)
-            ++missing;
-    return missing;
+    return CountPictures().missing;
 }
 
 long CQuillmoorDlog::CountAssignedPicture(long& total)
 {
-    long assigned = 0;
-    total = 0;
-    if (mPicScanners.SetupNextPictureArray() != 0)
-        return 0;
-    while (CPictureArray* picture = mPicScanners.NextPictureArray()) {
-        ++total;
-        if (picture->mCurUsedPic != nullptr)
-            ++assigned;
-    }
-    return assigned;
+    const PictureCounts counts = CountPictures();
+    total = counts.total;
+    return counts.assigned;
 }
 
 void CQuillmoorDlog::OnAssignYesBtn()
@@ -825,8 +827,9 @@ void CQuillmoorDlog::OnMsgCheckBoxClick(PLItem* row, long value)
 
 void CQuillmoorDlog::SelectFirstTreeListItem()
 {
-    if (mTreeList == nullptr || mTreeList->CountRows(nullptr, kCountTopLevel) <= 0)
+    if (mTreeList == nullptr)
         return;
+    // The walk over the top-level rows finds the first one, when there is one.
     mTreeList->SetupNextItems(nullptr, kTLItems_Children);
     if (PLItem* first = mTreeList->NextItem())
         SelectAndShowTreeListeRow(first);

@@ -160,6 +160,11 @@ public:
     void DeleteAllSubPic();
     long CountMissingPic();
     long CountAssignedPicture(long& total);
+    // The pictures without any candidate file, those with a chosen file, and all, in one walk.
+    struct PictureCounts {
+        long missing = 0, assigned = 0, total = 0;
+    };
+    PictureCounts CountPictures();
     void OnAssignYesBtn();
     void OnAssignNoBtn();
     void ClearSubPicList();

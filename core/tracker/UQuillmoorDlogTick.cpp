@@ -393,9 +393,8 @@ void CQuillmoorDlog::OnEndHDPicPreviewCreation()
 
 short CQuillmoorDlog::CheckSearchResults(short silent)
 {
-    long missing = CountMissingPic();
-    long total = 0;
-    long assigned = CountAssignedPicture(total);
+    const PictureCounts counts = CountPictures();
+    const long missing = counts.missing, assigned = counts.assigned, total = counts.total;
     if (missing == 0 && silent == 0 && assigned == total) {
         if (IsAutomatic() == 0)
             ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextAllChosen);
