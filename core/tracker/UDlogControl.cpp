@@ -59,14 +59,15 @@ void FillTwoNumbers(const std::string& format, const size_t (&slots)[2], long fi
 {
     out.clear();
     const long values[2] = {first, second};
+    const char* text = format.data();
     size_t from = 0;
     for (int i = 0; i < 2 && slots[i] != std::string::npos; ++i) {
-        out.append(format, from, slots[i] - from);
+        out.append(text + from, slots[i] - from);
         char digits[24];
         out.append(digits, std::to_chars(digits, digits + sizeof digits, values[i]).ptr);
         from = slots[i] + 3;
     }
-    out.append(format, from, std::string::npos);
+    out.append(text + from, format.size() - from);
 }
 
 // Builds one page of the HTML folder (build writes it through the generator it is handed,

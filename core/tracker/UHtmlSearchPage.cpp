@@ -172,12 +172,8 @@ bool CHtmlSearchPage::AppendRowUTF8(Row& row, CWString& value, std::string& byte
         return true;
     bytes += row.before8;
     if (row.takesValue) {
-        const size_t before = bytes.size();
-        if (!AppendEscapedUTF8(value.Get(), value.Len(), bytes)) {
-            bytes.resize(before);
-            if (!AppendConvertedUTF8(value, bytes))
-                return false;
-        }
+        if (!AppendEscapedUTF8(value.Get(), value.Len(), bytes) && !AppendConvertedUTF8(value, bytes))
+            return false;
     }
     bytes += row.after8;
     return true;
@@ -187,10 +183,13 @@ bool CHtmlSearchPage::AppendEscapedUTF8(const unsigned short* units, long count,
 {
     if (count <= 0)
         return true;
-    // Room for the longest form of every unit (an escape of six bytes), cut back at the end.
-    const size_t at = bytes.size();
-    bytes.resize(at + 6 * static_cast<size_t>(count));
-    char* out = bytes.data() + at;
+    // Room for the longest form of every unit (an escape of six bytes) in storage kept from
+    // value to value.
+    const size_t room = 6 * static_cast<size_t>(count);
+    if (mEncoded.size() < room)
+        mEncoded.resize(room);
+    char* const start = mEncoded.data();
+    char* out = start;
     for (long i = 0; i < count; ++i) {
         const unsigned short u = units[i];
         const char* escape = nullptr;
@@ -214,7 +213,7 @@ bool CHtmlSearchPage::AppendEscapedUTF8(const unsigned short* units, long count,
             out += QMUTF8Put(u, reinterpret_cast<unsigned char*>(out));
         }
     }
-    bytes.resize(static_cast<size_t>(out - bytes.data()));
+    bytes.append(start, static_cast<size_t>(out - start));
     return true;
 }
 

@@ -46,8 +46,8 @@ private:
     bool BuildUTF8(CWString& folder, CWString& file, std::string& bytes);
     bool AppendRowUTF8(Row& row, CWString& value, std::string& bytes);
     // The value escaped for the page and in UTF-8 onto bytes, unit by unit: false (bytes
-    // part-written) for a value with a NUL or a surrogate unit, which the two below take.
-    static bool AppendEscapedUTF8(const unsigned short* units, long count, std::string& bytes);
+    // left as they were) for a value with a NUL or a surrogate unit, which the one below takes.
+    bool AppendEscapedUTF8(const unsigned short* units, long count, std::string& bytes);
     // The same through the text's own conversion: false when it cannot be done that way.
     bool AppendConvertedUTF8(CWString& value, std::string& bytes);
     // The bytes into the kept file: true when they are there.
@@ -66,4 +66,5 @@ private:
     std::string mBytes;    // scratch
     CWString mValue;       // scratch
     CWString mPage;        // scratch: the page when it is converted whole
+    std::vector<char> mEncoded;  // scratch: a value escaped and encoded
 };

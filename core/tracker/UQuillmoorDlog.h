@@ -242,6 +242,7 @@ public:
     CWString mLastSearchFolder;
     std::u16string mSearchEntry;  // the entry path whose folder was taken last
     bool mSearchEntrySeen = false;
+    CWString mSearchFolderScratch;
     CPictureArray* mSwapPicture = nullptr;
     CB_LLArray* mSwapRecord = nullptr;
     long mTickDepth = 0;  // 1 while a tick runs: events dispatched inside it see it

@@ -325,7 +325,7 @@ void CQuillmoorDlog::NoteSearchFolder(CWString& entry)
     const std::u16string_view path(units != nullptr ? reinterpret_cast<const char16_t*>(units) : u"", count);
     if (mSearchEntrySeen && path == mSearchEntry)
         return;
-    CWString folder;
+    CWString& folder = mSearchFolderScratch;
     ZIM_ExtractUniPathW(entry, &folder, 0);
     if (folder.Len() != 0 && folder.GetEngine().StrCmp(mLastSearchFolder.Get()) != 0)
         mLastSearchFolder.Set(folder);
