@@ -251,14 +251,18 @@ bool CHtmlSearchPage::BuildUTF8(CWString& folder, CWString& file, std::string& b
 bool CHtmlSearchPage::Rewrite(const char* bytes, size_t count)
 {
     // A file that is no longer in its folder (deleted or replaced) is made anew by the caller.
-    struct stat facts;
-    if (fstat(mFile, &facts) != 0 || facts.st_nlink == 0 || !S_ISREG(facts.st_mode))
+    // Its times are not asked for: a file whose change time was read gets a finer one on its
+    // next write, which costs the write an update of the file's record every time.
+    struct statx facts {};
+    constexpr unsigned kAsked = STATX_TYPE | STATX_NLINK | STATX_SIZE;
+    if (statx(mFile, "", AT_EMPTY_PATH, kAsked, &facts) != 0 || (facts.stx_mask & kAsked) != kAsked ||
+        facts.stx_nlink == 0 || !S_ISREG(facts.stx_mode))
         return false;
     if (mWritten.size() == count && memcmp(mWritten.data(), bytes, count) == 0)
         return true;
     if (pwrite(mFile, bytes, count, 0) != static_cast<ssize_t>(count))
         return false;
-    if (facts.st_size > static_cast<off_t>(count) && ftruncate(mFile, static_cast<off_t>(count)) != 0)
+    if (facts.stx_size > count && ftruncate(mFile, static_cast<off_t>(count)) != 0)
         return false;
     mWritten.assign(bytes, count);
     return true;
