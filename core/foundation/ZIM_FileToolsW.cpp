@@ -480,17 +480,46 @@ bool ZIM_UniFileNameSpanW(CWString& path, long* start, long* length)
     return true;
 }
 
+namespace {
+
+// The path up to its last element as ZIM_ExtractUniPathW answers it, split at separator in
+// text (the path or its full form): the name found in the path, where only its end can hold
+// it, and the path before it; the whole path when there is none.
+void FolderOfText(CWString& path, CWString& text, unsigned short separator, CWString& out)
+{
+    long start = 0, length = 0;
+    long at = -1;
+    if (text.Get() != nullptr && LastElement(text.Get(), text.Len(), separator, &start, &length) && length > 0) {
+        const long from = path.Len() - length;
+        if (from >= 0)
+            at = path.Find(from, text.Get() + start, length, 0);
+    }
+    if (at >= 0 && &out == &path) {
+        // A text set from the start of its own storage stays whole: the folder goes through
+        // a copy.
+        CWString part;
+        part.Set(path.Get(), at);
+        path.Set(part);
+    } else if (at >= 0) {
+        out.Set(path.Get(), at);
+    } else if (&out != &path) {
+        out.Set(path);
+    }
+}
+
+}  // namespace
+
 void ZIM_ExtractUniPathW(CWString& path, CWString* folder, short posix)
 {
-    CWString element;
-    CWString result(path);
-    if (ZIM_ExtractUniFileNameW(path, &element, posix)) {
-        long len = path.Len();
-        long elementLen = element.Len();
-        long from = len - elementLen;
-        long at = elementLen > 0 && from >= 0 ? path.Find(from, element.Get(), elementLen, 0) : -1;
-        if (at >= 0)
-            result.Set(path.Get(), at);
+    CWString& out = folder != nullptr ? *folder : path;
+    // Most paths split without the service: no copy of them is made then.
+    const unsigned short separator = SeparatorOfText(path, posix);
+    if (separator != 0) {
+        FolderOfText(path, path, separator, out);
+        return;
     }
-    (folder != nullptr ? *folder : path).Set(result);
+    CWString full;
+    CWString* text = nullptr;
+    const unsigned short made = SeparatorAndText(path, posix, full, text);
+    FolderOfText(path, *text, made, out);
 }

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -50,23 +51,23 @@ short SetOn(CPrefSettings* set, short CPrefSettings::*option)
     return set != nullptr && set->*option != 0 ? 1 : 0;
 }
 
-// The text with its first "%ld" replaced by first and the next by second; nothing else of the
-// text is read as a format, so a format from the resources can never reach an argument that
-// is not there.
-void FillTwoNumbers(CString& format, long first, long second, CString& out)
+// The format with the text at its slots (the places of its first and second "%ld", npos
+// for none) replaced by first and second; nothing else of the text is read as a format, so
+// a format from the resources can never reach an argument that is not there. The text is
+// made in out, whose storage is reused from call to call.
+void FillTwoNumbers(const std::string& format, const size_t (&slots)[2], long first, long second, std::string& out)
 {
-    std::string text(format.Get() != nullptr ? format.Get() : "");
-    long values[2] = {first, second};
-    size_t at = 0;
-    for (long v : values) {
-        at = text.find("%ld", at);
-        if (at == std::string::npos)
-            break;
-        std::string number = std::to_string(v);
-        text.replace(at, 3, number);
-        at += number.size();
+    out.clear();
+    const long values[2] = {first, second};
+    const char* text = format.data();
+    size_t from = 0;
+    for (int i = 0; i < 2 && slots[i] != std::string::npos; ++i) {
+        out.append(text + from, slots[i] - from);
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, values[i]).ptr);
+        from = slots[i] + 3;
     }
-    out.Set(const_cast<char*>(text.c_str()));
+    out.append(text + from, format.size() - from);
 }
 
 // Builds one page of the HTML folder (build writes it through the generator it is handed,
@@ -341,10 +342,10 @@ void CDlogControl::SetProgressBar(long current, long total)
 {
     if (mWindow == nullptr)
         return;
-    auto* bar = dynamic_cast<COS_DlogItem_Uni_ProgressBar*>(mWindow->GetDlogItem(kMainItemProgressBar));
+    COS_DlogItem_Uni_ProgressBar* bar = mBar.Of(mWindow->GetDlogItem(kMainItemProgressBar));
     if (bar != nullptr)
         bar->SetUpProgress(total, current);
-    auto* text = dynamic_cast<COS_DlogItem_Uni_Text*>(mWindow->GetDlogItem(kMainItemProgressText));
+    COS_DlogItem_Uni_Text* text = mBarText.Of(mWindow->GetDlogItem(kMainItemProgressText));
     if (text == nullptr)
         return;
     // The text is drawn as it is set: a tick that leaves the numbers it shows as they were
@@ -354,9 +355,9 @@ void CDlogControl::SetProgressBar(long current, long total)
     const ShownProgress shown{item, numbers ? bar->GetValue() : 0, numbers ? bar->GetMax() : 0};
     if (mShownProgress == shown)
         return;
-    CString progress;
-    GetProgressText(progress);
-    text->SetTitle(progress);
+    FillProgressText(item, bar);
+    mProgressText.Set(const_cast<char*>(mProgressChars.c_str()));
+    text->SetTitle(mProgressText);
     mShownProgress = shown;
 }
 
@@ -374,19 +375,35 @@ long CDlogControl::ProgressTextItem()
     return item;
 }
 
-// The format text of the item, read once and kept while the same item is asked for.
-short CDlogControl::ProgressFormat(long item, CString& format)
+// The format text of the item, read once and kept while the same item is asked for; null
+// when it cannot be read.
+const std::string* CDlogControl::ProgressFormat(long item)
 {
     if (item != mProgressFormatItem) {
-        short err = GetXSTRItem(mProgressFormat, kHtmlTextsList, item);
-        if (err != 0) {
+        CString format;
+        if (GetXSTRItem(format, kHtmlTextsList, item) != 0) {
             mProgressFormatItem = 0;
-            return err;
+            return nullptr;
         }
+        mProgressFormat.assign(format.Get() != nullptr ? format.Get() : "");
+        mProgressSlots[0] = mProgressFormat.find("%ld");
+        mProgressSlots[1] = mProgressSlots[0] != std::string::npos ? mProgressFormat.find("%ld", mProgressSlots[0] + 3)
+                                                                   : std::string::npos;
         mProgressFormatItem = item;
     }
-    format.Set(mProgressFormat);
-    return 0;
+    return &mProgressFormat;
+}
+
+bool CDlogControl::FillProgressText(long item, COS_DlogItem_Uni_ProgressBar* bar)
+{
+    mProgressChars.clear();
+    const std::string* format = item != 0 ? ProgressFormat(item) : nullptr;
+    if (format == nullptr)
+        return false;
+    long value = bar != nullptr ? bar->GetValue() : 0;
+    long range = bar != nullptr ? bar->GetMax() : 0;
+    FillTwoNumbers(*format, mProgressSlots, value, range, mProgressChars);
+    return true;
 }
 
 void CDlogControl::GetProgressText(CString& out)
@@ -395,13 +412,8 @@ void CDlogControl::GetProgressText(CString& out)
     const long item = ProgressTextItem();
     if (item == 0 || mWindow == nullptr)
         return;
-    CString format;
-    if (ProgressFormat(item, format) != 0)
-        return;
-    auto* bar = dynamic_cast<COS_DlogItem_Uni_ProgressBar*>(mWindow->GetDlogItem(kMainItemProgressBar));
-    long value = bar != nullptr ? bar->GetValue() : 0;
-    long range = bar != nullptr ? bar->GetMax() : 0;
-    FillTwoNumbers(format, value, range, out);
+    if (FillProgressText(item, mBar.Of(mWindow->GetDlogItem(kMainItemProgressBar))))
+        out.Set(const_cast<char*>(mProgressChars.c_str()));
 }
 
 void CDlogControl::EnablePreferencesGrp(short on)
@@ -485,9 +497,8 @@ short CDlogControl::ShowHDSearchInformation(CWString& folder, CWString& file, sh
 {
     if (mWindow == nullptr || (mMode != kQMVSearchHDFilesStart && mMode != kQMVSearchHDFiles))
         return 0;
-    CString path;
-    PagePath(kHtmlHDSearchPage, path);
-    short err = mSearchPage.Write(path, folder, file);
+    PagePath(kHtmlHDSearchPage, mSearchPagePath);
+    short err = mSearchPage.Write(mSearchPagePath, folder, file);
     if (err != 0)
         LogError(__LINE__, kHtmlHDSearchPage, err);
     return load != 0 ? LoadPage(kMainItemInfoBrowser, kHtmlHDSearchPage) : err;

@@ -14,6 +14,9 @@
 #include "tracker/UHtmlSearchPage.h"
 
 class CB_LLArray;
+class COS_DlogItem_Uni;
+class COS_DlogItem_Uni_ProgressBar;
+class COS_DlogItem_Uni_Text;
 class CPictureArray;
 class CQuillmoorDlog;
 struct __EventLoopTimer;
@@ -77,6 +80,25 @@ short QM_EmptyFolderInside(CString& base, const char* name);
 // is) and the folder made; a file in its place is replaced the same way when replaceFile is
 // not 0, else left and errFSNotAFolder given. 0 or the first error.
 short QM_ResetFolderInside(CString& base, const char* name, short replaceFile);
+
+// An item of a window seen as one kind of item: the kind is asked again only when the
+// window answers another item than last time (a window's items live as long as it does).
+template <class Kind>
+class QMVKeptItem {
+public:
+    Kind* Of(COS_DlogItem_Uni* item)
+    {
+        if (item != mItem) {
+            mItem = item;
+            mKind = dynamic_cast<Kind*>(item);
+        }
+        return mKind;
+    }
+
+private:
+    COS_DlogItem_Uni* mItem = nullptr;
+    Kind* mKind = nullptr;
+};
 
 class CDlogControl : public virtual CZIM_Debug {
 public:
@@ -161,7 +183,10 @@ private:
     void PagePath(const char* page, CString& path);
     void ShowPreview(CString* path);
     long ProgressTextItem();
-    short ProgressFormat(long item, CString& format);
+    const std::string* ProgressFormat(long item);
+    // The item's format filled with the bar's stored value and range into mProgressChars
+    // (empty without a format); false without a format.
+    bool FillProgressText(long item, COS_DlogItem_Uni_ProgressBar* bar);
 
     CQuillmoorDlog* mWindow;  // not owned
     QMVDlogMode mMode = kQMVIdle;
@@ -169,12 +194,18 @@ private:
     CString mHtmlFolder;
     short mHtmlFolderError = 0;
     CHtmlSearchPage mSearchPage;  // the disk-search page while the search runs
+    CString mSearchPagePath;      // its path, made again in kept storage on every write
     // The progress text last set, as the format item and the two numbers it was filled with.
     struct ShownProgress {
         long item, value, range;
         bool operator==(const ShownProgress&) const = default;
     };
     std::optional<ShownProgress> mShownProgress;
-    long mProgressFormatItem = 0;  // the format item read last, and its text
-    CString mProgressFormat;
+    long mProgressFormatItem = 0;  // the format item read last, its text and the places of
+    std::string mProgressFormat;   // its first two "%ld" (npos for none)
+    size_t mProgressSlots[2] = {std::string::npos, std::string::npos};
+    QMVKeptItem<COS_DlogItem_Uni_ProgressBar> mBar;
+    QMVKeptItem<COS_DlogItem_Uni_Text> mBarText;
+    std::string mProgressChars;  // the progress text as last filled in
+    CString mProgressText;       // the same, as the text item is handed it
 };

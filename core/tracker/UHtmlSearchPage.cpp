@@ -172,21 +172,66 @@ bool CHtmlSearchPage::AppendRowUTF8(Row& row, CWString& value, std::string& byte
         return true;
     bytes += row.before8;
     if (row.takesValue) {
-        QM_HtmlEscape(value, mValue);
-        const unsigned short* units = mValue.Get();
-        const long count = mValue.Len();
-        // A NUL would end the whole page's bytes, and half a surrogate pair at a value's end
-        // might join what follows: such values go the whole page's way.
-        if (count > 0 && (std::find(units, units + count, 0) != units + count ||
-                          (units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF)))
+        if (!AppendEscapedUTF8(value.Get(), value.Len(), bytes) && !AppendConvertedUTF8(value, bytes))
             return false;
-        // A text that does not convert comes out empty; in the whole page it empties the page.
-        const char* converted = count > 0 ? mValue.GetUTF8() : "";
-        if (converted == nullptr || (count > 0 && converted[0] == 0))
-            return false;
-        bytes += converted;
     }
     bytes += row.after8;
+    return true;
+}
+
+bool CHtmlSearchPage::AppendEscapedUTF8(const unsigned short* units, long count, std::string& bytes)
+{
+    if (count <= 0)
+        return true;
+    // Room for the longest form of every unit (an escape of six bytes) in storage kept from
+    // value to value.
+    const size_t room = 6 * static_cast<size_t>(count);
+    if (mEncoded.size() < room)
+        mEncoded.resize(room);
+    char* const start = mEncoded.data();
+    char* out = start;
+    for (long i = 0; i < count; ++i) {
+        const unsigned short u = units[i];
+        const char* escape = nullptr;
+        switch (u) {
+            case '&': escape = "&amp;"; break;
+            case '<': escape = "&lt;"; break;
+            case '>': escape = "&gt;"; break;
+            case '"': escape = "&quot;"; break;
+            case '\'': escape = "&#39;"; break;
+            default: break;
+        }
+        if (escape != nullptr) {
+            while (*escape != 0)
+                *out++ = *escape++;
+        } else if (u != 0 && u < 0x80) {
+            *out++ = static_cast<char>(u);
+        } else if (u == 0 || (u >= 0xD800 && u <= 0xDFFF)) {
+            // A NUL and the units of surrogate pairs are left to the text's own conversion.
+            return false;
+        } else {
+            out += QMUTF8Put(u, reinterpret_cast<unsigned char*>(out));
+        }
+    }
+    bytes.append(start, static_cast<size_t>(out - start));
+    return true;
+}
+
+bool CHtmlSearchPage::AppendConvertedUTF8(CWString& value, std::string& bytes)
+{
+    QM_HtmlEscape(value, mValue);
+    const unsigned short* units = mValue.Get();
+    const long count = mValue.Len();
+    // A NUL would end the whole page's bytes, and half a surrogate pair at a value's end
+    // might join what follows: such values go the whole page's way.
+    if (count > 0 && (std::find(units, units + count, 0) != units + count ||
+                      (units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF)))
+        return false;
+    // A text that does not convert comes out empty; in the whole page it empties the page.
+    const char* converted = count > 0 ? mValue.GetUTF8() : "";
+    if (converted == nullptr || (count > 0 && converted[0] == 0))
+        return false;
+    bytes += converted;
     return true;
 }
 
@@ -206,14 +251,18 @@ bool CHtmlSearchPage::BuildUTF8(CWString& folder, CWString& file, std::string& b
 bool CHtmlSearchPage::Rewrite(const char* bytes, size_t count)
 {
     // A file that is no longer in its folder (deleted or replaced) is made anew by the caller.
-    struct stat facts;
-    if (fstat(mFile, &facts) != 0 || facts.st_nlink == 0 || !S_ISREG(facts.st_mode))
+    // Its times are not asked for: a file whose change time was read gets a finer one on its
+    // next write, which costs the write an update of the file's record every time.
+    struct statx facts {};
+    constexpr unsigned kAsked = STATX_TYPE | STATX_NLINK | STATX_SIZE;
+    if (statx(mFile, "", AT_EMPTY_PATH, kAsked, &facts) != 0 || (facts.stx_mask & kAsked) != kAsked ||
+        facts.stx_nlink == 0 || !S_ISREG(facts.stx_mode))
         return false;
     if (mWritten.size() == count && memcmp(mWritten.data(), bytes, count) == 0)
         return true;
     if (pwrite(mFile, bytes, count, 0) != static_cast<ssize_t>(count))
         return false;
-    if (facts.st_size > static_cast<off_t>(count) && ftruncate(mFile, static_cast<off_t>(count)) != 0)
+    if (facts.stx_size > count && ftruncate(mFile, static_cast<off_t>(count)) != 0)
         return false;
     mWritten.assign(bytes, count);
     return true;
@@ -223,19 +272,19 @@ short CHtmlSearchPage::Write(CString& path, CWString& folder, CWString& file)
 {
     if (path.Len() == 0)
         return ZIM_Fail(kZIMErr_ParamErr);
-    CWString page;
     const char* utf8 = nullptr;
+    size_t count = 0;
     if (BuildUTF8(folder, file, mBytes)) {
         utf8 = mBytes.c_str();
+        count = mBytes.size();
     } else {
-        Build(folder, file, page);
-        utf8 = page.GetUTF8();
+        Build(folder, file, mPage);
+        utf8 = mPage.GetUTF8();
+        count = utf8 != nullptr ? strlen(utf8) : 0;
     }
     if (utf8 == nullptr)
         return ZIM_Fail(kZIMErr_OutOfMemory);
-    const size_t count = strlen(utf8);
-    const std::string name(path.Get());
-    if (mFile >= 0 && name == mPath && Rewrite(utf8, count))
+    if (mFile >= 0 && mPath == path.Get() && Rewrite(utf8, count))
         return 0;
     Close();
     // The first write, or one after the kept file went: the file tools make the file.
@@ -261,7 +310,7 @@ short CHtmlSearchPage::Write(CString& path, CWString& folder, CWString& file)
         Close();
         return 0;
     }
-    mPath = name;
+    mPath = path.Get();
     mWritten.assign(utf8, count);
     return 0;
 }

@@ -45,6 +45,11 @@ private:
     // write; false when a value cannot be converted that way (the whole page is, then).
     bool BuildUTF8(CWString& folder, CWString& file, std::string& bytes);
     bool AppendRowUTF8(Row& row, CWString& value, std::string& bytes);
+    // The value escaped for the page and in UTF-8 onto bytes, unit by unit: false (bytes
+    // left as they were) for a value with a NUL or a surrogate unit, which the one below takes.
+    bool AppendEscapedUTF8(const unsigned short* units, long count, std::string& bytes);
+    // The same through the text's own conversion: false when it cannot be done that way.
+    bool AppendConvertedUTF8(CWString& value, std::string& bytes);
     // The bytes into the kept file: true when they are there.
     bool Rewrite(const char* bytes, size_t count);
 
@@ -60,4 +65,6 @@ private:
     Units mUnits;          // scratch
     std::string mBytes;    // scratch
     CWString mValue;       // scratch
+    CWString mPage;        // scratch: the page when it is converted whole
+    std::vector<char> mEncoded;  // scratch: a value escaped and encoded
 };

@@ -347,9 +347,11 @@ void CQuillmoorDlog::WAPItemStateOW()
     QMVDlogMode phase = mDlogControl->GetPhase();
     if (mTreeList != nullptr)
         mTreeList->EnableOW(phase >= kQMVSwapPictureStart && phase <= kQMVAskPictureSwap ? 0 : 1);
+    if (mClosed == 0)
+        return;
     CPrefSettings* settings = GetPrefSet();
     const bool autoClose = mCloseAfterRelink != 0 || (settings != nullptr && settings->mAutoClose != 0);
-    if (autoClose && mClosed != 0 && mDlogControl->GetMode() != kQMVClose &&
+    if (autoClose && mDlogControl->GetMode() != kQMVClose &&
         mTreeList != nullptr && mTreeList->CountRows(nullptr, kCountTopLevel) > 0)
         OS_CloseOK();
 }
@@ -749,29 +751,31 @@ void CQuillmoorDlog::DeleteAllSubPic()
     mTreeList->EnableWindowRedraw(1);
 }
 
+CQuillmoorDlog::PictureCounts CQuillmoorDlog::CountPictures()
+{
+    PictureCounts counts;
+    if (mPicScanners.SetupNextPictureArray() != 0)
+        return counts;
+    while (CPictureArray* picture = mPicScanners.NextPictureArray()) {
+        ++counts.total;
+        if (picture->GetFile(0) == nullptr)
+            ++counts.missing;
+        if (picture->mCurUsedPic != nullptr)
+            ++counts.assigned;
+    }
+    return counts;
+}
+
 long CQuillmoorDlog::CountMissingPic()
 {
-    long missing = 0;
-    if (mPicScanners.SetupNextPictureArray() != 0)
-        return 0;
-    while (CPictureArray* picture = mPicScanners.NextPictureArray())
-        if (picture->CountFiles() == 0)
-            ++missing;
-    return missing;
+    return CountPictures().missing;
 }
 
 long CQuillmoorDlog::CountAssignedPicture(long& total)
 {
-    long assigned = 0;
-    total = 0;
-    if (mPicScanners.SetupNextPictureArray() != 0)
-        return 0;
-    while (CPictureArray* picture = mPicScanners.NextPictureArray()) {
-        ++total;
-        if (picture->mCurUsedPic != nullptr)
-            ++assigned;
-    }
-    return assigned;
+    const PictureCounts counts = CountPictures();
+    total = counts.total;
+    return counts.assigned;
 }
 
 void CQuillmoorDlog::OnAssignYesBtn()
@@ -823,8 +827,9 @@ void CQuillmoorDlog::OnMsgCheckBoxClick(PLItem* row, long value)
 
 void CQuillmoorDlog::SelectFirstTreeListItem()
 {
-    if (mTreeList == nullptr || mTreeList->CountRows(nullptr, kCountTopLevel) <= 0)
+    if (mTreeList == nullptr)
         return;
+    // The walk over the top-level rows finds the first one, when there is one.
     mTreeList->SetupNextItems(nullptr, kTLItems_Children);
     if (PLItem* first = mTreeList->NextItem())
         SelectAndShowTreeListeRow(first);
@@ -851,18 +856,49 @@ void CQuillmoorDlog::MakeValidFileKeyFromPath(CWString& path, CWString& key, sho
         SetWide(key, name.substr(0, dot));
 }
 
+const std::string* CQuillmoorDlog::StaticTextFormat(long index)
+{
+    for (const auto& [kept, format] : mStaticTextFormats)
+        if (kept == index)
+            return &format;
+    CString format;
+    if (GetXSTRItem(format, kMainTextsList, index) != 0)
+        return nullptr;
+    mStaticTextFormats.emplace_back(index, format.Get() != nullptr ? format.Get() : "");
+    return &mStaticTextFormats.back().second;
+}
+
 void CQuillmoorDlog::SetStaticTextInfoFromRes(long item, long index, long value)
 {
-    auto* text = dynamic_cast<COS_DlogItem_Uni_Text*>(GetDlogItem(item));
+    COS_DlogItem_Uni* it = GetDlogItem(item);
+    if (it == nullptr)
+        return;
+    auto kept = std::find_if(mCountTexts.begin(), mCountTexts.end(),
+                             [it](const auto& known) { return known.first == it; });
+    if (kept == mCountTexts.end())
+        kept = mCountTexts.emplace(mCountTexts.end(), it, dynamic_cast<COS_DlogItem_Uni_Text*>(it));
+    COS_DlogItem_Uni_Text* text = kept->second;
     if (text == nullptr)
         return;
-    std::string shown = FillNumber(kMainTextsList, index, value);
+    // The list's text with its first "%ld" replaced by the number; nothing else of the text
+    // is read as a format. The text is read once a window and filled in kept storage.
+    std::string& shown = mStaticTextShown;
+    shown.clear();
+    if (const std::string* format = StaticTextFormat(index)) {
+        const size_t at = format->find("%ld");
+        shown.append(*format, 0, at);
+        if (at != std::string::npos) {
+            char digits[24];
+            shown.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+            shown.append(*format, at + 3, std::string::npos);
+        }
+    }
     if (index == kMainTextPictures) {
         for (size_t at = shown.find("%_TAB_%"); at != std::string::npos; at = shown.find("%_TAB_%"))
             shown.replace(at, 7, "\t\t");
     }
-    CString title(const_cast<char*>(shown.c_str()));
-    text->SetTitle(title);
+    mStaticTextTitle.Set(const_cast<char*>(shown.c_str()));
+    text->SetTitle(mStaticTextTitle);
 }
 
 void CQuillmoorDlog::InitStaticTextInfo()

@@ -160,6 +160,11 @@ public:
     void DeleteAllSubPic();
     long CountMissingPic();
     long CountAssignedPicture(long& total);
+    // The pictures without any candidate file, those with a chosen file, and all, in one walk.
+    struct PictureCounts {
+        long missing = 0, assigned = 0, total = 0;
+    };
+    PictureCounts CountPictures();
     void OnAssignYesBtn();
     void OnAssignNoBtn();
     void ClearSubPicList();
@@ -202,6 +207,9 @@ public:
     void OnSearchBtn();
     void OnReassignPicturesBtn();
     short CheckSearchResults(short silent);
+    // The folder of the engine's entry path becomes the last searched folder when it is
+    // another one.
+    void NoteSearchFolder(CWString& entry);
     // Tells the user of a failure that would otherwise go unnoticed: the text goes to the
     // error list and is shown in an alert.
     void SayFailure(short err, CString& text);
@@ -232,6 +240,9 @@ public:
     long mFoundCount = 0;
     CWString mLastFoundFile;
     CWString mLastSearchFolder;
+    std::u16string mSearchEntry;  // the entry path whose folder was taken last
+    bool mSearchEntrySeen = false;
+    CWString mSearchFolderScratch;
     CPictureArray* mSwapPicture = nullptr;
     CB_LLArray* mSwapRecord = nullptr;
     long mTickDepth = 0;  // 1 while a tick runs: events dispatched inside it see it
@@ -285,6 +296,15 @@ private:
     // The present and absent texts of the box rows, read from the string list once (1: read).
     CWString mPresenceTexts[2];
     short mPresenceTextsRead = 0;
+    // The formats of the counting texts by their index in the window's list, each read once;
+    // null when it cannot be read.
+    const std::string* StaticTextFormat(long index);
+    std::vector<std::pair<long, std::string>> mStaticTextFormats;
+    std::string mStaticTextShown;  // scratch of SetStaticTextInfoFromRes
+    // The items it has set, each with itself as a text item (null: none); a window's items
+    // live as long as it does.
+    std::vector<std::pair<COS_DlogItem_Uni*, COS_DlogItem_Uni_Text*>> mCountTexts;
+    CString mStaticTextTitle;
     // Item actions that arrived while a tick ran (the host's events handled inside the box
     // collection): they run when the tick is over, never inside its half-done work.
     std::vector<std::pair<long, short>> mDeferredActions;

@@ -1,7 +1,9 @@
 // UQuillmoorDlogTick.cpp — CQuillmoorDlog's tick work: one slice of the folder check, the box
 // scan, the disk search, the result check or the relink per timer tick, the search and relink
 // buttons, and the whole chain run without modes.
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "dialog/UOS_DlogItem_Uni_TreeList.h"
 #include "dialog/ZIM_DlogMessages.h"
@@ -309,11 +311,28 @@ void CQuillmoorDlog::OnSearchHDFiles()
     showCount();
     // The tick ended by a limit: the page shows the folder being searched (that of the entry
     // looked at last) and the last match, without loading the page again.
-    CWString folder;
-    ZIM_ExtractUniPathW(mPicScanners.GetEntryPath(), &folder, 0);
+    NoteSearchFolder(mPicScanners.GetEntryPath());
+    mDlogControl->ShowHDSearchInformation(mLastSearchFolder, mLastFoundFile, 0);
+}
+
+void CQuillmoorDlog::NoteSearchFolder(CWString& entry)
+{
+    // The entries of one folder come one after the other: an entry path as it was last time
+    // has the folder it had, which the last searched folder already took. Only a path whose
+    // folder is found without the file system (no '/' and no surrogate unit) is kept so.
+    const unsigned short* units = entry.Get();
+    const size_t count = units != nullptr ? static_cast<size_t>(entry.Len()) : 0;
+    const std::u16string_view path(units != nullptr ? reinterpret_cast<const char16_t*>(units) : u"", count);
+    if (mSearchEntrySeen && path == mSearchEntry)
+        return;
+    CWString& folder = mSearchFolderScratch;
+    ZIM_ExtractUniPathW(entry, &folder, 0);
     if (folder.Len() != 0 && folder.GetEngine().StrCmp(mLastSearchFolder.Get()) != 0)
         mLastSearchFolder.Set(folder);
-    mDlogControl->ShowHDSearchInformation(mLastSearchFolder, mLastFoundFile, 0);
+    mSearchEntrySeen = std::none_of(path.begin(), path.end(),
+                                    [](char16_t u) { return u == u'/' || (u >= 0xD800 && u <= 0xDFFF); });
+    if (mSearchEntrySeen)
+        mSearchEntry.assign(path);
 }
 
 // Never runs: entering 109 leaves the mode at 119 at once. Kept as the window has it.
@@ -374,9 +393,8 @@ void CQuillmoorDlog::OnEndHDPicPreviewCreation()
 
 short CQuillmoorDlog::CheckSearchResults(short silent)
 {
-    long missing = CountMissingPic();
-    long total = 0;
-    long assigned = CountAssignedPicture(total);
+    const PictureCounts counts = CountPictures();
+    const long missing = counts.missing, assigned = counts.assigned, total = counts.total;
     if (missing == 0 && silent == 0 && assigned == total) {
         if (IsAutomatic() == 0)
             ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextAllChosen);

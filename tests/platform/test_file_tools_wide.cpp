@@ -405,13 +405,17 @@ TEST_F(WideFileToolsTest, AColonPathsNameNeedsNoServiceObjectASlashPathsDoes)
         short result;
         const char* name;
         bool serviceAsked;
+        std::string folder;  // the path's folder part: the whole path when the name does not end it
     };
     const Case kCases[] = {
-        {Colon("pic.tif"), 1, "pic.tif", false},
-        {Colon("folder") + ":", 1, "folder", false},
-        {"Elsewhere:pictures:a/b.tif", 1, "a/b.tif", false},
-        {"alone.tif", 0, "", false},
-        {Path("x:y.tif"), 1, "x/y.tif", true},  // a slash path: the service names it in colon form
+        {Colon("pic.tif"), 1, "pic.tif", false, Colon("")},
+        {Colon("folder") + ":", 1, "folder", false, Colon("folder") + ":"},
+        {"Elsewhere:pictures:a/b.tif", 1, "a/b.tif", false, "Elsewhere:pictures:"},
+        {"alone.tif", 0, "", false, "alone.tif"},
+        {"Vol:a:a", 1, "a", false, "Vol:a:"},
+        {"Vol::", 1, "", false, "Vol::"},
+        // A slash path: the service names it in colon form, which its own text does not end in.
+        {Path("x:y.tif"), 1, "x/y.tif", true, Path("x:y.tif")},
     };
     for (const Case& c : kCases) {
         CWString path(T(c.path.c_str()));
@@ -420,6 +424,14 @@ TEST_F(WideFileToolsTest, AColonPathsNameNeedsNoServiceObjectASlashPathsDoes)
         EXPECT_EQ(ZIM_ExtractUniFileNameW(path, &name, 0), c.result) << c.path;
         EXPECT_STREQ(name.GetASCII(), c.name) << c.path;
         EXPECT_EQ(gObjectsMade > 0, c.serviceAsked) << c.path;
+        // The folder part asks the service as the name does; in place it replaces the path.
+        gObjectsMade = 0;
+        CWString folder(T("old"));
+        ZIM_ExtractUniPathW(path, &folder, 0);
+        EXPECT_EQ(std::string(folder.GetUTF8()), c.folder) << c.path;
+        EXPECT_EQ(gObjectsMade > 0, c.serviceAsked) << c.path;
+        ZIM_ExtractUniPathW(path, nullptr, 0);
+        EXPECT_EQ(std::string(path.GetUTF8()), c.folder) << c.path;
     }
 }
 

@@ -222,6 +222,9 @@ TEST_F(HtmlPages, TheSearchPageFromItsPartsIsTheGeneratorsPage)
          "und noch ein St\xC3\xBC""ck mehr, damit es sicher reicht",
          "Root:x.tif"},
         {"Root:a", "Root:a:b.tif"},
+        // Each length of UTF-8 at its edges, and signs after an escape.
+        {"Root:\xC2\x80\xDF\xBF\xE0\xA0\x80\xE2\x82\xAC\xE4\xB8\xAD\xEF\xBF\xBD",
+         "Root:&\xE2\x82\xAC<\xEF\xBF\xBF>\xF4\x8F\xBF\xBF'.tif"},
     };
     CHtmlSearchPage kept;
     CString keptName(const_cast<char*>(ColonFile("kept.html").c_str()));
@@ -236,9 +239,10 @@ TEST_F(HtmlPages, TheSearchPageFromItsPartsIsTheGeneratorsPage)
         ASSERT_EQ(kept.Write(keptName, folder, file), 0) << c.folder;
         EXPECT_EQ(ReadFile(File("kept.html")), ReadFile(File("generated.html"))) << c.folder << " / " << c.file;
     }
-    // Half a surrogate pair at a value's end or start: still the generator's page.
-    unsigned short high[] = {'R', 'o', 'o', 't', ':', 0xD83D, 0}, low[] = {0xDCF7, '.', 't', 'i', 'f', 0};
-    for (unsigned short* units : {high, low}) {
+    // Half a surrogate pair at a value's end, start or inside: still the generator's page.
+    unsigned short high[] = {'R', 'o', 'o', 't', ':', 0xD83D, 0}, low[] = {0xDCF7, '.', 't', 'i', 'f', 0},
+                   inside[] = {'R', ':', '&', 0xDCF7, 'x', '.', 't', 'i', 'f', 0};
+    for (unsigned short* units : {high, low, inside}) {
         CWString folder, file;
         Wide(folder, "Root:Bilder");
         file.Set(units);

@@ -350,6 +350,29 @@ TEST_F(MainWindow, DiskSearchTickMakesAtMostThreeHundredSteps)
     }
 }
 
+// The page's folder follows the engine's entry path from tick to tick: a path seen before
+// gives its folder again, an empty one leaves the last, and a path whose folder needs the
+// file system (a '/' in it) is taken anew each time.
+TEST_F(MainWindow, TheSearchedFolderFollowsTheEntryPath)
+{
+    ASSERT_NE(OpenMain(), nullptr);
+    struct Case {
+        const char* entry;
+        const char* folder;
+    } const cases[] = {
+        {"Root:A:x.tif", "Root:A:"},   {"Root:A:x.tif", "Root:A:"},       {"Root:B:y.tif", "Root:B:"},
+        {"Root:A:x.tif", "Root:A:"},   {"", "Root:A:"},                   {"Root:A:x.tif", "Root:A:"},
+        {"Root:C/D:z.tif", "Root:C/D:"}, {"Root:C/D:z.tif", "Root:C/D:"}, {"Root:B:y.tif", "Root:B:"},
+        {"Root:E:", "Root:E:"},   // a folder's own path, as the engine gives it, stays whole
+    };
+    for (const Case& c : cases) {
+        CWString entry;
+        entry.SetUTF8(const_cast<char*>(c.entry));
+        mWin->NoteSearchFolder(entry);
+        EXPECT_EQ(QM_WideUtf8(mWin->mLastSearchFolder), c.folder) << c.entry;
+    }
+}
+
 TEST_F(MainWindow, SearchResultsAreReported)
 {
     // Texts 3 (pictures without a file) and 47 (pictures without a choice).

@@ -186,6 +186,51 @@ TEST_F(MainWindowOnToolkit, PictureButtonsTextsAndProgressReachTheControls)
     EXPECT_EQ(GetControl32BitValue(bar), 3);
 }
 
+// The counting texts are read from the string list once a window, whatever number they show
+// and however often: each shows its number, the pictures' text with its tab placeholder
+// made two tabs.
+long gListTextReads = 0;
+void CountListTextRead(CString& text)
+{
+    ++gListTextReads;
+    if (gOS_ZIMMainPtr != nullptr)
+        gOS_ZIMMainPtr->ResourceTxtReplace(text);
+}
+
+TEST_F(MainWindowOnToolkit, CountingTextsAreReadOnceAWindowAndShowEachNumber)
+{
+    mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));
+    ASSERT_NE(mWin, nullptr);
+    ZIM_SetResourceTxtReplaceHook(CountListTextRead);
+    gListTextReads = 0;
+    struct Case {
+        long item, index, value;
+        const char* shown;
+    } const cases[] = {
+        {kMainItemPictures, kMainTextPictures, 0, "Pictures:\t\t0"},
+        {kMainItemFilesFound, kMainTextFiles, 1, "Files found: 1"},
+        {kMainItemPictures, kMainTextPictures, 25, "Pictures:\t\t25"},
+        {kMainItemFilesFound, kMainTextFiles, 6, "Files found: 6"},
+        {kMainItemPictures, kMainTextPictures, -4711, "Pictures:\t\t-4711"},
+        {kMainItemFilesFound, kMainTextFiles, 123456789, "Files found: 123456789"},
+    };
+    for (const Case& c : cases) {
+        mWin->SetStaticTextInfoFromRes(c.item, c.index, c.value);
+        EXPECT_EQ(StaticText(c.item), c.shown);
+    }
+    EXPECT_EQ(gListTextReads, 2) << "one read for each of the two texts";
+    // Another window reads them again.
+    mWin->OS_CloseCancel();
+    mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));
+    ASSERT_NE(mWin, nullptr);
+    gListTextReads = 0;
+    mWin->SetStaticTextInfoFromRes(kMainItemFilesFound, kMainTextFiles, 7);
+    mWin->SetStaticTextInfoFromRes(kMainItemFilesFound, kMainTextFiles, 8);
+    EXPECT_EQ(gListTextReads, 1);
+    mWin->OS_CloseCancel();
+    mWin = nullptr;
+}
+
 // Every item of the main window lies on its side of the column splitter and no two items
 // overlap: as the description places them on the toolkit's controls, and after the user
 // dragged each splitter (the column splitter sideways, the other two up or down).
