@@ -24,6 +24,7 @@
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHStories.h"
 #include "layouthost/LHTextModel.h"
+#include "layouthost/testing.h"
 #include "QMExtensions.h"
 
 namespace lh {
@@ -279,7 +280,27 @@ bool ParseNumber(std::string_view text, double& v)
 class Reader {
 public:
     explicit Reader(Database& db) : mDb(db) {}
+    // Reads the document from its whole tree.
     bool Read(mxml_node_t* root);
+    // The steps Read takes, for a reader that is handed the document a piece at a time as
+    // it is parsed: the document element with its attributes, then each layer list, each
+    // spread or story of a list of them, and each other part, in the file's order, then the
+    // references between them.
+    bool Begin(mxml_node_t* root);
+    // Objects the file does not number take UIDs from above `highest`.
+    void NumberAbove(UID highest) { mDb.SetNextUID(highest < INT32_MAX ? highest + 1 : highest); }
+    bool ReadLayers(mxml_node_t* layers);
+    bool ReadListed(mxml_node_t* node, mxml_node_t* list);
+    bool ReadPart(mxml_node_t* part, mxml_node_t* root);
+    bool Finish();
+    // The lists whose items ReadListed reads.
+    static bool IsList(mxml_node_t* node);
+    // The next UID the document element names (2 when it names none).
+    UID NamedNextUID() const { return mNextUID; }
+    // Whether the reader gave any object a UID the file does not name.
+    bool NumberedAny() const { return mNumberedAny; }
+    // Forgets the listed element, before elements are deleted.
+    void ForgetListed() { mListed = nullptr; }
     std::string error;
 
 private:
@@ -313,8 +334,6 @@ private:
                 return value;
         return nullptr;
     }
-    // Forgets the listed element, before elements are deleted.
-    void ForgetListed() { mListed = nullptr; }
     // The attribute's text while the tree lives; present tells whether the element has it.
     bool AttrText(mxml_node_t* node, const char* name, std::string_view& out, bool& present, bool required);
     bool Attr(mxml_node_t* node, const char* name, std::string& out, bool required);
@@ -330,7 +349,6 @@ private:
     bool Hex(mxml_node_t* node, const char* name, const std::string& hex, std::vector<uint8_t>& bytes);
     bool Uid(mxml_node_t* node, const char* name, UID& out, bool required);
     bool NewObject(mxml_node_t* node, ClassID cls, UID& uid);
-    bool ReadLayers(mxml_node_t* layers);
     bool ReadSpread(mxml_node_t* node, bool master);
     bool ReadPage(mxml_node_t* node, UID spread);
     bool ReadItem(mxml_node_t* node, UID spread, UID parentGroup);
@@ -343,7 +361,9 @@ private:
     bool CheckReferences();
 
     std::set<std::string> mSwatchNames;
-    std::vector<std::pair<mxml_node_t*, Section>> mSections;
+    // Sections are checked once everything is read, by the line of their element, since
+    // the elements are freed as soon as they are read.
+    std::vector<std::pair<long, Section>> mSections;
     // A reference checked once everything is read; it keeps its element's line, not the
     // element, since spreads and stories are freed as soon as they are read.
     struct Reference {
@@ -355,7 +375,9 @@ private:
 
     Database& mDb;
     std::vector<Reference> mStoryRefs, mMasterRefs, mExts, mOverrideRefs;
-    std::vector<std::pair<mxml_node_t*, std::pair<uint32_t, std::vector<uint8_t>>>> mExtData;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> mExtData;  // one for each of mExts
+    UID mNextUID = 2;
+    bool mNumberedAny = false;
     // Room for the name/value pairs of one element, kept from one element to the next.
     std::vector<FactList::ViewPair> mPairs;
     // The element whose attributes AttrValue listed last, and the list.
@@ -603,6 +625,7 @@ bool Reader::ReadSpread(mxml_node_t* node, bool master)
             AttachChild(mDb, spread, static_cast<UID>(id));
         }
     } else {
+        mNumberedAny = mNumberedAny || !layers.empty();
         for (UID layer : layers) {
             UID sl = mDb.NewUID(kSpreadLayerClass);
             if (sl == kInvalidUID)
@@ -934,7 +957,7 @@ bool Reader::ReadExt(mxml_node_t* node)
     if (!Hex(node, "hex", hex, bytes))
         return false;
     mExts.push_back({LineOf(node), owner, owner, "owner"});
-    mExtData.push_back({node, {static_cast<uint32_t>(impl), std::move(bytes)}});
+    mExtData.push_back({static_cast<uint32_t>(impl), std::move(bytes)});
     return true;
 }
 
@@ -949,7 +972,7 @@ bool Reader::ReadSection(mxml_node_t* node)
         return false;
     section.startNumber = static_cast<int32_t>(start);
     section.style = static_cast<int32_t>(style);
-    mSections.push_back({node, section});
+    mSections.push_back({LineOf(node), section});
     return true;
 }
 
@@ -981,12 +1004,12 @@ bool Reader::CheckReferences()
     for (size_t k = 0; k < pages.size(); ++k)
         pageIndex[pages[k]] = k;
     std::map<size_t, Section> ordered;
-    for (const auto& [node, section] : mSections) {
+    for (const auto& [line, section] : mSections) {
         auto at = pageIndex.find(section.startPage);
         if (at == pageIndex.end())
-            return Fail(node, "section page " + std::to_string(section.startPage) + " is not a document page");
+            return FailAt(line, "section page " + std::to_string(section.startPage) + " is not a document page");
         if (!ordered.emplace(at->second, section).second)
-            return Fail(node, "two sections start on page " + std::to_string(section.startPage));
+            return FailAt(line, "two sections start on page " + std::to_string(section.startPage));
     }
     for (const auto& [index, section] : ordered)
         mDb.Root().sections.push_back(section);
@@ -1004,18 +1027,31 @@ bool Reader::CheckReferences()
             return FailAt(r.line, "masterIndex is beyond the master spread's pages");
     }
     for (size_t k = 0; k < mExtData.size(); ++k) {
-        mxml_node_t* node = mExtData[k].first;
+        const long line = mExts[k].line;
         if (!mDb.Exists(mExts[k].from))
-            return Fail(node, "ext owner " + std::to_string(mExts[k].from) + " does not exist");
+            return FailAt(line, "ext owner " + std::to_string(mExts[k].from) + " does not exist");
         Object* o = mDb.Get(mExts[k].from);
-        if (o->extensions.count(mExtData[k].second.first) != 0)
-            return Fail(node, "the same plug-in data is given twice for one object");
-        o->extensions[mExtData[k].second.first] = mExtData[k].second.second;
+        if (o->extensions.count(mExtData[k].first) != 0)
+            return FailAt(line, "the same plug-in data is given twice for one object");
+        o->extensions[mExtData[k].first] = mExtData[k].second;
     }
     return true;
 }
 
-bool Reader::Read(mxml_node_t* root)
+// Raises highest to the UIDs an element names (its own and its spread's layers').
+void RaiseToUIDsOf(mxml_node_t* element, UID& highest)
+{
+    for (const char* name : {"uid", "spreadLayers"}) {
+        const char* v = mxmlElementGetAttr(element, name);
+        if (v != nullptr)
+            ForEachNumber(v, [&highest](double id) {
+                if (id > highest && id <= INT32_MAX)
+                    highest = static_cast<UID>(id);
+            });
+    }
+}
+
+bool Reader::Begin(mxml_node_t* root)
 {
     if (!Is(root, "document"))
         return Fail(root, std::string("the document element must be <document>, not <") + mxmlGetElement(root) + ">");
@@ -1028,70 +1064,84 @@ bool Reader::Read(mxml_node_t* root)
     long long nextUID = 2;
     if (!Int(root, "nextUID", 2, INT32_MAX, nextUID, false))
         return false;
+    mNextUID = static_cast<UID>(nextUID);
+    return true;
+}
+
+bool Reader::IsList(mxml_node_t* node)
+{
+    return Is(node, "masterSpreads") || Is(node, "spreads") || Is(node, "stories");
+}
+
+bool Reader::ReadListed(mxml_node_t* node, mxml_node_t* list)
+{
+    if (Is(list, "stories"))
+        return Is(node, "story") ? ReadStory(node) : NotAllowed(node, list);
+    if (!Is(node, "spread"))
+        return NotAllowed(node, list);
+    return ReadSpread(node, Is(list, "masterSpreads"));
+}
+
+bool Reader::ReadPart(mxml_node_t* part, mxml_node_t* root)
+{
+    if (Is(part, "ext"))
+        return ReadExt(part);
+    if (Is(part, "sections") || Is(part, "swatches")) {
+        bool section = Is(part, "sections");
+        for (mxml_node_t* e : ElementsOf(part)) {
+            if (!Is(e, section ? "section" : "swatch"))
+                return NotAllowed(e, part);
+            if (!(section ? ReadSection(e) : ReadSwatch(e)))
+                return false;
+        }
+        return true;
+    }
+    return NotAllowed(part, root);
+}
+
+bool Reader::Finish()
+{
+    if (!CheckReferences())
+        return false;
+    mDb.SetNextUID(mNextUID);
+    return true;
+}
+
+bool Reader::Read(mxml_node_t* root)
+{
+    if (!Begin(root))
+        return false;
     // Objects the file does not number themselves (spread layers of hand-written files)
     // get UIDs above every UID the file names.
     UID highest = 1;
-    for (mxml_node_t* n = mxmlWalkNext(root, root, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, root, MXML_DESCEND)) {
-        if (mxmlGetType(n) != MXML_ELEMENT)
-            continue;
-        for (const char* name : {"uid", "spreadLayers"}) {
-            const char* v = mxmlElementGetAttr(n, name);
-            if (v != nullptr)
-                ForEachNumber(v, [&highest](double id) {
-                    if (id > highest && id <= INT32_MAX)
-                        highest = static_cast<UID>(id);
-                });
-        }
-    }
-    mDb.SetNextUID(highest < INT32_MAX ? highest + 1 : highest);
+    for (mxml_node_t* n = mxmlWalkNext(root, root, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, root, MXML_DESCEND))
+        if (mxmlGetType(n) == MXML_ELEMENT)
+            RaiseToUIDsOf(n, highest);
+    NumberAbove(highest);
 
-    std::vector<mxml_node_t*> sections = ElementChildren(root);
+    std::vector<mxml_node_t*> parts = ElementChildren(root);
     // Layers come first so spreads can refer to them wherever they stand in the file.
-    for (mxml_node_t* s : sections)
+    for (mxml_node_t* s : parts)
         if (Is(s, "layers") && !ReadLayers(s))
             return false;
-    for (mxml_node_t* s : sections) {
-        bool ok = true;
-        if (Is(s, "layers")) {
+    for (mxml_node_t* s : parts) {
+        if (Is(s, "layers"))
             continue;
-        } else if (Is(s, "masterSpreads") || Is(s, "spreads")) {
-            // Each spread and story is freed once read, so that the tree and the objects
-            // made from it are not held whole at the same time.
-            for (mxml_node_t* sp : ElementChildren(s)) {
-                if (!Is(sp, "spread"))
-                    return NotAllowed(sp, s);
-                if (!ReadSpread(sp, Is(s, "masterSpreads")))
-                    return false;
-                ForgetListed();
-                mxmlDelete(sp);
-            }
-        } else if (Is(s, "stories")) {
-            for (mxml_node_t* st : ElementChildren(s)) {
-                if (!(Is(st, "story") ? ReadStory(st) : NotAllowed(st, s)))
-                    return false;
-                ForgetListed();
-                mxmlDelete(st);
-            }
-        } else if (Is(s, "ext")) {
-            ok = ReadExt(s);
-        } else if (Is(s, "sections") || Is(s, "swatches")) {
-            for (mxml_node_t* e : ElementsOf(s)) {
-                bool section = Is(s, "sections");
-                if (!Is(e, section ? "section" : "swatch"))
-                    return NotAllowed(e, s);
-                if (!(section ? ReadSection(e) : ReadSwatch(e)))
-                    return false;
-            }
-        } else {
-            ok = NotAllowed(s, root);
+        if (!IsList(s)) {
+            if (!ReadPart(s, root))
+                return false;
+            continue;
         }
-        if (!ok)
-            return false;
+        // Each spread and story is freed once read, so that the tree and the objects
+        // made from it are not held whole at the same time.
+        for (mxml_node_t* item : ElementChildren(s)) {
+            if (!ReadListed(item, s))
+                return false;
+            ForgetListed();
+            mxmlDelete(item);
+        }
     }
-    if (!CheckReferences())
-        return false;
-    mDb.SetNextUID(static_cast<UID>(nextUID));
-    return true;
+    return Finish();
 }
 
 // Mini-XML reports through one process-wide callback.
@@ -1343,34 +1393,201 @@ const char* WhitespaceFor(mxml_node_t* node, int where)
 
 namespace {
 
+// The most elements of a document's XML held at once while it was last read.
+long gMostElementsHeld = 0;
+
+// A paragraph's text is the only text the reader looks at.
+bool IsParagraphText(mxml_node_t* node)
+{
+    mxml_node_t* parent = mxmlGetParent(node);
+    const char* name = parent == nullptr ? nullptr : mxmlGetElement(parent);
+    return name != nullptr && strcmp(name, "p") == 0;
+}
+
 // Mini-XML hands each node to this as it reads; a node not retained here is freed at once.
-// The reader looks at no text but a paragraph's, so the line breaks and indents between
-// elements (and any other text outside paragraphs) are never kept in the tree.
+// Every element is kept, and of the text only a paragraph's: the line breaks and indents
+// between elements (and any other text outside paragraphs) are never kept in the tree.
 void KeepNode(mxml_node_t* node, mxml_sax_event_t event, void*)
 {
     if (event == MXML_SAX_ELEMENT_CLOSE)
         return;  // retained when it opened
-    if (event == MXML_SAX_DATA) {
-        mxml_node_t* parent = mxmlGetParent(node);
-        const char* name = parent == nullptr ? nullptr : mxmlGetElement(parent);
-        if (name == nullptr || strcmp(name, "p") != 0)
-            return;
-    }
+    if (event == MXML_SAX_DATA && !IsParagraphText(node))
+        return;
     mxmlRetain(node);
 }
 
 // The reader looks at no text but a paragraph's: elsewhere Mini-XML is told to ignore text,
 // so that the line breaks and indents between elements make no node at all. Text there
-// that is not whitespace still reaches KeepNode, which drops it, and entities in it are
-// checked all the same.
+// that is not whitespace still reaches the node callback, which drops it, and entities in
+// it are checked all the same.
 mxml_type_t TextTypeUnder(mxml_node_t* parent)
 {
     const char* name = parent == nullptr ? nullptr : mxmlGetElement(parent);
     return name != nullptr && strcmp(name, "p") == 0 ? MXML_OPAQUE : MXML_IGNORE;
 }
 
+std::string MxmlError()
+{
+    return MxmlMessage().empty() ? "the XML cannot be read" : MxmlMessage();
+}
+
+// Parses the whole text into one tree and reads the document from it.
+std::string ReadWholeTree(const std::string& text, const std::vector<long>& startTagLines, Database& db)
+{
+    std::string err;
+    // Loaded under a node of our own: Mini-XML forgets an element it made when it fails
+    // inside it, and deleting the holder frees whatever was made.
+    mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "holder");
+    if (mxmlSAXLoadString(top, text.c_str(), TextTypeUnder, KeepNode, nullptr) == nullptr) {
+        err = MxmlError();
+    } else {
+        // The elements in document order match the scan's start tags one to one.
+        mxml_node_t* root = nullptr;
+        size_t index = 0;
+        for (mxml_node_t* n = mxmlWalkNext(top, top, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, top, MXML_DESCEND)) {
+            const char* name = mxmlGetType(n) == MXML_ELEMENT ? mxmlGetElement(n) : nullptr;
+            if (name == nullptr || name[0] == '!' || name[0] == '?')
+                continue;
+            if (root == nullptr)
+                root = n;
+            long line = index < startTagLines.size() ? startTagLines[index] : 0;
+            mxmlSetUserData(n, reinterpret_cast<void*>(static_cast<intptr_t>(line)));
+            ++index;
+        }
+        gMostElementsHeld = static_cast<long>(index);
+        if (root == nullptr) {
+            err = "no document element";
+        } else {
+            Reader reader(db);
+            if (!reader.Read(root))
+                err = reader.error;
+        }
+    }
+    mxmlDelete(top);
+    return err;
+}
+
+// Reads a document while Mini-XML parses it: each spread and story, and each other part of
+// the document, is read as soon as its end tag is parsed and freed right after, so that the
+// tree is never held whole and never walked. It reads what Reader::Read reads from the whole
+// tree, in the same order, as long as no layer list follows another part (Read reads the
+// layers first) and the spread layers a hand-written file leaves unnumbered get the UIDs Read
+// gives them, those above the highest UID the file names: taken here as the UID below the
+// document's next UID, and checked once every element is parsed. Where either fails, the
+// caller reads the whole tree instead.
+class StreamedRead {
+public:
+    StreamedRead(Database& db, mxml_node_t* top, const std::vector<long>& startTagLines)
+        : mReader(db), mTop(top), mLines(startTagLines)
+    {
+    }
+    static void OnNode(mxml_node_t* node, mxml_sax_event_t event, void* self) { static_cast<StreamedRead*>(self)->Take(node, event); }
+    // Once the text is parsed: whether the document must be read from its whole tree instead.
+    bool NeedsWholeTree() const { return mWholeTree || (mReader.NumberedAny() && mHighest != mAssumedHighest); }
+    // Once the text is parsed: the error, empty when the document was read.
+    std::string Finish()
+    {
+        if (!mRootSeen)
+            return "no document element";
+        if (!mFailed && mReader.Finish())
+            return std::string();
+        return mReader.error;
+    }
+    long MostElementsHeld() const { return mMostHeld; }
+
+private:
+    // Where an element stands: the document element, a part of it, an item of a list of
+    // spreads or stories, or anything inside those.
+    enum Level { kRoot, kPart, kListed, kInner };
+    Level LevelOf(mxml_node_t* parent) const
+    {
+        if (parent == mTop)
+            return kRoot;
+        mxml_node_t* grand = mxmlGetParent(parent);
+        if (grand == mTop)
+            return kPart;
+        return mxmlGetParent(grand) == mTop && Reader::IsList(parent) ? kListed : kInner;
+    }
+    void Done(bool ok)
+    {
+        mFailed = mFailed || !ok;
+        mReader.ForgetListed();
+    }
+    void Take(mxml_node_t* node, mxml_sax_event_t event);
+
+    Reader mReader;
+    mxml_node_t* const mTop;
+    const std::vector<long>& mLines;
+    size_t mIndex = 0;  // of the next start tag
+    bool mRootSeen = false;
+    bool mFailed = false;     // nothing more is read
+    bool mOtherRead = false;  // a part other than a layer list was reached
+    bool mWholeTree = false;
+    UID mHighest = 1, mAssumedHighest = 1;
+    // Elements held now and at most; the count held before each element on the way down to
+    // the one being parsed that is freed when it ends (the document element, a part, an item).
+    long mHeld = 0, mMostHeld = 0;
+    std::vector<long> mHeldBefore;
+};
+
+void StreamedRead::Take(mxml_node_t* node, mxml_sax_event_t event)
+{
+    if (event == MXML_SAX_DATA) {
+        if (IsParagraphText(node))
+            mxmlRetain(node);
+        return;
+    }
+    if (event != MXML_SAX_ELEMENT_OPEN && event != MXML_SAX_ELEMENT_CLOSE)
+        return;  // comments, declarations and CDATA sections are let go at once
+    const char* name = mxmlGetElement(node);
+    if (name == nullptr || name[0] == '!' || name[0] == '?')
+        return;
+    mxml_node_t* parent = mxmlGetParent(node);
+    const Level level = LevelOf(parent);
+    if (event == MXML_SAX_ELEMENT_OPEN) {
+        long line = mIndex < mLines.size() ? mLines[mIndex] : 0;
+        ++mIndex;
+        mxmlSetUserData(node, reinterpret_cast<void*>(static_cast<intptr_t>(line)));
+        RaiseToUIDsOf(node, mHighest);
+        // Elements inside an item or part stay until it ends; it is read then and freed
+        // with them, as Mini-XML frees an element nobody retained when it ends.
+        if (level == kInner)
+            mxmlRetain(node);
+        else
+            mHeldBefore.push_back(mHeld);
+        mMostHeld = std::max(mMostHeld, ++mHeld);
+        if (level == kRoot) {
+            mRootSeen = true;
+            Done(mReader.Begin(node));
+            mAssumedHighest = mReader.NamedNextUID() - 1;
+            mReader.NumberAbove(mAssumedHighest);
+        }
+        return;
+    }
+    if (level == kInner)
+        return;
+    mHeld = mHeldBefore.back();
+    mHeldBefore.pop_back();
+    if (level == kRoot || mWholeTree)
+        return;
+    if (level == kListed) {
+        mOtherRead = true;
+        if (!mFailed)
+            Done(mReader.ReadListed(node, parent));
+    } else if (Is(node, "layers")) {
+        if (mOtherRead)
+            mWholeTree = true;
+        else if (!mFailed)
+            Done(mReader.ReadLayers(node));
+    } else if (!Reader::IsList(node)) {
+        mOtherRead = true;
+        if (!mFailed)
+            Done(mReader.ReadPart(node, parent));
+    }
+}
+
 // Reads `text`; when `owned` is given it is the text itself, and its bytes are freed as soon
-// as the XML is parsed, before the objects are made.
+// as the document is read.
 ErrorCode ReadDocumentText(const std::string& text, std::string* owned, Database& db, std::string* error)
 {
     std::string err;
@@ -1383,41 +1600,26 @@ ErrorCode ReadDocumentText(const std::string& text, std::string* owned, Database
         if (err.empty()) {
             MxmlMessage().clear();
             mxmlSetErrorCallback(KeepMxmlMessage);
-            // Loaded under a node of our own: Mini-XML forgets an element it made when it
-            // fails inside it, and deleting the holder frees whatever was made.
+            bool wholeTree = false;
             mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "holder");
-            mxml_node_t* loaded = mxmlSAXLoadString(top, text.c_str(), TextTypeUnder, KeepNode, nullptr);
-            mxmlSetErrorCallback(nullptr);
-            if (owned != nullptr)
-                std::string().swap(*owned);
-            if (loaded == nullptr) {
-                err = MxmlMessage().empty() ? "the XML cannot be read" : MxmlMessage();
-            } else {
-                // The elements in document order match the scan's start tags one to one.
-                mxml_node_t* root = nullptr;
-                size_t index = 0;
-                for (mxml_node_t* n = mxmlWalkNext(top, top, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, top, MXML_DESCEND)) {
-                    const char* name = mxmlGetType(n) == MXML_ELEMENT ? mxmlGetElement(n) : nullptr;
-                    if (name == nullptr || name[0] == '!' || name[0] == '?')
-                        continue;
-                    if (root == nullptr)
-                        root = n;
-                    long line = index < scan.startTagLines.size() ? scan.startTagLines[index] : 0;
-                    mxmlSetUserData(n, reinterpret_cast<void*>(static_cast<intptr_t>(line)));
-                    ++index;
-                }
-                std::vector<long>().swap(scan.startTagLines);
-                if (root == nullptr) {
-                    err = "no document element";
-                } else {
-                    Reader reader(db);
-                    if (!reader.Read(root))
-                        err = reader.error;
-                }
-            }
+            StreamedRead read(db, top, scan.startTagLines);
+            if (mxmlSAXLoadString(top, text.c_str(), TextTypeUnder, StreamedRead::OnNode, &read) == nullptr)
+                err = MxmlError();
+            else if (read.NeedsWholeTree())
+                wholeTree = true;
+            else
+                err = read.Finish();
+            gMostElementsHeld = read.MostElementsHeld();
             mxmlDelete(top);
+            if (wholeTree) {
+                MakeEmpty(db);
+                err = ReadWholeTree(text, scan.startTagLines, db);
+            }
+            mxmlSetErrorCallback(nullptr);
         }
     }
+    if (owned != nullptr)
+        std::string().swap(*owned);
     if (!err.empty()) {
         MakeEmpty(db);
         if (error != nullptr)
@@ -1632,3 +1834,12 @@ ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::st
 }
 
 }  // namespace lh
+
+namespace lh_testing {
+
+long MostDocumentElementsHeldInRead()
+{
+    return lh::gMostElementsHeld;
+}
+
+}  // namespace lh_testing

@@ -93,6 +93,85 @@ TEST_F(DocumentFile, SpreadLayersMadeAtLoadNeverTakeAUIDTheFileUsesLater)
         EXPECT_GT(sl, 13);
 }
 
+TEST_F(DocumentFile, UnnumberedSpreadLayersTakeUIDsAboveAllTheFileNamesWhateverItsNextUID)
+{
+    // A spread without spreadLayers gets its spread layers above the highest UID the file
+    // names (13, a frame after it), whether the document's next UID says so, is too low, too
+    // high or missing; the next UID after the load is the one the file names.
+    struct Case {
+        const char* nextUID;  // the attribute, or empty
+        UID wantNext;
+    };
+    const Case kCases[] = {{"", 15}, {" nextUID=\"14\"", 15}, {" nextUID=\"5\"", 15}, {" nextUID=\"40\"", 40}};
+    for (const Case& c : kCases) {
+        const std::string text = std::string("<document") + c.nextUID +
+                                 "><layers><layer uid=\"2\" name=\"A\"/></layers>"
+                                 "<spreads><spread uid=\"4\"><page uid=\"5\" w=\"100\" h=\"100\"/>"
+                                 "<frame uid=\"13\" layer=\"2\" bounds=\"0 0 10 10\"/></spread></spreads></document>";
+        Database db;
+        std::string error;
+        ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error << c.nextUID;
+        EXPECT_EQ(db.Get(4)->children, std::vector<UID>{14}) << c.nextUID;
+        EXPECT_EQ(db.Get(13)->parent, 14) << c.nextUID;
+        EXPECT_EQ(db.PeekNextUID(), c.wantNext) << c.nextUID;
+    }
+}
+
+TEST_F(DocumentFile, PartsReadTheSameInAnyOrder)
+{
+    // Layers are read before the parts that refer to them wherever they stand; the file read
+    // with its parts in another order holds the same document.
+    const std::string layers = "<layers><layer uid=\"2\" name=\"A\"/><layer uid=\"3\" name=\"B\"/></layers>";
+    const std::string ext = "<ext owner=\"6\" impl=\"0x10\" hex=\"0A\"/>";
+    const std::string spreads =
+        "<spreads><spread uid=\"4\" spreadLayers=\"20 21\"><page uid=\"5\" w=\"100\" h=\"100\"/>"
+        "<frame uid=\"6\" layer=\"3\" bounds=\"0 0 10 10\"/></spread></spreads>";
+    const std::string stories = "<stories><story uid=\"8\"><p>a</p></story></stories>";
+    Database first;
+    std::string error;
+    ASSERT_EQ(ReadDocument("<document nextUID=\"30\">" + layers + spreads + ext + stories + "</document>", first, &error), kSuccess)
+        << error;
+    for (const std::string& body : {spreads + layers + ext + stories, ext + stories + spreads + layers, stories + layers + ext + spreads}) {
+        Database db;
+        ASSERT_EQ(ReadDocument("<document nextUID=\"30\">" + body + "</document>", db, &error), kSuccess) << error << "\n" << body;
+        ExpectSameContent(first, db);
+    }
+    // A layer list after the parts names its own errors first, as it is read first.
+    EXPECT_NE(ReadError("<document>" + spreads + "\n<layers><layer uid=\"x\" name=\"A\"/></layers></document>").find("line 2: uid must be"),
+              std::string::npos);
+}
+
+TEST_F(DocumentFile, ReadingHoldsTheTreeOfOneSpreadAtATime)
+{
+    // Five spreads of three pictured frames: each spread is read and freed before the next
+    // is parsed, so that no more than one spread's elements and those above it are held.
+    std::string spreads;
+    UID uid = 10;
+    for (int s = 0; s < 5; ++s) {
+        spreads += "<spread uid=\"" + std::to_string(uid++) + "\" spreadLayers=\"" + std::to_string(uid++) + "\">";
+        for (int f = 0; f < 3; ++f) {
+            spreads += "<frame uid=\"" + std::to_string(uid++) + "\" layer=\"2\" bounds=\"0 0 10 10\"><image uid=\"" +
+                       std::to_string(uid++) + "\"><link uid=\"" + std::to_string(uid++) + "\" path=\"/p.png\"/></image></frame>";
+        }
+        spreads += "</spread>";
+    }
+    const std::string layers = "<layers><layer uid=\"2\" name=\"A\"/></layers>";
+    const long elementsOfASpread = 1 + 3 * 3;
+    const long elements = 1 + 2 + 1 + 5 * elementsOfASpread;
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument("<document nextUID=\"100\">" + layers + "<spreads>" + spreads + "</spreads></document>", db, &error), kSuccess)
+        << error;
+    EXPECT_EQ(db.Root().spreads.size(), 5u);
+    EXPECT_EQ(lh_testing::MostDocumentElementsHeldInRead(), 2 + elementsOfASpread);
+    // Layers after the spreads: the whole tree is parsed and held, and read as before.
+    Database late;
+    ASSERT_EQ(ReadDocument("<document nextUID=\"100\"><spreads>" + spreads + "</spreads>" + layers + "</document>", late, &error), kSuccess)
+        << error;
+    EXPECT_EQ(lh_testing::MostDocumentElementsHeldInRead(), elements);
+    ExpectSameContent(db, late);
+}
+
 TEST_F(DocumentFile, MalformedFilesNameTheirLine)
 {
     struct Case {
@@ -166,6 +245,10 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
         EXPECT_FALSE(error.empty()) << c.text;
         EXPECT_NE(error.find(c.want), std::string::npos) << "got \"" << error << "\" for " << c.text;
     }
+    // A part that is read and refused before the parser fails further on: the parser's error.
+    const std::string both = ReadError("<document><layers><layer uid=\"x\" name=\"a\"/></layers>\n<spreads>&bogus;</spreads></document>");
+    EXPECT_EQ(both.find("uid"), std::string::npos) << both;
+    EXPECT_NE(both.find("under parent <spreads>"), std::string::npos) << both;
     std::string withNul = "<document>\n<layers/>\n";
     withNul.push_back('\0');
     withNul += "</document>";
