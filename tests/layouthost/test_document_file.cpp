@@ -437,6 +437,29 @@ TEST_F(DocumentFile, SavedTextHasOneElementALineWithEntitiesAndParagraphsKeptInl
     EXPECT_EQ(WriteDocument(db), want);
 }
 
+TEST_F(DocumentFile, SavedFilesKeepTheirBytes)
+{
+    // Documents of every part (masters, nested groups, pictures, plug-in data, inline and
+    // owned frames, sections, swatches, overrides) saved as they were saved before; the saved
+    // text read and saved again gives the same bytes.
+    qm_test::TempFolder dir("lhdocsaved", qm_test::TestTempBase());
+    for (const char* name : {"sample", "saved/inline_frames", "saved/links_sections_swatches", "saved/master_override"}) {
+        std::string stem = name;
+        const std::string want = qm_test::ReadFileBytes(lh_test::FixturePath("saved/" + stem.substr(stem.find('/') + 1) + ".saved.lhd"));
+        ASSERT_FALSE(want.empty()) << name;
+        Database db;
+        std::string error;
+        ASSERT_EQ(ReadDocumentFile(lh_test::FixturePath(stem + ".lhd"), db, &error), kSuccess) << name << ": " << error;
+        EXPECT_EQ(WriteDocument(db), want) << name;
+        const std::string path = dir.Path() + "/doc.lhd";
+        ASSERT_EQ(WriteDocumentFile(db, path, &error), kSuccess) << error;
+        EXPECT_EQ(qm_test::ReadFileBytes(path), want) << name;
+        Database again;
+        ASSERT_EQ(ReadDocument(want, again, &error), kSuccess) << name << ": " << error;
+        EXPECT_EQ(WriteDocument(again), want) << name;
+    }
+}
+
 TEST_F(DocumentFile, TextsOfAnyLengthAreSavedWholeWhateverFileTheyReplace)
 {
     // The writer guesses the text's length from the objects and from the file it replaces;
