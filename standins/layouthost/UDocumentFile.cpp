@@ -1237,12 +1237,35 @@ std::string ToHex(const std::vector<uint8_t>& bytes)
     return hex;
 }
 
+// What the writer keeps on each element it makes, for the whitespace written around it:
+// its depth below the document element plus one, and whether it is a paragraph or a child of
+// one. The declaration above the document element keeps nothing.
+constexpr intptr_t kDepthBits = 0xff, kInParagraph = 1 << 8, kParagraph = 1 << 9;
+static_assert(kMaxDocumentDepth < kDepthBits, "room for the depth");
+
+// The elements the writer holds now and held at most since its last save began.
+long gElementsHeld = 0, gMostElementsHeldInSave = 0;
+
+mxml_node_t* NewElement(mxml_node_t* parent, const char* name)
+{
+    mxml_node_t* e = mxmlNewElement(parent, name);
+    const intptr_t above = reinterpret_cast<intptr_t>(mxmlGetUserData(parent));
+    intptr_t kept = std::min<intptr_t>((above & kDepthBits) + 1, kDepthBits);
+    if ((above & kParagraph) != 0)
+        kept |= kInParagraph;
+    if (name[0] == 'p' && name[1] == 0)
+        kept |= kParagraph;
+    mxmlSetUserData(e, reinterpret_cast<void*>(kept));
+    gMostElementsHeldInSave = std::max(gMostElementsHeldInSave, ++gElementsHeld);
+    return e;
+}
+
 void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel);
 
 void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
 {
     const Object* o = db.Get(uid);
-    mxml_node_t* e = mxmlNewElement(parent, "image");
+    mxml_node_t* e = NewElement(parent, "image");
     SetInt(e, "uid", uid);
     const PMMatrix& m = o->toParent;
     mxmlElementSetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
@@ -1259,7 +1282,7 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
         const Object* l = db.Get(child);
         if (l == nullptr || l->cls != kLinkClass)
             continue;
-        mxml_node_t* le = mxmlNewElement(e, "link");
+        mxml_node_t* le = NewElement(e, "link");
         SetInt(le, "uid", child);
         mxmlElementSetAttr(le, "path", l->path.c_str());
         SetInt(le, "embedded", l->embedded ? 1 : 0);
@@ -1281,7 +1304,7 @@ void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
     if (o == nullptr)
         return;
     bool frame = o->cls == kGraphicFrameClass;
-    mxml_node_t* e = mxmlNewElement(parent, frame ? "frame" : "group");
+    mxml_node_t* e = NewElement(parent, frame ? "frame" : "group");
     SetInt(e, "uid", uid);
     if (topLevel)
         SetInt(e, "layer", ItemLayer(db, uid));
@@ -1317,10 +1340,10 @@ void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
     }
 }
 
-void WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
+mxml_node_t* WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
 {
     const Object* s = db.Get(spread);
-    mxml_node_t* e = mxmlNewElement(parent, "spread");
+    mxml_node_t* e = NewElement(parent, "spread");
     SetInt(e, "uid", spread);
     if (s->cls == kMasterSpreadClass)
         mxmlElementSetAttr(e, "name", s->name.c_str());
@@ -1330,7 +1353,7 @@ void WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
     mxmlElementSetAttr(e, "spreadLayers", layers.c_str());
     for (UID page : s->pages) {
         const Object* p = db.Get(page);
-        mxml_node_t* pe = mxmlNewElement(e, "page");
+        mxml_node_t* pe = NewElement(e, "page");
         SetInt(pe, "uid", page);
         if (!p->name.empty())
             mxmlElementSetAttr(pe, "name", p->name.c_str());
@@ -1345,22 +1368,68 @@ void WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
     }
     for (UID item : TopLevelItems(db, spread))
         WriteItem(db, e, item, true);
+    return e;
 }
 
-// An element's depth below the document element. Worked out once, when its start tag is
-// written, and kept on the element (its user data holds depth + 1) for the calls that follow;
-// its parent's is kept by then, so no element walks up to the top.
-int DepthOf(mxml_node_t* node, mxml_node_t* parent)
-{
-    if (void* kept = mxmlGetUserData(node))
-        return static_cast<int>(reinterpret_cast<intptr_t>(kept)) - 1;
-    int depth = 0;
-    const char* parentName = parent == nullptr ? nullptr : mxmlGetElement(parent);
-    if (parentName != nullptr && parentName[0] != '?')
-        depth = DepthOf(parent, mxmlGetParent(parent)) + 1;
-    mxmlSetUserData(node, reinterpret_cast<void*>(static_cast<intptr_t>(depth) + 1));
-    return depth;
-}
+// The spreads of a list are made while Mini-XML writes them: the first before the writing
+// starts, each next one when the one before it is written to its end, and each is deleted
+// when the one after it begins, so that the tree never holds more than two spreads of a list.
+// Mini-XML writes an element's next sibling once it is done with the element, and looks at
+// no element again once it has begun the next.
+class SpreadsAsWritten {
+public:
+    explicit SpreadsAsWritten(const Database& db) : mDb(db) {}
+    SpreadsAsWritten(const SpreadsAsWritten&) = delete;
+    SpreadsAsWritten& operator=(const SpreadsAsWritten&) = delete;
+    // The spreads of list, the first made now.
+    void Add(mxml_node_t* list, const std::vector<UID>& spreads)
+    {
+        mLists.push_back({list, &spreads});
+        if (!spreads.empty())
+            MakeNext(mLists.back());
+    }
+    // Mini-XML is at `where` of node.
+    void At(mxml_node_t* node, int where)
+    {
+        for (List& l : mLists) {
+            if (node != l.current)
+                continue;
+            if (where == MXML_WS_BEFORE_OPEN && l.previous != nullptr) {
+                gElementsHeld -= l.previousCount;
+                mxmlDelete(l.previous);
+                l.previous = nullptr;
+            } else if ((where == MXML_WS_AFTER_CLOSE || (where == MXML_WS_AFTER_OPEN && mxmlGetFirstChild(node) == nullptr)) &&
+                       l.next < l.spreads->size()) {
+                l.previous = l.current;
+                l.previousCount = l.currentCount;
+                MakeNext(l);
+            }
+            return;
+        }
+    }
+
+private:
+    struct List {
+        mxml_node_t* list;
+        const std::vector<UID>* spreads;
+        size_t next = 0;  // the index of the spread made next
+        mxml_node_t* current = nullptr;
+        mxml_node_t* previous = nullptr;
+        long currentCount = 0, previousCount = 0;  // their elements
+    };
+    void MakeNext(List& l)
+    {
+        const long before = gElementsHeld;
+        l.current = WriteSpread(mDb, l.list, (*l.spreads)[l.next++]);
+        l.currentCount = gElementsHeld - before;
+    }
+
+    const Database& mDb;
+    std::vector<List> mLists;
+};
+
+// The spreads being written on this thread, while Mini-XML writes them.
+thread_local SpreadsAsWritten* tSpreadsAsWritten = nullptr;
 
 // One element per line, indented by depth; paragraphs keep their text exactly.
 const char* WhitespaceFor(mxml_node_t* node, int where)
@@ -1371,18 +1440,16 @@ const char* WhitespaceFor(mxml_node_t* node, int where)
             v.push_back("\n" + std::string(2 * d, ' '));
         return v;
     }();
-    const char* name = mxmlGetElement(node);
-    if (name == nullptr)
-        return nullptr;
-    if (name[0] == '?')
+    if (tSpreadsAsWritten != nullptr)
+        tSpreadsAsWritten->At(node, where);
+    const intptr_t kept = reinterpret_cast<intptr_t>(mxmlGetUserData(node));
+    if (kept == 0)  // the declaration
         return where == MXML_WS_AFTER_OPEN ? "\n" : nullptr;
-    mxml_node_t* parent = mxmlGetParent(node);
-    if (parent != nullptr && mxmlGetElement(parent) != nullptr && strcmp(mxmlGetElement(parent), "p") == 0)
+    if ((kept & kInParagraph) != 0)
         return nullptr;
-    int depth = std::min(DepthOf(node, parent), kMaxDocumentDepth);
-    if (where == MXML_WS_BEFORE_OPEN && depth > 0)
-        return kIndents[depth].c_str();
-    if (where == MXML_WS_BEFORE_CLOSE && strcmp(name, "p") != 0 && mxmlGetFirstChild(node) != nullptr)
+    const int depth = std::min(static_cast<int>(kept & kDepthBits) - 1, kMaxDocumentDepth);
+    // An end tag is written only for an element with content.
+    if ((where == MXML_WS_BEFORE_OPEN && depth > 0) || (where == MXML_WS_BEFORE_CLOSE && (kept & kParagraph) == 0))
         return kIndents[depth].c_str();
     if (where == MXML_WS_AFTER_CLOSE && depth == 0)
         return "\n";
@@ -1673,37 +1740,36 @@ size_t ExpectedLength(const Database& db)
     return static_cast<size_t>(db.ObjectCount()) * 256;
 }
 
-// The document's text; expectedLength is room enough for it, as well as can be told.
-SavedText WriteDocumentText(const Database& db, size_t expectedLength)
+// Builds the document's tree and writes it into buffer (of size bytes, the NUL included);
+// the length of the whole text, which may be more than the buffer holds.
+int SaveDocumentInto(const Database& db, char* buffer, int size)
 {
+    gElementsHeld = gMostElementsHeldInSave = 0;
+    SpreadsAsWritten spreadsAsWritten(db);
     mxml_node_t* top = mxmlNewXML("1.0");
-    mxml_node_t* doc = mxmlNewElement(top, "document");
+    mxml_node_t* doc = NewElement(top, "document");
     mxmlElementSetAttr(doc, "name", db.GetName().c_str());
     SetInt(doc, "facing", db.Root().facingPages ? 1 : 0);
     mxmlElementSetAttr(doc, "decimal", std::string(1, db.Root().decimal).c_str());
     SetInt(doc, "nextUID", db.PeekNextUID());
-    mxml_node_t* layers = mxmlNewElement(doc, "layers");
+    mxml_node_t* layers = NewElement(doc, "layers");
     for (UID l : db.Root().layers) {
         const Object* o = db.Get(l);
-        mxml_node_t* e = mxmlNewElement(layers, "layer");
+        mxml_node_t* e = NewElement(layers, "layer");
         SetInt(e, "uid", l);
         mxmlElementSetAttr(e, "name", o->name.c_str());
         SetInt(e, "visible", o->visible ? 1 : 0);
         SetInt(e, "locked", o->locked ? 1 : 0);
     }
-    mxml_node_t* masters = mxmlNewElement(doc, "masterSpreads");
-    for (UID s : db.Root().masterSpreads)
-        WriteSpread(db, masters, s);
-    mxml_node_t* spreads = mxmlNewElement(doc, "spreads");
-    for (UID s : db.Root().spreads)
-        WriteSpread(db, spreads, s);
-    mxml_node_t* stories = mxmlNewElement(doc, "stories");
+    spreadsAsWritten.Add(NewElement(doc, "masterSpreads"), db.Root().masterSpreads);
+    spreadsAsWritten.Add(NewElement(doc, "spreads"), db.Root().spreads);
+    mxml_node_t* stories = NewElement(doc, "stories");
     std::set<UID> written;  // owned items written with their stories
     for (UID s : db.Root().stories) {
-        mxml_node_t* e = mxmlNewElement(stories, "story");
+        mxml_node_t* e = NewElement(stories, "story");
         SetInt(e, "uid", s);
         for (const Paragraph& p : db.Get(s)->paragraphs) {
-            mxml_node_t* pe = mxmlNewElement(e, "p");
+            mxml_node_t* pe = NewElement(e, "p");
             if (!p.style.empty())
                 mxmlElementSetAttr(pe, "style", p.style.c_str());
             if (!p.tabStops.empty()) {
@@ -1718,14 +1784,14 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
                 if (anchor > from)
                     mxmlNewOpaque(pe, WideToUTF8(p.text.substr(from, anchor - from)).c_str());
                 if (anchor < p.text.size())
-                    mxmlNewElement(pe, "anchor");
+                    NewElement(pe, "anchor");
                 from = anchor + 1;
             }
         }
         for (UID owned : db.Get(s)->children) {
             if (db.GetClass(owned) != kInlineClass)
                 continue;
-            mxml_node_t* ie = mxmlNewElement(e, "inline");
+            mxml_node_t* ie = NewElement(e, "inline");
             SetInt(ie, "uid", owned);
             for (UID frame : db.Get(owned)->children)
                 WriteItem(db, ie, frame, false);
@@ -1738,7 +1804,7 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
         const size_t anchors = OwnedItemAnchors(db, s).size();
         for (size_t k = 0; anyOwned && k < anchors; ++k) {
             const OwnedItem item = k < story->ownedItems.size() ? story->ownedItems[k] : OwnedItem();
-            mxml_node_t* oe = mxmlNewElement(e, "owned");
+            mxml_node_t* oe = NewElement(e, "owned");
             if (!db.Exists(item.uid))
                 continue;
             char classText[16];
@@ -1751,15 +1817,15 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
             if (written.count(thread.dictionary) == 0)
                 continue;
             std::string utf8 = WideToUTF8(thread.text);
-            mxml_node_t* te = mxmlNewElement(e, "thread");
+            mxml_node_t* te = NewElement(e, "thread");
             SetInt(te, "dictionary", thread.dictionary);
             mxmlElementSetAttr(te, "hex", ToHex(std::vector<uint8_t>(utf8.begin(), utf8.end())).c_str());
         }
     }
     if (!db.Root().sections.empty()) {
-        mxml_node_t* sections = mxmlNewElement(doc, "sections");
+        mxml_node_t* sections = NewElement(doc, "sections");
         for (const Section& sec : db.Root().sections) {
-            mxml_node_t* e = mxmlNewElement(sections, "section");
+            mxml_node_t* e = NewElement(sections, "section");
             SetInt(e, "page", sec.startPage);
             SetInt(e, "start", sec.startNumber);
             if (!sec.prefix.empty())
@@ -1771,9 +1837,9 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
         }
     }
     if (!db.Root().swatches.empty()) {
-        mxml_node_t* swatches = mxmlNewElement(doc, "swatches");
+        mxml_node_t* swatches = NewElement(doc, "swatches");
         for (const Swatch& sw : db.Root().swatches) {
-            mxml_node_t* e = mxmlNewElement(swatches, "swatch");
+            mxml_node_t* e = NewElement(swatches, "swatch");
             mxmlElementSetAttr(e, "name", sw.name.c_str());
             SetInt(e, "model", sw.model);
             std::string values;
@@ -1791,13 +1857,24 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
             std::string hex = ToHex(bytes);
             char implText[16];
             snprintf(implText, sizeof implText, "0x%X", impl);
-            mxml_node_t* e = mxmlNewElement(doc, "ext");
+            mxml_node_t* e = NewElement(doc, "ext");
             SetInt(e, "owner", uid);
             mxmlElementSetAttr(e, "impl", implText);
             mxmlElementSetAttr(e, "hex", hex.c_str());
         }
     }
     mxmlSetWrapMargin(0);
+    tSpreadsAsWritten = &spreadsAsWritten;
+    const int length = mxmlSaveString(top, buffer, size, WhitespaceFor);
+    tSpreadsAsWritten = nullptr;
+    mxmlDelete(top);
+    gElementsHeld = 0;
+    return length;
+}
+
+// The document's text; expectedLength is room enough for it, as well as can be told.
+SavedText WriteDocumentText(const Database& db, size_t expectedLength)
+{
     // Mini-XML's own allocating writer finds the length by writing the whole text once
     // before writing it again; here it is written once into room of the expected length,
     // and a second time only when that room was short. The room is never cleared first, so
@@ -1805,13 +1882,12 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
     SavedText saved;
     size_t room = std::max<size_t>(expectedLength, 4096);
     saved.bytes.reset(new char[room + 1]);
-    int length = mxmlSaveString(top, saved.bytes.get(), static_cast<int>(room) + 1, WhitespaceFor);
+    int length = SaveDocumentInto(db, saved.bytes.get(), static_cast<int>(room) + 1);
     if (length > 0 && static_cast<size_t>(length) > room) {
         saved.bytes.reset(new char[static_cast<size_t>(length) + 1]);
-        mxmlSaveString(top, saved.bytes.get(), length + 1, WhitespaceFor);
+        SaveDocumentInto(db, saved.bytes.get(), length + 1);
     }
     saved.length = length > 0 ? static_cast<size_t>(length) : 0;
-    mxmlDelete(top);
     return saved;
 }
 
@@ -1840,6 +1916,11 @@ namespace lh_testing {
 long MostDocumentElementsHeldInRead()
 {
     return lh::gMostElementsHeld;
+}
+
+long MostDocumentElementsHeldInSave()
+{
+    return lh::gMostElementsHeldInSave;
 }
 
 }  // namespace lh_testing

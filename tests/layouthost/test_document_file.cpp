@@ -141,17 +141,21 @@ TEST_F(DocumentFile, PartsReadTheSameInAnyOrder)
               std::string::npos);
 }
 
-TEST_F(DocumentFile, ReadingHoldsTheTreeOfOneSpreadAtATime)
+TEST_F(DocumentFile, ReadingAndSavingHoldTheTreeOfOneOrTwoSpreadsAtATime)
 {
     // Five spreads of three pictured frames: each spread is read and freed before the next
-    // is parsed, so that no more than one spread's elements and those above it are held.
+    // is parsed, so that no more than one spread's elements and those above it are held; a
+    // save holds no more than two spreads.
     std::string spreads;
     UID uid = 10;
+    auto next = [&uid] { return std::to_string(uid++); };
     for (int s = 0; s < 5; ++s) {
-        spreads += "<spread uid=\"" + std::to_string(uid++) + "\" spreadLayers=\"" + std::to_string(uid++) + "\">";
+        spreads += "<spread uid=\"" + next();
+        spreads += "\" spreadLayers=\"" + next() + "\">";
         for (int f = 0; f < 3; ++f) {
-            spreads += "<frame uid=\"" + std::to_string(uid++) + "\" layer=\"2\" bounds=\"0 0 10 10\"><image uid=\"" +
-                       std::to_string(uid++) + "\"><link uid=\"" + std::to_string(uid++) + "\" path=\"/p.png\"/></image></frame>";
+            spreads += "<frame uid=\"" + next();
+            spreads += "\" layer=\"2\" bounds=\"0 0 10 10\"><image uid=\"" + next();
+            spreads += "\"><link uid=\"" + next() + "\" path=\"/p.png\"/></image></frame>";
         }
         spreads += "</spread>";
     }
@@ -164,6 +168,12 @@ TEST_F(DocumentFile, ReadingHoldsTheTreeOfOneSpreadAtATime)
         << error;
     EXPECT_EQ(db.Root().spreads.size(), 5u);
     EXPECT_EQ(lh_testing::MostDocumentElementsHeldInRead(), 2 + elementsOfASpread);
+    // The document, its layer list and layer, and its lists of masters, spreads and stories.
+    const std::string saved = WriteDocument(db);
+    EXPECT_EQ(lh_testing::MostDocumentElementsHeldInSave(), 6 + 2 * elementsOfASpread);
+    Database again;
+    ASSERT_EQ(ReadDocument(saved, again, &error), kSuccess) << error;
+    ExpectSameContent(db, again);
     // Layers after the spreads: the whole tree is parsed and held, and read as before.
     Database late;
     ASSERT_EQ(ReadDocument("<document nextUID=\"100\"><spreads>" + spreads + "</spreads>" + layers + "</document>", late, &error), kSuccess)
@@ -440,10 +450,10 @@ TEST_F(DocumentFile, SavedTextHasOneElementALineWithEntitiesAndParagraphsKeptInl
 TEST_F(DocumentFile, SavedFilesKeepTheirBytes)
 {
     // Documents of every part (masters, nested groups, pictures, plug-in data, inline and
-    // owned frames, sections, swatches, overrides) saved as they were saved before; the saved
-    // text read and saved again gives the same bytes.
+    // owned frames, sections, swatches, overrides, spreads with and without content) saved as
+    // they were saved before; the saved text read and saved again gives the same bytes.
     qm_test::TempFolder dir("lhdocsaved", qm_test::TestTempBase());
-    for (const char* name : {"sample", "saved/inline_frames", "saved/links_sections_swatches", "saved/master_override"}) {
+    for (const char* name : {"sample", "saved/inline_frames", "saved/links_sections_swatches", "saved/master_override", "saved/empty_spreads"}) {
         std::string stem = name;
         const std::string want = qm_test::ReadFileBytes(lh_test::FixturePath("saved/" + stem.substr(stem.find('/') + 1) + ".saved.lhd"));
         ASSERT_FALSE(want.empty()) << name;
