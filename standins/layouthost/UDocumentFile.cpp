@@ -7,6 +7,7 @@
 #include <mxml.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -60,6 +61,50 @@ inline bool ValidUTF8At(const std::string& t, size_t& i)
     return DecodeUTF8At(t, i, nullptr);
 }
 
+// What the scan needs to know of a run of bytes: its line breaks, and whether it holds a
+// NUL byte or a byte beyond ASCII. Worked out eight bytes at a time.
+struct RunFacts {
+    long breaks = 0;
+    bool nul = false;
+    bool beyondASCII = false;
+};
+
+RunFacts FactsOfRun(const char* p, const char* end)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7f7f7f7f7f7f7f7full, kHigh = ~kLow7;
+    // The high bit of each byte of x that is zero, exactly (no carries cross bytes).
+    auto zeros = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    RunFacts f;
+    uint64_t any = 0, nul = 0;
+    for (; end - p >= 8; p += 8) {
+        uint64_t w;
+        memcpy(&w, p, sizeof w);
+        any |= w;
+        nul |= zeros(w);
+        // The line feeds' high bits summed into the top byte.
+        f.breaks += static_cast<long>((((zeros(w ^ (kOnes * '\n')) >> 7) * kOnes) >> 56));
+    }
+    for (; p != end; ++p) {
+        any |= static_cast<unsigned char>(*p);
+        nul |= *p == 0;
+        f.breaks += *p == '\n';
+    }
+    f.nul = nul != 0;
+    f.beyondASCII = (any & kHigh) != 0;
+    return f;
+}
+
+// The bytes of a tag outside its quoted values that the scan looks at: the ends of a tag, the
+// quotes, line feeds, NUL bytes and the bytes beyond ASCII.
+constexpr std::array<bool, 256> kSpecialInTag = [] {
+    std::array<bool, 256> special{};
+    for (unsigned char c : {'<', '>', '"', '\'', '\n', '\0'})
+        special[c] = true;
+    for (int c = 0x80; c < 0x100; ++c)
+        special[c] = true;
+    return special;
+}();
+
 ScanResult ScanStructure(const std::string& t)
 {
     ScanResult r;
@@ -80,12 +125,28 @@ ScanResult ScanStructure(const std::string& t)
         if (c == 0)
             return fail(line, "a NUL byte in the text");
         if (c != '<') {
-            if (c == '\n')
-                ++line;
-            else if (open.empty() && !isspace(static_cast<unsigned char>(c)))
-                return fail(line, "text outside the document element");
-            if (!ValidUTF8At(t, i))
-                return fail(line, "the text is not valid UTF-8");
+            // Text up to the next tag: inside the document element, text of ASCII alone
+            // without NUL bytes (nearly all) needs only its lines counted.
+            const void* nextTag = memchr(t.data() + i, '<', n - i);
+            const size_t stop = nextTag == nullptr ? n : static_cast<size_t>(static_cast<const char*>(nextTag) - t.data());
+            if (!open.empty()) {
+                const RunFacts run = FactsOfRun(t.data() + i, t.data() + stop);
+                if (!run.nul && !run.beyondASCII) {
+                    line += run.breaks;
+                    i = stop;
+                    continue;
+                }
+            }
+            while (i < stop) {
+                if (t[i] == 0)
+                    return fail(line, "a NUL byte in the text");
+                if (t[i] == '\n')
+                    ++line;
+                else if (open.empty() && !isspace(static_cast<unsigned char>(t[i])))
+                    return fail(line, "text outside the document element");
+                if (!ValidUTF8At(t, i))
+                    return fail(line, "the text is not valid UTF-8");
+            }
             continue;
         }
         size_t end;
@@ -109,16 +170,25 @@ ScanResult ScanStructure(const std::string& t)
             long breaks = 0;
             for (size_t k = i + 1; k < n; ++k) {
                 const char c = t[k];
+                if (!kSpecialInTag[static_cast<unsigned char>(c)])
+                    continue;
                 beyondASCII |= static_cast<unsigned char>(c);
                 breaks += c == '\n';
                 if (c == 0)
                     return fail(CountLines(t, i, k, line), "a NUL byte in the text");
                 if (c == '"' || c == '\'') {
                     // Inside a quoted value only its closing quote and a NUL byte matter.
-                    size_t q = k + 1;
-                    for (; q < n && t[q] != c && t[q] != 0; ++q) {
-                        beyondASCII |= static_cast<unsigned char>(t[q]);
-                        breaks += t[q] == '\n';
+                    const void* closing = memchr(t.data() + k + 1, c, n - k - 1);
+                    size_t q = closing == nullptr ? n : static_cast<size_t>(static_cast<const char*>(closing) - t.data());
+                    const RunFacts value = FactsOfRun(t.data() + k + 1, t.data() + q);
+                    if (value.nul) {
+                        // The value ends at its first NUL byte.
+                        q = k + 1;
+                        for (; t[q] != 0; ++q)
+                            breaks += t[q] == '\n';
+                    } else {
+                        breaks += value.breaks;
+                        beyondASCII |= value.beyondASCII ? 0x80 : 0;
                     }
                     if (q == n)
                         break;  // the file ends inside the value
@@ -195,23 +265,50 @@ ScanResult ScanStructure(const std::string& t)
 
 // XML allows no control characters but tab, line feed and carriage return, not even
 // written as references; Mini-XML would refuse them when the file is read again.
-bool HasControlCharacter(const char* text)
+inline bool IsRefusedControl(char ch)
 {
-    for (const char* p = text; *p != 0; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return true;
+    const unsigned char c = static_cast<unsigned char>(ch);
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// Whether any byte of a word of eight is below 0x20.
+inline bool AnyByteBelowSpace(uint64_t w)
+{
+    return ((w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull) != 0;
+}
+
+bool HasControlCharacter(std::string_view text)
+{
+    // Eight bytes at a time; only a word with a byte below 0x20 is looked at byte by byte.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (; end - p >= 8; p += 8) {
+        uint64_t w;
+        memcpy(&w, p, sizeof w);
+        if (AnyByteBelowSpace(w))
+            for (int k = 0; k < 8; ++k)
+                if (IsRefusedControl(p[k]))
+                    return true;
     }
+    for (; p != end; ++p)
+        if (IsRefusedControl(*p))
+            return true;
     return false;
 }
 
-// Image facts are written back under their names, so only names XML itself reads again.
+// Image facts are written back under their names, so only names XML itself reads again:
+// letters and digits of ASCII, '-', '_' and '.', not beginning with a digit, '-' or '.'.
+inline bool IsNameStart(char c)
+{
+    return static_cast<unsigned>((c | 0x20) - 'a') < 26 || c == '_';
+}
+
 bool IsPlainName(std::string_view name)
 {
-    if (name.empty() || (!isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_'))
+    if (name.empty() || !IsNameStart(name[0]))
         return false;
     for (char c : name)
-        if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+        if (!IsNameStart(c) && static_cast<unsigned>(c - '0') >= 10 && c != '-' && c != '.')
             return false;
     return true;
 }
@@ -455,9 +552,10 @@ bool Reader::AttrText(mxml_node_t* node, const char* name, std::string_view& out
             return Fail(node, std::string("<") + mxmlGetElement(node) + "> needs the attribute " + name);
         return true;
     }
-    if (HasControlCharacter(v))
+    const std::string_view text(v);
+    if (HasControlCharacter(text))
         return Fail(node, std::string(name) + " holds a control character");
-    out = v;
+    out = text;
     return true;
 }
 
@@ -1041,9 +1139,11 @@ bool Reader::CheckReferences()
 // Raises highest to the UIDs an element names (its own and its spread's layers').
 void RaiseToUIDsOf(mxml_node_t* element, UID& highest)
 {
-    for (const char* name : {"uid", "spreadLayers"}) {
-        const char* v = mxmlElementGetAttr(element, name);
-        if (v != nullptr)
+    for (int k = 0, n = mxmlElementGetAttrCount(element); k < n; ++k) {
+        const char* name = nullptr;
+        const char* v = mxmlElementGetAttrByIndex(element, k, &name);
+        if (v != nullptr && name != nullptr && (name[0] == 'u' || name[0] == 's') &&
+            (strcmp(name, "uid") == 0 || strcmp(name, "spreadLayers") == 0))
             ForEachNumber(v, [&highest](double id) {
                 if (id > highest && id <= INT32_MAX)
                     highest = static_cast<UID>(id);
@@ -1712,15 +1812,23 @@ ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* e
             *error = QMIsNotRegularFileError(errno) ? path + " is not a regular file" : "cannot open " + path;
         return kFailure;
     }
-    // Read in one piece when the size is known, so that the text is never copied to grow.
+    // Read straight into the text, in one piece when the size is known (one byte more shows
+    // whether the file grew), so that the bytes are neither copied on the way nor to grow.
     std::string text;
     struct stat st;
+    size_t room = 65536;
     if (fstat(fileno(f), &st) == 0 && st.st_size > 0)
-        text.reserve(std::min<size_t>(static_cast<size_t>(st.st_size), kMaxDocumentBytes + 1));
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= kMaxDocumentBytes)
-        text.append(buf, n);
+        room = std::min<size_t>(static_cast<size_t>(st.st_size), kMaxDocumentBytes) + 1;
+    text.resize(room);
+    size_t length = 0, n;
+    while ((n = fread(text.data() + length, 1, text.size() - length, f)) > 0) {
+        length += n;
+        if (length > kMaxDocumentBytes)
+            break;
+        if (length == text.size())
+            text.resize(std::min(2 * text.size(), kMaxDocumentBytes + 1));
+    }
+    text.resize(length);
     fclose(f);
     return ReadDocumentText(text, &text, db, error);
 }

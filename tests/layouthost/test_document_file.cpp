@@ -225,6 +225,13 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
         {"<document>\n<layers\nid=\"a\"\n>\n<x></layers></document>", "line 5: </layers> closes <x> of line 5"},
         {"<document>\n<layers id='a\nb' name=\"c\nd\">\n<x></layers></document>", "line 5: </layers> closes <x> of line 5"},
         {"<document>\n<layers id=\"a>", "line 2: the file ends inside a tag"},
+        // Long runs of text and long values, their line breaks counted wherever they stand.
+        {"<document>\n<layers id=\"aaaaaaaaaaaa\nbbbbbbbbbbbbbbbb\ncccc\" name='x\n'>\n<x></layers></document>",
+         "line 6: </layers> closes <x> of line 6"},
+        {"<document>\n\n\n\n\n\n\n\n\n\n<x></y></document>", "line 11: </y> closes <x> of line 11"},
+        {"<document>\n<layers>abcdefghijklmnop\nqrstuvwx\xff</layers></document>", "line 3: the text is not valid UTF-8"},
+        {"<document>\n<layers>abcdefghijklmnop\nqrstuvwx\xc3\xa9\n\n</layers><x></y></document>", "line 5: </y> closes <x>"},
+        {"<document>\n<layers id=\"abcdefghijklmnop\xc3\xa9\n\">\n<x></layers></document>", "line 4: </layers> closes <x>"},
         {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n<frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\" story=\"7\"/>"
          "</spread></spreads></document>",
          "line 2: story 7 does not exist"},
@@ -267,6 +274,51 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
     nulInValue.push_back('\0');
     nulInValue += "\"/></document>";
     EXPECT_NE(ReadError(nulInValue).find("line 3: a NUL byte"), std::string::npos) << ReadError(nulInValue);
+    for (const char* head : {"<document>\n<layers id=\"abcdefghij\nklmnopqrstuvw", "<document>\n<layers>abcdefghijklmnopq\nrstuvwxyz"}) {
+        std::string nul = head;
+        nul.push_back('\0');
+        nul += "\"/></document>";
+        EXPECT_NE(ReadError(nul).find("line 3: a NUL byte"), std::string::npos) << ReadError(nul);
+    }
+}
+
+TEST_F(DocumentFile, ControlCharactersAndImageFactNamesAreCheckedAtEveryPlace)
+{
+    // A control character other than tab, line feed and carriage return is refused wherever
+    // it stands in a value of any length; those three are kept.
+    const std::string before = "<document><layers><layer uid=\"2\" name=\"";
+    const std::string after = "\"/></layers></document>";
+    for (size_t length : {1u, 7u, 8u, 9u, 16u, 23u}) {
+        for (size_t at = 0; at < length; ++at) {
+            std::string bad(length, 'n'), good(length, 'n');
+            bad.replace(at, 1, "&#1;");
+            good.replace(at, 1, at % 3 == 0 ? "&#9;" : at % 3 == 1 ? "&#10;" : "&#13;");
+            EXPECT_NE(ReadError(before + bad + after).find("control character"), std::string::npos) << bad;
+            Database db;
+            std::string error;
+            ASSERT_EQ(ReadDocument(before + good + after, db, &error), kSuccess) << good << ": " << error;
+            EXPECT_EQ(db.Get(2)->name.size(), length) << good;
+        }
+    }
+    // Image facts are kept under names of ASCII letters, digits, '-', '_' and '.' that do not
+    // begin with a digit, '-' or '.'.
+    struct Case {
+        const char* name;
+        bool plain;
+    };
+    const Case kCases[] = {{"a", true},   {"Z9", true},   {"_x", true},   {"x-y_z.w", true}, {"zZ", true},
+                           {"9a", false}, {"-a", false},  {".a", false},  {"a@b", false},    {"a[", false},
+                           {"a`", false}, {"a{", false},  {"\xC3\xA9", false}, {"a\xC3\xA9", false}, {"a/b", false}};
+    for (const Case& c : kCases) {
+        const std::string text = std::string("<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">"
+                                             "<frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\"><image uid=\"7\" ") +
+                                 c.name + "=\"v\"/></frame></spread></spreads></document>";
+        Database db;
+        std::string error;
+        EXPECT_EQ(ReadDocument(text, db, &error), c.plain ? kSuccess : kFailure) << c.name << ": " << error;
+        if (c.plain)
+            EXPECT_EQ(std::vector<FactList::Pair>(db.Get(7)->facts), (std::vector<FactList::Pair>{{c.name, "v"}})) << c.name;
+    }
 }
 
 TEST_F(DocumentFile, ReadingIsBounded)
