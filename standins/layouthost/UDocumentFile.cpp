@@ -1540,9 +1540,10 @@ const char* WhitespaceFor(mxml_node_t* node, int where)
             v.push_back("\n" + std::string(2 * d, ' '));
         return v;
     }();
-    if (tSpreadsAsWritten != nullptr)
-        tSpreadsAsWritten->At(node, where);
     const intptr_t kept = reinterpret_cast<intptr_t>(mxmlGetUserData(node));
+    // Spreads stand two levels below the document element.
+    if ((kept & kDepthBits) == 3 && tSpreadsAsWritten != nullptr)
+        tSpreadsAsWritten->At(node, where);
     if (kept == 0)  // the declaration
         return where == MXML_WS_AFTER_OPEN ? "\n" : nullptr;
     if ((kept & kInParagraph) != 0)
