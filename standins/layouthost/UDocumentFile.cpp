@@ -1,7 +1,10 @@
 // UDocumentFile.cpp — reading and writing `.lhd` document files through Mini-XML.
 // A scan of the raw text comes first: it bounds nesting and element count, checks the tag
 // structure and the UTF-8, and notes the line of every start tag, so that later errors
-// about an element can name its line (Mini-XML keeps no positions).
+// about an element can name its line (Mini-XML keeps no positions). Mini-XML then hands
+// the reader each part of the document as it is parsed, and the part is freed once read;
+// the writer makes each spread's elements while Mini-XML writes the one before it. Neither
+// holds the whole tree of a document but where a hand-written file needs it.
 #include "layouthost/LHDocumentFile.h"
 
 #include <mxml.h>
