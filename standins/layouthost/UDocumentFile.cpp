@@ -1280,23 +1280,11 @@ void MakeEmpty(Database& db)
 // one may turn into "1e+05"), without the general search for the shortest digits.
 char* PutNumber(char* at, char* end, double v)
 {
+    if (v == 0)
+        v = 0;
     if (v > -100000 && v < 100000 && v == static_cast<double>(static_cast<long>(v))) {
-        // At most five digits, written from the last; -0 is 0.
-        const long whole = static_cast<long>(v);
-        unsigned long rest = static_cast<unsigned long>(whole < 0 ? -whole : whole);
-        char digits[5];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + rest % 10);
-            rest /= 10;
-        } while (rest != 0);
-        if (end - at < count + (whole < 0 ? 1 : 0))
-            return at;
-        if (whole < 0)
-            *at++ = '-';
-        while (count > 0)
-            *at++ = digits[--count];
-        return at;
+        auto res = std::to_chars(at, end, static_cast<long>(v));
+        return res.ec == std::errc() ? res.ptr : at;
     }
     auto res = std::to_chars(at, end, v);
     return res.ec == std::errc() ? res.ptr : at;
