@@ -1726,7 +1726,8 @@ void StreamedRead::Take(mxml_node_t* node, mxml_sax_event_t event)
         long line = mIndex < mLines.size() ? mLines[mIndex] : 0;
         ++mIndex;
         mxmlSetUserData(node, reinterpret_cast<void*>(static_cast<intptr_t>(line)));
-        RaiseToUIDsOf(node, mHighest);
+        if (level != kRoot)  // as Read counts the UIDs of the elements below the document's
+            RaiseToUIDsOf(node, mHighest);
         // Elements inside an item or part stay until it ends; it is read then and freed
         // with them, as Mini-XML frees an element nobody retained when it ends.
         if (level == kInner)

@@ -102,7 +102,9 @@ TEST_F(DocumentFile, UnnumberedSpreadLayersTakeUIDsAboveAllTheFileNamesWhateverI
         const char* nextUID;  // the attribute, or empty
         UID wantNext;
     };
-    const Case kCases[] = {{"", 15}, {" nextUID=\"14\"", 15}, {" nextUID=\"5\"", 15}, {" nextUID=\"40\"", 40}};
+    const Case kCases[] = {{"", 15}, {" nextUID=\"14\"", 15}, {" nextUID=\"5\"", 15}, {" nextUID=\"40\"", 40},
+                           // A UID on the document element itself names no object.
+                           {" uid=\"39\" nextUID=\"40\"", 40}};
     for (const Case& c : kCases) {
         const std::string text = std::string("<document") + c.nextUID +
                                  "><layers><layer uid=\"2\" name=\"A\"/></layers>"
