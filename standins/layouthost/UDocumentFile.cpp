@@ -1,12 +1,16 @@
 // UDocumentFile.cpp — reading and writing `.lhd` document files through Mini-XML.
 // A scan of the raw text comes first: it bounds nesting and element count, checks the tag
 // structure and the UTF-8, and notes the line of every start tag, so that later errors
-// about an element can name its line (Mini-XML keeps no positions).
+// about an element can name its line (Mini-XML keeps no positions). Mini-XML then hands
+// the reader each part of the document as it is parsed, and the part is freed once read;
+// the writer makes each spread's elements while Mini-XML writes the one before it. Neither
+// holds the whole tree of a document but where a hand-written file needs it.
 #include "layouthost/LHDocumentFile.h"
 
 #include <mxml.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -24,6 +28,7 @@
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHStories.h"
 #include "layouthost/LHTextModel.h"
+#include "layouthost/testing.h"
 #include "QMExtensions.h"
 
 namespace lh {
@@ -59,6 +64,50 @@ inline bool ValidUTF8At(const std::string& t, size_t& i)
     return DecodeUTF8At(t, i, nullptr);
 }
 
+// What the scan needs to know of a run of bytes: its line breaks, and whether it holds a
+// NUL byte or a byte beyond ASCII. Worked out eight bytes at a time.
+struct RunFacts {
+    long breaks = 0;
+    bool nul = false;
+    bool beyondASCII = false;
+};
+
+RunFacts FactsOfRun(const char* p, const char* end)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7f7f7f7f7f7f7f7full, kHigh = ~kLow7;
+    // The high bit of each byte of x that is zero, exactly (no carries cross bytes).
+    auto zeros = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    RunFacts f;
+    uint64_t any = 0, nul = 0;
+    for (; end - p >= 8; p += 8) {
+        uint64_t w;
+        memcpy(&w, p, sizeof w);
+        any |= w;
+        nul |= zeros(w);
+        // The line feeds' high bits summed into the top byte.
+        f.breaks += static_cast<long>((((zeros(w ^ (kOnes * '\n')) >> 7) * kOnes) >> 56));
+    }
+    for (; p != end; ++p) {
+        any |= static_cast<unsigned char>(*p);
+        nul |= *p == 0;
+        f.breaks += *p == '\n';
+    }
+    f.nul = nul != 0;
+    f.beyondASCII = (any & kHigh) != 0;
+    return f;
+}
+
+// The bytes of a tag outside its quoted values that the scan looks at: the ends of a tag, the
+// quotes, line feeds, NUL bytes and the bytes beyond ASCII.
+constexpr std::array<bool, 256> kSpecialInTag = [] {
+    std::array<bool, 256> special{};
+    for (unsigned char c : {'<', '>', '"', '\'', '\n', '\0'})
+        special[c] = true;
+    for (int c = 0x80; c < 0x100; ++c)
+        special[c] = true;
+    return special;
+}();
+
 ScanResult ScanStructure(const std::string& t)
 {
     ScanResult r;
@@ -79,12 +128,28 @@ ScanResult ScanStructure(const std::string& t)
         if (c == 0)
             return fail(line, "a NUL byte in the text");
         if (c != '<') {
-            if (c == '\n')
-                ++line;
-            else if (open.empty() && !isspace(static_cast<unsigned char>(c)))
-                return fail(line, "text outside the document element");
-            if (!ValidUTF8At(t, i))
-                return fail(line, "the text is not valid UTF-8");
+            // Text up to the next tag: inside the document element, text of ASCII alone
+            // without NUL bytes (nearly all) needs only its lines counted.
+            const void* nextTag = memchr(t.data() + i, '<', n - i);
+            const size_t stop = nextTag == nullptr ? n : static_cast<size_t>(static_cast<const char*>(nextTag) - t.data());
+            if (!open.empty()) {
+                const RunFacts run = FactsOfRun(t.data() + i, t.data() + stop);
+                if (!run.nul && !run.beyondASCII) {
+                    line += run.breaks;
+                    i = stop;
+                    continue;
+                }
+            }
+            while (i < stop) {
+                if (t[i] == 0)
+                    return fail(line, "a NUL byte in the text");
+                if (t[i] == '\n')
+                    ++line;
+                else if (open.empty() && !isspace(static_cast<unsigned char>(t[i])))
+                    return fail(line, "text outside the document element");
+                if (!ValidUTF8At(t, i))
+                    return fail(line, "the text is not valid UTF-8");
+            }
             continue;
         }
         size_t end;
@@ -108,16 +173,25 @@ ScanResult ScanStructure(const std::string& t)
             long breaks = 0;
             for (size_t k = i + 1; k < n; ++k) {
                 const char c = t[k];
+                if (!kSpecialInTag[static_cast<unsigned char>(c)])
+                    continue;
                 beyondASCII |= static_cast<unsigned char>(c);
                 breaks += c == '\n';
                 if (c == 0)
                     return fail(CountLines(t, i, k, line), "a NUL byte in the text");
                 if (c == '"' || c == '\'') {
                     // Inside a quoted value only its closing quote and a NUL byte matter.
-                    size_t q = k + 1;
-                    for (; q < n && t[q] != c && t[q] != 0; ++q) {
-                        beyondASCII |= static_cast<unsigned char>(t[q]);
-                        breaks += t[q] == '\n';
+                    const void* closing = memchr(t.data() + k + 1, c, n - k - 1);
+                    size_t q = closing == nullptr ? n : static_cast<size_t>(static_cast<const char*>(closing) - t.data());
+                    const RunFacts value = FactsOfRun(t.data() + k + 1, t.data() + q);
+                    if (value.nul) {
+                        // The value ends at its first NUL byte.
+                        q = k + 1;
+                        for (; t[q] != 0; ++q)
+                            breaks += t[q] == '\n';
+                    } else {
+                        breaks += value.breaks;
+                        beyondASCII |= value.beyondASCII ? 0x80 : 0;
                     }
                     if (q == n)
                         break;  // the file ends inside the value
@@ -194,23 +268,57 @@ ScanResult ScanStructure(const std::string& t)
 
 // XML allows no control characters but tab, line feed and carriage return, not even
 // written as references; Mini-XML would refuse them when the file is read again.
-bool HasControlCharacter(const char* text)
+inline bool IsRefusedControl(char ch)
 {
-    for (const char* p = text; *p != 0; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return true;
+    const unsigned char c = static_cast<unsigned char>(ch);
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// Whether any byte of a word of eight is below 0x20.
+inline bool AnyByteBelowSpace(uint64_t w)
+{
+    return ((w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull) != 0;
+}
+
+bool HasControlCharacter(std::string_view text)
+{
+    // Eight bytes at a time; only a word with a byte below 0x20 is looked at byte by byte.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (; end - p >= 8; p += 8) {
+        uint64_t w;
+        memcpy(&w, p, sizeof w);
+        if (AnyByteBelowSpace(w))
+            for (int k = 0; k < 8; ++k)
+                if (IsRefusedControl(p[k]))
+                    return true;
     }
+    for (; p != end; ++p)
+        if (IsRefusedControl(*p))
+            return true;
     return false;
 }
 
-// Image facts are written back under their names, so only names XML itself reads again.
+// Image facts are written back under their names, so only names XML itself reads again:
+// letters and digits of ASCII, '-', '_' and '.', not beginning with a digit, '-' or '.'.
+enum : unsigned char { kNameStart = 1, kNameRest = 2 };
+constexpr std::array<unsigned char, 256> kNameChars = [] {
+    std::array<unsigned char, 256> chars{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        chars[c] = chars[c - 'a' + 'A'] = kNameStart | kNameRest;
+    chars['_'] = kNameStart | kNameRest;
+    for (int c = '0'; c <= '9'; ++c)
+        chars[c] = kNameRest;
+    chars['-'] = chars['.'] = kNameRest;
+    return chars;
+}();
+
 bool IsPlainName(std::string_view name)
 {
-    if (name.empty() || (!isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_'))
+    if (name.empty() || (kNameChars[static_cast<unsigned char>(name[0])] & kNameStart) == 0)
         return false;
     for (char c : name)
-        if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+        if ((kNameChars[static_cast<unsigned char>(c)] & kNameRest) == 0)
             return false;
     return true;
 }
@@ -279,7 +387,27 @@ bool ParseNumber(std::string_view text, double& v)
 class Reader {
 public:
     explicit Reader(Database& db) : mDb(db) {}
+    // Reads the document from its whole tree.
     bool Read(mxml_node_t* root);
+    // The steps Read takes, for a reader that is handed the document a piece at a time as
+    // it is parsed: the document element with its attributes, then each layer list, each
+    // spread or story of a list of them, and each other part, in the file's order, then the
+    // references between them.
+    bool Begin(mxml_node_t* root);
+    // Objects the file does not number take UIDs from above `highest`.
+    void NumberAbove(UID highest) { mDb.SetNextUID(highest < INT32_MAX ? highest + 1 : highest); }
+    bool ReadLayers(mxml_node_t* layers);
+    bool ReadListed(mxml_node_t* node, mxml_node_t* list);
+    bool ReadPart(mxml_node_t* part, mxml_node_t* root);
+    bool Finish();
+    // The lists whose items ReadListed reads.
+    static bool IsList(mxml_node_t* node);
+    // The next UID the document element names (2 when it names none).
+    UID NamedNextUID() const { return mNextUID; }
+    // Whether the reader gave any object a UID the file does not name.
+    bool NumberedAny() const { return mNumberedAny; }
+    // Forgets the listed element, before elements are deleted.
+    void ForgetListed() { mListed = nullptr; }
     std::string error;
 
 private:
@@ -313,8 +441,6 @@ private:
                 return value;
         return nullptr;
     }
-    // Forgets the listed element, before elements are deleted.
-    void ForgetListed() { mListed = nullptr; }
     // The attribute's text while the tree lives; present tells whether the element has it.
     bool AttrText(mxml_node_t* node, const char* name, std::string_view& out, bool& present, bool required);
     bool Attr(mxml_node_t* node, const char* name, std::string& out, bool required);
@@ -330,7 +456,6 @@ private:
     bool Hex(mxml_node_t* node, const char* name, const std::string& hex, std::vector<uint8_t>& bytes);
     bool Uid(mxml_node_t* node, const char* name, UID& out, bool required);
     bool NewObject(mxml_node_t* node, ClassID cls, UID& uid);
-    bool ReadLayers(mxml_node_t* layers);
     bool ReadSpread(mxml_node_t* node, bool master);
     bool ReadPage(mxml_node_t* node, UID spread);
     bool ReadItem(mxml_node_t* node, UID spread, UID parentGroup);
@@ -343,7 +468,9 @@ private:
     bool CheckReferences();
 
     std::set<std::string> mSwatchNames;
-    std::vector<std::pair<mxml_node_t*, Section>> mSections;
+    // Sections are checked once everything is read, by the line of their element, since
+    // the elements are freed as soon as they are read.
+    std::vector<std::pair<long, Section>> mSections;
     // A reference checked once everything is read; it keeps its element's line, not the
     // element, since spreads and stories are freed as soon as they are read.
     struct Reference {
@@ -355,7 +482,9 @@ private:
 
     Database& mDb;
     std::vector<Reference> mStoryRefs, mMasterRefs, mExts, mOverrideRefs;
-    std::vector<std::pair<mxml_node_t*, std::pair<uint32_t, std::vector<uint8_t>>>> mExtData;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> mExtData;  // one for each of mExts
+    UID mNextUID = 2;
+    bool mNumberedAny = false;
     // Room for the name/value pairs of one element, kept from one element to the next.
     std::vector<FactList::ViewPair> mPairs;
     // The element whose attributes AttrValue listed last, and the list.
@@ -433,9 +562,10 @@ bool Reader::AttrText(mxml_node_t* node, const char* name, std::string_view& out
             return Fail(node, std::string("<") + mxmlGetElement(node) + "> needs the attribute " + name);
         return true;
     }
-    if (HasControlCharacter(v))
+    const std::string_view text(v);
+    if (HasControlCharacter(text))
         return Fail(node, std::string(name) + " holds a control character");
-    out = v;
+    out = text;
     return true;
 }
 
@@ -603,6 +733,7 @@ bool Reader::ReadSpread(mxml_node_t* node, bool master)
             AttachChild(mDb, spread, static_cast<UID>(id));
         }
     } else {
+        mNumberedAny = mNumberedAny || !layers.empty();
         for (UID layer : layers) {
             UID sl = mDb.NewUID(kSpreadLayerClass);
             if (sl == kInvalidUID)
@@ -934,7 +1065,7 @@ bool Reader::ReadExt(mxml_node_t* node)
     if (!Hex(node, "hex", hex, bytes))
         return false;
     mExts.push_back({LineOf(node), owner, owner, "owner"});
-    mExtData.push_back({node, {static_cast<uint32_t>(impl), std::move(bytes)}});
+    mExtData.push_back({static_cast<uint32_t>(impl), std::move(bytes)});
     return true;
 }
 
@@ -949,7 +1080,7 @@ bool Reader::ReadSection(mxml_node_t* node)
         return false;
     section.startNumber = static_cast<int32_t>(start);
     section.style = static_cast<int32_t>(style);
-    mSections.push_back({node, section});
+    mSections.push_back({LineOf(node), section});
     return true;
 }
 
@@ -981,12 +1112,12 @@ bool Reader::CheckReferences()
     for (size_t k = 0; k < pages.size(); ++k)
         pageIndex[pages[k]] = k;
     std::map<size_t, Section> ordered;
-    for (const auto& [node, section] : mSections) {
+    for (const auto& [line, section] : mSections) {
         auto at = pageIndex.find(section.startPage);
         if (at == pageIndex.end())
-            return Fail(node, "section page " + std::to_string(section.startPage) + " is not a document page");
+            return FailAt(line, "section page " + std::to_string(section.startPage) + " is not a document page");
         if (!ordered.emplace(at->second, section).second)
-            return Fail(node, "two sections start on page " + std::to_string(section.startPage));
+            return FailAt(line, "two sections start on page " + std::to_string(section.startPage));
     }
     for (const auto& [index, section] : ordered)
         mDb.Root().sections.push_back(section);
@@ -1004,18 +1135,33 @@ bool Reader::CheckReferences()
             return FailAt(r.line, "masterIndex is beyond the master spread's pages");
     }
     for (size_t k = 0; k < mExtData.size(); ++k) {
-        mxml_node_t* node = mExtData[k].first;
+        const long line = mExts[k].line;
         if (!mDb.Exists(mExts[k].from))
-            return Fail(node, "ext owner " + std::to_string(mExts[k].from) + " does not exist");
+            return FailAt(line, "ext owner " + std::to_string(mExts[k].from) + " does not exist");
         Object* o = mDb.Get(mExts[k].from);
-        if (o->extensions.count(mExtData[k].second.first) != 0)
-            return Fail(node, "the same plug-in data is given twice for one object");
-        o->extensions[mExtData[k].second.first] = mExtData[k].second.second;
+        if (o->extensions.count(mExtData[k].first) != 0)
+            return FailAt(line, "the same plug-in data is given twice for one object");
+        o->extensions[mExtData[k].first] = mExtData[k].second;
     }
     return true;
 }
 
-bool Reader::Read(mxml_node_t* root)
+// Raises highest to the UIDs an element names (its own and its spread's layers').
+void RaiseToUIDsOf(mxml_node_t* element, UID& highest)
+{
+    for (int k = 0, n = mxmlElementGetAttrCount(element); k < n; ++k) {
+        const char* name = nullptr;
+        const char* v = mxmlElementGetAttrByIndex(element, k, &name);
+        if (v != nullptr && name != nullptr && (name[0] == 'u' || name[0] == 's') &&
+            (strcmp(name, "uid") == 0 || strcmp(name, "spreadLayers") == 0))
+            ForEachNumber(v, [&highest](double id) {
+                if (id > highest && id <= INT32_MAX)
+                    highest = static_cast<UID>(id);
+            });
+    }
+}
+
+bool Reader::Begin(mxml_node_t* root)
 {
     if (!Is(root, "document"))
         return Fail(root, std::string("the document element must be <document>, not <") + mxmlGetElement(root) + ">");
@@ -1028,70 +1174,84 @@ bool Reader::Read(mxml_node_t* root)
     long long nextUID = 2;
     if (!Int(root, "nextUID", 2, INT32_MAX, nextUID, false))
         return false;
+    mNextUID = static_cast<UID>(nextUID);
+    return true;
+}
+
+bool Reader::IsList(mxml_node_t* node)
+{
+    return Is(node, "masterSpreads") || Is(node, "spreads") || Is(node, "stories");
+}
+
+bool Reader::ReadListed(mxml_node_t* node, mxml_node_t* list)
+{
+    if (Is(list, "stories"))
+        return Is(node, "story") ? ReadStory(node) : NotAllowed(node, list);
+    if (!Is(node, "spread"))
+        return NotAllowed(node, list);
+    return ReadSpread(node, Is(list, "masterSpreads"));
+}
+
+bool Reader::ReadPart(mxml_node_t* part, mxml_node_t* root)
+{
+    if (Is(part, "ext"))
+        return ReadExt(part);
+    if (Is(part, "sections") || Is(part, "swatches")) {
+        bool section = Is(part, "sections");
+        for (mxml_node_t* e : ElementsOf(part)) {
+            if (!Is(e, section ? "section" : "swatch"))
+                return NotAllowed(e, part);
+            if (!(section ? ReadSection(e) : ReadSwatch(e)))
+                return false;
+        }
+        return true;
+    }
+    return NotAllowed(part, root);
+}
+
+bool Reader::Finish()
+{
+    if (!CheckReferences())
+        return false;
+    mDb.SetNextUID(mNextUID);
+    return true;
+}
+
+bool Reader::Read(mxml_node_t* root)
+{
+    if (!Begin(root))
+        return false;
     // Objects the file does not number themselves (spread layers of hand-written files)
     // get UIDs above every UID the file names.
     UID highest = 1;
-    for (mxml_node_t* n = mxmlWalkNext(root, root, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, root, MXML_DESCEND)) {
-        if (mxmlGetType(n) != MXML_ELEMENT)
-            continue;
-        for (const char* name : {"uid", "spreadLayers"}) {
-            const char* v = mxmlElementGetAttr(n, name);
-            if (v != nullptr)
-                ForEachNumber(v, [&highest](double id) {
-                    if (id > highest && id <= INT32_MAX)
-                        highest = static_cast<UID>(id);
-                });
-        }
-    }
-    mDb.SetNextUID(highest < INT32_MAX ? highest + 1 : highest);
+    for (mxml_node_t* n = mxmlWalkNext(root, root, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, root, MXML_DESCEND))
+        if (mxmlGetType(n) == MXML_ELEMENT)
+            RaiseToUIDsOf(n, highest);
+    NumberAbove(highest);
 
-    std::vector<mxml_node_t*> sections = ElementChildren(root);
+    std::vector<mxml_node_t*> parts = ElementChildren(root);
     // Layers come first so spreads can refer to them wherever they stand in the file.
-    for (mxml_node_t* s : sections)
+    for (mxml_node_t* s : parts)
         if (Is(s, "layers") && !ReadLayers(s))
             return false;
-    for (mxml_node_t* s : sections) {
-        bool ok = true;
-        if (Is(s, "layers")) {
+    for (mxml_node_t* s : parts) {
+        if (Is(s, "layers"))
             continue;
-        } else if (Is(s, "masterSpreads") || Is(s, "spreads")) {
-            // Each spread and story is freed once read, so that the tree and the objects
-            // made from it are not held whole at the same time.
-            for (mxml_node_t* sp : ElementChildren(s)) {
-                if (!Is(sp, "spread"))
-                    return NotAllowed(sp, s);
-                if (!ReadSpread(sp, Is(s, "masterSpreads")))
-                    return false;
-                ForgetListed();
-                mxmlDelete(sp);
-            }
-        } else if (Is(s, "stories")) {
-            for (mxml_node_t* st : ElementChildren(s)) {
-                if (!(Is(st, "story") ? ReadStory(st) : NotAllowed(st, s)))
-                    return false;
-                ForgetListed();
-                mxmlDelete(st);
-            }
-        } else if (Is(s, "ext")) {
-            ok = ReadExt(s);
-        } else if (Is(s, "sections") || Is(s, "swatches")) {
-            for (mxml_node_t* e : ElementsOf(s)) {
-                bool section = Is(s, "sections");
-                if (!Is(e, section ? "section" : "swatch"))
-                    return NotAllowed(e, s);
-                if (!(section ? ReadSection(e) : ReadSwatch(e)))
-                    return false;
-            }
-        } else {
-            ok = NotAllowed(s, root);
+        if (!IsList(s)) {
+            if (!ReadPart(s, root))
+                return false;
+            continue;
         }
-        if (!ok)
-            return false;
+        // Each spread and story is freed once read, so that the tree and the objects
+        // made from it are not held whole at the same time.
+        for (mxml_node_t* item : ElementChildren(s)) {
+            if (!ReadListed(item, s))
+                return false;
+            ForgetListed();
+            mxmlDelete(item);
+        }
     }
-    if (!CheckReferences())
-        return false;
-    mDb.SetNextUID(static_cast<UID>(nextUID));
-    return true;
+    return Finish();
 }
 
 // Mini-XML reports through one process-wide callback.
@@ -1187,12 +1347,35 @@ std::string ToHex(const std::vector<uint8_t>& bytes)
     return hex;
 }
 
+// What the writer keeps on each element it makes, for the whitespace written around it:
+// its depth below the document element plus one, and whether it is a paragraph or a child of
+// one. The declaration above the document element keeps nothing.
+constexpr intptr_t kDepthBits = 0xff, kInParagraph = 1 << 8, kParagraph = 1 << 9;
+static_assert(kMaxDocumentDepth < kDepthBits, "room for the depth");
+
+// The elements the writer holds now and held at most since its last save began.
+long gElementsHeld = 0, gMostElementsHeldInSave = 0;
+
+mxml_node_t* NewElement(mxml_node_t* parent, const char* name)
+{
+    mxml_node_t* e = mxmlNewElement(parent, name);
+    const intptr_t above = reinterpret_cast<intptr_t>(mxmlGetUserData(parent));
+    intptr_t kept = std::min<intptr_t>((above & kDepthBits) + 1, kDepthBits);
+    if ((above & kParagraph) != 0)
+        kept |= kInParagraph;
+    if (name[0] == 'p' && name[1] == 0)
+        kept |= kParagraph;
+    mxmlSetUserData(e, reinterpret_cast<void*>(kept));
+    gMostElementsHeldInSave = std::max(gMostElementsHeldInSave, ++gElementsHeld);
+    return e;
+}
+
 void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel);
 
 void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
 {
     const Object* o = db.Get(uid);
-    mxml_node_t* e = mxmlNewElement(parent, "image");
+    mxml_node_t* e = NewElement(parent, "image");
     SetInt(e, "uid", uid);
     const PMMatrix& m = o->toParent;
     mxmlElementSetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
@@ -1209,7 +1392,7 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
         const Object* l = db.Get(child);
         if (l == nullptr || l->cls != kLinkClass)
             continue;
-        mxml_node_t* le = mxmlNewElement(e, "link");
+        mxml_node_t* le = NewElement(e, "link");
         SetInt(le, "uid", child);
         mxmlElementSetAttr(le, "path", l->path.c_str());
         SetInt(le, "embedded", l->embedded ? 1 : 0);
@@ -1231,7 +1414,7 @@ void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
     if (o == nullptr)
         return;
     bool frame = o->cls == kGraphicFrameClass;
-    mxml_node_t* e = mxmlNewElement(parent, frame ? "frame" : "group");
+    mxml_node_t* e = NewElement(parent, frame ? "frame" : "group");
     SetInt(e, "uid", uid);
     if (topLevel)
         SetInt(e, "layer", ItemLayer(db, uid));
@@ -1267,10 +1450,10 @@ void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
     }
 }
 
-void WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
+mxml_node_t* WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
 {
     const Object* s = db.Get(spread);
-    mxml_node_t* e = mxmlNewElement(parent, "spread");
+    mxml_node_t* e = NewElement(parent, "spread");
     SetInt(e, "uid", spread);
     if (s->cls == kMasterSpreadClass)
         mxmlElementSetAttr(e, "name", s->name.c_str());
@@ -1280,7 +1463,7 @@ void WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
     mxmlElementSetAttr(e, "spreadLayers", layers.c_str());
     for (UID page : s->pages) {
         const Object* p = db.Get(page);
-        mxml_node_t* pe = mxmlNewElement(e, "page");
+        mxml_node_t* pe = NewElement(e, "page");
         SetInt(pe, "uid", page);
         if (!p->name.empty())
             mxmlElementSetAttr(pe, "name", p->name.c_str());
@@ -1295,22 +1478,68 @@ void WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
     }
     for (UID item : TopLevelItems(db, spread))
         WriteItem(db, e, item, true);
+    return e;
 }
 
-// An element's depth below the document element. Worked out once, when its start tag is
-// written, and kept on the element (its user data holds depth + 1) for the calls that follow;
-// its parent's is kept by then, so no element walks up to the top.
-int DepthOf(mxml_node_t* node, mxml_node_t* parent)
-{
-    if (void* kept = mxmlGetUserData(node))
-        return static_cast<int>(reinterpret_cast<intptr_t>(kept)) - 1;
-    int depth = 0;
-    const char* parentName = parent == nullptr ? nullptr : mxmlGetElement(parent);
-    if (parentName != nullptr && parentName[0] != '?')
-        depth = DepthOf(parent, mxmlGetParent(parent)) + 1;
-    mxmlSetUserData(node, reinterpret_cast<void*>(static_cast<intptr_t>(depth) + 1));
-    return depth;
-}
+// The spreads of a list are made while Mini-XML writes them: the first before the writing
+// starts, each next one when the one before it is written to its end, and each is deleted
+// when the one after it begins, so that the tree never holds more than two spreads of a list.
+// Mini-XML writes an element's next sibling once it is done with the element, and looks at
+// no element again once it has begun the next.
+class SpreadsAsWritten {
+public:
+    explicit SpreadsAsWritten(const Database& db) : mDb(db) {}
+    SpreadsAsWritten(const SpreadsAsWritten&) = delete;
+    SpreadsAsWritten& operator=(const SpreadsAsWritten&) = delete;
+    // The spreads of list, the first made now.
+    void Add(mxml_node_t* list, const std::vector<UID>& spreads)
+    {
+        mLists.push_back({list, &spreads});
+        if (!spreads.empty())
+            MakeNext(mLists.back());
+    }
+    // Mini-XML is at `where` of node.
+    void At(mxml_node_t* node, int where)
+    {
+        for (List& l : mLists) {
+            if (node != l.current)
+                continue;
+            if (where == MXML_WS_BEFORE_OPEN && l.previous != nullptr) {
+                gElementsHeld -= l.previousCount;
+                mxmlDelete(l.previous);
+                l.previous = nullptr;
+            } else if ((where == MXML_WS_AFTER_CLOSE || (where == MXML_WS_AFTER_OPEN && mxmlGetFirstChild(node) == nullptr)) &&
+                       l.next < l.spreads->size()) {
+                l.previous = l.current;
+                l.previousCount = l.currentCount;
+                MakeNext(l);
+            }
+            return;
+        }
+    }
+
+private:
+    struct List {
+        mxml_node_t* list;
+        const std::vector<UID>* spreads;
+        size_t next = 0;  // the index of the spread made next
+        mxml_node_t* current = nullptr;
+        mxml_node_t* previous = nullptr;
+        long currentCount = 0, previousCount = 0;  // their elements
+    };
+    void MakeNext(List& l)
+    {
+        const long before = gElementsHeld;
+        l.current = WriteSpread(mDb, l.list, (*l.spreads)[l.next++]);
+        l.currentCount = gElementsHeld - before;
+    }
+
+    const Database& mDb;
+    std::vector<List> mLists;
+};
+
+// The spreads being written on this thread, while Mini-XML writes them.
+thread_local SpreadsAsWritten* tSpreadsAsWritten = nullptr;
 
 // One element per line, indented by depth; paragraphs keep their text exactly.
 const char* WhitespaceFor(mxml_node_t* node, int where)
@@ -1321,18 +1550,17 @@ const char* WhitespaceFor(mxml_node_t* node, int where)
             v.push_back("\n" + std::string(2 * d, ' '));
         return v;
     }();
-    const char* name = mxmlGetElement(node);
-    if (name == nullptr)
-        return nullptr;
-    if (name[0] == '?')
+    const intptr_t kept = reinterpret_cast<intptr_t>(mxmlGetUserData(node));
+    // Spreads stand two levels below the document element.
+    if ((kept & kDepthBits) == 3 && tSpreadsAsWritten != nullptr)
+        tSpreadsAsWritten->At(node, where);
+    if (kept == 0)  // the declaration
         return where == MXML_WS_AFTER_OPEN ? "\n" : nullptr;
-    mxml_node_t* parent = mxmlGetParent(node);
-    if (parent != nullptr && mxmlGetElement(parent) != nullptr && strcmp(mxmlGetElement(parent), "p") == 0)
+    if ((kept & kInParagraph) != 0)
         return nullptr;
-    int depth = std::min(DepthOf(node, parent), kMaxDocumentDepth);
-    if (where == MXML_WS_BEFORE_OPEN && depth > 0)
-        return kIndents[depth].c_str();
-    if (where == MXML_WS_BEFORE_CLOSE && strcmp(name, "p") != 0 && mxmlGetFirstChild(node) != nullptr)
+    const int depth = std::min(static_cast<int>(kept & kDepthBits) - 1, kMaxDocumentDepth);
+    // An end tag is written only for an element with content.
+    if ((where == MXML_WS_BEFORE_OPEN && depth > 0) || (where == MXML_WS_BEFORE_CLOSE && (kept & kParagraph) == 0))
         return kIndents[depth].c_str();
     if (where == MXML_WS_AFTER_CLOSE && depth == 0)
         return "\n";
@@ -1343,34 +1571,202 @@ const char* WhitespaceFor(mxml_node_t* node, int where)
 
 namespace {
 
+// The most elements of a document's XML held at once while it was last read.
+long gMostElementsHeld = 0;
+
+// A paragraph's text is the only text the reader looks at.
+bool IsParagraphText(mxml_node_t* node)
+{
+    mxml_node_t* parent = mxmlGetParent(node);
+    const char* name = parent == nullptr ? nullptr : mxmlGetElement(parent);
+    return name != nullptr && strcmp(name, "p") == 0;
+}
+
 // Mini-XML hands each node to this as it reads; a node not retained here is freed at once.
-// The reader looks at no text but a paragraph's, so the line breaks and indents between
-// elements (and any other text outside paragraphs) are never kept in the tree.
+// Every element is kept, and of the text only a paragraph's: the line breaks and indents
+// between elements (and any other text outside paragraphs) are never kept in the tree.
 void KeepNode(mxml_node_t* node, mxml_sax_event_t event, void*)
 {
     if (event == MXML_SAX_ELEMENT_CLOSE)
         return;  // retained when it opened
-    if (event == MXML_SAX_DATA) {
-        mxml_node_t* parent = mxmlGetParent(node);
-        const char* name = parent == nullptr ? nullptr : mxmlGetElement(parent);
-        if (name == nullptr || strcmp(name, "p") != 0)
-            return;
-    }
+    if (event == MXML_SAX_DATA && !IsParagraphText(node))
+        return;
     mxmlRetain(node);
 }
 
 // The reader looks at no text but a paragraph's: elsewhere Mini-XML is told to ignore text,
 // so that the line breaks and indents between elements make no node at all. Text there
-// that is not whitespace still reaches KeepNode, which drops it, and entities in it are
-// checked all the same.
+// that is not whitespace still reaches the node callback, which drops it, and entities in
+// it are checked all the same.
 mxml_type_t TextTypeUnder(mxml_node_t* parent)
 {
     const char* name = parent == nullptr ? nullptr : mxmlGetElement(parent);
     return name != nullptr && strcmp(name, "p") == 0 ? MXML_OPAQUE : MXML_IGNORE;
 }
 
+std::string MxmlError()
+{
+    return MxmlMessage().empty() ? "the XML cannot be read" : MxmlMessage();
+}
+
+// Parses the whole text into one tree and reads the document from it.
+std::string ReadWholeTree(const std::string& text, const std::vector<long>& startTagLines, Database& db)
+{
+    std::string err;
+    // Loaded under a node of our own: Mini-XML forgets an element it made when it fails
+    // inside it, and deleting the holder frees whatever was made.
+    mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "holder");
+    if (mxmlSAXLoadString(top, text.c_str(), TextTypeUnder, KeepNode, nullptr) == nullptr) {
+        err = MxmlError();
+    } else {
+        // The elements in document order match the scan's start tags one to one.
+        mxml_node_t* root = nullptr;
+        size_t index = 0;
+        for (mxml_node_t* n = mxmlWalkNext(top, top, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, top, MXML_DESCEND)) {
+            const char* name = mxmlGetType(n) == MXML_ELEMENT ? mxmlGetElement(n) : nullptr;
+            if (name == nullptr || name[0] == '!' || name[0] == '?')
+                continue;
+            if (root == nullptr)
+                root = n;
+            long line = index < startTagLines.size() ? startTagLines[index] : 0;
+            mxmlSetUserData(n, reinterpret_cast<void*>(static_cast<intptr_t>(line)));
+            ++index;
+        }
+        gMostElementsHeld = static_cast<long>(index);
+        if (root == nullptr) {
+            err = "no document element";
+        } else {
+            Reader reader(db);
+            if (!reader.Read(root))
+                err = reader.error;
+        }
+    }
+    mxmlDelete(top);
+    return err;
+}
+
+// Reads a document while Mini-XML parses it: each spread and story, and each other part of
+// the document, is read as soon as its end tag is parsed and freed right after, so that the
+// tree is never held whole and never walked. It reads what Reader::Read reads from the whole
+// tree, in the same order, as long as no layer list follows another part (Read reads the
+// layers first) and the spread layers a hand-written file leaves unnumbered get the UIDs Read
+// gives them, those above the highest UID the file names: taken here as the UID below the
+// document's next UID, and checked once every element is parsed. Where either fails, the
+// caller reads the whole tree instead.
+class StreamedRead {
+public:
+    StreamedRead(Database& db, mxml_node_t* top, const std::vector<long>& startTagLines)
+        : mReader(db), mTop(top), mLines(startTagLines)
+    {
+    }
+    static void OnNode(mxml_node_t* node, mxml_sax_event_t event, void* self) { static_cast<StreamedRead*>(self)->Take(node, event); }
+    // Once the text is parsed: whether the document must be read from its whole tree instead.
+    bool NeedsWholeTree() const { return mWholeTree || (mReader.NumberedAny() && mHighest != mAssumedHighest); }
+    // Once the text is parsed: the error, empty when the document was read.
+    std::string Finish()
+    {
+        if (!mRootSeen)
+            return "no document element";
+        if (!mFailed && mReader.Finish())
+            return std::string();
+        return mReader.error;
+    }
+    long MostElementsHeld() const { return mMostHeld; }
+
+private:
+    // Where an element stands: the document element, a part of it, an item of a list of
+    // spreads or stories, or anything inside those.
+    enum Level { kRoot, kPart, kListed, kInner };
+    Level LevelOf(mxml_node_t* parent) const
+    {
+        if (parent == mTop)
+            return kRoot;
+        mxml_node_t* grand = mxmlGetParent(parent);
+        if (grand == mTop)
+            return kPart;
+        return mxmlGetParent(grand) == mTop && Reader::IsList(parent) ? kListed : kInner;
+    }
+    void Done(bool ok)
+    {
+        mFailed = mFailed || !ok;
+        mReader.ForgetListed();
+    }
+    void Take(mxml_node_t* node, mxml_sax_event_t event);
+
+    Reader mReader;
+    mxml_node_t* const mTop;
+    const std::vector<long>& mLines;
+    size_t mIndex = 0;  // of the next start tag
+    bool mRootSeen = false;
+    bool mFailed = false;     // nothing more is read
+    bool mOtherRead = false;  // a part other than a layer list was reached
+    bool mWholeTree = false;
+    UID mHighest = 1, mAssumedHighest = 1;
+    // Elements held now and at most; the count held before each element on the way down to
+    // the one being parsed that is freed when it ends (the document element, a part, an item).
+    long mHeld = 0, mMostHeld = 0;
+    std::vector<long> mHeldBefore;
+};
+
+void StreamedRead::Take(mxml_node_t* node, mxml_sax_event_t event)
+{
+    if (event == MXML_SAX_DATA) {
+        if (IsParagraphText(node))
+            mxmlRetain(node);
+        return;
+    }
+    if (event != MXML_SAX_ELEMENT_OPEN && event != MXML_SAX_ELEMENT_CLOSE)
+        return;  // comments, declarations and CDATA sections are let go at once
+    const char* name = mxmlGetElement(node);
+    if (name == nullptr || name[0] == '!' || name[0] == '?')
+        return;
+    mxml_node_t* parent = mxmlGetParent(node);
+    const Level level = LevelOf(parent);
+    if (event == MXML_SAX_ELEMENT_OPEN) {
+        long line = mIndex < mLines.size() ? mLines[mIndex] : 0;
+        ++mIndex;
+        mxmlSetUserData(node, reinterpret_cast<void*>(static_cast<intptr_t>(line)));
+        if (level != kRoot)  // as Read counts the UIDs of the elements below the document's
+            RaiseToUIDsOf(node, mHighest);
+        // Elements inside an item or part stay until it ends; it is read then and freed
+        // with them, as Mini-XML frees an element nobody retained when it ends.
+        if (level == kInner)
+            mxmlRetain(node);
+        else
+            mHeldBefore.push_back(mHeld);
+        mMostHeld = std::max(mMostHeld, ++mHeld);
+        if (level == kRoot) {
+            mRootSeen = true;
+            Done(mReader.Begin(node));
+            mAssumedHighest = mReader.NamedNextUID() - 1;
+            mReader.NumberAbove(mAssumedHighest);
+        }
+        return;
+    }
+    if (level == kInner)
+        return;
+    mHeld = mHeldBefore.back();
+    mHeldBefore.pop_back();
+    if (level == kRoot || mWholeTree)
+        return;
+    if (level == kListed) {
+        mOtherRead = true;
+        if (!mFailed)
+            Done(mReader.ReadListed(node, parent));
+    } else if (Is(node, "layers")) {
+        if (mOtherRead)
+            mWholeTree = true;
+        else if (!mFailed)
+            Done(mReader.ReadLayers(node));
+    } else if (!Reader::IsList(node)) {
+        mOtherRead = true;
+        if (!mFailed)
+            Done(mReader.ReadPart(node, parent));
+    }
+}
+
 // Reads `text`; when `owned` is given it is the text itself, and its bytes are freed as soon
-// as the XML is parsed, before the objects are made.
+// as the document is read.
 ErrorCode ReadDocumentText(const std::string& text, std::string* owned, Database& db, std::string* error)
 {
     std::string err;
@@ -1383,41 +1779,26 @@ ErrorCode ReadDocumentText(const std::string& text, std::string* owned, Database
         if (err.empty()) {
             MxmlMessage().clear();
             mxmlSetErrorCallback(KeepMxmlMessage);
-            // Loaded under a node of our own: Mini-XML forgets an element it made when it
-            // fails inside it, and deleting the holder frees whatever was made.
+            bool wholeTree = false;
             mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "holder");
-            mxml_node_t* loaded = mxmlSAXLoadString(top, text.c_str(), TextTypeUnder, KeepNode, nullptr);
-            mxmlSetErrorCallback(nullptr);
-            if (owned != nullptr)
-                std::string().swap(*owned);
-            if (loaded == nullptr) {
-                err = MxmlMessage().empty() ? "the XML cannot be read" : MxmlMessage();
-            } else {
-                // The elements in document order match the scan's start tags one to one.
-                mxml_node_t* root = nullptr;
-                size_t index = 0;
-                for (mxml_node_t* n = mxmlWalkNext(top, top, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, top, MXML_DESCEND)) {
-                    const char* name = mxmlGetType(n) == MXML_ELEMENT ? mxmlGetElement(n) : nullptr;
-                    if (name == nullptr || name[0] == '!' || name[0] == '?')
-                        continue;
-                    if (root == nullptr)
-                        root = n;
-                    long line = index < scan.startTagLines.size() ? scan.startTagLines[index] : 0;
-                    mxmlSetUserData(n, reinterpret_cast<void*>(static_cast<intptr_t>(line)));
-                    ++index;
-                }
-                std::vector<long>().swap(scan.startTagLines);
-                if (root == nullptr) {
-                    err = "no document element";
-                } else {
-                    Reader reader(db);
-                    if (!reader.Read(root))
-                        err = reader.error;
-                }
-            }
+            StreamedRead read(db, top, scan.startTagLines);
+            if (mxmlSAXLoadString(top, text.c_str(), TextTypeUnder, StreamedRead::OnNode, &read) == nullptr)
+                err = MxmlError();
+            else if (read.NeedsWholeTree())
+                wholeTree = true;
+            else
+                err = read.Finish();
+            gMostElementsHeld = read.MostElementsHeld();
             mxmlDelete(top);
+            if (wholeTree) {
+                MakeEmpty(db);
+                err = ReadWholeTree(text, scan.startTagLines, db);
+            }
+            mxmlSetErrorCallback(nullptr);
         }
     }
+    if (owned != nullptr)
+        std::string().swap(*owned);
     if (!err.empty()) {
         MakeEmpty(db);
         if (error != nullptr)
@@ -1443,15 +1824,23 @@ ErrorCode ReadDocumentFile(const std::string& path, Database& db, std::string* e
             *error = QMIsNotRegularFileError(errno) ? path + " is not a regular file" : "cannot open " + path;
         return kFailure;
     }
-    // Read in one piece when the size is known, so that the text is never copied to grow.
+    // Read straight into the text, in one piece when the size is known (one byte more shows
+    // whether the file grew), so that the bytes are neither copied on the way nor to grow.
     std::string text;
     struct stat st;
+    size_t room = 65536;
     if (fstat(fileno(f), &st) == 0 && st.st_size > 0)
-        text.reserve(std::min<size_t>(static_cast<size_t>(st.st_size), kMaxDocumentBytes + 1));
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= kMaxDocumentBytes)
-        text.append(buf, n);
+        room = std::min<size_t>(static_cast<size_t>(st.st_size), kMaxDocumentBytes) + 1;
+    text.resize(room);
+    size_t length = 0, n;
+    while ((n = fread(text.data() + length, 1, text.size() - length, f)) > 0) {
+        length += n;
+        if (length > kMaxDocumentBytes)
+            break;
+        if (length == text.size())
+            text.resize(std::min(2 * text.size(), kMaxDocumentBytes + 1));
+    }
+    text.resize(length);
     fclose(f);
     return ReadDocumentText(text, &text, db, error);
 }
@@ -1471,37 +1860,36 @@ size_t ExpectedLength(const Database& db)
     return static_cast<size_t>(db.ObjectCount()) * 256;
 }
 
-// The document's text; expectedLength is room enough for it, as well as can be told.
-SavedText WriteDocumentText(const Database& db, size_t expectedLength)
+// Builds the document's tree and writes it into buffer (of size bytes, the NUL included);
+// the length of the whole text, which may be more than the buffer holds.
+int SaveDocumentInto(const Database& db, char* buffer, int size)
 {
+    gElementsHeld = gMostElementsHeldInSave = 0;
+    SpreadsAsWritten spreadsAsWritten(db);
     mxml_node_t* top = mxmlNewXML("1.0");
-    mxml_node_t* doc = mxmlNewElement(top, "document");
+    mxml_node_t* doc = NewElement(top, "document");
     mxmlElementSetAttr(doc, "name", db.GetName().c_str());
     SetInt(doc, "facing", db.Root().facingPages ? 1 : 0);
     mxmlElementSetAttr(doc, "decimal", std::string(1, db.Root().decimal).c_str());
     SetInt(doc, "nextUID", db.PeekNextUID());
-    mxml_node_t* layers = mxmlNewElement(doc, "layers");
+    mxml_node_t* layers = NewElement(doc, "layers");
     for (UID l : db.Root().layers) {
         const Object* o = db.Get(l);
-        mxml_node_t* e = mxmlNewElement(layers, "layer");
+        mxml_node_t* e = NewElement(layers, "layer");
         SetInt(e, "uid", l);
         mxmlElementSetAttr(e, "name", o->name.c_str());
         SetInt(e, "visible", o->visible ? 1 : 0);
         SetInt(e, "locked", o->locked ? 1 : 0);
     }
-    mxml_node_t* masters = mxmlNewElement(doc, "masterSpreads");
-    for (UID s : db.Root().masterSpreads)
-        WriteSpread(db, masters, s);
-    mxml_node_t* spreads = mxmlNewElement(doc, "spreads");
-    for (UID s : db.Root().spreads)
-        WriteSpread(db, spreads, s);
-    mxml_node_t* stories = mxmlNewElement(doc, "stories");
+    spreadsAsWritten.Add(NewElement(doc, "masterSpreads"), db.Root().masterSpreads);
+    spreadsAsWritten.Add(NewElement(doc, "spreads"), db.Root().spreads);
+    mxml_node_t* stories = NewElement(doc, "stories");
     std::set<UID> written;  // owned items written with their stories
     for (UID s : db.Root().stories) {
-        mxml_node_t* e = mxmlNewElement(stories, "story");
+        mxml_node_t* e = NewElement(stories, "story");
         SetInt(e, "uid", s);
         for (const Paragraph& p : db.Get(s)->paragraphs) {
-            mxml_node_t* pe = mxmlNewElement(e, "p");
+            mxml_node_t* pe = NewElement(e, "p");
             if (!p.style.empty())
                 mxmlElementSetAttr(pe, "style", p.style.c_str());
             if (!p.tabStops.empty()) {
@@ -1516,14 +1904,14 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
                 if (anchor > from)
                     mxmlNewOpaque(pe, WideToUTF8(p.text.substr(from, anchor - from)).c_str());
                 if (anchor < p.text.size())
-                    mxmlNewElement(pe, "anchor");
+                    NewElement(pe, "anchor");
                 from = anchor + 1;
             }
         }
         for (UID owned : db.Get(s)->children) {
             if (db.GetClass(owned) != kInlineClass)
                 continue;
-            mxml_node_t* ie = mxmlNewElement(e, "inline");
+            mxml_node_t* ie = NewElement(e, "inline");
             SetInt(ie, "uid", owned);
             for (UID frame : db.Get(owned)->children)
                 WriteItem(db, ie, frame, false);
@@ -1536,7 +1924,7 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
         const size_t anchors = OwnedItemAnchors(db, s).size();
         for (size_t k = 0; anyOwned && k < anchors; ++k) {
             const OwnedItem item = k < story->ownedItems.size() ? story->ownedItems[k] : OwnedItem();
-            mxml_node_t* oe = mxmlNewElement(e, "owned");
+            mxml_node_t* oe = NewElement(e, "owned");
             if (!db.Exists(item.uid))
                 continue;
             char classText[16];
@@ -1549,15 +1937,15 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
             if (written.count(thread.dictionary) == 0)
                 continue;
             std::string utf8 = WideToUTF8(thread.text);
-            mxml_node_t* te = mxmlNewElement(e, "thread");
+            mxml_node_t* te = NewElement(e, "thread");
             SetInt(te, "dictionary", thread.dictionary);
             mxmlElementSetAttr(te, "hex", ToHex(std::vector<uint8_t>(utf8.begin(), utf8.end())).c_str());
         }
     }
     if (!db.Root().sections.empty()) {
-        mxml_node_t* sections = mxmlNewElement(doc, "sections");
+        mxml_node_t* sections = NewElement(doc, "sections");
         for (const Section& sec : db.Root().sections) {
-            mxml_node_t* e = mxmlNewElement(sections, "section");
+            mxml_node_t* e = NewElement(sections, "section");
             SetInt(e, "page", sec.startPage);
             SetInt(e, "start", sec.startNumber);
             if (!sec.prefix.empty())
@@ -1569,9 +1957,9 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
         }
     }
     if (!db.Root().swatches.empty()) {
-        mxml_node_t* swatches = mxmlNewElement(doc, "swatches");
+        mxml_node_t* swatches = NewElement(doc, "swatches");
         for (const Swatch& sw : db.Root().swatches) {
-            mxml_node_t* e = mxmlNewElement(swatches, "swatch");
+            mxml_node_t* e = NewElement(swatches, "swatch");
             mxmlElementSetAttr(e, "name", sw.name.c_str());
             SetInt(e, "model", sw.model);
             std::string values;
@@ -1589,13 +1977,24 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
             std::string hex = ToHex(bytes);
             char implText[16];
             snprintf(implText, sizeof implText, "0x%X", impl);
-            mxml_node_t* e = mxmlNewElement(doc, "ext");
+            mxml_node_t* e = NewElement(doc, "ext");
             SetInt(e, "owner", uid);
             mxmlElementSetAttr(e, "impl", implText);
             mxmlElementSetAttr(e, "hex", hex.c_str());
         }
     }
     mxmlSetWrapMargin(0);
+    tSpreadsAsWritten = &spreadsAsWritten;
+    const int length = mxmlSaveString(top, buffer, size, WhitespaceFor);
+    tSpreadsAsWritten = nullptr;
+    mxmlDelete(top);
+    gElementsHeld = 0;
+    return length;
+}
+
+// The document's text; expectedLength is room enough for it, as well as can be told.
+SavedText WriteDocumentText(const Database& db, size_t expectedLength)
+{
     // Mini-XML's own allocating writer finds the length by writing the whole text once
     // before writing it again; here it is written once into room of the expected length,
     // and a second time only when that room was short. The room is never cleared first, so
@@ -1603,13 +2002,12 @@ SavedText WriteDocumentText(const Database& db, size_t expectedLength)
     SavedText saved;
     size_t room = std::max<size_t>(expectedLength, 4096);
     saved.bytes.reset(new char[room + 1]);
-    int length = mxmlSaveString(top, saved.bytes.get(), static_cast<int>(room) + 1, WhitespaceFor);
+    int length = SaveDocumentInto(db, saved.bytes.get(), static_cast<int>(room) + 1);
     if (length > 0 && static_cast<size_t>(length) > room) {
         saved.bytes.reset(new char[static_cast<size_t>(length) + 1]);
-        mxmlSaveString(top, saved.bytes.get(), length + 1, WhitespaceFor);
+        SaveDocumentInto(db, saved.bytes.get(), length + 1);
     }
     saved.length = length > 0 ? static_cast<size_t>(length) : 0;
-    mxmlDelete(top);
     return saved;
 }
 
@@ -1632,3 +2030,17 @@ ErrorCode WriteDocumentFile(const Database& db, const std::string& path, std::st
 }
 
 }  // namespace lh
+
+namespace lh_testing {
+
+long MostDocumentElementsHeldInRead()
+{
+    return lh::gMostElementsHeld;
+}
+
+long MostDocumentElementsHeldInSave()
+{
+    return lh::gMostElementsHeldInSave;
+}
+
+}  // namespace lh_testing

@@ -43,6 +43,10 @@ void ResetFileLookups();
 // one's JPEG); the reset also forgets those recent previews, and ResetHost resets both.
 long JPEGEncodes();
 void ResetJPEGEncodes();
+// The most elements of a document file's XML that Mini-XML held at once while the host last
+// read a document, and while it last wrote one (the declaration aside).
+long MostDocumentElementsHeldInRead();
+long MostDocumentElementsHeldInSave();
 // How often the host worked out the page indexes of a document (once for each change of
 // its spreads or pages that a page index is asked after), since the process started.
 long PageIndexBuilds();

@@ -93,6 +93,97 @@ TEST_F(DocumentFile, SpreadLayersMadeAtLoadNeverTakeAUIDTheFileUsesLater)
         EXPECT_GT(sl, 13);
 }
 
+TEST_F(DocumentFile, UnnumberedSpreadLayersTakeUIDsAboveAllTheFileNamesWhateverItsNextUID)
+{
+    // A spread without spreadLayers gets its spread layers above the highest UID the file
+    // names (13, a frame after it), whether the document's next UID says so, is too low, too
+    // high or missing; the next UID after the load is the one the file names.
+    struct Case {
+        const char* nextUID;  // the attribute, or empty
+        UID wantNext;
+    };
+    const Case kCases[] = {{"", 15}, {" nextUID=\"14\"", 15}, {" nextUID=\"5\"", 15}, {" nextUID=\"40\"", 40},
+                           // A UID on the document element itself names no object.
+                           {" uid=\"39\" nextUID=\"40\"", 40}};
+    for (const Case& c : kCases) {
+        const std::string text = std::string("<document") + c.nextUID +
+                                 "><layers><layer uid=\"2\" name=\"A\"/></layers>"
+                                 "<spreads><spread uid=\"4\"><page uid=\"5\" w=\"100\" h=\"100\"/>"
+                                 "<frame uid=\"13\" layer=\"2\" bounds=\"0 0 10 10\"/></spread></spreads></document>";
+        Database db;
+        std::string error;
+        ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error << c.nextUID;
+        EXPECT_EQ(db.Get(4)->children, std::vector<UID>{14}) << c.nextUID;
+        EXPECT_EQ(db.Get(13)->parent, 14) << c.nextUID;
+        EXPECT_EQ(db.PeekNextUID(), c.wantNext) << c.nextUID;
+    }
+}
+
+TEST_F(DocumentFile, PartsReadTheSameInAnyOrder)
+{
+    // Layers are read before the parts that refer to them wherever they stand; the file read
+    // with its parts in another order holds the same document.
+    const std::string layers = "<layers><layer uid=\"2\" name=\"A\"/><layer uid=\"3\" name=\"B\"/></layers>";
+    const std::string ext = "<ext owner=\"6\" impl=\"0x10\" hex=\"0A\"/>";
+    const std::string spreads =
+        "<spreads><spread uid=\"4\" spreadLayers=\"20 21\"><page uid=\"5\" w=\"100\" h=\"100\"/>"
+        "<frame uid=\"6\" layer=\"3\" bounds=\"0 0 10 10\"/></spread></spreads>";
+    const std::string stories = "<stories><story uid=\"8\"><p>a</p></story></stories>";
+    Database first;
+    std::string error;
+    ASSERT_EQ(ReadDocument("<document nextUID=\"30\">" + layers + spreads + ext + stories + "</document>", first, &error), kSuccess)
+        << error;
+    for (const std::string& body : {spreads + layers + ext + stories, ext + stories + spreads + layers, stories + layers + ext + spreads}) {
+        Database db;
+        ASSERT_EQ(ReadDocument("<document nextUID=\"30\">" + body + "</document>", db, &error), kSuccess) << error << "\n" << body;
+        ExpectSameContent(first, db);
+    }
+    // A layer list after the parts names its own errors first, as it is read first.
+    EXPECT_NE(ReadError("<document>" + spreads + "\n<layers><layer uid=\"x\" name=\"A\"/></layers></document>").find("line 2: uid must be"),
+              std::string::npos);
+}
+
+TEST_F(DocumentFile, ReadingAndSavingHoldTheTreeOfOneOrTwoSpreadsAtATime)
+{
+    // Five spreads of three pictured frames: each spread is read and freed before the next
+    // is parsed, so that no more than one spread's elements and those above it are held; a
+    // save holds no more than two spreads.
+    std::string spreads;
+    UID uid = 10;
+    auto next = [&uid] { return std::to_string(uid++); };
+    for (int s = 0; s < 5; ++s) {
+        spreads += "<spread uid=\"" + next();
+        spreads += "\" spreadLayers=\"" + next() + "\">";
+        for (int f = 0; f < 3; ++f) {
+            spreads += "<frame uid=\"" + next();
+            spreads += "\" layer=\"2\" bounds=\"0 0 10 10\"><image uid=\"" + next();
+            spreads += "\"><link uid=\"" + next() + "\" path=\"/p.png\"/></image></frame>";
+        }
+        spreads += "</spread>";
+    }
+    const std::string layers = "<layers><layer uid=\"2\" name=\"A\"/></layers>";
+    const long elementsOfASpread = 1 + 3 * 3;
+    const long elements = 1 + 2 + 1 + 5 * elementsOfASpread;
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument("<document nextUID=\"100\">" + layers + "<spreads>" + spreads + "</spreads></document>", db, &error), kSuccess)
+        << error;
+    EXPECT_EQ(db.Root().spreads.size(), 5u);
+    EXPECT_EQ(lh_testing::MostDocumentElementsHeldInRead(), 2 + elementsOfASpread);
+    // The document, its layer list and layer, and its lists of masters, spreads and stories.
+    const std::string saved = WriteDocument(db);
+    EXPECT_EQ(lh_testing::MostDocumentElementsHeldInSave(), 6 + 2 * elementsOfASpread);
+    Database again;
+    ASSERT_EQ(ReadDocument(saved, again, &error), kSuccess) << error;
+    ExpectSameContent(db, again);
+    // Layers after the spreads: the whole tree is parsed and held, and read as before.
+    Database late;
+    ASSERT_EQ(ReadDocument("<document nextUID=\"100\"><spreads>" + spreads + "</spreads>" + layers + "</document>", late, &error), kSuccess)
+        << error;
+    EXPECT_EQ(lh_testing::MostDocumentElementsHeldInRead(), elements);
+    ExpectSameContent(db, late);
+}
+
 TEST_F(DocumentFile, MalformedFilesNameTheirLine)
 {
     struct Case {
@@ -136,6 +227,13 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
         {"<document>\n<layers\nid=\"a\"\n>\n<x></layers></document>", "line 5: </layers> closes <x> of line 5"},
         {"<document>\n<layers id='a\nb' name=\"c\nd\">\n<x></layers></document>", "line 5: </layers> closes <x> of line 5"},
         {"<document>\n<layers id=\"a>", "line 2: the file ends inside a tag"},
+        // Long runs of text and long values, their line breaks counted wherever they stand.
+        {"<document>\n<layers id=\"aaaaaaaaaaaa\nbbbbbbbbbbbbbbbb\ncccc\" name='x\n'>\n<x></layers></document>",
+         "line 6: </layers> closes <x> of line 6"},
+        {"<document>\n\n\n\n\n\n\n\n\n\n<x></y></document>", "line 11: </y> closes <x> of line 11"},
+        {"<document>\n<layers>abcdefghijklmnop\nqrstuvwx\xff</layers></document>", "line 3: the text is not valid UTF-8"},
+        {"<document>\n<layers>abcdefghijklmnop\nqrstuvwx\xc3\xa9\n\n</layers><x></y></document>", "line 5: </y> closes <x>"},
+        {"<document>\n<layers id=\"abcdefghijklmnop\xc3\xa9\n\">\n<x></layers></document>", "line 4: </layers> closes <x>"},
         {"<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">\n<frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\" story=\"7\"/>"
          "</spread></spreads></document>",
          "line 2: story 7 does not exist"},
@@ -166,6 +264,10 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
         EXPECT_FALSE(error.empty()) << c.text;
         EXPECT_NE(error.find(c.want), std::string::npos) << "got \"" << error << "\" for " << c.text;
     }
+    // A part that is read and refused before the parser fails further on: the parser's error.
+    const std::string both = ReadError("<document><layers><layer uid=\"x\" name=\"a\"/></layers>\n<spreads>&bogus;</spreads></document>");
+    EXPECT_EQ(both.find("uid"), std::string::npos) << both;
+    EXPECT_NE(both.find("under parent <spreads>"), std::string::npos) << both;
     std::string withNul = "<document>\n<layers/>\n";
     withNul.push_back('\0');
     withNul += "</document>";
@@ -174,6 +276,51 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
     nulInValue.push_back('\0');
     nulInValue += "\"/></document>";
     EXPECT_NE(ReadError(nulInValue).find("line 3: a NUL byte"), std::string::npos) << ReadError(nulInValue);
+    for (const char* head : {"<document>\n<layers id=\"abcdefghij\nklmnopqrstuvw", "<document>\n<layers>abcdefghijklmnopq\nrstuvwxyz"}) {
+        std::string nul = head;
+        nul.push_back('\0');
+        nul += "\"/></document>";
+        EXPECT_NE(ReadError(nul).find("line 3: a NUL byte"), std::string::npos) << ReadError(nul);
+    }
+}
+
+TEST_F(DocumentFile, ControlCharactersAndImageFactNamesAreCheckedAtEveryPlace)
+{
+    // A control character other than tab, line feed and carriage return is refused wherever
+    // it stands in a value of any length; those three are kept.
+    const std::string before = "<document><layers><layer uid=\"2\" name=\"";
+    const std::string after = "\"/></layers></document>";
+    for (size_t length : {1u, 7u, 8u, 9u, 16u, 23u}) {
+        for (size_t at = 0; at < length; ++at) {
+            std::string bad(length, 'n'), good(length, 'n');
+            bad.replace(at, 1, "&#1;");
+            good.replace(at, 1, at % 3 == 0 ? "&#9;" : at % 3 == 1 ? "&#10;" : "&#13;");
+            EXPECT_NE(ReadError(before + bad + after).find("control character"), std::string::npos) << bad;
+            Database db;
+            std::string error;
+            ASSERT_EQ(ReadDocument(before + good + after, db, &error), kSuccess) << good << ": " << error;
+            EXPECT_EQ(db.Get(2)->name.size(), length) << good;
+        }
+    }
+    // Image facts are kept under names of ASCII letters, digits, '-', '_' and '.' that do not
+    // begin with a digit, '-' or '.'.
+    struct Case {
+        const char* name;
+        bool plain;
+    };
+    const Case kCases[] = {{"a", true},   {"Z9", true},   {"_x", true},   {"x-y_z.w", true}, {"zZ", true},
+                           {"9a", false}, {"-a", false},  {".a", false},  {"a@b", false},    {"a[", false},
+                           {"a`", false}, {"a{", false},  {"\xC3\xA9", false}, {"a\xC3\xA9", false}, {"a/b", false}};
+    for (const Case& c : kCases) {
+        const std::string text = std::string("<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">"
+                                             "<frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\"><image uid=\"7\" ") +
+                                 c.name + "=\"v\"/></frame></spread></spreads></document>";
+        Database db;
+        std::string error;
+        EXPECT_EQ(ReadDocument(text, db, &error), c.plain ? kSuccess : kFailure) << c.name << ": " << error;
+        if (c.plain)
+            EXPECT_EQ(std::vector<FactList::Pair>(db.Get(7)->facts), (std::vector<FactList::Pair>{{c.name, "v"}})) << c.name;
+    }
 }
 
 TEST_F(DocumentFile, ReadingIsBounded)
@@ -352,6 +499,29 @@ TEST_F(DocumentFile, SavedTextHasOneElementALineWithEntitiesAndParagraphsKeptInl
         "  </stories>\n"
         "</document>\n";
     EXPECT_EQ(WriteDocument(db), want);
+}
+
+TEST_F(DocumentFile, SavedFilesKeepTheirBytes)
+{
+    // Documents of every part (masters, nested groups, pictures, plug-in data, inline and
+    // owned frames, sections, swatches, overrides, spreads with and without content) saved as
+    // they were saved before; the saved text read and saved again gives the same bytes.
+    qm_test::TempFolder dir("lhdocsaved", qm_test::TestTempBase());
+    for (const char* name : {"sample", "saved/inline_frames", "saved/links_sections_swatches", "saved/master_override", "saved/empty_spreads"}) {
+        std::string stem = name;
+        const std::string want = qm_test::ReadFileBytes(lh_test::FixturePath("saved/" + stem.substr(stem.find('/') + 1) + ".saved.lhd"));
+        ASSERT_FALSE(want.empty()) << name;
+        Database db;
+        std::string error;
+        ASSERT_EQ(ReadDocumentFile(lh_test::FixturePath(stem + ".lhd"), db, &error), kSuccess) << name << ": " << error;
+        EXPECT_EQ(WriteDocument(db), want) << name;
+        const std::string path = dir.Path() + "/doc.lhd";
+        ASSERT_EQ(WriteDocumentFile(db, path, &error), kSuccess) << error;
+        EXPECT_EQ(qm_test::ReadFileBytes(path), want) << name;
+        Database again;
+        ASSERT_EQ(ReadDocument(want, again, &error), kSuccess) << name << ": " << error;
+        EXPECT_EQ(WriteDocument(again), want) << name;
+    }
 }
 
 TEST_F(DocumentFile, TextsOfAnyLengthAreSavedWholeWhateverFileTheyReplace)
