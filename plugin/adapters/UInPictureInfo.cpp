@@ -67,35 +67,57 @@ long ColorModelOf(int32_t space)
     }
 }
 
+// A millimetre text in UTF-16 as inConvertPixelToMM makes it, zero-terminated.
+struct MillimetreText {
+    bool made = false;
+    long resolution = 0, pixels = 0;
+    unsigned short units[64];
+};
+
+// The text of pixels at the resolution written by hand: the digits as "%.2f" writes them in
+// the C locale, without the formatter's parse of the format. False when they do not fit.
+bool WriteMillimetres(long resolution, long pixels, MillimetreText& text)
+{
+    const double mm = resolution > 0 ? static_cast<double>(pixels) / static_cast<double>(resolution) * 2.54 * 10 : 0;
+    if (!std::isfinite(mm))
+        return false;
+    char digits[sizeof text.units / sizeof text.units[0]];
+    std::to_chars_result written = std::to_chars(digits, digits + sizeof digits - 4, mm, std::chars_format::fixed, 2);
+    if (written.ec != std::errc())
+        return false;
+    memcpy(written.ptr, " mm", 4);
+    const size_t length = static_cast<size_t>(written.ptr - digits) + 3;
+    for (size_t i = 0; i <= length; ++i)
+        text.units[i] = static_cast<unsigned char>(digits[i]);
+    text.made = true;
+    text.resolution = resolution;
+    text.pixels = pixels;
+    return true;
+}
+
 }  // namespace
 
 short inSetMillimetreAnswer(IOS_CB_LLArray* tree, void* answer, long id, long resolution, long pixels)
 {
     // The text inConvertPixelToMM makes, written straight into the answer's UTF-16: every
-    // picture's height and width go through here.
-    const double mm = resolution > 0 ? static_cast<double>(pixels) / static_cast<double>(resolution) * 2.54 * 10 : 0;
-    // The digits as "%.2f" writes them in the C locale, without the formatter's parse of the
-    // format (two of these for every picture).
-    char digits[64];
-    int length = -1;
-    if (std::isfinite(mm)) {
-        std::to_chars_result written = std::to_chars(digits, digits + sizeof digits - 4, mm, std::chars_format::fixed, 2);
-        if (written.ec == std::errc()) {
-            memcpy(written.ptr, " mm", 4);
-            length = static_cast<int>(written.ptr - digits) + 3;
-        }
+    // picture's height and width go through here, and most pictures of a document share their
+    // sizes, so the last few texts made are kept (host main thread only).
+    static MillimetreText recent[4];
+    static size_t next = 0;
+    for (MillimetreText& known : recent)
+        if (known.made && known.pixels == pixels && known.resolution == resolution)
+            return tree->SetWithCWString(answer, id, known.units);
+    MillimetreText& slot = recent[next];
+    if (WriteMillimetres(resolution, pixels, slot)) {
+        next = (next + 1) % (sizeof recent / sizeof recent[0]);
+        return tree->SetWithCWString(answer, id, slot.units);
     }
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof digits) {
-        lh::HostString text;
-        inConvertPixelToMM(resolution, pixels, text);
-        std::vector<unsigned short> units(text.Text().begin(), text.Text().end());
-        units.push_back(0);
-        return tree->SetWithCWString(answer, id, units.data());
-    }
-    unsigned short units[sizeof digits];
-    for (int i = 0; i <= length; ++i)
-        units[i] = static_cast<unsigned char>(digits[i]);
-    return tree->SetWithCWString(answer, id, units);
+    slot.made = false;  // what was kept there may be overwritten
+    lh::HostString text;
+    inConvertPixelToMM(resolution, pixels, text);
+    std::vector<unsigned short> units(text.Text().begin(), text.Text().end());
+    units.push_back(0);
+    return tree->SetWithCWString(answer, id, units.data());
 }
 
 long inFormatCodeOfClass(lh::ClassID formatClass)

@@ -214,7 +214,7 @@ bool ImageBytes(const Database& db, UID image, std::vector<uint8_t>& bytes)
 
 namespace {
 
-bool ParseWhole(const std::string& text, double lo, double hi, double& out)
+bool ParseWhole(std::string_view text, double lo, double hi, double& out)
 {
     if (text.empty())
         return false;
@@ -230,8 +230,10 @@ bool ParseWhole(const std::string& text, double lo, double hi, double& out)
         out = v;
         return true;
     }
+    // strtod reads up to the text's end, which its own copy marks.
+    const std::string copy(text);
     char* stop = nullptr;
-    double v = strtod(text.c_str(), &stop);
+    double v = strtod(copy.c_str(), &stop);
     if (*stop != '\0' || !std::isfinite(v) || v < lo || v > hi)
         return false;
     out = v;
@@ -420,7 +422,7 @@ ImageFacts ProbeImageFile(const std::string& path)
 
 namespace {
 
-void ApplyDeclaredFact(const std::string& name, const std::string& value, ImageFacts& f)
+void ApplyDeclaredFact(std::string_view name, std::string_view value, ImageFacts& f)
 {
     double v = 0;
     if (name == "format") {
@@ -474,10 +476,12 @@ void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& 
 
 void ApplyDeclaredFacts(const FactList& declared, ImageFacts& f)
 {
-    // Pair by pair from the list's own storage: no vector of the pairs is made (every box's
-    // facts read both the link's and the image's lists).
-    for (const FactList::Pair& pair : declared)
+    // Pair by pair where the list holds them: no pair of strings is made (every box's facts
+    // read both the link's and the image's lists).
+    for (FactList::const_iterator it = declared.begin(), end = declared.end(); it != end; ++it) {
+        const FactList::ViewPair pair = it.View();
         ApplyDeclaredFact(pair.first, pair.second, f);
+    }
 }
 
 ImageFacts FactsOfImage(const Database& db, UID image)

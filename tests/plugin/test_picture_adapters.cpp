@@ -301,6 +301,14 @@ TEST_F(PictureAdapters, MillimetreAnswersAreTheHostsMillimetreTexts)
         ASSERT_EQ(inSetMillimetreAnswer(tree.get(), Answer(), 103, c[0], c[1]), 1);
         EXPECT_EQ(Text(103), expected.GetUTF8()) << c[0] << " dpi, " << c[1] << " pixels";
     }
+    // Asked again, in the other order and twice in a row, each size keeps its own text.
+    for (size_t i = std::size(cases); i-- > 0;)
+        for (int twice = 0; twice < 2; ++twice) {
+            lh::HostString expected;
+            inConvertPixelToMM(cases[i][0], cases[i][1], expected);
+            ASSERT_EQ(inSetMillimetreAnswer(tree.get(), Answer(), 104, cases[i][0], cases[i][1]), 1);
+            EXPECT_EQ(Text(104), expected.GetUTF8()) << cases[i][0] << " dpi, " << cases[i][1] << " pixels";
+        }
     // Every third hundredth is a tie or near one somewhere in a sweep of small numbers: the
     // last digit rounds as the host's text rounds it.
     for (long resolution : {1L, 8L, 16L, 25L, 40L, 72L, 96L, 127L, 254L, 300L, 508L, 1016L})
