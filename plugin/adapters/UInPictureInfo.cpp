@@ -197,10 +197,22 @@ short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
     auto wanted = [&](long id) { return tree->GetValueInt32(request, id, 0) == 1; };
     long value = 0;
     short result = 0;
+    // The resolution is asked once: both lengths are measured at it.
+    long resolution = 0;
+    bool resolutionKnown = false;
+    auto resolutionFact = [&]() -> short {
+        if (!resolutionKnown) {
+            const short got = fact(kInPictureInfoResolution, &resolution);
+            if (got != 0)
+                return got;
+            resolutionKnown = true;
+        }
+        return 0;
+    };
     if (wanted(kImageInfoWantResolution)) {
-        if ((result = fact(kInPictureInfoResolution, &value)) != 0)
+        if ((result = resolutionFact()) != 0)
             return result;
-        tree->SetValueInt32(answer, kImageInfoResolution, value);
+        tree->SetValueInt32(answer, kImageInfoResolution, resolution);
     }
     if (wanted(kInRequestFormat)) {
         if ((result = fact(kInPictureInfoFormat, &value)) != 0)
@@ -220,9 +232,8 @@ short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
     for (const auto& length : lengths) {
         if (!wanted(length.item))
             continue;
-        long pixels = 0, resolution = 0;
-        if ((result = fact(length.pixelKind, &pixels)) != 0 ||
-            (result = fact(kInPictureInfoResolution, &resolution)) != 0)
+        long pixels = 0;
+        if ((result = fact(length.pixelKind, &pixels)) != 0 || (result = resolutionFact()) != 0)
             return result;
         inSetMillimetreAnswer(tree, answer, length.item, resolution, pixels);
     }
