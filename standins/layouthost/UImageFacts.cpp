@@ -492,6 +492,33 @@ ImageFacts FactsOfImage(const Database& db, UID image)
 
 namespace {
 
+// The facts a link's kept list gives a picture that has no others. The lists read lately are
+// kept with what they gave, by their bytes: the links of a document keep the same list over
+// and over (pictures of one kind, size and resolution), and reading one costs a comparison of
+// names and an attribute entry for each pair.
+const ImageFacts& FactsOfKeptList(const FactList& kept)
+{
+    struct Read {
+        bool made = false;
+        FactList list;
+        ImageFacts facts;
+    };
+    constexpr size_t kKept = 8;
+    thread_local Read recent[kKept];
+    thread_local size_t next = 0;
+    for (const Read& r : recent)
+        if (r.made && r.list == kept)
+            return r.facts;
+    Read& slot = recent[next];
+    next = (next + 1) % kKept;
+    slot.made = false;
+    slot.facts = ImageFacts();
+    ApplyDeclaredFacts(kept, slot.facts);
+    slot.list = kept;
+    slot.made = true;
+    return slot.facts;
+}
+
 // The facts of image o from the bytes read of its picture (read: false when none could be),
 // else those its link kept; every fact declared on the image replaces the one read or kept.
 ImageFacts FactsOfRead(const Database& db, const Object* o, bool read, std::vector<uint8_t>& bytes)
@@ -501,10 +528,12 @@ ImageFacts FactsOfRead(const Database& db, const Object* o, bool read, std::vect
         f = ProbeImageBytes(bytes.data(), bytes.size());
     else
         bytes.clear();
+    // Facts that could not be read leave f as it was made: the kept list's facts are all.
     if (!f.known)
         for (UID child : o->children)
             if (const Object* l = db.Get(child); l != nullptr && l->cls == kLinkClass) {
-                ApplyDeclaredFacts(l->keptFacts, f);
+                if (!l->keptFacts.empty())
+                    f = FactsOfKeptList(l->keptFacts);
                 break;
             }
     ApplyDeclaredFacts(o->facts, f);
