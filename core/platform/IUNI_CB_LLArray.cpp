@@ -3,6 +3,7 @@
 #include "platform/IUNI_CB_LLArray.h"
 
 #include <new>
+#include <typeinfo>
 
 #include "IOS_Handle.h"
 #include "IOS_String.h"
@@ -126,7 +127,8 @@ short IUNI_CB_LLArray::SetIOS_Handle(void* array, long id, IOS_Handle* data)
     // bytes: its block is never one of the container's, so the old item may go first. (Every
     // preview of the main window's pictures comes this way.) Its block is read as any
     // handle's is, which leaves it locked.
-    if (auto* own = dynamic_cast<IUNI_Handle*>(data)) {
+    if (data != nullptr && typeid(*data) == typeid(IUNI_Handle)) {
+        auto* own = static_cast<IUNI_Handle*>(data);
         if (own->Get_OS_Ptr() == nullptr || own->GetSize() < 0)
             return 0;
         a->DeleteItem(id);

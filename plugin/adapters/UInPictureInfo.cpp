@@ -27,6 +27,7 @@ namespace {
 
 constexpr short kNoTree = 29002;       // a required object is missing
 constexpr short kNoSubArray = 29007;   // not supported: the tree holds no request
+constexpr size_t kKeptPreviewBytes = size_t{1} << 16;  // the preview buffer kept between previews
 
 struct ClassCode {
     lh::ClassID formatClass;
@@ -270,7 +271,16 @@ short inPreviewOfBytes(const lh::ImageFacts& facts, const std::vector<uint8_t>& 
     lh::JPEGWriteOptions options;
     options.encoding = 0;
     options.quality = 0;
-    std::vector<uint8_t> jpeg;
+    // The JPEG is written into one buffer kept for the next preview (most previews are
+    // small); one grown large is given back.
+    static std::vector<uint8_t> jpeg;
+    struct GiveBackLarge {
+        ~GiveBackLarge()
+        {
+            if (jpeg.capacity() > kKeptPreviewBytes)
+                std::vector<uint8_t>().swap(jpeg);
+        }
+    } giveBack;
     if (lh::WriteBytesJPEG(bytes, attributes, options, jpeg) != lh::kSuccess || jpeg.empty())
         return -1;
     if (handle == nullptr || handle->AddBytes(jpeg.data(), static_cast<long>(jpeg.size()), 0) != 1)
@@ -348,12 +358,22 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
         }
         state = CInPictureBox::PictureStateOfLink(*mFrame.db, link, linkState);
     }
-    short result = inAnswerPictureFacts(tree, request, answer, [&](long kind, long* value) -> short {
-        if (!image)
-            return GetPictureInfo(kind, value);
-        if (facts == nullptr)
-            facts = &readFacts.emplace(lh::FactsOfImage(*mFrame.db, picture, read));
-        return inPictureFact(*facts, kind, value);
+    // What the kinds are answered from, held by the function that answers them through one
+    // reference: a function object that small is made without an allocation.
+    struct Asked {
+        CInPictureInfo& info;
+        const bool image;
+        const lh::UID picture;
+        const lh::ImageFacts*& facts;
+        std::optional<lh::ImageFacts>& readFacts;
+        std::vector<uint8_t>& read;
+    } asked{*this, image, picture, facts, readFacts, read};
+    short result = inAnswerPictureFacts(tree, request, answer, [&asked](long kind, long* value) -> short {
+        if (!asked.image)
+            return asked.info.GetPictureInfo(kind, value);
+        if (asked.facts == nullptr)
+            asked.facts = &asked.readFacts.emplace(lh::FactsOfImage(*asked.info.mFrame.db, asked.picture, asked.read));
+        return inPictureFact(*asked.facts, kind, value);
     });
     // The state goes with the answer also when no facts could be read (a missing file).
     if (stateWanted)
