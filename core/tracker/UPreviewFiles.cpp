@@ -61,6 +61,21 @@ CPreviewFiles::Key CPreviewFiles::KeyOf(const char* bytes, size_t size, long len
     return key;
 }
 
+CPreviewFiles::Key CPreviewFiles::KeyOfNext(const char* bytes, size_t size, long length)
+{
+    constexpr size_t kMostKept = size_t{1} << 16;
+    if (mLastKept && size == mLastBytes.size() && length == mLastKey.length &&
+        (size == 0 || memcmp(bytes, mLastBytes.data(), size) == 0))
+        return mLastKey;
+    mLastKey = KeyOf(bytes, size, length);
+    mLastKept = size <= kMostKept;
+    if (mLastKept)
+        mLastBytes.assign(bytes, size);
+    else
+        std::string().swap(mLastBytes);
+    return mLastKey;
+}
+
 ZIMErr CPreviewFiles::FileFor(CB_LLArray* answer, CString& folder, CString& path)
 {
     if (answer == nullptr)
@@ -88,7 +103,7 @@ ZIMErr CPreviewFiles::FileFor(CB_LLArray* answer, CString& folder, CString& path
     } relock{blob, data != nullptr && !wasLocked};
     const long size = data != nullptr ? blob->GetSize() : 0;
     const long length = answer->GetValue<long>(kImageInfoPreviewLength, 0L);
-    const Key key = KeyOf(data != nullptr ? data : "", static_cast<size_t>(size), length);
+    const Key key = KeyOfNext(data != nullptr ? data : "", static_cast<size_t>(size), length);
     auto known = mFiles.find(key);
     if (known != mFiles.end() && known->second.folder == folder.Get()) {
         path.Set(const_cast<char*>(known->second.path.c_str()));
