@@ -110,7 +110,10 @@ TEST(PictureTexts, MeasureTextsBecomeDecimalNumbers)
         text.SetUTF8(const_cast<char*>(c.in));
         QM_MeasureText(text);
         EXPECT_EQ(Utf8(text), c.out) << c.in;
+        EXPECT_EQ(text.Len(), static_cast<long>(strlen(c.out))) << c.in;
         EXPECT_DOUBLE_EQ(QM_MeasureValue(text), c.value) << c.in;
+        text.Add(const_cast<char*>("|"));
+        EXPECT_EQ(Utf8(text), std::string(c.out) + "|") << "what follows goes after the cut text";
     }
 }
 
