@@ -3,6 +3,7 @@
 #include "platform/IUNI_CB_LLArray.h"
 
 #include <new>
+#include <typeinfo>
 
 #include "IOS_Handle.h"
 #include "IOS_String.h"
@@ -11,6 +12,7 @@
 #include "foundation/UOS_Handle.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_globale.h"
+#include "platform/IUNI_Handle.h"
 
 namespace {
 const char* const kSourceFile = "zim3/Zim/Interfaces/IUNI_CB_LLArray";
@@ -121,6 +123,17 @@ short IUNI_CB_LLArray::SetIOS_Handle(void* array, long id, IOS_Handle* data)
     CB_LLArray* a = Target(array);
     if (a == nullptr)
         return 0;
+    // The framework's own handle object goes straight into the new item, one copy of its
+    // bytes: its block is never one of the container's, so the old item may go first. (Every
+    // preview of the main window's pictures comes this way.) Its block is read as any
+    // handle's is, which leaves it locked.
+    if (data != nullptr && typeid(*data) == typeid(IUNI_Handle)) {
+        auto* own = static_cast<IUNI_Handle*>(data);
+        if (own->Get_OS_Ptr() == nullptr || own->GetSize() < 0)
+            return 0;
+        a->DeleteItem(id);
+        return a->InsCStreamHandle(id, own->GetHandle()) != nullptr ? 1 : 0;
+    }
     CTmpHandle bytes;
     if (bytes.Set_IOS_Handle(data) != 0)
         return 0;

@@ -118,19 +118,22 @@ void QM_FileSizeText(unsigned long long bytes, CString& text)
 
 void QM_MeasureText(CWString& text)
 {
-    std::u16string s(reinterpret_cast<const char16_t*>(text.Get()), static_cast<size_t>(text.Len()));
-    for (char16_t& c : s) {
-        if (c == u',')
-            c = u'.';
-    }
-    for (size_t i = s.size() >= 3 ? s.size() - 3 + 1 : 0; i-- > 0;) {
-        char16_t m1 = s[i + 1], m2 = s[i + 2];
-        if (s[i] == u' ' && (m1 == u'm' || m1 == u'M') && (m2 == u'm' || m2 == u'M')) {
-            s.resize(i);
+    // Changed where the text lies: the text ends at its first zero unit, so one written over
+    // the " mm" cuts it there (every picture's height and width come this way).
+    unsigned short* units = text.Get();
+    const long len = text.Len();
+    if (units == nullptr)
+        return;
+    for (long i = 0; i < len; ++i)
+        if (units[i] == u',')
+            units[i] = u'.';
+    for (long i = len >= 3 ? len - 3 + 1 : 0; i-- > 0;) {
+        const unsigned short m1 = units[i + 1], m2 = units[i + 2];
+        if (units[i] == u' ' && (m1 == u'm' || m1 == u'M') && (m2 == u'm' || m2 == u'M')) {
+            units[i] = 0;
             break;
         }
     }
-    text.Set(reinterpret_cast<unsigned short*>(s.data()), static_cast<long>(s.size()));
 }
 
 double QM_MeasureValue(CWString& text)

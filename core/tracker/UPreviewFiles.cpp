@@ -16,51 +16,64 @@
 
 namespace {
 
-uint64_t Mixed(uint64_t h, uint64_t word)
+// The high and low halves of a full 64 x 64-bit product folded together: one multiply mixes
+// every bit of both words into every bit of the result.
+uint64_t Folded(uint64_t a, uint64_t b)
 {
-    h ^= word * 0xBF58476D1CE4E5B9ULL;
-    return ((h << 27) | (h >> 37)) * 0x94D049BB133111EBULL;
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
 }
 
-uint64_t OtherMixed(uint64_t h, uint64_t word)
-{
-    h = (h ^ word) * 0x9FB21C651E98DF25ULL;
-    return ((h << 31) | (h >> 33)) ^ (h >> 29);
-}
-
-uint64_t Finished(uint64_t h)
-{
-    h ^= h >> 31;
-    h *= 0xD6E8FEB86659FD93ULL;
-    return h ^ (h >> 32);
-}
+constexpr uint64_t kSecrets[] = {0xA0761D6478BD642FULL, 0xE7037ED1A0B428DBULL, 0x8EBC6AF09C88C6E3ULL,
+                                 0x589965CC75374CC3ULL, 0x1D8E4E27C47D124FULL, 0x9E3779B97F4A7C15ULL};
 
 }  // namespace
 
-// Two independent hashes of the bytes, taken eight at a time in one pass: a preview is hashed
-// whole for every picture shown, and a byte-wise loop cost more than writing the file; the
-// two together make a key that two different previews do not share.
+// Two independent hashes of the bytes, sixteen at a time in one pass, each block folded into
+// each hash by one full multiply: a preview is hashed whole for every picture shown (most of
+// them known already), and the two together make a key that two different previews do not
+// share.
 CPreviewFiles::Key CPreviewFiles::KeyOf(const char* bytes, size_t size, long length)
 {
-    uint64_t h = 0x9E3779B97F4A7C15ULL ^ size;
-    uint64_t g = 0xC2B2AE3D27D4EB4FULL + size;
+    uint64_t h = kSecrets[4] ^ size;
+    uint64_t g = kSecrets[5] + size;
     size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        uint64_t word;
-        memcpy(&word, bytes + i, 8);
-        h = Mixed(h, word);
-        g = OtherMixed(g, word);
+    for (; i + 16 <= size; i += 16) {
+        uint64_t a, b;
+        memcpy(&a, bytes + i, 8);
+        memcpy(&b, bytes + i + 8, 8);
+        h = Folded(a ^ kSecrets[0], b ^ h);
+        g = Folded(b ^ kSecrets[2], a ^ g ^ kSecrets[3]);
     }
-    uint64_t tail = 0;
-    memcpy(&tail, bytes + i, size - i);
-    h = Mixed(h, tail);
-    g = OtherMixed(g, tail ^ 0xFF51AFD7ED558CCDULL);
+    // The last bytes, fewer than sixteen, with their count.
+    uint64_t a = 0, b = 0;
+    const size_t rest = size - i;
+    memcpy(&a, bytes + i, rest < 8 ? rest : 8);
+    if (rest > 8)
+        memcpy(&b, bytes + i + 8, rest - 8);
+    h = Folded(a ^ kSecrets[0], b ^ h ^ rest);
+    g = Folded(b ^ kSecrets[2], a ^ g ^ kSecrets[3] ^ rest);
     Key key;
-    key.words = h ^ (h >> 31);
-    key.other = Finished(g);
+    key.words = Folded(h ^ kSecrets[1], kSecrets[4] ^ size);
+    key.other = Folded(g ^ kSecrets[3], kSecrets[5] ^ size);
     key.size = size;
     key.length = length;
     return key;
+}
+
+CPreviewFiles::Key CPreviewFiles::KeyOfNext(const char* bytes, size_t size, long length)
+{
+    constexpr size_t kMostKept = size_t{1} << 16;
+    if (mLastKept && size == mLastBytes.size() && length == mLastKey.length &&
+        (size == 0 || memcmp(bytes, mLastBytes.data(), size) == 0))
+        return mLastKey;
+    mLastKey = KeyOf(bytes, size, length);
+    mLastKept = size <= kMostKept;
+    if (mLastKept)
+        mLastBytes.assign(bytes, size);
+    else
+        std::string().swap(mLastBytes);
+    return mLastKey;
 }
 
 ZIMErr CPreviewFiles::FileFor(CB_LLArray* answer, CString& folder, CString& path)
@@ -90,7 +103,7 @@ ZIMErr CPreviewFiles::FileFor(CB_LLArray* answer, CString& folder, CString& path
     } relock{blob, data != nullptr && !wasLocked};
     const long size = data != nullptr ? blob->GetSize() : 0;
     const long length = answer->GetValue<long>(kImageInfoPreviewLength, 0L);
-    const Key key = KeyOf(data != nullptr ? data : "", static_cast<size_t>(size), length);
+    const Key key = KeyOfNext(data != nullptr ? data : "", static_cast<size_t>(size), length);
     auto known = mFiles.find(key);
     if (known != mFiles.end() && known->second.folder == folder.Get()) {
         path.Set(const_cast<char*>(known->second.path.c_str()));

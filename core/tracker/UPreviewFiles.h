@@ -47,8 +47,15 @@ private:
         std::string path;  // empty: these bytes give no picture
     };
     static Key KeyOf(const char* bytes, size_t size, long length);
+    // KeyOf, taken from the last preview asked when these are its bytes: pictures shown one
+    // after another often have the same preview (every picture of one size whose file is
+    // gone), and comparing the bytes costs a fraction of hashing them.
+    Key KeyOfNext(const char* bytes, size_t size, long length);
 
     std::unordered_map<Key, File, KeyHash> mFiles;
+    std::string mLastBytes;  // the last preview's bytes when small enough to keep
+    Key mLastKey;
+    bool mLastKept = false;
     std::string mTemporary;  // the temporary folder mFolder was made of
     bool mFolderMade = false;
     CString mFolder;

@@ -27,6 +27,7 @@ namespace {
 
 constexpr short kNoTree = 29002;       // a required object is missing
 constexpr short kNoSubArray = 29007;   // not supported: the tree holds no request
+constexpr size_t kKeptPreviewBytes = size_t{1} << 16;  // the preview buffer kept between previews
 
 struct ClassCode {
     lh::ClassID formatClass;
@@ -67,35 +68,57 @@ long ColorModelOf(int32_t space)
     }
 }
 
+// A millimetre text in UTF-16 as inConvertPixelToMM makes it, zero-terminated.
+struct MillimetreText {
+    bool made = false;
+    long resolution = 0, pixels = 0;
+    unsigned short units[64];
+};
+
+// The text of pixels at the resolution written by hand: the digits as "%.2f" writes them in
+// the C locale, without the formatter's parse of the format. False when they do not fit.
+bool WriteMillimetres(long resolution, long pixels, MillimetreText& text)
+{
+    const double mm = resolution > 0 ? static_cast<double>(pixels) / static_cast<double>(resolution) * 2.54 * 10 : 0;
+    if (!std::isfinite(mm))
+        return false;
+    char digits[sizeof text.units / sizeof text.units[0]];
+    std::to_chars_result written = std::to_chars(digits, digits + sizeof digits - 4, mm, std::chars_format::fixed, 2);
+    if (written.ec != std::errc())
+        return false;
+    memcpy(written.ptr, " mm", 4);
+    const size_t length = static_cast<size_t>(written.ptr - digits) + 3;
+    for (size_t i = 0; i <= length; ++i)
+        text.units[i] = static_cast<unsigned char>(digits[i]);
+    text.made = true;
+    text.resolution = resolution;
+    text.pixels = pixels;
+    return true;
+}
+
 }  // namespace
 
 short inSetMillimetreAnswer(IOS_CB_LLArray* tree, void* answer, long id, long resolution, long pixels)
 {
     // The text inConvertPixelToMM makes, written straight into the answer's UTF-16: every
-    // picture's height and width go through here.
-    const double mm = resolution > 0 ? static_cast<double>(pixels) / static_cast<double>(resolution) * 2.54 * 10 : 0;
-    // The digits as "%.2f" writes them in the C locale, without the formatter's parse of the
-    // format (two of these for every picture).
-    char digits[64];
-    int length = -1;
-    if (std::isfinite(mm)) {
-        std::to_chars_result written = std::to_chars(digits, digits + sizeof digits - 4, mm, std::chars_format::fixed, 2);
-        if (written.ec == std::errc()) {
-            memcpy(written.ptr, " mm", 4);
-            length = static_cast<int>(written.ptr - digits) + 3;
-        }
+    // picture's height and width go through here, and most pictures of a document share their
+    // sizes, so the last few texts made are kept (host main thread only).
+    static MillimetreText recent[4];
+    static size_t next = 0;
+    for (MillimetreText& known : recent)
+        if (known.made && known.pixels == pixels && known.resolution == resolution)
+            return tree->SetWithCWString(answer, id, known.units);
+    MillimetreText& slot = recent[next];
+    if (WriteMillimetres(resolution, pixels, slot)) {
+        next = (next + 1) % (sizeof recent / sizeof recent[0]);
+        return tree->SetWithCWString(answer, id, slot.units);
     }
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof digits) {
-        lh::HostString text;
-        inConvertPixelToMM(resolution, pixels, text);
-        std::vector<unsigned short> units(text.Text().begin(), text.Text().end());
-        units.push_back(0);
-        return tree->SetWithCWString(answer, id, units.data());
-    }
-    unsigned short units[sizeof digits];
-    for (int i = 0; i <= length; ++i)
-        units[i] = static_cast<unsigned char>(digits[i]);
-    return tree->SetWithCWString(answer, id, units);
+    slot.made = false;  // what was kept there may be overwritten
+    lh::HostString text;
+    inConvertPixelToMM(resolution, pixels, text);
+    std::vector<unsigned short> units(text.Text().begin(), text.Text().end());
+    units.push_back(0);
+    return tree->SetWithCWString(answer, id, units.data());
 }
 
 long inFormatCodeOfClass(lh::ClassID formatClass)
@@ -175,10 +198,22 @@ short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
     auto wanted = [&](long id) { return tree->GetValueInt32(request, id, 0) == 1; };
     long value = 0;
     short result = 0;
+    // The resolution is asked once: both lengths are measured at it.
+    long resolution = 0;
+    bool resolutionKnown = false;
+    auto resolutionFact = [&]() -> short {
+        if (!resolutionKnown) {
+            const short got = fact(kInPictureInfoResolution, &resolution);
+            if (got != 0)
+                return got;
+            resolutionKnown = true;
+        }
+        return 0;
+    };
     if (wanted(kImageInfoWantResolution)) {
-        if ((result = fact(kInPictureInfoResolution, &value)) != 0)
+        if ((result = resolutionFact()) != 0)
             return result;
-        tree->SetValueInt32(answer, kImageInfoResolution, value);
+        tree->SetValueInt32(answer, kImageInfoResolution, resolution);
     }
     if (wanted(kInRequestFormat)) {
         if ((result = fact(kInPictureInfoFormat, &value)) != 0)
@@ -198,9 +233,8 @@ short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
     for (const auto& length : lengths) {
         if (!wanted(length.item))
             continue;
-        long pixels = 0, resolution = 0;
-        if ((result = fact(length.pixelKind, &pixels)) != 0 ||
-            (result = fact(kInPictureInfoResolution, &resolution)) != 0)
+        long pixels = 0;
+        if ((result = fact(length.pixelKind, &pixels)) != 0 || (result = resolutionFact()) != 0)
             return result;
         inSetMillimetreAnswer(tree, answer, length.item, resolution, pixels);
     }
@@ -237,7 +271,16 @@ short inPreviewOfBytes(const lh::ImageFacts& facts, const std::vector<uint8_t>& 
     lh::JPEGWriteOptions options;
     options.encoding = 0;
     options.quality = 0;
-    std::vector<uint8_t> jpeg;
+    // The JPEG is written into one buffer kept for the next preview (most previews are
+    // small); one grown large is given back.
+    static std::vector<uint8_t> jpeg;
+    struct GiveBackLarge {
+        ~GiveBackLarge()
+        {
+            if (jpeg.capacity() > kKeptPreviewBytes)
+                std::vector<uint8_t>().swap(jpeg);
+        }
+    } giveBack;
     if (lh::WriteBytesJPEG(bytes, attributes, options, jpeg) != lh::kSuccess || jpeg.empty())
         return -1;
     if (handle == nullptr || handle->AddBytes(jpeg.data(), static_cast<long>(jpeg.size()), 0) != 1)
@@ -315,12 +358,22 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
         }
         state = CInPictureBox::PictureStateOfLink(*mFrame.db, link, linkState);
     }
-    short result = inAnswerPictureFacts(tree, request, answer, [&](long kind, long* value) -> short {
-        if (!image)
-            return GetPictureInfo(kind, value);
-        if (facts == nullptr)
-            facts = &readFacts.emplace(lh::FactsOfImage(*mFrame.db, picture, read));
-        return inPictureFact(*facts, kind, value);
+    // What the kinds are answered from, held by the function that answers them through one
+    // reference: a function object that small is made without an allocation.
+    struct Asked {
+        CInPictureInfo& info;
+        const bool image;
+        const lh::UID picture;
+        const lh::ImageFacts*& facts;
+        std::optional<lh::ImageFacts>& readFacts;
+        std::vector<uint8_t>& read;
+    } asked{*this, image, picture, facts, readFacts, read};
+    short result = inAnswerPictureFacts(tree, request, answer, [&asked](long kind, long* value) -> short {
+        if (!asked.image)
+            return asked.info.GetPictureInfo(kind, value);
+        if (asked.facts == nullptr)
+            asked.facts = &asked.readFacts.emplace(lh::FactsOfImage(*asked.info.mFrame.db, asked.picture, asked.read));
+        return inPictureFact(*asked.facts, kind, value);
     });
     // The state goes with the answer also when no facts could be read (a missing file).
     if (stateWanted)

@@ -214,7 +214,7 @@ bool ImageBytes(const Database& db, UID image, std::vector<uint8_t>& bytes)
 
 namespace {
 
-bool ParseWhole(const std::string& text, double lo, double hi, double& out)
+bool ParseWhole(std::string_view text, double lo, double hi, double& out)
 {
     if (text.empty())
         return false;
@@ -230,8 +230,10 @@ bool ParseWhole(const std::string& text, double lo, double hi, double& out)
         out = v;
         return true;
     }
+    // strtod reads up to the text's end, which its own copy marks.
+    const std::string copy(text);
     char* stop = nullptr;
-    double v = strtod(text.c_str(), &stop);
+    double v = strtod(copy.c_str(), &stop);
     if (*stop != '\0' || !std::isfinite(v) || v < lo || v > hi)
         return false;
     out = v;
@@ -420,7 +422,7 @@ ImageFacts ProbeImageFile(const std::string& path)
 
 namespace {
 
-void ApplyDeclaredFact(const std::string& name, const std::string& value, ImageFacts& f)
+void ApplyDeclaredFact(std::string_view name, std::string_view value, ImageFacts& f)
 {
     double v = 0;
     if (name == "format") {
@@ -474,10 +476,12 @@ void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& 
 
 void ApplyDeclaredFacts(const FactList& declared, ImageFacts& f)
 {
-    // Pair by pair from the list's own storage: no vector of the pairs is made (every box's
-    // facts read both the link's and the image's lists).
-    for (const FactList::Pair& pair : declared)
+    // Pair by pair where the list holds them: no pair of strings is made (every box's facts
+    // read both the link's and the image's lists).
+    for (FactList::const_iterator it = declared.begin(), end = declared.end(); it != end; ++it) {
+        const FactList::ViewPair pair = it.View();
         ApplyDeclaredFact(pair.first, pair.second, f);
+    }
 }
 
 ImageFacts FactsOfImage(const Database& db, UID image)
@@ -488,6 +492,33 @@ ImageFacts FactsOfImage(const Database& db, UID image)
 
 namespace {
 
+// The facts a link's kept list gives a picture that has no others. The lists read lately are
+// kept with what they gave, by their bytes: the links of a document keep the same list over
+// and over (pictures of one kind, size and resolution), and reading one costs a comparison of
+// names and an attribute entry for each pair.
+const ImageFacts& FactsOfKeptList(const FactList& kept)
+{
+    struct Read {
+        bool made = false;
+        FactList list;
+        ImageFacts facts;
+    };
+    constexpr size_t kKept = 8;
+    thread_local Read recent[kKept];
+    thread_local size_t next = 0;
+    for (const Read& r : recent)
+        if (r.made && r.list == kept)
+            return r.facts;
+    Read& slot = recent[next];
+    next = (next + 1) % kKept;
+    slot.made = false;
+    slot.facts = ImageFacts();
+    ApplyDeclaredFacts(kept, slot.facts);
+    slot.list = kept;
+    slot.made = true;
+    return slot.facts;
+}
+
 // The facts of image o from the bytes read of its picture (read: false when none could be),
 // else those its link kept; every fact declared on the image replaces the one read or kept.
 ImageFacts FactsOfRead(const Database& db, const Object* o, bool read, std::vector<uint8_t>& bytes)
@@ -497,10 +528,12 @@ ImageFacts FactsOfRead(const Database& db, const Object* o, bool read, std::vect
         f = ProbeImageBytes(bytes.data(), bytes.size());
     else
         bytes.clear();
+    // Facts that could not be read leave f as it was made: the kept list's facts are all.
     if (!f.known)
         for (UID child : o->children)
             if (const Object* l = db.Get(child); l != nullptr && l->cls == kLinkClass) {
-                ApplyDeclaredFacts(l->keptFacts, f);
+                if (!l->keptFacts.empty())
+                    f = FactsOfKeptList(l->keptFacts);
                 break;
             }
     ApplyDeclaredFacts(o->facts, f);

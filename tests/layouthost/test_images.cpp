@@ -372,6 +372,46 @@ TEST_F(ImageFactsTest, DeclaredFactsTakePrecedence)
     EXPECT_EQ(lh::FactsOfImage(db3, FrameWithPicture(db3, Path("none.png"), {{"format", "auto"}})), lh::ImageFacts());
 }
 
+// A picture whose file is gone has the facts its link kept, under those the image declares:
+// each link its own list's, whichever lists other pictures asked before, and what one image
+// declares goes to no other picture that keeps the same list.
+TEST_F(ImageFactsTest, PicturesWithoutTheirFilesHaveTheFactsTheirLinksKept)
+{
+    lh::Database db;
+    lh::InitNewDocument(db);
+    auto picture = [&](const lh::FactList& kept, std::vector<std::pair<std::string, std::string>> declared) {
+        lh::UID frame = lh::NewFrame(db, db.Root().spreads.front(), db.Root().layers.front(), {10, 10, 110, 110});
+        lh::UID image = db.NewUID(lh::kImageClass);
+        db.Get(image)->facts = std::move(declared);
+        lh::AttachChild(db, frame, image);
+        lh::UID link = db.NewUID(lh::kLinkClass);
+        db.Get(link)->path = Path("gone.png");
+        db.Get(link)->keptFacts = kept;
+        lh::AttachChild(db, image, link);
+        return image;
+    };
+    // More lists than are read ahead of time, some the start of others, each asked twice.
+    std::vector<lh::FactList> lists;
+    for (int i = 1; i <= 12; ++i)
+        lists.push_back({{"format", "png"}, {"width", std::to_string(i % 6 + 1)}, {"height", "8"}});
+    lists.push_back({{"format", "png"}, {"width", "1"}});
+    lists.push_back({{"format", "png"}, {"width", "1"}, {"height", "8"}, {"xdpi", "300"}});
+    lists.push_back({});
+    for (int round = 0; round < 2; ++round)
+        for (const lh::FactList& kept : lists) {
+            lh::ImageFacts expected;
+            lh::ApplyDeclaredFacts(kept, expected);
+            EXPECT_EQ(lh::FactsOfImage(db, picture(kept, {})), expected) << round << ": " << lh::FactList(kept).size();
+        }
+    const lh::FactList& kept = lists.front();
+    lh::ImageFacts declared = lh::FactsOfImage(db, picture(kept, {{"width", "640"}, {"colour", "cmyk"}}));
+    EXPECT_EQ(Attr(declared, lh::kAttrPixelWidth), 640);
+    EXPECT_EQ(Attr(declared, lh::kAttrColorSpace), lh::kColorSpaceCMYK);
+    lh::ImageFacts plain;
+    lh::ApplyDeclaredFacts(kept, plain);
+    EXPECT_EQ(lh::FactsOfImage(db, picture(kept, {})), plain);
+}
+
 // Declared numbers read as strtod reads them, within each name's bounds; the image's facts
 // and the link's kept facts read alike.
 TEST_F(ImageFactsTest, DeclaredNumbersReadWithinTheirBounds)

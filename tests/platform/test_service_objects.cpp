@@ -111,6 +111,20 @@ TEST_F(ContainerObjectTest, BlobsCrossAsInterfaceHandles)
     EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 3, nullptr), 0);
     EXPECT_EQ(c->SetIOS_Handle(nullptr, 4, nullptr), 0);
     EXPECT_EQ(c->Exist(nullptr, 4), 0);
+
+    // Set again, the blob is replaced, not added; a handle without a block sets nothing and
+    // leaves the blob there.
+    mBytes->SetBytes(T("other"), 5, 0);
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 3, mBytes), 1);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 3, out), 1);
+    EXPECT_EQ(Bytes(out), "other");
+    IOS_Handle* empty = ZIM_NewHandleObject();
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 3, empty), 0);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 3, out), 1);
+    EXPECT_EQ(Bytes(out), "other");
+    EXPECT_EQ(c->DeleteItem(nullptr, 3), 1);
+    EXPECT_EQ(c->Exist(nullptr, 3), 0) << "one blob under the id";
+    empty->Release();
     out->Release();
 }
 

@@ -244,6 +244,41 @@ TEST_F(PictureAdapters, BoxRouteAnswersEveryItemWithItsExactText)
     EXPECT_EQ(JPEGSize(Bytes(200)), (std::pair<size_t, size_t>{300, 600}));
 }
 
+// Previews asked one after another, a large one between small ones, are each their own
+// picture's JPEG at its size.
+TEST_F(PictureAdapters, PreviewsOneAfterAnotherAreEachTheirOwn)
+{
+    auto noise = img_test::Pixels(700, 500, 4, [](int x, int y, uint8_t* c) {
+        const uint32_t v = static_cast<uint32_t>(x * 7919 + y * 104729) * 2654435761u;
+        c[0] = static_cast<uint8_t>(v >> 24);
+        c[1] = static_cast<uint8_t>(v >> 16);
+        c[2] = static_cast<uint8_t>(v >> 8);
+        c[3] = 255;
+    });
+    ASSERT_TRUE(img_test::WritePNG(Path("large.png"), 700, 500, PNG_COLOR_TYPE_RGBA, noise, 72));
+    const struct {
+        std::string file;
+        std::pair<size_t, size_t> size;
+    } pictures[] = {
+        {WritePNG("small.png", 30, 20, 72), {30, 20}},
+        {Path("large.png"), {700, 500}},
+        {WritePNG("other.png", 12, 40, 72), {12, 40}},
+        {Path("large.png"), {700, 500}},
+    };
+    size_t largeBytes = 0;
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.file);
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(Place(p.file), "", {200});
+        ASSERT_EQ(AskLayoutHelpers(), 0);
+        const std::string jpeg = Bytes(200);
+        EXPECT_EQ(JPEGSize(jpeg), p.size);
+        if (p.size.first == 700)
+            largeBytes = std::max(largeBytes, jpeg.size());
+    }
+    EXPECT_GT(largeBytes, size_t{1} << 16) << "a preview larger than the buffer kept between previews";
+}
+
 TEST_F(PictureAdapters, FactsOfEachKindOfPicture)
 {
     auto grey = img_test::Pixels(20, 10, 1, [](int, int, uint8_t* c) { c[0] = 90; });
@@ -301,6 +336,14 @@ TEST_F(PictureAdapters, MillimetreAnswersAreTheHostsMillimetreTexts)
         ASSERT_EQ(inSetMillimetreAnswer(tree.get(), Answer(), 103, c[0], c[1]), 1);
         EXPECT_EQ(Text(103), expected.GetUTF8()) << c[0] << " dpi, " << c[1] << " pixels";
     }
+    // Asked again, in the other order and twice in a row, each size keeps its own text.
+    for (size_t i = std::size(cases); i-- > 0;)
+        for (int twice = 0; twice < 2; ++twice) {
+            lh::HostString expected;
+            inConvertPixelToMM(cases[i][0], cases[i][1], expected);
+            ASSERT_EQ(inSetMillimetreAnswer(tree.get(), Answer(), 104, cases[i][0], cases[i][1]), 1);
+            EXPECT_EQ(Text(104), expected.GetUTF8()) << cases[i][0] << " dpi, " << cases[i][1] << " pixels";
+        }
     // Every third hundredth is a tie or near one somewhere in a sweep of small numbers: the
     // last digit rounds as the host's text rounds it.
     for (long resolution : {1L, 8L, 16L, 25L, 40L, 72L, 96L, 127L, 254L, 300L, 508L, 1016L})

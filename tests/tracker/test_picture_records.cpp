@@ -110,7 +110,10 @@ TEST(PictureTexts, MeasureTextsBecomeDecimalNumbers)
         text.SetUTF8(const_cast<char*>(c.in));
         QM_MeasureText(text);
         EXPECT_EQ(Utf8(text), c.out) << c.in;
+        EXPECT_EQ(text.Len(), static_cast<long>(strlen(c.out))) << c.in;
         EXPECT_DOUBLE_EQ(QM_MeasureValue(text), c.value) << c.in;
+        text.Add(const_cast<char*>("|"));
+        EXPECT_EQ(Utf8(text), std::string(c.out) + "|") << "what follows goes after the cut text";
     }
 }
 
@@ -454,7 +457,7 @@ TEST_F(PictureRecords, EqualPreviewsShareOneFileUntilTheFolderIsEmptied)
 // the same bytes again find theirs.
 TEST_F(PictureRecords, PreviewsThatDifferInOneByteGetFilesOfTheirOwn)
 {
-    const std::string base = "0123456789abcdefghijklmnopqrstuvwxyz!";  // four words and a tail of five
+    const std::string base = "0123456789abcdefghijklmnopqrstuvwxyz!";  // two blocks of sixteen and five
     auto changed = [&](size_t at) {
         std::string bytes = base;
         bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
@@ -472,6 +475,8 @@ TEST_F(PictureRecords, PreviewsThatDifferInOneByteGetFilesOfTheirOwn)
         {"a byte inside", changed(19), 0, true},
         {"its last byte", changed(base.size() - 1), 0, true},
         {"one byte longer", base + "x", 0, true},
+        {"nine bytes longer", base + "ABCDEFGHI", 0, true},
+        {"nine longer, the last of them changed", base + "ABCDEFGHi", 0, true},
         {"its length item", base, 7, true},
         {"the first once more", base, 0, false},
     };
