@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "HIToolbox/QMToolkit.h"
 #include "QD/QDOffscreenInternal.h"
@@ -17,16 +18,26 @@ struct PortContext {
     Rect clip{-32768, -32768, 32767, 32767};
 };
 
-std::map<CGContextRef, PortContext>& Contexts()
+// The contexts begun and not yet ended: mostly one at a time (a cell being drawn), so a short
+// list looked through beats a tree with a node made and freed for each.
+std::vector<std::pair<CGContextRef, PortContext>>& Contexts()
 {
-    static std::map<CGContextRef, PortContext> map;
-    return map;
+    static std::vector<std::pair<CGContextRef, PortContext>> list;
+    return list;
+}
+
+std::pair<CGContextRef, PortContext>* Entry(CGContextRef context)
+{
+    for (auto& entry : Contexts())
+        if (entry.first == context)
+            return &entry;
+    return nullptr;
 }
 
 PortContext* Find(CGContextRef context)
 {
-    auto it = Contexts().find(context);
-    return it == Contexts().end() || !qm_toolkit::IsLiveWindow(it->second.window) ? nullptr : &it->second;
+    auto* entry = Entry(context);
+    return entry == nullptr || !qm_toolkit::IsLiveWindow(entry->second.window) ? nullptr : &entry->second;
 }
 
 short PortHeight(WindowRef window)
@@ -58,7 +69,7 @@ void Note(CGContextRef context, const char* kind, const HIRect* bounds, long sta
 
 bool qm_toolkit::NotePortImage(CGContextRef context, CGRect rect, size_t width, size_t height, CGImageRef image)
 {
-    if (Contexts().count(context) == 0)
+    if (Entry(context) == nullptr)
         return false;
     HIRect r{{rect.origin.x, rect.origin.y}, {rect.size.width, rect.size.height}};
     Note(context, "image", &r, 0, std::to_string(width) + "x" + std::to_string(height));
@@ -77,15 +88,18 @@ OSStatus QDBeginCGContext(CGrafPtr inPort, CGContextRef* outContext)
     if (!qm_toolkit::IsLiveWindow(window))
         return paramErr;
     auto context = reinterpret_cast<CGContextRef>(new char[1]);
-    Contexts()[context] = PortContext{window};
+    Contexts().emplace_back(context, PortContext{window});
     *outContext = context;
     return noErr;
 }
 
 OSStatus QDEndCGContext(CGrafPtr, CGContextRef* inoutContext)
 {
-    if (inoutContext == nullptr || Contexts().erase(*inoutContext) == 0)
+    auto* entry = inoutContext == nullptr ? nullptr : Entry(*inoutContext);
+    if (entry == nullptr)
         return paramErr;
+    auto& list = Contexts();
+    list.erase(list.begin() + (entry - list.data()));
     delete[] reinterpret_cast<char*>(*inoutContext);
     *inoutContext = nullptr;
     return noErr;
