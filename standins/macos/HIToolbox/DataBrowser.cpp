@@ -1250,6 +1250,12 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
     if (!HasContainer(*b, key))
         return errDataBrowserItemNotFound;
     OSStatus result = noErr;
+    // The container's list and its count of waiting items, found once for the whole call:
+    // they stay where they are while no row is added or taken out elsewhere or sorted (the
+    // client's callbacks may do so), which the browser's shape tells.
+    std::vector<DataBrowserItemID>* kids = nullptr;
+    size_t* waiting = nullptr;
+    unsigned long knownShape = 0;
     for (UInt32 i = 0; i < numItems && b->alive; ++i) {
         DataBrowserItemID id = items[i];
         if (id == kDataBrowserNoItem || id == b->target) {
@@ -1268,11 +1274,16 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
             result = errDataBrowserItemNotAdded;
             continue;
         }
+        if (kids == nullptr || b->shape != knownShape) {
+            kids = &b->children[key];
+            waiting = &b->unsorted[key];
+        }
         placed->second.parent = key;
         placed->second.stamp = ++b->lastStamp;
-        SetWaiting(*b, placed->second);
-        b->children[key].push_back(id);
-        ++b->shape;
+        placed->second.waiting = true;   // waits to be sorted in (SetWaiting)
+        ++*waiting;
+        kids->push_back(id);
+        knownShape = ++b->shape;
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
     }
