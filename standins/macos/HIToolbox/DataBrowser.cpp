@@ -492,11 +492,12 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             const unsigned long shape = b->shape;
             waited.assign(1, x);
             waitedKnown = true;
-            // The list is looked up again for each question: the client may change the lists
-            // while it compares, which ends the sort (its shape moves on).
+            // The list is read for a question only while the browser's shape stands: the client
+            // may change the lists while it compares (a list taken out goes with a new shape),
+            // which ends the sort.
+            const std::vector<DataBrowserItemID>* kept = &found->second;
             const size_t lo = PlaceByHalving(*b, count - 2, [&](size_t at) {
-                auto list = b->children.find(key);
-                return b->shape == shape && list != b->children.end() && before(x, list->second[at]);
+                return b->shape == shape && before(x, (*kept)[at]);
             });
             if (!b->alive)
                 return;
@@ -511,12 +512,12 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             waited.assign(found->second.end() - static_cast<long>(waiting), found->second.end());
             waitedKnown = true;
             // Every row waiting stands after every row kept, so "x before y" is the whole
-            // question, each later row asked against the earlier ones. The list is looked up
-            // again for each question (the client may change the lists while it compares, which
-            // ends the sort: its shape moves on).
+            // question, each later row asked against the earlier ones. The list is read for a
+            // question only while the browser's shape stands (the client may change the lists
+            // while it compares, a list taken out going with a new shape, which ends the sort).
+            const std::vector<DataBrowserItemID>* kept = &found->second;
             auto beforeKept = [&](DataBrowserItemID x, size_t at) {
-                auto list = b->children.find(key);
-                return b->shape == shape && list != b->children.end() && before(x, list->second[at]);
+                return b->shape == shape && before(x, (*kept)[at]);
             };
             std::vector<std::pair<size_t, size_t>> slots;   // place among the kept, row waiting
             slots.reserve(waiting);
