@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,16 +54,21 @@ Rect ToLog(WindowRef window, double x, double y, double width, double height)
     return Rect{top, left, static_cast<short>(top + std::lround(height)), static_cast<short>(left + std::lround(width))};
 }
 
-void Note(CGContextRef context, const char* kind, const HIRect* bounds, long state, const std::string& text = "")
+// Notes the drawing in the context's window, where its clip lets it show.
+void NoteIn(PortContext* c, const char* kind, const HIRect* bounds, long state, std::string text = {})
 {
-    PortContext* c = Find(context);
     if (c == nullptr || bounds == nullptr)
         return;
     Rect r = ToLog(c->window, bounds->origin.x, bounds->origin.y, bounds->size.width, bounds->size.height);
     Rect shown{};
     if (!SectRect(&r, &c->clip, &shown))
         return;   // clipped away
-    qm_toolkit::NoteWindowDraw(c->window, qm_testing::DrawOp{kind, r, state, text});
+    qm_toolkit::NoteWindowDraw(c->window, qm_testing::DrawOp{kind, r, state, std::move(text)});
+}
+
+void Note(CGContextRef context, const char* kind, const HIRect* bounds, long state, std::string text = {})
+{
+    NoteIn(Find(context), kind, bounds, state, std::move(text));
 }
 
 }  // namespace
@@ -121,7 +127,7 @@ void CGContextFillRect(CGContextRef context, CGRect rect)
     if (c == nullptr)
         return;
     HIRect r{{rect.origin.x, rect.origin.y}, {rect.size.width, rect.size.height}};
-    Note(context, "fill", &r, c->fill);
+    NoteIn(c, "fill", &r, c->fill);
 }
 
 Rect* GetPortBounds(CGrafPtr port, Rect* rect)
@@ -156,11 +162,12 @@ OSStatus HIThemeSetFill(ThemeBrush inBrush, void*, CGContextRef inContext, HIThe
 OSStatus HIThemeDrawButton(const HIRect* inBounds, const HIThemeButtonDrawInfo* inDrawInfo, CGContextRef inContext,
                            HIThemeOrientation, HIRect* outLabelRect)
 {
-    if (inBounds == nullptr || inDrawInfo == nullptr || Find(inContext) == nullptr)
+    PortContext* c = inBounds == nullptr || inDrawInfo == nullptr ? nullptr : Find(inContext);
+    if (c == nullptr)
         return paramErr;
     // The state travels in the text: kind and active flag.
-    Note(inContext, "themebutton", inBounds, static_cast<long>(inDrawInfo->value),
-         "kind " + std::to_string(inDrawInfo->kind) + (inDrawInfo->state == kThemeStateActive ? " active" : " inactive"));
+    NoteIn(c, "themebutton", inBounds, static_cast<long>(inDrawInfo->value),
+           "kind " + std::to_string(inDrawInfo->kind) + (inDrawInfo->state == kThemeStateActive ? " active" : " inactive"));
     if (outLabelRect != nullptr)
         *outLabelRect = *inBounds;
     return noErr;
