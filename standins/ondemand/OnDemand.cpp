@@ -1,8 +1,9 @@
 // OnDemand.cpp — libraries that only rare paths use (network transfers, PDF pages and their
-// object tree, painting windows and exported pages to pixels, finding a font) are loaded the
-// first time one of their functions is called, not when a program starts: together they pull
-// in some fifty further libraries (TLS, Kerberos, LDAP, NSS, X11...) whose loading and
-// relocation every start of the host program and every test would otherwise pay.
+// object tree, painting windows and exported pages to pixels, finding a font, reading TIFF
+// images) are loaded the first time one of their functions is called, not when a program
+// starts: together they pull in some fifty further libraries (TLS, Kerberos, LDAP, NSS,
+// X11, the TIFF codecs' compressors...) whose loading and relocation every start of the host
+// program and every test would otherwise pay.
 //
 // Each function listed in OnDemandSymbols.inc is defined here, hidden in the shared library
 // that links this, as one indirect jump through its slot. The slot starts at a small stub
@@ -21,11 +22,11 @@
 
 namespace {
 
-enum Library { kCurl, kQpdf, kPoppler, kCairo, kFontconfig, kLibraries };
+enum Library { kCurl, kQpdf, kPoppler, kCairo, kFontconfig, kTiff, kLibraries };
 
 // The libraries by their run-time names, as the build found them.
-const char* const kSonames[kLibraries] = {QM_OD_SONAME_CURL, QM_OD_SONAME_QPDF, QM_OD_SONAME_POPPLER, QM_OD_SONAME_CAIRO,
-                                          QM_OD_SONAME_FONTCONFIG};
+const char* const kSonames[kLibraries] = {QM_OD_SONAME_CURL,  QM_OD_SONAME_QPDF,       QM_OD_SONAME_POPPLER,
+                                          QM_OD_SONAME_CAIRO, QM_OD_SONAME_FONTCONFIG, QM_OD_SONAME_TIFF};
 
 std::atomic<void*> gHandles[kLibraries];
 std::mutex gOpenLock;
@@ -150,6 +151,7 @@ qm_od_common:
 #define QM_OD_POPPLER 2
 #define QM_OD_CAIRO 3
 #define QM_OD_FONTCONFIG 4
+#define QM_OD_TIFF 5
 static_assert(QM_OD_CURL == kCurl && QM_OD_QPDF == kQpdf && QM_OD_POPPLER == kPoppler && QM_OD_CAIRO == kCairo &&
-              QM_OD_FONTCONFIG == kFontconfig && kLibraries == 5);
+              QM_OD_FONTCONFIG == kFontconfig && QM_OD_TIFF == kTiff && kLibraries == 6);
 #include "OnDemandSymbols.inc"

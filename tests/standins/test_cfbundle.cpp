@@ -127,6 +127,23 @@ TEST_F(Bundles, FolderCreation)
     EXPECT_EQ(SpecOf(Path("missing/made"), &deeper), dirNFErr);
 }
 
+// An executable's functions are bound as they are first called, as the platform's bundles
+// are: one that names a function no library has loads, and answers what it never calls it for.
+TEST_F(Bundles, AnExecutableLoadsWithFunctionsItNeverCallsUnbound)
+{
+    std::string folder = MakeBundle("Lazy.xdll", "Engine", {});
+    MakeFolders(folder + "/Contents/MacOS");
+    WriteFileBytes(folder + "/Contents/MacOS/Engine", ReadFileBytes(QM_FIXTURE_LAZY_BUNDLE));
+    CFBundleRef bundle = BundleAt(folder);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_TRUE(CFBundleLoadExecutable(bundle));
+    auto answer = reinterpret_cast<int (*)(int)>(CFBundleGetFunctionPointerForName(bundle, CFSTR("QMLazyBundleAnswer")));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(0), 42);
+    CFBundleUnloadExecutable(bundle);
+    CFRelease(bundle);
+}
+
 TEST_F(Bundles, BundleAndExecutableURLs)
 {
     CFBundleRef bundle = BundleAt(MakeBundle("Core.xdll", "Engine", {}));

@@ -494,6 +494,41 @@ TEST_F(ControlsTest, IdsPropertiesAndTheHierarchy)
     EXPECT_EQ(qm_testing::ControlTitle(a), "A");
 }
 
+// What a walk of the controls finds (which controls, how they nest, their order and IDs)
+// holds while the tree-change count stands still; drawing, values, titles and visibility
+// leave it where it is.
+TEST_F(ControlsTest, TheTreeChangeCountMovesOnlyWhenWhatAWalkFindsChanges)
+{
+    Rect r = At(10, 10);
+    ControlRef pane = nullptr, a = nullptr, b = nullptr;
+    CreateUserPaneControl(mWindow, &r, kControlSupportsEmbedding, &pane);
+    CreatePushButtonControl(mWindow, &r, CfText("A"), &a);
+    CreateCheckBoxControl(mWindow, &r, nullptr, 0, true, &b);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool moves;
+    };
+    ControlRef made = nullptr;
+    const Case cases[] = {
+        {"make", [&] { CreatePushButtonControl(mWindow, &r, nullptr, &made); }, true},
+        {"embed", [&] { EmbedControl(a, pane); }, true},
+        {"set an ID", [&] { ControlID id{QMFourChar("zim3"), 4}; SetControlID(a, &id); }, true},
+        {"reorder", [&] { HIViewSetZOrder(b, kHIViewZOrderBelow, nullptr); }, true},
+        {"dispose", [&] { DisposeControl(made); }, true},
+        {"set a value", [&] { SetControl32BitValue(b, 1); }, false},
+        {"retitle", [&] { SetControlTitleWithCFString(a, CfText("B")); }, false},
+        {"hide", [&] { HideControl(b); }, false},
+        {"disable", [&] { DisableControl(a); }, false},
+        {"draw", [&] { Draw1Control(a); qm_testing::Redraw(mWindow); }, false},
+    };
+    for (const Case& c : cases) {
+        const unsigned long before = qm_testing::ControlTreeChanges();
+        c.act();
+        EXPECT_EQ(qm_testing::ControlTreeChanges() != before, c.moves) << c.name;
+    }
+}
+
 TEST_F(ControlsTest, DisposingAControlSendsItsDisposeEventAndForgetsItEverywhere)
 {
     Rect r = At(10, 10);

@@ -34,6 +34,7 @@ struct Client {
     std::map<DataBrowserItemID, int> keys;
     long compares = 0;
     DataBrowserItemID removeOnCompare = 0;   // removed by the next compare, once
+    bool sortOnAdded = false;                // sorts the list when told of each add
     bool editable = true;
     bool disposeOnSelect = false;
     DataBrowserTrackingResult tracking = kDataBrowserContentHit;
@@ -113,6 +114,8 @@ void Notification(ControlRef browser, DataBrowserItemID item, DataBrowserItemNot
     }
     if (message == kDataBrowserItemSelected && c->disposeOnSelect)
         DisposeControl(browser);
+    if (message == kDataBrowserItemAdded && c->sortOnAdded)
+        SortDataBrowserContainer(browser, 0, false);
 }
 
 void DrawItem(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property, DataBrowserItemState state,
@@ -635,6 +638,24 @@ TEST_F(DataBrowserTest, BatchesOfRowsAddedToASortedListLandWhereAStableSortPutsT
         EXPECT_LE(client.compares, mode == 2 ? 5 : 10);
         DisposeControl(browser);
     }
+}
+
+// A client that sorts the list as it is told of each row of a batch has the rows added so far
+// sorted in at once; the rest of the batch still waits to be sorted in and lands where a
+// stable sort puts it.
+TEST_F(DataBrowserTest, RowsOfABatchTheClientSortsAsTheyComeAreAllSortedIn)
+{
+    Client client;
+    client.compareMode = 2;
+    ControlRef browser = Browser(client);
+    client.keys = {{10, 5}, {11, 25}, {1, 30}, {2, 20}, {3, 1}, {4, 5}};
+    Add(browser, {10, 11});
+    ASSERT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{10, 11}));
+    client.sortOnAdded = true;
+    Add(browser, {1, 2, 3, 4});
+    client.sortOnAdded = false;
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{3, 10, 4, 2, 11, 1}));
+    DisposeControl(browser);
 }
 
 // Rows sorted in from the end while the client removes another row from inside its

@@ -121,6 +121,17 @@ TEST_F(LoopTest, ANewFireTimeRearmsAOneShotTimer)
     EXPECT_EQ(mLog, (std::vector<std::string>{"shot@0.010", "shot@0.600"}));
 }
 
+// A timer that makes itself due again at once fires once a pass, not again and again in the
+// same pass; a pass run from inside a timer's procedure is a pass of its own, and the pass
+// around it still does not fire again what it fired before.
+TEST_F(LoopTest, ATimerFiresAtMostOnceAPassAlsoAroundANestedPass)
+{
+    Install("again", 0, 0, [](EventLoopTimerRef self) { SetEventLoopTimerNextFireTime(self, 0); });
+    Install("nested", 0, 0, [](EventLoopTimerRef) { RunCurrentEventLoop(0); });
+    EXPECT_EQ(RunCurrentEventLoop(0), eventLoopTimedOutErr);   // one pass
+    EXPECT_EQ(mLog, (std::vector<std::string>{"again@0.000", "nested@0.000", "again@0.000"}));
+}
+
 TEST_F(LoopTest, RunCurrentEventLoopEndsAtItsTimeoutOrWhenQuit)
 {
     Install("tick", 0.1, 0.1);

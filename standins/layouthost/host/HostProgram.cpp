@@ -359,10 +359,7 @@ ControlRef FindItemUnder(ControlRef from, long item)
     return nullptr;
 }
 
-// Item `item` of tab page `page` (from 1) of a plug-in's window, or of the window itself for
-// page 0; null when there is none. A window and its pages each number their items from 1, so
-// a number alone never reaches into a page.
-ControlRef PluginItem(WindowRef window, long item, long page = 0)
+ControlRef FindPluginItem(WindowRef window, long item, long page)
 {
     ControlRef root = nullptr;
     if (window == nullptr || GetRootControl(window, &root) != noErr || root == nullptr)
@@ -372,6 +369,44 @@ ControlRef PluginItem(WindowRef window, long item, long page = 0)
     std::vector<ControlRef> pages;
     CollectPages(root, pages);
     return page <= static_cast<long>(pages.size()) ? FindItemUnder(pages[static_cast<size_t>(page - 1)], item) : nullptr;
+}
+
+// The items found in the front window, kept while no control of any window is made, disposed
+// of, moved or renumbered: the scripted user asks for the same few items on every pass of a
+// modal loop (whether a message is up, whether its button can be clicked).
+struct FoundItems {
+    WindowRef window = nullptr;
+    unsigned long treeChanges = 0;
+    std::vector<std::pair<std::pair<long, long>, ControlRef>> found;   // (page, item), control
+};
+
+FoundItems& KnownItems()
+{
+    static FoundItems items;
+    return items;
+}
+
+// Item `item` of tab page `page` (from 1) of a plug-in's window, or of the window itself for
+// page 0; null when there is none. A window and its pages each number their items from 1, so
+// a number alone never reaches into a page.
+ControlRef PluginItem(WindowRef window, long item, long page = 0)
+{
+    if (window == nullptr)
+        return nullptr;
+    FoundItems& known = KnownItems();
+    const unsigned long changes = qm_testing::ControlTreeChanges();
+    if (known.window != window || known.treeChanges != changes) {
+        known.window = window;
+        known.treeChanges = changes;
+        known.found.clear();
+    }
+    const std::pair<long, long> key{page, item};
+    for (const auto& [at, control] : known.found)
+        if (at == key)
+            return control;
+    ControlRef control = FindPluginItem(window, item, page);
+    known.found.emplace_back(key, control);
+    return control;
 }
 
 bool Clickable(ControlRef control)

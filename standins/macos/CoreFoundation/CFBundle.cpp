@@ -152,7 +152,9 @@ Boolean CFBundleLoadExecutable(CFBundleRef bundle)
         return false;
     if (bundle->mCode == nullptr) {
         std::string path = bundle->mFolder + "/Contents/MacOS/" + bundle->mExecutable;
-        bundle->mCode = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Bound lazily, as the platform loads a bundle: each function the executable calls is
+        // looked up when it is first called, not all of them (most never) at load.
+        bundle->mCode = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     }
     return bundle->mCode != nullptr;
 }

@@ -24,11 +24,16 @@ std::unordered_set<ControlRef>& LiveControls()
 // answer for it is kept until that control goes.
 ControlRef gLastLive = nullptr;
 
+// Counts the changes to which controls there are, how they nest and in what order, and their
+// IDs (qm_testing::ControlTreeChanges).
+unsigned long gTreeChanges = 0;
+
 void ForgetLive(ControlRef control)
 {
     if (gLastLive == control)
         gLastLive = nullptr;
     LiveControls().erase(control);
+    ++gTreeChanges;
 }
 
 // Views made without a window, until they are added to a view of one.
@@ -57,6 +62,7 @@ void Detach(ControlRef control)
     auto& siblings = control->parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), control), siblings.end());
     control->parent = nullptr;
+    ++gTreeChanges;
 }
 
 void Attach(ControlRef control, ControlRef parent)
@@ -64,6 +70,7 @@ void Attach(ControlRef control, ControlRef parent)
     Detach(control);
     control->parent = parent;
     parent->children.push_back(control);
+    ++gTreeChanges;
     qm_toolkit::NoteMarkSet();   // a mark it carries may now be in view
 }
 
@@ -543,6 +550,7 @@ OSStatus HIViewSetZOrder(HIViewRef view, UInt32 op, HIViewRef other)
     if (!Known(view) || view->parent == nullptr || (other != nullptr && (!Known(other) || other->parent != view->parent)))
         return errUnknownControl;
     auto& siblings = view->parent->children;   // back to front
+    ++gTreeChanges;
     siblings.erase(std::find(siblings.begin(), siblings.end(), view));
     if (other == nullptr) {
         if (op == kHIViewZOrderBelow)
@@ -563,6 +571,7 @@ OSStatus SetControlID(ControlRef inControl, const ControlID* inID)
     if (!Known(inControl) || inID == nullptr)
         return errUnknownControl;
     inControl->id = *inID;
+    ++gTreeChanges;
     return noErr;
 }
 
@@ -1094,6 +1103,7 @@ ControlRef MakeControl(WindowRef window, OSType kind, const Rect* bounds, CFStri
     c->target.owner = c;
     RegisterTarget(&c->target);
     LiveControls().insert(c);
+    ++gTreeChanges;
     if (window == nullptr) {
         UnownedViews().push_back(std::move(owned));
         c->needsDisplay = true;
@@ -1154,6 +1164,11 @@ CFStringRef FromU16(const std::u16string& text)
 // --- Test face --------------------------------------------------------------------------
 
 namespace qm_testing {
+
+unsigned long ControlTreeChanges()
+{
+    return gTreeChanges;
+}
 
 void SetTestWindowBounds(WindowRef window, short top, short left, short bottom, short right)
 {

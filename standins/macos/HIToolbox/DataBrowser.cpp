@@ -492,11 +492,12 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             const unsigned long shape = b->shape;
             waited.assign(1, x);
             waitedKnown = true;
-            // The list is looked up again for each question: the client may change the lists
-            // while it compares, which ends the sort (its shape moves on).
+            // The list is read for a question only while the browser's shape stands: the client
+            // may change the lists while it compares (a list taken out goes with a new shape),
+            // which ends the sort.
+            const std::vector<DataBrowserItemID>* kept = &found->second;
             const size_t lo = PlaceByHalving(*b, count - 2, [&](size_t at) {
-                auto list = b->children.find(key);
-                return b->shape == shape && list != b->children.end() && before(x, list->second[at]);
+                return b->shape == shape && before(x, (*kept)[at]);
             });
             if (!b->alive)
                 return;
@@ -511,12 +512,12 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             waited.assign(found->second.end() - static_cast<long>(waiting), found->second.end());
             waitedKnown = true;
             // Every row waiting stands after every row kept, so "x before y" is the whole
-            // question, each later row asked against the earlier ones. The list is looked up
-            // again for each question (the client may change the lists while it compares, which
-            // ends the sort: its shape moves on).
+            // question, each later row asked against the earlier ones. The list is read for a
+            // question only while the browser's shape stands (the client may change the lists
+            // while it compares, a list taken out going with a new shape, which ends the sort).
+            const std::vector<DataBrowserItemID>* kept = &found->second;
             auto beforeKept = [&](DataBrowserItemID x, size_t at) {
-                auto list = b->children.find(key);
-                return b->shape == shape && list != b->children.end() && before(x, list->second[at]);
+                return b->shape == shape && before(x, (*kept)[at]);
             };
             std::vector<std::pair<size_t, size_t>> slots;   // place among the kept, row waiting
             slots.reserve(waiting);
@@ -1250,6 +1251,12 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
     if (!HasContainer(*b, key))
         return errDataBrowserItemNotFound;
     OSStatus result = noErr;
+    // The container's list and its count of waiting items, found once for the whole call:
+    // they stay where they are while no row is added or taken out elsewhere or sorted (the
+    // client's callbacks may do so), which the browser's shape tells.
+    std::vector<DataBrowserItemID>* kids = nullptr;
+    size_t* waiting = nullptr;
+    unsigned long knownShape = 0;
     for (UInt32 i = 0; i < numItems && b->alive; ++i) {
         DataBrowserItemID id = items[i];
         if (id == kDataBrowserNoItem || id == b->target) {
@@ -1268,11 +1275,16 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
             result = errDataBrowserItemNotAdded;
             continue;
         }
+        if (kids == nullptr || b->shape != knownShape) {
+            kids = &b->children[key];
+            waiting = &b->unsorted[key];
+        }
         placed->second.parent = key;
         placed->second.stamp = ++b->lastStamp;
-        SetWaiting(*b, placed->second);
-        b->children[key].push_back(id);
-        ++b->shape;
+        placed->second.waiting = true;   // waits to be sorted in (SetWaiting)
+        ++*waiting;
+        kids->push_back(id);
+        knownShape = ++b->shape;
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
     }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <ctime>
 #include <deque>
-#include <unordered_set>
 
 #include "CoreFoundation/testing_cocoa.h"
 #include "HIToolbox/QMToolkit.h"
@@ -40,6 +39,8 @@ struct LoopState {
     std::deque<QueuedEvent> queue;
     std::vector<EventLoopTimerRef> timers;
     uint64_t nextOrder = 0;
+    std::deque<std::vector<EventLoopTimerRef>> firedLists;   // per depth of FireDueTimers
+    size_t firingDepth = 0;
     bool quitLoop = false;
     std::vector<ModalEntry> modal;        // innermost last
     long passLimit = kDefaultPassLimit;
@@ -91,11 +92,11 @@ void DropTimer(EventLoopTimerRef timer)
 }
 
 // The due timer that fires first: earliest due time, then earliest installation.
-EventLoopTimerRef NextDueTimer(int64_t now, const std::unordered_set<EventLoopTimerRef>& fired)
+EventLoopTimerRef NextDueTimer(int64_t now, const std::vector<EventLoopTimerRef>& fired)
 {
     EventLoopTimerRef best = nullptr;
     for (EventLoopTimerRef t : State().timers) {
-        if (t->removed || t->due > now || fired.count(t) != 0)
+        if (t->removed || t->due > now || std::find(fired.begin(), fired.end(), t) != fired.end())
             continue;
         if (best == nullptr || t->due < best->due || (t->due == best->due && t->order < best->order))
             best = t;
@@ -106,10 +107,19 @@ EventLoopTimerRef NextDueTimer(int64_t now, const std::unordered_set<EventLoopTi
 bool FireDueTimers()
 {
     int64_t now = qm_toolkit::NowMicros();
-    std::unordered_set<EventLoopTimerRef> fired;   // each timer at most once a pass
+    // Each timer at most once a pass. The list of those fired is one of the loop's, kept from
+    // pass to pass (a timer's procedure may run a loop of its own, which takes the next one).
+    LoopState& s = State();
+    if (s.firedLists.size() <= s.firingDepth)
+        s.firedLists.emplace_back();
+    std::vector<EventLoopTimerRef>& fired = s.firedLists[s.firingDepth++];
+    fired.clear();
+    struct Depth {
+        ~Depth() { --State().firingDepth; }
+    } depth;
     bool any = false;
     while (EventLoopTimerRef timer = NextDueTimer(now, fired)) {
-        fired.insert(timer);
+        fired.push_back(timer);
         any = true;
         if (timer->interval > 0)
             timer->due += timer->interval;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "HIToolbox/QMToolkit.h"
 #include "QD/QDOffscreenInternal.h"
@@ -17,16 +19,26 @@ struct PortContext {
     Rect clip{-32768, -32768, 32767, 32767};
 };
 
-std::map<CGContextRef, PortContext>& Contexts()
+// The contexts begun and not yet ended: mostly one at a time (a cell being drawn), so a short
+// list looked through beats a tree with a node made and freed for each.
+std::vector<std::pair<CGContextRef, PortContext>>& Contexts()
 {
-    static std::map<CGContextRef, PortContext> map;
-    return map;
+    static std::vector<std::pair<CGContextRef, PortContext>> list;
+    return list;
+}
+
+std::pair<CGContextRef, PortContext>* Entry(CGContextRef context)
+{
+    for (auto& entry : Contexts())
+        if (entry.first == context)
+            return &entry;
+    return nullptr;
 }
 
 PortContext* Find(CGContextRef context)
 {
-    auto it = Contexts().find(context);
-    return it == Contexts().end() || !qm_toolkit::IsLiveWindow(it->second.window) ? nullptr : &it->second;
+    auto* entry = Entry(context);
+    return entry == nullptr || !qm_toolkit::IsLiveWindow(entry->second.window) ? nullptr : &entry->second;
 }
 
 short PortHeight(WindowRef window)
@@ -42,23 +54,28 @@ Rect ToLog(WindowRef window, double x, double y, double width, double height)
     return Rect{top, left, static_cast<short>(top + std::lround(height)), static_cast<short>(left + std::lround(width))};
 }
 
-void Note(CGContextRef context, const char* kind, const HIRect* bounds, long state, const std::string& text = "")
+// Notes the drawing in the context's window, where its clip lets it show.
+void NoteIn(PortContext* c, const char* kind, const HIRect* bounds, long state, std::string text = {})
 {
-    PortContext* c = Find(context);
     if (c == nullptr || bounds == nullptr)
         return;
     Rect r = ToLog(c->window, bounds->origin.x, bounds->origin.y, bounds->size.width, bounds->size.height);
     Rect shown{};
     if (!SectRect(&r, &c->clip, &shown))
         return;   // clipped away
-    qm_toolkit::NoteWindowDraw(c->window, qm_testing::DrawOp{kind, r, state, text});
+    qm_toolkit::NoteWindowDraw(c->window, qm_testing::DrawOp{kind, r, state, std::move(text)});
+}
+
+void Note(CGContextRef context, const char* kind, const HIRect* bounds, long state, std::string text = {})
+{
+    NoteIn(Find(context), kind, bounds, state, std::move(text));
 }
 
 }  // namespace
 
 bool qm_toolkit::NotePortImage(CGContextRef context, CGRect rect, size_t width, size_t height, CGImageRef image)
 {
-    if (Contexts().count(context) == 0)
+    if (Entry(context) == nullptr)
         return false;
     HIRect r{{rect.origin.x, rect.origin.y}, {rect.size.width, rect.size.height}};
     Note(context, "image", &r, 0, std::to_string(width) + "x" + std::to_string(height));
@@ -77,15 +94,18 @@ OSStatus QDBeginCGContext(CGrafPtr inPort, CGContextRef* outContext)
     if (!qm_toolkit::IsLiveWindow(window))
         return paramErr;
     auto context = reinterpret_cast<CGContextRef>(new char[1]);
-    Contexts()[context] = PortContext{window};
+    Contexts().emplace_back(context, PortContext{window});
     *outContext = context;
     return noErr;
 }
 
 OSStatus QDEndCGContext(CGrafPtr, CGContextRef* inoutContext)
 {
-    if (inoutContext == nullptr || Contexts().erase(*inoutContext) == 0)
+    auto* entry = inoutContext == nullptr ? nullptr : Entry(*inoutContext);
+    if (entry == nullptr)
         return paramErr;
+    auto& list = Contexts();
+    list.erase(list.begin() + (entry - list.data()));
     delete[] reinterpret_cast<char*>(*inoutContext);
     *inoutContext = nullptr;
     return noErr;
@@ -107,7 +127,7 @@ void CGContextFillRect(CGContextRef context, CGRect rect)
     if (c == nullptr)
         return;
     HIRect r{{rect.origin.x, rect.origin.y}, {rect.size.width, rect.size.height}};
-    Note(context, "fill", &r, c->fill);
+    NoteIn(c, "fill", &r, c->fill);
 }
 
 Rect* GetPortBounds(CGrafPtr port, Rect* rect)
@@ -142,11 +162,12 @@ OSStatus HIThemeSetFill(ThemeBrush inBrush, void*, CGContextRef inContext, HIThe
 OSStatus HIThemeDrawButton(const HIRect* inBounds, const HIThemeButtonDrawInfo* inDrawInfo, CGContextRef inContext,
                            HIThemeOrientation, HIRect* outLabelRect)
 {
-    if (inBounds == nullptr || inDrawInfo == nullptr || Find(inContext) == nullptr)
+    PortContext* c = inBounds == nullptr || inDrawInfo == nullptr ? nullptr : Find(inContext);
+    if (c == nullptr)
         return paramErr;
     // The state travels in the text: kind and active flag.
-    Note(inContext, "themebutton", inBounds, static_cast<long>(inDrawInfo->value),
-         "kind " + std::to_string(inDrawInfo->kind) + (inDrawInfo->state == kThemeStateActive ? " active" : " inactive"));
+    NoteIn(c, "themebutton", inBounds, static_cast<long>(inDrawInfo->value),
+           "kind " + std::to_string(inDrawInfo->kind) + (inDrawInfo->state == kThemeStateActive ? " active" : " inactive"));
     if (outLabelRect != nullptr)
         *outLabelRect = *inBounds;
     return noErr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "CoreServices/MacMemory.h"
 #include "CoreServices/Resources.h"
@@ -947,6 +948,15 @@ void NoteWindowDraw(WindowRef window, const qm_testing::DrawOp& op)
     PaintNotedDraw(window, op);
 }
 
+// A drawing made for the log alone goes into it without a copy of its texts.
+void NoteWindowDraw(WindowRef window, qm_testing::DrawOp&& op)
+{
+    if (!IsLiveWindow(window))
+        return;
+    PaintNotedDraw(window, op);
+    LogWindowDraw(window, std::move(op));
+}
+
 namespace {
 ControlRef sDrawingControl = nullptr;
 }  // namespace
@@ -963,10 +973,15 @@ void SetDrawingControl(ControlRef control)
 
 void LogWindowDraw(WindowRef window, const qm_testing::DrawOp& op)
 {
+    LogWindowDraw(window, qm_testing::DrawOp(op));
+}
+
+void LogWindowDraw(WindowRef window, qm_testing::DrawOp&& op)
+{
     ControlRef source = sDrawingControl != nullptr && sDrawingControl->window == window ? sDrawingControl : nullptr;
     if (source != nullptr)
         window->drawnAt[source].push_back(window->drawLog.size());
-    window->drawLog.push_back(op);
+    window->drawLog.push_back(std::move(op));
     window->drawSource.push_back(source);
 }
 

@@ -168,8 +168,10 @@ OSStatus SendWindowEvent(WindowRef window, UInt32 kind);
 // Applies new content bounds with the bounds events; attributes as the events carry them.
 void ChangeWindowBounds(WindowRef window, Rect bounds, UInt32 attributes);
 void NoteWindowDraw(WindowRef window, const qm_testing::DrawOp& op);
+void NoteWindowDraw(WindowRef window, qm_testing::DrawOp&& op);
 // Adds the entry to the window's draw log, as drawn by the control being drawn (if any).
 void LogWindowDraw(WindowRef window, const qm_testing::DrawOp& op);
+void LogWindowDraw(WindowRef window, qm_testing::DrawOp&& op);
 // Drops from the window's draw log what the control drew before.
 void ForgetControlDraws(WindowRef window, ControlRef control);
 // Takes the forgotten entries out of the window's draw log: called before the log is read.

@@ -110,6 +110,9 @@ const std::vector<DrawOp>& DrawLog(WindowRef window);   // empty for an unknown 
 void ClearDrawLog(WindowRef window);
 std::vector<Rect> InvalidRects(WindowRef window);
 ControlRef FindControl(WindowRef window, UInt32 signature, long id);
+// Moves on whenever a control is made or disposed of, embedded, moved among its siblings or
+// given an ID: what a walk of the controls found holds until it moves.
+unsigned long ControlTreeChanges();
 std::string ControlTitle(ControlRef control);            // UTF-8
 std::string WindowTitle(WindowRef window);               // UTF-8
 
