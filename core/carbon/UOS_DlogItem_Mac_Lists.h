@@ -171,6 +171,14 @@ public:
     CMac_TreeListItemCol& operator=(const CMac_TreeListItemCol&) = delete;
     // A row keeps its cells side by side; a cell moved takes its text along.
     CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept;
+    // A copy of a cell whose text is kept in the cell and that has made no string yet (a
+    // column's new cell): copied as it stands, with no text to look through again.
+    struct PlainCopy {};
+    CMac_TreeListItemCol(const CMac_TreeListItemCol& plain, PlainCopy) noexcept;
+    // Whether the cell can be copied so: its text in the cell, no string made.
+    bool CopiesPlainly() const { return mCapacity <= kInlineUnits && mShown == nullptr; }
+    // The texts looked through as they were set (by every cell of the process), for tests.
+    static size_t CountTextScans();
     CMac_TreeListItemCol& operator=(CMac_TreeListItemCol&&) = delete;
     // The string's text (null: none). False, the text as it was, when no memory.
     bool SetText(CFStringRef text);
@@ -229,6 +237,8 @@ public:
     // Appends a cell with the units as its text (none for null); false, nothing added, when
     // no memory.
     bool emplace_back(long kind, const UniChar* units, size_t length, int32_t value, COS_TLCellDataInfo* picture);
+    // Appends a copy of a cell that copies plainly; false, nothing added, when no memory.
+    bool emplace_plain(const CMac_TreeListItemCol& plain);
 
 private:
     CMac_TreeListItemCol* mData = nullptr;
@@ -366,9 +376,14 @@ private:
     void CompactStorage();
     // Tells the browser of the rows written while updates were held.
     void TellHeldRows();
+    // Brings mNewCells up to the columns there are; false when no memory.
+    bool MakeNewCells();
 
     long mColCount = 0;
     std::vector<long> mKinds;
+    // A new row's cell of each column, made once for the columns there are and copied into
+    // every row added (rebuilt when a column is added).
+    std::vector<CMac_TreeListItemCol> mNewCells;
     ZIM_ResizableColumn mResizable;
     short mEditState = kTLEdit_Idle;
     CWString mEditWText;

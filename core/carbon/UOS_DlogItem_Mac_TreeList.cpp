@@ -310,6 +310,22 @@ CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcep
     other.mShown = nullptr;
 }
 
+namespace {
+size_t gTextScans = 0;
+}  // namespace
+
+CMac_TreeListItemCol::CMac_TreeListItemCol(const CMac_TreeListItemCol& plain, PlainCopy) noexcept
+    : mKind(plain.mKind), mValue(plain.mValue), mPicture(plain.mPicture), mHasText(plain.mHasText),
+      mPlain(plain.mPlain), mLength(plain.mLength), mToNul(plain.mToNul), mCapacity(kInlineUnits)
+{
+    std::memcpy(mInline, plain.mInline, sizeof mInline);
+}
+
+size_t CMac_TreeListItemCol::CountTextScans()
+{
+    return gTextScans;
+}
+
 CMac_TreeListItemCol::~CMac_TreeListItemCol()
 {
     DropShown();
@@ -352,6 +368,7 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
     if (length > 0 && into != units)
         std::memmove(into, units, length * sizeof(UniChar));
     mLength = static_cast<uint32_t>(length);
+    ++gTextScans;
     mToNul = static_cast<uint32_t>(std::find(into, into + length, UniChar{0}) - into);
     mPlain = std::none_of(into, into + mToNul, [](UniChar u) { return u >= 0xD800 && u <= 0xDFFF; });
     mHasText = true;
@@ -420,6 +437,15 @@ bool CMac_TreeListCells::emplace_back(long kind, const UniChar* units, size_t le
     if (mSize == mCapacity && !reserve(mCapacity < 4 ? 4 : mCapacity * 2))
         return false;
     new (&mData[mSize]) CMac_TreeListItemCol(kind, units, length, value, picture);
+    ++mSize;
+    return true;
+}
+
+bool CMac_TreeListCells::emplace_plain(const CMac_TreeListItemCol& plain)
+{
+    if (mSize == mCapacity && !reserve(mCapacity < 4 ? 4 : mCapacity * 2))
+        return false;
+    new (&mData[mSize]) CMac_TreeListItemCol(plain, CMac_TreeListItemCol::PlainCopy{});
     ++mSize;
     return true;
 }
@@ -1147,20 +1173,37 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
             mHeldRows.push_back(row);
         storage->mHeld = kHeldAdded;
     }
-    static const UniChar kBlank[] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     // Cells that find no memory are made when first written.
     if (storage != nullptr && !storage->mCols.reserve(static_cast<size_t>(mColCount)))
         storage = nullptr;
-    while (storage != nullptr && static_cast<long>(storage->mCols.size()) < mColCount) {
-        long kind = KindOf(static_cast<long>(storage->mCols.size()));
-        if (kind == kTLKind_Popup)
-            storage->mCols.emplace_back(kind, nullptr, 0, 1, nullptr);
-        else if (kind == kTLKind_Check)
-            storage->mCols.emplace_back(kind, nullptr, 0, 0, nullptr);
-        else
-            storage->mCols.emplace_back(kind, kBlank, sizeof kBlank / sizeof kBlank[0], 0, nullptr);
-    }
+    if (storage != nullptr && !MakeNewCells())
+        storage = nullptr;
+    while (storage != nullptr && storage->mCols.size() < mNewCells.size())
+        if (!storage->mCols.emplace_plain(mNewCells[storage->mCols.size()]))
+            break;
     return row;
+}
+
+bool COS_DlogItem_Mac_TreeList::MakeNewCells()
+{
+    if (mNewCells.size() == static_cast<size_t>(mColCount))
+        return true;
+    static const UniChar kBlank[] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::vector<CMac_TreeListItemCol> cells;
+    cells.reserve(static_cast<size_t>(mColCount));
+    for (long col = 0; col < mColCount; ++col) {
+        long kind = KindOf(col);
+        if (kind == kTLKind_Popup)
+            cells.emplace_back(kind, nullptr, 0, 1, nullptr);
+        else if (kind == kTLKind_Check)
+            cells.emplace_back(kind, nullptr, 0, 0, nullptr);
+        else
+            cells.emplace_back(kind, kBlank, sizeof kBlank / sizeof kBlank[0], 0, nullptr);
+        if (!cells.back().CopiesPlainly())
+            return false;
+    }
+    mNewCells.swap(cells);
+    return true;
 }
 
 void COS_DlogItem_Mac_TreeList::DeleteRowOW(PLItem* row)

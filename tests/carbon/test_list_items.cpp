@@ -342,6 +342,37 @@ TEST_F(TreeListTest, RowsTakePositionsAndNewCellsTheirDefaults)
     mDialog->OS_CloseDlog();
 }
 
+// Rows after the first take their new cells as copies of the columns' new cells: no text is
+// looked through again per row; a column added later has its new cell in the rows after it.
+TEST_F(TreeListTest, NewRowsCopyTheirColumnsNewCells)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({6, 1, 2, 3, 0});
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->AddRow(nullptr, kTLPos_Append, 0, nullptr), nullptr);
+    const size_t scans = CMac_TreeListItemCol::CountTextScans();
+    std::vector<PLItem*> rows;
+    for (int i = 0; i < 50; ++i)
+        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+    EXPECT_EQ(CMac_TreeListItemCol::CountTextScans(), scans) << "no text looked through per row";
+    for (PLItem* row : {rows.front(), rows.back()}) {
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(Text(list, row, 0), "          ");
+        EXPECT_EQ(list->GetColValueOW(row, 1), 0);
+        EXPECT_EQ(list->GetColValueOW(row, 2), 1);
+        EXPECT_EQ(Text(list, row, 4), "          ");
+    }
+    list->SetColTextOW(T("changed"), rows.front(), 0, 0);
+    EXPECT_EQ(Text(list, rows.back(), 0), "          ") << "each row's cell is its own";
+
+    list->InsertColumnOW(T("late"), static_cast<TreeListColType>(kTLKind_Popup), 20, 0);
+    PLItem* late = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(list->GetColValueOW(late, 5), 1) << "the new column's new cell";
+    EXPECT_EQ(list->GetColValueOW(rows.back(), 5), 0) << "rows before it have no cell there";
+    EXPECT_EQ(Text(list, late, 3), "          ");
+    mDialog->OS_CloseDlog();
+}
+
 TEST_F(TreeListTest, InPlaceEditsValidateOnCommitAndEscapeKeepsTheText)
 {
     COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 3});
