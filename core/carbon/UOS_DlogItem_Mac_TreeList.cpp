@@ -369,8 +369,19 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
         std::memmove(into, units, length * sizeof(UniChar));
     mLength = static_cast<uint32_t>(length);
     ++gTextScans;
-    mToNul = static_cast<uint32_t>(std::find(into, into + length, UniChar{0}) - into);
-    mPlain = std::none_of(into, into + mToNul, [](UniChar u) { return u >= 0xD800 && u <= 0xDFFF; });
+    // One pass finds both: where a first NUL ends the text, and a surrogate before it.
+    size_t toNul = length;
+    bool plain = true;
+    for (size_t i = 0; i < length; ++i) {
+        const UniChar u = into[i];
+        if (u == 0) {
+            toNul = i;
+            break;
+        }
+        plain = plain && (u < 0xD800 || u > 0xDFFF);
+    }
+    mToNul = static_cast<uint32_t>(toNul);
+    mPlain = plain;
     mHasText = true;
     return true;
 }
@@ -553,7 +564,8 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
     }
     mForeignRows.clear();
     for (PLItem* row : left) {
-        DeletePLItemArray(row->mHiddenChildren);
+        if (row->mHiddenChildren.CountItems() != 0)
+            DeletePLItemArray(row->mHiddenChildren);
         DeletePLItem(row);
     }
     LiveLists().erase(this);
