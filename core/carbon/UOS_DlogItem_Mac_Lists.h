@@ -190,30 +190,45 @@ public:
     const UniChar* Units() const { return mCapacity > kInlineUnits ? mHeap : mInline; }
     size_t TextLength() const { return mLength; }
     // The units before the first NUL (a text handed on as a C string ends there), and whether
-    // none of them is a surrogate: both found once, as the text is set, not on every compare.
-    size_t LengthToNul() const { return mToNul; }
+    // none of them is a surrogate: both found once, as the text is set, not on every compare
+    // (the NUL is looked for again only in a text that holds one).
+    size_t LengthToNul() const { return mHasNul ? NulAt() : mLength; }
     bool Plain() const { return mPlain; }
     // The text as a string owned by the cell (null: none), made on first use.
     CFStringRef Text();
 
-    long mKind;
-    int32_t mValue = 0;
+    // The fields lie so that a cell fills 64 bytes: a row's ten cells are ten cache lines.
     COS_TLCellDataInfo* mPicture = nullptr;   // the list's picture cache owns it
 
 private:
     static constexpr size_t kInlineUnits = 16;   // a count, a size, a file name of most lengths
     void DropShown();
-    bool mHasText = false;
-    bool mPlain = true;
-    uint32_t mLength = 0;
-    uint32_t mToNul = 0;
-    uint32_t mCapacity = kInlineUnits;   // above kInlineUnits: the units are in mHeap
+    size_t NulAt() const;
+    CFStringRef mShown = nullptr;
     union {
         UniChar mInline[kInlineUnits];
         UniChar* mHeap;
     };
-    CFStringRef mShown = nullptr;
+
+public:
+    int32_t mValue = 0;
+
+private:
+    uint32_t mLength = 0;
+    uint32_t mCapacity = kInlineUnits;   // above kInlineUnits: the units are in mHeap
+
+public:
+    // The column's kind; a kind no cell knows (beyond the range kept) is kept as -1, which no
+    // cell knows either.
+    int16_t mKind;
+
+private:
+    static int16_t KeptKind(long kind) { return kind >= INT16_MIN && kind <= INT16_MAX ? static_cast<int16_t>(kind) : -1; }
+    bool mHasText : 1 = false;
+    bool mPlain : 1 = true;
+    bool mHasNul : 1 = false;   // a NUL within mLength
 };
+static_assert(sizeof(void*) != 8 || sizeof(CMac_TreeListItemCol) == 64, "a cell fills one cache line");
 
 // A row's cells side by side: in the room its slot keeps for them while they fit (nothing to
 // free when the row goes), else in a block of their own.

@@ -283,22 +283,22 @@ ControlPartCode TreeListKeyFilter(ControlRef browser, SInt16*, SInt16* charCode,
 // --- Cells and row storage -------------------------------------------------------------------
 
 CMac_TreeListItemCol::CMac_TreeListItemCol(long kind, CFStringRef text, int32_t value, COS_TLCellDataInfo* picture)
-    : mKind(kind), mValue(value), mPicture(picture)
+    : mPicture(picture), mValue(value), mKind(KeptKind(kind))
 {
     SetText(text);
 }
 
 CMac_TreeListItemCol::CMac_TreeListItemCol(long kind, const UniChar* units, size_t length, int32_t value,
                                            COS_TLCellDataInfo* picture)
-    : mKind(kind), mValue(value), mPicture(picture)
+    : mPicture(picture), mValue(value), mKind(KeptKind(kind))
 {
     SetUnits(units, length);
 }
 
 CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept
-    : mKind(other.mKind), mValue(other.mValue), mPicture(other.mPicture), mHasText(other.mHasText),
-      mPlain(other.mPlain), mLength(other.mLength), mToNul(other.mToNul), mCapacity(other.mCapacity),
-      mShown(other.mShown)
+    : mPicture(other.mPicture), mShown(other.mShown), mValue(other.mValue), mLength(other.mLength),
+      mCapacity(other.mCapacity), mKind(other.mKind), mHasText(other.mHasText), mPlain(other.mPlain),
+      mHasNul(other.mHasNul)
 {
     if (mCapacity > kInlineUnits)
         mHeap = other.mHeap;
@@ -307,6 +307,7 @@ CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcep
     other.mCapacity = kInlineUnits;
     other.mLength = 0;
     other.mHasText = false;
+    other.mHasNul = false;
     other.mShown = nullptr;
 }
 
@@ -315,10 +316,16 @@ size_t gTextScans = 0;
 }  // namespace
 
 CMac_TreeListItemCol::CMac_TreeListItemCol(const CMac_TreeListItemCol& plain, PlainCopy) noexcept
-    : mKind(plain.mKind), mValue(plain.mValue), mPicture(plain.mPicture), mHasText(plain.mHasText),
-      mPlain(plain.mPlain), mLength(plain.mLength), mToNul(plain.mToNul), mCapacity(kInlineUnits)
+    : mPicture(plain.mPicture), mValue(plain.mValue), mLength(plain.mLength), mCapacity(kInlineUnits),
+      mKind(plain.mKind), mHasText(plain.mHasText), mPlain(plain.mPlain), mHasNul(plain.mHasNul)
 {
     std::memcpy(mInline, plain.mInline, sizeof mInline);
+}
+
+size_t CMac_TreeListItemCol::NulAt() const
+{
+    const UniChar* units = Units();
+    return static_cast<size_t>(std::find(units, units + mLength, UniChar{0}) - units);
 }
 
 size_t CMac_TreeListItemCol::CountTextScans()
@@ -346,7 +353,7 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
         DropShown();
         mHasText = false;
         mLength = 0;
-        mToNul = 0;
+        mHasNul = false;
         mPlain = true;
         return true;
     }
@@ -380,7 +387,7 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
         }
         plain = plain && (u < 0xD800 || u > 0xDFFF);
     }
-    mToNul = static_cast<uint32_t>(toNul);
+    mHasNul = toNul != length;
     mPlain = plain;
     mHasText = true;
     return true;

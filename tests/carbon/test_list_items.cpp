@@ -346,7 +346,8 @@ TEST_F(TreeListTest, RowsTakePositionsAndNewCellsTheirDefaults)
 // looked through again per row; a column added later has its new cell in the rows after it.
 TEST_F(TreeListTest, NewRowsCopyTheirColumnsNewCells)
 {
-    COS_DlogItem_Mac_TreeList* list = OpenTreeList({6, 1, 2, 3, 0});
+    // The last kind is none a cell knows, whatever its low bits: its cells are texts.
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({6, 1, 2, 3, 0, 65536 + kTLKind_Check});
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->AddRow(nullptr, kTLPos_Append, 0, nullptr), nullptr);
     const size_t scans = CMac_TreeListItemCol::CountTextScans();
@@ -360,15 +361,19 @@ TEST_F(TreeListTest, NewRowsCopyTheirColumnsNewCells)
         EXPECT_EQ(list->GetColValueOW(row, 1), 0);
         EXPECT_EQ(list->GetColValueOW(row, 2), 1);
         EXPECT_EQ(Text(list, row, 4), "          ");
+        EXPECT_EQ(Text(list, row, 5), "          ");
     }
+    list->SetColTextOW(T("17 units of text!"), rows.back(), 5, 0);
+    EXPECT_EQ(Text(list, rows.back(), 5), "17 units of text!") << "kept as text, in a block of its own";
+    EXPECT_EQ(list->GetColValueOW(rows.back(), 5), 0);
     list->SetColTextOW(T("changed"), rows.front(), 0, 0);
     EXPECT_EQ(Text(list, rows.back(), 0), "          ") << "each row's cell is its own";
 
     list->InsertColumnOW(T("late"), static_cast<TreeListColType>(kTLKind_Popup), 20, 0);
     PLItem* late = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
     ASSERT_NE(late, nullptr);
-    EXPECT_EQ(list->GetColValueOW(late, 5), 1) << "the new column's new cell";
-    EXPECT_EQ(list->GetColValueOW(rows.back(), 5), 0) << "rows before it have no cell there";
+    EXPECT_EQ(list->GetColValueOW(late, 6), 1) << "the new column's new cell";
+    EXPECT_EQ(list->GetColValueOW(rows.back(), 6), 0) << "rows before it have no cell there";
     EXPECT_EQ(Text(list, late, 3), "          ");
     mDialog->OS_CloseDlog();
 }
