@@ -197,7 +197,8 @@ public:
     // The text as a string owned by the cell (null: none), made on first use.
     CFStringRef Text();
 
-    // The fields lie so that a cell fills 64 bytes: a row's ten cells are ten cache lines.
+    // The fields lie so that a cell fills 64 bytes, the units last: what a cell's end reads
+    // (whether it made a string, whether its units have a block) lies together at its start.
     COS_TLCellDataInfo* mPicture = nullptr;   // the list's picture cache owns it
 
 private:
@@ -205,10 +206,6 @@ private:
     void DropShown();
     size_t NulAt() const;
     CFStringRef mShown = nullptr;
-    union {
-        UniChar mInline[kInlineUnits];
-        UniChar* mHeap;
-    };
 
 public:
     int32_t mValue = 0;
@@ -227,6 +224,10 @@ private:
     bool mHasText : 1 = false;
     bool mPlain : 1 = true;
     bool mHasNul : 1 = false;   // a NUL within mLength
+    union {
+        UniChar mInline[kInlineUnits];
+        UniChar* mHeap;
+    };
 };
 static_assert(sizeof(void*) != 8 || sizeof(CMac_TreeListItemCol) == 64, "a cell fills one cache line");
 
