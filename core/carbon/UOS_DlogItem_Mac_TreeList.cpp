@@ -1081,12 +1081,14 @@ short COS_DlogItem_Mac_TreeList::GetColTextOW(CWString& text, PLItem* row, long 
     return 0;
 }
 
-bool COS_DlogItem_Mac_TreeList::ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length)
+namespace {
+
+// The cell's units as ColTextUnitsOW and ColTextPlainUnitsOW hand them out; false for a cell
+// shown as its value.
+bool CellUnits(CMac_TreeListItemCol* cell, const unsigned short*& units, long& length)
 {
     units = nullptr;
     length = 0;
-    CMac_TreeListItemRow* storage = Storage(row);
-    CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
     if (cell == nullptr)
         return true;   // read as an empty text, as GetColTextOW leaves it
     if (cell->mKind == kTLKind_Check || cell->mKind == kTLKind_Popup)
@@ -1099,13 +1101,22 @@ bool COS_DlogItem_Mac_TreeList::ColTextUnitsOW(PLItem* row, long col, const unsi
     return true;
 }
 
+}  // namespace
+
+bool COS_DlogItem_Mac_TreeList::ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length)
+{
+    CMac_TreeListItemRow* storage = Storage(row);
+    return CellUnits(storage != nullptr ? storage->Cell(col) : nullptr, units, length);
+}
+
 bool COS_DlogItem_Mac_TreeList::ColTextPlainUnitsOW(PLItem* row, long col, const unsigned short*& units,
                                                     long& length, bool& plain)
 {
-    if (!ColTextUnitsOW(row, col, units, length))
-        return false;
+    // Asked for both rows of every compare of a sort: the cell is looked up once.
     CMac_TreeListItemRow* storage = Storage(row);
     CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
+    if (!CellUnits(cell, units, length))
+        return false;
     plain = cell == nullptr || !cell->HasText() || cell->Plain();
     return true;
 }
