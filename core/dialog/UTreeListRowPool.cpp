@@ -155,6 +155,12 @@ void CTreeListRowPool::Index(uintptr_t base, size_t bytes) noexcept
 
 uintptr_t CTreeListRowPool::BlockOf(uintptr_t header, size_t& bytes) const noexcept
 {
+    // The block last found first: the rows asked about in turn (a row and its parent as they
+    // are added, the rows drawn) mostly lie in one.
+    if (header - mLastBase < mLastBytes) {
+        bytes = mLastBytes;
+        return mLastBase;
+    }
     if (mPieces.empty())
         return 0;
     const uintptr_t key = (header >> mPieceShift) + 1;
@@ -166,6 +172,8 @@ uintptr_t CTreeListRowPool::BlockOf(uintptr_t header, size_t& bytes) const noexc
         for (int i = 0; i < 2; ++i)
             if (entry.bases[i] != 0 && header >= entry.bases[i] && header - entry.bases[i] < entry.bytes[i]) {
                 bytes = entry.bytes[i];
+                mLastBase = entry.bases[i];
+                mLastBytes = entry.bytes[i];
                 return entry.bases[i];
             }
         return 0;

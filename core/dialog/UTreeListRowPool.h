@@ -88,6 +88,9 @@ private:
     std::vector<Block> mBlocks;   // by address, for Marked
     std::vector<Piece> mPieces;   // open addressing by piece, at most half full, for Holds
     size_t mPiecesUsed = 0;
+    // The block BlockOf found last (none at first: no address lies within 0 bytes of 0).
+    mutable uintptr_t mLastBase = 0;
+    mutable size_t mLastBytes = 0;
     void* mFree = nullptr;        // the free slots' headers, linked through their first word
     // The newest block's slots not handed out yet, from mNext to mEnd, and how far its pages
     // are ready (a block of fresh pages).
