@@ -312,6 +312,7 @@ public:
     short GetColTextOW(CWString& text, PLItem* row, long col) override;
     bool ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length) override;
     bool ColTextPlainUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length, bool& plain) override;
+    short SetColTextUnitsOW(const unsigned short* units, long length, PLItem* row, long col) override;
     short SetColValueOW(long value, PLItem* row, long col) override;
     long GetColValueOW(PLItem* row, long col) override;
     Picture** LoadPictureOW(long resource, CString& path) override;

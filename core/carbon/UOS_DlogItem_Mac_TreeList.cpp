@@ -1027,6 +1027,17 @@ short COS_DlogItem_Mac_TreeList::SetColTextOW(CWString& text, PLItem* row, long 
     return WriteCell(row, col, kWriteText, units, 0, nullptr);
 }
 
+short COS_DlogItem_Mac_TreeList::SetColTextUnitsOW(const unsigned short* units, long length, PLItem* row, long col)
+{
+    static const UniChar kNone[1] = {0};
+    const auto* chars = reinterpret_cast<const UniChar*>(units);
+    ZIM_CellUnits text{chars != nullptr ? chars : kNone, 0};
+    const size_t most = chars != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
+    while (text.length < most && text.units[text.length] != 0)
+        ++text.length;
+    return WriteCell(row, col, kWriteText, text, 0, nullptr);
+}
+
 namespace {
 
 // The cell's text as shown: check and popup cells show their value.

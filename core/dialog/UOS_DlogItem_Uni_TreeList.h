@@ -291,6 +291,16 @@ public:
         plain = std::none_of(units, units + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
         return true;
     }
+    // Writes the units (up to a first NUL, as a wide text is written) as the row's text cell:
+    // a list that keeps its cells as units takes them as they are, any other through
+    // SetColText with a wide text made of them.
+    virtual short SetColTextUnitsOW(const unsigned short* units, long length, PLItem* row, long col)
+    {
+        CWString text;
+        if (units != nullptr)
+            text.Set(const_cast<unsigned short*>(units), length);
+        return SetColText(text, row, col, 0);
+    }
     // The platform half of HoldCellUpdates: 1 when the outermost hold begins, 0 when it ends.
     virtual void HoldCellUpdatesOW(short hold) {}
     // The bytes of the platform's own data that each row's slot in the list's pool keeps room

@@ -84,12 +84,16 @@ bool HasSurrogate(CWString& text)
     return HasSurrogate(units, units != nullptr ? text.Len() : 0);
 }
 
-// The number in decimal.
-void SetNumber(CWString& text, long value)
+// Writes the number in decimal as the row's text cell, as units: no wide text is made for it.
+void WriteNumber(COS_DlogItem_Uni_TreeList* list, PLItem* row, long col, long value)
 {
     char digits[24];
-    *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = 0;
-    text.Set(digits);
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    unsigned short units[sizeof digits];
+    long length = 0;
+    for (const char* at = digits; at < end; ++at)
+        units[length++] = static_cast<unsigned char>(*at);
+    list->SetColTextUnitsOW(units, length, row, col);
 }
 
 // The 8-bit text's bytes read as UTF-8.
@@ -580,8 +584,7 @@ PLItem* CQuillmoorDlog::AddBoxPic(CPictureArray* picture)
     text.SetNil();
     ZIM_ExtractUniFileNameW(picture->mPicPath, &text, 0);
     mTreeList->SetColText(text, row, kMainColName, 0);
-    SetNumber(text, 0);
-    mTreeList->SetColText(text, row, kMainColCount, 0);
+    WriteNumber(mTreeList, row, kMainColCount, 0);
     SetSizeText(picture->mHeight, picture->mWidth, text);
     mTreeList->SetColText(text, row, kMainColSize, 0);
     SetBytes(text, picture->mFormat);
@@ -590,10 +593,8 @@ PLItem* CQuillmoorDlog::AddBoxPic(CPictureArray* picture)
         SetBytes(text, picture->mModel);
         mTreeList->SetColText(text, row, kMainColModel, 0);
     }
-    if (picture->mDPI > 0) {
-        SetNumber(text, picture->mDPI);
-        mTreeList->SetColText(text, row, kMainColDPI, 0);
-    }
+    if (picture->mDPI > 0)
+        WriteNumber(mTreeList, row, kMainColDPI, picture->mDPI);
     if (picture->mPreviewPath.Len() != 0)
         mTreeList->SetPicture(row, kMainColPreview, -1, picture->mPreviewPath.Get(), -1);
     mTreeList->SetColText(PresenceText(picture->mFileExist != 0), row, kMainColPresent, 0);
@@ -635,8 +636,7 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
     };
     ZIM_ExtractUniFileNameW(wide(kFilePath), &text, 0);
     mTreeList->SetColText(text, row, kMainColName, 0);
-    SetNumber(text, 1);
-    mTreeList->SetColText(text, row, kMainColCount, 0);
+    WriteNumber(mTreeList, row, kMainColCount, 1);
     SetSizeText(wide(kHeight), wide(kWidth), text);
     mTreeList->SetColText(text, row, kMainColSize, 0);
     // The format is shown also while it is empty: a file whose information is not loaded yet.
@@ -652,10 +652,8 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
         mTreeList->SetColText(text, row, kMainColModel, 0);
     }
     long dpi = record->GetValue<long>(kDPI, 0);
-    if (dpi != 0) {
-        SetNumber(text, dpi);
-        mTreeList->SetColText(text, row, kMainColDPI, 0);
-    }
+    if (dpi != 0)
+        WriteNumber(mTreeList, row, kMainColDPI, dpi);
     CString* preview = record->GetAsCString(kPreviewPath);
     if (preview != nullptr && preview->Len() != 0)
         mTreeList->SetPicture(row, kMainColPreview, -1, preview->Get(), -1);
@@ -671,8 +669,7 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
         mTreeList->GetColText(text, parent, kMainColCount);
         count = LeadingNumber(text);
     }
-    SetNumber(text, count + 1);
-    mTreeList->SetColText(text, parent, kMainColCount, 0);
+    WriteNumber(mTreeList, parent, kMainColCount, count + 1);
     return row;
 }
 

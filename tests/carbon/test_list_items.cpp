@@ -378,6 +378,29 @@ TEST_F(TreeListTest, NewRowsCopyTheirColumnsNewCells)
     mDialog->OS_CloseDlog();
 }
 
+// Units written as a text cell read back as a wide text written so would: up to a first NUL,
+// no further than the length given, none for null.
+TEST_F(TreeListTest, UnitsWrittenAsATextCellEndWhereAWideTextWould)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({kTLKind_Text});
+    ASSERT_NE(list, nullptr);
+    PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    ASSERT_NE(row, nullptr);
+    const std::u16string stored(u"ab\0cd", 5);
+    const struct {
+        const char16_t* units;
+        long length;
+        const char* reads;
+    } cases[] = {
+        {u"1500", 4, "1500"}, {stored.c_str(), 5, "ab"}, {u"xyz", 2, "xy"}, {nullptr, 3, ""}, {u"x", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(list->SetColTextUnitsOW(reinterpret_cast<const unsigned short*>(c.units), c.length, row, 0), 0);
+        EXPECT_EQ(Text(list, row, 0), c.reads) << c.reads;
+    }
+    mDialog->OS_CloseDlog();
+}
+
 TEST_F(TreeListTest, InPlaceEditsValidateOnCommitAndEscapeKeepsTheText)
 {
     COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 3});
