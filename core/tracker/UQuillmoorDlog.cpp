@@ -126,22 +126,40 @@ long LeadingNumber(CWString& text)
     return LeadingNumber(p, p != nullptr ? text.Len() : 0);
 }
 
-// "height × width" when both are non-zero numbers, else empty; the texts are joined as
-// they stand unless their UTF-8 forms would change them.
-void SetSizeText(CWString& height, CWString& width, CWString& out)
+// Writes "height × width" as the row's text cell when both are non-zero numbers, else an
+// empty text; the texts are joined as they stand unless their UTF-8 forms would change them.
+// A size of usual length is joined in place and written as units; scratch serves the others.
+void WriteSizeText(COS_DlogItem_Uni_TreeList* list, PLItem* row, long col, CWString& height, CWString& width,
+                   CWString& scratch)
 {
     if (QM_MeasureValue(height) == 0 || QM_MeasureValue(width) == 0) {
-        out.SetNil();
+        list->SetColTextUnitsOW(nullptr, 0, row, col);
         return;
     }
-    if (HasSurrogate(height) || HasSurrogate(width)) {
-        SetWide(out, QM_WideUtf8(height) + " \xC3\x97 " + QM_WideUtf8(width));
+    const unsigned short* h = height.Get();
+    const unsigned short* w = width.Get();
+    const long hl = h != nullptr ? height.Len() : 0;
+    const long wl = w != nullptr ? width.Len() : 0;
+    if (HasSurrogate(h, hl) || HasSurrogate(w, wl)) {
+        SetWide(scratch, QM_WideUtf8(height) + " \xC3\x97 " + QM_WideUtf8(width));
+        list->SetColText(scratch, row, col, 0);
         return;
     }
-    static unsigned short times[] = {0x0020, 0x00D7, 0x0020, 0};
-    out.Set(height);
-    out.Add(times);
-    out.Add(width);
+    static const unsigned short kTimes[] = {0x0020, 0x00D7, 0x0020};
+    unsigned short joined[64];
+    const long length = hl + 3 + wl;
+    if (length > static_cast<long>(std::size(joined))) {
+        static unsigned short times[] = {0x0020, 0x00D7, 0x0020, 0};
+        scratch.Set(height);
+        scratch.Add(times);
+        scratch.Add(width);
+        list->SetColText(scratch, row, col, 0);
+        return;
+    }
+    std::copy(h, h + hl, joined);
+    std::copy(kTimes, kTimes + 3, joined + hl);
+    std::copy(w, w + wl, joined + hl + 3);
+    list->SetColTextUnitsOW(joined, length, row, col);
 }
 
 // 1 when a sorts after b in the order of their UTF-8 forms (code point order), else 0. The
@@ -585,8 +603,7 @@ PLItem* CQuillmoorDlog::AddBoxPic(CPictureArray* picture)
     ZIM_ExtractUniFileNameW(picture->mPicPath, &text, 0);
     mTreeList->SetColText(text, row, kMainColName, 0);
     WriteNumber(mTreeList, row, kMainColCount, 0);
-    SetSizeText(picture->mHeight, picture->mWidth, text);
-    mTreeList->SetColText(text, row, kMainColSize, 0);
+    WriteSizeText(mTreeList, row, kMainColSize, picture->mHeight, picture->mWidth, text);
     SetBytes(text, picture->mFormat);
     mTreeList->SetColText(text, row, kMainColFormat, 0);
     if (picture->mModel.Len() > 1) {
@@ -637,8 +654,7 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
     ZIM_ExtractUniFileNameW(wide(kFilePath), &text, 0);
     mTreeList->SetColText(text, row, kMainColName, 0);
     WriteNumber(mTreeList, row, kMainColCount, 1);
-    SetSizeText(wide(kHeight), wide(kWidth), text);
-    mTreeList->SetColText(text, row, kMainColSize, 0);
+    WriteSizeText(mTreeList, row, kMainColSize, wide(kHeight), wide(kWidth), text);
     // The format is shown also while it is empty: a file whose information is not loaded yet.
     CString* format = record->GetAsCString(kFormat);
     if (format != nullptr)

@@ -639,6 +639,25 @@ TEST_F(MainWindow, ColumnsOfPictureAndFileRows)
     EXPECT_EQ(mWin->TreeListGetCellContentState(kMainItemTreeList, found, kMainColCheck, nullptr), 0);
 }
 
+// A size shows whole however long its two numbers are, and with a character beyond the
+// basic plane as its UTF-8 form reads.
+TEST_F(MainWindow, SizesOfAnyLengthShowWhole)
+{
+    Boxes({"A.tif", "B.tif"});
+    const std::string digits(70, '7');
+    mHost.Current()->boxes[0].height = digits + " mm";
+    mHost.Current()->boxes[0].width = "5 mm";
+    mHost.Current()->boxes[1].height = "8\xF0\x9F\x98\x80 mm";
+    mHost.Current()->boxes[1].width = "9 mm";
+    Folder(mDisk);
+    mSet->mShowPictureInformation = 1;
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    ASSERT_EQ(List()->Top().size(), 2u);
+    EXPECT_EQ(List()->Text(List()->Top()[0], kMainColSize), digits + " \xC3\x97 5");
+    EXPECT_EQ(List()->Text(List()->Top()[1], kMainColSize), "8\xF0\x9F\x98\x80 \xC3\x97 9");
+}
+
 TEST_F(MainWindow, CheckMarksChooseTheFileOnlyWhenIdle)
 {
     Boxes({"A.tif"});
