@@ -96,10 +96,24 @@ void WriteNumber(COS_DlogItem_Uni_TreeList* list, PLItem* row, long col, long va
     list->SetColTextUnitsOW(units, length, row, col);
 }
 
-// The 8-bit text's bytes read as UTF-8.
-void SetBytes(CWString& text, CString& bytes)
+// Writes the 8-bit text's bytes read as UTF-8 as the row's text cell: a short text of ASCII
+// (a format, a colour model) as its units directly, any other through scratch.
+void WriteBytes(COS_DlogItem_Uni_TreeList* list, PLItem* row, long col, CString& bytes, CWString& scratch)
 {
-    text.SetUTF8(bytes.Get() != nullptr ? bytes.Get() : const_cast<char*>(""));
+    const char* text = bytes.Get() != nullptr ? bytes.Get() : "";
+    unsigned short units[32];
+    long length = 0;
+    for (; text[length] != 0 && static_cast<unsigned char>(text[length]) < 0x80; ++length) {
+        if (length == static_cast<long>(std::size(units)))
+            break;
+        units[length] = static_cast<unsigned char>(text[length]);
+    }
+    if (text[length] == 0) {
+        list->SetColTextUnitsOW(units, length, row, col);
+        return;
+    }
+    scratch.SetUTF8(const_cast<char*>(text));
+    list->SetColText(scratch, row, col, 0);
 }
 
 // The number atol reads at the start of units without a surrogate: blanks, a sign, digits.
@@ -604,12 +618,9 @@ PLItem* CQuillmoorDlog::AddBoxPic(CPictureArray* picture)
     mTreeList->SetColText(text, row, kMainColName, 0);
     WriteNumber(mTreeList, row, kMainColCount, 0);
     WriteSizeText(mTreeList, row, kMainColSize, picture->mHeight, picture->mWidth, text);
-    SetBytes(text, picture->mFormat);
-    mTreeList->SetColText(text, row, kMainColFormat, 0);
-    if (picture->mModel.Len() > 1) {
-        SetBytes(text, picture->mModel);
-        mTreeList->SetColText(text, row, kMainColModel, 0);
-    }
+    WriteBytes(mTreeList, row, kMainColFormat, picture->mFormat, text);
+    if (picture->mModel.Len() > 1)
+        WriteBytes(mTreeList, row, kMainColModel, picture->mModel, text);
     if (picture->mDPI > 0)
         WriteNumber(mTreeList, row, kMainColDPI, picture->mDPI);
     if (picture->mPreviewPath.Len() != 0)
@@ -658,15 +669,12 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
     // The format is shown also while it is empty: a file whose information is not loaded yet.
     CString* format = record->GetAsCString(kFormat);
     if (format != nullptr)
-        SetBytes(text, *format);
+        WriteBytes(mTreeList, row, kMainColFormat, *format, text);
     else
-        text.SetNil();
-    mTreeList->SetColText(text, row, kMainColFormat, 0);
+        mTreeList->SetColTextUnitsOW(nullptr, 0, row, kMainColFormat);
     CString* model = record->GetAsCString(kModel);
-    if (model != nullptr && model->Len() > 1) {
-        SetBytes(text, *model);
-        mTreeList->SetColText(text, row, kMainColModel, 0);
-    }
+    if (model != nullptr && model->Len() > 1)
+        WriteBytes(mTreeList, row, kMainColModel, *model, text);
     long dpi = record->GetValue<long>(kDPI, 0);
     if (dpi != 0)
         WriteNumber(mTreeList, row, kMainColDPI, dpi);

@@ -658,6 +658,46 @@ TEST_F(MainWindow, SizesOfAnyLengthShowWhole)
     EXPECT_EQ(List()->Text(List()->Top()[1], kMainColSize), "8\xF0\x9F\x98\x80 \xC3\x97 9");
 }
 
+// A found file's format and model show as their UTF-8 reads, short or long, plain or not; a
+// format the record lacks shows empty.
+TEST_F(MainWindow, FoundFilesFormatAndModelShowAsTheyRead)
+{
+    Boxes({"A.tif"});
+    Folder(mDisk);
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    ASSERT_EQ(List()->Top().size(), 1u);
+    PLItem* top = List()->Top()[0];
+    CPictureArray* picture = mWin->RowPicture(top);
+    ASSERT_NE(picture, nullptr);
+    const std::string longModel(40, 'M');
+    const struct {
+        const char* path;
+        const char* format;   // null: none
+        std::string model;
+        const char* shows;
+    } cases[] = {
+        {"Disk:a.tif", "TIFF", "RGB", "TIFF"},
+        {"Disk:b.tif", "Gr\xC3\xB6\xC3\x9F", longModel, "Gr\xC3\xB6\xC3\x9F"},
+        {"Disk:c.tif", nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        CWString path;
+        path.SetUTF8(const_cast<char*>(c.path));
+        CB_LLArray* record = picture->AddFileToArray(path.Get(), nullptr);
+        ASSERT_NE(record, nullptr) << c.path;
+        if (c.format != nullptr)
+            record->InsCString(kFormat, const_cast<char*>(c.format));
+        if (!c.model.empty())
+            record->InsCString(kModel, const_cast<char*>(c.model.c_str()));
+        PLItem* row = mWin->AddHDPic(top, record);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(List()->Text(row, kMainColFormat), c.shows) << c.path;
+        EXPECT_EQ(List()->Text(row, kMainColModel), c.model) << c.path;
+    }
+    EXPECT_EQ(List()->Text(top, kMainColCount), "3");
+}
+
 TEST_F(MainWindow, CheckMarksChooseTheFileOnlyWhenIdle)
 {
     Boxes({"A.tif"});
