@@ -96,6 +96,25 @@ void WriteNumber(COS_DlogItem_Uni_TreeList* list, PLItem* row, long col, long va
     list->SetColTextUnitsOW(units, length, row, col);
 }
 
+// Writes the last element of the path (a colon path's file name) as the row's text cell,
+// read where the path keeps it; no name (a path without a separator) writes an empty text.
+// A path whose name the file service must work out goes through scratch.
+void WriteFileName(COS_DlogItem_Uni_TreeList* list, PLItem* row, long col, CWString& path, CWString& scratch)
+{
+    long start = 0, length = 0;
+    if (ZIM_UniFileNameSpanW(path, &start, &length)) {
+        // A name starts after a separator: at 0 the path has none, and so no name.
+        if (start > 0)
+            list->SetColTextUnitsOW(path.Get() + start, length, row, col);
+        else
+            list->SetColTextUnitsOW(nullptr, 0, row, col);
+        return;
+    }
+    scratch.SetNil();
+    ZIM_ExtractUniFileNameW(path, &scratch, 0);
+    list->SetColText(scratch, row, col, 0);
+}
+
 // Writes the 8-bit text's bytes read as UTF-8 as the row's text cell: a short text of ASCII
 // (a format, a colour model) as its units directly, any other through scratch.
 void WriteBytes(COS_DlogItem_Uni_TreeList* list, PLItem* row, long col, CString& bytes, CWString& scratch)
@@ -613,9 +632,7 @@ PLItem* CQuillmoorDlog::AddBoxPic(CPictureArray* picture)
     mTreeList->SetRowData(row, reinterpret_cast<long>(picture));
     picture->mTreeRow = reinterpret_cast<long>(row);
     CWString& text = mRowText;
-    text.SetNil();
-    ZIM_ExtractUniFileNameW(picture->mPicPath, &text, 0);
-    mTreeList->SetColText(text, row, kMainColName, 0);
+    WriteFileName(mTreeList, row, kMainColName, picture->mPicPath, text);
     WriteNumber(mTreeList, row, kMainColCount, 0);
     WriteSizeText(mTreeList, row, kMainColSize, picture->mHeight, picture->mWidth, text);
     WriteBytes(mTreeList, row, kMainColFormat, picture->mFormat, text);
@@ -662,8 +679,7 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
         CWString* stored = record->GetAsCWString(id);
         return stored != nullptr ? *stored : none;
     };
-    ZIM_ExtractUniFileNameW(wide(kFilePath), &text, 0);
-    mTreeList->SetColText(text, row, kMainColName, 0);
+    WriteFileName(mTreeList, row, kMainColName, wide(kFilePath), text);
     WriteNumber(mTreeList, row, kMainColCount, 1);
     WriteSizeText(mTreeList, row, kMainColSize, wide(kHeight), wide(kWidth), text);
     // The format is shown also while it is empty: a file whose information is not loaded yet.

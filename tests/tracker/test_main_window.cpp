@@ -658,9 +658,10 @@ TEST_F(MainWindow, SizesOfAnyLengthShowWhole)
     EXPECT_EQ(List()->Text(List()->Top()[1], kMainColSize), "8\xF0\x9F\x98\x80 \xC3\x97 9");
 }
 
-// A found file's format and model show as their UTF-8 reads, short or long, plain or not; a
-// format the record lacks shows empty.
-TEST_F(MainWindow, FoundFilesFormatAndModelShowAsTheyRead)
+// A found file's name is its path's last element (none without a separator), its format and
+// model show as their UTF-8 reads, short or long, plain or not; a format the record lacks
+// shows empty.
+TEST_F(MainWindow, FoundFilesNameFormatAndModelShowAsTheyRead)
 {
     Boxes({"A.tif"});
     Folder(mDisk);
@@ -673,13 +674,14 @@ TEST_F(MainWindow, FoundFilesFormatAndModelShowAsTheyRead)
     const std::string longModel(40, 'M');
     const struct {
         const char* path;
+        const char* name;
         const char* format;   // null: none
         std::string model;
         const char* shows;
     } cases[] = {
-        {"Disk:a.tif", "TIFF", "RGB", "TIFF"},
-        {"Disk:b.tif", "Gr\xC3\xB6\xC3\x9F", longModel, "Gr\xC3\xB6\xC3\x9F"},
-        {"Disk:c.tif", nullptr, "", ""},
+        {"Disk:a.tif", "a.tif", "TIFF", "RGB", "TIFF"},
+        {"Disk:Sub:b.tif", "b.tif", "Gr\xC3\xB6\xC3\x9F", longModel, "Gr\xC3\xB6\xC3\x9F"},
+        {"c.tif", "", nullptr, "", ""},
     };
     for (const auto& c : cases) {
         CWString path;
@@ -692,6 +694,7 @@ TEST_F(MainWindow, FoundFilesFormatAndModelShowAsTheyRead)
             record->InsCString(kModel, const_cast<char*>(c.model.c_str()));
         PLItem* row = mWin->AddHDPic(top, record);
         ASSERT_NE(row, nullptr);
+        EXPECT_EQ(List()->Text(row, kMainColName), c.name) << c.path;
         EXPECT_EQ(List()->Text(row, kMainColFormat), c.shows) << c.path;
         EXPECT_EQ(List()->Text(row, kMainColModel), c.model) << c.path;
     }
