@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -421,10 +422,15 @@ protected:
     CB_Array<COS_TLCellDataInfo*> mCellData{10};
     // The picture cache's look-up: for each picture number, resource id and name, the place of
     // the first entry holding it, over the first mCellDataIndexed entries (IndexCellData).
+    // Names are looked up as they are handed in, without a string made for each look-up.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
     struct CellDataIndex {
         std::unordered_map<long, long> byPictureNo;
         std::unordered_map<long, long> byResID;
-        std::unordered_map<std::string, long> byName;
+        std::unordered_map<std::string, long, NameHash, std::equal_to<>> byName;
     };
     CellDataIndex mCellDataIndex;
     long mCellDataIndexed = 0;
