@@ -155,8 +155,12 @@ void CTreeListRowPool::Index(uintptr_t base, size_t bytes) noexcept
 
 uintptr_t CTreeListRowPool::BlockOf(uintptr_t header, size_t& bytes) const noexcept
 {
-    // The block last found first: the rows asked about in turn (a row and its parent as they
-    // are added, the rows drawn) mostly lie in one.
+    // The newest block first, then the one last found: a row being added lies in the one, its
+    // parent or the rows drawn or compared in turn mostly in the other.
+    if (header - reinterpret_cast<uintptr_t>(mNewest) < static_cast<size_t>(mEnd - mNewest)) {
+        bytes = static_cast<size_t>(mEnd - mNewest);
+        return reinterpret_cast<uintptr_t>(mNewest);
+    }
     if (header - mLastBase < mLastBytes) {
         bytes = mLastBytes;
         return mLastBase;
@@ -227,6 +231,7 @@ bool CTreeListRowPool::Grow() noexcept
         ++mLargeBlocks;
     // The slots are handed out in address order as they are first taken: nothing of them is
     // written before.
+    mNewest = base;
     mNext = base;
     mEnd = base + slots * mSlotBytes;
     mReady = base;

@@ -94,6 +94,7 @@ private:
     void* mFree = nullptr;        // the free slots' headers, linked through their first word
     // The newest block's slots not handed out yet, from mNext to mEnd, and how far its pages
     // are ready (a block of fresh pages).
+    char* mNewest = nullptr;
     char* mNext = nullptr;
     char* mEnd = nullptr;
     char* mReady = nullptr;
