@@ -153,18 +153,14 @@ void CTreeListRowPool::Index(uintptr_t base, size_t bytes) noexcept
         IndexPiece(piece, base, bytes);
 }
 
-uintptr_t CTreeListRowPool::BlockOf(uintptr_t header, size_t& bytes) const noexcept
+uintptr_t CTreeListRowPool::BlockOf(uintptr_t header) const noexcept
 {
     // The newest block first, then the one last found: a row being added lies in the one, its
     // parent or the rows drawn or compared in turn mostly in the other.
-    if (header - reinterpret_cast<uintptr_t>(mNewest) < static_cast<size_t>(mEnd - mNewest)) {
-        bytes = static_cast<size_t>(mEnd - mNewest);
+    if (header - reinterpret_cast<uintptr_t>(mNewest) < static_cast<size_t>(mEnd - mNewest))
         return reinterpret_cast<uintptr_t>(mNewest);
-    }
-    if (header - mLastBase < mLastBytes) {
-        bytes = mLastBytes;
+    if (header - mLastBase < mLastBytes)
         return mLastBase;
-    }
     if (mPieces.empty())
         return 0;
     const uintptr_t key = (header >> mPieceShift) + 1;
@@ -175,7 +171,6 @@ uintptr_t CTreeListRowPool::BlockOf(uintptr_t header, size_t& bytes) const noexc
             continue;
         for (int i = 0; i < 2; ++i)
             if (entry.bases[i] != 0 && header >= entry.bases[i] && header - entry.bases[i] < entry.bytes[i]) {
-                bytes = entry.bytes[i];
                 mLastBase = entry.bases[i];
                 mLastBytes = entry.bytes[i];
                 return entry.bases[i];
@@ -328,8 +323,7 @@ bool CTreeListRowPool::Holds(const void* object) const noexcept
     // anything read there. The block is found through the piece of the address space the
     // header lies in, whatever the number of blocks.
     const uintptr_t header = reinterpret_cast<uintptr_t>(object) - sizeof(SlotHeader);
-    size_t bytes = 0;
-    const uintptr_t base = BlockOf(header, bytes);
+    const uintptr_t base = BlockOf(header);
     if (base == 0 || (header - base) % mSlotBytes != 0 || !EverTaken(header))
         return false;
     return reinterpret_cast<const SlotHeader*>(header)->taken != 0;

@@ -58,8 +58,8 @@ private:
     void GiveSlot(void* header) noexcept;
     void Index(uintptr_t base, size_t bytes) noexcept;
     void IndexPiece(uintptr_t piece, uintptr_t base, size_t bytes) noexcept;
-    // The block the address lies in: its base, or 0 for none; bytes its length.
-    uintptr_t BlockOf(uintptr_t header, size_t& bytes) const noexcept;
+    // The base of the block the address lies in, or 0 for none.
+    uintptr_t BlockOf(uintptr_t header) const noexcept;
     // Whether the slot at header was ever handed out (slots of the newest block are handed
     // out in order; those past the next one were never written).
     bool EverTaken(uintptr_t header) const noexcept
