@@ -537,24 +537,31 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
     }
     // The rows' storage goes first, taken from its rows: a row deleted with its storage would
     // have the storage looked up and taken out of the list one by one, for every row. Every row
-    // the browser holds has storage of this list, so the same walk finds those rows.
+    // the browser holds has storage of this list, so the same walk finds those rows. A row
+    // that keeps no hidden rows goes right after its storage, in the one walk over the rows'
+    // memory; one that keeps some waits until every storage is gone, as its hidden rows may
+    // have storage later in the walk.
     std::vector<CMac_TreeListItemRow*> storage;
     storage.swap(mStorage);
     std::vector<PLItem*> left;
-    left.reserve(mInBrowserCount);
     for (CMac_TreeListItemRow* s : storage) {
         if (s == nullptr)
             continue;
         s->mOwner = nullptr;
         PLItem* row = s->mRow;
+        bool deleteNow = false;
         if (row != nullptr && row->mPlatformData == s) {
             row->mPlatformData = nullptr;
             if (InBrowser(row)) {
                 SetInBrowser(row, false);
-                left.push_back(row);
+                deleteNow = row->mHiddenChildren.CountItems() == 0;
+                if (!deleteNow)
+                    left.push_back(row);
             }
         }
         ZIM_DisposeTreeListRowStorage(s);
+        if (deleteNow)
+            DeletePLItem(row);
     }
     // Rows the browser still shows would be lost with it. Those from the list's pool go back
     // into it, which the base class gives back whole. Should any row of the browser have had
