@@ -171,6 +171,14 @@ public:
     CMac_TreeListItemCol& operator=(const CMac_TreeListItemCol&) = delete;
     // A row keeps its cells side by side; a cell moved takes its text along.
     CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept;
+    // A copy of a cell whose text is kept in the cell and that has made no string yet (a
+    // column's new cell): copied as it stands, with no text to look through again.
+    struct PlainCopy {};
+    CMac_TreeListItemCol(const CMac_TreeListItemCol& plain, PlainCopy) noexcept;
+    // Whether the cell can be copied so: its text in the cell, no string made.
+    bool CopiesPlainly() const { return mCapacity <= kInlineUnits && mShown == nullptr; }
+    // The texts looked through as they were set (by every cell of the process), for tests.
+    static size_t CountTextScans();
     CMac_TreeListItemCol& operator=(CMac_TreeListItemCol&&) = delete;
     // The string's text (null: none). False, the text as it was, when no memory.
     bool SetText(CFStringRef text);
@@ -182,30 +190,46 @@ public:
     const UniChar* Units() const { return mCapacity > kInlineUnits ? mHeap : mInline; }
     size_t TextLength() const { return mLength; }
     // The units before the first NUL (a text handed on as a C string ends there), and whether
-    // none of them is a surrogate: both found once, as the text is set, not on every compare.
-    size_t LengthToNul() const { return mToNul; }
+    // none of them is a surrogate: both found once, as the text is set, not on every compare
+    // (the NUL is looked for again only in a text that holds one).
+    size_t LengthToNul() const { return mHasNul ? NulAt() : mLength; }
     bool Plain() const { return mPlain; }
     // The text as a string owned by the cell (null: none), made on first use.
     CFStringRef Text();
 
-    long mKind;
-    int32_t mValue = 0;
+    // The fields lie so that a cell fills 64 bytes, the units last: what a cell's end reads
+    // (whether it made a string, whether its units have a block) lies together at its start.
     COS_TLCellDataInfo* mPicture = nullptr;   // the list's picture cache owns it
 
 private:
     static constexpr size_t kInlineUnits = 16;   // a count, a size, a file name of most lengths
     void DropShown();
-    bool mHasText = false;
-    bool mPlain = true;
+    size_t NulAt() const;
+    CFStringRef mShown = nullptr;
+
+public:
+    int32_t mValue = 0;
+
+private:
     uint32_t mLength = 0;
-    uint32_t mToNul = 0;
     uint32_t mCapacity = kInlineUnits;   // above kInlineUnits: the units are in mHeap
+
+public:
+    // The column's kind; a kind no cell knows (beyond the range kept) is kept as -1, which no
+    // cell knows either.
+    int16_t mKind;
+
+private:
+    static int16_t KeptKind(long kind) { return kind >= INT16_MIN && kind <= INT16_MAX ? static_cast<int16_t>(kind) : -1; }
+    bool mHasText : 1 = false;
+    bool mPlain : 1 = true;
+    bool mHasNul : 1 = false;   // a NUL within mLength
     union {
         UniChar mInline[kInlineUnits];
         UniChar* mHeap;
     };
-    CFStringRef mShown = nullptr;
 };
+static_assert(sizeof(void*) != 8 || sizeof(CMac_TreeListItemCol) == 64, "a cell fills one cache line");
 
 // A row's cells side by side: in the room its slot keeps for them while they fit (nothing to
 // free when the row goes), else in a block of their own.
@@ -229,6 +253,8 @@ public:
     // Appends a cell with the units as its text (none for null); false, nothing added, when
     // no memory.
     bool emplace_back(long kind, const UniChar* units, size_t length, int32_t value, COS_TLCellDataInfo* picture);
+    // Appends a copy of a cell that copies plainly; false, nothing added, when no memory.
+    bool emplace_plain(const CMac_TreeListItemCol& plain);
 
 private:
     CMac_TreeListItemCol* mData = nullptr;
@@ -286,6 +312,7 @@ public:
     short GetColTextOW(CWString& text, PLItem* row, long col) override;
     bool ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length) override;
     bool ColTextPlainUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length, bool& plain) override;
+    short SetColTextUnitsOW(const unsigned short* units, long length, PLItem* row, long col) override;
     short SetColValueOW(long value, PLItem* row, long col) override;
     long GetColValueOW(PLItem* row, long col) override;
     Picture** LoadPictureOW(long resource, CString& path) override;
@@ -366,9 +393,14 @@ private:
     void CompactStorage();
     // Tells the browser of the rows written while updates were held.
     void TellHeldRows();
+    // Brings mNewCells up to the columns there are; false when no memory.
+    bool MakeNewCells();
 
     long mColCount = 0;
     std::vector<long> mKinds;
+    // A new row's cell of each column, made once for the columns there are and copied into
+    // every row added (rebuilt when a column is added).
+    std::vector<CMac_TreeListItemCol> mNewCells;
     ZIM_ResizableColumn mResizable;
     short mEditState = kTLEdit_Idle;
     CWString mEditWText;

@@ -283,22 +283,22 @@ ControlPartCode TreeListKeyFilter(ControlRef browser, SInt16*, SInt16* charCode,
 // --- Cells and row storage -------------------------------------------------------------------
 
 CMac_TreeListItemCol::CMac_TreeListItemCol(long kind, CFStringRef text, int32_t value, COS_TLCellDataInfo* picture)
-    : mKind(kind), mValue(value), mPicture(picture)
+    : mPicture(picture), mValue(value), mKind(KeptKind(kind))
 {
     SetText(text);
 }
 
 CMac_TreeListItemCol::CMac_TreeListItemCol(long kind, const UniChar* units, size_t length, int32_t value,
                                            COS_TLCellDataInfo* picture)
-    : mKind(kind), mValue(value), mPicture(picture)
+    : mPicture(picture), mValue(value), mKind(KeptKind(kind))
 {
     SetUnits(units, length);
 }
 
 CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept
-    : mKind(other.mKind), mValue(other.mValue), mPicture(other.mPicture), mHasText(other.mHasText),
-      mPlain(other.mPlain), mLength(other.mLength), mToNul(other.mToNul), mCapacity(other.mCapacity),
-      mShown(other.mShown)
+    : mPicture(other.mPicture), mShown(other.mShown), mValue(other.mValue), mLength(other.mLength),
+      mCapacity(other.mCapacity), mKind(other.mKind), mHasText(other.mHasText), mPlain(other.mPlain),
+      mHasNul(other.mHasNul)
 {
     if (mCapacity > kInlineUnits)
         mHeap = other.mHeap;
@@ -307,7 +307,30 @@ CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcep
     other.mCapacity = kInlineUnits;
     other.mLength = 0;
     other.mHasText = false;
+    other.mHasNul = false;
     other.mShown = nullptr;
+}
+
+namespace {
+size_t gTextScans = 0;
+}  // namespace
+
+CMac_TreeListItemCol::CMac_TreeListItemCol(const CMac_TreeListItemCol& plain, PlainCopy) noexcept
+    : mPicture(plain.mPicture), mValue(plain.mValue), mLength(plain.mLength), mCapacity(kInlineUnits),
+      mKind(plain.mKind), mHasText(plain.mHasText), mPlain(plain.mPlain), mHasNul(plain.mHasNul)
+{
+    std::memcpy(mInline, plain.mInline, sizeof mInline);
+}
+
+size_t CMac_TreeListItemCol::NulAt() const
+{
+    const UniChar* units = Units();
+    return static_cast<size_t>(std::find(units, units + mLength, UniChar{0}) - units);
+}
+
+size_t CMac_TreeListItemCol::CountTextScans()
+{
+    return gTextScans;
 }
 
 CMac_TreeListItemCol::~CMac_TreeListItemCol()
@@ -330,7 +353,7 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
         DropShown();
         mHasText = false;
         mLength = 0;
-        mToNul = 0;
+        mHasNul = false;
         mPlain = true;
         return true;
     }
@@ -352,8 +375,20 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
     if (length > 0 && into != units)
         std::memmove(into, units, length * sizeof(UniChar));
     mLength = static_cast<uint32_t>(length);
-    mToNul = static_cast<uint32_t>(std::find(into, into + length, UniChar{0}) - into);
-    mPlain = std::none_of(into, into + mToNul, [](UniChar u) { return u >= 0xD800 && u <= 0xDFFF; });
+    ++gTextScans;
+    // One pass finds both: where a first NUL ends the text, and a surrogate before it.
+    size_t toNul = length;
+    bool plain = true;
+    for (size_t i = 0; i < length; ++i) {
+        const UniChar u = into[i];
+        if (u == 0) {
+            toNul = i;
+            break;
+        }
+        plain = plain && (u < 0xD800 || u > 0xDFFF);
+    }
+    mHasNul = toNul != length;
+    mPlain = plain;
     mHasText = true;
     return true;
 }
@@ -420,6 +455,15 @@ bool CMac_TreeListCells::emplace_back(long kind, const UniChar* units, size_t le
     if (mSize == mCapacity && !reserve(mCapacity < 4 ? 4 : mCapacity * 2))
         return false;
     new (&mData[mSize]) CMac_TreeListItemCol(kind, units, length, value, picture);
+    ++mSize;
+    return true;
+}
+
+bool CMac_TreeListCells::emplace_plain(const CMac_TreeListItemCol& plain)
+{
+    if (mSize == mCapacity && !reserve(mCapacity < 4 ? 4 : mCapacity * 2))
+        return false;
+    new (&mData[mSize]) CMac_TreeListItemCol(plain, CMac_TreeListItemCol::PlainCopy{});
     ++mSize;
     return true;
 }
@@ -493,24 +537,31 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
     }
     // The rows' storage goes first, taken from its rows: a row deleted with its storage would
     // have the storage looked up and taken out of the list one by one, for every row. Every row
-    // the browser holds has storage of this list, so the same walk finds those rows.
+    // the browser holds has storage of this list, so the same walk finds those rows. A row
+    // that keeps no hidden rows goes right after its storage, in the one walk over the rows'
+    // memory; one that keeps some waits until every storage is gone, as its hidden rows may
+    // have storage later in the walk.
     std::vector<CMac_TreeListItemRow*> storage;
     storage.swap(mStorage);
     std::vector<PLItem*> left;
-    left.reserve(mInBrowserCount);
     for (CMac_TreeListItemRow* s : storage) {
         if (s == nullptr)
             continue;
         s->mOwner = nullptr;
         PLItem* row = s->mRow;
+        bool deleteNow = false;
         if (row != nullptr && row->mPlatformData == s) {
             row->mPlatformData = nullptr;
             if (InBrowser(row)) {
                 SetInBrowser(row, false);
-                left.push_back(row);
+                deleteNow = row->mHiddenChildren.CountItems() == 0;
+                if (!deleteNow)
+                    left.push_back(row);
             }
         }
         ZIM_DisposeTreeListRowStorage(s);
+        if (deleteNow)
+            DeletePLItem(row);
     }
     // Rows the browser still shows would be lost with it. Those from the list's pool go back
     // into it, which the base class gives back whole. Should any row of the browser have had
@@ -527,7 +578,8 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
     }
     mForeignRows.clear();
     for (PLItem* row : left) {
-        DeletePLItemArray(row->mHiddenChildren);
+        if (row->mHiddenChildren.CountItems() != 0)
+            DeletePLItemArray(row->mHiddenChildren);
         DeletePLItem(row);
     }
     LiveLists().erase(this);
@@ -982,6 +1034,17 @@ short COS_DlogItem_Mac_TreeList::SetColTextOW(CWString& text, PLItem* row, long 
     return WriteCell(row, col, kWriteText, units, 0, nullptr);
 }
 
+short COS_DlogItem_Mac_TreeList::SetColTextUnitsOW(const unsigned short* units, long length, PLItem* row, long col)
+{
+    static const UniChar kNone[1] = {0};
+    const auto* chars = reinterpret_cast<const UniChar*>(units);
+    ZIM_CellUnits text{chars != nullptr ? chars : kNone, 0};
+    const size_t most = chars != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
+    while (text.length < most && text.units[text.length] != 0)
+        ++text.length;
+    return WriteCell(row, col, kWriteText, text, 0, nullptr);
+}
+
 namespace {
 
 // The cell's text as shown: check and popup cells show their value.
@@ -1036,12 +1099,14 @@ short COS_DlogItem_Mac_TreeList::GetColTextOW(CWString& text, PLItem* row, long 
     return 0;
 }
 
-bool COS_DlogItem_Mac_TreeList::ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length)
+namespace {
+
+// The cell's units as ColTextUnitsOW and ColTextPlainUnitsOW hand them out; false for a cell
+// shown as its value.
+bool CellUnits(CMac_TreeListItemCol* cell, const unsigned short*& units, long& length)
 {
     units = nullptr;
     length = 0;
-    CMac_TreeListItemRow* storage = Storage(row);
-    CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
     if (cell == nullptr)
         return true;   // read as an empty text, as GetColTextOW leaves it
     if (cell->mKind == kTLKind_Check || cell->mKind == kTLKind_Popup)
@@ -1054,13 +1119,22 @@ bool COS_DlogItem_Mac_TreeList::ColTextUnitsOW(PLItem* row, long col, const unsi
     return true;
 }
 
+}  // namespace
+
+bool COS_DlogItem_Mac_TreeList::ColTextUnitsOW(PLItem* row, long col, const unsigned short*& units, long& length)
+{
+    CMac_TreeListItemRow* storage = Storage(row);
+    return CellUnits(storage != nullptr ? storage->Cell(col) : nullptr, units, length);
+}
+
 bool COS_DlogItem_Mac_TreeList::ColTextPlainUnitsOW(PLItem* row, long col, const unsigned short*& units,
                                                     long& length, bool& plain)
 {
-    if (!ColTextUnitsOW(row, col, units, length))
-        return false;
+    // Asked for both rows of every compare of a sort: the cell is looked up once.
     CMac_TreeListItemRow* storage = Storage(row);
     CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
+    if (!CellUnits(cell, units, length))
+        return false;
     plain = cell == nullptr || !cell->HasText() || cell->Plain();
     return true;
 }
@@ -1147,20 +1221,37 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
             mHeldRows.push_back(row);
         storage->mHeld = kHeldAdded;
     }
-    static const UniChar kBlank[] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     // Cells that find no memory are made when first written.
     if (storage != nullptr && !storage->mCols.reserve(static_cast<size_t>(mColCount)))
         storage = nullptr;
-    while (storage != nullptr && static_cast<long>(storage->mCols.size()) < mColCount) {
-        long kind = KindOf(static_cast<long>(storage->mCols.size()));
-        if (kind == kTLKind_Popup)
-            storage->mCols.emplace_back(kind, nullptr, 0, 1, nullptr);
-        else if (kind == kTLKind_Check)
-            storage->mCols.emplace_back(kind, nullptr, 0, 0, nullptr);
-        else
-            storage->mCols.emplace_back(kind, kBlank, sizeof kBlank / sizeof kBlank[0], 0, nullptr);
-    }
+    if (storage != nullptr && !MakeNewCells())
+        storage = nullptr;
+    while (storage != nullptr && storage->mCols.size() < mNewCells.size())
+        if (!storage->mCols.emplace_plain(mNewCells[storage->mCols.size()]))
+            break;
     return row;
+}
+
+bool COS_DlogItem_Mac_TreeList::MakeNewCells()
+{
+    if (mNewCells.size() == static_cast<size_t>(mColCount))
+        return true;
+    static const UniChar kBlank[] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::vector<CMac_TreeListItemCol> cells;
+    cells.reserve(static_cast<size_t>(mColCount));
+    for (long col = 0; col < mColCount; ++col) {
+        long kind = KindOf(col);
+        if (kind == kTLKind_Popup)
+            cells.emplace_back(kind, nullptr, 0, 1, nullptr);
+        else if (kind == kTLKind_Check)
+            cells.emplace_back(kind, nullptr, 0, 0, nullptr);
+        else
+            cells.emplace_back(kind, kBlank, sizeof kBlank / sizeof kBlank[0], 0, nullptr);
+        if (!cells.back().CopiesPlainly())
+            return false;
+    }
+    mNewCells.swap(cells);
+    return true;
 }
 
 void COS_DlogItem_Mac_TreeList::DeleteRowOW(PLItem* row)

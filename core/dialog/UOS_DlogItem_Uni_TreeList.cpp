@@ -369,7 +369,7 @@ COS_TLCellDataInfo* COS_DlogItem_Uni_TreeList::GetCellData(long resID, char* nam
     if (resID != -1)
         take(mCellDataIndex.byResID, resID);
     if (name != nullptr && name[0] != '\0')
-        take(mCellDataIndex.byName, std::string(name));
+        take(mCellDataIndex.byName, std::string_view(name));
     return first >= 0 ? mCellData.Get(first) : nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -291,6 +292,16 @@ public:
         plain = std::none_of(units, units + length, [](unsigned short u) { return u >= 0xD800 && u <= 0xDFFF; });
         return true;
     }
+    // Writes the units (up to a first NUL, as a wide text is written) as the row's text cell:
+    // a list that keeps its cells as units takes them as they are, any other through
+    // SetColText with a wide text made of them.
+    virtual short SetColTextUnitsOW(const unsigned short* units, long length, PLItem* row, long col)
+    {
+        CWString text;
+        if (units != nullptr)
+            text.Set(const_cast<unsigned short*>(units), length);
+        return SetColText(text, row, col, 0);
+    }
     // The platform half of HoldCellUpdates: 1 when the outermost hold begins, 0 when it ends.
     virtual void HoldCellUpdatesOW(short hold) {}
     // The bytes of the platform's own data that each row's slot in the list's pool keeps room
@@ -411,10 +422,15 @@ protected:
     CB_Array<COS_TLCellDataInfo*> mCellData{10};
     // The picture cache's look-up: for each picture number, resource id and name, the place of
     // the first entry holding it, over the first mCellDataIndexed entries (IndexCellData).
+    // Names are looked up as they are handed in, without a string made for each look-up.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
     struct CellDataIndex {
         std::unordered_map<long, long> byPictureNo;
         std::unordered_map<long, long> byResID;
-        std::unordered_map<std::string, long> byName;
+        std::unordered_map<std::string, long, NameHash, std::equal_to<>> byName;
     };
     CellDataIndex mCellDataIndex;
     long mCellDataIndexed = 0;

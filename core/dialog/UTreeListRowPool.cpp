@@ -2,8 +2,12 @@
 // list through the free slots, and the header before every object that says where it goes back.
 #include "dialog/UTreeListRowPool.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -22,6 +26,29 @@ static_assert(sizeof(SlotHeader) == 16);
 // own reuses memory the program gave back before, where fresh pages would each be faulted in
 // and cleared, and a block given back stays in the heap for what comes next.
 constexpr size_t kBlockBytes = 96 * 1024;
+// A list that fills this many blocks of the heap's is a long one: its further blocks are runs
+// of fresh pages, each as long as the pool so far up to kLargeMost.
+constexpr size_t kHeapBlocks = 8;
+constexpr size_t kLargeMost = 8 * 1024 * 1024;
+// The pages of a large block are asked for this many bytes at a time, ahead of the slots.
+constexpr size_t kPageRun = 256 * 1024;
+
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;   // the same request on systems whose headers predate it
+#endif
+// Cleared when the system does not know the request: its pages are then faulted one by one.
+bool gPopulateKnown = true;
+
+size_t PageBytes()
+{
+    static const size_t page = [] {
+        long bytes = sysconf(_SC_PAGESIZE);
+        return bytes > 0 ? static_cast<size_t>(bytes) : size_t{4096};
+    }();
+    return page;
+}
 
 size_t RoundUp(size_t bytes)
 {
@@ -56,8 +83,12 @@ CTreeListRowPool::CTreeListRowPool(size_t objectBytes, size_t extraBytes) noexce
 
 CTreeListRowPool::~CTreeListRowPool()
 {
-    for (const Block& block : mBlocks)
-        std::free(block.base);
+    for (const Block& block : mBlocks) {
+        if (block.mapped)
+            munmap(block.base, block.bytes);
+        else
+            std::free(block.base);
+    }
 }
 
 CTreeListRowPool* CTreeListRowPool::Make(size_t objectBytes, size_t extraBytes) noexcept
@@ -73,7 +104,7 @@ size_t PieceSlot(uintptr_t key, size_t mask)
 }
 }  // namespace
 
-void CTreeListRowPool::IndexPiece(uintptr_t piece, uintptr_t base) noexcept
+void CTreeListRowPool::IndexPiece(uintptr_t piece, uintptr_t base, size_t bytes) noexcept
 {
     const size_t mask = mPieces.size() - 1;
     for (size_t at = PieceSlot(piece + 1, mask);; at = (at + 1) & mask) {
@@ -81,21 +112,23 @@ void CTreeListRowPool::IndexPiece(uintptr_t piece, uintptr_t base) noexcept
         if (entry.key == 0) {
             entry.key = piece + 1;
             entry.bases[0] = base;
+            entry.bytes[0] = bytes;
             ++mPiecesUsed;
             return;
         }
         if (entry.key == piece + 1) {
             // A piece's second block: blocks do not overlap and none is shorter than a piece.
             entry.bases[1] = base;
+            entry.bytes[1] = bytes;
             return;
         }
     }
 }
 
-void CTreeListRowPool::Index(uintptr_t base) noexcept
+void CTreeListRowPool::Index(uintptr_t base, size_t bytes) noexcept
 {
     const uintptr_t first = base >> mPieceShift;
-    const uintptr_t last = (base + mBlockBytes - 1) >> mPieceShift;
+    const uintptr_t last = (base + bytes - 1) >> mPieceShift;
     const size_t adding = static_cast<size_t>(last - first) + 1;
     // The table stays at most half full, so that a probe for an address of no block ends soon.
     if ((mPiecesUsed + adding) * 2 > mPieces.size()) {
@@ -117,11 +150,17 @@ void CTreeListRowPool::Index(uintptr_t base) noexcept
         }
     }
     for (uintptr_t piece = first; piece <= last; ++piece)
-        IndexPiece(piece, base);
+        IndexPiece(piece, base, bytes);
 }
 
 uintptr_t CTreeListRowPool::BlockOf(uintptr_t header) const noexcept
 {
+    // The newest block first, then the one last found: a row being added lies in the one, its
+    // parent or the rows drawn or compared in turn mostly in the other.
+    if (header - reinterpret_cast<uintptr_t>(mNewest) < static_cast<size_t>(mEnd - mNewest))
+        return reinterpret_cast<uintptr_t>(mNewest);
+    if (header - mLastBase < mLastBytes)
+        return mLastBase;
     if (mPieces.empty())
         return 0;
     const uintptr_t key = (header >> mPieceShift) + 1;
@@ -130,9 +169,12 @@ uintptr_t CTreeListRowPool::BlockOf(uintptr_t header) const noexcept
         const Piece& entry = mPieces[at];
         if (entry.key != key)
             continue;
-        for (uintptr_t base : entry.bases)
-            if (base != 0 && header >= base && header - base < mBlockBytes)
-                return base;
+        for (int i = 0; i < 2; ++i)
+            if (entry.bases[i] != 0 && header >= entry.bases[i] && header - entry.bases[i] < entry.bytes[i]) {
+                mLastBase = entry.bases[i];
+                mLastBytes = entry.bytes[i];
+                return entry.bases[i];
+            }
         return 0;
     }
     return 0;
@@ -140,39 +182,89 @@ uintptr_t CTreeListRowPool::BlockOf(uintptr_t header) const noexcept
 
 bool CTreeListRowPool::Grow() noexcept
 {
-    const size_t slots = mBlockSlots;
-    auto* base = static_cast<char*>(std::aligned_alloc(16, mBlockBytes));
-    if (base == nullptr)
-        return false;
-    Block block{base, slots};
+    // Blocks of the heap's first; beyond them, fresh pages as many as the pool holds so far
+    // (a slot at least, and never less than a block of the heap's).
+    size_t slots = mBlockSlots;
+    size_t bytes = mBlockBytes;
+    char* base = nullptr;
+    bool mapped = false;
+    if (mBlocks.size() >= kHeapBlocks) {
+        const size_t want = std::max(std::min(mHeldBytes, kLargeMost), mBlockBytes);
+        slots = std::max<size_t>(want / mSlotBytes, 1);
+        const size_t page = PageBytes();
+        bytes = (slots * mSlotBytes + page - 1) / page * page;
+        void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages != MAP_FAILED) {
+            base = static_cast<char*>(pages);
+            mapped = true;
+        }
+    }
+    if (base == nullptr) {
+        slots = mBlockSlots;
+        bytes = mBlockBytes;
+        base = static_cast<char*>(std::aligned_alloc(16, mBlockBytes));
+        if (base == nullptr)
+            return false;
+    }
+    Block block{base, slots, bytes, mapped};
     // Kept by address, so that Marked lists the objects in the order of their slots.
     auto at = std::upper_bound(mBlocks.begin(), mBlocks.end(), base,
                                [](const char* b, const Block& other) { return b < other.base; });
     size_t before = mBlocks.size();
     mBlocks.insert(at, block);
     if (mBlocks.size() == before) {
-        std::free(base);
+        if (mapped)
+            munmap(base, bytes);
+        else
+            std::free(base);
         return false;
     }
-    Index(reinterpret_cast<uintptr_t>(base));
-    // The new slots go onto the free list last first, so that they are taken in address order.
-    for (size_t i = slots; i-- > 0;) {
-        auto* header = reinterpret_cast<SlotHeader*>(base + i * mSlotBytes);
-        header->pool = this;
-        header->taken = 0;
-        header->mark = 0;
-        NextFree(header) = mFree;
-        mFree = header;
-    }
+    // Indexed by the length its slots cover: a tail of the last page holds no slot.
+    Index(reinterpret_cast<uintptr_t>(base), slots * mSlotBytes);
+    mHeldBytes += bytes;
+    if (mapped)
+        ++mLargeBlocks;
+    // The slots are handed out in address order as they are first taken: nothing of them is
+    // written before.
+    mNewest = base;
+    mNext = base;
+    mEnd = base + slots * mSlotBytes;
+    mReady = base;
+    mNewestMapped = mapped;
     return true;
+}
+
+void CTreeListRowPool::ReadyPagesFor(char* header) noexcept
+{
+    // The run of pages after those ready is asked for at once: the system fills it in one go
+    // instead of faulting each page as the slots reach it.
+    const char* need = header + mSlotBytes;
+    while (mReady < need && mReady < mEnd) {
+        const size_t run = std::min<size_t>(kPageRun, static_cast<size_t>(mEnd - mReady));
+        if (gPopulateKnown && madvise(mReady, run, kPopulateWrite) != 0) {
+            if (errno == EINVAL)
+                gPopulateKnown = false;
+        } else if (gPopulateKnown) {
+            ++mPageRuns;
+        }
+        mReady += run;
+    }
 }
 
 void* CTreeListRowPool::TakeSlot() noexcept
 {
-    if (mFree == nullptr && !Grow())
-        return nullptr;
     void* header = mFree;
-    mFree = NextFree(header);
+    if (header != nullptr) {
+        mFree = NextFree(header);
+    } else {
+        if (mNext == mEnd && !Grow())
+            return nullptr;
+        header = mNext;
+        mNext += mSlotBytes;
+        if (mNewestMapped)
+            ReadyPagesFor(static_cast<char*>(header));
+        static_cast<SlotHeader*>(header)->pool = this;
+    }
     auto* h = static_cast<SlotHeader*>(header);
     h->taken = 1;
     h->mark = 0;
@@ -232,7 +324,7 @@ bool CTreeListRowPool::Holds(const void* object) const noexcept
     // header lies in, whatever the number of blocks.
     const uintptr_t header = reinterpret_cast<uintptr_t>(object) - sizeof(SlotHeader);
     const uintptr_t base = BlockOf(header);
-    if (base == 0 || (header - base) % mSlotBytes != 0)
+    if (base == 0 || (header - base) % mSlotBytes != 0 || !EverTaken(header))
         return false;
     return reinterpret_cast<const SlotHeader*>(header)->taken != 0;
 }
@@ -262,6 +354,8 @@ void CTreeListRowPool::Marked(std::vector<void*>& out) const
 {
     for (const Block& block : mBlocks)
         for (size_t i = 0; i < block.slots; ++i) {
+            if (!EverTaken(reinterpret_cast<uintptr_t>(block.base + i * mSlotBytes)))
+                break;   // the newest block's slots from here on were never handed out
             auto* header = reinterpret_cast<SlotHeader*>(block.base + i * mSlotBytes);
             if (header->taken != 0 && header->mark != 0)
                 out.push_back(ObjectOf(header));

@@ -4,6 +4,9 @@
 // the slot holds after the row) and handing every one back by itself.
 // Every object made through a pool, or through the heap form of the same allocation (Take
 // without a pool), carries a small header before it: Give finds from it where the object goes.
+// A short list keeps to a few blocks of the heap's own; a list that outgrows them takes large
+// blocks of fresh pages, whose slots are handed out in order and whose pages are asked of the
+// system a run at a time just ahead of the slots taken, instead of one fault per page.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +42,9 @@ public:
     void Marked(std::vector<void*>& out) const;
     size_t CountTaken() const noexcept { return mTaken; }
     size_t CountBlocks() const noexcept { return mBlocks.size(); }
+    // The blocks of fresh pages among them, and the runs of their pages asked for ahead.
+    size_t CountLargeBlocks() const noexcept { return mLargeBlocks; }
+    size_t CountPageRuns() const noexcept { return mPageRuns; }
 
     CTreeListRowPool(const CTreeListRowPool&) = delete;
     CTreeListRowPool& operator=(const CTreeListRowPool&) = delete;
@@ -48,20 +54,31 @@ private:
     ~CTreeListRowPool();
     bool Grow() noexcept;
     void* TakeSlot() noexcept;
+    void ReadyPagesFor(char* header) noexcept;
     void GiveSlot(void* header) noexcept;
-    void Index(uintptr_t base) noexcept;
-    void IndexPiece(uintptr_t piece, uintptr_t base) noexcept;
+    void Index(uintptr_t base, size_t bytes) noexcept;
+    void IndexPiece(uintptr_t piece, uintptr_t base, size_t bytes) noexcept;
+    // The base of the block the address lies in, or 0 for none.
     uintptr_t BlockOf(uintptr_t header) const noexcept;
+    // Whether the slot at header was ever handed out (slots of the newest block are handed
+    // out in order; those past the next one were never written).
+    bool EverTaken(uintptr_t header) const noexcept
+    {
+        return header < reinterpret_cast<uintptr_t>(mNext) || header >= reinterpret_cast<uintptr_t>(mEnd);
+    }
 
     struct Block {
         char* base;
         size_t slots;
+        size_t bytes;  // as allocated or mapped
+        bool mapped;   // fresh pages of the system's, not a block of the heap's
     };
     // The blocks that overlap one piece of the address space, a piece being a power of two
     // no longer than a block: two at most, as no block fits inside a piece between others.
     struct Piece {
         uintptr_t key = 0;   // the piece's number plus one; 0 for a free entry
         uintptr_t bases[2] = {0, 0};
+        size_t bytes[2] = {0, 0};
     };
     size_t mObjectBytes;
     size_t mSlotBytes;
@@ -71,7 +88,20 @@ private:
     std::vector<Block> mBlocks;   // by address, for Marked
     std::vector<Piece> mPieces;   // open addressing by piece, at most half full, for Holds
     size_t mPiecesUsed = 0;
+    // The block BlockOf found last (none at first: no address lies within 0 bytes of 0).
+    mutable uintptr_t mLastBase = 0;
+    mutable size_t mLastBytes = 0;
     void* mFree = nullptr;        // the free slots' headers, linked through their first word
+    // The newest block's slots not handed out yet, from mNext to mEnd, and how far its pages
+    // are ready (a block of fresh pages).
+    char* mNewest = nullptr;
+    char* mNext = nullptr;
+    char* mEnd = nullptr;
+    char* mReady = nullptr;
+    bool mNewestMapped = false;
+    size_t mHeldBytes = 0;        // all blocks together
+    size_t mLargeBlocks = 0;
+    size_t mPageRuns = 0;
     size_t mTaken = 0;
     bool mDropped = false;
 };

@@ -140,20 +140,22 @@ double QM_MeasureValue(CWString& text)
 {
     // A plain decimal number only: sign, digits, a point and digits; no exponent, no
     // hexadecimal, no infinity, so whatever a host writes reads as a finite number.
+    // The units are read where the string keeps them, up to its length.
+    const unsigned short* p = text.Get();
+    const long len = p != nullptr ? text.Len() : 0;
     long i = 0;
-    const long len = text.Len();
-    while (i < len && text.GetChar(i) == ' ')
+    while (i < len && p[i] == ' ')
         ++i;
     double sign = 1.0;
-    if (i < len && (text.GetChar(i) == '-' || text.GetChar(i) == '+'))
-        sign = text.GetChar(i++) == '-' ? -1.0 : 1.0;
+    if (i < len && (p[i] == '-' || p[i] == '+'))
+        sign = p[i++] == '-' ? -1.0 : 1.0;
     double value = 0.0;
-    for (; i < len && text.GetChar(i) >= '0' && text.GetChar(i) <= '9'; ++i)
-        value = value * 10.0 + (text.GetChar(i) - '0');
-    if (i < len && text.GetChar(i) == '.') {
+    for (; i < len && p[i] >= '0' && p[i] <= '9'; ++i)
+        value = value * 10.0 + (p[i] - '0');
+    if (i < len && p[i] == '.') {
         double scale = 0.1;
-        for (++i; i < len && text.GetChar(i) >= '0' && text.GetChar(i) <= '9'; ++i, scale /= 10.0)
-            value += (text.GetChar(i) - '0') * scale;
+        for (++i; i < len && p[i] >= '0' && p[i] <= '9'; ++i, scale /= 10.0)
+            value += (p[i] - '0') * scale;
     }
     return std::isfinite(value) ? sign * value : 0.0;
 }

@@ -84,18 +84,55 @@ bool HasSurrogate(CWString& text)
     return HasSurrogate(units, units != nullptr ? text.Len() : 0);
 }
 
-// The number in decimal.
-void SetNumber(CWString& text, long value)
+// Writes the number in decimal as the row's text cell, as units: no wide text is made for it.
+void WriteNumber(COS_DlogItem_Uni_TreeList* list, PLItem* row, long col, long value)
 {
     char digits[24];
-    *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = 0;
-    text.Set(digits);
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    unsigned short units[sizeof digits];
+    long length = 0;
+    for (const char* at = digits; at < end; ++at)
+        units[length++] = static_cast<unsigned char>(*at);
+    list->SetColTextUnitsOW(units, length, row, col);
 }
 
-// The 8-bit text's bytes read as UTF-8.
-void SetBytes(CWString& text, CString& bytes)
+// Writes the last element of the path (a colon path's file name) as the row's text cell,
+// read where the path keeps it; no name (a path without a separator) writes an empty text.
+// A path whose name the file service must work out goes through scratch.
+void WriteFileName(COS_DlogItem_Uni_TreeList* list, PLItem* row, long col, CWString& path, CWString& scratch)
 {
-    text.SetUTF8(bytes.Get() != nullptr ? bytes.Get() : const_cast<char*>(""));
+    long start = 0, length = 0;
+    if (ZIM_UniFileNameSpanW(path, &start, &length)) {
+        // A name starts after a separator: at 0 the path has none, and so no name.
+        if (start > 0)
+            list->SetColTextUnitsOW(path.Get() + start, length, row, col);
+        else
+            list->SetColTextUnitsOW(nullptr, 0, row, col);
+        return;
+    }
+    scratch.SetNil();
+    ZIM_ExtractUniFileNameW(path, &scratch, 0);
+    list->SetColText(scratch, row, col, 0);
+}
+
+// Writes the 8-bit text's bytes read as UTF-8 as the row's text cell: a short text of ASCII
+// (a format, a colour model) as its units directly, any other through scratch.
+void WriteBytes(COS_DlogItem_Uni_TreeList* list, PLItem* row, long col, CString& bytes, CWString& scratch)
+{
+    const char* text = bytes.Get() != nullptr ? bytes.Get() : "";
+    unsigned short units[32];
+    long length = 0;
+    for (; text[length] != 0 && static_cast<unsigned char>(text[length]) < 0x80; ++length) {
+        if (length == static_cast<long>(std::size(units)))
+            break;
+        units[length] = static_cast<unsigned char>(text[length]);
+    }
+    if (text[length] == 0) {
+        list->SetColTextUnitsOW(units, length, row, col);
+        return;
+    }
+    scratch.SetUTF8(const_cast<char*>(text));
+    list->SetColText(scratch, row, col, 0);
 }
 
 // The number atol reads at the start of units without a surrogate: blanks, a sign, digits.
@@ -122,22 +159,40 @@ long LeadingNumber(CWString& text)
     return LeadingNumber(p, p != nullptr ? text.Len() : 0);
 }
 
-// "height × width" when both are non-zero numbers, else empty; the texts are joined as
-// they stand unless their UTF-8 forms would change them.
-void SetSizeText(CWString& height, CWString& width, CWString& out)
+// Writes "height × width" as the row's text cell when both are non-zero numbers, else an
+// empty text; the texts are joined as they stand unless their UTF-8 forms would change them.
+// A size of usual length is joined in place and written as units; scratch serves the others.
+void WriteSizeText(COS_DlogItem_Uni_TreeList* list, PLItem* row, long col, CWString& height, CWString& width,
+                   CWString& scratch)
 {
     if (QM_MeasureValue(height) == 0 || QM_MeasureValue(width) == 0) {
-        out.SetNil();
+        list->SetColTextUnitsOW(nullptr, 0, row, col);
         return;
     }
-    if (HasSurrogate(height) || HasSurrogate(width)) {
-        SetWide(out, QM_WideUtf8(height) + " \xC3\x97 " + QM_WideUtf8(width));
+    const unsigned short* h = height.Get();
+    const unsigned short* w = width.Get();
+    const long hl = h != nullptr ? height.Len() : 0;
+    const long wl = w != nullptr ? width.Len() : 0;
+    if (HasSurrogate(h, hl) || HasSurrogate(w, wl)) {
+        SetWide(scratch, QM_WideUtf8(height) + " \xC3\x97 " + QM_WideUtf8(width));
+        list->SetColText(scratch, row, col, 0);
         return;
     }
-    static unsigned short times[] = {0x0020, 0x00D7, 0x0020, 0};
-    out.Set(height);
-    out.Add(times);
-    out.Add(width);
+    static const unsigned short kTimes[] = {0x0020, 0x00D7, 0x0020};
+    unsigned short joined[64];
+    const long length = hl + 3 + wl;
+    if (length > static_cast<long>(std::size(joined))) {
+        static unsigned short times[] = {0x0020, 0x00D7, 0x0020, 0};
+        scratch.Set(height);
+        scratch.Add(times);
+        scratch.Add(width);
+        list->SetColText(scratch, row, col, 0);
+        return;
+    }
+    std::copy(h, h + hl, joined);
+    std::copy(kTimes, kTimes + 3, joined + hl);
+    std::copy(w, w + wl, joined + hl + 3);
+    list->SetColTextUnitsOW(joined, length, row, col);
 }
 
 // 1 when a sorts after b in the order of their UTF-8 forms (code point order), else 0. The
@@ -579,23 +634,14 @@ PLItem* CQuillmoorDlog::AddBoxPic(CPictureArray* picture)
     mTreeList->SetRowData(row, reinterpret_cast<long>(picture));
     picture->mTreeRow = reinterpret_cast<long>(row);
     CWString& text = mRowText;
-    text.SetNil();
-    ZIM_ExtractUniFileNameW(picture->mPicPath, &text, 0);
-    mTreeList->SetColText(text, row, kMainColName, 0);
-    SetNumber(text, 0);
-    mTreeList->SetColText(text, row, kMainColCount, 0);
-    SetSizeText(picture->mHeight, picture->mWidth, text);
-    mTreeList->SetColText(text, row, kMainColSize, 0);
-    SetBytes(text, picture->mFormat);
-    mTreeList->SetColText(text, row, kMainColFormat, 0);
-    if (picture->mModel.Len() > 1) {
-        SetBytes(text, picture->mModel);
-        mTreeList->SetColText(text, row, kMainColModel, 0);
-    }
-    if (picture->mDPI > 0) {
-        SetNumber(text, picture->mDPI);
-        mTreeList->SetColText(text, row, kMainColDPI, 0);
-    }
+    WriteFileName(mTreeList, row, kMainColName, picture->mPicPath, text);
+    WriteNumber(mTreeList, row, kMainColCount, 0);
+    WriteSizeText(mTreeList, row, kMainColSize, picture->mHeight, picture->mWidth, text);
+    WriteBytes(mTreeList, row, kMainColFormat, picture->mFormat, text);
+    if (picture->mModel.Len() > 1)
+        WriteBytes(mTreeList, row, kMainColModel, picture->mModel, text);
+    if (picture->mDPI > 0)
+        WriteNumber(mTreeList, row, kMainColDPI, picture->mDPI);
     if (picture->mPreviewPath.Len() != 0)
         mTreeList->SetPicture(row, kMainColPreview, -1, picture->mPreviewPath.Get(), -1);
     mTreeList->SetColText(PresenceText(picture->mFileExist != 0), row, kMainColPresent, 0);
@@ -635,29 +681,21 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
         CWString* stored = record->GetAsCWString(id);
         return stored != nullptr ? *stored : none;
     };
-    ZIM_ExtractUniFileNameW(wide(kFilePath), &text, 0);
-    mTreeList->SetColText(text, row, kMainColName, 0);
-    SetNumber(text, 1);
-    mTreeList->SetColText(text, row, kMainColCount, 0);
-    SetSizeText(wide(kHeight), wide(kWidth), text);
-    mTreeList->SetColText(text, row, kMainColSize, 0);
+    WriteFileName(mTreeList, row, kMainColName, wide(kFilePath), text);
+    WriteNumber(mTreeList, row, kMainColCount, 1);
+    WriteSizeText(mTreeList, row, kMainColSize, wide(kHeight), wide(kWidth), text);
     // The format is shown also while it is empty: a file whose information is not loaded yet.
     CString* format = record->GetAsCString(kFormat);
     if (format != nullptr)
-        SetBytes(text, *format);
+        WriteBytes(mTreeList, row, kMainColFormat, *format, text);
     else
-        text.SetNil();
-    mTreeList->SetColText(text, row, kMainColFormat, 0);
+        mTreeList->SetColTextUnitsOW(nullptr, 0, row, kMainColFormat);
     CString* model = record->GetAsCString(kModel);
-    if (model != nullptr && model->Len() > 1) {
-        SetBytes(text, *model);
-        mTreeList->SetColText(text, row, kMainColModel, 0);
-    }
+    if (model != nullptr && model->Len() > 1)
+        WriteBytes(mTreeList, row, kMainColModel, *model, text);
     long dpi = record->GetValue<long>(kDPI, 0);
-    if (dpi != 0) {
-        SetNumber(text, dpi);
-        mTreeList->SetColText(text, row, kMainColDPI, 0);
-    }
+    if (dpi != 0)
+        WriteNumber(mTreeList, row, kMainColDPI, dpi);
     CString* preview = record->GetAsCString(kPreviewPath);
     if (preview != nullptr && preview->Len() != 0)
         mTreeList->SetPicture(row, kMainColPreview, -1, preview->Get(), -1);
@@ -673,8 +711,7 @@ PLItem* CQuillmoorDlog::AddHDPic(PLItem* parent, CB_LLArray* record)
         mTreeList->GetColText(text, parent, kMainColCount);
         count = LeadingNumber(text);
     }
-    SetNumber(text, count + 1);
-    mTreeList->SetColText(text, parent, kMainColCount, 0);
+    WriteNumber(mTreeList, parent, kMainColCount, count + 1);
     return row;
 }
 

@@ -342,6 +342,65 @@ TEST_F(TreeListTest, RowsTakePositionsAndNewCellsTheirDefaults)
     mDialog->OS_CloseDlog();
 }
 
+// Rows after the first take their new cells as copies of the columns' new cells: no text is
+// looked through again per row; a column added later has its new cell in the rows after it.
+TEST_F(TreeListTest, NewRowsCopyTheirColumnsNewCells)
+{
+    // The last kind is none a cell knows, whatever its low bits: its cells are texts.
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({6, 1, 2, 3, 0, 65536 + kTLKind_Check});
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->AddRow(nullptr, kTLPos_Append, 0, nullptr), nullptr);
+    const size_t scans = CMac_TreeListItemCol::CountTextScans();
+    std::vector<PLItem*> rows;
+    for (int i = 0; i < 50; ++i)
+        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+    EXPECT_EQ(CMac_TreeListItemCol::CountTextScans(), scans) << "no text looked through per row";
+    for (PLItem* row : {rows.front(), rows.back()}) {
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(Text(list, row, 0), "          ");
+        EXPECT_EQ(list->GetColValueOW(row, 1), 0);
+        EXPECT_EQ(list->GetColValueOW(row, 2), 1);
+        EXPECT_EQ(Text(list, row, 4), "          ");
+        EXPECT_EQ(Text(list, row, 5), "          ");
+    }
+    list->SetColTextOW(T("17 units of text!"), rows.back(), 5, 0);
+    EXPECT_EQ(Text(list, rows.back(), 5), "17 units of text!") << "kept as text, in a block of its own";
+    EXPECT_EQ(list->GetColValueOW(rows.back(), 5), 0);
+    list->SetColTextOW(T("changed"), rows.front(), 0, 0);
+    EXPECT_EQ(Text(list, rows.back(), 0), "          ") << "each row's cell is its own";
+
+    list->InsertColumnOW(T("late"), static_cast<TreeListColType>(kTLKind_Popup), 20, 0);
+    PLItem* late = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(list->GetColValueOW(late, 6), 1) << "the new column's new cell";
+    EXPECT_EQ(list->GetColValueOW(rows.back(), 6), 0) << "rows before it have no cell there";
+    EXPECT_EQ(Text(list, late, 3), "          ");
+    mDialog->OS_CloseDlog();
+}
+
+// Units written as a text cell read back as a wide text written so would: up to a first NUL,
+// no further than the length given, none for null.
+TEST_F(TreeListTest, UnitsWrittenAsATextCellEndWhereAWideTextWould)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({kTLKind_Text});
+    ASSERT_NE(list, nullptr);
+    PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    ASSERT_NE(row, nullptr);
+    const std::u16string stored(u"ab\0cd", 5);
+    const struct {
+        const char16_t* units;
+        long length;
+        const char* reads;
+    } cases[] = {
+        {u"1500", 4, "1500"}, {stored.c_str(), 5, "ab"}, {u"xyz", 2, "xy"}, {nullptr, 3, ""}, {u"x", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(list->SetColTextUnitsOW(reinterpret_cast<const unsigned short*>(c.units), c.length, row, 0), 0);
+        EXPECT_EQ(Text(list, row, 0), c.reads) << c.reads;
+    }
+    mDialog->OS_CloseDlog();
+}
+
 TEST_F(TreeListTest, InPlaceEditsValidateOnCommitAndEscapeKeepsTheText)
 {
     COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 3});

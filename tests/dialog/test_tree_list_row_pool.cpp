@@ -147,6 +147,56 @@ TEST(TreeListRowPool, RoomAndFlagsAfterEachObject)
     pool->Drop();
 }
 
+// A long list (the main window's thousands of rows, each with its cells in the slot) keeps to
+// a few blocks: beyond the first blocks of the heap's it takes large ones of fresh pages,
+// readied a run of pages at a time rather than page by page. Every live row is held and
+// flagged in slot order across both kinds; the slots past the last one taken are not rows.
+TEST(TreeListRowPool, ALongListTakesFewLargeBlocks)
+{
+    constexpr size_t kSlotRoom = 1600;   // about a main-window row's storage and ten cells
+    constexpr int kRows = 20000;
+    CTreeListRowPool* pool = CTreeListRowPool::Make(64, kSlotRoom);
+    ASSERT_NE(pool, nullptr);
+    std::vector<void*> taken;
+    for (int i = 0; i < kRows; ++i) {
+        void* object = CTreeListRowPool::Take(pool, 64);
+        ASSERT_NE(object, nullptr);
+        std::memset(CTreeListRowPool::Extra(object, kSlotRoom), 0x5A, kSlotRoom);
+        CTreeListRowPool::SetMark(object, i % 3 == 0);
+        taken.push_back(object);
+    }
+    // Page by page growth of heap blocks would have taken over three hundred blocks.
+    EXPECT_LE(pool->CountBlocks(), 20u);
+    EXPECT_GE(pool->CountLargeBlocks(), 1u);
+    const size_t pages = kRows * (kSlotRoom + 80) / 4096;
+    EXPECT_LE(pool->CountPageRuns(), pages / 32) << "pages readied in runs, not one at a time";
+
+    std::vector<void*> expected;
+    for (int i = 0; i < kRows; i += 3)
+        expected.push_back(taken[static_cast<size_t>(i)]);
+    std::sort(expected.begin(), expected.end());
+    std::vector<void*> marked;
+    pool->Marked(marked);
+    EXPECT_EQ(marked, expected);
+    for (void* object : taken)
+        ASSERT_TRUE(pool->Holds(object));
+    const ptrdiff_t slot = static_cast<char*>(taken[kRows - 1]) - static_cast<char*>(taken[kRows - 2]);
+    ASSERT_GT(slot, 0);
+    EXPECT_FALSE(pool->Holds(static_cast<char*>(taken.back()) + slot)) << "never handed out";
+
+    // Given back and taken again: the freed slot first, then on where the slots left off.
+    CTreeListRowPool::Give(taken[kRows / 2]);
+    EXPECT_EQ(CTreeListRowPool::Take(pool, 64), taken[kRows / 2]);
+    void* next = CTreeListRowPool::Take(pool, 64);
+    EXPECT_TRUE(pool->Holds(next));
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), next), 0);
+    CTreeListRowPool::Give(next);
+    for (void* object : taken)
+        CTreeListRowPool::Give(object);
+    EXPECT_EQ(pool->CountTaken(), 0u);
+    pool->Drop();
+}
+
 // A pool let go of while rows of it live stays until the last one goes (the sanitizer build
 // sees a row given back into freed blocks, or blocks never freed); rows made after it was let
 // go come from the heap.

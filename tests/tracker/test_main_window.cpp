@@ -662,6 +662,68 @@ TEST_F(MainWindow, ColumnsOfPictureAndFileRows)
     EXPECT_EQ(mWin->TreeListGetCellContentState(kMainItemTreeList, found, kMainColCheck, nullptr), 0);
 }
 
+// A size shows whole however long its two numbers are, and with a character beyond the
+// basic plane as its UTF-8 form reads.
+TEST_F(MainWindow, SizesOfAnyLengthShowWhole)
+{
+    Boxes({"A.tif", "B.tif"});
+    const std::string digits(70, '7');
+    mHost.Current()->boxes[0].height = digits + " mm";
+    mHost.Current()->boxes[0].width = "5 mm";
+    mHost.Current()->boxes[1].height = "8\xF0\x9F\x98\x80 mm";
+    mHost.Current()->boxes[1].width = "9 mm";
+    Folder(mDisk);
+    mSet->mShowPictureInformation = 1;
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    ASSERT_EQ(List()->Top().size(), 2u);
+    EXPECT_EQ(List()->Text(List()->Top()[0], kMainColSize), digits + " \xC3\x97 5");
+    EXPECT_EQ(List()->Text(List()->Top()[1], kMainColSize), "8\xF0\x9F\x98\x80 \xC3\x97 9");
+}
+
+// A found file's name is its path's last element (none without a separator), its format and
+// model show as their UTF-8 reads, short or long, plain or not; a format the record lacks
+// shows empty.
+TEST_F(MainWindow, FoundFilesNameFormatAndModelShowAsTheyRead)
+{
+    Boxes({"A.tif"});
+    Folder(mDisk);
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    ASSERT_EQ(List()->Top().size(), 1u);
+    PLItem* top = List()->Top()[0];
+    CPictureArray* picture = mWin->RowPicture(top);
+    ASSERT_NE(picture, nullptr);
+    const std::string longModel(40, 'M');
+    const struct {
+        const char* path;
+        const char* name;
+        const char* format;   // null: none
+        std::string model;
+        const char* shows;
+    } cases[] = {
+        {"Disk:a.tif", "a.tif", "TIFF", "RGB", "TIFF"},
+        {"Disk:Sub:b.tif", "b.tif", "Gr\xC3\xB6\xC3\x9F", longModel, "Gr\xC3\xB6\xC3\x9F"},
+        {"c.tif", "", nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        CWString path;
+        path.SetUTF8(const_cast<char*>(c.path));
+        CB_LLArray* record = picture->AddFileToArray(path.Get(), nullptr);
+        ASSERT_NE(record, nullptr) << c.path;
+        if (c.format != nullptr)
+            record->InsCString(kFormat, const_cast<char*>(c.format));
+        if (!c.model.empty())
+            record->InsCString(kModel, const_cast<char*>(c.model.c_str()));
+        PLItem* row = mWin->AddHDPic(top, record);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(List()->Text(row, kMainColName), c.name) << c.path;
+        EXPECT_EQ(List()->Text(row, kMainColFormat), c.shows) << c.path;
+        EXPECT_EQ(List()->Text(row, kMainColModel), c.model) << c.path;
+    }
+    EXPECT_EQ(List()->Text(top, kMainColCount), "3");
+}
+
 TEST_F(MainWindow, CheckMarksChooseTheFileOnlyWhenIdle)
 {
     Boxes({"A.tif"});
