@@ -485,7 +485,9 @@ ZIMErr CPictureArray::LoadHDPictureInformation(CB_LLArray* candidate, QMFoundFil
     const ZIMBool read = AskAboutFile(own, path.Get(), question, answer);
     if (question.askPlaceable && !question.placeable)
         return ZIM_Fail(kZIMErr_NotFound);
-    CWString modified;
+    CPlaceableFileProbe::QuestionTree* kept = question.probe != nullptr ? question.probe->KeptQuestionTree() : nullptr;
+    CWString ownDate;
+    CWString& modified = kept != nullptr ? kept->date : ownDate;
     if (read == 0 || !DateOfAnswer(answer, modified, question.probe))
         ZIM_GetModifyDateW(path, modified);
     SetAsciiItem(candidate, kModified, modified);

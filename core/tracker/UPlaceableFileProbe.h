@@ -37,11 +37,12 @@ public:
     void DateText(UTCDateTime date, CWString& modified);
     // A container kept for the window's questions about found files, asked through this
     // probe's helpers (CPictureArray::LoadHDPictureInformation), with the view of it that the
-    // host is handed; null when the view cannot be had. Each question sets its request in
-    // place and leaves its answer there until the next one.
+    // host is handed and a text for each question's date; null when the view cannot be had.
+    // Each question sets its request in place and leaves its answer there until the next one.
     struct QuestionTree {
         CB_LLArray tree;
         InXP_Owned<IUNI_CB_LLArray> wrapper;
+        CWString date;
     };
     QuestionTree* KeptQuestionTree();
 
