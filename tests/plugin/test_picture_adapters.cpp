@@ -539,6 +539,26 @@ TEST_F(PictureAdapters, TheScratchDocumentStaysItsSizeFileAfterFile)
     // The user's document keeps its history as before.
     Place(WritePNG("u.png", 10, 10, 72));
     EXPECT_EQ(lh_testing::UndoStepsKept(), steps + 1);
+
+    // Asked while a command sequence of the user's is open, the question answers as it does
+    // alone, and the sequence ends as it would have without it.
+    const std::string file = WritePNG("q.png", 30, 20, 254);
+    const lh::DatabaseContent before = doc->Snapshot();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        lh::BeginCommandSequence("user");
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(lh::kInvalidUID, file);
+        ASSERT_EQ(kept->GetImageBlockInfo(tree.get()), 0);
+        EXPECT_EQ(Text(104), "3.00 mm");
+        EXPECT_FALSE(Bytes(200).empty());
+        EXPECT_EQ(lh::EndCommandSequence(), lh::kSuccess);
+        EXPECT_TRUE(doc->Content() == before);
+    }
+    tree.reset(ZIM_NewCB_LLArrayObject());
+    Request(lh::kInvalidUID, file);
+    ASSERT_EQ(kept->GetImageBlockInfo(tree.get()), 0);
+    EXPECT_EQ(Text(104), "3.00 mm");
 }
 
 TEST_F(PictureAdapters, PictureToolsAnswerWhenTheyHaveSomething)
