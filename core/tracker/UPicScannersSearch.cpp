@@ -793,6 +793,7 @@ ZIMBool CPicScanners::ConfirmAndLoadCandidate(CPictureArray* record, CB_LLArray*
     question.folder = FolderOfCandidate(candidate);
     // The search's probe holds the host's helpers from file to file.
     question.helpers = mProbe != nullptr ? mProbe->Helpers() : nullptr;
+    question.probe = mProbe.get();
     // A candidate the host has not read yet is tested by the question that reads its
     // information.
     question.askPlaceable = record->TakeUnread(candidate);

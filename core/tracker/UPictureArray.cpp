@@ -35,15 +35,20 @@ const char* const kSourceFile = "Quillmoor/UPictureArray";
 const char* const kModelNames[] = {"RGB", "CMYK", "Gray", "Other"};
 const char* const kFormatNames[] = {"DIB", "EPS", "GIF", "JPG", "PCX", "PDF", "PNG", "SC", "PSD", "TIFF", "Other"};
 
+// The name of a code: the table's entry for 1 to count, else the code in decimal, written
+// into number.
+const char* NameText(long code, const char* const* names, long count, char (&number)[32])
+{
+    if (code >= 1 && code <= count)
+        return names[code - 1];
+    snprintf(number, sizeof number, "%ld", code);
+    return number;
+}
+
 void NameOf(long code, const char* const* names, long count, CString& name)
 {
-    if (code >= 1 && code <= count) {
-        name.Set(const_cast<char*>(names[code - 1]));
-        return;
-    }
     char number[32];
-    snprintf(number, sizeof number, "%ld", code);
-    name.Set(number);
+    name.Set(const_cast<char*>(NameText(code, names, count, number)));  // Set only reads
 }
 
 void LogError(const char* what, long code)
@@ -57,9 +62,10 @@ CB_LLArray* AnswerOf(CB_LLArray& tree)
     return tree.GetAsArray(kImageInfoAnswer);
 }
 
-// The file's modification date text from the answer of a host that read the file itself;
-// false when the answer holds no date.
-bool DateOfAnswer(CB_LLArray* answer, CWString& text)
+// The file's modification date text from the answer of a host that read the file itself,
+// written through the probe's date object when one is given; false when the answer holds no
+// date.
+bool DateOfAnswer(CB_LLArray* answer, CWString& text, CPlaceableFileProbe* probe)
 {
     text.SetNil();
     if (answer == nullptr || answer->GetItem(kImageInfoFileDateHigh) == nullptr ||
@@ -69,11 +75,32 @@ bool DateOfAnswer(CB_LLArray* answer, CWString& text)
     date.highSeconds = static_cast<UInt16>(answer->GetValue<long>(kImageInfoFileDateHigh, 0L));
     date.lowSeconds = static_cast<UInt32>(answer->GetValue<long>(kImageInfoFileDateLow, 0L));
     date.fraction = static_cast<UInt16>(answer->GetValue<long>(kImageInfoFileDateFraction, 0L));
+    if (probe != nullptr) {
+        probe->DateText(date, text);
+        return text.Len() != 0;
+    }
     InXP_Owned<IOS_DateTime> value = InXP_Make<IOS_DateTime>(kZIMObjDateTime);
     if (value == nullptr || value->SetUTC(date) != 0)
         return false;
     value->ToString(text.GetIOS_WString(), 4);
     return text.Len() != 0;
+}
+
+// A measure text made a decimal number text in place: "," becomes "." and the text is cut
+// at the last " mm" (any case). Answers the new length.
+template <typename Unit>
+size_t MeasureUnits(Unit* s, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (s[i] == u',')
+            s[i] = u'.';
+    }
+    for (size_t i = length >= 3 ? length - 3 + 1 : 0; i-- > 0;) {
+        char16_t m1 = s[i + 1], m2 = s[i + 2];
+        if (s[i] == u' ' && (m1 == u'm' || m1 == u'M') && (m2 == u'm' || m2 == u'M'))
+            return i;
+    }
+    return length;
 }
 
 // A measure item of the answer as a number text.
@@ -82,6 +109,48 @@ void MeasureItem(CB_LLArray* answer, long id, CWString& out)
     out.SetNil();
     answer->GetAsCWString(id, out);
     QM_MeasureText(out);
+}
+
+// Texts this long or longer are set through strings of their own; shorter ones are made on
+// the stack, as a found file's texts are.
+constexpr long kShortText = 128;
+
+// The candidate's item `target` set to the measure item `id` of the answer as a number text.
+void SetMeasureItem(CB_LLArray* answer, long id, CB_LLArray* candidate, long target)
+{
+    CWString* text = answer->GetAsCWString(id);
+    const long length = text != nullptr && text->Get() != nullptr ? text->Len() : 0;
+    if (length >= kShortText) {
+        CWString measure;
+        MeasureItem(answer, id, measure);
+        candidate->SetWithCWString(target, measure);
+        return;
+    }
+    char16_t units[kShortText];
+    if (length > 0)
+        memcpy(units, text->Get(), static_cast<size_t>(length) * sizeof units[0]);
+    units[MeasureUnits(units, static_cast<size_t>(length))] = 0;
+    candidate->SetWithCWString(target, reinterpret_cast<unsigned short*>(units));
+}
+
+// The candidate's 8-bit item `id` set to the text's ASCII form; an all-ASCII short text is
+// narrowed on the stack, unit by unit, as the conversion would.
+void SetAsciiItem(CB_LLArray* candidate, long id, CWString& text)
+{
+    const unsigned short* units = text.Get();
+    const long length = units != nullptr ? text.Len() : 0;
+    char narrow[kShortText];
+    bool ascii = length < kShortText;
+    for (long i = 0; ascii && i < length; ++i) {
+        ascii = units[i] != 0 && units[i] < 0x80;
+        narrow[i] = static_cast<char>(units[i]);
+    }
+    if (!ascii) {
+        candidate->SetWithCString(id, text.GetASCII());
+        return;
+    }
+    narrow[length] = 0;
+    candidate->SetWithCString(id, narrow);
 }
 
 }  // namespace
@@ -121,19 +190,12 @@ void QM_MeasureText(CWString& text)
     // Changed where the text lies: the text ends at its first zero unit, so one written over
     // the " mm" cuts it there (every picture's height and width come this way).
     unsigned short* units = text.Get();
-    const long len = text.Len();
     if (units == nullptr)
         return;
-    for (long i = 0; i < len; ++i)
-        if (units[i] == u',')
-            units[i] = u'.';
-    for (long i = len >= 3 ? len - 3 + 1 : 0; i-- > 0;) {
-        const unsigned short m1 = units[i + 1], m2 = units[i + 2];
-        if (units[i] == u' ' && (m1 == u'm' || m1 == u'M') && (m2 == u'm' || m2 == u'M')) {
-            units[i] = 0;
-            break;
-        }
-    }
+    const size_t length = static_cast<size_t>(text.Len());
+    const size_t cut = MeasureUnits(units, length);
+    if (cut < length)
+        units[cut] = 0;
 }
 
 double QM_MeasureValue(CWString& text)
@@ -224,9 +286,12 @@ void CPictureArray::ReadState()
 
 namespace {
 
-// Hands the request in tree to the host; its answer lands in the same tree. The host's code.
-short AskForImageInfo(IOS_LayoutHelpers* helpers, CB_LLArray& tree)
+// Hands the request in tree to the host (through the view of it given, else one made for
+// the question); its answer lands in the same tree. The host's code.
+short AskForImageInfo(IOS_LayoutHelpers* helpers, CB_LLArray& tree, IUNI_CB_LLArray* view = nullptr)
 {
+    if (view != nullptr)
+        return helpers->GetImageBlockInfo(view);
     IUNI_CB_LLArray* wrapper = new (std::nothrow) IUNI_CB_LLArray();
     if (wrapper == nullptr)
         return ZIM_Fail(kZIMErr_NewFailed);
@@ -291,18 +356,29 @@ ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path, b
 
 // The request about a found file with its date, and as the question says whether the file
 // places as a picture (asked even when nothing else is wanted) and where it lies.
-ZIMBool CPictureArray::AskAboutFile(CB_LLArray& tree, unsigned short* path, QMFoundFileQuestion& question)
+ZIMBool CPictureArray::AskAboutFile(CB_LLArray& own, unsigned short* path, QMFoundFileQuestion& question,
+                                   CB_LLArray*& answer)
 {
     question.placeable = false;
-    if (!question.askPlaceable && (question.folder < 0 || (!WantInformation() && !WantPreview())))
-        return PicGetBlockInfo(tree, path, true);
+    answer = nullptr;
+    if (!question.askPlaceable && (question.folder < 0 || (!WantInformation() && !WantPreview()))) {
+        const ZIMBool read = PicGetBlockInfo(own, path, true);
+        answer = AnswerOf(own);
+        return read;
+    }
     InXP_Owned<IOS_LayoutHelpers> made;
     IOS_LayoutHelpers* helpers = question.helpers;
     if (helpers == nullptr) {
         made = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
         helpers = made.get();
     }
-    CB_LLArray* request = helpers != nullptr ? tree.InsArray(kImageInfoRequest, 0) : nullptr;
+    // The probe's kept tree takes the request in place, file after file, with the items in
+    // the order a fresh request has them; the last file's answer goes first, as the host
+    // writes its answer into a fresh sub-array.
+    CPlaceableFileProbe::QuestionTree* kept = question.probe != nullptr ? question.probe->KeptQuestionTree() : nullptr;
+    CB_LLArray& tree = kept != nullptr ? kept->tree : own;
+    tree.DeleteAllItems(kImageInfoAnswer);
+    CB_LLArray* request = helpers != nullptr ? tree.GetArray(kImageInfoRequest) : nullptr;
     if (request == nullptr)
         return 0;
     const long info = WantInformation() ? 1 : 0;
@@ -317,13 +393,16 @@ ZIMBool CPictureArray::AskAboutFile(CB_LLArray& tree, unsigned short* path, QMFo
         {kImageInfoWantFileDate, 1, true},      {kImageInfoWantPlaceable, 1, question.askPlaceable},
         {kImageInfoFolder, question.folder, question.folder >= 0},
     };
-    for (const auto& item : items)
-        if (item.given && request->AddInt32(item.id, item.value) == 0)
+    for (const auto& item : items) {
+        if (!item.given)
+            request->DeleteAllItems(item.id);
+        else if (request->SetWithInt32(item.id, item.value) == 0)
             return 0;
-    if (request->InsCWString(kImageInfoFilePath, path) == nullptr)
+    }
+    if (request->SetWithCWString(kImageInfoFilePath, path) == 0)
         return 0;
-    const short err = AskForImageInfo(helpers, tree);
-    CB_LLArray* answer = AnswerOf(tree);
+    const short err = AskForImageInfo(helpers, tree, kept != nullptr ? kept->wrapper.get() : nullptr);
+    answer = AnswerOf(tree);
     question.placeable = question.askPlaceable && answer != nullptr && answer->GetValue<long>(kImageInfoPlaceable, 0L) == 1;
     // The host's own code goes to the log: it says why the picture could not be read. A file
     // that proves no picture is no failure.
@@ -403,36 +482,39 @@ ZIMErr CPictureArray::LoadHDPictureInformation(CB_LLArray* candidate, QMFoundFil
     // The size is read when the found file's page shows it; one read before goes stale.
     candidate->DeleteAllItems(kFileSize);
     candidate->SetWithInt32(kFileSizeDue, 1);
-    CWString path;
-    candidate->GetAsCWString(kFilePath, path);
-    CB_LLArray tree;
+    // The path where the candidate holds it: nothing changes the candidate before the
+    // question is answered.
+    CWString none;
+    CWString* stored = candidate->GetAsCWString(kFilePath);
+    CWString& path = stored != nullptr ? *stored : none;
+    CB_LLArray own;
+    CB_LLArray* answer = nullptr;
     // The date comes with the host's read of the file when the host reads it; else, and when
     // nothing could be read, it is looked up on its own.
-    const ZIMBool read = AskAboutFile(tree, path.Get(), question);
+    const ZIMBool read = AskAboutFile(own, path.Get(), question, answer);
     if (question.askPlaceable && !question.placeable)
         return ZIM_Fail(kZIMErr_NotFound);
-    CB_LLArray* answer = AnswerOf(tree);
-    CWString modified;
-    if (read == 0 || !DateOfAnswer(answer, modified))
+    CPlaceableFileProbe::QuestionTree* kept = question.probe != nullptr ? question.probe->KeptQuestionTree() : nullptr;
+    CWString ownDate;
+    CWString& modified = kept != nullptr ? kept->date : ownDate;
+    if (read == 0 || !DateOfAnswer(answer, modified, question.probe))
         ZIM_GetModifyDateW(path, modified);
-    candidate->SetWithCString(kModified, modified.GetASCII());
+    SetAsciiItem(candidate, kModified, modified);
     if (read == 0)
         return ZIM_Fail(kZIMErr_NotFound);
     if (answer == nullptr)
         return 0;
     if (WantInformation()) {
-        CWString measure;
-        MeasureItem(answer, kImageInfoHeight, measure);
-        candidate->SetWithCWString(kHeight, measure);
-        MeasureItem(answer, kImageInfoWidth, measure);
-        candidate->SetWithCWString(kWidth, measure);
+        // The texts go into the candidate's items straight from the answer and the name
+        // tables.
+        SetMeasureItem(answer, kImageInfoHeight, candidate, kHeight);
+        SetMeasureItem(answer, kImageInfoWidth, candidate, kWidth);
         candidate->SetWithInt32(kDPI, answer->GetValue<long>(kImageInfoResolution, 0L));
-        CString name;
-        PicGetModel(name, answer);
-        candidate->SetWithCString(kModel, name);
-        name.SetNil();
-        PicGetFormat(name, answer);
-        candidate->SetWithCString(kFormat, name);
+        char number[32];
+        candidate->SetWithCString(kModel, const_cast<char*>(NameText(answer->GetValue<long>(kImageInfoModel, 0L),
+                                                                    kModelNames, 4, number)));
+        candidate->SetWithCString(kFormat, const_cast<char*>(NameText(answer->GetValue<long>(kImageInfoFormat, 0L),
+                                                                     kFormatNames, 11, number)));
     }
     if (!WantPreview())
         return 0;

@@ -59,6 +59,7 @@ void QM_CandidateModified(CB_LLArray* candidate, CWString& text);
 void QM_CandidateFileSize(CB_LLArray* candidate, CString& text);
 
 class IOS_LayoutHelpers;
+class CPlaceableFileProbe;
 
 // How a found file is asked about beside its path (CPictureArray::LoadHDPictureInformation).
 struct QMFoundFileQuestion {
@@ -74,6 +75,9 @@ struct QMFoundFileQuestion {
     // The host's helpers to ask through, kept by the caller from file to file (one is made
     // for the question when null).
     IOS_LayoutHelpers* helpers = nullptr;
+    // The search's probe, whose kept container and date object the question uses from file
+    // to file (null: the question makes its own).
+    CPlaceableFileProbe* probe = nullptr;
 };
 
 class CPictureArray : public CZIMUniNamedArrayItem {
@@ -196,7 +200,10 @@ public:
     short mScanLayer = -1;  // the scanner's index of the name of the box's layer; -1 unknown
 
 private:
-    ZIMBool AskAboutFile(CB_LLArray& tree, unsigned short* path, QMFoundFileQuestion& question);
+    // Asks the host about the found file at path as the question says, in the tree of the
+    // question's probe when it has one for such a request, else in own; answer is the host's
+    // answer sub-array (null for none).
+    ZIMBool AskAboutFile(CB_LLArray& own, unsigned short* path, QMFoundFileQuestion& question, CB_LLArray*& answer);
     bool WantInformation() const { return mpCreateInformation != nullptr && *mpCreateInformation != 0; }
     bool WantPreview() const { return mpCreatePreview != nullptr && *mpCreatePreview != 0; }
     // Among the candidates that pass, the first, or with byDate the newest (later wins ties).

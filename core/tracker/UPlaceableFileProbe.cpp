@@ -30,6 +30,17 @@ IOS_LayoutHelpers* CPlaceableFileProbe::Helpers()
     return mHelpers.get();
 }
 
+CPlaceableFileProbe::QuestionTree* CPlaceableFileProbe::KeptQuestionTree()
+{
+    if (mQuestion.wrapper == nullptr) {
+        mQuestion.wrapper.reset(new (std::nothrow) IUNI_CB_LLArray());
+        if (mQuestion.wrapper == nullptr)
+            return nullptr;
+        mQuestion.wrapper->SetCB_LLArrayPtr(&mQuestion.tree);
+    }
+    return &mQuestion;
+}
+
 ZIMBool CPlaceableFileProbe::Test(unsigned short* path, CWString* modified, int folder)
 {
     if (modified != nullptr)

@@ -35,6 +35,16 @@ public:
     // The text of a file's modification date as Test gives it (empty when the date object
     // cannot be had).
     void DateText(UTCDateTime date, CWString& modified);
+    // A container kept for the window's questions about found files, asked through this
+    // probe's helpers (CPictureArray::LoadHDPictureInformation), with the view of it that the
+    // host is handed and a text for each question's date; null when the view cannot be had.
+    // Each question sets its request in place and leaves its answer there until the next one.
+    struct QuestionTree {
+        CB_LLArray tree;
+        InXP_Owned<IUNI_CB_LLArray> wrapper;
+        CWString date;
+    };
+    QuestionTree* KeptQuestionTree();
 
 private:
     // The request's sub-array, made with the tree and the host's helpers on first use.
@@ -48,4 +58,5 @@ private:
     InXP_Owned<IUNI_CB_LLArray> mWrapper;
     long mWantDate = -1;  // the request's date item as last set
     bool mFolderSet = false;  // the request holds a folder item
+    QuestionTree mQuestion;
 };

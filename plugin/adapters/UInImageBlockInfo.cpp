@@ -425,16 +425,27 @@ lh::UID CInImageBlockInfo::PlaceInScratch(const std::string& file)
         mScratchBounds = lh::PMRect{page.left + 10, page.top + 10, page.left + 30, page.top + 30};
         mScratch = std::move(scratch);
     }
-    return lh::PlaceFileInFrame(*mScratch, file, mScratchLayer, mScratchBounds);
+    // The place and whatever is asked of the frame after it are kept in a journal of the
+    // scratch document's own, which the drop rolls back: nobody undoes in this document, so
+    // it keeps no history, and the journal holds only the state of the few objects the place
+    // changed before it (the command's own journal ends into it).
+    mScratch->BeginJournal();
+    const lh::UID frame = lh::PlaceFileInFrame(*mScratch, file, mScratchLayer, mScratchBounds);
+    if (frame == lh::kInvalidUID)
+        mScratch->RollBackJournal();
+    return frame;
 }
 
 void CInImageBlockInfo::DropScratchFrame(lh::UID frame)
 {
-    // The place is taken back as the host's undo takes back a command: the document returns
-    // to what it was before, its next UID included, so that the next place's objects take the
-    // same UIDs and lie where these lay, and the document keeps no history of places that
-    // nobody will undo. A document that still holds the frame is not used again.
-    if (mScratch != nullptr && (mScratch->Undo() != lh::kSuccess || mScratch->Exists(frame)))
+    // The journal the place began in is rolled back: the document returns to what it was
+    // before, its next UID included, so that the next place's objects take the same UIDs and
+    // lie where these lay. A document that still holds the frame, or a journal, is not used
+    // again.
+    if (mScratch == nullptr)
+        return;
+    mScratch->RollBackJournal();
+    if (mScratch->Exists(frame) || mScratch->JournalDepth() != 0)
         mScratch.reset();
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "layouthost/testing.h"
+
 namespace lh {
 
 namespace {
@@ -33,6 +35,8 @@ bool IsStructureClass(ClassID cls)
 {
     return cls == kSpreadClass || cls == kMasterSpreadClass || cls == kPageClass;
 }
+
+long gUndoStepsKept = 0;  // for the test face
 
 }  // namespace
 
@@ -522,6 +526,7 @@ void Database::EndJournal()
         step.nextBefore = done.nextUID;
         step.nextAfter = mContent.nextUID;
         mUndo.push_back(std::move(step));
+        ++gUndoStepsKept;
         if (static_cast<long>(mUndo.size()) > kMaxUndoSteps)
             mUndo.pop_front();
         mRedo.clear();
@@ -627,3 +632,8 @@ ErrorCode Database::RemoveExtension(UID owner, uint32_t implID)
 }
 
 }  // namespace lh
+
+long lh_testing::UndoStepsKept()
+{
+    return lh::gUndoStepsKept;
+}

@@ -189,7 +189,10 @@ UID NewFrame(Database& db, UID spreadOrGroup, UID layer, const PMRect& bounds, P
     PMPoint c = bounds.Center();
     // The parent's space is the pasteboard for a spread layer; for a group, the bounds are
     // given in the pasteboard and mapped into the group.
-    PMMatrix place = PMMatrix::Rotation(rotation).Then(PMMatrix::Translation(c.x, c.y));
+    // A frame without a rotation, as most are, is placed by the translation alone: what a
+    // turn of 0 degrees followed by it gives, signed zeros included, with no trigonometry.
+    PMMatrix place = rotation == 0 ? PMMatrix::Translation(0.0 + c.x, 0.0 + c.y)
+                                   : PMMatrix::Rotation(rotation).Then(PMMatrix::Translation(c.x, c.y));
     if (db.GetClass(parent) == kGroupClass)
         place = place.Then(InnerToPasteboard(db, parent).Inverse());
     f->toParent = place;

@@ -50,5 +50,8 @@ long MostDocumentElementsHeldInSave();
 // How often the host worked out the page indexes of a document (once for each change of
 // its spreads or pages that a page index is asked after), since the process started.
 long PageIndexBuilds();
+// How many steps the documents' undo histories took (each command or sequence that changed a
+// document outside any other journal of it), since the process started.
+long UndoStepsKept();
 
 }  // namespace lh_testing

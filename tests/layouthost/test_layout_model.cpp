@@ -2,6 +2,8 @@
 // and owner pages, pages and masters, z-order, items on a page and back-to-front sorting.
 #include "lh_test_support.h"
 
+#include <cstring>
+
 using namespace lh;
 using lh_test::ExpectRectNear;
 
@@ -140,6 +142,31 @@ TEST_F(LayoutModel, MovingAnItemInsideATurnedGroupMovesItByThePasteboardDelta)
     ASSERT_EQ(MoveItemBy(*db, 51, {30, -7}), kSuccess);
     PMRect after = PathBoundsInPasteboard(*db, 51);
     ExpectRectNear(after, {before.left + 30, before.top - 7, before.right + 30, before.bottom - 7});
+}
+
+// A new frame without a rotation is placed exactly as a turn of 0 degrees followed by the move
+// to its centre places it, to the bit (signed zeros included), on a spread and in a group.
+TEST_F(LayoutModel, AnUnturnedFrameIsPlacedAsATurnOfNoDegrees)
+{
+    auto db = LoadSample();
+    const PMRect bounds[] = {{10, 20, 110, 70}, {-5, -5, 5, 5}, {-0.0, -0.0, -0.0, 4}, {0.1, 0.2, 0.3, 0.7}};
+    for (UID parent : {UID(30), UID(50)}) {
+        for (const PMRect& b : bounds) {
+            for (PMReal none : {0.0, -0.0}) {
+                SCOPED_TRACE("parent " + std::to_string(parent) + " left " + std::to_string(b.left));
+                const UID frame = NewFrame(*db, parent, 10, b, none);
+                ASSERT_NE(frame, kInvalidUID);
+                PMPoint c = b.Center();
+                PMMatrix expected = PMMatrix::Rotation(none).Then(PMMatrix::Translation(c.x, c.y));
+                if (db->GetClass(parent) == kGroupClass)
+                    expected = expected.Then(InnerToPasteboard(*db, parent).Inverse());
+                const PMMatrix placed = db->Get(frame)->toParent;
+                EXPECT_EQ(memcmp(&placed, &expected, sizeof placed), 0)
+                    << placed.a << " " << placed.b << " " << placed.c << " " << placed.d << " " << placed.tx << " "
+                    << placed.ty;
+            }
+        }
+    }
 }
 
 TEST_F(LayoutModel, FrameInAGroupIsPlacedByPasteboardBounds)

@@ -545,17 +545,29 @@ TEST_F(PictureAdapters, FactsAndPreviewComeFromOneReadOfThePicture)
 }
 
 // File after file the scratch frame takes the UIDs the last one freed: the scratch document
-// stays the size it was, and each file's facts are its own.
+// stays the size it was, keeps no undo history of its places, and each file's facts are its
+// own; a place that fails leaves it as usable as before.
 TEST_F(PictureAdapters, TheScratchDocumentStaysItsSizeFileAfterFile)
 {
     std::unique_ptr<IOS_LayoutHelpers, AdapterDeleter> kept(static_cast<IOS_LayoutHelpers*>(CreateHostAdapter(kZIMObjLayoutHelpers)));
     std::vector<lh::UID> frames;
+    long places = 0;
     lh::SetCommandListener([&](const lh::Command& cmd, lh::ErrorCode) {
-        if (cmd.GetClass() == lh::kPlaceFileCmdClass && !cmd.GetResultList().IsEmpty())
+        if (cmd.GetClass() != lh::kPlaceFileCmdClass)
+            return;
+        ++places;
+        if (!cmd.GetResultList().IsEmpty())
             frames.push_back(cmd.GetResultList().At(0));
     });
+    const long steps = lh_testing::UndoStepsKept();
     for (long width = 10; width < 16; ++width) {
         const std::string file = WritePNG("s" + std::to_string(width) + ".png", width, 20, 254);
+        if (width == 12) {
+            lh_testing::FailNextCommand(lh::kPlaceFileCmdClass, lh::kFailure);
+            tree.reset(ZIM_NewCB_LLArrayObject());
+            Request(lh::kInvalidUID, file);
+            EXPECT_EQ(kept->GetImageBlockInfo(tree.get()), -1) << "the place failed";
+        }
         tree.reset(ZIM_NewCB_LLArrayObject());
         Request(lh::kInvalidUID, file);
         ASSERT_EQ(kept->GetImageBlockInfo(tree.get()), 0);
@@ -563,8 +575,33 @@ TEST_F(PictureAdapters, TheScratchDocumentStaysItsSizeFileAfterFile)
         EXPECT_FALSE(Bytes(200).empty());
     }
     lh::SetCommandListener(nullptr);
+    EXPECT_EQ(places, 7);
     ASSERT_EQ(frames.size(), 6u);
     EXPECT_EQ(std::count(frames.begin(), frames.end(), frames.front()), 6) << "the same UID for every scratch frame";
+    EXPECT_EQ(lh_testing::UndoStepsKept(), steps) << "nobody undoes in the scratch document";
+    // The user's document keeps its history as before.
+    Place(WritePNG("u.png", 10, 10, 72));
+    EXPECT_EQ(lh_testing::UndoStepsKept(), steps + 1);
+
+    // Asked while a command sequence of the user's is open, the question answers as it does
+    // alone, and the sequence ends as it would have without it.
+    const std::string file = WritePNG("q.png", 30, 20, 254);
+    const lh::DatabaseContent before = doc->Snapshot();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        lh::BeginCommandSequence("user");
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(lh::kInvalidUID, file);
+        ASSERT_EQ(kept->GetImageBlockInfo(tree.get()), 0);
+        EXPECT_EQ(Text(104), "3.00 mm");
+        EXPECT_FALSE(Bytes(200).empty());
+        EXPECT_EQ(lh::EndCommandSequence(), lh::kSuccess);
+        EXPECT_TRUE(doc->Content() == before);
+    }
+    tree.reset(ZIM_NewCB_LLArrayObject());
+    Request(lh::kInvalidUID, file);
+    ASSERT_EQ(kept->GetImageBlockInfo(tree.get()), 0);
+    EXPECT_EQ(Text(104), "3.00 mm");
 }
 
 TEST_F(PictureAdapters, PictureToolsAnswerWhenTheyHaveSomething)

@@ -25,6 +25,7 @@
 #include "IOS_String.h"
 #include "IOS_WString.h"
 #include "ZIM_ObjectIds.h"
+#include "foundation/UB_LLArray.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_FileToolsW.h"
@@ -38,6 +39,27 @@ namespace {
 std::string Num(long value)
 {
     return std::to_string(value);
+}
+
+// A request's items in their order, "id=value" joined by blanks; a text's value is its UTF-8
+// text, another kind's "?".
+std::string ItemsOf(CB_LLArray* request)
+{
+    std::string items;
+    for (CB_LLItem* at = request->GetFirst(); at != nullptr; at = at->GetNext()) {
+        auto* item = static_cast<CX_LLTypeBase*>(at);
+        const long id = item->GetID();
+        std::string value = "?";
+        if (item->GetType() == kZIMTag_Int32) {
+            value = Num(request->GetValue<long>(id, 0L));
+        } else if (item->GetType() == kZIMTag_CWString) {
+            CWString text;
+            request->GetAsCWString(id, text);
+            value = text.GetUTF8();
+        }
+        items += (items.empty() ? "" : " ") + Num(id) + "=" + value;
+    }
+    return items;
 }
 
 // Every object the host hands out counts itself and ends in Release.
@@ -783,6 +805,7 @@ public:
         void* request = record->GetAsArray(nullptr, kImageInfoRequest);
         if (request == nullptr)
             return 29007;
+        mHost.mImageInfoRequestItems.push_back(ItemsOf(static_cast<CB_LLArray*>(request)));
         const Box* box = nullptr;
         if (record->Exist(request, kImageInfoBox)) {
             box = mHost.FindBox(record->GetValueInt32(request, kImageInfoBox, 0));
@@ -824,6 +847,11 @@ public:
             record->SetWithCWString(answer, kImageInfoHeight, Utf16(box->height).data());
         if (want(kImageInfoWantWidth) && !box->width.empty())
             record->SetWithCWString(answer, kImageInfoWidth, Utf16(box->width).data());
+        if (want(kImageInfoWantFileDate) && box->modified != 0) {
+            record->SetValueInt32(answer, kImageInfoFileDateHigh, 0);
+            record->SetValueInt32(answer, kImageInfoFileDateLow, static_cast<long>(box->modified));
+            record->SetValueInt32(answer, kImageInfoFileDateFraction, 0);
+        }
         if (want(kImageInfoWantPreview) && !box->preview.empty()) {
             IUNI_Handle bytes;
             bytes.SetBytes(const_cast<char*>(box->preview.data()), static_cast<long>(box->preview.size()), 0);
@@ -1050,6 +1078,7 @@ short HostSim::Choose(IOS_ApplicationHandler* core, long ref)
 
 void* HostSim::AppCreateObject(long id, void*)
 {
+    ++mAsked[id];
     if (mAnswers.count(id) == 0)
         return nullptr;
     mMade.push_back(id);

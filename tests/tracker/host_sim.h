@@ -38,6 +38,9 @@ struct Box {
     std::string height;     // "… mm"
     std::string width;
     std::string preview;    // the preview's bytes; answered when a preview is asked for
+    // The file's modification date in whole seconds from 1904 (UTC), answered when the date
+    // is asked for and this is not 0.
+    unsigned long modified = 0;
     // Bounds on the page in millimetres.
     double top = 10;
     double left = 10;
@@ -107,6 +110,9 @@ public:
     // GetImageBlockInfo answers this instead of reading the picture when it is not 0.
     short mImageInfoResult = 0;
     long mImageInfoRequests = 0;
+    // Each request's items in their order, "id=value" (a text item's value is its UTF-8
+    // text), one text per request.
+    std::vector<std::string> mImageInfoRequestItems;
     // The picture tools refuse to write a file (the conversion fails).
     bool mConvertFails = false;
     // The result LoadPicture answers (0 success), unless the box has its own below.
@@ -138,6 +144,7 @@ public:
     long mLoadsNotFoundFirst = 0;   // loads whose flags did not say the file was just found there
     long mStateQuestions = 0;       // GetPictureState calls (each makes a real host look at a file)
     std::vector<long> mMade;        // every identifier an object was made for
+    std::map<long, long> mAsked;    // how often an object was asked for, by identifier, answered or not
     long mLive = 0;                 // objects made and not released
     long Made(long id) const;
 

@@ -16,6 +16,7 @@
 #include "IOS_LayoutHelpers.h"
 #include "IOS_PictureBox.h"
 #include "tracker/UPicScanners.h"
+#include "tracker/UPlaceableFileProbe.h"
 #include "tracker/UPrefSettings.h"
 #include "tracker_test_support.h"
 
@@ -698,6 +699,109 @@ TEST_F(DiskSearch, ASearchThatGoesToTheEndReadsOnlyTheFilesItShowsOrChooses)
     EXPECT_EQ(record->mCurUsedPic, nullptr);
     EXPECT_EQ(Candidates()["Img.tif"], (Paths{older, newer}));
     EXPECT_EQ(mHost.mImageInfoRequests, 2);
+}
+
+// The window asks about each found file as a fresh question would, file after file and
+// however the question before it was asked (whether it places as a picture, with a preview or
+// without), and the texts it fills are those of a fresh question; the dates of a search's
+// questions are written through one date object.
+TEST_F(DiskSearch, TheWindowAsksAboutEachFoundFileAsAFreshQuestionWould)
+{
+    mSettings->mShowPictureInformation = 1;
+    mSettings->mShowPicturePreview = 1;
+    Document({"Img.tif"});
+    const std::string older = File("a/Img.tif"), newer = File("b/Img.tif");
+    Box facts;
+    facts.state = kPictureStatePresent;
+    facts.dpi = 300;
+    facts.model = kImageModelCMYK;
+    facts.format = kImageFormatTIFF;
+    facts.height = "12,5 mm";
+    facts.width = "25 MM";
+    facts.preview = "older preview";
+    facts.modified = 3700000000UL;
+    mHost.mFiles[older] = facts;
+    facts.model = 9;  // a code without a name
+    facts.height = "7 mm";
+    facts.preview = "newer preview";
+    facts.modified = 3700000123UL;
+    mHost.mFiles[newer] = facts;
+    Folder("a");
+    Folder("b");
+    Scan();
+
+    ASSERT_EQ(mScanner->SetupNextHDFile(), 0);
+    mHost.mImageInfoRequestItems.clear();
+    const long dates = mHost.mAsked[kZIMObjDateTime];
+    std::vector<CB_LLArray*> loaded;
+    CPictureArray* owner = nullptr;
+    CPictureArray* record = nullptr;
+    CB_LLArray* candidate = nullptr;
+    while (mScanner->NextHDFile(&record, &candidate) != 0) {
+        if (candidate == nullptr)
+            continue;
+        owner = record;
+        ZIMErr err = -1;
+        ASSERT_EQ(mScanner->ConfirmAndLoadCandidate(record, candidate, &err), 1);
+        EXPECT_EQ(err, 0);
+        // Asked again without a preview, the file is known to be a picture.
+        mSettings->mShowPicturePreview = 0;
+        ASSERT_EQ(mScanner->ConfirmAndLoadCandidate(record, candidate, &err), 1);
+        mSettings->mShowPicturePreview = 1;
+        ASSERT_EQ(mScanner->ConfirmAndLoadCandidate(record, candidate, &err), 1);
+        loaded.push_back(candidate);
+    }
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_LE(mHost.mAsked[kZIMObjDateTime] - dates, 1) << "not one date object per question";
+
+    std::vector<std::string> asked;
+    for (std::string items : mHost.mImageInfoRequestItems) {
+        const size_t folder = items.find("203=");
+        if (folder != std::string::npos)
+            items.replace(folder + 4, items.find(' ', folder) - folder - 4, "*");
+        asked.push_back(items);
+    }
+    auto request = [](const std::string& path, bool preview, bool placeable) {
+        return std::string("100=1 101=1 102=1 103=1 104=1 200=") + (preview ? "1" : "0") + " 300=1" +
+               (placeable ? " 302=1" : "") + " 203=* 201=" + path;
+    };
+    EXPECT_EQ(asked, (Paths{request(older, true, true), request(older, false, false), request(older, true, false),
+                            request(newer, true, true), request(newer, false, false), request(newer, true, false)}));
+
+    // A fresh question about each file, with its own container and date object, fills the
+    // same texts.
+    for (CB_LLArray* shown : loaded) {
+        const std::string path = PathOf(shown);
+        SCOPED_TRACE(path);
+        CB_LLArray fresh;
+        CWString wide;
+        wide.SetUTF8(const_cast<char*>(path.c_str()));
+        fresh.InsCWString(kFilePath, wide.Get());
+        ASSERT_EQ(owner->LoadHDPictureInformation(&fresh), 0);
+        for (long item : {kModified, kModel, kFormat, kPreviewPath})
+            EXPECT_STREQ(shown->GetAsChar(item), fresh.GetAsChar(item)) << item;
+        for (long item : {kHeight, kWidth}) {
+            CWString one, other;
+            shown->GetAsCWString(item, one);
+            fresh.GetAsCWString(item, other);
+            EXPECT_EQ(Utf8(one), Utf8(other)) << item;
+        }
+        EXPECT_EQ(shown->GetValue<long>(kDPI, -1L), 300);
+    }
+    EXPECT_STREQ(loaded[0]->GetAsChar(kModel), "CMYK");
+    EXPECT_STREQ(loaded[1]->GetAsChar(kModel), "9");
+    EXPECT_STREQ(loaded[0]->GetAsChar(kFormat), "TIFF");
+    CWString height, width;
+    loaded[0]->GetAsCWString(kHeight, height);
+    loaded[0]->GetAsCWString(kWidth, width);
+    EXPECT_EQ(Utf8(height), "12.5");
+    EXPECT_EQ(Utf8(width), "25");
+    UTCDateTime date{};
+    date.lowSeconds = 3700000123UL;
+    CWString text;
+    QM_ModifiedDateText(date, text);
+    ASSERT_NE(text.Len(), 0);
+    EXPECT_STREQ(loaded[1]->GetAsChar(kModified), text.GetASCII());
 }
 
 TEST_F(DiskSearch, FailuresAreReportedNotTakenForNothingFound)
