@@ -31,6 +31,7 @@ void CInXPBoxScanner::SetupNextBox(short allDocs, short masterPages, long boxKin
     mCurrentLayer.SetNil();
     mMasterFlag = 0;
     mEnded = false;
+    mReplaying = false;
     mDocBeforeWalk = kNoDocument;
     mCurrentDoc = kNoDocument;
     if (!HasHostObjects())
@@ -98,7 +99,7 @@ short CInXPBoxScanner::NextBox()
 {
     mCurrentBox = 0;
     mCurrentLayer.SetNil();
-    if (!HasHostObjects() || mEnded)
+    if (!HasHostObjects() || mEnded || mReplaying)
         return 0;
     for (;;) {
         while (mPageIterator != nullptr || mMasterIterator != nullptr) {
@@ -145,6 +146,44 @@ short CInXPBoxScanner::NextBox()
     mLayout->SetMasterPageMode(0);
     EndWalk();
     return 0;
+}
+
+bool CInXPBoxScanner::StartReplay(short allDocs, short masterPages, long boxKinds, long page, short visibleOnly,
+                                  short lockedAllowed)
+{
+    if (!mEnded || mReplaying || !HasHostObjects() || allDocs != 0 || mAllDocs != 0 || page != -1 || mPage != -1 ||
+        masterPages != mMasterPages || boxKinds != mBoxKinds || visibleOnly != mVisibleOnly ||
+        lockedAllowed != mLockedAllowed || mCurrentDoc == kNoDocument || mDocuments->GetCurrentDoc() != mCurrentDoc)
+        return false;
+    mReplaying = true;
+    mEnded = false;
+    mCurrentBox = 0;
+    mCurrentLayer.SetNil();
+    mMasterFlag = 0;
+    mLayout->SetMasterPageMode(0);
+    return true;
+}
+
+void CInXPBoxScanner::StandAt(long box, short masterFlag)
+{
+    if (!mReplaying)
+        return;
+    // The boxes come in walk order, the master pages' last: the mode changes once, as in
+    // the walk.
+    if (masterFlag != mMasterFlag)
+        mLayout->SetMasterPageMode(masterFlag);
+    mMasterFlag = masterFlag;
+    mCurrentBox = box;
+    mCurrentLayer.SetNil();
+}
+
+void CInXPBoxScanner::EndReplay()
+{
+    if (!mReplaying)
+        return;
+    mReplaying = false;
+    mLayout->SetMasterPageMode(0);
+    EndWalk();
 }
 
 void CInXPBoxScanner::SkipToNextDoc()

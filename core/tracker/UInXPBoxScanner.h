@@ -32,6 +32,17 @@ public:
     // Drops both iterators, so that the next NextBox moves on to the next document.
     void SkipToNextDoc();
 
+    // Goes over boxes of the last walk again without asking the host for them: the caller
+    // kept the boxes it wants, in walk order, and stands at each in turn. Only a finished
+    // walk of the current document's pages (not of every document, not of one page), taken
+    // with the same arguments and with the same document current, can be gone over again:
+    // StartReplay answers false otherwise and leaves the walk as it was. The master-page
+    // mode is set as the walk set it, and EndReplay ends the replay as a walk ends.
+    bool StartReplay(short allDocs, short masterPages, long boxKinds, long page, short visibleOnly,
+                     short lockedAllowed);
+    void StandAt(long box, short masterFlag);
+    void EndReplay();
+
     long GetCurrentBox() const { return mCurrentBox; }
     long GetCurrentDoc() const { return mCurrentDoc; }
     short GetMasterFlag() const { return mMasterFlag; }
@@ -67,4 +78,5 @@ private:
     short mLockedAllowed = 0;
     long mDocBeforeWalk = kNoDocument;
     bool mEnded = false;  // the walk is over until the next SetupNextBox  // made current again when a walk over every document ends
+    bool mReplaying = false;  // StandAt places the current box, the iterators are not used
 };

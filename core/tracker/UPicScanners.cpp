@@ -105,6 +105,7 @@ void CPicScanners::DropRecords()
     mBlocks.reset();
     mAllBoxes.reset();
     mCursor = -1;
+    DropSwapStops();  // they point at the records
     // The name table holds the records: it goes with them.
     mNameSlots.clear();
     mNameBits.clear();
@@ -114,6 +115,7 @@ void CPicScanners::DropRecords()
 void CPicScanners::SetPrefSet(CPrefSettings* settings)
 {
     mPrefSet = settings;
+    DropSwapStops();
     mpPreviewOption = settings != nullptr ? &settings->mShowPicturePreview : nullptr;
     mpInformationOption = settings != nullptr ? &settings->mShowPictureInformation : nullptr;
 }
@@ -307,6 +309,7 @@ ZIMErr CPicScanners::SetupNextBoxPicPreview()
                            "Begin Collect BoxPic Info");
     mLastDocument = -1;
     mLeftOut = 0;
+    DropSwapStops();  // another pass: the relink walks the document again
     mPassDocuments = InXP_Make<IOS_Document>(kZIMObjDocument);
     mPassHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
     mDocBeforePass = mPassDocuments != nullptr ? mPassDocuments->GetCurrentDoc() : kNoDocument;

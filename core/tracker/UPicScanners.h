@@ -154,13 +154,19 @@ public:
     // The next box whose key has a record with a choice: 1 with the record and its choice;
     // 0 when no box is left or the pass failed (GetSwapError).
     ZIMBool NextPictureSwap(CPictureArray** record, CB_LLArray** candidate, short showBox);
-    long CntPictureSwap();  // the boxes the next relink pass will change
+    // The boxes the next relink pass will change. The walk keeps every box that has a
+    // record, so that a SetupNextPictureSwap that follows at once, with nothing set up in
+    // between and the walk's settings and document as they were, goes over those boxes
+    // instead of walking the document and asking each box's path again.
+    long CntPictureSwap();
     // Loads the candidate's file into the pass's current box: the load's result; 29002 when
     // a piece is missing; -1 when the candidate has no path.
     ZIMErr PictureSwap(CPictureArray* record, CB_LLArray* candidate);
     // Boxes of the current relink pass that failed (a load, or showing the box), and the
     // last such failure's code; both 0 after a clean pass.
     long CntFailedPictureSwap() const { return mSwapFailures; }
+    // The box the relink pass stands at: 0 before its first box and after its end.
+    long CurrentSwapBox() const { return mpBoxScanner != nullptr ? mpBoxScanner->GetCurrentBox() : 0; }
     ZIMErr GetSwapError() const { return mSwapError; }
 
     // --- The records in key order.
@@ -310,6 +316,25 @@ private:
     ZIMErr mSwapError = 0;
     // The relink pass's layout helpers, made once for the pass (none: the pass cannot run).
     InXP_Owned<IOS_LayoutHelpers> mSwapHelpers;
+    // The boxes with a record that the count's walk met, in walk order, for the relink pass
+    // that follows it: kept while mSwapStopsKept, gone over while mSwapStopsReplayed.
+    struct SwapStop {
+        long box;
+        short masterFlag;
+        CPictureArray* record;
+    };
+    std::vector<SwapStop> mSwapStops;
+    size_t mSwapStopAt = 0;
+    bool mSwapStopsKeeping = false;  // the count's walk is adding to them
+    bool mSwapStopsKept = false;
+    bool mSwapStopsReplayed = false;
+    void DropSwapStops();
+    // The record of the box's picture, by its key: null when the box has no path or its key
+    // no record.
+    CPictureArray* RecordOfBox(long box);
+    // Whether the pass takes the record's box: it has a choice, and it is not an embedded
+    // picture passed over.
+    bool SwapTakes(const CPictureArray* record);
     // The state CurrentBoxState asked last, of box mStateBox of document mStateDoc (-1: none).
     long mStateBox = -1;
     long mStateDoc = -1;

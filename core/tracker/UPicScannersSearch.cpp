@@ -150,6 +150,7 @@ ZIMErr CPicScanners::SetupNextHDFile()
 {
     mSearchStep = kSearchIdle;
     mSearchError = 0;
+    DropSwapStops();  // another pass: the relink walks the document again
     SetFolderScan(nullptr);
     if (mPrefSet == nullptr)
         return ZIM_Fail(kZIMErr_Missing);

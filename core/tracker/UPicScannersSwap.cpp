@@ -28,12 +28,34 @@ void CPicScanners::SwapFailed(ZIMErr err)
     mSwapError = ZIM_Fail(err);
 }
 
+void CPicScanners::DropSwapStops()
+{
+    mSwapStops.clear();
+    mSwapStopAt = 0;
+    mSwapStopsKeeping = false;
+    mSwapStopsKept = false;
+    mSwapStopsReplayed = false;
+}
+
 ZIMErr CPicScanners::SetupNextPictureSwap()
 {
     mSwapFailures = 0;
     mSwapError = 0;
+    const bool kept = mSwapStopsKept;
+    mSwapStopsKept = false;  // the boxes serve the one pass that follows the count
+    mSwapStopsReplayed = false;
+    mSwapStopAt = 0;
     if (QM_Product() == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
+    ForgetBoxState();
+    if (kept && mpBoxScanner != nullptr && mSwapHelpers != nullptr &&
+        mpBoxScanner->StartReplay(mPrefSet->mAllOpenDocu, mPrefSet->mUseMasterPages, kSpecialFilterPictureBoxes, -1,
+                                  mPrefSet->mOnlyVisibleLayer, mPrefSet->mUseProtectedLayer)) {
+        mSwapStopsReplayed = true;
+        CLogging::WriteTagInfo(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "Start Picture Swap");
+        return 0;
+    }
+    mSwapStops.clear();
     mpBoxScanner.reset(new (std::nothrow) CInXPBoxScanner());
     if (mpBoxScanner == nullptr)
         return ZIM_Fail(kZIMErr_NewFailed);
@@ -41,36 +63,63 @@ ZIMErr CPicScanners::SetupNextPictureSwap()
     mSwapHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
     mpBoxScanner->SetupNextBox(mPrefSet->mAllOpenDocu, mPrefSet->mUseMasterPages, kSpecialFilterPictureBoxes, -1,
                                mPrefSet->mOnlyVisibleLayer, mPrefSet->mUseProtectedLayer);
-    ForgetBoxState();
     CLogging::WriteTagInfo(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "Start Picture Swap");
     return 0;
+}
+
+CPictureArray* CPicScanners::RecordOfBox(long box)
+{
+    CWString& path = mBoxPath;
+    if (InXP_GetPicturePathW(box, path) != 0)
+        return nullptr;
+    CWString& key = mBoxKey;
+    QM_Product()->MakeValidFileKeyFromPathW(path, key);
+    return FindRecord(key);
+}
+
+bool CPicScanners::SwapTakes(const CPictureArray* record)
+{
+    // Whether the picture is embedded is asked only of a box that is to be relinked, and only
+    // when embedded pictures are passed over. The question needs no look at the file, which
+    // the scan took already.
+    return record->mCurUsedPic != nullptr && (WithEmbedded() != 0 || !CurrentBoxEmbedded());
 }
 
 ZIMBool CPicScanners::NextPictureSwap(CPictureArray** record, CB_LLArray** candidate, short showBox)
 {
     SetOutputs(record, nullptr, candidate, nullptr);
     IOS_LayoutHelpers* helpers = mSwapHelpers.get();
-    CQuillmoorMain* product = QM_Product();
-    if (helpers == nullptr || product == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr ||
+    if (helpers == nullptr || QM_Product() == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr ||
         mpBoxScanner == nullptr)
         return 0;
-    while (mpBoxScanner->NextBox() != 0) {
-        // The box's record first: whether its picture is embedded is asked only of a box
-        // that is to be relinked, and only when embedded pictures are passed over. The
-        // question needs no look at the file, which the scan took already.
-        const long box = mpBoxScanner->GetCurrentBox();
-        CWString& path = mBoxPath;
-        if (InXP_GetPicturePathW(box, path) != 0)
-            continue;
-        CWString& key = mBoxKey;
-        product->MakeValidFileKeyFromPathW(path, key);
-        CPictureArray* found = FindRecord(key);
-        if (found == nullptr || found->mCurUsedPic == nullptr)
-            continue;
-        if (WithEmbedded() == 0 && CurrentBoxEmbedded())
+    for (;;) {
+        CPictureArray* found = nullptr;
+        if (mSwapStopsReplayed) {
+            if (mSwapStopAt >= mSwapStops.size()) {
+                mpBoxScanner->EndReplay();
+                mSwapStopsReplayed = false;
+                return 0;
+            }
+            const SwapStop& stop = mSwapStops[mSwapStopAt++];
+            mpBoxScanner->StandAt(stop.box, stop.masterFlag);
+            found = stop.record;
+        } else {
+            if (mpBoxScanner->NextBox() == 0) {
+                if (mSwapStopsKeeping)
+                    mSwapStopsKept = true;
+                mSwapStopsKeeping = false;
+                return 0;
+            }
+            found = RecordOfBox(mpBoxScanner->GetCurrentBox());
+            if (found == nullptr)
+                continue;
+            if (mSwapStopsKeeping)
+                mSwapStops.push_back({mpBoxScanner->GetCurrentBox(), mpBoxScanner->GetMasterFlag(), found});
+        }
+        if (!SwapTakes(found))
             continue;
         if (showBox != 0) {
-            short err = helpers->GotoBox(box);
+            short err = helpers->GotoBox(mpBoxScanner->GetCurrentBox());
             if (err != 0) {
                 // The pass stops here; the box counts as failed so that its end is not
                 // taken for a finished relink.
@@ -82,16 +131,18 @@ ZIMBool CPicScanners::NextPictureSwap(CPictureArray** record, CB_LLArray** candi
         SetOutputs(record, found, candidate, found->mCurUsedPic);
         return 1;
     }
-    return 0;
 }
 
 long CPicScanners::CntPictureSwap()
 {
+    DropSwapStops();
     if (SetupNextPictureSwap() != 0)
         return 0;
+    mSwapStopsKeeping = true;
     long count = 0;
     while (NextPictureSwap(nullptr, nullptr, 0) != 0)
         ++count;
+    mSwapStopsKeeping = false;
     return count;
 }
 

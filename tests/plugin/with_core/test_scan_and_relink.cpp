@@ -6,6 +6,7 @@
 // file, the dates shown. Also the 8-bit picture path through the core's string object.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -280,6 +281,91 @@ TEST_F(ScanAndRelink, TheHostLooksAtEachFileOnceAPass)
         EXPECT_EQ(mScanner->PictureSwap(record, candidate), 0);
     EXPECT_EQ(lh::GetStoredState(*db, lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, 51))), lh::kStoredEmbedded);
     EXPECT_EQ(lh::GetStoredState(*db, lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, 40))), lh::kStoredLinked);
+}
+
+TEST_F(ScanAndRelink, TheRelinkAfterTheCountGoesOverTheBoxesTheCountMetUnlessSomethingChanged)
+{
+    // The count walks the boxes (page iterators and a layer object from the host, a path
+    // question per box); the relink pass that follows at once takes the boxes with a record
+    // from it. Anything between them that could change what the walk finds makes the pass
+    // walk again. Either way the same boxes are relinked, the master page's as well.
+    struct Case {
+        const char* between;
+        bool walksAgain;
+        std::vector<lh::UID> relinked;
+    };
+    const Case cases[] = {
+        {"nothing", false, {40, 51, 23}},
+        {"the choice made after the count", false, {40, 51, 23}},
+        {"the choice taken back after the count", false, {}},
+        {"master pages left out", true, {40, 51}},
+        {"only visible layers", true, {40, 51, 23}},
+        {"a disk search", true, {40, 51, 23}},
+        {"a relink pass", true, {40, 51, 23}},
+        {"a new scan", true, {40, 51, 23}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.between);
+        lh_testing::ResetHost();
+        std::string file = WriteDocument();
+        std::string error;
+        lh::Database* db = lh::Application::Get().OpenDocument(file, &error);
+        ASSERT_NE(db, nullptr) << error;
+        mSettings->mUseMasterPages = 1;
+        mSettings->mOnlyVisibleLayer = 0;
+        mSettings->RemoveAllPathNames();
+        Scan();
+        std::string fresh = Pdf("disk/new/photo.pdf");
+        SearchAndChoose(mRoot + "/disk/new");
+        CPictureArray* photo = RecordOf(mGone);
+        ASSERT_NE(photo, nullptr);
+        CB_LLArray* choice = photo->mCurUsedPic;
+        ASSERT_NE(choice, nullptr);
+
+        const std::string between = c.between;
+        if (between == "the choice made after the count")
+            photo->mCurUsedPic = nullptr;
+        EXPECT_EQ(mScanner->CntPictureSwap(), between == "the choice made after the count" ? 0 : 3);
+        CPictureArray* record = nullptr;
+        CB_LLArray* candidate = nullptr;
+        if (between == "the choice made after the count")
+            photo->mCurUsedPic = choice;
+        else if (between == "the choice taken back after the count")
+            photo->mCurUsedPic = nullptr;
+        else if (between == "master pages left out")
+            mSettings->mUseMasterPages = 0;
+        else if (between == "only visible layers")
+            mSettings->mOnlyVisibleLayer = 1;
+        else if (between == "a disk search")
+            SearchAndChoose(mRoot + "/disk/new");
+        else if (between == "a relink pass") {
+            ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
+            while (mScanner->NextPictureSwap(&record, &candidate, 0) != 0) {
+            }
+        } else if (between == "a new scan") {
+            Scan();
+            SearchAndChoose(mRoot + "/disk/new");
+        }
+
+        mHost.mMade.clear();
+        ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
+        std::vector<lh::UID> relinked;
+        for (int i = 0; i < 100 && mScanner->NextPictureSwap(&record, &candidate, 1) != 0; ++i) {
+            EXPECT_EQ(mScanner->PictureSwap(record, candidate), 0);
+            relinked.push_back(mScanner->CurrentSwapBox());
+        }
+        EXPECT_EQ(mScanner->NextPictureSwap(&record, &candidate, 1), 0) << "the pass stays at its end";
+        EXPECT_EQ(relinked, c.relinked);
+        EXPECT_EQ(mScanner->CntFailedPictureSwap(), 0);
+        EXPECT_EQ(mHost.mMade[kZIMObjSpecial] > 0, c.walksAgain) << "the box iterators of a walk";
+        EXPECT_EQ(mHost.mMade[kZIMObjLayer] > 0, c.walksAgain) << "the layer filter of a walk";
+        for (lh::UID frame : {40, 51, 23}) {
+            const bool wanted = std::find(c.relinked.begin(), c.relinked.end(), frame) != c.relinked.end();
+            EXPECT_EQ(LinkPath(*db, frame), wanted ? fresh : mGone) << frame;
+        }
+        EXPECT_EQ(LinkPath(*db, 43), mOther);
+        lh::Application::Get().CloseDocument(db);
+    }
 }
 
 TEST_F(ScanAndRelink, ThePictureInformationOfABoxIsOneLookAtItsFileWithTheStateItFound)
