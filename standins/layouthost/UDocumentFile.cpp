@@ -108,6 +108,14 @@ constexpr std::array<bool, 256> kSpecialInTag = [] {
     return special;
 }();
 
+// The bytes that end an element's name in a tag: the blanks isspace knows, '/' and '>'.
+constexpr std::array<bool, 256> kEndsTagName = [] {
+    std::array<bool, 256> ends{};
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r', '/', '>'})
+        ends[c] = true;
+    return ends;
+}();
+
 ScanResult ScanStructure(const std::string& t)
 {
     ScanResult r;
@@ -211,7 +219,7 @@ ScanResult ScanStructure(const std::string& t)
                 return fail(line, "the file ends inside a tag");
             bool closing = t[i + 1] == '/';
             size_t nameStart = i + (closing ? 2 : 1), nameEnd = nameStart;
-            while (nameEnd < end - 1 && !isspace(static_cast<unsigned char>(t[nameEnd])) && t[nameEnd] != '/' && t[nameEnd] != '>')
+            while (nameEnd < end - 1 && !kEndsTagName[static_cast<unsigned char>(t[nameEnd])])
                 ++nameEnd;
             std::string_view name(t.data() + nameStart, nameEnd - nameStart);
             if (name.empty())

@@ -193,6 +193,9 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
     };
     const Case kCases[] = {
         {"<document>\n<layers>\n</document>", "line 3: </document> closes <layers> of line 2"},
+        // A name ends at any blank, '/' or '>'; the blanks inside a tag count their lines.
+        {"<document\t>\n<layers\r\n>\n</document\n>", "line 4: </document> closes <layers> of line 2"},
+        {"<document\nnextUID=\"9\"><layers/><spreads\f>\n</document>", "line 3: </document> closes <spreads> of line 2"},
         {"<document>\n<layers>", "line 2: <layers> is never closed"},
         {"<document/>\n<document/>", "line 2: a second document element"},
         {"<document/>\ntrailing", "line 2: text outside the document element"},
