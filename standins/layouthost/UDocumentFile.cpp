@@ -108,6 +108,14 @@ constexpr std::array<bool, 256> kSpecialInTag = [] {
     return special;
 }();
 
+// The bytes that end an element's name in a tag: the blanks isspace knows, '/' and '>'.
+constexpr std::array<bool, 256> kEndsTagName = [] {
+    std::array<bool, 256> ends{};
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r', '/', '>'})
+        ends[c] = true;
+    return ends;
+}();
+
 ScanResult ScanStructure(const std::string& t)
 {
     ScanResult r;
@@ -211,7 +219,7 @@ ScanResult ScanStructure(const std::string& t)
                 return fail(line, "the file ends inside a tag");
             bool closing = t[i + 1] == '/';
             size_t nameStart = i + (closing ? 2 : 1), nameEnd = nameStart;
-            while (nameEnd < end - 1 && !isspace(static_cast<unsigned char>(t[nameEnd])) && t[nameEnd] != '/' && t[nameEnd] != '>')
+            while (nameEnd < end - 1 && !kEndsTagName[static_cast<unsigned char>(t[nameEnd])])
                 ++nameEnd;
             std::string_view name(t.data() + nameStart, nameEnd - nameStart);
             if (name.empty())
@@ -1275,9 +1283,41 @@ void MakeEmpty(Database& db)
 
 // --- writing ---
 
+// A number below 100000 and at least 0.001 from zero that has at most four decimals: its
+// digits with the point, written by hand; at as it was when it has more decimals. Taken
+// with the fewest decimals n / 10^k reads back to v from, these are the fewest digits that
+// read back to it (an n with more would have read back with fewer decimals, and only one n
+// is near enough to v for each k), and for such numbers the plain form is never longer
+// than the exponent form, so they are what the general search writes.
+char* PutFewDecimals(char* at, char* end, double v)
+{
+    if (!(std::fabs(v) >= 0.001 && std::fabs(v) < 100000) || end - at < 16)
+        return at;
+    long scale = 10;
+    for (int k = 1; k <= 4; ++k, scale *= 10) {
+        const long n = std::lround(v * static_cast<double>(scale));
+        // Both are exact in a double, so the quotient is the double the digits read back to.
+        if (static_cast<double>(n) / static_cast<double>(scale) != v)
+            continue;
+        unsigned long magnitude = n < 0 ? static_cast<unsigned long>(-n) : static_cast<unsigned long>(n);
+        if (n < 0)
+            *at++ = '-';
+        at = std::to_chars(at, end, magnitude / static_cast<unsigned long>(scale)).ptr;
+        *at++ = '.';
+        unsigned long fraction = magnitude % static_cast<unsigned long>(scale);
+        for (int d = k; d-- > 0;) {
+            at[d] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        return at + k;
+    }
+    return at;
+}
+
 // One number as the shortest text that reads back to it; no "-0". A whole number below
 // 100000 is written as its digits, which is what the shortest form is for it (a longer
-// one may turn into "1e+05"), without the general search for the shortest digits.
+// one may turn into "1e+05"), and one of a few decimals as PutFewDecimals writes it, both
+// without the general search for the shortest digits.
 char* PutNumber(char* at, char* end, double v)
 {
     if (v == 0)
@@ -1286,6 +1326,8 @@ char* PutNumber(char* at, char* end, double v)
         auto res = std::to_chars(at, end, static_cast<long>(v));
         return res.ec == std::errc() ? res.ptr : at;
     }
+    if (char* written = PutFewDecimals(at, end, v); written != at)
+        return written;
     auto res = std::to_chars(at, end, v);
     return res.ec == std::errc() ? res.ptr : at;
 }

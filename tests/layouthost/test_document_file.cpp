@@ -4,6 +4,7 @@
 
 #include "layouthost/LHCommands.h"
 
+#include <charconv>
 #include <cmath>
 
 using namespace lh;
@@ -192,6 +193,9 @@ TEST_F(DocumentFile, MalformedFilesNameTheirLine)
     };
     const Case kCases[] = {
         {"<document>\n<layers>\n</document>", "line 3: </document> closes <layers> of line 2"},
+        // A name ends at any blank, '/' or '>'; the blanks inside a tag count their lines.
+        {"<document\t>\n<layers\r\n>\n</document\n>", "line 4: </document> closes <layers> of line 2"},
+        {"<document\nnextUID=\"9\"><layers/><spreads\f>\n</document>", "line 3: </document> closes <spreads> of line 2"},
         {"<document>\n<layers>", "line 2: <layers> is never closed"},
         {"<document/>\n<document/>", "line 2: a second document element"},
         {"<document/>\ntrailing", "line 2: text outside the document element"},
@@ -401,6 +405,8 @@ TEST_F(DocumentFile, NumbersAreWrittenInTheShortestFormThatReadsBack)
         {99999, "99999"},   {-99999, "-99999"}, {100000, "1e+05"}, {123456, "123456"}, {1e6, "1e+06"},
         {0.5, "0.5"},       {99999.5, "99999.5"}, {-0.25, "-0.25"}, {1e-7, "1e-07"},   {0.1, "0.1"},
         {123456789012.0, "123456789012"}, {1e21, "1e+21"}, {1.0 / 3, "0.3333333333333333"},
+        {1.92, "1.92"},     {-0.001, "-0.001"}, {0.0015, "0.0015"}, {0.0005, "5e-04"}, {99999.9999, "99999.9999"},
+        {0.1 + 0.2, "0.30000000000000004"}, {12.34567, "12.34567"}, {0.00099, "0.00099"}, {-31.7, "-31.7"},
     };
     for (const Case& c : kCases) {
         Database db;
@@ -425,6 +431,40 @@ TEST_F(DocumentFile, NumbersAreWrittenInTheShortestFormThatReadsBack)
             EXPECT_EQ(again.Get(5)->margins.top, c.value) << c.want;
             EXPECT_EQ(std::signbit(again.Get(5)->margins.top), c.value < 0) << c.want;
         }
+    }
+}
+
+TEST_F(DocumentFile, NumbersOfFewDecimalsAreWrittenAsTheGeneralShortestForm)
+{
+    // Numbers of one to six decimals on both sides of zero, near the bounds of the plain form
+    // and beyond: each written exactly as the general shortest form writes it.
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument("<document><layers><layer uid=\"2\" name=\"L\"/></layers><spreads><spread uid=\"4\">"
+                           "<page uid=\"5\" w=\"1\" h=\"1\"/><group uid=\"6\" layer=\"2\"/></spread></spreads></document>",
+                           db, &error),
+              kSuccess)
+        << error;
+    std::vector<double> values;
+    for (double scale : {10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0})
+        for (long n : {1L, 7L, 9L, 11L, 99L, 101L, 125L, 192L, 999L, 1001L, 31415L, 99999L, 123457L, 999999999L, 1000000001L})
+            for (double sign : {1.0, -1.0})
+                values.push_back(sign * static_cast<double>(n) / scale);
+    values.insert(values.end(), {0.1 + 0.2, 1.0 / 3, 2.0 / 3, 99999.99995, 0.0009999999999999998, 1e-3 * 7, 5e-4});
+    for (size_t at = 0; at < values.size(); at += 6) {
+        double m[6] = {1, 1, 1, 1, 1, 1};
+        std::string want;
+        for (size_t k = 0; k < 6; ++k) {
+            if (at + k < values.size())
+                m[k] = values[at + k];
+            char buf[32];
+            if (!want.empty())
+                want += ' ';
+            want.append(buf, std::to_chars(buf, buf + sizeof buf, m[k]).ptr);
+        }
+        db.Get(6)->toParent = {m[0], m[1], m[2], m[3], m[4], m[5]};
+        const std::string text = WriteDocument(db);
+        EXPECT_NE(text.find(" matrix=\"" + want + "\""), std::string::npos) << want << "\n" << text;
     }
 }
 
