@@ -319,7 +319,7 @@ void CQuillmoorDlog::NoteSearchFolder(CWString& entry)
 {
     // The entries of one folder come one after the other: an entry path as it was last time
     // has the folder it had, which the last searched folder already took. Only a path whose
-    // folder is found without the file system (no '/' and no surrogate unit) is kept so.
+    // folder is cut from its own text, with no '/' and no surrogate unit, is kept so.
     const unsigned short* units = entry.Get();
     const size_t count = units != nullptr ? static_cast<size_t>(entry.Len()) : 0;
     const std::u16string_view path(units != nullptr ? reinterpret_cast<const char16_t*>(units) : u"", count);
