@@ -59,6 +59,8 @@ bool CSFilePathCache::ToSysFile(const char16_t* units, size_t length, CSFile& fi
     // The name is converted as the whole path's last element would be: no "." or "..", and
     // a '/' in it stands for the ':' of the host's name. It goes straight behind the folder,
     // into the room the file's path already has: the files of a search come one by one.
+    // Room for an ASCII name is made at once, so that the folder and name take one block.
+    file.path.reserve(mPosixFolder.size() + (length - folderUnits));
     file.path.assign(mPosixFolder);
     const size_t start = file.path.size();
     lh::AppendUTF8(file.path, units + folderUnits, length - folderUnits);
