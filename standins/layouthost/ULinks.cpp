@@ -310,10 +310,13 @@ public:
         UID link = NewLinkUnder(*db, image, path, mtime);
         if (link == kInvalidUID)
             return kFailure;
-        db->Get(link)->keptFacts = FactListOf(facts);
-        FitPictureSize(*db, frame, image, facts);
-        RememberFacts(path, {static_cast<int64_t>(bytes.size()), mtime, db->Get(link)->keptFacts, facts.WidthInPoints(),
-                             facts.HeightInPoints()});
+        // The facts' texts and the size in points are worked out once, for the link, the
+        // picture and the facts remembered of the file.
+        ReadFacts placed{static_cast<int64_t>(bytes.size()), mtime, FactListOf(facts), facts.WidthInPoints(),
+                         facts.HeightInPoints()};
+        db->Get(link)->keptFacts = placed.kept;
+        FitPictureSize(*db, frame, image, placed.width, placed.height);
+        RememberFacts(path, std::move(placed));
         ResultList() = UIDList(db, {frame});
         return kSuccess;
     }
