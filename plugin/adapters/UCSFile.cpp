@@ -2,6 +2,7 @@
 #include "CSFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "CoreFoundation/CFString.h"
@@ -43,7 +44,10 @@ bool CSFilePathCache::ToSysFile(const char16_t* units, size_t length, CSFile& fi
     if (folderUnits == 0 || folderUnits == length)
         return AbsolutePathToSysFile(lh::HostString(lh::WideString(units, length)), file);
     const std::u16string_view colonFolder(units, folderUnits);
-    if (colonFolder != mColonFolder) {
+    // The folder of the last file is compared as bytes: a search's files come folder by
+    // folder, and the comparison of units one at a time cost more than the name's own work.
+    if (colonFolder.size() != mColonFolder.size() ||
+        memcmp(colonFolder.data(), mColonFolder.data(), folderUnits * sizeof(char16_t)) != 0) {
         mColonFolder.clear();
         CSFile folder;
         if (!AbsolutePathToSysFile(lh::HostString(lh::WideString(colonFolder)), folder)) {
