@@ -61,7 +61,9 @@ CB_LLArray::~CB_LLArray()
         mSubLists = nullptr;
     }
     mTarget = this;
-    DeleteLinkedList(-1);
+    // The items hold values, texts, blocks and arrays of their own, none of which looks at
+    // this array as it goes.
+    DeleteUnwatchedElements();
 }
 
 // --- Current target --------------------------------------------------------------------------

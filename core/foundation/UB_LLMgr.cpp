@@ -4,6 +4,7 @@
 
 #include "foundation/UB_LLArraySetupNextItem.h"
 #include "foundation/UB_LLItem.h"
+#include "foundation/internal/UB_LLLinkOps.h"
 
 CB_LLMgr::CB_LLMgr() = default;
 
@@ -74,6 +75,15 @@ void CB_LLMgr::DeleteLinkedList(long n)
         if (n > 0)
             --n;
     }
+}
+
+void CB_LLMgr::DeleteUnwatchedElements()
+{
+    // Where the elements leaving one by one would have moved them: past the end.
+    mCursor = nullptr;
+    for (CB_LLArraySetupNextItem* guard = mGuards; guard != nullptr; guard = guard->mOuter)
+        guard->mSavedCursor = nullptr;
+    CB_LLLinkOps<CB_LLItem, CB_LLMgr>::DeleteAll(this);
 }
 
 void CB_LLMgr::ItemLeaving(CB_LLItem* item)

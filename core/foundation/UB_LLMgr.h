@@ -36,6 +36,10 @@ public:
     // Deletes the first element n times, stopping early when the list is empty; a
     // negative n deletes all.
     void DeleteLinkedList(long n);
+    // Deletes all elements, as DeleteLinkedList(-1) does, for a list whose elements look
+    // neither at their list nor at each other while they are deleted: the list is emptied
+    // at once instead of element by element, and its cursors end null.
+    void DeleteUnwatchedElements();
 
     CB_LLItem* GetFirst() const { return mFirst; }
     CB_LLItem* GetLast() const { return mLast; }

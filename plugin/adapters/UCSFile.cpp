@@ -2,6 +2,7 @@
 #include "CSFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "CoreFoundation/CFString.h"
@@ -43,7 +44,10 @@ bool CSFilePathCache::ToSysFile(const char16_t* units, size_t length, CSFile& fi
     if (folderUnits == 0 || folderUnits == length)
         return AbsolutePathToSysFile(lh::HostString(lh::WideString(units, length)), file);
     const std::u16string_view colonFolder(units, folderUnits);
-    if (colonFolder != mColonFolder) {
+    // The folder of the last file is compared as bytes: a search's files come folder by
+    // folder, and the comparison of units one at a time cost more than the name's own work.
+    if (colonFolder.size() != mColonFolder.size() ||
+        memcmp(colonFolder.data(), mColonFolder.data(), folderUnits * sizeof(char16_t)) != 0) {
         mColonFolder.clear();
         CSFile folder;
         if (!AbsolutePathToSysFile(lh::HostString(lh::WideString(colonFolder)), folder)) {
@@ -59,6 +63,8 @@ bool CSFilePathCache::ToSysFile(const char16_t* units, size_t length, CSFile& fi
     // The name is converted as the whole path's last element would be: no "." or "..", and
     // a '/' in it stands for the ':' of the host's name. It goes straight behind the folder,
     // into the room the file's path already has: the files of a search come one by one.
+    // Room for an ASCII name is made at once, so that the folder and name take one block.
+    file.path.reserve(mPosixFolder.size() + (length - folderUnits));
     file.path.assign(mPosixFolder);
     const size_t start = file.path.size();
     lh::AppendUTF8(file.path, units + folderUnits, length - folderUnits);

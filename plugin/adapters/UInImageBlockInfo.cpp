@@ -347,11 +347,17 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     const lh::ImageFacts& facts = *header.facts;
     const struct stat& status = header.status;
     const bool whole = bytes.size() < kHeaderBytes;
+    // The answer's sub-array, looked up once for the parts below that write into it.
+    void* answer = nullptr;
+    auto answerArray = [&]() {
+        if (answer == nullptr)
+            answer = tree->GetArray(nullptr, kImageInfoAnswer);
+        return answer;
+    };
     // Whether the file places as a picture, asked with the rest: a file that does not is
     // answered with nothing more.
     if (tree->GetValueInt32(request, kImageInfoWantPlaceable, 0) == 1) {
-        void* answer = tree->GetArray(nullptr, kImageInfoAnswer);
-        if (answer == nullptr)
+        if (answerArray() == nullptr)
             return kNotSupported;
         if (!PlacesAsPicture(file, whole, facts))
             return -1;
@@ -359,8 +365,7 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     }
     // The file's date from the status its read took: the caller needs no look of its own.
     if (tree->GetValueInt32(request, kImageInfoWantFileDate, 0) == 1) {
-        void* answer = tree->GetArray(nullptr, kImageInfoAnswer);
-        if (answer == nullptr)
+        if (answerArray() == nullptr)
             return kNotSupported;
         const UTCDateTime date = QMUTCDateOfPosixTime(status.st_mtim);
         tree->SetValueInt32(answer, kImageInfoFileDateHigh, date.highSeconds);
@@ -371,8 +376,7 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     // file at hand they are read here, with no frame placed for them; a preview is drawn from
     // a placed picture, and a file longer than the bytes read is left to the host's own read.
     if (whole && tree->GetValueInt32(request, kImageInfoWantPreview, 0) != 1) {
-        void* answer = tree->GetArray(nullptr, kImageInfoAnswer);
-        if (answer == nullptr)
+        if (answerArray() == nullptr)
             return kNotSupported;
         return inAnswerPictureFacts(tree, request, answer,
                                     [&facts](long kind, long* value) { return inPictureFact(facts, kind, value); });

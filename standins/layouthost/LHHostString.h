@@ -2,6 +2,7 @@
 // forms in the system encoding (Mac Roman) and UTF-8, and number formatting.
 #pragma once
 #include <string>
+#include <utility>
 
 #include "layouthost/LHTypes.h"
 
@@ -13,6 +14,8 @@ class HostString {
 public:
     HostString() = default;
     explicit HostString(const WideString& text) : mText(text) {}
+    // A text made for the string is taken as it is, not copied.
+    explicit HostString(WideString&& text) : mText(std::move(text)) {}
     // From UTF-8 (the form the stand-in's own files and scripts use).
     static HostString FromUTF8(const std::string& utf8);
     // From 8-bit text in the system encoding; a negative length reads up to the terminator.

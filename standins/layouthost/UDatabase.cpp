@@ -532,9 +532,14 @@ void Database::EndJournal()
         mRedo.clear();
         return;
     }
-    // The journal around it keeps the older state where it has none of its own.
+    // The journal around it keeps the older state where it has none of its own. One that has
+    // kept nothing yet, as one begun for a single command has not, takes the whole record as
+    // it is.
     Journal& outer = mJournals.back();
-    outer.before.merge(done.before);  // takes the nodes of the UIDs it has not kept
+    if (outer.before.empty())
+        outer.before.swap(done.before);
+    else
+        outer.before.merge(done.before);  // takes the nodes of the UIDs it has not kept
     if (done.root && !outer.root)
         outer.root = std::move(done.root);
 }

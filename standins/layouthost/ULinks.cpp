@@ -69,6 +69,10 @@ void RememberFacts(const std::string& path, ReadFacts read)
         return;
     if (gReadFacts.size() >= kMaxReadFacts)
         gReadFacts.clear();
+    // The table takes its full count of buckets at once: a search places thousands of files
+    // one after the other, and each growth of the table would walk all the facts kept so far.
+    if (gReadFacts.bucket_count() < kMaxReadFacts)
+        gReadFacts.reserve(kMaxReadFacts);
     gReadFacts.insert_or_assign(path, std::move(read));
 }
 
@@ -119,8 +123,8 @@ struct HandedLook {
 };
 HandedLook gHandedLook;
 
-// The UTF-8 path RelinkLink filled into the data of the command it runs, which that command
-// takes instead of converting its text back.
+// The UTF-8 path RelinkLink or PlaceFileInFrame filled into the data of the command it runs,
+// which that command takes instead of converting its text back.
 struct HandedPath {
     const CommandData* data = nullptr;
     const std::string* path = nullptr;
@@ -275,7 +279,9 @@ public:
         Database* db = Data().target.db;
         if (db == nullptr)
             return kFailure;
-        std::string path = Data().text.GetUTF8();
+        const HandedPath given = std::exchange(gHandedPath, HandedPath());
+        std::string converted;
+        const std::string& path = given.data == &Data() ? *given.path : (converted = Data().text.GetUTF8());
         // The file's bytes and time from one open: the bytes decide the import and give the
         // facts. A file that cannot be read so (one too large to probe) may still be text.
         // Bytes handed over are used where they lie.
@@ -304,10 +310,13 @@ public:
         UID link = NewLinkUnder(*db, image, path, mtime);
         if (link == kInvalidUID)
             return kFailure;
-        db->Get(link)->keptFacts = FactListOf(facts);
-        FitPictureSize(*db, frame, image, facts);
-        RememberFacts(path, {static_cast<int64_t>(bytes.size()), mtime, db->Get(link)->keptFacts, facts.WidthInPoints(),
-                             facts.HeightInPoints()});
+        // The facts' texts and the size in points are worked out once, for the link, the
+        // picture and the facts remembered of the file.
+        ReadFacts placed{static_cast<int64_t>(bytes.size()), mtime, FactListOf(facts), facts.WidthInPoints(),
+                         facts.HeightInPoints()};
+        db->Get(link)->keptFacts = placed.kept;
+        FitPictureSize(*db, frame, image, placed.width, placed.height);
+        RememberFacts(path, std::move(placed));
         ResultList() = UIDList(db, {frame});
         return kSuccess;
     }
@@ -685,11 +694,14 @@ UID CreateTextFrame(Database& db, UID parent, const PMRect& bounds)
 
 UID PlaceFileInFrame(Database& db, const std::string& path, UID parent, const PMRect& bounds)
 {
-    return RunForResult(kPlaceFileCmdClass, db, {}, [&](CommandData& d) {
+    const UID placed = RunForResult(kPlaceFileCmdClass, db, {}, [&](CommandData& d) {
         d.target = {&db, parent};
         d.rect = bounds;
         d.text = HostString::FromUTF8(path);
+        gHandedPath = {&d, &path};
     });
+    gHandedPath = HandedPath();
+    return placed;
 }
 
 ErrorCode ReplaceFrameContent(Database& db, UID target, UID source)

@@ -372,6 +372,35 @@ TEST_F(LinkedLists, DeleteLinkedListCountsFromTheFront)
     EXPECT_EQ(gDestroyed, 8);
 }
 
+// Deleting all elements at once deletes them first to last and leaves the list empty and
+// usable, its cursor and a guard's saved cursor null as they end when elements leave one by
+// one.
+TEST_F(LinkedLists, DeletingAllAtOnceEmptiesTheListAndItsCursors)
+{
+    std::vector<int> order;
+    struct Noted : Node {
+        Noted(int id, CB_LLMgr* list, std::vector<int>& order) : Node(id, list), mOrder(order) {}
+        ~Noted() override { mOrder.push_back(mId); }
+        std::vector<int>& mOrder;
+    };
+    CB_LLMgr list;
+    for (int id : {5, 6, 7})
+        new Noted(id, &list, order);
+    list.SetupNextItem();
+    list.NextItem();
+    {
+        CB_LLArraySetupNextItem guard(&list);
+        list.NextItem();
+        list.DeleteUnwatchedElements();
+        EXPECT_EQ(guard.GetSavedCursor(), nullptr);
+    }
+    EXPECT_EQ(order, (Order{5, 6, 7}));
+    EXPECT_EQ(Ids(list), Order{});
+    EXPECT_EQ(list.GetCursor(), nullptr);
+    new Node(8, &list);
+    EXPECT_EQ(Ids(list), Order{8});
+}
+
 TEST(LinkedList, DestroyingTheOwnerDeletesEveryElement)
 {
     gDestroyed = 0;

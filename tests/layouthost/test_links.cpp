@@ -169,10 +169,11 @@ TEST_F(LinksTest, RelinkKeepsTheFrameAndThePicturePlace)
     EXPECT_EQ(mDb->Snapshot(), before);
 }
 
-TEST_F(LinksTest, ARelinkCommandMadeByHandGoesToItsOwnText)
+TEST_F(LinksTest, ACommandMadeByHandGoesToItsOwnText)
 {
-    // A relink command filled by its caller takes the path from its text, also right after a
-    // relink through RelinkLink, whose path must not reach another command.
+    // A relink or place command filled by its caller takes the path from its text, also right
+    // after one through RelinkLink or PlaceFileInFrame, whose path must not reach another
+    // command.
     lh::UID frame = Place("a.tif");
     ASSERT_EQ(lh::RelinkLink(*mDb, LinkOf(frame), Path("c.pdf")), lh::kSuccess);
     std::unique_ptr<lh::Command> cmd = lh::CreateCommand(lh::kRelinkCmdClass);
@@ -182,6 +183,17 @@ TEST_F(LinksTest, ARelinkCommandMadeByHandGoesToItsOwnText)
     ASSERT_EQ(lh::ProcessCommand(cmd.get()), lh::kSuccess);
     EXPECT_EQ(mDb->Get(LinkOf(frame))->path, Path("b.png"));
     lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, lh::PictureOfFrame(*mDb, frame)), {10, 20, 40, 80});
+
+    ASSERT_NE(Place("a.tif"), lh::kInvalidUID);
+    std::unique_ptr<lh::Command> place = lh::CreateCommand(lh::kPlaceFileCmdClass);
+    ASSERT_NE(place, nullptr);
+    place->Data().target = {mDb, mLayer};
+    place->Data().rect = {10, 200, 110, 300};
+    place->Data().text = lh::HostString::FromUTF8(Path("b.png"));
+    ASSERT_EQ(lh::ProcessCommand(place.get()), lh::kSuccess);
+    lh::UID placed = place->GetResultList().At(0);
+    EXPECT_EQ(mDb->Get(LinkOf(placed))->path, Path("b.png"));
+    lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, lh::PictureOfFrame(*mDb, placed)), {10, 200, 40, 260});
 }
 
 TEST_F(LinksTest, PlaceAndRelinkReadThePictureFileOnce)

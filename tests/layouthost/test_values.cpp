@@ -307,6 +307,44 @@ TEST(HostValues, DatabaseTableKeepsUIDOrderAndObjectsInPlaceWhateverTheNumbering
     EXPECT_TRUE(db.Content().objects == before.objects);
 }
 
+// Journals nest: an inner one ends into the one around it, whether that one has kept
+// nothing yet or already holds an older state of the same object, and the outer one rolls
+// the content back to where it began, or keeps it as one undo step.
+TEST(HostValues, InnerJournalsEndIntoTheOuterOne)
+{
+    for (bool keep : {false, true}) {
+        Database db;
+        const UID kept = db.NewUID(kGraphicFrameClass);
+        db.Get(kept)->name = "first";
+        const DatabaseContent before = db.Snapshot();
+        db.BeginJournal();
+        db.BeginJournal();  // into an outer journal that has kept nothing
+        db.Get(kept)->name = "second";
+        const UID made = db.NewUID(kLinkClass);
+        db.EndJournal();
+        db.BeginJournal();  // into one that holds the older state of the same object
+        db.Get(kept)->name = "third";
+        db.Delete(made);
+        const UID other = db.NewUID(kImageClass);
+        db.EndJournal();
+        EXPECT_EQ(db.JournalDepth(), 1);
+        EXPECT_EQ(db.Get(kept)->name, "third");
+        EXPECT_TRUE(db.Exists(other));
+        if (!keep) {
+            db.RollBackJournal();
+            EXPECT_TRUE(db.Content() == before);
+            continue;
+        }
+        db.EndJournal();
+        const DatabaseContent after = db.Snapshot();
+        ASSERT_EQ(db.Undo(), kSuccess);
+        EXPECT_TRUE(db.Content().objects == before.objects);
+        EXPECT_EQ(db.PeekNextUID(), before.nextUID);
+        ASSERT_EQ(db.Redo(), kSuccess);
+        EXPECT_TRUE(db.Content().objects == after.objects);
+    }
+}
+
 TEST(HostValues, FactListsReadBackThePairsTheyTook)
 {
     const std::vector<FactList::Pair> pairs = {

@@ -44,6 +44,24 @@ public:
         return self->mOwner->GetLast();
     }
 
+    // Deletes every element of the list, first to last. Each is taken out of the list before
+    // it is deleted, the list emptied at once, so that no element's deletion walks its
+    // neighbours or the list's ends.
+    static void DeleteAll(Mgr* list)
+    {
+        Item* item = list->mFirst;
+        list->mFirst = nullptr;
+        list->mLast = nullptr;
+        while (item != nullptr) {
+            Item* next = item->mNext;
+            item->mOwner = nullptr;
+            item->mPrevious = nullptr;
+            item->mNext = nullptr;
+            delete item;
+            item = next;
+        }
+    }
+
     // The link setters: an element with nothing before it becomes its owner's first, one with
     // nothing after it its owner's last. Without an owner the link stays, traced at the
     // caller's line.
