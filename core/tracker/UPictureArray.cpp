@@ -430,6 +430,63 @@ ZIMErr CPictureArray::LoadPictureInformation()
 
 ZIMErr CPictureArray::LoadPictureInformation(const char* scannedLayer, IOS_LayoutHelpers* helpers)
 {
+    return LoadPictureInformation(scannedLayer, helpers, nullptr);
+}
+
+IUNI_CB_LLArray* QMBoxQuestion::View()
+{
+    if (view == nullptr) {
+        view.reset(new (std::nothrow) IUNI_CB_LLArray());
+        if (view == nullptr)
+            return nullptr;
+        view->SetCB_LLArrayPtr(&tree);
+    }
+    return view.get();
+}
+
+ZIMBool CPictureArray::AskAboutBox(CB_LLArray& own, IOS_LayoutHelpers* helpers, QMBoxQuestion* question,
+                                   CB_LLArray*& answer)
+{
+    answer = nullptr;
+    IUNI_CB_LLArray* view = question != nullptr && helpers != nullptr ? question->View() : nullptr;
+    if (view == nullptr) {
+        const ZIMBool read = PicGetBlockInfo(own, nullptr, false, helpers);
+        answer = AnswerOf(own);
+        return read;
+    }
+    if (!WantInformation() && !WantPreview())
+        return 1;  // nothing wanted, nothing asked
+    // The request takes this box's items in place, in the order a fresh request has them
+    // (each item set moves to the end); the last box's answer goes first, as the host writes
+    // its answer into a fresh sub-array.
+    CB_LLArray& tree = question->tree;
+    tree.DeleteAllItems(kImageInfoAnswer);
+    CB_LLArray* request = tree.GetArray(kImageInfoRequest);
+    if (request == nullptr)
+        return 0;
+    const long info = WantInformation() ? 1 : 0;
+    const long items[][2] = {
+        {kImageInfoWantResolution, info}, {kImageInfoWantModel, info},
+        {kImageInfoWantFormat, info},     {kImageInfoWantHeight, info},
+        {kImageInfoWantWidth, info},      {kImageInfoWantPreview, WantPreview() ? 1 : 0},
+        {kImageInfoBox, mBoxId},          {kImageInfoWantPictureState, 1},
+    };
+    for (const auto& item : items)
+        if (request->SetWithInt32(item[0], item[1]) == 0)
+            return 0;
+    const short err = helpers->GetImageBlockInfo(view);
+    answer = AnswerOf(tree);
+    if (err != 0) {
+        // The host's own code goes to the log: it says why the picture could not be read.
+        LogError("GetImageBlockInfo", err);
+        return 0;
+    }
+    return 1;
+}
+
+ZIMErr CPictureArray::LoadPictureInformation(const char* scannedLayer, IOS_LayoutHelpers* helpers,
+                                             QMBoxQuestion* question)
+{
     // The layer object only when the layer is to be asked: the scan read the layer of each
     // box it kept, so a pass after it needs no object of its own.
     InXP_Owned<IOS_Layer> layers;
@@ -439,9 +496,9 @@ ZIMErr CPictureArray::LoadPictureInformation(const char* scannedLayer, IOS_Layou
             return ZIM_Fail(kZIMErr_Missing);
     }
     ZIMErr result = 0;
-    CB_LLArray tree;
-    const ZIMBool read = PicGetBlockInfo(tree, nullptr, false, helpers);
-    CB_LLArray* answer = AnswerOf(tree);
+    CB_LLArray own;
+    CB_LLArray* answer = nullptr;
+    const ZIMBool read = AskAboutBox(own, helpers, question, answer);
     if (read == 0) {
         result = kZIMErr_ConversionFailed;
     } else if (answer != nullptr) {

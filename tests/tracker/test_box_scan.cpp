@@ -422,6 +422,80 @@ TEST_F(BoxScan, InformationPassFillsRecordsAndWritesPreviews)
     EXPECT_EQ(ZIM_FileExistW(preview), 0);
 }
 
+TEST_F(BoxScan, TheInformationPassFillsEachRecordAsALoneLoadDoes)
+{
+    // The pass asks about box after box in one container it keeps: each record must come out
+    // as a load of its own fills it, with nothing of the box before it, whatever the host
+    // answered for that one, and the host must see the request a lone load makes.
+    auto& doc = mHost.AddDocument("Root:docs:One.indd");
+    doc.boxes = {Picture(11, "Root:pics:a.tif"), Picture(12, "Root:pics:b.tif"), Picture(13, "Root:pics:c.tif"),
+                 Picture(14, "Root:pics:d.tif"), Picture(15, "Root:pics:e.tif")};
+    Box& bare = doc.boxes[1];  // the host answers nothing about it
+    bare.dpi = 0;
+    bare.model = 0;
+    bare.format = 0;
+    bare.height.clear();
+    bare.width.clear();
+    bare.preview.clear();
+    doc.boxes[2].dpi = 72;
+    doc.boxes[2].height = "5,5 mm";
+    doc.boxes[4].model = kImageModelCMYK;
+    doc.boxes[4].width.clear();
+    ASSERT_EQ(Scan().size(), 5u);
+    mSettings->mShowPictureInformation = 1;
+
+    struct Filled {
+        long dpi;
+        std::string model, format, height, width, preview;
+        bool operator==(const Filled&) const = default;
+    };
+    auto filled = [](CPictureArray& r) {
+        auto text = [](CString& s) { return s.Get() != nullptr ? std::string(s.Get()) : std::string(); };
+        return Filled{r.mDPI, text(r.mModel), text(r.mFormat), Utf8(r.mHeight), Utf8(r.mWidth), text(r.mPreviewPath)};
+    };
+    for (short preview : {0, 1}) {
+        SCOPED_TRACE(preview != 0 ? "with previews" : "without previews");
+        mSettings->mShowPicturePreview = preview;
+        mHost.mImageInfoRequestItems.clear();
+        ASSERT_EQ(mScanner->SetupNextBoxPicPreview(), 0);
+        std::vector<CPictureArray*> records;
+        std::vector<Filled> inPass;
+        CPictureArray* record = nullptr;
+        while (mScanner->NextBoxPicPreview(&record) != 0) {
+            if (record != nullptr) {
+                records.push_back(record);
+                inPass.push_back(filled(*record));
+            }
+        }
+        ASSERT_EQ(records.size(), 5u);
+        const std::vector<std::string> passRequests = mHost.mImageInfoRequestItems;
+        mHost.mImageInfoRequestItems.clear();
+        for (size_t i = 0; i < records.size(); ++i) {
+            CPictureArray& r = *records[i];
+            r.mDPI = 0;
+            for (CString* s : {&r.mModel, &r.mFormat, &r.mPreviewPath})
+                s->SetNil();
+            r.mHeight.SetNil();
+            r.mWidth.SetNil();
+            ASSERT_EQ(r.LoadPictureInformation(), 0);
+            EXPECT_TRUE(filled(r) == inPass[i]) << "box " << r.mBoxId;
+        }
+        EXPECT_EQ(inPass[1].height, "") << "the bare box keeps no text of the box before";
+        EXPECT_EQ(inPass[1].dpi, 0);
+        EXPECT_EQ(inPass[2].height, "5.5");
+        EXPECT_EQ(inPass[4].width, "");
+        EXPECT_EQ(inPass[4].model, "CMYK");
+        EXPECT_EQ(inPass[3].height, "10") << "nor the box after the one measured with a comma";
+        // The requests item by item, the pass's and the lone loads'.
+        std::vector<std::string> wanted;
+        for (long box : {11, 12, 13, 14, 15})
+            wanted.push_back("100=1 101=1 102=1 103=1 104=1 200=" + std::to_string(preview) + " 202=" +
+                             std::to_string(box) + " 301=1");
+        EXPECT_EQ(passRequests, wanted);
+        EXPECT_EQ(mHost.mImageInfoRequestItems, wanted);
+    }
+}
+
 TEST_F(BoxScan, PageCountOfTheOpenDocuments)
 {
     mHost.AddDocument("Root:docs:One.indd").pages = 3;
