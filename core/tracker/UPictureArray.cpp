@@ -433,10 +433,34 @@ ZIMErr CPictureArray::LoadPictureInformation(const char* scannedLayer, IOS_Layou
     return LoadPictureInformation(scannedLayer, helpers, nullptr);
 }
 
-IUNI_CB_LLArray* QMBoxQuestion::View()
+// The view of a kept question's container that the host is handed. While the answer of the
+// box before is offered (taken out of the container, so that the host finds no answer, as in a
+// fresh container), the host's first GetArray of the answer links it back in where a new one
+// would stand, instead of making one.
+class QMBoxQuestionView final : public IUNI_CB_LLArray {
+public:
+    ~QMBoxQuestionView() override { delete mOffered; }
+    void* GetArray(void* array, long id) override
+    {
+        CB_LLArray* own = GetCB_LLArrayPtr();
+        if (array == nullptr && id == kImageInfoAnswer && mOffered != nullptr && own != nullptr &&
+            own->GetItem(id) == nullptr) {
+            own->AddToTarget(mOffered);
+            mOffered = nullptr;
+        }
+        return IUNI_CB_LLArray::GetArray(array, id);
+    }
+
+    CX_LLTypeBase* mOffered = nullptr;  // owned while offered
+};
+
+QMBoxQuestion::QMBoxQuestion() = default;
+QMBoxQuestion::~QMBoxQuestion() = default;
+
+QMBoxQuestionView* QMBoxQuestion::View()
 {
     if (view == nullptr) {
-        view.reset(new (std::nothrow) IUNI_CB_LLArray());
+        view.reset(new (std::nothrow) QMBoxQuestionView());
         if (view == nullptr)
             return nullptr;
         view->SetCB_LLArrayPtr(&tree);
@@ -444,11 +468,34 @@ IUNI_CB_LLArray* QMBoxQuestion::View()
     return view.get();
 }
 
+namespace {
+
+// The item a kept answer is marked with before the host writes into it: what the host sets
+// again moves behind it, what it does not stays in front. No host answers this identifier.
+constexpr long kAnswerMark = -kImageInfoAnswer;
+
+// The items of the answer that stand in front of the mark, and the mark, go: what is left is
+// what the host wrote. Nothing goes when the mark is no longer in the answer.
+void DropUnwritten(CB_LLArray& answer, const CB_LLItem* mark)
+{
+    const CB_LLItem* at = answer.GetFirst();
+    while (at != nullptr && at != mark)
+        at = at->GetNext();
+    if (at == nullptr)
+        return;
+    // Each time the first item goes, found as the first of its identifier.
+    for (CB_LLItem* first = answer.GetFirst(); first != mark; first = answer.GetFirst())
+        answer.DeleteItem(static_cast<CX_LLTypeBase*>(first)->GetID());
+    answer.DeleteItem(kAnswerMark);
+}
+
+}  // namespace
+
 ZIMBool CPictureArray::AskAboutBox(CB_LLArray& own, IOS_LayoutHelpers* helpers, QMBoxQuestion* question,
                                    CB_LLArray*& answer)
 {
     answer = nullptr;
-    IUNI_CB_LLArray* view = question != nullptr && helpers != nullptr ? question->View() : nullptr;
+    QMBoxQuestionView* view = question != nullptr && helpers != nullptr ? question->View() : nullptr;
     if (view == nullptr) {
         const ZIMBool read = PicGetBlockInfo(own, nullptr, false, helpers);
         answer = AnswerOf(own);
@@ -457,13 +504,17 @@ ZIMBool CPictureArray::AskAboutBox(CB_LLArray& own, IOS_LayoutHelpers* helpers, 
     if (!WantInformation() && !WantPreview())
         return 1;  // nothing wanted, nothing asked
     // The request takes this box's items in place, in the order a fresh request has them
-    // (each item set moves to the end); the last box's answer goes first, as the host writes
-    // its answer into a fresh sub-array.
+    // (each item set moves to the end). The last box's answer leaves the container, marked
+    // after its items, and is offered to the host for this one.
     CB_LLArray& tree = question->tree;
-    tree.DeleteAllItems(kImageInfoAnswer);
+    const long answerId = kImageInfoAnswer;
+    CX_LLTypeBase* last = nullptr;
+    tree.TakeAllItemsOf(&answerId, 1, &last);
     CB_LLArray* request = tree.GetArray(kImageInfoRequest);
-    if (request == nullptr)
+    if (request == nullptr) {
+        delete last;
         return 0;
+    }
     const long info = WantInformation() ? 1 : 0;
     const long items[][2] = {
         {kImageInfoWantResolution, info}, {kImageInfoWantModel, info},
@@ -472,10 +523,31 @@ ZIMBool CPictureArray::AskAboutBox(CB_LLArray& own, IOS_LayoutHelpers* helpers, 
         {kImageInfoBox, mBoxId},          {kImageInfoWantPictureState, 1},
     };
     for (const auto& item : items)
-        if (request->SetWithInt32(item[0], item[1]) == 0)
+        if (request->SetWithInt32(item[0], item[1]) == 0) {
+            delete last;
             return 0;
+        }
+    CB_LLArray* offered = nullptr;
+    const CB_LLItem* mark = nullptr;
+    if (last != nullptr && last->GetType() == CX_SArray::kTag) {
+        offered = static_cast<CX_LLType<CX_SArray>*>(last)->GetPayload()->Get();
+        if (offered->AddInt32(kAnswerMark, 0) != 0) {
+            mark = offered->GetLast();
+            view->mOffered = last;
+            last = nullptr;
+        }
+    }
+    delete last;  // no answer to offer
     const short err = helpers->GetImageBlockInfo(view);
+    if (view->mOffered != nullptr) {
+        // The host asked for no answer: the last one goes, as it would with the container.
+        delete view->mOffered;
+        view->mOffered = nullptr;
+        offered = nullptr;
+    }
     answer = AnswerOf(tree);
+    if (answer != nullptr && answer == offered)
+        DropUnwritten(*answer, mark);
     if (err != 0) {
         // The host's own code goes to the log: it says why the picture could not be read.
         LogError("GetImageBlockInfo", err);

@@ -82,14 +82,22 @@ struct QMFoundFileQuestion {
     CPlaceableFileProbe* probe = nullptr;
 };
 
+class QMBoxQuestionView;
+
 // The container an information pass asks the host about its boxes in, kept from box to box
 // with the view of it that the host is handed (CPictureArray::LoadPictureInformation): each
-// box's request is set in place instead of being made and taken apart again.
+// box's request is set in place instead of being made and taken apart again, and the host
+// writes each answer over the items of the one before, which it sets in place.
 struct QMBoxQuestion {
+    QMBoxQuestion();
+    ~QMBoxQuestion();
+    QMBoxQuestion(const QMBoxQuestion&) = delete;
+    QMBoxQuestion& operator=(const QMBoxQuestion&) = delete;
+
     CB_LLArray tree;
-    InXP_Owned<IUNI_CB_LLArray> view;
+    InXP_Owned<QMBoxQuestionView> view;
     // The view, made on first use; null when it cannot be had.
-    IUNI_CB_LLArray* View();
+    QMBoxQuestionView* View();
 };
 
 class CPictureArray : public CZIMUniNamedArrayItem {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -453,44 +454,56 @@ TEST_F(BoxScan, TheInformationPassFillsEachRecordAsALoneLoadDoes)
         auto text = [](CString& s) { return s.Get() != nullptr ? std::string(s.Get()) : std::string(); };
         return Filled{r.mDPI, text(r.mModel), text(r.mFormat), Utf8(r.mHeight), Utf8(r.mWidth), text(r.mPreviewPath)};
     };
-    for (short preview : {0, 1}) {
-        SCOPED_TRACE(preview != 0 ? "with previews" : "without previews");
-        mSettings->mShowPicturePreview = preview;
+    const struct {
+        const char* name;
+        short preview;
+        long failing;  // the box the host fails to answer, 0 for none
+    } cases[] = {{"without previews", 0, 0}, {"with previews", 1, 0}, {"the host fails box 13", 1, 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mSettings->mShowPicturePreview = c.preview;
         mHost.mImageInfoRequestItems.clear();
         ASSERT_EQ(mScanner->SetupNextBoxPicPreview(), 0);
         std::vector<CPictureArray*> records;
-        std::vector<Filled> inPass;
+        std::map<long, Filled> inPass;
         CPictureArray* record = nullptr;
-        while (mScanner->NextBoxPicPreview(&record) != 0) {
+        for (long step = 0;; ++step) {
+            mHost.mImageInfoResult = c.failing != 0 && step == 2 ? -1 : 0;
+            if (mScanner->NextBoxPicPreview(&record) == 0)
+                break;
             if (record != nullptr) {
                 records.push_back(record);
-                inPass.push_back(filled(*record));
+                inPass[record->mBoxId] = filled(*record);
             }
         }
-        ASSERT_EQ(records.size(), 5u);
+        mHost.mImageInfoResult = 0;
+        EXPECT_EQ(mScanner->GetLeftOutCount(), c.failing != 0 ? 1 : 0);
+        ASSERT_EQ(records.size(), c.failing != 0 ? 4u : 5u);
+        EXPECT_EQ(inPass.count(c.failing), 0u);
         const std::vector<std::string> passRequests = mHost.mImageInfoRequestItems;
         mHost.mImageInfoRequestItems.clear();
-        for (size_t i = 0; i < records.size(); ++i) {
-            CPictureArray& r = *records[i];
-            r.mDPI = 0;
-            for (CString* s : {&r.mModel, &r.mFormat, &r.mPreviewPath})
+        for (CPictureArray* r : records) {
+            r->mDPI = 0;
+            for (CString* s : {&r->mModel, &r->mFormat, &r->mPreviewPath})
                 s->SetNil();
-            r.mHeight.SetNil();
-            r.mWidth.SetNil();
-            ASSERT_EQ(r.LoadPictureInformation(), 0);
-            EXPECT_TRUE(filled(r) == inPass[i]) << "box " << r.mBoxId;
+            r->mHeight.SetNil();
+            r->mWidth.SetNil();
+            ASSERT_EQ(r->LoadPictureInformation(), 0);
+            EXPECT_TRUE(filled(*r) == inPass[r->mBoxId]) << "box " << r->mBoxId;
         }
-        EXPECT_EQ(inPass[1].height, "") << "the bare box keeps no text of the box before";
-        EXPECT_EQ(inPass[1].dpi, 0);
-        EXPECT_EQ(inPass[2].height, "5.5");
-        EXPECT_EQ(inPass[4].width, "");
-        EXPECT_EQ(inPass[4].model, "CMYK");
-        EXPECT_EQ(inPass[3].height, "10") << "nor the box after the one measured with a comma";
-        // The requests item by item, the pass's and the lone loads'.
+        EXPECT_EQ(inPass[12].height, "") << "the bare box keeps no text of the box before";
+        EXPECT_EQ(inPass[12].dpi, 0);
+        EXPECT_EQ(inPass[15].width, "");
+        EXPECT_EQ(inPass[15].model, "CMYK");
+        EXPECT_EQ(inPass[14].height, "10") << "nor the box after the one measured with a comma";
+        if (c.failing == 0)
+            EXPECT_EQ(inPass[13].height, "5.5");
+        // The requests item by item, the pass's and the lone loads' (a failed one is not seen).
         std::vector<std::string> wanted;
         for (long box : {11, 12, 13, 14, 15})
-            wanted.push_back("100=1 101=1 102=1 103=1 104=1 200=" + std::to_string(preview) + " 202=" +
-                             std::to_string(box) + " 301=1");
+            if (box != c.failing)
+                wanted.push_back("100=1 101=1 102=1 103=1 104=1 200=" + std::to_string(c.preview) + " 202=" +
+                                 std::to_string(box) + " 301=1");
         EXPECT_EQ(passRequests, wanted);
         EXPECT_EQ(mHost.mImageInfoRequestItems, wanted);
     }
