@@ -516,17 +516,24 @@ ZIMBool CPictureArray::AskAboutBox(CB_LLArray& own, IOS_LayoutHelpers* helpers, 
         return 0;
     }
     const long info = WantInformation() ? 1 : 0;
+    const long preview = WantPreview() ? 1 : 0;
     const long items[][2] = {
         {kImageInfoWantResolution, info}, {kImageInfoWantModel, info},
         {kImageInfoWantFormat, info},     {kImageInfoWantHeight, info},
-        {kImageInfoWantWidth, info},      {kImageInfoWantPreview, WantPreview() ? 1 : 0},
+        {kImageInfoWantWidth, info},      {kImageInfoWantPreview, preview},
         {kImageInfoBox, mBoxId},          {kImageInfoWantPictureState, 1},
     };
-    for (const auto& item : items)
-        if (request->SetWithInt32(item[0], item[1]) == 0) {
+    // The wanted items as the box before set them stay where they are: the box's own two
+    // items, set again, move behind them in their order.
+    const bool sameWants = info == question->wantInformation && preview == question->wantPreview;
+    question->wantInformation = question->wantPreview = -1;
+    for (size_t i = sameWants ? 6 : 0; i < sizeof items / sizeof items[0]; ++i)
+        if (request->SetWithInt32(items[i][0], items[i][1]) == 0) {
             delete last;
             return 0;
         }
+    question->wantInformation = info;
+    question->wantPreview = preview;
     CB_LLArray* offered = nullptr;
     const CB_LLItem* mark = nullptr;
     if (last != nullptr && last->GetType() == CX_SArray::kTag) {

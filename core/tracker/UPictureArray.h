@@ -96,6 +96,10 @@ struct QMBoxQuestion {
 
     CB_LLArray tree;
     InXP_Owned<QMBoxQuestionView> view;
+    // The request's wanted items as last set (-1: not set): while they stay, a box sets only
+    // its own items.
+    long wantInformation = -1;
+    long wantPreview = -1;
     // The view, made on first use; null when it cannot be had.
     QMBoxQuestionView* View();
 };
