@@ -131,6 +131,14 @@ short IUNI_CB_LLArray::SetIOS_Handle(void* array, long id, IOS_Handle* data)
         auto* own = static_cast<IUNI_Handle*>(data);
         if (own->Get_OS_Ptr() == nullptr || own->GetSize() < 0)
             return 0;
+        // An item of the ID that holds bytes takes the new ones in its own block and moves to
+        // where a new item would stand: the list ends as after the delete and the insert,
+        // without an item made (a host that answers box after box into one answer sets each
+        // preview over the last). When its block cannot take them it goes as before.
+        CX_LLTypeBase* old = a->GetItem(id);
+        if (old != nullptr && old->GetType() == CX_SStreamHandle::kTag &&
+            static_cast<CX_LLType<CX_SStreamHandle>*>(old)->GetPayload()->Get()->Set(own->GetHandle()) != 0)
+            return a->AddToTarget(old);
         a->DeleteItem(id);
         return a->InsCStreamHandle(id, own->GetHandle()) != nullptr ? 1 : 0;
     }

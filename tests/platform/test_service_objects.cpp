@@ -9,11 +9,13 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "IOS_CB_LLArray.h"
+#include "testing.h"
 #include "IOS_Handle.h"
 #include "IOS_IntArray.h"
 #include "IOS_MiscTools.h"
@@ -124,6 +126,36 @@ TEST_F(ContainerObjectTest, BlobsCrossAsInterfaceHandles)
     EXPECT_EQ(Bytes(out), "other");
     EXPECT_EQ(c->DeleteItem(nullptr, 3), 1);
     EXPECT_EQ(c->Exist(nullptr, 3), 0) << "one blob under the id";
+
+    // Set over a blob, the blob takes the new bytes (longer or shorter) in its own item and
+    // stands last, as a new one would; another kind of item under the id is replaced.
+    CB_LLArray* own = mObject->GetCB_LLArrayPtr();
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 3, mBytes), 1);
+    CX_LLTypeBase* blob = own->GetItem(3);
+    own->AddInt32(9, 1);
+    for (const char* bytes : {"a much longer preview than before", "ab"}) {
+        mBytes->SetBytes(T(bytes), static_cast<long>(strlen(bytes)), 0);
+        EXPECT_EQ(c->SetIOS_Handle(nullptr, 3, mBytes), 1);
+        EXPECT_EQ(own->GetItem(3), blob);
+        EXPECT_EQ(own->GetLast(), blob);
+        EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 3, out), 1);
+        EXPECT_EQ(Bytes(out), bytes);
+    }
+    // A blob whose block cannot take the new bytes goes, and the new bytes with it.
+    mBytes->SetBytes(T("abc"), 3, 0);
+    qm_testing::FailNextAllocations(2);
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 3, mBytes), 0);
+    qm_testing::FailNextAllocations(0);
+    EXPECT_EQ(c->Exist(nullptr, 3), 0);
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 3, mBytes), 1);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 3, out), 1);
+    EXPECT_EQ(Bytes(out), "abc");
+    mBytes->SetBytes(T("ab"), 2, 0);
+    own->AddInt32(5, 7);
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 5, mBytes), 1);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 5, out), 1);
+    EXPECT_EQ(Bytes(out), "ab");
+    EXPECT_EQ(c->GetValueInt32(nullptr, 5, -1), -1) << "the number under the id is gone";
     empty->Release();
     out->Release();
 }
