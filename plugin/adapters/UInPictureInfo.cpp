@@ -192,8 +192,12 @@ short inPictureFact(const lh::ImageFacts& facts, long kind, long* value)
     }
 }
 
-short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
-                           const std::function<short(long kind, long* value)>& fact)
+namespace {
+
+// inAnswerPictureFacts for any callable `fact`: the box route calls it directly, without a
+// function object between.
+template <class Fact>
+short AnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer, const Fact& fact)
 {
     auto wanted = [&](long id) { return tree->GetValueInt32(request, id, 0) == 1; };
     long value = 0;
@@ -239,6 +243,14 @@ short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
         inSetMillimetreAnswer(tree, answer, length.item, resolution, pixels);
     }
     return 0;
+}
+
+}  // namespace
+
+short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
+                           const std::function<short(long kind, long* value)>& fact)
+{
+    return AnswerPictureFacts(tree, request, answer, fact);
 }
 
 short CInPictureInfo::GetPictureInfo(long kind, long* value)
@@ -296,6 +308,12 @@ short CInPictureInfo::ExtractPreview(IOS_Handle* handle, long& kind, const lh::I
     int found = ImageChild(&picture);
     if (found <= 0)
         return static_cast<short>(found);
+    return PreviewOfImage(picture, handle, kind, known, knownBytes);
+}
+
+short CInPictureInfo::PreviewOfImage(lh::UID picture, IOS_Handle* handle, long& kind, const lh::ImageFacts* known,
+                                     const std::vector<uint8_t>* knownBytes)
+{
     // The facts and the preview come from one read of the picture's bytes.
     lh::ImageFacts read;
     std::vector<uint8_t> bytes;
@@ -358,22 +376,13 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
         }
         state = CInPictureBox::PictureStateOfLink(*mFrame.db, link, linkState);
     }
-    // What the kinds are answered from, held by the function that answers them through one
-    // reference: a function object that small is made without an allocation.
-    struct Asked {
-        CInPictureInfo& info;
-        const bool image;
-        const lh::UID picture;
-        const lh::ImageFacts*& facts;
-        std::optional<lh::ImageFacts>& readFacts;
-        std::vector<uint8_t>& read;
-    } asked{*this, image, picture, facts, readFacts, read};
-    short result = inAnswerPictureFacts(tree, request, answer, [&asked](long kind, long* value) -> short {
-        if (!asked.image)
-            return asked.info.GetPictureInfo(kind, value);
-        if (asked.facts == nullptr)
-            asked.facts = &asked.readFacts.emplace(lh::FactsOfImage(*asked.info.mFrame.db, asked.picture, asked.read));
-        return inPictureFact(*asked.facts, kind, value);
+    // Each kind from the facts read once, read when first asked for.
+    short result = AnswerPictureFacts(tree, request, answer, [&](long kind, long* value) -> short {
+        if (!image)
+            return GetPictureInfo(kind, value);
+        if (facts == nullptr)
+            facts = &readFacts.emplace(lh::FactsOfImage(*mFrame.db, picture, read));
+        return inPictureFact(*facts, kind, value);
     });
     // The state goes with the answer also when no facts could be read (a missing file).
     if (stateWanted)
@@ -382,7 +391,9 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
         return result;
     if (previewWanted) {
         long kind = 0;
-        result = ExtractPreview(preview->Get(), kind, facts, facts != nullptr ? bytes : nullptr);
+        const std::vector<uint8_t>* factsBytes = facts != nullptr ? bytes : nullptr;
+        result = image ? PreviewOfImage(picture, preview->Get(), kind, facts, factsBytes)
+                       : ExtractPreview(preview->Get(), kind, facts, factsBytes);
         if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, preview->Get()) == 1)
             tree->SetValueInt32(answer, kInAnswerPreviewKind, kind);
     }
