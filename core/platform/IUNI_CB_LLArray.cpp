@@ -2,6 +2,7 @@
 // given or on the object's own one, with the handle and text conversions of the interface.
 #include "platform/IUNI_CB_LLArray.h"
 
+#include <cstdint>
 #include <new>
 #include <typeinfo>
 
@@ -142,10 +143,30 @@ short IUNI_CB_LLArray::SetIOS_Handle(void* array, long id, IOS_Handle* data)
         a->DeleteItem(id);
         return a->InsCStreamHandle(id, own->GetHandle()) != nullptr ? 1 : 0;
     }
-    CTmpHandle bytes;
-    if (bytes.Set_IOS_Handle(data) != 0)
+    // Any other handle object: the bytes where its slots show them, copied into the blob of
+    // the ID in place as above when they do not lie in its block, else into a new blob.
+    char* bytes = data != nullptr ? data->Get_OS_Ptr() : nullptr;
+    const long size = bytes != nullptr ? data->GetSize() : -1;
+    if (bytes == nullptr || size < 0)
         return 0;
-    return a->SetCOS_Handle(id, bytes);
+    CX_LLTypeBase* old = a->GetItem(id);
+    if (old != nullptr && old->GetType() == CX_SStreamHandle::kTag) {
+        CStreamHandle* blob = static_cast<CX_LLType<CX_SStreamHandle>*>(old)->GetPayload()->Get();
+        char** block = blob->Get_OS_Handle();  // without a reserve behind the bytes
+        const uintptr_t at = reinterpret_cast<uintptr_t>(bytes);
+        const bool within = block != nullptr && *block != nullptr && at >= reinterpret_cast<uintptr_t>(*block) &&
+                            at < reinterpret_cast<uintptr_t>(*block) + static_cast<uintptr_t>(blob->GetSize());
+        if (!within && blob->COS_Handle::SetBytes(bytes, size, 0) != 0) {
+            blob->doSetPos(0);
+            return a->AddToTarget(old);
+        }
+    }
+    // The bytes may lie in the blob that goes: they are copied first.
+    CTmpHandle copy;
+    if (copy.SetBytes(bytes, size, 0) == 0)
+        return 0;
+    a->DeleteItem(id);
+    return a->InsCStreamHandle(id, copy) != nullptr ? 1 : 0;
 }
 
 short IUNI_CB_LLArray::GetAsIOS_Handle(void* array, long id, IOS_Handle* out)

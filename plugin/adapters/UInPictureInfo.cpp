@@ -14,7 +14,6 @@
 #include "IOS_Handle.h"
 #include "IOS_String.h"
 #include "IOS_WString.h"
-#include "InCoreObject.h"
 #include "InPictureBox.h"
 #include "InPictureGeometry.h"
 #include "ZIM_ObjectIds.h"
@@ -95,6 +94,71 @@ bool WriteMillimetres(long resolution, long pixels, MillimetreText& text)
     text.pixels = pixels;
     return true;
 }
+
+// Gives back, as it ends, the memory of a buffer kept between previews that grew large.
+struct GiveBackLarge {
+    std::vector<uint8_t>& bytes;
+    ~GiveBackLarge()
+    {
+        if (bytes.capacity() > kKeptPreviewBytes)
+            std::vector<uint8_t>().swap(bytes);
+    }
+};
+
+// A handle object of the plug-in's over bytes it keeps: the core's container copies the bytes
+// where the object shows them, so a preview handed to it needs no handle object of the core,
+// made and released for every picture asked about. It lives with the question that hands
+// it, so Release does nothing.
+class KeptBytesHandle final : public IOS_Handle {
+public:
+    explicit KeptBytesHandle(std::vector<uint8_t>& bytes) : mBytes(bytes) { mBytes.clear(); }
+    KeptBytesHandle(const KeptBytesHandle&) = delete;
+    KeptBytesHandle& operator=(const KeptBytesHandle&) = delete;
+
+    void Release() override {}
+    short AddBytes(void* data, long length, long offset) override
+    {
+        return length >= 0 && Resized(mBytes.size() + static_cast<size_t>(length), data, length, offset) ? 1 : 0;
+    }
+    // Null without bytes, as a handle without a block.
+    char* Get_OS_Ptr() override { return mBytes.empty() ? nullptr : reinterpret_cast<char*>(mBytes.data()); }
+    long GetSize() override { return static_cast<long>(mBytes.size()); }
+    short Free() override
+    {
+        mBytes.clear();
+        return 1;
+    }
+    short SetBytes(void* data, long length, long offset) override
+    {
+        if (length < 0)
+            return 0;
+        mBytes.clear();
+        return Resized(static_cast<size_t>(length), data, length, offset) ? 1 : 0;
+    }
+    short SetSize(long size) override { return size >= 0 && Resized(static_cast<size_t>(size), nullptr, 0, 0) ? 1 : 0; }
+    short DelBytes(long offset, long length) override
+    {
+        const long size = GetSize();
+        if (offset < 0 || length < 0 || offset > size || length > size - offset)
+            return 0;
+        mBytes.erase(mBytes.begin() + offset, mBytes.begin() + offset + length);
+        return 1;
+    }
+
+private:
+    // The bytes made `size` long, the `length` bytes of data from `offset` written at their
+    // end.
+    bool Resized(size_t size, void* data, long length, long offset)
+    {
+        const size_t at = size - static_cast<size_t>(length);
+        mBytes.resize(size);
+        if (data != nullptr && length > 0)
+            memmove(mBytes.data() + at, static_cast<uint8_t*>(data) + offset, static_cast<size_t>(length));
+        return true;
+    }
+
+    std::vector<uint8_t>& mBytes;
+};
 
 }  // namespace
 
@@ -286,13 +350,7 @@ short inPreviewOfBytes(const lh::ImageFacts& facts, const std::vector<uint8_t>& 
     // The JPEG is written into one buffer kept for the next preview (most previews are
     // small); one grown large is given back.
     static std::vector<uint8_t> jpeg;
-    struct GiveBackLarge {
-        ~GiveBackLarge()
-        {
-            if (jpeg.capacity() > kKeptPreviewBytes)
-                std::vector<uint8_t>().swap(jpeg);
-        }
-    } giveBack;
+    GiveBackLarge giveBack{jpeg};
     if (lh::WriteBytesJPEG(bytes, attributes, options, jpeg) != lh::kSuccess || jpeg.empty())
         return -1;
     if (handle == nullptr || handle->AddBytes(jpeg.data(), static_cast<long>(jpeg.size()), 0) != 1)
@@ -338,15 +396,14 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
     void* answer = request == nullptr ? nullptr : tree->GetArray(nullptr, kImageInfoAnswer);
     if (request == nullptr || answer == nullptr)
         return kNoSubArray;
-    // The preview's handle is made only when a preview is asked for: every box of a scan
-    // asks this, most of them for the facts alone.
+    // The preview is written into bytes kept from question to question (host main thread
+    // only), which the tree copies; bytes grown large are given back.
     const bool previewWanted = tree->GetValueInt32(request, kImageInfoWantPreview, 0) == 1;
-    std::optional<CInCoreObject<IOS_Handle>> preview;
-    if (previewWanted) {
-        preview.emplace(kZIMObjHandle);
-        if (!*preview)
-            return 0;
-    }
+    static std::vector<uint8_t> previewBytes;
+    GiveBackLarge giveBack{previewBytes};
+    std::optional<KeptBytesHandle> preview;
+    if (previewWanted)
+        preview.emplace(previewBytes);
 
     // The picture's facts are read from its file once for all the kinds the request asks.
     lh::UID picture = lh::kInvalidUID;
@@ -392,9 +449,9 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
     if (previewWanted) {
         long kind = 0;
         const std::vector<uint8_t>* factsBytes = facts != nullptr ? bytes : nullptr;
-        result = image ? PreviewOfImage(picture, preview->Get(), kind, facts, factsBytes)
-                       : ExtractPreview(preview->Get(), kind, facts, factsBytes);
-        if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, preview->Get()) == 1)
+        result = image ? PreviewOfImage(picture, &*preview, kind, facts, factsBytes)
+                       : ExtractPreview(&*preview, kind, facts, factsBytes);
+        if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, &*preview) == 1)
             tree->SetValueInt32(answer, kInAnswerPreviewKind, kind);
     }
     return result;

@@ -39,6 +39,22 @@ std::string Bytes(IOS_Handle* handle)
     return size > 0 ? std::string(handle->Get_OS_Ptr(), static_cast<size_t>(size)) : std::string();
 }
 
+// A handle object of another module: its bytes lie where it points them, in no block of the
+// framework's.
+class ForeignHandle final : public IOS_Handle {
+public:
+    void Release() override {}
+    short AddBytes(void* data, long length, long offset) override { return 0; }
+    char* Get_OS_Ptr() override { return bytes; }
+    long GetSize() override { return size; }
+    short Free() override { return 0; }
+    short SetBytes(void* data, long length, long offset) override { return 0; }
+    short SetSize(long) override { return 0; }
+    short DelBytes(long, long) override { return 0; }
+    char* bytes = nullptr;
+    long size = 0;
+};
+
 // --- The container object ---------------------------------------------------------------------------
 
 class ContainerObjectTest : public ::testing::Test {
@@ -156,6 +172,39 @@ TEST_F(ContainerObjectTest, BlobsCrossAsInterfaceHandles)
     EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 5, out), 1);
     EXPECT_EQ(Bytes(out), "ab");
     EXPECT_EQ(c->GetValueInt32(nullptr, 5, -1), -1) << "the number under the id is gone";
+
+    // Another module's handle object: its bytes are taken where it shows them, over the blob
+    // in its own item as well, also when they lie in the blob itself; none are taken from one
+    // that shows none.
+    ForeignHandle foreign;
+    std::string text = "foreign bytes";
+    foreign.bytes = text.data();
+    foreign.size = static_cast<long>(text.size());
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 6, &foreign), 1);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 6, out), 1);
+    EXPECT_EQ(Bytes(out), "foreign bytes");
+    blob = own->GetItem(6);
+    own->AddInt32(9, 2);
+    for (const char* bytes : {"a much longer text than the foreign bytes", "tiny"}) {
+        text = bytes;
+        foreign.bytes = text.data();
+        foreign.size = static_cast<long>(text.size());
+        EXPECT_EQ(c->SetIOS_Handle(nullptr, 6, &foreign), 1);
+        EXPECT_EQ(own->GetItem(6), blob);
+        EXPECT_EQ(own->GetLast(), blob);
+        EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 6, out), 1);
+        EXPECT_EQ(Bytes(out), bytes);
+    }
+    CStreamHandle* held = own->GetAsCStreamHandle(6)->Get();
+    foreign.bytes = held->Get_OS_Ptr() + 1;  // "iny", inside the blob's own block
+    foreign.size = 3;
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 6, &foreign), 1);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 6, out), 1);
+    EXPECT_EQ(Bytes(out), "iny");
+    foreign.bytes = nullptr;
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 6, &foreign), 0);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 6, out), 1);
+    EXPECT_EQ(Bytes(out), "iny") << "the blob stays when no bytes are shown";
     empty->Release();
     out->Release();
 }
