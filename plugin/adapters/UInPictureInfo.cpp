@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -150,10 +151,21 @@ private:
     // end.
     bool Resized(size_t size, void* data, long length, long offset)
     {
-        const size_t at = size - static_cast<size_t>(length);
-        mBytes.resize(size);
-        if (data != nullptr && length > 0)
-            memmove(mBytes.data() + at, static_cast<uint8_t*>(data) + offset, static_cast<size_t>(length));
+        if (data == nullptr || length <= 0) {
+            mBytes.resize(size);
+            return true;
+        }
+        // Appended where they lie, without the room zeroed first; bytes of its own are
+        // copied out before the bytes change.
+        const uint8_t* from = static_cast<uint8_t*>(data) + offset;
+        const auto at = reinterpret_cast<uintptr_t>(from);
+        const auto own = reinterpret_cast<uintptr_t>(mBytes.data());
+        if (at >= own && at < own + mBytes.size()) {
+            const std::vector<uint8_t> copy(from, from + length);
+            return Resized(size, const_cast<uint8_t*>(copy.data()), length, 0);
+        }
+        mBytes.resize(size - static_cast<size_t>(length));
+        mBytes.insert(mBytes.end(), from, from + length);
         return true;
     }
 
