@@ -436,7 +436,7 @@ ZIMErr CPictureArray::LoadPictureInformation(const char* scannedLayer, IOS_Layou
 // The view of a kept question's container that the host is handed. While the answer of the
 // box before is offered (taken out of the container, so that the host finds no answer, as in a
 // fresh container), the host's first GetArray of the answer links it back in where a new one
-// would stand, instead of making one.
+// would stand, instead of making one. It notes when the host deletes the answer it took.
 class QMBoxQuestionView final : public IUNI_CB_LLArray {
 public:
     ~QMBoxQuestionView() override { delete mOffered; }
@@ -450,8 +450,27 @@ public:
         }
         return IUNI_CB_LLArray::GetArray(array, id);
     }
+    short DeleteItem(void* array, long id) override
+    {
+        NoteDeleted(array, id);
+        return IUNI_CB_LLArray::DeleteItem(array, id);
+    }
+    short DeleteAllItems(void* array, long id) override
+    {
+        NoteDeleted(array, id);
+        return IUNI_CB_LLArray::DeleteAllItems(array, id);
+    }
 
     CX_LLTypeBase* mOffered = nullptr;  // owned while offered
+    bool mAnswerDeleted = false;
+
+private:
+    // An answer deleted once the offered one was taken.
+    void NoteDeleted(void* array, long id)
+    {
+        if ((array == nullptr || array == GetCB_LLArrayPtr()) && id == kImageInfoAnswer && mOffered == nullptr)
+            mAnswerDeleted = true;
+    }
 };
 
 QMBoxQuestion::QMBoxQuestion() = default;
@@ -545,6 +564,7 @@ ZIMBool CPictureArray::AskAboutBox(CB_LLArray& own, IOS_LayoutHelpers* helpers, 
         }
     }
     delete last;  // no answer to offer
+    view->mAnswerDeleted = false;
     const short err = helpers->GetImageBlockInfo(view);
     if (view->mOffered != nullptr) {
         // The host asked for no answer: the last one goes, as it would with the container.
@@ -552,8 +572,10 @@ ZIMBool CPictureArray::AskAboutBox(CB_LLArray& own, IOS_LayoutHelpers* helpers, 
         view->mOffered = nullptr;
         offered = nullptr;
     }
+    // The answer the host wrote over the offered one loses what it did not write again; one
+    // the host deleted is not looked at, whatever now stands where it was.
     answer = AnswerOf(tree);
-    if (answer != nullptr && answer == offered)
+    if (answer != nullptr && answer == offered && !view->mAnswerDeleted)
         DropUnwritten(*answer, mark);
     if (err != 0) {
         // The host's own code goes to the log: it says why the picture could not be read.
