@@ -527,11 +527,13 @@ const ImageFacts& FactsOfKeptList(const FactList& kept)
 const ImageFacts& FactsOfRead(const Database& db, const Object* o, bool read, std::vector<uint8_t>& bytes,
                               ImageFacts& made)
 {
-    if (read)
+    if (read) {
         made = ProbeImageBytes(bytes.data(), bytes.size());
-    else
+    } else {
+        made = ImageFacts();
         bytes.clear();
-    // Facts that could not be read leave made as it was made: the kept list's facts are all.
+    }
+    // Facts that could not be read leave nothing in made: the kept list's facts are all.
     if (!made.known)
         for (UID child : o->children)
             if (const Object* l = db.Get(child); l != nullptr && l->cls == kLinkClass) {
