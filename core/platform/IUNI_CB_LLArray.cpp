@@ -3,6 +3,7 @@
 #include "platform/IUNI_CB_LLArray.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <typeinfo>
 
@@ -90,7 +91,22 @@ short IUNI_CB_LLArray::SetValueInt32(void* array, long id, long value)
 short IUNI_CB_LLArray::SetWithCWString(void* array, long id, unsigned short* text)
 {
     CB_LLArray* a = Target(array);
-    return a != nullptr ? a->SetWithCWString(id, text) : 0;
+    if (a == nullptr)
+        return 0;
+    // A text item of the ID that holds the same text only moves to where the set would move
+    // it: a host that answers box after box into one answer writes most sizes unchanged.
+    if (text != nullptr) {
+        CX_LLTypeBase* old = a->GetItem(id);
+        if (old != nullptr && old->GetType() == kZIMTag_CWString) {
+            const unsigned short* held = static_cast<CX_LLCWString*>(old)->GetPayload()->Get()->Get();
+            long i = 0;
+            while (held != nullptr && held[i] == text[i] && text[i] != 0)
+                ++i;
+            if (held != nullptr && held[i] == text[i])
+                return a->AddToTarget(old);
+        }
+    }
+    return a->SetWithCWString(id, text);
 }
 
 short IUNI_CB_LLArray::GetAsCWString(void* array, long id, IOS_WString* out)
@@ -156,7 +172,11 @@ short IUNI_CB_LLArray::SetIOS_Handle(void* array, long id, IOS_Handle* data)
         const uintptr_t at = reinterpret_cast<uintptr_t>(bytes);
         const bool within = block != nullptr && *block != nullptr && at >= reinterpret_cast<uintptr_t>(*block) &&
                             at < reinterpret_cast<uintptr_t>(*block) + static_cast<uintptr_t>(blob->GetSize());
-        if (!within && blob->COS_Handle::SetBytes(bytes, size, 0) != 0) {
+        // Bytes the blob holds already are not copied again (a host that answers box after
+        // box writes the same preview over and over); the blob ends locked as a copy leaves it.
+        const bool same = !within && block != nullptr && *block != nullptr && blob->GetSize() == size &&
+                          memcmp(*block, bytes, static_cast<size_t>(size)) == 0 && blob->COS_Handle::Lock() != nullptr;
+        if (same || (!within && blob->COS_Handle::SetBytes(bytes, size, 0) != 0)) {
             blob->doSetPos(0);
             return a->AddToTarget(old);
         }

@@ -209,6 +209,75 @@ TEST_F(ContainerObjectTest, BlobsCrossAsInterfaceHandles)
     out->Release();
 }
 
+TEST_F(ContainerObjectTest, ASetOverAnItemOfTheSameContentsMovesItAsAnyOtherSet)
+{
+    // An answer written box after box into one container sets most texts and previews to
+    // what they hold already: such a set, like any other, leaves the item of the ID last with
+    // the contents set, and only what is equal to the last unit or byte counts as the same.
+    IOS_CB_LLArray* c = mObject;
+    CB_LLArray* own = mObject->GetCB_LLArrayPtr();
+    auto wide = [](const char* text) {
+        std::vector<unsigned short> units(text, text + strlen(text));
+        units.push_back(0);
+        return units;
+    };
+    auto held = [&](long id) {
+        CWString* text = own->GetAsCWString(id);
+        if (text == nullptr)
+            return std::string("(none)");
+        std::string ascii;
+        for (long i = 0; i < text->Len(); ++i)
+            ascii += static_cast<char>(text->Get()[i]);
+        return ascii;
+    };
+    std::vector<unsigned short> first = wide("12.5");
+    ASSERT_EQ(c->SetWithCWString(nullptr, 8, first.data()), 1);
+    CX_LLTypeBase* item = own->GetItem(8);
+    for (const char* text : {"12.5", "12.50", "12.", "12.6", "", "", "12.6"}) {
+        SCOPED_TRACE(text);
+        own->AddInt32(9, 1);
+        std::vector<unsigned short> units = wide(text);
+        EXPECT_EQ(c->SetWithCWString(nullptr, 8, units.data()), 1);
+        EXPECT_EQ(own->GetItem(8), item);
+        EXPECT_EQ(own->GetLast(), item);
+        EXPECT_EQ(held(8), text);
+    }
+    // An 8-bit text under the ID is replaced by the wide one, whatever its characters.
+    own->InsCString(10, T("abc"));
+    std::vector<unsigned short> abc = wide("abc");
+    EXPECT_EQ(c->SetWithCWString(nullptr, 10, abc.data()), 1);
+    EXPECT_EQ(held(10), "abc");
+    EXPECT_EQ(own->GetAsCString(10), nullptr);
+
+    // Another module's bytes over a blob: the same bytes leave it as a copy would (last,
+    // locked, the bytes); bytes of the same length that differ are copied.
+    ForeignHandle foreign;
+    std::string bytes = "preview";
+    foreign.bytes = bytes.data();
+    foreign.size = static_cast<long>(bytes.size());
+    ASSERT_EQ(c->SetIOS_Handle(nullptr, 6, &foreign), 1);
+    CX_LLTypeBase* blob = own->GetItem(6);
+    IOS_Handle* out = ZIM_NewHandleObject();
+    for (const char* text : {"preview", "preview", "previex", "Preview", "pre"}) {
+        SCOPED_TRACE(text);
+        own->AddInt32(9, 2);
+        CStreamHandle* stream = own->GetAsCStreamHandle(6)->Get();
+        stream->Unlock();
+        stream->doSetPos(3);
+        bytes = text;
+        foreign.bytes = bytes.data();
+        foreign.size = static_cast<long>(bytes.size());
+        EXPECT_EQ(c->SetIOS_Handle(nullptr, 6, &foreign), 1);
+        EXPECT_EQ(own->GetItem(6), blob);
+        EXPECT_EQ(own->GetLast(), blob);
+        EXPECT_EQ(stream->IsLocked(), 1);
+        EXPECT_EQ(stream->doGetPos(), 0);
+        EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 6, out), 1);
+        EXPECT_EQ(Bytes(out), text);
+    }
+    out->Release();
+}
+
 TEST_F(ContainerObjectTest, NestedArraysAreMadeFoundAndWalked)
 {
     IOS_CB_LLArray* c = mObject;
