@@ -123,6 +123,10 @@ ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& byt
 // lists it read lately: they stay as answered until the next question about an image's facts.
 const ImageFacts& FactsAndLinkStateOfImage(Database& db, UID image, std::vector<uint8_t>& bytes, int32_t* linkState,
                                            ImageFacts& made);
+// The same for the link of the image the caller found already (LinkOfPicture's answer for
+// it, kInvalidUID when it has none): the link is not looked for again.
+const ImageFacts& FactsAndLinkStateOfImage(Database& db, UID image, UID link, std::vector<uint8_t>& bytes,
+                                           int32_t* linkState, ImageFacts& made);
 // Applies declared name/value pairs over facts read.
 void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& declared, ImageFacts& facts);
 void ApplyDeclaredFacts(const FactList& declared, ImageFacts& facts);
