@@ -2,6 +2,8 @@
 // given or on the object's own one, with the handle and text conversions of the interface.
 #include "platform/IUNI_CB_LLArray.h"
 
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <typeinfo>
 
@@ -89,7 +91,22 @@ short IUNI_CB_LLArray::SetValueInt32(void* array, long id, long value)
 short IUNI_CB_LLArray::SetWithCWString(void* array, long id, unsigned short* text)
 {
     CB_LLArray* a = Target(array);
-    return a != nullptr ? a->SetWithCWString(id, text) : 0;
+    if (a == nullptr)
+        return 0;
+    // A text item of the ID that holds the same text only moves to where the set would move
+    // it: a host that answers box after box into one answer writes most sizes unchanged.
+    if (text != nullptr) {
+        CX_LLTypeBase* old = a->GetItem(id);
+        if (old != nullptr && old->GetType() == kZIMTag_CWString) {
+            const unsigned short* held = static_cast<CX_LLCWString*>(old)->GetPayload()->Get()->Get();
+            long i = 0;
+            while (held != nullptr && held[i] == text[i] && text[i] != 0)
+                ++i;
+            if (held != nullptr && held[i] == text[i])
+                return a->AddToTarget(old);
+        }
+    }
+    return a->SetWithCWString(id, text);
 }
 
 short IUNI_CB_LLArray::GetAsCWString(void* array, long id, IOS_WString* out)
@@ -131,13 +148,45 @@ short IUNI_CB_LLArray::SetIOS_Handle(void* array, long id, IOS_Handle* data)
         auto* own = static_cast<IUNI_Handle*>(data);
         if (own->Get_OS_Ptr() == nullptr || own->GetSize() < 0)
             return 0;
+        // An item of the ID that holds bytes takes the new ones in its own block and moves to
+        // where a new item would stand: the list ends as after the delete and the insert,
+        // without an item made (a host that answers box after box into one answer sets each
+        // preview over the last). When its block cannot take them it goes as before.
+        CX_LLTypeBase* old = a->GetItem(id);
+        if (old != nullptr && old->GetType() == CX_SStreamHandle::kTag &&
+            static_cast<CX_LLType<CX_SStreamHandle>*>(old)->GetPayload()->Get()->Set(own->GetHandle()) != 0)
+            return a->AddToTarget(old);
         a->DeleteItem(id);
         return a->InsCStreamHandle(id, own->GetHandle()) != nullptr ? 1 : 0;
     }
-    CTmpHandle bytes;
-    if (bytes.Set_IOS_Handle(data) != 0)
+    // Any other handle object: the bytes where its slots show them, copied into the blob of
+    // the ID in place as above when they do not lie in its block, else into a new blob.
+    char* bytes = data != nullptr ? data->Get_OS_Ptr() : nullptr;
+    const long size = bytes != nullptr ? data->GetSize() : -1;
+    if (bytes == nullptr || size < 0)
         return 0;
-    return a->SetCOS_Handle(id, bytes);
+    CX_LLTypeBase* old = a->GetItem(id);
+    if (old != nullptr && old->GetType() == CX_SStreamHandle::kTag) {
+        CStreamHandle* blob = static_cast<CX_LLType<CX_SStreamHandle>*>(old)->GetPayload()->Get();
+        char** block = blob->Get_OS_Handle();  // without a reserve behind the bytes
+        const uintptr_t at = reinterpret_cast<uintptr_t>(bytes);
+        const bool within = block != nullptr && *block != nullptr && at >= reinterpret_cast<uintptr_t>(*block) &&
+                            at < reinterpret_cast<uintptr_t>(*block) + static_cast<uintptr_t>(blob->GetSize());
+        // Bytes the blob holds already are not copied again (a host that answers box after
+        // box writes the same preview over and over); the blob ends locked as a copy leaves it.
+        const bool same = !within && block != nullptr && *block != nullptr && blob->GetSize() == size &&
+                          memcmp(*block, bytes, static_cast<size_t>(size)) == 0 && blob->COS_Handle::Lock() != nullptr;
+        if (same || (!within && blob->COS_Handle::SetBytes(bytes, size, 0) != 0)) {
+            blob->doSetPos(0);
+            return a->AddToTarget(old);
+        }
+    }
+    // The bytes may lie in the blob that goes: they are copied first.
+    CTmpHandle copy;
+    if (copy.SetBytes(bytes, size, 0) == 0)
+        return 0;
+    a->DeleteItem(id);
+    return a->InsCStreamHandle(id, copy) != nullptr ? 1 : 0;
 }
 
 short IUNI_CB_LLArray::GetAsIOS_Handle(void* array, long id, IOS_Handle* out)

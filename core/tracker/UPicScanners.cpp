@@ -312,6 +312,7 @@ ZIMErr CPicScanners::SetupNextBoxPicPreview()
     DropSwapStops();  // another pass: the relink walks the document again
     mPassDocuments = InXP_Make<IOS_Document>(kZIMObjDocument);
     mPassHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+    mPassQuestion.reset(new (std::nothrow) QMBoxQuestion());
     mDocBeforePass = mPassDocuments != nullptr ? mPassDocuments->GetCurrentDoc() : kNoDocument;
     return SetupNextPictureArray();
 }
@@ -354,6 +355,7 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
         mLastDocument = -1;
         mPassDocuments.reset();
         mPassHelpers.reset();
+        mPassQuestion.reset();
         return 0;
     }
     if (mpPreviewOption != nullptr && mpInformationOption != nullptr && *mpPreviewOption == 0 &&
@@ -371,7 +373,7 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
         }
         mLastDocument = next->mDocuId;
     }
-    ZIMErr err = next->LoadPictureInformation(ScannedLayerOf(*next), mPassHelpers.get());
+    ZIMErr err = next->LoadPictureInformation(ScannedLayerOf(*next), mPassHelpers.get(), mPassQuestion.get());
     if (err != 0) {
         LogError("LoadPictureInformation", err);
         ++mLeftOut;

@@ -353,5 +353,7 @@ private:
     // starts; the picture-box object the scan binds to each box in turn.
     InXP_Owned<IOS_Document> mPassDocuments;
     InXP_Owned<IOS_LayoutHelpers> mPassHelpers;
+    // The container the pass asks the host about each box in, kept for the pass.
+    std::unique_ptr<QMBoxQuestion> mPassQuestion;
     InXP_Owned<IOS_PictureBox> mScanBox;
 };

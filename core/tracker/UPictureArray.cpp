@@ -430,6 +430,164 @@ ZIMErr CPictureArray::LoadPictureInformation()
 
 ZIMErr CPictureArray::LoadPictureInformation(const char* scannedLayer, IOS_LayoutHelpers* helpers)
 {
+    return LoadPictureInformation(scannedLayer, helpers, nullptr);
+}
+
+// The view of a kept question's container that the host is handed. While the answer of the
+// box before is offered (taken out of the container, so that the host finds no answer, as in a
+// fresh container), the host's first GetArray of the answer links it back in where a new one
+// would stand, instead of making one. It notes when the host deletes the answer it took.
+class QMBoxQuestionView final : public IUNI_CB_LLArray {
+public:
+    ~QMBoxQuestionView() override { delete mOffered; }
+    void* GetArray(void* array, long id) override
+    {
+        CB_LLArray* own = GetCB_LLArrayPtr();
+        if (array == nullptr && id == kImageInfoAnswer && mOffered != nullptr && own != nullptr &&
+            own->GetItem(id) == nullptr) {
+            own->AddToTarget(mOffered);
+            mOffered = nullptr;
+        }
+        return IUNI_CB_LLArray::GetArray(array, id);
+    }
+    short DeleteItem(void* array, long id) override
+    {
+        NoteDeleted(array, id);
+        return IUNI_CB_LLArray::DeleteItem(array, id);
+    }
+    short DeleteAllItems(void* array, long id) override
+    {
+        NoteDeleted(array, id);
+        return IUNI_CB_LLArray::DeleteAllItems(array, id);
+    }
+
+    CX_LLTypeBase* mOffered = nullptr;  // owned while offered
+    bool mAnswerDeleted = false;
+
+private:
+    // An answer deleted once the offered one was taken.
+    void NoteDeleted(void* array, long id)
+    {
+        if ((array == nullptr || array == GetCB_LLArrayPtr()) && id == kImageInfoAnswer && mOffered == nullptr)
+            mAnswerDeleted = true;
+    }
+};
+
+QMBoxQuestion::QMBoxQuestion() = default;
+QMBoxQuestion::~QMBoxQuestion() = default;
+
+QMBoxQuestionView* QMBoxQuestion::View()
+{
+    if (view == nullptr) {
+        view.reset(new (std::nothrow) QMBoxQuestionView());
+        if (view == nullptr)
+            return nullptr;
+        view->SetCB_LLArrayPtr(&tree);
+    }
+    return view.get();
+}
+
+namespace {
+
+// The item a kept answer is marked with before the host writes into it: what the host sets
+// again moves behind it, what it does not stays in front. No host answers this identifier.
+constexpr long kAnswerMark = -kImageInfoAnswer;
+
+// The items of the answer that stand in front of the mark, and the mark, go: what is left is
+// what the host wrote. Nothing goes when the mark is no longer in the answer.
+void DropUnwritten(CB_LLArray& answer, const CB_LLItem* mark)
+{
+    const CB_LLItem* at = answer.GetFirst();
+    while (at != nullptr && at != mark)
+        at = at->GetNext();
+    if (at == nullptr)
+        return;
+    // Each time the first item goes, found as the first of its identifier.
+    for (CB_LLItem* first = answer.GetFirst(); first != mark; first = answer.GetFirst())
+        answer.DeleteItem(static_cast<CX_LLTypeBase*>(first)->GetID());
+    answer.DeleteItem(kAnswerMark);
+}
+
+}  // namespace
+
+ZIMBool CPictureArray::AskAboutBox(CB_LLArray& own, IOS_LayoutHelpers* helpers, QMBoxQuestion* question,
+                                   CB_LLArray*& answer)
+{
+    answer = nullptr;
+    QMBoxQuestionView* view = question != nullptr && helpers != nullptr ? question->View() : nullptr;
+    if (view == nullptr) {
+        const ZIMBool read = PicGetBlockInfo(own, nullptr, false, helpers);
+        answer = AnswerOf(own);
+        return read;
+    }
+    if (!WantInformation() && !WantPreview())
+        return 1;  // nothing wanted, nothing asked
+    // The request takes this box's items in place, in the order a fresh request has them
+    // (each item set moves to the end). The last box's answer leaves the container, marked
+    // after its items, and is offered to the host for this one.
+    CB_LLArray& tree = question->tree;
+    const long answerId = kImageInfoAnswer;
+    CX_LLTypeBase* last = nullptr;
+    tree.TakeAllItemsOf(&answerId, 1, &last);
+    CB_LLArray* request = tree.GetArray(kImageInfoRequest);
+    if (request == nullptr) {
+        delete last;
+        return 0;
+    }
+    const long info = WantInformation() ? 1 : 0;
+    const long preview = WantPreview() ? 1 : 0;
+    const long items[][2] = {
+        {kImageInfoWantResolution, info}, {kImageInfoWantModel, info},
+        {kImageInfoWantFormat, info},     {kImageInfoWantHeight, info},
+        {kImageInfoWantWidth, info},      {kImageInfoWantPreview, preview},
+        {kImageInfoBox, mBoxId},          {kImageInfoWantPictureState, 1},
+    };
+    // The wanted items as the box before set them stay where they are: the box's own two
+    // items, set again, move behind them in their order.
+    const bool sameWants = info == question->wantInformation && preview == question->wantPreview;
+    question->wantInformation = question->wantPreview = -1;
+    for (size_t i = sameWants ? 6 : 0; i < sizeof items / sizeof items[0]; ++i)
+        if (request->SetWithInt32(items[i][0], items[i][1]) == 0) {
+            delete last;
+            return 0;
+        }
+    question->wantInformation = info;
+    question->wantPreview = preview;
+    CB_LLArray* offered = nullptr;
+    const CB_LLItem* mark = nullptr;
+    if (last != nullptr && last->GetType() == CX_SArray::kTag) {
+        offered = static_cast<CX_LLType<CX_SArray>*>(last)->GetPayload()->Get();
+        if (offered->AddInt32(kAnswerMark, 0) != 0) {
+            mark = offered->GetLast();
+            view->mOffered = last;
+            last = nullptr;
+        }
+    }
+    delete last;  // no answer to offer
+    view->mAnswerDeleted = false;
+    const short err = helpers->GetImageBlockInfo(view);
+    if (view->mOffered != nullptr) {
+        // The host asked for no answer: the last one goes, as it would with the container.
+        delete view->mOffered;
+        view->mOffered = nullptr;
+        offered = nullptr;
+    }
+    // The answer the host wrote over the offered one loses what it did not write again; one
+    // the host deleted is not looked at, whatever now stands where it was.
+    answer = AnswerOf(tree);
+    if (answer != nullptr && answer == offered && !view->mAnswerDeleted)
+        DropUnwritten(*answer, mark);
+    if (err != 0) {
+        // The host's own code goes to the log: it says why the picture could not be read.
+        LogError("GetImageBlockInfo", err);
+        return 0;
+    }
+    return 1;
+}
+
+ZIMErr CPictureArray::LoadPictureInformation(const char* scannedLayer, IOS_LayoutHelpers* helpers,
+                                             QMBoxQuestion* question)
+{
     // The layer object only when the layer is to be asked: the scan read the layer of each
     // box it kept, so a pass after it needs no object of its own.
     InXP_Owned<IOS_Layer> layers;
@@ -439,9 +597,9 @@ ZIMErr CPictureArray::LoadPictureInformation(const char* scannedLayer, IOS_Layou
             return ZIM_Fail(kZIMErr_Missing);
     }
     ZIMErr result = 0;
-    CB_LLArray tree;
-    const ZIMBool read = PicGetBlockInfo(tree, nullptr, false, helpers);
-    CB_LLArray* answer = AnswerOf(tree);
+    CB_LLArray own;
+    CB_LLArray* answer = nullptr;
+    const ZIMBool read = AskAboutBox(own, helpers, question, answer);
     if (read == 0) {
         result = kZIMErr_ConversionFailed;
     } else if (answer != nullptr) {

@@ -11,6 +11,8 @@
 #include "foundation/UWString.h"
 #include "foundation/UZIMUniNamedArrayItem.h"
 #include "foundation/ZIM_globale.h"
+#include "platform/IUNI_CB_LLArray.h"
+#include "tracker/InXP_Owned.h"
 
 class CPrefSettings;
 
@@ -80,6 +82,28 @@ struct QMFoundFileQuestion {
     CPlaceableFileProbe* probe = nullptr;
 };
 
+class QMBoxQuestionView;
+
+// The container an information pass asks the host about its boxes in, kept from box to box
+// with the view of it that the host is handed (CPictureArray::LoadPictureInformation): each
+// box's request is set in place instead of being made and taken apart again, and the host
+// writes each answer over the items of the one before, which it sets in place.
+struct QMBoxQuestion {
+    QMBoxQuestion();
+    ~QMBoxQuestion();
+    QMBoxQuestion(const QMBoxQuestion&) = delete;
+    QMBoxQuestion& operator=(const QMBoxQuestion&) = delete;
+
+    CB_LLArray tree;
+    InXP_Owned<QMBoxQuestionView> view;
+    // The request's wanted items as last set (-1: not set): while they stay, a box sets only
+    // its own items.
+    long wantInformation = -1;
+    long wantPreview = -1;
+    // The view, made on first use; null when it cannot be had.
+    QMBoxQuestionView* View();
+};
+
 class CPictureArray : public CZIMUniNamedArrayItem {
 public:
     // createPreview and createInformation point at the options ShowPicturePreview and
@@ -97,6 +121,8 @@ public:
     // The same with the name of the box's layer as the scan read it (null: asked of the host)
     // and a layout-helpers object of the caller's to ask through (null: one of its own).
     ZIMErr LoadPictureInformation(const char* scannedLayer, IOS_LayoutHelpers* helpers);
+    // The same, asked in the pass's kept container when one is given with the helpers.
+    ZIMErr LoadPictureInformation(const char* scannedLayer, IOS_LayoutHelpers* helpers, QMBoxQuestion* question);
     // Fills a candidate from its file and the host's image facts about it. 0; 29002 without a
     // candidate; 29003 when the request failed; else the preview's result.
     ZIMErr LoadHDPictureInformation(CB_LLArray* candidate);
@@ -204,6 +230,10 @@ private:
     // question's probe when it has one for such a request, else in own; answer is the host's
     // answer sub-array (null for none).
     ZIMBool AskAboutFile(CB_LLArray& own, unsigned short* path, QMFoundFileQuestion& question, CB_LLArray*& answer);
+    // Asks the host about the record's box, in the kept container of the question when one is
+    // given with the helpers, else in own; answer is the host's answer sub-array (null for
+    // none).
+    ZIMBool AskAboutBox(CB_LLArray& own, IOS_LayoutHelpers* helpers, QMBoxQuestion* question, CB_LLArray*& answer);
     bool WantInformation() const { return mpCreateInformation != nullptr && *mpCreateInformation != 0; }
     bool WantPreview() const { return mpCreatePreview != nullptr && *mpCreatePreview != 0; }
     // Among the candidates that pass, the first, or with byDate the newest (later wins ties).

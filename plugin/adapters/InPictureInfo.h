@@ -76,6 +76,9 @@ private:
     int FirstChild(lh::UID* picture) const;
     // FirstChild, with -1 also for a first child that is no image.
     int ImageChild(lh::UID* picture) const;
+    // ExtractPreview for the frame's image `picture`, found already.
+    short PreviewOfImage(lh::UID picture, IOS_Handle* handle, long& kind, const lh::ImageFacts* known,
+                         const std::vector<uint8_t>* knownBytes);
 
     lh::UIDRef mFrame;
 };

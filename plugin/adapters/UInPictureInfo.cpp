@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -14,7 +15,6 @@
 #include "IOS_Handle.h"
 #include "IOS_String.h"
 #include "IOS_WString.h"
-#include "InCoreObject.h"
 #include "InPictureBox.h"
 #include "InPictureGeometry.h"
 #include "ZIM_ObjectIds.h"
@@ -95,6 +95,82 @@ bool WriteMillimetres(long resolution, long pixels, MillimetreText& text)
     text.pixels = pixels;
     return true;
 }
+
+// Gives back, as it ends, the memory of a buffer kept between previews that grew large.
+struct GiveBackLarge {
+    std::vector<uint8_t>& bytes;
+    ~GiveBackLarge()
+    {
+        if (bytes.capacity() > kKeptPreviewBytes)
+            std::vector<uint8_t>().swap(bytes);
+    }
+};
+
+// A handle object of the plug-in's over bytes it keeps: the core's container copies the bytes
+// where the object shows them, so a preview handed to it needs no handle object of the core,
+// made and released for every picture asked about. It lives with the question that hands
+// it, so Release does nothing.
+class KeptBytesHandle final : public IOS_Handle {
+public:
+    explicit KeptBytesHandle(std::vector<uint8_t>& bytes) : mBytes(bytes) { mBytes.clear(); }
+    KeptBytesHandle(const KeptBytesHandle&) = delete;
+    KeptBytesHandle& operator=(const KeptBytesHandle&) = delete;
+
+    void Release() override {}
+    short AddBytes(void* data, long length, long offset) override
+    {
+        return length >= 0 && Resized(mBytes.size() + static_cast<size_t>(length), data, length, offset) ? 1 : 0;
+    }
+    // Null without bytes, as a handle without a block.
+    char* Get_OS_Ptr() override { return mBytes.empty() ? nullptr : reinterpret_cast<char*>(mBytes.data()); }
+    long GetSize() override { return static_cast<long>(mBytes.size()); }
+    short Free() override
+    {
+        mBytes.clear();
+        return 1;
+    }
+    short SetBytes(void* data, long length, long offset) override
+    {
+        if (length < 0)
+            return 0;
+        mBytes.clear();
+        return Resized(static_cast<size_t>(length), data, length, offset) ? 1 : 0;
+    }
+    short SetSize(long size) override { return size >= 0 && Resized(static_cast<size_t>(size), nullptr, 0, 0) ? 1 : 0; }
+    short DelBytes(long offset, long length) override
+    {
+        const long size = GetSize();
+        if (offset < 0 || length < 0 || offset > size || length > size - offset)
+            return 0;
+        mBytes.erase(mBytes.begin() + offset, mBytes.begin() + offset + length);
+        return 1;
+    }
+
+private:
+    // The bytes made `size` long, the `length` bytes of data from `offset` written at their
+    // end.
+    bool Resized(size_t size, void* data, long length, long offset)
+    {
+        if (data == nullptr || length <= 0) {
+            mBytes.resize(size);
+            return true;
+        }
+        // Appended where they lie, without the room zeroed first; bytes of its own are
+        // copied out before the bytes change.
+        const uint8_t* from = static_cast<uint8_t*>(data) + offset;
+        const auto at = reinterpret_cast<uintptr_t>(from);
+        const auto own = reinterpret_cast<uintptr_t>(mBytes.data());
+        if (at >= own && at < own + mBytes.size()) {
+            const std::vector<uint8_t> copy(from, from + length);
+            return Resized(size, const_cast<uint8_t*>(copy.data()), length, 0);
+        }
+        mBytes.resize(size - static_cast<size_t>(length));
+        mBytes.insert(mBytes.end(), from, from + length);
+        return true;
+    }
+
+    std::vector<uint8_t>& mBytes;
+};
 
 }  // namespace
 
@@ -192,8 +268,12 @@ short inPictureFact(const lh::ImageFacts& facts, long kind, long* value)
     }
 }
 
-short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
-                           const std::function<short(long kind, long* value)>& fact)
+namespace {
+
+// inAnswerPictureFacts for any callable `fact`: the box route calls it directly, without a
+// function object between.
+template <class Fact>
+short AnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer, const Fact& fact)
 {
     auto wanted = [&](long id) { return tree->GetValueInt32(request, id, 0) == 1; };
     long value = 0;
@@ -241,6 +321,14 @@ short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
     return 0;
 }
 
+}  // namespace
+
+short inAnswerPictureFacts(IOS_CB_LLArray* tree, void* request, void* answer,
+                           const std::function<short(long kind, long* value)>& fact)
+{
+    return AnswerPictureFacts(tree, request, answer, fact);
+}
+
 short CInPictureInfo::GetPictureInfo(long kind, long* value)
 {
     if (value == nullptr)
@@ -274,13 +362,7 @@ short inPreviewOfBytes(const lh::ImageFacts& facts, const std::vector<uint8_t>& 
     // The JPEG is written into one buffer kept for the next preview (most previews are
     // small); one grown large is given back.
     static std::vector<uint8_t> jpeg;
-    struct GiveBackLarge {
-        ~GiveBackLarge()
-        {
-            if (jpeg.capacity() > kKeptPreviewBytes)
-                std::vector<uint8_t>().swap(jpeg);
-        }
-    } giveBack;
+    GiveBackLarge giveBack{jpeg};
     if (lh::WriteBytesJPEG(bytes, attributes, options, jpeg) != lh::kSuccess || jpeg.empty())
         return -1;
     if (handle == nullptr || handle->AddBytes(jpeg.data(), static_cast<long>(jpeg.size()), 0) != 1)
@@ -296,6 +378,12 @@ short CInPictureInfo::ExtractPreview(IOS_Handle* handle, long& kind, const lh::I
     int found = ImageChild(&picture);
     if (found <= 0)
         return static_cast<short>(found);
+    return PreviewOfImage(picture, handle, kind, known, knownBytes);
+}
+
+short CInPictureInfo::PreviewOfImage(lh::UID picture, IOS_Handle* handle, long& kind, const lh::ImageFacts* known,
+                                     const std::vector<uint8_t>* knownBytes)
+{
     // The facts and the preview come from one read of the picture's bytes.
     lh::ImageFacts read;
     std::vector<uint8_t> bytes;
@@ -320,15 +408,14 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
     void* answer = request == nullptr ? nullptr : tree->GetArray(nullptr, kImageInfoAnswer);
     if (request == nullptr || answer == nullptr)
         return kNoSubArray;
-    // The preview's handle is made only when a preview is asked for: every box of a scan
-    // asks this, most of them for the facts alone.
+    // The preview is written into bytes kept from question to question (host main thread
+    // only), which the tree copies; bytes grown large are given back.
     const bool previewWanted = tree->GetValueInt32(request, kImageInfoWantPreview, 0) == 1;
-    std::optional<CInCoreObject<IOS_Handle>> preview;
-    if (previewWanted) {
-        preview.emplace(kZIMObjHandle);
-        if (!*preview)
-            return 0;
-    }
+    static std::vector<uint8_t> previewBytes;
+    GiveBackLarge giveBack{previewBytes};
+    std::optional<KeptBytesHandle> preview;
+    if (previewWanted)
+        preview.emplace(previewBytes);
 
     // The picture's facts are read from its file once for all the kinds the request asks.
     lh::UID picture = lh::kInvalidUID;
@@ -351,29 +438,20 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
         const lh::UID link = CInPictureBox::QueryLinkResourceFromImage(*mFrame.db, picture);
         int32_t linkState = -1;
         if (facts == nullptr) {
-            facts = &readFacts.emplace(lh::FactsAndLinkStateOfImage(*mFrame.db, picture, read, &linkState));
+            facts = &lh::FactsAndLinkStateOfImage(*mFrame.db, picture, link, read, &linkState, readFacts.emplace());
             bytes = &read;
         } else if (link != lh::kInvalidUID) {
             linkState = lh::RefreshLink(*mFrame.db, link);
         }
         state = CInPictureBox::PictureStateOfLink(*mFrame.db, link, linkState);
     }
-    // What the kinds are answered from, held by the function that answers them through one
-    // reference: a function object that small is made without an allocation.
-    struct Asked {
-        CInPictureInfo& info;
-        const bool image;
-        const lh::UID picture;
-        const lh::ImageFacts*& facts;
-        std::optional<lh::ImageFacts>& readFacts;
-        std::vector<uint8_t>& read;
-    } asked{*this, image, picture, facts, readFacts, read};
-    short result = inAnswerPictureFacts(tree, request, answer, [&asked](long kind, long* value) -> short {
-        if (!asked.image)
-            return asked.info.GetPictureInfo(kind, value);
-        if (asked.facts == nullptr)
-            asked.facts = &asked.readFacts.emplace(lh::FactsOfImage(*asked.info.mFrame.db, asked.picture, asked.read));
-        return inPictureFact(*asked.facts, kind, value);
+    // Each kind from the facts read once, read when first asked for.
+    short result = AnswerPictureFacts(tree, request, answer, [&](long kind, long* value) -> short {
+        if (!image)
+            return GetPictureInfo(kind, value);
+        if (facts == nullptr)
+            facts = &readFacts.emplace(lh::FactsOfImage(*mFrame.db, picture, read));
+        return inPictureFact(*facts, kind, value);
     });
     // The state goes with the answer also when no facts could be read (a missing file).
     if (stateWanted)
@@ -382,8 +460,10 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
         return result;
     if (previewWanted) {
         long kind = 0;
-        result = ExtractPreview(preview->Get(), kind, facts, facts != nullptr ? bytes : nullptr);
-        if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, preview->Get()) == 1)
+        const std::vector<uint8_t>* factsBytes = facts != nullptr ? bytes : nullptr;
+        result = image ? PreviewOfImage(picture, &*preview, kind, facts, factsBytes)
+                       : ExtractPreview(&*preview, kind, facts, factsBytes);
+        if (result == 0 && tree->SetIOS_Handle(answer, kImageInfoPreview, &*preview) == 1)
             tree->SetValueInt32(answer, kInAnswerPreviewKind, kind);
     }
     return result;

@@ -118,8 +118,15 @@ ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& byt
 // The same, with the state of the picture's link worked out from the same look at its file
 // (kept on the link and answered as RefreshLink does): a question that wants both looks at
 // the file once. A file that is there but cannot be opened has its state from a status call
-// of its own. linkState is -1 when the image has no link.
-ImageFacts FactsAndLinkStateOfImage(Database& db, UID image, std::vector<uint8_t>& bytes, int32_t* linkState);
+// of its own. linkState is -1 when the image has no link. The facts are made in `made`, or,
+// when they are those a link kept and nothing else, answered where the host keeps the kept
+// lists it read lately: they stay as answered until the next question about an image's facts.
+const ImageFacts& FactsAndLinkStateOfImage(Database& db, UID image, std::vector<uint8_t>& bytes, int32_t* linkState,
+                                           ImageFacts& made);
+// The same for the link of the image the caller found already (LinkOfPicture's answer for
+// it, kInvalidUID when it has none): the link is not looked for again.
+const ImageFacts& FactsAndLinkStateOfImage(Database& db, UID image, UID link, std::vector<uint8_t>& bytes,
+                                           int32_t* linkState, ImageFacts& made);
 // Applies declared name/value pairs over facts read.
 void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& declared, ImageFacts& facts);
 void ApplyDeclaredFacts(const FactList& declared, ImageFacts& facts);

@@ -521,39 +521,72 @@ const ImageFacts& FactsOfKeptList(const FactList& kept)
 
 // The facts of image o from the bytes read of its picture (read: false when none could be),
 // else those its link kept; every fact declared on the image replaces the one read or kept.
+// Facts that are the kept list's alone (the image declares none) are answered where the
+// list's reading keeps them, without a copy of their attributes (every box of a document
+// whose pictures are gone has its facts this way); other facts are made in `made`.
+// knownLink, when given, points to the image's link object as the caller found it (null for
+// none): the link is then not looked for among the image's children again.
+const ImageFacts& FactsOfRead(const Database& db, const Object* o, bool read, std::vector<uint8_t>& bytes,
+                              ImageFacts& made, const Object* const* knownLink = nullptr)
+{
+    if (read) {
+        made = ProbeImageBytes(bytes.data(), bytes.size());
+    } else {
+        made = ImageFacts();
+        bytes.clear();
+    }
+    // Facts that could not be read leave nothing in made: the kept list's facts are all.
+    if (!made.known) {
+        const Object* l = nullptr;
+        if (knownLink != nullptr)
+            l = *knownLink;
+        else
+            for (UID child : o->children)
+                if (const Object* c = db.Get(child); c != nullptr && c->cls == kLinkClass) {
+                    l = c;
+                    break;
+                }
+        if (l != nullptr && !l->keptFacts.empty()) {
+            if (o->facts.empty())
+                return FactsOfKeptList(l->keptFacts);
+            made = FactsOfKeptList(l->keptFacts);
+        }
+    }
+    ApplyDeclaredFacts(o->facts, made);
+    return made;
+}
+
 ImageFacts FactsOfRead(const Database& db, const Object* o, bool read, std::vector<uint8_t>& bytes)
 {
-    ImageFacts f;
-    if (read)
-        f = ProbeImageBytes(bytes.data(), bytes.size());
-    else
-        bytes.clear();
-    // Facts that could not be read leave f as it was made: the kept list's facts are all.
-    if (!f.known)
-        for (UID child : o->children)
-            if (const Object* l = db.Get(child); l != nullptr && l->cls == kLinkClass) {
-                if (!l->keptFacts.empty())
-                    f = FactsOfKeptList(l->keptFacts);
-                break;
-            }
-    ApplyDeclaredFacts(o->facts, f);
-    return f;
+    ImageFacts made;
+    const ImageFacts& f = FactsOfRead(db, o, read, bytes, made);
+    if (&f != &made)
+        return f;
+    return made;
 }
 
 }  // namespace
 
-ImageFacts FactsAndLinkStateOfImage(Database& db, UID image, std::vector<uint8_t>& bytes, int32_t* linkState)
+const ImageFacts& FactsAndLinkStateOfImage(Database& db, UID image, std::vector<uint8_t>& bytes, int32_t* linkState,
+                                           ImageFacts& made)
+{
+    const Object* o = db.Get(image);
+    const UID link = o == nullptr || o->cls != kImageClass ? kInvalidUID : LinkOfPicture(db, image);
+    return FactsAndLinkStateOfImage(db, image, link, bytes, linkState, made);
+}
+
+const ImageFacts& FactsAndLinkStateOfImage(Database& db, UID image, UID link, std::vector<uint8_t>& bytes,
+                                           int32_t* linkState, ImageFacts& made)
 {
     *linkState = -1;
     bytes.clear();
     const Object* o = db.Get(image);
-    const UID link = o == nullptr || o->cls != kImageClass ? kInvalidUID : LinkOfPicture(db, image);
-    const Object* l = link == kInvalidUID ? nullptr : db.Get(link);
+    const Object* l = link == kInvalidUID || o == nullptr ? nullptr : db.Get(link);
     if (l == nullptr || l->embedded) {
-        ImageFacts f = FactsOfImage(db, image, bytes);
+        made = FactsOfImage(db, image, bytes);
         if (l != nullptr)
             *linkState = RefreshLink(db, link);
-        return f;
+        return made;
     }
     int64_t mtime = 0;
     errno = 0;
@@ -565,7 +598,7 @@ ImageFacts FactsAndLinkStateOfImage(Database& db, UID image, std::vector<uint8_t
         *linkState = RefreshLinkFromLook(db, link, found, mtime);
     else
         *linkState = RefreshLink(db, link);
-    return FactsOfRead(db, o, found, bytes);
+    return FactsOfRead(db, o, found, bytes, made, &l);
 }
 
 ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& bytes)

@@ -410,6 +410,28 @@ TEST_F(ImageFactsTest, PicturesWithoutTheirFilesHaveTheFactsTheirLinksKept)
     lh::ImageFacts plain;
     lh::ApplyDeclaredFacts(kept, plain);
     EXPECT_EQ(lh::FactsOfImage(db, picture(kept, {})), plain);
+
+    // With the link's state: the kept facts alone are answered where the host keeps them,
+    // not copied into the caller's facts; an image's own declared facts are made there, and
+    // go to no later picture with the same list. A caller that found the link hands it in.
+    for (bool declares : {false, true, false})
+        for (bool linkHanded : {false, true}) {
+            SCOPED_TRACE(std::string(declares ? "declared" : "kept alone") + (linkHanded ? ", link handed" : ""));
+            const lh::UID image = declares ? picture(kept, {{"width", "640"}}) : picture(kept, {});
+            lh::ImageFacts made;
+            std::vector<uint8_t> bytes{1, 2, 3};
+            int32_t state = 0;
+            const lh::ImageFacts& facts =
+                linkHanded ? lh::FactsAndLinkStateOfImage(db, image, lh::LinkOfPicture(db, image), bytes, &state, made)
+                           : lh::FactsAndLinkStateOfImage(db, image, bytes, &state, made);
+            EXPECT_EQ(state, lh::kLinkMissing);
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_EQ(&facts == &made, declares);
+            EXPECT_EQ(Attr(facts, lh::kAttrPixelWidth), declares ? 640 : Attr(plain, lh::kAttrPixelWidth));
+            EXPECT_EQ(Attr(facts, lh::kAttrPixelHeight), 8);
+            if (!declares)
+                EXPECT_EQ(made, lh::ImageFacts());
+        }
 }
 
 // Declared numbers read as strtod reads them, within each name's bounds; the image's facts

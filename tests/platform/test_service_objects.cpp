@@ -9,11 +9,13 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "IOS_CB_LLArray.h"
+#include "testing.h"
 #include "IOS_Handle.h"
 #include "IOS_IntArray.h"
 #include "IOS_MiscTools.h"
@@ -36,6 +38,22 @@ std::string Bytes(IOS_Handle* handle)
     long size = handle->GetSize();
     return size > 0 ? std::string(handle->Get_OS_Ptr(), static_cast<size_t>(size)) : std::string();
 }
+
+// A handle object of another module: its bytes lie where it points them, in no block of the
+// framework's.
+class ForeignHandle final : public IOS_Handle {
+public:
+    void Release() override {}
+    short AddBytes(void* data, long length, long offset) override { return 0; }
+    char* Get_OS_Ptr() override { return bytes; }
+    long GetSize() override { return size; }
+    short Free() override { return 0; }
+    short SetBytes(void* data, long length, long offset) override { return 0; }
+    short SetSize(long) override { return 0; }
+    short DelBytes(long, long) override { return 0; }
+    char* bytes = nullptr;
+    long size = 0;
+};
 
 // --- The container object ---------------------------------------------------------------------------
 
@@ -124,7 +142,139 @@ TEST_F(ContainerObjectTest, BlobsCrossAsInterfaceHandles)
     EXPECT_EQ(Bytes(out), "other");
     EXPECT_EQ(c->DeleteItem(nullptr, 3), 1);
     EXPECT_EQ(c->Exist(nullptr, 3), 0) << "one blob under the id";
+
+    // Set over a blob, the blob takes the new bytes (longer or shorter) in its own item and
+    // stands last, as a new one would; another kind of item under the id is replaced.
+    CB_LLArray* own = mObject->GetCB_LLArrayPtr();
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 3, mBytes), 1);
+    CX_LLTypeBase* blob = own->GetItem(3);
+    own->AddInt32(9, 1);
+    for (const char* bytes : {"a much longer preview than before", "ab"}) {
+        mBytes->SetBytes(T(bytes), static_cast<long>(strlen(bytes)), 0);
+        EXPECT_EQ(c->SetIOS_Handle(nullptr, 3, mBytes), 1);
+        EXPECT_EQ(own->GetItem(3), blob);
+        EXPECT_EQ(own->GetLast(), blob);
+        EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 3, out), 1);
+        EXPECT_EQ(Bytes(out), bytes);
+    }
+    // A blob whose block cannot take the new bytes goes, and the new bytes with it.
+    mBytes->SetBytes(T("abc"), 3, 0);
+    qm_testing::FailNextAllocations(2);
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 3, mBytes), 0);
+    qm_testing::FailNextAllocations(0);
+    EXPECT_EQ(c->Exist(nullptr, 3), 0);
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 3, mBytes), 1);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 3, out), 1);
+    EXPECT_EQ(Bytes(out), "abc");
+    mBytes->SetBytes(T("ab"), 2, 0);
+    own->AddInt32(5, 7);
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 5, mBytes), 1);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 5, out), 1);
+    EXPECT_EQ(Bytes(out), "ab");
+    EXPECT_EQ(c->GetValueInt32(nullptr, 5, -1), -1) << "the number under the id is gone";
+
+    // Another module's handle object: its bytes are taken where it shows them, over the blob
+    // in its own item as well, also when they lie in the blob itself; none are taken from one
+    // that shows none.
+    ForeignHandle foreign;
+    std::string text = "foreign bytes";
+    foreign.bytes = text.data();
+    foreign.size = static_cast<long>(text.size());
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 6, &foreign), 1);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 6, out), 1);
+    EXPECT_EQ(Bytes(out), "foreign bytes");
+    blob = own->GetItem(6);
+    own->AddInt32(9, 2);
+    for (const char* bytes : {"a much longer text than the foreign bytes", "tiny"}) {
+        text = bytes;
+        foreign.bytes = text.data();
+        foreign.size = static_cast<long>(text.size());
+        EXPECT_EQ(c->SetIOS_Handle(nullptr, 6, &foreign), 1);
+        EXPECT_EQ(own->GetItem(6), blob);
+        EXPECT_EQ(own->GetLast(), blob);
+        EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 6, out), 1);
+        EXPECT_EQ(Bytes(out), bytes);
+    }
+    CStreamHandle* held = own->GetAsCStreamHandle(6)->Get();
+    foreign.bytes = held->Get_OS_Ptr() + 1;  // "iny", inside the blob's own block
+    foreign.size = 3;
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 6, &foreign), 1);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 6, out), 1);
+    EXPECT_EQ(Bytes(out), "iny");
+    foreign.bytes = nullptr;
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 6, &foreign), 0);
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 6, out), 1);
+    EXPECT_EQ(Bytes(out), "iny") << "the blob stays when no bytes are shown";
     empty->Release();
+    out->Release();
+}
+
+TEST_F(ContainerObjectTest, ASetOverAnItemOfTheSameContentsMovesItAsAnyOtherSet)
+{
+    // An answer written box after box into one container sets most texts and previews to
+    // what they hold already: such a set, like any other, leaves the item of the ID last with
+    // the contents set, and only what is equal to the last unit or byte counts as the same.
+    IOS_CB_LLArray* c = mObject;
+    CB_LLArray* own = mObject->GetCB_LLArrayPtr();
+    auto wide = [](const char* text) {
+        std::vector<unsigned short> units(text, text + strlen(text));
+        units.push_back(0);
+        return units;
+    };
+    auto held = [&](long id) {
+        CWString* text = own->GetAsCWString(id);
+        if (text == nullptr)
+            return std::string("(none)");
+        std::string ascii;
+        for (long i = 0; i < text->Len(); ++i)
+            ascii += static_cast<char>(text->Get()[i]);
+        return ascii;
+    };
+    std::vector<unsigned short> first = wide("12.5");
+    ASSERT_EQ(c->SetWithCWString(nullptr, 8, first.data()), 1);
+    CX_LLTypeBase* item = own->GetItem(8);
+    for (const char* text : {"12.5", "12.50", "12.", "12.6", "", "", "12.6"}) {
+        SCOPED_TRACE(text);
+        own->AddInt32(9, 1);
+        std::vector<unsigned short> units = wide(text);
+        EXPECT_EQ(c->SetWithCWString(nullptr, 8, units.data()), 1);
+        EXPECT_EQ(own->GetItem(8), item);
+        EXPECT_EQ(own->GetLast(), item);
+        EXPECT_EQ(held(8), text);
+    }
+    // An 8-bit text under the ID is replaced by the wide one, whatever its characters.
+    own->InsCString(10, T("abc"));
+    std::vector<unsigned short> abc = wide("abc");
+    EXPECT_EQ(c->SetWithCWString(nullptr, 10, abc.data()), 1);
+    EXPECT_EQ(held(10), "abc");
+    EXPECT_EQ(own->GetAsCString(10), nullptr);
+
+    // Another module's bytes over a blob: the same bytes leave it as a copy would (last,
+    // locked, the bytes); bytes of the same length that differ are copied.
+    ForeignHandle foreign;
+    std::string bytes = "preview";
+    foreign.bytes = bytes.data();
+    foreign.size = static_cast<long>(bytes.size());
+    ASSERT_EQ(c->SetIOS_Handle(nullptr, 6, &foreign), 1);
+    CX_LLTypeBase* blob = own->GetItem(6);
+    IOS_Handle* out = ZIM_NewHandleObject();
+    for (const char* text : {"preview", "preview", "previex", "Preview", "pre"}) {
+        SCOPED_TRACE(text);
+        own->AddInt32(9, 2);
+        CStreamHandle* stream = own->GetAsCStreamHandle(6)->Get();
+        stream->Unlock();
+        stream->doSetPos(3);
+        bytes = text;
+        foreign.bytes = bytes.data();
+        foreign.size = static_cast<long>(bytes.size());
+        EXPECT_EQ(c->SetIOS_Handle(nullptr, 6, &foreign), 1);
+        EXPECT_EQ(own->GetItem(6), blob);
+        EXPECT_EQ(own->GetLast(), blob);
+        EXPECT_EQ(stream->IsLocked(), 1);
+        EXPECT_EQ(stream->doGetPos(), 0);
+        EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 6, out), 1);
+        EXPECT_EQ(Bytes(out), text);
+    }
     out->Release();
 }
 

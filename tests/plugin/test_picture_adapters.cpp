@@ -245,7 +245,8 @@ TEST_F(PictureAdapters, BoxRouteAnswersEveryItemWithItsExactText)
 }
 
 // Previews asked one after another, a large one between small ones, are each their own
-// picture's JPEG at its size.
+// picture's JPEG at its size: in a tree of their own, and written over the last one in a
+// tree kept from picture to picture.
 TEST_F(PictureAdapters, PreviewsOneAfterAnotherAreEachTheirOwn)
 {
     auto noise = img_test::Pixels(700, 500, 4, [](int x, int y, uint8_t* c) {
@@ -266,15 +267,20 @@ TEST_F(PictureAdapters, PreviewsOneAfterAnotherAreEachTheirOwn)
         {Path("large.png"), {700, 500}},
     };
     size_t largeBytes = 0;
-    for (const auto& p : pictures) {
-        SCOPED_TRACE(p.file);
+    for (bool kept : {false, true}) {
         tree.reset(ZIM_NewCB_LLArrayObject());
-        Request(Place(p.file), "", {200});
-        ASSERT_EQ(AskLayoutHelpers(), 0);
-        const std::string jpeg = Bytes(200);
-        EXPECT_EQ(JPEGSize(jpeg), p.size);
-        if (p.size.first == 700)
-            largeBytes = std::max(largeBytes, jpeg.size());
+        for (const auto& p : pictures) {
+            SCOPED_TRACE(p.file + (kept ? " in the kept tree" : ""));
+            if (!kept)
+                tree.reset(ZIM_NewCB_LLArrayObject());
+            Request(Place(p.file), "", {200});
+            ASSERT_EQ(AskLayoutHelpers(), 0);
+            const std::string jpeg = Bytes(200);
+            EXPECT_EQ(JPEGSize(jpeg), p.size);
+            EXPECT_EQ(Int(201), 2);
+            if (p.size.first == 700)
+                largeBytes = std::max(largeBytes, jpeg.size());
+        }
     }
     EXPECT_GT(largeBytes, size_t{1} << 16) << "a preview larger than the buffer kept between previews";
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -420,6 +421,114 @@ TEST_F(BoxScan, InformationPassFillsRecordsAndWritesPreviews)
     // A new scanner starts with an empty preview folder.
     mScanner.reset(new CPicScanners(mSettings));
     EXPECT_EQ(ZIM_FileExistW(preview), 0);
+}
+
+TEST_F(BoxScan, TheInformationPassFillsEachRecordAsALoneLoadDoes)
+{
+    // The pass asks about box after box in one container it keeps: each record must come out
+    // as a load of its own fills it, with nothing of the box before it, whatever the host
+    // answered for that one, and the host must see the request a lone load makes.
+    auto& doc = mHost.AddDocument("Root:docs:One.indd");
+    doc.boxes = {Picture(11, "Root:pics:a.tif"), Picture(12, "Root:pics:b.tif"), Picture(13, "Root:pics:c.tif"),
+                 Picture(14, "Root:pics:d.tif"), Picture(15, "Root:pics:e.tif")};
+    Box& bare = doc.boxes[1];  // the host answers nothing about it
+    bare.dpi = 0;
+    bare.model = 0;
+    bare.format = 0;
+    bare.height.clear();
+    bare.width.clear();
+    bare.preview.clear();
+    doc.boxes[2].dpi = 72;
+    doc.boxes[2].height = "5,5 mm";
+    doc.boxes[4].model = kImageModelCMYK;
+    doc.boxes[4].width.clear();
+    ASSERT_EQ(Scan().size(), 5u);
+    mSettings->mShowPictureInformation = 1;
+
+    struct Filled {
+        long dpi;
+        std::string model, format, height, width, preview;
+        bool operator==(const Filled&) const = default;
+    };
+    auto filled = [](CPictureArray& r) {
+        auto text = [](CString& s) { return s.Get() != nullptr ? std::string(s.Get()) : std::string(); };
+        return Filled{r.mDPI, text(r.mModel), text(r.mFormat), Utf8(r.mHeight), Utf8(r.mWidth), text(r.mPreviewPath)};
+    };
+    const struct {
+        const char* name;
+        short preview;
+        long failing;   // the box the host fails to answer, 0 for none
+        long switched;  // the first box asked with the preview option switched, 0 for none
+    } cases[] = {{"without previews", 0, 0, 0},
+                 {"with previews", 1, 0, 0},
+                 {"the host fails box 13", 1, 13, 0},
+                 {"previews switched off at box 13", 1, 0, 13}};
+    // A record's texts as a new record has them, so that nothing of a pass before shows.
+    auto blank = [](CPictureArray& r) {
+        r.mDPI = 0;
+        for (CString* s : {&r.mModel, &r.mFormat, &r.mPreviewPath})
+            s->SetNil();
+        r.mHeight.SetNil();
+        r.mWidth.SetNil();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mSettings->mShowPicturePreview = c.preview;
+        mHost.mImageInfoRequestItems.clear();
+        mScanner->SetupNextPictureArray();
+        while (CPictureArray* r = mScanner->NextPictureArray())
+            blank(*r);
+        ASSERT_EQ(mScanner->SetupNextBoxPicPreview(), 0);
+        std::vector<CPictureArray*> records;
+        std::map<long, Filled> inPass;
+        CPictureArray* record = nullptr;
+        for (long step = 0;; ++step) {
+            mHost.mImageInfoResult = c.failing != 0 && step == 2 ? -1 : 0;
+            if (c.switched != 0 && step == 2)
+                mSettings->mShowPicturePreview = static_cast<short>(1 - c.preview);
+            if (mScanner->NextBoxPicPreview(&record) == 0)
+                break;
+            // A record asked before the switch is not loaded again alone.
+            if (record != nullptr && (c.switched == 0 || record->mBoxId >= c.switched)) {
+                records.push_back(record);
+                inPass[record->mBoxId] = filled(*record);
+            }
+        }
+        mHost.mImageInfoResult = 0;
+        EXPECT_EQ(mScanner->GetLeftOutCount(), c.failing != 0 ? 1 : 0);
+        ASSERT_EQ(records.size(), c.failing != 0 ? 4u : c.switched != 0 ? 3u : 5u);
+        EXPECT_EQ(inPass.count(c.failing), 0u);
+        const std::vector<std::string> passRequests = mHost.mImageInfoRequestItems;
+        mHost.mImageInfoRequestItems.clear();
+        for (CPictureArray* r : records) {
+            blank(*r);
+            ASSERT_EQ(r->LoadPictureInformation(), 0);
+            EXPECT_TRUE(filled(*r) == inPass[r->mBoxId]) << "box " << r->mBoxId;
+        }
+        if (c.switched == 0) {
+            EXPECT_EQ(inPass[12].height, "") << "the bare box keeps no text of the box before";
+            EXPECT_EQ(inPass[12].dpi, 0);
+        }
+        EXPECT_EQ(inPass[15].width, "");
+        EXPECT_EQ(inPass[15].model, "CMYK");
+        EXPECT_EQ(inPass[14].height, "10") << "nor the box after the one measured with a comma";
+        if (c.failing == 0)
+            EXPECT_EQ(inPass[13].height, "5.5");
+        // The requests item by item, the pass's and the lone loads' (a failed one is not seen).
+        std::vector<std::string> wanted, alone;
+        for (long box : {11, 12, 13, 14, 15}) {
+            const bool switched = c.switched != 0 && box >= c.switched;
+            const std::string request = "100=1 101=1 102=1 103=1 104=1 200=" +
+                                        std::to_string(switched ? 1 - c.preview : c.preview) + " 202=" +
+                                        std::to_string(box) + " 301=1";
+            if (box != c.failing)
+                wanted.push_back(request);
+            if (box != c.failing && (c.switched == 0 || switched))
+                alone.push_back(request);
+        }
+        EXPECT_EQ(passRequests, wanted);
+        EXPECT_EQ(mHost.mImageInfoRequestItems, alone);
+    }
 }
 
 TEST_F(BoxScan, PageCountOfTheOpenDocuments)
