@@ -566,11 +566,16 @@ public:
     UID NewUID(ClassID cls);
     // An object under a UID the caller chooses (reading files); fails when taken or invalid.
     ErrorCode NewUIDAt(UID uid, ClassID cls);
-    bool Exists(UID uid) const;
-    ClassID GetClass(UID uid) const;  // kInvalidClass for no object
+    // Inline, like the table's Find: the plug-ins' walks over the document ask these most.
+    bool Exists(UID uid) const { return uid != kInvalidUID && mContent.objects.Find(uid) != nullptr; }
+    ClassID GetClass(UID uid) const  // kInvalidClass for no object
+    {
+        const Object* o = mContent.objects.Find(uid);
+        return o == nullptr ? kInvalidClass : o->cls;
+    }
     ErrorCode Delete(UID uid);        // the object only; links from others are the caller's
     Object* Get(UID uid);
-    const Object* Get(UID uid) const;
+    const Object* Get(UID uid) const { return mContent.objects.Find(uid); }
     long ObjectCount() const { return static_cast<long>(mContent.objects.size()); }
     UID PeekNextUID() const { return mContent.nextUID; }
     void SetNextUID(UID uid);  // never below the highest UID in use + 1

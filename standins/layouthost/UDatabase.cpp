@@ -264,7 +264,9 @@ Object& ObjectTable::operator[](UID uid)
         if (block == nullptr)
             block = std::make_unique<Block>();
         const size_t k = slot & (kBlockSize - 1);
-        Object* o = ::new (static_cast<void*>(block->At(k))) Object();
+        // Made by its members' own initializers: every member has one, so the object's bytes
+        // need no clearing first.
+        Object* o = ::new (static_cast<void*>(block->At(k))) Object;
         block->used |= uint64_t(1) << k;
         ++mCount;
         return *o;
@@ -432,17 +434,6 @@ void Database::SetNextUID(UID uid)
     if (highest < INT32_MAX && uid <= highest)
         uid = highest + 1;
     mContent.nextUID = uid;
-}
-
-bool Database::Exists(UID uid) const
-{
-    return uid != kInvalidUID && mContent.objects.Find(uid) != nullptr;
-}
-
-ClassID Database::GetClass(UID uid) const
-{
-    const Object* o = Get(uid);
-    return o == nullptr ? kInvalidClass : o->cls;
 }
 
 ErrorCode Database::Delete(UID uid)
@@ -617,11 +608,6 @@ ErrorCode Database::Undo()
 ErrorCode Database::Redo()
 {
     return TakeStep(mRedo, mUndo, false);
-}
-
-const Object* Database::Get(UID uid) const
-{
-    return mContent.objects.Find(uid);
 }
 
 ErrorCode Database::SetExtension(UID owner, uint32_t implID, const std::vector<uint8_t>& bytes)
