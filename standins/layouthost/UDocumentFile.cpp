@@ -1444,11 +1444,16 @@ public:
     {
         if (e == mTaken && mNext < mCount) {
             const char* kept = nullptr;
-            mxmlElementGetAttrByIndex(e, mNext, &kept);
-            if (kept != nullptr && strcmp(kept, name) == 0)
+            const char* keptValue = mxmlElementGetAttrByIndex(e, mNext, &kept);
+            if (kept != nullptr && strcmp(kept, name) == 0) {
                 ++mNext;
-            else
+                // Many values are the same from one spread to the next (a frame's rotation,
+                // an image's place, a link's facts): such a value is kept as it is.
+                if (keptValue != nullptr && strcmp(keptValue, value) == 0)
+                    return;
+            } else {
                 DropKeptFrom(mNext);
+            }
         }
         mxmlElementSetAttr(e, name, value);
     }
