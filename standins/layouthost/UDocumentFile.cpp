@@ -1544,6 +1544,19 @@ mxml_node_t* NewElement(mxml_node_t* parent, const char* name)
 
 void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel);
 
+// The text of a link's kept facts. Links mostly keep the same facts as the link written
+// before them, whose text is then taken again instead of being made anew.
+const std::string& KeptFactsTextOf(const FactList& facts)
+{
+    thread_local FactList last;
+    thread_local std::string text;
+    if (text.empty() || !(facts == last)) {
+        KeptFactsText(facts, text);
+        last = facts;
+    }
+    return text;
+}
+
 void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
 {
     const Object* o = db.Get(uid);
@@ -1573,10 +1586,8 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
             SetInt(le, "state", l->linkState);
         if (!l->data.empty())
             SetAttr(le, "data", ToHex(l->data).c_str());
-        if (!l->keptFacts.empty()) {
-            KeptFactsText(l->keptFacts, value);
-            SetAttr(le, "facts", value.c_str());
-        }
+        if (!l->keptFacts.empty())
+            SetAttr(le, "facts", KeptFactsTextOf(l->keptFacts).c_str());
     }
 }
 

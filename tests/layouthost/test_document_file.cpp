@@ -191,8 +191,9 @@ TEST_F(DocumentFile, EachSpreadIsSavedAsItWouldBeFirstWhateverSpreadsCameBeforeI
     // Spreads whose elements carry different optional attributes, in different orders: a
     // frame with a stroke, a story and an override or with fewer of them, a frame in a
     // group (no layer), images of different facts, links with and without state, data and
-    // kept facts, pages with and without name, margins and master. Each spread's text must
-    // be the text it has when it is the first of its list, whatever was written before it.
+    // kept facts (the same as the link before or not), pages with and without name, margins
+    // and master. Each spread's text must be the text it has when it is the first of its
+    // list, whatever was written before it, and the saved text reads back as the document.
     auto spreadsText = [](int first, int copies) {
         std::string out;
         int uid = first;
@@ -204,7 +205,8 @@ TEST_F(DocumentFile, EachSpreadIsSavedAsItWouldBeFirstWhateverSpreadsCameBeforeI
                    "columnCapacity=\"5\" overrides=\"13\"/>"
                    "<frame uid=\"" + next() + "\" layer=\"2\" bounds=\"0 0 10 10\"><image uid=\"" + next() +
                    "\" format=\"png\" width=\"8\"><link uid=\"" + next() +
-                   "\" path=\"/a.png\" embedded=\"1\" data=\"0A0B\" state=\"1\" facts=\"format=png width=8\"/></image></frame></spread>";
+                   "\" path=\"/a.png\" embedded=\"1\" data=\"0A0B\" state=\"1\" facts=\"format=png width=" + std::to_string(8 + c) +
+                   "\"/></image></frame></spread>";
             out += "<spread uid=\"" + next() + "\" spreadLayers=\"" + next() + "\"><page uid=\"" + next() +
                    "\" w=\"100\" h=\"100\"/><frame uid=\"" + next() + "\" layer=\"2\" bounds=\"0 0 10 10\"><image uid=\"" + next() +
                    "\"><link uid=\"" + next() + "\" path=\"/b.png\"/></image></frame><frame uid=\"" + next() +
@@ -213,7 +215,7 @@ TEST_F(DocumentFile, EachSpreadIsSavedAsItWouldBeFirstWhateverSpreadsCameBeforeI
                    "\" w=\"100\" h=\"100\" master=\"10\"/><group uid=\"" + next() + "\" layer=\"2\"><frame uid=\"" + next() +
                    "\" bounds=\"0 0 10 10\" stroke=\"1\"/></group><frame uid=\"" + next() +
                    "\" layer=\"2\" bounds=\"5 5 10 10\" stroke=\"3\" overrides=\"13\"><image uid=\"" + next() +
-                   "\" colour=\"rgb\" format=\"jpeg\"><link uid=\"" + next() + "\" path=\"/c.png\" state=\"2\"/></image></frame></spread>";
+                   "\" colour=\"rgb\" format=\"jpeg\"><link uid=\"" + next() + "\" path=\"/c.png\" state=\"2\" facts=\"format=jpeg\"/></image></frame></spread>";
         }
         return out;
     };
@@ -243,6 +245,9 @@ TEST_F(DocumentFile, EachSpreadIsSavedAsItWouldBeFirstWhateverSpreadsCameBeforeI
     }
     db.Root().spreads = order;
     EXPECT_EQ(WriteDocument(db), saved);
+    Database again;
+    ASSERT_EQ(ReadDocument(saved, again, &error), kSuccess) << error;
+    ExpectSameContent(db, again);
 }
 
 TEST_F(DocumentFile, MalformedFilesNameTheirLine)
