@@ -1359,6 +1359,28 @@ NumbersText Num(double v)
     return Nums({v});
 }
 
+// The text of numbers an attribute is given, kept with the numbers: the next element of the
+// same kind often gives the same numbers (a frame's inner bounds and rotation, an image's
+// place), and their text is then used again instead of being written anew.
+template <size_t N>
+class NumbersKept {
+public:
+    const char* Text(const double (&values)[N])
+    {
+        if (!mKept || memcmp(values, mValues, sizeof mValues) != 0) {
+            memcpy(mValues, values, sizeof mValues);
+            mText = Nums(values);
+            mKept = true;
+        }
+        return mText.c_str();
+    }
+
+private:
+    double mValues[N];
+    NumbersText mText;
+    bool mKept = false;
+};
+
 // Numbers apart by blanks, appended to text.
 void AppendNumbers(std::string& text, const std::vector<PMReal>& values)
 {
@@ -1563,8 +1585,10 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
     mxml_node_t* e = NewElement(parent, "image");
     SetInt(e, "uid", uid);
     const PMMatrix& m = o->toParent;
-    SetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
-    SetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
+    thread_local NumbersKept<4> inner;
+    thread_local NumbersKept<6> matrix;
+    SetAttr(e, "inner", inner.Text({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
+    SetAttr(e, "matrix", matrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty}));
     // Names and values are copied out of the list's block, where they have no NUL after them.
     std::string name, value;
     for (auto it = o->facts.begin(); it != o->facts.end(); ++it) {
@@ -1607,8 +1631,10 @@ void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
         PMPoint c = pb.Apply(o->inner.Center());
         PMReal w = o->inner.Width() * pb.XScale(), h = o->inner.Height() * pb.YScale();  // as the user sees it
         SetAttr(e, "bounds", Nums({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}).c_str());
-        SetAttr(e, "rotation", Num(pb.RotationAngle()).c_str());
-        SetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
+        thread_local NumbersKept<1> rotation;
+        thread_local NumbersKept<4> inner;
+        SetAttr(e, "rotation", rotation.Text({pb.RotationAngle()}));
+        SetAttr(e, "inner", inner.Text({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
         const PMMatrix& m = o->toParent;
         SetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
         if (o->strokeWeight != 0)
