@@ -495,6 +495,10 @@ private:
     bool mNumberedAny = false;
     // Room for the name/value pairs of one element, kept from one element to the next.
     std::vector<FactList::ViewPair> mPairs;
+    // The kept facts of the link read last and their text: links mostly keep the same facts
+    // as the link before them, which are then copied instead of read again.
+    std::string mLastKeptText;
+    FactList mLastKept;
     // The element whose attributes AttrValue listed last, and the list.
     mxml_node_t* mListed = nullptr;
     std::vector<std::pair<const char*, const char*>> mListedAttrs;
@@ -926,8 +930,14 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
             !Int(child, "mtime", INT64_MIN / 2, INT64_MAX / 2, mtime, false) || !Int(child, "state", 0, 2, state, false) ||
             !Attr(child, "data", data, false) || !Hex(child, "data", data, l->data) || !AttrText(child, "facts", kept, present, false))
             return false;
-        if (!ReadKeptFacts(kept, l->keptFacts, mPairs))
-            return Fail(child, "facts holds name=value pairs with plain names, apart by blanks");
+        if (!kept.empty() && kept == mLastKeptText) {
+            l->keptFacts = mLastKept;  // the same facts as the link read before
+        } else {
+            if (!ReadKeptFacts(kept, l->keptFacts, mPairs))
+                return Fail(child, "facts holds name=value pairs with plain names, apart by blanks");
+            mLastKeptText.assign(kept);
+            mLastKept = l->keptFacts;
+        }
         if (!l->data.empty() && !l->embedded)
             return Fail(child, "only an embedded link holds data");
         l->mtime = mtime;

@@ -227,6 +227,21 @@ TEST_F(DocumentFile, EachSpreadIsSavedAsItWouldBeFirstWhateverSpreadsCameBeforeI
     std::string error;
     ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error;
     ASSERT_EQ(db.Root().spreads.size(), 9u);
+    // Links of other facts than the link read before them, and of the same: the n-th link
+    // to a.png keeps a width of 8 + n.
+    int aLinks = 0;
+    for (const auto& [uid, o] : db.Content().objects) {
+        if (o.cls != kLinkClass)
+            continue;
+        const std::vector<FactList::Pair> facts(o.keptFacts);
+        if (o.path == "/a.png")
+            EXPECT_EQ(facts, (std::vector<FactList::Pair>{{"format", "png"}, {"width", std::to_string(8 + aLinks++)}})) << uid;
+        else if (o.path == "/c.png")
+            EXPECT_EQ(facts, (std::vector<FactList::Pair>{{"format", "jpeg"}})) << uid;
+        else
+            EXPECT_TRUE(facts.empty()) << uid;
+    }
+    EXPECT_EQ(aLinks, 3);
     // The lines of spread uid in a saved text, from its start tag to its end.
     auto spreadIn = [](const std::string& saved, UID uid) {
         const size_t from = saved.find("    <spread uid=\"" + std::to_string(uid) + "\"");
