@@ -1170,12 +1170,23 @@ void RaiseToUIDsOf(mxml_node_t* element, UID& highest)
     for (int k = 0, n = mxmlElementGetAttrCount(element); k < n; ++k) {
         const char* name = nullptr;
         const char* v = mxmlElementGetAttrByIndex(element, k, &name);
-        if (v != nullptr && name != nullptr && (name[0] == 'u' || name[0] == 's') &&
-            (strcmp(name, "uid") == 0 || strcmp(name, "spreadLayers") == 0))
-            ForEachNumber(v, [&highest](double id) {
-                if (id > highest && id <= INT32_MAX)
-                    highest = static_cast<UID>(id);
-            });
+        if (v == nullptr || name == nullptr || (name[0] != 'u' && name[0] != 's') ||
+            (strcmp(name, "uid") != 0 && strcmp(name, "spreadLayers") != 0))
+            continue;
+        // A UID of plain digits, as nearly every one is, is read as it stands.
+        uint64_t id = 0;
+        const char* at = v;
+        for (; *at >= '0' && *at <= '9' && at - v < 10; ++at)
+            id = id * 10 + static_cast<uint64_t>(*at - '0');
+        if (*at == 0 && at != v) {
+            if (id > static_cast<uint64_t>(highest) && id <= INT32_MAX)
+                highest = static_cast<UID>(id);
+            continue;
+        }
+        ForEachNumber(v, [&highest](double number) {
+            if (number > highest && number <= INT32_MAX)
+                highest = static_cast<UID>(number);
+        });
     }
 }
 
