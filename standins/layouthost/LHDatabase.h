@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -462,8 +463,8 @@ public:
         size_t slot = static_cast<size_t>(uid);
         if (uid >= 0 && slot < DenseEnd()) {
             const Block* block = mBlocks[slot >> kBlockBits].get();
-            if (block != nullptr && block->slots[slot & (kBlockSize - 1)])
-                return &*block->slots[slot & (kBlockSize - 1)];
+            if (block != nullptr && block->Has(slot & (kBlockSize - 1)))
+                return block->At(slot & (kBlockSize - 1));
         }
         return mSparse.empty() ? nullptr : FindSparse(uid);
     }
@@ -515,10 +516,21 @@ private:
     static constexpr size_t kBlockBits = 6;
     static constexpr size_t kBlockSize = size_t(1) << kBlockBits;
     static constexpr size_t kFreeBlocks = (size_t(1) << 20) >> kBlockBits;  // the first million UIDs
+    // A block's objects are made in place in its slots, which are left unwritten until then;
+    // the mask at its head tells which slots hold one, so that asking whether a UID is taken
+    // reads the head alone, never the object.
     struct Block {
-        std::optional<Object> slots[kBlockSize];
-        size_t used = 0;
+        Block() {}  // NOLINT: user-provided, so that a new block's slots are not cleared
+        Block(const Block& other);
+        Block& operator=(const Block&) = delete;
+        ~Block();
+        bool Has(size_t k) const { return ((used >> k) & 1) != 0; }
+        Object* At(size_t k) { return std::launder(reinterpret_cast<Object*>(slots)) + k; }
+        const Object* At(size_t k) const { return std::launder(reinterpret_cast<const Object*>(slots)) + k; }
+        uint64_t used = 0;  // bit k: slot k holds an object
+        alignas(Object) unsigned char slots[kBlockSize * sizeof(Object)];
     };
+    static_assert(kBlockSize <= 64, "one bit of the mask per slot");
     size_t DenseEnd() const { return mBlocks.size() << kBlockBits; }
     // Whether the dense table may grow to take the UID.
     bool CanGrowTo(UID uid) const;
@@ -554,11 +566,16 @@ public:
     UID NewUID(ClassID cls);
     // An object under a UID the caller chooses (reading files); fails when taken or invalid.
     ErrorCode NewUIDAt(UID uid, ClassID cls);
-    bool Exists(UID uid) const;
-    ClassID GetClass(UID uid) const;  // kInvalidClass for no object
+    // Inline, like the table's Find: the plug-ins' walks over the document ask these most.
+    bool Exists(UID uid) const { return uid != kInvalidUID && mContent.objects.Find(uid) != nullptr; }
+    ClassID GetClass(UID uid) const  // kInvalidClass for no object
+    {
+        const Object* o = mContent.objects.Find(uid);
+        return o == nullptr ? kInvalidClass : o->cls;
+    }
     ErrorCode Delete(UID uid);        // the object only; links from others are the caller's
     Object* Get(UID uid);
-    const Object* Get(UID uid) const;
+    const Object* Get(UID uid) const { return mContent.objects.Find(uid); }
     long ObjectCount() const { return static_cast<long>(mContent.objects.size()); }
     UID PeekNextUID() const { return mContent.nextUID; }
     void SetNextUID(UID uid);  // never below the highest UID in use + 1

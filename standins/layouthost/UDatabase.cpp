@@ -2,6 +2,7 @@
 #include "layouthost/LHDatabase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "layouthost/testing.h"
@@ -220,6 +221,22 @@ ObjectTable& ObjectTable::operator=(const ObjectTable& other)
     return *this;
 }
 
+ObjectTable::Block::Block(const Block& other)
+{
+    for (uint64_t rest = other.used; rest != 0; rest &= rest - 1) {
+        const size_t k = static_cast<size_t>(std::countr_zero(rest));
+        ::new (static_cast<void*>(At(k))) Object(*other.At(k));
+        used |= uint64_t(1) << k;
+    }
+}
+
+ObjectTable::Block::~Block()
+{
+    for (uint64_t rest = used; rest != 0; rest &= rest - 1)
+        At(static_cast<size_t>(std::countr_zero(rest)))->~Object();
+    used = 0;
+}
+
 const Object* ObjectTable::FindSparse(UID uid) const
 {
     auto it = mSparse.find(uid);
@@ -245,10 +262,14 @@ Object& ObjectTable::operator[](UID uid)
             mBlocks.resize((slot >> kBlockBits) + 1);
         auto& block = mBlocks[slot >> kBlockBits];
         if (block == nullptr)
-            block = std::make_unique_for_overwrite<Block>();  // its slots start empty; no zeroing of their bytes first
-        ++block->used;
+            block = std::make_unique<Block>();
+        const size_t k = slot & (kBlockSize - 1);
+        // Made by its members' own initializers: every member has one, so the object's bytes
+        // need no clearing first.
+        Object* o = ::new (static_cast<void*>(block->At(k))) Object;
+        block->used |= uint64_t(1) << k;
         ++mCount;
-        return block->slots[slot & (kBlockSize - 1)].emplace();
+        return *o;
     }
     ++mCount;
     return mSparse[uid];
@@ -258,15 +279,17 @@ bool ObjectTable::Erase(UID uid)
 {
     size_t slot = static_cast<size_t>(uid);
     std::unique_ptr<Block>* block = uid >= 0 && slot < DenseEnd() ? &mBlocks[slot >> kBlockBits] : nullptr;
-    if (block == nullptr || *block == nullptr || !(*block)->slots[slot & (kBlockSize - 1)]) {
+    const size_t k = slot & (kBlockSize - 1);
+    if (block == nullptr || *block == nullptr || !(*block)->Has(k)) {
         if (mSparse.erase(uid) == 0)
             return false;
         --mCount;
         return true;
     }
-    (*block)->slots[slot & (kBlockSize - 1)].reset();
+    (*block)->At(k)->~Object();
+    (*block)->used &= ~(uint64_t(1) << k);
     --mCount;
-    if (--(*block)->used == 0)
+    if ((*block)->used == 0)
         block->reset();
     return true;
 }
@@ -275,11 +298,10 @@ UID ObjectTable::Highest() const
 {
     UID highest = mSparse.empty() ? 0 : mSparse.rbegin()->first;
     for (size_t b = mBlocks.size(); b-- > 0;) {
-        if (mBlocks[b] == nullptr)
+        if (mBlocks[b] == nullptr || mBlocks[b]->used == 0)
             continue;
-        for (size_t k = kBlockSize; k-- > 0;)
-            if (mBlocks[b]->slots[k])
-                return std::max(highest, static_cast<UID>((b << kBlockBits) + k));
+        const size_t k = 63 - static_cast<size_t>(std::countl_zero(mBlocks[b]->used));
+        return std::max(highest, static_cast<UID>((b << kBlockBits) + k));
     }
     return highest;
 }
@@ -308,12 +330,13 @@ void ObjectTable::const_iterator::SkipEmpty()
     const size_t end = mTable->DenseEnd();
     while (mDense < end) {
         const Block* block = mTable->mBlocks[mDense >> kBlockBits].get();
-        if (block == nullptr)
-            mDense = ((mDense >> kBlockBits) + 1) << kBlockBits;
-        else if (!block->slots[mDense & (kBlockSize - 1)])
-            ++mDense;
-        else
+        // The used slots of the block from this one on.
+        const uint64_t rest = block == nullptr ? 0 : block->used >> (mDense & (kBlockSize - 1));
+        if (rest != 0) {
+            mDense += static_cast<size_t>(std::countr_zero(rest));
             return;
+        }
+        mDense = ((mDense >> kBlockBits) + 1) << kBlockBits;
     }
     mDense = end;
 }
@@ -328,7 +351,7 @@ bool ObjectTable::const_iterator::AtDense() const
 ObjectTable::const_iterator::value_type ObjectTable::const_iterator::operator*() const
 {
     if (AtDense())
-        return {static_cast<UID>(mDense), *mTable->mBlocks[mDense >> kBlockBits]->slots[mDense & (kBlockSize - 1)]};
+        return {static_cast<UID>(mDense), *mTable->mBlocks[mDense >> kBlockBits]->At(mDense & (kBlockSize - 1))};
     return {mSparse->first, mSparse->second};
 }
 
@@ -411,17 +434,6 @@ void Database::SetNextUID(UID uid)
     if (highest < INT32_MAX && uid <= highest)
         uid = highest + 1;
     mContent.nextUID = uid;
-}
-
-bool Database::Exists(UID uid) const
-{
-    return uid != kInvalidUID && mContent.objects.Find(uid) != nullptr;
-}
-
-ClassID Database::GetClass(UID uid) const
-{
-    const Object* o = Get(uid);
-    return o == nullptr ? kInvalidClass : o->cls;
 }
 
 ErrorCode Database::Delete(UID uid)
@@ -601,11 +613,6 @@ ErrorCode Database::Undo()
 ErrorCode Database::Redo()
 {
     return TakeStep(mRedo, mUndo, false);
-}
-
-const Object* Database::Get(UID uid) const
-{
-    return mContent.objects.Find(uid);
 }
 
 ErrorCode Database::SetExtension(UID owner, uint32_t implID, const std::vector<uint8_t>& bytes)

@@ -495,6 +495,10 @@ private:
     bool mNumberedAny = false;
     // Room for the name/value pairs of one element, kept from one element to the next.
     std::vector<FactList::ViewPair> mPairs;
+    // The kept facts of the link read last and their text: links mostly keep the same facts
+    // as the link before them, which are then copied instead of read again.
+    std::string mLastKeptText;
+    FactList mLastKept;
     // The element whose attributes AttrValue listed last, and the list.
     mxml_node_t* mListed = nullptr;
     std::vector<std::pair<const char*, const char*>> mListedAttrs;
@@ -926,8 +930,14 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
             !Int(child, "mtime", INT64_MIN / 2, INT64_MAX / 2, mtime, false) || !Int(child, "state", 0, 2, state, false) ||
             !Attr(child, "data", data, false) || !Hex(child, "data", data, l->data) || !AttrText(child, "facts", kept, present, false))
             return false;
-        if (!ReadKeptFacts(kept, l->keptFacts, mPairs))
-            return Fail(child, "facts holds name=value pairs with plain names, apart by blanks");
+        if (!kept.empty() && kept == mLastKeptText) {
+            l->keptFacts = mLastKept;  // the same facts as the link read before
+        } else {
+            if (!ReadKeptFacts(kept, l->keptFacts, mPairs))
+                return Fail(child, "facts holds name=value pairs with plain names, apart by blanks");
+            mLastKeptText.assign(kept);
+            mLastKept = l->keptFacts;
+        }
         if (!l->data.empty() && !l->embedded)
             return Fail(child, "only an embedded link holds data");
         l->mtime = mtime;
@@ -1160,12 +1170,23 @@ void RaiseToUIDsOf(mxml_node_t* element, UID& highest)
     for (int k = 0, n = mxmlElementGetAttrCount(element); k < n; ++k) {
         const char* name = nullptr;
         const char* v = mxmlElementGetAttrByIndex(element, k, &name);
-        if (v != nullptr && name != nullptr && (name[0] == 'u' || name[0] == 's') &&
-            (strcmp(name, "uid") == 0 || strcmp(name, "spreadLayers") == 0))
-            ForEachNumber(v, [&highest](double id) {
-                if (id > highest && id <= INT32_MAX)
-                    highest = static_cast<UID>(id);
-            });
+        if (v == nullptr || name == nullptr || (name[0] != 'u' && name[0] != 's') ||
+            (strcmp(name, "uid") != 0 && strcmp(name, "spreadLayers") != 0))
+            continue;
+        // A UID of plain digits, as nearly every one is, is read as it stands.
+        uint64_t id = 0;
+        const char* at = v;
+        for (; *at >= '0' && *at <= '9' && at - v < 10; ++at)
+            id = id * 10 + static_cast<uint64_t>(*at - '0');
+        if (*at == 0 && at != v) {
+            if (id > static_cast<uint64_t>(highest) && id <= INT32_MAX)
+                highest = static_cast<UID>(id);
+            continue;
+        }
+        ForEachNumber(v, [&highest](double number) {
+            if (number > highest && number <= INT32_MAX)
+                highest = static_cast<UID>(number);
+        });
     }
 }
 
@@ -1359,6 +1380,28 @@ NumbersText Num(double v)
     return Nums({v});
 }
 
+// The text of numbers an attribute is given, kept with the numbers: the next element of the
+// same kind often gives the same numbers (a frame's inner bounds and rotation, an image's
+// place), and their text is then used again instead of being written anew.
+template <size_t N>
+class NumbersKept {
+public:
+    const char* Text(const double (&values)[N])
+    {
+        if (!mKept || memcmp(values, mValues, sizeof mValues) != 0) {
+            memcpy(mValues, values, sizeof mValues);
+            mText = Nums(values);
+            mKept = true;
+        }
+        return mText.c_str();
+    }
+
+private:
+    double mValues[N];
+    NumbersText mText;
+    bool mKept = false;
+};
+
 // Numbers apart by blanks, appended to text.
 void AppendNumbers(std::string& text, const std::vector<PMReal>& values)
 {
@@ -1370,11 +1413,13 @@ void AppendNumbers(std::string& text, const std::vector<PMReal>& values)
     }
 }
 
+void SetAttr(mxml_node_t* e, const char* name, const char* value);
+
 void SetInt(mxml_node_t* node, const char* name, long long v)
 {
     char buf[24];
     *std::to_chars(buf, buf + sizeof buf - 1, v).ptr = 0;
-    mxmlElementSetAttr(node, name, buf);
+    SetAttr(node, name, buf);
 }
 
 std::string ToHex(const std::vector<uint8_t>& bytes)
@@ -1398,9 +1443,138 @@ static_assert(kMaxDocumentDepth < kDepthBits, "room for the depth");
 // The elements the writer holds now and held at most since its last save began.
 long gElementsHeld = 0, gMostElementsHeldInSave = 0;
 
+// The elements of spreads already written, kept to be the elements of spreads still to be
+// made: an element taken again keeps its attributes, and when the writer sets them again in
+// the order they stand, only their values are made anew, not the element, its name, its
+// attributes' names and their list. An attribute set out of that order, and those the element
+// is not given again, are dropped first, so that the element ends with exactly the
+// attributes, in exactly the order, a new element would have.
+class SpareElements {
+public:
+    SpareElements() = default;
+    SpareElements(const SpareElements&) = delete;
+    SpareElements& operator=(const SpareElements&) = delete;
+    ~SpareElements()
+    {
+        for (Kind& kind : mKinds)
+            for (mxml_node_t* e : kind.spares)
+                mxmlDelete(e);
+    }
+    // Keeps a written element and the elements below it; it must be out of the tree's way
+    // (the writer is past it).
+    void Keep(mxml_node_t* node)
+    {
+        mxmlRemove(node);
+        KeepDetached(node);
+    }
+    // An element of the name, added as the last child of parent, when one is kept.
+    mxml_node_t* Take(mxml_node_t* parent, const char* name)
+    {
+        EndElement();
+        Kind* kind = KindOf(name);
+        if (kind == nullptr || kind->spares.empty())
+            return nullptr;
+        mxml_node_t* e = kind->spares.back();
+        kind->spares.pop_back();
+        mxmlAdd(parent, MXML_ADD_AFTER, MXML_ADD_TO_PARENT, e);
+        mTaken = e;
+        mNext = 0;
+        mCount = mxmlElementGetAttrCount(e);
+        return e;
+    }
+    // Sets an attribute of element e.
+    void Set(mxml_node_t* e, const char* name, const char* value)
+    {
+        if (e == mTaken && mNext < mCount) {
+            const char* kept = nullptr;
+            const char* keptValue = mxmlElementGetAttrByIndex(e, mNext, &kept);
+            if (kept != nullptr && strcmp(kept, name) == 0) {
+                ++mNext;
+                // Many values are the same from one spread to the next (a frame's rotation,
+                // an image's place, a link's facts): such a value is kept as it is.
+                if (keptValue != nullptr && strcmp(keptValue, value) == 0)
+                    return;
+            } else {
+                DropKeptFrom(mNext);
+            }
+        }
+        mxmlElementSetAttr(e, name, value);
+    }
+    // The element taken last has all its attributes: those it kept and was not given go.
+    void EndElement()
+    {
+        if (mTaken != nullptr)
+            DropKeptFrom(mNext);
+        mTaken = nullptr;
+    }
+
+private:
+    void KeepDetached(mxml_node_t* node)
+    {
+        while (mxml_node_t* child = mxmlGetFirstChild(node)) {
+            mxmlRemove(child);
+            KeepDetached(child);
+        }
+        const char* name = mxmlGetType(node) == MXML_ELEMENT ? mxmlGetElement(node) : nullptr;
+        if (Kind* kind = name == nullptr ? nullptr : KindOf(name)) {
+            kind->spares.push_back(node);
+            return;
+        }
+        mxmlDelete(node);
+        --gElementsHeld;
+    }
+    struct Kind {
+        const char* name;
+        std::vector<mxml_node_t*> spares;
+    };
+    // The kind of an element of the name, null for a name no spread element has.
+    Kind* KindOf(const char* name)
+    {
+        // Told apart by their first letters.
+        const char* const letters = "filgps";
+        const char* at = strchr(letters, name[0]);
+        if (name[0] == 0 || at == nullptr)
+            return nullptr;
+        Kind& kind = mKinds[static_cast<size_t>(at - letters)];
+        return strcmp(kind.name, name) == 0 ? &kind : nullptr;
+    }
+    // Drops the attributes of the element taken last from index `from` on.
+    void DropKeptFrom(int from)
+    {
+        for (int k = mCount; k-- > from;) {
+            const char* name = nullptr;
+            mxmlElementGetAttrByIndex(mTaken, k, &name);
+            if (name != nullptr)
+                mxmlElementDeleteAttr(mTaken, std::string(name).c_str());
+        }
+        mCount = from;
+    }
+
+    // The elements a spread is made of, in the order of their first letters above.
+    std::array<Kind, 6> mKinds{{{"frame", {}}, {"image", {}}, {"link", {}}, {"group", {}}, {"page", {}}, {"spread", {}}}};
+    mxml_node_t* mTaken = nullptr;  // the element taken last, while its attributes are set
+    int mNext = 0;                  // the index of its kept attribute to be set next
+    int mCount = 0;                 // its kept attributes not dropped
+};
+
+// The spare elements of the save under way on this thread.
+thread_local SpareElements* tSpares = nullptr;
+
+void SetAttr(mxml_node_t* e, const char* name, const char* value)
+{
+    if (tSpares != nullptr)
+        tSpares->Set(e, name, value);
+    else
+        mxmlElementSetAttr(e, name, value);
+}
+
 mxml_node_t* NewElement(mxml_node_t* parent, const char* name)
 {
-    mxml_node_t* e = mxmlNewElement(parent, name);
+    mxml_node_t* e = tSpares != nullptr ? tSpares->Take(parent, name) : nullptr;
+    if (e == nullptr) {
+        e = mxmlNewElement(parent, name);
+        gMostElementsHeldInSave = std::max(gMostElementsHeldInSave, ++gElementsHeld);
+    }
     const intptr_t above = reinterpret_cast<intptr_t>(mxmlGetUserData(parent));
     intptr_t kept = std::min<intptr_t>((above & kDepthBits) + 1, kDepthBits);
     if ((above & kParagraph) != 0)
@@ -1408,11 +1582,23 @@ mxml_node_t* NewElement(mxml_node_t* parent, const char* name)
     if (name[0] == 'p' && name[1] == 0)
         kept |= kParagraph;
     mxmlSetUserData(e, reinterpret_cast<void*>(kept));
-    gMostElementsHeldInSave = std::max(gMostElementsHeldInSave, ++gElementsHeld);
     return e;
 }
 
 void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel);
+
+// The text of a link's kept facts. Links mostly keep the same facts as the link written
+// before them, whose text is then taken again instead of being made anew.
+const std::string& KeptFactsTextOf(const FactList& facts)
+{
+    thread_local FactList last;
+    thread_local std::string text;
+    if (text.empty() || !(facts == last)) {
+        KeptFactsText(facts, text);
+        last = facts;
+    }
+    return text;
+}
 
 void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
 {
@@ -1420,15 +1606,17 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
     mxml_node_t* e = NewElement(parent, "image");
     SetInt(e, "uid", uid);
     const PMMatrix& m = o->toParent;
-    mxmlElementSetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
-    mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
+    thread_local NumbersKept<4> inner;
+    thread_local NumbersKept<6> matrix;
+    SetAttr(e, "inner", inner.Text({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
+    SetAttr(e, "matrix", matrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty}));
     // Names and values are copied out of the list's block, where they have no NUL after them.
     std::string name, value;
     for (auto it = o->facts.begin(); it != o->facts.end(); ++it) {
         auto [nameView, valueView] = it.View();
         name.assign(nameView);
         value.assign(valueView);
-        mxmlElementSetAttr(e, name.c_str(), value.c_str());
+        SetAttr(e, name.c_str(), value.c_str());
     }
     for (UID child : o->children) {
         const Object* l = db.Get(child);
@@ -1436,17 +1624,15 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
             continue;
         mxml_node_t* le = NewElement(e, "link");
         SetInt(le, "uid", child);
-        mxmlElementSetAttr(le, "path", l->path.c_str());
+        SetAttr(le, "path", l->path.c_str());
         SetInt(le, "embedded", l->embedded ? 1 : 0);
         SetInt(le, "mtime", l->mtime);
         if (l->linkState != 0)
             SetInt(le, "state", l->linkState);
         if (!l->data.empty())
-            mxmlElementSetAttr(le, "data", ToHex(l->data).c_str());
-        if (!l->keptFacts.empty()) {
-            KeptFactsText(l->keptFacts, value);
-            mxmlElementSetAttr(le, "facts", value.c_str());
-        }
+            SetAttr(le, "data", ToHex(l->data).c_str());
+        if (!l->keptFacts.empty())
+            SetAttr(le, "facts", KeptFactsTextOf(l->keptFacts).c_str());
     }
 }
 
@@ -1465,13 +1651,15 @@ void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
         PMMatrix pb = InnerToPasteboard(db, uid);
         PMPoint c = pb.Apply(o->inner.Center());
         PMReal w = o->inner.Width() * pb.XScale(), h = o->inner.Height() * pb.YScale();  // as the user sees it
-        mxmlElementSetAttr(e, "bounds", Nums({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}).c_str());
-        mxmlElementSetAttr(e, "rotation", Num(pb.RotationAngle()).c_str());
-        mxmlElementSetAttr(e, "inner", Nums({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}).c_str());
+        SetAttr(e, "bounds", Nums({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}).c_str());
+        thread_local NumbersKept<1> rotation;
+        thread_local NumbersKept<4> inner;
+        SetAttr(e, "rotation", rotation.Text({pb.RotationAngle()}));
+        SetAttr(e, "inner", inner.Text({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
         const PMMatrix& m = o->toParent;
-        mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
+        SetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
         if (o->strokeWeight != 0)
-            mxmlElementSetAttr(e, "stroke", Num(o->strokeWeight).c_str());
+            SetAttr(e, "stroke", Num(o->strokeWeight).c_str());
         if (o->story != kInvalidUID) {
             SetInt(e, "columns", o->columns);
             SetInt(e, "story", o->story);
@@ -1482,7 +1670,7 @@ void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
             SetInt(e, "overrides", o->overrides);
     } else if (!o->toParent.IsIdentity()) {
         const PMMatrix& m = o->toParent;
-        mxmlElementSetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
+        SetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
     }
     for (UID child : o->children) {
         if (db.GetClass(child) == kImageClass)
@@ -1498,21 +1686,21 @@ mxml_node_t* WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
     mxml_node_t* e = NewElement(parent, "spread");
     SetInt(e, "uid", spread);
     if (s->cls == kMasterSpreadClass)
-        mxmlElementSetAttr(e, "name", s->name.c_str());
+        SetAttr(e, "name", s->name.c_str());
     std::string layers;
     for (UID sl : s->children)
         layers += (layers.empty() ? "" : " ") + std::to_string(sl);
-    mxmlElementSetAttr(e, "spreadLayers", layers.c_str());
+    SetAttr(e, "spreadLayers", layers.c_str());
     for (UID page : s->pages) {
         const Object* p = db.Get(page);
         mxml_node_t* pe = NewElement(e, "page");
         SetInt(pe, "uid", page);
         if (!p->name.empty())
-            mxmlElementSetAttr(pe, "name", p->name.c_str());
-        mxmlElementSetAttr(pe, "w", Num(p->width).c_str());
-        mxmlElementSetAttr(pe, "h", Num(p->height).c_str());
+            SetAttr(pe, "name", p->name.c_str());
+        SetAttr(pe, "w", Num(p->width).c_str());
+        SetAttr(pe, "h", Num(p->height).c_str());
         if (!(p->margins == Margins()))
-            mxmlElementSetAttr(pe, "margins", Nums({p->margins.top, p->margins.left, p->margins.bottom, p->margins.right}).c_str());
+            SetAttr(pe, "margins", Nums({p->margins.top, p->margins.left, p->margins.bottom, p->margins.right}).c_str());
         if (p->master != kInvalidUID) {
             SetInt(pe, "master", p->master);
             SetInt(pe, "masterIndex", p->masterIndex);
@@ -1524,8 +1712,9 @@ mxml_node_t* WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
 }
 
 // The spreads of a list are made while Mini-XML writes them: the first before the writing
-// starts, each next one when the one before it is written to its end, and each is deleted
-// when the one after it begins, so that the tree never holds more than two spreads of a list.
+// starts, each next one when the one before it is written to its end, and each is taken out
+// of the tree when the one after it begins, its elements kept as spares for the spreads still
+// to be made, so that the tree never holds more than two spreads of a list.
 // Mini-XML writes an element's next sibling once it is done with the element, and looks at
 // no element again once it has begun the next.
 class SpreadsAsWritten {
@@ -1547,13 +1736,11 @@ public:
             if (node != l.current)
                 continue;
             if (where == MXML_WS_BEFORE_OPEN && l.previous != nullptr) {
-                gElementsHeld -= l.previousCount;
-                mxmlDelete(l.previous);
+                mSpares.Keep(l.previous);
                 l.previous = nullptr;
             } else if ((where == MXML_WS_AFTER_CLOSE || (where == MXML_WS_AFTER_OPEN && mxmlGetFirstChild(node) == nullptr)) &&
                        l.next < l.spreads->size()) {
                 l.previous = l.current;
-                l.previousCount = l.currentCount;
                 MakeNext(l);
             }
             return;
@@ -1567,17 +1754,21 @@ private:
         size_t next = 0;  // the index of the spread made next
         mxml_node_t* current = nullptr;
         mxml_node_t* previous = nullptr;
-        long currentCount = 0, previousCount = 0;  // their elements
     };
+    // Makes the next spread of l, of spare elements where there are.
     void MakeNext(List& l)
     {
-        const long before = gElementsHeld;
+        tSpares = &mSpares;
         l.current = WriteSpread(mDb, l.list, (*l.spreads)[l.next++]);
-        l.currentCount = gElementsHeld - before;
+        mSpares.EndElement();
+        tSpares = nullptr;
     }
 
     const Database& mDb;
     std::vector<List> mLists;
+    // The elements of spreads written, for those still to be made. They stay counted among
+    // the elements held until they are freed with the save.
+    SpareElements mSpares;
 };
 
 // The spreads being written on this thread, while Mini-XML writes them.
@@ -1910,16 +2101,16 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
     SpreadsAsWritten spreadsAsWritten(db);
     mxml_node_t* top = mxmlNewXML("1.0");
     mxml_node_t* doc = NewElement(top, "document");
-    mxmlElementSetAttr(doc, "name", db.GetName().c_str());
+    SetAttr(doc, "name", db.GetName().c_str());
     SetInt(doc, "facing", db.Root().facingPages ? 1 : 0);
-    mxmlElementSetAttr(doc, "decimal", std::string(1, db.Root().decimal).c_str());
+    SetAttr(doc, "decimal", std::string(1, db.Root().decimal).c_str());
     SetInt(doc, "nextUID", db.PeekNextUID());
     mxml_node_t* layers = NewElement(doc, "layers");
     for (UID l : db.Root().layers) {
         const Object* o = db.Get(l);
         mxml_node_t* e = NewElement(layers, "layer");
         SetInt(e, "uid", l);
-        mxmlElementSetAttr(e, "name", o->name.c_str());
+        SetAttr(e, "name", o->name.c_str());
         SetInt(e, "visible", o->visible ? 1 : 0);
         SetInt(e, "locked", o->locked ? 1 : 0);
     }
@@ -1933,11 +2124,11 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
         for (const Paragraph& p : db.Get(s)->paragraphs) {
             mxml_node_t* pe = NewElement(e, "p");
             if (!p.style.empty())
-                mxmlElementSetAttr(pe, "style", p.style.c_str());
+                SetAttr(pe, "style", p.style.c_str());
             if (!p.tabStops.empty()) {
                 std::string tabs;
                 AppendNumbers(tabs, p.tabStops);
-                mxmlElementSetAttr(pe, "tabs", tabs.c_str());
+                SetAttr(pe, "tabs", tabs.c_str());
             }
             // The XML reader drops U+FEFF from text: an owned-item anchor is an <anchor/>.
             size_t from = 0;
@@ -1972,7 +2163,7 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
             char classText[16];
             snprintf(classText, sizeof classText, "0x%X", static_cast<unsigned>(item.cls));
             SetInt(oe, "uid", item.uid);
-            mxmlElementSetAttr(oe, "class", classText);
+            SetAttr(oe, "class", classText);
             written.insert(item.uid);
         }
         for (const HiddenThread& thread : story->threads) {
@@ -1981,7 +2172,7 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
             std::string utf8 = WideToUTF8(thread.text);
             mxml_node_t* te = NewElement(e, "thread");
             SetInt(te, "dictionary", thread.dictionary);
-            mxmlElementSetAttr(te, "hex", ToHex(std::vector<uint8_t>(utf8.begin(), utf8.end())).c_str());
+            SetAttr(te, "hex", ToHex(std::vector<uint8_t>(utf8.begin(), utf8.end())).c_str());
         }
     }
     if (!db.Root().sections.empty()) {
@@ -1991,9 +2182,9 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
             SetInt(e, "page", sec.startPage);
             SetInt(e, "start", sec.startNumber);
             if (!sec.prefix.empty())
-                mxmlElementSetAttr(e, "prefix", sec.prefix.c_str());
+                SetAttr(e, "prefix", sec.prefix.c_str());
             if (!sec.marker.empty())
-                mxmlElementSetAttr(e, "marker", sec.marker.c_str());
+                SetAttr(e, "marker", sec.marker.c_str());
             SetInt(e, "showPrefix", sec.showPrefix ? 1 : 0);
             SetInt(e, "style", sec.style);
         }
@@ -2002,11 +2193,11 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
         mxml_node_t* swatches = NewElement(doc, "swatches");
         for (const Swatch& sw : db.Root().swatches) {
             mxml_node_t* e = NewElement(swatches, "swatch");
-            mxmlElementSetAttr(e, "name", sw.name.c_str());
+            SetAttr(e, "name", sw.name.c_str());
             SetInt(e, "model", sw.model);
             std::string values;
             AppendNumbers(values, sw.values);
-            mxmlElementSetAttr(e, "values", values.c_str());
+            SetAttr(e, "values", values.c_str());
         }
     }
     for (const auto& [uid, o] : db.Content().objects) {
@@ -2021,8 +2212,8 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
             snprintf(implText, sizeof implText, "0x%X", impl);
             mxml_node_t* e = NewElement(doc, "ext");
             SetInt(e, "owner", uid);
-            mxmlElementSetAttr(e, "impl", implText);
-            mxmlElementSetAttr(e, "hex", hex.c_str());
+            SetAttr(e, "impl", implText);
+            SetAttr(e, "hex", hex.c_str());
         }
     }
     mxmlSetWrapMargin(0);

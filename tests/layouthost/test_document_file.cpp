@@ -4,6 +4,7 @@
 
 #include "layouthost/LHCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -183,6 +184,85 @@ TEST_F(DocumentFile, ReadingAndSavingHoldTheTreeOfOneOrTwoSpreadsAtATime)
         << error;
     EXPECT_EQ(lh_testing::MostDocumentElementsHeldInRead(), elements);
     ExpectSameContent(db, late);
+}
+
+TEST_F(DocumentFile, EachSpreadIsSavedAsItWouldBeFirstWhateverSpreadsCameBeforeIt)
+{
+    // Spreads whose elements carry different optional attributes, in different orders: a
+    // frame with a stroke, a story and an override or with fewer of them, a frame in a
+    // group (no layer), images of different facts, links with and without state, data and
+    // kept facts (the same as the link before or not), pages with and without name, margins
+    // and master. Each spread's text must be the text it has when it is the first of its
+    // list, whatever was written before it, and the saved text reads back as the document.
+    auto spreadsText = [](int first, int copies) {
+        std::string out;
+        int uid = first;
+        auto next = [&uid] { return std::to_string(uid++); };
+        for (int c = 0; c < copies; ++c) {
+            out += "<spread uid=\"" + next() + "\" spreadLayers=\"" + next() + "\"><page uid=\"" + next() +
+                   "\" name=\"one\" w=\"100\" h=\"100\" margins=\"1 2 3 4\" master=\"10\" masterIndex=\"0\"/>"
+                   "<frame uid=\"" + next() + "\" layer=\"2\" bounds=\"0 0 10 10\" stroke=\"2\" story=\"900\" columns=\"2\" "
+                   "columnCapacity=\"5\" overrides=\"13\"/>"
+                   "<frame uid=\"" + next() + "\" layer=\"2\" bounds=\"0 0 10 10\"><image uid=\"" + next() +
+                   "\" format=\"png\" width=\"8\"><link uid=\"" + next() +
+                   "\" path=\"/a.png\" embedded=\"1\" data=\"0A0B\" state=\"1\" facts=\"format=png width=" + std::to_string(8 + c) +
+                   "\"/></image></frame></spread>";
+            out += "<spread uid=\"" + next() + "\" spreadLayers=\"" + next() + "\"><page uid=\"" + next() +
+                   "\" w=\"100\" h=\"100\"/><frame uid=\"" + next() + "\" layer=\"2\" bounds=\"0 0 10 10\"><image uid=\"" + next() +
+                   "\"><link uid=\"" + next() + "\" path=\"/b.png\"/></image></frame><frame uid=\"" + next() +
+                   "\" layer=\"2\" bounds=\"0 0 20 20\" overrides=\"13\"/></spread>";
+            out += "<spread uid=\"" + next() + "\" spreadLayers=\"" + next() + "\"><page uid=\"" + next() +
+                   "\" w=\"100\" h=\"100\" master=\"10\"/><group uid=\"" + next() + "\" layer=\"2\"><frame uid=\"" + next() +
+                   "\" bounds=\"0 0 10 10\" stroke=\"1\"/></group><frame uid=\"" + next() +
+                   "\" layer=\"2\" bounds=\"5 5 10 10\" stroke=\"3\" overrides=\"13\"><image uid=\"" + next() +
+                   "\" colour=\"rgb\" format=\"jpeg\"><link uid=\"" + next() + "\" path=\"/c.png\" state=\"2\" facts=\"format=jpeg\"/></image></frame></spread>";
+        }
+        return out;
+    };
+    const std::string text = "<document nextUID=\"5000\"><layers><layer uid=\"2\" name=\"A\"/></layers><masterSpreads>"
+                             "<spread uid=\"10\" name=\"M\" spreadLayers=\"11\"><page uid=\"12\" w=\"100\" h=\"100\"/>"
+                             "<frame uid=\"13\" layer=\"2\" bounds=\"0 0 10 10\"/></spread></masterSpreads><spreads>" +
+                             spreadsText(100, 3) + "</spreads><stories><story uid=\"900\"><p>x</p></story></stories></document>";
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error;
+    ASSERT_EQ(db.Root().spreads.size(), 9u);
+    // Links of other facts than the link read before them, and of the same: the n-th link
+    // to a.png keeps a width of 8 + n.
+    int aLinks = 0;
+    for (const auto& [uid, o] : db.Content().objects) {
+        if (o.cls != kLinkClass)
+            continue;
+        const std::vector<FactList::Pair> facts(o.keptFacts);
+        if (o.path == "/a.png")
+            EXPECT_EQ(facts, (std::vector<FactList::Pair>{{"format", "png"}, {"width", std::to_string(8 + aLinks++)}})) << uid;
+        else if (o.path == "/c.png")
+            EXPECT_EQ(facts, (std::vector<FactList::Pair>{{"format", "jpeg"}})) << uid;
+        else
+            EXPECT_TRUE(facts.empty()) << uid;
+    }
+    EXPECT_EQ(aLinks, 3);
+    // The lines of spread uid in a saved text, from its start tag to its end.
+    auto spreadIn = [](const std::string& saved, UID uid) {
+        const size_t from = saved.find("    <spread uid=\"" + std::to_string(uid) + "\"");
+        const size_t to = saved.find("\n    </spread>\n", from);
+        return from == std::string::npos || to == std::string::npos ? std::string() : saved.substr(from, to - from);
+    };
+    const std::string saved = WriteDocument(db);
+    const std::vector<UID> order = db.Root().spreads;
+    for (size_t k = 1; k < order.size(); ++k) {
+        std::vector<UID> firstHere = order;
+        std::rotate(firstHere.begin(), firstHere.begin() + static_cast<long>(k), firstHere.end());
+        db.Root().spreads = firstHere;
+        const std::string alone = spreadIn(WriteDocument(db), order[k]);
+        ASSERT_FALSE(alone.empty()) << order[k];
+        EXPECT_EQ(spreadIn(saved, order[k]), alone) << "spread " << order[k];
+    }
+    db.Root().spreads = order;
+    EXPECT_EQ(WriteDocument(db), saved);
+    Database again;
+    ASSERT_EQ(ReadDocument(saved, again, &error), kSuccess) << error;
+    ExpectSameContent(db, again);
 }
 
 TEST_F(DocumentFile, MalformedFilesNameTheirLine)
