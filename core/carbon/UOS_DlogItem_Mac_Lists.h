@@ -383,6 +383,8 @@ public:
     // The list whose browser the control is, as its item property names it; null for none.
     // Found in a table the lists keep (the browser's callbacks ask on every compare and cell).
     static COS_DlogItem_Mac_TreeList* OfBrowser(ControlRef browser);
+    // The times the list asked the browser for a list of its rows, for tests.
+    size_t CountRowListings() const { return mRowListings; }
 
 private:
     short WriteCell(PLItem* row, long col, int what, const ZIM_CellUnits& text, long value,
@@ -416,6 +418,7 @@ private:
     std::unordered_set<PLItem*> mForeignRows;
     size_t mInBrowserCount = 0;
     long mTopRows = 0;   // the rows the browser holds at its top level
+    size_t mRowListings = 0;
     // The count of the rows the browser holds in the parent (null: the top level), or null
     // where the list keeps none.
     long* ChildCount(PLItem* parent);

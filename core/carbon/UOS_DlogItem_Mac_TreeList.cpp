@@ -1151,6 +1151,7 @@ std::vector<PLItem*> COS_DlogItem_Mac_TreeList::RowsOf(PLItem* container, long f
     std::vector<PLItem*> rows;
     if (mControl == nullptr)
         return rows;
+    ++mRowListings;
     Handle items = NewHandle(0);
     if (items == nullptr)
         return rows;
@@ -1279,6 +1280,11 @@ long COS_DlogItem_Mac_TreeList::GetRowDataOW(PLItem* row)
 
 long COS_DlogItem_Mac_TreeList::CountRowsOW(PLItem* row, long flags)
 {
+    // The rows the browser holds directly in a container are counted as they come and go:
+    // their number needs no list of them (asked for on the timer, of a list of thousands).
+    if ((flags & (kTLItems_Descendants | kTLItems_Selected)) == 0 && mControl != nullptr)
+        if (const long* counted = ChildCount(row))
+            return *counted;
     return static_cast<long>(RowsOf(row, flags).size());
 }
 

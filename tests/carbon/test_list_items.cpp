@@ -748,8 +748,9 @@ TEST_F(TreeListTest, CellStringsAreMadeOnlyForCellsShown)
 
 // A row appended goes after the rows the browser holds in its parent at that moment, however
 // they came and went: rows removed, a container closed (its rows leave the browser) and opened
-// again, rows of another container, a row added in front.
-TEST_F(TreeListTest, AnAppendedRowGoesAfterTheRowsItsParentHolds)
+// again, rows of another container, a row added in front. The list's count of the rows in each
+// container stays the browser's all the while.
+TEST_F(TreeListTest, AnAppendedRowGoesAfterTheRowsItsParentHoldsAsCounted)
 {
     COS_DlogItem_Mac_TreeList* list = OpenTreeList({6});
     ASSERT_NE(list, nullptr);
@@ -759,36 +760,55 @@ TEST_F(TreeListTest, AnAppendedRowGoesAfterTheRowsItsParentHolds)
         GetDataBrowserItemCount(browser, Id(parent), false, kDataBrowserItemAnyState, &count);
         return static_cast<long>(count);
     };
+    // The count of a container's own rows is the browser's, answered without a list of them.
+    std::vector<PLItem*> containers{nullptr};
+    auto countsAgree = [&](const char* step) {
+        const size_t listings = list->CountRowListings();
+        for (PLItem* parent : containers)
+            EXPECT_EQ(list->CountRowsOW(parent, kTLItems_Children), held(parent)) << step;
+        EXPECT_EQ(list->CountRowListings(), listings) << step;
+    };
     auto append = [&](PLItem* parent, short container) {
         const long before = held(parent);
         PLItem* row = list->AddRow(parent, kTLPos_Append, container, nullptr);
         EXPECT_NE(row, nullptr);
         if (row != nullptr)
             EXPECT_EQ(list->GetItemPositionOW(row), before) << "after the " << before << " rows held";
+        countsAgree("appended");
         return row;
     };
     PLItem* box = append(nullptr, 1);
     PLItem* other = append(nullptr, 1);
+    containers.insert(containers.end(), {box, other});
     PLItem* gone = append(nullptr, 0);
     ASSERT_EQ(list->OpenContainerRemoteOW(box), noErr);
     ASSERT_EQ(list->OpenContainerRemoteOW(other), noErr);
+    countsAgree("opened");
     std::vector<PLItem*> kids;
     for (int i = 0; i < 3; ++i)
         kids.push_back(append(box, 0));
     append(other, 0);
     list->DeleteRow(gone);
     list->DeleteRow(kids[1]);
+    countsAgree("deleted");
     append(nullptr, 0);
     append(box, 0);
     ASSERT_EQ(list->CloseContainerOW(box), noErr);
     EXPECT_EQ(held(box), 0);
+    countsAgree("closed");
     append(nullptr, 0);
     ASSERT_EQ(list->OpenContainerRemoteOW(box), noErr);
     EXPECT_EQ(held(box), 3) << "the rows kept while it was closed are back";
+    countsAgree("opened again");
     append(box, 0);
     list->AddRow(nullptr, kTLPos_First, 0, nullptr);
     append(nullptr, 0);
     append(other, 0);
+    list->DeleteRow(other);
+    containers.pop_back();
+    countsAgree("a container deleted with its rows");
+    EXPECT_EQ(list->CountRowsOW(nullptr, kTLItems_Descendants), static_cast<long>(qm_testing::DataBrowserRows(browser).size()))
+        << "all rows: still the browser's list";
     mDialog->OS_CloseDlog();
 }
 
