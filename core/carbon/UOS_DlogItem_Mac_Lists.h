@@ -5,6 +5,7 @@
 #pragma once
 #include <Carbon/Carbon.h>
 
+#include <cstddef>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -273,6 +274,10 @@ public:
     CMac_TreeListItemRow& operator=(const CMac_TreeListItemRow&) = delete;
     CMac_TreeListItemCol* Cell(long col);
 
+    // What every lookup of a row's cell reads lies first, in the cache line that follows the
+    // end of its row in the slot: whose storage it is, and where its cells are.
+    COS_DlogItem_Mac_TreeList* mOwner;
+    PLItem* mRow = nullptr;   // the row this storage belongs to
     // The cells in one block, made for the list's columns when the row is added: a cell
     // pointer holds until a write reaches past the last column.
     CMac_TreeListCells mCols;
@@ -287,9 +292,10 @@ public:
     DataBrowserPropertyID mHeldProperty = kDataBrowserItemNoProperty;
     size_t mIndex = 0;        // the storage's place in its list's creation order
     long mChildRows = 0;      // the rows the browser holds in this one
-    COS_DlogItem_Mac_TreeList* mOwner;
-    PLItem* mRow = nullptr;   // the row this storage belongs to
 };
+
+static_assert(offsetof(CMac_TreeListItemRow, mCols) + 2 * sizeof(void*) <= 32,
+              "a lookup of a cell reads the storage's first 32 bytes only");
 
 // Frees a row's storage (the deleter rows call when they go); null is ignored.
 void ___DeleteMacPLItemData(void* storage);

@@ -469,7 +469,7 @@ bool CMac_TreeListCells::emplace_plain(const CMac_TreeListItemCol& plain)
 }
 
 CMac_TreeListItemRow::CMac_TreeListItemRow(COS_DlogItem_Mac_TreeList* owner, void* cellRoom, size_t cellCapacity)
-    : mCols(cellRoom, cellCapacity), mOwner(owner)
+    : mOwner(owner), mCols(cellRoom, cellCapacity)
 {
 }
 
