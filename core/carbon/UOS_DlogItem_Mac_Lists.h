@@ -180,6 +180,23 @@ public:
     bool CopiesPlainly() const { return mCapacity <= kInlineUnits && mShown == nullptr; }
     // The texts looked through as they were set (by every cell of the process), for tests.
     static size_t CountTextScans();
+    // The cells of the process that hold a string made or a block of units, and those ended
+    // by their destructor; for tests.
+    static size_t CountHoldingCells();
+    static size_t CountCellsEnded();
+    // Lets go of the string and the block of units of every cell of the process that holds one
+    // and lies where within says (each cell's address asked): those cells then hold nothing
+    // and may be dropped without their destructor. A list does so as it ends.
+    template <typename Within>
+    static void ReleaseHoldingCells(Within within)
+    {
+        std::vector<CMac_TreeListItemCol*> found;
+        for (CMac_TreeListItemCol* cell : HoldingCells())
+            if (within(static_cast<const void*>(cell)))
+                found.push_back(cell);
+        for (CMac_TreeListItemCol* cell : found)
+            cell->ReleaseHeld();
+    }
     CMac_TreeListItemCol& operator=(CMac_TreeListItemCol&&) = delete;
     // The string's text (null: none). False, the text as it was, when no memory.
     bool SetText(CFStringRef text);
@@ -204,6 +221,11 @@ public:
 
 private:
     static constexpr size_t kInlineUnits = 16;   // a count, a size, a file name of most lengths
+    bool Holding() const { return mShown != nullptr || mCapacity > kInlineUnits; }
+    // Brings the process's set of holding cells up to date after a change of this one.
+    void NoteHolding(bool was);
+    void ReleaseHeld();
+    static std::unordered_set<CMac_TreeListItemCol*>& HoldingCells();
     void DropShown();
     size_t NulAt() const;
     CFStringRef mShown = nullptr;
@@ -251,6 +273,10 @@ public:
     CMac_TreeListItemCol* end() { return mData + mSize; }
     // Room for count cells; false, nothing changed, when no memory.
     bool reserve(size_t count);
+    // Whether the cells lie in a block of their own (not in the room they were made with).
+    bool InOwnBlock() const { return mOwned; }
+    // Forgets the cells without ending them: only for cells that hold nothing.
+    void ForgetPlainCells() { mSize = 0; }
     // Appends a cell with the units as its text (none for null); false, nothing added, when
     // no memory.
     bool emplace_back(long kind, const UniChar* units, size_t length, int32_t value, COS_TLCellDataInfo* picture);

@@ -295,6 +295,11 @@ CMac_TreeListItemCol::CMac_TreeListItemCol(long kind, const UniChar* units, size
     SetUnits(units, length);
 }
 
+namespace {
+size_t gTextScans = 0;
+size_t gCellsEnded = 0;
+}  // namespace
+
 CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept
     : mPicture(other.mPicture), mShown(other.mShown), mValue(other.mValue), mLength(other.mLength),
       mCapacity(other.mCapacity), mKind(other.mKind), mHasText(other.mHasText), mPlain(other.mPlain),
@@ -304,6 +309,10 @@ CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcep
         mHeap = other.mHeap;
     else
         std::memcpy(mInline, other.mInline, sizeof mInline);
+    if (Holding()) {
+        HoldingCells().erase(&other);
+        HoldingCells().insert(this);
+    }
     other.mCapacity = kInlineUnits;
     other.mLength = 0;
     other.mHasText = false;
@@ -311,9 +320,45 @@ CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcep
     other.mShown = nullptr;
 }
 
-namespace {
-size_t gTextScans = 0;
-}  // namespace
+std::unordered_set<CMac_TreeListItemCol*>& CMac_TreeListItemCol::HoldingCells()
+{
+    static auto* cells = new std::unordered_set<CMac_TreeListItemCol*>;   // outlives every cell
+    return *cells;
+}
+
+void CMac_TreeListItemCol::NoteHolding(bool was)
+{
+    const bool now = Holding();
+    if (now && !was)
+        HoldingCells().insert(this);
+    else if (was && !now)
+        HoldingCells().erase(this);
+}
+
+void CMac_TreeListItemCol::ReleaseHeld()
+{
+    const bool was = Holding();
+    if (mShown != nullptr)
+        CFRelease(mShown);
+    mShown = nullptr;
+    if (mCapacity > kInlineUnits)
+        delete[] mHeap;
+    mCapacity = kInlineUnits;
+    mLength = 0;
+    mHasText = false;
+    mHasNul = false;
+    NoteHolding(was);
+}
+
+size_t CMac_TreeListItemCol::CountHoldingCells()
+{
+    return HoldingCells().size();
+}
+
+size_t CMac_TreeListItemCol::CountCellsEnded()
+{
+    return gCellsEnded;
+}
 
 CMac_TreeListItemCol::CMac_TreeListItemCol(const CMac_TreeListItemCol& plain, PlainCopy) noexcept
     : mPicture(plain.mPicture), mValue(plain.mValue), mLength(plain.mLength), mCapacity(kInlineUnits),
@@ -335,16 +380,23 @@ size_t CMac_TreeListItemCol::CountTextScans()
 
 CMac_TreeListItemCol::~CMac_TreeListItemCol()
 {
-    DropShown();
+    ++gCellsEnded;
+    if (Holding())
+        HoldingCells().erase(this);
+    if (mShown != nullptr)
+        CFRelease(mShown);
     if (mCapacity > kInlineUnits)
         delete[] mHeap;
 }
 
 void CMac_TreeListItemCol::DropShown()
 {
-    if (mShown != nullptr)
-        CFRelease(mShown);
+    if (mShown == nullptr)
+        return;
+    CFRelease(mShown);
     mShown = nullptr;
+    if (mCapacity <= kInlineUnits)
+        HoldingCells().erase(this);
 }
 
 bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
@@ -365,10 +417,12 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
         auto* heap = new (std::nothrow) UniChar[capacity];
         if (heap == nullptr)
             return false;
+        const bool was = Holding();
         if (mCapacity > kInlineUnits)
             delete[] mHeap;
         mHeap = heap;
         mCapacity = static_cast<uint32_t>(capacity);
+        NoteHolding(was);
     }
     DropShown();
     UniChar* into = mCapacity > kInlineUnits ? mHeap : mInline;
@@ -417,8 +471,11 @@ CFStringRef CMac_TreeListItemCol::Text()
 {
     if (!mHasText)
         return nullptr;
-    if (mShown == nullptr)
+    if (mShown == nullptr) {
+        const bool was = Holding();
         mShown = CFStringCreateWithCharacters(nullptr, Units(), static_cast<CFIndex>(mLength));
+        NoteHolding(was);
+    }
     return mShown;
 }
 
@@ -543,6 +600,10 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
     // have storage later in the walk.
     std::vector<CMac_TreeListItemRow*> storage;
     storage.swap(mStorage);
+    // The few cells in the rows' slots that hold a string or a block of units let go of them
+    // first: the cells of every such row are then dropped with it unread, not ended one by one.
+    if (mRowPool != nullptr)
+        CMac_TreeListItemCol::ReleaseHoldingCells([this](const void* cell) { return mRowPool->Covers(cell); });
     std::vector<PLItem*> left;
     for (CMac_TreeListItemRow* s : storage) {
         if (s == nullptr)
@@ -559,6 +620,8 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
                     left.push_back(row);
             }
         }
+        if (s->mEmbedded && mRowPool != nullptr && !s->mCols.InOwnBlock())
+            s->mCols.ForgetPlainCells();
         ZIM_DisposeTreeListRowStorage(s);
         if (deleteNow)
             DeletePLItem(row);

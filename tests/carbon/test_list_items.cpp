@@ -746,6 +746,41 @@ TEST_F(TreeListTest, CellStringsAreMadeOnlyForCellsShown)
     mDialog->OS_CloseDlog();
 }
 
+// A list that ends lets go of the strings shown and the long texts its rows' cells hold, and
+// drops the cells of the rows in its blocks without ending them one by one; a row's storage
+// made elsewhere still ends its cells.
+TEST_F(TreeListTest, AListsEndReleasesWhatCellsHoldWithoutEndingEachCell)
+{
+    const long strings = qm_testing::LiveCFStringCount();
+    const size_t holding = CMac_TreeListItemCol::CountHoldingCells();
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 0});
+    ASSERT_NE(list, nullptr);
+    ControlRef browser = list->GetControl();
+    std::vector<PLItem*> rows;
+    for (int i = 0; i < 300; ++i) {
+        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+        ASSERT_NE(rows.back(), nullptr);
+        const std::string name = i % 50 == 0 ? "a name longer than the room a cell keeps " + std::to_string(i)
+                                             : "n" + std::to_string(i);
+        list->SetColTextOW(T(name.c_str()), rows.back(), 0, 0);
+        list->SetColTextOW(T(std::to_string(i).c_str()), rows.back(), 1, 0);
+    }
+    PLItem* foreign = new PLItem;
+    ASSERT_EQ(list->AddRow(nullptr, kTLPos_Append, 0, foreign), foreign);
+    list->SetColTextOW(T("made elsewhere and longer than a cell's room"), foreign, 0, 0);
+    for (PLItem* row : {rows[0], rows[1], rows[150], foreign})
+        EXPECT_FALSE(qm_testing::DataBrowserCellText(browser, Id(row), 10000).empty());
+    EXPECT_EQ(CMac_TreeListItemCol::CountHoldingCells() - holding, 8u) << "6 long texts, 4 strings shown, 2 both";
+    EXPECT_GT(qm_testing::LiveCFStringCount(), strings);
+    const size_t ended = CMac_TreeListItemCol::CountCellsEnded();
+    mDialog->OS_CloseDlog();
+    mDialog = nullptr;
+    EXPECT_EQ(CMac_TreeListItemCol::CountHoldingCells(), holding);
+    EXPECT_EQ(qm_testing::LiveCFStringCount(), strings);
+    EXPECT_EQ(CMac_TreeListItemCol::CountCellsEnded() - ended, 4u)
+        << "the cells of the row made elsewhere and the two the list copies into new rows only";
+}
+
 // A row appended goes after the rows the browser holds in its parent at that moment, however
 // they came and went: rows removed, a container closed (its rows leave the browser) and opened
 // again, rows of another container, a row added in front. The list's count of the rows in each
