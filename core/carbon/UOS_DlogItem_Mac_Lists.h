@@ -180,28 +180,9 @@ public:
     bool CopiesPlainly() const { return mCapacity <= kInlineUnits && mShown == nullptr; }
     // The texts looked through as they were set (by every cell of the process), for tests.
     static size_t CountTextScans();
-    // The cells of the process that hold a string made or a block of units, and those ended
-    // by their destructor; for tests.
-    static size_t CountHoldingCells();
+    // The cells of the process ended by their destructor, for tests.
     static size_t CountCellsEnded();
-    // Lets go of the string and the block of units of every cell of the process that holds one
-    // and lies where within says (each cell's address asked): those cells then hold nothing
-    // and may be dropped without their destructor. A list does so as it ends.
-    template <typename Within>
-    static void ReleaseHoldingCells(Within within)
-    {
-        std::vector<CMac_TreeListItemCol*> found;
-        for (CMac_TreeListItemCol* cell : HoldingCells())
-            if (within(static_cast<const void*>(cell)))
-                found.push_back(cell);
-        for (CMac_TreeListItemCol* cell : found)
-            cell->ReleaseHeld();
-    }
     CMac_TreeListItemCol& operator=(CMac_TreeListItemCol&&) = delete;
-    // The string's text (null: none). False, the text as it was, when no memory.
-    bool SetText(CFStringRef text);
-    // The units as the text (null: none); false, the text as it was, when no memory.
-    bool SetUnits(const UniChar* units, size_t length);
     // Whether the text is these units (null: no text).
     bool SameUnits(const UniChar* units, size_t length) const;
     bool HasText() const { return mHasText; }
@@ -212,20 +193,24 @@ public:
     // (the NUL is looked for again only in a text that holds one).
     size_t LengthToNul() const { return mHasNul ? NulAt() : mLength; }
     bool Plain() const { return mPlain; }
-    // The text as a string owned by the cell (null: none), made on first use.
-    CFStringRef Text();
 
     // The fields lie so that a cell fills 64 bytes, the units last: what a cell's end reads
     // (whether it made a string, whether its units have a block) lies together at its start.
     COS_TLCellDataInfo* mPicture = nullptr;   // the list's picture cache owns it
 
 private:
-    static constexpr size_t kInlineUnits = 16;   // a count, a size, a file name of most lengths
+    // What may make a cell hold a string or a block of units is reached through the row's
+    // cells (CMac_TreeListCells), which so know whether any of theirs may hold one.
+    friend class CMac_TreeListCells;
+    // The string's text (null: none). False, the text as it was, when no memory.
+    bool SetText(CFStringRef text);
+    // The units as the text (null: none); false, the text as it was, when no memory.
+    bool SetUnits(const UniChar* units, size_t length);
+    // The text as a string owned by the cell (null: none), made on first use.
+    CFStringRef Text();
+    // Whether the cell holds a string made or a block of units, which its end frees.
     bool Holding() const { return mShown != nullptr || mCapacity > kInlineUnits; }
-    // Brings the process's set of holding cells up to date after a change of this one.
-    void NoteHolding(bool was);
-    void ReleaseHeld();
-    static std::unordered_set<CMac_TreeListItemCol*>& HoldingCells();
+    static constexpr size_t kInlineUnits = 16;   // a count, a size, a file name of most lengths
     void DropShown();
     size_t NulAt() const;
     CFStringRef mShown = nullptr;
@@ -273,9 +258,16 @@ public:
     CMac_TreeListItemCol* end() { return mData + mSize; }
     // Room for count cells; false, nothing changed, when no memory.
     bool reserve(size_t count);
-    // Whether the cells lie in a block of their own (not in the room they were made with).
-    bool InOwnBlock() const { return mOwned; }
-    // Forgets the cells without ending them: only for cells that hold nothing.
+    // The cell's text as a string the cell owns (null: none), made on first use.
+    CFStringRef TextOf(size_t i);
+    // The text of the cell set from a string or units (null: none); false, the text as it
+    // was, when no memory.
+    bool SetTextOf(size_t i, CFStringRef text);
+    bool SetUnitsOf(size_t i, const UniChar* units, size_t length);
+    // Whether the cells lie in the room they were made with, none of them ever having held a
+    // string or a block of units: they can then be dropped without being ended.
+    bool EndUnread() const { return !mOwned && !mMayHold; }
+    // Drops the cells without ending them (only when EndUnread).
     void ForgetPlainCells() { mSize = 0; }
     // Appends a cell with the units as its text (none for null); false, nothing added, when
     // no memory.
@@ -288,6 +280,7 @@ private:
     size_t mSize = 0;
     size_t mCapacity = 0;
     bool mOwned = false;   // mData is a block of its own
+    bool mMayHold = false;   // a cell has held a string or a block of units
 };
 
 class CMac_TreeListItemRow {
@@ -390,8 +383,8 @@ public:
     short DeletePopupItems();
     // Checks the first entry whose value is the cell's and gives the cell its text; the entry
     // (from 1), or 0 when none matches.
-    short CheckPopupItem(CMac_TreeListItemCol* cell);
-    void SetWithPopupItem(CMac_TreeListItemCol* cell, short index);
+    short CheckPopupItem(CMac_TreeListItemRow* storage, long col);
+    void SetWithPopupItem(CMac_TreeListItemRow* storage, long col, short index);
     long HandlePopupClick(PLItem* row, long col, CMac_TreeListItemCol* cell, Point& where);
     short SetPopupSize(short size);
 

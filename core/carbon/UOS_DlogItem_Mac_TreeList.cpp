@@ -102,7 +102,7 @@ OSStatus TreeListData(ControlRef browser, DataBrowserItemID item, DataBrowserPro
             if (ListOf(browser) != list || list->Storage(row) == nullptr || storage->Cell(col) != cell)
                 return noErr;   // the dialog changed the list under us
             CFStringRef changed = ZIM_CFStringFromWide(edited);
-            cell->SetText(changed);
+            storage->mCols.SetTextOf(static_cast<size_t>(col), changed);
             if (changed != nullptr)
                 CFRelease(changed);
             list->SetEditState(kTLEdit_Idle);
@@ -125,12 +125,16 @@ OSStatus TreeListData(ControlRef browser, DataBrowserItemID item, DataBrowserPro
             return noErr;   // drawn by the custom cells
         case kTLKind_PictureText:
         case kTLKind_TreePictureText:
-            if (!setValue && cell->HasText() && cell->Text() != nullptr)
-                SetDataBrowserItemDataText(data, cell->Text());
+            if (!setValue && cell->HasText())
+                if (CFStringRef text = storage->mCols.TextOf(static_cast<size_t>(col)))
+                    SetDataBrowserItemDataText(data, text);
             return noErr;
         default:   // text kinds
             if (!setValue)
-                SetDataBrowserItemDataText(data, cell->Text() != nullptr ? cell->Text() : CFSTR(""));
+                if (CFStringRef text = storage->mCols.TextOf(static_cast<size_t>(col)))
+                    SetDataBrowserItemDataText(data, text);
+                else
+                    SetDataBrowserItemDataText(data, CFSTR(""));
             break;
         }
         ItemState(list);
@@ -309,50 +313,11 @@ CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcep
         mHeap = other.mHeap;
     else
         std::memcpy(mInline, other.mInline, sizeof mInline);
-    if (Holding()) {
-        HoldingCells().erase(&other);
-        HoldingCells().insert(this);
-    }
     other.mCapacity = kInlineUnits;
     other.mLength = 0;
     other.mHasText = false;
     other.mHasNul = false;
     other.mShown = nullptr;
-}
-
-std::unordered_set<CMac_TreeListItemCol*>& CMac_TreeListItemCol::HoldingCells()
-{
-    static auto* cells = new std::unordered_set<CMac_TreeListItemCol*>;   // outlives every cell
-    return *cells;
-}
-
-void CMac_TreeListItemCol::NoteHolding(bool was)
-{
-    const bool now = Holding();
-    if (now && !was)
-        HoldingCells().insert(this);
-    else if (was && !now)
-        HoldingCells().erase(this);
-}
-
-void CMac_TreeListItemCol::ReleaseHeld()
-{
-    const bool was = Holding();
-    if (mShown != nullptr)
-        CFRelease(mShown);
-    mShown = nullptr;
-    if (mCapacity > kInlineUnits)
-        delete[] mHeap;
-    mCapacity = kInlineUnits;
-    mLength = 0;
-    mHasText = false;
-    mHasNul = false;
-    NoteHolding(was);
-}
-
-size_t CMac_TreeListItemCol::CountHoldingCells()
-{
-    return HoldingCells().size();
 }
 
 size_t CMac_TreeListItemCol::CountCellsEnded()
@@ -381,22 +346,16 @@ size_t CMac_TreeListItemCol::CountTextScans()
 CMac_TreeListItemCol::~CMac_TreeListItemCol()
 {
     ++gCellsEnded;
-    if (Holding())
-        HoldingCells().erase(this);
-    if (mShown != nullptr)
-        CFRelease(mShown);
+    DropShown();
     if (mCapacity > kInlineUnits)
         delete[] mHeap;
 }
 
 void CMac_TreeListItemCol::DropShown()
 {
-    if (mShown == nullptr)
-        return;
-    CFRelease(mShown);
+    if (mShown != nullptr)
+        CFRelease(mShown);
     mShown = nullptr;
-    if (mCapacity <= kInlineUnits)
-        HoldingCells().erase(this);
 }
 
 bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
@@ -417,12 +376,10 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
         auto* heap = new (std::nothrow) UniChar[capacity];
         if (heap == nullptr)
             return false;
-        const bool was = Holding();
         if (mCapacity > kInlineUnits)
             delete[] mHeap;
         mHeap = heap;
         mCapacity = static_cast<uint32_t>(capacity);
-        NoteHolding(was);
     }
     DropShown();
     UniChar* into = mCapacity > kInlineUnits ? mHeap : mInline;
@@ -471,11 +428,8 @@ CFStringRef CMac_TreeListItemCol::Text()
 {
     if (!mHasText)
         return nullptr;
-    if (mShown == nullptr) {
-        const bool was = Holding();
+    if (mShown == nullptr)
         mShown = CFStringCreateWithCharacters(nullptr, Units(), static_cast<CFIndex>(mLength));
-        NoteHolding(was);
-    }
     return mShown;
 }
 
@@ -512,8 +466,30 @@ bool CMac_TreeListCells::emplace_back(long kind, const UniChar* units, size_t le
     if (mSize == mCapacity && !reserve(mCapacity < 4 ? 4 : mCapacity * 2))
         return false;
     new (&mData[mSize]) CMac_TreeListItemCol(kind, units, length, value, picture);
+    mMayHold = mMayHold || mData[mSize].Holding();
     ++mSize;
     return true;
+}
+
+CFStringRef CMac_TreeListCells::TextOf(size_t i)
+{
+    CFStringRef text = mData[i].Text();
+    mMayHold = mMayHold || text != nullptr;
+    return text;
+}
+
+bool CMac_TreeListCells::SetTextOf(size_t i, CFStringRef text)
+{
+    const bool done = mData[i].SetText(text);
+    mMayHold = mMayHold || mData[i].Holding();
+    return done;
+}
+
+bool CMac_TreeListCells::SetUnitsOf(size_t i, const UniChar* units, size_t length)
+{
+    const bool done = mData[i].SetUnits(units, length);
+    mMayHold = mMayHold || mData[i].Holding();
+    return done;
 }
 
 bool CMac_TreeListCells::emplace_plain(const CMac_TreeListItemCol& plain)
@@ -600,10 +576,6 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
     // have storage later in the walk.
     std::vector<CMac_TreeListItemRow*> storage;
     storage.swap(mStorage);
-    // The few cells in the rows' slots that hold a string or a block of units let go of them
-    // first: the cells of every such row are then dropped with it unread, not ended one by one.
-    if (mRowPool != nullptr)
-        CMac_TreeListItemCol::ReleaseHoldingCells([this](const void* cell) { return mRowPool->Covers(cell); });
     std::vector<PLItem*> left;
     for (CMac_TreeListItemRow* s : storage) {
         if (s == nullptr)
@@ -620,7 +592,8 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
                     left.push_back(row);
             }
         }
-        if (s->mEmbedded && mRowPool != nullptr && !s->mCols.InOwnBlock())
+        // The cells of a row none of whose cells ever held anything go unread with its slot.
+        if (s->mCols.EndUnread())
             s->mCols.ForgetPlainCells();
         ZIM_DisposeTreeListRowStorage(s);
         if (deleteNow)
@@ -1029,7 +1002,7 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, cons
             take(cell->mValue, static_cast<int32_t>(NumberOf(text)));
         } else {
             changed = changed || !cell->HasText() || text.units == nullptr || !cell->SameUnits(text.units, text.length);
-            if (!cell->SetUnits(text.units, text.length))
+            if (!storage->mCols.SetUnitsOf(static_cast<size_t>(col), text.units, text.length))
                 return static_cast<short>(memFullErr);
         }
     } else if (what == kWriteValue) {
@@ -1111,14 +1084,15 @@ short COS_DlogItem_Mac_TreeList::SetColTextUnitsOW(const unsigned short* units, 
 namespace {
 
 // The cell's text as shown: check and popup cells show their value.
-CFStringRef CellText(CMac_TreeListItemCol* cell)
+CFStringRef CellText(CMac_TreeListItemRow* storage, long col)
 {
+    CMac_TreeListItemCol* cell = storage->Cell(col);
     if (cell->mKind == kTLKind_Check || cell->mKind == kTLKind_Popup) {
         char number[32];
         std::snprintf(number, sizeof number, "%ld", static_cast<long>(cell->mValue));
         return CFStringCreateWithCString(nullptr, number, kCFStringEncodingASCII);
     }
-    CFStringRef text = cell->Text();
+    CFStringRef text = storage->mCols.TextOf(static_cast<size_t>(col));
     if (text != nullptr)
         CFRetain(text);
     return text;
@@ -1132,7 +1106,7 @@ short COS_DlogItem_Mac_TreeList::GetColTextOW(CString& text, PLItem* row, long c
     CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
     if (cell == nullptr)
         return 0;
-    CFStringRef s = CellText(cell);
+    CFStringRef s = CellText(storage, col);
     ZIM_CFStringToMacRoman(s, text);
     if (s != nullptr)
         CFRelease(s);
@@ -1155,7 +1129,7 @@ short COS_DlogItem_Mac_TreeList::GetColTextOW(CWString& text, PLItem* row, long 
             text.Set(kNone, 0);
         return 0;
     }
-    CFStringRef s = CellText(cell);
+    CFStringRef s = CellText(storage, col);
     ZIM_CFStringToWide(s, text);
     if (s != nullptr)
         CFRelease(s);

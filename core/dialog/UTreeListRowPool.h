@@ -31,12 +31,6 @@ public:
     // Whether the address is the start of an object this pool holds now. Any address may be
     // asked about: only the pool's own blocks are read.
     bool Holds(const void* object) const noexcept;
-    // Whether the address lies in one of the pool's blocks (in a slot's header, object or room,
-    // taken or not). Only the pool's own bookkeeping is read.
-    bool Covers(const void* address) const noexcept
-    {
-        return address != nullptr && BlockOf(reinterpret_cast<uintptr_t>(address)) != 0;
-    }
     // The room of at least bytes after a pooled object, for the owner's own data; null for an
     // object from the heap or a slot without that much room.
     static void* Extra(void* object, size_t bytes) noexcept;

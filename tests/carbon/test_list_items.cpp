@@ -746,13 +746,13 @@ TEST_F(TreeListTest, CellStringsAreMadeOnlyForCellsShown)
     mDialog->OS_CloseDlog();
 }
 
-// A list that ends lets go of the strings shown and the long texts its rows' cells hold, and
-// drops the cells of the rows in its blocks without ending them one by one; a row's storage
-// made elsewhere still ends its cells.
-TEST_F(TreeListTest, AListsEndReleasesWhatCellsHoldWithoutEndingEachCell)
+// A list that ends drops the cells of the rows in its blocks that never held a string shown or
+// a long text without ending them one by one; the cells of rows that did, and of a row whose
+// storage was made elsewhere, end and let go of what they hold (the sanitizer build sees a
+// long text lost).
+TEST_F(TreeListTest, AListsEndDropsUnreadOnlyCellsThatNeverHeldAnything)
 {
     const long strings = qm_testing::LiveCFStringCount();
-    const size_t holding = CMac_TreeListItemCol::CountHoldingCells();
     COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 0});
     ASSERT_NE(list, nullptr);
     ControlRef browser = list->GetControl();
@@ -767,18 +767,20 @@ TEST_F(TreeListTest, AListsEndReleasesWhatCellsHoldWithoutEndingEachCell)
     }
     PLItem* foreign = new PLItem;
     ASSERT_EQ(list->AddRow(nullptr, kTLPos_Append, 0, foreign), foreign);
-    list->SetColTextOW(T("made elsewhere and longer than a cell's room"), foreign, 0, 0);
-    for (PLItem* row : {rows[0], rows[1], rows[150], foreign})
+    list->SetColTextOW(T("made elsewhere"), foreign, 0, 0);
+    // Shown: a row of a long text, one of short texts only, the foreign one; a short text
+    // read through a string (the window's own reading of a cell) counts as shown too.
+    for (PLItem* row : {rows[0], rows[1], foreign})
         EXPECT_FALSE(qm_testing::DataBrowserCellText(browser, Id(row), 10000).empty());
-    EXPECT_EQ(CMac_TreeListItemCol::CountHoldingCells() - holding, 8u) << "6 long texts, 4 strings shown, 2 both";
+    EXPECT_EQ(Text(list, rows[2], 1), "2");
     EXPECT_GT(qm_testing::LiveCFStringCount(), strings);
     const size_t ended = CMac_TreeListItemCol::CountCellsEnded();
     mDialog->OS_CloseDlog();
     mDialog = nullptr;
-    EXPECT_EQ(CMac_TreeListItemCol::CountHoldingCells(), holding);
-    EXPECT_EQ(qm_testing::LiveCFStringCount(), strings);
-    EXPECT_EQ(CMac_TreeListItemCol::CountCellsEnded() - ended, 4u)
-        << "the cells of the row made elsewhere and the two the list copies into new rows only";
+    EXPECT_EQ(qm_testing::LiveCFStringCount(), strings) << "every string shown went with its cell";
+    const size_t held = 6 + 2;   // the rows of long names, the two of short texts shown
+    EXPECT_EQ(CMac_TreeListItemCol::CountCellsEnded() - ended, 2 * held + 2 + 2)
+        << "those rows' cells, the foreign row's and the two the list copies into new rows only";
 }
 
 // A row appended goes after the rows the browser holds in its parent at that moment, however
