@@ -313,7 +313,8 @@ public:
     long mChildRows = 0;      // the rows the browser holds in this one
 };
 
-static_assert(offsetof(CMac_TreeListItemRow, mCols) + 2 * sizeof(void*) <= 32,
+static_assert(offsetof(CMac_TreeListItemRow, mOwner) < 32 && offsetof(CMac_TreeListItemRow, mRow) < 32 &&
+                  offsetof(CMac_TreeListItemRow, mCols) + 2 * sizeof(void*) <= 32,
               "a lookup of a cell reads the storage's first 32 bytes only");
 
 // Frees a row's storage (the deleter rows call when they go); null is ignored.
