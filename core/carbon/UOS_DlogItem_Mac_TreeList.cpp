@@ -387,19 +387,22 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
         std::memmove(into, units, length * sizeof(UniChar));
     mLength = static_cast<uint32_t>(length);
     ++gTextScans;
-    // One pass finds both: where a first NUL ends the text, and a surrogate before it.
-    size_t toNul = length;
-    bool plain = true;
+    // Whether the text holds a NUL and whether a surrogate unit, in one pass without a branch
+    // per unit; only a text with a NUL (rare) is looked through again up to its first one, as
+    // a surrogate after it does not count.
+    bool nul = false;
+    bool surrogate = false;
     for (size_t i = 0; i < length; ++i) {
         const UniChar u = into[i];
-        if (u == 0) {
-            toNul = i;
-            break;
-        }
-        plain = plain && (u < 0xD800 || u > 0xDFFF);
+        nul |= u == 0;
+        surrogate |= static_cast<UniChar>(u - 0xD800) < 0x800;
     }
-    mHasNul = toNul != length;
-    mPlain = plain;
+    if (nul) {
+        UniChar* end = std::find(into, into + length, UniChar{0});
+        surrogate = std::any_of(into, end, [](UniChar u) { return u >= 0xD800 && u <= 0xDFFF; });
+    }
+    mHasNul = nul;
+    mPlain = !surrogate;
     mHasText = true;
     return true;
 }

@@ -856,12 +856,16 @@ TEST_F(TreeListTest, CellUnitsTellWhetherTheyHoldASurrogate)
     COS_DlogItem_Mac_TreeList* list = OpenTreeList({kTLKind_Text, kTLKind_Check});
     ASSERT_NE(list, nullptr);
     PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    // A text handed on ends at its first NUL: a surrogate after it does not count.
+    const std::u16string nulThenHalf(u"pic\0\xD800", 5);
+    const std::u16string halfThenNul(u"\xDBFF\0x", 3);
     const struct {
         std::u16string text;
         bool plain;
     } cases[] = {
         {u"plain.tif", true},       {u"a\U0001F600b", false}, {u"", true},
         {u"lone \xD800 half", false}, {u"\xFFFDafter", true},    {u"x\xDFFF", false},
+        {u"\xD7FF\xE000", true},      {nulThenHalf, true},      {halfThenNul, false},
         {u"written over", true},
     };
     for (const auto& c : cases) {
@@ -874,7 +878,7 @@ TEST_F(TreeListTest, CellUnitsTellWhetherTheyHoldASurrogate)
         bool plain = !c.plain;
         ASSERT_TRUE(list->ColTextPlainUnitsOW(row, 0, units, length, plain));
         EXPECT_EQ(plain, c.plain) << length;
-        EXPECT_EQ(std::u16string(units, units + length), c.text);
+        EXPECT_EQ(std::u16string(units, units + length), c.text.substr(0, c.text.find(u'\0')));
     }
     const unsigned short* units = nullptr;
     long length = 0;
