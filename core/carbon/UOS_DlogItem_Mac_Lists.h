@@ -5,6 +5,7 @@
 #pragma once
 #include <Carbon/Carbon.h>
 
+#include <cstddef>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -179,11 +180,9 @@ public:
     bool CopiesPlainly() const { return mCapacity <= kInlineUnits && mShown == nullptr; }
     // The texts looked through as they were set (by every cell of the process), for tests.
     static size_t CountTextScans();
+    // The cells of the process ended by their destructor, for tests.
+    static size_t CountCellsEnded();
     CMac_TreeListItemCol& operator=(CMac_TreeListItemCol&&) = delete;
-    // The string's text (null: none). False, the text as it was, when no memory.
-    bool SetText(CFStringRef text);
-    // The units as the text (null: none); false, the text as it was, when no memory.
-    bool SetUnits(const UniChar* units, size_t length);
     // Whether the text is these units (null: no text).
     bool SameUnits(const UniChar* units, size_t length) const;
     bool HasText() const { return mHasText; }
@@ -194,14 +193,23 @@ public:
     // (the NUL is looked for again only in a text that holds one).
     size_t LengthToNul() const { return mHasNul ? NulAt() : mLength; }
     bool Plain() const { return mPlain; }
-    // The text as a string owned by the cell (null: none), made on first use.
-    CFStringRef Text();
 
     // The fields lie so that a cell fills 64 bytes, the units last: what a cell's end reads
     // (whether it made a string, whether its units have a block) lies together at its start.
     COS_TLCellDataInfo* mPicture = nullptr;   // the list's picture cache owns it
 
 private:
+    // What may make a cell hold a string or a block of units is reached through the row's
+    // cells (CMac_TreeListCells), which so know whether any of theirs may hold one.
+    friend class CMac_TreeListCells;
+    // The string's text (null: none). False, the text as it was, when no memory.
+    bool SetText(CFStringRef text);
+    // The units as the text (null: none); false, the text as it was, when no memory.
+    bool SetUnits(const UniChar* units, size_t length);
+    // The text as a string owned by the cell (null: none), made on first use.
+    CFStringRef Text();
+    // Whether the cell holds a string made or a block of units, which its end frees.
+    bool Holding() const { return mShown != nullptr || mCapacity > kInlineUnits; }
     static constexpr size_t kInlineUnits = 16;   // a count, a size, a file name of most lengths
     void DropShown();
     size_t NulAt() const;
@@ -250,6 +258,17 @@ public:
     CMac_TreeListItemCol* end() { return mData + mSize; }
     // Room for count cells; false, nothing changed, when no memory.
     bool reserve(size_t count);
+    // The cell's text as a string the cell owns (null: none), made on first use.
+    CFStringRef TextOf(size_t i);
+    // The text of the cell set from a string or units (null: none); false, the text as it
+    // was, when no memory.
+    bool SetTextOf(size_t i, CFStringRef text);
+    bool SetUnitsOf(size_t i, const UniChar* units, size_t length);
+    // Whether the cells lie in the room they were made with, none of them ever having held a
+    // string or a block of units: they can then be dropped without being ended.
+    bool EndUnread() const { return !mOwned && !mMayHold; }
+    // Drops the cells without ending them (only when EndUnread).
+    void ForgetPlainCells() { mSize = 0; }
     // Appends a cell with the units as its text (none for null); false, nothing added, when
     // no memory.
     bool emplace_back(long kind, const UniChar* units, size_t length, int32_t value, COS_TLCellDataInfo* picture);
@@ -261,6 +280,7 @@ private:
     size_t mSize = 0;
     size_t mCapacity = 0;
     bool mOwned = false;   // mData is a block of its own
+    bool mMayHold = false;   // a cell has held a string or a block of units
 };
 
 class CMac_TreeListItemRow {
@@ -273,6 +293,10 @@ public:
     CMac_TreeListItemRow& operator=(const CMac_TreeListItemRow&) = delete;
     CMac_TreeListItemCol* Cell(long col);
 
+    // What every lookup of a row's cell reads lies first, in the cache line that follows the
+    // end of its row in the slot: whose storage it is, and where its cells are.
+    COS_DlogItem_Mac_TreeList* mOwner;
+    PLItem* mRow = nullptr;   // the row this storage belongs to
     // The cells in one block, made for the list's columns when the row is added: a cell
     // pointer holds until a write reaches past the last column.
     CMac_TreeListCells mCols;
@@ -287,9 +311,11 @@ public:
     DataBrowserPropertyID mHeldProperty = kDataBrowserItemNoProperty;
     size_t mIndex = 0;        // the storage's place in its list's creation order
     long mChildRows = 0;      // the rows the browser holds in this one
-    COS_DlogItem_Mac_TreeList* mOwner;
-    PLItem* mRow = nullptr;   // the row this storage belongs to
 };
+
+static_assert(offsetof(CMac_TreeListItemRow, mOwner) < 32 && offsetof(CMac_TreeListItemRow, mRow) < 32 &&
+                  offsetof(CMac_TreeListItemRow, mCols) + 2 * sizeof(void*) <= 32,
+              "a lookup of a cell reads the storage's first 32 bytes only");
 
 // Frees a row's storage (the deleter rows call when they go); null is ignored.
 void ___DeleteMacPLItemData(void* storage);
@@ -358,8 +384,8 @@ public:
     short DeletePopupItems();
     // Checks the first entry whose value is the cell's and gives the cell its text; the entry
     // (from 1), or 0 when none matches.
-    short CheckPopupItem(CMac_TreeListItemCol* cell);
-    void SetWithPopupItem(CMac_TreeListItemCol* cell, short index);
+    short CheckPopupItem(CMac_TreeListItemRow* storage, long col);
+    void SetWithPopupItem(CMac_TreeListItemRow* storage, long col, short index);
     long HandlePopupClick(PLItem* row, long col, CMac_TreeListItemCol* cell, Point& where);
     short SetPopupSize(short size);
 
@@ -383,6 +409,8 @@ public:
     // The list whose browser the control is, as its item property names it; null for none.
     // Found in a table the lists keep (the browser's callbacks ask on every compare and cell).
     static COS_DlogItem_Mac_TreeList* OfBrowser(ControlRef browser);
+    // The times the list asked the browser for a list of its rows, for tests.
+    size_t CountRowListings() const { return mRowListings; }
 
 private:
     short WriteCell(PLItem* row, long col, int what, const ZIM_CellUnits& text, long value,
@@ -416,6 +444,7 @@ private:
     std::unordered_set<PLItem*> mForeignRows;
     size_t mInBrowserCount = 0;
     long mTopRows = 0;   // the rows the browser holds at its top level
+    size_t mRowListings = 0;
     // The count of the rows the browser holds in the parent (null: the top level), or null
     // where the list keeps none.
     long* ChildCount(PLItem* parent);

@@ -102,7 +102,7 @@ OSStatus TreeListData(ControlRef browser, DataBrowserItemID item, DataBrowserPro
             if (ListOf(browser) != list || list->Storage(row) == nullptr || storage->Cell(col) != cell)
                 return noErr;   // the dialog changed the list under us
             CFStringRef changed = ZIM_CFStringFromWide(edited);
-            cell->SetText(changed);
+            storage->mCols.SetTextOf(static_cast<size_t>(col), changed);
             if (changed != nullptr)
                 CFRelease(changed);
             list->SetEditState(kTLEdit_Idle);
@@ -125,12 +125,16 @@ OSStatus TreeListData(ControlRef browser, DataBrowserItemID item, DataBrowserPro
             return noErr;   // drawn by the custom cells
         case kTLKind_PictureText:
         case kTLKind_TreePictureText:
-            if (!setValue && cell->HasText() && cell->Text() != nullptr)
-                SetDataBrowserItemDataText(data, cell->Text());
+            if (!setValue && cell->HasText())
+                if (CFStringRef text = storage->mCols.TextOf(static_cast<size_t>(col)))
+                    SetDataBrowserItemDataText(data, text);
             return noErr;
         default:   // text kinds
             if (!setValue)
-                SetDataBrowserItemDataText(data, cell->Text() != nullptr ? cell->Text() : CFSTR(""));
+                if (CFStringRef text = storage->mCols.TextOf(static_cast<size_t>(col)))
+                    SetDataBrowserItemDataText(data, text);
+                else
+                    SetDataBrowserItemDataText(data, CFSTR(""));
             break;
         }
         ItemState(list);
@@ -295,6 +299,11 @@ CMac_TreeListItemCol::CMac_TreeListItemCol(long kind, const UniChar* units, size
     SetUnits(units, length);
 }
 
+namespace {
+size_t gTextScans = 0;
+size_t gCellsEnded = 0;
+}  // namespace
+
 CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept
     : mPicture(other.mPicture), mShown(other.mShown), mValue(other.mValue), mLength(other.mLength),
       mCapacity(other.mCapacity), mKind(other.mKind), mHasText(other.mHasText), mPlain(other.mPlain),
@@ -311,9 +320,10 @@ CMac_TreeListItemCol::CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcep
     other.mShown = nullptr;
 }
 
-namespace {
-size_t gTextScans = 0;
-}  // namespace
+size_t CMac_TreeListItemCol::CountCellsEnded()
+{
+    return gCellsEnded;
+}
 
 CMac_TreeListItemCol::CMac_TreeListItemCol(const CMac_TreeListItemCol& plain, PlainCopy) noexcept
     : mPicture(plain.mPicture), mValue(plain.mValue), mLength(plain.mLength), mCapacity(kInlineUnits),
@@ -335,6 +345,7 @@ size_t CMac_TreeListItemCol::CountTextScans()
 
 CMac_TreeListItemCol::~CMac_TreeListItemCol()
 {
+    ++gCellsEnded;
     DropShown();
     if (mCapacity > kInlineUnits)
         delete[] mHeap;
@@ -376,19 +387,22 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
         std::memmove(into, units, length * sizeof(UniChar));
     mLength = static_cast<uint32_t>(length);
     ++gTextScans;
-    // One pass finds both: where a first NUL ends the text, and a surrogate before it.
-    size_t toNul = length;
-    bool plain = true;
+    // Whether the text holds a NUL and whether a surrogate unit, in one pass without a branch
+    // per unit; only a text with a NUL (rare) is looked through again up to its first one, as
+    // a surrogate after it does not count.
+    bool nul = false;
+    bool surrogate = false;
     for (size_t i = 0; i < length; ++i) {
         const UniChar u = into[i];
-        if (u == 0) {
-            toNul = i;
-            break;
-        }
-        plain = plain && (u < 0xD800 || u > 0xDFFF);
+        nul |= u == 0;
+        surrogate |= static_cast<UniChar>(u - 0xD800) < 0x800;
     }
-    mHasNul = toNul != length;
-    mPlain = plain;
+    if (nul) {
+        UniChar* end = std::find(into, into + length, UniChar{0});
+        surrogate = std::any_of(into, end, [](UniChar u) { return u >= 0xD800 && u <= 0xDFFF; });
+    }
+    mHasNul = nul;
+    mPlain = !surrogate;
     mHasText = true;
     return true;
 }
@@ -455,8 +469,30 @@ bool CMac_TreeListCells::emplace_back(long kind, const UniChar* units, size_t le
     if (mSize == mCapacity && !reserve(mCapacity < 4 ? 4 : mCapacity * 2))
         return false;
     new (&mData[mSize]) CMac_TreeListItemCol(kind, units, length, value, picture);
+    mMayHold = mMayHold || mData[mSize].Holding();
     ++mSize;
     return true;
+}
+
+CFStringRef CMac_TreeListCells::TextOf(size_t i)
+{
+    CFStringRef text = mData[i].Text();
+    mMayHold = mMayHold || text != nullptr;
+    return text;
+}
+
+bool CMac_TreeListCells::SetTextOf(size_t i, CFStringRef text)
+{
+    const bool done = mData[i].SetText(text);
+    mMayHold = mMayHold || mData[i].Holding();
+    return done;
+}
+
+bool CMac_TreeListCells::SetUnitsOf(size_t i, const UniChar* units, size_t length)
+{
+    const bool done = mData[i].SetUnits(units, length);
+    mMayHold = mMayHold || mData[i].Holding();
+    return done;
 }
 
 bool CMac_TreeListCells::emplace_plain(const CMac_TreeListItemCol& plain)
@@ -469,7 +505,7 @@ bool CMac_TreeListCells::emplace_plain(const CMac_TreeListItemCol& plain)
 }
 
 CMac_TreeListItemRow::CMac_TreeListItemRow(COS_DlogItem_Mac_TreeList* owner, void* cellRoom, size_t cellCapacity)
-    : mCols(cellRoom, cellCapacity), mOwner(owner)
+    : mOwner(owner), mCols(cellRoom, cellCapacity)
 {
 }
 
@@ -559,6 +595,9 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
                     left.push_back(row);
             }
         }
+        // The cells of a row none of whose cells ever held anything go unread with its slot.
+        if (s->mCols.EndUnread())
+            s->mCols.ForgetPlainCells();
         ZIM_DisposeTreeListRowStorage(s);
         if (deleteNow)
             DeletePLItem(row);
@@ -966,7 +1005,7 @@ short COS_DlogItem_Mac_TreeList::WriteCell(PLItem* row, long col, int what, cons
             take(cell->mValue, static_cast<int32_t>(NumberOf(text)));
         } else {
             changed = changed || !cell->HasText() || text.units == nullptr || !cell->SameUnits(text.units, text.length);
-            if (!cell->SetUnits(text.units, text.length))
+            if (!storage->mCols.SetUnitsOf(static_cast<size_t>(col), text.units, text.length))
                 return static_cast<short>(memFullErr);
         }
     } else if (what == kWriteValue) {
@@ -1048,14 +1087,15 @@ short COS_DlogItem_Mac_TreeList::SetColTextUnitsOW(const unsigned short* units, 
 namespace {
 
 // The cell's text as shown: check and popup cells show their value.
-CFStringRef CellText(CMac_TreeListItemCol* cell)
+CFStringRef CellText(CMac_TreeListItemRow* storage, long col)
 {
+    CMac_TreeListItemCol* cell = storage->Cell(col);
     if (cell->mKind == kTLKind_Check || cell->mKind == kTLKind_Popup) {
         char number[32];
         std::snprintf(number, sizeof number, "%ld", static_cast<long>(cell->mValue));
         return CFStringCreateWithCString(nullptr, number, kCFStringEncodingASCII);
     }
-    CFStringRef text = cell->Text();
+    CFStringRef text = storage->mCols.TextOf(static_cast<size_t>(col));
     if (text != nullptr)
         CFRetain(text);
     return text;
@@ -1069,7 +1109,7 @@ short COS_DlogItem_Mac_TreeList::GetColTextOW(CString& text, PLItem* row, long c
     CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
     if (cell == nullptr)
         return 0;
-    CFStringRef s = CellText(cell);
+    CFStringRef s = CellText(storage, col);
     ZIM_CFStringToMacRoman(s, text);
     if (s != nullptr)
         CFRelease(s);
@@ -1092,7 +1132,7 @@ short COS_DlogItem_Mac_TreeList::GetColTextOW(CWString& text, PLItem* row, long 
             text.Set(kNone, 0);
         return 0;
     }
-    CFStringRef s = CellText(cell);
+    CFStringRef s = CellText(storage, col);
     ZIM_CFStringToWide(s, text);
     if (s != nullptr)
         CFRelease(s);
@@ -1151,6 +1191,7 @@ std::vector<PLItem*> COS_DlogItem_Mac_TreeList::RowsOf(PLItem* container, long f
     std::vector<PLItem*> rows;
     if (mControl == nullptr)
         return rows;
+    ++mRowListings;
     Handle items = NewHandle(0);
     if (items == nullptr)
         return rows;
@@ -1279,6 +1320,11 @@ long COS_DlogItem_Mac_TreeList::GetRowDataOW(PLItem* row)
 
 long COS_DlogItem_Mac_TreeList::CountRowsOW(PLItem* row, long flags)
 {
+    // The rows the browser holds directly in a container are counted as they come and go:
+    // their number needs no list of them (asked for on the timer, of a list of thousands).
+    if ((flags & (kTLItems_Descendants | kTLItems_Selected)) == 0 && mControl != nullptr)
+        if (const long* counted = ChildCount(row))
+            return *counted;
     return static_cast<long>(RowsOf(row, flags).size());
 }
 

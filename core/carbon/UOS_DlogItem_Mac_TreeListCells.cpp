@@ -28,6 +28,7 @@ COS_DlogItem_Mac_TreeList* ListOf(ControlRef browser)
 struct CellAt {
     COS_DlogItem_Mac_TreeList* list = nullptr;
     PLItem* row = nullptr;
+    CMac_TreeListItemRow* storage = nullptr;
     CMac_TreeListItemCol* cell = nullptr;
     long col = -1;
 };
@@ -39,9 +40,9 @@ CellAt FindCell(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyI
     if (at.list == nullptr)
         return at;
     at.row = at.list->RowOfID(item);
-    CMac_TreeListItemRow* storage = at.row != nullptr ? at.list->Storage(at.row) : nullptr;
+    at.storage = at.row != nullptr ? at.list->Storage(at.row) : nullptr;
     at.col = static_cast<long>(property) - kListColumnProperty;
-    at.cell = storage != nullptr && property >= kListColumnProperty ? storage->Cell(at.col) : nullptr;
+    at.cell = at.storage != nullptr && property >= kListColumnProperty ? at.storage->Cell(at.col) : nullptr;
     return at;
 }
 
@@ -152,7 +153,7 @@ void ZIM_TreeListDrawItem(ControlRef browser, DataBrowserItemID item, DataBrowse
                 at = FindCell(browser, item, property);
                 if (at.cell == nullptr)
                     break;
-                at.list->CheckPopupItem(at.cell);
+                at.list->CheckPopupItem(at.storage, at.col);
             }
             short middle = static_cast<short>((cell.top + cell.bottom) / 2);
             Rect up{cell.top, static_cast<short>(cell.right - 9), middle, cell.right};
@@ -167,7 +168,7 @@ void ZIM_TreeListDrawItem(ControlRef browser, DataBrowserItemID item, DataBrowse
             a = ToQuartz(down, height);
             HIThemeDrawPopupArrow(&a, &arrow, context, kHIThemeOrientationNormal);
             Rect text{cell.top, static_cast<short>(cell.left + 2), cell.bottom, static_cast<short>(cell.right - 9)};
-            DrawText(context, at.cell->Text(), text, height, active, selected);
+            DrawText(context, at.storage->mCols.TextOf(static_cast<size_t>(at.col)), text, height, active, selected);
             break;
         }
         case kTLKind_Picture:
@@ -180,7 +181,7 @@ void ZIM_TreeListDrawItem(ControlRef browser, DataBrowserItemID item, DataBrowse
             DrawImage(at.cell->mPicture, image);
             Rect text{cell.top, static_cast<short>(cell.left + cellHeight + 2), cell.bottom,
                       static_cast<short>(cell.left + cellHeight + 2 + (cell.right - cell.left) - cellHeight)};
-            DrawText(context, at.cell->Text(), text, height, active, selected);
+            DrawText(context, at.storage->mCols.TextOf(static_cast<size_t>(at.col)), text, height, active, selected);
             break;
         }
         default:
@@ -293,8 +294,9 @@ short COS_DlogItem_Mac_TreeList::DeletePopupItems()
     return 0;
 }
 
-short COS_DlogItem_Mac_TreeList::CheckPopupItem(CMac_TreeListItemCol* cell)
+short COS_DlogItem_Mac_TreeList::CheckPopupItem(CMac_TreeListItemRow* storage, long col)
 {
+    CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
     if (sPopupMenu == nullptr || cell == nullptr)
         return 0;
     for (MenuItemIndex i = 1; i <= CountMenuItems(sPopupMenu); ++i) {
@@ -305,7 +307,7 @@ short COS_DlogItem_Mac_TreeList::CheckPopupItem(CMac_TreeListItemCol* cell)
         CheckMenuItem(sPopupMenu, i, true);
         CFStringRef text = nullptr;
         CopyMenuItemTextAsCFString(sPopupMenu, i, &text);
-        cell->SetText(text);
+        storage->mCols.SetTextOf(static_cast<size_t>(col), text);
         if (text != nullptr)
             CFRelease(text);
         return static_cast<short>(i);
@@ -313,8 +315,9 @@ short COS_DlogItem_Mac_TreeList::CheckPopupItem(CMac_TreeListItemCol* cell)
     return 0;
 }
 
-void COS_DlogItem_Mac_TreeList::SetWithPopupItem(CMac_TreeListItemCol* cell, short index)
+void COS_DlogItem_Mac_TreeList::SetWithPopupItem(CMac_TreeListItemRow* storage, long col, short index)
 {
+    CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
     if (sPopupMenu == nullptr || cell == nullptr || index <= 0 || index > CountMenuItems(sPopupMenu))
         return;
     URefCon value = 0;
@@ -322,27 +325,28 @@ void COS_DlogItem_Mac_TreeList::SetWithPopupItem(CMac_TreeListItemCol* cell, sho
     cell->mValue = static_cast<int32_t>(value);
     CFStringRef text = nullptr;
     CopyMenuItemTextAsCFString(sPopupMenu, static_cast<MenuItemIndex>(index), &text);
-    cell->SetText(text);
+    storage->mCols.SetTextOf(static_cast<size_t>(col), text);
     if (text != nullptr)
         CFRelease(text);
 }
 
 long COS_DlogItem_Mac_TreeList::HandlePopupClick(PLItem* row, long col, CMac_TreeListItemCol* cell, Point& where)
 {
-    if (cell == nullptr || sPopupMenu == nullptr)
+    CMac_TreeListItemRow* storage = Storage(row);
+    if (cell == nullptr || sPopupMenu == nullptr || storage == nullptr || storage->Cell(col) != cell)
         return 0;
     long old = cell->mValue;
-    short current = CheckPopupItem(cell);
+    short current = CheckPopupItem(storage, col);
     long answer = PopUpMenuSelect(sPopupMenu, where.v, where.h, current);
-    SetWithPopupItem(cell, static_cast<short>(answer & 0xFFFF));
+    SetWithPopupItem(storage, col, static_cast<short>(answer & 0xFFFF));
     long value = cell->mValue;
     if (mDlog != nullptr && mDlog->ValidateInplacePopup(GetItemNo(), old, row, col, value) == 0)
         value = old;   // the dialog refused the choice
-    CMac_TreeListItemRow* storage = Storage(row);
+    storage = Storage(row);
     if (storage == nullptr || storage->Cell(col) != cell)
         return value;   // the dialog changed the list under us
     cell->mValue = static_cast<int32_t>(value);
-    CheckPopupItem(cell);
+    CheckPopupItem(storage, col);
     return cell->mValue;
 }
 

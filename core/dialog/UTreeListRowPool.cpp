@@ -79,6 +79,24 @@ CTreeListRowPool::CTreeListRowPool(size_t objectBytes, size_t extraBytes) noexce
       mBlockBytes(mBlockSlots * mSlotBytes),
       mPieceShift(static_cast<unsigned>(std::bit_width(mBlockBytes)) - 1)
 {
+    // Whether an offset is a multiple of the slot's length is asked on every lookup of a row
+    // (each compare of a sort asks for two): it is told by a multiply instead of a division.
+    // An offset is a multiple when its low bits below the length's power of two are clear and
+    // the rest, times the inverse of the length's odd part, stays within the multiples' range.
+    mSlotShift = static_cast<unsigned>(std::countr_zero(mSlotBytes));
+    const uint64_t odd = mSlotBytes >> mSlotShift;
+    uint64_t inverse = odd;   // right in the low 3 bits; each step doubles the bits that are
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2 - odd * inverse;
+    mSlotInverse = inverse;
+    mSlotMultiples = UINT64_MAX / odd;
+}
+
+bool CTreeListRowPool::SlotMultiple(uintptr_t offset) const noexcept
+{
+    if ((offset & ((uintptr_t{1} << mSlotShift) - 1)) != 0)
+        return false;
+    return (static_cast<uint64_t>(offset >> mSlotShift) * mSlotInverse) <= mSlotMultiples;
 }
 
 CTreeListRowPool::~CTreeListRowPool()
@@ -324,7 +342,7 @@ bool CTreeListRowPool::Holds(const void* object) const noexcept
     // header lies in, whatever the number of blocks.
     const uintptr_t header = reinterpret_cast<uintptr_t>(object) - sizeof(SlotHeader);
     const uintptr_t base = BlockOf(header);
-    if (base == 0 || (header - base) % mSlotBytes != 0 || !EverTaken(header))
+    if (base == 0 || !SlotMultiple(header - base) || !EverTaken(header))
         return false;
     return reinterpret_cast<const SlotHeader*>(header)->taken != 0;
 }

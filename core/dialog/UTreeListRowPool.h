@@ -58,6 +58,8 @@ private:
     void GiveSlot(void* header) noexcept;
     void Index(uintptr_t base, size_t bytes) noexcept;
     void IndexPiece(uintptr_t piece, uintptr_t base, size_t bytes) noexcept;
+    // Whether the offset from a block's base is a whole number of slots.
+    bool SlotMultiple(uintptr_t offset) const noexcept;
     // The base of the block the address lies in, or 0 for none.
     uintptr_t BlockOf(uintptr_t header) const noexcept;
     // Whether the slot at header was ever handed out (slots of the newest block are handed
@@ -85,6 +87,9 @@ private:
     size_t mBlockSlots;
     size_t mBlockBytes;
     unsigned mPieceShift;
+    unsigned mSlotShift = 0;        // the slot's length is its odd part times 2 to this power
+    uint64_t mSlotInverse = 0;      // the odd part's inverse modulo 2 to the 64th
+    uint64_t mSlotMultiples = 0;    // the largest quotient a multiple of the odd part gives
     std::vector<Block> mBlocks;   // by address, for Marked
     std::vector<Piece> mPieces;   // open addressing by piece, at most half full, for Holds
     size_t mPiecesUsed = 0;

@@ -746,10 +746,48 @@ TEST_F(TreeListTest, CellStringsAreMadeOnlyForCellsShown)
     mDialog->OS_CloseDlog();
 }
 
+// A list that ends drops the cells of the rows in its blocks that never held a string shown or
+// a long text without ending them one by one; the cells of rows that did, and of a row whose
+// storage was made elsewhere, end and let go of what they hold (the sanitizer build sees a
+// long text lost).
+TEST_F(TreeListTest, AListsEndDropsUnreadOnlyCellsThatNeverHeldAnything)
+{
+    const long strings = qm_testing::LiveCFStringCount();
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0, 0});
+    ASSERT_NE(list, nullptr);
+    ControlRef browser = list->GetControl();
+    std::vector<PLItem*> rows;
+    for (int i = 0; i < 300; ++i) {
+        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+        ASSERT_NE(rows.back(), nullptr);
+        const std::string name = i % 50 == 0 ? "a name longer than the room a cell keeps " + std::to_string(i)
+                                             : "n" + std::to_string(i);
+        list->SetColTextOW(T(name.c_str()), rows.back(), 0, 0);
+        list->SetColTextOW(T(std::to_string(i).c_str()), rows.back(), 1, 0);
+    }
+    PLItem* foreign = new PLItem;
+    ASSERT_EQ(list->AddRow(nullptr, kTLPos_Append, 0, foreign), foreign);
+    list->SetColTextOW(T("made elsewhere"), foreign, 0, 0);
+    // Shown: a row of a long text, one of short texts only, the foreign one; a short text
+    // read through a string (the window's own reading of a cell) counts as shown too.
+    for (PLItem* row : {rows[0], rows[1], foreign})
+        EXPECT_FALSE(qm_testing::DataBrowserCellText(browser, Id(row), 10000).empty());
+    EXPECT_EQ(Text(list, rows[2], 1), "2");
+    EXPECT_GT(qm_testing::LiveCFStringCount(), strings);
+    const size_t ended = CMac_TreeListItemCol::CountCellsEnded();
+    mDialog->OS_CloseDlog();
+    mDialog = nullptr;
+    EXPECT_EQ(qm_testing::LiveCFStringCount(), strings) << "every string shown went with its cell";
+    const size_t held = 6 + 2;   // the rows of long names, the two of short texts shown
+    EXPECT_EQ(CMac_TreeListItemCol::CountCellsEnded() - ended, 2 * held + 2 + 2)
+        << "those rows' cells, the foreign row's and the two the list copies into new rows only";
+}
+
 // A row appended goes after the rows the browser holds in its parent at that moment, however
 // they came and went: rows removed, a container closed (its rows leave the browser) and opened
-// again, rows of another container, a row added in front.
-TEST_F(TreeListTest, AnAppendedRowGoesAfterTheRowsItsParentHolds)
+// again, rows of another container, a row added in front. The list's count of the rows in each
+// container stays the browser's all the while.
+TEST_F(TreeListTest, AnAppendedRowGoesAfterTheRowsItsParentHoldsAsCounted)
 {
     COS_DlogItem_Mac_TreeList* list = OpenTreeList({6});
     ASSERT_NE(list, nullptr);
@@ -759,36 +797,55 @@ TEST_F(TreeListTest, AnAppendedRowGoesAfterTheRowsItsParentHolds)
         GetDataBrowserItemCount(browser, Id(parent), false, kDataBrowserItemAnyState, &count);
         return static_cast<long>(count);
     };
+    // The count of a container's own rows is the browser's, answered without a list of them.
+    std::vector<PLItem*> containers{nullptr};
+    auto countsAgree = [&](const char* step) {
+        const size_t listings = list->CountRowListings();
+        for (PLItem* parent : containers)
+            EXPECT_EQ(list->CountRowsOW(parent, kTLItems_Children), held(parent)) << step;
+        EXPECT_EQ(list->CountRowListings(), listings) << step;
+    };
     auto append = [&](PLItem* parent, short container) {
         const long before = held(parent);
         PLItem* row = list->AddRow(parent, kTLPos_Append, container, nullptr);
         EXPECT_NE(row, nullptr);
         if (row != nullptr)
             EXPECT_EQ(list->GetItemPositionOW(row), before) << "after the " << before << " rows held";
+        countsAgree("appended");
         return row;
     };
     PLItem* box = append(nullptr, 1);
     PLItem* other = append(nullptr, 1);
+    containers.insert(containers.end(), {box, other});
     PLItem* gone = append(nullptr, 0);
     ASSERT_EQ(list->OpenContainerRemoteOW(box), noErr);
     ASSERT_EQ(list->OpenContainerRemoteOW(other), noErr);
+    countsAgree("opened");
     std::vector<PLItem*> kids;
     for (int i = 0; i < 3; ++i)
         kids.push_back(append(box, 0));
     append(other, 0);
     list->DeleteRow(gone);
     list->DeleteRow(kids[1]);
+    countsAgree("deleted");
     append(nullptr, 0);
     append(box, 0);
     ASSERT_EQ(list->CloseContainerOW(box), noErr);
     EXPECT_EQ(held(box), 0);
+    countsAgree("closed");
     append(nullptr, 0);
     ASSERT_EQ(list->OpenContainerRemoteOW(box), noErr);
     EXPECT_EQ(held(box), 3) << "the rows kept while it was closed are back";
+    countsAgree("opened again");
     append(box, 0);
     list->AddRow(nullptr, kTLPos_First, 0, nullptr);
     append(nullptr, 0);
     append(other, 0);
+    list->DeleteRow(other);
+    containers.pop_back();
+    countsAgree("a container deleted with its rows");
+    EXPECT_EQ(list->CountRowsOW(nullptr, kTLItems_Descendants), static_cast<long>(qm_testing::DataBrowserRows(browser).size()))
+        << "all rows: still the browser's list";
     mDialog->OS_CloseDlog();
 }
 
@@ -799,12 +856,16 @@ TEST_F(TreeListTest, CellUnitsTellWhetherTheyHoldASurrogate)
     COS_DlogItem_Mac_TreeList* list = OpenTreeList({kTLKind_Text, kTLKind_Check});
     ASSERT_NE(list, nullptr);
     PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    // A text handed on ends at its first NUL: a surrogate after it does not count.
+    const std::u16string nulThenHalf(u"pic\0\xD800", 5);
+    const std::u16string halfThenNul(u"\xDBFF\0x", 3);
     const struct {
         std::u16string text;
         bool plain;
     } cases[] = {
         {u"plain.tif", true},       {u"a\U0001F600b", false}, {u"", true},
         {u"lone \xD800 half", false}, {u"\xFFFDafter", true},    {u"x\xDFFF", false},
+        {u"\xD7FF\xE000", true},      {nulThenHalf, true},      {halfThenNul, false},
         {u"written over", true},
     };
     for (const auto& c : cases) {
@@ -817,7 +878,7 @@ TEST_F(TreeListTest, CellUnitsTellWhetherTheyHoldASurrogate)
         bool plain = !c.plain;
         ASSERT_TRUE(list->ColTextPlainUnitsOW(row, 0, units, length, plain));
         EXPECT_EQ(plain, c.plain) << length;
-        EXPECT_EQ(std::u16string(units, units + length), c.text);
+        EXPECT_EQ(std::u16string(units, units + length), c.text.substr(0, c.text.find(u'\0')));
     }
     const unsigned short* units = nullptr;
     long length = 0;

@@ -113,6 +113,35 @@ TEST(TreeListRowPool, HoldsAcrossManyBlocksOfPoolsSideBySide)
     }
 }
 
+// Whatever the slot's length (a power of two, or one with an odd factor small or large), an
+// address a whole number of slots from a block's start is an object's, and no address between.
+TEST(TreeListRowPool, OnlyWholeSlotsFromABlocksStartAreObjects)
+{
+    const size_t extras[] = {0, 32, 64, 80, 1488, 1520};
+    for (size_t extra : extras) {
+        SCOPED_TRACE(extra);
+        CTreeListRowPool* pool = CTreeListRowPool::Make(40, extra);
+        ASSERT_NE(pool, nullptr);
+        std::vector<void*> taken;
+        for (int i = 0; i < 4; ++i) {
+            // Filled, so that any of it read as a slot's header would pass for a live one.
+            void* object = CTreeListRowPool::Take(pool, 40);
+            ASSERT_NE(object, nullptr);
+            std::memset(object, 0xA5, 40);
+            if (extra > 0)
+                std::memset(CTreeListRowPool::Extra(object, extra), 0xA5, extra);
+            taken.push_back(object);
+        }
+        const ptrdiff_t slot = static_cast<char*>(taken[1]) - static_cast<char*>(taken[0]);
+        ASSERT_GE(slot, static_cast<ptrdiff_t>(40 + extra));
+        for (ptrdiff_t offset = 0; offset <= 3 * slot; offset += 16)
+            ASSERT_EQ(pool->Holds(static_cast<char*>(taken[0]) + offset), offset % slot == 0) << offset;
+        for (void* object : taken)
+            CTreeListRowPool::Give(object);
+        pool->Drop();
+    }
+}
+
 // The room after a pooled object is the owner's, the flag starts clear on every take and lists
 // the flagged objects in slot order; a heap object has neither room nor a place in the list.
 TEST(TreeListRowPool, RoomAndFlagsAfterEachObject)
