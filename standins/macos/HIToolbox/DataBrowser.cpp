@@ -412,6 +412,23 @@ size_t PlaceByHalving(const Browser& b, size_t last, GoesBefore goesBefore)
     return lo;
 }
 
+// As PlaceByHalving, looking first at the place near, where the row sorted in before this one
+// went: rows that come in an order of their own (each going in front of the one before it,
+// say) each find their place with a look or two instead of a halving of the whole list. The
+// moving item goes before the item at last (the caller looked); far from it, the halving
+// covers only the side of near where the place lies.
+template <typename GoesBefore>
+size_t PlaceNearThenByHalving(const Browser& b, size_t last, size_t near, GoesBefore goesBefore)
+{
+    if (near >= last || !b.alive)
+        return PlaceByHalving(b, last, goesBefore);
+    if (!goesBefore(near))
+        return near + 1 + PlaceByHalving(b, last - near - 1, [&](size_t at) { return goesBefore(near + 1 + at); });
+    if (near == 0 || !b.alive || !goesBefore(near - 1))
+        return near;
+    return PlaceByHalving(b, near - 1, goesBefore);
+}
+
 void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
 {
     b->owed.erase(key);
@@ -521,15 +538,18 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             };
             std::vector<std::pair<size_t, size_t>> slots;   // place among the kept, row waiting
             slots.reserve(waiting);
+            size_t near = firstWaiting;   // where the row before went
             for (size_t t = 0; t < waiting; ++t) {
                 if (!b->alive)
                     return;
                 const DataBrowserItemID x = waited[t];
-                // Most often a row goes last: one look at the end.
+                // Most often a row goes last: one look at the end; else near the row before.
                 size_t slot = firstWaiting;
                 if (firstWaiting > 0 && beforeKept(x, firstWaiting - 1))
-                    slot = PlaceByHalving(*b, firstWaiting - 1, [&](size_t at) { return beforeKept(x, at); });
+                    slot = PlaceNearThenByHalving(*b, firstWaiting - 1, near,
+                                                  [&](size_t at) { return beforeKept(x, at); });
                 slots.push_back({slot, t});
+                near = slot;
             }
             std::stable_sort(slots.begin(), slots.end(),
                              [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -538,16 +558,18 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             placed.reserve(waiting);
             for (size_t g = 0; g < slots.size();) {
                 const size_t start = placed.size();
+                size_t near = 0;   // where the row before went among the group's
                 size_t h = g;
                 for (; h < slots.size() && slots[h].first == slots[g].first; ++h) {
                     const DataBrowserItemID x = waited[slots[h].second];
                     if (placed.size() == start || !before(x, placed.back())) {
+                        near = placed.size() - start;
                         placed.push_back(x);
                         continue;
                     }
-                    const size_t lo = start + PlaceByHalving(*b, placed.size() - 1 - start,
-                                                             [&](size_t at) { return before(x, placed[start + at]); });
-                    placed.insert(placed.begin() + static_cast<long>(lo), x);
+                    near = PlaceNearThenByHalving(*b, placed.size() - 1 - start, near,
+                                                  [&](size_t at) { return before(x, placed[start + at]); });
+                    placed.insert(placed.begin() + static_cast<long>(start + near), x);
                 }
                 if (!b->alive)
                     return;
