@@ -437,7 +437,15 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
         return;
     DataBrowserItemCompareUPP compare = b->callbacks.u.v1.itemCompareCallback;
     std::vector<DataBrowserItemID> ids;
-    if (compare != nullptr) {
+    if (compare != nullptr && found->second.size() <= 1) {
+        // A list of one item or none stands in its order: the client is asked nothing (a
+        // container given its first item is not taken apart and put together again).
+        if (recurse)
+            ids = found->second;
+        ++b->shape;
+        b->sortedUnder[key] = StampOf(*b);
+        ClearWaiting(*b, key, found->second, false);
+    } else if (compare != nullptr) {
         const SortStamp stamp = StampOf(*b);
         bool decreasing = b->sortOrder == kDataBrowserOrderDecreasing;
         auto less = [&](DataBrowserItemID x, DataBrowserItemID y) {
