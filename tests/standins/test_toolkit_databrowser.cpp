@@ -668,9 +668,10 @@ TEST_F(DataBrowserTest, RowsComingInTheirOwnOrderFindTheirPlaceNextToTheRowBefor
             expected.insert(expected.begin(), rows.rbegin(), rows.rend());
             ASSERT_EQ(qm_testing::DataBrowserRows(browser), expected) << "round " << round;
         }
-        // The last batch: the look at the end and the one next to the row before, among the
-        // rows kept and among the batch's (both ways for a comparator true on equal rows).
-        EXPECT_LE(client.compares, static_cast<long>((mode == 2 ? 4 : 8) * batch + 40));
+        // The last batch: one look next to the row before among the rows kept and one among
+        // the batch's, for each row but the first, which halves the list (both ways for a
+        // comparator true on equal rows).
+        EXPECT_LE(client.compares, static_cast<long>((mode == 2 ? 1 : 2) * (2 * batch + 12)));
 
         // A batch whose rows go now near the front, now near the end, now in the middle.
         const int keys[] = {-10000, 5, -10001, -300, 7, -299, -9999};

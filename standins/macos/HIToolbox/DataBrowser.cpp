@@ -412,21 +412,25 @@ size_t PlaceByHalving(const Browser& b, size_t last, GoesBefore goesBefore)
     return lo;
 }
 
-// As PlaceByHalving, looking first at the place near, where the row sorted in before this one
-// went: rows that come in an order of their own (each going in front of the one before it,
-// say) each find their place with a look or two instead of a halving of the whole list. The
-// moving item goes before the item at last (the caller looked); far from it, the halving
-// covers only the side of near where the place lies.
+// The first place in [0, count) whose item the moving item goes before (count when none),
+// looking first at the place near, where the row sorted in before this one went: rows that
+// come in an order of their own (each going in front of the one before it, say) each find
+// their place with a look or two instead of a halving of the whole list. Without such a place
+// (near at or past count), or away from it, one look at the end comes first (most often a row
+// goes last), then the halving of the side where the place lies. Stops early when the browser
+// goes away.
 template <typename GoesBefore>
-size_t PlaceNearThenByHalving(const Browser& b, size_t last, size_t near, GoesBefore goesBefore)
+size_t PlaceNear(const Browser& b, size_t count, size_t near, GoesBefore goesBefore)
 {
-    if (near >= last || !b.alive)
-        return PlaceByHalving(b, last, goesBefore);
-    if (!goesBefore(near))
-        return near + 1 + PlaceByHalving(b, last - near - 1, [&](size_t at) { return goesBefore(near + 1 + at); });
-    if (near == 0 || !b.alive || !goesBefore(near - 1))
-        return near;
-    return PlaceByHalving(b, near - 1, goesBefore);
+    if (near < count && goesBefore(near)) {
+        if (near == 0 || !b.alive || !goesBefore(near - 1))
+            return near;
+        return PlaceByHalving(b, near - 1, goesBefore);
+    }
+    const size_t from = near < count ? near + 1 : 0;   // the place lies at or after from
+    if (from >= count || !b.alive || !goesBefore(count - 1))
+        return count;
+    return from + PlaceByHalving(b, count - 1 - from, [&](size_t at) { return goesBefore(from + at); });
 }
 
 void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
@@ -551,11 +555,7 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
                 if (!b->alive)
                     return;
                 const DataBrowserItemID x = waited[t];
-                // Most often a row goes last: one look at the end; else near the row before.
-                size_t slot = firstWaiting;
-                if (firstWaiting > 0 && beforeKept(x, firstWaiting - 1))
-                    slot = PlaceNearThenByHalving(*b, firstWaiting - 1, near,
-                                                  [&](size_t at) { return beforeKept(x, at); });
+                const size_t slot = PlaceNear(*b, firstWaiting, near, [&](size_t at) { return beforeKept(x, at); });
                 slots.push_back({slot, t});
                 near = slot;
             }
@@ -566,17 +566,12 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             placed.reserve(waiting);
             for (size_t g = 0; g < slots.size();) {
                 const size_t start = placed.size();
-                size_t near = 0;   // where the row before went among the group's
+                size_t near = SIZE_MAX;   // where the row before went among the group's
                 size_t h = g;
                 for (; h < slots.size() && slots[h].first == slots[g].first; ++h) {
                     const DataBrowserItemID x = waited[slots[h].second];
-                    if (placed.size() == start || !before(x, placed.back())) {
-                        near = placed.size() - start;
-                        placed.push_back(x);
-                        continue;
-                    }
-                    near = PlaceNearThenByHalving(*b, placed.size() - 1 - start, near,
-                                                  [&](size_t at) { return before(x, placed[start + at]); });
+                    near = PlaceNear(*b, placed.size() - start, near,
+                                     [&](size_t at) { return before(x, placed[start + at]); });
                     placed.insert(placed.begin() + static_cast<long>(start + near), x);
                 }
                 if (!b->alive)
