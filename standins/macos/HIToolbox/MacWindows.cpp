@@ -1008,7 +1008,7 @@ void ForgetControlDraws(WindowRef window, ControlRef control)
             window->drawSource[at] = Forgotten();
             ++window->drawForgotten;
         }
-    window->drawnAt.erase(drawn);
+    drawn->second.clear();   // kept with its room: the control mostly draws again soon
     // Taken out once they are the greater part: each entry is moved a bounded number of times.
     if (window->drawForgotten > 64 && window->drawForgotten * 2 > window->drawLog.size())
         SettleDrawLog(window);
