@@ -106,7 +106,7 @@ struct Browser {
     unsigned long shape = 0;
     // Containers whose order holds under the sort they were last sorted with, but for the items
     // added or updated since (unsorted): sorting such a container sorts only those in.
-    std::map<DataBrowserItemID, SortStamp> sortedUnder;
+    std::unordered_map<DataBrowserItemID, SortStamp> sortedUnder;
     // Whether the comparator answers false for an item against itself (1) or true (0), found
     // out under the sort strictUnder and kept until the sort changes or the client says its
     // rows changed; -1 while not yet asked.
@@ -1282,13 +1282,22 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
     std::vector<DataBrowserItemID>* kids = nullptr;
     size_t* waiting = nullptr;
     unsigned long knownShape = 0;
+    // The container's item (none for the root), found again only when rows came or went in
+    // the client's callbacks: items stay where they are until taken out.
+    const Item* holder = key != kRootKey ? &b->items.find(key)->second : nullptr;
+    unsigned long holderShape = b->shape;
     for (UInt32 i = 0; i < numItems && b->alive; ++i) {
         DataBrowserItemID id = items[i];
         if (id == kDataBrowserNoItem || id == b->target) {
             result = paramErr;
             continue;
         }
-        if (!HasContainer(*b, key)) {
+        if (b->shape != holderShape && key != kRootKey) {
+            auto it = b->items.find(key);
+            holder = it != b->items.end() ? &it->second : nullptr;
+            holderShape = b->shape;
+        }
+        if (key != kRootKey && (holder == nullptr || !holder->container)) {
             if (b->items.count(id) != 0) {
                 result = errDataBrowserItemNotAdded;
                 continue;
@@ -1310,6 +1319,7 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         ++*waiting;
         kids->push_back(id);
         knownShape = ++b->shape;
+        holderShape = knownShape;
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
     }
