@@ -134,7 +134,9 @@ struct Browser {
     EditSession drawnEdit;
     unsigned long shownShape = ~0ul;
     std::vector<DataBrowserItemID> shownRows;
-    std::unordered_map<DataBrowserItemID, size_t> shownAt;
+    unsigned long shownMade = 0;   // counts the times shownRows was made
+    std::unordered_map<DataBrowserItemID, size_t> shownAt;   // made from shownRows when asked
+    unsigned long shownAtMade = ~0ul;   // the shownRows it was made from (shownMade)
     bool shownComplete = false;   // shownRows holds every shown row, not only the first ones
 };
 
@@ -295,12 +297,23 @@ const std::vector<DataBrowserItemID>& ShownPrefix(Browser& b, size_t limit)
     if (b.shownShape == b.shape && (b.shownComplete || b.shownRows.size() >= limit))
         return b.shownRows;
     b.shownRows.clear();
-    b.shownAt.clear();
     b.shownComplete = CollectShown(b, kRootKey, b.shownRows, limit);
-    for (size_t row = 0; row < b.shownRows.size(); ++row)
-        b.shownAt.emplace(b.shownRows[row], row);
     b.shownShape = b.shape;
+    ++b.shownMade;
     return b.shownRows;
+}
+
+// Each row of shownRows by its item, made when first asked after shownRows was made: telling
+// whether the frame shows a change reads the rows in order and asks for no item's place.
+const std::unordered_map<DataBrowserItemID, size_t>& ShownAt(Browser& b)
+{
+    if (b.shownAtMade != b.shownMade) {
+        b.shownAt.clear();
+        for (size_t row = 0; row < b.shownRows.size(); ++row)
+            b.shownAt.emplace(b.shownRows[row], row);
+        b.shownAtMade = b.shownMade;
+    }
+    return b.shownAt;
 }
 
 // The shown rows in order.
@@ -313,15 +326,17 @@ const std::vector<DataBrowserItemID>& ShownRows(Browser& b)
 long ShownRow(Browser& b, DataBrowserItemID id)
 {
     if (b.shownShape == b.shape) {
-        auto at = b.shownAt.find(id);
-        if (at != b.shownAt.end())
+        const auto& shownAt = ShownAt(b);
+        auto at = shownAt.find(id);
+        if (at != shownAt.end())
             return static_cast<long>(at->second);
         if (b.shownComplete)
             return -1;
     }
     ShownRows(b);
-    auto at = b.shownAt.find(id);
-    return at == b.shownAt.end() ? -1 : static_cast<long>(at->second);
+    const auto& shownAt = ShownAt(b);
+    auto at = shownAt.find(id);
+    return at == shownAt.end() ? -1 : static_cast<long>(at->second);
 }
 
 long Depth(const Browser& b, DataBrowserItemID id)
