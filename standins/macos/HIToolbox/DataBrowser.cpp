@@ -1763,8 +1763,13 @@ void DrawDataBrowserCells(ControlRef control)
     std::vector<Column> columns = b->columns;
     for (DataBrowserItemID id : rows) {
         for (const Column& column : columns) {
-            if (!b->alive || b->items.count(id) == 0)
+            if (!b->alive)
                 break;
+            // Looked up again for each cell: the client's callbacks may take rows out.
+            auto item = b->items.find(id);
+            if (item == b->items.end())
+                break;
+            const DataBrowserItemState state = StateOf(item->second);
             // In the disclosure column the cell's content lies right of the row's triangle.
             const DataBrowserPropertyPart part = column.desc.propertyID == b->disclosure
                                                      ? kDataBrowserPropertyContentPart
@@ -1772,7 +1777,6 @@ void DrawDataBrowserCells(ControlRef control)
             Rect cell{};
             if (!PartBounds(*b, id, column.desc.propertyID, part, &cell))
                 continue;
-            DataBrowserItemState state = StateOf(b->items[id]);
             if (column.desc.propertyType == kDataBrowserCustomType) {
                 if (b->custom.u.v1.drawItemCallback != nullptr)
                     b->custom.u.v1.drawItemCallback(control, id, column.desc.propertyID, state, &cell, 32, 1);
