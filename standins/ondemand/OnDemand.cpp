@@ -1,12 +1,13 @@
 // OnDemand.cpp — libraries that only rare paths use (network transfers, PDF pages and their
 // object tree, painting windows and exported pages to pixels, finding a font, reading TIFF
-// images) are loaded the first time one of their functions is called, not when a program
-// starts: together they pull in some fifty further libraries (TLS, Kerberos, LDAP, NSS,
-// X11, the TIFF codecs' compressors...) whose loading and relocation every start of the host
-// program and every test would otherwise pay.
+// images, the database layer's SQLite files) are loaded the first time one of their functions
+// is called, not when a program starts: together they pull in some fifty further libraries
+// (TLS, Kerberos, LDAP, NSS, X11, the TIFF codecs' compressors...) whose loading and
+// relocation every start of the host program and every test would otherwise pay. SQLite
+// alone has some fifteen hundred symbols to bind each time the core bundle is opened.
 //
 // Each function listed in OnDemandSymbols.inc is defined here, hidden in the shared library
-// that links this, as one indirect jump through its slot. The slot starts at a small stub
+// (or the bundle, for a static library) that links this, as one indirect jump through its slot. The slot starts at a small stub
 // that saves the argument registers, has the library opened and the function looked up,
 // stores the function in the slot and jumps there with the arguments untouched; later calls
 // jump straight through. So a call passes on any signature, variadic ones too, and the
@@ -22,11 +23,12 @@
 
 namespace {
 
-enum Library { kCurl, kQpdf, kPoppler, kCairo, kFontconfig, kTiff, kLibraries };
+enum Library { kCurl, kQpdf, kPoppler, kCairo, kFontconfig, kTiff, kSqlite, kLibraries };
 
 // The libraries by their run-time names, as the build found them.
 const char* const kSonames[kLibraries] = {QM_OD_SONAME_CURL,  QM_OD_SONAME_QPDF,       QM_OD_SONAME_POPPLER,
-                                          QM_OD_SONAME_CAIRO, QM_OD_SONAME_FONTCONFIG, QM_OD_SONAME_TIFF};
+                                          QM_OD_SONAME_CAIRO, QM_OD_SONAME_FONTCONFIG, QM_OD_SONAME_TIFF,
+                                          QM_OD_SONAME_SQLITE3};
 
 std::atomic<void*> gHandles[kLibraries];
 std::mutex gOpenLock;
@@ -152,6 +154,8 @@ qm_od_common:
 #define QM_OD_CAIRO 3
 #define QM_OD_FONTCONFIG 4
 #define QM_OD_TIFF 5
+#define QM_OD_SQLITE3 6
 static_assert(QM_OD_CURL == kCurl && QM_OD_QPDF == kQpdf && QM_OD_POPPLER == kPoppler && QM_OD_CAIRO == kCairo &&
-              QM_OD_FONTCONFIG == kFontconfig && QM_OD_TIFF == kTiff && kLibraries == 6);
+              QM_OD_FONTCONFIG == kFontconfig && QM_OD_TIFF == kTiff && QM_OD_SQLITE3 == kSqlite &&
+              kLibraries == 7);
 #include "OnDemandSymbols.inc"

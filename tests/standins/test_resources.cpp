@@ -342,6 +342,40 @@ TEST_F(ResourcesTest, ReadOnlyFilesRefuseChanges)
     DisposeHandle(added);
 }
 
+// A file opened read-only is not read whole: its map comes first, each resource's bytes
+// when the resource is loaded, and a file cut short by someone else meanwhile gives an error
+// rather than a crash or bytes that are not there.
+TEST_F(ResourcesTest, ReadOnlyFileReadsEachResourceWhenItIsLoaded)
+{
+    std::string big(300 * 1024, 'p');
+    big.front() = '<';
+    big.back() = '>';
+    std::string path = MakeFile("lazy.rsrc", {{kTEST, {1, "one"}}, {kPICT, {1, big.c_str()}},
+                                              {kPICT, {2, big.c_str()}}, {kSTR, {5, "five"}}});
+    unsigned long long start = qm_testing::ResourceFileBytesRead();
+    short ref = QMOpenResFileAtPath(path.c_str(), kReadOnly);
+    ASSERT_GT(ref, 0);
+    EXPECT_LT(qm_testing::ResourceFileBytesRead() - start, 64u * 1024) << "opening reads the map only";
+    EXPECT_EQ(Count1Resources(kPICT), 2);
+    EXPECT_EQ(Text(Get1Resource(kSTR, 5)), "five");
+    EXPECT_EQ(Text(Get1Resource(kTEST, 1)), "one");
+    EXPECT_LT(qm_testing::ResourceFileBytesRead() - start, 64u * 1024) << "small resources read alone";
+    EXPECT_EQ(Text(Get1Resource(kPICT, 1)), big);
+    EXPECT_EQ(ResError(), noErr);
+
+    // Cut the file short behind the open file's back: the picture not yet loaded is gone,
+    // the loaded ones stay, and closing works.
+    Bytes bytes = ReadFile(path);
+    bytes.resize(bytes.size() / 2);
+    WriteFile(path, bytes);
+    EXPECT_EQ(Get1Resource(kPICT, 2), nullptr);
+    EXPECT_EQ(ResError(), -39);
+    EXPECT_EQ(Text(Get1Resource(kTEST, 1)), "one");
+    CloseResFile(ref);
+    EXPECT_EQ(ResError(), noErr);
+    EXPECT_EQ(qm_testing::OpenResFileCount(), 0);
+}
+
 TEST_F(ResourcesTest, AddResourceTakesOnlyPlainHandles)
 {
     std::string path = MakeFile("add.rsrc", {{kTEST, {1, "one"}}});

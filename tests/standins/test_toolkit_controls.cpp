@@ -670,6 +670,36 @@ TEST_F(ControlsTest, RedrawIsCoalescedAndAMarkSetWhileDrawingWaitsForTheNextRedr
 
 // A control is drawn again when its state changes, not when it is set to the state it has:
 // a window that enables or shows its controls on every tick is not redrawn for it.
+// A control's text goes to the log in UTF-8 whatever the width of its characters; a password
+// field shows a dot for each character and never its text.
+TEST_F(ControlsTest, DrawnTextsGoToTheLogInUtf8)
+{
+    const struct {
+        const char* text;
+        bool password;
+        const char* logged;
+    } cases[] = {
+        {"", false, ""},
+        {"OK", false, "OK"},
+        {"caf\xC3\xA9 \xE2\x82\xAC" "5 \xE3\x81\x82", false, "caf\xC3\xA9 \xE2\x82\xAC" "5 \xE3\x81\x82"},
+        {"s\xC3\xA9" "cret", true, "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        Rect r = At(10, 10, 20, 200);
+        ControlRef control = nullptr;
+        if (c.password)
+            CreateEditUnicodeTextControl(mWindow, &r, CfText(c.text), true, nullptr, &control);
+        else
+            CreateStaticTextControl(mWindow, &r, CfText(c.text), nullptr, &control);
+        qm_testing::ClearDrawLog(mWindow);
+        Draw1Control(control);
+        ASSERT_EQ(qm_testing::DrawLog(mWindow).size(), 1u);
+        EXPECT_EQ(qm_testing::DrawLog(mWindow)[0].text, c.logged);
+        DisposeControl(control);
+    }
+}
+
 TEST_F(ControlsTest, SettingAControlToTheStateItHasDrawsNothing)
 {
     Rect r = At(10, 10);

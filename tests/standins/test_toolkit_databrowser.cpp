@@ -640,6 +640,55 @@ TEST_F(DataBrowserTest, BatchesOfRowsAddedToASortedListLandWhereAStableSortPutsT
     }
 }
 
+// A list filled from its far end a batch at a time (each row sorting before every row added
+// earlier, the rows of a batch included): each row finds its place with a few looks, next to
+// where the row before it went, not with a halving of the list and of its batch. Rows of a
+// batch that land apart from each other still go where a stable sort puts them.
+TEST_F(DataBrowserTest, RowsComingInTheirOwnOrderFindTheirPlaceNextToTheRowBefore)
+{
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        Client client;
+        client.compareMode = mode;
+        ControlRef browser = Browser(client);
+        std::vector<DataBrowserItemID> expected;
+        DataBrowserItemID next = 1;
+        const size_t batches = 12, batch = 40;
+        for (size_t round = 0; round < batches; ++round) {
+            std::vector<DataBrowserItemID> rows;
+            for (size_t i = 0; i < batch; ++i, ++next) {
+                client.keys[next] = -static_cast<int>(next);
+                rows.push_back(next);
+            }
+            Add(browser, rows);
+            if (round == 0)
+                qm_testing::DataBrowserRows(browser);   // the list is sorted before the batches come
+            else
+                client.compares = 0;
+            expected.insert(expected.begin(), rows.rbegin(), rows.rend());
+            ASSERT_EQ(qm_testing::DataBrowserRows(browser), expected) << "round " << round;
+        }
+        // The last batch: one look next to the row before among the rows kept and one among
+        // the batch's, for each row but the first, which halves the list (both ways for a
+        // comparator true on equal rows).
+        EXPECT_LE(client.compares, static_cast<long>((mode == 2 ? 1 : 2) * (2 * batch + 12)));
+
+        // A batch whose rows go now near the front, now near the end, now in the middle.
+        const int keys[] = {-10000, 5, -10001, -300, 7, -299, -9999};
+        std::vector<DataBrowserItemID> rows;
+        for (int key : keys) {
+            client.keys[next] = key;
+            rows.push_back(next++);
+        }
+        Add(browser, rows);
+        expected.insert(expected.end(), rows.begin(), rows.end());
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](DataBrowserItemID a, DataBrowserItemID b) { return client.keys[a] < client.keys[b]; });
+        EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
+        DisposeControl(browser);
+    }
+}
+
 // A client that sorts the list as it is told of each row of a batch has the rows added so far
 // sorted in at once; the rest of the batch still waits to be sorted in and lands where a
 // stable sort puts it.

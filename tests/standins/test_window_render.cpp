@@ -8,6 +8,7 @@
 // With QM_KEEP_RENDERS=<folder> the windows of these tests are also written there as PNGs.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -317,6 +318,26 @@ TEST_F(ListRenderTest, RenderLeavesTheDrawLogAndTheMarksAsTheyWere)
     ASSERT_GT(log.size(), logged);
     EXPECT_EQ(log.back().kind, "push");
     (void)button;
+}
+
+// A list that draws again after a render still replaces its earlier cells in the log, each
+// time: the render puts back the log and its index of who drew what.
+TEST_F(ListRenderTest, AListDrawingAgainAfterARenderReplacesItsCells)
+{
+    auto cells = [this] {
+        const std::vector<qm_testing::DrawOp>& log = qm_testing::DrawLog(mWindow);
+        return std::count_if(log.begin(), log.end(), [](const qm_testing::DrawOp& op) { return op.kind == "cell"; });
+    };
+    AddRows(2);
+    qm_testing::Redraw(mWindow);
+    ASSERT_EQ(cells(), 4);   // two rows of two text columns
+    qm_testing::WindowImage image;
+    ASSERT_TRUE(qm_testing::RenderWindow(mWindow, image));
+    for (DataBrowserItemID id = 3; id <= 5; ++id) {
+        AddDataBrowserItems(mList, kDataBrowserNoItem, 1, &id, kDataBrowserItemNoProperty);
+        qm_testing::Redraw(mWindow);
+        EXPECT_EQ(cells(), static_cast<long>(2 * id)) << "after row " << id;
+    }
 }
 
 // --- Pictures ------------------------------------------------------------------------------

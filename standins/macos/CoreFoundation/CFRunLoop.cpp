@@ -39,8 +39,16 @@ namespace {
 
 std::string ModeName(CFStringRef mode)
 {
-    char text[256] = {};
-    if (mode == nullptr || !CFStringGetCString(mode, text, sizeof text, kCFStringEncodingUTF8))
+    // The loop's own modes by their constants, without a conversion: a loop run a pass at a
+    // time names its mode on every pass.
+    if (mode == nullptr)
+        return "";
+    if (mode == kCFRunLoopDefaultMode)
+        return "kCFRunLoopDefaultMode";
+    if (mode == kCFRunLoopCommonModes)
+        return "kCFRunLoopCommonModes";
+    char text[256];
+    if (!CFStringGetCString(mode, text, sizeof text, kCFStringEncodingUTF8))
         return "";
     return text;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -58,10 +59,22 @@ struct ResFile {
     bool readOnly = true;
     dev_t device = 0;
     ino_t inode = 0;
+    // A file opened read-only keeps its descriptor and reads a resource's bytes when the
+    // resource is first loaded; other files hold all their bytes in the image.
+    int fd = -1;
     std::vector<uint8_t> image;  // the file's bytes as last read or written
     uint16_t mapAttrs = 0;       // as stored in the file
     bool changed = false;
     std::vector<std::unique_ptr<ResEntry>> entries;
+
+    ResFile() = default;
+    ResFile(const ResFile&) = delete;
+    ResFile& operator=(const ResFile&) = delete;
+    ~ResFile()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
 };
 
 struct ResState {
@@ -69,6 +82,7 @@ struct ResState {
     short current = kSystemResFile;
     OSErr error = noErr;
     std::unordered_map<Handle, ResEntry*> byHandle;
+    uint64_t bytesRead = 0;  // read from files kept open by descriptor
 
     ResState()
     {
@@ -198,24 +212,81 @@ std::vector<ResType> TypesOf(const ResFile& f)
     return types;
 }
 
+// Reads up to n bytes at a file offset, retrying interrupted reads: how many were read.
+size_t ReadAt(int fd, uint64_t at, uint8_t* out, size_t n)
+{
+    size_t done = 0;
+    while (done < n) {
+        ssize_t got = pread(fd, out + done, n - done, static_cast<off_t>(at + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    State().bytesRead += done;
+    return done;
+}
+
+// The bytes of a file image while its map is read: the image in memory, or the file itself
+// by descriptor, read a window at a time so that the lengths in front of neighbouring
+// resources cost one read.
+class ImageSource {
+public:
+    explicit ImageSource(const std::vector<uint8_t>& image) : mBytes(image.data()), mSize(image.size()) {}
+    ImageSource(int fd, uint64_t size) : mFd(fd), mSize(size) {}
+
+    uint64_t Size() const { return mSize; }
+
+    // Bytes [at, at + n) of the image, null when they cannot be had; valid until the next call.
+    const uint8_t* At(uint64_t at, size_t n)
+    {
+        if (at + n > mSize)
+            return nullptr;
+        if (mFd < 0)
+            return mBytes + at;
+        if (at < mWindowAt || at + n > mWindowAt + mWindow.size()) {
+            size_t want = static_cast<size_t>(std::min<uint64_t>(std::max<size_t>(n, kWindow), mSize - at));
+            mWindow.resize(want);
+            mWindow.resize(ReadAt(mFd, at, mWindow.data(), want));
+            mWindowAt = at;
+            if (n > mWindow.size())
+                return nullptr;
+        }
+        return mWindow.data() + (at - mWindowAt);
+    }
+
+private:
+    static constexpr size_t kWindow = 4096;
+    const uint8_t* mBytes = nullptr;
+    int mFd = -1;
+    uint64_t mSize = 0;
+    std::vector<uint8_t> mWindow;
+    uint64_t mWindowAt = 0;
+};
+
 // Reads and checks the map of a file image. Every offset and count is checked against the
 // bounds of the image before it is used; a damaged file gives mapReadErr.
-OSErr ParseImage(ResFile& f)
+OSErr ParseImage(ResFile& f, ImageSource& img)
 {
-    const std::vector<uint8_t>& img = f.image;
-    uint64_t size = img.size();
-    if (size < kHeaderSize)
+    uint64_t size = img.Size();
+    const uint8_t* header = img.At(0, kHeaderSize);
+    if (header == nullptr)
         return kEofErr;
-    uint32_t dataOff = Read32(&img[0]);
-    uint32_t mapOff = Read32(&img[4]);
-    uint32_t dataLen = Read32(&img[8]);
-    uint32_t mapLen = Read32(&img[12]);
+    uint32_t dataOff = Read32(header);
+    uint32_t mapOff = Read32(header + 4);
+    uint32_t dataLen = Read32(header + 8);
+    uint32_t mapLen = Read32(header + 12);
     if (uint64_t(dataOff) + dataLen > size || uint64_t(mapOff) + mapLen > size)
         return mapReadErr;
     if (mapLen < kMapHeaderSize + 2)
         return mapReadErr;
-    const uint8_t* data = img.data() + dataOff;
-    const uint8_t* map = img.data() + mapOff;
+    const uint8_t* mapAt = img.At(mapOff, mapLen);
+    if (mapAt == nullptr)
+        return mapReadErr;
+    // The map is kept apart: reading a resource's length below may move the source's window.
+    const std::vector<uint8_t> mapBytes(mapAt, mapAt + mapLen);
+    const uint8_t* map = mapBytes.data();
     f.mapAttrs = Read16(map + 22);
     uint32_t typeListOff = Read16(map + 24);
     uint32_t nameListOff = Read16(map + 26);
@@ -251,7 +322,10 @@ OSErr ParseImage(ResFile& f)
             uint32_t off = Read24(re + 5);
             if (uint64_t(off) + 4 > dataLen)
                 return mapReadErr;
-            uint32_t len = Read32(data + off);
+            const uint8_t* lenAt = img.At(uint64_t(dataOff) + off, 4);
+            if (lenAt == nullptr)
+                return mapReadErr;
+            uint32_t len = Read32(lenAt);
             if (len > dataLen - off - 4)
                 return mapReadErr;
             e->inImage = true;
@@ -439,14 +513,29 @@ Handle LoadEntry(ResEntry* e)
     }
     const uint8_t* bytes;
     uint32_t length;
-    EntryBytes(*e, bytes, length);
+    // A file kept open by descriptor only ever holds the bytes it was opened with.
+    bool fromFile = e->file->fd >= 0 && e->inImage && !e->hasPending;
+    if (fromFile) {
+        bytes = nullptr;
+        length = e->dataLength;
+    } else {
+        EntryBytes(*e, bytes, length);
+    }
     Handle h = NewHandle(static_cast<Size>(length));
     if (h == nullptr) {
         SetErr(memFullErr);
         return nullptr;
     }
-    if (length > 0)
+    if (fromFile) {
+        // The file was cut short by someone else since it was opened.
+        if (ReadAt(e->file->fd, e->dataOffset, reinterpret_cast<uint8_t*>(*h), length) != length) {
+            DisposeHandle(h);
+            SetErr(kEofErr);
+            return nullptr;
+        }
+    } else if (length > 0) {
         memcpy(*h, bytes, length);
+    }
     e->handle = h;
     State().byHandle[h] = e;
     SetErr(noErr);
@@ -474,9 +563,9 @@ short NewRefNum()
 
 // Reads the map of the file's image and puts the file at the end of the chain as the current
 // file: its reference number, or -1 with the error.
-short AddFile(std::unique_ptr<ResFile> f)
+short AddFile(std::unique_ptr<ResFile> f, ImageSource& source)
 {
-    OSErr err = ParseImage(*f);
+    OSErr err = ParseImage(*f, source);
     if (err != noErr) {
         SetErr(err);
         return -1;
@@ -867,6 +956,12 @@ short QMOpenResFileAtPath(const char* posixPath, SInt8 permission)
     f->readOnly = readOnly;
     f->device = st.st_dev;
     f->inode = st.st_ino;
+    if (readOnly) {
+        // Only the map and the lengths in front of the resources are read now.
+        f->fd = fd;
+        ImageSource source(fd, uint64_t(st.st_size));
+        return AddFile(std::move(f), source);
+    }
     f->image.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
     while (done < f->image.size()) {
@@ -879,7 +974,8 @@ short QMOpenResFileAtPath(const char* posixPath, SInt8 permission)
     }
     close(fd);
     f->image.resize(done);
-    return AddFile(std::move(f));
+    ImageSource source(f->image);
+    return AddFile(std::move(f), source);
 }
 
 short QMOpenResFileFromBytes(const void* bytes, long length)
@@ -896,7 +992,8 @@ short QMOpenResFileFromBytes(const void* bytes, long length)
     f->readOnly = true;
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
     f->image.assign(p, p + length);
-    return AddFile(std::move(f));
+    ImageSource source(f->image);
+    return AddFile(std::move(f), source);
 }
 
 namespace qm_testing {
@@ -912,6 +1009,11 @@ void CloseAllResFiles()
 long OpenResFileCount()
 {
     return static_cast<long>(State().chain.size()) - 1;
+}
+
+unsigned long long ResourceFileBytesRead()
+{
+    return State().bytesRead;
 }
 
 }  // namespace qm_testing

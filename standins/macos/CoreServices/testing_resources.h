@@ -8,5 +8,7 @@ namespace qm_testing {
 void CloseAllResFiles();
 // Open resource files, the always-open system file not counted.
 long OpenResFileCount();
+// Bytes read so far from resource files kept open by descriptor (those opened read-only).
+unsigned long long ResourceFileBytesRead();
 
 }  // namespace qm_testing

@@ -628,9 +628,11 @@ bool DrawControlAlone(ControlRef c)
     if (!Known(c))
         return false;
     if (drawn == eventNotHandledErr) {
-        std::u16string shown = c->kind.kind == kControlKindStaticText || c->kind.kind == kControlKindEditUnicodeText
-                                   ? (c->password ? std::u16string(c->text.size(), u'\u2022') : c->text)
-                                   : c->title;
+        const bool textual = c->kind.kind == kControlKindStaticText || c->kind.kind == kControlKindEditUnicodeText;
+        std::u16string masked;   // a password's text is shown as dots
+        if (textual && c->password)
+            masked.assign(c->text.size(), u'\u2022');
+        const std::u16string& shown = !textual ? c->title : c->password ? masked : c->text;
         qm_toolkit::NoteWindowDraw(c->window, qm_testing::DrawOp{KindText(c->kind.kind), c->bounds, c->value,
                                                                  qm_toolkit::ToUtf8(shown)});
     }

@@ -180,19 +180,23 @@ namespace qm_toolkit {
 // toolkit's texts are names and labels.
 std::string ToUtf8(const std::u16string& text)
 {
-    std::string out;
+    // Written in place into room for the longest outcome, then cut to what was written: every
+    // cell and control drawn passes its text through here.
+    std::string out(text.size() * 3, '\0');
+    char* at = out.data();
     for (char16_t ch : text) {
         if (ch < 0x80) {
-            out += static_cast<char>(ch);
+            *at++ = static_cast<char>(ch);
         } else if (ch < 0x800) {
-            out += static_cast<char>(0xC0 | (ch >> 6));
-            out += static_cast<char>(0x80 | (ch & 0x3F));
+            *at++ = static_cast<char>(0xC0 | (ch >> 6));
+            *at++ = static_cast<char>(0x80 | (ch & 0x3F));
         } else {
-            out += static_cast<char>(0xE0 | (ch >> 12));
-            out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (ch & 0x3F));
+            *at++ = static_cast<char>(0xE0 | (ch >> 12));
+            *at++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+            *at++ = static_cast<char>(0x80 | (ch & 0x3F));
         }
     }
+    out.resize(static_cast<size_t>(at - out.data()));
     return out;
 }
 

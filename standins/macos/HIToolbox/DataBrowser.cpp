@@ -106,7 +106,7 @@ struct Browser {
     unsigned long shape = 0;
     // Containers whose order holds under the sort they were last sorted with, but for the items
     // added or updated since (unsorted): sorting such a container sorts only those in.
-    std::map<DataBrowserItemID, SortStamp> sortedUnder;
+    std::unordered_map<DataBrowserItemID, SortStamp> sortedUnder;
     // Whether the comparator answers false for an item against itself (1) or true (0), found
     // out under the sort strictUnder and kept until the sort changes or the client says its
     // rows changed; -1 while not yet asked.
@@ -134,7 +134,9 @@ struct Browser {
     EditSession drawnEdit;
     unsigned long shownShape = ~0ul;
     std::vector<DataBrowserItemID> shownRows;
-    std::unordered_map<DataBrowserItemID, size_t> shownAt;
+    unsigned long shownMade = 0;   // counts the times shownRows was made
+    std::unordered_map<DataBrowserItemID, size_t> shownAt;   // made from shownRows when asked
+    unsigned long shownAtMade = ~0ul;   // the shownRows it was made from (shownMade)
     bool shownComplete = false;   // shownRows holds every shown row, not only the first ones
 };
 
@@ -295,12 +297,23 @@ const std::vector<DataBrowserItemID>& ShownPrefix(Browser& b, size_t limit)
     if (b.shownShape == b.shape && (b.shownComplete || b.shownRows.size() >= limit))
         return b.shownRows;
     b.shownRows.clear();
-    b.shownAt.clear();
     b.shownComplete = CollectShown(b, kRootKey, b.shownRows, limit);
-    for (size_t row = 0; row < b.shownRows.size(); ++row)
-        b.shownAt.emplace(b.shownRows[row], row);
     b.shownShape = b.shape;
+    ++b.shownMade;
     return b.shownRows;
+}
+
+// Each row of shownRows by its item, made when first asked after shownRows was made: telling
+// whether the frame shows a change reads the rows in order and asks for no item's place.
+const std::unordered_map<DataBrowserItemID, size_t>& ShownAt(Browser& b)
+{
+    if (b.shownAtMade != b.shownMade) {
+        b.shownAt.clear();
+        for (size_t row = 0; row < b.shownRows.size(); ++row)
+            b.shownAt.emplace(b.shownRows[row], row);
+        b.shownAtMade = b.shownMade;
+    }
+    return b.shownAt;
 }
 
 // The shown rows in order.
@@ -313,15 +326,17 @@ const std::vector<DataBrowserItemID>& ShownRows(Browser& b)
 long ShownRow(Browser& b, DataBrowserItemID id)
 {
     if (b.shownShape == b.shape) {
-        auto at = b.shownAt.find(id);
-        if (at != b.shownAt.end())
+        const auto& shownAt = ShownAt(b);
+        auto at = shownAt.find(id);
+        if (at != shownAt.end())
             return static_cast<long>(at->second);
         if (b.shownComplete)
             return -1;
     }
     ShownRows(b);
-    auto at = b.shownAt.find(id);
-    return at == b.shownAt.end() ? -1 : static_cast<long>(at->second);
+    const auto& shownAt = ShownAt(b);
+    auto at = shownAt.find(id);
+    return at == shownAt.end() ? -1 : static_cast<long>(at->second);
 }
 
 long Depth(const Browser& b, DataBrowserItemID id)
@@ -412,6 +427,27 @@ size_t PlaceByHalving(const Browser& b, size_t last, GoesBefore goesBefore)
     return lo;
 }
 
+// The first place in [0, count) whose item the moving item goes before (count when none),
+// looking first at the place near, where the row sorted in before this one went: rows that
+// come in an order of their own (each going in front of the one before it, say) each find
+// their place with a look or two instead of a halving of the whole list. Without such a place
+// (near at or past count), or away from it, one look at the end comes first (most often a row
+// goes last), then the halving of the side where the place lies. Stops early when the browser
+// goes away.
+template <typename GoesBefore>
+size_t PlaceNear(const Browser& b, size_t count, size_t near, GoesBefore goesBefore)
+{
+    if (near < count && goesBefore(near)) {
+        if (near == 0 || !b.alive || !goesBefore(near - 1))
+            return near;
+        return PlaceByHalving(b, near - 1, goesBefore);
+    }
+    const size_t from = near < count ? near + 1 : 0;   // the place lies at or after from
+    if (from >= count || !b.alive || !goesBefore(count - 1))
+        return count;
+    return from + PlaceByHalving(b, count - 1 - from, [&](size_t at) { return goesBefore(from + at); });
+}
+
 void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
 {
     b->owed.erase(key);
@@ -420,7 +456,15 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
         return;
     DataBrowserItemCompareUPP compare = b->callbacks.u.v1.itemCompareCallback;
     std::vector<DataBrowserItemID> ids;
-    if (compare != nullptr) {
+    if (compare != nullptr && found->second.size() <= 1) {
+        // A list of one item or none stands in its order: the client is asked nothing (a
+        // container given its first item is not taken apart and put together again).
+        if (recurse)
+            ids = found->second;
+        ++b->shape;
+        b->sortedUnder[key] = StampOf(*b);
+        ClearWaiting(*b, key, found->second, false);
+    } else if (compare != nullptr) {
         const SortStamp stamp = StampOf(*b);
         bool decreasing = b->sortOrder == kDataBrowserOrderDecreasing;
         auto less = [&](DataBrowserItemID x, DataBrowserItemID y) {
@@ -521,15 +565,14 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             };
             std::vector<std::pair<size_t, size_t>> slots;   // place among the kept, row waiting
             slots.reserve(waiting);
+            size_t near = firstWaiting;   // where the row before went
             for (size_t t = 0; t < waiting; ++t) {
                 if (!b->alive)
                     return;
                 const DataBrowserItemID x = waited[t];
-                // Most often a row goes last: one look at the end.
-                size_t slot = firstWaiting;
-                if (firstWaiting > 0 && beforeKept(x, firstWaiting - 1))
-                    slot = PlaceByHalving(*b, firstWaiting - 1, [&](size_t at) { return beforeKept(x, at); });
+                const size_t slot = PlaceNear(*b, firstWaiting, near, [&](size_t at) { return beforeKept(x, at); });
                 slots.push_back({slot, t});
+                near = slot;
             }
             std::stable_sort(slots.begin(), slots.end(),
                              [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -538,16 +581,13 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             placed.reserve(waiting);
             for (size_t g = 0; g < slots.size();) {
                 const size_t start = placed.size();
+                size_t near = SIZE_MAX;   // where the row before went among the group's
                 size_t h = g;
                 for (; h < slots.size() && slots[h].first == slots[g].first; ++h) {
                     const DataBrowserItemID x = waited[slots[h].second];
-                    if (placed.size() == start || !before(x, placed.back())) {
-                        placed.push_back(x);
-                        continue;
-                    }
-                    const size_t lo = start + PlaceByHalving(*b, placed.size() - 1 - start,
-                                                             [&](size_t at) { return before(x, placed[start + at]); });
-                    placed.insert(placed.begin() + static_cast<long>(lo), x);
+                    near = PlaceNear(*b, placed.size() - start, near,
+                                     [&](size_t at) { return before(x, placed[start + at]); });
+                    placed.insert(placed.begin() + static_cast<long>(start + near), x);
                 }
                 if (!b->alive)
                     return;
@@ -1257,13 +1297,22 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
     std::vector<DataBrowserItemID>* kids = nullptr;
     size_t* waiting = nullptr;
     unsigned long knownShape = 0;
+    // The container's item (none for the root), found again only when rows came or went in
+    // the client's callbacks: items stay where they are until taken out.
+    const Item* holder = key != kRootKey ? &b->items.find(key)->second : nullptr;
+    unsigned long holderShape = b->shape;
     for (UInt32 i = 0; i < numItems && b->alive; ++i) {
         DataBrowserItemID id = items[i];
         if (id == kDataBrowserNoItem || id == b->target) {
             result = paramErr;
             continue;
         }
-        if (!HasContainer(*b, key)) {
+        if (b->shape != holderShape && key != kRootKey) {
+            auto it = b->items.find(key);
+            holder = it != b->items.end() ? &it->second : nullptr;
+            holderShape = b->shape;
+        }
+        if (key != kRootKey && (holder == nullptr || !holder->container)) {
             if (b->items.count(id) != 0) {
                 result = errDataBrowserItemNotAdded;
                 continue;
@@ -1285,6 +1334,7 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         ++*waiting;
         kids->push_back(id);
         knownShape = ++b->shape;
+        holderShape = knownShape;
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
     }
@@ -1713,8 +1763,13 @@ void DrawDataBrowserCells(ControlRef control)
     std::vector<Column> columns = b->columns;
     for (DataBrowserItemID id : rows) {
         for (const Column& column : columns) {
-            if (!b->alive || b->items.count(id) == 0)
+            if (!b->alive)
                 break;
+            // Looked up again for each cell: the client's callbacks may take rows out.
+            auto item = b->items.find(id);
+            if (item == b->items.end())
+                break;
+            const DataBrowserItemState state = StateOf(item->second);
             // In the disclosure column the cell's content lies right of the row's triangle.
             const DataBrowserPropertyPart part = column.desc.propertyID == b->disclosure
                                                      ? kDataBrowserPropertyContentPart
@@ -1722,7 +1777,6 @@ void DrawDataBrowserCells(ControlRef control)
             Rect cell{};
             if (!PartBounds(*b, id, column.desc.propertyID, part, &cell))
                 continue;
-            DataBrowserItemState state = StateOf(b->items[id]);
             if (column.desc.propertyType == kDataBrowserCustomType) {
                 if (b->custom.u.v1.drawItemCallback != nullptr)
                     b->custom.u.v1.drawItemCallback(control, id, column.desc.propertyID, state, &cell, 32, 1);

@@ -979,8 +979,13 @@ void LogWindowDraw(WindowRef window, const qm_testing::DrawOp& op)
 void LogWindowDraw(WindowRef window, qm_testing::DrawOp&& op)
 {
     ControlRef source = sDrawingControl != nullptr && sDrawingControl->window == window ? sDrawingControl : nullptr;
-    if (source != nullptr)
-        window->drawnAt[source].push_back(window->drawLog.size());
+    if (source != nullptr) {
+        if (source != window->lastDrawer) {
+            window->lastDrawnAt = &window->drawnAt[source];   // stays put while entries are added
+            window->lastDrawer = source;
+        }
+        window->lastDrawnAt->push_back(window->drawLog.size());
+    }
     window->drawLog.push_back(std::move(op));
     window->drawSource.push_back(source);
 }
@@ -1008,10 +1013,16 @@ void ForgetControlDraws(WindowRef window, ControlRef control)
             window->drawSource[at] = Forgotten();
             ++window->drawForgotten;
         }
-    window->drawnAt.erase(drawn);
+    drawn->second.clear();   // kept with its room: the control mostly draws again soon
     // Taken out once they are the greater part: each entry is moved a bounded number of times.
     if (window->drawForgotten > 64 && window->drawForgotten * 2 > window->drawLog.size())
         SettleDrawLog(window);
+}
+
+void ForgetLastDrawer(WindowRef window)
+{
+    window->lastDrawer = nullptr;
+    window->lastDrawnAt = nullptr;
 }
 
 void SettleDrawLog(WindowRef window)
@@ -1031,6 +1042,7 @@ void SettleDrawLog(WindowRef window)
     window->drawLog.resize(kept);
     window->drawSource.resize(kept);
     window->drawForgotten = 0;
+    ForgetLastDrawer(window);
     window->drawnAt.clear();
     for (size_t i = 0; i < kept; ++i)
         if (window->drawSource[i] != nullptr)
@@ -1043,6 +1055,7 @@ void ClearWindowDrawLog(WindowRef window)
         return;
     window->drawLog.clear();
     window->drawSource.clear();
+    ForgetLastDrawer(window);
     window->drawnAt.clear();
     window->drawForgotten = 0;
 }

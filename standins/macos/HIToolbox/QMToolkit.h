@@ -138,6 +138,10 @@ struct OpaqueWindowPtr {
     std::vector<qm_testing::DrawOp> drawLog;
     std::vector<ControlRef> drawSource;          // the control each entry was drawn by, or null
     std::unordered_map<ControlRef, std::vector<size_t>> drawnAt;   // each control's entries
+    // The control that drew last and its entry of drawnAt, so that the entries of one drawing
+    // need no look-up each; cleared whenever drawnAt is cleared or replaced.
+    ControlRef lastDrawer = nullptr;
+    std::vector<size_t>* lastDrawnAt = nullptr;
     size_t drawForgotten = 0;                    // entries marked forgotten, still in the log
     OpaqueGrafPtr port;
     OpaqueEventTargetRef target;
@@ -176,6 +180,8 @@ void LogWindowDraw(WindowRef window, qm_testing::DrawOp&& op);
 void ForgetControlDraws(WindowRef window, ControlRef control);
 // Takes the forgotten entries out of the window's draw log: called before the log is read.
 void SettleDrawLog(WindowRef window);
+// Drops the window's note of the control that drew last (before drawnAt is cleared or replaced).
+void ForgetLastDrawer(WindowRef window);
 // Empties the window's draw log.
 void ClearWindowDrawLog(WindowRef window);
 // The control whose drawing is under way, or null; DrawControlAlone sets it.

@@ -1066,6 +1066,7 @@ Surface Paint(WindowRef window, double* originX, double* originY)
     if (qm_toolkit::IsLiveWindow(window)) {
         window->drawLog = std::move(log);
         window->drawSource = std::move(logSources);
+        qm_toolkit::ForgetLastDrawer(window);
         window->drawnAt = std::move(logIndex);
         window->drawForgotten = 0;
         window->invalid = invalid;
