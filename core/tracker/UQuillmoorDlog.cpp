@@ -935,7 +935,9 @@ void CQuillmoorDlog::SetStaticTextInfoFromRes(long item, long index, long value)
             shown.replace(at, 7, "\t\t");
     }
     mStaticTextTitle.Set(const_cast<char*>(shown.c_str()));
-    text->SetTitle(mStaticTextTitle);
+    // The counts change with the ticks of the scan and the search: drawn with the window's
+    // next display, not once for each tick.
+    text->SetTitleForDisplay(mStaticTextTitle);
 }
 
 void CQuillmoorDlog::InitStaticTextInfo()

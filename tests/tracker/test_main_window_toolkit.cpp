@@ -231,6 +231,39 @@ TEST_F(MainWindowOnToolkit, CountingTextsAreReadOnceAWindowAndShowEachNumber)
     mWin = nullptr;
 }
 
+// The counts and the progress text change with every tick, and ticks come far more often than
+// the window is shown: however often they are set, the window's next display draws each once,
+// with the last text set, and nothing is drawn before it.
+TEST_F(MainWindowOnToolkit, TickTextsAreDrawnOnceByTheNextDisplay)
+{
+    mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));
+    ASSERT_NE(mWin, nullptr);
+    WindowRef window = GetControlOwner(Control(kMainItemProgressText));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(IsWindowVisible(window));
+    mWin->GetDlogControl()->SetMode(kQMVNextPictureSwap);
+    ASSERT_TRUE(IsControlVisible(Control(kMainItemProgressText)));
+    ShowControl(Control(kMainItemPictures));
+    qm_testing::Redraw(window);
+    qm_testing::ClearDrawLog(window);
+    for (long current = 1; current <= 5; ++current) {
+        mWin->GetDlogControl()->SetProgressBar(current, 5);
+        mWin->SetStaticTextInfoFromRes(kMainItemPictures, kMainTextPictures, current * 2);
+    }
+    auto drawnTexts = [&] {
+        std::vector<std::string> texts;
+        for (const qm_testing::DrawOp& op : qm_testing::DrawLog(window))
+            if (op.text.find(" of ") != std::string::npos || op.text.find("Pictures:") != std::string::npos)
+                texts.push_back(op.text);
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    EXPECT_TRUE(drawnTexts().empty());
+    EXPECT_EQ(StaticText(kMainItemProgressText), "Relinking picture 5 of 5");
+    qm_testing::Redraw(window);
+    EXPECT_EQ(drawnTexts(), (std::vector<std::string>{"Pictures:\t\t10", "Relinking picture 5 of 5"}));
+}
+
 // Every item of the main window lies on its side of the column splitter and no two items
 // overlap: as the description places them on the toolkit's controls, and after the user
 // dragged each splitter (the column splitter sideways, the other two up or down).
