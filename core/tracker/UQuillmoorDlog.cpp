@@ -535,14 +535,18 @@ short CQuillmoorDlog::TreeListSortItem(long item, PLItem* a, PLItem* b, long col
     if (item != kMainItemTreeList || a == nullptr || b == nullptr || mTreeList == nullptr || column < 0 ||
         column > kMainColStatus)
         return 0;
-    CPrefSettings* settings = GetPrefSet();
-    const bool information = settings != nullptr && settings->mShowPictureInformation != 0;
+    // The settings are asked only by the columns that depend on them: a sort compares the
+    // names of two rows many times for each row.
+    auto information = [this] {
+        CPrefSettings* settings = GetPrefSet();
+        return settings != nullptr && settings->mShowPictureInformation != 0;
+    };
     const bool topA = a->mParent == nullptr, topB = b->mParent == nullptr;
     switch (column) {
         case kMainColName:
         case kMainColFormat:
         case kMainColModel: {
-            if (column != kMainColName && !information)
+            if (column != kMainColName && !information())
                 return 0;
             // Where the list keeps the cells' units, texts without surrogates compare unit by
             // unit in place, as CompareWide does with its copies.
@@ -560,7 +564,7 @@ short CQuillmoorDlog::TreeListSortItem(long item, PLItem* a, PLItem* b, long col
             return static_cast<short>(CompareWide(mSortTextA, mSortTextB));
         }
         case kMainColDPI: {
-            if (!information)
+            if (!information())
                 return 0;
             if (topA && topB)
                 return RowPicture(a)->mDPI < RowPicture(b)->mDPI ? 1 : 0;
