@@ -106,6 +106,7 @@ void CPicScanners::DropRecords()
     mAllBoxes.reset();
     mCursor = -1;
     DropSwapStops();  // they point at the records
+    DropScannedBoxes();
     // The name table holds the records: it goes with them.
     mNameSlots.clear();
     mNameBits.clear();
@@ -143,6 +144,28 @@ ZIMErr CPicScanners::SetupNextBox()
                                mPrefSet->mOnlyVisibleLayer, mPrefSet->mUseProtectedLayer);
     ForgetBoxState();
     return 0;
+}
+
+void CPicScanners::KeepScannedBoxes()
+{
+    DropScannedBoxes();
+    mKeepScannedBoxes = mpBoxScanner != nullptr && mPrefSet != nullptr;
+    if (!mKeepScannedBoxes)
+        return;
+    mScannedMasterPages = mPrefSet->mUseMasterPages;
+    mScannedVisibleOnly = mPrefSet->mOnlyVisibleLayer;
+    mScannedLockedAllowed = mPrefSet->mUseProtectedLayer;
+}
+
+void CPicScanners::DropScannedBoxes()
+{
+    mScannedBoxes.clear();
+    mScannedNames.clear();
+    mRelinkedBoxes.clear();
+    mKeepScannedBoxes = false;
+    mScannedBoxesWhole = false;
+    mScannedBoxesResolved = false;
+    mScannedDoc = -1;
 }
 
 ZIMErr CPicScanners::ValidateBox()
@@ -198,6 +221,11 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
         *record = nullptr;
     if (mpBoxScanner->NextBox() == 0) {
         mBlocks->FinishBlock();
+        if (mKeepScannedBoxes) {
+            mKeepScannedBoxes = false;
+            mScannedBoxesWhole = true;
+            mScannedDoc = mpBoxScanner->GetCurrentDoc();
+        }
         return 0;
     }
     // The path and its key come before the state: a box whose key has a record already is
@@ -214,6 +242,13 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     product->MakeValidFileKeyFromPathW(path, key);
     CString& name = mBoxName;
     QM_RecordName(key, mAllBoxes->IsCaseSensitive(), name);
+    if (mKeepScannedBoxes) {
+        const size_t at = mScannedNames.size();
+        const size_t length = static_cast<size_t>(name.Len());
+        mScannedNames.append(name.Get(), length);
+        mScannedNames.push_back(0);  // each name is looked up as a C string
+        mScannedBoxes.push_back({box, mpBoxScanner->GetMasterFlag(), nullptr, at, length});
+    }
     if (mBlocks->Exist(name.Get()))
         return 1;  // the first box of a key stands for every later one
     long state = 0;
@@ -245,6 +280,8 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
         LogError("AddZIMUniNamedArrayItem", ZIM_Fail(kZIMErr_CannotAdd));
         return 0;
     }
+    if (mKeepScannedBoxes)
+        mScannedBoxes.back().record = made;
     if (record != nullptr)
         *record = made;
     return 1;

@@ -171,6 +171,8 @@ void CQuillmoorDlog::OnSearchBoxesStart()
         mDlogControl->SetMode(kQMVSearchBoxesEnd);
         return;
     }
+    // The count before a relink takes the boxes from this scan rather than walking again.
+    mPicScanners.KeepScannedBoxes();
     // The whole collection in this tick; the host handles its pending events after each box,
     // so that the stop button keeps working. A press handled there only sets the abort flag:
     // its mode change waits until this tick is over (see WAPUserActionOW).
