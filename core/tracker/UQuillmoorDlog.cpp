@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -213,6 +214,26 @@ long CompareWide(CWString& a, CWString& b)
     if (!plainA || !plainB)
         return QM_WideUtf8(a) > QM_WideUtf8(b) ? 1 : 0;
     return std::lexicographical_compare(pb, pb + lb, pa, pa + la) ? 1 : 0;
+}
+
+// 1 when the units b sort before the units a in code-unit order, else 0: what
+// lexicographical_compare(b, a) answers. While they agree, four units are compared at a time:
+// a sort compares names with long common beginnings many times for each row.
+short UnitsSortAfter(const unsigned short* a, long lengthA, const unsigned short* b, long lengthB)
+{
+    const long common = std::min(lengthA, lengthB);
+    long i = 0;
+    for (; i + 4 <= common; i += 4) {
+        uint64_t blockA = 0, blockB = 0;
+        std::memcpy(&blockA, a + i, sizeof blockA);
+        std::memcpy(&blockB, b + i, sizeof blockB);
+        if (blockA != blockB)
+            break;
+    }
+    for (; i < common; ++i)
+        if (a[i] != b[i])
+            return b[i] < a[i] ? 1 : 0;
+    return lengthB < lengthA ? 1 : 0;
 }
 
 }  // namespace
@@ -555,7 +576,7 @@ short CQuillmoorDlog::TreeListSortItem(long item, PLItem* a, PLItem* b, long col
             bool plainA = false, plainB = false;
             if (mTreeList->ColTextPlainUnitsOW(a, column, unitsA, lengthA, plainA) &&
                 mTreeList->ColTextPlainUnitsOW(b, column, unitsB, lengthB, plainB) && plainA && plainB)
-                return std::lexicographical_compare(unitsB, unitsB + lengthB, unitsA, unitsA + lengthA) ? 1 : 0;
+                return UnitsSortAfter(unitsA, lengthA, unitsB, lengthB);
             // A row without the column's cell leaves the text as it is: empty, as a new one would be.
             mSortTextA.SetNil();
             mSortTextB.SetNil();

@@ -475,6 +475,11 @@ TEST_F(MainWindowOnToolkit, RowsSortByTheirNamesCodePointsAndARenamedRowMoves)
     } pairs[] = {
         {"", ""},  {"", "a"},  {"a", "A"},  {"same", "same"},  {"A.tif", "A.tiff"},  {"a10", "a9"},
         {"\xC3\xA9", "z"},  {"\xF0\x9F\x98\x80", "\xEF\xBC\xA1"},  {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x81"},
+        // Longer names that agree for a while: a difference in each block of four units, a
+        // name that is the beginning of the other at and off a block's end.
+        {"pic12345.png", "pic12346.png"},  {"Zbcdefgh", "abcdefgh"},  {"abcdXfgh", "abcdefgh"},
+        {"abcdefgh", "abcdefghi"},  {"abcdefg", "abcdefgh"},  {"abcdefgh", "abcdefgh"},
+        {"abcdefghijk\xC3\xA9", "abcdefghijkz"},  {"abcdefghijklm", "abcdefghijklM"},
     };
     for (const auto& p : pairs) {
         name(a, p.nameA);
