@@ -3,6 +3,7 @@
 #include "tracker/UPicScanners.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -243,9 +244,10 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     CString& name = mBoxName;
     QM_RecordName(key, mAllBoxes->IsCaseSensitive(), name);
     if (mKeepScannedBoxes) {
+        const char* text = name.Get() != nullptr ? name.Get() : "";
         const size_t at = mScannedNames.size();
-        const size_t length = static_cast<size_t>(name.Len());
-        mScannedNames.append(name.Get(), length);
+        const size_t length = strlen(text);
+        mScannedNames.append(text, length);
         mScannedNames.push_back(0);  // each name is looked up as a C string
         mScannedBoxes.push_back({box, mpBoxScanner->GetMasterFlag(), nullptr, at, length});
     }

@@ -336,7 +336,7 @@ private:
     bool mSwapStopsReplayed = false;
     void DropSwapStops();
     // The boxes of the last scan that walked to its end with KeepScannedBoxes, in walk order,
-    // each with the name of its key's record (at nameAt in mScanNames) and the record when
+    // each with the name of its key's record (at nameAt in mScannedNames) and the record when
     // the box made it; the rest are looked up once, by ResolveScannedBoxes.
     struct ScannedBox {
         long box;

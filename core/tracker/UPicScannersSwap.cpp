@@ -205,7 +205,6 @@ long CPicScanners::CntPictureSwap()
     long fromScan = 0;
     if (CountFromScannedBoxes(&fromScan))
         return fromScan;
-    DropSwapStops();
     if (SetupNextPictureSwap() != 0)
         return 0;
     mSwapStopsKeeping = true;
