@@ -147,15 +147,24 @@ ZIMErr CPicScanners::SetupNextBox()
     return 0;
 }
 
+void CPicScanners::KeyRulesOf(const CPrefSettings& settings, short (&rules)[3])
+{
+    rules[0] = settings.mWildcardSearchChk;
+    rules[1] = settings.mIgnoreSuffix;
+    rules[2] = settings.mFirstDotIsSuffixBegin;
+}
+
 void CPicScanners::KeepScannedBoxes()
 {
     DropScannedBoxes();
-    mKeepScannedBoxes = mpBoxScanner != nullptr && mPrefSet != nullptr;
+    CQuillmoorMain* product = QM_Product();
+    mKeepScannedBoxes = mpBoxScanner != nullptr && mPrefSet != nullptr && product != nullptr;
     if (!mKeepScannedBoxes)
         return;
     mScannedMasterPages = mPrefSet->mUseMasterPages;
     mScannedVisibleOnly = mPrefSet->mOnlyVisibleLayer;
     mScannedLockedAllowed = mPrefSet->mUseProtectedLayer;
+    KeyRulesOf(product->GetPrefSettings(), mScannedKeyRules);
 }
 
 void CPicScanners::DropScannedBoxes()

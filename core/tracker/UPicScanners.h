@@ -350,11 +350,15 @@ private:
     bool mKeepScannedBoxes = false;  // the current scan adds to them
     bool mScannedBoxesWhole = false;  // the scan walked to its end
     bool mScannedBoxesResolved = false;
-    // The walk the boxes came from: its document and settings.
+    // The walk the boxes came from: its document and settings, and the settings the keys
+    // of the boxes' paths were made with.
     long mScannedDoc = -1;
     short mScannedMasterPages = 0;
     short mScannedVisibleOnly = 0;
     short mScannedLockedAllowed = 0;
+    short mScannedKeyRules[3] = {};
+    // The product's settings that make a path's key (wildcards, suffixes, the suffix's dot).
+    static void KeyRulesOf(const CPrefSettings& settings, short (&rules)[3]);
     // Boxes a relink loaded since the scan: their paths are asked again.
     std::unordered_set<long> mRelinkedBoxes;
     void DropScannedBoxes();

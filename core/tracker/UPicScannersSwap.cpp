@@ -1,6 +1,8 @@
 // UPicScannersSwap.cpp — CPicScanners, relink side: a pass over the same boxes as the scan
 // that finds every box whose match key has a record with a chosen file and loads that file
 // into it, keeping or setting the embedded state and the master-page flag.
+#include <algorithm>
+#include <iterator>
 #include <new>
 #include <string_view>
 #include <unordered_map>
@@ -166,9 +168,16 @@ void CPicScanners::ResolveScannedBoxes()
 bool CPicScanners::CountFromScannedBoxes(long* count)
 {
     *count = 0;
+    CQuillmoorMain* product = QM_Product();
     if (!mScannedBoxesWhole || mpBoxScanner == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr ||
-        QM_Product() == nullptr || mPrefSet->mAllOpenDocu != 0 || mPrefSet->mUseMasterPages != mScannedMasterPages ||
+        product == nullptr || mPrefSet->mAllOpenDocu != 0 || mPrefSet->mUseMasterPages != mScannedMasterPages ||
         mPrefSet->mOnlyVisibleLayer != mScannedVisibleOnly || mPrefSet->mUseProtectedLayer != mScannedLockedAllowed)
+        return false;
+    // A box's record is found by the key of its path: keys made by other rules may find
+    // other records.
+    short keyRules[3] = {};
+    KeyRulesOf(product->GetPrefSettings(), keyRules);
+    if (!std::equal(std::begin(keyRules), std::end(keyRules), std::begin(mScannedKeyRules)))
         return false;
     if (mSwapHelpers == nullptr)
         mSwapHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);

@@ -403,6 +403,7 @@ TEST_F(ScanAndRelink, TheCountAfterAKeepingScanAsksOnlyTheBoxesARelinkChanged)
         {"a relink pass", 3, false, 3, {40, 51, 23}},
         {"box 40 relinked to other.pdf", 2, false, 1, {51, 23}},
         {"master pages left out", 2, true, 4, {40, 51}},   // a walk asks every box
+        {"keys with their suffixes", 0, true, 5, {}},       // no record has such a key
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.between);
@@ -440,10 +441,13 @@ TEST_F(ScanAndRelink, TheCountAfterAKeepingScanAsksOnlyTheBoxesARelinkChanged)
             }
         } else if (between == "master pages left out") {
             mSettings->mUseMasterPages = 0;
+        } else if (between == "keys with their suffixes") {
+            mSettings->mIgnoreSuffix = 1;
         }
 
         mHost.mMade.clear();
         EXPECT_EQ(mScanner->CntPictureSwap(), c.count);
+        mSettings->mIgnoreSuffix = 0;
         EXPECT_EQ(mHost.mMade[kZIMObjSpecial] > 0, c.walks) << "the box iterators of a walk";
         EXPECT_EQ(mHost.mMade[kZIMObjPictureBox], c.pathQuestions) << "a picture-box object a path question";
 
