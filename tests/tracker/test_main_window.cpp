@@ -364,6 +364,13 @@ TEST_F(MainWindow, TheSearchedFolderFollowsTheEntryPath)
         {"Root:A:x.tif", "Root:A:"},   {"", "Root:A:"},                   {"Root:A:x.tif", "Root:A:"},
         {"Root:C/D:z.tif", "Root:C/D:"}, {"Root:C/D:z.tif", "Root:C/D:"}, {"Root:B:y.tif", "Root:B:"},
         {"Root:E:", "Root:E:"},   // a folder's own path, as the engine gives it, stays whole
+        // Entries of one folder one after the other, and folders that share a beginning or a
+        // length with it.
+        {"Root:F:a.tif", "Root:F:"},   {"Root:F:a longer name.tif", "Root:F:"}, {"Root:G:a.tif", "Root:G:"},
+        {"Root:FG:a.tif", "Root:FG:"}, {"Root:F:b.tif", "Root:F:"},            {"Root:F:", "Root:F:"},
+        {"Root:F:c.tif", "Root:F:"},   {"Root:F:d:e.tif", "Root:F:d:"},        {"Root:F:d:f.tif", "Root:F:d:"},
+        {"Root:F:g.tif", "Root:F:"},   {"C:\\x.tif", "C:\\"},                   {"C:y.tif", "C:"},
+        {"C:\\z.tif", "C:\\"},
     };
     for (const Case& c : cases) {
         CWString entry;
