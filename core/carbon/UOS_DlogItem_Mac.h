@@ -118,6 +118,7 @@ public:
     short CreateOW(char* title, long options, long style, long top, long left, long bottom, long right) override;
     short SetTitleOW(char* title) override;
     short SetTitleOW(CWString& title) override;
+    short SetTitleForDisplayOW(char* title) override;
 };
 
 class COS_DlogItem_Mac_Group : public COS_DlogItem_Mac_ControlOf<COS_DlogItem_Uni_Group> {

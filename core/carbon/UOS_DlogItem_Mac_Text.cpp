@@ -7,7 +7,9 @@
 
 namespace {
 
-short ShowText(ControlRef control, CFStringRef text)
+// Hands the text to the control (taking the reference) and draws it at once, or with the
+// window's next display when drawNow is false.
+short ShowText(ControlRef control, CFStringRef text, bool drawNow = true)
 {
     if (control == nullptr || text == nullptr) {
         if (text != nullptr)
@@ -16,7 +18,10 @@ short ShowText(ControlRef control, CFStringRef text)
     }
     OSErr err = SetControlData(control, 0, kControlStaticTextCFStringTag, sizeof text, &text);
     CFRelease(text);
-    ZIM_DrawOneControl(control);
+    if (drawNow)
+        ZIM_DrawOneControl(control);
+    else
+        ZIM_HIViewSetNeedsDisplay(control, true);
     return err;
 }
 
@@ -36,6 +41,13 @@ short COS_DlogItem_Mac_Text::SetTitleOW(char* title)
 {
     return ShowText(mControl,
                     CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman));
+}
+
+short COS_DlogItem_Mac_Text::SetTitleForDisplayOW(char* title)
+{
+    return ShowText(mControl,
+                    CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman),
+                    false);
 }
 
 short COS_DlogItem_Mac_Text::SetTitleOW(CWString& title)

@@ -19,6 +19,11 @@ short COS_DlogItem_Uni_Text::SetTitleOW(CWString&)
     return NotImplemented(kUnit, __LINE__);
 }
 
+short COS_DlogItem_Uni_Text::SetTitleForDisplayOW(char* text)
+{
+    return SetTitleOW(text);
+}
+
 short COS_DlogItem_Uni_Text::WAPLoadItemDataOW()
 {
     CString title;
@@ -35,4 +40,9 @@ long COS_DlogItem_Uni_Text::GetBaseLine()
 short COS_DlogItem_Uni_Text::SetTitle(CString& text)
 {
     return SetTitleOW(text.Get());
+}
+
+short COS_DlogItem_Uni_Text::SetTitleForDisplay(CString& text)
+{
+    return SetTitleForDisplayOW(text.Get());
 }

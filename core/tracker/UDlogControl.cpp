@@ -348,8 +348,9 @@ void CDlogControl::SetProgressBar(long current, long total)
     COS_DlogItem_Uni_Text* text = mBarText.Of(mWindow->GetDlogItem(kMainItemProgressText));
     if (text == nullptr)
         return;
-    // The text is drawn as it is set: a tick that leaves the numbers it shows as they were
-    // (a bar scaled to 16 bits moves less often than its count) sets nothing.
+    // A tick that leaves the numbers it shows as they were (a bar scaled to 16 bits moves
+    // less often than its count) sets nothing. The text set is drawn with the window's next
+    // display, as the bar is: ticks come far more often than the window is shown.
     const long item = ProgressTextItem();
     const bool numbers = item != 0 && bar != nullptr;   // a mode without a format shows no text
     const ShownProgress shown{item, numbers ? bar->GetValue() : 0, numbers ? bar->GetMax() : 0};
@@ -357,7 +358,7 @@ void CDlogControl::SetProgressBar(long current, long total)
         return;
     FillProgressText(item, bar);
     mProgressText.Set(const_cast<char*>(mProgressChars.c_str()));
-    text->SetTitle(mProgressText);
+    text->SetTitleForDisplay(mProgressText);
     mShownProgress = shown;
 }
 

@@ -179,6 +179,24 @@ bool CHtmlSearchPage::AppendRowUTF8(Row& row, CWString& value, std::string& byte
     return true;
 }
 
+bool CHtmlSearchPage::AppendFolderRowUTF8(CWString& folder, std::string& bytes)
+{
+    const unsigned short* units = folder.Get();
+    const size_t count = units != nullptr ? static_cast<size_t>(folder.Len()) : 0;
+    if (mFolderRowKept && count == mFolderUnits.size() && std::equal(units, units + count, mFolderUnits.begin())) {
+        bytes += mFolderRow8;
+        return true;
+    }
+    mFolderRowKept = false;
+    const size_t start = bytes.size();
+    if (!AppendRowUTF8(mFolderRow, folder, bytes))
+        return false;
+    mFolderUnits.assign(units, units + count);
+    mFolderRow8.assign(bytes, start, std::string::npos);
+    mFolderRowKept = true;
+    return true;
+}
+
 bool CHtmlSearchPage::AppendEscapedUTF8(const unsigned short* units, long count, std::string& bytes)
 {
     if (count <= 0)
@@ -242,7 +260,7 @@ bool CHtmlSearchPage::BuildUTF8(CWString& folder, CWString& file, std::string& b
     if (!mUTF8Parts)
         return false;
     bytes = mHead8;
-    if (!AppendRowUTF8(mFolderRow, folder, bytes) || !AppendRowUTF8(mFileRow, file, bytes))
+    if (!AppendFolderRowUTF8(folder, bytes) || !AppendRowUTF8(mFileRow, file, bytes))
         return false;
     bytes += mEnd8;
     return true;

@@ -45,6 +45,9 @@ private:
     // write; false when a value cannot be converted that way (the whole page is, then).
     bool BuildUTF8(CWString& folder, CWString& file, std::string& bytes);
     bool AppendRowUTF8(Row& row, CWString& value, std::string& bytes);
+    // The folder's row as AppendRowUTF8 makes it, kept from write to write while the folder
+    // stays the same: the search goes through a folder's entries one after the other.
+    bool AppendFolderRowUTF8(CWString& folder, std::string& bytes);
     // The value escaped for the page and in UTF-8 onto bytes, unit by unit: false (bytes
     // left as they were) for a value with a NUL or a surrogate unit, which the one below takes.
     bool AppendEscapedUTF8(const unsigned short* units, long count, std::string& bytes);
@@ -59,6 +62,9 @@ private:
     bool mUTF8Parts = false;  // the parts below are there
     std::string mHead8, mEnd8;
     Row mFolderRow, mFileRow;
+    bool mFolderRowKept = false;  // mFolderRow8 holds the row of the folder in mFolderUnits
+    Units mFolderUnits;
+    std::string mFolderRow8;
     std::string mPath;     // the colon path the descriptor was opened for
     int mFile = -1;        // the page's file, open for writing
     std::string mWritten;  // the bytes as last written through mFile

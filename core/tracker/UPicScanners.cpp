@@ -3,6 +3,7 @@
 #include "tracker/UPicScanners.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -106,6 +107,7 @@ void CPicScanners::DropRecords()
     mAllBoxes.reset();
     mCursor = -1;
     DropSwapStops();  // they point at the records
+    DropScannedBoxes();
     // The name table holds the records: it goes with them.
     mNameSlots.clear();
     mNameBits.clear();
@@ -143,6 +145,37 @@ ZIMErr CPicScanners::SetupNextBox()
                                mPrefSet->mOnlyVisibleLayer, mPrefSet->mUseProtectedLayer);
     ForgetBoxState();
     return 0;
+}
+
+void CPicScanners::KeyRulesOf(const CPrefSettings& settings, short (&rules)[3])
+{
+    rules[0] = settings.mWildcardSearchChk;
+    rules[1] = settings.mIgnoreSuffix;
+    rules[2] = settings.mFirstDotIsSuffixBegin;
+}
+
+void CPicScanners::KeepScannedBoxes()
+{
+    DropScannedBoxes();
+    CQuillmoorMain* product = QM_Product();
+    mKeepScannedBoxes = mpBoxScanner != nullptr && mPrefSet != nullptr && product != nullptr;
+    if (!mKeepScannedBoxes)
+        return;
+    mScannedMasterPages = mPrefSet->mUseMasterPages;
+    mScannedVisibleOnly = mPrefSet->mOnlyVisibleLayer;
+    mScannedLockedAllowed = mPrefSet->mUseProtectedLayer;
+    KeyRulesOf(product->GetPrefSettings(), mScannedKeyRules);
+}
+
+void CPicScanners::DropScannedBoxes()
+{
+    mScannedBoxes.clear();
+    mScannedNames.clear();
+    mRelinkedBoxes.clear();
+    mKeepScannedBoxes = false;
+    mScannedBoxesWhole = false;
+    mScannedBoxesResolved = false;
+    mScannedDoc = -1;
 }
 
 ZIMErr CPicScanners::ValidateBox()
@@ -198,6 +231,11 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
         *record = nullptr;
     if (mpBoxScanner->NextBox() == 0) {
         mBlocks->FinishBlock();
+        if (mKeepScannedBoxes) {
+            mKeepScannedBoxes = false;
+            mScannedBoxesWhole = true;
+            mScannedDoc = mpBoxScanner->GetCurrentDoc();
+        }
         return 0;
     }
     // The path and its key come before the state: a box whose key has a record already is
@@ -214,6 +252,14 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
     product->MakeValidFileKeyFromPathW(path, key);
     CString& name = mBoxName;
     QM_RecordName(key, mAllBoxes->IsCaseSensitive(), name);
+    if (mKeepScannedBoxes) {
+        const char* text = name.Get() != nullptr ? name.Get() : "";
+        const size_t at = mScannedNames.size();
+        const size_t length = strlen(text);
+        mScannedNames.append(text, length);
+        mScannedNames.push_back(0);  // each name is looked up as a C string
+        mScannedBoxes.push_back({box, mpBoxScanner->GetMasterFlag(), nullptr, at, length});
+    }
     if (mBlocks->Exist(name.Get()))
         return 1;  // the first box of a key stands for every later one
     long state = 0;
@@ -245,6 +291,8 @@ ZIMBool CPicScanners::NextBox(CPictureArray** record)
         LogError("AddZIMUniNamedArrayItem", ZIM_Fail(kZIMErr_CannotAdd));
         return 0;
     }
+    if (mKeepScannedBoxes)
+        mScannedBoxes.back().record = made;
     if (record != nullptr)
         *record = made;
     return 1;

@@ -7,6 +7,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "IOS_Document.h"
@@ -68,6 +69,11 @@ public:
     // --- The box scan.
     // 0; 29002 without settings; 29001 when the box iterator cannot be made.
     ZIMErr SetupNextBox();
+    // Makes the scan just set up keep each box it meets with its record name, so that the
+    // count before a relink (CntPictureSwap) can take the boxes and their records from the
+    // scan instead of walking the document and asking each box's path again. Only a scan
+    // that walks to its end keeps its boxes; the boxes a relink loaded are asked again.
+    void KeepScannedBoxes();
     // One box: 1 while the scan goes on (*record the new record, or null when this box made
     // none); 0 at the end or when the scan cannot go on.
     ZIMBool NextBox(CPictureArray** record);
@@ -329,6 +335,37 @@ private:
     bool mSwapStopsKept = false;
     bool mSwapStopsReplayed = false;
     void DropSwapStops();
+    // The boxes of the last scan that walked to its end with KeepScannedBoxes, in walk order,
+    // each with the name of its key's record (at nameAt in mScannedNames) and the record when
+    // the box made it; the rest are looked up once, by ResolveScannedBoxes.
+    struct ScannedBox {
+        long box;
+        short masterFlag;
+        CPictureArray* record;
+        size_t nameAt;
+        size_t nameLength;
+    };
+    std::vector<ScannedBox> mScannedBoxes;
+    std::string mScannedNames;
+    bool mKeepScannedBoxes = false;  // the current scan adds to them
+    bool mScannedBoxesWhole = false;  // the scan walked to its end
+    bool mScannedBoxesResolved = false;
+    // The walk the boxes came from: its document and settings, and the settings the keys
+    // of the boxes' paths were made with.
+    long mScannedDoc = -1;
+    short mScannedMasterPages = 0;
+    short mScannedVisibleOnly = 0;
+    short mScannedLockedAllowed = 0;
+    short mScannedKeyRules[3] = {};
+    // The product's settings that make a path's key (wildcards, suffixes, the suffix's dot).
+    static void KeyRulesOf(const CPrefSettings& settings, short (&rules)[3]);
+    // Boxes a relink loaded since the scan: their paths are asked again.
+    std::unordered_set<long> mRelinkedBoxes;
+    void DropScannedBoxes();
+    void ResolveScannedBoxes();
+    // The count from the scan's boxes when they serve (see KeepScannedBoxes): true with the
+    // count in *count and the boxes kept for the relink pass as a count's walk keeps them.
+    bool CountFromScannedBoxes(long* count);
     // The record of the box's picture, by its key: null when the box has no path or its key
     // no record.
     CPictureArray* RecordOfBox(long box);

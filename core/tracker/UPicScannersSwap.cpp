@@ -1,7 +1,11 @@
 // UPicScannersSwap.cpp — CPicScanners, relink side: a pass over the same boxes as the scan
 // that finds every box whose match key has a record with a chosen file and loads that file
 // into it, keeping or setting the embedded state and the master-page flag.
+#include <algorithm>
+#include <iterator>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 #include "IOS_LayoutHelpers.h"
 #include "IOS_PictureBox.h"
@@ -133,9 +137,83 @@ ZIMBool CPicScanners::NextPictureSwap(CPictureArray** record, CB_LLArray** candi
     }
 }
 
+void CPicScanners::ResolveScannedBoxes()
+{
+    if (mScannedBoxesResolved)
+        return;
+    mScannedBoxesResolved = true;
+    // A record's own box gave its name: a box whose name is the same, byte for byte, has
+    // that record. Other names (another case where case does not count, a key whose record a
+    // later box made, a key without a record) are looked up as FindRecord does.
+    std::unordered_map<std::string_view, CPictureArray*> byName;
+    byName.reserve(mScannedBoxes.size());
+    for (const ScannedBox& scanned : mScannedBoxes)
+        if (scanned.record != nullptr)
+            byName.emplace(std::string_view(mScannedNames.data() + scanned.nameAt, scanned.nameLength),
+                           scanned.record);
+    for (ScannedBox& scanned : mScannedBoxes) {
+        if (scanned.record != nullptr)
+            continue;
+        const auto known = byName.find(std::string_view(mScannedNames.data() + scanned.nameAt, scanned.nameLength));
+        if (known != byName.end()) {
+            scanned.record = known->second;
+            continue;
+        }
+        scanned.record = mAllBoxes == nullptr ? nullptr
+                                               : dynamic_cast<CPictureArray*>(mAllBoxes->GetAsZIMUniNamedArrayItem(
+                                                     mScannedNames.data() + scanned.nameAt));
+    }
+}
+
+bool CPicScanners::CountFromScannedBoxes(long* count)
+{
+    *count = 0;
+    CQuillmoorMain* product = QM_Product();
+    if (!mScannedBoxesWhole || mpBoxScanner == nullptr || mAllBoxes == nullptr || mPrefSet == nullptr ||
+        product == nullptr || mPrefSet->mAllOpenDocu != 0 || mPrefSet->mUseMasterPages != mScannedMasterPages ||
+        mPrefSet->mOnlyVisibleLayer != mScannedVisibleOnly || mPrefSet->mUseProtectedLayer != mScannedLockedAllowed)
+        return false;
+    // A box's record is found by the key of its path: keys made by other rules may find
+    // other records.
+    short keyRules[3] = {};
+    KeyRulesOf(product->GetPrefSettings(), keyRules);
+    if (!std::equal(std::begin(keyRules), std::end(keyRules), std::begin(mScannedKeyRules)))
+        return false;
+    if (mSwapHelpers == nullptr)
+        mSwapHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
+    // The boxes are gone over as a replay of the walk: only of the document the scan walked,
+    // current as it was.
+    if (mSwapHelpers == nullptr || mpBoxScanner->GetCurrentDoc() != mScannedDoc ||
+        !mpBoxScanner->StartReplay(0, mScannedMasterPages, kSpecialFilterPictureBoxes, -1, mScannedVisibleOnly,
+                                   mScannedLockedAllowed))
+        return false;
+    mSwapFailures = 0;
+    mSwapError = 0;
+    ForgetBoxState();
+    CLogging::WriteTagInfo(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "Start Picture Swap");
+    ResolveScannedBoxes();
+    mSwapStops.clear();
+    for (const ScannedBox& scanned : mScannedBoxes) {
+        mpBoxScanner->StandAt(scanned.box, scanned.masterFlag);
+        // A box a relink loaded may show a picture of another key now: its path is asked.
+        CPictureArray* record = mRelinkedBoxes.count(scanned.box) != 0 ? RecordOfBox(scanned.box) : scanned.record;
+        if (record == nullptr)
+            continue;
+        mSwapStops.push_back({scanned.box, scanned.masterFlag, record});
+        if (SwapTakes(record))
+            ++*count;
+    }
+    mpBoxScanner->EndReplay();
+    mSwapStopsKept = true;
+    return true;
+}
+
 long CPicScanners::CntPictureSwap()
 {
     DropSwapStops();
+    long fromScan = 0;
+    if (CountFromScannedBoxes(&fromScan))
+        return fromScan;
     if (SetupNextPictureSwap() != 0)
         return 0;
     mSwapStopsKeeping = true;
@@ -174,6 +252,8 @@ ZIMErr CPicScanners::PictureSwap(CPictureArray* record, CB_LLArray* candidate)
     // master pages.
     long err = InXP_LoadPictureWithEmbeddedFlagW(box, path, mpBoxScanner->GetMasterFlag(), embed);
     ForgetBoxState();  // the box shows another picture now
+    if (mScannedBoxesWhole)
+        mRelinkedBoxes.insert(box);  // the scan's record of the box no longer holds
     if (err != 0) {
         LogError("InXP_LoadPictureWithEmbeddedFlagW", err);
         SwapFailed(static_cast<ZIMErr>(err));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -213,6 +214,26 @@ long CompareWide(CWString& a, CWString& b)
     if (!plainA || !plainB)
         return QM_WideUtf8(a) > QM_WideUtf8(b) ? 1 : 0;
     return std::lexicographical_compare(pb, pb + lb, pa, pa + la) ? 1 : 0;
+}
+
+// 1 when the units b sort before the units a in code-unit order, else 0: what
+// lexicographical_compare(b, a) answers. While they agree, four units are compared at a time:
+// a sort compares names with long common beginnings many times for each row.
+short UnitsSortAfter(const unsigned short* a, long lengthA, const unsigned short* b, long lengthB)
+{
+    const long common = std::min(lengthA, lengthB);
+    long i = 0;
+    for (; i + 4 <= common; i += 4) {
+        uint64_t blockA = 0, blockB = 0;
+        std::memcpy(&blockA, a + i, sizeof blockA);
+        std::memcpy(&blockB, b + i, sizeof blockB);
+        if (blockA != blockB)
+            break;
+    }
+    for (; i < common; ++i)
+        if (a[i] != b[i])
+            return b[i] < a[i] ? 1 : 0;
+    return lengthB < lengthA ? 1 : 0;
 }
 
 }  // namespace
@@ -535,14 +556,18 @@ short CQuillmoorDlog::TreeListSortItem(long item, PLItem* a, PLItem* b, long col
     if (item != kMainItemTreeList || a == nullptr || b == nullptr || mTreeList == nullptr || column < 0 ||
         column > kMainColStatus)
         return 0;
-    CPrefSettings* settings = GetPrefSet();
-    const bool information = settings != nullptr && settings->mShowPictureInformation != 0;
+    // The settings are asked only by the columns that depend on them: a sort compares the
+    // names of two rows many times for each row.
+    auto information = [this] {
+        CPrefSettings* settings = GetPrefSet();
+        return settings != nullptr && settings->mShowPictureInformation != 0;
+    };
     const bool topA = a->mParent == nullptr, topB = b->mParent == nullptr;
     switch (column) {
         case kMainColName:
         case kMainColFormat:
         case kMainColModel: {
-            if (column != kMainColName && !information)
+            if (column != kMainColName && !information())
                 return 0;
             // Where the list keeps the cells' units, texts without surrogates compare unit by
             // unit in place, as CompareWide does with its copies.
@@ -551,7 +576,7 @@ short CQuillmoorDlog::TreeListSortItem(long item, PLItem* a, PLItem* b, long col
             bool plainA = false, plainB = false;
             if (mTreeList->ColTextPlainUnitsOW(a, column, unitsA, lengthA, plainA) &&
                 mTreeList->ColTextPlainUnitsOW(b, column, unitsB, lengthB, plainB) && plainA && plainB)
-                return std::lexicographical_compare(unitsB, unitsB + lengthB, unitsA, unitsA + lengthA) ? 1 : 0;
+                return UnitsSortAfter(unitsA, lengthA, unitsB, lengthB);
             // A row without the column's cell leaves the text as it is: empty, as a new one would be.
             mSortTextA.SetNil();
             mSortTextB.SetNil();
@@ -560,7 +585,7 @@ short CQuillmoorDlog::TreeListSortItem(long item, PLItem* a, PLItem* b, long col
             return static_cast<short>(CompareWide(mSortTextA, mSortTextB));
         }
         case kMainColDPI: {
-            if (!information)
+            if (!information())
                 return 0;
             if (topA && topB)
                 return RowPicture(a)->mDPI < RowPicture(b)->mDPI ? 1 : 0;
@@ -935,7 +960,9 @@ void CQuillmoorDlog::SetStaticTextInfoFromRes(long item, long index, long value)
             shown.replace(at, 7, "\t\t");
     }
     mStaticTextTitle.Set(const_cast<char*>(shown.c_str()));
-    text->SetTitle(mStaticTextTitle);
+    // The counts change with the ticks of the scan and the search: drawn with the window's
+    // next display, not once for each tick.
+    text->SetTitleForDisplay(mStaticTextTitle);
 }
 
 void CQuillmoorDlog::InitStaticTextInfo()

@@ -171,6 +171,8 @@ void CQuillmoorDlog::OnSearchBoxesStart()
         mDlogControl->SetMode(kQMVSearchBoxesEnd);
         return;
     }
+    // The count before a relink takes the boxes from this scan rather than walking again.
+    mPicScanners.KeepScannedBoxes();
     // The whole collection in this tick; the host handles its pending events after each box,
     // so that the stop button keeps working. A press handled there only sets the abort flag:
     // its mode change waits until this tick is over (see WAPUserActionOW).
@@ -325,12 +327,28 @@ void CQuillmoorDlog::NoteSearchFolder(CWString& entry)
     const std::u16string_view path(units != nullptr ? reinterpret_cast<const char16_t*>(units) : u"", count);
     if (mSearchEntrySeen && path == mSearchEntry)
         return;
+    const auto plain = [](char16_t u) { return u != u'/' && (u < 0xD800 || u > 0xDFFF); };
+    // A colon path split at its last ':' has the folder of the entry kept when both have
+    // the same text up to that ':' and a name after it: the entries of a folder share it.
+    // (A path that starts with a backslash, or with a drive's colon and one, splits at it.)
+    const auto colonSplit = [](std::u16string_view text) {
+        return !text.empty() && text.front() != u'\\' && !(text.size() > 2 && text[1] == u':' && text[2] == u'\\');
+    };
+    if (mSearchEntrySeen && colonSplit(path) && colonSplit(mSearchEntry)) {
+        const size_t colon = path.rfind(u':');
+        if (colon != std::u16string_view::npos && colon + 1 < path.size() && colon + 1 < mSearchEntry.size() &&
+            mSearchEntry.find(u':', colon + 1) == std::u16string::npos &&
+            std::u16string_view(mSearchEntry).substr(0, colon + 1) == path.substr(0, colon + 1) &&
+            std::all_of(path.begin() + static_cast<std::ptrdiff_t>(colon) + 1, path.end(), plain)) {
+            mSearchEntry.assign(path);
+            return;
+        }
+    }
     CWString& folder = mSearchFolderScratch;
     ZIM_ExtractUniPathW(entry, &folder, 0);
     if (folder.Len() != 0 && folder.GetEngine().StrCmp(mLastSearchFolder.Get()) != 0)
         mLastSearchFolder.Set(folder);
-    mSearchEntrySeen = std::none_of(path.begin(), path.end(),
-                                    [](char16_t u) { return u == u'/' || (u >= 0xD800 && u <= 0xDFFF); });
+    mSearchEntrySeen = std::all_of(path.begin(), path.end(), plain);
     if (mSearchEntrySeen)
         mSearchEntry.assign(path);
 }

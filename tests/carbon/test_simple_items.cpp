@@ -201,6 +201,42 @@ TEST_F(SimpleItemTest, TextAndGroupTitles)
     dialog->OS_CloseDlog();
 }
 
+// A text set at once is drawn at once; one set for the display is drawn by the window's
+// next display, once, with the last of the texts set before it.
+TEST_F(SimpleItemTest, TextSetForTheDisplayIsDrawnOnceByTheNextDisplay)
+{
+    HookDialog* dialog = OpenItems({{1, kDlogItem_Text, 10, 20, 30, 200, "First"}});
+    ASSERT_NE(dialog, nullptr);
+    auto* text = static_cast<COS_DlogItem_Mac_Text*>(dialog->Item(1));
+    WindowRef window = dialog->Window();
+    auto texts = [&] {
+        std::vector<std::string> drawn;
+        for (const qm_testing::DrawOp& op : qm_testing::DrawLog(window))
+            drawn.push_back(op.text);
+        return drawn;
+    };
+    qm_testing::Redraw(window);
+    qm_testing::ClearDrawLog(window);
+    EXPECT_EQ(text->SetTitleOW(T("now")), 0);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"now"}));
+
+    qm_testing::ClearDrawLog(window);
+    for (const char* step : {"1 of 3", "2 of 3", "3 of 3"}) {
+        CString title(T(step));
+        EXPECT_EQ(text->SetTitleForDisplay(title), 0);
+    }
+    EXPECT_TRUE(texts().empty());
+    CFStringRef value = nullptr;
+    GetControlData(text->GetControl(), 0, kControlStaticTextCFStringTag, sizeof value, &value, nullptr);
+    EXPECT_EQ(qm_test::TakeText(value), "3 of 3");
+    qm_testing::Redraw(window);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"3 of 3"}));
+    qm_testing::ClearDrawLog(window);
+    qm_testing::Redraw(window);
+    EXPECT_TRUE(texts().empty());
+    dialog->OS_CloseDlog();
+}
+
 TEST_F(SimpleItemTest, ProgressBarGeometryAndRange)
 {
     struct Case {

@@ -222,6 +222,12 @@ TEST_F(HtmlPages, TheSearchPageFromItsPartsIsTheGeneratorsPage)
          "und noch ein St\xC3\xBC""ck mehr, damit es sicher reicht",
          "Root:x.tif"},
         {"Root:a", "Root:a:b.tif"},
+        // The same folder again, one it is the beginning of, back, and one of its length.
+        {"Root:a", "Root:a:c.tif"},
+        {"Root:ab", "Root:ab:c.tif"},
+        {"Root:a", "Root:a:d.tif"},
+        {"Root:a", ""},
+        {"Root:b", "Root:b:d.tif"},
         // Each length of UTF-8 at its edges, and signs after an escape.
         {"Root:\xC2\x80\xDF\xBF\xE0\xA0\x80\xE2\x82\xAC\xE4\xB8\xAD\xEF\xBF\xBD",
          "Root:&\xE2\x82\xAC<\xEF\xBF\xBF>\xF4\x8F\xBF\xBF'.tif"},

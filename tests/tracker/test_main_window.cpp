@@ -364,6 +364,13 @@ TEST_F(MainWindow, TheSearchedFolderFollowsTheEntryPath)
         {"Root:A:x.tif", "Root:A:"},   {"", "Root:A:"},                   {"Root:A:x.tif", "Root:A:"},
         {"Root:C/D:z.tif", "Root:C/D:"}, {"Root:C/D:z.tif", "Root:C/D:"}, {"Root:B:y.tif", "Root:B:"},
         {"Root:E:", "Root:E:"},   // a folder's own path, as the engine gives it, stays whole
+        // Entries of one folder one after the other, and folders that share a beginning or a
+        // length with it.
+        {"Root:F:a.tif", "Root:F:"},   {"Root:F:a longer name.tif", "Root:F:"}, {"Root:G:a.tif", "Root:G:"},
+        {"Root:FG:a.tif", "Root:FG:"}, {"Root:F:b.tif", "Root:F:"},            {"Root:F:", "Root:F:"},
+        {"Root:F:c.tif", "Root:F:"},   {"Root:F:d:e.tif", "Root:F:d:"},        {"Root:F:d:f.tif", "Root:F:d:"},
+        {"Root:F:g.tif", "Root:F:"},   {"C:\\x.tif", "C:\\"},                   {"C:y.tif", "C:"},
+        {"C:\\z.tif", "C:\\"},
     };
     for (const Case& c : cases) {
         CWString entry;
@@ -456,6 +463,36 @@ TEST_F(MainWindow, RelinkAsksAndFollowsTheAnswers)
     Tick();  // finished: message, then the window closes itself
     EXPECT_EQ(Texts(), (std::vector<std::string>{"A file was found and chosen for every picture.",
                                                  "The pictures have been reloaded."}));
+    EXPECT_EQ(ZIM_GetDlogMgr()->FindDlogByResID(kQuillmoorDlogMain), nullptr);
+    mWin = nullptr;
+}
+
+// The relink button's count takes the boxes and their records from the window's scan: the
+// host is not asked for the boxes again, nor for their paths, only whether each box to
+// relink is embedded; the relink then loads each box that wants a found file.
+TEST_F(MainWindow, TheRelinkCountTakesTheBoxesOfTheScan)
+{
+    Boxes({"A.tif", "B.tif", "A.tif", "C.tif"});
+    File("A.tif");
+    File("B.tif");
+    Folder(mDisk);
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PressSearch();
+    RunIdle();
+    const std::map<long, long> asked = mHost.mAsked;
+    Press(mWin, kMainItemReassign);
+    EXPECT_EQ(Mode(), kQMVSwapPictureStart);
+    EXPECT_EQ(mWin->mTotal, 3) << "boxes 11, 12 and 13";
+    EXPECT_EQ(mHost.mAsked[kZIMObjSpecial], asked.at(kZIMObjSpecial)) << "no walk of the boxes";
+    EXPECT_EQ(mHost.mAsked[kZIMObjPictureBox], asked.at(kZIMObjPictureBox) + 3) << "no path question";
+    for (int i = 0; i < 20 && Mode() != kQMVEndPictureSwap; ++i)
+        Tick();
+    std::vector<long> loaded;
+    for (const std::string& line : Loads())
+        loaded.push_back(std::stol(line.substr(line.find(' ') + 1)));
+    EXPECT_EQ(loaded, (std::vector<long>{11, 12, 13}));
+    Tick();  // finished: the window closes itself
     EXPECT_EQ(ZIM_GetDlogMgr()->FindDlogByResID(kQuillmoorDlogMain), nullptr);
     mWin = nullptr;
 }

@@ -231,6 +231,39 @@ TEST_F(MainWindowOnToolkit, CountingTextsAreReadOnceAWindowAndShowEachNumber)
     mWin = nullptr;
 }
 
+// The counts and the progress text change with every tick, and ticks come far more often than
+// the window is shown: however often they are set, the window's next display draws each once,
+// with the last text set, and nothing is drawn before it.
+TEST_F(MainWindowOnToolkit, TickTextsAreDrawnOnceByTheNextDisplay)
+{
+    mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));
+    ASSERT_NE(mWin, nullptr);
+    WindowRef window = GetControlOwner(Control(kMainItemProgressText));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(IsWindowVisible(window));
+    mWin->GetDlogControl()->SetMode(kQMVNextPictureSwap);
+    ASSERT_TRUE(IsControlVisible(Control(kMainItemProgressText)));
+    ShowControl(Control(kMainItemPictures));
+    qm_testing::Redraw(window);
+    qm_testing::ClearDrawLog(window);
+    for (long current = 1; current <= 5; ++current) {
+        mWin->GetDlogControl()->SetProgressBar(current, 5);
+        mWin->SetStaticTextInfoFromRes(kMainItemPictures, kMainTextPictures, current * 2);
+    }
+    auto drawnTexts = [&] {
+        std::vector<std::string> texts;
+        for (const qm_testing::DrawOp& op : qm_testing::DrawLog(window))
+            if (op.text.find(" of ") != std::string::npos || op.text.find("Pictures:") != std::string::npos)
+                texts.push_back(op.text);
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    EXPECT_TRUE(drawnTexts().empty());
+    EXPECT_EQ(StaticText(kMainItemProgressText), "Relinking picture 5 of 5");
+    qm_testing::Redraw(window);
+    EXPECT_EQ(drawnTexts(), (std::vector<std::string>{"Pictures:\t\t10", "Relinking picture 5 of 5"}));
+}
+
 // Every item of the main window lies on its side of the column splitter and no two items
 // overlap: as the description places them on the toolkit's controls, and after the user
 // dragged each splitter (the column splitter sideways, the other two up or down).
@@ -442,6 +475,11 @@ TEST_F(MainWindowOnToolkit, RowsSortByTheirNamesCodePointsAndARenamedRowMoves)
     } pairs[] = {
         {"", ""},  {"", "a"},  {"a", "A"},  {"same", "same"},  {"A.tif", "A.tiff"},  {"a10", "a9"},
         {"\xC3\xA9", "z"},  {"\xF0\x9F\x98\x80", "\xEF\xBC\xA1"},  {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x81"},
+        // Longer names that agree for a while: a difference in each block of four units, a
+        // name that is the beginning of the other at and off a block's end.
+        {"pic12345.png", "pic12346.png"},  {"Zbcdefgh", "abcdefgh"},  {"abcdXfgh", "abcdefgh"},
+        {"abcdefgh", "abcdefghi"},  {"abcdefg", "abcdefgh"},  {"abcdefgh", "abcdefgh"},
+        {"abcdefghijk\xC3\xA9", "abcdefghijkz"},  {"abcdefghijklm", "abcdefghijklM"},
     };
     for (const auto& p : pairs) {
         name(a, p.nameA);

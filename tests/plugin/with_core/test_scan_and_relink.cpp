@@ -119,10 +119,13 @@ protected:
     }
 
     // Each record as "file name: first box".
-    std::vector<std::string> Scan()
+    // With keep, the scan keeps its boxes for the count before a relink, as the window's does.
+    std::vector<std::string> Scan(bool keep = false)
     {
         mScanner.reset(new CPicScanners(mSettings));
         EXPECT_EQ(mScanner->SetupNextBox(), 0);
+        if (keep)
+            mScanner->KeepScannedBoxes();
         for (int i = 0; i < 1000 && mScanner->NextBox(nullptr) != 0; ++i) {
         }
         std::vector<std::string> records;
@@ -158,6 +161,27 @@ protected:
         }
     }
 
+    // A fresh host with the document open, master pages walked and every layer taken, a scan
+    // (keeping its boxes when asked), and the disk search and choice of the new photo.pdf,
+    // whose path goes to mFresh. The document, or null when it did not open.
+    lh::Database* OpenScanAndChoose(bool keep)
+    {
+        lh_testing::ResetHost();
+        std::string file = WriteDocument();
+        std::string error;
+        lh::Database* db = lh::Application::Get().OpenDocument(file, &error);
+        EXPECT_NE(db, nullptr) << error;
+        if (db == nullptr)
+            return nullptr;
+        mSettings->mUseMasterPages = 1;
+        mSettings->mOnlyVisibleLayer = 0;
+        mSettings->RemoveAllPathNames();
+        Scan(keep);
+        mFresh = Pdf("disk/new/photo.pdf");
+        SearchAndChoose(mRoot + "/disk/new");
+        return db;
+    }
+
     std::string LinkPath(lh::Database& db, lh::UID frame)
     {
         const lh::Object* link = db.Get(lh::LinkOfPicture(db, lh::PictureOfFrame(db, frame)));
@@ -180,7 +204,7 @@ protected:
     PlugInHost mHost;
     CPrefSettings* mSettings = nullptr;
     std::unique_ptr<CPicScanners> mScanner;
-    std::string mOther, mGone;
+    std::string mOther, mGone, mFresh;
 };
 
 TEST_F(ScanAndRelink, TheScanFindsTheBoxesAndTheRelinkPointsTheSavedDocumentAtTheNewFile)
@@ -306,17 +330,9 @@ TEST_F(ScanAndRelink, TheRelinkAfterTheCountGoesOverTheBoxesTheCountMetUnlessSom
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.between);
-        lh_testing::ResetHost();
-        std::string file = WriteDocument();
-        std::string error;
-        lh::Database* db = lh::Application::Get().OpenDocument(file, &error);
-        ASSERT_NE(db, nullptr) << error;
-        mSettings->mUseMasterPages = 1;
-        mSettings->mOnlyVisibleLayer = 0;
-        mSettings->RemoveAllPathNames();
-        Scan();
-        std::string fresh = Pdf("disk/new/photo.pdf");
-        SearchAndChoose(mRoot + "/disk/new");
+        lh::Database* db = OpenScanAndChoose(false);
+        ASSERT_NE(db, nullptr);
+        const std::string fresh = mFresh;
         CPictureArray* photo = RecordOf(mGone);
         ASSERT_NE(photo, nullptr);
         CB_LLArray* choice = photo->mCurUsedPic;
@@ -364,6 +380,87 @@ TEST_F(ScanAndRelink, TheRelinkAfterTheCountGoesOverTheBoxesTheCountMetUnlessSom
             EXPECT_EQ(LinkPath(*db, frame), wanted ? fresh : mGone) << frame;
         }
         EXPECT_EQ(LinkPath(*db, 43), mOther);
+        lh::Application::Get().CloseDocument(db);
+    }
+}
+
+TEST_F(ScanAndRelink, TheCountAfterAKeepingScanAsksOnlyTheBoxesARelinkChanged)
+{
+    // A scan that keeps its boxes lets the count take them, and their records, from it: no
+    // walk and no path question, unless the settings of the walk changed. A box a relink
+    // loaded since is asked for its path again, as it may show a picture of another key now.
+    // The count and the boxes the relink pass then goes over are those of a count's own walk.
+    struct Case {
+        const char* between;
+        long count;
+        bool walks;
+        long pathQuestions;
+        std::vector<lh::UID> relinked;
+    };
+    const Case cases[] = {
+        {"nothing", 3, false, 0, {40, 51, 23}},
+        {"the choice taken back", 0, false, 0, {}},
+        {"a relink pass", 3, false, 3, {40, 51, 23}},
+        {"box 40 relinked to other.pdf", 2, false, 1, {51, 23}},
+        {"master pages left out", 2, true, 4, {40, 51}},   // a walk asks every box
+        {"keys with their suffixes", 0, true, 5, {}},       // no record has such a key
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.between);
+        lh::Database* db = OpenScanAndChoose(true);
+        ASSERT_NE(db, nullptr);
+        const std::string fresh = mFresh;
+        CPictureArray* photo = RecordOf(mGone);
+        ASSERT_NE(photo, nullptr);
+        ASSERT_NE(photo->mCurUsedPic, nullptr);
+
+        const std::string between = c.between;
+        CPictureArray* record = nullptr;
+        CB_LLArray* candidate = nullptr;
+        if (between == "the choice taken back") {
+            photo->mCurUsedPic = nullptr;
+        } else if (between == "a relink pass") {
+            ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
+            while (mScanner->NextPictureSwap(&record, &candidate, 0) != 0)
+                EXPECT_EQ(mScanner->PictureSwap(record, candidate), 0);
+        } else if (between == "box 40 relinked to other.pdf") {
+            // A pass that gave its first box another picture and left the others as they were.
+            CB_LLArray other;
+            CWString path;
+            const std::string colon = Colon(mOther);
+            path.SetUTF8(const_cast<char*>(colon.c_str()));
+            other.InsCWString(kFilePath, path.Get());
+            ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
+            ASSERT_EQ(mScanner->NextPictureSwap(&record, &candidate, 0), 1);
+            ASSERT_EQ(mScanner->CurrentSwapBox(), 40);
+            EXPECT_EQ(mScanner->PictureSwap(record, &other), 0);
+            ASSERT_EQ(LinkPath(*db, 40), mOther);
+            // The pass that follows walks the document again, so the next count stands on
+            // the scan's boxes once more.
+            while (mScanner->NextPictureSwap(&record, &candidate, 0) != 0) {
+            }
+        } else if (between == "master pages left out") {
+            mSettings->mUseMasterPages = 0;
+        } else if (between == "keys with their suffixes") {
+            mSettings->mIgnoreSuffix = 1;
+        }
+
+        mHost.mMade.clear();
+        EXPECT_EQ(mScanner->CntPictureSwap(), c.count);
+        mSettings->mIgnoreSuffix = 0;
+        EXPECT_EQ(mHost.mMade[kZIMObjSpecial] > 0, c.walks) << "the box iterators of a walk";
+        EXPECT_EQ(mHost.mMade[kZIMObjPictureBox], c.pathQuestions) << "a picture-box object a path question";
+
+        ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
+        std::vector<lh::UID> relinked;
+        for (int i = 0; i < 100 && mScanner->NextPictureSwap(&record, &candidate, 1) != 0; ++i) {
+            EXPECT_EQ(mScanner->PictureSwap(record, candidate), 0);
+            relinked.push_back(mScanner->CurrentSwapBox());
+        }
+        EXPECT_EQ(relinked, c.relinked);
+        EXPECT_EQ(mScanner->CntFailedPictureSwap(), 0);
+        for (lh::UID frame : c.relinked)
+            EXPECT_EQ(LinkPath(*db, frame), fresh) << frame;
         lh::Application::Get().CloseDocument(db);
     }
 }
