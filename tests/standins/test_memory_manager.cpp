@@ -2,8 +2,10 @@
 // the small-block pool across threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <string>
 #include <thread>
@@ -166,4 +168,67 @@ TEST(MemoryManager, BlocksFreedByAThreadThatEndsAreHandedOutAgain)
     EXPECT_TRUE(waiting.empty()) << "blocks lost with the thread that freed them";
     for (void* b : taken)
         QMSmallFree(b, kSize);
+}
+
+// A thread whose free blocks of a size pile up past what it keeps hands the older ones back
+// without stepping through its list, whether it only frees or takes some back between frees
+// around the half it keeps or around its limit. No block is handed out twice while in use,
+// and the blocks it freed last are the first it takes again.
+TEST(MemoryManager, SurplusSmallBlocksGoBackUnwalkedAndTheNewestFreedComeFirst)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds take small blocks from the C heap, which hands them out as it likes";
+#endif
+    constexpr size_t kSize = 200;  // a size class no other test here uses
+    struct Case {
+        const char* name;
+        std::vector<long> steps;  // > 0: take that many; < 0: free that many, oldest first
+    };
+    const Case cases[] = {
+        {"only freeing", {20000, -20000}},
+        {"dipping below the kept half", {20000, -2100, 200, -300, 150, -17000, 800, -1000}},
+        {"hovering at the limit", {9000, -4090, 3, -4, 2, -3, 1, -5, 4, -4000, 3500, -4000}},
+    };
+    std::deque<void*> live;
+    std::set<void*> inUse;
+    std::vector<void*> freedLast;
+    auto take = [&](long n) {
+        for (long i = 0; i < n; ++i) {
+            void* b = QMSmallAlloc(kSize);
+            ASSERT_NE(b, nullptr);
+            ASSERT_TRUE(inUse.insert(b).second) << "handed out twice";
+            memset(b, static_cast<int>(reinterpret_cast<uintptr_t>(b) >> 4 & 0xFF), kSize);
+            live.push_back(b);
+        }
+    };
+    auto give = [&](long n) {
+        for (long i = 0; i < n && !live.empty(); ++i) {
+            auto* b = static_cast<unsigned char*>(live.front());
+            live.pop_front();
+            const auto mark = static_cast<unsigned char>(reinterpret_cast<uintptr_t>(b) >> 4 & 0xFF);
+            ASSERT_TRUE(std::all_of(b, b + kSize, [mark](unsigned char c) { return c == mark; }))
+                << "a block in use was written through another";
+            inUse.erase(b);
+            freedLast.push_back(b);
+            QMSmallFree(b, kSize);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long walkedBefore = qm_testing::SmallBlocksWalkedToHandBack();
+        for (long step : c.steps) {
+            if (step > 0)
+                take(step);
+            else
+                give(-step);
+        }
+        give(static_cast<long>(live.size()));
+        EXPECT_EQ(qm_testing::SmallBlocksWalkedToHandBack(), walkedBefore);
+        const std::vector<void*> newest(freedLast.rbegin(), freedLast.rbegin() + 100);
+        freedLast.clear();
+        take(100);
+        EXPECT_EQ(std::vector<void*>(live.begin(), live.end()), newest);
+        give(100);
+        freedLast.clear();
+    }
 }

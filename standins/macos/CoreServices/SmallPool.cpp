@@ -6,7 +6,9 @@
 // system and faults them in again. A thread that holds too many free blocks of a class keeps
 // those it freed last and hands the rest back as one chain, and a thread's free blocks go back
 // as chains when it ends; a thread that runs short takes a whole chain, so no list of blocks
-// that have long gone cold is walked one by one. The chunks are never released, so no block
+// that have long gone cold is walked one by one. Nor is the list walked to find where the half
+// it keeps ends: the block that made the list one longer than half is remembered as it is
+// freed, so the older half is cut off there. The chunks are never released, so no block
 // is ever lost.
 //
 // Inside a sequential span (a container being read from a stream) blocks of every class are
@@ -44,6 +46,7 @@ constexpr size_t kClasses = 16;             // blocks of 16 to 256 bytes
 constexpr size_t kLargest = kGranule * kClasses;
 constexpr size_t kChunkBytes = 64 * 1024;   // aligned to its size
 constexpr size_t kCacheLimit = 4096;        // free blocks a thread keeps per class
+constexpr size_t kKeptHalf = kCacheLimit / 2;
 
 enum : uint32_t { kFreeListChunk = 0x46524545, kArenaChunk = 0x4152454E };
 
@@ -107,6 +110,10 @@ void DropArenaReference(ChunkHeader* h)
 struct Cache {
     FreeBlock* lists[kClasses] = {};
     size_t counts[kClasses] = {};
+    // The block freed when the list of its class grew to kKeptHalf + 1, which has kKeptHalf
+    // blocks below it for as long as the list is longer than kKeptHalf; none when a list was
+    // filled whole with more than kKeptHalf blocks.
+    FreeBlock* halfMarks[kClasses] = {};
     int sequential = 0;             // depth of sequential spans
     bool returnsAtExit = false;     // tCacheReturn is set up for this thread
     ChunkHeader* arena = nullptr;   // the arena chunk being cut
@@ -132,6 +139,7 @@ struct CacheReturn {
                 shared.chains[c].push_back(FreeChain{t.lists[c], t.counts[c]});
             t.lists[c] = nullptr;
             t.counts[c] = 0;
+            t.halfMarks[c] = nullptr;
         }
     }
     bool armed = false;
@@ -159,6 +167,7 @@ thread_local CacheReturn tCacheReturn;
         shared.chains[c].pop_back();
         t.lists[c] = chain.head;
         t.counts[c] = chain.count;
+        t.halfMarks[c] = nullptr;
         return true;
     }
     ChunkHeader* h = NewChunk(kFreeListChunk);
@@ -175,6 +184,7 @@ thread_local CacheReturn tCacheReturn;
         t.lists[c] = b;
         ++t.counts[c];
     }
+    t.halfMarks[c] = nullptr;
     return true;
 }
 
@@ -198,16 +208,25 @@ thread_local CacheReturn tCacheReturn;
     return block;
 }
 
+std::atomic<long> gBlocksWalkedToHandBack{0};
+
 // A thread that only frees (blocks made elsewhere) hands its surplus back to the others:
-// it keeps the half it freed last, still warm, and the rest goes back as one chain.
+// it keeps the half it freed last, still warm, and the older kKeptHalf blocks go back as
+// one chain, cut off below the half mark. Only a list filled whole is walked to find it.
 [[gnu::noinline]] void HandBackSurplus(Cache& t, size_t c)
 {
-    FreeBlock* last = t.lists[c];
-    for (size_t n = 1; n < kCacheLimit / 2; ++n)
-        last = last->next;
-    const FreeChain rest{last->next, t.counts[c] - kCacheLimit / 2};
+    FreeBlock* last = t.halfMarks[c];
+    if (last == nullptr) {
+        last = t.lists[c];
+        for (size_t n = t.counts[c] - kKeptHalf; n > 1; --n)
+            last = last->next;
+        gBlocksWalkedToHandBack.fetch_add(static_cast<long>(t.counts[c] - kKeptHalf), std::memory_order_relaxed);
+    }
+    const FreeChain rest{last->next, kKeptHalf};
     last->next = nullptr;
-    t.counts[c] = kCacheLimit / 2;
+    t.counts[c] -= kKeptHalf;
+    // What is left is kKeptHalf + 1 blocks long, so the one on top is the next half mark.
+    t.halfMarks[c] = t.counts[c] == kKeptHalf + 1 ? t.lists[c] : nullptr;
     Shared& shared = TheShared();
     std::lock_guard<std::mutex> hold(shared.lock);
     shared.chains[c].push_back(rest);
@@ -254,7 +273,10 @@ void QMSmallFree(void* block, size_t size)
     FreeBlock* b = static_cast<FreeBlock*>(block);
     b->next = t.lists[c];
     t.lists[c] = b;
-    if (++t.counts[c] > kCacheLimit)
+    const size_t count = ++t.counts[c];
+    if (count == kKeptHalf + 1)
+        t.halfMarks[c] = b;
+    else if (count > kCacheLimit)
         HandBackSurplus(t, c);
 }
 
@@ -268,3 +290,12 @@ void QMSmallSequentialEnd()
     if (tCache.sequential > 0)
         --tCache.sequential;
 }
+
+namespace qm_testing {
+
+long SmallBlocksWalkedToHandBack()
+{
+    return gBlocksWalkedToHandBack.load(std::memory_order_relaxed);
+}
+
+}  // namespace qm_testing
