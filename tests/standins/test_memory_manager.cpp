@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include <Carbon/Carbon.h>
 #include "testing.h"
 #include "QMExtensions.h"
@@ -231,4 +233,46 @@ TEST(MemoryManager, SurplusSmallBlocksGoBackUnwalkedAndTheNewestFreedComeFirst)
         give(100);
         freedLast.clear();
     }
+}
+
+// A new chunk of small blocks is written only as far as its blocks are handed out: when its
+// first block comes out, the pages past the next one have not been touched, and the rest of
+// its blocks then come out once each, one after the other, across its page boundaries.
+TEST(MemoryManager, ANewChunkOfSmallBlocksIsTouchedOnlyAsItsBlocksAreHandedOut)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds take small blocks from the C heap";
+#endif
+    constexpr size_t kSize = 232;  // a size class no other test here uses
+    constexpr uintptr_t kChunk = 64 * 1024;
+    constexpr size_t kPage = 4096;
+    constexpr size_t kPerChunk = (kChunk - 16) / 240;
+    std::thread fresh([] {
+        // This thread has no blocks of its own; after more blocks than anything before it can
+        // have freed of this size, its requests are met from new chunks.
+        std::vector<void*> held;
+        for (int i = 0; i < 30000; ++i)
+            held.push_back(QMSmallAlloc(kSize));
+        void* first = nullptr;
+        for (size_t i = 0; i <= kPerChunk && first == nullptr; ++i) {
+            void* b = QMSmallAlloc(kSize);
+            held.push_back(b);
+            if ((reinterpret_cast<uintptr_t>(b) & (kChunk - 1)) == 16)
+                first = b;
+        }
+        ASSERT_NE(first, nullptr) << "no new chunk started";
+        auto* chunk = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(first) & ~(kChunk - 1));
+        unsigned char resident[kChunk / kPage] = {};
+        ASSERT_EQ(mincore(chunk, kChunk, resident), 0);
+        for (size_t page = 2; page < kChunk / kPage; ++page)
+            EXPECT_EQ(resident[page] & 1, 0) << "page " << page << " touched before its blocks were asked for";
+        for (size_t i = 1; i < kPerChunk; ++i) {
+            void* b = QMSmallAlloc(kSize);
+            held.push_back(b);
+            EXPECT_EQ(b, chunk + 16 + i * 240) << "block " << i;
+        }
+        for (void* b : held)
+            QMSmallFree(b, kSize);
+    });
+    fresh.join();
 }

@@ -11,6 +11,11 @@
 // freed, so the older half is cut off there. The chunks are never released, so no block
 // is ever lost.
 //
+// Free-list chunks are cut from regions the pool maps itself, a few megabytes at a time, and a
+// new chunk is laid out a page at a time as its blocks are asked for: a page is first written
+// just before its blocks are handed out, and a class that needs only a few blocks never
+// touches the rest of its chunk.
+//
 // Inside a sequential span (a container being read from a stream) blocks of every class are
 // cut one after the other from an arena chunk instead, so that what is read together lies
 // together in memory, and walking or dropping it later runs through memory in order. An
@@ -26,6 +31,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -45,6 +52,8 @@ constexpr size_t kGranule = 16;
 constexpr size_t kClasses = 16;             // blocks of 16 to 256 bytes
 constexpr size_t kLargest = kGranule * kClasses;
 constexpr size_t kChunkBytes = 64 * 1024;   // aligned to its size
+constexpr size_t kRegionBytes = 4 * 1024 * 1024;  // mapped at once and cut into free-list chunks
+constexpr size_t kPageBytes = 4096;         // a new chunk is laid out this much at a time
 constexpr size_t kCacheLimit = 4096;        // free blocks a thread keeps per class
 constexpr size_t kKeptHalf = kCacheLimit / 2;
 
@@ -70,7 +79,10 @@ struct FreeChain {
 struct Shared {
     std::mutex lock;
     std::vector<FreeChain> chains[kClasses];
+    std::atomic<size_t> chainCounts[kClasses] = {};  // chains[c].size(), to look without the lock
     ChunkHeader* chunks = nullptr;
+    char* regionCut = nullptr;  // the rest of the newest region, not yet cut into chunks
+    char* regionEnd = nullptr;
 };
 
 Shared& TheShared()
@@ -79,9 +91,37 @@ Shared& TheShared()
     return shared;
 }
 
-ChunkHeader* NewChunk(uint32_t kind)
+// Maps a region aligned to the chunk size; the slack before and after it goes back at once.
+bool MapRegion(Shared& shared)
 {
-    void* memory = aligned_alloc(kChunkBytes, kChunkBytes);
+    const size_t mapped = kRegionBytes + kChunkBytes;
+    void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return false;
+    char* start = static_cast<char*>(memory);
+    char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kChunkBytes - 1) & ~(uintptr_t{kChunkBytes} - 1));
+    if (aligned > start)
+        munmap(start, static_cast<size_t>(aligned - start));
+    char* end = aligned + kRegionBytes;
+    if (start + mapped > end)
+        munmap(end, static_cast<size_t>(start + mapped - end));
+    shared.regionCut = aligned;
+    shared.regionEnd = end;
+    return true;
+}
+
+// A chunk of kind: a free-list chunk from the pool's own regions (under the shared lock), an
+// arena chunk from the C heap, which takes it back with its last block. A free-list chunk
+// falls back on the C heap when no region can be mapped.
+ChunkHeader* NewChunk(uint32_t kind, Shared* shared = nullptr)
+{
+    void* memory = nullptr;
+    if (kind == kFreeListChunk && (shared->regionCut != shared->regionEnd || MapRegion(*shared))) {
+        memory = shared->regionCut;
+        shared->regionCut += kChunkBytes;
+    } else {
+        memory = aligned_alloc(kChunkBytes, kChunkBytes);
+    }
     if (memory == nullptr)
         return nullptr;
     ChunkHeader* h = new (memory) ChunkHeader;
@@ -114,6 +154,10 @@ struct Cache {
     // blocks below it for as long as the list is longer than kKeptHalf; none when a list was
     // filled whole with more than kKeptHalf blocks.
     FreeBlock* halfMarks[kClasses] = {};
+    // The part of the class's newest chunk not yet laid out as free blocks: its first block
+    // and the end of its last whole block.
+    char* fresh[kClasses] = {};
+    char* freshEnd[kClasses] = {};
     int sequential = 0;             // depth of sequential spans
     bool returnsAtExit = false;     // tCacheReturn is set up for this thread
     ChunkHeader* arena = nullptr;   // the arena chunk being cut
@@ -122,6 +166,37 @@ struct Cache {
 };
 
 thread_local Cache tCache;
+
+void AddChain(Shared& shared, size_t c, FreeChain chain)
+{
+    shared.chains[c].push_back(chain);
+    shared.chainCounts[c].store(shared.chains[c].size(), std::memory_order_relaxed);
+}
+
+// Lays out the blocks of class c that start in the next page of its newest chunk on the
+// thread's list, from the top down, so that they are handed out in address order.
+void LayOutPage(Cache& t, size_t c)
+{
+    const size_t size = (c + 1) * kGranule;
+    char* first = t.fresh[c];
+    char* pageEnd = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(first) | (kPageBytes - 1)) + 1);
+    char* stop = pageEnd < t.freshEnd[c] ? pageEnd : t.freshEnd[c];
+    const size_t n = (static_cast<size_t>(stop - first) + size - 1) / size;
+    char* next = first + n * size;
+    for (char* at = next; at > first;) {
+        at -= size;
+        FreeBlock* b = reinterpret_cast<FreeBlock*>(at);
+        b->next = t.lists[c];
+        t.lists[c] = b;
+    }
+    t.counts[c] += n;
+    if (next < t.freshEnd[c]) {
+        t.fresh[c] = next;
+    } else {
+        t.fresh[c] = nullptr;
+        t.freshEnd[c] = nullptr;
+    }
+}
 
 // Hands the thread's arena reference and free blocks back when the thread ends.
 struct CacheReturn {
@@ -135,8 +210,11 @@ struct CacheReturn {
         Shared& shared = TheShared();
         std::lock_guard<std::mutex> hold(shared.lock);
         for (size_t c = 0; c < kClasses; ++c) {
+            // The blocks of a chunk not laid out yet go back with the free ones.
+            while (t.fresh[c] != nullptr)
+                LayOutPage(t, c);
             if (t.lists[c] != nullptr)
-                shared.chains[c].push_back(FreeChain{t.lists[c], t.counts[c]});
+                AddChain(shared, c, FreeChain{t.lists[c], t.counts[c]});
             t.lists[c] = nullptr;
             t.counts[c] = 0;
             t.halfMarks[c] = nullptr;
@@ -153,38 +231,37 @@ thread_local CacheReturn tCacheReturn;
     t.returnsAtExit = true;
 }
 
-// Fills the thread's empty list of class c: with a chain handed back, else from a new chunk.
-// Kept out of line, so that taking a block from the list needs no registers saved.
+// Fills the thread's empty list of class c: with a chain handed back, else with the next page
+// of the class's newest chunk, else from a new chunk. Kept out of line, so that taking a block
+// from the list needs no registers saved.
 [[gnu::noinline]] bool Refill(Cache& t, size_t c)
 {
     if (!t.returnsAtExit)
         ReturnAtExit(t);
-    const size_t size = (c + 1) * kGranule;
-    Shared& shared = TheShared();
-    std::lock_guard<std::mutex> hold(shared.lock);
-    if (!shared.chains[c].empty()) {
-        const FreeChain chain = shared.chains[c].back();
-        shared.chains[c].pop_back();
-        t.lists[c] = chain.head;
-        t.counts[c] = chain.count;
-        t.halfMarks[c] = nullptr;
-        return true;
-    }
-    ChunkHeader* h = NewChunk(kFreeListChunk);
-    if (h == nullptr)
-        return false;
-    h->next = shared.chunks;
-    shared.chunks = h;
-    // Pushed from the top down, so the blocks are handed out in address order.
-    char* chunk = reinterpret_cast<char*>(h);
-    for (size_t at = kGranule + (kChunkBytes - kGranule) / size * size; at > kGranule;) {
-        at -= size;
-        FreeBlock* b = reinterpret_cast<FreeBlock*>(chunk + at);
-        b->next = t.lists[c];
-        t.lists[c] = b;
-        ++t.counts[c];
-    }
     t.halfMarks[c] = nullptr;
+    Shared& shared = TheShared();
+    if (t.fresh[c] == nullptr || shared.chainCounts[c].load(std::memory_order_relaxed) != 0) {
+        std::lock_guard<std::mutex> hold(shared.lock);
+        if (!shared.chains[c].empty()) {
+            const FreeChain chain = shared.chains[c].back();
+            shared.chains[c].pop_back();
+            shared.chainCounts[c].store(shared.chains[c].size(), std::memory_order_relaxed);
+            t.lists[c] = chain.head;
+            t.counts[c] = chain.count;
+            return true;
+        }
+        if (t.fresh[c] == nullptr) {
+            ChunkHeader* h = NewChunk(kFreeListChunk, &shared);
+            if (h == nullptr)
+                return false;
+            h->next = shared.chunks;
+            shared.chunks = h;
+            const size_t size = (c + 1) * kGranule;
+            t.fresh[c] = reinterpret_cast<char*>(h) + kGranule;
+            t.freshEnd[c] = t.fresh[c] + (kChunkBytes - kGranule) / size * size;
+        }
+    }
+    LayOutPage(t, c);
     return true;
 }
 
@@ -229,7 +306,7 @@ std::atomic<long> gBlocksWalkedToHandBack{0};
     t.halfMarks[c] = t.counts[c] == kKeptHalf + 1 ? t.lists[c] : nullptr;
     Shared& shared = TheShared();
     std::lock_guard<std::mutex> hold(shared.lock);
-    shared.chains[c].push_back(rest);
+    AddChain(shared, c, rest);
 }
 
 }  // namespace
