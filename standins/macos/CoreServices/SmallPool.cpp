@@ -288,21 +288,25 @@ thread_local CacheReturn tCacheReturn;
 std::atomic<long> gBlocksWalkedToHandBack{0};
 
 // A thread that only frees (blocks made elsewhere) hands its surplus back to the others:
-// it keeps the half it freed last, still warm, and the older kKeptHalf blocks go back as
-// one chain, cut off below the half mark. Only a list filled whole is walked to find it.
+// it keeps the half it freed last, still warm, and the rest goes back as one chain. Grown a
+// block at a time, the list is cut below its half mark and the older kKeptHalf blocks go;
+// a list filled whole (it may hold more than the limit) is walked to keep kKeptHalf blocks.
 [[gnu::noinline]] void HandBackSurplus(Cache& t, size_t c)
 {
     FreeBlock* last = t.halfMarks[c];
+    size_t handed = kKeptHalf;
     if (last == nullptr) {
         last = t.lists[c];
-        for (size_t n = t.counts[c] - kKeptHalf; n > 1; --n)
+        for (size_t n = 1; n < kKeptHalf; ++n)
             last = last->next;
-        gBlocksWalkedToHandBack.fetch_add(static_cast<long>(t.counts[c] - kKeptHalf), std::memory_order_relaxed);
+        handed = t.counts[c] - kKeptHalf;
+        gBlocksWalkedToHandBack.fetch_add(static_cast<long>(kKeptHalf), std::memory_order_relaxed);
     }
-    const FreeChain rest{last->next, kKeptHalf};
+    const FreeChain rest{last->next, handed};
     last->next = nullptr;
-    t.counts[c] -= kKeptHalf;
-    // What is left is kKeptHalf + 1 blocks long, so the one on top is the next half mark.
+    t.counts[c] -= handed;
+    // Cut below the mark, what is left is kKeptHalf + 1 blocks long: the one on top is the
+    // next half mark. Cut after a walk, the next block freed sets it.
     t.halfMarks[c] = t.counts[c] == kKeptHalf + 1 ? t.lists[c] : nullptr;
     Shared& shared = TheShared();
     std::lock_guard<std::mutex> hold(shared.lock);
