@@ -236,8 +236,9 @@ TEST(MemoryManager, SurplusSmallBlocksGoBackUnwalkedAndTheNewestFreedComeFirst)
 }
 
 // A new chunk of small blocks is written only as far as its blocks are handed out: when its
-// first block comes out, the pages past the next one have not been touched, and the rest of
-// its blocks then come out once each, one after the other, across its page boundaries.
+// first block comes out, the pages past the next one have not been touched, and its blocks
+// then come out once each, one after the other, across page boundaries. What a thread that
+// ends has not handed out stays untouched and is handed out later, where the thread stopped.
 TEST(MemoryManager, ANewChunkOfSmallBlocksIsTouchedOnlyAsItsBlocksAreHandedOut)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -247,32 +248,53 @@ TEST(MemoryManager, ANewChunkOfSmallBlocksIsTouchedOnlyAsItsBlocksAreHandedOut)
     constexpr uintptr_t kChunk = 64 * 1024;
     constexpr size_t kPage = 4096;
     constexpr size_t kPerChunk = (kChunk - 16) / 240;
-    std::thread fresh([] {
+    constexpr size_t kPages = kChunk / kPage;
+    auto untouchedFrom = [](char* chunk, size_t firstPage) {
+        unsigned char resident[kPages] = {};
+        EXPECT_EQ(mincore(chunk, kChunk, resident), 0);
+        for (size_t page = firstPage; page < kPages; ++page)
+            EXPECT_EQ(resident[page] & 1, 0) << "page " << page << " touched before its blocks were asked for";
+    };
+    char* chunk = nullptr;
+    char* next = nullptr;  // the block after the last one the thread took
+    std::thread fresh([&] {
         // This thread has no blocks of its own; after more blocks than anything before it can
         // have freed of this size, its requests are met from new chunks.
         std::vector<void*> held;
         for (int i = 0; i < 30000; ++i)
             held.push_back(QMSmallAlloc(kSize));
-        void* first = nullptr;
-        for (size_t i = 0; i <= kPerChunk && first == nullptr; ++i) {
+        for (size_t i = 0; i <= kPerChunk && chunk == nullptr; ++i) {
             void* b = QMSmallAlloc(kSize);
             held.push_back(b);
             if ((reinterpret_cast<uintptr_t>(b) & (kChunk - 1)) == 16)
-                first = b;
+                chunk = static_cast<char*>(b) - 16;
         }
-        ASSERT_NE(first, nullptr) << "no new chunk started";
-        auto* chunk = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(first) & ~(kChunk - 1));
-        unsigned char resident[kChunk / kPage] = {};
-        ASSERT_EQ(mincore(chunk, kChunk, resident), 0);
-        for (size_t page = 2; page < kChunk / kPage; ++page)
-            EXPECT_EQ(resident[page] & 1, 0) << "page " << page << " touched before its blocks were asked for";
-        for (size_t i = 1; i < kPerChunk; ++i) {
+        ASSERT_NE(chunk, nullptr) << "no new chunk started";
+        untouchedFrom(chunk, 2);
+        next = chunk + 16 + 240;
+        while (next + 240 <= chunk + 3 * kPage) {
             void* b = QMSmallAlloc(kSize);
             held.push_back(b);
-            EXPECT_EQ(b, chunk + 16 + i * 240) << "block " << i;
+            ASSERT_EQ(b, next);
+            next += 240;
         }
         for (void* b : held)
             QMSmallFree(b, kSize);
     });
     fresh.join();
+    ASSERT_NE(chunk, nullptr);
+    untouchedFrom(chunk, 4);
+    // Past the blocks the thread freed, this thread's requests go on where the thread stopped.
+    std::vector<void*> taken;
+    for (int i = 0; i < 40000; ++i) {
+        void* b = QMSmallAlloc(kSize);
+        taken.push_back(b);
+        if (static_cast<char*>(b) >= chunk && static_cast<char*>(b) < chunk + kChunk && b >= next) {
+            EXPECT_EQ(b, next);
+            break;
+        }
+    }
+    EXPECT_LT(taken.size(), 40000u) << "the rest of the thread's chunk was not handed out";
+    for (void* b : taken)
+        QMSmallFree(b, kSize);
 }

@@ -14,7 +14,8 @@
 // Free-list chunks are cut from regions the pool maps itself, a few megabytes at a time, and a
 // new chunk is laid out a page at a time as its blocks are asked for: a page is first written
 // just before its blocks are handed out, and a class that needs only a few blocks never
-// touches the rest of its chunk.
+// touches the rest of its chunk. What a thread that ends has not laid out goes back untouched,
+// for the next thread that runs short of that class.
 //
 // Inside a sequential span (a container being read from a stream) blocks of every class are
 // cut one after the other from an arena chunk instead, so that what is read together lies
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -80,6 +82,9 @@ struct Shared {
     std::mutex lock;
     std::vector<FreeChain> chains[kClasses];
     std::atomic<size_t> chainCounts[kClasses] = {};  // chains[c].size(), to look without the lock
+    // Parts of chunks not laid out yet, left by threads that ended: the first block and the
+    // end of the last.
+    std::vector<std::pair<char*, char*>> spans[kClasses];
     ChunkHeader* chunks = nullptr;
     char* regionCut = nullptr;  // the rest of the newest region, not yet cut into chunks
     char* regionEnd = nullptr;
@@ -210,9 +215,10 @@ struct CacheReturn {
         Shared& shared = TheShared();
         std::lock_guard<std::mutex> hold(shared.lock);
         for (size_t c = 0; c < kClasses; ++c) {
-            // The blocks of a chunk not laid out yet go back with the free ones.
-            while (t.fresh[c] != nullptr)
-                LayOutPage(t, c);
+            // The part of a chunk not laid out yet goes back as it is, untouched.
+            if (t.fresh[c] != nullptr)
+                shared.spans[c].emplace_back(t.fresh[c], t.freshEnd[c]);
+            t.fresh[c] = t.freshEnd[c] = nullptr;
             if (t.lists[c] != nullptr)
                 AddChain(shared, c, FreeChain{t.lists[c], t.counts[c]});
             t.lists[c] = nullptr;
@@ -232,7 +238,7 @@ thread_local CacheReturn tCacheReturn;
 }
 
 // Fills the thread's empty list of class c: with a chain handed back, else with the next page
-// of the class's newest chunk, else from a new chunk. Kept out of line, so that taking a block
+// of the class's newest chunk, else of a chunk a thread that ended left, else of a new chunk. Kept out of line, so that taking a block
 // from the list needs no registers saved.
 [[gnu::noinline]] bool Refill(Cache& t, size_t c)
 {
@@ -249,6 +255,11 @@ thread_local CacheReturn tCacheReturn;
             t.lists[c] = chain.head;
             t.counts[c] = chain.count;
             return true;
+        }
+        if (t.fresh[c] == nullptr && !shared.spans[c].empty()) {
+            t.fresh[c] = shared.spans[c].back().first;
+            t.freshEnd[c] = shared.spans[c].back().second;
+            shared.spans[c].pop_back();
         }
         if (t.fresh[c] == nullptr) {
             ChunkHeader* h = NewChunk(kFreeListChunk, &shared);
