@@ -36,8 +36,8 @@ TEST(MemoryManager, BlocksResizePreciselyAndKeepTheirBytes)
 }
 
 // Small blocks keep their bytes together with the block, larger ones apart: either way a new
-// block reads as zeros, its bytes are aligned as the heap aligns, and they survive growing out
-// of the room they were made with and shrinking back.
+// block reads as zeros, even where a written one was before, its bytes are aligned as the heap
+// aligns, and they survive growing out of the room they were made with and shrinking back.
 TEST(MemoryManager, BlocksOfEverySizeStartZeroedAlignedAndKeepTheirBytes)
 {
     const long live = qm_testing::LiveHandleCount();
@@ -63,6 +63,11 @@ TEST(MemoryManager, BlocksOfEverySizeStartZeroedAlignedAndKeepTheirBytes)
         EXPECT_EQ(GetHandleSize(h), n);
         EXPECT_EQ(std::string(*h, bytes.size()), std::string(bytes.begin(), bytes.end()));
         DisposeHandle(h);
+        // A block made again where a written one was reads as zeros too.
+        Handle again = NewHandle(n);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(std::string(*again, bytes.size()), std::string(bytes.size(), '\0'));
+        DisposeHandle(again);
     }
     EXPECT_EQ(qm_testing::LiveHandleCount(), live);
 }
