@@ -14,6 +14,9 @@ long PendingAllocationFailures();
 void SetAlwaysMoveOnResize(bool on);
 long LiveHandleCount();
 bool IsHandleLocked(Handle h);
+// Free small blocks stepped over, all threads together, to find where a thread's surplus
+// of a size class is cut off when it hands the surplus back.
+long SmallBlocksWalkedToHandBack();
 
 }  // namespace qm_testing
 #include "CoreServices/testing_resources.h"

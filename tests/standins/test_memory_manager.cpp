@@ -2,12 +2,16 @@
 // the small-block pool across threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include <Carbon/Carbon.h>
 #include "testing.h"
@@ -32,8 +36,8 @@ TEST(MemoryManager, BlocksResizePreciselyAndKeepTheirBytes)
 }
 
 // Small blocks keep their bytes together with the block, larger ones apart: either way a new
-// block reads as zeros, its bytes are aligned as the heap aligns, and they survive growing out
-// of the room they were made with and shrinking back.
+// block reads as zeros, even where a written one was before, its bytes are aligned as the heap
+// aligns, and they survive growing out of the room they were made with and shrinking back.
 TEST(MemoryManager, BlocksOfEverySizeStartZeroedAlignedAndKeepTheirBytes)
 {
     const long live = qm_testing::LiveHandleCount();
@@ -59,6 +63,11 @@ TEST(MemoryManager, BlocksOfEverySizeStartZeroedAlignedAndKeepTheirBytes)
         EXPECT_EQ(GetHandleSize(h), n);
         EXPECT_EQ(std::string(*h, bytes.size()), std::string(bytes.begin(), bytes.end()));
         DisposeHandle(h);
+        // A block made again where a written one was reads as zeros too.
+        Handle again = NewHandle(n);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(std::string(*again, bytes.size()), std::string(bytes.size(), '\0'));
+        DisposeHandle(again);
     }
     EXPECT_EQ(qm_testing::LiveHandleCount(), live);
 }
@@ -164,6 +173,133 @@ TEST(MemoryManager, BlocksFreedByAThreadThatEndsAreHandedOutAgain)
         taken.push_back(b);
     }
     EXPECT_TRUE(waiting.empty()) << "blocks lost with the thread that freed them";
+    for (void* b : taken)
+        QMSmallFree(b, kSize);
+}
+
+// A thread whose free blocks of a size pile up past what it keeps hands the older ones back
+// without stepping through its list, whether it only frees or takes some back between frees
+// around the half it keeps or around its limit. No block is handed out twice while in use,
+// and the blocks it freed last are the first it takes again.
+TEST(MemoryManager, SurplusSmallBlocksGoBackUnwalkedAndTheNewestFreedComeFirst)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds take small blocks from the C heap, which hands them out as it likes";
+#endif
+    constexpr size_t kSize = 200;  // a size class no other test here uses
+    struct Case {
+        const char* name;
+        std::vector<long> steps;  // > 0: take that many; < 0: free that many, oldest first
+    };
+    const Case cases[] = {
+        {"only freeing", {20000, -20000}},
+        {"dipping below the kept half", {20000, -2100, 200, -300, 150, -17000, 800, -1000}},
+        {"hovering at the limit", {9000, -4090, 3, -4, 2, -3, 1, -5, 4, -4000, 3500, -4000}},
+    };
+    std::deque<void*> live;
+    std::set<void*> inUse;
+    std::vector<void*> freedLast;
+    auto take = [&](long n) {
+        for (long i = 0; i < n; ++i) {
+            void* b = QMSmallAlloc(kSize);
+            ASSERT_NE(b, nullptr);
+            ASSERT_TRUE(inUse.insert(b).second) << "handed out twice";
+            memset(b, static_cast<int>(reinterpret_cast<uintptr_t>(b) >> 4 & 0xFF), kSize);
+            live.push_back(b);
+        }
+    };
+    auto give = [&](long n) {
+        for (long i = 0; i < n && !live.empty(); ++i) {
+            auto* b = static_cast<unsigned char*>(live.front());
+            live.pop_front();
+            const auto mark = static_cast<unsigned char>(reinterpret_cast<uintptr_t>(b) >> 4 & 0xFF);
+            ASSERT_TRUE(std::all_of(b, b + kSize, [mark](unsigned char c) { return c == mark; }))
+                << "a block in use was written through another";
+            inUse.erase(b);
+            freedLast.push_back(b);
+            QMSmallFree(b, kSize);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long walkedBefore = qm_testing::SmallBlocksWalkedToHandBack();
+        for (long step : c.steps) {
+            if (step > 0)
+                take(step);
+            else
+                give(-step);
+        }
+        give(static_cast<long>(live.size()));
+        EXPECT_EQ(qm_testing::SmallBlocksWalkedToHandBack(), walkedBefore);
+        const std::vector<void*> newest(freedLast.rbegin(), freedLast.rbegin() + 100);
+        freedLast.clear();
+        take(100);
+        EXPECT_EQ(std::vector<void*>(live.begin(), live.end()), newest);
+        give(100);
+        freedLast.clear();
+    }
+}
+
+// A new chunk of small blocks is written only as far as its blocks are handed out: when its
+// first block comes out, the pages past the next one have not been touched, and its blocks
+// then come out once each, one after the other, across page boundaries. What a thread that
+// ends has not handed out stays untouched and is handed out later, where the thread stopped.
+TEST(MemoryManager, ANewChunkOfSmallBlocksIsTouchedOnlyAsItsBlocksAreHandedOut)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds take small blocks from the C heap";
+#endif
+    constexpr size_t kSize = 232;  // a size class no other test here uses
+    constexpr uintptr_t kChunk = 64 * 1024;
+    constexpr size_t kPage = 4096;
+    constexpr size_t kPerChunk = (kChunk - 16) / 240;
+    constexpr size_t kPages = kChunk / kPage;
+    auto untouchedFrom = [](char* chunk, size_t firstPage) {
+        unsigned char resident[kPages] = {};
+        EXPECT_EQ(mincore(chunk, kChunk, resident), 0);
+        for (size_t page = firstPage; page < kPages; ++page)
+            EXPECT_EQ(resident[page] & 1, 0) << "page " << page << " touched before its blocks were asked for";
+    };
+    char* chunk = nullptr;
+    char* next = nullptr;  // the block after the last one the thread took
+    std::thread fresh([&] {
+        // This thread has no blocks of its own; after more blocks than anything before it can
+        // have freed of this size, its requests are met from new chunks.
+        std::vector<void*> held;
+        for (int i = 0; i < 30000; ++i)
+            held.push_back(QMSmallAlloc(kSize));
+        for (size_t i = 0; i <= kPerChunk && chunk == nullptr; ++i) {
+            void* b = QMSmallAlloc(kSize);
+            held.push_back(b);
+            if ((reinterpret_cast<uintptr_t>(b) & (kChunk - 1)) == 16)
+                chunk = static_cast<char*>(b) - 16;
+        }
+        ASSERT_NE(chunk, nullptr) << "no new chunk started";
+        untouchedFrom(chunk, 2);
+        next = chunk + 16 + 240;
+        while (next + 240 <= chunk + 3 * kPage) {
+            void* b = QMSmallAlloc(kSize);
+            held.push_back(b);
+            ASSERT_EQ(b, next);
+            next += 240;
+        }
+        for (void* b : held)
+            QMSmallFree(b, kSize);
+    });
+    fresh.join();
+    ASSERT_NE(chunk, nullptr);
+    untouchedFrom(chunk, 4);
+    // Past the blocks the thread freed, this thread's requests go on where the thread stopped.
+    std::vector<void*> taken;
+    for (int i = 0; i < 40000; ++i) {
+        void* b = QMSmallAlloc(kSize);
+        taken.push_back(b);
+        if (static_cast<char*>(b) >= chunk && static_cast<char*>(b) < chunk + kChunk && b >= next) {
+            EXPECT_EQ(b, next);
+            break;
+        }
+    }
+    EXPECT_LT(taken.size(), 40000u) << "the rest of the thread's chunk was not handed out";
     for (void* b : taken)
         QMSmallFree(b, kSize);
 }

@@ -99,6 +99,14 @@ char* InlineBytes(Block* b)
     return reinterpret_cast<char*>(b + 1);
 }
 
+// Zeroes the room made behind a block, a multiple of 16 bytes and at most a couple of hundred,
+// with a few wide stores: a string instruction's start-up would cost more than the stores.
+void ZeroRoom(char* room, size_t bytes)
+{
+    for (size_t at = 0; at < bytes; at += 16)
+        memset(room + at, 0, 16);
+}
+
 // Frees the block's bytes unless they are the ones made with it.
 void FreeBytes(Block* b)
 {
@@ -123,7 +131,7 @@ Handle NewHandle(Size byteCount)
             return NoBlock<Handle>(memFullErr);
         b->inlineRoom = static_cast<uint16_t>(whole - sizeof(Block));
         b->data = InlineBytes(b);
-        memset(b->data, 0, bytes);
+        ZeroRoom(b->data, b->inlineRoom);
     } else {
         b = static_cast<Block*>(QMSmallAlloc(sizeof(Block)));
         if (b == nullptr)

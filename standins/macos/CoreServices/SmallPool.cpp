@@ -6,8 +6,16 @@
 // system and faults them in again. A thread that holds too many free blocks of a class keeps
 // those it freed last and hands the rest back as one chain, and a thread's free blocks go back
 // as chains when it ends; a thread that runs short takes a whole chain, so no list of blocks
-// that have long gone cold is walked one by one. The chunks are never released, so no block
+// that have long gone cold is walked one by one. Nor is the list walked to find where the half
+// it keeps ends: the block that made the list one longer than half is remembered as it is
+// freed, so the older half is cut off there. The chunks are never released, so no block
 // is ever lost.
+//
+// Free-list chunks are cut from regions the pool maps itself, a few megabytes at a time, and a
+// new chunk is laid out a page at a time as its blocks are asked for: a page is first written
+// just before its blocks are handed out, and a class that needs only a few blocks never
+// touches the rest of its chunk. What a thread that ends has not laid out goes back untouched,
+// for the next thread that runs short of that class.
 //
 // Inside a sequential span (a container being read from a stream) blocks of every class are
 // cut one after the other from an arena chunk instead, so that what is read together lies
@@ -23,7 +31,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -43,7 +54,10 @@ constexpr size_t kGranule = 16;
 constexpr size_t kClasses = 16;             // blocks of 16 to 256 bytes
 constexpr size_t kLargest = kGranule * kClasses;
 constexpr size_t kChunkBytes = 64 * 1024;   // aligned to its size
+constexpr size_t kRegionBytes = 4 * 1024 * 1024;  // mapped at once and cut into free-list chunks
+constexpr size_t kPageBytes = 4096;         // a new chunk is laid out this much at a time
 constexpr size_t kCacheLimit = 4096;        // free blocks a thread keeps per class
+constexpr size_t kKeptHalf = kCacheLimit / 2;
 
 enum : uint32_t { kFreeListChunk = 0x46524545, kArenaChunk = 0x4152454E };
 
@@ -67,7 +81,13 @@ struct FreeChain {
 struct Shared {
     std::mutex lock;
     std::vector<FreeChain> chains[kClasses];
+    std::atomic<size_t> chainCounts[kClasses] = {};  // chains[c].size(), to look without the lock
+    // Parts of chunks not laid out yet, left by threads that ended: the first block and the
+    // end of the last.
+    std::vector<std::pair<char*, char*>> spans[kClasses];
     ChunkHeader* chunks = nullptr;
+    char* regionCut = nullptr;  // the rest of the newest region, not yet cut into chunks
+    char* regionEnd = nullptr;
 };
 
 Shared& TheShared()
@@ -76,9 +96,37 @@ Shared& TheShared()
     return shared;
 }
 
-ChunkHeader* NewChunk(uint32_t kind)
+// Maps a region aligned to the chunk size; the slack before and after it goes back at once.
+bool MapRegion(Shared& shared)
 {
-    void* memory = aligned_alloc(kChunkBytes, kChunkBytes);
+    const size_t mapped = kRegionBytes + kChunkBytes;
+    void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return false;
+    char* start = static_cast<char*>(memory);
+    char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kChunkBytes - 1) & ~(uintptr_t{kChunkBytes} - 1));
+    if (aligned > start)
+        munmap(start, static_cast<size_t>(aligned - start));
+    char* end = aligned + kRegionBytes;
+    if (start + mapped > end)
+        munmap(end, static_cast<size_t>(start + mapped - end));
+    shared.regionCut = aligned;
+    shared.regionEnd = end;
+    return true;
+}
+
+// A chunk of kind: a free-list chunk from the pool's own regions (under the shared lock), an
+// arena chunk from the C heap, which takes it back with its last block. A free-list chunk
+// falls back on the C heap when no region can be mapped.
+ChunkHeader* NewChunk(uint32_t kind, Shared* shared = nullptr)
+{
+    void* memory = nullptr;
+    if (kind == kFreeListChunk && (shared->regionCut != shared->regionEnd || MapRegion(*shared))) {
+        memory = shared->regionCut;
+        shared->regionCut += kChunkBytes;
+    } else {
+        memory = aligned_alloc(kChunkBytes, kChunkBytes);
+    }
     if (memory == nullptr)
         return nullptr;
     ChunkHeader* h = new (memory) ChunkHeader;
@@ -107,6 +155,14 @@ void DropArenaReference(ChunkHeader* h)
 struct Cache {
     FreeBlock* lists[kClasses] = {};
     size_t counts[kClasses] = {};
+    // The block freed when the list of its class grew to kKeptHalf + 1, which has kKeptHalf
+    // blocks below it for as long as the list is longer than kKeptHalf; none when a list was
+    // filled whole with more than kKeptHalf blocks.
+    FreeBlock* halfMarks[kClasses] = {};
+    // The part of the class's newest chunk not yet laid out as free blocks: its first block
+    // and the end of its last whole block.
+    char* fresh[kClasses] = {};
+    char* freshEnd[kClasses] = {};
     int sequential = 0;             // depth of sequential spans
     bool returnsAtExit = false;     // tCacheReturn is set up for this thread
     ChunkHeader* arena = nullptr;   // the arena chunk being cut
@@ -115,6 +171,37 @@ struct Cache {
 };
 
 thread_local Cache tCache;
+
+void AddChain(Shared& shared, size_t c, FreeChain chain)
+{
+    shared.chains[c].push_back(chain);
+    shared.chainCounts[c].store(shared.chains[c].size(), std::memory_order_relaxed);
+}
+
+// Lays out the blocks of class c that start in the next page of its newest chunk on the
+// thread's list, from the top down, so that they are handed out in address order.
+void LayOutPage(Cache& t, size_t c)
+{
+    const size_t size = (c + 1) * kGranule;
+    char* first = t.fresh[c];
+    char* pageEnd = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(first) | (kPageBytes - 1)) + 1);
+    char* stop = pageEnd < t.freshEnd[c] ? pageEnd : t.freshEnd[c];
+    const size_t n = (static_cast<size_t>(stop - first) + size - 1) / size;
+    char* next = first + n * size;
+    for (char* at = next; at > first;) {
+        at -= size;
+        FreeBlock* b = reinterpret_cast<FreeBlock*>(at);
+        b->next = t.lists[c];
+        t.lists[c] = b;
+    }
+    t.counts[c] += n;
+    if (next < t.freshEnd[c]) {
+        t.fresh[c] = next;
+    } else {
+        t.fresh[c] = nullptr;
+        t.freshEnd[c] = nullptr;
+    }
+}
 
 // Hands the thread's arena reference and free blocks back when the thread ends.
 struct CacheReturn {
@@ -128,10 +215,15 @@ struct CacheReturn {
         Shared& shared = TheShared();
         std::lock_guard<std::mutex> hold(shared.lock);
         for (size_t c = 0; c < kClasses; ++c) {
+            // The part of a chunk not laid out yet goes back as it is, untouched.
+            if (t.fresh[c] != nullptr)
+                shared.spans[c].emplace_back(t.fresh[c], t.freshEnd[c]);
+            t.fresh[c] = t.freshEnd[c] = nullptr;
             if (t.lists[c] != nullptr)
-                shared.chains[c].push_back(FreeChain{t.lists[c], t.counts[c]});
+                AddChain(shared, c, FreeChain{t.lists[c], t.counts[c]});
             t.lists[c] = nullptr;
             t.counts[c] = 0;
+            t.halfMarks[c] = nullptr;
         }
     }
     bool armed = false;
@@ -145,36 +237,42 @@ thread_local CacheReturn tCacheReturn;
     t.returnsAtExit = true;
 }
 
-// Fills the thread's empty list of class c: with a chain handed back, else from a new chunk.
-// Kept out of line, so that taking a block from the list needs no registers saved.
+// Fills the thread's empty list of class c: with a chain handed back, else with the next page
+// of the class's newest chunk, else of a chunk a thread that ended left, else of a new chunk. Kept out of line, so that taking a block
+// from the list needs no registers saved.
 [[gnu::noinline]] bool Refill(Cache& t, size_t c)
 {
     if (!t.returnsAtExit)
         ReturnAtExit(t);
-    const size_t size = (c + 1) * kGranule;
+    t.halfMarks[c] = nullptr;
     Shared& shared = TheShared();
-    std::lock_guard<std::mutex> hold(shared.lock);
-    if (!shared.chains[c].empty()) {
-        const FreeChain chain = shared.chains[c].back();
-        shared.chains[c].pop_back();
-        t.lists[c] = chain.head;
-        t.counts[c] = chain.count;
-        return true;
+    if (t.fresh[c] == nullptr || shared.chainCounts[c].load(std::memory_order_relaxed) != 0) {
+        std::lock_guard<std::mutex> hold(shared.lock);
+        if (!shared.chains[c].empty()) {
+            const FreeChain chain = shared.chains[c].back();
+            shared.chains[c].pop_back();
+            shared.chainCounts[c].store(shared.chains[c].size(), std::memory_order_relaxed);
+            t.lists[c] = chain.head;
+            t.counts[c] = chain.count;
+            return true;
+        }
+        if (t.fresh[c] == nullptr && !shared.spans[c].empty()) {
+            t.fresh[c] = shared.spans[c].back().first;
+            t.freshEnd[c] = shared.spans[c].back().second;
+            shared.spans[c].pop_back();
+        }
+        if (t.fresh[c] == nullptr) {
+            ChunkHeader* h = NewChunk(kFreeListChunk, &shared);
+            if (h == nullptr)
+                return false;
+            h->next = shared.chunks;
+            shared.chunks = h;
+            const size_t size = (c + 1) * kGranule;
+            t.fresh[c] = reinterpret_cast<char*>(h) + kGranule;
+            t.freshEnd[c] = t.fresh[c] + (kChunkBytes - kGranule) / size * size;
+        }
     }
-    ChunkHeader* h = NewChunk(kFreeListChunk);
-    if (h == nullptr)
-        return false;
-    h->next = shared.chunks;
-    shared.chunks = h;
-    // Pushed from the top down, so the blocks are handed out in address order.
-    char* chunk = reinterpret_cast<char*>(h);
-    for (size_t at = kGranule + (kChunkBytes - kGranule) / size * size; at > kGranule;) {
-        at -= size;
-        FreeBlock* b = reinterpret_cast<FreeBlock*>(chunk + at);
-        b->next = t.lists[c];
-        t.lists[c] = b;
-        ++t.counts[c];
-    }
+    LayOutPage(t, c);
     return true;
 }
 
@@ -198,19 +296,32 @@ thread_local CacheReturn tCacheReturn;
     return block;
 }
 
+std::atomic<long> gBlocksWalkedToHandBack{0};
+
 // A thread that only frees (blocks made elsewhere) hands its surplus back to the others:
-// it keeps the half it freed last, still warm, and the rest goes back as one chain.
+// it keeps the half it freed last, still warm, and the rest goes back as one chain. Grown a
+// block at a time, the list is cut below its half mark and the older kKeptHalf blocks go;
+// a list filled whole (it may hold more than the limit) is walked to keep kKeptHalf blocks.
 [[gnu::noinline]] void HandBackSurplus(Cache& t, size_t c)
 {
-    FreeBlock* last = t.lists[c];
-    for (size_t n = 1; n < kCacheLimit / 2; ++n)
-        last = last->next;
-    const FreeChain rest{last->next, t.counts[c] - kCacheLimit / 2};
+    FreeBlock* last = t.halfMarks[c];
+    size_t handed = kKeptHalf;
+    if (last == nullptr) {
+        last = t.lists[c];
+        for (size_t n = 1; n < kKeptHalf; ++n)
+            last = last->next;
+        handed = t.counts[c] - kKeptHalf;
+        gBlocksWalkedToHandBack.fetch_add(static_cast<long>(kKeptHalf), std::memory_order_relaxed);
+    }
+    const FreeChain rest{last->next, handed};
     last->next = nullptr;
-    t.counts[c] = kCacheLimit / 2;
+    t.counts[c] -= handed;
+    // Cut below the mark, what is left is kKeptHalf + 1 blocks long: the one on top is the
+    // next half mark. Cut after a walk, the next block freed sets it.
+    t.halfMarks[c] = t.counts[c] == kKeptHalf + 1 ? t.lists[c] : nullptr;
     Shared& shared = TheShared();
     std::lock_guard<std::mutex> hold(shared.lock);
-    shared.chains[c].push_back(rest);
+    AddChain(shared, c, rest);
 }
 
 }  // namespace
@@ -254,7 +365,10 @@ void QMSmallFree(void* block, size_t size)
     FreeBlock* b = static_cast<FreeBlock*>(block);
     b->next = t.lists[c];
     t.lists[c] = b;
-    if (++t.counts[c] > kCacheLimit)
+    const size_t count = ++t.counts[c];
+    if (count == kKeptHalf + 1)
+        t.halfMarks[c] = b;
+    else if (count > kCacheLimit)
         HandBackSurplus(t, c);
 }
 
@@ -268,3 +382,12 @@ void QMSmallSequentialEnd()
     if (tCache.sequential > 0)
         --tCache.sequential;
 }
+
+namespace qm_testing {
+
+long SmallBlocksWalkedToHandBack()
+{
+    return gBlocksWalkedToHandBack.load(std::memory_order_relaxed);
+}
+
+}  // namespace qm_testing
