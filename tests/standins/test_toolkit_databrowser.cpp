@@ -44,6 +44,13 @@ struct Client {
     bool accept = true;
 };
 
+// The rows in the order a stable sort by the client's keys gives: ties keep the order they came in.
+void StableSortByKey(std::vector<DataBrowserItemID>& rows, Client& client)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](DataBrowserItemID a, DataBrowserItemID b) { return client.keys[a] < client.keys[b]; });
+}
+
 std::map<ControlRef, Client*>& Clients()
 {
     static std::map<ControlRef, Client*> map;
@@ -546,8 +553,7 @@ TEST_F(DataBrowserTest, AStrictComparatorIsAskedOnceForEachPlaceLookedAt)
             qm_testing::DataBrowserRows(browser);   // read: each row is sorted in as it comes
             expected.push_back(id);
         }
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](DataBrowserItemID a, DataBrowserItemID b) { return client.keys[a] < client.keys[b]; });
+        StableSortByKey(expected, client);
         EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
         asked[mode - 2] = client.compares;
         DisposeControl(browser);
@@ -621,8 +627,7 @@ TEST_F(DataBrowserTest, BatchesOfRowsAddedToASortedListLandWhereAStableSortPutsT
                 for (DataBrowserItemID id : rows)
                     Add(browser, {id});
             expected.insert(expected.end(), rows.begin(), rows.end());
-            std::stable_sort(expected.begin(), expected.end(),
-                             [&](DataBrowserItemID a, DataBrowserItemID b) { return client.keys[a] < client.keys[b]; });
+            StableSortByKey(expected, client);
             ASSERT_EQ(qm_testing::DataBrowserRows(browser), expected) << "round " << round;
         }
         // Rows with the highest key, in order: each is asked about once.
@@ -682,8 +687,7 @@ TEST_F(DataBrowserTest, RowsComingInTheirOwnOrderFindTheirPlaceNextToTheRowBefor
         }
         Add(browser, rows);
         expected.insert(expected.end(), rows.begin(), rows.end());
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](DataBrowserItemID a, DataBrowserItemID b) { return client.keys[a] < client.keys[b]; });
+        StableSortByKey(expected, client);
         EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
         DisposeControl(browser);
     }
@@ -784,8 +788,7 @@ TEST_F(DataBrowserTest, UpdatedRowsGoWhereAStableSortPutsThem)
             expected.erase(std::find(expected.begin(), expected.end(), id));
         }
         SortDataBrowserContainer(browser, 0, false);
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](DataBrowserItemID a, DataBrowserItemID b) { return client.keys[a] < client.keys[b]; });
+        StableSortByKey(expected, client);
         EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
         DisposeControl(browser);
     }
