@@ -25,7 +25,6 @@ private:
     lh::WideString mColonFolder;  // with its trailing ':'; empty when none is kept
     size_t mFolderBytes = 0;      // its length in UTF-8
     std::string mPosixFolder;     // its host path, ending in '/'
-    std::string mColonBytes;      // room for the UTF-8 of a folder being converted
 };
 // The colon path of a host file; false when it has none.
 bool SysFileToPMString(const CSFile& file, lh::HostString& colonPath);

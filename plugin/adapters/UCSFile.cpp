@@ -48,20 +48,15 @@ bool CSFilePathCache::ToSysFile(const char16_t* units, size_t length, CSFile& fi
     // folder, and the comparison of units one at a time cost more than the name's own work.
     if (colonFolder.size() != mColonFolder.size() ||
         memcmp(colonFolder.data(), mColonFolder.data(), folderUnits * sizeof(char16_t)) != 0) {
-        // The folder converts as AbsolutePathToSysFile converts a whole path, its UTF-8 made
-        // once into room kept here: a search meets a new folder every few files.
         mColonFolder.clear();
-        mColonBytes.clear();
-        lh::AppendUTF8(mColonBytes, units, folderUnits);
-        char out[kMaxPathBytes];
-        if (mColonBytes.size() >= kMaxPathBytes || QMColonPathToPosix(mColonBytes.c_str(), out, sizeof out) != noErr ||
-            out[0] != '/') {
+        CSFile folder;
+        if (!AbsolutePathToSysFile(lh::HostString(lh::WideString(colonFolder)), folder)) {
             file.path.clear();
             return false;
         }
         mColonFolder.assign(colonFolder);
-        mFolderBytes = mColonBytes.size();
-        mPosixFolder.assign(out);
+        mFolderBytes = lh::WideToUTF8(mColonFolder).size();
+        mPosixFolder = folder.path;
         if (mPosixFolder.back() != '/')
             mPosixFolder += '/';
     }
