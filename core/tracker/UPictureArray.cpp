@@ -354,6 +354,10 @@ ZIMBool CPictureArray::PicGetBlockInfo(CB_LLArray& tree, unsigned short* path, b
     return 1;
 }
 
+namespace {
+short AskOverLastAnswer(IOS_LayoutHelpers* helpers, CB_LLArray& tree, QMBoxQuestionView* view);
+}  // namespace
+
 // The request about a found file with its date, and as the question says whether the file
 // places as a picture (asked even when nothing else is wanted) and where it lies.
 ZIMBool CPictureArray::AskAboutFile(CB_LLArray& own, unsigned short* path, QMFoundFileQuestion& question,
@@ -373,11 +377,9 @@ ZIMBool CPictureArray::AskAboutFile(CB_LLArray& own, unsigned short* path, QMFou
         helpers = made.get();
     }
     // The probe's kept tree takes the request in place, file after file, with the items in
-    // the order a fresh request has them; the last file's answer goes first, as the host
-    // writes its answer into a fresh sub-array.
+    // the order a fresh request has them; the host writes the answer over the last file's.
     CPlaceableFileProbe::QuestionTree* kept = question.probe != nullptr ? question.probe->KeptQuestionTree() : nullptr;
-    CB_LLArray& tree = kept != nullptr ? kept->tree : own;
-    tree.DeleteAllItems(kImageInfoAnswer);
+    CB_LLArray& tree = kept != nullptr ? kept->question.tree : own;
     CB_LLArray* request = helpers != nullptr ? tree.GetArray(kImageInfoRequest) : nullptr;
     if (request == nullptr)
         return 0;
@@ -393,15 +395,31 @@ ZIMBool CPictureArray::AskAboutFile(CB_LLArray& own, unsigned short* path, QMFou
         {kImageInfoWantFileDate, 1, true},      {kImageInfoWantPlaceable, 1, question.askPlaceable},
         {kImageInfoFolder, question.folder, question.folder >= 0},
     };
-    for (const auto& item : items) {
-        if (!item.given)
-            request->DeleteAllItems(item.id);
-        else if (request->SetWithInt32(item.id, item.value) == 0)
+    constexpr size_t kItems = sizeof items / sizeof items[0];
+    static_assert(kItems == CPlaceableFileProbe::QuestionTree::kItems);
+    // The items as the last file set them stay where they stand: from the first that differs
+    // on, each is set again and moves behind them in its order.
+    size_t first = 0;
+    if (kept != nullptr && kept->itemsValid) {
+        while (first < kItems &&
+               kept->items[first] == (items[first].given ? items[first].value : CPlaceableFileProbe::QuestionTree::kNotSet))
+            ++first;
+        kept->itemsValid = false;
+    }
+    for (size_t i = first; i < kItems; ++i) {
+        if (!items[i].given)
+            request->DeleteAllItems(items[i].id);
+        else if (request->SetWithInt32(items[i].id, items[i].value) == 0)
             return 0;
+    }
+    if (kept != nullptr) {
+        for (size_t i = 0; i < kItems; ++i)
+            kept->items[i] = items[i].given ? items[i].value : CPlaceableFileProbe::QuestionTree::kNotSet;
+        kept->itemsValid = true;
     }
     if (request->SetWithCWString(kImageInfoFilePath, path) == 0)
         return 0;
-    const short err = AskForImageInfo(helpers, tree, kept != nullptr ? kept->wrapper.get() : nullptr);
+    const short err = kept != nullptr ? AskOverLastAnswer(helpers, tree, kept->question.View()) : AskForImageInfo(helpers, tree);
     answer = AnswerOf(tree);
     question.placeable = question.askPlaceable && answer != nullptr && answer->GetValue<long>(kImageInfoPlaceable, 0L) == 1;
     // The host's own code goes to the log: it says why the picture could not be read. A file
@@ -508,51 +526,15 @@ void DropUnwritten(CB_LLArray& answer, const CB_LLItem* mark)
     answer.DeleteItem(kAnswerMark);
 }
 
-}  // namespace
-
-ZIMBool CPictureArray::AskAboutBox(CB_LLArray& own, IOS_LayoutHelpers* helpers, QMBoxQuestion* question,
-                                   CB_LLArray*& answer)
+// Asks the host through the view of a kept container whose request is set. The last answer
+// leaves the container, marked after its items, and is offered to the host, which writes the
+// new one over it; what the host did not write again goes, and an answer the host deleted is
+// not looked at. Answers the host's code.
+short AskOverLastAnswer(IOS_LayoutHelpers* helpers, CB_LLArray& tree, QMBoxQuestionView* view)
 {
-    answer = nullptr;
-    QMBoxQuestionView* view = question != nullptr && helpers != nullptr ? question->View() : nullptr;
-    if (view == nullptr) {
-        const ZIMBool read = PicGetBlockInfo(own, nullptr, false, helpers);
-        answer = AnswerOf(own);
-        return read;
-    }
-    if (!WantInformation() && !WantPreview())
-        return 1;  // nothing wanted, nothing asked
-    // The request takes this box's items in place, in the order a fresh request has them
-    // (each item set moves to the end). The last box's answer leaves the container, marked
-    // after its items, and is offered to the host for this one.
-    CB_LLArray& tree = question->tree;
     const long answerId = kImageInfoAnswer;
     CX_LLTypeBase* last = nullptr;
     tree.TakeAllItemsOf(&answerId, 1, &last);
-    CB_LLArray* request = tree.GetArray(kImageInfoRequest);
-    if (request == nullptr) {
-        delete last;
-        return 0;
-    }
-    const long info = WantInformation() ? 1 : 0;
-    const long preview = WantPreview() ? 1 : 0;
-    const long items[][2] = {
-        {kImageInfoWantResolution, info}, {kImageInfoWantModel, info},
-        {kImageInfoWantFormat, info},     {kImageInfoWantHeight, info},
-        {kImageInfoWantWidth, info},      {kImageInfoWantPreview, preview},
-        {kImageInfoBox, mBoxId},          {kImageInfoWantPictureState, 1},
-    };
-    // The wanted items as the box before set them stay where they are: the box's own two
-    // items, set again, move behind them in their order.
-    const bool sameWants = info == question->wantInformation && preview == question->wantPreview;
-    question->wantInformation = question->wantPreview = -1;
-    for (size_t i = sameWants ? 6 : 0; i < sizeof items / sizeof items[0]; ++i)
-        if (request->SetWithInt32(items[i][0], items[i][1]) == 0) {
-            delete last;
-            return 0;
-        }
-    question->wantInformation = info;
-    question->wantPreview = preview;
     CB_LLArray* offered = nullptr;
     const CB_LLItem* mark = nullptr;
     if (last != nullptr && last->GetType() == CX_SArray::kTag) {
@@ -572,11 +554,51 @@ ZIMBool CPictureArray::AskAboutBox(CB_LLArray& own, IOS_LayoutHelpers* helpers, 
         view->mOffered = nullptr;
         offered = nullptr;
     }
-    // The answer the host wrote over the offered one loses what it did not write again; one
-    // the host deleted is not looked at, whatever now stands where it was.
-    answer = AnswerOf(tree);
+    CB_LLArray* answer = AnswerOf(tree);
     if (answer != nullptr && answer == offered && !view->mAnswerDeleted)
         DropUnwritten(*answer, mark);
+    return err;
+}
+
+}  // namespace
+
+ZIMBool CPictureArray::AskAboutBox(CB_LLArray& own, IOS_LayoutHelpers* helpers, QMBoxQuestion* question,
+                                   CB_LLArray*& answer)
+{
+    answer = nullptr;
+    QMBoxQuestionView* view = question != nullptr && helpers != nullptr ? question->View() : nullptr;
+    if (view == nullptr) {
+        const ZIMBool read = PicGetBlockInfo(own, nullptr, false, helpers);
+        answer = AnswerOf(own);
+        return read;
+    }
+    if (!WantInformation() && !WantPreview())
+        return 1;  // nothing wanted, nothing asked
+    // The request takes this box's items in place, in the order a fresh request has them
+    // (each item set moves to the end). The host writes this box's answer over the last one.
+    CB_LLArray& tree = question->tree;
+    CB_LLArray* request = tree.GetArray(kImageInfoRequest);
+    if (request == nullptr)
+        return 0;
+    const long info = WantInformation() ? 1 : 0;
+    const long preview = WantPreview() ? 1 : 0;
+    const long items[][2] = {
+        {kImageInfoWantResolution, info}, {kImageInfoWantModel, info},
+        {kImageInfoWantFormat, info},     {kImageInfoWantHeight, info},
+        {kImageInfoWantWidth, info},      {kImageInfoWantPreview, preview},
+        {kImageInfoBox, mBoxId},          {kImageInfoWantPictureState, 1},
+    };
+    // The wanted items as the box before set them stay where they are: the box's own two
+    // items, set again, move behind them in their order.
+    const bool sameWants = info == question->wantInformation && preview == question->wantPreview;
+    question->wantInformation = question->wantPreview = -1;
+    for (size_t i = sameWants ? 6 : 0; i < sizeof items / sizeof items[0]; ++i)
+        if (request->SetWithInt32(items[i][0], items[i][1]) == 0)
+            return 0;
+    question->wantInformation = info;
+    question->wantPreview = preview;
+    const short err = AskOverLastAnswer(helpers, tree, view);
+    answer = AnswerOf(tree);
     if (err != 0) {
         // The host's own code goes to the log: it says why the picture could not be read.
         LogError("GetImageBlockInfo", err);

@@ -87,7 +87,8 @@ class QMBoxQuestionView;
 // The container an information pass asks the host about its boxes in, kept from box to box
 // with the view of it that the host is handed (CPictureArray::LoadPictureInformation): each
 // box's request is set in place instead of being made and taken apart again, and the host
-// writes each answer over the items of the one before, which it sets in place.
+// writes each answer over the items of the one before, which it sets in place. A search's
+// questions about the files it finds are asked in one kept the same way.
 struct QMBoxQuestion {
     QMBoxQuestion();
     ~QMBoxQuestion();

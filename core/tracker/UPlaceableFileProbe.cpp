@@ -32,13 +32,7 @@ IOS_LayoutHelpers* CPlaceableFileProbe::Helpers()
 
 CPlaceableFileProbe::QuestionTree* CPlaceableFileProbe::KeptQuestionTree()
 {
-    if (mQuestion.wrapper == nullptr) {
-        mQuestion.wrapper.reset(new (std::nothrow) IUNI_CB_LLArray());
-        if (mQuestion.wrapper == nullptr)
-            return nullptr;
-        mQuestion.wrapper->SetCB_LLArrayPtr(&mQuestion.tree);
-    }
-    return &mQuestion;
+    return mQuestion.question.View() != nullptr ? &mQuestion : nullptr;
 }
 
 ZIMBool CPlaceableFileProbe::Test(unsigned short* path, CWString* modified, int folder)

@@ -10,6 +10,7 @@
 #include "foundation/ZIM_globale.h"
 #include "platform/IUNI_CB_LLArray.h"
 #include "tracker/InXP_Owned.h"
+#include "tracker/UPictureArray.h"
 
 // The text of a file's modification date as CPlaceableFileProbe::DateText gives it, through
 // a date object of its own.
@@ -38,11 +39,17 @@ public:
     // A container kept for the window's questions about found files, asked through this
     // probe's helpers (CPictureArray::LoadHDPictureInformation), with the view of it that the
     // host is handed and a text for each question's date; null when the view cannot be had.
-    // Each question sets its request in place and leaves its answer there until the next one.
+    // Each question sets its request in place and leaves its answer there until the next one,
+    // which the host writes over.
     struct QuestionTree {
-        CB_LLArray tree;
-        InXP_Owned<IUNI_CB_LLArray> wrapper;
+        QMBoxQuestion question;
         CWString date;
+        // The request's items as the last question set them, in its order (kNotSet: not
+        // there); valid once a question has set them all.
+        static constexpr long kNotSet = -2;
+        static constexpr size_t kItems = 9;
+        long items[kItems] = {};
+        bool itemsValid = false;
     };
     QuestionTree* KeptQuestionTree();
 

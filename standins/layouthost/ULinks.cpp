@@ -694,10 +694,11 @@ UID CreateTextFrame(Database& db, UID parent, const PMRect& bounds)
 
 UID PlaceFileInFrame(Database& db, const std::string& path, UID parent, const PMRect& bounds)
 {
+    // The command takes the UTF-8 path handed to it: its text, which a place made elsewhere
+    // gives the path in, is not filled in (a disk search places every file it finds).
     const UID placed = RunForResult(kPlaceFileCmdClass, db, {}, [&](CommandData& d) {
         d.target = {&db, parent};
         d.rect = bounds;
-        d.text = HostString::FromUTF8(path);
         gHandedPath = {&d, &path};
     });
     gHandedPath = HandedPath();

@@ -552,16 +552,19 @@ TEST_F(PictureAdapters, FactsAndPreviewComeFromOneReadOfThePicture)
 
 // File after file the scratch frame takes the UIDs the last one freed: the scratch document
 // stays the size it was, keeps no undo history of its places, and each file's facts are its
-// own; a place that fails leaves it as usable as before.
+// own; a place that fails leaves it as usable as before. Each place takes the host path the
+// question worked out, with no text of the path made for the command.
 TEST_F(PictureAdapters, TheScratchDocumentStaysItsSizeFileAfterFile)
 {
     std::unique_ptr<IOS_LayoutHelpers, AdapterDeleter> kept(static_cast<IOS_LayoutHelpers*>(CreateHostAdapter(kZIMObjLayoutHelpers)));
     std::vector<lh::UID> frames;
     long places = 0;
+    size_t textUnits = 0;
     lh::SetCommandListener([&](const lh::Command& cmd, lh::ErrorCode) {
         if (cmd.GetClass() != lh::kPlaceFileCmdClass)
             return;
         ++places;
+        textUnits += const_cast<lh::Command&>(cmd).Data().text.Text().size();
         if (!cmd.GetResultList().IsEmpty())
             frames.push_back(cmd.GetResultList().At(0));
     });
@@ -582,6 +585,7 @@ TEST_F(PictureAdapters, TheScratchDocumentStaysItsSizeFileAfterFile)
     }
     lh::SetCommandListener(nullptr);
     EXPECT_EQ(places, 7);
+    EXPECT_EQ(textUnits, 0u) << "each place takes the path it is handed, with no text made of it";
     ASSERT_EQ(frames.size(), 6u);
     EXPECT_EQ(std::count(frames.begin(), frames.end(), frames.front()), 6) << "the same UID for every scratch frame";
     EXPECT_EQ(lh_testing::UndoStepsKept(), steps) << "nobody undoes in the scratch document";

@@ -806,6 +806,15 @@ public:
         if (request == nullptr)
             return 29007;
         mHost.mImageInfoRequestItems.push_back(ItemsOf(static_cast<CB_LLArray*>(request)));
+        // The answer's sub-array, noted when it already holds items as it is first asked for.
+        bool answerSeen = false;
+        auto answerArray = [&]() {
+            void* answer = record->GetArray(nullptr, kImageInfoAnswer);
+            if (!answerSeen && answer != nullptr && static_cast<CB_LLArray*>(answer)->GetFirst() != nullptr)
+                ++mHost.mImageInfoAnswersWrittenOver;
+            answerSeen = true;
+            return answer;
+        };
         const Box* box = nullptr;
         if (record->Exist(request, kImageInfoBox)) {
             box = mHost.FindBox(record->GetValueInt32(request, kImageInfoBox, 0));
@@ -817,7 +826,7 @@ public:
                 return -1;
             // Every other file places as a picture.
             if (record->GetValueInt32(request, kImageInfoWantPlaceable, 0) == 1) {
-                void* answer = record->GetArray(nullptr, kImageInfoAnswer);
+                void* answer = answerArray();
                 if (answer == nullptr)
                     return 29007;
                 record->SetValueInt32(answer, kImageInfoPlaceable, 1);
@@ -833,7 +842,7 @@ public:
         } else {
             return 29007;
         }
-        void* answer = record->GetArray(nullptr, kImageInfoAnswer);
+        void* answer = answerArray();
         if (box == nullptr || box->state == kPictureStateNone || answer == nullptr)
             return 0;
         auto want = [&](long id) { return record->GetValueInt32(request, id, 0) == 1; };

@@ -110,6 +110,9 @@ public:
     // GetImageBlockInfo answers this instead of reading the picture when it is not 0.
     short mImageInfoResult = 0;
     long mImageInfoRequests = 0;
+    // The requests whose answer already held items when the host first asked for it: the
+    // answer of a question before, which the host writes over.
+    long mImageInfoAnswersWrittenOver = 0;
     // Each request's items in their order, "id=value" (a text item's value is its UTF-8
     // text), one text per request.
     std::vector<std::string> mImageInfoRequestItems;

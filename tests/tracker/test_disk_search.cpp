@@ -703,8 +703,9 @@ TEST_F(DiskSearch, ASearchThatGoesToTheEndReadsOnlyTheFilesItShowsOrChooses)
 
 // The window asks about each found file as a fresh question would, file after file and
 // however the question before it was asked (whether it places as a picture, with a preview or
-// without), and the texts it fills are those of a fresh question; the dates of a search's
-// questions are written through one date object.
+// without), and the texts it fills are those of a fresh question, also where the host answers
+// less than it did for the file before (the host writes each answer over the last one); the
+// dates of a search's questions are written through one date object.
 TEST_F(DiskSearch, TheWindowAsksAboutEachFoundFileAsAFreshQuestionWould)
 {
     mSettings->mShowPictureInformation = 1;
@@ -723,6 +724,7 @@ TEST_F(DiskSearch, TheWindowAsksAboutEachFoundFileAsAFreshQuestionWould)
     mHost.mFiles[older] = facts;
     facts.model = 9;  // a code without a name
     facts.height = "7 mm";
+    facts.width.clear();  // no width in the answer
     facts.preview = "newer preview";
     facts.modified = 3700000123UL;
     mHost.mFiles[newer] = facts;
@@ -733,6 +735,7 @@ TEST_F(DiskSearch, TheWindowAsksAboutEachFoundFileAsAFreshQuestionWould)
     ASSERT_EQ(mScanner->SetupNextHDFile(), 0);
     mHost.mImageInfoRequestItems.clear();
     const long dates = mHost.mAsked[kZIMObjDateTime];
+    const long writtenOver = mHost.mImageInfoAnswersWrittenOver;
     std::vector<CB_LLArray*> loaded;
     CPictureArray* owner = nullptr;
     CPictureArray* record = nullptr;
@@ -753,6 +756,7 @@ TEST_F(DiskSearch, TheWindowAsksAboutEachFoundFileAsAFreshQuestionWould)
     }
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_LE(mHost.mAsked[kZIMObjDateTime] - dates, 1) << "not one date object per question";
+    EXPECT_EQ(mHost.mImageInfoAnswersWrittenOver - writtenOver, 5) << "each answer but the first written over the last";
 
     std::vector<std::string> asked;
     for (std::string items : mHost.mImageInfoRequestItems) {
@@ -796,6 +800,8 @@ TEST_F(DiskSearch, TheWindowAsksAboutEachFoundFileAsAFreshQuestionWould)
     loaded[0]->GetAsCWString(kWidth, width);
     EXPECT_EQ(Utf8(height), "12.5");
     EXPECT_EQ(Utf8(width), "25");
+    loaded[1]->GetAsCWString(kWidth, width);
+    EXPECT_EQ(Utf8(width), "");
     UTCDateTime date{};
     date.lowSeconds = 3700000123UL;
     CWString text;
