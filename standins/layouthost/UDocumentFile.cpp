@@ -2200,7 +2200,10 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
             SetAttr(e, "values", values.c_str());
         }
     }
-    for (const auto& [uid, o] : db.Content().objects) {
+    // The objects are looked at for plug-in data only while some object in the process has any.
+    const ObjectTable& objects = db.Content().objects;
+    for (auto it = ExtensionMap::AnyInProcess() ? objects.begin() : objects.end(); it != objects.end(); ++it) {
+        const auto& [uid, o] = *it;
         // Plug-in data goes with the objects the file holds; an object of another class
         // that no story owns is not written, and neither is its data.
         bool known = uid == Database::kRootUID || (o.cls >= kDocumentClass && o.cls <= kStoryClass) || o.cls == kInlineClass;

@@ -60,6 +60,41 @@ TEST_F(DocumentFile, SaveThenLoadKeepsUIDsAndContent)
     EXPECT_EQ(again.NewUID(kGraphicFrameClass), db->NewUID(kGraphicFrameClass));
 }
 
+TEST(DocumentFileData, PlugInDataIsWrittenWhileAnyObjectHoldsSome)
+{
+    // The writer looks objects over for plug-in data only while a map of it lives anywhere in
+    // the process: the count of maps follows copies, moves and removals.
+    auto db = std::make_unique<Database>();
+    InitNewDocument(*db);
+    ASSERT_FALSE(ExtensionMap::AnyInProcess()) << "a new document holds no plug-in data";
+    EXPECT_EQ(WriteDocument(*db).find("<ext "), std::string::npos);
+    {
+        Object holder;
+        holder.extensions[7] = {1};
+        Object copied = holder;
+        Object moved = std::move(copied);
+        holder.extensions.erase(7);
+        copied = holder;  // a moved-from object given a copy of one without data
+        EXPECT_TRUE(ExtensionMap::AnyInProcess()) << "the moved map still lives";
+        moved = Object();
+        EXPECT_FALSE(ExtensionMap::AnyInProcess());
+        moved.extensions[8] = {2};
+    }
+    EXPECT_FALSE(ExtensionMap::AnyInProcess());
+    // Data given to the document is written while it is there, not once removed (though a
+    // copy of the content still holds it), and again when the copy is put back.
+    const UID page = AllPages(*db).front();
+    ASSERT_EQ(db->SetExtension(page, 0x10, {0x0A}), kSuccess);
+    const std::string ext = "<ext owner=\"" + std::to_string(page) + "\" impl=\"0x10\" hex=\"0A\" />";
+    EXPECT_NE(WriteDocument(*db).find(ext), std::string::npos);
+    DatabaseContent kept = db->Snapshot();
+    ASSERT_EQ(db->RemoveExtension(page, 0x10), kSuccess);
+    EXPECT_TRUE(ExtensionMap::AnyInProcess()) << "the copy still holds its data";
+    EXPECT_EQ(WriteDocument(*db).find("<ext "), std::string::npos);
+    db->Restore(kept);
+    EXPECT_NE(WriteDocument(*db).find(ext), std::string::npos);
+}
+
 TEST_F(DocumentFile, SaveAndOpenThroughFiles)
 {
     qm_test::TempFolder dir("lhdoc", qm_test::TestTempBase());
@@ -126,7 +161,7 @@ TEST_F(DocumentFile, PartsReadTheSameInAnyOrder)
     // Layers are read before the parts that refer to them wherever they stand; the file read
     // with its parts in another order holds the same document.
     const std::string layers = "<layers><layer uid=\"2\" name=\"A\"/><layer uid=\"3\" name=\"B\"/></layers>";
-    const std::string ext = "<ext owner=\"6\" impl=\"0x10\" hex=\"0A\"/>";
+    const std::string ext = "<ext owner=\"6\" impl=\"0x10\" hex=\"0A\" />";
     const std::string spreads =
         "<spreads><spread uid=\"4\" spreadLayers=\"20 21\"><page uid=\"5\" w=\"100\" h=\"100\"/>"
         "<frame uid=\"6\" layer=\"3\" bounds=\"0 0 10 10\"/></spread></spreads>";
