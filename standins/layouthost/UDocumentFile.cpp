@@ -123,6 +123,9 @@ ScanResult ScanStructure(const std::string& t)
     bool rootSeen = false;
     long line = 1;
     size_t i = 0, n = t.size();
+    // Room for the lines of the start tags a document's text usually holds, one in every 64
+    // bytes or fewer, so that the list is seldom moved as it grows.
+    r.startTagLines.reserve(std::min<size_t>(n / 64, static_cast<size_t>(kMaxDocumentElements) + 1));
     auto fail = [&](long at, const std::string& what) {
         r.error = LineError(at, what);
         return r;
