@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -1445,6 +1446,8 @@ static_assert(kMaxDocumentDepth < kDepthBits, "room for the depth");
 
 // The elements the writer holds now and held at most since its last save began.
 long gElementsHeld = 0, gMostElementsHeldInSave = 0;
+// The attribute values the writer gave Mini-XML since its last save began.
+long gValuesMadeInSave = 0;
 
 // The elements of spreads already written, kept to be the elements of spreads still to be
 // made: an element taken again keeps its attributes, and when the writer sets them again in
@@ -1477,8 +1480,8 @@ public:
         Kind* kind = KindOf(name);
         if (kind == nullptr || kind->spares.empty())
             return nullptr;
-        mxml_node_t* e = kind->spares.back();
-        kind->spares.pop_back();
+        mxml_node_t* e = kind->spares.front();
+        kind->spares.pop_front();
         mxmlAdd(parent, MXML_ADD_AFTER, MXML_ADD_TO_PARENT, e);
         mTaken = e;
         mNext = 0;
@@ -1502,6 +1505,7 @@ public:
             }
         }
         mxmlElementSetAttr(e, name, value);
+        ++gValuesMadeInSave;
     }
     // The element taken last has all its attributes: those it kept and was not given go.
     void EndElement()
@@ -1528,7 +1532,10 @@ private:
     }
     struct Kind {
         const char* name;
-        std::vector<mxml_node_t*> spares;
+        // In the order they were written: the next spread takes each element of the spread
+        // it was made from for the element at the same place, whose values (a frame's bounds
+        // on a page laid out alike) are then often the same.
+        std::deque<mxml_node_t*> spares;
     };
     // The kind of an element of the name, null for a name no spread element has.
     Kind* KindOf(const char* name)
@@ -1565,10 +1572,12 @@ thread_local SpareElements* tSpares = nullptr;
 
 void SetAttr(mxml_node_t* e, const char* name, const char* value)
 {
-    if (tSpares != nullptr)
+    if (tSpares != nullptr) {
         tSpares->Set(e, name, value);
-    else
+    } else {
         mxmlElementSetAttr(e, name, value);
+        ++gValuesMadeInSave;
+    }
 }
 
 mxml_node_t* NewElement(mxml_node_t* parent, const char* name)
@@ -2100,7 +2109,7 @@ size_t ExpectedLength(const Database& db)
 // the length of the whole text, which may be more than the buffer holds.
 int SaveDocumentInto(const Database& db, char* buffer, int size)
 {
-    gElementsHeld = gMostElementsHeldInSave = 0;
+    gElementsHeld = gMostElementsHeldInSave = gValuesMadeInSave = 0;
     SpreadsAsWritten spreadsAsWritten(db);
     mxml_node_t* top = mxmlNewXML("1.0");
     mxml_node_t* doc = NewElement(top, "document");
@@ -2280,6 +2289,11 @@ long MostDocumentElementsHeldInRead()
 long MostDocumentElementsHeldInSave()
 {
     return lh::gMostElementsHeldInSave;
+}
+
+long DocumentValuesMadeInSave()
+{
+    return lh::gValuesMadeInSave;
 }
 
 }  // namespace lh_testing

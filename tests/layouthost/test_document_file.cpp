@@ -221,6 +221,40 @@ TEST_F(DocumentFile, ReadingAndSavingHoldTheTreeOfOneOrTwoSpreadsAtATime)
     ExpectSameContent(db, late);
 }
 
+TEST_F(DocumentFile, ASpreadLaidOutLikeTheOneItIsMadeOfMakesOnlyItsOwnValuesAnew)
+{
+    // Spreads of three frames at different places of their page, each spread laid out like
+    // the others. A spread's elements are made of those of a spread written before it, each
+    // element of the one at its own place: the bounds, places and rotations they share are
+    // kept as they are, and only the UIDs, the spread's layers and the links' paths are made
+    // anew.
+    auto valuesMadeSaving = [](int spreads) {
+        std::string text = "<document nextUID=\"10\"><layers><layer uid=\"2\" name=\"A\"/></layers><spreads>";
+        int uid = 10;
+        auto next = [&uid] { return std::to_string(uid++); };
+        for (int s = 0; s < spreads; ++s) {
+            text += "<spread uid=\"" + next() + "\" spreadLayers=\"" + next() + "\"><page uid=\"" + next() + "\" w=\"100\" h=\"100\"/>";
+            for (int f = 0; f < 3; ++f) {
+                const std::string top = std::to_string(20 * f);
+                text += "<frame uid=\"" + next() + "\" layer=\"2\" bounds=\"" + top + " 5 " + top + "5 30\"><image uid=\"" + next() +
+                        "\"><link uid=\"" + next() + "\" path=\"/s" + std::to_string(s) + "f" + std::to_string(f) + ".png\"/></image></frame>";
+            }
+            text += "</spread>";
+        }
+        Database db;
+        std::string error;
+        EXPECT_EQ(ReadDocument(text + "</spreads></document>", db, &error), kSuccess) << error;
+        const std::string saved = WriteDocument(db);
+        Database again;
+        EXPECT_EQ(ReadDocument(saved, again, &error), kSuccess) << error;
+        ExpectSameContent(db, again);
+        return lh_testing::DocumentValuesMadeInSave();
+    };
+    // Each of two more spreads: its UID and layers, its page's UID, and for each frame the
+    // UIDs of the frame, its image and its link, and the link's path.
+    EXPECT_EQ(valuesMadeSaving(8) - valuesMadeSaving(6), 2 * (3 + 3 * 4));
+}
+
 TEST_F(DocumentFile, EachSpreadIsSavedAsItWouldBeFirstWhateverSpreadsCameBeforeIt)
 {
     // Spreads whose elements carry different optional attributes, in different orders: a
