@@ -396,6 +396,19 @@ bool ParseNumber(std::string_view text, double& v)
     return res.ec == std::errc() && res.ptr == end;
 }
 
+// Reads a text of one to ten decimal digits and nothing else as it stands, as nearly every
+// UID is written; false for any other text (or none).
+bool PlainDigits(const char* text, uint64_t& value)
+{
+    if (text == nullptr)
+        return false;
+    value = 0;
+    const char* at = text;
+    for (; *at >= '0' && *at <= '9' && at - text < 10; ++at)
+        value = value * 10 + static_cast<uint64_t>(*at - '0');
+    return *at == 0 && at != text;
+}
+
 class Reader {
 public:
     explicit Reader(Database& db) : mDb(db) {}
@@ -655,7 +668,12 @@ bool Reader::Uid(mxml_node_t* node, const char* name, UID& out, bool required)
 bool Reader::NewObject(mxml_node_t* node, ClassID cls, UID& uid)
 {
     uid = kInvalidUID;
-    if (!Uid(node, "uid", uid, true))
+    // A UID of plain digits is taken as it stands; any other is read as any whole number is,
+    // with its errors.
+    uint64_t id = 0;
+    if (PlainDigits(AttrValue(node, "uid"), id) && id >= 1 && id <= INT32_MAX)
+        uid = static_cast<UID>(id);
+    else if (!Uid(node, "uid", uid, true))
         return false;
     if (uid == Database::kRootUID || mDb.NewUIDAt(uid, cls) != kSuccess)
         return Fail(node, "uid " + std::to_string(uid) + " is used twice");
@@ -1178,11 +1196,7 @@ void RaiseToUIDsOf(mxml_node_t* element, UID& highest)
             (strcmp(name, "uid") != 0 && strcmp(name, "spreadLayers") != 0))
             continue;
         // A UID of plain digits, as nearly every one is, is read as it stands.
-        uint64_t id = 0;
-        const char* at = v;
-        for (; *at >= '0' && *at <= '9' && at - v < 10; ++at)
-            id = id * 10 + static_cast<uint64_t>(*at - '0');
-        if (*at == 0 && at != v) {
+        if (uint64_t id = 0; PlainDigits(v, id)) {
             if (id > static_cast<uint64_t>(highest) && id <= INT32_MAX)
                 highest = static_cast<UID>(id);
             continue;

@@ -95,6 +95,32 @@ TEST(DocumentFileData, PlugInDataIsWrittenWhileAnyObjectHoldsSome)
     EXPECT_NE(WriteDocument(*db).find(ext), std::string::npos);
 }
 
+TEST(DocumentFileData, AnObjectsUIDReadsAsAWholeNumberInAnyOfItsForms)
+{
+    // Plain digits, as written, and the other forms of a whole number; texts that are none, or
+    // out of range, are errors.
+    struct Case {
+        const char* uid;
+        UID want;  // kInvalidUID: an error naming the range
+    };
+    for (const Case& c : {Case{"7", 7}, Case{"0000000007", 7}, Case{"000000000007", 7}, Case{"0x1F", 31}, Case{"2147483647", 2147483647},
+                          Case{"0", kInvalidUID}, Case{"2147483648", kInvalidUID}, Case{"9999999999", kInvalidUID}, Case{"+5", kInvalidUID},
+                          Case{"", kInvalidUID}, Case{"12a", kInvalidUID}, Case{"-3", kInvalidUID}}) {
+        const std::string text = std::string("<document><layers><layer uid=\"") + c.uid + "\" name=\"a\"/></layers></document>";
+        Database db;
+        std::string error;
+        if (c.want == kInvalidUID) {
+            EXPECT_EQ(ReadDocument(text, db, &error), kFailure) << c.uid;
+            EXPECT_NE(error.find("uid must be a whole number from 1 to 2147483647"), std::string::npos) << c.uid << ": " << error;
+            continue;
+        }
+        ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << c.uid << ": " << error;
+        ASSERT_EQ(db.Root().layers.size(), 1u) << c.uid;
+        EXPECT_EQ(db.Root().layers[0], c.want) << c.uid;
+        EXPECT_EQ(db.GetClass(c.want), kDocumentLayerClass) << c.uid;
+    }
+}
+
 TEST_F(DocumentFile, SaveAndOpenThroughFiles)
 {
     qm_test::TempFolder dir("lhdoc", qm_test::TestTempBase());
