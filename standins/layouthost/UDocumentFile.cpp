@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -1377,10 +1378,14 @@ struct NumbersText {
     const char* c_str() const { return text; }
 };
 
+// The texts of numbers the writer made since its last save began.
+long gNumberTextsMadeInSave = 0;
+
 template <size_t N>
 NumbersText Nums(const double (&values)[N])
 {
     static_assert(N <= 6, "room for six numbers");
+    ++gNumberTextsMadeInSave;
     NumbersText out;
     char* at = out.text;
     char* const end = out.text + sizeof out.text - 1;
@@ -1400,24 +1405,47 @@ NumbersText Num(double v)
 
 // The text of numbers an attribute is given, kept with the numbers: the next element of the
 // same kind often gives the same numbers (a frame's inner bounds and rotation, an image's
-// place), and their text is then used again instead of being written anew.
-template <size_t N>
+// place), and their text is then used again instead of being written anew. Kept in more than
+// one slot, chosen by the numbers, the texts of numbers that come back less often are kept
+// too: the frames of a spread mostly stand where those of the spreads before it stood.
+template <size_t N, size_t kSlots = 1>
 class NumbersKept {
 public:
     const char* Text(const double (&values)[N])
     {
-        if (!mKept || memcmp(values, mValues, sizeof mValues) != 0) {
-            memcpy(mValues, values, sizeof mValues);
-            mText = Nums(values);
-            mKept = true;
+        Slot& slot = mSlots[SlotOf(values)];
+        if (!slot.kept || memcmp(values, slot.values, sizeof slot.values) != 0) {
+            memcpy(slot.values, values, sizeof slot.values);
+            slot.text = Nums(values);
+            slot.kept = true;
         }
-        return mText.c_str();
+        return slot.text.c_str();
     }
 
 private:
-    double mValues[N];
-    NumbersText mText;
-    bool mKept = false;
+    static_assert((kSlots & (kSlots - 1)) == 0, "a power of two of slots");
+    static size_t SlotOf(const double (&values)[N])
+    {
+        if constexpr (kSlots == 1) {
+            return 0;
+        } else {
+            uint64_t hash = 0;
+            for (double v : values) {
+                uint64_t bits;
+                memcpy(&bits, &v, sizeof bits);
+                hash = (hash ^ bits) * 0x9E3779B97F4A7C15ull;
+            }
+            // The top bits: those the products mix every bit of the numbers into (numbers of
+            // few digits leave the low bits of their doubles, and so of the products, zero).
+            return static_cast<size_t>(hash >> (64 - std::countr_zero(kSlots)));
+        }
+    }
+    struct Slot {
+        double values[N];
+        NumbersText text;
+        bool kept = false;
+    };
+    std::array<Slot, kSlots> mSlots{};
 };
 
 // Numbers apart by blanks, appended to text.
@@ -1632,8 +1660,8 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
     mxml_node_t* e = NewElement(parent, "image");
     SetInt(e, "uid", uid);
     const PMMatrix& m = o->toParent;
-    thread_local NumbersKept<4> inner;
-    thread_local NumbersKept<6> matrix;
+    thread_local NumbersKept<4, 16> inner;
+    thread_local NumbersKept<6, 16> matrix;
     SetAttr(e, "inner", inner.Text({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
     SetAttr(e, "matrix", matrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty}));
     // Names and values are copied out of the list's block, where they have no NUL after them.
@@ -1677,13 +1705,15 @@ void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
         PMMatrix pb = InnerToPasteboard(db, uid);
         PMPoint c = pb.Apply(o->inner.Center());
         PMReal w = o->inner.Width() * pb.XScale(), h = o->inner.Height() * pb.YScale();  // as the user sees it
-        SetAttr(e, "bounds", Nums({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}).c_str());
+        thread_local NumbersKept<4, 64> bounds;
+        SetAttr(e, "bounds", bounds.Text({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}));
         thread_local NumbersKept<1> rotation;
-        thread_local NumbersKept<4> inner;
+        thread_local NumbersKept<4, 16> inner;
         SetAttr(e, "rotation", rotation.Text({pb.RotationAngle()}));
         SetAttr(e, "inner", inner.Text({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
         const PMMatrix& m = o->toParent;
-        SetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
+        thread_local NumbersKept<6, 64> matrix;
+        SetAttr(e, "matrix", matrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty}));
         if (o->strokeWeight != 0)
             SetAttr(e, "stroke", Num(o->strokeWeight).c_str());
         if (o->story != kInvalidUID) {
@@ -2123,7 +2153,7 @@ size_t ExpectedLength(const Database& db)
 // the length of the whole text, which may be more than the buffer holds.
 int SaveDocumentInto(const Database& db, char* buffer, int size)
 {
-    gElementsHeld = gMostElementsHeldInSave = gValuesMadeInSave = 0;
+    gElementsHeld = gMostElementsHeldInSave = gValuesMadeInSave = gNumberTextsMadeInSave = 0;
     SpreadsAsWritten spreadsAsWritten(db);
     mxml_node_t* top = mxmlNewXML("1.0");
     mxml_node_t* doc = NewElement(top, "document");
@@ -2308,6 +2338,11 @@ long MostDocumentElementsHeldInSave()
 long DocumentValuesMadeInSave()
 {
     return lh::gValuesMadeInSave;
+}
+
+long DocumentNumberTextsMadeInSave()
+{
+    return lh::gNumberTextsMadeInSave;
 }
 
 }  // namespace lh_testing

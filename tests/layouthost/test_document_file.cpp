@@ -253,8 +253,8 @@ TEST_F(DocumentFile, ASpreadLaidOutLikeTheOneItIsMadeOfMakesOnlyItsOwnValuesAnew
     // the others. A spread's elements are made of those of a spread written before it, each
     // element of the one at its own place: the bounds, places and rotations they share are
     // kept as they are, and only the UIDs, the spread's layers and the links' paths are made
-    // anew.
-    auto valuesMadeSaving = [](int spreads) {
+    // anew. The texts of the frames' bounds and places are written once for all spreads.
+    auto madeSaving = [](int spreads) {
         std::string text = "<document nextUID=\"10\"><layers><layer uid=\"2\" name=\"A\"/></layers><spreads>";
         int uid = 10;
         auto next = [&uid] { return std::to_string(uid++); };
@@ -274,11 +274,17 @@ TEST_F(DocumentFile, ASpreadLaidOutLikeTheOneItIsMadeOfMakesOnlyItsOwnValuesAnew
         Database again;
         EXPECT_EQ(ReadDocument(saved, again, &error), kSuccess) << error;
         ExpectSameContent(db, again);
-        return lh_testing::DocumentValuesMadeInSave();
+        return std::make_pair(lh_testing::DocumentValuesMadeInSave(), lh_testing::DocumentNumberTextsMadeInSave());
     };
+    madeSaving(8);  // texts of numbers are kept from one save to the next
+    const auto [valuesOfSix, numbersOfSix] = madeSaving(6);
+    const auto [valuesOfEight, numbersOfEight] = madeSaving(8);
     // Each of two more spreads: its UID and layers, its page's UID, and for each frame the
     // UIDs of the frame, its image and its link, and the link's path.
-    EXPECT_EQ(valuesMadeSaving(8) - valuesMadeSaving(6), 2 * (3 + 3 * 4));
+    EXPECT_EQ(valuesOfEight - valuesOfSix, 2 * (3 + 3 * 4));
+    // The frames' bounds and places are written once for their places, not for each spread;
+    // only the pages' width and height are written again.
+    EXPECT_EQ(numbersOfEight - numbersOfSix, 2 * 2);
 }
 
 TEST_F(DocumentFile, EachSpreadIsSavedAsItWouldBeFirstWhateverSpreadsCameBeforeIt)
