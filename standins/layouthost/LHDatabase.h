@@ -2,6 +2,7 @@
 // root, file facts, transactions, snapshots for roll-back, the 32-bit handle registry and
 // per-object extension data kept for plug-ins.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstddef>
 #include <deque>
@@ -305,12 +306,12 @@ public:
     using iterator = Map::const_iterator;
 
     ExtensionMap() = default;
-    ExtensionMap(const ExtensionMap& other) : mMap(other.mMap == nullptr ? nullptr : std::make_unique<Map>(*other.mMap)) {}
+    ExtensionMap(const ExtensionMap& other) : mMap(other.mMap == nullptr ? nullptr : Make(*other.mMap)) {}
     ExtensionMap(ExtensionMap&&) noexcept = default;
     ExtensionMap& operator=(const ExtensionMap& other)
     {
         if (this != &other)
-            mMap = other.mMap == nullptr ? nullptr : std::make_unique<Map>(*other.mMap);
+            mMap = other.mMap == nullptr ? nullptr : Make(*other.mMap);
         return *this;
     }
     ExtensionMap& operator=(ExtensionMap&&) noexcept = default;
@@ -319,7 +320,7 @@ public:
     std::vector<uint8_t>& operator[](uint32_t implID)
     {
         if (mMap == nullptr)
-            mMap = std::make_unique<Map>();
+            mMap = Make(Map());
         return (*mMap)[implID];
     }
     size_t count(uint32_t implID) const { return mMap == nullptr ? 0 : mMap->count(implID); }
@@ -339,14 +340,33 @@ public:
     {
         return empty() ? other.empty() : !other.empty() && *mMap == *other.mMap;
     }
+    // Whether any object of any database, or of any copy of one, may hold plug-in data now:
+    // false while no map lives in the process, so that a writer can pass over every object.
+    static bool AnyInProcess() { return MapsLiving().load(std::memory_order_relaxed) != 0; }
 
 private:
+    // Maps are counted from when they are made to when they are freed.
+    static std::atomic<long>& MapsLiving();
+    struct Free {
+        void operator()(Map* map) const noexcept
+        {
+            delete map;
+            MapsLiving().fetch_sub(1, std::memory_order_relaxed);
+        }
+    };
+    using Held = std::unique_ptr<Map, Free>;
+    static Held Make(const Map& from)
+    {
+        Held made(new Map(from));
+        MapsLiving().fetch_add(1, std::memory_order_relaxed);
+        return made;
+    }
     static const Map& None()
     {
         static const Map none;
         return none;
     }
-    std::unique_ptr<Map> mMap;
+    Held mMap;
 };
 
 // The members go largest first where that leaves no padding between them: a document holds

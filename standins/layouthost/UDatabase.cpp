@@ -205,6 +205,12 @@ bool FactList::operator==(const FactList& other) const
     return Used() == other.Used() && (mBlock == nullptr || memcmp(mBlock.get(), other.mBlock.get(), sizeof(uint32_t) + Used()) == 0);
 }
 
+std::atomic<long>& ExtensionMap::MapsLiving()
+{
+    static std::atomic<long> living{0};
+    return living;
+}
+
 ObjectTable::ObjectTable(const ObjectTable& other) : mSparse(other.mSparse), mCount(other.mCount)
 {
     mBlocks.reserve(other.mBlocks.size());

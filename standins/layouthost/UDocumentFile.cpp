@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -123,6 +125,9 @@ ScanResult ScanStructure(const std::string& t)
     bool rootSeen = false;
     long line = 1;
     size_t i = 0, n = t.size();
+    // Room for the lines of the start tags a document's text usually holds, one in every 64
+    // bytes or fewer, so that the list is seldom moved as it grows.
+    r.startTagLines.reserve(std::min<size_t>(n / 64, static_cast<size_t>(kMaxDocumentElements) + 1));
     auto fail = [&](long at, const std::string& what) {
         r.error = LineError(at, what);
         return r;
@@ -392,6 +397,19 @@ bool ParseNumber(std::string_view text, double& v)
     return res.ec == std::errc() && res.ptr == end;
 }
 
+// Reads a text of one to ten decimal digits and nothing else as it stands, as nearly every
+// UID is written; false for any other text (or none).
+bool PlainDigits(const char* text, uint64_t& value)
+{
+    if (text == nullptr)
+        return false;
+    value = 0;
+    const char* at = text;
+    for (; *at >= '0' && *at <= '9' && at - text < 10; ++at)
+        value = value * 10 + static_cast<uint64_t>(*at - '0');
+    return *at == 0 && at != text;
+}
+
 class Reader {
 public:
     explicit Reader(Database& db) : mDb(db) {}
@@ -651,7 +669,12 @@ bool Reader::Uid(mxml_node_t* node, const char* name, UID& out, bool required)
 bool Reader::NewObject(mxml_node_t* node, ClassID cls, UID& uid)
 {
     uid = kInvalidUID;
-    if (!Uid(node, "uid", uid, true))
+    // A UID of plain digits is taken as it stands; any other is read as any whole number is,
+    // with its errors.
+    uint64_t id = 0;
+    if (PlainDigits(AttrValue(node, "uid"), id) && id >= 1 && id <= INT32_MAX)
+        uid = static_cast<UID>(id);
+    else if (!Uid(node, "uid", uid, true))
         return false;
     if (uid == Database::kRootUID || mDb.NewUIDAt(uid, cls) != kSuccess)
         return Fail(node, "uid " + std::to_string(uid) + " is used twice");
@@ -1174,11 +1197,7 @@ void RaiseToUIDsOf(mxml_node_t* element, UID& highest)
             (strcmp(name, "uid") != 0 && strcmp(name, "spreadLayers") != 0))
             continue;
         // A UID of plain digits, as nearly every one is, is read as it stands.
-        uint64_t id = 0;
-        const char* at = v;
-        for (; *at >= '0' && *at <= '9' && at - v < 10; ++at)
-            id = id * 10 + static_cast<uint64_t>(*at - '0');
-        if (*at == 0 && at != v) {
+        if (uint64_t id = 0; PlainDigits(v, id)) {
             if (id > static_cast<uint64_t>(highest) && id <= INT32_MAX)
                 highest = static_cast<UID>(id);
             continue;
@@ -1359,10 +1378,14 @@ struct NumbersText {
     const char* c_str() const { return text; }
 };
 
+// The texts of numbers the writer made since its last save began.
+long gNumberTextsMadeInSave = 0;
+
 template <size_t N>
 NumbersText Nums(const double (&values)[N])
 {
     static_assert(N <= 6, "room for six numbers");
+    ++gNumberTextsMadeInSave;
     NumbersText out;
     char* at = out.text;
     char* const end = out.text + sizeof out.text - 1;
@@ -1382,24 +1405,47 @@ NumbersText Num(double v)
 
 // The text of numbers an attribute is given, kept with the numbers: the next element of the
 // same kind often gives the same numbers (a frame's inner bounds and rotation, an image's
-// place), and their text is then used again instead of being written anew.
-template <size_t N>
+// place), and their text is then used again instead of being written anew. Kept in more than
+// one slot, chosen by the numbers, the texts of numbers that come back less often are kept
+// too: the frames of a spread mostly stand where those of the spreads before it stood.
+template <size_t N, size_t kSlots = 1>
 class NumbersKept {
 public:
     const char* Text(const double (&values)[N])
     {
-        if (!mKept || memcmp(values, mValues, sizeof mValues) != 0) {
-            memcpy(mValues, values, sizeof mValues);
-            mText = Nums(values);
-            mKept = true;
+        Slot& slot = mSlots[SlotOf(values)];
+        if (!slot.kept || memcmp(values, slot.values, sizeof slot.values) != 0) {
+            memcpy(slot.values, values, sizeof slot.values);
+            slot.text = Nums(values);
+            slot.kept = true;
         }
-        return mText.c_str();
+        return slot.text.c_str();
     }
 
 private:
-    double mValues[N];
-    NumbersText mText;
-    bool mKept = false;
+    static_assert((kSlots & (kSlots - 1)) == 0, "a power of two of slots");
+    static size_t SlotOf(const double (&values)[N])
+    {
+        if constexpr (kSlots == 1) {
+            return 0;
+        } else {
+            uint64_t hash = 0;
+            for (double v : values) {
+                uint64_t bits;
+                memcpy(&bits, &v, sizeof bits);
+                hash = (hash ^ bits) * 0x9E3779B97F4A7C15ull;
+            }
+            // The top bits: those the products mix every bit of the numbers into (numbers of
+            // few digits leave the low bits of their doubles, and so of the products, zero).
+            return static_cast<size_t>(hash >> (64 - std::countr_zero(kSlots)));
+        }
+    }
+    struct Slot {
+        double values[N];
+        NumbersText text;
+        bool kept = false;
+    };
+    std::array<Slot, kSlots> mSlots{};
 };
 
 // Numbers apart by blanks, appended to text.
@@ -1442,6 +1488,8 @@ static_assert(kMaxDocumentDepth < kDepthBits, "room for the depth");
 
 // The elements the writer holds now and held at most since its last save began.
 long gElementsHeld = 0, gMostElementsHeldInSave = 0;
+// The attribute values the writer gave Mini-XML since its last save began.
+long gValuesMadeInSave = 0;
 
 // The elements of spreads already written, kept to be the elements of spreads still to be
 // made: an element taken again keeps its attributes, and when the writer sets them again in
@@ -1474,8 +1522,8 @@ public:
         Kind* kind = KindOf(name);
         if (kind == nullptr || kind->spares.empty())
             return nullptr;
-        mxml_node_t* e = kind->spares.back();
-        kind->spares.pop_back();
+        mxml_node_t* e = kind->spares.front();
+        kind->spares.pop_front();
         mxmlAdd(parent, MXML_ADD_AFTER, MXML_ADD_TO_PARENT, e);
         mTaken = e;
         mNext = 0;
@@ -1499,6 +1547,7 @@ public:
             }
         }
         mxmlElementSetAttr(e, name, value);
+        ++gValuesMadeInSave;
     }
     // The element taken last has all its attributes: those it kept and was not given go.
     void EndElement()
@@ -1525,7 +1574,10 @@ private:
     }
     struct Kind {
         const char* name;
-        std::vector<mxml_node_t*> spares;
+        // In the order they were written: the next spread takes each element of the spread
+        // it was made from for the element at the same place, whose values (a frame's bounds
+        // on a page laid out alike) are then often the same.
+        std::deque<mxml_node_t*> spares;
     };
     // The kind of an element of the name, null for a name no spread element has.
     Kind* KindOf(const char* name)
@@ -1562,10 +1614,12 @@ thread_local SpareElements* tSpares = nullptr;
 
 void SetAttr(mxml_node_t* e, const char* name, const char* value)
 {
-    if (tSpares != nullptr)
+    if (tSpares != nullptr) {
         tSpares->Set(e, name, value);
-    else
+    } else {
         mxmlElementSetAttr(e, name, value);
+        ++gValuesMadeInSave;
+    }
 }
 
 mxml_node_t* NewElement(mxml_node_t* parent, const char* name)
@@ -1606,8 +1660,8 @@ void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
     mxml_node_t* e = NewElement(parent, "image");
     SetInt(e, "uid", uid);
     const PMMatrix& m = o->toParent;
-    thread_local NumbersKept<4> inner;
-    thread_local NumbersKept<6> matrix;
+    thread_local NumbersKept<4, 16> inner;
+    thread_local NumbersKept<6, 16> matrix;
     SetAttr(e, "inner", inner.Text({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
     SetAttr(e, "matrix", matrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty}));
     // Names and values are copied out of the list's block, where they have no NUL after them.
@@ -1651,13 +1705,15 @@ void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
         PMMatrix pb = InnerToPasteboard(db, uid);
         PMPoint c = pb.Apply(o->inner.Center());
         PMReal w = o->inner.Width() * pb.XScale(), h = o->inner.Height() * pb.YScale();  // as the user sees it
-        SetAttr(e, "bounds", Nums({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}).c_str());
+        thread_local NumbersKept<4, 64> bounds;
+        SetAttr(e, "bounds", bounds.Text({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}));
         thread_local NumbersKept<1> rotation;
-        thread_local NumbersKept<4> inner;
+        thread_local NumbersKept<4, 16> inner;
         SetAttr(e, "rotation", rotation.Text({pb.RotationAngle()}));
         SetAttr(e, "inner", inner.Text({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
         const PMMatrix& m = o->toParent;
-        SetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
+        thread_local NumbersKept<6, 64> matrix;
+        SetAttr(e, "matrix", matrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty}));
         if (o->strokeWeight != 0)
             SetAttr(e, "stroke", Num(o->strokeWeight).c_str());
         if (o->story != kInvalidUID) {
@@ -2097,7 +2153,7 @@ size_t ExpectedLength(const Database& db)
 // the length of the whole text, which may be more than the buffer holds.
 int SaveDocumentInto(const Database& db, char* buffer, int size)
 {
-    gElementsHeld = gMostElementsHeldInSave = 0;
+    gElementsHeld = gMostElementsHeldInSave = gValuesMadeInSave = gNumberTextsMadeInSave = 0;
     SpreadsAsWritten spreadsAsWritten(db);
     mxml_node_t* top = mxmlNewXML("1.0");
     mxml_node_t* doc = NewElement(top, "document");
@@ -2200,7 +2256,10 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
             SetAttr(e, "values", values.c_str());
         }
     }
-    for (const auto& [uid, o] : db.Content().objects) {
+    // The objects are looked at for plug-in data only while some object in the process has any.
+    const ObjectTable& objects = db.Content().objects;
+    for (auto it = ExtensionMap::AnyInProcess() ? objects.begin() : objects.end(); it != objects.end(); ++it) {
+        const auto& [uid, o] = *it;
         // Plug-in data goes with the objects the file holds; an object of another class
         // that no story owns is not written, and neither is its data.
         bool known = uid == Database::kRootUID || (o.cls >= kDocumentClass && o.cls <= kStoryClass) || o.cls == kInlineClass;
@@ -2274,6 +2333,16 @@ long MostDocumentElementsHeldInRead()
 long MostDocumentElementsHeldInSave()
 {
     return lh::gMostElementsHeldInSave;
+}
+
+long DocumentValuesMadeInSave()
+{
+    return lh::gValuesMadeInSave;
+}
+
+long DocumentNumberTextsMadeInSave()
+{
+    return lh::gNumberTextsMadeInSave;
 }
 
 }  // namespace lh_testing

@@ -47,6 +47,12 @@ void ResetJPEGEncodes();
 // read a document, and while it last wrote one (the declaration aside).
 long MostDocumentElementsHeldInRead();
 long MostDocumentElementsHeldInSave();
+// How many attribute values the host gave Mini-XML while it last wrote a document: a value an
+// element kept from a spread written before, and given again, is not made anew.
+long DocumentValuesMadeInSave();
+// How many texts of numbers (bounds, places, sizes) the host wrote while it last wrote a
+// document, those it took again as it kept them aside.
+long DocumentNumberTextsMadeInSave();
 // How often the host worked out the page indexes of a document (once for each change of
 // its spreads or pages that a page index is asked after), since the process started.
 long PageIndexBuilds();

@@ -60,6 +60,67 @@ TEST_F(DocumentFile, SaveThenLoadKeepsUIDsAndContent)
     EXPECT_EQ(again.NewUID(kGraphicFrameClass), db->NewUID(kGraphicFrameClass));
 }
 
+TEST(DocumentFileData, PlugInDataIsWrittenWhileAnyObjectHoldsSome)
+{
+    // The writer looks objects over for plug-in data only while a map of it lives anywhere in
+    // the process: the count of maps follows copies, moves and removals.
+    auto db = std::make_unique<Database>();
+    InitNewDocument(*db);
+    ASSERT_FALSE(ExtensionMap::AnyInProcess()) << "a new document holds no plug-in data";
+    EXPECT_EQ(WriteDocument(*db).find("<ext "), std::string::npos);
+    {
+        Object holder;
+        holder.extensions[7] = {1};
+        Object copied = holder;
+        Object moved = std::move(copied);
+        holder.extensions.erase(7);
+        copied = holder;  // a moved-from object given a copy of one without data
+        EXPECT_TRUE(ExtensionMap::AnyInProcess()) << "the moved map still lives";
+        moved = Object();
+        EXPECT_FALSE(ExtensionMap::AnyInProcess());
+        moved.extensions[8] = {2};
+    }
+    EXPECT_FALSE(ExtensionMap::AnyInProcess());
+    // Data given to the document is written while it is there, not once removed (though a
+    // copy of the content still holds it), and again when the copy is put back.
+    const UID page = AllPages(*db).front();
+    ASSERT_EQ(db->SetExtension(page, 0x10, {0x0A}), kSuccess);
+    const std::string ext = "<ext owner=\"" + std::to_string(page) + "\" impl=\"0x10\" hex=\"0A\" />";
+    EXPECT_NE(WriteDocument(*db).find(ext), std::string::npos);
+    DatabaseContent kept = db->Snapshot();
+    ASSERT_EQ(db->RemoveExtension(page, 0x10), kSuccess);
+    EXPECT_TRUE(ExtensionMap::AnyInProcess()) << "the copy still holds its data";
+    EXPECT_EQ(WriteDocument(*db).find("<ext "), std::string::npos);
+    db->Restore(kept);
+    EXPECT_NE(WriteDocument(*db).find(ext), std::string::npos);
+}
+
+TEST(DocumentFileData, AnObjectsUIDReadsAsAWholeNumberInAnyOfItsForms)
+{
+    // Plain digits, as written, and the other forms of a whole number; texts that are none, or
+    // out of range, are errors.
+    struct Case {
+        const char* uid;
+        UID want;  // kInvalidUID: an error naming the range
+    };
+    for (const Case& c : {Case{"7", 7}, Case{"0000000007", 7}, Case{"000000000007", 7}, Case{"0x1F", 31}, Case{"2147483647", 2147483647},
+                          Case{"0", kInvalidUID}, Case{"2147483648", kInvalidUID}, Case{"9999999999", kInvalidUID}, Case{"+5", kInvalidUID},
+                          Case{"", kInvalidUID}, Case{"12a", kInvalidUID}, Case{"-3", kInvalidUID}}) {
+        const std::string text = std::string("<document><layers><layer uid=\"") + c.uid + "\" name=\"a\"/></layers></document>";
+        Database db;
+        std::string error;
+        if (c.want == kInvalidUID) {
+            EXPECT_EQ(ReadDocument(text, db, &error), kFailure) << c.uid;
+            EXPECT_NE(error.find("uid must be a whole number from 1 to 2147483647"), std::string::npos) << c.uid << ": " << error;
+            continue;
+        }
+        ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << c.uid << ": " << error;
+        ASSERT_EQ(db.Root().layers.size(), 1u) << c.uid;
+        EXPECT_EQ(db.Root().layers[0], c.want) << c.uid;
+        EXPECT_EQ(db.GetClass(c.want), kDocumentLayerClass) << c.uid;
+    }
+}
+
 TEST_F(DocumentFile, SaveAndOpenThroughFiles)
 {
     qm_test::TempFolder dir("lhdoc", qm_test::TestTempBase());
@@ -126,7 +187,7 @@ TEST_F(DocumentFile, PartsReadTheSameInAnyOrder)
     // Layers are read before the parts that refer to them wherever they stand; the file read
     // with its parts in another order holds the same document.
     const std::string layers = "<layers><layer uid=\"2\" name=\"A\"/><layer uid=\"3\" name=\"B\"/></layers>";
-    const std::string ext = "<ext owner=\"6\" impl=\"0x10\" hex=\"0A\"/>";
+    const std::string ext = "<ext owner=\"6\" impl=\"0x10\" hex=\"0A\" />";
     const std::string spreads =
         "<spreads><spread uid=\"4\" spreadLayers=\"20 21\"><page uid=\"5\" w=\"100\" h=\"100\"/>"
         "<frame uid=\"6\" layer=\"3\" bounds=\"0 0 10 10\"/></spread></spreads>";
@@ -184,6 +245,46 @@ TEST_F(DocumentFile, ReadingAndSavingHoldTheTreeOfOneOrTwoSpreadsAtATime)
         << error;
     EXPECT_EQ(lh_testing::MostDocumentElementsHeldInRead(), elements);
     ExpectSameContent(db, late);
+}
+
+TEST_F(DocumentFile, ASpreadLaidOutLikeTheOneItIsMadeOfMakesOnlyItsOwnValuesAnew)
+{
+    // Spreads of three frames at different places of their page, each spread laid out like
+    // the others. A spread's elements are made of those of a spread written before it, each
+    // element of the one at its own place: the bounds, places and rotations they share are
+    // kept as they are, and only the UIDs, the spread's layers and the links' paths are made
+    // anew. The texts of the frames' bounds and places are written once for all spreads.
+    auto madeSaving = [](int spreads) {
+        std::string text = "<document nextUID=\"10\"><layers><layer uid=\"2\" name=\"A\"/></layers><spreads>";
+        int uid = 10;
+        auto next = [&uid] { return std::to_string(uid++); };
+        for (int s = 0; s < spreads; ++s) {
+            text += "<spread uid=\"" + next() + "\" spreadLayers=\"" + next() + "\"><page uid=\"" + next() + "\" w=\"100\" h=\"100\"/>";
+            for (int f = 0; f < 3; ++f) {
+                const std::string top = std::to_string(20 * f);
+                text += "<frame uid=\"" + next() + "\" layer=\"2\" bounds=\"" + top + " 5 " + top + "5 30\"><image uid=\"" + next() +
+                        "\"><link uid=\"" + next() + "\" path=\"/s" + std::to_string(s) + "f" + std::to_string(f) + ".png\"/></image></frame>";
+            }
+            text += "</spread>";
+        }
+        Database db;
+        std::string error;
+        EXPECT_EQ(ReadDocument(text + "</spreads></document>", db, &error), kSuccess) << error;
+        const std::string saved = WriteDocument(db);
+        Database again;
+        EXPECT_EQ(ReadDocument(saved, again, &error), kSuccess) << error;
+        ExpectSameContent(db, again);
+        return std::make_pair(lh_testing::DocumentValuesMadeInSave(), lh_testing::DocumentNumberTextsMadeInSave());
+    };
+    madeSaving(8);  // texts of numbers are kept from one save to the next
+    const auto [valuesOfSix, numbersOfSix] = madeSaving(6);
+    const auto [valuesOfEight, numbersOfEight] = madeSaving(8);
+    // Each of two more spreads: its UID and layers, its page's UID, and for each frame the
+    // UIDs of the frame, its image and its link, and the link's path.
+    EXPECT_EQ(valuesOfEight - valuesOfSix, 2 * (3 + 3 * 4));
+    // The frames' bounds and places are written once for their places, not for each spread;
+    // only the pages' width and height are written again.
+    EXPECT_EQ(numbersOfEight - numbersOfSix, 2 * 2);
 }
 
 TEST_F(DocumentFile, EachSpreadIsSavedAsItWouldBeFirstWhateverSpreadsCameBeforeIt)
