@@ -172,11 +172,8 @@ public:
     CMac_TreeListItemCol& operator=(const CMac_TreeListItemCol&) = delete;
     // A row keeps its cells side by side; a cell moved takes its text along.
     CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept;
-    // A copy of a cell whose text is kept in the cell and that has made no string yet (a
-    // column's new cell): copied as it stands, with no text to look through again.
-    struct PlainCopy {};
-    CMac_TreeListItemCol(const CMac_TreeListItemCol& plain, PlainCopy) noexcept;
-    // Whether the cell can be copied so: its text in the cell, no string made.
+    // Whether the cell can be copied as its bytes stand (a column's new cell, copied into each
+    // row added): its text in the cell, no string made.
     bool CopiesPlainly() const { return mCapacity <= kInlineUnits && mShown == nullptr; }
     // The texts looked through as they were set (by every cell of the process), for tests.
     static size_t CountTextScans();
@@ -272,8 +269,9 @@ public:
     // Appends a cell with the units as its text (none for null); false, nothing added, when
     // no memory.
     bool emplace_back(long kind, const UniChar* units, size_t length, int32_t value, COS_TLCellDataInfo* picture);
-    // Appends a copy of a cell that copies plainly; false, nothing added, when no memory.
-    bool emplace_plain(const CMac_TreeListItemCol& plain);
+    // Appends copies of count cells that all copy plainly, in one go; false, nothing added,
+    // when no memory.
+    bool append_plain(const CMac_TreeListItemCol* plain, size_t count);
 
 private:
     CMac_TreeListItemCol* mData = nullptr;
@@ -439,6 +437,13 @@ private:
     size_t mStorageHoles = 0;
     size_t mPooledCells = 0;   // the cells a row's slot has room for
     std::vector<PLItem*> mHeldRows;   // written while updates were held, in the order first written
+    // What TellHeldRows tells, kept for the next release: a row written and its column.
+    struct HeldRow {
+        PLItem* row;
+        DataBrowserPropertyID property;
+    };
+    std::vector<HeldRow> mTellHeld;
+    std::vector<DataBrowserItemID> mTellIds;
     // The rows added to the browser and not removed: those from the list's pool carry the pool's
     // mark, any other row is kept here.
     std::unordered_set<PLItem*> mForeignRows;

@@ -325,13 +325,6 @@ size_t CMac_TreeListItemCol::CountCellsEnded()
     return gCellsEnded;
 }
 
-CMac_TreeListItemCol::CMac_TreeListItemCol(const CMac_TreeListItemCol& plain, PlainCopy) noexcept
-    : mPicture(plain.mPicture), mValue(plain.mValue), mLength(plain.mLength), mCapacity(kInlineUnits),
-      mKind(plain.mKind), mHasText(plain.mHasText), mPlain(plain.mPlain), mHasNul(plain.mHasNul)
-{
-    std::memcpy(mInline, plain.mInline, sizeof mInline);
-}
-
 size_t CMac_TreeListItemCol::NulAt() const
 {
     const UniChar* units = Units();
@@ -495,12 +488,18 @@ bool CMac_TreeListCells::SetUnitsOf(size_t i, const UniChar* units, size_t lengt
     return done;
 }
 
-bool CMac_TreeListCells::emplace_plain(const CMac_TreeListItemCol& plain)
+bool CMac_TreeListCells::append_plain(const CMac_TreeListItemCol* plain, size_t count)
 {
-    if (mSize == mCapacity && !reserve(mCapacity < 4 ? 4 : mCapacity * 2))
+    if (count == 0)
+        return true;
+    if (mSize + count > mCapacity && !reserve(mSize + count))
         return false;
-    new (&mData[mSize]) CMac_TreeListItemCol(plain, CMac_TreeListItemCol::PlainCopy{});
-    ++mSize;
+    // A cell that copies plainly holds nothing but its own bytes (its text in the cell, no
+    // string, no block): the cells are copied as one run of bytes, the way a row's new cells
+    // are made from the list's model cells.
+    std::memcpy(static_cast<void*>(mData + mSize), static_cast<const void*>(plain),
+                count * sizeof(CMac_TreeListItemCol));
+    mSize += count;
     return true;
 }
 
@@ -932,12 +931,12 @@ void COS_DlogItem_Mac_TreeList::HoldCellUpdatesOW(short hold)
 
 void COS_DlogItem_Mac_TreeList::TellHeldRows()
 {
-    struct Held {
-        PLItem* row;
-        DataBrowserPropertyID property;
-    };
-    std::vector<Held> held;
-    held.reserve(mHeldRows.size());
+    // The lists are kept from one release to the next (a release comes with every row added
+    // and every row written while held): taken out while in use, so that a release the browser
+    // sets off meanwhile makes lists of its own.
+    std::vector<HeldRow> held;
+    held.swap(mTellHeld);
+    held.clear();
     for (PLItem* row : mHeldRows) {
         CMac_TreeListItemRow* storage = Storage(row);
         if (storage == nullptr)
@@ -949,12 +948,11 @@ void COS_DlogItem_Mac_TreeList::TellHeldRows()
             held.push_back({row, storage->mHeldProperty});
     }
     mHeldRows.clear();
-    if (mControl == nullptr)
-        return;
-    // Neighbours with one parent and one written column are told in one call.
     std::vector<DataBrowserItemID> ids;
-    for (size_t first = 0; first < held.size();) {
-        const Held& lead = held[first];
+    ids.swap(mTellIds);
+    // Neighbours with one parent and one written column are told in one call.
+    for (size_t first = 0; mControl != nullptr && first < held.size();) {
+        const HeldRow& lead = held[first];
         size_t end = first;
         ids.clear();
         while (end < held.size() && held[end].row->mParent == lead.row->mParent &&
@@ -964,6 +962,10 @@ void COS_DlogItem_Mac_TreeList::TellHeldRows()
                                kDataBrowserItemNoProperty, lead.property);
         first = end;
     }
+    if (held.capacity() > mTellHeld.capacity())
+        held.swap(mTellHeld);
+    if (ids.capacity() > mTellIds.capacity())
+        ids.swap(mTellIds);
 }
 
 OSStatus COS_DlogItem_Mac_TreeList::UpdateCell(PLItem* row, long col)
@@ -1267,9 +1269,9 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
         storage = nullptr;
     if (storage != nullptr && !MakeNewCells())
         storage = nullptr;
-    while (storage != nullptr && storage->mCols.size() < mNewCells.size())
-        if (!storage->mCols.emplace_plain(mNewCells[storage->mCols.size()]))
-            break;
+    if (storage != nullptr && storage->mCols.size() < mNewCells.size())
+        storage->mCols.append_plain(mNewCells.data() + storage->mCols.size(),
+                                    mNewCells.size() - storage->mCols.size());
     return row;
 }
 
