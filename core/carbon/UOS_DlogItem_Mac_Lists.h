@@ -261,11 +261,10 @@ public:
     // was, when no memory.
     bool SetTextOf(size_t i, CFStringRef text);
     bool SetUnitsOf(size_t i, const UniChar* units, size_t length);
-    // Whether the cells lie in the room they were made with, none of them ever having held a
-    // string or a block of units: they can then be dropped without being ended.
-    bool EndUnread() const { return !mOwned && !mMayHold; }
-    // Drops the cells without ending them (only when EndUnread).
-    void ForgetPlainCells() { mSize = 0; }
+    // As the row goes: of cells in the room they were made with, ends those that ever held a
+    // string or a block of units and drops the rest unread (they hold nothing to let go of);
+    // cells in a block of their own are left to the destructor.
+    void EndHoldersOnly();
     // Appends a cell with the units as its text (none for null); false, nothing added, when
     // no memory.
     bool emplace_back(long kind, const UniChar* units, size_t length, int32_t value, COS_TLCellDataInfo* picture);
@@ -277,8 +276,16 @@ private:
     CMac_TreeListItemCol* mData = nullptr;
     size_t mSize = 0;
     size_t mCapacity = 0;
+    // A bit per cell that has held a string or a block of units (the last bit standing for
+    // every cell from there on).
+    static uint64_t HolderBit(size_t i) { return uint64_t{1} << (i < 63 ? i : 63); }
+    void NoteHolding(size_t i, bool holding)
+    {
+        if (holding)
+            mHolders |= HolderBit(i);
+    }
     bool mOwned = false;   // mData is a block of its own
-    bool mMayHold = false;   // a cell has held a string or a block of units
+    uint64_t mHolders = 0;
 };
 
 class CMac_TreeListItemRow {

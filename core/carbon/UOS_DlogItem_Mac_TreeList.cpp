@@ -437,6 +437,18 @@ CMac_TreeListCells::~CMac_TreeListCells()
         ::operator delete(mData);
 }
 
+void CMac_TreeListCells::EndHoldersOnly()
+{
+    if (mOwned)
+        return;   // a block of their own: the destructor ends them all and frees it
+    if (mHolders != 0) {
+        for (size_t i = 0; i < mSize; ++i)
+            if ((mHolders & HolderBit(i)) != 0)
+                mData[i].~CMac_TreeListItemCol();
+    }
+    mSize = 0;
+}
+
 bool CMac_TreeListCells::reserve(size_t count)
 {
     if (count <= mCapacity)
@@ -462,7 +474,7 @@ bool CMac_TreeListCells::emplace_back(long kind, const UniChar* units, size_t le
     if (mSize == mCapacity && !reserve(mCapacity < 4 ? 4 : mCapacity * 2))
         return false;
     new (&mData[mSize]) CMac_TreeListItemCol(kind, units, length, value, picture);
-    mMayHold = mMayHold || mData[mSize].Holding();
+    NoteHolding(mSize, mData[mSize].Holding());
     ++mSize;
     return true;
 }
@@ -470,21 +482,21 @@ bool CMac_TreeListCells::emplace_back(long kind, const UniChar* units, size_t le
 CFStringRef CMac_TreeListCells::TextOf(size_t i)
 {
     CFStringRef text = mData[i].Text();
-    mMayHold = mMayHold || text != nullptr;
+    NoteHolding(i, text != nullptr);
     return text;
 }
 
 bool CMac_TreeListCells::SetTextOf(size_t i, CFStringRef text)
 {
     const bool done = mData[i].SetText(text);
-    mMayHold = mMayHold || mData[i].Holding();
+    NoteHolding(i, mData[i].Holding());
     return done;
 }
 
 bool CMac_TreeListCells::SetUnitsOf(size_t i, const UniChar* units, size_t length)
 {
     const bool done = mData[i].SetUnits(units, length);
-    mMayHold = mMayHold || mData[i].Holding();
+    NoteHolding(i, mData[i].Holding());
     return done;
 }
 
@@ -594,9 +606,9 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
                     left.push_back(row);
             }
         }
-        // The cells of a row none of whose cells ever held anything go unread with its slot.
-        if (s->mCols.EndUnread())
-            s->mCols.ForgetPlainCells();
+        // Of the cells in a row's slot only those that ever held something are ended: the
+        // others go unread with the slot.
+        s->mCols.EndHoldersOnly();
         ZIM_DisposeTreeListRowStorage(s);
         if (deleteNow)
             DeletePLItem(row);

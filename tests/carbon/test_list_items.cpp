@@ -746,10 +746,10 @@ TEST_F(TreeListTest, CellStringsAreMadeOnlyForCellsShown)
     mDialog->OS_CloseDlog();
 }
 
-// A list that ends drops the cells of the rows in its blocks that never held a string shown or
-// a long text without ending them one by one; the cells of rows that did, and of a row whose
-// storage was made elsewhere, end and let go of what they hold (the sanitizer build sees a
-// long text lost).
+// A list that ends drops the cells in its blocks that never held a string shown or a long text
+// without ending them one by one, even in a row another cell of which did; the cells that did,
+// and those of a row whose storage was made elsewhere, end and let go of what they hold (the
+// sanitizer build sees a long text lost).
 TEST_F(TreeListTest, AListsEndDropsUnreadOnlyCellsThatNeverHeldAnything)
 {
     const long strings = qm_testing::LiveCFStringCount();
@@ -778,9 +778,9 @@ TEST_F(TreeListTest, AListsEndDropsUnreadOnlyCellsThatNeverHeldAnything)
     mDialog->OS_CloseDlog();
     mDialog = nullptr;
     EXPECT_EQ(qm_testing::LiveCFStringCount(), strings) << "every string shown went with its cell";
-    const size_t held = 6 + 2;   // the rows of long names, the two of short texts shown
-    EXPECT_EQ(CMac_TreeListItemCol::CountCellsEnded() - ended, 2 * held + 2 + 2)
-        << "those rows' cells, the foreign row's and the two the list copies into new rows only";
+    const size_t held = 6 + 2;   // the cells of long names, the two short texts shown
+    EXPECT_EQ(CMac_TreeListItemCol::CountCellsEnded() - ended, held + 2 + 2)
+        << "those cells, the foreign row's two and the two the list copies into new rows only";
 }
 
 // A row appended goes after the rows the browser holds in its parent at that moment, however
