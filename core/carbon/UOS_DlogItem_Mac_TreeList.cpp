@@ -16,6 +16,7 @@
 #include "dialog/UOS_Dlog.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
+#include "foundation/ZIM_UnitWords.h"
 #include "foundation/ZIM_globale.h"
 
 MenuRef COS_DlogItem_Mac_TreeList::sPopupMenu = nullptr;
@@ -380,12 +381,18 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
         std::memmove(into, units, length * sizeof(UniChar));
     mLength = static_cast<uint32_t>(length);
     ++gTextScans;
-    // Whether the text holds a NUL and whether a surrogate unit, in one pass without a branch
-    // per unit; only a text with a NUL (rare) is looked through again up to its first one, as
-    // a surrogate after it does not count.
+    // Whether the text holds a NUL and whether a surrogate unit, in one pass four units at a
+    // time without a branch per unit; only a text with a NUL (rare) is looked through again up
+    // to its first one, as a surrogate after it does not count.
     bool nul = false;
     bool surrogate = false;
-    for (size_t i = 0; i < length; ++i) {
+    size_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        const uint64_t four = ZIM_FourUnits(into + i);
+        nul |= ZIM_AnyZeroUnit(four);
+        surrogate |= ZIM_AnySurrogateUnit(four);
+    }
+    for (; i < length; ++i) {
         const UniChar u = into[i];
         nul |= u == 0;
         surrogate |= static_cast<UniChar>(u - 0xD800) < 0x800;
@@ -1093,6 +1100,8 @@ short COS_DlogItem_Mac_TreeList::SetColTextUnitsOW(const unsigned short* units, 
     const auto* chars = reinterpret_cast<const UniChar*>(units);
     ZIM_CellUnits text{chars != nullptr ? chars : kNone, 0};
     const size_t most = chars != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
+    while (text.length + 4 <= most && !ZIM_AnyZeroUnit(ZIM_FourUnits(text.units + text.length)))
+        text.length += 4;
     while (text.length < most && text.units[text.length] != 0)
         ++text.length;
     return WriteCell(row, col, kWriteText, text, 0, nullptr);

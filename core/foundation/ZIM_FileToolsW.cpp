@@ -4,8 +4,6 @@
 #include "foundation/ZIM_FileToolsW.h"
 
 #include <climits>
-#include <cstdint>
-#include <cstring>
 
 #include "IOS_DateTime.h"
 #include "IOS_FileAccess.h"
@@ -17,6 +15,7 @@
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/ZIM_Trace.h"
+#include "foundation/ZIM_UnitWords.h"
 #include "ZIM_ObjectIds.h"
 
 namespace {
@@ -158,20 +157,10 @@ bool NameKeptByFullPath(const unsigned short* text, long length)
     for (; i < length && text[i] != kColon; ++i)
         if (text[i] == kSlash)
             return false;
-    // No surrogate unit anywhere: four units are looked at together, a word whose masked
-    // units all differ from the surrogates' high bits passing at once.
-    constexpr uint64_t kMask = 0xF800F800F800F800ULL;
-    constexpr uint64_t kSurrogate = 0xD800D800D800D800ULL;
-    constexpr uint64_t kOnes = 0x0001000100010001ULL;
-    constexpr uint64_t kHighs = 0x8000800080008000ULL;
+    // No surrogate unit anywhere, four units looked at together while four are left.
     long n = 0;
-    for (; n + 4 <= length; n += 4) {
-        uint64_t word;
-        std::memcpy(&word, text + n, sizeof word);
-        const uint64_t differs = (word & kMask) ^ kSurrogate;   // a zero unit: a surrogate
-        if (((differs - kOnes) & ~differs & kHighs) != 0)
-            break;
-    }
+    while (n + 4 <= length && !ZIM_AnySurrogateUnit(ZIM_FourUnits(text + n)))
+        n += 4;
     for (; n < length; ++n)
         if (text[n] >= 0xD800 && text[n] <= 0xDFFF)
             return false;

@@ -887,6 +887,39 @@ TEST_F(TreeListTest, CellUnitsTellWhetherTheyHoldASurrogate)
     mDialog->OS_CloseDlog();
 }
 
+// Units handed in end at their first NUL and tell a surrogate wherever either lies, at each
+// place of texts longer than the units looked at together; units next to the surrogates'
+// range are none.
+TEST_F(TreeListTest, CellUnitsFindTheirEndAndASurrogateAtAnyPlace)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({kTLKind_Text});
+    ASSERT_NE(list, nullptr);
+    PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    auto read = [&](std::u16string& text, bool& plain) {
+        const unsigned short* units = nullptr;
+        long length = -1;
+        plain = false;
+        ASSERT_TRUE(list->ColTextPlainUnitsOW(row, 0, units, length, plain));
+        text.assign(units, units + length);
+    };
+    for (size_t length = 1; length <= 13; ++length)
+        for (size_t at = 0; at < length; ++at) {
+            for (char16_t unit : {u'\xD800', u'\xDFFF', u'\xD7FF', u'\xE000', u'\0'}) {
+                std::u16string text(length, u'n');
+                text[at] = unit;
+                list->SetColTextUnitsOW(reinterpret_cast<const unsigned short*>(text.data()),
+                                        static_cast<long>(text.size()), row, 0);
+                std::u16string shown;
+                bool plain = false;
+                read(shown, plain);
+                const std::u16string kept = unit == u'\0' ? text.substr(0, at) : text;
+                EXPECT_EQ(shown, kept) << length << " " << at;
+                EXPECT_EQ(plain, unit != u'\xD800' && unit != u'\xDFFF') << length << " " << at << " " << int(unit);
+            }
+        }
+    mDialog->OS_CloseDlog();
+}
+
 // Cell texts read back whole as wide text, below, at and above the length read on the stack.
 TEST_F(TreeListTest, CellTextsOfAnyLengthReadBackWhole)
 {
