@@ -85,8 +85,11 @@ OSStatus TreeListData(ControlRef browser, DataBrowserItemID item, DataBrowserPro
         return errDataBrowserPropertyNotSupported;
     PLItem* row = list->RowOfID(item);
     long col = static_cast<long>(property) - kListColumnProperty;
-    CMac_TreeListItemRow* storage = row != nullptr ? list->Storage(row) : nullptr;
-    CMac_TreeListItemCol* cell = storage != nullptr && property >= kListColumnProperty ? storage->Cell(col) : nullptr;
+    // The row's own properties (asked of every row the browser takes or is told of) need no
+    // look at its storage.
+    CMac_TreeListItemRow* storage =
+        row != nullptr && property >= kListColumnProperty ? list->Storage(row) : nullptr;
+    CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
     if (cell != nullptr) {
         if (list->GetEditState() == kTLEdit_Editing && setValue) {
             // The browser hands the edited text back with a set request: the end of the
