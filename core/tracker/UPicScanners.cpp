@@ -104,6 +104,7 @@ void CPicScanners::DropRecords()
     if (mBlocks != nullptr)
         mBlocks->FinishBlock();
     mBlocks.reset();
+    FreeAllRecords();
     mAllBoxes.reset();
     mCursor = -1;
     DropSwapStops();  // they point at the records
@@ -112,6 +113,26 @@ void CPicScanners::DropRecords()
     mNameSlots.clear();
     mNameBits.clear();
     mNameTableArray = nullptr;
+}
+
+void CPicScanners::FreeAllRecords()
+{
+    if (mAllBoxes == nullptr)
+        return;
+    // The records go in the array's own order, as the array would free them, each a few
+    // records after its memory was asked for: tens of thousands of records lie scattered
+    // over the heap, and one after the other each would wait for its memory in turn.
+    constexpr long kAhead = 8;
+    constexpr int kRecordLines = 8;   // a record's own fields; its strings lie elsewhere
+    const long count = mAllBoxes->SetupNextName();
+    for (long i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            if (ZIM_UNIVERSAL_NAMED_DATA_REC* ahead = mAllBoxes->GetData(i + kAhead);
+                ahead != nullptr && ahead->type == kZIMNamedData_Item && ahead->data != nullptr)
+                for (int line = 0; line < kRecordLines; ++line)
+                    __builtin_prefetch(static_cast<const char*>(ahead->data) + 64 * line);
+        mAllBoxes->FreeData(mAllBoxes->GetData(i));
+    }
 }
 
 void CPicScanners::SetPrefSet(CPrefSettings* settings)
