@@ -172,11 +172,8 @@ public:
     CMac_TreeListItemCol& operator=(const CMac_TreeListItemCol&) = delete;
     // A row keeps its cells side by side; a cell moved takes its text along.
     CMac_TreeListItemCol(CMac_TreeListItemCol&& other) noexcept;
-    // A copy of a cell whose text is kept in the cell and that has made no string yet (a
-    // column's new cell): copied as it stands, with no text to look through again.
-    struct PlainCopy {};
-    CMac_TreeListItemCol(const CMac_TreeListItemCol& plain, PlainCopy) noexcept;
-    // Whether the cell can be copied so: its text in the cell, no string made.
+    // Whether the cell can be copied as its bytes stand (a column's new cell, copied into each
+    // row added): its text in the cell, no string made.
     bool CopiesPlainly() const { return mCapacity <= kInlineUnits && mShown == nullptr; }
     // The texts looked through as they were set (by every cell of the process), for tests.
     static size_t CountTextScans();
@@ -264,23 +261,31 @@ public:
     // was, when no memory.
     bool SetTextOf(size_t i, CFStringRef text);
     bool SetUnitsOf(size_t i, const UniChar* units, size_t length);
-    // Whether the cells lie in the room they were made with, none of them ever having held a
-    // string or a block of units: they can then be dropped without being ended.
-    bool EndUnread() const { return !mOwned && !mMayHold; }
-    // Drops the cells without ending them (only when EndUnread).
-    void ForgetPlainCells() { mSize = 0; }
+    // As the row goes: of cells in the room they were made with, ends those that ever held a
+    // string or a block of units and drops the rest unread (they hold nothing to let go of);
+    // cells in a block of their own are left to the destructor.
+    void EndHoldersOnly();
     // Appends a cell with the units as its text (none for null); false, nothing added, when
     // no memory.
     bool emplace_back(long kind, const UniChar* units, size_t length, int32_t value, COS_TLCellDataInfo* picture);
-    // Appends a copy of a cell that copies plainly; false, nothing added, when no memory.
-    bool emplace_plain(const CMac_TreeListItemCol& plain);
+    // Appends copies of count cells that all copy plainly, in one go; false, nothing added,
+    // when no memory.
+    bool append_plain(const CMac_TreeListItemCol* plain, size_t count);
 
 private:
     CMac_TreeListItemCol* mData = nullptr;
     size_t mSize = 0;
     size_t mCapacity = 0;
+    // A bit per cell that has held a string or a block of units (the last bit standing for
+    // every cell from there on).
+    static uint64_t HolderBit(size_t i) { return uint64_t{1} << (i < 63 ? i : 63); }
+    void NoteHolding(size_t i, bool holding)
+    {
+        if (holding)
+            mHolders |= HolderBit(i);
+    }
     bool mOwned = false;   // mData is a block of its own
-    bool mMayHold = false;   // a cell has held a string or a block of units
+    uint64_t mHolders = 0;
 };
 
 class CMac_TreeListItemRow {
@@ -439,6 +444,13 @@ private:
     size_t mStorageHoles = 0;
     size_t mPooledCells = 0;   // the cells a row's slot has room for
     std::vector<PLItem*> mHeldRows;   // written while updates were held, in the order first written
+    // What TellHeldRows tells, kept for the next release: a row written and its column.
+    struct HeldRow {
+        PLItem* row;
+        DataBrowserPropertyID property;
+    };
+    std::vector<HeldRow> mTellHeld;
+    std::vector<DataBrowserItemID> mTellIds;
     // The rows added to the browser and not removed: those from the list's pool carry the pool's
     // mark, any other row is kept here.
     std::unordered_set<PLItem*> mForeignRows;

@@ -16,6 +16,7 @@
 #include "dialog/UOS_Dlog.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
+#include "foundation/ZIM_UnitWords.h"
 #include "foundation/ZIM_globale.h"
 
 MenuRef COS_DlogItem_Mac_TreeList::sPopupMenu = nullptr;
@@ -84,8 +85,11 @@ OSStatus TreeListData(ControlRef browser, DataBrowserItemID item, DataBrowserPro
         return errDataBrowserPropertyNotSupported;
     PLItem* row = list->RowOfID(item);
     long col = static_cast<long>(property) - kListColumnProperty;
-    CMac_TreeListItemRow* storage = row != nullptr ? list->Storage(row) : nullptr;
-    CMac_TreeListItemCol* cell = storage != nullptr && property >= kListColumnProperty ? storage->Cell(col) : nullptr;
+    // The row's own properties (asked of every row the browser takes or is told of) need no
+    // look at its storage.
+    CMac_TreeListItemRow* storage =
+        row != nullptr && property >= kListColumnProperty ? list->Storage(row) : nullptr;
+    CMac_TreeListItemCol* cell = storage != nullptr ? storage->Cell(col) : nullptr;
     if (cell != nullptr) {
         if (list->GetEditState() == kTLEdit_Editing && setValue) {
             // The browser hands the edited text back with a set request: the end of the
@@ -325,13 +329,6 @@ size_t CMac_TreeListItemCol::CountCellsEnded()
     return gCellsEnded;
 }
 
-CMac_TreeListItemCol::CMac_TreeListItemCol(const CMac_TreeListItemCol& plain, PlainCopy) noexcept
-    : mPicture(plain.mPicture), mValue(plain.mValue), mLength(plain.mLength), mCapacity(kInlineUnits),
-      mKind(plain.mKind), mHasText(plain.mHasText), mPlain(plain.mPlain), mHasNul(plain.mHasNul)
-{
-    std::memcpy(mInline, plain.mInline, sizeof mInline);
-}
-
 size_t CMac_TreeListItemCol::NulAt() const
 {
     const UniChar* units = Units();
@@ -387,12 +384,18 @@ bool CMac_TreeListItemCol::SetUnits(const UniChar* units, size_t length)
         std::memmove(into, units, length * sizeof(UniChar));
     mLength = static_cast<uint32_t>(length);
     ++gTextScans;
-    // Whether the text holds a NUL and whether a surrogate unit, in one pass without a branch
-    // per unit; only a text with a NUL (rare) is looked through again up to its first one, as
-    // a surrogate after it does not count.
+    // Whether the text holds a NUL and whether a surrogate unit, in one pass four units at a
+    // time without a branch per unit; only a text with a NUL (rare) is looked through again up
+    // to its first one, as a surrogate after it does not count.
     bool nul = false;
     bool surrogate = false;
-    for (size_t i = 0; i < length; ++i) {
+    size_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        const uint64_t four = ZIM_FourUnits(into + i);
+        nul |= ZIM_AnyZeroUnit(four);
+        surrogate |= ZIM_AnySurrogateUnit(four);
+    }
+    for (; i < length; ++i) {
         const UniChar u = into[i];
         nul |= u == 0;
         surrogate |= static_cast<UniChar>(u - 0xD800) < 0x800;
@@ -444,6 +447,18 @@ CMac_TreeListCells::~CMac_TreeListCells()
         ::operator delete(mData);
 }
 
+void CMac_TreeListCells::EndHoldersOnly()
+{
+    if (mOwned)
+        return;   // a block of their own: the destructor ends them all and frees it
+    if (mHolders != 0) {
+        for (size_t i = 0; i < mSize; ++i)
+            if ((mHolders & HolderBit(i)) != 0)
+                mData[i].~CMac_TreeListItemCol();
+    }
+    mSize = 0;
+}
+
 bool CMac_TreeListCells::reserve(size_t count)
 {
     if (count <= mCapacity)
@@ -469,7 +484,7 @@ bool CMac_TreeListCells::emplace_back(long kind, const UniChar* units, size_t le
     if (mSize == mCapacity && !reserve(mCapacity < 4 ? 4 : mCapacity * 2))
         return false;
     new (&mData[mSize]) CMac_TreeListItemCol(kind, units, length, value, picture);
-    mMayHold = mMayHold || mData[mSize].Holding();
+    NoteHolding(mSize, mData[mSize].Holding());
     ++mSize;
     return true;
 }
@@ -477,30 +492,36 @@ bool CMac_TreeListCells::emplace_back(long kind, const UniChar* units, size_t le
 CFStringRef CMac_TreeListCells::TextOf(size_t i)
 {
     CFStringRef text = mData[i].Text();
-    mMayHold = mMayHold || text != nullptr;
+    NoteHolding(i, text != nullptr);
     return text;
 }
 
 bool CMac_TreeListCells::SetTextOf(size_t i, CFStringRef text)
 {
     const bool done = mData[i].SetText(text);
-    mMayHold = mMayHold || mData[i].Holding();
+    NoteHolding(i, mData[i].Holding());
     return done;
 }
 
 bool CMac_TreeListCells::SetUnitsOf(size_t i, const UniChar* units, size_t length)
 {
     const bool done = mData[i].SetUnits(units, length);
-    mMayHold = mMayHold || mData[i].Holding();
+    NoteHolding(i, mData[i].Holding());
     return done;
 }
 
-bool CMac_TreeListCells::emplace_plain(const CMac_TreeListItemCol& plain)
+bool CMac_TreeListCells::append_plain(const CMac_TreeListItemCol* plain, size_t count)
 {
-    if (mSize == mCapacity && !reserve(mCapacity < 4 ? 4 : mCapacity * 2))
+    if (count == 0)
+        return true;
+    if (mSize + count > mCapacity && !reserve(mSize + count))
         return false;
-    new (&mData[mSize]) CMac_TreeListItemCol(plain, CMac_TreeListItemCol::PlainCopy{});
-    ++mSize;
+    // A cell that copies plainly holds nothing but its own bytes (its text in the cell, no
+    // string, no block): the cells are copied as one run of bytes, the way a row's new cells
+    // are made from the list's model cells.
+    std::memcpy(static_cast<void*>(mData + mSize), static_cast<const void*>(plain),
+                count * sizeof(CMac_TreeListItemCol));
+    mSize += count;
     return true;
 }
 
@@ -595,9 +616,9 @@ COS_DlogItem_Mac_TreeList::~COS_DlogItem_Mac_TreeList()
                     left.push_back(row);
             }
         }
-        // The cells of a row none of whose cells ever held anything go unread with its slot.
-        if (s->mCols.EndUnread())
-            s->mCols.ForgetPlainCells();
+        // Of the cells in a row's slot only those that ever held something are ended: the
+        // others go unread with the slot.
+        s->mCols.EndHoldersOnly();
         ZIM_DisposeTreeListRowStorage(s);
         if (deleteNow)
             DeletePLItem(row);
@@ -932,12 +953,12 @@ void COS_DlogItem_Mac_TreeList::HoldCellUpdatesOW(short hold)
 
 void COS_DlogItem_Mac_TreeList::TellHeldRows()
 {
-    struct Held {
-        PLItem* row;
-        DataBrowserPropertyID property;
-    };
-    std::vector<Held> held;
-    held.reserve(mHeldRows.size());
+    // The lists are kept from one release to the next (a release comes with every row added
+    // and every row written while held): taken out while in use, so that a release the browser
+    // sets off meanwhile makes lists of its own.
+    std::vector<HeldRow> held;
+    held.swap(mTellHeld);
+    held.clear();
     for (PLItem* row : mHeldRows) {
         CMac_TreeListItemRow* storage = Storage(row);
         if (storage == nullptr)
@@ -949,12 +970,11 @@ void COS_DlogItem_Mac_TreeList::TellHeldRows()
             held.push_back({row, storage->mHeldProperty});
     }
     mHeldRows.clear();
-    if (mControl == nullptr)
-        return;
-    // Neighbours with one parent and one written column are told in one call.
     std::vector<DataBrowserItemID> ids;
-    for (size_t first = 0; first < held.size();) {
-        const Held& lead = held[first];
+    ids.swap(mTellIds);
+    // Neighbours with one parent and one written column are told in one call.
+    for (size_t first = 0; mControl != nullptr && first < held.size();) {
+        const HeldRow& lead = held[first];
         size_t end = first;
         ids.clear();
         while (end < held.size() && held[end].row->mParent == lead.row->mParent &&
@@ -964,6 +984,10 @@ void COS_DlogItem_Mac_TreeList::TellHeldRows()
                                kDataBrowserItemNoProperty, lead.property);
         first = end;
     }
+    if (held.capacity() > mTellHeld.capacity())
+        held.swap(mTellHeld);
+    if (ids.capacity() > mTellIds.capacity())
+        ids.swap(mTellIds);
 }
 
 OSStatus COS_DlogItem_Mac_TreeList::UpdateCell(PLItem* row, long col)
@@ -1079,6 +1103,8 @@ short COS_DlogItem_Mac_TreeList::SetColTextUnitsOW(const unsigned short* units, 
     const auto* chars = reinterpret_cast<const UniChar*>(units);
     ZIM_CellUnits text{chars != nullptr ? chars : kNone, 0};
     const size_t most = chars != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
+    while (text.length + 4 <= most && !ZIM_AnyZeroUnit(ZIM_FourUnits(text.units + text.length)))
+        text.length += 4;
     while (text.length < most && text.units[text.length] != 0)
         ++text.length;
     return WriteCell(row, col, kWriteText, text, 0, nullptr);
@@ -1267,9 +1293,9 @@ PLItem* COS_DlogItem_Mac_TreeList::AddRowOW(PLItem* parent, long position, short
         storage = nullptr;
     if (storage != nullptr && !MakeNewCells())
         storage = nullptr;
-    while (storage != nullptr && storage->mCols.size() < mNewCells.size())
-        if (!storage->mCols.emplace_plain(mNewCells[storage->mCols.size()]))
-            break;
+    if (storage != nullptr && storage->mCols.size() < mNewCells.size())
+        storage->mCols.append_plain(mNewCells.data() + storage->mCols.size(),
+                                    mNewCells.size() - storage->mCols.size());
     return row;
 }
 

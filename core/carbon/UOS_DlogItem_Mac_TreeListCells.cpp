@@ -84,9 +84,10 @@ void ZIM_TreeListDrawItem(ControlRef browser, DataBrowserItemID item, DataBrowse
     if (at.list == nullptr || at.cell == nullptr)
         return;
     WindowRef window = GetControlOwner(browser);
+    CGrafPtr windowPort = GetWindowPort(window);
     GrafPtr saved = nullptr;
     GetPort(&saved);
-    SetPort(GetWindowPort(window));
+    SetPort(windowPort);
     COS_Dlog* dialog = at.list->GetDlog();
     TLCellContentInfo info;
     if (dialog != nullptr)
@@ -108,16 +109,16 @@ void ZIM_TreeListDrawItem(ControlRef browser, DataBrowserItemID item, DataBrowse
         cell.left = static_cast<short>(cell.left + 1);
     }
     Rect port{};
-    GetPortBounds(GetWindowPort(window), &port);
+    GetPortBounds(windowPort, &port);
     short height = static_cast<short>(port.bottom - port.top);
     CGContextRef context = nullptr;
-    if (QDBeginCGContext(GetWindowPort(window), &context) != noErr) {
+    if (QDBeginCGContext(windowPort, &context) != noErr) {
         SetPort(saved);
         return;
     }
     RgnHandle clip = NewRgn();
     Rect clipBounds{};
-    GetRegionBounds(GetPortClipRegion(GetWindowPort(window), clip), &clipBounds);
+    GetRegionBounds(GetPortClipRegion(windowPort, clip), &clipBounds);
     DisposeRgn(clip);
     HIRect q = ToQuartz(clipBounds, height);
     CGContextClipToRect(context, CGRectMake(q.origin.x, q.origin.y, q.size.width, q.size.height));
@@ -188,7 +189,7 @@ void ZIM_TreeListDrawItem(ControlRef browser, DataBrowserItemID item, DataBrowse
             break;
         }
     }
-    QDEndCGContext(GetWindowPort(window), &context);
+    QDEndCGContext(windowPort, &context);
     SetPort(saved);
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "foundation/ZIM_Trace.h"
+#include "foundation/ZIM_UnitWords.h"
 #include "ZIM_ObjectIds.h"
 
 namespace {
@@ -149,14 +150,20 @@ short ModifyDateText(IOS_DateTime& date, CWString& text)
 // path or give the same names back, so no service object is needed to split it.
 bool NameKeptByFullPath(const unsigned short* text, long length)
 {
-    bool colonSeen = false;
-    for (long i = 0; text != nullptr && i < length; ++i) {
-        unsigned short c = text[i];
-        if (c == kColon)
-            colonSeen = true;
-        else if ((c == kSlash && !colonSeen) || (c >= 0xD800 && c <= 0xDFFF))
+    if (text == nullptr)
+        return true;
+    // A "/" before the first ":" makes it a posix path.
+    long i = 0;
+    for (; i < length && text[i] != kColon; ++i)
+        if (text[i] == kSlash)
             return false;
-    }
+    // No surrogate unit anywhere, four units looked at together while four are left.
+    long n = 0;
+    while (n + 4 <= length && !ZIM_AnySurrogateUnit(ZIM_FourUnits(text + n)))
+        n += 4;
+    for (; n < length; ++n)
+        if (text[n] >= 0xD800 && text[n] <= 0xDFFF)
+            return false;
     return true;
 }
 
@@ -164,18 +171,22 @@ bool NameKeptByFullPath(const unsigned short* text, long length)
 // posix, "\" for network, drive-letter and rooted backslash paths, ":" for a colon path
 // whose name the service's full path would keep; 0 where the service must make the colon
 // path full first, as that could change its last element.
-unsigned short SeparatorOfText(CWString& path, short posix)
+unsigned short SeparatorOfUnits(const unsigned short* text, long len)
 {
-    if (posix)
-        return kSlash;
-    const unsigned short* text = path.Get();
-    long len = text != nullptr ? path.Len() : 0;
     unsigned short c0 = len > 0 ? text[0] : 0;
     unsigned short c1 = len > 1 ? text[1] : 0;
     unsigned short c2 = len > 2 ? text[2] : 0;
     if ((c0 == kBackslash && c1 == kBackslash) || (c1 == kColon && c2 == kBackslash) || c0 == kBackslash)
         return kBackslash;
     return NameKeptByFullPath(text, len) ? kColon : 0;
+}
+
+unsigned short SeparatorOfText(CWString& path, short posix)
+{
+    if (posix)
+        return kSlash;
+    const unsigned short* text = path.Get();
+    return SeparatorOfUnits(text, text != nullptr ? path.Len() : 0);
 }
 
 // The separator ZIM_ExtractUniFileNameW splits at, and the text it splits: the path itself,
@@ -468,16 +479,24 @@ short ZIM_ExtractUniFileNameW(CWString& path, CWString* name, short posix)
     return 1;
 }
 
-bool ZIM_UniFileNameSpanW(CWString& path, long* start, long* length)
+bool ZIM_UniFileNameSpanOfUnits(const unsigned short* text, long len, long* start, long* length)
 {
-    unsigned short separator = SeparatorOfText(path, 0);
+    if (text == nullptr)
+        len = 0;
+    const unsigned short separator = SeparatorOfUnits(text, len);
     if (separator == 0)
         return false;
-    if (path.Get() == nullptr || !LastElement(path.Get(), path.Len(), separator, start, length)) {
+    if (text == nullptr || !LastElement(text, len, separator, start, length)) {
         *start = 0;
-        *length = path.Len();
+        *length = len;
     }
     return true;
+}
+
+bool ZIM_UniFileNameSpanW(CWString& path, long* start, long* length)
+{
+    const unsigned short* text = path.Get();
+    return ZIM_UniFileNameSpanOfUnits(text, text != nullptr ? path.Len() : 0, start, length);
 }
 
 namespace {

@@ -81,6 +81,9 @@ short ZIM_ExtractUniFileNameW(CWString& path, CWString* name, short posix);
 // copy: its start and length; the whole path when it has no separator. False (nothing set)
 // where the name needs the service's full path, which only ZIM_ExtractUniFileNameW asks.
 bool ZIM_UniFileNameSpanW(CWString& path, long* start, long* length);
+// The same for a path given as its units (len of them, no NUL among them), for a caller that
+// holds them already.
+bool ZIM_UniFileNameSpanOfUnits(const unsigned short* text, long len, long* start, long* length);
 // The path with the element ZIM_ExtractUniFileNameW finds removed from its end (the
 // separator before it stays), into folder or over the path. A path ending in its separator,
 // or without one, comes back unchanged.

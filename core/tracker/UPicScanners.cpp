@@ -104,6 +104,7 @@ void CPicScanners::DropRecords()
     if (mBlocks != nullptr)
         mBlocks->FinishBlock();
     mBlocks.reset();
+    FreeAllRecords();
     mAllBoxes.reset();
     mCursor = -1;
     DropSwapStops();  // they point at the records
@@ -112,6 +113,29 @@ void CPicScanners::DropRecords()
     mNameSlots.clear();
     mNameBits.clear();
     mNameTableArray = nullptr;
+}
+
+void CPicScanners::FreeAllRecords()
+{
+    if (mAllBoxes == nullptr)
+        return;
+    // The records go in the array's own order, as the array would free them, each a few
+    // records after its memory was asked for: tens of thousands of records lie scattered
+    // over the heap, and one after the other each would wait for its memory in turn. Each
+    // entry is looked up once, kept until its turn comes.
+    constexpr long kAhead = 8;
+    constexpr int kRecordLines = 8;   // a record's own fields; its strings lie elsewhere
+    ZIM_UNIVERSAL_NAMED_DATA_REC* waiting[kAhead] = {};
+    const long count = mAllBoxes->SetupNextName();
+    for (long i = 0; i < count + kAhead; ++i) {
+        ZIM_UNIVERSAL_NAMED_DATA_REC*& slot = waiting[i % kAhead];
+        if (i >= kAhead)
+            mAllBoxes->FreeData(slot);
+        slot = i < count ? mAllBoxes->GetData(i) : nullptr;
+        if (slot != nullptr && slot->type == kZIMNamedData_Item && slot->data != nullptr)
+            for (int line = 0; line < kRecordLines; ++line)
+                __builtin_prefetch(static_cast<const char*>(slot->data) + 64 * line);
+    }
 }
 
 void CPicScanners::SetPrefSet(CPrefSettings* settings)

@@ -188,6 +188,8 @@ public:
 private:
     short WithEmbedded() const;
     void DropRecords();
+    // Frees the records the array holds (the array stays, its entries empty).
+    void FreeAllRecords();
     // The record of the n-th array entry (from 0), or null.
     CPictureArray* RecordAt(long n);
     // Adds the current file as a candidate of record (not when listed already) and updates

@@ -103,10 +103,11 @@ void WriteNumber(COS_DlogItem_Uni_TreeList* list, PLItem* row, long col, long va
 void WriteFileName(COS_DlogItem_Uni_TreeList* list, PLItem* row, long col, CWString& path, CWString& scratch)
 {
     long start = 0, length = 0;
-    if (ZIM_UniFileNameSpanW(path, &start, &length)) {
+    const unsigned short* units = path.Get();
+    if (ZIM_UniFileNameSpanOfUnits(units, units != nullptr ? path.Len() : 0, &start, &length)) {
         // A name starts after a separator: at 0 the path has none, and so no name.
         if (start > 0)
-            list->SetColTextUnitsOW(path.Get() + start, length, row, col);
+            list->SetColTextUnitsOW(units + start, length, row, col);
         else
             list->SetColTextUnitsOW(nullptr, 0, row, col);
         return;

@@ -746,10 +746,10 @@ TEST_F(TreeListTest, CellStringsAreMadeOnlyForCellsShown)
     mDialog->OS_CloseDlog();
 }
 
-// A list that ends drops the cells of the rows in its blocks that never held a string shown or
-// a long text without ending them one by one; the cells of rows that did, and of a row whose
-// storage was made elsewhere, end and let go of what they hold (the sanitizer build sees a
-// long text lost).
+// A list that ends drops the cells in its blocks that never held a string shown or a long text
+// without ending them one by one, even in a row another cell of which did; the cells that did,
+// and those of a row whose storage was made elsewhere, end and let go of what they hold (the
+// sanitizer build sees a long text lost).
 TEST_F(TreeListTest, AListsEndDropsUnreadOnlyCellsThatNeverHeldAnything)
 {
     const long strings = qm_testing::LiveCFStringCount();
@@ -778,9 +778,9 @@ TEST_F(TreeListTest, AListsEndDropsUnreadOnlyCellsThatNeverHeldAnything)
     mDialog->OS_CloseDlog();
     mDialog = nullptr;
     EXPECT_EQ(qm_testing::LiveCFStringCount(), strings) << "every string shown went with its cell";
-    const size_t held = 6 + 2;   // the rows of long names, the two of short texts shown
-    EXPECT_EQ(CMac_TreeListItemCol::CountCellsEnded() - ended, 2 * held + 2 + 2)
-        << "those rows' cells, the foreign row's and the two the list copies into new rows only";
+    const size_t held = 6 + 2;   // the cells of long names, the two short texts shown
+    EXPECT_EQ(CMac_TreeListItemCol::CountCellsEnded() - ended, held + 2 + 2)
+        << "those cells, the foreign row's two and the two the list copies into new rows only";
 }
 
 // A row appended goes after the rows the browser holds in its parent at that moment, however
@@ -884,6 +884,39 @@ TEST_F(TreeListTest, CellUnitsTellWhetherTheyHoldASurrogate)
     long length = 0;
     bool plain = false;
     EXPECT_FALSE(list->ColTextPlainUnitsOW(row, 1, units, length, plain)) << "a check cell shows its value";
+    mDialog->OS_CloseDlog();
+}
+
+// Units handed in end at their first NUL and tell a surrogate wherever either lies, at each
+// place of texts longer than the units looked at together; units next to the surrogates'
+// range are none.
+TEST_F(TreeListTest, CellUnitsFindTheirEndAndASurrogateAtAnyPlace)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({kTLKind_Text});
+    ASSERT_NE(list, nullptr);
+    PLItem* row = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
+    auto read = [&](std::u16string& text, bool& plain) {
+        const unsigned short* units = nullptr;
+        long length = -1;
+        plain = false;
+        ASSERT_TRUE(list->ColTextPlainUnitsOW(row, 0, units, length, plain));
+        text.assign(units, units + length);
+    };
+    for (size_t length = 1; length <= 13; ++length)
+        for (size_t at = 0; at < length; ++at) {
+            for (char16_t unit : {u'\xD800', u'\xDFFF', u'\xD7FF', u'\xE000', u'\0'}) {
+                std::u16string text(length, u'n');
+                text[at] = unit;
+                list->SetColTextUnitsOW(reinterpret_cast<const unsigned short*>(text.data()),
+                                        static_cast<long>(text.size()), row, 0);
+                std::u16string shown;
+                bool plain = false;
+                read(shown, plain);
+                const std::u16string kept = unit == u'\0' ? text.substr(0, at) : text;
+                EXPECT_EQ(shown, kept) << length << " " << at;
+                EXPECT_EQ(plain, unit != u'\xD800' && unit != u'\xDFFF') << length << " " << at << " " << int(unit);
+            }
+        }
     mDialog->OS_CloseDlog();
 }
 

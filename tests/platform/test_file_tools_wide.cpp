@@ -435,6 +435,67 @@ TEST_F(WideFileToolsTest, AColonPathsNameNeedsNoServiceObjectASlashPathsDoes)
     }
 }
 
+// The span of a path's name found from its units alone agrees with the name the service-free
+// split gives, and says "ask the service" (false) exactly where that split would: a colon path
+// with a "/" before its first ":" or with a surrogate unit anywhere, wherever the unit lies
+// among the units looked at together.
+TEST_F(WideFileToolsTest, TheNamesSpanFromUnitsAgreesWithTheSplitOfThePath)
+{
+    auto units = [](const std::string& ascii) { return std::vector<unsigned short>(ascii.begin(), ascii.end()); };
+    struct Case {
+        std::vector<unsigned short> path;
+        bool found;
+        std::vector<unsigned short> name;   // the span's units, when found
+    };
+    std::vector<Case> cases = {
+        {units("Vol:pictures:deep:pic0001.png"), true, units("pic0001.png")},
+        {units("Vol:pictures:folder:"), true, units("folder")},
+        {units("Elsewhere:pictures:a/b.tif"), true, units("a/b.tif")},
+        {units("alone.tif"), true, units("alone.tif")},
+        {units(""), true, units("")},
+        {units("/Users/x:pic.tif"), false, {}},
+        {units("\\\\server\\share\\a.tif"), true, units("a.tif")},
+        {units("C:\\dir\\file.txt"), true, units("file.txt")},
+    };
+    // A surrogate at every place of a path longer than two groups of four units.
+    const std::vector<unsigned short> base = units("Vol:folder:pic.tif");
+    for (size_t at = 0; at < base.size(); ++at)
+        for (unsigned short unit : {static_cast<unsigned short>(0xD800), static_cast<unsigned short>(0xDFFF)}) {
+            std::vector<unsigned short> path = base;
+            path[at] = unit;
+            cases.push_back({path, false, {}});
+        }
+    // Units next to the surrogates' range are no surrogates.
+    std::vector<unsigned short> near = base;
+    near[5] = 0xD7FF;
+    near[14] = 0xE000;
+    cases.push_back({near, true, {'p', 'i', 'c', 0xE000, 't', 'i', 'f'}});
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        long start = -1, length = -1;
+        const bool found =
+            ZIM_UniFileNameSpanOfUnits(c.path.data(), static_cast<long>(c.path.size()), &start, &length);
+        ASSERT_EQ(found, c.found) << "case " << i;
+        std::vector<unsigned short> terminated = c.path;
+        terminated.push_back(0);
+        CWString wide;
+        wide.Set(terminated.data(), static_cast<long>(c.path.size()));
+        long wideStart = -1, wideLength = -1;
+        EXPECT_EQ(ZIM_UniFileNameSpanW(wide, &wideStart, &wideLength), found) << "case " << i;
+        if (!found)
+            continue;
+        EXPECT_EQ(wideStart, start) << "case " << i;
+        EXPECT_EQ(wideLength, length) << "case " << i;
+        EXPECT_EQ(std::vector<unsigned short>(c.path.begin() + start, c.path.begin() + start + length), c.name)
+            << "case " << i;
+    }
+    long start = -1, length = -1;
+    EXPECT_TRUE(ZIM_UniFileNameSpanOfUnits(nullptr, 5, &start, &length)) << "no units: an empty path";
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(length, 0);
+}
+
 TEST_F(WideFileToolsTest, ColonNamesGoThroughTheServicesFullPath)
 {
     File("pic.tif");

@@ -288,6 +288,25 @@ TEST_F(BoxScan, NoDocumentOrNoSettings)
     EXPECT_EQ(bare.ValidateBox(), kZIMErr_Missing);
 }
 
+// A scan that starts again, and a scanner that ends, free every record of the scan before,
+// however many there are around the few looked ahead to as they go (the sanitizer build sees
+// a record lost or freed twice); the scan again finds the same records.
+TEST_F(BoxScan, RecordsOfAnyNumberGoWithTheScanAfterAndTheScanner)
+{
+    auto& doc = mHost.AddDocument("Root:docs:Many.indd");
+    for (long count : {0L, 1L, 7L, 8L, 9L, 17L, 40L}) {
+        doc.boxes.clear();
+        for (long i = 0; i < count; ++i)
+            doc.boxes.push_back(Picture(100 + i, "Root:pics:p" + std::to_string(i) + ".tif"));
+        const auto first = Scan();
+        ASSERT_EQ(first.size(), static_cast<size_t>(count));
+        ASSERT_EQ(mScanner->SetupNextBox(), 0) << "the records of the scan before go";
+        EXPECT_EQ(mScanner->CountRecords(), 0) << count;
+        EXPECT_EQ(Scan(), first) << count;
+        mScanner.reset();
+    }
+}
+
 TEST_F(BoxScan, LongKeysThatShareTheirBeginningStayApart)
 {
     const std::string stem(300, 'n');
