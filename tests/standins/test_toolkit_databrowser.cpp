@@ -794,6 +794,50 @@ TEST_F(DataBrowserTest, UpdatedRowsGoWhereAStableSortPutsThem)
     }
 }
 
+// Containers given one row each (a long list whose rows each hold one found file) are not
+// sorted for it, on a redraw nor when their rows are read; a second row sorts its container
+// whole, where a stable sort puts both rows.
+TEST_F(DataBrowserTest, AContainerOfOneRowIsSortedOnlyWhenASecondComes)
+{
+    Client client;
+    std::vector<DataBrowserItemID> holders;
+    for (DataBrowserItemID holder = 1000; holder < 1100; holder += 10) {
+        client.kids[holder] = {holder + 5};
+        holders.push_back(holder);
+    }
+    ControlRef browser = Browser(client);
+    Add(browser, holders);
+    qm_testing::Redraw(mWindow);
+    const long sorted = qm_testing::InspectDataBrowser(browser).sorts;
+    EXPECT_EQ(sorted, 1) << "the root";
+    for (DataBrowserItemID holder : holders)
+        ASSERT_EQ(OpenDataBrowserContainer(browser, holder), noErr);
+    qm_testing::Redraw(mWindow);
+    std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(browser);
+    ASSERT_EQ(rows.size(), 20u);
+    for (size_t i = 0; i < holders.size(); ++i) {
+        EXPECT_EQ(rows[2 * i], holders[i]);
+        EXPECT_EQ(rows[2 * i + 1], holders[i] + 5);
+        EXPECT_EQ(EachOf(browser, holders[i], false, kDataBrowserItemAnyState),
+                  (std::vector<DataBrowserItemID>{holders[i] + 5}));
+    }
+    EXPECT_EQ(qm_testing::InspectDataBrowser(browser).sorts, sorted) << "no container of one row was sorted";
+
+    // 1056 ties with 1055 and stays after it; 1041 sorts before both.
+    Add(browser, {1056}, 1050);
+    Add(browser, {1041}, 1050);
+    EXPECT_EQ(EachOf(browser, 1050, false, kDataBrowserItemAnyState),
+              (std::vector<DataBrowserItemID>{1041, 1055, 1056}));
+    rows = qm_testing::DataBrowserRows(browser);
+    EXPECT_EQ(std::vector<DataBrowserItemID>(rows.begin() + 10, rows.begin() + 15),
+              (std::vector<DataBrowserItemID>{1050, 1041, 1055, 1056, 1060}));
+    EXPECT_GT(qm_testing::InspectDataBrowser(browser).sorts, sorted);
+    client.notes.clear();
+    RemoveDataBrowserItems(browser, 1050, 0, nullptr, 0);
+    EXPECT_EQ(client.notes, (Notes{{1041, kDataBrowserItemRemoved}, {1055, kDataBrowserItemRemoved},
+                                   {1056, kDataBrowserItemRemoved}}));
+}
+
 TEST_F(DataBrowserTest, ContainersFillWhenOpenedAndEmptyWhenClosed)
 {
     Client client;

@@ -91,6 +91,7 @@ struct Browser {
     DataBrowserTableViewHiliteStyle hilite = 0;
     bool hScroll = false, vScroll = false, plain = true;
     long autoSizes = 0;
+    long sorts = 0;   // containers sorted, for the test face
     bool varWidth = false, varHeight = false;
     DataBrowserPropertyID disclosure = 0;
     bool expandable = false;
@@ -454,6 +455,7 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
     auto found = b->children.find(key);
     if (found == b->children.end())
         return;
+    ++b->sorts;
     DataBrowserItemCompareUPP compare = b->callbacks.u.v1.itemCompareCallback;
     std::vector<DataBrowserItemID> ids;
     if (compare != nullptr && found->second.size() <= 1) {
@@ -1338,7 +1340,12 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         LearnIsContainer(*b, id);
         Notify(*b, id, kDataBrowserItemAdded);
     }
-    b->owed.insert(key);   // sorted when its order is read (Settle)
+    // Sorted when its order is read (Settle). A list of one item or none stands in its order:
+    // a container given its one row (as each of a long list's rows may be) is not sorted for it,
+    // and its row waits until a second one comes, when the container is sorted whole.
+    auto list = b->children.find(key);
+    if (list == b->children.end() || list->second.size() > 1)
+        b->owed.insert(key);
     MarkRowsChanged(*b);
     return result;
 }
@@ -1835,6 +1842,7 @@ DataBrowserInfo InspectDataBrowser(ControlRef browser)
     info.verticalScrollBar = b->vScroll;
     info.plainBackground = b->plain;
     info.autoSizes = b->autoSizes;
+    info.sorts = b->sorts;
     info.variableWidthColumns = b->varWidth;
     info.variableHeightRows = b->varHeight;
     info.disclosureColumn = b->disclosure;
