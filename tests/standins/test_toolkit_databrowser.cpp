@@ -35,6 +35,8 @@ struct Client {
     long compares = 0;
     DataBrowserItemID removeOnCompare = 0;   // removed by the next compare, once
     bool sortOnAdded = false;                // sorts the list when told of each add
+    // Asked whether this item is a container, the client takes it out (answering yes), once.
+    DataBrowserItemID removeOnContainerAsk = 0;
     bool editable = true;
     bool disposeOnSelect = false;
     DataBrowserTrackingResult tracking = kDataBrowserContentHit;
@@ -80,6 +82,11 @@ OSStatus Data(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID 
     }
     switch (property) {
     case kDataBrowserItemIsContainerProperty:
+        if (c->removeOnContainerAsk == item) {
+            c->removeOnContainerAsk = 0;
+            RemoveDataBrowserItems(browser, 0, 1, &item, 0);
+            return SetDataBrowserItemDataBooleanValue(data, true);
+        }
         return SetDataBrowserItemDataBooleanValue(data, c->kids.count(item) != 0);
     case kDataBrowserItemIsSelectableProperty:
         return SetDataBrowserItemDataBooleanValue(data, !Has(c->unselectable, item));
@@ -790,6 +797,34 @@ TEST_F(DataBrowserTest, UpdatedRowsGoWhereAStableSortPutsThem)
         SortDataBrowserContainer(browser, 0, false);
         StableSortByKey(expected, client);
         EXPECT_EQ(qm_testing::DataBrowserRows(browser), expected);
+        DisposeControl(browser);
+    }
+}
+
+// A row the client takes out while it is asked whether the row is a container (as the row is
+// added or updated) stays out, and the rows kept answer for themselves.
+TEST_F(DataBrowserTest, ARowTakenOutWhileAskedWhetherItIsAContainerStaysOut)
+{
+    for (bool updated : {false, true}) {
+        SCOPED_TRACE(updated ? "updated" : "added");
+        Client client;
+        client.kids[30] = {31};
+        ControlRef browser = Browser(client);
+        Add(browser, {10, 30});
+        DataBrowserItemID row = 20;
+        if (updated) {
+            Add(browser, {row});
+            client.removeOnContainerAsk = row;
+            EXPECT_EQ(UpdateDataBrowserItems(browser, 0, 1, &row, 0, kName), noErr);
+        } else {
+            client.removeOnContainerAsk = row;
+            Add(browser, {row});
+        }
+        DataBrowserItemState state = 0;
+        EXPECT_EQ(GetDataBrowserItemState(browser, row, &state), errDataBrowserItemNotFound);
+        EXPECT_EQ(OpenDataBrowserContainer(browser, 30), noErr) << "30 is still a container";
+        EXPECT_EQ(OpenDataBrowserContainer(browser, 10), paramErr) << "10 is none";
+        EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{10, 30, 31}));
         DisposeControl(browser);
     }
 }

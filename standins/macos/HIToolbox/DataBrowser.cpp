@@ -250,10 +250,17 @@ bool AskBool(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property,
 }
 
 // Asks the client whether the item is a container and keeps the answer, when the item is
-// still there after the client's call.
-void LearnIsContainer(Browser& b, DataBrowserItemID id)
+// still there after the client's call. The caller may hand the item it holds: it is looked up
+// again only when the client's call took rows out or added some (items stay where they are
+// until taken out, and every row taken out changes the browser's shape).
+void LearnIsContainer(Browser& b, DataBrowserItemID id, Item* known = nullptr)
 {
+    const unsigned long shape = b.shape;
     bool isContainer = AskBool(b, id, kDataBrowserItemIsContainerProperty, false);
+    if (known != nullptr && b.shape == shape) {
+        known->container = isContainer;
+        return;
+    }
     auto it = b.items.find(id);
     if (it != b.items.end())
         it->second.container = isContainer;
@@ -1290,8 +1297,16 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
     if (numItems > 0 && items == nullptr)
         return paramErr;
     DataBrowserItemID key = Key(*b, container);
-    if (!HasContainer(*b, key))
-        return errDataBrowserItemNotFound;
+    // The container's item (none for the root), found again only when rows came or went in
+    // the client's callbacks: items stay where they are until taken out.
+    const Item* holder = nullptr;
+    if (key != kRootKey) {
+        auto it = b->items.find(key);
+        if (it == b->items.end() || !it->second.container)
+            return errDataBrowserItemNotFound;
+        holder = &it->second;
+    }
+    unsigned long holderShape = b->shape;
     OSStatus result = noErr;
     // The container's list and its count of waiting items, found once for the whole call:
     // they stay where they are while no row is added or taken out elsewhere or sorted (the
@@ -1299,10 +1314,6 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
     std::vector<DataBrowserItemID>* kids = nullptr;
     size_t* waiting = nullptr;
     unsigned long knownShape = 0;
-    // The container's item (none for the root), found again only when rows came or went in
-    // the client's callbacks: items stay where they are until taken out.
-    const Item* holder = key != kRootKey ? &b->items.find(key)->second : nullptr;
-    unsigned long holderShape = b->shape;
     for (UInt32 i = 0; i < numItems && b->alive; ++i) {
         DataBrowserItemID id = items[i];
         if (id == kDataBrowserNoItem || id == b->target) {
@@ -1337,14 +1348,18 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         kids->push_back(id);
         knownShape = ++b->shape;
         holderShape = knownShape;
-        LearnIsContainer(*b, id);
+        LearnIsContainer(*b, id, &placed->second);
         Notify(*b, id, kDataBrowserItemAdded);
     }
     // Sorted when its order is read (Settle). A list of one item or none stands in its order:
     // a container given its one row (as each of a long list's rows may be) is not sorted for it,
     // and its row waits until a second one comes, when the container is sorted whole.
-    auto list = b->children.find(key);
-    if (list == b->children.end() || list->second.size() > 1)
+    const std::vector<DataBrowserItemID>* list = kids != nullptr && b->shape == knownShape ? kids : nullptr;
+    if (list == nullptr) {
+        auto found = b->children.find(key);
+        list = found != b->children.end() ? &found->second : nullptr;
+    }
+    if (list == nullptr || list->size() > 1)
         b->owed.insert(key);
     MarkRowsChanged(*b);
     return result;
@@ -1401,18 +1416,21 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
         b->strict = -1;
         b->allStamp = ++b->lastStamp;
     }
+    Item* first = nullptr;   // the one item named, found here (no client call comes between)
     for (DataBrowserItemID id : ids) {
         auto item = b->items.find(id);
         if (item != b->items.end()) {
             SetWaiting(*b, item->second);
             item->second.stamp = ++b->lastStamp;
+            if (numItems == 1)
+                first = &item->second;
         }
     }
     for (DataBrowserItemID id : ids) {
         b->updates.push_back({id, propertyID});
         // An item may have become a container (or stopped being one) since it was added.
-        if (b->items.count(id) != 0) {
-            LearnIsContainer(*b, id);
+        if (first != nullptr || b->items.count(id) != 0) {
+            LearnIsContainer(*b, id, first);
             if (!b->alive)
                 return noErr;
         }
