@@ -158,6 +158,7 @@ namespace qm_toolkit {
 // --- Windows (MacWindows.cpp) ---
 std::vector<WindowRef>& WindowList();
 bool IsLiveWindow(WindowRef window);
+void ForgetLiveWindow(WindowRef window);         // it left the window list
 // A window made in memory and put in front of all others.
 WindowRef MakeWindow(WindowClass windowClass, WindowAttributes attributes, const Rect& content, bool visible);
 // A window from a 'WIND'-shaped template resource whose title starts at titleAt; null when
