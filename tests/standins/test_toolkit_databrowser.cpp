@@ -37,6 +37,8 @@ struct Client {
     bool sortOnAdded = false;                // sorts the list when told of each add
     // Asked whether this item is a container, the client takes it out (answering yes), once.
     DataBrowserItemID removeOnContainerAsk = 0;
+    // Asked for the name of the first item, the client takes the second out, once.
+    std::pair<DataBrowserItemID, DataBrowserItemID> removeOnNameAsk{0, 0};
     bool editable = true;
     bool disposeOnSelect = false;
     DataBrowserTrackingResult tracking = kDataBrowserContentHit;
@@ -94,6 +96,11 @@ OSStatus Data(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID 
         return SetDataBrowserItemDataBooleanValue(data, c->editable);
     case kName:
     case kEdit: {
+        if (property == kName && c->removeOnNameAsk.first == item) {
+            const DataBrowserItemID gone = c->removeOnNameAsk.second;
+            c->removeOnNameAsk = {0, 0};
+            RemoveDataBrowserItems(browser, 0, 1, &gone, 0);
+        }
         CfText text(("row " + std::to_string(item)).c_str());
         return SetDataBrowserItemDataText(data, text);
     }
@@ -1020,6 +1027,30 @@ TEST_F(DataBrowserTest, RedrawsReplaceTheListsEarlierCellsInTheDrawLog)
     Draw1Control(browser);
     EXPECT_EQ(kinds(), "Pcccccc");
     EXPECT_EQ(qm_testing::DrawLog(mWindow).back().text, "row 3");
+}
+
+// A row the client takes out while the list is drawn moves the cells drawn after it up to
+// the rows' new places; the cells drawn before stay as they were drawn.
+TEST_F(DataBrowserTest, ARowTakenOutWhileTheListIsDrawnMovesTheLaterCellsUp)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    Add(browser, {10, 20, 30, 40});
+    client.removeOnNameAsk = {20, 10};
+    qm_testing::ClearDrawLog(mWindow);
+    client.log.clear();
+    Draw1Control(browser);
+    std::vector<std::string> cells;
+    for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
+        if (op.kind == "cell")
+            cells.push_back(op.text + " top " + std::to_string(op.rect.top));
+    EXPECT_EQ(cells, (std::vector<std::string>{"row 10 top 10", "row 10 top 10", "row 20 top 20", "row 20 top 10",
+                                               "row 30 top 20", "row 30 top 20", "row 40 top 30", "row 40 top 30"}));
+    EXPECT_EQ(client.log, (std::vector<std::string>{"draw 10/2002 state 0 top 10 left 180",
+                                                    "draw 20/2002 state 0 top 10 left 180",
+                                                    "draw 30/2002 state 0 top 20 left 180",
+                                                    "draw 40/2002 state 0 top 30 left 180"}));
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{20, 30, 40}));
 }
 
 // The list does not scroll: of 35 rows, those that start inside its 200-pixel frame (rows

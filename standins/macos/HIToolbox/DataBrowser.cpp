@@ -233,13 +233,30 @@ void Notify(Browser& b, DataBrowserItemID item, DataBrowserItemNotification mess
         b.callbacks.u.v1.itemNotificationCallback(b.control, item, message);
 }
 
+// Hands the request for a property of the item to the client.
+void CallData(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property, OpaqueDataBrowserItemDataRef& request)
+{
+    request.property = property;
+    if (b.alive && b.callbacks.u.v1.itemDataCallback != nullptr)
+        b.callbacks.u.v1.itemDataCallback(b.control, item, property, &request, false);
+}
+
+// Asks the client for a property of the item into the request, made new but for the room of
+// its text.
+void AskInto(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property, OpaqueDataBrowserItemDataRef& request)
+{
+    std::u16string room = std::move(request.text);
+    room.clear();
+    request = OpaqueDataBrowserItemDataRef{};
+    request.text = std::move(room);
+    CallData(b, item, property, request);
+}
+
 // Asks the client for a property of the item; the request as answered.
 OpaqueDataBrowserItemDataRef Ask(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property)
 {
     OpaqueDataBrowserItemDataRef request;
-    request.property = property;
-    if (b.alive && b.callbacks.u.v1.itemDataCallback != nullptr)
-        b.callbacks.u.v1.itemDataCallback(b.control, item, property, &request, false);
+    CallData(b, item, property, request);
     return request;
 }
 
@@ -887,10 +904,11 @@ std::set<DataBrowserItemID> Selected(const Browser& b)
     return b.selected;
 }
 
-bool PartBounds(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property,
-                DataBrowserPropertyPart part, Rect* out)
+// The part's bounds in the item's row, when the row is shown; the depth, when known (-1 when
+// not), spares walking the item's containers for the disclosure column.
+bool PartBoundsInRow(Browser& b, long row, DataBrowserItemID item, DataBrowserPropertyID property,
+                     DataBrowserPropertyPart part, Rect* out, long depth = -1)
 {
-    const long row = ShownRow(b, item);
     if (row < 0)
         return false;
     short left = b.control->bounds.left;
@@ -908,7 +926,7 @@ bool PartBounds(Browser& b, DataBrowserItemID item, DataBrowserPropertyID proper
     *out = Rect{top, left, static_cast<short>(top + b.rowHeight), static_cast<short>(left + column->width)};
     if (property == b.disclosure && (part == kDataBrowserPropertyDisclosurePart ||
                                      part == kDataBrowserPropertyContentPart)) {
-        short triangle = static_cast<short>(left + Depth(b, item) * 16);
+        short triangle = static_cast<short>(left + (depth >= 0 ? depth : Depth(b, item)) * 16);
         if (part == kDataBrowserPropertyDisclosurePart) {
             out->left = triangle;
             out->right = static_cast<short>(triangle + 16);
@@ -917,6 +935,12 @@ bool PartBounds(Browser& b, DataBrowserItemID item, DataBrowserPropertyID proper
         }
     }
     return true;
+}
+
+bool PartBounds(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property,
+                DataBrowserPropertyPart part, Rect* out)
+{
+    return PartBoundsInRow(b, ShownRow(b, item), item, property, part, out);
 }
 
 void TakeHeader(Column& column, const DataBrowserListViewHeaderDesc& h)
@@ -1698,8 +1722,17 @@ OSStatus ReadRequest(DataBrowserItemDataRef itemData, Field OpaqueDataBrowserIte
 
 OSStatus SetDataBrowserItemDataText(DataBrowserItemDataRef itemData, CFStringRef theData)
 {
-    return AnswerRequest(itemData, &OpaqueDataBrowserItemDataRef::hasText, &OpaqueDataBrowserItemDataRef::text,
-                         qm_toolkit::ToU16(theData));
+    if (itemData == nullptr)
+        return paramErr;
+    // Read into the request's own text: a request asked again for each cell of a drawing keeps
+    // its room.
+    const CFIndex length = theData != nullptr ? CFStringGetLength(theData) : 0;
+    itemData->text.resize(static_cast<size_t>(length));
+    if (length > 0)
+        CFStringGetCharacters(theData, CFRangeMake(0, length), reinterpret_cast<UniChar*>(itemData->text.data()));
+    itemData->hasText = true;
+    itemData->answered = true;
+    return noErr;
 }
 
 OSStatus GetDataBrowserItemDataText(DataBrowserItemDataRef itemData, CFStringRef* theData)
@@ -1786,21 +1819,36 @@ void DrawDataBrowserCells(ControlRef control)
     b->drawnEdit = b->edit;
     b->rowsChanged = false;
     std::vector<Column> columns = b->columns;
-    for (DataBrowserItemID id : rows) {
+    OpaqueDataBrowserItemDataRef request;   // asked for each text cell, its room kept
+    // While the browser's shape stands (no row added, taken out, moved, opened or closed in the
+    // client's callbacks), each row's item stays where it is and the row stays at its place
+    // among the rows drawn: they are found once a row, not once a cell.
+    const unsigned long shape = b->shape;
+    for (size_t at = 0; at < rows.size(); ++at) {
+        const DataBrowserItemID id = rows[at];
+        const Item* held = nullptr;
+        long depth = -1;
         for (const Column& column : columns) {
             if (!b->alive)
                 break;
-            // Looked up again for each cell: the client's callbacks may take rows out.
-            auto item = b->items.find(id);
-            if (item == b->items.end())
-                break;
-            const DataBrowserItemState state = StateOf(item->second);
+            const bool standing = b->shape == shape;
+            if (held == nullptr || !standing) {
+                auto item = b->items.find(id);
+                if (item == b->items.end())
+                    break;
+                held = &item->second;
+                depth = -1;
+            }
+            const DataBrowserItemState state = StateOf(*held);
             // In the disclosure column the cell's content lies right of the row's triangle.
             const DataBrowserPropertyPart part = column.desc.propertyID == b->disclosure
                                                      ? kDataBrowserPropertyContentPart
                                                      : kDataBrowserPropertyEnclosingPart;
+            if (part == kDataBrowserPropertyContentPart && depth < 0)
+                depth = Depth(*b, id);
             Rect cell{};
-            if (!PartBounds(*b, id, column.desc.propertyID, part, &cell))
+            const long row = standing ? static_cast<long>(at) : ShownRow(*b, id);
+            if (!PartBoundsInRow(*b, row, id, column.desc.propertyID, part, &cell, depth))
                 continue;
             if (column.desc.propertyType == kDataBrowserCustomType) {
                 if (b->custom.u.v1.drawItemCallback != nullptr)
@@ -1812,7 +1860,7 @@ void DrawDataBrowserCells(ControlRef control)
                                                                    ToUtf8(b->edit.text)});
                 continue;   // the edit field shows the cell while it is edited
             }
-            OpaqueDataBrowserItemDataRef request = Ask(*b, id, column.desc.propertyID);
+            AskInto(*b, id, column.desc.propertyID, request);
             if (b->alive)
                 NoteWindowDraw(control->window,
                                qm_testing::DrawOp{"cell", cell, static_cast<long>(state), ToUtf8(request.text)});
