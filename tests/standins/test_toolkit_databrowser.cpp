@@ -1261,4 +1261,30 @@ TEST_F(DataBrowserTest, ABrowserDisposedWhileItNotifiesStopsThere)
     EXPECT_TRUE(qm_testing::DataBrowserRows(browser).empty());
 }
 
+// Calls alternating between two browsers each reach their own; a disposed browser answers
+// none, and a browser made after it (perhaps at its address) starts empty.
+TEST_F(DataBrowserTest, EachCallReachesItsOwnBrowserAndNoneADisposedOne)
+{
+    Client first, second;
+    ControlRef a = Browser(first);
+    ControlRef b = Browser(second, 220);
+    for (DataBrowserItemID id = 1; id <= 3; ++id) {
+        Add(a, {id});
+        Add(b, {10 * id});
+    }
+    EXPECT_EQ(qm_testing::DataBrowserRows(a), (std::vector<DataBrowserItemID>{1, 2, 3}));
+    EXPECT_EQ(qm_testing::DataBrowserRows(b), (std::vector<DataBrowserItemID>{10, 20, 30}));
+    DisposeControl(a);
+    DataBrowserItemID one = 4;
+    EXPECT_EQ(AddDataBrowserItems(a, 0, 1, &one, 0), errUnknownControl);
+    EXPECT_TRUE(qm_testing::DataBrowserRows(a).empty());
+    ControlRef c = Browser(first);
+    EXPECT_TRUE(qm_testing::DataBrowserRows(c).empty());
+    Add(c, {5});
+    EXPECT_EQ(qm_testing::DataBrowserRows(c), (std::vector<DataBrowserItemID>{5}));
+    EXPECT_EQ(qm_testing::DataBrowserRows(b), (std::vector<DataBrowserItemID>{10, 20, 30}));
+    DisposeControl(b);
+    DisposeControl(c);
+}
+
 }  // namespace

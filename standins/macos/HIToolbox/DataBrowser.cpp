@@ -149,11 +149,21 @@ std::map<ControlRef, BrowserPtr>& Browsers()
     return map;
 }
 
+// The control last found and its entry in the map, answered without a look in the map: a
+// list's calls come one after the other for one control. Forgotten when the entry goes
+// (ForgetDataBrowser).
+ControlRef sLastControl = nullptr;
+const BrowserPtr* sLastEntry = nullptr;
+
 BrowserPtr Get(ControlRef control)
 {
+    if (control == sLastControl && control != nullptr && qm_toolkit::IsLiveControl(control))
+        return *sLastEntry;
     auto it = Browsers().find(control);
     if (it == Browsers().end() || !qm_toolkit::IsLiveControl(control))
         return nullptr;
+    sLastControl = control;
+    sLastEntry = &it->second;
     return it->second;
 }
 
@@ -622,13 +632,18 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             found = b->children.find(key);
             if (b->shape != shape || found == b->children.end() || found->second.size() != count)
                 return;   // the client changed the container while it compared
-            // Merged from the end: the kept rows move up by the rows placed before them.
+            // Merged from the end: the kept rows move up by the rows placed before them, each
+            // run of kept rows between two placed ones in one move.
             std::vector<DataBrowserItemID>& list = found->second;
             size_t out = count, k = firstWaiting, p = waiting;
             while (p > 0) {
                 const size_t slot = slots[p - 1].first;
-                while (k > slot)
-                    list[--out] = list[--k];
+                if (k > slot) {
+                    std::move_backward(list.begin() + static_cast<long>(slot), list.begin() + static_cast<long>(k),
+                                       list.begin() + static_cast<long>(out));
+                    out -= k - slot;
+                    k = slot;
+                }
                 list[--out] = placed[--p];
             }
         } else if (!inPlace) {
@@ -1796,6 +1811,10 @@ void ForgetDataBrowser(ControlRef control)
     if (it == Browsers().end())
         return;
     it->second->alive = false;   // a call still running on it stops at its next step
+    if (sLastControl == control) {
+        sLastControl = nullptr;
+        sLastEntry = nullptr;
+    }
     Browsers().erase(it);
 }
 
