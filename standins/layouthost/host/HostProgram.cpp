@@ -1007,6 +1007,7 @@ int main(int argc, char** argv)
 
     user.Stop();
     app.Note("quit");
+    app.LeaveClosedDocumentsToExit();
     CloseAllDocuments();
     app.Shutdown();
     UnloadPlugIns(plugIns);
