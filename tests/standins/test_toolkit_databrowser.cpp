@@ -142,6 +142,12 @@ void Notification(ControlRef browser, DataBrowserItemID item, DataBrowserItemNot
 void DrawItem(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property, DataBrowserItemState state,
               const Rect* rect, SInt16, Boolean)
 {
+    // The cell's bounds as the client asks for them while it draws: where it is drawn.
+    Rect asked{};
+    if (GetDataBrowserItemPartBounds(browser, item, property, kDataBrowserPropertyEnclosingPart, &asked) != noErr ||
+        asked.top != rect->top || asked.left != rect->left || asked.bottom != rect->bottom ||
+        asked.right != rect->right)
+        Of(browser)->log.push_back("asked bounds of " + std::to_string(item) + " differ");
     Of(browser)->log.push_back("draw " + std::to_string(item) + "/" + std::to_string(property) + " state " +
                                std::to_string(state) + " top " + std::to_string(rect->top) + " left " +
                                std::to_string(rect->left));

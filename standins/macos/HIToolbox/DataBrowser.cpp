@@ -139,6 +139,11 @@ struct Browser {
     std::unordered_map<DataBrowserItemID, size_t> shownAt;   // made from shownRows when asked
     unsigned long shownAtMade = ~0ul;   // the shownRows it was made from (shownMade)
     bool shownComplete = false;   // shownRows holds every shown row, not only the first ones
+    // The row whose cells are being drawn, its place, and the shape it was found at: the
+    // client's drawing of a cell asks where the cell lies.
+    DataBrowserItemID drawingItem = kDataBrowserNoItem;
+    long drawingRow = -1;
+    unsigned long drawingShape = 0;
 };
 
 typedef std::shared_ptr<Browser> BrowserPtr;
@@ -1693,15 +1698,20 @@ OSStatus GetDataBrowserItemPartBounds(ControlRef browser, DataBrowserItemID item
     QM_BROWSER(browser);
     if (bounds == nullptr)
         return paramErr;
-    if (b->items.count(item) == 0)
+    // The row being drawn is where the drawing found it while no row came, went or moved
+    // and no sort waits.
+    const bool drawing = item == b->drawingItem && b->shape == b->drawingShape && b->owed.empty();
+    if (!drawing && b->items.count(item) == 0)
         return errDataBrowserItemNotFound;
     if (FindColumn(*b, property) == nullptr)
         return errDataBrowserPropertyNotFound;
     if (part == kDataBrowserPropertyDisclosurePart && property != b->disclosure)
         return errDataBrowserInvalidPropertyPart;
-    Settle(b);
-    return PartBounds(*b, item, property, part, bounds) ? static_cast<OSStatus>(noErr)
-                                                        : errDataBrowserItemNotFound;   // inside a closed one
+    if (!drawing)
+        Settle(b);
+    const bool found = drawing ? PartBoundsInRow(*b, b->drawingRow, item, property, part, bounds)
+                               : PartBounds(*b, item, property, part, bounds);
+    return found ? static_cast<OSStatus>(noErr) : errDataBrowserItemNotFound;   // inside a closed one
 }
 
 #undef QM_BROWSER
@@ -1867,6 +1877,9 @@ void DrawDataBrowserCells(ControlRef control)
                 depth = Depth(*b, id);
             Rect cell{};
             const long row = standing ? static_cast<long>(at) : ShownRow(*b, id);
+            b->drawingItem = id;
+            b->drawingRow = row;
+            b->drawingShape = b->shape;
             if (!PartBoundsInRow(*b, row, id, column.desc.propertyID, part, &cell, depth))
                 continue;
             if (column.desc.propertyType == kDataBrowserCustomType) {
@@ -1885,6 +1898,7 @@ void DrawDataBrowserCells(ControlRef control)
                                qm_testing::DrawOp{"cell", cell, static_cast<long>(state), ToUtf8(request.text)});
         }
     }
+    b->drawingItem = kDataBrowserNoItem;
 }
 
 }  // namespace qm_toolkit
