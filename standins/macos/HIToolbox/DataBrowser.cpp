@@ -1751,10 +1751,7 @@ OSStatus SetDataBrowserItemDataText(DataBrowserItemDataRef itemData, CFStringRef
         return paramErr;
     // Read into the request's own text: a request asked again for each cell of a drawing keeps
     // its room.
-    const CFIndex length = theData != nullptr ? CFStringGetLength(theData) : 0;
-    itemData->text.resize(static_cast<size_t>(length));
-    if (length > 0)
-        CFStringGetCharacters(theData, CFRangeMake(0, length), reinterpret_cast<UniChar*>(itemData->text.data()));
+    qm_toolkit::AssignU16(itemData->text, theData);
     itemData->hasText = true;
     itemData->answered = true;
     return noErr;

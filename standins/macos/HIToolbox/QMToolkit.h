@@ -205,6 +205,8 @@ void RedrawWindow(WindowRef window);             // draws what is marked
 bool DrawControlAlone(ControlRef control);
 bool WindowNeedsRedraw(WindowRef window);
 std::u16string ToU16(CFStringRef text);
+// The text's units into out, in the room out already has (null: empty).
+void AssignU16(std::u16string& out, CFStringRef text);
 CFStringRef FromU16(const std::u16string& text);
 std::string ToUtf8(const std::u16string& text);
 
