@@ -1062,9 +1062,19 @@ void SettleDrawLog(WindowRef window)
     window->drawForgotten = 0;
     ForgetLastDrawer(window);
     window->drawnAt.clear();
-    for (size_t i = 0; i < kept; ++i)
-        if (window->drawSource[i] != nullptr)
-            window->drawnAt[window->drawSource[i]].push_back(i);
+    // A control's entries mostly stand together: its list is looked up once for each run.
+    ControlRef runSource = nullptr;
+    std::vector<size_t>* runAt = nullptr;
+    for (size_t i = 0; i < kept; ++i) {
+        ControlRef source = window->drawSource[i];
+        if (source == nullptr)
+            continue;
+        if (source != runSource) {
+            runAt = &window->drawnAt[source];   // stays put while other entries are added
+            runSource = source;
+        }
+        runAt->push_back(i);
+    }
 }
 
 void ClearWindowDrawLog(WindowRef window)
