@@ -657,6 +657,8 @@ public:
     // never 0 or -1, unique while the database lives.
     int32_t Handle() const { return mHandle; }
     static Database* FromHandle(int32_t handle);
+    // The database no longer answers to its handle: it is closed, though not yet freed.
+    void ForgetHandle();
 
     // A count that moves on whenever the document's spreads and pages may have changed: the
     // root, a spread or a page handed out to be changed, one made or deleted, the content put

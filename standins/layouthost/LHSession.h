@@ -128,6 +128,9 @@ public:
     // Saves to the document's own path (empty `path`) or under a new one.
     ErrorCode SaveDocument(Database* db, const std::string& path, std::string* error);
     ErrorCode CloseDocument(Database* db);
+    // From now on a document closed is not freed: the process is about to end, and gives back
+    // all it holds at once (the host's quit).
+    void LeaveClosedDocumentsToExit() { mLeaveClosedToExit = true; }
     long DocumentCount() const { return static_cast<long>(mDocuments.size()); }
     Database* DocumentAt(long index) const;
     Database* FrontDocument() const;
@@ -250,6 +253,7 @@ private:
     void RenameAction(ActionID action, const std::string& name);
 
     std::vector<Window> mDocuments;  // front first
+    bool mLeaveClosedToExit = false;
     std::vector<StartupShutdownService*> mStartup;
     std::vector<PaletteManagerService*> mPalettes;
     std::vector<std::pair<Responder*, std::vector<ServiceID>>> mResponders;

@@ -391,7 +391,15 @@ Database::Database()
 
 Database::~Database()
 {
-    HandleRegistry().erase(mHandle);
+    ForgetHandle();
+}
+
+void Database::ForgetHandle()
+{
+    auto& reg = HandleRegistry();
+    auto it = reg.find(mHandle);
+    if (it != reg.end() && it->second == this)
+        reg.erase(it);
 }
 
 Database* Database::FromHandle(int32_t handle)

@@ -120,8 +120,16 @@ ErrorCode Application::CloseDocument(Database* db)
     Note("document closed \"" + db->GetName() + "\"");
     // A responder may have closed other windows; look the document up again.
     it = std::find_if(mDocuments.begin(), mDocuments.end(), [db](const Window& w) { return w.db.get() == db; });
-    if (it != mDocuments.end())
-        mDocuments.erase(it);
+    if (it == mDocuments.end())
+        return kSuccess;
+    if (mLeaveClosedToExit) {
+        // Kept where the process's end finds it, object by object untouched: a large document
+        // is not taken apart just before its memory goes back whole.
+        static std::vector<Database*>& left = *new std::vector<Database*>;
+        it->db->ForgetHandle();
+        left.push_back(it->db.release());
+    }
+    mDocuments.erase(it);
     return kSuccess;
 }
 
@@ -461,6 +469,7 @@ void Application::Note(std::string line)
 void Application::Reset()
 {
     mDocuments.clear();
+    mLeaveClosedToExit = false;
     ClearServices();
     mDialogs.clear();
     mAlertAnswers.clear();

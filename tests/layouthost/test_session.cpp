@@ -102,6 +102,26 @@ TEST_F(Session, FrontDocumentAndItsView)
     EXPECT_EQ(app.FrontView(), nullptr);
 }
 
+// At the process's end a document closes as any other (its signals, its note, its handle
+// gone), though its memory is left to the process's end.
+TEST_F(Session, DocumentsClosedAtTheEndCloseAsAnyOther)
+{
+    SignalLog log;
+    app.AddResponder(&log, {kBeforeCloseDocSignal});
+    Database* a = app.NewDocument("A");
+    Database* b = app.NewDocument("B");
+    const int32_t handle = a->Handle();
+    app.LeaveClosedDocumentsToExit();
+    EXPECT_EQ(app.CloseDocument(a), kSuccess);
+    EXPECT_EQ(app.CloseDocument(a), kFailure) << "closed once";
+    EXPECT_EQ(Database::FromHandle(handle), nullptr);
+    EXPECT_EQ(Database::FromHandle(b->Handle()), b);
+    EXPECT_EQ(app.DocumentCount(), 1);
+    EXPECT_EQ(app.FrontDocument(), b);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{std::to_string(kBeforeCloseDocSignal) + " A"}));
+    EXPECT_EQ(app.NotedLines().back(), "document closed \"A\"");
+}
+
 TEST_F(Session, IdleTasksRunOnTheVirtualClock)
 {
     CountingTask everyPass(app, -3);   // at the next pass

@@ -35,6 +35,10 @@ struct Client {
     long compares = 0;
     DataBrowserItemID removeOnCompare = 0;   // removed by the next compare, once
     bool sortOnAdded = false;                // sorts the list when told of each add
+    // Asked whether this item is a container, the client takes it out (answering yes), once.
+    DataBrowserItemID removeOnContainerAsk = 0;
+    // Asked for the name of the first item, the client takes the second out, once.
+    std::pair<DataBrowserItemID, DataBrowserItemID> removeOnNameAsk{0, 0};
     bool editable = true;
     bool disposeOnSelect = false;
     DataBrowserTrackingResult tracking = kDataBrowserContentHit;
@@ -80,6 +84,11 @@ OSStatus Data(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID 
     }
     switch (property) {
     case kDataBrowserItemIsContainerProperty:
+        if (c->removeOnContainerAsk == item) {
+            c->removeOnContainerAsk = 0;
+            RemoveDataBrowserItems(browser, 0, 1, &item, 0);
+            return SetDataBrowserItemDataBooleanValue(data, true);
+        }
         return SetDataBrowserItemDataBooleanValue(data, c->kids.count(item) != 0);
     case kDataBrowserItemIsSelectableProperty:
         return SetDataBrowserItemDataBooleanValue(data, !Has(c->unselectable, item));
@@ -87,6 +96,11 @@ OSStatus Data(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID 
         return SetDataBrowserItemDataBooleanValue(data, c->editable);
     case kName:
     case kEdit: {
+        if (property == kName && c->removeOnNameAsk.first == item) {
+            const DataBrowserItemID gone = c->removeOnNameAsk.second;
+            c->removeOnNameAsk = {0, 0};
+            RemoveDataBrowserItems(browser, 0, 1, &gone, 0);
+        }
         CfText text(("row " + std::to_string(item)).c_str());
         return SetDataBrowserItemDataText(data, text);
     }
@@ -128,6 +142,12 @@ void Notification(ControlRef browser, DataBrowserItemID item, DataBrowserItemNot
 void DrawItem(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property, DataBrowserItemState state,
               const Rect* rect, SInt16, Boolean)
 {
+    // The cell's bounds as the client asks for them while it draws: where it is drawn.
+    Rect asked{};
+    if (GetDataBrowserItemPartBounds(browser, item, property, kDataBrowserPropertyEnclosingPart, &asked) != noErr ||
+        asked.top != rect->top || asked.left != rect->left || asked.bottom != rect->bottom ||
+        asked.right != rect->right)
+        Of(browser)->log.push_back("asked bounds of " + std::to_string(item) + " differ");
     Of(browser)->log.push_back("draw " + std::to_string(item) + "/" + std::to_string(property) + " state " +
                                std::to_string(state) + " top " + std::to_string(rect->top) + " left " +
                                std::to_string(rect->left));
@@ -794,6 +814,78 @@ TEST_F(DataBrowserTest, UpdatedRowsGoWhereAStableSortPutsThem)
     }
 }
 
+// A row the client takes out while it is asked whether the row is a container (as the row is
+// added or updated) stays out, and the rows kept answer for themselves.
+TEST_F(DataBrowserTest, ARowTakenOutWhileAskedWhetherItIsAContainerStaysOut)
+{
+    for (bool updated : {false, true}) {
+        SCOPED_TRACE(updated ? "updated" : "added");
+        Client client;
+        client.kids[30] = {31};
+        ControlRef browser = Browser(client);
+        Add(browser, {10, 30});
+        DataBrowserItemID row = 20;
+        if (updated) {
+            Add(browser, {row});
+            client.removeOnContainerAsk = row;
+            EXPECT_EQ(UpdateDataBrowserItems(browser, 0, 1, &row, 0, kName), noErr);
+        } else {
+            client.removeOnContainerAsk = row;
+            Add(browser, {row});
+        }
+        DataBrowserItemState state = 0;
+        EXPECT_EQ(GetDataBrowserItemState(browser, row, &state), errDataBrowserItemNotFound);
+        EXPECT_EQ(OpenDataBrowserContainer(browser, 30), noErr) << "30 is still a container";
+        EXPECT_EQ(OpenDataBrowserContainer(browser, 10), paramErr) << "10 is none";
+        EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{10, 30, 31}));
+        DisposeControl(browser);
+    }
+}
+
+// Containers given one row each (a long list whose rows each hold one found file) are not
+// sorted for it, on a redraw nor when their rows are read; a second row sorts its container
+// whole, where a stable sort puts both rows.
+TEST_F(DataBrowserTest, AContainerOfOneRowIsSortedOnlyWhenASecondComes)
+{
+    Client client;
+    std::vector<DataBrowserItemID> holders;
+    for (DataBrowserItemID holder = 1000; holder < 1100; holder += 10) {
+        client.kids[holder] = {holder + 5};
+        holders.push_back(holder);
+    }
+    ControlRef browser = Browser(client);
+    Add(browser, holders);
+    qm_testing::Redraw(mWindow);
+    const long sorted = qm_testing::InspectDataBrowser(browser).sorts;
+    EXPECT_EQ(sorted, 1) << "the root";
+    for (DataBrowserItemID holder : holders)
+        ASSERT_EQ(OpenDataBrowserContainer(browser, holder), noErr);
+    qm_testing::Redraw(mWindow);
+    std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(browser);
+    ASSERT_EQ(rows.size(), 20u);
+    for (size_t i = 0; i < holders.size(); ++i) {
+        EXPECT_EQ(rows[2 * i], holders[i]);
+        EXPECT_EQ(rows[2 * i + 1], holders[i] + 5);
+        EXPECT_EQ(EachOf(browser, holders[i], false, kDataBrowserItemAnyState),
+                  (std::vector<DataBrowserItemID>{holders[i] + 5}));
+    }
+    EXPECT_EQ(qm_testing::InspectDataBrowser(browser).sorts, sorted) << "no container of one row was sorted";
+
+    // 1056 ties with 1055 and stays after it; 1041 sorts before both.
+    Add(browser, {1056}, 1050);
+    Add(browser, {1041}, 1050);
+    EXPECT_EQ(EachOf(browser, 1050, false, kDataBrowserItemAnyState),
+              (std::vector<DataBrowserItemID>{1041, 1055, 1056}));
+    rows = qm_testing::DataBrowserRows(browser);
+    EXPECT_EQ(std::vector<DataBrowserItemID>(rows.begin() + 10, rows.begin() + 15),
+              (std::vector<DataBrowserItemID>{1050, 1041, 1055, 1056, 1060}));
+    EXPECT_GT(qm_testing::InspectDataBrowser(browser).sorts, sorted);
+    client.notes.clear();
+    RemoveDataBrowserItems(browser, 1050, 0, nullptr, 0);
+    EXPECT_EQ(client.notes, (Notes{{1041, kDataBrowserItemRemoved}, {1055, kDataBrowserItemRemoved},
+                                   {1056, kDataBrowserItemRemoved}}));
+}
+
 TEST_F(DataBrowserTest, ContainersFillWhenOpenedAndEmptyWhenClosed)
 {
     Client client;
@@ -941,6 +1033,30 @@ TEST_F(DataBrowserTest, RedrawsReplaceTheListsEarlierCellsInTheDrawLog)
     Draw1Control(browser);
     EXPECT_EQ(kinds(), "Pcccccc");
     EXPECT_EQ(qm_testing::DrawLog(mWindow).back().text, "row 3");
+}
+
+// A row the client takes out while the list is drawn moves the cells drawn after it up to
+// the rows' new places; the cells drawn before stay as they were drawn.
+TEST_F(DataBrowserTest, ARowTakenOutWhileTheListIsDrawnMovesTheLaterCellsUp)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    Add(browser, {10, 20, 30, 40});
+    client.removeOnNameAsk = {20, 10};
+    qm_testing::ClearDrawLog(mWindow);
+    client.log.clear();
+    Draw1Control(browser);
+    std::vector<std::string> cells;
+    for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
+        if (op.kind == "cell")
+            cells.push_back(op.text + " top " + std::to_string(op.rect.top));
+    EXPECT_EQ(cells, (std::vector<std::string>{"row 10 top 10", "row 10 top 10", "row 20 top 20", "row 20 top 10",
+                                               "row 30 top 20", "row 30 top 20", "row 40 top 30", "row 40 top 30"}));
+    EXPECT_EQ(client.log, (std::vector<std::string>{"draw 10/2002 state 0 top 10 left 180",
+                                                    "draw 20/2002 state 0 top 10 left 180",
+                                                    "draw 30/2002 state 0 top 20 left 180",
+                                                    "draw 40/2002 state 0 top 30 left 180"}));
+    EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{20, 30, 40}));
 }
 
 // The list does not scroll: of 35 rows, those that start inside its 200-pixel frame (rows
@@ -1149,6 +1265,32 @@ TEST_F(DataBrowserTest, ABrowserDisposedWhileItNotifiesStopsThere)
     EXPECT_EQ(qm_testing::LiveDataBrowserCount(), 0);
     EXPECT_EQ(SetDataBrowserSelectedItems(browser, 2, both, kDataBrowserItemsAssign), errUnknownControl);
     EXPECT_TRUE(qm_testing::DataBrowserRows(browser).empty());
+}
+
+// Calls alternating between two browsers each reach their own; a disposed browser answers
+// none, and a browser made after it (perhaps at its address) starts empty.
+TEST_F(DataBrowserTest, EachCallReachesItsOwnBrowserAndNoneADisposedOne)
+{
+    Client first, second;
+    ControlRef a = Browser(first);
+    ControlRef b = Browser(second, 220);
+    for (DataBrowserItemID id = 1; id <= 3; ++id) {
+        Add(a, {id});
+        Add(b, {10 * id});
+    }
+    EXPECT_EQ(qm_testing::DataBrowserRows(a), (std::vector<DataBrowserItemID>{1, 2, 3}));
+    EXPECT_EQ(qm_testing::DataBrowserRows(b), (std::vector<DataBrowserItemID>{10, 20, 30}));
+    DisposeControl(a);
+    DataBrowserItemID one = 4;
+    EXPECT_EQ(AddDataBrowserItems(a, 0, 1, &one, 0), errUnknownControl);
+    EXPECT_TRUE(qm_testing::DataBrowserRows(a).empty());
+    ControlRef c = Browser(first);
+    EXPECT_TRUE(qm_testing::DataBrowserRows(c).empty());
+    Add(c, {5});
+    EXPECT_EQ(qm_testing::DataBrowserRows(c), (std::vector<DataBrowserItemID>{5}));
+    EXPECT_EQ(qm_testing::DataBrowserRows(b), (std::vector<DataBrowserItemID>{10, 20, 30}));
+    DisposeControl(b);
+    DisposeControl(c);
 }
 
 }  // namespace

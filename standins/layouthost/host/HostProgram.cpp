@@ -582,6 +582,10 @@ private:
     {
         WindowRef window = FrontWindow();
         bool messageBox = window != nullptr && IsMessageBox(window);
+        // Nothing queued and no message to answer, as on most passes of a window that works
+        // on a timer: nothing to do, nothing counted.
+        if (mQueue.empty() && !messageBox)
+            return false;
         qm_testing::ToolkitCensus census = qm_testing::TakeToolkitCensus();
         for (auto it = mQueue.begin(); it != mQueue.end(); ++it) {
             std::string why;
@@ -1003,6 +1007,7 @@ int main(int argc, char** argv)
 
     user.Stop();
     app.Note("quit");
+    app.LeaveClosedDocumentsToExit();
     CloseAllDocuments();
     app.Shutdown();
     UnloadPlugIns(plugIns);

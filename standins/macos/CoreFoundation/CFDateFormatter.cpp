@@ -21,7 +21,7 @@ constexpr CFTypeID kQMCFTypeDateFormatter = 65;
 const char* const kDatePatterns[] = {"", "%x", "%b %-d, %Y", "%B %-d, %Y", "%A, %B %-d, %Y"};
 const char* const kTimePatterns[] = {"", "%H:%M", "%H:%M:%S", "%H:%M:%S %Z", "%H:%M:%S %Z"};
 
-std::string EnvironmentLocaleName()
+const char* EnvironmentLocaleName()
 {
     for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
         const char* value = getenv(name);
@@ -79,7 +79,14 @@ CFLocaleRef CFLocaleCopyCurrent()
     // never freed (no release can end it), so several threads may share it.
     static std::mutex& lock = *new std::mutex;
     static std::map<std::string, QMCFLocale*>& current = *new std::map<std::string, QMCFLocale*>;
-    const std::string wanted = EnvironmentLocaleName();
+    // The thread's last answer stands while the environment names the same locale: a list of
+    // dates asks once per date, with no lock taken and no map looked in.
+    static thread_local std::string lastName;
+    static thread_local QMCFLocale* lastLocale = nullptr;
+    const char* named = EnvironmentLocaleName();
+    if (lastLocale != nullptr && lastName == named)
+        return lastLocale;
+    const std::string wanted = named;
     std::lock_guard<std::mutex> hold(lock);
     auto it = current.find(wanted);
     if (it == current.end()) {
@@ -98,6 +105,8 @@ CFLocaleRef CFLocaleCopyCurrent()
         }
         it = current.emplace(wanted, locale).first;
     }
+    lastName = wanted;
+    lastLocale = it->second;
     return it->second;
 }
 

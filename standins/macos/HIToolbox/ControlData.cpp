@@ -201,7 +201,7 @@ OSErr SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTag
             return static_cast<OSErr>(errDataSizeMismatch);
         CFStringRef s = nullptr;
         std::memcpy(&s, inData, sizeof s);
-        c->text = qm_toolkit::ToU16(s);
+        qm_toolkit::AssignU16(c->text, s);   // in the room the old text had
         break;
     }
     case TagForm::Selection: {

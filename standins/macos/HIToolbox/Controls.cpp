@@ -1148,13 +1148,17 @@ void CollectDeadControls(WindowRef window)
 
 std::u16string ToU16(CFStringRef text)
 {
-    if (text == nullptr)
-        return std::u16string();
-    CFIndex length = CFStringGetLength(text);
-    std::u16string out(static_cast<size_t>(length), u'\0');
+    std::u16string out;
+    AssignU16(out, text);
+    return out;
+}
+
+void AssignU16(std::u16string& out, CFStringRef text)
+{
+    const CFIndex length = text != nullptr ? CFStringGetLength(text) : 0;
+    out.resize(static_cast<size_t>(length));
     if (length > 0)
         CFStringGetCharacters(text, CFRangeMake(0, length), reinterpret_cast<UniChar*>(out.data()));
-    return out;
 }
 
 CFStringRef FromU16(const std::u16string& text)

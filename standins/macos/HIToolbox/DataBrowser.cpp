@@ -91,6 +91,7 @@ struct Browser {
     DataBrowserTableViewHiliteStyle hilite = 0;
     bool hScroll = false, vScroll = false, plain = true;
     long autoSizes = 0;
+    long sorts = 0;   // containers sorted, for the test face
     bool varWidth = false, varHeight = false;
     DataBrowserPropertyID disclosure = 0;
     bool expandable = false;
@@ -138,6 +139,11 @@ struct Browser {
     std::unordered_map<DataBrowserItemID, size_t> shownAt;   // made from shownRows when asked
     unsigned long shownAtMade = ~0ul;   // the shownRows it was made from (shownMade)
     bool shownComplete = false;   // shownRows holds every shown row, not only the first ones
+    // The row whose cells are being drawn, its place, and the shape it was found at: the
+    // client's drawing of a cell asks where the cell lies.
+    DataBrowserItemID drawingItem = kDataBrowserNoItem;
+    long drawingRow = -1;
+    unsigned long drawingShape = 0;
 };
 
 typedef std::shared_ptr<Browser> BrowserPtr;
@@ -148,11 +154,21 @@ std::map<ControlRef, BrowserPtr>& Browsers()
     return map;
 }
 
+// The control last found and its entry in the map, answered without a look in the map: a
+// list's calls come one after the other for one control. Forgotten when the entry goes
+// (ForgetDataBrowser).
+ControlRef sLastControl = nullptr;
+const BrowserPtr* sLastEntry = nullptr;
+
 BrowserPtr Get(ControlRef control)
 {
+    if (control == sLastControl && control != nullptr && qm_toolkit::IsLiveControl(control))
+        return *sLastEntry;
     auto it = Browsers().find(control);
     if (it == Browsers().end() || !qm_toolkit::IsLiveControl(control))
         return nullptr;
+    sLastControl = control;
+    sLastEntry = &it->second;
     return it->second;
 }
 
@@ -232,13 +248,30 @@ void Notify(Browser& b, DataBrowserItemID item, DataBrowserItemNotification mess
         b.callbacks.u.v1.itemNotificationCallback(b.control, item, message);
 }
 
+// Hands the request for a property of the item to the client.
+void CallData(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property, OpaqueDataBrowserItemDataRef& request)
+{
+    request.property = property;
+    if (b.alive && b.callbacks.u.v1.itemDataCallback != nullptr)
+        b.callbacks.u.v1.itemDataCallback(b.control, item, property, &request, false);
+}
+
+// Asks the client for a property of the item into the request, made new but for the room of
+// its text.
+void AskInto(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property, OpaqueDataBrowserItemDataRef& request)
+{
+    std::u16string room = std::move(request.text);
+    room.clear();
+    request = OpaqueDataBrowserItemDataRef{};
+    request.text = std::move(room);
+    CallData(b, item, property, request);
+}
+
 // Asks the client for a property of the item; the request as answered.
 OpaqueDataBrowserItemDataRef Ask(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property)
 {
     OpaqueDataBrowserItemDataRef request;
-    request.property = property;
-    if (b.alive && b.callbacks.u.v1.itemDataCallback != nullptr)
-        b.callbacks.u.v1.itemDataCallback(b.control, item, property, &request, false);
+    CallData(b, item, property, request);
     return request;
 }
 
@@ -249,10 +282,17 @@ bool AskBool(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property,
 }
 
 // Asks the client whether the item is a container and keeps the answer, when the item is
-// still there after the client's call.
-void LearnIsContainer(Browser& b, DataBrowserItemID id)
+// still there after the client's call. The caller may hand the item it holds: it is looked up
+// again only when the client's call took rows out or added some (items stay where they are
+// until taken out, and every row taken out changes the browser's shape).
+void LearnIsContainer(Browser& b, DataBrowserItemID id, Item* known = nullptr)
 {
+    const unsigned long shape = b.shape;
     bool isContainer = AskBool(b, id, kDataBrowserItemIsContainerProperty, false);
+    if (known != nullptr && b.shape == shape) {
+        known->container = isContainer;
+        return;
+    }
     auto it = b.items.find(id);
     if (it != b.items.end())
         it->second.container = isContainer;
@@ -454,6 +494,7 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
     auto found = b->children.find(key);
     if (found == b->children.end())
         return;
+    ++b->sorts;
     DataBrowserItemCompareUPP compare = b->callbacks.u.v1.itemCompareCallback;
     std::vector<DataBrowserItemID> ids;
     if (compare != nullptr && found->second.size() <= 1) {
@@ -596,13 +637,18 @@ void SortKey(const BrowserPtr& b, DataBrowserItemID key, bool recurse)
             found = b->children.find(key);
             if (b->shape != shape || found == b->children.end() || found->second.size() != count)
                 return;   // the client changed the container while it compared
-            // Merged from the end: the kept rows move up by the rows placed before them.
+            // Merged from the end: the kept rows move up by the rows placed before them, each
+            // run of kept rows between two placed ones in one move.
             std::vector<DataBrowserItemID>& list = found->second;
             size_t out = count, k = firstWaiting, p = waiting;
             while (p > 0) {
                 const size_t slot = slots[p - 1].first;
-                while (k > slot)
-                    list[--out] = list[--k];
+                if (k > slot) {
+                    std::move_backward(list.begin() + static_cast<long>(slot), list.begin() + static_cast<long>(k),
+                                       list.begin() + static_cast<long>(out));
+                    out -= k - slot;
+                    k = slot;
+                }
                 list[--out] = placed[--p];
             }
         } else if (!inPlace) {
@@ -878,10 +924,11 @@ std::set<DataBrowserItemID> Selected(const Browser& b)
     return b.selected;
 }
 
-bool PartBounds(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property,
-                DataBrowserPropertyPart part, Rect* out)
+// The part's bounds in the item's row, when the row is shown; the depth, when known (-1 when
+// not), spares walking the item's containers for the disclosure column.
+bool PartBoundsInRow(Browser& b, long row, DataBrowserItemID item, DataBrowserPropertyID property,
+                     DataBrowserPropertyPart part, Rect* out, long depth = -1)
 {
-    const long row = ShownRow(b, item);
     if (row < 0)
         return false;
     short left = b.control->bounds.left;
@@ -899,7 +946,7 @@ bool PartBounds(Browser& b, DataBrowserItemID item, DataBrowserPropertyID proper
     *out = Rect{top, left, static_cast<short>(top + b.rowHeight), static_cast<short>(left + column->width)};
     if (property == b.disclosure && (part == kDataBrowserPropertyDisclosurePart ||
                                      part == kDataBrowserPropertyContentPart)) {
-        short triangle = static_cast<short>(left + Depth(b, item) * 16);
+        short triangle = static_cast<short>(left + (depth >= 0 ? depth : Depth(b, item)) * 16);
         if (part == kDataBrowserPropertyDisclosurePart) {
             out->left = triangle;
             out->right = static_cast<short>(triangle + 16);
@@ -908,6 +955,12 @@ bool PartBounds(Browser& b, DataBrowserItemID item, DataBrowserPropertyID proper
         }
     }
     return true;
+}
+
+bool PartBounds(Browser& b, DataBrowserItemID item, DataBrowserPropertyID property,
+                DataBrowserPropertyPart part, Rect* out)
+{
+    return PartBoundsInRow(b, ShownRow(b, item), item, property, part, out);
 }
 
 void TakeHeader(Column& column, const DataBrowserListViewHeaderDesc& h)
@@ -1288,8 +1341,16 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
     if (numItems > 0 && items == nullptr)
         return paramErr;
     DataBrowserItemID key = Key(*b, container);
-    if (!HasContainer(*b, key))
-        return errDataBrowserItemNotFound;
+    // The container's item (none for the root), found again only when rows came or went in
+    // the client's callbacks: items stay where they are until taken out.
+    const Item* holder = nullptr;
+    if (key != kRootKey) {
+        auto it = b->items.find(key);
+        if (it == b->items.end() || !it->second.container)
+            return errDataBrowserItemNotFound;
+        holder = &it->second;
+    }
+    unsigned long holderShape = b->shape;
     OSStatus result = noErr;
     // The container's list and its count of waiting items, found once for the whole call:
     // they stay where they are while no row is added or taken out elsewhere or sorted (the
@@ -1297,10 +1358,6 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
     std::vector<DataBrowserItemID>* kids = nullptr;
     size_t* waiting = nullptr;
     unsigned long knownShape = 0;
-    // The container's item (none for the root), found again only when rows came or went in
-    // the client's callbacks: items stay where they are until taken out.
-    const Item* holder = key != kRootKey ? &b->items.find(key)->second : nullptr;
-    unsigned long holderShape = b->shape;
     for (UInt32 i = 0; i < numItems && b->alive; ++i) {
         DataBrowserItemID id = items[i];
         if (id == kDataBrowserNoItem || id == b->target) {
@@ -1335,10 +1392,19 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, UI
         kids->push_back(id);
         knownShape = ++b->shape;
         holderShape = knownShape;
-        LearnIsContainer(*b, id);
+        LearnIsContainer(*b, id, &placed->second);
         Notify(*b, id, kDataBrowserItemAdded);
     }
-    b->owed.insert(key);   // sorted when its order is read (Settle)
+    // Sorted when its order is read (Settle). A list of one item or none stands in its order:
+    // a container given its one row (as each of a long list's rows may be) is not sorted for it,
+    // and its row waits until a second one comes, when the container is sorted whole.
+    const std::vector<DataBrowserItemID>* list = kids != nullptr && b->shape == knownShape ? kids : nullptr;
+    if (list == nullptr) {
+        auto found = b->children.find(key);
+        list = found != b->children.end() ? &found->second : nullptr;
+    }
+    if (list == nullptr || list->size() > 1)
+        b->owed.insert(key);
     MarkRowsChanged(*b);
     return result;
 }
@@ -1394,18 +1460,21 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID, UInt32 nu
         b->strict = -1;
         b->allStamp = ++b->lastStamp;
     }
+    Item* first = nullptr;   // the one item named, found here (no client call comes between)
     for (DataBrowserItemID id : ids) {
         auto item = b->items.find(id);
         if (item != b->items.end()) {
             SetWaiting(*b, item->second);
             item->second.stamp = ++b->lastStamp;
+            if (numItems == 1)
+                first = &item->second;
         }
     }
     for (DataBrowserItemID id : ids) {
         b->updates.push_back({id, propertyID});
         // An item may have become a container (or stopped being one) since it was added.
-        if (b->items.count(id) != 0) {
-            LearnIsContainer(*b, id);
+        if (first != nullptr || b->items.count(id) != 0) {
+            LearnIsContainer(*b, id, first);
             if (!b->alive)
                 return noErr;
         }
@@ -1629,15 +1698,20 @@ OSStatus GetDataBrowserItemPartBounds(ControlRef browser, DataBrowserItemID item
     QM_BROWSER(browser);
     if (bounds == nullptr)
         return paramErr;
-    if (b->items.count(item) == 0)
+    // The row being drawn is where the drawing found it while no row came, went or moved
+    // and no sort waits.
+    const bool drawing = item == b->drawingItem && b->shape == b->drawingShape && b->owed.empty();
+    if (!drawing && b->items.count(item) == 0)
         return errDataBrowserItemNotFound;
     if (FindColumn(*b, property) == nullptr)
         return errDataBrowserPropertyNotFound;
     if (part == kDataBrowserPropertyDisclosurePart && property != b->disclosure)
         return errDataBrowserInvalidPropertyPart;
-    Settle(b);
-    return PartBounds(*b, item, property, part, bounds) ? static_cast<OSStatus>(noErr)
-                                                        : errDataBrowserItemNotFound;   // inside a closed one
+    if (!drawing)
+        Settle(b);
+    const bool found = drawing ? PartBoundsInRow(*b, b->drawingRow, item, property, part, bounds)
+                               : PartBounds(*b, item, property, part, bounds);
+    return found ? static_cast<OSStatus>(noErr) : errDataBrowserItemNotFound;   // inside a closed one
 }
 
 #undef QM_BROWSER
@@ -1673,8 +1747,14 @@ OSStatus ReadRequest(DataBrowserItemDataRef itemData, Field OpaqueDataBrowserIte
 
 OSStatus SetDataBrowserItemDataText(DataBrowserItemDataRef itemData, CFStringRef theData)
 {
-    return AnswerRequest(itemData, &OpaqueDataBrowserItemDataRef::hasText, &OpaqueDataBrowserItemDataRef::text,
-                         qm_toolkit::ToU16(theData));
+    if (itemData == nullptr)
+        return paramErr;
+    // Read into the request's own text: a request asked again for each cell of a drawing keeps
+    // its room.
+    qm_toolkit::AssignU16(itemData->text, theData);
+    itemData->hasText = true;
+    itemData->answered = true;
+    return noErr;
 }
 
 OSStatus GetDataBrowserItemDataText(DataBrowserItemDataRef itemData, CFStringRef* theData)
@@ -1738,6 +1818,10 @@ void ForgetDataBrowser(ControlRef control)
     if (it == Browsers().end())
         return;
     it->second->alive = false;   // a call still running on it stops at its next step
+    if (sLastControl == control) {
+        sLastControl = nullptr;
+        sLastEntry = nullptr;
+    }
     Browsers().erase(it);
 }
 
@@ -1761,21 +1845,39 @@ void DrawDataBrowserCells(ControlRef control)
     b->drawnEdit = b->edit;
     b->rowsChanged = false;
     std::vector<Column> columns = b->columns;
-    for (DataBrowserItemID id : rows) {
+    OpaqueDataBrowserItemDataRef request;   // asked for each text cell, its room kept
+    // While the browser's shape stands (no row added, taken out, moved, opened or closed in the
+    // client's callbacks), each row's item stays where it is and the row stays at its place
+    // among the rows drawn: they are found once a row, not once a cell.
+    const unsigned long shape = b->shape;
+    for (size_t at = 0; at < rows.size(); ++at) {
+        const DataBrowserItemID id = rows[at];
+        const Item* held = nullptr;
+        long depth = -1;
         for (const Column& column : columns) {
             if (!b->alive)
                 break;
-            // Looked up again for each cell: the client's callbacks may take rows out.
-            auto item = b->items.find(id);
-            if (item == b->items.end())
-                break;
-            const DataBrowserItemState state = StateOf(item->second);
+            const bool standing = b->shape == shape;
+            if (held == nullptr || !standing) {
+                auto item = b->items.find(id);
+                if (item == b->items.end())
+                    break;
+                held = &item->second;
+                depth = -1;
+            }
+            const DataBrowserItemState state = StateOf(*held);
             // In the disclosure column the cell's content lies right of the row's triangle.
             const DataBrowserPropertyPart part = column.desc.propertyID == b->disclosure
                                                      ? kDataBrowserPropertyContentPart
                                                      : kDataBrowserPropertyEnclosingPart;
+            if (part == kDataBrowserPropertyContentPart && depth < 0)
+                depth = Depth(*b, id);
             Rect cell{};
-            if (!PartBounds(*b, id, column.desc.propertyID, part, &cell))
+            const long row = standing ? static_cast<long>(at) : ShownRow(*b, id);
+            b->drawingItem = id;
+            b->drawingRow = row;
+            b->drawingShape = b->shape;
+            if (!PartBoundsInRow(*b, row, id, column.desc.propertyID, part, &cell, depth))
                 continue;
             if (column.desc.propertyType == kDataBrowserCustomType) {
                 if (b->custom.u.v1.drawItemCallback != nullptr)
@@ -1787,12 +1889,13 @@ void DrawDataBrowserCells(ControlRef control)
                                                                    ToUtf8(b->edit.text)});
                 continue;   // the edit field shows the cell while it is edited
             }
-            OpaqueDataBrowserItemDataRef request = Ask(*b, id, column.desc.propertyID);
+            AskInto(*b, id, column.desc.propertyID, request);
             if (b->alive)
                 NoteWindowDraw(control->window,
                                qm_testing::DrawOp{"cell", cell, static_cast<long>(state), ToUtf8(request.text)});
         }
     }
+    b->drawingItem = kDataBrowserNoItem;
 }
 
 }  // namespace qm_toolkit
@@ -1835,6 +1938,7 @@ DataBrowserInfo InspectDataBrowser(ControlRef browser)
     info.verticalScrollBar = b->vScroll;
     info.plainBackground = b->plain;
     info.autoSizes = b->autoSizes;
+    info.sorts = b->sorts;
     info.variableWidthColumns = b->varWidth;
     info.variableHeightRows = b->varHeight;
     info.disclosureColumn = b->disclosure;

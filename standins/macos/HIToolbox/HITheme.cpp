@@ -27,6 +27,14 @@ std::vector<std::pair<CGContextRef, PortContext>>& Contexts()
     return list;
 }
 
+// The tokens of contexts ended, kept to stand for the next ones begun (a few at most: contexts
+// are begun and ended in turn).
+std::vector<char*>& SpareContexts()
+{
+    static std::vector<char*>& spare = *new std::vector<char*>;
+    return spare;
+}
+
 std::pair<CGContextRef, PortContext>* Entry(CGContextRef context)
 {
     for (auto& entry : Contexts())
@@ -93,7 +101,17 @@ OSStatus QDBeginCGContext(CGrafPtr inPort, CGContextRef* outContext)
     WindowRef window = GetWindowFromPort(inPort);
     if (!qm_toolkit::IsLiveWindow(window))
         return paramErr;
-    auto context = reinterpret_cast<CGContextRef>(new char[1]);
+    // A context is a token of its own: one ended before is handed out again (a cell drawn
+    // begins and ends one), else a new one is made.
+    auto& spare = SpareContexts();
+    char* token = nullptr;
+    if (!spare.empty()) {
+        token = spare.back();
+        spare.pop_back();
+    } else {
+        token = new char[1];
+    }
+    auto context = reinterpret_cast<CGContextRef>(token);
     Contexts().emplace_back(context, PortContext{window});
     *outContext = context;
     return noErr;
@@ -106,7 +124,7 @@ OSStatus QDEndCGContext(CGrafPtr, CGContextRef* inoutContext)
         return paramErr;
     auto& list = Contexts();
     list.erase(list.begin() + (entry - list.data()));
-    delete[] reinterpret_cast<char*>(*inoutContext);
+    SpareContexts().push_back(reinterpret_cast<char*>(*inoutContext));
     *inoutContext = nullptr;
     return noErr;
 }
@@ -166,8 +184,12 @@ OSStatus HIThemeDrawButton(const HIRect* inBounds, const HIThemeButtonDrawInfo* 
     if (c == nullptr)
         return paramErr;
     // The state travels in the text: kind and active flag.
-    NoteIn(c, "themebutton", inBounds, static_cast<long>(inDrawInfo->value),
-           "kind " + std::to_string(inDrawInfo->kind) + (inDrawInfo->state == kThemeStateActive ? " active" : " inactive"));
+    std::string text;   // one string built in place
+    text.reserve(32);
+    text += "kind ";
+    text += std::to_string(inDrawInfo->kind);
+    text += inDrawInfo->state == kThemeStateActive ? " active" : " inactive";
+    NoteIn(c, "themebutton", inBounds, static_cast<long>(inDrawInfo->value), std::move(text));
     if (outLabelRect != nullptr)
         *outLabelRect = *inBounds;
     return noErr;

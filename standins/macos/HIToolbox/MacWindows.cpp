@@ -241,6 +241,7 @@ void DisposeWindow(WindowRef window)
         return;   // a dispose handler disposed of the window itself
     auto& list = qm_toolkit::WindowList();
     list.erase(std::find(list.begin(), list.end(), window));
+    qm_toolkit::ForgetLiveWindow(window);
     qm_toolkit::DetachHandlers(&window->target);
     qm_toolkit::ForgetDragHandlersOf(window);
     window->disposed = true;
@@ -842,12 +843,29 @@ std::vector<WindowRef>& WindowList()
     return list;
 }
 
+namespace {
+// The window last found live: drawing asks about one window over and over. Only a disposal
+// takes a window out of the list, and it forgets the window here.
+WindowRef sLastLiveWindow = nullptr;
+}  // namespace
+
 bool IsLiveWindow(WindowRef window)
 {
     if (window == nullptr)
         return false;
+    if (window == sLastLiveWindow)
+        return true;
     auto& list = WindowList();
-    return std::find(list.begin(), list.end(), window) != list.end();
+    if (std::find(list.begin(), list.end(), window) == list.end())
+        return false;
+    sLastLiveWindow = window;
+    return true;
+}
+
+void ForgetLiveWindow(WindowRef window)
+{
+    if (sLastLiveWindow == window)
+        sLastLiveWindow = nullptr;
 }
 
 WindowRef MakeWindow(WindowClass windowClass, WindowAttributes attributes, const Rect& content, bool visible)
@@ -1044,9 +1062,19 @@ void SettleDrawLog(WindowRef window)
     window->drawForgotten = 0;
     ForgetLastDrawer(window);
     window->drawnAt.clear();
-    for (size_t i = 0; i < kept; ++i)
-        if (window->drawSource[i] != nullptr)
-            window->drawnAt[window->drawSource[i]].push_back(i);
+    // A control's entries mostly stand together: its list is looked up once for each run.
+    ControlRef runSource = nullptr;
+    std::vector<size_t>* runAt = nullptr;
+    for (size_t i = 0; i < kept; ++i) {
+        ControlRef source = window->drawSource[i];
+        if (source == nullptr)
+            continue;
+        if (source != runSource) {
+            runAt = &window->drawnAt[source];   // stays put while other entries are added
+            runSource = source;
+        }
+        runAt->push_back(i);
+    }
 }
 
 void ClearWindowDrawLog(WindowRef window)

@@ -158,6 +158,7 @@ namespace qm_toolkit {
 // --- Windows (MacWindows.cpp) ---
 std::vector<WindowRef>& WindowList();
 bool IsLiveWindow(WindowRef window);
+void ForgetLiveWindow(WindowRef window);         // it left the window list
 // A window made in memory and put in front of all others.
 WindowRef MakeWindow(WindowClass windowClass, WindowAttributes attributes, const Rect& content, bool visible);
 // A window from a 'WIND'-shaped template resource whose title starts at titleAt; null when
@@ -204,6 +205,8 @@ void RedrawWindow(WindowRef window);             // draws what is marked
 bool DrawControlAlone(ControlRef control);
 bool WindowNeedsRedraw(WindowRef window);
 std::u16string ToU16(CFStringRef text);
+// The text's units into out, in the room out already has (null: empty).
+void AssignU16(std::u16string& out, CFStringRef text);
 CFStringRef FromU16(const std::u16string& text);
 std::string ToUtf8(const std::u16string& text);
 

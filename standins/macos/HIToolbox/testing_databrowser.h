@@ -35,6 +35,7 @@ struct DataBrowserInfo {
     bool horizontalScrollBar = false, verticalScrollBar = false;
     bool plainBackground = true;
     long autoSizes = 0;                                  // AutoSizeDataBrowserListViewColumns calls
+    long sorts = 0;                                      // containers sorted
     bool variableWidthColumns = false, variableHeightRows = false;
     DataBrowserPropertyID disclosureColumn = 0;
     bool expandableRows = false;
