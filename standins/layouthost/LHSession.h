@@ -217,6 +217,10 @@ public:
     void Note(std::string line);
     void SetTranscriptStream(FILE* stream) { mTranscript = stream; }
     const std::vector<std::string>& NotedLines() const { return mNoted; }
+    // With only set, NotedLines keeps no more than the lines of failed steps (those that start
+    // with "! "): a program that has every line in its transcript stream and reads back only
+    // those does not hold a job's thousands of lines until it ends.
+    void KeepOnlyFailureNotes(bool only) { mKeepOnlyFailures = only; }
 
     // Back to a fresh session: no documents, services, dialogs or notes (tests).
     void Reset();
@@ -268,6 +272,7 @@ private:
     long mUntitled = 0;
     FILE* mTranscript = nullptr;
     std::vector<std::string> mNoted;
+    bool mKeepOnlyFailures = false;
 };
 
 }  // namespace lh

@@ -455,7 +455,8 @@ void Application::Note(std::string line)
         fputs(line.c_str(), mTranscript);
         fputc('\n', mTranscript);
     }
-    mNoted.push_back(std::move(line));
+    if (!mKeepOnlyFailures || line.compare(0, 2, "! ") == 0)
+        mNoted.push_back(std::move(line));
 }
 
 void Application::Reset()
@@ -473,6 +474,7 @@ void Application::Reset()
     mUntitled = 0;
     mTranscript = nullptr;
     mNoted.clear();
+    mKeepOnlyFailures = false;
 }
 
 }  // namespace lh

@@ -4,6 +4,10 @@
 
 #include <Carbon/Carbon.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "HIToolbox/testing_toolkit.h"
 #include "layouthost/LHActionFilters.h"
 
@@ -158,6 +162,28 @@ TEST_F(Session, AlertsAndDialogsAnswerTheScriptedUser)
     EXPECT_EQ(clicks, (std::vector<long>{3, 1}));
     EXPECT_EQ(app.NotedLines(), (std::vector<std::string>{"alert (warning) \"Caf\u00e9?\" answered 2", "alert (error) \"Again\" answered 1",
                                                           "dialog opened \"Settings\"", "dialog closed \"Settings\""}));
+}
+
+// Every line reaches the transcript stream; with only the failures kept, the lines read back
+// are the failed steps' alone, and a reset keeps all again.
+TEST_F(Session, NotesKeptAllOrOnlyTheFailuresWhileTheStreamGetsEveryLine)
+{
+    FILE* stream = tmpfile();
+    ASSERT_NE(stream, nullptr);
+    app.SetTranscriptStream(stream);
+    app.KeepOnlyFailureNotes(true);
+    for (const char* line : {"command Relink (1) items 1 done", "! open failed: gone", "dialog opened \"S\"", "!x"})
+        app.Note(line);
+    EXPECT_EQ(app.NotedLines(), std::vector<std::string>{"! open failed: gone"});
+    rewind(stream);
+    std::string written(256, '\0');
+    written.resize(fread(written.data(), 1, written.size(), stream));
+    EXPECT_EQ(written, "command Relink (1) items 1 done\n! open failed: gone\ndialog opened \"S\"\n!x\n");
+    app.SetTranscriptStream(nullptr);
+    fclose(stream);
+    app.Reset();
+    app.Note("kept");
+    EXPECT_EQ(app.NotedLines(), std::vector<std::string>{"kept"});
 }
 
 TEST_F(Session, StartupRunsServicesThenScheduledCommands)

@@ -908,6 +908,7 @@ int main(int argc, char** argv)
     setvbuf(stdout, nullptr, batch ? _IOFBF : _IOLBF, batch ? kTranscriptBlock : 0);
     lh::Application& app = lh::Application::Get();
     app.SetTranscriptStream(stdout);
+    app.KeepOnlyFailureNotes(true);   // FailedSteps reads back only those
     if (!opt.snapshots.empty() && !lh_host::StartSnapshots(opt.snapshots)) {
         fprintf(stderr, "layouthost: cannot make the snapshot folder %s\n", opt.snapshots.c_str());
         return 1;
