@@ -215,6 +215,9 @@ public:
     // --- transcript ---
     // Every line of what happened goes here (and to the transcript stream when set).
     void Note(std::string line);
+    // The line of a command that ran: "command NAME (CLASS) items COUNT done", or "failed" and
+    // the error in place of "done". Made in storage kept from command to command.
+    void NoteCommand(const std::string& name, ClassID classID, long items, ErrorCode err);
     void SetTranscriptStream(FILE* stream) { mTranscript = stream; }
     const std::vector<std::string>& NotedLines() const { return mNoted; }
     // With only set, NotedLines keeps no more than the lines of failed steps (those that start
@@ -273,6 +276,9 @@ private:
     FILE* mTranscript = nullptr;
     std::vector<std::string> mNoted;
     bool mKeepOnlyFailures = false;
+    std::string mCommandLine;   // NoteCommand's line
+    void WriteNote(const std::string& line);
+    bool KeepsNote(const std::string& line) const { return !mKeepOnlyFailures || line.compare(0, 2, "! ") == 0; }
 };
 
 }  // namespace lh

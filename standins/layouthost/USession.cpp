@@ -3,6 +3,7 @@
 #include "layouthost/LHSession.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "layouthost/LHActionFilters.h"
 #include "layouthost/LHDialogObservers.h"
@@ -448,15 +449,42 @@ bool Application::ClickDialogItem(const std::string& name, long item)
     return true;
 }
 
-void Application::Note(std::string line)
+void Application::WriteNote(const std::string& line)
 {
     // The stream's buffering decides when the line is written: its owner sets it.
     if (mTranscript != nullptr) {
         fputs(line.c_str(), mTranscript);
         fputc('\n', mTranscript);
     }
-    if (!mKeepOnlyFailures || line.compare(0, 2, "! ") == 0)
+}
+
+void Application::Note(std::string line)
+{
+    WriteNote(line);
+    if (KeepsNote(line))
         mNoted.push_back(std::move(line));
+}
+
+void Application::NoteCommand(const std::string& name, ClassID classID, long items, ErrorCode err)
+{
+    std::string& line = mCommandLine;
+    char digits[24];
+    auto number = [&](long value) { line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr); };
+    line.assign("command ");
+    line += name;
+    line += " (";
+    number(classID);
+    line += ") items ";
+    number(items);
+    if (err == kSuccess) {
+        line += " done";
+    } else {
+        line += " failed ";
+        number(err);
+    }
+    WriteNote(line);
+    if (KeepsNote(line))
+        mNoted.push_back(line);
 }
 
 void Application::Reset()

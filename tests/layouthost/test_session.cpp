@@ -186,6 +186,18 @@ TEST_F(Session, NotesKeptAllOrOnlyTheFailuresWhileTheStreamGetsEveryLine)
     EXPECT_EQ(app.NotedLines(), std::vector<std::string>{"kept"});
 }
 
+// A command's line: its name, class and item count, and "done" or "failed" with the error;
+// each line whole, however long the one before it was.
+TEST_F(Session, ACommandsLineNamesItsClassItemsAndOutcome)
+{
+    app.NoteCommand("RelinkWithAVeryLongNameIndeed", 684314, 12, kSuccess);
+    app.NoteCommand("Relink", 7, 0, -29005);
+    app.NoteCommand("", -1, 1, 2);
+    EXPECT_EQ(app.NotedLines(), (std::vector<std::string>{"command RelinkWithAVeryLongNameIndeed (684314) items 12 done",
+                                                          "command Relink (7) items 0 failed -29005",
+                                                          "command  (-1) items 1 failed 2"}));
+}
+
 TEST_F(Session, StartupRunsServicesThenScheduledCommands)
 {
     struct Service : StartupShutdownService, PaletteManagerService {
