@@ -277,8 +277,6 @@ private:
     std::vector<std::string> mNoted;
     bool mKeepOnlyFailures = false;
     std::string mCommandLine;   // NoteCommand's line
-    void WriteNote(const std::string& line);
-    bool KeepsNote(const std::string& line) const { return !mKeepOnlyFailures || line.compare(0, 2, "! ") == 0; }
 };
 
 }  // namespace lh

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "layouthost/LHActionFilters.h"
 #include "layouthost/LHDialogObservers.h"
@@ -449,42 +450,51 @@ bool Application::ClickDialogItem(const std::string& name, long item)
     return true;
 }
 
-void Application::WriteNote(const std::string& line)
+void Application::Note(std::string line)
 {
     // The stream's buffering decides when the line is written: its owner sets it.
     if (mTranscript != nullptr) {
         fputs(line.c_str(), mTranscript);
         fputc('\n', mTranscript);
     }
-}
-
-void Application::Note(std::string line)
-{
-    WriteNote(line);
-    if (KeepsNote(line))
+    if (!mKeepOnlyFailures || line.compare(0, 2, "! ") == 0)
         mNoted.push_back(std::move(line));
 }
 
 void Application::NoteCommand(const std::string& name, ClassID classID, long items, ErrorCode err)
 {
+    // The line is put together in place, in storage kept from command to command, with room
+    // for the longest numbers and its terminating NUL.
     std::string& line = mCommandLine;
-    char digits[24];
-    auto number = [&](long value) { line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr); };
-    line.assign("command ");
-    line += name;
-    line += " (";
+    const size_t room = name.size() + 80;
+    if (line.size() < room)
+        line.resize(room);
+    char* const start = line.data();
+    char* out = start;
+    auto text = [&out](const char* from, size_t count) {
+        std::memcpy(out, from, count);
+        out += count;
+    };
+    auto number = [&out, start, room](long value) { out = std::to_chars(out, start + room, value).ptr; };
+    text("command ", 8);
+    text(name.data(), name.size());
+    text(" (", 2);
     number(classID);
-    line += ") items ";
+    text(") items ", 8);
     number(items);
     if (err == kSuccess) {
-        line += " done";
+        text(" done", 5);
     } else {
-        line += " failed ";
+        text(" failed ", 8);
         number(err);
     }
-    WriteNote(line);
-    if (KeepsNote(line))
-        mNoted.push_back(line);
+    *out = 0;
+    if (mTranscript != nullptr) {
+        fputs(start, mTranscript);
+        fputc('\n', mTranscript);
+    }
+    if (!mKeepOnlyFailures)   // a command's line is no failed step's
+        mNoted.emplace_back(start, static_cast<size_t>(out - start));
 }
 
 void Application::Reset()

@@ -190,12 +190,23 @@ TEST_F(Session, NotesKeptAllOrOnlyTheFailuresWhileTheStreamGetsEveryLine)
 // each line whole, however long the one before it was.
 TEST_F(Session, ACommandsLineNamesItsClassItemsAndOutcome)
 {
-    app.NoteCommand("RelinkWithAVeryLongNameIndeed", 684314, 12, kSuccess);
+    FILE* stream = tmpfile();
+    ASSERT_NE(stream, nullptr);
+    app.SetTranscriptStream(stream);
+    const std::string longName(300, 'n');
+    app.NoteCommand(longName, 684314, 12, kSuccess);
     app.NoteCommand("Relink", 7, 0, -29005);
-    app.NoteCommand("", -1, 1, 2);
-    EXPECT_EQ(app.NotedLines(), (std::vector<std::string>{"command RelinkWithAVeryLongNameIndeed (684314) items 12 done",
-                                                          "command Relink (7) items 0 failed -29005",
-                                                          "command  (-1) items 1 failed 2"}));
+    app.NoteCommand("", -2147483647 - 1, -9223372036854775807L - 1, 2);
+    const std::vector<std::string> lines{"command " + longName + " (684314) items 12 done",
+                                         "command Relink (7) items 0 failed -29005",
+                                         "command  (-2147483648) items -9223372036854775808 failed 2"};
+    EXPECT_EQ(app.NotedLines(), lines);
+    rewind(stream);
+    std::string written(1024, '\0');
+    written.resize(fread(written.data(), 1, written.size(), stream));
+    EXPECT_EQ(written, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+    app.SetTranscriptStream(nullptr);
+    fclose(stream);
 }
 
 TEST_F(Session, StartupRunsServicesThenScheduledCommands)
