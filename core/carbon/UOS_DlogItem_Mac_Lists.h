@@ -414,7 +414,8 @@ public:
     // The list whose browser the control is, as its item property names it; null for none.
     // Found in a table the lists keep (the browser's callbacks ask on every compare and cell).
     static COS_DlogItem_Mac_TreeList* OfBrowser(ControlRef browser);
-    // The times the list asked the browser for a list of its rows, for tests.
+    // The times the list asked the browser for a list of its rows (in a block or one by one), for
+    // tests.
     size_t CountRowListings() const { return mRowListings; }
 
 private:

@@ -1408,6 +1408,7 @@ void COS_DlogItem_Mac_TreeList::SetupNextItemsOW(PLItem* container, long flags)
         return;
     if (mControl == nullptr)
         return;
+    ++mRowListings;
     // Asked item by item: no handle or lists are made for the rows gathered.
     auto gather = [](DataBrowserItemID id, DataBrowserItemState, void* data) {
         auto* list = static_cast<COS_DlogItem_Mac_TreeList*>(data);

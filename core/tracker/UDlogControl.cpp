@@ -14,6 +14,7 @@
 #include "dialog/UOS_DlogItem_Uni_ProgressBar.h"
 #include "dialog/UOS_DlogItem_Uni_Text.h"
 #include "dialog/UOS_DlogItem_Uni_TreeList.h"
+#include "foundation/OS_DataHelpers.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/UOS_BinaryResource.h"
 #include "foundation/UOS_Handle.h"
@@ -182,6 +183,7 @@ CDlogControl::CDlogControl(CQuillmoorDlog* window) : mWindow(window)
 
 CDlogControl::~CDlogControl()
 {
+    WritePendingSearchPage();
     if (mWindow != nullptr && mWindow->mTimer != nullptr) {
         mWindow->OS_StopTimer(mWindow->mTimer);
         mWindow->mTimer = nullptr;
@@ -195,6 +197,8 @@ short CDlogControl::SetMode(QMVDlogMode mode)
 {
     if (CheckNull(kZIMLog_Error, kZIMLogSource_Default, kSourceFile, __LINE__, "mWindow", mWindow) != 0)
         return 0;
+    // The search's last page is in the file before the mode leaves it (or enters it anew).
+    WritePendingSearchPage();
     // A value outside the modes is stored and nothing else happens: no entry action, and a
     // tick in it does nothing (no table is indexed by the mode).
     mMode = mode;
@@ -500,9 +504,32 @@ short CDlogControl::ShowHDSearchInformation(CWString& folder, CWString& file, sh
         return 0;
     PagePath(kHtmlHDSearchPage, mSearchPagePath);
     short err = mSearchPage.Write(mSearchPagePath, folder, file);
+    ++mSearchPageWrites;
+    mSearchPageTick = OS_TickCount();
+    mSearchPagePending = false;   // this page is newer
     if (err != 0)
         LogError(__LINE__, kHtmlHDSearchPage, err);
     return load != 0 ? LoadPage(kMainItemInfoBrowser, kHtmlHDSearchPage) : err;
+}
+
+void CDlogControl::ShowHDSearchTick(CWString& folder, CWString& file)
+{
+    if (mWindow == nullptr || (mMode != kQMVSearchHDFilesStart && mMode != kQMVSearchHDFiles))
+        return;
+    if (mSearchPageWrites != 0 && OS_TickCount() == mSearchPageTick) {
+        mPendingFolder.Set(folder);
+        mPendingFile.Set(file);
+        mSearchPagePending = true;
+        return;
+    }
+    ShowHDSearchInformation(folder, file, 0);
+}
+
+void CDlogControl::WritePendingSearchPage()
+{
+    if (mSearchPagePending)
+        ShowHDSearchInformation(mPendingFolder, mPendingFile, 0);
+    mSearchPagePending = false;
 }
 
 short CDlogControl::ShowHDCreatePreviewInformation(CWString& file)

@@ -160,6 +160,14 @@ public:
     short ShowCfgBrowserInfo();
     // Only in modes 107 and 108: "HDSearchInfo.html"; shown in browser 11 when load is set.
     short ShowHDSearchInformation(CWString& folder, CWString& file, short load);
+    // The same page as a tick of the search leaves it, written at most once a tick of the
+    // clock (1/60 s), as the window is drawn once a display frame: a page due within the clock
+    // tick of the last write waits, and is written by the next one in a later clock tick,
+    // before the mode changes, or when the window goes. The browser reloads the page by itself
+    // far less often.
+    void ShowHDSearchTick(CWString& folder, CWString& file);
+    // The disk-search pages written since the window opened, for tests.
+    long CountSearchPageWrites() const { return mSearchPageWrites; }
     // Only in mode 111: "LoadHDPic.html" with the file, shown in browser 11.
     short ShowHDCreatePreviewInformation(CWString& file);
 
@@ -195,6 +203,12 @@ private:
     short mHtmlFolderError = 0;
     CHtmlSearchPage mSearchPage;  // the disk-search page while the search runs
     CString mSearchPagePath;      // its path, made again in kept storage on every write
+    // The clock tick of the page's last write, and the page that waits for a later one.
+    unsigned long mSearchPageTick = 0;
+    bool mSearchPagePending = false;
+    CWString mPendingFolder, mPendingFile;
+    long mSearchPageWrites = 0;
+    void WritePendingSearchPage();
     // The progress text last set, as the format item and the two numbers it was filled with.
     struct ShownProgress {
         long item, value, range;

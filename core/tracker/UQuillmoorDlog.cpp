@@ -746,9 +746,15 @@ void CQuillmoorDlog::UpdateUsedPicture(PLItem* parent, PLItem* used, short icon)
     if (mTreeList == nullptr || parent == nullptr)
         return;
     SetCheck(parent, 0);
-    mTreeList->SetupNextItems(parent, kTLItems_Children);
-    while (PLItem* child = mTreeList->NextItem())
-        SetCheck(child, child == used ? 1 : 0);
+    // A picture whose list holds one row of a found file, the used one, has no other row to
+    // clear: its count answers that without a walk of the picture's rows.
+    if (used != nullptr && used->mParent == parent && mTreeList->CountRows(parent, kTLItems_Children) == 1) {
+        SetCheck(used, 1);
+    } else {
+        mTreeList->SetupNextItems(parent, kTLItems_Children);
+        while (PLItem* child = mTreeList->NextItem())
+            SetCheck(child, child == used ? 1 : 0);
+    }
     if (icon != 0)
         TreeListSetPictureStatePic(parent);
 }

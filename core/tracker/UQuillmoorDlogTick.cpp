@@ -314,7 +314,7 @@ void CQuillmoorDlog::OnSearchHDFiles()
     // The tick ended by a limit: the page shows the folder being searched (that of the entry
     // looked at last) and the last match, without loading the page again.
     NoteSearchFolder(mPicScanners.GetEntryPath());
-    mDlogControl->ShowHDSearchInformation(mLastSearchFolder, mLastFoundFile, 0);
+    mDlogControl->ShowHDSearchTick(mLastSearchFolder, mLastFoundFile);
 }
 
 void CQuillmoorDlog::NoteSearchFolder(CWString& entry)

@@ -218,8 +218,15 @@ public:
     // --- transcript ---
     // Every line of what happened goes here (and to the transcript stream when set).
     void Note(std::string line);
+    // The line of a command that ran: "command NAME (CLASS) items COUNT done", or "failed" and
+    // the error in place of "done". Made in storage kept from command to command.
+    void NoteCommand(const std::string& name, ClassID classID, long items, ErrorCode err);
     void SetTranscriptStream(FILE* stream) { mTranscript = stream; }
     const std::vector<std::string>& NotedLines() const { return mNoted; }
+    // With only set, NotedLines keeps no more than the lines of failed steps (those that start
+    // with "! "): a program that has every line in its transcript stream and reads back only
+    // those does not hold a job's thousands of lines until it ends.
+    void KeepOnlyFailureNotes(bool only) { mKeepOnlyFailures = only; }
 
     // Back to a fresh session: no documents, services, dialogs or notes (tests).
     void Reset();
@@ -272,6 +279,8 @@ private:
     long mUntitled = 0;
     FILE* mTranscript = nullptr;
     std::vector<std::string> mNoted;
+    bool mKeepOnlyFailures = false;
+    std::string mCommandLine;   // NoteCommand's line
 };
 
 }  // namespace lh

@@ -3,6 +3,8 @@
 #include "layouthost/LHSession.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "layouthost/LHActionFilters.h"
 #include "layouthost/LHDialogObservers.h"
@@ -463,7 +465,44 @@ void Application::Note(std::string line)
         fputs(line.c_str(), mTranscript);
         fputc('\n', mTranscript);
     }
-    mNoted.push_back(std::move(line));
+    if (!mKeepOnlyFailures || line.compare(0, 2, "! ") == 0)
+        mNoted.push_back(std::move(line));
+}
+
+void Application::NoteCommand(const std::string& name, ClassID classID, long items, ErrorCode err)
+{
+    // The line is put together in place, in storage kept from command to command, with room
+    // for the longest numbers and its terminating NUL.
+    std::string& line = mCommandLine;
+    const size_t room = name.size() + 80;
+    if (line.size() < room)
+        line.resize(room);
+    char* const start = line.data();
+    char* out = start;
+    auto text = [&out](const char* from, size_t count) {
+        std::memcpy(out, from, count);
+        out += count;
+    };
+    auto number = [&out, start, room](long value) { out = std::to_chars(out, start + room, value).ptr; };
+    text("command ", 8);
+    text(name.data(), name.size());
+    text(" (", 2);
+    number(classID);
+    text(") items ", 8);
+    number(items);
+    if (err == kSuccess) {
+        text(" done", 5);
+    } else {
+        text(" failed ", 8);
+        number(err);
+    }
+    *out = 0;
+    if (mTranscript != nullptr) {
+        fputs(start, mTranscript);
+        fputc('\n', mTranscript);
+    }
+    if (!mKeepOnlyFailures)   // a command's line is no failed step's
+        mNoted.emplace_back(start, static_cast<size_t>(out - start));
 }
 
 void Application::Reset()
@@ -482,6 +521,7 @@ void Application::Reset()
     mUntitled = 0;
     mTranscript = nullptr;
     mNoted.clear();
+    mKeepOnlyFailures = false;
 }
 
 }  // namespace lh

@@ -4,6 +4,10 @@
 
 #include <Carbon/Carbon.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "HIToolbox/testing_toolkit.h"
 #include "layouthost/LHActionFilters.h"
 
@@ -178,6 +182,51 @@ TEST_F(Session, AlertsAndDialogsAnswerTheScriptedUser)
     EXPECT_EQ(clicks, (std::vector<long>{3, 1}));
     EXPECT_EQ(app.NotedLines(), (std::vector<std::string>{"alert (warning) \"Caf\u00e9?\" answered 2", "alert (error) \"Again\" answered 1",
                                                           "dialog opened \"Settings\"", "dialog closed \"Settings\""}));
+}
+
+// Every line reaches the transcript stream; with only the failures kept, the lines read back
+// are the failed steps' alone, and a reset keeps all again.
+TEST_F(Session, NotesKeptAllOrOnlyTheFailuresWhileTheStreamGetsEveryLine)
+{
+    FILE* stream = tmpfile();
+    ASSERT_NE(stream, nullptr);
+    app.SetTranscriptStream(stream);
+    app.KeepOnlyFailureNotes(true);
+    for (const char* line : {"command Relink (1) items 1 done", "! open failed: gone", "dialog opened \"S\"", "!x"})
+        app.Note(line);
+    EXPECT_EQ(app.NotedLines(), std::vector<std::string>{"! open failed: gone"});
+    rewind(stream);
+    std::string written(256, '\0');
+    written.resize(fread(written.data(), 1, written.size(), stream));
+    EXPECT_EQ(written, "command Relink (1) items 1 done\n! open failed: gone\ndialog opened \"S\"\n!x\n");
+    app.SetTranscriptStream(nullptr);
+    fclose(stream);
+    app.Reset();
+    app.Note("kept");
+    EXPECT_EQ(app.NotedLines(), std::vector<std::string>{"kept"});
+}
+
+// A command's line: its name, class and item count, and "done" or "failed" with the error;
+// each line whole, however long the one before it was.
+TEST_F(Session, ACommandsLineNamesItsClassItemsAndOutcome)
+{
+    FILE* stream = tmpfile();
+    ASSERT_NE(stream, nullptr);
+    app.SetTranscriptStream(stream);
+    const std::string longName(300, 'n');
+    app.NoteCommand(longName, 684314, 12, kSuccess);
+    app.NoteCommand("Relink", 7, 0, -29005);
+    app.NoteCommand("", -2147483647 - 1, -9223372036854775807L - 1, 2);
+    const std::vector<std::string> lines{"command " + longName + " (684314) items 12 done",
+                                         "command Relink (7) items 0 failed -29005",
+                                         "command  (-2147483648) items -9223372036854775808 failed 2"};
+    EXPECT_EQ(app.NotedLines(), lines);
+    rewind(stream);
+    std::string written(1024, '\0');
+    written.resize(fread(written.data(), 1, written.size(), stream));
+    EXPECT_EQ(written, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+    app.SetTranscriptStream(nullptr);
+    fclose(stream);
 }
 
 TEST_F(Session, StartupRunsServicesThenScheduledCommands)

@@ -566,6 +566,39 @@ TEST_F(MainWindowOnToolkit, AnAssignedFileIsTheOnlyMarkedRowAndTheSelectedRowIsF
     mWin = nullptr;
 }
 
+// A picture found once: marking its file, by the search's assignment or by hand, lists none of
+// the picture's rows; with a second file found the list walks them again so that the other
+// file's mark goes.
+TEST_F(MainWindowOnToolkit, APictureFoundOnceIsMarkedWithoutAWalkOfItsRows)
+{
+    SearchOnePictureFoundIn({"/x"});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(mKids.size(), 1u);
+    auto* list = dynamic_cast<COS_DlogItem_Mac_TreeList*>(mList);
+    ASSERT_NE(list, nullptr);
+    PLItem* kid = mKids[0];
+    EXPECT_EQ(Marked(), std::vector<PLItem*>{kid});
+    const size_t listings = list->CountRowListings();
+    list->SetColValue(1, mTop, kMainColCheck);
+    list->SetColValue(0, kid, kMainColCheck);
+    mWin->AssignPicture();
+    EXPECT_EQ(Marked(), std::vector<PLItem*>{kid});
+    mWin->UpdateUsedPicture(mTop, kid);
+    EXPECT_EQ(Marked(), std::vector<PLItem*>{kid});
+    EXPECT_EQ(list->CountRowListings(), listings);
+
+    // A second row under the picture, marked: marking the first clears it.
+    PLItem* other = list->AddRow(mTop, kTLPos_Append, 0, nullptr);
+    ASSERT_NE(other, nullptr);
+    list->SetColValue(1, other, kMainColCheck);
+    mWin->UpdateUsedPicture(mTop, kid);
+    EXPECT_EQ(list->GetColValue(other, kMainColCheck), 0);
+    EXPECT_EQ(list->GetColValue(kid, kMainColCheck), 1);
+    EXPECT_GT(list->CountRowListings(), listings);
+    mWin->OS_CloseCancel();
+    mWin = nullptr;
+}
+
 // A found file's row reaches the browser as one change, its add, with its cells all written
 // before the browser reads them; only the chosen file's check mark is told as an update. The
 // picture's row is told of each file counted. The cells show what the search found.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreFoundation/testing_cocoa.h"
 #include "CoreServices/testing_files.h"
 #include "HIToolbox/testing_alerts.h"
 #include "dialog/UOS_DlogItem_Uni_Browser.h"
@@ -415,6 +416,45 @@ TEST_F(WindowModes, TheSearchPageFollowsEachTickWithoutFileManagerCalls)
     mControl->SetMode(kQMVIdle);
     mControl->SetMode(kQMVSearchHDFiles);
     EXPECT_EQ(ReadFile(page).find("c.tif"), std::string::npos);
+}
+
+// The search's ticks come far more often than the clock ticks (1/60 s): the page of a tick
+// within the clock tick of the last write waits; a later clock tick writes the newest page,
+// and so does leaving the search, so the search's last page is always in the file.
+TEST_F(WindowModes, TheSearchPageIsWrittenOnceAClockTickAndItsLastPageBeforeTheModeChanges)
+{
+    OpenWindow();
+    qm_testing::SetVirtualClock(true);
+    const std::string page = HtmlPosix() + "/HDSearchInfo.html";
+    mControl->SetMode(kQMVSearchHDFiles);
+    const long entered = mControl->CountSearchPageWrites();
+    CWString where, last;
+    where.SetUTF8(const_cast<char*>("Root:Bilder"));
+    auto tick = [&](const char* name) {
+        last.SetUTF8(const_cast<char*>(name));
+        mControl->ShowHDSearchTick(where, last);
+        return ReadFile(page);
+    };
+    EXPECT_EQ(tick("Root:Bilder:a.tif").find("a.tif"), std::string::npos) << "waits: the entry's clock tick";
+    EXPECT_EQ(tick("Root:Bilder:b.tif").find("b.tif"), std::string::npos);
+    EXPECT_EQ(mControl->CountSearchPageWrites(), entered);
+    qm_testing::AdvanceTicks(1);
+    EXPECT_NE(tick("Root:Bilder:c.tif").find("Root:Bilder:c.tif"), std::string::npos) << "a later clock tick";
+    EXPECT_EQ(tick("Root:Bilder:d.tif").find("d.tif"), std::string::npos);
+    EXPECT_EQ(mControl->CountSearchPageWrites(), entered + 1);
+    // Leaving the search writes the page that waits, once.
+    mControl->SetMode(kQMVEndHDPicPreviewCreation);
+    EXPECT_NE(ReadFile(page).find("Root:Bilder:d.tif"), std::string::npos);
+    EXPECT_EQ(mControl->CountSearchPageWrites(), entered + 2);
+    mControl->SetMode(kQMVIdle);
+    EXPECT_EQ(mControl->CountSearchPageWrites(), entered + 2);
+    // Outside the search a tick writes nothing, now or later.
+    mControl->ShowHDSearchTick(where, last);
+    qm_testing::AdvanceTicks(1);
+    mControl->ShowHDSearchTick(where, last);
+    mControl->SetMode(kQMVIdle);
+    EXPECT_EQ(mControl->CountSearchPageWrites(), entered + 2);
+    qm_testing::SetVirtualClock(false);
 }
 
 TEST_F(WindowModes, PagesShownByTheModesAndTheSelection)

@@ -912,6 +912,7 @@ int main(int argc, char** argv)
     setvbuf(stdout, nullptr, batch ? _IOFBF : _IOLBF, batch ? kTranscriptBlock : 0);
     lh::Application& app = lh::Application::Get();
     app.SetTranscriptStream(stdout);
+    app.KeepOnlyFailureNotes(true);   // FailedSteps reads back only those
     if (!opt.snapshots.empty() && !lh_host::StartSnapshots(opt.snapshots)) {
         fprintf(stderr, "layouthost: cannot make the snapshot folder %s\n", opt.snapshots.c_str());
         return 1;
@@ -953,19 +954,7 @@ int main(int argc, char** argv)
     }
 
     lh::SetCommandListener([&app](const lh::Command& cmd, lh::ErrorCode err) {
-        // One line per command, of which a job runs thousands: built in one string.
-        std::string line;
-        line.reserve(64);
-        line += "command ";
-        line += cmd.GetName();
-        line += " (";
-        line += std::to_string(cmd.GetClass());
-        line += ") items ";
-        line += std::to_string(cmd.GetItemList().Length());
-        line += err == lh::kSuccess ? " done" : " failed ";
-        if (err != lh::kSuccess)
-            line += std::to_string(err);
-        app.Note(std::move(line));
+        app.NoteCommand(cmd.GetName(), cmd.GetClass(), cmd.GetItemList().Length(), err);
     });
     std::vector<LoadedPlugIn> plugIns;
     if (!LoadPlugIns(opt.pluginDir, plugIns, error)) {
