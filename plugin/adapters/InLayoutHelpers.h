@@ -127,4 +127,7 @@ private:
     // Answers the image-information requests; the object all helpers share, held from the
     // first request on.
     std::unique_ptr<CInImageBlockInfo, CInImageBlockInfo::Dropper> mImageInfo;
+    // The folders of the link files read for the boxes asked about, kept while these helpers
+    // live: the core holds one helpers object for a pass over the boxes of the documents.
+    lh::LinkFolders mLinkFolders;
 };

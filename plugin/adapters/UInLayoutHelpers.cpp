@@ -797,7 +797,7 @@ short CInLayoutHelpers::GetImageBlockInfo(IOS_CB_LLArray* tree)
 {
     if (mImageInfo == nullptr)
         mImageInfo.reset(CInImageBlockInfo::Acquire());
-    return mImageInfo != nullptr ? mImageInfo->GetImageBlockInfo(tree) : -1;
+    return mImageInfo != nullptr ? mImageInfo->GetImageBlockInfo(tree, &mLinkFolders) : -1;
 }
 
 short CInLayoutHelpers::GetZOrder(long, long*, long*)
