@@ -394,8 +394,9 @@ int LinkFolders::OpenRegular(const std::string& path, struct stat* status, bool*
 {
     *lookedAt = true;
     const size_t slash = path.rfind('/');
-    // A relative path, or one that ends in a slash, is opened whole.
-    if (path.empty() || path[0] != '/' || slash + 1 == path.size())
+    // A relative path, one that ends in a slash and one with a zero byte (the system reads
+    // it up to that byte) are opened whole.
+    if (path.empty() || path[0] != '/' || slash + 1 == path.size() || strlen(path.c_str()) != path.size())
         return QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, status);
     const Folder* folder = FolderOf(std::string_view(path).substr(0, slash == 0 ? 1 : slash));
     if (folder == nullptr)

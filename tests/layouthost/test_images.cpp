@@ -371,6 +371,7 @@ TEST_F(ImageFactsTest, FilesReadThroughKeptFoldersAreReadAsByTheirPaths)
                             "link/pic.bin", "f2/", "/"})
         paths.push_back(odd[0] == '/' ? std::string(odd) : Path(odd));
     paths.push_back("relative/none.bin");
+    paths.push_back(Path("f3") + std::string(1, '\0') + "/f4/pic.bin");  // read up to the zero byte: a folder
     struct Read {
         bool found = false;
         int error = 0;
