@@ -96,12 +96,11 @@ public:
 private:
     struct Folder {
         std::string path;
-        int fd = -1;     // a descriptor of the folder (for lookups only), -1 when missing
-        int error = 0;   // why the folder is missing: ENOENT or ENOTDIR
+        int fd = -1;     // a descriptor of the folder (for lookups only), -1 when not opened
+        int error = 0;   // why it could not be opened (ENOENT or ENOTDIR: it is missing)
     };
-    // The kept folder of that path, opened when it is not kept; null when the folder could not
-    // be opened for another reason than its absence (it is not kept then).
-    Folder* FolderOf(std::string_view folder);
+    // The kept folder of that path, opened when it is not kept yet.
+    const Folder& FolderOf(std::string_view folder);
 
     static constexpr size_t kKept = 8;
     Folder mFolders[kKept];

@@ -352,14 +352,14 @@ LinkFolders::~LinkFolders()
             close(mFolders[i].fd);
 }
 
-LinkFolders::Folder* LinkFolders::FolderOf(std::string_view folder)
+const LinkFolders::Folder& LinkFolders::FolderOf(std::string_view folder)
 {
     if (mLast < mUsed && mFolders[mLast].path == folder)
-        return &mFolders[mLast];
+        return mFolders[mLast];
     for (size_t i = 0; i < mUsed; ++i)
         if (mFolders[i].path == folder) {
             mLast = i;
-            return &mFolders[i];
+            return mFolders[i];
         }
     // A descriptor for lookups only: it needs no right to read the folder, and a name opened
     // relative to it is refused as it would be through the whole path.
@@ -367,12 +367,6 @@ LinkFolders::Folder* LinkFolders::FolderOf(std::string_view folder)
     ++gFileSystemCalls;
     const int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     const int error = fd < 0 ? errno : 0;
-    // Only a folder that is not there is kept as missing: any other refusal (no descriptor
-    // left, no right to search a folder above) is not known to hold for the files in it.
-    if (fd < 0 && error != ENOENT && error != ENOTDIR) {
-        errno = error;
-        return nullptr;
-    }
     size_t at = mUsed;
     if (mUsed < kKept) {
         ++mUsed;
@@ -387,7 +381,7 @@ LinkFolders::Folder* LinkFolders::FolderOf(std::string_view folder)
     kept.fd = fd;
     kept.error = error;
     mLast = at;
-    return &kept;
+    return kept;
 }
 
 int LinkFolders::OpenRegular(const std::string& path, struct stat* status, bool* lookedAt)
@@ -398,15 +392,17 @@ int LinkFolders::OpenRegular(const std::string& path, struct stat* status, bool*
     // it up to that byte) are opened whole.
     if (path.empty() || path[0] != '/' || slash + 1 == path.size() || strlen(path.c_str()) != path.size())
         return QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, status);
-    const Folder* folder = FolderOf(std::string_view(path).substr(0, slash == 0 ? 1 : slash));
-    if (folder == nullptr)
+    const Folder& folder = FolderOf(std::string_view(path).substr(0, slash == 0 ? 1 : slash));
+    if (folder.fd >= 0)
+        return QMOpenRegularFileAt(folder.fd, path.c_str() + slash + 1, O_RDONLY | O_NONBLOCK, status);
+    // Only a folder that is not there makes its files missing: any other refusal (no
+    // descriptor left, no right to search a folder above) is not known to hold for the files
+    // in it, which are opened by their whole paths.
+    if (folder.error != ENOENT && folder.error != ENOTDIR)
         return QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, status);
-    if (folder->fd < 0) {
-        *lookedAt = false;
-        errno = folder->error;
-        return -1;
-    }
-    return QMOpenRegularFileAt(folder->fd, path.c_str() + slash + 1, O_RDONLY | O_NONBLOCK, status);
+    *lookedAt = false;
+    errno = folder.error;
+    return -1;
 }
 
 bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds,

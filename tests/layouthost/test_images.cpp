@@ -2,6 +2,7 @@
 // damaged headers giving unknown facts, declared facts over read ones, and the JPEG preview.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -372,6 +373,12 @@ TEST_F(ImageFactsTest, FilesReadThroughKeptFoldersAreReadAsByTheirPaths)
         paths.push_back(odd[0] == '/' ? std::string(odd) : Path(odd));
     paths.push_back("relative/none.bin");
     paths.push_back(Path("f3") + std::string(1, '\0') + "/f4/pic.bin");  // read up to the zero byte: a folder
+    // A folder that may not be searched (for a user the system checks rights for).
+    qm_test::MakeFolders(Path("closed"));
+    qm_test::WriteFileBytes(Path("closed/pic.bin"), "closed");
+    ASSERT_EQ(chmod(Path("closed").c_str(), 0600), 0);
+    paths.push_back(Path("closed/pic.bin"));
+    paths.push_back(Path("closed/none.bin"));
     struct Read {
         bool found = false;
         int error = 0;
@@ -418,6 +425,7 @@ TEST_F(ImageFactsTest, FilesReadThroughKeptFoldersAreReadAsByTheirPaths)
         EXPECT_EQ(lh_testing::FileSystemCalls(), 1 + 1 + 1 + 2 * 2) << "each folder once, each file in f0 an open";
     }
     EXPECT_EQ(openDescriptors(), before) << "the kept folders are closed";
+    chmod(Path("closed").c_str(), 0700);
 }
 
 TEST_F(ImageFactsTest, DeclaredFactsTakePrecedence)
