@@ -181,6 +181,20 @@ short IUNI_CB_LLArray::SetIOS_Handle(void* array, long id, IOS_Handle* data)
             return a->AddToTarget(old);
         }
     }
+    // Without an item of the ID no item goes that could hold the bytes: the new blob takes
+    // them straight, as it would take a copy of them (every found file's preview comes into a
+    // fresh answer this way). No bytes go as before, through a copy that has no block.
+    if (old == nullptr && size > 0) {
+        CTmpHandle none;
+        CStreamHandle* blob = a->InsCStreamHandle(id, none);
+        if (blob == nullptr)
+            return 0;
+        if (blob->COS_Handle::SetBytes(bytes, size, 0) == 0) {
+            a->DeleteItem(id);
+            return 0;
+        }
+        return 1;
+    }
     // The bytes may lie in the blob that goes: they are copied first.
     CTmpHandle copy;
     if (copy.SetBytes(bytes, size, 0) == 0)

@@ -44,10 +44,11 @@ public:
     CInImageBlockInfo& operator=(const CInImageBlockInfo&) = delete;
 
     // Routes the request: 29002 without a tree, 29007 without a request or with neither a box
-    // (item 202) nor a path (item 201); else the answering route's result.
-    short GetImageBlockInfo(IOS_CB_LLArray* tree);
+    // (item 202) nor a path (item 201); else the answering route's result. A box's link file
+    // is opened through the folders kept in `folders` when given.
+    short GetImageBlockInfo(IOS_CB_LLArray* tree, lh::LinkFolders* folders = nullptr);
     // The box route: the picture box adapter's answer for a box of the front document.
-    static short GetImageInfoFromPictureBox(long box, IOS_CB_LLArray* tree);
+    static short GetImageInfoFromPictureBox(long box, IOS_CB_LLArray* tree, lh::LinkFolders* folders = nullptr);
     // The picture-tools route (core object 41): 0 when the tools answered what was asked;
     // non-zero when they could not, and nothing they gave is usable then.
     short GetImageInfoViaPictureTools(IOS_CB_LLArray* tree);

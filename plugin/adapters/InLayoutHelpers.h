@@ -127,4 +127,14 @@ private:
     // Answers the image-information requests; the object all helpers share, held from the
     // first request on.
     std::unique_ptr<CInImageBlockInfo, CInImageBlockInfo::Dropper> mImageInfo;
+    // The page GetPageFromBox found last, its index and the document's state it holds for.
+    struct PageIndexOf {
+        int32_t document = 0;  // the document's handle; 0: none yet
+        uint64_t at = 0;       // the document's structure changes when looked up
+        lh::UID page = lh::kInvalidUID;
+        long index = -1;
+    } mLastPage;
+    // The folders of the link files read for the boxes asked about, kept while these helpers
+    // live: the core holds one helpers object for a pass over the boxes of the documents.
+    lh::LinkFolders mLinkFolders;
 };

@@ -8,6 +8,9 @@
 #include "IOS_PictureBox.h"
 
 class IOS_CB_LLArray;
+namespace lh {
+class LinkFolders;
+}
 #include "layouthost/LHHostString.h"
 #include "layouthost/LHTypes.h"
 
@@ -33,6 +36,8 @@ public:
     // picture-fit service, and the answer to an image-information request for the box.
     virtual short AdjustPictureContent(long mode);
     virtual short GetImageBlockInfo(IOS_CB_LLArray* tree);
+    // The same for a question of a run that keeps the folders of the link files it reads.
+    short GetImageBlockInfo(IOS_CB_LLArray* tree, lh::LinkFolders* folders);
 
     // An empty rectangle frame under the front view's active layer, bounds in spread
     // coordinates; its UID, 0 on failure.

@@ -13,6 +13,7 @@ class IOS_CB_LLArray;
 class IOS_Handle;
 namespace lh {
 struct ImageFacts;
+class LinkFolders;
 }
 
 // Kinds of GetPictureInfo.
@@ -55,6 +56,8 @@ short inPreviewOfBytes(const lh::ImageFacts& facts, const std::vector<uint8_t>& 
 class CInPictureInfo {
 public:
     explicit CInPictureInfo(const lh::UIDRef& frame) : mFrame(frame) {}
+    // The same for a question of a run that keeps the folders of the link files it reads.
+    CInPictureInfo(const lh::UIDRef& frame, lh::LinkFolders* folders) : mFrame(frame), mFolders(folders) {}
 
     // One fact of the picture into *value (0 first): 0, or -1 when the frame, its picture or
     // the fact cannot be had. An empty frame answers 0 with 0.
@@ -81,4 +84,5 @@ private:
                          const std::vector<uint8_t>* knownBytes);
 
     lh::UIDRef mFrame;
+    lh::LinkFolders* mFolders = nullptr;  // the run's kept folders; null: files opened by path
 };

@@ -224,7 +224,7 @@ void CInImageBlockInfo::ReleaseCoreObjects()
     mCore = nullptr;
 }
 
-short CInImageBlockInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
+short CInImageBlockInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, lh::LinkFolders* folders)
 {
     if (tree == nullptr)
         return kNoTree;
@@ -233,7 +233,7 @@ short CInImageBlockInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
         return kNotSupported;
     long box = tree->GetValueInt32(request, kImageInfoBox, 0);
     if (box != 0)
-        return GetImageInfoFromPictureBox(box, tree);
+        return GetImageInfoFromPictureBox(box, tree, folders);
     if (!tree->Exist(request, kImageInfoFilePath))
         return kNotSupported;
     // Whether the host can place a file is the import's to tell, not the picture tools'.
@@ -242,11 +242,11 @@ short CInImageBlockInfo::GetImageBlockInfo(IOS_CB_LLArray* tree)
     return 0;
 }
 
-short CInImageBlockInfo::GetImageInfoFromPictureBox(long box, IOS_CB_LLArray* tree)
+short CInImageBlockInfo::GetImageInfoFromPictureBox(long box, IOS_CB_LLArray* tree, lh::LinkFolders* folders)
 {
     CInPictureBox picture;
     picture.Initalize(box);
-    return picture.GetImageBlockInfo(tree);
+    return picture.GetImageBlockInfo(tree, folders);
 }
 
 short CInImageBlockInfo::GetImageInfoViaPictureTools(IOS_CB_LLArray* tree)

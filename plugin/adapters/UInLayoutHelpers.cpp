@@ -367,8 +367,15 @@ long CInLayoutHelpers::GetPageFromBox(long box)
 {
     lh::UIDRef ref = inGetRefFromBox(box);
     lh::UID page = ref.IsNull() ? lh::kInvalidUID : OwnerOf(*ref.db, ref.uid);
-    long index = page == lh::kInvalidUID ? -1 : CInSpreadAndPages::GetPageNr(page);
-    return index < 0 ? -1 : index + 1;
+    if (page == lh::kInvalidUID)
+        return -1;
+    // Boxes asked one after another mostly stand on one page: its index is kept while the
+    // document's pages and spreads stay as they were when it was looked up.
+    const int32_t document = ref.db->Handle();
+    const uint64_t at = ref.db->StructureChanges();
+    if (page != mLastPage.page || document != mLastPage.document || at != mLastPage.at)
+        mLastPage = {document, at, page, CInSpreadAndPages::GetPageNr(page)};
+    return mLastPage.index < 0 ? -1 : mLastPage.index + 1;
 }
 
 long CInLayoutHelpers::GetPageFromTextboxOffset(long box, long offset)
@@ -797,7 +804,7 @@ short CInLayoutHelpers::GetImageBlockInfo(IOS_CB_LLArray* tree)
 {
     if (mImageInfo == nullptr)
         mImageInfo.reset(CInImageBlockInfo::Acquire());
-    return mImageInfo != nullptr ? mImageInfo->GetImageBlockInfo(tree) : -1;
+    return mImageInfo != nullptr ? mImageInfo->GetImageBlockInfo(tree, &mLinkFolders) : -1;
 }
 
 short CInLayoutHelpers::GetZOrder(long, long*, long*)

@@ -336,3 +336,8 @@ short CInPictureBox::GetImageBlockInfo(IOS_CB_LLArray* tree)
 {
     return CInPictureInfo({Document(), mBox}).GetImageBlockInfo(tree);
 }
+
+short CInPictureBox::GetImageBlockInfo(IOS_CB_LLArray* tree, lh::LinkFolders* folders)
+{
+    return CInPictureInfo({Document(), mBox}, folders).GetImageBlockInfo(tree);
+}

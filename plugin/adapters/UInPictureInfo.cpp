@@ -438,7 +438,8 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
         const lh::UID link = CInPictureBox::QueryLinkResourceFromImage(*mFrame.db, picture);
         int32_t linkState = -1;
         if (facts == nullptr) {
-            facts = &lh::FactsAndLinkStateOfImage(*mFrame.db, picture, link, read, &linkState, readFacts.emplace());
+            facts = &lh::FactsAndLinkStateOfImage(*mFrame.db, picture, link, read, &linkState, readFacts.emplace(),
+                                                   mFolders);
             bytes = &read;
         } else if (link != lh::kInvalidUID) {
             linkState = lh::RefreshLink(*mFrame.db, link);

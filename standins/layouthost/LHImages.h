@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CoreGraphics/CGImage.h"
@@ -72,10 +73,48 @@ ImageFacts ProbeImageBytes(const uint8_t* bytes, size_t length);
 ImageFacts ProbeImageFile(const std::string& path);
 // Reads a whole file when it is no larger than `limit`; false otherwise.
 bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out);
+// The folders of the link files that one run of questions reads (the picture information of
+// a document's boxes, box after box), kept while the object lives: a file is opened by its
+// name relative to its folder's descriptor, so that the system does not walk the folder's
+// path again for every file, and a folder found missing makes each file in it missing without
+// the system looking at it. Files that appear in a folder found missing, or a folder moved
+// away while kept, are not seen while the object lives: it is made for one run and dropped at
+// its end. A few folders at a time (host main thread only).
+class LinkFolders {
+public:
+    LinkFolders() = default;
+    ~LinkFolders();
+    LinkFolders(const LinkFolders&) = delete;
+    LinkFolders& operator=(const LinkFolders&) = delete;
+
+    // Opens the regular file at the absolute path for reading, as QMOpenRegularFileAt opens
+    // it, its status into *status: the descriptor, or -1 with errno as an open of the whole
+    // path sets it. *lookedAt tells whether the system was asked about the file (false: its
+    // folder is known missing).
+    int OpenRegular(const std::string& path, struct stat* status, bool* lookedAt);
+
+private:
+    struct Folder {
+        std::string path;
+        int fd = -1;     // a descriptor of the folder (for lookups only), -1 when not opened
+        int error = 0;   // why it could not be opened (ENOENT or ENOTDIR: it is missing)
+    };
+    // The kept folder of that path, opened when it is not kept yet.
+    const Folder& FolderOf(std::string_view folder);
+
+    static constexpr size_t kKept = 8;
+    Folder mFolders[kKept];
+    size_t mUsed = 0;  // folders kept so far (up to kKept)
+    size_t mNext = 0;  // the one replaced next once all are used
+    size_t mLast = 0;  // the one found last, looked at first
+};
+
 // One open of a regular file for its modification time (nanoseconds) and its bytes: the
 // bytes are left empty when the file is larger than `limit` or a read fails. False when the
-// path opens no regular file (also a file that is there but may not be read).
-bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds);
+// path opens no regular file (also a file that is there but may not be read), with errno set
+// by the open. With folders, an absolute path is opened through the folders kept there.
+bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds,
+                      LinkFolders* folders = nullptr);
 // Whether two statuses show the same regular file, unchanged: device, inode, size,
 // modification and change times.
 bool SameFileStatus(const struct stat& a, const struct stat& b);
@@ -124,9 +163,10 @@ ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& byt
 const ImageFacts& FactsAndLinkStateOfImage(Database& db, UID image, std::vector<uint8_t>& bytes, int32_t* linkState,
                                            ImageFacts& made);
 // The same for the link of the image the caller found already (LinkOfPicture's answer for
-// it, kInvalidUID when it has none): the link is not looked for again.
+// it, kInvalidUID when it has none): the link is not looked for again. With folders, the
+// link's file is opened through the folders kept there for the caller's run of questions.
 const ImageFacts& FactsAndLinkStateOfImage(Database& db, UID image, UID link, std::vector<uint8_t>& bytes,
-                                           int32_t* linkState, ImageFacts& made);
+                                           int32_t* linkState, ImageFacts& made, LinkFolders* folders = nullptr);
 // Applies declared name/value pairs over facts read.
 void ApplyDeclaredFacts(const std::vector<std::pair<std::string, std::string>>& declared, ImageFacts& facts);
 void ApplyDeclaredFacts(const FactList& declared, ImageFacts& facts);

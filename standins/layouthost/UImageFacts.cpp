@@ -345,7 +345,68 @@ bool SameFileStatus(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds)
+LinkFolders::~LinkFolders()
+{
+    for (size_t i = 0; i < mUsed; ++i)
+        if (mFolders[i].fd >= 0)
+            close(mFolders[i].fd);
+}
+
+const LinkFolders::Folder& LinkFolders::FolderOf(std::string_view folder)
+{
+    if (mLast < mUsed && mFolders[mLast].path == folder)
+        return mFolders[mLast];
+    for (size_t i = 0; i < mUsed; ++i)
+        if (mFolders[i].path == folder) {
+            mLast = i;
+            return mFolders[i];
+        }
+    // A descriptor for lookups only: it needs no right to read the folder, and a name opened
+    // relative to it is refused as it would be through the whole path.
+    const std::string path(folder);
+    ++gFileSystemCalls;
+    const int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int error = fd < 0 ? errno : 0;
+    size_t at = mUsed;
+    if (mUsed < kKept) {
+        ++mUsed;
+    } else {
+        at = mNext;
+        mNext = (mNext + 1) % kKept;
+    }
+    Folder& kept = mFolders[at];
+    if (kept.fd >= 0)
+        close(kept.fd);
+    kept.path = path;
+    kept.fd = fd;
+    kept.error = error;
+    mLast = at;
+    return kept;
+}
+
+int LinkFolders::OpenRegular(const std::string& path, struct stat* status, bool* lookedAt)
+{
+    *lookedAt = true;
+    const size_t slash = path.rfind('/');
+    // A relative path, one that ends in a slash and one with a zero byte (the system reads
+    // it up to that byte) are opened whole.
+    if (path.empty() || path[0] != '/' || slash + 1 == path.size() || strlen(path.c_str()) != path.size())
+        return QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, status);
+    const Folder& folder = FolderOf(std::string_view(path).substr(0, slash == 0 ? 1 : slash));
+    if (folder.fd >= 0)
+        return QMOpenRegularFileAt(folder.fd, path.c_str() + slash + 1, O_RDONLY | O_NONBLOCK, status);
+    // Only a folder that is not there makes its files missing: any other refusal (no
+    // descriptor left, no right to search a folder above) is not known to hold for the files
+    // in it, which are opened by their whole paths.
+    if (folder.error != ENOENT && folder.error != ENOTDIR)
+        return QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, status);
+    *lookedAt = false;
+    errno = folder.error;
+    return -1;
+}
+
+bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t>& out, int64_t* nanoseconds,
+                      LinkFolders* folders)
 {
     out.clear();
     if (const std::vector<uint8_t>* handed = HandedBytes(path, limit, nanoseconds)) {
@@ -362,8 +423,11 @@ bool ReadFileWithTime(const std::string& path, size_t limit, std::vector<uint8_t
     // O_NONBLOCK changes nothing for a regular file and spares the opener setting it back.
     // The opener's status of the file gives its size and time: no status call of our own.
     struct stat st;
-    gFileSystemCalls += 2;
-    int fd = QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, &st);
+    bool lookedAt = true;
+    int fd = folders != nullptr ? folders->OpenRegular(path, &st, &lookedAt)
+                                : QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, &st);
+    if (lookedAt)
+        gFileSystemCalls += 2;
     if (fd < 0)
         return false;
     *nanoseconds = nanosecondsOf(st);
@@ -576,7 +640,7 @@ const ImageFacts& FactsAndLinkStateOfImage(Database& db, UID image, std::vector<
 }
 
 const ImageFacts& FactsAndLinkStateOfImage(Database& db, UID image, UID link, std::vector<uint8_t>& bytes,
-                                           int32_t* linkState, ImageFacts& made)
+                                           int32_t* linkState, ImageFacts& made, LinkFolders* folders)
 {
     *linkState = -1;
     bytes.clear();
@@ -590,7 +654,7 @@ const ImageFacts& FactsAndLinkStateOfImage(Database& db, UID image, UID link, st
     }
     int64_t mtime = 0;
     errno = 0;
-    const bool found = ReadFileWithTime(l->path, kMaxProbeBytes, bytes, &mtime);
+    const bool found = ReadFileWithTime(l->path, kMaxProbeBytes, bytes, &mtime, folders);
     const int err = errno;
     // No file, or no regular one, is a missing file as a status call finds it; a file the
     // open was refused for is there all the same, and a status call tells its state.

@@ -2,7 +2,12 @@
 // damaged headers giving unknown facts, declared facts over read ones, and the JPEG preview.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "ImageIO/QMImageCodecs.h"
 #include "image_fixtures.h"
@@ -345,6 +350,82 @@ TEST_F(ImageFactsTest, HandedBytesStandForTheFileOnlyWhileHanded)
         lh::HandedFileBytes handed(path, handedStatus, part);
         EXPECT_EQ(read(path).text, "on disk") << "not the whole file";
     }
+}
+
+// Files read through kept folders give what reads by their whole paths give: the same bytes
+// and time, or the same refusal with the same errno, also with more folders than are kept at
+// once. A missing folder is looked at once for all its files; the folders' descriptors go
+// with the object.
+TEST_F(ImageFactsTest, FilesReadThroughKeptFoldersAreReadAsByTheirPaths)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 10; ++i) {
+        const std::string folder = Path("f" + std::to_string(i));
+        qm_test::MakeFolders(folder);
+        qm_test::WriteFileBytes(folder + "/pic.bin", "bytes of " + std::to_string(i));
+        paths.push_back(folder + "/pic.bin");
+        paths.push_back(folder + "/none.bin");
+    }
+    qm_test::MakeFolders(Path("f0/inner"));
+    ASSERT_EQ(symlink(Path("f1").c_str(), Path("link").c_str()), 0);
+    for (const char* odd : {"gone/a.bin", "gone/b.bin", "f0/pic.bin/x.bin", "f0/inner", "f0/inner/../pic.bin",
+                            "link/pic.bin", "f2/", "/"})
+        paths.push_back(odd[0] == '/' ? std::string(odd) : Path(odd));
+    paths.push_back("relative/none.bin");
+    paths.push_back(Path("f3") + std::string(1, '\0') + "/f4/pic.bin");  // read up to the zero byte: a folder
+    // A folder that may not be searched (for a user the system checks rights for).
+    qm_test::MakeFolders(Path("closed"));
+    qm_test::WriteFileBytes(Path("closed/pic.bin"), "closed");
+    ASSERT_EQ(chmod(Path("closed").c_str(), 0600), 0);
+    paths.push_back(Path("closed/pic.bin"));
+    paths.push_back(Path("closed/none.bin"));
+    struct Read {
+        bool found = false;
+        int error = 0;
+        int64_t ns = 0;
+        std::string text;
+        bool operator==(const Read&) const = default;
+    };
+    auto read = [](const std::string& path, lh::LinkFolders* folders) {
+        Read r;
+        std::vector<uint8_t> bytes;
+        errno = 0;
+        r.found = lh::ReadFileWithTime(path, 1 << 20, bytes, &r.ns, folders);
+        r.error = r.found ? 0 : errno;
+        r.text.assign(bytes.begin(), bytes.end());
+        return r;
+    };
+    auto openDescriptors = [] {
+        long n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            (void)entry;
+            ++n;
+        }
+        return n;
+    };
+    const long before = openDescriptors();
+    {
+        lh::LinkFolders folders;
+        for (int round = 0; round < 2; ++round)
+            for (const std::string& path : paths) {
+                SCOPED_TRACE(path);
+                EXPECT_EQ(read(path, &folders), read(path, nullptr));
+            }
+    }
+    {
+        lh::LinkFolders folders;
+        lh_testing::ResetFileReads();
+        EXPECT_FALSE(read(Path("gone/c.bin"), &folders).found);
+        EXPECT_EQ(read(Path("gone/d.bin"), &folders).error, ENOENT);
+        EXPECT_EQ(lh_testing::FileSystemCalls(), 1) << "the missing folder once";
+        EXPECT_EQ(lh_testing::FileReads(), 2) << "a look at each file all the same";
+        EXPECT_EQ(read(Path("f0/pic.bin/y.bin"), &folders).error, ENOTDIR);
+        EXPECT_EQ(read(Path("f0/pic.bin"), &folders).text, "bytes of 0");
+        EXPECT_EQ(read(Path("f0/none.bin"), &folders).error, ENOENT);
+        EXPECT_EQ(lh_testing::FileSystemCalls(), 1 + 1 + 1 + 2 * 2) << "each folder once, each file in f0 an open";
+    }
+    EXPECT_EQ(openDescriptors(), before) << "the kept folders are closed";
+    chmod(Path("closed").c_str(), 0700);
 }
 
 TEST_F(ImageFactsTest, DeclaredFactsTakePrecedence)

@@ -205,6 +205,18 @@ TEST_F(ContainerObjectTest, BlobsCrossAsInterfaceHandles)
     EXPECT_EQ(c->SetIOS_Handle(nullptr, 6, &foreign), 0);
     EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 6, out), 1);
     EXPECT_EQ(Bytes(out), "iny") << "the blob stays when no bytes are shown";
+    // Under an ID without an item the blob stands last with the bytes, and one that cannot
+    // take them leaves no item.
+    foreign.bytes = text.data();
+    foreign.size = static_cast<long>(text.size());
+    qm_testing::FailNextAllocations(1);
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 7, &foreign), 0);
+    qm_testing::FailNextAllocations(0);
+    EXPECT_EQ(c->Exist(nullptr, 7), 0);
+    EXPECT_EQ(c->SetIOS_Handle(nullptr, 7, &foreign), 1);
+    EXPECT_EQ(own->GetLast(), own->GetItem(7));
+    EXPECT_EQ(c->GetAsIOS_Handle(nullptr, 7, out), 1);
+    EXPECT_EQ(Bytes(out), "tiny");
     empty->Release();
     out->Release();
 }

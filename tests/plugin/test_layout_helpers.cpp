@@ -209,6 +209,11 @@ TEST_F(Helpers, PagesOfViewBoxesAndText)
     lh::TextColumn noFrame{g1, 0, 0, 0};
     EXPECT_EQ(CInLayoutHelpers::QueryAssociatedGraphicFrame(*db, noFrame), lh::kInvalidUID);
     EXPECT_EQ(helpers.GetPageUIDForTextFrame(nullptr), lh::kInvalidUID);
+    // A page added before the boxes' pages moves their numbers, also for the same helpers.
+    EXPECT_EQ(helpers.GetPageFromBox(t2), 3);
+    lh::AddPage(*db, s1, 595, 842, 0);
+    EXPECT_EQ(helpers.GetPageFromBox(t2), 4);
+    EXPECT_EQ(helpers.GetPageFromBox(t2), 4);
 }
 
 TEST_F(Helpers, SectionsNumberPagesAndNameThem)

@@ -512,6 +512,64 @@ TEST_F(ScanAndRelink, ThePictureInformationOfABoxIsOneLookAtItsFileWithTheStateI
     std::remove(mGone.c_str());
 }
 
+TEST_F(ScanAndRelink, TheInformationPassOpensEachFileInItsFolderAndLooksIntoAMissingFolderOnce)
+{
+    // Boxes whose files share folders: the pass opens each file by its name in its folder,
+    // opened once, and a folder that is not there (or is a file) is looked at once for all
+    // the files in it. Each record still gets the state of its own file.
+    mOther = Pdf("pics/other.pdf");
+    const std::string second = Pdf("pics/second.pdf");
+    const struct {
+        std::string path;
+        const char* state;
+    } files[] = {
+        {mRoot + "/gone/a.pdf", "missing"},         {mOther, "present"},
+        {mRoot + "/gone/b.pdf", "missing"},         {mRoot + "/pics/none.pdf", "missing"},
+        {second, "present"},                        {mRoot + "/gone/c.pdf", "missing"},
+        {mOther + "/inner.pdf", "missing"},         {mRoot + "/pics/other.pdf/more.pdf", "missing"},
+    };
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<document name=\"Work.lhd\" nextUID=\"200\">\n"
+        "  <layers><layer uid=\"10\" name=\"Layer 1\" visible=\"1\" locked=\"0\"/></layers>\n"
+        "  <spreads><spread uid=\"30\"><page uid=\"31\" w=\"595\" h=\"842\"/>\n";
+    int uid = 100;
+    for (const auto& f : files) {
+        const std::string frame = std::to_string(uid), top = std::to_string(uid - 90);
+        text += "    <frame uid=\"" + frame + "\" layer=\"10\" bounds=\"" + top + " 10 " + std::to_string(uid - 80) +
+                " 60\"><image uid=\"" + std::to_string(uid + 1) + "\"><link uid=\"" + std::to_string(uid + 2) +
+                "\" path=\"" + f.path + "\"/></image></frame>\n";
+        uid += 3;
+    }
+    text += "  </spread></spreads>\n</document>\n";
+    const std::string file = mRoot + "/Work.lhd";
+    qm_test::WriteFileBytes(file, text);
+    std::string error;
+    ASSERT_NE(lh::Application::Get().OpenDocument(file, &error), nullptr) << error;
+    mSettings->mShowPictureInformation = 1;
+    Scan();
+
+    lh_testing::ResetFileReads();
+    qm_testing::ResetFileCallCounts();
+    ASSERT_EQ(mScanner->SetupNextBoxPicPreview(), 0);
+    CPictureArray* record = nullptr;
+    for (int i = 0; i < 100 && mScanner->NextBoxPicPreview(&record) != 0; ++i) {
+    }
+    for (const auto& f : files) {
+        CPictureArray* r = RecordOf(f.path);
+        ASSERT_NE(r, nullptr) << f.path;
+        EXPECT_EQ(r->mStatus == kPictureStatePresent ? "present" : r->mStatus == kPictureStateMissing ? "missing" : "other",
+                  std::string(f.state))
+            << f.path;
+    }
+    EXPECT_EQ(lh_testing::FileReads(), 8) << "one look at the file of each record";
+    // The folders gone, pics and pics/other.pdf once each, and an open with its status for
+    // each of the three names in pics.
+    EXPECT_EQ(lh_testing::FileSystemCalls(), 3 + 3 * 2);
+    EXPECT_EQ(qm_testing::FileOpenCalls(), 3);
+    EXPECT_EQ(qm_testing::FileLookupsByPath(), 0) << "no file opened by its whole path";
+}
+
 TEST_F(ScanAndRelink, TheLayerOfABoxIsAskedOnceAPassAndTheHostObjectsServeTheWholePass)
 {
     // The scan reads the layer of every box to filter it, and the information pass shows the
