@@ -23,12 +23,25 @@ const char* const kSourceFile = "zim3/Zim/Interfaces/IUNI_WString";
 
 // The smallest storage in units, and the largest count SetSize accepts: its byte count,
 // 4 bytes per unit plus 2, must fit a long.
-const long kMinUnits = 64;
+const long kMinUnits = 8;
 const long kMaxUnits = (LONG_MAX - 2) / 4;
+// The storage a text that keeps growing starts with.
+const long kGrowingUnits = 64;
 
 long AtLeastMinimum(long n)
 {
     return n > kMinUnits ? n : kMinUnits;
+}
+
+// The storage for a whole text of n units set at once: the text and its zero unit, rounded up
+// to whole steps of kMinUnits while that stays below kGrowingUnits. A block's bytes come in
+// 16-byte steps, so the rounding costs no memory and lets a slightly longer text follow in place.
+long UnitsForText(long n)
+{
+    long units = n + 1;
+    if (units >= kGrowingUnits)
+        return units;
+    return (units + kMinUnits - 1) / kMinUnits * kMinUnits;
 }
 
 // Units of text before its zero unit, counting no further than max units.
@@ -137,11 +150,12 @@ short IUNI_WString::Grow(long n, bool slack)
     if (n > kMaxUnits)
         return ZIM_Fail(kZIMErr_OutOfMemory);
     if (Unstored()) {
-        // The empty text lives in mNoText. Any other text gets the storage a new string had,
-        // 64 units, or room for n units (doubled with slack) when that is not enough.
+        // The empty text lives in mNoText. A whole text gets room for itself only: records
+        // keep many short texts, and a first block of 64 units would mostly stay unused. A text
+        // that grows gets 64 units, or room for n units doubled when that is not enough.
         if (n == 0)
             return 0;
-        long units = n < kMinUnits ? kMinUnits : (slack ? 2 * n + 1 : n + 1);
+        long units = !slack ? UnitsForText(n) : (n < kGrowingUnits ? kGrowingUnits : 2 * n + 1);
         if (CreateData(units) != 0)
             return ZIM_Fail(kZIMErr_OutOfMemory);
         mBuffer[n] = 0;
@@ -284,8 +298,8 @@ long IUNI_WString::Add(unsigned short* text, long offset)
     long newLen = at + n;
     if (GetSize() < newLen + 1) {
         long from = PointsIntoStorage(text) ? text - mBuffer : -1;
-        // Growing text takes slack; the first text of a string without storage takes the
-        // new string's 64 units when it fits them.
+        // Growing text takes slack; the first text of a string without storage takes 64
+        // units when it fits them.
         if (SetSize(Unstored() ? newLen : newLen + 256) != 0)
             return len;
         if (from >= 0)

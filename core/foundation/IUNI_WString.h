@@ -20,8 +20,8 @@ class IUNI_WStringReplaceWildHook;
 
 class IUNI_WString : public CZIM_Debug, public IOS_WString {
 public:
-    // The empty text without storage: the first text that needs room makes storage of at
-    // least 64 units.
+    // The empty text without storage: the first text that needs room makes storage, sized
+    // to a text set whole (at least 8 units) or of at least 64 units for a text that grows.
     IUNI_WString();
     ~IUNI_WString() override;
 
@@ -99,12 +99,12 @@ public:
     virtual short WriteStream(CB_Stream& stream);
 
     // --- Storage.
-    // Replaces the storage by a new empty block of max(n, 64) units. 0; kZIMErr_OutOfMemory when the block
+    // Replaces the storage by a new empty block of max(n, 8) units. 0; kZIMErr_OutOfMemory when the block
     // cannot be made, kZIMErr_NewFailed when its handle object cannot (the old storage is then kept).
     short CreateData(long n);
 
 private:
-    // Makes room for n units (at least 64; a string without storage makes none for n = 0);
+    // Makes room for n units (at least 8; a string without storage makes none for n = 0);
     // slack doubles the new capacity for text that keeps growing. The text is cut at n. 0, kZIMErr_ParamErr, or kZIMErr_OutOfMemory with
     // the text as it was.
     short Grow(long n, bool slack);
