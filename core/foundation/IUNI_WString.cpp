@@ -3,14 +3,14 @@
 // wide formatting entry. Search is in IUNI_WStringSearch.cpp, conversions in IUNI_WStringConvert.cpp.
 #include "foundation/IUNI_WString.h"
 
+#include <Carbon/Carbon.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "foundation/OS_DataHelpers.h"
-#include "foundation/UOS_Handle.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_CString.h"
@@ -90,10 +90,8 @@ IUNI_WString::IUNI_WString() = default;
 
 IUNI_WString::~IUNI_WString()
 {
-    if (mStorage != nullptr) {
-        mStorage->Free();
-        delete mStorage;
-    }
+    if (mStorage != nullptr)
+        DisposeHandle(mStorage);
     delete mConversion;
     Init();
 }
@@ -108,31 +106,20 @@ short IUNI_WString::CreateData(long n)
     long units = AtLeastMinimum(n);
     if (units > kMaxUnits)
         return ZIM_Fail(kZIMErr_OutOfMemory);
-    COS_Handle* block = new (std::nothrow) COS_Handle();
+    // The string holds the memory manager's block itself: a wrapper object per text would
+    // cost an allocation and a pointer chase for every text a record keeps. Nothing outside
+    // the string sees the block, and only the string resizes it, so it needs no lock.
+    Handle block = NewHandle(units * 2);
     if (block == nullptr) {
-        ZIM_TraceNewFailed(kSourceFile, __LINE__);
-        return kZIMErr_NewFailed;
-    }
-    if (block->IsConstructFailed()) {
-        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
-        delete block;
-        return kZIMErr_ConstructFailed;
-    }
-    short err = block->Alloc(units * 2);
-    char* data = err == 0 ? block->Lock() : nullptr;
-    if (data == nullptr) {
-        block->Free();
-        delete block;
-        // The memory manager names the failure; a block that could not be locked is out of memory too.
-        return err != 0 ? err : static_cast<short>(kZIMErr_OutOfMemory);
+        // The memory manager names the failure.
+        OSErr err = MemError();
+        return ZIM_Fail(err != noErr ? err : memFullErr);
     }
     // The new block is made before the old one goes, so a failure keeps the old text usable.
-    if (mStorage != nullptr) {
-        mStorage->Free();
-        delete mStorage;
-    }
+    if (mStorage != nullptr)
+        DisposeHandle(mStorage);
     mStorage = block;
-    mBuffer = reinterpret_cast<unsigned short*>(data);
+    mBuffer = reinterpret_cast<unsigned short*>(*block);
     mBuffer[0] = 0;
     mBuffer[units - 1] = 0;  // the last unit of the block always ends the text
     return 0;
@@ -167,15 +154,14 @@ short IUNI_WString::Grow(long n, bool slack)
     if (want > GetSize()) {
         // With slack a capacity of 2 x want units, for text that keeps growing; without it
         // want units, for a whole text set at once.
-        if (!mStorage->SetSize(slack ? want * 4 + 2 : want * 2 + 2)) {
-            // The block did not change; the attempt unlocked it, so lock it again. The memory
-            // manager's code is already in the error register.
-            mBuffer = reinterpret_cast<unsigned short*>(mStorage->Lock());
+        SetHandleSize(mStorage, slack ? want * 4 + 2 : want * 2 + 2);
+        OSErr err = MemError();
+        if (err != noErr) {
+            // The block did not change; the memory manager's code goes to the error register.
+            ZIM_SetError(static_cast<unsigned short>(err));
             return kZIMErr_OutOfMemory;
         }
-        mBuffer = reinterpret_cast<unsigned short*>(mStorage->Lock());
-        if (mBuffer == nullptr)
-            return kZIMErr_OutOfMemory;
+        mBuffer = reinterpret_cast<unsigned short*>(*mStorage);  // the block may have moved
         mBuffer[GetSize()] = 0;
     }
     mBuffer[n] = 0;
@@ -184,9 +170,9 @@ short IUNI_WString::Grow(long n, bool slack)
 
 long IUNI_WString::GetSize()
 {
-    if (mStorage == nullptr || mStorage->Get_OS_Handle() == nullptr)
+    if (mStorage == nullptr)
         return 0;
-    long bytes = mStorage->GetSize();
+    long bytes = GetHandleSize(mStorage);
     return bytes >= 2 ? bytes / 2 - 1 : 0;
 }
 

@@ -1,5 +1,5 @@
 // IUNI_WString.h — the platform-neutral UTF-16 string engine and implementation of
-// IOS_WString: a growable, 0-terminated UTF-16 text in a locked memory handle with editing,
+// IOS_WString: a growable, 0-terminated UTF-16 text in a memory manager block with editing,
 // search, plain and wildcard find-and-replace, trimming, classes, case, conversions to and
 // from 8-bit encodings through one owned CString, a tab/return table view and the stream payload.
 // Storage and editing live in IUNI_WString.cpp; search and replace in IUNI_WStringSearch.cpp;
@@ -12,7 +12,6 @@
 #include "IOS_WString.h"
 #include "foundation/UZIM_Debug.h"
 
-class COS_Handle;
 class CString;
 class CWString;
 class CB_Stream;
@@ -100,7 +99,7 @@ public:
 
     // --- Storage.
     // Replaces the storage by a new empty block of max(n, 8) units. 0; kZIMErr_OutOfMemory when the block
-    // cannot be made, kZIMErr_NewFailed when its handle object cannot (the old storage is then kept).
+    // cannot be made (the old storage is then kept).
     short CreateData(long n);
 
 private:
@@ -170,8 +169,8 @@ protected:
     // Sets the text from 8-bit text converted by the source flag through a temporary CString.
     short SetConverted(char* text, long n, long sourceFlag, short append);
 
-    unsigned short* mBuffer = mNoText;  // first unit of the locked storage block, or mNoText
-    COS_Handle* mStorage = nullptr;     // owned, null until a text needs room
+    unsigned short* mBuffer = mNoText;  // first unit of the storage block, or mNoText
+    char** mStorage = nullptr;          // the owned memory manager block, null until a text needs room
     CString* mConversion = nullptr;     // owned: the result of the last conversion
     unsigned short mColSep = '\t';
     unsigned short mRowSep = '\r';
