@@ -19,8 +19,6 @@
 
 namespace {
 
-const char* const kSourceFile = "zim3/Zim/Interfaces/IUNI_WString";
-
 // The smallest storage in units, and the largest count SetSize accepts: its byte count,
 // 4 bytes per unit plus 2, must fit a long.
 const long kMinUnits = 8;
@@ -113,7 +111,7 @@ short IUNI_WString::CreateData(long n)
     if (block == nullptr) {
         // The memory manager names the failure.
         OSErr err = MemError();
-        return ZIM_Fail(err != noErr ? err : memFullErr);
+        return ZIM_Fail(err != noErr ? err : static_cast<OSErr>(memFullErr));
     }
     // The new block is made before the old one goes, so a failure keeps the old text usable.
     if (mStorage != nullptr)

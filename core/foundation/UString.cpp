@@ -56,7 +56,7 @@ short CString::MakeStorage(long blockBytes)
         // The memory manager's code goes to the error register; a block that cannot be made is
         // a failure even when it names none.
         OSErr err = MemError();
-        ZIM_Fail(err != noErr ? err : memFullErr);
+        ZIM_Fail(err != noErr ? err : static_cast<OSErr>(memFullErr));
         return kZIMErr_ConstructFailed;
     }
     HLock(data);
