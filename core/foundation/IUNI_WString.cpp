@@ -3,14 +3,14 @@
 // wide formatting entry. Search is in IUNI_WStringSearch.cpp, conversions in IUNI_WStringConvert.cpp.
 #include "foundation/IUNI_WString.h"
 
+#include <Carbon/Carbon.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "foundation/OS_DataHelpers.h"
-#include "foundation/UOS_Handle.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_CString.h"
@@ -19,16 +19,27 @@
 
 namespace {
 
-const char* const kSourceFile = "zim3/Zim/Interfaces/IUNI_WString";
-
 // The smallest storage in units, and the largest count SetSize accepts: its byte count,
 // 4 bytes per unit plus 2, must fit a long.
-const long kMinUnits = 64;
+const long kMinUnits = 8;
 const long kMaxUnits = (LONG_MAX - 2) / 4;
+// The storage a text that keeps growing starts with.
+const long kGrowingUnits = 64;
 
 long AtLeastMinimum(long n)
 {
     return n > kMinUnits ? n : kMinUnits;
+}
+
+// The storage for a whole text of n units set at once: the text and its zero unit, rounded up
+// to whole steps of kMinUnits while that stays below kGrowingUnits. A block's bytes come in
+// 16-byte steps, so the rounding costs no memory and lets a slightly longer text follow in place.
+long UnitsForText(long n)
+{
+    long units = n + 1;
+    if (units >= kGrowingUnits)
+        return units;
+    return (units + kMinUnits - 1) / kMinUnits * kMinUnits;
 }
 
 // Units of text before its zero unit, counting no further than max units.
@@ -77,10 +88,8 @@ IUNI_WString::IUNI_WString() = default;
 
 IUNI_WString::~IUNI_WString()
 {
-    if (mStorage != nullptr) {
-        mStorage->Free();
-        delete mStorage;
-    }
+    if (mStorage != nullptr)
+        DisposeHandle(mStorage);
     delete mConversion;
     Init();
 }
@@ -95,31 +104,20 @@ short IUNI_WString::CreateData(long n)
     long units = AtLeastMinimum(n);
     if (units > kMaxUnits)
         return ZIM_Fail(kZIMErr_OutOfMemory);
-    COS_Handle* block = new (std::nothrow) COS_Handle();
+    // The string holds the memory manager's block itself: a wrapper object per text would
+    // cost an allocation and a pointer chase for every text a record keeps. Nothing outside
+    // the string sees the block, and only the string resizes it, so it needs no lock.
+    Handle block = NewHandle(units * 2);
     if (block == nullptr) {
-        ZIM_TraceNewFailed(kSourceFile, __LINE__);
-        return kZIMErr_NewFailed;
-    }
-    if (block->IsConstructFailed()) {
-        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
-        delete block;
-        return kZIMErr_ConstructFailed;
-    }
-    short err = block->Alloc(units * 2);
-    char* data = err == 0 ? block->Lock() : nullptr;
-    if (data == nullptr) {
-        block->Free();
-        delete block;
-        // The memory manager names the failure; a block that could not be locked is out of memory too.
-        return err != 0 ? err : static_cast<short>(kZIMErr_OutOfMemory);
+        // The memory manager names the failure.
+        OSErr err = MemError();
+        return ZIM_Fail(err != noErr ? err : static_cast<OSErr>(memFullErr));
     }
     // The new block is made before the old one goes, so a failure keeps the old text usable.
-    if (mStorage != nullptr) {
-        mStorage->Free();
-        delete mStorage;
-    }
+    if (mStorage != nullptr)
+        DisposeHandle(mStorage);
     mStorage = block;
-    mBuffer = reinterpret_cast<unsigned short*>(data);
+    mBuffer = reinterpret_cast<unsigned short*>(*block);
     mBuffer[0] = 0;
     mBuffer[units - 1] = 0;  // the last unit of the block always ends the text
     return 0;
@@ -137,11 +135,12 @@ short IUNI_WString::Grow(long n, bool slack)
     if (n > kMaxUnits)
         return ZIM_Fail(kZIMErr_OutOfMemory);
     if (Unstored()) {
-        // The empty text lives in mNoText. Any other text gets the storage a new string had,
-        // 64 units, or room for n units (doubled with slack) when that is not enough.
+        // The empty text lives in mNoText. A whole text gets room for itself only: records
+        // keep many short texts, and a first block of 64 units would mostly stay unused. A text
+        // that grows gets 64 units, or room for n units doubled when that is not enough.
         if (n == 0)
             return 0;
-        long units = n < kMinUnits ? kMinUnits : (slack ? 2 * n + 1 : n + 1);
+        long units = !slack ? UnitsForText(n) : (n < kGrowingUnits ? kGrowingUnits : 2 * n + 1);
         if (CreateData(units) != 0)
             return ZIM_Fail(kZIMErr_OutOfMemory);
         mBuffer[n] = 0;
@@ -153,15 +152,14 @@ short IUNI_WString::Grow(long n, bool slack)
     if (want > GetSize()) {
         // With slack a capacity of 2 x want units, for text that keeps growing; without it
         // want units, for a whole text set at once.
-        if (!mStorage->SetSize(slack ? want * 4 + 2 : want * 2 + 2)) {
-            // The block did not change; the attempt unlocked it, so lock it again. The memory
-            // manager's code is already in the error register.
-            mBuffer = reinterpret_cast<unsigned short*>(mStorage->Lock());
+        SetHandleSize(mStorage, slack ? want * 4 + 2 : want * 2 + 2);
+        OSErr err = MemError();
+        if (err != noErr) {
+            // The block did not change; the memory manager's code goes to the error register.
+            ZIM_SetError(static_cast<unsigned short>(err));
             return kZIMErr_OutOfMemory;
         }
-        mBuffer = reinterpret_cast<unsigned short*>(mStorage->Lock());
-        if (mBuffer == nullptr)
-            return kZIMErr_OutOfMemory;
+        mBuffer = reinterpret_cast<unsigned short*>(*mStorage);  // the block may have moved
         mBuffer[GetSize()] = 0;
     }
     mBuffer[n] = 0;
@@ -170,9 +168,9 @@ short IUNI_WString::Grow(long n, bool slack)
 
 long IUNI_WString::GetSize()
 {
-    if (mStorage == nullptr || mStorage->Get_OS_Handle() == nullptr)
+    if (mStorage == nullptr)
         return 0;
-    long bytes = mStorage->GetSize();
+    long bytes = GetHandleSize(mStorage);
     return bytes >= 2 ? bytes / 2 - 1 : 0;
 }
 
@@ -284,8 +282,8 @@ long IUNI_WString::Add(unsigned short* text, long offset)
     long newLen = at + n;
     if (GetSize() < newLen + 1) {
         long from = PointsIntoStorage(text) ? text - mBuffer : -1;
-        // Growing text takes slack; the first text of a string without storage takes the
-        // new string's 64 units when it fits them.
+        // Growing text takes slack; the first text of a string without storage takes 64
+        // units when it fits them.
         if (SetSize(Unstored() ? newLen : newLen + 256) != 0)
             return len;
         if (from >= 0)

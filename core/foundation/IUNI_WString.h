@@ -1,5 +1,5 @@
 // IUNI_WString.h — the platform-neutral UTF-16 string engine and implementation of
-// IOS_WString: a growable, 0-terminated UTF-16 text in a locked memory handle with editing,
+// IOS_WString: a growable, 0-terminated UTF-16 text in a memory manager block with editing,
 // search, plain and wildcard find-and-replace, trimming, classes, case, conversions to and
 // from 8-bit encodings through one owned CString, a tab/return table view and the stream payload.
 // Storage and editing live in IUNI_WString.cpp; search and replace in IUNI_WStringSearch.cpp;
@@ -12,7 +12,6 @@
 #include "IOS_WString.h"
 #include "foundation/UZIM_Debug.h"
 
-class COS_Handle;
 class CString;
 class CWString;
 class CB_Stream;
@@ -20,8 +19,8 @@ class IUNI_WStringReplaceWildHook;
 
 class IUNI_WString : public CZIM_Debug, public IOS_WString {
 public:
-    // The empty text without storage: the first text that needs room makes storage of at
-    // least 64 units.
+    // The empty text without storage: the first text that needs room makes storage, sized
+    // to a text set whole (at least 8 units) or of at least 64 units for a text that grows.
     IUNI_WString();
     ~IUNI_WString() override;
 
@@ -99,12 +98,12 @@ public:
     virtual short WriteStream(CB_Stream& stream);
 
     // --- Storage.
-    // Replaces the storage by a new empty block of max(n, 64) units. 0; kZIMErr_OutOfMemory when the block
-    // cannot be made, kZIMErr_NewFailed when its handle object cannot (the old storage is then kept).
+    // Replaces the storage by a new empty block of max(n, 8) units. 0; kZIMErr_OutOfMemory when the block
+    // cannot be made (the old storage is then kept).
     short CreateData(long n);
 
 private:
-    // Makes room for n units (at least 64; a string without storage makes none for n = 0);
+    // Makes room for n units (at least 8; a string without storage makes none for n = 0);
     // slack doubles the new capacity for text that keeps growing. The text is cut at n. 0, kZIMErr_ParamErr, or kZIMErr_OutOfMemory with
     // the text as it was.
     short Grow(long n, bool slack);
@@ -170,8 +169,8 @@ protected:
     // Sets the text from 8-bit text converted by the source flag through a temporary CString.
     short SetConverted(char* text, long n, long sourceFlag, short append);
 
-    unsigned short* mBuffer = mNoText;  // first unit of the locked storage block, or mNoText
-    COS_Handle* mStorage = nullptr;     // owned, null until a text needs room
+    unsigned short* mBuffer = mNoText;  // first unit of the storage block, or mNoText
+    char** mStorage = nullptr;          // the owned memory manager block, null until a text needs room
     CString* mConversion = nullptr;     // owned: the result of the last conversion
     unsigned short mColSep = '\t';
     unsigned short mRowSep = '\r';

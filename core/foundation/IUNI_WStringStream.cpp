@@ -105,9 +105,10 @@ short IUNI_WString::SetPayloadText(const unsigned char* bytes, long n)
     // storage; anything else takes the general conversion, which spells out broken bytes.
     const size_t textBytes = strnlen(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
     if (QMUTF8IsValid(bytes, textBytes)) {
-        // UTF-16 never needs more units than UTF-8 has bytes.
+        // UTF-16 never needs more units than UTF-8 has bytes. The whole text is known, so
+        // the storage takes its size without growth slack.
         if (static_cast<long>(textBytes) > GetSize()) {
-            short err = SetSize(static_cast<long>(textBytes));
+            short err = Grow(static_cast<long>(textBytes), false);
             if (err != 0)
                 return err;
         }

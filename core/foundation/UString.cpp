@@ -11,7 +11,6 @@
 
 #include <Carbon/Carbon.h>
 
-#include "foundation/UOS_Handle.h"
 #include "foundation/UStack.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_globale.h"
@@ -50,17 +49,19 @@ const long kMaxChars = (LONG_MAX - 4096 - kSizeSlack) / 4;
 
 short CString::MakeStorage(long blockBytes)
 {
-    COS_Handle* data = new (std::nothrow) COS_Handle();
-    if (data == nullptr)
-        return kZIMErr_NewFailed;
-    // A block that cannot be made is a failure even when the memory manager names no error.
-    if (data->IsConstructFailed() || data->Alloc(blockBytes) != 0 || data->Lock() == nullptr) {
-        data->Free();
-        delete data;
+    // The string holds the memory manager's block itself: a wrapper object per text would
+    // cost an allocation and a pointer chase for every text a record keeps.
+    Handle data = NewHandle(blockBytes);
+    if (data == nullptr) {
+        // The memory manager's code goes to the error register; a block that cannot be made is
+        // a failure even when it names none.
+        OSErr err = MemError();
+        ZIM_Fail(err != noErr ? err : static_cast<OSErr>(memFullErr));
         return kZIMErr_ConstructFailed;
     }
+    HLock(data);
     mData = data;
-    mText = data->Lock();
+    mText = *data;
     return 0;
 }
 
@@ -70,10 +71,7 @@ short CString::CreateData(long n)
         n = 0;
     short err = MakeStorage(n + 2);
     if (err != 0) {
-        if (err == kZIMErr_NewFailed)
-            ZIM_TraceNewFailed(kSourceFile, __LINE__);
-        else
-            ZIM_TraceConstructFailed(kSourceFile, __LINE__);
+        ZIM_TraceConstructFailed(kSourceFile, __LINE__);
         return err;
     }
     mText[0] = 0;
@@ -186,8 +184,7 @@ CString::~CString()
 {
     ClearTmpStrings();
     if (mData != nullptr) {
-        mData->Free();
-        delete mData;
+        DisposeHandle(mData);
         mData = nullptr;
     }
     mText = nullptr;
@@ -203,9 +200,9 @@ void CString::Release()
 
 long CString::StorageBytes()
 {
-    if (mData == nullptr || mData->Get_OS_Handle() == nullptr)
+    if (mData == nullptr)
         return 0;
-    return GetHandleSize(mData->Get_OS_Handle());
+    return GetHandleSize(mData);
 }
 
 bool CString::PointsIntoStorage(const char* p)
@@ -260,14 +257,17 @@ short CString::SetSize(long n)
         }
         bytes = n + 4096;
     }
-    if (!mData->SetSize(bytes + kSizeSlack)) {
-        // The block did not change; the handle was unlocked for the attempt, so lock it again.
-        mText = mData->Lock();
+    // A resize may move the block, so it is never done locked.
+    HUnlock(mData);
+    SetHandleSize(mData, bytes + kSizeSlack);
+    OSErr err = MemError();
+    HLock(mData);
+    mText = *mData;
+    if (err != noErr) {
+        // The block did not change; the memory manager's code goes to the error register.
+        ZIM_SetError(static_cast<unsigned short>(err));
         return kZIMErr_OutOfMemory;
     }
-    mText = mData->Lock();
-    if (mText == nullptr)
-        return kZIMErr_OutOfMemory;
     // Zeroing the whole slack ends the text for every encoding, not only 8-bit text.
     memset(mText + bytes, 0, kSizeSlack);
     return 0;
@@ -367,14 +367,15 @@ char* CString::Lock()
         return nullptr;
     if (mData == nullptr)
         return nullptr;
-    mText = mData->Lock();
+    HLock(mData);
+    mText = *mData;
     return mText;
 }
 
 void CString::Unlock()
 {
     if (mData != nullptr)
-        mData->Unlock();
+        HUnlock(mData);
 }
 
 char** CString::GetDHdl()
@@ -382,7 +383,7 @@ char** CString::GetDHdl()
     // A handle is handed out to be read or filled: a string without storage makes its own.
     if (Unstored() && CreateData(0) != 0)
         return nullptr;
-    return mData != nullptr ? mData->Get_OS_Handle() : nullptr;
+    return mData;
 }
 
 long CString::LenASCII()

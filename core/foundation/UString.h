@@ -14,7 +14,6 @@
 #include "IOS_String.h"
 #include "foundation/UZIM_Debug.h"
 
-class COS_Handle;
 class CStack;
 class CB_Stream;
 class CStringReplaceWildHook;
@@ -299,8 +298,8 @@ public:
     short GetProfileData(char* section, char* key, char* deflt, CString& result);
 
 protected:
-    // Creates the storage: a locked handle of n + 2 bytes. 0, kZIMErr_NewFailed when the handle object
-    // cannot be made, kZIMErr_ConstructFailed when its block cannot.
+    // Creates the storage: a locked handle of n + 2 bytes. 0, or kZIMErr_ConstructFailed when its
+    // block cannot be made.
     short CreateData(long n);
     // Bytes held by the storage handle; 0 without one.
     long StorageBytes();
@@ -315,14 +314,14 @@ protected:
     // empty texts so far. The storage is made by the first write that needs room.
     bool Unstored() const { return mData == nullptr && mText == mNoText; }
     // The storage of an unstored string: a locked block of blockBytes bytes, zero-filled by
-    // the memory manager. 0, kZIMErr_NewFailed or kZIMErr_ConstructFailed (the string is then unchanged).
+    // the memory manager. 0, or kZIMErr_ConstructFailed (the string is then unchanged).
     short MakeStorage(long blockBytes);
 
     // First byte of the text: inside the locked storage, or mNoText while there is none;
     // null after a failed construction.
     char* mText = mNoText;
     long mEncoding = kZIMEncoding_MacRoman;
-    COS_Handle* mData = nullptr;   // owned storage, null until a text needs room
+    char** mData = nullptr;        // the owned memory manager block, null until a text needs room
     CStack* mTmpStrings = nullptr; // owned, made on first use
     short mKeepBuffer = 0;         // never shrink 8-bit text; grow with 4096 bytes of slack
     char mColSep = '\t';

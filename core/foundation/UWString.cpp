@@ -30,7 +30,7 @@ CWString::CWString(unsigned short* text)
         ConstructFailed(static_cast<short>(ZIM_GetError()), __LINE__);
         return;
     }
-    // Storage sized to the text (at least 64 units; none for the empty text), then the copy.
+    // Storage sized to the text (none for the empty text), then the copy.
     short err = mEngine.Set(text, -1);
     if (err != 0)
         ConstructFailed(err, __LINE__);

@@ -295,10 +295,11 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
     }
 }
 
-TEST(EmptyStrings, FirstStorageOfAWideStringIsANewStringsSize)
+TEST(EmptyStrings, FirstStorageOfAWideStringFitsATextSetWholeAndGivesSlackToOneThatGrows)
 {
-    // Short texts get the 64 units a new string always had, whichever way they come in;
-    // a long first text gets its own size when set whole, and slack when appended.
+    // A short text set whole gets its own size, rounded up to whole steps of 8 units below 64
+    // units; a short text that comes in by appending or sizing gets 64 units. A long first
+    // text gets its own size when set whole, and slack when appended.
     struct Case {
         const char* name;
         std::function<void(IUNI_WString&)> op;
@@ -307,8 +308,21 @@ TEST(EmptyStrings, FirstStorageOfAWideStringIsANewStringsSize)
     const std::vector<unsigned short> longText(100, 'x');
     std::vector<unsigned short> longZ(longText);
     longZ.push_back(0);
+    auto setUnits = [](long n) {
+        return [n](IUNI_WString& s) {
+            std::vector<unsigned short> text(static_cast<size_t>(n), 'y');
+            text.push_back(0);
+            s.Set(text.data(), -1);
+        };
+    };
     const std::vector<Case> cases = {
-        {"set", [](IUNI_WString& s) { s.Set(W(u"abc"), -1); }, 63},
+        {"set", [](IUNI_WString& s) { s.Set(W(u"abc"), -1); }, 7},
+        {"set 7", setUnits(7), 7},
+        {"set 8", setUnits(8), 15},
+        {"set 55", setUnits(55), 55},
+        {"set 56", setUnits(56), 63},
+        {"set 63", setUnits(63), 63},
+        {"set 64", setUnits(64), 64},
         {"append", [](IUNI_WString& s) { s.Add(W(u"abc"), 0); }, 63},
         {"size", [](IUNI_WString& s) { s.SetSize(10); }, 63},
         {"set long", [&](IUNI_WString& s) { s.Set(longZ.data(), -1); }, 100},

@@ -228,9 +228,16 @@ TEST(StringAccess, CharactersOutsideTheStorageAreNeitherReadNorWritten)
     EXPECT_EQ(high.GetChar(0), static_cast<char>(static_cast<signed char>(-60)));
     EXPECT_EQ(s.LastChar(), 'b');
     EXPECT_EQ(s.This(), &s);
-    EXPECT_NE(s.GetDHdl(), nullptr);
+    ASSERT_NE(s.GetDHdl(), nullptr);
+    EXPECT_TRUE(qm_testing::IsHandleLocked(s.GetDHdl())) << "the storage stays locked while the string holds it";
     s.Unlock();
+    EXPECT_FALSE(qm_testing::IsHandleLocked(s.GetDHdl()));
     EXPECT_STREQ(s.Lock(), "Xb");
+    EXPECT_TRUE(qm_testing::IsHandleLocked(s.GetDHdl()));
+    s.Unlock();
+    s.Set(T("a text long enough to move the block to a larger place"));
+    EXPECT_TRUE(qm_testing::IsHandleLocked(s.GetDHdl())) << "growing locks the block again";
+    EXPECT_STREQ(s.Get(), "a text long enough to move the block to a larger place");
 }
 
 TEST_F(MovingBlocks, AFailedResizeLeavesTheTextAndCopiesNothing)

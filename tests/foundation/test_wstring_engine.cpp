@@ -88,6 +88,27 @@ TEST(WideEngineStorage, SetSizesTheStorageToTheWholeTextButAddingKeepsSlack)
     EXPECT_EQ(grown.GetSize(), 300) << "an explicit size keeps its slack";
 }
 
+TEST(WideEngineStorage, AShortTextGrowsPastItsSmallStorageWithEveryUnit)
+{
+    // A short text set whole has little room: appending and inserting grow it, and a shorter
+    // text then keeps the grown storage.
+    IUNI_WString s;
+    EXPECT_EQ(s.Set(W(u"abc"), -1), 0);
+    EXPECT_EQ(s.Add(W(u"defgh"), 0), 8);
+    EXPECT_EQ(s.Add(W(u"ijklmnopqrstuvwxyz"), 0), 26);
+    EXPECT_EQ(U8(s), "abcdefghijklmnopqrstuvwxyz");
+    const long grown = s.GetSize();
+    EXPECT_GE(grown, 26);
+    EXPECT_EQ(s.Set(W(u"xy"), -1), 0);
+    EXPECT_EQ(U8(s), "xy");
+    EXPECT_EQ(s.GetSize(), grown);
+
+    IUNI_WString inserted;
+    EXPECT_EQ(inserted.Set(W(u"xy"), -1), 0);
+    inserted.Insert(1, W(u"0123456789"));
+    EXPECT_EQ(U8(inserted), "x0123456789y");
+}
+
 TEST(WideEngineStorage, SetTakesNoMoreThanTheTextHolds)
 {
     IUNI_WString s;
@@ -235,6 +256,7 @@ TEST_F(WideEngineMemory, GrowthFailureLeavesTheTextAsItWas)
     long handlesBefore = qm_testing::LiveHandleCount();
     {
         Text t(W(u"abc"));
+        const long capacity = t.s.GetSize();
         ZIM_ClearError();
 
         qm_testing::FailNextAllocations(1);
@@ -256,7 +278,7 @@ TEST_F(WideEngineMemory, GrowthFailureLeavesTheTextAsItWas)
 
         qm_testing::FailNextAllocations(1);
         EXPECT_EQ(t.s.SetSize(1000), kZIMErr_OutOfMemory);
-        EXPECT_EQ(t.s.GetSize(), 63);
+        EXPECT_EQ(t.s.GetSize(), capacity);
 
         qm_testing::FailNextAllocations(0);
         EXPECT_EQ(t.s.Add(longText, 0), 73) << "usable again once memory is back";
