@@ -102,5 +102,6 @@ private:
     CSFilePathCache mPaths;
     std::unique_ptr<lh::Database> mScratch;
     lh::UID mScratchLayer = 0;
+    long mScratchObjects = 0;  // the scratch document's objects between places
     lh::PMRect mScratchBounds{};
 };

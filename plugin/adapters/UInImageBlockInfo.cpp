@@ -420,6 +420,10 @@ lh::UID CInImageBlockInfo::PlaceInScratch(const std::string& file)
         if (scratch == nullptr)
             return lh::kInvalidUID;
         lh::InitNewDocument(*scratch);
+        // Each place's frame, picture and link are made and dropped again: the journals
+        // record only the objects that were there before, the few a place changes.
+        scratch->SetJournalsTakeNewObjectsByRange(true);
+        mScratchObjects = scratch->ObjectCount();
         std::vector<lh::UID> pages = lh::AllPages(*scratch);
         if (pages.empty() || scratch->Root().layers.empty())
             return lh::kInvalidUID;
@@ -444,12 +448,12 @@ void CInImageBlockInfo::DropScratchFrame(lh::UID frame)
 {
     // The journal the place began in is rolled back: the document returns to what it was
     // before, its next UID included, so that the next place's objects take the same UIDs and
-    // lie where these lay. A document that still holds the frame, or a journal, is not used
-    // again.
+    // lie where these lay. A document that still holds the frame, a journal or objects it did
+    // not hold before is not used again.
     if (mScratch == nullptr)
         return;
     mScratch->RollBackJournal();
-    if (mScratch->Exists(frame) || mScratch->JournalDepth() != 0)
+    if (mScratch->Exists(frame) || mScratch->JournalDepth() != 0 || mScratch->ObjectCount() != mScratchObjects)
         mScratch.reset();
 }
 

@@ -643,6 +643,11 @@ public:
     void EndJournal();
     void RollBackJournal();
     long JournalDepth() const { return static_cast<long>(mJournals.size()); }
+    // A document whose objects are made and dropped over and over (a scratch document) has
+    // its journals keep no record of the objects made under them: those are the ones from the
+    // journal's next UID on, which a roll-back erases, and which an outermost journal records
+    // as new only when it ends.
+    void SetJournalsTakeNewObjectsByRange(bool on) { mNewObjectsByRange = on; }
 
     // Undo and redo of what the outermost journals kept (each command or sequence that
     // changed the document and was not rolled back), the latest kMaxUndoSteps of them.
@@ -684,6 +689,7 @@ private:
         std::optional<DocumentRoot> root;              // nullopt: the root was not asked for
         UID nextUID = 0;
         bool dirty = false;
+        bool byRange = false;  // objects from nextUID on are not recorded (see above)
     };
     // The objects and root of a step's two sides; the root only when the step changed it.
     struct UndoStep {
@@ -695,6 +701,8 @@ private:
     void Touch(UID uid);
     // Keeps the root's state before the journal's first change of it.
     void TouchRoot();
+    // Records the objects the journal made, which it took by range, as objects it made.
+    void RecordRangeOf(Journal& journal);
     // Puts one side of a step back.
     void Apply(const std::map<UID, std::optional<Object>>& objects, const std::optional<DocumentRoot>& root, UID next);
     // Moves the latest step of `from` to `to`, putting back its side before (undo) or after.
@@ -702,6 +710,7 @@ private:
 
     DatabaseContent mContent;
     std::vector<Journal> mJournals;
+    bool mNewObjectsByRange = false;
     std::deque<UndoStep> mUndo;
     std::deque<UndoStep> mRedo;
     std::string mPath;

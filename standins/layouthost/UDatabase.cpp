@@ -38,6 +38,7 @@ bool IsStructureClass(ClassID cls)
 }
 
 long gUndoStepsKept = 0;  // for the test face
+long gJournalRecords = 0;  // likewise
 
 }  // namespace
 
@@ -479,11 +480,32 @@ void Database::Touch(UID uid)
     if (mJournals.empty())
         return;
     Journal& top = mJournals.back();
+    if (top.byRange && uid >= top.nextUID)
+        return;  // made under the journal: the range holds it
     auto at = top.before.lower_bound(uid);
     if (at != top.before.end() && at->first == uid)
         return;
     const Object* o = mContent.objects.Find(uid);
     top.before.emplace_hint(at, uid, o == nullptr ? std::nullopt : std::optional<Object>(*o));
+    ++gJournalRecords;
+}
+
+void Database::RecordRangeOf(Journal& journal)
+{
+    if (!journal.byRange)
+        return;
+    journal.byRange = false;
+    // Everything from the journal's next UID on was made under it: its state before is none,
+    // whatever an inner journal recorded of it.
+    for (auto at = journal.before.lower_bound(journal.nextUID); at != journal.before.end(); ++at)
+        at->second.reset();
+    const UID last = mContent.objects.Highest();
+    for (UID uid = std::max<UID>(journal.nextUID, 1); uid <= last; ++uid) {
+        if (mContent.objects.Find(uid) != nullptr)
+            journal.before.try_emplace(uid, std::nullopt);
+        if (uid == last)
+            break;
+    }
 }
 
 void Database::TouchRoot()
@@ -498,6 +520,9 @@ void Database::BeginJournal()
     Journal journal;
     journal.nextUID = mContent.nextUID;
     journal.dirty = mContent.dirty;
+    // By range only while every object lies below the next UID, so that the range holds
+    // nothing that was there before.
+    journal.byRange = mNewObjectsByRange && mContent.objects.Highest() < mContent.nextUID;
     mJournals.push_back(std::move(journal));
 }
 
@@ -507,6 +532,10 @@ void Database::EndJournal()
         return;
     Journal done = std::move(mJournals.back());
     mJournals.pop_back();
+    // The journal around takes this one's range as its own when its own range holds it;
+    // otherwise the objects made are recorded one by one.
+    if (mJournals.empty() || !mJournals.back().byRange || mJournals.back().nextUID > done.nextUID)
+        RecordRangeOf(done);
     if (mJournals.empty()) {
         // The outermost journal is one step of the undo history.
         UndoStep step;
@@ -584,6 +613,14 @@ void Database::RollBackJournal()
     }
     if (journal.root)
         mContent.root = std::move(*journal.root);
+    if (journal.byRange) {
+        const UID last = mContent.objects.Highest();
+        for (UID uid = std::max<UID>(journal.nextUID, 1); uid <= last; ++uid) {
+            mContent.objects.Erase(uid);
+            if (uid == last)
+                break;
+        }
+    }
     ++mStructureChanges;
     mContent.nextUID = journal.nextUID;
     mContent.dirty = journal.dirty;
@@ -662,4 +699,9 @@ ErrorCode Database::RemoveExtension(UID owner, uint32_t implID)
 long lh_testing::UndoStepsKept()
 {
     return lh::gUndoStepsKept;
+}
+
+long lh_testing::JournalRecords()
+{
+    return lh::gJournalRecords;
 }

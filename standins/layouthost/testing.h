@@ -59,5 +59,7 @@ long PageIndexBuilds();
 // How many steps the documents' undo histories took (each command or sequence that changed a
 // document outside any other journal of it), since the process started.
 long UndoStepsKept();
+// How many objects' states the journals recorded before a change, since the process started.
+long JournalRecords();
 
 }  // namespace lh_testing

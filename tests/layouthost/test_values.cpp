@@ -307,13 +307,65 @@ TEST(HostValues, DatabaseTableKeepsUIDOrderAndObjectsInPlaceWhateverTheNumbering
     EXPECT_TRUE(db.Content().objects == before.objects);
 }
 
+// Journals that take the objects made under them by range record only the objects that were
+// there before, and still roll back, end into each other and keep undo steps as journals that
+// record every object do: an object made under the outer journal and changed under an inner
+// one goes with the outer one's range, one made under an inner journal that is rolled back
+// goes with it.
+TEST(HostValues, JournalsTakingNewObjectsByRangeRecordOnlyTheOldOnes)
+{
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        Database db;
+        db.SetJournalsTakeNewObjectsByRange(true);
+        const UID old = db.NewUID(kSpreadLayerClass);
+        const DatabaseContent before = db.Snapshot();
+        const long records = lh_testing::JournalRecords();
+        db.BeginJournal();
+        const UID outerMade = db.NewUID(kGraphicFrameClass);
+        db.Get(outerMade)->name = "outer";
+        db.BeginJournal();
+        db.Get(outerMade)->name = "changed inside";
+        const UID innerMade = db.NewUID(kImageClass);
+        AttachChild(db, old, outerMade);
+        AttachChild(db, outerMade, innerMade);
+        db.EndJournal();
+        db.BeginJournal();
+        const UID dropped = db.NewUID(kLinkClass);
+        db.Get(old)->name = "dropped";
+        db.RollBackJournal();
+        EXPECT_FALSE(db.Exists(dropped));
+        EXPECT_EQ(db.Get(old)->name, "");
+        EXPECT_EQ(db.PeekNextUID(), dropped);
+        EXPECT_EQ(lh_testing::JournalRecords() - records, 3)
+            << "the old object in each inner journal and the outer journal's object changed inside";
+        if (!keep) {
+            db.RollBackJournal();
+            EXPECT_TRUE(db.Content() == before);
+            continue;
+        }
+        db.EndJournal();
+        const DatabaseContent after = db.Snapshot();
+        EXPECT_EQ(db.Get(outerMade)->name, "changed inside");
+        ASSERT_EQ(db.Undo(), kSuccess);
+        EXPECT_TRUE(db.Content().objects == before.objects);
+        EXPECT_EQ(db.PeekNextUID(), before.nextUID);
+        ASSERT_EQ(db.Redo(), kSuccess);
+        EXPECT_TRUE(db.Content().objects == after.objects);
+        EXPECT_EQ(db.Get(innerMade)->parent, outerMade);
+    }
+}
+
 // Journals nest: an inner one ends into the one around it, whether that one has kept
 // nothing yet or already holds an older state of the same object, and the outer one rolls
 // the content back to where it began, or keeps it as one undo step.
 TEST(HostValues, InnerJournalsEndIntoTheOuterOne)
 {
-    for (bool keep : {false, true}) {
+    for (int run = 0; run < 4; ++run) {
+        const bool keep = run % 2 == 1, byRange = run >= 2;
+        SCOPED_TRACE(run);
         Database db;
+        db.SetJournalsTakeNewObjectsByRange(byRange);
         const UID kept = db.NewUID(kGraphicFrameClass);
         db.Get(kept)->name = "first";
         const DatabaseContent before = db.Snapshot();

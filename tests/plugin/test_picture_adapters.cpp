@@ -579,7 +579,10 @@ TEST_F(PictureAdapters, TheScratchDocumentStaysItsSizeFileAfterFile)
         }
         tree.reset(ZIM_NewCB_LLArrayObject());
         Request(lh::kInvalidUID, file);
+        const long records = lh_testing::JournalRecords();
         ASSERT_EQ(kept->GetImageBlockInfo(tree.get()), 0);
+        if (width > 10)
+            EXPECT_EQ(lh_testing::JournalRecords() - records, 1) << "the layer the frame goes on, alone";
         EXPECT_EQ(Text(104), std::to_string(width / 10) + "." + std::to_string(width % 10) + "0 mm");
         EXPECT_FALSE(Bytes(200).empty());
     }
