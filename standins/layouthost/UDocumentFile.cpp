@@ -627,6 +627,17 @@ bool Reader::Number(mxml_node_t* node, const char* name, double& out, bool requi
 
 bool Reader::Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required)
 {
+    // An absent value that may be missing leaves out as it is; a value of plain digits
+    // within the range, as nearly every one is, is taken as it stands: it holds no control
+    // character and reads as it would below.
+    const char* value = AttrValue(node, name);
+    if (value == nullptr && !required)
+        return true;
+    if (uint64_t plain = 0;
+        PlainDigits(value, plain) && static_cast<long long>(plain) >= lo && static_cast<long long>(plain) <= hi) {
+        out = static_cast<long long>(plain);
+        return true;
+    }
     std::string_view text;
     bool present = false;
     if (!AttrText(node, name, text, present, required))
@@ -836,7 +847,6 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
     }
     Object* o = mDb.Get(uid);
     o->layer = parentGroup == kInvalidUID ? layer : kInvalidUID;
-    PMMatrix parentToPb = InnerToPasteboard(mDb, parent);
     if (frame) {
         double stroke = 0;
         long long columns = 1, capacity = 0;
@@ -861,8 +871,12 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
                 return Fail(node, "bounds need four numbers: top left bottom right");
             PMReal w = b[3] - b[1], h = b[2] - b[0];
             o->inner = {-w / 2, -h / 2, w / 2, h / 2};
-            o->toParent =
-                PMMatrix::Rotation(rotation).Then(PMMatrix::Translation((b[1] + b[3]) / 2, (b[0] + b[2]) / 2)).Then(parentToPb.Inverse());
+            // A frame without a rotation, as most are, is placed by the translation alone:
+            // what a turn of 0 degrees followed by it gives, signed zeros included.
+            const PMReal cx = (b[1] + b[3]) / 2, cy = (b[0] + b[2]) / 2;
+            const PMMatrix place = rotation == 0 ? PMMatrix::Translation(0.0 + cx, 0.0 + cy)
+                                                 : PMMatrix::Rotation(rotation).Then(PMMatrix::Translation(cx, cy));
+            o->toParent = place.Then(InnerToPasteboard(mDb, parent).Inverse());
             if (!FiniteWithin(o->toParent))
                 return Fail(node, "the frame's place cannot be worked out from its group");
         }
@@ -951,7 +965,7 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
         bool present = false;
         if (!Attr(child, "path", l->path, true) || !Flag(child, "embedded", l->embedded) ||
             !Int(child, "mtime", INT64_MIN / 2, INT64_MAX / 2, mtime, false) || !Int(child, "state", 0, 2, state, false) ||
-            !Attr(child, "data", data, false) || !Hex(child, "data", data, l->data) || !AttrText(child, "facts", kept, present, false))
+            !Attr(child, "data", data, false) || (!data.empty() && !Hex(child, "data", data, l->data)) || !AttrText(child, "facts", kept, present, false))
             return false;
         if (!kept.empty() && kept == mLastKeptText) {
             l->keptFacts = mLastKept;  // the same facts as the link read before
