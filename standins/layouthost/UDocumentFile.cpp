@@ -74,28 +74,44 @@ struct RunFacts {
     bool beyondASCII = false;
 };
 
-RunFacts FactsOfRun(const char* p, const char* end)
+// The facts of the run of bytes from p up to the first `stop` byte, or up to end when there is
+// none; `at` is set to where the run ends. Worked out eight bytes at a time, with the search
+// for the stop byte in the same pass.
+RunFacts FactsUntil(const char* p, const char* end, char stop, const char*& at)
 {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7f7f7f7f7f7f7f7full, kHigh = ~kLow7;
     // The high bit of each byte of x that is zero, exactly (no carries cross bytes).
     auto zeros = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    // The number of high bits set in x, summed into the top byte.
+    auto count = [](uint64_t highBits) { return static_cast<long>((((highBits >> 7) * kOnes) >> 56)); };
     RunFacts f;
     uint64_t any = 0, nul = 0;
     for (; end - p >= 8; p += 8) {
         uint64_t w;
         memcpy(&w, p, sizeof w);
-        any |= w;
-        nul |= zeros(w);
-        // The line feeds' high bits summed into the top byte.
-        f.breaks += static_cast<long>((((zeros(w ^ (kOnes * '\n')) >> 7) * kOnes) >> 56));
+        uint64_t keep = ~uint64_t(0);
+        const uint64_t stops = zeros(w ^ (kOnes * static_cast<unsigned char>(stop)));
+        if (stops != 0)
+            keep = ((stops & -stops) >> 7) - 1;  // the bytes before the first stop byte
+        any |= w & keep;
+        nul |= zeros(w) & keep;
+        f.breaks += count(zeros(w ^ (kOnes * '\n')) & keep);
+        if (stops != 0) {
+            p += std::countr_zero(stops) / 8;
+            f.nul = nul != 0;
+            f.beyondASCII = (any & kHigh) != 0;
+            at = p;
+            return f;
+        }
     }
-    for (; p != end; ++p) {
+    for (; p != end && *p != stop; ++p) {
         any |= static_cast<unsigned char>(*p);
         nul |= *p == 0;
         f.breaks += *p == '\n';
     }
     f.nul = nul != 0;
     f.beyondASCII = (any & kHigh) != 0;
+    at = p;
     return f;
 }
 
@@ -143,15 +159,19 @@ ScanResult ScanStructure(const std::string& t)
         if (c != '<') {
             // Text up to the next tag: inside the document element, text of ASCII alone
             // without NUL bytes (nearly all) needs only its lines counted.
-            const void* nextTag = memchr(t.data() + i, '<', n - i);
-            const size_t stop = nextTag == nullptr ? n : static_cast<size_t>(static_cast<const char*>(nextTag) - t.data());
+            size_t stop;
             if (!open.empty()) {
-                const RunFacts run = FactsOfRun(t.data() + i, t.data() + stop);
+                const char* nextTag = nullptr;
+                const RunFacts run = FactsUntil(t.data() + i, t.data() + n, '<', nextTag);
+                stop = static_cast<size_t>(nextTag - t.data());
                 if (!run.nul && !run.beyondASCII) {
                     line += run.breaks;
                     i = stop;
                     continue;
                 }
+            } else {
+                const void* nextTag = memchr(t.data() + i, '<', n - i);
+                stop = nextTag == nullptr ? n : static_cast<size_t>(static_cast<const char*>(nextTag) - t.data());
             }
             while (i < stop) {
                 if (t[i] == 0)
@@ -194,9 +214,9 @@ ScanResult ScanStructure(const std::string& t)
                     return fail(CountLines(t, i, k, line), "a NUL byte in the text");
                 if (c == '"' || c == '\'') {
                     // Inside a quoted value only its closing quote and a NUL byte matter.
-                    const void* closing = memchr(t.data() + k + 1, c, n - k - 1);
-                    size_t q = closing == nullptr ? n : static_cast<size_t>(static_cast<const char*>(closing) - t.data());
-                    const RunFacts value = FactsOfRun(t.data() + k + 1, t.data() + q);
+                    const char* closing = nullptr;
+                    const RunFacts value = FactsUntil(t.data() + k + 1, t.data() + n, c, closing);
+                    size_t q = static_cast<size_t>(closing - t.data());
                     if (value.nul) {
                         // The value ends at its first NUL byte.
                         q = k + 1;

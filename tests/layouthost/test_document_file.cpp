@@ -844,3 +844,32 @@ TEST(DocumentFileData, AFramePlacedByItsBoundsIsTurnedThenMovedIntoItsParent)
         }
     }
 }
+
+TEST_F(DocumentFile, LinesNulBytesAndUTF8AreFoundAtEveryPlaceOfAValueOrText)
+{
+    // One special byte at each place of runs of many lengths, inside a quoted value and in
+    // text between elements: a line feed moves the line of what follows, a NUL byte or a byte
+    // that is not UTF-8 is an error on its own line, and the other quote ends nothing.
+    struct Kind {
+        char byte;
+        const char* want;  // the error
+    };
+    const Kind kKinds[] = {{'\n', "line 4: </y> closes <x> of line 4"},
+                           {'\0', "line 2: a NUL byte in the text"},
+                           {'\xff', "line 2: the text is not valid UTF-8"},
+                           {'\'', "line 3: </y> closes <x> of line 3"},
+                           {'v', "line 3: </y> closes <x> of line 3"}};
+    for (size_t length = 1; length < 20; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (const Kind& kind : kKinds) {
+                std::string run(length, 'v');
+                run[at] = kind.byte;
+                const std::string inValue = "<document>\n<layers><layer uid=\"2\" name=\"" + run + "\"/></layers>\n<x></y></document>";
+                const std::string inText = "<document>\n<layers>" + run + "</layers>\n<x></y></document>";
+                for (const std::string& text : {inValue, inText})
+                    EXPECT_NE(ReadError(text).find(kind.want), std::string::npos)
+                        << "length " << length << " at " << at << " byte " << int(kind.byte) << ": " << ReadError(text);
+            }
+        }
+    }
+}
