@@ -93,9 +93,14 @@ RunFacts FactsUntil(const char* p, const char* end, char stop, const char*& at)
         const uint64_t stops = zeros(w ^ (kOnes * static_cast<unsigned char>(stop)));
         if (stops != 0)
             keep = ((stops & -stops) >> 7) - 1;  // the bytes before the first stop byte
-        any |= w & keep;
-        nul |= zeros(w) & keep;
-        f.breaks += count(zeros(w ^ (kOnes * '\n')) & keep);
+        // Only a word with a byte below 0x20 or beyond ASCII before the stop byte holds a line
+        // feed, a NUL byte or a byte to note; the test may flag more bytes above the first
+        // such byte, never miss one.
+        if (((((w - kOnes * 0x20) & ~w) | w) & kHigh & keep) != 0) {
+            any |= w & keep;
+            nul |= zeros(w) & keep;
+            f.breaks += count(zeros(w ^ (kOnes * '\n')) & keep);
+        }
         if (stops != 0) {
             p += std::countr_zero(stops) / 8;
             f.nul = nul != 0;
