@@ -744,9 +744,10 @@ bool ForEachNumber(std::string_view text, Take&& take)
             ++i;
         if (i >= text.size())
             break;
-        size_t j = text.find(' ', i);
-        if (j == std::string_view::npos)
-            j = text.size();
+        // Numbers are short: their end is looked for byte by byte.
+        size_t j = i + 1;
+        while (j < text.size() && text[j] != ' ')
+            ++j;
         double v = 0;
         if (!ParseNumber(text.substr(i, j - i), v) || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate || count >= 64)
             return false;
