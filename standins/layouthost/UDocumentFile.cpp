@@ -597,10 +597,12 @@ private:
     mxml_node_t* mFirst;
 };
 
+// Whether the element is named name; most names asked about differ from the element's in
+// their first letter, which is compared before the rest.
 bool Is(mxml_node_t* node, const char* name)
 {
     const char* n = mxmlGetElement(node);
-    return n != nullptr && strcmp(n, name) == 0;
+    return n != nullptr && n[0] == name[0] && strcmp(n, name) == 0;
 }
 
 bool Reader::NotAllowed(mxml_node_t* child, mxml_node_t* parent)
