@@ -1905,12 +1905,17 @@ namespace {
 // The most elements of a document's XML held at once while it was last read.
 long gMostElementsHeld = 0;
 
+// Whether an element's name is that of a paragraph.
+bool IsParagraphName(const char* name)
+{
+    return name != nullptr && name[0] == 'p' && name[1] == 0;
+}
+
 // A paragraph's text is the only text the reader looks at.
 bool IsParagraphText(mxml_node_t* node)
 {
     mxml_node_t* parent = mxmlGetParent(node);
-    const char* name = parent == nullptr ? nullptr : mxmlGetElement(parent);
-    return name != nullptr && strcmp(name, "p") == 0;
+    return IsParagraphName(parent == nullptr ? nullptr : mxmlGetElement(parent));
 }
 
 // Mini-XML hands each node to this as it reads; a node not retained here is freed at once.
@@ -1932,7 +1937,7 @@ void KeepNode(mxml_node_t* node, mxml_sax_event_t event, void*)
 mxml_type_t TextTypeUnder(mxml_node_t* parent)
 {
     const char* name = parent == nullptr ? nullptr : mxmlGetElement(parent);
-    return name != nullptr && strcmp(name, "p") == 0 ? MXML_OPAQUE : MXML_IGNORE;
+    return IsParagraphName(name) ? MXML_OPAQUE : MXML_IGNORE;
 }
 
 std::string MxmlError()
