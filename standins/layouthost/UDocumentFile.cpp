@@ -74,28 +74,49 @@ struct RunFacts {
     bool beyondASCII = false;
 };
 
-RunFacts FactsOfRun(const char* p, const char* end)
+// The facts of the run of bytes from p up to the first `stop` byte, or up to end when there is
+// none; `at` is set to where the run ends. Worked out eight bytes at a time, with the search
+// for the stop byte in the same pass.
+RunFacts FactsUntil(const char* p, const char* end, char stop, const char*& at)
 {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7f7f7f7f7f7f7f7full, kHigh = ~kLow7;
     // The high bit of each byte of x that is zero, exactly (no carries cross bytes).
     auto zeros = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    // The number of high bits set in x, summed into the top byte.
+    auto count = [](uint64_t highBits) { return static_cast<long>((((highBits >> 7) * kOnes) >> 56)); };
     RunFacts f;
     uint64_t any = 0, nul = 0;
     for (; end - p >= 8; p += 8) {
         uint64_t w;
         memcpy(&w, p, sizeof w);
-        any |= w;
-        nul |= zeros(w);
-        // The line feeds' high bits summed into the top byte.
-        f.breaks += static_cast<long>((((zeros(w ^ (kOnes * '\n')) >> 7) * kOnes) >> 56));
+        uint64_t keep = ~uint64_t(0);
+        const uint64_t stops = zeros(w ^ (kOnes * static_cast<unsigned char>(stop)));
+        if (stops != 0)
+            keep = ((stops & -stops) >> 7) - 1;  // the bytes before the first stop byte
+        // Only a word with a byte below 0x20 or beyond ASCII before the stop byte holds a line
+        // feed, a NUL byte or a byte to note; the test may flag more bytes above the first
+        // such byte, never miss one.
+        if (((((w - kOnes * 0x20) & ~w) | w) & kHigh & keep) != 0) {
+            any |= w & keep;
+            nul |= zeros(w) & keep;
+            f.breaks += count(zeros(w ^ (kOnes * '\n')) & keep);
+        }
+        if (stops != 0) {
+            p += std::countr_zero(stops) / 8;
+            f.nul = nul != 0;
+            f.beyondASCII = (any & kHigh) != 0;
+            at = p;
+            return f;
+        }
     }
-    for (; p != end; ++p) {
+    for (; p != end && *p != stop; ++p) {
         any |= static_cast<unsigned char>(*p);
         nul |= *p == 0;
         f.breaks += *p == '\n';
     }
     f.nul = nul != 0;
     f.beyondASCII = (any & kHigh) != 0;
+    at = p;
     return f;
 }
 
@@ -143,15 +164,19 @@ ScanResult ScanStructure(const std::string& t)
         if (c != '<') {
             // Text up to the next tag: inside the document element, text of ASCII alone
             // without NUL bytes (nearly all) needs only its lines counted.
-            const void* nextTag = memchr(t.data() + i, '<', n - i);
-            const size_t stop = nextTag == nullptr ? n : static_cast<size_t>(static_cast<const char*>(nextTag) - t.data());
+            size_t stop;
             if (!open.empty()) {
-                const RunFacts run = FactsOfRun(t.data() + i, t.data() + stop);
+                const char* nextTag = nullptr;
+                const RunFacts run = FactsUntil(t.data() + i, t.data() + n, '<', nextTag);
+                stop = static_cast<size_t>(nextTag - t.data());
                 if (!run.nul && !run.beyondASCII) {
                     line += run.breaks;
                     i = stop;
                     continue;
                 }
+            } else {
+                const void* nextTag = memchr(t.data() + i, '<', n - i);
+                stop = nextTag == nullptr ? n : static_cast<size_t>(static_cast<const char*>(nextTag) - t.data());
             }
             while (i < stop) {
                 if (t[i] == 0)
@@ -194,9 +219,9 @@ ScanResult ScanStructure(const std::string& t)
                     return fail(CountLines(t, i, k, line), "a NUL byte in the text");
                 if (c == '"' || c == '\'') {
                     // Inside a quoted value only its closing quote and a NUL byte matter.
-                    const void* closing = memchr(t.data() + k + 1, c, n - k - 1);
-                    size_t q = closing == nullptr ? n : static_cast<size_t>(static_cast<const char*>(closing) - t.data());
-                    const RunFacts value = FactsOfRun(t.data() + k + 1, t.data() + q);
+                    const char* closing = nullptr;
+                    const RunFacts value = FactsUntil(t.data() + k + 1, t.data() + n, c, closing);
+                    size_t q = static_cast<size_t>(closing - t.data());
                     if (value.nul) {
                         // The value ends at its first NUL byte.
                         q = k + 1;
@@ -572,10 +597,12 @@ private:
     mxml_node_t* mFirst;
 };
 
+// Whether the element is named name; most names asked about differ from the element's in
+// their first letter, which is compared before the rest.
 bool Is(mxml_node_t* node, const char* name)
 {
     const char* n = mxmlGetElement(node);
-    return n != nullptr && strcmp(n, name) == 0;
+    return n != nullptr && n[0] == name[0] && strcmp(n, name) == 0;
 }
 
 bool Reader::NotAllowed(mxml_node_t* child, mxml_node_t* parent)
@@ -627,6 +654,17 @@ bool Reader::Number(mxml_node_t* node, const char* name, double& out, bool requi
 
 bool Reader::Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required)
 {
+    // An absent value that may be missing leaves out as it is; a value of plain digits
+    // within the range, as nearly every one is, is taken as it stands: it holds no control
+    // character and reads as it would below.
+    const char* value = AttrValue(node, name);
+    if (value == nullptr && !required)
+        return true;
+    if (uint64_t plain = 0;
+        PlainDigits(value, plain) && static_cast<long long>(plain) >= lo && static_cast<long long>(plain) <= hi) {
+        out = static_cast<long long>(plain);
+        return true;
+    }
     std::string_view text;
     bool present = false;
     if (!AttrText(node, name, text, present, required))
@@ -708,9 +746,10 @@ bool ForEachNumber(std::string_view text, Take&& take)
             ++i;
         if (i >= text.size())
             break;
-        size_t j = text.find(' ', i);
-        if (j == std::string_view::npos)
-            j = text.size();
+        // Numbers are short: their end is looked for byte by byte.
+        size_t j = i + 1;
+        while (j < text.size() && text[j] != ' ')
+            ++j;
         double v = 0;
         if (!ParseNumber(text.substr(i, j - i), v) || !std::isfinite(v) || std::fabs(v) > kMaxDocumentCoordinate || count >= 64)
             return false;
@@ -836,7 +875,6 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
     }
     Object* o = mDb.Get(uid);
     o->layer = parentGroup == kInvalidUID ? layer : kInvalidUID;
-    PMMatrix parentToPb = InnerToPasteboard(mDb, parent);
     if (frame) {
         double stroke = 0;
         long long columns = 1, capacity = 0;
@@ -861,8 +899,12 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
                 return Fail(node, "bounds need four numbers: top left bottom right");
             PMReal w = b[3] - b[1], h = b[2] - b[0];
             o->inner = {-w / 2, -h / 2, w / 2, h / 2};
-            o->toParent =
-                PMMatrix::Rotation(rotation).Then(PMMatrix::Translation((b[1] + b[3]) / 2, (b[0] + b[2]) / 2)).Then(parentToPb.Inverse());
+            // A frame without a rotation, as most are, is placed by the translation alone:
+            // what a turn of 0 degrees followed by it gives, signed zeros included.
+            const PMReal cx = (b[1] + b[3]) / 2, cy = (b[0] + b[2]) / 2;
+            const PMMatrix place = rotation == 0 ? PMMatrix::Translation(0.0 + cx, 0.0 + cy)
+                                                 : PMMatrix::Rotation(rotation).Then(PMMatrix::Translation(cx, cy));
+            o->toParent = place.Then(InnerToPasteboard(mDb, parent).Inverse());
             if (!FiniteWithin(o->toParent))
                 return Fail(node, "the frame's place cannot be worked out from its group");
         }
@@ -951,7 +993,7 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
         bool present = false;
         if (!Attr(child, "path", l->path, true) || !Flag(child, "embedded", l->embedded) ||
             !Int(child, "mtime", INT64_MIN / 2, INT64_MAX / 2, mtime, false) || !Int(child, "state", 0, 2, state, false) ||
-            !Attr(child, "data", data, false) || !Hex(child, "data", data, l->data) || !AttrText(child, "facts", kept, present, false))
+            !Attr(child, "data", data, false) || (!data.empty() && !Hex(child, "data", data, l->data)) || !AttrText(child, "facts", kept, present, false))
             return false;
         if (!kept.empty() && kept == mLastKeptText) {
             l->keptFacts = mLastKept;  // the same facts as the link read before
@@ -1863,12 +1905,17 @@ namespace {
 // The most elements of a document's XML held at once while it was last read.
 long gMostElementsHeld = 0;
 
+// Whether an element's name is that of a paragraph.
+bool IsParagraphName(const char* name)
+{
+    return name != nullptr && name[0] == 'p' && name[1] == 0;
+}
+
 // A paragraph's text is the only text the reader looks at.
 bool IsParagraphText(mxml_node_t* node)
 {
     mxml_node_t* parent = mxmlGetParent(node);
-    const char* name = parent == nullptr ? nullptr : mxmlGetElement(parent);
-    return name != nullptr && strcmp(name, "p") == 0;
+    return IsParagraphName(parent == nullptr ? nullptr : mxmlGetElement(parent));
 }
 
 // Mini-XML hands each node to this as it reads; a node not retained here is freed at once.
@@ -1890,7 +1937,7 @@ void KeepNode(mxml_node_t* node, mxml_sax_event_t event, void*)
 mxml_type_t TextTypeUnder(mxml_node_t* parent)
 {
     const char* name = parent == nullptr ? nullptr : mxmlGetElement(parent);
-    return name != nullptr && strcmp(name, "p") == 0 ? MXML_OPAQUE : MXML_IGNORE;
+    return IsParagraphName(name) ? MXML_OPAQUE : MXML_IGNORE;
 }
 
 std::string MxmlError()

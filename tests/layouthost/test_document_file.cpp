@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 using namespace lh;
 
@@ -762,5 +763,113 @@ TEST_F(DocumentFile, TextsOfAnyLengthAreSavedWholeWhateverFileTheyReplace)
         Database again;
         ASSERT_EQ(ReadDocumentFile(path, again, &error), kSuccess) << error;
         ExpectSameContent(*db, again);
+    }
+}
+
+TEST(DocumentFileData, WholeNumbersReadAlikeInEveryFormAndRange)
+{
+    // Plain digits, the other forms of a whole number and the bounds of each attribute's
+    // range, on a link (mtime may be negative and longer than a UID) and a page.
+    struct Case {
+        const char* attr;
+        const char* value;  // null: the attribute is left out
+        long long want;     // ignored when an error is wanted
+        bool error;
+    };
+    const Case kCases[] = {
+        {"state", "2", 2, false},          {"state", "02", 2, false},         {"state", "0x2", 2, false},
+        {"state", "3", 0, true},           {"state", "", 0, true},            {"state", " 1", 0, true},
+        {"state", "1 ", 0, true},          {"state", nullptr, 0, false},      {"mtime", "0", 0, false},
+        {"mtime", "1700000000", 1700000000, false},                          {"mtime", "-5", -5, false},
+        {"mtime", "12345678901", 12345678901, false},                        {"mtime", "00000000000000000001", 1, false},
+        {"mtime", "4611686018427387903", 4611686018427387903, false},        {"mtime", "4611686018427387904", 0, true},
+        {"masterIndex", "9999", 9999, false},                                {"masterIndex", "10000", 0, true},
+        {"masterIndex", "0000009999", 9999, false},                          {"masterIndex", "+1", 0, true},
+    };
+    for (const Case& c : kCases) {
+        const bool onLink = std::string(c.attr) != "masterIndex";
+        std::string attr = c.value == nullptr ? "" : std::string(" ") + c.attr + "=\"" + c.value + "\"";
+        const std::string text = std::string("<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">") +
+                                 "<page uid=\"5\" w=\"10\" h=\"10\"" + (onLink ? "" : attr) + "/>" +
+                                 "<frame uid=\"6\" layer=\"2\" bounds=\"0 0 1 1\"><image uid=\"7\"><link uid=\"8\" path=\"/p\"" +
+                                 (onLink ? attr : "") + "/></image></frame></spread></spreads></document>";
+        Database db;
+        std::string error;
+        const std::string label = std::string(c.attr) + "=" + (c.value == nullptr ? "(none)" : c.value);
+        if (c.error) {
+            EXPECT_EQ(ReadDocument(text, db, &error), kFailure) << label;
+            EXPECT_NE(error.find(std::string(c.attr) + " must be a whole number from"), std::string::npos) << label << ": " << error;
+            continue;
+        }
+        ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << label << ": " << error;
+        const Object* link = db.Get(8);
+        ASSERT_NE(link, nullptr) << label;
+        const long long got = std::string(c.attr) == "state"   ? link->linkState
+                              : std::string(c.attr) == "mtime" ? link->mtime
+                                                               : db.Get(5)->masterIndex;
+        EXPECT_EQ(got, c.want) << label;
+        EXPECT_TRUE(link->data.empty()) << label;
+    }
+}
+
+TEST(DocumentFileData, AFramePlacedByItsBoundsIsTurnedThenMovedIntoItsParent)
+{
+    // Bounds and a rotation place a frame by the turn, then the move to the bounds' centre,
+    // then the map into its parent: bit for bit, signed zeros included, whether the frame
+    // stands on a spread or in a turned group, and whatever its rotation.
+    for (const char* rotation : {"", "0", "-0", "90", "-90", "30", "180"}) {
+        const std::string turn = rotation[0] == 0 ? "" : std::string(" rotation=\"") + rotation + "\"";
+        const std::string text = "<document><layers><layer uid=\"2\" name=\"a\"/></layers><spreads><spread uid=\"4\">"
+                                 "<frame uid=\"6\" layer=\"2\" bounds=\"-3 10 20 41.5\"" +
+                                 turn +
+                                 "/><group uid=\"7\" layer=\"2\" matrix=\"0 1 -1 0 5 -7\">"
+                                 "<frame uid=\"8\" bounds=\"0 -0 12 9\"" +
+                                 turn + "/></group></spread></spreads></document>";
+        Database db;
+        std::string error;
+        ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << rotation << ": " << error;
+        double degrees = 0;
+        std::from_chars(rotation, rotation + strlen(rotation), degrees);
+        struct Frame {
+            UID uid;
+            double top, left, bottom, right;
+        };
+        for (const Frame& f : {Frame{6, -3, 10, 20, 41.5}, Frame{8, 0, -0.0, 12, 9}}) {
+            const Object* o = db.Get(f.uid);
+            ASSERT_NE(o, nullptr);
+            const PMMatrix want = PMMatrix::Rotation(degrees)
+                                      .Then(PMMatrix::Translation((f.left + f.right) / 2, (f.top + f.bottom) / 2))
+                                      .Then(InnerToPasteboard(db, o->parent).Inverse());
+            EXPECT_EQ(memcmp(&o->toParent, &want, sizeof want), 0) << rotation << " frame " << f.uid;
+        }
+    }
+}
+
+TEST_F(DocumentFile, LinesNulBytesAndUTF8AreFoundAtEveryPlaceOfAValueOrText)
+{
+    // One special byte at each place of runs of many lengths, inside a quoted value and in
+    // text between elements: a line feed moves the line of what follows, a NUL byte or a byte
+    // that is not UTF-8 is an error on its own line, and the other quote ends nothing.
+    struct Kind {
+        char byte;
+        const char* want;  // the error
+    };
+    const Kind kKinds[] = {{'\n', "line 4: </y> closes <x> of line 4"},
+                           {'\0', "line 2: a NUL byte in the text"},
+                           {'\xff', "line 2: the text is not valid UTF-8"},
+                           {'\'', "line 3: </y> closes <x> of line 3"},
+                           {'v', "line 3: </y> closes <x> of line 3"}};
+    for (size_t length = 1; length < 20; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (const Kind& kind : kKinds) {
+                std::string run(length, 'v');
+                run[at] = kind.byte;
+                const std::string inValue = "<document>\n<layers><layer uid=\"2\" name=\"" + run + "\"/></layers>\n<x></y></document>";
+                const std::string inText = "<document>\n<layers>" + run + "</layers>\n<x></y></document>";
+                for (const std::string& text : {inValue, inText})
+                    EXPECT_NE(ReadError(text).find(kind.want), std::string::npos)
+                        << "length " << length << " at " << at << " byte " << int(kind.byte) << ": " << ReadError(text);
+            }
+        }
     }
 }
