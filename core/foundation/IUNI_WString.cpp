@@ -14,6 +14,7 @@
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_CString.h"
+#include "foundation/ZIM_UnitWords.h"
 #include "foundation/ZIM_Format.h"
 #include "foundation/ZIM_globale.h"
 
@@ -56,15 +57,10 @@ long BoundedLength(const unsigned short* text, long max)
 // then found one by one. Not for a caller's text, whose buffer may end at its zero unit.
 long StoredLength(const unsigned short* text, long max)
 {
-    constexpr uint64_t kOnes = 0x0001000100010001ULL;
-    constexpr uint64_t kHighs = 0x8000800080008000ULL;
     long n = 0;
-    for (; n + 4 <= max; n += 4) {
-        uint64_t word;
-        memcpy(&word, text + n, sizeof word);
-        if (((word - kOnes) & ~word & kHighs) != 0)
+    for (; n + 4 <= max; n += 4)
+        if (ZIM_AnyZeroUnit(ZIM_FourUnits(text + n)))
             break;  // a zero unit among these four
-    }
     while (n < max && text[n] != 0)
         ++n;
     return n;
