@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <set>
@@ -240,10 +242,36 @@ TEST(MemoryManager, SurplusSmallBlocksGoBackUnwalkedAndTheNewestFreedComeFirst)
     }
 }
 
+// The lines of /proc/self/smaps that describe the mapping holding address; empty when none.
+static std::string SmapsOf(const void* address)
+{
+    FILE* f = fopen("/proc/self/smaps", "r");
+    if (f == nullptr)
+        return "";
+    std::string block;
+    bool inside = false;
+    char line[512];
+    while (fgets(line, sizeof line, f) != nullptr) {
+        unsigned long from = 0, to = 0;
+        char dash = 0;
+        if (sscanf(line, "%lx%c%lx ", &from, &dash, &to) == 3 && dash == '-') {  // a mapping's first line
+            if (inside)
+                break;
+            inside = reinterpret_cast<uintptr_t>(address) >= from && reinterpret_cast<uintptr_t>(address) < to;
+        }
+        if (inside)
+            block += line;
+    }
+    fclose(f);
+    return block;
+}
+
 // A new chunk of small blocks is written only as far as its blocks are handed out: when its
 // first block comes out, the pages past the next one have not been touched, and its blocks
 // then come out once each, one after the other, across page boundaries. What a thread that
 // ends has not handed out stays untouched and is handed out later, where the thread stopped.
+// The pool's regions are advised for huge pages; where the system gave one, the whole of it
+// came in at the first touch, and only the order of the blocks is checked.
 TEST(MemoryManager, ANewChunkOfSmallBlocksIsTouchedOnlyAsItsBlocksAreHandedOut)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -255,6 +283,12 @@ TEST(MemoryManager, ANewChunkOfSmallBlocksIsTouchedOnlyAsItsBlocksAreHandedOut)
     constexpr size_t kPerChunk = (kChunk - 16) / 240;
     constexpr size_t kPages = kChunk / kPage;
     auto untouchedFrom = [](char* chunk, size_t firstPage) {
+        const std::string smaps = SmapsOf(chunk);
+        EXPECT_NE(smaps.find("VmFlags:"), std::string::npos) << "no mapping holds the chunk";
+        EXPECT_NE(smaps.find(" hg"), std::string::npos) << "the region is not advised for huge pages:\n" << smaps;
+        const size_t huge = smaps.find("AnonHugePages:");
+        if (huge != std::string::npos && atol(smaps.c_str() + huge + strlen("AnonHugePages:")) > 0)
+            return;
         unsigned char resident[kPages] = {};
         EXPECT_EQ(mincore(chunk, kChunk, resident), 0);
         for (size_t page = firstPage; page < kPages; ++page)

@@ -4,9 +4,12 @@
 // host program with the plug-in loaded: open, answer the message, press relink, choose
 // "Main Window...", save, quit. The host runs as a whole process on the real toolkit binding;
 // its CPU time (user and system, from wait4) is what is measured. In the same run, the same
-// tree walked by find(1), and bench_whole_job at the same size (the job in one process, without
-// the window), whose own job line is quoted. Every round checks that the transcript holds one
-// Relink line for each picture present in the tree.
+// tree walked by find(1), and bench_whole_job on the same job (the job in one process, without
+// the window), whose own job line is quoted. Every round plays the script, walks the tree and
+// runs bench_whole_job one after the other, and the host's ratio to the job is taken round by
+// round, so that a machine whose speed drifts during the run moves both sides of a ratio alike;
+// the median of those ratios is given. Every round checks that the transcript holds one Relink
+// line for each picture present in the tree.
 //
 // With QM_BENCH_BASELINE_LIBS set to a folder of other builds of the host's shared libraries
 // (the toolkit stand-in before a change, say), each round also plays the script with those
@@ -31,7 +34,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 struct Child {
     bool ok = false;
@@ -181,7 +184,16 @@ int main(int argc, char** argv)
         return true;
     };
 
-    std::vector<double> host, baseline, find;
+    // One run of bench_whole_job on the job: its job line's CPU seconds, 0 when it failed.
+    const std::string wholeOut = home + "/whole_job.txt";
+    auto wholeJob = [&] {
+        CopyFile(home + "/before.lhd", job + "/Bench.lhd");
+        Child w = Spawn({QM_WHOLE_JOB, boxes, files, present, job}, "", {}, wholeOut);
+        const std::string jobLine = LineStarting(wholeOut, "  job ");
+        return w.ok && !jobLine.empty() ? atof(jobLine.c_str() + 6) : 0.0;
+    };
+
+    std::vector<double> host, baseline, find, whole, ratios;
     long relinked = -1, peakKb = 0;
     bool ok = true;
     for (int round = 0; round < kRounds && ok; ++round) {
@@ -206,10 +218,13 @@ int main(int argc, char** argv)
             break;
         }
         find.push_back(f.cpu);
+        const double inProcess = wholeJob();
+        if (inProcess > 0) {
+            whole.push_back(inProcess);
+            ratios.push_back(h.cpu / inProcess);
+        }
     }
     if (ok) {
-        const std::string wholeOut = home + "/whole_job.txt";
-        Child w = Spawn({QM_WHOLE_JOB, boxes, files, present}, "", {}, wholeOut);
         printf("host window: %s boxes, %s files, %s present; %ld Relink lines in the transcript\n", boxes.c_str(),
                files.c_str(), present.c_str(), relinked);
         printf("CPU seconds, median of %d rounds:\n", kRounds);
@@ -220,11 +235,12 @@ int main(int argc, char** argv)
                    Median(baseline) > 0 ? Median(host) / Median(baseline) : 0.0);
         printf("  find        %8.3f\n", Median(find));
         printf("host / find: %.2f\n", Median(find) > 0 ? Median(host) / Median(find) : 0.0);
-        const std::string jobLine = LineStarting(wholeOut, "  job ");
-        if (w.ok && !jobLine.empty()) {
-            double inProcess = atof(jobLine.c_str() + 6);
-            printf("bench_whole_job at the same size, job in one process: %.3f\n", inProcess);
-            printf("host / whole job: %.2f\n", inProcess > 0 ? Median(host) / inProcess : 0.0);
+        if (whole.size() == host.size()) {
+            printf("bench_whole_job on the same job, job in one process: %.3f\n", Median(whole));
+            std::vector<double> sorted(ratios);
+            std::sort(sorted.begin(), sorted.end());
+            printf("host / whole job, round by round: median %.2f (%.2f to %.2f)\n", Median(ratios), sorted.front(),
+                   sorted.back());
         } else {
             printf("bench_whole_job could not run\n");
         }

@@ -9,7 +9,10 @@
 // and of the search to its floor, and the process's own peak resident size after each step
 // of the first round.
 //
-//   bench_whole_job [boxes files present]
+//   bench_whole_job [boxes files present [job folder]]
+//
+// With a job folder, the job that `qm_examplegen bench <folder> boxes files present` made is
+// used as it stands (and left in place) instead of a new one.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -128,13 +131,14 @@ int main(int argc, char** argv)
     const std::string home = bench::MakeProductFolders(root, "qm_bench_job_");
     if (home.empty())
         return 1;
-    if (!bench::Run({QM_EXAMPLEGEN, "bench", home + "/job", boxes, files, present}, false)) {
+    const std::string jobFolder = argc > 4 ? argv[4] : home + "/job";
+    if (argc <= 4 && !bench::Run({QM_EXAMPLEGEN, "bench", jobFolder, boxes, files, present}, false)) {
         fprintf(stderr, "cannot generate the job under %s\n", home.c_str());
         bench::RemoveTree(home);
         return 1;
     }
-    const std::string tree = home + "/job/Tree";
-    const std::string document = home + "/job/Bench.lhd";
+    const std::string tree = jobFolder + "/Tree";
+    const std::string document = jobFolder + "/Bench.lhd";
 
     CFBundleRef bundle = qm_test::MakeBundleRef(home + "/Quillmoor.xdll");
     PlugInHost host;

@@ -11,10 +11,9 @@
 // freed, so the older half is cut off there. The chunks are never released, so no block
 // is ever lost.
 //
-// Free-list chunks are cut from regions the pool maps itself, a few megabytes at a time, and a
-// new chunk is laid out a page at a time as its blocks are asked for: a page is first written
-// just before its blocks are handed out, and a class that needs only a few blocks never
-// touches the rest of its chunk. What a thread that ends has not laid out goes back untouched,
+// Free-list chunks are cut from regions the pool maps itself, a few megabytes at a time and in
+// huge pages where the system gives them, and a new chunk is laid out a page at a time as its
+// blocks are asked for: a page is first written just before its blocks are handed out. What a thread that ends has not laid out goes back untouched,
 // for the next thread that runs short of that class.
 //
 // Inside a sequential span (a container being read from a stream) blocks of every class are
@@ -55,6 +54,8 @@ constexpr size_t kClasses = 16;             // blocks of 16 to 256 bytes
 constexpr size_t kLargest = kGranule * kClasses;
 constexpr size_t kChunkBytes = 64 * 1024;   // aligned to its size
 constexpr size_t kRegionBytes = 4 * 1024 * 1024;  // mapped at once and cut into free-list chunks
+constexpr size_t kHugePageBytes = 2 * 1024 * 1024;  // a region's alignment
+static_assert(kRegionBytes % kHugePageBytes == 0 && kHugePageBytes % kChunkBytes == 0);
 constexpr size_t kPageBytes = 4096;         // a new chunk is laid out this much at a time
 constexpr size_t kCacheLimit = 4096;        // free blocks a thread keeps per class
 constexpr size_t kKeptHalf = kCacheLimit / 2;
@@ -96,20 +97,24 @@ Shared& TheShared()
     return shared;
 }
 
-// Maps a region aligned to the chunk size; the slack before and after it goes back at once.
+// Maps a region aligned to a huge page (and so to the chunk size); the slack before and after
+// it goes back at once. The region is advised for huge pages: its pages are first touched in
+// bursts as chunks are laid out, and a huge page takes one fault where 4 KB pages take 512.
 bool MapRegion(Shared& shared)
 {
-    const size_t mapped = kRegionBytes + kChunkBytes;
+    const size_t mapped = kRegionBytes + kHugePageBytes;
     void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         return false;
     char* start = static_cast<char*>(memory);
-    char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kChunkBytes - 1) & ~(uintptr_t{kChunkBytes} - 1));
+    char* aligned =
+        reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kHugePageBytes - 1) & ~(uintptr_t{kHugePageBytes} - 1));
     if (aligned > start)
         munmap(start, static_cast<size_t>(aligned - start));
     char* end = aligned + kRegionBytes;
     if (start + mapped > end)
         munmap(end, static_cast<size_t>(start + mapped - end));
+    madvise(aligned, kRegionBytes, MADV_HUGEPAGE);  // advice only: refused, the pages stay small
     shared.regionCut = aligned;
     shared.regionEnd = end;
     return true;
