@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <new>
 
 namespace {
@@ -17,24 +16,30 @@ inline unsigned char FoldedByte(char c)
 
 }  // namespace
 
-size_t CUniNamedContainer::NameHash::operator()(std::string_view name) const
+uint64_t CUniNamedContainer::NameHash(std::string_view name) const
 {
-    if (caseSensitive != 0)
-        return std::hash<std::string_view>{}(name);
-    // FNV-1a over the folded bytes, so that names equal without case hash alike.
+    // FNV-1a, over the folded bytes when case does not count, so that names equal without case
+    // hash alike.
     uint64_t h = 14695981039346656037ull;
-    for (char c : name) {
-        h ^= FoldedByte(c);
-        h *= 1099511628211ull;
+    if (mCaseSensitive != 0) {
+        for (char c : name) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 1099511628211ull;
+        }
+    } else {
+        for (char c : name) {
+            h ^= FoldedByte(c);
+            h *= 1099511628211ull;
+        }
     }
-    return static_cast<size_t>(h);
+    return h;
 }
 
-bool CUniNamedContainer::NameEqual::operator()(std::string_view a, std::string_view b) const
+bool CUniNamedContainer::NameEqual(std::string_view a, std::string_view b) const
 {
     if (a.size() != b.size())
         return false;
-    if (caseSensitive != 0)
+    if (mCaseSensitive != 0)
         return a == b;
     for (size_t i = 0; i < a.size(); ++i) {
         if (FoldedByte(a[i]) != FoldedByte(b[i]))
@@ -43,11 +48,61 @@ bool CUniNamedContainer::NameEqual::operator()(std::string_view a, std::string_v
     return true;
 }
 
+CUniNamedContainer::Slot& CUniNamedContainer::SlotFor(std::string_view name, uint64_t hash)
+{
+    const size_t mask = mSlots.size() - 1;
+    for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+        Slot& slot = mSlots[i];
+        if (slot.name == nullptr ||
+            (slot.hash == hash && NameEqual(std::string_view(slot.name, slot.length), name)))
+            return slot;
+    }
+}
+
+void CUniNamedContainer::GrowSlots()
+{
+    std::vector<Slot> old(mSlots.empty() ? 64 : mSlots.size() * 2, Slot{0, nullptr, 0});
+    old.swap(mSlots);
+    const size_t mask = mSlots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.name == nullptr)
+            continue;
+        size_t i = static_cast<size_t>(slot.hash) & mask;
+        while (mSlots[i].name != nullptr)
+            i = (i + 1) & mask;
+        mSlots[i] = slot;
+    }
+}
+
+void CUniNamedContainer::AddName(std::string_view name)
+{
+    if ((mNameCount + 1) * 2 > mSlots.size())
+        GrowSlots();
+    const uint64_t hash = NameHash(name);
+    Slot& slot = SlotFor(name, hash);
+    if (slot.name != nullptr)
+        return;
+    // The copies are cut from chunks, one after another, so that names added together lie
+    // together.
+    const size_t need = name.size() + 1;
+    if (need > mNameRoom) {
+        const size_t chunk = need > 16384 ? need : 16384;
+        mNameChunks.emplace_back(new char[chunk]);
+        mNameCut = mNameChunks.back().get();
+        mNameRoom = chunk;
+    }
+    memcpy(mNameCut, name.data(), name.size());
+    mNameCut[name.size()] = 0;
+    slot = Slot{hash, mNameCut, name.size()};
+    mNameCut += need;
+    mNameRoom -= need;
+    ++mNameCount;
+}
+
 CUniNamedContainer::CUniNamedContainer(CZIMUniNamedArray* target)
     : mTarget(target)
 {
     mCaseSensitive = target != nullptr ? target->IsCaseSensitive() : 1;
-    mNames = decltype(mNames)(0, NameHash{mCaseSensitive}, NameEqual{mCaseSensitive});
     mTargetHadEntries = target != nullptr && target->GetData(0L) != nullptr;
     mBlock.reset(new (std::nothrow) UZIMUniNamedArrayNoRelease(mCaseSensitive));
 }
@@ -64,7 +119,7 @@ ZIMBool CUniNamedContainer::AddZIMUniNamedArrayItem(char* name, CZIMUniNamedArra
     }
     if (mBlock == nullptr || mBlock->AddZIMUniNamedArrayItem(name, item) == 0)
         return 0;
-    mNames.insert(name);
+    AddName(name);
     return 1;
 }
 
@@ -72,8 +127,11 @@ ZIMBool CUniNamedContainer::Exist(char* name)
 {
     if (name == nullptr)
         return 0;
-    if (mNames.find(std::string_view(name)) != mNames.end())
-        return 1;
+    if (mNameCount != 0) {
+        const std::string_view key(name);
+        if (SlotFor(key, NameHash(key)).name != nullptr)
+            return 1;
+    }
     return mTargetHadEntries && mTarget->Exist(name) ? 1 : 0;
 }
 

@@ -5,12 +5,15 @@
 // every move would make it sort all its entries again each time, so a scan of n new names
 // would cost n*n/300 compares. The target is sorted once, when it is read. Names are hashed
 // and compared in place (folded to lower case byte by byte when case does not count), so a
-// lookup builds no string.
+// lookup builds no string. The set is one flat table of slots, each with a name's hash and
+// where the container's copy of the name lies: a lookup in a large scan reads one slot and,
+// only when the hashes agree, one name, instead of a bucket, a node and the node's string.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "foundation/ZIM_globale.h"
 #include "foundation/UZIMUniNamedArray.h"
@@ -40,19 +43,25 @@ public:
 private:
     // Hash and equality that make two names one exactly when the named array's own compare
     // calls them equal.
-    struct NameHash {
-        using is_transparent = void;
-        short caseSensitive;
-        size_t operator()(std::string_view name) const;
+    uint64_t NameHash(std::string_view name) const;
+    bool NameEqual(std::string_view a, std::string_view b) const;
+
+    struct Slot {
+        uint64_t hash;
+        const char* name;  // nullptr: the slot is empty
+        size_t length;
     };
-    struct NameEqual {
-        using is_transparent = void;
-        short caseSensitive;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
+    // The slot that holds name, or the empty one where it would go.
+    Slot& SlotFor(std::string_view name, uint64_t hash);
+    void AddName(std::string_view name);
+    void GrowSlots();
 
     CZIMUniNamedArray* mTarget;
-    std::unordered_set<std::string, NameHash, NameEqual> mNames;
+    std::vector<Slot> mSlots;  // a power of two long, never more than half full
+    size_t mNameCount = 0;
+    std::vector<std::unique_ptr<char[]>> mNameChunks;  // the copies of the names
+    char* mNameCut = nullptr;                          // the free rest of the newest chunk
+    size_t mNameRoom = 0;
     bool mTargetHadEntries = false;  // names added before this container are asked of the target
     std::unique_ptr<UZIMUniNamedArrayNoRelease> mBlock;  // its items go to the target, never freed by it
     long mCounter = 0;
