@@ -21,13 +21,7 @@ enum : long {
     kLoadPictureEmbed = 1,          // embed the placed file
     kLoadPictureEmbedIfEmbedded = 4,  // embed when the old picture was embedded (never set by the core)
     kLoadPictureMasterPage = 16,    // the box lies on a master page
-    kLoadPictureFileThere = 32,     // the caller has just found the file there: the host need not
-                                    // look before its own load, which still refuses a missing file
 };
-
-// What LoadPicture and LoadPictureW answer for a file that is not there when the caller did
-// not say kLoadPictureFileThere (the host looks for it itself); any other failure is -1.
-enum : short { kLoadPictureNotThere = -43 };
 
 // The buffer size the core passes to GetPicturePath.
 enum : long { kPicturePathBufferSize = 2048 };
@@ -39,8 +33,10 @@ public:
     virtual long GetPictureState() = 0;                                           // slot 2
     virtual short GetPicturePath(char* buffer, long size) = 0;                    // slot 3
     virtual short GetPicturePathW(IOS_WString* path) = 0;                         // slot 4
-    virtual short LoadPicture(char* path, long flags) = 0;                        // slot 5
-    virtual short LoadPictureW(IOS_WString* path, long flags) = 0;                // slot 6
+    // slot 5: places the file into the box, replacing its picture, with the flags above; 0,
+    // or -1 on any failure (a file that is not there among them; nothing then changes).
+    virtual short LoadPicture(char* path, long flags) = 0;
+    virtual short LoadPictureW(IOS_WString* path, long flags) = 0;                // slot 6: the same, wide path
     virtual short AdjustPicture(long mode) = 0;                                   // slot 7
     virtual short ClearPicture() = 0;                                             // slot 8
     virtual short GetPicturePlacement(IOS_FixedValue* a, IOS_FixedValue* b, IOS_FixedValue* c) = 0;  // slot 9

@@ -10,9 +10,9 @@ public:
     virtual void Release() = 0;                                                   // slot 0
     virtual short Initalize(long box) = 0;                                        // slot 1
     virtual short LoadText(char* path, long flags) = 0;                           // slot 2
-    virtual short LoadTextPart(char* path, long flags, long start, long end) = 0; // slot 3
+    virtual short LoadTextPart(char* path, long start, long end, long flags) = 0; // slot 3
     virtual short ExportText(IOS_String& text, long flags) = 0;                   // slot 4
-    virtual short ExportTextPart(IOS_String& text, long flags, long start, long end) = 0;  // slot 5
+    virtual short ExportTextPart(IOS_String& text, long start, long end, long flags) = 0;  // slot 5
     virtual short AdjustText(long mode) = 0;                                      // slot 6
     virtual short ClearText() = 0;                                                // slot 7
     virtual short ThreadToBox(long box, long flags) = 0;                          // slot 8

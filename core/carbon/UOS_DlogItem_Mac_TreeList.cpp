@@ -179,10 +179,10 @@ Boolean TreeListCompare(ControlRef browser, DataBrowserItemID one, DataBrowserIt
     PLItem* b = list != nullptr ? list->RowOfID(two) : nullptr;
     if (a == nullptr || b == nullptr || list->GetDlog() == nullptr)
         return true;
-    // The toolkit asks whether the first row comes before the second; the dialog answers
-    // whether its first row sorts after its second, so it is asked with the rows swapped.
-    // Asked with the toolkit's order the list came out backwards.
-    short answer = list->GetDlog()->TreeListSortItem(list->GetItemNo(), b, a,
+    // The dialog answers whether the first row sorts after the second; the browser takes
+    // the answer as "comes first", and the decreasing order set at creation turns that
+    // round, so the list opens from the smallest to the greatest.
+    short answer = list->GetDlog()->TreeListSortItem(list->GetItemNo(), a, b,
                                                      static_cast<long>(property) - kListColumnProperty);
     return static_cast<Boolean>(answer & 0xFF);
 }

@@ -24,7 +24,8 @@ namespace {
 // 4 bytes per unit plus 2, must fit a long.
 const long kMinUnits = 8;
 const long kMaxUnits = (LONG_MAX - 2) / 4;
-// The storage a text that keeps growing starts with.
+// The storage a text that keeps growing starts with; also the least room a caller that asks
+// the size, or writes a unit, is given (GetSize answers at least kGrowingUnits - 1).
 const long kGrowingUnits = 64;
 
 long AtLeastMinimum(long n)
@@ -145,7 +146,7 @@ short IUNI_WString::Grow(long n, bool slack)
     if (mStorage == nullptr || mBuffer == nullptr)
         return ZIM_Fail(kZIMErr_OutOfMemory);
     long want = AtLeastMinimum(n);
-    if (want > GetSize()) {
+    if (want > Capacity()) {
         // With slack a capacity of 2 x want units, for text that keeps growing; without it
         // want units, for a whole text set at once.
         SetHandleSize(mStorage, slack ? want * 4 + 2 : want * 2 + 2);
@@ -156,18 +157,53 @@ short IUNI_WString::Grow(long n, bool slack)
             return kZIMErr_OutOfMemory;
         }
         mBuffer = reinterpret_cast<unsigned short*>(*mStorage);  // the block may have moved
-        mBuffer[GetSize()] = 0;
+        mBuffer[Capacity()] = 0;
     }
     mBuffer[n] = 0;
     return 0;
 }
 
-long IUNI_WString::GetSize()
+short IUNI_WString::Reserve(long units)
+{
+    const long had = Capacity();
+    if (units - 1 <= had)
+        return 0;
+    if (Unstored()) {
+        if (CreateData(units) != 0)
+            return kZIMErr_OutOfMemory;
+    } else {
+        if (mStorage == nullptr || mBuffer == nullptr)
+            return kZIMErr_OutOfMemory;
+        SetHandleSize(mStorage, units * 2);
+        OSErr err = MemError();
+        if (err != noErr) {
+            // The block did not change; the memory manager's code goes to the error register.
+            ZIM_SetError(static_cast<unsigned short>(err));
+            return kZIMErr_OutOfMemory;
+        }
+        mBuffer = reinterpret_cast<unsigned short*>(*mStorage);  // the block may have moved
+    }
+    // The new room holds zeros: a unit written into it ends at the next unit.
+    const long from = had + 1;
+    memset(mBuffer + from, 0, static_cast<size_t>(units - from) * 2);
+    return 0;
+}
+
+long IUNI_WString::Capacity()
 {
     if (mStorage == nullptr)
         return 0;
     long bytes = GetHandleSize(mStorage);
     return bytes >= 2 ? bytes / 2 - 1 : 0;
+}
+
+long IUNI_WString::GetSize()
+{
+    // A caller may count on the room it is told of: a string with less than the room of a new
+    // one is given it now (its text unchanged). When memory runs out the room it has is told.
+    if (Capacity() < kGrowingUnits - 1)
+        Reserve(kGrowingUnits);
+    return Capacity();
 }
 
 bool IUNI_WString::PointsIntoStorage(const unsigned short* p)
@@ -178,7 +214,7 @@ bool IUNI_WString::PointsIntoStorage(const unsigned short* p)
     // Compared as integers: the pointers may belong to unrelated blocks.
     uintptr_t at = reinterpret_cast<uintptr_t>(p);
     uintptr_t base = reinterpret_cast<uintptr_t>(mBuffer);
-    return at >= base && at < base + static_cast<uintptr_t>(GetSize() + 1) * 2;
+    return at >= base && at < base + static_cast<uintptr_t>(Capacity() + 1) * 2;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -193,19 +229,22 @@ long IUNI_WString::Len()
 {
     if (mBuffer == nullptr)
         return 0;
-    return StoredLength(mBuffer, GetSize());
+    return StoredLength(mBuffer, Capacity());
 }
 
 unsigned short IUNI_WString::GetChar(long offset)
 {
-    if (mBuffer == nullptr || offset < 0 || offset > GetSize())
+    // Room told of but not yet given holds zeros.
+    if (mBuffer == nullptr || offset < 0 || offset > Capacity())
         return 0;
     return mBuffer[offset];
 }
 
 void IUNI_WString::SetChar(long offset, unsigned short unit)
 {
-    long capacity = GetSize();
+    long capacity = Capacity();
+    if (offset >= capacity)
+        capacity = GetSize();  // the room of a new string is there to be written
     if (mBuffer == nullptr || offset < 0 || offset > capacity)
         return;
     if (offset == capacity && unit != 0)
@@ -250,7 +289,7 @@ short IUNI_WString::Set(unsigned short* text, long n)
     // past the caller's buffer.
     n = n < 0 ? ZIM_StrLenW(text) : BoundedLength(text, n);
     long at = PointsIntoStorage(text) ? text - mBuffer : -1;
-    if (n > GetSize()) {
+    if (n > Capacity()) {
         // The whole text is known: the storage takes its size, not the growth slack.
         short err = Grow(n, false);
         if (err != 0)
@@ -276,7 +315,7 @@ long IUNI_WString::Add(unsigned short* text, long offset)
     if (n == 0 && at == len)
         return len;  // nothing to append; a string without storage stays so
     long newLen = at + n;
-    if (GetSize() < newLen + 1) {
+    if (Capacity() < newLen + 1) {
         long from = PointsIntoStorage(text) ? text - mBuffer : -1;
         // Growing text takes slack; the first text of a string without storage takes 64
         // units when it fits them.
@@ -310,7 +349,7 @@ void IUNI_WString::Insert(long offset, unsigned short* text)
     long n = ZIM_StrLenW(text);
     if (n == 0)
         return;
-    if (GetSize() < len + n + 1 && SetSize(len + n + 257) != 0)
+    if (Capacity() < len + n + 1 && SetSize(len + n + 257) != 0)
         return;
     memmove(mBuffer + offset + n, mBuffer + offset, static_cast<size_t>(len - offset + 1) * 2);
     memcpy(mBuffer + offset, text, static_cast<size_t>(n) * 2);

@@ -21,6 +21,8 @@ class IUNI_WString : public CZIM_Debug, public IOS_WString {
 public:
     // The empty text without storage: the first text that needs room makes storage, sized
     // to a text set whole (at least 8 units) or of at least 64 units for a text that grows.
+    // What a caller sees is a string with room for 63 units from the start: GetSize and
+    // SetChar give a string with less room its 64 units when they are asked.
     IUNI_WString();
     ~IUNI_WString() override;
 
@@ -31,10 +33,13 @@ public:
     // --- Virtual operations in the engine's slot order (destructors first, above). The
     // IOS_WString operations among them answer through both tables.
     void Release() override;  // deletes the object
-    // One unit; 0 outside the storage (offsets 0 to GetSize() are inside).
+    // One unit; 0 outside the storage (offsets 0 to GetSize() are inside; room not yet
+    // given reads as 0).
     unsigned short GetChar(long offset) override;
-    // Writes one unit inside the storage; ignored outside it. The last unit of the storage
-    // only takes 0, so the text always ends inside its block.
+    // Writes one unit at an offset from 0 to GetSize() (an offset up to 63 always fits: the
+    // string is given its 64 units first); ignored beyond it, or when that room cannot be
+    // made. The last unit of the storage only takes 0, so the text always ends inside its
+    // block.
     void SetChar(long offset, unsigned short unit) override;
     unsigned short LastChar() override;  // 0 for an empty text
     long TrimChars(unsigned short* set) override;
@@ -88,6 +93,9 @@ public:
     void ToLower() override;
     void ToUpper() override;
     short SetSize(long n) override;
+    // The room in units that a caller may write (through SetChar, or into Get() up to and
+    // with its zero unit): at least 63. A string with less room is given 64 units first, its
+    // text unchanged; when memory runs out the smaller room it has is answered.
     long GetSize() override;
     long FindCharsNotEqu(unsigned short* set) override;
     long FindCharsNotEquBackward(unsigned short* set) override;
@@ -107,6 +115,10 @@ private:
     // slack doubles the new capacity for text that keeps growing. The text is cut at n. 0, kZIMErr_ParamErr, or kZIMErr_OutOfMemory with
     // the text as it was.
     short Grow(long n, bool slack);
+    // Gives the storage at least `units` units (room for units - 1 and the zero unit), the text
+    // and the units before it unchanged and the new units 0. 0, or kZIMErr_OutOfMemory with
+    // the storage as it was.
+    short Reserve(long units);
 
 public:
 
@@ -150,6 +162,8 @@ protected:
     void Init();
     // True while the string holds the empty text without storage.
     bool Unstored() const { return mStorage == nullptr && mBuffer == mNoText; }
+    // The room the storage holds now, in units; 0 without storage. Unlike GetSize it makes none.
+    long Capacity();
     // True when p points into the storage block (such a source moves with the block).
     bool PointsIntoStorage(const unsigned short* p);
     // Deletes the conversion string and makes a new, empty one; null when it cannot be made.

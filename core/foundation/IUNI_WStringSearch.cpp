@@ -110,7 +110,7 @@ long IUNI_WString::Replace(long start, unsigned short* what, long whatLen, unsig
     if (withLen > whatLen) {
         long needed = len + 1 + (withLen - whatLen);
         // Growth failure leaves the text as it was; the register holds -108.
-        if (needed >= GetSize() && SetSize(needed + 256) != 0)
+        if (needed >= Capacity() && SetSize(needed + 256) != 0)
             return -1;
     }
     if (withLen != whatLen)

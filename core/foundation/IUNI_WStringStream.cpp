@@ -107,7 +107,7 @@ short IUNI_WString::SetPayloadText(const unsigned char* bytes, long n)
     if (QMUTF8IsValid(bytes, textBytes)) {
         // UTF-16 never needs more units than UTF-8 has bytes. The whole text is known, so
         // the storage takes its size without growth slack.
-        if (static_cast<long>(textBytes) > GetSize()) {
+        if (static_cast<long>(textBytes) > Capacity()) {
             short err = Grow(static_cast<long>(textBytes), false);
             if (err != 0)
                 return err;

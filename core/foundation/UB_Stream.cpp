@@ -158,7 +158,8 @@ short CB_Stream::ReadHeader()
 {
     // The header is read plain, as it was written, whatever transform the stream was made with.
     // A refused header is recorded (kZIMErr_BadStream) and answered with 0, but the reading
-    // goes on behind the bytes it took: the opening media succeed whatever it answers.
+    // goes on behind the bytes it took: the opening media succeed after it. Only a header
+    // cut short (mHeaderCut) makes them refuse to open.
     const int32_t before = mFlags;
     mFlags &= ~kZIMStream_Transformed;
     mHeaderCut = 0;

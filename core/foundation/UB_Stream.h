@@ -62,8 +62,8 @@ public:
 
     virtual short OpenWrite(char* path);
     virtual short StreamClose();
-    // doRead, then the content transform undone in place when flag 4 is set. After a refused
-    // header every read fails (kZIMErr_BadStream): a stream that is not ours yields nothing.
+    // doRead, then the content transform undone in place when flag 4 is set. Reads go on
+    // behind a refused header as behind any other.
     virtual short StreamRead(void* buffer, long count);
     // With flag 4 the caller's bytes are transformed in place, written, and restored.
     virtual short StreamWrite(void* buffer, long count);
@@ -85,6 +85,9 @@ public:
 
     // The header: two big-endian 32-bit numbers, version and flags, never transformed. 1 or 0;
     // a refused header (another version, flags 3 or outside 0-7) records kZIMErr_BadStream.
+    // A read that ends before the version, or before the flags after version 1, answers 0
+    // without recording anything and marks the header cut (mHeaderCut): the media then
+    // refuse to open. Behind a refused header the reading goes on.
     short WriteHeader();
     short ReadHeader();
 

@@ -21,9 +21,10 @@ public:
     CStreamFile& operator=(const CStreamFile&) = delete;
 
     // --- The medium. A non-empty path replaces the stored one.
-    // Opens for reading at position 0 and reads the header; 0 only when the file cannot be
-    // opened (its code in the error register). A refused header records kZIMErr_BadStream
-    // and the reading goes on behind it.
+    // Opens for reading at position 0 and reads the header; 0 when the file cannot be opened
+    // (its code in the error register), cannot be moved to position 0, or ends before the
+    // header does (nothing recorded; the file stays open until doClose). A refused header
+    // records kZIMErr_BadStream and the reading goes on behind it.
     short doOpenRead(char* path) override;
     // Creates the file when missing, opens it for reading and writing, then: without flag 8
     // cuts it to 0 bytes and writes the header; with flag 8 writes the header over the old

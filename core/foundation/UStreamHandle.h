@@ -27,7 +27,9 @@ public:
     short WriteStream(CB_Stream& stream);
 
     // --- The medium.
-    short doOpenRead(char* path) override;   // position 0, then the header; always 1
+    // Position 0, then the header; 1, or 0 when the bytes end before the header does
+    // (a refused header still opens, and the reading goes on behind it).
+    short doOpenRead(char* path) override;
     short doOpenWrite(char* path) override;  // empties the bytes and writes the header
     short doClose() override;                // frees the bytes
     // Copies count bytes from the position and moves on. Bytes the handle does not hold are

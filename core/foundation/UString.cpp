@@ -175,6 +175,20 @@ CString::CString(long list, long index)
     Set(list, index);
 }
 
+CString::CString(FSSpec& spec)
+{
+    short err = CreateData(256);
+    if (err != 0) {
+        mText = nullptr;  // a failed string stays without a text
+        ReportConstructFailure(*this, err, __LINE__);
+        return;
+    }
+    // A specification that names no item leaves the text empty.
+    err = SetFSSpec(spec, kZIMUTF_ToMacRoman);
+    if (err != 0)
+        ZIM_SetError(static_cast<unsigned short>(err));
+}
+
 CString::CString(CFStringRef cf, short release)
 {
     Set(cf, release);

@@ -62,6 +62,10 @@ public:
     CString(char* s, char* colSep, char* rowSep);
     explicit CString(long value);
     CString(long list, long index);
+    // The colon path of the file specification in Mac Roman (SetFSSpec with kZIMUTF_ToMacRoman).
+    // A specification that names no item leaves the text empty, its code in the error register;
+    // a string whose storage cannot be made is construct-failed.
+    explicit CString(FSSpec& spec);
     CString(CFStringRef cf, short release);
     ~CString() override;
 

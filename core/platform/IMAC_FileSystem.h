@@ -115,8 +115,9 @@ public:
     // when the walk is not at a file.
     int WalkEntryFolderDescriptor() const;
     short NextIterator(long& info) override;
-    // 1 with the chosen files in out; 0 (out empty) when the user cancelled or the chooser
-    // could not be shown.
+    // 1 with the chosen files in out; 1 with out empty when the user cancelled or the chooser
+    // could not be set up or run (an empty out is how callers tell a cancel); 0 (out empty)
+    // only when the chooser's options could not be made.
     short SelectFile(IOS_WString* out, IOS_WString* title, IOS_WString* filter, short several) override;
     short AskForFile(IOS_WString* out, IOS_WString* title, IOS_WString* defaultName, IOS_WString* filter) override;
     short SelectFolder(IOS_WString* out, IOS_WString* title) override;

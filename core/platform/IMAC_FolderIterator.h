@@ -19,8 +19,10 @@ public:
 
     // Sets the folder to list from a colon path (framework paths translated): a folder is
     // listed itself, an existing file's folder lists the file and its siblings. A path that
-    // names nothing lists nothing: its error (kZIMErr_FileNotFound, or dirNFErr for a missing folder on the way)
-    // is returned and recorded. Any listing in progress is ended.
+    // names nothing lists the folder that would hold it when that folder exists; a path whose
+    // folder is missing too, a null path, or one that cannot be turned into a file
+    // specification lists nothing. Always 0; nothing is recorded. Any listing in progress is
+    // ended.
     short Init(char* colonPath, long mode) override;
     void Release() override;   // deletes the object with its children
     // 1 when there is a next entry (it becomes current), 0 at the end and ever after.

@@ -19,8 +19,9 @@ public:
 
     short Init(void* unused) override;
     void Release() override;
-    // 0 when the bundle's code is loaded; 29027 (an error of kind 100 recorded) when the
-    // folder is no bundle or its code does not load. The path is the message's argument.
+    // kZIMErr_ModuleLoad (an error of kind 100 recorded) when the folder is no bundle; else 0.
+    // A bundle whose code does not load is held and answers 0 too: the error of kind 100 is
+    // recorded all the same (so the start ends). The path is the message's argument.
     short Load(char* path) override;
     short UnLoad() override;  // 0; nothing without a bundle
     void* GetProcAddress(char* name) override;
@@ -34,9 +35,11 @@ IOS_LoadModule* ZIM_NewLoadModuleObject();
 // The host's plug-in folder (colon path) for the application object.
 void ZIM_PluginFolder(COS_ZIMMain* app, CString& folder);
 // Loads every ".XDLL" bundle (any letter case) of the plug-in folder once, calls its
-// CreateApplicationObject(pluginHost, 1, 0) and keeps {handler, loader}. 29002 without a
-// folder iterator, -109 without a loader; else 0 or the first failure's code. A bundle
-// whose code does not load, whose entry is missing or answers null records an error of
-// kind 100 (so the start ends) and is unloaded.
+// CreateApplicationObject(pluginHost, 1, 0) and keeps {handler, loader}. kZIMErr_Missing
+// without a folder iterator, kZIMErr_NilHandle without a loader; else the answer of the last
+// Load made (0 when none was made). A folder that is no bundle is dropped. A bundle without
+// the entry, or whose entry answers null, is only logged and unloaded: no error is recorded
+// for it. A bundle whose code does not load has no entry either and goes the same way, but
+// its Load has recorded an error of kind 100, so the start ends.
 short ZIM_LoadPlugins(COS_ZIMMain* app);
 void ZIM_UnloadPlugin(IOS_LoadModule* loader);

@@ -11,12 +11,12 @@ public:
     ~IMAC_PictureTools() override = default;
 
     void Release() override;  // deletes the object
-    // Writes the first length bytes of data (all of them when length exceeds the handle's
-    // size) as a picture file of the format at path (a colon or POSIX path). 0; -50 for a
-    // negative length or a missing argument; 29003 when the bytes are no readable picture
-    // or the file cannot be written.
+    // Writes all the bytes of data (the handle's own size; length is not read) as a picture
+    // file of the format at path (a colon or POSIX path). 0; kZIMErr_ParamErr for a missing
+    // argument; kZIMErr_NotFound when the bytes are no readable picture or the file cannot be
+    // written.
     short ConvertToFile(IOS_Handle* data, long length, IOS_String* path, long format) override;
-    // Not offered: 29007, nothing written.
+    // These do nothing here and answer 0: nothing is written or read.
     short ConvertToFile(IOS_String* source, IOS_String* dest, long format) override;
     short ConvertToHandle(IOS_Handle* source, long length, IOS_Handle* dest, long format) override;
     short ConvertToHandle(IOS_String* source, IOS_Handle* dest, long format) override;

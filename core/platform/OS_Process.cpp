@@ -243,7 +243,7 @@ short OS_ExecuteTool(char* commandLine, IOS_String* output, short* cut)
     short wasCut = 0;
     if (OS_ExecuteToolArgv(arguments, text, kOSToolOutputCap, &wasCut, nullptr) != 0)
         return kZIMErr_Missing;
-    // Output beyond the buffer is simply not read; the caller may ask whether that happened.
+    // Output beyond the buffer is read and dropped; the caller may ask whether that happened.
     if (wasCut != 0 && cut != nullptr)
         *cut = 1;
     if (output != nullptr)

@@ -45,6 +45,7 @@ short OS_ExecuteToolArgv(const std::vector<std::string>& arguments, std::string&
                          int* status);
 
 // Runs the command line (split by OS_SplitCommandLine) and sets output (may be null) to the
-// first 24576 bytes it writes; output beyond that is reported as a warning in the error log
-// and through *cut. 0, or 29002 for any failure (the output then stays empty).
+// first kOSToolOutputCap bytes it writes; output beyond that is only cut: nothing is logged,
+// and *cut (may be null) becomes 1. 0, or kZIMErr_Missing for any failure (the output then
+// stays empty).
 short OS_ExecuteTool(char* commandLine, IOS_String* output, short* cut = nullptr);

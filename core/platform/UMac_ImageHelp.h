@@ -93,9 +93,8 @@ public:
     short CreateImgThumnail(long width, long height);
     // Pure white made transparent. 0, 29003, 29042.
     short CreateImgByMaskingColorWhite();
-    // base with overlay drawn over it stretched, at opacity 0.1, in blend mode (a Quartz
-    // blend mode; 0 normal, 1 multiply; any other value multiply). The facts become base's
-    // size, 72 dpi, RGB. 0, 29003, 29042.
+    // base with overlay drawn over it stretched, at opacity 0.1, always in the multiply blend
+    // mode (mode is not read). The facts become base's size, 72 dpi, RGB. 0, 29003, 29042.
     short CreateOverlayWithBlendMode(CMac_ImageHelp& base, CMac_ImageHelp& overlay, long mode);
 
     // --- Facts by the image tool ("sips", run from an argument vector)

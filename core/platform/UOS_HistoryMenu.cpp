@@ -97,12 +97,11 @@ long COS_HistoryMenu::AddMenuItems(MenuRef menu, long listId, long maximum, shor
     mListId = listId;
     mCheckFiles = checkFiles;
     mMaximum = maximum;
-    CB_LLArray* framework = gOS_ZIMMainPtr != nullptr ? gOS_ZIMMainPtr->GetFrameworkPreferences() : nullptr;
-    CB_LLArray* lists = framework != nullptr ? framework->InsArrayOnlyIfNotExist(kHistoryArrays) : nullptr;
-    mList = lists != nullptr ? lists->InsArrayOnlyIfNotExist(listId) : nullptr;
-    if (mList == nullptr)
+    mBound = true;
+    CB_LLArray* list = List();
+    if (list == nullptr)
         return 0;
-    std::vector<CB_LLArray*> entries = Entries(mList);
+    std::vector<CB_LLArray*> entries = Entries(list);
     for (CB_LLArray* entry : entries)
         entry->SetWithInt32(kReference, -1);
     const long bound = mMaximum;
@@ -150,19 +149,29 @@ long COS_HistoryMenu::AddMenuItemsTxtRes(MenuRef parent, short list, short index
     return AddMenuItems(submenu, listId, maximum, checkFiles);
 }
 
+CB_LLArray* COS_HistoryMenu::List()
+{
+    if (!mBound)
+        return nullptr;
+    CB_LLArray* framework = gOS_ZIMMainPtr != nullptr ? gOS_ZIMMainPtr->GetFrameworkPreferences() : nullptr;
+    CB_LLArray* lists = framework != nullptr ? framework->InsArrayOnlyIfNotExist(kHistoryArrays) : nullptr;
+    return lists != nullptr ? lists->InsArrayOnlyIfNotExist(mListId) : nullptr;
+}
+
 short COS_HistoryMenu::AddToHistorieList(char* text, void* value)
 {
-    if (mList == nullptr || text == nullptr || ExistHistoryItem(text))
+    CB_LLArray* list = List();
+    if (list == nullptr || text == nullptr || ExistHistoryItem(text))
         return 0;
     // The references of the items by the rank they showed.
     std::vector<long> shown(static_cast<size_t>(mMaximum > 0 ? mMaximum + 1 : 1), 0);
-    for (CB_LLArray* entry : Entries(mList)) {
+    for (CB_LLArray* entry : Entries(list)) {
         long rank = Rank(entry);
         if (rank >= 0 && rank <= mMaximum)
             shown[static_cast<size_t>(rank)] = Reference(entry);
     }
     // Every entry ages by one; those beyond the maximum go.
-    for (CB_LLItem* it = mList->GetFirst(); it != nullptr;) {
+    for (CB_LLItem* it = list->GetFirst(); it != nullptr;) {
         CB_LLItem* next = it->GetNext();
         auto* item = static_cast<CX_LLTypeBase*>(it);
         if (item->GetID() == kEntry && item->GetType() == kZIMTag_Array) {
@@ -175,7 +184,7 @@ short COS_HistoryMenu::AddToHistorieList(char* text, void* value)
         }
         it = next;
     }
-    CB_LLArray* fresh = mList->InsArray(kEntry, 0);
+    CB_LLArray* fresh = list->InsArray(kEntry, 0);
     if (fresh == nullptr)
         return 0;
     fresh->InsCString(kText, text);
@@ -195,7 +204,7 @@ short COS_HistoryMenu::AddToHistorieList(char* text, void* value)
     fresh->AddInt32(kRank, 1);
     // Each rank is shown by the item that showed it before; an item is added only while the
     // list is shorter than the maximum.
-    for (CB_LLArray* entry : Entries(mList)) {
+    for (CB_LLArray* entry : Entries(list)) {
         long rank = Rank(entry);
         if (rank < 1 || rank > mMaximum || mMenuWrapper == nullptr)
             continue;
@@ -213,7 +222,7 @@ short COS_HistoryMenu::AddToHistorieList(char* text, void* value)
 
 short COS_HistoryMenu::ExistHistoryItem(char* text)
 {
-    for (CB_LLArray* entry : Entries(mList))
+    for (CB_LLArray* entry : Entries(List()))
         if (SameText(TextOf(entry), text, true))
             return 1;
     return 0;
@@ -221,7 +230,7 @@ short COS_HistoryMenu::ExistHistoryItem(char* text)
 
 long COS_HistoryMenu::GetMenuItem(char* text)
 {
-    for (CB_LLArray* entry : Entries(mList))
+    for (CB_LLArray* entry : Entries(List()))
         if (SameText(TextOf(entry), text, false))
             return Reference(entry);
     return -1;
@@ -229,7 +238,7 @@ long COS_HistoryMenu::GetMenuItem(char* text)
 
 CB_LLArray* COS_HistoryMenu::GetHistoryItem(long rank)
 {
-    for (CB_LLArray* entry : Entries(mList))
+    for (CB_LLArray* entry : Entries(List()))
         if (Rank(entry) == rank)
             return entry;
     return nullptr;
@@ -239,7 +248,7 @@ CB_LLArray* COS_HistoryMenu::EntryShownBy(long item)
 {
     if (item == -1 || item == 0)
         return nullptr;
-    for (CB_LLArray* entry : Entries(mList))
+    for (CB_LLArray* entry : Entries(List()))
         if (Reference(entry) == item)
             return entry;
     return nullptr;
@@ -273,7 +282,7 @@ void COS_HistoryMenu::EnableMenuItems(short enable)
 {
     if (mMenuWrapper == nullptr)
         return;
-    for (CB_LLArray* entry : Entries(mList)) {
+    for (CB_LLArray* entry : Entries(List())) {
         long reference = Reference(entry);
         if (reference != -1 && reference != 0)
             mMenuWrapper->EnableMenuItem(mMenu, reference, enable);
@@ -285,7 +294,7 @@ short COS_HistoryMenu::CheckMenuItem(long item, CString* text)
     if (mMenuWrapper == nullptr)
         return 0;
     short found = 0;
-    for (CB_LLArray* entry : Entries(mList)) {
+    for (CB_LLArray* entry : Entries(List())) {
         long reference = Reference(entry);
         if (reference == -1 || reference == 0)
             continue;
@@ -305,7 +314,7 @@ short COS_HistoryMenu::SwitchCheckMenuItem(long item, CString* text)
     if (mMenuWrapper == nullptr)
         return 0;
     short checked = 0;
-    for (CB_LLArray* entry : Entries(mList)) {
+    for (CB_LLArray* entry : Entries(List())) {
         long reference = Reference(entry);
         if (reference == -1 || reference == 0)
             continue;

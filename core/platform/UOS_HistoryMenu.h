@@ -60,11 +60,15 @@ public:
 
 private:
     CB_LLArray* EntryShownBy(long item);
+    // The list in the preferences as they stand now, made when missing; null before
+    // AddMenuItems or without preferences. The preferences are read afresh at every start,
+    // so the list is looked up each time, never kept.
+    CB_LLArray* List();
 
     std::unique_ptr<COS_ApplicationMenu> mMenuWrapper;
     long mMaximum = 0;
     MenuRef mMenu = nullptr;
-    CB_LLArray* mList = nullptr;  // in the preferences, not owned
+    bool mBound = false;  // AddMenuItems has named the list
     short mCheckFiles = 1;
     long mListId = 0;
 };

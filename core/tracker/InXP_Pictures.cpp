@@ -6,18 +6,16 @@
 #include "foundation/ZIM_ErrorCodes.h"
 #include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_FileToolsW.h"
+#include "platform/IMAC_FileSystem.h"
 #include "tracker/InXP_Functions.h"
 #include "tracker/InXP_Object.h"
 
 namespace {
 
-// The flags of a load: embed when asked, and the master-page bit for mode 1. A load whose
-// caller has just found its file there says so: the host then does not look again before
-// its own load, which refuses a file gone since.
-long LoadFlags(bool embed, short mode, bool fileThere)
+// The flags of a load: embed when asked, and the master-page bit for mode 1.
+long LoadFlags(bool embed, short mode)
 {
-    long flags = (fileThere ? static_cast<long>(kLoadPictureFileThere) : 0L) |
-                 (embed ? static_cast<long>(kLoadPictureEmbed) : 0L);
+    long flags = embed ? static_cast<long>(kLoadPictureEmbed) : 0L;
     if (mode == 1)
         flags |= kLoadPictureMasterPage;
     return flags;
@@ -33,17 +31,21 @@ public:
     }
 };
 
-// The wide loads, which the relink runs for every box: the host looks for the file with
-// its load, once, and answers whether it is there (a status call of the core's own before it
-// would be a second look at the same file).
+// The wide loads, which the relink runs for every box. A path where no file is (nothing, or
+// a folder) answers kZIMErr_NotFound and leaves the box as it was. The host's load looks at the file once, and
+// refuses one that is not there without changing anything, so the core asks whether the file
+// is there only when the load has failed: a status call of its own before every load would
+// be a second look at each file the relink places.
 long LoadWide(long box, CWString& path, short mode, short embedFlag, bool fromState)
 {
     BoundPictureBox picture(box);
     if (picture.Missing())
         return kZIMErr_NotFound;
     bool embed = fromState ? picture->GetPictureState() == kPictureStateEmbedded : embedFlag == 1;
-    short result = picture->LoadPictureW(path.GetIOS_WString(), LoadFlags(embed, mode, false));
-    return result == kLoadPictureNotThere ? kZIMErr_NotFound : result;
+    short result = picture->LoadPictureW(path.GetIOS_WString(), LoadFlags(embed, mode));
+    if (result != 0 && IMAC_KindOfPath(path.GetIOS_WString()) != kIMAC_PathFile)
+        return kZIMErr_NotFound;  // no file there: a folder, or nothing
+    return result;
 }
 
 long LoadWide(long box, unsigned short* path, short mode, short embedFlag, bool fromState)
@@ -104,7 +106,7 @@ long InXP_LoadPicture(long box, char* path, short mode)
     if (picture.Missing())
         return kZIMErr_NotFound;
     bool embedded = picture->GetPictureState() == kPictureStateEmbedded;
-    return picture->LoadPicture(path, LoadFlags(embedded, mode, true));
+    return picture->LoadPicture(path, LoadFlags(embedded, mode));
 }
 
 long InXP_LoadPictureW(long box, unsigned short* path, short mode)

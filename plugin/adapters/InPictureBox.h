@@ -53,10 +53,9 @@ public:
     // The steps of a load: relink the frame's picture (its picture's reference, or the null
     // reference), the replace command, the embed step (0, 1 when there is nothing to embed,
     // else the host's code), the path of the picture as a colon path, and the load itself.
-    // With fileThere the caller has just found the file, and the relink does not look again
-    // before the host's command, which refuses a missing file itself. Without it the host
-    // looks once, and a file that is not there sets `notThere`.
-    lh::UIDRef ReplaceLink(const lh::HostString& path, bool fileThere = false, bool* notThere = nullptr);
+    // The relink looks at the file once: that look decides whether it is there and is the
+    // relink command's own.
+    lh::UIDRef ReplaceLink(const lh::HostString& path);
     lh::ErrorCode CreateAndProcessReplaceCmd(lh::Database* db, lh::UID target, lh::UID source, short flag);
     lh::ErrorCode CreateAndProcessStoreInternalCmd();
     short GetPicturePathInternal(lh::HostString& path);

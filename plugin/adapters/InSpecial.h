@@ -54,10 +54,11 @@ private:
     long mDocument = 0;      // handle of the document bound at Initalize; 0: none
     lh::UIDList mPending;
     lh::UID mCurrent = lh::kInvalidUID;
-    // Where the last page was found: the spread's place in the list, its UID and the pages
-    // of the spreads before it. The walk goes forward page by page, so the next page's spread
-    // is looked for from there instead of counting from the first spread each time.
+    // Where the last page was found: the spread's place in the list, the pages of the spreads
+    // before it, and the document's count of changes to its spreads and pages then (0: never
+    // found). The walk goes forward page by page, so the next page's spread is looked for
+    // from there instead of counting from the first spread each time, while that count stands.
     size_t mSpreadAt = 0;
-    lh::UID mSpreadAtUID = lh::kInvalidUID;
+    uint64_t mSpreadAtChanges = 0;
     int32_t mPagesBefore = 0;
 };

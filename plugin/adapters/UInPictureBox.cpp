@@ -184,25 +184,19 @@ short CInPictureBox::LoadPictureW(IOS_WString* path, long flags)
     return LoadPictureInternal(lh::HostString(text), flags);
 }
 
-lh::UIDRef CInPictureBox::ReplaceLink(const lh::HostString& path, bool fileThere, bool* notThere)
+lh::UIDRef CInPictureBox::ReplaceLink(const lh::HostString& path)
 {
     lh::Database* db = Document();
     CSFile file;
-    if (db == nullptr || !db->Exists(mBox))
+    if (db == nullptr || !db->Exists(mBox) || !AbsolutePathToSysFile(path, file))
         return lh::UIDRef();
-    if (!AbsolutePathToSysFile(path, file)) {
-        if (notThere != nullptr)
-            *notThere = !fileThere;  // a path that names no file on disk
-        return lh::UIDRef();
-    }
     lh::UID picture = FirstChild(*db, mBox);
     lh::UID link = picture == lh::kInvalidUID ? lh::kInvalidUID : QueryLinkFromImage(*db, picture);
     if (link == lh::kInvalidUID)
         return lh::UIDRef();
     // The host's relink looks at the file once, also for whether it is there.
     lh::UID fresh = lh::kInvalidUID;
-    lh::ErrorCode err = fileThere ? lh::RelinkLink(*db, link, file.path, &fresh)
-                                  : lh::RelinkLinkIfThere(*db, link, file.path, &fresh, notThere);
+    lh::ErrorCode err = lh::RelinkLinkIfThere(*db, link, file.path, &fresh, nullptr);
     if (err != lh::kSuccess)
         return lh::UIDRef();
     picture = FirstChild(*db, mBox);
@@ -233,7 +227,6 @@ short CInPictureBox::LoadPictureInternal(const lh::HostString& path, long flags)
 {
     bool embed = (flags & kLoadPictureEmbed) != 0 ||
                  ((flags & kLoadPictureEmbedIfEmbedded) != 0 && GetPictureState() == kPictureStateEmbedded);
-    bool fileThere = (flags & kLoadPictureFileThere) != 0;
     lh::Database* db = Document();
     if (db == nullptr || !db->Exists(mBox))
         return -1;
@@ -247,16 +240,13 @@ short CInPictureBox::LoadPictureInternal(const lh::HostString& path, long flags)
 
     CSSequencePtr sequence(1);
     lh::ErrorCode state = 1;
-    bool notThere = false;
     if (filled) {
-        if (!ReplaceLink(path, fileThere, &notThere).IsNull())
+        if (!ReplaceLink(path).IsNull())
             state = 0;
     } else {
+        // A file that is not there is a failure like any other: nothing is placed.
         CSFile file;
-        // The place command refuses a missing file itself.
-        bool converted = AbsolutePathToSysFile(path, file);
-        notThere = !fileThere && (!converted || !DoesFileExist(file));
-        if (converted && !notThere) {
+        if (AbsolutePathToSysFile(path, file) && DoesFileExist(file)) {
             // The new frame's place, 100 points square at the current page's top-left; only a
             // place needs it, a relink keeps the frame where it is.
             lh::PMRect page = lh::PageBounds(*view->document, view->page);
@@ -271,7 +261,7 @@ short CInPictureBox::LoadPictureInternal(const lh::HostString& path, long flags)
     if (state == 0 && embed && CreateAndProcessStoreInternalCmd() != 0)
         state = 1;
     sequence.SetState(state);
-    return state == 0 ? 0 : notThere ? kLoadPictureNotThere : -1;
+    return state == 0 ? 0 : -1;
 }
 
 short CInPictureBox::ClearPicture()

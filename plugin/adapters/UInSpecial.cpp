@@ -28,7 +28,7 @@ short CInSpecial::Initalize(long firstPage, long lastPage, short type, long flag
     mPending.Clear();
     mCurrent = lh::kInvalidUID;
     mSpreadAt = 0;
-    mSpreadAtUID = lh::kInvalidUID;
+    mSpreadAtChanges = 0;
     mPagesBefore = 0;
     return 0;
 }
@@ -64,20 +64,24 @@ bool CInSpecial::GetPageItems(int32_t pageIndex)
     lh::Database* db = mDocument == 0 ? nullptr : inGetDocumentByHandle(mDocument);
     if (db == nullptr || pageIndex < 0)
         return false;
+    // Read through the document's unchangeable face: a changeable spread or page handed out
+    // counts as a change of the pages, and would end the walk's start below for nothing.
+    const lh::Database& doc = *db;
     // The spread that holds the page, counting pages across spreads.
-    const std::vector<lh::UID>& spreads = mMasterMode == 1 ? db->Root().masterSpreads : db->Root().spreads;
+    const std::vector<lh::UID>& spreads = mMasterMode == 1 ? doc.Root().masterSpreads : doc.Root().spreads;
     lh::UID walkedSpread = lh::kInvalidUID;
     int32_t indexInSpread = 0;
     int32_t counted = 0;
     size_t at = 0;
-    // The walk's last spread is the start when it is still in its place and the page lies
-    // at or after it; else the pages are counted from the first spread.
-    if (mSpreadAt < spreads.size() && spreads[mSpreadAt] == mSpreadAtUID && pageIndex >= mPagesBefore) {
+    // The walk's last spread is the start while no spread or page of the document has changed
+    // since it was found (a page added to an earlier spread moves every later page on) and
+    // the page lies at or after it; else the pages are counted from the first spread.
+    if (mSpreadAtChanges == doc.StructureChanges() && mSpreadAt < spreads.size() && pageIndex >= mPagesBefore) {
         at = mSpreadAt;
         counted = mPagesBefore;
     }
     for (; at < spreads.size(); ++at) {
-        const lh::Object* s = db->Get(spreads[at]);
+        const lh::Object* s = doc.Get(spreads[at]);
         if (s == nullptr)
             return false;
         int32_t pages = static_cast<int32_t>(s->pages.size());
@@ -85,7 +89,7 @@ bool CInSpecial::GetPageItems(int32_t pageIndex)
             walkedSpread = spreads[at];
             indexInSpread = pageIndex - counted;
             mSpreadAt = at;
-            mSpreadAtUID = walkedSpread;
+            mSpreadAtChanges = doc.StructureChanges();
             mPagesBefore = counted;
             break;
         }
@@ -97,15 +101,15 @@ bool CInSpecial::GetPageItems(int32_t pageIndex)
     lh::UIDList items(db);
 
     lh::UID itemSpread = walkedSpread;
-    lh::UID wantedPage = db->Get(walkedSpread)->pages[static_cast<size_t>(indexInSpread)];
+    lh::UID wantedPage = doc.Get(walkedSpread)->pages[static_cast<size_t>(indexInSpread)];
     if (mFlags & kSpecialAppliedMaster) {
-        std::vector<lh::UID> pages = lh::AllPages(*db, false);
+        std::vector<lh::UID> pages = lh::AllPages(doc, false);
         if (pageIndex >= static_cast<int32_t>(pages.size()))
             return true;
-        const lh::Object* page = db->Get(pages[static_cast<size_t>(pageIndex)]);
+        const lh::Object* page = doc.Get(pages[static_cast<size_t>(pageIndex)]);
         if (page == nullptr || page->master == lh::kInvalidUID)
             return true;  // no master applied: an empty page
-        const lh::Object* master = db->Get(page->master);
+        const lh::Object* master = doc.Get(page->master);
         if (master == nullptr || master->cls != lh::kMasterSpreadClass || page->masterIndex < 0 ||
             page->masterIndex >= static_cast<int32_t>(master->pages.size()))
             return false;
@@ -114,11 +118,11 @@ bool CInSpecial::GetPageItems(int32_t pageIndex)
     }
 
     // Every item of the spread, pasteboard included; the owner filter picks the page's.
-    for (lh::UID item : lh::TopLevelItems(*db, itemSpread))
+    for (lh::UID item : lh::TopLevelItems(doc, itemSpread))
         items.Append(item);
     // The first page of a spread of its own keeps every item: each lies on the page or on
     // its spread's pasteboard, so the filter need not work out where each one lies.
-    const lh::Object* spreadOfItems = static_cast<const lh::Database*>(db)->Get(itemSpread);
+    const lh::Object* spreadOfItems = doc.Get(itemSpread);
     const bool keepAll = itemSpread == walkedSpread && indexInSpread == 0 && spreadOfItems != nullptr &&
                          spreadOfItems->pages.size() == 1;
     for (long m = items.Length() - 1; m >= 0; --m) {

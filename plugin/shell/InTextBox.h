@@ -47,9 +47,9 @@ public:
     void Release() override { delete this; }
     short Initalize(long uid) override;
     short LoadText(char* data, long flags) override;
-    short LoadTextPart(char* data, long flags, long start, long end) override;
+    short LoadTextPart(char* data, long start, long end, long flags) override;
     short ExportText(IOS_String& out, long flags) override;
-    short ExportTextPart(IOS_String& out, long flags, long start, long end) override;
+    short ExportTextPart(IOS_String& out, long start, long end, long flags) override;
     short AdjustText(long flags) override;
     short ClearText() override { return ClearTextPart(0); }
     short ThreadToBox(long target, long) override;

@@ -140,7 +140,7 @@ short CInTextBox::LoadTextInternal(char* data, long flags)
     return result;
 }
 
-short CInTextBox::LoadTextPart(char* data, long flags, long start, long end)
+short CInTextBox::LoadTextPart(char* data, long start, long end, long flags)
 {
     lh::UIDRef story = GetTextModel();
     if (story.IsNull() || start < 0 || end < 0 || start > INT32_MAX || end > INT32_MAX)
@@ -162,7 +162,7 @@ short CInTextBox::LoadTextPart(char* data, long flags, long start, long end)
         CInTextBox cellBox;
         if (cellBox.Bind({story.db, cell}) != 0)
             return kPartFailed;
-        return cellBox.LoadTextPart(data, flags, offset, offset);
+        return cellBox.LoadTextPart(data, offset, offset, flags);
     }
     if (end > start && DeleteTextPart(start, end - start) != 0)
         return kPartFailed;
@@ -200,7 +200,7 @@ short CInTextBox::ExportText(IOS_String& out, long flags)
     return result;
 }
 
-short CInTextBox::ExportTextPart(IOS_String& out, long flags, long start, long end)
+short CInTextBox::ExportTextPart(IOS_String& out, long start, long end, long flags)
 {
     lh::WideString text;
     if ((flags & kTextFlagPlain) != 0) {

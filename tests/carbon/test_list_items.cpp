@@ -478,10 +478,13 @@ TEST_F(TreeListTest, SortingAsksTheDialogAndASelectionReachesItTwice)
         return Text(list, x, 0) > Text(list, y, 0) ? 0x101 : 0x100;
     };
     ControlRef browser = list->GetControl();
-    list->SortListOW(nullptr, 0, 1);
+    // The browser takes the dialog's "sorts after" for "comes first": the decreasing order the
+    // list opens with lists the rows from the smallest text, the increasing one from the
+    // greatest.
+    list->SortListOW(nullptr, 0, 0);
     EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id(rows[2]), Id(rows[0]), Id(rows[1])}));
     EXPECT_EQ(columns.front(), 0);
-    list->SortListOW(nullptr, 0, 0);
+    list->SortListOW(nullptr, 0, 1);
     EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{Id(rows[1]), Id(rows[0]), Id(rows[2])}));
 
     mDialog->mTreeActions.clear();
@@ -520,7 +523,7 @@ TEST_F(TreeListTest, RowsFilledAfterTheyAreAddedAreSortedInOnceByTheirTexts)
         ++compares;
         return Text(list, x, 0) > Text(list, y, 0) ? 1 : 0;
     };
-    list->SortListOW(nullptr, 0, 1);
+    list->SortListOW(nullptr, 0, 0);   // from the smallest text, as the list opens
     ControlRef browser = list->GetControl();
     const long count = 64;
     std::map<std::string, PLItem*> byName;

@@ -190,10 +190,9 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
 {
     const std::vector<WideCase> cases = {
         {"read the text", [](CWString& s) { ASSERT_NE(s.Get(), nullptr); EXPECT_EQ(s.Get()[0], 0); }, "", false},
-        {"length and size",
+        {"length",
          [](CWString& s) {
              EXPECT_EQ(s.Len(), 0);
-             EXPECT_EQ(s.GetEngine().GetSize(), 0);
              EXPECT_EQ(s.GetEngine().LastChar(), 0);
              EXPECT_EQ(s.GetChar(0), 0);
              EXPECT_EQ(s.GetChar(1), 0);
@@ -240,7 +239,6 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
              e.ToUpper();
              e.TrimChars(W(u" "));
              e.ReplaceArray(W(u"a"), W(u"b"));
-             e.SetChar(0, 'x');  // outside the storage: ignored
              CWString part;
              EXPECT_EQ(s.Extract(part, 0, 0), 1);
              EXPECT_EQ(part.Len(), 0);
@@ -267,6 +265,9 @@ TEST(EmptyStrings, WideOperationsOnAnEmptyString)
         {"append", [](CWString& s) { EXPECT_EQ(s.Add(W(u"ab")), 2); }, "ab", true},
         {"append a number", [](CWString& s) { EXPECT_EQ(s.GetEngine().AddInt32(-42), 3); }, "-42", true},
         {"insert", [](CWString& s) { s.GetEngine().Insert(0, W(u"xy")); }, "xy", true},
+        // The room a caller is told of, or writes a unit into, is given when it asks.
+        {"size", [](CWString& s) { EXPECT_EQ(s.GetEngine().GetSize(), 63); }, "", true},
+        {"write a unit", [](CWString& s) { s.GetEngine().SetChar(0, 'x'); }, "x", true},
         {"sized, then written by the caller",
          [](CWString& s) {
              ASSERT_EQ(s.SetSize(5), 0);
@@ -303,7 +304,11 @@ TEST(EmptyStrings, FirstStorageOfAWideStringFitsATextSetWholeAndGivesSlackToOneT
     struct Case {
         const char* name;
         std::function<void(IUNI_WString&)> op;
-        long size;
+        long size;  // the room the storage holds, before anyone asks its size
+    };
+    // The room held, read without giving the string the room GetSize would.
+    struct Held : IUNI_WString {
+        long Room() { return Capacity(); }
     };
     const std::vector<unsigned short> longText(100, 'x');
     std::vector<unsigned short> longZ(longText);
@@ -331,9 +336,10 @@ TEST(EmptyStrings, FirstStorageOfAWideStringFitsATextSetWholeAndGivesSlackToOneT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        IUNI_WString s;
+        Held s;
         c.op(s);
-        EXPECT_EQ(s.GetSize(), c.size);
+        EXPECT_EQ(s.Room(), c.size);
+        EXPECT_EQ(s.GetSize(), c.size > 63 ? c.size : 63) << "what a caller is told";
     }
 }
 

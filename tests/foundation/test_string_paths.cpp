@@ -3,6 +3,7 @@
 #include "paths_test_support.h"
 
 #include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_globale.h"
 #include "QMExtensions.h"
 
 using namespace paths_test;
@@ -93,6 +94,32 @@ TEST_F(StringPaths, SetFSSpecWritesTheColonPathWithoutATrailingColon)
     s.Set(T("kept"));
     EXPECT_EQ(s.SetFSSpec(missing, 0x1000), fnfErr) << "the file reference needs an existing item";
     EXPECT_STREQ(s.Get(), "kept");
+}
+
+// A string made from a file specification holds its colon path in Mac Roman; one made from a
+// specification of nothing is an empty, usable string, and the error register says why.
+TEST_F(StringPaths, AStringMadeFromAFileSpecificationHoldsItsColonPath)
+{
+    struct Case {
+        std::string posix;
+        std::string want;  // the text of the new string
+        long error;        // the error register afterwards
+    };
+    const Case cases[] = {
+        {Path("docs/a:b.tif"), MacRomanColon(Path("docs/a:b.tif")), 0},
+        {Path("docs/Bilder-\xC3\xA4") + "/", WithoutTrailingColon(MacRomanColon(Path("docs/Bilder-\xC3\xA4"))), 0},
+        {Path("docs/none.tif"), "", fnfErr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.posix);
+        FSSpec spec = SpecOf(c.posix);
+        ZIM_ClearError();
+        CString s(spec);
+        EXPECT_FALSE(s.IsConstructFailed());
+        EXPECT_EQ(s.Get(), c.want);
+        EXPECT_EQ(s.GetEncoding(), kZIMEncoding_MacRoman);
+        EXPECT_EQ(ZIM_GetError(), c.error);
+    }
 }
 
 TEST_F(StringPaths, SetFSSpecConvertsWithOtherFlags)

@@ -42,16 +42,62 @@ protected:
 
 // --- Storage ------------------------------------------------------------------------------
 
-TEST(WideEngineStorage, StartsEmptyWithoutStorage)
+TEST(WideEngineStorage, StartsEmptyWithRoomFor63Units)
 {
     IUNI_WString s;
     EXPECT_FALSE(s.IsConstructFailed());
     EXPECT_EQ(s.Len(), 0);
-    EXPECT_EQ(s.GetSize(), 0) << "room for 63 units comes with the first text";
+    EXPECT_EQ(s.GetSize(), 63);
     EXPECT_EQ(s.IsNil(), 1);
     EXPECT_EQ(s.IsDigit(), 1) << "every unit of no units passes";
     EXPECT_EQ(s.LastChar(), 0);
     EXPECT_EQ(s.LastCharOffset(), 0);
+}
+
+// A new string, and one given a short text whole, has room for 63 units: every unit within
+// it can be written one by one and read back, through SetChar or into the buffer itself, and
+// the text is what was written.
+TEST(WideEngineStorage, EveryUnitWithinTheRoomOfANewStringCanBeWritten)
+{
+    for (const char* first : {"", "ab"}) {
+        SCOPED_TRACE(first);
+        IUNI_WString bySetChar;
+        IUNI_WString byBuffer;
+        if (*first != 0) {
+            bySetChar.SetUTF8(C(first));
+            byBuffer.SetUTF8(C(first));
+        }
+        EXPECT_EQ(U8(bySetChar), first);
+        ASSERT_EQ(bySetChar.GetSize(), 63);
+        ASSERT_EQ(byBuffer.GetSize(), 63);
+        EXPECT_EQ(U8(bySetChar), first) << "asking the size keeps the text";
+        // Units written from the far end of the room back to the start.
+        for (long i = 62; i >= 0; --i)
+            bySetChar.SetChar(i, static_cast<unsigned short>('A' + i % 26));
+        bySetChar.SetChar(63, 0);
+        for (long i = 0; i < 63; ++i)
+            byBuffer.Get()[i] = static_cast<unsigned short>('A' + i % 26);
+        byBuffer.Get()[63] = 0;
+        std::string want;
+        for (long i = 0; i < 63; ++i)
+            want += static_cast<char>('A' + i % 26);
+        EXPECT_EQ(U8(bySetChar), want);
+        EXPECT_EQ(U8(byBuffer), want);
+        EXPECT_EQ(bySetChar.GetChar(62), 'A' + 62 % 26);
+    }
+
+    // A unit written into a new string without its size asked first: the rest of the room
+    // holds zeros, so the text ends behind it.
+    IUNI_WString one;
+    one.SetChar(0, 'q');
+    EXPECT_EQ(U8(one), "q");
+    IUNI_WString far;
+    far.SetChar(40, 'q');
+    EXPECT_EQ(far.Len(), 0);
+    EXPECT_EQ(far.GetChar(40), 'q');
+    IUNI_WString beyond;
+    beyond.SetChar(64, 'q');
+    EXPECT_EQ(beyond.GetChar(64), 0) << "beyond the room: ignored";
 }
 
 TEST(WideEngineStorage, SetSizeDoublesWhenItGrowsAndCutsALongerText)

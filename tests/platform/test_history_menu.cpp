@@ -95,6 +95,46 @@ TEST_F(HistoryMenu, NewEntriesComeFirstAgeTheOthersAndKeepTheItemsInPlace)
     EXPECT_NE(gOS_ZIMMainPtr->GetFrameworkPreferences()->GetArray(-500), nullptr);
 }
 
+// The preferences are read afresh at every start, into a new container: a history menu made
+// before goes on with the list as the new preferences hold it, and its additions land there.
+TEST_F(HistoryMenu, TheListIsTheOneOfThePreferencesReadLast)
+{
+    COS_ZIMMain* app = Start(nullptr);
+    COS_HistoryMenu history;
+    ASSERT_EQ(history.AddMenuItems(mMenu, 7, 3, 0), 1);
+    ASSERT_EQ(history.AddToHistorieList(T("A"), nullptr), 1);
+    // The preferences read again, into a container made while the old one still lives (so
+    // that it lies elsewhere), as a start reads them from the file.
+    app->SetReadPrefsHook([](COS_ZIMMain* self) -> short {
+        auto* fresh = new CB_LLArray();
+        fresh->Set(self->GetPreferences());
+        self->SetPreferences(fresh);
+        return 0;
+    });
+    CB_LLArray* before = app->GetPreferences();
+    ASSERT_EQ(app->ReadXTPref(), 0);
+    app->SetReadPrefsHook(nullptr);
+    ASSERT_NE(app->GetPreferences(), before) << "a new container";
+
+    EXPECT_EQ(history.ExistHistoryItem(T("A")), 1);
+    EXPECT_EQ(history.AddToHistorieList(T("B"), nullptr), 1);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"B", "A"}));
+    EXPECT_STREQ(history.GetMenuItemText(history.GetMenuItem(T("B"))), "B");
+    CB_LLArray* lists = app->GetFrameworkPreferences()->GetArray(-500);
+    ASSERT_NE(lists, nullptr);
+    CB_LLArray* list = lists->GetArray(7);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> stored;
+    for (long rank = 1; rank <= 2; ++rank)
+        if (CB_LLArray* entry = history.GetHistoryItem(rank))
+            stored.push_back(entry->GetAsChar(-497));
+    EXPECT_EQ(stored, (std::vector<std::string>{"B", "A"}));
+    long entries = 0;
+    for (CB_LLItem* it = list->GetFirst(); it != nullptr; it = it->GetNext())
+        ++entries;
+    EXPECT_EQ(entries, 2) << "both entries in the preferences read last";
+}
+
 TEST_F(HistoryMenu, MissingFilesAreSkippedAndRaiseTheMaximum)
 {
     Start(nullptr);

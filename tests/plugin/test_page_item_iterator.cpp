@@ -195,6 +195,37 @@ TEST_F(PageItems, EachPageIsFoundWhateverWasAskedBefore)
     EXPECT_EQ(first(1), f1);
 }
 
+TEST_F(PageItems, APageAddedToAnEarlierSpreadDuringAWalkMovesTheLaterPagesOn)
+{
+    // Three spreads of one page, a frame on each; page 2 (the second spread's) is asked, a
+    // page is added to the first spread, and the page now third is the second spread's.
+    lh::Application& app = lh::Application::Get();
+    lh::Database* three = app.NewDocument("three");
+    ASSERT_NE(three, nullptr);
+    lh::UID layer = three->Root().layers.front();
+    std::vector<lh::UID> spreads = {three->Root().spreads.front()};
+    spreads.push_back(lh::NewSpread(*three, false));
+    spreads.push_back(lh::NewSpread(*three, false));
+    std::vector<lh::UID> frames;
+    for (lh::UID spread : spreads) {
+        if (three->Get(spread)->pages.empty())  // a new document may come with its first page
+            lh::AddPage(*three, spread, 595, 842);
+        ASSERT_EQ(three->Get(spread)->pages.size(), 1u);
+        frames.push_back(lh::NewFrame(*three, spread, layer, {10, 10, 100, 100}));
+    }
+    ASSERT_EQ(app.FrontDocument(), three);
+    CInSpecial walk;
+    walk.Initalize(1, 3, 0, 0x8000);
+    auto first = [&](int32_t page) {
+        EXPECT_TRUE(walk.GetPageItems(page)) << page;
+        return walk.Nextbox() == 1 ? walk.GetCurBox() : lh::kInvalidUID;
+    };
+    EXPECT_EQ(first(1), frames[1]);
+    ASSERT_NE(lh::AddPage(*three, spreads[0], 595, 842), lh::kInvalidUID);
+    EXPECT_EQ(first(2), frames[1]);
+    EXPECT_EQ(first(3), frames[2]);
+}
+
 TEST_F(PageItems, ExpandingAListWorksOnItsOwnDatabase)
 {
     lh::UIDList list(db, {g1, f4});

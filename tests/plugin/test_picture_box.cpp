@@ -210,11 +210,10 @@ TEST_F(PictureBox, AFailedLoadLeavesTheDocumentAsItWas)
         short result;
         long commands;  // commands run
     } cases[] = {
-        {"relink to a missing file", linked, Path("none.pdf"), 0, 0, kLoadPictureNotThere, 0},
-        {"relink to a folder", linked, mDir.Path(), 0, 0, kLoadPictureNotThere, 0},
-        {"place a missing file", empty, Path("none.pdf"), 0, 0, kLoadPictureNotThere, 0},
-        {"relink to a file said to be there but gone", linked, Path("none.pdf"), 0, kLoadPictureFileThere, -1, 1},
-        {"place a file said to be there but gone", empty, Path("none.pdf"), 0, kLoadPictureFileThere, -1, 1},
+        {"relink to a missing file", linked, Path("none.pdf"), 0, 0, -1, 0},
+        {"relink to a folder", linked, mDir.Path(), 0, 0, -1, 0},
+        {"place a missing file", empty, Path("none.pdf"), 0, 0, -1, 0},
+        {"place a folder", empty, mDir.Path(), 0, 0, -1, 0},
         {"the relink command fails", linked, Path("b.pdf"), lh::kRelinkCmdClass, 0, -1, 1},
         {"the replace command fails after placing", empty, Path("b.pdf"), lh::kReplaceCmdClass, 0, -1, 2},
         {"the embed asked for fails after the relink", linked, Path("b.pdf"), lh::kEmbedLinkCmdClass, 1, -1, 2},
@@ -241,14 +240,13 @@ TEST_F(PictureBox, AFailedLoadLeavesTheDocumentAsItWas)
     EXPECT_EQ(LinkedPath(linked), Path("a.pdf"));
 }
 
-TEST_F(PictureBox, ARelinkOfAFileJustFoundLooksAtItOnce)
+TEST_F(PictureBox, ARelinkLooksAtItsFileOnce)
 {
-    // The relink's one open decides whether the file is there and reads its facts, whether
-    // or not its caller has just found the file.
+    // The relink's one open decides whether the file is there and reads its facts.
     struct Case {
         long flags;
         long lookups;
-    } cases[] = {{kLoadPictureFileThere, 1}, {kLoadPictureFileThere | kLoadPictureMasterPage, 1}, {0, 1}};
+    } cases[] = {{kLoadPictureMasterPage, 1}, {0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         lh_testing::ResetFileLookups();

@@ -22,7 +22,7 @@ using text_box_test::TextBoxTest;
 std::string Exported(CInTextBox& box, long flags, long start = -1, long end = -1)
 {
     CString out;
-    short err = start < 0 ? box.ExportText(out, flags) : box.ExportTextPart(out, flags, start, end);
+    short err = start < 0 ? box.ExportText(out, flags) : box.ExportTextPart(out, start, end, flags);
     EXPECT_EQ(err, 0) << flags;
     return out.Get() == nullptr ? std::string() : std::string(out.Get());
 }
@@ -316,10 +316,26 @@ TEST_F(TextBoxTest, PartialLoadsReplaceARangeAndRefuseAnEndPastTheText)
         SetUp();
         Put(frame, u"abcdef");
         auto box = Bind(frame);
-        EXPECT_EQ(box->LoadTextPart(const_cast<char*>(c.data.c_str()), c.flags, c.start, c.end), c.result) << c.data;
+        EXPECT_EQ(box->LoadTextPart(const_cast<char*>(c.data.c_str()), c.start, c.end, c.flags), c.result) << c.data;
         EXPECT_EQ(TextOf(frame), c.text) << c.data;
         TearDown();
     }
+}
+
+// A host that calls through the interface gives the range before the flags: a part loaded at
+// [1, 2) replaces the one character there, and the part exported from 1 to 1 is that character.
+TEST_F(TextBoxTest, ThePartCallsTakeTheRangeBeforeTheFlags)
+{
+    Put(frame, u"abc");
+    auto* box = static_cast<IOS_TextBox*>(CreateHostAdapter(6));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->Initalize(frame), 0);
+    EXPECT_EQ(box->LoadTextPart(const_cast<char*>("X"), 1, 2, 0x02), 0);
+    EXPECT_EQ(TextOf(frame), u"aXc");
+    CString out;
+    EXPECT_EQ(box->ExportTextPart(out, 1, 1, 0x02), 0);
+    EXPECT_STREQ(out.Get(), "X");
+    box->Release();
 }
 
 // The frame's story holds "ab" and a 2 x 2 table: its own model is "ab", the table's anchor
@@ -357,7 +373,7 @@ TEST_F(TextBoxTest, APartialLoadPastTheStoryGoesIntoTheTableCellThatHoldsItsStar
                                        }),
                   lh::kSuccess);
         auto box = Bind(frame);
-        EXPECT_EQ(box->LoadTextPart(const_cast<char*>(c.data.c_str()), c.flags, c.start, 0), 0) << c.start;
+        EXPECT_EQ(box->LoadTextPart(const_cast<char*>(c.data.c_str()), c.start, 0, c.flags), 0) << c.start;
         EXPECT_EQ(TextOf(frame), c.story) << c.start;
         lh::TableGrid grid;
         ASSERT_TRUE(lh::ReadTableGrid(*doc, table, &grid));
@@ -370,7 +386,7 @@ TEST_F(TextBoxTest, APartialLoadPastTheStoryGoesIntoTheTableCellThatHoldsItsStar
     // Without a table nothing lies past the story's model.
     SetUp();
     Put(frame, u"ab");
-    EXPECT_EQ(Bind(frame)->LoadTextPart(const_cast<char*>("Z"), 0x02, 3, 0), 0);
+    EXPECT_EQ(Bind(frame)->LoadTextPart(const_cast<char*>("Z"), 3, 0, 0x02), 0);
     EXPECT_EQ(TextOf(frame), u"ab");
 }
 
@@ -386,7 +402,7 @@ TEST_F(TextBoxTest, ExportsGiveTheTextInTheAskedForm)
     EXPECT_NE(Exported(*box, 0x04).find("abcdef"), std::string::npos);
 
     CString out;
-    EXPECT_EQ(box->ExportTextPart(out, 0x02, 4, 2), -108);
+    EXPECT_EQ(box->ExportTextPart(out, 4, 2, 0x02), -108);
     EXPECT_EQ(box->ExportText(out, 0), -1);
 
     SetUp();

@@ -295,11 +295,11 @@ TEST_F(TagsTest, APartialTaggedLoadIntoATableCellConvertsTheCellsLinkTags)
     // 2 and 3.
     auto box = Bind(frame);
     char tagged[] = "aTOLV3_B(1,2,)xTOLV_Eb";
-    EXPECT_EQ(box->LoadTextPart(tagged, 0x04, 3, 0), 0);
+    EXPECT_EQ(box->LoadTextPart(tagged, 3, 0, 0x04), 0);
     EXPECT_EQ(cellText(1), u"a\uFEFFOne\uFEFFb");
     EXPECT_EQ(links.calls, std::vector<std::string>{"QueryLink 1 1 2 0"});
     char kept[] = "TOLV3_B(1,2,)yTOLV_E";
-    EXPECT_EQ(box->LoadTextPart(kept, 0x44, 2, 0), 0);
+    EXPECT_EQ(box->LoadTextPart(kept, 2, 0, 0x44), 0);
     EXPECT_EQ(cellText(0), u"TOLV3_B(1,2,)yTOLV_E");
     EXPECT_EQ(TextOf(frame), u"\uFEFF");
     UnregisterHiddenText();

@@ -67,9 +67,11 @@ PLItem* SimTreeList::NextSelRowOW()
 short SimTreeList::SortListOW(PLItem* parent, long col, short ascending)
 {
     std::vector<PLItem*>& rows = mKids[parent];
+    // As the toolkit's list: the dialog's "sorts after" is taken for "comes first", so the
+    // increasing order lists from the greatest and the decreasing one from the smallest.
     std::stable_sort(rows.begin(), rows.end(), [&](PLItem* a, PLItem* b) {
-        return ascending != 0 ? mDlog->TreeListSortItem(GetItemNo(), b, a, col) != 0
-                              : mDlog->TreeListSortItem(GetItemNo(), a, b, col) != 0;
+        return ascending != 0 ? mDlog->TreeListSortItem(GetItemNo(), a, b, col) != 0
+                              : mDlog->TreeListSortItem(GetItemNo(), b, a, col) != 0;
     });
     return 0;
 }

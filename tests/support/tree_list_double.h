@@ -321,8 +321,9 @@ public:
         return 0;
     }
     void EnableOW(short enable) override { mEnabled = enable; }
-    // The platform sorts a level with the dialog's order: a row goes after another when the
-    // dialog says so (a stable sort, so rows the order calls equal keep their places).
+    // The platform sorts a level with the dialog's order as the toolkit's list does: with
+    // ascending 0 a row goes after another when the dialog says so, with ascending 1 before it
+    // (a stable sort, so rows the order calls equal keep their places).
     short SortListOW(PLItem* parent, long col, short ascending) override;
 
     // --- The user.

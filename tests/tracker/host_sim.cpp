@@ -305,13 +305,13 @@ public:
     }
     short LoadPictureW(IOS_WString* path, long flags) override
     {
-        // Like the real host, a load not told that its file is there looks for it, and a
-        // file that is not there (or a folder) is refused before anything else.
-        if ((flags & kLoadPictureFileThere) == 0 && (path == nullptr || IMAC_KindOfPath(path) != kIMAC_PathFile)) {
-            ++mHost.mLoadsNotFoundFirst;
-            return kLoadPictureNotThere;
+        // Like the real host, the load looks for its file, and a file that is not there (or
+        // a folder) is refused before anything else.
+        if (path == nullptr || IMAC_KindOfPath(path) != kIMAC_PathFile) {
+            ++mHost.mLoadsRefusedNotThere;
+            return -1;
         }
-        return Load("LoadPictureW", path != nullptr ? path->GetUTF8() : "", flags);
+        return Load("LoadPictureW", path->GetUTF8(), flags);
     }
     short AdjustPicture(long) override { return 0; }
     short ClearPicture() override { return 0; }
@@ -324,11 +324,6 @@ public:
 private:
     short Load(const char* what, const std::string& path, long flags)
     {
-        // The log shows the flags that change the load; whether the caller said it had just
-        // found the file is counted apart.
-        if ((flags & kLoadPictureFileThere) == 0)
-            ++mHost.mLoadsNotFoundFirst;
-        flags &= ~static_cast<long>(kLoadPictureFileThere);
         mHost.mLog.push_back(std::string(what) + " " + Num(mBox) + " " + path + " " + Num(flags));
         Box* b = mHost.FindBox(mBox);
         if (b == nullptr)

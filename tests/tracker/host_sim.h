@@ -144,7 +144,7 @@ public:
 
     // --- What the core did.
     std::vector<std::string> mLog;  // "LoadPicture 12 <path> 17", "GotoBox 12", "SetCurrentDoc 2", ...
-    long mLoadsNotFoundFirst = 0;   // loads whose flags did not say the file was just found there
+    long mLoadsRefusedNotThere = 0;  // wide loads refused (-1) because no file was at their path
     long mStateQuestions = 0;       // GetPictureState calls (each makes a real host look at a file)
     std::vector<long> mMade;        // every identifier an object was made for
     std::map<long, long> mAsked;    // how often an object was asked for, by identifier, answered or not

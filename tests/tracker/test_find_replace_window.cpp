@@ -445,12 +445,12 @@ TEST_F(FindReplaceWindow, TheSortOrderIsStrict)
     EXPECT_EQ(mWindow->TreeListSortItem(kFRItem_List, Row(2), Row(0), 0), oldAfterNew ? 0 : 1);
     EXPECT_EQ(mWindow->TreeListSortItem(kFRItem_Find, Row(0), Row(2), 0), 0) << "another item";
     EXPECT_EQ(mWindow->TreeListSortItem(kFRItem_List, Row(0), nullptr, 0), 0) << "a missing row";
-    // The list sorts its rows with that order.
-    List()->SortList(nullptr, 0, 1);
+    // The list sorts its rows with that order (decreasing, as it opens: from the smallest).
+    List()->SortList(nullptr, 0, 0);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Disk:gone.tif|missing", mNew + ":b.tif|found", mOld + ":a.tif|found"}));
     EXPECT_EQ(Utf8(Record(0)->mNewPath), "Disk:gone.tif") << "the records move with their rows";
     // Rows of equal text keep their order: the two "found" rows stay as they were.
-    List()->SortList(nullptr, 1, 1);
+    List()->SortList(nullptr, 1, 0);
     EXPECT_EQ(Rows(), (std::vector<std::string>{mNew + ":b.tif|found", mOld + ":a.tif|found", "Disk:gone.tif|missing"}));
     EXPECT_EQ(List()->mColumnWidths, (std::vector<long>{464, 116})) << "path 80% of 580, the status the rest";
 }

@@ -110,15 +110,13 @@ TEST_F(LayoutAccess, LoadsSetTheEmbedAndMasterPageFlags)
         // The host's picture is back to its starting state for the next case.
         mHost.FindBox(c.box)->state = c.box % 2 == 0 ? kPictureStateEmbedded : kPictureStatePresent;
     }
-    // The 8-bit loads have just found their file and tell the host, which need not look
-    // again; the wide loads leave the one look to the host.
-    EXPECT_EQ(mHost.mLoadsNotFoundFirst, 10);
+    EXPECT_EQ(mHost.mLoadsRefusedNotThere, 0);
 }
 
 TEST_F(LayoutAccess, AMissingFileOrAFolderIsNotFound)
 {
-    // The 8-bit load refuses it before the host is asked; the host's own look refuses it
-    // for the wide loads, before it loads anything.
+    // The 8-bit load refuses it before the host is asked; for the wide loads the host's own
+    // look refuses it (-1) before it loads anything, and the core then finds no file there.
     for (std::string posix : {mRoot + "/pictures/none.tif", mRoot + "/pictures"}) {
         std::string colon = Colon(posix);
         std::vector<unsigned short> wide = Wide(colon);
@@ -127,7 +125,7 @@ TEST_F(LayoutAccess, AMissingFileOrAFolderIsNotFound)
         EXPECT_EQ(InXP_LoadPictureWithEmbeddedFlagW(11, wide.data(), 0, 1), kZIMErr_NotFound) << posix;
     }
     EXPECT_EQ(mHost.Made(kZIMObjPictureBox), 4) << "the wide loads";
-    EXPECT_EQ(mHost.mLoadsNotFoundFirst, 4);
+    EXPECT_EQ(mHost.mLoadsRefusedNotThere, 4);
     EXPECT_TRUE(mHost.mLog.empty());
     // Any other refusal of the host passes through.
     mHost.mLoadResult = -1;

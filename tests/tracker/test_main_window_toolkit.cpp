@@ -90,6 +90,20 @@ protected:
             titles.push_back(column.title);
         return titles;
     }
+    // The texts of one column of a list item's rows, as its data browser shows them.
+    static std::vector<std::string> ShownTexts(COS_Dlog* window, long item, long column)
+    {
+        auto* list = window != nullptr ? dynamic_cast<COS_DlogItem_Mac_TreeList*>(window->GetDlogItem(item)) : nullptr;
+        std::vector<std::string> texts;
+        if (list == nullptr || list->GetControl() == nullptr)
+            return texts;
+        for (DataBrowserItemID id : qm_testing::DataBrowserRows(list->GetControl())) {
+            CWString text;
+            list->GetColTextOW(text, list->RowOfID(id), column);
+            texts.push_back(text.GetUTF8() != nullptr ? text.GetUTF8() : "");
+        }
+        return texts;
+    }
     // Runs the main window's timer until its machine rests.
     void RunIdle()
     {
@@ -438,26 +452,11 @@ TEST_F(MainWindowOnToolkit, RowsSortByTheirNamesCodePointsAndARenamedRowMoves)
     ControlRef browser = Control(kMainItemTreeList);
     auto* list = dynamic_cast<COS_DlogItem_Mac_TreeList*>(mWin->GetDlogItem(kMainItemTreeList));
     ASSERT_NE(list, nullptr);
-    const bool increasing = qm_testing::InspectDataBrowser(browser).sortOrder == kDataBrowserOrderIncreasing;
-    auto shown = [&] {
-        std::vector<std::string> texts;
-        for (DataBrowserItemID id : qm_testing::DataBrowserRows(browser)) {
-            CWString text;
-            list->GetColTextOW(text, list->RowOfID(id), kMainColName);
-            texts.push_back(text.GetUTF8() != nullptr ? text.GetUTF8() : "");
-        }
-        return texts;
-    };
-    auto sorted = [&](std::vector<std::string> texts) {
-        // UTF-8 byte order is code point order.
-        std::sort(texts.begin(), texts.end());
-        if (!increasing)
-            std::reverse(texts.begin(), texts.end());
-        return texts;
-    };
+    auto shown = [&] { return ShownTexts(mWin, kMainItemTreeList, kMainColName); };
+    // The list opens from the smallest name to the greatest.
     const std::vector<std::string> before = shown();
-    ASSERT_EQ(before.size(), names.size());
-    EXPECT_EQ(before, sorted(names));
+    ASSERT_EQ(before, (std::vector<std::string>{"A.tif", "A.tiff", "B.tif", "a.tif", "a10.tif", "a9.tif", "b.tif",
+                                                "z.tif", "\xC3\xA9.tif", "\xEF\xBC\xA1.tif", "\xF0\x9F\x98\x80.tif"}));
 
     auto name = [&](PLItem* row, const std::string& utf8) {
         CWString text;
@@ -497,16 +496,14 @@ TEST_F(MainWindowOnToolkit, RowsSortByTheirNamesCodePointsAndARenamedRowMoves)
 
     // The first row renamed to sort at the other end moves there when the list next sorts (a
     // row added); the others keep their order.
-    const std::string renamed = increasing ? "\xF4\x8F\xBF\xBD.tif" : "0.tif";
+    const std::string renamed = "\xF4\x8F\xBF\xBD.tif";
     name(a, renamed);
     PLItem* added = list->AddRow(nullptr, kTLPos_Append, 0, nullptr);
     ASSERT_NE(added, nullptr);
     name(added, "m.tif");
-    std::vector<std::string> all(before.begin() + 1, before.end());
-    all.push_back(renamed);
-    all.push_back("m.tif");
-    const std::vector<std::string> after = shown();
-    EXPECT_EQ(after, sorted(all));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"A.tiff", "B.tif", "a.tif", "a10.tif", "a9.tif", "b.tif", "m.tif",
+                                                 "z.tif", "\xC3\xA9.tif", "\xEF\xBC\xA1.tif", "\xF0\x9F\x98\x80.tif",
+                                                 renamed}));
     EXPECT_EQ(list->RowOfID(qm_testing::DataBrowserRows(browser).back()), a);
     mWin->OS_CloseCancel();
     mWin = nullptr;
@@ -712,6 +709,43 @@ TEST_F(MainWindowOnToolkit, TheOtherWindowsListsShowTheirColumnTitles)
     auto* folders = page != nullptr ? dynamic_cast<COS_DlogItem_Mac_TreeList*>(page->GetDlogItem(kSearchItem_Folders)) : nullptr;
     ASSERT_NE(folders, nullptr);
     EXPECT_EQ(folders->KindOf(1), kTLKind_Picture);
+    settings->OS_CloseCancel();
+    qm_testing::RunPending();
+}
+
+// The find-and-replace window's list and the search page's folder list open on the real
+// binding from the smallest text to the greatest, as the main window's list does.
+TEST_F(MainWindowOnToolkit, TheOtherWindowsListsOpenFromTheSmallestText)
+{
+    host_sim::Document& document = mHost.AddDocument("Work:Catalogue.indd");
+    long id = 100;
+    for (const char* path : {"Disk:b.tif", "Disk:c.tif", "Disk:B.tif", "Disk:a.tif"}) {
+        host_sim::Box box;
+        box.id = id++;
+        box.path = path;
+        box.state = kPictureStateMissing;
+        document.boxes.push_back(box);
+    }
+    COS_Dlog* find = Open(kQuillmoorDlogFindReplace);
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(ShownTexts(find, kFRItem_List, 0),
+              (std::vector<std::string>{"Disk:B.tif", "Disk:a.tif", "Disk:b.tif", "Disk:c.tif"}));
+    find->OS_CloseCancel();
+    qm_testing::RunPending();
+
+    CPrefSettings& set = mApp->GetPrefSettings();
+    set.RemoveAllPathNames();
+    for (const char* folder : {"Disk:b", "Disk:c", "Disk:B", "Disk:a"}) {
+        CWString path;
+        path.SetUTF8(const_cast<char*>(folder));
+        set.AddPathName(path, 1);
+    }
+    long result = 0;
+    COS_Dlog* settings = Open(kQuillmoorDlogSettings, reinterpret_cast<long>(&result));
+    ASSERT_NE(settings, nullptr);
+    COS_Dlog* page = ZIM_GetDlogMgr()->FindDlogByResID(kQuillmoorDlogSearchTab);
+    EXPECT_EQ(ShownTexts(page, kSearchItem_Folders, 0),
+              (std::vector<std::string>{"Disk:B", "Disk:a", "Disk:b", "Disk:c"}));
     settings->OS_CloseCancel();
     qm_testing::RunPending();
 }

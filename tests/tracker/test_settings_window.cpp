@@ -390,10 +390,12 @@ TEST_F(SettingsWindow, SortOrderOfTheFolderList)
     for (long column : {0L, 1L, 2L})
         EXPECT_EQ(search->TreeListSortItem(kSearchItem_Folders, a, a, column), 0);
     EXPECT_EQ(search->TreeListSortItem(kSearchItem_Pattern, b, a, 0), 0);
-    list->SortList(nullptr, 0, 1);
+    // The decreasing order (as the list opens) lists from the smallest, the increasing one
+    // from the greatest.
+    list->SortList(nullptr, 0, 0);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Disk:a", "Disk:b"}));
-    list->SortList(nullptr, 1, 0);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"Disk:b", "Disk:a"})) << "descending: not found first";
+    list->SortList(nullptr, 1, 1);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Disk:b", "Disk:a"})) << "from the greatest: not found first";
     EXPECT_EQ(list->mColumnWidths.size(), 2u);
     AnswerMessagesWith(kNo);
 }
