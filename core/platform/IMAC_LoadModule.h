@@ -19,9 +19,9 @@ public:
 
     short Init(void* unused) override;
     void Release() override;
-    // kZIMErr_ModuleLoad (an error of kind 100 recorded) when the folder is no bundle; else 0.
-    // A bundle whose code does not load is held and answers 0 too: the error of kind 100 is
-    // recorded all the same (so the start ends). The path is the message's argument.
+    // kZIMErr_ModuleLoad (an error of kind 100 recorded) when no bundle can be made of the
+    // path; else 0. A bundle whose code does not load is held and answers 0 too: the error of
+    // kind 100 is recorded all the same (so the start ends). The path is the message's argument.
     short Load(char* path) override;
     short UnLoad() override;  // 0; nothing without a bundle
     void* GetProcAddress(char* name) override;
