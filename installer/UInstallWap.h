@@ -37,8 +37,15 @@ public:
     void WAPTimerOW(long id) override;         // one step of the engine
 
     // --- The engine.
+    // Lists the selected components' entries; a component that cannot be listed ends the
+    // installation (FinishInstall) with what the listing recorded in the error log.
     void ScanFiles();
     void GetInstallPath(CB_LLArray* product);
+    // Appends the entries of the source folder's tree. 0; kZIMErr_NotFound, recorded as an
+    // error ("Missing Dir" or "Source outside the installer's folder"), for a source that is
+    // no folder inside the installer's folder (no climb, no link out of it); the placeholder
+    // lookup's error; kZIMErr_Missing without a folder iterator or when an entry cannot be
+    // added.
     short FillCopyList(CString& source, CString& destination, CB_LLArray* component);
     short ExpandDestinationDirectory(CString& path);
     void StartInstall();
