@@ -23,6 +23,11 @@
 namespace {
 
 const char kSourceFile[] = "Dlog/UInstallWap";
+const char kMissingSource[] = "Missing Dir: %s";
+const char kSourceOutside[] = "Source outside the installer's folder: %s";
+const char kCleanUpRefused[] =
+    "Clean-up script not run: it lies neither in the installer's folder nor in a folder the installation "
+    "writes to: %s";
 
 // The copy timer: every millisecond, id 0.
 constexpr unsigned long kCopyInterval = 1;
@@ -225,6 +230,9 @@ void CInstallWap::ScanFiles()
     CB_LLArray* product = main != nullptr ? main->GetProduct(main->GetInfo().mProductIndex) : nullptr;
     if (product == nullptr)
         return;
+    // What the scan finds wrong is recorded for the error list that ends a failed
+    // installation; StartInstall begins the log afresh once the scan is complete.
+    main->StartErrorLog();
     GetInstallPath(product);
     for (CB_LLArray* component : CInstallerMain::SubArrays(product, kInstKey_Component)) {
         if (component->GetValue<long>(kComp_Selected, 0) == 0)
@@ -292,10 +300,20 @@ short CInstallWap::FillCopyList(CString& source, CString& destination, CB_LLArra
     auto* walk = static_cast<IOS_FolderIterator*>(ZIM_CreateObject(kZIMObjFolderIterator, nullptr));
     if (walk == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
-    // A source that is no folder gives nothing to copy: the iterator would list the folder
-    // that would hold it.
-    if (ZIM_IsFolder(source.Get()))
-        walk->Init(source.Get(), kFolderIterateSubfolders | kFolderIterateBundles);
+    // A source must be a folder of the installer's own tree: one that is gone, or that
+    // climbs or links out of the tree, would install nothing (the iterator lists the folder
+    // that would hold a missing path) or another tree, and the user would be told of
+    // success.
+    CInstallerMain* main = Main();
+    const char* refused = !ZIM_IsFolder(source.Get()) ? kMissingSource
+                          : main == nullptr || main->OwnItem(source) != 0 ? kSourceOutside
+                                                                           : nullptr;
+    if (refused != nullptr) {
+        walk->Release();
+        ZIM_AddErrorf(kSourceFile, __LINE__, kZIMErr_NotFound, 0, refused, source.Get());
+        return ZIM_Fail(kZIMErr_NotFound);
+    }
+    walk->Init(source.Get(), kFolderIterateSubfolders | kFolderIterateBundles);
 
     CString expanded(destination);
     // A placeholder whose folder cannot be found would leave its text in every destination
@@ -399,6 +417,36 @@ short CInstallWap::InstallerCreateFolder(CString& path)
     return CreateFolderAfter(path, status);
 }
 
+std::vector<std::string> CInstallWap::DestinationFolders()
+{
+    std::vector<std::string> folders;
+    CInstallerMain* main = Main();
+    CB_LLArray* product = main != nullptr ? main->GetProduct(main->GetInfo().mProductIndex) : nullptr;
+    for (CB_LLArray* component : CInstallerMain::SubArrays(product, kInstKey_Component)) {
+        CString destination(component->GetAsChar(kComp_Destination));
+        if (CInstallerMain::IsRunExternalComponent(component) || destination.Len() == 0 ||
+            ExpandDestinationDirectory(destination) != 0)
+            continue;
+        folders.push_back(destination.Get());
+    }
+    return folders;
+}
+
+short CInstallWap::CleanUpProgram(CString& script, std::string& program)
+{
+    CInstallerMain* main = Main();
+    if (main == nullptr)
+        return ZIM_Fail(kZIMErr_Missing);
+    if (main->OwnProgram(script, program) == 0)
+        return 0;
+    for (const std::string& written : DestinationFolders()) {
+        CString folder(const_cast<char*>(written.c_str()));
+        if (main->ItemInside(script, folder, program) == 0)
+            return 0;
+    }
+    return ZIM_Fail(kZIMErr_NotFound);
+}
+
 short CInstallWap::ExecuteCleanUpScripts()
 {
     short status = 0;
@@ -409,14 +457,13 @@ short CInstallWap::ExecuteCleanUpScripts()
             continue;
         ExpandDestinationDirectory(destination);
         ExpandDestinationDirectory(script);
-        // Only a script that ships inside the installer's folder runs: one named in the host's
-        // folders (or reached through a link out of the installer's) could be anything.
+        // A script runs with the installer's rights: only one that ships with the installer or
+        // lies in a folder this installation writes to, reached without a climb or a link out
+        // of that folder, may run. The others are named to the user, as a warning: the
+        // installation itself is not worse for them.
         std::string program;
-        CInstallerMain* main = Main();
-        if (main == nullptr || main->OwnProgram(script, program) != 0) {
-            ZIM_AddErrorf(kSourceFile, __LINE__, kZIMErr_NotFound, 0, "Clean-up script outside the installer's folder: %s",
-                          script.Get());
-            status = kZIMErr_NotFound;
+        if (CleanUpProgram(script, program) != 0) {
+            ZIM_AddWarningf(kSourceFile, __LINE__, kZIMErr_NotFound, 0, kCleanUpRefused, script.Get());
             continue;
         }
         // The script and its one argument go to the program as they are: no command line is
@@ -466,8 +513,13 @@ void CInstallWap::FinishInstall(short code)
     CInstallerMain* main = Main();
     if (code == 0) {
         mJournal.Commit();
-        if (main != nullptr)
+        if (main != nullptr) {
             main->StopErrorLog();
+            // The installation succeeded; what the user must still know (a clean-up script
+            // that was not run) is shown before the next page.
+            if (main->CountErrors(kZIMErrorKind_Warning) > 0)
+                main->ShowInstallerErrors();
+        }
         LeaveForward(kInstDlogInstall);
         return;
     }

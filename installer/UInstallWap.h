@@ -4,6 +4,7 @@
 // the installation did not succeed, undoes every change it made.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/UB_LLArray.h"
@@ -36,8 +37,15 @@ public:
     void WAPTimerOW(long id) override;         // one step of the engine
 
     // --- The engine.
+    // Lists the selected components' entries; a component that cannot be listed ends the
+    // installation (FinishInstall) with what the listing recorded in the error log.
     void ScanFiles();
     void GetInstallPath(CB_LLArray* product);
+    // Appends the entries of the source folder's tree. 0; kZIMErr_NotFound, recorded as an
+    // error ("Missing Dir" or "Source outside the installer's folder"), for a source that is
+    // no folder inside the installer's folder (no climb, no link out of it); the placeholder
+    // lookup's error; kZIMErr_Missing without a folder iterator or when an entry cannot be
+    // added.
     short FillCopyList(CString& source, CString& destination, CB_LLArray* component);
     short ExpandDestinationDirectory(CString& path);
     void StartInstall();
@@ -47,9 +55,17 @@ public:
     short CreateFolderAfter(CString& path, short status);
     short InstallerCreateFolder(CString& path);
     short CreateStartFolder(CString& path) { return InstallerCreateFolder(path); }
-    // Runs each clean-up script that is a program of the installer's own, with the
-    // component's destination as its one argument; the status of the last one.
+    // Runs each clean-up script, placeholders resolved, that lies inside the installer's
+    // folder or inside a destination folder of the chosen product's components (no climb, no
+    // link out of that folder), with the component's destination as its one argument; a
+    // script elsewhere is not run and is recorded as a warning. The status of the last run.
     short ExecuteCleanUpScripts();
+    // The program a clean-up script may run as (see ExecuteCleanUpScripts): 0 and its
+    // resolved POSIX path, or kZIMErr_NotFound.
+    short CleanUpProgram(CString& script, std::string& program);
+    // The chosen product's destination folders, placeholders resolved (those that cannot be
+    // resolved are left out); run-external components name no folder.
+    std::vector<std::string> DestinationFolders();
     // The roll-back: every change of the installation undone, newest first (copies deleted,
     // the items they replaced and the older copies removed put back, folders made deleted,
     // modes set back). 0, or the first change that could not be undone.

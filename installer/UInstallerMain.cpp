@@ -271,19 +271,33 @@ void CInstallerMain::FinishInstallTask()
 
 short CInstallerMain::OwnProgram(CString& path, std::string& program)
 {
-    program.clear();
-    if (path.Get() == nullptr || path.Len() == 0 || Climbs(path.Get()))
-        return ZIM_Fail(kZIMErr_NotFound);
-    CString full;
-    full.Set(path);
-    MakeFullPath(full);
     CString folder;
     folder.Set(GetApplicationFolder());
-    std::string own = RealPosix(folder);
-    std::string target = RealPosix(full);
-    if (own.empty() || target.empty() || target.compare(0, own.size() + 1, own + "/") != 0)
+    return ItemInside(path, folder, program);
+}
+
+short CInstallerMain::OwnItem(CString& path)
+{
+    std::string resolved;
+    return OwnProgram(path, resolved);
+}
+
+short CInstallerMain::ItemInside(CString& path, CString& folder, std::string& resolved)
+{
+    resolved.clear();
+    if (path.Get() == nullptr || path.Len() == 0 || Climbs(path.Get()) || folder.Get() == nullptr ||
+        folder.Len() == 0 || Climbs(folder.Get()))
         return ZIM_Fail(kZIMErr_NotFound);
-    program = target;
+    CString full, fullFolder;
+    full.Set(path);
+    MakeFullPath(full);
+    fullFolder.Set(folder);
+    MakeFullPath(fullFolder);
+    std::string inside = RealPosix(fullFolder);
+    std::string target = RealPosix(full);
+    if (inside.empty() || target.empty() || target.compare(0, inside.size() + 1, inside + "/") != 0)
+        return ZIM_Fail(kZIMErr_NotFound);
+    resolved = target;
     return 0;
 }
 

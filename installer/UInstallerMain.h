@@ -143,6 +143,13 @@ public:
     // resolved POSIX path, the one to start, so that a link changed after the check leads
     // nowhere new. 0; kZIMErr_NotFound (program empty) otherwise.
     short OwnProgram(CString& path, std::string& program);
+    // Whether the path names an item of the installer's own tree, as OwnProgram tests it:
+    // 0, or kZIMErr_NotFound.
+    short OwnItem(CString& path);
+    // The same test against another folder (as written, or full; itself without a climb):
+    // the item the path names, every link resolved, lies inside the folder, itself resolved.
+    // resolved becomes that item's POSIX path. 0; kZIMErr_NotFound (resolved empty) otherwise.
+    short ItemInside(CString& path, CString& folder, std::string& resolved);
     short GetAskBeforeQuit() const { return mAskBeforeQuit; }
 
     // --- The install description (UInstallerMainData.cpp).

@@ -12,6 +12,8 @@
 namespace {
 
 const char kSourceFile[] = "UInstallerMain";
+// A source folder is copied from the installer's own tree only.
+const char kSourceOutside[] = "Source outside the installer's folder: [%s] %03ld %s";
 
 // The text of a description item; empty when it is missing.
 void Text(CB_LLArray* array, long id, CString& out)
@@ -154,6 +156,8 @@ short CInstallerMain::CheckInstallData()
                 MakeFullPath(source);
                 if (!ZIM_IsFolder(source.Get()))
                     finding(734, true, "Missing Dir: [%s] %03ld %s", tag.Get(), ordinal, written.Get());
+                else if (OwnItem(written) != 0)
+                    finding(__LINE__, true, kSourceOutside, tag.Get(), ordinal, written.Get());
             }
         }
         if (ordinal == 0)

@@ -14,6 +14,7 @@
 #include <Security/Authorization.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -43,6 +44,7 @@ constexpr short kCursorMenu = 149;
 constexpr short kDeathStrings = 128;
 constexpr short kFrameworkWindowKind = 2000;
 constexpr short kThemeCursorCount = 18;
+constexpr int kFatalStartStatus = 1;   // the exit status after the fatal start-up alert
 
 EventLoopTimerRef gIdleTimer = nullptr;
 EventHandlerRef gCommandHandler = nullptr;
@@ -154,9 +156,14 @@ void DeathAlert(short which)
     SetThemeCursor(kThemeArrowCursor);
     Str255 text = {};
     GetIndString(text, kDeathStrings, which);
-    // The program's stop alert shows the text; nothing is left to do after it.
-    StandardAlert(kAlertStopAlert, text, nullptr, nullptr, nullptr);
-    ExitToShell();
+    SInt16 hit = 0;
+    StandardAlert(kAlertStopAlert, text, nullptr, nullptr, &hit);
+    // The reason also goes to standard error, which keeps it where nobody saw the alert, and
+    // the process ends as a failure: nothing was installed.
+    std::fwrite(text + 1, 1, text[0], stderr);
+    std::fputc('\n', stderr);
+    std::fflush(nullptr);
+    std::_Exit(kFatalStartStatus);
 }
 
 SInt32 MyControlDefProc(SInt16, ControlRef control, ControlDefProcMessage message, intptr_t parameter)

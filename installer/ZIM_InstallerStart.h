@@ -27,7 +27,7 @@ extern short gWhichCursor;
 extern unsigned char gAnimateCursor;
 extern short gAnimationStep;
 
-// The program's work; 0 in every case.
+// The program's work; 0 in every case that returns (DeathAlert ends the process with 1).
 int InstallerMainEntry(int argc, char** argv);
 // The quit flag cleared, the command handler and the idle timer installed; the timer's status.
 OSStatus InitToolbox();
@@ -49,7 +49,8 @@ OSErr AEOpenDocHandler(const AppleEvent* event, AppleEvent* reply, long refcon);
 // errAEParamMissed when the event has a missed-keyword attribute (a required parameter was
 // not read), 0 when it has none, other errors as they come.
 OSErr CheckForRequiredAEParams(const AppleEvent* event);
-// Item n of string list 128 in the stop alert, then the process ends.
+// Item n of string list 128 in the stop alert and on standard error, then the process ends
+// with exit status 1.
 [[noreturn]] void DeathAlert(short which);
 
 // Control definition 500: draws its title wrapped in its bounds; its region is its bounds.

@@ -2,6 +2,8 @@
 // renamed, duplicated, renumbered and listed, with the table made on first use.
 #include "database/UZIM_TolvPrefDB.h"
 
+#include <time.h>
+
 #include <cstring>
 #include <new>
 #include <string>
@@ -60,6 +62,22 @@ void FromConnectionText(CString& text, CWString& wide)
         wide.Set(text.Get());
 }
 
+// The local time as the table keeps it, "YYYY-MM-DD HH:MM:SS", and with the milliseconds
+// (".mmm") when asked. The program makes it, not the database: the back ends name their
+// clock functions differently.
+std::string LocalTimeText(bool milliseconds)
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local {};
+    localtime_r(&now.tv_sec, &local);
+    char text[40];
+    size_t n = strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    if (milliseconds)
+        snprintf(text + n, sizeof text - n, ".%03ld", now.tv_nsec / 1000000L);
+    return text;
+}
+
 }  // namespace
 
 CZIM_TolvPrefDB::CZIM_TolvPrefDB() = default;
@@ -97,6 +115,19 @@ short CZIM_TolvPrefDB::Failed(short code, long line)
     return code != 0 ? ZIM_TraceFail(code, kSourceFile, line) : code;
 }
 
+std::string CZIM_TolvPrefDB::Statement(const char* sql) const
+{
+    char quote = mDB != nullptr ? mDB->GetIdentifierQuote() : 0;
+    std::string out;
+    for (const char* p = sql; *p != 0; ++p) {
+        if (*p != '`')
+            out += *p;
+        else if (quote != 0)
+            out += quote;
+    }
+    return out;
+}
+
 // --- The table ------------------------------------------------------------------------------
 
 short CZIM_TolvPrefDB::Initialize(CZIMdb* db)
@@ -120,8 +151,10 @@ short CZIM_TolvPrefDB::VerifyPrefTablePresent()
         if (tables.GetCellAsCString(name, 1, row, 0) && name.Compare(Table()) != 0)
             present = true;
     }
-    if (!present)
-        CreateTable();   // its result is not the answer: the listing's is
+    // A table that could not be made leaves a store that answers 0 to every record: the
+    // failure is the answer.
+    if (code == 0 && !present)
+        code = CreateTable();
     return code;
 }
 
@@ -129,15 +162,21 @@ short CZIM_TolvPrefDB::CreateTable()
 {
     if (Unbound(__LINE__))
         return kZIMErr_Missing;
-    short code = mDB->Execf(Sql("create table %s (ParentID INT, ID INT PRIMARY KEY, Name VARCHAR (256), Sort INT, "
-                                "Type INT, BlobLen INT, Blob TEXT, Modify TEXT)"),
-                            Table());
-    if (code == 0)
-        code = mDB->Execf(Sql("CREATE INDEX %s on %s (Name)"), "zim__idxPreference_NAME", Table());
-    if (code == 0)
-        code = mDB->Execf(Sql("CREATE INDEX %s on %s (ID)"), "zim__idxPreference_ID", Table());
-    if (code == 0)
-        code = mDB->Execf(Sql("CREATE INDEX %s on %s (Sort)"), "zim__idxPreference_SORT", Table());
+    std::string table = Statement("create table %s (`ParentID` INT, `ID` INT PRIMARY KEY, `Name` VARCHAR (256), "
+                                  "`Sort` INT, `Type` INT, `BlobLen` INT, `Blob` TEXT, `Modify` TEXT)");
+    short code = mDB->Execf(table.data(), Table());
+    const struct {
+        const char* statement;
+        const char* name;
+    } kIndexes[] = {{"CREATE INDEX %s on %s (`Name`)", "zim__idxPreference_NAME"},
+                    {"CREATE INDEX %s on %s (`ID`)", "zim__idxPreference_ID"},
+                    {"CREATE INDEX %s on %s (`Sort`)", "zim__idxPreference_SORT"}};
+    for (const auto& index : kIndexes) {
+        if (code != 0)
+            break;
+        std::string sql = Statement(index.statement);
+        code = mDB->Execf(sql.data(), index.name, Table());
+    }
     return Failed(code, __LINE__);
 }
 
@@ -160,9 +199,10 @@ long CZIM_TolvPrefDB::AddWithBinary(CWString& name, long type, void* data, long 
     // is taken away again.
     CString text;
     ToConnectionText(mDB, name, text);
-    short code = mDB->Execf(Sql("INSERT INTO %s (ParentID,ID,Name,Sort,Type,BlobLen,Modify) "
-                                "VALUES(%ld,%ld,%q,%ld,%ld,%ld,datetime('now','localtime'))"),
-                            Table(), kParent, id, text.Get(), sort, type, length);
+    std::string sql = Statement("INSERT INTO %s (`ParentID`,`ID`,`Name`,`Sort`,`Type`,`BlobLen`,`Modify`) "
+                                "VALUES(%ld,%ld,%q,%ld,%ld,%ld,%q)");
+    std::string now = LocalTimeText(false);
+    short code = mDB->Execf(sql.data(), Table(), kParent, id, text.Get(), sort, type, length, now.c_str());
     if (Failed(code, __LINE__) != 0)
         return 0;
     if (Set(id, data, length) != 0) {
@@ -190,7 +230,8 @@ short CZIM_TolvPrefDB::Delete(long id)
 {
     if (Unbound(__LINE__))
         return kZIMErr_Missing;
-    return Failed(mDB->Execf(Sql("DELETE FROM %s WHERE ID = %ld AND ParentID = %ld"), Table(), id, kParent), __LINE__);
+    std::string sql = Statement("DELETE FROM %s WHERE `ID` = %ld AND `ParentID` = %ld");
+    return Failed(mDB->Execf(sql.data(), Table(), id, kParent), __LINE__);
 }
 
 short CZIM_TolvPrefDB::Rename(long id, CWString& name)
@@ -199,9 +240,8 @@ short CZIM_TolvPrefDB::Rename(long id, CWString& name)
         return kZIMErr_Missing;
     CString text;
     ToConnectionText(mDB, name, text);
-    return Failed(mDB->Execf(Sql("UPDATE %s SET Name = %q WHERE ID = %ld AND ParentID = %ld"), Table(), text.Get(), id,
-                             kParent),
-                  __LINE__);
+    std::string sql = Statement("UPDATE %s SET `Name` = %q WHERE `ID` = %ld AND `ParentID` = %ld");
+    return Failed(mDB->Execf(sql.data(), Table(), text.Get(), id, kParent), __LINE__);
 }
 
 long CZIM_TolvPrefDB::Duplicate(long id)
@@ -213,16 +253,15 @@ long CZIM_TolvPrefDB::Duplicate(long id)
         return 0;
     long newId = maxId + 1;
     long type = 0;
-    if (Failed(mDB->ExecAndRecievef(type, Sql("SELECT Type FROM %s WHERE ID = %ld AND ParentID = %ld"), Table(), id,
-                                    kParent),
-               __LINE__) != 0)
+    std::string typeOf = Statement("SELECT `Type` FROM %s WHERE `ID` = %ld AND `ParentID` = %ld");
+    if (Failed(mDB->ExecAndRecievef(type, typeOf.data(), Table(), id, kParent), __LINE__) != 0)
         return 0;
     long maxSort = GetMaxSort(type);
     if (maxSort < 0)
         return 0;
-    short code = mDB->Execf(Sql("INSERT INTO %s(ID,ParentID,Name,Type,Blob,BlobLen,Sort) SELECT %ld,%ld,Name,Type,Blob,"
-                                "BlobLen,%ld FROM %s WHERE ID = %ld AND ParentID = %ld"),
-                            Table(), newId, kParent, maxSort + 1, Table(), id, kParent);
+    std::string copy = Statement("INSERT INTO %s(`ID`,`ParentID`,`Name`,`Type`,`Blob`,`BlobLen`,`Sort`) SELECT %ld,%ld,"
+                                 "`Name`,`Type`,`Blob`,`BlobLen`,%ld FROM %s WHERE `ID` = %ld AND `ParentID` = %ld");
+    short code = mDB->Execf(copy.data(), Table(), newId, kParent, maxSort + 1, Table(), id, kParent);
     if (Failed(code, __LINE__) != 0 || Touch(newId) != 0)
         return 0;
     return newId;
@@ -232,10 +271,9 @@ short CZIM_TolvPrefDB::Touch(long id)
 {
     if (Unbound(__LINE__))
         return kZIMErr_Missing;
-    return Failed(mDB->Execf(Sql("UPDATE %s SET Modify = strftime('%%Y-%%m-%%d %%H:%%M:%%f','now','localtime') where "
-                                 "ID = %ld AND ParentID = %ld"),
-                             Table(), id, kParent),
-                  __LINE__);
+    std::string sql = Statement("UPDATE %s SET `Modify` = %q where `ID` = %ld AND `ParentID` = %ld");
+    std::string now = LocalTimeText(true);
+    return Failed(mDB->Execf(sql.data(), Table(), now.c_str(), id, kParent), __LINE__);
 }
 
 short CZIM_TolvPrefDB::Set(long id, void* data, long length)
@@ -243,8 +281,8 @@ short CZIM_TolvPrefDB::Set(long id, void* data, long length)
     if (Unbound(__LINE__))
         return kZIMErr_Missing;
     CString statement;
-    ZIM_Sprintf(statement, Sql("UPDATE %s SET Blob = ?, BlobLen = %ld WHERE ID = %ld AND ParentID = %ld"), Table(),
-                length, id, kParent);
+    std::string sql = Statement("UPDATE %s SET `Blob` = ?, `BlobLen` = %ld WHERE `ID` = %ld AND `ParentID` = %ld");
+    ZIM_Sprintf(statement, sql.data(), Table(), length, id, kParent);
     return Failed(mDB->doExecWithBlob(statement, data, length), __LINE__);
 }
 
@@ -271,9 +309,8 @@ short CZIM_TolvPrefDB::GetAsBinary(long id, COS_Handle& data)
 {
     if (Unbound(__LINE__))
         return kZIMErr_Missing;
-    return Failed(mDB->ExecAndRecievef(data, Sql("SELECT BlobLen,Blob FROM %s WHERE ID = %ld AND ParentID = %ld"),
-                                       Table(), id, kParent),
-                  __LINE__);
+    std::string sql = Statement("SELECT `BlobLen`,`Blob` FROM %s WHERE `ID` = %ld AND `ParentID` = %ld");
+    return Failed(mDB->ExecAndRecievef(data, sql.data(), Table(), id, kParent), __LINE__);
 }
 
 short CZIM_TolvPrefDB::Get(long id, COS_Handle& data)
@@ -311,9 +348,8 @@ short CZIM_TolvPrefDB::GetInfo(long id, long& type, CWString& name)
 {
     if (Unbound(__LINE__))
         return kZIMErr_Missing;
-    short code = Failed(mDB->Execf(Sql("SELECT Name,Type FROM %s WHERE ID = %ld AND ParentID = %ld"), Table(), id,
-                                   kParent),
-                        __LINE__);
+    std::string sql = Statement("SELECT `Name`,`Type` FROM %s WHERE `ID` = %ld AND `ParentID` = %ld");
+    short code = Failed(mDB->Execf(sql.data(), Table(), id, kParent), __LINE__);
     if (code != 0 || mDB->NextRow() != 0)
         return code;
     CString text;
@@ -344,9 +380,8 @@ short CZIM_TolvPrefDB::NextSort(long id)
     if (mSortCounter + 1 > mSortLimit)
         return ZIM_Fail(kZIMErr_NoMoreItems);
     ++mSortCounter;
-    return Failed(mDB->Execf(Sql("UPDATE %s SET Sort = %ld WHERE ID = %ld AND ParentID = %ld"), Table(), mSortCounter,
-                             id, kParent),
-                  __LINE__);
+    std::string sql = Statement("UPDATE %s SET `Sort` = %ld WHERE `ID` = %ld AND `ParentID` = %ld");
+    return Failed(mDB->Execf(sql.data(), Table(), mSortCounter, id, kParent), __LINE__);
 }
 
 // --- Listing ----------------------------------------------------------------------------------
@@ -356,20 +391,20 @@ short CZIM_TolvPrefDB::GetSortColString(CString& text, long bits)
     static const struct {
         long bit;
         const char* column;
-    } kColumns[] = {{kPrefCol_ID, "ID"},           {kPrefCol_ParentID, "ParentID"}, {kPrefCol_Name, "Name"},
-                    {kPrefCol_Sort, "Sort"},       {kPrefCol_Type, "Type"},         {kPrefCol_BlobLen, "BlobLen"},
-                    {kPrefCol_Blob, "Blob"},       {kPrefCol_Modify, "Modify"}};
+    } kColumns[] = {{kPrefCol_ID, "`ID`"},       {kPrefCol_ParentID, "`ParentID`"}, {kPrefCol_Name, "`Name`"},
+                    {kPrefCol_Sort, "`Sort`"},   {kPrefCol_Type, "`Type`"},         {kPrefCol_BlobLen, "`BlobLen`"},
+                    {kPrefCol_Blob, "`Blob`"},   {kPrefCol_Modify, "`Modify`"}};
     text.SetNil();
     for (const auto& c : kColumns) {
         if ((bits & c.bit) == 0)
             continue;
         if (!text.IsNil())
             text.Add(const_cast<char*>(","));
-        text.Add(const_cast<char*>(c.column));
+        text.Add(Statement(c.column).data());
     }
     // An ORDER BY without a column is no statement: the records come by ID then.
     if (text.IsNil())
-        text.Set(const_cast<char*>("ID"));
+        text.Set(Statement("`ID`").data());
     return 0;
 }
 
@@ -389,8 +424,8 @@ long CZIM_TolvPrefDB::SetupNextRow(long type, long columns, long order)
     CString by, direction;
     GetSortColString(by, columns);
     GetSortOrderString(direction, order);
-    short code = cursor->Execf(Sql("SELECT ID,Name FROM %s WHERE Type = %ld ORDER BY %s %s"), Table(), type, by.Get(),
-                               direction.Get());
+    std::string sql = Statement("SELECT `ID`,`Name` FROM %s WHERE `Type` = %ld ORDER BY %s %s");
+    short code = cursor->Execf(sql.data(), Table(), type, by.Get(), direction.Get());
     if (Failed(code, __LINE__) != 0) {
         cursor->doDBLogout(nullptr);
         delete cursor;
@@ -457,9 +492,10 @@ long CZIM_TolvPrefDB::GetMax(char* column, long type)
     if (Unbound(__LINE__))
         return -1;
     long value = -1;
-    short code = type != 0 ? mDB->ExecAndRecievef(value, Sql("SELECT MAX(%s) FROM %s WHERE Type = %ld"), column,
-                                                  Table(), type)
-                           : mDB->ExecAndRecievef(value, Sql("SELECT MAX(%s) FROM %s"), column, Table());
+    std::string name = Statement((std::string("`") + (column != nullptr ? column : "") + "`").c_str());
+    std::string sql = Statement(type != 0 ? "SELECT MAX(%s) FROM %s WHERE `Type` = %ld" : "SELECT MAX(%s) FROM %s");
+    short code = type != 0 ? mDB->ExecAndRecievef(value, sql.data(), name.data(), Table(), type)
+                           : mDB->ExecAndRecievef(value, sql.data(), name.data(), Table());
     return Failed(code, __LINE__) != 0 ? -1 : value;
 }
 

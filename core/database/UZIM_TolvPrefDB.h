@@ -4,6 +4,7 @@
 // (IUNI_TolvPrefDB) owns one store and forwards to it.
 #pragma once
 #include <map>
+#include <string>
 
 #include "foundation/UZIM_Debug.h"
 
@@ -46,9 +47,14 @@ public:
     CZIM_TolvPrefDB(const CZIM_TolvPrefDB&) = delete;
     CZIM_TolvPrefDB& operator=(const CZIM_TolvPrefDB&) = delete;
 
-    // Binds db and makes the table when the connection has none; 29002 for null.
+    // Binds db and makes the table when the connection has none; 29002 for null. The answer
+    // is VerifyPrefTablePresent's.
     virtual short Initialize(CZIMdb* db);
+    // Lists the connection's tables and makes the table when it is not among them: 0, or the
+    // listing's failure, or the making's (a store without its table can keep nothing).
     short VerifyPrefTablePresent();
+    // The table with its columns named as stored databases name them, quoted as the back end
+    // needs, then its three indexes: 0 or the first failure.
     virtual short CreateTable();
 
     // A new record: its ID, 0 on failure. The name is stored as it is, whatever characters
@@ -61,6 +67,8 @@ public:
     virtual short Delete(long id);
     virtual short Rename(long id, CWString& name);
     virtual long Duplicate(long id);   // the copy's ID, 0 on failure
+    // The record's modification time becomes now. Modification times are the program's local
+    // time ("YYYY-MM-DD HH:MM:SS" when added, with ".mmm" when touched), the same on every back end.
     virtual short Touch(long id);
     virtual short Set(long id, void* data, long length);
     short SetWithWString(long id, CWString& text);
@@ -101,6 +109,9 @@ public:
 private:
     bool Unbound(long line);
     short Failed(short code, long line);
+    // The statement with its column names, written between backquotes, in the quotes of the
+    // bound connection (GetIdentifierQuote), or bare where it takes them bare.
+    std::string Statement(const char* sql) const;
 
     CZIMdb* mDB = nullptr;   // not owned
     long mSortType = 0;

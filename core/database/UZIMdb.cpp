@@ -131,6 +131,7 @@ short CZIMdb::GetTypeText(CString& name) { return name.Set(const_cast<char*>("VA
 short CZIMdb::GetTypeInt(CString& name) { return name.Set(const_cast<char*>("INTEGER")); }
 short CZIMdb::GetTypeFloat(CString& name) { return name.Set(const_cast<char*>("FLOAT")); }
 short CZIMdb::GetTypeDate(CString& name) { return name.Set(const_cast<char*>("DATE")); }
+char CZIMdb::GetIdentifierQuote() { return 0; }
 
 // --- Composing and executing ------------------------------------------------------------
 

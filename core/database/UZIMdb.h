@@ -102,6 +102,10 @@ public:
     virtual short GetTypeInt(CString& name);    // "INTEGER"
     virtual short GetTypeFloat(CString& name);  // "FLOAT"
     virtual short GetTypeDate(CString& name);   // "DATE"
+    // The character that quotes a column or table name in this back end's SQL, so that names
+    // which are words of its language (Blob, Modify on MySQL) still name columns; 0 when the
+    // back end takes the system's names bare. The base: 0.
+    virtual char GetIdentifierQuote();
 
     // --- Composing and executing.
     short SendCmd(char* text);

@@ -530,6 +530,20 @@ short CZIMdb_ODBC::doDBConnectionName(CString& name)
     return code;
 }
 
+char CZIMdb_ODBC::GetIdentifierQuote()
+{
+    if (mConnection == nullptr || mEntries[eGetInfo] == nullptr)
+        return 0;
+    char quote[8] = {};
+    SQLSMALLINT length = 0;
+    short code = Call<decltype(&SQLGetInfo)>(eGetInfo)(mConnection, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote,
+                                                      &length);
+    // One character; a blank means the database has no quote for names.
+    if (!Succeeded(code) || length != 1 || quote[0] == ' ')
+        return 0;
+    return quote[0];
+}
+
 long CZIMdb_ODBC::GetCmdBufferLen()
 {
     // The link service that could ask for a longer buffer is built by no part of this

@@ -75,6 +75,9 @@ public:
     // An empty value becomes NULL (0: no quotes); otherwise quotes are doubled (1). Composed
     // commands bind their values instead; the doubled form serves only text sent before them.
     short ZIMDb_VSprintfVerifySQLText(CString& text) override;
+    // The quote the driver names for its database (SQL_IDENTIFIER_QUOTE_CHAR); 0 when it
+    // names none or the connection is not open.
+    char GetIdentifierQuote() override;
     void Release() override;
 
     virtual short RaiseError(short code);

@@ -55,6 +55,8 @@ public:
     short doExecWithBlob(CString& sql, void* data, long length) override;
     // "%q" arguments escaped by the server connection's rules (quotes and backslashes).
     short ZIMDb_VSprintfVerifySQLText(CString& text) override;
+    // '`': the server's own quote for names.
+    char GetIdentifierQuote() override { return '`'; }
     void Release() override;
 
     virtual short doExecWithBlob(CString& sql, COS_Handle& blob);

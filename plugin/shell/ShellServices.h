@@ -2,6 +2,7 @@
 // shut-down, the palette manager's start and end, the app-ready command, the idle task,
 // the document responder and the action component of the core's menu items.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "layouthost/LHCommands.h"
@@ -76,14 +77,17 @@ public:
     static void DoSetTolvaneData() {}
 };
 
-// Watches the logo widget of one of the plug-in's host dialogs: a click on it shows the
-// plug-in's about box.
-class TolvaneDlgObserver final : public lh::WidgetObserver {
+// The plug-in's dialog observer: the host makes one for each dialog it opens for the plug-in
+// (its about box), and it watches the dialog's logo widget: a click on it shows the plug-in's
+// about box.
+class TolvaneDlgObserver final : public lh::DialogObserver {
 public:
     static constexpr int32_t kLogoWidgetID = 684290;
     static constexpr lh::InterfaceID kProtocol = 1579;
-    void AutoAttach(long dialogId);
-    void AutoDetach();
+    ~TolvaneDlgObserver() override { AutoDetach(); }
+    static std::unique_ptr<lh::DialogObserver> Make();
+    void AutoAttach(long dialogId) override;
+    void AutoDetach() override;
     void Update(lh::ClassID change, int32_t widgetID, lh::InterfaceID iid) override;
 
 private:

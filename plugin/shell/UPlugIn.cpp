@@ -62,6 +62,7 @@ int16_t MyPlugIn::Load(lh::Application* app)
     lh::RegisterActionComponentClass(kTolvaneActionComponentBoss, &mActions);
     lh::AddActionFilter(&mActionFilter);
     host.AddAction(kTolvaneAboutActionID, "About Quillmoor...", &mActions);
+    lh::RegisterDialogObserver(kTolvanePluginID, &TolvaneDlgObserver::Make);
 
     gAppModule = new (std::nothrow) CSFile;
     gInMain = new (std::nothrow) CIndesignMain;
@@ -89,6 +90,7 @@ int16_t MyPlugIn::Unload()
     lh::SetWorkspaceInterface(kProductCode33IID, nullptr);
     lh::RemoveActionFilter(&mActionFilter);
     lh::RegisterActionComponentClass(kTolvaneActionComponentBoss, nullptr);
+    lh::RegisterDialogObserver(kTolvanePluginID, nullptr);
     lh::SetWorkspaceInterface(kTolvaneActionSaveListIID, nullptr);
     lh::UnregisterCommand(kTolvaneAppReadyCmdClass);
     inUnregisterSetDataCommand();

@@ -152,6 +152,11 @@ void TolvaneActionComponent::DoAbout()
     lh::InvokePlugInAboutBox(kTolvanePluginID, "0xA7100kTolvaneAboutBoxStringKey");
 }
 
+std::unique_ptr<lh::DialogObserver> TolvaneDlgObserver::Make()
+{
+    return std::make_unique<TolvaneDlgObserver>();
+}
+
 void TolvaneDlgObserver::AutoAttach(long dialogId)
 {
     AutoDetach();

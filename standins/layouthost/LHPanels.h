@@ -26,6 +26,8 @@ public:
     virtual void DoAutoDetach() {}
     // The panel's new size.
     virtual void AdaptToParentsSize(int32_t width, int32_t height) {}
+    // The panel's window became the active one (it was shown and brought to the front, or the
+    // user clicked into it).
     virtual void WindowActivated() {}
     // The panel's window changed (the user resized it).
     virtual void WindowChanged() {}
@@ -86,8 +88,15 @@ public:
     void RemoveMenuEntry(ActionID action);
     bool IsPanelShown(int32_t widgetID);
     // Shows the panel of the action and brings it to the front; the first show of a
-    // session attaches its view.
+    // session attaches its view. Its window is activated.
     ErrorCode ShowPanel(ActionID action);
+    // The user clicks into the shown panel: it comes to the front and its window is activated.
+    void ActivatePanel(int32_t widgetID);
+    // A window's activation reaches its view through the event loop, as the host's next idle
+    // pass: whatever the code that showed the panel did after (the dialog a plug-in puts on
+    // it) is in place by then. Each panel activated since the last delivery that is still
+    // shown hears it once, in the order of activation. The host's idle pass calls this.
+    void DeliverActivations();
     void HidePanel(int32_t widgetID);
     void SetPanelResizable(int32_t widgetID, bool resizable);
     // The panel takes the size (the view's limits are the view's business).
@@ -128,6 +137,7 @@ private:
     UID mNextUID = 100;
     UID mAttaching = kInvalidUID;
     bool mRemoveAfterAttach = false;
+    std::vector<UID> mActivated;   // panels whose window was activated, not delivered yet
 };
 
 }  // namespace lh

@@ -18,6 +18,9 @@ struct OpaqueWindowPtr;
 
 namespace lh {
 
+class DialogObserver;
+typedef int32_t PluginID;   // as LHSessionFacts.h names it
+
 // Document signals, by service id; responders register for the ids they want.
 enum : ServiceID {
     kAfterNewDocSignal = 3596,
@@ -156,13 +159,14 @@ public:
     void DetachObserver(Observer* observer, int32_t protocol);
     bool IsAttached(const Observer* observer, int32_t protocol) const;
     void Broadcast(ClassID change, int32_t protocol);
-    // Forgets every service, observer, action and menu item (the plug-ins are gone).
+    // Forgets every service, observer, action and menu item (the plug-ins are gone); open
+    // dialogs lose their plug-in observers.
     void ClearServices();
 
     // Runs the start-up services, then the palette services, then the scheduled commands.
     void Startup();
-    // Tells the observers the application is quitting, then the palette services, then the
-    // start-up services' shut-down.
+    // Tells the observers the application is quitting, then the palette services, ends the
+    // session's panels (PanelManager::EndSession), then the start-up services' shut-down.
     void Shutdown();
     void SendSignal(ServiceID id, Database* doc);
 
@@ -200,10 +204,16 @@ public:
     void QueueAlertAnswer(short button) { mAlertAnswers.push_back(button); }
     // Asked first for every alert: true with the button when it answers the alert.
     void SetAlertAnswerSource(std::function<bool(short*)> source) { mAlertSource = std::move(source); }
-    // A host dialog; `onClick` answers true when the click closes it. Answers its id.
-    long OpenDialog(const std::string& name, std::function<bool(long item)> onClick);
+    // A host dialog; `onClick` answers true when the click closes it. Answers its id. A dialog
+    // opened for a plug-in gets the plug-in's dialog observer (RegisterDialogObserver),
+    // attached as it opens and detached as it closes.
+    long OpenDialog(const std::string& name, std::function<bool(long item)> onClick, PluginID forPlugIn = 0);
     bool IsDialogOpen(const std::string& name) const;
+    // The id of the open dialog of that name opened for the plug-in; 0 when none.
+    long OpenDialogOf(PluginID plugIn, const std::string& name) const;
     // The scripted user clicks item `item` of the open dialog of that name; false when none.
+    // The item's widget sends the clicked change to the observers attached to it
+    // (ChangeDialogWidget) before the dialog takes the click.
     bool ClickDialogItem(const std::string& name, long item);
 
     // --- facts of the session ---
@@ -249,7 +259,10 @@ private:
         long id;
         std::string name;
         std::function<bool(long)> onClick;
+        PluginID plugIn = 0;
+        std::shared_ptr<DialogObserver> observer;   // the plug-in's, attached while it is open
     };
+    void CloseDialogEntry(long id);
     struct ActionEntry {
         ActionID action;
         std::string name;

@@ -2,6 +2,7 @@
 #include "layouthost/LHDialogObservers.h"
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -23,6 +24,12 @@ std::vector<Attachment>& Attachments()
 {
     static std::vector<Attachment> list;
     return list;
+}
+
+std::map<PluginID, DialogObserverFactory>& ObserverClasses()
+{
+    static std::map<PluginID, DialogObserverFactory> classes;
+    return classes;
 }
 
 }  // namespace
@@ -58,16 +65,33 @@ void ChangeDialogWidget(long dialogId, int32_t widgetID, ClassID change)
             a.observer->Update(change, a.widgetID, a.iid);
 }
 
+void RegisterDialogObserver(PluginID plugIn, DialogObserverFactory factory)
+{
+    if (factory != nullptr)
+        ObserverClasses()[plugIn] = factory;
+    else
+        ObserverClasses().erase(plugIn);
+}
+
+std::unique_ptr<DialogObserver> MakeDialogObserver(PluginID plugIn)
+{
+    auto it = ObserverClasses().find(plugIn);
+    return it != ObserverClasses().end() ? it->second() : nullptr;
+}
+
 long InvokePlugInAboutBox(PluginID plugIn, const std::string& stringKey)
 {
     Application& app = Application::Get();
     app.Note("about box of plug-in " + std::to_string(plugIn) + " \"" + stringKey + "\"");
-    return app.OpenDialog("About", [](long) { return true; });
+    if (long open = app.OpenDialogOf(plugIn, "About"))
+        return open;
+    return app.OpenDialog("About", [](long) { return true; }, plugIn);
 }
 
 void ResetWidgetObservers()
 {
     Attachments().clear();
+    ObserverClasses().clear();
 }
 
 }  // namespace lh

@@ -90,6 +90,8 @@ ErrorCode PanelManager::ShowPanel(ActionID action)
         p->shown = true;
         ShowWindow(p->window);
         BringToFront(p->window);
+        if (std::find(mActivated.begin(), mActivated.end(), p->uid) == mActivated.end())
+            mActivated.push_back(p->uid);
         if (!p->attached) {
             p->attached = true;
             UID uid = p->uid;
@@ -103,6 +105,29 @@ ErrorCode PanelManager::ShowPanel(ActionID action)
         return kSuccess;
     }
     return kFailure;
+}
+
+void PanelManager::ActivatePanel(int32_t widgetID)
+{
+    Panel* panel = FindByWidget(widgetID);
+    if (panel == nullptr || !panel->shown)
+        return;
+    BringToFront(panel->window);
+    if (std::find(mActivated.begin(), mActivated.end(), panel->uid) == mActivated.end())
+        mActivated.push_back(panel->uid);
+}
+
+void PanelManager::DeliverActivations()
+{
+    // A view may show, activate or take away panels while it hears its activation: those
+    // wait for the next delivery.
+    std::vector<UID> activated = std::move(mActivated);
+    mActivated.clear();
+    for (UID uid : activated) {
+        Panel* panel = Find(uid);
+        if (panel != nullptr && panel->shown && panel->view != nullptr)
+            panel->view->WindowActivated();
+    }
 }
 
 void PanelManager::HidePanel(int32_t widgetID)
@@ -222,6 +247,7 @@ void PanelManager::Reset()
     mSaved.clear();
     mWorkspaceData.clear();
     mResources.clear();
+    mActivated.clear();
     mNextUID = 100;
 }
 

@@ -215,6 +215,12 @@ void Application::ClearServices()
     mActions.clear();
     mMenu.clear();
     ClearActionFilters();
+    // The plug-ins' dialog observers go with their code: the dialogs stay, unobserved.
+    for (DialogEntry& d : mDialogs) {
+        if (d.observer != nullptr)
+            d.observer->AutoDetach();
+        d.observer.reset();
+    }
     ResetWidgetObservers();
 }
 
@@ -233,6 +239,9 @@ void Application::Shutdown()
     Broadcast(kAppQuittingChange, kApplicationProtocol);
     for (size_t i = 0; i < mPalettes.size(); ++i)
         mPalettes[i]->PaletteMgrAboutToShutdown();
+    // The palettes end with the palette manager: their views detach while the plug-ins that
+    // made them are still there; the workspace keeps them for a next session.
+    PanelManager::Get().EndSession();
     for (size_t i = 0; i < mStartup.size(); ++i)
         mStartup[i]->Shutdown();
 }
@@ -277,6 +286,7 @@ void Application::SendSignal(ServiceID id, Database* doc)
 
 void Application::IdlePass(uint32_t appFlags)
 {
+    PanelManager::Get().DeliverActivations();
     // Tasks installed or removed by a running task take effect at the next pass.
     std::vector<IdleTask*> due;
     for (const IdleEntry& e : mIdle)
@@ -426,17 +436,39 @@ short Application::ShowAlert(AlertKind kind, const HostString& text)
     return answer;
 }
 
-long Application::OpenDialog(const std::string& name, std::function<bool(long)> onClick)
+long Application::OpenDialog(const std::string& name, std::function<bool(long)> onClick, PluginID forPlugIn)
 {
     long id = mNextDialogId++;
-    mDialogs.push_back({id, name, std::move(onClick)});
+    std::shared_ptr<DialogObserver> observer = forPlugIn != 0 ? MakeDialogObserver(forPlugIn) : nullptr;
+    mDialogs.push_back({id, name, std::move(onClick), forPlugIn, observer});
     Note("dialog opened \"" + name + "\"");
+    if (observer != nullptr)
+        observer->AutoAttach(id);
     return id;
 }
 
 bool Application::IsDialogOpen(const std::string& name) const
 {
     return std::any_of(mDialogs.begin(), mDialogs.end(), [&](const DialogEntry& d) { return d.name == name; });
+}
+
+long Application::OpenDialogOf(PluginID plugIn, const std::string& name) const
+{
+    auto it = std::find_if(mDialogs.begin(), mDialogs.end(),
+                           [&](const DialogEntry& d) { return d.plugIn == plugIn && d.name == name; });
+    return it != mDialogs.end() ? it->id : 0;
+}
+
+void Application::CloseDialogEntry(long id)
+{
+    auto it = std::find_if(mDialogs.begin(), mDialogs.end(), [id](const DialogEntry& d) { return d.id == id; });
+    if (it == mDialogs.end())
+        return;
+    DialogEntry entry = std::move(*it);
+    mDialogs.erase(it);
+    if (entry.observer != nullptr)
+        entry.observer->AutoDetach();
+    Note("dialog closed \"" + entry.name + "\"");
 }
 
 bool Application::ClickDialogItem(const std::string& name, long item)
@@ -446,15 +478,12 @@ bool Application::ClickDialogItem(const std::string& name, long item)
         return false;
     long id = it->id;
     auto onClick = it->onClick;
+    // The widget tells its observers first; they may open or close dialogs meanwhile, so
+    // this one is found again by its id.
+    ChangeDialogWidget(id, static_cast<int32_t>(item), kWidgetClickedChange);
     bool close = onClick ? onClick(item) : true;
-    if (close) {
-        // The handler may have opened or closed dialogs; find this one by its id.
-        auto again = std::find_if(mDialogs.begin(), mDialogs.end(), [id](const DialogEntry& d) { return d.id == id; });
-        if (again != mDialogs.end()) {
-            mDialogs.erase(again);
-            Note("dialog closed \"" + name + "\"");
-        }
-    }
+    if (close)
+        CloseDialogEntry(id);
     return true;
 }
 

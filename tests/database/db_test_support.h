@@ -17,11 +17,20 @@
 #include "database/UZIM_SqlDebugLog.h"
 #include "database/ZIMdb_Hooks.h"
 #include "foundation/UOS_Handle.h"
+#include "foundation/UWString.h"
 #include "foundation/ZIM_globale.h"
 #include "qm_test_support.h"
 #include "QMExtensions.h"
 
 namespace qm_db_test {
+
+// A wide text from UTF-8.
+inline CWString Wide(const char* utf8)
+{
+    CWString text;
+    text.SetUTF8(const_cast<char*>(utf8));
+    return text;
+}
 
 // The end code the scripted back end gives after its last row.
 constexpr short kFakeEnd = 100;

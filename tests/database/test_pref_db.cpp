@@ -19,13 +19,6 @@ using namespace qm_db_test;
 
 namespace {
 
-CWString Wide(const char* utf8)
-{
-    CWString text;
-    text.SetUTF8(const_cast<char*>(utf8));
-    return text;
-}
-
 std::string Hex(const std::string& bytes)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -146,6 +139,16 @@ TEST_F(PrefStoreTest, InitializeMakesTheTableAndItsIndexesOnce)
     EXPECT_EQ(second.Initialize(db), 0);
     EXPECT_TRUE(user.script.messages.empty()) << "no second CREATE TABLE was tried";
     EXPECT_EQ(Column("Name", 1), "kept");
+}
+
+TEST_F(PrefStoreTest, ASetUpThatCannotMakeTheTableIsReported)
+{
+    // An index of the store's name on another table: the table is made, its index is not.
+    Open();
+    ASSERT_EQ(db->Execf(T("CREATE TABLE other (x INT)")), 0);
+    ASSERT_EQ(db->Execf(T("CREATE INDEX zim__idxPreference_NAME on other (x)")), 0);
+    CZIM_TolvPrefDB failing;
+    EXPECT_NE(failing.Initialize(db), 0);
 }
 
 TEST_F(PrefStoreTest, RecordsGetTheNextIdAndTheNextPositionOfTheirKind)

@@ -2,11 +2,15 @@
 // application object.
 #include "installer_test_support.h"
 
+#include <cstring>
+#include <memory>
+
 #include "HIToolbox/testing_classic.h"
 
 #include "QMExtensions.h"
 #include "installer/ZIM_InstallerStart.h"
 #include "platform/UOS_ZIMMain.h"
+#include "platform/ZIM_AppHooks.h"
 
 namespace inst_test {
 
@@ -70,7 +74,7 @@ long TestInstaller::ShowMessage(long flags, CString& text, char*)
 short TestInstaller::ShowInstallerErrors()
 {
     ++errorListsShown;
-    return 1;
+    return realErrorList ? CInstallerMain::ShowInstallerErrors() : 1;
 }
 
 COS_Dlog* TestInstaller::AppNewDlog(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
@@ -101,6 +105,7 @@ void EndInstallerWorld(qm_test::FrameworkResourceScope* resources)
     gOS_ZIMMainPtr = nullptr;
     gQuit = 0;
     ZIM_SetDlogPlatformHooks(nullptr);
+    ZIM_SetAppHooks(nullptr);
     delete resources;
     ZIM_RemoveApplicationEventHandler();
     qm_testing::SetProgramFolder(nullptr);
@@ -117,7 +122,8 @@ void InstallerTest::SetUp()
     qm_test::MakeFolders(mRoot.Path() + "/apps");
     mApps = new qm_test::ScopedEnv("QM_APPS_DIR", (mRoot.Path() + "/apps").c_str());
     mResources = BeginInstallerWorld(mInst);
-    ZIM_InstallCarbonDialogs();
+    // The dialog services the program installs: the framework's error list opens through them.
+    ZIM_InstallDialogServices();
     mApp = new TestInstaller();
     mApp->SetWritePrefsHook([](COS_ZIMMain*) -> short { return 0; });
     mApp->SetReadPrefsHook([](COS_ZIMMain*) -> short { return 0; });
@@ -166,14 +172,51 @@ void InstallerTest::ShipDocuments()
     File("inst/Instdata/run_de.html", "<p>starten</p>");
 }
 
-std::vector<std::string> InstallerTest::Errors()
+std::string InstallerTest::ResourcesWithoutItem(long dialogId, long item)
+{
+    constexpr ResType kDescription = 0x58444C47;  // 'XDLG'
+    std::string path = mRoot.Path() + "/Installer-" + std::to_string(dialogId) + "-" + std::to_string(item) + ".rsrc";
+    qm_test::WriteFileBytes(path, qm_test::ReadFileBytes(QM_INSTALLER_RESOURCE_FILE));
+    short saved = CurResFile();
+    short file = QMOpenResFileAtPath(path.c_str(), 3);
+    EXPECT_GT(file, 0) << path;
+    UseResFile(file);
+    Handle resource = Get1Resource(kDescription, static_cast<ResID>(dialogId));
+    EXPECT_NE(resource, nullptr);
+    if (resource != nullptr) {
+        CTmpHandle bytes;
+        bytes.SetBytes(*resource, GetHandleSize(resource), 0);
+        std::unique_ptr<CB_LLArray> description(bytes.GetBytesAs_CB_LLArray());
+        EXPECT_NE(description, nullptr);
+        bool found = false;
+        for (CB_LLArray* entry : CInstallerMain::SubArrays(description.get(), 30))
+            if (!found && entry->GetValue<long>(1, 0) == item) {
+                description->DeleteCB_LLArray(entry);
+                found = true;
+            }
+        EXPECT_TRUE(found) << "item " << item;
+        CTmpHandle changed;
+        EXPECT_TRUE(changed.SetBytesFrom_CB_LLArray(description.get()));
+        Handle replacement = NewHandle(changed.GetSize());
+        memcpy(*replacement, changed.Lock(), static_cast<size_t>(changed.GetSize()));
+        changed.Unlock();
+        RemoveResource(resource);
+        DisposeHandle(resource);
+        AddResource(replacement, kDescription, static_cast<ResID>(dialogId), nullptr);
+    }
+    CloseResFile(file);
+    UseResFile(saved);
+    return path;
+}
+
+std::vector<std::string> InstallerTest::Entries(long wanted)
 {
     std::vector<std::string> out;
     mApp->SetupNextError();
     long kind = 0, line = 0, osErr = 0, zimErr = 0;
     CString file, message;
     while (mApp->NextError(kind, file, line, osErr, zimErr, message))
-        if (kind == 100)
+        if (kind == wanted)
             out.push_back(message.Get() != nullptr ? message.Get() : "");
     return out;
 }

@@ -93,6 +93,7 @@ public:
     std::vector<long> answers;     // taken from the front
     long defaultAnswer = 4;
     long errorListsShown = 0;
+    bool realErrorList = false;    // the framework's error list dialog opens as well
     struct Page {
         long id;
         COS_Dlog* dialog;
@@ -116,9 +117,14 @@ protected:
     std::string Colon(const std::string& relative);
     // The agreement documents and run-external pages the default description names.
     void ShipDocuments();
+    // A copy of the installer's compiled resources below the root whose description of the
+    // dialog lacks the item; its POSIX path.
+    std::string ResourcesWithoutItem(long dialogId, long item);
 
-    // The error log's messages of kind 100, in order.
-    std::vector<std::string> Errors();
+    // The error log's messages of kind 100 (errors) or 101 (warnings), in order.
+    std::vector<std::string> Errors() { return Entries(100); }
+    std::vector<std::string> Warnings() { return Entries(101); }
+    std::vector<std::string> Entries(long kind);
 
     // The youngest live page of the id (null when none is open).
     COS_Dlog* Page(long id);

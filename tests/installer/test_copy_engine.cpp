@@ -440,39 +440,72 @@ TEST_F(CopyEngineTest, CleanUpScriptGetsTheDestinationAsOneArgument)
     Install({c}, "hosts and; more/HostApp");
     RunToEnd();
     EXPECT_EQ(Read("hosts and; more/Plug-Ins/Mine/ran.txt"), "1|" + mRoot.Path() + "/hosts and; more/Plug-Ins/Mine");
+    EXPECT_EQ(mApp->errorListsShown, 0) << "nothing to tell";
 }
 
-TEST_F(CopyEngineTest, OnlyTheInstallersOwnCleanUpScriptsRun)
+TEST_F(CopyEngineTest, CleanUpScriptsRunFromTheInstallersFolderOrADestinationFolderOnly)
 {
-    // Each script would leave a mark; none of these may run: one the installation itself
-    // put into the host's folders, one elsewhere, a link in the installer's folder that
-    // leads out of it, and a path that climbs out and back in.
+    // Each script leaves a mark in its component's destination. Allowed: one shipped in the
+    // installer's folder, one the installation copied into its own destination, one in
+    // another component's destination. Refused: one elsewhere, one in the host's folder
+    // above the destinations, a link in the installer's folder and one in a destination
+    // that lead out, and paths that climb out and back in.
     const std::string script = "#!/bin/sh\necho ran > \"$1/ran.txt\"\n";
     File("inst/Data/Plug/clean.sh", script);
     File("elsewhere/clean.sh", script);
     File("inst/Scripts/own.sh", script);
-    for (const char* path : {"inst/Data/Plug/clean.sh", "elsewhere/clean.sh", "inst/Scripts/own.sh"})
+    File("host/host.sh", script);
+    for (const char* path : {"inst/Data/Plug/clean.sh", "elsewhere/clean.sh", "inst/Scripts/own.sh", "host/host.sh"})
         chmod((mRoot.Path() + "/" + path).c_str(), 0755);
     ASSERT_EQ(symlink((mRoot.Path() + "/elsewhere/clean.sh").c_str(), (mInst + "/Scripts/out.sh").c_str()), 0);
-    const std::vector<std::string> refused = {"%Prog%Plug-Ins:Mine0:clean.sh", Colon("elsewhere") + ":clean.sh",
-                                              ":Scripts:out.sh", "..:inst:Scripts:own.sh"};
+    File("inst/Data/Linked/a.xnt");
+    File("host/Plug-Ins/Linked/keep.txt");
+    ASSERT_EQ(symlink((mRoot.Path() + "/elsewhere/clean.sh").c_str(),
+                      (mRoot.Path() + "/host/Plug-Ins/Linked/out.sh").c_str()),
+              0);
+    struct Case {
+        std::string script;
+        bool runs;
+    };
+    const std::vector<Case> cases = {
+        {":Scripts:own.sh", true},
+        {"%Prog%Plug-Ins:Mine1:clean.sh", true},
+        {"%Prog%Plug-Ins:Mine1:clean.sh", true},
+        {Colon("elsewhere") + ":clean.sh", false},
+        {"%Prog%host.sh", false},
+        {":Scripts:out.sh", false},
+        {"%Prog%Plug-Ins:Linked:out.sh", false},
+        {"..:inst:Scripts:own.sh", false},
+        {"%Prog%Plug-Ins:Mine1:..:Mine1:clean.sh", false},
+    };
     std::vector<Component> components;
-    for (size_t i = 0; i < refused.size(); ++i) {
+    for (size_t i = 0; i < cases.size(); ++i) {
         Component c = Plug(":Data:Plug", "%Prog%Plug-Ins:Mine" + std::to_string(i));
-        c.script = refused[i];
+        c.script = cases[i].script;
         components.push_back(c);
     }
+    components.push_back(Plug(":Data:Linked", "%Prog%Plug-Ins:Linked"));
     Install(components);
     RunToEnd();
-    for (size_t i = 0; i < refused.size(); ++i) {
-        EXPECT_TRUE(Exists("host/Plug-Ins/Mine" + std::to_string(i) + "/clean.sh")) << refused[i];
-        EXPECT_FALSE(Exists("host/Plug-Ins/Mine" + std::to_string(i) + "/ran.txt")) << refused[i];
+    std::vector<std::string> warnings;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_TRUE(Exists("host/Plug-Ins/Mine" + std::to_string(i) + "/clean.sh")) << i;
+        EXPECT_EQ(Exists("host/Plug-Ins/Mine" + std::to_string(i) + "/ran.txt"), cases[i].runs) << cases[i].script;
+        if (!cases[i].runs) {
+            CString expanded(const_cast<char*>(cases[i].script.c_str()));
+            expanded.Replace(0, ZIM_Lit("%Prog%"), const_cast<char*>((Colon("host") + ":").c_str()), 1);
+            warnings.push_back("Clean-up script not run: it lies neither in the installer's folder nor in a folder "
+                               "the installation writes to: " +
+                               std::string(expanded.Get()));
+        }
     }
-    // The installation itself succeeded; the refused scripts are in the error log.
+    // The installation itself succeeded: no error, the refusals are warnings in the list the
+    // user is shown, and the wizard goes on to its finish page.
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Warnings(), warnings);
+    EXPECT_EQ(mApp->errorListsShown, 1);
     EXPECT_NE(Page(kInstDlogFinish), nullptr);
-    std::vector<std::string> errors = Errors();
-    ASSERT_EQ(errors.size(), refused.size());
-    EXPECT_EQ(errors[0], "Clean-up script outside the installer's folder: " + Colon("host") + ":Plug-Ins:Mine0:clean.sh");
+    EXPECT_EQ(gQuit, 0);
 }
 
 TEST_F(CopyEngineTest, OnlyARunExternalComponentFinishesAtOnce)
@@ -503,6 +536,32 @@ TEST_F(CopyEngineTest, AMissingSourceFolderOrSystemFolderEndsTheInstallation)
     EXPECT_FALSE(Exists("host/Plug-Ins/Mine/a.xnt"));
     EXPECT_EQ(mApp->errorListsShown, 1);
     EXPECT_EQ(gQuit, 1);
+}
+
+TEST_F(CopyEngineTest, ASourceThatIsGoneOrLeadsOutOfTheInstallersFolderFailsTheInstallation)
+{
+    // The description was checked at the start; by the time of the copy one source is gone
+    // and another is a link to a tree outside the installer's folder.
+    File("outside/Plug/secret.txt", "not the installer's");
+    File("inst/Data/Plug/a.xnt", "A");
+    ASSERT_EQ(symlink((mRoot.Path() + "/outside/Plug").c_str(), (mInst + "/Data/Linked").c_str()), 0);
+    struct Case {
+        std::string source, error;
+    };
+    const std::vector<Case> cases = {{":Data:Gone", "Missing Dir: :Data:Gone"},
+                                     {":Data:Linked", "Source outside the installer's folder: :Data:Linked"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        mApp->ClearErrors();
+        mApp->errorListsShown = 0;
+        gQuit = 0;
+        Install({Plug(":Data:Plug", "%Prog%Plug-Ins:Mine"), Plug(c.source, "%Prog%Plug-Ins:Other")});
+        RunToEnd();
+        EXPECT_EQ(Errors(), (std::vector<std::string>{c.error, "The installation failed."}));
+        EXPECT_EQ(mApp->errorListsShown, 1);
+        EXPECT_EQ(gQuit, 1);
+        EXPECT_EQ(qm_test::FolderNames(mRoot.Path() + "/host/Plug-Ins"), std::vector<std::string>{});
+    }
 }
 
 TEST_F(CopyEngineTest, FoldersThatAreNotThereAreNeverWalked)

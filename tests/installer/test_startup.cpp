@@ -1,11 +1,17 @@
 // test_startup.cpp — the installer program's start: the arguments that make the privileged
 // instance, the administrator-rights warning and the rights request that starts the program
-// again (never with more rights than it has), the event loop until the quit flag, and the
-// command handler's close, quit and about commands.
+// again (never with more rights than it has), the event loop until the quit flag, the
+// command handler's close, quit and about commands, and the program as built ending on the
+// fatal alert when its menu bar is missing.
 #include <Security/Authorization.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "AE/testing_ae.h"
@@ -165,7 +171,16 @@ TEST_F(StartupTest, RefusedRightsPrintTheStatusAndStartNothing)
 
 TEST_F(StartupTest, ThePrivilegedInstanceEndsAtOnceWithAnUnusableDescription)
 {
+    // The findings are shown in the framework's error list, which the user closes.
+    bool listShown = false;
+    qm_testing::QueueUserAction([&listShown] {
+        listShown = ZIM_GetDlogMgr()->FindDlogByResID(30000) != nullptr;
+        WindowRef window = GetUserFocusWindow();
+        ASSERT_NE(window, nullptr);
+        qm_testing::ClickControl(qm_testing::FindControl(window, kZIM3ControlSignature, 3));
+    });
     EXPECT_EQ(Main({"-root1", "-root2"}), 0);
+    EXPECT_TRUE(listShown);
     EXPECT_EQ(gOS_ZIMMainPtr, nullptr);
     EXPECT_EQ(qm_testing::TakeToolkitCensus().windows, 0);
 }
@@ -316,6 +331,81 @@ TEST_F(StartupTest, ControlDefinition500DrawsItsTitleInItsBoundsAndTakesItsTempl
     GetCollectionItem(collection, kControlCollectionTagTitle, 0, &size, text);
     EXPECT_EQ(std::string(text, static_cast<size_t>(size)), "Next");
     DisposeCollection(collection);
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string err;
+};
+
+// Runs a copy of the installer program in a bundle of its own under root: its executable and
+// compiled resources, and the menu bar's nib only when asked. No arguments: a start that ends
+// at once once the toolbox is set up.
+ProgramRun RunInstallerCopy(const std::string& root, bool withNib)
+{
+    const std::string built = QM_INSTALLER_PROGRAM;
+    const std::string builtResources = built.substr(0, built.rfind("/MacOS/")) + "/Resources";
+    const std::string contents = root + "/Installer.app/Contents";
+    qm_test::MakeFolders(contents + "/MacOS");
+    qm_test::MakeFolders(contents + "/Resources");
+    qm_test::MakeFolders(root + "/prefs");
+    qm_test::MakeFolders(root + "/temp");
+    const std::string program = contents + "/MacOS/Installer";
+    qm_test::WriteFileBytes(program, qm_test::ReadFileBytes(built));
+    chmod(program.c_str(), 0755);
+    qm_test::WriteFileBytes(contents + "/Resources/Installer.rsrc",
+                            qm_test::ReadFileBytes(builtResources + "/Installer.rsrc"));
+    if (withNib)
+        qm_test::WriteFileBytes(contents + "/Resources/MacOSXMainMenu.nib",
+                                qm_test::ReadFileBytes(builtResources + "/MacOSXMainMenu.nib"));
+    qm_test::ScopedEnv prefs("QM_PREFS_DIR", (root + "/prefs").c_str());
+    qm_test::ScopedEnv temp("QM_TEMP_DIR", (root + "/temp").c_str());
+    const std::string errPath = root + "/stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string arg0 = program;
+    char* argv[] = {arg0.data(), nullptr};
+    ProgramRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0) {
+        int st = 0;
+        waitpid(pid, &st, 0);
+        run.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.err = qm_test::ReadFileBytes(errPath);
+    return run;
+}
+
+TEST(InstallerProgram, AMissingMenuBarEndsOnTheFatalAlertAsAFailure)
+{
+    qm_test::TempFolder root;
+    ASSERT_TRUE(root.Make("qm_installer_program_", qm_test::TestTempBase()));
+    ProgramRun whole = RunInstallerCopy(root.Path() + "/whole", true);
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.err.find("menu bar"), std::string::npos) << whole.err;
+
+    ProgramRun bare = RunInstallerCopy(root.Path() + "/bare", false);
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_EQ(bare.err, "The installer's menu bar could not be loaded.\n");
+}
+
+// The alert itself, as the toolkit shows it to the user, in a process of its own: the fatal
+// alert ends the process.
+TEST_F(StartupTest, TheFatalAlertIsAStopAlertWithItsTextFromTheProgramsList)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    qm_testing::SetNibFolder(mRoot.Path() + "/no nib here");
+    EXPECT_EXIT(
+        {
+            qm_testing::SetAlertAnswerSource([](const qm_testing::ShownAlert& alert, short*) {
+                std::fprintf(stderr, "[alert kind %d: %s]", alert.kind, alert.error.c_str());
+                return false;
+            });
+            Main({"-root1", "-root2"});
+        },
+        testing::ExitedWithCode(1), "\\[alert kind 0: The installer's menu bar could not be loaded.\\]");
 }
 
 class CommandTest : public InstallerTest {

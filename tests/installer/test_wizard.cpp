@@ -7,6 +7,7 @@
 #include <WebKit/WebView.h>
 
 #include "carbon/UOS_DlogItem_Mac.h"
+#include "dialog/UOS_DlogItem_Uni_Edit.h"
 #include "dialog/UOS_DlogItem_Uni_List.h"
 #include "dialog/UOS_DlogItem_Uni_Popup.h"
 #include "installer/UComponentDestWap.h"
@@ -453,6 +454,99 @@ TEST_F(WizardTest, AnExternalInstallerOutsideTheInstallersFolderIsNotStarted)
         EXPECT_EQ(mApp->OwnProgram(path, program) == 0, !c.program.empty()) << c.path;
         EXPECT_EQ(program, c.program) << c.path;
     }
+}
+
+// The texts of the framework's error list (dialog 30000) once it is up, which the user
+// then closes; the rows stay empty when no list comes up.
+void ReadErrorListWhenShown(std::vector<std::string>& rows)
+{
+    qm_testing::QueueUserAction([&rows] {
+        COS_Dlog* list = ZIM_GetDlogMgr()->FindDlogByResID(30000);
+        WindowRef window = GetUserFocusWindow();
+        ASSERT_NE(list, nullptr) << "another modal window is up";
+        auto* item = dynamic_cast<COS_DlogItem_Uni_List*>(
+            ZIM_ControlItem(qm_testing::FindControl(window, kZIM3ControlSignature, 1)));
+        ASSERT_NE(item, nullptr);
+        for (long row = 0; row < item->CountRows(); ++row) {
+            CString text;
+            item->GetColText(text, 2, row);
+            rows.push_back(text.Get() != nullptr ? text.Get() : "");
+        }
+        qm_testing::ClickControl(qm_testing::FindControl(window, kZIM3ControlSignature, 3));
+    });
+}
+
+TEST_F(WizardTest, AComponentsPageWithoutItsPathFieldSaysSoAndDoesNothing)
+{
+    Describe({Simple()});
+    qm_test::FrameworkResourceScope withoutPath(ResourcesWithoutItem(kInstDlogComponents, 12), {});
+    Start();
+    // The note, in the framework's message box, which the user closes.
+    std::string note;
+    qm_testing::QueueUserAction([&note] {
+        WindowRef window = GetUserFocusWindow();
+        ASSERT_NE(ZIM_GetDlogMgr()->FindDlogByResID(30006), nullptr) << "no message box is up";
+        auto* text = dynamic_cast<COS_DlogItem_Uni_Edit*>(
+            ZIM_ControlItem(qm_testing::FindControl(window, kZIM3ControlSignature, 4)));
+        ASSERT_NE(text, nullptr);
+        CString shown;
+        text->GetTextOW(shown);
+        note = shown.Get() != nullptr ? shown.Get() : "";
+        qm_testing::ClickControl(qm_testing::FindControl(window, kZIM3ControlSignature, 7));
+    });
+    COS_Dlog* page = ToComponents();
+    EXPECT_EQ(note, "Error WAP Initalize ( Item is nil )");
+    EXPECT_EQ(qm_testing::PendingUserActions(), 0);
+    ASSERT_NE(page, nullptr);
+    // The page's buttons do nothing.
+    Press(page, 17);
+    EXPECT_TRUE(Alive(page));
+    EXPECT_EQ(Page(kInstDlogInstall), nullptr);
+}
+
+TEST_F(WizardTest, ARefusedCleanUpScriptIsShownInTheErrorListAndTheInstallationFinishes)
+{
+    File("elsewhere/clean.sh", "#!/bin/sh\necho ran > \"$1/ran.txt\"\n");
+    chmod((mRoot.Path() + "/elsewhere/clean.sh").c_str(), 0755);
+    Product p = Simple();
+    p.components[0].script = Colon("elsewhere") + ":clean.sh";
+    Describe({p});
+    Start();
+    auto* page = static_cast<CComponentDestWap*>(ToComponents());
+    ASSERT_NE(page, nullptr);
+    mApp->realErrorList = true;
+    std::vector<std::string> shown;
+    ReadErrorListWhenShown(shown);
+    Press(page, 17);
+    for (int i = 0; i < 20 && Page(kInstDlogInstall) != nullptr; ++i)
+        Run(1);
+    EXPECT_EQ(Read("temp/Mine/a.xnt"), "A");
+    EXPECT_FALSE(Exists("temp/Mine/ran.txt"));
+    EXPECT_EQ(shown, std::vector<std::string>{"Clean-up script not run: it lies neither in the installer's folder nor "
+                                              "in a folder the installation writes to: " +
+                                              Colon("elsewhere") + ":clean.sh"});
+    EXPECT_EQ(qm_testing::PendingUserActions(), 0);
+    EXPECT_NE(Page(kInstDlogFinish), nullptr);
+    EXPECT_EQ(gQuit, 0);
+}
+
+TEST_F(WizardTest, ASourceThatClimbsOutOfTheInstallersFolderIsShownAndNothingIsInstalled)
+{
+    // The source names a tree beside the installer's folder, through its parent (a form the
+    // framework's paths resolve).
+    File("elsewhere/Plug/b.xnt", "B");
+    Product p = Simple();
+    p.components[0].source = "..:elsewhere:Plug";
+    Describe({p});
+    mApp->realErrorList = true;
+    std::vector<std::string> shown;
+    ReadErrorListWhenShown(shown);
+    Start();
+    EXPECT_EQ(shown, std::vector<std::string>{"Source outside the installer's folder: [TAG] 001 ..:elsewhere:Plug"});
+    EXPECT_EQ(qm_testing::PendingUserActions(), 0);
+    EXPECT_EQ(Page(kInstDlogLanguage), nullptr);
+    EXPECT_EQ(gQuit, 1);
+    EXPECT_FALSE(Exists("temp/Mine"));
 }
 
 TEST_F(WizardTest, BackOnTheFinishPageAllowsASecondInstallation)

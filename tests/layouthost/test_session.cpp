@@ -10,6 +10,7 @@
 
 #include "HIToolbox/testing_toolkit.h"
 #include "layouthost/LHActionFilters.h"
+#include "layouthost/LHDialogObservers.h"
 
 using namespace lh;
 
@@ -186,6 +187,73 @@ TEST_F(Session, AlertsAndDialogsAnswerTheScriptedUser)
 
 // Every line reaches the transcript stream; with only the failures kept, the lines read back
 // are the failed steps' alone, and a reset keeps all again.
+// A plug-in's dialog observer: notes its life and what it hears, and watches widget 7.
+class NotingDialogObserver : public DialogObserver {
+public:
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> log;
+        return log;
+    }
+    static std::unique_ptr<DialogObserver> Make() { return std::make_unique<NotingDialogObserver>(); }
+    ~NotingDialogObserver() override { Log().push_back("ended"); }
+    void AutoAttach(long dialogId) override
+    {
+        mDialog = dialogId;
+        Log().push_back("attach " + std::to_string(dialogId) + (Application::Get().IsDialogOpen("Find") ? " open" : ""));
+        AttachWidgetObserver(dialogId, 7, 99, this);
+    }
+    void AutoDetach() override
+    {
+        Log().push_back("detach " + std::to_string(mDialog));
+        DetachWidgetObserver(mDialog, 7, 99, this);
+    }
+    void Update(ClassID change, int32_t widgetID, InterfaceID) override
+    {
+        Log().push_back("widget " + std::to_string(widgetID) + " change " + std::to_string(change) +
+                        (Application::Get().IsDialogOpen("Find") ? " open" : ""));
+    }
+
+private:
+    long mDialog = 0;
+};
+
+TEST_F(Session, ADialogOpenedForAPlugInCarriesItsDialogObserverWhileOpen)
+{
+    std::vector<std::string>& log = NotingDialogObserver::Log();
+    log.clear();
+    RegisterDialogObserver(0x7100, &NotingDialogObserver::Make);
+    // Another plug-in's dialog and the host's own get none.
+    long other = app.OpenDialog("Other", [](long) { return true; }, 0x7200);
+    app.OpenDialog("Host", [](long) { return true; });
+    long find = app.OpenDialog("Find", [](long item) { return item == 1; }, 0x7100);
+    EXPECT_EQ(app.OpenDialogOf(0x7100, "Find"), find);
+    EXPECT_EQ(app.OpenDialogOf(0x7200, "Find"), 0);
+    EXPECT_EQ(app.OpenDialogOf(0x7200, "Other"), other);
+    EXPECT_EQ(log, std::vector<std::string>{"attach " + std::to_string(find) + " open"});
+    EXPECT_TRUE(IsWidgetObserved(find, 7, 99));
+
+    // A click on a watched widget reaches the observer before the dialog takes it; another
+    // widget's does not; the closing click detaches and ends the observer after the click.
+    log.clear();
+    app.ClickDialogItem("Find", 7);
+    app.ClickDialogItem("Find", 8);
+    app.ClickDialogItem("Find", 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"widget 7 change 1896 open", "detach " + std::to_string(find), "ended"}));
+    EXPECT_FALSE(IsWidgetObserved(find, 7, 99));
+
+    // The plug-ins' services go: an open dialog loses its observer, and stays open.
+    find = app.OpenDialog("Find", [](long) { return false; }, 0x7100);
+    log.clear();
+    app.ClearServices();
+    EXPECT_EQ(log, (std::vector<std::string>{"detach " + std::to_string(find), "ended"}));
+    EXPECT_TRUE(app.IsDialogOpen("Find"));
+    log.clear();
+    app.ClickDialogItem("Find", 7);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(MakeDialogObserver(0x7100), nullptr) << "the class is forgotten with the services";
+}
+
 TEST_F(Session, NotesKeptAllOrOnlyTheFailuresWhileTheStreamGetsEveryLine)
 {
     FILE* stream = tmpfile();

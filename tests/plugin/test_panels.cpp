@@ -1,5 +1,6 @@
 // test_panels.cpp — core dialogs on host panels: a place for each dialog, a dialog already on
 // screen, a closed panel that opens again on its place, every place taken, the size limits,
+// the activation of a panel's window,
 // titles and sizes by dialog id, the workspace's list in its persistent form, a panel the host
 // restores in the next session, and a dialog the core has ended.
 #include <memory>
@@ -173,6 +174,31 @@ TEST_F(Panels, SizeLimitsOfAResizableDialogAddTheTitleBarsHeight)
     EXPECT_EQ(PanelOf(0)->title.GetUTF8(), "Suche");
     main->AppSizePalette(99999, 10, 10);  // no such dialog: nothing
     EXPECT_EQ(PanelOf(0)->width, 300);
+}
+
+TEST_F(Panels, APanelShownOrClickedIntoIsActivatedAndItsDialogRedrawsOnce)
+{
+    // The activation comes through the event loop: by then the dialog is on its panel.
+    FakeDlog& a = NewDlog(20002);
+    FakeDlog& b = NewDlog(20004);
+    ASSERT_NE(Open(a), 0);
+    ASSERT_NE(Open(b), 0);
+    EXPECT_TRUE(a.calls.empty());
+    lh::Application::Get().IdlePass();
+    EXPECT_EQ(a.calls, std::vector<std::string>{"redraw"});
+    EXPECT_EQ(b.calls, std::vector<std::string>{"redraw"});
+    a.calls.clear();
+    b.calls.clear();
+    lh::Application::Get().IdlePass();
+    EXPECT_TRUE(a.calls.empty() && b.calls.empty()) << "each activation is heard once";
+
+    // The user clicks into the first panel, and into the second once it is closed.
+    main->AppClosePalette(20004, nullptr);
+    lh::PanelManager::Get().ActivatePanel(kPanelWidgetBase);
+    lh::PanelManager::Get().ActivatePanel(kPanelWidgetBase + 1);
+    lh::Application::Get().IdlePass();
+    EXPECT_EQ(a.calls, std::vector<std::string>{"redraw"});
+    EXPECT_TRUE(b.calls.empty()) << "a hidden panel is not activated";
 }
 
 TEST_F(Panels, ARestoredPanelGetsItsDialogFromTheCore)

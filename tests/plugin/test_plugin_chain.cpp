@@ -100,6 +100,20 @@ const std::vector<Case>& Cases()
           "host action 2563 done", "> action 684288", "about box of plug-in 684288 \"0xA7100kTolvaneAboutBoxStringKey\"",
           "dialog opened \"About\""},
          true},
+        // The core's palette on a host panel: shown, its window activated (the dialog redraws
+        // once it is on the panel), and detached as the host quits.
+        {"palette on a panel", CoreKind::Logging, {}, "menu Main:Plugin_Menu:Fake:Palette\nidle 2\n",
+         {"> menu Main:Plugin_Menu:Fake:Palette", "core: AppDomenuitem 684304", "core: palette on a panel",
+          "> idle 2", "core: palette DlogRedraw", "quit", "core: palette DlogDetach", "core: AppTakedown"},
+         true},
+        // The about box is a dialog the host opens for the plug-in: the plug-in's dialog observer
+        // attaches to it, and a click on the logo it watches asks for the about box again (the
+        // open one stays); any click closes the box.
+        {"about box logo", CoreKind::Logging, {}, "action 684288\nclick About 684290\n",
+         {"> action 684288", "about box of plug-in 684288 \"0xA7100kTolvaneAboutBoxStringKey\"", "dialog opened \"About\"",
+          "> click About 684290", "about box of plug-in 684288 \"0xA7100kTolvaneAboutBoxStringKey\"",
+          "dialog closed \"About\""},
+         true},
         {"no core file", CoreKind::None, {}, "", {"GetResourceFile ", "alert (warning) \"Could not load: Quillmoor.xdll\"", "OnLoad "}, false},
         {"core without entry", CoreKind::NoEntry, {}, "", {"alert (warning) \"Could not init: Quillmoor.xdll\"", "OnLoad "}, false},
         {"core answering null", CoreKind::Null, {}, "new\nidle 2\n", {"OnLoad ", "startup", "> new", "quit"}, false},

@@ -133,7 +133,8 @@ bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& erro
         a.path = rest;
     } else if (v == "click") {
         size_t last = a.arg.find_last_of(" \t");
-        if (last == std::string::npos || !ParseNumber(a.arg.substr(last + 1), 1, 32767, a.number))
+        // An item of a host dialog is its widget, named by its widget id.
+        if (last == std::string::npos || !ParseNumber(a.arg.substr(last + 1), 1, INT32_MAX, a.number))
             return bad("click needs a dialog name and an item number");
         a.arg = Trim(a.arg.substr(0, last));
     } else {

@@ -10,6 +10,7 @@
 #include "database/UZIMdb_ODBC.h"
 #include "db_test_support.h"
 #include "foundation/UOS_Handle.h"
+#include "mariadb_odbc_source.h"
 #include "mariadb_test_server.h"
 
 using namespace qm_db_test;
@@ -21,19 +22,9 @@ protected:
     void SetUp() override
     {
         QM_REQUIRE_MARIADB();
-        if (std::string(QM_MARIADB_ODBC_DRIVER).find("NOTFOUND") != std::string::npos)
-            GTEST_SKIP() << "the MariaDB ODBC driver (odbc-mariadb) is not installed";
-        // Kept loaded so that the leak checker can name the caches they keep for the process.
-        for (const char* library : {"libodbc.so.2", "libodbcinst.so.2", QM_MARIADB_ODBC_DRIVER})
-            dlopen(library, RTLD_NOW | RTLD_NODELETE);
         ASSERT_TRUE(folder.Make("db-maodbc-", qm_test::TestTempBase()));
-        const MariaDbServer& s = MariaDbServer::Get();
-        const std::string dir = folder.Path();
-        std::ofstream(dir + "/odbcinst.ini") << "[MariaDB]\nDriver=" QM_MARIADB_ODBC_DRIVER "\n";
-        std::ofstream(dir + "/odbc.ini") << "[qmmaria]\nDriver=MariaDB\nSOCKET=" << s.socket
-                                         << "\nDATABASE=" << s.database << "\n";
-        setenv("ODBCSYSINI", dir.c_str(), 1);
-        setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
+        if (!UseMariaDbODBCSource(folder.Path()))
+            GTEST_SKIP() << "the MariaDB ODBC driver (odbc-mariadb) is not installed";
         ZIMdb_SetODBCLibraries("libodbc.so.2", 2, "");
         Connect(kZIMdb_AutoCommit);
     }

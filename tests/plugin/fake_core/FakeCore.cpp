@@ -49,13 +49,24 @@ short FakeCore::AppAddmenuitems(void*)
     if (menu == nullptr)
         return 0;
     MenuRef main = menu->GetMenuHandleByID(0);
-    char title[] = "Fake", alpha[] = "Alpha", separator[] = "-", beta[] = "Beta";
+    char title[] = "Fake", alpha[] = "Alpha", separator[] = "-", beta[] = "Beta", palette[] = "Palette";
     long titleItem = menu->AppendMenuItemTxt(main, title);
     MenuRef sub = menu->CreateHierMenu(main, titleItem);
     menu->AppendMenuItemTxt(sub, alpha);
     menu->AppendMenuItemTxt(sub, separator);
     menu->AppendMenuItemTxt(sub, beta);
+    mPaletteItem = menu->AppendMenuItemTxt(sub, palette);
     menu->Release();
+    return 0;
+}
+
+short FakeCore::AppDomenuitem(long item, void*)
+{
+    Note("AppDomenuitem " + std::to_string(item));
+    if (item == mPaletteItem && mHost != nullptr) {
+        long control = mHost->AppCreatePalette(0x400, &mPalette, nullptr);
+        Note(std::string("palette ") + (control != 0 ? "on a panel" : "not shown"));
+    }
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // FakeCore.h — a core application object for the plug-in's tests: it records every call the
 // plug-in makes (and prints it when asked, so a host transcript shows it), builds a small
-// menu through the host's menu object, polls the host's schedule at start-up and hands out
-// a recording link service for object 20.
+// menu through the host's menu object (its Palette item opens a dialog of the core on a host
+// panel), polls the host's schedule at start-up and hands out a recording link service for
+// object 20.
 #pragma once
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include "IApp_Tolvane.h"
 #include "IOS_Application.h"
 #include "IOS_ApplicationHandler.h"
+#include "IOS_Dlog.h"
 
 class FakeCore final : public IOS_ApplicationHandler {
 public:
@@ -48,7 +50,8 @@ public:
     short AppTakedown(void* param) override;
     short AppAddmenuitems(void* param) override;
     short AppUpdatemenuitems(void*) override { return Note("AppUpdatemenuitems"); }
-    short AppDomenuitem(long item, void*) override { return Note("AppDomenuitem " + std::to_string(item)); }
+    // Its Palette item opens the core's palette dialog on a host panel.
+    short AppDomenuitem(long item, void*) override;
     short AppSetlanguage(long language, void*) override { return Note("AppSetlanguage " + std::to_string(language)); }
     short AppIdle(void*) override { return Note("AppIdle"); }
     short AppDocommand(long command, void*) override { return Note("AppDocommand " + std::to_string(command), docommandAnswer); }
@@ -91,8 +94,41 @@ public:
     short Note(const std::string& call, short result = 0);
 
 private:
+    // The core's dialog on a host panel: it notes what the host asks of it.
+    class PaletteDlog final : public IOS_Dlog {
+    public:
+        explicit PaletteDlog(FakeCore* core) : mCore(core) {}
+        short DlogDetach(void*) override { return mCore->Note("palette DlogDetach"); }
+        short DlogResize(long dy, long dx, void*) override
+        {
+            return mCore->Note("palette DlogResize " + std::to_string(dx) + "x" + std::to_string(dy));
+        }
+        short DlogRedraw(void*) override { return mCore->Note("palette DlogRedraw"); }
+        long GetResID() override { return kPaletteDialogID; }
+        long GetDialogType() override { return 0; }
+        short IsDialogResizeable() override { return 0; }
+        long GetOpenFlags() override { return 0x400; }
+        short WAPItemState() override { return 0; }
+        short GetDlogResizeMinMax(long* minW, long* minH, long* maxW, long* maxH) override
+        {
+            *minW = *maxW = 200;
+            *minH = *maxH = 120;
+            return 0;
+        }
+        char* GetDialogResTitle() override { return mTitle; }
+        short WAPItemStateEx(long, long, void*) override { return 0; }
+        long WAPSendInfoHelper(long, long, long, long) override { return 0; }
+
+    private:
+        FakeCore* mCore;
+        char mTitle[8] = "Palette";
+    };
+    static constexpr long kPaletteDialogID = 20500;
+
     IOS_Application* mHost;
     bool mPrint;
+    long mPaletteItem = -1;   // the action of the Palette menu item
+    PaletteDlog mPalette{this};
 };
 
 // The recording link service FakeCore hands out for object 20.
