@@ -13,6 +13,8 @@
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_FileToolsW.h"
+#include "platform/ULogging.h"
+#include "platform/UOS_ZIMMainLogging.h"
 #include "IOS_LayoutHelpers.h"
 #include "IOS_PictureBox.h"
 #include "tracker/UPicScanners.h"
@@ -630,6 +632,60 @@ TEST_F(DiskSearch, FilesTheHostCannotReadAreNoCandidates)
     mSettings->mWildcardEdit.SetUTF8(const_cast<char*>("*"));
     Scan();
     EXPECT_EQ(Search(), (Paths{"Img.tif <- " + real}));
+}
+
+// A file that only bears a wanted picture's name, the search's one match, leaves the search
+// with nothing found, whether it was read while searching or only when shown.
+TEST_F(DiskSearch, ASearchWhoseOnlyMatchIsNoPictureFindsNothing)
+{
+    Document({"Img.tif", "Pic.tif"});
+    mHost.mUnreadableFiles.insert(File("a/Img.tif"));
+    const std::string pic = File("b/Pic.tif");
+    Folder("a");
+    Scan();
+    struct Case {
+        const char* name;
+        short searchAll, lastModified;
+    };
+    const Case cases[] = {{"search all", 1, 0}, {"stop at the first", 0, 0}, {"the newest", 0, 1}};
+    // Then with a real picture for the other record: that one alone is found.
+    for (bool withPicture : {false, true}) {
+        if (withPicture)
+            Folder("b");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (withPicture ? ", with a picture" : ""));
+            mSettings->mSearchAll = c.searchAll;
+            mSettings->mUseLastModified = c.lastModified;
+            EXPECT_EQ(Search(), withPicture ? Paths{"Pic.tif <- " + pic} : Paths{});
+            EXPECT_EQ(mScanner->GetFoundCount(), withPicture ? 1 : 0);
+        }
+    }
+}
+
+// With the search log on, every file the search looks at is named in the log, those no
+// record wants too (without the log, the listings leave those out unseen).
+TEST_F(DiskSearch, TheSearchLogNamesEveryFileTheSearchLooksAt)
+{
+    Document({"Img.tif"});
+    File("a/Img.tif");
+    File("a/Zed.tif");
+    Folder("a");
+    CString config(const_cast<char*>("[OUTPUT]\nACTIVE=YES\nCLEARLOG=YES\nMODUS=DEBUG\n[SOURCETYPE]\nDEFAULT=YES\n"));
+    ASSERT_EQ(mApp->GetLogging().ApplyConfiguration(config), 0);
+    ASSERT_EQ(CLogging::LogActive(), 1);
+    Scan();
+    EXPECT_EQ(Search(), (Paths{"Img.tif <- " + Colon(mDisk + "/a/Img.tif")}));
+    std::vector<std::string> named;
+    // The log lies in the product's own temporary folder.
+    const std::string log = qm_test::ReadFileBytes(mTemp + "/HARROWBY/InDesignCS4/LOGGING.csv");
+    for (size_t at = log.find("fFileName.Get()"); at != std::string::npos; at = log.find("fFileName.Get()", at + 1)) {
+        const size_t end = log.find('\r', at);
+        const std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        for (const char* name : {"Img.tif", "Zed.tif"})
+            if (line.find(name) != std::string::npos)
+                named.push_back(name);
+    }
+    EXPECT_EQ(named, (Paths{"Img.tif", "Zed.tif"})) << log;
 }
 
 TEST_F(DiskSearch, ASearchThatGoesToTheEndReadsOnlyTheFilesItShowsOrChooses)
