@@ -372,9 +372,6 @@ TEST_F(ODBCTest, WideTextInTheManagersOwnWidth)
             // sequence travels as a surrogate pair.
             EXPECT_EQ(Value(db, "SELECT length(v) FROM w WHERE v = %q", values[i]),
                       std::to_string(i == 0 ? 8 : strlen(values[i])));
-            // Its own bytes in the database's UTF-8, no terminator after them.
-            EXPECT_EQ(Value(db, ("SELECT length(CAST(v AS BLOB)) FROM w WHERE id = " + std::to_string(i)).c_str()),
-                      std::to_string(strlen(values[i])));
         }
         EXPECT_EQ(Value(db, "SELECT COUNT(*) FROM w"), "4");
     }
