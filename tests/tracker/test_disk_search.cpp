@@ -78,6 +78,14 @@ Box Picture(long id, const std::string& path, long state = kPictureStateMissing)
     return b;
 }
 
+// The ways a search may go: through every folder, until each record has a candidate, or
+// through every folder for the newest file.
+struct SearchMode {
+    const char* name;
+    short searchAll, lastModified;
+};
+const SearchMode kSearchModes[] = {{"search all", 1, 0}, {"stop at the first", 0, 0}, {"the newest", 0, 1}};
+
 class DiskSearch : public TrackerTest {
 protected:
     void SetUp() override
@@ -130,6 +138,12 @@ protected:
         const std::string colon = Colon(mDisk + "/" + relative);
         path.SetUTF8(const_cast<char*>(colon.c_str()));
         mSettings->AddPathName(path, valid);
+    }
+
+    void Use(const SearchMode& mode)
+    {
+        mSettings->mSearchAll = mode.searchAll;
+        mSettings->mUseLastModified = mode.lastModified;
     }
 
     void Scan()
@@ -608,15 +622,9 @@ TEST_F(DiskSearch, FilesTheHostCannotReadAreNoCandidates)
     Folder("a");
     Folder("b");
     Scan();
-    struct Case {
-        const char* name;
-        short searchAll, lastModified;
-    };
-    const Case cases[] = {{"search all", 1, 0}, {"stop at the first", 0, 0}, {"the newest", 0, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        mSettings->mSearchAll = c.searchAll;
-        mSettings->mUseLastModified = c.lastModified;
+    for (const SearchMode& mode : kSearchModes) {
+        SCOPED_TRACE(mode.name);
+        Use(mode);
         // The junk neither becomes a candidate nor ends the search before the real file.
         EXPECT_EQ(Search(), (Paths{"Img.tif <- " + real}));
         EXPECT_EQ(mScanner->GetSearchError(), 0);
@@ -643,19 +651,13 @@ TEST_F(DiskSearch, ASearchWhoseOnlyMatchIsNoPictureFindsNothing)
     const std::string pic = File("b/Pic.tif");
     Folder("a");
     Scan();
-    struct Case {
-        const char* name;
-        short searchAll, lastModified;
-    };
-    const Case cases[] = {{"search all", 1, 0}, {"stop at the first", 0, 0}, {"the newest", 0, 1}};
     // Then with a real picture for the other record: that one alone is found.
     for (bool withPicture : {false, true}) {
         if (withPicture)
             Folder("b");
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (withPicture ? ", with a picture" : ""));
-            mSettings->mSearchAll = c.searchAll;
-            mSettings->mUseLastModified = c.lastModified;
+        for (const SearchMode& mode : kSearchModes) {
+            SCOPED_TRACE(std::string(mode.name) + (withPicture ? ", with a picture" : ""));
+            Use(mode);
             EXPECT_EQ(Search(), withPicture ? Paths{"Pic.tif <- " + pic} : Paths{});
             EXPECT_EQ(mScanner->GetFoundCount(), withPicture ? 1 : 0);
         }
