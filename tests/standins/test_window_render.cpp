@@ -4,7 +4,8 @@
 // client's own draw callback and pictures drawn into the port come out, a picture button
 // shows its picture, an edit frame drawn after its text keeps the text, and a render leaves
 // the window's draw log and marks as they were. The picture reader takes cut and hostile
-// bytes without reading past them.
+// bytes without reading past them. A checked box's check, a mixed box's bar, the current
+// tab's highlight and a popup's chosen text are each found as the drawing of that thing.
 // With QM_KEEP_RENDERS=<folder> the windows of these tests are also written there as PNGs.
 #include <sys/stat.h>
 
@@ -86,7 +87,7 @@ std::vector<Spot> SpotsWhere(const WindowImage& image, long left, long top, long
     return spots;
 }
 
-// The white of a mark drawn on a box's blue, and the blue of a checked box.
+// The white of a mark drawn on a box's blue (and of a title on a highlighted tab).
 bool IsMarkWhite(uint32_t p)
 {
     return Red(p) > 180 && Green(p) > 180 && Blue(p) > 180;
@@ -113,7 +114,7 @@ std::vector<std::vector<bool>> InkColumns(const WindowImage& image, long left, l
 }
 
 // The share of ink pixels two inks have in common, the rows of b moved to where they fit a
-// best (the two texts may stand higher or lower in their bands): 1 when they are the same drawing.
+// best (the texts may stand higher or lower in their bands): 1 when they are one drawing.
 double InkAgreement(const std::vector<std::vector<bool>>& a, const std::vector<std::vector<bool>>& b)
 {
     if (a.empty() || b.empty())
@@ -509,7 +510,6 @@ TEST_F(WindowRenderTest, AnEditTextFrameDrawnAfterTheTextKeepsIt)
     EXPECT_LT(DarkestLuma(image, 20, 20, 360, 21), 200u) << "the frame is drawn";
     TXNDeleteObject(sText);
 }
-
 
 // A checked box shows a check: a stroke down to its lowest point left of the box's middle,
 // then up to its upper right. A mixed box shows a bar: one flat stroke across its middle.
