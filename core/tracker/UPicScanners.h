@@ -126,6 +126,9 @@ public:
     // but never relinked), entries whose paths are too long and folders that could not be
     // opened (never looked at).
     long GetUnusableCount() const { return mUnusable; }
+    // Records the last search found a candidate for that still has one: a record whose only
+    // candidates turned out to be no pictures counts no more.
+    long GetFoundCount() const { return mFoundCount; }
     long GetSearchStep() const { return mSearchStep; }
     // The path of the entry the disk search looked at last (empty before the first).
     CWString& GetEntryPath();

@@ -188,6 +188,14 @@ TEST_F(ODBCTest, RowsNullsBoundValuesAndColumnFacts)
     EXPECT_EQ(db.GetAffecedRows(), 1);
     for (long i = 0; i < 3; ++i)
         EXPECT_EQ(Value(db, "SELECT name FROM t WHERE name = %q", names[i]), names[i]);
+    // A bound value is stored as its own bytes, no terminator after them: the bytes counted
+    // (the text's length stops at a zero) and compared with the same text written literally.
+    for (long i = 0; i < 3; ++i) {
+        const std::string id = std::to_string(i + 1);
+        EXPECT_EQ(Value(db, ("SELECT length(CAST(name AS BLOB)) FROM t WHERE id = " + id).c_str()),
+                  std::to_string(strlen(names[i])));
+    }
+    EXPECT_EQ(Value(db, "SELECT id FROM t WHERE name = 'O''Neil'"), "1");
 
     ASSERT_EQ(db.Execf(const_cast<char*>("SELECT id, name FROM t WHERE id >= %ld ORDER BY id"), 3L), 0);
     EXPECT_EQ(db.GetMaxColCount(), 2);

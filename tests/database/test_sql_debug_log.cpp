@@ -225,6 +225,27 @@ TEST(RecorderSecrets, PasswordsInConnectionStringsAndLoginRecordsAreMasked)
     }
 }
 
+// Blanks around a key are no part of it: a password key after the blank that follows a ';'
+// (as people write connection strings) is masked like one that follows it at once.
+TEST(RecorderSecrets, PasswordKeysAfterBlanksAreMasked)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"DSN=a; PWD=x", "DSN=a; PWD=********"},
+        {"DSN=a;\tPass=x;UID=u", "DSN=a;\tPass=********;UID=u"},
+        {"UID=u; Password = x", "UID=u; Password =********"},
+        {"; Password = x", "; Password =********"},
+        {"DSN=a; NOPWD=x", "DSN=a; NOPWD=x"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.in;
+        ZIMdb_MaskSecrets(text);
+        EXPECT_EQ(text, c.out) << c.in;
+    }
+}
+
 TEST_F(RecorderTest, DatabaseRecordingFillsBothTablesWithQuotesKeptAndLengthsAfterDoubling)
 {
     CZIMdb_SQLite3* data = Open("data.db");

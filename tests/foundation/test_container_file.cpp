@@ -70,7 +70,8 @@ TEST_F(ContainerFileTest, WriteToFileMakesAnXresFileThatReadsBack)
 }
 
 // A write that fails part way (here: a full disk) leaves the old file whole and nothing
-// else behind; a file kept for its owner alone stays so when it is replaced.
+// else behind, also where the whole container fits the stream's buffer and its only write
+// is the last flush; a file kept for its owner alone stays so when it is replaced.
 TEST_F(ContainerFileTest, AFailedWriteLeavesTheOldFileWhole)
 {
     qm_test::MakeFolders(Path("w"));
@@ -79,17 +80,23 @@ TEST_F(ContainerFileTest, AFailedWriteLeavesTheOldFileWhole)
     ASSERT_EQ(old.WriteToFile(P(File("w/c.xres")), 0), 0);
     chmod(Path("w/c.xres").c_str(), 0600);
     const std::string before = ReadFileBytes(Path("w/c.xres"));
-    CB_LLArray big;
+    CB_LLArray big, small;
     std::string text(4000, 'x');
     for (long id = 1; id <= 20; ++id)
         big.InsCString(id, T(text.c_str()));
-    for (short scramble : {0, 1}) {
-        {
-            qm_test::FileSizeLimit full(1000);
-            EXPECT_NE(big.WriteToFile(P(File("w/c.xres")), scramble), 0) << scramble;
+    std::string few(700, 'y');
+    for (long id = 1; id <= 2; ++id)
+        small.InsCString(id, T(few.c_str()));
+    for (CB_LLArray* container : {&big, &small}) {
+        for (short scramble : {0, 1}) {
+            SCOPED_TRACE(container == &big ? "written while streamed" : "written at the last flush");
+            {
+                qm_test::FileSizeLimit full(1000);
+                EXPECT_NE(container->WriteToFile(P(File("w/c.xres")), scramble), 0) << scramble;
+            }
+            EXPECT_EQ(ReadFileBytes(Path("w/c.xres")), before) << scramble;
+            EXPECT_EQ(qm_test::FolderNames(Path("w")), std::vector<std::string>{"c.xres"}) << scramble;
         }
-        EXPECT_EQ(ReadFileBytes(Path("w/c.xres")), before) << scramble;
-        EXPECT_EQ(qm_test::FolderNames(Path("w")), std::vector<std::string>{"c.xres"}) << scramble;
     }
     ASSERT_EQ(big.WriteToFile(P(File("w/c.xres")), 1), 0);
     CB_LLArray back(P(File("w/c.xres")));

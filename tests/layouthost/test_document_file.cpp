@@ -3,6 +3,7 @@
 #include "lh_test_support.h"
 
 #include "layouthost/LHCommands.h"
+#include "layouthost/LHImages.h"
 
 #include <algorithm>
 #include <charconv>
@@ -365,6 +366,35 @@ TEST_F(DocumentFile, EachSpreadIsSavedAsItWouldBeFirstWhateverSpreadsCameBeforeI
     Database again;
     ASSERT_EQ(ReadDocument(saved, again, &error), kSuccess) << error;
     ExpectSameContent(db, again);
+}
+
+// Pictures whose files are gone answer the facts their own links kept, also where the kept
+// texts of links read one after the other are of one length (only a digit differs).
+TEST_F(DocumentFile, EachMissingPictureAnswersTheFactsItsOwnLinkKept)
+{
+    const char* const widths[] = {"200", "300", "300", "400"};
+    std::string frames;
+    int uid = 100;
+    for (const char* width : widths) {
+        const std::string frame = std::to_string(uid), image = std::to_string(uid + 1), link = std::to_string(uid + 2);
+        uid += 3;
+        frames += "<frame uid=\"" + frame + "\" layer=\"2\" bounds=\"0 0 10 10\"><image uid=\"" + image +
+                  "\"><link uid=\"" + link + "\" path=\"/gone/p" + frame + ".png\" state=\"2\" facts=\"format=png width=" +
+                  width + "\"/></image></frame>";
+    }
+    const std::string text = "<document nextUID=\"500\"><layers><layer uid=\"2\" name=\"A\"/></layers><spreads>"
+                             "<spread uid=\"10\" spreadLayers=\"11\"><page uid=\"12\" w=\"100\" h=\"100\"/>" +
+                             frames + "</spread></spreads></document>";
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error;
+    for (size_t k = 0; k < std::size(widths); ++k) {
+        const UID image = static_cast<UID>(101 + 3 * k), link = static_cast<UID>(102 + 3 * k);
+        SCOPED_TRACE(widths[k]);
+        EXPECT_EQ(std::vector<FactList::Pair>(db.Get(link)->keptFacts),
+                  (std::vector<FactList::Pair>{{"format", "png"}, {"width", widths[k]}}));
+        EXPECT_EQ(FactsOfImage(db, image).attributes[kAttrPixelWidth], std::stoi(widths[k]));
+    }
 }
 
 TEST_F(DocumentFile, MalformedFilesNameTheirLine)

@@ -1,6 +1,8 @@
 // test_fifo_readers.cpp — the layout host's readers of outside files (documents, libraries,
 // placed pictures and text files, image facts) meeting a FIFO where a file should be: each
 // refuses it at once instead of waiting for a writer.
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "fifo_guard.h"
@@ -59,6 +61,17 @@ TEST_F(FifoReaders, LibrariesPicturesAndTextFilesRefuseAFifo)
          }},
         {"notes.txt",  // neither a picture nor a text: nothing is placed
          [&](const std::string& path) {
+             return lh::PlaceFileInFrame(*doc, path, layer, {10, 20, 110, 120}) == lh::kInvalidUID;
+         }},
+        {"words.txt",  // a text file the plug-in read and handed over, a FIFO by the time it is placed
+         [&](const std::string& path) {
+             const std::string read = Path("read.txt");
+             qm_test::WriteFileBytes(read, "words");
+             struct stat status;
+             if (stat(read.c_str(), &status) != 0)
+                 return false;
+             const std::vector<uint8_t> bytes = {'w', 'o', 'r', 'd', 's'};
+             lh::HandedFileBytes hand(path, status, bytes);
              return lh::PlaceFileInFrame(*doc, path, layer, {10, 20, 110, 120}) == lh::kInvalidUID;
          }},
     };

@@ -1,7 +1,7 @@
 // test_file_replace.cpp — saving a document over its file: a link planted at a temporary name
 // is never followed, the file keeps its mode, a document opened through a link updates the
-// file the link names, and a save that fails or is killed leaves the old file and nothing
-// else, with the reason in the error.
+// file the link names, and a save that fails (also after its new file was named) or is killed
+// leaves the old file and nothing else, with the reason in the error.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -115,6 +115,19 @@ TEST_F(FileReplace, AFullDiskKeepsTheOldFileAndSaysWhy)
     lh_testing::SetFileWriteHook(nullptr);
     EXPECT_EQ(WriteDocumentFile(*db, Path("none/x.lhd"), &error), kFailure);
     EXPECT_NE(error.find(strerror(ENOENT)), std::string::npos) << error;
+}
+
+// A save that fails once its new file has a name (here the rename, onto a folder that holds
+// a file) takes that file away again: the folder keeps only what it held.
+TEST_F(FileReplace, ASaveThatCannotTakeItsPlaceLeavesNoTemporaryFile)
+{
+    ASSERT_EQ(mkdir(Path("doc.lhd").c_str(), 0755), 0);
+    qm_test::WriteFileBytes(Path("doc.lhd/inside"), "kept");
+    std::string error;
+    EXPECT_EQ(WriteDocumentFile(*db, Path("doc.lhd"), &error), kFailure);
+    EXPECT_NE(error.find("cannot write " + Path("doc.lhd") + ": "), std::string::npos) << error;
+    EXPECT_EQ(qm_test::FolderNames(dir.Path()), std::vector<std::string>{"doc.lhd"});
+    EXPECT_EQ(qm_test::ReadFileBytes(Path("doc.lhd/inside")), "kept");
 }
 
 TEST_F(FileReplace, AKilledSaveLeavesOnlyTheOldFile)

@@ -1,6 +1,7 @@
 // test_host_program.cpp — `layouthost` end to end: it loads the probe plug-in bundle, plays
 // a script and prints the transcript a golden file holds; a bad script line or a plug-in
-// that cannot be loaded stops it with a clear message and a non-zero status.
+// that cannot be loaded stops it with a clear message and a non-zero status; the scripted
+// user's check, type and drop reach the items of a plug-in's toolkit window.
 #include "lh_test_support.h"
 
 #include "fifo_guard.h"
@@ -303,4 +304,81 @@ TEST_F(HostProgram, PictureVerbsPlaceRelinkEmbedRefreshAndExport)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("link 14 state 0 embedded " + b), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("link 15 state 1 linked " + b), std::string::npos) << run.out;
+}
+
+// The probe's toolkit window (action 684306): a list of "apple", "banana" and "cherry" with
+// a check-box column (item 1), a pane that takes dropped files (2), the button that closes it
+// (3), a check box (4) that makes the field (5) writable. It prints each row a click reaches,
+// each file dropped and the field's text when it closes. The actions are queued before the
+// action that opens the window, which runs modally.
+namespace {
+
+constexpr const char* kToolkitAction = "action 684306\n";
+
+// The rows the probe says a click reached, in order.
+std::vector<std::string> RowsClicked(const std::string& out)
+{
+    std::vector<std::string> rows;
+    const std::string mark = "probe: row ";
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1)) {
+        const size_t end = out.find(' ', at + mark.size());
+        rows.push_back(out.substr(at + mark.size(), end - at - mark.size()));
+    }
+    return rows;
+}
+
+}  // namespace
+
+// `check` takes a row by its number as shown, from 1, or by the text of its first column.
+TEST_F(HostProgram, CheckReachesTheRowOfItsNumberOrText)
+{
+    struct Case {
+        const char* rows;
+        std::vector<std::string> reached;
+    } const cases[] = {
+        {"check 1 2\n", {"banana"}},
+        {"check 1 3\ncheck 1 1\n", {"cherry", "apple"}},
+        {"check 1 cherry\n", {"cherry"}},
+    };
+    for (const Case& c : cases) {
+        qm_test::WriteFileBytes(dir.Path() + "/s.script", std::string(c.rows) + "press 3\n" + kToolkitAction);
+        HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
+        EXPECT_EQ(run.status, 0) << c.rows << run.out;
+        EXPECT_EQ(RowsClicked(run.out), c.reached) << c.rows << run.out;
+    }
+    // A number past the last row reaches none.
+    qm_test::WriteFileBytes(dir.Path() + "/s.script", std::string("check 1 4\npress 3\n") + kToolkitAction);
+    HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(RowsClicked(run.out).empty()) << run.out;
+}
+
+// Typing queued for a field the window has made read-only waits until the window makes it
+// writable: the text lands and the step is played, not refused.
+TEST_F(HostProgram, TypingWaitsForAFieldToBecomeWritable)
+{
+    qm_test::WriteFileBytes(dir.Path() + "/s.script", std::string("type 5 hello\npress 4\npress 3\n") + kToolkitAction);
+    HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("probe: field \"hello\"\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("could not be played"), std::string::npos) << run.out;
+}
+
+// The files of a `drop` are taken from the script's folder, wherever the host runs: a file of
+// the same name in the host's working folder is not the one dropped.
+TEST_F(HostProgram, DroppedFilesAreTakenFromTheScriptsFolder)
+{
+    qm_test::MakeFolders(dir.Path() + "/job/pics");
+    qm_test::MakeFolders(dir.Path() + "/pics");
+    qm_test::WriteFileBytes(dir.Path() + "/job/pics/a.txt", "the script's");
+    qm_test::WriteFileBytes(dir.Path() + "/pics/a.txt", "the working folder's");
+    qm_test::WriteFileBytes(dir.Path() + "/job/s.script", std::string("drop 2 pics/a.txt\npress 3\n") + kToolkitAction);
+    HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "job/s.script"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    char* real = realpath(dir.Path().c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string root = real;
+    free(real);
+    EXPECT_NE(run.out.find("probe: dropped " + root + "/job/pics/a.txt\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("probe: dropped " + root + "/pics/a.txt\n"), std::string::npos) << run.out;
 }

@@ -227,17 +227,25 @@ TEST_F(LinksTest, ARelinkToAFileJustPlacedTakesItsFactsWithOneStatusCall)
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     struct Case {
         const char* what;
-        std::function<void()> between;  // after the place, before the relink
+        // After the place, before the relink; given the file's time when placed.
+        std::function<void(const struct timespec&)> between;
         time_t seconds;                  // the file's time when placed, from now
         long nanoseconds;
         long reads, lookups;
     } cases[] = {
-        {"unchanged", [] {}, -3600, 5000, 0, 1},
-        {"unchanged, in whole seconds", [] {}, -3600, 0, 0, 1},
-        {"rewritten since", [&] { qm_test::WriteFileBytes(Path("b.png"), qm_test::ReadFileBytes(Path("c.pdf"))); SetTime(Path("b.png"), time(nullptr) - 60); }, -3600, 5000, 1, 2},
-        {"the same size, another time", [&] { SetTime(Path("b.png"), time(nullptr) - 60); }, -3600, 5000, 1, 2},
-        {"a time not yet passed", [] {}, 3600, 5000, 1, 1},
-        {"this second, in whole seconds", [] {}, 0, 0, 1, 1},
+        {"unchanged", [](const struct timespec&) {}, -3600, 5000, 0, 1},
+        {"unchanged, in whole seconds", [](const struct timespec&) {}, -3600, 0, 0, 1},
+        {"rewritten since", [&](const struct timespec&) { qm_test::WriteFileBytes(Path("b.png"), qm_test::ReadFileBytes(Path("c.pdf"))); SetTime(Path("b.png"), time(nullptr) - 60); }, -3600, 5000, 1, 2},
+        {"the same size, another time", [&](const struct timespec&) { SetTime(Path("b.png"), time(nullptr) - 60); }, -3600, 5000, 1, 2},
+        // Another picture of another size, its time set back to the placed file's to the
+        // nanosecond: only its size tells it from the file placed.
+        {"another picture, the same time", [&](const struct timespec& at) {
+             qm_test::WriteFileBytes(Path("b.png"), qm_test::ReadFileBytes(Path("a.tif")));
+             struct timespec times[2] = {at, at};
+             ASSERT_EQ(utimensat(AT_FDCWD, Path("b.png").c_str(), times, 0), 0);
+         }, -3600, 5000, 1, 2},
+        {"a time not yet passed", [](const struct timespec&) {}, 3600, 5000, 1, 1},
+        {"this second, in whole seconds", [](const struct timespec&) {}, 0, 0, 1, 1},
     };
     const std::string original = qm_test::ReadFileBytes(Path("b.png"));
     for (const Case& c : cases) {
@@ -248,7 +256,7 @@ TEST_F(LinksTest, ARelinkToAFileJustPlacedTakesItsFactsWithOneStatusCall)
         ASSERT_EQ(utimensat(AT_FDCWD, Path("b.png").c_str(), times, 0), 0);
         lh::UID frame = Place("a.tif");
         ASSERT_NE(Place("b.png", {200, 20, 300, 120}), lh::kInvalidUID);
-        c.between();
+        c.between(at);
         lh::DatabaseContent placed = mDb->Snapshot();
 
         lh_testing::ResetFileReads();

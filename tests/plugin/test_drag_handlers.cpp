@@ -160,6 +160,12 @@ TEST_F(DragHandlers, ARowOfAPanelsDialogDroppedOntoTheDocumentWindowReachesThatD
     EXPECT_EQ(qm_testing::DragOntoWindow(window, {Point{30, 40}}, other), dragNotAcceptedErr);
     DisposeDrag(other);
     EXPECT_EQ(shown.sent.size(), 1u);
+    // So is a drop that names the shown dialog but carries no list: it is no row of a list.
+    const int32_t shownId = 20002;
+    DragRef noList = MakeDrag({{QMFourChar("clas"), 7}, {QMFourChar("dlog"), shownId}}, "DRAGTEXT");
+    EXPECT_EQ(qm_testing::DragOntoWindow(window, {Point{30, 40}}, noList), dragNotAcceptedErr);
+    DisposeDrag(noList);
+    EXPECT_EQ(shown.sent.size(), 1u);
     lh::PanelManager::Get().Reset();
 }
 

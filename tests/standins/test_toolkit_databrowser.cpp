@@ -713,6 +713,31 @@ TEST_F(DataBrowserTest, RowsComingInTheirOwnOrderFindTheirPlaceNextToTheRowBefor
     }
 }
 
+// A sorted list emptied and filled again: the new rows wait together under a list sorted
+// before, and two that come in the wrong order are put in order all the same.
+TEST_F(DataBrowserTest, AListEmptiedAndFilledAgainShowsItsNewRowsSorted)
+{
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        Client client;
+        client.compareMode = mode;
+        client.keys = {{1, 10}, {2, 20}, {3, 30}, {4, 1}, {5, 2}, {6, 3}};
+        ControlRef browser = Browser(client);
+        Add(browser, {3, 1, 2});
+        ASSERT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{1, 2, 3}));
+        ASSERT_EQ(RemoveDataBrowserItems(browser, kDataBrowserNoItem, 0, nullptr, 0), noErr);
+        ASSERT_TRUE(qm_testing::DataBrowserRows(browser).empty());
+        Add(browser, {5, 4});
+        EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{4, 5}));
+        // One at a time, the same.
+        ASSERT_EQ(RemoveDataBrowserItems(browser, kDataBrowserNoItem, 0, nullptr, 0), noErr);
+        Add(browser, {6});
+        Add(browser, {4});
+        EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{4, 6}));
+        DisposeControl(browser);
+    }
+}
+
 // A client that sorts the list as it is told of each row of a batch has the rows added so far
 // sorted in at once; the rest of the batch still waits to be sorted in and lands where a
 // stable sort puts it.
@@ -1115,6 +1140,33 @@ TEST_F(DataBrowserTest, OnlyChangesInsideTheFrameDrawTheListAgain)
     std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(browser);
     EXPECT_EQ(rows.front(), 5u);
     EXPECT_EQ(rows.back(), 400u);
+}
+
+// Rows of 15 pixels in a frame of 200: the fourteenth row is partly shown. It is drawn, and a
+// change to it draws the list again; one to the fifteenth, wholly below, does not.
+TEST_F(DataBrowserTest, APartlyShownLastRowIsDrawnAndItsChangesDrawTheList)
+{
+    Client client;
+    ControlRef browser = Browser(client);
+    SetDataBrowserTableViewRowHeight(browser, 15);
+    AddRowsPastTheFrame(browser);
+    client.log.clear();
+    qm_testing::Redraw(mWindow);
+    ASSERT_EQ(client.log.size(), 14u);
+    EXPECT_EQ(client.log.back(), "draw 140/2002 state 0 top 205 left 180");
+    DataBrowserItemID one = 0;
+    const struct {
+        const char* what;
+        DataBrowserItemID row;
+        bool drawn;
+    } cases[] = {{"the partly shown row", 140, true}, {"the row below it", 150, false}, {"a whole row", 30, true}};
+    for (const auto& c : cases) {
+        client.log.clear();
+        one = c.row;
+        UpdateDataBrowserItems(browser, 0, 1, &one, 0, kName);
+        qm_testing::Redraw(mWindow);
+        EXPECT_EQ(client.log.size(), c.drawn ? 14u : 0u) << c.what;
+    }
 }
 
 // The loop's passes draw the list when its rows change in view, also after passes that found

@@ -4,7 +4,8 @@
 // client's own draw callback and pictures drawn into the port come out, a picture button
 // shows its picture, an edit frame drawn after its text keeps the text, and a render leaves
 // the window's draw log and marks as they were. The picture reader takes cut and hostile
-// bytes without reading past them.
+// bytes without reading past them. A checked box's check, a mixed box's bar, the current
+// tab's highlight and a popup's chosen text are each found as the drawing of that thing.
 // With QM_KEEP_RENDERS=<folder> the windows of these tests are also written there as PNGs.
 #include <sys/stat.h>
 
@@ -67,6 +68,72 @@ std::pair<long, long> InkSpan(const WindowImage& image, long left, long top, lon
                 break;
             }
     return {first, last};
+}
+
+// A content point (h across, v down).
+struct Spot {
+    long h, v;
+};
+
+// The points of a content rectangle whose pixel passes the test, row by row.
+std::vector<Spot> SpotsWhere(const WindowImage& image, long left, long top, long right, long bottom,
+                             bool (*test)(uint32_t))
+{
+    std::vector<Spot> spots;
+    for (long v = top; v < bottom; ++v)
+        for (long h = left; h < right; ++h)
+            if (test(image.AtContent(h, v)))
+                spots.push_back({h, v});
+    return spots;
+}
+
+// The white of a mark drawn on a box's blue (and of a title on a highlighted tab).
+bool IsMarkWhite(uint32_t p)
+{
+    return Red(p) > 180 && Green(p) > 180 && Blue(p) > 180;
+}
+
+// The ink of a text as the font draws it: the columns of a content band, each as the rows
+// that hold ink, from the first column with ink to the last.
+std::vector<std::vector<bool>> InkColumns(const WindowImage& image, long left, long top, long right, long bottom)
+{
+    std::vector<std::vector<bool>> columns;
+    for (long h = left; h < right; ++h) {
+        std::vector<bool> column;
+        bool any = false;
+        for (long v = top; v < bottom; ++v) {
+            column.push_back(IsInk(image.AtContent(h, v)));
+            any = any || column.back();
+        }
+        if (any || !columns.empty())
+            columns.push_back(column);
+    }
+    while (!columns.empty() && std::find(columns.back().begin(), columns.back().end(), true) == columns.back().end())
+        columns.pop_back();
+    return columns;
+}
+
+// The share of ink pixels two inks have in common, the rows of b moved to where they fit a
+// best (the texts may stand higher or lower in their bands): 1 when they are one drawing.
+double InkAgreement(const std::vector<std::vector<bool>>& a, const std::vector<std::vector<bool>>& b)
+{
+    if (a.empty() || b.empty())
+        return 0;
+    double best = 0;
+    const long rows = static_cast<long>(a.front().size());
+    for (long shift = -8; shift <= 8; ++shift) {
+        long common = 0, either = 0;
+        for (size_t h = 0; h < std::max(a.size(), b.size()); ++h)
+            for (long v = 0; v < rows; ++v) {
+                const long w = v + shift;
+                const bool inA = h < a.size() && a[h][static_cast<size_t>(v)];
+                const bool inB = h < b.size() && w >= 0 && w < rows && b[h][static_cast<size_t>(w)];
+                common += inA && inB ? 1 : 0;
+                either += inA || inB ? 1 : 0;
+            }
+        best = std::max(best, either == 0 ? 0.0 : static_cast<double>(common) / static_cast<double>(either));
+    }
+    return best;
 }
 
 class WindowRenderTest : public ToolkitTest {
@@ -442,6 +509,133 @@ TEST_F(WindowRenderTest, AnEditTextFrameDrawnAfterTheTextKeepsIt)
     EXPECT_GT(CountPixels(image, 24, 23, 356, 77, IsInk), 100) << "the text shows inside its frame";
     EXPECT_LT(DarkestLuma(image, 20, 20, 360, 21), 200u) << "the frame is drawn";
     TXNDeleteObject(sText);
+}
+
+// A checked box shows a check: a stroke down to its lowest point left of the box's middle,
+// then up to its upper right. A mixed box shows a bar: one flat stroke across its middle.
+TEST_F(WindowRenderTest, ACheckedBoxShowsACheckAndAMixedBoxABar)
+{
+    Rect checkedRect{10, 10, 28, 200}, mixedRect{40, 10, 58, 200};
+    ControlRef checked = nullptr, mixed = nullptr;
+    ASSERT_EQ(CreateCheckBoxControl(mWindow, &checkedRect, CfText("Checked"), 1, true, &checked), noErr);
+    ASSERT_EQ(CreateCheckBoxControl(mWindow, &mixedRect, CfText("Mixed"), 2, true, &mixed), noErr);
+    ASSERT_EQ(GetControl32BitValue(mixed), 2);
+    WindowImage image = Render("marks");
+    // The white inside each box: the box is the blue square at the control's left.
+    auto markOf = [&](const Rect& r, Spot& boxTop, long& side) {
+        std::vector<Spot> blue = SpotsWhere(image, r.left, r.top, r.left + 20, r.bottom, IsBluish);
+        EXPECT_FALSE(blue.empty());
+        long left = 1000, top = 1000, right = -1, bottom = -1;
+        for (const Spot& s : blue) {
+            left = std::min(left, s.h), right = std::max(right, s.h);
+            top = std::min(top, s.v), bottom = std::max(bottom, s.v);
+        }
+        boxTop = {left, top};
+        side = right - left + 1;
+        return SpotsWhere(image, left + 1, top + 1, right, bottom, IsMarkWhite);
+    };
+    Spot box{};
+    long side = 0;
+    std::vector<Spot> check = markOf(checkedRect, box, side);
+    ASSERT_GE(side, 12);
+    ASSERT_FALSE(check.empty()) << "the checked box shows a mark";
+    const Spot highest = check.front(), lowest = check.back();
+    EXPECT_GE(lowest.v - highest.v + 1, side / 3) << "the check rises across the box";
+    EXPECT_GT(highest.h - box.h, side * 6 / 10) << "its top end at the right";
+    EXPECT_LT(lowest.h - box.h, side * 6 / 10) << "its lowest point left of that";
+    EXPECT_GT(lowest.h - box.h, side * 2 / 10);
+    const auto leftmost = std::min_element(check.begin(), check.end(), [](Spot a, Spot b) { return a.h < b.h; });
+    EXPECT_LT(leftmost->v, lowest.v) << "it falls from its left end to its lowest point";
+
+    std::vector<Spot> bar = markOf(mixedRect, box, side);
+    ASSERT_FALSE(bar.empty()) << "the mixed box shows a mark";
+    long left = 1000, right = -1;
+    for (const Spot& s : bar) {
+        left = std::min(left, s.h), right = std::max(right, s.h);
+        EXPECT_GE(s.v - box.v, side * 3 / 10) << "the bar lies across the middle";
+        EXPECT_LE(s.v - box.v, side * 7 / 10);
+    }
+    EXPECT_LE(bar.back().v - bar.front().v + 1, 3) << "a flat stroke";
+    EXPECT_GE(right - left + 1, side * 4 / 10) << "across the box";
+}
+
+// Of three tabs, the current one (the second) alone is highlighted: one blue tab, with the
+// other two titles drawn dark, one left of it and one right of it, and its own title white.
+TEST_F(WindowRenderTest, OnlyTheCurrentTabIsHighlighted)
+{
+    CfText a("A"), b("B"), c("C");
+    ControlTabEntry entries[3] = {{nullptr, a, 1}, {nullptr, b, 1}, {nullptr, c, 1}};
+    Rect r{10, 10, 110, 310};
+    ControlRef tabs = nullptr;
+    ASSERT_EQ(CreateTabsControl(mWindow, &r, 0, 0, 3, entries, &tabs), noErr);
+    SetControl32BitValue(tabs, 2);
+    WindowImage image = Render("tabs");
+    // The row of the tabs' titles: runs of blue and the columns that hold dark ink.
+    const long top = r.top + 2, bottom = r.top + 20;
+    std::vector<std::pair<long, long>> blueRuns;
+    std::vector<long> inkColumns, whiteInBlue;
+    for (long h = r.left; h < r.right; ++h) {
+        const bool blue = IsBluish(image.AtContent(h, top + 1));
+        if (blue && (blueRuns.empty() || blueRuns.back().second != h - 1))
+            blueRuns.push_back({h, h});
+        else if (blue)
+            blueRuns.back().second = h;
+        bool ink = false, white = false;
+        for (long v = top; v < bottom; ++v) {
+            ink = ink || IsInk(image.AtContent(h, v));
+            white = white || (blue && IsMarkWhite(image.AtContent(h, v)));
+        }
+        if (ink)
+            inkColumns.push_back(h);
+        if (white)
+            whiteInBlue.push_back(h);
+    }
+    ASSERT_EQ(blueRuns.size(), 1u) << "one tab is highlighted";
+    const auto [from, to] = blueRuns.front();
+    EXPECT_GT(to - from, 20) << "a whole tab";
+    long inkLeft = 0, inkRight = 0;
+    for (long h : inkColumns) {
+        if (h < from)
+            ++inkLeft;
+        else if (h > to)
+            ++inkRight;
+    }
+    EXPECT_GT(inkLeft, 2) << "the first title, dark, left of the highlighted tab";
+    EXPECT_GT(inkRight, 2) << "the third title, dark, right of it";
+    EXPECT_FALSE(whiteInBlue.empty()) << "the second title, white on the highlight";
+}
+
+// A popup shows its chosen entry: the ink over its text is that entry's text as the font
+// draws it alone, not its neighbour's.
+TEST_F(WindowRenderTest, APopupShowsItsChosenEntry)
+{
+    const char* const entries[] = {"Alpha", "Beta", "Gamma"};
+    Rect r{10, 10, 32, 210};
+    ControlRef popup = nullptr;
+    ASSERT_EQ(CreatePopupButtonControl(mWindow, &r, nullptr, 301, false, 0, 0, 0, &popup), noErr);
+    MenuRef menu = nullptr;
+    ASSERT_EQ(GetControlData(popup, 0, kControlPopupButtonMenuRefTag, sizeof menu, &menu, nullptr), noErr);
+    ASSERT_NE(menu, nullptr);
+    for (const char* entry : entries)
+        AppendMenuItemTextWithCFString(menu, CfText(entry), 0, 0, nullptr);
+    SetControl32BitMaximum(popup, 3);
+    SetControl32BitValue(popup, 2);
+    // Each entry's text alone, in the same font at the same size, one under the other.
+    for (short k = 0; k < 3; ++k) {
+        Rect line{static_cast<short>(60 + 30 * k), 10, static_cast<short>(80 + 30 * k), 210};
+        ControlRef text = nullptr;
+        ASSERT_EQ(CreateStaticTextControl(mWindow, &line, CfText(entries[k]), nullptr, &text), noErr);
+    }
+    WindowImage image = Render("popup");
+    // The popup's text, left of its arrows.
+    const auto shown = InkColumns(image, r.left + 2, r.top, r.right - 22, r.bottom);
+    ASSERT_FALSE(shown.empty()) << "the popup shows a text";
+    double agreement[3];
+    for (int k = 0; k < 3; ++k)
+        agreement[k] = InkAgreement(shown, InkColumns(image, 10, 60 + 30 * k, 210, 82 + 30 * k));
+    EXPECT_GT(agreement[1], 0.9) << "the chosen entry, " << entries[1];
+    EXPECT_LT(agreement[0], 0.6) << entries[0];
+    EXPECT_LT(agreement[2], 0.6) << entries[2];
 }
 
 }  // namespace

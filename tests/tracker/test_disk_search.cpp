@@ -13,6 +13,8 @@
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
 #include "foundation/ZIM_FileToolsW.h"
+#include "platform/ULogging.h"
+#include "platform/UOS_ZIMMainLogging.h"
 #include "IOS_LayoutHelpers.h"
 #include "IOS_PictureBox.h"
 #include "tracker/UPicScanners.h"
@@ -76,6 +78,14 @@ Box Picture(long id, const std::string& path, long state = kPictureStateMissing)
     return b;
 }
 
+// The ways a search may go: through every folder, until each record has a candidate, or
+// through every folder for the newest file.
+struct SearchMode {
+    const char* name;
+    short searchAll, lastModified;
+};
+const SearchMode kSearchModes[] = {{"search all", 1, 0}, {"stop at the first", 0, 0}, {"the newest", 0, 1}};
+
 class DiskSearch : public TrackerTest {
 protected:
     void SetUp() override
@@ -128,6 +138,12 @@ protected:
         const std::string colon = Colon(mDisk + "/" + relative);
         path.SetUTF8(const_cast<char*>(colon.c_str()));
         mSettings->AddPathName(path, valid);
+    }
+
+    void Use(const SearchMode& mode)
+    {
+        mSettings->mSearchAll = mode.searchAll;
+        mSettings->mUseLastModified = mode.lastModified;
     }
 
     void Scan()
@@ -606,15 +622,9 @@ TEST_F(DiskSearch, FilesTheHostCannotReadAreNoCandidates)
     Folder("a");
     Folder("b");
     Scan();
-    struct Case {
-        const char* name;
-        short searchAll, lastModified;
-    };
-    const Case cases[] = {{"search all", 1, 0}, {"stop at the first", 0, 0}, {"the newest", 0, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        mSettings->mSearchAll = c.searchAll;
-        mSettings->mUseLastModified = c.lastModified;
+    for (const SearchMode& mode : kSearchModes) {
+        SCOPED_TRACE(mode.name);
+        Use(mode);
         // The junk neither becomes a candidate nor ends the search before the real file.
         EXPECT_EQ(Search(), (Paths{"Img.tif <- " + real}));
         EXPECT_EQ(mScanner->GetSearchError(), 0);
@@ -630,6 +640,54 @@ TEST_F(DiskSearch, FilesTheHostCannotReadAreNoCandidates)
     mSettings->mWildcardEdit.SetUTF8(const_cast<char*>("*"));
     Scan();
     EXPECT_EQ(Search(), (Paths{"Img.tif <- " + real}));
+}
+
+// A file that only bears a wanted picture's name, the search's one match, leaves the search
+// with nothing found, whether it was read while searching or only when shown.
+TEST_F(DiskSearch, ASearchWhoseOnlyMatchIsNoPictureFindsNothing)
+{
+    Document({"Img.tif", "Pic.tif"});
+    mHost.mUnreadableFiles.insert(File("a/Img.tif"));
+    const std::string pic = File("b/Pic.tif");
+    Folder("a");
+    Scan();
+    // Then with a real picture for the other record: that one alone is found.
+    for (bool withPicture : {false, true}) {
+        if (withPicture)
+            Folder("b");
+        for (const SearchMode& mode : kSearchModes) {
+            SCOPED_TRACE(std::string(mode.name) + (withPicture ? ", with a picture" : ""));
+            Use(mode);
+            EXPECT_EQ(Search(), withPicture ? Paths{"Pic.tif <- " + pic} : Paths{});
+            EXPECT_EQ(mScanner->GetFoundCount(), withPicture ? 1 : 0);
+        }
+    }
+}
+
+// With the search log on, every file the search looks at is named in the log, those no
+// record wants too (without the log, the listings leave those out unseen).
+TEST_F(DiskSearch, TheSearchLogNamesEveryFileTheSearchLooksAt)
+{
+    Document({"Img.tif"});
+    File("a/Img.tif");
+    File("a/Zed.tif");
+    Folder("a");
+    CString config(const_cast<char*>("[OUTPUT]\nACTIVE=YES\nCLEARLOG=YES\nMODUS=DEBUG\n[SOURCETYPE]\nDEFAULT=YES\n"));
+    ASSERT_EQ(mApp->GetLogging().ApplyConfiguration(config), 0);
+    ASSERT_EQ(CLogging::LogActive(), 1);
+    Scan();
+    EXPECT_EQ(Search(), (Paths{"Img.tif <- " + Colon(mDisk + "/a/Img.tif")}));
+    std::vector<std::string> named;
+    // The log lies in the product's own temporary folder.
+    const std::string log = qm_test::ReadFileBytes(mTemp + "/HARROWBY/InDesignCS4/LOGGING.csv");
+    for (size_t at = log.find("fFileName.Get()"); at != std::string::npos; at = log.find("fFileName.Get()", at + 1)) {
+        const size_t end = log.find('\r', at);
+        const std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        for (const char* name : {"Img.tif", "Zed.tif"})
+            if (line.find(name) != std::string::npos)
+                named.push_back(name);
+    }
+    EXPECT_EQ(named, (Paths{"Img.tif", "Zed.tif"})) << log;
 }
 
 TEST_F(DiskSearch, ASearchThatGoesToTheEndReadsOnlyTheFilesItShowsOrChooses)

@@ -1,9 +1,11 @@
 // Tests of the ODBC back end through the MariaDB ODBC driver against the run's server: login
 // with user and password built into the connection string, values bound as parameters (which
-// a backslash cannot break, unlike doubled quotes), long texts in parts and bound blobs.
+// a backslash cannot break, unlike doubled quotes) and stored as their own bytes, long texts
+// in parts and bound blobs.
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -75,6 +77,8 @@ TEST_F(MariaDbODBCTest, BoundValuesLongTextsAndBlobs)
         ASSERT_EQ(db->Execf(const_cast<char*>("INSERT INTO t_odbc (id, v) VALUES (%ld, %q)"), i, values[i]), 0)
             << db->GetLastError().Get();
         EXPECT_EQ(Value("SELECT v FROM t_odbc WHERE id = %ld", i), values[i]);
+        // Stored as its own bytes, with no terminator after them.
+        EXPECT_EQ(Value("SELECT LENGTH(v) FROM t_odbc WHERE id = %ld", i), std::to_string(strlen(values[i])));
     }
     EXPECT_EQ(Value("SELECT COUNT(*) FROM t_odbc"), "3");
 
@@ -120,6 +124,8 @@ TEST_F(MariaDbODBCTest, WideConnectionsBindTheirValuesToo)
             SCOPED_TRACE(values[i]);
             EXPECT_EQ(Value("SELECT v FROM t_wide WHERE v = %q", values[i]), values[i]);
             EXPECT_EQ(Value("SELECT id FROM t_wide WHERE v = %q AND id = %ld", values[i], i), std::to_string(i));
+            // Its own characters, no terminator after them: the bytes of their UTF-8.
+            EXPECT_EQ(Value("SELECT LENGTH(v) FROM t_wide WHERE id = %ld", i), std::to_string(strlen(values[i])));
         }
     }
 }

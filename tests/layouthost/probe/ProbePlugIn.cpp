@@ -1,11 +1,14 @@
 // ProbePlugIn.cpp — a small plug-in for the host program's tests: it registers each kind of
 // service, prints a line whenever the host calls it, opens a dialog from its menu action,
 // and changes the front document in command sequences, one of which fails; one action asks
-// through the system's standard alert, as the product's windows do.
+// through the system's standard alert, as the product's windows do; another shows a modal
+// window of the toolkit's controls numbered as a plug-in's window numbers its items, for the
+// scripted user's verbs that act on such windows.
 #include <Carbon/Carbon.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHLayout.h"
@@ -18,6 +21,7 @@ constexpr lh::ActionID kShowAction = 684301;
 constexpr lh::ActionID kTidyAction = 684302;
 constexpr lh::ActionID kBrokenAction = 684303;
 constexpr lh::ActionID kAskAction = 684305;
+constexpr lh::ActionID kToolkitAction = 684306;
 constexpr lh::ClassID kAppReadyCmd = 684314;
 constexpr lh::ClassID kRefuseCmd = 684295;
 
@@ -40,6 +44,206 @@ public:
 
 std::unique_ptr<lh::Command> MakeAppReady() { return std::make_unique<AppReadyCmd>(); }
 std::unique_ptr<lh::Command> MakeRefuse() { return std::make_unique<RefuseCmd>(); }
+
+// --- The toolkit window ---------------------------------------------------------------
+// Item 1: a list of three rows ("apple", "banana", "cherry", items 11 to 13) with a name and a
+// check-box column; item 2: a pane that takes dropped files; item 3: the button that closes
+// the window; item 4: a check box that makes item 5 writable; item 5: a text field, read-only
+// until then. Each click a row takes, each file dropped and the field's text when the window
+// closes are printed.
+
+constexpr UInt32 kItemSignature = 0x7A696D33u;   // 'zim3', as the plug-ins' windows sign their items
+constexpr DataBrowserPropertyID kNameColumn = 1100;   // a client's own properties start at 1024
+constexpr DataBrowserPropertyID kCheckColumn = 1101;
+const char* const kRowNames[] = {"apple", "banana", "cherry"};
+constexpr DataBrowserItemID kFirstRow = 11;
+
+const char* RowName(DataBrowserItemID item)
+{
+    return item >= kFirstRow && item < kFirstRow + 3 ? kRowNames[item - kFirstRow] : "?";
+}
+
+OSStatus RowData(ControlRef, DataBrowserItemID item, DataBrowserPropertyID property, DataBrowserItemDataRef data,
+                 Boolean set)
+{
+    if (set) {
+        if (property == kCheckColumn)
+            printf("probe: row %s ticked\n", RowName(item));
+        return noErr;
+    }
+    if (property == kNameColumn) {
+        CFStringRef text = CFStringCreateWithCString(nullptr, RowName(item), kCFStringEncodingUTF8);
+        OSStatus err = SetDataBrowserItemDataText(data, text);
+        CFRelease(text);
+        return err;
+    }
+    if (property == kCheckColumn)
+        return SetDataBrowserItemDataButtonValue(data, kThemeButtonOff);
+    return errDataBrowserPropertyNotSupported;
+}
+
+void RowNotification(ControlRef, DataBrowserItemID item, DataBrowserItemNotification message)
+{
+    if (message == kDataBrowserItemSelected)
+        printf("probe: row %s clicked\n", RowName(item));
+}
+
+OSErr ReceiveFiles(WindowRef, void*, DragRef drag)
+{
+    UInt16 count = 0;
+    CountDragItems(drag, &count);
+    for (UInt16 k = 1; k <= count; ++k) {
+        DragItemRef item = 0;
+        HFSFlavor flavor{};
+        Size size = sizeof flavor;
+        FSRef ref{};
+        UInt8 path[1024] = {};
+        if (GetDragItemReferenceNumber(drag, k, &item) != noErr ||
+            GetFlavorData(drag, item, kDragFlavorTypeHFS, &flavor, &size, 0) != noErr ||
+            FSpMakeFSRef(&flavor.fileSpec, &ref) != noErr || FSRefMakePath(&ref, path, sizeof path) != noErr)
+            return dragNotAcceptedErr;
+        printf("probe: dropped %s\n", reinterpret_cast<const char*>(path));
+    }
+    if (count == 0)
+        return dragNotAcceptedErr;
+    return noErr;
+}
+
+void SetReadOnly(TXNObject text, bool readOnly)
+{
+    TXNControlTag tag = kTXNIOPrivilegesTag;
+    TXNControlData value{};
+    value.uValue = readOnly ? kTXNReadOnly : kTXNReadWrite;
+    TXNSetTXNObjectControls(text, false, 1, &tag, &value);
+}
+
+// The field's pane: a click anywhere in it focuses it; keys go to its text (command-A
+// selects all of it).
+OSStatus FieldEvent(EventHandlerCallRef, EventRef event, void* data)
+{
+    auto text = static_cast<TXNObject>(data);
+    if (GetEventClass(event) == kEventClassControl && GetEventKind(event) == kEventControlHitTest) {
+        ControlPartCode part = kControlEditTextPart;
+        SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
+        return noErr;
+    }
+    if (GetEventClass(event) != kEventClassKeyboard || GetEventKind(event) != kEventRawKeyDown)
+        return eventNotHandledErr;
+    UInt32 modifiers = 0, code = 0;
+    char character = 0;
+    GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
+    GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
+    GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &character);
+    if ((modifiers & cmdKey) != 0) {
+        if (character == 'a' || character == 'A')
+            TXNSelectAll(text);
+        return noErr;
+    }
+    EventRecord record{};
+    record.what = keyDown;
+    record.message = static_cast<UInt32>(static_cast<unsigned char>(character)) | (code << 8);
+    TXNKeyDown(text, &record);
+    return noErr;
+}
+
+struct ToolkitWindow {
+    WindowRef window = nullptr;
+    TXNObject text = nullptr;
+};
+
+OSStatus ItemHit(EventHandlerCallRef, EventRef event, void* data)
+{
+    auto* w = static_cast<ToolkitWindow*>(data);
+    ControlRef control = nullptr;
+    GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control);
+    ControlID id = {0, 0};
+    GetControlID(control, &id);
+    if (id.id == 3)
+        QuitAppModalLoopForWindow(w->window);
+    else if (id.id == 4)
+        SetReadOnly(w->text, GetControl32BitValue(control) == 0);
+    return noErr;
+}
+
+void Sign(ControlRef control, SInt32 item)
+{
+    ControlID id = {kItemSignature, item};
+    SetControlID(control, &id);
+}
+
+void ShowToolkitWindow()
+{
+    ToolkitWindow w;
+    Rect bounds{100, 100, 400, 500};
+    if (CreateNewWindow(kMovableModalWindowClass, kWindowStandardHandlerAttribute | kWindowCompositingAttribute, &bounds,
+                        &w.window) != noErr)
+        return;
+    SetWindowTitleWithCFString(w.window, CFSTR("Toolkit Probe"));
+    const EventTypeSpec hit = {kEventClassControl, kEventControlHit};
+
+    Rect frame{10, 10, 110, 390};
+    ControlRef list = nullptr;
+    CreateDataBrowserControl(w.window, &frame, kDataBrowserListView, &list);
+    Sign(list, 1);
+    DataBrowserCallbacks callbacks{};
+    callbacks.version = kDataBrowserLatestCallbacks;
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = RowData;
+    callbacks.u.v1.itemNotificationCallback = RowNotification;
+    SetDataBrowserCallbacks(list, &callbacks);
+    const DataBrowserPropertyID columns[] = {kNameColumn, kCheckColumn};
+    const DataBrowserPropertyType types[] = {kDataBrowserTextType, kDataBrowserCheckboxType};
+    const DataBrowserPropertyFlags flags[] = {kDataBrowserListViewSelectionColumn, kDataBrowserPropertyIsMutable};
+    for (int k = 0; k < 2; ++k) {
+        DataBrowserListViewColumnDesc desc{};
+        desc.propertyDesc = {columns[k], types[k], flags[k]};
+        desc.headerBtnDesc.maximumWidth = 300;
+        AddDataBrowserListViewColumn(list, &desc, kDataBrowserListViewAppendColumn);
+    }
+    const DataBrowserItemID rows[] = {kFirstRow, kFirstRow + 1, kFirstRow + 2};
+    AddDataBrowserItems(list, kDataBrowserNoItem, 3, rows, kDataBrowserItemNoProperty);
+
+    Rect pane{120, 10, 170, 390};
+    ControlRef drop = nullptr;
+    CreateUserPaneControl(w.window, &pane, 0, &drop);
+    Sign(drop, 2);
+    InstallReceiveHandler(NewDragReceiveHandlerUPP(&ReceiveFiles), w.window, nullptr);
+
+    Rect done{260, 290, 280, 390};
+    ControlRef button = nullptr;
+    CreatePushButtonControl(w.window, &done, CFSTR("Done"), &button);
+    Sign(button, 3);
+    InstallControlEventHandler(button, &ItemHit, 1, &hit, &w, nullptr);
+
+    Rect writable{180, 10, 198, 200};
+    ControlRef box = nullptr;
+    CreateCheckBoxControl(w.window, &writable, CFSTR("Writable"), 0, true, &box);
+    Sign(box, 4);
+    InstallControlEventHandler(box, &ItemHit, 1, &hit, &w, nullptr);
+
+    Rect field{210, 10, 232, 390}, textFrame{211, 11, 231, 389};
+    ControlRef fieldPane = nullptr;
+    CreateUserPaneControl(w.window, &field, kControlSupportsFocus | kControlGetsFocusOnClick, &fieldPane);
+    Sign(fieldPane, 5);
+    TXNNewObject(nullptr, w.window, &textFrame, kTXNSingleLineOnlyMask, kTXNTextEditStyleFrameType, kTXNTextensionFile,
+                 kTXNUnicodeEncoding, &w.text, nullptr, nullptr);
+    SetReadOnly(w.text, true);
+    const EventTypeSpec fieldEvents[] = {{kEventClassControl, kEventControlHitTest}, {kEventClassKeyboard, kEventRawKeyDown}};
+    InstallControlEventHandler(fieldPane, &FieldEvent, 2, fieldEvents, w.text, nullptr);
+
+    ShowWindow(w.window);
+    SelectWindow(w.window);
+    RunAppModalLoopForWindow(w.window);
+    Handle shown = nullptr;
+    std::string text;
+    if (TXNGetDataEncoded(w.text, kTXNStartOffset, kTXNEndOffset, &shown, kTXNTextData) == noErr && shown != nullptr) {
+        text.assign(*shown, static_cast<size_t>(GetHandleSize(shown)));
+        DisposeHandle(shown);
+    }
+    printf("probe: field \"%s\"\n", text.c_str());
+    TXNDeleteObject(w.text);
+    DisposeWindow(w.window);
+}
 
 class Probe : public lh::PlugIn,
               public lh::StartupShutdownService,
@@ -79,6 +283,7 @@ public:
         mApp->AddMenuItem("Main:Plugin_Menu:Tidy", kTidyAction);
         mApp->AddAction(kBrokenAction, "Broken", this);
         mApp->AddAction(kAskAction, "Ask", this);
+        mApp->AddAction(kToolkitAction, "Toolkit", this);
     }
     void Shutdown() override { printf("probe: shutdown\n"); }
     void PaletteMgrStarted() override
@@ -112,6 +317,8 @@ public:
             Tidy(true);
         else if (action == kAskAction)
             Ask();
+        else if (action == kToolkitAction)
+            ShowToolkitWindow();
     }
 
 private:
