@@ -62,3 +62,8 @@ endif()
 if(TARGET qm_plugin_shell)
   qm_fuzz_target(link_tags SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_link_tags.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/link_tags DEPS qm_plugin_shell)
 endif()
+# The pages web views show and their pictures; the parser's own tree is the page target's oracle.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(QM_FUZZ_GUMBO REQUIRED IMPORTED_TARGET gumbo)
+qm_fuzz_target(web_page SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_web_page.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/web_page DEPS qm_macos PkgConfig::QM_RENDER PkgConfig::QM_FUZZ_GUMBO)
+qm_fuzz_target(page_image SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_page_image.cpp CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/page_image DEPS qm_macos PkgConfig::QM_RENDER)
