@@ -6,7 +6,6 @@
 // The quick pass that bounds a page before the HTML engine parses it is checked against the
 // parser's own tree.
 // With QM_KEEP_RENDERS=<folder> the windows of these tests are also written there as PNGs.
-#include <gumbo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "WebKit/HIWebView.h"
 #include "WebKit/QMPageScan.h"
 #include "WebKit/WebView.h"
+#include "page_tree_test_support.h"
 #include "qm_test_support.h"
 #include "render_test_support.h"
 #include "toolkit_test_support.h"
@@ -338,29 +338,18 @@ TEST_F(WebViewRenderTest, AHugeHostileOrFarPageIsABlankViewThatSaysWhy)
                 ink += IsInk(Page(image, h, v)) || qm_test::Luma(Page(image, h, v)) < 160 ? 1 : 0;
         EXPECT_GT(ink, 20) << c.name << ": the line that says why";
     }
+    // Just inside the bound, a page nested deep is shown whole.
+    std::string nested = "<body style=\"margin:0\">";
+    for (int i = 0; i < 115; ++i)
+        nested += "<div>";
+    nested += "<div style=\"width:40px;height:20px;background:#c00000\"></div>";
+    Load("file://" + Place("nested.html", nested));
+    WindowImage image = Render("web-nested");
+    EXPECT_EQ(qm_testing::InspectWebPage(mWeb).error, "");
+    EXPECT_EQ(Unlike(image, 1, 1, 40, 20, 0xC00000), 0) << "the innermost block";
 }
 
 // --- The pass that bounds a page -------------------------------------------------------
-
-// The depth of the deepest element of the parser's tree (html is 1).
-long ParsedDepth(const std::string& html)
-{
-    GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
-    long deepest = 0;
-    std::vector<std::pair<const GumboNode*, long>> stack{{out->root, 1}};
-    while (!stack.empty()) {
-        auto [node, depth] = stack.back();
-        stack.pop_back();
-        deepest = std::max(deepest, depth);
-        for (unsigned i = 0; i < node->v.element.children.length; ++i) {
-            auto* child = static_cast<const GumboNode*>(node->v.element.children.data[i]);
-            if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE)
-                stack.push_back({child, depth + 1});
-        }
-    }
-    gumbo_destroy_output(&kGumboDefaultOptions, out);
-    return deepest;
-}
 
 std::string Repeat(const std::string& text, int times)
 {
@@ -415,7 +404,7 @@ TEST(WebPageScan, RefusesWhatTheParserWouldNestTooDeepOrSpanTooWideAndNeverGuess
         qm_web::PageScan scan = qm_web::ScanPage(c.html);
         EXPECT_EQ(static_cast<int>(scan.verdict), static_cast<int>(c.want)) << c.name;
         if (scan.verdict == ScanVerdict::Fine)
-            EXPECT_GE(scan.depth, ParsedDepth(c.html))
+            EXPECT_GE(scan.depth, qm_test::ParsedDepth(c.html))
                 << c.name << ": the estimate is below the parser's tree";
     }
 }

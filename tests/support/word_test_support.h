@@ -4,6 +4,7 @@
 #pragma once
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -70,20 +71,25 @@ inline std::pair<long, long> FindWord(const std::function<uint32_t(long, long)>&
                                       uint32_t paper = 0xFFFFFF, int slack = 16)
 {
     auto channel = [](uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+    // The word's pixels, darkest first: a place that is not the word fails on its ink at once.
+    std::vector<size_t> order(word.pixels.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return (word.pixels[a] & 0xFF) < (word.pixels[b] & 0xFF); });
     for (long y = top; y + word.height <= bottom; ++y)
         for (long x = left; x + word.width <= right; ++x) {
             bool same = true;
-            for (long v = 0; same && v < word.height; ++v)
-                for (long h = 0; same && h < word.width; ++h) {
-                    uint32_t want = word.pixels[static_cast<size_t>(v * word.width + h)];
-                    uint32_t got = pixel(x + h, y + v);
-                    for (int shift = 0; same && shift < 24; shift += 8) {
-                        // The drawing's grey is the share of ink over the paper.
-                        double share = 1 - channel(want, shift) / 255.0;
-                        double expected = channel(paper, shift) * (1 - share) + channel(ink, shift) * share;
-                        same = std::abs(channel(got, shift) - expected) <= slack;
-                    }
+            for (size_t k = 0; same && k < order.size(); ++k) {
+                const long h = static_cast<long>(order[k]) % word.width, v = static_cast<long>(order[k]) / word.width;
+                const uint32_t want = word.pixels[order[k]], got = pixel(x + h, y + v);
+                for (int shift = 0; same && shift < 24; shift += 8) {
+                    // The drawing's grey is the share of ink over the paper.
+                    double share = 1 - channel(want, shift) / 255.0;
+                    double expected = channel(paper, shift) * (1 - share) + channel(ink, shift) * share;
+                    same = std::abs(channel(got, shift) - expected) <= slack;
                 }
+            }
             if (same)
                 return {x, y};
         }

@@ -206,15 +206,26 @@ void RemoveWebPanes(WebPanes& panes)
     rmdir(panes.folder.c_str());
 }
 
-// The window with its panes as a render finds them: the pages drawn before, unchanged since.
-void RenderWithWebViews(benchmark::State& state)
+// Renders of the window with its panes: as a render finds them (the pages drawn before and
+// unchanged since) or, with `rewrite`, after every page was written anew and loaded again
+// before each render (both pages read, parsed, laid out and drawn each time).
+void RenderWebWindow(benchmark::State& state, bool rewrite)
 {
     sStatusPicture = qm_test::ToHandle(qm_test::SolidPicture(14, 0xFF34A853));
     WindowRef window = MakeWindow(static_cast<UInt32>(state.range(0)));
     WebPanes panes = AddWebPanes(window);
+    const std::string pages[2] = {InfoPage(), SettingsPage()};
     qm_testing::WindowImage image;
     qm_testing::RenderWindow(window, image);   // the pages' first reading, layout and drawing
     for (auto _ : state) {
+        if (rewrite) {
+            state.PauseTiming();
+            for (size_t k = 0; k < panes.views.size(); ++k) {
+                WebPanes::Write(panes.views[k].second, pages[k]);
+                panes.Load(panes.views[k].first, panes.views[k].second);
+            }
+            state.ResumeTiming();
+        }
         if (!qm_testing::RenderWindow(window, image))
             state.SkipWithError("the window was not painted");
         benchmark::DoNotOptimize(image.pixels.data());
@@ -224,32 +235,16 @@ void RenderWithWebViews(benchmark::State& state)
     RemoveWebPanes(panes);
     DisposeHandle(sStatusPicture);
 }
+
+void RenderWithWebViews(benchmark::State& state)
+{
+    RenderWebWindow(state, false);
+}
 BENCHMARK(RenderWithWebViews)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// The same after every page was written anew and loaded again before each render: both
-// pages read, parsed, laid out and drawn each time.
 void RenderWithWebViewsRewritten(benchmark::State& state)
 {
-    sStatusPicture = qm_test::ToHandle(qm_test::SolidPicture(14, 0xFF34A853));
-    WindowRef window = MakeWindow(static_cast<UInt32>(state.range(0)));
-    WebPanes panes = AddWebPanes(window);
-    const std::string pages[2] = {InfoPage(), SettingsPage()};
-    qm_testing::WindowImage image;
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (size_t k = 0; k < panes.views.size(); ++k) {
-            WebPanes::Write(panes.views[k].second, pages[k]);
-            panes.Load(panes.views[k].first, panes.views[k].second);
-        }
-        state.ResumeTiming();
-        if (!qm_testing::RenderWindow(window, image))
-            state.SkipWithError("the window was not painted");
-        benchmark::DoNotOptimize(image.pixels.data());
-    }
-    state.counters["rows"] = static_cast<double>(state.range(0));
-    qm_testing::ResetToolkit();
-    RemoveWebPanes(panes);
-    DisposeHandle(sStatusPicture);
+    RenderWebWindow(state, true);
 }
 BENCHMARK(RenderWithWebViewsRewritten)->Arg(100)->Unit(benchmark::kMillisecond);
 

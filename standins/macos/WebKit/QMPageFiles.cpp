@@ -19,17 +19,6 @@ namespace qm_web {
 
 namespace {
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // %XX escapes decoded; false for a bad escape or a NUL.
 bool Unescape(const std::string& text, std::string& out)
 {
@@ -37,11 +26,11 @@ bool Unescape(const std::string& text, std::string& out)
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '%') {
-            int hi = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
-            int lo = hi >= 0 ? HexDigit(text[i + 2]) : -1;
-            if (lo < 0)
+            if (i + 2 >= text.size() || !isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+                !isxdigit(static_cast<unsigned char>(text[i + 2])))
                 return false;
-            c = static_cast<char>(hi * 16 + lo);
+            const char hex[3] = {text[i + 1], text[i + 2], '\0'};
+            c = static_cast<char>(strtol(hex, nullptr, 16));
             i += 2;
         }
         if (c == '\0')
