@@ -1,8 +1,8 @@
 // bench_window_render.cpp — cost of painting a window to pixels: a 1000 × 700 window holding a
 // list of ten columns and 100 rows (eight text columns, a status picture drawn by the client
 // into the port and a check box drawn by the client through the theme) and a few buttons,
-// painted to an image in memory and to a PNG file; and the same window with two web views
-// showing pages as the main window's panes do, drawn as a window render finds them (the
+// painted to an image in memory and to a PNG file; and the same window made taller by two web
+// views showing pages as the main window's panes do, drawn as a window render finds them (the
 // pages unchanged since they were drawn) and as a render after each page was written and
 // loaded again (read, parsed, laid out and drawn). Reports milliseconds a render; the target
 // is under 20 ms for the image.
@@ -57,10 +57,11 @@ void DrawCell(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID 
     qm_test::DrawCheckBoxCell(browser, *rect, item % 3 == 0 ? 1 : 0);
 }
 
-WindowRef MakeWindow(UInt32 rows)
+// The window; `below` pixels taller than the list and its buttons need, for more items.
+WindowRef MakeWindow(UInt32 rows, short below = 0)
 {
     qm_testing::ResetToolkit();
-    Rect content{60, 60, 760, 1060};
+    Rect content{60, 60, static_cast<short>(760 + below), 1060};
     WindowRef window = nullptr;
     CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute, &content, &window);
     ShowWindow(window);
@@ -173,13 +174,17 @@ struct WebPanes {
     }
 };
 
-// The main window's two panes: a user pane holding a web view for each, over the list's right.
+// The height the web views' panes add to the window.
+constexpr short kPanesHeight = 220;
+
+// The main window's two panes below the list, as big as the main window's: a user pane
+// holding a web view for each.
 WebPanes AddWebPanes(WindowRef window)
 {
     WebPanes panes;
     char pattern[] = "/tmp/bench_window_render_XXXXXX";
     panes.folder = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
-    const Rect bounds[2] = {{420, 10, 640, 500}, {420, 510, 640, 990}};
+    const Rect bounds[2] = {{700, 10, 894, 680}, {700, 700, 900, 990}};
     const std::string pages[2] = {InfoPage(), SettingsPage()};
     for (int k = 0; k < 2; ++k) {
         ControlRef pane = nullptr;
@@ -212,7 +217,7 @@ void RemoveWebPanes(WebPanes& panes)
 void RenderWebWindow(benchmark::State& state, bool rewrite)
 {
     sStatusPicture = qm_test::ToHandle(qm_test::SolidPicture(14, 0xFF34A853));
-    WindowRef window = MakeWindow(static_cast<UInt32>(state.range(0)));
+    WindowRef window = MakeWindow(static_cast<UInt32>(state.range(0)), kPanesHeight);
     WebPanes panes = AddWebPanes(window);
     const std::string pages[2] = {InfoPage(), SettingsPage()};
     qm_testing::WindowImage image;
