@@ -30,6 +30,9 @@ packages=(
   libpoppler-cpp-dev
   libqpdf-dev
   libcairo2-dev
+  liblitehtml-dev
+  libgumbo-dev
+  libgif-dev
   fonts-dejavu-core
   ghostscript
   python3

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "render_test_support.h"
+#include "word_test_support.h"
 
 using qm_test::IsBluish;
 using qm_test::IsColoured;
@@ -214,6 +215,33 @@ TEST_F(ExampleJobSnapshots, MainWindowListShowsTenTitledColumnsARowPerPictureAnd
     long checkLeft = separators.size() >= 9 ? separators[8] : right - 40;
     long checkRight = separators.size() >= 10 ? separators[9] : right - 15;
     EXPECT_GT(Count(png, checkLeft, top + header, checkRight, 400 - 15, IsBluish), 20) << "a checked box";
+}
+
+// Both panes show their pages as the HTML engine draws them: item 11 (406, 10, 600, 680) the
+// picture information of the selected picture, its labels in bold; item 17 (300, 700, 560,
+// 990) the settings set's page, its lines in the page's 11-pixel font. The words are found as
+// cairo draws them, on the white below the pages' background band.
+TEST_F(ExampleJobSnapshots, MainWindowPanesShowTheirPages)
+{
+    Png png = MainWindow();
+    auto pixel = [&](long h, long v) { return png.At(h, v); };
+    struct Word {
+        const char* text;
+        bool bold;
+        long left, top, right, bottom;
+        const char* what;
+    };
+    const Word words[] = {
+        {"Path", true, 10, 406, 680, 600, "the picture information's last label"},
+        {"Format", true, 10, 406, 680, 600, "the picture information's format label"},
+        {"previews", false, 700, 300, 990, 560, "the settings page's line about previews"},
+        {"Embedding:", false, 700, 300, 990, 560, "the settings page's last line"},
+    };
+    for (const Word& w : words) {
+        qm_test::DrawnWord drawn = qm_test::DrawWord(w.text, 11, w.bold);
+        std::pair<long, long> at = qm_test::FindWord(pixel, drawn, w.left, w.top, w.right, w.bottom);
+        EXPECT_GE(at.first, 0) << w.what << ": \"" << w.text << "\" is not drawn in its pane";
+    }
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // bench_window_render.cpp — cost of painting a window to pixels: a 1000 × 700 window holding a
 // list of ten columns and 100 rows (eight text columns, a status picture drawn by the client
 // into the port and a check box drawn by the client through the theme) and a few buttons,
-// painted to an image in memory and to a PNG file. Reports milliseconds a render; the target
+// painted to an image in memory and to a PNG file; and the same window made taller by two web
+// views showing pages as the main window's panes do, drawn as a window render finds them (the
+// pages unchanged since they were drawn) and as a render after each page was written and
+// loaded again (read, parsed, laid out and drawn). Reports milliseconds a render; the target
 // is under 20 ms for the image.
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,7 @@
 
 #include "HIToolbox/HIDataBrowser.h"
 #include "HIToolbox/HITheme.h"
+#include "WebKit/WebView.h"
 #include "render_test_support.h"
 #include "testing.h"
 
@@ -51,10 +57,11 @@ void DrawCell(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID 
     qm_test::DrawCheckBoxCell(browser, *rect, item % 3 == 0 ? 1 : 0);
 }
 
-WindowRef MakeWindow(UInt32 rows)
+// The window; `below` pixels taller than the list and its buttons need, for more items.
+WindowRef MakeWindow(UInt32 rows, short below = 0)
 {
     qm_testing::ResetToolkit();
-    Rect content{60, 60, 760, 1060};
+    Rect content{60, 60, static_cast<short>(760 + below), 1060};
     WindowRef window = nullptr;
     CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute, &content, &window);
     ShowWindow(window);
@@ -116,5 +123,134 @@ void RenderToPNG(benchmark::State& state)
     DisposeHandle(sStatusPicture);
 }
 BENCHMARK(RenderToPNG)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// --- With web views ------------------------------------------------------------------------
+
+// A picture-information page and a settings page in the form the product writes them.
+const char* const kPageStyle =
+    "<style>body{font:11px sans-serif;margin:4px}td{padding:1px 4px;vertical-align:top}"
+    "td.l{font-weight:bold;white-space:nowrap}ul{list-style:none;padding:0;margin:0}li{padding:1px 0}"
+    "li.free{padding-left:14px}li.red{padding-left:14px;color:#c00000}</style>";
+
+std::string InfoPage()
+{
+    std::string page = std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\">") + kPageStyle + "</head><body><table>";
+    const char* rows[][2] = {{"Page", "2"}, {"Layer", "Pictures"}, {"Size", "20.32 × 13.55"}, {"Resolution", "300"},
+                             {"Colour model", "RGB"}, {"Format", "JPG"}, {"Path", "Work:job:Old Job:Images:lighthouse.jpg"}};
+    for (auto& row : rows)
+        page += std::string("<tr><td class=\"l\">") + row[0] + "</td><td>" + row[1] + "</td></tr>";
+    return page + "</table></body></html>";
+}
+
+std::string SettingsPage()
+{
+    std::string page = std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\">") + kPageStyle + "</head><body><ul>";
+    page += "<li>Search folders:</li><li class=\"free\">Work:job:Pictures</li><li class=\"red\">Work:job:Gone</li>";
+    for (const char* line : {"Match file names with their suffix", "Match case", "Include master pages",
+                             "Include locked layers", "Use the most recently modified file", "Show previews"})
+        page += std::string("<li>") + line + "</li>";
+    return page + "</ul></body></html>";
+}
+
+struct WebPanes {
+    std::string folder;
+    std::vector<std::pair<WebView*, std::string>> views;   // and the file each shows
+
+    void Load(WebView* view, const std::string& path)
+    {
+        std::string url = "file://" + path;
+        CFStringRef text = CFStringCreateWithCString(nullptr, url.c_str(), kCFStringEncodingUTF8);
+        CFURLRef address = CFURLCreateWithString(nullptr, text, nullptr);
+        view->mainFrame()->loadRequest(address);
+        CFRelease(address);
+        CFRelease(text);
+    }
+    // Writes the page anew (another file renamed into its place, as the product writes it).
+    static void Write(const std::string& path, const std::string& html)
+    {
+        std::string fresh = path + ".new";
+        std::ofstream(fresh, std::ios::trunc) << html;
+        rename(fresh.c_str(), path.c_str());
+    }
+};
+
+// The height the web views' panes add to the window.
+constexpr short kPanesHeight = 220;
+
+// The main window's two panes below the list, as big as the main window's: a user pane
+// holding a web view for each.
+WebPanes AddWebPanes(WindowRef window)
+{
+    WebPanes panes;
+    char pattern[] = "/tmp/bench_window_render_XXXXXX";
+    panes.folder = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+    const Rect bounds[2] = {{700, 10, 894, 680}, {700, 700, 900, 990}};
+    const std::string pages[2] = {InfoPage(), SettingsPage()};
+    for (int k = 0; k < 2; ++k) {
+        ControlRef pane = nullptr;
+        CreateUserPaneControl(window, &bounds[k], 0, &pane);
+        WebView* view = WebView::alloc()->initWithFrame(CGRect{
+            {static_cast<double>(bounds[k].left), static_cast<double>(bounds[k].top)},
+            {static_cast<double>(bounds[k].right - bounds[k].left), static_cast<double>(bounds[k].bottom - bounds[k].top)}});
+        view->setSuperview(pane);
+        view->setHidden(false);
+        std::string path = panes.folder + (k == 0 ? "/PicInfo.html" : "/config.html");
+        WebPanes::Write(path, pages[k]);
+        panes.Load(view, path);
+        panes.views.emplace_back(view, path);
+    }
+    return panes;
+}
+
+void RemoveWebPanes(WebPanes& panes)
+{
+    for (auto& [view, path] : panes.views) {
+        view->release();
+        unlink(path.c_str());
+    }
+    rmdir(panes.folder.c_str());
+}
+
+// Renders of the window with its panes: as a render finds them (the pages drawn before and
+// unchanged since) or, with `rewrite`, after every page was written anew and loaded again
+// before each render (both pages read, parsed, laid out and drawn each time).
+void RenderWebWindow(benchmark::State& state, bool rewrite)
+{
+    sStatusPicture = qm_test::ToHandle(qm_test::SolidPicture(14, 0xFF34A853));
+    WindowRef window = MakeWindow(static_cast<UInt32>(state.range(0)), kPanesHeight);
+    WebPanes panes = AddWebPanes(window);
+    const std::string pages[2] = {InfoPage(), SettingsPage()};
+    qm_testing::WindowImage image;
+    qm_testing::RenderWindow(window, image);   // the pages' first reading, layout and drawing
+    for (auto _ : state) {
+        if (rewrite) {
+            state.PauseTiming();
+            for (size_t k = 0; k < panes.views.size(); ++k) {
+                WebPanes::Write(panes.views[k].second, pages[k]);
+                panes.Load(panes.views[k].first, panes.views[k].second);
+            }
+            state.ResumeTiming();
+        }
+        if (!qm_testing::RenderWindow(window, image))
+            state.SkipWithError("the window was not painted");
+        benchmark::DoNotOptimize(image.pixels.data());
+    }
+    state.counters["rows"] = static_cast<double>(state.range(0));
+    qm_testing::ResetToolkit();
+    RemoveWebPanes(panes);
+    DisposeHandle(sStatusPicture);
+}
+
+void RenderWithWebViews(benchmark::State& state)
+{
+    RenderWebWindow(state, false);
+}
+BENCHMARK(RenderWithWebViews)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void RenderWithWebViewsRewritten(benchmark::State& state)
+{
+    RenderWebWindow(state, true);
+}
+BENCHMARK(RenderWithWebViewsRewritten)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

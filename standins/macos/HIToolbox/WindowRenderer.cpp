@@ -4,8 +4,8 @@
 // of its kind); each operation noted in the window's draw log while it draws is painted as it
 // is noted, so the log is the renderer's input and the program's own drawing (list cells,
 // picture items) comes out through the same door. Pictures and images drawn into the port
-// are painted from their bytes. The render leaves the log, the marks and the invalid area as
-// they were.
+// are painted from their bytes; web views show their pages (QMWebPage). The render leaves
+// the log, the marks and the invalid area as they were.
 #include "HIToolbox/testing_render.h"
 
 #include <cairo.h>
@@ -29,6 +29,7 @@
 #include "HIToolbox/testing_databrowser.h"
 #include "QD/QMPictPixels.h"
 #include "WebKit/HIWebView.h"
+#include "WebKit/QMWebPage.h"
 
 namespace {
 
@@ -644,26 +645,15 @@ std::string LastURL(WebView* view)
     return view->mainFrame()->loadedURLs().back();
 }
 
-std::string WebViewURL(ControlRef c)
-{
-    return LastURL(HIWebViewGetWebView(c));
-}
-
-// A web view: nothing is fetched, so a white page under an address bar with its URL.
-void WebPage(cairo_t* cr, const Box& b, const std::string& url)
+// A web view: the page of its last URL, drawn by the HTML engine (a blank page when there is
+// none, with a line that says why when it cannot be shown).
+void WebPage(cairo_t* cr, const Box& b, WebView* view)
 {
     FillRect(cr, b.x, b.y, b.w, b.h, kWhite);
-    double bar = std::min(22.0, b.h);
-    cairo_rectangle(cr, b.x, b.y, b.w, bar);
-    Gradient(cr, b.y, bar, 0xF4F4F4, 0xDCDCDC);
-    cairo_fill(cr);
-    RoundRect(cr, b.x + 6.5, b.y + 3.5, b.w - 13, bar - 7, 4);
-    Colour(cr, kWhite);
-    cairo_fill_preserve(cr);
-    Colour(cr, 0xB5B5B5);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    Line(cr, url, b.x + 12, b.y + 3, b.w - 24, bar - 7, 0x444444, 10);
+    qm_web::QMWebPage* page = view != nullptr ? view->page() : nullptr;
+    if (page != nullptr)
+        page->Paint(cr, b.x, b.y, static_cast<int>(std::lround(b.w)), static_cast<int>(std::lround(b.h)), LastURL(view),
+                    static_cast<long>(view->mainFrame()->loadedURLs().size()), GetCurrentEventTime());
     StrokeRect(cr, b.x, b.y, b.w, b.h, 0xA5A5A5);
 }
 
@@ -672,7 +662,7 @@ void PaintWebSubviews(Painter& p, ControlRef c)
 {
     for (WebView* view : QMWebViewsIn(c))
         if (!view->isHidden())
-            WebPage(p.cr, ControlBox(p, c), LastURL(view));
+            WebPage(p.cr, ControlBox(p, c), view);
 }
 
 // The toolkit's own drawing of a control of its kind.
@@ -826,7 +816,7 @@ void PaintControl(Painter& p, ControlRef c, const qm_testing::DrawOp& op)
         PaintBrowserStart(p, c, b);
         break;
     case kHIWebViewKind:
-        WebPage(cr, b, WebViewURL(c));
+        WebPage(cr, b, HIWebViewGetWebView(c));
         break;
     case QMFourChar("moov"):
     case QMFourChar("mvvw"): {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "WebKit/QMWebPage.h"
 #include "WebKit/testing_webkit.h"
 
 namespace {
@@ -26,6 +27,20 @@ void qm_testing::ResetWebEngineInitCount()
     sEngineInits = 0;
 }
 
+qm_testing::WebPageFacts qm_testing::InspectWebPage(WebView* view)
+{
+    WebPageFacts facts;
+    qm_web::QMWebPage* page = view != nullptr ? view->page() : nullptr;
+    if (page == nullptr)
+        return facts;
+    facts.error = page->Error();
+    facts.parses = page->Parses();
+    facts.layouts = page->Layouts();
+    facts.draws = page->Draws();
+    facts.contentHeight = page->ContentHeight();
+    return facts;
+}
+
 void WebFrame::loadRequest(CFURLRef url)
 {
     CFStringRef text = url != nullptr ? CFURLGetString(url) : nullptr;
@@ -40,6 +55,15 @@ WebView* WebView::alloc()
     if (view != nullptr)
         sLiveViews.push_back(view);
     return view;
+}
+
+WebView::WebView() : NSObject(kQMNSTypeWebView) {}
+
+qm_web::QMWebPage* WebView::page()
+{
+    if (!mPage)
+        mPage.reset(new (std::nothrow) qm_web::QMWebPage);
+    return mPage.get();
 }
 
 WebView::~WebView()

@@ -1,7 +1,9 @@
-// WebView.h — the web view of the stand-in: a headless model of a WebKit view with its
-// frame, its superview, visibility, its main frame's loaded URLs and scrolling, and the
-// layout binding that makes it follow a view's size. Nothing is rendered or fetched.
+// WebView.h — the web view of the stand-in: a model of a WebKit view with its frame, its
+// superview, visibility, its main frame's loaded URLs and scrolling, and the layout binding
+// that makes it follow a view's size. The window renderer draws the page of its last URL
+// when that is a local file (QMWebPage); nothing is fetched from the network.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,11 +17,14 @@ enum : CFTypeID { kQMNSTypeWebView = 0x57420001 };
 void WebInitForCarbon();
 
 class WebView;
+namespace qm_web {
+class QMWebPage;
+}
 
 // The view's main frame: the requests it was asked to load, and its scrolling.
 class WebFrame {
 public:
-    // Records the URL; the request is never sent.
+    // Records the URL; the view's page reads it when it is next drawn (a local file only).
     void loadRequest(CFURLRef url);
     void setAllowsScrolling(bool allows) { mAllowsScrolling = allows; }
     bool allowsScrolling() const { return mAllowsScrolling; }
@@ -54,13 +59,17 @@ public:
     OSStatus bindLayoutToView(void* view);
     void* layoutBinding() const { return mLayoutBinding; }
 
+    // The page the view shows, made at the first call; null without memory.
+    qm_web::QMWebPage* page();
+
     ~WebView() override;
 
 private:
-    WebView() : NSObject(kQMNSTypeWebView) {}
+    WebView();
     CGRect mFrame = {{0, 0}, {0, 0}};
     bool mHidden = true;
     void* mSuperview = nullptr;
     void* mLayoutBinding = nullptr;
     WebFrame mMainFrame;
+    std::unique_ptr<qm_web::QMWebPage> mPage;
 };

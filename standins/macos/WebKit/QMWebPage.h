@@ -1,0 +1,78 @@
+// QMWebPage.h — inside the stand-in: the page a web view shows, read, laid out and drawn by
+// the HTML engine (litehtml) over cairo. The page is read when the view is told to load it
+// (and again when it asks to be reloaded, <meta http-equiv="refresh">), but parsed again only
+// when its file changed; it is laid out again only when the view's size changed, and drawn
+// again only after either, so a window render of an unchanged page costs one copy of its
+// pixels. A page that cannot be shown (missing, not a local file, too large, too deep) is a
+// blank view with a line that says why.
+#pragma once
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+#include "WebKit/QMPageFiles.h"
+
+namespace litehtml {
+class document;
+}
+
+namespace qm_web {
+
+class QMPageCanvas;
+
+// The largest page file shown, in bytes.
+constexpr size_t kMaxPageBytes = 1024 * 1024;
+
+class QMWebPage {
+public:
+    QMWebPage();
+    ~QMWebPage();
+    QMWebPage(const QMWebPage&) = delete;
+    QMWebPage& operator=(const QMWebPage&) = delete;
+
+    // Paints the page at url into the box of cr (x, y, width × height). loads counts the load
+    // requests the view was given: a new count reads the page's file again when it changed;
+    // now is the toolkit clock, for the page's own reloads.
+    void Paint(cairo_t* cr, double x, double y, int width, int height, const std::string& url, long loads, double now);
+
+    // Shows the HTML as the page at pagePath (its references are found beside it, and only
+    // inside its folder's tree): scanned, then parsed, or refused with the reason as the
+    // error. The next Paint lays it out and draws it. What a file load does after the read.
+    void ShowHTML(const std::string& html, const std::string& pagePath);
+
+    // Lays the page out for a view of width × height and draws it into the pixels Paint
+    // copies, each only when it is not already done for that size and page.
+    void Render(int width, int height);
+
+    // Why the page is not shown; empty while it is.
+    const std::string& Error() const { return mError; }
+    long Parses() const { return mParses; }
+    long Layouts() const { return mLayouts; }
+    long Draws() const { return mDraws; }
+    // The height of the laid-out page, in pixels; 0 without one.
+    long ContentHeight() const;
+
+private:
+    void Update(const std::string& url, long loads, double now);
+    void Read();
+    void Fail(const std::string& why);
+    void Draw(int width, int height);
+
+    std::string mURL, mPath;
+    long mLoads = -1;
+    FileStamp mStamp;
+    double mReadAt = 0, mRefresh = -1;
+    std::unique_ptr<QMPageCanvas> mCanvas;
+    std::shared_ptr<litehtml::document> mDocument;
+    int mLaidWidth = -1, mLaidHeight = -1;
+    bool mDrawn = false;
+    cairo_surface_t* mPixels = nullptr;
+    std::string mError;
+    long mParses = 0, mLayouts = 0, mDraws = 0;
+};
+
+// The engine's own style sheet: how HTML's elements look before a page styles them.
+extern const char* const kDefaultPageStyle;
+
+}  // namespace qm_web

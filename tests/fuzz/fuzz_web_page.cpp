@@ -1,0 +1,46 @@
+// fuzz_web_page.cpp — fuzz target of the pages web views show: any bytes as a page are either
+// refused by the pass that bounds them or parsed, laid out and drawn by the HTML engine within
+// bounds; and a page the pass lets through is never nested deeper than the pass estimated
+// (the parser's own tree, gumbo's, is the oracle).
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "WebKit/QMPageScan.h"
+#include "WebKit/QMWebPage.h"
+#include "page_tree_test_support.h"
+
+namespace {
+
+// An empty folder of the run's own for the page to stand in, so nothing it names is found;
+// removed when the run ends.
+const std::string& PageFolder()
+{
+    static std::string folder;
+    if (folder.empty()) {
+        char pattern[] = "/tmp/qm-fuzz-web-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            abort();
+        folder = pattern;
+        atexit([] { rmdir(folder.c_str()); });
+    }
+    return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 64 * 1024)
+        return 0;
+    std::string html(reinterpret_cast<const char*>(data), size);
+    qm_web::PageScan scan = qm_web::ScanPage(html);
+    if (scan.verdict == qm_web::ScanVerdict::Fine && qm_test::ParsedDepth(html) > scan.depth)
+        abort();   // the estimate fell below the parser's tree
+    qm_web::QMWebPage page;
+    page.ShowHTML(html, PageFolder() + "/page.html");
+    page.Render(320, 240);
+    return 0;
+}
