@@ -237,7 +237,8 @@ TEST_F(PreferencesFile, PreferencesThatCannotBeReadAreSaidAtTheStartAndLeftAsThe
         const char* what;
         bool folder;
     } const cases[] = {{"a folder at the path", true}, {"a file that may not be read", false}};
-    for (const Case& c : cases) {
+    // Each case in a call of its own: a check that fails ends its case only.
+    auto run = [&](const Case& c) {
         SCOPED_TRACE(c.what);
         unlink(PrefFile().c_str());
         if (c.folder) {
@@ -276,6 +277,11 @@ TEST_F(PreferencesFile, PreferencesThatCannotBeReadAreSaidAtTheStartAndLeftAsThe
             EXPECT_EQ(ReadFileBytes(PrefFile()), valid);
         }
         EXPECT_FALSE(Exists(KeptFile()));
+    };
+    for (const Case& c : cases) {
+        run(c);
+        chmod(PrefFile().c_str(), 0600);
+        rmdir(PrefFile().c_str());
         qm_testing::ForgetApplicationType();
         qm_testing::ResetAlerts();
     }
