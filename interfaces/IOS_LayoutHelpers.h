@@ -73,6 +73,9 @@ enum : long {
     kImageInfoPictureState = 310,
     // 1 when the host can place the file (asked with kImageInfoWantPlaceable).
     kImageInfoPlaceable = 311,
+    // 1 when the facts could not be answered because the document keeps a size of the
+    // picture that the host does not take (rather than none at all).
+    kImageInfoFactsRefused = 312,
 };
 
 // Colour-model codes of the answer.

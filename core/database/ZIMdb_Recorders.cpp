@@ -86,14 +86,20 @@ void ZIMdb_MaskSecrets(std::string& text)
 {
     // Pairs of a connection string end at ';', the lines of a login record at a line end.
     constexpr char kStops[] = ";\r\n";
+    constexpr char kLineEnds[] = "\r\n";
     constexpr char kMask[] = "********";
+    // A text made of lines is a login record: a pair that begins one of its lines holds its
+    // value up to the line's end, ';' and all ("Password=hun;ter2"). A pair after a ';' is
+    // one of a connection string kept in such a line ("ConnectionString=DSN=x;PWD=y").
+    const bool lines = text.find_first_of(kLineEnds) != std::string::npos;
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find_first_of(kStops, at);
         size_t equals = text.find('=', at);
         if (equals != std::string::npos && (end == std::string::npos || equals < end) &&
             ZIMdb_IsPasswordKey(text.c_str() + at, equals - at)) {
-            size_t valueEnd = ZIMdb_ConnectionValueEnd(text, equals + 1, kStops);
+            const bool lineStart = lines && (at == 0 || text[at - 1] == '\r' || text[at - 1] == '\n');
+            size_t valueEnd = ZIMdb_ConnectionValueEnd(text, equals + 1, lineStart ? kLineEnds : kStops);
             text.replace(equals + 1, valueEnd - equals - 1, kMask);
             end = equals + sizeof kMask;   // the separator after the mask
             if (end >= text.size())

@@ -29,7 +29,9 @@ void ZIMdb_InstallRecorders();
 // A recording holds every command and value in clear: a password given in a connection
 // string ("...;PWD=secret;...") or a login record ("Password=secret" lines) is written as
 // "********" instead. Every password key counts (PWD, Pass, Password, any letter case), and a
-// braced value ("PWD={a;b}}c}") is masked whole, up to its closing brace.
+// braced value ("PWD={a;b}}c}") is masked whole, up to its closing brace. In a text of lines
+// (a login record), a password pair that begins a line is masked to the line's end, ';' and
+// all; pairs after a ';' are those of a connection string and end at the next ';'.
 void ZIMdb_MaskSecrets(std::string& text);
 // Whether a connection-string key (blanks around it allowed) names a password.
 bool ZIMdb_IsPasswordKey(const char* key, size_t length);

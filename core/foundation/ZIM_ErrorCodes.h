@@ -45,6 +45,7 @@ enum : short {
     kZIMErr_AlreadyActive = 29038,
     kZIMErr_RouterUnreachable = 29040,
     kZIMErr_ConversionFailed = 29042,
+    kZIMErr_FactsRefused = 29043,  // the host does not take the size a document keeps of a picture
     kZIMErr_NoPathOrName = 29300,
     kZIMErr_PathConversion = 29301,
     kZIMErr_TabPane = 29302,

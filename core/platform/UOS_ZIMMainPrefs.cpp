@@ -11,6 +11,7 @@
 #include "foundation/UZIM_DebugLog.h"
 #include "platform/ZIM_AppHooks.h"
 #include "foundation/ZIM_ErrorCodes.h"
+#include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_Format.h"
 #include "foundation/ZIM_GlobalHelpers.h"
 #include "foundation/ZIM_globale.h"
@@ -111,9 +112,10 @@ short COS_ZIMMain::ReadPrefFileData()
     // A missing file is a first start: the container starts empty. A file that is there but
     // cannot be read whole would be replaced by what little was read when the preferences
     // are written, so it is kept aside first. A file that was read is there: only a read
-    // that failed asks whether there was a file at all.
+    // that failed asks whether anything is there at all, whatever it is (a file that may not
+    // be read, a folder): the job would run on the defaults without a word.
     short result = mPrefs->ReadFromFile(path.Get());
-    bool exists = result == 0 || CFile(path.Get()).Exist() != 0;
+    bool exists = result == 0 || OS_FileFolderType(path.Get()) != kZIMKind_None;
     if (exists && (result != 0 || !PrefFileReadWhole(path)))
         KeepDamagedPrefFile(path, result);
     ZIM_GetAppHooks().dumpPreferences(this);
@@ -148,7 +150,8 @@ void COS_ZIMMain::KeepDamagedPrefFile(CString& path, short readResult)
     CTmpHandle bytes;
     CFile damaged(path.Get());
     err = damaged.Open(kZIMPerm_Read);
-    if (err == 0) {
+    const bool opened = err == 0;
+    if (opened) {
         err = damaged.Read(bytes);
         damaged.Close();
     }
@@ -177,12 +180,15 @@ void COS_ZIMMain::KeepDamagedPrefFile(CString& path, short readResult)
                   name.Get(), name.Get(), kDamagedSuffix);
         return;
     }
-    // Without a copy the damaged file is the only one left: it is never written over.
+    // Without a copy the damaged file is the only one left: it is never written over. What
+    // cannot be opened at all (a file that may not be read, a folder) is said so.
     mKeepPrefFile = 1;
     ZIM_TraceErr(err, kSourceFile, __LINE__);
     AddErrorf(kZIMErrorKind_Warning, kSourceFile, __LINE__, err, readResult,
-              "The preferences file \"%s\" could not be read completely. It is left unchanged and "
-              "changed settings will not be saved.",
+              opened ? "The preferences file \"%s\" could not be read completely. It is left unchanged and "
+                       "changed settings will not be saved."
+                     : "The preferences file \"%s\" cannot be opened for reading. It is left unchanged and "
+                       "changed settings will not be saved.",
               name.Get());
 }
 

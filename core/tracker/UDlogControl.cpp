@@ -149,7 +149,7 @@ short QM_EmptyFolderInside(CString& base, const char* name)
     return FE_EmptyDirectoryW(folder.Get());
 }
 
-short QM_ResetFolderInside(CString& base, const char* name, short replaceFile)
+short QM_ResetFolderInside(CString& base, const char* name)
 {
     QM_ForgetPreviewFiles();
     CString folder, posix;
@@ -162,7 +162,7 @@ short QM_ResetFolderInside(CString& base, const char* name, short replaceFile)
             return FE_EmptyDirectoryW(folder.Get());
         // A link is removed itself, never what it leads to: files written into the folder
         // afterwards must land in a folder of ours.
-        if (!S_ISLNK(st.st_mode) && replaceFile == 0)
+        if (!S_ISLNK(st.st_mode))
             return ZIM_Fail(errFSNotAFolder);
         if (ZIM_FileDelete(folder.Get()) != 1) {
             short code = static_cast<short>(ZIM_GetError());
@@ -606,7 +606,7 @@ short CDlogControl::InitHtmlFolder()
     mHtmlFolder.Add(const_cast<char*>(kHtmlFolderName));
     // A link in the folder's place is replaced by a folder of ours; a file there is not
     // ours to delete, so the pages cannot be written and the user is told.
-    short err = QM_ResetFolderInside(temp, kHtmlFolderName, 0);
+    short err = QM_ResetFolderInside(temp, kHtmlFolderName);
     WithColon(mHtmlFolder);
     if (err != 0) {
         LogError(__LINE__, "InitHtmlFolder: prepare", err);

@@ -77,9 +77,9 @@ QMVSearchButtonStep QMV_SearchButtonStep(QMVDlogMode mode, short stopState, long
 short QM_EmptyFolderInside(CString& base, const char* name);
 // Makes base + ":" + name an empty real folder under the same rules: a folder is emptied, a
 // missing one made; a symbolic link in its place is removed (what it leads to stays as it
-// is) and the folder made; a file in its place is replaced the same way when replaceFile is
-// not 0, else left and errFSNotAFolder given. 0 or the first error.
-short QM_ResetFolderInside(CString& base, const char* name, short replaceFile);
+// is) and the folder made; a file in its place is not ours to delete: it is left and
+// errFSNotAFolder given. 0 or the first error.
+short QM_ResetFolderInside(CString& base, const char* name);
 
 // An item of a window seen as one kind of item: the kind is asked again only when the
 // window answers another item than last time (a window's items live as long as it does).

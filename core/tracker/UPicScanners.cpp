@@ -84,10 +84,10 @@ CPicScanners::CPicScanners(CPrefSettings* settings)
     CQuillmoorMain* product = QM_Product();
     if (product == nullptr)
         return;
-    // The previews are written into "TmpFiles": whatever stands in its place (a link to a
-    // folder elsewhere, a file) is replaced by an empty folder of ours.
+    // The previews are written into "TmpFiles": a link in its place (to a folder elsewhere)
+    // is replaced by an empty folder of ours; a file there is the user's, kept and reported.
     CString temp(product->GetTemporaryFolder());
-    mTempFolderError = QM_ResetFolderInside(temp, kQMVPreviewFolderName, 1);
+    mTempFolderError = QM_ResetFolderInside(temp, kQMVPreviewFolderName);
 }
 
 CPicScanners::~CPicScanners()
@@ -381,6 +381,8 @@ ZIMErr CPicScanners::SetupNextBoxPicPreview()
                            "Begin Collect BoxPic Info");
     mLastDocument = -1;
     mLeftOut = 0;
+    mRefused = 0;
+    mPreviewsNotWritten = 0;
     DropSwapStops();  // another pass: the relink walks the document again
     mPassDocuments = InXP_Make<IOS_Document>(kZIMObjDocument);
     mPassHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
@@ -446,9 +448,16 @@ ZIMBool CPicScanners::NextBoxPicPreview(CPictureArray** record)
         mLastDocument = next->mDocuId;
     }
     ZIMErr err = next->LoadPictureInformation(ScannedLayerOf(*next), mPassHelpers.get(), mPassQuestion.get());
-    if (err != 0) {
+    if (err == kZIMErr_NoPreview) {
+        // The picture is known; only its preview file could not be written: it is listed
+        // without a preview.
+        LogError("LoadPictureInformation", err);
+        ++mPreviewsNotWritten;
+    } else if (err != 0) {
         LogError("LoadPictureInformation", err);
         ++mLeftOut;
+        if (err == kZIMErr_FactsRefused)
+            ++mRefused;
         return 1;
     }
     if (record != nullptr)

@@ -57,7 +57,8 @@ enum : long {
 class CPicScanners : public virtual CZIM_Debug {
 public:
     // Keeps the settings; makes the product's preview folder an empty folder of its own
-    // (GetTempFolderError tells when that failed).
+    // (GetTempFolderError tells when that failed: errFSNotAFolder for a file in its place,
+    // which stays).
     explicit CPicScanners(CPrefSettings* settings);
     ~CPicScanners() override;
 
@@ -98,6 +99,12 @@ public:
     // Records the last information pass passed over because the host gave no information on
     // their pictures (or their document could not be made current).
     long GetLeftOutCount() const { return mLeftOut; }
+    // Of those, the records whose pictures' sizes, as their document keeps them, the host
+    // does not take (kZIMErr_FactsRefused).
+    long GetRefusedCount() const { return mRefused; }
+    // Records the last information pass listed without a preview, as the preview file could
+    // not be written (kZIMErr_NoPreview: the preview folder cannot be used).
+    long GetPreviewsNotWrittenCount() const { return mPreviewsNotWritten; }
     // 0, or why the preview folder could not be made ready when the scanner was made.
     ZIMErr GetTempFolderError() const { return mTempFolderError; }
 
@@ -263,6 +270,8 @@ private:
     long mCursor = -1;
     long mDocBeforePass = -1;  // made current again when the information pass ends
     long mLeftOut = 0;         // records the information pass passed over
+    long mRefused = 0;         // of those, the records whose sizes the host refused
+    long mPreviewsNotWritten = 0;  // records listed without their preview file
     ZIMErr mTempFolderError = 0;  // the preview folder could not be made ready
     long mUnusable = 0;           // entries the disk search could not use
 

@@ -623,7 +623,10 @@ ZIMErr CPictureArray::LoadPictureInformation(const char* scannedLayer, IOS_Layou
     CB_LLArray* answer = nullptr;
     const ZIMBool read = AskAboutBox(own, helpers, question, answer);
     if (read == 0) {
-        result = kZIMErr_ConversionFailed;
+        // No facts: the document keeps none of a picture whose file is gone, or keeps a size
+        // the host does not take.
+        result = answer != nullptr && answer->GetValue<long>(kImageInfoFactsRefused, 0L) == 1 ? kZIMErr_FactsRefused
+                                                                                              : kZIMErr_ConversionFailed;
     } else if (answer != nullptr) {
         if (WantInformation()) {
             mDPI = answer->GetValue<long>(kImageInfoResolution, 0L);
@@ -847,8 +850,10 @@ bool CPictureArray::TakeUnread(const CB_LLArray* candidate)
     return false;
 }
 
-CB_LLArray* CPictureArray::AddDroppedPicture(unsigned short* path)
+CB_LLArray* CPictureArray::AddDroppedPicture(unsigned short* path, short* notPicture)
 {
+    if (notPicture != nullptr)
+        *notPicture = 0;
     if (path == nullptr || path[0] == 0)
         return nullptr;
     CWString file(path);
@@ -862,9 +867,16 @@ CB_LLArray* CPictureArray::AddDroppedPicture(unsigned short* path)
         return nullptr;
     CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                             "AddDroppedPicture: ", file.GetUTF8());
-    if (LoadHDPictureInformation(candidate) != 0) {
+    // A file the host cannot place as a picture (a FIFO, bytes of no known format, a picture
+    // too large to read) is no candidate, and the choice made before stays. The host is asked
+    // whether it places the file whatever else the settings ask of it.
+    QMFoundFileQuestion question;
+    question.askPlaceable = true;
+    if (LoadHDPictureInformation(candidate, question) != 0) {
         DelFileFromArray(candidate);
-        candidate = nullptr;
+        if (notPicture != nullptr)
+            *notPicture = 1;
+        return nullptr;
     }
     mCurUsedPic = candidate;
     return candidate;

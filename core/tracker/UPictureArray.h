@@ -117,7 +117,9 @@ public:
 
     // --- Information from the host.
     // Fills the record from the host's image facts about the box. 0; 29002 without a layer
-    // object; 29042 when the request failed; else the layer's or the preview's result.
+    // object; 29042 when the request failed, 29043 (kZIMErr_FactsRefused) when it failed on a
+    // size of the picture the host does not take; else the layer's or the preview's result
+    // (29004 when the preview file could not be written: the record is filled but for it).
     ZIMErr LoadPictureInformation();
     // The same with the name of the box's layer as the scan read it (null: asked of the host)
     // and a layout-helpers object of the caller's to ask through (null: one of its own).
@@ -163,8 +165,9 @@ public:
     ZIMBool ExistPathInArray(unsigned short* path);  // the very path (case counts)
     void DelFileFromArray(CB_LLArray* candidate);
     // A file the user dropped onto the record becomes a candidate and the choice; null (and
-    // the choice unchanged) for an empty path, a folder, a missing file or a known path.
-    CB_LLArray* AddDroppedPicture(unsigned short* path);
+    // the choice unchanged) for an empty path, a folder, a missing file, a known path or a
+    // file the host cannot read as a picture, which sets *notPicture to 1 when given.
+    CB_LLArray* AddDroppedPicture(unsigned short* path, short* notPicture = nullptr);
     long CountFiles();
     CB_LLArray* GetCandidates() { return &mFiles; }
     // The n-th candidate (from 0) in the order they were added; null past the last.

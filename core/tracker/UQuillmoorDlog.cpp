@@ -988,13 +988,6 @@ void CQuillmoorDlog::InitStaticTextInfo()
 // ---------------------------------------------------------------------------------------
 // Dropped files
 
-void CQuillmoorDlog::WAPDragFileOW(long item, CString& paths)
-{
-    CWString wide;
-    wide.SetUTF8(paths.Get() != nullptr ? paths.Get() : const_cast<char*>(""));
-    WAPDragFileOW(item, wide);
-}
-
 void CQuillmoorDlog::WAPDragFileOW(long item, CWString& paths)
 {
     (void)item;
@@ -1028,9 +1021,15 @@ void CQuillmoorDlog::DropPaths(CWString& paths)
         CPictureArray* picture = RowPicture(parent);
         if (picture == nullptr)
             return;
-        CB_LLArray* record = picture->AddDroppedPicture(path.Get());
-        if (record == nullptr)
+        short notPicture = 0;
+        CB_LLArray* record = picture->AddDroppedPicture(path.Get(), &notPicture);
+        if (record == nullptr) {
+            // A file that is no picture: the user learns that it was not taken, and the
+            // picture keeps its choice. A file the picture has already is left as it is.
+            if (notPicture != 0)
+                ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextDropRefused, line.c_str());
             continue;
+        }
         PLItem* row = AddHDPic(parent, record);
         UpdateUsedPicture(parent, row);
     }

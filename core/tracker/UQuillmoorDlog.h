@@ -106,6 +106,10 @@ enum : long {
     kMainTextTempFolder = 55,    // the temporary folder cannot be written (%s its path)
     kMainTextUnusable = 56,      // entries the disk search could not use (%ld)
     kMainTextNoTempFolder = 57,  // no temporary folder at all
+    kMainTextPreviewFolder = 58, // the preview folder's name is taken by a file (%s its path)
+    kMainTextLeftOutRefused = 59,  // pictures left out: their kept sizes refused (%ld)
+    kMainTextNoPreviews = 60,      // pictures listed without a preview file (%ld)
+    kMainTextDropRefused = 61,     // a dropped file that is no picture (%s its path)
 };
 
 // The batch limits of the ticks.
@@ -134,8 +138,9 @@ public:
     short WAPQueryCloseOW() override;
     void WAPCloseOW(long how) override;
     void WAPTimerOW(long id) override;
+    // A drop reaches a window in both text forms, the wide one first: the window takes that
+    // one only, so each dropped file is taken once.
     void WAPDragFileOW(long item, CWString& paths) override;
-    void WAPDragFileOW(long item, CString& paths) override;
     long WAPTreeListEventOW(long event, COS_DlogItem_Uni_TreeList* source, COS_DlogItem_Uni_TreeList* target,
                             PLItem* row, PLItem* other, CString* text, long* value, void* data) override;
     long WAPTreeListActionOW(long item, PLItem* row, long column, short action, long value) override;

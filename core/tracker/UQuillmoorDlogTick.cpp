@@ -20,6 +20,7 @@
 #include "tracker/UPictureArray.h"
 #include "tracker/UPrefSettings.h"
 #include "tracker/UQuillmoorDlog.h"
+#include "tracker/UQuillmoorMain.h"
 
 namespace {
 const char* const kSourceFile = "Quillmoor/UQuillmoorDlogTick";
@@ -213,9 +214,17 @@ void CQuillmoorDlog::OnSearchBoxes()
         mTreeList->EnableWindowRedraw(1);
     if (steps > 0 && mAbort == 0)
         return;
-    // Pictures the host gave no information on are not listed; the user learns how many and why.
-    if (mAbort == 0 && mPicScanners.GetLeftOutCount() > 0)
-        ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextLeftOut, mPicScanners.GetLeftOutCount());
+    // Pictures the host gave no information on are not listed; the user learns how many and
+    // why: no facts kept, or a size kept that the host does not take. Pictures listed without
+    // a preview are said unless the preview folder's failure was said already.
+    const long refused = mPicScanners.GetRefusedCount();
+    const long noFacts = mPicScanners.GetLeftOutCount() - refused;
+    if (mAbort == 0 && noFacts > 0)
+        ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextLeftOut, noFacts);
+    if (mAbort == 0 && refused > 0)
+        ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextLeftOutRefused, refused);
+    if (mAbort == 0 && mPicScanners.GetPreviewsNotWrittenCount() > 0 && mPicScanners.GetTempFolderError() == 0)
+        ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextNoPreviews, mPicScanners.GetPreviewsNotWrittenCount());
     if (IsAutomatic() != 0 && mAutoSearchPending != 0 && mAbort == 0) {
         mAutoSearchPending = 0;
         mDlogControl->SetStopBtn(0);
@@ -242,13 +251,26 @@ void CQuillmoorDlog::SayFailure(short err, CString& text)
 void CQuillmoorDlog::SayFolderFailures()
 {
     CString format, text;
-    if (mPicScanners.GetTempFolderError() != 0 && gOS_ZIMMainPtr != nullptr) {
+    const short previewError = mPicScanners.GetTempFolderError();
+    if (previewError != 0 && previewError != errFSNotAFolder && gOS_ZIMMainPtr != nullptr) {
         // Without the temporary folder the HTML folder fails too: one word for both.
         CString& temp = gOS_ZIMMainPtr->GetTemporaryFolder();
         format.Set(kMainTextsList, temp.Len() != 0 ? kMainTextTempFolder : kMainTextNoTempFolder);
         ZIM_Sprintf(text, format.Get(), temp.Get() != nullptr ? temp.Get() : ZIM_Lit(""));
-        SayFailure(mPicScanners.GetTempFolderError(), text);
-    } else if (mDlogControl != nullptr && mDlogControl->GetHtmlFolderError() != 0) {
+        SayFailure(previewError, text);
+        return;
+    }
+    if (previewError == errFSNotAFolder && gOS_ZIMMainPtr != nullptr) {
+        // A file has the preview folder's name: it is the user's and stays, as in the HTML
+        // folder's place; the pages may still be written.
+        CString folder(gOS_ZIMMainPtr->GetTemporaryFolder());
+        folder.Add(const_cast<char*>(":"));
+        folder.Add(const_cast<char*>(kQMVPreviewFolderName));
+        format.Set(kMainTextsList, kMainTextPreviewFolder);
+        ZIM_Sprintf(text, format.Get(), folder.Get());
+        SayFailure(previewError, text);
+    }
+    if (mDlogControl != nullptr && mDlogControl->GetHtmlFolderError() != 0) {
         format.Set(kMainTextsList, kMainTextHtmlFolder);
         ZIM_Sprintf(text, format.Get(), mDlogControl->GetHtmlFolder().Get());
         SayFailure(mDlogControl->GetHtmlFolderError(), text);

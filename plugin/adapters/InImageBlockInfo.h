@@ -82,7 +82,9 @@ private:
     void ReleaseCoreObjects();
     // IsImportablePictureType of the host's path, keeping what it read in header. With
     // folder (an open folder's descriptor, else -1) the file is opened by its name relative
-    // to that folder.
+    // to that folder. A raster file whose data stops before its format says it ends (a copy
+    // cut short: lh::PictureDataIsWhole, on the file's last bytes, read from the file when
+    // the leading bytes read are not all of it) is not importable.
     static short ImportableBytes(const std::string& path, int folder, HeaderRead& header);
     // Whether a file whose bytes a read format or import provider takes is placed as a
     // picture: what a request for the colour model alone answers. Whole files are told by the

@@ -95,6 +95,46 @@ bool ReadHeader(const std::string& path, int folder, std::vector<uint8_t>& bytes
     return ok;
 }
 
+// Reads the last bytes of a file of `size` bytes (up to lh::kPictureTailBytes), opened as
+// ReadHeader opens it. False when it cannot be opened or read.
+bool ReadTail(const std::string& path, int folder, uint64_t size, std::vector<uint8_t>& tail)
+{
+    struct stat status;
+    int fd = folder >= 0 ? QMOpenRegularFileAt(folder, NameInFolder(path), O_RDONLY | O_NONBLOCK, &status)
+                         : QMOpenRegularFileAt(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK, &status);
+    if (fd < 0)
+        return false;
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(size, lh::kPictureTailBytes));
+    tail.resize(length);
+    size_t got = 0;
+    while (got < length) {
+        ssize_t n = pread(fd, tail.data() + got, length - got, static_cast<off_t>(size - length + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    tail.resize(got);
+    return got == length;
+}
+
+// Whether the raster picture whose leading bytes header holds has all its data: its last
+// bytes, where the check needs them, are among those when they are the whole file, else
+// read from it.
+bool RasterDataIsWhole(const std::string& path, int folder, const CInImageBlockInfo::HeaderRead& header)
+{
+    const std::vector<uint8_t>& bytes = *header.bytes;
+    const uint64_t size = static_cast<uint64_t>(header.status.st_size);
+    if (bytes.size() == size || !lh::PictureEndIsInTail(bytes.data(), bytes.size())) {
+        const size_t length = bytes.size() == size ? std::min(bytes.size(), lh::kPictureTailBytes) : 0;
+        return lh::PictureDataIsWhole(bytes.data(), bytes.size(), bytes.data() + bytes.size() - length, length, size);
+    }
+    std::vector<uint8_t> tail;
+    return ReadTail(path, folder, size, tail) && lh::PictureDataIsWhole(bytes.data(), bytes.size(), tail.data(), tail.size(), size);
+}
+
 // The last file whose leading bytes were read, with its status as it was opened. A disk
 // search asks whether a file reads as a picture and then, at once, for its facts: the second
 // question takes the bytes of the first while the file's status shows the same file,
@@ -492,9 +532,10 @@ short CInImageBlockInfo::ImportableBytes(const std::string& path, int folder, He
         return -1;
     const std::vector<uint8_t>& bytes = *header.bytes;
     const lh::ImageFacts& facts = *header.facts;
-    // A read format takes the bytes when they read as a raster picture of a known format.
+    // A read format takes the bytes when they read as a raster picture of a known format,
+    // and its data is all there.
     if (facts.known && facts.formatClass != 0)
-        return 0;
+        return RasterDataIsWhole(path, folder, header) ? 0 : -1;
     for (const lh::ImportProvider* provider : lh::ImportProviders()) {
         if (provider == nullptr)
             return -1;

@@ -2,6 +2,7 @@
 // answer to the core's image-information request for one frame.
 #include "InPictureInfo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -94,6 +95,21 @@ bool WriteMillimetres(long resolution, long pixels, MillimetreText& text)
     text.resolution = resolution;
     text.pixels = pixels;
     return true;
+}
+
+// The longer side of the preview of a picture whose file is gone.
+constexpr int32_t kMissingPreviewSide = 256;
+
+// Shrinks width and height so that neither exceeds kMissingPreviewSide, their ratio kept (as
+// nearly as whole pixels allow, and never below one pixel); sizes within it stay as they are.
+void FitInPreviewSide(int32_t& width, int32_t& height)
+{
+    const int32_t longer = std::max(width, height);
+    if (longer <= kMissingPreviewSide)
+        return;
+    const double scale = static_cast<double>(kMissingPreviewSide) / longer;
+    width = std::max<int32_t>(1, static_cast<int32_t>(std::lround(width * scale)));
+    height = std::max<int32_t>(1, static_cast<int32_t>(std::lround(height * scale)));
 }
 
 // Gives back, as it ends, the memory of a buffer kept between previews that grew large.
@@ -354,6 +370,11 @@ short inPreviewOfBytes(const lh::ImageFacts& facts, const std::vector<uint8_t>& 
         {lh::kAttrXResolution, 0x480000}, {lh::kAttrYResolution, 0x480000}, {lh::kAttrChannels, 3},
         {lh::kAttrHasAlpha, 1},      {lh::kAttrColorSpace, lh::kColorSpaceRGB},
     };
+    // A picture whose file is gone comes out flat grey: drawn at its own size it would cost a
+    // bitmap of that size here and another where the preview is read, for the same grey. It
+    // is drawn at preview size, its sides in their ratio.
+    if (bytes.empty())
+        FitInPreviewSide(width, height);
     attributes.find(lh::kAttrPixelHeight)->second = height;
     attributes.find(lh::kAttrPixelWidth)->second = width;
     lh::JPEGWriteOptions options;
@@ -457,6 +478,10 @@ short CInPictureInfo::GetImageBlockInfo(IOS_CB_LLArray* tree, const lh::ImageFac
     // The state goes with the answer also when no facts could be read (a missing file).
     if (stateWanted)
         tree->SetValueInt32(answer, kImageInfoPictureState, state);
+    // Facts that could not be answered because the document's size of the picture was not
+    // taken are told apart from facts the document does not keep.
+    if (result != 0 && facts != nullptr && facts->refused)
+        tree->SetValueInt32(answer, kImageInfoFactsRefused, 1);
     if (result != 0)
         return result;
     if (previewWanted) {

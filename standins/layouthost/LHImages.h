@@ -56,6 +56,7 @@ struct ImageFacts {
     PMReal widthPt = 0;          // vector pictures: the bounding box or first page, in points
     PMReal heightPt = 0;
     std::map<int32_t, int32_t> attributes;  // raster pictures only
+    bool refused = false;        // a declared width or height the host does not take was left out
 
     bool GetAttribute(int32_t id, int32_t* value) const;
     // The picture's size in points (pixels at their resolution, 72 dpi when none).
@@ -71,6 +72,18 @@ private:
 ImageFacts ProbeImageBytes(const uint8_t* bytes, size_t length);
 // Reads at most kMaxProbeBytes of the file; unknown facts when it cannot be read.
 ImageFacts ProbeImageFile(const std::string& path);
+// How many of a file's last bytes PictureDataIsWhole looks at.
+constexpr size_t kPictureTailBytes = 4096;
+// Whether a picture file's data runs as far as its format says it does, judged from its
+// leading bytes (head), its last bytes (tail: up to kPictureTailBytes of them) and its size:
+// a PNG holds its closing IEND chunk among its last bytes, a JPEG its end-of-image marker,
+// and the strips or tiles of a TIFF's first image lie within the file. A file cut short (a
+// copy that stopped) fails. True for other formats, and where those bytes cannot tell (a
+// TIFF whose tables lie past the leading bytes).
+bool PictureDataIsWhole(const uint8_t* head, size_t headLength, const uint8_t* tail, size_t tailLength, uint64_t size);
+// Whether PictureDataIsWhole looks at the last bytes of a file that begins with head (a PNG
+// or a JPEG): for other files it needs none.
+bool PictureEndIsInTail(const uint8_t* head, size_t headLength);
 // Reads a whole file when it is no larger than `limit`; false otherwise.
 bool ReadFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& out);
 // The folders of the link files that one run of questions reads (the picture information of
@@ -149,7 +162,8 @@ const std::vector<uint8_t>* HandedBytes(const std::string& path, size_t limit, i
 // replaces the one read or kept. Declared names: format (png, jpeg, tiff,
 // gif, bmp, psd, pcx, sc, eps, pdf or a class number), width, height, bits, channels, alpha,
 // colour (rgb, cmyk, gray or a number), dpi (or xdpi, ydpi), and for vector pictures
-// pagewidth, pageheight in points. "auto" or an unreadable value declares nothing.
+// pagewidth, pageheight in points. "auto" or an unreadable value declares nothing; a width or
+// height that is not a whole number from 0 to 2^30 is refused (ImageFacts::refused).
 ImageFacts FactsOfImage(const Database& db, UID image);
 // The same, handing out the bytes it read the facts from (empty when there were none), so
 // that a preview of the picture needs no second read.

@@ -1,7 +1,10 @@
 // UFileReplace.cpp — the host's safe replacement of a file (documents, libraries): the new
 // text goes into an unnamed or uniquely named temporary file in the target's own folder,
-// which takes the old file's mode, reaches the disk and is then renamed over the target.
+// which takes the old file's owner, group and mode, reaches the disk and is then renamed
+// over the target; temporary files that killed saves of the target left are removed.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,14 +67,72 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
+// A temporary file's name is the target's, this mark, and a suffix of letters and digits:
+// eight of ours, or the six that mkostemp fills in.
+constexpr char kTemporaryMark[] = ".lhtmp.";
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr size_t kOurSuffix = 8, kMkostempSuffix = 6;
+
 std::string UniqueSuffix()
 {
     static std::mt19937 generator{std::random_device{}()};
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string suffix;
-    for (int i = 0; i < 8; ++i)
+    for (size_t i = 0; i < kOurSuffix; ++i)
         suffix += kLetters[generator() % (sizeof kLetters - 1)];
     return suffix;
+}
+
+// Whether name is that of a temporary file of a save of the file named base.
+bool IsTemporaryOf(std::string_view name, std::string_view base)
+{
+    const size_t head = base.size() + sizeof kTemporaryMark - 1;
+    if (name.size() != head + kOurSuffix && name.size() != head + kMkostempSuffix)
+        return false;
+    if (name.substr(0, base.size()) != base || name.substr(base.size(), sizeof kTemporaryMark - 1) != kTemporaryMark)
+        return false;
+    return name.find_first_not_of(std::string_view(kLetters, sizeof kLetters - 1), head) == std::string_view::npos;
+}
+
+// Removes the temporary files of saves of target that were killed after the file got its
+// name and before it was renamed into place. A save holds a lock on its file from before
+// the file has a name until it is renamed: a file that is locked belongs to a save still
+// running and stays. Only regular files go, never what a link leads to.
+void RemoveStaleTemporaries(const std::string& target, const std::string& folder)
+{
+    const size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    DIR* dir = fdopendir(dirFd);
+    if (dir == nullptr) {
+        close(dirFd);
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, base))
+            continue;
+        int fd = openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held, named;
+        // The name must still stand for the file locked: it goes, and nothing else.
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            unlinkat(dirFd, entry->d_name, 0);
+        close(fd);
+    }
+    closedir(dir);
+}
+
+// Gives the new file the old file's owner and group, where the process may: a process that
+// may not give the owner may still give a group it belongs to. Done before the mode is set,
+// since a change of owner clears the set-id bits.
+void KeepOwner(int fd, const struct stat& old)
+{
+    if (fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
 }
 
 int WriteAll(int fd, std::string_view text)
@@ -126,7 +187,8 @@ ErrorCode WriteFileReplacing(std::string_view text, const std::string& path, std
     if (!FollowLinks(path, target))
         return fail(path, errno);
     struct stat old;
-    const mode_t mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777 : NewFileMode();
+    const bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = replacing ? old.st_mode & 07777 : NewFileMode();
 
     // An unnamed file first: a save that is killed leaves nothing behind. Where the file
     // system has none, a new file of a unique name, made exclusively.
@@ -140,22 +202,27 @@ ErrorCode WriteFileReplacing(std::string_view text, const std::string& path, std
         if (fd < 0)
             return fail(target, errno);
     }
+    // Locked until it is renamed: a later save that finds it under its name leaves it alone.
+    (void)flock(fd, LOCK_EX | LOCK_NB);
     int err = WriteAll(fd, text);
+    if (err == 0 && replacing)
+        KeepOwner(fd, old);
     if (err == 0 && fchmod(fd, mode) != 0)
         err = errno;
     if (err == 0 && fsync(fd) != 0)
         err = errno;
     if (err == 0 && unnamed)
         err = NameTemporary(fd, target, temp);
-    if (close(fd) != 0 && err == 0)
-        err = errno;
     if (err == 0 && rename(temp.c_str(), target.c_str()) != 0)
         err = errno;
-    if (err != 0) {
-        if (!temp.empty())
-            unlink(temp.c_str());
+    if (err != 0 && !temp.empty())
+        unlink(temp.c_str());
+    // Closed, and so unlocked, only once the file has its final name or is gone. Its bytes
+    // reached the disk with the sync before: closing it has nothing left to fail.
+    close(fd);
+    if (err != 0)
         return fail(target, err);
-    }
+    RemoveStaleTemporaries(target, folder);
     // The rename itself reaches the disk with its folder.
     int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

@@ -521,12 +521,14 @@ void ApplyDeclaredFact(std::string_view name, std::string_view value, ImageFacts
             f.attributes[kAttrYResolution] = Fixed(v);
     } else if ((name == "pagewidth" || name == "pageheight") && ParseWhole(value, 0, 1e7, v)) {
         (name == "pagewidth" ? f.widthPt : f.heightPt) = v;
-    } else if (ParseWhole(value, 0, kMaxSide, v)) {
+    } else {
         int32_t id = name == "width" ? kAttrPixelWidth : name == "height" ? kAttrPixelHeight
                    : name == "bits" ? kAttrBitsPerChannel : name == "channels" ? kAttrChannels
                    : name == "alpha"  ? kAttrHasAlpha : 0;
-        if (id != 0)
+        if (id != 0 && ParseWhole(value, 0, kMaxSide, v))
             f.attributes[id] = static_cast<int32_t>(v);
+        else if ((id == kAttrPixelWidth || id == kAttrPixelHeight) && value != "auto")
+            f.refused = true;   // the document keeps a size, but none the host takes
     }
 }
 

@@ -202,7 +202,12 @@ TEST(RecorderSecrets, PasswordsInConnectionStringsAndLoginRecordsAreMasked)
         const char* out;
     } cases[] = {
         {"DSN=a;UID=u;PWD=s3cr3t;PORT=1", "DSN=a;UID=u;PWD=********;PORT=1"},
-        {"[Login]\rUser=anna\rPassword=p;w\rHost=h", "[Login]\rUser=anna\rPassword=********;w\rHost=h"},
+        // In a login record a value runs to its line's end, ';' and all; a connection string
+        // kept in one of its lines still ends its pairs at ';'.
+        {"[Login]\rUser=anna\rPassword=hun;ter2\rHost=h", "[Login]\rUser=anna\rPassword=********\rHost=h"},
+        {"[Login]\nPWD=a;b;c\n", "[Login]\nPWD=********\n"},
+        {"Password=p;w\r\nHost=h", "Password=********\r\nHost=h"},
+        {"[ODBC-Setup]\rConnectionString=DSN=x;PWD=s;UID=u\r", "[ODBC-Setup]\rConnectionString=DSN=x;PWD=********;UID=u\r"},
         {"pwd = x", "pwd =********"},
         {"SELECT password FROM users", "SELECT password FROM users"},
         {"PWDX=1;NOPWD=2", "PWDX=1;NOPWD=2"},

@@ -1,8 +1,11 @@
 // test_file_replace.cpp — saving a document over its file: a link planted at a temporary name
-// is never followed, the file keeps its mode, a document opened through a link updates the
-// file the link names, and a save that fails (also after its new file was named) or is killed
-// leaves the old file and nothing else, with the reason in the error.
+// is never followed, the file keeps its owner, group and mode, a document opened through a
+// link updates the file the link names, a save that fails (also after its new file was named)
+// or is killed leaves the old file and nothing else, with the reason in the error, and the next
+// save removes the temporary files that killed saves left.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +75,60 @@ TEST_F(FileReplace, TheFileKeepsItsModeAndANewFileFollowsTheMask)
     ASSERT_EQ(WriteDocumentFile(*db, Path("new.lhd"), &error), kSuccess) << error;
     umask(mask);
     EXPECT_EQ(Mode(Path("new.lhd")) & 07777, 0640u);
+}
+
+// Root saving another user's document: the file stays that user's, in that group.
+TEST_F(FileReplace, TheFileKeepsItsOwnerAndGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another owner";
+    const uid_t nobody = 65534;
+    const gid_t nogroup = 65534;
+    const std::string path = Path("theirs.lhd");
+    qm_test::WriteFileBytes(path, "old");
+    ASSERT_EQ(chown(path.c_str(), nobody, nogroup), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    std::string error;
+    ASSERT_EQ(WriteDocumentFile(*db, path, &error), kSuccess) << error;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody);
+    EXPECT_EQ(st.st_gid, nogroup);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(qm_test::ReadFileBytes(path), text);
+}
+
+// A save killed after its temporary file got a name and before the rename leaves that file
+// beside the document: the next save of the document removes it. Only files named as a
+// temporary file of this document's saves go, and only those no running save holds (locked);
+// a link, a folder or another document's temporary file at such a name stays.
+TEST_F(FileReplace, ASaveRemovesTheTemporaryFilesThatKilledSavesLeft)
+{
+    qm_test::TempFolder other("lhvictim", qm_test::TestTempBase());
+    const std::string victim = other.Path() + "/victim";
+    qm_test::WriteFileBytes(victim, "precious");
+    qm_test::WriteFileBytes(Path("doc.lhd"), "old");
+    for (const char* stale : {"doc.lhd.lhtmp.abcdEFGH", "doc.lhd.lhtmp.a1B2c3"})
+        qm_test::WriteFileBytes(Path(stale), "a whole document");
+    for (const char* kept : {"doc.lhd.lhtmp.abc", "doc.lhd.lhtmp.abcd-FGH", "doc.lhd.lhtmp.abcdEFGHI", "doc.lhd.lhtmp",
+                             "other.lhd.lhtmp.abcdEFGH", "xdoc.lhd.lhtmp.abcdEFGH", "doc.lhd.lhtmp.inUse123"})
+        qm_test::WriteFileBytes(Path(kept), "not stale");
+    ASSERT_EQ(symlink(victim.c_str(), Path("doc.lhd.lhtmp.LinkLink").c_str()), 0);
+    ASSERT_EQ(mkdir(Path("doc.lhd.lhtmp.Folder12").c_str(), 0700), 0);
+    // A save of another process is still writing this one.
+    int held = open(Path("doc.lhd.lhtmp.inUse123").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    std::string error;
+    ASSERT_EQ(WriteDocumentFile(*db, Path("doc.lhd"), &error), kSuccess) << error;
+    close(held);
+    EXPECT_EQ(qm_test::ReadFileBytes(Path("doc.lhd")), text);
+    EXPECT_EQ(qm_test::FolderNames(dir.Path()),
+              (std::vector<std::string>{"doc.lhd", "doc.lhd.lhtmp", "doc.lhd.lhtmp.Folder12", "doc.lhd.lhtmp.LinkLink",
+                                        "doc.lhd.lhtmp.abc", "doc.lhd.lhtmp.abcd-FGH", "doc.lhd.lhtmp.abcdEFGHI",
+                                        "doc.lhd.lhtmp.inUse123", "other.lhd.lhtmp.abcdEFGH", "xdoc.lhd.lhtmp.abcdEFGH"}));
+    EXPECT_EQ(qm_test::ReadFileBytes(victim), "precious");
 }
 
 TEST_F(FileReplace, ADocumentOpenedThroughALinkUpdatesTheFileItNames)

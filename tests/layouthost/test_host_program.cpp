@@ -36,8 +36,9 @@ std::vector<char*> HostArgv(std::vector<std::string>& all, const std::vector<std
     return argv;
 }
 
-// Runs the host program in `dir` with an argument vector (no shell).
-HostRun RunHost(const std::string& dir, const std::vector<std::string>& args)
+// Runs the host program in `dir` with an argument vector (no shell), its standard input
+// read from the file `input` when one is named.
+HostRun RunHost(const std::string& dir, const std::vector<std::string>& args, const std::string& input = "")
 {
     HostRun run;
     std::vector<std::string> all;
@@ -47,6 +48,8 @@ HostRun RunHost(const std::string& dir, const std::vector<std::string>& args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!input.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     pid_t pid;
     if (posix_spawn(&pid, LH_HOST_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
@@ -222,6 +225,40 @@ TEST_F(HostProgram, BadScriptLinesStopItBeforeAnythingRuns)
         EXPECT_EQ(run.status, 2) << c.script;
         EXPECT_NE(run.err.find(c.want), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("probe:"), std::string::npos) << "no plug-in was loaded for " << c.script;
+    }
+}
+
+// A script file and lines typed to a running host are read by one reader: a line too long
+// or holding a NUL byte is refused whole with its reason, and no part of it runs (the tail
+// of a long line, the text after a NUL byte). A script file is refused before anything
+// runs; a running host refuses the line and goes on with the next.
+TEST_F(HostProgram, ALineTooLongOrHoldingANulByteIsRefusedWholeInScriptsAndTypedLines)
+{
+    const std::string typed = "type 1 ";
+    const std::string longLine = typed + std::string(4095 - typed.size(), 'A') + "saveas evil.lhd\n";
+    const struct {
+        std::string line;
+        const char* reason;
+        const char* notMade;   // what the line's tail or the text after its NUL would save
+    } cases[] = {
+        {longLine, "script line 2: longer than 4094 characters", "evil.lhd"},
+        {std::string("saveas cut\0.lhd\n", 16), "script line 2: holds a NUL byte", "cut"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const std::string before = "new Doc\n", after = "saveas good.lhd\nquit\n";
+        qm_test::WriteFileBytes(dir.Path() + "/s.script", before + c.line + after);
+        HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("layouthost: " + std::string(c.reason) + "\n"), std::string::npos) << run.err;
+        EXPECT_FALSE(qm_test::Exists(dir.Path() + "/good.lhd")) << "a refused script runs nothing";
+
+        RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--realtime"}, dir.Path() + "/s.script");
+        run.err = qm_test::ReadFileBytes(dir.Path() + "/stderr.txt");
+        EXPECT_NE(run.err.find("layouthost: " + std::string(c.reason) + "\n"), std::string::npos) << run.err;
+        EXPECT_FALSE(qm_test::Exists(dir.Path() + "/" + c.notMade)) << "a part of the refused line ran";
+        EXPECT_TRUE(qm_test::Exists(dir.Path() + "/good.lhd")) << "the line after the refused one did not run";
+        unlink((dir.Path() + "/good.lhd").c_str());
     }
 }
 

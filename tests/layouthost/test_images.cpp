@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -516,7 +517,8 @@ TEST_F(ImageFactsTest, PicturesWithoutTheirFilesHaveTheFactsTheirLinksKept)
 }
 
 // Declared numbers read as strtod reads them, within each name's bounds; the image's facts
-// and the link's kept facts read alike.
+// and the link's kept facts read alike. A width or height out of bounds or unreadable is
+// refused, and the facts say so ("auto" declares nothing and refuses nothing).
 TEST_F(ImageFactsTest, DeclaredNumbersReadWithinTheirBounds)
 {
     struct Case {
@@ -524,20 +526,24 @@ TEST_F(ImageFactsTest, DeclaredNumbersReadWithinTheirBounds)
         const char* value;
         int32_t attribute;
         int32_t expected;  // -1: nothing declared
+        bool refused;
     } cases[] = {
-        {"width", "0300", lh::kAttrPixelWidth, 300},
-        {"width", "999999999", lh::kAttrPixelWidth, 999999999},
-        {"width", "1073741824", lh::kAttrPixelWidth, 1073741824},
-        {"width", "1073741825", lh::kAttrPixelWidth, -1},
-        {"width", "+5", lh::kAttrPixelWidth, 5},
-        {"width", " 7", lh::kAttrPixelWidth, 7},
-        {"width", "7 ", lh::kAttrPixelWidth, -1},
-        {"width", "1e3", lh::kAttrPixelWidth, 1000},
-        {"height", "-1", lh::kAttrPixelHeight, -1},
-        {"bits", "0", lh::kAttrBitsPerChannel, 0},
-        {"dpi", "32767", lh::kAttrXResolution, 32767 << 16},
-        {"dpi", "32768", lh::kAttrXResolution, -1},
-        {"colour", "000000002", lh::kAttrColorSpace, 2},
+        {"width", "0300", lh::kAttrPixelWidth, 300, false},
+        {"width", "999999999", lh::kAttrPixelWidth, 999999999, false},
+        {"width", "1073741824", lh::kAttrPixelWidth, 1073741824, false},
+        {"width", "1073741825", lh::kAttrPixelWidth, -1, true},
+        {"width", "+5", lh::kAttrPixelWidth, 5, false},
+        {"width", " 7", lh::kAttrPixelWidth, 7, false},
+        {"width", "7 ", lh::kAttrPixelWidth, -1, true},
+        {"width", "auto", lh::kAttrPixelWidth, -1, false},
+        {"width", "1e3", lh::kAttrPixelWidth, 1000, false},
+        {"height", "-1", lh::kAttrPixelHeight, -1, true},
+        {"height", "9000", lh::kAttrPixelHeight, 9000, false},
+        {"bits", "0", lh::kAttrBitsPerChannel, 0, false},
+        {"bits", "junk", lh::kAttrBitsPerChannel, -1, false},
+        {"dpi", "32767", lh::kAttrXResolution, 32767 << 16, false},
+        {"dpi", "32768", lh::kAttrXResolution, -1, false},
+        {"colour", "000000002", lh::kAttrColorSpace, 2, false},
     };
     for (const Case& c : cases) {
         lh::FactList list{{c.name, c.value}};
@@ -548,7 +554,81 @@ TEST_F(ImageFactsTest, DeclaredNumbersReadWithinTheirBounds)
         int32_t value = -1;
         fromList.GetAttribute(c.attribute, &value);
         EXPECT_EQ(value, c.expected) << c.name << "=" << c.value;
+        EXPECT_EQ(fromList.refused, c.refused) << c.name << "=" << c.value;
     }
+}
+
+// Whether a picture's data runs as far as its format says, from its first and last bytes: a
+// PNG ends with its IEND chunk, a JPEG with its end marker, the strips of a TIFF's first image
+// lie within the file. A copy cut short fails; other formats, and a TIFF whose strip table lies
+// beyond the first bytes, cannot be told and pass.
+TEST_F(ImageFactsTest, PictureDataEndsWhereItsFormatSays)
+{
+    auto rgb = img_test::Pixels(32, 16, 3, [](int x, int y, uint8_t* c) { c[0] = x * 8; c[1] = y * 16; c[2] = 7; });
+    ASSERT_TRUE(img_test::WritePNG(Path("p.png"), 32, 16, PNG_COLOR_TYPE_RGB, rgb, 72));
+    const std::string png = qm_test::ReadFileBytes(Path("p.png"));
+    std::vector<uint8_t> jpegBytes = img_test::JPEGBytes(32, 16, 3, rgb, 72);
+    const std::string jpeg(jpegBytes.begin(), jpegBytes.end());
+    // A TIFF written out by hand: the header, the first image's directory at 8 with two
+    // entries, then two strips: 100 bytes at 64 and 100 at 164, 264 bytes in all. The strip
+    // counts are two SHORTs within their entry; so are the offsets, or with tableAt they are
+    // two LONGs at that offset.
+    auto tiff = [](bool bigEndian, uint32_t tableAt) {
+        std::vector<uint8_t> b(264, 0);
+        auto put = [&](size_t at, uint32_t v, int size) {
+            for (int k = 0; k < size; ++k)
+                b[at + k] = static_cast<uint8_t>(v >> (8 * (bigEndian ? size - 1 - k : k)));
+        };
+        b[0] = b[1] = bigEndian ? 'M' : 'I';
+        put(2, 42, 2);
+        put(4, 8, 4);
+        put(8, 2, 2);  // two entries
+        // 273 StripOffsets: two SHORTs inside the entry, or two LONGs at tableAt.
+        put(10, 273, 2), put(12, tableAt == 0 ? 3 : 4, 2), put(14, 2, 4);
+        if (tableAt == 0)
+            put(18, 64, 2), put(20, 164, 2);
+        else
+            put(18, tableAt, 4);
+        // 279 StripByteCounts: SHORT, two values of 100 inside the entry.
+        put(22, 279, 2), put(24, 3, 2), put(26, 2, 4), put(30, 100, 2), put(32, 100, 2);
+        return std::string(b.begin(), b.end());
+    };
+    const std::vector<uint8_t> gifBytes = GIFHeader(4, 4);
+    const std::string gif(gifBytes.begin(), gifBytes.end());
+    struct Case {
+        const char* what;
+        std::string file;
+        bool whole;
+    } const cases[] = {
+        {"a whole PNG", png, true},
+        {"a PNG cut after 40 bytes", png.substr(0, 40), false},
+        {"a PNG without its IEND chunk", png.substr(0, png.size() - 12), false},
+        {"a PNG with bytes after its IEND chunk", png + std::string(100, 'x'), true},
+        {"a whole JPEG", jpeg, true},
+        {"a JPEG cut in half", jpeg.substr(0, jpeg.size() / 2), false},
+        {"a JPEG without its end marker", jpeg.substr(0, jpeg.size() - 2), false},
+        {"a whole TIFF", tiff(false, 0), true},
+        {"a whole big-endian TIFF", tiff(true, 0), true},
+        {"a TIFF whose last strip lies past its end", tiff(false, 0).substr(0, 263), false},
+        {"a big-endian TIFF cut inside its first strip", tiff(true, 0).substr(0, 100), false},
+        {"a TIFF whose strip table lies past the bytes read", tiff(false, 1000).substr(0, 200), true},
+        {"a GIF", gif, true},
+        {"bytes of no format", "not a picture", true},
+    };
+    for (const Case& c : cases) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.file.data());
+        const size_t tail = std::min(c.file.size(), lh::kPictureTailBytes);
+        EXPECT_EQ(lh::PictureDataIsWhole(bytes, c.file.size(), bytes + c.file.size() - tail, tail, c.file.size()), c.whole)
+            << c.what;
+    }
+    // A file longer than the leading bytes read: its end is judged by its last bytes alone.
+    const std::string longPNG = png.substr(0, png.size() - 12) + std::string(10000, 'x') + png.substr(png.size() - 12);
+    const auto* head = reinterpret_cast<const uint8_t*>(longPNG.data());
+    const size_t tail = lh::kPictureTailBytes;
+    EXPECT_TRUE(lh::PictureEndIsInTail(head, 64));
+    EXPECT_TRUE(lh::PictureDataIsWhole(head, 64, head + longPNG.size() - tail, tail, longPNG.size()));
+    EXPECT_FALSE(lh::PictureDataIsWhole(head, 64, head + longPNG.size() - 12 - tail, tail, longPNG.size() - 12));
+    EXPECT_FALSE(lh::PictureEndIsInTail(reinterpret_cast<const uint8_t*>(tiff(false, 0).data()), 64));
 }
 
 TEST_F(ImageFactsTest, JPEGPreviewOfRasterAndPDFPictures)

@@ -12,6 +12,7 @@
 #include "foundation/UB_LLArray.h"
 #include "foundation/UZIM_DebugLog.h"
 #include "application_test_support.h"
+#include "permission_guard.h"
 #include "platform/testing_application.h"
 
 using namespace app_test;
@@ -224,6 +225,66 @@ TEST_F(PreferencesFile, DamagedFileThatCannotBeKeptAsideIsNeverOverwritten)
     EXPECT_EQ(qm_testing::AlertAt(1)->error, "Preferences could not be saved.");
     app->Release();
     EXPECT_EQ(ReadFileBytes(PrefFile()), damaged);
+}
+
+// Something at the preferences path that cannot be read at all (a folder, a file that may not
+// be read) is said at the start, as a damaged file is: the job runs on the default settings.
+// What is there is never written over, and the end says that the settings were not saved.
+TEST_F(PreferencesFile, PreferencesThatCannotBeReadAreSaidAtTheStartAndLeftAsTheyAre)
+{
+    const std::string valid = WriteKnownFile();
+    struct Case {
+        const char* what;
+        bool folder;
+    } const cases[] = {{"a folder at the path", true}, {"a file that may not be read", false}};
+    // Each case in a call of its own: a check that fails ends its case only.
+    auto run = [&](const Case& c) {
+        SCOPED_TRACE(c.what);
+        unlink(PrefFile().c_str());
+        if (c.folder) {
+            MakeFolders(PrefFile());
+        } else {
+            WriteFileBytes(PrefFile(), valid);
+            ASSERT_EQ(chmod(PrefFile().c_str(), 0), 0);
+        }
+        {
+            qm_test::PermissionBitsBind bits;
+            ASSERT_TRUE(bits.Binds());
+            COS_ZIMMain* app = Start(nullptr);
+            ASSERT_NE(app, nullptr);
+            EXPECT_EQ(Items(app->GetPreferences()).size(), 7u);
+            ASSERT_EQ(qm_testing::AlertCount(), 1) << "nothing was said at the start";
+            EXPECT_EQ(qm_testing::AlertAt(0)->error, "The default settings are used.");
+            ASSERT_EQ(app->CountErrors(kZIMErrorKind_Warning), 1);
+            long kind = 0, line = 0, osErr = 0, zimErr = 0;
+            CString file, message;
+            app->SetupNextError();
+            ASSERT_EQ(app->NextError(kind, file, line, osErr, zimErr, message), 1);
+            EXPECT_STREQ(message.Get(), "The preferences file \"TestProduct.prf\" cannot be opened for reading. It is "
+                                        "left unchanged and changed settings will not be saved.");
+            app->Release();
+        }
+        ASSERT_EQ(qm_testing::AlertCount(), 2);
+        EXPECT_EQ(qm_testing::AlertAt(1)->error, "Preferences could not be saved.");
+        struct stat st {};
+        ASSERT_EQ(lstat(PrefFile().c_str(), &st), 0);
+        if (c.folder) {
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            rmdir(PrefFile().c_str());
+        } else {
+            EXPECT_EQ(st.st_mode & 07777, 0u);
+            ASSERT_EQ(chmod(PrefFile().c_str(), 0600), 0);
+            EXPECT_EQ(ReadFileBytes(PrefFile()), valid);
+        }
+        EXPECT_FALSE(Exists(KeptFile()));
+    };
+    for (const Case& c : cases) {
+        run(c);
+        chmod(PrefFile().c_str(), 0600);
+        rmdir(PrefFile().c_str());
+        qm_testing::ForgetApplicationType();
+        qm_testing::ResetAlerts();
+    }
 }
 
 // On a full disk the old file stays whole (the next start keeps every setting) and the user

@@ -137,6 +137,38 @@ protected:
         EXPECT_TRUE(img_test::WriteBytes(Path(name), std::vector<uint8_t>(text.begin(), text.end())));
         return Path(name);
     }
+    // The PNG file's bytes with a private chunk of `extra` bytes after its header: a whole PNG
+    // that many bytes longer, for a file larger than some bound.
+    static std::vector<uint8_t> LongerPNG(const std::string& path, size_t extra)
+    {
+        const std::string png = qm_test::ReadFileBytes(path);
+        const std::string kind = "prVt";
+        std::string chunk;
+        for (int k = 3; k >= 0; --k)
+            chunk += static_cast<char>(extra >> (8 * k));
+        const std::string body = kind + std::string(extra, 'x');
+        // The PNG check value: CRC-32 (polynomial 0xEDB88320), a byte at a time from a table.
+        static const std::vector<uint32_t> table = [] {
+            std::vector<uint32_t> t(256);
+            for (uint32_t n = 0; n < 256; ++n) {
+                uint32_t c = n;
+                for (int bit = 0; bit < 8; ++bit)
+                    c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+                t[n] = c;
+            }
+            return t;
+        }();
+        uint32_t crc = 0xFFFFFFFFu;
+        for (unsigned char byte : body)
+            crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+        crc ^= 0xFFFFFFFFu;
+        chunk += body;
+        for (int k = 3; k >= 0; --k)
+            chunk += static_cast<char>(crc >> (8 * k));
+        const size_t afterHeader = 8 + 25;  // the signature and the header chunk
+        const std::string longer = png.substr(0, afterHeader) + chunk + png.substr(afterHeader);
+        return std::vector<uint8_t>(longer.begin(), longer.end());
+    }
     lh::UID Place(const std::string& path, const lh::PMRect& bounds = {100, 100, 400, 400})
     {
         lh::UID frame = lh::PlaceFileInFrame(*doc, path, layer, bounds);
@@ -283,6 +315,43 @@ TEST_F(PictureAdapters, PreviewsOneAfterAnotherAreEachTheirOwn)
         }
     }
     EXPECT_GT(largeBytes, size_t{1} << 16) << "a preview larger than the buffer kept between previews";
+}
+
+// A picture whose file is gone has the facts its document keeps, and its preview is made at
+// preview size, its sides in their ratio: no bitmap of the picture's own size is drawn for
+// what comes out flat grey. Sizes as large as the host takes are listed; a size the document
+// keeps that the host refuses is told apart from no facts at all.
+TEST_F(PictureAdapters, APictureWithoutItsFileHasAPreviewAtPreviewSize)
+{
+    const struct {
+        const char* width;
+        const char* height;
+        short result;
+        std::pair<size_t, size_t> preview;  // 0 x 0: none
+        long refused;                        // kImageInfoFactsRefused, -99 when not answered
+    } cases[] = {
+        {"8192", "8192", 0, {256, 256}, -99},
+        {"9000", "4500", 0, {256, 128}, -99},
+        {"1073741824", "3", 0, {256, 1}, -99},
+        {"120", "80", 0, {120, 80}, -99},
+        {"2000000000", "80", -1, {0, 0}, 1},
+        {"auto", "80", -1, {0, 0}, -99},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+        const std::string file = WritePNG("gone.png", 4, 4, 72);
+        lh::UID frame = Place(file);
+        ASSERT_EQ(unlink(file.c_str()), 0);
+        lh::UID image = lh::PictureOfFrame(*doc, frame);
+        doc->Get(image)->facts = {{"format", "png"}, {"width", c.width}, {"height", c.height}, {"colour", "rgb"}, {"dpi", "72"}};
+        doc->Get(lh::LinkOfPicture(*doc, image))->keptFacts = {};  // the document keeps those facts alone
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(frame);
+        lh_testing::ResetJPEGEncodes();
+        EXPECT_EQ(AskLayoutHelpers(), c.result);
+        EXPECT_EQ(JPEGSize(Bytes(200)), c.preview);
+        EXPECT_EQ(Int(kImageInfoFactsRefused), c.refused);
+    }
 }
 
 TEST_F(PictureAdapters, FactsOfEachKindOfPicture)
@@ -479,10 +548,7 @@ TEST_F(PictureAdapters, FileFactsWithoutPreviewAreTheBoxRoutesWithoutPlacing)
     }
     // A preview is drawn from a placed picture, and a file longer than the leading bytes read
     // is read by the host itself: the scratch frame is made then.
-    std::vector<uint8_t> big;
-    ASSERT_TRUE(lh::ReadFileBytes(png, 1 << 20, big));
-    big.resize(big.size() + (4u << 20), 0);  // zeros past the picture's end, beyond the bytes read
-    ASSERT_TRUE(img_test::WriteBytes(Path("big.png"), big));
+    ASSERT_TRUE(img_test::WriteBytes(Path("big.png"), LongerPNG(png, 4u << 20)));  // beyond the bytes read
     struct Placed {
         std::string path;
         std::vector<long> items;
@@ -675,6 +741,27 @@ TEST_F(PictureAdapters, ImportableFiles)
         EXPECT_EQ(CInImageBlockInfo::IsImportablePictureType(c.path), c.result) << c.path;
 }
 
+// A picture file whose data ends before its format says it does (a copy cut short) is not
+// importable: told by its last bytes, among those read when the file is small, read on their
+// own when it is longer than the leading bytes read.
+TEST_F(PictureAdapters, APictureCutShortIsNotImportable)
+{
+    const std::string whole = qm_test::ReadFileBytes(WritePNG("whole.png", 8, 8, 72));
+    const std::vector<uint8_t> longer = LongerPNG(Path("whole.png"), (4u << 20) + 4096);  // beyond the bytes read
+    const std::string large(longer.begin(), longer.end());
+    const struct {
+        std::string path;
+        short result;
+    } cases[] = {
+        {WriteText("cut40.png", whole.substr(0, 40)), -1},
+        {WriteText("noend.png", whole.substr(0, whole.size() - 12)), -1},
+        {WriteText("large.png", large), 0},
+        {WriteText("largecut.png", large.substr(0, large.size() - 12)), -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CInImageBlockInfo::IsImportablePictureType(c.path), c.result) << c.path;
+}
+
 // Whether a file imports and then, at once, its facts and preview: the second question takes
 // the bytes the first read while the file is unchanged, for a file small enough to keep; a
 // larger one (yet read whole) is opened again. Either way the answer is the one a fresh
@@ -682,10 +769,8 @@ TEST_F(PictureAdapters, ImportableFiles)
 TEST_F(PictureAdapters, AFileAskedTwiceIsReadOnceWhenKept)
 {
     const std::string small = WritePNG("k.png", 30, 60, 300);
-    std::vector<uint8_t> large;
-    ASSERT_TRUE(lh::ReadFileBytes(WritePNG("l.png", 40, 20, 72), 1 << 20, large));
-    large.resize(large.size() + (2u << 20), 0);  // past what is kept, below what is read
-    ASSERT_TRUE(img_test::WriteBytes(Path("l.png"), large));
+    // Past what is kept, below what is read.
+    ASSERT_TRUE(img_test::WriteBytes(Path("l.png"), LongerPNG(WritePNG("l.png", 40, 20, 72), 2u << 20)));
     std::unique_ptr<IOS_LayoutHelpers, AdapterDeleter> kept(static_cast<IOS_LayoutHelpers*>(CreateHostAdapter(kZIMObjLayoutHelpers)));
     auto ask = [&](const std::string& file) {
         tree.reset(ZIM_NewCB_LLArrayObject());

@@ -80,6 +80,28 @@ all_played() {
   fi
 }
 
+# picture_links BEFORE AFTER FOLDER: every picture of the document BEFORE, in its order, as
+# "NAME -> PATH", PATH the file the same frame's link names in the document AFTER (FOLDER
+# written as <WORK>), or "NAME -> unchanged" when it names the same file as before; "NAME ->
+# none" for a frame that shows no picture after.
+picture_links() {
+  python3 - "$@" <<'PY'
+import os, sys, xml.etree.ElementTree as ET
+def links(path):
+    found = []
+    for frame in ET.parse(path).getroot().iter("frame"):
+        link = next(frame.iter("link"), None)
+        if link is not None:
+            found.append((frame.get("uid"), link.get("path", "")))
+    return found
+before, after, folder = sys.argv[1], dict(links(sys.argv[2])), sys.argv[3]
+for frame, path in links(before):
+    now = after.get(frame)
+    shown = "none" if now is None else "unchanged" if now == path else now.replace(folder, "<WORK>")
+    print(os.path.basename(path), "->", shown)
+PY
+}
+
 # normal_paths FOLDER: a filter that writes FOLDER as <WORK>, and its colon form (the root
 # volume's name first) as <WORK:>.
 normal_paths() {

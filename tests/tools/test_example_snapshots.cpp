@@ -2,7 +2,8 @@
 // the PNG snapshots `layouthost --snapshots` wrote (tests/tools/example_job/run_snapshots.sh
 // runs the job and these checks with QM_EXAMPLE_SNAPSHOTS set; without it they skip). Every
 // window the job shows has a snapshot; the message box shows its message; the main window's
-// logo, picture buttons and empty preview show the product's pictures, nothing of its buttons
+// logo and picture buttons show the product's pictures, its preview the selected picture,
+// nothing of its buttons
 // reaches the column splitter; and its list shows ten titled columns, a row for each picture
 // and the check of the chosen file.
 #include <cairo.h>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "CoreGraphics/CGImage.h"
+#include "ImageIO/QMImageCodecs.h"
 #include "render_test_support.h"
 #include "word_test_support.h"
 
@@ -108,6 +111,23 @@ protected:
         return png;
     }
 
+    // The bytes of the stamp embedded in the example's document, as the job's folder keeps
+    // the document before the job.
+    std::vector<uint8_t> EmbeddedStamp() const
+    {
+        std::ifstream in(mFolder + "/../before.lhd");
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string document = text.str();
+        const size_t link = document.find("stamp.jpg\" embedded=\"1\"");
+        const size_t data = link == std::string::npos ? link : document.find("data=\"", link);
+        std::vector<uint8_t> bytes;
+        for (size_t at = data == std::string::npos ? document.size() : data + 6;
+             at + 1 < document.size() && document[at] != '"'; at += 2)
+            bytes.push_back(static_cast<uint8_t>(std::stoi(document.substr(at, 2), nullptr, 16)));
+        return bytes;
+    }
+
     std::string mFolder;
     std::vector<std::string> mFiles;
 };
@@ -164,13 +184,31 @@ TEST_F(ExampleJobSnapshots, MainWindowShowsTheProductsPictures)
             foreign += png.At(h, v) != background ? 1 : 0;
     EXPECT_EQ(foreign, 0) << "something lies between the search button and the splitter";
     EXPECT_EQ(Count(png, 704, 14, 986, 46, IsColoured), 0) << "a picture button lies over the right column";
-    // Item 15, the preview (60, 700, 260, 990): the selected picture is missing, so the host
-    // answers the flat grey preview it keeps at the picture's size.
-    EXPECT_GT(Count(png, 700, 60, 990, 260,
-                    [](uint32_t p) {
-                        return qm_test::Red(p) == qm_test::Green(p) && qm_test::Red(p) > 90 && qm_test::Red(p) < 170;
-                    }),
-              5000);
+    // Item 15, the preview (60, 700, 260, 990): the selected picture, the first row's stamp,
+    // its 16 x 16 pixels drawn to fit the pane (200 x 200, in the middle of its width): at the
+    // middle of each of its pixels the pane shows that pixel's colour, within what the
+    // preview's low-quality JPEG and the scaling change (on average; the flat grey of a
+    // missing picture differs from the stamp by 67 on average).
+    const std::vector<uint8_t> stamp = EmbeddedStamp();
+    CGImageRef picture = QMDecodeImage(stamp.data(), stamp.size());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(CGImageGetWidth(picture), 16u);
+    ASSERT_EQ(CGImageGetHeight(picture), 16u);
+    const uint8_t* rgba = QMCGImageGetRGBA(picture);
+    ASSERT_NE(rgba, nullptr);
+    long total = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t shown = png.At(745 + static_cast<long>(12.5 * (x + 0.5)), 60 + static_cast<long>(12.5 * (y + 0.5)));
+            const uint8_t* drawn = rgba + 4 * (y * 16 + x);
+            const int channels[3][2] = {{static_cast<int>(qm_test::Red(shown)), drawn[0]},
+                                        {static_cast<int>(qm_test::Green(shown)), drawn[1]},
+                                        {static_cast<int>(qm_test::Blue(shown)), drawn[2]}};
+            for (const auto& c : channels)
+                total += std::abs(c[0] - c[1]);
+        }
+    CGImageRelease(picture);
+    EXPECT_LE(total / (16 * 16 * 3), 24) << "the preview pane does not show the selected stamp";
     // Items 18 (left of the popup), 19, 23 and 24 (right of it), the set buttons, 20 × 20 each:
     // each shows its whole picture.
     for (long left : {700L, 920L, 945L, 970L})

@@ -795,8 +795,11 @@ public:
         if (record == nullptr)
             return 29002;
         ++mHost.mImageInfoRequests;
-        if (mHost.mImageInfoResult != 0)
+        if (mHost.mImageInfoResult != 0) {
+            if (mHost.mFactsRefused)
+                record->SetValueInt32(record->GetArray(nullptr, kImageInfoAnswer), kImageInfoFactsRefused, 1);
             return mHost.mImageInfoResult;
+        }
         void* request = record->GetAsArray(nullptr, kImageInfoRequest);
         if (request == nullptr)
             return 29007;

@@ -107,8 +107,10 @@ public:
     // Files on disk (colon form) the host cannot read as pictures: a request about one fails
     // with -1, as the real host's does for bytes that are no picture.
     std::set<std::string> mUnreadableFiles;
-    // GetImageBlockInfo answers this instead of reading the picture when it is not 0.
+    // GetImageBlockInfo answers this instead of reading the picture when it is not 0, with
+    // kImageInfoFactsRefused in the answer when mFactsRefused is set.
     short mImageInfoResult = 0;
+    bool mFactsRefused = false;
     long mImageInfoRequests = 0;
     // The requests whose answer already held items when the host first asked for it: the
     // answer of a question before, which the host writes over.

@@ -55,6 +55,7 @@ const ListText kHtmlTexts[] = {
     {20001, 45, "Folder %ld of %ld", nullptr},
     {20001, 54, "The HTML folder \"%s\" cannot be used.", nullptr},
     {20001, 55, "The temporary folder \"%s\" cannot be written.", nullptr},
+    {20001, 58, "The preview folder \"%s\" cannot be used.", nullptr},
     {20002, 30, "Wildcard:", nullptr},
     {20002, 31, "Search folders", nullptr},
     {20002, 32, "Matches: ", nullptr},

@@ -228,8 +228,9 @@ TEST_F(BoxScan, RecordsCarryTheirBoxDocumentAndPresence)
     EXPECT_EQ(Scan(), (Keys{{"gone", 14}, {"missing", 12}, {"second", 22}}));
 }
 
-// The preview folder "TmpFiles" is emptied when a scanner is made. Whatever stands in its
-// place is replaced by a real folder: a link's target is never emptied nor written into.
+// The preview folder "TmpFiles" is emptied when a scanner is made. A link in its place is
+// replaced by a real folder: a link's target is never emptied nor written into. A file in its
+// place is the user's: it stays, and the scanner tells that the folder could not be made.
 TEST_F(BoxScan, ThePreviewFolderIsAlwaysAFolderOfItsOwn)
 {
     const std::string previews = mTemp + "/HARROWBY/InDesignCS4/TmpFiles";
@@ -248,7 +249,6 @@ TEST_F(BoxScan, ThePreviewFolderIsAlwaysAFolderOfItsOwn)
         {"a link that leads nowhere", [](const std::string& p, const std::string& e) {
              ASSERT_EQ(symlink((e + "/missing").c_str(), p.c_str()), 0);
          }},
-        {"a file", [](const std::string& p, const std::string&) { qm_test::WriteFileBytes(p, "x"); }},
         {"nothing", [](const std::string&, const std::string&) {}},
     };
     for (const Case& c : cases) {
@@ -268,6 +268,12 @@ TEST_F(BoxScan, ThePreviewFolderIsAlwaysAFolderOfItsOwn)
         EXPECT_EQ(qm_test::FolderNames(elsewhere), std::vector<std::string>{"precious.jpg"}) << c.what;
         qm_test::RemoveTree(previews);
     }
+    qm_test::WriteFileBytes(previews, "the user's");
+    {
+        CPicScanners scanner(mSettings);
+        EXPECT_EQ(scanner.GetTempFolderError(), errFSNotAFolder);
+    }
+    EXPECT_EQ(qm_test::ReadFileBytes(previews), "the user's");
 }
 
 TEST_F(BoxScan, NoDocumentOrNoSettings)
@@ -548,6 +554,59 @@ TEST_F(BoxScan, TheInformationPassFillsEachRecordAsALoneLoadDoes)
         EXPECT_EQ(passRequests, wanted);
         EXPECT_EQ(mHost.mImageInfoRequestItems, alone);
     }
+}
+
+// The information pass tells why it left a picture out: the host gave no facts, or it did
+// not take the size the document keeps of it. A picture whose preview file cannot be written
+// (a file has the preview folder's name) is listed without a preview, not left out.
+TEST_F(BoxScan, ThePassTellsWhyAPictureIsLeftOutAndListsOneWithoutItsPreview)
+{
+    auto& doc = mHost.AddDocument("Root:docs:One.indd");
+    doc.boxes = {Picture(11, "Root:pics:a.tif"), Picture(12, "Root:pics:b.tif"), Picture(13, "Root:pics:c.tif")};
+    ASSERT_EQ(Scan().size(), 3u);
+    mSettings->mShowPictureInformation = 1;
+    mSettings->mShowPicturePreview = 1;
+    const std::string previews = mTemp + "/HARROWBY/InDesignCS4/TmpFiles";
+    const struct {
+        const char* what;
+        bool previewFolderTaken;
+        bool refused;      // the host fails box 12 for a size it does not take
+        long failing;      // the box the host fails, 0 for none
+        std::vector<long> listed;
+        long leftOut, refusedCount, withoutPreview;
+    } cases[] = {
+        {"box 12 without facts", false, false, 12, {11, 13}, 1, 0, 0},
+        {"box 12 with a size refused", false, true, 12, {11, 13}, 1, 1, 0},
+        {"the preview folder's name taken by a file", true, false, 0, {11, 12, 13}, 0, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qm_test::RemoveTree(previews);
+        if (c.previewFolderTaken)
+            qm_test::WriteFileBytes(previews, "the user's");
+        Scan();  // a new scanner, which makes the preview folder ready
+        ASSERT_EQ(mScanner->SetupNextBoxPicPreview(), 0);
+        std::vector<long> listed;
+        CPictureArray* record = nullptr;
+        for (long step = 0;; ++step) {
+            mHost.mImageInfoResult = c.failing != 0 && step == 1 ? -1 : 0;
+            mHost.mFactsRefused = c.refused;
+            if (mScanner->NextBoxPicPreview(&record) == 0)
+                break;
+            if (record != nullptr) {
+                listed.push_back(record->mBoxId);
+                EXPECT_EQ(record->mPreviewPath.Len() == 0, c.previewFolderTaken) << record->mBoxId;
+                EXPECT_STREQ(record->mFormat.Get(), "TIFF") << record->mBoxId;
+            }
+        }
+        mHost.mImageInfoResult = 0;
+        mHost.mFactsRefused = false;
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(mScanner->GetLeftOutCount(), c.leftOut);
+        EXPECT_EQ(mScanner->GetRefusedCount(), c.refusedCount);
+        EXPECT_EQ(mScanner->GetPreviewsNotWrittenCount(), c.withoutPreview);
+    }
+    EXPECT_EQ(qm_test::ReadFileBytes(previews), "the user's");
 }
 
 TEST_F(BoxScan, PageCountOfTheOpenDocuments)

@@ -829,6 +829,17 @@ TEST_F(MainWindow, DroppedFilesBecomeFoundFilesOfTheSelectedPicture)
     EXPECT_EQ(List()->Value(kids[1], kMainColCheck), 1);
     EXPECT_EQ(mWin->RowPicture(top)->mCurUsedPic, mWin->RowRecord(kids[1]));
     EXPECT_EQ(List()->Text(top, kMainColCount), "2");
+    EXPECT_TRUE(Texts().empty());
+
+    // A file that is no picture is said, and the choice made before stays.
+    const std::string noise = File("noise.tif");
+    mHost.mUnreadableFiles.insert(noise);
+    paths.SetUTF8(const_cast<char*>(noise.c_str()));
+    loop::Event([&] { mWin->WAPDragFileOW(kMainItemTreeList, paths); });
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"The file \"" + noise +
+                                                 "\" is not used: the layout program cannot place it as a picture."}));
+    EXPECT_EQ(mWin->RowPicture(top)->mCurUsedPic, mWin->RowRecord(kids[1]));
+    EXPECT_EQ(List()->Kids(top).size(), 2u);
 }
 
 TEST_F(MainWindow, DoubleClickShowsThePicturesBoxInOneDocumentOnly)

@@ -111,28 +111,21 @@ protected:
             qm_testing::RunFor(1);
     }
 
-    // One missing picture whose file lies in each of the folders of a disk; the main window
-    // opened and its search run to rest; the list's rows for it kept (mList, mTop, mKids).
-    void SearchOnePictureFoundIn(std::initializer_list<const char*> folders)
+    // The settings of a window the user drives, searching the folder disk alone.
+    void SearchFolderOnly(const std::string& disk)
     {
         CPrefSettings& set = mApp->GetPrefSettings();
         tracker_test::HandDrivenWindowSettings(set);
-        const std::string disk = mRoot + "/disk";
-        for (const char* folder : folders) {
-            qm_test::MakeFolders(disk + folder);
-            qm_test::WriteFileBytes(disk + folder + "/A.tif", "picture");
-        }
         CWString folder;
         const std::string colon = Colon(disk);
         folder.SetUTF8(const_cast<char*>(colon.c_str()));
         set.AddPathName(folder, 1);
         set.SaveToSet(set.mCurSet);
-        host_sim::Box box;
-        box.id = 11;
-        box.path = "Gone:old:A.tif";
-        box.state = kPictureStateMissing;
-        mHost.AddDocument("Work:Catalogue.indd").boxes.push_back(box);
-
+    }
+    // The main window opened, its scan run to rest, its search button pressed and the search
+    // run to rest.
+    void OpenAndSearch()
+    {
         qm_testing::SetModalPassLimit(50);
         mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));
         ASSERT_NE(mWin, nullptr);
@@ -141,6 +134,26 @@ protected:
         qm_testing::ClickControl(Control(kMainItemSearch));
         RunIdle();
         ASSERT_EQ(mWin->GetDlogControl()->GetMode(), kQMVIdle);
+    }
+
+    // One missing picture whose file lies in each of the folders of a disk; the main window
+    // opened and its search run to rest; the list's rows for it kept (mList, mTop, mKids).
+    void SearchOnePictureFoundIn(std::initializer_list<const char*> folders)
+    {
+        const std::string disk = mRoot + "/disk";
+        for (const char* folder : folders) {
+            qm_test::MakeFolders(disk + folder);
+            qm_test::WriteFileBytes(disk + folder + "/A.tif", "picture");
+        }
+        SearchFolderOnly(disk);
+        host_sim::Box box;
+        box.id = 11;
+        box.path = "Gone:old:A.tif";
+        box.state = kPictureStateMissing;
+        mHost.AddDocument("Work:Catalogue.indd").boxes.push_back(box);
+        OpenAndSearch();
+        if (HasFatalFailure())
+            return;
         // The picture's row, opened, and its found files' rows.
         mList = dynamic_cast<COS_DlogItem_Uni_TreeList*>(mWin->GetDlogItem(kMainItemTreeList));
         ASSERT_NE(mList, nullptr);
@@ -563,6 +576,79 @@ TEST_F(MainWindowOnToolkit, AnAssignedFileIsTheOnlyMarkedRowAndTheSelectedRowIsF
     mWin = nullptr;
 }
 
+// Files dropped on the list through the toolkit go to the selected picture alone, once: the
+// dialog layer hands a drop over in both its text forms, and the selected row is the one the
+// list shows selected even when a walk of the rows was left unfinished before (as the window's
+// choice of its first row leaves one). A dropped file that is no picture is looked at once
+// and leaves every choice as it was.
+TEST_F(MainWindowOnToolkit, ADroppedFileGoesToTheSelectedPictureAloneAndOnce)
+{
+    const std::string disk = mRoot + "/disk";
+    qm_test::MakeFolders(disk + "/found");
+    host_sim::Document& document = mHost.AddDocument("Work:Catalogue.indd");
+    long id = 11;
+    for (const char* name : {"A.tif", "B.tif"}) {
+        qm_test::WriteFileBytes(disk + "/found/" + name, "picture");
+        host_sim::Box box;
+        box.id = id++;
+        box.path = std::string("Gone:old:") + name;
+        box.state = kPictureStateMissing;
+        document.boxes.push_back(box);
+    }
+    const std::string dropped = mRoot + "/dropped/A.tif";
+    const std::string notPicture = mRoot + "/dropped/noise.tif";
+    qm_test::MakeFolders(mRoot + "/dropped");
+    qm_test::WriteFileBytes(dropped, "picture");
+    qm_test::WriteFileBytes(notPicture, "noise");
+    mHost.mUnreadableFiles.insert(Colon(notPicture));
+    SearchFolderOnly(disk);
+    OpenAndSearch();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* list = dynamic_cast<COS_DlogItem_Uni_TreeList*>(mWin->GetDlogItem(kMainItemTreeList));
+    ASSERT_NE(list, nullptr);
+    std::vector<PLItem*> tops;
+    list->SetupNextItems(nullptr, kTLItems_Children);
+    while (PLItem* row = list->NextItem())
+        tops.push_back(row);
+    ASSERT_EQ(tops.size(), 2u);
+    CPictureArray* a = mWin->RowPicture(tops[0]);
+    CPictureArray* b = mWin->RowPicture(tops[1]);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a->mCurUsedPic, nullptr);
+    CB_LLArray* bChoice = b->mCurUsedPic;
+    ASSERT_NE(bChoice, nullptr);
+    auto choice = [](CPictureArray* picture) {
+        CWString path;
+        if (picture->mCurUsedPic != nullptr)
+            picture->mCurUsedPic->GetAsCWString(kFilePath, path);
+        return Utf8(path);
+    };
+
+    // The first row is selected, and a walk over the rows stops at it.
+    list->SelOnlyThisRow(tops[0]);
+    list->SetupNextItems(nullptr, kTLItems_Children);
+    ASSERT_EQ(list->NextItem(), tops[0]);
+    Rect bounds{};
+    GetControlBounds(Control(kMainItemTreeList), &bounds);
+    const Point inside{static_cast<short>((bounds.top + bounds.bottom) / 2), static_cast<short>((bounds.left + bounds.right) / 2)};
+    ASSERT_EQ(qm_testing::DragFiles(GetControlOwner(Control(kMainItemTreeList)), {inside}, {dropped}), noErr);
+    EXPECT_EQ(choice(a), Colon(dropped));
+    EXPECT_EQ(a->CountFiles(), 2);
+    EXPECT_EQ(b->mCurUsedPic, bChoice) << "the picture not selected took the file";
+    EXPECT_EQ(b->CountFiles(), 1);
+
+    // The host is asked about the file that is no picture once: the drop is taken once.
+    const long asked = mHost.mImageInfoRequests;
+    ASSERT_EQ(qm_testing::DragFiles(GetControlOwner(Control(kMainItemTreeList)), {inside}, {notPicture}), noErr);
+    EXPECT_EQ(mHost.mImageInfoRequests - asked, 1);
+    EXPECT_EQ(choice(a), Colon(dropped)) << "the choice made before stays";
+    EXPECT_EQ(a->CountFiles(), 2);
+    EXPECT_EQ(b->mCurUsedPic, bChoice);
+    mWin->OS_CloseCancel();
+    mWin = nullptr;
+}
+
 // A picture found once: marking its file, by the search's assignment or by hand, lists none of
 // the picture's rows; with a second file found the list walks them again so that the other
 // file's mark goes.
@@ -633,8 +719,6 @@ TEST_F(MainWindowOnToolkit, EachFoundFilesRowIsOneChangeToTheBrowser)
 // files (at most 2 a tick) are those of the tick ends, not one for each picture or file.
 TEST_F(MainWindowOnToolkit, FoundCountsAreShownOnceATick)
 {
-    CPrefSettings& set = mApp->GetPrefSettings();
-    tracker_test::HandDrivenWindowSettings(set);
     const std::string disk = mRoot + "/disk";
     qm_test::MakeFolders(disk);
     host_sim::Document& document = mHost.AddDocument("Work:Catalogue.indd");
@@ -648,11 +732,7 @@ TEST_F(MainWindowOnToolkit, FoundCountsAreShownOnceATick)
         box.state = kPictureStateMissing;
         document.boxes.push_back(box);
     }
-    CWString folder;
-    const std::string colon = Colon(disk);
-    folder.SetUTF8(const_cast<char*>(colon.c_str()));
-    set.AddPathName(folder, 1);
-    set.SaveToSet(set.mCurSet);
+    SearchFolderOnly(disk);
 
     qm_testing::SetModalPassLimit(50);
     mWin = dynamic_cast<CQuillmoorDlog*>(Open(kQuillmoorDlogMain));

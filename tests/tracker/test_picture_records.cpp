@@ -445,7 +445,7 @@ TEST_F(PictureRecords, EqualPreviewsShareOneFileUntilTheFolderIsEmptied)
     EXPECT_STRNE(second.mPreviewPath.Get(), first.Get());
     EXPECT_EQ(content(second.mPreviewPath), boxBytes);
     EXPECT_EQ(conversions(), 3);
-    ASSERT_EQ(QM_ResetFolderInside(temp, "TmpFiles", 1), 0);
+    ASSERT_EQ(QM_ResetFolderInside(temp, "TmpFiles"), 0);
     ASSERT_EQ(mRecord->LoadHDPictureInformation(a), 0);
     a->GetAsCString(kPreviewPath, fileA);
     EXPECT_EQ(content(fileA), "candidate-preview");
@@ -653,11 +653,16 @@ TEST_F(PictureRecords, DroppedFilesBecomeTheChoice)
     EXPECT_EQ(mRecord->mCurUsedPic, c);
     EXPECT_EQ(mRecord->CountFiles(), 2);
 
-    // A dropped file whose information cannot be loaded is taken out again.
+    // A dropped file whose information cannot be loaded is taken out again, said to be no
+    // picture, and the choice made before stays.
+    short notPicture = 0;
+    EXPECT_EQ(mRecord->AddDroppedPicture(W(dropped), &notPicture), nullptr);
+    EXPECT_EQ(notPicture, 0) << "a file the record has is no refusal";
     mHost.mImageInfoResult = -39;
     std::u16string bad = File("bad.jpg", 72, kImageModelGray, "1 mm", "1 mm", 1700000000);
-    EXPECT_EQ(mRecord->AddDroppedPicture(W(bad)), nullptr);
-    EXPECT_EQ(mRecord->mCurUsedPic, nullptr);
+    EXPECT_EQ(mRecord->AddDroppedPicture(W(bad), &notPicture), nullptr);
+    EXPECT_EQ(notPicture, 1);
+    EXPECT_EQ(mRecord->mCurUsedPic, c);
     EXPECT_EQ(mRecord->CountFiles(), 2);
 }
 

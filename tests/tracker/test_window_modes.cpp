@@ -579,8 +579,9 @@ TEST_F(WindowModes, AnHtmlFolderThatIsALinkIsNeverEmptied)
 }
 
 // A folder the window cannot use is said once, in an alert and in the error list: the HTML
-// folder whose name a file has taken, or a temporary folder where no folder can be made
-// (then the HTML folder fails too, and only the temporary folder is named).
+// folder or the preview folder whose name a file has taken (the file stays: it is the
+// user's), or a temporary folder where no folder can be made (then the HTML folder fails
+// too, and only the temporary folder is named).
 TEST_F(WindowModes, FoldersTheWindowCannotUseAreSaid)
 {
     const std::string product = mTemp + "/HARROWBY/InDesignCS4";
@@ -588,9 +589,11 @@ TEST_F(WindowModes, FoldersTheWindowCannotUseAreSaid)
         const char* what;
         std::string file;  // a file where a folder must be
         const char* said;
+        bool htmlFails;
     } const cases[] = {
-        {"HTML taken by a file", product + "/HTML", "The HTML folder \""},
-        {"the product's temporary folder taken by a file", product, "The temporary folder \""},
+        {"HTML taken by a file", product + "/HTML", "The HTML folder \"", true},
+        {"TmpFiles taken by a file", product + "/TmpFiles", "The preview folder \"", false},
+        {"the product's temporary folder taken by a file", product, "The temporary folder \"", true},
     };
     for (const Case& c : cases) {
         qm_test::RemoveTree(product);
@@ -601,7 +604,7 @@ TEST_F(WindowModes, FoldersTheWindowCannotUseAreSaid)
         qm_testing::ResetAlerts();
         mApp->StartErrorLog();
         OpenWindow();
-        EXPECT_NE(mControl->GetHtmlFolderError(), 0) << c.what;
+        EXPECT_EQ(mControl->GetHtmlFolderError() != 0, c.htmlFails) << c.what;
         mWindow->SayFolderFailures();
         ASSERT_EQ(qm_testing::AlertCount(), 1) << c.what;
         const std::string alert = qm_testing::AlertAt(0)->error;

@@ -69,8 +69,10 @@ constexpr size_t kTranscriptBlock = 64 * 1024;
 
 using lhscript::Action;
 using lhscript::ItemName;
+using lhscript::LineRead;
 using lhscript::ParseLine;
 using lhscript::ParseNumber;
+using lhscript::ReadLine;
 using lhscript::ReadScript;
 using lhscript::Trim;
 
@@ -971,11 +973,15 @@ int main(int argc, char** argv)
             app.Note("! open failed: " + error);
 
     if (interactive) {
-        char buf[4096];
-        long lineNo = 0;
-        while (fgets(buf, sizeof buf, stdin) != nullptr) {
+        // Lines typed to the host are read as a script's are: a line that is refused goes
+        // whole, and no part of it runs.
+        std::string line;
+        for (long lineNo = 1;; ++lineNo) {
+            LineRead read = ReadLine(stdin, lineNo, line, error);
+            if (read == LineRead::kEnd)
+                break;
             Action a;
-            if (!ParseLine(buf, ++lineNo, a, error)) {
+            if (read == LineRead::kRefused || !ParseLine(line, lineNo, a, error)) {
                 fprintf(stderr, "layouthost: %s\n", error.c_str());
                 continue;
             }

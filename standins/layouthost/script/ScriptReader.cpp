@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 namespace lhscript {
 
@@ -143,23 +142,44 @@ bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& erro
     return true;
 }
 
+LineRead ReadLine(FILE* in, long lineNo, std::string& line, std::string& error)
+{
+    line.clear();
+    std::string refusal;
+    int c = 0;
+    while ((c = getc(in)) != EOF && c != '\n') {
+        if (!refusal.empty())
+            continue;   // the rest of a refused line goes with it
+        if (c == 0)
+            refusal = "holds a NUL byte";
+        else if (line.size() >= kMaxLineLength)
+            refusal = "longer than " + std::to_string(kMaxLineLength) + " characters";
+        else
+            line.push_back(static_cast<char>(c));
+    }
+    if (!refusal.empty()) {
+        line.clear();
+        error = "script line " + std::to_string(lineNo) + ": " + refusal;
+        return LineRead::kRefused;
+    }
+    return c == EOF && line.empty() ? LineRead::kEnd : LineRead::kLine;
+}
+
 bool ReadScript(FILE* in, std::vector<Action>& actions, std::string& error)
 {
-    char buf[4096];
-    long lineNo = 0;
-    while (fgets(buf, sizeof buf, in) != nullptr) {
-        ++lineNo;
-        if (strchr(buf, '\n') == nullptr && !feof(in)) {
-            error = "script line " + std::to_string(lineNo) + ": longer than " + std::to_string(sizeof buf - 2) + " characters";
+    std::string line;
+    for (long lineNo = 1;; ++lineNo) {
+        LineRead read = ReadLine(in, lineNo, line, error);
+        if (read == LineRead::kEnd)
+            return true;
+        if (read == LineRead::kRefused)
             return false;
-        }
         Action a;
-        if (!ParseLine(buf, lineNo, a, error))
+        if (!ParseLine(line, lineNo, a, error))
             return false;
         if (!a.verb.empty())
             actions.push_back(a);
     }
-    return true;
 }
 
 }  // namespace lhscript

@@ -30,8 +30,16 @@ std::string ItemName(const Action& a);
 // Checks one script line; an empty verb for blank and comment lines. False, with the line's
 // error, for a line that is no action.
 bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& error);
-// Every action of the file in order; false, with the first error, when a line is refused or
-// longer than the reader's line buffer.
+// The longest script line, its line end not counted.
+constexpr size_t kMaxLineLength = 4094;
+// What ReadLine found.
+enum class LineRead { kLine, kEnd, kRefused };
+// Reads the next line of in into line, without its line feed: kLine, or kEnd when in has no
+// more. kRefused, with the error naming line lineNo, for a line longer than kMaxLineLength or
+// holding a NUL byte; the rest of that line is read and dropped, so no part of it is taken
+// for a line of its own. Script files and lines typed to a running host are read alike.
+LineRead ReadLine(FILE* in, long lineNo, std::string& line, std::string& error);
+// Every action of the file in order; false, with the first error, when a line is refused.
 bool ReadScript(FILE* in, std::vector<Action>& actions, std::string& error);
 
 }  // namespace lhscript

@@ -45,11 +45,14 @@ said damaged "The default settings are used."
 [ -f "$prefs.damaged" ] || fail "damaged: the damaged preferences were not kept aside"
 cp "$ex/good.prf" "$prefs" && rm -f "$prefs.damaged"
 
-# Preferences that cannot be written (a folder has taken the file's name).
+# Preferences that cannot be read or written (a folder has taken the file's name): said at the
+# start, as damaged ones are, and again at the end.
 fresh_temp
 mv "$prefs" "$ex/moved.prf" && mkdir "$prefs"
 play unsaved "reply 1" "press 8"
+said unsaved "The default settings are used."
 said unsaved "Preferences could not be saved."
+[ -d "$prefs" ] || fail "unsaved: the folder at the preferences' path was replaced"
 rmdir "$prefs" && mv "$ex/moved.prf" "$prefs"
 
 # The HTML folder's name is taken by a file: no pages, and the user learns why.
@@ -59,6 +62,19 @@ play html "reply 1" "reply 1" "press 8"
 colon=$(printf '%s' "$ex/temp/HARROWBY/InDesignCS4/HTML:" | tr '/' ':')
 said html "The HTML folder \"Root$colon\" cannot be used: its name is taken by a file, or it cannot be written. No information pages are shown."
 [ "$(cat "$ex/temp/HARROWBY/InDesignCS4/HTML")" = mine ] || fail "html: the file in the folder's place was touched"
+
+# The preview folder's name is taken by a file: it is the user's, kept and said as the HTML
+# folder's is; the pictures are listed without previews and relinked.
+fresh_temp
+mkdir -p "$ex/temp/HARROWBY/InDesignCS4" && printf 'mine' > "$ex/temp/HARROWBY/InDesignCS4/TmpFiles"
+play previews "reply 1" "reply 1" "press 8"
+said previews "The preview folder \"Root$(printf '%s' "$ex/temp/HARROWBY/InDesignCS4/TmpFiles" | tr '/' ':')\" cannot be used: its name is taken by a file, or it cannot be written. No previews are shown."
+[ "$(cat "$ex/temp/HARROWBY/InDesignCS4/TmpFiles")" = mine ] || fail "previews: the file in the folder's place was touched"
+picture_links "$ex/before.lhd" "$ex/job/Example.lhd" "$ex" > "$work/previews.links"
+printf '%s\n' "logo.png -> <WORK>/job/Pictures/Logos/logo.png" "harbour.tif -> <WORK>/job/Pictures/Harbour/harbour.tif" \
+  "portrait.jpg -> <WORK>/job/Pictures/Web/portrait.jpg" "map.png -> <WORK>/job/Pictures/Maps/map.png" \
+  "lighthouse.jpg -> unchanged" "cover.png -> unchanged" "stamp.jpg -> unchanged" | diff -u - "$work/previews.links" ||
+  fail "previews: the job did not relink as it does with previews"
 
 # No temporary folder at all: nothing can be listed, and the user is told.
 fresh_temp
@@ -89,14 +105,15 @@ rm -rf "$bad" "$deep"
 
 # A relink that fails: the embedded stamp's file is found, but it is too large to embed, so
 # the load is refused. The user is told how many pictures were not relinked, although the
-# window closes by itself, and the box keeps its embedded picture.
+# window closes by itself, and the box keeps its embedded picture. The large stamp is the
+# embedded picture, 9 MB of other data and the picture again, as files that hold several
+# pictures one after the other are made: its last bytes end a JPEG as its first bytes start one.
 fresh_temp
 python3 - "$ex/before.lhd" "$pics/Web/stamp.jpg" <<'PY' || fail "relink: the large stamp could not be made"
 import re, sys
-data = re.search(r'stamp\.jpg" embedded="1"[^>]*data="([0-9A-F]+)"', open(sys.argv[1]).read()).group(1)
+data = bytes.fromhex(re.search(r'stamp\.jpg" embedded="1"[^>]*data="([0-9A-F]+)"', open(sys.argv[1]).read()).group(1))
 with open(sys.argv[2], "wb") as out:
-    out.write(bytes.fromhex(data))
-    out.truncate(9 << 20)
+    out.write(data + bytes(9 << 20) + data)
 PY
 play relink "reply 1" "press 8" "reply 1"
 grep -qxF 'message "Pictures that could not be reloaded: 1" answered 1' "$ex/relink.txt" ||

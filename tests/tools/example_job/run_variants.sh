@@ -33,7 +33,27 @@ play() {  # name, then the script's lines between opening the document and the m
 }
 same_as_standard() {
   diff -u "$work/standard.txt" "$work/$1.report" > /dev/null || { fail "$1 does not relink as the standard run does"; cat "$work/$1.report"; }
+  links_are "$1" "${standard_links[@]}"
 }
+# links_are NAME LINE...: every picture's link after the run NAME is as the lines say, one a
+# picture in the document's order: "NAME -> FILE" (relinked to FILE) or "NAME -> unchanged".
+links_are() {
+  local name=$1
+  shift
+  picture_links "$ex/before.lhd" "$ex/job/Example.lhd" "$ex" > "$work/$name.links"
+  printf '%s\n' "$@" | diff -u - "$work/$name.links" > "$work/$name.links.diff" ||
+    { fail "$name: the pictures' links are not as they should be"; cat "$work/$name.links.diff"; }
+}
+# What the standard run leaves: the pictures found relinked, the others as they were.
+standard_links=(
+  "logo.png -> <WORK>/job/Pictures/Logos/logo.png"
+  "harbour.tif -> <WORK>/job/Pictures/Harbour/harbour.tif"
+  "portrait.jpg -> <WORK>/job/Pictures/Web/portrait.jpg"
+  "map.png -> <WORK>/job/Pictures/Maps/map.png"
+  "lighthouse.jpg -> unchanged"
+  "cover.png -> unchanged"
+  "stamp.jpg -> unchanged"
+)
 
 # A lone queued dismiss closes the message that comes up during the search.
 play dismiss_only "dismiss 7"
@@ -57,12 +77,31 @@ grep -qxF 'dropped 1 file(s) onto item 2 of "Settings"' "$ex/settings_drop.txt" 
   { fail "the settings window took no dropped file"; grep '^!' "$ex/settings_drop.txt"; }
 pics="$ex/job/Pictures"
 # A file dropped on the main window after the search becomes the choice of the selected
-# picture (the first row, the portrait): the relink takes the dropped older copy.
+# picture (the first row, the stamp) and of no other: the relink takes the dropped file for
+# it, and every other picture is relinked as in the standard run.
 play main_drop "reply 1" "drop 10 job/Pictures/Archive/2019/portrait.jpg" "press 8"
 grep -qxF 'dropped 1 file(s) onto item 10 of "Quillmoor"' "$ex/main_drop.txt" && ! grep -q '^! drop' "$ex/main_drop.txt" ||
   fail "the main window took no dropped file"
-grep -qF -- "-> <WORK>/job/Pictures/Archive/2019/portrait.jpg" "$work/main_drop.report" ||
-  { fail "the dropped portrait was not relinked"; cat "$work/main_drop.report"; }
+links_are main_drop "${standard_links[@]:0:6}" "stamp.jpg -> <WORK>/job/Pictures/Archive/2019/portrait.jpg"
+# A dropped file that is no picture the host can place (a FIFO, bytes of no format, a picture
+# too large to read) is refused in words; no picture's choice changes.
+mkfifo "$ex/dropped.fifo" || fail "mkfifo"
+head -c 5000 /dev/urandom > "$ex/dropped.jpg"
+python3 - "$ex/dropped.png" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+with open(sys.argv[1], "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 100000, 100000, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(b"\0" * 1000)) + chunk(b"IEND", b""))
+PY
+for dropped in dropped.fifo dropped.jpg dropped.png; do
+  play "drop_${dropped#*.}" "reply 1" "drop 10 $dropped" "reply 1" "press 8"
+  grep -qxF "message \"The file \"$(colon_form "$ex/$dropped")\" is not used: the layout program cannot place it as a picture.\" answered 1" \
+    "$ex/drop_${dropped#*.}.txt" || fail "the refusal of $dropped was not said"
+  links_are "drop_${dropped#*.}" "${standard_links[@]}"
+done
+rm -f "$ex/dropped.fifo" "$ex/dropped.jpg" "$ex/dropped.png"
 # A FIFO named like the lost lighthouse in the search folder is no picture: the job does not
 # wait on it, links nothing to it and relinks as the standard run does.
 mkdir -p "$pics/Extra" && mkfifo "$pics/Extra/lighthouse.jpg" || fail "mkfifo"
@@ -74,17 +113,35 @@ rm -rf "$pics/Extra"
 # More candidates: the lost lighthouse and a newer copy of the map turn up in the search folder.
 cp "$pics/Web/portrait.jpg" "$pics/lighthouse.jpg"
 mkdir -p "$pics/New" && cp "$pics/Maps/map.png" "$pics/New/map.png" && touch -d '2024-06-01 UTC' "$pics/New/map.png"
+more_links=(
+  "logo.png -> <WORK>/job/Pictures/Logos/logo.png"
+  "harbour.tif -> <WORK>/job/Pictures/Harbour/harbour.tif"
+  "portrait.jpg -> <WORK>/job/Pictures/Web/portrait.jpg"
+  "map.png -> <WORK>/job/Pictures/New/map.png"
+  "lighthouse.jpg -> <WORK>/job/Pictures/lighthouse.jpg"
+  "cover.png -> unchanged"
+  "stamp.jpg -> unchanged"
+)
 play more_files "dismiss 7" "press 8"
-grep -qF '7 pictures: 5 found and relinked, 0 still missing' "$work/more_files.report" || { fail "more files"; cat "$work/more_files.report"; }
-grep -qF -- "-> <WORK>/job/Pictures/New/map.png" "$work/more_files.report" || fail "the newer map was not chosen"
+links_are more_files "${more_links[@]}"
 # Bytes named like the map, newer than every real copy and in the folder searched first, are
 # no picture the host can place: no candidate, and the newer real map is still chosen.
 mkdir -p "$pics/0junk" && yes 'not a picture' | head -c 4096 > "$pics/0junk/map.png"
 touch -d '2025-06-01 UTC' "$pics/0junk/map.png"
 play junk_file "dismiss 7" "press 8"
-grep -qF '7 pictures: 5 found and relinked, 0 still missing' "$work/junk_file.report" || { fail "junk file"; cat "$work/junk_file.report"; }
-grep -qF -- "-> <WORK>/job/Pictures/New/map.png" "$work/junk_file.report" || fail "the junk named like the map won over the newer map"
-! grep -qF "0junk" "$work/junk_file.report" || fail "the junk named like the map was linked"
+links_are junk_file "${more_links[@]}"
+rm -rf "$pics/0junk"
+# Copies cut short after their first 40 bytes (a copy that stopped), newer than every whole
+# copy and in the folder searched first: their data ends before the format says it does, so
+# they are no candidates, and the whole copies are chosen.
+mkdir -p "$pics/0cut"
+for picture in Maps/map.png Logos/logo.png; do
+  head -c 40 "$pics/$picture" > "$pics/0cut/${picture#*/}"
+  touch -d '2025-06-01 UTC' "$pics/0cut/${picture#*/}"
+done
+play cut_files "dismiss 7" "press 8"
+links_are cut_files "${more_links[@]}"
+rm -rf "$pics/0cut"
 
 # The large job: 20 boxes, 15 of whose pictures lie in the tree.
 bench="$work/bench"
