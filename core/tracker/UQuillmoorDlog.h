@@ -106,6 +106,8 @@ enum : long {
     kMainTextTempFolder = 55,    // the temporary folder cannot be written (%s its path)
     kMainTextUnusable = 56,      // entries the disk search could not use (%ld)
     kMainTextNoTempFolder = 57,  // no temporary folder at all
+    kMainTextSearchFolder = 58,  // a search folder that is not there or no folder (%s its path)
+    kMainTextNothingToSearch = 59,  // the set names no search folder
 };
 
 // The batch limits of the ticks.
@@ -215,6 +217,12 @@ public:
     void SayFailure(short err, CString& text);
     // The preview and HTML folders that could not be made ready when the window opened.
     void SayFolderFailures();
+    // After the folder check: each search folder of the set found not there (or no folder),
+    // or, when the set names no search folder at all, that there is nothing to search. The
+    // check runs again after each change of the settings: each text is said once while the
+    // window is open.
+    void SaySearchFolderFailures();
+    void SayFailureOnce(short err, CString& text);
     short QMVClassTest();
     // Automatic mode: previews' information and automatic search both on.
     short IsAutomatic();
@@ -308,6 +316,8 @@ private:
     // Item actions that arrived while a tick ran (the host's events handled inside the box
     // collection): they run when the tick is over, never inside its half-done work.
     std::vector<std::pair<long, short>> mDeferredActions;
+    // The failures SayFailureOnce has said while the window is open.
+    std::vector<std::string> mSaidOnce;
 };
 
 // A wide text as UTF-8 ("" for none).

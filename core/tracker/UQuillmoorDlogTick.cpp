@@ -140,6 +140,9 @@ void CQuillmoorDlog::OnVerifySearchFolderEnd()
     CPrefSettings* settings = GetPrefSet();
     if (settings != nullptr)
         settings->SaveToSet(settings->mCurSet);
+    // A check the user stopped leaves folders unchecked rather than missing: nothing is said.
+    if (mAbort == 0)
+        SaySearchFolderFailures();
     mDlogControl->ShowCfgBrowserInfo();
     if (mBoxScanPending != 0) {
         mBoxScanPending = 0;
@@ -214,8 +217,17 @@ void CQuillmoorDlog::OnSearchBoxes()
     if (steps > 0 && mAbort == 0)
         return;
     // Pictures the host gave no information on are not listed; the user learns how many and why.
-    if (mAbort == 0 && mPicScanners.GetLeftOutCount() > 0)
-        ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextLeftOut, mPicScanners.GetLeftOutCount());
+    // An automatic run goes on: the count goes where its other findings go, as a failure said.
+    if (mAbort == 0 && mPicScanners.GetLeftOutCount() > 0) {
+        if (IsAutomatic() != 0) {
+            CString format, text;
+            format.Set(kMainTextsList, kMainTextLeftOut);
+            ZIM_Sprintf(text, format.Get(), mPicScanners.GetLeftOutCount());
+            SayFailure(0, text);
+        } else {
+            ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextLeftOut, mPicScanners.GetLeftOutCount());
+        }
+    }
     if (IsAutomatic() != 0 && mAutoSearchPending != 0 && mAbort == 0) {
         mAutoSearchPending = 0;
         mDlogControl->SetStopBtn(0);
@@ -253,6 +265,42 @@ void CQuillmoorDlog::SayFolderFailures()
         ZIM_Sprintf(text, format.Get(), mDlogControl->GetHtmlFolder().Get());
         SayFailure(mDlogControl->GetHtmlFolderError(), text);
     }
+}
+
+void CQuillmoorDlog::SaySearchFolderFailures()
+{
+    CPrefSettings* settings = GetPrefSet();
+    if (settings == nullptr)
+        return;
+    CString format, text, path;
+    CWString folder;
+    long valid = 0, folders = 0;
+    format.Set(kMainTextsList, kMainTextSearchFolder);
+    settings->SetupNextPath();
+    while (settings->NextPath(folder, valid) != 0) {
+        ++folders;
+        if (valid != 0)
+            continue;
+        // The alert shows Mac Roman text; what that cannot hold is replaced there.
+        if (!path.SetUTF(folder.GetUTF8(), 0, kZIMUTF_FromUTF8 | kZIMUTF_ToMacRoman))
+            path.SetNil();
+        ZIM_Sprintf(text, format.Get(), path.Get() != nullptr ? path.Get() : ZIM_Lit(""));
+        SayFailureOnce(kZIMErr_FileNotFound, text);
+    }
+    settings->SetupNextPath();
+    if (folders != 0)
+        return;
+    text.Set(kMainTextsList, kMainTextNothingToSearch);
+    SayFailureOnce(0, text);
+}
+
+void CQuillmoorDlog::SayFailureOnce(short err, CString& text)
+{
+    const std::string said(text.Get() != nullptr ? text.Get() : "");
+    if (std::find(mSaidOnce.begin(), mSaidOnce.end(), said) != mSaidOnce.end())
+        return;
+    mSaidOnce.push_back(said);
+    SayFailure(err, text);
 }
 
 void CQuillmoorDlog::OnSearchHDFilesStart()

@@ -72,11 +72,12 @@ replace_all_and_reload() {
     'menu Main:Plugin_Menu:Quillmoor:Find and Replace...' save quit
 }
 
-# all_played TRANSCRIPT: fails the test for every queued user action the host could not play.
+# all_played TRANSCRIPT: fails the test for every step the host could not play, every window
+# left waiting and every queued user action nothing asked for.
 all_played() {
-  if grep -q '^! ' "$1"; then
+  if grep -q -e '^! ' -e '^not needed: ' "$1"; then
     fail "the host could not play every step:"
-    grep '^! ' "$1"
+    grep -e '^! ' -e '^not needed: ' "$1"
   fi
 }
 
