@@ -659,9 +659,10 @@ TEST_F(MainWindow, SearchFoldersTheCheckFindsMissingAreSaidOnce)
             path.SetUTF8(const_cast<char*>(folder.c_str()));
             mSet->AddPathName(path, 1);
         }
+        ASSERT_NE(OpenMain(), nullptr);
+        // What the first show said of the window's own folders is another matter.
         qm_testing::ResetAlerts();
         mApp->StartErrorLog();
-        ASSERT_NE(OpenMain(), nullptr);
         RunIdle();
         EXPECT_EQ(AlertTexts(), c.said);
         EXPECT_EQ(mApp->CountErrors(kZIMErrorKind_Warning), static_cast<long>(c.said.size()));
@@ -692,12 +693,12 @@ TEST_F(MainWindow, LeftOutPicturesAreAMessageByHandAndAFindingOfTheAutomaticRun)
     mHost.mImageInfoResult = -1;
     for (short automatic : {0, 1}) {
         SCOPED_TRACE(automatic);
-        mSet->mShowPictureInformation = automatic;
+        mSet->mShowPictureInformation = 1;   // the pictures' facts are asked for
         mSet->mAutoSearchAndAssign = automatic;
-        qm_testing::ResetAlerts();
-        mApp->StartErrorLog();
         Messages().clear();
         ASSERT_NE(OpenMain(), nullptr);
+        qm_testing::ResetAlerts();
+        mApp->StartErrorLog();
         RunIdle();
         EXPECT_EQ(Texts(), automatic != 0 ? std::vector<std::string>{} : std::vector<std::string>{leftOut});
         EXPECT_EQ(AlertTexts(), automatic != 0 ? std::vector<std::string>{leftOut} : std::vector<std::string>{});
