@@ -15,25 +15,14 @@ fresh_work "$3"
 bash "$src/scripts/example-job.sh" "$build" "$work/ex" > /dev/null 2>&1 || fail "the standard example job"
 ex="$work/ex"
 pics="$ex/job/Pictures"
-good_prefs="$ex/prefs"
 
-# play NAME [lines...]: the job once more, on the preferences folder $PREFS (the example's
-# without it) and a fresh temporary folder, with the lines between opening the document and
-# the choice of $MENU (the main window without it); the host's status in $status, the summary
-# in NAME.summary.
+# play NAME [lines...]: the job once more on a fresh temporary folder (play_example, with its
+# $PREFS and $MENU), with the lines between opening the document and the menu choice; the
+# host's status in $status, the summary in NAME.summary.
 play() {
   local name=$1
-  shift
-  cp "$ex/before.lhd" "$ex/job/Example.lhd"
   rm -rf "$ex/temp" && mkdir -p "$ex/temp"
-  {
-    echo "open job/Example.lhd"
-    printf '%s\n' "$@"
-    printf 'menu %s\nidle 60\nsave\nquit\n' "${MENU:-Main:Plugin_Menu:Quillmoor:Main Window...}"
-  } > "$ex/$name.script"
-  (cd "$ex" && TZ=UTC LC_ALL=C QM_PREFS_DIR="${PREFS:-$good_prefs}" QM_TEMP_DIR="$ex/temp" timeout 60 \
-    "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script "$name.script" --transcript "$name.txt")
-  status=$?
+  play_example "$ex" "$@"
   "$build/tools/examplegen/qm_jobreport" "$ex/before.lhd" "$ex/job/Example.lhd" "$pics" > "$ex/$name.report"
   bash "$src/scripts/job-summary.sh" "$ex/$name.report" "$ex/$name.txt" "$status" "$ex/job/Example.lhd" "$ex/temp" \
     > "$ex/$name.summary"
@@ -74,7 +63,7 @@ mv "$ex/Pictures.away" "$pics"
 # defaults, which name no search folder, and says that there is nothing to search. Nothing is
 # searched or chosen, the relink changes nothing and the window is left waiting.
 mkdir -p "$ex/beside"
-cp "$good_prefs/HARROWBY/InDesignCS4/Quillmoor.prf" "$ex/beside/Quillmoor.prf"
+cp "$ex/prefs/HARROWBY/InDesignCS4/Quillmoor.prf" "$ex/beside/Quillmoor.prf"
 nothing='There is no folder to search: the settings name no search folder. Search folders are chosen on the Search page of the settings.'
 PREFS="$ex/beside" play nothing "reply 1" "press 8"
 expect nothing 1
