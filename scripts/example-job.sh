@@ -48,28 +48,7 @@ host=$?
 
 "$tools/qm_jobreport" "$work/before.lhd" "$work/job/Example.lhd" "$work/job/Pictures" > "$work/report.txt"
 status=$?
-{
-  cat "$work/report.txt"
-  # The product speaks through its message box and through the system's alerts.
-  if grep -q -e '^message "' -e '^system alert "' "$work/transcript.txt"; then
-    echo "The product said:"
-    grep -e '^message "' -e '^system alert "' "$work/transcript.txt" |
-      sed -e 's/^\(message\|system alert\) "\(.*\)" answered .*/  \2/'
-  fi
-  if grep -q '^!' "$work/transcript.txt"; then
-    echo "The host reported:"
-    grep '^!' "$work/transcript.txt" | sed 's/^! /  /'
-  fi
-  [ "$host" -eq 0 ] || echo "The host ended with status $host."
-  echo "The saved document: $work/job/Example.lhd"
-  pages=$(cd "$work/temp" && find . -name '*.html' | sort | sed 's|^\./||')
-  if [ -n "$pages" ]; then
-    echo "The HTML pages, in $work/temp:"
-    echo "$pages" | sed 's/^/  /'
-  else
-    echo "No HTML pages were written."
-  fi
-  echo "What the host did, step by step: $work/transcript.txt"
-} | tee "$work/summary.txt"
+bash "$(dirname "$0")/job-summary.sh" "$work/report.txt" "$work/transcript.txt" "$host" "$work/job/Example.lhd" \
+  "$work/temp" | tee "$work/summary.txt"
 [ "$host" -eq 0 ] || exit 1
 exit "$status"

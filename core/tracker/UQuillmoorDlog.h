@@ -110,6 +110,8 @@ enum : long {
     kMainTextLeftOutRefused = 59,  // pictures left out: their kept sizes refused (%ld)
     kMainTextNoPreviews = 60,      // pictures listed without a preview file (%ld)
     kMainTextDropRefused = 61,     // a dropped file that is no picture (%s its path)
+    kMainTextSearchFolder = 62,    // a search folder that is not there or no folder (%s its path)
+    kMainTextNothingToSearch = 63, // the set names no search folder
 };
 
 // The batch limits of the ticks.
@@ -220,6 +222,12 @@ public:
     void SayFailure(short err, CString& text);
     // The preview and HTML folders that could not be made ready when the window opened.
     void SayFolderFailures();
+    // After the folder check: each search folder of the set found not there (or no folder),
+    // or, when the set names no search folder at all, that there is nothing to search. The
+    // check runs again after each change of the settings: each text is said once while the
+    // window is open.
+    void SaySearchFolderFailures();
+    void SayFailureOnce(short err, CString& text);
     short QMVClassTest();
     // Automatic mode: previews' information and automatic search both on.
     short IsAutomatic();
@@ -313,6 +321,8 @@ private:
     // Item actions that arrived while a tick ran (the host's events handled inside the box
     // collection): they run when the tick is over, never inside its half-done work.
     std::vector<std::pair<long, short>> mDeferredActions;
+    // The failures SayFailureOnce has said while the window is open.
+    std::vector<std::string> mSaidOnce;
 };
 
 // A wide text as UTF-8 ("" for none).

@@ -141,6 +141,9 @@ void CQuillmoorDlog::OnVerifySearchFolderEnd()
     CPrefSettings* settings = GetPrefSet();
     if (settings != nullptr)
         settings->SaveToSet(settings->mCurSet);
+    // A check the user stopped leaves folders unchecked rather than missing: nothing is said.
+    if (mAbort == 0)
+        SaySearchFolderFailures();
     mDlogControl->ShowCfgBrowserInfo();
     if (mBoxScanPending != 0) {
         mBoxScanPending = 0;
@@ -216,15 +219,26 @@ void CQuillmoorDlog::OnSearchBoxes()
         return;
     // Pictures the host gave no information on are not listed; the user learns how many and
     // why: no facts kept, or a size kept that the host does not take. Pictures listed without
-    // a preview are said unless the preview folder's failure was said already.
+    // a preview are said unless the preview folder's failure was said already. An automatic
+    // run goes on: each count goes where its other findings go, as a failure said.
+    auto sayCount = [this](long textId, long count) {
+        if (IsAutomatic() != 0) {
+            CString format, text;
+            format.Set(kMainTextsList, textId);
+            ZIM_Sprintf(text, format.Get(), count);
+            SayFailure(0, text);
+        } else {
+            ZIM_StrMessage(kMessageFlags, kMainTextsList, textId, count);
+        }
+    };
     const long refused = mPicScanners.GetRefusedCount();
     const long noFacts = mPicScanners.GetLeftOutCount() - refused;
     if (mAbort == 0 && noFacts > 0)
-        ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextLeftOut, noFacts);
+        sayCount(kMainTextLeftOut, noFacts);
     if (mAbort == 0 && refused > 0)
-        ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextLeftOutRefused, refused);
+        sayCount(kMainTextLeftOutRefused, refused);
     if (mAbort == 0 && mPicScanners.GetPreviewsNotWrittenCount() > 0 && mPicScanners.GetTempFolderError() == 0)
-        ZIM_StrMessage(kMessageFlags, kMainTextsList, kMainTextNoPreviews, mPicScanners.GetPreviewsNotWrittenCount());
+        sayCount(kMainTextNoPreviews, mPicScanners.GetPreviewsNotWrittenCount());
     if (IsAutomatic() != 0 && mAutoSearchPending != 0 && mAbort == 0) {
         mAutoSearchPending = 0;
         mDlogControl->SetStopBtn(0);
@@ -275,6 +289,42 @@ void CQuillmoorDlog::SayFolderFailures()
         ZIM_Sprintf(text, format.Get(), mDlogControl->GetHtmlFolder().Get());
         SayFailure(mDlogControl->GetHtmlFolderError(), text);
     }
+}
+
+void CQuillmoorDlog::SaySearchFolderFailures()
+{
+    CPrefSettings* settings = GetPrefSet();
+    if (settings == nullptr)
+        return;
+    CString format, text, path;
+    CWString folder;
+    long valid = 0, folders = 0;
+    format.Set(kMainTextsList, kMainTextSearchFolder);
+    settings->SetupNextPath();
+    while (settings->NextPath(folder, valid) != 0) {
+        ++folders;
+        if (valid != 0)
+            continue;
+        // The alert shows Mac Roman text; what that cannot hold is replaced there.
+        if (!path.SetUTF(folder.GetUTF8(), 0, kZIMUTF_FromUTF8 | kZIMUTF_ToMacRoman))
+            path.SetNil();
+        ZIM_Sprintf(text, format.Get(), path.Get() != nullptr ? path.Get() : ZIM_Lit(""));
+        SayFailureOnce(kZIMErr_FileNotFound, text);
+    }
+    settings->SetupNextPath();
+    if (folders != 0)
+        return;
+    text.Set(kMainTextsList, kMainTextNothingToSearch);
+    SayFailureOnce(0, text);
+}
+
+void CQuillmoorDlog::SayFailureOnce(short err, CString& text)
+{
+    const std::string said(text.Get() != nullptr ? text.Get() : "");
+    if (std::find(mSaidOnce.begin(), mSaidOnce.end(), said) != mSaidOnce.end())
+        return;
+    mSaidOnce.push_back(said);
+    SayFailure(err, text);
 }
 
 void CQuillmoorDlog::OnSearchHDFilesStart()

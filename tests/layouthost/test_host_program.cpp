@@ -137,6 +137,54 @@ TEST_F(HostProgram, AFailedStepEndsTheRunWithStatusOne)
     }
 }
 
+// --help says what the program does, its options, every verb of a script, the environment it
+// reads with the places used without it, and its exit statuses.
+TEST_F(HostProgram, HelpTellsOptionsVerbsEnvironmentAndStatuses)
+{
+    HostRun run = RunHost(dir.Path(), {"--help"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("usage: layouthost --plugins DIR", 0), 0u) << run.out;
+    const char* const kSaid[] = {
+        // options
+        "--plugins DIR", "--script FILE", "--transcript FILE", "--snapshots DIR", "--realtime", "--system-version BCD",
+        "--language ID", "257 English", "19 German",
+        // verbs, each where a line of the list starts
+        "\n  open PATH", "| new [NAME]", "| save", "| saveas PATH", "| close", "| quit", "\n  menu MENU:PATH",
+        "| action ID", "\n  click DIALOG ITEM", "\n  idle TICKS", "\n  select UID...", "| place FRAME PATH",
+        "| relink FRAME PATH", "| embed FRAME", "| refresh", "\n  export pdf|ps FIRST LAST PATH", "\n  answer N",
+        "| reply N", "\n  press ITEM", "\n  dismiss ITEM", "\n  type ITEM [TEXT]", "\n  drop ITEM PATH[|PATH...]",
+        "\n  choose ITEM ENTRY", "\n  check ITEM ROW", "\n  closebox",
+        // environment and the places without it
+        "QM_PREFS_DIR", "~/.config", "HARROWBY/InDesignCS4/Quillmoor.prf", "QM_TEMP_DIR", "Quillmoor-<uid>",
+        "QM_ROOT_VOLUME",
+        // statuses
+        "Exit status: 0", "; 1 when", "; 2 for",
+    };
+    for (const char* said : kSaid)
+        EXPECT_NE(run.out.find(said), std::string::npos) << said;
+}
+
+// --language takes only the languages the product has texts for; any other id is refused
+// before anything runs, naming the ids there are.
+TEST_F(HostProgram, LanguagesWithoutTextsAreRefused)
+{
+    qm_test::WriteFileBytes(dir.Path() + "/s.script", "quit\n");
+    struct Case {
+        const char* id;
+        int status;
+    } const cases[] = {{"257", 0}, {"0x0101", 0}, {"19", 0}, {"1", 2}, {"18", 2}, {"0", 2}, {"deutsch", 2}};
+    for (const Case& c : cases) {
+        HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--language", c.id, "--script", "s.script"});
+        EXPECT_EQ(run.status, c.status) << c.id << run.err;
+        if (c.status == 0)
+            continue;
+        EXPECT_NE(run.err.find(std::string("no texts for language ") + c.id + " (it has: 257 English, 19 German)"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("probe:"), std::string::npos) << "no plug-in was loaded for " << c.id;
+    }
+}
+
 // A transcript in a file is written in blocks when a script plays straight through, yet a
 // host answered line by line writes each step's lines before it waits for the next line:
 // whoever drives it reads what the step did.

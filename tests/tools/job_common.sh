@@ -53,6 +53,25 @@ run_host() {
     > "$folder/host-out.txt" 2>&1) || fail "the host ended with an error on $script"
 }
 
+# play_example EX NAME [LINES...]: the example job that scripts/example-job.sh wrote into EX
+# played once more by EX/NAME.script on the document as it was: LINES between opening the
+# document and the choice of $MENU (the main window without it), then idle, save and quit; the
+# preferences from $PREFS (EX/prefs without it), the temporary files in $TEMP_DIR (EX/temp
+# without it), the transcript in EX/NAME.txt, the host's status in $status.
+play_example() {
+  local ex=$1 name=$2
+  shift 2
+  cp "$ex/before.lhd" "$ex/job/Example.lhd"
+  {
+    echo "open job/Example.lhd"
+    printf '%s\n' "$@"
+    printf 'menu %s\nidle 60\nsave\nquit\n' "${MENU:-Main:Plugin_Menu:Quillmoor:Main Window...}"
+  } > "$ex/$name.script"
+  (cd "$ex" && TZ=UTC LC_ALL=C QM_PREFS_DIR="${PREFS:-$ex/prefs}" QM_TEMP_DIR="${TEMP_DIR:-$ex/temp}" timeout 60 \
+    "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script "$name.script" --transcript "$name.txt")
+  status=$?
+}
+
 # make_document FOLDER SCRIPT: plays a script that writes a document (new, place, saveas,
 # quit), with preferences and temporary files of its own under FOLDER/make-env, so that the
 # job's preferences are not touched; its transcript is FOLDER/make.txt.
@@ -72,11 +91,12 @@ replace_all_and_reload() {
     'menu Main:Plugin_Menu:Quillmoor:Find and Replace...' save quit
 }
 
-# all_played TRANSCRIPT: fails the test for every queued user action the host could not play.
+# all_played TRANSCRIPT: fails the test for every step the host could not play, every window
+# left waiting and every queued user action nothing asked for.
 all_played() {
-  if grep -q '^! ' "$1"; then
+  if grep -q -e '^! ' -e '^not needed: ' "$1"; then
     fail "the host could not play every step:"
-    grep '^! ' "$1"
+    grep -e '^! ' -e '^not needed: ' "$1"
   fi
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HIToolbox/testing_alerts.h"
 #include "dialog/UOS_DlogItem_Uni_Popup.h"
 #include "dialog/UOS_DlogMgr.h"
 #include "foundation/UB_LLArray.h"
@@ -610,6 +611,104 @@ TEST_F(MainWindow, AutomaticModeWithoutBoxesStopsAsABoxScanStop)
     EXPECT_EQ(mWin->mAbort, 1);
     EXPECT_EQ(mWin->mBoxScanPending, 1);
     EXPECT_EQ(mWin->mAutoSearchPending, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// What the folder check and the box scan say
+
+// The alerts shown since the last reset, their texts in order.
+std::vector<std::string> AlertTexts()
+{
+    std::vector<std::string> texts;
+    for (long i = 0; i < qm_testing::AlertCount(); ++i)
+        texts.push_back(qm_testing::AlertAt(i)->error);
+    return texts;
+}
+
+// A search folder that is not there, or is a file, is said after the folder check like any
+// folder the window cannot use (an alert and the error list), and the search goes on with the
+// rest; a set that names no folder says there is nothing to search. The check runs again after
+// each change of the settings, which says nothing it said while the window is open.
+TEST_F(MainWindow, SearchFoldersTheCheckFindsMissingAreSaidOnce)
+{
+    const std::string gone = Colon(mRoot + "/gone");
+    const std::string file = File("A.tif");
+    const std::string missing = "\" cannot be searched: it is not there, or it is no folder.";
+    const std::string nothing =
+        "There is no folder to search: the settings name no search folder. Search folders are chosen on the Search page "
+        "of the settings.";
+    struct Case {
+        const char* what;
+        std::vector<std::string> folders;   // colon paths
+        std::vector<std::string> said;
+        short found;   // the folder that is there was searched: A.tif found
+    } const cases[] = {
+        {"one there", {Colon(mDisk)}, {}, 1},
+        {"gone and a file beside one there",
+         {gone, Colon(mDisk), file},
+         {"The search folder \"" + gone + missing, "The search folder \"" + file + missing},
+         1},
+        {"no folder", {}, {nothing}, 0},
+    };
+    Boxes({"A.tif"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mSet->mPathArray.DeleteAllItems(kPrefPathEntry);
+        for (const std::string& folder : c.folders) {
+            CWString path;
+            path.SetUTF8(const_cast<char*>(folder.c_str()));
+            mSet->AddPathName(path, 1);
+        }
+        ASSERT_NE(OpenMain(), nullptr);
+        // What the first show said of the window's own folders is another matter.
+        qm_testing::ResetAlerts();
+        mApp->StartErrorLog();
+        RunIdle();
+        EXPECT_EQ(AlertTexts(), c.said);
+        EXPECT_EQ(mApp->CountErrors(kZIMErrorKind_Warning), static_cast<long>(c.said.size()));
+        // A changed set checks the folders again: said once while the window is open.
+        loop::Event([&] { mWin->OnCfgSetChanged(kPrefResult_DiskSearch); });
+        RunIdle();
+        EXPECT_EQ(AlertTexts(), c.said);
+        // The folder that is there is searched all the same.
+        PressSearch();
+        RunIdle();
+        EXPECT_EQ(mWin->mFoundRows, c.found);
+        loop::Event([&] { mWin->OS_CloseCancel(); });
+        mWin = nullptr;
+        Messages().clear();
+    }
+}
+
+// Pictures the host gives no facts of are left out of the list. By hand the window says how
+// many in its message box; the automatic run says it where it says its other findings (an
+// alert and the error list) and goes on to the search at once.
+TEST_F(MainWindow, LeftOutPicturesAreAMessageByHandAndAFindingOfTheAutomaticRun)
+{
+    const std::string leftOut =
+        "1 pictures were left out of the list: the layout program gives no picture information on them (format, size, "
+        "colour model, resolution), as their files are missing and the document keeps no facts of them.";
+    Boxes({"A.tif"});
+    Folder(mDisk);
+    mHost.mImageInfoResult = -1;
+    for (short automatic : {0, 1}) {
+        SCOPED_TRACE(automatic);
+        mSet->mShowPictureInformation = 1;   // the pictures' facts are asked for
+        mSet->mAutoSearchAndAssign = automatic;
+        Messages().clear();
+        ASSERT_NE(OpenMain(), nullptr);
+        qm_testing::ResetAlerts();
+        mApp->StartErrorLog();
+        RunIdle();
+        EXPECT_EQ(Texts(), automatic != 0 ? std::vector<std::string>{} : std::vector<std::string>{leftOut});
+        EXPECT_EQ(AlertTexts(), automatic != 0 ? std::vector<std::string>{leftOut} : std::vector<std::string>{});
+        EXPECT_EQ(mApp->CountErrors(kZIMErrorKind_Warning), automatic != 0 ? 1 : 0);
+        // The automatic search was started (and found no rows to search for).
+        EXPECT_EQ(mWin->mAutoSearchPending, automatic != 0 ? 0 : 1);
+        loop::Event([&] { mWin->OS_CloseCancel(); });
+        mWin = nullptr;
+    }
+    mHost.mImageInfoResult = 0;
 }
 
 // ---------------------------------------------------------------------------------------

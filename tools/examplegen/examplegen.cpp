@@ -1,9 +1,10 @@
 // examplegen — writes the bundled example: a layout document whose pictures have moved, and
-// the folder tree where they now lie, as real PNG, JPEG and TIFF files. With --bench it writes
+// the folder tree where they now lie, as real PNG, JPEG and TIFF files. With bench it writes
 // the large job instead: a document of many picture boxes over a tree of many files.
 //
 //   qm_examplegen example <folder>
 //   qm_examplegen bench <folder> [boxes] [files] [present]
+//   qm_examplegen --help
 //
 // Nothing binary is kept in the source tree: every picture is drawn here, so the example is
 // the same on every machine. The document names the pictures by absolute paths under
@@ -309,15 +310,40 @@ int WriteBench(const std::string& top, long boxes, long files, long present)
     return WriteText(top + "/Bench.lhd", doc) ? 0 : 1;
 }
 
+const char* const kUsage = "usage: qm_examplegen example <folder>\n"
+                           "       qm_examplegen bench <folder> [boxes] [files] [present]\n"
+                           "       qm_examplegen --help\n";
+
+const char* const kHelp =
+    "\n"
+    "qm_examplegen writes a job to try the product on: a layout document whose pictures have moved,\n"
+    "and the folders where they lie now, every picture drawn as a real PNG, JPEG or TIFF file.\n"
+    "\n"
+    "  example <folder>   the bundled example: <folder>/Example.lhd, whose frames point at\n"
+    "                     <folder>/Old Job (a folder that is not there), the pictures under\n"
+    "                     <folder>/Pictures, and <folder>/Current with a picture changed in place\n"
+    "  bench <folder> [boxes] [files] [present]\n"
+    "                     the large job: <folder>/Bench.lhd with [boxes] picture boxes (2000) and\n"
+    "                     <folder>/Tree with [files] files (100000), [present] of them (1500) the\n"
+    "                     boxes' pictures\n"
+    "\n"
+    "It reads no environment. Exit status: 0 when written; 1 when a folder or file cannot be\n"
+    "written; 2 for bad arguments.\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && strcmp(argv[1], "example") == 0)
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+        fputs(kUsage, stdout);
+        fputs(kHelp, stdout);
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "example") == 0)
         return WriteExample(argv[2]);
-    if (argc >= 3 && strcmp(argv[1], "bench") == 0)
+    if (argc >= 3 && argc <= 6 && strcmp(argv[1], "bench") == 0)
         return WriteBench(argv[2], argc > 3 ? atol(argv[3]) : 2000, argc > 4 ? atol(argv[4]) : 100000,
                           argc > 5 ? atol(argv[5]) : 1500);
-    fprintf(stderr, "usage: %s example <folder> | bench <folder> [boxes] [files] [present]\n", argv[0]);
+    fputs(kUsage, stderr);
     return 2;
 }

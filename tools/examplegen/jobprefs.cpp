@@ -3,6 +3,7 @@
 //
 //   qm_jobprefs <preferences file> <search folder>...
 //   qm_jobprefs --show <preferences file>
+//   qm_jobprefs --help
 //
 // Relative paths are taken from the working folder. `--show` prints the stored current set
 // as the product reads it: its number, each option as "name value" and each folder.
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +57,9 @@ int Show(const char* file)
     char path[4096];
     CB_LLArray container;
     if (!ColonPath(file, path, sizeof path) || container.ReadFromFile(path) != 0) {
-        fprintf(stderr, "qm_jobprefs: cannot read %s\n", file);
+        struct stat st;
+        fprintf(stderr, "qm_jobprefs: cannot read %s: %s\n", file,
+                stat(file, &st) != 0 ? strerror(errno) : S_ISDIR(st.st_mode) ? strerror(EISDIR) : "it holds no preferences");
         return 1;
     }
     CPrefSettings settings;
@@ -107,13 +111,77 @@ int Show(const char* file)
     return 0;
 }
 
+const char* const kUsage = "usage: qm_jobprefs <preferences file> <search folder>...\n"
+                           "       qm_jobprefs --show <preferences file>\n"
+                           "       qm_jobprefs --help\n";
+
+const char* const kHelp =
+    "\n"
+    "qm_jobprefs writes the product's preferences file for a job that runs from a script: its\n"
+    "manual settings set names the search folders and runs the automatic job (master pages and\n"
+    "hidden layers scanned, every folder searched, the newest file chosen and relinked without\n"
+    "asking, the window closed at the end); every other option keeps its default. --show prints\n"
+    "the set a preferences file stores: its number, each option as \"name value\", each folder.\n"
+    "Relative paths are taken from the working folder.\n"
+    "\n"
+    "layouthost reads the preferences from HARROWBY/InDesignCS4/Quillmoor.prf in the folder\n"
+    "QM_PREFS_DIR names (without it $XDG_CONFIG_HOME, else ~/.config), so write the file there.\n"
+    "qm_jobprefs itself reads QM_ROOT_VOLUME, the root volume's name in the colon paths it\n"
+    "stores (Root without it).\n"
+    "\n"
+    "Exit status: 0 when the file was written (or shown); 1 when a search folder is not there or\n"
+    "is no folder, or the file cannot be written or read; 2 for bad arguments.\n";
+
+// The search folder as the stored colon path; false, with the reason, for one that is not a
+// folder: a mistyped folder would only show up as a search that finds nothing.
+bool SearchFolder(const char* given, char* colon, size_t size)
+{
+    struct stat st;
+    if (stat(given, &st) != 0) {
+        fprintf(stderr, "qm_jobprefs: no such folder %s: %s\n", given, strerror(errno));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        fprintf(stderr, "qm_jobprefs: %s is a file, not a folder\n", given);
+        return false;
+    }
+    if (QMPosixToColonPath(AbsolutePath(given).c_str(), colon, size) != noErr) {
+        fprintf(stderr, "qm_jobprefs: the folder %s has no colon path the product can store\n", given);
+        return false;
+    }
+    return true;
+}
+
+// Why the preferences file cannot be written where it is asked for, in words; empty when
+// nothing is seen to stand in the way.
+std::string WhyNotWritable(const char* file)
+{
+    const std::string path = file;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0)
+        return folder + ": " + strerror(errno);
+    if (!S_ISDIR(st.st_mode))
+        return folder + ": " + strerror(ENOTDIR);
+    if (access(folder.c_str(), W_OK) != 0)
+        return folder + ": " + strerror(errno);
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return strerror(EISDIR);
+    return "";
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+        fputs(kUsage, stdout);
+        fputs(kHelp, stdout);
+        return 0;
+    }
     if (argc == 3 && strcmp(argv[1], "--show") == 0)
         return Show(argv[2]);
-    if (argc < 3) {
-        fprintf(stderr, "usage: %s <preferences file> <search folder>...\n       %s --show <preferences file>\n", argv[0],
-                argv[0]);
+    if (argc < 3 || argv[1][0] == '-') {
+        fputs(kUsage, stderr);
         return 2;
     }
     // The product reads its settings sets from its sub-array of the preferences container.
@@ -133,14 +201,9 @@ int main(int argc, char** argv)
     settings.mAskAssign = 0;
     settings.mAutoClose = 1;
     for (int i = 2; i < argc; ++i) {
-        // A mistyped folder would only show up as a search that finds nothing.
-        struct stat st;
         char colon[4096];
-        if (stat(argv[i], &st) != 0 || !S_ISDIR(st.st_mode) ||
-            QMPosixToColonPath(AbsolutePath(argv[i]).c_str(), colon, sizeof colon) != noErr) {
-            fprintf(stderr, "qm_jobprefs: no such folder %s\n", argv[i]);
+        if (!SearchFolder(argv[i], colon, sizeof colon))
             return 1;
-        }
         CWString folder;
         folder.SetUTF8(colon);
         if (settings.AddPathName(folder, 1) != 0)
@@ -148,8 +211,12 @@ int main(int argc, char** argv)
     }
     settings.SaveManualSet();
     char path[4096];
-    if (!ColonPath(argv[1], path, sizeof path) || container.WriteToFile(path, 0) != 0) {
-        fprintf(stderr, "qm_jobprefs: cannot write %s\n", argv[1]);
+    short err = ColonPath(argv[1], path, sizeof path) ? container.WriteToFile(path, 0) : static_cast<short>(bdNamErr);
+    if (err != 0) {
+        std::string why = WhyNotWritable(argv[1]);
+        if (why.empty())
+            why = "error " + std::to_string(err);
+        fprintf(stderr, "qm_jobprefs: cannot write %s: %s\n", argv[1], why.c_str());
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 // in the search folders was relinked.
 //
 //   qm_jobreport <document before> <document after> <search folder>...
+//   qm_jobreport --help
 //
 // Links are matched by the frame that shows them (a relink gives the frame a new link). A
 // picture counts as relinked when its frame's link names another file. A picture still missing counts as
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -93,12 +95,30 @@ void List(const char* title, const std::vector<std::string>& lines)
         printf("%s\n", line.c_str());
 }
 
+const char* const kUsage = "usage: qm_jobreport <document before> <document after> <search folder>...\n"
+                           "       qm_jobreport --help\n";
+
+const char* const kHelp =
+    "\n"
+    "qm_jobreport says in words what a job did to a document's picture links, from a copy of the\n"
+    "document as it was and the document as the job saved it: the pictures found and relinked\n"
+    "(old path -> new path), those still missing, those a file of whose name lies under one of\n"
+    "the search folders but which were not relinked, those changed in place, embedded or in place.\n"
+    "\n"
+    "It reads no environment. Exit status: 0 when no picture that could be found was left\n"
+    "unlinked; 1 when one was; 2 for bad arguments or a document that cannot be read.\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        fprintf(stderr, "usage: %s <document before> <document after> <search folder>...\n", argv[0]);
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+        fputs(kUsage, stdout);
+        fputs(kHelp, stdout);
+        return 0;
+    }
+    if (argc < 3 || argv[1][0] == '-') {
+        fputs(kUsage, stderr);
         return 2;
     }
     lh::Database before, after;

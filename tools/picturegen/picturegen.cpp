@@ -1,5 +1,6 @@
 // picturegen.cpp — the product's pictures, drawn at build time with cairo:
 //   qm_picturegen <folder>
+//   qm_picturegen --help
 // writes one resource source per picture (pict_<id>.qres, the text form of
 // tools/rescomp/URescText.h) holding a 'PICT' resource: a version 2 picture of 32-bit direct
 // pixels with alpha. The resource compiler puts them into the core bundle's resources, so the
@@ -9,9 +10,11 @@
 // the about box's logo and its buttons.
 #include <cairo.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -569,17 +572,35 @@ bool Write(const std::string& folder, const Picture& picture)
     return fclose(f) == 0;
 }
 
+const char* const kUsage = "usage: qm_picturegen <folder>\n"
+                           "       qm_picturegen --help\n";
+
+const char* const kHelp =
+    "\n"
+    "qm_picturegen draws the product's pictures (the windows' buttons, status icons, logos and tab\n"
+    "buttons, the message box's icons) with cairo and writes each into <folder>, which must exist,\n"
+    "as a resource source pict_<id>.qres; the build compiles them into the core bundle.\n"
+    "\n"
+    "It reads no environment. Exit status: 0 when every picture was written; 1 when one cannot\n"
+    "be written; 2 for bad arguments.\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: qm_picturegen <folder>\n");
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+        fputs(kUsage, stdout);
+        fputs(kHelp, stdout);
+        return 0;
+    }
+    // A folder is named by a path; anything that starts with '-' is an option it does not know.
+    if (argc != 2 || argv[1][0] == '-') {
+        fputs(kUsage, stderr);
         return 2;
     }
     for (const Picture& picture : kPictures)
         if (!Write(argv[1], picture)) {
-            fprintf(stderr, "qm_picturegen: cannot write picture %d into %s\n", picture.id, argv[1]);
+            fprintf(stderr, "qm_picturegen: cannot write picture %d into %s: %s\n", picture.id, argv[1], strerror(errno));
             return 1;
         }
     return 0;

@@ -3,10 +3,13 @@
 //
 //   layouthost --plugins DIR [--script FILE] [--transcript FILE] [--snapshots DIR] [--realtime]
 //              [--system-version BCD] [--language ID] [documents...]
+//   layouthost --help
 //
-// Exit status: 0; 1 when a step of the script failed (a "! " line in the transcript other
-// than a queued action nothing asked for) or the host could not start; 2 for bad options
-// or a bad script.
+// Exit status: 0; 1 when a step of the script failed (a "! " line in the transcript: an
+// action that could not be played, a window whose modal loop gave up while it waited for the
+// user, a failed document step) or the host could not start; 2 for bad options, a language
+// the product has no texts for, or a bad script. A queued action nothing asked for is noted
+// as "not needed", no failure.
 //
 // Script lines (one action each; blank lines and lines starting with '#' are skipped):
 //   open PATH | new [NAME] | save | saveas PATH | close
@@ -23,7 +26,8 @@
 // on item ITEM of a plug-in's window, made once that item can be clicked (shown and enabled)
 // and the window waits for the user: the way a user waits for a button to come on. `dismiss`
 // queues a click on item ITEM of the next window a plug-in opens modally above another of its
-// modal windows (a message or a question over a working window), made once it is up.
+// modal windows (a message or a question over a working window), made once it is up; it is
+// offered to no other window.
 // `closebox` queues a click on the close box of the window that waits for the user. ITEM is
 // the window's own item by number, or PAGE:ITEM for item ITEM of the window's tab page PAGE
 // (counted from 1 in tab order): the window and each of its pages number their items from 1.
@@ -85,6 +89,7 @@ struct Options {
     std::string systemVersion;  // e.g. 0x1058
     std::string language;       // the preferences' first language id
     std::vector<std::string> documents;
+    bool help = false;
 };
 
 struct LoadedPlugIn {
@@ -93,11 +98,90 @@ struct LoadedPlugIn {
     lh::PlugIn* plugIn = nullptr;
 };
 
+const char* const kUsage =
+    "usage: layouthost --plugins DIR [--script FILE] [--transcript FILE] [--snapshots DIR] [--realtime]\n"
+    "                  [--system-version BCD] [--language ID] [DOCUMENT...]\n"
+    "       layouthost --help\n";
+
+// The languages the product has texts for: the ids --language takes.
+struct Language {
+    int32_t id;
+    const char* name;
+};
+const Language kLanguages[] = {{lh::kLanguageEnglishUS, "English"}, {lh::kLanguageGerman, "German"}};
+
+const char* const kHelp =
+    "layouthost plays a script of user actions in the layout-application stand-in, with the plug-in\n"
+    "bundles of a folder loaded, and writes a transcript of every step it took.\n"
+    "\n"
+    "  --plugins DIR         loads the .InDesignPlugin bundles of DIR (the build's Plug-Ins folder)\n"
+    "  --script FILE         plays FILE, one action a line (below); relative paths in it are taken\n"
+    "                        from its folder\n"
+    "  --transcript FILE     writes the transcript to FILE instead of standard output\n"
+    "  --snapshots DIR       writes a PNG of each window when it is shown and after each action\n"
+    "  --realtime            runs on the real clock; without --script, reads the actions from\n"
+    "                        standard input\n"
+    "  --system-version BCD  the system version the host reports (0x1058: 10.5.8)\n"
+    "  --language ID         the language of the product's windows and menus: 257 English (the\n"
+    "                        default) or 19 German; menu paths are written in that language\n"
+    "  DOCUMENT...           documents (.lhd) opened before the script runs\n"
+    "  --help                prints this text\n"
+    "\n"
+    "Script actions, one a line (# starts a comment):\n"
+    "  open PATH | new [NAME] | save | saveas PATH | close | quit\n"
+    "  menu MENU:PATH | action ID    chooses a menu item, for example\n"
+    "                                menu Main:Plugin_Menu:Quillmoor:Main Window...\n"
+    "  click DIALOG ITEM             clicks an item of an open host dialog\n"
+    "  idle TICKS                    lets idle time pass, 1/60 s a tick\n"
+    "  select UID... | place FRAME PATH | relink FRAME PATH | embed FRAME | refresh\n"
+    "  export pdf|ps FIRST LAST PATH exports pages (-1: the first resp. last page)\n"
+    "What the user does in a plug-in's windows is queued ahead of the menu choice that opens\n"
+    "them and played when it fits what the screen shows (ITEM is the window's item number,\n"
+    "PAGE:ITEM item ITEM of its tab page PAGE):\n"
+    "  answer N | reply N            answers the host's next alert, or the plug-in's next alert or\n"
+    "                                message, with button N (1-3)\n"
+    "  press ITEM                    clicks the item of the window that waits for the user\n"
+    "  dismiss ITEM                  clicks the item of a window above another (a message)\n"
+    "  type ITEM [TEXT]              types TEXT over what the edit field holds\n"
+    "  drop ITEM PATH[|PATH...]      drops the files onto the item\n"
+    "  choose ITEM ENTRY             chooses the entry (its text, or its number from 1) of a popup\n"
+    "  check ITEM ROW                clicks the check box of the row (its first column's text, or\n"
+    "                                its number from 1) of a list\n"
+    "  closebox                      clicks the close box of the window that waits for the user\n"
+    "\n"
+    "Environment:\n"
+    "  QM_PREFS_DIR    the preferences folder; without it $XDG_CONFIG_HOME, else ~/.config. The\n"
+    "                  product's settings are HARROWBY/InDesignCS4/Quillmoor.prf in it\n"
+    "  QM_TEMP_DIR     the temporary folder; without it Quillmoor-<uid> in $TMPDIR, else in /tmp.\n"
+    "                  The product's HTML pages and previews go to HARROWBY/InDesignCS4 in it\n"
+    "  QM_ROOT_VOLUME  the name of the root volume in colon paths (Root without it)\n"
+    "\n"
+    "Exit status: 0 when every step was played (queued actions nothing asked for are noted as\n"
+    "\"not needed\"); 1 when a step failed (a \"! \" line in the transcript: an action that could\n"
+    "not be played, a window left waiting for the user, a document not opened or saved) or the\n"
+    "host could not start; 2 for bad options, a language without texts or a bad script.\n";
+
 int Usage()
 {
-    fprintf(stderr, "usage: layouthost --plugins DIR [--script FILE] [--transcript FILE] [--snapshots DIR] [--realtime] "
-                    "[--system-version BCD] [--language ID] [documents...]\n");
+    fputs(kUsage, stderr);
     return 2;
+}
+
+// The id of a language the product has texts for, or false with the ids that are.
+bool ParseLanguage(const std::string& text, int32_t& id)
+{
+    long number = 0;
+    if (ParseNumber(text, 0, 0xFFFF, number))
+        for (const Language& language : kLanguages)
+            if (language.id == number) {
+                id = language.id;
+                return true;
+            }
+    std::string known;
+    for (const Language& language : kLanguages)
+        known += std::string(known.empty() ? "" : ", ") + std::to_string(language.id) + " " + language.name;
+    fprintf(stderr, "layouthost: the product has no texts for language %s (it has: %s)\n", text.c_str(), known.c_str());
+    return false;
 }
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -130,13 +214,15 @@ bool ParseOptions(int argc, char** argv, Options& o)
                 return false;
         } else if (a == "--realtime") {
             o.realtime = true;
+        } else if (a == "--help") {
+            o.help = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return false;
         } else {
             o.documents.push_back(a);
         }
     }
-    return !o.pluginDir.empty();
+    return o.help || !o.pluginDir.empty();
 }
 
 bool IsFolder(const std::string& path)
@@ -262,6 +348,9 @@ constexpr short kKeyCodeDelete = 51;
 
 // The control signature the plug-ins' windows give their items' controls ('zim3').
 constexpr UInt32 kPluginItemSignature = 0x7A696D33u;
+
+// The start of the transcript's line for a queued user action nothing asked for.
+const char* const kNotNeeded = "not needed: ";
 
 bool IsQueuedVerb(const std::string& verb)
 {
@@ -492,6 +581,19 @@ std::u16string Utf16(const std::string& utf8)
     return out;
 }
 
+// Writes the system alerts shown since the last call to the transcript: after each step, and
+// before each line the scripted user writes, so that the lines keep the order of events.
+void NoteSystemAlerts()
+{
+    static long noted = 0;
+    for (; noted < qm_testing::AlertCount(); ++noted) {
+        const qm_testing::ShownAlert* alert = qm_testing::AlertAt(noted);
+        lh::Application::Get().Note("system alert \"" + alert->error +
+                                    (alert->explanation.empty() ? "" : " / " + alert->explanation) + "\" answered " +
+                                    std::to_string(alert->answer));
+    }
+}
+
 std::string Describe(const Action& a)
 {
     return a.verb + (a.arg.empty() ? "" : " " + a.arg) + " (line " + std::to_string(a.line) + ")";
@@ -509,6 +611,13 @@ public:
     {
         mScriptDir = scriptDir;
         qm_testing::SetScriptedUser([this] { return Step(); });
+        // A window whose loop gives up still waited for the user: whatever was changed in it
+        // is lost unsaid, so the run says which window it was and counts it as failed.
+        qm_testing::SetModalLoopGivenUpObserver([](WindowRef window) {
+            NoteSystemAlerts();
+            lh::Application::Get().Note("! \"" + WindowTitle(window) +
+                                        "\" still waits for the user: the script has nothing more to do there");
+        });
         qm_testing::SetAlertAnswerSource(
             [this](const qm_testing::ShownAlert&, short* button) { return TakeAnswer("reply", button); });
         lh::Application::Get().SetAlertAnswerSource([this](short* button) { return TakeAnswer("answer", button); });
@@ -516,10 +625,12 @@ public:
 
     void Stop()
     {
+        // What no window or alert asked for was not needed: no failure, so no "! " line.
         for (const Action& a : mQueue)
-            lh::Application::Get().Note("! " + Describe(a) + " was not played: nothing asked for it");
+            lh::Application::Get().Note(kNotNeeded + Describe(a) + ": nothing asked for it");
         mQueue.clear();
         qm_testing::SetScriptedUser(nullptr);
+        qm_testing::SetModalLoopGivenUpObserver(nullptr);
         qm_testing::SetAlertAnswerSource(nullptr);
         lh::Application::Get().SetAlertAnswerSource(nullptr);
     }
@@ -588,6 +699,7 @@ private:
         // on a timer: nothing to do, nothing counted.
         if (mQueue.empty() && !messageBox)
             return false;
+        NoteSystemAlerts();
         qm_testing::ToolkitCensus census = qm_testing::TakeToolkitCensus();
         for (auto it = mQueue.begin(); it != mQueue.end(); ++it) {
             std::string why;
@@ -609,11 +721,15 @@ private:
             return true;
         }
         // A window that waits for the user with nothing of the queue fitting it would wait for
-        // ever: the first queued action cannot be played there.
-        if (window != nullptr && census.timers == 0 && census.queued == 0 && !mQueue.empty() && mQueue.front().verb != "answer" &&
-            mQueue.front().verb != "reply") {
-            Action a = mQueue.front();
-            mQueue.pop_front();
+        // ever: the first queued action meant for such a window cannot be played there.
+        // Answers wait for an alert or a message, and a dismissal for a window above another.
+        if (window == nullptr || census.timers != 0 || census.queued != 0)
+            return false;
+        for (auto it = mQueue.begin(); it != mQueue.end(); ++it) {
+            if (it->verb == "answer" || it->verb == "reply" || (it->verb == "dismiss" && census.modalLoops < 2))
+                continue;
+            Action a = *it;
+            mQueue.erase(it);
             lh::Application::Get().Note("! " + Describe(a) + " could not be played: \"" + WindowTitle(window) +
                                         "\" waits with no such item shown and enabled");
             return true;
@@ -861,27 +977,12 @@ bool Play(const Action& a, const std::string& scriptDir, bool realtime, Scripted
     return true;
 }
 
-// Writes the system alerts shown since the last call to the transcript.
-void NoteSystemAlerts()
-{
-    static long noted = 0;
-    for (; noted < qm_testing::AlertCount(); ++noted) {
-        const qm_testing::ShownAlert* alert = qm_testing::AlertAt(noted);
-        lh::Application::Get().Note("system alert \"" + alert->error +
-                                    (alert->explanation.empty() ? "" : " / " + alert->explanation) + "\" answered " +
-                                    std::to_string(alert->answer));
-    }
-}
-
-// Script steps that failed: the transcript's "! " lines, apart from queued user actions that
-// no window asked for (the user had nothing to do there, nothing went wrong).
+// Script steps that failed: the transcript's "! " lines.
 long FailedSteps(const lh::Application& app)
 {
-    const std::string notAsked = " was not played: nothing asked for it";
     long failed = 0;
     for (const std::string& line : app.NotedLines())
-        if (line.compare(0, 2, "! ") == 0 &&
-            (line.size() < notAsked.size() || line.compare(line.size() - notAsked.size(), notAsked.size(), notAsked) != 0))
+        if (line.compare(0, 2, "! ") == 0)
             ++failed;
     return failed;
 }
@@ -900,6 +1001,15 @@ int main(int argc, char** argv)
     Options opt;
     if (!ParseOptions(argc, argv, opt))
         return Usage();
+    if (opt.help) {
+        fputs(kUsage, stdout);
+        fputs("\n", stdout);
+        fputs(kHelp, stdout);
+        return 0;
+    }
+    int32_t language = 0;
+    if (!opt.language.empty() && !ParseLanguage(opt.language, language))
+        return 2;
     // The transcript and the plug-ins' own traces share standard output, so they come
     // out in the order they happened.
     if (!opt.transcript.empty() && freopen(opt.transcript.c_str(), "w", stdout) == nullptr) {
@@ -925,11 +1035,8 @@ int main(int argc, char** argv)
             return Usage();
         app.SetSystemVersion(static_cast<int32_t>(number));
     }
-    if (!opt.language.empty()) {
-        if (!ParseNumber(opt.language, 0, 0xFFFF, number))
-            return Usage();
-        lh::SetUILanguage(static_cast<int32_t>(number));
-    }
+    if (!opt.language.empty())
+        lh::SetUILanguage(language);
 
     // A bad script is refused before anything runs.
     std::vector<Action> actions;

@@ -47,6 +47,7 @@ struct LoopState {
     long starved = 0;
     std::deque<std::function<void()>> userActions;
     std::function<bool()> scriptedUser;
+    std::function<void(WindowRef)> loopGivenUp;   // told when a modal loop gives up
     int64_t lastDisplay = INT64_MIN;      // toolkit time of the last redraw of the windows
     long displays = 0;                    // redraws of the windows since the reset
     unsigned long allCleanAt = 0;         // qm_toolkit::MarksSet() when no window had anything to draw
@@ -371,7 +372,6 @@ OSStatus RunAppModalLoopForWindow(WindowRef inWindow)
         if (s.modal[depth - 1].quit || !qm_toolkit::IsLiveWindow(inWindow))
             break;
         if (pass >= s.passLimit) {
-            ++s.starved;
             result = qmEventLoopStarvedErr;
             break;
         }
@@ -382,10 +382,16 @@ OSStatus RunAppModalLoopForWindow(WindowRef inWindow)
         if (qm_toolkit::RunScriptedUserStep())
             continue;
         if (!WaitForWork(-1)) {
-            ++s.starved;
             result = qmEventLoopStarvedErr;
             break;
         }
+    }
+    if (result == qmEventLoopStarvedErr) {
+        ++s.starved;
+        // A copy: the observer may set another one.
+        std::function<void(WindowRef)> observer = s.loopGivenUp;
+        if (observer)
+            observer(inWindow);
     }
     s.modal.resize(depth - 1);
     return result;
@@ -520,6 +526,7 @@ void ResetLoop()
     s.timers.clear();
     s.userActions.clear();
     s.scriptedUser = nullptr;
+    s.loopGivenUp = nullptr;
     s.modal.clear();
     s.quitLoop = false;
     s.passLimit = kDefaultPassLimit;
@@ -564,6 +571,11 @@ void QueueUserAction(std::function<void()> action)
 void SetScriptedUser(std::function<bool()> step)
 {
     State().scriptedUser = std::move(step);
+}
+
+void SetModalLoopGivenUpObserver(std::function<void(WindowRef)> observer)
+{
+    State().loopGivenUp = std::move(observer);
 }
 
 long PendingUserActions()

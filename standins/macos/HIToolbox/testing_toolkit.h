@@ -61,6 +61,10 @@ long PendingUserActions();
 // done, whenever it has nothing else to do; it answers true when it did something. An empty
 // function (the default, and after a reset) does nothing.
 void SetScriptedUser(std::function<bool()> step);
+// Told, with its window, whenever a modal loop gives up (nothing left to do, or the pass
+// limit), before the loop returns: the window then still waits for a user. An empty function
+// (the default, and after a reset) tells no one.
+void SetModalLoopGivenUpObserver(std::function<void(WindowRef)> observer);
 // The item the user picks in the next menu that opens (0: leaves it without choice).
 void ChooseMenuItem(short item);
 // The menu bar left to right, the submenu list, and how often the bar was redrawn.

@@ -17,21 +17,9 @@ prefs="$ex/prefs/HARROWBY/InDesignCS4/Quillmoor.prf"
 cp "$prefs" "$ex/good.prf"
 grep -q '^system alert' "$ex/transcript.txt" && fail "the standard job shows an alert"
 
-# play NAME [lines...]: the job once more on a fresh temporary folder, with the lines
-# between opening the document and the menu choice; the host's status in $status.
-play() {
-  local name=$1
-  shift
-  cp "$ex/before.lhd" "$ex/job/Example.lhd"
-  {
-    echo "open job/Example.lhd"
-    printf '%s\n' "$@"
-    printf 'menu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n'
-  } > "$ex/$name.script"
-  (cd "$ex" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$ex/prefs" QM_TEMP_DIR="${TEMP_DIR:-$ex/temp}" \
-    "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script "$name.script" --transcript "$name.txt")
-  status=$?
-}
+# play NAME [lines...]: the job once more (play_example), with the lines between opening the
+# document and the menu choice; the host's status in $status.
+play() { play_example "$ex" "$@"; }
 said() {  # name, text of the alert
   grep -qxF "system alert \"$2\" answered 1" "$ex/$1.txt" || { fail "$1: the user was not told \"$2\""; grep '^system alert' "$ex/$1.txt"; }
 }

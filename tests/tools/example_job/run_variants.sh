@@ -55,22 +55,24 @@ standard_links=(
   "stamp.jpg -> unchanged"
 )
 
-# A lone queued dismiss closes the message that comes up during the search.
-play dismiss_only "dismiss 7"
+# A queued dismiss closes the message that comes up during the search.
+play dismiss_only "dismiss 7" "press 8"
 grep -qxF 'dismissed "Message" with item 7' "$ex/dismiss_only.txt" || fail "the queued dismiss was not played"
 # Replies, dismissals and presses in any order relink as the standard run does; what no
-# window asked for is said in the transcript.
+# window asked for is said in the transcript, as no failure.
 play reply_dismiss_press "reply 1" "dismiss 7" "press 8"
 same_as_standard reply_dismiss_press
-grep -qxF '! dismiss 7 (line 3) was not played: nothing asked for it' "$ex/reply_dismiss_press.txt" ||
-  fail "the transcript does not say that the dismiss was not played"
+grep -qxF 'not needed: dismiss 7 (line 3): nothing asked for it' "$ex/reply_dismiss_press.txt" ||
+  fail "the transcript does not say that the dismiss was not needed"
 play press_dismiss "press 8" "dismiss 7"
 same_as_standard press_dismiss
 
-# On the default settings the window waits for the user: the settings window's folder list
-# (on its search page, in the middle of the tab item) takes a dropped file.
+# On the default settings the window waits for the user (once it said that the settings name
+# no search folder): the settings window's folder list (on its search page, in the middle of
+# the tab item) takes a dropped file. The user accepts the settings with the close box, saves
+# the set and closes the main window.
 mkdir -p "$ex/noprefs"
-printf 'open job/Example.lhd\npress 18\ndrop 2 job/Pictures/Maps/map.png\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nquit\n' > "$ex/settings_drop.script"
+printf 'open job/Example.lhd\nreply 1\npress 18\ndrop 2 job/Pictures/Maps/map.png\nclosebox\nreply 1\nclosebox\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nquit\n' > "$ex/settings_drop.script"
 (cd "$ex" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$ex/noprefs" QM_TEMP_DIR="$ex/temp" timeout 60 \
   "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script settings_drop.script --transcript settings_drop.txt)
 grep -qxF 'dropped 1 file(s) onto item 2 of "Settings"' "$ex/settings_drop.txt" && ! grep -q '^!' "$ex/settings_drop.txt" ||
@@ -150,10 +152,10 @@ mkdir -p "$bench/prefs/HARROWBY/InDesignCS4" "$bench/temp"
 "$tools/qm_jobprefs" "$bench/prefs/HARROWBY/InDesignCS4/Quillmoor.prf" "$bench/Tree" || fail "qm_jobprefs"
 # A search folder that is not there, or a file in its place, is refused and nothing is written.
 printf 'x' > "$work/afile"
-for folder in "$bench/Tree/Missing" "$work/afile"; do
-  "$tools/qm_jobprefs" "$work/refused.prf" "$bench/Tree" "$folder" 2> "$work/refused.err"
-  [ $? -eq 1 ] && grep -q 'no such folder' "$work/refused.err" || fail "qm_jobprefs took $folder as a search folder"
-  [ -e "$work/refused.prf" ] && fail "qm_jobprefs wrote preferences naming $folder"
+for folder in "$bench/Tree/Missing:no such folder" "$work/afile:is a file, not a folder"; do
+  "$tools/qm_jobprefs" "$work/refused.prf" "$bench/Tree" "${folder%%:*}" 2> "$work/refused.err"
+  [ $? -eq 1 ] && grep -qF "${folder#*:}" "$work/refused.err" || fail "qm_jobprefs took ${folder%%:*} as a search folder"
+  [ -e "$work/refused.prf" ] && fail "qm_jobprefs wrote preferences naming ${folder%%:*}"
 done
 cp "$bench/Bench.lhd" "$bench/before.lhd"
 printf 'open Bench.lhd\nreply 1\npress 8\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n' > "$bench/job.script"

@@ -72,9 +72,21 @@ cat > "$work/Job/Hand.lhd" <<DOC
   </spreads>
 </document>
 DOC
-run_job Job/Hand.lhd hand.txt
-grep -F "message \"1 pictures were left out of the list: the layout program gives no picture information on them" \
-  "$work/hand.txt" > /dev/null || fail "the window does not say that one picture was left out"
+# The automatic run says it where it says its other findings, an alert that the job's summary
+# lists, and goes on; the window then waits for the relink the missing picture stops.
+left_out='1 pictures were left out of the list: the layout program gives no picture information on them'
+printf 'open Job/Hand.lhd\npress 8\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n' > "$work/hand.script"
+run_host "$work" hand.script hand.txt
+grep -F "system alert \"$left_out" "$work/hand.txt" > /dev/null ||
+  { fail "the automatic run does not say that one picture was left out"; grep -e '^message' -e '^system alert' "$work/hand.txt"; }
+grep -F "message \"$left_out" "$work/hand.txt" && fail "the automatic run shows its message box for the left-out picture"
+# By hand (the default settings, which name no search folder) it is the window's message.
+mkdir -p "$work/byhand/prefs" "$work/byhand/temp"
+cp "$work/Job/Hand.lhd" "$work/byhand/Hand.lhd"
+printf 'open Hand.lhd\nreply 1\nclosebox\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nquit\n' > "$work/byhand/hand.script"
+run_host "$work/byhand" hand.script hand.txt
+grep -F "message \"$left_out" "$work/byhand/hand.txt" > /dev/null ||
+  { fail "the window run by hand does not say that one picture was left out"; grep -e '^message' -e '^system alert' "$work/byhand/hand.txt"; }
 
 compare_golden "$src/tests/tools/moved_job/golden" "$work/out" report.txt links.txt
 exit $failed

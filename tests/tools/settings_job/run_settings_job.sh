@@ -21,12 +21,15 @@ printf 'new Layout\nquit\n' > "$work/defaults.script"
 run_host "$work" defaults.script defaults.txt
 "$tools/qm_jobprefs" --show "$prefs" > "$work/before.txt" || fail "qm_jobprefs cannot read the defaults"
 
+# The defaults name no search folder, which the main window says when it opens (reply 1).
 # Items 3-6 of the window are its tab buttons; on the search page (1) item 8 is "Match case",
 # 9 "Wildcard search" and 10 its match count, all inside the page's group box; on the document
 # page (2) items 1 and 5 are "Include master pages" and "Ignore linked pictures", inside its
 # group box. Item 4 alone is the window's Documents button, never the search page's item 4.
+# The main window is closed at the end with its close box.
 cat > "$work/job.script" <<SCRIPT
 new Layout
+reply 1
 press 18
 press 1:8
 press 1:9
@@ -37,6 +40,7 @@ press 2:5
 press 3
 closebox
 reply 1
+closebox
 menu Main:Plugin_Menu:Quillmoor:Main Window...
 quit
 SCRIPT
