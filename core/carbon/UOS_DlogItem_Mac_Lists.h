@@ -354,7 +354,8 @@ public:
     long GetRowDataOW(PLItem* row) override;
     long CountColsOW() override { return mColCount; }
     long CountRowsOW(PLItem* row, long flags) override;
-    void SetupNextSelRowOW() override { SetupNextItemsOW(nullptr, kTLItems_Descendants | kTLItems_Selected); }
+    // A fresh collection: the rows of an iteration before it are not handed out again.
+    void SetupNextSelRowOW() override { SetupNextItems(nullptr, kTLItems_Descendants | kTLItems_Selected); }
     PLItem* NextSelRowOW() override { return NextItemOW(); }
     short SelOnlyThisRowOW(PLItem* row) override;
     short SelRowOW(PLItem* row) override;

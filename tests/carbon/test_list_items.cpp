@@ -508,6 +508,28 @@ TEST_F(TreeListTest, SortingAsksTheDialogAndASelectionReachesItTwice)
     mDialog->OS_CloseDlog();
 }
 
+// The selected rows are collected afresh: a walk over all rows left half done before does not
+// hand its rows out as selected ones.
+TEST_F(TreeListTest, TheSelectedRowsAreThoseSelectedWhateverWalkCameBefore)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
+    ASSERT_NE(list, nullptr);
+    std::vector<PLItem*> rows;
+    for (const char* name : {"a", "b", "c"}) {
+        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+        list->SetColTextOW(T(name), rows.back(), 0, 0);
+    }
+    list->SelOnlyThisRow(rows[2]);
+    list->SetupNextItems(nullptr, kTLItems_Children);
+    ASSERT_EQ(list->NextItem(), rows[0]);
+    for (int round = 0; round < 2; ++round) {
+        list->SetupNextSelRow();
+        EXPECT_EQ(list->NextSelRow(), rows[2]) << "round " << round;
+        EXPECT_EQ(list->NextSelRow(), nullptr) << "round " << round;
+    }
+    mDialog->OS_CloseDlog();
+}
+
 // A row is added empty and filled afterwards, as the windows fill their lists: it is sorted in
 // with the texts it was given when the list is next read, the last one too, and each row is
 // placed once (about log2 n looks), not first as an empty row and then again.

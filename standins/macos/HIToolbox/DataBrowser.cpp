@@ -1972,6 +1972,32 @@ std::string DataBrowserCellText(ControlRef browser, DataBrowserItemID item, Data
     return qm_toolkit::ToUtf8(Ask(*b, item, property).text);
 }
 
+std::vector<DrawOp> DataBrowserCellDrawing(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property)
+{
+    std::vector<DrawOp> drawn;
+    BrowserPtr b = Get(browser);
+    if (b == nullptr || b->custom.u.v1.drawItemCallback == nullptr)
+        return drawn;
+    Settle(b);
+    Column* column = FindColumn(*b, property);
+    auto held = b->items.find(item);
+    Rect cell{};
+    if (column == nullptr || column->desc.propertyType != kDataBrowserCustomType || held == b->items.end() ||
+        !PartBounds(*b, item, property, kDataBrowserPropertyEnclosingPart, &cell))
+        return drawn;
+    // Drawn outside any control's drawing, the entries carry no source: they are taken off
+    // the end of the log again and leave the window's note of its drawers alone.
+    WindowRef window = browser->window;
+    const size_t before = window->drawLog.size();
+    b->custom.u.v1.drawItemCallback(browser, item, property, StateOf(held->second), &cell, 32, 1);
+    if (!qm_toolkit::IsLiveWindow(window) || window->drawLog.size() < before)
+        return drawn;
+    drawn.assign(window->drawLog.begin() + static_cast<std::ptrdiff_t>(before), window->drawLog.end());
+    window->drawLog.resize(before);
+    window->drawSource.resize(before);
+    return drawn;
+}
+
 long LiveDataBrowserCount()
 {
     return static_cast<long>(Browsers().size());
