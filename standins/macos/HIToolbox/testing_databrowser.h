@@ -27,7 +27,8 @@ struct DataBrowserColumnInfo {
 struct DataBrowserInfo {
     bool exists = false;
     std::vector<DataBrowserColumnInfo> columns;          // left to right
-    UInt16 rowHeight = 0;
+    UInt16 rowHeight = 0;                                // as asked for
+    UInt16 rowPitch = 0;                                 // as rows are laid out and shown
     DataBrowserSortOrder sortOrder = 0;
     DataBrowserPropertyID sortProperty = 0;
     DataBrowserSelectionFlags selectionFlags = 0;
