@@ -14,6 +14,7 @@
 
 #include "CoreFoundation/testing_cfstring.h"
 #include "HIToolbox/testing_databrowser.h"
+#include "render_test_support.h"
 #include "carbon/UOS_DlogItem_Mac_Lists.h"
 #include "cf_test_support.h"
 #include "dialog_binding_support.h"
@@ -1082,6 +1083,44 @@ TEST_F(TreeListCellTest, CheckPopupAndPictureCellsAreDrawnIntoTheLog)
     EXPECT_EQ(Ops("fill").front().state, kThemeBrushPortBackground);
     EXPECT_TRUE(Ops("themebutton").empty()) << "the dialog hid the check box";
     EXPECT_EQ(Ops("textbox").front().state, kThemeTextColorBlack);
+}
+
+// A picture cell shows its picture whole at the picture's own shape, centred in the cell and a
+// pixel clear of its edges, so that the pictures of neighbouring rows never meet: a wide
+// picture fills the cell's height, so does a tall one, a very wide one its width.
+TEST_F(TreeListCellTest, APictureCellShowsItsPictureAtItsShapeCentred)
+{
+    struct Shape {
+        uint32_t width, height;
+    };
+    for (Shape shape : {Shape{32, 16}, Shape{16, 32}, Shape{20, 20}, Shape{400, 10}}) {
+        // A picture as the list loads one: a picture file's 512-byte header, then the picture.
+        std::vector<uint8_t> bytes(512, 0);
+        const std::vector<uint8_t> picture = qm_test::SolidPictureOf(shape.width, shape.height, 0xFF2040E0);
+        bytes.insert(bytes.end(), picture.begin(), picture.end());
+        Handle image = qm_test::ToHandle(bytes);
+        COS_TLCellDataInfo data;
+        data.mPicture = reinterpret_cast<Picture**>(image);
+        mList->SetPictureOW(mRow, 3, &data);
+        Draw();
+        Rect cell{};
+        GetDataBrowserItemPartBounds(mList->GetControl(), Id(mRow), 10003, kDataBrowserPropertyEnclosingPart, &cell);
+        std::vector<qm_testing::DrawOp> pictures = Ops("picture");
+        ASSERT_FALSE(pictures.empty()) << shape.width << " x " << shape.height;
+        const Rect r = pictures.front().rect;
+        const long w = r.right - r.left, h = r.bottom - r.top;
+        const std::string what = std::to_string(shape.width) + " x " + std::to_string(shape.height);
+        EXPECT_NEAR(static_cast<double>(w) * shape.height / shape.width, static_cast<double>(h), 1.0) << what << ": its shape";
+        EXPECT_GE(r.left, cell.left + 2) << what;   // the cell's content starts a pixel in
+        EXPECT_LE(r.right, cell.right - 1) << what;
+        EXPECT_GE(r.top, cell.top + 1) << what;
+        EXPECT_LE(r.bottom, cell.bottom - 1) << what;
+        EXPECT_NEAR(r.left - (cell.left + 2), (cell.right - 1) - r.right, 1) << what << ": centred across";
+        EXPECT_NEAR(r.top - (cell.top + 1), (cell.bottom - 1) - r.bottom, 1) << what << ": centred down";
+        EXPECT_TRUE(h == cell.bottom - cell.top - 2 || w == cell.right - cell.left - 3) << what << ": as large as fits";
+        mList->SetPictureOW(mRow, 3, &mPicture);
+        DisposeHandle(image);
+    }
 }
 
 TEST_F(TreeListCellTest, PicturesLoadOnlyFromWhatExists)

@@ -924,7 +924,16 @@ void PaintPrimitive(Painter& p, const qm_testing::DrawOp& op)
     } else if (k == "txn") {
         FillRect(cr, b.x, b.y, b.w, b.h, kWhite);
         StrokeRect(cr, b.x, b.y, b.w, b.h, 0xB0B0B0);
-        Paragraph(cr, op.text, b.x + 4, b.y + 3, b.w - 8, b.h - 6, (op.state & 1) != 0 ? kText : kDisabledText, 11);
+        const uint32_t ink = (op.state & 1) != 0 ? kText : kDisabledText;
+        // A frame too low for a line below its margins is a field of one line: its line is
+        // centred in it, as a one-line field shows its text, never cut away.
+        Font(cr, 11);
+        cairo_font_extents_t fe;
+        cairo_font_extents(cr, &fe);
+        if (b.h - 6 < std::ceil(fe.height))
+            Line(cr, op.text.substr(0, op.text.find_first_of("\r\n")), b.x + 4, b.y, b.w - 8, b.h, ink, 11);
+        else
+            Paragraph(cr, op.text, b.x + 4, b.y + 3, b.w - 8, b.h - 6, ink, 11);
         if ((op.state & 2) != 0)
             FocusRing(cr, b.x, b.y, b.w, b.h);
     } else if (k == "splitter") {
