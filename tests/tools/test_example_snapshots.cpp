@@ -99,6 +99,20 @@ bool Shows(const Png& png, long h, long v, const qm_testing::WindowImage& drawin
     return true;
 }
 
+// The same over a background that changes from line to line (a button's face), read on each
+// line at column `backgroundAt`.
+bool ShowsOverRows(const Png& png, long h, long v, const qm_testing::WindowImage& drawing, long backgroundAt,
+                   uint32_t tolerance)
+{
+    for (long dy = 0; dy < drawing.height; ++dy) {
+        const uint32_t background = png.At(backgroundAt, v + dy);
+        for (long dx = 0; dx < drawing.width; ++dx)
+            if (!Near(png.At(h + dx, v + dy), Over(drawing.At(dx, dy), background), tolerance))
+                return false;
+    }
+    return true;
+}
+
 // The bounding box of the pixels in the area that differ from the background; w 0 when none.
 struct Bounds {
     long left = 0, top = 0, w = 0, h = 0;
@@ -373,9 +387,9 @@ TEST_F(ExampleJobSnapshots, MainWindowListShowsStatusIconsAndPreviewsAtTheirShap
     const std::vector<std::string> before = Links(mFolder + "/../before.lhd");
     const std::vector<std::string> after = Links(mFolder + "/../job/Example.lhd");
     ASSERT_EQ(before.size(), after.size());
-    long relinked = 0;
-    for (size_t k = 0; k < before.size(); ++k)
-        relinked += before[k] != after[k] ? 1 : 0;
+    long relinked = 0;   // the saved document keeps its links in an order of its own
+    for (const std::string& path : before)
+        relinked += std::find(after.begin(), after.end(), path) == after.end() ? 1 : 0;
     Handle chosenIcon = CorePicture(20017), otherIcon = CorePicture(20018);
     ASSERT_NE(chosenIcon, nullptr);
     ASSERT_NE(otherIcon, nullptr);
@@ -398,7 +412,9 @@ TEST_F(ExampleJobSnapshots, MainWindowListShowsStatusIconsAndPreviewsAtTheirShap
         EXPECT_NEAR(at.left - sl, sr - (at.left + at.w), 2) << "row " << row << ": the icon is centred";
         (isChosen ? chosen : other) += 1;
         // Preview, column 6.
-        const long pl = list.Left(6), pr = list.Right(6);
+        // The cell the list draws it in starts a pixel right of the column's first one and
+        // takes the column's last (where the header draws its separator).
+        const long pl = list.Left(6) + 1, pr = list.Right(6) + 1;
         const Bounds shown = InkBounds(png, pl, top, pr, bottom, png.At(pr - 2, top + 1));
         if (shown.w == 0)
             continue;
@@ -436,12 +452,12 @@ TEST_F(ExampleJobSnapshots, TheOpenedRowShowsTheChosenFileChecked)
                                                checked));
     ASSERT_TRUE(
         qm_testing::RenderNotedDrawing({{"themebutton", Rect{0, 0, 20, 20}, 0, "kind 19 active"}}, 20, 20, true, empty));
-    // The box's inside (the corners blend with the row's background).
+    // The box's inside, clear of its rounded corners (they blend with the row's background).
     auto boxIn = [&](const qm_testing::WindowImage& box, long row) {
         const long top = ListGeometry::RowTop(row);
-        for (long v = top; v + 10 <= top + ListGeometry::kRow; ++v)
-            for (long h = list.Left(9); h + 10 <= list.Right(9); ++h)
-                if (Shows(png, h, v, box, 5, 5, 10, 10, 0xFFFFFF, 3))
+        for (long v = top; v + 8 <= top + ListGeometry::kRow; ++v)
+            for (long h = list.Left(9); h + 8 <= list.Right(9) + 1; ++h)
+                if (Shows(png, h, v, box, 6, 6, 8, 8, 0xFFFFFF, 3))
                     return true;
         return false;
     };
@@ -452,6 +468,8 @@ TEST_F(ExampleJobSnapshots, TheOpenedRowShowsTheChosenFileChecked)
             checkedRows.push_back(row);
         else if (boxIn(empty, row))
             emptyRows.push_back(row);
+        else
+            ADD_FAILURE() << "row " << row << " shows no check box";
     }
     ASSERT_EQ(checkedRows.size(), 1u) << "one checked box in the list";
     const long row = checkedRows.front();
@@ -479,6 +497,65 @@ TEST_F(ExampleJobSnapshots, TheOpenedRowShowsTheChosenFileChecked)
                                 return p.size() > newest.size() && p.compare(p.size() - newest.size(), newest.size(), newest) == 0;
                             }))
         << "the newest portrait, the one checked, is the one linked";
+}
+
+}  // namespace
+
+namespace {
+
+// The settings window in German, read from the snapshots the settings job writes
+// (tests/tools/settings_job/run_settings_job.sh runs it and these checks with
+// QM_SETTINGS_SNAPSHOTS set; without it they skip).
+class SettingsWindowSnapshots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* folder = std::getenv("QM_SETTINGS_SNAPSHOTS");
+        if (folder == nullptr)
+            GTEST_SKIP() << "run by the test settings_job_golden, which runs the window first";
+        mFolder = folder;
+    }
+    std::string mFolder;
+};
+
+// The automation page shown (its tab button pressed): every tab button shows its face with the
+// tab's German name, the automation tab's the face of the tab shown, the others the faces of
+// tabs not shown; the English faces show nowhere.
+TEST_F(SettingsWindowSnapshots, TheTabButtonsShowTheirGermanNames)
+{
+    Png png;
+    std::string shown;
+    if (DIR* d = opendir(mFolder.c_str())) {
+        std::vector<std::string> names;
+        while (dirent* e = readdir(d))
+            names.push_back(e->d_name);
+        closedir(d);
+        std::sort(names.begin(), names.end());
+        for (const std::string& n : names)
+            if (n.find("-20000-press-5.png") != std::string::npos && shown.empty())
+                shown = n;
+    }
+    ASSERT_FALSE(shown.empty()) << "no snapshot of the settings window after its automation tab was pressed";
+    ASSERT_TRUE(LoadPng(mFolder + "/" + shown, png)) << shown;
+    // Items 3-6, the tab buttons (60, 10, 92, 130) and 125 pixels apart; the faces are 112 x 26,
+    // drawn at their own size inside the buttons.
+    auto showsFace = [&](short id, long button) {
+        Handle picture = CorePicture(id);
+        qm_testing::WindowImage face;
+        if (picture == nullptr || !qm_testing::RenderPicture(picture, 112, 26, face))
+            return false;
+        const long left = 10 + 125 * button;
+        for (long v = 60; v + 26 <= 92; ++v)
+            for (long h = left; h + 112 <= left + 120; ++h)
+                if (ShowsOverRows(png, h, v, face, left + 2, 8))
+                    return true;
+        return false;
+    };
+    for (long k = 0; k < 4; ++k) {
+        const bool current = k == 2;
+        EXPECT_TRUE(showsFace(static_cast<short>((current ? 20041 : 20045) + k), k)) << "tab button " << k;
+        EXPECT_FALSE(showsFace(static_cast<short>((current ? 20033 : 20037) + k), k)) << "tab button " << k << " in English";
+    }
 }
 
 }  // namespace
