@@ -542,11 +542,11 @@ std::string Describe(const Action& a)
 }
 
 // The user of the script: one queue of what the user does in windows and alerts (answer,
-// reply, press, dismiss, type, drop, choose, check, closebox), in script order. Every modal
-// loop asks it whenever it has nothing else to do, whatever step is running, and every alert
-// asks it for its answer; each takes the first queued action that fits what is on the screen
-// then, so a script means the same however long the work before a window or message takes.
-// The actions never run the event loop themselves.
+// reply, press, dismiss, type, drop, choose, check, disclose, closebox), in script order.
+// Every modal loop asks it whenever it has nothing else to do, whatever step is running, and
+// every alert asks it for its answer; each takes the first queued action that fits what is on
+// the screen then, so a script means the same however long the work before a window or
+// message takes. The actions never run the event loop themselves.
 class ScriptedUser {
 public:
     void Start(const std::string& scriptDir)
