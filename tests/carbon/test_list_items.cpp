@@ -222,6 +222,16 @@ protected:
             list->InsertColumnOW(T(("c" + std::to_string(i)).c_str()), static_cast<TreeListColType>(kinds[i]), 60, 0);
         return list;
     }
+    // Top-level rows appended in order, each with its name in column 0.
+    static std::vector<PLItem*> NamedRows(COS_DlogItem_Mac_TreeList* list, std::initializer_list<const char*> names)
+    {
+        std::vector<PLItem*> rows;
+        for (const char* name : names) {
+            rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+            list->SetColTextOW(T(name), rows.back(), 0, 0);
+        }
+        return rows;
+    }
     static std::string Text(COS_DlogItem_Mac_TreeList* list, PLItem* row, long col)
     {
         CString text;
@@ -467,11 +477,7 @@ TEST_F(TreeListTest, SortingAsksTheDialogAndASelectionReachesItTwice)
 {
     COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
     ASSERT_NE(list, nullptr);
-    std::vector<PLItem*> rows;
-    for (const char* name : {"b", "c", "a"}) {
-        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
-        list->SetColTextOW(T(name), rows.back(), 0, 0);
-    }
+    std::vector<PLItem*> rows = NamedRows(list, {"b", "c", "a"});
     std::vector<long> columns;
     mDialog->mSortItems = [&](PLItem* x, PLItem* y, long column) -> short {
         columns.push_back(column);
@@ -515,11 +521,7 @@ TEST_F(TreeListTest, TheSelectedRowsAreThoseSelectedWhateverWalkCameBefore)
 {
     COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
     ASSERT_NE(list, nullptr);
-    std::vector<PLItem*> rows;
-    for (const char* name : {"a", "b", "c"}) {
-        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
-        list->SetColTextOW(T(name), rows.back(), 0, 0);
-    }
+    std::vector<PLItem*> rows = NamedRows(list, {"a", "b", "c"});
     list->SelOnlyThisRow(rows[2]);
     list->SetupNextItems(nullptr, kTLItems_Children);
     ASSERT_EQ(list->NextItem(), rows[0]);

@@ -86,6 +86,21 @@ protected:
         ToolkitTest::TearDown();
     }
 
+    // A text object in the window, framed by r, holding the text (the caller deletes it).
+    TXNObject TextObject(const Rect& r, const std::u16string& text)
+    {
+        TXNObject object = nullptr;
+        EXPECT_EQ(TXNNewObject(nullptr, mWindow, &r, 0, kTXNTextEditStyleFrameType, kTXNTextensionFile,
+                               kTXNUnicodeEncoding, &object, nullptr, nullptr),
+                  noErr);
+        if (object == nullptr)
+            return nullptr;
+        EXPECT_EQ(TXNSetData(object, kTXNUnicodeTextData, text.data(), text.size() * sizeof(char16_t), kTXNStartOffset,
+                             kTXNEndOffset),
+                  noErr);
+        TXNActivate(object, 1, kScrollBarsAlwaysActive);
+        return object;
+    }
     WindowImage Render(const char* name)
     {
         WindowImage image;
@@ -511,15 +526,8 @@ TEST_F(WindowRenderTest, AOneLineFieldShowsItsTextWhateverItsHeight)
 {
     for (short height : {16, 18, 20, 26}) {
         Rect r{20, 20, static_cast<short>(20 + height), 120};
-        TXNObject text = nullptr;
-        ASSERT_EQ(TXNNewObject(nullptr, mWindow, &r, 0, kTXNTextEditStyleFrameType, kTXNTextensionFile,
-                               kTXNUnicodeEncoding, &text, nullptr, nullptr),
-                  noErr);
-        const std::u16string count = u"25";
-        ASSERT_EQ(TXNSetData(text, kTXNUnicodeTextData, count.data(), count.size() * sizeof(char16_t), kTXNStartOffset,
-                             kTXNEndOffset),
-                  noErr);
-        TXNActivate(text, 1, kScrollBarsAlwaysActive);
+        TXNObject text = TextObject(r, u"25");
+        ASSERT_NE(text, nullptr);
         static TXNObject sShown;
         sShown = text;
         ControlRef pane = SelfDrawnPane(r, [](const Rect&) { TXNDraw(sShown, nullptr); });
@@ -539,15 +547,8 @@ TEST_F(WindowRenderTest, AnEditTextFrameDrawnAfterTheTextKeepsIt)
     // the theme's edit frame around the same rectangle.
     Rect r{20, 20, 80, 360};
     static TXNObject sText;
-    sText = nullptr;
-    ASSERT_EQ(TXNNewObject(nullptr, mWindow, &r, 0, kTXNTextEditStyleFrameType, kTXNTextensionFile,
-                           kTXNUnicodeEncoding, &sText, nullptr, nullptr),
-              noErr);
-    const std::u16string message = u"No file was found for 3 pictures.";
-    ASSERT_EQ(TXNSetData(sText, kTXNUnicodeTextData, message.data(), message.size() * sizeof(char16_t), kTXNStartOffset,
-                         kTXNEndOffset),
-              noErr);
-    TXNActivate(sText, 1, kScrollBarsAlwaysActive);
+    sText = TextObject(r, u"No file was found for 3 pictures.");
+    ASSERT_NE(sText, nullptr);
     SelfDrawnPane(r, [](const Rect& bounds) {
         TXNDraw(sText, nullptr);
         DrawThemeEditTextFrame(&bounds, kThemeStateActive);

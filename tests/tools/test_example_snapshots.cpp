@@ -231,28 +231,23 @@ protected:
         return out;
     }
 
-    // The main window once the search is done and it waits for the user (the message about
-    // the missing picture answered): the list filled, every button on.
-    Png MainWindow() const
+    // The main window's last snapshot after the user's step (the file name's ending).
+    Png MainWindowAfter(const std::string& ending, const char* what) const
     {
         Png png;
         for (const std::string& f : Of("20002"))
-            if (f.find("-reply-1.png") != std::string::npos)
+            if (f.find(ending) != std::string::npos)
                 EXPECT_TRUE(LoadPng(mFolder + "/" + f, png)) << f;
-        EXPECT_GT(png.width, 0) << "no snapshot of the main window waiting for the user";
+        EXPECT_GT(png.width, 0) << "no snapshot of the main window " << what;
         return png;
     }
 
+    // The main window once the search is done and it waits for the user (the message about
+    // the missing picture answered): the list filled, every button on.
+    Png MainWindow() const { return MainWindowAfter("-reply-1.png", "waiting for the user"); }
+
     // The main window when the user has opened the portrait's row.
-    Png OpenedRow() const
-    {
-        Png png;
-        for (const std::string& f : Of("20002"))
-            if (f.find("-disclose-10.png") != std::string::npos)
-                EXPECT_TRUE(LoadPng(mFolder + "/" + f, png)) << f;
-        EXPECT_GT(png.width, 0) << "no snapshot of the main window with the portrait's row opened";
-        return png;
-    }
+    Png OpenedRow() const { return MainWindowAfter("-disclose-10.png", "with the portrait's row opened"); }
 
     // The links of a document, in order: their paths.
     std::vector<std::string> Links(const std::string& path) const
@@ -340,8 +335,8 @@ TEST_F(ExampleJobSnapshots, MainWindowShowsTheProductsPictures)
         EXPECT_GT(Count(png, left + 3, 273, left + 17, 287, IsColoured), 4) << "set button at " << left;
 }
 
-// The list's columns with their titles, a row per picture and the chosen file's check mark.
-TEST_F(ExampleJobSnapshots, MainWindowListShowsTenTitledColumnsARowPerPictureAndTheChosenCheck)
+// The list's columns with their titles and a row per picture.
+TEST_F(ExampleJobSnapshots, MainWindowListShowsTenTitledColumnsAndARowPerPicture)
 {
     Png png = MainWindow();
     // Item 10, the tree list (60, 10, 400, 680); its header is the band of 17 pixels on top.
