@@ -202,6 +202,22 @@ Bounds FindPicture(const Png& png, Handle picture, long left, long top, long rig
     return Bounds{};
 }
 
+// The PNG files of a folder, by name: in the order they were written.
+std::vector<std::string> PngsIn(const std::string& folder)
+{
+    std::vector<std::string> files;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+                files.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 class ExampleJobSnapshots : public ::testing::Test {
 protected:
     void SetUp() override
@@ -210,15 +226,7 @@ protected:
         if (folder == nullptr)
             GTEST_SKIP() << "run by the test example_job_snapshots, which runs the job first";
         mFolder = folder;
-        if (DIR* d = opendir(folder)) {
-            while (dirent* e = readdir(d)) {
-                std::string name = e->d_name;
-                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
-                    mFiles.push_back(name);
-            }
-            closedir(d);
-        }
-        std::sort(mFiles.begin(), mFiles.end());
+        mFiles = PngsIn(mFolder);
     }
 
     // The files of one dialog, in the order they were written.
@@ -520,16 +528,9 @@ TEST_F(SettingsWindowSnapshots, TheTabButtonsShowTheirGermanNames)
 {
     Png png;
     std::string shown;
-    if (DIR* d = opendir(mFolder.c_str())) {
-        std::vector<std::string> names;
-        while (dirent* e = readdir(d))
-            names.push_back(e->d_name);
-        closedir(d);
-        std::sort(names.begin(), names.end());
-        for (const std::string& n : names)
-            if (n.find("-20000-press-5.png") != std::string::npos && shown.empty())
-                shown = n;
-    }
+    for (const std::string& n : PngsIn(mFolder))
+        if (n.find("-20000-press-5.png") != std::string::npos && shown.empty())
+            shown = n;
     ASSERT_FALSE(shown.empty()) << "no snapshot of the settings window after its automation tab was pressed";
     ASSERT_TRUE(LoadPng(mFolder + "/" + shown, png)) << shown;
     // Items 3-6, the tab buttons (60, 10, 92, 130) and 125 pixels apart; the faces are 112 x 26,
