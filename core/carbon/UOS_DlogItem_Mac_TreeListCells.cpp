@@ -97,7 +97,8 @@ void DrawImage(COS_TLCellDataInfo* picture, const Rect& box)
         float top = 0, left = 0, bottom = static_cast<float>(frame.bottom - frame.top);
         float right = static_cast<float>(frame.right - frame.left);
         short widthLimited = 0;
-        ZIM_FloatPositionRectInRect(box.top, box.left, box.bottom, box.right, top, left, bottom, right, 1, widthLimited);
+        ZIM_FloatPositionRectInRect(box.top, box.left, box.bottom, box.right, top, left, bottom, right, 1,
+                                    widthLimited);
         // Whole pixels, the spare ones shared out evenly on both sides.
         const long width = std::max(1L, std::lround(right - left)), height = std::max(1L, std::lround(bottom - top));
         target.left = static_cast<short>(box.left + (box.right - box.left - width) / 2);

@@ -1112,7 +1112,8 @@ TEST_F(TreeListCellTest, APictureCellShowsItsPictureAtItsShapeCentred)
         const Rect r = pictures.front().rect;
         const long w = r.right - r.left, h = r.bottom - r.top;
         const std::string what = std::to_string(shape.width) + " x " + std::to_string(shape.height);
-        EXPECT_NEAR(static_cast<double>(w) * shape.height / shape.width, static_cast<double>(h), 1.0) << what << ": its shape";
+        EXPECT_NEAR(static_cast<double>(w) * shape.height / shape.width, static_cast<double>(h), 1.0)
+            << what << ": its shape";
         EXPECT_GE(r.left, cell.left + 2) << what;   // the cell's content starts a pixel in
         EXPECT_LE(r.right, cell.right - 1) << what;
         EXPECT_GE(r.top, cell.top + 1) << what;

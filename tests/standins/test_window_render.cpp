@@ -335,13 +335,13 @@ TEST_F(ListRenderTest, AScrollBarShowsAThumbOnlyWhenThereIsMoreToScrollTo)
 const DataBrowserPropertyID kPictureColumn = 1103;
 Handle sCellPicture = nullptr;
 
-void DrawSquareInCell(ControlRef browser, DataBrowserItemID, DataBrowserPropertyID, DataBrowserItemState, const Rect* rect,
-                      SInt16, Boolean)
+void DrawSquareInCell(ControlRef browser, DataBrowserItemID, DataBrowserPropertyID, DataBrowserItemState,
+                      const Rect* rect, SInt16, Boolean)
 {
     SetPortWindowPort(GetControlOwner(browser));
     const short side = static_cast<short>(rect->bottom - rect->top - 2);
-    Rect square{static_cast<short>(rect->top + 1), static_cast<short>(rect->left + 4), static_cast<short>(rect->top + 1 + side),
-                static_cast<short>(rect->left + 4 + side)};
+    const short top = static_cast<short>(rect->top + 1), left = static_cast<short>(rect->left + 4);
+    Rect square{top, left, static_cast<short>(top + side), static_cast<short>(left + side)};
     DrawPicture(reinterpret_cast<PicHandle>(sCellPicture), &square);
 }
 
@@ -363,8 +363,9 @@ TEST_F(WindowRenderTest, ACellsPictureShowsAtTheShapeItWasDrawnIn)
     qm_testing::WindowImage square;
     for (long row = 0; row < 2; ++row) {
         Rect cell{};
-        ASSERT_EQ(GetDataBrowserItemPartBounds(list, ids[row], kPictureColumn, kDataBrowserPropertyEnclosingPart, &cell),
-                  noErr);
+        ASSERT_EQ(
+            GetDataBrowserItemPartBounds(list, ids[row], kPictureColumn, kDataBrowserPropertyEnclosingPart, &cell),
+            noErr);
         const long side = cell.bottom - cell.top - 2;
         EXPECT_GE(side, 12) << "a row as high as a line of text";
         ASSERT_TRUE(qm_testing::RenderPicture(sCellPicture, side, side, square));

@@ -84,8 +84,8 @@ uint32_t Over(uint32_t argb, uint32_t background)
 {
     const uint32_t a = argb >> 24;
     auto mix = [a](uint32_t top, uint32_t under) { return (top * a + under * (255 - a) + 127) / 255; };
-    return mix(qm_test::Red(argb), qm_test::Red(background)) << 16 | mix(qm_test::Green(argb), qm_test::Green(background)) << 8 |
-           mix(qm_test::Blue(argb), qm_test::Blue(background));
+    return mix(qm_test::Red(argb), qm_test::Red(background)) << 16 |
+           mix(qm_test::Green(argb), qm_test::Green(background)) << 8 | mix(qm_test::Blue(argb), qm_test::Blue(background));
 }
 
 // Whether the drawing's part (x, y, w, h) shows in the snapshot at (h, v), over the background.
@@ -157,8 +157,8 @@ long ShownRows(const Png& png, const ListGeometry& list)
 {
     long rows = 0;
     while (ListGeometry::RowTop(rows + 1) <= ListGeometry::kBottom - 15 &&
-           Count(png, list.Left(0) + 2, ListGeometry::RowTop(rows) + 2, list.Right(0) - 2, ListGeometry::RowTop(rows) + 14,
-                 qm_test::IsInk) > 0)
+           Count(png, list.Left(0) + 2, ListGeometry::RowTop(rows) + 2, list.Right(0) - 2,
+                 ListGeometry::RowTop(rows) + 14, qm_test::IsInk) > 0)
         ++rows;
     return rows;
 }
@@ -184,7 +184,8 @@ Bounds FindPicture(const Png& png, Handle picture, long left, long top, long rig
         return Bounds{};
     // The picture's frame: top, left, bottom, right after its size word.
     auto word = [&](int at) {
-        return static_cast<long>(static_cast<unsigned char>((*picture)[at]) << 8 | static_cast<unsigned char>((*picture)[at + 1]));
+        const auto* bytes = reinterpret_cast<const unsigned char*>(*picture);
+        return static_cast<long>(bytes[at] << 8 | bytes[at + 1]);
     };
     const long fh = word(6) - word(2), fw = word(8) - word(4);
     if (fh <= 0 || fw <= 0)
@@ -453,8 +454,8 @@ TEST_F(ExampleJobSnapshots, TheOpenedRowShowsTheChosenFileChecked)
     qm_testing::WindowImage checked, empty;
     ASSERT_TRUE(qm_testing::RenderNotedDrawing({{"themebutton", Rect{0, 0, 20, 20}, 1, "kind 19 active"}}, 20, 20, true,
                                                checked));
-    ASSERT_TRUE(
-        qm_testing::RenderNotedDrawing({{"themebutton", Rect{0, 0, 20, 20}, 0, "kind 19 active"}}, 20, 20, true, empty));
+    ASSERT_TRUE(qm_testing::RenderNotedDrawing({{"themebutton", Rect{0, 0, 20, 20}, 0, "kind 19 active"}}, 20, 20, true,
+                                               empty));
     // The box's inside, clear of its rounded corners (they blend with the row's background).
     auto boxIn = [&](const qm_testing::WindowImage& box, long row) {
         const long top = ListGeometry::RowTop(row);

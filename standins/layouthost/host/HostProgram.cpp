@@ -529,7 +529,8 @@ bool ShowsCheckBox(ControlRef list, const qm_testing::DataBrowserColumnInfo& col
     if (column.type != kDataBrowserCustomType)
         return false;
     for (const qm_testing::DrawOp& op : qm_testing::DataBrowserCellDrawing(list, row, column.property)) {
-        const long kind = op.kind == "themebutton" && op.text.rfind("kind ", 0) == 0 ? std::atol(op.text.c_str() + 5) : -1;
+        const bool button = op.kind == "themebutton" && op.text.rfind("kind ", 0) == 0;
+        const long kind = button ? std::atol(op.text.c_str() + 5) : -1;
         if (kind == kThemeCheckBox || kind == kThemeMiniCheckBox)
             return true;
     }
