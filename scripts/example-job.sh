@@ -29,11 +29,13 @@ mkdir -p "$prefs"
 # relink is done, so what the user does in it is queued before the choice. One picture is
 # nowhere to be found, so the automatic run stops after the search with the results incomplete
 # and says so in a message box, as it does for a user: the user answers the message (reply 1,
-# its OK button) and then presses the relink button (item 8), which relinks every picture that
-# has a file.
+# its OK button), opens the row of the portrait, which has three files, to see which of them
+# is chosen (disclose: the row's triangle in the list, item 10), and then presses the relink
+# button (item 8), which relinks every picture that has a file.
 cat > "$work/job.script" <<'SCRIPT'
 open job/Example.lhd
 reply 1
+disclose 10 portrait.jpg
 press 8
 menu Main:Plugin_Menu:Quillmoor:Main Window...
 idle 60

@@ -354,7 +354,7 @@ public:
     long GetRowDataOW(PLItem* row) override;
     long CountColsOW() override { return mColCount; }
     long CountRowsOW(PLItem* row, long flags) override;
-    // A walk of its own: the rows of a walk left unfinished are not handed out again.
+    // A fresh collection: the rows of an iteration before it are not handed out again.
     void SetupNextSelRowOW() override { SetupNextItems(nullptr, kTLItems_Descendants | kTLItems_Selected); }
     PLItem* NextSelRowOW() override { return NextItemOW(); }
     short SelOnlyThisRowOW(PLItem* row) override;

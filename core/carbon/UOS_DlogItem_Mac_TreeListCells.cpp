@@ -1,6 +1,8 @@
 // UOS_DlogItem_Mac_TreeListCells.cpp — the outline list's custom cells (check box, popup,
 // picture) drawn and tracked by the list, the popup menu all outline lists share, pictures
 // for cells, and rows dragged between outline lists.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -9,6 +11,7 @@
 #include "carbon/ZIM_CarbonDialogs.h"
 #include "dialog/UOS_Dlog.h"
 #include "foundation/UString.h"
+#include "foundation/ZIM_GlobalHelpers.h"
 #include "foundation/ZIM_ObjectFactory.h"
 #include "platform/UOS_Picture.h"
 
@@ -67,10 +70,43 @@ void DrawText(CGContextRef context, CFStringRef text, const Rect& box, short por
     HIThemeDrawTextBox(text, &bounds, &info, context, kHIThemeOrientationNormal);
 }
 
+// The frame of a cell's picture, which starts with the 512 bytes of a picture file's header;
+// empty when the bytes hold none.
+Rect CellPictureFrame(Picture** image)
+{
+    Rect frame{};
+    const long at = COS_Picture::kPictFileHeader;
+    if (image == nullptr || *image == nullptr || GetHandleSize(reinterpret_cast<Handle>(image)) < at + 10)
+        return frame;
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(*image) + at;
+    auto word = [b](int k) { return static_cast<short>(b[k] << 8 | b[k + 1]); };
+    frame = Rect{word(2), word(4), word(6), word(8)};
+    return frame;
+}
+
+// The picture fitted into the box with its aspect kept and centred in it, as the image
+// drawing's fitting mode draws it: a square icon in a wide cell stays square. A picture whose
+// frame cannot be read fills the box.
 void DrawImage(COS_TLCellDataInfo* picture, const Rect& box)
 {
-    if (picture != nullptr && picture->mPicture != nullptr)
-        DrawPicture(reinterpret_cast<PicHandle>(picture->mPicture), &box);
+    if (picture == nullptr || picture->mPicture == nullptr || box.right <= box.left || box.bottom <= box.top)
+        return;
+    Rect target = box;
+    const Rect frame = CellPictureFrame(picture->mPicture);
+    if (frame.right > frame.left && frame.bottom > frame.top) {
+        float top = 0, left = 0, bottom = static_cast<float>(frame.bottom - frame.top);
+        float right = static_cast<float>(frame.right - frame.left);
+        short widthLimited = 0;
+        ZIM_FloatPositionRectInRect(box.top, box.left, box.bottom, box.right, top, left, bottom, right, 1,
+                                    widthLimited);
+        // Whole pixels, the spare ones shared out evenly on both sides.
+        const long width = std::max(1L, std::lround(right - left)), height = std::max(1L, std::lround(bottom - top));
+        target.left = static_cast<short>(box.left + (box.right - box.left - width) / 2);
+        target.top = static_cast<short>(box.top + (box.bottom - box.top - height) / 2);
+        target.right = static_cast<short>(target.left + width);
+        target.bottom = static_cast<short>(target.top + height);
+    }
+    DrawPicture(reinterpret_cast<PicHandle>(picture->mPicture), &target);
 }
 
 }  // namespace
@@ -172,9 +208,13 @@ void ZIM_TreeListDrawItem(ControlRef browser, DataBrowserItemID item, DataBrowse
             DrawText(context, at.storage->mCols.TextOf(static_cast<size_t>(at.col)), text, height, active, selected);
             break;
         }
-        case kTLKind_Picture:
-            DrawImage(at.cell->mPicture, cell);
+        case kTLKind_Picture: {
+            // A pixel's margin all round: the pictures of neighbouring rows do not meet.
+            Rect inside = cell;
+            InsetRect(&inside, 1, 1);
+            DrawImage(at.cell->mPicture, inside);
             break;
+        }
         case kTLKind_PictureText:
         case kTLKind_TreePictureText: {
             Rect image{static_cast<short>(cell.top + 2), static_cast<short>(cell.left + 2),

@@ -12,6 +12,7 @@ class CString;
 // The application object installs the hook when it comes to life and removes it (null) when
 // it ends; the foundation cannot see the application object itself. Without a hook the
 // current language is 0, so texts asked for in language 1 give the stored fallback.
+enum : short { kZIMLanguageGerman = 1, kZIMLanguageEnglish = 2 };
 typedef short (*ZIM_CurrentLanguageHook)();
 void ZIM_SetCurrentLanguageHook(ZIM_CurrentLanguageHook hook);
 short ZIM_GetCurrentLanguage();

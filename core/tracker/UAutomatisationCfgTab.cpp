@@ -125,6 +125,7 @@ void CAutomatisationCfgTab::WAPItemStateOW()
     const bool showValue = mAssignByPopup->GetCurItem() == 1 && !ownResolution;
     QM_Show(mDPIEdit, showValue);
     QM_Enable(mDPIEdit, showValue && choiceOn);
+    QM_Show(mOther, showValue);   // the unit beside the value shows with it
     const bool byModel = CurrentData(mAssignByPopup) == 0;
     QM_Show(mModelPopup, byModel);
     QM_Enable(mModelPopup, byModel && choiceOn);

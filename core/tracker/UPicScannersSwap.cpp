@@ -257,6 +257,14 @@ ZIMErr CPicScanners::PictureSwap(CPictureArray* record, CB_LLArray* candidate)
     if (err != 0) {
         LogError("InXP_LoadPictureWithEmbeddedFlagW", err);
         SwapFailed(static_cast<ZIMErr>(err));
+    } else if (box == record->mBoxId && mpBoxScanner->GetCurrentDoc() == record->mDocuId) {
+        // The record's own box shows the new file now: the record says so (its path as the
+        // box reports it; the state the load leaves, a file that is there, embedded or
+        // linked), for what is shown of it afterwards.
+        CWString now;
+        if (InXP_GetPicturePathW(box, now) == 0 && now.Len() != 0)
+            record->mPicPath.Set(now);
+        record->mStatus = embed != 0 ? kPictureStateEmbedded : kPictureStatePresent;
     }
     return static_cast<ZIMErr>(err);
 }

@@ -11,6 +11,7 @@
 #include "dialog/UOS_DlogItem_Uni_Tab.h"
 #include "dialog/ZIM_DlogMessages.h"
 #include "foundation/UB_LLArray.h"
+#include "foundation/UOS_StringResource.h"
 #include "foundation/ZIM_globale.h"
 #include "tracker/QM_WapItems.h"
 #include "tracker/UAutomatisationCfgTab.h"
@@ -94,6 +95,14 @@ short CPrefWap::IsFolderListDirty()
     return saved != now ? 1 : 0;
 }
 
+short QM_PrefTabPicture(long k, bool current)
+{
+    const bool german = ZIM_GetCurrentLanguage() == kZIMLanguageGerman;
+    const short first = german ? (current ? kPrefPict_TabOnGerman : kPrefPict_TabOffGerman)
+                               : (current ? kPrefPict_TabOn : kPrefPict_TabOff);
+    return static_cast<short>(first + k);
+}
+
 void CPrefWap::WAPInitOW()
 {
     bool missing = false;
@@ -106,7 +115,7 @@ void CPrefWap::WAPInitOW()
         return;
     mPicture->SetPicture(static_cast<short>(kPrefPict_Window));
     for (long k = 0; k < kTabCount; ++k)
-        mTabBtn[k]->SetPictureOW(kPrefPict_TabOn + k);
+        mTabBtn[k]->SetPictureOW(QM_PrefTabPicture(k, true));
 }
 
 void CPrefWap::WAPLoadItemDataOW()
@@ -125,7 +134,7 @@ void CPrefWap::WAPItemStateOW()
     mCurTab = current;
     for (long k = 0; k < kTabCount; ++k)
         if (mTabBtn[k] != nullptr)
-            mTabBtn[k]->SetPictureOW(k == current ? kPrefPict_TabOn + k : kPrefPict_TabOff + k);
+            mTabBtn[k]->SetPictureOW(QM_PrefTabPicture(k, k == current));
     OS_RedrawDlog();
 }
 

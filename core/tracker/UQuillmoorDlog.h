@@ -213,9 +213,12 @@ public:
     void OnEndPictureSwap();
     void OnSearchBtn();
     void OnReassignPicturesBtn();
+    // Relinks the picture's current box with the record's file; when the information page
+    // shows that picture, writes it again with what the record now says.
+    void SwapAndShow(CPictureArray* picture, CB_LLArray* record);
     short CheckSearchResults(short silent);
-    // The folder of the engine's entry path becomes the last searched folder when it is
-    // another one.
+    // The engine's entry path, the folder being searched, becomes the last searched folder
+    // when it is another one; an empty one changes nothing.
     void NoteSearchFolder(CWString& entry);
     // Tells the user of a failure that would otherwise go unnoticed: the text goes to the
     // error list and is shown in an alert.
@@ -253,9 +256,6 @@ public:
     long mFoundCount = 0;
     CWString mLastFoundFile;
     CWString mLastSearchFolder;
-    std::u16string mSearchEntry;  // the entry path whose folder was taken last
-    bool mSearchEntrySeen = false;
-    CWString mSearchFolderScratch;
     CPictureArray* mSwapPicture = nullptr;
     CB_LLArray* mSwapRecord = nullptr;
     long mTickDepth = 0;  // 1 while a tick runs: events dispatched inside it see it

@@ -1,9 +1,7 @@
 // UQuillmoorDlogTick.cpp — CQuillmoorDlog's tick work: one slice of the folder check, the box
 // scan, the disk search, the result check or the relink per timer tick, the search and relink
 // buttons, and the whole chain run without modes.
-#include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "dialog/UOS_DlogItem_Uni_TreeList.h"
 #include "dialog/ZIM_DlogMessages.h"
@@ -391,38 +389,11 @@ void CQuillmoorDlog::OnSearchHDFiles()
 
 void CQuillmoorDlog::NoteSearchFolder(CWString& entry)
 {
-    // The entries of one folder come one after the other: an entry path as it was last time
-    // has the folder it had, which the last searched folder already took. Only a path whose
-    // folder is cut from its own text, with no '/' and no surrogate unit, is kept so.
-    const unsigned short* units = entry.Get();
-    const size_t count = units != nullptr ? static_cast<size_t>(entry.Len()) : 0;
-    const std::u16string_view path(units != nullptr ? reinterpret_cast<const char16_t*>(units) : u"", count);
-    if (mSearchEntrySeen && path == mSearchEntry)
-        return;
-    const auto plain = [](char16_t u) { return u != u'/' && (u < 0xD800 || u > 0xDFFF); };
-    // A colon path split at its last ':' has the folder of the entry kept when both have
-    // the same text up to that ':' and a name after it: the entries of a folder share it.
-    // (A path that starts with a backslash, or with a drive's colon and one, splits at it.)
-    const auto colonSplit = [](std::u16string_view text) {
-        return !text.empty() && text.front() != u'\\' && !(text.size() > 2 && text[1] == u':' && text[2] == u'\\');
-    };
-    if (mSearchEntrySeen && colonSplit(path) && colonSplit(mSearchEntry)) {
-        const size_t colon = path.rfind(u':');
-        if (colon != std::u16string_view::npos && colon + 1 < path.size() && colon + 1 < mSearchEntry.size() &&
-            mSearchEntry.find(u':', colon + 1) == std::u16string::npos &&
-            std::u16string_view(mSearchEntry).substr(0, colon + 1) == path.substr(0, colon + 1) &&
-            std::all_of(path.begin() + static_cast<std::ptrdiff_t>(colon) + 1, path.end(), plain)) {
-            mSearchEntry.assign(path);
-            return;
-        }
-    }
-    CWString& folder = mSearchFolderScratch;
-    ZIM_ExtractUniPathW(entry, &folder, 0);
-    if (folder.Len() != 0 && folder.GetEngine().StrCmp(mLastSearchFolder.Get()) != 0)
-        mLastSearchFolder.Set(folder);
-    mSearchEntrySeen = std::all_of(path.begin(), path.end(), plain);
-    if (mSearchEntrySeen)
-        mSearchEntry.assign(path);
+    // The engine's entry path is already the folder being searched (the folder that holds
+    // the entry looked at last, or that entry itself when it is a folder): it is taken as it
+    // is, never cut to its parent.
+    if (entry.Len() != 0 && entry.GetEngine().StrCmp(mLastSearchFolder.Get()) != 0)
+        mLastSearchFolder.Set(entry);
 }
 
 // Never runs: entering 109 leaves the mode at 119 at once. Kept as the window has it.
@@ -552,14 +523,26 @@ void CQuillmoorDlog::OnNextPictureSwap()
         mDlogControl->SetMode(kQMVAskPictureSwap);
         return;
     }
-    mPicScanners.PictureSwap(mSwapPicture, mSwapRecord);
+    SwapAndShow(mSwapPicture, mSwapRecord);
 }
 
 void CQuillmoorDlog::OnPictureSwap()
 {
     if (mSwapPicture != nullptr && mSwapRecord != nullptr)
-        mPicScanners.PictureSwap(mSwapPicture, mSwapRecord);
+        SwapAndShow(mSwapPicture, mSwapRecord);
     mDlogControl->SetMode(kQMVNextPictureSwap);
+}
+
+void CQuillmoorDlog::SwapAndShow(CPictureArray* picture, CB_LLArray* record)
+{
+    if (mPicScanners.PictureSwap(picture, record) != 0 || mTreeList == nullptr)
+        return;
+    // The relink changed the picture's record: the information page shown of it is written
+    // again, so that it never shows the path it had before.
+    mTreeList->SetupNextSelRow();
+    PLItem* shown = mTreeList->NextSelRow();
+    if (shown != nullptr && shown->mParent == nullptr && RowPicture(shown) == picture)
+        mDlogControl->WritePicInfoBrowser(picture, nullptr);
 }
 
 void CQuillmoorDlog::OnEndPictureSwap()

@@ -14,6 +14,7 @@
 
 #include "CoreFoundation/testing_cfstring.h"
 #include "HIToolbox/testing_databrowser.h"
+#include "render_test_support.h"
 #include "carbon/UOS_DlogItem_Mac_Lists.h"
 #include "cf_test_support.h"
 #include "dialog_binding_support.h"
@@ -220,6 +221,16 @@ protected:
         for (size_t i = 0; i < kinds.size(); ++i)
             list->InsertColumnOW(T(("c" + std::to_string(i)).c_str()), static_cast<TreeListColType>(kinds[i]), 60, 0);
         return list;
+    }
+    // Top-level rows appended in order, each with its name in column 0.
+    static std::vector<PLItem*> NamedRows(COS_DlogItem_Mac_TreeList* list, std::initializer_list<const char*> names)
+    {
+        std::vector<PLItem*> rows;
+        for (const char* name : names) {
+            rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
+            list->SetColTextOW(T(name), rows.back(), 0, 0);
+        }
+        return rows;
     }
     static std::string Text(COS_DlogItem_Mac_TreeList* list, PLItem* row, long col)
     {
@@ -466,11 +477,7 @@ TEST_F(TreeListTest, SortingAsksTheDialogAndASelectionReachesItTwice)
 {
     COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
     ASSERT_NE(list, nullptr);
-    std::vector<PLItem*> rows;
-    for (const char* name : {"b", "c", "a"}) {
-        rows.push_back(list->AddRow(nullptr, kTLPos_Append, 0, nullptr));
-        list->SetColTextOW(T(name), rows.back(), 0, 0);
-    }
+    std::vector<PLItem*> rows = NamedRows(list, {"b", "c", "a"});
     std::vector<long> columns;
     mDialog->mSortItems = [&](PLItem* x, PLItem* y, long column) -> short {
         columns.push_back(column);
@@ -508,6 +515,24 @@ TEST_F(TreeListTest, SortingAsksTheDialogAndASelectionReachesItTwice)
     ASSERT_FALSE(mDialog->mTreeActionRows.empty());
     EXPECT_EQ(mDialog->mTreeActionRows.back(), (std::pair<PLItem*, short>{rows[1], 1})) << "the double click";
     qm_testing::RunPending();
+    mDialog->OS_CloseDlog();
+}
+
+// The selected rows are collected afresh: a walk over all rows left half done before does not
+// hand its rows out as selected ones.
+TEST_F(TreeListTest, TheSelectedRowsAreThoseSelectedWhateverWalkCameBefore)
+{
+    COS_DlogItem_Mac_TreeList* list = OpenTreeList({0});
+    ASSERT_NE(list, nullptr);
+    std::vector<PLItem*> rows = NamedRows(list, {"a", "b", "c"});
+    list->SelOnlyThisRow(rows[2]);
+    list->SetupNextItems(nullptr, kTLItems_Children);
+    ASSERT_EQ(list->NextItem(), rows[0]);
+    for (int round = 0; round < 2; ++round) {
+        list->SetupNextSelRow();
+        EXPECT_EQ(list->NextSelRow(), rows[2]) << "round " << round;
+        EXPECT_EQ(list->NextSelRow(), nullptr) << "round " << round;
+    }
     mDialog->OS_CloseDlog();
 }
 
@@ -1063,6 +1088,45 @@ TEST_F(TreeListCellTest, CheckPopupAndPictureCellsAreDrawnIntoTheLog)
     EXPECT_EQ(Ops("fill").front().state, kThemeBrushPortBackground);
     EXPECT_TRUE(Ops("themebutton").empty()) << "the dialog hid the check box";
     EXPECT_EQ(Ops("textbox").front().state, kThemeTextColorBlack);
+}
+
+// A picture cell shows its picture whole at the picture's own shape, centred in the cell and a
+// pixel clear of its edges, so that the pictures of neighbouring rows never meet: a wide
+// picture fills the cell's height, so does a tall one, a very wide one its width.
+TEST_F(TreeListCellTest, APictureCellShowsItsPictureAtItsShapeCentred)
+{
+    struct Shape {
+        uint32_t width, height;
+    };
+    for (Shape shape : {Shape{32, 16}, Shape{16, 32}, Shape{20, 20}, Shape{400, 10}}) {
+        // A picture as the list loads one: a picture file's 512-byte header, then the picture.
+        std::vector<uint8_t> bytes(512, 0);
+        const std::vector<uint8_t> picture = qm_test::SolidPictureOf(shape.width, shape.height, 0xFF2040E0);
+        bytes.insert(bytes.end(), picture.begin(), picture.end());
+        Handle image = qm_test::ToHandle(bytes);
+        COS_TLCellDataInfo data;
+        data.mPicture = reinterpret_cast<Picture**>(image);
+        mList->SetPictureOW(mRow, 3, &data);
+        Draw();
+        Rect cell{};
+        GetDataBrowserItemPartBounds(mList->GetControl(), Id(mRow), 10003, kDataBrowserPropertyEnclosingPart, &cell);
+        std::vector<qm_testing::DrawOp> pictures = Ops("picture");
+        ASSERT_FALSE(pictures.empty()) << shape.width << " x " << shape.height;
+        const Rect r = pictures.front().rect;
+        const long w = r.right - r.left, h = r.bottom - r.top;
+        const std::string what = std::to_string(shape.width) + " x " + std::to_string(shape.height);
+        EXPECT_NEAR(static_cast<double>(w) * shape.height / shape.width, static_cast<double>(h), 1.0)
+            << what << ": its shape";
+        EXPECT_GE(r.left, cell.left + 2) << what;   // the cell's content starts a pixel in
+        EXPECT_LE(r.right, cell.right - 1) << what;
+        EXPECT_GE(r.top, cell.top + 1) << what;
+        EXPECT_LE(r.bottom, cell.bottom - 1) << what;
+        EXPECT_NEAR(r.left - (cell.left + 2), (cell.right - 1) - r.right, 1) << what << ": centred across";
+        EXPECT_NEAR(r.top - (cell.top + 1), (cell.bottom - 1) - r.bottom, 1) << what << ": centred down";
+        EXPECT_TRUE(h == cell.bottom - cell.top - 2 || w == cell.right - cell.left - 3) << what << ": as large as fits";
+        mList->SetPictureOW(mRow, 3, &mPicture);
+        DisposeHandle(image);
+    }
 }
 
 TEST_F(TreeListCellTest, PicturesLoadOnlyFromWhatExists)

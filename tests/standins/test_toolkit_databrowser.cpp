@@ -198,7 +198,7 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
-        Rect bounds{100, 100, 500, 600};
+        Rect bounds{100, 100, 600, 600};
         CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute | kWindowCompositingAttribute, &bounds,
                         &mWindow);
         ShowWindow(mWindow);
@@ -212,7 +212,7 @@ protected:
 
     ControlRef Browser(Client& client, short top = 10, short left = 20)
     {
-        Rect frame{top, left, static_cast<short>(top + 200), static_cast<short>(left + 300)};
+        Rect frame{top, left, static_cast<short>(top + 400), static_cast<short>(left + 300)};
         ControlRef browser = nullptr;
         EXPECT_EQ(CreateDataBrowserControl(mWindow, &frame, kDataBrowserListView, &browser), noErr);
         Clients()[browser] = &client;
@@ -236,7 +236,7 @@ protected:
         AddColumn(browser, kName, kDataBrowserTextType, kDataBrowserListViewSelectionColumn, 100);
         AddColumn(browser, kEdit, kDataBrowserTextType, kDataBrowserPropertyIsMutable, 60);
         AddColumn(browser, kCustom, kDataBrowserCustomType, 0, 40);
-        SetDataBrowserTableViewRowHeight(browser, 10);
+        SetDataBrowserTableViewRowHeight(browser, 20);
         return browser;
     }
 
@@ -941,12 +941,12 @@ TEST_F(DataBrowserTest, ContainersFillWhenOpenedAndEmptyWhenClosed)
 
     Rect disclosure{}, inner{};
     GetDataBrowserItemPartBounds(browser, 100, kName, kDataBrowserPropertyEnclosingPart, &disclosure);
-    EXPECT_EQ(disclosure.top, 10 + 2 * 10);
+    EXPECT_EQ(disclosure.top, 10 + 2 * 20);
     EXPECT_EQ(disclosure.left, 20);
     SetDataBrowserListViewDisclosureColumn(browser, kName, true);
     GetDataBrowserItemPartBounds(browser, 103, kName, kDataBrowserPropertyDisclosurePart, &inner);
     EXPECT_EQ(inner.left, 20 + 2 * 16) << "the triangle is indented by the depth";
-    EXPECT_EQ(inner.top, 10 + 5 * 10);
+    EXPECT_EQ(inner.top, 10 + 5 * 20);
 
     client.notes.clear();
     qm_testing::ToggleDataBrowserContainer(browser, 100);
@@ -972,7 +972,7 @@ TEST_F(DataBrowserTest, ARowsPlaceFollowsEveryChangeToTheShownRows)
         if (GetDataBrowserItemPartBounds(browser, id, kEdit, kDataBrowserPropertyEnclosingPart, &cell) != noErr)
             return -1;
         EXPECT_EQ(cell.left, 20 + 100);
-        return (cell.top - 10) / 10;
+        return (cell.top - 10) / 20;
     };
     struct Step {
         const char* what;
@@ -1005,9 +1005,9 @@ TEST_F(DataBrowserTest, ARowsPlaceFollowsEveryChangeToTheShownRows)
     client.log.clear();
     Draw1Control(browser);
     EXPECT_EQ(client.log, (std::vector<std::string>{"draw 40/2002 state 0 top 10 left 180",
-                                                    "draw 20/2002 state 0 top 20 left 180",
-                                                    "draw 10/2002 state 0 top 30 left 180",
-                                                    "draw 5/2002 state 0 top 40 left 180"}));
+                                                    "draw 20/2002 state 0 top 30 left 180",
+                                                    "draw 10/2002 state 0 top 50 left 180",
+                                                    "draw 5/2002 state 0 top 70 left 180"}));
 }
 
 // The window's draw log keeps each control's last drawing: a list redrawn again and again
@@ -1075,17 +1075,17 @@ TEST_F(DataBrowserTest, ARowTakenOutWhileTheListIsDrawnMovesTheLaterCellsUp)
     for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
         if (op.kind == "cell")
             cells.push_back(op.text + " top " + std::to_string(op.rect.top));
-    EXPECT_EQ(cells, (std::vector<std::string>{"row 10 top 10", "row 10 top 10", "row 20 top 20", "row 20 top 10",
-                                               "row 30 top 20", "row 30 top 20", "row 40 top 30", "row 40 top 30"}));
+    EXPECT_EQ(cells, (std::vector<std::string>{"row 10 top 10", "row 10 top 10", "row 20 top 30", "row 20 top 10",
+                                               "row 30 top 30", "row 30 top 30", "row 40 top 50", "row 40 top 50"}));
     EXPECT_EQ(client.log, (std::vector<std::string>{"draw 10/2002 state 0 top 10 left 180",
                                                     "draw 20/2002 state 0 top 10 left 180",
-                                                    "draw 30/2002 state 0 top 20 left 180",
-                                                    "draw 40/2002 state 0 top 30 left 180"}));
+                                                    "draw 30/2002 state 0 top 30 left 180",
+                                                    "draw 40/2002 state 0 top 50 left 180"}));
     EXPECT_EQ(qm_testing::DataBrowserRows(browser), (std::vector<DataBrowserItemID>{20, 30, 40}));
 }
 
-// The list does not scroll: of 35 rows, those that start inside its 200-pixel frame (rows
-// of 10) are drawn, and the client is asked for no cell below it.
+// The list does not scroll: of 35 rows, those that start inside its 400-pixel frame (rows
+// of 20) are drawn, and the client is asked for no cell below it.
 TEST_F(DataBrowserTest, OnlyTheRowsInsideTheFrameAreDrawn)
 {
     Client client;
@@ -1100,9 +1100,9 @@ TEST_F(DataBrowserTest, OnlyTheRowsInsideTheFrameAreDrawn)
             lowest = std::max<long>(lowest, op.rect.top);
         }
     EXPECT_EQ(cells, 20 * 2);
-    EXPECT_EQ(lowest, 10 + 19 * 10);
+    EXPECT_EQ(lowest, 10 + 19 * 20);
     ASSERT_EQ(client.log.size(), 20u);
-    EXPECT_EQ(client.log.back(), "draw 200/2002 state 0 top 200 left 180");
+    EXPECT_EQ(client.log.back(), "draw 200/2002 state 0 top 390 left 180");
     EXPECT_EQ(qm_testing::DataBrowserRows(browser).size(), 35u) << "every row is still in the list";
 }
 
@@ -1263,10 +1263,10 @@ TEST_F(DataBrowserTest, CustomCellsAreDrawnAndTrackedByTheClient)
     qm_testing::ClearDrawLog(mWindow);
     Draw1Control(browser);
     EXPECT_EQ(client.log, (std::vector<std::string>{"draw 1/2002 state 0 top 10 left 180",
-                                                    "draw 2/2002 state 1 top 20 left 180"}));
+                                                    "draw 2/2002 state 1 top 30 left 180"}));
     int cells = 0;
     for (const qm_testing::DrawOp& op : qm_testing::DrawLog(mWindow))
-        if (op.kind == "cell" && op.rect.top == 20 && op.rect.left == 120) {
+        if (op.kind == "cell" && op.rect.top == 30 && op.rect.left == 120) {
             EXPECT_EQ(op.text, "row 2");
             EXPECT_EQ(op.state, 1);
             ++cells;

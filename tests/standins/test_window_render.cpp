@@ -153,6 +153,21 @@ protected:
         ToolkitTest::TearDown();
     }
 
+    // A text object in the window, framed by r, holding the text (the caller deletes it).
+    TXNObject TextObject(const Rect& r, const std::u16string& text)
+    {
+        TXNObject object = nullptr;
+        EXPECT_EQ(TXNNewObject(nullptr, mWindow, &r, 0, kTXNTextEditStyleFrameType, kTXNTextensionFile,
+                               kTXNUnicodeEncoding, &object, nullptr, nullptr),
+                  noErr);
+        if (object == nullptr)
+            return nullptr;
+        EXPECT_EQ(TXNSetData(object, kTXNUnicodeTextData, text.data(), text.size() * sizeof(char16_t), kTXNStartOffset,
+                             kTXNEndOffset),
+                  noErr);
+        TXNActivate(object, 1, kScrollBarsAlwaysActive);
+        return object;
+    }
     WindowImage Render(const char* name)
     {
         WindowImage image;
@@ -352,8 +367,94 @@ TEST_F(ListRenderTest, DrawsOneRowPerItemWithTheSelectionAndTheClientsCells)
         long check = CountPixels(image, 322, top + 2, 378, top + kRow - 2, IsBluish);
         EXPECT_EQ(check > 20, shown && (row + 1) % 2 == 0) << "row " << row << " check";
     }
-    // The vertical scroll bar sits at the right edge, over the rows.
-    EXPECT_LT(Luma(image.AtContent(kLeft + 400 - 8, kTop + kHeader + 20)), 200u);
+    // The vertical scroll bar sits at the right edge, over the rows: its track, grey beside the
+    // white rows.
+    EXPECT_NE(image.AtContent(kLeft + 400 - 8, kTop + kHeader + 20) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// A scroll bar shows a thumb only when its list has more rows than it shows; with every row
+// shown it has nothing to scroll, and its track is empty.
+TEST_F(ListRenderTest, AScrollBarShowsAThumbOnlyWhenThereIsMoreToScrollTo)
+{
+    const struct {
+        UInt32 rows;
+        bool thumb;
+    } cases[] = {{4, false}, {10, false}, {40, true}};
+    for (const auto& c : cases) {
+        RemoveDataBrowserItems(mList, kDataBrowserNoItem, 0, nullptr, kDataBrowserItemNoProperty);
+        AddRows(c.rows);
+        WindowImage image = Render("list_scroll_bar");
+        // The track's inside, from below the header to the list's bottom.
+        const long h0 = kLeft + 400 - 12, h1 = kLeft + 400 - 3, v0 = kTop + kHeader + 3, v1 = kTop + 200 - 3;
+        const uint32_t track = image.AtContent(h1 - 1, v1 - 1);
+        long other = 0;
+        for (long v = v0; v < v1; ++v)
+            for (long h = h0; h < h1; ++h)
+                other += image.AtContent(h, v) != track ? 1 : 0;
+        EXPECT_EQ(other > 0, c.thumb) << c.rows << " rows";
+    }
+}
+
+// What a client draws into its custom cells keeps its shape: a list whose rows are asked
+// lower than a line of text (as the framework's lists ask for rows of 6) lays them out as high
+// as it shows them, so a square picture drawn into a square of a cell shows square, where it
+// was drawn, and a row's cells sit one row height below the last row's.
+const DataBrowserPropertyID kPictureColumn = 1103;
+Handle sCellPicture = nullptr;
+
+void DrawSquareInCell(ControlRef browser, DataBrowserItemID, DataBrowserPropertyID, DataBrowserItemState,
+                      const Rect* rect, SInt16, Boolean)
+{
+    SetPortWindowPort(GetControlOwner(browser));
+    const short side = static_cast<short>(rect->bottom - rect->top - 2);
+    const short top = static_cast<short>(rect->top + 1), left = static_cast<short>(rect->left + 4);
+    Rect square{top, left, static_cast<short>(top + side), static_cast<short>(left + side)};
+    DrawPicture(reinterpret_cast<PicHandle>(sCellPicture), &square);
+}
+
+TEST_F(WindowRenderTest, ACellsPictureShowsAtTheShapeItWasDrawnIn)
+{
+    sCellPicture = ToHandle(SolidPicture(8, 0xFF2040E0));
+    ControlRef list = qm_test::MakeDrawnList(mWindow, Rect{20, 20, 220, 220}, ListData, DrawSquareInCell);
+    ASSERT_NE(list, nullptr);
+    SetDataBrowserTableViewRowHeight(list, 6);
+    DataBrowserListViewColumnDesc desc{};
+    desc.propertyDesc = {kPictureColumn, kDataBrowserCustomType, 0};
+    desc.headerBtnDesc.version = kDataBrowserListViewLatestHeaderDesc;
+    desc.headerBtnDesc.maximumWidth = 1000;
+    ASSERT_EQ(AddDataBrowserListViewColumn(list, &desc, kDataBrowserListViewAppendColumn), noErr);
+    SetDataBrowserTableViewNamedColumnWidth(list, kPictureColumn, 100);
+    const DataBrowserItemID ids[] = {1, 2};
+    AddDataBrowserItems(list, kDataBrowserNoItem, 2, ids, kDataBrowserItemNoProperty);
+    WindowImage image = Render("cell_picture");
+    qm_testing::WindowImage square;
+    for (long row = 0; row < 2; ++row) {
+        Rect cell{};
+        ASSERT_EQ(
+            GetDataBrowserItemPartBounds(list, ids[row], kPictureColumn, kDataBrowserPropertyEnclosingPart, &cell),
+            noErr);
+        const long side = cell.bottom - cell.top - 2;
+        EXPECT_GE(side, 12) << "a row as high as a line of text";
+        ASSERT_TRUE(qm_testing::RenderPicture(sCellPicture, side, side, square));
+        // The square as the picture draws at that size, where the cell showed it: below the
+        // header, one row under the other.
+        const long h = cell.left + 4, v = 20 + 17 + row * (cell.bottom - cell.top) + 1;
+        long differ = 0;
+        for (long y = 0; y < side; ++y)
+            for (long x = 0; x < side; ++x) {
+                // The picture's pixel over the row's white, as the window shows it.
+                const uint32_t p = square.At(x, y), a = p >> 24, shown = image.AtContent(h + x, v + y);
+                for (int shift : {16, 8, 0}) {
+                    const long want = (((p >> shift) & 0xFF) * a + 255 * (255 - a) + 127) / 255;
+                    differ += std::labs(want - static_cast<long>((shown >> shift) & 0xFF)) > 2 ? 1 : 0;
+                }
+            }
+        EXPECT_EQ(differ, 0) << "row " << row;
+        EXPECT_EQ(image.AtContent(h + side, v + side / 2) & 0xFFFFFF, 0xFFFFFFu) << "row " << row << ": no wider";
+        EXPECT_EQ(image.AtContent(h + side / 2, v + side) & 0xFFFFFF, 0xFFFFFFu) << "row " << row << ": no higher";
+    }
+    DisposeControl(list);
+    DisposeHandle(sCellPicture);
 }
 
 // A list that is not active shows its selection grey, and the selected row's text stays dark
@@ -486,21 +587,36 @@ TEST_F(WindowRenderTest, PictureDrawnIntoThePortIsPaintedScaledToItsRectangle)
     DisposeHandle(picture);
 }
 
+// A field of one line shows its text, however closely its frame fits the line: the text
+// object's frame as the framework's edit items make it, one pixel inside fields 18 to 28
+// pixels high. The ink is as wide as the font draws the text and lies inside the frame.
+TEST_F(WindowRenderTest, AOneLineFieldShowsItsTextWhateverItsHeight)
+{
+    for (short height : {16, 18, 20, 26}) {
+        Rect r{20, 20, static_cast<short>(20 + height), 120};
+        TXNObject text = TextObject(r, u"25");
+        ASSERT_NE(text, nullptr);
+        static TXNObject sShown;
+        sShown = text;
+        ControlRef pane = SelfDrawnPane(r, [](const Rect&) { TXNDraw(sShown, nullptr); });
+        WindowImage image = Render("one_line_field");
+        auto [first, last] = InkSpan(image, 21, r.top + 1, 119, r.bottom - 1);
+        ASSERT_GE(first, 0) << height << " pixels: the field shows no text";
+        EXPECT_NEAR(static_cast<double>(last - first + 1), qm_testing::RenderedTextWidth("25", 11), 2.0) << height;
+        EXPECT_EQ(CountPixels(image, 21, r.bottom, 119, r.bottom + 6, IsInk), 0) << height << ": ink below the field";
+        DisposeControl(pane);
+        TXNDeleteObject(text);
+    }
+}
+
 TEST_F(WindowRenderTest, AnEditTextFrameDrawnAfterTheTextKeepsIt)
 {
     // A pane drawn as the framework's edit item draws itself: the text object first, then
     // the theme's edit frame around the same rectangle.
     Rect r{20, 20, 80, 360};
     static TXNObject sText;
-    sText = nullptr;
-    ASSERT_EQ(TXNNewObject(nullptr, mWindow, &r, 0, kTXNTextEditStyleFrameType, kTXNTextensionFile,
-                           kTXNUnicodeEncoding, &sText, nullptr, nullptr),
-              noErr);
-    const std::u16string message = u"No file was found for 3 pictures.";
-    ASSERT_EQ(TXNSetData(sText, kTXNUnicodeTextData, message.data(), message.size() * sizeof(char16_t), kTXNStartOffset,
-                         kTXNEndOffset),
-              noErr);
-    TXNActivate(sText, 1, kScrollBarsAlwaysActive);
+    sText = TextObject(r, u"No file was found for 3 pictures.");
+    ASSERT_NE(sText, nullptr);
     SelfDrawnPane(r, [](const Rect& bounds) {
         TXNDraw(sText, nullptr);
         DrawThemeEditTextFrame(&bounds, kThemeStateActive);

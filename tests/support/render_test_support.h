@@ -44,14 +44,14 @@ inline void PutFrame(std::vector<uint8_t>& out, uint32_t bottom, uint32_t right)
     PutBig16(out, right);
 }
 
-// A version 2 picture of side × side pixels of one colour (0xAARRGGBB): the picture size word
-// and frame, the version and header opcodes, a DirectBitsRect of 32-bit pixels stored
+// A version 2 picture of width × height pixels of one colour (0xAARRGGBB): the picture size
+// word and frame, the version and header opcodes, a DirectBitsRect of 32-bit pixels stored
 // unpacked with four components, the end opcode.
-inline std::vector<uint8_t> SolidPicture(uint32_t side, uint32_t argb)
+inline std::vector<uint8_t> SolidPictureOf(uint32_t width, uint32_t height, uint32_t argb)
 {
     std::vector<uint8_t> p;
     PutBig16(p, 0);              // size word (unused)
-    PutFrame(p, side, side);     // frame
+    PutFrame(p, height, width);  // frame
     PutBig16(p, 0x0011);         // version opcode
     PutBig16(p, 0x02FF);         // version 2
     PutBig16(p, 0x0C00);         // header opcode
@@ -60,8 +60,8 @@ inline std::vector<uint8_t> SolidPicture(uint32_t side, uint32_t argb)
     PutBig16(p, 0x009A);         // DirectBitsRect
     PutBig16(p, 0);              // base address
     PutBig16(p, 0xFF);
-    PutBig16(p, 0x8000 | side * 4);   // row bytes, pixel map flag
-    PutFrame(p, side, side);     // bounds
+    PutBig16(p, 0x8000 | width * 4);  // row bytes, pixel map flag
+    PutFrame(p, height, width);  // bounds
     PutBig16(p, 0);              // version
     PutBig16(p, 1);              // pack type: unpacked
     for (int i = 0; i < 6; ++i)
@@ -72,15 +72,21 @@ inline std::vector<uint8_t> SolidPicture(uint32_t side, uint32_t argb)
     PutBig16(p, 8);              // component size
     for (int i = 0; i < 6; ++i)
         PutBig16(p, 0);          // plane bytes, table, reserved
-    PutFrame(p, side, side);     // source
-    PutFrame(p, side, side);     // destination
+    PutFrame(p, height, width);  // source
+    PutFrame(p, height, width);  // destination
     PutBig16(p, 0);              // transfer mode
-    for (uint32_t i = 0; i < side * side; ++i) {
+    for (uint32_t i = 0; i < width * height; ++i) {
         PutBig16(p, argb >> 16);
         PutBig16(p, argb & 0xFFFF);
     }
     PutBig16(p, 0x00FF);         // end
     return p;
+}
+
+// A square one, side × side.
+inline std::vector<uint8_t> SolidPicture(uint32_t side, uint32_t argb)
+{
+    return SolidPictureOf(side, side, argb);
 }
 
 // The bytes in a new handle (the caller disposes of it).

@@ -3,22 +3,27 @@
 // runs the job and these checks with QM_EXAMPLE_SNAPSHOTS set; without it they skip). Every
 // window the job shows has a snapshot; the message box shows its message; the main window's
 // logo and picture buttons show the product's pictures, its preview the selected picture,
-// nothing of its buttons
-// reaches the column splitter; and its list shows ten titled columns, a row for each picture
-// and the check of the chosen file.
+// nothing of its buttons reaches the column splitter; its list shows ten titled columns and a
+// row for each picture, each row's status icon and preview whole at their shape, scroll bars
+// with nothing to scroll empty; and the portrait's row, opened, shows its three files with the
+// chosen one checked.
 #include <cairo.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <Carbon/Carbon.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "CoreGraphics/CGImage.h"
 #include "ImageIO/QMImageCodecs.h"
+#include "HIToolbox/testing_render.h"
 #include "render_test_support.h"
 #include "word_test_support.h"
 
@@ -70,6 +75,153 @@ long Count(const Png& png, long left, long top, long right, long bottom, bool (*
     return n;
 }
 
+bool Near(uint32_t a, uint32_t b, uint32_t tolerance)
+{
+    auto d = [](uint32_t x, uint32_t y) { return x > y ? x - y : y - x; };
+    return d(qm_test::Red(a), qm_test::Red(b)) <= tolerance && d(qm_test::Green(a), qm_test::Green(b)) <= tolerance &&
+           d(qm_test::Blue(a), qm_test::Blue(b)) <= tolerance;
+}
+
+// A drawing (straight ARGB) laid over a background colour, as it shows in a window.
+uint32_t Over(uint32_t argb, uint32_t background)
+{
+    const uint32_t a = argb >> 24;
+    auto mix = [a](uint32_t top, uint32_t under) { return (top * a + under * (255 - a) + 127) / 255; };
+    return mix(qm_test::Red(argb), qm_test::Red(background)) << 16 |
+           mix(qm_test::Green(argb), qm_test::Green(background)) << 8 | mix(qm_test::Blue(argb), qm_test::Blue(background));
+}
+
+// Whether the drawing's part (x, y, w, h) shows in the snapshot at (h, v), over the background.
+bool Shows(const Png& png, long h, long v, const qm_testing::WindowImage& drawing, long x, long y, long w, long hgt,
+           uint32_t background, uint32_t tolerance)
+{
+    for (long dy = 0; dy < hgt; ++dy)
+        for (long dx = 0; dx < w; ++dx)
+            if (!Near(png.At(h + dx, v + dy), Over(drawing.At(x + dx, y + dy), background), tolerance))
+                return false;
+    return true;
+}
+
+// The same over a background that changes from line to line (a button's face), read on each
+// line at column `backgroundAt`.
+bool ShowsOverRows(const Png& png, long h, long v, const qm_testing::WindowImage& drawing, long backgroundAt,
+                   uint32_t tolerance)
+{
+    for (long dy = 0; dy < drawing.height; ++dy) {
+        const uint32_t background = png.At(backgroundAt, v + dy);
+        for (long dx = 0; dx < drawing.width; ++dx)
+            if (!Near(png.At(h + dx, v + dy), Over(drawing.At(dx, dy), background), tolerance))
+                return false;
+    }
+    return true;
+}
+
+// The bounding box of the pixels in the area that differ from the background; w 0 when none.
+struct Bounds {
+    long left = 0, top = 0, w = 0, h = 0;
+};
+Bounds InkBounds(const Png& png, long left, long top, long right, long bottom, uint32_t background)
+{
+    long x0 = right, y0 = bottom, x1 = left - 1, y1 = top - 1;
+    for (long v = top; v < bottom; ++v)
+        for (long h = left; h < right; ++h)
+            if (!Near(png.At(h, v), background, 12)) {
+                x0 = std::min(x0, h);
+                x1 = std::max(x1, h);
+                y0 = std::min(y0, v);
+                y1 = std::max(y1, v);
+            }
+    return x1 < x0 ? Bounds{} : Bounds{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// The list of the main window (item 10 at 60, 10, 400, 680; its header the band of 17 pixels
+// on top, rows 16 pixels high below it) as the snapshot shows it: its columns, found by the
+// separators the header draws, and its rows.
+struct ListGeometry {
+    static constexpr long kTop = 60, kLeft = 10, kRight = 680, kBottom = 400, kHeader = 17, kRow = 16;
+    std::vector<long> separators;   // the header's separator after each column
+    // Column k from its first pixel to the one before its separator.
+    long Left(size_t k) const { return k == 0 ? kLeft : separators[k - 1] + 1; }
+    long Right(size_t k) const { return k < separators.size() ? separators[k] : kRight; }
+    static long RowTop(long row) { return kTop + kHeader + row * kRow; }
+};
+
+ListGeometry ListOf(const Png& png)
+{
+    ListGeometry list;
+    for (long h = ListGeometry::kLeft + 1; h < ListGeometry::kRight; ++h)
+        if (png.At(h, ListGeometry::kTop + ListGeometry::kHeader / 2) == 0xC8C8C8)
+            list.separators.push_back(h);
+    return list;
+}
+
+// The rows the list shows: those whose first column holds text or a triangle.
+long ShownRows(const Png& png, const ListGeometry& list)
+{
+    long rows = 0;
+    while (ListGeometry::RowTop(rows + 1) <= ListGeometry::kBottom - 15 &&
+           Count(png, list.Left(0) + 2, ListGeometry::RowTop(rows) + 2, list.Right(0) - 2,
+                 ListGeometry::RowTop(rows) + 14, qm_test::IsInk) > 0)
+        ++rows;
+    return rows;
+}
+
+// A picture of the core's resources (the product's pictures, compiled at build time).
+Handle CorePicture(short id)
+{
+    static short file = QMOpenResFileAtPath(QM_CORE_RESOURCES, 1);
+    if (file <= 0)
+        return nullptr;
+    short saved = CurResFile();
+    UseResFile(file);
+    Handle picture = Get1Resource(QMFourChar("PICT"), id);
+    UseResFile(saved);
+    return picture;
+}
+
+// Where in the cell a picture shows whole, drawn fitted at some size of its own aspect: the
+// placement found, or w 0. The size is tried from the cell's height down.
+Bounds FindPicture(const Png& png, Handle picture, long left, long top, long right, long bottom, uint32_t background)
+{
+    if (picture == nullptr || GetHandleSize(picture) < 10)
+        return Bounds{};
+    // The picture's frame: top, left, bottom, right after its size word.
+    auto word = [&](int at) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(*picture);
+        return static_cast<long>(bytes[at] << 8 | bytes[at + 1]);
+    };
+    const long fh = word(6) - word(2), fw = word(8) - word(4);
+    if (fh <= 0 || fw <= 0)
+        return Bounds{};
+    for (long h = bottom - top; h >= 6; --h) {
+        const long w = (h * fw + fh / 2) / fh;
+        qm_testing::WindowImage drawing;
+        if (w < 1 || w > right - left || !qm_testing::RenderPicture(picture, w, h, drawing))
+            continue;
+        for (long v = top; v + h <= bottom; ++v)
+            for (long x = left; x + w <= right; ++x)
+                if (Shows(png, x, v, drawing, 0, 0, w, h, background, 24))
+                    return Bounds{x, v, w, h};
+    }
+    return Bounds{};
+}
+
+// The PNG files of a folder, by name: in the order they were written.
+std::vector<std::string> PngsIn(const std::string& folder)
+{
+    std::vector<std::string> files;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+                files.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 class ExampleJobSnapshots : public ::testing::Test {
 protected:
     void SetUp() override
@@ -78,15 +230,7 @@ protected:
         if (folder == nullptr)
             GTEST_SKIP() << "run by the test example_job_snapshots, which runs the job first";
         mFolder = folder;
-        if (DIR* d = opendir(folder)) {
-            while (dirent* e = readdir(d)) {
-                std::string name = e->d_name;
-                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
-                    mFiles.push_back(name);
-            }
-            closedir(d);
-        }
-        std::sort(mFiles.begin(), mFiles.end());
+        mFiles = PngsIn(mFolder);
     }
 
     // The files of one dialog, in the order they were written.
@@ -99,15 +243,14 @@ protected:
         return out;
     }
 
-    // The main window once the search is done and it waits for the user (the message about
-    // the missing picture answered): the list filled, every button on.
-    Png MainWindow() const
+    // The main window's last snapshot after the user's step (the file name's ending).
+    Png MainWindowAfter(const std::string& ending, const char* what) const
     {
         Png png;
         for (const std::string& f : Of("20002"))
-            if (f.find("-reply-1.png") != std::string::npos)
+            if (f.find(ending) != std::string::npos)
                 EXPECT_TRUE(LoadPng(mFolder + "/" + f, png)) << f;
-        EXPECT_GT(png.width, 0) << "no snapshot of the main window waiting for the user";
+        EXPECT_GT(png.width, 0) << "no snapshot of the main window " << what;
         return png;
     }
 
@@ -126,6 +269,31 @@ protected:
              at + 1 < document.size() && document[at] != '"'; at += 2)
             bytes.push_back(static_cast<uint8_t>(std::stoi(document.substr(at, 2), nullptr, 16)));
         return bytes;
+    }
+
+    // The main window once the search is done and it waits for the user (the message about
+    // the missing picture answered): the list filled, every button on.
+    Png MainWindow() const { return MainWindowAfter("-reply-1.png", "waiting for the user"); }
+
+    // The main window when the user has opened the portrait's row.
+    Png OpenedRow() const { return MainWindowAfter("-disclose-10.png", "with the portrait's row opened"); }
+
+    // The links of a document, in order: their paths.
+    std::vector<std::string> Links(const std::string& path) const
+    {
+        std::ifstream doc(path);
+        std::stringstream text;
+        text << doc.rdbuf();
+        const std::string lhd = text.str();
+        std::vector<std::string> paths;
+        for (size_t at = lhd.find("<link "); at != std::string::npos; at = lhd.find("<link ", at + 1)) {
+            size_t from = lhd.find(" path=\"", at), end = lhd.find('>', at);
+            if (from == std::string::npos || from > end)
+                continue;
+            from += 7;
+            paths.push_back(lhd.substr(from, lhd.find('"', from) - from));
+        }
+        return paths;
     }
 
     std::string mFolder;
@@ -209,14 +377,20 @@ TEST_F(ExampleJobSnapshots, MainWindowShowsTheProductsPictures)
         }
     CGImageRelease(picture);
     EXPECT_LE(total / (16 * 16 * 3), 24) << "the preview pane does not show the selected stamp";
+    // Item 15, the preview (60, 700, 260, 990), shows the selected picture, the first row's:
+    // the stamp, a square picture, fitted whole and centred.
+    const Bounds preview = InkBounds(png, 700, 60, 990, 260, png.At(701, 61));
+    EXPECT_NEAR(preview.w, preview.h, 2) << "the square stamp shows square";
+    EXPECT_NEAR(preview.h, 200, 2) << "as high as the item";
+    EXPECT_NEAR(preview.left - 700, 990 - (preview.left + preview.w), 2) << "centred";
     // Items 18 (left of the popup), 19, 23 and 24 (right of it), the set buttons, 20 × 20 each:
     // each shows its whole picture.
     for (long left : {700L, 920L, 945L, 970L})
         EXPECT_GT(Count(png, left + 3, 273, left + 17, 287, IsColoured), 4) << "set button at " << left;
 }
 
-// The list's columns with their titles, a row per picture and the chosen file's check mark.
-TEST_F(ExampleJobSnapshots, MainWindowListShowsTenTitledColumnsARowPerPictureAndTheChosenCheck)
+// The list's columns with their titles and a row per picture.
+TEST_F(ExampleJobSnapshots, MainWindowListShowsTenTitledColumnsAndARowPerPicture)
 {
     Png png = MainWindow();
     // Item 10, the tree list (60, 10, 400, 680); its header is the band of 17 pixels on top.
@@ -249,10 +423,181 @@ TEST_F(ExampleJobSnapshots, MainWindowListShowsTenTitledColumnsARowPerPictureAnd
         inRow = ink;
     }
     EXPECT_GE(rows, pictures) << "a row for each picture";
-    // The check column (the tenth, 9 counted from 0) of the chosen file's row is checked.
-    long checkLeft = separators.size() >= 9 ? separators[8] : right - 40;
-    long checkRight = separators.size() >= 10 ? separators[9] : right - 15;
-    EXPECT_GT(Count(png, checkLeft, top + header, checkRight, 400 - 15, IsBluish), 20) << "a checked box";
+}
+
+// Each picture's row shows its status icon whole at the icon's own shape, centred in its cell:
+// chosen (20017) for the pictures that were relinked, not chosen (20018) for the others; and
+// each preview fitted at its picture's shape, centred, clear of the rows above and below.
+TEST_F(ExampleJobSnapshots, MainWindowListShowsStatusIconsAndPreviewsAtTheirShape)
+{
+    Png png = MainWindow();
+    const ListGeometry list = ListOf(png);
+    ASSERT_GE(list.separators.size(), 9u);
+    const std::vector<std::string> before = Links(mFolder + "/../before.lhd");
+    const std::vector<std::string> after = Links(mFolder + "/../job/Example.lhd");
+    ASSERT_EQ(before.size(), after.size());
+    long relinked = 0;   // the saved document keeps its links in an order of its own
+    for (const std::string& path : before)
+        relinked += std::find(after.begin(), after.end(), path) == after.end() ? 1 : 0;
+    Handle chosenIcon = CorePicture(20017), otherIcon = CorePicture(20018);
+    ASSERT_NE(chosenIcon, nullptr);
+    ASSERT_NE(otherIcon, nullptr);
+    // The shapes of the example's pictures, width to height.
+    const double shapes[] = {1.0, 2.0 / 3, 3.0 / 2, 2.0};
+    long chosen = 0, other = 0;
+    const long rows = ShownRows(png, list);
+    EXPECT_EQ(rows, static_cast<long>(before.size())) << "a row for each picture";
+    for (long row = 0; row < rows; ++row) {
+        const long top = ListGeometry::RowTop(row), bottom = top + ListGeometry::kRow;
+        // Status, column 8: the background is the row's (white, or the selection's blue).
+        const long sl = list.Left(8), sr = list.Right(8);
+        const uint32_t back = png.At(sr - 2, top + 1);
+        Bounds at = FindPicture(png, chosenIcon, sl, top, sr, bottom, back);
+        const bool isChosen = at.w > 0;
+        if (!isChosen)
+            at = FindPicture(png, otherIcon, sl, top, sr, bottom, back);
+        ASSERT_GT(at.w, 0) << "row " << row << ": no status icon shows whole at its shape";
+        EXPECT_GE(at.h, 12) << "row " << row;
+        EXPECT_NEAR(at.left - sl, sr - (at.left + at.w), 2) << "row " << row << ": the icon is centred";
+        (isChosen ? chosen : other) += 1;
+        // Preview, column 6.
+        // The cell the list draws it in starts a pixel right of the column's first one and
+        // takes the column's last (where the header draws its separator).
+        const long pl = list.Left(6) + 1, pr = list.Right(6) + 1;
+        const Bounds shown = InkBounds(png, pl, top, pr, bottom, png.At(pr - 2, top + 1));
+        if (shown.w == 0)
+            continue;
+        EXPECT_GT(shown.top, top) << "row " << row << ": the preview meets the row above";
+        EXPECT_LT(shown.top + shown.h, bottom) << "row " << row << ": the preview meets the row below";
+        EXPECT_NEAR(shown.left - pl, pr - (shown.left + shown.w), 2) << "row " << row << ": the preview is centred";
+        const double shape = static_cast<double>(shown.w) / shown.h;
+        EXPECT_TRUE(std::any_of(std::begin(shapes), std::end(shapes),
+                                [&](double s) { return std::abs(shape - s) <= 2.0 / shown.h; }))
+            << "row " << row << ": a preview of " << shown.w << " x " << shown.h << " has the shape of no picture";
+    }
+    EXPECT_EQ(chosen, relinked) << "the pictures with a chosen file";
+    EXPECT_EQ(other, rows - relinked);
+    // The rows fit the list: its scroll bars have nothing to scroll and show an empty track.
+    const uint32_t track = png.At(ListGeometry::kRight - 8, ListGeometry::kTop + ListGeometry::kHeader + 40);
+    long thumb = 0;
+    for (long v = ListGeometry::kTop + ListGeometry::kHeader + 3; v < ListGeometry::kBottom - 18; ++v)
+        for (long h = ListGeometry::kRight - 13; h < ListGeometry::kRight - 2; ++h)
+            thumb += png.At(h, v) != track ? 1 : 0;
+    EXPECT_EQ(thumb, 0) << "the vertical scroll bar shows a thumb";
+}
+
+// The user opened the portrait's row: its three files show under it, and the one the choice by
+// date took, the newest (the copy at 72 dpi in RGB, the one the relink linked), shows its check
+// box checked; the other two show theirs empty, and no other row is checked.
+TEST_F(ExampleJobSnapshots, TheOpenedRowShowsTheChosenFileChecked)
+{
+    Png png = OpenedRow();
+    const ListGeometry list = ListOf(png);
+    ASSERT_GE(list.separators.size(), 9u);
+    // The check boxes as the list's cells draw them: a mini theme check box, checked and not,
+    // in a cell of the list's rows.
+    qm_testing::WindowImage checked, empty;
+    ASSERT_TRUE(qm_testing::RenderNotedDrawing({{"themebutton", Rect{0, 0, 20, 20}, 1, "kind 19 active"}}, 20, 20, true,
+                                               checked));
+    ASSERT_TRUE(qm_testing::RenderNotedDrawing({{"themebutton", Rect{0, 0, 20, 20}, 0, "kind 19 active"}}, 20, 20, true,
+                                               empty));
+    // The box's inside, clear of its rounded corners (they blend with the row's background).
+    auto boxIn = [&](const qm_testing::WindowImage& box, long row) {
+        const long top = ListGeometry::RowTop(row);
+        for (long v = top; v + 8 <= top + ListGeometry::kRow; ++v)
+            for (long h = list.Left(9); h + 8 <= list.Right(9) + 1; ++h)
+                if (Shows(png, h, v, box, 6, 6, 8, 8, 0xFFFFFF, 3))
+                    return true;
+        return false;
+    };
+    const long rows = ShownRows(png, list);
+    std::vector<long> checkedRows, emptyRows;
+    for (long row = 0; row < rows; ++row) {
+        if (boxIn(checked, row))
+            checkedRows.push_back(row);
+        else if (boxIn(empty, row))
+            emptyRows.push_back(row);
+        else
+            ADD_FAILURE() << "row " << row << " shows no check box";
+    }
+    ASSERT_EQ(checkedRows.size(), 1u) << "one checked box in the list";
+    const long row = checkedRows.front();
+    EXPECT_EQ(emptyRows.size(), static_cast<size_t>(rows - 1)) << "every other row shows its box empty";
+    // The checked row is a file under the portrait (two more files of that name above it):
+    // its resolution and colour model cells read as the newest copy's, as the list draws a
+    // cell's text.
+    const long top = ListGeometry::RowTop(row);
+    for (const auto& [column, text] : std::vector<std::pair<size_t, std::string>>{{5, "72"}, {4, "RGB"}}) {
+        const long w = list.Right(column) - list.Left(column);
+        qm_testing::WindowImage cell;
+        ASSERT_TRUE(qm_testing::RenderNotedDrawing({{"cell", Rect{0, 0, static_cast<short>(ListGeometry::kRow),
+                                                                  static_cast<short>(w)},
+                                                     0, text}},
+                                                   w, ListGeometry::kRow, true, cell));
+        EXPECT_TRUE(Shows(png, list.Left(column), top, cell, 0, 0, w, ListGeometry::kRow, 0xFFFFFF, 3))
+            << "column " << column << " of the checked row does not read \"" << text << "\"";
+    }
+    // Its file's status cell is empty: status icons belong to the pictures' rows.
+    EXPECT_EQ(InkBounds(png, list.Left(8), top, list.Right(8), top + ListGeometry::kRow, 0xFFFFFF).w, 0);
+    const std::vector<std::string> after = Links(mFolder + "/../job/Example.lhd");
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(),
+                            [](const std::string& p) {
+                                const std::string newest = "/Pictures/Web/portrait.jpg";
+                                return p.size() > newest.size() && p.compare(p.size() - newest.size(), newest.size(), newest) == 0;
+                            }))
+        << "the newest portrait, the one checked, is the one linked";
+}
+
+}  // namespace
+
+namespace {
+
+// The settings window in German, read from the snapshots the settings job writes
+// (tests/tools/settings_job/run_settings_job.sh runs it and these checks with
+// QM_SETTINGS_SNAPSHOTS set; without it they skip).
+class SettingsWindowSnapshots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* folder = std::getenv("QM_SETTINGS_SNAPSHOTS");
+        if (folder == nullptr)
+            GTEST_SKIP() << "run by the test settings_job_golden, which runs the window first";
+        mFolder = folder;
+    }
+    std::string mFolder;
+};
+
+// The automation page shown (its tab button pressed): every tab button shows its face with the
+// tab's German name, the automation tab's the face of the tab shown, the others the faces of
+// tabs not shown; the English faces show nowhere.
+TEST_F(SettingsWindowSnapshots, TheTabButtonsShowTheirGermanNames)
+{
+    Png png;
+    std::string shown;
+    for (const std::string& n : PngsIn(mFolder))
+        if (n.find("-20000-press-5.png") != std::string::npos && shown.empty())
+            shown = n;
+    ASSERT_FALSE(shown.empty()) << "no snapshot of the settings window after its automation tab was pressed";
+    ASSERT_TRUE(LoadPng(mFolder + "/" + shown, png)) << shown;
+    // Items 3-6, the tab buttons (60, 10, 92, 130) and 125 pixels apart; the faces are 112 x 26,
+    // drawn at their own size inside the buttons.
+    auto showsFace = [&](short id, long button) {
+        Handle picture = CorePicture(id);
+        qm_testing::WindowImage face;
+        if (picture == nullptr || !qm_testing::RenderPicture(picture, 112, 26, face))
+            return false;
+        const long left = 10 + 125 * button;
+        for (long v = 60; v + 26 <= 92; ++v)
+            for (long h = left; h + 112 <= left + 120; ++h)
+                if (ShowsOverRows(png, h, v, face, left + 2, 8))
+                    return true;
+        return false;
+    };
+    for (long k = 0; k < 4; ++k) {
+        const bool current = k == 2;
+        EXPECT_TRUE(showsFace(static_cast<short>((current ? 20041 : 20045) + k), k)) << "tab button " << k;
+        EXPECT_FALSE(showsFace(static_cast<short>((current ? 20033 : 20037) + k), k)) << "tab button " << k << " in English";
+    }
 }
 
 // Both panes show their pages as the HTML engine draws them: item 11 (406, 10, 600, 680) the

@@ -239,4 +239,48 @@ TEST(ResourceCompiler, TheBundleCarriesTheCoresResources)
     }
 }
 
+// The automation page's resolution field (item 7) and its unit (item 11, "dpi"): the unit
+// sits on the field's line, just right of it, clear of the operator popup (item 6) left of
+// the field.
+TEST(ResourceCompiler, TheAutomationPagesUnitSitsBesideItsField)
+{
+    qm_test::FrameworkResourceScope resources(QM_CORE_RESOURCES, {});
+    COS_DlogResource page;
+    ASSERT_EQ(page.LoadFromResource(20005), 0);
+    auto frame = [&](long item) {
+        long top = 0, left = 0, bottom = 0, right = 0;
+        page.Get_Item_Top(item, top, 0);
+        page.Get_Item_Left(item, left, 0);
+        page.Get_Item_Bottom(item, bottom, 0);
+        page.Get_Item_Right(item, right, 0);
+        return Rect{static_cast<short>(top), static_cast<short>(left), static_cast<short>(bottom), static_cast<short>(right)};
+    };
+    const Rect field = frame(7), unit = frame(11), operators = frame(6);
+    CString text;
+    page.Get_Item_Title(11, text, 2);
+    EXPECT_STREQ(text.Get(), "dpi");
+    EXPECT_LT(unit.top, field.bottom) << "the unit is on the field's line";
+    EXPECT_GT(unit.bottom, field.top) << "the unit is on the field's line";
+    EXPECT_GE(unit.left, field.right) << "right of the field";
+    EXPECT_LE(unit.left - field.right, 12) << "just right of it";
+    EXPECT_GE(field.left, operators.right) << "the field is clear of the operator popup";
+    EXPECT_LE(unit.right, 500) << "inside the page";
+}
+
+// The settings window's tab buttons show their tab's name in the picture: each of the four
+// buttons has a face for its tab shown and not shown in English and in German, each its own.
+TEST(ResourceCompiler, TheTabButtonsHaveFacesInEachLanguage)
+{
+    qm_test::FrameworkResourceScope resources(QM_CORE_RESOURCES, {});
+    std::vector<std::string> faces;
+    for (short id = 20033; id <= 20048; ++id) {
+        Handle picture = Get1Resource(QMFourChar("PICT"), id);
+        ASSERT_NE(picture, nullptr) << id;
+        faces.emplace_back(*picture, static_cast<size_t>(GetHandleSize(picture)));
+    }
+    for (size_t a = 0; a < faces.size(); ++a)
+        for (size_t b = a + 1; b < faces.size(); ++b)
+            EXPECT_NE(faces[a], faces[b]) << "pictures " << 20033 + a << " and " << 20033 + b << " are alike";
+}
+
 }  // namespace

@@ -354,6 +354,8 @@ TEST_F(MainWindow, DiskSearchTickMakesAtMostThreeHundredSteps)
 // The page's folder follows the engine's entry path from tick to tick: a path seen before
 // gives its folder again, an empty one leaves the last, and a path whose folder needs the
 // file system (a '/' in it) is taken anew each time.
+// The engine's entry path is the folder being searched: the window takes it whole whenever it
+// is another folder, and keeps the last one over an empty path.
 TEST_F(MainWindow, TheSearchedFolderFollowsTheEntryPath)
 {
     ASSERT_NE(OpenMain(), nullptr);
@@ -361,17 +363,8 @@ TEST_F(MainWindow, TheSearchedFolderFollowsTheEntryPath)
         const char* entry;
         const char* folder;
     } const cases[] = {
-        {"Root:A:x.tif", "Root:A:"},   {"Root:A:x.tif", "Root:A:"},       {"Root:B:y.tif", "Root:B:"},
-        {"Root:A:x.tif", "Root:A:"},   {"", "Root:A:"},                   {"Root:A:x.tif", "Root:A:"},
-        {"Root:C/D:z.tif", "Root:C/D:"}, {"Root:C/D:z.tif", "Root:C/D:"}, {"Root:B:y.tif", "Root:B:"},
-        {"Root:E:", "Root:E:"},   // a folder's own path, as the engine gives it, stays whole
-        // Entries of one folder one after the other, and folders that share a beginning or a
-        // length with it.
-        {"Root:F:a.tif", "Root:F:"},   {"Root:F:a longer name.tif", "Root:F:"}, {"Root:G:a.tif", "Root:G:"},
-        {"Root:FG:a.tif", "Root:FG:"}, {"Root:F:b.tif", "Root:F:"},            {"Root:F:", "Root:F:"},
-        {"Root:F:c.tif", "Root:F:"},   {"Root:F:d:e.tif", "Root:F:d:"},        {"Root:F:d:f.tif", "Root:F:d:"},
-        {"Root:F:g.tif", "Root:F:"},   {"C:\\x.tif", "C:\\"},                   {"C:y.tif", "C:"},
-        {"C:\\z.tif", "C:\\"},
+        {"Root:A", "Root:A"},       {"Root:A", "Root:A"},     {"Root:A:B", "Root:A:B"}, {"", "Root:A:B"},
+        {"Root:C/D", "Root:C/D"}, {"Root:E:", "Root:E:"},   {"Root:A", "Root:A"},
     };
     for (const Case& c : cases) {
         CWString entry;
@@ -379,6 +372,75 @@ TEST_F(MainWindow, TheSearchedFolderFollowsTheEntryPath)
         mWin->NoteSearchFolder(entry);
         EXPECT_EQ(QM_WideUtf8(mWin->mLastSearchFolder), c.folder) << c.entry;
     }
+}
+
+// A search folder without subfolders: while its files are searched the page names that folder,
+// not the one that holds it.
+TEST_F(MainWindow, TheSearchPageNamesASearchFolderWithoutSubfolders)
+{
+    Boxes({"A.tif", "B.tif", "C.tif"});
+    File("flat/A.tif");
+    File("flat/B.tif");
+    File("flat/C.tif");
+    Folder(mDisk + "/flat");
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PressSearch();
+    Tick();
+    ASSERT_EQ(Mode(), kQMVSearchHDFiles);
+    Tick();   // two matches end the tick
+    ASSERT_EQ(Mode(), kQMVSearchHDFiles);
+    std::string folder = Colon(mDisk + "/flat");
+    if (!folder.empty() && folder.back() == ':')
+        folder.pop_back();
+    EXPECT_EQ(QM_WideUtf8(mWin->mLastSearchFolder), folder);
+    RunIdle();   // the page written last, once the search is over, names it too
+    CString html(mWin->GetDlogControl()->GetHtmlFolder().Get());
+    html.ConvertMacPathToUnix(kCFURLHFSPathStyle, 1);
+    std::string posix = html.Get();
+    if (!posix.empty() && posix.back() != '/')
+        posix += '/';
+    const std::string page = qm_test::ReadFileBytes(posix + "HDSearchInfo.html");
+    EXPECT_NE(page.find(folder + "</td>"), std::string::npos) << page;
+}
+
+// The information page of the selected picture follows its relink: left after the relink, it
+// shows the file the picture's box now links, not the path it had before; a page of another
+// picture is not written again.
+TEST_F(MainWindow, TheInformationPageShowsTheRelinkedPath)
+{
+    Boxes({"A.tif", "B.tif"});
+    const std::string a = File("A.tif");
+    const std::string b = File("B.tif");
+    Folder(mDisk);
+    ASSERT_NE(OpenMain(), nullptr);
+    RunIdle();
+    PressSearch();
+    RunIdle();
+    Messages().clear();
+    CString html(mWin->GetDlogControl()->GetHtmlFolder().Get());
+    html.ConvertMacPathToUnix(kCFURLHFSPathStyle, 1);
+    std::string posix = html.Get();
+    if (!posix.empty() && posix.back() != '/')
+        posix += '/';
+    const std::string page = posix + "PicInfo.html";
+    // The first row is selected; its page names the picture's old path.
+    PLItem* first = List()->Top()[0];
+    const std::string firstName = List()->Text(first, kMainColName);
+    const std::string wanted = firstName == "A.tif" ? a : b, other = firstName == "A.tif" ? b : a;
+    ASSERT_NE(qm_test::ReadFileBytes(page).find("Gone:old:" + firstName), std::string::npos);
+    Press(mWin, kMainItemReassign);
+    for (long ticks = 0; ticks < 50 && Mode() != kQMVEndPictureSwap; ++ticks)
+        Tick();
+    ASSERT_EQ(Mode(), kQMVEndPictureSwap);
+    Tick();  // finished: the window closes itself
+    ASSERT_EQ(ZIM_GetDlogMgr()->FindDlogByResID(kQuillmoorDlogMain), nullptr);
+    mWin = nullptr;
+    ASSERT_EQ(Loads().size(), 2u);
+    const std::string shown = qm_test::ReadFileBytes(page);
+    EXPECT_NE(shown.find(wanted + "</td>"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Gone:old:"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(other), std::string::npos) << shown;
 }
 
 TEST_F(MainWindow, SearchResultsAreReported)

@@ -355,7 +355,7 @@ const char* const kNotNeeded = "not needed: ";
 bool IsQueuedVerb(const std::string& verb)
 {
     return verb == "answer" || verb == "reply" || verb == "press" || verb == "dismiss" || verb == "type" || verb == "drop" ||
-           verb == "choose" || verb == "check" || verb == "closebox";
+           verb == "choose" || verb == "check" || verb == "disclose" || verb == "closebox";
 }
 
 // The window's title as UTF-8.
@@ -505,6 +505,23 @@ bool Clickable(ControlRef control)
     return control != nullptr && IsControlVisible(control) && IsControlEnabled(control);
 }
 
+// Shown, but drawn disabled: the item or a control that holds it is disabled, or the item is
+// deactivated (as the plug-ins' windows disable their items). A click on it does nothing.
+bool DrawnDisabled(ControlRef control)
+{
+    if (!Clickable(control))
+        return false;
+    for (ControlRef holder = control; holder != nullptr;) {
+        if (!IsControlEnabled(holder))
+            return true;
+        ControlRef up = nullptr;
+        if (GetSuperControl(holder, &up) != noErr)
+            break;
+        holder = up;
+    }
+    return !IsControlActive(control);
+}
+
 OSType KindOf(ControlRef control)
 {
     ControlKind kind = {0, 0};
@@ -594,17 +611,47 @@ void NoteSystemAlerts()
     }
 }
 
+// The row of a list a script names: the first row shown whose first column shows the text,
+// else the row of that number as shown (from 1); 0 when there is none.
+DataBrowserItemID ShownListRow(ControlRef list, const qm_testing::DataBrowserInfo& info, const std::string& text)
+{
+    std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(list);
+    if (!info.columns.empty())
+        for (DataBrowserItemID r : rows)
+            if (qm_testing::DataBrowserCellText(list, r, info.columns[0].property) == text)
+                return r;
+    long number = 0;
+    return ParseNumber(text, 1, static_cast<long>(rows.size()), number) ? rows[static_cast<size_t>(number - 1)] : 0;
+}
+
+// Whether the row shows a check box in the column, as the user sees it: a check-box column,
+// or a column whose cells the list's client draws, drawing one there.
+bool ShowsCheckBox(ControlRef list, const qm_testing::DataBrowserColumnInfo& column, DataBrowserItemID row)
+{
+    if (column.type == kDataBrowserCheckboxType)
+        return true;
+    if (column.type != kDataBrowserCustomType)
+        return false;
+    for (const qm_testing::DrawOp& op : qm_testing::DataBrowserCellDrawing(list, row, column.property)) {
+        const bool button = op.kind == "themebutton" && op.text.rfind("kind ", 0) == 0;
+        const long kind = button ? std::atol(op.text.c_str() + 5) : -1;
+        if (kind == kThemeCheckBox || kind == kThemeMiniCheckBox)
+            return true;
+    }
+    return false;
+}
+
 std::string Describe(const Action& a)
 {
     return a.verb + (a.arg.empty() ? "" : " " + a.arg) + " (line " + std::to_string(a.line) + ")";
 }
 
 // The user of the script: one queue of what the user does in windows and alerts (answer,
-// reply, press, dismiss, type, drop, choose, check, closebox), in script order. Every modal
-// loop asks it whenever it has nothing else to do, whatever step is running, and every alert
-// asks it for its answer; each takes the first queued action that fits what is on the screen
-// then, so a script means the same however long the work before a window or message takes.
-// The actions never run the event loop themselves.
+// reply, press, dismiss, type, drop, choose, check, disclose, closebox), in script order.
+// Every modal loop asks it whenever it has nothing else to do, whatever step is running, and
+// every alert asks it for its answer; each takes the first queued action that fits what is on
+// the screen then, so a script means the same however long the work before a window or
+// message takes. The actions never run the event loop themselves.
 class ScriptedUser {
 public:
     void Start(const std::string& scriptDir)
@@ -686,8 +733,10 @@ private:
             why = "item " + ItemName(a) + " is no edit field";
         else if (a.verb == "choose" && kind != kControlKindPopupButton)
             why = "item " + ItemName(a) + " is no popup";
-        else if (a.verb == "check" && kind != QMFourChar("datb"))
+        else if ((a.verb == "check" || a.verb == "disclose") && kind != QMFourChar("datb"))
             why = "item " + ItemName(a) + " is no list";
+        else if (DrawnDisabled(control))
+            why = "item " + ItemName(a) + " is disabled: a click on it does nothing";
         return why.empty() ? Fit::Play : Fit::Cannot;
     }
 
@@ -824,23 +873,38 @@ private:
             qm_testing::ClickControl(control);
             return true;
         }
-        // check: the row by its number as shown (from 1) or the text of its first column; the
-        // list's first check-box column.
-        qm_testing::DataBrowserInfo info = qm_testing::InspectDataBrowser(control);
+        // check and disclose: the row by the text of its first column or its number as shown
+        // (from 1); check clicks the first check box the row shows, disclose the row's
+        // triangle.
+        const qm_testing::DataBrowserInfo info = qm_testing::InspectDataBrowser(control);
+        const DataBrowserItemID row = ShownListRow(control, info, a.path);
+        why = "the list shows no row \"" + a.path + "\"";
+        if (row == 0)
+            return false;
+        if (a.verb == "disclose") {
+            DataBrowserItemState state = 0;
+            UInt32 count = 0;
+            GetDataBrowserItemState(control, row, &state);
+            GetDataBrowserItemCount(control, row, false, kDataBrowserItemAnyState, &count);
+            const bool open = (state & kDataBrowserContainerIsOpen) != 0;
+            why = "row \"" + a.path + "\" has no triangle";
+            if (info.disclosureColumn == 0 || (!open && count == 0))
+                return false;
+            qm_testing::ToggleDataBrowserContainer(control, row);
+            GetDataBrowserItemState(control, row, &state);
+            const bool nowOpen = (state & kDataBrowserContainerIsOpen) != 0;
+            why = "row \"" + a.path + "\" stayed " + (open ? "open" : "closed");
+            if (nowOpen == open)
+                return false;
+            app.Note(std::string(nowOpen ? "opened" : "closed") + " row \"" + a.path + "\" of" + item);
+            return true;
+        }
         DataBrowserPropertyID box = 0;
         for (const auto& column : info.columns)
-            if (box == 0 && column.type == kDataBrowserCheckboxType)
+            if (box == 0 && ShowsCheckBox(control, column, row))
                 box = column.property;
-        std::vector<DataBrowserItemID> rows = qm_testing::DataBrowserRows(control);
-        DataBrowserItemID row = 0;
-        long number = 0;
-        for (DataBrowserItemID r : rows)
-            if (row == 0 && !info.columns.empty() && qm_testing::DataBrowserCellText(control, r, info.columns[0].property) == a.path)
-                row = r;
-        if (row == 0 && ParseNumber(a.path, 1, static_cast<long>(rows.size()), number))
-            row = rows[static_cast<size_t>(number - 1)];
-        why = box == 0 ? "the list has no check boxes" : "the list shows no row \"" + a.path + "\"";
-        if (box == 0 || row == 0)
+        why = "row \"" + a.path + "\" shows no check box";
+        if (box == 0)
             return false;
         app.Note("checked row \"" + a.path + "\" of" + item);
         qm_testing::ClickDataBrowserCell(control, row, box);

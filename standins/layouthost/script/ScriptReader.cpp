@@ -80,7 +80,7 @@ bool ParseLine(const std::string& raw, long lineNo, Action& a, std::string& erro
     } else if (v == "press" || v == "dismiss") {
         if (!ParseItem(a.arg, a.page, a.number))
             return bad(v + " needs an item: a number from 1 to 9999, or PAGE:ITEM");
-    } else if (v == "type" || v == "drop" || v == "choose" || v == "check") {
+    } else if (v == "type" || v == "drop" || v == "choose" || v == "check" || v == "disclose") {
         // An item and what the user gives it: the text typed, the files dropped (apart by
         // '|'), the popup entry or the row (its text or its number as shown).
         size_t sp = a.arg.find_first_of(" \t");

@@ -787,10 +787,19 @@ void MarkRowsChanged(Browser& b)
     qm_toolkit::NoteMarkSet();
 }
 
+// How far apart rows lie: the row height asked for, but at least what a line of the list's
+// text needs (a list may ask for less, as the framework's lists do). Cells are laid out, drawn
+// and shown at this height, so what a client draws into a cell keeps its shape on screen.
+long RowPitch(const Browser& b)
+{
+    return std::max<long>(b.rowHeight, qm_toolkit::kDataBrowserMinRowPitch);
+}
+
 // The rows the frame shows: those that start inside it.
 size_t VisibleRows(const Browser& b)
 {
-    const long visible = b.rowHeight > 0 ? (b.control->bounds.bottom - b.control->bounds.top + b.rowHeight - 1) / b.rowHeight : 0;
+    const long pitch = RowPitch(b);
+    const long visible = (b.control->bounds.bottom - b.control->bounds.top + pitch - 1) / pitch;
     return visible > 0 ? static_cast<size_t>(visible) : 0;
 }
 
@@ -942,8 +951,9 @@ bool PartBoundsInRow(Browser& b, long row, DataBrowserItemID item, DataBrowserPr
     }
     if (column == nullptr)
         return false;
-    short top = static_cast<short>(b.control->bounds.top + row * b.rowHeight);
-    *out = Rect{top, left, static_cast<short>(top + b.rowHeight), static_cast<short>(left + column->width)};
+    const long pitch = RowPitch(b);
+    short top = static_cast<short>(b.control->bounds.top + row * pitch);
+    *out = Rect{top, left, static_cast<short>(top + pitch), static_cast<short>(left + column->width)};
     if (property == b.disclosure && (part == kDataBrowserPropertyDisclosurePart ||
                                      part == kDataBrowserPropertyContentPart)) {
         short triangle = static_cast<short>(left + (depth >= 0 ? depth : Depth(b, item)) * 16);
@@ -1929,6 +1939,7 @@ DataBrowserInfo InspectDataBrowser(ControlRef browser)
         info.columns.push_back(col);
     }
     info.rowHeight = b->rowHeight;
+    info.rowPitch = static_cast<UInt16>(RowPitch(*b));
     info.sortOrder = b->sortOrder;
     info.sortProperty = b->sortProperty;
     info.selectionFlags = b->selectionFlags;
@@ -1970,6 +1981,32 @@ std::string DataBrowserCellText(ControlRef browser, DataBrowserItemID item, Data
     if (b == nullptr)
         return std::string();
     return qm_toolkit::ToUtf8(Ask(*b, item, property).text);
+}
+
+std::vector<DrawOp> DataBrowserCellDrawing(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property)
+{
+    std::vector<DrawOp> drawn;
+    BrowserPtr b = Get(browser);
+    if (b == nullptr || b->custom.u.v1.drawItemCallback == nullptr)
+        return drawn;
+    Settle(b);
+    Column* column = FindColumn(*b, property);
+    auto held = b->items.find(item);
+    Rect cell{};
+    if (column == nullptr || column->desc.propertyType != kDataBrowserCustomType || held == b->items.end() ||
+        !PartBounds(*b, item, property, kDataBrowserPropertyEnclosingPart, &cell))
+        return drawn;
+    // Drawn outside any control's drawing, the entries carry no source: they are taken off
+    // the end of the log again and leave the window's note of its drawers alone.
+    WindowRef window = browser->window;
+    const size_t before = window->drawLog.size();
+    b->custom.u.v1.drawItemCallback(browser, item, property, StateOf(held->second), &cell, 32, 1);
+    if (!qm_toolkit::IsLiveWindow(window) || window->drawLog.size() < before)
+        return drawn;
+    drawn.assign(window->drawLog.begin() + static_cast<std::ptrdiff_t>(before), window->drawLog.end());
+    window->drawLog.resize(before);
+    window->drawSource.resize(before);
+    return drawn;
 }
 
 long LiveDataBrowserCount()

@@ -55,6 +55,11 @@ struct OpaqueGrafPtr {
 };
 
 namespace qm_toolkit {
+
+// A list's rows lie at least this far apart, so that a line of its text fits (a list may ask
+// for less); the data browser lays its cells out so and the renderer shows them so.
+constexpr long kDataBrowserMinRowPitch = 16;
+
 // Counts the marks set on controls (and other changes that may call for drawing), so that a
 // window scanned with nothing to draw need not be scanned again until one more is set.
 void NoteMarkSet();

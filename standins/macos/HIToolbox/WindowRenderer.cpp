@@ -37,8 +37,6 @@ constexpr long kMaxSide = 4096;
 constexpr double kTitleBar = 22;
 constexpr double kHeaderHeight = 17;
 constexpr double kScrollBar = 15;
-// Rows are drawn at least this high, so their text fits (a list may ask for less).
-constexpr double kMinRowHeight = 16;
 constexpr const char* kFontFamily = "DejaVu Sans";
 
 // Colours as 0xRRGGBB.
@@ -384,11 +382,15 @@ void FocusRing(cairo_t* cr, double x, double y, double w, double h)
     cairo_stroke(cr);
 }
 
+// A scroll bar showing the share `shown` of what it scrolls; with everything shown there is
+// nothing to scroll, and the track is drawn empty, without a thumb.
 void ScrollBar(cairo_t* cr, double x, double y, double w, double h, double shown, double position)
 {
     bool vertical = h >= w;
     FillRect(cr, x, y, w, h, 0xF4F4F4);
     StrokeRect(cr, x, y, w, h, 0xD9D9D9);
+    if (shown >= 1)
+        return;
     shown = std::clamp(shown, 0.05, 1.0);
     position = std::clamp(position, 0.0, 1.0);
     double length = (vertical ? h : w) - 4;
@@ -418,7 +420,6 @@ struct Painter {
     bool inBrowser = false;             // the rows of a data browser
     double rowsTop = 0;                 // where its rows are noted from (op coordinates)
     double rowsY = 0;                   // and where they show in the image
-    double rowScale = 1;                // how much taller rows show than they are noted
     std::map<std::pair<const void*, long>, Surface> pictures;   // decoded during this render
 };
 
@@ -458,8 +459,7 @@ Box OpBox(const Painter& p, const Rect& r)
 {
     double h = static_cast<double>(r.bottom - r.top);
     if (p.inBrowser)
-        return Box{p.opX + r.left, p.rowsY + (r.top - p.rowsTop) * p.rowScale, static_cast<double>(r.right - r.left),
-                   h * p.rowScale};
+        return Box{p.opX + r.left, p.rowsY + (r.top - p.rowsTop), static_cast<double>(r.right - r.left), h};
     return Box{p.opX + r.left, p.opY + r.top, static_cast<double>(r.right - r.left), h};
 }
 
@@ -586,7 +586,6 @@ void PaintBrowserStart(Painter& p, ControlRef c, const Box& b)
     p.inBrowser = true;
     p.rowsTop = b.y - p.opY;
     p.rowsY = b.y + header;
-    p.rowScale = info.rowHeight > 0 && info.rowHeight < kMinRowHeight ? kMinRowHeight / info.rowHeight : 1;
     cairo_save(cr);
     double right = info.verticalScrollBar ? kScrollBar : 0;
     double bottom = info.horizontalScrollBar ? kScrollBar : 0;
@@ -627,14 +626,18 @@ void PaintBrowserEnd(Painter& p, ControlRef c, const Box& b)
         }
         cairo_restore(cr);
     }
-    double rowHeight = (info.rowHeight > 0 ? info.rowHeight : kMinRowHeight) * p.rowScale;
-    double rowsHeight = std::max(1.0, rows.size() * rowHeight);
+    double rowsHeight = std::max(1.0, static_cast<double>(rows.size() * info.rowPitch));
     double visible = b.h - header - (info.horizontalScrollBar ? kScrollBar : 0);
     if (info.verticalScrollBar)
         ScrollBar(cr, b.x + b.w - kScrollBar, b.y + header, kScrollBar,
                   b.h - header - (info.horizontalScrollBar ? kScrollBar : 0), visible / rowsHeight, 0);
-    if (info.horizontalScrollBar)
-        ScrollBar(cr, b.x, b.y + b.h - kScrollBar, b.w - (info.verticalScrollBar ? kScrollBar : 0), kScrollBar, 1, 0);
+    if (info.horizontalScrollBar) {
+        double columns = 0;
+        for (const qm_testing::DataBrowserColumnInfo& col : info.columns)
+            columns += col.width;
+        const double across = b.w - (info.verticalScrollBar ? kScrollBar : 0);
+        ScrollBar(cr, b.x, b.y + b.h - kScrollBar, across, kScrollBar, columns > 0 ? across / columns : 1, 0);
+    }
     StrokeRect(cr, b.x - 1, b.y - 1, b.w + 2, b.h + 2, 0xA5A5A5);
 }
 
@@ -911,7 +914,16 @@ void PaintPrimitive(Painter& p, const qm_testing::DrawOp& op)
     } else if (k == "txn") {
         FillRect(cr, b.x, b.y, b.w, b.h, kWhite);
         StrokeRect(cr, b.x, b.y, b.w, b.h, 0xB0B0B0);
-        Paragraph(cr, op.text, b.x + 4, b.y + 3, b.w - 8, b.h - 6, (op.state & 1) != 0 ? kText : kDisabledText, 11);
+        const uint32_t ink = (op.state & 1) != 0 ? kText : kDisabledText;
+        // A frame too low for a line below its margins is a field of one line: its line is
+        // centred in it, as a one-line field shows its text, never cut away.
+        Font(cr, 11);
+        cairo_font_extents_t fe;
+        cairo_font_extents(cr, &fe);
+        if (b.h - 6 < std::ceil(fe.height))
+            Line(cr, op.text.substr(0, op.text.find_first_of("\r\n")), b.x + 4, b.y, b.w - 8, b.h, ink, 11);
+        else
+            Paragraph(cr, op.text, b.x + 4, b.y + 3, b.w - 8, b.h - 6, ink, 11);
         if ((op.state & 2) != 0)
             FocusRing(cr, b.x, b.y, b.w, b.h);
     } else if (k == "splitter") {
@@ -1155,20 +1167,17 @@ uint32_t WindowImage::At(long x, long y) const
     return pixels[static_cast<size_t>(y * width + x)];
 }
 
-bool RenderWindow(WindowRef window, WindowImage& out)
+namespace {
+
+// The surface's pixels into the image, straight (not premultiplied).
+void TakePixels(cairo_surface_t* s, WindowImage& out)
 {
-    out = WindowImage();
-    double ox = 0, oy = 0;
-    Surface s = Paint(window, &ox, &oy);
-    if (!s)
-        return false;
-    out.width = cairo_image_surface_get_width(s.get());
-    out.height = cairo_image_surface_get_height(s.get());
-    out.contentLeft = static_cast<long>(ox);
-    out.contentTop = static_cast<long>(oy);
+    cairo_surface_flush(s);
+    out.width = cairo_image_surface_get_width(s);
+    out.height = cairo_image_surface_get_height(s);
     out.pixels.resize(static_cast<size_t>(out.width * out.height));
-    const unsigned char* data = cairo_image_surface_get_data(s.get());
-    int stride = cairo_image_surface_get_stride(s.get());
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
     for (long y = 0; y < out.height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
         for (long x = 0; x < out.width; ++x) {
@@ -1179,6 +1188,54 @@ bool RenderWindow(WindowRef window, WindowImage& out)
                 a << 24 | straight((p >> 16) & 0xFF) << 16 | straight((p >> 8) & 0xFF) << 8 | straight(p & 0xFF);
         }
     }
+}
+
+}  // namespace
+
+bool RenderNotedDrawing(const std::vector<DrawOp>& ops, long width, long height, bool inList, WindowImage& out)
+{
+    out = WindowImage();
+    if (sActive != nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return false;
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+    cairo_t* cr = cairo_create(surface.get());
+    FillRect(cr, 0, 0, static_cast<double>(width), static_cast<double>(height), inList ? kWhite : kWindowBack);
+    Painter p;
+    p.cr = cr;
+    p.inBrowser = inList;
+    for (const DrawOp& op : ops)
+        PaintPrimitive(p, op);
+    cairo_destroy(cr);
+    TakePixels(surface.get(), out);
+    return true;
+}
+
+bool RenderPicture(Handle picture, long width, long height, WindowImage& out)
+{
+    out = WindowImage();
+    if (sActive != nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return false;
+    Surface image = PictureSurface(picture);
+    if (!image)
+        return false;
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+    cairo_t* cr = cairo_create(surface.get());
+    PaintSurface(cr, image.get(), 0, 0, static_cast<double>(width), static_cast<double>(height));
+    cairo_destroy(cr);
+    TakePixels(surface.get(), out);
+    return true;
+}
+
+bool RenderWindow(WindowRef window, WindowImage& out)
+{
+    out = WindowImage();
+    double ox = 0, oy = 0;
+    Surface s = Paint(window, &ox, &oy);
+    if (!s)
+        return false;
+    TakePixels(s.get(), out);
+    out.contentLeft = static_cast<long>(ox);
+    out.contentTop = static_cast<long>(oy);
     return true;
 }
 

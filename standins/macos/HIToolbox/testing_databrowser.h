@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HIToolbox/HIDataBrowser.h"
+#include "HIToolbox/testing_toolkit.h"
 
 namespace qm_testing {
 
@@ -26,7 +27,8 @@ struct DataBrowserColumnInfo {
 struct DataBrowserInfo {
     bool exists = false;
     std::vector<DataBrowserColumnInfo> columns;          // left to right
-    UInt16 rowHeight = 0;
+    UInt16 rowHeight = 0;                                // as asked for
+    UInt16 rowPitch = 0;                                 // as rows are laid out and shown
     DataBrowserSortOrder sortOrder = 0;
     DataBrowserPropertyID sortProperty = 0;
     DataBrowserSelectionFlags selectionFlags = 0;
@@ -54,6 +56,10 @@ DataBrowserInfo InspectDataBrowser(ControlRef browser);
 std::vector<DataBrowserItemID> DataBrowserRows(ControlRef browser);
 // The text the client supplies for the cell (asked through the data callback), UTF-8.
 std::string DataBrowserCellText(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property);
+// What the client's draw callback draws in a custom cell of a shown row, as it would draw it
+// now, in order; the window's draw log is left as it was. Empty for a cell the browser draws
+// itself, a row not shown, or a browser without the callback.
+std::vector<DrawOp> DataBrowserCellDrawing(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID property);
 long LiveDataBrowserCount();
 
 // --- The user ---

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "HIToolbox/testing_toolkit.h"
 #include "MacTypes.h"
 
 typedef struct OpaqueWindowPtr* WindowRef;
@@ -32,6 +33,17 @@ bool RenderWindow(WindowRef window, WindowImage& out);
 // The same, written as a PNG file; false when the window cannot be painted or the file not
 // written.
 bool RenderWindowToPNG(WindowRef window, const std::string& path);
+
+// Paints drawing operations as the renderer paints what a control notes in a window (a
+// theme check box, a list cell's text, a popup arrow...), in a blank area of width x height:
+// the window's background, or the white of a list's rows when inList. The drawing of a thing
+// itself, for tests that look for it in a window's picture. False for a size of 0 or above
+// 4096 pixels, or during a render.
+bool RenderNotedDrawing(const std::vector<DrawOp>& ops, long width, long height, bool inList, WindowImage& out);
+// Paints a picture (the bytes of a picture resource or file) scaled to width x height, as the
+// renderer paints a picture drawn into that box; transparent elsewhere. False when the bytes
+// hold no picture it reads, or for a size as above.
+bool RenderPicture(Handle picture, long width, long height, WindowImage& out);
 
 // The width in pixels of a text as the renderer draws it (its font at that pixel size).
 double RenderedTextWidth(const std::string& utf8, double pixelSize, bool bold = false);

@@ -56,6 +56,38 @@ now=$(diff "$work/before.txt" "$work/after.txt" | sed -n 's/^> //p')
 [ "$now" = "$(printf '%s\n' 'mCaseSensitive 0' 'mWildcardSearchChk 1' 'mWildcardMatchCnt 2' 'mUseMasterPages 1' \
   'mIgnoreLinkedPictures 1')" ] || fail "the saved set does not hold the changes made: $now"
 
+# The window in German, with its snapshots: its tab buttons show the German names. On the
+# automation page the popup of how to choose is shown disabled while "Assign automatically"
+# is off: a choice there is refused, and said, as a click on it does nothing (the host then
+# ends with status 1); once the box is checked the popup takes the choice.
+german="$work/german"
+mkdir -p "$german/prefs" "$german/temp"
+cat > "$german/job.script" <<SCRIPT
+new Layout
+press 18
+press 5
+choose 3:4 2
+press 3:3
+choose 3:4 2
+closebox
+reply 1
+menu Main:Plugin_Menu:Quillmoor:Hauptfenster...
+quit
+SCRIPT
+(cd "$german" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$german/prefs" QM_TEMP_DIR="$german/temp" timeout 60 \
+  "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --language 19 --script job.script \
+  --transcript transcript.txt --snapshots snapshots > host-out.txt 2>&1)
+status=$?
+[ "$status" -eq 1 ] || fail "the host ended with status $status, not 1, after the refused choice"
+grep -qxF '! choose 3:4 2 (line 4) could not be played: item 3:4 is disabled: a click on it does nothing' \
+  "$german/transcript.txt" || fail "the choice in the disabled popup was not refused with its reason"
+[ "$(grep -c '^chose "2" in item 3:4 of "Einstellungen"$' "$german/transcript.txt")" -eq 1 ] ||
+  fail "the enabled popup did not take the choice once"
+grep -qxF 'mAutoAssignRowData 1' <("$tools/qm_jobprefs" --show "$german/prefs/HARROWBY/InDesignCS4/Quillmoor.prf") ||
+  fail "the choice made in the enabled popup was not saved"
+QM_SETTINGS_SNAPSHOTS="$german/snapshots" "$build/tests/tools/test_tools" --gtest_filter='SettingsWindowSnapshots.*' ||
+  fail "the German settings window's snapshots"
+
 mkdir -p "$work/out"
 normal_paths "$work" < "$work/transcript.txt" > "$work/out/transcript.txt"
 cp "$work/after.txt" "$work/out/settings.txt"
