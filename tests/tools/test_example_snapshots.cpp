@@ -291,19 +291,25 @@ double DifferenceFromPicture(const Png& png, const Box& b, const std::string& pi
     return n == 0 ? 1e9 : sum / (3.0 * n);
 }
 
-// The pictures of the first spread that the job brings back: where the frame is, the file.
+// The pictures of the first spread that the job brings back: where the frame is, where the
+// relinked picture lies in it (the file's size in points, from its pixels and resolution, at
+// the frame's top-left, where the missing picture's place began), the file relinked to.
 struct BroughtBack {
     const char* what;
-    Box place;
+    Box frame;
+    Box picture;
     const char* file;   // under the job's Pictures folder
 };
 
 std::vector<BroughtBack> PicturesOfTheFirstSpread()
 {
     return {
-        {"harbour.tif", PlaceInDocumentWindow(80, 40, 380, 555), "Harbour/harbour.tif"},
-        {"portrait.jpg", PlaceInDocumentWindow(420, 40, 720, 240), "People/portrait.jpg"},
-        {"logo.png of the master", PlaceInDocumentWindow(20, 460, 60, 575), "Logos/logo.png"},
+        {"harbour.tif", PlaceInDocumentWindow(80, 40, 380, 555), PlaceInDocumentWindow(80, 40, 80 + 38.4, 40 + 57.6),
+         "Harbour/harbour.tif"},   // 240 x 160 at 300 dpi
+        {"portrait.jpg", PlaceInDocumentWindow(420, 40, 720, 240), PlaceInDocumentWindow(420, 40, 420 + 180, 40 + 120),
+         "Web/portrait.jpg"},      // 120 x 180 at 72 dpi, the newest of the three
+        {"logo.png of the master", PlaceInDocumentWindow(20, 460, 60, 575), PlaceInDocumentWindow(20, 460, 20 + 32, 460 + 64),
+         "Logos/logo.png"},        // 64 x 32 at 72 dpi
     };
 }
 
@@ -325,21 +331,21 @@ TEST_F(ExampleJobSnapshots, TheDocumentWindowShowsThePicturesComeBackWhereTheyWe
     const std::string pictures = mFolder + "/../job/Pictures/";
     std::vector<BroughtBack> back = PicturesOfTheFirstSpread();
     for (const BroughtBack& p : back) {
-        const Box& b = p.place;
-        // Before: a grey box (with the file's name); after: the picture scaled into the frame.
+        // Before: the frame a grey box (with the file's name); after: the picture in its place.
+        const Box& f = p.frame;
         long grey = 0;
-        for (long y = b.top + 3; y < b.bottom - 3; ++y)
-            for (long x = b.left + 3; x < b.right - 3; ++x)
+        for (long y = f.top + 3; y < f.bottom - 3; ++y)
+            for (long x = f.left + 3; x < f.right - 3; ++x)
                 grey += before.At(x, y) == 0xB4B4B4 ? 1 : 0;
-        EXPECT_GT(grey, (b.right - b.left - 6) * (b.bottom - b.top - 6) * 8 / 10) << p.what << " before the job";
-        EXPECT_LT(DifferenceFromPicture(after, b, pictures + p.file), 8) << p.what << " after the job";
+        EXPECT_GT(grey, (f.right - f.left - 6) * (f.bottom - f.top - 6) * 8 / 10) << p.what << " before the job";
+        EXPECT_LT(DifferenceFromPicture(after, p.picture, pictures + p.file), 8) << p.what << " after the job";
     }
     // Everywhere else the two snapshots are the same, pixel for pixel.
     long differ = 0;
     for (long y = 0; y < 600; ++y)
         for (long x = 0; x < 800; ++x) {
             bool inFrame = std::any_of(back.begin(), back.end(), [x, y](const BroughtBack& p) {
-                return x >= p.place.left - 2 && x < p.place.right + 2 && y >= p.place.top - 2 && y < p.place.bottom + 2;
+                return x >= p.frame.left - 2 && x < p.frame.right + 2 && y >= p.frame.top - 2 && y < p.frame.bottom + 2;
             });
             differ += !inFrame && before.At(x, y) != after.At(x, y) ? 1 : 0;
         }
