@@ -13,5 +13,9 @@ namespace lh {
 OpaqueWindowPtr* NewDocumentWindow(const std::string& title);
 // Brings the window to the front (nothing for null or a window already gone).
 void SelectDocumentWindow(OpaqueWindowPtr* window);
+// Gives the window a new title, its document's new name (nothing for null or a window gone).
+void RetitleDocumentWindow(OpaqueWindowPtr* window, const std::string& title);
+// Takes the window off the screen before its document goes (nothing for null or a window gone).
+void HideDocumentWindow(OpaqueWindowPtr* window);
 
 }  // namespace lh

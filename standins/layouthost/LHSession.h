@@ -143,6 +143,8 @@ public:
     // The platform window that shows the document (a toolkit document window made with its
     // layout window), null for an unknown document.
     OpaqueWindowPtr* PlatformWindowOf(const Database* db) const;
+    // The layout view a platform window shows; null for any other window.
+    const LayoutView* ViewOfPlatformWindow(const OpaqueWindowPtr* window) const;
     // The window of the application's window interface: the front document's, null while no
     // document is open.
     OpaqueWindowPtr* MainWindow() const;

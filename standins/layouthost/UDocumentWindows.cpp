@@ -1,9 +1,14 @@
 // UDocumentWindows.cpp — the documents' toolkit windows: made with each layout window, gone
-// with it, and the application's main window (the front document's).
+// with it, and the application's main window (the front document's). A pane over the whole
+// content of each draws the window's layout view (LHDocumentView.h) when the toolkit asks.
 #include "layouthost/LHDocumentWindows.h"
 
 #include <Carbon/Carbon.h>
 
+#include <utility>
+#include <vector>
+
+#include "layouthost/LHDocumentView.h"
 #include "layouthost/LHSession.h"
 
 namespace lh {
@@ -13,6 +18,66 @@ namespace {
 // Where a new document window opens, in global coordinates.
 constexpr Rect kDocumentWindowBounds = {44, 20, 644, 820};
 
+void SetTitle(OpaqueWindowPtr* window, const std::string& title)
+{
+    if (CFStringRef text = CFStringCreateWithCString(nullptr, title.c_str(), kCFStringEncodingUTF8)) {
+        SetWindowTitleWithCFString(window, text);
+        CFRelease(text);
+    }
+}
+
+// The pane draws the layout view of its window's document, at the pane's size, as an image
+// into the window's port.
+OSStatus DrawDocumentPane(EventHandlerCallRef, EventRef event, void*)
+{
+    ControlRef pane = nullptr;
+    GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof pane, nullptr, &pane);
+    WindowRef window = pane != nullptr ? GetControlOwner(pane) : nullptr;
+    const LayoutView* view = Application::Get().ViewOfPlatformWindow(window);
+    Rect bounds{}, content{};
+    GetControlBounds(pane, &bounds);
+    GetWindowBounds(window, kWindowContentRgn, &content);
+    const long width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    std::vector<uint8_t> rgba;
+    if (view == nullptr || !DrawLayoutView(*view->document, *view, width, height, rgba))
+        return noErr;
+    CGImageRef image = QMCGImageCreateRGBA(static_cast<size_t>(width), static_cast<size_t>(height), std::move(rgba),
+                                           kCGImageAlphaPremultipliedLast);
+    CGContextRef context = nullptr;
+    if (image != nullptr && QDBeginCGContext(GetWindowPort(window), &context) == noErr) {
+        // Quartz counts from the port's bottom.
+        const double portHeight = content.bottom - content.top;
+        CGContextDrawImage(context, CGRectMake(bounds.left, portHeight - bounds.bottom, width, height), image);
+        QDEndCGContext(GetWindowPort(window), &context);
+    }
+    CGImageRelease(image);
+    return noErr;
+}
+
+// The pane keeps the window's whole content when the window changes size.
+OSStatus FollowWindowSize(EventHandlerCallRef, EventRef, void* pane)
+{
+    WindowRef window = GetControlOwner(static_cast<ControlRef>(pane));
+    Rect content{};
+    if (window != nullptr && GetWindowBounds(window, kWindowContentRgn, &content) == noErr)
+        SizeControl(static_cast<ControlRef>(pane), static_cast<SInt16>(content.right - content.left),
+                    static_cast<SInt16>(content.bottom - content.top));
+    return eventNotHandledErr;
+}
+
+void AddViewPane(WindowRef window)
+{
+    const Rect all = {0, 0, static_cast<short>(kDocumentWindowBounds.bottom - kDocumentWindowBounds.top),
+                      static_cast<short>(kDocumentWindowBounds.right - kDocumentWindowBounds.left)};
+    ControlRef pane = nullptr;
+    if (CreateUserPaneControl(window, &all, 0, &pane) != noErr || pane == nullptr)
+        return;
+    const EventTypeSpec draw = {kEventClassControl, kEventControlDraw};
+    InstallControlEventHandler(pane, NewEventHandlerUPP(DrawDocumentPane), 1, &draw, nullptr, nullptr);
+    const EventTypeSpec resized = {kEventClassWindow, kEventWindowBoundsChanged};
+    InstallWindowEventHandler(window, NewEventHandlerUPP(FollowWindowSize), 1, &resized, pane, nullptr);
+}
+
 }  // namespace
 
 OpaqueWindowPtr* NewDocumentWindow(const std::string& title)
@@ -20,10 +85,8 @@ OpaqueWindowPtr* NewDocumentWindow(const std::string& title)
     WindowRef window = nullptr;
     if (CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &kDocumentWindowBounds, &window) != noErr)
         return nullptr;
-    if (CFStringRef text = CFStringCreateWithCString(nullptr, title.c_str(), kCFStringEncodingUTF8)) {
-        SetWindowTitleWithCFString(window, text);
-        CFRelease(text);
-    }
+    SetTitle(window, title);
+    AddViewPane(window);
     ShowWindow(window);
     SelectWindow(window);
     return window;
@@ -33,6 +96,18 @@ void SelectDocumentWindow(OpaqueWindowPtr* window)
 {
     if (window != nullptr && IsValidWindowPtr(window))
         SelectWindow(window);
+}
+
+void RetitleDocumentWindow(OpaqueWindowPtr* window, const std::string& title)
+{
+    if (window != nullptr && IsValidWindowPtr(window))
+        SetTitle(window, title);
+}
+
+void HideDocumentWindow(OpaqueWindowPtr* window)
+{
+    if (window != nullptr && IsValidWindowPtr(window))
+        HideWindow(window);
 }
 
 void Application::WindowCloser::operator()(OpaqueWindowPtr* window) const
@@ -47,6 +122,14 @@ OpaqueWindowPtr* Application::PlatformWindowOf(const Database* db) const
     for (const Window& w : mDocuments)
         if (w.db.get() == db)
             return w.platform.get();
+    return nullptr;
+}
+
+const LayoutView* Application::ViewOfPlatformWindow(const OpaqueWindowPtr* window) const
+{
+    for (const Window& w : mDocuments)
+        if (window != nullptr && w.platform.get() == window)
+            return &w.view;
     return nullptr;
 }
 

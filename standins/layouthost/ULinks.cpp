@@ -393,7 +393,11 @@ public:
         else if (!LookAtRelinkFile(path, &read))
             return kFailure;
         UID image = db->Get(link)->parent;
-        PMMatrix place = db->Get(image)->toParent;
+        // The picture's place: its matrix and its top-left corner, which need not be its own
+        // origin (a picture that fills its frame has the frame's inner bounds).
+        const Object* old = static_cast<const Database&>(*db).Get(image);
+        const PMMatrix place = old->toParent;
+        const PMPoint corner{old->inner.left, old->inner.top};
         DeleteItem(*db, link);
         UID fresh = NewLinkUnder(*db, image, path, read.mtime);
         if (fresh == kInvalidUID)
@@ -406,7 +410,10 @@ public:
         UID frame = picture->parent;
         if (IsFrame(*db, frame))
             FitPictureSize(*db, frame, image, read.width, read.height);
-        db->Get(image)->toParent = place;
+        // The new picture, at the new file's size, keeps the old one's place.
+        Object* placed = db->Get(image);
+        placed->inner = {corner.x, corner.y, corner.x + placed->inner.Width(), corner.y + placed->inner.Height()};
+        placed->toParent = place;
         ResultList() = UIDList(db, {fresh});
         return kSuccess;
     }

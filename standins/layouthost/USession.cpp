@@ -108,6 +108,7 @@ ErrorCode Application::SaveDocument(Database* db, const std::string& path, std::
     db->SetPath(target);
     db->SetName(BaseName(target));
     db->SetDirty(false);
+    RetitleDocumentWindow(PlatformWindowOf(db), db->GetName());
     Note("document saved \"" + db->GetName() + "\"");
     SendSignal(saveAs ? kAfterSaveAsDocSignal : kAfterSaveDocSignal, db);
     return kSuccess;
@@ -124,6 +125,8 @@ ErrorCode Application::CloseDocument(Database* db)
     it = std::find_if(mDocuments.begin(), mDocuments.end(), [db](const Window& w) { return w.db.get() == db; });
     if (it == mDocuments.end())
         return kSuccess;
+    // The window leaves the screen while its document is still whole.
+    HideDocumentWindow(it->platform.get());
     if (mLeaveClosedToExit) {
         // Kept where the process's end finds it, object by object untouched: a large document
         // is not taken apart just before its memory goes back whole.
@@ -573,6 +576,7 @@ void ResetHost()
     ResetFileReads();
     ResetFileLookups();
     ResetJPEGEncodes();
+    ResetDocumentPictures();
 }
 
 }  // namespace lh_testing

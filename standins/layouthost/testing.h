@@ -43,6 +43,10 @@ void ResetFileLookups();
 // one's JPEG); the reset also forgets those recent previews, and ResetHost resets both.
 long JPEGEncodes();
 void ResetJPEGEncodes();
+// How many pictures the document windows decoded (each at the size it is drawn) since the
+// last reset; the reset also forgets the pictures they keep, and ResetHost does both.
+long DocumentPictureDecodes();
+void ResetDocumentPictures();
 // The most elements of a document file's XML that Mini-XML held at once while the host last
 // read a document, and while it last wrote one (the declaration aside).
 long MostDocumentElementsHeldInRead();

@@ -11,7 +11,10 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <csignal>
 #include <unistd.h>
 
 extern char** environ;
@@ -37,8 +40,11 @@ std::vector<char*> HostArgv(std::vector<std::string>& all, const std::vector<std
 }
 
 // Runs the host program in `dir` with an argument vector (no shell), its standard input
-// read from the file `input` when one is named.
-HostRun RunHost(const std::string& dir, const std::vector<std::string>& args, const std::string& input = "")
+// read from the file `input` when one is named. With a file size limit above 0 the host may
+// write no file beyond that many bytes: a write past it fails as on a full disk (the signal
+// such a write raises is ignored).
+HostRun RunHost(const std::string& dir, const std::vector<std::string>& args, const std::string& input = "",
+                rlim_t fileSizeLimit = 0)
 {
     HostRun run;
     std::vector<std::string> all;
@@ -52,7 +58,21 @@ HostRun RunHost(const std::string& dir, const std::vector<std::string>& args, co
         posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     pid_t pid;
-    if (posix_spawn(&pid, LH_HOST_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
+    struct rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    void (*savedSignal)(int) = SIG_DFL;
+    if (fileSizeLimit > 0) {
+        struct rlimit limited = saved;
+        limited.rlim_cur = fileSizeLimit;
+        savedSignal = signal(SIGXFSZ, SIG_IGN);   // an ignored signal stays ignored in the child
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    const int spawned = posix_spawn(&pid, LH_HOST_PROGRAM, &actions, nullptr, argv.data(), environ);
+    if (fileSizeLimit > 0) {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, savedSignal);
+    }
+    if (spawned == 0) {
         int st = 0;
         waitpid(pid, &st, 0);
         run.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
@@ -412,6 +432,27 @@ std::vector<std::string> RowsClicked(const std::string& out)
     return rows;
 }
 
+// The snapshot folder's entries, in name order.
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsPngFile(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           qm_test::ReadFileBytes(path).compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
+
 }  // namespace
 
 // `check` takes a row by its number as shown, from 1, or by the text of its first column.
@@ -466,4 +507,39 @@ TEST_F(HostProgram, DroppedFilesAreTakenFromTheScriptsFolder)
     free(real);
     EXPECT_NE(run.out.find("probe: dropped " + root + "/job/pics/a.txt\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("probe: dropped " + root + "/pics/a.txt\n"), std::string::npos) << run.out;
+}
+
+// A snapshot goes into a file of its own renamed onto its name: a link planted at the name
+// is replaced, not written through, and a FIFO there neither stops the host nor takes the
+// picture. A snapshot that cannot be written leaves nothing and ends the run with status 1.
+TEST_F(HostProgram, SnapshotsReplaceWhatStandsAtTheirNamesAndAFailedOneIsSaid)
+{
+    qm_test::WriteFileBytes(dir.Path() + "/s.script", "new Doc\nquit\n");
+    const std::vector<std::string> names = {"001-window-new.png", "002-window-closing.png"};
+    HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script", "--snapshots", "clean"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(FolderEntries(dir.Path() + "/clean"), names);
+
+    const std::string snaps = dir.Path() + "/snaps";
+    ASSERT_EQ(mkdir(snaps.c_str(), 0755), 0);
+    qm_test::WriteFileBytes(dir.Path() + "/victim.txt", "precious\n");
+    ASSERT_EQ(symlink("../victim.txt", (snaps + "/" + names[0]).c_str()), 0);
+    qm_test::FifoGuard fifo(snaps + "/" + names[1]);
+    ASSERT_TRUE(fifo.Made());
+    run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script", "--snapshots", "snaps"});
+    EXPECT_FALSE(fifo.Fired()) << "the host waited on the FIFO";
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(qm_test::ReadFileBytes(dir.Path() + "/victim.txt"), "precious\n");
+    EXPECT_EQ(FolderEntries(snaps), names) << "no temporary file is left";
+    for (const std::string& name : names)
+        EXPECT_TRUE(IsPngFile(snaps + "/" + name)) << name;
+
+    // No file may grow past 1 KB, as on a full disk: the host goes on, says which snapshot it
+    // could not write, leaves nothing of it and ends with status 1.
+    run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--script", "s.script", "--snapshots", "full"}, "", 1024);
+    EXPECT_EQ(run.status, 1);
+    for (const std::string& name : names)
+        EXPECT_NE(run.err.find("cannot write the snapshot full/" + name + ": File too large"), std::string::npos)
+            << name << " in\n" << run.err;
+    EXPECT_EQ(FolderEntries(dir.Path() + "/full"), std::vector<std::string>{});
 }

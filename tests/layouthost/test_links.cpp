@@ -162,6 +162,15 @@ TEST_F(LinksTest, RelinkKeepsTheFrameAndThePicturePlace)
     lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, picture), {15, 27, 45, 87}, "new size, same place");
     EXPECT_EQ(lh::FactsOfImage(*mDb, picture).formatClass, lh::kPNGFormatClass) << "the old declared facts are gone";
 
+    // A picture that fills its frame (its place is the frame's inner bounds, as a document
+    // file that gives no place has it) keeps its top-left corner at the new file's size.
+    lh::UID filled = Place("a.tif", {200, 20, 300, 120});
+    lh::UID filledPicture = lh::PictureOfFrame(*mDb, filled);
+    mDb->Get(filledPicture)->inner = mDb->Get(filled)->inner;
+    mDb->Get(filledPicture)->toParent = lh::PMMatrix();
+    ASSERT_EQ(lh::RelinkLink(*mDb, LinkOf(filled), Path("b.png")), lh::kSuccess);
+    lh_test::ExpectRectNear(lh::PathBoundsInPasteboard(*mDb, filledPicture), {200, 20, 230, 80}, "at the frame's top-left");
+
     // A missing file or something that is no link: refused, nothing changes.
     lh::DatabaseContent before = mDb->Snapshot();
     EXPECT_NE(lh::RelinkLink(*mDb, fresh, Path("missing.tif")), lh::kSuccess);

@@ -6,7 +6,8 @@
 // nothing of its buttons reaches the column splitter; its list shows ten titled columns and a
 // row for each picture, each row's status icon and preview whole at their shape, scroll bars
 // with nothing to scroll empty; and the portrait's row, opened, shows its three files with the
-// chosen one checked.
+// chosen one checked. The document window shows the pictures missing before the job and back
+// in their frames after it, and the snapshots tell the job's steps in order.
 #include <cairo.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <Carbon/Carbon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -625,6 +627,166 @@ TEST_F(ExampleJobSnapshots, MainWindowPanesShowTheirPages)
         std::pair<long, long> at = qm_test::FindWord(pixel, drawn, w.left, w.top, w.right, w.bottom);
         EXPECT_GE(at.first, 0) << w.what << ": \"" << w.text << "\" is not drawn in its pane";
     }
+}
+
+// --- The document window before and after the job
+
+// A place in the document window's content, in pixels.
+struct Box {
+    long left, top, right, bottom;
+};
+
+// Where the frame of those pasteboard bounds (top, left, bottom, right in points, as the
+// example document writes them) shows in a document window of 800 x 600 pixels: the one
+// 595 x 842 point page of the first spread fitted with 24 pixels of room, centred.
+Box PlaceInDocumentWindow(double top, double left, double bottom, double right)
+{
+    const double scale = std::min((800.0 - 48) / 595, (600.0 - 48) / 842);
+    const double x0 = std::round((800 - 595 * scale) / 2), y0 = std::round((600 - 842 * scale) / 2);
+    return Box{static_cast<long>(std::ceil(x0 + left * scale)), static_cast<long>(std::ceil(y0 + top * scale)),
+               static_cast<long>(std::floor(x0 + right * scale)), static_cast<long>(std::floor(y0 + bottom * scale))};
+}
+
+// The picture file's pixels resampled to w x h (bilinear, pixel centres on pixel centres), as
+// 0x00RRGGBB; empty when the file cannot be decoded.
+std::vector<uint32_t> PictureAt(const std::string& path, long w, long h)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CGImageRef image = QMDecodeImage(bytes.data(), bytes.size());
+    std::vector<uint32_t> out;
+    if (image == nullptr)
+        return out;
+    const long iw = static_cast<long>(CGImageGetWidth(image)), ih = static_cast<long>(CGImageGetHeight(image));
+    const uint8_t* px = QMCGImageGetRGBA(image);
+    auto at = [&](long x, long y, int c) {
+        x = std::clamp(x, 0L, iw - 1);
+        y = std::clamp(y, 0L, ih - 1);
+        return static_cast<double>(px[(y * iw + x) * 4 + c]);
+    };
+    out.resize(static_cast<size_t>(w * h));
+    for (long y = 0; y < h; ++y)
+        for (long x = 0; x < w; ++x) {
+            const double sx = (x + 0.5) * iw / w - 0.5, sy = (y + 0.5) * ih / h - 0.5;
+            const long x0 = static_cast<long>(std::floor(sx)), y0 = static_cast<long>(std::floor(sy));
+            const double fx = sx - x0, fy = sy - y0;
+            uint32_t p = 0;
+            for (int c = 0; c < 3; ++c) {
+                const double v = (at(x0, y0, c) * (1 - fx) + at(x0 + 1, y0, c) * fx) * (1 - fy) +
+                                 (at(x0, y0 + 1, c) * (1 - fx) + at(x0 + 1, y0 + 1, c) * fx) * fy;
+                p = p << 8 | static_cast<uint32_t>(std::lround(v));
+            }
+            out[static_cast<size_t>(y * w + x)] = p;
+        }
+    CGImageRelease(image);
+    return out;
+}
+
+// The mean difference of the colour channels between a place of the snapshot, less a margin
+// of 3 pixels, and the picture resampled to the place's size.
+double DifferenceFromPicture(const Png& png, const Box& b, const std::string& picture)
+{
+    const long w = b.right - b.left, h = b.bottom - b.top;
+    std::vector<uint32_t> want = PictureAt(picture, w, h);
+    if (want.empty())
+        return 1e9;
+    double sum = 0;
+    long n = 0;
+    for (long y = 3; y < h - 3; ++y)
+        for (long x = 3; x < w - 3; ++x, ++n) {
+            const uint32_t got = png.At(b.left + x, b.top + y), ref = want[static_cast<size_t>(y * w + x)];
+            for (int shift : {16, 8, 0})
+                sum += std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((ref >> shift) & 0xFF));
+        }
+    return n == 0 ? 1e9 : sum / (3.0 * n);
+}
+
+// The pictures of the first spread that the job brings back: where the frame is, where the
+// relinked picture lies in it (the file's size in points, from its pixels and resolution, at
+// the frame's top-left, where the missing picture's place began), the file relinked to.
+struct BroughtBack {
+    const char* what;
+    Box frame;
+    Box picture;
+    const char* file;   // under the job's Pictures folder
+};
+
+std::vector<BroughtBack> PicturesOfTheFirstSpread()
+{
+    return {
+        {"harbour.tif", PlaceInDocumentWindow(80, 40, 380, 555), PlaceInDocumentWindow(80, 40, 80 + 38.4, 40 + 57.6),
+         "Harbour/harbour.tif"},   // 240 x 160 at 300 dpi
+        {"portrait.jpg", PlaceInDocumentWindow(420, 40, 720, 240), PlaceInDocumentWindow(420, 40, 420 + 180, 40 + 120),
+         "Web/portrait.jpg"},      // 120 x 180 at 72 dpi, the newest of the three
+        {"logo.png of the master", PlaceInDocumentWindow(20, 460, 60, 575), PlaceInDocumentWindow(20, 460, 20 + 32, 460 + 64),
+         "Logos/logo.png"},        // 64 x 32 at 72 dpi
+    };
+}
+
+// The document window's snapshots: the first (the document as it opened) and the one after
+// the save that ends the job.
+TEST_F(ExampleJobSnapshots, TheDocumentWindowShowsThePicturesComeBackWhereTheyWereMissing)
+{
+    std::vector<std::string> document = Of("window");
+    ASSERT_FALSE(document.empty()) << "no snapshot of the document window";
+    auto saved = std::find_if(document.begin(), document.end(),
+                              [](const std::string& f) { return f.find("-save.png") != std::string::npos; });
+    ASSERT_NE(saved, document.end()) << "no snapshot of the document window after the save";
+    Png before, after;
+    ASSERT_TRUE(LoadPng(mFolder + "/" + document.front(), before)) << document.front();
+    ASSERT_TRUE(LoadPng(mFolder + "/" + *saved, after)) << *saved;
+    ASSERT_EQ(before.width, after.width);
+    ASSERT_EQ(before.height, after.height);
+
+    const std::string pictures = mFolder + "/../job/Pictures/";
+    std::vector<BroughtBack> back = PicturesOfTheFirstSpread();
+    for (const BroughtBack& p : back) {
+        // Before: the frame a grey box (with the file's name); after: the picture in its place.
+        const Box& f = p.frame;
+        long grey = 0;
+        for (long y = f.top + 3; y < f.bottom - 3; ++y)
+            for (long x = f.left + 3; x < f.right - 3; ++x)
+                grey += before.At(x, y) == 0xB4B4B4 ? 1 : 0;
+        EXPECT_GT(grey, (f.right - f.left - 6) * (f.bottom - f.top - 6) * 8 / 10) << p.what << " before the job";
+        EXPECT_LT(DifferenceFromPicture(after, p.picture, pictures + p.file), 8) << p.what << " after the job";
+    }
+    // Everywhere else the two snapshots are the same, pixel for pixel.
+    long differ = 0;
+    for (long y = 0; y < 600; ++y)
+        for (long x = 0; x < 800; ++x) {
+            bool inFrame = std::any_of(back.begin(), back.end(), [x, y](const BroughtBack& p) {
+                return x >= p.frame.left - 2 && x < p.frame.right + 2 && y >= p.frame.top - 2 && y < p.frame.bottom + 2;
+            });
+            differ += !inFrame && before.At(x, y) != after.At(x, y) ? 1 : 0;
+        }
+    EXPECT_EQ(differ, 0) << "pixels changed outside the frames whose pictures came back";
+}
+
+// The snapshots tell the whole job in order: the document with its pictures missing, the
+// main window when each step of its work ended, the window as it closed after the relink, and
+// the document with its pictures back.
+TEST_F(ExampleJobSnapshots, TheSnapshotsTellTheJobInOrder)
+{
+    auto first = [this](const std::string& dialog, const std::string& what) -> long {
+        for (size_t i = 0; i < mFiles.size(); ++i)
+            if (mFiles[i].compare(4, dialog.size() + 1, dialog + "-") == 0 &&
+                mFiles[i].find("-" + what + ".png") != std::string::npos)
+                return static_cast<long>(i);
+        return -1;
+    };
+    const long documentBefore = 0;
+    const long stepDone = first("20002", "step-done");
+    const long closing = first("20002", "closing");
+    const long documentAfter = first("window", "save");
+    ASSERT_EQ(mFiles.empty() ? std::string() : mFiles[documentBefore].substr(4, 7), "window-") << "the document first";
+    ASSERT_GE(stepDone, 0) << "no snapshot of the main window at the end of a step";
+    ASSERT_GE(closing, 0) << "no snapshot of the main window as it closed";
+    ASSERT_GE(documentAfter, 0);
+    EXPECT_LT(documentBefore, stepDone);
+    EXPECT_LT(stepDone, closing);
+    EXPECT_LT(closing, documentAfter);
+    // The main window closed itself after the relink: its last snapshot is that one.
+    EXPECT_EQ(Of("20002").back(), mFiles[static_cast<size_t>(closing)]);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // bench_window_render.cpp — cost of painting a window to pixels: a 1000 × 700 window holding a
 // list of ten columns and 100 rows (eight text columns, a status picture drawn by the client
 // into the port and a check box drawn by the client through the theme) and a few buttons,
-// painted to an image in memory and to a PNG file; and the same window made taller by two web
+// painted to an image in memory and to a PNG file; the same window made taller by two web
 // views showing pages as the main window's panes do, drawn as a window render finds them (the
 // pages unchanged since they were drawn) and as a render after each page was written and
-// loaded again (read, parsed, laid out and drawn). Reports milliseconds a render; the target
-// is under 20 ms for the image.
+// loaded again (read, parsed, laid out and drawn); and the layout host's document window of
+// the example's first spread with its pictures found (a TIFF, a JPEG and a PNG scaled into
+// their frames), with its decoded pictures kept and with every picture decoded again.
+// Reports milliseconds a render; the target is under 20 ms for the list's image.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,9 @@
 #include "HIToolbox/HIDataBrowser.h"
 #include "HIToolbox/HITheme.h"
 #include "WebKit/WebView.h"
+#include "bench_support.h"
+#include "layouthost/LHSession.h"
+#include "layouthost/testing.h"
 #include "render_test_support.h"
 #include "testing.h"
 
@@ -252,5 +258,53 @@ void RenderWithWebViewsRewritten(benchmark::State& state)
     RenderWebWindow(state, true);
 }
 BENCHMARK(RenderWithWebViewsRewritten)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The example job written into a fresh folder, its document pointed at the pictures where
+// they lie now, opened in the layout host: its window shows the first spread's three pictures.
+WindowRef ExampleDocumentWindow(const std::string& folder)
+{
+    qm_testing::ResetToolkit();
+    lh_testing::ResetHost();
+    if (!bench::Run({QM_EXAMPLEGEN, "example", folder}, true))
+        return nullptr;
+    std::ifstream in(folder + "/Example.lhd");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string doc = text.str();
+    for (auto [from, to] : {std::pair<std::string, std::string>{"Old Job/Images/harbour.tif", "Pictures/Harbour/harbour.tif"},
+                            {"Old Job/Images/portrait.jpg", "Pictures/People/portrait.jpg"},
+                            {"Old Job/Logos/logo.png", "Pictures/Logos/logo.png"}})
+        if (size_t at = doc.find(from); at != std::string::npos)
+            doc.replace(at, from.size(), to);
+    std::ofstream(folder + "/Found.lhd") << doc;
+    std::string error;
+    lh::Database* db = lh::Application::Get().OpenDocument(folder + "/Found.lhd", &error);
+    return db == nullptr ? nullptr : lh::Application::Get().PlatformWindowOf(db);
+}
+
+void RenderDocumentWindow(benchmark::State& state)
+{
+    const bool decodeEachTime = state.range(0) != 0;
+    const std::string folder = "/tmp/bench_window_render_doc_" + std::to_string(getpid());
+    WindowRef window = ExampleDocumentWindow(folder);
+    if (window == nullptr) {
+        state.SkipWithError("the example's document did not open");
+        return;
+    }
+    qm_testing::WindowImage image;
+    qm_testing::RenderWindow(window, image);   // the pictures decoded once
+    for (auto _ : state) {
+        if (decodeEachTime)
+            lh_testing::ResetDocumentPictures();
+        if (!qm_testing::RenderWindow(window, image))
+            state.SkipWithError("the window was not painted");
+        benchmark::DoNotOptimize(image.pixels.data());
+    }
+    state.SetLabel(decodeEachTime ? "pictures decoded each time" : "pictures kept");
+    lh_testing::ResetHost();
+    qm_testing::ResetToolkit();
+    bench::Run({"rm", "-rf", folder}, true);
+}
+BENCHMARK(RenderDocumentWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

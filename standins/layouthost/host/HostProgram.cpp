@@ -7,9 +7,9 @@
 //
 // Exit status: 0; 1 when a step of the script failed (a "! " line in the transcript: an
 // action that could not be played, a window whose modal loop gave up while it waited for the
-// user, a failed document step) or the host could not start; 2 for bad options, a language
-// the product has no texts for, or a bad script. A queued action nothing asked for is noted
-// as "not needed", no failure.
+// user, a failed document step), a snapshot could not be written or the host could not start;
+// 2 for bad options, a language the product has no texts for, or a bad script. A queued action
+// nothing asked for is noted as "not needed", no failure.
 //
 // Script lines (one action each; blank lines and lines starting with '#' are skipped):
 //   open PATH | new [NAME] | save | saveas PATH | close
@@ -32,7 +32,8 @@
 // the window's own item by number, or PAGE:ITEM for item ITEM of the window's tab page PAGE
 // (counted from 1 in tab order): the window and each of its pages number their items from 1.
 // Relative paths are taken from the script's folder. `--snapshots DIR` writes a PNG of each
-// window when it is shown and after each action (Snapshots.h).
+// window when it is shown, when a step of its work ends, before it closes and after each
+// action (Snapshots.h).
 #include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -1180,6 +1181,7 @@ int main(int argc, char** argv)
     NoteSystemAlerts();   // what the plug-ins said as they ended (settings not saved, ...)
     lh::SetCommandListener(nullptr);
     lh_host::StopSnapshots();
-    // A run whose steps failed ends with status 1, so that whoever runs the script sees it.
-    return FailedSteps(app) == 0 ? 0 : 1;
+    // A run whose steps failed, or whose snapshots could not all be written, ends with status
+    // 1, so that whoever runs the script sees it.
+    return FailedSteps(app) == 0 && lh_host::SnapshotFailures() == 0 ? 0 : 1;
 }

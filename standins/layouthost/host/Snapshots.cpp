@@ -1,11 +1,16 @@
-// Snapshots.cpp — the host's window snapshots: the toolkit stand-in paints each window and
-// the host names and writes the file.
+// Snapshots.cpp — the host's window snapshots: the toolkit stand-in paints each window as PNG
+// bytes and the host names the file and writes it into the snapshot folder through an
+// exclusive temporary file renamed into place.
 #include "Snapshots.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include <Carbon/Carbon.h>
@@ -20,7 +25,10 @@ constexpr OSType kFrameworkSignature = 0x7A696D33;   // 'zim3'
 constexpr OSType kDialogIDTag = 0x646C6964;          // 'dlid'
 
 std::string sFolder;
-long sCount = 0;
+int sFolderFd = -1;
+long sNumber = 0;     // snapshots named so far
+long sCount = 0;      // and written
+long sFailures = 0;
 
 std::string DialogName(WindowRef window)
 {
@@ -48,17 +56,77 @@ std::string FileWord(const std::string& what)
     return out.empty() ? "step" : out;
 }
 
+std::string UniqueSuffix()
+{
+    static std::mt19937 generator{std::random_device{}()};
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string suffix;
+    for (int i = 0; i < 8; ++i)
+        suffix += kLetters[generator() % (sizeof kLetters - 1)];
+    return suffix;
+}
+
+int WriteAll(int fd, const std::vector<uint8_t>& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// Writes the bytes under the name in the snapshot folder: into a new file made exclusively
+// (never through a link or onto a FIFO someone put there), then renamed over the name, so
+// that whatever stood at the name is replaced, never written through, and a failed write
+// leaves nothing. A snapshot is a picture for a person to look at: it is not forced to the
+// disk. Answers 0 or the errno of the step that failed.
+int WriteSnapshotFile(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = "." + name + "." + UniqueSuffix();
+        fd = openat(sFolderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+    }
+    if (fd < 0)
+        return EEXIST;
+    int err = WriteAll(fd, bytes);
+    if (close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && renameat(sFolderFd, temp.c_str(), sFolderFd, name.c_str()) != 0)
+        err = errno;
+    if (err != 0)
+        unlinkat(sFolderFd, temp.c_str(), 0);
+    return err;
+}
+
 void Snapshot(WindowRef window, const std::string& what)
 {
-    if (sFolder.empty() || !IsValidWindowPtr(window) || !IsWindowVisible(window))
+    if (sFolderFd < 0 || !IsValidWindowPtr(window) || !IsWindowVisible(window))
         return;
+    // A snapshot that fails keeps its number: those after it are named as they would be.
     char number[16];
-    snprintf(number, sizeof number, "%03ld", sCount + 1);
-    std::string path = sFolder + "/" + number + "-" + DialogName(window) + "-" + FileWord(what) + ".png";
-    if (qm_testing::RenderWindowToPNG(window, path))
-        ++sCount;
-    else
-        fprintf(stderr, "layouthost: cannot write the snapshot %s\n", path.c_str());
+    snprintf(number, sizeof number, "%03ld", ++sNumber);
+    const std::string name = std::string(number) + "-" + DialogName(window) + "-" + FileWord(what) + ".png";
+    std::vector<uint8_t> png;
+    if (!qm_testing::RenderWindowToPNGData(window, png)) {
+        fprintf(stderr, "layouthost: cannot paint the snapshot %s/%s\n", sFolder.c_str(), name.c_str());
+        ++sFailures;
+        return;
+    }
+    if (int err = WriteSnapshotFile(name, png); err != 0) {
+        fprintf(stderr, "layouthost: cannot write the snapshot %s/%s: %s\n", sFolder.c_str(), name.c_str(), strerror(err));
+        ++sFailures;
+        return;
+    }
+    ++sCount;
 }
 
 }  // namespace
@@ -67,18 +135,29 @@ bool StartSnapshots(const std::string& folder)
 {
     if (folder.empty() || (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST))
         return false;
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    StopSnapshots();
     sFolder = folder;
+    sFolderFd = fd;
+    sNumber = 0;
     sCount = 0;
+    sFailures = 0;
     qm_testing::SetWindowShownListener([](WindowRef window) { Snapshot(window, "shown"); });
+    qm_testing::SetWindowClosingListener([](WindowRef window) { Snapshot(window, "closing"); });
+    qm_testing::SetWorkDoneListener([](WindowRef window) { Snapshot(window, "step-done"); });
     return true;
 }
 
 void StopSnapshots()
 {
     qm_testing::SetWindowShownListener(nullptr);
+    qm_testing::SetWindowClosingListener(nullptr);
+    qm_testing::SetWorkDoneListener(nullptr);
+    if (sFolderFd >= 0)
+        close(sFolderFd);
+    sFolderFd = -1;
     sFolder.clear();
 }
 
@@ -94,6 +173,11 @@ void SnapshotWindows(const std::string& what)
 long SnapshotCount()
 {
     return sCount;
+}
+
+long SnapshotFailures()
+{
+    return sFailures;
 }
 
 }  // namespace lh_host

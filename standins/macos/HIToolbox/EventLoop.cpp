@@ -465,6 +465,7 @@ bool RunOnePass()
     if (!s.displayDeferred)
         RedrawVisibleWindows();
     qm_toolkit::TellShownWindowsDrawn();
+    qm_toolkit::TellFinishedWork();
     return events || timers;
 }
 

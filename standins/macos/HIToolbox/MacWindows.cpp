@@ -235,6 +235,10 @@ void DisposeWindow(WindowRef window)
 {
     if (!qm_toolkit::IsLiveWindow(window))
         return;
+    if (window->visible)
+        qm_toolkit::TellWindowClosing(window);
+    if (!qm_toolkit::IsLiveWindow(window))
+        return;
     // The controls go first, while the window is still there for their dispose events.
     qm_toolkit::DisposeControlsOf(window);
     if (!qm_toolkit::IsLiveWindow(window))
@@ -581,6 +585,9 @@ void ShowWindow(WindowRef window)
 
 void HideWindow(WindowRef window)
 {
+    if (!IsValidWindowPtr(window) || !window->visible)
+        return;
+    qm_toolkit::TellWindowClosing(window);
     if (!IsValidWindowPtr(window) || !window->visible)
         return;
     window->visible = false;

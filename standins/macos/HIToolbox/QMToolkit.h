@@ -285,6 +285,12 @@ void PaintPortImage(WindowRef window, CGImageRef image, const Rect& rect);
 void TellWindowShown(WindowRef window);
 void TellShownWindowsDrawn();
 bool WindowsShownNotDrawn();   // a shown window waits for its first loop pass
+// A shown window is about to be hidden or disposed of: the test face's listener
+// (qm_testing::SetWindowClosingListener) hears of it at once, while the window is whole.
+void TellWindowClosing(WindowRef window);
+// At the end of each loop pass: the test face's listener (qm_testing::SetWorkDoneListener)
+// hears of each window whose chasing arrows or progress bars went off since it last looked.
+void TellFinishedWork();
 
 // --- Drags (Drag.cpp) ---
 void ResetDrags();

@@ -425,6 +425,11 @@ struct Painter {
 
 Painter* sActive = nullptr;
 std::function<void(WindowRef)> sShownListener;
+std::function<void(WindowRef)> sClosingListener;
+bool sTellingClosing = false;   // a window closed by the listener itself is not told again
+std::function<void(WindowRef)> sWorkDoneListener;
+std::vector<WindowRef> sWorking;     // windows that showed work under way when last looked at
+unsigned long sWorkCheckedAt = 0;    // MarksSet() then
 std::vector<WindowRef> sShownNotDrawn;   // shown since the last loop pass
 
 std::string Utf8(const std::u16string& text)
@@ -1140,6 +1145,56 @@ void TellWindowShown(WindowRef window)
         sShownNotDrawn.push_back(window);
 }
 
+void TellWindowClosing(WindowRef window)
+{
+    if (!sClosingListener || sTellingClosing || sActive != nullptr)
+        return;
+    sTellingClosing = true;
+    sClosingListener(window);
+    sTellingClosing = false;
+}
+
+// Shown, with everything that holds it.
+bool Shown(ControlRef c)
+{
+    for (ControlRef x = c; x != nullptr; x = x->parent)
+        if (!x->visible)
+            return false;
+    return true;
+}
+
+// A window shows work under way while a chasing-arrows control of it is shown, or a progress
+// bar of it is shown and on (enabled and active, with what holds it).
+bool ShowsWork(WindowRef window)
+{
+    for (const auto& c : window->controls) {
+        const OSType kind = c->kind.kind;
+        if ((kind == kControlKindChasingArrows || kind == kControlKindProgressBar) && Shown(c.get()) &&
+            (kind == kControlKindChasingArrows || Enabled(c.get())))
+            return true;
+    }
+    return false;
+}
+
+void TellFinishedWork()
+{
+    // Looked at only when something that may change what a window shows was marked since.
+    if (!sWorkDoneListener || sWorkCheckedAt == MarksSet())
+        return;
+    sWorkCheckedAt = MarksSet();
+    std::vector<WindowRef> working, finished;
+    for (WindowRef w : WindowList())
+        if (IsLiveWindow(w) && w->visible && ShowsWork(w))
+            working.push_back(w);
+    for (WindowRef w : sWorking)
+        if (std::find(working.begin(), working.end(), w) == working.end())
+            finished.push_back(w);
+    sWorking.swap(working);
+    for (WindowRef w : finished)
+        if (sWorkDoneListener && IsLiveWindow(w) && w->visible)
+            sWorkDoneListener(w);
+}
+
 bool WindowsShownNotDrawn()
 {
     return !sShownNotDrawn.empty();
@@ -1246,6 +1301,22 @@ bool RenderWindowToPNG(WindowRef window, const std::string& path)
     return s && cairo_surface_write_to_png(s.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+bool RenderWindowToPNGData(WindowRef window, std::vector<uint8_t>& png)
+{
+    png.clear();
+    double ox = 0, oy = 0;
+    Surface s = Paint(window, &ox, &oy);
+    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* out = static_cast<std::vector<uint8_t>*>(closure);
+        out->insert(out->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (s && cairo_surface_write_to_png_stream(s.get(), append, &png) == CAIRO_STATUS_SUCCESS)
+        return true;
+    png.clear();
+    return false;
+}
+
 double RenderedTextWidth(const std::string& utf8, double pixelSize, bool bold)
 {
     Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
@@ -1282,6 +1353,18 @@ void SetWindowShownListener(std::function<void(WindowRef)> listener)
 {
     sShownListener = std::move(listener);
     sShownNotDrawn.clear();
+}
+
+void SetWindowClosingListener(std::function<void(WindowRef)> listener)
+{
+    sClosingListener = std::move(listener);
+}
+
+void SetWorkDoneListener(std::function<void(WindowRef)> listener)
+{
+    sWorkDoneListener = std::move(listener);
+    sWorking.clear();
+    sWorkCheckedAt = 0;
 }
 
 }  // namespace qm_testing

@@ -1,7 +1,8 @@
 // testing_render.h — test face of the window renderer: a window painted to pixels as a person
 // would see it (frame, title bar and every visible control, drawn by the toolkit or by the
-// program's own draw handlers), as an image in memory or as a PNG file; and the listener told
-// when a window is shown, which `layouthost --snapshots` uses.
+// program's own draw handlers), as an image in memory or as PNG bytes or a file; and the
+// listeners told when a window is shown, when a step of the work it shows ends and when it is
+// about to close, which `layouthost --snapshots` uses.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,9 @@ bool RenderWindow(WindowRef window, WindowImage& out);
 // The same, written as a PNG file; false when the window cannot be painted or the file not
 // written.
 bool RenderWindowToPNG(WindowRef window, const std::string& path);
+// The same as the bytes of a PNG file, into png; false (png empty) when the window cannot be
+// painted.
+bool RenderWindowToPNGData(WindowRef window, std::vector<uint8_t>& png);
 
 // Paints drawing operations as the renderer paints what a control notes in a window (a
 // theme check box, a list cell's text, a popup arrow...), in a blank area of width x height:
@@ -53,5 +57,12 @@ std::string RendererFontFile();
 // Called each time a window is shown, once the event loop has drawn it (at the end of the
 // loop pass that follows); none by default.
 void SetWindowShownListener(std::function<void(WindowRef)> listener);
+// Called just before a shown window leaves the screen (hidden, or disposed of while shown),
+// while the window and what it holds are whole; none by default.
+void SetWindowClosingListener(std::function<void(WindowRef)> listener);
+// Called at the end of a loop pass for each shown window that had shown work under way (a
+// chasing-arrows control shown, or a progress bar shown and enabled) when the loop last
+// looked and shows none now: a step of its work is done. None by default.
+void SetWorkDoneListener(std::function<void(WindowRef)> listener);
 
 }  // namespace qm_testing

@@ -15,13 +15,11 @@
 #include <jpeglib.h>
 
 #include "CoreGraphics/CGPDFDocument.h"
+#include "ImageIO/QMCodecKit.h"
 
 namespace {
 
-bool SizeAllowed(size_t width, size_t height)
-{
-    return width > 0 && height > 0 && width <= kQMMaxImagePixels && height <= kQMMaxImagePixels / width;
-}
+using qm_codec::SizeAllowed;
 
 uint32_t Big32(const uint8_t* p)
 {
@@ -96,17 +94,7 @@ CGImageRef DecodePNG(const uint8_t* bytes, size_t length)
 
 // --- JPEG
 
-struct JpegError {
-    jpeg_error_mgr mgr;
-    jmp_buf jump;
-};
-
-void JpegFail(j_common_ptr info)
-{
-    longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-
-void JpegQuiet(j_common_ptr, int) {}
+using qm_codec::JpegError;
 
 // Reads the header into facts; with rgba, decodes into it too, at full size or, with longest
 // above 0, shrunk by the library as far as keeps the longer side at least that long (facts
@@ -117,9 +105,7 @@ bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vec
     jpeg_decompress_struct info;
     JpegError error;
     std::vector<uint8_t> row;
-    info.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = JpegFail;
-    error.mgr.emit_message = JpegQuiet;
+    info.err = qm_codec::QuietJpegErrors(error);
     if (setjmp(error.jump) != 0) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -162,7 +148,7 @@ bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vec
     // the picture: no row copy and no loop over the pixels of our own.
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    const unsigned flip = cmyk && info.saw_Adobe_marker ? 0u : 255u;
+    const unsigned flip = qm_codec::JpegInkFlip(info);
     rgba->resize(facts->width * facts->height * 4);
     if (cmyk)
         row.resize(static_cast<size_t>(info.output_width) * info.output_components);
@@ -174,16 +160,7 @@ bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vec
             break;
         if (!cmyk)
             continue;
-        // Adobe's files store the inks inverted (255 means no ink); others are turned round
-        // here. No test inside the loop: a tall picture has millions of pixels.
-        const uint8_t* p = row.data();
-        for (size_t x = 0; x < facts->width; ++x, p += 4, out += 4) {
-            unsigned k = p[3] ^ flip;
-            out[0] = static_cast<uint8_t>((p[0] ^ flip) * k / 255);
-            out[1] = static_cast<uint8_t>((p[1] ^ flip) * k / 255);
-            out[2] = static_cast<uint8_t>((p[2] ^ flip) * k / 255);
-            out[3] = 255;
-        }
+        qm_codec::CmykToRgba(row.data(), out, facts->width, flip);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -192,64 +169,10 @@ bool ReadJPEG(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vec
 
 // --- TIFF over a memory stream
 
-struct TiffStream {
-    const uint8_t* bytes;
-    toff_t length;
-    toff_t at;
-};
-
-tmsize_t TiffRead(thandle_t h, void* buffer, tmsize_t n)
-{
-    TiffStream* s = static_cast<TiffStream*>(h);
-    if (n <= 0 || s->at >= s->length)
-        return 0;
-    toff_t left = s->length - s->at;
-    toff_t take = static_cast<toff_t>(n) < left ? static_cast<toff_t>(n) : left;
-    memcpy(buffer, s->bytes + s->at, take);
-    s->at += take;
-    return static_cast<tmsize_t>(take);
-}
-
-tmsize_t TiffWrite(thandle_t, void*, tmsize_t)
-{
-    return 0;
-}
-
-toff_t TiffSeek(thandle_t h, toff_t offset, int whence)
-{
-    TiffStream* s = static_cast<TiffStream*>(h);
-    toff_t base = whence == SEEK_CUR ? s->at : whence == SEEK_END ? s->length : 0;
-    toff_t to = base + offset;
-    if (to > s->length)
-        return static_cast<toff_t>(-1);
-    s->at = to;
-    return to;
-}
-
-int TiffClose(thandle_t)
-{
-    return 0;
-}
-
-toff_t TiffSize(thandle_t h)
-{
-    return static_cast<TiffStream*>(h)->length;
-}
-
-int TiffMap(thandle_t, void**, toff_t*)
-{
-    return 0;
-}
-
-void TiffUnmap(thandle_t, void*, toff_t) {}
-
 bool ReadTIFF(const uint8_t* bytes, size_t length, QMImageFacts* facts, std::vector<uint8_t>* rgba)
 {
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
-    TiffStream stream{bytes, static_cast<toff_t>(length), 0};
-    TIFF* tif = TIFFClientOpen("image", "rm", &stream, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
-                               TiffUnmap);
+    qm_codec::TiffStream stream{bytes, static_cast<toff_t>(length), 0};
+    TIFF* tif = qm_codec::OpenTiff(stream);
     if (tif == nullptr)
         return false;
     uint32_t width = 0, height = 0;
@@ -429,9 +352,7 @@ bool QMEncodeJPEG(CGImageRef image, int quality, std::vector<uint8_t>& out)
     JpegError error;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    info.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = JpegFail;
-    error.mgr.emit_message = JpegQuiet;
+    info.err = qm_codec::QuietJpegErrors(error);
     if (setjmp(error.jump) != 0) {
         jpeg_destroy_compress(&info);
         free(buffer);

@@ -34,3 +34,17 @@ std::vector<uint8_t> QMImageRGBOverWhite(CGImageRef image);
 bool QMEncodeJPEG(CGImageRef image, int quality, std::vector<uint8_t>& out);
 bool QMEncodeBMP(CGImageRef image, std::vector<uint8_t>& out);
 bool QMEncodePICT(CGImageRef image, std::vector<uint8_t>& out);
+
+// Largest picture QMDecodeImageToFit makes, in pixels, and the widest source it reads (its
+// rows are held one or a band at a time).
+constexpr size_t kQMMaxFitPixels = size_t(1) << 22;
+constexpr size_t kQMMaxFitRowPixels = size_t(1) << 16;
+// A new image of a PNG, JPEG or TIFF no larger than maxWidth x maxHeight: along an axis where
+// the picture is larger it is shrunk to that size, each pixel the mean of the pixels it
+// covers; along one where it is not it keeps its own. The picture is never decoded whole: its
+// rows (of each pass of an interlaced PNG; a band of rows of a TIFF the row reader does not
+// take, with the one strip or tile the TIFF library decodes at a time) are averaged in as they
+// are read, JPEGs shrunk first by the library itself. Null when damaged or cut short, of
+// another kind, larger than kQMMaxImagePixels or wider than kQMMaxFitRowPixels, or when the
+// size asked for is 0 or above kQMMaxFitPixels.
+CGImageRef QMDecodeImageToFit(const uint8_t* bytes, size_t length, size_t maxWidth, size_t maxHeight);
