@@ -82,54 +82,14 @@ public:
     // Size by handle: new height h and width w while one corner or one edge stays put.
     // A given source rectangle is copied first. The edge forms centre the free extent on
     // the old one: start + old / 2 - new / 2, both halves truncated toward zero.
-    void SizeTL(C h, C w, CRectangle* source = nullptr)
-    {
-        Take(source);
-        KeepTop(h);
-        KeepLeft(w);
-    }
-    void SizeTR(C h, C w, CRectangle* source = nullptr)
-    {
-        Take(source);
-        KeepTop(h);
-        KeepRight(w);
-    }
-    void SizeBL(C h, C w, CRectangle* source = nullptr)
-    {
-        Take(source);
-        KeepBottom(h);
-        KeepLeft(w);
-    }
-    void SizeBR(C h, C w, CRectangle* source = nullptr)
-    {
-        Take(source);
-        KeepBottom(h);
-        KeepRight(w);
-    }
-    void SizeT(C h, C w, CRectangle* source = nullptr)
-    {
-        Take(source);
-        KeepTop(h);
-        CentreHorizontally(w);
-    }
-    void SizeB(C h, C w, CRectangle* source = nullptr)
-    {
-        Take(source);
-        KeepBottom(h);
-        CentreHorizontally(w);
-    }
-    void SizeL(C h, C w, CRectangle* source = nullptr)
-    {
-        Take(source);
-        CentreVertically(h);
-        KeepLeft(w);
-    }
-    void SizeR(C h, C w, CRectangle* source = nullptr)
-    {
-        Take(source);
-        CentreVertically(h);
-        KeepRight(w);
-    }
+    void SizeTL(C h, C w, CRectangle* source = nullptr) { SizeBy(h, w, source, &CRectangle::KeepTop, &CRectangle::KeepLeft); }
+    void SizeTR(C h, C w, CRectangle* source = nullptr) { SizeBy(h, w, source, &CRectangle::KeepTop, &CRectangle::KeepRight); }
+    void SizeBL(C h, C w, CRectangle* source = nullptr) { SizeBy(h, w, source, &CRectangle::KeepBottom, &CRectangle::KeepLeft); }
+    void SizeBR(C h, C w, CRectangle* source = nullptr) { SizeBy(h, w, source, &CRectangle::KeepBottom, &CRectangle::KeepRight); }
+    void SizeT(C h, C w, CRectangle* source = nullptr) { SizeBy(h, w, source, &CRectangle::KeepTop, &CRectangle::CentreHorizontally); }
+    void SizeB(C h, C w, CRectangle* source = nullptr) { SizeBy(h, w, source, &CRectangle::KeepBottom, &CRectangle::CentreHorizontally); }
+    void SizeL(C h, C w, CRectangle* source = nullptr) { SizeBy(h, w, source, &CRectangle::CentreVertically, &CRectangle::KeepLeft); }
+    void SizeR(C h, C w, CRectangle* source = nullptr) { SizeBy(h, w, source, &CRectangle::CentreVertically, &CRectangle::KeepRight); }
 
 private:
     // Reduces a value modulo the width of C, the way the coordinate arithmetic wraps.
@@ -142,6 +102,15 @@ private:
     static C Centre(C start, C oldExtent, C newExtent)
     {
         return Wrap(static_cast<long>(start) + oldExtent / 2 - newExtent / 2);
+    }
+
+    // One size-by-handle step: the vertical rule takes the new height, the horizontal one the width.
+    using Keep = void (CRectangle::*)(C);
+    void SizeBy(C h, C w, const CRectangle* source, Keep vertical, Keep horizontal)
+    {
+        Take(source);
+        (this->*vertical)(h);
+        (this->*horizontal)(w);
     }
 
     void Take(const CRectangle* source)
