@@ -133,50 +133,47 @@ public:
 
     static void AddBefore(Item* self, Mgr* list, Item* item)
     {
-        if (item == self)
-            return;
-        // Without a reference element the element is appended: linking it as the only
-        // reachable element would orphan the rest of the list.
-        if (item == nullptr) {
-            AddLast(self, list);
-            return;
-        }
-        if (item->mOwner == nullptr) {
-            TraceNoOwner(__LINE__);
-            return;
-        }
-        Remove(self);
-        Mgr* owner = item->mOwner;
-        Item* previous = item->mPrevious;
-        self->mOwner = owner;
-        self->mPrevious = previous;
-        self->mNext = item;
-        item->mPrevious = self;
-        if (previous != nullptr)
-            previous->mNext = self;
-        else
-            owner->mFirst = self;
+        if (LeaveForPlaceBeside(self, list, item, __LINE__))
+            LinkBetween(self, item->mOwner, item->mPrevious, item);
     }
 
     static void AddAfter(Item* self, Mgr* list, Item* item)
     {
+        if (LeaveForPlaceBeside(self, list, item, __LINE__))
+            LinkBetween(self, item->mOwner, item, item->mNext);
+    }
+
+    // The checks before linking an element beside item, and its leaving its old place.
+    // Without a reference element the element is appended: linking it as the only
+    // reachable element would orphan the rest of the list. Answers true when the element
+    // is to be linked beside item (it has left its old place), false when all is done.
+    static bool LeaveForPlaceBeside(Item* self, Mgr* list, Item* item, long line)
+    {
         if (item == self)
-            return;
+            return false;
         if (item == nullptr) {
             AddLast(self, list);
-            return;
+            return false;
         }
         if (item->mOwner == nullptr) {
-            TraceNoOwner(__LINE__);
-            return;
+            TraceNoOwner(line);
+            return false;
         }
         Remove(self);
-        Mgr* owner = item->mOwner;
-        Item* next = item->mNext;
+        return true;
+    }
+
+    // Links an unlinked element between previous and next in owner; a missing neighbour
+    // makes it the owner's first or last.
+    static void LinkBetween(Item* self, Mgr* owner, Item* previous, Item* next)
+    {
         self->mOwner = owner;
-        self->mPrevious = item;
+        self->mPrevious = previous;
         self->mNext = next;
-        item->mNext = self;
+        if (previous != nullptr)
+            previous->mNext = self;
+        else
+            owner->mFirst = self;
         if (next != nullptr)
             next->mPrevious = self;
         else
