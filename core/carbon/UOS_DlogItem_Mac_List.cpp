@@ -64,11 +64,7 @@ void ListNotification(ControlRef browser, DataBrowserItemID item, DataBrowserIte
         break;
     case kDataBrowserSelectionSetChanged:
         list->DrawControlInCurrentPort();
-        if (dialog != nullptr) {
-            dialog->SetChanged();
-            dialog->WAPItemState();
-            dialog->WAPItemStateEx(1, list->GetItemNo(), nullptr);
-        }
+        ZIM_ListSelectionChanged(dialog, list->GetItemNo());
         break;
     default:
         break;
@@ -77,11 +73,7 @@ void ListNotification(ControlRef browser, DataBrowserItemID item, DataBrowserIte
 
 OSStatus ListControlEvent(EventHandlerCallRef, EventRef event, void*)
 {
-    ControlRef control = nullptr;
-    GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control);
-    COS_DlogItem_Mac_List* list = ListOf(control);
-    return list != nullptr ? ZIM_ListItemControlEvent(event, list, list->Resizable())
-                           : static_cast<OSStatus>(eventNotHandledErr);
+    return ZIM_ListControlEvent(event, ListOf);
 }
 
 }  // namespace
@@ -183,22 +175,22 @@ short COS_DlogItem_Mac_List::SetCellText(CFStringRef text, long col, long row)
                                                      kListColumnProperty + static_cast<DataBrowserPropertyID>(col)));
 }
 
+short COS_DlogItem_Mac_List::SetCellTextAndRelease(CFStringRef text, long col, long row)
+{
+    short err = SetCellText(text, col, row);
+    if (text != nullptr)
+        CFRelease(text);
+    return err;
+}
+
 short COS_DlogItem_Mac_List::SetColTextOW(char* text, long col, long row)
 {
-    CFStringRef s = MacRomanText(text);
-    short err = SetCellText(s, col, row);
-    if (s != nullptr)
-        CFRelease(s);
-    return err;
+    return SetCellTextAndRelease(MacRomanText(text), col, row);
 }
 
 short COS_DlogItem_Mac_List::SetColTextOW(CWString& text, long col, long row)
 {
-    CFStringRef s = ZIM_CFStringFromWide(text);
-    short err = SetCellText(s, col, row);
-    if (s != nullptr)
-        CFRelease(s);
-    return err;
+    return SetCellTextAndRelease(ZIM_CFStringFromWide(text), col, row);
 }
 
 short COS_DlogItem_Mac_List::GetColTextOW(CWString& text, long col, long row)

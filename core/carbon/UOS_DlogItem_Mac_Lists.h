@@ -79,6 +79,8 @@ public:
 
 private:
     short SetCellText(CFStringRef text, long col, long row);
+    // SetCellText, then releases the text (null: nothing set, nothing released).
+    short SetCellTextAndRelease(CFStringRef text, long col, long row);
 
     long mColCount = 0;
     ZIM_ResizableColumn mResizable;

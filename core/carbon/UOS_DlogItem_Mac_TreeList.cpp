@@ -256,12 +256,9 @@ void TreeListNotification(ControlRef browser, DataBrowserItemID item, DataBrowse
         list->TreeActionHandler(kTLAction_ContainerClosed, row);
         break;
     case kDataBrowserSelectionSetChanged:
-        if (dialog != nullptr) {
-            dialog->SetChanged();
-            dialog->WAPItemState();
-            dialog->WAPItemStateEx(1, number, nullptr);
+        ZIM_ListSelectionChanged(dialog, number);
+        if (dialog != nullptr)
             dialog->WAPTreeListActionOW(number, nullptr, -1, 0, 0);
-        }
         break;
     default:
         break;
@@ -270,11 +267,7 @@ void TreeListNotification(ControlRef browser, DataBrowserItemID item, DataBrowse
 
 OSStatus TreeListControlEvent(EventHandlerCallRef, EventRef event, void*)
 {
-    ControlRef control = nullptr;
-    GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control);
-    COS_DlogItem_Mac_TreeList* list = ListOf(control);
-    return list != nullptr ? ZIM_ListItemControlEvent(event, list, list->Resizable())
-                           : static_cast<OSStatus>(eventNotHandledErr);
+    return ZIM_ListControlEvent(event, ListOf);
 }
 
 // Escape while editing cancels the edit; every key goes on to the browser.

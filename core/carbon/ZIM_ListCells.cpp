@@ -97,10 +97,7 @@ OSStatus ZIM_ListItemControlEvent(EventRef event, COS_DlogItem_Uni* item, ZIM_Re
     }
     case kEventControlClick:
     case kEventControlDraw:
-        if (COS_Dlog* dialog = item->GetDlog()) {
-            dialog->WAPItemState();
-            dialog->WAPItemStateEx(1, item->GetItemNo(), nullptr);
-        }
+        ZIM_ReportItemState(item->GetDlog(), item->GetItemNo());
         return eventNotHandledErr;   // the browser still gets it
     case kEventControlDragLeave:
         SetThemeCursor(kThemeArrowCursor);
@@ -108,6 +105,29 @@ OSStatus ZIM_ListItemControlEvent(EventRef event, COS_DlogItem_Uni* item, ZIM_Re
     default:
         return eventNotHandledErr;
     }
+}
+
+ControlRef ZIM_EventControl(EventRef event)
+{
+    ControlRef control = nullptr;
+    GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control, nullptr, &control);
+    return control;
+}
+
+void ZIM_ReportItemState(COS_Dlog* dialog, long itemNo)
+{
+    if (dialog == nullptr)
+        return;
+    dialog->WAPItemState();
+    dialog->WAPItemStateEx(1, itemNo, nullptr);
+}
+
+void ZIM_ListSelectionChanged(COS_Dlog* dialog, long itemNo)
+{
+    if (dialog == nullptr)
+        return;
+    dialog->SetChanged();
+    ZIM_ReportItemState(dialog, itemNo);
 }
 
 void ZIM_SetUpListBrowser(ControlRef browser, long style)

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class COS_Dlog;
 class COS_DlogItem_Uni;
 class CString;
 class CWString;
@@ -33,6 +34,24 @@ struct ZIM_ResizableColumn {
 // the dialog and stay unhandled so the browser still gets them; a drag leaving sets the arrow
 // cursor. Anything else is not handled.
 OSStatus ZIM_ListItemControlEvent(EventRef event, COS_DlogItem_Uni* item, ZIM_ResizableColumn& column);
+
+// The control an event is for (its direct object); null when it names none.
+ControlRef ZIM_EventControl(EventRef event);
+
+// A list kind's control event handler: the list that listOf finds for the event's control
+// answers as ZIM_ListItemControlEvent says; not handled when the control has no list.
+template <class List>
+OSStatus ZIM_ListControlEvent(EventRef event, List* (*listOf)(ControlRef))
+{
+    List* list = listOf(ZIM_EventControl(event));
+    return list != nullptr ? ZIM_ListItemControlEvent(event, list, list->Resizable())
+                           : static_cast<OSStatus>(eventNotHandledErr);
+}
+
+// Tells the dialog (if any) the state of item itemNo: WAPItemState, then WAPItemStateEx(1, ...).
+void ZIM_ReportItemState(COS_Dlog* dialog, long itemNo);
+// A list's selection changed: the dialog (if any) is marked changed, then told the item state.
+void ZIM_ListSelectionChanged(COS_Dlog* dialog, long itemNo);
 
 // The list browsers' settings before their callbacks: both scroll bars, row height 6, sort
 // order decreasing, the command key toggling rows with style bit 0 (else one row only), no
