@@ -129,15 +129,20 @@ short COS_DlogItem_Uni_List::SetRowDataString(char* text, long row)
 
 short COS_DlogItem_Uni_List::SetRowDataString(CString* text, long row)
 {
+    return SetOwnedData(row, kListData_String, reinterpret_cast<long>(text));
+}
+
+short COS_DlogItem_Uni_List::SetOwnedData(long row, long kind, long value)
+{
     row = Resolve(row);
     if (row < 0)
         return kZIMErr_Missing;
-    mKind = kListData_String;
+    mKind = kind;
     long old = GetRowDataValueOW(row);
-    if (old != reinterpret_cast<long>(text))
+    if (old != value)
         FreeData(old);
     Changed();
-    return SetRowDataValueOW(row, reinterpret_cast<long>(text));
+    return SetRowDataValueOW(row, value);
 }
 
 short COS_DlogItem_Uni_List::SetRowData(long row, void* data, long size)
@@ -176,15 +181,7 @@ short COS_DlogItem_Uni_List::SetRowDataPtr(void* data, long row)
 
 short COS_DlogItem_Uni_List::SetListRowData(CZIMListRowData* data, long row)
 {
-    row = Resolve(row);
-    if (row < 0)
-        return kZIMErr_Missing;
-    mKind = kListData_RowData;
-    long old = GetRowDataValueOW(row);
-    if (old != reinterpret_cast<long>(data))
-        FreeData(old);
-    Changed();
-    return SetRowDataValueOW(row, reinterpret_cast<long>(data));
+    return SetOwnedData(row, kListData_RowData, reinterpret_cast<long>(data));
 }
 
 short COS_DlogItem_Uni_List::SetListRowData(long first, long second, char* text, long row)

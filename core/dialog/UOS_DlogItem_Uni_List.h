@@ -194,6 +194,10 @@ private:
     short AddRowsColsText(CString& table, bool utf8);
     long FormatRow(long position, bool utf8, char* format, va_list args);  // negative: the first selected row; -1 when none
     void FreeData(long value);
+    // Gives the row (resolved as Resolve does) an owned value of the kind: the list's kind
+    // becomes kind, the row's old value is freed unless it is the same. kZIMErr_Missing
+    // without such a row, else the platform's answer.
+    short SetOwnedData(long row, long kind, long value);
     void Changed();
 
     short mChanged = 0;
