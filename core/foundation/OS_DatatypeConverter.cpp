@@ -132,29 +132,34 @@ unsigned short* ZIM_ASCIItoUTF16(unsigned short* destString, char* sourceString,
     return destString;
 }
 
-unsigned short* ___MacOSX___Constant_UTF32_to_ZIM_UTF16___(uint32_t* literal)
+namespace {
+
+// A literal is a marker unit ('-' until converted) followed by its text, converted in place
+// to UTF-16 the first time it is asked for. Marked as converted only after the conversion
+// succeeded: a failed conversion leaves the text and its marker.
+template <class Unit>
+unsigned short* ConvertLiteralOnce(Unit* literal, long line, unsigned short* (*convert)(unsigned short*, Unit*, long),
+                                   long (*length)(Unit*))
 {
-    if (CheckNull(__LINE__, "sourceString", literal))
+    if (CheckNull(line, "sourceString", literal))
         return nullptr;
     unsigned short* text = reinterpret_cast<unsigned short*>(literal + 1);
     if (literal[0] != '-')
         return text;  // converted before
-    if (ZIM_UTF32toUTF16(text, literal + 1, ZIM_StrLenW32(literal + 1)) == nullptr)
+    if (convert(text, literal + 1, length(literal + 1)) == nullptr)
         return nullptr;
-    // Marked as converted only now: a failed conversion leaves the text and its marker.
     literal[0] = 0;
     return text;
 }
 
+}  // namespace
+
+unsigned short* ___MacOSX___Constant_UTF32_to_ZIM_UTF16___(uint32_t* literal)
+{
+    return ConvertLiteralOnce(literal, __LINE__, ZIM_UTF32toUTF16, ZIM_StrLenW32);
+}
+
 unsigned short* ___MacOSX___Constant_ASCII_to_ZIM_UTF16___(char* literal)
 {
-    if (CheckNull(__LINE__, "sourceString", literal))
-        return nullptr;
-    unsigned short* text = reinterpret_cast<unsigned short*>(literal + 1);
-    if (literal[0] != '-')
-        return text;  // converted before
-    if (ZIM_ASCIItoUTF16(text, literal + 1, ZIM_StrLen(literal + 1)) == nullptr)
-        return nullptr;
-    literal[0] = 0;
-    return text;
+    return ConvertLiteralOnce(literal, __LINE__, ZIM_ASCIItoUTF16, ZIM_StrLen);
 }
