@@ -95,6 +95,33 @@ void NormaliseRows(CString& text)
 // The column separators tried, in this order, when the text's own do not fit.
 const char* const kCvsSeparators[] = {";", "\t", ",", ".", ":", "#", "|"};
 
+// Opens the file to read, runs read and closes it: the open's or the read's code.
+template <class Read>
+short ReadOpenFile(CFile& file, Read read)
+{
+    short err = file.Open(kZIMPerm_Read);
+    if (err != 0)
+        return err;
+    err = read();
+    file.Close();
+    return err;
+}
+
+// Makes the file (type TEXT; an existing file keeps its type and creator) and replaces its
+// contents with data: the open's or the write's code.
+template <class Data>
+short WriteWholeFile(CFile& file, Data& data, char* creator)
+{
+    file.Create(creator, ZIM_Lit("TEXT"));
+    short err = file.Open(kZIMPerm_Write);
+    if (err != 0)
+        return err;
+    file.SetEOF(0);
+    err = file.Write(data);
+    file.Close();
+    return err;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -240,12 +267,7 @@ short ZIM_FileRead(char* path, CString& text)
 
 short ZIM_FileReadText(CFile& file, CString& text)
 {
-    short err = file.Open(kZIMPerm_Read);
-    if (err != 0)
-        return err;
-    err = file.Read(text, -1);
-    file.Close();
-    return err;
+    return ReadOpenFile(file, [&] { return file.Read(text, -1); });
 }
 
 short ZIM_FileWrite(char* path, CString& text, char* creator)
@@ -257,38 +279,19 @@ short ZIM_FileWrite(char* path, CString& text, char* creator)
 
 short ZIM_FileWriteText(CFile& file, CString& text, char* creator)
 {
-    file.Create(creator, ZIM_Lit("TEXT"));   // an existing file keeps its type and creator
-    short err = file.Open(kZIMPerm_Write);
-    if (err != 0)
-        return err;
-    file.SetEOF(0);
-    err = file.Write(text);
-    file.Close();
-    return err;
+    return WriteWholeFile(file, text, creator);
 }
 
 short ZIM_FileReadData(char* path, COS_Handle& data)
 {
     CFile file(path);
-    short err = file.Open(kZIMPerm_Read);
-    if (err != 0)
-        return err;
-    err = file.Read(data);
-    file.Close();
-    return err;
+    return ReadOpenFile(file, [&] { return file.Read(data); });
 }
 
 short ZIM_FileWriteData(char* path, COS_Handle& data, char* creator)
 {
     CFile file(path);
-    file.Create(creator, ZIM_Lit("TEXT"));
-    short err = file.Open(kZIMPerm_Write);
-    if (err != 0)
-        return err;
-    file.SetEOF(0);
-    err = file.Write(data);
-    file.Close();
-    return err;
+    return WriteWholeFile(file, data, creator);
 }
 
 short ZIM_FileReadIni(char* path, CString& text)
