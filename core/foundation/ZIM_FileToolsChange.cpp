@@ -70,6 +70,31 @@ short PosixInFolder(const FSRef& folder, CWString& name, CString& out)
     return out.Add(utf8.Get());
 }
 
+// The destination's folder and its name as a wide text: 0, the folder's lookup code, or
+// kZIMErr_OutOfMemory when the name cannot be converted.
+short FolderAndName(SplitPath& destination, FSRef& folderRef, CWString& name)
+{
+    short err = zim_filekit::RefOfColonPath(destination.folder.Get(), folderRef);
+    if (err != 0)
+        return err;
+    return zim_filekit::UnicodeName(destination.name.Get(), name) != 0 ? kZIMErr_OutOfMemory : 0;
+}
+
+// True when a file, folder or link stands at the destination's full path.
+bool SomethingAt(SplitPath& destination)
+{
+    FSRef there;
+    return zim_filekit::RefOfColonPath(destination.full.Get(), there) == 0;
+}
+
+// Copies source into folder under name. Names of any length are copied in-process under
+// the requested name, with both forks and the Finder information, and the copy's own
+// result is reported.
+short CopyUnder(const FSRef& source, const FSRef& folder, CWString& name)
+{
+    return FSCopyObject(&source, &folder, static_cast<UniCharCount>(name.Len()), name.Get(), nullptr);
+}
+
 // Deletes a folder with everything inside it; nothing outside it is touched (the kit
 // never follows a link). A link or a file is no folder: errFSNotAFolder.
 short DeleteFolderTree(const FSRef& folder)
@@ -105,12 +130,10 @@ short CopyFolderReplacing(SplitPath& destination, char* source)
     if (!S_ISDIR(st.st_mode))
         return errFSNotAFolder;   // a link to a folder is not copied as a folder
     FSRef folderRef;
-    err = zim_filekit::RefOfColonPath(destination.folder.Get(), folderRef);
+    CWString name;
+    err = FolderAndName(destination, folderRef, name);
     if (err != 0)
         return err;
-    CWString name;
-    if (zim_filekit::UnicodeName(destination.name.Get(), name) != 0)
-        return kZIMErr_OutOfMemory;
     CString destinationPosix;
     err = PosixInFolder(folderRef, name, destinationPosix);
     if (err != 0)
@@ -127,12 +150,10 @@ short CopyFolderReplacing(SplitPath& destination, char* source)
             err = DeleteFolderTree(destinationRef);
         if (err != 0)
             return err;
-    } else {
-        FSRef there;
-        if (zim_filekit::RefOfColonPath(destination.full.Get(), there) == 0)
-            return dupFNErr;   // a file of that name is not replaced by a folder
+    } else if (SomethingAt(destination)) {
+        return dupFNErr;   // a file of that name is not replaced by a folder
     }
-    return FSCopyObject(&sourceRef, &folderRef, static_cast<UniCharCount>(name.Len()), name.Get(), nullptr);
+    return CopyUnder(sourceRef, folderRef, name);
 }
 
 // The file mode of ZIM_FileCopy.
@@ -149,12 +170,10 @@ short CopyFileReplacing(SplitPath& destination, char* source)
     if ((info.nodeFlags & kFSNodeIsDirectoryMask) != 0)
         return notAFileErr;
     FSRef folderRef;
-    err = zim_filekit::RefOfColonPath(destination.folder.Get(), folderRef);
+    CWString name;
+    err = FolderAndName(destination, folderRef, name);
     if (err != 0)
         return err;
-    CWString name;
-    if (zim_filekit::UnicodeName(destination.name.Get(), name) != 0)
-        return kZIMErr_OutOfMemory;
     if (ZIM_FileExist(destination.full.Get())) {
         FSRef destinationRef;
         err = zim_filekit::RefOfColonPath(destination.full.Get(), destinationRef);
@@ -169,14 +188,10 @@ short CopyFileReplacing(SplitPath& destination, char* source)
         err = FSDeleteObject(&destinationRef);
         if (err != 0)
             return err;
-    } else {
-        FSRef there;
-        if (zim_filekit::RefOfColonPath(destination.full.Get(), there) == 0)
-            return dupFNErr;   // a folder of that name is not replaced by a file
+    } else if (SomethingAt(destination)) {
+        return dupFNErr;   // a folder of that name is not replaced by a file
     }
-    // Names of any length are copied in-process under the requested name, with both forks
-    // and the Finder information, and the copy's own result is reported.
-    return FSCopyObject(&sourceRef, &folderRef, static_cast<UniCharCount>(name.Len()), name.Get(), nullptr);
+    return CopyUnder(sourceRef, folderRef, name);
 }
 
 // chmod of one file met inside a package. A symbolic link is skipped (the result stays
