@@ -334,33 +334,33 @@ short CLogging::WriteValue(long flags, long sourceType, const char* file, long l
 short CLogging::WriteValue(long flags, long sourceType, const char* file, long line, const char* name,
                            CB_LLArray* value)
 {
-    IOS_LoggingAppender* appender = Appender();
-    if (appender == nullptr)
-        return 0;
-    if (value == nullptr) {
-        WriteTagInfof(flags, sourceType, file, line, "", "CB_LLArray *: [%s:%s]", T(name), "NULL");
-        return 0;
-    }
-    WriteTagInfof(flags, sourceType, file, line, "", "CB_LLArray *: [%s:%lx]", T(name),
-                  reinterpret_cast<unsigned long>(value));
-    appender->DumpValue(sourceType, GetProcessName(flags), 2, value);
-    return 0;
+    return WriteDumped(flags, sourceType, file, line, name, "CB_LLArray", value, -1, 2);
 }
 
 short CLogging::WriteValue(long flags, long sourceType, const char* file, long line, const char* name,
                            COS_Handle* value)
 {
+    long size = value != nullptr && value->Get_OS_Handle() != nullptr ? value->GetSize() : 0;
+    return WriteDumped(flags, sourceType, file, line, name, "COS_Handle", value, size, 1);
+}
+
+short CLogging::WriteDumped(long flags, long sourceType, const char* file, long line, const char* name,
+                            const char* typeName, void* value, long size, long kind)
+{
     IOS_LoggingAppender* appender = Appender();
     if (appender == nullptr)
         return 0;
     if (value == nullptr) {
-        WriteTagInfof(flags, sourceType, file, line, "", "COS_Handle *: [%s:%s]", T(name), "NULL");
+        WriteTagInfof(flags, sourceType, file, line, "", "%s *: [%s:%s]", typeName, T(name), "NULL");
         return 0;
     }
-    long size = value->Get_OS_Handle() != nullptr ? value->GetSize() : 0;
-    WriteTagInfof(flags, sourceType, file, line, "", "COS_Handle *: [%s:%lx:size:%ld]", T(name),
-                  reinterpret_cast<unsigned long>(value), size);
-    appender->DumpValue(sourceType, GetProcessName(flags), 1, value);
+    if (size < 0)
+        WriteTagInfof(flags, sourceType, file, line, "", "%s *: [%s:%lx]", typeName, T(name),
+                      reinterpret_cast<unsigned long>(value));
+    else
+        WriteTagInfof(flags, sourceType, file, line, "", "%s *: [%s:%lx:size:%ld]", typeName, T(name),
+                      reinterpret_cast<unsigned long>(value), size);
+    appender->DumpValue(sourceType, GetProcessName(flags), kind, value);
     return 0;
 }
 

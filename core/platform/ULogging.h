@@ -100,6 +100,11 @@ public:
 
 private:
     static IOS_LoggingAppender* Appender();
+    // The value line of a dumped value ("<typeName> *: [name:address]", with ":size:<size>"
+    // when size is not negative; "NULL" for a null value), then its dump of the kind
+    // through the appender. Nothing without an appender; answers 0.
+    static short WriteDumped(long flags, long sourceType, const char* file, long line, const char* name,
+                             const char* typeName, void* value, long size, long kind);
     static short MakeProcessName();
 
     static long mLogStatus;
