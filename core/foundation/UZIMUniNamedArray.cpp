@@ -21,9 +21,24 @@ const char* const kSourceFile = "zim3/Zim/ZIMBasic/UZIMUniNamedArray";
 constexpr long kRecordAlign = static_cast<long>(alignof(ZIM_UNIVERSAL_NAMED_DATA_REC));
 static_assert(kRecordAlign <= 8, "records stay aligned behind 8-byte trailers");
 
+// A name is usable when it is there and not longer than the longest name; an unusable one
+// is recorded as kZIMErr_BadName.
 short IsUsableName(char* name)
 {
-    return name != nullptr && strlen(name) <= static_cast<size_t>(kZIMNamedArrayMaxName) ? 1 : 0;
+    if (name != nullptr && strlen(name) <= static_cast<size_t>(kZIMNamedArrayMaxName))
+        return 1;
+    ZIM_SetError(static_cast<unsigned short>(kZIMErr_BadName));
+    return 0;
+}
+
+// The record's type and value without its name.
+ZIM_UNIVERSAL_NAMED_DATA_REC ValueOf(const ZIM_UNIVERSAL_NAMED_DATA_REC& rec)
+{
+    ZIM_UNIVERSAL_NAMED_DATA_REC copy{};
+    copy.type = rec.type;
+    copy.data = rec.data;
+    copy.value = rec.value;
+    return copy;
 }
 
 }  // namespace
@@ -100,10 +115,8 @@ short CZIMUniNamedArray::AddAsCString(char* name, char* text, short onlyIfNew)
 {
     if (onlyIfNew && Exist(name))
         return 1;
-    if (!IsUsableName(name)) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_BadName));
+    if (!IsUsableName(name))
         return 0;
-    }
     CString* s = new (std::nothrow) CString(text);
     if (s == nullptr) {
         ZIM_TraceNewFailed(kSourceFile, __LINE__);
@@ -181,10 +194,8 @@ long CZIMUniNamedArray::GetAsLong(char* name, long deflt)
 
 CStackReader* CZIMUniNamedArray::AddAsCStackReader(char* name)
 {
-    if (!IsUsableName(name)) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_BadName));
+    if (!IsUsableName(name))
         return nullptr;
-    }
     short ok = 0;
     CStackReader* stack = new (std::nothrow) CStackReader(ok);
     if (stack == nullptr) {
@@ -265,16 +276,11 @@ short CZIMUniNamedArray::AddData(char* name, ZIM_UNIVERSAL_NAMED_DATA_REC* rec)
 {
     if (rec == nullptr || mIndex == nullptr)
         return 0;
-    if (!IsUsableName(name)) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_BadName));
+    if (!IsUsableName(name))
         return 0;
-    }
     // The record is assembled outside the block: rec may itself lie in the block, which
     // moves when the stack grows.
-    ZIM_UNIVERSAL_NAMED_DATA_REC copy{};
-    copy.type = rec->type;
-    copy.data = rec->data;
-    copy.value = rec->value;
+    ZIM_UNIVERSAL_NAMED_DATA_REC copy = ValueOf(*rec);
     long nameLen = static_cast<long>(strlen(name));
     memcpy(copy.name, name, static_cast<size_t>(nameLen + 1));
     long size = kZIMNamedDataNameOffset + nameLen + 1;
@@ -329,14 +335,9 @@ short CZIMUniNamedArray::ReName(char* oldName, char* newName)
     ZIM_UNIVERSAL_NAMED_DATA_REC* rec = GetData(oldName);
     if (rec == nullptr)
         return 0;
-    if (!IsUsableName(newName)) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_BadName));
+    if (!IsUsableName(newName))
         return 0;
-    }
-    ZIM_UNIVERSAL_NAMED_DATA_REC moved{};
-    moved.type = rec->type;
-    moved.data = rec->data;
-    moved.value = rec->value;
+    ZIM_UNIVERSAL_NAMED_DATA_REC moved = ValueOf(*rec);
     mIndex->Delete(oldName);
     if (AddData(newName, &moved))
         return 1;
