@@ -121,6 +121,9 @@ private:
     void PrepareCommandText(std::string& bytes, long& length);
     // After a successful execution: affected rows, the row index and the column count.
     void TakeStatementCounts();
+    // The end of an execution that answered code: on success the counts are taken and the
+    // answer is 0; otherwise the failure is raised and code is the answer.
+    short FinishExecution(short code);
     // The rows of a catalog call (its result code) into list with the row format.
     short CatalogList(short code, CString& list, char* rowFormat);
     // The driver manager the profile names ("DLL"), loaded and resolved.

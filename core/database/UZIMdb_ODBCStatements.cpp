@@ -79,6 +79,16 @@ void CZIMdb_ODBC::TakeStatementCounts()
     mMaxColCount = Succeeded(Call<decltype(&SQLNumResultCols)>(eNumResultCols)(mStatement, &columns)) ? columns : 0;
 }
 
+short CZIMdb_ODBC::FinishExecution(short code)
+{
+    if (Succeeded(code)) {
+        TakeStatementCounts();
+        code = 0;
+    }
+    RaiseError(code);
+    return code;
+}
+
 void CZIMdb_ODBC::PrepareCommandText(std::string& bytes, long& length)
 {
     length = GetCmdBufferLen();
@@ -174,12 +184,7 @@ short CZIMdb_ODBC::ExecBoundForm()
     if (Succeeded(code))
         code = Call<decltype(&SQLExecute)>(eExecute)(mStatement);
     CZIMdb::doDBExecCmdBuffer();
-    if (Succeeded(code)) {
-        TakeStatementCounts();
-        code = 0;
-    }
-    RaiseError(code);
-    return code;
+    return FinishExecution(code);
 }
 
 short CZIMdb_ODBC::doDBExecCmdBuffer()
@@ -203,28 +208,20 @@ short CZIMdb_ODBC::doDBExecCmdBuffer()
     NewCursor();
     short code = mStatement == nullptr ? static_cast<short>(SQL_INVALID_HANDLE) : ExecDirectText(sql.data(), length);
     CZIMdb::doDBExecCmdBuffer();
-    if (Succeeded(code)) {
-        code = 0;
-        TakeStatementCounts();
-    }
-    RaiseError(code);
-    return code;
+    return FinishExecution(code);
 }
 
 short CZIMdb_ODBC::ExecWithPrepare(char* sql, long length)
 {
     short code = NewCursor();
-    if (code == 0 && mStatement != nullptr) {
-        code = PrepareText(sql, length);
-        if (Succeeded(code))
-            code = Call<decltype(&SQLExecute)>(eExecute)(mStatement);
-        if (Succeeded(code)) {
-            TakeStatementCounts();
-            code = 0;
-        }
+    if (code != 0 || mStatement == nullptr) {
+        RaiseError(code);
+        return code;
     }
-    RaiseError(code);
-    return code;
+    code = PrepareText(sql, length);
+    if (Succeeded(code))
+        code = Call<decltype(&SQLExecute)>(eExecute)(mStatement);
+    return FinishExecution(code);
 }
 
 short CZIMdb_ODBC::doDBNextRow()
