@@ -74,11 +74,10 @@ std::string SideFileName(const std::string& posixPath)
     return JoinPath(ParentOf(posixPath), "._" + LastElementOf(posixPath));
 }
 
-}  // namespace
-
-OSErr FSCreateFileUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
-                          FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, FSRef* newRef,
-                          FSSpec* newSpec)
+// The path of a new item of the name in the folder parentRef; no catalog information may be
+// asked to be set (paramErr).
+OSErr NewItemPath(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
+                  FSCatalogInfoBitmap whichInfo, std::string* posix)
 {
     if (whichInfo != kFSCatInfoNone)
         return paramErr;
@@ -86,9 +85,21 @@ OSErr FSCreateFileUnicode(const FSRef* parentRef, UniCharCount nameLength, const
     OSErr err = FolderOfRef(parentRef, &folder);
     if (err == noErr)
         err = PosixNameOfUnicode(nameLength, name, &posixName);
+    if (err == noErr)
+        *posix = JoinPath(folder, posixName);
+    return err;
+}
+
+}  // namespace
+
+OSErr FSCreateFileUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
+                          FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, FSRef* newRef,
+                          FSSpec* newSpec)
+{
+    std::string posix;
+    OSErr err = NewItemPath(parentRef, nameLength, name, whichInfo, &posix);
     if (err != noErr)
         return err;
-    std::string posix = JoinPath(folder, posixName);
     int fd = open(posix.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0644);
     if (fd < 0)
         return ErrnoToOSErr(errno);
@@ -100,15 +111,10 @@ OSErr FSCreateDirectoryUnicode(const FSRef* parentRef, UniCharCount nameLength, 
                                FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, FSRef* newRef,
                                FSSpec* newSpec, UInt32* newDirID)
 {
-    if (whichInfo != kFSCatInfoNone)
-        return paramErr;
-    std::string folder, posixName;
-    OSErr err = FolderOfRef(parentRef, &folder);
-    if (err == noErr)
-        err = PosixNameOfUnicode(nameLength, name, &posixName);
+    std::string posix;
+    OSErr err = NewItemPath(parentRef, nameLength, name, whichInfo, &posix);
     if (err != noErr)
         return err;
-    std::string posix = JoinPath(folder, posixName);
     if (mkdir(posix.c_str(), 0755) != 0)
         return ErrnoToOSErr(errno);
     if (newDirID != nullptr) {
