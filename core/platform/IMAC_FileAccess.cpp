@@ -22,6 +22,24 @@ SInt8 PlatformPermission(IOS_FileAccess::TFileAccessPermType permission)
     }
 }
 
+// A fork's position or size as get answers it; 0 when it fails.
+unsigned long long ForkValue(FSIORefNum fork, OSErr (*get)(FSIORefNum, SInt64*))
+{
+    SInt64 value = 0;
+    if (get(fork, &value) != noErr || value < 0)
+        return 0;
+    return static_cast<unsigned long long>(value);
+}
+
+// Sets a fork's position or size from its start: set's answer; posErr beyond what the
+// platform's signed offsets reach.
+short SetForkValue(FSIORefNum fork, OSErr (*set)(FSIORefNum, UInt16, SInt64), unsigned long long value)
+{
+    if (value > static_cast<unsigned long long>(INT64_MAX))
+        return posErr;
+    return set(fork, fsFromStart, static_cast<SInt64>(value));
+}
+
 }  // namespace
 
 IMAC_FileAccess::~IMAC_FileAccess()
@@ -98,32 +116,22 @@ short IMAC_FileAccess::OpenFork(short fork, TFileAccessPermType permission)
 
 unsigned long long IMAC_FileAccess::GetFPos()
 {
-    SInt64 position = 0;
-    if (FSGetForkPosition(mFork, &position) != noErr || position < 0)
-        return 0;
-    return static_cast<unsigned long long>(position);
+    return ForkValue(mFork, FSGetForkPosition);
 }
 
 short IMAC_FileAccess::SetFPos(unsigned long long position)
 {
-    if (position > static_cast<unsigned long long>(INT64_MAX))
-        return posErr;
-    return FSSetForkPosition(mFork, fsFromStart, static_cast<SInt64>(position));
+    return SetForkValue(mFork, FSSetForkPosition, position);
 }
 
 unsigned long long IMAC_FileAccess::GetSize()
 {
-    SInt64 size = 0;
-    if (FSGetForkSize(mFork, &size) != noErr || size < 0)
-        return 0;
-    return static_cast<unsigned long long>(size);
+    return ForkValue(mFork, FSGetForkSize);
 }
 
 short IMAC_FileAccess::SetSize(unsigned long long size)
 {
-    if (size > static_cast<unsigned long long>(INT64_MAX))
-        return posErr;
-    return FSSetForkSize(mFork, fsFromStart, static_cast<SInt64>(size));
+    return SetForkValue(mFork, FSSetForkSize, size);
 }
 
 short IMAC_FileAccess::ReadBytes(void* buffer, unsigned long& count)
