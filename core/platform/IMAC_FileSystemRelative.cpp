@@ -74,24 +74,39 @@ bool RelativeSlashOf(const std::string& colon, std::string* slash)
     return true;
 }
 
+char* Refuse(int code)
+{
+    errno = code;
+    return nullptr;
+}
+
+// The checks both conversions make first: true with *answer set when they answer the call.
+// Missing arguments, a relative base or no room fail with EINVAL, room for the terminator
+// only with ERANGE; a path already of the form asked for (absolute when wantAbsolute) is
+// answered as it is.
+bool AnsweredBeforeTheWalk(const char* path, const char* base, char* result, size_t size, bool wantAbsolute,
+                           char** answer)
+{
+    if (path == nullptr || base == nullptr || result == nullptr)
+        *answer = Refuse(EINVAL);
+    else if ((*path == '/') == wantAbsolute)
+        *answer = Answer(path, result, size);
+    else if (*base != '/' || size == 0)
+        *answer = Refuse(EINVAL);
+    else if (size == 1)
+        *answer = Refuse(ERANGE);
+    else
+        return false;
+    return true;
+}
+
 }  // namespace
 
 char* abs2rel(const char* path, const char* base, char* result, size_t size)
 {
-    if (path == nullptr || base == nullptr || result == nullptr) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    if (*path != '/')
-        return Answer(path, result, size);
-    if (*base != '/' || size == 0) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    if (size == 1) {
-        errno = ERANGE;
-        return nullptr;
-    }
+    char* answer = nullptr;
+    if (AnsweredBeforeTheWalk(path, base, result, size, false, &answer))
+        return answer;
     // Walk while both agree; the branch point is the last '/' passed in the path.
     const char* pp = path;
     const char* bp = base;
@@ -121,20 +136,9 @@ char* abs2rel(const char* path, const char* base, char* result, size_t size)
 
 char* rel2abs(const char* path, const char* base, char* result, size_t size)
 {
-    if (path == nullptr || base == nullptr || result == nullptr) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    if (*path == '/')
-        return Answer(path, result, size);
-    if (*base != '/' || size == 0) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    if (size == 1) {
-        errno = ERANGE;
-        return nullptr;
-    }
+    char* answer = nullptr;
+    if (AnsweredBeforeTheWalk(path, base, result, size, true, &answer))
+        return answer;
     std::string folder = base;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
