@@ -132,16 +132,24 @@ short FolderInside(CString& base, const char* name, CString& folder, CString& po
     return 0;
 }
 
+// The folder inside base whose contents are to go, as FolderInside finds it (a failure is
+// recorded as the error). The preview files kept for reuse may be among those that go: they
+// are forgotten first.
+short FolderToClear(CString& base, const char* name, CString& folder, CString& posix)
+{
+    QM_ForgetPreviewFiles();
+    short err = FolderInside(base, name, folder, posix);
+    return err != 0 ? ZIM_Fail(err) : 0;
+}
+
 }  // namespace
 
 short QM_EmptyFolderInside(CString& base, const char* name)
 {
-    // The preview files kept for reuse may be among those that go.
-    QM_ForgetPreviewFiles();
     CString folder, posix;
-    short err = FolderInside(base, name, folder, posix);
+    short err = FolderToClear(base, name, folder, posix);
     if (err != 0)
-        return ZIM_Fail(err);
+        return err;
     // The folder itself must be a folder, not a link to one elsewhere.
     struct stat st;
     if (lstat(posix.Get(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -151,11 +159,10 @@ short QM_EmptyFolderInside(CString& base, const char* name)
 
 short QM_ResetFolderInside(CString& base, const char* name)
 {
-    QM_ForgetPreviewFiles();
     CString folder, posix;
-    short err = FolderInside(base, name, folder, posix);
+    short err = FolderToClear(base, name, folder, posix);
     if (err != 0)
-        return ZIM_Fail(err);
+        return err;
     struct stat st;
     if (lstat(posix.Get(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
