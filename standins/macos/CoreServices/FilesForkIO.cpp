@@ -24,6 +24,18 @@ long Clamped(ByteCount count)
     return count > static_cast<ByteCount>(LONG_MAX) ? LONG_MAX : static_cast<long>(count);
 }
 
+// A fork's mark or end of file as the classic call get answers it, widened into *value
+// (paramErr without a place for it).
+OSErr WideForkValue(FSIORefNum fork, OSErr (*get)(short, long*), SInt64* value)
+{
+    if (value == nullptr)
+        return paramErr;
+    long narrow = 0;
+    OSErr err = get(fork, &narrow);
+    *value = narrow;
+    return err;
+}
+
 }  // namespace
 
 OSErr FSReadFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount requestCount,
@@ -71,12 +83,7 @@ OSErr FSWriteFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOff
 
 OSErr FSGetForkPosition(FSIORefNum forkRefNum, SInt64* position)
 {
-    if (position == nullptr)
-        return paramErr;
-    long mark = 0;
-    OSErr err = GetFPos(forkRefNum, &mark);
-    *position = mark;
-    return err;
+    return WideForkValue(forkRefNum, GetFPos, position);
 }
 
 OSErr FSSetForkPosition(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset)
@@ -86,12 +93,7 @@ OSErr FSSetForkPosition(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 posit
 
 OSErr FSGetForkSize(FSIORefNum forkRefNum, SInt64* forkSize)
 {
-    if (forkSize == nullptr)
-        return paramErr;
-    long eof = 0;
-    OSErr err = GetEOF(forkRefNum, &eof);
-    *forkSize = eof;
-    return err;
+    return WideForkValue(forkRefNum, GetEOF, forkSize);
 }
 
 OSErr FSSetForkSize(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset)
