@@ -114,6 +114,16 @@ void FreeBytes(Block* b)
         BlockFree(b->data, b->capacity);
 }
 
+// Locks or unlocks a live block (nothing for another handle, whose error LiveBlock sets).
+void SetLocked(Handle h, bool locked)
+{
+    Block* b = LiveBlock(h);
+    if (b == nullptr)
+        return;
+    b->locked = locked;
+    gMemError = noErr;
+}
+
 }  // namespace
 
 Handle NewHandle(Size byteCount)
@@ -231,11 +241,7 @@ void SetHandleSize(Handle h, Size newSize)
 
 void HLock(Handle h)
 {
-    Block* b = LiveBlock(h);
-    if (b == nullptr)
-        return;
-    b->locked = true;
-    gMemError = noErr;
+    SetLocked(h, true);
 }
 
 void HLockHi(Handle h)
@@ -245,11 +251,7 @@ void HLockHi(Handle h)
 
 void HUnlock(Handle h)
 {
-    Block* b = LiveBlock(h);
-    if (b == nullptr)
-        return;
-    b->locked = false;
-    gMemError = noErr;
+    SetLocked(h, false);
 }
 
 SInt8 HGetState(Handle h)
