@@ -65,49 +65,16 @@ void DrawControls(OpaqueWindowPtr* window)
 // ---------------------------------------------------------------------------------------
 // The platform double
 
-short RecordingPlatform::OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab)
+void RecordingPlatform::WindowMade()
 {
-    Track();
-    if (gOS_ZIMMainPtr == nullptr || gOS_ZIMMainPtr->AppGetIOS_Application(0, nullptr) == nullptr)
-        return kZIMErr_NoHostApplication;
-    flags = OpenFlags(flags);
-    const bool tabPage = (flags & kDlogOpen_TabPage) != 0;
-    short err = OpenReadDescription(resID, flags, tab);
-    if (err != 0)
-        return err;
-    COS_Dlog* parent = mOwner->GetParent();
-    if (tabPage && parent != nullptr && parent->GetOS_Dlog() != nullptr) {
-        mWindowRef = parent->GetOS_Dlog()->GetWindowRef();
-        mWindowObject = parent->GetOS_Dlog()->GetWindowObject();
-    } else {
-        mWindowRef = reinterpret_cast<OpaqueWindowPtr*>(&mWindow);
-        mWindowObject = &mWindow;
-        mOwnWindow = true;
-    }
     Note("window " + Name(mOwner));
-    OpenApplyDescription(flags);
-    OpenCreateItems(flags, 0, 0);
-    OpenItemsReady();
-    OpenRememberLocation(flags);
-    if (!tabPage)
-        OS_ShowDlogOW();
-    mOwner->WAPFirstVisibleOW();
-    OS_StartTimerOW(250, kDlogRedrawTimerID);
-    if (!tabPage && (flags & kDlogOpen_Modal) != 0)
-        return OS_RunModalLoopOW();
-    return 0;
 }
 
-short RecordingPlatform::OS_CloseDlogOW()
+void RecordingPlatform::Closing()
 {
-    if (mClosed)
-        return 0;
-    mClosed = 1;
     Note("close " + Name(mOwner));
     SaveWindowLocation();
     mWindow.shown = false;
-    MarkClosed();  // this object may go with its dialog here
-    return 0;
 }
 
 short RecordingPlatform::OS_SetFocusItemOW(long item)

@@ -29,12 +29,7 @@ std::vector<std::string>& Log();
 std::string Joined(const std::vector<std::string>& lines, size_t from = 0);
 
 // --- The platform double ----------------------------------------------------------------------
-struct FakeWindow {
-    std::string title;
-    long top = 0, left = 0, width = 0, height = 0;
-    bool shown = false;
-    long placement = 0;  // the last OS_SetWindowPlacementOW
-};
+using window_double::FakeWindow;
 
 // A dialog item the double makes for every described item; records its hooks.
 class RecordingItem : public COS_DlogItem_Uni {
@@ -52,12 +47,12 @@ public:
     short mActionOverride = -1;  // >= 0: the action value this item hands on
 };
 
-class RecordingPlatform : public window_double::LoopPlatform {
+// The windows' platform double (window_double.h) that records its steps in the log and keeps
+// the window's place, size and title.
+class RecordingPlatform : public window_double::DialogPlatform {
 public:
-    RecordingPlatform(long resID, COS_Dlog* owner) : LoopPlatform(resID, owner) {}
+    RecordingPlatform(long resID, COS_Dlog* owner) : DialogPlatform(resID, owner) {}
 
-    short OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab) override;
-    short OS_CloseDlogOW() override;
     short OS_ShowDlogOW() override;
     short OS_RedrawDlogOW() override;
     long OS_GetLocationTopOW() override { return mWindow.top; }
@@ -79,14 +74,14 @@ public:
     short DlogDetach(void* host) override;
     short OS_SetWindowPlacementOW(long how) override;
 
-    FakeWindow mWindow;
-    bool mOwnWindow = false;
     long mFocus = 0;
     // When set, items are made through the framework's factory with these makers instead of
     // as RecordingItem.
     static const ZIM_DlogItemMaker* sItemMakers;
 
 protected:
+    void WindowMade() override;
+    void Closing() override;
     void ModalStarts() override;
 };
 

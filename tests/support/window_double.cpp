@@ -1,10 +1,13 @@
-// window_double.cpp — the virtual clock, its timers, the deferred deletion of closed dialogs and
-// the scripted user of modal loops.
+// window_double.cpp — the virtual clock, its timers, the deferred deletion of closed dialogs,
+// the scripted user of modal loops and the dialog platform's open and close.
 #include "window_double.h"
 
 #include <algorithm>
 
+#include "IOS_Application.h"
 #include "dialog/ZIM_DlogPlatform.h"
+#include "foundation/ZIM_globale.h"
+#include "platform/UOS_ZIMMain.h"
 
 namespace window_double {
 
@@ -103,6 +106,61 @@ short LoopPlatform::OS_RunModalLoopOW()
     if (!mClosed)
         mOwner->OS_CloseCancel();  // the scripted user gives up
     --gModalDepth;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The dialog platform
+
+short DialogPlatform::OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab)
+{
+    Track();
+    if (gOS_ZIMMainPtr == nullptr || gOS_ZIMMainPtr->AppGetIOS_Application(0, nullptr) == nullptr)
+        return ZIM_Fail(kZIMErr_NoHostApplication);
+    flags = OpenFlags(flags);
+    const bool tabPage = (flags & kDlogOpen_TabPage) != 0;
+    short err = OpenReadDescription(resID, flags, tab);
+    if (err != 0)
+        return err;
+    COS_Dlog* parent = mOwner->GetParent();
+    if (tabPage && parent != nullptr && parent->GetOS_Dlog() != nullptr) {
+        mWindowRef = parent->GetOS_Dlog()->GetWindowRef();
+        mWindowObject = parent->GetOS_Dlog()->GetWindowObject();
+    } else {
+        mWindowRef = reinterpret_cast<OpaqueWindowPtr*>(&mWindow);
+        mWindowObject = &mWindow;
+        mOwnWindow = true;
+    }
+    WindowMade();
+    err = OpenApplyDescription(flags);
+    if (err != 0)
+        return err;
+    OpenCreateItems(flags, 0, 0);
+    OpenItemsReady();
+    OpenRememberLocation(flags);
+    if (!tabPage)
+        OS_ShowDlogOW();
+    mOwner->WAPFirstVisibleOW();
+    OS_StartTimerOW(250, kDlogRedrawTimerID);
+    if (!tabPage && (flags & kDlogOpen_Modal) != 0)
+        return OS_RunModalLoopOW();
+    return 0;
+}
+
+short DialogPlatform::OS_CloseDlogOW()
+{
+    if (mClosed)
+        return 0;
+    mClosed = 1;
+    Closing();
+    // The window goes with its tab pages, which share its window object.
+    for (LoopPlatform* platform : Platforms())
+        if (auto* page = dynamic_cast<DialogPlatform*>(platform);
+            page != nullptr && page != this && page->mWindowObject == mWindowObject) {
+            page->mClosed = 1;
+            page->mDeleteMarked = true;
+        }
+    MarkClosed();  // this object may go with its dialog here
     return 0;
 }
 

@@ -1,11 +1,12 @@
 // window_double.h — the in-memory window system every windows test shares: a virtual clock
 // whose timers fire as the toolkit's do (the first time on the next pass, then every
 // interval; the framework's redraw timer once, drawing the window's controls), dialogs whose windows were closed deleted only between events, and a scripted
-// user who acts once per pass of a modal loop. A platform double of the dialog framework
-// derives from LoopPlatform and gets its timers, its modal loop and its deferred deletion
-// from here.
+// user who acts once per pass of a modal loop. The platform double of the dialog framework,
+// DialogPlatform, opens and closes a dialog on an in-memory window as the toolkit binding
+// does; a test's double derives from it and says only how items are made and what it records.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "dialog/UOS_Dlog.h"
@@ -35,6 +36,39 @@ protected:
     void MarkClosed();
     // A modal loop of this window starts.
     virtual void ModalStarts() {}
+};
+
+// What an in-memory window keeps that tests look at.
+struct FakeWindow {
+    std::string title;
+    long top = 0, left = 0, width = 0, height = 0;
+    bool shown = false;
+    long placement = 0;  // the last OS_SetWindowPlacementOW
+};
+
+// A dialog's platform side on an in-memory window, opened and closed in the toolkit binding's
+// steps, order and checks: no host application fails with kZIMErr_NoHostApplication (set as
+// the error), a description that cannot be read or applied fails with its code, a tab page
+// shares its parent's window, then the items are made (OS_CreateControlOW), made ready, the
+// location remembered, the window shown (not a tab page's), the first-visible hook called, the
+// redraw timer started and, for a modal window that is no tab page, the modal loop run.
+// Closing marks the window closed with the tab pages that share it; the dialogs go with the
+// next sweep.
+class DialogPlatform : public LoopPlatform {
+public:
+    using LoopPlatform::LoopPlatform;
+
+    short OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab) override;
+    short OS_CloseDlogOW() override;
+
+    FakeWindow mWindow;
+    bool mOwnWindow = false;  // false for a tab page, which shows in its parent's window
+
+protected:
+    // The window object is chosen (before the description is applied).
+    virtual void WindowMade() {}
+    // The window closes (before it and its pages are marked for the sweep).
+    virtual void Closing() {}
 };
 
 // Every tracked platform, oldest first.

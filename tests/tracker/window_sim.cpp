@@ -164,42 +164,7 @@ short SimPlatform::OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab)
             *confirmed = gRenameConfirm ? 1 : 0;
         return kZIMErr_Missing;
     }
-    Track();
-    flags = OpenFlags(flags);
-    const bool tabPage = (flags & kDlogOpen_TabPage) != 0;
-    short err = OpenReadDescription(resID, flags, tab);
-    if (err != 0)
-        return err;
-    COS_Dlog* parent = mOwner->GetParent();
-    if (tabPage && parent != nullptr && parent->GetOS_Dlog() != nullptr) {
-        mWindowRef = parent->GetOS_Dlog()->GetWindowRef();
-        mWindowObject = parent->GetOS_Dlog()->GetWindowObject();
-    } else {
-        mWindowRef = reinterpret_cast<OpaqueWindowPtr*>(&mWindow);
-        mWindowObject = &mWindow;
-    }
-    OpenApplyDescription(flags);
-    OpenCreateItems(flags, 0, 0);
-    OpenItemsReady();
-    mOwner->WAPFirstVisibleOW();
-    if (!tabPage && (flags & kDlogOpen_Modal) != 0)
-        return OS_RunModalLoopOW();
-    return 0;
-}
-
-short SimPlatform::OS_CloseDlogOW()
-{
-    if (mClosed)
-        return 0;
-    // The window goes with its tab pages, which share its window object.
-    for (window_double::LoopPlatform* platform : window_double::Platforms())
-        if (auto* page = dynamic_cast<SimPlatform*>(platform);
-            page != nullptr && page != this && page->mWindowObject == mWindowObject) {
-            page->mClosed = 1;
-            page->mDeleteMarked = true;
-        }
-    MarkClosed();
-    return 0;
+    return DialogPlatform::OS_OpenDlogOW(resID, flags, tab);
 }
 
 short SimPlatform::OS_RedrawDlogOW()

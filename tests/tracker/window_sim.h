@@ -26,12 +26,13 @@ struct Message {
     std::string text;
 };
 
-class SimPlatform : public window_double::LoopPlatform {
+// The windows' platform double (window_double.h) with the headless item kinds; it answers the
+// message box and the rename dialog itself, without a window.
+class SimPlatform : public window_double::DialogPlatform {
 public:
-    SimPlatform(long resID, COS_Dlog* owner) : LoopPlatform(resID, owner) {}
+    SimPlatform(long resID, COS_Dlog* owner) : DialogPlatform(resID, owner) {}
 
     short OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab) override;
-    short OS_CloseDlogOW() override;
     short OS_ShowDlogOW() override { return 0; }
     short OS_RedrawDlogOW() override;
     short OS_SetTitleOW(char*) override { return 0; }
@@ -41,7 +42,6 @@ public:
                                          long right, char* title, long anchoring, long style) override;
 
     long mRedraws = 0;
-    int mWindow = 0;  // the window object's storage
 };
 
 // The tree list of the product's windows (tree_list_double.h): columns only from the
