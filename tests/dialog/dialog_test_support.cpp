@@ -97,32 +97,6 @@ short RecordingPlatform::OS_RedrawDlogOW()
     return 0;
 }
 
-short RecordingPlatform::OS_SetLocationOW(long top, long left)
-{
-    mWindow.top = top;
-    mWindow.left = left;
-    return 0;
-}
-
-short RecordingPlatform::OS_SizeDlogOW(long height, long width)
-{
-    mWindow.height = height;
-    mWindow.width = width;
-    return 0;
-}
-
-short RecordingPlatform::OS_SetTitleOW(char* title)
-{
-    mWindow.title = title != nullptr ? title : "";
-    return 0;
-}
-
-short RecordingPlatform::OS_GetTitleOW(CString& title)
-{
-    title.Set(T(mWindow.title.c_str()));
-    return 0;
-}
-
 const ZIM_DlogItemMaker* RecordingPlatform::sItemMakers = nullptr;
 
 COS_DlogItem_Uni* RecordingPlatform::OS_CreateControlOW(COS_Dlog* dialog, long type, long item, long top, long left,
@@ -152,19 +126,6 @@ short RecordingPlatform::DlogDetach(void*)
     mDeleteMarked = true;
     SaveWindowLocation();
     Note("detach " + Name(mOwner));
-    return 0;
-}
-
-short RecordingPlatform::OS_SetWindowPlacementOW(long how)
-{
-    mWindow.placement = how;
-    if (how == 1) {  // centred on a 1024 x 768 main screen
-        mWindow.top = (768 - mWindow.height) / 2;
-        mWindow.left = (1024 - mWindow.width) / 2;
-    } else if (how == 2) {  // the alert position: a fifth down
-        mWindow.top = (768 - mWindow.height) / 5;
-        mWindow.left = (1024 - mWindow.width) / 2;
-    }
     return 0;
 }
 

@@ -47,32 +47,20 @@ public:
     short mActionOverride = -1;  // >= 0: the action value this item hands on
 };
 
-// The windows' platform double (window_double.h) that records its steps in the log and keeps
-// the window's place, size and title.
+// The windows' platform double (window_double.h) that records its steps in the log.
 class RecordingPlatform : public window_double::DialogPlatform {
 public:
     RecordingPlatform(long resID, COS_Dlog* owner) : DialogPlatform(resID, owner) {}
 
     short OS_ShowDlogOW() override;
     short OS_RedrawDlogOW() override;
-    long OS_GetLocationTopOW() override { return mWindow.top; }
-    long OS_GetLocationLeftOW() override { return mWindow.left; }
-    short OS_SetLocationOW(long top, long left) override;
-    long OS_GetWidthOW() override { return mWindow.width; }
-    long OS_GetHeightOW() override { return mWindow.height; }
-    short OS_SizeDlogOW(long height, long width) override;
-    long OS_GetResourceWidthOW() override { return mWindow.width; }
-    long OS_GetResourceHeightOW() override { return mWindow.height; }
-    short OS_SetTitleOW(char* title) override;
     short OS_SetTitleWOW(CWString&) override { return 0; }
-    short OS_GetTitleOW(CString& title) override;
     short OS_GetTitleWOW(CWString&) override { return 0; }
     COS_DlogItem_Uni* OS_CreateControlOW(COS_Dlog* dialog, long type, long item, long top, long left, long bottom,
                                          long right, char* title, long anchoring, long style) override;
     short OS_SetFocusItemOW(long item) override;
     long OS_GetFocusItemOW() override { return mFocus; }
     short DlogDetach(void* host) override;
-    short OS_SetWindowPlacementOW(long how) override;
 
     long mFocus = 0;
     // When set, items are made through the framework's factory with these makers instead of

@@ -6,6 +6,7 @@
 
 #include "IOS_Application.h"
 #include "dialog/ZIM_DlogPlatform.h"
+#include "foundation/UString.h"
 #include "foundation/ZIM_globale.h"
 #include "platform/UOS_ZIMMain.h"
 
@@ -161,6 +162,45 @@ short DialogPlatform::OS_CloseDlogOW()
             page->mDeleteMarked = true;
         }
     MarkClosed();  // this object may go with its dialog here
+    return 0;
+}
+
+short DialogPlatform::OS_SetLocationOW(long top, long left)
+{
+    mWindow.top = top;
+    mWindow.left = left;
+    return 0;
+}
+
+short DialogPlatform::OS_SizeDlogOW(long height, long width)
+{
+    mWindow.height = height;
+    mWindow.width = width;
+    return 0;
+}
+
+short DialogPlatform::OS_SetTitleOW(char* title)
+{
+    mWindow.title = title != nullptr ? title : "";
+    return 0;
+}
+
+short DialogPlatform::OS_GetTitleOW(CString& title)
+{
+    title.Set(const_cast<char*>(mWindow.title.c_str()));
+    return 0;
+}
+
+short DialogPlatform::OS_SetWindowPlacementOW(long how)
+{
+    mWindow.placement = how;
+    if (how == 1) {
+        mWindow.top = (768 - mWindow.height) / 2;
+        mWindow.left = (1024 - mWindow.width) / 2;
+    } else if (how == 2) {
+        mWindow.top = (768 - mWindow.height) / 5;
+        mWindow.left = (1024 - mWindow.width) / 2;
+    }
     return 0;
 }
 

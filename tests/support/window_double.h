@@ -61,6 +61,21 @@ public:
     short OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab) override;
     short OS_CloseDlogOW() override;
 
+    // The window's place, size and title, kept as the toolkit's window keeps them.
+    long OS_GetLocationTopOW() override { return mWindow.top; }
+    long OS_GetLocationLeftOW() override { return mWindow.left; }
+    short OS_SetLocationOW(long top, long left) override;
+    long OS_GetWidthOW() override { return mWindow.width; }
+    long OS_GetHeightOW() override { return mWindow.height; }
+    short OS_SizeDlogOW(long height, long width) override;
+    long OS_GetResourceWidthOW() override { return mWindow.width; }
+    long OS_GetResourceHeightOW() override { return mWindow.height; }
+    short OS_SetTitleOW(char* title) override;
+    short OS_GetTitleOW(CString& title) override;
+    // Placement 1 centres the window on a 1024 x 768 main screen, 2 puts it at the alert
+    // position (a fifth down, centred across).
+    short OS_SetWindowPlacementOW(long how) override;
+
     FakeWindow mWindow;
     bool mOwnWindow = false;  // false for a tab page, which shows in its parent's window
 

@@ -219,7 +219,7 @@ TEST_F(MainWindow, FirstShowChecksOneFolderPerTickThenScansBoxes)
     File("A.tif");
     ASSERT_NE(OpenMain(), nullptr);
     EXPECT_EQ(Mode(), kQMVVerifySearchFolderStart);
-    EXPECT_EQ(loop::CountTimers(), 1);
+    EXPECT_EQ(loop::CountTimers(), 2);  // the window's timer and the redraw tick, gone after the first pass
     std::vector<long> modes;
     for (int i = 0; i < 7; ++i) {
         Tick();

@@ -35,7 +35,6 @@ public:
     short OS_OpenDlogOW(long resID, long flags, COS_DlogItem_Uni* tab) override;
     short OS_ShowDlogOW() override { return 0; }
     short OS_RedrawDlogOW() override;
-    short OS_SetTitleOW(char*) override { return 0; }
     short OS_SetTitleWOW(CWString&) override { return 0; }
     short OS_GetTitleWOW(CWString&) override { return 0; }
     COS_DlogItem_Uni* OS_CreateControlOW(COS_Dlog* dialog, long type, long item, long top, long left, long bottom,
