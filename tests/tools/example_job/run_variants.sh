@@ -90,13 +90,16 @@ grep -qxF 'dropped 1 file(s) onto item 2 of "Settings"' "$ex/settings_drop.txt" 
 links_are settings_drop "logo.png -> unchanged" "harbour.tif -> unchanged" "portrait.jpg -> unchanged" \
   "map.png -> unchanged" "lighthouse.jpg -> unchanged" "cover.png -> unchanged" "stamp.jpg -> unchanged"
 pics="$ex/job/Pictures"
+# The list shows the pictures by name, from the smallest: cover.png, harbour.tif,
+# lighthouse.jpg, logo.png, map.png, portrait.jpg, stamp.jpg; the first row is selected.
 # A file dropped on the main window after the search becomes the choice of the selected
-# picture (the first row, the stamp) and of no other: the relink takes the dropped file for
-# it, and every other picture is relinked as in the standard run.
+# picture (the cover, changed in place) and of no other: the relink takes the dropped file
+# for it, and every other picture is relinked as in the standard run.
 play main_drop "reply 1" "drop 10 job/Pictures/Archive/2019/portrait.jpg" "press 8"
 grep -qxF 'dropped 1 file(s) onto item 10 of "Quillmoor"' "$ex/main_drop.txt" && ! grep -q '^! drop' "$ex/main_drop.txt" ||
   fail "the main window took no dropped file"
-links_are main_drop "${standard_links[@]:0:6}" "stamp.jpg -> <WORK>/job/Pictures/Archive/2019/portrait.jpg"
+links_are main_drop "${standard_links[@]:0:5}" "cover.png -> <WORK>/job/Pictures/Archive/2019/portrait.jpg" \
+  "stamp.jpg -> unchanged"
 # A dropped file that is no picture the host can place (a FIFO, bytes of no format, a picture
 # too large to read) is refused in words; no picture's choice changes.
 mkfifo "$ex/dropped.fifo" || fail "mkfifo"
@@ -116,12 +119,12 @@ for dropped in dropped.fifo dropped.jpg dropped.png; do
   links_are "drop_${dropped#*.}" "${standard_links[@]}"
 done
 rm -f "$ex/dropped.fifo" "$ex/dropped.jpg" "$ex/dropped.png"
-# Choosing by hand: the user opens the portrait's row (the second row; its three files follow
-# it as rows 3 to 5, found in the order of their folders: Archive/2019, People, Web) and
+# Choosing by hand: the user opens the portrait's row (the sixth row; its three files follow
+# it as rows 7 to 9, found in the order of their folders: Archive/2019, People, Web) and
 # checks the archive copy in place of the newest; the relink takes the checked file.
-play main_check "reply 1" "disclose 10 portrait.jpg" "check 10 3" "press 8"
+play main_check "reply 1" "disclose 10 portrait.jpg" "check 10 7" "press 8"
 grep -qxF 'opened row "portrait.jpg" of item 10 of "Quillmoor"' "$ex/main_check.txt" &&
-  grep -qxF 'checked row "3" of item 10 of "Quillmoor"' "$ex/main_check.txt" && ! grep -q '^! ' "$ex/main_check.txt" ||
+  grep -qxF 'checked row "7" of item 10 of "Quillmoor"' "$ex/main_check.txt" && ! grep -q '^! ' "$ex/main_check.txt" ||
   { fail "the portrait's row was not opened or its file not checked"; grep -e '^! ' -e 'row' "$ex/main_check.txt"; }
 links_are main_check "${standard_links[@]:0:2}" "portrait.jpg -> <WORK>/job/Pictures/Archive/2019/portrait.jpg" \
   "${standard_links[@]:3}"
