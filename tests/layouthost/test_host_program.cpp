@@ -173,7 +173,8 @@ TEST_F(HostProgram, HelpTellsOptionsVerbsEnvironmentAndStatuses)
         "| action ID", "\n  click DIALOG ITEM", "\n  idle TICKS", "\n  select UID...", "| place FRAME PATH",
         "| relink FRAME PATH", "| embed FRAME", "| refresh", "\n  export pdf|ps FIRST LAST PATH", "\n  answer N",
         "| reply N", "\n  press ITEM", "\n  dismiss ITEM", "\n  type ITEM [TEXT]", "\n  drop ITEM PATH[|PATH...]",
-        "\n  choose ITEM ENTRY", "\n  check ITEM ROW", "\n  closebox",
+        "\n  choose ITEM ENTRY", "\n  check ITEM ROW", "\n  disclose ITEM ROW",
+        "\n  closebox",
         // environment and the places without it
         "QM_PREFS_DIR", "~/.config", "HARROWBY/InDesignCS4/Quillmoor.prf", "QM_TEMP_DIR", "Quillmoor-<uid>",
         "QM_ROOT_VOLUME",

@@ -125,7 +125,8 @@ const std::vector<Case>& Cases()
          {"alert (warning) \"Sorry, PlugIn 'Quillmoor.xdll' needs MacOSX 10.4.2 up to 10.5.x!\""}, false},
         {"10.4.0 passes", CoreKind::Logging, {"--system-version", "0x1040"}, "", {"core: create host type 3"}, true},
         {"German host", CoreKind::Logging, {"--language", "19"}, "", {"core: AppSetlanguage 1"}, true},
-        {"French host", CoreKind::Logging, {"--language", "18"}, "", {"core: AppSetlanguage 3"}, true},
+        // The host program refuses a language the product has no texts for (French, 18); the
+        // plug-in's passing of a French host's language is held by the host object's tests.
     };
     return cases;
 }

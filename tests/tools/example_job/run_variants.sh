@@ -40,7 +40,14 @@ same_as_standard() {
 links_are() {
   local name=$1
   shift
-  picture_links "$ex/before.lhd" "$ex/job/Example.lhd" "$ex" > "$work/$name.links"
+  document_links_are "$name" "$ex/before.lhd" "$ex/job/Example.lhd" "$ex" "$@"
+}
+# document_links_are NAME BEFORE AFTER FOLDER LINE...: as links_are, for the document BEFORE
+# saved as AFTER, FOLDER written as <WORK>.
+document_links_are() {
+  local name=$1 before=$2 after=$3 folder=$4
+  shift 4
+  picture_links "$before" "$after" "$folder" > "$work/$name.links"
   printf '%s\n' "$@" | diff -u - "$work/$name.links" > "$work/$name.links.diff" ||
     { fail "$name: the pictures' links are not as they should be"; cat "$work/$name.links.diff"; }
 }
@@ -58,6 +65,7 @@ standard_links=(
 # A queued dismiss closes the message that comes up during the search.
 play dismiss_only "dismiss 7" "press 8"
 grep -qxF 'dismissed "Message" with item 7' "$ex/dismiss_only.txt" || fail "the queued dismiss was not played"
+links_are dismiss_only "${standard_links[@]}"
 # Replies, dismissals and presses in any order relink as the standard run does; what no
 # window asked for is said in the transcript, as no failure.
 play reply_dismiss_press "reply 1" "dismiss 7" "press 8"
@@ -72,19 +80,26 @@ same_as_standard press_dismiss
 # the tab item) takes a dropped file. The user accepts the settings with the close box, saves
 # the set and closes the main window.
 mkdir -p "$ex/noprefs"
-printf 'open job/Example.lhd\nreply 1\npress 18\ndrop 2 job/Pictures/Maps/map.png\nclosebox\nreply 1\nclosebox\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nquit\n' > "$ex/settings_drop.script"
+cp "$ex/before.lhd" "$ex/job/Example.lhd"
+printf 'open job/Example.lhd\nreply 1\npress 18\ndrop 2 job/Pictures/Maps/map.png\nclosebox\nreply 1\nclosebox\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nsave\nquit\n' > "$ex/settings_drop.script"
 (cd "$ex" && TZ=UTC LC_ALL=C QM_PREFS_DIR="$ex/noprefs" QM_TEMP_DIR="$ex/temp" timeout 60 \
   "$build/standins/layouthost/layouthost" --plugins "$build/Plug-Ins" --script settings_drop.script --transcript settings_drop.txt)
 grep -qxF 'dropped 1 file(s) onto item 2 of "Settings"' "$ex/settings_drop.txt" && ! grep -q '^!' "$ex/settings_drop.txt" ||
   { fail "the settings window took no dropped file"; grep '^!' "$ex/settings_drop.txt"; }
+# Nothing was searched, so nothing was relinked.
+links_are settings_drop "logo.png -> unchanged" "harbour.tif -> unchanged" "portrait.jpg -> unchanged" \
+  "map.png -> unchanged" "lighthouse.jpg -> unchanged" "cover.png -> unchanged" "stamp.jpg -> unchanged"
 pics="$ex/job/Pictures"
+# The list shows the pictures by name, from the smallest: cover.png, harbour.tif,
+# lighthouse.jpg, logo.png, map.png, portrait.jpg, stamp.jpg; the first row is selected.
 # A file dropped on the main window after the search becomes the choice of the selected
-# picture (the first row, the stamp) and of no other: the relink takes the dropped file for
-# it, and every other picture is relinked as in the standard run.
+# picture (the cover, changed in place) and of no other: the relink takes the dropped file
+# for it, and every other picture is relinked as in the standard run.
 play main_drop "reply 1" "drop 10 job/Pictures/Archive/2019/portrait.jpg" "press 8"
 grep -qxF 'dropped 1 file(s) onto item 10 of "Quillmoor"' "$ex/main_drop.txt" && ! grep -q '^! drop' "$ex/main_drop.txt" ||
   fail "the main window took no dropped file"
-links_are main_drop "${standard_links[@]:0:6}" "stamp.jpg -> <WORK>/job/Pictures/Archive/2019/portrait.jpg"
+links_are main_drop "${standard_links[@]:0:5}" "cover.png -> <WORK>/job/Pictures/Archive/2019/portrait.jpg" \
+  "stamp.jpg -> unchanged"
 # A dropped file that is no picture the host can place (a FIFO, bytes of no format, a picture
 # too large to read) is refused in words; no picture's choice changes.
 mkfifo "$ex/dropped.fifo" || fail "mkfifo"
@@ -104,17 +119,15 @@ for dropped in dropped.fifo dropped.jpg dropped.png; do
   links_are "drop_${dropped#*.}" "${standard_links[@]}"
 done
 rm -f "$ex/dropped.fifo" "$ex/dropped.jpg" "$ex/dropped.png"
-grep -qF -- "-> <WORK>/job/Pictures/Archive/2019/portrait.jpg" "$work/main_drop.report" ||
-  { fail "the dropped portrait was not relinked"; cat "$work/main_drop.report"; }
-# Choosing by hand: the user opens the portrait's row (the second row; its three files follow
-# it as rows 3 to 5, found in the order of their folders: Archive/2019, People, Web) and
+# Choosing by hand: the user opens the portrait's row (the sixth row; its three files follow
+# it as rows 7 to 9, found in the order of their folders: Archive/2019, People, Web) and
 # checks the archive copy in place of the newest; the relink takes the checked file.
-play main_check "reply 1" "disclose 10 portrait.jpg" "check 10 3" "press 8"
+play main_check "reply 1" "disclose 10 portrait.jpg" "check 10 7" "press 8"
 grep -qxF 'opened row "portrait.jpg" of item 10 of "Quillmoor"' "$ex/main_check.txt" &&
-  grep -qxF 'checked row "3" of item 10 of "Quillmoor"' "$ex/main_check.txt" && ! grep -q '^! ' "$ex/main_check.txt" ||
+  grep -qxF 'checked row "7" of item 10 of "Quillmoor"' "$ex/main_check.txt" && ! grep -q '^! ' "$ex/main_check.txt" ||
   { fail "the portrait's row was not opened or its file not checked"; grep -e '^! ' -e 'row' "$ex/main_check.txt"; }
-grep -qF -- "-> <WORK>/job/Pictures/Archive/2019/portrait.jpg" "$work/main_check.report" ||
-  { fail "the checked portrait was not relinked"; cat "$work/main_check.report"; }
+links_are main_check "${standard_links[@]:0:2}" "portrait.jpg -> <WORK>/job/Pictures/Archive/2019/portrait.jpg" \
+  "${standard_links[@]:3}"
 
 # A FIFO named like the lost lighthouse in the search folder is no picture: the job does not
 # wait on it, links nothing to it and relinks as the standard run does.
@@ -175,4 +188,16 @@ run_host "$bench" job.script transcript.txt
 "$tools/qm_jobreport" "$bench/before.lhd" "$bench/Bench.lhd" "$bench/Tree" > "$work/bench.report"
 [ $? -eq 0 ] || { fail "the bench job left findable pictures unlinked"; head -3 "$work/bench.report"; }
 grep -qF '20 pictures: 15 found and relinked, 5 still missing' "$work/bench.report" || fail "bench: not 15 relinked"
+# The 15 pictures of the tree lie spread over its first four folders of 50 files, one in 13
+# files; the last five are nowhere.
+document_links_are bench "$bench/before.lhd" "$bench/Bench.lhd" "$bench" \
+  "pic0.png -> <WORK>/Tree/f0/g0/pic0.png" "pic1.png -> <WORK>/Tree/f0/g0/pic1.png" \
+  "pic2.png -> <WORK>/Tree/f0/g0/pic2.png" "pic3.png -> <WORK>/Tree/f0/g0/pic3.png" \
+  "pic4.png -> <WORK>/Tree/f0/g1/pic4.png" "pic5.png -> <WORK>/Tree/f0/g1/pic5.png" \
+  "pic6.png -> <WORK>/Tree/f0/g1/pic6.png" "pic7.png -> <WORK>/Tree/f0/g1/pic7.png" \
+  "pic8.png -> <WORK>/Tree/f0/g2/pic8.png" "pic9.png -> <WORK>/Tree/f0/g2/pic9.png" \
+  "pic10.png -> <WORK>/Tree/f0/g2/pic10.png" "pic11.png -> <WORK>/Tree/f0/g2/pic11.png" \
+  "pic12.png -> <WORK>/Tree/f0/g3/pic12.png" "pic13.png -> <WORK>/Tree/f0/g3/pic13.png" \
+  "pic14.png -> <WORK>/Tree/f0/g3/pic14.png" "pic15.png -> unchanged" "pic16.png -> unchanged" \
+  "pic17.png -> unchanged" "pic18.png -> unchanged" "pic19.png -> unchanged"
 exit $failed
