@@ -369,6 +369,34 @@ private:
     Held mMap;
 };
 
+// What the text model worked out of a story's main text (where its owned-item anchors stand,
+// its length), kept between its calls so that a story of thousands of anchors is not read
+// whole on every edit. It belongs to the object that holds it: a copy of the object starts
+// without it, it never makes two objects differ, and Database::Get drops it, since whoever
+// asks for a story changeable may change its text. The text model, the one writer that keeps
+// it, asks through Database::GetKeepingTextIndex.
+struct StoryTextIndex {
+    std::vector<int32_t> anchors;  // positions in the main text, in order
+    int32_t mainLength = 0;
+    bool operator==(const StoryTextIndex&) const = default;
+};
+class TextIndexSlot {
+public:
+    TextIndexSlot() = default;
+    TextIndexSlot(const TextIndexSlot&) {}
+    TextIndexSlot(TextIndexSlot&&) noexcept = default;
+    TextIndexSlot& operator=(const TextIndexSlot&)
+    {
+        index.reset();
+        return *this;
+    }
+    TextIndexSlot& operator=(TextIndexSlot&&) noexcept = default;
+    ~TextIndexSlot() = default;
+    bool operator==(const TextIndexSlot&) const { return true; }
+
+    mutable std::unique_ptr<StoryTextIndex> index;  // none until the text model asks
+};
+
 // The members go largest first where that leaves no padding between them: a document holds
 // an object for every frame, picture and link, so each byte counts many times over.
 struct Object {
@@ -425,6 +453,8 @@ struct Object {
     SparseVector<HiddenThread> threads;
     // Plug-in data by implementation id.
     ExtensionMap extensions;
+    // Stories: the text model's index of the main text.
+    TextIndexSlot textIndex;
 
     bool operator==(const Object&) const = default;
 };
@@ -594,8 +624,11 @@ public:
         return o == nullptr ? kInvalidClass : o->cls;
     }
     ErrorCode Delete(UID uid);        // the object only; links from others are the caller's
+    // The object, changeable: it joins the open journal, and a story's text index is dropped.
     Object* Get(UID uid);
     const Object* Get(UID uid) const { return mContent.objects.Find(uid); }
+    // As Get, keeping a story's text index: for the text model, which keeps it up to date.
+    Object* GetKeepingTextIndex(UID uid);
     long ObjectCount() const { return static_cast<long>(mContent.objects.size()); }
     UID PeekNextUID() const { return mContent.nextUID; }
     void SetNextUID(UID uid);  // never below the highest UID in use + 1

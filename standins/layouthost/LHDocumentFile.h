@@ -8,8 +8,10 @@
 // registered, one `<owned uid class>` for each owned-item anchor in text order (an anchor
 // without an item: `<owned/>`), and its hidden threads in order, `<thread dictionary hex>`
 // with the characters in UTF-8. An owned-item anchor (U+FEFF) stands in a paragraph as
-// `<anchor/>`, since XML readers drop the character. Reading is bounded (file size,
-// nesting, object count) and a malformed file gives an error text naming its line.
+// `<anchor/>`, since XML readers drop the character. Reading is bounded by the file's size
+// and its nesting (the number of elements follows from the size: each takes four bytes at
+// least; the objects made from them are bounded by the database) and a malformed file gives
+// an error text naming its line.
 #pragma once
 #include <string>
 #include <string_view>
@@ -21,7 +23,6 @@ namespace lh {
 // Bounds of what a document file may hold.
 constexpr size_t kMaxDocumentBytes = 32 * 1024 * 1024;
 constexpr int kMaxDocumentDepth = 64;
-constexpr long kMaxDocumentElements = 200000;
 // Largest magnitude of a coordinate or matrix entry; beyond it a file is refused, so that
 // whatever is read can be written and read again exactly.
 constexpr double kMaxDocumentCoordinate = 1e12;

@@ -465,6 +465,14 @@ ErrorCode Database::Delete(UID uid)
 
 Object* Database::Get(UID uid)
 {
+    Object* o = GetKeepingTextIndex(uid);
+    if (o != nullptr)
+        o->textIndex.index.reset();  // its text may change
+    return o;
+}
+
+Object* Database::GetKeepingTextIndex(UID uid)
+{
     Object* o = mContent.objects.Find(uid);
     if (o == nullptr)
         return nullptr;

@@ -148,7 +148,7 @@ ScanResult ScanStructure(const std::string& t)
     size_t i = 0, n = t.size();
     // Room for the lines of the start tags a document's text usually holds, one in every 64
     // bytes or fewer, so that the list is seldom moved as it grows.
-    r.startTagLines.reserve(std::min<size_t>(n / 64, static_cast<size_t>(kMaxDocumentElements) + 1));
+    r.startTagLines.reserve(n / 64);
     auto fail = [&](long at, const std::string& what) {
         r.error = LineError(at, what);
         return r;
@@ -266,8 +266,6 @@ ScanResult ScanStructure(const std::string& t)
                     return fail(line, "a second document element <" + std::string(name) + ">");
                 rootSeen = true;
                 r.startTagLines.push_back(line);
-                if (static_cast<long>(r.startTagLines.size()) > kMaxDocumentElements)
-                    return fail(line, "more than " + std::to_string(kMaxDocumentElements) + " elements");
                 if (t[end - 2] != '/') {
                     open.push_back({name, line});
                     if (static_cast<int>(open.size()) > kMaxDocumentDepth)

@@ -3,6 +3,8 @@
 #include "layouthost/LHTextModel.h"
 
 #include <algorithm>
+#include <cassert>
+#include <new>
 
 #include "layouthost/LHStories.h"
 #include "layouthost/LHTextPreProcess.h"
@@ -37,9 +39,11 @@ std::shared_ptr<PasteData>& Clipboard()
     return board;
 }
 
+// The story, changeable, with its text index kept: every change of its main text here keeps
+// the index up to date.
 Object* StoryOf(Database& db, UID story)
 {
-    Object* s = db.Get(story);
+    Object* s = db.GetKeepingTextIndex(story);
     return s != nullptr && s->cls == kStoryClass ? s : nullptr;
 }
 
@@ -47,14 +51,6 @@ const Object* StoryOf(const Database& db, UID story)
 {
     const Object* s = db.Get(story);
     return s != nullptr && s->cls == kStoryClass ? s : nullptr;
-}
-
-int32_t MainLength(const Object& s)
-{
-    int32_t length = 0;
-    for (size_t p = 0; p < s.paragraphs.size(); ++p)
-        length += static_cast<int32_t>(s.paragraphs[p].text.size()) + (p > 0 ? 1 : 0);
-    return length;
 }
 
 WideString JoinedText(const Object& s)
@@ -87,29 +83,134 @@ void Locate(const Object& s, int32_t index, size_t* para, int32_t* offset)
     }
 }
 
-// Positions of the owned-item anchors in the main text; the entries follow them one to one.
-std::vector<int32_t> AnchorPositions(const Object& s)
+// The index of the main text worked out from its paragraphs: the anchors' positions and the
+// length (the paragraphs joined with one return each).
+StoryTextIndex ScanText(const Object& s)
 {
-    std::vector<int32_t> out;
-    WideString text = JoinedText(s);
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == kOwnedItemAnchor)
-            out.push_back(static_cast<int32_t>(i));
+    StoryTextIndex out;
+    int32_t start = 0;
+    for (size_t p = 0; p < s.paragraphs.size(); ++p) {
+        const WideString& text = s.paragraphs[p].text;
+        for (auto at = std::find(text.begin(), text.end(), kOwnedItemAnchor); at != text.end();
+             at = std::find(at + 1, text.end(), kOwnedItemAnchor))
+            out.anchors.push_back(start + static_cast<int32_t>(at - text.begin()));
+        start += static_cast<int32_t>(text.size()) + 1;
+    }
+    out.mainLength = s.paragraphs.empty() ? 0 : start - 1;
     return out;
 }
 
-size_t AnchorsBefore(const std::vector<int32_t>& anchors, int32_t index)
+// The story's kept index, made when it has none. A debug build checks it against the text.
+const StoryTextIndex& IndexOf(const Object& s)
 {
-    size_t n = 0;
-    while (n < anchors.size() && anchors[n] < index)
-        ++n;
-    return n;
+    if (s.textIndex.index == nullptr) {
+        s.textIndex.index.reset(new (std::nothrow) StoryTextIndex(ScanText(s)));
+        if (s.textIndex.index == nullptr) {
+            static thread_local StoryTextIndex unkept;
+            unkept = ScanText(s);
+            return unkept;
+        }
+    }
+    assert(*s.textIndex.index == ScanText(s));
+    return *s.textIndex.index;
+}
+
+// Keeps the index up to date after `text` went in at the main-text index.
+void IndexInserted(Object& s, int32_t index, const WideString& text)
+{
+    StoryTextIndex* x = s.textIndex.index.get();
+    if (x == nullptr)
+        return;
+    auto at = std::lower_bound(x->anchors.begin(), x->anchors.end(), index);
+    const int32_t grown = static_cast<int32_t>(text.size());
+    for (auto it = at; it != x->anchors.end(); ++it)
+        *it += grown;
+    std::vector<int32_t> added;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == kOwnedItemAnchor)
+            added.push_back(index + static_cast<int32_t>(i));
+    x->anchors.insert(at, added.begin(), added.end());
+    x->mainLength += grown;
+}
+
+// Keeps the index up to date after [start, start + length) of the main text went.
+void IndexDeleted(Object& s, int32_t start, int32_t length)
+{
+    StoryTextIndex* x = s.textIndex.index.get();
+    if (x == nullptr)
+        return;
+    auto first = std::lower_bound(x->anchors.begin(), x->anchors.end(), start);
+    auto last = std::lower_bound(first, x->anchors.end(), start + length);
+    for (auto it = last; it != x->anchors.end(); ++it)
+        *it -= length;
+    x->anchors.erase(first, last);
+    x->mainLength -= length;
+}
+
+int32_t MainLength(const Object& s)
+{
+    return IndexOf(s).mainLength;
+}
+
+// Positions of the owned-item anchors in the main text; the entries follow them one to one.
+const std::vector<int32_t>& AnchorPositions(const Object& s)
+{
+    return IndexOf(s).anchors;
+}
+
+size_t AnchorCount(const Object& s)
+{
+    return IndexOf(s).anchors.size();
+}
+
+// The number of anchors before the main-text index; *onAnchor (when given) tells whether an
+// anchor stands at the index itself.
+size_t AnchorsBefore(const Object& s, int32_t index, bool* onAnchor = nullptr)
+{
+    const std::vector<int32_t>& anchors = IndexOf(s).anchors;
+    auto at = std::lower_bound(anchors.begin(), anchors.end(), index);
+    if (onAnchor != nullptr)
+        *onAnchor = at != anchors.end() && *at == index;
+    return static_cast<size_t>(at - anchors.begin());
+}
+
+// The position of the n-th anchor (from 0); -1 when the text has fewer.
+int32_t NthAnchor(const Object& s, size_t n)
+{
+    const std::vector<int32_t>& anchors = IndexOf(s).anchors;
+    return n < anchors.size() ? anchors[n] : -1;
+}
+
+// The index of the first owned item that is `item` among the first `limit`; -1 when none is.
+long FirstOwnedIndex(const Object& s, UID item, size_t from, size_t limit)
+{
+    if (item == kInvalidUID)
+        return -1;
+    for (size_t n = from; n < limit && n < s.ownedItems.size(); ++n)
+        if (s.ownedItems[n].uid == item)
+            return static_cast<long>(n);
+    return -1;
 }
 
 // A story read from a file may carry anchors that no entry follows yet.
 void SyncOwned(Object& s)
 {
-    s.ownedItems.resize(AnchorPositions(s).size());
+    s.ownedItems.resize(AnchorCount(s));
+}
+
+// Whether the main-text range [start, start + length) holds the character (not a return).
+bool RangeHolds(const Object& s, int32_t start, int32_t length, char16_t c)
+{
+    int32_t begin = 0;
+    for (size_t p = 0; p < s.paragraphs.size() && begin < start + length; ++p) {
+        const WideString& text = s.paragraphs[p].text;
+        const int32_t end = begin + static_cast<int32_t>(text.size());
+        const int32_t from = std::max(start, begin), to = std::min(start + length, end);
+        if (from < to && std::find(text.begin() + (from - begin), text.begin() + (to - begin), c) != text.begin() + (to - begin))
+            return true;
+        begin = end + 1;
+    }
+    return false;
 }
 
 bool InMain(const Object& s, int32_t start, int32_t length)
@@ -142,8 +243,7 @@ ErrorCode InsertMain(Object& s, int32_t index, const WideString& text)
     if (s.paragraphs.empty())
         s.paragraphs.push_back(Paragraph());
     SyncOwned(s);
-    std::vector<int32_t> anchors = AnchorPositions(s);
-    size_t at = AnchorsBefore(anchors, index);
+    size_t at = AnchorsBefore(s, index);
     size_t added = 0;
     for (char16_t c : text)
         added += c == kOwnedItemAnchor ? 1 : 0;
@@ -167,19 +267,19 @@ ErrorCode InsertMain(Object& s, int32_t index, const WideString& text)
         from = cut + 1;
     }
     s.paragraphs[para].text += tail;
+    IndexInserted(s, index, text);
     return kSuccess;
 }
 
 ErrorCode DeleteMain(Object& s, int32_t start, int32_t length)
 {
-    if (!InMain(s, start, length) || HoldsInlineAnchor(JoinedText(s).substr(static_cast<size_t>(start), static_cast<size_t>(length))))
+    if (!InMain(s, start, length) || RangeHolds(s, start, length, kAnchorCharacter))
         return kFailure;
     if (length == 0)
         return kSuccess;
     SyncOwned(s);
-    std::vector<int32_t> anchors = AnchorPositions(s);
-    size_t first = AnchorsBefore(anchors, start);
-    size_t last = AnchorsBefore(anchors, start + length);
+    size_t first = AnchorsBefore(s, start);
+    size_t last = AnchorsBefore(s, start + length);
     s.ownedItems.erase(s.ownedItems.begin() + static_cast<long>(first), s.ownedItems.begin() + static_cast<long>(last));
 
     size_t ps = 0, pe = 0;
@@ -188,6 +288,7 @@ ErrorCode DeleteMain(Object& s, int32_t start, int32_t length)
     Locate(s, start + length, &pe, &oe);
     s.paragraphs[ps].text = s.paragraphs[ps].text.substr(0, static_cast<size_t>(os)) + s.paragraphs[pe].text.substr(static_cast<size_t>(oe));
     s.paragraphs.erase(s.paragraphs.begin() + static_cast<long>(ps) + 1, s.paragraphs.begin() + static_cast<long>(pe) + 1);
+    IndexDeleted(s, start, length);
     return kSuccess;
 }
 
@@ -668,9 +769,9 @@ UID OwnedItemAt(const Database& db, UID story, int32_t index, ClassID cls)
     const Object* s = StoryOf(db, story);
     if (s == nullptr)
         return kInvalidUID;
-    std::vector<int32_t> anchors = AnchorPositions(*s);
-    size_t n = AnchorsBefore(anchors, index);
-    if (n >= anchors.size() || anchors[n] != index || n >= s->ownedItems.size() || s->ownedItems[n].cls != cls)
+    bool onAnchor = false;
+    size_t n = AnchorsBefore(*s, index, &onAnchor);
+    if (!onAnchor || n >= s->ownedItems.size() || s->ownedItems[n].cls != cls)
         return kInvalidUID;
     return s->ownedItems[n].uid;
 }
@@ -680,9 +781,9 @@ ErrorCode SetOwnedItem(Database& db, UID story, int32_t index, ClassID cls, UID 
     Object* s = StoryOf(db, story);
     if (s == nullptr)
         return kFailure;
-    std::vector<int32_t> anchors = AnchorPositions(*s);
-    size_t n = AnchorsBefore(anchors, index);
-    if (n >= anchors.size() || anchors[n] != index)
+    bool onAnchor = false;
+    size_t n = AnchorsBefore(*s, index, &onAnchor);
+    if (!onAnchor)
         return kFailure;
     SyncOwned(*s);
     s->ownedItems[n] = item == kInvalidUID ? OwnedItem() : OwnedItem{cls, item};
@@ -695,13 +796,10 @@ ErrorCode SetOwnedItem(Database& db, UID story, int32_t index, ClassID cls, UID 
 int32_t OwnedItemIndex(const Database& db, UID story, UID item)
 {
     const Object* s = StoryOf(db, story);
-    if (s == nullptr || item == kInvalidUID)
+    if (s == nullptr)
         return -1;
-    std::vector<int32_t> anchors = AnchorPositions(*s);
-    for (size_t n = 0; n < anchors.size() && n < s->ownedItems.size(); ++n)
-        if (s->ownedItems[n].uid == item)
-            return anchors[n];
-    return -1;
+    long n = FirstOwnedIndex(*s, item, 0, s->ownedItems.size());
+    return n < 0 ? -1 : NthAnchor(*s, static_cast<size_t>(n));
 }
 
 std::vector<int32_t> OwnedItemAnchors(const Database& db, UID story)
@@ -710,18 +808,35 @@ std::vector<int32_t> OwnedItemAnchors(const Database& db, UID story)
     return s == nullptr ? std::vector<int32_t>() : AnchorPositions(*s);
 }
 
+// A new dictionary's thread goes before the first thread whose dictionary is not anchored or
+// is anchored at or behind its own; an unanchored one goes last. The n-th owned item stands on
+// the n-th anchor, so item indexes order the anchors as their positions do: comparing them
+// needs no position. Threads usually follow their items' order, so the items are walked once
+// alongside the threads, looking back only for a thread that is out of that order.
 ErrorCode AddThreadDictionary(Database& db, UID story, UID dictionary)
 {
     if (StoryOf(db, story) == nullptr || dictionary == kInvalidUID || HasThreadDictionary(db, story, dictionary))
         return kFailure;
-    int32_t anchor = OwnedItemIndex(db, story, dictionary);
-    std::vector<int32_t> order;
-    for (const HiddenThread& t : StoryOf(db, story)->threads)
-        order.push_back(OwnedItemIndex(db, story, t.dictionary));
-    size_t at = 0;
-    while (at < order.size() && (anchor < 0 || (order[at] >= 0 && order[at] < anchor)))
-        ++at;
     Object* s = StoryOf(db, story);
+    const size_t anchored = std::min(AnchorCount(*s), s->ownedItems.size());
+    const long mine = FirstOwnedIndex(*s, dictionary, 0, anchored);
+    size_t at = 0;
+    if (mine < 0) {
+        at = s->threads.size();
+    } else {
+        const size_t before = static_cast<size_t>(mine);  // the items anchored ahead of this one
+        size_t cursor = 0;
+        for (; at < s->threads.size(); ++at) {
+            const UID other = s->threads[at].dictionary;
+            long n = FirstOwnedIndex(*s, other, cursor, before);
+            if (n >= 0) {
+                cursor = static_cast<size_t>(n) + 1;
+                continue;
+            }
+            if (FirstOwnedIndex(*s, other, 0, cursor) < 0)
+                break;
+        }
+    }
     s->threads.insert(s->threads.begin() + static_cast<long>(at), HiddenThread{dictionary, WideString()});
     db.SetDirty(true);
     return kSuccess;

@@ -28,6 +28,10 @@ struct stat;
 // thousand (container items, relocatable blocks). Null when memory runs out.
 void* QMSmallAlloc(size_t size);
 void QMSmallFree(void* block, size_t size);
+// Gives the block a new size, keeping its first min(oldSize, newSize) bytes; the block may
+// move. A large block is resized in place where the C heap can (its pages moved, not copied).
+// Null, with the old block still whole, when memory runs out.
+void* QMSmallResize(void* block, size_t oldSize, size_t newSize);
 // Between these (they nest), the calling thread's small blocks are cut one after the other
 // from chunks of their own, so that objects made together, such as the items of a container
 // read from a stream, lie together in memory.

@@ -546,11 +546,6 @@ TEST_F(DocumentFile, ReadingIsBounded)
         deep += "<document>";
     EXPECT_NE(ReadError(deep).find("nested deeper than"), std::string::npos);
 
-    std::string many = "<document>";
-    for (long i = 0; i <= kMaxDocumentElements; ++i)
-        many += "<a/>";
-    EXPECT_NE(ReadError(many + "</document>").find("more than"), std::string::npos);
-
     std::string huge = "<document>" + std::string(kMaxDocumentBytes, ' ') + "</document>";
     EXPECT_NE(ReadError(huge).find("larger than"), std::string::npos);
 
@@ -559,6 +554,36 @@ TEST_F(DocumentFile, ReadingIsBounded)
     // The root's UID belongs to the document.
     EXPECT_NE(ReadError("<document><layers><layer uid=\"1\" name=\"a\"/></layers></document>").find("uid 1 is used twice"),
               std::string::npos);
+}
+
+TEST_F(DocumentFile, AHundredThousandPictureFramesOpen)
+{
+    // A large document is bounded by its bytes, not by how many elements it holds: each frame
+    // is three elements, a page every twenty frames.
+    constexpr long kFrames = 100000;
+    std::string doc = "<document nextUID=\"1000000\"><layers><layer uid=\"10\" name=\"P\"/></layers><spreads>\n";
+    long uid = 100;
+    for (long f = 0; f < kFrames; ++f) {
+        if (f % 20 == 0) {
+            doc += f > 0 ? "</spread>\n" : "";
+            doc += "<spread uid=\"" + std::to_string(uid) + "\"><page uid=\"" + std::to_string(uid + 1) +
+                   "\" w=\"595\" h=\"842\"/>\n";
+            uid += 2;
+        }
+        doc += "<frame uid=\"" + std::to_string(uid) + "\" layer=\"10\" bounds=\"20 20 160 150\"><image uid=\"" +
+               std::to_string(uid + 1) + "\"><link uid=\"" + std::to_string(uid + 2) + "\" path=\"/gone/pic" +
+               std::to_string(f) + ".png\"/></image></frame>\n";
+        uid += 3;
+    }
+    doc += "</spread></spreads></document>\n";
+    ASSERT_LT(doc.size(), kMaxDocumentBytes);
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument(doc, db, &error), kSuccess) << error;
+    const UID last = uid - 3;
+    EXPECT_EQ(db.GetClass(last), kGraphicFrameClass);
+    ASSERT_NE(db.Get(last + 2), nullptr);
+    EXPECT_EQ(db.Get(last + 2)->path, "/gone/pic" + std::to_string(kFrames - 1) + ".png");
 }
 
 TEST_F(DocumentFile, EntitiesAndCommentsRead)

@@ -113,6 +113,23 @@ TEST_F(TextModelTest, OwnedItemsFollowTheirAnchorsThroughEdits)
     EXPECT_EQ(lh::OwnedItemAnchors(*mDb, mStory), std::vector<int32_t>{7});
 }
 
+TEST_F(TextModelTest, AnchorsFollowChangesMadeOutsideTheTextModelAndByUndo)
+{
+    ASSERT_EQ(lh::InsertText(*mDb, mStory, 1, u"\uFEFF"), lh::kSuccess);  // "a|bc\rdefg"
+    ASSERT_EQ(lh::ProcessInsertText(*mDb, mStory, 6, u"\uFEFF"), lh::kSuccess);  // "a|bc\rd|efg"
+    EXPECT_EQ(lh::OwnedItemAnchors(*mDb, mStory), (std::vector<int32_t>{1, 6}));
+    // A story asked for changeable may change in any way: the model reads it again.
+    mDb->Get(mStory)->paragraphs[0].text.insert(0, u"\uFEFFxy");  // "|xya|bc\rd|efg"
+    EXPECT_EQ(lh::OwnedItemAnchors(*mDb, mStory), (std::vector<int32_t>{0, 4, 9}));
+    EXPECT_EQ(lh::MainThreadSpan(*mDb, mStory), 13 + 1);  // and its final return
+    // Undo puts back the story as it was before the command, anchors and all.
+    ASSERT_EQ(mDb->Undo(), lh::kSuccess);
+    EXPECT_EQ(Main(), u"a\uFEFFbc\rdefg");
+    EXPECT_EQ(lh::OwnedItemAnchors(*mDb, mStory), (std::vector<int32_t>{1}));
+    ASSERT_EQ(mDb->Redo(), lh::kSuccess);
+    EXPECT_EQ(lh::OwnedItemAnchors(*mDb, mStory), (std::vector<int32_t>{1, 6}));
+}
+
 TEST_F(TextModelTest, HiddenThreadsStandBehindTheMainTextInAnchorOrder)
 {
     lh::UID a = mDb->NewUID(kItemClass), b = mDb->NewUID(kItemClass);

@@ -97,13 +97,19 @@ TEST(MemoryManager, InjectedFailuresReportMemFull)
     qm_testing::FailNextAllocations(1);
     EXPECT_EQ(NewHandle(16), nullptr);
     EXPECT_EQ(MemError(), memFullErr);
-    Handle h = NewHandle(16);
-    ASSERT_NE(h, nullptr);
-    qm_testing::FailNextAllocations(1);
-    SetHandleSize(h, 32);
-    EXPECT_EQ(MemError(), memFullErr);
-    EXPECT_EQ(GetHandleSize(h), 16);
-    DisposeHandle(h);
+    // A block with its bytes together with it, and one with bytes of their own: a resize that
+    // fails leaves either as it was.
+    for (Size n : {Size{16}, Size{1000}}) {
+        Handle h = NewHandle(n);
+        ASSERT_NE(h, nullptr);
+        memset(*h, 'k', static_cast<size_t>(n));
+        qm_testing::FailNextAllocations(1);
+        SetHandleSize(h, n * 40);
+        EXPECT_EQ(MemError(), memFullErr) << n;
+        EXPECT_EQ(GetHandleSize(h), n);
+        EXPECT_EQ(std::string(*h, static_cast<size_t>(n)), std::string(static_cast<size_t>(n), 'k')) << n;
+        DisposeHandle(h);
+    }
     EXPECT_EQ(NewHandle(-1), nullptr);
 }
 

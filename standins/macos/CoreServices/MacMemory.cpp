@@ -222,17 +222,30 @@ void SetHandleSize(Handle h, Size newSize)
     // A growing block gets half as much again as room, so that a block grown step by step
     // (a record stack, say) is copied a logarithmic number of times, not once per step.
     Size capacity = newSize > b->size ? newSize + newSize / 2 : newSize;
-    char* fresh = BlockAlloc(capacity, false);
-    if (fresh == nullptr) {
-        gMemError = memFullErr;
-        return;
-    }
     Size keep = newSize < b->size ? newSize : b->size;
-    if (keep > 0)
-        memcpy(fresh, b->data, static_cast<size_t>(keep));
+    char* fresh = nullptr;
+    if (!gAlwaysMove && (b->inlineRoom == 0 || b->data != InlineBytes(b))) {
+        // Bytes of their own are resized where they lie when the heap can: a large block
+        // keeps its pages rather than having them copied into fresh ones.
+        fresh = TakeInjectedFailure() ? nullptr
+                                      : static_cast<char*>(QMSmallResize(b->data, static_cast<size_t>(b->capacity > 0 ? b->capacity : 1),
+                                                                         static_cast<size_t>(capacity > 0 ? capacity : 1)));
+        if (fresh == nullptr) {
+            gMemError = memFullErr;
+            return;
+        }
+    } else {
+        fresh = BlockAlloc(capacity, false);
+        if (fresh == nullptr) {
+            gMemError = memFullErr;
+            return;
+        }
+        if (keep > 0)
+            memcpy(fresh, b->data, static_cast<size_t>(keep));
+        FreeBytes(b);
+    }
     if (newSize > keep)
         memset(fresh + keep, 0, static_cast<size_t>(newSize - keep));
-    FreeBytes(b);
     b->data = fresh;
     b->size = newSize;
     b->capacity = capacity;

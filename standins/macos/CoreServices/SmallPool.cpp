@@ -26,9 +26,11 @@
 // Sanitizer builds use the C heap, so that its checks see every block.
 #include "QMExtensions.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -348,6 +350,20 @@ void* QMSmallAlloc(size_t size)
     // by then.
     __builtin_prefetch(t.lists[c]);
     return b;
+}
+
+void* QMSmallResize(void* block, size_t oldSize, size_t newSize)
+{
+    const auto large = [](size_t size) { return !kPooled || size == 0 || size > kLargest; };
+    if (block != nullptr && large(oldSize) && large(newSize))
+        return realloc(block, newSize > 0 ? newSize : 1);
+    void* fresh = QMSmallAlloc(newSize);
+    if (fresh == nullptr)
+        return nullptr;
+    if (block != nullptr)
+        memcpy(fresh, block, std::min(oldSize, newSize));
+    QMSmallFree(block, oldSize);
+    return fresh;
 }
 
 void QMSmallFree(void* block, size_t size)

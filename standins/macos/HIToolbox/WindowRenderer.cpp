@@ -226,6 +226,46 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
+// The pixels a render paints into, kept from one render to the next. A window is painted
+// again and again at one size, and a fresh image of some megabytes would come back from the
+// system each time as new zeroed pages, whose first touches cost more than the painting. One
+// render at a time borrows the kept pixels (cleared, as a new image is); a render meanwhile,
+// or one larger than kMaxKeptBytes, gets an image of its own.
+struct KeptCanvas {
+    std::vector<unsigned char> bytes;
+    bool lent = false;
+};
+constexpr size_t kMaxKeptBytes = 16u << 20;
+
+KeptCanvas& Kept()
+{
+    static KeptCanvas canvas;
+    return canvas;
+}
+
+Surface NewCanvas(long width, long height)
+{
+    KeptCanvas& kept = Kept();
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(width));
+    const size_t bytes = stride > 0 ? static_cast<size_t>(stride) * static_cast<size_t>(height) : 0;
+    if (kept.lent || bytes == 0 || bytes > kMaxKeptBytes)
+        return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+    if (kept.bytes.size() < bytes)
+        kept.bytes.resize(bytes);
+    memset(kept.bytes.data(), 0, bytes);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(kept.bytes.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+                                                             static_cast<int>(height), stride);
+    static cairo_user_data_key_t lentKey;
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &lentKey, &kept, [](void* k) { static_cast<KeptCanvas*>(k)->lent = false; }) !=
+            CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+    }
+    kept.lent = true;
+    return Surface(s);
+}
+
 // An image surface from straight ARGB pixels.
 Surface FromARGB(const std::vector<uint32_t>& argb, long width, long height)
 {
@@ -1040,7 +1080,7 @@ Surface Paint(WindowRef window, double* originX, double* originY)
     bool titled = HasTitleBar(window);
     double top = titled ? kTitleBar : 1;
     double width = cw + 2, height = ch + top + 1;
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+    Surface surface = NewCanvas(static_cast<long>(width), static_cast<long>(height));
     cairo_t* cr = cairo_create(surface.get());
     PaintFrame(cr, window, width, height, titled);
     cairo_rectangle(cr, 1, top, cw, ch);
@@ -1225,6 +1265,15 @@ uint32_t WindowImage::At(long x, long y) const
 namespace {
 
 // The surface's pixels into the image, straight (not premultiplied).
+// Empties an image for a new render; its pixels' storage stays for the next one.
+void ClearImage(WindowImage& out)
+{
+    std::vector<uint32_t> storage = std::move(out.pixels);
+    storage.clear();
+    out = WindowImage();
+    out.pixels = std::move(storage);
+}
+
 void TakePixels(cairo_surface_t* s, WindowImage& out)
 {
     cairo_surface_flush(s);
@@ -1249,10 +1298,10 @@ void TakePixels(cairo_surface_t* s, WindowImage& out)
 
 bool RenderNotedDrawing(const std::vector<DrawOp>& ops, long width, long height, bool inList, WindowImage& out)
 {
-    out = WindowImage();
+    ClearImage(out);
     if (sActive != nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return false;
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+    Surface surface = NewCanvas(width, height);
     cairo_t* cr = cairo_create(surface.get());
     FillRect(cr, 0, 0, static_cast<double>(width), static_cast<double>(height), inList ? kWhite : kWindowBack);
     Painter p;
@@ -1267,13 +1316,13 @@ bool RenderNotedDrawing(const std::vector<DrawOp>& ops, long width, long height,
 
 bool RenderPicture(Handle picture, long width, long height, WindowImage& out)
 {
-    out = WindowImage();
+    ClearImage(out);
     if (sActive != nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return false;
     Surface image = PictureSurface(picture);
     if (!image)
         return false;
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+    Surface surface = NewCanvas(width, height);
     cairo_t* cr = cairo_create(surface.get());
     PaintSurface(cr, image.get(), 0, 0, static_cast<double>(width), static_cast<double>(height));
     cairo_destroy(cr);
@@ -1283,7 +1332,7 @@ bool RenderPicture(Handle picture, long width, long height, WindowImage& out)
 
 bool RenderWindow(WindowRef window, WindowImage& out)
 {
-    out = WindowImage();
+    ClearImage(out);
     double ox = 0, oy = 0;
     Surface s = Paint(window, &ox, &oy);
     if (!s)
