@@ -79,12 +79,13 @@ grep -qxF 'dropped 1 file(s) onto item 2 of "Settings"' "$ex/settings_drop.txt" 
   { fail "the settings window took no dropped file"; grep '^!' "$ex/settings_drop.txt"; }
 pics="$ex/job/Pictures"
 # A file dropped on the main window after the search becomes the choice of the selected
-# picture (the first row, the stamp) and of no other: the relink takes the dropped file for
-# it, and every other picture is relinked as in the standard run.
+# picture (the first row: the list opens from the smallest name, so the cover) and of no
+# other: the relink takes the dropped file for it, and every other picture is relinked as in
+# the standard run.
 play main_drop "reply 1" "drop 10 job/Pictures/Archive/2019/portrait.jpg" "press 8"
 grep -qxF 'dropped 1 file(s) onto item 10 of "Quillmoor"' "$ex/main_drop.txt" && ! grep -q '^! drop' "$ex/main_drop.txt" ||
   fail "the main window took no dropped file"
-links_are main_drop "${standard_links[@]:0:6}" "stamp.jpg -> <WORK>/job/Pictures/Archive/2019/portrait.jpg"
+links_are main_drop "${standard_links[@]:0:5}" "cover.png -> <WORK>/job/Pictures/Archive/2019/portrait.jpg" "${standard_links[6]}"
 # A dropped file that is no picture the host can place (a FIFO, bytes of no format, a picture
 # too large to read) is refused in words; no picture's choice changes.
 mkfifo "$ex/dropped.fifo" || fail "mkfifo"
@@ -106,12 +107,13 @@ done
 rm -f "$ex/dropped.fifo" "$ex/dropped.jpg" "$ex/dropped.png"
 grep -qF -- "-> <WORK>/job/Pictures/Archive/2019/portrait.jpg" "$work/main_drop.report" ||
   { fail "the dropped portrait was not relinked"; cat "$work/main_drop.report"; }
-# Choosing by hand: the user opens the portrait's row (the second row; its three files follow
-# it as rows 3 to 5, found in the order of their folders: Archive/2019, People, Web) and
+# Choosing by hand: the user opens the portrait's row (the sixth row, the list opening from the
+# smallest name; its three files follow it as rows 7 to 9, found in the order of their
+# folders: Archive/2019, People, Web) and
 # checks the archive copy in place of the newest; the relink takes the checked file.
-play main_check "reply 1" "disclose 10 portrait.jpg" "check 10 3" "press 8"
+play main_check "reply 1" "disclose 10 portrait.jpg" "check 10 7" "press 8"
 grep -qxF 'opened row "portrait.jpg" of item 10 of "Quillmoor"' "$ex/main_check.txt" &&
-  grep -qxF 'checked row "3" of item 10 of "Quillmoor"' "$ex/main_check.txt" && ! grep -q '^! ' "$ex/main_check.txt" ||
+  grep -qxF 'checked row "7" of item 10 of "Quillmoor"' "$ex/main_check.txt" && ! grep -q '^! ' "$ex/main_check.txt" ||
   { fail "the portrait's row was not opened or its file not checked"; grep -e '^! ' -e 'row' "$ex/main_check.txt"; }
 grep -qF -- "-> <WORK>/job/Pictures/Archive/2019/portrait.jpg" "$work/main_check.report" ||
   { fail "the checked portrait was not relinked"; cat "$work/main_check.report"; }
