@@ -22,6 +22,7 @@
 #include "layouthost/LHCommands.h"
 #include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHSession.h"
+#include "layouthost/LHStories.h"
 #include "layouthost/LHTextModel.h"
 #include "layouthost/testing.h"
 
@@ -134,7 +135,7 @@ void ShortForm(const uint8_t* data, size_t size)
     lh::Database db;
     lh::UID story = db.NewUID(lh::kStoryClass);
     db.Root().stories.push_back(story);
-    db.Get(story)->paragraphs = {{"Body", u""}};
+    db.Get(story)->paragraphs = {lh::Paragraph{"Body", u"", {}}};
     lh::WideString main = lh::HostString::FromUTF8(std::string(reinterpret_cast<const char*>(data + at), end - at)).Text();
     // The text a user types: an inline object's anchor comes only with its object.
     lh::WideString typed;

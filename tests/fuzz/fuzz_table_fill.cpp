@@ -31,6 +31,7 @@
 #include "ZMData.h"
 #include "layouthost/LHHostString.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHStories.h"
 #include "layouthost/LHTables.h"
@@ -226,7 +227,7 @@ void Check(lh::Database& db, lh::UID table, const Answer& answer, bool staticHea
     if (!lh::ReadTableGrid(db, table, &grid))
         abort();
     const long h = staticHead ? 1 : 0;
-    const long rows = std::min<long>(answer.GetRowCount(), grid.Rows() - h);
+    const long rows = std::min<long>(static_cast<long>(answer.rows.size()), grid.Rows() - h);
     const long columns = std::min<long>(answer.columns, grid.Columns());
     for (long i = 0; i < rows; ++i)
         for (long j = 0; j < columns; ++j) {
@@ -273,7 +274,7 @@ void Run(const uint8_t* data, size_t size)
     lh::UID layer = lh::Application::Get().ViewOf(db)->ActiveSpreadLayer();
     lh::UID frame = lh::CreateTextFrame(*db, layer, {20, 30, 320, 400});
     lh::UID story = db->Get(frame)->story;
-    db->Get(story)->paragraphs = {{"Body", u""}};
+    db->Get(story)->paragraphs = {lh::Paragraph{"Body", u"", {}}};
     lh::UID table = lh::NewTable(*db, story, 0, templateRows, templateColumns, 20, 50);
     if (table == lh::kInvalidUID)
         abort();
@@ -293,7 +294,7 @@ void Run(const uint8_t* data, size_t size)
     }
 
     TableLinks links;
-    links.tableFlags = (headline ? kTableHeadline : 0) | (staticHead ? kTableHeadlineStatic : 0);
+    links.tableFlags = static_cast<long>((headline ? kTableHeadline : 0u) | (staticHead ? kTableHeadlineStatic : 0u));
     links.rebuild = refresh ? 0 : 1;
     plugin_test::TestString scratch;
     FakeCore core{nullptr, false};
@@ -328,5 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Run(data, size);
     lh::SetWorkspaceCellStyles({});
     CInSlug::sFromAppFlagFromBoxlink = 0;
+    // And left fresh: the documents' windows close while the toolkit they live in is there.
+    lh_testing::ResetHost();
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "ZIM_ObjectIds.h"
 #include "foundation/UString.h"
 #include "layouthost/LHLayout.h"
+#include "layouthost/LHLinks.h"
 #include "layouthost/LHSession.h"
 #include "layouthost/LHStories.h"
 #include "layouthost/LHTextFlow.h"
@@ -214,5 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RegisterHiddenText();
     Run(data, size);
     UnregisterHiddenText();
+    // And left fresh: the documents' windows close while the toolkit they live in is there.
+    lh_testing::ResetHost();
     return 0;
 }
