@@ -5,7 +5,6 @@
 // marked changed so that closing writes the file anew. Oracle: the file by its path holds
 // what the bytes in memory hold (or both are refused), and the file written holds the same
 // resources again (type, number, name, attributes but the changed mark, and bytes), in order.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -121,34 +120,6 @@ bool SetUp()
     return true;
 }
 
-bool WriteFile(const uint8_t* data, size_t size)
-{
-    int fd = open(gFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool whole = true;
-    for (size_t done = 0; done < size && whole;) {
-        ssize_t n = write(fd, data + done, size - done);
-        whole = n > 0;
-        done += whole ? static_cast<size_t>(n) : 0;
-    }
-    return close(fd) == 0 && whole;
-}
-
-std::string ReadFile()
-{
-    std::string bytes;
-    int fd = open(gFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return bytes;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, static_cast<size_t>(n));
-    close(fd);
-    return bytes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -156,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static bool ready = SetUp();
     bool inMemory = false;
     std::vector<Resource> held = WalkInMemory(data, size, inMemory);
-    if (!ready || size == 0 || size > 64 * 1024 || !WriteFile(data, size))
+    if (!ready || size == 0 || size > 64 * 1024 || !QM_FuzzWriteFile(gFile, data, size))
         return 0;   // an empty file is refused by its path for its size alone
 
     short ref = QMOpenResFileAtPath(gFile.c_str(), 1);
@@ -174,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (Walk(true) != held)
         __builtin_trap();
     CloseResFile(ref);   // writes the file anew when its map allows
-    std::string written = ReadFile();
+    bool found = false;
+    std::string written = QM_FuzzReadFile(gFile, found);
     ref = QMOpenResFileFromBytes(written.data(), static_cast<long>(written.size()));
     if (ref < 0 || Walk(false) != held)
         __builtin_trap();   // what was written reads back as it was read
