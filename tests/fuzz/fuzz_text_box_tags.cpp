@@ -169,8 +169,9 @@ void Run(const uint8_t* data, size_t size)
     const uint8_t mode = data[0];
     const bool known = (mode & 2) != 0;
     lh::WideString text;
+    const lh::HostString loaded = lh::HostString::FromUTF8(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     // The text as it is loaded: inline anchors and owned-item anchors come only with their items.
-    for (char16_t c : lh::HostString::FromUTF8(std::string(reinterpret_cast<const char*>(data + 1), size - 1)).Text())
+    for (char16_t c : loaded.Text())
         if (c != lh::kAnchorCharacter && c != lh::kOwnedItemAnchor)
             text += c;
 
