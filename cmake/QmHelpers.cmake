@@ -91,12 +91,27 @@ function(qm_test_area name)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# qm_fuzz_target(<name> SOURCE <file> CORPUS <dir> DEPS <libs...>)
+# qm_fuzz_target(<name> SOURCE <file> CORPUS <dir> DEPS <libs...> [DICT <parts...>])
 # With QM_FUZZ (clang) it builds a libFuzzer program; in every build it also builds a
 # replay program that feeds each file of the seed corpus to the same entry point, run
-# as an ordinary test. The replay's main is compiled once for all of them.
+# as an ordinary test. The replay's main is compiled once for all of them. DICT names
+# dictionaries of tests/fuzz/dict (without ".dict"): they are joined into fuzz_<name>.dict
+# beside the program, which the campaign script gives libFuzzer with -dict=.
 function(qm_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPS;DICT" ${ARGN})
+  if(ARG_DICT)
+    set(joined "")
+    foreach(part ${ARG_DICT})
+      set(file ${PROJECT_SOURCE_DIR}/tests/fuzz/dict/${part}.dict)
+      if(NOT EXISTS ${file})
+        message(FATAL_ERROR "fuzz target ${name}: no dictionary ${file}")
+      endif()
+      file(READ ${file} text)
+      string(APPEND joined "${text}")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    endforeach()
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/fuzz_${name}.dict "${joined}")
+  endif()
   if(NOT TARGET qm_fuzz_replay_main)
     add_library(qm_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
   endif()

@@ -281,14 +281,17 @@ short CInTable::InsertTextInTable(IOS_TableInfo* info)
             if (cell == nullptr || cell->story == lh::kInvalidUID)
                 continue;
             long flags = info->GetCellFlags(j, i);
-            if ((flags & kTableInfoUTF8) != 0)
-                unicode = 1;
+            const bool utf8 = (flags & kTableInfoUTF8) != 0;
+            if (utf8)
+                unicode = 1;   // every tagged cell from here on is imported in Unicode form
             if ((flags & kTableInfoTaggedText) != 0 && !text.empty()) {
                 SetCellTaggedText(text, h + i, j, unicode);
                 continue;
             }
-            lh::WideString wide = unicode != 0 ? lh::HostString::FromUTF8(text).Text()
-                                               : lh::HostString::FromSystem(text.c_str()).Text();
+            // A plain cell is UTF-8 only when its own flags say so: the cells after a UTF-8
+            // one keep the letters of the system encoding.
+            lh::WideString wide = utf8 ? lh::HostString::FromUTF8(text).Text()
+                                       : lh::HostString::FromSystem(text.c_str()).Text();
             lh::ProcessTableEdit(*mDb, mTableUID, "Cell Text", [&](lh::Database& db, lh::TableGrid& g) {
                 return lh::SetTableCellText(db, g, static_cast<int32_t>(h + i), static_cast<int32_t>(j), wide);
             });

@@ -36,6 +36,8 @@ private:
         CInHidTxtHelper helper;
         helper.CollectHiddenLinks(story, -1, 0, -1);
         const std::vector<CHiddenItem> markers = helper.Items();
+        int32_t replaced = -1;  // the anchor that becomes a space, as it stood before any removal
+        int32_t removedBefore = 0;
         for (size_t i = markers.size(); i-- > 0;) {
             const CHiddenItem& marker = markers[i];
             const long code = static_cast<long>(marker.typeCode);
@@ -44,20 +46,30 @@ private:
             if (paired)
                 continue;
             // Taking the anchor away takes the hidden text with it. A deletion that reached
-            // the end of the main text has its anchor replaced by a space that goes afterwards.
-            if (CInHidTxtHelper::sReplaceItem == 1) {
-                ReplaceText(story, marker.textIndex, 1, u" ");
-                if (std::unique_ptr<lh::Command> cmd = lh::CreateCommand(lh::kDeleteTextCmdClass)) {
-                    cmd->SetItemList(lh::UIDList(story.db, {story.uid}));
-                    cmd->Data().start = marker.textIndex;
-                    cmd->Data().length = 1;
-                    lh::ScheduleCommand(std::move(cmd), 0);
-                }
-                CInHidTxtHelper::sReplaceItem = 0;
-            } else {
-                ReplaceText(story, marker.textIndex, 1, lh::WideString());
+            // the end of the main text has its anchor (the last orphan's) replaced by a space
+            // that goes afterwards: that is done once the orphans before it are gone, so
+            // that the space and its deletion stand where the anchor has moved to.
+            if (CInHidTxtHelper::sReplaceItem == 1 && replaced < 0) {
+                replaced = marker.textIndex;
+                continue;
             }
+            if (ReplaceText(story, marker.textIndex, 1, lh::WideString()) == lh::kSuccess && replaced >= 0)
+                ++removedBefore;
         }
+        if (replaced >= 0)
+            ReplaceWithSpace(story, replaced - removedBefore);
+    }
+
+    static void ReplaceWithSpace(const lh::UIDRef& story, int32_t index)
+    {
+        ReplaceText(story, index, 1, u" ");
+        if (std::unique_ptr<lh::Command> cmd = lh::CreateCommand(lh::kDeleteTextCmdClass)) {
+            cmd->SetItemList(lh::UIDList(story.db, {story.uid}));
+            cmd->Data().start = index;
+            cmd->Data().length = 1;
+            lh::ScheduleCommand(std::move(cmd), 0);
+        }
+        CInHidTxtHelper::sReplaceItem = 0;
     }
 
     static lh::ErrorCode ReplaceText(const lh::UIDRef& story, int32_t start, int32_t length, const lh::WideString& text)

@@ -4,7 +4,6 @@
 // writes them, and the file written back at the end. Oracle: nothing reads or writes out of
 // bounds; a file that was not read whole is kept aside byte for byte before anything writes
 // over it; a file that was read whole and written back reads again to the same container.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -27,15 +26,13 @@ namespace {
 std::string gFolder;
 std::string gColonFolder;
 
-void Clean()
-{
-    unlink((gFolder + "/FuzzPrefs.prf").c_str());
-    unlink((gFolder + "/FuzzPrefs.prf.damaged").c_str());
-}
+// Whether the last run left a damaged file kept aside, which this run must not find.
+bool gKeptAside = false;
 
 void Remove()
 {
-    Clean();
+    unlink((gFolder + "/FuzzPrefs.prf").c_str());
+    unlink((gFolder + "/FuzzPrefs.prf.damaged").c_str());
     rmdir(gFolder.c_str());
 }
 
@@ -46,37 +43,6 @@ bool SetUp()
     atexit(Remove);
     qm_testing::SkipDiskSync(true);   // every run writes the file twice; the disk need not wait
     return true;
-}
-
-// The file's bytes through plain descriptors: a stdio stream would take a buffer of its own
-// for every file, twice a run.
-std::string ReadAll(const std::string& path, bool& found)
-{
-    std::string bytes;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    found = fd >= 0;
-    if (fd < 0)
-        return bytes;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, static_cast<size_t>(n));
-    close(fd);
-    return bytes;
-}
-
-bool WriteAll(const std::string& path, const uint8_t* data, size_t size)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool whole = true;
-    for (size_t done = 0; done < size && whole;) {
-        ssize_t n = write(fd, data + done, size - done);
-        whole = n > 0;
-        done += whole ? static_cast<size_t>(n) : 0;
-    }
-    return close(fd) == 0 && whole;
 }
 
 class FuzzApp : public COS_ZIMMain {
@@ -108,13 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static bool ready = SetUp();
     if (!ready || size > 8192)
         return 0;   // a preferences file of a few items says all a large one does, faster
-    Clean();
+    // The file is written over below; only a damaged file kept aside by the last run goes.
+    if (gKeptAside)
+        unlink((gFolder + "/FuzzPrefs.prf.damaged").c_str());
+    gKeptAside = false;
     // A damaged file is reported in an alert, which the stand-in records; the record of
     // earlier runs would only grow, and every run that added to it would look like a leak.
     qm_testing::ResetAlerts();
     std::string input(reinterpret_cast<const char*>(data), size);
     std::string prefs = gFolder + "/FuzzPrefs.prf";
-    if (!WriteAll(prefs, data, size))
+    if (!QM_FuzzWriteFile(prefs, data, size))
         return 0;
     gZIM_StreamFlags = 0;
 
@@ -126,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         app.ReadXTPref();
         app.IsLogFileOn();
         bool kept = false;
-        std::string aside = ReadAll(prefs + ".damaged", kept);
+        std::string aside = QM_FuzzReadFile(prefs + ".damaged", kept);
+        gKeptAside = kept;
         if (kept && aside != input)
             __builtin_trap();   // the damaged file is kept as it was
         CB_LLArray* container = app.GetPreferences();
@@ -137,14 +107,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             short written = app.WritePrefFileData();
             app.WrittenBack();
             if (written == 0) {
+                // The file's reader has read this run's input already: what it wrote is read
+                // from its bytes, which costs a third of the system calls of a read by path.
+                bool there = false;
+                std::string bytes = QM_FuzzReadFile(prefs, there);
                 CB_LLArray again;
-                gZIM_StreamFlags = 0;
-                if (again.ReadFromFile(const_cast<char*>((gColonFolder + ":FuzzPrefs.prf").c_str())) != 0 ||
+                if (!there || !QM_FuzzReadContainer(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), again) ||
                     QM_FuzzStreamBytes(again) != before)
                     __builtin_trap();   // what is written back reads again as it was held
             } else if (!kept) {
                 bool there = false;
-                if (ReadAll(prefs, there) != input || !there)
+                if (QM_FuzzReadFile(prefs, there) != input || !there)
                     __builtin_trap();   // a refused write leaves the file alone
             }
         }

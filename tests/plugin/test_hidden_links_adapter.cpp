@@ -360,4 +360,19 @@ TEST_F(HiddenLinkAdapterTest, TheVerifyCommandRemovesOrphansOfEveryTypeAndKeepsP
     EXPECT_EQ(Marked(), "[BFQT:a][BFQD:i][BFQ4]01[BFQT:c][BFQ$][BFQ4]23456789abc");
 }
 
+TEST_F(HiddenLinkAdapterTest, TheSpaceOfAReplacedOrphanGoesWhereverTheOrphansBeforeItLeft)
+{
+    // The last orphan's anchor becomes the space; two orphans before it go too, so the space
+    // moves two places to the front before the scheduled deletion takes it away.
+    for (const auto& [index, text] : std::vector<std::pair<int32_t, std::string>>{
+             {0, "BFQ$"}, {1, "BFQT:a"}, {2, "BFQD:i"}, {3, "BFQ4"}, {5, "BFQ4"}, {7, "BFQT:b"}, {8, "BFQT:c"}, {9, "BFQ$"}, {10, "BFQ4"}})
+        ASSERT_EQ(HidTxtFacade(mStory, index).CreateHiddenText(lh::HostString::FromUTF8(text).Text()), lh::kSuccess);
+    CInHidTxtHelper::sReplaceItem = 1;
+    ASSERT_EQ(lh::ProcessSimpleCommand(kInVerifyHiddenLinksCmdClass, lh::UIDList(mDb, {mStory.uid})), lh::kSuccess);
+    EXPECT_EQ(CInHidTxtHelper::sReplaceItem, 0);
+    EXPECT_EQ(Marked(), "[BFQT:a][BFQD:i][BFQ4]01 [BFQT:c][BFQ$][BFQ4]23456789abc");
+    EXPECT_EQ(lh::RunScheduledCommands(), 1);
+    EXPECT_EQ(Marked(), "[BFQT:a][BFQD:i][BFQ4]01[BFQT:c][BFQ$][BFQ4]23456789abc");
+}
+
 }  // namespace

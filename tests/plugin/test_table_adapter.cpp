@@ -554,6 +554,23 @@ TEST_F(TableAdapter, AFillMakesOneRowPerRecordWithTheTexts)
     EXPECT_EQ(CellText(1, 0), "Dora");
 }
 
+TEST_F(TableAdapter, OnlyTheCellsMarkedUTF8AreReadAsUTF8)
+{
+    // A UTF-8 cell first; the cells after it are in the system encoding (0x8E and 0x9A are
+    // "e" with an acute accent and "o" with a diaeresis there) and keep their letters.
+    MakeTable(1, 2);
+    Data({{"caf\xC3\xA9", "\x8E"}, {"\x9A", "\xC3\xA9"}});
+    info.flags[{0, 0}] = kTableInfoUTF8;
+    info.flags[{1, 1}] = kTableInfoUTF8;
+    CInTable adapter;
+    ASSERT_EQ(adapter.Initalize(table), 0);
+    ASSERT_EQ(adapter.AdjustTable(&info), 0);
+    EXPECT_EQ(CellText(0, 0), "caf\xC3\xA9");
+    EXPECT_EQ(CellText(0, 1), "\xC3\xA9");
+    EXPECT_EQ(CellText(1, 0), "\xC3\xB6");
+    EXPECT_EQ(CellText(1, 1), "\xC3\xA9");
+}
+
 TEST_F(TableAdapter, TaggedCellsAreImportedThroughTheBridge)
 {
     MakeTable(1, 2);

@@ -5,7 +5,9 @@
 # workers per target, QM_FUZZ_PARALLEL (default 1) targets run at the same time, QM_FUZZ_JOBS
 # (default 3) build jobs, QM_FUZZ_TARGETS a space-separated list of target names to run instead
 # of all, QM_FUZZ_DIR the build folder (default build-fuzz). Crash inputs go to build-fuzz/findings/<target>/;
-# the grown corpus to build-fuzz/grown/<target>/ (the seeds in the tree are left alone).
+# the grown corpus to build-fuzz/grown/<target>/ (the seeds in the tree are left alone). A target
+# with a dictionary (tests/fuzz/dict, joined per target into build-fuzz/tests/fuzz/fuzz_<target>.dict)
+# runs with it.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-300}
@@ -58,9 +60,13 @@ run_target() {
   unset QM_TEMP_DIR
   export QM_PREFS_DIR="$special/prefs/$name" QM_APPS_DIR="$special/apps/$name"
   mkdir -p "$QM_PREFS_DIR" "$QM_APPS_DIR"
+  # The target's dictionary of the names its format knows, when it has one (see
+  # qm_fuzz_target's DICT): mutations then put whole element and attribute names in.
+  local dictionary=()
+  [ -f "$work/tests/fuzz/fuzz_$name.dict" ] && dictionary=(-dict="$work/tests/fuzz/fuzz_$name.dict")
   (cd "$logs" && "$program" -max_total_time="$seconds" -jobs="$workers" -workers="$workers" \
       -artifact_prefix="$findings/" -print_final_stats=1 -rss_limit_mb=2048 -timeout=20 \
-      "$grown" "$seeds/$name" 2>/dev/null >/dev/null) </dev/null
+      "${dictionary[@]}" "$grown" "$seeds/$name" 2>/dev/null >/dev/null) </dev/null
   local execs=0 log n
   for log in "$logs"/fuzz-*.log; do
     [ -f "$log" ] || continue
