@@ -106,15 +106,16 @@ done
 rm -f "$ex/dropped.fifo" "$ex/dropped.jpg" "$ex/dropped.png"
 grep -qF -- "-> <WORK>/job/Pictures/Archive/2019/portrait.jpg" "$work/main_drop.report" ||
   { fail "the dropped portrait was not relinked"; cat "$work/main_drop.report"; }
-# Choosing by hand: the user opens the portrait's row (the second row; its three files follow
-# it as rows 3 to 5, found in the order of their folders: Archive/2019, People, Web) and
-# checks the archive copy in place of the newest; the relink takes the checked file.
-play main_check "reply 1" "disclose 10 portrait.jpg" "check 10 3" "press 8"
+# Choosing by hand: the user opens the portrait's row (the sixth row, as the list opens sorted
+# by name; its three files follow it as rows 7 to 9, found in the order of their folders:
+# Archive/2019, People, Web) and checks the archive copy in place of the newest; the relink
+# takes the checked file and leaves every other picture as the standard run does.
+play main_check "reply 1" "disclose 10 portrait.jpg" "check 10 7" "press 8"
 grep -qxF 'opened row "portrait.jpg" of item 10 of "Quillmoor"' "$ex/main_check.txt" &&
-  grep -qxF 'checked row "3" of item 10 of "Quillmoor"' "$ex/main_check.txt" && ! grep -q '^! ' "$ex/main_check.txt" ||
+  grep -qxF 'checked row "7" of item 10 of "Quillmoor"' "$ex/main_check.txt" && ! grep -q '^! ' "$ex/main_check.txt" ||
   { fail "the portrait's row was not opened or its file not checked"; grep -e '^! ' -e 'row' "$ex/main_check.txt"; }
-grep -qF -- "-> <WORK>/job/Pictures/Archive/2019/portrait.jpg" "$work/main_check.report" ||
-  { fail "the checked portrait was not relinked"; cat "$work/main_check.report"; }
+links_are main_check "${standard_links[@]:0:2}" "portrait.jpg -> <WORK>/job/Pictures/Archive/2019/portrait.jpg" \
+  "${standard_links[@]:3}"
 
 # A FIFO named like the lost lighthouse in the search folder is no picture: the job does not
 # wait on it, links nothing to it and relinks as the standard run does.
