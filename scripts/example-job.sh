@@ -8,8 +8,9 @@
 #
 # The work folder holds afterwards: job/ (the document, its pictures), before.lhd (the
 # document as it was), job.script, transcript.txt, report.txt, prefs/, temp/ (the HTML
-# pages under temp/HTML) and snapshots/ (a PNG of each window when it was shown and after
-# each of the user's steps). Exit status 0 when every picture that can be found was relinked.
+# pages under temp/HARROWBY/InDesignCS4/HTML) and snapshots/ (a PNG of each window when it was
+# shown, when a step of its work ended, before it closed and after each of the user's steps).
+# Exit status 0 when every picture that can be found was relinked.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 mkdir -p "$2"

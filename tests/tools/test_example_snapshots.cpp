@@ -208,6 +208,65 @@ Bounds FindPicture(const Png& png, Handle picture, long left, long top, long rig
     return Bounds{};
 }
 
+// A place in a window's content, in pixels.
+struct Box {
+    long left, top, right, bottom;
+};
+
+// The picture file's pixels resampled to w x h (bilinear, pixel centres on pixel centres), as
+// 0x00RRGGBB; empty when the file cannot be decoded.
+std::vector<uint32_t> PictureAt(const std::string& path, long w, long h)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CGImageRef image = QMDecodeImage(bytes.data(), bytes.size());
+    std::vector<uint32_t> out;
+    if (image == nullptr)
+        return out;
+    const long iw = static_cast<long>(CGImageGetWidth(image)), ih = static_cast<long>(CGImageGetHeight(image));
+    const uint8_t* px = QMCGImageGetRGBA(image);
+    auto at = [&](long x, long y, int c) {
+        x = std::clamp(x, 0L, iw - 1);
+        y = std::clamp(y, 0L, ih - 1);
+        return static_cast<double>(px[(y * iw + x) * 4 + c]);
+    };
+    out.resize(static_cast<size_t>(w * h));
+    for (long y = 0; y < h; ++y)
+        for (long x = 0; x < w; ++x) {
+            const double sx = (x + 0.5) * iw / w - 0.5, sy = (y + 0.5) * ih / h - 0.5;
+            const long x0 = static_cast<long>(std::floor(sx)), y0 = static_cast<long>(std::floor(sy));
+            const double fx = sx - x0, fy = sy - y0;
+            uint32_t p = 0;
+            for (int c = 0; c < 3; ++c) {
+                const double v = (at(x0, y0, c) * (1 - fx) + at(x0 + 1, y0, c) * fx) * (1 - fy) +
+                                 (at(x0, y0 + 1, c) * (1 - fx) + at(x0 + 1, y0 + 1, c) * fx) * fy;
+                p = p << 8 | static_cast<uint32_t>(std::lround(v));
+            }
+            out[static_cast<size_t>(y * w + x)] = p;
+        }
+    CGImageRelease(image);
+    return out;
+}
+
+// The mean difference of the colour channels between a place of the snapshot, less a margin
+// of 3 pixels, and the picture resampled to the place's size.
+double DifferenceFromPicture(const Png& png, const Box& b, const std::string& picture)
+{
+    const long w = b.right - b.left, h = b.bottom - b.top;
+    std::vector<uint32_t> want = PictureAt(picture, w, h);
+    if (want.empty())
+        return 1e9;
+    double sum = 0;
+    long n = 0;
+    for (long y = 3; y < h - 3; ++y)
+        for (long x = 3; x < w - 3; ++x, ++n) {
+            const uint32_t got = png.At(b.left + x, b.top + y), ref = want[static_cast<size_t>(y * w + x)];
+            for (int shift : {16, 8, 0})
+                sum += std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((ref >> shift) & 0xFF));
+        }
+    return n == 0 ? 1e9 : sum / (3.0 * n);
+}
+
 // The PNG files of a folder, by name: in the order they were written.
 std::vector<std::string> PngsIn(const std::string& folder)
 {
@@ -250,27 +309,11 @@ protected:
     {
         Png png;
         for (const std::string& f : Of("20002"))
-            if (f.find(ending) != std::string::npos)
+            if (f.find(ending) != std::string::npos) {
                 EXPECT_TRUE(LoadPng(mFolder + "/" + f, png)) << f;
+            }
         EXPECT_GT(png.width, 0) << "no snapshot of the main window " << what;
         return png;
-    }
-
-    // The bytes of the stamp embedded in the example's document, as the job's folder keeps
-    // the document before the job.
-    std::vector<uint8_t> EmbeddedStamp() const
-    {
-        std::ifstream in(mFolder + "/../before.lhd");
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string document = text.str();
-        const size_t link = document.find("stamp.jpg\" embedded=\"1\"");
-        const size_t data = link == std::string::npos ? link : document.find("data=\"", link);
-        std::vector<uint8_t> bytes;
-        for (size_t at = data == std::string::npos ? document.size() : data + 6;
-             at + 1 < document.size() && document[at] != '"'; at += 2)
-            bytes.push_back(static_cast<uint8_t>(std::stoi(document.substr(at, 2), nullptr, 16)));
-        return bytes;
     }
 
     // The main window once the search is done and it waits for the user (the message about
@@ -354,37 +397,17 @@ TEST_F(ExampleJobSnapshots, MainWindowShowsTheProductsPictures)
             foreign += png.At(h, v) != background ? 1 : 0;
     EXPECT_EQ(foreign, 0) << "something lies between the search button and the splitter";
     EXPECT_EQ(Count(png, 704, 14, 986, 46, IsColoured), 0) << "a picture button lies over the right column";
-    // Item 15, the preview (60, 700, 260, 990): the selected picture, the first row's stamp,
-    // its 16 x 16 pixels drawn to fit the pane (200 x 200, in the middle of its width): at the
-    // middle of each of its pixels the pane shows that pixel's colour, within what the
-    // preview's low-quality JPEG and the scaling change (on average; the flat grey of a
-    // missing picture differs from the stamp by 67 on average).
-    const std::vector<uint8_t> stamp = EmbeddedStamp();
-    CGImageRef picture = QMDecodeImage(stamp.data(), stamp.size());
-    ASSERT_NE(picture, nullptr);
-    ASSERT_EQ(CGImageGetWidth(picture), 16u);
-    ASSERT_EQ(CGImageGetHeight(picture), 16u);
-    const uint8_t* rgba = QMCGImageGetRGBA(picture);
-    ASSERT_NE(rgba, nullptr);
-    long total = 0;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const uint32_t shown = png.At(745 + static_cast<long>(12.5 * (x + 0.5)), 60 + static_cast<long>(12.5 * (y + 0.5)));
-            const uint8_t* drawn = rgba + 4 * (y * 16 + x);
-            const int channels[3][2] = {{static_cast<int>(qm_test::Red(shown)), drawn[0]},
-                                        {static_cast<int>(qm_test::Green(shown)), drawn[1]},
-                                        {static_cast<int>(qm_test::Blue(shown)), drawn[2]}};
-            for (const auto& c : channels)
-                total += std::abs(c[0] - c[1]);
-        }
-    CGImageRelease(picture);
-    EXPECT_LE(total / (16 * 16 * 3), 24) << "the preview pane does not show the selected stamp";
-    // Item 15, the preview (60, 700, 260, 990), shows the selected picture, the first row's:
-    // the stamp, a square picture, fitted whole and centred.
+    // Item 15, the preview (60, 700, 260, 990), shows the selected picture, the first row's (the
+    // list opens sorted by name): cover.png, whose file is there, 300 x 200 pixels, fitted whole
+    // at its shape into the 290 x 200 item, centred, showing the file's pixels (within what the
+    // preview's JPEG and the scaling change; a grey box differs by far more).
     const Bounds preview = InkBounds(png, 700, 60, 990, 260, png.At(701, 61));
-    EXPECT_NEAR(preview.w, preview.h, 2) << "the square stamp shows square";
-    EXPECT_NEAR(preview.h, 200, 2) << "as high as the item";
-    EXPECT_NEAR(preview.left - 700, 990 - (preview.left + preview.w), 2) << "centred";
+    EXPECT_NEAR(preview.w, 290, 1) << "as wide as the item";
+    EXPECT_NEAR(preview.h, 193, 1) << "at the picture's shape";
+    EXPECT_NEAR(preview.top - 60, 260 - (preview.top + preview.h), 2) << "centred";
+    const Box shown{preview.left, preview.top, preview.left + preview.w, preview.top + preview.h};
+    EXPECT_LT(DifferenceFromPicture(png, shown, mFolder + "/../job/Current/cover.png"), 10)
+        << "the preview does not show the selected picture's file";
     // Items 18 (left of the popup), 19, 23 and 24 (right of it), the set buttons, 20 × 20 each:
     // each shows its whole picture.
     for (long left : {700L, 920L, 945L, 970L})
@@ -631,11 +654,6 @@ TEST_F(ExampleJobSnapshots, MainWindowPanesShowTheirPages)
 
 // --- The document window before and after the job
 
-// A place in the document window's content, in pixels.
-struct Box {
-    long left, top, right, bottom;
-};
-
 // Where the frame of those pasteboard bounds (top, left, bottom, right in points, as the
 // example document writes them) shows in a document window of 800 x 600 pixels: the one
 // 595 x 842 point page of the first spread fitted with 24 pixels of room, centred.
@@ -645,60 +663,6 @@ Box PlaceInDocumentWindow(double top, double left, double bottom, double right)
     const double x0 = std::round((800 - 595 * scale) / 2), y0 = std::round((600 - 842 * scale) / 2);
     return Box{static_cast<long>(std::ceil(x0 + left * scale)), static_cast<long>(std::ceil(y0 + top * scale)),
                static_cast<long>(std::floor(x0 + right * scale)), static_cast<long>(std::floor(y0 + bottom * scale))};
-}
-
-// The picture file's pixels resampled to w x h (bilinear, pixel centres on pixel centres), as
-// 0x00RRGGBB; empty when the file cannot be decoded.
-std::vector<uint32_t> PictureAt(const std::string& path, long w, long h)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    CGImageRef image = QMDecodeImage(bytes.data(), bytes.size());
-    std::vector<uint32_t> out;
-    if (image == nullptr)
-        return out;
-    const long iw = static_cast<long>(CGImageGetWidth(image)), ih = static_cast<long>(CGImageGetHeight(image));
-    const uint8_t* px = QMCGImageGetRGBA(image);
-    auto at = [&](long x, long y, int c) {
-        x = std::clamp(x, 0L, iw - 1);
-        y = std::clamp(y, 0L, ih - 1);
-        return static_cast<double>(px[(y * iw + x) * 4 + c]);
-    };
-    out.resize(static_cast<size_t>(w * h));
-    for (long y = 0; y < h; ++y)
-        for (long x = 0; x < w; ++x) {
-            const double sx = (x + 0.5) * iw / w - 0.5, sy = (y + 0.5) * ih / h - 0.5;
-            const long x0 = static_cast<long>(std::floor(sx)), y0 = static_cast<long>(std::floor(sy));
-            const double fx = sx - x0, fy = sy - y0;
-            uint32_t p = 0;
-            for (int c = 0; c < 3; ++c) {
-                const double v = (at(x0, y0, c) * (1 - fx) + at(x0 + 1, y0, c) * fx) * (1 - fy) +
-                                 (at(x0, y0 + 1, c) * (1 - fx) + at(x0 + 1, y0 + 1, c) * fx) * fy;
-                p = p << 8 | static_cast<uint32_t>(std::lround(v));
-            }
-            out[static_cast<size_t>(y * w + x)] = p;
-        }
-    CGImageRelease(image);
-    return out;
-}
-
-// The mean difference of the colour channels between a place of the snapshot, less a margin
-// of 3 pixels, and the picture resampled to the place's size.
-double DifferenceFromPicture(const Png& png, const Box& b, const std::string& picture)
-{
-    const long w = b.right - b.left, h = b.bottom - b.top;
-    std::vector<uint32_t> want = PictureAt(picture, w, h);
-    if (want.empty())
-        return 1e9;
-    double sum = 0;
-    long n = 0;
-    for (long y = 3; y < h - 3; ++y)
-        for (long x = 3; x < w - 3; ++x, ++n) {
-            const uint32_t got = png.At(b.left + x, b.top + y), ref = want[static_cast<size_t>(y * w + x)];
-            for (int shift : {16, 8, 0})
-                sum += std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((ref >> shift) & 0xFF));
-        }
-    return n == 0 ? 1e9 : sum / (3.0 * n);
 }
 
 // The pictures of the first spread that the job brings back: where the frame is, where the
