@@ -1142,30 +1142,30 @@ TEST_F(DataBrowserTest, OnlyChangesInsideTheFrameDrawTheListAgain)
     EXPECT_EQ(rows.back(), 400u);
 }
 
-// Rows of 15 pixels in a frame of 200: the fourteenth row is partly shown. It is drawn, and a
-// change to it draws the list again; one to the fifteenth, wholly below, does not.
+// Rows of 17 pixels in a frame of 400: the twenty-fourth row is partly shown. It is drawn,
+// and a change to it draws the list again; one to the twenty-fifth, wholly below, does not.
 TEST_F(DataBrowserTest, APartlyShownLastRowIsDrawnAndItsChangesDrawTheList)
 {
     Client client;
     ControlRef browser = Browser(client);
-    SetDataBrowserTableViewRowHeight(browser, 15);
+    SetDataBrowserTableViewRowHeight(browser, 17);
     AddRowsPastTheFrame(browser);
     client.log.clear();
     qm_testing::Redraw(mWindow);
-    ASSERT_EQ(client.log.size(), 14u);
-    EXPECT_EQ(client.log.back(), "draw 140/2002 state 0 top 205 left 180");
+    ASSERT_EQ(client.log.size(), 24u);
+    EXPECT_EQ(client.log.back(), "draw 240/2002 state 0 top 401 left 180");
     DataBrowserItemID one = 0;
     const struct {
         const char* what;
         DataBrowserItemID row;
         bool drawn;
-    } cases[] = {{"the partly shown row", 140, true}, {"the row below it", 150, false}, {"a whole row", 30, true}};
+    } cases[] = {{"the partly shown row", 240, true}, {"the row below it", 250, false}, {"a whole row", 30, true}};
     for (const auto& c : cases) {
         client.log.clear();
         one = c.row;
         UpdateDataBrowserItems(browser, 0, 1, &one, 0, kName);
         qm_testing::Redraw(mWindow);
-        EXPECT_EQ(client.log.size(), c.drawn ? 14u : 0u) << c.what;
+        EXPECT_EQ(client.log.size(), c.drawn ? 24u : 0u) << c.what;
     }
 }
 
