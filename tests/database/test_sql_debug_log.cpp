@@ -222,22 +222,8 @@ TEST(RecorderSecrets, PasswordsInConnectionStringsAndLoginRecordsAreMasked)
         {"pAsSwOrD={x;y};pass=z", "pAsSwOrD=********;pass=********"},
         {"[Login]\rUser=anna\rPASS=p\rHost=h", "[Login]\rUser=anna\rPASS=********\rHost=h"},
         {"PASSX=1;MYPASS=2;PASSWORDS=3", "PASSX=1;MYPASS=2;PASSWORDS=3"},
-    };
-    for (const auto& c : cases) {
-        std::string text = c.in;
-        ZIMdb_MaskSecrets(text);
-        EXPECT_EQ(text, c.out) << c.in;
-    }
-}
-
-// Blanks around a key are no part of it: a password key after the blank that follows a ';'
-// (as people write connection strings) is masked like one that follows it at once.
-TEST(RecorderSecrets, PasswordKeysAfterBlanksAreMasked)
-{
-    const struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
+        // Blanks around a key are no part of it: a key after the blank that follows a ';' (as
+        // people write connection strings) is masked like one that follows it at once.
         {"DSN=a; PWD=x", "DSN=a; PWD=********"},
         {"DSN=a;\tPass=x;UID=u", "DSN=a;\tPass=********;UID=u"},
         {"UID=u; Password = x", "UID=u; Password =********"},

@@ -1142,8 +1142,8 @@ TEST_F(DataBrowserTest, OnlyChangesInsideTheFrameDrawTheListAgain)
     EXPECT_EQ(rows.back(), 400u);
 }
 
-// Rows of 17 pixels in a frame of 400: the twenty-fourth row is partly shown. It is drawn, and a
-// change to it draws the list again; one to the twenty-fifth, wholly below, does not.
+// Rows of 17 pixels in a frame of 400: the twenty-fourth row is partly shown. It is drawn,
+// and a change to it draws the list again; one to the twenty-fifth, wholly below, does not.
 TEST_F(DataBrowserTest, APartlyShownLastRowIsDrawnAndItsChangesDrawTheList)
 {
     Client client;
