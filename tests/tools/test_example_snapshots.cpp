@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -172,12 +173,18 @@ long ShownRows(const Png& png, const ListGeometry& list)
 Handle CorePicture(short id)
 {
     static short file = QMOpenResFileAtPath(QM_CORE_RESOURCES, 1);
+    // Each picture is read once and kept for the life of the test program (the table outlives
+    // its static objects, so what it holds stays reachable to the end).
+    static auto* read = new std::map<short, Handle>;
     if (file <= 0)
         return nullptr;
+    if (auto found = read->find(id); found != read->end())
+        return found->second;
     short saved = CurResFile();
     UseResFile(file);
     Handle picture = Get1Resource(QMFourChar("PICT"), id);
     UseResFile(saved);
+    (*read)[id] = picture;
     return picture;
 }
 

@@ -1180,6 +1180,7 @@ int main(int argc, char** argv)
     app.LeaveClosedDocumentsToExit();
     CloseAllDocuments();
     app.Shutdown();
+    lh_host::SnapshotWindowsLeftOpen();
     UnloadPlugIns(plugIns);
     NoteSystemAlerts();   // what the plug-ins said as they ended (settings not saved, ...)
     lh::SetCommandListener(nullptr);

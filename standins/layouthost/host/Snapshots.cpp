@@ -170,6 +170,12 @@ void SnapshotWindows(const std::string& what)
         Snapshot(window, what);
 }
 
+void SnapshotWindowsLeftOpen()
+{
+    SnapshotWindows("closing");
+    qm_testing::SetWindowClosingListener(nullptr);
+}
+
 long SnapshotCount()
 {
     return sCount;

@@ -19,6 +19,10 @@ bool StartSnapshots(const std::string& folder);
 void StopSnapshots();
 // After a scripted action: each visible window, front to back (nothing while stopped).
 void SnapshotWindows(const std::string& what);
+// Before the plug-ins unload: a "closing" snapshot of each window still shown, taken while
+// what it draws (pictures of the plug-ins' resources) is still there, and none of the windows
+// the plug-ins close as they unload.
+void SnapshotWindowsLeftOpen();
 // Snapshots written since the start.
 long SnapshotCount();
 // Snapshots that could not be painted or written since the start.

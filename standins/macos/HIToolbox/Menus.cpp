@@ -37,10 +37,12 @@ struct OpaqueMenuRef {
 
 namespace {
 
+// Every live menu. The list outlives the program's static objects: menus a program still has
+// at its exit (its menu bar) stay reachable through it to the end.
 std::vector<MenuRef>& Menus()
 {
-    static std::vector<MenuRef> menus;
-    return menus;
+    static auto* menus = new std::vector<MenuRef>;
+    return *menus;
 }
 
 std::map<MenuCommand, bool>& CommandStates()
