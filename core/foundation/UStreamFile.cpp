@@ -58,10 +58,12 @@ short CStreamFile::doOpenWrite(char* path)
     TakePath(path);
     if (mOpen)
         doClose();
-    // An existing file stays and is opened as it is.
-    if (!Exist())
-        Create(kCreator, kFileType);
+    // An existing file stays and is opened as it is; a missing one is made first.
     short err = Open(kZIMPerm_ReadWrite);
+    if (err == kZIMErr_FileNotFound) {
+        Create(kCreator, kFileType);
+        err = Open(kZIMPerm_ReadWrite);
+    }
     if (err != 0) {
         ZIM_TraceErr(err, kSourceFile, __LINE__);
         return 0;

@@ -259,8 +259,11 @@ protected:
     // core builds no object for, so the factory asks the hosts and plug-ins.
     void* CreateCoreObject(long id, void* param, bool& answered);
     void PrefFilePath(CString& path);
-    short PrefFileReadWhole(CString& path);
-    void KeepDamagedPrefFile(CString& path, short readResult);
+    short PrefFileReadWhole(long fileLength);
+    // Keeps the bytes read from the damaged file at path beside it and says so. err is what
+    // opening or reading it answered (0 when bytes holds the whole file); opened says whether
+    // it could be opened at all. Without a copy the file is never written over.
+    void KeepDamagedPrefFile(CString& path, short readResult, short err, bool opened, COS_Handle& bytes);
     void InstallFrameworkLinks();
     void RemoveFrameworkLinks();
     void CloseResourceMap();

@@ -109,15 +109,30 @@ short COS_ZIMMain::ReadPrefFileData()
     PrefFilePath(path);
     // The full path once, for the file objects below that would each translate it again.
     COS_FileSystem fullPath(&path, 0);
-    // A missing file is a first start: the container starts empty. A file that is there but
-    // cannot be read whole would be replaced by what little was read when the preferences
-    // are written, so it is kept aside first. A file that was read is there: only a read
-    // that failed asks whether anything is there at all, whatever it is (a file that may not
-    // be read, a folder): the job would run on the defaults without a word.
-    short result = mPrefs->ReadFromFile(path.Get());
-    bool exists = result == 0 || OS_FileFolderType(path.Get()) != kZIMKind_None;
-    if (exists && (result != 0 || !PrefFileReadWhole(path)))
-        KeepDamagedPrefFile(path, result);
+    // The file is opened and read once: its bytes give the container, its length, and the copy
+    // kept aside when it is damaged. They are read as a container file is read: the header,
+    // then the items. A missing file is a first start: the container starts empty. A file
+    // that is there but cannot be read whole would be replaced by what little was read when
+    // the preferences are written, so it is kept aside first. A file that was opened is there:
+    // only a failed open asks whether anything is there at all, whatever it is (a file that
+    // may not be read, a folder): the job would run on the defaults without a word.
+    CStreamHandle bytes(0);
+    CFile file(path.Get());
+    short openErr = file.Open(kZIMPerm_Read);
+    short readErr = kZIMErr_BadStream;
+    if (openErr == 0) {
+        readErr = file.Read(bytes);
+        file.Close();
+    }
+    char noPath[1] = {0};
+    short result = kZIMErr_BadStream;
+    if (readErr != 0)
+        result = openErr == 0 ? static_cast<short>(kZIMErr_EndOfFile) : static_cast<short>(kZIMErr_BadStream);
+    else if (bytes.doOpenRead(noPath))
+        result = mPrefs->ReadStream(bytes) ? 0 : kZIMErr_EndOfFile;
+    bool exists = openErr == 0 || OS_FileFolderType(path.Get()) != kZIMKind_None;
+    if (exists && (result != 0 || !PrefFileReadWhole(bytes.GetSize())))
+        KeepDamagedPrefFile(path, result, openErr != 0 ? openErr : readErr, openErr == 0, bytes);
     ZIM_GetAppHooks().dumpPreferences(this);
     return 0;
 }
@@ -125,13 +140,8 @@ short COS_ZIMMain::ReadPrefFileData()
 // 1 when the file holds exactly the container that was read from it: its length is that of
 // the container written out again. A file cut at an item boundary reads without an error,
 // but it lacks at least the end marker of the list it was cut in.
-short COS_ZIMMain::PrefFileReadWhole(CString& path)
+short COS_ZIMMain::PrefFileReadWhole(long fileLength)
 {
-    CFile file(path.Get());
-    if (file.Open(kZIMPerm_Read) != 0)
-        return 0;
-    long fileLength = file.GetEOF();
-    file.Close();
     CStreamHandle written(0);
     char noPath[1] = {0};
     if (!written.OpenWrite(noPath) || !mPrefs->WriteStream(written))
@@ -141,20 +151,11 @@ short COS_ZIMMain::PrefFileReadWhole(CString& path)
     return fileLength == writtenLength ? 1 : 0;
 }
 
-void COS_ZIMMain::KeepDamagedPrefFile(CString& path, short readResult)
+void COS_ZIMMain::KeepDamagedPrefFile(CString& path, short readResult, short err, bool opened, COS_Handle& bytes)
 {
     CString keptPath;
     keptPath.Set(path);
     keptPath.Add(kDamagedSuffix);
-    short err = 0;
-    CTmpHandle bytes;
-    CFile damaged(path.Get());
-    err = damaged.Open(kZIMPerm_Read);
-    const bool opened = err == 0;
-    if (opened) {
-        err = damaged.Read(bytes);
-        damaged.Close();
-    }
     if (err == 0) {
         CFile kept(keptPath.Get());
         if (kept.Exist())

@@ -631,7 +631,15 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
 {
     if (!IsRootVolume(vRefNum))
         return nsvErr;
-    std::string folder;
+    // Paths are resolved again and again: the folder, the elements and the key are worked on
+    // in storage kept from one resolution to the next instead of being allocated each time.
+    // Nothing below resolves another path while these are in use.
+    static thread_local std::string folder;
+    static thread_local std::vector<std::string_view> parts;
+    static thread_local std::string key;
+    folder.clear();
+    parts.clear();
+    key.clear();
     size_t pos = 0;
     size_t colon = text.find(':');
     if (colon != std::string::npos && colon > 0) {
@@ -663,9 +671,7 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
     }
     // The elements are looked at where they lie in the text; only those that are looked up
     // by name become strings of their own.
-    std::vector<std::string_view> parts;
     if (pos < text.size()) {
-        parts.reserve(8);
         size_t start = pos;
         for (;;) {
             size_t next = text.find(':', start);
@@ -684,9 +690,7 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
     while (leading + 1 < parts.size() && !parts[leading].empty() &&
            parts[leading].find('\0') == std::string_view::npos)
         ++leading;
-    std::string key;
     if (leading > 0) {
-        key.reserve(folder.size() + text.size());
         key = folder;
         for (size_t i = 0; i < leading; ++i)
             key.append(1, '\0').append(parts[i]);
@@ -829,7 +833,9 @@ OSErr qm_files::ItemOfFullPath(short fullPathLength, const void* fullPath, Item*
 {
     if (fullPathLength < 0 || (fullPath == nullptr && fullPathLength > 0))
         return paramErr;
-    std::string text(static_cast<const char*>(fullPath), static_cast<size_t>(fullPathLength));
+    // Kept from one call to the next, as the storage of the resolution itself is.
+    static thread_local std::string text;
+    text.assign(static_cast<const char*>(fullPath), static_cast<size_t>(fullPathLength));
     if (text.find(':') == std::string::npos)
         text += ':';   // a full path without a colon is a volume name
     return ResolvePath(0, 0, text, item);
