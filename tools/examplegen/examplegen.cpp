@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ToolCommandLine.h"
+
 namespace {
 
 bool MakeFolders(const std::string& path)
@@ -334,16 +336,12 @@ const char* const kHelp =
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-        fputs(kUsage, stdout);
-        fputs(kHelp, stdout);
+    if (qm_tool::AnswerHelp(argc, argv, kUsage, kHelp))
         return 0;
-    }
     if (argc == 3 && strcmp(argv[1], "example") == 0)
         return WriteExample(argv[2]);
     if (argc >= 3 && argc <= 6 && strcmp(argv[1], "bench") == 0)
         return WriteBench(argv[2], argc > 3 ? atol(argv[3]) : 2000, argc > 4 ? atol(argv[4]) : 100000,
                           argc > 5 ? atol(argv[5]) : 1500);
-    fputs(kUsage, stderr);
-    return 2;
+    return qm_tool::RefuseCall(kUsage);
 }

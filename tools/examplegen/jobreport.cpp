@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ToolCommandLine.h"
 #include "layouthost/LHDatabase.h"
 #include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHLinks.h"
@@ -112,15 +113,10 @@ const char* const kHelp =
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-        fputs(kUsage, stdout);
-        fputs(kHelp, stdout);
+    if (qm_tool::AnswerHelp(argc, argv, kUsage, kHelp))
         return 0;
-    }
-    if (argc < 3 || argv[1][0] == '-') {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc < 3 || argv[1][0] == '-')
+        return qm_tool::RefuseCall(kUsage);
     lh::Database before, after;
     std::string error;
     if (lh::ReadDocumentFile(argv[1], before, &error) != lh::kSuccess ||

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ToolCommandLine.h"
+
 namespace {
 
 // Colours of the product: ink blue, a light blue, an amber accent.
@@ -601,16 +603,11 @@ const char* const kHelp =
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-        fputs(kUsage, stdout);
-        fputs(kHelp, stdout);
+    if (qm_tool::AnswerHelp(argc, argv, kUsage, kHelp))
         return 0;
-    }
     // A folder is named by a path; anything that starts with '-' is an option it does not know.
-    if (argc != 2 || argv[1][0] == '-') {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc != 2 || argv[1][0] == '-')
+        return qm_tool::RefuseCall(kUsage);
     for (const Picture& picture : kPictures)
         if (!Write(argv[1], picture)) {
             fprintf(stderr, "qm_picturegen: cannot write picture %d into %s: %s\n", picture.id, argv[1], strerror(errno));
