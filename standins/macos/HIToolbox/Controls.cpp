@@ -83,9 +83,7 @@ void CollectSubtree(ControlRef control, std::vector<ControlRef>& out)
 
 void SendDisposeEvent(ControlRef control)
 {
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, kEventControlDispose, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    EventRef event = qm_toolkit::NewControlEvent(control, kEventControlDispose);
     qm_toolkit::SendToTargetOnly(event, &control->target);
     ReleaseEvent(event);
 }
@@ -734,9 +732,7 @@ void SetControlBounds(ControlRef control, const Rect* bounds)
     if (!Known(control) || bounds == nullptr)
         return;
     control->bounds = *bounds;
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, kEventControlBoundsChanged, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    EventRef event = qm_toolkit::NewControlEvent(control, kEventControlBoundsChanged);
     SetEventParameter(event, kEventParamCurrentBounds, typeQDRectangle, sizeof *bounds, bounds);
     qm_toolkit::SendToTargetOnly(event, &control->target);
     ReleaseEvent(event);
@@ -906,9 +902,7 @@ static void ChangeActive(ControlRef control, bool active)
     if (!changed)
         return;
     control->needsDisplay = true;
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, active ? kEventControlActivate : kEventControlDeactivate, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    EventRef event = qm_toolkit::NewControlEvent(control, active ? kEventControlActivate : kEventControlDeactivate);
     qm_toolkit::SendToTargetOnly(event, &control->target);
     ReleaseEvent(event);
 }
