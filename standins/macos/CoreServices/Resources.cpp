@@ -459,6 +459,23 @@ OSErr WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
     return noErr;
 }
 
+// A file's image as written: its bytes, and for each entry in the order the image holds them
+// (order) the offset of its data from the start of the data area.
+struct ResImage {
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> dataOffsets;
+    std::vector<ResEntry*> order;
+};
+
+// Builds the file's image and writes it over the file at path; the first failure.
+OSErr WriteImage(ResFile& f, const std::string& path, ResImage& image)
+{
+    OSErr err = BuildImage(f, image.bytes, image.dataOffsets, image.order);
+    if (err == noErr)
+        err = WriteAll(path, image.bytes);
+    return err;
+}
+
 bool NeedsWrite(const ResFile& f)
 {
     if (f.changed)
@@ -474,15 +491,13 @@ OSErr Flush(ResFile& f)
 {
     if (f.readOnly || f.path.empty())
         return kWrPermErr;
-    std::vector<uint8_t> out;
-    std::vector<uint32_t> offsets;
-    std::vector<ResEntry*> order;
-    OSErr err = BuildImage(f, out, offsets, order);
-    if (err == noErr)
-        err = WriteAll(f.path, out);
+    ResImage written;
+    OSErr err = WriteImage(f, f.path, written);
     if (err != noErr)
         return err;
-    f.image = std::move(out);
+    f.image = std::move(written.bytes);
+    const std::vector<uint32_t>& offsets = written.dataOffsets;
+    const std::vector<ResEntry*>& order = written.order;
     for (size_t i = 0; i < order.size(); ++i) {
         ResEntry* e = order[i];
         e->inImage = true;
@@ -913,13 +928,8 @@ OSErr QMCreateResFileAtPath(const char* posixPath)
         return SetErr(errno == ENOENT ? kFnfErr : kPermErr);
     close(fd);
     ResFile empty;
-    std::vector<uint8_t> out;
-    std::vector<uint32_t> offsets;
-    std::vector<ResEntry*> order;
-    OSErr err = BuildImage(empty, out, offsets, order);
-    if (err == noErr)
-        err = WriteAll(posixPath, out);
-    return SetErr(err);
+    ResImage written;
+    return SetErr(WriteImage(empty, posixPath, written));
 }
 
 short QMOpenResFileAtPath(const char* posixPath, SInt8 permission)
