@@ -46,6 +46,10 @@ OSErr PlatformNameOf(const std::string& posixName, const struct stat& st, std::s
 // --- Ids ---
 // The 32-bit id of an existing node (2 for "/"); memFullErr when the ids ran out.
 OSErr IdOfNode(const std::string& posixPath, const struct stat& st, SInt32* id);
+// Writes where a folder lies, given its status: the root volume's reference number to
+// vRefNum and the folder's id to dirID (each when not null); IdOfNode's failure, with
+// nothing written.
+OSErr PutFolderLocation(const std::string& posixFolder, const struct stat& st, short* vRefNum, long* dirID);
 // The folder a directory id stands for, and its status when folderSt is given; dirNFErr
 // when unknown or no longer there.
 OSErr FolderOfId(long dirID, std::string* posixFolder, struct stat* folderSt = nullptr);

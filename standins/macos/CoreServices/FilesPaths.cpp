@@ -494,6 +494,19 @@ OSErr IdOfNode(const std::string& posixPath, const struct stat& st, SInt32* id)
     return noErr;
 }
 
+OSErr PutFolderLocation(const std::string& posixFolder, const struct stat& st, short* vRefNum, long* dirID)
+{
+    SInt32 id = 0;
+    OSErr err = IdOfNode(posixFolder, st, &id);
+    if (err != noErr)
+        return err;
+    if (vRefNum != nullptr)
+        *vRefNum = kRootVRefNum;
+    if (dirID != nullptr)
+        *dirID = id;
+    return noErr;
+}
+
 OSErr FolderOfId(long dirID, std::string* posixFolder, struct stat* folderSt)
 {
     RegisterRoot();
@@ -800,18 +813,11 @@ OSErr HGetVol(StringPtr volName, short* vRefNum, long* dirID)
     struct stat st;
     if (err == noErr && stat(folder.c_str(), &st) != 0)
         err = fnfErr;
-    SInt32 id = 0;
     if (err == noErr)
-        err = IdOfNode(folder, st, &id);
-    if (err != noErr)
-        return err;
-    if (volName != nullptr)
+        err = PutFolderLocation(folder, st, vRefNum, dirID);
+    if (err == noErr && volName != nullptr)
         SetPascal(volName, RootVolumeName(), kMaxVolumeName);
-    if (vRefNum != nullptr)
-        *vRefNum = kRootVRefNum;
-    if (dirID != nullptr)
-        *dirID = id;
-    return noErr;
+    return err;
 }
 
 OSErr FSMakeFSSpec(short vRefNum, long dirID, ConstStr255Param fileName, FSSpec* spec)
