@@ -23,6 +23,26 @@
 
 #include "common/ToolCommandLine.h"
 
+const char* const kUsage = "usage: qm_examplegen example <folder>\n"
+                           "       qm_examplegen bench <folder> [boxes] [files] [present]\n"
+                           "       qm_examplegen --help\n";
+
+const char* const kHelp =
+    "\n"
+    "qm_examplegen writes a job to try the product on: a layout document whose pictures have moved,\n"
+    "and the folders where they lie now, every picture drawn as a real PNG, JPEG or TIFF file.\n"
+    "\n"
+    "  example <folder>   the bundled example: <folder>/Example.lhd, whose frames point at\n"
+    "                     <folder>/Old Job (a folder that is not there), the pictures under\n"
+    "                     <folder>/Pictures, and <folder>/Current with a picture changed in place\n"
+    "  bench <folder> [boxes] [files] [present]\n"
+    "                     the large job: <folder>/Bench.lhd with [boxes] picture boxes (2000) and\n"
+    "                     <folder>/Tree with [files] files (100000), [present] of them (1500) the\n"
+    "                     boxes' pictures\n"
+    "\n"
+    "It reads no environment. Exit status: 0 when written; 1 when a folder or file cannot be\n"
+    "written; 2 for bad arguments.\n";
+
 namespace {
 
 bool MakeFolders(const std::string& path)
@@ -313,26 +333,6 @@ int WriteBench(const std::string& top, long boxes, long files, long present)
           std::to_string(uid) + "\">\n" + doc;
     return WriteText(top + "/Bench.lhd", doc) ? 0 : 1;
 }
-
-const char* const kUsage = "usage: qm_examplegen example <folder>\n"
-                           "       qm_examplegen bench <folder> [boxes] [files] [present]\n"
-                           "       qm_examplegen --help\n";
-
-const char* const kHelp =
-    "\n"
-    "qm_examplegen writes a job to try the product on: a layout document whose pictures have moved,\n"
-    "and the folders where they lie now, every picture drawn as a real PNG, JPEG or TIFF file.\n"
-    "\n"
-    "  example <folder>   the bundled example: <folder>/Example.lhd, whose frames point at\n"
-    "                     <folder>/Old Job (a folder that is not there), the pictures under\n"
-    "                     <folder>/Pictures, and <folder>/Current with a picture changed in place\n"
-    "  bench <folder> [boxes] [files] [present]\n"
-    "                     the large job: <folder>/Bench.lhd with [boxes] picture boxes (2000) and\n"
-    "                     <folder>/Tree with [files] files (100000), [present] of them (1500) the\n"
-    "                     boxes' pictures\n"
-    "\n"
-    "It reads no environment. Exit status: 0 when written; 1 when a folder or file cannot be\n"
-    "written; 2 for bad arguments.\n";
 
 }  // namespace
 

@@ -20,6 +20,18 @@
 
 #include "common/ToolCommandLine.h"
 
+const char* const kUsage = "usage: qm_picturegen <folder>\n"
+                           "       qm_picturegen --help\n";
+
+const char* const kHelp =
+    "\n"
+    "qm_picturegen draws the product's pictures (the windows' buttons, status icons, logos and tab\n"
+    "buttons, the message box's icons) with cairo and writes each into <folder>, which must exist,\n"
+    "as a resource source pict_<id>.qres; the build compiles them into the core bundle.\n"
+    "\n"
+    "It reads no environment. Exit status: 0 when every picture was written; 1 when one cannot\n"
+    "be written; 2 for bad arguments.\n";
+
 namespace {
 
 // Colours of the product: ink blue, a light blue, an amber accent.
@@ -586,18 +598,6 @@ bool Write(const std::string& folder, const Picture& picture)
     fprintf(f, "\"\n");
     return fclose(f) == 0;
 }
-
-const char* const kUsage = "usage: qm_picturegen <folder>\n"
-                           "       qm_picturegen --help\n";
-
-const char* const kHelp =
-    "\n"
-    "qm_picturegen draws the product's pictures (the windows' buttons, status icons, logos and tab\n"
-    "buttons, the message box's icons) with cairo and writes each into <folder>, which must exist,\n"
-    "as a resource source pict_<id>.qres; the build compiles them into the core bundle.\n"
-    "\n"
-    "It reads no environment. Exit status: 0 when every picture was written; 1 when one cannot\n"
-    "be written; 2 for bad arguments.\n";
 
 }  // namespace
 
