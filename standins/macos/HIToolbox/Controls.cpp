@@ -55,6 +55,17 @@ bool Known(ControlRef control)
     return qm_toolkit::IsLiveControl(control);
 }
 
+// A getter's answer: read(control) written to *out for a live control; errUnknownControl,
+// with nothing read, for an unknown control or a null out.
+template <class T, class Read>
+OSStatus ReadKnown(ControlRef control, T* out, Read read)
+{
+    if (!Known(control) || out == nullptr)
+        return errUnknownControl;
+    *out = read(control);
+    return noErr;
+}
+
 void Detach(ControlRef control)
 {
     if (control->parent == nullptr)
@@ -482,10 +493,7 @@ OSStatus GetSuperControl(ControlRef inControl, ControlRef* outParent)
 
 OSStatus CountSubControls(ControlRef inControl, UInt16* outNumChildren)
 {
-    if (!Known(inControl) || outNumChildren == nullptr)
-        return errUnknownControl;
-    *outNumChildren = static_cast<UInt16>(inControl->children.size());
-    return noErr;
+    return ReadKnown(inControl, outNumChildren, [](ControlRef c) { return static_cast<UInt16>(c->children.size()); });
 }
 
 OSStatus GetIndexedSubControl(ControlRef inControl, UInt16 inIndex, ControlRef* outSubControl)
@@ -579,10 +587,7 @@ OSStatus SetControlID(ControlRef inControl, const ControlID* inID)
 
 OSStatus GetControlID(ControlRef inControl, ControlID* outID)
 {
-    if (!Known(inControl) || outID == nullptr)
-        return errUnknownControl;
-    *outID = inControl->id;
-    return noErr;
+    return ReadKnown(inControl, outID, [](ControlRef c) { return c->id; });
 }
 
 OSStatus GetControlByID(WindowRef inWindow, const ControlID* inID, ControlRef* outControl)
@@ -611,18 +616,12 @@ OSStatus HIViewFindByID(HIViewRef inStartView, HIViewID inID, HIViewRef* outView
 
 OSStatus GetControlKind(ControlRef inControl, ControlKind* outControlKind)
 {
-    if (!Known(inControl) || outControlKind == nullptr)
-        return errUnknownControl;
-    *outControlKind = inControl->kind;
-    return noErr;
+    return ReadKnown(inControl, outControlKind, [](ControlRef c) { return c->kind; });
 }
 
 OSStatus GetControlFeatures(ControlRef inControl, UInt32* outFeatures)
 {
-    if (!Known(inControl) || outFeatures == nullptr)
-        return errUnknownControl;
-    *outFeatures = inControl->features;
-    return noErr;
+    return ReadKnown(inControl, outFeatures, [](ControlRef c) { return c->features; });
 }
 
 OSStatus HIViewChangeFeatures(HIViewRef inView, HIViewFeatures inFeaturesToSet, HIViewFeatures inFeaturesToClear)
@@ -701,10 +700,7 @@ OSStatus SetControlCommandID(ControlRef inControl, UInt32 inCommandID)
 
 OSStatus GetControlCommandID(ControlRef inControl, UInt32* outCommandID)
 {
-    if (!Known(inControl) || outCommandID == nullptr)
-        return errUnknownControl;
-    *outCommandID = inControl->command;
-    return noErr;
+    return ReadKnown(inControl, outCommandID, [](ControlRef c) { return c->command; });
 }
 
 OSStatus SetControlFontStyle(ControlRef inControl, const ControlFontStyleRec* inStyle)
@@ -1027,10 +1023,7 @@ OSStatus SetControlTitleWithCFString(ControlRef inControl, CFStringRef inString)
 
 OSStatus CopyControlTitleAsCFString(ControlRef inControl, CFStringRef* outString)
 {
-    if (!Known(inControl) || outString == nullptr)
-        return errUnknownControl;
-    *outString = qm_toolkit::FromU16(inControl->title);
-    return noErr;
+    return ReadKnown(inControl, outString, [](ControlRef c) { return qm_toolkit::FromU16(c->title); });
 }
 
 void SetControlTitle(ControlRef control, ConstStr255Param title)
