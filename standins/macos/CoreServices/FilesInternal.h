@@ -70,6 +70,9 @@ struct Item {
 OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item);
 // The item a file specification names (fnfErr when only it is missing).
 OSErr ItemOfSpec(const FSSpec* spec, Item* item);
+// The item a file specification names for a new file or folder: noErr when nothing is
+// there yet, dupFNErr when something is, ItemOfSpec's other failures as they are.
+OSErr NewItemOfSpec(const FSSpec* spec, Item* item);
 // The item a full colon path names, as FSpLocationFromFullPath resolves it.
 OSErr ItemOfFullPath(short fullPathLength, const void* fullPath, Item* item);
 // The file specification of an existing POSIX path.

@@ -767,6 +767,14 @@ OSErr ItemOfSpec(const FSSpec* spec, Item* item)
     return ItemInFolder(folder, name, item, &folderSt);
 }
 
+OSErr NewItemOfSpec(const FSSpec* spec, Item* item)
+{
+    OSErr err = ItemOfSpec(spec, item);
+    if (err == noErr)
+        return dupFNErr;
+    return err == fnfErr ? static_cast<OSErr>(noErr) : err;
+}
+
 OSErr SpecOfPosix(const std::string& posixPath, FSSpec* spec)
 {
     struct stat st;
