@@ -79,6 +79,10 @@ OSErr ItemOfFullPath(short fullPathLength, const void* fullPath, Item* item);
 OSErr SpecOfPosix(const std::string& posixPath, FSSpec* spec);
 // The default folder (the program's folder) as a POSIX path.
 OSErr DefaultFolder(std::string* posixFolder);
+// The folder a search by name or index starts from: directory id 0 is the default folder,
+// or the volume's root when a volume is named by its number; any other id as FolderOfId
+// finds it (dirNFErr for the folder above the volumes).
+OSErr StartingFolder(short vRefNum, long dirID, std::string* posixFolder);
 // Forgets the folders that path resolution keeps; called when this process renames, moves
 // or removes a folder (a kept folder is checked before use all the same).
 void ForgetResolvedFolders();

@@ -662,13 +662,7 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
         return ItemOfFolder("/", item);
     } else {
         // Folder 0 is the default folder, or the root of a volume named by its number.
-        OSErr err = noErr;
-        if (dirID == 0 && vRefNum == 0)
-            err = DefaultFolder(&folder);
-        else if (dirID == 0)
-            folder = "/";
-        else
-            err = FolderOfId(dirID, &folder);
+        OSErr err = StartingFolder(vRefNum, dirID, &folder);
         if (err != noErr)
             return err;
         if (colon == 0)
@@ -796,6 +790,17 @@ OSErr DefaultFolder(std::string* posixFolder)
     exe[n] = '\0';
     *posixFolder = ParentOf(exe);
     return noErr;
+}
+
+OSErr StartingFolder(short vRefNum, long dirID, std::string* posixFolder)
+{
+    if (dirID == 0 && vRefNum == 0)
+        return DefaultFolder(posixFolder);
+    if (dirID == 0) {
+        *posixFolder = "/";
+        return noErr;
+    }
+    return FolderOfId(dirID, posixFolder);
 }
 
 void ResetPaths()
