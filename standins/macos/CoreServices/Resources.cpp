@@ -610,6 +610,18 @@ bool IsChangeable(const ResEntry& e)
     return IsWritable(*e.file) && (e.attrs & resProtected) == 0;
 }
 
+// The entry of a resource handle that may be changed; null, with the error set, when the
+// handle is no resource (resNotFound) or its file or the resource is protected (refusal).
+ResEntry* ChangeableEntry(Handle h, OSErr refusal)
+{
+    ResEntry* e = KnownEntry(h);
+    if (e != nullptr && !IsChangeable(*e)) {
+        SetErr(refusal);
+        return nullptr;
+    }
+    return e;
+}
+
 }  // namespace
 
 short CurResFile()
@@ -797,13 +809,9 @@ void GetResInfo(Handle theResource, ResID* theID, ResType* theType, StringPtr na
 
 void SetResInfo(Handle theResource, ResID theID, ConstStr255Param name)
 {
-    ResEntry* e = KnownEntry(theResource);
+    ResEntry* e = ChangeableEntry(theResource, resAttrErr);
     if (e == nullptr)
         return;
-    if (!IsChangeable(*e)) {
-        SetErr(resAttrErr);
-        return;
-    }
     e->id = theID;
     if (name != nullptr)
         e->name = NameFrom(name);
@@ -871,13 +879,9 @@ void AddResource(Handle theData, ResType theType, ResID theID, ConstStr255Param 
 
 void ChangedResource(Handle theResource)
 {
-    ResEntry* e = KnownEntry(theResource);
+    ResEntry* e = ChangeableEntry(theResource, resAttrErr);
     if (e == nullptr)
         return;
-    if (!IsChangeable(*e)) {
-        SetErr(resAttrErr);
-        return;
-    }
     e->attrs = static_cast<uint8_t>(e->attrs | resChanged);
     e->file->changed = true;
     SetErr(noErr);
@@ -897,14 +901,10 @@ void WriteResource(Handle theResource)
 
 void RemoveResource(Handle theResource)
 {
-    ResEntry* e = KnownEntry(theResource);
+    ResEntry* e = ChangeableEntry(theResource, rmvResFailed);
     if (e == nullptr)
         return;
     ResFile* f = e->file;
-    if (!IsChangeable(*e)) {
-        SetErr(rmvResFailed);
-        return;
-    }
     ForgetHandle(e);
     for (auto it = f->entries.begin(); it != f->entries.end(); ++it) {
         if (it->get() == e) {
