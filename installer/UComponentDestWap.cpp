@@ -35,8 +35,8 @@ void CComponentDestWap::WAPInitOW()
 
 void CComponentDestWap::WAPLoadItemDataOW()
 {
-    CInstallerMain* main = Main();
-    if (main == nullptr || !mBound)
+    CInstallerMain* main = BoundMain();
+    if (main == nullptr)
         return;
     for (long i = 0; i < kComponentBoxes; ++i) {
         Show(kFirstComponentBox + i, false);
@@ -159,8 +159,8 @@ void CComponentDestWap::WAPItemStateOW()
 void CComponentDestWap::SaveInfo()
 {
     mRunExternalOnly = 0;
-    CInstallerMain* main = Main();
-    CB_LLArray* product = main != nullptr && mBound ? main->GetProduct(main->GetInfo().mProductIndex) : nullptr;
+    CInstallerMain* main = BoundMain();
+    CB_LLArray* product = main != nullptr ? main->GetProduct(main->GetInfo().mProductIndex) : nullptr;
     if (product == nullptr)
         return;
     long checked = 0;
@@ -221,8 +221,8 @@ void CComponentDestWap::BrowseForProgPath()
 
 void CComponentDestWap::WAPUserActionOW(long item, short)
 {
-    CInstallerMain* main = Main();
-    if (main == nullptr || !mBound)
+    CInstallerMain* main = BoundMain();
+    if (main == nullptr)
         return;
     switch (item) {
     case kBrowse:

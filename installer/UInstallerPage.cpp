@@ -22,6 +22,11 @@ CInstallerMain* CInstallerPage::Main()
     return InstallerMain();
 }
 
+CInstallerMain* CInstallerPage::BoundMain()
+{
+    return mBound ? Main() : nullptr;
+}
+
 short CInstallerPage::WAPQueryCloseOW()
 {
     CInstallerMain* main = Main();

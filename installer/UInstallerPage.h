@@ -34,6 +34,9 @@ public:
 
 protected:
     CInstallerMain* Main();
+    // The application object once the page's items are bound (mBound); null before, or when
+    // there is none.
+    CInstallerMain* BoundMain();
     // The item as its kind; null when missing or of another kind.
     template <class Kind>
     Kind* ItemAs(long number)

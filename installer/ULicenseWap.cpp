@@ -10,8 +10,8 @@ void CLicenseWap::WAPInitOW()
 
 void CLicenseWap::WAPLoadItemDataOW()
 {
-    CInstallerMain* main = Main();
-    if (main == nullptr || !mBound)
+    CInstallerMain* main = BoundMain();
+    if (main == nullptr)
         return;
     CSaveInfo& info = main->GetInfo();
     CString& document = main->GetLanguage() == kInstLangGerman ? info.mLicenseGer : info.mLicenseEng;
@@ -29,8 +29,8 @@ void CLicenseWap::WAPItemStateOW()
 
 void CLicenseWap::WAPUserActionOW(long item, short)
 {
-    CInstallerMain* main = Main();
-    if (main == nullptr || !mBound)
+    CInstallerMain* main = BoundMain();
+    if (main == nullptr)
         return;
     switch (item) {
     case kNext:

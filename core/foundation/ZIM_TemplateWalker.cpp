@@ -8,6 +8,7 @@
 
 #include "foundation/ZIM_GlobalHelpers.h"
 #include "foundation/ZIM_globale.h"
+#include "ZIM_HexDigit.h"
 
 namespace {
 
@@ -56,23 +57,12 @@ uint32_t CodeAt(const char* code)
            static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // The hexadecimal number of count characters, or -1 when one of them is no hex digit.
 long Hex(const char* text, int count)
 {
     long value = 0;
     for (int i = 0; i < count; ++i) {
-        int d = HexDigit(text[i]);
+        int d = ZIM_HexDigitValue(text[i]);
         if (d < 0)
             return -1;
         value = value * 16 + d;

@@ -8,6 +8,7 @@
 #include "IOS_ApplicationHandler.h"
 #include "IOS_String.h"
 #include "IndesignMain.h"
+#include "ZIM_HexDigit.h"
 #include "ZIM_ObjectIds.h"
 #include "layouthost/LHHostString.h"
 #include "layouthost/LHSession.h"
@@ -77,13 +78,8 @@ long inBytesToHexDump(char* out, const char* bytes, long count)
 
 int inCharToHex(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
+    const int value = ZIM_HexDigitValue(c);
+    return value < 0 ? 0 : value;   // a character that is no digit counts as 0
 }
 
 long inHexDumpToBytes(const char* text, char* out, long count)

@@ -16,13 +16,17 @@ struct BoundsEvent {
     UInt32 kind;
     UInt32 attributes;
     Rect current;
+    Rect original;
+    Rect previous;
 };
 
 OSStatus RecordBounds(EventHandlerCallRef, EventRef event, void* data)
 {
-    BoundsEvent e{GetEventKind(event), 0, {}};
+    BoundsEvent e{GetEventKind(event), 0, {}, {}, {}};
     GetEventParameter(event, kEventParamAttributes, typeUInt32, nullptr, sizeof e.attributes, nullptr, &e.attributes);
     GetEventParameter(event, kEventParamCurrentBounds, typeQDRectangle, nullptr, sizeof e.current, nullptr, &e.current);
+    GetEventParameter(event, kEventParamOriginalBounds, typeQDRectangle, nullptr, sizeof e.original, nullptr, &e.original);
+    GetEventParameter(event, kEventParamPreviousBounds, typeQDRectangle, nullptr, sizeof e.previous, nullptr, &e.previous);
     static_cast<std::vector<BoundsEvent>*>(data)->push_back(e);
     return eventNotHandledErr;
 }
@@ -85,6 +89,14 @@ TEST_F(ToolkitWindowsTest, ProgramAndUserBoundsChangesSendTheirEvents)
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].kind, kEventWindowBoundsChanged);
     EXPECT_EQ(seen[1].attributes, static_cast<UInt32>(kWindowBoundsChangeOriginChanged));
+    // Both events carry the bounds before the move as the original and previous bounds, and
+    // the bounds after it as the current ones (top, left, bottom, right).
+    auto sides = [](const Rect& r) { return std::vector<short>{r.top, r.left, r.bottom, r.right}; };
+    for (const BoundsEvent& e : seen) {
+        EXPECT_EQ(sides(e.original), (std::vector<short>{100, 100, 300, 400})) << e.kind;
+        EXPECT_EQ(sides(e.previous), (std::vector<short>{100, 100, 300, 400})) << e.kind;
+        EXPECT_EQ(sides(e.current), (std::vector<short>{50, 10, 250, 310})) << e.kind;
+    }
     seen.clear();
     qm_testing::UserResize(window, {{320, 220}, {340, 230}});
     ASSERT_EQ(seen.size(), 6u);

@@ -21,6 +21,28 @@
 #include <string>
 #include <vector>
 
+#include "common/ToolCommandLine.h"
+
+const char* const kUsage = "usage: qm_examplegen example <folder>\n"
+                           "       qm_examplegen bench <folder> [boxes] [files] [present]\n"
+                           "       qm_examplegen --help\n";
+
+const char* const kHelp =
+    "\n"
+    "qm_examplegen writes a job to try the product on: a layout document whose pictures have moved,\n"
+    "and the folders where they lie now, every picture drawn as a real PNG, JPEG or TIFF file.\n"
+    "\n"
+    "  example <folder>   the bundled example: <folder>/Example.lhd, whose frames point at\n"
+    "                     <folder>/Old Job (a folder that is not there), the pictures under\n"
+    "                     <folder>/Pictures, and <folder>/Current with a picture changed in place\n"
+    "  bench <folder> [boxes] [files] [present]\n"
+    "                     the large job: <folder>/Bench.lhd with [boxes] picture boxes (2000) and\n"
+    "                     <folder>/Tree with [files] files (100000), [present] of them (1500) the\n"
+    "                     boxes' pictures\n"
+    "\n"
+    "It reads no environment. Exit status: 0 when written; 1 when a folder or file cannot be\n"
+    "written; 2 for bad arguments.\n";
+
 namespace {
 
 bool MakeFolders(const std::string& path)
@@ -122,6 +144,15 @@ std::string KeptFacts(Kind kind, int width, int height, int dpi)
            " ydpi=" + std::to_string(dpi) + "\"";
 }
 
+// A picture frame line of a document: the frame (uid), its image (uid + 1) and the image's
+// link (uid + 2), whose attributes after its uid are linkAttributes.
+std::string FrameXml(long uid, int layer, const std::string& bounds, const std::string& linkAttributes)
+{
+    return "      <frame uid=\"" + std::to_string(uid) + "\" layer=\"" + std::to_string(layer) + "\" bounds=\"" + bounds +
+           "\"><image uid=\"" + std::to_string(uid + 1) + "\"><link uid=\"" + std::to_string(uid + 2) + "\"" +
+           linkAttributes + "/></image></frame>\n";
+}
+
 bool WriteText(const std::string& path, const std::string& text)
 {
     return img_test::WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
@@ -196,9 +227,9 @@ int WriteExample(const std::string& top)
 
     // Link dates are kept in nanoseconds, as the host reads them from the file system.
     auto nanos = [](long long seconds) { return std::to_string(seconds) + "000000000"; };
-    auto link = [&](int uid, const Picture& p) {
-        return "<link uid=\"" + std::to_string(uid) + "\" path=\"" + Escaped(old + "/" + p.oldPath) + "\" mtime=\"" +
-               nanos(p.mtime == 0 ? kMarch2024 : p.mtime - kDay) + "\"" + KeptFacts(p.kind, p.width, p.height, p.dpi) + "/>";
+    auto moved = [&](const Picture& p) {
+        return " path=\"" + Escaped(old + "/" + p.oldPath) + "\" mtime=\"" + nanos(p.mtime == 0 ? kMarch2024 : p.mtime - kDay) +
+               "\"" + KeptFacts(p.kind, p.width, p.height, p.dpi);
     };
     std::string doc;
     doc += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -211,29 +242,23 @@ int WriteExample(const std::string& top)
     doc += "  <masterSpreads>\n";
     doc += "    <spread uid=\"20\" name=\"A-Master\">\n";
     doc += "      <page uid=\"21\" w=\"595\" h=\"842\"/>\n";
-    doc += "      <frame uid=\"22\" layer=\"10\" bounds=\"20 460 60 575\"><image uid=\"23\">" + link(24, pictures[3]) +
-           "</image></frame>\n";
+    doc += FrameXml(22, 10, "20 460 60 575", moved(pictures[3]));
     doc += "    </spread>\n";
     doc += "  </masterSpreads>\n";
     doc += "  <spreads>\n";
     doc += "    <spread uid=\"30\">\n";
     doc += "      <page uid=\"31\" w=\"595\" h=\"842\" master=\"20\" masterIndex=\"0\"/>\n";
-    doc += "      <frame uid=\"40\" layer=\"10\" bounds=\"80 40 380 555\"><image uid=\"41\">" + link(42, pictures[0]) +
-           "</image></frame>\n";
-    doc += "      <frame uid=\"43\" layer=\"10\" bounds=\"420 40 720 240\"><image uid=\"44\">" + link(45, pictures[1]) +
-           "</image></frame>\n";
+    doc += FrameXml(40, 10, "80 40 380 555", moved(pictures[0]));
+    doc += FrameXml(43, 10, "420 40 720 240", moved(pictures[1]));
     doc += "    </spread>\n";
     doc += "    <spread uid=\"50\">\n";
     doc += "      <page uid=\"51\" w=\"595\" h=\"842\" master=\"20\" masterIndex=\"0\"/>\n";
     doc += "      <page uid=\"52\" w=\"595\" h=\"842\" master=\"20\" masterIndex=\"0\"/>\n";
-    doc += "      <frame uid=\"60\" layer=\"11\" bounds=\"80 40 380 340\"><image uid=\"61\">" + link(62, pictures[2]) +
-           "</image></frame>\n";
-    doc += "      <frame uid=\"63\" layer=\"10\" bounds=\"400 40 700 340\"><image uid=\"64\">" + link(65, pictures[4]) +
-           "</image></frame>\n";
-    doc += "      <frame uid=\"66\" layer=\"10\" bounds=\"80 635 380 935\"><image uid=\"67\"><link uid=\"68\" path=\"" +
-           Escaped(changed) + "\" mtime=\"" + nanos(kMarch2024) + "\"/></image></frame>\n";
-    doc += "      <frame uid=\"69\" layer=\"10\" bounds=\"400 635 480 715\"><image uid=\"70\"><link uid=\"71\" path=\"" +
-           Escaped(old + "/Images/stamp.jpg") + "\" embedded=\"1\" data=\"" + Hex(stamp) + "\"/></image></frame>\n";
+    doc += FrameXml(60, 11, "80 40 380 340", moved(pictures[2]));
+    doc += FrameXml(63, 10, "400 40 700 340", moved(pictures[4]));
+    doc += FrameXml(66, 10, "80 635 380 935", " path=\"" + Escaped(changed) + "\" mtime=\"" + nanos(kMarch2024) + "\"");
+    doc += FrameXml(69, 10, "400 635 480 715",
+                    " path=\"" + Escaped(old + "/Images/stamp.jpg") + "\" embedded=\"1\" data=\"" + Hex(stamp) + "\"");
     doc += "    </spread>\n";
     doc += "  </spreads>\n";
     doc += "</document>\n";
@@ -298,10 +323,9 @@ int WriteBench(const std::string& top, long boxes, long files, long present)
         long row = b % 20;
         std::string bounds = std::to_string(20 + row / 4 * 160) + " " + std::to_string(20 + row % 4 * 140) + " " +
                              std::to_string(160 + row / 4 * 160) + " " + std::to_string(150 + row % 4 * 140);
-        doc += "      <frame uid=\"" + std::to_string(uid) + "\" layer=\"10\" bounds=\"" + bounds + "\"><image uid=\"" +
-               std::to_string(uid + 1) + "\"><link uid=\"" + std::to_string(uid + 2) + "\" path=\"" +
-               Escaped(top + "/Gone/pic" + std::to_string(b) + ".png") + "\"" + KeptFacts(Kind::PngRGB, 8, 8, 300) +
-               "/></image></frame>\n";
+        doc += FrameXml(uid, 10, bounds,
+                        " path=\"" + Escaped(top + "/Gone/pic" + std::to_string(b) + ".png") + "\"" +
+                            KeptFacts(Kind::PngRGB, 8, 8, 300));
         uid += 3;
     }
     doc += "    </spread>\n  </spreads>\n</document>\n";
@@ -310,40 +334,16 @@ int WriteBench(const std::string& top, long boxes, long files, long present)
     return WriteText(top + "/Bench.lhd", doc) ? 0 : 1;
 }
 
-const char* const kUsage = "usage: qm_examplegen example <folder>\n"
-                           "       qm_examplegen bench <folder> [boxes] [files] [present]\n"
-                           "       qm_examplegen --help\n";
-
-const char* const kHelp =
-    "\n"
-    "qm_examplegen writes a job to try the product on: a layout document whose pictures have moved,\n"
-    "and the folders where they lie now, every picture drawn as a real PNG, JPEG or TIFF file.\n"
-    "\n"
-    "  example <folder>   the bundled example: <folder>/Example.lhd, whose frames point at\n"
-    "                     <folder>/Old Job (a folder that is not there), the pictures under\n"
-    "                     <folder>/Pictures, and <folder>/Current with a picture changed in place\n"
-    "  bench <folder> [boxes] [files] [present]\n"
-    "                     the large job: <folder>/Bench.lhd with [boxes] picture boxes (2000) and\n"
-    "                     <folder>/Tree with [files] files (100000), [present] of them (1500) the\n"
-    "                     boxes' pictures\n"
-    "\n"
-    "It reads no environment. Exit status: 0 when written; 1 when a folder or file cannot be\n"
-    "written; 2 for bad arguments.\n";
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-        fputs(kUsage, stdout);
-        fputs(kHelp, stdout);
+    if (qm_tool::AnswerHelp(argc, argv, kUsage, kHelp))
         return 0;
-    }
     if (argc == 3 && strcmp(argv[1], "example") == 0)
         return WriteExample(argv[2]);
     if (argc >= 3 && argc <= 6 && strcmp(argv[1], "bench") == 0)
         return WriteBench(argv[2], argc > 3 ? atol(argv[3]) : 2000, argc > 4 ? atol(argv[4]) : 100000,
                           argc > 5 ? atol(argv[5]) : 1500);
-    fputs(kUsage, stderr);
-    return 2;
+    return qm_tool::RefuseCall(kUsage);
 }

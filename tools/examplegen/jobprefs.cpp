@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/ToolCommandLine.h"
 #include "QMExtensions.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/UWString.h"
@@ -173,17 +174,12 @@ std::string WhyNotWritable(const char* file)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-        fputs(kUsage, stdout);
-        fputs(kHelp, stdout);
+    if (qm_tool::AnswerHelp(argc, argv, kUsage, kHelp))
         return 0;
-    }
     if (argc == 3 && strcmp(argv[1], "--show") == 0)
         return Show(argv[2]);
-    if (argc < 3 || argv[1][0] == '-') {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc < 3 || argv[1][0] == '-')
+        return qm_tool::RefuseCall(kUsage);
     // The product reads its settings sets from its sub-array of the preferences container.
     CB_LLArray container;
     if (container.InsArrayOnlyIfNotExist(kPrefSettingsArray) == nullptr)

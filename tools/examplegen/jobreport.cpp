@@ -21,9 +21,23 @@
 #include <string>
 #include <vector>
 
+#include "common/ToolCommandLine.h"
 #include "layouthost/LHDatabase.h"
 #include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHLinks.h"
+
+const char* const kUsage = "usage: qm_jobreport <document before> <document after> <search folder>...\n"
+                           "       qm_jobreport --help\n";
+
+const char* const kHelp =
+    "\n"
+    "qm_jobreport says in words what a job did to a document's picture links, from a copy of the\n"
+    "document as it was and the document as the job saved it: the pictures found and relinked\n"
+    "(old path -> new path), those still missing, those a file of whose name lies under one of\n"
+    "the search folders but which were not relinked, those changed in place, embedded or in place.\n"
+    "\n"
+    "It reads no environment. Exit status: 0 when no picture that could be found was left\n"
+    "unlinked; 1 when one was; 2 for bad arguments or a document that cannot be read.\n";
 
 namespace {
 
@@ -95,32 +109,14 @@ void List(const char* title, const std::vector<std::string>& lines)
         printf("%s\n", line.c_str());
 }
 
-const char* const kUsage = "usage: qm_jobreport <document before> <document after> <search folder>...\n"
-                           "       qm_jobreport --help\n";
-
-const char* const kHelp =
-    "\n"
-    "qm_jobreport says in words what a job did to a document's picture links, from a copy of the\n"
-    "document as it was and the document as the job saved it: the pictures found and relinked\n"
-    "(old path -> new path), those still missing, those a file of whose name lies under one of\n"
-    "the search folders but which were not relinked, those changed in place, embedded or in place.\n"
-    "\n"
-    "It reads no environment. Exit status: 0 when no picture that could be found was left\n"
-    "unlinked; 1 when one was; 2 for bad arguments or a document that cannot be read.\n";
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-        fputs(kUsage, stdout);
-        fputs(kHelp, stdout);
+    if (qm_tool::AnswerHelp(argc, argv, kUsage, kHelp))
         return 0;
-    }
-    if (argc < 3 || argv[1][0] == '-') {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc < 3 || argv[1][0] == '-')
+        return qm_tool::RefuseCall(kUsage);
     lh::Database before, after;
     std::string error;
     if (lh::ReadDocumentFile(argv[1], before, &error) != lh::kSuccess ||

@@ -18,6 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "common/ToolCommandLine.h"
+
+const char* const kUsage = "usage: qm_picturegen <folder>\n"
+                           "       qm_picturegen --help\n";
+
+const char* const kHelp =
+    "\n"
+    "qm_picturegen draws the product's pictures (the windows' buttons, status icons, logos and tab\n"
+    "buttons, the message box's icons) with cairo and writes each into <folder>, which must exist,\n"
+    "as a resource source pict_<id>.qres; the build compiles them into the core bundle.\n"
+    "\n"
+    "It reads no environment. Exit status: 0 when every picture was written; 1 when one cannot\n"
+    "be written; 2 for bad arguments.\n";
+
 namespace {
 
 // Colours of the product: ink blue, a light blue, an amber accent.
@@ -26,17 +40,22 @@ constexpr uint32_t kSky = 0x4FA3D9;
 constexpr uint32_t kAmber = 0xF0A030;
 constexpr uint32_t kGrey = 0x8A8A8A;
 
+// The red, green or blue part (shift 16, 8 or 0) of a colour 0xRRGGBB, from 0 to 1.
+double Channel(uint32_t rgb, int shift)
+{
+    return ((rgb >> shift) & 0xFF) / 255.0;
+}
+
 void Colour(cairo_t* cr, uint32_t rgb, double alpha = 1)
 {
-    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha);
+    cairo_set_source_rgba(cr, Channel(rgb, 16), Channel(rgb, 8), Channel(rgb, 0), alpha);
 }
 
 void Gradient(cairo_t* cr, double x0, double y0, double x1, double y1, uint32_t from, uint32_t to)
 {
     cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
-    cairo_pattern_add_color_stop_rgb(g, 0, ((from >> 16) & 0xFF) / 255.0, ((from >> 8) & 0xFF) / 255.0,
-                                     (from & 0xFF) / 255.0);
-    cairo_pattern_add_color_stop_rgb(g, 1, ((to >> 16) & 0xFF) / 255.0, ((to >> 8) & 0xFF) / 255.0, (to & 0xFF) / 255.0);
+    cairo_pattern_add_color_stop_rgb(g, 0, Channel(from, 16), Channel(from, 8), Channel(from, 0));
+    cairo_pattern_add_color_stop_rgb(g, 1, Channel(to, 16), Channel(to, 8), Channel(to, 0));
     cairo_set_source(cr, g);
     cairo_pattern_destroy(g);
 }
@@ -585,32 +604,15 @@ bool Write(const std::string& folder, const Picture& picture)
     return fclose(f) == 0;
 }
 
-const char* const kUsage = "usage: qm_picturegen <folder>\n"
-                           "       qm_picturegen --help\n";
-
-const char* const kHelp =
-    "\n"
-    "qm_picturegen draws the product's pictures (the windows' buttons, status icons, logos and tab\n"
-    "buttons, the message box's icons) with cairo and writes each into <folder>, which must exist,\n"
-    "as a resource source pict_<id>.qres; the build compiles them into the core bundle.\n"
-    "\n"
-    "It reads no environment. Exit status: 0 when every picture was written; 1 when one cannot\n"
-    "be written; 2 for bad arguments.\n";
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-        fputs(kUsage, stdout);
-        fputs(kHelp, stdout);
+    if (qm_tool::AnswerHelp(argc, argv, kUsage, kHelp))
         return 0;
-    }
     // A folder is named by a path; anything that starts with '-' is an option it does not know.
-    if (argc != 2 || argv[1][0] == '-') {
-        fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc != 2 || argv[1][0] == '-')
+        return qm_tool::RefuseCall(kUsage);
     for (const Picture& picture : kPictures)
         if (!Write(argv[1], picture)) {
             fprintf(stderr, "qm_picturegen: cannot write picture %d into %s: %s\n", picture.id, argv[1], strerror(errno));

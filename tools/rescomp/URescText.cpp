@@ -14,6 +14,7 @@
 #include "foundation/UOS_Handle.h"
 #include "foundation/UString.h"
 #include "foundation/UWString.h"
+#include "ZIM_HexDigit.h"
 
 QM_ResSource::~QM_ResSource()
 {
@@ -153,17 +154,6 @@ bool AppendMacRoman(const std::string& utf8, std::string& out)
     return true;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool Reader::Quoted(std::string& bytes, std::vector<bool>* raw)
 {
     SkipBlanks();
@@ -201,8 +191,8 @@ bool Reader::Quoted(std::string& bytes, std::vector<bool>* raw)
             bytes.push_back('\t');
             break;
         case 'x': {
-            int hi = mPos < mLine.size() ? HexDigit(mLine[mPos]) : -1;
-            int lo = mPos + 1 < mLine.size() ? HexDigit(mLine[mPos + 1]) : -1;
+            int hi = mPos < mLine.size() ? ZIM_HexDigitValue(mLine[mPos]) : -1;
+            int lo = mPos + 1 < mLine.size() ? ZIM_HexDigitValue(mLine[mPos + 1]) : -1;
             if (hi < 0 || lo < 0)
                 return Fail("expected two hexadecimal digits after \\x");
             if (raw != nullptr)
@@ -296,7 +286,7 @@ bool Reader::HexBytes(const std::string& digits, std::string& bytes)
     if (digits.size() % 2 != 0)
         return Fail("expected an even number of hexadecimal digits");
     for (size_t i = 0; i < digits.size(); i += 2) {
-        int hi = HexDigit(digits[i]), lo = HexDigit(digits[i + 1]);
+        int hi = ZIM_HexDigitValue(digits[i]), lo = ZIM_HexDigitValue(digits[i + 1]);
         if (hi < 0 || lo < 0)
             return Fail("expected hexadecimal digits");
         bytes.push_back(static_cast<char>(hi * 16 + lo));

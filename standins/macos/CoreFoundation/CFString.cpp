@@ -61,25 +61,14 @@ long gFailNextCreations = 0;
 // (the Mac Roman one, kQMMacRomanHigh, stands above).
 
 
-// Code page 1252. The five bytes the code page leaves unassigned (81 8D 8F 90 9D) read as
-// the control characters of the same number, so every byte survives a round trip.
-const UniChar kWindowsLatin1High[128] = {
+// Code page 1252, bytes 0x80-0x9F; from 0xA0 up every byte is the Latin-1 character of its
+// value. The five bytes the code page leaves unassigned (81 8D 8F 90 9D) read as the control
+// characters of the same number, so every byte survives a round trip.
+const UniChar kWindowsLatin1_80_9F[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98
-    0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7,  // A0
-    0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,  // A8
-    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7,  // B0
-    0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF,  // B8
-    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7,  // C0
-    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,  // C8
-    0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7,  // D0
-    0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF,  // D8
-    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7,  // E0
-    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF,  // E8
-    0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,  // F0
-    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,  // F8
 };
 
 enum class Form { Invalid, MacRoman, WindowsLatin1, ISOLatin1, ASCII, UTF8, UTF16, UTF32 };
@@ -121,9 +110,12 @@ bool IsBig(Order order)
     return order == Order::Big || (order == Order::Host && HostIsBigEndian());
 }
 
-const UniChar* HighTable(Form form)
+// The character of a byte from 0x80 up in one of the two 8-bit tables.
+UniChar HighUnit(Form form, unsigned char byte)
 {
-    return form == Form::MacRoman ? kQMMacRomanHigh : kWindowsLatin1High;
+    if (form == Form::MacRoman)
+        return kQMMacRomanHigh[byte - 0x80];
+    return byte < 0xA0 ? kWindowsLatin1_80_9F[byte - 0x80] : byte;
 }
 
 // Reverse lookup for the 8-bit tables: the byte of a unit, or -1 when it has none.
@@ -139,9 +131,8 @@ int ByteOfUnit(Form form, UniChar unit)
         static std::map<UniChar, unsigned char> reverse[2];
         std::map<UniChar, unsigned char>& table = reverse[form == Form::MacRoman ? 0 : 1];
         if (table.empty()) {
-            const UniChar* high = HighTable(form);
-            for (int i = 0; i < 128; ++i)
-                table.emplace(high[i], static_cast<unsigned char>(0x80 + i));
+            for (int byte = 0x80; byte < 0x100; ++byte)
+                table.emplace(HighUnit(form, static_cast<unsigned char>(byte)), static_cast<unsigned char>(byte));
         }
         auto it = table.find(unit);
         return it == table.end() ? -1 : it->second;
@@ -237,12 +228,11 @@ bool Decode(const UInt8* p, CFIndex n, CFStringEncoding encoding, std::vector<Un
     case Form::MacRoman:
     case Form::WindowsLatin1: {
         // One unit a byte, written in place.
-        const UniChar* high = HighTable(info.form);
         const size_t at = out.size();
         out.resize(at + static_cast<size_t>(n));
         UniChar* units = out.data() + at;
         for (CFIndex i = 0; i < n; ++i)
-            units[i] = p[i] < 0x80 ? p[i] : high[p[i] - 0x80];
+            units[i] = p[i] < 0x80 ? p[i] : HighUnit(info.form, p[i]);
         return true;
     }
     case Form::UTF8: return DecodeUTF8(p, n, out);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ZIM_HexDigit.h"
+
 namespace {
 
 // The characters a URL may hold as they are: the unreserved and reserved characters of
@@ -75,17 +77,6 @@ void AppendEscape(std::string& out, unsigned char byte)
     out += kHex[byte & 0x0F];
 }
 
-int HexValue(UniChar c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 CFStringRef CFURLCreateStringByAddingPercentEscapes(CFAllocatorRef allocator, CFStringRef originalString,
@@ -153,8 +144,8 @@ CFStringRef CFURLCreateStringByReplacingPercentEscapesUsingEncoding(CFAllocatorR
         while (i < units.size() && units[i] == '%') {
             if (i + 2 >= units.size())
                 return nullptr;
-            int hi = HexValue(units[i + 1]);
-            int lo = HexValue(units[i + 2]);
+            int hi = ZIM_HexDigitValue(units[i + 1]);
+            int lo = ZIM_HexDigitValue(units[i + 2]);
             if (hi < 0 || lo < 0)
                 return nullptr;
             bytes += static_cast<char>((hi << 4) | lo);

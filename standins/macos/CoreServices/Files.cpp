@@ -590,10 +590,8 @@ OSErr DeleteItem(const Item& item)
 OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode scriptTag)
 {
     Item item;
-    OSErr err = ItemOfSpec(spec, &item);
-    if (err == noErr)
-        return dupFNErr;
-    if (err != fnfErr)
+    OSErr err = NewItemOfSpec(spec, &item);
+    if (err != noErr)
         return err;
     return CreateItem(item, creator, fileType);
 }

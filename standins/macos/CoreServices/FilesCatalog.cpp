@@ -211,13 +211,7 @@ OSErr ItemAtIndex(short vRefNum, long dirID, short index, Item* item)
         return paramErr;
     // Folder 0 is the default folder, or the volume's root when a volume is named.
     std::string folder;
-    OSErr err = noErr;
-    if (dirID == 0 && vRefNum == 0)
-        err = DefaultFolder(&folder);
-    else if (dirID == 0)
-        folder = "/";
-    else
-        err = dirID == fsRtParID ? OSErr(dirNFErr) : FolderOfId(dirID, &folder);
+    OSErr err = StartingFolder(vRefNum, dirID, &folder);
     if (err != noErr)
         return err;
     struct stat fst;

@@ -14,10 +14,8 @@ OSErr FSpDirCreate(const FSSpec* spec, ScriptCode, long* createdDirID)
     if (createdDirID != nullptr)
         *createdDirID = 0;
     Item item;
-    OSErr err = ItemOfSpec(spec, &item);
-    if (err == noErr)
-        return dupFNErr;
-    if (err != fnfErr)
+    OSErr err = NewItemOfSpec(spec, &item);
+    if (err != noErr)
         return err;
     if (mkdir(item.posix.c_str(), 0755) != 0)
         return errno == EEXIST ? OSErr(dupFNErr) : ErrnoToOSErr(errno);

@@ -46,6 +46,10 @@ OSErr PlatformNameOf(const std::string& posixName, const struct stat& st, std::s
 // --- Ids ---
 // The 32-bit id of an existing node (2 for "/"); memFullErr when the ids ran out.
 OSErr IdOfNode(const std::string& posixPath, const struct stat& st, SInt32* id);
+// Writes where a folder lies, given its status: the root volume's reference number to
+// vRefNum and the folder's id to dirID (each when not null); IdOfNode's failure, with
+// nothing written.
+OSErr PutFolderLocation(const std::string& posixFolder, const struct stat& st, short* vRefNum, long* dirID);
 // The folder a directory id stands for, and its status when folderSt is given; dirNFErr
 // when unknown or no longer there.
 OSErr FolderOfId(long dirID, std::string* posixFolder, struct stat* folderSt = nullptr);
@@ -66,12 +70,19 @@ struct Item {
 OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item);
 // The item a file specification names (fnfErr when only it is missing).
 OSErr ItemOfSpec(const FSSpec* spec, Item* item);
+// The item a file specification names for a new file or folder: noErr when nothing is
+// there yet, dupFNErr when something is, ItemOfSpec's other failures as they are.
+OSErr NewItemOfSpec(const FSSpec* spec, Item* item);
 // The item a full colon path names, as FSpLocationFromFullPath resolves it.
 OSErr ItemOfFullPath(short fullPathLength, const void* fullPath, Item* item);
 // The file specification of an existing POSIX path.
 OSErr SpecOfPosix(const std::string& posixPath, FSSpec* spec);
 // The default folder (the program's folder) as a POSIX path.
 OSErr DefaultFolder(std::string* posixFolder);
+// The folder a search by name or index starts from: directory id 0 is the default folder,
+// or the volume's root when a volume is named by its number; any other id as FolderOfId
+// finds it (dirNFErr for the folder above the volumes).
+OSErr StartingFolder(short vRefNum, long dirID, std::string* posixFolder);
 // Forgets the folders that path resolution keeps; called when this process renames, moves
 // or removes a folder (a kept folder is checked before use all the same).
 void ForgetResolvedFolders();

@@ -494,6 +494,19 @@ OSErr IdOfNode(const std::string& posixPath, const struct stat& st, SInt32* id)
     return noErr;
 }
 
+OSErr PutFolderLocation(const std::string& posixFolder, const struct stat& st, short* vRefNum, long* dirID)
+{
+    SInt32 id = 0;
+    OSErr err = IdOfNode(posixFolder, st, &id);
+    if (err != noErr)
+        return err;
+    if (vRefNum != nullptr)
+        *vRefNum = kRootVRefNum;
+    if (dirID != nullptr)
+        *dirID = id;
+    return noErr;
+}
+
 OSErr FolderOfId(long dirID, std::string* posixFolder, struct stat* folderSt)
 {
     RegisterRoot();
@@ -657,13 +670,7 @@ OSErr ResolvePath(short vRefNum, long dirID, const std::string& text, Item* item
         return ItemOfFolder("/", item);
     } else {
         // Folder 0 is the default folder, or the root of a volume named by its number.
-        OSErr err = noErr;
-        if (dirID == 0 && vRefNum == 0)
-            err = DefaultFolder(&folder);
-        else if (dirID == 0)
-            folder = "/";
-        else
-            err = FolderOfId(dirID, &folder);
+        OSErr err = StartingFolder(vRefNum, dirID, &folder);
         if (err != noErr)
             return err;
         if (colon == 0)
@@ -758,6 +765,14 @@ OSErr ItemOfSpec(const FSSpec* spec, Item* item)
     return ItemInFolder(folder, name, item, &folderSt);
 }
 
+OSErr NewItemOfSpec(const FSSpec* spec, Item* item)
+{
+    OSErr err = ItemOfSpec(spec, item);
+    if (err == noErr)
+        return dupFNErr;
+    return err == fnfErr ? static_cast<OSErr>(noErr) : err;
+}
+
 OSErr SpecOfPosix(const std::string& posixPath, FSSpec* spec)
 {
     struct stat st;
@@ -779,6 +794,17 @@ OSErr DefaultFolder(std::string* posixFolder)
     exe[n] = '\0';
     *posixFolder = ParentOf(exe);
     return noErr;
+}
+
+OSErr StartingFolder(short vRefNum, long dirID, std::string* posixFolder)
+{
+    if (dirID == 0 && vRefNum == 0)
+        return DefaultFolder(posixFolder);
+    if (dirID == 0) {
+        *posixFolder = "/";
+        return noErr;
+    }
+    return FolderOfId(dirID, posixFolder);
 }
 
 void ResetPaths()
@@ -804,18 +830,11 @@ OSErr HGetVol(StringPtr volName, short* vRefNum, long* dirID)
     struct stat st;
     if (err == noErr && stat(folder.c_str(), &st) != 0)
         err = fnfErr;
-    SInt32 id = 0;
     if (err == noErr)
-        err = IdOfNode(folder, st, &id);
-    if (err != noErr)
-        return err;
-    if (volName != nullptr)
+        err = PutFolderLocation(folder, st, vRefNum, dirID);
+    if (err == noErr && volName != nullptr)
         SetPascal(volName, RootVolumeName(), kMaxVolumeName);
-    if (vRefNum != nullptr)
-        *vRefNum = kRootVRefNum;
-    if (dirID != nullptr)
-        *dirID = id;
-    return noErr;
+    return err;
 }
 
 OSErr FSMakeFSSpec(short vRefNum, long dirID, ConstStr255Param fileName, FSSpec* spec)

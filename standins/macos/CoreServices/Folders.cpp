@@ -165,15 +165,7 @@ OSErr FindFolder(short vRefNum, OSType folderType, Boolean createFolder, short* 
     struct stat st;
     if (stat(place.path.c_str(), &st) != 0)
         return ErrnoToOSErr(errno);
-    SInt32 id;
-    err = IdOfNode(place.path, st, &id);
-    if (err != noErr)
-        return err;
-    if (foundVRefNum != nullptr)
-        *foundVRefNum = kRootVRefNum;
-    if (foundDirID != nullptr)
-        *foundDirID = id;
-    return noErr;
+    return PutFolderLocation(place.path, st, foundVRefNum, foundDirID);
 }
 
 OSErr FSFindFolder(short vRefNum, OSType folderType, Boolean createFolder, FSRef* foundRef)

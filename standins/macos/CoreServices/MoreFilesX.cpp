@@ -188,6 +188,15 @@ void CopyTimes(int fd, const struct stat& st)
     futimens(fd, times);
 }
 
+// The last step of copying a file or folder: the source's permissions and times on the copy.
+OSErr FinishCopy(int to, const struct stat& st)
+{
+    if (fchmod(to, st.st_mode & 07777) != 0)
+        return ErrnoToOSErr(errno);
+    CopyTimes(to, st);
+    return noErr;
+}
+
 OSErr CopyEntry(int fromDir, const std::string& fromName, const std::string& fromPosix, int toDir,
                 const std::string& toName, const std::string& toPosix, int depth);
 
@@ -234,10 +243,7 @@ OSErr CopyEntry(int fromDir, const std::string& fromName, const std::string& fro
         OSErr err = CopyFolderContents(from, fromPosix, to, toPosix, depth);
         if (err != noErr)
             return err;
-        if (fchmod(to, st.st_mode & 07777) != 0)
-            return ErrnoToOSErr(errno);
-        CopyTimes(to, st);
-        return noErr;
+        return FinishCopy(to, st);
     }
     if (!S_ISREG(st.st_mode))
         return notAFileErr;
@@ -256,10 +262,7 @@ OSErr CopyEntry(int fromDir, const std::string& fromName, const std::string& fro
         return err;
     // The permissions last: a locked source makes a locked copy, which could not take its
     // Finder information any more.
-    if (fchmod(to, st.st_mode & 07777) != 0)
-        return ErrnoToOSErr(errno);
-    CopyTimes(to, st);
-    return noErr;
+    return FinishCopy(to, st);
 }
 
 bool Inside(const std::string& path, const std::string& folder)

@@ -459,6 +459,23 @@ OSErr WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
     return noErr;
 }
 
+// A file's image as written: its bytes, and for each entry in the order the image holds them
+// (order) the offset of its data from the start of the data area.
+struct ResImage {
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> dataOffsets;
+    std::vector<ResEntry*> order;
+};
+
+// Builds the file's image and writes it over the file at path; the first failure.
+OSErr WriteImage(ResFile& f, const std::string& path, ResImage& image)
+{
+    OSErr err = BuildImage(f, image.bytes, image.dataOffsets, image.order);
+    if (err == noErr)
+        err = WriteAll(path, image.bytes);
+    return err;
+}
+
 bool NeedsWrite(const ResFile& f)
 {
     if (f.changed)
@@ -474,15 +491,13 @@ OSErr Flush(ResFile& f)
 {
     if (f.readOnly || f.path.empty())
         return kWrPermErr;
-    std::vector<uint8_t> out;
-    std::vector<uint32_t> offsets;
-    std::vector<ResEntry*> order;
-    OSErr err = BuildImage(f, out, offsets, order);
-    if (err == noErr)
-        err = WriteAll(f.path, out);
+    ResImage written;
+    OSErr err = WriteImage(f, f.path, written);
     if (err != noErr)
         return err;
-    f.image = std::move(out);
+    f.image = std::move(written.bytes);
+    const std::vector<uint32_t>& offsets = written.dataOffsets;
+    const std::vector<ResEntry*>& order = written.order;
     for (size_t i = 0; i < order.size(); ++i) {
         ResEntry* e = order[i];
         e->inImage = true;
@@ -593,6 +608,18 @@ bool IsWritable(const ResFile& f)
 bool IsChangeable(const ResEntry& e)
 {
     return IsWritable(*e.file) && (e.attrs & resProtected) == 0;
+}
+
+// The entry of a resource handle that may be changed; null, with the error set, when the
+// handle is no resource (resNotFound) or its file or the resource is protected (refusal).
+ResEntry* ChangeableEntry(Handle h, OSErr refusal)
+{
+    ResEntry* e = KnownEntry(h);
+    if (e != nullptr && !IsChangeable(*e)) {
+        SetErr(refusal);
+        return nullptr;
+    }
+    return e;
 }
 
 }  // namespace
@@ -782,13 +809,9 @@ void GetResInfo(Handle theResource, ResID* theID, ResType* theType, StringPtr na
 
 void SetResInfo(Handle theResource, ResID theID, ConstStr255Param name)
 {
-    ResEntry* e = KnownEntry(theResource);
+    ResEntry* e = ChangeableEntry(theResource, resAttrErr);
     if (e == nullptr)
         return;
-    if (!IsChangeable(*e)) {
-        SetErr(resAttrErr);
-        return;
-    }
     e->id = theID;
     if (name != nullptr)
         e->name = NameFrom(name);
@@ -856,13 +879,9 @@ void AddResource(Handle theData, ResType theType, ResID theID, ConstStr255Param 
 
 void ChangedResource(Handle theResource)
 {
-    ResEntry* e = KnownEntry(theResource);
+    ResEntry* e = ChangeableEntry(theResource, resAttrErr);
     if (e == nullptr)
         return;
-    if (!IsChangeable(*e)) {
-        SetErr(resAttrErr);
-        return;
-    }
     e->attrs = static_cast<uint8_t>(e->attrs | resChanged);
     e->file->changed = true;
     SetErr(noErr);
@@ -882,14 +901,10 @@ void WriteResource(Handle theResource)
 
 void RemoveResource(Handle theResource)
 {
-    ResEntry* e = KnownEntry(theResource);
+    ResEntry* e = ChangeableEntry(theResource, rmvResFailed);
     if (e == nullptr)
         return;
     ResFile* f = e->file;
-    if (!IsChangeable(*e)) {
-        SetErr(rmvResFailed);
-        return;
-    }
     ForgetHandle(e);
     for (auto it = f->entries.begin(); it != f->entries.end(); ++it) {
         if (it->get() == e) {
@@ -913,13 +928,8 @@ OSErr QMCreateResFileAtPath(const char* posixPath)
         return SetErr(errno == ENOENT ? kFnfErr : kPermErr);
     close(fd);
     ResFile empty;
-    std::vector<uint8_t> out;
-    std::vector<uint32_t> offsets;
-    std::vector<ResEntry*> order;
-    OSErr err = BuildImage(empty, out, offsets, order);
-    if (err == noErr)
-        err = WriteAll(posixPath, out);
-    return SetErr(err);
+    ResImage written;
+    return SetErr(WriteImage(empty, posixPath, written));
 }
 
 short QMOpenResFileAtPath(const char* posixPath, SInt8 permission)

@@ -450,6 +450,22 @@ bool ControlHandles(ControlRef control, UInt32 eventClass, UInt32 kind)
     return false;
 }
 
+EventRef NewControlEvent(ControlRef control, UInt32 kind)
+{
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassControl, kind, 0, 0, &event);
+    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    return event;
+}
+
+EventRef NewWindowEvent(WindowRef window, UInt32 kind)
+{
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassWindow, kind, 0, 0, &event);
+    SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof window, &window);
+    return event;
+}
+
 OSStatus SendToTargetOnly(EventRef event, EventTargetRef target)
 {
     if (!IsLiveEvent(event) || !IsLiveTarget(target))

@@ -118,9 +118,7 @@ OSStatus AskHandlers(ControlRef c, UInt32 kind, ControlPartCode part, ResType ta
 {
     if (!qm_toolkit::ControlHandles(c, kEventClassControl, kind))
         return eventNotHandledErr;   // a control with no handler of its own for its data, the common case
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, kind, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+    EventRef event = qm_toolkit::NewControlEvent(c, kind);
     SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
     SetEventParameter(event, kEventParamControlDataTag, typeEnumeration, sizeof tag, &tag);
     SetEventParameter(event, kEventParamControlDataBuffer, typePtr, sizeof buffer, &buffer);

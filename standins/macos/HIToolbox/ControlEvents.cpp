@@ -74,9 +74,7 @@ ControlPartCode DefaultPart(ControlRef c)
 // Asks the control's hit-test handlers first (custom controls and user panes).
 ControlPartCode HitPart(ControlRef c, Point local)
 {
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, kEventControlHitTest, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+    EventRef event = qm_toolkit::NewControlEvent(c, kEventControlHitTest);
     SetEventParameter(event, kEventParamMouseLocation, typeQDPoint, sizeof local, &local);
     ControlPartCode part = kControlNoPart;
     if (qm_toolkit::SendToTargetOnly(event, &c->target) == noErr)
@@ -144,9 +142,7 @@ ControlRef Deepest(ControlRef c, Point pt)
 
 void SendHit(ControlRef c, ControlPartCode part, UInt32 modifiers)
 {
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, kEventControlHit, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+    EventRef event = qm_toolkit::NewControlEvent(c, kEventControlHit);
     SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
     SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
     SendEventToEventTarget(event, &c->target);
@@ -277,9 +273,7 @@ bool AnyMarked(ControlRef c)
 // else the part asked.
 static ControlPartCode SendFocusPart(ControlRef control, ControlPartCode part)
 {
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, kEventControlSetFocusPart, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    EventRef event = qm_toolkit::NewControlEvent(control, kEventControlSetFocusPart);
     SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
     ControlPartCode answer = part;
     if (qm_toolkit::SendToTargetOnly(event, &control->target) == noErr)
@@ -619,9 +613,7 @@ bool DrawControlAlone(ControlRef c)
     } scope(c);
     OSStatus drawn = eventNotHandledErr;
     if (qm_toolkit::ControlHandles(c, kEventClassControl, kEventControlDraw)) {
-        EventRef event = nullptr;
-        CreateEvent(nullptr, kEventClassControl, kEventControlDraw, 0, 0, &event);
-        SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+        EventRef event = qm_toolkit::NewControlEvent(c, kEventControlDraw);
         drawn = qm_toolkit::SendToTargetOnly(event, &c->target);
         ReleaseEvent(event);
     }

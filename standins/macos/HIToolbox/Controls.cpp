@@ -55,6 +55,17 @@ bool Known(ControlRef control)
     return qm_toolkit::IsLiveControl(control);
 }
 
+// A getter's answer: read(control) written to *out for a live control; errUnknownControl,
+// with nothing read, for an unknown control or a null out.
+template <class T, class Read>
+OSStatus ReadKnown(ControlRef control, T* out, Read read)
+{
+    if (!Known(control) || out == nullptr)
+        return errUnknownControl;
+    *out = read(control);
+    return noErr;
+}
+
 void Detach(ControlRef control)
 {
     if (control->parent == nullptr)
@@ -83,9 +94,7 @@ void CollectSubtree(ControlRef control, std::vector<ControlRef>& out)
 
 void SendDisposeEvent(ControlRef control)
 {
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, kEventControlDispose, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    EventRef event = qm_toolkit::NewControlEvent(control, kEventControlDispose);
     qm_toolkit::SendToTargetOnly(event, &control->target);
     ReleaseEvent(event);
 }
@@ -484,10 +493,7 @@ OSStatus GetSuperControl(ControlRef inControl, ControlRef* outParent)
 
 OSStatus CountSubControls(ControlRef inControl, UInt16* outNumChildren)
 {
-    if (!Known(inControl) || outNumChildren == nullptr)
-        return errUnknownControl;
-    *outNumChildren = static_cast<UInt16>(inControl->children.size());
-    return noErr;
+    return ReadKnown(inControl, outNumChildren, [](ControlRef c) { return static_cast<UInt16>(c->children.size()); });
 }
 
 OSStatus GetIndexedSubControl(ControlRef inControl, UInt16 inIndex, ControlRef* outSubControl)
@@ -581,10 +587,7 @@ OSStatus SetControlID(ControlRef inControl, const ControlID* inID)
 
 OSStatus GetControlID(ControlRef inControl, ControlID* outID)
 {
-    if (!Known(inControl) || outID == nullptr)
-        return errUnknownControl;
-    *outID = inControl->id;
-    return noErr;
+    return ReadKnown(inControl, outID, [](ControlRef c) { return c->id; });
 }
 
 OSStatus GetControlByID(WindowRef inWindow, const ControlID* inID, ControlRef* outControl)
@@ -613,18 +616,12 @@ OSStatus HIViewFindByID(HIViewRef inStartView, HIViewID inID, HIViewRef* outView
 
 OSStatus GetControlKind(ControlRef inControl, ControlKind* outControlKind)
 {
-    if (!Known(inControl) || outControlKind == nullptr)
-        return errUnknownControl;
-    *outControlKind = inControl->kind;
-    return noErr;
+    return ReadKnown(inControl, outControlKind, [](ControlRef c) { return c->kind; });
 }
 
 OSStatus GetControlFeatures(ControlRef inControl, UInt32* outFeatures)
 {
-    if (!Known(inControl) || outFeatures == nullptr)
-        return errUnknownControl;
-    *outFeatures = inControl->features;
-    return noErr;
+    return ReadKnown(inControl, outFeatures, [](ControlRef c) { return c->features; });
 }
 
 OSStatus HIViewChangeFeatures(HIViewRef inView, HIViewFeatures inFeaturesToSet, HIViewFeatures inFeaturesToClear)
@@ -703,10 +700,7 @@ OSStatus SetControlCommandID(ControlRef inControl, UInt32 inCommandID)
 
 OSStatus GetControlCommandID(ControlRef inControl, UInt32* outCommandID)
 {
-    if (!Known(inControl) || outCommandID == nullptr)
-        return errUnknownControl;
-    *outCommandID = inControl->command;
-    return noErr;
+    return ReadKnown(inControl, outCommandID, [](ControlRef c) { return c->command; });
 }
 
 OSStatus SetControlFontStyle(ControlRef inControl, const ControlFontStyleRec* inStyle)
@@ -734,9 +728,7 @@ void SetControlBounds(ControlRef control, const Rect* bounds)
     if (!Known(control) || bounds == nullptr)
         return;
     control->bounds = *bounds;
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, kEventControlBoundsChanged, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    EventRef event = qm_toolkit::NewControlEvent(control, kEventControlBoundsChanged);
     SetEventParameter(event, kEventParamCurrentBounds, typeQDRectangle, sizeof *bounds, bounds);
     qm_toolkit::SendToTargetOnly(event, &control->target);
     ReleaseEvent(event);
@@ -906,9 +898,7 @@ static void ChangeActive(ControlRef control, bool active)
     if (!changed)
         return;
     control->needsDisplay = true;
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, active ? kEventControlActivate : kEventControlDeactivate, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    EventRef event = qm_toolkit::NewControlEvent(control, active ? kEventControlActivate : kEventControlDeactivate);
     qm_toolkit::SendToTargetOnly(event, &control->target);
     ReleaseEvent(event);
 }
@@ -1033,10 +1023,7 @@ OSStatus SetControlTitleWithCFString(ControlRef inControl, CFStringRef inString)
 
 OSStatus CopyControlTitleAsCFString(ControlRef inControl, CFStringRef* outString)
 {
-    if (!Known(inControl) || outString == nullptr)
-        return errUnknownControl;
-    *outString = qm_toolkit::FromU16(inControl->title);
-    return noErr;
+    return ReadKnown(inControl, outString, [](ControlRef c) { return qm_toolkit::FromU16(c->title); });
 }
 
 void SetControlTitle(ControlRef control, ConstStr255Param title)

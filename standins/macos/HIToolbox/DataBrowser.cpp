@@ -2019,9 +2019,7 @@ namespace {
 // The control's click handlers see the click first; true when one takes it.
 bool ClickHandled(ControlRef control, UInt32 modifiers)
 {
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassControl, kEventControlClick, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    EventRef event = qm_toolkit::NewControlEvent(control, kEventControlClick);
     SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
     OSStatus result = qm_toolkit::SendToTargetOnly(event, &control->target);
     ReleaseEvent(event);

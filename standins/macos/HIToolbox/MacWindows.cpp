@@ -926,24 +926,28 @@ void ResetWindows()
 
 OSStatus SendWindowEvent(WindowRef window, UInt32 kind)
 {
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassWindow, kind, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof window, &window);
+    EventRef event = qm_toolkit::NewWindowEvent(window, kind);
     OSStatus result = SendEventToWindow(event, window);
     ReleaseEvent(event);
     return result;
 }
 
+// A bounds event of the kind: the attributes, the bounds before the change (as original and
+// previous bounds) and the bounds the window takes.
+static EventRef NewBoundsEvent(WindowRef window, UInt32 kind, UInt32 attributes, Rect original, Rect bounds)
+{
+    EventRef event = qm_toolkit::NewWindowEvent(window, kind);
+    SetEventParameter(event, kEventParamAttributes, typeUInt32, sizeof attributes, &attributes);
+    SetEventParameter(event, kEventParamOriginalBounds, typeQDRectangle, sizeof original, &original);
+    SetEventParameter(event, kEventParamPreviousBounds, typeQDRectangle, sizeof original, &original);
+    SetEventParameter(event, kEventParamCurrentBounds, typeQDRectangle, sizeof bounds, &bounds);
+    return event;
+}
+
 void ChangeWindowBounds(WindowRef window, Rect bounds, UInt32 attributes)
 {
     Rect original = window->bounds;
-    EventRef changing = nullptr;
-    CreateEvent(nullptr, kEventClassWindow, kEventWindowBoundsChanging, 0, 0, &changing);
-    SetEventParameter(changing, kEventParamDirectObject, typeWindowRef, sizeof window, &window);
-    SetEventParameter(changing, kEventParamAttributes, typeUInt32, sizeof attributes, &attributes);
-    SetEventParameter(changing, kEventParamOriginalBounds, typeQDRectangle, sizeof original, &original);
-    SetEventParameter(changing, kEventParamPreviousBounds, typeQDRectangle, sizeof original, &original);
-    SetEventParameter(changing, kEventParamCurrentBounds, typeQDRectangle, sizeof bounds, &bounds);
+    EventRef changing = NewBoundsEvent(window, kEventWindowBoundsChanging, attributes, original, bounds);
     SendEventToWindow(changing, window);
     // A handler may have changed the bounds the window takes.
     GetEventParameter(changing, kEventParamCurrentBounds, typeQDRectangle, nullptr, sizeof bounds, nullptr, &bounds);
@@ -954,13 +958,7 @@ void ChangeWindowBounds(WindowRef window, Rect bounds, UInt32 attributes)
     if (window->root != nullptr)
         window->root->bounds = Rect{0, 0, Height(bounds), Width(bounds)};
 
-    EventRef changed = nullptr;
-    CreateEvent(nullptr, kEventClassWindow, kEventWindowBoundsChanged, 0, 0, &changed);
-    SetEventParameter(changed, kEventParamDirectObject, typeWindowRef, sizeof window, &window);
-    SetEventParameter(changed, kEventParamAttributes, typeUInt32, sizeof attributes, &attributes);
-    SetEventParameter(changed, kEventParamOriginalBounds, typeQDRectangle, sizeof original, &original);
-    SetEventParameter(changed, kEventParamPreviousBounds, typeQDRectangle, sizeof original, &original);
-    SetEventParameter(changed, kEventParamCurrentBounds, typeQDRectangle, sizeof bounds, &bounds);
+    EventRef changed = NewBoundsEvent(window, kEventWindowBoundsChanged, attributes, original, bounds);
     SendEventToWindow(changed, window);
     ReleaseEvent(changed);
 }

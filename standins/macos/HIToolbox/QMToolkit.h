@@ -235,6 +235,10 @@ bool IsLiveEvent(EventRef event);
 void RegisterTarget(EventTargetRef target);      // a window, control or menu comes to life
 void DetachHandlers(EventTargetRef target);      // the target goes away with its owner
 long DispatchDepth();
+// A new control (window) event of the kind whose direct object is the control (window); the
+// caller releases it.
+EventRef NewControlEvent(ControlRef control, UInt32 kind);
+EventRef NewWindowEvent(WindowRef window, UInt32 kind);
 // Sends to the target's own chain only, without going on to other targets.
 OSStatus SendToTargetOnly(EventRef event, EventTargetRef target);
 // Whether a control's own chain has a handler for the event: without one, SendToTargetOnly

@@ -27,6 +27,19 @@ bool IsCurrent(ScrapRef scrap)
     return reinterpret_cast<uintptr_t>(scrap) == TheClipboard().generation;
 }
 
+// The bytes of a flavour on the clipboard the reference was taken from: badScrapRefErr when
+// the clipboard has changed since, noTypeErr when it holds no such flavour.
+OSStatus FindFlavor(ScrapRef scrap, ScrapFlavorType flavorType, const std::string** bytes)
+{
+    if (!IsCurrent(scrap))
+        return badScrapRefErr;
+    auto it = TheClipboard().flavors.find(flavorType);
+    if (it == TheClipboard().flavors.end())
+        return noTypeErr;
+    *bytes = &it->second;
+    return noErr;
+}
+
 }  // namespace
 
 OSStatus ClearCurrentScrap()
@@ -65,12 +78,11 @@ OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType flavorType, Size* by
 {
     if (byteCount == nullptr)
         return paramErr;
-    if (!IsCurrent(scrap))
-        return badScrapRefErr;
-    auto it = TheClipboard().flavors.find(flavorType);
-    if (it == TheClipboard().flavors.end())
-        return noTypeErr;
-    *byteCount = static_cast<Size>(it->second.size());
+    const std::string* bytes = nullptr;
+    OSStatus err = FindFlavor(scrap, flavorType, &bytes);
+    if (err != noErr)
+        return err;
+    *byteCount = static_cast<Size>(bytes->size());
     return noErr;
 }
 
@@ -78,16 +90,15 @@ OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType flavorType, Size* by
 {
     if (byteCount == nullptr || *byteCount < 0 || (*byteCount > 0 && destination == nullptr))
         return paramErr;
-    if (!IsCurrent(scrap))
-        return badScrapRefErr;
-    auto it = TheClipboard().flavors.find(flavorType);
-    if (it == TheClipboard().flavors.end())
-        return noTypeErr;
-    Size n = static_cast<Size>(it->second.size());
+    const std::string* bytes = nullptr;
+    OSStatus err = FindFlavor(scrap, flavorType, &bytes);
+    if (err != noErr)
+        return err;
+    Size n = static_cast<Size>(bytes->size());
     if (n > *byteCount)
         n = *byteCount;
     if (n > 0)
-        memcpy(destination, it->second.data(), static_cast<size_t>(n));
+        memcpy(destination, bytes->data(), static_cast<size_t>(n));
     *byteCount = n;
     return noErr;
 }
