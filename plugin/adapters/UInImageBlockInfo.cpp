@@ -403,6 +403,12 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
             return -1;
         tree->SetValueInt32(answer, kImageInfoPlaceable, 1);
     }
+    // A picture read whole is one the user may relink a box to next (the choice reads the file it
+    // takes): the relink takes these facts after one status call shows the file unchanged,
+    // rather than opening and reading it again.
+    if (whole && static_cast<uint64_t>(status.st_size) == bytes.size())
+        lh::RememberFileFacts(file, static_cast<int64_t>(bytes.size()),
+                              static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec, facts);
     // The file's date from the status its read took: the caller needs no look of its own.
     if (tree->GetValueInt32(request, kImageInfoWantFileDate, 0) == 1) {
         if (answerArray() == nullptr)

@@ -55,7 +55,7 @@ protected:
 
 struct Round {
     double scan = 0, search = 0, assign = 0, relink = 0, find = 0, findByName = 0, leastWork = 0, floor = 0;
-    long records = 0, found = 0, relinked = 0, statted = 0;
+    long records = 0, found = 0, toRelink = 0, relinked = 0, statted = 0;
     double peakOpen = 0, peakScan = 0, peakSearch = 0, peakRelink = 0;  // MB
 };
 
@@ -83,6 +83,8 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
 
     double t = bench::CpuNow();
     scanner.SetupNextBox();
+    // As the window's scan: its boxes serve the count before the relink.
+    scanner.KeepScannedBoxes();
     while (scanner.NextBox(nullptr) != 0) {
     }
     r.scan = bench::CpuNow() - t;
@@ -103,7 +105,9 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
     }
     r.assign = bench::CpuNow() - t;
 
+    // As the window's relink: the count of the boxes to relink, then the pass.
     t = bench::CpuNow();
+    r.toRelink = scanner.CntPictureSwap();
     scanner.SetupNextPictureSwap();
     r.relinked = 0;
     while (scanner.NextPictureSwap(&record, &candidate, 0) != 0)
@@ -228,8 +232,8 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &use);
     const Round& last = rounds.back();
     double job = median(&Round::scan) + median(&Round::search) + median(&Round::assign) + median(&Round::relink);
-    printf("job: %s boxes, %s files, %s present; %ld records, %ld found, %ld boxes relinked\n", boxes.c_str(),
-           files.c_str(), present.c_str(), last.records, last.found, last.relinked);
+    printf("job: %s boxes, %s files, %s present; %ld records, %ld found, %ld of %ld boxes relinked\n", boxes.c_str(),
+           files.c_str(), present.c_str(), last.records, last.found, last.relinked, last.toRelink);
     printf("CPU seconds, median of %d rounds:\n", roundCount);
     printf("  scan    %8.3f\n  search  %8.3f\n  assign  %8.3f\n  relink  %8.3f\n  job     %8.3f\n", median(&Round::scan),
            median(&Round::search), median(&Round::assign), median(&Round::relink), job);
