@@ -16,6 +16,23 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+/* Appends length bytes to a block of which used bytes are taken and room allocated, doubling
+ * the block when they do not fit: 0, or -1 (the block as it was) without memory. */
+static inline int lean_append(char** block, size_t* used, size_t* room, const char* bytes, size_t length)
+{
+    if (*used + length > *room) {
+        size_t grown_room = 2 * *room + length + 4096;
+        char* grown = (char*)realloc(*block, grown_room);
+        if (grown == NULL)
+            return -1;
+        *block = grown;
+        *room = grown_room;
+    }
+    memcpy(*block + *used, bytes, length);
+    *used += length;
+    return 0;
+}
+
 /* The set of wanted names: the names one after the other in the order they were added, each
  * ending in a zero, and a table of open addressing whose slots hold where a name starts plus
  * one (0: an empty slot) and the name's number in that order. */
@@ -82,19 +99,14 @@ static inline long lean_names_add(LeanNameSet* set, const char* name, size_t len
         return -1;
     if (2 * (set->count + 1) > set->mask + 1 || set->used + length + 1 > UINT32_MAX - 1)
         return -1;
-    if (set->used + length + 1 > set->room) {
-        size_t room = 2 * set->room + length + 1;
-        char* grown = (char*)realloc(set->names, room);
-        if (grown == NULL)
-            return -1;
-        set->names = grown;
-        set->room = room;
+    const size_t start = set->used;
+    if (lean_append(&set->names, &set->used, &set->room, name, length) != 0 ||
+        lean_append(&set->names, &set->used, &set->room, "", 1) != 0) {
+        set->used = start;
+        return -1;
     }
-    memcpy(set->names + set->used, name, length);
-    set->names[set->used + length] = 0;
-    set->slots[at] = (uint32_t)(set->used + 1);
+    set->slots[at] = (uint32_t)(start + 1);
     set->numbers[at] = (uint32_t)set->count;
-    set->used += length + 1;
     return (long)set->count++;
 }
 
@@ -136,22 +148,6 @@ static inline int lean_is_dot(const char* name)
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-static inline int lean_keep_folder(LeanWalk* walk, const char* name)
-{
-    const size_t length = strlen(name) + 1;
-    if (walk->used + length > walk->room) {
-        size_t room = 2 * walk->room + length + 4096;
-        char* grown = (char*)realloc(walk->folders, room);
-        if (grown == NULL)
-            return -1;
-        walk->folders = grown;
-        walk->room = room;
-    }
-    memcpy(walk->folders + walk->used, name, length);
-    walk->used += length;
-    return 0;
-}
-
 /* Lists the folder `name` (relative to the open folder `parent`, or AT_FDCWD) and every folder
  * below it. Symbolic links are never followed; a regular file whose name is wanted gets one
  * status call, relative to its open folder. A folder that cannot be opened is passed over. */
@@ -185,7 +181,7 @@ static inline void lean_walk_folder(LeanWalk* walk, int parent, const char* name
             if (type == DT_UNKNOWN)
                 type = fstatat(fd, e->name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
             if (type == DT_DIR) {
-                lean_keep_folder(walk, e->name);
+                lean_append(&walk->folders, &walk->used, &walk->room, e->name, strlen(e->name) + 1);
             } else if (walk->wanted != NULL && type == DT_REG && lean_names_find(walk->wanted, e->name) >= 0) {
                 if (fstatat(fd, e->name, &status, 0) == 0 && S_ISREG(status.st_mode)) {
                     ++walk->statted;

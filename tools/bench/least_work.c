@@ -39,22 +39,15 @@ static void take_file(void* context, const char* path, size_t path_length, const
     const int64_t time = nanoseconds(&status->st_mtim);
     if (choice->chosen[number] != 0 && time <= choice->newest[number])
         return;
-    const size_t length = path_length + 1 + strlen(name) + 1;
-    if (choice->used + length > choice->room) {
-        size_t room = 2 * choice->room + length + 4096;
-        char* grown = (char*)realloc(choice->paths, room);
-        if (grown == NULL)
-            return;
-        choice->paths = grown;
-        choice->room = room;
+    const size_t start = choice->used;
+    if (lean_append(&choice->paths, &choice->used, &choice->room, path, path_length) != 0 ||
+        lean_append(&choice->paths, &choice->used, &choice->room, "/", 1) != 0 ||
+        lean_append(&choice->paths, &choice->used, &choice->room, name, strlen(name) + 1) != 0) {
+        choice->used = start;
+        return;
     }
-    char* out = choice->paths + choice->used;
-    memcpy(out, path, path_length);
-    out[path_length] = '/';
-    memcpy(out + path_length + 1, name, length - path_length - 1);
-    choice->chosen[number] = choice->used + 1;
+    choice->chosen[number] = start + 1;
     choice->newest[number] = time;
-    choice->used += length;
 }
 
 /* The whole file into a block of its own, ending in a zero; null when it cannot be read. */
