@@ -418,6 +418,13 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
         tree->SetValueInt32(answer, kImageInfoFileDateLow, static_cast<int32_t>(date.lowSeconds));
         tree->SetValueInt32(answer, kImageInfoFileDateFraction, date.fraction);
     }
+    // A question that asks only whether the file places (and its date) has its answer: no
+    // frame is placed for facts nobody asked for.
+    bool factsWanted = tree->GetValueInt32(request, kImageInfoWantPreview, 0) == 1;
+    for (long id = kImageInfoWantResolution; id <= kImageInfoWantWidth && !factsWanted; ++id)
+        factsWanted = tree->GetValueInt32(request, id, 0) == 1;
+    if (!factsWanted && tree->GetValueInt32(request, kImageInfoWantPlaceable, 0) == 1)
+        return 0;
     // The facts of a placed picture are those its file's bytes give. With every byte of the
     // file at hand they are read here, with no frame placed for them; a preview is drawn from
     // a placed picture, and a file longer than the bytes read is left to the host's own read.
