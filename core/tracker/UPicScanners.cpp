@@ -242,7 +242,14 @@ bool CPicScanners::CurrentBoxEmbedded()
     const long box = mpBoxScanner->GetCurrentBox();
     if (box == mStateBox && mpBoxScanner->GetCurrentDoc() == mStateDoc)
         return mBoxStateError == 0 && mBoxState == kPictureStateEmbedded;
-    return InXP_IsPictureEmbedded(box) == 1;
+    // A relink asks this twice of a box (whether the pass takes it, and the state its load
+    // keeps): the host's answer stands until the box changes or its picture does.
+    if (box == mEmbeddedBox && mpBoxScanner->GetCurrentDoc() == mEmbeddedDoc)
+        return mEmbedded;
+    mEmbedded = InXP_IsPictureEmbedded(box) == 1;
+    mEmbeddedBox = box;
+    mEmbeddedDoc = mpBoxScanner->GetCurrentDoc();
+    return mEmbedded;
 }
 
 ZIMBool CPicScanners::NextBox(CPictureArray** record)

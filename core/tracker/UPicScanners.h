@@ -244,7 +244,11 @@ private:
     static bool ListingMayWant(void* context, const char* name, size_t length);
     void SwapFailed(ZIMErr err);
     // Forgets the state CurrentBoxState keeps (a new pass, or a box whose picture changed).
-    void ForgetBoxState() { mStateBox = -1; }
+    void ForgetBoxState()
+    {
+        mStateBox = -1;
+        mEmbeddedBox = -1;
+    }
     // The index of a layer name in mScanLayers, added when new; -1 for no name or a full table.
     short ScanLayerIndex(CString& layer);
     // The layer name the scan read for the record's box, or null when it has none.
@@ -391,6 +395,11 @@ private:
     long mStateDoc = -1;
     long mBoxState = 0;
     ZIMErr mBoxStateError = 0;
+    // The answer CurrentBoxEmbedded had of the host for box mEmbeddedBox of document
+    // mEmbeddedDoc (-1: none), forgotten with the state.
+    long mEmbeddedBox = -1;
+    long mEmbeddedDoc = -1;
+    bool mEmbedded = false;
     // The path and the key of the box a scan or relink step reads: kept from step to step,
     // so that each box does not make its strings anew.
     CWString mBoxPath;

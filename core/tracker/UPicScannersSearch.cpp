@@ -226,6 +226,23 @@ bool IsPlainRecordName(const char* name, size_t length)
     return true;
 }
 
+// IsPlainRecordName and FoldedNameHash in one pass over the bytes, as the listings ask of
+// every name: false when the name is no plain record name (*hash is then not set).
+bool PlainNameHash(const char* name, size_t length, const unsigned char* fold, uint64_t* hash)
+{
+    if (length == 0 || length > static_cast<size_t>(kZIMNamedArrayMaxName))
+        return false;
+    uint64_t h = 1469598103934665603ULL;  // as FoldedNameHash
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80 || c == ':')
+            return false;
+        h = (h ^ fold[c]) * 1099511628211ULL;
+    }
+    *hash = h;
+    return true;
+}
+
 bool IsAscii(const char* text, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
@@ -352,9 +369,9 @@ bool CPicScanners::ListingMayWant(void* context, const char* name, size_t length
         return true;
     // The set was brought up to date with the records when the folder's walk began.
     const size_t key = scanner->mSearchProduct->FileKeyLengthOfNameUTF8(name, length);
-    if (!IsPlainRecordName(name, key) || scanner->mNameBits.empty())
+    uint64_t hash = 0;
+    if (scanner->mNameBits.empty() || !PlainNameHash(name, key, scanner->mNameFold, &hash))
         return true;
-    const uint64_t hash = FoldedNameHash(name, key, scanner->mNameFold);
     if (!scanner->NameBitsHave(hash))
         return false;
     // The file is looked up when the walk hands it out, a few files later: the table's slot

@@ -11,8 +11,11 @@ bool CPlaceableFileProbe::Ready()
     if (mHelpers == nullptr)
         mHelpers = InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers);
     if (mRequest == nullptr) {
+        // Whether the host can place the file is its import's to tell: asked as such, the
+        // host goes to its import at once, without first asking its picture tools for facts
+        // that the question does not need.
         mRequest = mTree.InsArray(kImageInfoRequest, 0);
-        if (mRequest != nullptr && mRequest->AddInt32(kImageInfoWantFormat, 1) == 0)
+        if (mRequest != nullptr && mRequest->AddInt32(kImageInfoWantPlaceable, 1) == 0)
             mRequest = nullptr;
     }
     if (mWrapper == nullptr) {

@@ -403,6 +403,12 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
             return -1;
         tree->SetValueInt32(answer, kImageInfoPlaceable, 1);
     }
+    // A picture read whole is one the user may relink a box to next (the choice reads the file it
+    // takes): the relink takes these facts after one status call shows the file unchanged,
+    // rather than opening and reading it again.
+    if (whole && static_cast<uint64_t>(status.st_size) == bytes.size())
+        lh::RememberFileFacts(file, static_cast<int64_t>(bytes.size()),
+                              static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec, facts);
     // The file's date from the status its read took: the caller needs no look of its own.
     if (tree->GetValueInt32(request, kImageInfoWantFileDate, 0) == 1) {
         if (answerArray() == nullptr)
@@ -412,6 +418,13 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
         tree->SetValueInt32(answer, kImageInfoFileDateLow, static_cast<int32_t>(date.lowSeconds));
         tree->SetValueInt32(answer, kImageInfoFileDateFraction, date.fraction);
     }
+    // A question that asks only whether the file places (and its date) has its answer: no
+    // frame is placed for facts nobody asked for.
+    bool factsWanted = tree->GetValueInt32(request, kImageInfoWantPreview, 0) == 1;
+    for (long id = kImageInfoWantResolution; id <= kImageInfoWantWidth && !factsWanted; ++id)
+        factsWanted = tree->GetValueInt32(request, id, 0) == 1;
+    if (!factsWanted && tree->GetValueInt32(request, kImageInfoWantPlaceable, 0) == 1)
+        return 0;
     // The facts of a placed picture are those its file's bytes give. With every byte of the
     // file at hand they are read here, with no frame placed for them; a preview is drawn from
     // a placed picture, and a file longer than the bytes read is left to the host's own read.

@@ -17,6 +17,8 @@
 
 namespace lh {
 
+struct ImageFacts;
+
 enum : int32_t { kLinkNormal = 0, kLinkMissing = 1, kLinkModified = 2 };
 enum : int32_t { kStoredLinked = 1, kStoredEmbedded = 2 };
 
@@ -67,6 +69,12 @@ ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLi
 // answers kFailure with `notThere` set, and no command runs. The relink command takes that
 // look at the file as its own: one look in all.
 ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID* newLink, bool* notThere);
+// Keeps the facts of the picture file at path that a reader just had every byte of (size
+// bytes, modified at mtime, nanoseconds since 1970, as the status of its open said), for a
+// relink to that path soon after: the relink takes them once its one status call shows the file
+// of that same size and time, and reads the file itself otherwise. A file whose time is too
+// near the present to tell a rewrite apart is not kept.
+void RememberFileFacts(const std::string& path, int64_t size, int64_t mtime, const ImageFacts& facts);
 // A linked link whose file is there and no larger than kMaxEmbedBytes.
 bool CanEmbedLink(const Database& db, UID link);
 // Stores the files' bytes in the document; fails (changing nothing) when one cannot be embedded.

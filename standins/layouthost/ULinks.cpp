@@ -731,6 +731,11 @@ ErrorCode ClearPicture(Database& db, UID frame)
     return err;
 }
 
+void RememberFileFacts(const std::string& path, int64_t size, int64_t mtime, const ImageFacts& facts)
+{
+    RememberFacts(path, {size, mtime, FactListOf(facts), facts.WidthInPoints(), facts.HeightInPoints()});
+}
+
 const std::vector<ImportProvider*>& ImportProviders()
 {
     return Providers();

@@ -205,7 +205,7 @@ int main()
         }
         find.push_back(ChildrenCpu() - t);
         t = CpuNow();
-        listed = bench::ListTree(AT_FDCWD, big.c_str());
+        listed = bench::ListTree(big.c_str());
         floor.push_back(CpuNow() - t);
     }
     const double ms = Median(search), mw = Median(walk), mf = Median(find), ml = Median(floor);

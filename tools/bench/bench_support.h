@@ -1,7 +1,7 @@
 // bench_support.h — what the benchmarks that time the tracker's work share: CPU and wall time,
-// the median, empty files for the generated trees, the file-system service's walk, find(1)
-// over a tree and removing a tree, and the product's special folders under a fresh temporary
-// root.
+// the median, empty files for the generated trees, the file-system service's walk, a lean floor
+// walk, find(1) over a tree and removing a tree, and the product's special folders under a
+// fresh temporary root.
 #pragma once
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,10 +17,10 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "IOS_FileSystem.h"
+#include "lean_walk.h"
 #include "foundation/IUNI_WString.h"
 #include "platform/ZIM_FileServiceObjects.h"
 #include "qm_test_support.h"
@@ -29,49 +29,19 @@ extern char** environ;
 
 namespace bench {
 
-// A floor for a walk over a tree: lists every folder with getdents64 and descends by the
-// entry type alone. With wanted, a file whose name is in the set gets one status call
-// (fstatat, as a search reads the date of each match), counted in *statted. The entries
-// listed.
-inline long ListTree(int parent, const char* name, const std::unordered_set<std::string>* wanted = nullptr,
-                     long* statted = nullptr)
+// A floor for a walk over a tree (lean_walk.h): lists every folder with getdents64 and
+// descends by the entry type alone, with no allocation per name. With wanted, a regular file
+// whose name is in the set gets one status call (fstatat, as a search reads the date of each
+// match), counted in *statted. The entries listed.
+inline long ListTree(const char* root, const LeanNameSet* wanted = nullptr, long* statted = nullptr)
 {
-    int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    long entries = 0;
-    alignas(8) char buffer[32768];
-    std::vector<std::string> folders;
-    for (;;) {
-        long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        for (long pos = 0; pos < n;) {
-            struct Entry {
-                unsigned long long ino;
-                long long off;
-                unsigned short reclen;
-                unsigned char type;
-                char name[1];
-            };
-            const Entry* e = reinterpret_cast<const Entry*>(buffer + pos);
-            pos += e->reclen;
-            if (strcmp(e->name, ".") == 0 || strcmp(e->name, "..") == 0)
-                continue;
-            ++entries;
-            if (e->type == DT_DIR) {
-                folders.emplace_back(e->name);
-            } else if (wanted != nullptr && e->type == DT_REG && wanted->count(e->name) != 0) {
-                struct stat st;
-                if (fstatat(fd, e->name, &st, AT_SYMLINK_NOFOLLOW) == 0 && statted != nullptr)
-                    ++*statted;
-            }
-        }
-    }
-    for (const std::string& folder : folders)
-        entries += ListTree(fd, folder.c_str(), wanted, statted);
-    close(fd);
-    return entries;
+    static LeanWalk walk;  // its block of folder names stays from walk to walk
+    walk.wanted = wanted;
+    walk.visit = nullptr;
+    lean_walk(&walk, root);
+    if (statted != nullptr)
+        *statted = walk.statted;
+    return walk.entries;
 }
 
 // CPU time (user and system) of this process: on a shared, loaded machine the waits for a
@@ -98,6 +68,24 @@ inline double ChildrenCpu()
     getrusage(RUSAGE_CHILDREN, &use);
     return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
            static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// The load averages of the last 1, 5 and 15 minutes, as /proc/loadavg gives them (with its
+// line end); "?\n" when it cannot be read.
+inline std::string LoadAverage()
+{
+    char text[128] = {};
+    int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    ssize_t n = fd >= 0 ? read(fd, text, sizeof text - 1) : -1;
+    if (fd >= 0)
+        close(fd);
+    if (n <= 0)
+        return "?\n";
+    std::string line(text, static_cast<size_t>(n));
+    size_t third = 0;
+    for (int i = 0; i < 3 && third != std::string::npos; ++i)
+        third = line.find(' ', third + (i > 0 ? 1 : 0));
+    return (third != std::string::npos ? line.substr(0, third) : line) + "\n";
 }
 
 inline double Median(std::vector<double> v)

@@ -2,14 +2,20 @@
 // boxes whose pictures are gone, over a tree of 100,000 files of which 1,500 carry the names
 // of the pictures. The core runs the box scan, the disk search, the assignment and the relink
 // through the plug-in's layout adapters against the layout host's document, in this process,
-// the way the main window's timer steps them. In the same run, the same tree walked by
-// `find <tree> -printf '%h %f %n %m\n'`, and in this process a floor for the search: every
-// folder listed with getdents64, descent by entry type, one fstatat for each file whose name
-// a box wants. Prints the CPU time of each step (median of the rounds), the ratios to find
-// and of the search to its floor, and the process's own peak resident size after each step
-// of the first round.
+// the way the main window's timer steps them. In the same run, round by round: the same tree
+// walked by `find <tree> -printf '%h %f %n %m\n'` (a status call per entry) and by a find that
+// does the job's own per-entry work (`find <tree> -name 'pic*.png' -printf '%T@ %h/%f\n'`);
+// the job's least system work as the plain C program least_work does it (a status call per
+// link, the tree listed, a status call per file named like a gone picture, the newest chosen);
+// and in this process a lean floor for the search (lean_walk.h: every folder listed with
+// getdents64, descent by entry type, one fstatat for each file whose name a box wants). Prints
+// the CPU time of each step (median of the rounds), the ratios of the medians and the median
+// of each round's own ratio, and the process's own peak resident size after each step of the
+// first round.
 //
 //   bench_whole_job [boxes files present [job folder]]
+//
+// QM_BENCH_ROUNDS sets the number of rounds (5).
 //
 // With a job folder, the job that `qm_examplegen bench <folder> boxes files present` made is
 // used as it stands (and left in place) instead of a new one.
@@ -18,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "bench_support.h"
@@ -36,7 +41,7 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // The host the core sees: every layout object comes from the plug-in's adapters.
 class PlugInHost : public qm_test::StubApplication {
@@ -49,8 +54,8 @@ protected:
 };
 
 struct Round {
-    double scan = 0, search = 0, assign = 0, relink = 0, find = 0, floor = 0;
-    long records = 0, found = 0, relinked = 0, statted = 0;
+    double scan = 0, search = 0, assign = 0, relink = 0, find = 0, findByName = 0, leastWork = 0, floor = 0;
+    long records = 0, found = 0, toRelink = 0, relinked = 0, statted = 0;
     double peakOpen = 0, peakScan = 0, peakSearch = 0, peakRelink = 0;  // MB
 };
 
@@ -62,8 +67,8 @@ double PeakMB()
 }
 
 // One job over the freshly opened document; the document is closed unsaved afterwards.
-bool RunJob(CPrefSettings& settings, const std::string& document, const std::string& tree,
-            const std::unordered_set<std::string>& wanted, Round& r)
+bool RunJob(CPrefSettings& settings, const std::string& document, const std::string& tree, const std::string& links,
+            const LeanNameSet& wanted, Round& r)
 {
     std::string error;
     lh::Database* db = lh::Application::Get().OpenDocument(document, &error);
@@ -78,6 +83,8 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
 
     double t = bench::CpuNow();
     scanner.SetupNextBox();
+    // As the window's scan: its boxes serve the count before the relink.
+    scanner.KeepScannedBoxes();
     while (scanner.NextBox(nullptr) != 0) {
     }
     r.scan = bench::CpuNow() - t;
@@ -98,7 +105,9 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
     }
     r.assign = bench::CpuNow() - t;
 
+    // As the window's relink: the count of the boxes to relink, then the pass.
     t = bench::CpuNow();
+    r.toRelink = scanner.CntPictureSwap();
     scanner.SetupNextPictureSwap();
     r.relinked = 0;
     while (scanner.NextPictureSwap(&record, &candidate, 0) != 0)
@@ -114,8 +123,20 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
         return false;
     }
     r.find = bench::ChildrenCpu() - t;
+    t = bench::ChildrenCpu();
+    if (!bench::Run({"find", tree, "-name", "pic*.png", "-printf", "%T@ %h/%f\n"}, true)) {
+        fprintf(stderr, "find could not run\n");
+        return false;
+    }
+    r.findByName = bench::ChildrenCpu() - t;
+    t = bench::ChildrenCpu();
+    if (!bench::Run({QM_LEAST_WORK, links, tree}, true)) {
+        fprintf(stderr, "least_work could not run\n");
+        return false;
+    }
+    r.leastWork = bench::ChildrenCpu() - t;
     t = bench::CpuNow();
-    bench::ListTree(AT_FDCWD, tree.c_str(), &wanted, &r.statted);
+    bench::ListTree(tree.c_str(), &wanted, &r.statted);
     r.floor = bench::CpuNow() - t;
     return true;
 }
@@ -165,37 +186,71 @@ int main(int argc, char** argv)
     folder.SetUTF8(colon);
     settings.AddPathName(folder, 1);
 
-    // The names of the boxes' pictures, as the generator writes them.
-    std::unordered_set<std::string> wanted;
-    for (long b = 0; b < atol(boxes.c_str()); ++b)
-        wanted.insert("pic" + std::to_string(b) + ".png");
+    // The boxes' links and the names of their pictures, as the generator writes them.
+    const long boxCount = atol(boxes.c_str());
+    LeanNameSet wanted;
+    if (lean_names_init(&wanted, static_cast<size_t>(boxCount)) != 0)
+        return 1;
+    const std::string links = home + "/links.txt";
+    FILE* linkList = fopen(links.c_str(), "w");
+    if (linkList == nullptr)
+        return 1;
+    for (long b = 0; b < boxCount; ++b) {
+        const std::string name = "pic" + std::to_string(b) + ".png";
+        lean_names_add(&wanted, name.c_str(), name.size());
+        fprintf(linkList, "%s/Gone/%s\n", jobFolder.c_str(), name.c_str());
+    }
+    fclose(linkList);
+    const char* roundsText = getenv("QM_BENCH_ROUNDS");
+    const int roundCount = roundsText != nullptr && atoi(roundsText) > 0 ? atoi(roundsText) : kRounds;
+    printf("load average at the start: %s", bench::LoadAverage().c_str());
     std::vector<Round> rounds;
-    for (int i = 0; i < kRounds; ++i) {
+    for (int i = 0; i < roundCount; ++i) {
         Round r;
-        if (!RunJob(settings, document, tree, wanted, r))
+        if (!RunJob(settings, document, tree, links, wanted, r))
             return 1;
         rounds.push_back(r);
     }
+    printf("load average at the end: %s", bench::LoadAverage().c_str());
+    lean_names_free(&wanted);
     auto median = [&](double Round::*field) {
         std::vector<double> v;
         for (const Round& r : rounds)
             v.push_back(r.*field);
         return bench::Median(v);
     };
+    auto jobOf = [](const Round& r) { return r.scan + r.search + r.assign + r.relink; };
+    // The median of each round's own ratio: both sides of a ratio ran in the same round.
+    auto pairedRatio = [&](auto top, double Round::*bottom) {
+        std::vector<double> v;
+        for (const Round& r : rounds)
+            if (r.*bottom > 0)
+                v.push_back(top(r) / (r.*bottom));
+        return bench::Median(v);
+    };
     struct rusage use;
     getrusage(RUSAGE_SELF, &use);
     const Round& last = rounds.back();
     double job = median(&Round::scan) + median(&Round::search) + median(&Round::assign) + median(&Round::relink);
-    printf("job: %s boxes, %s files, %s present; %ld records, %ld found, %ld boxes relinked\n", boxes.c_str(),
-           files.c_str(), present.c_str(), last.records, last.found, last.relinked);
-    printf("CPU seconds, median of %d rounds:\n", kRounds);
-    printf("  scan    %8.3f\n  search  %8.3f\n  assign  %8.3f\n  relink  %8.3f\n  job     %8.3f\n  find    %8.3f\n",
-           median(&Round::scan), median(&Round::search), median(&Round::assign), median(&Round::relink), job,
-           median(&Round::find));
-    printf("  floor   %8.3f  (listing and a status call per wanted name: %ld)\n", median(&Round::floor),
+    printf("job: %s boxes, %s files, %s present; %ld records, %ld found, %ld of %ld boxes relinked\n", boxes.c_str(),
+           files.c_str(), present.c_str(), last.records, last.found, last.relinked, last.toRelink);
+    printf("CPU seconds, median of %d rounds:\n", roundCount);
+    printf("  scan    %8.3f\n  search  %8.3f\n  assign  %8.3f\n  relink  %8.3f\n  job     %8.3f\n", median(&Round::scan),
+           median(&Round::search), median(&Round::assign), median(&Round::relink), job);
+    printf("  find    %8.3f  (-printf '%%h %%f %%n %%m': a status call per entry)\n", median(&Round::find));
+    printf("  find -name %5.3f  (-name 'pic*.png' -printf '%%T@ %%h/%%f': the job's per-entry work)\n",
+           median(&Round::findByName));
+    printf("  least   %8.3f  (least_work: a status call per link and per file named like a gone picture)\n",
+           median(&Round::leastWork));
+    printf("  floor   %8.3f  (lean listing and a status call per wanted name: %ld)\n", median(&Round::floor),
            last.statted);
-    printf("job / find: %.2f\n", median(&Round::find) > 0 ? job / median(&Round::find) : 0.0);
-    printf("search / floor: %.2f\n", median(&Round::floor) > 0 ? median(&Round::search) / median(&Round::floor) : 0.0);
+    auto search = [](const Round& r) { return r.search; };
+    printf("ratios, median of the rounds' own (of the medians):\n");
+    printf("  job / find:         %.2f (%.2f)\n", pairedRatio(jobOf, &Round::find), job / median(&Round::find));
+    printf("  job / find -name:   %.2f (%.2f)\n", pairedRatio(jobOf, &Round::findByName), job / median(&Round::findByName));
+    printf("  job / least work:   %.2f (%.2f)\n", pairedRatio(jobOf, &Round::leastWork), job / median(&Round::leastWork));
+    printf("  search / floor:     %.2f (%.2f)\n", pairedRatio(search, &Round::floor),
+           median(&Round::search) / median(&Round::floor));
     const Round& first = rounds.front();
     printf("peak resident size after the first round's open %.1f, scan %.1f, search %.1f, relink %.1f MB\n",
            first.peakOpen, first.peakScan, first.peakSearch, first.peakRelink);

@@ -934,6 +934,70 @@ TEST_F(ScanAndRelink, AskingWhetherAFilePlacesWithItsInformationAnswersAsTheProb
     lh::SetCommandListener(nullptr);
 }
 
+// The choice reads the file it takes, and the relink of a box to that file takes what the read
+// found once one status call shows the file as it was read, without reading it again. A file
+// replaced between the choice and the relink (another size, or only another time) is linked
+// with its own facts: the picture's size is the new page's.
+TEST_F(ScanAndRelink, TheRelinkTakesTheChoicesReadOfAnUnchangedFileAndReadsAReplacedOne)
+{
+    constexpr time_t kRead = 1577934245;   // the chosen file's time as the choice read it
+    constexpr time_t kLater = 1623758400;
+    const struct {
+        const char* name;
+        int width, height;  // of the page at the relink; 0: the file stays as read
+        time_t modified;
+        double wantWidth, wantHeight;
+        long reads;  // the host's reads of the file's bytes in the relink of the first box
+    } cases[] = {
+        {"unchanged", 0, 0, kRead, 200, 100, 0},
+        {"same size, later time", 300, 100, kLater, 300, 100, 1},
+        {"other size, same time", 2000, 1000, kRead, 2000, 1000, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lh_testing::ResetHost();
+        std::string error;
+        lh::Database* db = lh::Application::Get().OpenDocument(WriteDocument(), &error);
+        ASSERT_NE(db, nullptr) << error;
+        mSettings->RemoveAllPathNames();
+        Scan(true);
+        // The file is read by the choice, not by the search, when the newest file is taken.
+        mSettings->mUseLastModified = 1;
+        const std::string fresh = Pdf("disk/new/photo.pdf");
+        struct timespec times[2] = {{kRead, 0}, {kRead, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, fresh.c_str(), times, 0), 0);
+        SearchAndChoose(mRoot + "/disk/new");
+        CPictureArray* record = RecordOf(mGone);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->mCurUsedPic, nullptr);
+        if (c.width != 0) {
+            const std::string page = img_test::OnePagePDF(c.width, c.height, "/DeviceRGB");
+            ASSERT_EQ(page.size() == img_test::OnePagePDF(200, 100, "/DeviceRGB").size(), c.modified != kRead);
+            qm_test::WriteFileBytes(fresh, page);
+            struct timespec now[2] = {{c.modified, 0}, {c.modified, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, fresh.c_str(), now, 0), 0);
+        }
+        ASSERT_GT(mScanner->CntPictureSwap(), 0);
+        ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
+        CB_LLArray* candidate = nullptr;
+        ASSERT_NE(mScanner->NextPictureSwap(&record, &candidate, 0), 0);
+        const lh::UID frame = static_cast<lh::UID>(mScanner->CurrentSwapBox());
+        lh_testing::ResetFileReads();
+        ASSERT_EQ(mScanner->PictureSwap(record, candidate), 0);
+        EXPECT_EQ(lh_testing::FileReads(), c.reads);
+        EXPECT_EQ(LinkPath(*db, frame), fresh);
+        const lh::Object* picture = db->Get(lh::PictureOfFrame(*db, frame));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_DOUBLE_EQ(picture->inner.Width(), c.wantWidth);
+        EXPECT_DOUBLE_EQ(picture->inner.Height(), c.wantHeight);
+        const lh::Object* link = db->Get(lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, frame)));
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->mtime, static_cast<int64_t>(c.modified) * 1000000000);
+        mSettings->mUseLastModified = 0;
+        lh::Application::Get().CloseDocument(db);
+    }
+}
+
 TEST_F(ScanAndRelink, TheEightBitPathIsMacRomanThroughTheCoresString)
 {
     std::string picture = Pdf("pics/caf\xC3\xA9.pdf");
