@@ -183,20 +183,28 @@ TEST(TreeListRowPool, RoomAndFlagsAfterEachObject)
 // a few blocks: beyond the first blocks of the heap's it takes large ones of fresh pages,
 // readied a run of pages at a time rather than page by page. Every live row is held and
 // flagged in slot order across both kinds; the slots past the last one taken are not rows.
-TEST(TreeListRowPool, ALongListTakesFewLargeBlocks)
+// A long list: kRows objects of 64 bytes taken from the pool, the room after each written.
+constexpr size_t kSlotRoom = 1600;   // about a main-window row's storage and ten cells
+constexpr int kRows = 20000;
+
+void TakeRows(CTreeListRowPool* pool, std::vector<void*>& taken)
 {
-    constexpr size_t kSlotRoom = 1600;   // about a main-window row's storage and ten cells
-    constexpr int kRows = 20000;
-    CTreeListRowPool* pool = CTreeListRowPool::Make(64, kSlotRoom);
-    ASSERT_NE(pool, nullptr);
-    std::vector<void*> taken;
     for (int i = 0; i < kRows; ++i) {
         void* object = CTreeListRowPool::Take(pool, 64);
         ASSERT_NE(object, nullptr);
         std::memset(CTreeListRowPool::Extra(object, kSlotRoom), 0x5A, kSlotRoom);
-        CTreeListRowPool::SetMark(object, i % 3 == 0);
         taken.push_back(object);
     }
+}
+
+TEST(TreeListRowPool, ALongListTakesFewLargeBlocks)
+{
+    CTreeListRowPool* pool = CTreeListRowPool::Make(64, kSlotRoom);
+    ASSERT_NE(pool, nullptr);
+    std::vector<void*> taken;
+    ASSERT_NO_FATAL_FAILURE(TakeRows(pool, taken));
+    for (int i = 0; i < kRows; ++i)
+        CTreeListRowPool::SetMark(taken[static_cast<size_t>(i)], i % 3 == 0);
     // Page by page growth of heap blocks would have taken over three hundred blocks.
     EXPECT_LE(pool->CountBlocks(), 20u);
     EXPECT_GE(pool->CountLargeBlocks(), 1u);
@@ -267,17 +275,10 @@ TEST(TreeListRowPool, ALongListsLargeBlocksMayTakeHugePages)
 {
     if (HugePageMode() == "never")
         GTEST_SKIP() << "the system gives no huge pages";
-    constexpr size_t kSlotRoom = 1600;
-    constexpr int kRows = 20000;
     CTreeListRowPool* pool = CTreeListRowPool::Make(64, kSlotRoom);
     ASSERT_NE(pool, nullptr);
     std::vector<void*> taken;
-    for (int i = 0; i < kRows; ++i) {
-        void* object = CTreeListRowPool::Take(pool, 64);
-        ASSERT_NE(object, nullptr);
-        std::memset(CTreeListRowPool::Extra(object, kSlotRoom), 0x5A, kSlotRoom);
-        taken.push_back(object);
-    }
+    ASSERT_NO_FATAL_FAILURE(TakeRows(pool, taken));
     ASSERT_GE(pool->CountLargeBlocks(), 1u);
     EXPECT_EQ(MappingField(taken.back(), "THPeligible"), 1);
     for (void* object : taken)
