@@ -104,7 +104,7 @@ struct LoadedPlugIn {
 
 const char* const kUsage =
     "usage: layouthost --plugins DIR [--script FILE] [--transcript FILE] [--snapshots DIR] [--realtime]\n"
-    "                  [--system-version BCD] [--language ID] [DOCUMENT...]\n"
+    "                  [--system-version BCD] [--language ID] [--modal-passes N] [DOCUMENT...]\n"
     "       layouthost --help\n";
 
 // The languages the product has texts for: the ids --language takes.
