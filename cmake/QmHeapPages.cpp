@@ -1,5 +1,5 @@
 // QmHeapPages.cpp — transparent huge pages for the general allocator's memory, in every program
-// linked with mimalloc (see qm_general_allocator).
+// linked with mimalloc (see qm_general_allocator), and its freed memory kept for reuse.
 //
 // These programs make most of their memory in a few bursts (a document's objects, the rows of
 // the lists, the found files' facts) and touch each new page once. Where each first touch of a
@@ -7,10 +7,20 @@
 // more than filling the pages; a 2 MB page takes one trap for 512 of them. So the allocator is
 // told to advise huge pages for the memory it maps from now on, and the mapping it already made
 // before this program's constructors ran (its first segment, for the C++ library's start-up
-// allocations, which a small job never outgrows) gets the same advice here. Advice only: where
-// the system has no huge pages to give, or gives them only when asked for explicitly, the pages
-// stay as they were. MIMALLOC_LARGE_OS_PAGES set in the environment, to any value, is the
-// user's choice and is left alone.
+// allocations) gets the same advice here. The start-up allocations have already touched the
+// first pages of that mapping, and a 2 MB piece that holds a small page keeps taking small
+// pages, one trap each, for the rest of the program: the pieces they touched are folded into
+// huge pages at once. Advice only: where the system has no huge pages to give, gives them only
+// when asked for explicitly, or cannot fold, the pages stay as they were.
+// MIMALLOC_LARGE_OS_PAGES set in the environment, to any value, is the user's choice and is
+// left alone.
+//
+// Freed memory stays with the allocator for kKeepFreedMs before it goes back to the system
+// (the allocator's own delay is 25 ms): what is made again and again during a job (rows,
+// previews, a picture's facts) would otherwise be handed back and faulted in again as fresh
+// cleared pages, and giving back part of a huge page splits it, so that what is taken there
+// later comes in small pages. Segments the allocator frees whole still go back at once.
+// MIMALLOC_DECOMMIT_DELAY set in the environment is the user's choice and is left alone.
 #include <fcntl.h>
 #include <mimalloc.h>
 #include <sys/mman.h>
@@ -21,6 +31,24 @@
 #include <cstring>
 
 namespace {
+
+#ifdef MADV_COLLAPSE
+constexpr int kCollapse = MADV_COLLAPSE;
+#else
+constexpr int kCollapse = 25;  // the same request on systems whose headers predate it
+#endif
+constexpr uintptr_t kHugePageBytes = uintptr_t{2} << 20;
+constexpr long kKeepFreedMs = 10000;
+
+// Folds the 2 MB piece that holds address into a huge page, when the piece lies wholly
+// within [start, end). Refused (no huge page to give, an older system): nothing changes.
+void FoldPiece(uintptr_t address, uintptr_t start, uintptr_t end)
+{
+    const uintptr_t piece = address & ~(kHugePageBytes - 1);
+    if (piece < start || piece + kHugePageBytes > end)
+        return;
+    madvise(reinterpret_cast<void*>(piece), kHugePageBytes, kCollapse);
+}
 
 // Reads a hexadecimal number at text, leaving text after it.
 uintptr_t ReadHex(const char*& text)
@@ -91,13 +119,21 @@ bool AnonymousMappingOf(uintptr_t address, uintptr_t& start, uintptr_t& end)
 
 __attribute__((constructor)) void AdviseHeapPages()
 {
+    if (getenv("MIMALLOC_DECOMMIT_DELAY") == nullptr)
+        mi_option_set(mi_option_decommit_delay, kKeepFreedMs);
     if (getenv("MIMALLOC_LARGE_OS_PAGES") != nullptr)
         return;
     mi_option_set_enabled(mi_option_large_os_pages, true);
     void* probe = mi_malloc(16);
     uintptr_t start = 0, end = 0;
-    if (probe != nullptr && AnonymousMappingOf(reinterpret_cast<uintptr_t>(probe), start, end))
+    const auto at = reinterpret_cast<uintptr_t>(probe);
+    if (probe != nullptr && AnonymousMappingOf(at, start, end)) {
         madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+        // The start-up allocations lie at the mapping's start and where the probe was put.
+        FoldPiece(start, start, end);
+        if ((at & ~(kHugePageBytes - 1)) != (start & ~(kHugePageBytes - 1)))
+            FoldPiece(at, start, end);
+    }
     mi_free(probe);
 }
 

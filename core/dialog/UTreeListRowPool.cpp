@@ -32,6 +32,11 @@ constexpr size_t kHeapBlocks = 8;
 constexpr size_t kLargeMost = 8 * 1024 * 1024;
 // The pages of a large block are asked for this many bytes at a time, ahead of the slots.
 constexpr size_t kPageRun = 256 * 1024;
+// A large block of at least kHugeFrom bytes is mapped whole huge pages long at a huge page's
+// boundary and advised for huge pages: where the system gives them, a run of its pages comes
+// in as one 2 MB page instead of 512 small ones, each cleared and mapped by itself.
+constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
+constexpr size_t kHugeFrom = kHugePageBytes / 2;
 
 #ifdef MADV_POPULATE_WRITE
 constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
@@ -48,6 +53,33 @@ size_t PageBytes()
         return bytes > 0 ? static_cast<size_t>(bytes) : size_t{4096};
     }();
     return page;
+}
+
+// Fresh pages for a large block of bytes (rounded up to whole pages, or to whole huge pages
+// from kHugeFrom on, and bytes set to that length); null when the system gives none.
+char* MapBlock(size_t& bytes)
+{
+    const size_t page = PageBytes();
+    if (bytes < kHugeFrom) {
+        bytes = (bytes + page - 1) / page * page;
+        void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return pages == MAP_FAILED ? nullptr : static_cast<char*>(pages);
+    }
+    bytes = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    const size_t mapped = bytes + kHugePageBytes;
+    void* pages = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        return nullptr;
+    char* start = static_cast<char*>(pages);
+    char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kHugePageBytes - 1) &
+                                            ~(uintptr_t{kHugePageBytes} - 1));
+    if (aligned > start)
+        munmap(start, static_cast<size_t>(aligned - start));
+    char* end = aligned + bytes;
+    if (start + mapped > end)
+        munmap(end, static_cast<size_t>(start + mapped - end));
+    madvise(aligned, bytes, MADV_HUGEPAGE);  // advice only: refused, the pages stay small
+    return aligned;
 }
 
 size_t RoundUp(size_t bytes)
@@ -201,21 +233,18 @@ uintptr_t CTreeListRowPool::BlockOf(uintptr_t header) const noexcept
 bool CTreeListRowPool::Grow() noexcept
 {
     // Blocks of the heap's first; beyond them, fresh pages as many as the pool holds so far
-    // (a slot at least, and never less than a block of the heap's).
+    // (a slot at least, and never less than a block of the heap's), rounded up to whole
+    // huge pages from kHugeFrom on.
     size_t slots = mBlockSlots;
     size_t bytes = mBlockBytes;
     char* base = nullptr;
     bool mapped = false;
     if (mBlocks.size() >= kHeapBlocks) {
         const size_t want = std::max(std::min(mHeldBytes, kLargeMost), mBlockBytes);
-        slots = std::max<size_t>(want / mSlotBytes, 1);
-        const size_t page = PageBytes();
-        bytes = (slots * mSlotBytes + page - 1) / page * page;
-        void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages != MAP_FAILED) {
-            base = static_cast<char*>(pages);
-            mapped = true;
-        }
+        bytes = std::max<size_t>(want / mSlotBytes, 1) * mSlotBytes;
+        base = MapBlock(bytes);
+        mapped = base != nullptr;
+        slots = bytes / mSlotBytes;
     }
     if (base == nullptr) {
         slots = mBlockSlots;

@@ -6,7 +6,8 @@
 // without a pool), carries a small header before it: Give finds from it where the object goes.
 // A short list keeps to a few blocks of the heap's own; a list that outgrows them takes large
 // blocks of fresh pages, whose slots are handed out in order and whose pages are asked of the
-// system a run at a time just ahead of the slots taken, instead of one fault per page.
+// system a run at a time just ahead of the slots taken, instead of one fault per page; a large
+// block of a megabyte or more is whole huge pages long and advised for them.
 #pragma once
 
 #include <cstddef>

@@ -1,12 +1,15 @@
 // test_tree_list_row_pool.cpp — the blocks tree-list rows are cut from: which addresses a pool
-// owns, the room after each object, the owner's flag, objects made without a pool, and a
-// pool let go of while objects of it still live.
+// owns, the room after each object, the owner's flag, objects made without a pool, a pool let
+// go of while objects of it still live, and a long list's rows in huge pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "dialog/UOS_DlogItem_Uni_TreeList.h"
@@ -180,20 +183,28 @@ TEST(TreeListRowPool, RoomAndFlagsAfterEachObject)
 // a few blocks: beyond the first blocks of the heap's it takes large ones of fresh pages,
 // readied a run of pages at a time rather than page by page. Every live row is held and
 // flagged in slot order across both kinds; the slots past the last one taken are not rows.
-TEST(TreeListRowPool, ALongListTakesFewLargeBlocks)
+// A long list: kRows objects of 64 bytes taken from the pool, the room after each written.
+constexpr size_t kSlotRoom = 1600;   // about a main-window row's storage and ten cells
+constexpr int kRows = 20000;
+
+void TakeRows(CTreeListRowPool* pool, std::vector<void*>& taken)
 {
-    constexpr size_t kSlotRoom = 1600;   // about a main-window row's storage and ten cells
-    constexpr int kRows = 20000;
-    CTreeListRowPool* pool = CTreeListRowPool::Make(64, kSlotRoom);
-    ASSERT_NE(pool, nullptr);
-    std::vector<void*> taken;
     for (int i = 0; i < kRows; ++i) {
         void* object = CTreeListRowPool::Take(pool, 64);
         ASSERT_NE(object, nullptr);
         std::memset(CTreeListRowPool::Extra(object, kSlotRoom), 0x5A, kSlotRoom);
-        CTreeListRowPool::SetMark(object, i % 3 == 0);
         taken.push_back(object);
     }
+}
+
+TEST(TreeListRowPool, ALongListTakesFewLargeBlocks)
+{
+    CTreeListRowPool* pool = CTreeListRowPool::Make(64, kSlotRoom);
+    ASSERT_NE(pool, nullptr);
+    std::vector<void*> taken;
+    ASSERT_NO_FATAL_FAILURE(TakeRows(pool, taken));
+    for (int i = 0; i < kRows; ++i)
+        CTreeListRowPool::SetMark(taken[static_cast<size_t>(i)], i % 3 == 0);
     // Page by page growth of heap blocks would have taken over three hundred blocks.
     EXPECT_LE(pool->CountBlocks(), 20u);
     EXPECT_GE(pool->CountLargeBlocks(), 1u);
@@ -223,6 +234,55 @@ TEST(TreeListRowPool, ALongListTakesFewLargeBlocks)
     for (void* object : taken)
         CTreeListRowPool::Give(object);
     EXPECT_EQ(pool->CountTaken(), 0u);
+    pool->Drop();
+}
+
+// The system's word on transparent huge pages: "always", "madvise" or "never" (none known).
+std::string HugePageMode()
+{
+    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    std::getline(in, line);
+    const size_t open = line.find('['), close = line.find(']');
+    return open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : "never";
+}
+
+// The value of a field ("THPeligible") of the mapping of this process that holds address, from
+// /proc/self/smaps; -1 when there is none.
+long MappingField(const void* address, const std::string& field)
+{
+    std::ifstream in("/proc/self/smaps");
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        unsigned long from = 0, to = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
+            inside = at >= from && at < to;
+            continue;
+        }
+        if (inside && line.compare(0, field.size() + 1, field + ":") == 0)
+            return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+// A long list's large blocks may come in huge pages: where the system gives them on request,
+// the mapping that holds its last rows is one it may fill with huge pages (a run of pages then
+// comes in as one page instead of 512, each cleared and mapped by itself).
+TEST(TreeListRowPool, ALongListsLargeBlocksMayTakeHugePages)
+{
+    if (HugePageMode() == "never")
+        GTEST_SKIP() << "the system gives no huge pages";
+    CTreeListRowPool* pool = CTreeListRowPool::Make(64, kSlotRoom);
+    ASSERT_NE(pool, nullptr);
+    std::vector<void*> taken;
+    ASSERT_NO_FATAL_FAILURE(TakeRows(pool, taken));
+    ASSERT_GE(pool->CountLargeBlocks(), 1u);
+    EXPECT_EQ(MappingField(taken.back(), "THPeligible"), 1);
+    for (void* object : taken)
+        CTreeListRowPool::Give(object);
     pool->Drop();
 }
 

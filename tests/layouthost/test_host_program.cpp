@@ -167,7 +167,7 @@ TEST_F(HostProgram, HelpTellsOptionsVerbsEnvironmentAndStatuses)
     const char* const kSaid[] = {
         // options
         "--plugins DIR", "--script FILE", "--transcript FILE", "--snapshots DIR", "--realtime", "--system-version BCD",
-        "--language ID", "257 English", "19 German",
+        "--language ID", "257 English", "19 German", "--modal-passes N",
         // verbs, each where a line of the list starts
         "\n  open PATH", "| new [NAME]", "| save", "| saveas PATH", "| close", "| quit", "\n  menu MENU:PATH",
         "| action ID", "\n  click DIALOG ITEM", "\n  idle TICKS", "\n  select UID...", "| place FRAME PATH",
@@ -183,6 +183,22 @@ TEST_F(HostProgram, HelpTellsOptionsVerbsEnvironmentAndStatuses)
     };
     for (const char* said : kSaid)
         EXPECT_NE(run.out.find(said), std::string::npos) << said;
+}
+
+// --modal-passes takes a whole number of passes from 1; anything else is refused before
+// anything runs.
+TEST_F(HostProgram, ModalPassesTakesAWholeNumberFromOne)
+{
+    qm_test::WriteFileBytes(dir.Path() + "/s.script", "open sample.lhd\nclose\n");
+    const struct {
+        const char* passes;
+        int status;
+    } kCases[] = {{"5", 0}, {"1000000", 0}, {"0", 2}, {"-3", 2}, {"many", 2}, {"99999999999", 2}};
+    for (const auto& c : kCases) {
+        HostRun run = RunHost(dir.Path(), {"--plugins", LH_PLUGIN_DIR, "--modal-passes", c.passes, "--script", "s.script"});
+        EXPECT_EQ(run.status, c.status) << c.passes << "\n" << run.err;
+        EXPECT_EQ(run.out.find("document opened \"sample.lhd\"") != std::string::npos, c.status == 0) << c.passes;
+    }
 }
 
 // --language takes only the languages the product has texts for; any other id is refused

@@ -510,6 +510,36 @@ TEST_F(ListRenderTest, AListDrawingAgainAfterARenderReplacesItsCells)
 
 // --- Pictures ------------------------------------------------------------------------------
 
+// A rendered image holds straight (not premultiplied) colours: opaque pixels as they were
+// drawn, and the few that are not opaque, wherever they lie in a row of opaque ones, with
+// their own colour and alpha.
+TEST(RenderedPixels, OpaqueAndTranslucentPixelsKeepTheirColours)
+{
+    constexpr uint32_t kWidth = 40, kOpaque = 0xFF102030;
+    std::vector<uint8_t> picture = qm_test::SolidPictureOf(kWidth, 2, kOpaque);
+    // The pixels lie just before the end opcode, four bytes each, row after row.
+    const size_t first = picture.size() - 2 - 4 * kWidth * 2;
+    const std::vector<std::pair<uint32_t, uint32_t>> odd = {
+        {5, 0x40FFFFFF}, {20, 0x80FF0000}, {30, 0x00000000}, {kWidth - 1, 0x40FF8000}, {kWidth + 16, 0x800000FF}};
+    for (const auto& [at, argb] : odd)
+        for (int k = 0; k < 4; ++k)
+            picture[first + 4 * at + k] = static_cast<uint8_t>(argb >> (24 - 8 * k));
+    Handle h = qm_test::ToHandle(picture);
+    qm_testing::WindowImage image;
+    ASSERT_TRUE(qm_testing::RenderPicture(h, kWidth, 2, image));
+    DisposeHandle(h);
+    ASSERT_EQ(image.width, static_cast<long>(kWidth));
+    ASSERT_EQ(image.height, 2);
+    for (uint32_t i = 0; i < kWidth * 2; ++i) {
+        uint32_t want = kOpaque;
+        for (const auto& [at, argb] : odd)
+            if (at == i)
+                want = argb;
+        EXPECT_EQ(image.At(i % kWidth, i / kWidth), want) << "pixel " << i;
+    }
+}
+
+
 TEST(PictPixels, ReadsDirectPixelsWithAndWithoutTheFileHeader)
 {
     std::vector<uint8_t> picture = SolidPicture(4, 0xFFCC2211);

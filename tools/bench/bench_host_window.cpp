@@ -163,6 +163,9 @@ int main(int argc, char** argv)
     const std::vector<std::string> env = {"TZ=UTC", "LC_ALL=C", "QM_PREFS_DIR=" + home + "/prefs",
                                           "QM_TEMP_DIR=" + home + "/temp"};
     const long wanted = atol(present.c_str()) < atol(boxes.c_str()) ? atol(present.c_str()) : atol(boxes.c_str());
+    // The main window's modal loop runs a pass for each step of the job: room for every box
+    // and file many times over, so that only a job that never ends gives up.
+    const std::string modalPasses = std::to_string(100000 + 20 * (atol(boxes.c_str()) + atol(files.c_str())));
 
     const char* baselineLibs = getenv("QM_BENCH_BASELINE_LIBS");
     std::vector<std::string> baselineEnv(env);
@@ -172,8 +175,8 @@ int main(int argc, char** argv)
     auto play = [&](const std::vector<std::string>& withEnv, int round, Child& h) {
         CopyFile(home + "/before.lhd", job + "/Bench.lhd");
         const std::string transcript = home + "/transcript.txt";
-        h = Spawn({QM_LAYOUTHOST, "--plugins", QM_PLUGINS_DIR, "--script", job + "/job.script", "--transcript",
-                   transcript},
+        h = Spawn({QM_LAYOUTHOST, "--plugins", QM_PLUGINS_DIR, "--modal-passes", modalPasses, "--script",
+                   job + "/job.script", "--transcript", transcript},
                   job, withEnv);
         long lines = CountLines(transcript, "command Relink ");
         if (!h.ok || lines != wanted) {

@@ -71,6 +71,8 @@ namespace {
 
 // The buffer of a transcript written in blocks.
 constexpr size_t kTranscriptBlock = 64 * 1024;
+// The most passes --modal-passes takes.
+constexpr long kMostModalPasses = 1000000000;
 
 using lhscript::Action;
 using lhscript::ItemName;
@@ -89,6 +91,7 @@ struct Options {
     bool realtime = false;
     std::string systemVersion;  // e.g. 0x1058
     std::string language;       // the preferences' first language id
+    std::string modalPasses;    // the passes a window's modal loop runs before it gives up
     std::vector<std::string> documents;
     bool help = false;
 };
@@ -101,7 +104,7 @@ struct LoadedPlugIn {
 
 const char* const kUsage =
     "usage: layouthost --plugins DIR [--script FILE] [--transcript FILE] [--snapshots DIR] [--realtime]\n"
-    "                  [--system-version BCD] [--language ID] [DOCUMENT...]\n"
+    "                  [--system-version BCD] [--language ID] [--modal-passes N] [DOCUMENT...]\n"
     "       layouthost --help\n";
 
 // The languages the product has texts for: the ids --language takes.
@@ -122,6 +125,8 @@ const char* const kHelp =
     "  --snapshots DIR       writes a PNG of each window when it is shown and after each action\n"
     "  --realtime            runs on the real clock; without --script, reads the actions from\n"
     "                        standard input\n"
+    "  --modal-passes N      a window's modal loop gives up after N passes (100000; the main\n"
+    "                        window's job over tens of thousands of boxes takes more)\n"
     "  --system-version BCD  the system version the host reports (0x1058: 10.5.8)\n"
     "  --language ID         the language of the product's windows and menus: 257 English (the\n"
     "                        default) or 19 German; menu paths are written in that language\n"
@@ -215,6 +220,9 @@ bool ParseOptions(int argc, char** argv, Options& o)
                 return false;
         } else if (a == "--language") {
             if (!value(o.language))
+                return false;
+        } else if (a == "--modal-passes") {
+            if (!value(o.modalPasses))
                 return false;
         } else if (a == "--realtime") {
             o.realtime = true;
@@ -1105,6 +1113,11 @@ int main(int argc, char** argv)
     }
     if (!opt.language.empty())
         lh::SetUILanguage(language);
+    if (!opt.modalPasses.empty()) {
+        if (!ParseNumber(opt.modalPasses, 1, kMostModalPasses, number))
+            return Usage();
+        qm_testing::SetModalPassLimit(number);
+    }
 
     // A bad script is refused before anything runs.
     std::vector<Action> actions;

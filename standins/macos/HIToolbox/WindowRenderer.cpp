@@ -1264,7 +1264,6 @@ uint32_t WindowImage::At(long x, long y) const
 
 namespace {
 
-// The surface's pixels into the image, straight (not premultiplied).
 // Empties an image for a new render; its pixels' storage stays for the next one.
 void ClearImage(WindowImage& out)
 {
@@ -1274,6 +1273,23 @@ void ClearImage(WindowImage& out)
     out.pixels = std::move(storage);
 }
 
+// Pixels looked at together for being all opaque.
+constexpr size_t kOpaqueRun = 16;
+
+// Premultiplied pixels made straight in place.
+void Unpremultiply(uint32_t* pixels, size_t count)
+{
+    for (size_t x = 0; x < count; ++x) {
+        uint32_t p = pixels[x];
+        uint32_t a = p >> 24;
+        if (a == 255)
+            continue;
+        auto straight = [a](uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+        pixels[x] = a << 24 | straight((p >> 16) & 0xFF) << 16 | straight((p >> 8) & 0xFF) << 8 | straight(p & 0xFF);
+    }
+}
+
+// The surface's pixels into the image, straight (not premultiplied).
 void TakePixels(cairo_surface_t* s, WindowImage& out)
 {
     cairo_surface_flush(s);
@@ -1282,14 +1298,20 @@ void TakePixels(cairo_surface_t* s, WindowImage& out)
     out.pixels.resize(static_cast<size_t>(out.width * out.height));
     const unsigned char* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
-    for (long y = 0; y < out.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (long x = 0; x < out.width; ++x) {
-            uint32_t p = row[x];
-            uint32_t a = p >> 24;
-            auto straight = [a](uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
-            out.pixels[static_cast<size_t>(y * out.width + x)] =
-                a << 24 | straight((p >> 16) & 0xFF) << 16 | straight((p >> 8) & 0xFF) << 8 | straight(p & 0xFF);
+    uint32_t* to = out.pixels.data();
+    const size_t width = static_cast<size_t>(out.width);
+    for (long y = 0; y < out.height; ++y, to += width) {
+        // A window is opaque almost everywhere, and an opaque pixel reads the same either way:
+        // the row is copied whole, and only the runs holding a pixel that is not opaque are
+        // looked at one by one.
+        memcpy(to, data + y * stride, width * sizeof(uint32_t));
+        for (size_t run = 0; run < width; run += kOpaqueRun) {
+            const size_t end = std::min(width, run + kOpaqueRun);
+            uint32_t all = 0xFFFFFFFFu;
+            for (size_t x = run; x < end; ++x)
+                all &= to[x];
+            if ((all >> 24) != 255)
+                Unpremultiply(to + run, end - run);
         }
     }
 }
