@@ -5,6 +5,7 @@
 #include "foundation/UB_Stream.h"
 #include "foundation/UX_LLTypeBase.h"
 #include "foundation/UX_Value.h"
+#include "foundation/internal/UB_StreamScratch.h"
 
 template <class P>
 class CX_LLType : public CX_LLTypeBase {
@@ -50,14 +51,24 @@ public:
     {
         if constexpr (kFixed) {
             unsigned char bytes[4 + kValueBytes + 4];
-            const uint32_t tag = static_cast<uint32_t>(P::kTag);
-            bytes[0] = static_cast<unsigned char>(tag >> 24);
-            bytes[1] = static_cast<unsigned char>(tag >> 16);
-            bytes[2] = static_cast<unsigned char>(tag >> 8);
-            bytes[3] = static_cast<unsigned char>(tag);
+            PutTag(bytes);
             mPayload.Get()->PutBytes(bytes + 4);
             mID.PutBytes(bytes + 4 + kValueBytes);
             return stream.StreamWrite(bytes, sizeof bytes) ? 1 : 0;
+        } else if constexpr (kText) {
+            // A text item goes out in one write too: the tag, the text's payload, the identifier.
+            auto& text = TextOf(*mPayload.Get());
+            const long size = text.PayloadSize();
+            return StreamWriteBuiltPayload(stream, 4 + size + 4, [&](unsigned char* out, long, long& written) {
+                PutTag(out);
+                long payload = 0;
+                const short err = text.WritePayload(out + 4, size, payload);
+                if (err != 0)
+                    return err;
+                mID.PutBytes(out + 4 + payload);
+                written = 4 + payload + 4;
+                return static_cast<short>(0);
+            });
         } else {
             return mPayload.WriteStream(stream) && mID.WriteStream(stream) ? 1 : 0;
         }
@@ -73,6 +84,28 @@ public:
 
 private:
     static constexpr bool kFixed = requires { P::ValueType::kStreamBytes; };
+    // Texts whose payload can be built in a buffer: the narrow text itself, the wide one
+    // through its engine.
+    static constexpr bool kText = requires(typename P::ValueType& v) { v.PayloadSize(); } ||
+                                  requires(typename P::ValueType& v) { v.GetEngine().PayloadSize(); };
+    template <class V>
+    static auto& TextOf(V& value)
+    {
+        if constexpr (requires { value.PayloadSize(); })
+            return value;
+        else
+            return value.GetEngine();
+    }
+    // The item's tag, big-endian, at out[0..3].
+    static void PutTag(unsigned char* out)
+    {
+        const uint32_t tag = static_cast<uint32_t>(P::kTag);
+        out[0] = static_cast<unsigned char>(tag >> 24);
+        out[1] = static_cast<unsigned char>(tag >> 16);
+        out[2] = static_cast<unsigned char>(tag >> 8);
+        out[3] = static_cast<unsigned char>(tag);
+    }
+
     static constexpr long kValueBytes = [] {
         if constexpr (kFixed)
             return P::ValueType::kStreamBytes;

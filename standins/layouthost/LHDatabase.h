@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "layouthost/LHRunningSums.h"
 #include "layouthost/LHTypes.h"
 
 namespace lh {
@@ -369,15 +370,27 @@ private:
     Held mMap;
 };
 
-// What the text model worked out of a story's main text (where its owned-item anchors stand,
-// its length), kept between its calls so that a story of thousands of anchors is not read
-// whole on every edit. It belongs to the object that holds it: a copy of the object starts
-// without it, it never makes two objects differ, and Database::Get drops it, since whoever
-// asks for a story changeable may change its text. The text model, the one writer that keeps
-// it, asks through Database::GetKeepingTextIndex.
+// What the text model worked out of a story's text (where its owned-item anchors stand, its
+// length, where its paragraphs and threads start, which entry and thread each item has),
+// kept between its calls so that a story of thousands of anchors is not read whole on every
+// edit. It belongs to the object that holds it: a copy of the object starts without it, it
+// never makes two objects differ, and Database::Get drops it, since whoever asks for a story
+// changeable may change its text. The text model, the one writer that keeps it, asks
+// through Database::GetKeepingTextIndex.
 struct StoryTextIndex {
     std::vector<int32_t> anchors;  // positions in the main text, in order
     int32_t mainLength = 0;
+    RunningSums paragraphs;  // each paragraph's length with its return
+    // Each owned item's first entry (the n-th entry stands on the n-th anchor).
+    std::unordered_map<UID, uint32_t> firstEntry;
+    // Each dictionary's place among the threads, and the threads' lengths in that order.
+    std::unordered_map<UID, uint32_t> threadPlace;
+    RunningSums threads;
+    // Whether the threads are known to follow their items' order: no item has two entries,
+    // the threads of anchored dictionaries come first in the order of their anchors, then
+    // the others. kUnknown after a change that may have broken or mended that order.
+    enum Order : uint8_t { kUnknown, kInOrder, kOutOfOrder };
+    Order threadOrder = kUnknown;
     bool operator==(const StoryTextIndex&) const = default;
 };
 class TextIndexSlot {

@@ -71,20 +71,54 @@ void TakeAttributes(Paragraph& to, const Paragraph& from)
     to.tabStops = from.tabStops;
 }
 
-// The paragraph and offset of a main-text index; an index on a return goes to the end of the
-// paragraph before it.
-void Locate(const Object& s, int32_t index, size_t* para, int32_t* offset)
+// Where the owned items' first entries stand from `from` on. Before the entries from there
+// change, ForgetEntriesFrom drops what the index knows of them; after, LearnEntriesFrom learns
+// them again: an entry's item keeps its first entry before `from` where it has one.
+void ForgetEntriesFrom(StoryTextIndex& x, const Object& s, size_t from)
 {
-    *para = 0;
-    *offset = index;
-    while (*para + 1 < s.paragraphs.size() && *offset > static_cast<int32_t>(s.paragraphs[*para].text.size())) {
-        *offset -= static_cast<int32_t>(s.paragraphs[*para].text.size()) + 1;
-        ++*para;
+    for (size_t n = from; n < s.ownedItems.size(); ++n) {
+        auto it = x.firstEntry.find(s.ownedItems[n].uid);
+        if (it != x.firstEntry.end() && it->second >= from)
+            x.firstEntry.erase(it);
     }
 }
 
-// The index of the main text worked out from its paragraphs: the anchors' positions and the
-// length (the paragraphs joined with one return each).
+void LearnEntriesFrom(StoryTextIndex& x, const Object& s, size_t from)
+{
+    for (size_t n = from; n < s.ownedItems.size(); ++n)
+        if (s.ownedItems[n].uid != kInvalidUID)
+            x.firstEntry.try_emplace(s.ownedItems[n].uid, static_cast<uint32_t>(n));
+}
+
+// The threads from `from` on changed places or came or went: their places are learnt again,
+// and their lengths summed again unless one thread was only added at the end.
+void ThreadsChangedFrom(StoryTextIndex& x, const Object& s, size_t from)
+{
+    for (size_t t = from; t < s.threads.size(); ++t)
+        x.threadPlace[s.threads[t].dictionary] = static_cast<uint32_t>(t);
+    if (x.threads.Count() == from && s.threads.size() == from + 1) {
+        x.threads.Append(static_cast<int32_t>(s.threads[from].text.size()));
+        return;
+    }
+    std::vector<int32_t> lengths;
+    lengths.reserve(s.threads.size());
+    for (const HiddenThread& t : s.threads)
+        lengths.push_back(static_cast<int32_t>(t.text.size()));
+    x.threads.Assign(lengths);
+}
+
+void SumParagraphs(StoryTextIndex& x, const Object& s)
+{
+    std::vector<int32_t> lengths;
+    lengths.reserve(s.paragraphs.size());
+    for (const Paragraph& p : s.paragraphs)
+        lengths.push_back(static_cast<int32_t>(p.text.size()) + 1);
+    x.paragraphs.Assign(lengths);
+}
+
+// The index of the story worked out from its text: the anchors' positions and the length of
+// the main text (the paragraphs joined with one return each), where the paragraphs start,
+// the items' first entries, the threads' places and lengths. Their order is left unknown.
 StoryTextIndex ScanText(const Object& s)
 {
     StoryTextIndex out;
@@ -97,7 +131,43 @@ StoryTextIndex ScanText(const Object& s)
         start += static_cast<int32_t>(text.size()) + 1;
     }
     out.mainLength = s.paragraphs.empty() ? 0 : start - 1;
+    SumParagraphs(out, s);
+    LearnEntriesFrom(out, s, 0);
+    ThreadsChangedFrom(out, s, 0);
     return out;
+}
+
+// Whether the threads follow their items' order (StoryTextIndex::threadOrder), from the index.
+StoryTextIndex::Order ThreadOrderOf(const Object& s, const StoryTextIndex& x)
+{
+    size_t entries = 0;
+    for (const OwnedItem& item : s.ownedItems)
+        entries += item.uid != kInvalidUID ? 1 : 0;
+    if (entries != x.firstEntry.size())
+        return StoryTextIndex::kOutOfOrder;  // an item with two entries
+    const size_t anchored = std::min(x.anchors.size(), s.ownedItems.size());
+    long last = -1;
+    bool unanchoredSeen = false;
+    for (const HiddenThread& t : s.threads) {
+        auto it = x.firstEntry.find(t.dictionary);
+        if (it == x.firstEntry.end() || it->second >= anchored) {
+            unanchoredSeen = true;
+            continue;
+        }
+        if (unanchoredSeen || static_cast<long>(it->second) <= last)
+            return StoryTextIndex::kOutOfOrder;
+        last = static_cast<long>(it->second);
+    }
+    return StoryTextIndex::kInOrder;
+}
+
+// Whether a kept index says what a fresh scan of the story says.
+[[maybe_unused]] bool AgreesWithText(const StoryTextIndex& kept, const Object& s)
+{
+    const StoryTextIndex scan = ScanText(s);
+    return kept.anchors == scan.anchors && kept.mainLength == scan.mainLength && kept.paragraphs == scan.paragraphs &&
+           kept.firstEntry == scan.firstEntry && kept.threadPlace == scan.threadPlace && kept.threads == scan.threads &&
+           (kept.threadOrder == StoryTextIndex::kUnknown || kept.threadOrder == ThreadOrderOf(s, scan));
 }
 
 // The story's kept index, made when it has none. A debug build checks it against the text.
@@ -111,14 +181,34 @@ const StoryTextIndex& IndexOf(const Object& s)
             return unkept;
         }
     }
-    assert(*s.textIndex.index == ScanText(s));
+    assert(AgreesWithText(*s.textIndex.index, s));
     return *s.textIndex.index;
 }
 
-// Keeps the index up to date after `text` went in at the main-text index.
-void IndexInserted(Object& s, int32_t index, const WideString& text)
+// The index a change keeps up to date; null while the story has none (the next reader scans).
+StoryTextIndex* KeptIndex(Object& s)
 {
-    StoryTextIndex* x = s.textIndex.index.get();
+    return s.textIndex.index.get();
+}
+
+// The paragraph and offset of a main-text index; an index on a return goes to the end of the
+// paragraph before it.
+void Locate(const Object& s, int32_t index, size_t* para, int32_t* offset)
+{
+    *para = 0;
+    *offset = index;
+    if (s.paragraphs.empty())
+        return;
+    const RunningSums& sums = IndexOf(s).paragraphs;
+    *para = std::min(sums.PlaceOf(index), s.paragraphs.size() - 1);
+    *offset = index - sums.Before(*para);
+}
+
+// Keeps the index up to date after `text` went in at the main-text index, into paragraph
+// `para`.
+void IndexInserted(Object& s, int32_t index, const WideString& text, size_t para)
+{
+    StoryTextIndex* x = KeptIndex(s);
     if (x == nullptr)
         return;
     auto at = std::lower_bound(x->anchors.begin(), x->anchors.end(), index);
@@ -131,20 +221,29 @@ void IndexInserted(Object& s, int32_t index, const WideString& text)
             added.push_back(index + static_cast<int32_t>(i));
     x->anchors.insert(at, added.begin(), added.end());
     x->mainLength += grown;
+    if (text.find(kParagraphReturn) == WideString::npos && para < x->paragraphs.Count())
+        x->paragraphs.Add(para, grown);
+    else
+        SumParagraphs(*x, s);
 }
 
-// Keeps the index up to date after [start, start + length) of the main text went.
-void IndexDeleted(Object& s, int32_t start, int32_t length)
+// Keeps the index up to date after [start, start + length) of the main text went, from
+// paragraph `first` to paragraph `last`.
+void IndexDeleted(Object& s, int32_t start, int32_t length, size_t first, size_t last)
 {
-    StoryTextIndex* x = s.textIndex.index.get();
+    StoryTextIndex* x = KeptIndex(s);
     if (x == nullptr)
         return;
-    auto first = std::lower_bound(x->anchors.begin(), x->anchors.end(), start);
-    auto last = std::lower_bound(first, x->anchors.end(), start + length);
-    for (auto it = last; it != x->anchors.end(); ++it)
+    auto from = std::lower_bound(x->anchors.begin(), x->anchors.end(), start);
+    auto to = std::lower_bound(from, x->anchors.end(), start + length);
+    for (auto it = to; it != x->anchors.end(); ++it)
         *it -= length;
-    x->anchors.erase(first, last);
+    x->anchors.erase(from, to);
     x->mainLength -= length;
+    if (first == last)
+        x->paragraphs.Add(first, -length);
+    else
+        SumParagraphs(*x, s);
 }
 
 int32_t MainLength(const Object& s)
@@ -181,28 +280,63 @@ int32_t NthAnchor(const Object& s, size_t n)
     return n < anchors.size() ? anchors[n] : -1;
 }
 
-// The index of the first owned item that is `item` among the first `limit`; -1 when none is.
-long FirstOwnedIndex(const Object& s, UID item, size_t from, size_t limit)
+// The first entry of the item among the first `limit`; -1 when none is. Kept by the index.
+long FirstEntryOf(const Object& s, UID item, size_t limit)
 {
-    if (item == kInvalidUID)
-        return -1;
-    for (size_t n = from; n < limit && n < s.ownedItems.size(); ++n)
-        if (s.ownedItems[n].uid == item)
-            return static_cast<long>(n);
-    return -1;
+    const StoryTextIndex& x = IndexOf(s);
+    auto it = item == kInvalidUID ? x.firstEntry.end() : x.firstEntry.find(item);
+    return it == x.firstEntry.end() || it->second >= limit ? -1 : static_cast<long>(it->second);
 }
 
 // A story read from a file may carry anchors that no entry follows yet.
 void SyncOwned(Object& s)
 {
-    s.ownedItems.resize(AnchorCount(s));
+    const size_t anchors = AnchorCount(s);
+    if (anchors == s.ownedItems.size())
+        return;
+    StoryTextIndex* x = KeptIndex(s);
+    if (x != nullptr) {
+        ForgetEntriesFrom(*x, s, anchors);
+        x->threadOrder = StoryTextIndex::kUnknown;  // which items count as anchored changes
+    }
+    s.ownedItems.resize(anchors);
+}
+
+// Sets the entry n (below the entries' count) and keeps the items' first entries.
+void SetEntry(Object& s, size_t n, const OwnedItem& item)
+{
+    const UID old = s.ownedItems[n].uid;
+    StoryTextIndex* x = KeptIndex(s);
+    s.ownedItems[n] = item;
+    if (x == nullptr || old == item.uid)
+        return;
+    // The order of the threads may change when a thread's item moves or an item gets a
+    // second entry.
+    if (x->threadPlace.count(old) != 0 || x->threadPlace.count(item.uid) != 0 || x->firstEntry.count(item.uid) != 0)
+        x->threadOrder = StoryTextIndex::kUnknown;
+    if (auto it = x->firstEntry.find(old); it != x->firstEntry.end() && it->second == n) {
+        x->firstEntry.erase(it);
+        for (size_t m = n + 1; m < s.ownedItems.size(); ++m)
+            if (s.ownedItems[m].uid == old) {
+                x->firstEntry.emplace(old, static_cast<uint32_t>(m));
+                break;
+            }
+    }
+    if (item.uid != kInvalidUID) {
+        auto [it, fresh] = x->firstEntry.try_emplace(item.uid, static_cast<uint32_t>(n));
+        if (!fresh && it->second > n)
+            it->second = static_cast<uint32_t>(n);
+    }
 }
 
 // Whether the main-text range [start, start + length) holds the character (not a return).
 bool RangeHolds(const Object& s, int32_t start, int32_t length, char16_t c)
 {
-    int32_t begin = 0;
-    for (size_t p = 0; p < s.paragraphs.size() && begin < start + length; ++p) {
+    size_t first = 0;
+    int32_t offset = 0;
+    Locate(s, start, &first, &offset);
+    int32_t begin = start - offset;
+    for (size_t p = first; p < s.paragraphs.size() && begin < start + length; ++p) {
         const WideString& text = s.paragraphs[p].text;
         const int32_t end = begin + static_cast<int32_t>(text.size());
         const int32_t from = std::max(start, begin), to = std::min(start + length, end);
@@ -221,14 +355,38 @@ bool InMain(const Object& s, int32_t start, int32_t length)
 // The thread that holds [start, start + length); -1 when none does.
 long ThreadAt(const Object& s, int32_t start, int32_t length)
 {
-    int32_t pos = MainLength(s) + 1;
-    for (size_t i = 0; i < s.threads.size(); ++i) {
-        int32_t span = static_cast<int32_t>(s.threads[i].text.size());
-        if (length > 0 && start >= pos && start + length <= pos + span)
-            return static_cast<long>(i);
-        pos += span;
-    }
-    return -1;
+    const StoryTextIndex& x = IndexOf(s);
+    const int32_t threadsStart = x.mainLength + 1;
+    if (length <= 0 || start < threadsStart)
+        return -1;
+    // Only the thread whose text holds `start` can hold the range.
+    const size_t t = x.threads.PlaceOf(start - threadsStart);
+    if (t >= s.threads.size())
+        return -1;
+    const int32_t end = threadsStart + x.threads.Before(t) + static_cast<int32_t>(s.threads[t].text.size());
+    return start + length <= end ? static_cast<long>(t) : -1;
+}
+
+// The place of the dictionary's thread; -1 when it has none.
+long ThreadPlaceOf(const Object& s, UID dictionary)
+{
+    const StoryTextIndex& x = IndexOf(s);
+    auto it = x.threadPlace.find(dictionary);
+    return it == x.threadPlace.end() ? -1 : static_cast<long>(it->second);
+}
+
+// Where the threads of the model start, and where the thread at the place starts.
+int32_t ThreadStart(const Object& s, size_t place)
+{
+    const StoryTextIndex& x = IndexOf(s);
+    return x.mainLength + 1 + x.threads.Before(place);
+}
+
+// The text of thread t changed its length by `delta`.
+void ThreadGrew(Object& s, size_t t, int32_t delta)
+{
+    if (StoryTextIndex* x = KeptIndex(s))
+        x->threads.Add(t, delta);
 }
 
 bool HoldsInlineAnchor(const WideString& text)
@@ -240,18 +398,28 @@ ErrorCode InsertMain(Object& s, int32_t index, const WideString& text)
 {
     if (index < 0 || index > MainLength(s) || HoldsInlineAnchor(text))
         return kFailure;
-    if (s.paragraphs.empty())
+    if (s.paragraphs.empty()) {
         s.paragraphs.push_back(Paragraph());
+        if (StoryTextIndex* x = KeptIndex(s))
+            x->paragraphs.Append(1);  // an empty paragraph and its return
+    }
     SyncOwned(s);
     size_t at = AnchorsBefore(s, index);
-    size_t added = 0;
-    for (char16_t c : text)
-        added += c == kOwnedItemAnchor ? 1 : 0;
-    s.ownedItems.insert(s.ownedItems.begin() + static_cast<long>(at), added, OwnedItem());
-
     size_t para = 0;
     int32_t offset = 0;
     Locate(s, index, &para, &offset);
+    const size_t firstPara = para;
+    size_t added = 0;
+    for (char16_t c : text)
+        added += c == kOwnedItemAnchor ? 1 : 0;
+    // The new entries stand empty; the ones behind them move back, keeping their order.
+    StoryTextIndex* x = KeptIndex(s);
+    if (x != nullptr && added > 0)
+        ForgetEntriesFrom(*x, s, at);
+    s.ownedItems.insert(s.ownedItems.begin() + static_cast<long>(at), added, OwnedItem());
+    if (x != nullptr && added > 0)
+        LearnEntriesFrom(*x, s, at + added);
+
     WideString tail = s.paragraphs[para].text.substr(static_cast<size_t>(offset));
     s.paragraphs[para].text.erase(static_cast<size_t>(offset));
     size_t from = 0;
@@ -267,7 +435,7 @@ ErrorCode InsertMain(Object& s, int32_t index, const WideString& text)
         from = cut + 1;
     }
     s.paragraphs[para].text += tail;
-    IndexInserted(s, index, text);
+    IndexInserted(s, index, text, firstPara);
     return kSuccess;
 }
 
@@ -280,15 +448,25 @@ ErrorCode DeleteMain(Object& s, int32_t start, int32_t length)
     SyncOwned(s);
     size_t first = AnchorsBefore(s, start);
     size_t last = AnchorsBefore(s, start + length);
-    s.ownedItems.erase(s.ownedItems.begin() + static_cast<long>(first), s.ownedItems.begin() + static_cast<long>(last));
-
     size_t ps = 0, pe = 0;
     int32_t os = 0, oe = 0;
     Locate(s, start, &ps, &os);
     Locate(s, start + length, &pe, &oe);
+    StoryTextIndex* x = KeptIndex(s);
+    if (x != nullptr && last > first) {
+        // A thread whose item leaves is no longer anchored where its place says.
+        for (size_t n = first; n < last; ++n)
+            if (x->threadPlace.count(s.ownedItems[n].uid) != 0)
+                x->threadOrder = StoryTextIndex::kUnknown;
+        ForgetEntriesFrom(*x, s, first);
+    }
+    s.ownedItems.erase(s.ownedItems.begin() + static_cast<long>(first), s.ownedItems.begin() + static_cast<long>(last));
+    if (x != nullptr && last > first)
+        LearnEntriesFrom(*x, s, first);
+
     s.paragraphs[ps].text = s.paragraphs[ps].text.substr(0, static_cast<size_t>(os)) + s.paragraphs[pe].text.substr(static_cast<size_t>(oe));
     s.paragraphs.erase(s.paragraphs.begin() + static_cast<long>(ps) + 1, s.paragraphs.begin() + static_cast<long>(pe) + 1);
-    IndexDeleted(s, start, length);
+    IndexDeleted(s, start, length, ps, pe);
     return kSuccess;
 }
 
@@ -300,9 +478,9 @@ struct FoundItem {
 std::vector<FoundItem> ItemsIn(const Object& s, int32_t start, int32_t length)
 {
     std::vector<FoundItem> out;
-    std::vector<int32_t> anchors = AnchorPositions(s);
-    for (size_t n = 0; n < anchors.size() && n < s.ownedItems.size(); ++n)
-        if (anchors[n] >= start && anchors[n] < start + length && s.ownedItems[n].uid != kInvalidUID &&
+    const std::vector<int32_t>& anchors = AnchorPositions(s);
+    for (size_t n = AnchorsBefore(s, start); n < anchors.size() && n < s.ownedItems.size() && anchors[n] < start + length; ++n)
+        if (s.ownedItems[n].uid != kInvalidUID &&
             OwnedClasses().count(s.ownedItems[n].cls) != 0)
             out.push_back({anchors[n], s.ownedItems[n]});
     return out;
@@ -643,10 +821,7 @@ int32_t TextModelLength(const Database& db, UID story)
     const Object* s = StoryOf(db, story);
     if (s == nullptr)
         return 0;
-    int32_t length = MainLength(*s) + 1;
-    for (const HiddenThread& t : s->threads)
-        length += static_cast<int32_t>(t.text.size());
-    return length;
+    return ThreadStart(*s, s->threads.size());
 }
 
 WideString ReadText(const Database& db, UID story, int32_t start, int32_t length)
@@ -697,13 +872,10 @@ ErrorCode InsertText(Database& db, UID story, int32_t index, const WideString& t
 namespace {
 
 // The text of hidden thread t of the story, and where in it the model index `start` falls.
-WideString& ThreadTextAt(Database& db, UID story, Object& s, long t, int32_t start, size_t* offset)
+WideString& ThreadTextAt(Object& s, long t, int32_t start, size_t* offset)
 {
-    HiddenThread& thread = s.threads[static_cast<size_t>(t)];
-    int32_t blockStart = start;
-    ThreadBlockRange(db, story, thread.dictionary, &blockStart, nullptr);
-    *offset = static_cast<size_t>(start - blockStart);
-    return thread.text;
+    *offset = static_cast<size_t>(start - ThreadStart(s, static_cast<size_t>(t)));
+    return s.threads[static_cast<size_t>(t)].text;
 }
 
 }  // namespace
@@ -718,7 +890,8 @@ ErrorCode DeleteText(Database& db, UID story, int32_t start, int32_t length)
         err = DeleteMain(*s, start, length);
     } else if (long t = ThreadAt(*s, start, length); t >= 0) {
         size_t offset = 0;
-        ThreadTextAt(db, story, *s, t, start, &offset).erase(offset, static_cast<size_t>(length));
+        ThreadTextAt(*s, t, start, &offset).erase(offset, static_cast<size_t>(length));
+        ThreadGrew(*s, static_cast<size_t>(t), -length);
         err = kSuccess;
     }
     if (err == kSuccess)
@@ -745,7 +918,8 @@ ErrorCode ReplaceText(Database& db, UID story, int32_t start, int32_t length, co
     if (t < 0)
         return kFailure;
     size_t offset = 0;
-    ThreadTextAt(db, story, *s, t, start, &offset).replace(offset, static_cast<size_t>(length), text);
+    ThreadTextAt(*s, t, start, &offset).replace(offset, static_cast<size_t>(length), text);
+    ThreadGrew(*s, static_cast<size_t>(t), static_cast<int32_t>(text.size()) - length);
     db.SetDirty(true);
     return kSuccess;
 }
@@ -753,13 +927,15 @@ ErrorCode ReplaceText(Database& db, UID story, int32_t start, int32_t length, co
 ErrorCode InsertThreadText(Database& db, UID story, UID dictionary, int32_t index, const WideString& text)
 {
     Object* s = StoryOf(db, story);
-    int32_t start = 0, span = 0;
-    if (s == nullptr || !HasThreadDictionary(db, story, dictionary) || !ThreadBlockRange(db, story, dictionary, &start, &span) ||
-        index < start || index > start + span)
+    const long t = s == nullptr ? -1 : ThreadPlaceOf(*s, dictionary);
+    if (t < 0)
         return kFailure;
-    for (HiddenThread& t : s->threads)
-        if (t.dictionary == dictionary)
-            t.text.insert(static_cast<size_t>(index - start), text);
+    HiddenThread& thread = s->threads[static_cast<size_t>(t)];
+    const int32_t start = ThreadStart(*s, static_cast<size_t>(t));
+    if (index < start || index > start + static_cast<int32_t>(thread.text.size()))
+        return kFailure;
+    thread.text.insert(static_cast<size_t>(index - start), text);
+    ThreadGrew(*s, static_cast<size_t>(t), static_cast<int32_t>(text.size()));
     db.SetDirty(true);
     return kSuccess;
 }
@@ -786,7 +962,7 @@ ErrorCode SetOwnedItem(Database& db, UID story, int32_t index, ClassID cls, UID 
     if (!onAnchor)
         return kFailure;
     SyncOwned(*s);
-    s->ownedItems[n] = item == kInvalidUID ? OwnedItem() : OwnedItem{cls, item};
+    SetEntry(*s, n, item == kInvalidUID ? OwnedItem() : OwnedItem{cls, item});
     if (Object* o = item == kInvalidUID ? nullptr : db.Get(item))
         o->parent = story;
     db.SetDirty(true);
@@ -798,7 +974,7 @@ int32_t OwnedItemIndex(const Database& db, UID story, UID item)
     const Object* s = StoryOf(db, story);
     if (s == nullptr)
         return -1;
-    long n = FirstOwnedIndex(*s, item, 0, s->ownedItems.size());
+    long n = FirstEntryOf(*s, item, s->ownedItems.size());
     return n < 0 ? -1 : NthAnchor(*s, static_cast<size_t>(n));
 }
 
@@ -808,50 +984,97 @@ std::vector<int32_t> OwnedItemAnchors(const Database& db, UID story)
     return s == nullptr ? std::vector<int32_t>() : AnchorPositions(*s);
 }
 
+namespace {
+
+// The index of the first owned item that is `item` in [from, limit); -1 when none is.
+long FirstOwnedIndex(const Object& s, UID item, size_t from, size_t limit)
+{
+    if (item == kInvalidUID)
+        return -1;
+    for (size_t n = from; n < limit && n < s.ownedItems.size(); ++n)
+        if (s.ownedItems[n].uid == item)
+            return static_cast<long>(n);
+    return -1;
+}
+
+// Where the thread of the item at entry `mine` goes among threads that may be out of their
+// items' order: before the first thread whose dictionary is not anchored or is anchored at or
+// behind its own. Threads usually follow their items' order, so the items are walked once
+// alongside the threads, looking back only for a thread that is out of that order.
+size_t PlaceAmongUnordered(const Object& s, size_t mine)
+{
+    size_t at = 0;
+    size_t cursor = 0;
+    for (; at < s.threads.size(); ++at) {
+        const UID other = s.threads[at].dictionary;
+        long n = FirstOwnedIndex(s, other, cursor, mine);
+        if (n >= 0) {
+            cursor = static_cast<size_t>(n) + 1;
+            continue;
+        }
+        if (FirstOwnedIndex(s, other, 0, cursor) < 0)
+            break;
+    }
+    return at;
+}
+
+// The same place among threads that follow their items' order (anchored ones first, by
+// entry): the first thread that is not anchored before `mine`, found by halving.
+size_t PlaceAmongOrdered(const Object& s, size_t mine, size_t anchored)
+{
+    size_t low = 0, high = s.threads.size();
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        const long n = FirstEntryOf(s, s.threads[mid].dictionary, anchored);
+        if (n >= 0 && static_cast<size_t>(n) < mine)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+}  // namespace
+
 // A new dictionary's thread goes before the first thread whose dictionary is not anchored or
 // is anchored at or behind its own; an unanchored one goes last. The n-th owned item stands on
 // the n-th anchor, so item indexes order the anchors as their positions do: comparing them
-// needs no position. Threads usually follow their items' order, so the items are walked once
-// alongside the threads, looking back only for a thread that is out of that order.
+// needs no position. The index knows each item's entry and whether the threads follow their
+// items' order; where they do, the place is found by halving.
 ErrorCode AddThreadDictionary(Database& db, UID story, UID dictionary)
 {
     if (StoryOf(db, story) == nullptr || dictionary == kInvalidUID || HasThreadDictionary(db, story, dictionary))
         return kFailure;
     Object* s = StoryOf(db, story);
     const size_t anchored = std::min(AnchorCount(*s), s->ownedItems.size());
-    const long mine = FirstOwnedIndex(*s, dictionary, 0, anchored);
-    size_t at = 0;
-    if (mine < 0) {
-        at = s->threads.size();
-    } else {
-        const size_t before = static_cast<size_t>(mine);  // the items anchored ahead of this one
-        size_t cursor = 0;
-        for (; at < s->threads.size(); ++at) {
-            const UID other = s->threads[at].dictionary;
-            long n = FirstOwnedIndex(*s, other, cursor, before);
-            if (n >= 0) {
-                cursor = static_cast<size_t>(n) + 1;
-                continue;
-            }
-            if (FirstOwnedIndex(*s, other, 0, cursor) < 0)
-                break;
-        }
-    }
+    const long mine = FirstEntryOf(*s, dictionary, anchored);
+    StoryTextIndex* x = KeptIndex(*s);
+    if (x != nullptr && x->threadOrder == StoryTextIndex::kUnknown)
+        x->threadOrder = ThreadOrderOf(*s, *x);
+    const bool ordered = x != nullptr && x->threadOrder == StoryTextIndex::kInOrder;
+    size_t at = s->threads.size();
+    if (mine >= 0)
+        at = ordered ? PlaceAmongOrdered(*s, static_cast<size_t>(mine), anchored) : PlaceAmongUnordered(*s, static_cast<size_t>(mine));
     s->threads.insert(s->threads.begin() + static_cast<long>(at), HiddenThread{dictionary, WideString()});
+    if (x != nullptr)
+        ThreadsChangedFrom(*x, *s, at);  // threads in order stay in order: the new one fits
     db.SetDirty(true);
     return kSuccess;
 }
 
 ErrorCode RemoveThreadDictionary(Database& db, UID story, UID dictionary)
 {
-    if (!HasThreadDictionary(db, story, dictionary))
-        return kFailure;
     Object* s = StoryOf(db, story);
-    for (size_t i = 0; i < s->threads.size(); ++i)
-        if (s->threads[i].dictionary == dictionary) {
-            s->threads.erase(s->threads.begin() + static_cast<long>(i));
-            break;
-        }
+    const long t = s == nullptr ? -1 : ThreadPlaceOf(*s, dictionary);
+    if (t < 0)
+        return kFailure;
+    s->threads.erase(s->threads.begin() + t);
+    if (StoryTextIndex* x = KeptIndex(*s)) {
+        x->threadPlace.erase(dictionary);
+        ThreadsChangedFrom(*x, *s, static_cast<size_t>(t));
+        if (x->threadOrder == StoryTextIndex::kOutOfOrder)
+            x->threadOrder = StoryTextIndex::kUnknown;  // the thread out of order may have gone
+    }
     db.SetDirty(true);
     return kSuccess;
 }
@@ -859,12 +1082,7 @@ ErrorCode RemoveThreadDictionary(Database& db, UID story, UID dictionary)
 bool HasThreadDictionary(const Database& db, UID story, UID dictionary)
 {
     const Object* s = StoryOf(db, story);
-    if (s == nullptr)
-        return false;
-    for (const HiddenThread& t : s->threads)
-        if (t.dictionary == dictionary)
-            return true;
-    return false;
+    return s != nullptr && ThreadPlaceOf(*s, dictionary) >= 0;
 }
 
 bool ThreadBlockRange(const Database& db, UID story, UID dictionary, int32_t* start, int32_t* span)
@@ -872,19 +1090,12 @@ bool ThreadBlockRange(const Database& db, UID story, UID dictionary, int32_t* st
     const Object* s = StoryOf(db, story);
     if (s == nullptr)
         return false;
-    int32_t pos = MainLength(*s) + 1;
-    int32_t length = 0;
-    for (const HiddenThread& t : s->threads) {
-        if (t.dictionary == dictionary) {
-            length = static_cast<int32_t>(t.text.size());
-            break;
-        }
-        pos += static_cast<int32_t>(t.text.size());
-    }
+    const long t = ThreadPlaceOf(*s, dictionary);
+    const size_t place = t < 0 ? s->threads.size() : static_cast<size_t>(t);
     if (start != nullptr)
-        *start = pos;
+        *start = ThreadStart(*s, place);
     if (span != nullptr)
-        *span = length;
+        *span = t < 0 ? 0 : static_cast<int32_t>(s->threads[place].text.size());
     return true;
 }
 

@@ -31,6 +31,32 @@ protected:
 
     lh::WideString Main() const { return lh::ReadText(*mDb, mStory, 0, lh::MainThreadSpan(*mDb, mStory) - 1); }
 
+    // An item on a new anchor at the main-text index with its thread holding `text`, made as
+    // a hidden text makes its own.
+    lh::UID Marker(int32_t index, const lh::WideString& text)
+    {
+        lh::UID item = mDb->NewUID(kItemClass);
+        int32_t start = 0;
+        EXPECT_EQ(lh::InsertText(*mDb, mStory, index, u"\uFEFF"), lh::kSuccess);
+        EXPECT_EQ(lh::SetOwnedItem(*mDb, mStory, index, kItemClass, item), lh::kSuccess);
+        EXPECT_EQ(lh::AddThreadDictionary(*mDb, mStory, item), lh::kSuccess);
+        EXPECT_TRUE(lh::ThreadBlockRange(*mDb, mStory, item, &start, nullptr));
+        EXPECT_EQ(lh::InsertThreadText(*mDb, mStory, item, start, text), lh::kSuccess);
+        return item;
+    }
+
+    // Each dictionary's thread block as {start, span}.
+    std::vector<std::pair<int32_t, int32_t>> Blocks(const std::vector<lh::UID>& dictionaries) const
+    {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (lh::UID d : dictionaries) {
+            int32_t start = -1, span = -1;
+            lh::ThreadBlockRange(*mDb, mStory, d, &start, &span);
+            out.push_back({start, span});
+        }
+        return out;
+    }
+
     lh::Database* mDb = nullptr;
     lh::UID mStory = lh::kInvalidUID;
 };
@@ -161,6 +187,55 @@ TEST_F(TextModelTest, HiddenThreadsStandBehindTheMainTextInAnchorOrder)
     EXPECT_EQ(span, 4);
     ASSERT_TRUE(lh::ThreadBlockRange(*mDb, mStory, a, &start, &span));
     EXPECT_EQ(start, 15);  // not in the hierarchy: the end of the model
+}
+
+// Threads made at the end, between others and at the front, a thread that grows and one that
+// goes, and paragraphs split ahead of the anchors: each block stays where the threads' order
+// and lengths put it.
+TEST_F(TextModelTest, ThreadBlocksFollowThreadsMadeAnywhereAndTheirLengths)
+{
+    using Blocks_ = std::vector<std::pair<int32_t, int32_t>>;
+    lh::UID a = Marker(1, u"A1");  // "a|bc\rdefg"
+    lh::UID c = Marker(8, u"C");   // "a|bc\rdef|g"
+    lh::UID b = Marker(5, u"BB");  // "a|bc\r|def|g": between the two
+    EXPECT_EQ(Blocks({a, b, c}), (Blocks_{{12, 2}, {14, 2}, {16, 1}}));
+    ASSERT_EQ(lh::InsertText(*mDb, mStory, 0, u"x\ry"), lh::kSuccess);  // "x\rya|bc\r|def|g"
+    ASSERT_EQ(lh::InsertThreadText(*mDb, mStory, a, 17, u"+"), lh::kSuccess);  // the end of a's block
+    EXPECT_EQ(Blocks({a, b, c}), (Blocks_{{15, 3}, {18, 2}, {20, 1}}));
+    EXPECT_EQ(lh::TextModelLength(*mDb, mStory), 21);
+    EXPECT_EQ(lh::ReadText(*mDb, mStory, 15, 6), u"A1+BBC");
+    EXPECT_EQ((std::vector<int32_t>{lh::OwnedItemIndex(*mDb, mStory, a), lh::OwnedItemIndex(*mDb, mStory, b),
+                                    lh::OwnedItemIndex(*mDb, mStory, c)}),
+              (std::vector<int32_t>{4, 8, 12}));
+
+    ASSERT_EQ(lh::RemoveThreadDictionary(*mDb, mStory, b), lh::kSuccess);
+    EXPECT_EQ(Blocks({a, b, c}), (Blocks_{{15, 3}, {19, 0}, {18, 1}}));
+    lh::UID d = Marker(0, u"D");  // "|x\rya|bc\r|def|g": ahead of all
+    EXPECT_EQ(Blocks({d, a, c}), (Blocks_{{16, 1}, {17, 3}, {20, 1}}));
+    EXPECT_EQ(lh::ReadText(*mDb, mStory, 16, 5), u"DA1+C");
+    EXPECT_EQ(lh::ReplaceText(*mDb, mStory, 17, 2, u"a"), lh::kSuccess);  // inside a's thread
+    EXPECT_EQ(lh::DeleteText(*mDb, mStory, 18, 1), lh::kSuccess);
+    EXPECT_EQ(Blocks({d, a, c}), (Blocks_{{16, 1}, {17, 1}, {18, 1}}));
+    EXPECT_EQ(lh::DeleteText(*mDb, mStory, 17, 2), lh::kFailure);  // across two threads
+    EXPECT_EQ(Main(), u"\uFEFFx\rya\uFEFFbc\r\uFEFFdef\uFEFFg");
+    // The paragraphs split ahead of the anchors still answer for their own indexes.
+    EXPECT_EQ((std::vector<std::string>{lh::ParagraphStyleAt(*mDb, mStory, 2), lh::ParagraphStyleAt(*mDb, mStory, 8),
+                                        lh::ParagraphStyleAt(*mDb, mStory, 9)}),
+              (std::vector<std::string>{"Body", "Body", "Head"}));
+}
+
+// Two items that swap anchors leave their threads out of their order; a new thread still goes
+// before the first thread anchored behind its own.
+TEST_F(TextModelTest, ANewThreadAmongThreadsOutOfOrderGoesBeforeTheFirstAnchoredBehindIt)
+{
+    lh::UID x = Marker(0, u"X");  // "|abc\rdefg"
+    lh::UID y = Marker(9, u"Y");  // "|abc\rdefg|"
+    ASSERT_EQ(lh::SetOwnedItem(*mDb, mStory, 0, kItemClass, y), lh::kSuccess);
+    ASSERT_EQ(lh::SetOwnedItem(*mDb, mStory, 9, kItemClass, x), lh::kSuccess);  // threads x, y; anchors y, x
+    lh::UID z = Marker(2, u"Z");  // "|a|bc\rdefg|": anchors y, z, x
+    EXPECT_EQ(lh::ReadText(*mDb, mStory, 12, 3), u"ZXY");
+    using Blocks_ = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(Blocks({z, x, y}), (Blocks_{{12, 1}, {13, 1}, {14, 1}}));
 }
 
 TEST_F(TextModelTest, InlineFramesAreNotDeletedByTextEdits)
