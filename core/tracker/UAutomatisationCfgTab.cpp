@@ -67,16 +67,10 @@ void CAutomatisationCfgTab::WAPInitOW()
     mInitResult = QM_ReportMissingItems(missing);
 }
 
-void CAutomatisationCfgTab::WAPLoadItemDataOW()
-{
-    UpdateDialog();
-    CacheDirtyDlog();
-}
-
 void CAutomatisationCfgTab::UpdateDialog()
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     SelectByData(mAssignByPopup, settings->mAutoAssignRowData);
     SelectByData(mOperatorPopup, settings->mDPICompareOperatorRowData);
@@ -109,8 +103,8 @@ short CAutomatisationCfgTab::IsHDScanDirty()
 
 void CAutomatisationCfgTab::WAPItemStateOW()
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     const bool information = settings->mShowPictureInformation != 0;
     const bool choiceOn = QM_CheckOn(mAutoAssignChk) != 0 && information;
@@ -134,8 +128,8 @@ void CAutomatisationCfgTab::WAPItemStateOW()
 
 void CAutomatisationCfgTab::WAPUserActionOW(long item, short)
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     bool changed = true;
     switch (item) {

@@ -37,16 +37,10 @@ void CDocCfgTab::WAPInitOW()
     mInitResult = QM_ReportMissingItems(missing);
 }
 
-void CDocCfgTab::WAPLoadItemDataOW()
-{
-    UpdateDialog();
-    CacheDirtyDlog();
-}
-
 void CDocCfgTab::UpdateDialog()
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     for (long k = 0; k < 6; ++k)
         mChecks[k]->SetState(*Field(*settings, k) != 0 ? 1 : 0);
@@ -87,8 +81,8 @@ short CDocCfgTab::IsBoxScanDirty()
 
 void CDocCfgTab::WAPUserActionOW(long item, short)
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0 || item < kDocItem_MasterPages || item > kDocItem_Embedded)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr || item < kDocItem_MasterPages || item > kDocItem_Embedded)
         return;
     *Field(*settings, item - 1) = QM_CheckOn(mChecks[item - 1]);
     settings->mSetDirty = 1;

@@ -40,15 +40,10 @@ void CMiscCfgTab::WAPInitOW()
     mInitResult = QM_ReportMissingItems(missing);
 }
 
-void CMiscCfgTab::WAPLoadItemDataOW()
-{
-    UpdateDialog();
-}
-
 void CMiscCfgTab::UpdateDialog()
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     QM_Show(mEmbeddingPopup, InDesign());
     QM_Show(mEmbeddingLabel, InDesign());
@@ -64,8 +59,8 @@ void CMiscCfgTab::UpdateDialog()
 
 void CMiscCfgTab::WAPItemStateOW()
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     QM_Enable(mAskAssignChk, settings->mAllOpenDocu == 0 &&
                                  !(settings->mShowPictureInformation != 0 && settings->mAutoSearchAndAssign != 0));
@@ -75,8 +70,8 @@ void CMiscCfgTab::WAPItemStateOW()
 
 void CMiscCfgTab::WAPUserActionOW(long item, short)
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     switch (item) {
     case kMiscItem_Preview:
