@@ -121,12 +121,7 @@ short COS_DlogItem_Mac_List::CreateOW(char*, long, long style, long top, long le
     ZIM_TagItemControl(this);
     ZIM_SetUpListBrowser(mControl, style);
 
-    DataBrowserCallbacks callbacks{};
-    callbacks.version = kDataBrowserLatestCallbacks;
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = NewDataBrowserItemDataUPP(ListData);
-    callbacks.u.v1.itemCompareCallback = NewDataBrowserItemCompareUPP(ListCompare);
-    callbacks.u.v1.itemNotificationCallback = NewDataBrowserItemNotificationUPP(ListNotification);
+    DataBrowserCallbacks callbacks = ZIM_ListCallbacks(ListData, ListCompare, ListNotification);
     SetDataBrowserCallbacks(mControl, &callbacks);
 
     static const EventHandlerUPP sHandler = NewEventHandlerUPP(ListControlEvent);

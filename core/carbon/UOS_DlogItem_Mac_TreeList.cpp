@@ -713,12 +713,7 @@ short COS_DlogItem_Mac_TreeList::CreateOW(char*, long, long style, long top, lon
     ZIM_SetUpListBrowser(mControl, style);
     SetAutomaticControlDragTrackingEnabledForWindow(window, true);
 
-    DataBrowserCallbacks callbacks{};
-    callbacks.version = kDataBrowserLatestCallbacks;
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = NewDataBrowserItemDataUPP(TreeListData);
-    callbacks.u.v1.itemCompareCallback = NewDataBrowserItemCompareUPP(TreeListCompare);
-    callbacks.u.v1.itemNotificationCallback = NewDataBrowserItemNotificationUPP(TreeListNotification);
+    DataBrowserCallbacks callbacks = ZIM_ListCallbacks(TreeListData, TreeListCompare, TreeListNotification);
     callbacks.u.v1.acceptDragCallback = NewDataBrowserAcceptDragUPP(ZIM_TreeListAcceptDrag);
     callbacks.u.v1.receiveDragCallback = NewDataBrowserReceiveDragUPP(ZIM_TreeListReceiveDrag);
     callbacks.u.v1.addDragItemCallback = NewDataBrowserAddDragItemUPP(ZIM_TreeListAddDragItem);
@@ -774,8 +769,7 @@ long COS_DlogItem_Mac_TreeList::InsertColumnOW(char* title, TreeListColType kind
     desc.headerBtnDesc.version = kDataBrowserListViewLatestHeaderDesc;
     desc.headerBtnDesc.maximumWidth = 32000;
     desc.headerBtnDesc.titleOffset = -9;
-    desc.headerBtnDesc.titleString =
-        CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman);
+    desc.headerBtnDesc.titleString = ZIM_CopyItemTitle(title);
     ZIM_ItemFontStyle(mDlog != nullptr && (mDlog->GetOpenFlags() & kDlogOpen_SmallFont) != 0,
                       desc.headerBtnDesc.btnFontStyle);
     COSErr err;
