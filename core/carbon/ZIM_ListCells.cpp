@@ -130,6 +130,11 @@ void ZIM_ListSelectionChanged(COS_Dlog* dialog, long itemNo)
     ZIM_ReportItemState(dialog, itemNo);
 }
 
+Boolean ZIM_KeepAddedOrder(ControlRef, DataBrowserItemID, DataBrowserItemID, DataBrowserPropertyID)
+{
+    return true;
+}
+
 DataBrowserCallbacks ZIM_ListCallbacks(DataBrowserItemDataProcPtr data, DataBrowserItemCompareProcPtr compare,
                                        DataBrowserItemNotificationProcPtr notification)
 {
