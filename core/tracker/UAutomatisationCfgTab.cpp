@@ -46,11 +46,6 @@ bool TakeData(COS_DlogItem_Uni_Popup* popup, long& field)
 
 }  // namespace
 
-COS_Dlog* QM_NewAutomatisationCfgTab(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
-{
-    return new (std::nothrow) CAutomatisationCfgTab(dialogId, flags, params, parent);
-}
-
 void CAutomatisationCfgTab::WAPInitOW()
 {
     bool missing = false;

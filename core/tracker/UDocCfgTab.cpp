@@ -23,11 +23,6 @@ short* Field(CPrefSettings& s, long index)
 
 }  // namespace
 
-COS_Dlog* QM_NewDocCfgTab(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
-{
-    return new (std::nothrow) CDocCfgTab(dialogId, flags, params, parent);
-}
-
 void CDocCfgTab::WAPInitOW()
 {
     bool missing = false;

@@ -24,11 +24,6 @@ bool InDesign()
 
 }  // namespace
 
-COS_Dlog* QM_NewMiscCfgTab(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
-{
-    return new (std::nothrow) CMiscCfgTab(dialogId, flags, params, parent);
-}
-
 void CMiscCfgTab::WAPInitOW()
 {
     bool missing = false;

@@ -65,11 +65,6 @@ std::u16string Units(CWString& text)
 
 }  // namespace
 
-COS_Dlog* QM_NewSearchCfgTab(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
-{
-    return new (std::nothrow) CSearchCfgTab(dialogId, flags, params, parent);
-}
-
 void CSearchCfgTab::WAPInitOW()
 {
     bool missing = false;
