@@ -41,6 +41,11 @@ short COS_RecordResource::TraceMissing(long line)
     return ZIM_TraceFail(kZIMErr_Missing, mKind.sourceFile, line);
 }
 
+short COS_RecordResource::MissingUnless(bool done, long line)
+{
+    return done ? 0 : TraceMissing(line);
+}
+
 short COS_RecordResource::GetResID(long& id)
 {
     return GetInt(kRecordKey_ResID, id);
@@ -115,42 +120,30 @@ short COS_RecordResource::GetInt(long key, long& value)
 
 short COS_RecordResource::SetInt(long key, long value)
 {
-    if (mRecord == nullptr || !mRecord->SetWithInt32(key, value))
-        return TraceMissing(__LINE__);
-    return 0;
+    return MissingUnless(mRecord != nullptr && mRecord->SetWithInt32(key, value), __LINE__);
 }
 
 short COS_RecordResource::SetText(long key, char* text)
 {
-    if (mRecord == nullptr || !mRecord->SetWithCString(key, text))
-        return TraceMissing(__LINE__);
-    return 0;
+    return MissingUnless(mRecord != nullptr && mRecord->SetWithCString(key, text), __LINE__);
 }
 
 short COS_RecordResource::SetText(long key, CString& text)
 {
-    if (mRecord == nullptr || !mRecord->SetWithCString(key, text))
-        return TraceMissing(__LINE__);
-    return 0;
+    return MissingUnless(mRecord != nullptr && mRecord->SetWithCString(key, text), __LINE__);
 }
 
 short COS_RecordResource::GetText(long key, CString& text)
 {
-    if (mRecord == nullptr || !mRecord->GetAsCString(key, text))
-        return TraceMissing(__LINE__);
-    return 0;
+    return MissingUnless(mRecord != nullptr && mRecord->GetAsCString(key, text), __LINE__);
 }
 
 short COS_RecordResource::SetData(long key, COS_Handle& data)
 {
-    if (mRecord == nullptr || !mRecord->SetCOS_Handle(key, data))
-        return TraceMissing(__LINE__);
-    return 0;
+    return MissingUnless(mRecord != nullptr && mRecord->SetCOS_Handle(key, data), __LINE__);
 }
 
 short COS_RecordResource::GetData(long key, COS_Handle& data)
 {
-    if (mRecord == nullptr || !mRecord->GetAsCOS_Handle(key, data))
-        return TraceMissing(__LINE__);
-    return 0;
+    return MissingUnless(mRecord != nullptr && mRecord->GetAsCOS_Handle(key, data), __LINE__);
 }

@@ -72,6 +72,8 @@ protected:
 
     // kZIMErr_Missing traced under the kind's source.
     short TraceMissing(long line);
+    // 0 when the container operation was done, else TraceMissing(line).
+    short MissingUnless(bool done, long line);
 
     ZIM_RecordKind mKind;
     CB_LLArray* mRecord = nullptr;  // owned
