@@ -45,7 +45,7 @@ short COS_DlogItem_Mac_Btn::CreateOW(char* title, long, long style, long top, lo
     if ((style & kBtnStyleBevel) == 0) {
         mIsPushButton = 1;
         bounds.top = static_cast<short>(bounds.top + 1);
-        CFStringRef text = CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman);
+        CFStringRef text = ZIM_CopyItemTitle(title);
         err = Tagged(CreatePushButtonControl(window, &bounds, text, &mControl));
         CFRelease(text);
     } else {
@@ -108,9 +108,7 @@ short COS_DlogItem_Mac_Btn::SetTitleOW(char* title)
         return paramErr;
     if (!mIsPushButton)
         return 0;   // bevel buttons show their picture
-    CFStringRef text = CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman);
-    OSStatus err = SetControlTitleWithCFString(mControl, text);
-    CFRelease(text);
+    OSStatus err = ZIM_SetItemControlTitle(mControl, title);
     return static_cast<short>(err);
 }
 

@@ -1,6 +1,7 @@
 // UOS_DlogItem_Mac_Group.cpp — COS_DlogItem_Mac_Group: a primary group box.
 #include "carbon/UOS_DlogItem_Mac.h"
 
+#include "carbon/ZIM_CarbonDialogs.h"
 #include "carbon/ZIM_CarbonRedraw.h"
 #include "dialog/UOS_Dlog.h"
 
@@ -8,7 +9,7 @@ short COS_DlogItem_Mac_Group::CreateOW(char* title, long, long, long top, long l
 {
     Rect bounds{static_cast<short>(top), static_cast<short>(left), static_cast<short>(bottom),
                 static_cast<short>(right)};
-    CFStringRef text = CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman);
+    CFStringRef text = ZIM_CopyItemTitle(title);
     OSStatus err = Tagged(CreateGroupBoxControl(OwnerWindow(), &bounds, text, true, &mControl));
     CFRelease(text);
     return static_cast<short>(err);
@@ -18,9 +19,7 @@ short COS_DlogItem_Mac_Group::SetTitleOW(char* title)
 {
     if (mControl == nullptr)
         return paramErr;
-    CFStringRef text = CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman);
-    OSStatus err = SetControlTitleWithCFString(mControl, text);
-    CFRelease(text);
+    OSStatus err = ZIM_SetItemControlTitle(mControl, title);
     ZIM_DrawOneControl(mControl);
     if (mDlog != nullptr)
         mDlog->OS_RedrawDlog();

@@ -40,12 +40,6 @@ OSStatus ListData(ControlRef browser, DataBrowserItemID item, DataBrowserPropert
     return SetDataBrowserItemDataText(data, row->mCols[col]->GetText());
 }
 
-// Always true: the browser keeps the order the rows were added in.
-Boolean ListCompare(ControlRef, DataBrowserItemID, DataBrowserItemID, DataBrowserPropertyID)
-{
-    return true;
-}
-
 void ListNotification(ControlRef browser, DataBrowserItemID item, DataBrowserItemNotification message)
 {
     COS_DlogItem_Mac_List* list = ListOf(browser);
@@ -121,12 +115,7 @@ short COS_DlogItem_Mac_List::CreateOW(char*, long, long style, long top, long le
     ZIM_TagItemControl(this);
     ZIM_SetUpListBrowser(mControl, style);
 
-    DataBrowserCallbacks callbacks{};
-    callbacks.version = kDataBrowserLatestCallbacks;
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = NewDataBrowserItemDataUPP(ListData);
-    callbacks.u.v1.itemCompareCallback = NewDataBrowserItemCompareUPP(ListCompare);
-    callbacks.u.v1.itemNotificationCallback = NewDataBrowserItemNotificationUPP(ListNotification);
+    DataBrowserCallbacks callbacks = ZIM_ListCallbacks(ListData, ZIM_KeepAddedOrder, ListNotification);
     SetDataBrowserCallbacks(mControl, &callbacks);
 
     static const EventHandlerUPP sHandler = NewEventHandlerUPP(ListControlEvent);

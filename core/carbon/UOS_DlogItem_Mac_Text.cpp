@@ -1,6 +1,7 @@
 // UOS_DlogItem_Mac_Text.cpp — COS_DlogItem_Mac_Text: a static text.
 #include "carbon/UOS_DlogItem_Mac.h"
 
+#include "carbon/ZIM_CarbonDialogs.h"
 #include "carbon/ZIM_CarbonRedraw.h"
 #include "foundation/OS_DatatypeConverter.h"
 #include "foundation/UWString.h"
@@ -31,7 +32,7 @@ short COS_DlogItem_Mac_Text::CreateOW(char* title, long, long, long top, long le
 {
     Rect bounds{static_cast<short>(top), static_cast<short>(left), static_cast<short>(bottom),
                 static_cast<short>(right)};
-    CFStringRef text = CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman);
+    CFStringRef text = ZIM_CopyItemTitle(title);
     OSStatus err = Tagged(CreateStaticTextControl(OwnerWindow(), &bounds, text, nullptr, &mControl));
     CFRelease(text);
     return static_cast<short>(err);
@@ -39,15 +40,12 @@ short COS_DlogItem_Mac_Text::CreateOW(char* title, long, long, long top, long le
 
 short COS_DlogItem_Mac_Text::SetTitleOW(char* title)
 {
-    return ShowText(mControl,
-                    CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman));
+    return ShowText(mControl, ZIM_CopyItemTitle(title));
 }
 
 short COS_DlogItem_Mac_Text::SetTitleForDisplayOW(char* title)
 {
-    return ShowText(mControl,
-                    CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman),
-                    false);
+    return ShowText(mControl, ZIM_CopyItemTitle(title), false);
 }
 
 short COS_DlogItem_Mac_Text::SetTitleOW(CWString& title)

@@ -35,11 +35,6 @@ OSStatus TreeData(ControlRef browser, DataBrowserItemID item, DataBrowserPropert
     return errDataBrowserPropertyNotFound;
 }
 
-Boolean TreeCompare(ControlRef, DataBrowserItemID, DataBrowserItemID, DataBrowserPropertyID)
-{
-    return true;
-}
-
 void TreeNotification(ControlRef browser, DataBrowserItemID item, DataBrowserItemNotification message)
 {
     COS_DlogItem_Mac_Tree* tree = TreeOf(browser);
@@ -92,12 +87,7 @@ short COS_DlogItem_Mac_Tree::CreateOW(char*, long, long, long top, long left, lo
     SetDataBrowserSortOrder(mControl, kDataBrowserOrderIncreasing);
     SetDataBrowserSelectionFlags(mControl, kDataBrowserSelectOnlyOne);
     SetDataBrowserListViewUsePlainBackground(mControl, false);
-    DataBrowserCallbacks callbacks{};
-    callbacks.version = kDataBrowserLatestCallbacks;
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = NewDataBrowserItemDataUPP(TreeData);
-    callbacks.u.v1.itemCompareCallback = NewDataBrowserItemCompareUPP(TreeCompare);
-    callbacks.u.v1.itemNotificationCallback = NewDataBrowserItemNotificationUPP(TreeNotification);
+    DataBrowserCallbacks callbacks = ZIM_ListCallbacks(TreeData, ZIM_KeepAddedOrder, TreeNotification);
     SetDataBrowserCallbacks(mControl, &callbacks);
     ZIM_TagItemControl(this);
 

@@ -279,6 +279,40 @@ ControlPartCode TreeListKeyFilter(ControlRef browser, SInt16*, SInt16* charCode,
     return 1;
 }
 
+// How a column of each kind is shown: its property type and flags, and whether its header
+// carries an icon. A kind not listed (the editable text, anything unknown) is kEditableColumn.
+struct ColumnLook {
+    long kind;
+    DataBrowserPropertyType type;
+    DataBrowserPropertyFlags flags;
+    bool iconHeader;
+};
+
+constexpr DataBrowserPropertyFlags kUsualColumn =
+    kDataBrowserListViewMovableColumn | kDataBrowserListViewSortableColumn | kDataBrowserListViewSelectionColumn;
+
+const ColumnLook kColumnLooks[] = {
+    {kTLKind_Text, kDataBrowserTextType, kUsualColumn, false},
+    {kTLKind_TreeText, kDataBrowserTextType, kUsualColumn, false},
+    {kTLKind_Check, kDataBrowserCustomType, kDataBrowserPropertyIsMutable | kDataBrowserListViewSelectionColumn, false},
+    {kTLKind_Popup, kDataBrowserCustomType,
+     kDataBrowserPropertyIsMutable | 0x100 | kDataBrowserListViewSelectionColumn, false},
+    {kTLKind_Picture, kDataBrowserCustomType, kUsualColumn, false},
+    {kTLKind_PictureText, kDataBrowserCustomType, kUsualColumn, false},
+    {kTLKind_TreePictureText, kDataBrowserCustomType, kUsualColumn, false},
+    {kTLKind_TreeIconText, kDataBrowserIconAndTextType, kUsualColumn | kDataBrowserPropertyIsMutable, true},
+};
+const ColumnLook kEditableColumn = {-1, kDataBrowserTextType, kUsualColumn | kDataBrowserPropertyIsMutable, false};
+
+const ColumnLook& LookOfKind(long kind)
+{
+    for (const ColumnLook& look : kColumnLooks) {
+        if (look.kind == kind)
+            return look;
+    }
+    return kEditableColumn;
+}
+
 }  // namespace
 
 // --- Cells and row storage -------------------------------------------------------------------
@@ -679,12 +713,7 @@ short COS_DlogItem_Mac_TreeList::CreateOW(char*, long, long style, long top, lon
     ZIM_SetUpListBrowser(mControl, style);
     SetAutomaticControlDragTrackingEnabledForWindow(window, true);
 
-    DataBrowserCallbacks callbacks{};
-    callbacks.version = kDataBrowserLatestCallbacks;
-    InitDataBrowserCallbacks(&callbacks);
-    callbacks.u.v1.itemDataCallback = NewDataBrowserItemDataUPP(TreeListData);
-    callbacks.u.v1.itemCompareCallback = NewDataBrowserItemCompareUPP(TreeListCompare);
-    callbacks.u.v1.itemNotificationCallback = NewDataBrowserItemNotificationUPP(TreeListNotification);
+    DataBrowserCallbacks callbacks = ZIM_ListCallbacks(TreeListData, TreeListCompare, TreeListNotification);
     callbacks.u.v1.acceptDragCallback = NewDataBrowserAcceptDragUPP(ZIM_TreeListAcceptDrag);
     callbacks.u.v1.receiveDragCallback = NewDataBrowserReceiveDragUPP(ZIM_TreeListReceiveDrag);
     callbacks.u.v1.addDragItemCallback = NewDataBrowserAddDragItemUPP(ZIM_TreeListAddDragItem);
@@ -728,48 +757,19 @@ long COS_DlogItem_Mac_TreeList::InsertColumnOW(char* title, TreeListColType kind
         return errUnknownControl;
     long kind = static_cast<long>(kindValue);
     DataBrowserPropertyID property = kListColumnProperty + static_cast<DataBrowserPropertyID>(mColCount);
-    const DataBrowserPropertyFlags usual = kDataBrowserListViewMovableColumn | kDataBrowserListViewSortableColumn |
-                                           kDataBrowserListViewSelectionColumn;
     DataBrowserListViewColumnDesc desc{};
     desc.propertyDesc.propertyID = property;
-    switch (kind) {
-    case kTLKind_Text:
-    case kTLKind_TreeText:
-        desc.propertyDesc.propertyType = kDataBrowserTextType;
-        desc.propertyDesc.propertyFlags = usual;
-        break;
-    case kTLKind_Check:
-        desc.propertyDesc.propertyType = kDataBrowserCustomType;
-        desc.propertyDesc.propertyFlags = kDataBrowserPropertyIsMutable | kDataBrowserListViewSelectionColumn;
-        break;
-    case kTLKind_Popup:
-        desc.propertyDesc.propertyType = kDataBrowserCustomType;
-        desc.propertyDesc.propertyFlags =
-            kDataBrowserPropertyIsMutable | 0x100 | kDataBrowserListViewSelectionColumn;
-        break;
-    case kTLKind_Picture:
-    case kTLKind_PictureText:
-    case kTLKind_TreePictureText:
-        desc.propertyDesc.propertyType = kDataBrowserCustomType;
-        desc.propertyDesc.propertyFlags = usual;
-        break;
-    case kTLKind_TreeIconText:
-        desc.propertyDesc.propertyType = kDataBrowserIconAndTextType;
-        desc.propertyDesc.propertyFlags = usual | kDataBrowserPropertyIsMutable;
+    const ColumnLook& look = LookOfKind(kind);
+    desc.propertyDesc.propertyType = look.type;
+    desc.propertyDesc.propertyFlags = look.flags;
+    if (look.iconHeader)
         desc.headerBtnDesc.btnContentInfo.contentType = kContentIconRef;
-        break;
-    default:   // editable text and anything unknown
-        desc.propertyDesc.propertyType = kDataBrowserTextType;
-        desc.propertyDesc.propertyFlags = usual | kDataBrowserPropertyIsMutable;
-        break;
-    }
     if ((options & 2) != 0)
         desc.propertyDesc.propertyFlags |= kDataBrowserListViewSortableColumn | kDataBrowserListViewSelectionColumn;
     desc.headerBtnDesc.version = kDataBrowserListViewLatestHeaderDesc;
     desc.headerBtnDesc.maximumWidth = 32000;
     desc.headerBtnDesc.titleOffset = -9;
-    desc.headerBtnDesc.titleString =
-        CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman);
+    desc.headerBtnDesc.titleString = ZIM_CopyItemTitle(title);
     ZIM_ItemFontStyle(mDlog != nullptr && (mDlog->GetOpenFlags() & kDlogOpen_SmallFont) != 0,
                       desc.headerBtnDesc.btnFontStyle);
     COSErr err;

@@ -100,6 +100,22 @@ OSStatus ChangeControlByID(WindowRef window, const ControlID& id, OSStatus (*cha
     return err != noErr ? err : change(control);
 }
 
+// The handler's UPP, made on first use and kept for the program's life.
+template <EventHandlerProcPtr Handler>
+EventHandlerUPP HandlerOnce()
+{
+    static const EventHandlerUPP proc = NewEventHandlerUPP(Handler);
+    return proc;
+}
+
+// The text copy answers for window (the caller releases it); null when there is none.
+CFStringRef CopyWindowText(WindowRef window, OSStatus (*copy)(WindowRef, CFStringRef*))
+{
+    CFStringRef text = nullptr;
+    copy(window, &text);
+    return text;
+}
+
 }  // namespace
 
 // --- Construction -------------------------------------------------------------------------
@@ -396,9 +412,7 @@ OSStatus TWindow::SetTitle(CFStringRef title)
 
 CFStringRef TWindow::CopyTitle()
 {
-    CFStringRef title = nullptr;
-    CopyWindowTitleAsCFString(mWindow, &title);
-    return title;
+    return CopyWindowText(mWindow, CopyWindowTitleAsCFString);
 }
 
 OSStatus TWindow::SetAlternateTitle(CFStringRef title)
@@ -408,9 +422,7 @@ OSStatus TWindow::SetAlternateTitle(CFStringRef title)
 
 CFStringRef TWindow::CopyAlternateTitle()
 {
-    CFStringRef title = nullptr;
-    CopyWindowAlternateTitle(mWindow, &title);
-    return title;
+    return CopyWindowText(mWindow, CopyWindowAlternateTitle);
 }
 
 Boolean TWindow::IsVisible()
@@ -509,26 +521,22 @@ OSStatus TWindow::RemoveWindowEventHandler()
 
 EventHandlerUPP TWindow::GetEventHandlerProc()
 {
-    static const EventHandlerUPP proc = NewEventHandlerUPP(ForwardEvent);
-    return proc;
+    return HandlerOnce<ForwardEvent>();
 }
 
 EventHandlerUPP TWindow::GetEventMouseUpHandlerProc()
 {
-    static const EventHandlerUPP proc = NewEventHandlerUPP(ForwardMouseUp);
-    return proc;
+    return HandlerOnce<ForwardMouseUp>();
 }
 
 EventHandlerUPP TWindow::GetEventMouseMoveHandlerProc()
 {
-    static const EventHandlerUPP proc = NewEventHandlerUPP(ForwardMouseMove);
-    return proc;
+    return HandlerOnce<ForwardMouseMove>();
 }
 
 EventHandlerUPP TWindow::GetEventMouseDownHandlerProc()
 {
-    static const EventHandlerUPP proc = NewEventHandlerUPP(ForwardMouseDown);
-    return proc;
+    return HandlerOnce<ForwardMouseDown>();
 }
 
 // --- Handler bookkeeping ------------------------------------------------------------------

@@ -82,6 +82,19 @@ void DisposePicture(COS_Picture* picture)
 
 }  // namespace
 
+CFStringRef ZIM_CopyItemTitle(const char* title)
+{
+    return CFStringCreateWithCString(nullptr, title != nullptr ? title : "", kCFStringEncodingMacRoman);
+}
+
+OSStatus ZIM_SetItemControlTitle(ControlRef control, const char* title)
+{
+    CFStringRef text = ZIM_CopyItemTitle(title);
+    OSStatus err = SetControlTitleWithCFString(control, text);
+    CFRelease(text);
+    return err;
+}
+
 OSStatus ZIM_TagItemControl(COS_DlogItem_Uni* item)
 {
     if (item == nullptr || item->GetControl() == nullptr)

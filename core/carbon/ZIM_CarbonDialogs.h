@@ -21,6 +21,10 @@ enum : OSType {
 // Item control creation helpers: the id {'zim3', item number} and the item property.
 OSStatus ZIM_TagItemControl(COS_DlogItem_Uni* item);
 OSStatus ZIM_SetControlDialog(ControlRef control, COS_Dlog* dialog);
+// An item's Mac Roman title as a new CFString the caller releases; the empty text for null.
+CFStringRef ZIM_CopyItemTitle(const char* title);
+// Sets the control's title to an item's Mac Roman title (empty for null): the toolkit's result.
+OSStatus ZIM_SetItemControlTitle(ControlRef control, const char* title);
 // The dialog or item a control names; null without the property.
 COS_Dlog* ZIM_ControlDialog(ControlRef control);
 COS_DlogItem_Uni* ZIM_ControlItem(ControlRef control);

@@ -130,6 +130,23 @@ void ZIM_ListSelectionChanged(COS_Dlog* dialog, long itemNo)
     ZIM_ReportItemState(dialog, itemNo);
 }
 
+Boolean ZIM_KeepAddedOrder(ControlRef, DataBrowserItemID, DataBrowserItemID, DataBrowserPropertyID)
+{
+    return true;
+}
+
+DataBrowserCallbacks ZIM_ListCallbacks(DataBrowserItemDataProcPtr data, DataBrowserItemCompareProcPtr compare,
+                                       DataBrowserItemNotificationProcPtr notification)
+{
+    DataBrowserCallbacks callbacks{};
+    callbacks.version = kDataBrowserLatestCallbacks;
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = NewDataBrowserItemDataUPP(data);
+    callbacks.u.v1.itemCompareCallback = NewDataBrowserItemCompareUPP(compare);
+    callbacks.u.v1.itemNotificationCallback = NewDataBrowserItemNotificationUPP(notification);
+    return callbacks;
+}
+
 void ZIM_SetUpListBrowser(ControlRef browser, long style)
 {
     SetDataBrowserHasScrollBars(browser, true, true);

@@ -57,6 +57,12 @@ void ZIM_ListSelectionChanged(COS_Dlog* dialog, long itemNo);
 // order decreasing, the command key toggling rows with style bit 0 (else one row only), no
 // plain background, columns sized to fit.
 void ZIM_SetUpListBrowser(ControlRef browser, long style);
+// The comparison of browsers that keep the order their rows were added in: always true.
+Boolean ZIM_KeepAddedOrder(ControlRef, DataBrowserItemID, DataBrowserItemID, DataBrowserPropertyID);
+// The toolkit's callback set of a list browser with its item data, comparison and
+// notification callbacks filled in; the caller may add more before installing it.
+DataBrowserCallbacks ZIM_ListCallbacks(DataBrowserItemDataProcPtr data, DataBrowserItemCompareProcPtr compare,
+                                       DataBrowserItemNotificationProcPtr notification);
 // And after them: the fill highlight, alternating rows and column dividers (one call each),
 // and the small control size when the item's dialog uses the small font.
 void ZIM_FinishListBrowser(ControlRef browser, COS_DlogItem_Uni* item);

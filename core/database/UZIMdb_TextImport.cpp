@@ -315,24 +315,24 @@ short CZIMdb_TextImport::doDBGetColAsChar(char* buffer, long& size)
     return 0;
 }
 
-short CZIMdb_TextImport::doDBGetColAsLong(long& value)
+short CZIMdb_TextImport::ColumnMeasure(long& value, long (CString::*of)())
 {
     value = 0;
     CString text;
     short code = doDBGetColAsString(text);
     if (code == 0)
-        value = text.ToLong();
+        value = (text.*of)();
     return code;
+}
+
+short CZIMdb_TextImport::doDBGetColAsLong(long& value)
+{
+    return ColumnMeasure(value, &CString::ToLong);
 }
 
 short CZIMdb_TextImport::doDBGetColDataLength(long& length)
 {
-    length = 0;
-    CString text;
-    short code = doDBGetColAsString(text);
-    if (code == 0)
-        length = text.Len();
-    return code;
+    return ColumnMeasure(length, &CString::Len);
 }
 
 short CZIMdb_TextImport::doDBGetColName(short column, CString& name)

@@ -75,6 +75,9 @@ protected:
     short ReadText();
     short ParseGrid();
     bool SelectedCell(long& column);
+    // The current column's text measured by of (its number, its length): the text's code;
+    // value is 0 unless the text was read.
+    short ColumnMeasure(long& value, long (CString::*of)());
 
     CString mFileName;
     CString mText;

@@ -24,11 +24,6 @@ CZIMXFileMakerLoginWap::CZIMXFileMakerLoginWap(long resID, long openFlags, CB_Ar
 {
 }
 
-COS_Dlog* CZIMXFileMakerLoginWap::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMXFileMakerLoginWap(id, flags, params, parent);
-}
-
 void CZIMXFileMakerLoginWap::WAPLoadItemDataOW()
 {
     CZIMXLoginWap::WAPLoadItemDataOW();

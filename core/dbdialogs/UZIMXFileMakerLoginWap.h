@@ -8,6 +8,4 @@ class CZIMXFileMakerLoginWap : public CZIMXLoginWap {
 public:
     CZIMXFileMakerLoginWap(long resID, long openFlags, CB_Array<long>* params, COS_Dlog* parent);
     void WAPLoadItemDataOW() override;
-
-    static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
 };

@@ -51,11 +51,6 @@ CZIMXODBCRouterLoginWap::CZIMXODBCRouterLoginWap(long resID, long openFlags, CB_
 {
 }
 
-COS_Dlog* CZIMXODBCRouterLoginWap::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMXODBCRouterLoginWap(id, flags, params, parent);
-}
-
 bool CZIMXODBCRouterLoginWap::BindMoreItems()
 {
     mLoginBtn = GetItemOfType(kItemLogin, kDlogItem_Btn);

@@ -40,8 +40,6 @@ public:
 
     short IsBusy() const { return mBusyFlag; }
 
-    static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
-
 protected:
     bool BindMoreItems() override;
 

@@ -22,7 +22,3 @@ CZIMXOracleLoginWap::CZIMXOracleLoginWap(long resID, long openFlags, CB_Array<lo
 {
 }
 
-COS_Dlog* CZIMXOracleLoginWap::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMXOracleLoginWap(id, flags, params, parent);
-}

@@ -26,11 +26,6 @@ CZIMXOrlynLoginWap::CZIMXOrlynLoginWap(long resID, long openFlags, CB_Array<long
 {
 }
 
-COS_Dlog* CZIMXOrlynLoginWap::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMXOrlynLoginWap(id, flags, params, parent);
-}
-
 void CZIMXOrlynLoginWap::WAPDragFileOW(long, CString& paths)
 {
     COS_DlogItem_Uni_Edit* path = Field(6);

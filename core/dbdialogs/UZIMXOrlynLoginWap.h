@@ -9,6 +9,4 @@ public:
     CZIMXOrlynLoginWap(long resID, long openFlags, CB_Array<long>* params, COS_Dlog* parent);
     void WAPDragFileOW(long item, CString& paths) override;
     using CZIMXLoginWap::WAPDragFileOW;
-
-    static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
 };

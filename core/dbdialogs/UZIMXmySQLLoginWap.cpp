@@ -23,7 +23,3 @@ CZIMXmySQLLoginWap::CZIMXmySQLLoginWap(long resID, long openFlags, CB_Array<long
 {
 }
 
-COS_Dlog* CZIMXmySQLLoginWap::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMXmySQLLoginWap(id, flags, params, parent);
-}

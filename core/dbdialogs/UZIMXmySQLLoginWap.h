@@ -6,6 +6,4 @@
 class CZIMXmySQLLoginWap : public CZIMXLoginWap {
 public:
     CZIMXmySQLLoginWap(long resID, long openFlags, CB_Array<long>* params, COS_Dlog* parent);
-
-    static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
 };

@@ -16,11 +16,11 @@
 namespace {
 
 const ZIM_FrameworkDlog kLoginDialogs[] = {
-    {kZIMX_MySQLLoginDlogID, &CZIMXmySQLLoginWap::Make},
-    {kZIMX_FileMakerLoginDlogID, &CZIMXFileMakerLoginWap::Make},
-    {kZIMX_OracleLoginDlogID, &CZIMXOracleLoginWap::Make},
-    {kZIMX_ODBCRouterLoginDlogID, &CZIMXODBCRouterLoginWap::Make},
-    {kZIMX_OrlynLoginDlogID, &CZIMXOrlynLoginWap::Make},
+    {kZIMX_MySQLLoginDlogID, &ZIM_MakeDlog<CZIMXmySQLLoginWap>},
+    {kZIMX_FileMakerLoginDlogID, &ZIM_MakeDlog<CZIMXFileMakerLoginWap>},
+    {kZIMX_OracleLoginDlogID, &ZIM_MakeDlog<CZIMXOracleLoginWap>},
+    {kZIMX_ODBCRouterLoginDlogID, &ZIM_MakeDlog<CZIMXODBCRouterLoginWap>},
+    {kZIMX_OrlynLoginDlogID, &ZIM_MakeDlog<CZIMXOrlynLoginWap>},
     {0, nullptr},
 };
 

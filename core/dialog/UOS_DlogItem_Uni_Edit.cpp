@@ -121,22 +121,24 @@ short COS_DlogItem_Uni_Edit::LoadItemDataFromArrayUTF8OW(CB_LLArray* array, long
     return 1;
 }
 
-short COS_DlogItem_Uni_Edit::WriteItemDataToArrayOW(CB_LLArray* array, long id)
+short COS_DlogItem_Uni_Edit::WriteTextToArray(CB_LLArray* array, long id,
+                                               short (COS_DlogItem_Uni_Edit::*getText)(CString&))
 {
     if (array == nullptr)
         return 0;
     CString text;
-    GetTextOW(text);
+    (this->*getText)(text);
     return array->SetWithCString(id, text);
+}
+
+short COS_DlogItem_Uni_Edit::WriteItemDataToArrayOW(CB_LLArray* array, long id)
+{
+    return WriteTextToArray(array, id, &COS_DlogItem_Uni_Edit::GetTextOW);
 }
 
 short COS_DlogItem_Uni_Edit::WriteItemDataToArrayUTF8OW(CB_LLArray* array, long id)
 {
-    if (array == nullptr)
-        return 0;
-    CString text;
-    GetTextUtf8OW(text);
-    return array->SetWithCString(id, text);
+    return WriteTextToArray(array, id, &COS_DlogItem_Uni_Edit::GetTextUtf8OW);
 }
 
 short COS_DlogItem_Uni_Edit::WriteItemAsInt32DataToArrayOW(CB_LLArray* array, long id)

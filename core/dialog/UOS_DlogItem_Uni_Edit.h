@@ -54,6 +54,10 @@ public:
     long GetSelEnd() const { return mSelEnd; }
 
 protected:
+    // The item's text, as getText reads it, into key id of array: 0 without an array,
+    // otherwise the container's answer.
+    short WriteTextToArray(CB_LLArray* array, long id, short (COS_DlogItem_Uni_Edit::*getText)(CString&));
+
     CString mCachedText;
     long mSelStart = 0;
     long mSelEnd = 0;

@@ -4,6 +4,7 @@
 // closes dialogs in groups.
 #pragma once
 #include <cstdarg>
+#include <new>
 
 #include "foundation/UB_Array.h"
 #include "foundation/UB_LLMgr.h"
@@ -20,6 +21,13 @@ enum : long { kDlogMaxParams = 30 };
 
 // The maker of one of the framework's own dialogs.
 typedef COS_Dlog* (*ZIM_DlogMaker)(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
+// The maker of a dialog class whose constructor takes the maker's arguments: the new dialog,
+// or null when memory runs out.
+template <class Dialog>
+COS_Dlog* ZIM_MakeDlog(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
+{
+    return new (std::nothrow) Dialog(id, flags, params, parent);
+}
 struct ZIM_FrameworkDlog {
     long id;
     ZIM_DlogMaker make;

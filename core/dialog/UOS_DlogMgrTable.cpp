@@ -14,15 +14,15 @@
 #include "dialog/UZIMX_StdUmbenennenWap.h"
 
 const ZIM_FrameworkDlog kZIM_FrameworkDialogs[] = {
-    {30000, &CZIMX_ErrorListWap::Make},
-    {30001, &CZIMX_StdUmbenennenWap::Make},
-    {30004, &CZIMX_StdSelectWap::Make},
-    {kZIMX_StdMsgDlogID, &CZIMX_StdMsgWap::Make},
-    {kZIMX_StdPreferencesDlogID, &CZIMX_StdPreferences_Tab::Make},
-    {30011, &CZIMXAdminRightsWarnWap::Make},
-    {kZIMX_AboutDlogID, &CZIMX_StdUeberWap::Make},
-    {kZIMX_AboutVersionPageID, &CZIMX_StdUeberVersion_Tab::Make},
-    {kZIMX_AboutVideoPageID, &CZIMX_StdUeberVideoLogo_Tab::Make},
-    {kZIMX_AboutPicturePageID, &CZIMX_StdUeberPicLogo_Tab::Make},
+    {30000, &ZIM_MakeDlog<CZIMX_ErrorListWap>},
+    {30001, &ZIM_MakeDlog<CZIMX_StdUmbenennenWap>},
+    {30004, &ZIM_MakeDlog<CZIMX_StdSelectWap>},
+    {kZIMX_StdMsgDlogID, &ZIM_MakeDlog<CZIMX_StdMsgWap>},
+    {kZIMX_StdPreferencesDlogID, &ZIM_MakeDlog<CZIMX_StdPreferences_Tab>},
+    {30011, &ZIM_MakeDlog<CZIMXAdminRightsWarnWap>},
+    {kZIMX_AboutDlogID, &ZIM_MakeDlog<CZIMX_StdUeberWap>},
+    {kZIMX_AboutVersionPageID, &ZIM_MakeDlog<CZIMX_StdUeberVersion_Tab>},
+    {kZIMX_AboutVideoPageID, &ZIM_MakeDlog<CZIMX_StdUeberVideoLogo_Tab>},
+    {kZIMX_AboutPicturePageID, &ZIM_MakeDlog<CZIMX_StdUeberPicLogo_Tab>},
     {0, nullptr},
 };

@@ -9,11 +9,6 @@
 #include "dialog/ZIM_DlogMessages.h"
 #include "foundation/OS_DataHelpers.h"
 
-COS_Dlog* CZIMXAdminRightsWarnWap::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMXAdminRightsWarnWap(id, flags, params, parent);
-}
-
 void CZIMXAdminRightsWarnWap::WAPInitOW()
 {
     COS_DlogItem_Uni* picture = GetItemOfType(4, kDlogItem_Picture);

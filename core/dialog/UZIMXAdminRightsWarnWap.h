@@ -9,6 +9,4 @@ public:
     void WAPInitOW() override;
     void WAPLoadItemDataOW() override;
     void WAPUserActionOW(long item, short action) override;
-
-    static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
 };

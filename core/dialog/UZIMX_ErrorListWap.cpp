@@ -22,11 +22,6 @@ void OneCell(CString& text)
 
 }  // namespace
 
-COS_Dlog* CZIMX_ErrorListWap::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMX_ErrorListWap(id, flags, params, parent);
-}
-
 void CZIMX_ErrorListWap::WAPInitOW()
 {
     mList = dynamic_cast<COS_DlogItem_Uni_List*>(GetItemOfType(1, kDlogItem_List));

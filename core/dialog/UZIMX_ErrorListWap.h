@@ -10,8 +10,6 @@ public:
     void WAPInitOW() override;
     void WAPLoadItemDataOW() override;
     void WAPUserActionOW(long item, short action) override;
-
-    static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
     CString& CopyText() { return mCopyText; }
 
 private:

@@ -51,11 +51,6 @@ CZIMX_StdMsgWap::CZIMX_StdMsgWap(long resID, long openFlags, CB_Array<long>* par
     mResult = reinterpret_cast<long*>(GetParam(3));
 }
 
-COS_Dlog* CZIMX_StdMsgWap::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMX_StdMsgWap(id, flags, params, parent);
-}
-
 void CZIMX_StdMsgWap::WAPInitOW()
 {
     // An item counts only as an object of its kind's class: a platform binding may make

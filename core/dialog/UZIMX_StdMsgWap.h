@@ -42,8 +42,6 @@ public:
     long WAPKeyboardActionOW(long modifiers, long key, long character) override;
     void WAPTimerOW(long id) override;
 
-    static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
-
 private:
     COS_DlogItem_Uni_Picture* mIcon3 = nullptr;
     COS_DlogItem_Uni_Picture* mIcon2 = nullptr;

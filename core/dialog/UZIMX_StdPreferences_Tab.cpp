@@ -21,11 +21,6 @@ CZIMX_StdPreferences_Tab::CZIMX_StdPreferences_Tab(long resID, long openFlags, C
     mSwitchPrefs = prefs->InsArrayOnlyIfNotExist(kStdPrefs_SwitchArray);
 }
 
-COS_Dlog* CZIMX_StdPreferences_Tab::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMX_StdPreferences_Tab(id, flags, params, parent);
-}
-
 void CZIMX_StdPreferences_Tab::WAPInitOW()
 {
     mInterval = dynamic_cast<COS_DlogItem_Uni_Popup*>(GetItemOfType(1, kDlogItem_Popup));

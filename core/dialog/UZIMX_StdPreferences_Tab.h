@@ -33,8 +33,6 @@ public:
     void WAPCloseOW(long) override {}
     short WAPQueryCloseOW() override { return 0; }
 
-    static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
-
 private:
     COS_DlogItem_Uni_Popup* mInterval = nullptr;  // item 1
     COS_DlogItem_Uni_Check* mAlert = nullptr;     // item 2

@@ -22,11 +22,6 @@ CZIMX_StdSelectWap::CZIMX_StdSelectWap(long resID, long openFlags, CB_Array<long
     mPrompt = reinterpret_cast<char*>(GetParam(3));
 }
 
-COS_Dlog* CZIMX_StdSelectWap::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMX_StdSelectWap(id, flags, params, parent);
-}
-
 void CZIMX_StdSelectWap::WAPInitOW()
 {
     mList = dynamic_cast<COS_DlogItem_Uni_List*>(GetItemOfType(1, kDlogItem_List));

@@ -17,8 +17,6 @@ public:
     void WAPItemStateOW() override;
     void WAPUserActionOW(long item, short action) override;
 
-    static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
-
     // Fills the list from the data's second row and selects the current value, or puts it
     // into the edit field when the list lacks it.
     void CreateSelectionList();

@@ -8,11 +8,6 @@
 #include "dialog/UOS_DlogItem_Uni_Picture.h"
 #include "platform/UOS_ZIMMain.h"
 
-COS_Dlog* CZIMX_StdUeberPicLogo_Tab::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMX_StdUeberPicLogo_Tab(id, flags, params, parent);
-}
-
 void CZIMX_StdUeberPicLogo_Tab::WAPInitOW()
 {
     if (BindItems(kDlogItem_Picture))

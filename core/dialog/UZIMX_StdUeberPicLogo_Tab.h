@@ -10,6 +10,4 @@ public:
     void WAPInitOW() override;
     void WAPLoadItemDataOW() override;
     void WAPFirstVisibleOW() override {}
-
-    static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
 };

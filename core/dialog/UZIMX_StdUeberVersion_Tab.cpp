@@ -55,11 +55,6 @@ void SupportText(CString& out, long index, CString& product)
 
 }  // namespace
 
-COS_Dlog* CZIMX_StdUeberVersion_Tab::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMX_StdUeberVersion_Tab(id, flags, params, parent);
-}
-
 void CZIMX_StdUeberVersion_Tab::WAPInitOW()
 {
     mList = dynamic_cast<COS_DlogItem_Uni_List*>(GetItemOfType(1, kDlogItem_List));

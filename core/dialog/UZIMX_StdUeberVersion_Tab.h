@@ -52,8 +52,6 @@ public:
     void AddSvnCommitRevision(CSvnXml* svn);
     void AddUpdate();
 
-    static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
-
 private:
     COS_DlogItem_Uni_List* mList = nullptr;  // item 1
 };

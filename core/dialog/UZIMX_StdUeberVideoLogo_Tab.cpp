@@ -25,11 +25,6 @@ COS_DlogItem_Uni_Video* MovieOf(COS_DlogItem_Uni* item)
 
 }  // namespace
 
-COS_Dlog* CZIMX_StdUeberVideoLogo_Tab::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMX_StdUeberVideoLogo_Tab(id, flags, params, parent);
-}
-
 CZIMX_StdUeberVideoLogo_Tab::~CZIMX_StdUeberVideoLogo_Tab()
 {
     if (mTimer != nullptr)

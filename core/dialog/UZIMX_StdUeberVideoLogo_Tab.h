@@ -22,8 +22,6 @@ public:
     void WAPFirstVisibleOW() override;
     void WAPTimerOW(long id) override;
 
-    static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
-
 private:
     // Writes the application's movie record to the temporary file and plays it; false when
     // a step failed (the movie item then stays empty).

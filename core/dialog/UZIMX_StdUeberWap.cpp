@@ -10,11 +10,6 @@
 #include "foundation/UString.h"
 #include "platform/UOS_ZIMMain.h"
 
-COS_Dlog* CZIMX_StdUeberWap::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMX_StdUeberWap(id, flags, params, parent);
-}
-
 void CZIMX_StdUeberWap::WAPInitOW()
 {
     mTabs = dynamic_cast<COS_DlogItem_Uni_Tab*>(GetItemOfType(1, kDlogItem_Tab));

@@ -35,11 +35,6 @@ CZIMX_StdUmbenennenWap::CZIMX_StdUmbenennenWap(long resID, long openFlags, CB_Ar
         *mConfirm = 0;
 }
 
-COS_Dlog* CZIMX_StdUmbenennenWap::Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent)
-{
-    return new (std::nothrow) CZIMX_StdUmbenennenWap(id, flags, params, parent);
-}
-
 void CZIMX_StdUmbenennenWap::WAPInitOW()
 {
     mEdit = dynamic_cast<COS_DlogItem_Uni_Edit*>(GetItemOfType(1, kDlogItem_Edit));

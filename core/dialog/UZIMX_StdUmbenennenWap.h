@@ -16,8 +16,6 @@ public:
     void WAPItemStateOW() override;
     void WAPUserActionOW(long item, short action) override;
 
-    static COS_Dlog* Make(long id, long flags, CB_Array<long>* params, COS_Dlog* parent);
-
 private:
     COS_DlogItem_Uni_Edit* mEdit = nullptr;
     COS_DlogItem_Uni_Text* mLabel = nullptr;

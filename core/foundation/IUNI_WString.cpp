@@ -17,6 +17,7 @@
 #include "foundation/ZIM_UnitWords.h"
 #include "foundation/ZIM_Format.h"
 #include "foundation/ZIM_globale.h"
+#include "foundation/internal/ZIM_DecimalText.h"
 
 namespace {
 
@@ -395,25 +396,14 @@ short IUNI_WString::ExtractFrom(IOS_WString* target, long start, long count)
 // ---------------------------------------------------------------------------------------
 // Numbers and string-list items
 
-namespace {
-void FormatLong(char (&buf)[32], long value)
-{
-    snprintf(buf, sizeof buf, "%ld", value);
-}
-}  // namespace
-
 short IUNI_WString::SetValue(long value)
 {
-    char buf[32];
-    FormatLong(buf, value);
-    return SetASCII(buf, -1);
+    return SetASCII(ZIM_DecimalText(value).text, -1);
 }
 
 long IUNI_WString::AddInt32(long value)
 {
-    char buf[32];
-    FormatLong(buf, value);
-    return AddASCII(buf);
+    return AddASCII(ZIM_DecimalText(value).text);
 }
 
 short IUNI_WString::SetResTxt(long list, long index)

@@ -27,14 +27,23 @@ long UnitsBefore(const unsigned short* text, long max)
     return n;
 }
 
+// Whether a search can run: a text to search in and one to find; n, when negative, becomes
+// the length of what.
+bool CanSearch(const unsigned short* buffer, unsigned short* what, long& n)
+{
+    if (what == nullptr || buffer == nullptr)
+        return false;
+    if (n < 0)
+        n = ZIM_StrLenW(what);
+    return true;
+}
+
 }  // namespace
 
 long IUNI_WString::Find(long start, unsigned short* what, long n, short ignoreCase)
 {
-    if (what == nullptr || mBuffer == nullptr)
+    if (!CanSearch(mBuffer, what, n))
         return -1;
-    if (n < 0)
-        n = ZIM_StrLenW(what);
     long len = Len();
     // A start outside the text would compare units before or after it.
     if (n == 0 || start < 0 || start > len || n > len - start)
@@ -48,10 +57,8 @@ long IUNI_WString::Find(long start, unsigned short* what, long n, short ignoreCa
 
 long IUNI_WString::FindBackward(long start, unsigned short* what, long n, short ignoreCase)
 {
-    if (what == nullptr || mBuffer == nullptr)
+    if (!CanSearch(mBuffer, what, n))
         return -1;
-    if (n < 0)
-        n = ZIM_StrLenW(what);
     long len = Len();
     if (n == 0)
         return start < 0 ? len : -1;  // the empty text is found only at the very end

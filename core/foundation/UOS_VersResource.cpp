@@ -7,11 +7,10 @@
 #include "foundation/ZIM_globale.h"
 
 namespace {
-const char* const kSourceFile = "zim3/Zim/XDialog/UOS_VersResource";
-const char* const kFileFolder = "VersResources";
+const ZIM_RecordKind kVersKind = {"zim3/Zim/XDialog/UOS_VersResource", "VersResources", false,
+                                  kZIMErr_Missing};
 
 enum : long {
-    kKeyEnum = 2,
     kKeyCopyright = 3,
     kKeyProductName = 9,
     kKeyDocumentExtension = 11,
@@ -24,30 +23,15 @@ enum : long {
 
 }  // namespace
 
-COS_VersResource::COS_VersResource()
-{
-    mRecord = ZIM_NewRecordContainer(kSourceFile, __LINE__);
-    if (mRecord == nullptr)
-        ZIM_FLAG_CONSTRUCT_FAILED(this);
-}
+COS_VersResource::COS_VersResource() : COS_RecordResource(kVersKind) {}
 
-COS_VersResource::COS_VersResource(CB_LLArray& record)
-{
-    mRecord = ZIM_CopyRecordContainer(record);
-    if (mRecord == nullptr)
-        ZIM_FLAG_CONSTRUCT_FAILED(this);
-}
-
-COS_VersResource::~COS_VersResource()
-{
-    delete mRecord;
-}
+COS_VersResource::COS_VersResource(CB_LLArray& record) : COS_RecordResource(kVersKind, record) {}
 
 short COS_VersResource::GetText(long key, CString& text, bool logged)
 {
     text.SetNil();
     if (mRecord == nullptr)
-        return logged ? ZIM_TRACE_FAIL(kZIMErr_Missing) : static_cast<short>(kZIMErr_Missing);
+        return logged ? TraceMissing(__LINE__) : static_cast<short>(kZIMErr_Missing);
     mRecord->GetAsCString(key, text);
     return 0;
 }
@@ -55,20 +39,13 @@ short COS_VersResource::GetText(long key, CString& text, bool logged)
 short COS_VersResource::SetText(long key, CString& text, bool logged)
 {
     if (mRecord == nullptr || !mRecord->SetWithCString(key, text))
-        return logged ? ZIM_TRACE_FAIL(kZIMErr_Missing) : static_cast<short>(kZIMErr_Missing);
-    return 0;
-}
-
-short COS_VersResource::SetResEnum(char* name)
-{
-    if (mRecord == nullptr || !mRecord->SetWithCString(kKeyEnum, name))
-        return ZIM_TRACE_FAIL(kZIMErr_Missing);
+        return logged ? TraceMissing(__LINE__) : static_cast<short>(kZIMErr_Missing);
     return 0;
 }
 
 short COS_VersResource::GetResEnum(CString& name)
 {
-    return GetText(kKeyEnum, name, true);
+    return GetText(kRecordKey_Enum, name, true);
 }
 
 short COS_VersResource::NewStringResource(long)
@@ -78,12 +55,7 @@ short COS_VersResource::NewStringResource(long)
 
 short COS_VersResource::CreateDefaultResourceData()
 {
-    CB_LLArray* record = ZIM_NewRecordContainer(kSourceFile, __LINE__);
-    if (record == nullptr)
-        return ZIM_TRACE_FAIL(kZIMErr_Missing);
-    delete mRecord;
-    mRecord = record;
-    return 0;
+    return ReplaceContainer();
 }
 
 void COS_VersResource::Init()
@@ -95,20 +67,7 @@ void COS_VersResource::Init()
 
 short COS_VersResource::LoadFromResource(short id)
 {
-    short err = ZIM_LoadRecordResource(kZIM_ResType_XVER, id, mRecord);
-    return err != 0 ? ZIM_TRACE_FAIL(err) : 0;
-}
-
-short COS_VersResource::LoadFromFile(long id)
-{
-    short err = ZIM_ReadRecordFile(mRecord, kFileFolder, id);
-    return err != 0 ? ZIM_TRACE_FAIL(err) : 0;
-}
-
-short COS_VersResource::WriteToFile(long id)
-{
-    short err = ZIM_WriteRecordFile(mRecord, kFileFolder, id);
-    return err != 0 ? ZIM_TRACE_FAIL(err) : 0;
+    return LoadResource(kZIM_ResType_XVER, id);
 }
 
 short COS_VersResource::Get_VERS_Productname(CString& text)
@@ -193,16 +152,10 @@ short COS_VersResource::SetResourceVersionTag(CString& text)
 
 short COS_VersResource::GetVERS_INFO(long key, long& value)
 {
-    CX_SInt32* item = mRecord != nullptr ? mRecord->GetAsInt32(key) : nullptr;
-    if (item == nullptr)
-        return ZIM_TRACE_FAIL(kZIMErr_Missing);
-    value = item->Get()->Get();
-    return 0;
+    return GetInt(key, value);
 }
 
 short COS_VersResource::SetVERS_INFO(long key, long value)
 {
-    if (mRecord == nullptr || !mRecord->SetWithInt32(key, value))
-        return ZIM_TRACE_FAIL(kZIMErr_Missing);
-    return 0;
+    return SetInt(key, value);
 }

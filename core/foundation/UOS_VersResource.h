@@ -3,31 +3,24 @@
 // codes and the version-control information text.
 #pragma once
 
-#include "foundation/UZIM_Debug.h"
-
-class CB_LLArray;
-class CString;
+#include "foundation/UOS_RecordResource.h"
 
 // The container of a version record: key 2 enum name, 3 copyright line, 9 product name,
 // 11 document extension, 12 int32 resource id of the application icon, 13 bundle package
 // type, 14 bundle signature, 15 the sub-version information text (the version-control facts
 // between "<ZIM_SUBVERSION_INFO>" and "</ZIM_SUBVERSION_INFO>"), 16 resource version tag;
 // any other integer key through GetVERS_INFO and SetVERS_INFO.
-class COS_VersResource : public virtual CZIM_Debug {
+// A version record keeps no resource id, so the record's id accessors stay hidden.
+class COS_VersResource : protected COS_RecordResource, public virtual CZIM_Debug {
 public:
     COS_VersResource();                             // an empty container
     explicit COS_VersResource(CB_LLArray& record);  // a deep copy of the container
-    ~COS_VersResource() override;                   // deletes the container
-
-    // Two owners of one container would delete it twice.
-    COS_VersResource(const COS_VersResource&) = delete;
-    COS_VersResource& operator=(const COS_VersResource&) = delete;
 
     // Every accessor answers 0, or kZIMErr_Missing without a container or when the container operation
     // failed; that is logged except by the bundle and tag accessors (keys 13-16). The text
     // getters empty the string first and leave it empty when the key is absent (result 0);
     // the integer getters answer kZIMErr_Missing and leave the value unchanged when it is absent.
-    short SetResEnum(char* name);
+    using COS_RecordResource::SetResEnum;
     short GetResEnum(CString& name);
 
     // A new empty container; the id is not stored in a version record.
@@ -40,11 +33,10 @@ public:
     // container: 0; kZIMErr_NotFound (logged) when there is none, kZIMErr_BadStream (logged) when its bytes are no
     // container; on failure the previous container stays.
     short LoadFromResource(short id);
-    // Appends the items of the container file ":VersResources:<id>.xdlg" (next to the
-    // application) to the container: the reader's code, logged when not 0.
-    short LoadFromFile(long id);
-    // Writes the container to that file, not scrambled: the writer's code.
-    short WriteToFile(long id);
+    // The container file ":VersResources:<id>.xdlg" (next to the application), as
+    // UOS_RecordResource.h says.
+    using COS_RecordResource::LoadFromFile;
+    using COS_RecordResource::WriteToFile;
 
     short Get_VERS_Productname(CString& text);  // key 9
     short Set_VERS_Productname(CString& text);
@@ -68,6 +60,4 @@ public:
 protected:
     short GetText(long key, CString& text, bool logged);
     short SetText(long key, CString& text, bool logged);
-
-    CB_LLArray* mRecord = nullptr;  // owned
 };

@@ -14,6 +14,7 @@
 #include "foundation/UStack.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_globale.h"
+#include "foundation/internal/ZIM_DecimalText.h"
 
 namespace {
 
@@ -564,27 +565,15 @@ short CString::AddChars(char* s, long n)
     return 0;
 }
 
-namespace {
-// "%ld" of a value, bounded by the buffer.
-void FormatLong(char (&buf)[32], long v)
-{
-    snprintf(buf, sizeof buf, "%ld", v);
-}
-}  // namespace
-
 short CString::Add(long v)
 {
-    char buf[32];
-    FormatLong(buf, v);
-    return Add(buf);
+    return Add(ZIM_DecimalText(v).text);
 }
 
 short CString::Add(unsigned long v)
 {
     // Written with "%ld" of the 32-bit value: readers of these texts expect 4294967295 as -1.
-    char buf[32];
-    FormatLong(buf, static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(v))));
-    return Add(buf);
+    return Add(ZIM_DecimalText(static_cast<int32_t>(static_cast<uint32_t>(v))).text);
 }
 
 short CString::Add(short v)

@@ -320,6 +320,10 @@ protected:
     // The storage of an unstored string: a locked block of blockBytes bytes, zero-filled by
     // the memory manager. 0, or kZIMErr_ConstructFailed (the string is then unchanged).
     short MakeStorage(long blockBytes);
+    // The text as one cell of this table stores it: cell (a fresh string) takes text, its
+    // separators escaped when escape is set. 0; kZIMErr_ParamErr when the escaped text would
+    // still hold a separator; kZIMErr_OutOfMemory.
+    short CellText(char* text, short escape, CString& cell);
 
     // First byte of the text: inside the locked storage, or mNoText while there is none;
     // null after a failed construction.

@@ -11,6 +11,7 @@
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_GlobalHelpers.h"
 #include "foundation/ZIM_globale.h"
+#include "foundation/internal/ZIM_DecimalText.h"
 
 namespace {
 
@@ -60,11 +61,6 @@ long CountByte(const char* text, long from, long to, char c)
             ++n;
     }
     return n;
-}
-
-void FormatLong(char (&buf)[32], long v)
-{
-    snprintf(buf, sizeof buf, "%ld", v);
 }
 
 char FirstOf(char* s)
@@ -301,25 +297,33 @@ short CString::DeleteElement(long n, char* sep, char* end)
     return 1;
 }
 
+short CString::CellText(char* text, short escape, CString& cell)
+{
+    if (escape && EscapeWritesSeparator(text, mColSep, mRowSep))
+        return ZIM_Fail(kZIMErr_ParamErr);   // the value cannot be stored in one cell
+    if (cell.Set(text) != 0)
+        return kZIMErr_OutOfMemory;
+    if (escape)
+        RemoveSeperators(&cell);
+    return 0;
+}
+
 short CString::SetCellWithString(char* text, long col, long row, unsigned char escape)
 {
     if (col < 1 || row < 1)
         return ZIM_Fail(kZIMErr_ParamErr);
-    if (escape && EscapeWritesSeparator(text, mColSep, mRowSep))
-        return ZIM_Fail(kZIMErr_ParamErr);   // the value cannot be stored in one cell
-    CString work(text);
-    if (work.IsConstructFailed())
-        return kZIMErr_OutOfMemory;
-    if (escape)
-        RemoveSeperators(&work);
+    CString work;
+    short err = CellText(text, escape, work);
+    if (err != 0)
+        return err;
     long pos = 0;
     long len = 0;
     while (!FindCell(col, row, pos, len)) {
-        short err = AdjustArrayBounds(col, row);
+        err = AdjustArrayBounds(col, row);
         if (err != 0)
             return err;
     }
-    short err = ReplaceRange(*this, pos, len, work.Get());
+    err = ReplaceRange(*this, pos, len, work.Get());
     if (err != 0)
         return err;
     return len == 0 ? 0 : 1;
@@ -332,9 +336,7 @@ short CString::SetCellWithCString(CString& text, long col, long row)
 
 short CString::SetCellWithLong(long v, long col, long row)
 {
-    char buf[32];
-    FormatLong(buf, v);
-    return SetCellWithString(buf, col, row, 1);
+    return SetCellWithString(ZIM_DecimalText(v).text, col, row, 1);
 }
 
 short CString::AdjustArrayBounds(long col, long row)
@@ -377,13 +379,10 @@ short CString::AdjustArrayBounds(long col, long row)
 
 short CString::AddCol(char* text, short escape)
 {
-    if (escape && EscapeWritesSeparator(text, mColSep, mRowSep))
-        return ZIM_Fail(kZIMErr_ParamErr);   // the value cannot be stored in one cell
-    CString work(text);
-    if (work.IsConstructFailed())
-        return kZIMErr_OutOfMemory;
-    if (escape)
-        RemoveSeperators(&work);
+    CString work;
+    short err = CellText(text, escape, work);
+    if (err != 0)
+        return err;
     char sep[2] = {mColSep, 0};
     long n = Len();
     char last = n > 0 ? Get()[n - 1] : 0;
@@ -391,7 +390,6 @@ short CString::AddCol(char* text, short escape)
     CString piece;
     if (piece.IsConstructFailed())
         return kZIMErr_OutOfMemory;
-    short err = 0;
     if (n == 0 || last == mColSep || last == mRowSep) {
         err = piece.Set(work.Get());
         if (err == 0)
@@ -418,9 +416,7 @@ short CString::AddColWithCString(CString& text, short escape)
 
 short CString::AddCol(long v)
 {
-    char buf[32];
-    FormatLong(buf, v);
-    return AddCol(buf, 1);
+    return AddCol(ZIM_DecimalText(v).text, 1);
 }
 
 short CString::AddColWithLong(long v)

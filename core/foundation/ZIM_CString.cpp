@@ -127,6 +127,18 @@ long MatchWild(const Unit* pattern, const Unit* text, bool whole)
     }
 }
 
+// Units before the first zero unit; 0 for null.
+template <typename Unit>
+long UnitsBeforeZero(const Unit* s)
+{
+    if (s == nullptr)
+        return 0;
+    long n = 0;
+    while (s[n] != 0)
+        ++n;
+    return n;
+}
+
 }  // namespace
 
 long ZIM_StrCpyMax(char* dst, char* src, long max)
@@ -167,22 +179,12 @@ long ZIM_StrLen(char* s)
 
 long ZIM_StrLenW(unsigned short* s)
 {
-    if (s == nullptr)
-        return 0;
-    long n = 0;
-    while (s[n] != 0)
-        ++n;
-    return n;
+    return UnitsBeforeZero(s);
 }
 
 long ZIM_StrLenW32(uint32_t* s)
 {
-    if (s == nullptr)
-        return 0;
-    long n = 0;
-    while (s[n] != 0)
-        ++n;
-    return n;
+    return UnitsBeforeZero(s);
 }
 
 short ZIM_StrCmpMax(char* a, char* b, long max, short ignoreCase)

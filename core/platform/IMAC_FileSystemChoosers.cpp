@@ -21,10 +21,13 @@ namespace {
 // this platform always do); they are kept for the filter's rules.
 OS_ChooserFilter gFilter;
 
-// The platform's default options with the title, modal to the application, without type
-// pop-up and translation items, opening at the default location.
-bool MakeOptions(NavDialogCreationOptions& options, IOS_WString* title, bool previews)
+// The start of every chooser: out emptied, and the platform's default options with the title,
+// modal to the application, without type pop-up and translation items, opening at the default
+// location. False when the options cannot be had.
+bool StartChooser(IOS_WString* out, NavDialogCreationOptions& options, IOS_WString* title, bool previews)
 {
+    if (out != nullptr)
+        out->SetNil();
     if (NavGetDefaultDialogCreationOptions(&options) != noErr)
         return false;
     options.windowTitle = title != nullptr ? ZIM_IOS_WString2CFString(title) : nullptr;
@@ -115,10 +118,8 @@ short IMAC_FileSystem::GetPathArray(IOS_WString* out, NavReplyRecord& reply, CFS
 short IMAC_FileSystem::SelectFolder(IOS_WString* out, IOS_WString* title)
 {
     CPushResFile saveResFile;
-    if (out != nullptr)
-        out->SetNil();
     NavDialogCreationOptions options;
-    if (!MakeOptions(options, title, false))
+    if (!StartChooser(out, options, title, false))
         return 0;
     NavDialogRef dialog = nullptr;
     OSErr err = NavCreateChooseFolderDialog(&options, nullptr, NewNavObjectFilterUPP(MACOS_FILESYSTEM_FOLDER_FILTER_PROC),
@@ -132,10 +133,8 @@ short IMAC_FileSystem::SelectFolder(IOS_WString* out, IOS_WString* title)
 short IMAC_FileSystem::SelectFile(IOS_WString* out, IOS_WString* title, IOS_WString* filter, short several)
 {
     CPushResFile saveResFile;
-    if (out != nullptr)
-        out->SetNil();
     NavDialogCreationOptions options;
-    if (!MakeOptions(options, title, true))
+    if (!StartChooser(out, options, title, true))
         return 0;
     options.optionFlags |= kNavSupportPackages | kNavAllowOpenPackages;
     NavDialogRef dialog = nullptr;
@@ -152,10 +151,8 @@ short IMAC_FileSystem::SelectFile(IOS_WString* out, IOS_WString* title, IOS_WStr
 short IMAC_FileSystem::AskForFile(IOS_WString* out, IOS_WString* title, IOS_WString* defaultName, IOS_WString* filter)
 {
     CPushResFile saveResFile;
-    if (out != nullptr)
-        out->SetNil();
     NavDialogCreationOptions options;
-    if (!MakeOptions(options, title, false))
+    if (!StartChooser(out, options, title, false))
         return 0;
     options.saveFileName = defaultName != nullptr ? ZIM_IOS_WString2CFString(defaultName) : nullptr;
     NavDialogRef dialog = nullptr;

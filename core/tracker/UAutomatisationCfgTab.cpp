@@ -46,11 +46,6 @@ bool TakeData(COS_DlogItem_Uni_Popup* popup, long& field)
 
 }  // namespace
 
-COS_Dlog* QM_NewAutomatisationCfgTab(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
-{
-    return new (std::nothrow) CAutomatisationCfgTab(dialogId, flags, params, parent);
-}
-
 void CAutomatisationCfgTab::WAPInitOW()
 {
     bool missing = false;
@@ -67,16 +62,10 @@ void CAutomatisationCfgTab::WAPInitOW()
     mInitResult = QM_ReportMissingItems(missing);
 }
 
-void CAutomatisationCfgTab::WAPLoadItemDataOW()
-{
-    UpdateDialog();
-    CacheDirtyDlog();
-}
-
 void CAutomatisationCfgTab::UpdateDialog()
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     SelectByData(mAssignByPopup, settings->mAutoAssignRowData);
     SelectByData(mOperatorPopup, settings->mDPICompareOperatorRowData);
@@ -109,8 +98,8 @@ short CAutomatisationCfgTab::IsHDScanDirty()
 
 void CAutomatisationCfgTab::WAPItemStateOW()
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     const bool information = settings->mShowPictureInformation != 0;
     const bool choiceOn = QM_CheckOn(mAutoAssignChk) != 0 && information;
@@ -134,8 +123,8 @@ void CAutomatisationCfgTab::WAPItemStateOW()
 
 void CAutomatisationCfgTab::WAPUserActionOW(long item, short)
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     bool changed = true;
     switch (item) {

@@ -2,7 +2,7 @@
 // (dialog 20005): the search's date rule, the automatic choice by colour model or resolution,
 // and the automatic search, assignment and close.
 #pragma once
-#include "dialog/UOS_Dlog.h"
+#include "tracker/UCfgTab.h"
 
 class COS_DlogItem_Uni;
 class COS_DlogItem_Uni_Check;
@@ -23,18 +23,16 @@ enum : long {
     kAutoItem_Other = 11,
 };
 
-class CAutomatisationCfgTab : public COS_Dlog {
+class CAutomatisationCfgTab : public CCfgTab {
 public:
-    using COS_Dlog::COS_Dlog;
+    using CCfgTab::CCfgTab;
 
     void WAPInitOW() override;
-    void WAPLoadItemDataOW() override;
     void WAPUserActionOW(long item, short action) override;
     void WAPItemStateOW() override;
-    short WAPQueryCloseOW() override { return 0; }
 
-    void UpdateDialog();
-    void CacheDirtyDlog();   // items 2 and 1
+    void UpdateDialog() override;
+    void CacheDirtyDlog() override;  // items 2 and 1
     short IsHDScanDirty();   // item 1 or 2
 
 private:
@@ -48,5 +46,4 @@ private:
     COS_DlogItem_Uni_Check* mAutoSearchChk = nullptr;
     COS_DlogItem_Uni_Check* mAutoCloseChk = nullptr;
     COS_DlogItem_Uni* mOther = nullptr;
-    long mInitResult = 0;
 };

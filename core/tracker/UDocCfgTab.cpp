@@ -23,11 +23,6 @@ short* Field(CPrefSettings& s, long index)
 
 }  // namespace
 
-COS_Dlog* QM_NewDocCfgTab(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
-{
-    return new (std::nothrow) CDocCfgTab(dialogId, flags, params, parent);
-}
-
 void CDocCfgTab::WAPInitOW()
 {
     bool missing = false;
@@ -37,16 +32,10 @@ void CDocCfgTab::WAPInitOW()
     mInitResult = QM_ReportMissingItems(missing);
 }
 
-void CDocCfgTab::WAPLoadItemDataOW()
-{
-    UpdateDialog();
-    CacheDirtyDlog();
-}
-
 void CDocCfgTab::UpdateDialog()
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     for (long k = 0; k < 6; ++k)
         mChecks[k]->SetState(*Field(*settings, k) != 0 ? 1 : 0);
@@ -87,8 +76,8 @@ short CDocCfgTab::IsBoxScanDirty()
 
 void CDocCfgTab::WAPUserActionOW(long item, short)
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0 || item < kDocItem_MasterPages || item > kDocItem_Embedded)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr || item < kDocItem_MasterPages || item > kDocItem_Embedded)
         return;
     *Field(*settings, item - 1) = QM_CheckOn(mChecks[item - 1]);
     settings->mSetDirty = 1;

@@ -1,7 +1,7 @@
 // UDocCfgTab.h — CDocCfgTab, the settings window's document page (dialog 20004): which
 // documents, pages, layers and pictures the box scan takes.
 #pragma once
-#include "dialog/UOS_Dlog.h"
+#include "tracker/UCfgTab.h"
 
 class COS_DlogItem_Uni;
 class COS_DlogItem_Uni_Check;
@@ -17,22 +17,19 @@ enum : long {
     kDocItem_Frame = 7,
 };
 
-class CDocCfgTab : public COS_Dlog {
+class CDocCfgTab : public CCfgTab {
 public:
-    using COS_Dlog::COS_Dlog;
+    using CCfgTab::CCfgTab;
 
     void WAPInitOW() override;
-    void WAPLoadItemDataOW() override;
     void WAPUserActionOW(long item, short action) override;
-    short WAPQueryCloseOW() override { return 0; }
 
-    void UpdateDialog();
-    void CacheDirtyDlog();    // items 1, 2, 3, 4, 6, 5
+    void UpdateDialog() override;
+    void CacheDirtyDlog() override;  // items 1, 2, 3, 4, 6, 5
     // Item 1; item 2 only while more than one document is open; items 3, 4, 6, 5.
     short IsBoxScanDirty();
 
 private:
     COS_DlogItem_Uni_Check* mChecks[6] = {};
     COS_DlogItem_Uni* mFrame = nullptr;
-    long mInitResult = 0;
 };

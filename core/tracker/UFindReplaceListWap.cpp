@@ -51,11 +51,6 @@ void LogText(const char* name, CWString& text)
 
 }  // namespace
 
-COS_Dlog* QM_NewFindReplaceListWap(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
-{
-    return new (std::nothrow) CFindReplaceListWap(dialogId, flags, params, parent);
-}
-
 CFindReplaceListWap::CFindReplaceListWap(long resID, long flags, CB_Array<long>* params, COS_Dlog* parent)
     : COS_Dlog(resID, flags, params, parent)
 {

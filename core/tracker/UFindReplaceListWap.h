@@ -144,6 +144,3 @@ private:
     std::unique_ptr<CZIMUniNamedArray> mPicList;
     long mInitResult = 0;
 };
-
-// The window object for the dialog manager (dialog 20001).
-COS_Dlog* QM_NewFindReplaceListWap(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params);

@@ -9,10 +9,7 @@
 #include "foundation/UString.h"
 #include "tracker/InXP_Functions.h"
 
-CInXPBoxScanner::CInXPBoxScanner()
-    : mDocuments(InXP_Make<IOS_Document>(kZIMObjDocument)),
-      mLayout(InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers)),
-      mLayers(InXP_Make<IOS_Layer>(kZIMObjLayer))
+CInXPBoxScanner::CInXPBoxScanner() : mLayers(InXP_Make<IOS_Layer>(kZIMObjLayer))
 {
 }
 
@@ -132,14 +129,8 @@ short CInXPBoxScanner::NextBox()
             mCurrentBox = 0;
             mCurrentLayer.SetNil();
         }
-        if (mAllDocs == 0)
+        if (mAllDocs == 0 || !TurnToNextDoc())
             break;
-        long next = mDocuments->NextDoc();
-        if (next == kNoDocument)
-            break;
-        mCurrentDoc = next;
-        mLayout->SetMasterPageMode(0);
-        mDocuments->SetCurrentDoc(next);
         mLayout->SetMasterPageMode(0);
         StartPageIterator();
     }

@@ -6,14 +6,12 @@
 #pragma once
 #include <memory>
 
-#include "IOS_Document.h"
 #include "IOS_Layer.h"
-#include "IOS_LayoutHelpers.h"
 #include "foundation/UString.h"
-#include "tracker/InXP_Owned.h"
+#include "tracker/UBoxWalk.h"
 #include "tracker/UInXPSpecial.h"
 
-class CInXPBoxScanner {
+class CInXPBoxScanner : public CBoxWalk {
 public:
     CInXPBoxScanner();  // the host's document and layout objects; no walk yet
     virtual ~CInXPBoxScanner();
@@ -43,34 +41,23 @@ public:
     void StandAt(long box, short masterFlag);
     void EndReplay();
 
-    long GetCurrentBox() const { return mCurrentBox; }
-    long GetCurrentDoc() const { return mCurrentDoc; }
-    short GetMasterFlag() const { return mMasterFlag; }
     // The name of the current box's layer as the walk read it to filter the box; empty
     // without a current box.
     CString& GetCurrentLayer() { return mCurrentLayer; }
     // Whether the host answered the document and layout objects.
-    bool HasHostObjects() const { return mDocuments != nullptr && mLayout != nullptr; }
+    using CBoxWalk::HasHostObjects;
 
 private:
     short KeepBox(long box);
     void StartPageIterator();
     void EndWalk();
 
-    short mAllDocs = 0;
-    short mMasterPages = 0;
-    short mMasterFlag = 0;
-    long mCurrentBox = 0;
-    InXP_Owned<IOS_Document> mDocuments;
-    InXP_Owned<IOS_LayoutHelpers> mLayout;
     InXP_Owned<IOS_Layer> mLayers;  // the layer filter's, kept for the walk
     // Every box of a walk writes its layer's name here: the text keeps its room from box to
     // box instead of being resized for each name.
     CString mCurrentLayer{nullptr, 255, 1};
     std::unique_ptr<CInXPSpecial> mPageIterator;
     std::unique_ptr<CInXPSpecial> mMasterIterator;
-    long mCurrentDoc = kNoDocument;
-    long mPageCount = 0;
     long mBoxKinds = 0;
     long mPage = -1;
     long mFirstPage = 1;

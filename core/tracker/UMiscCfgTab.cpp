@@ -24,11 +24,6 @@ bool InDesign()
 
 }  // namespace
 
-COS_Dlog* QM_NewMiscCfgTab(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
-{
-    return new (std::nothrow) CMiscCfgTab(dialogId, flags, params, parent);
-}
-
 void CMiscCfgTab::WAPInitOW()
 {
     bool missing = false;
@@ -40,15 +35,10 @@ void CMiscCfgTab::WAPInitOW()
     mInitResult = QM_ReportMissingItems(missing);
 }
 
-void CMiscCfgTab::WAPLoadItemDataOW()
-{
-    UpdateDialog();
-}
-
 void CMiscCfgTab::UpdateDialog()
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     QM_Show(mEmbeddingPopup, InDesign());
     QM_Show(mEmbeddingLabel, InDesign());
@@ -64,8 +54,8 @@ void CMiscCfgTab::UpdateDialog()
 
 void CMiscCfgTab::WAPItemStateOW()
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     QM_Enable(mAskAssignChk, settings->mAllOpenDocu == 0 &&
                                  !(settings->mShowPictureInformation != 0 && settings->mAutoSearchAndAssign != 0));
@@ -75,8 +65,8 @@ void CMiscCfgTab::WAPItemStateOW()
 
 void CMiscCfgTab::WAPUserActionOW(long item, short)
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     switch (item) {
     case kMiscItem_Preview:

@@ -2,7 +2,7 @@
 // previews, picture information, the question before assigning, and what a relink does with
 // an embedded picture in InDesign.
 #pragma once
-#include "dialog/UOS_Dlog.h"
+#include "tracker/UCfgTab.h"
 
 class COS_DlogItem_Uni;
 class COS_DlogItem_Uni_Check;
@@ -17,17 +17,15 @@ enum : long {
     kMiscItem_EmbeddingLabel = 6,
 };
 
-class CMiscCfgTab : public COS_Dlog {
+class CMiscCfgTab : public CCfgTab {
 public:
-    using COS_Dlog::COS_Dlog;
+    using CCfgTab::CCfgTab;
 
     void WAPInitOW() override;
-    void WAPLoadItemDataOW() override;
     void WAPUserActionOW(long item, short action) override;
     void WAPItemStateOW() override;
-    short WAPQueryCloseOW() override { return 0; }
 
-    void UpdateDialog();
+    void UpdateDialog() override;
 
 private:
     COS_DlogItem_Uni_Check* mPreviewChk = nullptr;
@@ -35,5 +33,4 @@ private:
     COS_DlogItem_Uni_Check* mAskAssignChk = nullptr;
     COS_DlogItem_Uni_Popup* mEmbeddingPopup = nullptr;
     COS_DlogItem_Uni* mEmbeddingLabel = nullptr;
-    long mInitResult = 0;
 };

@@ -4,7 +4,6 @@
 
 #include <new>
 
-#include "ZIM_ObjectIds.h"
 #include "foundation/ZIM_ErrorCodes.h"
 #include "platform/ULogging.h"
 #include "platform/UOS_ZIMMainLogging.h"
@@ -21,8 +20,6 @@ constexpr long kPictureBoxKind = 2;
 }  // namespace
 
 CPictBoxScanner::CPictBoxScanner()
-    : mDocuments(InXP_Make<IOS_Document>(kZIMObjDocument)),
-      mLayout(InXP_Make<IOS_LayoutHelpers>(kZIMObjLayoutHelpers))
 {
     PICT_SCOPE("CPictBoxScanner::CPictBoxScanner");
 }
@@ -106,14 +103,8 @@ short CPictBoxScanner::NextBox()
                 return 1;
             mMasterScanner.reset();
         }
-        if (mAllDocs == 0 || mCurrentDoc == kNoDocument)
+        if (mAllDocs == 0 || mCurrentDoc == kNoDocument || !TurnToNextDoc())
             break;
-        long next = mDocuments->NextDoc();
-        if (next == kNoDocument)
-            break;
-        mCurrentDoc = next;
-        mLayout->SetMasterPageMode(0);
-        mDocuments->SetCurrentDoc(next);
         StartDocument();
     }
     mMasterFlag = 0;

@@ -5,13 +5,11 @@
 #pragma once
 #include <memory>
 
-#include "IOS_Document.h"
-#include "IOS_LayoutHelpers.h"
 #include "foundation/UZIM_Debug.h"
-#include "tracker/InXP_Owned.h"
+#include "tracker/UBoxWalk.h"
 #include "tracker/UInXPSpecial.h"
 
-class CPictBoxScanner : public virtual CZIM_Debug {
+class CPictBoxScanner : public CBoxWalk, public virtual CZIM_Debug {
 public:
     CPictBoxScanner();  // the host's document and layout objects; no walk yet
     ~CPictBoxScanner() override;
@@ -30,25 +28,12 @@ public:
     // Drops both iterators, so that the next NextBox moves on to the next document.
     void SkipToNextDoc();
 
-    long GetCurrentBox() const { return mCurrentBox; }
-    long GetCurrentDoc() const { return mCurrentDoc; }
-    short GetMasterFlag() const { return mMasterFlag; }
-
 private:
-    bool HasHostObjects() const { return mDocuments != nullptr && mLayout != nullptr; }
     // A new iterator over pages 1 to count with the picture-box kind: null when it cannot be
     // made (logged under name).
     static std::unique_ptr<CInXPSpecial> MakeIterator(long count, const char* name);
     void StartDocument();
 
-    short mAllDocs = 0;
-    short mMasterPages = 0;
-    short mMasterFlag = 0;
-    long mCurrentBox = 0;
-    InXP_Owned<IOS_Document> mDocuments;
-    InXP_Owned<IOS_LayoutHelpers> mLayout;
     std::unique_ptr<CInXPSpecial> mNormalScanner;
     std::unique_ptr<CInXPSpecial> mMasterScanner;
-    long mCurrentDoc = kNoDocument;
-    long mPageCount = 0;
 };

@@ -53,11 +53,6 @@ CPrefSettings* QM_ProductSettings()
     return product != nullptr ? &product->GetPrefSettings() : nullptr;
 }
 
-COS_Dlog* QM_NewPrefWap(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
-{
-    return new (std::nothrow) CPrefWap(dialogId, flags, params, parent);
-}
-
 CPrefWap::CPrefWap(long resID, long flags, CB_Array<long>* params, COS_Dlog* parent)
     : COS_Dlog(resID, flags, params, parent)
 {

@@ -82,10 +82,3 @@ private:
 
 // The settings record of the running product, or null.
 CPrefSettings* QM_ProductSettings();
-
-// The window objects for the dialog manager (dialogs 20000 and 20003-20006).
-COS_Dlog* QM_NewPrefWap(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params);
-COS_Dlog* QM_NewSearchCfgTab(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params);
-COS_Dlog* QM_NewDocCfgTab(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params);
-COS_Dlog* QM_NewAutomatisationCfgTab(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params);
-COS_Dlog* QM_NewMiscCfgTab(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params);

@@ -2,9 +2,14 @@
 // dialog through the dialog manager.
 #include "tracker/UQuillmoorDialogs.h"
 
+#include "dialog/UOS_DlogMgr.h"
 #include "platform/ZIM_AppHooks.h"
+#include "tracker/UAutomatisationCfgTab.h"
+#include "tracker/UDocCfgTab.h"
 #include "tracker/UFindReplaceListWap.h"
+#include "tracker/UMiscCfgTab.h"
 #include "tracker/UPrefWap.h"
+#include "tracker/USearchCfgTab.h"
 #include "tracker/UQuillmoorDlog.h"
 #include "tracker/UQuillmoorMain.h"
 
@@ -14,19 +19,26 @@ namespace {
 // makes it with new (std::nothrow) from id, flags, parameters and parent).
 typedef COS_Dlog* (*DialogMaker)(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params);
 
+// The maker of a window class whose constructor takes the dialog manager's arguments.
+template <class Dialog>
+COS_Dlog* NewDialog(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
+{
+    return ZIM_MakeDlog<Dialog>(dialogId, flags, params, parent);
+}
+
 struct ProductDialog {
     long id;
     DialogMaker make;
 };
 
 const ProductDialog kProductDialogs[] = {
-    {kQuillmoorDlogSettings, QM_NewPrefWap},
-    {kQuillmoorDlogFindReplace, QM_NewFindReplaceListWap},
+    {kQuillmoorDlogSettings, NewDialog<CPrefWap>},
+    {kQuillmoorDlogFindReplace, NewDialog<CFindReplaceListWap>},
     {kQuillmoorDlogMain, QM_NewQuillmoorDlog},
-    {kQuillmoorDlogSearchTab, QM_NewSearchCfgTab},
-    {kQuillmoorDlogDocTab, QM_NewDocCfgTab},
-    {kQuillmoorDlogAutomationTab, QM_NewAutomatisationCfgTab},
-    {kQuillmoorDlogMiscTab, QM_NewMiscCfgTab},
+    {kQuillmoorDlogSearchTab, NewDialog<CSearchCfgTab>},
+    {kQuillmoorDlogDocTab, NewDialog<CDocCfgTab>},
+    {kQuillmoorDlogAutomationTab, NewDialog<CAutomatisationCfgTab>},
+    {kQuillmoorDlogMiscTab, NewDialog<CMiscCfgTab>},
 };
 
 const ProductDialog* Find(long dialogId)

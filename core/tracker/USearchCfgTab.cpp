@@ -65,11 +65,6 @@ std::u16string Units(CWString& text)
 
 }  // namespace
 
-COS_Dlog* QM_NewSearchCfgTab(COS_Dlog* parent, long flags, long dialogId, CB_Array<long>* params)
-{
-    return new (std::nothrow) CSearchCfgTab(dialogId, flags, params, parent);
-}
-
 void CSearchCfgTab::WAPInitOW()
 {
     bool missing = false;
@@ -96,12 +91,6 @@ void CSearchCfgTab::WAPInitOW()
     mAddBtn->SetPictureOW(20013);
 }
 
-void CSearchCfgTab::WAPLoadItemDataOW()
-{
-    UpdateDialog();
-    CacheDirtyDlog();
-}
-
 void CSearchCfgTab::AddFolderRow(CWString& path, long valid)
 {
     PLItem* row = mList->AddRow(nullptr, kTLPos_Append, 0, nullptr);
@@ -114,8 +103,8 @@ void CSearchCfgTab::AddFolderRow(CWString& path, long valid)
 
 void CSearchCfgTab::UpdateDialog()
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0 || mList == nullptr)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr || mList == nullptr)
         return;
     mIgnoreSuffixChk->SetState(settings->mIgnoreSuffix != 0 ? 1 : 0);
     mFirstDotChk->SetState(settings->mFirstDotIsSuffixBegin != 0 ? 1 : 0);
@@ -172,8 +161,8 @@ short CSearchCfgTab::IsHDScanDirty()
 
 void CSearchCfgTab::WAPItemStateOW()
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     const bool wildcard = settings->mWildcardSearchChk != 0;
     QM_Enable(mAddBtn, true);
@@ -189,8 +178,8 @@ void CSearchCfgTab::WAPItemStateOW()
 
 void CSearchCfgTab::WAPUserActionOW(long item, short)
 {
-    CPrefSettings* settings = QM_ProductSettings();
-    if (settings == nullptr || mInitResult != 0)
+    CPrefSettings* settings = Settings();
+    if (settings == nullptr)
         return;
     switch (item) {
     case kSearchItem_Up:

@@ -2,7 +2,7 @@
 // search folders (move up and down, remove, add through the folder chooser or by a drop) and
 // the name options (suffix, case, wildcard pattern and match count).
 #pragma once
-#include "dialog/UOS_Dlog.h"
+#include "tracker/UCfgTab.h"
 
 class COS_DlogItem_Uni;
 class COS_DlogItem_Uni_Btn;
@@ -32,20 +32,18 @@ enum : long {
 // The folder rows' pictures: found and not found; and the chooser's prompt.
 enum : long { kSearchPict_Found = 20017, kSearchPict_Missing = 20018, kSearchText_ChooseFolder = 1 };
 
-class CSearchCfgTab : public COS_Dlog {
+class CSearchCfgTab : public CCfgTab {
 public:
-    using COS_Dlog::COS_Dlog;
+    using CCfgTab::CCfgTab;
 
     void WAPInitOW() override;
-    void WAPLoadItemDataOW() override;
     void WAPUserActionOW(long item, short action) override;
     void WAPItemStateOW() override;
-    short WAPQueryCloseOW() override { return 0; }
     // Drops on the folder list: each row of the text, as UTF-8, is added as a folder.
     void WAPDragFileOW(long item, CWString& files) override;
 
-    void UpdateDialog();   // the record's values into the items
-    void CacheDirtyDlog(); // items 6, 8, 7, 9, 10, 11 remember their state
+    void UpdateDialog() override;  // the record's values into the items
+    void CacheDirtyDlog() override;  // items 6, 8, 7, 9, 10, 11 remember their state
     short IsBoxScanDirty();  // items 6, 8, 7, 9
     short IsHDScanDirty();   // while item 9 is on: item 11 or 10
     // The list's sort order: column 0 by path, column 1 by the found flag (found first);
@@ -78,5 +76,4 @@ private:
     COS_DlogItem_Uni_Check* mWildcardChk = nullptr;
     COS_DlogItem_Uni_Edit* mCountEdit = nullptr;
     COS_DlogItem_Uni_Edit* mPatternEdit = nullptr;
-    long mInitResult = 0;
 };

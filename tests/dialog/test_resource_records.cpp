@@ -13,6 +13,7 @@
 #include "framework_test_support.h"
 #include "foundation/UOS_Handle.h"
 #include "foundation/UString.h"
+#include "testing.h"
 
 using namespace dlg_test;
 
@@ -99,6 +100,21 @@ TEST_F(MediaRecordTest, IconAndPictureRecordsRoundTripThroughTheirFiles)
     CString name;
     empty.GetResEnum(name);
     EXPECT_STREQ(name.Get(), "Unnamed (0)");
+}
+
+// The made-up name must be stored like any other answer: a record that cannot store it
+// says so instead of answering an empty name as found.
+TEST_F(MediaRecordTest, UnnamedRecordWhoseNameCannotBeStoredAnswersMissing)
+{
+    COS_IconResource record;
+    ASSERT_EQ(record.NewResource(7), 0);
+    CString name;
+    qm_testing::FailNextAllocations(1);
+    EXPECT_EQ(record.GetResEnum(name), kZIMErr_Missing);
+    qm_testing::FailNextAllocations(0);
+    EXPECT_STREQ(name.Get(), "");
+    ASSERT_EQ(record.GetResEnum(name), 0);
+    EXPECT_STREQ(name.Get(), "Unnamed (7)");
 }
 
 TEST_F(MediaRecordTest, ResourceCollectionsFindRecordsByTypeIdAndName)
