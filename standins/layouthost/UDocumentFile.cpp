@@ -1103,14 +1103,17 @@ bool Reader::ReadStory(mxml_node_t* node)
     if (!s->ownedItems.empty() && s->ownedItems.size() != ownedAnchors)
         return Fail(node, "the story has " + std::to_string(ownedAnchors) + " owned-item anchors and " +
                               std::to_string(s->ownedItems.size()) + " owned items");
+    // Looked up in sets: a story may hold thousands of threads, each checked against all.
+    std::set<UID> ownedUids;
+    for (const OwnedItem& item : s->ownedItems)
+        ownedUids.insert(item.uid);
+    std::set<UID> threaded;
+    for (const HiddenThread& before : s->threads)
+        threaded.insert(before.dictionary);
     for (const auto& [threadNode, thread] : threads) {
-        bool owned = false;
-        for (const OwnedItem& item : s->ownedItems)
-            owned = owned || item.uid == thread.dictionary;
-        for (const HiddenThread& before : s->threads)
-            if (before.dictionary == thread.dictionary)
-                return Fail(threadNode, "dictionary " + std::to_string(thread.dictionary) + " has two threads");
-        if (!owned)
+        if (!threaded.insert(thread.dictionary).second)
+            return Fail(threadNode, "dictionary " + std::to_string(thread.dictionary) + " has two threads");
+        if (ownedUids.count(thread.dictionary) == 0)
             return Fail(threadNode, "dictionary " + std::to_string(thread.dictionary) + " is no owned item of the story");
         s->threads.push_back(thread);
     }
