@@ -9,6 +9,7 @@
 #include <Carbon/Carbon.h>
 #include "testing.h"
 
+#include "CoreServices/testing_files.h"
 #include "foundation/UB_LLArray.h"
 #include "foundation/UZIM_DebugLog.h"
 #include "application_test_support.h"
@@ -206,6 +207,33 @@ TEST_F(PreferencesFile, DamagedFileIsKeptAsideAndTheUserWarned)
         EXPECT_NE(back->GetAsArray(-8), nullptr) << d.what;
         delete back;
         EXPECT_EQ(ReadFileBytes(KeptFile()), damaged) << d.what;
+        qm_testing::ForgetApplicationType();
+        qm_testing::ResetAlerts();
+    }
+}
+
+// The file is opened once to be read, whole or damaged: its bytes give the container, the
+// check that it was read whole, and the copy kept aside (which is opened once more, to be
+// written).
+TEST_F(PreferencesFile, ReadingOpensTheFileOnce)
+{
+    std::string valid = WriteKnownFile();
+    struct Case {
+        const char* what;
+        std::string content;
+        long opens;
+    };
+    const Case cases[] = {{"whole", valid, 1}, {"cut at an item boundary", valid.substr(0, valid.size() - 4), 2}};
+    for (const Case& c : cases) {
+        WriteFileBytes(PrefFile(), c.content);
+        COS_ZIMMain* app = Start(nullptr);
+        ASSERT_NE(app, nullptr) << c.what;
+        qm_testing::ResetFileCallCounts();
+        EXPECT_EQ(app->ReadPrefFileData(), 0) << c.what;
+        EXPECT_EQ(qm_testing::FileOpenCalls(), c.opens) << c.what;
+        EXPECT_EQ(Exists(KeptFile()), c.opens == 2) << c.what;
+        app->Release();
+        unlink(KeptFile().c_str());
         qm_testing::ForgetApplicationType();
         qm_testing::ResetAlerts();
     }
