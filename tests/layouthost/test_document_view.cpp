@@ -489,6 +489,19 @@ TEST_F(FittedDecode, ALargePictureDrawnSmallNeverTakesItsFullSize)
 
 // --- The window
 
+// How many pixels of the window's content differ in colour from the view's.
+long DifferingPixels(const qm_testing::WindowImage& image, const Pixels& view)
+{
+    long differ = 0;
+    for (long y = 0; y < view.height; ++y)
+        for (long x = 0; x < view.width; ++x) {
+            const uint32_t p = image.AtContent(x, y);
+            const uint8_t* q = view.At(x, y);
+            differ += ((p >> 16) & 0xFF) != q[0] || ((p >> 8) & 0xFF) != q[1] || (p & 0xFF) != q[2];
+        }
+    return differ;
+}
+
 // A document's window shows its view, and a save under a new name retitles it.
 TEST_F(DocumentView, TheDocumentWindowShowsTheViewAndTakesTheSavedName)
 {
@@ -506,14 +519,7 @@ TEST_F(DocumentView, TheDocumentWindowShowsTheViewAndTakesTheSavedName)
     view.width = width;
     view.height = height;
     ASSERT_TRUE(lh::DrawLayoutView(*db, *lh::Application::Get().ViewOf(db), width, height, view.rgba));
-    long differ = 0;
-    for (long y = 0; y < height; ++y)
-        for (long x = 0; x < width; ++x) {
-            const uint32_t p = image.AtContent(x, y);
-            const uint8_t* q = view.At(x, y);
-            differ += ((p >> 16) & 0xFF) != q[0] || ((p >> 8) & 0xFF) != q[1] || (p & 0xFF) != q[2];
-        }
-    EXPECT_EQ(differ, 0) << "the window's content is the view";
+    EXPECT_EQ(DifferingPixels(image, view), 0) << "the window's content is the view";
 
     std::string error;
     ASSERT_EQ(lh::Application::Get().SaveDocument(db, Path("Renamed.lhd"), &error), lh::kSuccess) << error;
@@ -523,6 +529,40 @@ TEST_F(DocumentView, TheDocumentWindowShowsTheViewAndTakesTheSavedName)
     CFStringGetCString(title, text, sizeof text, kCFStringEncodingUTF8);
     CFRelease(title);
     EXPECT_STREQ(text, "Renamed.lhd");
+}
+
+// A redraw notes the view as an image of the pane's size without painting it (its picture is
+// not decoded); a render of the window paints it, from the document as it stands then.
+TEST_F(DocumentView, TheViewIsPaintedOnlyWhenTheWindowIsPaintedToPixels)
+{
+    ASSERT_TRUE(WritePng(Path("pic.png"), 80, 80, 1));
+    lh::Database* db = OpenLinkedTo(Path("pic.png"));
+    ASSERT_NE(db, nullptr);
+    WindowRef window = lh::Application::Get().PlatformWindowOf(db);
+    ASSERT_NE(window, nullptr);
+    Rect content{};
+    GetWindowBounds(window, kWindowContentRgn, &content);
+    const long width = content.right - content.left, height = content.bottom - content.top;
+    const Rect all{0, 0, static_cast<short>(height), static_cast<short>(width)};
+    lh_testing::ResetDocumentPictures();
+    qm_testing::ClearDrawLog(window);
+    ASSERT_EQ(InvalWindowRect(window, &all), noErr);
+    qm_testing::Redraw(window);
+    std::vector<std::string> images;
+    for (const qm_testing::DrawOp& op : qm_testing::DrawLog(window))
+        if (op.kind == "image")
+            images.push_back(op.text);
+    EXPECT_EQ(images, std::vector<std::string>{std::to_string(width) + "x" + std::to_string(height)});
+    EXPECT_EQ(lh_testing::DocumentPictureDecodes(), 0) << "nothing painted for a redraw";
+
+    qm_testing::WindowImage image;
+    ASSERT_TRUE(qm_testing::RenderWindow(window, image));
+    EXPECT_EQ(lh_testing::DocumentPictureDecodes(), 1) << "the render paints the view";
+    Pixels view;
+    view.width = width;
+    view.height = height;
+    ASSERT_TRUE(lh::DrawLayoutView(*db, *lh::Application::Get().ViewOf(db), width, height, view.rgba));
+    EXPECT_EQ(DifferingPixels(image, view), 0) << "the render shows the view";
 }
 
 }  // namespace
