@@ -156,15 +156,14 @@ void WriteLeaf(TextOut& out, mxml_node_t* node)
         break;
     }
     case MXML_INTEGER:
-        if (mxmlGetPrevSibling(node) != nullptr)
-            out.Put(' ');
-        snprintf(number, sizeof number, "%d", mxmlGetInteger(node));
-        out.Put(number);
-        break;
     case MXML_REAL:
+        // Numbers after another node are parted from it by a space.
         if (mxmlGetPrevSibling(node) != nullptr)
             out.Put(' ');
-        snprintf(number, sizeof number, "%f", mxmlGetReal(node));
+        if (mxmlGetType(node) == MXML_INTEGER)
+            snprintf(number, sizeof number, "%d", mxmlGetInteger(node));
+        else
+            snprintf(number, sizeof number, "%f", mxmlGetReal(node));
         out.Put(number);
         break;
     default:

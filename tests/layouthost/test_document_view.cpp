@@ -175,15 +175,33 @@ protected:
         return db;
     }
 
-    Pixels Draw(lh::Database* db)
+    // Opens the document of one frame linked to a picture: the document, its window and the
+    // size of the window's content.
+    void OpenWindowOfOneFrame(lh::Database*& db, WindowRef& window, long& width, long& height)
+    {
+        ASSERT_TRUE(WritePng(Path("pic.png"), 80, 80, 1));
+        db = OpenLinkedTo(Path("pic.png"));
+        ASSERT_NE(db, nullptr);
+        window = lh::Application::Get().PlatformWindowOf(db);
+        ASSERT_NE(window, nullptr);
+        Rect content{};
+        GetWindowBounds(window, kWindowContentRgn, &content);
+        width = content.right - content.left;
+        height = content.bottom - content.top;
+    }
+
+    // The document's view drawn at width x height.
+    Pixels ViewAt(lh::Database* db, long width, long height)
     {
         Pixels p;
-        p.width = kViewWidth;
-        p.height = kViewHeight;
+        p.width = width;
+        p.height = height;
         const lh::LayoutView* view = lh::Application::Get().ViewOf(db);
-        EXPECT_TRUE(view != nullptr && lh::DrawLayoutView(*db, *view, kViewWidth, kViewHeight, p.rgba));
+        EXPECT_TRUE(view != nullptr && lh::DrawLayoutView(*db, *view, width, height, p.rgba));
         return p;
     }
+
+    Pixels Draw(lh::Database* db) { return ViewAt(db, kViewWidth, kViewHeight); }
 
     qm_test::TempFolder mDir;
 };
@@ -505,20 +523,13 @@ long DifferingPixels(const qm_testing::WindowImage& image, const Pixels& view)
 // A document's window shows its view, and a save under a new name retitles it.
 TEST_F(DocumentView, TheDocumentWindowShowsTheViewAndTakesTheSavedName)
 {
-    ASSERT_TRUE(WritePng(Path("pic.png"), 80, 80, 1));
-    lh::Database* db = OpenLinkedTo(Path("pic.png"));
-    ASSERT_NE(db, nullptr);
-    WindowRef window = lh::Application::Get().PlatformWindowOf(db);
-    ASSERT_NE(window, nullptr);
-    Rect content{};
-    GetWindowBounds(window, kWindowContentRgn, &content);
-    const long width = content.right - content.left, height = content.bottom - content.top;
+    lh::Database* db = nullptr;
+    WindowRef window = nullptr;
+    long width = 0, height = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOfOneFrame(db, window, width, height));
     qm_testing::WindowImage image;
     ASSERT_TRUE(qm_testing::RenderWindow(window, image));
-    Pixels view;
-    view.width = width;
-    view.height = height;
-    ASSERT_TRUE(lh::DrawLayoutView(*db, *lh::Application::Get().ViewOf(db), width, height, view.rgba));
+    const Pixels view = ViewAt(db, width, height);
     EXPECT_EQ(DifferingPixels(image, view), 0) << "the window's content is the view";
 
     std::string error;
@@ -535,14 +546,10 @@ TEST_F(DocumentView, TheDocumentWindowShowsTheViewAndTakesTheSavedName)
 // not decoded); a render of the window paints it, from the document as it stands then.
 TEST_F(DocumentView, TheViewIsPaintedOnlyWhenTheWindowIsPaintedToPixels)
 {
-    ASSERT_TRUE(WritePng(Path("pic.png"), 80, 80, 1));
-    lh::Database* db = OpenLinkedTo(Path("pic.png"));
-    ASSERT_NE(db, nullptr);
-    WindowRef window = lh::Application::Get().PlatformWindowOf(db);
-    ASSERT_NE(window, nullptr);
-    Rect content{};
-    GetWindowBounds(window, kWindowContentRgn, &content);
-    const long width = content.right - content.left, height = content.bottom - content.top;
+    lh::Database* db = nullptr;
+    WindowRef window = nullptr;
+    long width = 0, height = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOfOneFrame(db, window, width, height));
     const Rect all{0, 0, static_cast<short>(height), static_cast<short>(width)};
     lh_testing::ResetDocumentPictures();
     qm_testing::ClearDrawLog(window);
@@ -558,10 +565,7 @@ TEST_F(DocumentView, TheViewIsPaintedOnlyWhenTheWindowIsPaintedToPixels)
     qm_testing::WindowImage image;
     ASSERT_TRUE(qm_testing::RenderWindow(window, image));
     EXPECT_EQ(lh_testing::DocumentPictureDecodes(), 1) << "the render paints the view";
-    Pixels view;
-    view.width = width;
-    view.height = height;
-    ASSERT_TRUE(lh::DrawLayoutView(*db, *lh::Application::Get().ViewOf(db), width, height, view.rgba));
+    const Pixels view = ViewAt(db, width, height);
     EXPECT_EQ(DifferingPixels(image, view), 0) << "the render shows the view";
 }
 

@@ -40,11 +40,15 @@ TEST(XMLText, ElementsValuesAndTextsInMiniXMLsForm)
     mxml_node_t* words = mxmlNewElement(doc, "w");
     mxmlNewText(words, 0, "one");
     mxmlNewText(words, 1, "two");
+    mxml_node_t* numbers = mxmlNewElement(doc, "n");
+    mxmlNewInteger(numbers, 7);
+    mxmlNewInteger(numbers, -2);
+    mxmlNewReal(numbers, 1.5);
     gCalls.clear();
     const std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                                  "<doc name=\"A&amp;B &lt;&quot;x&quot;&gt; 'y' \xC3\xA9\" n=\"1\">"
                                  "<p>a &lt; b &amp; c &gt; &quot;d&quot;\n  e</p>"
-                                 "<empty /><w>one two</w></doc>\n";
+                                 "<empty /><w>one two</w><n>7 -2 1.500000</n></doc>\n";
     EXPECT_EQ(Text(top, nullptr), expected + "|" + std::to_string(expected.size()));
     // The same as Mini-XML writes it (the document writer sets no wrap margin either).
     mxmlSetWrapMargin(0);

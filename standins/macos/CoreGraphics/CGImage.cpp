@@ -88,16 +88,29 @@ CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, const uint8_t* rgba,
     return QMCGImageCreateRGBA(width, height, std::vector<uint8_t>(rgba, rgba + width * height * 4), alpha);
 }
 
-CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, std::vector<uint8_t>&& rgba, CGImageAlphaInfo alpha)
+namespace {
+
+// A new image of the size, without pixels yet; null when out of memory.
+QMCGImage* NewImage(size_t width, size_t height, CGImageAlphaInfo alpha)
 {
-    if (!SizeAllowed(width, height) || rgba.size() < width * height * 4)
-        return nullptr;
     QMCGImage* image = new (std::nothrow) QMCGImage;
     if (image == nullptr)
         return nullptr;
     image->mWidth = width;
     image->mHeight = height;
     image->mAlpha = alpha;
+    return image;
+}
+
+}  // namespace
+
+CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, std::vector<uint8_t>&& rgba, CGImageAlphaInfo alpha)
+{
+    if (!SizeAllowed(width, height) || rgba.size() < width * height * 4)
+        return nullptr;
+    QMCGImage* image = NewImage(width, height, alpha);
+    if (image == nullptr)
+        return nullptr;
     image->mRGBA = std::move(rgba);
     image->mRGBA.resize(width * height * 4);
     return image;
@@ -108,12 +121,9 @@ CGImageRef QMCGImageCreateDeferred(size_t width, size_t height, std::function<bo
 {
     if (!SizeAllowed(width, height) || !paint)
         return nullptr;
-    QMCGImage* image = new (std::nothrow) QMCGImage;
+    QMCGImage* image = NewImage(width, height, alpha);
     if (image == nullptr)
         return nullptr;
-    image->mWidth = width;
-    image->mHeight = height;
-    image->mAlpha = alpha;
     image->mPaint = std::move(paint);
     return image;
 }
