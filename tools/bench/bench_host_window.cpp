@@ -11,8 +11,11 @@
 // the median of those ratios is given. The host starts from fresh memory each time while the
 // job's median round reuses memory its earlier rounds freed, so each round also takes the
 // host's ratio to bench_whole_job's first round (its job on fresh memory, as the host's).
-// Every round checks that the transcript holds one Relink
-// line for each picture present in the tree.
+// The example job's settings turn on the picture information pass and the previews, which
+// bench_whole_job's job leaves off; every round also plays the job with preferences that leave
+// them off too (qm_jobprefs --job-only: the script then presses Search and Relink itself), so
+// that one ratio compares the same work. Every round checks that the transcript holds one
+// Relink line for each picture present in the tree.
 //
 // With QM_BENCH_BASELINE_LIBS set to a folder of other builds of the host's shared libraries
 // (the toolkit stand-in before a change, say), each round also plays the script with those
@@ -167,7 +170,10 @@ int main(int argc, char** argv)
         return 1;
     }
     Spawn({"/bin/mkdir", "-p", prefsFolder, home + "/temp"}, "", {});
-    if (!Spawn({QM_JOBPREFS, prefsFolder + "/Quillmoor.prf", job + "/Tree"}, "", {}).ok) {
+    const std::string jobPrefsFolder = home + "/prefs-job/HARROWBY/InDesignCS4";
+    Spawn({"/bin/mkdir", "-p", jobPrefsFolder}, "", {});
+    if (!Spawn({QM_JOBPREFS, prefsFolder + "/Quillmoor.prf", job + "/Tree"}, "", {}).ok ||
+        !Spawn({QM_JOBPREFS, "--job-only", jobPrefsFolder + "/Quillmoor.prf", job + "/Tree"}, "", {}).ok) {
         fprintf(stderr, "cannot write the preferences\n");
         removeAll();
         return 1;
@@ -178,6 +184,13 @@ int main(int argc, char** argv)
               "open Bench.lhd\nreply 1\npress 8\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n");
     const std::vector<std::string> env = {"TZ=UTC", "LC_ALL=C", "QM_PREFS_DIR=" + home + "/prefs",
                                           "QM_TEMP_DIR=" + home + "/temp"};
+    // With the job's settings the window waits for Search (12) and Relink (8); the message
+    // that names the pictures no file was found for is answered.
+    WriteFile(job + "/job-only.script",
+              "open Bench.lhd\npress 12\npress 8\nreply 1\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nidle "
+              "60\nsave\nquit\n");
+    std::vector<std::string> jobEnv(env);
+    jobEnv[2] = "QM_PREFS_DIR=" + home + "/prefs-job";
     const long wanted = atol(present.c_str()) < atol(boxes.c_str()) ? atol(present.c_str()) : atol(boxes.c_str());
     // The main window's modal loop runs a pass for each step of the job: room for every box
     // and file many times over, so that only a job that never ends gives up.
@@ -192,13 +205,14 @@ int main(int argc, char** argv)
         baselineEnv.push_back(std::string("LD_LIBRARY_PATH=") + baselineLibs);
     // One play of the script by the host under test, or the baseline's; false when the host
     // failed or relinked other than it should.
-    auto play = [&](const std::vector<std::string>& withEnv, int round, Child& h) {
+    auto play = [&](const std::vector<std::string>& withEnv, int round, Child& h,
+                    const std::string& script = "job.script") {
         CopyFile(home + "/before.lhd", job + "/Bench.lhd");
         const std::string transcript = home + "/transcript.txt";
         const bool baselineHostPlays = wholeBaseline && withEnv.size() > env.size();
         const std::string program = baselineHostPlays ? std::string(baselineHost) + "/layouthost" : QM_LAYOUTHOST;
         const std::string plugins = baselineHostPlays ? std::string(baselineHost) + "/Plug-Ins" : QM_PLUGINS_DIR;
-        h = Spawn({program, "--plugins", plugins, "--modal-passes", modalPasses, "--script", job + "/job.script",
+        h = Spawn({program, "--plugins", plugins, "--modal-passes", modalPasses, "--script", job + "/" + script,
                    "--transcript", transcript},
                   job, withEnv);
         long lines = CountLines(transcript, "command Relink ");
@@ -226,7 +240,7 @@ int main(int argc, char** argv)
     };
 
     std::vector<double> host, baseline, find, whole, wholeFirst, ratios, firstRatios, baselineRatios, baselineFirstRatios,
-        overBaseline;
+        overBaseline, hostJobOnly, jobOnlyRatios, jobOnlyFirstRatios;
     long relinked = -1, peakKb = 0;
     bool ok = true;
     for (int round = 0; round < kRounds && ok; ++round) {
@@ -244,6 +258,12 @@ int main(int argc, char** argv)
         }
         relinked = wanted;
         host.push_back(h.cpu);
+        Child j;
+        if (!play(jobEnv, round, j, "job-only.script")) {
+            ok = false;
+            break;
+        }
+        hostJobOnly.push_back(j.cpu);
         if (!baseline.empty())
             overBaseline.push_back(h.cpu / baseline.back());
         peakKb = std::max(peakKb, h.maxRssKb);
@@ -259,6 +279,8 @@ int main(int argc, char** argv)
             wholeFirst.push_back(inProcessFirst);
             ratios.push_back(h.cpu / inProcess);
             firstRatios.push_back(h.cpu / inProcessFirst);
+            jobOnlyRatios.push_back(j.cpu / inProcess);
+            jobOnlyFirstRatios.push_back(j.cpu / inProcessFirst);
             if (!baseline.empty()) {
                 baselineRatios.push_back(baseline.back() / inProcess);
                 baselineFirstRatios.push_back(baseline.back() / inProcessFirst);
@@ -275,6 +297,8 @@ int main(int argc, char** argv)
             printf("  baseline    %8.3f   (%s from %s)\nhost / baseline: %.3f; round by round: %s\n",
                    Median(baseline), wholeBaseline ? "host, libraries and plug-ins" : "libraries", baselineLibs,
                    Median(baseline) > 0 ? Median(host) / Median(baseline) : 0.0, Spread(overBaseline).c_str());
+        printf("  layouthost with the job's settings (no information pass, no previews)  %8.3f\n",
+               Median(hostJobOnly));
         printf("  find        %8.3f\n", Median(find));
         printf("host / find: %.2f\n", Median(find) > 0 ? Median(host) / Median(find) : 0.0);
         if (whole.size() == host.size()) {
@@ -283,6 +307,9 @@ int main(int argc, char** argv)
             printf("host / whole job, round by round: %s\n", Spread(ratios).c_str());
             printf("host / whole job's first round (both on fresh memory), round by round: %s\n",
                    Spread(firstRatios).c_str());
+            printf("host with the job's settings / whole job, round by round: %s\n", Spread(jobOnlyRatios).c_str());
+            printf("host with the job's settings / whole job's first round, round by round: %s\n",
+                   Spread(jobOnlyFirstRatios).c_str());
             if (!baselineRatios.empty()) {
                 printf("baseline / whole job, round by round: %s\n", Spread(baselineRatios).c_str());
                 printf("baseline / whole job's first round, round by round: %s\n", Spread(baselineFirstRatios).c_str());
