@@ -3,8 +3,9 @@
 // structure and the UTF-8, and notes the line of every start tag, so that later errors
 // about an element can name its line (Mini-XML keeps no positions). Mini-XML then hands
 // the reader each part of the document as it is parsed, and the part is freed once read;
-// the writer makes each spread's elements while Mini-XML writes the one before it. Neither
-// holds the whole tree of a document but where a hand-written file needs it.
+// the writer builds Mini-XML elements and makes each spread's while the one before it is
+// written out (WriteXMLText: Mini-XML's form, a run of characters at a time). Neither holds
+// the whole tree of a document but where a hand-written file needs it.
 #include "layouthost/LHDocumentFile.h"
 
 #include <mxml.h>
@@ -30,6 +31,7 @@
 #include "layouthost/LHLayout.h"
 #include "layouthost/LHStories.h"
 #include "layouthost/LHTextModel.h"
+#include "layouthost/LHXMLText.h"
 #include "layouthost/testing.h"
 #include "QMExtensions.h"
 
@@ -1810,12 +1812,12 @@ mxml_node_t* WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
     return e;
 }
 
-// The spreads of a list are made while Mini-XML writes them: the first before the writing
+// The spreads of a list are made while WriteXMLText writes them: the first before the writing
 // starts, each next one when the one before it is written to its end, and each is taken out
 // of the tree when the one after it begins, its elements kept as spares for the spreads still
 // to be made, so that the tree never holds more than two spreads of a list.
-// Mini-XML writes an element's next sibling once it is done with the element, and looks at
-// no element again once it has begun the next.
+// WriteXMLText writes an element's next sibling once it is done with the element, and looks
+// at no element again once it has begun the next.
 class SpreadsAsWritten {
 public:
     explicit SpreadsAsWritten(const Database& db) : mDb(db) {}
@@ -1828,7 +1830,7 @@ public:
         if (!spreads.empty())
             MakeNext(mLists.back());
     }
-    // Mini-XML is at `where` of node.
+    // The writing is at `where` of node.
     void At(mxml_node_t* node, int where)
     {
         for (List& l : mLists) {
@@ -1870,7 +1872,7 @@ private:
     SpareElements mSpares;
 };
 
-// The spreads being written on this thread, while Mini-XML writes them.
+// The spreads being written on this thread, while WriteXMLText writes them.
 thread_local SpreadsAsWritten* tSpreadsAsWritten = nullptr;
 
 // One element per line, indented by depth; paragraphs keep their text exactly.
@@ -2325,7 +2327,7 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
     }
     mxmlSetWrapMargin(0);
     tSpreadsAsWritten = &spreadsAsWritten;
-    const int length = mxmlSaveString(top, buffer, size, WhitespaceFor);
+    const int length = WriteXMLText(top, buffer, size, WhitespaceFor);
     tSpreadsAsWritten = nullptr;
     mxmlDelete(top);
     gElementsHeld = 0;

@@ -27,22 +27,28 @@ void SetTitle(OpaqueWindowPtr* window, const std::string& title)
 }
 
 // The pane draws the layout view of its window's document, at the pane's size, as an image
-// into the window's port.
+// into the window's port. The view's pixels are painted only when they are looked at (the
+// window painted to pixels): a redraw otherwise only notes the image, and the drawing of a
+// whole spread (its fonts, its pictures) is not paid for pixels no one sees. They are painted
+// from the document the window shows then; none when it has gone.
 OSStatus DrawDocumentPane(EventHandlerCallRef, EventRef event, void*)
 {
     ControlRef pane = nullptr;
     GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof pane, nullptr, &pane);
     WindowRef window = pane != nullptr ? GetControlOwner(pane) : nullptr;
-    const LayoutView* view = Application::Get().ViewOfPlatformWindow(window);
     Rect bounds{}, content{};
     GetControlBounds(pane, &bounds);
     GetWindowBounds(window, kWindowContentRgn, &content);
     const long width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-    std::vector<uint8_t> rgba;
-    if (view == nullptr || !DrawLayoutView(*view->document, *view, width, height, rgba))
+    if (Application::Get().ViewOfPlatformWindow(window) == nullptr || width <= 0 || height <= 0 ||
+        width > kMaxViewSide || height > kMaxViewSide)
         return noErr;
-    CGImageRef image = QMCGImageCreateRGBA(static_cast<size_t>(width), static_cast<size_t>(height), std::move(rgba),
-                                           kCGImageAlphaPremultipliedLast);
+    auto paint = [window, width, height](std::vector<uint8_t>& rgba) {
+        const LayoutView* view = Application::Get().ViewOfPlatformWindow(window);
+        return view != nullptr && DrawLayoutView(*view->document, *view, width, height, rgba);
+    };
+    CGImageRef image = QMCGImageCreateDeferred(static_cast<size_t>(width), static_cast<size_t>(height), paint,
+                                               kCGImageAlphaPremultipliedLast);
     CGContextRef context = nullptr;
     if (image != nullptr && QDBeginCGContext(GetWindowPort(window), &context) == noErr) {
         // Quartz counts from the port's bottom.

@@ -175,15 +175,33 @@ protected:
         return db;
     }
 
-    Pixels Draw(lh::Database* db)
+    // Opens the document of one frame linked to a picture: the document, its window and the
+    // size of the window's content.
+    void OpenWindowOfOneFrame(lh::Database*& db, WindowRef& window, long& width, long& height)
+    {
+        ASSERT_TRUE(WritePng(Path("pic.png"), 80, 80, 1));
+        db = OpenLinkedTo(Path("pic.png"));
+        ASSERT_NE(db, nullptr);
+        window = lh::Application::Get().PlatformWindowOf(db);
+        ASSERT_NE(window, nullptr);
+        Rect content{};
+        GetWindowBounds(window, kWindowContentRgn, &content);
+        width = content.right - content.left;
+        height = content.bottom - content.top;
+    }
+
+    // The document's view drawn at width x height.
+    Pixels ViewAt(lh::Database* db, long width, long height)
     {
         Pixels p;
-        p.width = kViewWidth;
-        p.height = kViewHeight;
+        p.width = width;
+        p.height = height;
         const lh::LayoutView* view = lh::Application::Get().ViewOf(db);
-        EXPECT_TRUE(view != nullptr && lh::DrawLayoutView(*db, *view, kViewWidth, kViewHeight, p.rgba));
+        EXPECT_TRUE(view != nullptr && lh::DrawLayoutView(*db, *view, width, height, p.rgba));
         return p;
     }
+
+    Pixels Draw(lh::Database* db) { return ViewAt(db, kViewWidth, kViewHeight); }
 
     qm_test::TempFolder mDir;
 };
@@ -489,31 +507,30 @@ TEST_F(FittedDecode, ALargePictureDrawnSmallNeverTakesItsFullSize)
 
 // --- The window
 
-// A document's window shows its view, and a save under a new name retitles it.
-TEST_F(DocumentView, TheDocumentWindowShowsTheViewAndTakesTheSavedName)
+// How many pixels of the window's content differ in colour from the view's.
+long DifferingPixels(const qm_testing::WindowImage& image, const Pixels& view)
 {
-    ASSERT_TRUE(WritePng(Path("pic.png"), 80, 80, 1));
-    lh::Database* db = OpenLinkedTo(Path("pic.png"));
-    ASSERT_NE(db, nullptr);
-    WindowRef window = lh::Application::Get().PlatformWindowOf(db);
-    ASSERT_NE(window, nullptr);
-    Rect content{};
-    GetWindowBounds(window, kWindowContentRgn, &content);
-    const long width = content.right - content.left, height = content.bottom - content.top;
-    qm_testing::WindowImage image;
-    ASSERT_TRUE(qm_testing::RenderWindow(window, image));
-    Pixels view;
-    view.width = width;
-    view.height = height;
-    ASSERT_TRUE(lh::DrawLayoutView(*db, *lh::Application::Get().ViewOf(db), width, height, view.rgba));
     long differ = 0;
-    for (long y = 0; y < height; ++y)
-        for (long x = 0; x < width; ++x) {
+    for (long y = 0; y < view.height; ++y)
+        for (long x = 0; x < view.width; ++x) {
             const uint32_t p = image.AtContent(x, y);
             const uint8_t* q = view.At(x, y);
             differ += ((p >> 16) & 0xFF) != q[0] || ((p >> 8) & 0xFF) != q[1] || (p & 0xFF) != q[2];
         }
-    EXPECT_EQ(differ, 0) << "the window's content is the view";
+    return differ;
+}
+
+// A document's window shows its view, and a save under a new name retitles it.
+TEST_F(DocumentView, TheDocumentWindowShowsTheViewAndTakesTheSavedName)
+{
+    lh::Database* db = nullptr;
+    WindowRef window = nullptr;
+    long width = 0, height = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOfOneFrame(db, window, width, height));
+    qm_testing::WindowImage image;
+    ASSERT_TRUE(qm_testing::RenderWindow(window, image));
+    const Pixels view = ViewAt(db, width, height);
+    EXPECT_EQ(DifferingPixels(image, view), 0) << "the window's content is the view";
 
     std::string error;
     ASSERT_EQ(lh::Application::Get().SaveDocument(db, Path("Renamed.lhd"), &error), lh::kSuccess) << error;
@@ -523,6 +540,33 @@ TEST_F(DocumentView, TheDocumentWindowShowsTheViewAndTakesTheSavedName)
     CFStringGetCString(title, text, sizeof text, kCFStringEncodingUTF8);
     CFRelease(title);
     EXPECT_STREQ(text, "Renamed.lhd");
+}
+
+// A redraw notes the view as an image of the pane's size without painting it (its picture is
+// not decoded); a render of the window paints it, from the document as it stands then.
+TEST_F(DocumentView, TheViewIsPaintedOnlyWhenTheWindowIsPaintedToPixels)
+{
+    lh::Database* db = nullptr;
+    WindowRef window = nullptr;
+    long width = 0, height = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOfOneFrame(db, window, width, height));
+    const Rect all{0, 0, static_cast<short>(height), static_cast<short>(width)};
+    lh_testing::ResetDocumentPictures();
+    qm_testing::ClearDrawLog(window);
+    ASSERT_EQ(InvalWindowRect(window, &all), noErr);
+    qm_testing::Redraw(window);
+    std::vector<std::string> images;
+    for (const qm_testing::DrawOp& op : qm_testing::DrawLog(window))
+        if (op.kind == "image")
+            images.push_back(op.text);
+    EXPECT_EQ(images, std::vector<std::string>{std::to_string(width) + "x" + std::to_string(height)});
+    EXPECT_EQ(lh_testing::DocumentPictureDecodes(), 0) << "nothing painted for a redraw";
+
+    qm_testing::WindowImage image;
+    ASSERT_TRUE(qm_testing::RenderWindow(window, image));
+    EXPECT_EQ(lh_testing::DocumentPictureDecodes(), 1) << "the render paints the view";
+    const Pixels view = ViewAt(db, width, height);
+    EXPECT_EQ(DifferingPixels(image, view), 0) << "the render shows the view";
 }
 
 }  // namespace

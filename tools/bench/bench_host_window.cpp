@@ -8,12 +8,21 @@
 // the window), whose own job line is quoted. Every round plays the script, walks the tree and
 // runs bench_whole_job one after the other, and the host's ratio to the job is taken round by
 // round, so that a machine whose speed drifts during the run moves both sides of a ratio alike;
-// the median of those ratios is given. Every round checks that the transcript holds one Relink
-// line for each picture present in the tree.
+// the median of those ratios is given. The host starts from fresh memory each time while the
+// job's median round reuses memory its earlier rounds freed, so each round also takes the
+// host's ratio to bench_whole_job's first round (its job on fresh memory, as the host's).
+// The example job's settings turn on the picture information pass and the previews, which
+// bench_whole_job's job leaves off; every round also plays the job with preferences that leave
+// them off too (qm_jobprefs --job-only: the script then presses Search and Relink itself), so
+// that one ratio compares the same work. Every round checks that the transcript holds one
+// Relink line for each picture present in the tree.
 //
 // With QM_BENCH_BASELINE_LIBS set to a folder of other builds of the host's shared libraries
 // (the toolkit stand-in before a change, say), each round also plays the script with those
 // libraries first on the library path, so a change is measured against its baseline in one run.
+// QM_BENCH_BASELINE_HOST names instead a folder that holds a whole other build of the host: the
+// program `layouthost`, its shared libraries and its `Plug-Ins` folder; that build plays the
+// script as the baseline.
 //
 //   bench_host_window [boxes files present]     (default 2000 20000 1500)
 #include <fcntl.h>
@@ -92,6 +101,16 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// "median m (low to high)" of the values, which are not empty.
+std::string Spread(const std::vector<double>& v)
+{
+    std::vector<double> sorted(v);
+    std::sort(sorted.begin(), sorted.end());
+    char text[96];
+    snprintf(text, sizeof text, "median %.2f (%.2f to %.2f)", Median(v), sorted.front(), sorted.back());
+    return text;
+}
+
 bool WriteFile(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
@@ -151,7 +170,10 @@ int main(int argc, char** argv)
         return 1;
     }
     Spawn({"/bin/mkdir", "-p", prefsFolder, home + "/temp"}, "", {});
-    if (!Spawn({QM_JOBPREFS, prefsFolder + "/Quillmoor.prf", job + "/Tree"}, "", {}).ok) {
+    const std::string jobPrefsFolder = home + "/prefs-job/HARROWBY/InDesignCS4";
+    Spawn({"/bin/mkdir", "-p", jobPrefsFolder}, "", {});
+    if (!Spawn({QM_JOBPREFS, prefsFolder + "/Quillmoor.prf", job + "/Tree"}, "", {}).ok ||
+        !Spawn({QM_JOBPREFS, "--job-only", jobPrefsFolder + "/Quillmoor.prf", job + "/Tree"}, "", {}).ok) {
         fprintf(stderr, "cannot write the preferences\n");
         removeAll();
         return 1;
@@ -162,21 +184,36 @@ int main(int argc, char** argv)
               "open Bench.lhd\nreply 1\npress 8\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nidle 60\nsave\nquit\n");
     const std::vector<std::string> env = {"TZ=UTC", "LC_ALL=C", "QM_PREFS_DIR=" + home + "/prefs",
                                           "QM_TEMP_DIR=" + home + "/temp"};
+    // With the job's settings the window waits for Search (12) and Relink (8); the message
+    // that names the pictures no file was found for is answered.
+    WriteFile(job + "/job-only.script",
+              "open Bench.lhd\npress 12\npress 8\nreply 1\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nidle "
+              "60\nsave\nquit\n");
+    std::vector<std::string> jobEnv(env);
+    jobEnv[2] = "QM_PREFS_DIR=" + home + "/prefs-job";
     const long wanted = atol(present.c_str()) < atol(boxes.c_str()) ? atol(present.c_str()) : atol(boxes.c_str());
     // The main window's modal loop runs a pass for each step of the job: room for every box
     // and file many times over, so that only a job that never ends gives up.
     const std::string modalPasses = std::to_string(100000 + 20 * (atol(boxes.c_str()) + atol(files.c_str())));
 
-    const char* baselineLibs = getenv("QM_BENCH_BASELINE_LIBS");
+    const char* baselineHost = getenv("QM_BENCH_BASELINE_HOST");
+    const char* baselineLibs = baselineHost != nullptr && baselineHost[0] != 0 ? baselineHost
+                                                                               : getenv("QM_BENCH_BASELINE_LIBS");
+    const bool wholeBaseline = baselineLibs == baselineHost;
     std::vector<std::string> baselineEnv(env);
     if (baselineLibs != nullptr && baselineLibs[0] != 0)
         baselineEnv.push_back(std::string("LD_LIBRARY_PATH=") + baselineLibs);
-    // One play of the script; false when the host failed or relinked other than it should.
-    auto play = [&](const std::vector<std::string>& withEnv, int round, Child& h) {
+    // One play of the script by the host under test, or the baseline's; false when the host
+    // failed or relinked other than it should.
+    auto play = [&](const std::vector<std::string>& withEnv, int round, Child& h,
+                    const std::string& script = "job.script") {
         CopyFile(home + "/before.lhd", job + "/Bench.lhd");
         const std::string transcript = home + "/transcript.txt";
-        h = Spawn({QM_LAYOUTHOST, "--plugins", QM_PLUGINS_DIR, "--modal-passes", modalPasses, "--script",
-                   job + "/job.script", "--transcript", transcript},
+        const bool baselineHostPlays = wholeBaseline && withEnv.size() > env.size();
+        const std::string program = baselineHostPlays ? std::string(baselineHost) + "/layouthost" : QM_LAYOUTHOST;
+        const std::string plugins = baselineHostPlays ? std::string(baselineHost) + "/Plug-Ins" : QM_PLUGINS_DIR;
+        h = Spawn({program, "--plugins", plugins, "--modal-passes", modalPasses, "--script", job + "/" + script,
+                   "--transcript", transcript},
                   job, withEnv);
         long lines = CountLines(transcript, "command Relink ");
         if (!h.ok || lines != wanted) {
@@ -187,16 +224,23 @@ int main(int argc, char** argv)
         return true;
     };
 
-    // One run of bench_whole_job on the job: its job line's CPU seconds, 0 when it failed.
+    // One run of bench_whole_job on the job: false when it failed; else the CPU seconds of
+    // its job line (the median round) and of its first round's job.
     const std::string wholeOut = home + "/whole_job.txt";
-    auto wholeJob = [&] {
+    auto wholeJob = [&](double& median, double& first) {
         CopyFile(home + "/before.lhd", job + "/Bench.lhd");
         Child w = Spawn({QM_WHOLE_JOB, boxes, files, present, job}, "", {}, wholeOut);
         const std::string jobLine = LineStarting(wholeOut, "  job ");
-        return w.ok && !jobLine.empty() ? atof(jobLine.c_str() + 6) : 0.0;
+        const std::string firstLine = LineStarting(wholeOut, "  first ");
+        if (!w.ok || jobLine.empty() || firstLine.empty())
+            return false;
+        median = atof(jobLine.c_str() + 6);
+        first = atof(firstLine.c_str() + 8);
+        return median > 0 && first > 0;
     };
 
-    std::vector<double> host, baseline, find, whole, ratios;
+    std::vector<double> host, baseline, find, whole, wholeFirst, ratios, firstRatios, baselineRatios, baselineFirstRatios,
+        overBaseline, hostJobOnly, jobOnlyRatios, jobOnlyFirstRatios;
     long relinked = -1, peakKb = 0;
     bool ok = true;
     for (int round = 0; round < kRounds && ok; ++round) {
@@ -214,6 +258,14 @@ int main(int argc, char** argv)
         }
         relinked = wanted;
         host.push_back(h.cpu);
+        Child j;
+        if (!play(jobEnv, round, j, "job-only.script")) {
+            ok = false;
+            break;
+        }
+        hostJobOnly.push_back(j.cpu);
+        if (!baseline.empty())
+            overBaseline.push_back(h.cpu / baseline.back());
         peakKb = std::max(peakKb, h.maxRssKb);
         Child f = Spawn({"/usr/bin/find", job + "/Tree", "-printf", "%h %f %n %m\n"}, "", {});
         if (!f.ok) {
@@ -221,10 +273,18 @@ int main(int argc, char** argv)
             break;
         }
         find.push_back(f.cpu);
-        const double inProcess = wholeJob();
-        if (inProcess > 0) {
+        double inProcess = 0, inProcessFirst = 0;
+        if (wholeJob(inProcess, inProcessFirst)) {
             whole.push_back(inProcess);
+            wholeFirst.push_back(inProcessFirst);
             ratios.push_back(h.cpu / inProcess);
+            firstRatios.push_back(h.cpu / inProcessFirst);
+            jobOnlyRatios.push_back(j.cpu / inProcess);
+            jobOnlyFirstRatios.push_back(j.cpu / inProcessFirst);
+            if (!baseline.empty()) {
+                baselineRatios.push_back(baseline.back() / inProcess);
+                baselineFirstRatios.push_back(baseline.back() / inProcessFirst);
+            }
         }
     }
     if (ok) {
@@ -234,16 +294,26 @@ int main(int argc, char** argv)
         printf("  layouthost  %8.3f   (peak resident size %.1f MB)\n", Median(host),
                static_cast<double>(peakKb) / 1024.0);
         if (!baseline.empty())
-            printf("  baseline    %8.3f   (libraries from %s)\nhost / baseline: %.3f\n", Median(baseline), baselineLibs,
-                   Median(baseline) > 0 ? Median(host) / Median(baseline) : 0.0);
+            printf("  baseline    %8.3f   (%s from %s)\nhost / baseline: %.3f; round by round: %s\n",
+                   Median(baseline), wholeBaseline ? "host, libraries and plug-ins" : "libraries", baselineLibs,
+                   Median(baseline) > 0 ? Median(host) / Median(baseline) : 0.0, Spread(overBaseline).c_str());
+        printf("  layouthost with the job's settings (no information pass, no previews)  %8.3f\n",
+               Median(hostJobOnly));
         printf("  find        %8.3f\n", Median(find));
         printf("host / find: %.2f\n", Median(find) > 0 ? Median(host) / Median(find) : 0.0);
         if (whole.size() == host.size()) {
-            printf("bench_whole_job on the same job, job in one process: %.3f\n", Median(whole));
-            std::vector<double> sorted(ratios);
-            std::sort(sorted.begin(), sorted.end());
-            printf("host / whole job, round by round: median %.2f (%.2f to %.2f)\n", Median(ratios), sorted.front(),
-                   sorted.back());
+            printf("bench_whole_job on the same job, job in one process: %.3f (median round), %.3f (first round)\n",
+                   Median(whole), Median(wholeFirst));
+            printf("host / whole job, round by round: %s\n", Spread(ratios).c_str());
+            printf("host / whole job's first round (both on fresh memory), round by round: %s\n",
+                   Spread(firstRatios).c_str());
+            printf("host with the job's settings / whole job, round by round: %s\n", Spread(jobOnlyRatios).c_str());
+            printf("host with the job's settings / whole job's first round, round by round: %s\n",
+                   Spread(jobOnlyFirstRatios).c_str());
+            if (!baselineRatios.empty()) {
+                printf("baseline / whole job, round by round: %s\n", Spread(baselineRatios).c_str());
+                printf("baseline / whole job's first round, round by round: %s\n", Spread(baselineFirstRatios).c_str());
+            }
         } else {
             printf("bench_whole_job could not run\n");
         }

@@ -9,9 +9,10 @@
 // link, the tree listed, a status call per file named like a gone picture, the newest chosen);
 // and in this process a lean floor for the search (lean_walk.h: every folder listed with
 // getdents64, descent by entry type, one fstatat for each file whose name a box wants). Prints
-// the CPU time of each step (median of the rounds), the ratios of the medians and the median
-// of each round's own ratio, and the process's own peak resident size after each step of the
-// first round.
+// the CPU time of each step (median of the rounds) and of the first round's job (on fresh
+// memory, as a program that starts anew), the ratios of the medians and the median of each
+// round's own ratio, and the process's own peak resident size after each step of the first
+// round.
 //
 //   bench_whole_job [boxes files present [job folder]]
 //
@@ -237,6 +238,9 @@ int main(int argc, char** argv)
     printf("CPU seconds, median of %d rounds:\n", roundCount);
     printf("  scan    %8.3f\n  search  %8.3f\n  assign  %8.3f\n  relink  %8.3f\n  job     %8.3f\n", median(&Round::scan),
            median(&Round::search), median(&Round::assign), median(&Round::relink), job);
+    // The first round's job starts from memory this process has not used yet, as a whole
+    // program such as the layout host does; the later rounds reuse what it freed.
+    printf("  first   %8.3f  (the first round's job, on fresh memory)\n", jobOf(rounds.front()));
     printf("  find    %8.3f  (-printf '%%h %%f %%n %%m': a status call per entry)\n", median(&Round::find));
     printf("  find -name %5.3f  (-name 'pic*.png' -printf '%%T@ %%h/%%f': the job's per-entry work)\n",
            median(&Round::findByName));

@@ -1,7 +1,7 @@
 // jobprefs.cpp — qm_jobprefs: writes the product's preferences file for a job that runs from a
 // script: the manual settings set with the options of the automatic job and its search folders.
 //
-//   qm_jobprefs <preferences file> <search folder>...
+//   qm_jobprefs [--job-only] <preferences file> <search folder>...
 //   qm_jobprefs --show <preferences file>
 //   qm_jobprefs --help
 //
@@ -9,7 +9,9 @@
 // as the product reads it: its number, each option as "name value" and each folder.
 // The automatic job: the main window scans the front document (master pages and hidden
 // layers included), searches every folder, assigns by the newest date and relinks without
-// asking, then closes itself. Every other option keeps its default.
+// asking, then closes itself. Every other option keeps its default. With --job-only the
+// picture information pass and the previews are off as well: the window then searches and
+// relinks only when asked (its Search and Relink buttons), and does nothing else.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,7 +114,7 @@ int Show(const char* file)
     return 0;
 }
 
-const char* const kUsage = "usage: qm_jobprefs <preferences file> <search folder>...\n"
+const char* const kUsage = "usage: qm_jobprefs [--job-only] <preferences file> <search folder>...\n"
                            "       qm_jobprefs --show <preferences file>\n"
                            "       qm_jobprefs --help\n";
 
@@ -121,7 +123,9 @@ const char* const kHelp =
     "qm_jobprefs writes the product's preferences file for a job that runs from a script: its\n"
     "manual settings set names the search folders and runs the automatic job (master pages and\n"
     "hidden layers scanned, every folder searched, the newest file chosen and relinked without\n"
-    "asking, the window closed at the end); every other option keeps its default. --show prints\n"
+    "asking, the window closed at the end); every other option keeps its default. --job-only\n"
+    "turns the picture information pass and the previews off too (the search and the relink\n"
+    "then wait for the window's buttons). --show prints\n"
     "the set a preferences file stores: its number, each option as \"name value\", each folder.\n"
     "Relative paths are taken from the working folder.\n"
     "\n"
@@ -178,6 +182,11 @@ int main(int argc, char** argv)
         return 0;
     if (argc == 3 && strcmp(argv[1], "--show") == 0)
         return Show(argv[2]);
+    const bool jobOnly = argc > 1 && strcmp(argv[1], "--job-only") == 0;
+    if (jobOnly) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3 || argv[1][0] == '-')
         return qm_tool::RefuseCall(kUsage);
     // The product reads its settings sets from its sub-array of the preferences container.
@@ -192,7 +201,9 @@ int main(int argc, char** argv)
     settings.mUseEmbeddedPicts = 1;
     settings.mSearchAll = 1;
     settings.mUseLastModified = 1;
-    settings.mShowPictureInformation = 1;
+    settings.mShowPictureInformation = jobOnly ? 0 : 1;
+    if (jobOnly)
+        settings.mShowPicturePreview = 0;
     settings.mAutoSearchAndAssign = 1;
     settings.mAskAssign = 0;
     settings.mAutoClose = 1;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "HIToolbox/QMToolkit.h"
@@ -17,6 +19,9 @@ struct QMCGImage : QMCFObject {
     size_t mHeight = 0;
     CGImageAlphaInfo mAlpha = kCGImageAlphaNone;
     std::vector<uint8_t> mRGBA;  // premultiplied, top row first
+    // Paints the pixels of an image made by QMCGImageCreateDeferred when they are first
+    // wanted; empty once it ran.
+    std::function<bool(std::vector<uint8_t>&)> mPaint;
 };
 
 struct QMCGColorSpace : QMCFObject {
@@ -35,6 +40,21 @@ struct QMCGContext : QMCFObject {
 };
 
 namespace {
+
+// The image's pixels, painted first if they are deferred; null when they cannot be had.
+const uint8_t* PixelsOf(QMCGImage* image)
+{
+    if (image->mPaint) {
+        auto paint = std::move(image->mPaint);
+        image->mPaint = nullptr;
+        std::vector<uint8_t> rgba;
+        if (paint(rgba) && rgba.size() >= image->mWidth * image->mHeight * 4) {
+            image->mRGBA = std::move(rgba);
+            image->mRGBA.resize(image->mWidth * image->mHeight * 4);
+        }
+    }
+    return image->mRGBA.empty() ? nullptr : image->mRGBA.data();
+}
 
 bool SizeAllowed(size_t width, size_t height)
 {
@@ -68,24 +88,49 @@ CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, const uint8_t* rgba,
     return QMCGImageCreateRGBA(width, height, std::vector<uint8_t>(rgba, rgba + width * height * 4), alpha);
 }
 
-CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, std::vector<uint8_t>&& rgba, CGImageAlphaInfo alpha)
+namespace {
+
+// A new image of the size, without pixels yet; null when out of memory.
+QMCGImage* NewImage(size_t width, size_t height, CGImageAlphaInfo alpha)
 {
-    if (!SizeAllowed(width, height) || rgba.size() < width * height * 4)
-        return nullptr;
     QMCGImage* image = new (std::nothrow) QMCGImage;
     if (image == nullptr)
         return nullptr;
     image->mWidth = width;
     image->mHeight = height;
     image->mAlpha = alpha;
+    return image;
+}
+
+}  // namespace
+
+CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, std::vector<uint8_t>&& rgba, CGImageAlphaInfo alpha)
+{
+    if (!SizeAllowed(width, height) || rgba.size() < width * height * 4)
+        return nullptr;
+    QMCGImage* image = NewImage(width, height, alpha);
+    if (image == nullptr)
+        return nullptr;
     image->mRGBA = std::move(rgba);
     image->mRGBA.resize(width * height * 4);
     return image;
 }
 
+CGImageRef QMCGImageCreateDeferred(size_t width, size_t height, std::function<bool(std::vector<uint8_t>&)> paint,
+                                   CGImageAlphaInfo alpha)
+{
+    if (!SizeAllowed(width, height) || !paint)
+        return nullptr;
+    QMCGImage* image = NewImage(width, height, alpha);
+    if (image == nullptr)
+        return nullptr;
+    image->mPaint = std::move(paint);
+    return image;
+}
+
 const uint8_t* QMCGImageGetRGBA(CGImageRef image)
 {
-    return image != nullptr ? image->mRGBA.data() : nullptr;
+    return image != nullptr ? PixelsOf(image) : nullptr;
 }
 
 size_t CGImageGetWidth(CGImageRef image)
@@ -120,7 +165,7 @@ CGImageRef CGImageCreateWithMaskingColors(CGImageRef image, const CGFloat compon
 {
     if (image == nullptr || components == nullptr)
         return nullptr;
-    CGImageRef masked = QMCGImageCreateRGBA(image->mWidth, image->mHeight, image->mRGBA.data(), kCGImageAlphaPremultipliedLast);
+    CGImageRef masked = QMCGImageCreateRGBA(image->mWidth, image->mHeight, PixelsOf(image), kCGImageAlphaPremultipliedLast);
     if (masked == nullptr)
         return nullptr;
     std::vector<uint8_t>& px = masked->mRGBA;
@@ -229,6 +274,9 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, CGImageRef image)
         return;
     if (qm_toolkit::NotePortImage(context, rect, image->mWidth, image->mHeight, image))
         return;   // a window's port: the draw log notes the image
+    const uint8_t* pixels = PixelsOf(image);
+    if (pixels == nullptr)
+        return;
     int r, g, b, a;
     ChannelOffsets(context->mAlphaFirst, &r, &g, &b, &a);
     const double cw = static_cast<double>(context->mWidth);
@@ -249,7 +297,7 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, CGImageRef image)
             if (u < 0 || u >= 1)
                 continue;
             size_t sx = std::min(image->mWidth - 1, static_cast<size_t>(u * image->mWidth));
-            const uint8_t* s = &image->mRGBA[(sy * image->mWidth + sx) * 4];
+            const uint8_t* s = pixels + (sy * image->mWidth + sx) * 4;
             uint8_t* d = row + static_cast<size_t>(cx) * 4;
             double sc[4], dc[4];
             for (int i = 0; i < 4; ++i)

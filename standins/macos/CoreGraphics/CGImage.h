@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "CoreFoundation/CFBase.h"
@@ -84,7 +85,15 @@ CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, const uint8_t* rgba,
 // The same over pixels the image takes over instead of copying; null, leaving them, when the
 // size is refused or they are fewer than width x height x 4 bytes.
 CGImageRef QMCGImageCreateRGBA(size_t width, size_t height, std::vector<uint8_t>&& rgba, CGImageAlphaInfo alpha);
-// The image's premultiplied RGBA pixels, top row first; null for null.
+// A new image of width x height whose pixels paint makes (premultiplied RGBA, 4 x width bytes
+// a row, top row first, into the vector it is given) when they are first wanted, never when
+// they are not: drawn into a window's port outside a render, the image is only noted. paint
+// runs at most once; when it gives false or fewer bytes, the image has no pixels. Null when
+// the size is 0 or above kQMMaxImagePixels, or paint is empty.
+CGImageRef QMCGImageCreateDeferred(size_t width, size_t height, std::function<bool(std::vector<uint8_t>&)> paint,
+                                   CGImageAlphaInfo alpha);
+// The image's premultiplied RGBA pixels, top row first (a deferred image's painted now); null
+// for null or an image without pixels.
 const uint8_t* QMCGImageGetRGBA(CGImageRef image);
 // The context's pixel buffer, its size and where alpha sits (for drawing a PDF page into it).
 uint8_t* QMCGContextPixels(CGContextRef context, size_t* width, size_t* height, size_t* bytesPerRow, bool* alphaFirst);

@@ -1160,8 +1160,10 @@ void PaintPortPicture(WindowRef window, Handle picture, const Rect& rect)
 void PaintPortImage(WindowRef window, CGImageRef image, const Rect& rect)
 {
     Painter* p = sActive;
+    if (p == nullptr || p->window != window)
+        return;   // not painted to pixels now: a deferred image stays unpainted
     const uint8_t* rgba = image != nullptr ? QMCGImageGetRGBA(image) : nullptr;
-    if (p == nullptr || p->window != window || rgba == nullptr)
+    if (rgba == nullptr)
         return;
     long w = static_cast<long>(CGImageGetWidth(image)), h = static_cast<long>(CGImageGetHeight(image));
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
