@@ -16,15 +16,43 @@ constexpr size_t kMaxPathBytes = 4096;
 
 }  // namespace
 
+namespace {
+
+// The UTF-8 bytes of an ASCII text, one a unit, into bytes (room for kMaxPathBytes) with a
+// zero behind them: false, with nothing promised of bytes, for a longer text or another
+// character.
+bool NarrowAscii(const lh::WideString& units, char* bytes)
+{
+    if (units.size() >= kMaxPathBytes)
+        return false;
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (units[i] >= 0x80)
+            return false;
+        bytes[i] = static_cast<char>(units[i]);
+    }
+    bytes[units.size()] = '\0';
+    return true;
+}
+
+}  // namespace
+
 bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file)
 {
     file.path.clear();
-    std::string colon = colonPath.GetUTF8();
-    if (colon.empty() || colon.size() >= kMaxPathBytes)
+    const lh::WideString& units = colonPath.Text();
+    if (units.empty())
         return false;
-    // On the stack and not cleared: every box of a relink converts its path.
+    // On the stack and not cleared: every box of a relink converts its path, and nearly all
+    // paths are ASCII, whose UTF-8 is their units byte for byte.
+    char colon[kMaxPathBytes];
+    if (!NarrowAscii(units, colon)) {
+        const std::string utf8 = colonPath.GetUTF8();
+        if (utf8.size() >= kMaxPathBytes)
+            return false;
+        memcpy(colon, utf8.c_str(), utf8.size() + 1);
+    }
     char out[kMaxPathBytes];
-    if (QMColonPathToPosix(colon.c_str(), out, sizeof out) != noErr || out[0] != '/')
+    if (QMColonPathToPosix(colon, out, sizeof out) != noErr || out[0] != '/')
         return false;
     file.path = out;
     return true;

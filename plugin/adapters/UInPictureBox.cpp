@@ -3,6 +3,7 @@
 #include "InPictureBox.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "CSFile.h"
@@ -181,7 +182,7 @@ short CInPictureBox::LoadPictureW(IOS_WString* path, long flags)
     const unsigned short* units = path->Get();
     long length = path->Len();
     lh::WideString text(units, units + (length > 0 ? length : 0));
-    return LoadPictureInternal(lh::HostString(text), flags);
+    return LoadPictureInternal(lh::HostString(std::move(text)), flags);
 }
 
 lh::UIDRef CInPictureBox::ReplaceLink(const lh::HostString& path)

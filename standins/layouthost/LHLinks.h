@@ -29,7 +29,7 @@ enum : ClassID {
     kReplaceCmdClass = 29459,       // data.target: the frame to fill; items: the frame whose content moves in
     kCreateFrameCmdClass = 0x7001,  // data.target: parent (spread layer or group); rect; mode 1 = text frame
     kPlaceFileCmdClass = 0x7002,    // data.target: parent; rect; text: the file's path
-    kRelinkCmdClass = 0x7003,       // items: the link; text: the new path
+    kRelinkCmdClass = 0x7003,       // items: the link; text: the new path (RelinkLink hands it over instead)
     kEmbedLinkCmdClass = 0x7004,    // items: the links
 };
 

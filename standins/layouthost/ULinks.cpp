@@ -634,10 +634,9 @@ int32_t RefreshLinkFromLook(Database& db, UID link, bool found, int64_t mtime)
 ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLink)
 {
     ErrorCode err = kFailure;
-    UID fresh = RunForResult(kRelinkCmdClass, db, {link}, [&](CommandData& d) {
-        d.text = HostString::FromUTF8(path);
-        gHandedPath = {&d, &path};
-    }, &err);
+    // The command takes the UTF-8 path handed to it: its text, which a relink made elsewhere
+    // gives the path in, is not filled in (a relink pass relinks every box it finds).
+    UID fresh = RunForResult(kRelinkCmdClass, db, {link}, [&](CommandData& d) { gHandedPath = {&d, &path}; }, &err);
     gHandedPath = HandedPath();
     if (newLink != nullptr)
         *newLink = fresh;

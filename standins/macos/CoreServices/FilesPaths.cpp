@@ -915,9 +915,16 @@ public:
         else
             mOver = true;
     }
-    // The bytes of [from, to) with one separator swapped for the other.
+    // The bytes of [from, to) with one separator swapped for the other. A name without the
+    // separator that fits goes in as one copy: nearly every name of a path is such a name.
     void PutName(const char* from, const char* to, char swapFrom, char swapTo)
     {
+        const size_t length = static_cast<size_t>(to - from);
+        if (mUsed + length < mSize && memchr(from, swapFrom, length) == nullptr) {
+            memcpy(mOut + mUsed, from, length);
+            mUsed += length;
+            return;
+        }
         for (; from < to; ++from)
             Put(*from == swapFrom ? swapTo : *from);
     }
