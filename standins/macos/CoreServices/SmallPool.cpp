@@ -132,6 +132,8 @@ bool MapRegion(Shared& shared)
     return true;
 }
 
+std::atomic<long> gArenaChunksLive{0};  // for the test face
+
 // A chunk of kind: a free-list chunk from the pool's own regions (under the shared lock), an
 // arena chunk from the C heap, which takes it back with its last block. A free-list chunk
 // falls back on the C heap when no region can be mapped.
@@ -149,6 +151,8 @@ ChunkHeader* NewChunk(uint32_t kind, Shared* shared = nullptr)
     ChunkHeader* h = new (memory) ChunkHeader;
     h->kind = kind;
     h->live.store(kind == kArenaChunk ? kArenaHold : 0, std::memory_order_relaxed);
+    if (kind == kArenaChunk)
+        gArenaChunksLive.fetch_add(1, std::memory_order_relaxed);
     h->next = nullptr;
     return h;
 }
@@ -161,6 +165,7 @@ ChunkHeader* ChunkOf(void* block)
 void DropArenaReferences(ChunkHeader* h, uint32_t n)
 {
     if (h->live.fetch_sub(n, std::memory_order_acq_rel) == n) {
+        gArenaChunksLive.fetch_sub(1, std::memory_order_relaxed);
         h->~ChunkHeader();
         free(h);
     }
@@ -463,6 +468,11 @@ namespace qm_testing {
 long SmallBlocksWalkedToHandBack()
 {
     return gBlocksWalkedToHandBack.load(std::memory_order_relaxed);
+}
+
+long LiveArenaChunks()
+{
+    return gArenaChunksLive.load(std::memory_order_relaxed);
 }
 
 }  // namespace qm_testing
