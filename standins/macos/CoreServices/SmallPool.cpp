@@ -71,6 +71,7 @@ enum : uint32_t { kFreeListChunk = 0x46524545, kArenaChunk = 0x4152454E };
 // The counts the thread cutting an arena chunk holds: one more than the blocks the chunk
 // can have, so that the chunk stays while the thread cuts from it.
 constexpr uint32_t kArenaHold = static_cast<uint32_t>(kChunkBytes / kGranule);
+static_assert((kChunkBytes - kGranule) / kGranule < kArenaHold, "a chunk holds fewer blocks than its hold");
 
 struct ChunkHeader {
     uint32_t kind;
@@ -198,8 +199,7 @@ struct Cache {
 
 thread_local Cache tCache;
 
-// Takes the thread's held counts off its arena chunk: the frees added up, and what it holds
-// for blocks it has not cut.
+// Takes the frees the thread has added up off their chunk's count.
 void SettleFreed(Cache& t)
 {
     if (t.freedChunk != nullptr)
@@ -208,6 +208,8 @@ void SettleFreed(Cache& t)
     t.freedCount = 0;
 }
 
+// Takes the counts the thread holds for blocks it has not cut off the chunk it cuts from,
+// and leaves that chunk.
 void LeaveArena(Cache& t)
 {
     if (t.arena != nullptr)
