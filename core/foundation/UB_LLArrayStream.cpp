@@ -75,6 +75,76 @@ short CB_LLArray::WriteStream(CB_Stream& stream)
     return 1;
 }
 
+namespace {
+
+// The stream's unread bytes, read through without a call to the stream for each item; the
+// stream's position follows them only where the stream reads on itself (nested arrays,
+// blobs) and at the end.
+struct UnreadWindow {
+    explicit UnreadWindow(CB_Stream& s) : stream(s) { Take(); }
+    void Take()
+    {
+        bytes = stream.UnreadBytes(count);
+        start = stream.GetPos();
+        used = 0;
+    }
+    // Moves the stream's position past the bytes read so far.
+    void Settle()
+    {
+        if (used != 0)
+            stream.SetPos(start + used);
+        used = 0;
+        start = stream.GetPos();
+    }
+    CB_Stream& stream;
+    const unsigned char* bytes = nullptr;
+    long count = 0;
+    long start = 0;
+    long used = 0;
+};
+
+// The next tag: 1 and the tag; 0 at the end of the medium (not an error: it ends the array);
+// -1 when the medium ends inside the tag or the read fails (error register set).
+short NextTag(UnreadWindow& window, long& tag)
+{
+    if (window.bytes == nullptr) {
+        if (window.stream.EOS() < 1)
+            return 0;
+        return window.stream.ReadInt32(tag) ? 1 : -1;
+    }
+    const long left = window.count - window.used;
+    if (left < 1)
+        return 0;
+    if (left < 4) {
+        ZIM_SetError(kZIMErr_ReadBeyondEnd);
+        return -1;
+    }
+    const unsigned char* p = window.bytes + window.used;
+    tag = static_cast<long>(static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+                                                 (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3])));
+    window.used += 4;
+    return 1;
+}
+
+// The item's value and identifier, from the window where the kind allows, else from the stream.
+short ReadItem(UnreadWindow& window, CX_LLTypeBase* item)
+{
+    if (window.bytes != nullptr) {
+        long taken = 0;
+        const short read =
+            item->ReadBytes(window.bytes + window.used, window.count - window.used, window.stream.GetFlags(), taken);
+        window.used += taken;
+        if (read != CX_LLTypeBase::kReadOnlyFromStream)
+            return read;
+        window.Settle();
+        const short fromStream = item->ReadStream(window.stream);
+        window.Take();
+        return fromStream;
+    }
+    return item->ReadStream(window.stream);
+}
+}  // namespace
+
 short CB_LLArray::ReadStream(CB_Stream& stream)
 {
     if (!stream.BeginArrayRead())
@@ -84,14 +154,14 @@ short CB_LLArray::ReadStream(CB_Stream& stream)
         SequentialSpan() { QMSmallSequentialBegin(); }
         ~SequentialSpan() { QMSmallSequentialEnd(); }
     } span;
+    UnreadWindow window(stream);
     short result = 1;
     for (;;) {
         // The end of the medium ends the array, also without an end marker.
-        if (stream.EOS() < 1)
-            break;
         long tag = 0;
-        if (!stream.ReadInt32(tag)) {
-            result = 0;
+        const short next = NextTag(window, tag);
+        if (next <= 0) {
+            result = next == 0 ? 1 : 0;
             break;
         }
         if (tag == kZIMStream_EndOfArray)
@@ -109,12 +179,13 @@ short CB_LLArray::ReadStream(CB_Stream& stream)
         }
         // An item whose payload or identifier cannot be read completely is not kept: the
         // container holds only what the stream really carried.
-        if (!item->ReadStream(stream)) {
+        if (!ReadItem(window, item)) {
             delete item;
             result = 0;
             break;
         }
     }
+    window.Settle();
     stream.EndArrayRead();
     return result;
 }

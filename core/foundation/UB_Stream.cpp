@@ -87,6 +87,12 @@ long CB_Stream::GetPos()
     return doGetPos();
 }
 
+const unsigned char* CB_Stream::UnreadBytes(long& count)
+{
+    count = 0;
+    return nullptr;
+}
+
 void CB_Stream::Encode(void* buffer, long count)
 {
     unsigned char* p = static_cast<unsigned char*>(buffer);

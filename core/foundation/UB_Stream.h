@@ -70,6 +70,11 @@ public:
     virtual long EOS();
     virtual short SetPos(long position);
     virtual long GetPos();
+    // The bytes from the position to the end, as a read would deliver them, when the medium
+    // holds them in memory and a read takes them unchanged; count is how many. Null (count 0)
+    // otherwise: reads then go through StreamRead. The bytes stay valid until the stream is
+    // written, resized or closed; taking them does not move the position.
+    virtual const unsigned char* UnreadBytes(long& count);
 
     // One big-endian 32-bit number; 1 or 0. The value read is sign-extended.
     short ReadInt32(long& value);

@@ -229,6 +229,21 @@ long CStreamHandle::doEOS()
     return ContentSize() - mPosition;
 }
 
+const unsigned char* CStreamHandle::UnreadBytes(long& count)
+{
+    count = 0;
+    if ((mFlags & kZIMStream_Transformed) != 0 || mPosition < 0)
+        return nullptr;
+    const long left = ContentSize() - mPosition;
+    if (left <= 0)
+        return nullptr;
+    const char* p = COS_Handle::Lock();
+    if (p == nullptr)
+        return nullptr;
+    count = left;
+    return reinterpret_cast<const unsigned char*>(p) + mPosition;
+}
+
 short CStreamHandle::doSetPos(long position)
 {
     mPosition = static_cast<int32_t>(position);

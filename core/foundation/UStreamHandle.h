@@ -37,6 +37,9 @@ public:
     short doRead(void* buffer, long count) override;
     short doWrite(void* buffer, long count) override;  // appends, whatever the position
     long doEOS() override;                             // bytes from the position to the end
+    // The bytes from the position to the end while no content transform applies; null at a
+    // negative position or with the transform.
+    const unsigned char* UnreadBytes(long& count) override;
     short doSetPos(long position) override;
     long doGetPos() override;
 

@@ -47,6 +47,42 @@ public:
             return read;
         }
     }
+    // Numbers, rectangles and texts; nested arrays and blobs read only from a stream.
+    short ReadBytes(const unsigned char* in, long n, long flags, long& taken) override
+    {
+        taken = 0;
+        if constexpr (kFixed) {
+            // As a read of the whole item: all or nothing.
+            if (n < kValueBytes + 4) {
+                ZIM_SetError(kZIMErr_ReadBeyondEnd);
+                return 0;
+            }
+            mPayload.Get()->TakeBytes(in);
+            mID.TakeBytes(in + kValueBytes);
+            mKeyID = static_cast<int32_t>(mID.Get());
+            taken = kValueBytes + 4;
+            return 1;
+        } else if constexpr (kText) {
+            long payload = 0;
+            const short err = ReadTextPayload(TextOf(*mPayload.Get()), in, n, flags, payload);
+            if (err != 0) {
+                ZIM_SetError(static_cast<unsigned short>(err));
+                taken = n < 4 ? 0 : 4;  // the count was whole
+                return 0;
+            }
+            taken = payload;
+            if (n - payload < 4) {
+                ZIM_SetError(kZIMErr_ReadBeyondEnd);
+                return 0;
+            }
+            mID.TakeBytes(in + payload);
+            mKeyID = static_cast<int32_t>(mID.Get());
+            taken = payload + 4;
+            return 1;
+        } else {
+            return kReadOnlyFromStream;
+        }
+    }
     short WriteStream(CB_Stream& stream) override
     {
         if constexpr (kFixed) {
@@ -95,6 +131,16 @@ private:
             return value;
         else
             return value.GetEngine();
+    }
+    // The text's payload from a buffer; the narrow text takes the Windows table when the
+    // stream's flags say so. 0 or an error code.
+    template <class Text>
+    static short ReadTextPayload(Text& text, const unsigned char* in, long n, long flags, long& consumed)
+    {
+        if constexpr (requires { text.ReadPayload(in, n, consumed, short{0}); })
+            return text.ReadPayload(in, n, consumed, (flags & kZIMStream_Windows) != 0 ? 1 : 0);
+        else
+            return text.ReadPayload(in, n, consumed);
     }
     // The item's tag, big-endian, at out[0..3].
     static void PutTag(unsigned char* out)

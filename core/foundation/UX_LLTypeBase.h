@@ -22,6 +22,13 @@ public:
     virtual short ReadStream(CB_Stream& stream) = 0;
     // Tag, value, identifier. 1 or 0 at the first failing write.
     virtual short WriteStream(CB_Stream& stream) = 0;
+    // Value, then identifier, from the n bytes at in: a stream's unread bytes behind the tag
+    // (see CB_Stream::UnreadBytes), read with the stream's flags. 1 and the bytes taken; 0
+    // with the error register set as ReadStream sets it (taken: the bytes of the item's parts
+    // that were whole, the text's count or the text); kReadOnlyFromStream (nothing taken) for
+    // kinds that read only from a stream.
+    virtual short ReadBytes(const unsigned char* in, long n, long flags, long& taken) = 0;
+    static constexpr short kReadOnlyFromStream = -1;
 
     // Items made by reading a stream in their constructor: 1 when that read failed (the
     // item then holds whatever was read before the failure).

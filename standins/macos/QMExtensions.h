@@ -37,6 +37,11 @@ void* QMSmallResize(void* block, size_t oldSize, size_t newSize);
 // read from a stream, lie together in memory.
 void QMSmallSequentialBegin();
 void QMSmallSequentialEnd();
+// Between these (they nest), the calling thread gives blocks cut that way back in bulk: for
+// dropping many such objects at once, such as a container's items. A block given back inside
+// may have its chunk outlive it until the outermost end.
+void QMSmallReleaseBegin();
+void QMSmallReleaseEnd();
 
 // --- Files ---
 

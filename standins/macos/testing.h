@@ -17,6 +17,8 @@ bool IsHandleLocked(Handle h);
 // Free small blocks stepped over, all threads together, to find where a thread's surplus
 // of a size class is cut off when it hands the surplus back.
 long SmallBlocksWalkedToHandBack();
+// Chunks that blocks cut in sequential spans live in, all threads together.
+long LiveArenaChunks();
 
 }  // namespace qm_testing
 #include "CoreServices/testing_resources.h"

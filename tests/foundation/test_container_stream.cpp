@@ -62,17 +62,36 @@ Bytes Write(CB_LLArray& a, long flags = 0)
     return BytesOf(stream);
 }
 
-// A memory stream holding the bytes, opened for reading; open is the header's result.
-struct ReadingStream {
-    explicit ReadingStream(const Bytes& bytes)
+// A memory stream that can keep its bytes from the container reader, as a file does: the
+// reader then takes every item through the stream's reads.
+class LendingHandle : public CStreamHandle {
+public:
+    const unsigned char* UnreadBytes(long& count) override
     {
+        if (lends)
+            return CStreamHandle::UnreadBytes(count);
+        count = 0;
+        return nullptr;
+    }
+    bool lends = true;
+};
+
+// A memory stream holding the bytes, opened for reading; open is the header's result. With
+// lends false the reader cannot take the bytes straight from memory.
+struct ReadingStream {
+    explicit ReadingStream(const Bytes& bytes, bool lends = true)
+    {
+        stream.lends = lends;
         CTmpHandle block(const_cast<unsigned char*>(bytes.data()), static_cast<long>(bytes.size()));
         EXPECT_EQ(stream.Set(block), 1);
         open = stream.doOpenRead(gNoPath);
     }
-    CStreamHandle stream{0};
+    LendingHandle stream;
     short open = 0;
 };
+
+// Both ways a container reader takes items: from the medium's bytes and through its reads.
+const bool kBothReads[] = {true, false};
 
 // --- The format's tables, written out ---------------------------------------------------------
 const Bytes kHeader = {0, 0, 0, 1, 0, 0, 0, 1};
@@ -199,12 +218,29 @@ TEST_F(ContainerStreamTest, EveryItemKindWritesAndReadsItsDocumentedBytes)
     BuildEveryKind(built);
     EXPECT_EQ(Write(built), golden);
 
-    ReadingStream in(golden);
-    ASSERT_EQ(in.open, 1);
-    CB_LLArray read;
-    EXPECT_EQ(read.ReadStream(in.stream), 1);
-    ExpectEveryKind(read);
-    EXPECT_EQ(in.stream.EOS(), 0);
+    for (bool lends : kBothReads) {
+        SCOPED_TRACE(lends ? "from the bytes" : "through the reads");
+        ReadingStream in(golden, lends);
+        ASSERT_EQ(in.open, 1);
+        CB_LLArray read;
+        EXPECT_EQ(read.ReadStream(in.stream), 1);
+        ExpectEveryKind(read);
+        EXPECT_EQ(in.stream.EOS(), 0);
+    }
+
+    // What follows a container on the stream is read from where the container ended.
+    Bytes twice = Cat({golden, Cat({kInt32, kText}), kEnd});
+    for (bool lends : kBothReads) {
+        SCOPED_TRACE(lends ? "from the bytes" : "through the reads");
+        ReadingStream in(twice, lends);
+        CB_LLArray first, second;
+        EXPECT_EQ(first.ReadStream(in.stream), 1);
+        EXPECT_EQ(second.ReadStream(in.stream), 1);
+        ExpectEveryKind(first);
+        EXPECT_EQ(second.Count(), 2);
+        EXPECT_EQ(second.GetValue<long>(3, 0L), -2);
+        EXPECT_STREQ(second.GetAsChar(5), "ab");
+    }
 }
 
 TEST_F(ContainerStreamTest, ThePasswordVersionIsOneShot)
@@ -397,24 +433,27 @@ TEST_F(ContainerStreamTest, TruncatedStreamsKeepTheWholeItemsReadBeforeTheCut)
     }
     golden.insert(golden.end(), kEnd.begin(), kEnd.end());
 
-    for (size_t cut = kHeader.size(); cut < golden.size(); ++cut) {
-        ZIM_ClearError();
-        ReadingStream in(Bytes(golden.begin(), golden.begin() + static_cast<long>(cut)));
-        ASSERT_EQ(in.open, 1);
-        CB_LLArray a;
-        short result = a.ReadStream(in.stream);
-        long whole = 0;
-        bool atBoundary = false;
-        for (size_t i = 1; i < ends.size(); ++i)
-            if (ends[i] <= cut)
-                whole = static_cast<long>(i);
-        for (size_t end : ends)
-            atBoundary = atBoundary || end == cut;
-        // The end of the medium ends the list between items; inside an item it is an error.
-        EXPECT_EQ(result, atBoundary ? 1 : 0) << "cut at " << cut;
-        EXPECT_EQ(a.Count(), whole) << "cut at " << cut;
-        if (!atBoundary) {
-            EXPECT_EQ(ZIM_GetError(), kZIMErr_ReadBeyondEnd) << "cut at " << cut;
+    for (bool lends : kBothReads) {
+        SCOPED_TRACE(lends ? "from the bytes" : "through the reads");
+        for (size_t cut = kHeader.size(); cut < golden.size(); ++cut) {
+            ZIM_ClearError();
+            ReadingStream in(Bytes(golden.begin(), golden.begin() + static_cast<long>(cut)), lends);
+            ASSERT_EQ(in.open, 1);
+            CB_LLArray a;
+            short result = a.ReadStream(in.stream);
+            long whole = 0;
+            bool atBoundary = false;
+            for (size_t i = 1; i < ends.size(); ++i)
+                if (ends[i] <= cut)
+                    whole = static_cast<long>(i);
+            for (size_t end : ends)
+                atBoundary = atBoundary || end == cut;
+            // The end of the medium ends the list between items; inside an item it is an error.
+            EXPECT_EQ(result, atBoundary ? 1 : 0) << "cut at " << cut;
+            EXPECT_EQ(a.Count(), whole) << "cut at " << cut;
+            if (!atBoundary) {
+                EXPECT_EQ(ZIM_GetError(), kZIMErr_ReadBeyondEnd) << "cut at " << cut;
+            }
         }
     }
 }
@@ -439,17 +478,20 @@ TEST_F(ContainerStreamTest, HostileLengthsAndTagsAreRefused)
         {"unknown tag inside an array", {0, 0, 3, 0xE8, 0, 0, 0x07, 0xD0}, kZIMErr_BadStream},
     };
     for (const Case& c : cases) {
-        ZIM_ClearError();
-        long live = qm_testing::LiveHandleCount();
-        {
-            ReadingStream in(Cat({kHeader, kInt32, c.item, kEnd}));
-            CB_LLArray a;
-            EXPECT_EQ(a.ReadStream(in.stream), 0) << c.name;
-            EXPECT_EQ(ZIM_GetError(), c.error) << c.name;
-            EXPECT_EQ(a.Count(), 1) << c.name << ": the item before stays, the bad one is not kept";
-            EXPECT_EQ(a.GetValue<long>(3, 0L), -2) << c.name;
+        for (bool lends : kBothReads) {
+            SCOPED_TRACE(lends ? "from the bytes" : "through the reads");
+            ZIM_ClearError();
+            long live = qm_testing::LiveHandleCount();
+            {
+                ReadingStream in(Cat({kHeader, kInt32, c.item, kEnd}), lends);
+                CB_LLArray a;
+                EXPECT_EQ(a.ReadStream(in.stream), 0) << c.name;
+                EXPECT_EQ(ZIM_GetError(), c.error) << c.name;
+                EXPECT_EQ(a.Count(), 1) << c.name << ": the item before stays, the bad one is not kept";
+                EXPECT_EQ(a.GetValue<long>(3, 0L), -2) << c.name;
+            }
+            EXPECT_EQ(qm_testing::LiveHandleCount(), live) << c.name;
         }
-        EXPECT_EQ(qm_testing::LiveHandleCount(), live) << c.name;
     }
 }
 

@@ -185,6 +185,53 @@ TEST(MemoryManager, BlocksFreedByAThreadThatEndsAreHandedOutAgain)
         QMSmallFree(b, kSize);
 }
 
+// Blocks cut one after the other inside sequential spans give their chunks back once the last
+// of a chunk's blocks is freed, whether freed one by one, in bulk inside release spans (in any
+// order, the chunks shared between two cuts included) or in bulk by another thread; only the
+// chunk the thread still cuts from stays.
+TEST(MemoryManager, ArenaChunksGoBackWithTheirLastBlock)
+{
+    constexpr size_t kSize = 48;
+    constexpr size_t kBlocks = 5000;  // several chunks' worth
+    auto cut = [] {
+        std::vector<void*> blocks;
+        QMSmallSequentialBegin();
+        for (size_t i = 0; i < kBlocks; ++i)
+            blocks.push_back(QMSmallAlloc(kSize));
+        QMSmallSequentialEnd();
+        for (void* b : blocks)
+            memset(b, 0xA5, kSize);
+        return blocks;
+    };
+    auto release = [](std::vector<void*>& blocks) {
+        QMSmallReleaseBegin();
+        QMSmallReleaseBegin();  // spans nest: the blocks go back at the outer end
+        for (void* b : blocks)
+            QMSmallFree(b, kSize);
+        QMSmallReleaseEnd();
+        QMSmallReleaseEnd();
+        blocks.clear();
+    };
+    std::vector<void*> warm = cut();
+    release(warm);
+    const long held = qm_testing::LiveArenaChunks();
+
+    std::vector<void*> x = cut();
+    std::vector<void*> y = cut();
+    release(y);
+    release(x);
+    EXPECT_EQ(qm_testing::LiveArenaChunks(), held) << "freed in bulk, later cut first";
+
+    std::vector<void*> z = cut();
+    for (void* b : z)
+        QMSmallFree(b, kSize);
+    EXPECT_EQ(qm_testing::LiveArenaChunks(), held) << "freed one by one";
+
+    z = cut();
+    std::thread([&z, &release] { release(z); }).join();
+    EXPECT_EQ(qm_testing::LiveArenaChunks(), held) << "freed in bulk by another thread";
+}
+
 // A thread whose free blocks of a size pile up past what it keeps hands the older ones back
 // without stepping through its list, whether it only frees or takes some back between frees
 // around the half it keeps or around its limit. No block is handed out twice while in use,

@@ -5,6 +5,8 @@
 
 #include "foundation/ZIM_globale.h"
 
+#include "QMExtensions.h"
+
 // Item needs the fields mOwner, mPrevious, mNext, the setters SetNext and SetPrevious and
 // a kTraceSource; Mgr needs mFirst, mLast, GetFirst, GetLast, SetFirstItem, SetLastItem,
 // ItemLeaving and ItemsSwapping. Both classes befriend this template.
@@ -46,9 +48,13 @@ public:
 
     // Deletes every element of the list, first to last. Each is taken out of the list before
     // it is deleted, the list emptied at once, so that no element's deletion walks its
-    // neighbours or the list's ends.
+    // neighbours or the list's ends. The elements' memory goes back to the pool in bulk.
     static void DeleteAll(Mgr* list)
     {
+        struct ReleaseSpan {
+            ReleaseSpan() { QMSmallReleaseBegin(); }
+            ~ReleaseSpan() { QMSmallReleaseEnd(); }
+        } span;
         Item* item = list->mFirst;
         list->mFirst = nullptr;
         list->mLast = nullptr;

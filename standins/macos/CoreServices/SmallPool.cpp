@@ -20,7 +20,11 @@
 // cut one after the other from an arena chunk instead, so that what is read together lies
 // together in memory, and walking or dropping it later runs through memory in order. An
 // arena chunk counts its live blocks and goes back to the C heap with its last one, on
-// whichever thread that is.
+// whichever thread that is. The count is kept without an atomic operation per block where
+// it can be: the thread cutting a chunk holds as many counts as the chunk can have blocks and
+// gives back what it did not cut when it leaves the chunk, and inside a release span (a
+// container being dropped) a thread adds up its frees of one chunk and takes them off the
+// chunk's count together, when it frees a block of another chunk and when the span ends.
 //
 // Every chunk is aligned to its size and starts with a header, so a block finds its chunk.
 // Sanitizer builds use the C heap, so that its checks see every block.
@@ -64,9 +68,16 @@ constexpr size_t kKeptHalf = kCacheLimit / 2;
 
 enum : uint32_t { kFreeListChunk = 0x46524545, kArenaChunk = 0x4152454E };
 
+// The counts the thread cutting an arena chunk holds: one more than the blocks the chunk
+// can have, so that the chunk stays while the thread cuts from it.
+constexpr uint32_t kArenaHold = static_cast<uint32_t>(kChunkBytes / kGranule);
+static_assert((kChunkBytes - kGranule) / kGranule < kArenaHold, "a chunk holds fewer blocks than its hold");
+
 struct ChunkHeader {
     uint32_t kind;
-    std::atomic<uint32_t> live;  // arena chunks: live blocks, plus one while a thread cuts from it
+    // Arena chunks: live blocks, plus what the thread cutting from it holds back of its
+    // kArenaHold, minus the frees a thread has added up but not yet taken off.
+    std::atomic<uint32_t> live;
     ChunkHeader* next;           // free-list chunks: every one, so all stay reachable
 };
 static_assert(sizeof(ChunkHeader) <= kGranule, "the header takes the first granule of a chunk");
@@ -122,6 +133,8 @@ bool MapRegion(Shared& shared)
     return true;
 }
 
+std::atomic<long> gArenaChunksLive{0};  // for the test face
+
 // A chunk of kind: a free-list chunk from the pool's own regions (under the shared lock), an
 // arena chunk from the C heap, which takes it back with its last block. A free-list chunk
 // falls back on the C heap when no region can be mapped.
@@ -138,7 +151,9 @@ ChunkHeader* NewChunk(uint32_t kind, Shared* shared = nullptr)
         return nullptr;
     ChunkHeader* h = new (memory) ChunkHeader;
     h->kind = kind;
-    h->live.store(kind == kArenaChunk ? 1 : 0, std::memory_order_relaxed);
+    h->live.store(kind == kArenaChunk ? kArenaHold : 0, std::memory_order_relaxed);
+    if (kind == kArenaChunk)
+        gArenaChunksLive.fetch_add(1, std::memory_order_relaxed);
     h->next = nullptr;
     return h;
 }
@@ -148,9 +163,10 @@ ChunkHeader* ChunkOf(void* block)
     return reinterpret_cast<ChunkHeader*>(reinterpret_cast<uintptr_t>(block) & ~(uintptr_t{kChunkBytes} - 1));
 }
 
-void DropArenaReference(ChunkHeader* h)
+void DropArenaReferences(ChunkHeader* h, uint32_t n)
 {
-    if (h->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (h->live.fetch_sub(n, std::memory_order_acq_rel) == n) {
+        gArenaChunksLive.fetch_sub(1, std::memory_order_relaxed);
         h->~ChunkHeader();
         free(h);
     }
@@ -175,9 +191,33 @@ struct Cache {
     ChunkHeader* arena = nullptr;   // the arena chunk being cut
     char* cut = nullptr;
     char* end = nullptr;
+    uint32_t arenaHeld = 0;         // counts of the arena chunk held for blocks not cut yet
+    int releasing = 0;              // depth of release spans
+    ChunkHeader* freedChunk = nullptr;  // the arena chunk whose frees are being added up
+    uint32_t freedCount = 0;
 };
 
 thread_local Cache tCache;
+
+// Takes the frees the thread has added up off their chunk's count.
+void SettleFreed(Cache& t)
+{
+    if (t.freedChunk != nullptr)
+        DropArenaReferences(t.freedChunk, t.freedCount);
+    t.freedChunk = nullptr;
+    t.freedCount = 0;
+}
+
+// Takes the counts the thread holds for blocks it has not cut off the chunk it cuts from,
+// and leaves that chunk.
+void LeaveArena(Cache& t)
+{
+    if (t.arena != nullptr)
+        DropArenaReferences(t.arena, t.arenaHeld);
+    t.arena = nullptr;
+    t.arenaHeld = 0;
+    t.cut = t.end = nullptr;
+}
 
 void AddChain(Shared& shared, size_t c, FreeChain chain)
 {
@@ -215,10 +255,8 @@ struct CacheReturn {
     ~CacheReturn()
     {
         Cache& t = tCache;
-        if (t.arena != nullptr)
-            DropArenaReference(t.arena);
-        t.arena = nullptr;
-        t.cut = t.end = nullptr;
+        SettleFreed(t);
+        LeaveArena(t);
         Shared& shared = TheShared();
         std::lock_guard<std::mutex> hold(shared.lock);
         for (size_t c = 0; c < kClasses; ++c) {
@@ -291,15 +329,16 @@ thread_local CacheReturn tCacheReturn;
             return nullptr;
         if (!t.returnsAtExit)
             ReturnAtExit(t);
-        if (t.arena != nullptr)
-            DropArenaReference(t.arena);
+        LeaveArena(t);
         t.arena = h;
+        t.arenaHeld = kArenaHold;
         t.cut = reinterpret_cast<char*>(h) + kGranule;
         t.end = reinterpret_cast<char*>(h) + kChunkBytes;
     }
+    // The block's count is one of those the thread holds: it stays on the chunk.
     void* block = t.cut;
     t.cut += size;
-    t.arena->live.fetch_add(1, std::memory_order_relaxed);
+    --t.arenaHeld;
     return block;
 }
 
@@ -375,12 +414,22 @@ void QMSmallFree(void* block, size_t size)
         return;
     }
     ChunkHeader* h = ChunkOf(block);
+    Cache& t = tCache;
     if (h->kind == kArenaChunk) {
-        DropArenaReference(h);
+        if (t.releasing == 0) {
+            DropArenaReferences(h, 1);
+            return;
+        }
+        if (h != t.freedChunk) {
+            if (!t.returnsAtExit)
+                ReturnAtExit(t);
+            SettleFreed(t);
+            t.freedChunk = h;
+        }
+        ++t.freedCount;
         return;
     }
     const size_t c = (size - 1) / kGranule;
-    Cache& t = tCache;
     if (!t.returnsAtExit)
         ReturnAtExit(t);
     FreeBlock* b = static_cast<FreeBlock*>(block);
@@ -404,11 +453,28 @@ void QMSmallSequentialEnd()
         --tCache.sequential;
 }
 
+void QMSmallReleaseBegin()
+{
+    ++tCache.releasing;
+}
+
+void QMSmallReleaseEnd()
+{
+    Cache& t = tCache;
+    if (t.releasing > 0 && --t.releasing == 0)
+        SettleFreed(t);
+}
+
 namespace qm_testing {
 
 long SmallBlocksWalkedToHandBack()
 {
     return gBlocksWalkedToHandBack.load(std::memory_order_relaxed);
+}
+
+long LiveArenaChunks()
+{
+    return gArenaChunksLive.load(std::memory_order_relaxed);
 }
 
 }  // namespace qm_testing
