@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "database/UZIMdb_ODBC.h"
@@ -130,23 +131,18 @@ std::string CZIMdb_ODBC::CallText(const std::string& text, long& characters)
     return bytes.append(static_cast<size_t>(width), '\0');
 }
 
-short CZIMdb_ODBC::PrepareText(char* text, long length)
+// SQLPrepare and SQLExecDirect take the same arguments, and so do their wide forms.
+static_assert(std::is_same_v<decltype(&SQLPrepare), decltype(&SQLExecDirect)>);
+static_assert(std::is_same_v<decltype(&SQLPrepareW), decltype(&SQLExecDirectW)>);
+
+short CZIMdb_ODBC::StatementTextCall(Entry entry, char* text, long length)
 {
     // Wide text goes to the wide entry point through the wide entry's own type.
     if (Wide())
-        return Call<decltype(&SQLPrepareW)>(ePrepare)(mStatement, reinterpret_cast<SQLWCHAR*>(text),
-                                                      static_cast<SQLINTEGER>(length));
-    return Call<decltype(&SQLPrepare)>(ePrepare)(mStatement, reinterpret_cast<SQLCHAR*>(text),
-                                                 static_cast<SQLINTEGER>(length));
-}
-
-short CZIMdb_ODBC::ExecDirectText(char* text, long length)
-{
-    if (Wide())
-        return Call<decltype(&SQLExecDirectW)>(eExecDirect)(mStatement, reinterpret_cast<SQLWCHAR*>(text),
-                                                            static_cast<SQLINTEGER>(length));
-    return Call<decltype(&SQLExecDirect)>(eExecDirect)(mStatement, reinterpret_cast<SQLCHAR*>(text),
-                                                       static_cast<SQLINTEGER>(length));
+        return Call<decltype(&SQLPrepareW)>(entry)(mStatement, reinterpret_cast<SQLWCHAR*>(text),
+                                                   static_cast<SQLINTEGER>(length));
+    return Call<decltype(&SQLPrepare)>(entry)(mStatement, reinterpret_cast<SQLCHAR*>(text),
+                                              static_cast<SQLINTEGER>(length));
 }
 
 short CZIMdb_ODBC::ExecBoundForm()
@@ -159,7 +155,7 @@ short CZIMdb_ODBC::ExecBoundForm()
     long characters = 0;
     std::string sql = CallText(mBoundText, characters);
     if (code == 0)
-        code = PrepareText(sql.data(), characters);
+        code = StatementTextCall(ePrepare, sql.data(), characters);
     const bool wide = Wide();
     const size_t terminator = wide ? static_cast<size_t>(WideWidth()) : 1;
     std::vector<SQLLEN> lengths(mBoundValues.size());
@@ -206,7 +202,8 @@ short CZIMdb_ODBC::doDBExecCmdBuffer()
         return code;
     }
     NewCursor();
-    short code = mStatement == nullptr ? static_cast<short>(SQL_INVALID_HANDLE) : ExecDirectText(sql.data(), length);
+    short code = mStatement == nullptr ? static_cast<short>(SQL_INVALID_HANDLE)
+                                       : StatementTextCall(eExecDirect, sql.data(), length);
     CZIMdb::doDBExecCmdBuffer();
     return FinishExecution(code);
 }
@@ -218,7 +215,7 @@ short CZIMdb_ODBC::ExecWithPrepare(char* sql, long length)
         RaiseError(code);
         return code;
     }
-    code = PrepareText(sql, length);
+    code = StatementTextCall(ePrepare, sql, length);
     if (Succeeded(code))
         code = Call<decltype(&SQLExecute)>(eExecute)(mStatement);
     return FinishExecution(code);
@@ -522,7 +519,7 @@ short CZIMdb_ODBC::ExecBlob(CString& sql, char* bytes, long byteCount, bool atEx
     std::string text;
     long length = 0;
     PrepareCommandText(text, length);
-    code = PrepareText(text.data(), length);
+    code = StatementTextCall(ePrepare, text.data(), length);
     CZIMdb::doDBExecCmdBuffer();
     auto bind = Call<decltype(&SQLBindParameter)>(eBindParameter);
     SQLLEN indicator = size;
