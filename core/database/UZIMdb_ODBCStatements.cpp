@@ -414,33 +414,31 @@ short CZIMdb_ODBC::ReadBinary(COS_Handle& data, unsigned short column, long leng
     return code;
 }
 
-short CZIMdb_ODBC::doDBGetColDataLength(long& length)
+short CZIMdb_ODBC::ColumnAttributeNumber(long column, unsigned short field, long& number)
 {
-    length = 0;
+    number = 0;
     if (mStatement == nullptr || mEntries[eColAttributes] == nullptr)
         return 0;
-    SQLLEN number = 0;
+    SQLLEN value = 0;
     short code = Call<decltype(&SQLColAttributes)>(eColAttributes)(
-        mStatement, static_cast<SQLUSMALLINT>(mCurColCount), SQL_COLUMN_LENGTH, nullptr, 0, nullptr, &number);
+        mStatement, static_cast<SQLUSMALLINT>(column), static_cast<SQLUSMALLINT>(field), nullptr, 0, nullptr, &value);
     ClearSQL_SUCCESS_WITH_INFO(code);
     if (code == 0)
-        length = static_cast<long>(number);
+        number = static_cast<long>(value);
     RaiseError(code);
     return code;
 }
 
+short CZIMdb_ODBC::doDBGetColDataLength(long& length)
+{
+    return ColumnAttributeNumber(mCurColCount, SQL_COLUMN_LENGTH, length);
+}
+
 short CZIMdb_ODBC::doDBGetColDisplaySize(short column, short& size)
 {
-    size = 0;
-    if (mStatement == nullptr || mEntries[eColAttributes] == nullptr)
-        return 0;
-    SQLLEN number = 0;
-    short code = Call<decltype(&SQLColAttributes)>(eColAttributes)(
-        mStatement, static_cast<SQLUSMALLINT>(column), SQL_COLUMN_DISPLAY_SIZE, nullptr, 0, nullptr, &number);
-    ClearSQL_SUCCESS_WITH_INFO(code);
-    if (code == 0)
-        size = static_cast<short>(number > 32767 ? 32767 : number);
-    RaiseError(code);
+    long number = 0;
+    short code = ColumnAttributeNumber(column, SQL_COLUMN_DISPLAY_SIZE, number);
+    size = static_cast<short>(number > 32767 ? 32767 : number);
     return code;
 }
 
