@@ -76,10 +76,14 @@ long IUNI_TolvPrefDB::Duplicate(long id)
     return mDB->Duplicate(id);
 }
 
-short IUNI_TolvPrefDB::CopyOut(long result, COS_Handle& data, IOS_Handle* out)
+short IUNI_TolvPrefDB::ReadInto(short (CZIM_TolvPrefDB::*read)(long, COS_Handle&), long id, IOS_Handle* out)
 {
+    if (out == nullptr)
+        return kZIMErr_Missing;
+    CTmpHandle data;
+    short result = (mDB->*read)(id, data);
     if (result != 0)
-        return static_cast<short>(result);
+        return result;
     long size = data.Get_OS_Handle() != nullptr ? data.GetSize() : 0;
     // A copy that did not happen must not be reported as the record's data.
     if (!out->SetBytes(size > 0 ? data.Get_OS_Ptr() : nullptr, size, 0))
@@ -89,11 +93,7 @@ short IUNI_TolvPrefDB::CopyOut(long result, COS_Handle& data, IOS_Handle* out)
 
 short IUNI_TolvPrefDB::Get(long id, IOS_Handle* out)
 {
-    if (out == nullptr)
-        return kZIMErr_Missing;
-    CTmpHandle data;
-    long result = mDB->Get(id, data);
-    return CopyOut(result, data, out);
+    return ReadInto(&CZIM_TolvPrefDB::Get, id, out);
 }
 
 short IUNI_TolvPrefDB::Set(long id, void* data, long length)
@@ -177,9 +177,5 @@ short IUNI_TolvPrefDB::GetAsWString(long id, IOS_WString* out)
 
 short IUNI_TolvPrefDB::GetAsBinary(long id, IOS_Handle* out)
 {
-    if (out == nullptr)
-        return kZIMErr_Missing;
-    CTmpHandle data;
-    long result = mDB->GetAsBinary(id, data);
-    return CopyOut(result, data, out);
+    return ReadInto(&CZIM_TolvPrefDB::GetAsBinary, id, out);
 }

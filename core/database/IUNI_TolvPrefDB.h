@@ -43,7 +43,9 @@ public:
     short GetAsBinary(long id, IOS_Handle* out) override;    // as Get
 
 private:
-    short CopyOut(long result, COS_Handle& data, IOS_Handle* out);
+    // The record's data as read (Get or GetAsBinary of the database) copied into out:
+    // kZIMErr_Missing without out, the read's code, or kZIMErr_OutOfMemory when the copy failed.
+    short ReadInto(short (CZIM_TolvPrefDB::*read)(long, COS_Handle&), long id, IOS_Handle* out);
 
     CZIM_TolvPrefDB* mDB;  // owned
 };

@@ -133,10 +133,13 @@ private:
     // UTF-8 (or the 8-bit text of a narrow connection) as the entry points take it: in the
     // manager's wide width on wide connections, terminated; characters is its length.
     std::string CallText(const std::string& text, long& characters);
-    // SQLPrepare and SQLExecDirect on text of the connection's width, through the entry
-    // point's own type (the wide one on wide connections).
-    short PrepareText(char* text, long length);
-    short ExecDirectText(char* text, long length);
+    // SQLPrepare or SQLExecDirect (entry ePrepare or eExecDirect) on text of the connection's
+    // width, through the entry point's own type (the wide one on wide connections).
+    short StatementTextCall(Entry entry, char* text, long length);
+    // A number the driver gives for the column (from 1): field is SQL_COLUMN_LENGTH or the
+    // like. 0 with number 0 without a statement or the entry point; otherwise the driver's
+    // code, raised when it failed, with number set only on success (else 0).
+    short ColumnAttributeNumber(long column, unsigned short field, long& number);
     // The composed command prepared with "?" marks and its values bound.
     short ExecBoundForm();
 

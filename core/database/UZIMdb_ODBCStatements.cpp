@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "database/UZIMdb_ODBC.h"
@@ -130,23 +131,18 @@ std::string CZIMdb_ODBC::CallText(const std::string& text, long& characters)
     return bytes.append(static_cast<size_t>(width), '\0');
 }
 
-short CZIMdb_ODBC::PrepareText(char* text, long length)
+// SQLPrepare and SQLExecDirect take the same arguments, and so do their wide forms.
+static_assert(std::is_same_v<decltype(&SQLPrepare), decltype(&SQLExecDirect)>);
+static_assert(std::is_same_v<decltype(&SQLPrepareW), decltype(&SQLExecDirectW)>);
+
+short CZIMdb_ODBC::StatementTextCall(Entry entry, char* text, long length)
 {
     // Wide text goes to the wide entry point through the wide entry's own type.
     if (Wide())
-        return Call<decltype(&SQLPrepareW)>(ePrepare)(mStatement, reinterpret_cast<SQLWCHAR*>(text),
-                                                      static_cast<SQLINTEGER>(length));
-    return Call<decltype(&SQLPrepare)>(ePrepare)(mStatement, reinterpret_cast<SQLCHAR*>(text),
-                                                 static_cast<SQLINTEGER>(length));
-}
-
-short CZIMdb_ODBC::ExecDirectText(char* text, long length)
-{
-    if (Wide())
-        return Call<decltype(&SQLExecDirectW)>(eExecDirect)(mStatement, reinterpret_cast<SQLWCHAR*>(text),
-                                                            static_cast<SQLINTEGER>(length));
-    return Call<decltype(&SQLExecDirect)>(eExecDirect)(mStatement, reinterpret_cast<SQLCHAR*>(text),
-                                                       static_cast<SQLINTEGER>(length));
+        return Call<decltype(&SQLPrepareW)>(entry)(mStatement, reinterpret_cast<SQLWCHAR*>(text),
+                                                   static_cast<SQLINTEGER>(length));
+    return Call<decltype(&SQLPrepare)>(entry)(mStatement, reinterpret_cast<SQLCHAR*>(text),
+                                              static_cast<SQLINTEGER>(length));
 }
 
 short CZIMdb_ODBC::ExecBoundForm()
@@ -159,7 +155,7 @@ short CZIMdb_ODBC::ExecBoundForm()
     long characters = 0;
     std::string sql = CallText(mBoundText, characters);
     if (code == 0)
-        code = PrepareText(sql.data(), characters);
+        code = StatementTextCall(ePrepare, sql.data(), characters);
     const bool wide = Wide();
     const size_t terminator = wide ? static_cast<size_t>(WideWidth()) : 1;
     std::vector<SQLLEN> lengths(mBoundValues.size());
@@ -206,7 +202,8 @@ short CZIMdb_ODBC::doDBExecCmdBuffer()
         return code;
     }
     NewCursor();
-    short code = mStatement == nullptr ? static_cast<short>(SQL_INVALID_HANDLE) : ExecDirectText(sql.data(), length);
+    short code = mStatement == nullptr ? static_cast<short>(SQL_INVALID_HANDLE)
+                                       : StatementTextCall(eExecDirect, sql.data(), length);
     CZIMdb::doDBExecCmdBuffer();
     return FinishExecution(code);
 }
@@ -218,7 +215,7 @@ short CZIMdb_ODBC::ExecWithPrepare(char* sql, long length)
         RaiseError(code);
         return code;
     }
-    code = PrepareText(sql, length);
+    code = StatementTextCall(ePrepare, sql, length);
     if (Succeeded(code))
         code = Call<decltype(&SQLExecute)>(eExecute)(mStatement);
     return FinishExecution(code);
@@ -417,33 +414,31 @@ short CZIMdb_ODBC::ReadBinary(COS_Handle& data, unsigned short column, long leng
     return code;
 }
 
-short CZIMdb_ODBC::doDBGetColDataLength(long& length)
+short CZIMdb_ODBC::ColumnAttributeNumber(long column, unsigned short field, long& number)
 {
-    length = 0;
+    number = 0;
     if (mStatement == nullptr || mEntries[eColAttributes] == nullptr)
         return 0;
-    SQLLEN number = 0;
+    SQLLEN value = 0;
     short code = Call<decltype(&SQLColAttributes)>(eColAttributes)(
-        mStatement, static_cast<SQLUSMALLINT>(mCurColCount), SQL_COLUMN_LENGTH, nullptr, 0, nullptr, &number);
+        mStatement, static_cast<SQLUSMALLINT>(column), static_cast<SQLUSMALLINT>(field), nullptr, 0, nullptr, &value);
     ClearSQL_SUCCESS_WITH_INFO(code);
     if (code == 0)
-        length = static_cast<long>(number);
+        number = static_cast<long>(value);
     RaiseError(code);
     return code;
 }
 
+short CZIMdb_ODBC::doDBGetColDataLength(long& length)
+{
+    return ColumnAttributeNumber(mCurColCount, SQL_COLUMN_LENGTH, length);
+}
+
 short CZIMdb_ODBC::doDBGetColDisplaySize(short column, short& size)
 {
-    size = 0;
-    if (mStatement == nullptr || mEntries[eColAttributes] == nullptr)
-        return 0;
-    SQLLEN number = 0;
-    short code = Call<decltype(&SQLColAttributes)>(eColAttributes)(
-        mStatement, static_cast<SQLUSMALLINT>(column), SQL_COLUMN_DISPLAY_SIZE, nullptr, 0, nullptr, &number);
-    ClearSQL_SUCCESS_WITH_INFO(code);
-    if (code == 0)
-        size = static_cast<short>(number > 32767 ? 32767 : number);
-    RaiseError(code);
+    long number = 0;
+    short code = ColumnAttributeNumber(column, SQL_COLUMN_DISPLAY_SIZE, number);
+    size = static_cast<short>(number > 32767 ? 32767 : number);
     return code;
 }
 
@@ -522,7 +517,7 @@ short CZIMdb_ODBC::ExecBlob(CString& sql, char* bytes, long byteCount, bool atEx
     std::string text;
     long length = 0;
     PrepareCommandText(text, length);
-    code = PrepareText(text.data(), length);
+    code = StatementTextCall(ePrepare, text.data(), length);
     CZIMdb::doDBExecCmdBuffer();
     auto bind = Call<decltype(&SQLBindParameter)>(eBindParameter);
     SQLLEN indicator = size;

@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "database/ZIMdb_ColumnText.h"
 #include "database/ZIMdb_Hooks.h"
 #include "database/ZIMdb_Paths.h"
 #include "foundation/UOS_Handle.h"
@@ -445,14 +446,7 @@ short CZIMdb_SQLite3::doDBGetColAsChar(char* buffer, long& size)
         return SQLITE_RANGE;
     int col = static_cast<int>(mCurColCount++);
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(mStatement, col));
-    if (text == nullptr)
-        text = kNull;
-    if (buffer == nullptr || size <= 0) {
-        size = 0;
-        return 0;
-    }
-    ZIM_StrCpyMax(buffer, const_cast<char*>(text), size - 1);   // size - 1 characters and the NUL
-    size = static_cast<long>(strlen(buffer));
+    ZIMdb_CopyColumnText(buffer, size, text != nullptr ? text : kNull);
     return 0;
 }
 

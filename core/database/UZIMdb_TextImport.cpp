@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "database/ZIMdb_ColumnText.h"
 #include "database/ZIMdb_Paths.h"
 #include "foundation/ZIM_CString.h"
 #include "foundation/ZIM_globale.h"
@@ -306,12 +307,7 @@ short CZIMdb_TextImport::doDBGetColAsChar(char* buffer, long& size)
     short code = doDBGetColAsString(text);
     if (code != 0)
         return code;
-    if (buffer == nullptr || size <= 0) {
-        size = 0;
-        return 0;
-    }
-    ZIM_StrCpyMax(buffer, text.Get(), size - 1);   // size - 1 characters and the NUL
-    size = static_cast<long>(strlen(buffer));
+    ZIMdb_CopyColumnText(buffer, size, text.Get());
     return 0;
 }
 

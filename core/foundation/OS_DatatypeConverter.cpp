@@ -51,6 +51,27 @@ void Terminate(unsigned short* text, long n)
     memcpy(reinterpret_cast<char*>(text) + n * 2, &zero, sizeof zero);
 }
 
+// The bytes at source, read in the encoding, as UTF-16 in dest (capacity bytes) and
+// terminated: dest; null after a check line naming the platform string (madeName) when it
+// cannot be made, or destString when not all of its characters fit.
+unsigned short* BytesToUTF16(unsigned short* dest, const void* source, long bytes, CFStringEncoding encoding,
+                             CFIndex capacity, const char* madeName)
+{
+    CFStringRef made =
+        CFStringCreateWithBytes(kCFAllocatorDefault, static_cast<const UInt8*>(source), bytes, encoding, false);
+    if (CheckNull(__LINE__, madeName, made))
+        return nullptr;
+    CFIndex length = CFStringGetLength(made);
+    CFIndex used = 0;
+    CFIndex done = CFStringGetBytes(made, CFRangeMake(0, length), kHostUTF16, 0, false,
+                                    reinterpret_cast<UInt8*>(dest), capacity, &used);
+    CFRelease(made);
+    if (CheckOk(__LINE__, "destString", done == length ? 1 : 0) != 1)
+        return nullptr;
+    Terminate(dest, used / 2);
+    return dest;
+}
+
 }  // namespace
 
 void ZIM_SetConverterCheckWriters(ZIM_CheckNullWriter checkNull, ZIM_CheckOkWriter checkOk)
@@ -93,21 +114,9 @@ unsigned short* ZIM_UTF32toUTF16(unsigned short* destString, uint32_t* sourceStr
     if (missing || n < 0 || n > LONG_MAX / 4 - 1)
         return nullptr;
     // The n units are read and the terminator written here, so a source whose unit n is not
-    // 0 neither gives an unterminated result nor is read past.
-    CFStringRef utfStr = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(sourceString),
-                                                 n * 4, kHostUTF32, false);
-    if (CheckNull(__LINE__, "(Ptr)utfStr", utfStr))
-        return nullptr;
-    CFIndex length = CFStringGetLength(utfStr);
-    CFIndex used = 0;
-    // The UTF-16 form of n characters and its terminator always fit in (n + 1) x 4 bytes.
-    CFIndex done = CFStringGetBytes(utfStr, CFRangeMake(0, length), kHostUTF16, 0, false,
-                                    reinterpret_cast<UInt8*>(destString), (n + 1) * 4, &used);
-    CFRelease(utfStr);
-    if (CheckOk(__LINE__, "destString", done == length ? 1 : 0) != 1)
-        return nullptr;
-    Terminate(destString, used / 2);
-    return destString;
+    // 0 neither gives an unterminated result nor is read past. The UTF-16 form of n
+    // characters and its terminator always fit in (n + 1) x 4 bytes.
+    return BytesToUTF16(destString, sourceString, n * 4, kHostUTF32, (n + 1) * 4, "(Ptr)utfStr");
 }
 
 unsigned short* ZIM_ASCIItoUTF16(unsigned short* destString, char* sourceString, long n)
@@ -117,19 +126,8 @@ unsigned short* ZIM_ASCIItoUTF16(unsigned short* destString, char* sourceString,
     if (missing || n < 0 || n > LONG_MAX / 2 - 1)
         return nullptr;
     // The bytes are read into the platform string before anything is written, so the
-    // destination may be the source's own memory.
-    CFStringRef tmpUniStrRef = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(sourceString),
-                                                       n, kCFStringEncodingMacRoman, false);
-    if (CheckNull(__LINE__, "(Ptr)tmpUniStrRef", tmpUniStrRef))
-        return nullptr;
-    CFIndex used = 0;
-    CFIndex done = CFStringGetBytes(tmpUniStrRef, CFRangeMake(0, n), kHostUTF16, 0, false,
-                                    reinterpret_cast<UInt8*>(destString), 2 * n + 2, &used);
-    CFRelease(tmpUniStrRef);
-    if (CheckOk(__LINE__, "destString", done == n ? 1 : 0) != 1)
-        return nullptr;
-    Terminate(destString, n);
-    return destString;
+    // destination may be the source's own memory. Each Mac Roman byte is one UTF-16 unit.
+    return BytesToUTF16(destString, sourceString, n, kCFStringEncodingMacRoman, 2 * n + 2, "(Ptr)tmpUniStrRef");
 }
 
 namespace {

@@ -41,6 +41,22 @@ ZIM_UNIVERSAL_NAMED_DATA_REC ValueOf(const ZIM_UNIVERSAL_NAMED_DATA_REC& rec)
     return copy;
 }
 
+// A new string holding text for an entry; null (a failed allocation is traced) when it could
+// not be made whole.
+CString* NewText(char* text)
+{
+    CString* s = new (std::nothrow) CString(text);
+    if (s == nullptr) {
+        ZIM_TraceNewFailed(kSourceFile, __LINE__);
+        return nullptr;
+    }
+    if (s->IsConstructFailed()) {
+        delete s;
+        return nullptr;
+    }
+    return s;
+}
+
 }  // namespace
 
 CZIMUniNamedArray::CZIMUniNamedArray(short caseSensitive) : mCaseSensitive(caseSensitive)
@@ -117,15 +133,9 @@ short CZIMUniNamedArray::AddAsCString(char* name, char* text, short onlyIfNew)
         return 1;
     if (!IsUsableName(name))
         return 0;
-    CString* s = new (std::nothrow) CString(text);
-    if (s == nullptr) {
-        ZIM_TraceNewFailed(kSourceFile, __LINE__);
+    CString* s = NewText(text);
+    if (s == nullptr)
         return 0;
-    }
-    if (s->IsConstructFailed()) {
-        delete s;
-        return 0;
-    }
     ZIM_UNIVERSAL_NAMED_DATA_REC rec{};
     rec.type = kZIMNamedData_CString;
     rec.data = s;
@@ -144,15 +154,9 @@ short CZIMUniNamedArray::SetAsCString(char* name, char* text, short addIfMissing
     if (rec->type == kZIMNamedData_CString && rec->data != nullptr)
         return static_cast<CString*>(rec->data)->Set(text) == 0 ? 1 : 0;
     // The new string is made first, so a failed allocation leaves the entry as it was.
-    CString* s = new (std::nothrow) CString(text);
-    if (s == nullptr) {
-        ZIM_TraceNewFailed(kSourceFile, __LINE__);
+    CString* s = NewText(text);
+    if (s == nullptr)
         return 0;
-    }
-    if (s->IsConstructFailed()) {
-        delete s;
-        return 0;
-    }
     FreeData(rec);
     rec->type = kZIMNamedData_CString;
     rec->data = s;

@@ -382,16 +382,27 @@ short ZIM_WriteBinaryRessource(char* path, long id)
 // ---------------------------------------------------------------------------------------
 // Profile files
 
+namespace {
+
+// The text of a profile file, for the readers below: kZIMErr_ParamErr without a file, else the
+// read's code (a failed read is traced).
+short ReadProfileText(CFile* file, CString& text)
+{
+    if (file == nullptr)
+        return kZIMErr_ParamErr;
+    short err = ZIM_FileReadIni(file->GetPath(), text);
+    ZIM_TRACE_FILE_CHECK(err);
+    return err;
+}
+
+}  // namespace
+
 short ZIM_FileGetProfileString(char* section, char* key, char* deflt, CString& value, CFile* file)
 {
     ZIM_TRACE_FILE_SCOPE("ZIM_FileGetProfileString");
-    if (file == nullptr)
-        return kZIMErr_ParamErr;
     CString text;
-    short err = ZIM_FileReadIni(file->GetPath(), text);
-    if (ZIM_TRACE_FILE_CHECK(err))
-        return err;
-    return ZIM_StrGetProfileString(section, key, deflt, value, text);
+    short err = ReadProfileText(file, text);
+    return err != 0 ? err : ZIM_StrGetProfileString(section, key, deflt, value, text);
 }
 
 short ZIM_FileGetProfileString2(char* section, char* key, char* deflt, CString& value, char* path)
@@ -406,13 +417,9 @@ short ZIM_FileGetProfileString2(char* section, char* key, char* deflt, CString& 
 short ZIM_FileGetProfileValue(char* section, char* key, long deflt, long* value, CFile* file)
 {
     ZIM_TRACE_FILE_SCOPE("ZIM_FileGetProfileValue");
-    if (file == nullptr)
-        return kZIMErr_ParamErr;
     CString text;
-    short err = ZIM_FileReadIni(file->GetPath(), text);
-    if (ZIM_TRACE_FILE_CHECK(err))
-        return err;
-    return ZIM_StrGetProfileValue(section, key, deflt, value, text);
+    short err = ReadProfileText(file, text);
+    return err != 0 ? err : ZIM_StrGetProfileValue(section, key, deflt, value, text);
 }
 
 short ZIM_FileSetProfileString2(char* section, char* key, char* value, char* path)

@@ -285,23 +285,40 @@ short CLogging::WriteValue(long flags, long sourceType, const char* file, long l
     return 0;
 }
 
+namespace {
+
+// The line of a window or control reference: "<kind> *: [name:0]" for none, else its address
+// and bounds, then tail (",<attributes>" for a window, empty for a control) before the "]".
+void WriteReferenceValue(long flags, long sourceType, const char* file, long line, const char* kind,
+                         const char* name, const void* value, const Rect& bounds, const char* tail)
+{
+    if (value == nullptr) {
+        CLogging::WriteTagInfof(flags, sourceType, file, line, "", "%s *: [%s:%lx]", kind, T(name), 0UL);
+        return;
+    }
+    CLogging::WriteTagInfof(flags, sourceType, file, line, "", "%s *: [%s:%lx:t=%ld,l=%ld,b=%ld,r=%ld%s]", kind,
+                            T(name), reinterpret_cast<unsigned long>(value), static_cast<long>(bounds.top),
+                            static_cast<long>(bounds.left), static_cast<long>(bounds.bottom),
+                            static_cast<long>(bounds.right), tail);
+}
+
+}  // namespace
+
 short CLogging::WriteValue(long flags, long sourceType, const char* file, long line, const char* name,
                            WindowRef value)
 {
+    Rect bounds = {};
     if (value == nullptr) {
-        WriteTagInfof(flags, sourceType, file, line, "", "WindowRef *: [%s:%lx]", T(name), 0UL);
+        WriteReferenceValue(flags, sourceType, file, line, "WindowRef", name, nullptr, bounds, "");
         return 0;
     }
     if (!LogActive())
         return 0;
-    Rect bounds = {};
     GetWindowBounds(value, kWindowContentRgn, &bounds);
     WindowAttributes attributes = kWindowNoAttributes;
     GetWindowAttributes(value, &attributes);
-    WriteTagInfof(flags, sourceType, file, line, "", "WindowRef *: [%s:%lx:t=%ld,l=%ld,b=%ld,r=%ld,%s]", T(name),
-                  reinterpret_cast<unsigned long>(value), static_cast<long>(bounds.top),
-                  static_cast<long>(bounds.left), static_cast<long>(bounds.bottom), static_cast<long>(bounds.right),
-                  (attributes & kWindowCompositingAttribute) != 0 ? "kWindowCompositingAttribute" : "");
+    WriteReferenceValue(flags, sourceType, file, line, "WindowRef", name, value, bounds,
+                        (attributes & kWindowCompositingAttribute) != 0 ? ",kWindowCompositingAttribute" : ",");
 
     CString rows;
     if (MacDumpControls(value, rows) != 0)
@@ -319,15 +336,10 @@ short CLogging::WriteValue(long flags, long sourceType, const char* file, long l
 short CLogging::WriteValue(long flags, long sourceType, const char* file, long line, const char* name,
                            ControlRef value)
 {
-    if (value == nullptr) {
-        WriteTagInfof(flags, sourceType, file, line, "", "ControlRef *: [%s:%lx]", T(name), 0UL);
-        return 0;
-    }
     Rect bounds = {};
-    GetControlBounds(value, &bounds);
-    WriteTagInfof(flags, sourceType, file, line, "", "ControlRef *: [%s:%lx:t=%ld,l=%ld,b=%ld,r=%ld]", T(name),
-                  reinterpret_cast<unsigned long>(value), static_cast<long>(bounds.top),
-                  static_cast<long>(bounds.left), static_cast<long>(bounds.bottom), static_cast<long>(bounds.right));
+    if (value != nullptr)
+        GetControlBounds(value, &bounds);
+    WriteReferenceValue(flags, sourceType, file, line, "ControlRef", name, value, bounds, "");
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "layouthost/LHDocumentFile.h"
+#include "layouthost/LHFileWrite.h"
 #include "layouthost/testing.h"
 
 namespace {
@@ -70,17 +71,7 @@ mode_t NewFileMode()
 // A temporary file's name is the target's, this mark, and a suffix of letters and digits:
 // eight of ours, or the six that mkostemp fills in.
 constexpr char kTemporaryMark[] = ".lhtmp.";
-constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr size_t kOurSuffix = 8, kMkostempSuffix = 6;
-
-std::string UniqueSuffix()
-{
-    static std::mt19937 generator{std::random_device{}()};
-    std::string suffix;
-    for (size_t i = 0; i < kOurSuffix; ++i)
-        suffix += kLetters[generator() % (sizeof kLetters - 1)];
-    return suffix;
-}
+constexpr size_t kOurSuffix = lh::kFileSuffixLength, kMkostempSuffix = 6;
 
 // Whether name is that of a temporary file of a save of the file named base.
 bool IsTemporaryOf(std::string_view name, std::string_view base)
@@ -90,7 +81,7 @@ bool IsTemporaryOf(std::string_view name, std::string_view base)
         return false;
     if (name.substr(0, base.size()) != base || name.substr(base.size(), sizeof kTemporaryMark - 1) != kTemporaryMark)
         return false;
-    return name.find_first_not_of(std::string_view(kLetters, sizeof kLetters - 1), head) == std::string_view::npos;
+    return name.find_first_not_of(std::string_view(lh::kFileSuffixLetters, sizeof lh::kFileSuffixLetters - 1), head) == std::string_view::npos;
 }
 
 // Removes the temporary files of saves of target that were killed after the file got its
@@ -135,31 +126,13 @@ void KeepOwner(int fd, const struct stat& old)
         (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
 }
 
-int WriteAll(int fd, std::string_view text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        if (gWriteHook != nullptr) {
-            if (int injected = gWriteHook(); injected != 0)
-                return injected;
-        }
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
 // Gives the unnamed file open at fd a new unique name beside the target; linkat never
 // follows a link planted at the new name, and an existing name is never reused.
 int NameTemporary(int fd, const std::string& target, std::string& temp)
 {
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = target + ".lhtmp." + UniqueSuffix();
+        temp = target + ".lhtmp." + lh::UniqueFileSuffix();
         if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return 0;
         if (errno != EEXIST) {
@@ -204,7 +177,7 @@ ErrorCode WriteFileReplacing(std::string_view text, const std::string& path, std
     }
     // Locked until it is renamed: a later save that finds it under its name leaves it alone.
     (void)flock(fd, LOCK_EX | LOCK_NB);
-    int err = WriteAll(fd, text);
+    int err = lh::WriteWhole(fd, text.data(), text.size(), gWriteHook);
     if (err == 0 && replacing)
         KeepOwner(fd, old);
     if (err == 0 && fchmod(fd, mode) != 0)
@@ -230,6 +203,38 @@ ErrorCode WriteFileReplacing(std::string_view text, const std::string& path, std
         close(dir);
     }
     return kSuccess;
+}
+
+}  // namespace lh
+
+namespace lh {
+
+std::string UniqueFileSuffix()
+{
+    static std::mt19937 generator{std::random_device{}()};
+    std::string suffix;
+    for (size_t i = 0; i < kFileSuffixLength; ++i)
+        suffix += kFileSuffixLetters[generator() % (sizeof kFileSuffixLetters - 1)];
+    return suffix;
+}
+
+int WriteWhole(int fd, const void* data, size_t size, int (*beforeWrite)())
+{
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        if (beforeWrite != nullptr) {
+            if (int injected = beforeWrite(); injected != 0)
+                return injected;
+        }
+        ssize_t n = write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
 }
 
 }  // namespace lh

@@ -317,6 +317,29 @@ TEST_F(ODBCTest, TableAndColumnLists)
     EXPECT_STREQ(columns.Get(), "id\tINTEGER\rname\tVARCHAR(20)\r");
 }
 
+// A column's length and display size are the driver's answers for the column asked about;
+// with no statement there is nothing to ask and both read 0.
+TEST_F(ODBCTest, ColumnLengthAndDisplaySizeAreTheDriversForThatColumn)
+{
+    CZIMdb_ODBC& db = Open();
+    long length = -1;
+    short size = -1;
+    EXPECT_EQ(db.doDBGetColDataLength(length), 0);
+    EXPECT_EQ(db.doDBGetColDisplaySize(1, size), 0);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(size, 0);
+    ASSERT_EQ(db.Execf(const_cast<char*>("CREATE TABLE sized (id INTEGER, name VARCHAR(20), code CHAR(3))")), 0);
+    ASSERT_EQ(db.Execf(const_cast<char*>("INSERT INTO sized VALUES (1, 'a', 'b')")), 0);
+    ASSERT_EQ(db.Execf(const_cast<char*>("SELECT code, name FROM sized")), 0);
+    ASSERT_EQ(db.NextRow(), 0);
+    EXPECT_EQ(db.doDBGetColDataLength(length), 0);   // the current column: the first
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(db.doDBGetColDisplaySize(2, size), 0);
+    EXPECT_EQ(size, 20);
+    EXPECT_EQ(db.doDBGetColDisplaySize(1, size), 0);
+    EXPECT_EQ(size, 3);
+}
+
 TEST_F(ODBCTest, TransactionsWithAndWithoutAutoCommit)
 {
     CZIMdb_ODBC& manual = Open(0);

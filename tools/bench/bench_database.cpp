@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_db_rows.h"
 #include "database/UZIMdb_SQLite3.h"
 
 namespace {
@@ -45,16 +46,7 @@ void ThroughConnection(benchmark::State& state)
         for (long i = 0; i < kRows; ++i)
             db.Execf(const_cast<char*>("INSERT INTO t VALUES (%ld, %q)"), i, gText);
         db.doCommit();
-        long sum = 0;
-        db.Execf(const_cast<char*>("SELECT id, label FROM t"));
-        CString label;
-        while (db.NextRow() == 0) {
-            long id = 0;
-            db.GetCurColAsLong(id);
-            db.GetCurColAsString(label);
-            sum += id + label.Len();
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(bench::ReadAllRows(db));
         db.doDBLogout(nullptr);
     }
     state.SetItemsProcessed(state.iterations() * kRows);

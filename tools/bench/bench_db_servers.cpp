@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "bench_db_rows.h"
 #include "database/UZIMdb_ODBC.h"
 #include "database/UZIMdb_mySQL.h"
 
@@ -90,21 +91,6 @@ void PrepareODBC()
     db.doDBLogout(nullptr);
 }
 
-// Reads id and label of every row through the connection class.
-long ReadAll(CZIMdb& db)
-{
-    long sum = 0;
-    db.Execf(const_cast<char*>("SELECT id, label FROM t"));
-    CString label;
-    while (db.NextRow() == 0) {
-        long id = 0;
-        db.GetCurColAsLong(id);
-        db.GetCurColAsString(label);
-        sum += id + label.Len();
-    }
-    return sum;
-}
-
 void MySQLBackEnd(benchmark::State& state)
 {
     if (!gServer.running) {
@@ -118,7 +104,7 @@ void MySQLBackEnd(benchmark::State& state)
     if (db.doDBLogin(gServer.user.data(), gServer.password.data(), &profile) != 0)
         abort();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadAll(db));
+        benchmark::DoNotOptimize(bench::ReadAllRows(db));
     db.doDBLogout(nullptr);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -157,7 +143,7 @@ void ODBCBackEnd(benchmark::State& state)
     if (db.doDBLogin(nullptr, nullptr, &profile) != 0)
         abort();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadAll(db));
+        benchmark::DoNotOptimize(bench::ReadAllRows(db));
     db.doDBLogout(nullptr);
     state.SetItemsProcessed(state.iterations() * kRows);
 }

@@ -10,13 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include <Carbon/Carbon.h>
 
 #include "HIToolbox/testing_render.h"
 #include "HIToolbox/testing_windows.h"
+#include "layouthost/LHFileWrite.h"
 
 namespace lh_host {
 namespace {
@@ -56,30 +56,6 @@ std::string FileWord(const std::string& what)
     return out.empty() ? "step" : out;
 }
 
-std::string UniqueSuffix()
-{
-    static std::mt19937 generator{std::random_device{}()};
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string suffix;
-    for (int i = 0; i < 8; ++i)
-        suffix += kLetters[generator() % (sizeof kLetters - 1)];
-    return suffix;
-}
-
-int WriteAll(int fd, const std::vector<uint8_t>& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
 // Writes the bytes under the name in the snapshot folder: into a new file made exclusively
 // (never through a link or onto a FIFO someone put there), then renamed over the name, so
 // that whatever stood at the name is replaced, never written through, and a failed write
@@ -90,14 +66,14 @@ int WriteSnapshotFile(const std::string& name, const std::vector<uint8_t>& bytes
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = "." + name + "." + UniqueSuffix();
+        temp = "." + name + "." + lh::UniqueFileSuffix();
         fd = openat(sFolderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST)
             return errno;
     }
     if (fd < 0)
         return EEXIST;
-    int err = WriteAll(fd, bytes);
+    int err = lh::WriteWhole(fd, bytes.data(), bytes.size());   // no fault hook: that is the save's
     if (close(fd) != 0 && err == 0)
         err = errno;
     if (err == 0 && renameat(sFolderFd, temp.c_str(), sFolderFd, name.c_str()) != 0)
