@@ -6,8 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "foundation/ZIM_globale.h"
-
 namespace {
 
 // The named array's compare without case maps each byte through the C library's tolower.
@@ -76,8 +74,14 @@ void CUniNamedContainer::GrowSlots()
     }
 }
 
-char* CUniNamedContainer::CopyName(std::string_view name)
+void CUniNamedContainer::AddName(std::string_view name)
 {
+    if ((mNameCount + 1) * 2 > mSlots.size())
+        GrowSlots();
+    const uint64_t hash = NameHash(name);
+    Slot& slot = SlotFor(name, hash);
+    if (slot.name != nullptr)
+        return;
     // The copies are cut from chunks, one after another, so that names added together lie
     // together.
     const size_t need = name.size() + 1;
@@ -87,26 +91,12 @@ char* CUniNamedContainer::CopyName(std::string_view name)
         mNameCut = mNameChunks.back().get();
         mNameRoom = chunk;
     }
-    char* copy = mNameCut;
-    memcpy(copy, name.data(), name.size());
-    copy[name.size()] = 0;
+    memcpy(mNameCut, name.data(), name.size());
+    mNameCut[name.size()] = 0;
+    slot = Slot{hash, mNameCut, name.size()};
     mNameCut += need;
     mNameRoom -= need;
-    return copy;
-}
-
-char* CUniNamedContainer::AddName(std::string_view name)
-{
-    if ((mNameCount + 1) * 2 > mSlots.size())
-        GrowSlots();
-    const uint64_t hash = NameHash(name);
-    Slot& slot = SlotFor(name, hash);
-    if (slot.name != nullptr)
-        return nullptr;
-    char* copy = CopyName(name);
-    slot = Slot{hash, copy, name.size()};
     ++mNameCount;
-    return copy;
 }
 
 CUniNamedContainer::CUniNamedContainer(CZIMUniNamedArray* target)
@@ -114,6 +104,7 @@ CUniNamedContainer::CUniNamedContainer(CZIMUniNamedArray* target)
 {
     mCaseSensitive = target != nullptr ? target->IsCaseSensitive() : 1;
     mTargetHadEntries = target != nullptr && target->GetData(0L) != nullptr;
+    mBlock.reset(new (std::nothrow) UZIMUniNamedArrayNoRelease(mCaseSensitive));
 }
 
 CUniNamedContainer::~CUniNamedContainer() = default;
@@ -126,19 +117,9 @@ ZIMBool CUniNamedContainer::AddZIMUniNamedArrayItem(char* name, CZIMUniNamedArra
     } else {
         ++mCounter;
     }
-    if (item == nullptr)
+    if (mBlock == nullptr || mBlock->AddZIMUniNamedArrayItem(name, item) == 0)
         return 0;
-    // The target's own rule for a name, checked here so that the caller learns at once
-    // whether the entry will go in: a name the target could not take is refused now.
-    if (name == nullptr || strlen(name) > static_cast<size_t>(kZIMNamedArrayMaxName)) {
-        ZIM_SetError(static_cast<unsigned short>(kZIMErr_BadName));
-        return 0;
-    }
-    // The entry moves under the name as it was given: a name the set knows already (the same
-    // under the case rule, not always byte for byte) is copied again.
-    const std::string_view given(name);
-    char* kept = AddName(given);
-    mBlock.push_back({kept != nullptr ? kept : CopyName(given), item});
+    AddName(name);
     return 1;
 }
 
@@ -156,11 +137,15 @@ ZIMBool CUniNamedContainer::Exist(char* name)
 
 void CUniNamedContainer::FinishBlock()
 {
-    // The block's entries in the order they came: the target sorts its entries when it is
-    // read, so the block itself is never sorted. The items now belong to the target.
-    if (mTarget != nullptr) {
-        for (const BlockEntry& entry : mBlock)
-            mTarget->AddZIMUniNamedArrayItem(entry.name, entry.item);
+    // The block's entries in its order; destroying it frees their names, not the items,
+    // which now belong to the target.
+    if (mBlock != nullptr && mTarget != nullptr) {
+        for (long i = 0;; ++i) {
+            ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mBlock->GetData(i);
+            if (rec == nullptr)
+                break;
+            mTarget->AddData(rec->name, rec);
+        }
     }
-    mBlock.clear();
+    mBlock.reset(new (std::nothrow) UZIMUniNamedArrayNoRelease(mCaseSensitive));
 }

@@ -17,6 +17,7 @@
 
 #include "foundation/ZIM_globale.h"
 #include "foundation/UZIMUniNamedArray.h"
+#include "tracker/UZIMUniNamedArrayNoRelease.h"
 
 // Additions that go into a block before it is moved into the target.
 constexpr long kUniNamedBlockLimit = 300;
@@ -52,10 +53,7 @@ private:
     };
     // The slot that holds name, or the empty one where it would go.
     Slot& SlotFor(std::string_view name, uint64_t hash);
-    // Keeps a copy of the name in the set: the copy, or null when the set holds the name.
-    char* AddName(std::string_view name);
-    // A copy of the name, kept as long as the container.
-    char* CopyName(std::string_view name);
+    void AddName(std::string_view name);
     void GrowSlots();
 
     CZIMUniNamedArray* mTarget;
@@ -65,13 +63,7 @@ private:
     char* mNameCut = nullptr;                          // the free rest of the newest chunk
     size_t mNameRoom = 0;
     bool mTargetHadEntries = false;  // names added before this container are asked of the target
-    // The current block: its entries in the order they were added, each under the
-    // container's copy of its name. The items go to the target; the block never frees them.
-    struct BlockEntry {
-        char* name;
-        CZIMUniNamedArrayItem* item;
-    };
-    std::vector<BlockEntry> mBlock;
+    std::unique_ptr<UZIMUniNamedArrayNoRelease> mBlock;  // its items go to the target, never freed by it
     long mCounter = 0;
     short mCaseSensitive = 1;
 };
