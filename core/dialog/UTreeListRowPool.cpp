@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "QMExtensions.h"
+
 namespace {
 
 // Before every object: its pool (null for one from the heap), whether it is taken, the
@@ -33,10 +35,8 @@ constexpr size_t kLargeMost = 8 * 1024 * 1024;
 // The pages of a large block are asked for this many bytes at a time, ahead of the slots.
 constexpr size_t kPageRun = 256 * 1024;
 // A large block of at least kHugeFrom bytes is mapped whole huge pages long at a huge page's
-// boundary and advised for huge pages: where the system gives them, a run of its pages comes
-// in as one 2 MB page instead of 512 small ones, each cleared and mapped by itself.
-constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
-constexpr size_t kHugeFrom = kHugePageBytes / 2;
+// boundary and advised for huge pages.
+constexpr size_t kHugeFrom = kQMHugePageBytes / 2;
 
 #ifdef MADV_POPULATE_WRITE
 constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
@@ -65,21 +65,8 @@ char* MapBlock(size_t& bytes)
         void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         return pages == MAP_FAILED ? nullptr : static_cast<char*>(pages);
     }
-    bytes = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-    const size_t mapped = bytes + kHugePageBytes;
-    void* pages = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED)
-        return nullptr;
-    char* start = static_cast<char*>(pages);
-    char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kHugePageBytes - 1) &
-                                            ~(uintptr_t{kHugePageBytes} - 1));
-    if (aligned > start)
-        munmap(start, static_cast<size_t>(aligned - start));
-    char* end = aligned + bytes;
-    if (start + mapped > end)
-        munmap(end, static_cast<size_t>(start + mapped - end));
-    madvise(aligned, bytes, MADV_HUGEPAGE);  // advice only: refused, the pages stay small
-    return aligned;
+    bytes = (bytes + kQMHugePageBytes - 1) / kQMHugePageBytes * kQMHugePageBytes;
+    return QMMapHugePages(bytes);
 }
 
 size_t RoundUp(size_t bytes)

@@ -60,8 +60,7 @@ constexpr size_t kClasses = 16;             // blocks of 16 to 256 bytes
 constexpr size_t kLargest = kGranule * kClasses;
 constexpr size_t kChunkBytes = 64 * 1024;   // aligned to its size
 constexpr size_t kRegionBytes = 4 * 1024 * 1024;  // mapped at once and cut into free-list chunks
-constexpr size_t kHugePageBytes = 2 * 1024 * 1024;  // a region's alignment
-static_assert(kRegionBytes % kHugePageBytes == 0 && kHugePageBytes % kChunkBytes == 0);
+static_assert(kRegionBytes % kQMHugePageBytes == 0 && kQMHugePageBytes % kChunkBytes == 0);
 constexpr size_t kPageBytes = 4096;         // a new chunk is laid out this much at a time
 constexpr size_t kCacheLimit = 4096;        // free blocks a thread keeps per class
 constexpr size_t kKeptHalf = kCacheLimit / 2;
@@ -110,26 +109,16 @@ Shared& TheShared()
     return shared;
 }
 
-// Maps a region aligned to a huge page (and so to the chunk size); the slack before and after
-// it goes back at once. The region is advised for huge pages: its pages are first touched in
-// bursts as chunks are laid out, and a huge page takes one fault where 4 KB pages take 512.
+// Maps a region aligned to a huge page (and so to the chunk size), advised for huge pages: its
+// pages are first touched in bursts as chunks are laid out, and a huge page takes one fault
+// where 4 KB pages take 512.
 bool MapRegion(Shared& shared)
 {
-    const size_t mapped = kRegionBytes + kHugePageBytes;
-    void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
+    char* aligned = QMMapHugePages(kRegionBytes);
+    if (aligned == nullptr)
         return false;
-    char* start = static_cast<char*>(memory);
-    char* aligned =
-        reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kHugePageBytes - 1) & ~(uintptr_t{kHugePageBytes} - 1));
-    if (aligned > start)
-        munmap(start, static_cast<size_t>(aligned - start));
-    char* end = aligned + kRegionBytes;
-    if (start + mapped > end)
-        munmap(end, static_cast<size_t>(start + mapped - end));
-    madvise(aligned, kRegionBytes, MADV_HUGEPAGE);  // advice only: refused, the pages stay small
     shared.regionCut = aligned;
-    shared.regionEnd = end;
+    shared.regionEnd = aligned + kRegionBytes;
     return true;
 }
 
@@ -463,6 +452,26 @@ void QMSmallReleaseEnd()
     Cache& t = tCache;
     if (t.releasing > 0 && --t.releasing == 0)
         SettleFreed(t);
+}
+
+char* QMMapHugePages(size_t bytes)
+{
+    // A huge page more than asked for, so that a boundary lies within; the slack before and
+    // after the aligned run goes back at once.
+    const size_t mapped = bytes + kQMHugePageBytes;
+    void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    char* start = static_cast<char*>(memory);
+    char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kQMHugePageBytes - 1) &
+                                            ~(uintptr_t{kQMHugePageBytes} - 1));
+    if (aligned > start)
+        munmap(start, static_cast<size_t>(aligned - start));
+    char* end = aligned + bytes;
+    if (start + mapped > end)
+        munmap(end, static_cast<size_t>(start + mapped - end));
+    madvise(aligned, bytes, MADV_HUGEPAGE);
+    return aligned;
 }
 
 namespace qm_testing {
