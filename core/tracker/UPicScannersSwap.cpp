@@ -260,8 +260,9 @@ ZIMErr CPicScanners::PictureSwap(CPictureArray* record, CB_LLArray* candidate)
     } else if (box == record->mBoxId && mpBoxScanner->GetCurrentDoc() == record->mDocuId) {
         // The record's own box shows the new file now: the record says so (its path as the
         // box reports it; the state the load leaves, a file that is there, embedded or
-        // linked), for what is shown of it afterwards.
-        CWString now;
+        // linked), for what is shown of it afterwards. Read into the pass's own string, which
+        // keeps its room from box to box.
+        CWString& now = mBoxPath;
         if (InXP_GetPicturePathW(box, now) == 0 && now.Len() != 0)
             record->mPicPath.Set(now);
         record->mStatus = embed != 0 ? kPictureStateEmbedded : kPictureStatePresent;

@@ -745,6 +745,9 @@ private:
     };
     // Keeps the object's state before the journal's first change of it.
     void Touch(UID uid);
+    // The same for the object o under uid that is about to be erased: the journal takes the
+    // object itself, which is left moved from, when it has kept nothing of it yet.
+    void TouchTaking(UID uid, Object* o);
     // Keeps the root's state before the journal's first change of it.
     void TouchRoot();
     // Records the objects the journal made, which it took by range, as objects it made.

@@ -67,13 +67,16 @@ int32_t RefreshLinkFromLook(Database& db, UID link, bool found, int64_t mtime);
 ErrorCode RelinkLink(Database& db, UID link, const std::string& path, UID* newLink = nullptr);
 // The same for a file its caller has not looked for: when no regular file is at path it
 // answers kFailure with `notThere` set, and no command runs. The relink command takes that
-// look at the file as its own: one look in all.
+// look at the file as its own: one look in all. A file whose facts were read within five
+// seconds (RememberFileFacts) is not looked at again: its link keeps them.
 ErrorCode RelinkLinkIfThere(Database& db, UID link, const std::string& path, UID* newLink, bool* notThere);
 // Keeps the facts of the picture file at path that a reader just had every byte of (size
 // bytes, modified at mtime, nanoseconds since 1970, as the status of its open said), for a
-// relink to that path soon after: the relink takes them once its one status call shows the file
-// of that same size and time, and reads the file itself otherwise. A file whose time is too
-// near the present to tell a rewrite apart is not kept.
+// relink to that path soon after: within five seconds of the read the relink takes them
+// without looking at the file (a file changed or removed since shows as modified or missing at
+// the link's next state check), later once its one status call shows the file of that same
+// size and time, and it reads the file itself otherwise. A file whose time is too near the
+// present to tell a rewrite apart is not kept.
 void RememberFileFacts(const std::string& path, int64_t size, int64_t mtime, const ImageFacts& facts);
 // A linked link whose file is there and no larger than kMaxEmbedBytes.
 bool CanEmbedLink(const Database& db, UID link);

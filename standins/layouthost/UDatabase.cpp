@@ -453,11 +453,15 @@ void Database::SetNextUID(UID uid)
 
 ErrorCode Database::Delete(UID uid)
 {
-    if (uid == kRootUID || !Exists(uid))
+    Object* o = uid == kRootUID ? nullptr : mContent.objects.Find(uid);
+    if (o == nullptr)
         return kFailure;
-    Touch(uid);
-    if (IsStructureClass(GetClass(uid)))
+    if (IsStructureClass(o->cls))
         ++mStructureChanges;
+    // The object goes: a journal that has not kept its state yet takes the object itself
+    // rather than a copy of it.
+    o->textIndex.index.reset();
+    TouchTaking(uid, o);
     mContent.objects.Erase(uid);
     mContent.dirty = true;
     return kSuccess;
@@ -485,6 +489,12 @@ Object* Database::GetKeepingTextIndex(UID uid)
 
 void Database::Touch(UID uid)
 {
+    TouchTaking(uid, nullptr);
+}
+
+// With o null (Touch), the journal keeps a copy of the object as it stands, or its absence.
+void Database::TouchTaking(UID uid, Object* o)
+{
     if (mJournals.empty())
         return;
     Journal& top = mJournals.back();
@@ -493,8 +503,12 @@ void Database::Touch(UID uid)
     auto at = top.before.lower_bound(uid);
     if (at != top.before.end() && at->first == uid)
         return;
-    const Object* o = mContent.objects.Find(uid);
-    top.before.emplace_hint(at, uid, o == nullptr ? std::nullopt : std::optional<Object>(*o));
+    if (o != nullptr) {
+        top.before.emplace_hint(at, uid, std::optional<Object>(std::move(*o)));
+    } else {
+        const Object* now = mContent.objects.Find(uid);
+        top.before.emplace_hint(at, uid, now == nullptr ? std::nullopt : std::optional<Object>(*now));
+    }
     ++gJournalRecords;
 }
 

@@ -474,16 +474,20 @@ void SortBackToFront(const Database& db, UIDList& items)
 
 ErrorCode DeleteItem(Database& db, UID item)
 {
-    const Object* o = db.Get(item);
+    // The items that go are only read before they are deleted: a journal then keeps each as
+    // it is deleted instead of a copy made on its first change.
+    const Database& read = db;
+    const Object* o = read.Get(item);
     if (o == nullptr || !(IsPageItem(db, item) || o->cls == kImageClass || o->cls == kLinkClass))
         return kFailure;
-    DetachChild(db, item);
+    if (Object* p = db.Get(o->parent))
+        RemoveFrom(p->children, item);
     std::vector<UID> stack{item};
     std::vector<UID> stories;
     while (!stack.empty()) {
         UID uid = stack.back();
         stack.pop_back();
-        const Object* cur = db.Get(uid);
+        const Object* cur = read.Get(uid);
         if (cur == nullptr)
             continue;
         stack.insert(stack.end(), cur->children.begin(), cur->children.end());

@@ -34,6 +34,7 @@ struct ReadFacts {
     int64_t mtime = 0;
     FactList kept;
     PMReal width = 0, height = 0;
+    int64_t readAt = 0;  // when the facts were read, on the monotonic clock (RememberFacts sets it)
 };
 
 // The same, read from the file's bytes.
@@ -44,21 +45,39 @@ ReadFacts FactsOfBytes(const std::vector<uint8_t>& bytes, int64_t mtime)
 }
 
 // The facts of files the host placed lately, by path. A plug-in places each file it finds
-// to learn its facts and relinks a box to it later: that relink takes them after one status
-// call shows the file the same size and time, instead of opening and probing the file
-// again, and the link keeps them from then on. A file whose time is not well before the
-// moment it was read is not kept: rewritten within the file system's time granularity it
-// could keep its size and time with other bytes. A time in whole seconds may come from a file
-// system that keeps no finer times (some keep two seconds); finer times come with a clock
-// that moves on in a few milliseconds.
+// to learn its facts and relinks a box to it later: that relink takes them instead of
+// opening and probing the file again, and the link keeps them from then on. A file whose
+// time is not well before the moment it was read is not kept: rewritten within the file
+// system's time granularity it could keep its size and time with other bytes. A time in
+// whole seconds may come from a file system that keeps no finer times (some keep two
+// seconds); finer times come with a clock that moves on in a few milliseconds.
 std::unordered_map<std::string, ReadFacts> gReadFacts;
 constexpr size_t kMaxReadFacts = size_t{1} << 15;  // then they start over
 constexpr int64_t kSettledWholeSeconds = 2'000'000'000;
 constexpr int64_t kSettledNanoseconds = 50'000'000;
+// A relink within this time of the read takes the facts without a status call: the link
+// keeps the size and time of the bytes that were read, so a file rewritten or removed since
+// shows as modified or missing at the link's next state check, as one changed just after
+// any relink does. Five seconds hold a job's assignment and relink of tens of thousands of
+// boxes (well under a second of work) with room for a busy machine; facts kept longer (a
+// relink the user starts after looking at the list) are checked with a status call first.
+constexpr int64_t kTrustReadFactsNanoseconds = 5'000'000'000;
+// How far the test face moved the monotonic clock on.
+int64_t gReadFactsClockAhead = 0;
 
 int64_t NanosecondsOf(const struct timespec& t)
 {
     return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The monotonic clock in nanoseconds (the test face may have moved it on); 0 when it
+// cannot be read, which no fact read at a known moment is trusted at.
+int64_t MonotonicNow()
+{
+    struct timespec now;
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0)
+        return 0;
+    return NanosecondsOf(now) + gReadFactsClockAhead;
 }
 
 void RememberFacts(const std::string& path, ReadFacts read)
@@ -67,6 +86,7 @@ void RememberFacts(const std::string& path, ReadFacts read)
     int64_t settled = read.mtime % 1000000000 == 0 ? kSettledWholeSeconds : kSettledNanoseconds;
     if (read.size == 0 || clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 || read.mtime > NanosecondsOf(now) - settled)
         return;
+    read.readAt = MonotonicNow();
     if (gReadFacts.size() >= kMaxReadFacts)
         gReadFacts.clear();
     // The table takes its full count of buckets at once: a search places thousands of files
@@ -78,7 +98,8 @@ void RememberFacts(const std::string& path, ReadFacts read)
 
 enum class Remembered { kNone, kGone, kFacts };
 
-// Takes what is remembered of the file at path when one status call shows it the same size
+// Takes what is remembered of the file at path: without a status call while the facts are
+// fresh (kTrustReadFactsNanoseconds), else when one status call shows the file the same size
 // and time; kGone when that call finds no regular file, kNone without a status call when
 // nothing is remembered of the path. Either way it is remembered no more.
 Remembered TakeRememberedFacts(const std::string& path, ReadFacts* read)
@@ -88,6 +109,11 @@ Remembered TakeRememberedFacts(const std::string& path, ReadFacts* read)
         return Remembered::kNone;
     ReadFacts kept = std::move(it->second);
     gReadFacts.erase(it);
+    const int64_t now = MonotonicNow();
+    if (kept.readAt != 0 && now != 0 && now >= kept.readAt && now - kept.readAt <= kTrustReadFactsNanoseconds) {
+        *read = std::move(kept);
+        return Remembered::kFacts;
+    }
     CountFileLookup();
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -392,10 +418,13 @@ public:
             read = std::move(*handed.read);
         else if (!LookAtRelinkFile(path, &read))
             return kFailure;
-        UID image = db->Get(link)->parent;
+        // The old link and the picture are only read here: the link is deleted below, and a
+        // journal keeps the link itself as it goes rather than a copy.
+        const Database& before = *db;
+        UID image = before.Get(link)->parent;
         // The picture's place: its matrix and its top-left corner, which need not be its own
         // origin (a picture that fills its frame has the frame's inner bounds).
-        const Object* old = static_cast<const Database&>(*db).Get(image);
+        const Object* old = before.Get(image);
         const PMMatrix place = old->toParent;
         const PMPoint corner{old->inner.left, old->inner.top};
         DeleteItem(*db, link);
@@ -786,6 +815,12 @@ void ResetLinkRefreshes()
 void ForgetReadFacts()
 {
     lh::gReadFacts.clear();
+    lh::gReadFactsClockAhead = 0;
+}
+
+void MoveReadFactsClockOn(long milliseconds)
+{
+    lh::gReadFactsClockAhead += static_cast<int64_t>(milliseconds) * 1000000;
 }
 
 long FileLookups()

@@ -25,8 +25,12 @@ void ResetHost();
 long LinkRefreshes();
 void ResetLinkRefreshes();
 // Forgets the facts the host kept of the files it placed or relinked lately (a relink to
-// such a file takes them after a status call shows the file unchanged); ResetHost does too.
+// such a file takes them, without a status call within five seconds of the read, after one
+// that shows the file unchanged later), and puts back the clock MoveReadFactsClockOn moved;
+// ResetHost does too.
 void ForgetReadFacts();
+// Moves the clock by which the host ages those facts on, as if that much time had passed.
+void MoveReadFactsClockOn(long milliseconds);
 // How often the host read the bytes of a file (a picture's facts, an embed) since the last
 // reset; ResetHost resets it too.
 long FileReads();

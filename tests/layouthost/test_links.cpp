@@ -228,9 +228,9 @@ TEST_F(LinksTest, PlaceAndRelinkReadThePictureFileOnce)
 
 }
 
-TEST_F(LinksTest, ARelinkToAFileJustPlacedTakesItsFactsWithOneStatusCall)
+TEST_F(LinksTest, ARelinkToAFilePlacedMoreThanFiveSecondsAgoTakesItsFactsWithOneStatusCall)
 {
-    // A file placed a moment ago (as a plug-in places each file it finds to learn its facts)
+    // A file placed a while ago (as a plug-in places each file it finds to learn its facts)
     // is not read again by a relink to it while a status call shows it the same size and
     // time; the relink ends as one that reads the file, and undoes and redoes as one.
     using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -266,6 +266,7 @@ TEST_F(LinksTest, ARelinkToAFileJustPlacedTakesItsFactsWithOneStatusCall)
         lh::UID frame = Place("a.tif");
         ASSERT_NE(Place("b.png", {200, 20, 300, 120}), lh::kInvalidUID);
         c.between(at);
+        lh_testing::MoveReadFactsClockOn(5001);  // the facts are no longer taken as they are
         lh::DatabaseContent placed = mDb->Snapshot();
 
         lh_testing::ResetFileReads();
@@ -295,11 +296,76 @@ TEST_F(LinksTest, ARelinkToAFileJustPlacedTakesItsFactsWithOneStatusCall)
     lh::UID frame = Place("a.tif");
     ASSERT_NE(Place("b.png", {200, 20, 300, 120}), lh::kInvalidUID);
     ASSERT_EQ(unlink(Path("b.png").c_str()), 0);
+    lh_testing::MoveReadFactsClockOn(5001);
     lh::DatabaseContent before = mDb->Snapshot();
     lh_testing::ResetFileReads();
     EXPECT_NE(lh::RelinkLink(*mDb, LinkOf(frame), Path("b.png")), lh::kSuccess);
     EXPECT_EQ(lh_testing::FileReads(), 0);
     EXPECT_EQ(mDb->Snapshot(), before);
+}
+
+TEST_F(LinksTest, ARelinkWithinFiveSecondsOfThePlaceTakesItsFactsWithoutLookingAtTheFile)
+{
+    // Facts read up to five seconds ago are taken as they are: the link keeps the size and
+    // time of the bytes read, so a file changed or removed since shows at the link's next
+    // state check. Older facts are checked with a status call, and a file changed since is
+    // read again.
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    enum Change { kNone, kRewritten, kRemoved };
+    struct Case {
+        const char* what;
+        long later;  // milliseconds between the place and the relink
+        Change change;
+        bool relinked;
+        long lookups, reads;
+        const char* factsOf;  // the file whose facts the link keeps
+        int32_t state;        // at the link's next state check
+    } cases[] = {
+        {"right after", 0, kNone, true, 0, 0, "b.png", lh::kLinkNormal},
+        {"at five seconds", 5000, kNone, true, 0, 0, "b.png", lh::kLinkNormal},
+        {"after five seconds", 5001, kNone, true, 1, 0, "b.png", lh::kLinkNormal},
+        {"rewritten, right after", 0, kRewritten, true, 0, 0, "b.png", lh::kLinkModified},
+        {"rewritten, after five seconds", 5001, kRewritten, true, 2, 1, "c.pdf", lh::kLinkNormal},
+        {"removed, right after", 0, kRemoved, true, 0, 0, "b.png", lh::kLinkMissing},
+        {"removed, after five seconds", 5001, kRemoved, false, 1, 0, "", 0},
+    };
+    const std::string png = qm_test::ReadFileBytes(Path("b.png"));
+    const Pairs pngFacts = lh::FactsAsPairs(lh::ProbeImageFile(Path("b.png")));
+    const Pairs pdfFacts = lh::FactsAsPairs(lh::ProbeImageFile(Path("c.pdf")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lh_testing::ForgetReadFacts();
+        qm_test::WriteFileBytes(Path("b.png"), png);
+        SetTime(Path("b.png"), time(nullptr) - 3600);
+        struct stat placedStat;
+        ASSERT_EQ(stat(Path("b.png").c_str(), &placedStat), 0);
+        lh::UID frame = Place("a.tif");
+        ASSERT_NE(Place("b.png", {200, 20, 300, 120}), lh::kInvalidUID);
+        if (c.change == kRewritten) {
+            qm_test::WriteFileBytes(Path("b.png"), qm_test::ReadFileBytes(Path("c.pdf")));
+            SetTime(Path("b.png"), time(nullptr) - 60);
+        } else if (c.change == kRemoved) {
+            ASSERT_EQ(unlink(Path("b.png").c_str()), 0);
+        }
+        lh_testing::MoveReadFactsClockOn(c.later);
+        const lh::UID old = LinkOf(frame);
+
+        lh_testing::ResetFileLookups();
+        lh_testing::ResetFileReads();
+        EXPECT_EQ(lh::RelinkLink(*mDb, old, Path("b.png")) == lh::kSuccess, c.relinked);
+        EXPECT_EQ(lh_testing::FileLookups(), c.lookups);
+        EXPECT_EQ(lh_testing::FileReads(), c.reads);
+        if (!c.relinked) {
+            EXPECT_EQ(mDb->Get(LinkOf(frame))->path, Path("a.tif"));
+            continue;
+        }
+        const lh::Object* link = mDb->Get(LinkOf(frame));
+        EXPECT_EQ(link->path, Path("b.png"));
+        EXPECT_EQ(Pairs(link->keptFacts), std::string(c.factsOf) == "b.png" ? pngFacts : pdfFacts);
+        if (c.factsOf == std::string("b.png"))  // the time of the bytes read
+            EXPECT_EQ(link->mtime, static_cast<int64_t>(placedStat.st_mtim.tv_sec) * 1000000000 + placedStat.st_mtim.tv_nsec);
+        EXPECT_EQ(lh::RefreshLink(*mDb, LinkOf(frame)), c.state);
+    }
 }
 
 TEST_F(LinksTest, UndoOfRelinksKeepsTheLatestHundredSteps)

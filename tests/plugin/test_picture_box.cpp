@@ -242,13 +242,15 @@ TEST_F(PictureBox, AFailedLoadLeavesTheDocumentAsItWas)
 
 TEST_F(PictureBox, ARelinkLooksAtItsFileOnce)
 {
-    // The relink's one open decides whether the file is there and reads its facts.
+    // The relink's one open decides whether the file is there and reads its facts (the
+    // facts the host read when it placed the files a moment ago are forgotten first).
     struct Case {
         long flags;
         long lookups;
     } cases[] = {{kLoadPictureMasterPage, 1}, {0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
+        lh_testing::ForgetReadFacts();
         lh_testing::ResetFileLookups();
         ASSERT_EQ(Load(linked, Path(LinkedPath(linked) == Path("a.pdf") ? "b.pdf" : "a.pdf"), c.flags), 0);
         EXPECT_EQ(lh_testing::FileLookups(), c.lookups);
@@ -279,7 +281,7 @@ TEST_F(PictureBox, ARelinkTakingTheFactsOfAFileJustPlacedUndoesAndRedoesAsOne)
     lh_testing::ResetFileLookups();
     ASSERT_EQ(Load(linked, Path("b.pdf"), 0), 0);
     EXPECT_EQ(lh_testing::FileReads(), 0);
-    EXPECT_EQ(lh_testing::FileLookups(), 1);
+    EXPECT_EQ(lh_testing::FileLookups(), 0) << "facts read a moment ago are taken as they are";
     EXPECT_TRUE(db->Content().objects == read.objects);
     ASSERT_EQ(db->Undo(), lh::kSuccess);
     EXPECT_TRUE(db->Content().objects == before.objects);

@@ -265,13 +265,16 @@ TEST_F(ScanAndRelink, TheHostLooksAtEachFileOnceAPass)
     SearchAndChoose(mRoot + "/disk/new");
     CPictureArray* record = nullptr;
     CB_LLArray* candidate = nullptr;
+    // The first relink to the new file takes the facts the choice read of it a moment ago
+    // without a look at the file; they serve one relink.
     const struct {
         short useEmbedded;
         long idEmbeddedRow;
+        long lookups;  // of the relink
     } cases[] = {
-        {1, 2},  // embedded pictures wanted and never embedded again
-        {1, 0},  // the relink keeps each box's embedded state
-        {0, 0},  // both passes pass over embedded pictures
+        {1, 2, 2},  // embedded pictures wanted and never embedded again
+        {1, 0, 3},  // the relink keeps each box's embedded state
+        {0, 0, 3},  // both passes pass over embedded pictures
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "UseEmbeddedPicts " << c.useEmbedded << ", IDEmbeddedRow " << c.idEmbeddedRow);
@@ -289,7 +292,7 @@ TEST_F(ScanAndRelink, TheHostLooksAtEachFileOnceAPass)
             swapped += mScanner->PictureSwap(record, candidate) == 0 ? 1 : 0;
         EXPECT_EQ(swapped, 3);
         EXPECT_EQ(lh_testing::LinkRefreshes(), 0) << "the relink";
-        EXPECT_EQ(lh_testing::FileLookups(), 3) << "the relink: one open of the new file a box";
+        EXPECT_EQ(lh_testing::FileLookups(), c.lookups) << "the relink: at most one open of the new file a box";
     }
     // An embedded box is passed over when embedded pictures are not wanted, and kept
     // embedded when they are.
@@ -935,9 +938,11 @@ TEST_F(ScanAndRelink, AskingWhetherAFilePlacesWithItsInformationAnswersAsTheProb
 }
 
 // The choice reads the file it takes, and the relink of a box to that file takes what the read
-// found once one status call shows the file as it was read, without reading it again. A file
-// replaced between the choice and the relink (another size, or only another time) is linked
-// with its own facts: the picture's size is the new page's.
+// found without reading it again: within five seconds of the read as it is, later once one
+// status call shows the file as it was read. A file replaced between the choice and the relink
+// (another size, or only another time) is linked with its own facts after five seconds (the
+// picture's size is the new page's); within them the link keeps the facts and time read, and
+// shows the file modified.
 TEST_F(ScanAndRelink, TheRelinkTakesTheChoicesReadOfAnUnchangedFileAndReadsAReplacedOne)
 {
     constexpr time_t kRead = 1577934245;   // the chosen file's time as the choice read it
@@ -946,12 +951,17 @@ TEST_F(ScanAndRelink, TheRelinkTakesTheChoicesReadOfAnUnchangedFileAndReadsARepl
         const char* name;
         int width, height;  // of the page at the relink; 0: the file stays as read
         time_t modified;
+        long later;  // milliseconds from the choice to the relink
         double wantWidth, wantHeight;
         long reads;  // the host's reads of the file's bytes in the relink of the first box
+        time_t linked;  // the time the link keeps
+        int32_t state;  // the link's state at its next check
     } cases[] = {
-        {"unchanged", 0, 0, kRead, 200, 100, 0},
-        {"same size, later time", 300, 100, kLater, 300, 100, 1},
-        {"other size, same time", 2000, 1000, kRead, 2000, 1000, 1},
+        {"unchanged", 0, 0, kRead, 0, 200, 100, 0, kRead, lh::kLinkNormal},
+        {"unchanged, after five seconds", 0, 0, kRead, 5001, 200, 100, 0, kRead, lh::kLinkNormal},
+        {"same size, later time, at once", 300, 100, kLater, 0, 200, 100, 0, kRead, lh::kLinkModified},
+        {"same size, later time", 300, 100, kLater, 5001, 300, 100, 1, kLater, lh::kLinkNormal},
+        {"other size, same time", 2000, 1000, kRead, 5001, 2000, 1000, 1, kRead, lh::kLinkNormal},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -977,6 +987,7 @@ TEST_F(ScanAndRelink, TheRelinkTakesTheChoicesReadOfAnUnchangedFileAndReadsARepl
             struct timespec now[2] = {{c.modified, 0}, {c.modified, 0}};
             ASSERT_EQ(utimensat(AT_FDCWD, fresh.c_str(), now, 0), 0);
         }
+        lh_testing::MoveReadFactsClockOn(c.later);
         ASSERT_GT(mScanner->CntPictureSwap(), 0);
         ASSERT_EQ(mScanner->SetupNextPictureSwap(), 0);
         CB_LLArray* candidate = nullptr;
@@ -992,7 +1003,8 @@ TEST_F(ScanAndRelink, TheRelinkTakesTheChoicesReadOfAnUnchangedFileAndReadsARepl
         EXPECT_DOUBLE_EQ(picture->inner.Height(), c.wantHeight);
         const lh::Object* link = db->Get(lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, frame)));
         ASSERT_NE(link, nullptr);
-        EXPECT_EQ(link->mtime, static_cast<int64_t>(c.modified) * 1000000000);
+        EXPECT_EQ(link->mtime, static_cast<int64_t>(c.linked) * 1000000000);
+        EXPECT_EQ(lh::RefreshLink(*db, lh::LinkOfPicture(*db, lh::PictureOfFrame(*db, frame))), c.state);
         mSettings->mUseLastModified = 0;
         lh::Application::Get().CloseDocument(db);
     }
