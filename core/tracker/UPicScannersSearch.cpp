@@ -604,11 +604,20 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     std::u16string& units = mCandidateUnits;
     units.assign(EntryPathPrefix());
     AppendEntryName(units);
+    // The record takes the units as they are made (zero-ended); the path becomes a string
+    // object only where one is asked for: the host's read, the log, a date read by path.
+    unsigned short* pathUnits = reinterpret_cast<unsigned short*>(units.data());
     CWString& path = mCandidatePath;
-    path.Set(reinterpret_cast<unsigned short*>(units.data()), static_cast<long>(units.size()));
+    bool pathSet = false;
+    auto pathText = [&]() -> CWString& {
+        if (!pathSet)
+            path.Set(pathUnits, static_cast<long>(units.size()));
+        pathSet = true;
+        return path;
+    };
     // Most records meet their first candidate here: an empty list holds no path.
     const bool first = record->GetFile(0) == nullptr;
-    if (!first && record->ExistPathInArray(path.Get()))
+    if (!first && record->ExistPathInArray(pathUnits))
         return 0;
     // A file that only bears a wanted picture's name is no candidate: newer than the real
     // picture it would win the choice by date, and it must not end the search either. The
@@ -637,19 +646,19 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     } else if (mProbe != nullptr) {
         // The walk stands at the file: the host opens it relative to its folder.
         const int folder = mWalker != nullptr && mWalker->WalkEntryPathIsUTF8() ? mWalker->WalkEntryFolderDescriptor() : -1;
-        placeable = mProbe->Test(path.Get(), &modified, folder);
+        placeable = mProbe->Test(pathText().Get(), &modified, folder);
     } else {
-        placeable = record->PicIsPlaceableFile(path.Get());
+        placeable = record->PicIsPlaceableFile(pathText().Get());
     }
     if (!placeable) {
         if (CLogging::LogActive())
             CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
-                                    "Not a picture: ", path.GetUTF8());
+                                    "Not a picture: ", pathText().GetUTF8());
         return 0;
     }
     if (CLogging::LogActive()) {
         CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
-                                "Found HD Pic: ", path.GetUTF8());
+                                "Found HD Pic: ", pathText().GetUTF8());
         CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                 "For: ", record->mPicPath.GetUTF8());
     }
@@ -661,11 +670,11 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
         if (mWalker != nullptr && mWalker->WalkEntryPathIsUTF8())
             ZIM_GetModifyDateOfW(mFolderScan.get(), modified);
         else
-            ZIM_GetModifyDateW(path, modified);
+            ZIM_GetModifyDateW(pathText(), modified);
     }
     // The path was looked for among the record's candidates above.
     CB_LLArray* added =
-        bySeconds ? record->AppendFileAt(path.Get(), seconds) : record->AppendFile(path.Get(), modified.Get());
+        bySeconds ? record->AppendFileAt(pathUnits, seconds) : record->AppendFile(pathUnits, modified.Get());
     if (added == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     if (unread)
