@@ -928,6 +928,25 @@ public:
         for (; from < to; ++from)
             Put(*from == swapFrom ? swapTo : *from);
     }
+    // The bytes from at up to the next '/' or the end, each ':' as '/'; the answer is where
+    // they stop. The counts are kept in locals while bytes are stored: a store through the
+    // buffer might change members, so each one would be read again after every byte.
+    const char* PutPosixName(const char* at)
+    {
+        char* const out = mOut;
+        const size_t size = mSize;
+        size_t used = mUsed;
+        bool over = mOver;
+        for (; *at != '/' && *at != '\0'; ++at) {
+            if (used + 1 < size)
+                out[used++] = *at == ':' ? '/' : *at;
+            else
+                over = true;
+        }
+        mUsed = used;
+        mOver = over;
+        return at;
+    }
     OSErr Finish()
     {
         if (mOut == nullptr || mSize == 0)
@@ -1023,8 +1042,7 @@ OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
             return colon.Fail(bdNamErr);  // cannot be resolved by text alone
         if (any)
             colon.Put(':');
-        for (; *at != '/' && *at != '\0'; ++at)
-            colon.Put(*at == ':' ? '/' : *at);
+        at = colon.PutPosixName(at);
         any = true;
     }
     if (any && at[-1] == '/')
