@@ -16,6 +16,7 @@
 #include "IOS_PictureBox.h"
 #include "QMExtensions.h"
 #include "foundation/UString.h"
+#include "tracker/QMFoldedNameHash.h"
 #include "foundation/UWString.h"
 #include "foundation/UZIMUniNamedArray.h"
 #include "foundation/UZIM_Debug.h"
@@ -297,7 +298,7 @@ private:
     // table, and how many records the set holds.
     std::vector<uint64_t> mNameBits;
     uint64_t mNameBitsMask = 0;  // the set's number of bits (a power of two) less one
-    unsigned char mNameFold[256] = {};
+    QMNameFold mNameFold;
     long mNameBitsCount = 0;
     // The records by the same hash, open addressing: each slot holds the hash's upper half
     // and where the name starts in mNamePool plus one (0: an empty slot), and the record

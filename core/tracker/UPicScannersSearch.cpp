@@ -13,6 +13,7 @@
 #include "foundation/ZIM_FileToolsW.h"
 #include "platform/IMAC_FileSystem.h"
 #include "platform/ULogging.h"
+#include "tracker/QMFoldedNameHash.h"
 #include "tracker/UPicScanners.h"
 #include "tracker/UPrefSettings.h"
 #include "tracker/UQuillmoorMain.h"
@@ -204,14 +205,6 @@ namespace {
 constexpr size_t kMinNameBits = size_t{1} << 16;
 constexpr size_t kNameBitsPerRecord = 16;
 
-uint64_t FoldedNameHash(const char* name, size_t length, const unsigned char* fold)
-{
-    uint64_t hash = 1469598103934665603ULL;  // FNV-1a
-    for (size_t i = 0; i < length; ++i)
-        hash = (hash ^ fold[static_cast<unsigned char>(name[i])]) * 1099511628211ULL;
-    return hash;
-}
-
 // Whether the bytes are the record name they would become as they are: ASCII without ':'
 // (which a record name shows as '/') and no longer than a record name is kept whole.
 bool IsPlainRecordName(const char* name, size_t length)
@@ -226,21 +219,13 @@ bool IsPlainRecordName(const char* name, size_t length)
     return true;
 }
 
-// IsPlainRecordName and FoldedNameHash in one pass over the bytes, as the listings ask of
+// IsPlainRecordName and the name's hash in one pass over the bytes, as the listings ask of
 // every name: false when the name is no plain record name (*hash is then not set).
-bool PlainNameHash(const char* name, size_t length, const unsigned char* fold, uint64_t* hash)
+bool PlainNameHash(const char* name, size_t length, const QMNameFold& fold, uint64_t* hash)
 {
     if (length == 0 || length > static_cast<size_t>(kZIMNamedArrayMaxName))
         return false;
-    uint64_t h = 1469598103934665603ULL;  // as FoldedNameHash
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c >= 0x80 || c == ':')
-            return false;
-        h = (h ^ fold[c]) * 1099511628211ULL;
-    }
-    *hash = h;
-    return true;
+    return QMPlainNameHash(name, length, fold, hash);
 }
 
 bool IsAscii(const char* text, size_t length)
@@ -254,8 +239,7 @@ bool IsAscii(const char* text, size_t length)
 
 void CPicScanners::BuildNameFilter()
 {
-    for (int c = 0; c < 256; ++c)
-        mNameFold[c] = static_cast<unsigned char>(tolower(c));
+    mNameFold.Load();
     std::vector<uint64_t> hashes;
     std::vector<CPictureArray*> records;
     std::vector<size_t> offsets;
@@ -263,7 +247,7 @@ void CPicScanners::BuildNameFilter()
     if (mAllBoxes != nullptr) {
         VisitRecords(mAllBoxes.get(), false, [&](ZIM_UNIVERSAL_NAMED_DATA_REC* rec, CPictureArray* record) {
             const size_t length = strlen(rec->name);
-            hashes.push_back(FoldedNameHash(rec->name, length, mNameFold));
+            hashes.push_back(QMFoldedNameHash(rec->name, length, mNameFold));
             records.push_back(record);
             offsets.push_back(mNamePool.size());
             mNamePool.append(rec->name, length + 1);
@@ -298,7 +282,7 @@ CPicScanners::NameLookup CPicScanners::LookUpPlainName(const char* name, size_t 
     *record = nullptr;
     if (mAllBoxes == nullptr)
         return kNameAbsent;
-    const uint64_t hash = FoldedNameHash(name, length, mNameFold);
+    const uint64_t hash = QMFoldedNameHash(name, length, mNameFold);
     if (!mNameSlots.empty() && mNameTableArray == mAllBoxes.get() && NameBitsHave(hash)) {
         const uint64_t upper = hash & ~uint64_t{0xFFFFFFFF};
         const bool exact = mAllBoxes->IsCaseSensitive() != 0;
@@ -314,8 +298,8 @@ CPicScanners::NameLookup CPicScanners::LookUpPlainName(const char* name, size_t 
             bool same = held[length] == 0;
             for (size_t i = 0; same && i < length; ++i)
                 same = exact ? held[i] == name[i]
-                             : mNameFold[static_cast<unsigned char>(held[i])] ==
-                                   mNameFold[static_cast<unsigned char>(name[i])];
+                             : mNameFold.byte[static_cast<unsigned char>(held[i])] ==
+                                   mNameFold.byte[static_cast<unsigned char>(name[i])];
             if (same) {
                 *record = slot.record;
                 return kNameFound;
@@ -351,7 +335,7 @@ bool CPicScanners::MayBeRecordName(const char* name, size_t length)
 
 bool CPicScanners::NameSetHas(const char* name, size_t length) const
 {
-    return mNameBits.empty() || NameBitsHave(FoldedNameHash(name, length, mNameFold));
+    return mNameBits.empty() || NameBitsHave(QMFoldedNameHash(name, length, mNameFold));
 }
 
 bool CPicScanners::NameBitsHave(uint64_t hash) const
@@ -620,11 +604,20 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     std::u16string& units = mCandidateUnits;
     units.assign(EntryPathPrefix());
     AppendEntryName(units);
+    // The record takes the units as they are made (zero-ended); the path becomes a string
+    // object only where one is asked for: the host's read, the log, a date read by path.
+    unsigned short* pathUnits = reinterpret_cast<unsigned short*>(units.data());
     CWString& path = mCandidatePath;
-    path.Set(reinterpret_cast<unsigned short*>(units.data()), static_cast<long>(units.size()));
+    bool pathSet = false;
+    auto pathText = [&]() -> CWString& {
+        if (!pathSet)
+            path.Set(pathUnits, static_cast<long>(units.size()));
+        pathSet = true;
+        return path;
+    };
     // Most records meet their first candidate here: an empty list holds no path.
     const bool first = record->GetFile(0) == nullptr;
-    if (!first && record->ExistPathInArray(path.Get()))
+    if (!first && record->ExistPathInArray(pathUnits))
         return 0;
     // A file that only bears a wanted picture's name is no candidate: newer than the real
     // picture it would win the choice by date, and it must not end the search either. The
@@ -653,19 +646,19 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
     } else if (mProbe != nullptr) {
         // The walk stands at the file: the host opens it relative to its folder.
         const int folder = mWalker != nullptr && mWalker->WalkEntryPathIsUTF8() ? mWalker->WalkEntryFolderDescriptor() : -1;
-        placeable = mProbe->Test(path.Get(), &modified, folder);
+        placeable = mProbe->Test(pathText().Get(), &modified, folder);
     } else {
-        placeable = record->PicIsPlaceableFile(path.Get());
+        placeable = record->PicIsPlaceableFile(pathText().Get());
     }
     if (!placeable) {
         if (CLogging::LogActive())
             CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
-                                    "Not a picture: ", path.GetUTF8());
+                                    "Not a picture: ", pathText().GetUTF8());
         return 0;
     }
     if (CLogging::LogActive()) {
         CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
-                                "Found HD Pic: ", path.GetUTF8());
+                                "Found HD Pic: ", pathText().GetUTF8());
         CLogging::WriteTagInfof(kZIMLog_Debug, kZIMLogSource_Default, kSourceFile, __LINE__, "", "%s%s",
                                 "For: ", record->mPicPath.GetUTF8());
     }
@@ -677,11 +670,11 @@ ZIMErr CPicScanners::AddCandidate(CPictureArray* record, CPictureArray** recordO
         if (mWalker != nullptr && mWalker->WalkEntryPathIsUTF8())
             ZIM_GetModifyDateOfW(mFolderScan.get(), modified);
         else
-            ZIM_GetModifyDateW(path, modified);
+            ZIM_GetModifyDateW(pathText(), modified);
     }
     // The path was looked for among the record's candidates above.
     CB_LLArray* added =
-        bySeconds ? record->AppendFileAt(path.Get(), seconds) : record->AppendFile(path.Get(), modified.Get());
+        bySeconds ? record->AppendFileAt(pathUnits, seconds) : record->AppendFile(pathUnits, modified.Get());
     if (added == nullptr)
         return ZIM_Fail(kZIMErr_Missing);
     if (unread)

@@ -1,38 +1,17 @@
 // UUniNamedContainer.cpp — CUniNamedContainer: block-wise filling of a named array.
 #include "tracker/UUniNamedContainer.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
-namespace {
-
-// The named array's compare without case maps each byte through the C library's tolower.
-inline unsigned char FoldedByte(char c)
-{
-    return static_cast<unsigned char>(tolower(static_cast<unsigned char>(c)));
-}
-
-}  // namespace
-
 uint64_t CUniNamedContainer::NameHash(std::string_view name) const
 {
-    // FNV-1a, over the folded bytes when case does not count, so that names equal without case
-    // hash alike.
-    uint64_t h = 14695981039346656037ull;
-    if (mCaseSensitive != 0) {
-        for (char c : name) {
-            h ^= static_cast<unsigned char>(c);
-            h *= 1099511628211ull;
-        }
-    } else {
-        for (char c : name) {
-            h ^= FoldedByte(c);
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
+    // Over the folded bytes when case does not count, so that names equal without case hash
+    // alike.
+    if (mCaseSensitive != 0)
+        return QMNameHash(name.data(), name.size());
+    return QMFoldedNameHash(name.data(), name.size(), mFold);
 }
 
 bool CUniNamedContainer::NameEqual(std::string_view a, std::string_view b) const
@@ -42,7 +21,7 @@ bool CUniNamedContainer::NameEqual(std::string_view a, std::string_view b) const
     if (mCaseSensitive != 0)
         return a == b;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldedByte(a[i]) != FoldedByte(b[i]))
+        if (mFold.byte[static_cast<unsigned char>(a[i])] != mFold.byte[static_cast<unsigned char>(b[i])])
             return false;
     }
     return true;
@@ -103,6 +82,7 @@ CUniNamedContainer::CUniNamedContainer(CZIMUniNamedArray* target)
     : mTarget(target)
 {
     mCaseSensitive = target != nullptr ? target->IsCaseSensitive() : 1;
+    mFold.Load();
     mTargetHadEntries = target != nullptr && target->GetData(0L) != nullptr;
     mBlock.reset(new (std::nothrow) UZIMUniNamedArrayNoRelease(mCaseSensitive));
 }

@@ -17,6 +17,7 @@
 
 #include "foundation/ZIM_globale.h"
 #include "foundation/UZIMUniNamedArray.h"
+#include "tracker/QMFoldedNameHash.h"
 #include "tracker/UZIMUniNamedArrayNoRelease.h"
 
 // Additions that go into a block before it is moved into the target.
@@ -66,4 +67,5 @@ private:
     std::unique_ptr<UZIMUniNamedArrayNoRelease> mBlock;  // its items go to the target, never freed by it
     long mCounter = 0;
     short mCaseSensitive = 1;
+    QMNameFold mFold;  // the named array's compare without case: each byte through tolower
 };

@@ -52,7 +52,8 @@ private:
     int16_t mType = 1;
     int16_t mMasterMode = 0;
     long mDocument = 0;      // handle of the document bound at Initalize; 0: none
-    lh::UIDList mPending;
+    lh::UIDList mPending;  // the current page's items
+    long mPendingAt = 0;   // the next of them to hand out
     lh::UID mCurrent = lh::kInvalidUID;
     // Where the last page was found: the spread's place in the list, the pages of the spreads
     // before it, and the document's count of changes to its spreads and pages then (0: never

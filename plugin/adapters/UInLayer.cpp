@@ -2,6 +2,7 @@
 #include "InLayer.h"
 
 #include <string>
+#include <utility>
 
 #include "IOS_String.h"
 #include "InLayoutQueries.h"
@@ -57,7 +58,7 @@ short CInLayer::NextLayer(IOS_String* name)
     const std::vector<lh::UID>& layers = db->Root().layers;
     if (mPosition < 0 || mPosition >= static_cast<int32_t>(layers.size()))
         return -1;
-    const lh::Object* layer = db->Get(layers[static_cast<size_t>(mPosition++)]);
+    const lh::Object* layer = std::as_const(*db).Get(layers[static_cast<size_t>(mPosition++)]);
     if (layer == nullptr)
         return -1;
     SetName(name, layer->name);
@@ -69,7 +70,9 @@ short CInLayer::GetBoxLayer(long box, IOS_String* name)
     lh::UIDRef ref = inGetRefFromBox(box);
     if (ref.IsNull() || !lh::IsPageItem(*ref.db, ref.uid) || name == nullptr)
         return -1;
-    const lh::Object* layer = ref.db->Get(lh::ItemLayer(*ref.db, ref.uid));
+    // Read through the document's unchangeable face: a read must not count as a change.
+    const lh::Database& doc = *ref.db;
+    const lh::Object* layer = doc.Get(lh::ItemLayer(doc, ref.uid));
     if (layer == nullptr)
         return -1;
     SetName(name, layer->name);
@@ -79,11 +82,11 @@ short CInLayer::GetBoxLayer(long box, IOS_String* name)
 short CInLayer::IsLayerVisible(char* name)
 {
     lh::UIDRef ref = GetLayerByName(name);
-    return !ref.IsNull() && ref.db->Get(ref.uid)->visible ? 1 : 0;
+    return !ref.IsNull() && std::as_const(*ref.db).Get(ref.uid)->visible ? 1 : 0;
 }
 
 short CInLayer::IsLayerLocked(char* name)
 {
     lh::UIDRef ref = GetLayerByName(name);
-    return !ref.IsNull() && ref.db->Get(ref.uid)->locked ? 1 : 0;
+    return !ref.IsNull() && std::as_const(*ref.db).Get(ref.uid)->locked ? 1 : 0;
 }

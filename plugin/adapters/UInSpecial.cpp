@@ -26,6 +26,7 @@ short CInSpecial::Initalize(long firstPage, long lastPage, short type, long flag
     if (mDocument == -1)
         mDocument = 0;
     mPending.Clear();
+    mPendingAt = 0;
     mCurrent = lh::kInvalidUID;
     mSpreadAt = 0;
     mSpreadAtChanges = 0;
@@ -37,16 +38,17 @@ short CInSpecial::Nextbox()
 {
     mCurrent = lh::kInvalidUID;
     while (mCurrent == lh::kInvalidUID) {
-        if (mPending.IsEmpty()) {
+        if (mPendingAt >= mPending.Length()) {
             if (mCurPage > mLastPage)
                 return 0;
             if (!GetPageItems(mCurPage))
                 return 0;
             ++mCurPage;
         }
-        if (!mPending.IsEmpty()) {
-            mCurrent = mPending.At(0);
-            mPending.Remove(0);
+        // The page's items are handed out from the front by a cursor: taking each out of the
+        // list would move all the others each time.
+        if (mPendingAt < mPending.Length()) {
+            mCurrent = mPending.At(mPendingAt++);
             if (CheckValidItem(mCurrent) == 0)
                 mCurrent = lh::kInvalidUID;
         }
@@ -98,6 +100,7 @@ bool CInSpecial::GetPageItems(int32_t pageIndex)
     if (walkedSpread == lh::kInvalidUID)
         return false;
     mPending.Clear();
+    mPendingAt = 0;
     lh::UIDList items(db);
 
     lh::UID itemSpread = walkedSpread;
@@ -141,6 +144,7 @@ bool CInSpecial::GetPageItems(int32_t pageIndex)
     if (!(mFlags & kSpecialRaw))
         ExpandItems(items, mType == 0 ? 1 : 0);
     mPending = items;
+    mPendingAt = 0;
     return true;
 }
 
@@ -149,9 +153,10 @@ void CInSpecial::ExpandItems(lh::UIDList& list, short expandInline)
     const lh::Database* db = list.GetDataBase();
     if (db == nullptr)
         return;
+    lh::UIDList inner(list.GetDataBase());  // one block for every item of the list
     for (long m = list.Length() - 1; m >= 0; --m) {
         lh::UID item = list.At(m);
-        lh::UIDList inner(list.GetDataBase());
+        inner.Clear();
         ExpandPageItem(*db, item, expandInline, inner, list);
         if (inIsGroup(*db, item))
             list.Remove(m);

@@ -72,6 +72,11 @@ const OneWay kColonToPosix[] = {
 };
 const OneWay kPosixToColon[] = {
     {"/a//b/./c", noErr, "Root:a:b:c"},
+    {"/a/.b/..c/.../d.", noErr, "Root:a:.b:..c:...:d."},  // names that only begin with dots
+    {"/.", noErr, "Root:"},
+    {"/a/.", noErr, "Root:a"},
+    {"/a/./", noErr, "Root:a:"},
+    {"/a/..", bdNamErr, ""},
     {"a/b", bdNamErr, ""},
     {"/a/../b", bdNamErr, ""},
 };

@@ -460,6 +460,7 @@ TEST_F(DiskSearch, NamesMeetTheirKeysAsTheUserSeesThem)
     const Case cases[] = {
         {"Bild_\xC3\x84rger.psd", "Bild_\xC3\x84rger.tif"},  // beyond ASCII
         {"Cover:v2.psd", "Cover/v2.tif"},                      // a ':' is shown as '/'
+        {"Cover sheet:v2.psd", "Cover sheet/v2.tif"},          // also past a name's first 8 bytes
         {"Bad\xFF.psd", "Bad\xEF\xBF\xBD.tif"},                // a broken byte is shown as U+FFFD
         {"\xF0\x9F\x93\xB7 photo.psd", "\xF0\x9F\x93\xB7 photo.tif"},  // beyond the first plane
     };

@@ -106,7 +106,7 @@ bool KeepsEntry(const QMListingFilter* filter, const char* name, size_t length, 
 {
     if (filter == nullptr || kind == DT_DIR || kind == DT_UNKNOWN)
         return true;
-    return strcmp(name, "Contents") == 0 || filter->test(filter->context, name, length);
+    return (length == 8 && memcmp(name, "Contents", 8) == 0) || filter->test(filter->context, name, length);
 }
 
 // Reads the listing of an iterator straight from its folder's descriptor, the names into one

@@ -928,6 +928,25 @@ public:
         for (; from < to; ++from)
             Put(*from == swapFrom ? swapTo : *from);
     }
+    // The bytes from at up to the next '/' or the end, each ':' as '/'; the answer is where
+    // they stop. The counts are kept in locals while bytes are stored: a store through the
+    // buffer might change members, so each one would be read again after every byte.
+    const char* PutPosixName(const char* at)
+    {
+        char* const out = mOut;
+        const size_t size = mSize;
+        size_t used = mUsed;
+        bool over = mOver;
+        for (; *at != '/' && *at != '\0'; ++at) {
+            if (used + 1 < size)
+                out[used++] = *at == ':' ? '/' : *at;
+            else
+                over = true;
+        }
+        mUsed = used;
+        mOver = over;
+        return at;
+    }
     OSErr Finish()
     {
         if (mOut == nullptr || mSize == 0)
@@ -1006,22 +1025,27 @@ OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
     const std::string& volume = qm_files::RootVolumeNameUtf8();
     colon.PutName(volume.data(), volume.data() + volume.size(), 0, 0);
     colon.Put(':');
+    // One pass over the bytes: every box of a scan has its path converted. Empty names and
+    // "." are left out, ".." is refused.
     bool any = false;
-    const char* name = posixPath + 1;
-    while (*name != '\0') {
-        const char* next = strchr(name, '/');
-        const char* stop = next != nullptr ? next : name + strlen(name);
-        if (stop != name && !IsDotName(name, stop, false)) {
-            if (IsDotName(name, stop, true))
-                return colon.Fail(bdNamErr);  // cannot be resolved by text alone
-            if (any)
-                colon.Put(':');
-            colon.PutName(name, stop, ':', '/');
-            any = true;
+    const char* at = posixPath + 1;
+    while (*at != '\0') {
+        if (*at == '/') {
+            ++at;
+            continue;
         }
-        name = next != nullptr ? next + 1 : stop;
+        if (at[0] == '.' && (at[1] == '/' || at[1] == '\0')) {
+            ++at;
+            continue;
+        }
+        if (at[0] == '.' && at[1] == '.' && (at[2] == '/' || at[2] == '\0'))
+            return colon.Fail(bdNamErr);  // cannot be resolved by text alone
+        if (any)
+            colon.Put(':');
+        at = colon.PutPosixName(at);
+        any = true;
     }
-    if (any && name[-1] == '/')
+    if (any && at[-1] == '/')
         colon.Put(':');
     return colon.Finish();
 }
