@@ -777,8 +777,9 @@ ZIMBool CPicScanners::ConfirmCandidate(CPictureArray* record, CB_LLArray* candid
 {
     if (record == nullptr || candidate == nullptr || !record->TakeUnread(candidate))
         return 1;
-    CWString path;
-    candidate->GetAsCWString(kFilePath, path);
+    // The candidate's path is read where it lies: a choice pass asks this of every box.
+    CWString* path = candidate->GetAsCWString(kFilePath);
+    unsigned short* units = path != nullptr ? path->Get() : nullptr;
     // Outside a search a probe is made for the read; a choice pass keeps it to its end.
     std::unique_ptr<CPlaceableFileProbe> local;
     CPlaceableFileProbe* probe = mProbe.get();
@@ -789,10 +790,12 @@ ZIMBool CPicScanners::ConfirmCandidate(CPictureArray* record, CB_LLArray* candid
             mProbe = std::move(local);
     }
     const ZIMBool placeable =
-        probe != nullptr ? probe->Test(path.Get(), nullptr, FolderOfCandidate(candidate)) : record->PicIsPlaceableFile(path.Get());
+        probe != nullptr ? probe->Test(units, nullptr, FolderOfCandidate(candidate)) : record->PicIsPlaceableFile(units);
     if (placeable)
         return 1;
-    DropUnplaceable(record, candidate, path);
+    CWString dropped;
+    candidate->GetAsCWString(kFilePath, dropped);
+    DropUnplaceable(record, candidate, dropped);
     return 0;
 }
 

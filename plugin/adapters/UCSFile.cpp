@@ -18,44 +18,76 @@ constexpr size_t kMaxPathBytes = 4096;
 
 namespace {
 
-// The UTF-8 bytes of an ASCII text, one a unit, into bytes (room for kMaxPathBytes) with a
-// zero behind them: false, with nothing promised of bytes, for a longer text or another
-// character.
-bool NarrowAscii(const lh::WideString& units, char* bytes)
+// The UTF-8 bytes of an ASCII text of `length` units, one a unit, into bytes (room for
+// kMaxPathBytes) with a zero behind them: false, with nothing promised of bytes, for a longer
+// text or another character.
+bool NarrowAscii(const char16_t* units, size_t length, char* bytes)
 {
-    if (units.size() >= kMaxPathBytes)
+    if (length >= kMaxPathBytes)
         return false;
-    for (size_t i = 0; i < units.size(); ++i) {
+    for (size_t i = 0; i < length; ++i) {
         if (units[i] >= 0x80)
             return false;
         bytes[i] = static_cast<char>(units[i]);
     }
-    bytes[units.size()] = '\0';
+    bytes[length] = '\0';
     return true;
+}
+
+// The host path of the colon path of `length` units into file: nearly all paths are ASCII,
+// whose UTF-8 is their units byte for byte, and those are converted without a text of their
+// own; others go through their UTF-8. *utf8Bytes (when given) takes the colon path's length
+// in UTF-8.
+bool ColonUnitsToSysFile(const char16_t* units, size_t length, CSFile& file, size_t* utf8Bytes = nullptr)
+{
+    file.path.clear();
+    if (length == 0)
+        return false;
+    // On the stack and not cleared: every box of a relink converts its path.
+    char colon[kMaxPathBytes];
+    size_t bytes = length;
+    if (!NarrowAscii(units, length, colon)) {
+        std::string utf8;
+        lh::AppendUTF8(utf8, units, length);
+        if (utf8.size() >= kMaxPathBytes)
+            return false;
+        memcpy(colon, utf8.c_str(), utf8.size() + 1);
+        bytes = utf8.size();
+    }
+    char out[kMaxPathBytes];
+    if (QMColonPathToPosix(colon, out, sizeof out) != noErr || out[0] != '/')
+        return false;
+    file.path = out;
+    if (utf8Bytes != nullptr)
+        *utf8Bytes = bytes;
+    return true;
+}
+
+// Appends the last element of a colon path as the host names it: a '/' in it stands for the
+// ':' of the host's name. An ASCII name goes byte for byte.
+void AppendHostName(std::string& path, const char16_t* units, size_t length)
+{
+    const size_t start = path.size();
+    size_t i = 0;
+    while (i < length && units[i] < 0x80)
+        ++i;
+    if (i < length) {
+        lh::AppendUTF8(path, units, length);
+        std::replace(path.begin() + static_cast<std::ptrdiff_t>(start), path.end(), '/', ':');
+        return;
+    }
+    path.resize(start + length);
+    char* out = path.data() + start;
+    for (i = 0; i < length; ++i)
+        out[i] = units[i] == u'/' ? ':' : static_cast<char>(units[i]);
 }
 
 }  // namespace
 
 bool AbsolutePathToSysFile(const lh::HostString& colonPath, CSFile& file)
 {
-    file.path.clear();
     const lh::WideString& units = colonPath.Text();
-    if (units.empty())
-        return false;
-    // On the stack and not cleared: every box of a relink converts its path, and nearly all
-    // paths are ASCII, whose UTF-8 is their units byte for byte.
-    char colon[kMaxPathBytes];
-    if (!NarrowAscii(units, colon)) {
-        const std::string utf8 = colonPath.GetUTF8();
-        if (utf8.size() >= kMaxPathBytes)
-            return false;
-        memcpy(colon, utf8.c_str(), utf8.size() + 1);
-    }
-    char out[kMaxPathBytes];
-    if (QMColonPathToPosix(colon, out, sizeof out) != noErr || out[0] != '/')
-        return false;
-    file.path = out;
-    return true;
+    return ColonUnitsToSysFile(units.data(), units.size(), file);
 }
 
 bool CSFilePathCache::ToSysFile(const lh::WideString& colonPath, CSFile& file)
@@ -70,7 +102,7 @@ bool CSFilePathCache::ToSysFile(const char16_t* units, size_t length, CSFile& fi
     while (folderUnits > 0 && units[folderUnits - 1] != u':')
         --folderUnits;
     if (folderUnits == 0 || folderUnits == length)
-        return AbsolutePathToSysFile(lh::HostString(lh::WideString(units, length)), file);
+        return ColonUnitsToSysFile(units, length, file);
     const std::u16string_view colonFolder(units, folderUnits);
     // The folder of the last file is compared as bytes: a search's files come folder by
     // folder, and the comparison of units one at a time cost more than the name's own work.
@@ -78,13 +110,12 @@ bool CSFilePathCache::ToSysFile(const char16_t* units, size_t length, CSFile& fi
         memcmp(colonFolder.data(), mColonFolder.data(), folderUnits * sizeof(char16_t)) != 0) {
         mColonFolder.clear();
         CSFile folder;
-        if (!AbsolutePathToSysFile(lh::HostString(lh::WideString(colonFolder)), folder)) {
+        if (!ColonUnitsToSysFile(units, folderUnits, folder, &mFolderBytes)) {
             file.path.clear();
             return false;
         }
         mColonFolder.assign(colonFolder);
-        mFolderBytes = lh::WideToUTF8(mColonFolder).size();
-        mPosixFolder = folder.path;
+        mPosixFolder = std::move(folder.path);
         if (mPosixFolder.back() != '/')
             mPosixFolder += '/';
     }
@@ -95,13 +126,12 @@ bool CSFilePathCache::ToSysFile(const char16_t* units, size_t length, CSFile& fi
     file.path.reserve(mPosixFolder.size() + (length - folderUnits));
     file.path.assign(mPosixFolder);
     const size_t start = file.path.size();
-    lh::AppendUTF8(file.path, units + folderUnits, length - folderUnits);
+    AppendHostName(file.path, units + folderUnits, length - folderUnits);
     const std::string_view name(file.path.data() + start, file.path.size() - start);
     if (name == "." || name == ".." || mFolderBytes + name.size() >= kMaxPathBytes) {
         file.path.clear();
         return false;
     }
-    std::replace(file.path.begin() + static_cast<std::ptrdiff_t>(start), file.path.end(), '/', ':');
     return true;
 }
 

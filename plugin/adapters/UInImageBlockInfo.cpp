@@ -377,8 +377,12 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     if (!KeepCoreObjects(false) || tree->GetAsCWString(request, kImageInfoFilePath, mPath) != 1)
         return -1;
     const std::string file = PathOf(mPath, mPaths);
-    const int folder =
-        tree->Exist(request, kImageInfoFolder) ? static_cast<int>(tree->GetValueInt32(request, kImageInfoFolder, -1)) : -1;
+    // What the request asks, each item read once: a search and a choice ask this of every
+    // file, and most items are not there (a look for an item costs less than a read of one).
+    auto wanted = [tree, request](long id) { return tree->Exist(request, id) && tree->GetValueInt32(request, id, 0) == 1; };
+    const int folder = tree->Exist(request, kImageInfoFolder) ? static_cast<int>(tree->GetValueInt32(request, kImageInfoFolder, -1)) : -1;
+    const bool wantPlaceable = wanted(kImageInfoWantPlaceable);
+    const bool wantPreview = wanted(kImageInfoWantPreview);
     HeaderRead header;
     short importable = ImportableBytes(file, folder, header);
     if (importable != 0)
@@ -396,7 +400,7 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     };
     // Whether the file places as a picture, asked with the rest: a file that does not is
     // answered with nothing more.
-    if (tree->GetValueInt32(request, kImageInfoWantPlaceable, 0) == 1) {
+    if (wantPlaceable) {
         if (answerArray() == nullptr)
             return kNotSupported;
         if (!PlacesAsPicture(file, whole, facts))
@@ -410,7 +414,7 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
         lh::RememberFileFacts(file, static_cast<int64_t>(bytes.size()),
                               static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec, facts);
     // The file's date from the status its read took: the caller needs no look of its own.
-    if (tree->GetValueInt32(request, kImageInfoWantFileDate, 0) == 1) {
+    if (wanted(kImageInfoWantFileDate)) {
         if (answerArray() == nullptr)
             return kNotSupported;
         const UTCDateTime date = QMUTCDateOfPosixTime(status.st_mtim);
@@ -420,15 +424,17 @@ short CInImageBlockInfo::GetImageBlockInfoViaImport(IOS_CB_LLArray* tree)
     }
     // A question that asks only whether the file places (and its date) has its answer: no
     // frame is placed for facts nobody asked for.
-    bool factsWanted = tree->GetValueInt32(request, kImageInfoWantPreview, 0) == 1;
-    for (long id = kImageInfoWantResolution; id <= kImageInfoWantWidth && !factsWanted; ++id)
-        factsWanted = tree->GetValueInt32(request, id, 0) == 1;
-    if (!factsWanted && tree->GetValueInt32(request, kImageInfoWantPlaceable, 0) == 1)
-        return 0;
+    if (wantPlaceable && !wantPreview) {
+        bool factsWanted = false;
+        for (long id = kImageInfoWantResolution; id <= kImageInfoWantWidth && !factsWanted; ++id)
+            factsWanted = wanted(id);
+        if (!factsWanted)
+            return 0;
+    }
     // The facts of a placed picture are those its file's bytes give. With every byte of the
     // file at hand they are read here, with no frame placed for them; a preview is drawn from
     // a placed picture, and a file longer than the bytes read is left to the host's own read.
-    if (whole && tree->GetValueInt32(request, kImageInfoWantPreview, 0) != 1) {
+    if (whole && !wantPreview) {
         if (answerArray() == nullptr)
             return kNotSupported;
         return inAnswerPictureFacts(tree, request, answer,

@@ -77,6 +77,11 @@ public:
     FactList(const std::vector<Pair>& pairs);  // NOLINT: a vector of pairs is a list
     FactList(const ViewPair* pairs, size_t count);
     FactList(std::initializer_list<Pair> pairs);
+    // The list of the pairs that `bytes` holds as a list's block holds them: each name and
+    // each value after its length, in seven-bit groups, low group first, each but the last
+    // with its top bit set (one byte below 128). The writer vouches for that form; no bytes
+    // make an empty list.
+    static FactList OfWrittenPairs(const char* bytes, size_t count);
     FactList(const FactList& other);
     FactList(FactList&& other) noexcept = default;
     FactList& operator=(const FactList& other);

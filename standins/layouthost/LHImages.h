@@ -189,6 +189,22 @@ void ApplyDeclaredFacts(const FactList& declared, ImageFacts& facts);
 std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& facts);
 // The same pairs as the list a link keeps, made without a string of their own.
 FactList FactListOf(const ImageFacts& facts);
+// The facts FactListOf writes, before they are written as texts: a choice remembers the
+// facts of every file it takes, and only those a link comes to keep are written.
+struct KeptFactValues {
+    static constexpr size_t kSlots = 8;  // the attributes that have texts
+    bool known = false;
+    bool eps = false;
+    bool pdf = false;
+    ClassID formatClass = 0;
+    PMReal widthPt = 0;
+    PMReal heightPt = 0;
+    int32_t values[kSlots] = {};
+    bool present[kSlots] = {};
+};
+KeptFactValues KeptFactValuesOf(const ImageFacts& facts);
+// The list FactListOf(facts) gives, of the values KeptFactValuesOf(facts) gave.
+FactList FactListOf(const KeptFactValues& values);
 
 // The bytes behind an image: its embedded bytes, else its linked file; false when neither.
 bool ImageBytes(const Database& db, UID image, std::vector<uint8_t>& bytes);

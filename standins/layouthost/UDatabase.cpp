@@ -121,6 +121,18 @@ FactList::FactList(const ViewPair* pairs, size_t count) : mBlock(MakeBlock(nullp
 
 FactList::FactList(std::initializer_list<Pair> pairs) : mBlock(MakeBlock(nullptr, 0, pairs.begin(), pairs.size())) {}
 
+FactList FactList::OfWrittenPairs(const char* bytes, size_t count)
+{
+    FactList list;
+    if (bytes == nullptr || count == 0)
+        return list;
+    list.mBlock = std::make_unique<char[]>(sizeof(uint32_t) + count);
+    const uint32_t used = static_cast<uint32_t>(count);
+    memcpy(list.mBlock.get(), &used, sizeof used);
+    memcpy(list.mBlock.get() + sizeof used, bytes, count);
+    return list;
+}
+
 FactList::FactList(const FactList& other)
 {
     if (other.mBlock != nullptr) {

@@ -61,13 +61,15 @@ void SetRaster(ImageFacts& f, ClassID cls, uint32_t width, uint32_t height, int3
         return;
     f.known = true;
     f.formatClass = cls;
-    f.attributes[kAttrPixelWidth] = static_cast<int32_t>(width);
-    f.attributes[kAttrPixelHeight] = static_cast<int32_t>(height);
-    f.attributes[kAttrBitsPerChannel] = bits;
-    f.attributes[kAttrColorSpace] = space;
-    f.attributes[kAttrChannels] = channels;
-    f.attributes[kAttrXResolution] = Fixed(dpiX);
-    f.attributes[kAttrYResolution] = Fixed(dpiY);
+    // In the order of their numbers, each behind the last: every file a search finds is
+    // probed, and an insert at the end needs no walk down the tree.
+    const std::pair<int32_t, int32_t> values[] = {
+        {kAttrPixelWidth, static_cast<int32_t>(width)}, {kAttrPixelHeight, static_cast<int32_t>(height)},
+        {kAttrBitsPerChannel, bits}, {kAttrColorSpace, space}, {kAttrChannels, channels},
+        {kAttrXResolution, Fixed(dpiX)}, {kAttrYResolution, Fixed(dpiY)},
+    };
+    for (const auto& [id, value] : values)
+        f.attributes.insert_or_assign(f.attributes.end(), id, value);
 }
 
 int32_t SpaceOfModel(const char* model)
@@ -180,7 +182,7 @@ void FromStandIn(const uint8_t* b, size_t n, ImageFacts& f)
               ChannelsOfSpace(space) + (q.hasAlpha ? 1 : 0), perMetre ? FromPerMetre(q.dpiX) : q.dpiX,
               perMetre ? FromPerMetre(q.dpiY) : q.dpiY);
     if (f.known)
-        f.attributes[kAttrHasAlpha] = q.hasAlpha ? 1 : 0;
+        f.attributes.insert_or_assign(f.attributes.end(), kAttrHasAlpha, q.hasAlpha ? 1 : 0);
 }
 
 const Object* LinkObject(const Database& db, UID image)
@@ -679,24 +681,69 @@ ImageFacts FactsOfImage(const Database& db, UID image, std::vector<uint8_t>& byt
 
 namespace {
 
-// The texts of FactsAsPairs, as views of names that live on and of digits written here: a
-// place makes them for every file it places.
+// The pairs of FactsAsPairs, written as a link's list holds them: each name and value after
+// its length, which is below 128 and so takes one byte. A place and a choice make them for
+// every file, straight into this block, and the list takes the block in one copy.
 struct FactTexts {
-    static constexpr size_t kMost = 9;  // format, five counts, colour and two resolutions
-    FactList::ViewPair pairs[kMost];
-    size_t count = 0;
-    char digits[kMost][24];
+    // Format, five counts, colour and two resolutions; no name is longer than ten bytes and
+    // no number longer than twenty.
+    static constexpr size_t kMostPairs = 9;
+    static constexpr size_t kLongestName = 10;
+    static constexpr size_t kLongestNumber = 20;
+    char block[kMostPairs * (2 + kLongestName + kLongestNumber)];
+    size_t used = 0;
 
-    void Add(std::string_view name, std::string_view value) { pairs[count++] = {name, value}; }
+    void Put(std::string_view text)
+    {
+        block[used++] = static_cast<char>(text.size());
+        memcpy(block + used, text.data(), text.size());
+        used += text.size();
+    }
+    void Add(std::string_view name, std::string_view value)
+    {
+        Put(name);
+        Put(value);
+    }
     void AddNumber(std::string_view name, long long value)
     {
-        char* text = digits[count];
-        std::to_chars_result written = std::to_chars(text, text + sizeof digits[count], value);
-        Add(name, std::string_view(text, static_cast<size_t>(written.ptr - text)));
+        Put(name);
+        char* text = block + used + 1;
+        const std::to_chars_result written = std::to_chars(text, text + kLongestNumber, value);
+        block[used] = static_cast<char>(written.ptr - text);
+        used += 1 + static_cast<size_t>(written.ptr - text);
     }
 };
 
-void FactTextsOf(const ImageFacts& f, FactTexts& texts)
+// The attributes that have texts, in the order of their pairs.
+enum FactSlot { kSlotWidth, kSlotHeight, kSlotBits, kSlotChannels, kSlotAlpha, kSlotColour, kSlotX, kSlotY, kFactSlots };
+static_assert(kFactSlots == KeptFactValues::kSlots);
+constexpr const char* kSlotNames[] = {"width", "height", "bits", "channels", "alpha"};
+
+int SlotOfAttribute(int32_t id)
+{
+    switch (id) {
+    case kAttrPixelWidth:
+        return kSlotWidth;
+    case kAttrPixelHeight:
+        return kSlotHeight;
+    case kAttrBitsPerChannel:
+        return kSlotBits;
+    case kAttrChannels:
+        return kSlotChannels;
+    case kAttrHasAlpha:
+        return kSlotAlpha;
+    case kAttrColorSpace:
+        return kSlotColour;
+    case kAttrXResolution:
+        return kSlotX;
+    case kAttrYResolution:
+        return kSlotY;
+    default:
+        return -1;
+    }
+}
+
+void FactTextsOf(const KeptFactValues& f, FactTexts& texts)
 {
     if (!f.known)
         return;
@@ -719,45 +766,61 @@ void FactTextsOf(const ImageFacts& f, FactTexts& texts)
         texts.Add("format", format);
     else
         texts.AddNumber("format", f.formatClass);
-    const struct {
-        int32_t id;
-        const char* name;
-    } counts[] = {{kAttrPixelWidth, "width"}, {kAttrPixelHeight, "height"}, {kAttrBitsPerChannel, "bits"}, {kAttrChannels, "channels"},
-                  {kAttrHasAlpha, "alpha"}};
-    int32_t value = 0;
-    for (const auto& c : counts)
-        if (f.GetAttribute(c.id, &value))
-            texts.AddNumber(c.name, value);
-    if (f.GetAttribute(kAttrColorSpace, &value)) {
+    for (int slot = kSlotWidth; slot <= kSlotAlpha; ++slot)
+        if (f.present[slot])
+            texts.AddNumber(kSlotNames[slot], f.values[slot]);
+    if (f.present[kSlotColour]) {
+        const int32_t value = f.values[kSlotColour];
         if (value == kColorSpaceRGB || value == kColorSpaceCMYK || value == kColorSpaceGray)
             texts.Add("colour", value == kColorSpaceRGB ? "rgb" : value == kColorSpaceCMYK ? "cmyk" : "gray");
         else
             texts.AddNumber("colour", value);
     }
-    if (f.GetAttribute(kAttrXResolution, &value))
-        texts.AddNumber("xdpi", whole(value / 65536.0));
-    if (f.GetAttribute(kAttrYResolution, &value))
-        texts.AddNumber("ydpi", whole(value / 65536.0));
+    if (f.present[kSlotX])
+        texts.AddNumber("xdpi", whole(f.values[kSlotX] / 65536.0));
+    if (f.present[kSlotY])
+        texts.AddNumber("ydpi", whole(f.values[kSlotY] / 65536.0));
 }
 
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> FactsAsPairs(const ImageFacts& f)
 {
-    FactTexts texts;
-    FactTextsOf(f, texts);
-    std::vector<std::pair<std::string, std::string>> pairs;
-    pairs.reserve(texts.count);
-    for (size_t i = 0; i < texts.count; ++i)
-        pairs.emplace_back(texts.pairs[i].first, texts.pairs[i].second);
-    return pairs;
+    return FactListOf(f);
 }
 
 FactList FactListOf(const ImageFacts& f)
 {
+    return FactListOf(KeptFactValuesOf(f));
+}
+
+KeptFactValues KeptFactValuesOf(const ImageFacts& f)
+{
+    KeptFactValues kept;
+    if (!f.known)
+        return kept;
+    kept.known = true;
+    kept.eps = f.eps;
+    kept.pdf = f.pdf;
+    kept.formatClass = f.formatClass;
+    kept.widthPt = f.widthPt;
+    kept.heightPt = f.heightPt;
+    // One walk over the attributes.
+    for (const auto& [id, value] : f.attributes) {
+        const int slot = SlotOfAttribute(id);
+        if (slot >= 0) {
+            kept.values[slot] = value;
+            kept.present[slot] = true;
+        }
+    }
+    return kept;
+}
+
+FactList FactListOf(const KeptFactValues& values)
+{
     FactTexts texts;
-    FactTextsOf(f, texts);
-    return texts.count == 0 ? FactList() : FactList(texts.pairs, texts.count);
+    FactTextsOf(values, texts);
+    return FactList::OfWrittenPairs(texts.block, texts.used);
 }
 
 bool WriteJPEGPreview(const Database& db, UID image, int quality, std::vector<uint8_t>& jpeg)

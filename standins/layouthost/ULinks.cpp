@@ -27,12 +27,29 @@ namespace {
 long gLinkRefreshes = 0;
 long gFileLookups = 0;
 
+// The list a link keeps of a picture's facts, or the values it is written from until a link
+// takes it: a choice remembers the facts of every file it takes, and only those a relink
+// reaches are written as texts.
+class KeptFacts {
+public:
+    KeptFacts() = default;
+    KeptFacts(FactList list) : mList(std::move(list)), mWritten(true) {}  // NOLINT: a list is kept as it is
+    explicit KeptFacts(const KeptFactValues& values) : mValues(values) {}
+    operator FactList() const& { return mWritten ? mList : FactListOf(mValues); }  // NOLINT
+    operator FactList() && { return mWritten ? std::move(mList) : FactListOf(mValues); }  // NOLINT
+
+private:
+    FactList mList;
+    KeptFactValues mValues;
+    bool mWritten = false;
+};
+
 // What a link keeps of a picture file and the picture's size in points, as read from the
 // file of this size and time.
 struct ReadFacts {
     int64_t size = 0;
     int64_t mtime = 0;
-    FactList kept;
+    KeptFacts kept;
     PMReal width = 0, height = 0;
     int64_t readAt = 0;  // when the facts were read, on the monotonic clock (RememberFacts sets it)
 };
@@ -761,7 +778,7 @@ ErrorCode ClearPicture(Database& db, UID frame)
 
 void RememberFileFacts(const std::string& path, int64_t size, int64_t mtime, const ImageFacts& facts)
 {
-    RememberFacts(path, {size, mtime, FactListOf(facts), facts.WidthInPoints(), facts.HeightInPoints()});
+    RememberFacts(path, {size, mtime, KeptFacts(KeptFactValuesOf(facts)), facts.WidthInPoints(), facts.HeightInPoints()});
 }
 
 const std::vector<ImportProvider*>& ImportProviders()

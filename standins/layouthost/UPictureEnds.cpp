@@ -19,6 +19,10 @@ constexpr uint8_t kJPEGEnd[] = {0xFF, 0xD9};
 
 bool Holds(const uint8_t* bytes, size_t length, const uint8_t* wanted, size_t wantedLength)
 {
+    // A whole picture ends with these bytes: they are looked for at the very end first, and
+    // searched for only where something follows them (a trailer a writer appended).
+    if (length >= wantedLength && memcmp(bytes + length - wantedLength, wanted, wantedLength) == 0)
+        return true;
     return std::search(bytes, bytes + length, wanted, wanted + wantedLength) != bytes + length;
 }
 

@@ -5,6 +5,10 @@
 // adapters through a recording core.
 #include "plugin_test_support.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <memory>
 
 #include "CoreGraphics/CGImage.h"
@@ -796,6 +800,36 @@ TEST_F(PictureAdapters, AFileAskedTwiceIsReadOnceWhenKept)
     }
 }
 
+// A file the choice reads as placeable is one a box is relinked to next: the relink takes
+// the facts of that read after a status call, without opening the file, and the new link
+// keeps the file's own facts, exactly, picture after picture.
+TEST_F(PictureAdapters, ARelinkTakesTheFactsOfTheChoicesRead)
+{
+    const lh::UID frame = Place(WritePNG("old.png", 10, 10, 72));
+    std::unique_ptr<IOS_LayoutHelpers, AdapterDeleter> kept(static_cast<IOS_LayoutHelpers*>(CreateHostAdapter(kZIMObjLayoutHelpers)));
+    const std::string files[] = {WritePNG("c.png", 30, 60, 300), WritePNG("d.png", 40, 20, 72, PNG_COLOR_TYPE_GRAY)};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        // A file written a while ago: one written just now could change again unseen.
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 60, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        lh_testing::ForgetReadFacts();
+        tree.reset(ZIM_NewCB_LLArrayObject());
+        Request(lh::kInvalidUID, file, {kImageInfoWantPlaceable});
+        ASSERT_EQ(kept->GetImageBlockInfo(tree.get()), 0);
+        ASSERT_EQ(Int(kImageInfoPlaceable), 1);
+        qm_testing::ResetFileCallCounts();
+        const lh::UID link = lh::LinkOfPicture(*doc, lh::PictureOfFrame(*doc, frame));
+        lh::UID fresh = lh::kInvalidUID;
+        bool notThere = true;
+        ASSERT_EQ(lh::RelinkLinkIfThere(*doc, link, file, &fresh, &notThere), lh::kSuccess);
+        EXPECT_FALSE(notThere);
+        EXPECT_EQ(qm_testing::FileOpenCalls(), 0) << "the relink took the facts of the choice's read";
+        using Pairs = std::vector<std::pair<std::string, std::string>>;
+        EXPECT_EQ(Pairs(doc->Get(fresh)->keptFacts), lh::FactsAsPairs(lh::ProbeImageFile(file)));
+    }
+}
+
 // One helpers object answers file after file (a disk search keeps one) exactly as a fresh
 // object answers each: what it keeps between requests changes no answer. Asked for the
 // file's date, the import route gives the date the catalog gives for the file.
@@ -858,6 +892,10 @@ TEST_F(PictureAdapters, KeptFolderConversionsGiveTheWholePathsAnswers)
         root + "a:b:..", root + "a:b:.", root + "a:b:x.png", root + "a::x.png", root + "a:b:", root + "a:b",
         "Elsewhere:a:x.png", "x.png", ":a:x.png", root + "a:b:" + longName, root + "a:b:caf\xC3\xA9.png",
         root + "a:bb:x.png", root + "a:b:x.png",
+        // A folder outside ASCII takes more bytes than units: the longest path it can hold
+        // is counted in bytes, a name of one byte more is refused.
+        root + "caf\xC3\xA9:" + std::string(4095 - (root.size() + 6), 'n'),
+        root + "caf\xC3\xA9:" + std::string(4096 - (root.size() + 6), 'n'),
     };
     CSFilePathCache cache;
     for (const std::string& colon : paths) {
