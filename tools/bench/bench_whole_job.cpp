@@ -6,7 +6,8 @@
 // walked by `find <tree> -printf '%h %f %n %m\n'` (a status call per entry) and by a find that
 // does the job's own per-entry work (`find <tree> -name 'pic*.png' -printf '%T@ %h/%f\n'`);
 // the job's least system work as the plain C program least_work does it (a status call per
-// link, the tree listed, a status call per file named like a gone picture, the newest chosen);
+// link, the tree listed, a status call per file named like a gone picture, the newest chosen),
+// once alone and once reading each chosen file as the job does to tell a picture;
 // and in this process a lean floor for the search (lean_walk.h: every folder listed with
 // getdents64, descent by entry type, one fstatat for each file whose name a box wants). Prints
 // the CPU time of each step (median of the rounds) and of the first round's job (on fresh
@@ -55,7 +56,7 @@ protected:
 };
 
 struct Round {
-    double scan = 0, search = 0, assign = 0, relink = 0, find = 0, findByName = 0, leastWork = 0, floor = 0;
+    double scan = 0, search = 0, assign = 0, relink = 0, find = 0, findByName = 0, leastWork = 0, leastReads = 0, floor = 0;
     long records = 0, found = 0, toRelink = 0, relinked = 0, statted = 0;
     double peakOpen = 0, peakScan = 0, peakSearch = 0, peakRelink = 0;  // MB
 };
@@ -136,6 +137,12 @@ bool RunJob(CPrefSettings& settings, const std::string& document, const std::str
         return false;
     }
     r.leastWork = bench::ChildrenCpu() - t;
+    t = bench::ChildrenCpu();
+    if (!bench::Run({QM_LEAST_WORK, "-r", links, tree}, true)) {
+        fprintf(stderr, "least_work could not run\n");
+        return false;
+    }
+    r.leastReads = bench::ChildrenCpu() - t;
     t = bench::CpuNow();
     bench::ListTree(tree.c_str(), &wanted, &r.statted);
     r.floor = bench::CpuNow() - t;
@@ -246,6 +253,8 @@ int main(int argc, char** argv)
            median(&Round::findByName));
     printf("  least   %8.3f  (least_work: a status call per link and per file named like a gone picture)\n",
            median(&Round::leastWork));
+    printf("  + reads %8.3f  (least_work -r: and each chosen file opened and read, as the job tells a picture)\n",
+           median(&Round::leastReads));
     printf("  floor   %8.3f  (lean listing and a status call per wanted name: %ld)\n", median(&Round::floor),
            last.statted);
     auto search = [](const Round& r) { return r.search; };
@@ -253,6 +262,8 @@ int main(int argc, char** argv)
     printf("  job / find:         %.2f (%.2f)\n", pairedRatio(jobOf, &Round::find), job / median(&Round::find));
     printf("  job / find -name:   %.2f (%.2f)\n", pairedRatio(jobOf, &Round::findByName), job / median(&Round::findByName));
     printf("  job / least work:   %.2f (%.2f)\n", pairedRatio(jobOf, &Round::leastWork), job / median(&Round::leastWork));
+    printf("  job / least + reads: %.2f (%.2f)\n", pairedRatio(jobOf, &Round::leastReads),
+           job / median(&Round::leastReads));
     printf("  search / floor:     %.2f (%.2f)\n", pairedRatio(search, &Round::floor),
            median(&Round::search) / median(&Round::floor));
     const Round& first = rounds.front();

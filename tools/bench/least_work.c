@@ -2,12 +2,14 @@
  * benchmark to measure beside it: one status call per picture link (a link whose file is there
  * is left as it is), every folder of the tree listed with getdents64 and walked by the entry
  * type alone, one status call per file named like a gone picture, and the newest such file
- * chosen for each name.
+ * chosen for each name. With -r, each chosen file is also read as the job reads a chosen
+ * picture to tell whether it is one (open, a status call on the open file, its bytes up to
+ * kReadLimit, close).
  *
- *   least_work LINKS TREE
+ *   least_work [-v] [-r] LINKS TREE
  *
  * LINKS holds the links' paths, one a line. Prints the links, the gone ones, the files found
- * and the names chosen for; with -v before LINKS, each choice as "name<TAB>path" too. */
+ * and the names chosen for; with -v, each choice as "name<TAB>path" too. */
 #include <stdio.h>
 
 #include "lean_walk.h"
@@ -69,17 +71,45 @@ static char* read_all(const char* path, size_t* length)
     return text;
 }
 
+/* The bytes of a chosen file as the job's check of a picture reads them: -1 when it does not
+ * open as a regular file. */
+#define kReadLimit (4L << 20)
+static long read_chosen(const char* path)
+{
+    static char block[1 << 16];
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat status;
+    long got = -1;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        got = 0;
+        for (ssize_t n; got < kReadLimit && (n = read(fd, block, sizeof block)) > 0;)
+            got += n;
+    }
+    close(fd);
+    return got;
+}
+
 int main(int argc, char** argv)
 {
-    int verbose = argc > 1 && strcmp(argv[1], "-v") == 0;
-    if (argc != 3 + verbose) {
-        fprintf(stderr, "usage: least_work [-v] LINKS TREE\n");
+    int verbose = 0, reads = 0, first = 1;
+    for (; first < argc && argv[first][0] == '-'; ++first) {
+        if (strcmp(argv[first], "-v") == 0)
+            verbose = 1;
+        else if (strcmp(argv[first], "-r") == 0)
+            reads = 1;
+        else
+            break;
+    }
+    if (argc != first + 2) {
+        fprintf(stderr, "usage: least_work [-v] [-r] LINKS TREE\n");
         return 2;
     }
     size_t length = 0;
-    char* links = read_all(argv[1 + verbose], &length);
+    char* links = read_all(argv[first], &length);
     if (links == NULL) {
-        fprintf(stderr, "least_work: cannot read %s\n", argv[1 + verbose]);
+        fprintf(stderr, "least_work: cannot read %s\n", argv[first]);
         return 1;
     }
     long lines = 0;
@@ -113,12 +143,20 @@ int main(int argc, char** argv)
     walk.wanted = &gone;
     walk.visit = take_file;
     walk.context = &choice;
-    lean_walk(&walk, argv[2 + verbose]);
-    long named = 0;
-    for (size_t n = 0; n < gone.count; ++n)
-        named += choice.chosen[n] != 0;
-    printf("links %ld, gone %ld, entries %ld, files found %ld, names chosen for %ld\n", count, missing, walk.entries,
+    lean_walk(&walk, argv[first + 1]);
+    long named = 0, read = 0;
+    for (size_t n = 0; n < gone.count; ++n) {
+        if (choice.chosen[n] == 0)
+            continue;
+        ++named;
+        if (reads && read_chosen(choice.paths + choice.chosen[n] - 1) >= 0)
+            ++read;
+    }
+    printf("links %ld, gone %ld, entries %ld, files found %ld, names chosen for %ld", count, missing, walk.entries,
            choice.found, named);
+    if (reads)
+        printf(", chosen files read %ld", read);
+    printf("\n");
     if (verbose) {
         size_t number = 0;
         for (size_t at = 0; at < gone.used; at += strlen(gone.names + at) + 1, ++number)
