@@ -1,8 +1,10 @@
 // UDocumentFile.cpp — reading and writing `.lhd` document files through Mini-XML.
 // A scan of the raw text comes first: it bounds nesting and element count, checks the tag
 // structure and the UTF-8, and notes the line of every start tag, so that later errors
-// about an element can name its line (Mini-XML keeps no positions). Mini-XML then hands
-// the reader each part of the document as it is parsed, and the part is freed once read;
+// about an element can name its line (Mini-XML keeps no positions). The quick parser of the
+// writer's plain form (LHDocumentTree.h), or Mini-XML for any other text and for every text
+// the reader finds fault with, then hands the reader each part of the document as it is
+// parsed, and the part is freed once read; the reader is one template over both trees;
 // the writer builds Mini-XML elements and makes each spread's while the one before it is
 // written out (WriteXMLText: Mini-XML's form, a run of characters at a time). Neither holds
 // the whole tree of a document but where a hand-written file needs it.
