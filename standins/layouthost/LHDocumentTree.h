@@ -6,12 +6,28 @@
 // control characters, a byte order mark...) before it makes anything of it, so that the
 // caller lets Mini-XML read that text instead, with Mini-XML's results and errors.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lh {
+
+// The bytes of the names the writer writes and the quick parser reads (of elements, attributes
+// and image facts): ASCII letters and '_' first (kNameStart), then also digits, '-' and '.'
+// (kNameRest).
+enum : unsigned char { kNameStart = 1, kNameRest = 2 };
+inline constexpr std::array<unsigned char, 256> kPlainNameBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        bytes[c] = bytes[c - 'a' + 'A'] = kNameStart | kNameRest;
+    bytes['_'] = kNameStart | kNameRest;
+    for (int c = '0'; c <= '9'; ++c)
+        bytes[c] = kNameRest;
+    bytes['-'] = bytes['.'] = kNameRest;
+    return bytes;
+}();
 
 class DocumentTree;
 

@@ -342,24 +342,12 @@ bool HasControlCharacter(std::string_view text)
 
 // Image facts are written back under their names, so only names XML itself reads again:
 // letters and digits of ASCII, '-', '_' and '.', not beginning with a digit, '-' or '.'.
-enum : unsigned char { kNameStart = 1, kNameRest = 2 };
-constexpr std::array<unsigned char, 256> kNameChars = [] {
-    std::array<unsigned char, 256> chars{};
-    for (int c = 'a'; c <= 'z'; ++c)
-        chars[c] = chars[c - 'a' + 'A'] = kNameStart | kNameRest;
-    chars['_'] = kNameStart | kNameRest;
-    for (int c = '0'; c <= '9'; ++c)
-        chars[c] = kNameRest;
-    chars['-'] = chars['.'] = kNameRest;
-    return chars;
-}();
-
 bool IsPlainName(std::string_view name)
 {
-    if (name.empty() || (kNameChars[static_cast<unsigned char>(name[0])] & kNameStart) == 0)
+    if (name.empty() || (kPlainNameBytes[static_cast<unsigned char>(name[0])] & kNameStart) == 0)
         return false;
     for (char c : name)
-        if ((kNameChars[static_cast<unsigned char>(c)] & kNameRest) == 0)
+        if ((kPlainNameBytes[static_cast<unsigned char>(c)] & kNameRest) == 0)
             return false;
     return true;
 }

@@ -16,27 +16,13 @@ inline bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-enum : unsigned char { kNameStart = 1, kNameRest = 2 };
-// The bytes of the element and attribute names the parser reads itself: ASCII letters and
-// '_' first, then also digits, '-', '.' and ':'.
-constexpr std::array<unsigned char, 256> kNameBytes = [] {
-    std::array<unsigned char, 256> bytes{};
-    for (int c = 'a'; c <= 'z'; ++c)
-        bytes[c] = bytes[c - 'a' + 'A'] = kNameStart | kNameRest;
-    bytes['_'] = kNameStart | kNameRest;
-    for (int c = '0'; c <= '9'; ++c)
-        bytes[c] = kNameRest;
-    bytes['-'] = bytes['.'] = bytes[':'] = kNameRest;
-    return bytes;
-}();
-
 // The end of the name that starts at `at`, or null when no name of the plain form starts there.
 char* NameEnd(char* at)
 {
-    if ((kNameBytes[static_cast<unsigned char>(*at)] & kNameStart) == 0)
+    if ((kPlainNameBytes[static_cast<unsigned char>(*at)] & kNameStart) == 0)
         return nullptr;
     ++at;
-    while ((kNameBytes[static_cast<unsigned char>(*at)] & kNameRest) != 0)
+    while ((kPlainNameBytes[static_cast<unsigned char>(*at)] & kNameRest) != 0)
         ++at;
     return at;
 }
