@@ -1,8 +1,10 @@
 // UDocumentFile.cpp — reading and writing `.lhd` document files through Mini-XML.
 // A scan of the raw text comes first: it bounds nesting and element count, checks the tag
 // structure and the UTF-8, and notes the line of every start tag, so that later errors
-// about an element can name its line (Mini-XML keeps no positions). Mini-XML then hands
-// the reader each part of the document as it is parsed, and the part is freed once read;
+// about an element can name its line (Mini-XML keeps no positions). The quick parser of the
+// writer's plain form (LHDocumentTree.h), or Mini-XML for any other text and for every text
+// the reader finds fault with, then hands the reader each part of the document as it is
+// parsed, and the part is freed once read; the reader is one template over both trees;
 // the writer builds Mini-XML elements and makes each spread's while the one before it is
 // written out (WriteXMLText: Mini-XML's form, a run of characters at a time). Neither holds
 // the whole tree of a document but where a hand-written file needs it.
@@ -26,6 +28,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "layouthost/LHDocumentTree.h"
 #include "layouthost/LHHostString.h"
 #include "layouthost/LHInterface.h"
 #include "layouthost/LHLayout.h"
@@ -339,24 +342,12 @@ bool HasControlCharacter(std::string_view text)
 
 // Image facts are written back under their names, so only names XML itself reads again:
 // letters and digits of ASCII, '-', '_' and '.', not beginning with a digit, '-' or '.'.
-enum : unsigned char { kNameStart = 1, kNameRest = 2 };
-constexpr std::array<unsigned char, 256> kNameChars = [] {
-    std::array<unsigned char, 256> chars{};
-    for (int c = 'a'; c <= 'z'; ++c)
-        chars[c] = chars[c - 'a' + 'A'] = kNameStart | kNameRest;
-    chars['_'] = kNameStart | kNameRest;
-    for (int c = '0'; c <= '9'; ++c)
-        chars[c] = kNameRest;
-    chars['-'] = chars['.'] = kNameRest;
-    return chars;
-}();
-
 bool IsPlainName(std::string_view name)
 {
-    if (name.empty() || (kNameChars[static_cast<unsigned char>(name[0])] & kNameStart) == 0)
+    if (name.empty() || (kPlainNameBytes[static_cast<unsigned char>(name[0])] & kNameStart) == 0)
         return false;
     for (char c : name)
-        if ((kNameChars[static_cast<unsigned char>(c)] & kNameRest) == 0)
+        if ((kPlainNameBytes[static_cast<unsigned char>(c)] & kNameRest) == 0)
             return false;
     return true;
 }
@@ -435,24 +426,67 @@ bool PlainDigits(const char* text, uint64_t& value)
     return *at == 0 && at != text;
 }
 
+// The questions the reader asks of a node, of Mini-XML's tree and of the quick parser's
+// alike. The line of an element's start tag rides on the element itself (0: not known).
+inline bool IsElement(mxml_node_t* n) { return mxmlGetType(n) == MXML_ELEMENT; }
+inline bool IsElement(DocumentNode* n) { return n->element; }
+inline bool IsText(mxml_node_t* n) { return mxmlGetType(n) == MXML_OPAQUE; }
+inline bool IsText(DocumentNode* n) { return !n->element; }
+inline const char* NameOf(mxml_node_t* n) { return mxmlGetElement(n); }
+inline const char* NameOf(DocumentNode* n) { return n->element ? n->name : nullptr; }
+inline const char* TextOf(mxml_node_t* n) { return mxmlGetOpaque(n); }
+inline const char* TextOf(DocumentNode* n) { return n->element ? nullptr : n->name; }
+inline mxml_node_t* FirstChild(mxml_node_t* n) { return mxmlGetFirstChild(n); }
+inline DocumentNode* FirstChild(DocumentNode* n) { return n->firstChild; }
+inline mxml_node_t* NextSibling(mxml_node_t* n) { return mxmlGetNextSibling(n); }
+inline DocumentNode* NextSibling(DocumentNode* n) { return n->next; }
+inline mxml_node_t* ParentOf(mxml_node_t* n) { return mxmlGetParent(n); }
+inline DocumentNode* ParentOf(DocumentNode* n) { return n->parent; }
+inline int AttrCount(mxml_node_t* n) { return mxmlElementGetAttrCount(n); }
+inline int AttrCount(DocumentNode* n) { return static_cast<int>(n->attrCount); }
+inline const char* AttrAt(mxml_node_t* n, int k, const char** name) { return mxmlElementGetAttrByIndex(n, k, name); }
+inline const char* AttrAt(DocumentNode* n, int k, const char** name)
+{
+    const DocumentTree::Attribute& a = n->tree->AttrsOf(n)[k];
+    *name = a.name;
+    return a.value;
+}
+inline const char* AttrNamed(mxml_node_t* n, const char* name) { return mxmlElementGetAttr(n, name); }
+inline const char* AttrNamed(DocumentNode* n, const char* name)
+{
+    const DocumentTree::Attribute* a = n->tree->AttrsOf(n);
+    for (uint32_t k = 0; k < n->attrCount; ++k)
+        if (strcmp(a[k].name, name) == 0)
+            return a[k].value;
+    return nullptr;
+}
+inline long LineOf(mxml_node_t* n) { return static_cast<long>(reinterpret_cast<intptr_t>(mxmlGetUserData(n))); }
+inline long LineOf(DocumentNode* n) { return n->line; }
+inline void SetLine(mxml_node_t* n, long line) { mxmlSetUserData(n, reinterpret_cast<void*>(static_cast<intptr_t>(line))); }
+inline void SetLine(DocumentNode* n, long line) { n->line = line; }
+// Keeps a node the parser would otherwise free or drop once it is handed on.
+inline void Keep(mxml_node_t* n) { mxmlRetain(n); }
+inline void Keep(DocumentNode* n) { n->kept = true; }
+
+template <class Node>
 class Reader {
 public:
     explicit Reader(Database& db) : mDb(db) {}
     // Reads the document from its whole tree.
-    bool Read(mxml_node_t* root);
+    bool Read(Node* root);
     // The steps Read takes, for a reader that is handed the document a piece at a time as
     // it is parsed: the document element with its attributes, then each layer list, each
     // spread or story of a list of them, and each other part, in the file's order, then the
     // references between them.
-    bool Begin(mxml_node_t* root);
+    bool Begin(Node* root);
     // Objects the file does not number take UIDs from above `highest`.
     void NumberAbove(UID highest) { mDb.SetNextUID(highest < INT32_MAX ? highest + 1 : highest); }
-    bool ReadLayers(mxml_node_t* layers);
-    bool ReadListed(mxml_node_t* node, mxml_node_t* list);
-    bool ReadPart(mxml_node_t* part, mxml_node_t* root);
+    bool ReadLayers(Node* layers);
+    bool ReadListed(Node* node, Node* list);
+    bool ReadPart(Node* part, Node* root);
     bool Finish();
     // The lists whose items ReadListed reads.
-    static bool IsList(mxml_node_t* node);
+    static bool IsList(Node* node);
     // The next UID the document element names (2 when it names none).
     UID NamedNextUID() const { return mNextUID; }
     // Whether the reader gave any object a UID the file does not name.
@@ -463,26 +497,26 @@ public:
 
 private:
     // The line of an element's start tag rides on the element itself (0: not known).
-    static long LineOf(mxml_node_t* node) { return static_cast<long>(reinterpret_cast<intptr_t>(mxmlGetUserData(node))); }
-    bool Fail(mxml_node_t* node, const std::string& what) { return FailAt(LineOf(node), what); }
+    
+    bool Fail(Node* node, const std::string& what) { return FailAt(LineOf(node), what); }
     bool FailAt(long line, const std::string& what)
     {
         if (error.empty())
             error = LineError(line, what);
         return false;
     }
-    bool NotAllowed(mxml_node_t* child, mxml_node_t* parent);
+    bool NotAllowed(Node* child, Node* parent);
     // The attribute's value, null when the element has none. The reader asks an element for
     // each attribute it may have, most of them absent: its attributes are listed once, when
     // it is first asked about, and looked up in that list, by first letter before the name.
-    const char* AttrValue(mxml_node_t* node, const char* name)
+    const char* AttrValue(Node* node, const char* name)
     {
         if (node != mListed) {
             mListed = node;
             mListedAttrs.clear();
-            for (int k = 0, n = mxmlElementGetAttrCount(node); k < n; ++k) {
+            for (int k = 0, n = AttrCount(node); k < n; ++k) {
                 const char* attrName = nullptr;
-                const char* value = mxmlElementGetAttrByIndex(node, k, &attrName);
+                const char* value = AttrAt(node, k, &attrName);
                 if (attrName != nullptr && value != nullptr)
                     mListedAttrs.emplace_back(attrName, value);
             }
@@ -493,29 +527,29 @@ private:
         return nullptr;
     }
     // The attribute's text while the tree lives; present tells whether the element has it.
-    bool AttrText(mxml_node_t* node, const char* name, std::string_view& out, bool& present, bool required);
-    bool Attr(mxml_node_t* node, const char* name, std::string& out, bool required);
+    bool AttrText(Node* node, const char* name, std::string_view& out, bool& present, bool required);
+    bool Attr(Node* node, const char* name, std::string& out, bool required);
     // An attribute that may be missing, empty then.
-    bool Text(mxml_node_t* node, const char* name, std::string_view& out)
+    bool Text(Node* node, const char* name, std::string_view& out)
     {
         bool present = false;
         return AttrText(node, name, out, present, false);
     }
-    bool Number(mxml_node_t* node, const char* name, double& out, bool required);
-    bool Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required);
-    bool Flag(mxml_node_t* node, const char* name, bool& out);
-    bool Hex(mxml_node_t* node, const char* name, const std::string& hex, std::vector<uint8_t>& bytes);
-    bool Uid(mxml_node_t* node, const char* name, UID& out, bool required);
-    bool NewObject(mxml_node_t* node, ClassID cls, UID& uid);
-    bool ReadSpread(mxml_node_t* node, bool master);
-    bool ReadPage(mxml_node_t* node, UID spread);
-    bool ReadItem(mxml_node_t* node, UID spread, UID parentGroup);
-    bool ReadImage(mxml_node_t* node, UID frame);
-    bool InnerAndMatrix(mxml_node_t* node, std::string_view innerText, std::string_view matrixText, Object& o);
-    bool ReadStory(mxml_node_t* node);
-    bool ReadExt(mxml_node_t* node);
-    bool ReadSection(mxml_node_t* node);
-    bool ReadSwatch(mxml_node_t* node);
+    bool Number(Node* node, const char* name, double& out, bool required);
+    bool Int(Node* node, const char* name, long long lo, long long hi, long long& out, bool required);
+    bool Flag(Node* node, const char* name, bool& out);
+    bool Hex(Node* node, const char* name, const std::string& hex, std::vector<uint8_t>& bytes);
+    bool Uid(Node* node, const char* name, UID& out, bool required);
+    bool NewObject(Node* node, ClassID cls, UID& uid);
+    bool ReadSpread(Node* node, bool master);
+    bool ReadPage(Node* node, UID spread);
+    bool ReadItem(Node* node, UID spread, UID parentGroup);
+    bool ReadImage(Node* node, UID frame);
+    bool InnerAndMatrix(Node* node, std::string_view innerText, std::string_view matrixText, Object& o);
+    bool ReadStory(Node* node);
+    bool ReadExt(Node* node);
+    bool ReadSection(Node* node);
+    bool ReadSwatch(Node* node);
     bool CheckReferences();
 
     std::set<std::string> mSwatchNames;
@@ -543,23 +577,25 @@ private:
     std::string mLastKeptText;
     FactList mLastKept;
     // The element whose attributes AttrValue listed last, and the list.
-    mxml_node_t* mListed = nullptr;
+    Node* mListed = nullptr;
     std::vector<std::pair<const char*, const char*>> mListedAttrs;
 };
 
 // An element child, not a comment or processing instruction.
-bool IsElementChild(mxml_node_t* c)
+template <class Node>
+bool IsElementChild(Node* c)
 {
-    if (mxmlGetType(c) != MXML_ELEMENT)
+    if (!IsElement(c))
         return false;
-    const char* name = mxmlGetElement(c);
+    const char* name = NameOf(c);
     return name == nullptr || (name[0] != '!' && name[0] != '?');
 }
 
-std::vector<mxml_node_t*> ElementChildren(mxml_node_t* node)
+template <class Node>
+std::vector<Node*> ElementChildren(Node* node)
 {
-    std::vector<mxml_node_t*> out;
-    for (mxml_node_t* c = mxmlGetFirstChild(node); c != nullptr; c = mxmlGetNextSibling(c))
+    std::vector<Node*> out;
+    for (Node* c = FirstChild(node); c != nullptr; c = NextSibling(c))
         if (IsElementChild(c))
             out.push_back(c);
     return out;
@@ -567,56 +603,60 @@ std::vector<mxml_node_t*> ElementChildren(mxml_node_t* node)
 
 // The element children of a node walked in place, with no list made of them: for loops
 // that delete no child (ElementChildren is for those that do).
+template <class Node>
 class ElementsOf {
 public:
     class iterator {
     public:
-        explicit iterator(mxml_node_t* at) : mAt(at) {}
-        mxml_node_t* operator*() const { return mAt; }
+        explicit iterator(Node* at) : mAt(at) {}
+        Node* operator*() const { return mAt; }
         iterator& operator++()
         {
-            mAt = Skip(mxmlGetNextSibling(mAt));
+            mAt = Skip(NextSibling(mAt));
             return *this;
         }
         bool operator!=(const iterator& other) const { return mAt != other.mAt; }
 
     private:
-        mxml_node_t* mAt;
+        Node* mAt;
     };
-    explicit ElementsOf(mxml_node_t* parent) : mFirst(Skip(mxmlGetFirstChild(parent))) {}
+    explicit ElementsOf(Node* parent) : mFirst(Skip(FirstChild(parent))) {}
     iterator begin() const { return iterator(mFirst); }
     iterator end() const { return iterator(nullptr); }
 
 private:
-    static mxml_node_t* Skip(mxml_node_t* c)
+    static Node* Skip(Node* c)
     {
         while (c != nullptr && !IsElementChild(c))
-            c = mxmlGetNextSibling(c);
+            c = NextSibling(c);
         return c;
     }
-    mxml_node_t* mFirst;
+    Node* mFirst;
 };
 
 // Whether the element is named name; most names asked about differ from the element's in
 // their first letter, which is compared before the rest.
-bool Is(mxml_node_t* node, const char* name)
+template <class Node>
+bool Is(Node* node, const char* name)
 {
-    const char* n = mxmlGetElement(node);
+    const char* n = NameOf(node);
     return n != nullptr && n[0] == name[0] && strcmp(n, name) == 0;
 }
 
-bool Reader::NotAllowed(mxml_node_t* child, mxml_node_t* parent)
+template <class Node>
+bool Reader<Node>::NotAllowed(Node* child, Node* parent)
 {
-    return Fail(child, std::string("<") + mxmlGetElement(child) + "> is not allowed in <" + mxmlGetElement(parent) + ">");
+    return Fail(child, std::string("<") + NameOf(child) + "> is not allowed in <" + NameOf(parent) + ">");
 }
 
-bool Reader::AttrText(mxml_node_t* node, const char* name, std::string_view& out, bool& present, bool required)
+template <class Node>
+bool Reader<Node>::AttrText(Node* node, const char* name, std::string_view& out, bool& present, bool required)
 {
     const char* v = AttrValue(node, name);
     present = v != nullptr;
     if (v == nullptr) {
         if (required)
-            return Fail(node, std::string("<") + mxmlGetElement(node) + "> needs the attribute " + name);
+            return Fail(node, std::string("<") + NameOf(node) + "> needs the attribute " + name);
         return true;
     }
     const std::string_view text(v);
@@ -626,7 +666,8 @@ bool Reader::AttrText(mxml_node_t* node, const char* name, std::string_view& out
     return true;
 }
 
-bool Reader::Attr(mxml_node_t* node, const char* name, std::string& out, bool required)
+template <class Node>
+bool Reader<Node>::Attr(Node* node, const char* name, std::string& out, bool required)
 {
     std::string_view text;
     bool present = false;
@@ -637,7 +678,8 @@ bool Reader::Attr(mxml_node_t* node, const char* name, std::string& out, bool re
     return true;
 }
 
-bool Reader::Number(mxml_node_t* node, const char* name, double& out, bool required)
+template <class Node>
+bool Reader<Node>::Number(Node* node, const char* name, double& out, bool required)
 {
     std::string_view text;
     bool present = false;
@@ -652,7 +694,8 @@ bool Reader::Number(mxml_node_t* node, const char* name, double& out, bool requi
     return true;
 }
 
-bool Reader::Int(mxml_node_t* node, const char* name, long long lo, long long hi, long long& out, bool required)
+template <class Node>
+bool Reader<Node>::Int(Node* node, const char* name, long long lo, long long hi, long long& out, bool required)
 {
     // An absent value that may be missing leaves out as it is; a value of plain digits
     // within the range, as nearly every one is, is taken as it stands: it holds no control
@@ -686,7 +729,8 @@ bool Reader::Int(mxml_node_t* node, const char* name, long long lo, long long hi
     return true;
 }
 
-bool Reader::Flag(mxml_node_t* node, const char* name, bool& out)
+template <class Node>
+bool Reader<Node>::Flag(Node* node, const char* name, bool& out)
 {
     long long v = out ? 1 : 0;
     if (!Int(node, name, 0, 1, v, false))
@@ -695,7 +739,8 @@ bool Reader::Flag(mxml_node_t* node, const char* name, bool& out)
     return true;
 }
 
-bool Reader::Uid(mxml_node_t* node, const char* name, UID& out, bool required)
+template <class Node>
+bool Reader<Node>::Uid(Node* node, const char* name, UID& out, bool required)
 {
     long long v = out;
     if (!Int(node, name, 1, INT32_MAX, v, required))
@@ -704,7 +749,8 @@ bool Reader::Uid(mxml_node_t* node, const char* name, UID& out, bool required)
     return true;
 }
 
-bool Reader::NewObject(mxml_node_t* node, ClassID cls, UID& uid)
+template <class Node>
+bool Reader<Node>::NewObject(Node* node, ClassID cls, UID& uid)
 {
     uid = kInvalidUID;
     // A UID of plain digits is taken as it stands; any other is read as any whole number is,
@@ -719,9 +765,10 @@ bool Reader::NewObject(mxml_node_t* node, ClassID cls, UID& uid)
     return true;
 }
 
-bool Reader::ReadLayers(mxml_node_t* layers)
+template <class Node>
+bool Reader<Node>::ReadLayers(Node* layers)
 {
-    for (mxml_node_t* node : ElementsOf(layers)) {
+    for (Node* node : ElementsOf(layers)) {
         if (!Is(node, "layer"))
             return NotAllowed(node, layers);
         UID uid;
@@ -780,7 +827,8 @@ bool ReadNumbers(std::string_view text, double (&out)[N])
     return ok && n == N;
 }
 
-bool Reader::ReadSpread(mxml_node_t* node, bool master)
+template <class Node>
+bool Reader<Node>::ReadSpread(Node* node, bool master)
 {
     UID spread;
     if (!NewObject(node, master ? kMasterSpreadClass : kSpreadClass, spread))
@@ -794,7 +842,7 @@ bool Reader::ReadSpread(mxml_node_t* node, bool master)
     if (!Attr(node, "spreadLayers", text, false))
         return false;
     const std::vector<UID>& layers = mDb.Root().layers;
-    if (mxmlElementGetAttr(node, "spreadLayers") != nullptr) {
+    if (AttrNamed(node, "spreadLayers") != nullptr) {
         bool ok;
         std::vector<double> ids = SplitNumbers(text, &ok);
         if (!ok || ids.size() != layers.size())
@@ -816,7 +864,7 @@ bool Reader::ReadSpread(mxml_node_t* node, bool master)
             AttachChild(mDb, spread, sl);
         }
     }
-    for (mxml_node_t* child : ElementsOf(node)) {
+    for (Node* child : ElementsOf(node)) {
         bool ok = Is(child, "page") ? ReadPage(child, spread)
                   : Is(child, "frame") || Is(child, "group") ? ReadItem(child, spread, kInvalidUID)
                                                               : NotAllowed(child, node);
@@ -826,7 +874,8 @@ bool Reader::ReadSpread(mxml_node_t* node, bool master)
     return true;
 }
 
-bool Reader::ReadPage(mxml_node_t* node, UID spread)
+template <class Node>
+bool Reader<Node>::ReadPage(Node* node, UID spread)
 {
     UID page;
     if (!NewObject(node, kPageClass, page))
@@ -858,7 +907,8 @@ bool Reader::ReadPage(mxml_node_t* node, UID spread)
     return true;
 }
 
-bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
+template <class Node>
+bool Reader<Node>::ReadItem(Node* node, UID spread, UID parentGroup)
 {
     bool frame = Is(node, "frame");
     UID uid;
@@ -929,7 +979,7 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
         }
     }
     AttachChild(mDb, parent, uid);
-    for (mxml_node_t* child : ElementsOf(node)) {
+    for (Node* child : ElementsOf(node)) {
         bool ok = Is(child, "frame") || Is(child, "group") ? ReadItem(child, spread, uid)
                   : frame && Is(child, "image")            ? ReadImage(child, uid)
                                                            : NotAllowed(child, node);
@@ -939,7 +989,8 @@ bool Reader::ReadItem(mxml_node_t* node, UID spread, UID parentGroup)
     return true;
 }
 
-bool Reader::InnerAndMatrix(mxml_node_t* node, std::string_view innerText, std::string_view matrixText, Object& o)
+template <class Node>
+bool Reader<Node>::InnerAndMatrix(Node* node, std::string_view innerText, std::string_view matrixText, Object& o)
 {
     double r[4], m[6];
     if (!ReadNumbers(innerText, r) || r[2] < r[0] || r[3] < r[1])
@@ -951,7 +1002,8 @@ bool Reader::InnerAndMatrix(mxml_node_t* node, std::string_view innerText, std::
     return true;
 }
 
-bool Reader::ReadImage(mxml_node_t* node, UID frame)
+template <class Node>
+bool Reader<Node>::ReadImage(Node* node, UID frame)
 {
     UID image;
     if (!NewObject(node, kImageClass, image))
@@ -967,9 +1019,9 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
     // Every other attribute but the UID is a declared fact, kept in its order.
     std::vector<FactList::ViewPair>& facts = mPairs;
     facts.clear();
-    for (int k = 0, n = mxmlElementGetAttrCount(node); k < n; ++k) {
+    for (int k = 0, n = AttrCount(node); k < n; ++k) {
         const char* name = nullptr;
-        const char* value = mxmlElementGetAttrByIndex(node, k, &name);
+        const char* value = AttrAt(node, k, &name);
         if (name == nullptr || value == nullptr || strcmp(name, "uid") == 0 || strcmp(name, "inner") == 0 || strcmp(name, "matrix") == 0)
             continue;
         if (!IsPlainName(name))
@@ -980,7 +1032,7 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
     }
     o->facts = FactList(facts.data(), facts.size());
     AttachChild(mDb, frame, image);
-    for (mxml_node_t* child : ElementsOf(node)) {
+    for (Node* child : ElementsOf(node)) {
         if (!Is(child, "link") || !mDb.Get(image)->children.empty())
             return Fail(child, "an image holds one <link> and nothing else");
         UID link;
@@ -1012,15 +1064,16 @@ bool Reader::ReadImage(mxml_node_t* node, UID frame)
     return true;
 }
 
-bool Reader::ReadStory(mxml_node_t* node)
+template <class Node>
+bool Reader<Node>::ReadStory(Node* node)
 {
     UID story;
     if (!NewObject(node, kStoryClass, story))
         return false;
     mDb.Root().stories.push_back(story);
     size_t anchors = 0, inlines = 0, ownedAnchors = 0;
-    std::vector<std::pair<mxml_node_t*, HiddenThread>> threads;
-    for (mxml_node_t* p : ElementsOf(node)) {
+    std::vector<std::pair<Node*, HiddenThread>> threads;
+    for (Node* p : ElementsOf(node)) {
         if (Is(p, "inline")) {
             // An inline object holding one frame, anchored on the next anchor character.
             UID owned;
@@ -1029,7 +1082,7 @@ bool Reader::ReadStory(mxml_node_t* node)
             mDb.Get(owned)->parent = story;
             mDb.Get(story)->children.push_back(owned);
             ++inlines;
-            std::vector<mxml_node_t*> inner = ElementChildren(p);
+            std::vector<Node*> inner = ElementChildren(p);
             if (inner.size() != 1 || !Is(inner.front(), "frame"))
                 return Fail(p, "an inline holds exactly one frame");
             if (!ReadItem(inner.front(), kInvalidUID, owned))
@@ -1039,7 +1092,7 @@ bool Reader::ReadStory(mxml_node_t* node)
         if (Is(p, "owned")) {
             // The owned item on the next owned-item anchor; without a uid the anchor has none.
             OwnedItem item;
-            if (mxmlElementGetAttr(p, "uid") != nullptr) {
+            if (AttrNamed(p, "uid") != nullptr) {
                 long long cls = 0;
                 if (!Int(p, "class", 1, INT32_MAX, cls, true))
                     return false;
@@ -1078,17 +1131,17 @@ bool Reader::ReadStory(mxml_node_t* node)
         if (!tabsOk)
             return Fail(p, "the paragraph's tab stops are not increasing positions");
         std::string text;
-        for (mxml_node_t* c = mxmlGetFirstChild(p); c != nullptr; c = mxmlGetNextSibling(c)) {
-            if (mxmlGetType(c) == MXML_OPAQUE) {
-                const char* t = mxmlGetOpaque(c);
+        for (Node* c = FirstChild(p); c != nullptr; c = NextSibling(c)) {
+            if (IsText(c)) {
+                const char* t = TextOf(c);
                 if (t != nullptr && HasControlCharacter(t))
                     return Fail(p, "a paragraph holds a control character");
                 if (t != nullptr)
                     text += t;
-            } else if (mxmlGetType(c) == MXML_ELEMENT && mxmlGetElement(c) != nullptr && Is(c, "anchor")) {
+            } else if (IsElement(c) && NameOf(c) != nullptr && Is(c, "anchor")) {
                 text += WideToUTF8(WideString(1, kOwnedItemAnchor));
-            } else if (mxmlGetType(c) == MXML_ELEMENT && mxmlGetElement(c) != nullptr && mxmlGetElement(c)[0] != '!') {
-                return Fail(c, std::string("<") + mxmlGetElement(c) + "> is not allowed in a paragraph");
+            } else if (IsElement(c) && NameOf(c) != nullptr && NameOf(c)[0] != '!') {
+                return Fail(c, std::string("<") + NameOf(c) + "> is not allowed in a paragraph");
             }
         }
         para.text = UTF8ToWide(text);
@@ -1122,7 +1175,8 @@ bool Reader::ReadStory(mxml_node_t* node)
     return true;
 }
 
-bool Reader::Hex(mxml_node_t* node, const char* name, const std::string& hex, std::vector<uint8_t>& bytes)
+template <class Node>
+bool Reader<Node>::Hex(Node* node, const char* name, const std::string& hex, std::vector<uint8_t>& bytes)
 {
     if (hex.size() % 2 != 0)
         return Fail(node, std::string(name) + " needs two digits per byte");
@@ -1140,7 +1194,8 @@ bool Reader::Hex(mxml_node_t* node, const char* name, const std::string& hex, st
     return true;
 }
 
-bool Reader::ReadExt(mxml_node_t* node)
+template <class Node>
+bool Reader<Node>::ReadExt(Node* node)
 {
     UID owner = kInvalidUID;
     long long impl = 0;
@@ -1155,7 +1210,8 @@ bool Reader::ReadExt(mxml_node_t* node)
     return true;
 }
 
-bool Reader::ReadSection(mxml_node_t* node)
+template <class Node>
+bool Reader<Node>::ReadSection(Node* node)
 {
     Section section;
     long long start = 0, style = 0;
@@ -1170,7 +1226,8 @@ bool Reader::ReadSection(mxml_node_t* node)
     return true;
 }
 
-bool Reader::ReadSwatch(mxml_node_t* node)
+template <class Node>
+bool Reader<Node>::ReadSwatch(Node* node)
 {
     Swatch swatch;
     long long model = 0;
@@ -1190,7 +1247,8 @@ bool Reader::ReadSwatch(mxml_node_t* node)
     return true;
 }
 
-bool Reader::CheckReferences()
+template <class Node>
+bool Reader<Node>::CheckReferences()
 {
     // Sections go in page order, one per start page.
     std::map<UID, size_t> pageIndex;
@@ -1233,11 +1291,12 @@ bool Reader::CheckReferences()
 }
 
 // Raises highest to the UIDs an element names (its own and its spread's layers').
-void RaiseToUIDsOf(mxml_node_t* element, UID& highest)
+template <class Node>
+void RaiseToUIDsOf(Node* element, UID& highest)
 {
-    for (int k = 0, n = mxmlElementGetAttrCount(element); k < n; ++k) {
+    for (int k = 0, n = AttrCount(element); k < n; ++k) {
         const char* name = nullptr;
-        const char* v = mxmlElementGetAttrByIndex(element, k, &name);
+        const char* v = AttrAt(element, k, &name);
         if (v == nullptr || name == nullptr || (name[0] != 'u' && name[0] != 's') ||
             (strcmp(name, "uid") != 0 && strcmp(name, "spreadLayers") != 0))
             continue;
@@ -1254,10 +1313,11 @@ void RaiseToUIDsOf(mxml_node_t* element, UID& highest)
     }
 }
 
-bool Reader::Begin(mxml_node_t* root)
+template <class Node>
+bool Reader<Node>::Begin(Node* root)
 {
     if (!Is(root, "document"))
-        return Fail(root, std::string("the document element must be <document>, not <") + mxmlGetElement(root) + ">");
+        return Fail(root, std::string("the document element must be <document>, not <") + NameOf(root) + ">");
     std::string decimal = ".";
     if (!Flag(root, "facing", mDb.Root().facingPages) || !Attr(root, "decimal", decimal, false))
         return false;
@@ -1271,12 +1331,14 @@ bool Reader::Begin(mxml_node_t* root)
     return true;
 }
 
-bool Reader::IsList(mxml_node_t* node)
+template <class Node>
+bool Reader<Node>::IsList(Node* node)
 {
     return Is(node, "masterSpreads") || Is(node, "spreads") || Is(node, "stories");
 }
 
-bool Reader::ReadListed(mxml_node_t* node, mxml_node_t* list)
+template <class Node>
+bool Reader<Node>::ReadListed(Node* node, Node* list)
 {
     if (Is(list, "stories"))
         return Is(node, "story") ? ReadStory(node) : NotAllowed(node, list);
@@ -1285,13 +1347,14 @@ bool Reader::ReadListed(mxml_node_t* node, mxml_node_t* list)
     return ReadSpread(node, Is(list, "masterSpreads"));
 }
 
-bool Reader::ReadPart(mxml_node_t* part, mxml_node_t* root)
+template <class Node>
+bool Reader<Node>::ReadPart(Node* part, Node* root)
 {
     if (Is(part, "ext"))
         return ReadExt(part);
     if (Is(part, "sections") || Is(part, "swatches")) {
         bool section = Is(part, "sections");
-        for (mxml_node_t* e : ElementsOf(part)) {
+        for (Node* e : ElementsOf(part)) {
             if (!Is(e, section ? "section" : "swatch"))
                 return NotAllowed(e, part);
             if (!(section ? ReadSection(e) : ReadSwatch(e)))
@@ -1302,7 +1365,8 @@ bool Reader::ReadPart(mxml_node_t* part, mxml_node_t* root)
     return NotAllowed(part, root);
 }
 
-bool Reader::Finish()
+template <class Node>
+bool Reader<Node>::Finish()
 {
     if (!CheckReferences())
         return false;
@@ -1310,24 +1374,25 @@ bool Reader::Finish()
     return true;
 }
 
-bool Reader::Read(mxml_node_t* root)
+template <class Node>
+bool Reader<Node>::Read(Node* root)
 {
     if (!Begin(root))
         return false;
     // Objects the file does not number themselves (spread layers of hand-written files)
     // get UIDs above every UID the file names.
     UID highest = 1;
-    for (mxml_node_t* n = mxmlWalkNext(root, root, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, root, MXML_DESCEND))
-        if (mxmlGetType(n) == MXML_ELEMENT)
+    for (Node* n = mxmlWalkNext(root, root, MXML_DESCEND); n != nullptr; n = mxmlWalkNext(n, root, MXML_DESCEND))
+        if (IsElement(n))
             RaiseToUIDsOf(n, highest);
     NumberAbove(highest);
 
-    std::vector<mxml_node_t*> parts = ElementChildren(root);
+    std::vector<Node*> parts = ElementChildren(root);
     // Layers come first so spreads can refer to them wherever they stand in the file.
-    for (mxml_node_t* s : parts)
+    for (Node* s : parts)
         if (Is(s, "layers") && !ReadLayers(s))
             return false;
-    for (mxml_node_t* s : parts) {
+    for (Node* s : parts) {
         if (Is(s, "layers"))
             continue;
         if (!IsList(s)) {
@@ -1337,7 +1402,7 @@ bool Reader::Read(mxml_node_t* root)
         }
         // Each spread and story is freed once read, so that the tree and the objects
         // made from it are not held whole at the same time.
-        for (mxml_node_t* item : ElementChildren(s)) {
+        for (Node* item : ElementChildren(s)) {
             if (!ReadListed(item, s))
                 return false;
             ForgetListed();
@@ -1915,10 +1980,12 @@ bool IsParagraphName(const char* name)
 }
 
 // A paragraph's text is the only text the reader looks at.
-bool IsParagraphText(mxml_node_t* node)
+// (Mini-XML hands on ignored text as no node at all.)
+template <class Node>
+bool IsParagraphText(Node* node)
 {
-    mxml_node_t* parent = mxmlGetParent(node);
-    return IsParagraphName(parent == nullptr ? nullptr : mxmlGetElement(parent));
+    Node* parent = node == nullptr ? nullptr : ParentOf(node);
+    return IsParagraphName(parent == nullptr ? nullptr : NameOf(parent));
 }
 
 // Mini-XML hands each node to this as it reads; a node not retained here is freed at once.
@@ -1975,7 +2042,7 @@ std::string ReadWholeTree(const std::string& text, const std::vector<long>& star
         if (root == nullptr) {
             err = "no document element";
         } else {
-            Reader reader(db);
+            Reader<mxml_node_t> reader(db);
             if (!reader.Read(root))
                 err = reader.error;
         }
@@ -1992,13 +2059,27 @@ std::string ReadWholeTree(const std::string& text, const std::vector<long>& star
 // gives them, those above the highest UID the file names: taken here as the UID below the
 // document's next UID, and checked once every element is parsed. Where either fails, the
 // caller reads the whole tree instead.
+template <class Node>
 class StreamedRead {
 public:
-    StreamedRead(Database& db, mxml_node_t* top, const std::vector<long>& startTagLines)
+    StreamedRead(Database& db, Node* top, const std::vector<long>& startTagLines)
         : mReader(db), mTop(top), mLines(startTagLines)
     {
     }
-    static void OnNode(mxml_node_t* node, mxml_sax_event_t event, void* self) { static_cast<StreamedRead*>(self)->Take(node, event); }
+    // The callbacks of Mini-XML's loader and of the quick parser.
+    static void OnMxmlNode(Node* node, mxml_sax_event_t event, void* self)
+    {
+        const Event e = event == MXML_SAX_DATA            ? kData
+                        : event == MXML_SAX_ELEMENT_OPEN  ? kOpen
+                        : event == MXML_SAX_ELEMENT_CLOSE ? kClose
+                                                          : kOther;
+        static_cast<StreamedRead*>(self)->Take(node, e);
+    }
+    static void OnTreeNode(Node* node, DocumentEvent event, void* self)
+    {
+        const Event e = event == DocumentEvent::kText ? kData : event == DocumentEvent::kOpen ? kOpen : kClose;
+        static_cast<StreamedRead*>(self)->Take(node, e);
+    }
     // Once the text is parsed: whether the document must be read from its whole tree instead.
     bool NeedsWholeTree() const { return mWholeTree || (mReader.NumberedAny() && mHighest != mAssumedHighest); }
     // Once the text is parsed: the error, empty when the document was read.
@@ -2011,29 +2092,35 @@ public:
         return mReader.error;
     }
     long MostElementsHeld() const { return mMostHeld; }
+    // The holder of the document element, for a parser that makes it as it starts.
+    bool HasTop() const { return mTop != nullptr; }
+    void SetTop(Node* top) { mTop = top; }
 
 private:
     // Where an element stands: the document element, a part of it, an item of a list of
     // spreads or stories, or anything inside those.
     enum Level { kRoot, kPart, kListed, kInner };
-    Level LevelOf(mxml_node_t* parent) const
+    // What the parser hands on: a text, an element's start or end, or anything else
+    // (comments, declarations, CDATA sections).
+    enum Event { kData, kOpen, kClose, kOther };
+    Level LevelOf(Node* parent) const
     {
         if (parent == mTop)
             return kRoot;
-        mxml_node_t* grand = mxmlGetParent(parent);
+        Node* grand = ParentOf(parent);
         if (grand == mTop)
             return kPart;
-        return mxmlGetParent(grand) == mTop && Reader::IsList(parent) ? kListed : kInner;
+        return ParentOf(grand) == mTop && Reader<Node>::IsList(parent) ? kListed : kInner;
     }
     void Done(bool ok)
     {
         mFailed = mFailed || !ok;
         mReader.ForgetListed();
     }
-    void Take(mxml_node_t* node, mxml_sax_event_t event);
+    void Take(Node* node, Event event);
 
-    Reader mReader;
-    mxml_node_t* const mTop;
+    Reader<Node> mReader;
+    Node* mTop;
     const std::vector<long>& mLines;
     size_t mIndex = 0;  // of the next start tag
     bool mRootSeen = false;
@@ -2047,30 +2134,31 @@ private:
     std::vector<long> mHeldBefore;
 };
 
-void StreamedRead::Take(mxml_node_t* node, mxml_sax_event_t event)
+template <class Node>
+void StreamedRead<Node>::Take(Node* node, Event event)
 {
-    if (event == MXML_SAX_DATA) {
+    if (event == kData) {
         if (IsParagraphText(node))
-            mxmlRetain(node);
+            Keep(node);
         return;
     }
-    if (event != MXML_SAX_ELEMENT_OPEN && event != MXML_SAX_ELEMENT_CLOSE)
+    if (event != kOpen && event != kClose)
         return;  // comments, declarations and CDATA sections are let go at once
-    const char* name = mxmlGetElement(node);
+    const char* name = NameOf(node);
     if (name == nullptr || name[0] == '!' || name[0] == '?')
         return;
-    mxml_node_t* parent = mxmlGetParent(node);
+    Node* parent = ParentOf(node);
     const Level level = LevelOf(parent);
-    if (event == MXML_SAX_ELEMENT_OPEN) {
+    if (event == kOpen) {
         long line = mIndex < mLines.size() ? mLines[mIndex] : 0;
         ++mIndex;
-        mxmlSetUserData(node, reinterpret_cast<void*>(static_cast<intptr_t>(line)));
+        SetLine(node, line);
         if (level != kRoot)  // as Read counts the UIDs of the elements below the document's
             RaiseToUIDsOf(node, mHighest);
         // Elements inside an item or part stay until it ends; it is read then and freed
         // with them, as Mini-XML frees an element nobody retained when it ends.
         if (level == kInner)
-            mxmlRetain(node);
+            Keep(node);
         else
             mHeldBefore.push_back(mHeld);
         mMostHeld = std::max(mMostHeld, ++mHeld);
@@ -2097,11 +2185,65 @@ void StreamedRead::Take(mxml_node_t* node, mxml_sax_event_t event)
             mWholeTree = true;
         else if (!mFailed)
             Done(mReader.ReadLayers(node));
-    } else if (!Reader::IsList(node)) {
+    } else if (!Reader<Node>::IsList(node)) {
         mOtherRead = true;
         if (!mFailed)
             Done(mReader.ReadPart(node, parent));
     }
+}
+
+// Reads the checked text through Mini-XML, each part as it is parsed, or from the whole tree
+// where the file needs it; the error, empty when the document was read.
+std::string ReadThroughMiniXML(const std::string& text, const ScanResult& scan, Database& db)
+{
+    std::string err;
+    MxmlMessage().clear();
+    mxmlSetErrorCallback(KeepMxmlMessage);
+    bool wholeTree = false;
+    mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "holder");
+    StreamedRead<mxml_node_t> read(db, top, scan.startTagLines);
+    if (mxmlSAXLoadString(top, text.c_str(), TextTypeUnder, StreamedRead<mxml_node_t>::OnMxmlNode, &read) == nullptr)
+        err = MxmlError();
+    else if (read.NeedsWholeTree())
+        wholeTree = true;
+    else
+        err = read.Finish();
+    gMostElementsHeld = read.MostElementsHeld();
+    mxmlDelete(top);
+    if (wholeTree) {
+        MakeEmpty(db);
+        err = ReadWholeTree(text, scan.startTagLines, db);
+    }
+    mxmlSetErrorCallback(nullptr);
+    return err;
+}
+
+bool gQuickParserOff = false;
+bool gReadQuickly = false;
+
+// Reads the checked text through the quick parser, each part as it is parsed, as
+// ReadThroughMiniXML does; false, with the database in any state, when the text is not of the
+// plain form the quick parser reads, when it needs its whole tree, or when the reader finds
+// fault with it: Mini-XML then reads it again and names the fault in its own words.
+bool ReadQuickly(const std::string& text, const ScanResult& scan, Database& db)
+{
+    DocumentTree tree;
+    StreamedRead<DocumentNode> read(db, nullptr, scan.startTagLines);
+    // The reader asks for the holder as it takes the document element, so it is set first.
+    struct Start {
+        StreamedRead<DocumentNode>* read;
+        DocumentTree* tree;
+    } start{&read, &tree};
+    auto onNode = [](DocumentNode* node, DocumentEvent event, void* data) {
+        auto* s = static_cast<Start*>(data);
+        if (!s->read->HasTop())
+            s->read->SetTop(s->tree->Top());
+        StreamedRead<DocumentNode>::OnTreeNode(node, event, s->read);
+    };
+    if (!tree.Parse(text, scan.startTagLines.size(), onNode, &start) || read.NeedsWholeTree() || !read.Finish().empty())
+        return false;
+    gMostElementsHeld = read.MostElementsHeld();
+    return true;
 }
 
 // Reads `text`; when `owned` is given it is the text itself, and its bytes are freed as soon
@@ -2110,30 +2252,18 @@ ErrorCode ReadDocumentText(const std::string& text, std::string* owned, Database
 {
     std::string err;
     MakeEmpty(db);
+    gReadQuickly = false;
     if (text.size() > kMaxDocumentBytes) {
         err = "the file is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
     } else {
         ScanResult scan = ScanStructure(text);
         err = scan.error;
         if (err.empty()) {
-            MxmlMessage().clear();
-            mxmlSetErrorCallback(KeepMxmlMessage);
-            bool wholeTree = false;
-            mxml_node_t* top = mxmlNewElement(MXML_NO_PARENT, "holder");
-            StreamedRead read(db, top, scan.startTagLines);
-            if (mxmlSAXLoadString(top, text.c_str(), TextTypeUnder, StreamedRead::OnNode, &read) == nullptr)
-                err = MxmlError();
-            else if (read.NeedsWholeTree())
-                wholeTree = true;
-            else
-                err = read.Finish();
-            gMostElementsHeld = read.MostElementsHeld();
-            mxmlDelete(top);
-            if (wholeTree) {
+            gReadQuickly = !gQuickParserOff && ReadQuickly(text, scan, db);
+            if (!gReadQuickly) {
                 MakeEmpty(db);
-                err = ReadWholeTree(text, scan.startTagLines, db);
+                err = ReadThroughMiniXML(text, scan, db);
             }
-            mxmlSetErrorCallback(nullptr);
         }
     }
     if (owned != nullptr)
@@ -2378,6 +2508,16 @@ namespace lh_testing {
 long MostDocumentElementsHeldInRead()
 {
     return lh::gMostElementsHeld;
+}
+
+void ReadDocumentsThroughMiniXMLOnly(bool only)
+{
+    lh::gQuickParserOff = only;
+}
+
+bool LastDocumentReadByQuickParser()
+{
+    return lh::gReadQuickly;
 }
 
 long MostDocumentElementsHeldInSave()

@@ -55,6 +55,11 @@ void ResetDocumentPictures();
 // read a document, and while it last wrote one (the declaration aside).
 long MostDocumentElementsHeldInRead();
 long MostDocumentElementsHeldInSave();
+// Whether the last document read was read by the host's quick parser of the writer's plain
+// form (any other text, and any text with a fault, is read through Mini-XML); and a switch
+// that sends every document through Mini-XML, for comparing the two.
+bool LastDocumentReadByQuickParser();
+void ReadDocumentsThroughMiniXMLOnly(bool only);
 // How many attribute values the host gave Mini-XML while it last wrote a document: a value an
 // element kept from a spread written before, and given again, is not made anew.
 long DocumentValuesMadeInSave();

@@ -1,0 +1,330 @@
+// UDocumentTree.cpp — the quick parser of a document file's XML text (see LHDocumentTree.h).
+// It works on its own copy of the text: names and values are ended in place by NUL bytes and
+// references are replaced in place by their characters, which are never longer.
+#include "layouthost/LHDocumentTree.h"
+
+#include <array>
+#include <cstring>
+
+namespace lh {
+
+namespace {
+
+// The blanks XML allows between the parts of a tag and between elements.
+inline bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The end of the name that starts at `at`, or null when no name of the plain form starts there.
+char* NameEnd(char* at)
+{
+    if ((kPlainNameBytes[static_cast<unsigned char>(*at)] & kNameStart) == 0)
+        return nullptr;
+    ++at;
+    while ((kPlainNameBytes[static_cast<unsigned char>(*at)] & kNameRest) != 0)
+        ++at;
+    return at;
+}
+
+inline bool IsContinuation(unsigned char c, unsigned char lo = 0x80, unsigned char hi = 0xbf)
+{
+    return c >= lo && c <= hi;
+}
+
+// The length of the well-formed UTF-8 sequence of more than one byte at `at`, or 0 for any
+// other (and for a byte order mark, which Mini-XML drops from the text).
+size_t SequenceLength(const char* at)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(at);
+    if (b[0] >= 0xc2 && b[0] <= 0xdf)
+        return IsContinuation(b[1]) ? 2 : 0;
+    if (b[0] >= 0xe0 && b[0] <= 0xef) {
+        const unsigned char lo = b[0] == 0xe0 ? 0xa0 : 0x80, hi = b[0] == 0xed ? 0x9f : 0xbf;
+        if (!IsContinuation(b[1], lo, hi) || !IsContinuation(b[2]))
+            return 0;
+        return b[0] == 0xef && b[1] == 0xbb && b[2] == 0xbf ? 0 : 3;
+    }
+    if (b[0] >= 0xf0 && b[0] <= 0xf4) {
+        const unsigned char lo = b[0] == 0xf0 ? 0x90 : 0x80, hi = b[0] == 0xf4 ? 0x8f : 0xbf;
+        return IsContinuation(b[1], lo, hi) && IsContinuation(b[2]) && IsContinuation(b[3]) ? 4 : 0;
+    }
+    return 0;
+}
+
+char* PutUTF8(char* w, uint32_t v)
+{
+    if (v < 0x80) {
+        *w++ = static_cast<char>(v);
+    } else if (v < 0x800) {
+        *w++ = static_cast<char>(0xc0 | (v >> 6));
+        *w++ = static_cast<char>(0x80 | (v & 0x3f));
+    } else if (v < 0x10000) {
+        *w++ = static_cast<char>(0xe0 | (v >> 12));
+        *w++ = static_cast<char>(0x80 | ((v >> 6) & 0x3f));
+        *w++ = static_cast<char>(0x80 | (v & 0x3f));
+    } else {
+        *w++ = static_cast<char>(0xf0 | (v >> 18));
+        *w++ = static_cast<char>(0x80 | ((v >> 12) & 0x3f));
+        *w++ = static_cast<char>(0x80 | ((v >> 6) & 0x3f));
+        *w++ = static_cast<char>(0x80 | (v & 0x3f));
+    }
+    return w;
+}
+
+// The character of the reference that starts with '&' at `at`, `at` then set past its ';':
+// the five named ones and numeric ones of a character XML allows; -1 for any other.
+long Reference(char*& at)
+{
+    char* name = at + 1;
+    char* semicolon = name;
+    while (semicolon - name < 12 && *semicolon != ';' && *semicolon != 0)
+        ++semicolon;
+    if (*semicolon != ';' || semicolon == name)
+        return -1;
+    const std::string_view n(name, static_cast<size_t>(semicolon - name));
+    long v = -1;
+    if (n == "amp")
+        v = '&';
+    else if (n == "lt")
+        v = '<';
+    else if (n == "gt")
+        v = '>';
+    else if (n == "quot")
+        v = '"';
+    else if (n == "apos")
+        v = '\'';
+    else if (n.size() >= 2 && n[0] == '#') {
+        const bool hex = n[1] == 'x';
+        const std::string_view digits = n.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > (hex ? 6u : 7u))
+            return -1;
+        v = 0;
+        for (char c : digits) {
+            int d;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                return -1;
+            v = v * (hex ? 16 : 10) + d;
+        }
+        const bool allowed = v == '\t' || v == '\n' || v == '\r' || (v >= 0x20 && v <= 0x10ffff && (v < 0xd800 || v > 0xdfff));
+        if (!allowed)
+            return -1;
+    } else {
+        return -1;
+    }
+    at = semicolon + 1;
+    return v;
+}
+
+// Copies the characters from `at` up to `stop` (or up to the NUL byte at the end of the copy)
+// down to `w`, replacing references by their characters; `at` ends on `stop`. False at a byte
+// the plain form does not hold.
+bool CopyCharacters(char*& at, char*& w, char stop)
+{
+    for (;;) {
+        const char c = *at;
+        if (c == stop)
+            return true;
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x80 && c != '&') {
+            *w++ = c;
+            ++at;
+        } else if (c == '&') {
+            const long v = Reference(at);
+            if (v < 0)
+                return false;
+            w = PutUTF8(w, static_cast<uint32_t>(v));
+        } else if (u >= 0x80) {
+            const size_t n = SequenceLength(at);
+            if (n == 0)
+                return false;
+            memmove(w, at, n);
+            w += n;
+            at += n;
+        } else if (c == '\t' || c == '\n' || c == '\r') {
+            *w++ = c;
+            ++at;
+        } else {
+            return false;  // a control character, or the end of the copy
+        }
+    }
+}
+
+}  // namespace
+
+DocumentNode* DocumentTree::NewNode(DocumentNode* parent, bool element, const char* name)
+{
+    // The room was reserved for every node the text can make: the nodes never move.
+    if (mNodes.size() == mNodes.capacity())
+        return nullptr;
+    DocumentNode& n = mNodes.emplace_back();
+    n.element = element;
+    n.name = name;
+    n.tree = this;
+    n.parent = parent;
+    n.firstAttr = static_cast<uint32_t>(mAttrs.size());
+    if (parent != nullptr) {
+        n.prev = parent->lastChild;
+        if (parent->lastChild != nullptr)
+            parent->lastChild->next = &n;
+        else
+            parent->firstChild = &n;
+        parent->lastChild = &n;
+    }
+    return &n;
+}
+
+void DocumentTree::Drop(DocumentNode* node)
+{
+    // Everything made after the node lies below it: the node ends the list once they go.
+    DocumentNode* parent = node->parent;
+    if (parent != nullptr) {
+        parent->lastChild = node->prev;
+        if (node->prev != nullptr)
+            node->prev->next = nullptr;
+        else
+            parent->firstChild = nullptr;
+    }
+    mAttrs.resize(node->firstAttr);
+    mNodes.resize(static_cast<size_t>(node - mNodes.data()));
+}
+
+bool DocumentTree::ReadText(char*& at, DocumentNode* parent, OnNode onNode, void* data)
+{
+    const bool paragraph = parent != Top() && parent->name[0] == 'p' && parent->name[1] == 0;
+    if (!paragraph) {
+        // Only the blanks between elements: any other text is left to Mini-XML.
+        for (; *at != '<' && *at != 0; ++at)
+            if (!IsBlank(*at))
+                return false;
+        return true;
+    }
+    char* const start = at;
+    char* w = at;
+    if (!CopyCharacters(at, w, '<'))
+        return false;
+    if (w == start)
+        return true;
+    *w = 0;  // may be the '<' of the tag that follows, which the caller knows is there
+    DocumentNode* text = NewNode(parent, false, start);
+    if (text == nullptr)
+        return false;
+    onNode(text, DocumentEvent::kText, data);
+    if (!text->kept)
+        Drop(text);
+    return true;
+}
+
+bool DocumentTree::ReadAttributes(char*& at, DocumentNode* node)
+{
+    for (;;) {
+        while (IsBlank(*at))
+            ++at;
+        if (*at == '>' || *at == '/')
+            return true;
+        char* name = at;
+        char* nameEnd = NameEnd(name);
+        if (nameEnd == nullptr || *nameEnd != '=' || (nameEnd[1] != '"' && nameEnd[1] != '\''))
+            return false;
+        *nameEnd = 0;
+        const char quote = nameEnd[1];
+        at = nameEnd + 2;
+        char* value = at;
+        char* w = at;
+        if (!CopyCharacters(at, w, quote))
+            return false;
+        ++at;    // past the closing quote
+        *w = 0;  // at the closing quote or before it
+        const Attribute* attrs = AttrsOf(node);
+        for (uint32_t k = 0; k < node->attrCount; ++k)
+            if (strcmp(attrs[k].name, name) == 0)
+                return false;  // Mini-XML names a repeated attribute
+        mAttrs.push_back({name, value});
+        ++node->attrCount;
+    }
+}
+
+bool DocumentTree::Parse(std::string_view text, size_t elements, OnNode onNode, void* data)
+{
+    mText.assign(text.begin(), text.end());
+    mText.push_back(0);
+    mNodes.clear();
+    mAttrs.clear();
+    // The holder, each element, and at most one text before each tag and after the last.
+    mNodes.reserve(2 + 3 * elements + 1);
+    DocumentNode* parent = NewNode(nullptr, true, "holder");
+    char* at = mText.data();
+    char* const end = at + text.size();
+    bool rootSeen = false;
+    while (at < end) {
+        if (*at != '<' && !ReadText(at, parent, onNode, data))
+            return false;
+        // `at` is on a tag's '<', which ReadText may have overwritten.
+        if (at >= end)
+            break;
+        const char second = at[1];
+        if (second == '?') {
+            // The XML declaration, and nothing else of its kind, before the document element.
+            if (rootSeen || at[2] == '>')
+                return false;
+            char* close = at + 2;
+            char* w = close;
+            if (!CopyCharacters(close, w, '?') || close[1] != '>')
+                return false;
+            at = close + 2;
+            continue;
+        }
+        if (second == '!')
+            return false;
+        if (second == '/') {
+            const size_t n = strlen(parent->name);
+            if (parent == Top() || memcmp(at + 2, parent->name, n) != 0 || at[2 + n] != '>')
+                return false;
+            at += 3 + n;
+            DocumentNode* node = parent;
+            parent = node->parent;
+            onNode(node, DocumentEvent::kClose, data);
+            if (!node->kept)
+                Drop(node);
+            continue;
+        }
+        char* name = at + 1;
+        char* nameEnd = NameEnd(name);
+        if (nameEnd == nullptr || (!IsBlank(*nameEnd) && *nameEnd != '>' && *nameEnd != '/'))
+            return false;
+        at = nameEnd;
+        if (IsBlank(*at))
+            *at++ = 0;
+        DocumentNode* node = NewNode(parent, true, name);
+        if (node == nullptr)
+            return false;
+        if (*at != '>' && *at != '/' && !ReadAttributes(at, node))
+            return false;
+        bool closed = false;
+        if (*at == '/') {
+            if (at[1] != '>')
+                return false;
+            closed = true;
+        }
+        *nameEnd = 0;  // the name's end, once what followed it is read
+        at += closed ? 2 : 1;
+        rootSeen = true;
+        onNode(node, DocumentEvent::kOpen, data);
+        if (closed) {
+            onNode(node, DocumentEvent::kClose, data);
+            if (!node->kept)
+                Drop(node);
+        } else {
+            parent = node;
+        }
+    }
+    return parent == Top();
+}
+
+}  // namespace lh

@@ -1,0 +1,212 @@
+// test_document_quick_parser.cpp — the host's quick parser of a document file's plain XML form
+// reads what Mini-XML reads: the same document or the same error, on every text, whichever of
+// the two reads it; and it reads the writer's form itself, leaving other forms to Mini-XML.
+#include "lh_test_support.h"
+
+#include <dirent.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace lh;
+
+namespace {
+
+class DocumentQuickParser : public lh_test::HostTest {
+protected:
+    void TearDown() override
+    {
+        lh_testing::ReadDocumentsThroughMiniXMLOnly(false);
+        lh_test::HostTest::TearDown();
+    }
+};
+
+struct Outcome {
+    ErrorCode result;
+    std::string error;
+    std::string saved;  // the document written again, when it was read
+    bool quick;
+};
+
+Outcome ReadWith(const std::string& text, bool miniXMLOnly)
+{
+    lh_testing::ReadDocumentsThroughMiniXMLOnly(miniXMLOnly);
+    Database db;
+    Outcome o;
+    o.result = ReadDocument(text, db, &o.error);
+    o.quick = lh_testing::LastDocumentReadByQuickParser();
+    if (o.result == kSuccess)
+        o.saved = WriteDocument(db);
+    lh_testing::ReadDocumentsThroughMiniXMLOnly(false);
+    return o;
+}
+
+// Reads text both ways; both must give the same document or the same error. The outcome of
+// the default read.
+Outcome ExpectReadersAgree(const std::string& text, const std::string& label)
+{
+    const Outcome mini = ReadWith(text, true);
+    const Outcome both = ReadWith(text, false);
+    EXPECT_FALSE(mini.quick) << label;
+    EXPECT_EQ(both.result, mini.result) << label << ": " << both.error << " / " << mini.error;
+    EXPECT_EQ(both.error, mini.error) << label;
+    EXPECT_EQ(both.saved, mini.saved) << label;
+    return both;
+}
+
+std::string Document(const std::string& layerAttrs, const std::string& paragraph = "x")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document nextUID=\"30\">\n  <layers><layer uid=\"10\" " + layerAttrs +
+           "/></layers>\n  <stories><story uid=\"20\"><p>" + paragraph + "</p></story></stories>\n</document>\n";
+}
+
+std::string LayerName(const std::string& text)
+{
+    Database db;
+    std::string error;
+    if (ReadDocument(text, db, &error) != kSuccess || db.Root().layers.empty())
+        return "(not read: " + error + ")";
+    return db.Get(db.Root().layers[0])->name;
+}
+
+std::string ParagraphUTF8(const std::string& text)
+{
+    Database db;
+    std::string error;
+    if (ReadDocument(text, db, &error) != kSuccess)
+        return "(not read: " + error + ")";
+    const Object* story = db.Get(20);
+    if (story == nullptr || story->paragraphs.empty())
+        return "(no paragraph)";
+    return WideToUTF8(story->paragraphs[0].text);
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> LhdFilesIn(const std::string& folder)
+{
+    std::vector<std::string> out;
+    DIR* d = opendir(folder.c_str());
+    if (d == nullptr)
+        return out;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lhd") == 0)
+            out.push_back(folder + "/" + name);
+    }
+    closedir(d);
+    return out;
+}
+
+}  // namespace
+
+// The writer's own form, and the parts of it that values and text bring: references named and
+// numeric, characters beyond ASCII, both quotes, attributes without a blank between them.
+TEST_F(DocumentQuickParser, ReadsTheWritersFormItselfAsMiniXMLReadsIt)
+{
+    struct Case {
+        const char* label;
+        std::string layerAttrs;
+        std::string paragraph;
+        std::string wantName;
+        std::string wantText;
+    };
+    const Case cases[] = {
+        {"plain", "name=\"Pictures\" visible=\"1\"", "Some text", "Pictures", "Some text"},
+        {"named references", "name=\"A &amp; B &lt;&gt; &quot;q&quot; &apos;s\"", "1 &lt; 2 &amp;&amp; 3 &gt; 2", "A & B <> \"q\" 's",
+         "1 < 2 && 3 > 2"},
+        {"numeric references", "name=\"&#65;&#x42;&#xe9;&#8364;&#x1F600;\"", "&#x9;tab&#10;", "AB\u00e9\u20ac\U0001F600",
+         "\ttab\n"},
+        {"characters beyond ASCII", "name=\"\u00c7a \u2014 \U0001F600\"", "\u00e9t\u00e9 \u2014 \U0001F600", "\u00c7a \u2014 \U0001F600",
+         "\u00e9t\u00e9 \u2014 \U0001F600"},
+        {"single quotes, no blank between", "name='It \"is\"'visible=\"1\"", "  blanks kept  ", "It \"is\"", "  blanks kept  "},
+        {"blanks and line breaks in a tag", "\n    name=\"Two\tlines\n\"\n", "line one\nline two", "Two\tlines\n",
+         "line one\nline two"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = Document(c.layerAttrs, c.paragraph);
+        const Outcome o = ExpectReadersAgree(text, c.label);
+        EXPECT_EQ(o.result, kSuccess) << c.label << ": " << o.error;
+        EXPECT_TRUE(o.quick) << c.label;
+        EXPECT_EQ(LayerName(text), c.wantName) << c.label;
+        EXPECT_EQ(ParagraphUTF8(text), c.wantText) << c.label;
+    }
+}
+
+// Every other form is left to Mini-XML, which reads it or names its fault as it always did.
+TEST_F(DocumentQuickParser, LeavesEveryOtherFormToMiniXML)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"a comment", Document("name=\"A\"", "x<!-- note -->y")},
+        {"a CDATA section", Document("name=\"A\"", "<![CDATA[kept out]]>")},
+        {"an HTML entity", Document("name=\"A&nbsp;B\"")},
+        {"an entity without its end", Document("name=\"A&amp B\"")},
+        {"an unknown entity", Document("name=\"&bogus;\"")},
+        {"a control character by reference", Document("name=\"A&#1;B\"")},
+        {"a reference to nothing", Document("name=\"&#x;\"")},
+        {"a capital X reference", Document("name=\"&#X41;\"")},
+        {"a raw control character", Document("name=\"A\x01" "B\"")},
+        {"a vertical tab between attributes", Document("name=\"A\"\vvisible=\"1\"")},
+        {"a byte order mark", "\xef\xbb\xbf" + Document("name=\"A\"")},
+        {"a byte order mark in a value", Document("name=\"A\xef\xbb\xbf" "B\"")},
+        {"an unquoted value", Document("name=A")},
+        {"blanks around =", Document("name = \"A\"")},
+        {"an attribute named twice", Document("name=\"A\" name=\"B\"")},
+        {"an attribute without a value", Document("name=\"A\" visible")},
+        {"text between elements", "<document nextUID=\"30\">stray<layers/></document>"},
+        {"a declaration inside", "<document nextUID=\"30\"><?pi here?><layers/></document>"},
+        {"a blank in an end tag", "<document nextUID=\"30\"><layers></layers ></document>"},
+        {"a tag name of another form", "<document nextUID=\"30\"><layers/><x\xc3\xa9/></document>"},
+        {"an unread fault", Document("name=\"A\" visible=\"7\"")},
+    };
+    for (const auto& [label, text] : cases) {
+        const Outcome o = ExpectReadersAgree(text, label);
+        EXPECT_FALSE(o.quick) << label;
+    }
+    // Two of them by their exact outcome.
+    EXPECT_EQ(LayerName(Document("name=\"A&nbsp;B\"")), "A\u00a0B");
+    EXPECT_EQ(ReadWith(Document("name=\"A\" visible=\"7\""), false).error,
+              "line 3: visible must be a whole number from 0 to 1: \"7\"");
+}
+
+// Every document file of the tests and of the fuzz target's seeds, and each saved again.
+TEST_F(DocumentQuickParser, EveryDocumentFileOfTheTestsReadsAlike)
+{
+    std::vector<std::string> files = LhdFilesIn(lh_test::FixturePath(""));
+    for (const std::string& f : LhdFilesIn(lh_test::FixturePath("saved")))
+        files.push_back(f);
+    const size_t fixtures = files.size();
+    for (const std::string& f : LhdFilesIn(lh_test::FixturePath("../../fuzz/corpus/lhd_document")))
+        files.push_back(f);
+    ASSERT_GT(fixtures, 5u);
+    ASSERT_GT(files.size(), fixtures + 10);
+    for (const std::string& f : files) {
+        const Outcome o = ExpectReadersAgree(FileText(f), f);
+        if (o.result == kSuccess) {
+            const Outcome again = ExpectReadersAgree(o.saved, f + ", saved");
+            EXPECT_TRUE(again.quick) << f << ", saved";
+        }
+    }
+}
+
+// A story's paragraph text, anchors and inline frames, and a spread of frames, as the writer
+// writes them, are read by the quick parser to the document they came from.
+TEST_F(DocumentQuickParser, ASampleDocumentSavedIsReadBackWhole)
+{
+    auto db = LoadSample();
+    db->Get(70)->paragraphs[0].text = u"\u00c7a \u2014 <b> & \"q\" \U0001F600";
+    const std::string text = WriteDocument(*db);
+    Database again;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, again, &error), kSuccess) << error;
+    EXPECT_TRUE(lh_testing::LastDocumentReadByQuickParser());
+    EXPECT_TRUE(again.Content().objects == db->Content().objects);
+    EXPECT_TRUE(again.Root() == db->Root());
+    EXPECT_EQ(WriteDocument(again), text);
+}
