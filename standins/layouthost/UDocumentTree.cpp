@@ -283,8 +283,9 @@ bool DocumentTree::Parse(std::string_view text, size_t elements, OnNode onNode, 
         if (second == '!')
             return false;
         if (second == '/') {
+            // strncmp stops at the copy's closing NUL, which no name holds.
             const size_t n = strlen(parent->name);
-            if (parent == Top() || memcmp(at + 2, parent->name, n) != 0 || at[2 + n] != '>')
+            if (parent == Top() || strncmp(at + 2, parent->name, n) != 0 || at[2 + n] != '>')
                 return false;
             at += 3 + n;
             DocumentNode* node = parent;
