@@ -496,8 +496,7 @@ public:
     std::string error;
 
 private:
-    // The line of an element's start tag rides on the element itself (0: not known).
-    
+    // Fails at the line of the element's start tag.
     bool Fail(Node* node, const std::string& what) { return FailAt(LineOf(node), what); }
     bool FailAt(long line, const std::string& what)
     {
