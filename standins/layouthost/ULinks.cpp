@@ -79,8 +79,10 @@ constexpr int64_t kSettledNanoseconds = 50'000'000;
 // boxes (well under a second of work) with room for a busy machine; facts kept longer (a
 // relink the user starts after looking at the list) are checked with a status call first.
 constexpr int64_t kTrustReadFactsNanoseconds = 5'000'000'000;
-// How far the test face moved the monotonic clock on.
+// How far the test face moved the monotonic clock on, and the moment it holds the clock at
+// (0: the clock runs).
 int64_t gReadFactsClockAhead = 0;
+int64_t gReadFactsClockHeld = 0;
 
 int64_t NanosecondsOf(const struct timespec& t)
 {
@@ -91,6 +93,8 @@ int64_t NanosecondsOf(const struct timespec& t)
 // cannot be read, which no fact read at a known moment is trusted at.
 int64_t MonotonicNow()
 {
+    if (gReadFactsClockHeld != 0)
+        return gReadFactsClockHeld + gReadFactsClockAhead;
     struct timespec now;
     if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0)
         return 0;
@@ -833,6 +837,13 @@ void ForgetReadFacts()
 {
     lh::gReadFacts.clear();
     lh::gReadFactsClockAhead = 0;
+    lh::gReadFactsClockHeld = 0;
+}
+
+void HoldReadFactsClock()
+{
+    lh::gReadFactsClockHeld = 0;
+    lh::gReadFactsClockHeld = lh::MonotonicNow() - lh::gReadFactsClockAhead;
 }
 
 void MoveReadFactsClockOn(long milliseconds)

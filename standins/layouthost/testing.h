@@ -26,9 +26,12 @@ long LinkRefreshes();
 void ResetLinkRefreshes();
 // Forgets the facts the host kept of the files it placed or relinked lately (a relink to
 // such a file takes them, without a status call within five seconds of the read, after one
-// that shows the file unchanged later), and puts back the clock MoveReadFactsClockOn moved;
-// ResetHost does too.
+// that shows the file unchanged later), and lets the clock HoldReadFactsClock held run again
+// where it was before MoveReadFactsClockOn moved it; ResetHost does too.
 void ForgetReadFacts();
+// Stops the clock by which the host ages those facts where it is now, so that only
+// MoveReadFactsClockOn moves it: a test's own time then never ages them.
+void HoldReadFactsClock();
 // Moves the clock by which the host ages those facts on, as if that much time had passed.
 void MoveReadFactsClockOn(long milliseconds);
 // How often the host read the bytes of a file (a picture's facts, an embed) since the last

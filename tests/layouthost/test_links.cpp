@@ -335,6 +335,7 @@ TEST_F(LinksTest, ARelinkWithinFiveSecondsOfThePlaceTakesItsFactsWithoutLookingA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         lh_testing::ForgetReadFacts();
+        lh_testing::HoldReadFactsClock();  // the boundary cases are exact, however slow the run
         qm_test::WriteFileBytes(Path("b.png"), png);
         SetTime(Path("b.png"), time(nullptr) - 3600);
         struct stat placedStat;
