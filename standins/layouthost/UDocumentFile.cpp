@@ -2239,7 +2239,7 @@ bool ReadQuickly(const std::string& text, const ScanResult& scan, Database& db)
             s->read->SetTop(s->tree->Top());
         StreamedRead<DocumentNode>::OnTreeNode(node, event, s->read);
     };
-    if (!tree.Parse(text, scan.startTagLines.size(), onNode, &start) || read.NeedsWholeTree() || !read.Finish().empty())
+    if (!tree.Parse(text, onNode, &start) || read.NeedsWholeTree() || !read.Finish().empty())
         return false;
     gMostElementsHeld = read.MostElementsHeld();
     return true;

@@ -1,10 +1,13 @@
 // UDocumentTree.cpp — the quick parser of a document file's XML text (see LHDocumentTree.h).
-// It works on its own copy of the text: names and values are ended in place by NUL bytes and
-// references are replaced in place by their characters, which are never longer.
+// It leaves the text as it is: the names, values and texts of the nodes held are copied into
+// a store of their own, ended by NUL bytes, with references replaced by their characters
+// (never longer than the reference), and the store is let go from its end as nodes are dropped.
 #include "layouthost/LHDocumentTree.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace lh {
 
@@ -17,7 +20,7 @@ inline bool IsBlank(char c)
 }
 
 // The end of the name that starts at `at`, or null when no name of the plain form starts there.
-char* NameEnd(char* at)
+const char* NameEnd(const char* at)
 {
     if ((kPlainNameBytes[static_cast<unsigned char>(*at)] & kNameStart) == 0)
         return nullptr;
@@ -74,10 +77,10 @@ char* PutUTF8(char* w, uint32_t v)
 
 // The character of the reference that starts with '&' at `at`, `at` then set past its ';':
 // the five named ones and numeric ones of a character XML allows; -1 for any other.
-long Reference(char*& at)
+long Reference(const char*& at)
 {
-    char* name = at + 1;
-    char* semicolon = name;
+    const char* name = at + 1;
+    const char* semicolon = name;
     while (semicolon - name < 12 && *semicolon != ';' && *semicolon != 0)
         ++semicolon;
     if (*semicolon != ';' || semicolon == name)
@@ -122,53 +125,59 @@ long Reference(char*& at)
     return v;
 }
 
-// Copies the characters from `at` up to `stop` (or up to the NUL byte at the end of the copy)
-// down to `w`, replacing references by their characters; `at` ends on `stop`. False at a byte
-// the plain form does not hold.
-bool CopyCharacters(char*& at, char*& w, char stop)
+// Copies the characters from `at` up to `stop` to `w`, replacing references by their
+// characters; `at` ends on `stop`. False at a byte the plain form does not hold. A reference
+// or a character beyond ASCII is read whole, never past the NUL byte that ends the text.
+bool CopyCharacters(const char*& at, const char* stop, char*& w)
 {
-    for (;;) {
+    while (at < stop) {
         const char c = *at;
-        if (c == stop)
-            return true;
         const unsigned char u = static_cast<unsigned char>(c);
         if (u >= 0x20 && u < 0x80 && c != '&') {
             *w++ = c;
             ++at;
         } else if (c == '&') {
             const long v = Reference(at);
-            if (v < 0)
+            if (v < 0 || at > stop)
                 return false;
             w = PutUTF8(w, static_cast<uint32_t>(v));
         } else if (u >= 0x80) {
             const size_t n = SequenceLength(at);
             if (n == 0)
                 return false;
-            memmove(w, at, n);
+            memcpy(w, at, n);
             w += n;
             at += n;
         } else if (c == '\t' || c == '\n' || c == '\r') {
             *w++ = c;
             ++at;
         } else {
-            return false;  // a control character, or the end of the copy
+            return false;  // a control character
         }
     }
+    return true;
 }
 
 }  // namespace
 
-DocumentNode* DocumentTree::NewNode(DocumentNode* parent, bool element, const char* name)
+DocumentNode* DocumentTree::NewNode(DocumentNode* parent, bool element)
 {
-    // The room was reserved for every node the text can make: the nodes never move.
-    if (mNodes.size() == mNodes.capacity())
-        return nullptr;
-    DocumentNode& n = mNodes.emplace_back();
+    const size_t block = mNodeCount / kNodesPerBlock;
+    if (block == mNodeBlocks.size()) {
+        std::unique_ptr<DocumentNode[]> nodes(new (std::nothrow) DocumentNode[kNodesPerBlock]);
+        if (nodes == nullptr)
+            return nullptr;
+        mNodeBlocks.push_back(std::move(nodes));
+    }
+    DocumentNode& n = mNodeBlocks[block][mNodeCount % kNodesPerBlock];
+    n = DocumentNode();
     n.element = element;
-    n.name = name;
     n.tree = this;
     n.parent = parent;
     n.firstAttr = static_cast<uint32_t>(mAttrs.size());
+    n.index = static_cast<uint32_t>(mNodeCount++);
+    n.charBlock = static_cast<uint32_t>(mCharBlock);
+    n.charUsed = static_cast<uint32_t>(mCharUsed);
     if (parent != nullptr) {
         n.prev = parent->lastChild;
         if (parent->lastChild != nullptr)
@@ -192,10 +201,44 @@ void DocumentTree::Drop(DocumentNode* node)
             parent->firstChild = nullptr;
     }
     mAttrs.resize(node->firstAttr);
-    mNodes.resize(static_cast<size_t>(node - mNodes.data()));
+    mNodeCount = node->index;
+    mCharBlock = node->charBlock;
+    mCharUsed = node->charUsed;
 }
 
-bool DocumentTree::ReadText(char*& at, DocumentNode* parent, OnNode onNode, void* data)
+char* DocumentTree::CharRoom(size_t n)
+{
+    if (mCharBlock < mCharBlocks.size() && mCharBlocks[mCharBlock].size - mCharUsed >= n)
+        return mCharBlocks[mCharBlock].bytes.get() + mCharUsed;
+    // The next block, made (or made larger, for a long value) when it cannot hold n bytes.
+    const size_t next = mCharBlock < mCharBlocks.size() ? mCharBlock + 1 : mCharBlock;
+    if (next == mCharBlocks.size())
+        mCharBlocks.emplace_back();
+    CharBlock& b = mCharBlocks[next];
+    if (b.size < n) {
+        const size_t size = std::max(n, kCharBlockBytes);
+        b.bytes.reset(new (std::nothrow) char[size]);
+        b.size = b.bytes == nullptr ? 0 : size;
+        if (b.bytes == nullptr)
+            return nullptr;
+    }
+    mCharBlock = next;
+    mCharUsed = 0;
+    return b.bytes.get();
+}
+
+const char* DocumentTree::CopyName(const char* name, size_t length)
+{
+    char* copy = CharRoom(length + 1);
+    if (copy == nullptr)
+        return nullptr;
+    memcpy(copy, name, length);
+    copy[length] = 0;
+    CharsUsed(copy + length + 1);
+    return copy;
+}
+
+bool DocumentTree::ReadText(const char*& at, DocumentNode* parent, OnNode onNode, void* data)
 {
     const bool paragraph = parent != Top() && parent->name[0] == 'p' && parent->name[1] == 0;
     if (!paragraph) {
@@ -205,42 +248,51 @@ bool DocumentTree::ReadText(char*& at, DocumentNode* parent, OnNode onNode, void
                 return false;
         return true;
     }
-    char* const start = at;
-    char* w = at;
-    if (!CopyCharacters(at, w, '<'))
+    const char* tag = static_cast<const char*>(memchr(at, '<', static_cast<size_t>(mEnd - at)));
+    const char* const stop = tag == nullptr ? mEnd : tag;
+    DocumentNode* text = NewNode(parent, false);
+    char* const start = text == nullptr ? nullptr : CharRoom(static_cast<size_t>(stop - at) + 1);
+    if (start == nullptr)
         return false;
-    if (w == start)
+    char* w = start;
+    if (!CopyCharacters(at, stop, w))
+        return false;
+    if (w == start) {
+        Drop(text);
         return true;
-    *w = 0;  // may be the '<' of the tag that follows, which the caller knows is there
-    DocumentNode* text = NewNode(parent, false, start);
-    if (text == nullptr)
-        return false;
+    }
+    *w = 0;
+    CharsUsed(w + 1);
+    text->name = start;
     onNode(text, DocumentEvent::kText, data);
     if (!text->kept)
         Drop(text);
     return true;
 }
 
-bool DocumentTree::ReadAttributes(char*& at, DocumentNode* node)
+bool DocumentTree::ReadAttributes(const char*& at, DocumentNode* node)
 {
     for (;;) {
         while (IsBlank(*at))
             ++at;
         if (*at == '>' || *at == '/')
             return true;
-        char* name = at;
-        char* nameEnd = NameEnd(name);
+        const char* nameEnd = NameEnd(at);
         if (nameEnd == nullptr || *nameEnd != '=' || (nameEnd[1] != '"' && nameEnd[1] != '\''))
             return false;
-        *nameEnd = 0;
+        const char* name = CopyName(at, static_cast<size_t>(nameEnd - at));
         const char quote = nameEnd[1];
         at = nameEnd + 2;
-        char* value = at;
-        char* w = at;
-        if (!CopyCharacters(at, w, quote))
+        const char* closing = static_cast<const char*>(memchr(at, quote, static_cast<size_t>(mEnd - at)));
+        char* const value = closing == nullptr || name == nullptr ? nullptr : CharRoom(static_cast<size_t>(closing - at) + 1);
+        if (value == nullptr)
             return false;
-        ++at;    // past the closing quote
-        *w = 0;  // at the closing quote or before it
+        char* w = value;
+        if (!CopyCharacters(at, closing, w))
+            return false;
+        ++at;  // past the closing quote
+        *w = 0;
+        CharsUsed(w + 1);
         const Attribute* attrs = AttrsOf(node);
         for (uint32_t k = 0; k < node->attrCount; ++k)
             if (strcmp(attrs[k].name, name) == 0)
@@ -250,32 +302,34 @@ bool DocumentTree::ReadAttributes(char*& at, DocumentNode* node)
     }
 }
 
-bool DocumentTree::Parse(std::string_view text, size_t elements, OnNode onNode, void* data)
+bool DocumentTree::Parse(const std::string& text, OnNode onNode, void* data)
 {
-    mText.assign(text.begin(), text.end());
-    mText.push_back(0);
-    mNodes.clear();
+    mNodeCount = 0;
+    mCharBlock = 0;
+    mCharUsed = 0;
     mAttrs.clear();
-    // The holder, each element, and at most one text before each tag and after the last.
-    mNodes.reserve(2 + 3 * elements + 1);
-    DocumentNode* parent = NewNode(nullptr, true, "holder");
-    char* at = mText.data();
-    char* const end = at + text.size();
+    DocumentNode* parent = NewNode(nullptr, true);
+    if (parent == nullptr)
+        return false;
+    parent->name = "holder";
+    const char* at = text.c_str();
+    mEnd = at + text.size();
     bool rootSeen = false;
-    while (at < end) {
+    while (at < mEnd) {
         if (*at != '<' && !ReadText(at, parent, onNode, data))
             return false;
-        // `at` is on a tag's '<', which ReadText may have overwritten.
-        if (at >= end)
+        if (at >= mEnd)
             break;
         const char second = at[1];
         if (second == '?') {
             // The XML declaration, and nothing else of its kind, before the document element.
+            // Its characters are checked as a value's are, and not kept.
             if (rootSeen || at[2] == '>')
                 return false;
-            char* close = at + 2;
-            char* w = close;
-            if (!CopyCharacters(close, w, '?') || close[1] != '>')
+            const char* inside = at + 2;
+            const char* close = static_cast<const char*>(memchr(inside, '?', static_cast<size_t>(mEnd - inside)));
+            char* w = close == nullptr ? nullptr : CharRoom(static_cast<size_t>(close - inside));
+            if (w == nullptr || !CopyCharacters(inside, close, w) || close[1] != '>')
                 return false;
             at = close + 2;
             continue;
@@ -283,7 +337,7 @@ bool DocumentTree::Parse(std::string_view text, size_t elements, OnNode onNode, 
         if (second == '!')
             return false;
         if (second == '/') {
-            // strncmp stops at the copy's closing NUL, which no name holds.
+            // strncmp stops at the NUL byte that ends the text, which no name holds.
             const size_t n = strlen(parent->name);
             if (parent == Top() || strncmp(at + 2, parent->name, n) != 0 || at[2 + n] != '>')
                 return false;
@@ -295,16 +349,13 @@ bool DocumentTree::Parse(std::string_view text, size_t elements, OnNode onNode, 
                 Drop(node);
             continue;
         }
-        char* name = at + 1;
-        char* nameEnd = NameEnd(name);
+        const char* nameEnd = NameEnd(at + 1);
         if (nameEnd == nullptr || (!IsBlank(*nameEnd) && *nameEnd != '>' && *nameEnd != '/'))
             return false;
-        at = nameEnd;
-        if (IsBlank(*at))
-            *at++ = 0;
-        DocumentNode* node = NewNode(parent, true, name);
-        if (node == nullptr)
+        DocumentNode* node = NewNode(parent, true);
+        if (node == nullptr || (node->name = CopyName(at + 1, static_cast<size_t>(nameEnd - at - 1))) == nullptr)
             return false;
+        at = nameEnd;
         if (*at != '>' && *at != '/' && !ReadAttributes(at, node))
             return false;
         bool closed = false;
@@ -313,7 +364,6 @@ bool DocumentTree::Parse(std::string_view text, size_t elements, OnNode onNode, 
                 return false;
             closed = true;
         }
-        *nameEnd = 0;  // the name's end, once what followed it is read
         at += closed ? 2 : 1;
         rootSeen = true;
         onNode(node, DocumentEvent::kOpen, data);

@@ -210,3 +210,40 @@ TEST_F(DocumentQuickParser, ASampleDocumentSavedIsReadBackWhole)
     EXPECT_TRUE(again.Root() == db->Root());
     EXPECT_EQ(WriteDocument(again), text);
 }
+
+// A spread of thousands of elements held at once, values and a paragraph longer than any
+// piece of the parser's own storage, and many of them one after the other: the quick parser
+// reads it as Mini-XML does.
+TEST_F(DocumentQuickParser, ALargeSpreadAndLongValuesReadAlike)
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<document nextUID=\"100000\">\n<layers><layer uid=\"2\" name=\"L\"/></layers>\n"
+                       "<spreads><spread uid=\"3\" spreadLayers=\"5\"><page uid=\"4\" w=\"600\" h=\"800\"/>\n";
+    const std::string longFact(70000, 'f');
+    const std::string words = "word &amp; \u00e9 &#x41; ";
+    std::string paragraph;
+    for (int k = 0; k < 9000; ++k)
+        paragraph += words;
+    int uid = 10;
+    for (int k = 0; k < 900; ++k) {
+        const std::string dir = "/srv/pictures/" + std::string(static_cast<size_t>(100 + k % 150), 'd') + "/";
+        const int u = uid;
+        uid += 4;
+        text += "<group uid=\"" + std::to_string(u) + "\" layer=\"2\"><frame uid=\"" + std::to_string(u + 1) +
+                "\" bounds=\"0 0 10 10\"><image uid=\"" + std::to_string(u + 2) + "\" width=\"" +
+                (k == 450 ? longFact : std::to_string(k)) + "\"><link uid=\"" + std::to_string(u + 3) + "\" path=\"" + dir +
+                "pic" + std::to_string(k) + ".tif\"/></image></frame></group>\n";
+    }
+    text += "</spread></spreads>\n<stories><story uid=\"" + std::to_string(uid) + "\"><p>" + paragraph + "</p><p>" +
+            words + "</p></story></stories>\n</document>\n";
+    const Outcome o = ExpectReadersAgree(text, "large");
+    EXPECT_EQ(o.result, kSuccess) << o.error;
+    EXPECT_TRUE(o.quick);
+    EXPECT_GE(lh_testing::MostDocumentElementsHeldInRead(), 3600);
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error;
+    const Object* link = db.Get(10 + 4 * 899 + 3);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->path, "/srv/pictures/" + std::string(100 + 899 % 150, 'd') + "/pic899.tif");
+    EXPECT_EQ(WideToUTF8(db.Get(uid)->paragraphs[0].text).size(), 9000u * strlen("word & \u00e9 A "));
+}
