@@ -49,9 +49,9 @@ struct DocumentNode {
     DocumentNode* prev = nullptr;
     const DocumentTree* tree = nullptr;
     uint32_t firstAttr = 0, attrCount = 0;
-    // Where the node's own characters (its name, its attributes, its text) begin in the tree's
-    // store of them.
-    uint32_t charBlock = 0, charUsed = 0;
+    // The block of the tree's store that holds the node's name or text, which is the first of
+    // its characters there.
+    uint32_t charBlock = 0;
     long line = 0;  // set by the callback
 };
 
@@ -87,13 +87,24 @@ private:
     };
 
     DocumentNode* NewNode(DocumentNode* parent, bool element);
+    // Names a node with characters just taken from the store.
+    void SetName(DocumentNode* node, const char* name)
+    {
+        node->name = name;
+        node->charBlock = static_cast<uint32_t>(mCharBlock);
+    }
     void Drop(DocumentNode* node);
     // Room for `n` characters at the end of the store, null when it cannot be had; the
     // characters are the store's once CharsUsed is told where they end.
-    char* CharRoom(size_t n);
-    void CharsUsed(const char* end) { mCharUsed = static_cast<size_t>(end - mCharBlocks[mCharBlock].bytes.get()); }
+    char* CharRoom(size_t n) { return static_cast<size_t>(mCharLimit - mCharAt) >= n ? mCharAt : NextCharBlock(n); }
+    char* NextCharBlock(size_t n);
+    void CharsUsed(char* end) { mCharAt = end; }
     // A copy of the name of `length` bytes at `name`, ended by a NUL byte.
     const char* CopyName(const char* name, size_t length);
+    // A copy of the characters from `at` up to the next `stop` byte, ended by a NUL byte, with
+    // references replaced by their characters; `at` is then on the stop byte. Null when the
+    // characters are not of the plain form or the text ends first.
+    char* CopyValue(const char*& at, char stop);
     bool ReadText(const char*& at, DocumentNode* parent, OnNode onNode, void* data);
     bool ReadAttributes(const char*& at, DocumentNode* node);
 
@@ -101,7 +112,9 @@ private:
     std::vector<std::unique_ptr<DocumentNode[]>> mNodeBlocks;
     size_t mNodeCount = 0;  // the nodes held, made in document order and dropped from the end
     std::vector<CharBlock> mCharBlocks;
-    size_t mCharBlock = 0, mCharUsed = 0;  // the block in use and the bytes used in it
+    size_t mCharBlock = 0;  // the block in use, its first free byte and its end
+    char* mCharAt = nullptr;
+    char* mCharLimit = nullptr;
     std::vector<Attribute> mAttrs;
 };
 

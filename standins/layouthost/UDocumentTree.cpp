@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -125,6 +126,31 @@ long Reference(const char*& at)
     return v;
 }
 
+// The first byte from p on that is `stop`, '&', a control character or a byte beyond ASCII,
+// or end when there is none: the run before it is copied as it stands. Eight bytes at a
+// time; of the bytes a word marks, the first is always one of those (a mark a borrow makes
+// only ever lies above a true one).
+const char* PlainRunEnd(const char* p, const char* end, char stop)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7f7f7f7f7f7f7f7full, kHigh = ~kLow7;
+    // The high bit of each byte of x that is zero.
+    auto zeros = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    const uint64_t stops = kOnes * static_cast<unsigned char>(stop), amps = kOnes * '&';
+    for (; end - p >= 8; p += 8) {
+        uint64_t w;
+        memcpy(&w, p, sizeof w);
+        const uint64_t marked = (w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | zeros(w ^ stops) | zeros(w ^ amps);
+        if (marked != 0)
+            return p + std::countr_zero(marked) / 8;
+    }
+    for (; p != end; ++p) {
+        const unsigned char u = static_cast<unsigned char>(*p);
+        if (*p == stop || *p == '&' || u < 0x20 || u >= 0x80)
+            return p;
+    }
+    return end;
+}
+
 // Copies the characters from `at` up to `stop` to `w`, replacing references by their
 // characters; `at` ends on `stop`. False at a byte the plain form does not hold. A reference
 // or a character beyond ASCII is read whole, never past the NUL byte that ends the text.
@@ -176,8 +202,6 @@ DocumentNode* DocumentTree::NewNode(DocumentNode* parent, bool element)
     n.parent = parent;
     n.firstAttr = static_cast<uint32_t>(mAttrs.size());
     n.index = static_cast<uint32_t>(mNodeCount++);
-    n.charBlock = static_cast<uint32_t>(mCharBlock);
-    n.charUsed = static_cast<uint32_t>(mCharUsed);
     if (parent != nullptr) {
         n.prev = parent->lastChild;
         if (parent->lastChild != nullptr)
@@ -191,7 +215,8 @@ DocumentNode* DocumentTree::NewNode(DocumentNode* parent, bool element)
 
 void DocumentTree::Drop(DocumentNode* node)
 {
-    // Everything made after the node lies below it: the node ends the list once they go.
+    // Everything made after the node lies below it: the node ends the list once they go, and
+    // its name or text begins what they took of the store.
     DocumentNode* parent = node->parent;
     if (parent != nullptr) {
         parent->lastChild = node->prev;
@@ -202,16 +227,16 @@ void DocumentTree::Drop(DocumentNode* node)
     }
     mAttrs.resize(node->firstAttr);
     mNodeCount = node->index;
+    const CharBlock& b = mCharBlocks[node->charBlock];
     mCharBlock = node->charBlock;
-    mCharUsed = node->charUsed;
+    mCharAt = b.bytes.get() + (node->name - b.bytes.get());
+    mCharLimit = b.bytes.get() + b.size;
 }
 
-char* DocumentTree::CharRoom(size_t n)
+char* DocumentTree::NextCharBlock(size_t n)
 {
-    if (mCharBlock < mCharBlocks.size() && mCharBlocks[mCharBlock].size - mCharUsed >= n)
-        return mCharBlocks[mCharBlock].bytes.get() + mCharUsed;
     // The next block, made (or made larger, for a long value) when it cannot hold n bytes.
-    const size_t next = mCharBlock < mCharBlocks.size() ? mCharBlock + 1 : mCharBlock;
+    const size_t next = mCharAt == nullptr ? 0 : mCharBlock + 1;
     if (next == mCharBlocks.size())
         mCharBlocks.emplace_back();
     CharBlock& b = mCharBlocks[next];
@@ -223,8 +248,9 @@ char* DocumentTree::CharRoom(size_t n)
             return nullptr;
     }
     mCharBlock = next;
-    mCharUsed = 0;
-    return b.bytes.get();
+    mCharAt = b.bytes.get();
+    mCharLimit = mCharAt + b.size;
+    return mCharAt;
 }
 
 const char* DocumentTree::CopyName(const char* name, size_t length)
@@ -238,6 +264,35 @@ const char* DocumentTree::CopyName(const char* name, size_t length)
     return copy;
 }
 
+char* DocumentTree::CopyValue(const char*& at, char stop)
+{
+    const char* const run = PlainRunEnd(at, mEnd, stop);
+    if (run == mEnd)
+        return nullptr;
+    if (*run == stop) {
+        // Nearly every value and text: copied as it stands.
+        const size_t n = static_cast<size_t>(run - at);
+        char* copy = CharRoom(n + 1);
+        if (copy == nullptr)
+            return nullptr;
+        memcpy(copy, at, n);
+        copy[n] = 0;
+        CharsUsed(copy + n + 1);
+        at = run;
+        return copy;
+    }
+    const char* const close = static_cast<const char*>(memchr(run, stop, static_cast<size_t>(mEnd - run)));
+    char* const copy = close == nullptr ? nullptr : CharRoom(static_cast<size_t>(close - at) + 1);
+    if (copy == nullptr)
+        return nullptr;
+    char* w = copy;
+    if (!CopyCharacters(at, close, w))
+        return nullptr;
+    *w = 0;
+    CharsUsed(w + 1);
+    return copy;
+}
+
 bool DocumentTree::ReadText(const char*& at, DocumentNode* parent, OnNode onNode, void* data)
 {
     const bool paragraph = parent != Top() && parent->name[0] == 'p' && parent->name[1] == 0;
@@ -248,22 +303,13 @@ bool DocumentTree::ReadText(const char*& at, DocumentNode* parent, OnNode onNode
                 return false;
         return true;
     }
-    const char* tag = static_cast<const char*>(memchr(at, '<', static_cast<size_t>(mEnd - at)));
-    const char* const stop = tag == nullptr ? mEnd : tag;
-    DocumentNode* text = NewNode(parent, false);
-    char* const start = text == nullptr ? nullptr : CharRoom(static_cast<size_t>(stop - at) + 1);
-    if (start == nullptr)
+    // The text is not empty: it does not begin with the '<' that ends it, and each reference
+    // in it stands for a character.
+    char* const copy = CopyValue(at, '<');
+    DocumentNode* text = copy == nullptr ? nullptr : NewNode(parent, false);
+    if (text == nullptr)
         return false;
-    char* w = start;
-    if (!CopyCharacters(at, stop, w))
-        return false;
-    if (w == start) {
-        Drop(text);
-        return true;
-    }
-    *w = 0;
-    CharsUsed(w + 1);
-    text->name = start;
+    SetName(text, copy);
     onNode(text, DocumentEvent::kText, data);
     if (!text->kept)
         Drop(text);
@@ -281,18 +327,11 @@ bool DocumentTree::ReadAttributes(const char*& at, DocumentNode* node)
         if (nameEnd == nullptr || *nameEnd != '=' || (nameEnd[1] != '"' && nameEnd[1] != '\''))
             return false;
         const char* name = CopyName(at, static_cast<size_t>(nameEnd - at));
-        const char quote = nameEnd[1];
         at = nameEnd + 2;
-        const char* closing = static_cast<const char*>(memchr(at, quote, static_cast<size_t>(mEnd - at)));
-        char* const value = closing == nullptr || name == nullptr ? nullptr : CharRoom(static_cast<size_t>(closing - at) + 1);
+        const char* value = name == nullptr ? nullptr : CopyValue(at, nameEnd[1]);
         if (value == nullptr)
             return false;
-        char* w = value;
-        if (!CopyCharacters(at, closing, w))
-            return false;
         ++at;  // past the closing quote
-        *w = 0;
-        CharsUsed(w + 1);
         const Attribute* attrs = AttrsOf(node);
         for (uint32_t k = 0; k < node->attrCount; ++k)
             if (strcmp(attrs[k].name, name) == 0)
@@ -306,7 +345,7 @@ bool DocumentTree::Parse(const std::string& text, OnNode onNode, void* data)
 {
     mNodeCount = 0;
     mCharBlock = 0;
-    mCharUsed = 0;
+    mCharAt = mCharLimit = nullptr;
     mAttrs.clear();
     DocumentNode* parent = NewNode(nullptr, true);
     if (parent == nullptr)
@@ -322,14 +361,12 @@ bool DocumentTree::Parse(const std::string& text, OnNode onNode, void* data)
             break;
         const char second = at[1];
         if (second == '?') {
-            // The XML declaration, and nothing else of its kind, before the document element.
-            // Its characters are checked as a value's are, and not kept.
+            // The XML declaration, and nothing else of its kind, before the document element;
+            // its characters are checked as a value's are.
             if (rootSeen || at[2] == '>')
                 return false;
-            const char* inside = at + 2;
-            const char* close = static_cast<const char*>(memchr(inside, '?', static_cast<size_t>(mEnd - inside)));
-            char* w = close == nullptr ? nullptr : CharRoom(static_cast<size_t>(close - inside));
-            if (w == nullptr || !CopyCharacters(inside, close, w) || close[1] != '>')
+            const char* close = at + 2;
+            if (CopyValue(close, '?') == nullptr || close[1] != '>')
                 return false;
             at = close + 2;
             continue;
@@ -353,8 +390,10 @@ bool DocumentTree::Parse(const std::string& text, OnNode onNode, void* data)
         if (nameEnd == nullptr || (!IsBlank(*nameEnd) && *nameEnd != '>' && *nameEnd != '/'))
             return false;
         DocumentNode* node = NewNode(parent, true);
-        if (node == nullptr || (node->name = CopyName(at + 1, static_cast<size_t>(nameEnd - at - 1))) == nullptr)
+        const char* name = node == nullptr ? nullptr : CopyName(at + 1, static_cast<size_t>(nameEnd - at - 1));
+        if (name == nullptr)
             return false;
+        SetName(node, name);
         at = nameEnd;
         if (*at != '>' && *at != '/' && !ReadAttributes(at, node))
             return false;
