@@ -25,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <type_traits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -454,9 +455,10 @@ inline const char* AttrAt(DocumentNode* n, int k, const char** name)
 inline const char* AttrNamed(mxml_node_t* n, const char* name) { return mxmlElementGetAttr(n, name); }
 inline const char* AttrNamed(DocumentNode* n, const char* name)
 {
+    // Most names asked about differ from each of the element's in their first letter.
     const DocumentTree::Attribute* a = n->tree->AttrsOf(n);
     for (uint32_t k = 0; k < n->attrCount; ++k)
-        if (strcmp(a[k].name, name) == 0)
+        if (a[k].name[0] == name[0] && strcmp(a[k].name, name) == 0)
             return a[k].value;
     return nullptr;
 }
@@ -464,6 +466,10 @@ inline long LineOf(mxml_node_t* n) { return static_cast<long>(reinterpret_cast<i
 inline long LineOf(DocumentNode* n) { return n->line; }
 inline void SetLine(mxml_node_t* n, long line) { mxmlSetUserData(n, reinterpret_cast<void*>(static_cast<intptr_t>(line))); }
 inline void SetLine(DocumentNode* n, long line) { n->line = line; }
+// Whether a value or text of the node may hold a control character XML refuses: the quick
+// parser refuses every text that holds one, written as it is or as a reference.
+inline bool MayHoldControls(mxml_node_t*) { return true; }
+inline bool MayHoldControls(DocumentNode*) { return false; }
 // Keeps a node the parser would otherwise free or drop once it is handed on.
 inline void Keep(mxml_node_t* n) { mxmlRetain(n); }
 inline void Keep(DocumentNode* n) { n->kept = true; }
@@ -510,6 +516,8 @@ private:
     // it is first asked about, and looked up in that list, by first letter before the name.
     const char* AttrValue(Node* node, const char* name)
     {
+        if constexpr (std::is_same_v<Node, DocumentNode>)
+            return AttrNamed(node, name);  // listed by the quick parser already
         if (node != mListed) {
             mListed = node;
             mListedAttrs.clear();
@@ -659,7 +667,7 @@ bool Reader<Node>::AttrText(Node* node, const char* name, std::string_view& out,
         return true;
     }
     const std::string_view text(v);
-    if (HasControlCharacter(text))
+    if (MayHoldControls(node) && HasControlCharacter(text))
         return Fail(node, std::string(name) + " holds a control character");
     out = text;
     return true;
@@ -1025,7 +1033,7 @@ bool Reader<Node>::ReadImage(Node* node, UID frame)
             continue;
         if (!IsPlainName(name))
             return Fail(node, "an image attribute needs a plain name (letters, digits, '-', '_', '.')");
-        if (HasControlCharacter(value))
+        if (MayHoldControls(node) && HasControlCharacter(value))
             return Fail(node, std::string(name) + " holds a control character");
         facts.emplace_back(name, value);
     }
@@ -1133,7 +1141,7 @@ bool Reader<Node>::ReadStory(Node* node)
         for (Node* c = FirstChild(p); c != nullptr; c = NextSibling(c)) {
             if (IsText(c)) {
                 const char* t = TextOf(c);
-                if (t != nullptr && HasControlCharacter(t))
+                if (t != nullptr && MayHoldControls(c) && HasControlCharacter(t))
                     return Fail(p, "a paragraph holds a control character");
                 if (t != nullptr)
                     text += t;
