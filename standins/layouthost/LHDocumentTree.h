@@ -67,12 +67,13 @@ public:
 
     // The node that holds the document element, as the holder handed to Mini-XML.
     DocumentNode* Top() { return mNodeCount == 0 ? nullptr : &mNodeBlocks[0][0]; }
-    // Parses text, whose structure is already checked (tags balanced and nested within
-    // bounds, valid UTF-8, no NUL byte), and leaves it as it is. False as soon as the text
-    // holds anything outside the plain form; the callback may have been handed some nodes then.
-    // The names, values and texts handed on are copies, ended by NUL bytes, that live as long
-    // as their node is held.
-    bool Parse(const std::string& text, OnNode onNode, void* data);
+    // Parses text and leaves it as it is. False as soon as the text holds anything outside the
+    // plain form, and so for every text whose structure is unsound (tags that do not balance,
+    // elements nested deeper than `maxDepth` elements that are not empty, a second document
+    // element or none, a NUL byte, UTF-8 that is not valid); the callback may have been handed
+    // some nodes then. The names, values and texts handed on are copies, ended by NUL bytes,
+    // that live as long as their node is held.
+    bool Parse(const std::string& text, size_t maxDepth, OnNode onNode, void* data);
 
     const Attribute* AttrsOf(const DocumentNode* node) const { return mAttrs.data() + node->firstAttr; }
 

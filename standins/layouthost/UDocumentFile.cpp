@@ -1,9 +1,9 @@
 // UDocumentFile.cpp — reading and writing `.lhd` document files through Mini-XML.
-// A scan of the raw text comes first: it bounds nesting and element count, checks the tag
-// structure and the UTF-8, and notes the line of every start tag, so that later errors
-// about an element can name its line (Mini-XML keeps no positions). The quick parser of the
-// writer's plain form (LHDocumentTree.h), or Mini-XML for any other text and for every text
-// the reader finds fault with, then hands the reader each part of the document as it is
+// The quick parser of the writer's plain form (LHDocumentTree.h) reads first; it refuses every
+// text the scan would refuse. Any other text, and every text the reader finds fault with, is
+// scanned (nesting bounded, tag structure and UTF-8 checked, and the line of every start tag
+// noted, so that errors about an element can name its line: Mini-XML keeps no positions) and
+// read by Mini-XML. Either parser hands the reader each part of the document as it is
 // parsed, and the part is freed once read; the reader is one template over both trees;
 // the writer builds Mini-XML elements and makes each spread's while the one before it is
 // written out (WriteXMLText: Mini-XML's form, a run of characters at a time). Neither holds
@@ -2228,14 +2228,16 @@ std::string ReadThroughMiniXML(const std::string& text, const ScanResult& scan, 
 bool gQuickParserOff = false;
 bool gReadQuickly = false;
 
-// Reads the checked text through the quick parser, each part as it is parsed, as
-// ReadThroughMiniXML does; false, with the database in any state, when the text is not of the
-// plain form the quick parser reads, when it needs its whole tree, or when the reader finds
-// fault with it: Mini-XML then reads it again and names the fault in its own words.
-bool ReadQuickly(const std::string& text, const ScanResult& scan, Database& db)
+// Reads the text through the quick parser, each part as it is parsed, as ReadThroughMiniXML
+// does; false, with the database in any state, when the text is not of the plain form the quick
+// parser reads (which it never is when the scan would refuse it), when it needs its whole tree,
+// or when the reader finds fault with it: the scan and Mini-XML then read it again and name the
+// fault in their own words. Since no fault is named here, the elements' lines are not needed.
+bool ReadQuickly(const std::string& text, Database& db)
 {
     DocumentTree tree;
-    StreamedRead<DocumentNode> read(db, nullptr, scan.startTagLines);
+    const std::vector<long> noLines;
+    StreamedRead<DocumentNode> read(db, nullptr, noLines);
     // The reader asks for the holder as it takes the document element, so it is set first.
     struct Start {
         StreamedRead<DocumentNode>* read;
@@ -2247,7 +2249,7 @@ bool ReadQuickly(const std::string& text, const ScanResult& scan, Database& db)
             s->read->SetTop(s->tree->Top());
         StreamedRead<DocumentNode>::OnTreeNode(node, event, s->read);
     };
-    if (!tree.Parse(text, onNode, &start) || read.NeedsWholeTree() || !read.Finish().empty())
+    if (!tree.Parse(text, kMaxDocumentDepth, onNode, &start) || read.NeedsWholeTree() || !read.Finish().empty())
         return false;
     gMostElementsHeld = read.MostElementsHeld();
     return true;
@@ -2263,14 +2265,13 @@ ErrorCode ReadDocumentText(const std::string& text, std::string* owned, Database
     if (text.size() > kMaxDocumentBytes) {
         err = "the file is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
     } else {
-        ScanResult scan = ScanStructure(text);
-        err = scan.error;
-        if (err.empty()) {
-            gReadQuickly = !gQuickParserOff && ReadQuickly(text, scan, db);
-            if (!gReadQuickly) {
-                MakeEmpty(db);
+        gReadQuickly = !gQuickParserOff && ReadQuickly(text, db);
+        if (!gReadQuickly) {
+            MakeEmpty(db);
+            ScanResult scan = ScanStructure(text);
+            err = scan.error;
+            if (err.empty())
                 err = ReadThroughMiniXML(text, scan, db);
-            }
         }
     }
     if (owned != nullptr)

@@ -341,7 +341,7 @@ bool DocumentTree::ReadAttributes(const char*& at, DocumentNode* node)
     }
 }
 
-bool DocumentTree::Parse(const std::string& text, OnNode onNode, void* data)
+bool DocumentTree::Parse(const std::string& text, size_t maxDepth, OnNode onNode, void* data)
 {
     mNodeCount = 0;
     mCharBlock = 0;
@@ -354,11 +354,14 @@ bool DocumentTree::Parse(const std::string& text, OnNode onNode, void* data)
     const char* at = text.c_str();
     mEnd = at + text.size();
     bool rootSeen = false;
+    size_t depth = 0;  // of the elements open
     while (at < mEnd) {
         if (*at != '<' && !ReadText(at, parent, onNode, data))
             return false;
         if (at >= mEnd)
             break;
+        if (*at != '<')
+            return false;  // a NUL byte between elements
         const char second = at[1];
         if (second == '?') {
             // The XML declaration, and nothing else of its kind, before the document element;
@@ -379,6 +382,7 @@ bool DocumentTree::Parse(const std::string& text, OnNode onNode, void* data)
             if (parent == Top() || strncmp(at + 2, parent->name, n) != 0 || at[2 + n] != '>')
                 return false;
             at += 3 + n;
+            --depth;
             DocumentNode* node = parent;
             parent = node->parent;
             onNode(node, DocumentEvent::kClose, data);
@@ -389,6 +393,8 @@ bool DocumentTree::Parse(const std::string& text, OnNode onNode, void* data)
         const char* nameEnd = NameEnd(at + 1);
         if (nameEnd == nullptr || (!IsBlank(*nameEnd) && *nameEnd != '>' && *nameEnd != '/'))
             return false;
+        if (parent == Top() && rootSeen)
+            return false;  // a second document element
         DocumentNode* node = NewNode(parent, true);
         const char* name = node == nullptr ? nullptr : CopyName(at + 1, static_cast<size_t>(nameEnd - at - 1));
         if (name == nullptr)
@@ -411,6 +417,8 @@ bool DocumentTree::Parse(const std::string& text, OnNode onNode, void* data)
             if (!node->kept)
                 Drop(node);
         } else {
+            if (++depth > maxDepth)
+                return false;
             parent = node;
         }
     }
