@@ -100,8 +100,8 @@ private:
     char* CharRoom(size_t n) { return static_cast<size_t>(mCharLimit - mCharAt) >= n ? mCharAt : NextCharBlock(n); }
     char* NextCharBlock(size_t n);
     void CharsUsed(char* end) { mCharAt = end; }
-    // A copy of the name of `length` bytes at `name`, ended by a NUL byte.
-    const char* CopyName(const char* name, size_t length);
+    // A copy of the `length` bytes at `name`, ended by a NUL byte; null when there is no room.
+    char* CopyName(const char* name, size_t length);
     // A copy of the characters from `at` up to the next `stop` byte, ended by a NUL byte, with
     // references replaced by their characters; `at` is then on the stop byte. Null when the
     // characters are not of the plain form or the text ends first.

@@ -253,7 +253,7 @@ char* DocumentTree::NextCharBlock(size_t n)
     return mCharAt;
 }
 
-const char* DocumentTree::CopyName(const char* name, size_t length)
+char* DocumentTree::CopyName(const char* name, size_t length)
 {
     char* copy = CharRoom(length + 1);
     if (copy == nullptr)
@@ -271,13 +271,7 @@ char* DocumentTree::CopyValue(const char*& at, char stop)
         return nullptr;
     if (*run == stop) {
         // Nearly every value and text: copied as it stands.
-        const size_t n = static_cast<size_t>(run - at);
-        char* copy = CharRoom(n + 1);
-        if (copy == nullptr)
-            return nullptr;
-        memcpy(copy, at, n);
-        copy[n] = 0;
-        CharsUsed(copy + n + 1);
+        char* const copy = CopyName(at, static_cast<size_t>(run - at));
         at = run;
         return copy;
     }
