@@ -328,7 +328,7 @@ bool DocumentTree::ReadAttributes(const char*& at, DocumentNode* node)
         ++at;  // past the closing quote
         const Attribute* attrs = AttrsOf(node);
         for (uint32_t k = 0; k < node->attrCount; ++k)
-            if (strcmp(attrs[k].name, name) == 0)
+            if (attrs[k].name[0] == name[0] && strcmp(attrs[k].name, name) == 0)
                 return false;  // Mini-XML names a repeated attribute
         mAttrs.push_back({name, value});
         ++node->attrCount;
