@@ -1,9 +1,9 @@
 // UDocumentFile.cpp — reading and writing `.lhd` document files through Mini-XML.
-// A scan of the raw text comes first: it bounds nesting and element count, checks the tag
-// structure and the UTF-8, and notes the line of every start tag, so that later errors
-// about an element can name its line (Mini-XML keeps no positions). The quick parser of the
-// writer's plain form (LHDocumentTree.h), or Mini-XML for any other text and for every text
-// the reader finds fault with, then hands the reader each part of the document as it is
+// The quick parser of the writer's plain form (LHDocumentTree.h) reads first; it refuses every
+// text the scan would refuse. Any other text, and every text the reader finds fault with, is
+// scanned (nesting bounded, tag structure and UTF-8 checked, and the line of every start tag
+// noted, so that errors about an element can name its line: Mini-XML keeps no positions) and
+// read by Mini-XML. Either parser hands the reader each part of the document as it is
 // parsed, and the part is freed once read; the reader is one template over both trees;
 // the writer builds Mini-XML elements and makes each spread's while the one before it is
 // written out (WriteXMLText: Mini-XML's form, a run of characters at a time). Neither holds
@@ -25,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <type_traits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -454,9 +455,10 @@ inline const char* AttrAt(DocumentNode* n, int k, const char** name)
 inline const char* AttrNamed(mxml_node_t* n, const char* name) { return mxmlElementGetAttr(n, name); }
 inline const char* AttrNamed(DocumentNode* n, const char* name)
 {
+    // Most names asked about differ from each of the element's in their first letter.
     const DocumentTree::Attribute* a = n->tree->AttrsOf(n);
     for (uint32_t k = 0; k < n->attrCount; ++k)
-        if (strcmp(a[k].name, name) == 0)
+        if (a[k].name[0] == name[0] && strcmp(a[k].name, name) == 0)
             return a[k].value;
     return nullptr;
 }
@@ -464,6 +466,10 @@ inline long LineOf(mxml_node_t* n) { return static_cast<long>(reinterpret_cast<i
 inline long LineOf(DocumentNode* n) { return n->line; }
 inline void SetLine(mxml_node_t* n, long line) { mxmlSetUserData(n, reinterpret_cast<void*>(static_cast<intptr_t>(line))); }
 inline void SetLine(DocumentNode* n, long line) { n->line = line; }
+// Whether a value or text of the node may hold a control character XML refuses: the quick
+// parser refuses every text that holds one, written as it is or as a reference.
+inline bool MayHoldControls(mxml_node_t*) { return true; }
+inline bool MayHoldControls(DocumentNode*) { return false; }
 // Keeps a node the parser would otherwise free or drop once it is handed on.
 inline void Keep(mxml_node_t* n) { mxmlRetain(n); }
 inline void Keep(DocumentNode* n) { n->kept = true; }
@@ -510,6 +516,8 @@ private:
     // it is first asked about, and looked up in that list, by first letter before the name.
     const char* AttrValue(Node* node, const char* name)
     {
+        if constexpr (std::is_same_v<Node, DocumentNode>)
+            return AttrNamed(node, name);  // listed by the quick parser already
         if (node != mListed) {
             mListed = node;
             mListedAttrs.clear();
@@ -659,7 +667,7 @@ bool Reader<Node>::AttrText(Node* node, const char* name, std::string_view& out,
         return true;
     }
     const std::string_view text(v);
-    if (HasControlCharacter(text))
+    if (MayHoldControls(node) && HasControlCharacter(text))
         return Fail(node, std::string(name) + " holds a control character");
     out = text;
     return true;
@@ -1025,7 +1033,7 @@ bool Reader<Node>::ReadImage(Node* node, UID frame)
             continue;
         if (!IsPlainName(name))
             return Fail(node, "an image attribute needs a plain name (letters, digits, '-', '_', '.')");
-        if (HasControlCharacter(value))
+        if (MayHoldControls(node) && HasControlCharacter(value))
             return Fail(node, std::string(name) + " holds a control character");
         facts.emplace_back(name, value);
     }
@@ -1133,7 +1141,7 @@ bool Reader<Node>::ReadStory(Node* node)
         for (Node* c = FirstChild(p); c != nullptr; c = NextSibling(c)) {
             if (IsText(c)) {
                 const char* t = TextOf(c);
-                if (t != nullptr && HasControlCharacter(t))
+                if (t != nullptr && MayHoldControls(c) && HasControlCharacter(t))
                     return Fail(p, "a paragraph holds a control character");
                 if (t != nullptr)
                     text += t;
@@ -2220,14 +2228,16 @@ std::string ReadThroughMiniXML(const std::string& text, const ScanResult& scan, 
 bool gQuickParserOff = false;
 bool gReadQuickly = false;
 
-// Reads the checked text through the quick parser, each part as it is parsed, as
-// ReadThroughMiniXML does; false, with the database in any state, when the text is not of the
-// plain form the quick parser reads, when it needs its whole tree, or when the reader finds
-// fault with it: Mini-XML then reads it again and names the fault in its own words.
-bool ReadQuickly(const std::string& text, const ScanResult& scan, Database& db)
+// Reads the text through the quick parser, each part as it is parsed, as ReadThroughMiniXML
+// does; false, with the database in any state, when the text is not of the plain form the quick
+// parser reads (which it never is when the scan would refuse it), when it needs its whole tree,
+// or when the reader finds fault with it: the scan and Mini-XML then read it again and name the
+// fault in their own words. Since no fault is named here, the elements' lines are not needed.
+bool ReadQuickly(const std::string& text, Database& db)
 {
     DocumentTree tree;
-    StreamedRead<DocumentNode> read(db, nullptr, scan.startTagLines);
+    const std::vector<long> noLines;
+    StreamedRead<DocumentNode> read(db, nullptr, noLines);
     // The reader asks for the holder as it takes the document element, so it is set first.
     struct Start {
         StreamedRead<DocumentNode>* read;
@@ -2239,7 +2249,7 @@ bool ReadQuickly(const std::string& text, const ScanResult& scan, Database& db)
             s->read->SetTop(s->tree->Top());
         StreamedRead<DocumentNode>::OnTreeNode(node, event, s->read);
     };
-    if (!tree.Parse(text, scan.startTagLines.size(), onNode, &start) || read.NeedsWholeTree() || !read.Finish().empty())
+    if (!tree.Parse(text, kMaxDocumentDepth, onNode, &start) || read.NeedsWholeTree() || !read.Finish().empty())
         return false;
     gMostElementsHeld = read.MostElementsHeld();
     return true;
@@ -2255,14 +2265,13 @@ ErrorCode ReadDocumentText(const std::string& text, std::string* owned, Database
     if (text.size() > kMaxDocumentBytes) {
         err = "the file is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
     } else {
-        ScanResult scan = ScanStructure(text);
-        err = scan.error;
-        if (err.empty()) {
-            gReadQuickly = !gQuickParserOff && ReadQuickly(text, scan, db);
-            if (!gReadQuickly) {
-                MakeEmpty(db);
+        gReadQuickly = !gQuickParserOff && ReadQuickly(text, db);
+        if (!gReadQuickly) {
+            MakeEmpty(db);
+            ScanResult scan = ScanStructure(text);
+            err = scan.error;
+            if (err.empty())
                 err = ReadThroughMiniXML(text, scan, db);
-            }
         }
     }
     if (owned != nullptr)

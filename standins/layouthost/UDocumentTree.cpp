@@ -1,10 +1,14 @@
 // UDocumentTree.cpp — the quick parser of a document file's XML text (see LHDocumentTree.h).
-// It works on its own copy of the text: names and values are ended in place by NUL bytes and
-// references are replaced in place by their characters, which are never longer.
+// It leaves the text as it is: the names, values and texts of the nodes held are copied into
+// a store of their own, ended by NUL bytes, with references replaced by their characters
+// (never longer than the reference), and the store is let go from its end as nodes are dropped.
 #include "layouthost/LHDocumentTree.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <new>
 
 namespace lh {
 
@@ -17,7 +21,7 @@ inline bool IsBlank(char c)
 }
 
 // The end of the name that starts at `at`, or null when no name of the plain form starts there.
-char* NameEnd(char* at)
+const char* NameEnd(const char* at)
 {
     if ((kPlainNameBytes[static_cast<unsigned char>(*at)] & kNameStart) == 0)
         return nullptr;
@@ -74,10 +78,10 @@ char* PutUTF8(char* w, uint32_t v)
 
 // The character of the reference that starts with '&' at `at`, `at` then set past its ';':
 // the five named ones and numeric ones of a character XML allows; -1 for any other.
-long Reference(char*& at)
+long Reference(const char*& at)
 {
-    char* name = at + 1;
-    char* semicolon = name;
+    const char* name = at + 1;
+    const char* semicolon = name;
     while (semicolon - name < 12 && *semicolon != ';' && *semicolon != 0)
         ++semicolon;
     if (*semicolon != ';' || semicolon == name)
@@ -122,53 +126,82 @@ long Reference(char*& at)
     return v;
 }
 
-// Copies the characters from `at` up to `stop` (or up to the NUL byte at the end of the copy)
-// down to `w`, replacing references by their characters; `at` ends on `stop`. False at a byte
-// the plain form does not hold.
-bool CopyCharacters(char*& at, char*& w, char stop)
+// The first byte from p on that is `stop`, '&', a control character or a byte beyond ASCII,
+// or end when there is none: the run before it is copied as it stands. Eight bytes at a
+// time; of the bytes a word marks, the first is always one of those (a mark a borrow makes
+// only ever lies above a true one).
+const char* PlainRunEnd(const char* p, const char* end, char stop)
 {
-    for (;;) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7f7f7f7f7f7f7f7full, kHigh = ~kLow7;
+    // The high bit of each byte of x that is zero.
+    auto zeros = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    const uint64_t stops = kOnes * static_cast<unsigned char>(stop), amps = kOnes * '&';
+    for (; end - p >= 8; p += 8) {
+        uint64_t w;
+        memcpy(&w, p, sizeof w);
+        const uint64_t marked = (w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | zeros(w ^ stops) | zeros(w ^ amps);
+        if (marked != 0)
+            return p + std::countr_zero(marked) / 8;
+    }
+    for (; p != end; ++p) {
+        const unsigned char u = static_cast<unsigned char>(*p);
+        if (*p == stop || *p == '&' || u < 0x20 || u >= 0x80)
+            return p;
+    }
+    return end;
+}
+
+// Copies the characters from `at` up to `stop` to `w`, replacing references by their
+// characters; `at` ends on `stop`. False at a byte the plain form does not hold. A reference
+// or a character beyond ASCII is read whole, never past the NUL byte that ends the text.
+bool CopyCharacters(const char*& at, const char* stop, char*& w)
+{
+    while (at < stop) {
         const char c = *at;
-        if (c == stop)
-            return true;
         const unsigned char u = static_cast<unsigned char>(c);
         if (u >= 0x20 && u < 0x80 && c != '&') {
             *w++ = c;
             ++at;
         } else if (c == '&') {
             const long v = Reference(at);
-            if (v < 0)
+            if (v < 0 || at > stop)
                 return false;
             w = PutUTF8(w, static_cast<uint32_t>(v));
         } else if (u >= 0x80) {
             const size_t n = SequenceLength(at);
             if (n == 0)
                 return false;
-            memmove(w, at, n);
+            memcpy(w, at, n);
             w += n;
             at += n;
         } else if (c == '\t' || c == '\n' || c == '\r') {
             *w++ = c;
             ++at;
         } else {
-            return false;  // a control character, or the end of the copy
+            return false;  // a control character
         }
     }
+    return true;
 }
 
 }  // namespace
 
-DocumentNode* DocumentTree::NewNode(DocumentNode* parent, bool element, const char* name)
+DocumentNode* DocumentTree::NewNode(DocumentNode* parent, bool element)
 {
-    // The room was reserved for every node the text can make: the nodes never move.
-    if (mNodes.size() == mNodes.capacity())
-        return nullptr;
-    DocumentNode& n = mNodes.emplace_back();
+    const size_t block = mNodeCount / kNodesPerBlock;
+    if (block == mNodeBlocks.size()) {
+        std::unique_ptr<DocumentNode[]> nodes(new (std::nothrow) DocumentNode[kNodesPerBlock]);
+        if (nodes == nullptr)
+            return nullptr;
+        mNodeBlocks.push_back(std::move(nodes));
+    }
+    DocumentNode& n = mNodeBlocks[block][mNodeCount % kNodesPerBlock];
+    n = DocumentNode();
     n.element = element;
-    n.name = name;
     n.tree = this;
     n.parent = parent;
     n.firstAttr = static_cast<uint32_t>(mAttrs.size());
+    n.index = static_cast<uint32_t>(mNodeCount++);
     if (parent != nullptr) {
         n.prev = parent->lastChild;
         if (parent->lastChild != nullptr)
@@ -182,7 +215,8 @@ DocumentNode* DocumentTree::NewNode(DocumentNode* parent, bool element, const ch
 
 void DocumentTree::Drop(DocumentNode* node)
 {
-    // Everything made after the node lies below it: the node ends the list once they go.
+    // Everything made after the node lies below it: the node ends the list once they go, and
+    // its name or text begins what they took of the store.
     DocumentNode* parent = node->parent;
     if (parent != nullptr) {
         parent->lastChild = node->prev;
@@ -192,10 +226,68 @@ void DocumentTree::Drop(DocumentNode* node)
             parent->firstChild = nullptr;
     }
     mAttrs.resize(node->firstAttr);
-    mNodes.resize(static_cast<size_t>(node - mNodes.data()));
+    mNodeCount = node->index;
+    const CharBlock& b = mCharBlocks[node->charBlock];
+    mCharBlock = node->charBlock;
+    mCharAt = b.bytes.get() + (node->name - b.bytes.get());
+    mCharLimit = b.bytes.get() + b.size;
 }
 
-bool DocumentTree::ReadText(char*& at, DocumentNode* parent, OnNode onNode, void* data)
+char* DocumentTree::NextCharBlock(size_t n)
+{
+    // The next block, made (or made larger, for a long value) when it cannot hold n bytes.
+    const size_t next = mCharAt == nullptr ? 0 : mCharBlock + 1;
+    if (next == mCharBlocks.size())
+        mCharBlocks.emplace_back();
+    CharBlock& b = mCharBlocks[next];
+    if (b.size < n) {
+        const size_t size = std::max(n, kCharBlockBytes);
+        b.bytes.reset(new (std::nothrow) char[size]);
+        b.size = b.bytes == nullptr ? 0 : size;
+        if (b.bytes == nullptr)
+            return nullptr;
+    }
+    mCharBlock = next;
+    mCharAt = b.bytes.get();
+    mCharLimit = mCharAt + b.size;
+    return mCharAt;
+}
+
+char* DocumentTree::CopyName(const char* name, size_t length)
+{
+    char* copy = CharRoom(length + 1);
+    if (copy == nullptr)
+        return nullptr;
+    memcpy(copy, name, length);
+    copy[length] = 0;
+    CharsUsed(copy + length + 1);
+    return copy;
+}
+
+char* DocumentTree::CopyValue(const char*& at, char stop)
+{
+    const char* const run = PlainRunEnd(at, mEnd, stop);
+    if (run == mEnd)
+        return nullptr;
+    if (*run == stop) {
+        // Nearly every value and text: copied as it stands.
+        char* const copy = CopyName(at, static_cast<size_t>(run - at));
+        at = run;
+        return copy;
+    }
+    const char* const close = static_cast<const char*>(memchr(run, stop, static_cast<size_t>(mEnd - run)));
+    char* const copy = close == nullptr ? nullptr : CharRoom(static_cast<size_t>(close - at) + 1);
+    if (copy == nullptr)
+        return nullptr;
+    char* w = copy;
+    if (!CopyCharacters(at, close, w))
+        return nullptr;
+    *w = 0;
+    CharsUsed(w + 1);
+    return copy;
+}
+
+bool DocumentTree::ReadText(const char*& at, DocumentNode* parent, OnNode onNode, void* data)
 {
     const bool paragraph = parent != Top() && parent->name[0] == 'p' && parent->name[1] == 0;
     if (!paragraph) {
@@ -205,77 +297,73 @@ bool DocumentTree::ReadText(char*& at, DocumentNode* parent, OnNode onNode, void
                 return false;
         return true;
     }
-    char* const start = at;
-    char* w = at;
-    if (!CopyCharacters(at, w, '<'))
-        return false;
-    if (w == start)
-        return true;
-    *w = 0;  // may be the '<' of the tag that follows, which the caller knows is there
-    DocumentNode* text = NewNode(parent, false, start);
+    // The text is not empty: it does not begin with the '<' that ends it, and each reference
+    // in it stands for a character.
+    char* const copy = CopyValue(at, '<');
+    DocumentNode* text = copy == nullptr ? nullptr : NewNode(parent, false);
     if (text == nullptr)
         return false;
+    SetName(text, copy);
     onNode(text, DocumentEvent::kText, data);
     if (!text->kept)
         Drop(text);
     return true;
 }
 
-bool DocumentTree::ReadAttributes(char*& at, DocumentNode* node)
+bool DocumentTree::ReadAttributes(const char*& at, DocumentNode* node)
 {
     for (;;) {
         while (IsBlank(*at))
             ++at;
         if (*at == '>' || *at == '/')
             return true;
-        char* name = at;
-        char* nameEnd = NameEnd(name);
+        const char* nameEnd = NameEnd(at);
         if (nameEnd == nullptr || *nameEnd != '=' || (nameEnd[1] != '"' && nameEnd[1] != '\''))
             return false;
-        *nameEnd = 0;
-        const char quote = nameEnd[1];
+        const char* name = CopyName(at, static_cast<size_t>(nameEnd - at));
         at = nameEnd + 2;
-        char* value = at;
-        char* w = at;
-        if (!CopyCharacters(at, w, quote))
+        const char* value = name == nullptr ? nullptr : CopyValue(at, nameEnd[1]);
+        if (value == nullptr)
             return false;
-        ++at;    // past the closing quote
-        *w = 0;  // at the closing quote or before it
+        ++at;  // past the closing quote
         const Attribute* attrs = AttrsOf(node);
         for (uint32_t k = 0; k < node->attrCount; ++k)
-            if (strcmp(attrs[k].name, name) == 0)
+            if (attrs[k].name[0] == name[0] && strcmp(attrs[k].name, name) == 0)
                 return false;  // Mini-XML names a repeated attribute
         mAttrs.push_back({name, value});
         ++node->attrCount;
     }
 }
 
-bool DocumentTree::Parse(std::string_view text, size_t elements, OnNode onNode, void* data)
+bool DocumentTree::Parse(const std::string& text, size_t maxDepth, OnNode onNode, void* data)
 {
-    mText.assign(text.begin(), text.end());
-    mText.push_back(0);
-    mNodes.clear();
+    mNodeCount = 0;
+    mCharBlock = 0;
+    mCharAt = mCharLimit = nullptr;
     mAttrs.clear();
-    // The holder, each element, and at most one text before each tag and after the last.
-    mNodes.reserve(2 + 3 * elements + 1);
-    DocumentNode* parent = NewNode(nullptr, true, "holder");
-    char* at = mText.data();
-    char* const end = at + text.size();
+    DocumentNode* parent = NewNode(nullptr, true);
+    if (parent == nullptr)
+        return false;
+    parent->name = "holder";
+    const char* at = text.c_str();
+    mEnd = at + text.size();
     bool rootSeen = false;
-    while (at < end) {
+    size_t depth = 0;  // of the elements open
+    while (at < mEnd) {
         if (*at != '<' && !ReadText(at, parent, onNode, data))
             return false;
-        // `at` is on a tag's '<', which ReadText may have overwritten.
-        if (at >= end)
+        if (at >= mEnd)
             break;
+        if (*at != '<')
+            return false;  // a NUL byte between elements
         const char second = at[1];
         if (second == '?') {
-            // The XML declaration, and nothing else of its kind, before the document element.
+            // The XML declaration, and nothing else of its kind, before the document element;
+            // its characters are checked as a value's are.
             if (rootSeen || at[2] == '>')
                 return false;
-            char* close = at + 2;
-            char* w = close;
-            if (!CopyCharacters(close, w, '?') || close[1] != '>')
+            const char* close = at + 2;
+            if (CopyValue(close, '?') == nullptr || close[1] != '>')
                 return false;
             at = close + 2;
             continue;
@@ -283,11 +371,12 @@ bool DocumentTree::Parse(std::string_view text, size_t elements, OnNode onNode, 
         if (second == '!')
             return false;
         if (second == '/') {
-            // strncmp stops at the copy's closing NUL, which no name holds.
+            // strncmp stops at the NUL byte that ends the text, which no name holds.
             const size_t n = strlen(parent->name);
             if (parent == Top() || strncmp(at + 2, parent->name, n) != 0 || at[2 + n] != '>')
                 return false;
             at += 3 + n;
+            --depth;
             DocumentNode* node = parent;
             parent = node->parent;
             onNode(node, DocumentEvent::kClose, data);
@@ -295,16 +384,17 @@ bool DocumentTree::Parse(std::string_view text, size_t elements, OnNode onNode, 
                 Drop(node);
             continue;
         }
-        char* name = at + 1;
-        char* nameEnd = NameEnd(name);
+        const char* nameEnd = NameEnd(at + 1);
         if (nameEnd == nullptr || (!IsBlank(*nameEnd) && *nameEnd != '>' && *nameEnd != '/'))
             return false;
-        at = nameEnd;
-        if (IsBlank(*at))
-            *at++ = 0;
-        DocumentNode* node = NewNode(parent, true, name);
-        if (node == nullptr)
+        if (parent == Top() && rootSeen)
+            return false;  // a second document element
+        DocumentNode* node = NewNode(parent, true);
+        const char* name = node == nullptr ? nullptr : CopyName(at + 1, static_cast<size_t>(nameEnd - at - 1));
+        if (name == nullptr)
             return false;
+        SetName(node, name);
+        at = nameEnd;
         if (*at != '>' && *at != '/' && !ReadAttributes(at, node))
             return false;
         bool closed = false;
@@ -313,7 +403,6 @@ bool DocumentTree::Parse(std::string_view text, size_t elements, OnNode onNode, 
                 return false;
             closed = true;
         }
-        *nameEnd = 0;  // the name's end, once what followed it is read
         at += closed ? 2 : 1;
         rootSeen = true;
         onNode(node, DocumentEvent::kOpen, data);
@@ -322,6 +411,8 @@ bool DocumentTree::Parse(std::string_view text, size_t elements, OnNode onNode, 
             if (!node->kept)
                 Drop(node);
         } else {
+            if (++depth > maxDepth)
+                return false;
             parent = node;
         }
     }

@@ -210,3 +210,84 @@ TEST_F(DocumentQuickParser, ASampleDocumentSavedIsReadBackWhole)
     EXPECT_TRUE(again.Root() == db->Root());
     EXPECT_EQ(WriteDocument(again), text);
 }
+
+// A spread of thousands of elements held at once, values and a paragraph longer than any
+// piece of the parser's own storage, and many of them one after the other: the quick parser
+// reads it as Mini-XML does.
+TEST_F(DocumentQuickParser, ALargeSpreadAndLongValuesReadAlike)
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<document nextUID=\"100000\">\n<layers><layer uid=\"2\" name=\"L\"/></layers>\n"
+                       "<spreads><spread uid=\"3\" spreadLayers=\"5\"><page uid=\"4\" w=\"600\" h=\"800\"/>\n";
+    const std::string longFact(70000, 'f');
+    const std::string words = "word &amp; \u00e9 &#x41; ";
+    std::string paragraph;
+    for (int k = 0; k < 9000; ++k)
+        paragraph += words;
+    int uid = 10;
+    for (int k = 0; k < 900; ++k) {
+        const std::string dir = "/srv/pictures/" + std::string(static_cast<size_t>(100 + k % 150), 'd') + "/";
+        const int u = uid;
+        uid += 4;
+        text += "<group uid=\"" + std::to_string(u) + "\" layer=\"2\"><frame uid=\"" + std::to_string(u + 1) +
+                "\" bounds=\"0 0 10 10\"><image uid=\"" + std::to_string(u + 2) + "\" width=\"" +
+                (k == 450 ? longFact : std::to_string(k)) + "\"><link uid=\"" + std::to_string(u + 3) + "\" path=\"" + dir +
+                "pic" + std::to_string(k) + ".tif\"/></image></frame></group>\n";
+    }
+    text += "</spread></spreads>\n<stories><story uid=\"" + std::to_string(uid) + "\"><p>" + paragraph + "</p><p>" +
+            words + "</p></story></stories>\n</document>\n";
+    const Outcome o = ExpectReadersAgree(text, "large");
+    EXPECT_EQ(o.result, kSuccess) << o.error;
+    EXPECT_TRUE(o.quick);
+    EXPECT_GE(lh_testing::MostDocumentElementsHeldInRead(), 3600);
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error;
+    const Object* link = db.Get(10 + 4 * 899 + 3);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->path, "/srv/pictures/" + std::string(100 + 899 % 150, 'd') + "/pic899.tif");
+    EXPECT_EQ(WideToUTF8(db.Get(uid)->paragraphs[0].text).size(), 9000u * strlen("word & \u00e9 A "));
+}
+
+// A document of groups nested `groups` deep in a spread, a frame in the innermost.
+std::string NestedGroups(int groups)
+{
+    std::string text = "<document nextUID=\"900\"><layers><layer uid=\"2\" name=\"L\"/></layers><spreads><spread uid=\"3\" spreadLayers=\"4\">";
+    for (int k = 0; k < groups; ++k)
+        text += "<group uid=\"" + std::to_string(10 + k) + "\"" + (k == 0 ? " layer=\"2\"" : "") + ">";
+    text += "<frame uid=\"800\" bounds=\"0 0 10 10\"/>";
+    for (int k = 0; k < groups; ++k)
+        text += "</group>";
+    return text + "</spread></spreads></document>";
+}
+
+// The quick parser reads first, before the text's structure is checked: it refuses every text
+// whose structure is unsound, which is then refused as it always was, by its first fault.
+TEST_F(DocumentQuickParser, RefusesEveryTextOfUnsoundStructure)
+{
+    struct Case {
+        const char* label;
+        std::string text;
+        const char* wantError;
+    };
+    const char nulBetween[] = "<document nextUID=\"30\">\0layers/></document>";
+    const Case cases[] = {
+        {"a second document element", "<document nextUID=\"30\"><layers/></document>\n<document/>",
+         "line 2: a second document element <document>"},
+        {"elements nested too deep", NestedGroups(62), "line 1: elements nested deeper than 64"},
+        {"a NUL byte between elements", std::string(nulBetween, sizeof nulBetween - 1), "line 1: a NUL byte in the text"},
+        {"a NUL byte in a value", Document(std::string("name=\"A\0B\"", 10)), "line 3: a NUL byte in the text"},
+        {"UTF-8 that is not valid", Document("name=\"A\xff\""), "line 3: the text is not valid UTF-8"},
+        {"an element never closed", "<document nextUID=\"30\">\n<layers>\n</document>", "line 3: </document> closes <layers> of line 2"},
+        {"text outside the document element", "x<document nextUID=\"30\"/>", "line 1: text outside the document element"},
+        {"no document element", "  \n", "no document element"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = ExpectReadersAgree(c.text, c.label);
+        EXPECT_FALSE(o.quick) << c.label;
+        EXPECT_EQ(o.error, c.wantError) << c.label;
+    }
+    // Nested as deep as allowed, the same document is read by the quick parser.
+    const Outcome deepest = ExpectReadersAgree(NestedGroups(61), "nested as deep as allowed");
+    EXPECT_EQ(deepest.result, kSuccess) << deepest.error;
+    EXPECT_TRUE(deepest.quick);
+}
