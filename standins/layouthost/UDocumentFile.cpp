@@ -1483,7 +1483,8 @@ char* PutNumber(char* at, char* end, double v)
 // Numbers apart by blanks, as one attribute value; the text lives in the caller's buffer.
 struct NumbersText {
     char text[6 * 32];
-    const char* c_str() const { return text; }
+    size_t length = 0;
+    std::string_view View() const { return {text, length}; }
 };
 
 // The texts of numbers the writer made since its last save began.
@@ -1502,7 +1503,7 @@ NumbersText Nums(const double (&values)[N])
             *at++ = ' ';
         at = PutNumber(at, end, v);
     }
-    *at = 0;
+    out.length = static_cast<size_t>(at - out.text);
     return out;
 }
 
@@ -1519,7 +1520,7 @@ NumbersText Num(double v)
 template <size_t N, size_t kSlots = 1>
 class NumbersKept {
 public:
-    const char* Text(const double (&values)[N])
+    std::string_view Text(const double (&values)[N])
     {
         Slot& slot = mSlots[SlotOf(values)];
         if (!slot.kept || memcmp(values, slot.values, sizeof slot.values) != 0) {
@@ -1527,7 +1528,7 @@ public:
             slot.text = Nums(values);
             slot.kept = true;
         }
-        return slot.text.c_str();
+        return slot.text.View();
     }
 
 private:
@@ -1603,38 +1604,72 @@ std::string_view NumberText(char (&room)[24], long long v)
     return {room, static_cast<size_t>(std::to_chars(room, room + sizeof room, v).ptr - room)};
 }
 
-void WriteItem(const Database& db, XMLText& out, UID uid, bool topLevel);
+// An attribute as an image's attributes are gathered before they are written.
+struct Attribute {
+    std::string_view name, value;
+};
 
-// The text of a link's kept facts. Links mostly keep the same facts as the link written
-// before them, whose text is then taken again instead of being made anew.
-const std::string& KeptFactsTextOf(const FactList& facts)
+// What the writer keeps from one element to the next, and from one save to the next on the
+// same thread: the texts of numbers and of kept facts that the next element often has again,
+// and room it fills anew for each element.
+struct KeptTexts {
+    NumbersKept<4, 64> frameBounds;
+    NumbersKept<1> frameRotation;
+    NumbersKept<4, 16> frameInner;
+    NumbersKept<6, 64> frameMatrix;
+    NumbersKept<4, 16> imageInner;
+    NumbersKept<6, 16> imageMatrix;
+    // The kept facts of the link written last, and their text with its entities: links
+    // mostly keep the same facts as the link written before them.
+    FactList linkFacts;
+    std::string linkFactsText;
+    bool linkFactsKept = false;
+    std::string text;  // room for a text made on the way
+    std::vector<Attribute> attributes;
+};
+
+// A save under way: the document, its text and what the writer keeps.
+struct Writing {
+    const Database& db;
+    XMLText& out;
+    KeptTexts& kept;
+};
+
+void WriteItem(Writing& w, UID uid, bool topLevel);
+
+// The text of a link's kept facts, with its entities, up to its first zero byte.
+std::string_view KeptFactsTextOf(KeptTexts& kept, const FactList& facts)
 {
-    thread_local FactList last;
-    thread_local std::string text;
-    if (text.empty() || !(facts == last)) {
-        KeptFactsText(facts, text);
-        last = facts;
+    if (!kept.linkFactsKept || !(facts == kept.linkFacts)) {
+        KeptFactsText(facts, kept.text);
+        kept.linkFactsText.clear();
+        XMLText::AppendEscaped(kept.linkFactsText, UpToZero(kept.text));
+        kept.linkFacts = facts;
+        kept.linkFactsKept = true;
     }
-    return text;
+    return kept.linkFactsText;
 }
 
 // An image's attributes: its UID, its place and its facts in their order, each name and
 // value up to its first zero byte. A fact under a name given before it (the UID's, the
 // place's or an earlier fact's) takes that attribute's value where it stands.
-void WriteImageAttributes(XMLText& out, const Object& o, UID uid)
+void WriteImageAttributes(Writing& w, const Object& o, UID uid)
 {
-    struct Attribute {
-        std::string_view name, value;
-    };
-    thread_local std::vector<Attribute> attributes;
+    const PMMatrix& m = o.toParent;
+    const std::string_view inner = w.kept.imageInner.Text({o.inner.left, o.inner.top, o.inner.right, o.inner.bottom});
+    const std::string_view matrix = w.kept.imageMatrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty});
+    if (o.facts.empty()) {
+        w.out.NumberAttr("uid", uid);
+        w.out.PlainAttr("inner", inner);
+        w.out.PlainAttr("matrix", matrix);
+        return;
+    }
+    std::vector<Attribute>& attributes = w.kept.attributes;
     attributes.clear();
     char uidText[24];
-    thread_local NumbersKept<4, 16> inner;
-    thread_local NumbersKept<6, 16> matrix;
-    const PMMatrix& m = o.toParent;
     attributes.push_back({"uid", NumberText(uidText, uid)});
-    attributes.push_back({"inner", inner.Text({o.inner.left, o.inner.top, o.inner.right, o.inner.bottom})});
-    attributes.push_back({"matrix", matrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty})});
+    attributes.push_back({"inner", inner});
+    attributes.push_back({"matrix", matrix});
     for (auto it = o.facts.begin(); it != o.facts.end(); ++it) {
         auto [name, value] = it.View();
         name = UpToZero(name);
@@ -1645,16 +1680,17 @@ void WriteImageAttributes(XMLText& out, const Object& o, UID uid)
             attributes.push_back({name, UpToZero(value)});
     }
     for (const Attribute& a : attributes)
-        out.Attr(a.name, a.value);
+        w.out.Attr(a.name, a.value);
 }
 
-void WriteImage(const Database& db, XMLText& out, UID uid)
+void WriteImage(Writing& w, UID uid)
 {
-    const Object* o = db.Get(uid);
+    XMLText& out = w.out;
+    const Object* o = w.db.Get(uid);
     out.Start("image");
-    WriteImageAttributes(out, *o, uid);
+    WriteImageAttributes(w, *o, uid);
     for (UID child : o->children) {
-        const Object* l = db.Get(child);
+        const Object* l = w.db.Get(child);
         if (l == nullptr || l->cls != kLinkClass)
             continue;
         out.Start("link");
@@ -1667,19 +1703,21 @@ void WriteImage(const Database& db, XMLText& out, UID uid)
         if (!l->data.empty())
             HexAttr(out, "data", l->data.data(), l->data.size());
         if (!l->keptFacts.empty())
-            out.Attr("facts", UpToZero(KeptFactsTextOf(l->keptFacts)));
+            out.PlainAttr("facts", KeptFactsTextOf(w.kept, l->keptFacts));
         out.End("link");
     }
     out.End("image");
 }
 
-void WriteItem(const Database& db, XMLText& out, UID uid, bool topLevel)
+void WriteItem(Writing& w, UID uid, bool topLevel)
 {
+    const Database& db = w.db;
+    XMLText& out = w.out;
     const Object* o = db.Get(uid);
     if (o == nullptr)
         return;
     bool frame = o->cls == kGraphicFrameClass;
-    const char* const name = frame ? "frame" : "group";
+    const std::string_view name = frame ? "frame" : "group";
     out.Start(name);
     out.NumberAttr("uid", uid);
     if (topLevel)
@@ -1688,18 +1726,14 @@ void WriteItem(const Database& db, XMLText& out, UID uid, bool topLevel)
         // Bounds of the unrotated frame in the pasteboard and its rotation about the centre.
         PMMatrix pb = InnerToPasteboard(db, uid);
         PMPoint c = pb.Apply(o->inner.Center());
-        PMReal w = o->inner.Width() * pb.XScale(), h = o->inner.Height() * pb.YScale();  // as the user sees it
-        thread_local NumbersKept<4, 64> bounds;
-        out.PlainAttr("bounds", bounds.Text({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}));
-        thread_local NumbersKept<1> rotation;
-        thread_local NumbersKept<4, 16> inner;
-        out.PlainAttr("rotation", rotation.Text({pb.RotationAngle()}));
-        out.PlainAttr("inner", inner.Text({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
+        PMReal width = o->inner.Width() * pb.XScale(), height = o->inner.Height() * pb.YScale();  // as the user sees it
+        out.PlainAttr("bounds", w.kept.frameBounds.Text({c.y - height / 2, c.x - width / 2, c.y + height / 2, c.x + width / 2}));
+        out.PlainAttr("rotation", w.kept.frameRotation.Text({pb.RotationAngle()}));
+        out.PlainAttr("inner", w.kept.frameInner.Text({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
         const PMMatrix& m = o->toParent;
-        thread_local NumbersKept<6, 64> matrix;
-        out.PlainAttr("matrix", matrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty}));
+        out.PlainAttr("matrix", w.kept.frameMatrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty}));
         if (o->strokeWeight != 0)
-            out.PlainAttr("stroke", Num(o->strokeWeight).c_str());
+            out.PlainAttr("stroke", Num(o->strokeWeight).View());
         if (o->story != kInvalidUID) {
             out.NumberAttr("columns", o->columns);
             out.NumberAttr("story", o->story);
@@ -1710,19 +1744,21 @@ void WriteItem(const Database& db, XMLText& out, UID uid, bool topLevel)
             out.NumberAttr("overrides", o->overrides);
     } else if (!o->toParent.IsIdentity()) {
         const PMMatrix& m = o->toParent;
-        out.PlainAttr("matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
+        out.PlainAttr("matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).View());
     }
     for (UID child : o->children) {
         if (db.GetClass(child) == kImageClass)
-            WriteImage(db, out, child);
+            WriteImage(w, child);
         else
-            WriteItem(db, out, child, false);
+            WriteItem(w, child, false);
     }
     out.End(name);
 }
 
-void WriteSpread(const Database& db, XMLText& out, UID spread)
+void WriteSpread(Writing& w, UID spread)
 {
+    const Database& db = w.db;
+    XMLText& out = w.out;
     const Object* s = db.Get(spread);
     out.Start("spread");
     out.NumberAttr("uid", spread);
@@ -1743,10 +1779,10 @@ void WriteSpread(const Database& db, XMLText& out, UID spread)
         out.NumberAttr("uid", page);
         if (!p->name.empty())
             out.Attr("name", UpToZero(p->name));
-        out.PlainAttr("w", Num(p->width).c_str());
-        out.PlainAttr("h", Num(p->height).c_str());
+        out.PlainAttr("w", Num(p->width).View());
+        out.PlainAttr("h", Num(p->height).View());
         if (!(p->margins == Margins()))
-            out.PlainAttr("margins", Nums({p->margins.top, p->margins.left, p->margins.bottom, p->margins.right}).c_str());
+            out.PlainAttr("margins", Nums({p->margins.top, p->margins.left, p->margins.bottom, p->margins.right}).View());
         if (p->master != kInvalidUID) {
             out.NumberAttr("master", p->master);
             out.NumberAttr("masterIndex", p->masterIndex);
@@ -1754,30 +1790,31 @@ void WriteSpread(const Database& db, XMLText& out, UID spread)
         out.End("page");
     }
     for (UID item : TopLevelItems(db, spread))
-        WriteItem(db, out, item, true);
+        WriteItem(w, item, true);
     out.End("spread");
 }
 
 // A list of spreads, each written straight from its objects: nothing of a spread is held
 // once it is written.
-void WriteSpreads(const Database& db, XMLText& out, const char* name, const std::vector<UID>& spreads)
+void WriteSpreads(Writing& w, std::string_view name, const std::vector<UID>& spreads)
 {
-    out.Start(name);
+    w.out.Start(name);
     for (UID spread : spreads)
-        WriteSpread(db, out, spread);
-    out.End(name);
+        WriteSpread(w, spread);
+    w.out.End(name);
 }
 
 // A paragraph: its text on its line as it is, an owned item's anchor as an <anchor/>
 // (the XML reader drops U+FEFF from text); each run of text up to its first zero byte.
-void WriteParagraph(XMLText& out, const Paragraph& p)
+void WriteParagraph(Writing& w, const Paragraph& p)
 {
+    XMLText& out = w.out;
     out.Start("p", true);
     if (!p.style.empty())
         out.Attr("style", UpToZero(p.style));
     if (!p.tabStops.empty())
         NumbersAttr(out, "tabs", p.tabStops);
-    thread_local std::string utf8;
+    std::string& utf8 = w.kept.text;
     size_t from = 0;
     while (from <= p.text.size()) {
         size_t anchor = std::min(p.text.find(kOwnedItemAnchor, from), p.text.size());
@@ -1797,19 +1834,21 @@ void WriteParagraph(XMLText& out, const Paragraph& p)
 
 // A story: its paragraphs, inline frames, owned items and hidden threads; the owned items
 // written go into `written`.
-void WriteStory(const Database& db, XMLText& out, UID s, std::set<UID>& written)
+void WriteStory(Writing& w, UID s, std::set<UID>& written)
 {
+    const Database& db = w.db;
+    XMLText& out = w.out;
     out.Start("story");
     out.NumberAttr("uid", s);
     for (const Paragraph& p : db.Get(s)->paragraphs)
-        WriteParagraph(out, p);
+        WriteParagraph(w, p);
     for (UID owned : db.Get(s)->children) {
         if (db.GetClass(owned) != kInlineClass)
             continue;
         out.Start("inline");
         out.NumberAttr("uid", owned);
         for (UID frame : db.Get(owned)->children)
-            WriteItem(db, out, frame, false);
+            WriteItem(w, frame, false);
         out.End("inline");
     }
     const Object* story = db.Get(s);
@@ -2211,6 +2250,8 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
 {
     gNumberTextsMadeInSave = 0;
     XMLText out(buffer, static_cast<size_t>(std::max(size, 0)));
+    thread_local KeptTexts kept;
+    Writing w{db, out, kept};
     out.Declaration();
     out.Start("document");
     out.Attr("name", UpToZero(db.GetName()));
@@ -2229,12 +2270,12 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
         out.End("layer");
     }
     out.End("layers");
-    WriteSpreads(db, out, "masterSpreads", db.Root().masterSpreads);
-    WriteSpreads(db, out, "spreads", db.Root().spreads);
+    WriteSpreads(w, "masterSpreads", db.Root().masterSpreads);
+    WriteSpreads(w, "spreads", db.Root().spreads);
     out.Start("stories");
     std::set<UID> written;  // owned items written with their stories
     for (UID s : db.Root().stories)
-        WriteStory(db, out, s, written);
+        WriteStory(w, s, written);
     out.End("stories");
     if (!db.Root().sections.empty()) {
         out.Start("sections");

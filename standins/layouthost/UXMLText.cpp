@@ -2,23 +2,15 @@
 // indentation and entities, and no tree of elements.
 #include "layouthost/LHXMLText.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
+#include <bit>
+#include <cstdint>
 
 #include "layouthost/LHDocumentFile.h"
 
 namespace lh {
 
 namespace {
-
-// The bytes written as entities.
-constexpr std::array<bool, 256> kEntityBytes = [] {
-    std::array<bool, 256> bytes{};
-    for (unsigned char c : {'&', '<', '>', '"'})
-        bytes[c] = true;
-    return bytes;
-}();
 
 // A line break and the blanks of the deepest indentation; a level takes two blanks.
 constexpr size_t kMaxIndentLevel = kMaxDocumentDepth;
@@ -29,6 +21,62 @@ constexpr std::array<char, 1 + 2 * kMaxIndentLevel> kIndent = [] {
         text[i] = ' ';
     return text;
 }();
+
+// The entity of a byte written as one, empty for any other byte.
+std::string_view EntityOf(char c)
+{
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return {};
+    }
+}
+
+// The length of the run of text from `from` on that holds no byte written as an entity,
+// looked for eight bytes at a time: '<' and '>' differ from each other in one bit, and so do
+// '"' and '&', so two exact tests for a zero byte find all four.
+size_t PlainRun(std::string_view text, size_t from)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7f7f7f7f7f7f7f7full;
+    // The high bit of each byte of x that is zero, exactly (no carries cross bytes).
+    auto zeros = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    size_t at = from;
+    for (; text.size() - at >= 8; at += 8) {
+        uint64_t w;
+        memcpy(&w, text.data() + at, sizeof w);
+        const uint64_t found = zeros((w | kOnes * 0x02) ^ (kOnes * '>')) | zeros((w | kOnes * 0x04) ^ (kOnes * '&'));
+        if (found != 0) {
+            // Little- or big-endian, the first byte of the text is the one the test names first.
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(found) : std::countl_zero(found);
+            return at + static_cast<size_t>(bit / 8) - from;
+        }
+    }
+    while (at < text.size() && EntityOf(text[at]).empty())
+        ++at;
+    return at - from;
+}
+
+// Hands sink the text in pieces, each byte written as an entity as its entity.
+template <class Sink>
+void EscapeInto(std::string_view text, Sink&& sink)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t run = PlainRun(text, at);
+        sink(text.substr(at, run));
+        at += run;
+        if (at == text.size())
+            return;
+        sink(EntityOf(text[at++]));
+    }
+}
 
 }  // namespace
 
@@ -46,99 +94,20 @@ void XMLText::Indent(int level)
     Put(kIndent.data(), 1 + blanks);
 }
 
-void XMLText::Start(std::string_view name, bool inlineContent)
+void XMLText::PutBeyondRoom(const char* text, size_t length)
 {
-    CloseStartTag();
-    const int level = mLevel++;
-    if (mInlineLevel < 0) {
-        if (level > 0)
-            Indent(level);
-        if (inlineContent)
-            mInlineLevel = level;
-    }
-    Put('<');
-    Put(name);
-    mStartTagOpen = true;
-}
-
-void XMLText::BeginAttr(std::string_view name)
-{
-    Put(' ');
-    Put(name);
-    Put("=\"", 2);
-}
-
-void XMLText::Attr(std::string_view name, std::string_view value)
-{
-    BeginAttr(name);
-    Escaped(value);
-    Put('"');
-}
-
-void XMLText::PlainAttr(std::string_view name, std::string_view value)
-{
-    BeginAttr(name);
-    Put(value);
-    Put('"');
-}
-
-void XMLText::NumberAttr(std::string_view name, long long value)
-{
-    char digits[24];
-    PlainAttr(name, {digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)});
-}
-
-void XMLText::Text(std::string_view text)
-{
-    CloseStartTag();
-    Escaped(text);
-}
-
-void XMLText::End(std::string_view name)
-{
-    const int level = --mLevel;
-    if (mStartTagOpen) {
-        Put(" />", 3);
-        mStartTagOpen = false;
-    } else {
-        if (mInlineLevel < 0)
-            Indent(level);
-        Put("</", 2);
-        Put(name);
-        Put('>');
-    }
-    if (level == mInlineLevel)
-        mInlineLevel = -1;
-    if (level == 0)
-        Put('\n');
+    if (mLength < mRoom)
+        memcpy(mBuffer + mLength, text, std::min(length, mRoom - mLength));
 }
 
 void XMLText::Escaped(std::string_view text)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = p + text.size();
-    for (;;) {
-        const unsigned char* run = p;
-        while (p != end && !kEntityBytes[*p])
-            ++p;
-        Put(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
-        if (p == end)
-            return;
-        switch (*p++) {
-        case '&':
-            Put("&amp;", 5);
-            break;
-        case '<':
-            Put("&lt;", 4);
-            break;
-        case '>':
-            Put("&gt;", 4);
-            break;
-        default:
-            Put("&quot;", 6);
-            break;
-        }
-    }
+    EscapeInto(text, [this](std::string_view piece) { Put(piece); });
+}
+
+void XMLText::AppendEscaped(std::string& to, std::string_view text)
+{
+    EscapeInto(text, [&to](std::string_view piece) { to.append(piece); });
 }
 
 size_t XMLText::Finish()
