@@ -1,5 +1,5 @@
-// LHDocumentFile.h — the `.lhd` document file: an XML form read and written through
-// Mini-XML that keeps every UID across a save and a load. A frame is written with its
+// LHDocumentFile.h — the `.lhd` document file: an XML form read through Mini-XML and
+// written straight from the objects, that keeps every UID across a save and a load. A frame is written with its
 // pasteboard `bounds` and `rotation` for people to read, and with its exact `inner` path
 // bounds and `matrix` to its parent; a reader takes `inner` and `matrix` when both are
 // there and builds them from `bounds` and `rotation` otherwise (hand-written files).

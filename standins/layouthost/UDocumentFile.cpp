@@ -1,13 +1,12 @@
-// UDocumentFile.cpp — reading and writing `.lhd` document files through Mini-XML.
+// UDocumentFile.cpp — reading and writing `.lhd` document files.
 // The quick parser of the writer's plain form (LHDocumentTree.h) reads first; it refuses every
 // text the scan would refuse. Any other text, and every text the reader finds fault with, is
 // scanned (nesting bounded, tag structure and UTF-8 checked, and the line of every start tag
 // noted, so that errors about an element can name its line: Mini-XML keeps no positions) and
 // read by Mini-XML. Either parser hands the reader each part of the document as it is
-// parsed, and the part is freed once read; the reader is one template over both trees;
-// the writer builds Mini-XML elements and makes each spread's while the one before it is
-// written out (WriteXMLText: Mini-XML's form, a run of characters at a time). Neither holds
-// the whole tree of a document but where a hand-written file needs it.
+// parsed, and the part is freed once read; the reader is one template over both trees, and
+// holds the whole tree of a document only where a hand-written file needs it. The writer
+// writes the text straight from the document's objects (XMLText), with no tree at all.
 #include "layouthost/LHDocumentFile.h"
 
 #include <mxml.h>
@@ -1492,7 +1491,8 @@ char* PutNumber(char* at, char* end, double v)
 // Numbers apart by blanks, as one attribute value; the text lives in the caller's buffer.
 struct NumbersText {
     char text[6 * 32];
-    const char* c_str() const { return text; }
+    size_t length = 0;
+    std::string_view View() const { return {text, length}; }
 };
 
 // The texts of numbers the writer made since its last save began.
@@ -1511,7 +1511,7 @@ NumbersText Nums(const double (&values)[N])
             *at++ = ' ';
         at = PutNumber(at, end, v);
     }
-    *at = 0;
+    out.length = static_cast<size_t>(at - out.text);
     return out;
 }
 
@@ -1528,7 +1528,7 @@ NumbersText Num(double v)
 template <size_t N, size_t kSlots = 1>
 class NumbersKept {
 public:
-    const char* Text(const double (&values)[N])
+    std::string_view Text(const double (&values)[N])
     {
         Slot& slot = mSlots[SlotOf(values)];
         if (!slot.kept || memcmp(values, slot.values, sizeof slot.values) != 0) {
@@ -1536,7 +1536,7 @@ public:
             slot.text = Nums(values);
             slot.kept = true;
         }
-        return slot.text.c_str();
+        return slot.text.View();
     }
 
 private:
@@ -1565,412 +1565,328 @@ private:
     std::array<Slot, kSlots> mSlots{};
 };
 
-// Numbers apart by blanks, appended to text.
-void AppendNumbers(std::string& text, const std::vector<PMReal>& values)
+// A text up to its first zero byte: where the file's values and texts end.
+std::string_view UpToZero(std::string_view text)
 {
+    return text.substr(0, text.find('\0'));
+}
+
+// Numbers apart by blanks, as an attribute's value.
+void NumbersAttr(XMLText& out, std::string_view name, const std::vector<PMReal>& values)
+{
+    out.BeginAttr(name);
+    bool any = false;
     char buf[32];
     for (PMReal v : values) {
-        if (!text.empty())
-            text += ' ';
-        text.append(buf, PutNumber(buf, buf + sizeof buf, v));
+        if (any)
+            out.Plain(' ');
+        const size_t length = static_cast<size_t>(PutNumber(buf, buf + sizeof buf, v) - buf);
+        out.Plain(buf, length);
+        any = any || length > 0;
     }
+    out.EndAttr();
 }
 
-void SetAttr(mxml_node_t* e, const char* name, const char* value);
-
-void SetInt(mxml_node_t* node, const char* name, long long v)
-{
-    char buf[24];
-    *std::to_chars(buf, buf + sizeof buf - 1, v).ptr = 0;
-    SetAttr(node, name, buf);
-}
-
-std::string ToHex(const std::vector<uint8_t>& bytes)
+// Bytes as an attribute's value of two hexadecimal digits a byte, the high digit first.
+void HexAttr(XMLText& out, std::string_view name, const uint8_t* bytes, size_t count)
 {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (uint8_t b : bytes) {
-        hex.push_back(kHex[b >> 4]);
-        hex.push_back(kHex[b & 15]);
+    out.BeginAttr(name);
+    char chunk[256];
+    size_t n = 0;
+    for (size_t i = 0; i < count; ++i) {
+        chunk[n++] = kHex[bytes[i] >> 4];
+        chunk[n++] = kHex[bytes[i] & 15];
+        if (n == sizeof chunk) {
+            out.Plain(chunk, n);
+            n = 0;
+        }
     }
-    return hex;
+    out.Plain(chunk, n);
+    out.EndAttr();
 }
 
-// What the writer keeps on each element it makes, for the whitespace written around it:
-// its depth below the document element plus one, and whether it is a paragraph or a child of
-// one. The declaration above the document element keeps nothing.
-constexpr intptr_t kDepthBits = 0xff, kInParagraph = 1 << 8, kParagraph = 1 << 9;
-static_assert(kMaxDocumentDepth < kDepthBits, "room for the depth");
+// A whole number as an attribute's value, in the text room the caller keeps.
+std::string_view NumberText(char (&room)[24], long long v)
+{
+    return {room, static_cast<size_t>(std::to_chars(room, room + sizeof room, v).ptr - room)};
+}
 
-// The elements the writer holds now and held at most since its last save began.
-long gElementsHeld = 0, gMostElementsHeldInSave = 0;
-// The attribute values the writer gave Mini-XML since its last save began.
-long gValuesMadeInSave = 0;
-
-// The elements of spreads already written, kept to be the elements of spreads still to be
-// made: an element taken again keeps its attributes, and when the writer sets them again in
-// the order they stand, only their values are made anew, not the element, its name, its
-// attributes' names and their list. An attribute set out of that order, and those the element
-// is not given again, are dropped first, so that the element ends with exactly the
-// attributes, in exactly the order, a new element would have.
-class SpareElements {
-public:
-    SpareElements() = default;
-    SpareElements(const SpareElements&) = delete;
-    SpareElements& operator=(const SpareElements&) = delete;
-    ~SpareElements()
-    {
-        for (Kind& kind : mKinds)
-            for (mxml_node_t* e : kind.spares)
-                mxmlDelete(e);
-    }
-    // Keeps a written element and the elements below it; it must be out of the tree's way
-    // (the writer is past it).
-    void Keep(mxml_node_t* node)
-    {
-        mxmlRemove(node);
-        KeepDetached(node);
-    }
-    // An element of the name, added as the last child of parent, when one is kept.
-    mxml_node_t* Take(mxml_node_t* parent, const char* name)
-    {
-        EndElement();
-        Kind* kind = KindOf(name);
-        if (kind == nullptr || kind->spares.empty())
-            return nullptr;
-        mxml_node_t* e = kind->spares.front();
-        kind->spares.pop_front();
-        mxmlAdd(parent, MXML_ADD_AFTER, MXML_ADD_TO_PARENT, e);
-        mTaken = e;
-        mNext = 0;
-        mCount = mxmlElementGetAttrCount(e);
-        return e;
-    }
-    // Sets an attribute of element e.
-    void Set(mxml_node_t* e, const char* name, const char* value)
-    {
-        if (e == mTaken && mNext < mCount) {
-            const char* kept = nullptr;
-            const char* keptValue = mxmlElementGetAttrByIndex(e, mNext, &kept);
-            if (kept != nullptr && strcmp(kept, name) == 0) {
-                ++mNext;
-                // Many values are the same from one spread to the next (a frame's rotation,
-                // an image's place, a link's facts): such a value is kept as it is.
-                if (keptValue != nullptr && strcmp(keptValue, value) == 0)
-                    return;
-            } else {
-                DropKeptFrom(mNext);
-            }
-        }
-        mxmlElementSetAttr(e, name, value);
-        ++gValuesMadeInSave;
-    }
-    // The element taken last has all its attributes: those it kept and was not given go.
-    void EndElement()
-    {
-        if (mTaken != nullptr)
-            DropKeptFrom(mNext);
-        mTaken = nullptr;
-    }
-
-private:
-    void KeepDetached(mxml_node_t* node)
-    {
-        while (mxml_node_t* child = mxmlGetFirstChild(node)) {
-            mxmlRemove(child);
-            KeepDetached(child);
-        }
-        const char* name = mxmlGetType(node) == MXML_ELEMENT ? mxmlGetElement(node) : nullptr;
-        if (Kind* kind = name == nullptr ? nullptr : KindOf(name)) {
-            kind->spares.push_back(node);
-            return;
-        }
-        mxmlDelete(node);
-        --gElementsHeld;
-    }
-    struct Kind {
-        const char* name;
-        // In the order they were written: the next spread takes each element of the spread
-        // it was made from for the element at the same place, whose values (a frame's bounds
-        // on a page laid out alike) are then often the same.
-        std::deque<mxml_node_t*> spares;
-    };
-    // The kind of an element of the name, null for a name no spread element has.
-    Kind* KindOf(const char* name)
-    {
-        // Told apart by their first letters.
-        const char* const letters = "filgps";
-        const char* at = strchr(letters, name[0]);
-        if (name[0] == 0 || at == nullptr)
-            return nullptr;
-        Kind& kind = mKinds[static_cast<size_t>(at - letters)];
-        return strcmp(kind.name, name) == 0 ? &kind : nullptr;
-    }
-    // Drops the attributes of the element taken last from index `from` on.
-    void DropKeptFrom(int from)
-    {
-        for (int k = mCount; k-- > from;) {
-            const char* name = nullptr;
-            mxmlElementGetAttrByIndex(mTaken, k, &name);
-            if (name != nullptr)
-                mxmlElementDeleteAttr(mTaken, std::string(name).c_str());
-        }
-        mCount = from;
-    }
-
-    // The elements a spread is made of, in the order of their first letters above.
-    std::array<Kind, 6> mKinds{{{"frame", {}}, {"image", {}}, {"link", {}}, {"group", {}}, {"page", {}}, {"spread", {}}}};
-    mxml_node_t* mTaken = nullptr;  // the element taken last, while its attributes are set
-    int mNext = 0;                  // the index of its kept attribute to be set next
-    int mCount = 0;                 // its kept attributes not dropped
+// An attribute as an image's attributes are gathered before they are written.
+struct Attribute {
+    std::string_view name, value;
 };
 
-// The spare elements of the save under way on this thread.
-thread_local SpareElements* tSpares = nullptr;
+// What the writer keeps from one element to the next, and from one save to the next on the
+// same thread: the texts of numbers and of kept facts that the next element often has again,
+// and room it fills anew for each element.
+struct KeptTexts {
+    NumbersKept<4, 64> frameBounds;
+    NumbersKept<1> frameRotation;
+    NumbersKept<4, 16> frameInner;
+    NumbersKept<6, 64> frameMatrix;
+    NumbersKept<4, 16> imageInner;
+    NumbersKept<6, 16> imageMatrix;
+    // The kept facts of the link written last, and their text with its entities: links
+    // mostly keep the same facts as the link written before them.
+    FactList linkFacts;
+    std::string linkFactsText;
+    bool linkFactsKept = false;
+    std::string text;  // room for a text made on the way
+    std::vector<Attribute> attributes;
+};
 
-void SetAttr(mxml_node_t* e, const char* name, const char* value)
+// A save under way: the document, its text and what the writer keeps.
+struct Writing {
+    const Database& db;
+    XMLText& out;
+    KeptTexts& kept;
+};
+
+void WriteItem(Writing& w, UID uid, bool topLevel);
+
+// The text of a link's kept facts, with its entities, up to its first zero byte.
+std::string_view KeptFactsTextOf(KeptTexts& kept, const FactList& facts)
 {
-    if (tSpares != nullptr) {
-        tSpares->Set(e, name, value);
-    } else {
-        mxmlElementSetAttr(e, name, value);
-        ++gValuesMadeInSave;
+    if (!kept.linkFactsKept || !(facts == kept.linkFacts)) {
+        KeptFactsText(facts, kept.text);
+        kept.linkFactsText.clear();
+        XMLText::AppendEscaped(kept.linkFactsText, UpToZero(kept.text));
+        kept.linkFacts = facts;
+        kept.linkFactsKept = true;
     }
+    return kept.linkFactsText;
 }
 
-mxml_node_t* NewElement(mxml_node_t* parent, const char* name)
+// An image's attributes: its UID, its place and its facts in their order, each name and
+// value up to its first zero byte. A fact under a name given before it (the UID's, the
+// place's or an earlier fact's) takes that attribute's value where it stands.
+void WriteImageAttributes(Writing& w, const Object& o, UID uid)
 {
-    mxml_node_t* e = tSpares != nullptr ? tSpares->Take(parent, name) : nullptr;
-    if (e == nullptr) {
-        e = mxmlNewElement(parent, name);
-        gMostElementsHeldInSave = std::max(gMostElementsHeldInSave, ++gElementsHeld);
+    const PMMatrix& m = o.toParent;
+    const std::string_view inner = w.kept.imageInner.Text({o.inner.left, o.inner.top, o.inner.right, o.inner.bottom});
+    const std::string_view matrix = w.kept.imageMatrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty});
+    if (o.facts.empty()) {
+        w.out.NumberAttr("uid", uid);
+        w.out.PlainAttr("inner", inner);
+        w.out.PlainAttr("matrix", matrix);
+        return;
     }
-    const intptr_t above = reinterpret_cast<intptr_t>(mxmlGetUserData(parent));
-    intptr_t kept = std::min<intptr_t>((above & kDepthBits) + 1, kDepthBits);
-    if ((above & kParagraph) != 0)
-        kept |= kInParagraph;
-    if (name[0] == 'p' && name[1] == 0)
-        kept |= kParagraph;
-    mxmlSetUserData(e, reinterpret_cast<void*>(kept));
-    return e;
+    std::vector<Attribute>& attributes = w.kept.attributes;
+    attributes.clear();
+    char uidText[24];
+    attributes.push_back({"uid", NumberText(uidText, uid)});
+    attributes.push_back({"inner", inner});
+    attributes.push_back({"matrix", matrix});
+    for (auto it = o.facts.begin(); it != o.facts.end(); ++it) {
+        auto [name, value] = it.View();
+        name = UpToZero(name);
+        auto same = std::find_if(attributes.begin(), attributes.end(), [name](const Attribute& a) { return a.name == name; });
+        if (same != attributes.end())
+            same->value = UpToZero(value);
+        else
+            attributes.push_back({name, UpToZero(value)});
+    }
+    for (const Attribute& a : attributes)
+        w.out.Attr(a.name, a.value);
 }
 
-void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel);
-
-// The text of a link's kept facts. Links mostly keep the same facts as the link written
-// before them, whose text is then taken again instead of being made anew.
-const std::string& KeptFactsTextOf(const FactList& facts)
+void WriteImage(Writing& w, UID uid)
 {
-    thread_local FactList last;
-    thread_local std::string text;
-    if (text.empty() || !(facts == last)) {
-        KeptFactsText(facts, text);
-        last = facts;
-    }
-    return text;
-}
-
-void WriteImage(const Database& db, mxml_node_t* parent, UID uid)
-{
-    const Object* o = db.Get(uid);
-    mxml_node_t* e = NewElement(parent, "image");
-    SetInt(e, "uid", uid);
-    const PMMatrix& m = o->toParent;
-    thread_local NumbersKept<4, 16> inner;
-    thread_local NumbersKept<6, 16> matrix;
-    SetAttr(e, "inner", inner.Text({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
-    SetAttr(e, "matrix", matrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty}));
-    // Names and values are copied out of the list's block, where they have no NUL after them.
-    std::string name, value;
-    for (auto it = o->facts.begin(); it != o->facts.end(); ++it) {
-        auto [nameView, valueView] = it.View();
-        name.assign(nameView);
-        value.assign(valueView);
-        SetAttr(e, name.c_str(), value.c_str());
-    }
+    XMLText& out = w.out;
+    const Object* o = w.db.Get(uid);
+    out.Start("image");
+    WriteImageAttributes(w, *o, uid);
     for (UID child : o->children) {
-        const Object* l = db.Get(child);
+        const Object* l = w.db.Get(child);
         if (l == nullptr || l->cls != kLinkClass)
             continue;
-        mxml_node_t* le = NewElement(e, "link");
-        SetInt(le, "uid", child);
-        SetAttr(le, "path", l->path.c_str());
-        SetInt(le, "embedded", l->embedded ? 1 : 0);
-        SetInt(le, "mtime", l->mtime);
+        out.Start("link");
+        out.NumberAttr("uid", child);
+        out.Attr("path", UpToZero(l->path));
+        out.NumberAttr("embedded", l->embedded ? 1 : 0);
+        out.NumberAttr("mtime", l->mtime);
         if (l->linkState != 0)
-            SetInt(le, "state", l->linkState);
+            out.NumberAttr("state", l->linkState);
         if (!l->data.empty())
-            SetAttr(le, "data", ToHex(l->data).c_str());
+            HexAttr(out, "data", l->data.data(), l->data.size());
         if (!l->keptFacts.empty())
-            SetAttr(le, "facts", KeptFactsTextOf(l->keptFacts).c_str());
+            out.PlainAttr("facts", KeptFactsTextOf(w.kept, l->keptFacts));
+        out.End("link");
     }
+    out.End("image");
 }
 
-void WriteItem(const Database& db, mxml_node_t* parent, UID uid, bool topLevel)
+void WriteItem(Writing& w, UID uid, bool topLevel)
 {
+    const Database& db = w.db;
+    XMLText& out = w.out;
     const Object* o = db.Get(uid);
     if (o == nullptr)
         return;
     bool frame = o->cls == kGraphicFrameClass;
-    mxml_node_t* e = NewElement(parent, frame ? "frame" : "group");
-    SetInt(e, "uid", uid);
+    const std::string_view name = frame ? "frame" : "group";
+    out.Start(name);
+    out.NumberAttr("uid", uid);
     if (topLevel)
-        SetInt(e, "layer", ItemLayer(db, uid));
+        out.NumberAttr("layer", ItemLayer(db, uid));
     if (frame) {
         // Bounds of the unrotated frame in the pasteboard and its rotation about the centre.
         PMMatrix pb = InnerToPasteboard(db, uid);
         PMPoint c = pb.Apply(o->inner.Center());
-        PMReal w = o->inner.Width() * pb.XScale(), h = o->inner.Height() * pb.YScale();  // as the user sees it
-        thread_local NumbersKept<4, 64> bounds;
-        SetAttr(e, "bounds", bounds.Text({c.y - h / 2, c.x - w / 2, c.y + h / 2, c.x + w / 2}));
-        thread_local NumbersKept<1> rotation;
-        thread_local NumbersKept<4, 16> inner;
-        SetAttr(e, "rotation", rotation.Text({pb.RotationAngle()}));
-        SetAttr(e, "inner", inner.Text({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
+        PMReal width = o->inner.Width() * pb.XScale(), height = o->inner.Height() * pb.YScale();  // as the user sees it
+        out.PlainAttr("bounds", w.kept.frameBounds.Text({c.y - height / 2, c.x - width / 2, c.y + height / 2, c.x + width / 2}));
+        out.PlainAttr("rotation", w.kept.frameRotation.Text({pb.RotationAngle()}));
+        out.PlainAttr("inner", w.kept.frameInner.Text({o->inner.left, o->inner.top, o->inner.right, o->inner.bottom}));
         const PMMatrix& m = o->toParent;
-        thread_local NumbersKept<6, 64> matrix;
-        SetAttr(e, "matrix", matrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty}));
+        out.PlainAttr("matrix", w.kept.frameMatrix.Text({m.a, m.b, m.c, m.d, m.tx, m.ty}));
         if (o->strokeWeight != 0)
-            SetAttr(e, "stroke", Num(o->strokeWeight).c_str());
+            out.PlainAttr("stroke", Num(o->strokeWeight).View());
         if (o->story != kInvalidUID) {
-            SetInt(e, "columns", o->columns);
-            SetInt(e, "story", o->story);
+            out.NumberAttr("columns", o->columns);
+            out.NumberAttr("story", o->story);
             if (o->columnCapacity != 0)
-                SetInt(e, "columnCapacity", o->columnCapacity);
+                out.NumberAttr("columnCapacity", o->columnCapacity);
         }
         if (o->overrides != kInvalidUID)
-            SetInt(e, "overrides", o->overrides);
+            out.NumberAttr("overrides", o->overrides);
     } else if (!o->toParent.IsIdentity()) {
         const PMMatrix& m = o->toParent;
-        SetAttr(e, "matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).c_str());
+        out.PlainAttr("matrix", Nums({m.a, m.b, m.c, m.d, m.tx, m.ty}).View());
     }
     for (UID child : o->children) {
         if (db.GetClass(child) == kImageClass)
-            WriteImage(db, e, child);
+            WriteImage(w, child);
         else
-            WriteItem(db, e, child, false);
+            WriteItem(w, child, false);
     }
+    out.End(name);
 }
 
-mxml_node_t* WriteSpread(const Database& db, mxml_node_t* parent, UID spread)
+void WriteSpread(Writing& w, UID spread)
 {
+    const Database& db = w.db;
+    XMLText& out = w.out;
     const Object* s = db.Get(spread);
-    mxml_node_t* e = NewElement(parent, "spread");
-    SetInt(e, "uid", spread);
+    out.Start("spread");
+    out.NumberAttr("uid", spread);
     if (s->cls == kMasterSpreadClass)
-        SetAttr(e, "name", s->name.c_str());
-    std::string layers;
-    for (UID sl : s->children)
-        layers += (layers.empty() ? "" : " ") + std::to_string(sl);
-    SetAttr(e, "spreadLayers", layers.c_str());
+        out.Attr("name", UpToZero(s->name));
+    out.BeginAttr("spreadLayers");
+    char digits[24];
+    for (size_t k = 0; k < s->children.size(); ++k) {
+        if (k > 0)
+            out.Plain(' ');
+        const std::string_view layer = NumberText(digits, s->children[k]);
+        out.Plain(layer.data(), layer.size());
+    }
+    out.EndAttr();
     for (UID page : s->pages) {
         const Object* p = db.Get(page);
-        mxml_node_t* pe = NewElement(e, "page");
-        SetInt(pe, "uid", page);
+        out.Start("page");
+        out.NumberAttr("uid", page);
         if (!p->name.empty())
-            SetAttr(pe, "name", p->name.c_str());
-        SetAttr(pe, "w", Num(p->width).c_str());
-        SetAttr(pe, "h", Num(p->height).c_str());
+            out.Attr("name", UpToZero(p->name));
+        out.PlainAttr("w", Num(p->width).View());
+        out.PlainAttr("h", Num(p->height).View());
         if (!(p->margins == Margins()))
-            SetAttr(pe, "margins", Nums({p->margins.top, p->margins.left, p->margins.bottom, p->margins.right}).c_str());
+            out.PlainAttr("margins", Nums({p->margins.top, p->margins.left, p->margins.bottom, p->margins.right}).View());
         if (p->master != kInvalidUID) {
-            SetInt(pe, "master", p->master);
-            SetInt(pe, "masterIndex", p->masterIndex);
+            out.NumberAttr("master", p->master);
+            out.NumberAttr("masterIndex", p->masterIndex);
         }
+        out.End("page");
     }
     for (UID item : TopLevelItems(db, spread))
-        WriteItem(db, e, item, true);
-    return e;
+        WriteItem(w, item, true);
+    out.End("spread");
 }
 
-// The spreads of a list are made while WriteXMLText writes them: the first before the writing
-// starts, each next one when the one before it is written to its end, and each is taken out
-// of the tree when the one after it begins, its elements kept as spares for the spreads still
-// to be made, so that the tree never holds more than two spreads of a list.
-// WriteXMLText writes an element's next sibling once it is done with the element, and looks
-// at no element again once it has begun the next.
-class SpreadsAsWritten {
-public:
-    explicit SpreadsAsWritten(const Database& db) : mDb(db) {}
-    SpreadsAsWritten(const SpreadsAsWritten&) = delete;
-    SpreadsAsWritten& operator=(const SpreadsAsWritten&) = delete;
-    // The spreads of list, the first made now.
-    void Add(mxml_node_t* list, const std::vector<UID>& spreads)
-    {
-        mLists.push_back({list, &spreads});
-        if (!spreads.empty())
-            MakeNext(mLists.back());
-    }
-    // The writing is at `where` of node.
-    void At(mxml_node_t* node, int where)
-    {
-        for (List& l : mLists) {
-            if (node != l.current)
-                continue;
-            if (where == MXML_WS_BEFORE_OPEN && l.previous != nullptr) {
-                mSpares.Keep(l.previous);
-                l.previous = nullptr;
-            } else if ((where == MXML_WS_AFTER_CLOSE || (where == MXML_WS_AFTER_OPEN && mxmlGetFirstChild(node) == nullptr)) &&
-                       l.next < l.spreads->size()) {
-                l.previous = l.current;
-                MakeNext(l);
-            }
-            return;
-        }
-    }
-
-private:
-    struct List {
-        mxml_node_t* list;
-        const std::vector<UID>* spreads;
-        size_t next = 0;  // the index of the spread made next
-        mxml_node_t* current = nullptr;
-        mxml_node_t* previous = nullptr;
-    };
-    // Makes the next spread of l, of spare elements where there are.
-    void MakeNext(List& l)
-    {
-        tSpares = &mSpares;
-        l.current = WriteSpread(mDb, l.list, (*l.spreads)[l.next++]);
-        mSpares.EndElement();
-        tSpares = nullptr;
-    }
-
-    const Database& mDb;
-    std::vector<List> mLists;
-    // The elements of spreads written, for those still to be made. They stay counted among
-    // the elements held until they are freed with the save.
-    SpareElements mSpares;
-};
-
-// The spreads being written on this thread, while WriteXMLText writes them.
-thread_local SpreadsAsWritten* tSpreadsAsWritten = nullptr;
-
-// One element per line, indented by depth; paragraphs keep their text exactly.
-const char* WhitespaceFor(mxml_node_t* node, int where)
+// A list of spreads, each written straight from its objects: nothing of a spread is held
+// once it is written.
+void WriteSpreads(Writing& w, std::string_view name, const std::vector<UID>& spreads)
 {
-    static const std::vector<std::string> kIndents = [] {
-        std::vector<std::string> v;
-        for (int d = 0; d <= kMaxDocumentDepth; ++d)
-            v.push_back("\n" + std::string(2 * d, ' '));
-        return v;
-    }();
-    const intptr_t kept = reinterpret_cast<intptr_t>(mxmlGetUserData(node));
-    // Spreads stand two levels below the document element.
-    if ((kept & kDepthBits) == 3 && tSpreadsAsWritten != nullptr)
-        tSpreadsAsWritten->At(node, where);
-    if (kept == 0)  // the declaration
-        return where == MXML_WS_AFTER_OPEN ? "\n" : nullptr;
-    if ((kept & kInParagraph) != 0)
-        return nullptr;
-    const int depth = std::min(static_cast<int>(kept & kDepthBits) - 1, kMaxDocumentDepth);
-    // An end tag is written only for an element with content.
-    if ((where == MXML_WS_BEFORE_OPEN && depth > 0) || (where == MXML_WS_BEFORE_CLOSE && (kept & kParagraph) == 0))
-        return kIndents[depth].c_str();
-    if (where == MXML_WS_AFTER_CLOSE && depth == 0)
-        return "\n";
-    return nullptr;
+    w.out.Start(name);
+    for (UID spread : spreads)
+        WriteSpread(w, spread);
+    w.out.End(name);
+}
+
+// A paragraph: its text on its line as it is, an owned item's anchor as an <anchor/>
+// (the XML reader drops U+FEFF from text); each run of text up to its first zero byte.
+void WriteParagraph(Writing& w, const Paragraph& p)
+{
+    XMLText& out = w.out;
+    out.Start("p", true);
+    if (!p.style.empty())
+        out.Attr("style", UpToZero(p.style));
+    if (!p.tabStops.empty())
+        NumbersAttr(out, "tabs", p.tabStops);
+    std::string& utf8 = w.kept.text;
+    size_t from = 0;
+    while (from <= p.text.size()) {
+        size_t anchor = std::min(p.text.find(kOwnedItemAnchor, from), p.text.size());
+        if (anchor > from) {
+            utf8.clear();
+            AppendUTF8(utf8, p.text.data() + from, anchor - from);
+            out.Text(UpToZero(utf8));
+        }
+        if (anchor < p.text.size()) {
+            out.Start("anchor");
+            out.End("anchor");
+        }
+        from = anchor + 1;
+    }
+    out.End("p");
+}
+
+// A story: its paragraphs, inline frames, owned items and hidden threads; the owned items
+// written go into `written`.
+void WriteStory(Writing& w, UID s, std::set<UID>& written)
+{
+    const Database& db = w.db;
+    XMLText& out = w.out;
+    out.Start("story");
+    out.NumberAttr("uid", s);
+    for (const Paragraph& p : db.Get(s)->paragraphs)
+        WriteParagraph(w, p);
+    for (UID owned : db.Get(s)->children) {
+        if (db.GetClass(owned) != kInlineClass)
+            continue;
+        out.Start("inline");
+        out.NumberAttr("uid", owned);
+        for (UID frame : db.Get(owned)->children)
+            WriteItem(w, frame, false);
+        out.End("inline");
+    }
+    const Object* story = db.Get(s);
+    bool anyOwned = false;
+    for (const OwnedItem& item : story->ownedItems)
+        anyOwned = anyOwned || db.Exists(item.uid);
+    // One element for each anchor, whether an entry follows it yet or not.
+    const size_t anchors = anyOwned ? OwnedItemAnchors(db, s).size() : 0;
+    for (size_t k = 0; k < anchors; ++k) {
+        const OwnedItem item = k < story->ownedItems.size() ? story->ownedItems[k] : OwnedItem();
+        out.Start("owned");
+        if (db.Exists(item.uid)) {
+            char classText[16];
+            snprintf(classText, sizeof classText, "0x%X", static_cast<unsigned>(item.cls));
+            out.NumberAttr("uid", item.uid);
+            out.PlainAttr("class", classText);
+            written.insert(item.uid);
+        }
+        out.End("owned");
+    }
+    for (const HiddenThread& thread : story->threads) {
+        if (written.count(thread.dictionary) == 0)
+            continue;
+        std::string utf8 = WideToUTF8(thread.text);
+        out.Start("thread");
+        out.NumberAttr("dictionary", thread.dictionary);
+        HexAttr(out, "hex", reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
+        out.End("thread");
+    }
+    out.End("story");
 }
 
 }  // namespace
@@ -2337,112 +2253,65 @@ size_t ExpectedLength(const Database& db)
     return static_cast<size_t>(db.ObjectCount()) * 256;
 }
 
-// Builds the document's tree and writes it into buffer (of size bytes, the NUL included);
-// the length of the whole text, which may be more than the buffer holds.
+// Writes the document's text straight from its objects into buffer (of size bytes, the NUL
+// included); the length of the whole text, which may be more than the buffer holds.
 int SaveDocumentInto(const Database& db, char* buffer, int size)
 {
-    gElementsHeld = gMostElementsHeldInSave = gValuesMadeInSave = gNumberTextsMadeInSave = 0;
-    SpreadsAsWritten spreadsAsWritten(db);
-    mxml_node_t* top = mxmlNewXML("1.0");
-    mxml_node_t* doc = NewElement(top, "document");
-    SetAttr(doc, "name", db.GetName().c_str());
-    SetInt(doc, "facing", db.Root().facingPages ? 1 : 0);
-    SetAttr(doc, "decimal", std::string(1, db.Root().decimal).c_str());
-    SetInt(doc, "nextUID", db.PeekNextUID());
-    mxml_node_t* layers = NewElement(doc, "layers");
+    gNumberTextsMadeInSave = 0;
+    XMLText out(buffer, static_cast<size_t>(std::max(size, 0)));
+    thread_local KeptTexts kept;
+    Writing w{db, out, kept};
+    out.Declaration();
+    out.Start("document");
+    out.Attr("name", UpToZero(db.GetName()));
+    out.NumberAttr("facing", db.Root().facingPages ? 1 : 0);
+    const char decimal = db.Root().decimal;
+    out.Attr("decimal", UpToZero({&decimal, 1}));
+    out.NumberAttr("nextUID", db.PeekNextUID());
+    out.Start("layers");
     for (UID l : db.Root().layers) {
         const Object* o = db.Get(l);
-        mxml_node_t* e = NewElement(layers, "layer");
-        SetInt(e, "uid", l);
-        SetAttr(e, "name", o->name.c_str());
-        SetInt(e, "visible", o->visible ? 1 : 0);
-        SetInt(e, "locked", o->locked ? 1 : 0);
+        out.Start("layer");
+        out.NumberAttr("uid", l);
+        out.Attr("name", UpToZero(o->name));
+        out.NumberAttr("visible", o->visible ? 1 : 0);
+        out.NumberAttr("locked", o->locked ? 1 : 0);
+        out.End("layer");
     }
-    spreadsAsWritten.Add(NewElement(doc, "masterSpreads"), db.Root().masterSpreads);
-    spreadsAsWritten.Add(NewElement(doc, "spreads"), db.Root().spreads);
-    mxml_node_t* stories = NewElement(doc, "stories");
+    out.End("layers");
+    WriteSpreads(w, "masterSpreads", db.Root().masterSpreads);
+    WriteSpreads(w, "spreads", db.Root().spreads);
+    out.Start("stories");
     std::set<UID> written;  // owned items written with their stories
-    for (UID s : db.Root().stories) {
-        mxml_node_t* e = NewElement(stories, "story");
-        SetInt(e, "uid", s);
-        for (const Paragraph& p : db.Get(s)->paragraphs) {
-            mxml_node_t* pe = NewElement(e, "p");
-            if (!p.style.empty())
-                SetAttr(pe, "style", p.style.c_str());
-            if (!p.tabStops.empty()) {
-                std::string tabs;
-                AppendNumbers(tabs, p.tabStops);
-                SetAttr(pe, "tabs", tabs.c_str());
-            }
-            // The XML reader drops U+FEFF from text: an owned-item anchor is an <anchor/>.
-            size_t from = 0;
-            while (from <= p.text.size()) {
-                size_t anchor = std::min(p.text.find(kOwnedItemAnchor, from), p.text.size());
-                if (anchor > from)
-                    mxmlNewOpaque(pe, WideToUTF8(p.text.substr(from, anchor - from)).c_str());
-                if (anchor < p.text.size())
-                    NewElement(pe, "anchor");
-                from = anchor + 1;
-            }
-        }
-        for (UID owned : db.Get(s)->children) {
-            if (db.GetClass(owned) != kInlineClass)
-                continue;
-            mxml_node_t* ie = NewElement(e, "inline");
-            SetInt(ie, "uid", owned);
-            for (UID frame : db.Get(owned)->children)
-                WriteItem(db, ie, frame, false);
-        }
-        const Object* story = db.Get(s);
-        bool anyOwned = false;
-        for (const OwnedItem& item : story->ownedItems)
-            anyOwned = anyOwned || db.Exists(item.uid);
-        // One element for each anchor, whether an entry follows it yet or not.
-        const size_t anchors = OwnedItemAnchors(db, s).size();
-        for (size_t k = 0; anyOwned && k < anchors; ++k) {
-            const OwnedItem item = k < story->ownedItems.size() ? story->ownedItems[k] : OwnedItem();
-            mxml_node_t* oe = NewElement(e, "owned");
-            if (!db.Exists(item.uid))
-                continue;
-            char classText[16];
-            snprintf(classText, sizeof classText, "0x%X", static_cast<unsigned>(item.cls));
-            SetInt(oe, "uid", item.uid);
-            SetAttr(oe, "class", classText);
-            written.insert(item.uid);
-        }
-        for (const HiddenThread& thread : story->threads) {
-            if (written.count(thread.dictionary) == 0)
-                continue;
-            std::string utf8 = WideToUTF8(thread.text);
-            mxml_node_t* te = NewElement(e, "thread");
-            SetInt(te, "dictionary", thread.dictionary);
-            SetAttr(te, "hex", ToHex(std::vector<uint8_t>(utf8.begin(), utf8.end())).c_str());
-        }
-    }
+    for (UID s : db.Root().stories)
+        WriteStory(w, s, written);
+    out.End("stories");
     if (!db.Root().sections.empty()) {
-        mxml_node_t* sections = NewElement(doc, "sections");
+        out.Start("sections");
         for (const Section& sec : db.Root().sections) {
-            mxml_node_t* e = NewElement(sections, "section");
-            SetInt(e, "page", sec.startPage);
-            SetInt(e, "start", sec.startNumber);
+            out.Start("section");
+            out.NumberAttr("page", sec.startPage);
+            out.NumberAttr("start", sec.startNumber);
             if (!sec.prefix.empty())
-                SetAttr(e, "prefix", sec.prefix.c_str());
+                out.Attr("prefix", UpToZero(sec.prefix));
             if (!sec.marker.empty())
-                SetAttr(e, "marker", sec.marker.c_str());
-            SetInt(e, "showPrefix", sec.showPrefix ? 1 : 0);
-            SetInt(e, "style", sec.style);
+                out.Attr("marker", UpToZero(sec.marker));
+            out.NumberAttr("showPrefix", sec.showPrefix ? 1 : 0);
+            out.NumberAttr("style", sec.style);
+            out.End("section");
         }
+        out.End("sections");
     }
     if (!db.Root().swatches.empty()) {
-        mxml_node_t* swatches = NewElement(doc, "swatches");
+        out.Start("swatches");
         for (const Swatch& sw : db.Root().swatches) {
-            mxml_node_t* e = NewElement(swatches, "swatch");
-            SetAttr(e, "name", sw.name.c_str());
-            SetInt(e, "model", sw.model);
-            std::string values;
-            AppendNumbers(values, sw.values);
-            SetAttr(e, "values", values.c_str());
+            out.Start("swatch");
+            out.Attr("name", UpToZero(sw.name));
+            out.NumberAttr("model", sw.model);
+            NumbersAttr(out, "values", sw.values);
+            out.End("swatch");
         }
+        out.End("swatches");
     }
     // The objects are looked at for plug-in data only while some object in the process has any.
     const ObjectTable& objects = db.Content().objects;
@@ -2454,30 +2323,24 @@ int SaveDocumentInto(const Database& db, char* buffer, int size)
         if (!known && written.count(uid) == 0)
             continue;
         for (const auto& [impl, bytes] : o.extensions) {
-            std::string hex = ToHex(bytes);
             char implText[16];
             snprintf(implText, sizeof implText, "0x%X", impl);
-            mxml_node_t* e = NewElement(doc, "ext");
-            SetInt(e, "owner", uid);
-            SetAttr(e, "impl", implText);
-            SetAttr(e, "hex", hex.c_str());
+            out.Start("ext");
+            out.NumberAttr("owner", uid);
+            out.PlainAttr("impl", implText);
+            HexAttr(out, "hex", bytes.data(), bytes.size());
+            out.End("ext");
         }
     }
-    mxmlSetWrapMargin(0);
-    tSpreadsAsWritten = &spreadsAsWritten;
-    const int length = WriteXMLText(top, buffer, size, WhitespaceFor);
-    tSpreadsAsWritten = nullptr;
-    mxmlDelete(top);
-    gElementsHeld = 0;
-    return length;
+    out.End("document");
+    return static_cast<int>(out.Finish());
 }
 
 // The document's text; expectedLength is room enough for it, as well as can be told.
 SavedText WriteDocumentText(const Database& db, size_t expectedLength)
 {
-    // Mini-XML's own allocating writer finds the length by writing the whole text once
-    // before writing it again; here it is written once into room of the expected length,
-    // and a second time only when that room was short. The room is never cleared first, so
+    // The text is written once into room of the expected length, and a second time only
+    // when that room was short. The room is never cleared first, so
     // room that is not written costs nothing.
     SavedText saved;
     size_t room = std::max<size_t>(expectedLength, 4096);
@@ -2526,16 +2389,6 @@ void ReadDocumentsThroughMiniXMLOnly(bool only)
 bool LastDocumentReadByQuickParser()
 {
     return lh::gReadQuickly;
-}
-
-long MostDocumentElementsHeldInSave()
-{
-    return lh::gMostElementsHeldInSave;
-}
-
-long DocumentValuesMadeInSave()
-{
-    return lh::gValuesMadeInSave;
 }
 
 long DocumentNumberTextsMadeInSave()

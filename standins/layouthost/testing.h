@@ -55,17 +55,13 @@ void ResetJPEGEncodes();
 long DocumentPictureDecodes();
 void ResetDocumentPictures();
 // The most elements of a document file's XML that Mini-XML held at once while the host last
-// read a document, and while it last wrote one (the declaration aside).
+// read a document.
 long MostDocumentElementsHeldInRead();
-long MostDocumentElementsHeldInSave();
 // Whether the last document read was read by the host's quick parser of the writer's plain
 // form (any other text, and any text with a fault, is read through Mini-XML); and a switch
 // that sends every document through Mini-XML, for comparing the two.
 bool LastDocumentReadByQuickParser();
 void ReadDocumentsThroughMiniXMLOnly(bool only);
-// How many attribute values the host gave Mini-XML while it last wrote a document: a value an
-// element kept from a spread written before, and given again, is not made anew.
-long DocumentValuesMadeInSave();
 // How many texts of numbers (bounds, places, sizes) the host wrote while it last wrote a
 // document, those it took again as it kept them aside.
 long DocumentNumberTextsMadeInSave();

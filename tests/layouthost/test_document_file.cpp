@@ -208,11 +208,10 @@ TEST_F(DocumentFile, PartsReadTheSameInAnyOrder)
               std::string::npos);
 }
 
-TEST_F(DocumentFile, ReadingAndSavingHoldTheTreeOfOneOrTwoSpreadsAtATime)
+TEST_F(DocumentFile, ReadingHoldsTheTreeOfOneSpreadAtATime)
 {
     // Five spreads of three pictured frames: each spread is read and freed before the next
-    // is parsed, so that no more than one spread's elements and those above it are held; a
-    // save holds no more than two spreads.
+    // is parsed, so that no more than one spread's elements and those above it are held.
     std::string spreads;
     UID uid = 10;
     auto next = [&uid] { return std::to_string(uid++); };
@@ -235,9 +234,7 @@ TEST_F(DocumentFile, ReadingAndSavingHoldTheTreeOfOneOrTwoSpreadsAtATime)
         << error;
     EXPECT_EQ(db.Root().spreads.size(), 5u);
     EXPECT_EQ(lh_testing::MostDocumentElementsHeldInRead(), 2 + elementsOfASpread);
-    // The document, its layer list and layer, and its lists of masters, spreads and stories.
     const std::string saved = WriteDocument(db);
-    EXPECT_EQ(lh_testing::MostDocumentElementsHeldInSave(), 6 + 2 * elementsOfASpread);
     Database again;
     ASSERT_EQ(ReadDocument(saved, again, &error), kSuccess) << error;
     ExpectSameContent(db, again);
@@ -249,13 +246,11 @@ TEST_F(DocumentFile, ReadingAndSavingHoldTheTreeOfOneOrTwoSpreadsAtATime)
     ExpectSameContent(db, late);
 }
 
-TEST_F(DocumentFile, ASpreadLaidOutLikeTheOneItIsMadeOfMakesOnlyItsOwnValuesAnew)
+TEST_F(DocumentFile, TheNumbersOfSpreadsLaidOutAlikeAreWrittenOnce)
 {
     // Spreads of three frames at different places of their page, each spread laid out like
-    // the others. A spread's elements are made of those of a spread written before it, each
-    // element of the one at its own place: the bounds, places and rotations they share are
-    // kept as they are, and only the UIDs, the spread's layers and the links' paths are made
-    // anew. The texts of the frames' bounds and places are written once for all spreads.
+    // the others: the texts of the frames' bounds and places are written once for all
+    // spreads.
     auto madeSaving = [](int spreads) {
         std::string text = "<document nextUID=\"10\"><layers><layer uid=\"2\" name=\"A\"/></layers><spreads>";
         int uid = 10;
@@ -276,14 +271,11 @@ TEST_F(DocumentFile, ASpreadLaidOutLikeTheOneItIsMadeOfMakesOnlyItsOwnValuesAnew
         Database again;
         EXPECT_EQ(ReadDocument(saved, again, &error), kSuccess) << error;
         ExpectSameContent(db, again);
-        return std::make_pair(lh_testing::DocumentValuesMadeInSave(), lh_testing::DocumentNumberTextsMadeInSave());
+        return lh_testing::DocumentNumberTextsMadeInSave();
     };
     madeSaving(8);  // texts of numbers are kept from one save to the next
-    const auto [valuesOfSix, numbersOfSix] = madeSaving(6);
-    const auto [valuesOfEight, numbersOfEight] = madeSaving(8);
-    // Each of two more spreads: its UID and layers, its page's UID, and for each frame the
-    // UIDs of the frame, its image and its link, and the link's path.
-    EXPECT_EQ(valuesOfEight - valuesOfSix, 2 * (3 + 3 * 4));
+    const long numbersOfSix = madeSaving(6);
+    const long numbersOfEight = madeSaving(8);
     // The frames' bounds and places are written once for their places, not for each spread;
     // only the pages' width and height are written again.
     EXPECT_EQ(numbersOfEight - numbersOfSix, 2 * 2);
@@ -774,6 +766,111 @@ TEST_F(DocumentFile, SavedTextHasOneElementALineWithEntitiesAndParagraphsKeptInl
         "      <p />\n"
         "    </story>\n"
         "  </stories>\n"
+        "</document>\n";
+    EXPECT_EQ(WriteDocument(db), want);
+}
+
+TEST_F(DocumentFile, EveryElementAndAttributeIsSavedInItsExactText)
+{
+    // A document of every element and attribute the writer writes: masters, pages with and
+    // without name, margins and master, frames with every optional attribute, a group with
+    // its own place inside a group, images of facts and links of state, data and kept facts,
+    // paragraphs with style, tabs, anchors and text, inline frames, owned items (one
+    // anchor without its entry), a hidden thread, sections, swatches and plug-in data.
+    const char* text =
+        "<document nextUID=\"200\" facing=\"1\" decimal=\",\"><layers><layer uid=\"2\" name=\"L\" locked=\"1\"/>"
+        "<layer uid=\"3\" name=\"H\" visible=\"0\"/></layers>"
+        "<masterSpreads><spread uid=\"10\" name=\"M\" spreadLayers=\"11 14\"><page uid=\"12\" name=\"A\" w=\"300\" h=\"200\" "
+        "margins=\"1 2 3 4.5\"/><frame uid=\"13\" layer=\"2\" bounds=\"0 0 10 10\"/></spread></masterSpreads>"
+        "<spreads><spread uid=\"20\" spreadLayers=\"21 22\"><page uid=\"23\" w=\"300\" h=\"200.5\" master=\"10\" masterIndex=\"0\"/>"
+        "<frame uid=\"30\" layer=\"2\" bounds=\"5 5 25 45\" stroke=\"0.5\" story=\"70\" columns=\"2\" columnCapacity=\"5\" "
+        "overrides=\"13\"/>"
+        "<frame uid=\"31\" layer=\"3\" bounds=\"50 0 150 100\"><image uid=\"32\" format=\"png\" width=\"8\">"
+        "<link uid=\"33\" path=\"/p.png\" embedded=\"1\" mtime=\"-5\" state=\"2\" data=\"0AFF\" facts=\"format=png width=8\"/>"
+        "</image></frame>"
+        "<group uid=\"40\" layer=\"2\"><group uid=\"41\" matrix=\"1 0 0 1 3 -4\"><frame uid=\"42\" bounds=\"0 0 1 1\"/></group></group>"
+        "</spread><spread uid=\"25\" spreadLayers=\"26 27\"><page uid=\"28\" w=\"300\" h=\"200\"/></spread></spreads>"
+        "<stories><story uid=\"70\"><p style=\"Body\" tabs=\"10 20.25\">one<anchor/>two&#xFFFC;<anchor/></p><p/>"
+        "<inline uid=\"80\"><frame uid=\"81\" inner=\"0 0 20 20\" matrix=\"1 0 0 1 0 0\"/></inline>"
+        "<owned uid=\"90\" class=\"0x7777\"/><owned/><thread dictionary=\"90\" hex=\"780D\"/></story></stories>"
+        "<sections><section page=\"23\" start=\"5\" prefix=\"B-\" marker=\"m\" showPrefix=\"1\" style=\"2\"/>"
+        "<section page=\"28\" start=\"0\" style=\"0\"/></sections>"
+        "<swatches><swatch name=\"Sky\" model=\"2\" values=\"20 120.5 250\"/></swatches>"
+        "<ext owner=\"70\" impl=\"0xA7104\" hex=\"00FF10\"/></document>";
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error;
+    // Values that need entities, with control characters and characters beyond ASCII, in
+    // every kind of value that takes text; a zero byte ends a value or text.
+    const std::string odd = std::string("&<>\"' \t\x01\x7f\xC3\xA9 \xF0\x9F\x98\x80", 16);
+    db.SetName(odd + ".lhd");
+    db.Get(2)->name = odd;
+    db.Get(10)->name = "M" + odd;
+    db.Get(12)->name = "A" + odd;
+    // A fact under a name given before it takes that attribute's place.
+    db.Get(32)->facts = FactList({{"format", "p&g"}, {"note", odd}, {"inner", "<i>"}, {"note", "2"}, {"cut", std::string("a\0b", 3)}});
+    db.Get(33)->path = "/p" + odd + ".png";
+    db.Get(33)->keptFacts = FactList({{"format", "<png>"}, {"by", "\"q\""}});
+    db.Get(70)->paragraphs[0].style = "B&W " + odd;
+    db.Get(70)->paragraphs[0].text = u"one & <two> \"'\t\u0001\u00e9\U0001F600\xD800 \uFEFFx\n  y\uFFFC\uFEFF";
+    db.Get(70)->paragraphs[1].text = std::u16string(u"cut\0here", 8);
+    db.Root().sections[0].prefix = "<" + odd;
+    db.Root().sections[0].marker = "&";
+    db.Root().swatches[0].name = "S" + odd;
+    db.Root().decimal = '&';
+    const std::string want =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<document name=\"&amp;&lt;&gt;&quot;' \t\x01\x7F\xC3\xA9 \xF0\x9F\x98\x80.lhd\" facing=\"1\" decimal=\"&amp;\" nextUID=\"200\">\n"
+        "  <layers>\n"
+        "    <layer uid=\"2\" name=\"&amp;&lt;&gt;&quot;' \t\x01\x7F\xC3\xA9 \xF0\x9F\x98\x80\" visible=\"1\" locked=\"1\" />\n"
+        "    <layer uid=\"3\" name=\"H\" visible=\"0\" locked=\"0\" />\n"
+        "  </layers>\n"
+        "  <masterSpreads>\n"
+        "    <spread uid=\"10\" name=\"M&amp;&lt;&gt;&quot;' \t\x01\x7F\xC3\xA9 \xF0\x9F\x98\x80\" spreadLayers=\"11 14\">\n"
+        "      <page uid=\"12\" name=\"A&amp;&lt;&gt;&quot;' \t\x01\x7F\xC3\xA9 \xF0\x9F\x98\x80\" w=\"300\" h=\"200\" margins=\"1 2 3 4.5\" />\n"
+        "      <frame uid=\"13\" layer=\"2\" bounds=\"0 0 10 10\" rotation=\"0\" inner=\"-5 -5 5 5\" matrix=\"1 0 0 1 5 5\" />\n"
+        "    </spread>\n"
+        "  </masterSpreads>\n"
+        "  <spreads>\n"
+        "    <spread uid=\"20\" spreadLayers=\"21 22\">\n"
+        "      <page uid=\"23\" w=\"300\" h=\"200.5\" master=\"10\" masterIndex=\"0\" />\n"
+        "      <frame uid=\"30\" layer=\"2\" bounds=\"5 5 25 45\" rotation=\"0\" inner=\"-20 -10 20 10\" matrix=\"1 0 0 1 25 15\" stroke=\"0.5\" columns=\"2\" story=\"70\" columnCapacity=\"5\" overrides=\"13\" />\n"
+        "      <group uid=\"40\" layer=\"2\">\n"
+        "        <group uid=\"41\" matrix=\"1 0 0 1 3 -4\">\n"
+        "          <frame uid=\"42\" bounds=\"0 0 1 1\" rotation=\"0\" inner=\"-0.5 -0.5 0.5 0.5\" matrix=\"1 0 0 1 -2.5 4.5\" />\n"
+        "        </group>\n"
+        "      </group>\n"
+        "      <frame uid=\"31\" layer=\"3\" bounds=\"50 0 150 100\" rotation=\"0\" inner=\"-50 -50 50 50\" matrix=\"1 0 0 1 50 100\">\n"
+        "        <image uid=\"32\" inner=\"&lt;i&gt;\" matrix=\"1 0 0 1 0 0\" format=\"p&amp;g\" note=\"2\" cut=\"a\">\n"
+        "          <link uid=\"33\" path=\"/p&amp;&lt;&gt;&quot;' \t\x01\x7F\xC3\xA9 \xF0\x9F\x98\x80.png\" embedded=\"1\" mtime=\"-5\" state=\"2\" data=\"0AFF\" facts=\"format=&lt;png&gt; by=&quot;q&quot;\" />\n"
+        "        </image>\n"
+        "      </frame>\n"
+        "    </spread>\n"
+        "    <spread uid=\"25\" spreadLayers=\"26 27\">\n"
+        "      <page uid=\"28\" w=\"300\" h=\"200\" />\n"
+        "    </spread>\n"
+        "  </spreads>\n"
+        "  <stories>\n"
+        "    <story uid=\"70\">\n"
+        "      <p style=\"B&amp;W &amp;&lt;&gt;&quot;' \t\x01\x7F\xC3\xA9 \xF0\x9F\x98\x80\" tabs=\"10 20.25\">one &amp; &lt;two&gt; &quot;'\t\x01\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD <anchor />x\n"
+        "  y\xEF\xBF\xBC<anchor /></p>\n"
+        "      <p>cut</p>\n"
+        "      <inline uid=\"80\">\n"
+        "        <frame uid=\"81\" bounds=\"0 0 20 20\" rotation=\"0\" inner=\"0 0 20 20\" matrix=\"1 0 0 1 0 0\" />\n"
+        "      </inline>\n"
+        "      <owned uid=\"90\" class=\"0x7777\" />\n"
+        "      <owned />\n"
+        "      <thread dictionary=\"90\" hex=\"780D\" />\n"
+        "    </story>\n"
+        "  </stories>\n"
+        "  <sections>\n"
+        "    <section page=\"23\" start=\"5\" prefix=\"&lt;&amp;&lt;&gt;&quot;' \t\x01\x7F\xC3\xA9 \xF0\x9F\x98\x80\" marker=\"&amp;\" showPrefix=\"1\" style=\"2\" />\n"
+        "    <section page=\"28\" start=\"0\" showPrefix=\"0\" style=\"0\" />\n"
+        "  </sections>\n"
+        "  <swatches>\n"
+        "    <swatch name=\"S&amp;&lt;&gt;&quot;' \t\x01\x7F\xC3\xA9 \xF0\x9F\x98\x80\" model=\"2\" values=\"20 120.5 250\" />\n"
+        "  </swatches>\n"
+        "  <ext owner=\"70\" impl=\"0xA7104\" hex=\"00FF10\" />\n"
         "</document>\n";
     EXPECT_EQ(WriteDocument(db), want);
 }

@@ -1,114 +1,115 @@
-// test_xml_text.cpp — the text of a Mini-XML tree as the document writer writes it: Mini-XML's
-// own form, the whitespace callback's places, short room, and siblings the callback adds.
-#include <mxml.h>
+// test_xml_text.cpp — the XML text writer of document files: its lines and indentation,
+// elements with and without content, inline content, entities, and short room.
+#include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "layouthost/LHDocumentFile.h"
 #include "layouthost/LHXMLText.h"
 
 namespace {
 
-std::vector<std::pair<std::string, int>> gCalls;  // (element, where) in the order asked
-
-const char* Indent(mxml_node_t* node, int where)
+// A small text of every form the writer writes.
+void WriteSample(lh::XMLText& out)
 {
-    gCalls.emplace_back(mxmlGetElement(node), where);
-    if (where == MXML_WS_BEFORE_OPEN || where == MXML_WS_AFTER_CLOSE)
-        return "\n";
-    return nullptr;
+    out.Declaration();
+    out.Start("doc");
+    out.Attr("name", "A&B <\"x\"> 'y' \xC3\xA9\t\x01");
+    out.NumberAttr("n", -12);
+    out.Start("empty");
+    out.PlainAttr("v", "1 2");
+    out.End("empty");
+    out.Start("list");
+    out.Start("item");
+    out.BeginAttr("hex");
+    out.Plain("0A", 2);
+    out.Plain('F');
+    out.EndAttr();
+    out.End("item");
+    out.End("list");
+    out.Start("p", true);
+    out.Attr("style", "s");
+    out.Text("a < b & c > \"d\"\n  e ");
+    out.Start("anchor");
+    out.End("anchor");
+    out.Start("b");
+    out.Text("");
+    out.End("b");
+    out.End("p");
+    out.Start("p", true);
+    out.End("p");
+    out.Start("q", true);
+    out.Text("");
+    out.End("q");
+    out.End("doc");
 }
 
-std::string Text(mxml_node_t* top, const char* (*whitespace)(mxml_node_t*, int), int room = 4096)
+const std::string kSample =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<doc name=\"A&amp;B &lt;&quot;x&quot;&gt; 'y' \xC3\xA9\t\x01\" n=\"-12\">\n"
+    "  <empty v=\"1 2\" />\n"
+    "  <list>\n"
+    "    <item hex=\"0AF\" />\n"
+    "  </list>\n"
+    "  <p style=\"s\">a &lt; b &amp; c &gt; &quot;d&quot;\n  e <anchor /><b></b></p>\n"
+    "  <p />\n"
+    "  <q></q>\n"
+    "</doc>\n";
+
+std::string Written(size_t room, size_t* length)
 {
-    std::vector<char> buffer(static_cast<size_t>(room) + 1, '#');
-    const int length = lh::WriteXMLText(top, buffer.data(), room, whitespace);
-    EXPECT_EQ(buffer[static_cast<size_t>(room)], '#') << "nothing written past the room";
-    return std::string(buffer.data()) + "|" + std::to_string(length);
+    std::vector<char> buffer(room + 1, '#');
+    lh::XMLText out(buffer.data(), room);
+    WriteSample(out);
+    *length = out.Finish();
+    EXPECT_EQ(buffer[room], '#') << "nothing written past the room";
+    return room == 0 ? std::string() : std::string(buffer.data(), std::min(*length, room - 1));
 }
 
-TEST(XMLText, ElementsValuesAndTextsInMiniXMLsForm)
+TEST(XMLText, OneElementALineIndentedWithEntitiesAndInlineContentAsItIs)
 {
-    mxml_node_t* top = mxmlNewXML("1.0");
-    mxml_node_t* doc = mxmlNewElement(top, "doc");
-    mxmlElementSetAttr(doc, "name", "A&B <\"x\"> 'y' \xC3\xA9");
-    mxmlElementSetAttr(doc, "n", "1");
-    mxml_node_t* p = mxmlNewElement(doc, "p");
-    mxmlNewOpaque(p, "a < b & c > \"d\"\n  e");
-    mxmlNewElement(doc, "empty");
-    mxml_node_t* words = mxmlNewElement(doc, "w");
-    mxmlNewText(words, 0, "one");
-    mxmlNewText(words, 1, "two");
-    mxml_node_t* numbers = mxmlNewElement(doc, "n");
-    mxmlNewInteger(numbers, 7);
-    mxmlNewInteger(numbers, -2);
-    mxmlNewReal(numbers, 1.5);
-    gCalls.clear();
-    const std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                                 "<doc name=\"A&amp;B &lt;&quot;x&quot;&gt; 'y' \xC3\xA9\" n=\"1\">"
-                                 "<p>a &lt; b &amp; c &gt; &quot;d&quot;\n  e</p>"
-                                 "<empty /><w>one two</w><n>7 -2 1.500000</n></doc>\n";
-    EXPECT_EQ(Text(top, nullptr), expected + "|" + std::to_string(expected.size()));
-    // The same as Mini-XML writes it (the document writer sets no wrap margin either).
-    mxmlSetWrapMargin(0);
-    char mini[4096];
-    const int miniLength = mxmlSaveString(top, mini, sizeof mini, nullptr);
-    EXPECT_EQ(Text(top, nullptr), std::string(mini) + "|" + std::to_string(miniLength));
-    mxmlDelete(top);
-}
-
-TEST(XMLText, WhitespaceIsAskedAtEachPlaceInOrder)
-{
-    mxml_node_t* a = mxmlNewElement(MXML_NO_PARENT, "a");
-    mxmlNewElement(a, "b");
-    mxml_node_t* c = mxmlNewElement(a, "c");
-    mxmlNewOpaque(c, "t");
-    gCalls.clear();
-    EXPECT_EQ(Text(a, Indent), "\n<a>\n<b />\n<c>t</c>\n</a>\n|25");
-    const std::vector<std::pair<std::string, int>> expected = {
-        {"a", MXML_WS_BEFORE_OPEN}, {"a", MXML_WS_AFTER_OPEN},   {"b", MXML_WS_BEFORE_OPEN},
-        {"b", MXML_WS_AFTER_OPEN},  {"c", MXML_WS_BEFORE_OPEN},  {"c", MXML_WS_AFTER_OPEN},
-        {"c", MXML_WS_BEFORE_CLOSE}, {"c", MXML_WS_AFTER_CLOSE}, {"a", MXML_WS_BEFORE_CLOSE},
-        {"a", MXML_WS_AFTER_CLOSE}};
-    EXPECT_EQ(gCalls, expected);
-    mxmlDelete(a);
+    size_t length = 0;
+    EXPECT_EQ(Written(4096, &length), kSample);
+    EXPECT_EQ(length, kSample.size());
 }
 
 // Short room keeps what fits, ended by a zero byte, and still gives the whole length; no room
 // at all writes nothing.
 TEST(XMLText, ShortRoomKeepsThePartThatFitsAndTellsTheWholeLength)
 {
-    mxml_node_t* a = mxmlNewElement(MXML_NO_PARENT, "a");
-    mxmlNewOpaque(a, "x&y");
-    const struct {
-        int room;
-        const char* text;
-    } cases[] = {{100, "<a>x&amp;y</a>\n"}, {16, "<a>x&amp;y</a>\n"}, {15, "<a>x&amp;y</a>"}, {6, "<a>x&"}, {1, ""}};
-    for (const auto& c : cases)
-        EXPECT_EQ(Text(a, nullptr, c.room), std::string(c.text) + "|15") << "room " << c.room;
-    EXPECT_EQ(lh::WriteXMLText(a, nullptr, 0, nullptr), 15);
-    mxmlDelete(a);
+    for (size_t room : {kSample.size() + 1, kSample.size(), size_t(50), size_t(1)}) {
+        std::vector<char> buffer(room + 1, '#');
+        lh::XMLText out(buffer.data(), room);
+        WriteSample(out);
+        EXPECT_EQ(out.Finish(), kSample.size()) << room;
+        EXPECT_EQ(std::string(buffer.data(), room - 1), kSample.substr(0, room - 1)) << room;
+        EXPECT_EQ(buffer[room - 1], '\0') << room;
+        EXPECT_EQ(buffer[room], '#') << room;
+    }
+    lh::XMLText none(nullptr, 0);
+    WriteSample(none);
+    EXPECT_EQ(none.Finish(), kSample.size());
 }
 
-// What the callback adds after an element, once the element is written, is written next.
-mxml_node_t* gList = nullptr;
-int gMade = 0;
-
-const char* AddAnother(mxml_node_t* node, int where)
+// Elements nested deeper than a document may be are indented as deep as it may be.
+TEST(XMLText, IndentationStopsAtTheDeepestLevelADocumentMayHave)
 {
-    if (where == MXML_WS_AFTER_OPEN && mxmlGetParent(node) == gList && ++gMade < 3)
-        mxmlNewElement(gList, ("s" + std::to_string(gMade)).c_str());
-    return nullptr;
-}
-
-TEST(XMLText, ASiblingTheCallbackAddsIsWrittenNext)
-{
-    gList = mxmlNewElement(MXML_NO_PARENT, "list");
-    mxmlNewElement(gList, "s0");
-    gMade = 0;
-    EXPECT_EQ(Text(gList, AddAnother), "<list><s0 /><s1 /><s2 /></list>\n|32");
-    mxmlDelete(gList);
+    const int levels = lh::kMaxDocumentDepth + 2;
+    std::string want;
+    for (int level = 0; level < levels; ++level)
+        want += (level == 0 ? "" : "\n" + std::string(2 * std::min(level, lh::kMaxDocumentDepth), ' ')) + "<e>";
+    want.replace(want.size() - 3, 3, "<e />");
+    for (int level = levels - 1; level-- > 0;)
+        want += (level == 0 ? "\n" : "\n" + std::string(2 * std::min(level, lh::kMaxDocumentDepth), ' ')) + "</e>";
+    want += "\n";
+    std::vector<char> buffer(want.size() + 100);
+    lh::XMLText out(buffer.data(), buffer.size());
+    for (int level = 0; level < levels; ++level)
+        out.Start("e");
+    for (int level = 0; level < levels; ++level)
+        out.End("e");
+    EXPECT_EQ(std::string(buffer.data(), out.Finish()), want);
 }
 
 }  // namespace
