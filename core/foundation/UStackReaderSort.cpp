@@ -2,6 +2,7 @@
 // key texts, binary search through it, and the process-wide sorter behind the callbacks.
 #include "foundation/UStackReaderSort.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -123,6 +124,8 @@ void CStackReaderSort::UnlockIndex()
 {
     mIndex.Unlock();
     mIndexLocked = 0;
+    mSorted = nullptr;
+    mSortedCount = 0;
 }
 
 short CStackReaderSort::Add(void* data, long size, unsigned long type, short& ok)
@@ -170,10 +173,18 @@ short CStackReaderSort::QuickSort(short keepAsItIs)
             entries[i].size = trailer.size;
         }
         if (count > 1) {
+            // A stable sort, as the C library's merge sort was: records whose keys compare
+            // equal keep the order the stack gives them. The compare is called directly.
             SorterInUse inUse(this);
-            qsort(entries, static_cast<size_t>(count), sizeof(ZIM_StackIndexEntry), _CStackReaderSortCompare_);
+            std::stable_sort(entries, entries + count, [this](const ZIM_StackIndexEntry& a, const ZIM_StackIndexEntry& b) {
+                return doCompare(a.data, b.data) < 0;
+            });
         }
         mIndexValid = 1;
+        if (mIndexLocked != 0) {
+            mSorted = entries;
+            mSortedCount = count;
+        }
     }
     return IndexCount() > 0 ? 1 : 0;
 }
@@ -188,6 +199,9 @@ long CStackReaderSort::CountItems()
 
 char* CStackReaderSort::GetItem(long i)
 {
+    // A valid index, still locked where its sort left it, is read as it is.
+    if (mIndexValid && mSorted != nullptr)
+        return i >= 0 && i < mSortedCount ? mSorted[i].data : nullptr;
     QuickSort(0);
     // Outside the index there is no record: the index block is never read past its end.
     if (i < 0 || i >= IndexCount())

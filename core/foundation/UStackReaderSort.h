@@ -44,6 +44,10 @@ protected:
     short mIndexLocked = 0;
     short mIndexValid = 0;
     long mKeyOffset = 0;
+    // The valid index as its last sort left it, locked: a record is looked up by place without
+    // asking the index's block again. Null while the index is not valid.
+    ZIM_StackIndexEntry* mSorted = nullptr;
+    long mSortedCount = 0;
 };
 
 // The sorter whose compare operations serve the callbacks below during a sort or a binary

@@ -538,7 +538,12 @@ void CQuillmoorDlog::SwapAndShow(CPictureArray* picture, CB_LLArray* record)
     if (mPicScanners.PictureSwap(picture, record) != 0 || mTreeList == nullptr)
         return;
     // The relink changed the picture's record: the information page shown of it is written
-    // again, so that it never shows the path it had before.
+    // again, so that it never shows the path it had before. The page shown is that of the
+    // first selected row; only the picture's own row (the one top-level row holding it) can
+    // show it, so while that row is not selected the selection is not walked.
+    auto* own = reinterpret_cast<PLItem*>(picture->mTreeRow);
+    if (own == nullptr || mTreeList->IsRowSelected(own) == 0)
+        return;
     mTreeList->SetupNextSelRow();
     PLItem* shown = mTreeList->NextSelRow();
     if (shown != nullptr && shown->mParent == nullptr && RowPicture(shown) == picture)

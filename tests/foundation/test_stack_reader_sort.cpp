@@ -166,6 +166,25 @@ TEST_F(SortedReader, AddAndDeleteRebuildTheIndexOnTheNextAccess)
     EXPECT_EQ(sorter.CountItems(), 4);
 }
 
+// A record looked up by its place right after an add, a delete or the index let go of is
+// found in the order of the records as they are then, without a count asked first.
+TEST_F(SortedReader, LookupsByPlaceFollowEveryChangeOfTheRecords)
+{
+    short ok = 0;
+    CStackReaderSort sorter(kKeyOffset, ok, 0);
+    AddAll(sorter, {"m", "c", "x"});
+    EXPECT_EQ(KeyOf(sorter.GetItem(0)), "c");
+    AddAll(sorter, {"a"});
+    EXPECT_EQ(KeyOf(sorter.GetItem(0)), "a");
+    EXPECT_EQ(KeyOf(sorter.GetItem(3)), "x");
+    EXPECT_EQ(sorter.Delete((void*)"C"), 0);
+    EXPECT_EQ(KeyOf(sorter.GetItem(1)), "m");
+    EXPECT_EQ(sorter.GetItem(3), nullptr);
+    sorter.UnlockIndex();
+    EXPECT_EQ(KeyOf(sorter.GetItem(2)), "x");
+    EXPECT_EQ(sorter.GetItem(3), nullptr);
+}
+
 TEST_F(SortedReader, CopyKeepsKeyAndCaseAndBuildsItsOwnIndex)
 {
     short ok = 0;

@@ -860,6 +860,10 @@ std::vector<size_t> PlaceInList(const Browser& b, DataBrowserItemID id)
 // A few items in list order, without a walk of the whole list.
 std::vector<DataBrowserItemID> FewInListOrder(const Browser& b, const std::vector<DataBrowserItemID>& ids)
 {
+    // One item or none is in order as it is: its place (a search of its siblings, at every
+    // level) is not looked for.
+    if (ids.size() < 2)
+        return ids;
     std::vector<std::pair<std::vector<size_t>, DataBrowserItemID>> placed;
     placed.reserve(ids.size());
     for (DataBrowserItemID id : ids)
