@@ -89,6 +89,10 @@ protected:
         std::string path = mRoot + "/" + relative;
         qm_test::MakeFolders(path.substr(0, path.rfind('/')));
         qm_test::WriteFileBytes(path, img_test::OnePagePDF(200, 100, "/DeviceRGB"));
+        // Written an hour ago: the host keeps what it read of a file only once the file has
+        // settled, and a file written a moment before the test reads it may not have.
+        struct timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
         return path;
     }
 
