@@ -22,6 +22,18 @@ constexpr std::array<char, 1 + 2 * kMaxIndentLevel> kIndent = [] {
     return text;
 }();
 
+// U+FEFF, which Mini-XML drops wherever it stands in a text it reads, is written as a
+// character reference, which it reads back as the character: a value or text holding it then
+// reads back whole. Its first byte begins no other character the writer must change.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kByteOrderMarkReference = "&#xFEFF;";
+
+// Whether the writer looks at a byte: one written as an entity, or the first of U+FEFF.
+bool StopsAt(char c)
+{
+    return c == '&' || c == '<' || c == '>' || c == '"' || c == kByteOrderMark[0];
+}
+
 // The entity of a byte written as one, empty for any other byte.
 std::string_view EntityOf(char c)
 {
@@ -39,9 +51,10 @@ std::string_view EntityOf(char c)
     }
 }
 
-// The length of the run of text from `from` on that holds no byte written as an entity,
+// The length of the run of text from `from` on that holds no byte the writer stops at,
 // looked for eight bytes at a time: '<' and '>' differ from each other in one bit, and so do
-// '"' and '&', so two exact tests for a zero byte find all four.
+// '"' and '&', so two exact tests for a zero byte find all four, and a third finds U+FEFF's
+// first byte.
 size_t PlainRun(std::string_view text, size_t from)
 {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7f7f7f7f7f7f7f7full;
@@ -51,19 +64,21 @@ size_t PlainRun(std::string_view text, size_t from)
     for (; text.size() - at >= 8; at += 8) {
         uint64_t w;
         memcpy(&w, text.data() + at, sizeof w);
-        const uint64_t found = zeros((w | kOnes * 0x02) ^ (kOnes * '>')) | zeros((w | kOnes * 0x04) ^ (kOnes * '&'));
+        const uint64_t found = zeros((w | kOnes * 0x02) ^ (kOnes * '>')) | zeros((w | kOnes * 0x04) ^ (kOnes * '&')) |
+                               zeros(w ^ (kOnes * static_cast<unsigned char>(kByteOrderMark[0])));
         if (found != 0) {
             // Little- or big-endian, the first byte of the text is the one the test names first.
             const int bit = std::endian::native == std::endian::little ? std::countr_zero(found) : std::countl_zero(found);
             return at + static_cast<size_t>(bit / 8) - from;
         }
     }
-    while (at < text.size() && EntityOf(text[at]).empty())
+    while (at < text.size() && !StopsAt(text[at]))
         ++at;
     return at - from;
 }
 
-// Hands sink the text in pieces, each byte written as an entity as its entity.
+// Hands sink the text in pieces, each byte written as an entity as its entity, and U+FEFF as
+// its reference.
 template <class Sink>
 void EscapeInto(std::string_view text, Sink&& sink)
 {
@@ -74,7 +89,14 @@ void EscapeInto(std::string_view text, Sink&& sink)
         at += run;
         if (at == text.size())
             return;
-        sink(EntityOf(text[at++]));
+        if (text.substr(at, kByteOrderMark.size()) == kByteOrderMark) {
+            sink(kByteOrderMarkReference);
+            at += kByteOrderMark.size();
+        } else if (text[at] == kByteOrderMark[0]) {
+            sink(text.substr(at++, 1));
+        } else {
+            sink(EntityOf(text[at++]));
+        }
     }
 }
 

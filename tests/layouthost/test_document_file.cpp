@@ -875,6 +875,27 @@ TEST_F(DocumentFile, EveryElementAndAttributeIsSavedInItsExactText)
     EXPECT_EQ(WriteDocument(db), want);
 }
 
+TEST_F(DocumentFile, AZeroWidthNoBreakSpaceIsSavedAsAReferenceAndReadBackWhole)
+{
+    // U+FEFF in a value is written as a character reference: written as its bytes, a reader
+    // that drops it as a byte order mark would lose it. Other characters of the same first
+    // byte (U+F8FF, U+FFFD) are written as they are, in values and text. (In a paragraph's
+    // text the character stands for an anchor, which is written as an element.)
+    const char* text = "<document nextUID=\"60\"><layers><layer uid=\"2\" name=\"a&#xFEFF;b\xEF\xA3\xBF\"/></layers>"
+                       "<spreads/><stories><story uid=\"30\"><p>x\xEF\xBF\xBD</p></story></stories></document>";
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument(text, db, &error), kSuccess) << error;
+    ASSERT_EQ(db.Get(2)->name, "a\xEF\xBB\xBF" "b\xEF\xA3\xBF");
+    const std::string saved = WriteDocument(db);
+    EXPECT_NE(saved.find("name=\"a&#xFEFF;b\xEF\xA3\xBF\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<p>x\xEF\xBF\xBD</p>"), std::string::npos) << saved;
+    Database again;
+    ASSERT_EQ(ReadDocument(saved, again, &error), kSuccess) << error;
+    EXPECT_EQ(again.Get(2)->name, db.Get(2)->name);
+    EXPECT_EQ(WriteDocument(again), saved);
+}
+
 TEST_F(DocumentFile, SavedFilesKeepTheirBytes)
 {
     // Documents of every part (masters, nested groups, pictures, plug-in data, inline and
