@@ -127,3 +127,9 @@ function(qm_fuzz_target name)
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   endif()
 endfunction()
+
+# Every program and library is linked so that the dynamic loader does less at each start:
+# relative relocations packed as bitmaps (DT_RELR: one word covers up to 63 pointers, which
+# the loader applies in a tight loop instead of reading one 24-byte record each), and the
+# exported names' hash tables built for short chains.
+add_link_options("LINKER:-O1" "LINKER:-z,pack-relative-relocs")

@@ -1,6 +1,6 @@
 // OnDemand.cpp — libraries that only rare paths use (network transfers, PDF pages and their
 // object tree, painting windows and exported pages to pixels, finding a font, reading TIFF
-// images, the database layer's SQLite files) are loaded the first time one of their functions
+// images, decoding and encoding PNG and JPEG pixels, the database layer's SQLite files) are loaded the first time one of their functions
 // is called, not when a program starts: together they pull in some fifty further libraries
 // (TLS, Kerberos, LDAP, NSS, X11, the TIFF codecs' compressors...) whose loading and
 // relocation every start of the host program and every test would otherwise pay. SQLite
@@ -23,12 +23,12 @@
 
 namespace {
 
-enum Library { kCurl, kQpdf, kPoppler, kCairo, kFontconfig, kTiff, kSqlite, kLibraries };
+enum Library { kCurl, kQpdf, kPoppler, kCairo, kFontconfig, kTiff, kSqlite, kPng, kJpeg, kLibraries };
 
 // The libraries by their run-time names, as the build found them.
 const char* const kSonames[kLibraries] = {QM_OD_SONAME_CURL,  QM_OD_SONAME_QPDF,       QM_OD_SONAME_POPPLER,
                                           QM_OD_SONAME_CAIRO, QM_OD_SONAME_FONTCONFIG, QM_OD_SONAME_TIFF,
-                                          QM_OD_SONAME_SQLITE3};
+                                          QM_OD_SONAME_SQLITE3, QM_OD_SONAME_PNG,   QM_OD_SONAME_JPEG};
 
 std::atomic<void*> gHandles[kLibraries];
 std::mutex gOpenLock;
@@ -155,7 +155,9 @@ qm_od_common:
 #define QM_OD_FONTCONFIG 4
 #define QM_OD_TIFF 5
 #define QM_OD_SQLITE3 6
+#define QM_OD_PNG 7
+#define QM_OD_JPEG 8
 static_assert(QM_OD_CURL == kCurl && QM_OD_QPDF == kQpdf && QM_OD_POPPLER == kPoppler && QM_OD_CAIRO == kCairo &&
               QM_OD_FONTCONFIG == kFontconfig && QM_OD_TIFF == kTiff && QM_OD_SQLITE3 == kSqlite &&
-              kLibraries == 7);
+              QM_OD_PNG == kPng && QM_OD_JPEG == kJpeg && kLibraries == 9);
 #include "OnDemandSymbols.inc"
