@@ -132,4 +132,10 @@ endfunction()
 # relative relocations packed as bitmaps (DT_RELR: one word covers up to 63 pointers, which
 # the loader applies in a tight loop instead of reading one 24-byte record each), and the
 # exported names' hash tables built for short chains.
-add_link_options("LINKER:-O1" "LINKER:-z,pack-relative-relocs")
+# Linkers that do not know the packing (older binutils or lld) link as before.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" QM_LINKER_PACKS_RELOCATIONS)
+add_link_options("LINKER:-O1")
+if(QM_LINKER_PACKS_RELOCATIONS)
+  add_link_options("LINKER:-z,pack-relative-relocs")
+endif()
