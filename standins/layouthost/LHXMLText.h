@@ -42,15 +42,16 @@ public:
         Put(name);
         mStartTagOpen = true;
     }
-    // An attribute of the element just started, its value with &, <, > and " as entities.
+    // An attribute of the element just started, its value with &, <, > and " as entities and
+    // U+FEFF as a character reference.
     void Attr(std::string_view name, std::string_view value)
     {
         BeginAttr(name);
         Escaped(value);
         EndAttr();
     }
-    // An attribute whose value holds none of &, <, > or " (numbers, hexadecimal, a text
-    // already given its entities), as it is.
+    // An attribute whose value holds none of &, <, >, " or U+FEFF (numbers, hexadecimal, a
+    // text already given its entities), as it is.
     void PlainAttr(std::string_view name, std::string_view value)
     {
         if (char* at = RoomForAttr(name, value.size())) {
@@ -86,7 +87,8 @@ public:
     // Text as it is: for parts of a value that need no entities.
     void Plain(const char* text, size_t length) { Put(text, length); }
     void Plain(char c) { Put(c); }
-    // Content of the element started last (or still open), with &, <, > and " as entities.
+    // Content of the element started last (or still open), with &, <, > and " as entities and
+    // U+FEFF as a character reference.
     // Even an empty text makes the element one with content.
     void Text(std::string_view text)
     {
@@ -116,7 +118,7 @@ public:
     // Ends the kept text with a zero byte; the length of the whole text.
     size_t Finish();
 
-    // Appends text to `to` with &, <, > and " as entities, as Attr and Text write it.
+    // Appends text to `to` as Attr and Text write it.
     static void AppendEscaped(std::string& to, std::string_view text);
 
 private:
