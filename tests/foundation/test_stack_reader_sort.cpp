@@ -1,6 +1,6 @@
-// The sorted record reader: key order with and without case, binary search hits and misses,
-// deletion by key, the lazily rebuilt index (for any number of records), nested sorts and
-// failed index allocations.
+// The sorted record reader: key order with and without case, equal keys in the stack's order,
+// binary search hits and misses, deletion by key, the lazily rebuilt index (for any number of
+// records), nested sorts and failed index allocations.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -79,13 +79,35 @@ TEST_F(SortedReader, OrdersKeysWithOrWithoutCase)
     AddAll(folded, keys);
     auto order = KeysInOrder(folded);
     ASSERT_EQ(order.size(), 5u);
-    // "apple" and "Apple" are equal without case; their order between them is not defined.
+    // "apple" and "Apple" are equal without case (their order is the stack's: see below).
     EXPECT_EQ(std::vector<std::string>(order.begin() + 2, order.end()),
               (std::vector<std::string>{"Banana", "banana2", "cherry"}));
 
     CStackReaderSort exact(kKeyOffset, ok, 1);
     AddAll(exact, keys);
     EXPECT_EQ(KeysInOrder(exact), (std::vector<std::string>{"Apple", "Banana", "apple", "banana2", "cherry"}));
+}
+
+TEST_F(SortedReader, RecordsOfEqualKeysKeepTheStacksOrder)
+{
+    // Forty records whose keys are equal without case, among others: the sort is stable, so
+    // they come in the order the stack gives them, the last added first, however many.
+    std::vector<std::string> keys;
+    for (int i = 0; i < 40; ++i)
+        keys.push_back(i % 3 == 0 ? "zeta" : i % 2 == 0 ? "Photo.png" : "photo.PNG");
+    short ok = 0;
+    CStackReaderSort folded(kKeyOffset, ok, 0);
+    ASSERT_EQ(ok, 1);
+    AddAll(folded, keys);
+    std::vector<int32_t> photos, zetas;
+    for (long i = 0; i < folded.CountItems(); ++i)
+        (KeyOf(folded.GetItem(i)) == "zeta" ? zetas : photos).push_back(NumberOf(folded.GetItem(i)));
+    std::vector<int32_t> wantPhotos, wantZetas;
+    for (int32_t i = 40; i-- > 0;)
+        (i % 3 == 0 ? wantZetas : wantPhotos).push_back(i);
+    EXPECT_EQ(photos, wantPhotos);
+    EXPECT_EQ(zetas, wantZetas);
+    EXPECT_EQ(KeyOf(folded.GetItem(static_cast<long>(wantPhotos.size()))), "zeta") << "the photos first";
 }
 
 TEST_F(SortedReader, KeysDifferingOnlyInCaseMatchOnlyWithoutCase)
