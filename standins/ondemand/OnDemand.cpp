@@ -1,10 +1,11 @@
 // OnDemand.cpp — libraries that only rare paths use (network transfers, PDF pages and their
 // object tree, painting windows and exported pages to pixels, finding a font, reading TIFF
-// images, decoding and encoding PNG and JPEG pixels, the database layer's SQLite files) are loaded the first time one of their functions
-// is called, not when a program starts: together they pull in some fifty further libraries
-// (TLS, Kerberos, LDAP, NSS, X11, the TIFF codecs' compressors...) whose loading and
-// relocation every start of the host program and every test would otherwise pay. SQLite
-// alone has some fifteen hundred symbols to bind each time the core bundle is opened.
+// images, decoding and encoding PNG and JPEG pixels, the database layer's SQLite files) are
+// loaded the first time one of their functions is called, not when a program starts:
+// together they pull in some fifty further libraries (TLS, Kerberos, LDAP, NSS, X11, the
+// TIFF codecs' compressors...) whose loading and relocation every start of the host program
+// and every test would otherwise pay. SQLite alone has some fifteen hundred symbols to bind
+// each time the core bundle is opened.
 //
 // Each function listed in OnDemandSymbols.inc is defined here, hidden in the shared library
 // (or the bundle, for a static library) that links this, as one indirect jump through its slot. The slot starts at a small stub
