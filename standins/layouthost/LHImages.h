@@ -77,16 +77,31 @@ public:
     void clear();
     // The entry of attribute id; end() without it.
     iterator find(int32_t id);
-    const_iterator find(int32_t id) const;
+    const_iterator find(int32_t id) const
+    {
+        // A walk: a picture has a few attributes.
+        for (const_iterator at = begin(), stop = end(); at != stop && at->first <= id; ++at)
+            if (at->first == id)
+                return at;
+        return end();
+    }
     // The value of attribute id, made 0 when it is not there yet.
     int32_t& operator[](int32_t id);
     // Sets attribute id to value. The hint is where it would go: end() for an attribute
     // numbered above all there (nothing is searched then); any other hint is looked past.
-    iterator insert_or_assign(const_iterator hint, int32_t id, int32_t value);
+    iterator insert_or_assign(const_iterator hint, int32_t id, int32_t value)
+    {
+        if (mMore.empty() && mCount < kInline && hint == mInline + mCount && (mCount == 0 || mInline[mCount - 1].first < id)) {
+            mInline[mCount] = Entry{id, value};
+            return mInline + mCount++;
+        }
+        return InsertOrAssignElsewhere(hint, id, value);
+    }
     bool operator==(const ImageAttributes& other) const;
 
 private:
     static constexpr size_t kInline = 8;
+    iterator InsertOrAssignElsewhere(const_iterator hint, int32_t id, int32_t value);
     // Makes room for id at `at` (an index in order) and answers its entry.
     Entry* InsertAt(size_t at, int32_t id);
     Entry mInline[kInline] = {};

@@ -267,12 +267,6 @@ void ImageAttributes::clear()
     mMore.clear();
 }
 
-ImageAttributes::const_iterator ImageAttributes::find(int32_t id) const
-{
-    const_iterator at = std::lower_bound(begin(), end(), id, [](const Entry& e, int32_t key) { return e.first < key; });
-    return at != end() && at->first == id ? at : end();
-}
-
 ImageAttributes::iterator ImageAttributes::find(int32_t id)
 {
     return begin() + (std::as_const(*this).find(id) - std::as_const(*this).begin());
@@ -286,9 +280,9 @@ int32_t& ImageAttributes::operator[](int32_t id)
     return InsertAt(static_cast<size_t>(at - begin()), id)->second;
 }
 
-ImageAttributes::iterator ImageAttributes::insert_or_assign(const_iterator hint, int32_t id, int32_t value)
+ImageAttributes::iterator ImageAttributes::InsertOrAssignElsewhere(const_iterator hint, int32_t id, int32_t value)
 {
-    // Behind the last entry, as the probes add them: no search.
+    // Behind the last entry: no search.
     if (hint == end() && (empty() || end()[-1].first < id)) {
         Entry* entry = InsertAt(size(), id);
         entry->second = value;

@@ -901,135 +901,242 @@ OSErr QMGetApplicationFolder(char* out, size_t outSize)
 
 namespace {
 
-// Writes a converted path straight into the caller's buffer: every box of a scan and a
-// relink converts its path, so no copy of the text and no string per element is made.
-// Whatever does not fit is counted, so that the result can say so at the end as CopyOut
-// would have: paramErr and the empty text.
+// Writes a converted path straight into the caller's buffer, as bytes (char) or as UTF-16
+// units: every box of a scan and a relink converts its path, so no copy of the text and no
+// string per element is made. Whatever does not fit is counted, so that the result can say
+// so at the end as CopyOut would have: paramErr and the empty text. `size` counts the room
+// for the zero that ends a byte path; a path of units is written without one.
+template <typename Unit>
 class PathOut {
 public:
-    PathOut(char* out, size_t size) : mOut(out), mSize(out != nullptr ? size : 0) {}
+    PathOut(Unit* out, size_t size) : mOut(out), mSize(out != nullptr ? size : 0) {}
     void Put(char c)
     {
         if (mUsed + 1 < mSize)
-            mOut[mUsed++] = c;
+            mOut[mUsed++] = static_cast<Unit>(c);
         else
             mOver = true;
     }
-    // The bytes of [from, to) with one separator swapped for the other. A name without the
-    // separator that fits goes in as one copy: nearly every name of a path is such a name.
-    void PutName(const char* from, const char* to, char swapFrom, char swapTo)
+    // The bytes or units of [from, to) with one separator swapped for the other. A byte name
+    // without the separator that fits goes in as one copy: nearly every name of a path is
+    // such a name.
+    template <typename In>
+    void PutName(const In* from, const In* to, char swapFrom, char swapTo)
     {
         const size_t length = static_cast<size_t>(to - from);
-        if (mUsed + length < mSize && memchr(from, swapFrom, length) == nullptr) {
-            memcpy(mOut + mUsed, from, length);
-            mUsed += length;
+        if constexpr (sizeof(In) == 1 && sizeof(Unit) == 1) {
+            if (mUsed + length < mSize && memchr(from, swapFrom, length) == nullptr) {
+                memcpy(mOut + mUsed, from, length);
+                mUsed += length;
+                return;
+            }
+        }
+        if (mUsed + length >= mSize) {
+            mOver = true;
             return;
         }
-        for (; from < to; ++from)
-            Put(*from == swapFrom ? swapTo : *from);
+        Unit* out = mOut + mUsed;
+        for (size_t i = 0; i < length; ++i)
+            out[i] = from[i] == static_cast<In>(swapFrom) ? static_cast<Unit>(swapTo) : static_cast<Unit>(from[i]);
+        mUsed += length;
     }
     // The bytes from at up to the next '/' or the end, each ':' as '/'; the answer is where
-    // they stop. The counts are kept in locals while bytes are stored: a store through the
-    // buffer might change members, so each one would be read again after every byte.
+    // they stop. Units are made of ASCII bytes only: another byte stops the copy there and
+    // marks the path (NotAscii). Bytes are stored while the room lasts, counted in a local
+    // (a store through the buffer might change members, so each would be read again after
+    // every byte); the rest of a name that does not fit is only walked to its end.
     const char* PutPosixName(const char* at)
     {
-        char* const out = mOut;
-        const size_t size = mSize;
-        size_t used = mUsed;
-        bool over = mOver;
-        for (; *at != '/' && *at != '\0'; ++at) {
-            if (used + 1 < size)
-                out[used++] = *at == ':' ? '/' : *at;
-            else
-                over = true;
+        Unit* out = mOut + mUsed;
+        Unit* const stop = mOut + (mSize > 0 ? mSize - 1 : 0);
+        for (; out < stop; ++at) {
+            const unsigned char c = static_cast<unsigned char>(*at);
+            if (c == '/' || c == '\0')
+                break;
+            if constexpr (sizeof(Unit) > 1) {
+                if (c >= 0x80) {
+                    mNotAscii = true;
+                    break;
+                }
+            }
+            *out++ = static_cast<Unit>(c == ':' ? '/' : c);
         }
-        mUsed = used;
-        mOver = over;
+        mUsed = static_cast<size_t>(out - mOut);
+        if (out == stop && *at != '/' && *at != '\0') {
+            mOver = true;
+            while (*at != '/' && *at != '\0')
+                ++at;
+        }
         return at;
     }
+    // The units from at up to the next ':' or end, each '/' as ':'; the answer is where they
+    // stop. A unit that leaves the path to its UTF-8 route (LeavesAsciiRoute) sets *leaves.
+    template <typename In>
+    const In* PutColonUnitsName(const In* at, const In* end, bool* leaves)
+    {
+        Unit* out = mOut + mUsed;
+        Unit* const stop = mOut + (mSize > 0 ? mSize - 1 : 0);
+        for (; at != end; ++at) {
+            const In c = *at;
+            if (c == ':')
+                break;
+            if (c == 0 || c >= 0x80) {
+                *leaves = true;
+                return end;
+            }
+            if (out == stop) {
+                mOver = true;
+                continue;  // walked to its end, for the checks of the units beyond
+            }
+            *out++ = static_cast<Unit>(c == '/' ? ':' : c);
+        }
+        mUsed = static_cast<size_t>(out - mOut);
+        return at;
+    }
+    void MarkNotAscii() { mNotAscii = true; }
+    bool NotAscii() const { return mNotAscii; }
+    size_t Used() const { return mUsed; }
     OSErr Finish()
     {
         if (mOut == nullptr || mSize == 0)
             return paramErr;
-        if (mOver) {
-            mOut[0] = '\0';
-            return paramErr;
-        }
-        mOut[mUsed] = '\0';
+        if (mOver)
+            return Fail(paramErr);
+        if constexpr (sizeof(Unit) == 1)
+            mOut[mUsed] = '\0';
         return noErr;
     }
     OSErr Fail(OSErr err)
     {
-        if (mOut != nullptr && mSize > 0)
-            mOut[0] = '\0';
+        if constexpr (sizeof(Unit) == 1) {
+            if (mOut != nullptr && mSize > 0)
+                mOut[0] = '\0';
+        }
+        mUsed = 0;
         return err;
     }
 
 private:
-    char* mOut;
+    Unit* mOut;
     size_t mSize;
     size_t mUsed = 0;
     bool mOver = false;
+    bool mNotAscii = false;
 };
 
-bool IsDotName(const char* from, const char* to, bool alsoTwo)
+template <typename In>
+bool IsDotName(const In* from, const In* to, bool alsoTwo)
 {
     size_t n = static_cast<size_t>(to - from);
     return (n == 1 && from[0] == '.') || (alsoTwo && n == 2 && from[0] == '.' && from[1] == '.');
 }
 
-}  // namespace
-
-OSErr QMColonPathToPosix(const char* colonPath, char* out, size_t outSize)
+// Whether a unit of a colon path given as units leaves the path to its UTF-8 route: one
+// outside ASCII, and the zero unit (which ends the path's C text there).
+template <typename In>
+bool LeavesAsciiRoute(In c)
 {
-    if (colonPath == nullptr)
-        return paramErr;
-    PathOut posix(out, outSize);
-    const char* colon = strchr(colonPath, ':');
-    const char* end = colon != nullptr ? colon : colonPath + strlen(colonPath);
-    if (end == colonPath)
+    if constexpr (sizeof(In) == 1)
+        return false;
+    else
+        return c == 0 || c >= 0x80;
+}
+
+// The volume [from, to) of a colon path is the root volume's name, in any ASCII case.
+template <typename In>
+bool IsRootVolumeText(const In* from, const In* to)
+{
+    const std::string& root = qm_files::RootVolumeNameUtf8();
+    if (static_cast<size_t>(to - from) != root.size())
+        return false;
+    if constexpr (sizeof(In) == 1) {
+        return qm_files::SameAsciiFold(std::string_view(from, root.size()), root);
+    } else {
+        // Units that reach here are ASCII.
+        for (size_t i = 0; i < root.size(); ++i) {
+            const unsigned char x = static_cast<unsigned char>(from[i]), y = static_cast<unsigned char>(root[i]);
+            if (y >= 0x80 || tolower(x) != tolower(y))
+                return false;
+        }
+        return true;
+    }
+}
+
+// The colon path of [colon, end) to POSIX bytes. A path of units meets a unit that leaves it
+// to the UTF-8 route (*leaves set, nothing promised of the answer) or is converted whole.
+template <typename In>
+OSErr ColonToPosix(const In* colon, const In* end, char* out, size_t outSize, bool* leaves)
+{
+    PathOut<char> posix(out, outSize);
+    auto nextColon = [&](const In* at) {
+        if constexpr (sizeof(In) == 1) {
+            const void* found = memchr(at, ':', static_cast<size_t>(end - at));
+            return found != nullptr ? static_cast<const In*>(found) : end;
+        }
+        for (; at != end && *at != ':'; ++at)
+            if (LeavesAsciiRoute(*at)) {
+                *leaves = true;
+                return end;
+            }
+        return at;
+    };
+    const In* stop = nextColon(colon);
+    if (*leaves)
+        return posix.Fail(paramErr);
+    if (stop == colon)
         return posix.Fail(bdNamErr);  // relative, or empty
-    if (!qm_files::SameAsciiFold(std::string_view(colonPath, static_cast<size_t>(end - colonPath)),
-                                 qm_files::RootVolumeNameUtf8()))
+    if (!IsRootVolumeText(colon, stop))
         return posix.Fail(nsvErr);
     posix.Put('/');
-    if (colon != nullptr) {
-        const char* name = colon + 1;
-        bool first = true;
-        while (*name != '\0') {
-            const char* next = strchr(name, ':');
-            const char* stop = next != nullptr ? next : name + strlen(name);
-            if (stop == name || IsDotName(name, stop, true))
-                return posix.Fail(bdNamErr);
-            if (!first)
-                posix.Put('/');
-            posix.PutName(name, stop, '/', ':');
-            first = false;
-            if (next == nullptr)
-                break;
-            name = next + 1;
-            if (*name == '\0')
-                posix.Put('/');  // a folder path keeps its mark
-        }
+    if (stop == end)
+        return posix.Finish();
+    const In* name = stop + 1;
+    bool first = true;
+    while (name != end) {
+        if (!first)
+            posix.Put('/');
+        // Units are checked and copied in one walk; bytes are found by the C library's
+        // search and copied in one piece.
+        const In* next = nullptr;
+        if constexpr (sizeof(In) > 1)
+            next = posix.PutColonUnitsName(name, end, leaves);
+        else
+            next = nextColon(name);
+        if (*leaves)
+            return posix.Fail(paramErr);
+        if (next == name || IsDotName(name, next, true))
+            return posix.Fail(bdNamErr);
+        if constexpr (sizeof(In) == 1)
+            posix.PutName(name, next, '/', ':');
+        first = false;
+        if (next == end)
+            break;
+        name = next + 1;
+        if (name == end)
+            posix.Put('/');  // a folder path keeps its mark
     }
     return posix.Finish();
 }
 
-OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
+// The POSIX path to its colon form, as bytes or units (see PathOut).
+template <typename Unit>
+OSErr PosixToColon(const char* posixPath, PathOut<Unit>& colon)
 {
-    if (posixPath == nullptr)
-        return paramErr;
-    PathOut colon(out, outSize);
     if (posixPath[0] != '/')
         return colon.Fail(bdNamErr);
     const std::string& volume = qm_files::RootVolumeNameUtf8();
+    if constexpr (sizeof(Unit) > 1) {
+        for (char c : volume)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                colon.MarkNotAscii();
+    }
     colon.PutName(volume.data(), volume.data() + volume.size(), 0, 0);
     colon.Put(':');
     // One pass over the bytes: every box of a scan has its path converted. Empty names and
     // "." are left out, ".." is refused.
     bool any = false;
     const char* at = posixPath + 1;
-    while (*at != '\0') {
+    while (*at != '\0' && !colon.NotAscii()) {
         if (*at == '/') {
             ++at;
             continue;
@@ -1045,9 +1152,57 @@ OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
         at = colon.PutPosixName(at);
         any = true;
     }
+    if (colon.NotAscii())
+        return colon.Fail(paramErr);
     if (any && at[-1] == '/')
         colon.Put(':');
     return colon.Finish();
+}
+
+}  // namespace
+
+OSErr QMColonPathToPosix(const char* colonPath, char* out, size_t outSize)
+{
+    if (colonPath == nullptr)
+        return paramErr;
+    bool leaves = false;
+    return ColonToPosix(colonPath, colonPath + strlen(colonPath), out, outSize, &leaves);
+}
+
+bool QMColonUnitsToPosix(const UniChar* units, size_t length, char* out, size_t outSize, OSErr* err)
+{
+    bool leaves = false;
+    if (units == nullptr) {
+        *err = paramErr;
+        return true;
+    }
+    *err = ColonToPosix(units, units + length, out, outSize, &leaves);
+    return !leaves;
+}
+
+OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
+{
+    if (posixPath == nullptr)
+        return paramErr;
+    PathOut<char> colon(out, outSize);
+    return PosixToColon(posixPath, colon);
+}
+
+bool QMPosixToColonUnits(const char* posixPath, UniChar* out, size_t maxUnits, size_t* length, OSErr* err)
+{
+    *length = 0;
+    if (posixPath == nullptr) {
+        *err = paramErr;
+        return true;
+    }
+    // Room for maxUnits and the end that a path of units is written without.
+    PathOut<UniChar> colon(out, maxUnits + 1);
+    *err = PosixToColon(posixPath, colon);
+    if (colon.NotAscii())
+        return false;
+    if (*err == noErr)
+        *length = colon.Used();
+    return true;
 }
 
 // --- Test face ---
