@@ -977,6 +977,48 @@ TEST(PathConversions, ColonUnitsAndHostPathsMapExactly)
     qm_testing::ReadRootVolumeNameAgain();
 }
 
+// Paths built from every pair and triple of names (plain, long enough to span machine words,
+// empty, dot names, names with the other form's separator, names outside ASCII), with and
+// without a trailing separator: each converts from its UTF-16 units and into them exactly as
+// its UTF-8 converts through the byte forms.
+TEST(PathConversions, UnitFormsAnswerAsTheByteForms)
+{
+    qm_test::ScopedEnv unnamed("QM_ROOT_VOLUME", nullptr);
+    qm_testing::ReadRootVolumeNameAgain();
+    const std::string names[] = {"a", "bc", "defghijk", "lmnopqrstu", "", ".", "..", ".x", "x.", "x:y", "p/q",
+                                 "caf\xC3\xA9", "abcdefg/", "abcdefg:", "seven77", "\xC3\xBC"};
+    std::vector<std::string> bodies;
+    for (const std::string& a : names)
+        for (const std::string& b : names) {
+            bodies.push_back(a + "|" + b);
+            for (const std::string& c : {std::string("abc"), std::string(""), std::string(".")})
+                bodies.push_back(a + "|" + b + "|" + c);
+        }
+    long checked = 0;
+    for (const std::string& body : bodies)
+        for (const char* trailer : {"", "|"}) {
+            std::string colon = "Root:", posix = "/";
+            for (char c : body + trailer) {
+                colon += c == '|' ? ':' : c;
+                posix += c == '|' ? '/' : c;
+            }
+            SCOPED_TRACE(colon + " / " + posix);
+            char bytes[256];
+            CSFile file;
+            const bool toHost = QMColonPathToPosix(colon.c_str(), bytes, sizeof bytes) == noErr;
+            EXPECT_EQ(AbsolutePathToSysFile(lh::HostString(lh::UTF8ToWide(colon)), file), toHost);
+            EXPECT_EQ(file.path, toHost ? std::string(bytes) : std::string());
+            lh::WideString units;
+            const bool toColon = QMPosixToColonPath(posix.c_str(), bytes, sizeof bytes) == noErr;
+            EXPECT_EQ(PosixPathToColonText(posix, units), toColon);
+            if (toColon)
+                EXPECT_EQ(units, lh::UTF8ToWide(bytes));
+            ++checked;
+        }
+    EXPECT_EQ(checked, 2 * 16 * 16 * 4);
+    qm_testing::ReadRootVolumeNameAgain();
+}
+
 // The host paths of many colon paths, converted with the last folder kept, are those each
 // path converts to alone: a folder's path is never taken for another one, and a name is
 // held to the rules of the whole path.
