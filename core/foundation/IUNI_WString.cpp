@@ -288,21 +288,7 @@ short IUNI_WString::Set(unsigned short* text, long n)
         return 0;
     // Never more units than the text holds before its end: a count beyond it would read
     // past the caller's buffer.
-    return SetMeasured(text, n < 0 ? ZIM_StrLenW(text) : BoundedLength(text, n));
-}
-
-short IUNI_WString::SetFrom(IUNI_WString& other)
-{
-    if (mBuffer == nullptr)
-        return kZIMErr_OutOfMemory;
-    unsigned short* text = other.Get();
-    if (text == nullptr || text == mBuffer)
-        return 0;
-    return SetMeasured(text, other.Len());
-}
-
-short IUNI_WString::SetMeasured(unsigned short* text, long n)
-{
+    n = n < 0 ? ZIM_StrLenW(text) : BoundedLength(text, n);
     long at = PointsIntoStorage(text) ? text - mBuffer : -1;
     if (n > Capacity()) {
         // The whole text is known: the storage takes its size, not the growth slack.

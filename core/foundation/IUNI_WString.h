@@ -109,13 +109,8 @@ public:
     // Replaces the storage by a new empty block of max(n, 8) units. 0; kZIMErr_OutOfMemory when the block
     // cannot be made (the old storage is then kept).
     short CreateData(long n);
-    // Set to the text of another string: its length is its own to tell, and is not measured
-    // again. The same results as Set(other.Get(), -1).
-    short SetFrom(IUNI_WString& other);
 
 private:
-    // Set of a text of exactly n units (none of them zero).
-    short SetMeasured(unsigned short* text, long n);
     // Makes room for n units (at least 8; a string without storage makes none for n = 0);
     // slack doubles the new capacity for text that keeps growing. The text is cut at n. 0, kZIMErr_ParamErr, or kZIMErr_OutOfMemory with
     // the text as it was.

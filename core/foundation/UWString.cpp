@@ -104,7 +104,7 @@ short CWString::Set(CString& text)
 
 short CWString::Set(CWString& other)
 {
-    return mEngine.SetFrom(other.mEngine);
+    return mEngine.Set(other.Get(), -1);
 }
 
 long CWString::Add(CString& text)
