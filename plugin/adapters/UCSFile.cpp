@@ -18,44 +18,28 @@ constexpr size_t kMaxPathBytes = 4096;
 
 namespace {
 
-// The UTF-8 bytes of an ASCII text of `length` units, one a unit, into bytes (room for
-// kMaxPathBytes) with a zero behind them: false, with nothing promised of bytes, for a longer
-// text or another character.
-bool NarrowAscii(const char16_t* units, size_t length, char* bytes)
-{
-    if (length >= kMaxPathBytes)
-        return false;
-    for (size_t i = 0; i < length; ++i) {
-        if (units[i] >= 0x80)
-            return false;
-        bytes[i] = static_cast<char>(units[i]);
-    }
-    bytes[length] = '\0';
-    return true;
-}
-
 // The host path of the colon path of `length` units into file: nearly all paths are ASCII,
-// whose UTF-8 is their units byte for byte, and those are converted without a text of their
-// own; others go through their UTF-8. *utf8Bytes (when given) takes the colon path's length
-// in UTF-8.
+// and those are converted from their units straight away; others go through their UTF-8.
+// *utf8Bytes (when given) takes the colon path's length in UTF-8.
 bool ColonUnitsToSysFile(const char16_t* units, size_t length, CSFile& file, size_t* utf8Bytes = nullptr)
 {
     file.path.clear();
-    if (length == 0)
+    // An ASCII path is as long in UTF-8 as in units, and others are longer.
+    if (length == 0 || length >= kMaxPathBytes)
         return false;
     // On the stack and not cleared: every box of a relink converts its path.
-    char colon[kMaxPathBytes];
+    char out[kMaxPathBytes];
+    OSErr err = noErr;
     size_t bytes = length;
-    if (!NarrowAscii(units, length, colon)) {
+    if (!QMColonUnitsToPosix(reinterpret_cast<const UniChar*>(units), length, out, sizeof out, &err)) {
         std::string utf8;
         lh::AppendUTF8(utf8, units, length);
         if (utf8.size() >= kMaxPathBytes)
             return false;
-        memcpy(colon, utf8.c_str(), utf8.size() + 1);
+        err = QMColonPathToPosix(utf8.c_str(), out, sizeof out);
         bytes = utf8.size();
     }
-    char out[kMaxPathBytes];
-    if (QMColonPathToPosix(colon, out, sizeof out) != noErr || out[0] != '/')
+    if (err != noErr || out[0] != '/')
         return false;
     file.path = out;
     if (utf8Bytes != nullptr)
@@ -149,27 +133,25 @@ bool PosixPathToColonUnits(const std::string& posix, char16_t* units, size_t cap
     *length = 0;
     if (posix.empty() || posix[0] != '/' || posix.size() >= kMaxPathBytes)
         return false;
+    // An ASCII path goes straight into the units, one a byte, as its UTF-8 decoding would:
+    // every box of a scan and of a relink pass asks for its path, and nearly all paths are
+    // ASCII. The colon form is held to the room of the byte form's buffer below.
+    OSErr err = noErr;
+    size_t n = 0;
+    if (QMPosixToColonUnits(posix.c_str(), posix.size(), reinterpret_cast<UniChar*>(units), std::min(capacity, kMaxPathBytes - 1), &n, &err)) {
+        if (err != noErr)
+            return false;
+        *length = n;
+        return true;
+    }
     char out[kMaxPathBytes];
     if (QMPosixToColonPath(posix.c_str(), out, sizeof out) != noErr)
         return false;
-    // An ASCII path widens byte by byte, as its UTF-8 decoding would: every box of a scan and
-    // of a relink pass asks for its path, and nearly all paths are ASCII.
-    size_t n = 0;
-    for (; out[n] != '\0'; ++n) {
-        if (static_cast<unsigned char>(out[n]) >= 0x80)
-            break;
-        if (n >= capacity)
-            return false;
-        units[n] = static_cast<char16_t>(out[n]);
-    }
-    if (out[n] != '\0') {
-        const lh::WideString wide = lh::UTF8ToWide(std::string(out));
-        if (wide.size() > capacity)
-            return false;
-        std::copy(wide.begin(), wide.end(), units);
-        n = wide.size();
-    }
-    *length = n;
+    const lh::WideString wide = lh::UTF8ToWide(std::string(out));
+    if (wide.size() > capacity)
+        return false;
+    std::copy(wide.begin(), wide.end(), units);
+    *length = wide.size();
     return true;
 }
 

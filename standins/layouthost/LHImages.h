@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -48,6 +49,66 @@ enum : int32_t { kColorSpaceGray = 1, kColorSpaceRGB = 2, kColorSpaceCMYK = 4 };
 // Largest file the probe reads; the headers it needs lie near the start except for PDF.
 constexpr size_t kMaxProbeBytes = 64u * 1024u * 1024u;
 
+// A picture's attributes by number, kept in the order of their numbers, with the face of the
+// ordered map they were once kept in (find, operator[], insert_or_assign, ordered walk). A
+// picture has at most eight: they lie in the object itself, and only a ninth moves them all to
+// the heap. Every file a search or a choice reads is probed, and a tree of eight nodes made and
+// dropped for each cost more than reading its header.
+class ImageAttributes {
+public:
+    struct Entry {
+        int32_t first;   // the attribute's number
+        int32_t second;  // its value
+        bool operator==(const Entry&) const = default;
+    };
+    using value_type = Entry;
+    using iterator = Entry*;
+    using const_iterator = const Entry*;
+
+    ImageAttributes() = default;
+    ImageAttributes(std::initializer_list<std::pair<const int32_t, int32_t>> entries);
+
+    iterator begin() { return mMore.empty() ? mInline : mMore.data(); }
+    iterator end() { return begin() + size(); }
+    const_iterator begin() const { return mMore.empty() ? mInline : mMore.data(); }
+    const_iterator end() const { return begin() + size(); }
+    size_t size() const { return mMore.empty() ? mCount : mMore.size(); }
+    bool empty() const { return size() == 0; }
+    void clear();
+    // The entry of attribute id; end() without it.
+    iterator find(int32_t id);
+    const_iterator find(int32_t id) const
+    {
+        // A walk: a picture has a few attributes.
+        for (const_iterator at = begin(), stop = end(); at != stop && at->first <= id; ++at)
+            if (at->first == id)
+                return at;
+        return end();
+    }
+    // The value of attribute id, made 0 when it is not there yet.
+    int32_t& operator[](int32_t id);
+    // Sets attribute id to value. The hint is where it would go: end() for an attribute
+    // numbered above all there (nothing is searched then); any other hint is looked past.
+    iterator insert_or_assign(const_iterator hint, int32_t id, int32_t value)
+    {
+        if (mMore.empty() && mCount < kInline && hint == mInline + mCount && (mCount == 0 || mInline[mCount - 1].first < id)) {
+            mInline[mCount] = Entry{id, value};
+            return mInline + mCount++;
+        }
+        return InsertOrAssignElsewhere(hint, id, value);
+    }
+    bool operator==(const ImageAttributes& other) const;
+
+private:
+    static constexpr size_t kInline = 8;
+    iterator InsertOrAssignElsewhere(const_iterator hint, int32_t id, int32_t value);
+    // Makes room for id at `at` (an index in order) and answers its entry.
+    Entry* InsertAt(size_t at, int32_t id);
+    Entry mInline[kInline] = {};
+    size_t mCount = 0;         // entries in mInline; 0 once mMore holds them
+    std::vector<Entry> mMore;  // every entry, once there are more than kInline
+};
+
 struct ImageFacts {
     bool known = false;          // false: nothing could be read (missing, damaged, unknown)
     ClassID formatClass = 0;     // raster formats; 0 for vector pictures, which carry a marker
@@ -55,7 +116,7 @@ struct ImageFacts {
     bool pdf = false;            // a PDF picture
     PMReal widthPt = 0;          // vector pictures: the bounding box or first page, in points
     PMReal heightPt = 0;
-    std::map<int32_t, int32_t> attributes;  // raster pictures only
+    ImageAttributes attributes;  // raster pictures only
     bool refused = false;        // a declared width or height the host does not take was left out
 
     bool GetAttribute(int32_t id, int32_t* value) const;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "CoreGraphics/CGImage.h"
 #include "CoreGraphics/CGPDFDocument.h"
@@ -253,6 +254,64 @@ constexpr FormatName kFormatNames[] = {
 };
 
 }  // namespace
+
+ImageAttributes::ImageAttributes(std::initializer_list<std::pair<const int32_t, int32_t>> entries)
+{
+    for (const auto& [id, value] : entries)
+        (*this)[id] = value;
+}
+
+void ImageAttributes::clear()
+{
+    mCount = 0;
+    mMore.clear();
+}
+
+ImageAttributes::iterator ImageAttributes::find(int32_t id)
+{
+    return begin() + (std::as_const(*this).find(id) - std::as_const(*this).begin());
+}
+
+int32_t& ImageAttributes::operator[](int32_t id)
+{
+    iterator at = std::lower_bound(begin(), end(), id, [](const Entry& e, int32_t key) { return e.first < key; });
+    if (at != end() && at->first == id)
+        return at->second;
+    return InsertAt(static_cast<size_t>(at - begin()), id)->second;
+}
+
+ImageAttributes::iterator ImageAttributes::InsertOrAssignElsewhere(const_iterator hint, int32_t id, int32_t value)
+{
+    // Behind the last entry: no search.
+    if (hint == end() && (empty() || end()[-1].first < id)) {
+        Entry* entry = InsertAt(size(), id);
+        entry->second = value;
+        return entry;
+    }
+    int32_t& slot = (*this)[id];
+    slot = value;
+    return find(id);
+}
+
+ImageAttributes::Entry* ImageAttributes::InsertAt(size_t at, int32_t id)
+{
+    if (mMore.empty() && mCount < kInline) {
+        std::copy_backward(mInline + at, mInline + mCount, mInline + mCount + 1);
+        mInline[at] = Entry{id, 0};
+        ++mCount;
+        return mInline + at;
+    }
+    if (mMore.empty()) {
+        mMore.assign(mInline, mInline + mCount);
+        mCount = 0;
+    }
+    return &*mMore.insert(mMore.begin() + static_cast<std::ptrdiff_t>(at), Entry{id, 0});
+}
+
+bool ImageAttributes::operator==(const ImageAttributes& other) const
+{
+    return std::equal(begin(), end(), other.begin(), other.end());
+}
 
 bool ImageFacts::GetAttribute(int32_t id, int32_t* value) const
 {

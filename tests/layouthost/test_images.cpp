@@ -154,13 +154,52 @@ TEST_F(ImageFactsTest, FactsOfFilesMatchWhatTheyHold)
     EXPECT_DOUBLE_EQ(eps.HeightInPoints(), 30.0);
 }
 
+// Attributes are walked in the order of their numbers however they were set, a number set
+// again keeps one entry, and a ninth attribute (past the room kept in the object) keeps them
+// all, in order, through copies and moves.
+TEST(ImageAttributes, KeepOneEntryPerNumberInTheOrderOfTheNumbers)
+{
+    using Entries = std::vector<std::pair<int32_t, int32_t>>;
+    auto entries = [](const lh::ImageAttributes& a) {
+        Entries out;
+        for (const auto& [id, value] : a)
+            out.emplace_back(id, value);
+        return out;
+    };
+    lh::ImageAttributes a;
+    a.insert_or_assign(a.end(), 103, 3);
+    a.insert_or_assign(a.end(), 100, 1);  // below the last: the hint is looked past
+    a[101] = 2;
+    a.insert_or_assign(a.begin(), 103, 30);
+    EXPECT_EQ(a[102], 0);
+    EXPECT_EQ(entries(a), (Entries{{100, 1}, {101, 2}, {102, 0}, {103, 30}}));
+    EXPECT_EQ(a.find(104), a.end());
+    ASSERT_NE(a.find(101), a.end());
+    EXPECT_EQ(a.find(101)->second, 2);
+
+    lh::ImageAttributes many;
+    for (int32_t id : {9, 1, 8, 2, 7, 3, 6, 4, 5, 0})
+        many[id] = id * 10;
+    many[4] = 44;
+    const Entries want{{0, 0}, {1, 10}, {2, 20}, {3, 30}, {4, 44}, {5, 50}, {6, 60}, {7, 70}, {8, 80}, {9, 90}};
+    EXPECT_EQ(entries(many), want);
+    lh::ImageAttributes copy = many;
+    EXPECT_EQ(copy, many);
+    lh::ImageAttributes moved = std::move(copy);
+    EXPECT_EQ(entries(moved), want);
+    EXPECT_NE(moved, a);
+    moved.clear();
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(lh::ImageAttributes({{101, 2}, {100, 1}}), lh::ImageAttributes({{100, 1}, {101, 2}}));
+}
+
 // The pairs a link keeps of a picture's facts, exactly: names of known formats and colours,
 // numbers otherwise, resolutions and page sizes rounded to whole units; the list a link keeps
 // holds the same pairs.
 TEST_F(ImageFactsTest, FactsAsPairsAreTheirExactTexts)
 {
     using Pairs = std::vector<std::pair<std::string, std::string>>;
-    auto raster = [](lh::ClassID cls, std::map<int32_t, int32_t> attributes) {
+    auto raster = [](lh::ClassID cls, lh::ImageAttributes attributes) {
         lh::ImageFacts f;
         f.known = true;
         f.formatClass = cls;

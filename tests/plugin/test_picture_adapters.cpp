@@ -878,6 +878,147 @@ TEST_F(PictureAdapters, OneHelpersObjectAnswersEachFileAsAFreshOneDoes)
     EXPECT_EQ(Int(kImageInfoFileDateLow), -99);
 }
 
+// Both conversions between the core's colon paths (as UTF-16 units) and host paths, exactly:
+// names with the other form's separator, volume names in any ASCII case, trailing
+// separators, empty, "." and ".." names, names outside ASCII (and bytes that are no UTF-8),
+// and the longest paths either form takes.
+TEST(PathConversions, ColonUnitsAndHostPathsMapExactly)
+{
+    qm_test::ScopedEnv unnamed("QM_ROOT_VOLUME", nullptr);
+    qm_testing::ReadRootVolumeNameAgain();
+    const std::string n4090(4090, 'n');
+    struct ToHost {
+        std::u16string colon;
+        bool ok;
+        std::string posix;
+    };
+    const ToHost toHost[] = {
+        {u"Root:home:anna:a.tif", true, "/home/anna/a.tif"},
+        {u"rOOT:a", true, "/a"},
+        {u"Root", true, "/"},
+        {u"Root:", true, "/"},
+        {u"Root:a:b:", true, "/a/b/"},
+        {u"Root:x/y.tif:a/b", true, "/x:y.tif/a:b"},
+        {u"Root:caf\u00e9:\u00fc.png", true, "/caf\xC3\xA9/\xC3\xBC.png"},
+        {u"Root:a:\xD83D\xDE00", true, "/a/\xF0\x9F\x98\x80"},
+        {u"Root:..a:.b:c.", true, "/..a/.b/c."},
+        {u"Root:a::b", false, ""},
+        {u"Root::", false, ""},
+        {u"Root:..:etc", false, ""},
+        {u"Root:a:.", false, ""},
+        {u"Root:a:..:", false, ""},
+        {u":a:b", false, ""},
+        {u"", false, ""},
+        {u"Other:a", false, ""},
+        {u"Rooty:a", false, ""},
+        {u"R\u00f6ot:a", false, ""},
+        {u"Root:" + std::u16string(4090, u'n'), true, "/" + n4090},
+        {u"Root:" + std::u16string(4091, u'n'), false, ""},
+    };
+    for (const ToHost& c : toHost) {
+        SCOPED_TRACE(lh::WideToUTF8(c.colon).substr(0, 40));
+        CSFile file;
+        EXPECT_EQ(AbsolutePathToSysFile(lh::HostString(c.colon), file), c.ok);
+        EXPECT_EQ(file.path, c.posix);
+    }
+    struct ToColon {
+        std::string posix;
+        bool ok;
+        std::u16string colon;
+    };
+    const ToColon toColon[] = {
+        {"/home/anna/a.tif", true, u"Root:home:anna:a.tif"},
+        {"/", true, u"Root:"},
+        {"//", true, u"Root:"},
+        {"/a//b/./c", true, u"Root:a:b:c"},
+        {"/a/", true, u"Root:a:"},
+        {"/a/.", true, u"Root:a"},
+        {"/a/./", true, u"Root:a:"},
+        {"/x:y.tif/a:b/", true, u"Root:x/y.tif:a/b:"},
+        {"/a/.b/..c/.../d.", true, u"Root:a:.b:..c:...:d."},
+        {"/caf\xC3\xA9/\xF0\x9F\x98\x80", true, u"Root:caf\u00e9:\xD83D\xDE00"},
+        {"/a\xFF", true, u"Root:a\uFFFD"},
+        {"/a/..", false, u""},
+        {"/a/../b", false, u""},
+        {"a/b", false, u""},
+        {"", false, u""},
+        {"/" + n4090, true, u"Root:" + std::u16string(4090, u'n')},
+        {"/" + n4090 + "n", false, u""},
+        {"/" + n4090 + "//////", false, u""},
+    };
+    for (const ToColon& c : toColon) {
+        SCOPED_TRACE(c.posix.substr(0, 40));
+        lh::WideString colon = u"old";
+        const bool ok = PosixPathToColonText(c.posix, colon);
+        EXPECT_EQ(ok, c.ok);
+        if (ok)
+            EXPECT_EQ(colon, c.colon);
+    }
+    // Units that do not fit the room given are refused, none promised.
+    char16_t units[6];
+    size_t length = 99;
+    EXPECT_FALSE(PosixPathToColonUnits("/ab", units, 6, &length));
+    EXPECT_EQ(length, 0u);
+    EXPECT_TRUE(PosixPathToColonUnits("/a", units, 6, &length));
+    EXPECT_EQ(std::u16string(units, length), u"Root:a");
+    // A volume named outside ASCII, and one with a blank.
+    for (const char* name : {"F\xC3\xBCr", "Mac HD"}) {
+        qm_test::ScopedEnv named("QM_ROOT_VOLUME", name);
+        qm_testing::ReadRootVolumeNameAgain();
+        const std::u16string volume = lh::UTF8ToWide(name);
+        lh::WideString colon;
+        EXPECT_TRUE(PosixPathToColonText("/a/b", colon));
+        EXPECT_EQ(colon, volume + u":a:b");
+        CSFile file;
+        EXPECT_TRUE(AbsolutePathToSysFile(lh::HostString(volume + u":a"), file));
+        EXPECT_EQ(file.path, "/a");
+        EXPECT_FALSE(AbsolutePathToSysFile(lh::HostString(u"Root:a"), file));
+    }
+    qm_testing::ReadRootVolumeNameAgain();
+}
+
+// Paths built from every pair and triple of names (plain, long enough to span machine words,
+// empty, dot names, names with the other form's separator, names outside ASCII), with and
+// without a trailing separator: each converts from its UTF-16 units and into them exactly as
+// its UTF-8 converts through the byte forms.
+TEST(PathConversions, UnitFormsAnswerAsTheByteForms)
+{
+    qm_test::ScopedEnv unnamed("QM_ROOT_VOLUME", nullptr);
+    qm_testing::ReadRootVolumeNameAgain();
+    const std::string names[] = {"a", "bc", "defghijk", "lmnopqrstu", "", ".", "..", ".x", "x.", "x:y", "p/q",
+                                 "caf\xC3\xA9", "abcdefg/", "abcdefg:", "seven77", "\xC3\xBC"};
+    std::vector<std::string> bodies;
+    for (const std::string& a : names)
+        for (const std::string& b : names) {
+            bodies.push_back(a + "|" + b);
+            for (const std::string& c : {std::string("abc"), std::string(""), std::string(".")})
+                bodies.push_back(a + "|" + b + "|" + c);
+        }
+    long checked = 0;
+    for (const std::string& body : bodies)
+        for (const char* trailer : {"", "|"}) {
+            std::string colon = "Root:", posix = "/";
+            for (char c : body + trailer) {
+                colon += c == '|' ? ':' : c;
+                posix += c == '|' ? '/' : c;
+            }
+            SCOPED_TRACE(colon + " / " + posix);
+            char bytes[256];
+            CSFile file;
+            const bool toHost = QMColonPathToPosix(colon.c_str(), bytes, sizeof bytes) == noErr;
+            EXPECT_EQ(AbsolutePathToSysFile(lh::HostString(lh::UTF8ToWide(colon)), file), toHost);
+            EXPECT_EQ(file.path, toHost ? std::string(bytes) : std::string());
+            lh::WideString units;
+            const bool toColon = QMPosixToColonPath(posix.c_str(), bytes, sizeof bytes) == noErr;
+            EXPECT_EQ(PosixPathToColonText(posix, units), toColon);
+            if (toColon)
+                EXPECT_EQ(units, lh::UTF8ToWide(bytes));
+            ++checked;
+        }
+    EXPECT_EQ(checked, 2 * 16 * 16 * 4);
+    qm_testing::ReadRootVolumeNameAgain();
+}
+
 // The host paths of many colon paths, converted with the last folder kept, are those each
 // path converts to alone: a folder's path is never taken for another one, and a name is
 // held to the rules of the whole path.

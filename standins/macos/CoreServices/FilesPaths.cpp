@@ -8,6 +8,8 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -901,135 +903,376 @@ OSErr QMGetApplicationFolder(char* out, size_t outSize)
 
 namespace {
 
-// Writes a converted path straight into the caller's buffer: every box of a scan and a
-// relink converts its path, so no copy of the text and no string per element is made.
-// Whatever does not fit is counted, so that the result can say so at the end as CopyOut
-// would have: paramErr and the empty text.
+// Writes a converted path straight into the caller's buffer, as bytes (char) or as UTF-16
+// units: every box of a scan and a relink converts its path, so no copy of the text and no
+// string per element is made. Whatever does not fit is counted, so that the result can say
+// so at the end as CopyOut would have: paramErr and the empty text. `size` counts the room
+// for the zero that ends a byte path; a path of units is written without one.
+template <typename Unit>
 class PathOut {
 public:
-    PathOut(char* out, size_t size) : mOut(out), mSize(out != nullptr ? size : 0) {}
+    PathOut(Unit* out, size_t size) : mOut(out), mSize(out != nullptr ? size : 0) {}
     void Put(char c)
     {
         if (mUsed + 1 < mSize)
-            mOut[mUsed++] = c;
+            mOut[mUsed++] = static_cast<Unit>(c);
         else
             mOver = true;
     }
-    // The bytes of [from, to) with one separator swapped for the other. A name without the
-    // separator that fits goes in as one copy: nearly every name of a path is such a name.
-    void PutName(const char* from, const char* to, char swapFrom, char swapTo)
+    // The bytes or units of [from, to) with one separator swapped for the other. A byte name
+    // without the separator that fits goes in as one copy: nearly every name of a path is
+    // such a name.
+    template <typename In>
+    void PutName(const In* from, const In* to, char swapFrom, char swapTo)
     {
         const size_t length = static_cast<size_t>(to - from);
-        if (mUsed + length < mSize && memchr(from, swapFrom, length) == nullptr) {
-            memcpy(mOut + mUsed, from, length);
-            mUsed += length;
+        if constexpr (sizeof(In) == 1 && sizeof(Unit) == 1) {
+            if (mUsed + length < mSize && memchr(from, swapFrom, length) == nullptr) {
+                memcpy(mOut + mUsed, from, length);
+                mUsed += length;
+                return;
+            }
+        }
+        if (mUsed + length >= mSize) {
+            mOver = true;
             return;
         }
-        for (; from < to; ++from)
-            Put(*from == swapFrom ? swapTo : *from);
+        Unit* out = mOut + mUsed;
+        for (size_t i = 0; i < length; ++i)
+            out[i] = from[i] == static_cast<In>(swapFrom) ? static_cast<Unit>(swapTo) : static_cast<Unit>(from[i]);
+        mUsed += length;
     }
     // The bytes from at up to the next '/' or the end, each ':' as '/'; the answer is where
-    // they stop. The counts are kept in locals while bytes are stored: a store through the
-    // buffer might change members, so each one would be read again after every byte.
+    // they stop. Units are made of ASCII bytes only: another byte stops the copy there and
+    // marks the path (NotAscii). Bytes are stored while the room lasts, counted in a local
+    // (a store through the buffer might change members, so each would be read again after
+    // every byte); the rest of a name that does not fit is only walked to its end.
     const char* PutPosixName(const char* at)
     {
-        char* const out = mOut;
-        const size_t size = mSize;
-        size_t used = mUsed;
-        bool over = mOver;
-        for (; *at != '/' && *at != '\0'; ++at) {
-            if (used + 1 < size)
-                out[used++] = *at == ':' ? '/' : *at;
-            else
-                over = true;
+        Unit* out = mOut + mUsed;
+        Unit* const stop = mOut + (mSize > 0 ? mSize - 1 : 0);
+        for (; out < stop; ++at) {
+            const unsigned char c = static_cast<unsigned char>(*at);
+            if (c == '/' || c == '\0')
+                break;
+            if constexpr (sizeof(Unit) > 1) {
+                if (c >= 0x80) {
+                    mNotAscii = true;
+                    break;
+                }
+            }
+            *out++ = static_cast<Unit>(c == ':' ? '/' : c);
         }
-        mUsed = used;
-        mOver = over;
+        mUsed = static_cast<size_t>(out - mOut);
+        if (out == stop && *at != '/' && *at != '\0') {
+            mOver = true;
+            while (*at != '/' && *at != '\0')
+                ++at;
+        }
         return at;
     }
+    // The units from at up to the next ':' or end, each '/' as ':'; the answer is where they
+    // stop. A unit that leaves the path to its UTF-8 route (LeavesAsciiRoute) sets *leaves.
+    template <typename In>
+    const In* PutColonUnitsName(const In* at, const In* end, bool* leaves)
+    {
+        Unit* out = mOut + mUsed;
+        Unit* const stop = mOut + (mSize > 0 ? mSize - 1 : 0);
+        for (; at != end; ++at) {
+            const In c = *at;
+            if (c == ':')
+                break;
+            if (c == 0 || c >= 0x80) {
+                *leaves = true;
+                return end;
+            }
+            if (out == stop) {
+                mOver = true;
+                continue;  // walked to its end, for the checks of the units beyond
+            }
+            *out++ = static_cast<Unit>(c == '/' ? ':' : c);
+        }
+        mUsed = static_cast<size_t>(out - mOut);
+        return at;
+    }
+    void MarkNotAscii() { mNotAscii = true; }
+    bool NotAscii() const { return mNotAscii; }
+    size_t Used() const { return mUsed; }
     OSErr Finish()
     {
         if (mOut == nullptr || mSize == 0)
             return paramErr;
-        if (mOver) {
-            mOut[0] = '\0';
-            return paramErr;
-        }
-        mOut[mUsed] = '\0';
+        if (mOver)
+            return Fail(paramErr);
+        if constexpr (sizeof(Unit) == 1)
+            mOut[mUsed] = '\0';
         return noErr;
     }
     OSErr Fail(OSErr err)
     {
-        if (mOut != nullptr && mSize > 0)
-            mOut[0] = '\0';
+        if constexpr (sizeof(Unit) == 1) {
+            if (mOut != nullptr && mSize > 0)
+                mOut[0] = '\0';
+        }
+        mUsed = 0;
         return err;
     }
 
 private:
-    char* mOut;
+    Unit* mOut;
     size_t mSize;
     size_t mUsed = 0;
     bool mOver = false;
+    bool mNotAscii = false;
 };
 
-bool IsDotName(const char* from, const char* to, bool alsoTwo)
+template <typename In>
+bool IsDotName(const In* from, const In* to, bool alsoTwo)
 {
     size_t n = static_cast<size_t>(to - from);
     return (n == 1 && from[0] == '.') || (alsoTwo && n == 2 && from[0] == '.' && from[1] == '.');
 }
 
-}  // namespace
-
-OSErr QMColonPathToPosix(const char* colonPath, char* out, size_t outSize)
+// Whether a unit of a colon path given as units leaves the path to its UTF-8 route: one
+// outside ASCII, and the zero unit (which ends the path's C text there).
+template <typename In>
+bool LeavesAsciiRoute(In c)
 {
-    if (colonPath == nullptr)
-        return paramErr;
-    PathOut posix(out, outSize);
-    const char* colon = strchr(colonPath, ':');
-    const char* end = colon != nullptr ? colon : colonPath + strlen(colonPath);
-    if (end == colonPath)
+    if constexpr (sizeof(In) == 1)
+        return false;
+    else
+        return c == 0 || c >= 0x80;
+}
+
+// The volume [from, to) of a colon path is the root volume's name, in any ASCII case.
+template <typename In>
+bool IsRootVolumeText(const In* from, const In* to)
+{
+    const std::string& root = qm_files::RootVolumeNameUtf8();
+    if (static_cast<size_t>(to - from) != root.size())
+        return false;
+    if constexpr (sizeof(In) == 1) {
+        return qm_files::SameAsciiFold(std::string_view(from, root.size()), root);
+    } else {
+        // Units that reach here are ASCII.
+        for (size_t i = 0; i < root.size(); ++i) {
+            const unsigned char x = static_cast<unsigned char>(from[i]), y = static_cast<unsigned char>(root[i]);
+            if (y >= 0x80 || tolower(x) != tolower(y))
+                return false;
+        }
+        return true;
+    }
+}
+
+// --- Whole paths of plain names, eight bytes or four units at a time ---
+// Nearly every path a scan, a choice or a relink converts is ASCII, and none of its names is
+// empty or begins with '.': its other form is then the same text with the separators
+// swapped ('/' and ':' trade places) and the volume put in or taken out. Such a path is
+// converted here a machine word at a time (on a little-endian machine; elsewhere, and for
+// any other path, by the walks above and below, which give the same answers).
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kByteLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t kByteHigh = 0x8080808080808080ull;
+constexpr uint64_t kUnitAboveAscii = 0xFF80FF80FF80FF80ull;
+constexpr bool kWordsOfBytes = std::endian::native == std::endian::little;
+// '/' ^ ':': the bits that turn either separator into the other.
+constexpr unsigned kSeparatorSwap = '/' ^ ':';
+
+// 0x80 in each byte of x that is c, 0 in every other bit.
+uint64_t BytesThatAre(uint64_t x, unsigned char c)
+{
+    const uint64_t t = x ^ (kEveryByte * c);
+    return ~(((t & kByteLow7) + kByteLow7) | t | kByteLow7);
+}
+
+// The four bytes of v (lowest first) as four units at out.
+void WidenFour(uint32_t v, UniChar* out)
+{
+    uint64_t t = v;
+    t = (t | (t << 16)) & 0x0000FFFF0000FFFFull;
+    t = (t | (t << 8)) & 0x00FF00FF00FF00FFull;
+    memcpy(out, &t, sizeof t);
+}
+
+// The four units of x (each below 0x100, lowest first) as four bytes at out.
+void NarrowFour(uint64_t x, char* out)
+{
+    x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+    const uint32_t bytes = static_cast<uint32_t>(x | (x >> 16));
+    memcpy(out, &bytes, sizeof bytes);
+}
+
+// The colon form of the POSIX path of `length` bytes at path as units: the volume's name,
+// ':', and the bytes after the path's first with the separators swapped, *used of them.
+// False (nothing promised of out) unless the path and the volume's name are ASCII, the path
+// has no empty name and none that begins with '.', and its colon form fits maxUnits.
+bool PlainPosixToColonUnits(const char* path, size_t length, UniChar* out, size_t maxUnits, size_t* used)
+{
+    const std::string& volume = qm_files::RootVolumeNameUtf8();
+    if (!kWordsOfBytes || length == 0 || path[0] != '/' || volume.size() + length > maxUnits)
+        return false;
+    UniChar* o = out;
+    for (char c : volume) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+        *o++ = static_cast<UniChar>(c);
+    }
+    *o++ = ':';
+    size_t i = 1;
+    bool afterSlash = true;  // the byte before is '/'
+    for (; i + 8 <= length; i += 8, o += 8) {
+        uint64_t x;
+        memcpy(&x, path + i, sizeof x);
+        const uint64_t slashes = BytesThatAre(x, '/');
+        const uint64_t follows = (slashes << 8) | (afterSlash ? 0x80 : 0);  // bytes after a '/'
+        if (((x | BytesThatAre(x, 0)) & kByteHigh) != 0 || (follows & (slashes | BytesThatAre(x, '.'))) != 0)
+            return false;
+        afterSlash = (slashes >> 63) != 0;
+        x ^= ((slashes | BytesThatAre(x, ':')) >> 7) * kSeparatorSwap;
+        WidenFour(static_cast<uint32_t>(x), o);
+        WidenFour(static_cast<uint32_t>(x >> 32), o + 4);
+    }
+    for (; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c == 0 || c >= 0x80 || (afterSlash && (c == '/' || c == '.')))
+            return false;
+        afterSlash = c == '/';
+        *o++ = c == '/' ? ':' : c == ':' ? '/' : c;
+    }
+    *used = static_cast<size_t>(o - out);
+    return true;
+}
+
+// The POSIX path of the colon path of `length` units, with its zero byte, into out: '/' and
+// the units after the volume's ':' with the separators swapped. False (nothing promised of
+// out) unless the units are ASCII, the volume is the root volume (named in ASCII), no name
+// is empty or begins with '.', and the path fits outSize with its zero byte.
+bool PlainColonUnitsToPosix(const UniChar* units, size_t length, char* out, size_t outSize)
+{
+    const std::string& volume = qm_files::RootVolumeNameUtf8();
+    const size_t v = volume.size();
+    if (!kWordsOfBytes || v == 0 || length < v || (length > v && units[v] != ':'))
+        return false;
+    for (size_t k = 0; k < v; ++k) {
+        const unsigned char y = static_cast<unsigned char>(volume[k]);
+        if (units[k] >= 0x80 || y >= 0x80 || (units[k] != y && tolower(units[k]) != tolower(y)))
+            return false;
+    }
+    const size_t from = length > v ? v + 1 : v;
+    if (1 + (length - from) + 1 > outSize)
+        return false;
+    char* o = out;
+    *o++ = '/';
+    size_t i = from;
+    bool afterColon = true;  // the unit before is ':'
+    // Eight units at a time: once all are ASCII they are narrowed to eight bytes, which are
+    // looked at as the bytes of a POSIX path are.
+    for (; i + 8 <= length; i += 8, o += 8) {
+        uint64_t low, high;
+        memcpy(&low, units + i, sizeof low);
+        memcpy(&high, units + i + 4, sizeof high);
+        if (((low | high) & kUnitAboveAscii) != 0)
+            return false;
+        char narrow[8];
+        NarrowFour(low, narrow);
+        NarrowFour(high, narrow + 4);
+        uint64_t x;
+        memcpy(&x, narrow, sizeof x);
+        const uint64_t colons = BytesThatAre(x, ':');
+        const uint64_t follows = (colons << 8) | (afterColon ? 0x80 : 0);  // bytes after a ':'
+        if (BytesThatAre(x, 0) != 0 || (follows & (colons | BytesThatAre(x, '.'))) != 0)
+            return false;
+        afterColon = (colons >> 63) != 0;
+        x ^= ((colons | BytesThatAre(x, '/')) >> 7) * kSeparatorSwap;
+        memcpy(o, &x, sizeof x);
+    }
+    for (; i < length; ++i) {
+        const UniChar c = units[i];
+        if (c == 0 || c >= 0x80 || (afterColon && (c == ':' || c == '.')))
+            return false;
+        afterColon = c == ':';
+        *o++ = static_cast<char>(c == ':' ? '/' : c == '/' ? ':' : c);
+    }
+    *o = '\0';
+    return true;
+}
+
+// The colon path of [colon, end) to POSIX bytes. A path of units meets a unit that leaves it
+// to the UTF-8 route (*leaves set, nothing promised of the answer) or is converted whole.
+template <typename In>
+OSErr ColonToPosix(const In* colon, const In* end, char* out, size_t outSize, bool* leaves)
+{
+    PathOut<char> posix(out, outSize);
+    auto nextColon = [&](const In* at) {
+        if constexpr (sizeof(In) == 1) {
+            const void* found = memchr(at, ':', static_cast<size_t>(end - at));
+            return found != nullptr ? static_cast<const In*>(found) : end;
+        }
+        for (; at != end && *at != ':'; ++at)
+            if (LeavesAsciiRoute(*at)) {
+                *leaves = true;
+                return end;
+            }
+        return at;
+    };
+    const In* stop = nextColon(colon);
+    if (*leaves)
+        return posix.Fail(paramErr);
+    if (stop == colon)
         return posix.Fail(bdNamErr);  // relative, or empty
-    if (!qm_files::SameAsciiFold(std::string_view(colonPath, static_cast<size_t>(end - colonPath)),
-                                 qm_files::RootVolumeNameUtf8()))
+    if (!IsRootVolumeText(colon, stop))
         return posix.Fail(nsvErr);
     posix.Put('/');
-    if (colon != nullptr) {
-        const char* name = colon + 1;
-        bool first = true;
-        while (*name != '\0') {
-            const char* next = strchr(name, ':');
-            const char* stop = next != nullptr ? next : name + strlen(name);
-            if (stop == name || IsDotName(name, stop, true))
-                return posix.Fail(bdNamErr);
-            if (!first)
-                posix.Put('/');
-            posix.PutName(name, stop, '/', ':');
-            first = false;
-            if (next == nullptr)
-                break;
-            name = next + 1;
-            if (*name == '\0')
-                posix.Put('/');  // a folder path keeps its mark
-        }
+    if (stop == end)
+        return posix.Finish();
+    const In* name = stop + 1;
+    bool first = true;
+    while (name != end) {
+        if (!first)
+            posix.Put('/');
+        // Units are checked and copied in one walk; bytes are found by the C library's
+        // search and copied in one piece.
+        const In* next = nullptr;
+        if constexpr (sizeof(In) > 1)
+            next = posix.PutColonUnitsName(name, end, leaves);
+        else
+            next = nextColon(name);
+        if (*leaves)
+            return posix.Fail(paramErr);
+        if (next == name || IsDotName(name, next, true))
+            return posix.Fail(bdNamErr);
+        if constexpr (sizeof(In) == 1)
+            posix.PutName(name, next, '/', ':');
+        first = false;
+        if (next == end)
+            break;
+        name = next + 1;
+        if (name == end)
+            posix.Put('/');  // a folder path keeps its mark
     }
     return posix.Finish();
 }
 
-OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
+// The POSIX path to its colon form, as bytes or units (see PathOut).
+template <typename Unit>
+OSErr PosixToColon(const char* posixPath, PathOut<Unit>& colon)
 {
-    if (posixPath == nullptr)
-        return paramErr;
-    PathOut colon(out, outSize);
     if (posixPath[0] != '/')
         return colon.Fail(bdNamErr);
     const std::string& volume = qm_files::RootVolumeNameUtf8();
+    if constexpr (sizeof(Unit) > 1) {
+        for (char c : volume)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                colon.MarkNotAscii();
+    }
     colon.PutName(volume.data(), volume.data() + volume.size(), 0, 0);
     colon.Put(':');
     // One pass over the bytes: every box of a scan has its path converted. Empty names and
     // "." are left out, ".." is refused.
     bool any = false;
     const char* at = posixPath + 1;
-    while (*at != '\0') {
+    while (*at != '\0' && !colon.NotAscii()) {
         if (*at == '/') {
             ++at;
             continue;
@@ -1045,9 +1288,65 @@ OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
         at = colon.PutPosixName(at);
         any = true;
     }
+    if (colon.NotAscii())
+        return colon.Fail(paramErr);
     if (any && at[-1] == '/')
         colon.Put(':');
     return colon.Finish();
+}
+
+}  // namespace
+
+OSErr QMColonPathToPosix(const char* colonPath, char* out, size_t outSize)
+{
+    if (colonPath == nullptr)
+        return paramErr;
+    bool leaves = false;
+    return ColonToPosix(colonPath, colonPath + strlen(colonPath), out, outSize, &leaves);
+}
+
+bool QMColonUnitsToPosix(const UniChar* units, size_t length, char* out, size_t outSize, OSErr* err)
+{
+    bool leaves = false;
+    if (units == nullptr || out == nullptr || outSize == 0) {
+        *err = paramErr;
+        return true;
+    }
+    if (PlainColonUnitsToPosix(units, length, out, outSize)) {
+        *err = noErr;
+        return true;
+    }
+    *err = ColonToPosix(units, units + length, out, outSize, &leaves);
+    return !leaves;
+}
+
+OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
+{
+    if (posixPath == nullptr)
+        return paramErr;
+    PathOut<char> colon(out, outSize);
+    return PosixToColon(posixPath, colon);
+}
+
+bool QMPosixToColonUnits(const char* posixPath, size_t bytes, UniChar* out, size_t maxUnits, size_t* length, OSErr* err)
+{
+    *length = 0;
+    if (posixPath == nullptr) {
+        *err = paramErr;
+        return true;
+    }
+    if (out != nullptr && PlainPosixToColonUnits(posixPath, bytes, out, maxUnits, length)) {
+        *err = noErr;
+        return true;
+    }
+    // Room for maxUnits and the end that a path of units is written without.
+    PathOut<UniChar> colon(out, maxUnits + 1);
+    *err = PosixToColon(posixPath, colon);
+    if (colon.NotAscii())
+        return false;
+    if (*err == noErr)
+        *length = colon.Used();
+    return true;
 }
 
 // --- Test face ---
