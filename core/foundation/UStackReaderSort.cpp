@@ -134,6 +134,33 @@ short CStackReaderSort::Add(void* data, long size, unsigned long type, short& ok
     return Push(data, size, type, ok);
 }
 
+short CStackReaderSort::AddRecordsOf(CStackReaderSort& from, short& ok)
+{
+    ok = 0;
+    const long bytes = from.StackSize();
+    Invalidate();
+    const long old = StackSize();
+    char* base = SetSizeLock(old + bytes);
+    // Only this block was resized: the other one lies where it was (it may be this one).
+    char* source = from.Get_OS_Handle() != nullptr ? from.Get_OS_Ptr() : nullptr;
+    if (base == nullptr || (bytes > 0 && source == nullptr))
+        return 0;
+    long at = old;
+    long end = bytes;
+    ZIM_StackTrailer trailer;
+    while (end > 0 && from.TrailerAt(end, trailer)) {
+        const long record = trailer.size + kTrailerSize;
+        memcpy(base + at, source + end - record, static_cast<size_t>(record));
+        at += record;
+        end -= record;
+    }
+    // A broken trailer ends the records as a walk over them ends: what lies below it is left.
+    if (at != old + bytes)
+        SetSize(at);
+    ok = 1;
+    return 1;
+}
+
 short CStackReaderSort::Delete(void* key)
 {
     ZIM_StackIndexEntry* entry = BSearch__(key);

@@ -21,6 +21,10 @@ public:
     virtual short doCompareFind(char* key, char* record);
 
     short Add(void* data, long size, unsigned long type, short& ok);
+    // Appends a copy of every record of `from` (type and data), taken from its top down, as
+    // Add of each in that order would, with one growth of the block. ok 1 when added; 0 when
+    // the block could not grow, and nothing is added then. `from` is left as it is.
+    short AddRecordsOf(CStackReaderSort& from, short& ok);
     short Delete(void* key);  // 0, also when no record has that key
     // With 0 rebuilds the index when it is not valid; 1 when the index holds an entry.
     short QuickSort(short keepAsItIs);

@@ -294,6 +294,18 @@ short CZIMUniNamedArray::AddData(char* name, ZIM_UNIVERSAL_NAMED_DATA_REC* rec)
     return ok ? 1 : 0;
 }
 
+short CZIMUniNamedArray::AddDataOf(CZIMUniNamedArray& from)
+{
+    // Both stacks hold records of one layout, so they are copied as they lie. Taken newest
+    // first, equal names land in this stack oldest on top, as adding them in from's name
+    // order (newest first among equals) would leave them.
+    if (mIndex == nullptr || from.mIndex == nullptr)
+        return 0;
+    short ok = 0;
+    mIndex->AddRecordsOf(*from.mIndex, ok);
+    return ok;
+}
+
 ZIM_UNIVERSAL_NAMED_DATA_REC* CZIMUniNamedArray::GetData(char* name)
 {
     if (mIndex == nullptr || name == nullptr)

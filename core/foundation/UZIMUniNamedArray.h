@@ -81,6 +81,12 @@ public:
     // when the stack cannot grow, and kZIMErr_BadName in the error register for a null name or a name
     // longer than 256 bytes: cutting it would make distinct names collide.
     short AddData(char* name, ZIM_UNIVERSAL_NAMED_DATA_REC* rec);
+    // Appends a record for every entry of `from`, newest first, with one growth of the stack:
+    // the name order and the order of equal names come out as AddData of each entry in
+    // from's name order would leave them. The entries' data is then referred to by both
+    // arrays: the caller lets only one of them free it. False, and nothing added, when the
+    // stack cannot grow.
+    short AddDataOf(CZIMUniNamedArray& from);
     // Records point into the index's block: valid until the next change of the array.
     ZIM_UNIVERSAL_NAMED_DATA_REC* GetData(char* name);
     ZIM_UNIVERSAL_NAMED_DATA_REC* GetData(long index);  // in name order; null outside
