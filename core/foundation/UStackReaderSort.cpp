@@ -141,8 +141,11 @@ short CStackReaderSort::Add(void* data, long size, unsigned long type, short& ok
 
 short CStackReaderSort::AddRecordsOf(CStackReaderSort& from, short& ok)
 {
-    ok = 0;
+    ok = 1;
     const long bytes = from.StackSize();
+    if (bytes == 0)
+        return 1;  // nothing to add: the index stays as it is
+    ok = 0;
     Invalidate();
     const long old = StackSize();
     char* base = SetSizeLock(old + bytes);
@@ -209,18 +212,19 @@ bool CStackReaderSort::SortByKeyHeads(ZIM_StackIndexEntry* entries, long count)
     }
     for (long i = 0; i < count; ++i) {
         const unsigned char* key = reinterpret_cast<const unsigned char*>(entries[i].data + mKeyOffset);
-        unsigned char bytes[kKeyHeadBytes];
-        size_t n = 0;
-        for (; n < kKeyHeadBytes && key[n] != 0; ++n)
-            bytes[n] = map[key[n]];
-        for (; n < kKeyHeadBytes; ++n)
-            bytes[n] = map[0];
+        // Read up to the terminator only: a key may end where its block ends.
         uint64_t head = 0;
-        for (size_t k = 0; k < 8; ++k)
-            head = head << 8 | bytes[k];
+        size_t n = 0;
+        for (; n < 8 && key[n] != 0; ++n)
+            head = head << 8 | map[key[n]];
+        for (size_t k = n; k < 8; ++k)
+            head = head << 8 | map[0];
         uint32_t tail = 0;
-        for (size_t k = 8; k < kKeyHeadBytes; ++k)
-            tail = tail << 8 | bytes[k];
+        size_t t = 8;
+        for (; n == 8 && t < kKeyHeadBytes && key[t] != 0; ++t)
+            tail = tail << 8 | map[key[t]];
+        for (; t < kKeyHeadBytes; ++t)
+            tail = tail << 8 | map[0];
         heads[i] = KeyHead{head, tail, static_cast<uint32_t>(i)};
     }
     // Keys whose first bytes agree are told apart by the whole compare: equal names, mostly.
@@ -246,8 +250,14 @@ short CStackReaderSort::QuickSort(short keepAsItIs)
 {
     if (keepAsItIs == 0 && !mIndexValid) {
         UnlockIndex();
-        // Every record is indexed, however many there are: lookups must see them all.
-        const long count = HowMuchElements();
+        // Every record is indexed, however many there are: lookups must see them all. The
+        // records are counted, and then indexed, from the top down to the first broken one.
+        const long total = StackSize();
+        const char* bytes = total > 0 ? Get_OS_Ptr() : nullptr;
+        ZIM_StackTrailer trailer;
+        long count = 0;
+        for (long end = total; TrailerIn(bytes, total, end, trailer); end -= trailer.size + kTrailerSize)
+            ++count;
         char* base = count > 0 ? Lock() : nullptr;
         if ((count > 0 && base == nullptr) || !mIndex.SetSize(count * kEntrySize)) {
             // Without an index nothing is found; the next sorted access tries again.
@@ -259,9 +269,8 @@ short CStackReaderSort::QuickSort(short keepAsItIs)
             mIndex.Free();
             return 0;
         }
-        long end = StackSize();
-        ZIM_StackTrailer trailer;
-        for (long i = 0; i < count && TrailerAt(end, trailer); ++i) {
+        long end = total;
+        for (long i = 0; i < count && TrailerIn(base, total, end, trailer); ++i) {
             end -= trailer.size + kTrailerSize;
             entries[i].data = base + end;
             entries[i].size = trailer.size;

@@ -70,7 +70,7 @@ CZIMUniNamedArray::CZIMUniNamedArray(short caseSensitive) : mCaseSensitive(caseS
 
 CZIMUniNamedArray::~CZIMUniNamedArray()
 {
-    DisposeData();
+    FreeEntries();
     delete mIndex;
     mIndex = nullptr;
 }
@@ -377,13 +377,22 @@ short CZIMUniNamedArray::NextName()
     return mCursor < mIterationCount ? 1 : 0;
 }
 
-void CZIMUniNamedArray::DisposeData()
+void CZIMUniNamedArray::FreeEntries()
 {
-    if (mIndex == nullptr)
+    // While the data is kept, freeing an entry does nothing: the entries are not visited
+    // (which would sort them for nothing).
+    if (mIndex == nullptr || mKeepData)
         return;
     long count = mIndex->CountItems();
     for (long i = 0; i < count; ++i)
         FreeData(GetData(i));
+}
+
+void CZIMUniNamedArray::DisposeData()
+{
+    if (mIndex == nullptr)
+        return;
+    FreeEntries();
     CStackReaderSort* fresh = NewIndex();
     if (fresh != nullptr) {
         delete mIndex;

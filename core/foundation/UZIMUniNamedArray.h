@@ -43,7 +43,7 @@ public:
     // caseSensitive 1: names compare byte by byte; 0: ignoring case.
     explicit CZIMUniNamedArray(short caseSensitive);
     short IsCaseSensitive() const { return mCaseSensitive; }
-    ~CZIMUniNamedArray() override;  // DisposeData, then the index is deleted
+    ~CZIMUniNamedArray() override;  // frees every entry's data, then the index is deleted
 
     // Copying would leave two arrays owning and freeing the same entry data; no copy is made.
     CZIMUniNamedArray(const CZIMUniNamedArray&) = delete;
@@ -107,6 +107,8 @@ public:
 protected:
     // A new, empty index with this array's name order; null when it cannot be made.
     CStackReaderSort* NewIndex();
+    // Frees every entry's data (nothing while the keep-data flag is set); the records stay.
+    void FreeEntries();
 
     CStackReaderSort* mIndex = nullptr;
     short mCaseSensitive = 1;
