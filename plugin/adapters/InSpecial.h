@@ -5,7 +5,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "IOS_Special.h"
 #include "layouthost/LHTypes.h"
@@ -37,19 +36,17 @@ public:
     // Expands the list in place: groups are replaced by their members and every item is
     // preceded by what is inside it; uses the list's database.
     static void ExpandItems(lh::UIDList& list, short expandInline);
-    // Appends to out what is inside item, then item, leaving out what present (sorted) or
-    // out holds already.
     static void ExpandPageItem(const lh::Database& db, lh::UID item, short expandInline, lh::UIDList& out,
-                               const std::vector<lh::UID>& present, int depth = 0);
+                               const lh::UIDList& present, int depth = 0);
     // The items of the 0-based page of the walk into the pending list; false when the page
     // does not exist or the host fails.
     bool GetPageItems(int32_t pageIndex);
 
 private:
     static void ExpandGroupItem(const lh::Database& db, lh::UID group, short expandInline, lh::UIDList& out,
-                                const std::vector<lh::UID>& present, int depth);
-    static void ExpandInlineItems(const lh::Database& db, lh::UID frame, lh::UIDList& out,
-                                  const std::vector<lh::UID>& present, int depth);
+                                const lh::UIDList& present, int depth);
+    static void ExpandInlineItems(const lh::Database& db, lh::UID frame, lh::UIDList& out, const lh::UIDList& present,
+                                  int depth);
 
     int32_t mCurPage = 0;    // 0-based
     int32_t mLastPage = -1;  // 0-based

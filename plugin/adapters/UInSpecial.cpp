@@ -2,9 +2,6 @@
 // their expansion and the flag test.
 #include "InSpecial.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "InLayoutHelpers.h"
 #include "InLayoutQueries.h"
 #include "layouthost/LHLayout.h"
@@ -160,35 +157,20 @@ void CInSpecial::ExpandItems(lh::UIDList& list, short expandInline)
     const lh::Database* db = list.GetDataBase();
     if (db == nullptr)
         return;
-    // Each item, from the last to the first, is replaced in the list by what is inside it
-    // (what the list does not hold yet), followed by the item itself unless it is a group.
-    // The list as it stands at each step is kept sorted beside it for the look-ups, and the
-    // new list is made from the back, each item's part reversed, and turned round at the end:
-    // inserting every part in the middle of the list would move the rest each time.
-    std::vector<lh::UID> present(list.UIDs());
-    std::sort(present.begin(), present.end());
-    std::vector<lh::UID> reversed;
-    reversed.reserve(static_cast<size_t>(list.Length()) * 2);
     lh::UIDList inner(list.GetDataBase());  // one block for every item of the list
     for (long m = list.Length() - 1; m >= 0; --m) {
         lh::UID item = list.At(m);
         inner.Clear();
-        ExpandPageItem(*db, item, expandInline, inner, present);
-        // A group leaves the list; it may stay among the items looked up, which a group
-        // never is (only what is inside it).
-        if (!inIsGroup(*db, item))
-            reversed.push_back(item);
-        for (long i = inner.Length() - 1; i >= 0; --i) {
-            reversed.push_back(inner.At(i));
-            present.insert(std::upper_bound(present.begin(), present.end(), inner.At(i)), inner.At(i));
-        }
+        ExpandPageItem(*db, item, expandInline, inner, list);
+        if (inIsGroup(*db, item))
+            list.Remove(m);
+        for (long i = inner.Length() - 1; i >= 0; --i)
+            list.Insert(inner.At(i), m);
     }
-    std::reverse(reversed.begin(), reversed.end());
-    list = lh::UIDList(list.GetDataBase(), std::move(reversed));
 }
 
 void CInSpecial::ExpandPageItem(const lh::Database& db, lh::UID item, short expandInline, lh::UIDList& out,
-                                const std::vector<lh::UID>& present, int depth)
+                                const lh::UIDList& present, int depth)
 {
     if (depth > kMaxDepth)
         return;
@@ -206,12 +188,12 @@ void CInSpecial::ExpandPageItem(const lh::Database& db, lh::UID item, short expa
         if (!o->children.empty())
             ExpandPageItem(db, o->children.front(), expandInline, out, present, depth + 1);
     }
-    if (!std::binary_search(present.begin(), present.end(), item) && !out.Contains(item))
+    if (!present.Contains(item) && !out.Contains(item))
         out.Append(item);
 }
 
 void CInSpecial::ExpandGroupItem(const lh::Database& db, lh::UID group, short expandInline, lh::UIDList& out,
-                                 const std::vector<lh::UID>& present, int depth)
+                                 const lh::UIDList& present, int depth)
 {
     const lh::Object* g = db.Get(group);
     if (g == nullptr)
@@ -220,8 +202,8 @@ void CInSpecial::ExpandGroupItem(const lh::Database& db, lh::UID group, short ex
         ExpandPageItem(db, child, expandInline, out, present, depth + 1);
 }
 
-void CInSpecial::ExpandInlineItems(const lh::Database& db, lh::UID frame, lh::UIDList& out,
-                                   const std::vector<lh::UID>& present, int depth)
+void CInSpecial::ExpandInlineItems(const lh::Database& db, lh::UID frame, lh::UIDList& out, const lh::UIDList& present,
+                                   int depth)
 {
     if (!inIsGraphicFrame(db, frame))
         return;
