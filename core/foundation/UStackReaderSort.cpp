@@ -288,6 +288,10 @@ short CStackReaderSort::QuickSort(short keepAsItIs)
 
 long CStackReaderSort::CountItems()
 {
+    // A valid index, still locked where its sort left it, holds every record: a cursor that
+    // asks the count at every step does not ask the block each time.
+    if (mIndexValid && mSorted != nullptr)
+        return mSortedCount;
     if (StackEmpty())
         return 0;
     QuickSort(0);
