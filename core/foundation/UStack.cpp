@@ -50,10 +50,13 @@ long CStack::StackSize()
 
 short CStack::TrailerAt(long end, ZIM_StackTrailer& trailer)
 {
-    if (end < kTrailerSize || end > StackSize())
-        return 0;
-    char* base = Get_OS_Ptr();
-    if (base == nullptr)
+    const long total = StackSize();
+    return TrailerIn(total > 0 ? Get_OS_Ptr() : nullptr, total, end, trailer);
+}
+
+short CStack::TrailerIn(const char* base, long total, long end, ZIM_StackTrailer& trailer)
+{
+    if (end < kTrailerSize || end > total || base == nullptr)
         return 0;
     memcpy(&trailer, base + end - kTrailerSize, sizeof trailer);
     if (trailer.size < 0 || trailer.size > end - kTrailerSize)

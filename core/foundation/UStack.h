@@ -61,6 +61,9 @@ protected:
     // Reads the trailer that ends at `end`. 0 when no whole, consistent record ends there
     // (a block adopted from elsewhere may hold anything).
     short TrailerAt(long end, ZIM_StackTrailer& trailer);
+    // The same reading in a block of `total` bytes at base, for walks that look up the
+    // block once.
+    static short TrailerIn(const char* base, long total, long end, ZIM_StackTrailer& trailer);
     // Appends data and trailer with one resize, so a failure leaves the stack unchanged.
     short PushRecord(const void* data, long size, uint32_t type);
     // Drops the top `count` bytes.

@@ -3,8 +3,13 @@
 #include "foundation/UStackReaderSort.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <typeinfo>
 
 #include "foundation/ZIM_CString.h"
 
@@ -134,6 +139,36 @@ short CStackReaderSort::Add(void* data, long size, unsigned long type, short& ok
     return Push(data, size, type, ok);
 }
 
+short CStackReaderSort::AddRecordsOf(CStackReaderSort& from, short& ok)
+{
+    ok = 1;
+    const long bytes = from.StackSize();
+    if (bytes == 0)
+        return 1;  // nothing to add: the index stays as it is
+    ok = 0;
+    Invalidate();
+    const long old = StackSize();
+    char* base = SetSizeLock(old + bytes);
+    // Only this block was resized: the other one lies where it was (it may be this one).
+    char* source = from.Get_OS_Handle() != nullptr ? from.Get_OS_Ptr() : nullptr;
+    if (base == nullptr || (bytes > 0 && source == nullptr))
+        return 0;
+    long at = old;
+    long end = bytes;
+    ZIM_StackTrailer trailer;
+    while (end > 0 && from.TrailerAt(end, trailer)) {
+        const long record = trailer.size + kTrailerSize;
+        memcpy(base + at, source + end - record, static_cast<size_t>(record));
+        at += record;
+        end -= record;
+    }
+    // A broken trailer ends the records as a walk over them ends: what lies below it is left.
+    if (at != old + bytes)
+        SetSize(at);
+    ok = 1;
+    return 1;
+}
+
 short CStackReaderSort::Delete(void* key)
 {
     ZIM_StackIndexEntry* entry = BSearch__(key);
@@ -148,12 +183,81 @@ short CStackReaderSort::Delete(void* key)
     return 0;
 }
 
+void CStackReaderSort::SortEntries(ZIM_StackIndexEntry* entries, long count)
+{
+    // A stable sort, as the C library's merge sort was: records whose keys compare equal keep
+    // the order the stack gives them. A sorter of this class compares by its own rule, so its
+    // records are sorted by their keys' first bytes where those differ; one with a compare of
+    // its own has it called for every pair.
+    SorterInUse inUse(this);
+    if (typeid(*this) == typeid(CStackReaderSort) && SortByKeyHeads(entries, count))
+        return;
+    std::stable_sort(entries, entries + count, [this](const ZIM_StackIndexEntry& a, const ZIM_StackIndexEntry& b) {
+        return doCompare(a.data, b.data) < 0;
+    });
+}
+
+bool CStackReaderSort::SortByKeyHeads(ZIM_StackIndexEntry* entries, long count)
+{
+    std::unique_ptr<KeyHead[]> heads(new (std::nothrow) KeyHead[static_cast<size_t>(count)]);
+    if (heads == nullptr)
+        return false;
+    // The bytes as the compare sees them: folded through tolower without case; compared as
+    // signed bytes without case (strcmp's unsigned bytes with it), which the top bit's flip
+    // turns into an order of unsigned numbers. A key's end reads as its terminator's byte.
+    unsigned char map[256];
+    for (int c = 0; c < 256; ++c) {
+        const int folded = mCaseSensitive == 0 ? tolower(c) & 0xFF : c;
+        map[c] = static_cast<unsigned char>(mCaseSensitive == 0 ? folded ^ 0x80 : folded);
+    }
+    for (long i = 0; i < count; ++i) {
+        const unsigned char* key = reinterpret_cast<const unsigned char*>(entries[i].data + mKeyOffset);
+        // Read up to the terminator only: a key may end where its block ends.
+        uint64_t head = 0;
+        size_t n = 0;
+        for (; n < 8 && key[n] != 0; ++n)
+            head = head << 8 | map[key[n]];
+        for (size_t k = n; k < 8; ++k)
+            head = head << 8 | map[0];
+        uint32_t tail = 0;
+        size_t t = 8;
+        for (; n == 8 && t < kKeyHeadBytes && key[t] != 0; ++t)
+            tail = tail << 8 | map[key[t]];
+        for (; t < kKeyHeadBytes; ++t)
+            tail = tail << 8 | map[0];
+        heads[i] = KeyHead{head, tail, static_cast<uint32_t>(i)};
+    }
+    // Keys whose first bytes agree are told apart by the whole compare: equal names, mostly.
+    std::stable_sort(heads.get(), heads.get() + count, [this, entries](const KeyHead& a, const KeyHead& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (a.tail != b.tail)
+            return a.tail < b.tail;
+        return CStackReaderSort::doCompare(entries[a.at].data, entries[b.at].data) < 0;
+    });
+    // The entries in their new order, written over the heads each was read from.
+    static_assert(sizeof(KeyHead) == sizeof(ZIM_StackIndexEntry), "an entry takes its head's place");
+    auto* sorted = reinterpret_cast<ZIM_StackIndexEntry*>(heads.get());
+    for (long i = 0; i < count; ++i) {
+        const ZIM_StackIndexEntry entry = entries[heads[i].at];
+        memcpy(&sorted[i], &entry, sizeof entry);
+    }
+    memcpy(entries, sorted, static_cast<size_t>(count) * sizeof(ZIM_StackIndexEntry));
+    return true;
+}
+
 short CStackReaderSort::QuickSort(short keepAsItIs)
 {
     if (keepAsItIs == 0 && !mIndexValid) {
         UnlockIndex();
-        // Every record is indexed, however many there are: lookups must see them all.
-        const long count = HowMuchElements();
+        // Every record is indexed, however many there are: lookups must see them all. The
+        // records are counted, and then indexed, from the top down to the first broken one.
+        const long total = StackSize();
+        const char* bytes = total > 0 ? Get_OS_Ptr() : nullptr;
+        ZIM_StackTrailer trailer;
+        long count = 0;
+        for (long end = total; TrailerIn(bytes, total, end, trailer); end -= trailer.size + kTrailerSize)
+            ++count;
         char* base = count > 0 ? Lock() : nullptr;
         if ((count > 0 && base == nullptr) || !mIndex.SetSize(count * kEntrySize)) {
             // Without an index nothing is found; the next sorted access tries again.
@@ -165,21 +269,14 @@ short CStackReaderSort::QuickSort(short keepAsItIs)
             mIndex.Free();
             return 0;
         }
-        long end = StackSize();
-        ZIM_StackTrailer trailer;
-        for (long i = 0; i < count && TrailerAt(end, trailer); ++i) {
+        long end = total;
+        for (long i = 0; i < count && TrailerIn(base, total, end, trailer); ++i) {
             end -= trailer.size + kTrailerSize;
             entries[i].data = base + end;
             entries[i].size = trailer.size;
         }
-        if (count > 1) {
-            // A stable sort, as the C library's merge sort was: records whose keys compare
-            // equal keep the order the stack gives them. The compare is called directly.
-            SorterInUse inUse(this);
-            std::stable_sort(entries, entries + count, [this](const ZIM_StackIndexEntry& a, const ZIM_StackIndexEntry& b) {
-                return doCompare(a.data, b.data) < 0;
-            });
-        }
+        if (count > 1)
+            SortEntries(entries, count);
         mIndexValid = 1;
         if (mIndexLocked != 0) {
             mSorted = entries;
@@ -191,6 +288,10 @@ short CStackReaderSort::QuickSort(short keepAsItIs)
 
 long CStackReaderSort::CountItems()
 {
+    // A valid index, still locked where its sort left it, holds every record: a cursor that
+    // asks the count at every step does not ask the block each time.
+    if (mIndexValid && mSorted != nullptr)
+        return mSortedCount;
     if (StackEmpty())
         return 0;
     QuickSort(0);

@@ -1,6 +1,9 @@
 // UStackReaderSort.h — CStackReaderSort: a record stack with a lazily sorted index over a
 // NUL-terminated text key at a fixed offset inside each record, with binary search.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "foundation/UStackReader.h"
 
 // One index entry: where a record's data lies (while the block is locked) and its size.
@@ -21,6 +24,10 @@ public:
     virtual short doCompareFind(char* key, char* record);
 
     short Add(void* data, long size, unsigned long type, short& ok);
+    // Appends a copy of every record of `from` (type and data), taken from its top down, as
+    // Add of each in that order would, with one growth of the block. ok 1 when added; 0 when
+    // the block could not grow, and nothing is added then. `from` is left as it is.
+    short AddRecordsOf(CStackReaderSort& from, short& ok);
     short Delete(void* key);  // 0, also when no record has that key
     // With 0 rebuilds the index when it is not valid; 1 when the index holds an entry.
     short QuickSort(short keepAsItIs);
@@ -35,6 +42,19 @@ public:
     short IsCaseSensitive() const { return mCaseSensitive; }
 
 protected:
+    // The first bytes of a record's key, as numbers that order as the key compare orders,
+    // and where its entry stood before the sort.
+    static constexpr size_t kKeyHeadBytes = 12;
+    struct KeyHead {
+        uint64_t head;
+        uint32_t tail;
+        uint32_t at;
+    };
+    // Sorts the index entries stably by the records' keys.
+    void SortEntries(ZIM_StackIndexEntry* entries, long count);
+    // The sort by key heads; false (entries untouched) when its room cannot be had.
+    bool SortByKeyHeads(ZIM_StackIndexEntry* entries, long count);
+
     long IndexCount();
     ZIM_StackIndexEntry* IndexEntries();  // locks the index; null when it has no block
     void Invalidate();                    // unlocks block and index, marks the index invalid

@@ -70,7 +70,7 @@ CZIMUniNamedArray::CZIMUniNamedArray(short caseSensitive) : mCaseSensitive(caseS
 
 CZIMUniNamedArray::~CZIMUniNamedArray()
 {
-    DisposeData();
+    FreeEntries();
     delete mIndex;
     mIndex = nullptr;
 }
@@ -294,6 +294,18 @@ short CZIMUniNamedArray::AddData(char* name, ZIM_UNIVERSAL_NAMED_DATA_REC* rec)
     return ok ? 1 : 0;
 }
 
+short CZIMUniNamedArray::AddDataOf(CZIMUniNamedArray& from)
+{
+    // Both stacks hold records of one layout, so they are copied as they lie. Taken newest
+    // first, equal names land in this stack oldest on top, as adding them in from's name
+    // order (newest first among equals) would leave them.
+    if (mIndex == nullptr || from.mIndex == nullptr)
+        return 0;
+    short ok = 0;
+    mIndex->AddRecordsOf(*from.mIndex, ok);
+    return ok;
+}
+
 ZIM_UNIVERSAL_NAMED_DATA_REC* CZIMUniNamedArray::GetData(char* name)
 {
     if (mIndex == nullptr || name == nullptr)
@@ -365,13 +377,22 @@ short CZIMUniNamedArray::NextName()
     return mCursor < mIterationCount ? 1 : 0;
 }
 
-void CZIMUniNamedArray::DisposeData()
+void CZIMUniNamedArray::FreeEntries()
 {
-    if (mIndex == nullptr)
+    // While the data is kept, freeing an entry does nothing: the entries are not visited
+    // (which would sort them for nothing).
+    if (mIndex == nullptr || mKeepData)
         return;
     long count = mIndex->CountItems();
     for (long i = 0; i < count; ++i)
         FreeData(GetData(i));
+}
+
+void CZIMUniNamedArray::DisposeData()
+{
+    if (mIndex == nullptr)
+        return;
+    FreeEntries();
     CStackReaderSort* fresh = NewIndex();
     if (fresh != nullptr) {
         delete mIndex;

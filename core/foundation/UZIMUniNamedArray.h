@@ -43,7 +43,7 @@ public:
     // caseSensitive 1: names compare byte by byte; 0: ignoring case.
     explicit CZIMUniNamedArray(short caseSensitive);
     short IsCaseSensitive() const { return mCaseSensitive; }
-    ~CZIMUniNamedArray() override;  // DisposeData, then the index is deleted
+    ~CZIMUniNamedArray() override;  // frees every entry's data, then the index is deleted
 
     // Copying would leave two arrays owning and freeing the same entry data; no copy is made.
     CZIMUniNamedArray(const CZIMUniNamedArray&) = delete;
@@ -81,6 +81,12 @@ public:
     // when the stack cannot grow, and kZIMErr_BadName in the error register for a null name or a name
     // longer than 256 bytes: cutting it would make distinct names collide.
     short AddData(char* name, ZIM_UNIVERSAL_NAMED_DATA_REC* rec);
+    // Appends a record for every entry of `from`, newest first, with one growth of the stack:
+    // the name order and the order of equal names come out as AddData of each entry in
+    // from's name order would leave them. The entries' data is then referred to by both
+    // arrays: the caller lets only one of them free it. False, and nothing added, when the
+    // stack cannot grow.
+    short AddDataOf(CZIMUniNamedArray& from);
     // Records point into the index's block: valid until the next change of the array.
     ZIM_UNIVERSAL_NAMED_DATA_REC* GetData(char* name);
     ZIM_UNIVERSAL_NAMED_DATA_REC* GetData(long index);  // in name order; null outside
@@ -101,6 +107,8 @@ public:
 protected:
     // A new, empty index with this array's name order; null when it cannot be made.
     CStackReaderSort* NewIndex();
+    // Frees every entry's data (nothing while the keep-data flag is set); the records stay.
+    void FreeEntries();
 
     CStackReaderSort* mIndex = nullptr;
     short mCaseSensitive = 1;

@@ -117,15 +117,13 @@ ZIMBool CUniNamedContainer::Exist(char* name)
 
 void CUniNamedContainer::FinishBlock()
 {
-    // The block's entries in its order; destroying it frees their names, not the items,
-    // which now belong to the target.
-    if (mBlock != nullptr && mTarget != nullptr) {
-        for (long i = 0;; ++i) {
-            ZIM_UNIVERSAL_NAMED_DATA_REC* rec = mBlock->GetData(i);
-            if (rec == nullptr)
-                break;
-            mTarget->AddData(rec->name, rec);
-        }
+    // The block's records move as they lie, without sorting the block: the target sorts
+    // once, when it is read. Destroying the block frees its names, not the items, which now
+    // belong to the target. When the target cannot grow, the block stays as it is and the
+    // next move takes its entries along.
+    if (mBlock != nullptr && mTarget != nullptr && !mTarget->AddDataOf(*mBlock)) {
+        ZIM_SetError(static_cast<unsigned short>(kZIMErr_OutOfMemory));
+        return;
     }
     mBlock.reset(new (std::nothrow) UZIMUniNamedArrayNoRelease(mCaseSensitive));
 }

@@ -37,6 +37,8 @@ public:
     ZIMBool AddZIMUniNamedArrayItem(char* name, CZIMUniNamedArrayItem* item);
     ZIMBool Exist(char* name);  // in the target or in the current block
     // Moves every entry of the current block into the target and starts a new, empty block.
+    // When the target cannot grow, the block keeps its entries (and records -108) and the
+    // next move takes them along.
     void FinishBlock();
 
     long GetBlockCount() const { return mCounter; }

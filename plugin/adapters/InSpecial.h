@@ -31,6 +31,8 @@ public:
 
     // 1 when the item of the bound document passes this object's flag test.
     short CheckValidItem(lh::UID item);
+    // The same test in the bound document db, looked up by the caller (null: none).
+    short CheckValidItem(const lh::Database* db, lh::UID item);
     // Expands the list in place: groups are replaced by their members and every item is
     // preceded by what is inside it; uses the list's database.
     static void ExpandItems(lh::UIDList& list, short expandInline);

@@ -39,9 +39,17 @@ lh::UIDRef CInLayer::GetLayerByName(const char* name)
     lh::Database* db = inGetFrontDataBase();
     if (db == nullptr || name == nullptr)
         return lh::UIDRef();
-    std::string utf8 = IsAscii(name) ? std::string(name) : lh::HostString::FromSystem(name).GetUTF8();
-    lh::UID layer = lh::LayerByName(*db, utf8);
-    return layer == lh::kInvalidUID ? lh::UIDRef() : lh::UIDRef{db, layer};
+    if (!IsAscii(name)) {
+        lh::UID layer = lh::LayerByName(*db, lh::HostString::FromSystem(name).GetUTF8());
+        return layer == lh::kInvalidUID ? lh::UIDRef() : lh::UIDRef{db, layer};
+    }
+    // An ASCII name is its UTF-8: the layers are asked in the host's order, as the host's
+    // look-up by name asks them, without a copy of the name. The scan asks this of every box.
+    const lh::Database& doc = *db;
+    for (lh::UID layer : doc.Root().layers)
+        if (const lh::Object* o = doc.Get(layer); o != nullptr && o->name == name)
+            return lh::UIDRef{db, layer};
+    return lh::UIDRef();
 }
 
 short CInLayer::SetupNextLayer()

@@ -46,11 +46,15 @@ short CInSpecial::Nextbox()
             ++mCurPage;
         }
         // The page's items are handed out from the front by a cursor: taking each out of the
-        // list would move all the others each time.
+        // list would move all the others each time. The document is looked up once for the
+        // items this call passes over: nothing closes it within the call.
         if (mPendingAt < mPending.Length()) {
-            mCurrent = mPending.At(mPendingAt++);
-            if (CheckValidItem(mCurrent) == 0)
-                mCurrent = lh::kInvalidUID;
+            const lh::Database* db = mDocument == 0 ? nullptr : inGetDocumentByHandle(mDocument);
+            while (mCurrent == lh::kInvalidUID && mPendingAt < mPending.Length()) {
+                mCurrent = mPending.At(mPendingAt++);
+                if (CheckValidItem(db, mCurrent) == 0)
+                    mCurrent = lh::kInvalidUID;
+            }
         }
     }
     return 1;
@@ -217,7 +221,13 @@ short CInSpecial::CheckValidItem(lh::UID item)
 {
     if (mFlags & kSpecialRaw)
         return 1;
-    const lh::Database* db = mDocument == 0 ? nullptr : inGetDocumentByHandle(mDocument);
+    return CheckValidItem(mDocument == 0 ? nullptr : inGetDocumentByHandle(mDocument), item);
+}
+
+short CInSpecial::CheckValidItem(const lh::Database* db, lh::UID item)
+{
+    if (mFlags & kSpecialRaw)
+        return 1;
     // A frame or a table, told apart by one look at the item.
     const lh::Object* o = db == nullptr ? nullptr : db->Get(item);
     if (o == nullptr || (o->cls != lh::kGraphicFrameClass && o->cls != lh::kTableClass))

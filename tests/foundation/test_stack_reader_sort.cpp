@@ -110,6 +110,43 @@ TEST_F(SortedReader, RecordsOfEqualKeysKeepTheStacksOrder)
     EXPECT_EQ(KeyOf(folded.GetItem(static_cast<long>(wantPhotos.size()))), "zeta") << "the photos first";
 }
 
+// A sorter whose compare is its own (here the same rule, called for every pair): the order a
+// plain sorter gives must be this one's.
+class OwnCompareSorter : public CStackReaderSort {
+public:
+    OwnCompareSorter(short& ok, short caseSensitive) : CStackReaderSort(kKeyOffset, ok, caseSensitive) {}
+    short doCompare(char* a, char* b) override { return CStackReaderSort::doCompare(a, b); }
+};
+
+TEST_F(SortedReader, OrdersBytesPastTheKeysStartAndAboveASCIIAsTheCompareDoes)
+{
+    // Keys that part after their twelfth byte, bytes above 0x7F (signed without case,
+    // unsigned with it), a key that is another's start, and keys equal without case.
+    const std::vector<std::string> keys = {
+        "b", "a\xE9", "a", "A", "abcdefghijklmnop", "ABCDEFGHIJKLMNOPa", "abcdefghijklmnopZ", "\xC3x", "Ab",
+    };
+    struct Case {
+        short caseSensitive;
+        std::vector<int32_t> order;  // the numbers the records were added as
+    };
+    const Case cases[] = {
+        {0, {7, 1, 3, 2, 8, 4, 5, 6, 0}},
+        {1, {3, 5, 8, 2, 4, 6, 1, 0, 7}},
+    };
+    for (const Case& c : cases) {
+        short ok = 0;
+        CStackReaderSort plain(kKeyOffset, ok, c.caseSensitive);
+        OwnCompareSorter own(ok, c.caseSensitive);
+        for (CStackReaderSort* sorter : {&plain, static_cast<CStackReaderSort*>(&own)}) {
+            AddAll(*sorter, keys);
+            std::vector<int32_t> order;
+            for (long i = 0; i < sorter->CountItems(); ++i)
+                order.push_back(NumberOf(sorter->GetItem(i)));
+            EXPECT_EQ(order, c.order) << "case " << c.caseSensitive << (sorter == &plain ? ", plain" : ", own compare");
+        }
+    }
+}
+
 TEST_F(SortedReader, KeysDifferingOnlyInCaseMatchOnlyWithoutCase)
 {
     short ok = 0;

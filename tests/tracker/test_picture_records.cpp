@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "tracker/UPrefSettings.h"
 #include "tracker/UPreviewFiles.h"
 #include "tracker/UUniNamedContainer.h"
+#include "tracker/UZIMUniNamedArrayNoRelease.h"
 #include "tracker_test_support.h"
 
 using namespace tracker_test;
@@ -235,6 +237,75 @@ TEST(UniNamedContainer, NamesAreOneExactlyWhenTheTargetCallsThemOne)
             EXPECT_EQ(blocks.Exist(const_cast<char*>(c.asked)), expected)
                 << c.stored << " / " << c.asked << " case " << caseSensitive << ", moved";
         }
+    }
+    EXPECT_EQ(live, 0);
+}
+
+TEST(UniNamedContainer, MovedBlocksLeaveTheTargetInTheOrderOfEntryByEntryAdditions)
+{
+    // Names equal without case, inside one block and across blocks, among others: the target
+    // must come out as if each block's entries had been added one by one in the block's name
+    // order, equal names and all.
+    const std::vector<std::vector<const char*>> blocks = {
+        {"photo", "Beta", "PHOTO", "alpha", "Photo"},
+        {"beta", "Photo", "gamma", "ALPHA"},
+        {"PHOTO", "delta", "photo"},
+    };
+    int live = 0;
+    {
+        CZIMUniNamedArray target(0);
+        CZIMUniNamedArray reference(0);
+        std::vector<std::unique_ptr<UZIMUniNamedArrayNoRelease>> referenceBlocks;
+        {
+            CUniNamedContainer container(&target);
+            for (const auto& names : blocks) {
+                referenceBlocks.emplace_back(new UZIMUniNamedArrayNoRelease(0));
+                UZIMUniNamedArrayNoRelease& referenceBlock = *referenceBlocks.back();
+                for (const char* name : names) {
+                    auto* item = new CountedItem(live);
+                    ASSERT_EQ(container.AddZIMUniNamedArrayItem(const_cast<char*>(name), item), 1);
+                    referenceBlock.AddZIMUniNamedArrayItem(const_cast<char*>(name), item);
+                }
+                container.FinishBlock();
+                for (long i = 0; referenceBlock.GetData(i) != nullptr; ++i)
+                    reference.AddData(referenceBlock.GetData(i)->name, referenceBlock.GetData(i));
+            }
+        }
+        const long count = reference.SetupNextName();
+        ASSERT_EQ(count, 12);
+        ASSERT_EQ(target.SetupNextName(), count);
+        for (long i = 0; i < count; ++i) {
+            EXPECT_STREQ(target.GetData(i)->name, reference.GetData(i)->name) << i;
+            EXPECT_EQ(target.GetData(i)->data, reference.GetData(i)->data) << "entry " << i << " "
+                                                                          << reference.GetData(i)->name;
+        }
+        // The reference only points at the items: the target frees them.
+        for (long i = 0; i < count; ++i)
+            reference.GetData(i)->type = kZIMNamedData_Freed;
+    }
+    EXPECT_EQ(live, 0);
+}
+
+TEST(UniNamedContainer, ABlockTheTargetCannotTakeStaysForTheNextMove)
+{
+    int live = 0;
+    {
+        CZIMUniNamedArray target(1);
+        target.AddAsCString(const_cast<char*>("before"), const_cast<char*>("x"), 0);
+        CUniNamedContainer blocks(&target);
+        blocks.AddZIMUniNamedArrayItem(const_cast<char*>("one"), new CountedItem(live));
+        blocks.AddZIMUniNamedArrayItem(const_cast<char*>("two"), new CountedItem(live));
+        qm_testing::FailNextAllocations(1);
+        blocks.FinishBlock();
+        qm_testing::FailNextAllocations(0);
+        EXPECT_EQ(target.SetupNextName(), 1) << "nothing moved";
+        EXPECT_EQ(blocks.Exist(const_cast<char*>("two")), 1);
+        blocks.AddZIMUniNamedArrayItem(const_cast<char*>("three"), new CountedItem(live));
+        blocks.FinishBlock();
+        EXPECT_EQ(target.SetupNextName(), 4) << "the kept entries moved with the next ones";
+        for (const char* name : {"one", "two", "three"})
+            EXPECT_NE(target.GetAsZIMUniNamedArrayItem(const_cast<char*>(name)), nullptr) << name;
+        EXPECT_EQ(live, 3);
     }
     EXPECT_EQ(live, 0);
 }
