@@ -3,13 +3,8 @@
 #include "foundation/UStackReaderSort.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
-#include <typeinfo>
 
 #include "foundation/ZIM_CString.h"
 
@@ -186,64 +181,11 @@ short CStackReaderSort::Delete(void* key)
 void CStackReaderSort::SortEntries(ZIM_StackIndexEntry* entries, long count)
 {
     // A stable sort, as the C library's merge sort was: records whose keys compare equal keep
-    // the order the stack gives them. A sorter of this class compares by its own rule, so its
-    // records are sorted by their keys' first bytes where those differ; one with a compare of
-    // its own has it called for every pair.
+    // the order the stack gives them. The compare is called directly.
     SorterInUse inUse(this);
-    if (typeid(*this) == typeid(CStackReaderSort) && SortByKeyHeads(entries, count))
-        return;
     std::stable_sort(entries, entries + count, [this](const ZIM_StackIndexEntry& a, const ZIM_StackIndexEntry& b) {
         return doCompare(a.data, b.data) < 0;
     });
-}
-
-bool CStackReaderSort::SortByKeyHeads(ZIM_StackIndexEntry* entries, long count)
-{
-    std::unique_ptr<KeyHead[]> heads(new (std::nothrow) KeyHead[static_cast<size_t>(count)]);
-    if (heads == nullptr)
-        return false;
-    // The bytes as the compare sees them: folded through tolower without case; compared as
-    // signed bytes without case (strcmp's unsigned bytes with it), which the top bit's flip
-    // turns into an order of unsigned numbers. A key's end reads as its terminator's byte.
-    unsigned char map[256];
-    for (int c = 0; c < 256; ++c) {
-        const int folded = mCaseSensitive == 0 ? tolower(c) & 0xFF : c;
-        map[c] = static_cast<unsigned char>(mCaseSensitive == 0 ? folded ^ 0x80 : folded);
-    }
-    for (long i = 0; i < count; ++i) {
-        const unsigned char* key = reinterpret_cast<const unsigned char*>(entries[i].data + mKeyOffset);
-        // Read up to the terminator only: a key may end where its block ends.
-        uint64_t head = 0;
-        size_t n = 0;
-        for (; n < 8 && key[n] != 0; ++n)
-            head = head << 8 | map[key[n]];
-        for (size_t k = n; k < 8; ++k)
-            head = head << 8 | map[0];
-        uint32_t tail = 0;
-        size_t t = 8;
-        for (; n == 8 && t < kKeyHeadBytes && key[t] != 0; ++t)
-            tail = tail << 8 | map[key[t]];
-        for (; t < kKeyHeadBytes; ++t)
-            tail = tail << 8 | map[0];
-        heads[i] = KeyHead{head, tail, static_cast<uint32_t>(i)};
-    }
-    // Keys whose first bytes agree are told apart by the whole compare: equal names, mostly.
-    std::stable_sort(heads.get(), heads.get() + count, [this, entries](const KeyHead& a, const KeyHead& b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        if (a.tail != b.tail)
-            return a.tail < b.tail;
-        return CStackReaderSort::doCompare(entries[a.at].data, entries[b.at].data) < 0;
-    });
-    // The entries in their new order, written over the heads each was read from.
-    static_assert(sizeof(KeyHead) == sizeof(ZIM_StackIndexEntry), "an entry takes its head's place");
-    auto* sorted = reinterpret_cast<ZIM_StackIndexEntry*>(heads.get());
-    for (long i = 0; i < count; ++i) {
-        const ZIM_StackIndexEntry entry = entries[heads[i].at];
-        memcpy(&sorted[i], &entry, sizeof entry);
-    }
-    memcpy(entries, sorted, static_cast<size_t>(count) * sizeof(ZIM_StackIndexEntry));
-    return true;
 }
 
 short CStackReaderSort::QuickSort(short keepAsItIs)

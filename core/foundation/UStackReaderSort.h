@@ -1,9 +1,6 @@
 // UStackReaderSort.h — CStackReaderSort: a record stack with a lazily sorted index over a
 // NUL-terminated text key at a fixed offset inside each record, with binary search.
 #pragma once
-#include <cstddef>
-#include <cstdint>
-
 #include "foundation/UStackReader.h"
 
 // One index entry: where a record's data lies (while the block is locked) and its size.
@@ -42,18 +39,8 @@ public:
     short IsCaseSensitive() const { return mCaseSensitive; }
 
 protected:
-    // The first bytes of a record's key, as numbers that order as the key compare orders,
-    // and where its entry stood before the sort.
-    static constexpr size_t kKeyHeadBytes = 12;
-    struct KeyHead {
-        uint64_t head;
-        uint32_t tail;
-        uint32_t at;
-    };
     // Sorts the index entries stably by the records' keys.
     void SortEntries(ZIM_StackIndexEntry* entries, long count);
-    // The sort by key heads; false (entries untouched) when its room cannot be had.
-    bool SortByKeyHeads(ZIM_StackIndexEntry* entries, long count);
 
     long IndexCount();
     ZIM_StackIndexEntry* IndexEntries();  // locks the index; null when it has no block
