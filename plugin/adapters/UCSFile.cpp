@@ -138,7 +138,7 @@ bool PosixPathToColonUnits(const std::string& posix, char16_t* units, size_t cap
     // ASCII. The colon form is held to the room of the byte form's buffer below.
     OSErr err = noErr;
     size_t n = 0;
-    if (QMPosixToColonUnits(posix.c_str(), posix.size(), reinterpret_cast<UniChar*>(units), std::min(capacity, kMaxPathBytes - 1), &n, &err)) {
+    if (QMPosixToColonUnits(posix.c_str(), reinterpret_cast<UniChar*>(units), std::min(capacity, kMaxPathBytes - 1), &n, &err)) {
         if (err != noErr)
             return false;
         *length = n;

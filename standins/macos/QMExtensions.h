@@ -167,12 +167,11 @@ OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize);
 // promised of out) for a path with a unit outside ASCII or a zero unit, whose UTF-8 the
 // caller converts instead.
 bool QMColonUnitsToPosix(const UniChar* units, size_t length, char* out, size_t outSize, OSErr* err);
-// QMPosixToColonPath into UTF-16 units, one a byte, of the C text posixPath of `bytes` bytes,
-// for a path whose bytes and root volume name are ASCII: true with *err its answer and
-// *length the units written (at most maxUnits, no zero unit after them; paramErr and 0 for a
-// longer path). False (nothing promised of out) for any other path, whose colon form's UTF-8
-// the caller decodes instead.
-bool QMPosixToColonUnits(const char* posixPath, size_t bytes, UniChar* out, size_t maxUnits, size_t* length, OSErr* err);
+// QMPosixToColonPath into UTF-16 units, one a byte, for a path whose bytes and root volume
+// name are ASCII: true with *err its answer and *length the units written (at most maxUnits,
+// no zero unit after them; paramErr and 0 for a longer path). False (nothing promised of out)
+// for any other path, whose colon form's UTF-8 the caller decodes instead.
+bool QMPosixToColonUnits(const char* posixPath, UniChar* out, size_t maxUnits, size_t* length, OSErr* err);
 // The POSIX path of the item a file specification names, also when only its last element is
 // missing (then fnfErr with the path filled in).
 OSErr QMFSSpecToPosix(const FSSpec* spec, char* out, size_t outSize);

@@ -977,7 +977,7 @@ TEST(PathConversions, ColonUnitsAndHostPathsMapExactly)
     qm_testing::ReadRootVolumeNameAgain();
 }
 
-// Paths built from every pair and triple of names (plain, long enough to span machine words,
+// Paths built from every pair and triple of names (plain, short and long,
 // empty, dot names, names with the other form's separator, names outside ASCII), with and
 // without a trailing separator: each converts from its UTF-16 units and into them exactly as
 // its UTF-8 converts through the byte forms.

@@ -8,8 +8,6 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -1064,140 +1062,6 @@ bool IsRootVolumeText(const In* from, const In* to)
     }
 }
 
-// --- Whole paths of plain names, eight bytes or four units at a time ---
-// Nearly every path a scan, a choice or a relink converts is ASCII, and none of its names is
-// empty or begins with '.': its other form is then the same text with the separators
-// swapped ('/' and ':' trade places) and the volume put in or taken out. Such a path is
-// converted here a machine word at a time (on a little-endian machine; elsewhere, and for
-// any other path, by the walks above and below, which give the same answers).
-
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr uint64_t kByteLow7 = 0x7F7F7F7F7F7F7F7Full;
-constexpr uint64_t kByteHigh = 0x8080808080808080ull;
-constexpr uint64_t kUnitAboveAscii = 0xFF80FF80FF80FF80ull;
-constexpr bool kWordsOfBytes = std::endian::native == std::endian::little;
-// '/' ^ ':': the bits that turn either separator into the other.
-constexpr unsigned kSeparatorSwap = '/' ^ ':';
-
-// 0x80 in each byte of x that is c, 0 in every other bit.
-uint64_t BytesThatAre(uint64_t x, unsigned char c)
-{
-    const uint64_t t = x ^ (kEveryByte * c);
-    return ~(((t & kByteLow7) + kByteLow7) | t | kByteLow7);
-}
-
-// The four bytes of v (lowest first) as four units at out.
-void WidenFour(uint32_t v, UniChar* out)
-{
-    uint64_t t = v;
-    t = (t | (t << 16)) & 0x0000FFFF0000FFFFull;
-    t = (t | (t << 8)) & 0x00FF00FF00FF00FFull;
-    memcpy(out, &t, sizeof t);
-}
-
-// The four units of x (each below 0x100, lowest first) as four bytes at out.
-void NarrowFour(uint64_t x, char* out)
-{
-    x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
-    const uint32_t bytes = static_cast<uint32_t>(x | (x >> 16));
-    memcpy(out, &bytes, sizeof bytes);
-}
-
-// The colon form of the POSIX path of `length` bytes at path as units: the volume's name,
-// ':', and the bytes after the path's first with the separators swapped, *used of them.
-// False (nothing promised of out) unless the path and the volume's name are ASCII, the path
-// has no empty name and none that begins with '.', and its colon form fits maxUnits.
-bool PlainPosixToColonUnits(const char* path, size_t length, UniChar* out, size_t maxUnits, size_t* used)
-{
-    const std::string& volume = qm_files::RootVolumeNameUtf8();
-    if (!kWordsOfBytes || length == 0 || path[0] != '/' || volume.size() + length > maxUnits)
-        return false;
-    UniChar* o = out;
-    for (char c : volume) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-        *o++ = static_cast<UniChar>(c);
-    }
-    *o++ = ':';
-    size_t i = 1;
-    bool afterSlash = true;  // the byte before is '/'
-    for (; i + 8 <= length; i += 8, o += 8) {
-        uint64_t x;
-        memcpy(&x, path + i, sizeof x);
-        const uint64_t slashes = BytesThatAre(x, '/');
-        const uint64_t follows = (slashes << 8) | (afterSlash ? 0x80 : 0);  // bytes after a '/'
-        if (((x | BytesThatAre(x, 0)) & kByteHigh) != 0 || (follows & (slashes | BytesThatAre(x, '.'))) != 0)
-            return false;
-        afterSlash = (slashes >> 63) != 0;
-        x ^= ((slashes | BytesThatAre(x, ':')) >> 7) * kSeparatorSwap;
-        WidenFour(static_cast<uint32_t>(x), o);
-        WidenFour(static_cast<uint32_t>(x >> 32), o + 4);
-    }
-    for (; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        if (c == 0 || c >= 0x80 || (afterSlash && (c == '/' || c == '.')))
-            return false;
-        afterSlash = c == '/';
-        *o++ = c == '/' ? ':' : c == ':' ? '/' : c;
-    }
-    *used = static_cast<size_t>(o - out);
-    return true;
-}
-
-// The POSIX path of the colon path of `length` units, with its zero byte, into out: '/' and
-// the units after the volume's ':' with the separators swapped. False (nothing promised of
-// out) unless the units are ASCII, the volume is the root volume (named in ASCII), no name
-// is empty or begins with '.', and the path fits outSize with its zero byte.
-bool PlainColonUnitsToPosix(const UniChar* units, size_t length, char* out, size_t outSize)
-{
-    const std::string& volume = qm_files::RootVolumeNameUtf8();
-    const size_t v = volume.size();
-    if (!kWordsOfBytes || v == 0 || length < v || (length > v && units[v] != ':'))
-        return false;
-    for (size_t k = 0; k < v; ++k) {
-        const unsigned char y = static_cast<unsigned char>(volume[k]);
-        if (units[k] >= 0x80 || y >= 0x80 || (units[k] != y && tolower(units[k]) != tolower(y)))
-            return false;
-    }
-    const size_t from = length > v ? v + 1 : v;
-    if (1 + (length - from) + 1 > outSize)
-        return false;
-    char* o = out;
-    *o++ = '/';
-    size_t i = from;
-    bool afterColon = true;  // the unit before is ':'
-    // Eight units at a time: once all are ASCII they are narrowed to eight bytes, which are
-    // looked at as the bytes of a POSIX path are.
-    for (; i + 8 <= length; i += 8, o += 8) {
-        uint64_t low, high;
-        memcpy(&low, units + i, sizeof low);
-        memcpy(&high, units + i + 4, sizeof high);
-        if (((low | high) & kUnitAboveAscii) != 0)
-            return false;
-        char narrow[8];
-        NarrowFour(low, narrow);
-        NarrowFour(high, narrow + 4);
-        uint64_t x;
-        memcpy(&x, narrow, sizeof x);
-        const uint64_t colons = BytesThatAre(x, ':');
-        const uint64_t follows = (colons << 8) | (afterColon ? 0x80 : 0);  // bytes after a ':'
-        if (BytesThatAre(x, 0) != 0 || (follows & (colons | BytesThatAre(x, '.'))) != 0)
-            return false;
-        afterColon = (colons >> 63) != 0;
-        x ^= ((colons | BytesThatAre(x, '/')) >> 7) * kSeparatorSwap;
-        memcpy(o, &x, sizeof x);
-    }
-    for (; i < length; ++i) {
-        const UniChar c = units[i];
-        if (c == 0 || c >= 0x80 || (afterColon && (c == ':' || c == '.')))
-            return false;
-        afterColon = c == ':';
-        *o++ = static_cast<char>(c == ':' ? '/' : c == '/' ? ':' : c);
-    }
-    *o = '\0';
-    return true;
-}
-
 // The colon path of [colon, end) to POSIX bytes. A path of units meets a unit that leaves it
 // to the UTF-8 route (*leaves set, nothing promised of the answer) or is converted whole.
 template <typename In>
@@ -1308,12 +1172,8 @@ OSErr QMColonPathToPosix(const char* colonPath, char* out, size_t outSize)
 bool QMColonUnitsToPosix(const UniChar* units, size_t length, char* out, size_t outSize, OSErr* err)
 {
     bool leaves = false;
-    if (units == nullptr || out == nullptr || outSize == 0) {
+    if (units == nullptr) {
         *err = paramErr;
-        return true;
-    }
-    if (PlainColonUnitsToPosix(units, length, out, outSize)) {
-        *err = noErr;
         return true;
     }
     *err = ColonToPosix(units, units + length, out, outSize, &leaves);
@@ -1328,15 +1188,11 @@ OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize)
     return PosixToColon(posixPath, colon);
 }
 
-bool QMPosixToColonUnits(const char* posixPath, size_t bytes, UniChar* out, size_t maxUnits, size_t* length, OSErr* err)
+bool QMPosixToColonUnits(const char* posixPath, UniChar* out, size_t maxUnits, size_t* length, OSErr* err)
 {
     *length = 0;
     if (posixPath == nullptr) {
         *err = paramErr;
-        return true;
-    }
-    if (out != nullptr && PlainPosixToColonUnits(posixPath, bytes, out, maxUnits, length)) {
-        *err = noErr;
         return true;
     }
     // Room for maxUnits and the end that a path of units is written without.
