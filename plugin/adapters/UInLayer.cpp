@@ -39,17 +39,11 @@ lh::UIDRef CInLayer::GetLayerByName(const char* name)
     lh::Database* db = inGetFrontDataBase();
     if (db == nullptr || name == nullptr)
         return lh::UIDRef();
-    if (!IsAscii(name)) {
-        lh::UID layer = lh::LayerByName(*db, lh::HostString::FromSystem(name).GetUTF8());
-        return layer == lh::kInvalidUID ? lh::UIDRef() : lh::UIDRef{db, layer};
-    }
-    // An ASCII name is its UTF-8: the layers are asked in the host's order, as the host's
-    // look-up by name asks them, without a copy of the name. The scan asks this of every box.
-    const lh::Database& doc = *db;
-    for (lh::UID layer : doc.Root().layers)
-        if (const lh::Object* o = doc.Get(layer); o != nullptr && o->name == name)
-            return lh::UIDRef{db, layer};
-    return lh::UIDRef();
+    // An ASCII name is its UTF-8 and is looked up without a copy: the scan asks this of
+    // every box.
+    const lh::UID layer = IsAscii(name) ? lh::LayerByName(*db, name)
+                                        : lh::LayerByName(*db, lh::HostString::FromSystem(name).GetUTF8());
+    return layer == lh::kInvalidUID ? lh::UIDRef() : lh::UIDRef{db, layer};
 }
 
 short CInLayer::SetupNextLayer()

@@ -7,6 +7,7 @@
 // and a matrix to its parent (a spread layer, whose space is the pasteboard, or a group).
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layouthost/LHDatabase.h"
@@ -51,7 +52,7 @@ long PageNumber(const Database& db, UID page);  // from 1 in document (or master
 // it is none of them. Walks the spreads only up to the page's own.
 long PageIndex(const Database& db, UID page, bool masters = false);
 UID MasterSpreadByName(const Database& db, const std::string& name);
-UID LayerByName(const Database& db, const std::string& name);
+UID LayerByName(const Database& db, std::string_view name);
 
 // --- geometry ---
 PMMatrix InnerToPasteboard(const Database& db, UID uid);

@@ -322,7 +322,7 @@ UID MasterSpreadByName(const Database& db, const std::string& name)
     return kInvalidUID;
 }
 
-UID LayerByName(const Database& db, const std::string& name)
+UID LayerByName(const Database& db, std::string_view name)
 {
     for (UID l : db.Root().layers)
         if (const Object* o = db.Get(l); o != nullptr && o->name == name)
