@@ -85,10 +85,14 @@ short CStackReader::CopyOutText(long offset, long size, CString& out)
 
 long CStackReader::HowMuchElements()
 {
+    // The block is looked up once for the whole walk: the sorted index counts its records
+    // every time it is built again.
     long count = 0;
-    long end = StackSize();
+    const long total = StackSize();
+    const char* base = total > 0 ? Get_OS_Ptr() : nullptr;
+    long end = total;
     ZIM_StackTrailer trailer;
-    while (TrailerAt(end, trailer)) {
+    while (TrailerIn(base, total, end, trailer)) {
         end -= trailer.size + kTrailerSize;
         ++count;
     }

@@ -146,12 +146,12 @@ short CStackReaderSort::AddRecordsOf(CStackReaderSort& from, short& ok)
     char* base = SetSizeLock(old + bytes);
     // Only this block was resized: the other one lies where it was (it may be this one).
     char* source = from.Get_OS_Handle() != nullptr ? from.Get_OS_Ptr() : nullptr;
-    if (base == nullptr || (bytes > 0 && source == nullptr))
+    if (base == nullptr || source == nullptr)
         return 0;
     long at = old;
     long end = bytes;
     ZIM_StackTrailer trailer;
-    while (end > 0 && from.TrailerAt(end, trailer)) {
+    while (end > 0 && TrailerIn(source, bytes, end, trailer)) {
         const long record = trailer.size + kTrailerSize;
         memcpy(base + at, source + end - record, static_cast<size_t>(record));
         at += record;
@@ -178,28 +178,12 @@ short CStackReaderSort::Delete(void* key)
     return 0;
 }
 
-void CStackReaderSort::SortEntries(ZIM_StackIndexEntry* entries, long count)
-{
-    // A stable sort, as the C library's merge sort was: records whose keys compare equal keep
-    // the order the stack gives them. The compare is called directly.
-    SorterInUse inUse(this);
-    std::stable_sort(entries, entries + count, [this](const ZIM_StackIndexEntry& a, const ZIM_StackIndexEntry& b) {
-        return doCompare(a.data, b.data) < 0;
-    });
-}
-
 short CStackReaderSort::QuickSort(short keepAsItIs)
 {
     if (keepAsItIs == 0 && !mIndexValid) {
         UnlockIndex();
-        // Every record is indexed, however many there are: lookups must see them all. The
-        // records are counted, and then indexed, from the top down to the first broken one.
-        const long total = StackSize();
-        const char* bytes = total > 0 ? Get_OS_Ptr() : nullptr;
-        ZIM_StackTrailer trailer;
-        long count = 0;
-        for (long end = total; TrailerIn(bytes, total, end, trailer); end -= trailer.size + kTrailerSize)
-            ++count;
+        // Every record is indexed, however many there are: lookups must see them all.
+        const long count = HowMuchElements();
         char* base = count > 0 ? Lock() : nullptr;
         if ((count > 0 && base == nullptr) || !mIndex.SetSize(count * kEntrySize)) {
             // Without an index nothing is found; the next sorted access tries again.
@@ -211,14 +195,22 @@ short CStackReaderSort::QuickSort(short keepAsItIs)
             mIndex.Free();
             return 0;
         }
+        const long total = StackSize();
         long end = total;
+        ZIM_StackTrailer trailer;
         for (long i = 0; i < count && TrailerIn(base, total, end, trailer); ++i) {
             end -= trailer.size + kTrailerSize;
             entries[i].data = base + end;
             entries[i].size = trailer.size;
         }
-        if (count > 1)
-            SortEntries(entries, count);
+        if (count > 1) {
+            // A stable sort, as the C library's merge sort was: records whose keys compare
+            // equal keep the order the stack gives them. The compare is called directly.
+            SorterInUse inUse(this);
+            std::stable_sort(entries, entries + count, [this](const ZIM_StackIndexEntry& a, const ZIM_StackIndexEntry& b) {
+                return doCompare(a.data, b.data) < 0;
+            });
+        }
         mIndexValid = 1;
         if (mIndexLocked != 0) {
             mSorted = entries;

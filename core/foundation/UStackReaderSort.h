@@ -39,9 +39,6 @@ public:
     short IsCaseSensitive() const { return mCaseSensitive; }
 
 protected:
-    // Sorts the index entries stably by the records' keys.
-    void SortEntries(ZIM_StackIndexEntry* entries, long count);
-
     long IndexCount();
     ZIM_StackIndexEntry* IndexEntries();  // locks the index; null when it has no block
     void Invalidate();                    // unlocks block and index, marks the index invalid

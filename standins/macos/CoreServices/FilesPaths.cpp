@@ -901,6 +901,17 @@ OSErr QMGetApplicationFolder(char* out, size_t outSize)
 
 namespace {
 
+// Whether a unit of a colon path given as units leaves the path to its UTF-8 route: one
+// outside ASCII, and the zero unit (which ends the path's C text there).
+template <typename In>
+bool LeavesAsciiRoute(In c)
+{
+    if constexpr (sizeof(In) == 1)
+        return false;
+    else
+        return c == 0 || c >= 0x80;
+}
+
 // Writes a converted path straight into the caller's buffer, as bytes (char) or as UTF-16
 // units: every box of a scan and a relink converts its path, so no copy of the text and no
 // string per element is made. Whatever does not fit is counted, so that the result can say
@@ -980,7 +991,7 @@ public:
             const In c = *at;
             if (c == ':')
                 break;
-            if (c == 0 || c >= 0x80) {
+            if (LeavesAsciiRoute(c)) {
                 *leaves = true;
                 return end;
             }
@@ -1029,17 +1040,6 @@ bool IsDotName(const In* from, const In* to, bool alsoTwo)
 {
     size_t n = static_cast<size_t>(to - from);
     return (n == 1 && from[0] == '.') || (alsoTwo && n == 2 && from[0] == '.' && from[1] == '.');
-}
-
-// Whether a unit of a colon path given as units leaves the path to its UTF-8 route: one
-// outside ASCII, and the zero unit (which ends the path's C text there).
-template <typename In>
-bool LeavesAsciiRoute(In c)
-{
-    if constexpr (sizeof(In) == 1)
-        return false;
-    else
-        return c == 0 || c >= 0x80;
 }
 
 // The volume [from, to) of a colon path is the root volume's name, in any ASCII case.
