@@ -17,6 +17,11 @@
 // that one ratio compares the same work. Every round checks that the transcript holds one
 // Relink line for each picture present in the tree.
 //
+// What the host does around the job, which bench_whole_job leaves out, is played on its own in
+// every round too: the host started with the plug-in and quit at once, and the host that opens
+// the document, saves it and quits without the window. Their ratios to the job, and the road's
+// with the job's settings less the second, say how much of the road's ratio is the host's own.
+//
 // With QM_BENCH_BASELINE_LIBS set to a folder of other builds of the host's shared libraries
 // (the toolkit stand-in before a change, say), each round also plays the script with those
 // libraries first on the library path, so a change is measured against its baseline in one run.
@@ -189,6 +194,10 @@ int main(int argc, char** argv)
     WriteFile(job + "/job-only.script",
               "open Bench.lhd\npress 12\npress 8\nreply 1\nmenu Main:Plugin_Menu:Quillmoor:Main Window...\nidle "
               "60\nsave\nquit\n");
+    // The host's own work around the job: starting with the plug-in and quitting; opening the
+    // document, saving it and quitting.
+    WriteFile(job + "/start.script", "quit\n");
+    WriteFile(job + "/open-save.script", "open Bench.lhd\nsave\nquit\n");
     std::vector<std::string> jobEnv(env);
     jobEnv[2] = "QM_PREFS_DIR=" + home + "/prefs-job";
     const long wanted = atol(present.c_str()) < atol(boxes.c_str()) ? atol(present.c_str()) : atol(boxes.c_str());
@@ -206,7 +215,9 @@ int main(int argc, char** argv)
     // One play of the script by the host under test, or the baseline's; false when the host
     // failed or relinked other than it should.
     auto play = [&](const std::vector<std::string>& withEnv, int round, Child& h,
-                    const std::string& script = "job.script") {
+                    const std::string& script = "job.script", long relinks = -1) {
+        if (relinks < 0)
+            relinks = wanted;
         CopyFile(home + "/before.lhd", job + "/Bench.lhd");
         const std::string transcript = home + "/transcript.txt";
         const bool baselineHostPlays = wholeBaseline && withEnv.size() > env.size();
@@ -216,9 +227,9 @@ int main(int argc, char** argv)
                    "--transcript", transcript},
                   job, withEnv);
         long lines = CountLines(transcript, "command Relink ");
-        if (!h.ok || lines != wanted) {
+        if (!h.ok || lines != relinks) {
             fprintf(stderr, "round %d: the host %s, %ld Relink lines, %ld wanted\n", round + 1,
-                    h.ok ? "ended well" : "failed", lines, wanted);
+                    h.ok ? "ended well" : "failed", lines, relinks);
             return false;
         }
         return true;
@@ -240,7 +251,8 @@ int main(int argc, char** argv)
     };
 
     std::vector<double> host, baseline, find, whole, wholeFirst, ratios, firstRatios, baselineRatios, baselineFirstRatios,
-        overBaseline, hostJobOnly, jobOnlyRatios, jobOnlyFirstRatios;
+        overBaseline, hostJobOnly, jobOnlyRatios, jobOnlyFirstRatios, started, openSaved, startRatios, openSaveRatios,
+        beyondOwnRatios;
     long relinked = -1, peakKb = 0;
     bool ok = true;
     for (int round = 0; round < kRounds && ok; ++round) {
@@ -264,6 +276,13 @@ int main(int argc, char** argv)
             break;
         }
         hostJobOnly.push_back(j.cpu);
+        Child s, o;
+        if (!play(jobEnv, round, s, "start.script", 0) || !play(jobEnv, round, o, "open-save.script", 0)) {
+            ok = false;
+            break;
+        }
+        started.push_back(s.cpu);
+        openSaved.push_back(o.cpu);
         if (!baseline.empty())
             overBaseline.push_back(h.cpu / baseline.back());
         peakKb = std::max(peakKb, h.maxRssKb);
@@ -281,6 +300,9 @@ int main(int argc, char** argv)
             firstRatios.push_back(h.cpu / inProcessFirst);
             jobOnlyRatios.push_back(j.cpu / inProcess);
             jobOnlyFirstRatios.push_back(j.cpu / inProcessFirst);
+            startRatios.push_back(s.cpu / inProcess);
+            openSaveRatios.push_back(o.cpu / inProcess);
+            beyondOwnRatios.push_back((j.cpu - o.cpu) / inProcess);
             if (!baseline.empty()) {
                 baselineRatios.push_back(baseline.back() / inProcess);
                 baselineFirstRatios.push_back(baseline.back() / inProcessFirst);
@@ -299,6 +321,8 @@ int main(int argc, char** argv)
                    Median(baseline) > 0 ? Median(host) / Median(baseline) : 0.0, Spread(overBaseline).c_str());
         printf("  layouthost with the job's settings (no information pass, no previews)  %8.3f\n",
                Median(hostJobOnly));
+        printf("  host started and quit at once  %8.3f; the document opened, saved and quit  %8.3f\n",
+               Median(started), Median(openSaved));
         printf("  find        %8.3f\n", Median(find));
         printf("host / find: %.2f\n", Median(find) > 0 ? Median(host) / Median(find) : 0.0);
         if (whole.size() == host.size()) {
@@ -310,6 +334,11 @@ int main(int argc, char** argv)
             printf("host with the job's settings / whole job, round by round: %s\n", Spread(jobOnlyRatios).c_str());
             printf("host with the job's settings / whole job's first round, round by round: %s\n",
                    Spread(jobOnlyFirstRatios).c_str());
+            printf("host started and quit / whole job, round by round: %s\n", Spread(startRatios).c_str());
+            printf("host that opens, saves and quits / whole job, round by round: %s\n",
+                   Spread(openSaveRatios).c_str());
+            printf("(host with the job's settings - host that opens, saves and quits) / whole job, round by round: %s\n",
+                   Spread(beyondOwnRatios).c_str());
             if (!baselineRatios.empty()) {
                 printf("baseline / whole job, round by round: %s\n", Spread(baselineRatios).c_str());
                 printf("baseline / whole job's first round, round by round: %s\n", Spread(baselineFirstRatios).c_str());
