@@ -3,7 +3,8 @@
 // close marker around each paragraph's text, made in text order through the plug-in's
 // hidden-text commands inside one command sequence. Times 1,000, 4,000 and 16,000 markers
 // (or the sizes given), the median of several rounds, and prints the growth exponent between
-// neighbouring sizes: 1 is linear, 2 quadratic.
+// neighbouring sizes: 1 is linear, 2 quadratic. The time is the process's CPU time, so that a
+// busy machine's other work does not count as the markers' own.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -25,7 +26,7 @@ namespace {
 double Now()
 {
     timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
