@@ -69,7 +69,12 @@ ReadFacts FactsOfBytes(const std::vector<uint8_t>& bytes, int64_t mtime)
 // whole seconds may come from a file system that keeps no finer times (some keep two
 // seconds); finer times come with a clock that moves on in a few milliseconds.
 std::unordered_map<std::string, ReadFacts> gReadFacts;
-constexpr size_t kMaxReadFacts = size_t{1} << 15;  // then they start over
+// Room for the choices of a job of a hundred thousand boxes, so that its relinks find every
+// file they go to; past it the table starts over and the older files are read again.
+constexpr size_t kMaxReadFacts = size_t{1} << 17;
+// The buckets the table takes at once, for a job of tens of thousands of boxes; a larger
+// job's table grows from there.
+constexpr size_t kReservedReadFacts = size_t{1} << 15;
 constexpr int64_t kSettledWholeSeconds = 2'000'000'000;
 constexpr int64_t kSettledNanoseconds = 50'000'000;
 // A relink within this time of the read takes the facts without a status call: the link
@@ -110,10 +115,10 @@ void RememberFacts(const std::string& path, ReadFacts read)
     read.readAt = MonotonicNow();
     if (gReadFacts.size() >= kMaxReadFacts)
         gReadFacts.clear();
-    // The table takes its full count of buckets at once: a search places thousands of files
-    // one after the other, and each growth of the table would walk all the facts kept so far.
-    if (gReadFacts.bucket_count() < kMaxReadFacts)
-        gReadFacts.reserve(kMaxReadFacts);
+    // The table takes its buckets at once: a search places thousands of files one after the
+    // other, and each growth of the table would walk all the facts kept so far.
+    if (gReadFacts.bucket_count() < kReservedReadFacts)
+        gReadFacts.reserve(kReservedReadFacts);
     gReadFacts.insert_or_assign(path, std::move(read));
 }
 
