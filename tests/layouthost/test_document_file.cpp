@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 using namespace lh;
 
@@ -937,6 +938,55 @@ TEST_F(DocumentFile, TextsOfAnyLengthAreSavedWholeWhateverFileTheyReplace)
         ASSERT_EQ(ReadDocumentFile(path, again, &error), kSuccess) << error;
         ExpectSameContent(*db, again);
     }
+}
+
+TEST_F(DocumentFile, ATextOfEachLengthAroundTheWritersFirstRoomIsSavedWhole)
+{
+    // The writer writes into room guessed from the document's objects (some thousands of bytes
+    // for a small one), and again into more room only when the text is longer: a text of each
+    // length up to well past that room, the room's own length to the byte included, is whole.
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument("<document nextUID=\"40\"><layers><layer uid=\"2\" name=\"L\"/></layers></document>", db, &error), kSuccess)
+        << error;
+    db.SetName("");
+    const std::string empty = WriteDocument(db);
+    for (size_t n = 0; n < 6000; ++n) {
+        db.SetName(std::string(n, 'n'));
+        const std::string text = WriteDocument(db);
+        ASSERT_EQ(text.size(), empty.size() + n) << n;
+        ASSERT_EQ(text.compare(text.size() - 12, 12, "</document>\n"), 0) << n;
+    }
+}
+
+// The writer keeps the texts of numbers it wrote from one save to the next, on each thread: a
+// new thread's first save, before it keeps any, writes the numbers every save writes, zeros
+// (a picture's empty place) included.
+TEST_F(DocumentFile, AThreadsFirstSaveWritesTheSameBytes)
+{
+    Database db;
+    std::string error;
+    ASSERT_EQ(ReadDocument("<document nextUID=\"40\"><layers><layer uid=\"2\" name=\"L\"/></layers><spreads><spread uid=\"4\">"
+                           "<frame uid=\"6\" layer=\"2\" bounds=\"0 0 10 10\"><image uid=\"7\" inner=\"0 0 0 0\" "
+                           "matrix=\"0 0 0 0 0 0\"/></frame></spread></spreads></document>",
+                           db, &error),
+              kSuccess)
+        << error;
+    std::string onThread;
+    std::thread([&] { onThread = WriteDocument(db); }).join();
+    EXPECT_NE(onThread.find("\n        <image uid=\"7\" inner=\"0 0 0 0\" matrix=\"0 0 0 0 0 0\" />\n"), std::string::npos) << onThread;
+    EXPECT_EQ(onThread, WriteDocument(db));
+}
+
+// A zero byte ends every value the writer writes, the decimal mark's too.
+TEST(DocumentFileData, ADecimalMarkOfAZeroByteIsSavedAsAnEmptyValue)
+{
+    Database db;
+    InitNewDocument(db);
+    db.Root().decimal = '\0';
+    const std::string text = WriteDocument(db);
+    EXPECT_NE(text.find(" decimal=\"\" "), std::string::npos) << text;
+    EXPECT_EQ(text.find('\0'), std::string::npos);
 }
 
 TEST(DocumentFileData, WholeNumbersReadAlikeInEveryFormAndRange)

@@ -164,6 +164,9 @@ TEST_F(DocumentQuickParser, LeavesEveryOtherFormToMiniXML)
         {"a blank in an end tag", "<document nextUID=\"30\"><layers></layers ></document>"},
         {"a tag name of another form", "<document nextUID=\"30\"><layers/><x\xc3\xa9/></document>"},
         {"an unread fault", Document("name=\"A\" visible=\"7\"")},
+        {"an HTML entity in a paragraph", Document("name=\"A\"", "A&nbsp;B")},
+        {"a control character by reference in a paragraph", Document("name=\"A\"", "A&#1;B")},
+        {"a raw control character in a paragraph", Document("name=\"A\"", "A\x01" "B")},
     };
     for (const auto& [label, text] : cases) {
         const Outcome o = ExpectReadersAgree(text, label);
@@ -277,6 +280,10 @@ TEST_F(DocumentQuickParser, RefusesEveryTextOfUnsoundStructure)
         {"a NUL byte between elements", std::string(nulBetween, sizeof nulBetween - 1), "line 1: a NUL byte in the text"},
         {"a NUL byte in a value", Document(std::string("name=\"A\0B\"", 10)), "line 3: a NUL byte in the text"},
         {"UTF-8 that is not valid", Document("name=\"A\xff\""), "line 3: the text is not valid UTF-8"},
+        {"a byte that only continues a character, among the last bytes", "<document nextUID=\"30\" n=\"\x80\"/>",
+         "line 1: the text is not valid UTF-8"},
+        {"an end tag of another name of the same length", "<document nextUID=\"30\">\n<layers></layerz>\n</document>",
+         "line 2: </layerz> closes <layers> of line 2"},
         {"an element never closed", "<document nextUID=\"30\">\n<layers>\n</document>", "line 3: </document> closes <layers> of line 2"},
         {"text outside the document element", "x<document nextUID=\"30\"/>", "line 1: text outside the document element"},
         {"no document element", "  \n", "no document element"},

@@ -90,6 +90,11 @@ TEST(XMLText, ShortRoomKeepsThePartThatFitsAndTellsTheWholeLength)
     lh::XMLText none(nullptr, 0);
     WriteSample(none);
     EXPECT_EQ(none.Finish(), kSample.size());
+    // Nor does an element that is the first thing written.
+    lh::XMLText bare(nullptr, 0);
+    bare.Start("e");
+    bare.End("e");
+    EXPECT_EQ(bare.Finish(), std::string("<e />\n").size());
 }
 
 // Elements nested deeper than a document may be are indented as deep as it may be.
