@@ -445,6 +445,28 @@ TEST(RecordStack, BrokenTrailersEndTheWalkInsteadOfReadingOutside)
     EXPECT_EQ(qm_testing::LiveHandleCount(), live);
 }
 
+TEST(RecordStack, ANoRecordStackIsCountedAndWalkedWithoutAnErrorOrALock)
+{
+    // Without a block, and with an empty one: no record, nothing in the error register, and
+    // an empty block is not left locked by the look for records.
+    short ok = 0;
+    CStackReader none;
+    CStackReader empty(ok);
+    ASSERT_NE(empty.Get_OS_Handle(), nullptr);
+    for (CStackReader* stack : {&none, &empty}) {
+        ZIM_ClearError();
+        EXPECT_EQ(stack->HowMuchElements(), 0);
+        EXPECT_EQ(stack->FindElementWithType(FourCC("aaaa")), -1);
+        unsigned long type = 0;
+        long size = 0;
+        short restart = 1;
+        EXPECT_EQ(stack->ReadAllStackHeader(type, size, restart), 0);
+        EXPECT_EQ(ZIM_GetError(), 0) << (stack == &none ? "without a block" : "an empty block");
+    }
+    EXPECT_FALSE(qm_testing::IsHandleLocked(empty.Get_OS_Handle()));
+    empty.Free();
+}
+
 TEST(RecordStack, AnEmptyRecordAtTheBottomIsARecordOfItsOwn)
 {
     // A record without data ends where its trailer does, eight bytes into the block: every
