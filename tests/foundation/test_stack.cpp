@@ -445,6 +445,75 @@ TEST(RecordStack, BrokenTrailersEndTheWalkInsteadOfReadingOutside)
     EXPECT_EQ(qm_testing::LiveHandleCount(), live);
 }
 
+TEST(RecordStack, ANoRecordStackIsCountedAndWalkedWithoutAnErrorOrALock)
+{
+    // Without a block, and with an empty one: no record, nothing in the error register, and
+    // an empty block is not left locked by the look for records.
+    short ok = 0;
+    CStackReader none;
+    CStackReader empty(ok);
+    ASSERT_NE(empty.Get_OS_Handle(), nullptr);
+    for (CStackReader* stack : {&none, &empty}) {
+        ZIM_ClearError();
+        EXPECT_EQ(stack->HowMuchElements(), 0);
+        EXPECT_EQ(stack->FindElementWithType(FourCC("aaaa")), -1);
+        unsigned long type = 0;
+        long size = 0;
+        short restart = 1;
+        EXPECT_EQ(stack->ReadAllStackHeader(type, size, restart), 0);
+        EXPECT_EQ(ZIM_GetError(), 0) << (stack == &none ? "without a block" : "an empty block");
+    }
+    EXPECT_FALSE(qm_testing::IsHandleLocked(empty.Get_OS_Handle()));
+    empty.Free();
+}
+
+TEST(RecordStack, AnEmptyRecordAtTheBottomIsARecordOfItsOwn)
+{
+    // A record without data ends where its trailer does, eight bytes into the block: every
+    // walk must count it, reach it by number and by type, and read it.
+    short ok = 0;
+    CStackReader stack;
+    stack.Push(nullptr, 0, FourCC("none"), ok);
+    ASSERT_EQ(ok, 1);
+    stack.Push((void*)"top", 3, FourCC("tttt"), ok);
+    ASSERT_EQ(ok, 1);
+    EXPECT_EQ(stack.HowMuchElements(), 2);
+    EXPECT_EQ(stack.FindElementWithType(FourCC("none")), 2);
+    unsigned long type = 0;
+    long size = -1;
+    short found = 0;
+    EXPECT_EQ(stack.GetElementsOffset(2, type, size, found), 0);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(type, FourCC("none"));
+    EXPECT_EQ(size, 0);
+
+    char buffer[8];
+    short restart = 1;
+    std::vector<unsigned long> types;
+    while (stack.ReadNext(buffer, type, sizeof buffer, restart))
+        types.push_back(type);
+    EXPECT_EQ(types, (std::vector<unsigned long>{FourCC("tttt"), FourCC("none")}));
+    stack.Free();
+}
+
+TEST_F(ThreeRecords, AWalkWhoseRecordsWerePoppedBelowItsPlaceEnds)
+{
+    // The walk stands at the end of B once C is read; popping C and B leaves that place past
+    // the end of the block, where no record ends any more.
+    unsigned long type = 0;
+    long size = 0;
+    short restart = 1;
+    ASSERT_EQ(stack.ReadAllStackHeader(type, size, restart), 1);
+    CString popped;
+    ASSERT_EQ(stack.Pop(popped), 1);
+    ASSERT_EQ(stack.Pop(popped), 1);
+    ASSERT_EQ(stack.GetSize(), 12);
+    EXPECT_EQ(stack.ReadAllStackHeader(type, size, restart), 0);
+    restart = 1;
+    EXPECT_EQ(stack.ReadAllStackHeader(type, size, restart), 1) << "a restarted walk finds A";
+    EXPECT_EQ(type, FourCC("aaaa"));
+}
+
 TEST(RecordStack, FailedGrowthLeavesTheStackAsItWas)
 {
     CString out;

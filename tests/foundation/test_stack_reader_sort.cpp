@@ -1,6 +1,7 @@
 // The sorted record reader: key order with and without case, equal keys in the stack's order,
 // binary search hits and misses, deletion by key, the lazily rebuilt index (for any number of
-// records), nested sorts and failed index allocations.
+// records), the records of another sorter added as they lie, nested sorts and failed index
+// allocations.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -300,6 +301,95 @@ TEST_F(SortedReader, IndexesEveryRecordBeyondOneHundredThirtyTwoThousand)
     }
     EXPECT_EQ(KeyOf(sorter.GetItem(0)), "n0000000");
     EXPECT_EQ(KeyOf(sorter.GetItem(count - 1)), "n0132099");
+}
+
+// A record as it lies in a block: its data, then the trailer with its type and size.
+std::string RecordBytes(const std::vector<char>& data)
+{
+    std::string bytes(data.begin(), data.end());
+    uint32_t type = kEntryType;
+    int32_t size = static_cast<int32_t>(data.size());
+    bytes.append(reinterpret_cast<char*>(&type), 4).append(reinterpret_cast<char*>(&size), 4);
+    return bytes;
+}
+
+std::string BlockBytes(CStackReaderSort& sorter)
+{
+    if (sorter.Get_OS_Handle() == nullptr)
+        return std::string();
+    return std::string(*sorter.Get_OS_Handle(), static_cast<size_t>(sorter.GetSize()));
+}
+
+TEST_F(SortedReader, AddedRecordsOfAnotherComeTopDownAsTheyLieAndNothingElse)
+{
+    // Each source block from the bottom up, and what the target's block must gain: the
+    // source's records from its top down, byte for byte, and no byte of what lies below a
+    // broken trailer.
+    const std::string x = RecordBytes(Record("x", 1));
+    const std::string y = RecordBytes(Record("y", 2));
+    const std::string z = RecordBytes(Record("Y", 3));  // equal to y without case
+    const std::string empty = RecordBytes({});
+    struct Case {
+        const char* what;
+        std::string source;
+        std::string added;
+    };
+    const Case cases[] = {
+        {"nothing", "", ""},
+        {"one record", x, x},
+        {"three records, two of one key", x + y + z, z + y + x},
+        {"an empty record at the bottom", empty + x, x + empty},
+        {"loose bytes below the records", std::string("12345") + y + x, x + y},
+        // As many as the target held: the block comes out of the old size plus the copied.
+        {"loose bytes as many as the target's", std::string(RecordBytes(Record("m", 0)).size(), '#') + x, x},
+    };
+    for (const Case& c : cases) {
+        short ok = 0;
+        CStackReaderSort target(kKeyOffset, ok, 0);
+        AddAll(target, {"m"});
+        EXPECT_EQ(target.CountItems(), 1);
+        const std::string before = BlockBytes(target);
+        Handle h = nullptr;
+        ASSERT_EQ(PtrToHand(c.source.data(), &h, static_cast<long>(c.source.size())), noErr);
+        CStackReaderSort source(kKeyOffset, h, 0);
+        ok = 0;
+        EXPECT_EQ(target.AddRecordsOf(source, ok), 1) << c.what;
+        EXPECT_EQ(ok, 1) << c.what;
+        EXPECT_EQ(BlockBytes(target), before + c.added) << c.what;
+        EXPECT_EQ(BlockBytes(source), c.source) << c.what << ": the source is left as it is";
+    }
+    // A sorter that adds its own records doubles them, the copies top down above them.
+    short ok = 0;
+    CStackReaderSort self(kKeyOffset, ok, 0);
+    AddAll(self, {"b", "a"});
+    EXPECT_EQ(KeysInOrder(self), (std::vector<std::string>{"a", "b"}));
+    const std::string before = BlockBytes(self);
+    ok = 0;
+    EXPECT_EQ(self.AddRecordsOf(self, ok), 1);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(BlockBytes(self), before + RecordBytes(Record("a", 1)) + RecordBytes(Record("b", 0)));
+    EXPECT_EQ(KeysInOrder(self), (std::vector<std::string>{"a", "a", "b", "b"}));
+}
+
+TEST_F(SortedReader, RecordsOfAnotherThatCannotBeAddedLeaveTheBlockAsItWas)
+{
+    short ok = 0;
+    CStackReaderSort target(kKeyOffset, ok, 1);
+    CStackReaderSort source(kKeyOffset, ok, 1);
+    AddAll(target, {"m"});
+    AddAll(source, {"b", "a"});
+    EXPECT_EQ(KeysInOrder(target), (std::vector<std::string>{"m"}));
+    const std::string before = BlockBytes(target);
+    qm_testing::FailNextAllocations(1);
+    ok = 1;
+    target.AddRecordsOf(source, ok);
+    qm_testing::FailNextAllocations(0);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(BlockBytes(target), before);
+    EXPECT_EQ(KeysInOrder(target), (std::vector<std::string>{"m"}));
+    target.AddRecordsOf(source, ok);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(KeysInOrder(target), (std::vector<std::string>{"a", "b", "m"})) << "the index follows the added records";
 }
 
 // A sorter whose comparison looks each key up in another sorter (an alias table) first: a

@@ -14,6 +14,7 @@
 #include "foundation/UZIMUniNamedArray.h"
 #include "foundation/ZIM_FileTools.h"
 #include "foundation/ZIM_FileToolsW.h"
+#include "foundation/ZIM_globale.h"
 #include "IOS_LayoutHelpers.h"
 #include "IOS_PictureBox.h"
 #include "tracker/UDlogControl.h"
@@ -295,9 +296,11 @@ TEST(UniNamedContainer, ABlockTheTargetCannotTakeStaysForTheNextMove)
         CUniNamedContainer blocks(&target);
         blocks.AddZIMUniNamedArrayItem(const_cast<char*>("one"), new CountedItem(live));
         blocks.AddZIMUniNamedArrayItem(const_cast<char*>("two"), new CountedItem(live));
+        ZIM_ClearError();
         qm_testing::FailNextAllocations(1);
         blocks.FinishBlock();
         qm_testing::FailNextAllocations(0);
+        EXPECT_EQ(ZIM_GetError(), kZIMErr_OutOfMemory) << "the move that could not be made is recorded";
         EXPECT_EQ(target.SetupNextName(), 1) << "nothing moved";
         EXPECT_EQ(blocks.Exist(const_cast<char*>("two")), 1);
         blocks.AddZIMUniNamedArrayItem(const_cast<char*>("three"), new CountedItem(live));
