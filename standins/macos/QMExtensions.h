@@ -165,12 +165,15 @@ OSErr QMPosixToColonPath(const char* posixPath, char* out, size_t outSize);
 // QMColonPathToPosix of a colon path given as `length` UTF-16 units, without a byte copy of
 // the path first: true with *err its answer, for a path of ASCII units; false (nothing
 // promised of out) for a path with a unit outside ASCII or a zero unit, whose UTF-8 the
-// caller converts instead.
+// caller converts instead; a path refused for its volume or a name before that unit may be
+// answered true with its refusal, which is the byte form's answer for its UTF-8 too.
 bool QMColonUnitsToPosix(const UniChar* units, size_t length, char* out, size_t outSize, OSErr* err);
 // QMPosixToColonPath into UTF-16 units, one a byte, for a path whose bytes and root volume
 // name are ASCII: true with *err its answer and *length the units written (at most maxUnits,
 // no zero unit after them; paramErr and 0 for a longer path). False (nothing promised of out)
-// for any other path, whose colon form's UTF-8 the caller decodes instead.
+// for any other path, whose colon form's UTF-8 the caller decodes instead; a path refused
+// before its first byte outside ASCII (a "..", or no room left) may be answered true with
+// its refusal and 0.
 bool QMPosixToColonUnits(const char* posixPath, UniChar* out, size_t maxUnits, size_t* length, OSErr* err);
 // The POSIX path of the item a file specification names, also when only its last element is
 // missing (then fnfErr with the path filled in).

@@ -191,6 +191,29 @@ TEST(ImageAttributes, KeepOneEntryPerNumberInTheOrderOfTheNumbers)
     moved.clear();
     EXPECT_TRUE(moved.empty());
     EXPECT_EQ(lh::ImageAttributes({{101, 2}, {100, 1}}), lh::ImageAttributes({{100, 1}, {101, 2}}));
+    // One that holds the other's entries and more is not equal to it, either way round.
+    EXPECT_NE(lh::ImageAttributes({{100, 1}}), lh::ImageAttributes({{100, 1}, {101, 2}}));
+    EXPECT_NE(lh::ImageAttributes({{100, 1}, {101, 2}}), lh::ImageAttributes({{100, 1}}));
+
+    // Set in rising order with the end as the hint, as a picture's probe sets them, past the
+    // room in the object too; each number set again behind the last keeps one entry.
+    lh::ImageAttributes rising;
+    Entries wantRising;
+    for (int32_t id = 1; id <= 10; ++id) {
+        const auto at = rising.insert_or_assign(rising.end(), id, id * 10);
+        EXPECT_EQ(at->first, id);
+        EXPECT_EQ(at->second, id * 10);
+        const auto again = rising.insert_or_assign(rising.end(), id, id * 11);
+        EXPECT_EQ(again->first, id);
+        EXPECT_EQ(again->second, id * 11);
+        wantRising.emplace_back(id, id * 11);
+    }
+    EXPECT_EQ(entries(rising), wantRising);
+    // Cleared while they lie in the object: none left, and the next stands alone.
+    a.clear();
+    EXPECT_TRUE(a.empty());
+    a[7] = 70;
+    EXPECT_EQ(entries(a), (Entries{{7, 70}}));
 }
 
 // The pairs a link keeps of a picture's facts, exactly: names of known formats and colours,

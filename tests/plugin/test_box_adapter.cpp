@@ -165,6 +165,11 @@ TEST_F(Boxes, MoveToLayerByNameAndLayerStates)
     EXPECT_EQ(box.MoveToLayer(nullptr), -1);
     ASSERT_EQ(box.MoveToLayer(const_cast<char*>("Top")), 0);
     EXPECT_EQ(lh::ItemLayer(*db, f1), top);
+    // A name outside ASCII comes in the system encoding (Mac Roman: 0x86 is U+00DC) and finds
+    // the layer of that name.
+    lh::UID umlaut = lh::NewDocumentLayer(*db, "\xC3\x9C" "ber");
+    ASSERT_EQ(box.MoveToLayer(const_cast<char*>("\x86" "ber")), 0);
+    EXPECT_EQ(lh::ItemLayer(*db, f1), umlaut);
 
     CInLayer layers;
     struct Case {
@@ -172,7 +177,7 @@ TEST_F(Boxes, MoveToLayerByNameAndLayerStates)
         short visible, locked;
     };
     db->Get(layer)->locked = true;
-    for (const Case& c : {Case{"Top", 0, 0}, Case{"Layer 1", 1, 1}, Case{"Nowhere", 0, 0}}) {
+    for (const Case& c : {Case{"Top", 0, 0}, Case{"Layer 1", 1, 1}, Case{"\x86" "ber", 1, 0}, Case{"Nowhere", 0, 0}}) {
         EXPECT_EQ(layers.IsLayerVisible(const_cast<char*>(c.name)), c.visible) << c.name;
         EXPECT_EQ(layers.IsLayerLocked(const_cast<char*>(c.name)), c.locked) << c.name;
     }

@@ -901,6 +901,10 @@ TEST(PathConversions, ColonUnitsAndHostPathsMapExactly)
         {u"Root:x/y.tif:a/b", true, "/x:y.tif/a:b"},
         {u"Root:caf\u00e9:\u00fc.png", true, "/caf\xC3\xA9/\xC3\xBC.png"},
         {u"Root:a:\xD83D\xDE00", true, "/a/\xF0\x9F\x98\x80"},
+        {u"Root:a\u0080", true, "/a\xC2\x80"},
+        // A zero unit ends the path's text there: what follows it is not looked at.
+        {std::u16string(u"Root:a\0:..", 10), true, "/a"},
+        {std::u16string(u"Root\0:a", 7), true, "/"},
         {u"Root:..a:.b:c.", true, "/..a/.b/c."},
         {u"Root:a::b", false, ""},
         {u"Root::", false, ""},
@@ -938,6 +942,7 @@ TEST(PathConversions, ColonUnitsAndHostPathsMapExactly)
         {"/a/.b/..c/.../d.", true, u"Root:a:.b:..c:...:d."},
         {"/caf\xC3\xA9/\xF0\x9F\x98\x80", true, u"Root:caf\u00e9:\xD83D\xDE00"},
         {"/a\xFF", true, u"Root:a\uFFFD"},
+        {"/a\x80", true, u"Root:a\uFFFD"},
         {"/a/..", false, u""},
         {"/a/../b", false, u""},
         {"a/b", false, u""},
@@ -961,6 +966,9 @@ TEST(PathConversions, ColonUnitsAndHostPathsMapExactly)
     EXPECT_EQ(length, 0u);
     EXPECT_TRUE(PosixPathToColonUnits("/a", units, 6, &length));
     EXPECT_EQ(std::u16string(units, length), u"Root:a");
+    EXPECT_TRUE(PosixPathToColonUnits("/\xC3\xA9", units, 6, &length));
+    EXPECT_EQ(std::u16string(units, length), u"Root:\u00e9");
+    EXPECT_FALSE(PosixPathToColonUnits("/\xC3\xA9" "b", units, 6, &length));
     // A volume named outside ASCII, and one with a blank.
     for (const char* name : {"F\xC3\xBCr", "Mac HD"}) {
         qm_test::ScopedEnv named("QM_ROOT_VOLUME", name);

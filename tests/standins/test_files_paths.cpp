@@ -1,8 +1,10 @@
 // The File Manager stand-in's naming: colon paths against POSIX paths, file specifications
 // and their results, platform names of unusual POSIX names, directory ids, the default and
 // application folders.
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "files_test_support.h"
 #include "QMExtensions.h"
@@ -132,6 +134,89 @@ TEST(ColonPaths, ABufferTakesThePathAndItsEndOrNothing)
     char back[16];
     ASSERT_EQ(QMColonPathToPosix(out, back, sizeof back), noErr);
     EXPECT_STREQ(back, "/a");
+}
+
+// The UTF-16 unit forms of both conversions give the byte forms' answers in every room, from
+// none to more than enough: the same result code, the same path, nothing written past the
+// room, and no length for a path they refuse. A path with a unit or byte outside ASCII, or
+// a zero unit, is handed back (false) in every room, also one that runs out before it.
+TEST(ColonPaths, UnitFormsAnswerAsTheByteFormsInEveryRoom)
+{
+    ScopedVolume volume(nullptr);
+    const char* const colonPaths[] = {
+        "Root:a:b:", "Root", "Root:", "rOOT:x/y.tif:a/b", "Root:abcdef:..", "Root:abcdef::", "Root:a:.:b",
+        ":a:b", "", "Other:a", "Rooty:a", "Roo:a", "Root::",
+    };
+    for (const char* colon : colonPaths) {
+        const std::u16string units(colon, colon + strlen(colon));
+        for (size_t room = 0; room <= strlen(colon) + 2; ++room) {
+            SCOPED_TRACE(std::string(colon) + " in " + std::to_string(room));
+            char bytes[32], fromUnits[32];
+            memset(bytes, 'x', sizeof bytes);
+            memset(fromUnits, 'x', sizeof fromUnits);
+            const OSErr want = QMColonPathToPosix(colon, bytes, room);
+            OSErr err = 1;
+            ASSERT_TRUE(QMColonUnitsToPosix(reinterpret_cast<const UniChar*>(units.data()), units.size(), fromUnits,
+                                            room, &err));
+            EXPECT_EQ(err, want);
+            if (want == noErr)
+                EXPECT_STREQ(fromUnits, bytes);
+            EXPECT_EQ(fromUnits[room], 'x') << "nothing written past the room";
+        }
+    }
+    const std::u16string handedBack[] = {
+        u"Root:caf\u00e9", u"Root:a\u0080", u"R\u00f6ot:a", u"Root:abcdef:\u00e9", u"Root:abcdef:\u00e9:..",
+        std::u16string(u"Root:a\0b", 8), std::u16string(u"Root\0:a", 7), std::u16string(u"Root:abcdef:..\0", 15),
+    };
+    for (const std::u16string& units : handedBack)
+        for (size_t room : {0, 2, 8, 32}) {
+            SCOPED_TRACE(std::to_string(units.size()) + " units in " + std::to_string(room));
+            char out[32];
+            OSErr err = noErr;
+            EXPECT_FALSE(QMColonUnitsToPosix(reinterpret_cast<const UniChar*>(units.data()), units.size(), out, room, &err));
+        }
+    char out[8];
+    OSErr err = noErr;
+    EXPECT_TRUE(QMColonUnitsToPosix(nullptr, 4, out, sizeof out, &err));
+    EXPECT_EQ(err, paramErr);
+
+    const char* const posixPaths[] = {"/a/b/", "/", "//", "/x:y.tif/a:b", "/a/./b/.", "/abcdef/..", "/abc/../d",
+                                      "a/b", ""};
+    for (const char* posix : posixPaths)
+        for (size_t room = 0; room <= strlen(posix) + 6; ++room) {
+            SCOPED_TRACE(std::string(posix) + " in " + std::to_string(room) + " units");
+            char bytes[32];
+            const OSErr want = QMPosixToColonPath(posix, bytes, room + 1);
+            UniChar units[32];
+            std::fill(std::begin(units), std::end(units), UniChar('x'));
+            size_t length = 99;
+            err = 1;
+            ASSERT_TRUE(QMPosixToColonUnits(posix, units, room, &length, &err));
+            EXPECT_EQ(err, want);
+            EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(units), length),
+                      want == noErr ? std::u16string(bytes, bytes + strlen(bytes)) : std::u16string());
+            EXPECT_EQ(units[room], UniChar('x')) << "nothing written past the room";
+        }
+    for (const char* posix : {"/caf\xC3\xA9", "/a\x80", "/abcdef/\xC3\xA9", "/abcdef/\xC3\xA9/.."})
+        for (size_t room : {0, 2, 8, 30}) {
+            SCOPED_TRACE(std::string(posix) + " in " + std::to_string(room) + " units");
+            UniChar units[32];
+            size_t length = 99;
+            err = noErr;
+            const bool ascii = QMPosixToColonUnits(posix, units, room, &length, &err);
+            // Refused before the byte is reached at most, never converted.
+            EXPECT_TRUE(!ascii || (room < 30 && err != noErr));
+            EXPECT_EQ(length, 0u);
+        }
+    size_t length = 99;
+    UniChar units[8];
+    EXPECT_TRUE(QMPosixToColonUnits(nullptr, units, 8, &length, &err));
+    EXPECT_EQ(err, paramErr);
+    EXPECT_EQ(length, 0u);
+    // A root volume named outside ASCII hands every path back.
+    ScopedVolume named("F\xC3\xBCr");
+    EXPECT_FALSE(QMPosixToColonUnits("/a", units, 8, &length, &err));
+    EXPECT_FALSE(QMColonUnitsToPosix(reinterpret_cast<const UniChar*>(u"F\u00fcr:a"), 5, out, sizeof out, &err));
 }
 
 TEST(ColonPaths, TheRootVolumeIsNamedBySetting)

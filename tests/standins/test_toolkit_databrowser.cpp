@@ -410,6 +410,16 @@ TEST_F(DataBrowserTest, SelectedItemsComeInListOrderAtEveryDepth)
     EXPECT_EQ(client.notes.front(), (std::pair<DataBrowserItemID, DataBrowserItemNotification>{10, kDataBrowserItemDeselected}));
     EXPECT_EQ(client.notes[1].first, sortedMany.front());
     EXPECT_EQ(selectedIn(0, true), (std::vector<DataBrowserItemID>{23}));
+
+    // Two items, whose list order is not the order of their numbers: the same answers.
+    DataBrowserItemID ten = 10, two[] = {23, 225};
+    SetDataBrowserSelectedItems(browser, 1, &ten, kDataBrowserItemsAssign);
+    client.notes.clear();
+    SetDataBrowserSelectedItems(browser, 2, two, kDataBrowserItemsAssign);
+    ASSERT_GE(client.notes.size(), 3u);
+    EXPECT_EQ(Notes(client.notes.begin(), client.notes.begin() + 3),
+              (Notes{{10, kDataBrowserItemDeselected}, {225, kDataBrowserItemSelected}, {23, kDataBrowserItemSelected}}));
+    EXPECT_EQ(selectedIn(0, true), (std::vector<DataBrowserItemID>{225, 23}));
 }
 
 TEST_F(DataBrowserTest, ClicksSelectToggleWithCommandAndDoubleClickAfterTheSelection)
