@@ -233,6 +233,17 @@ TEST_F(ODBCTest, RowsNullsBoundValuesAndColumnFacts)
     EXPECT_EQ(Value(db, "SELECT COUNT(*) FROM t"), "4");
 }
 
+// The driver's columns count from 1: without a row format the result is still every cell of
+// every row, the first column included.
+TEST_F(ODBCTest, ResultWithoutRowFormatHoldsEveryCellOfEveryRow)
+{
+    CZIMdb_ODBC& db = Open();
+    CString all;
+    EXPECT_EQ(db.ExecAndRecieveArrayf(all, T(""), T("SELECT 'a','b','c' UNION ALL SELECT 'd','e','f'")), 0)
+        << db.GetLastError().Get();
+    EXPECT_STREQ(all.Get(), "abcdef");
+}
+
 TEST_F(ODBCTest, ThirtyTwoBitValuesFillTheWholeNumber)
 {
     CZIMdb_ODBC& db = Open();

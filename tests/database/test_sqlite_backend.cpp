@@ -147,6 +147,15 @@ TEST_F(SQLiteTest, RowsComeOneByOneAndEndWith101)
     EXPECT_STREQ(name.Get(), "n");
 }
 
+// Without a row format the result is every cell of every row, in order, with nothing between.
+TEST_F(SQLiteTest, ResultWithoutRowFormatHoldsEveryCellOfEveryRow)
+{
+    Open();
+    CString all;
+    EXPECT_EQ(db->ExecAndRecieveArrayf(all, T(""), T("SELECT 'a','b','c' UNION ALL SELECT 'd','e','f'")), 0);
+    EXPECT_STREQ(all.Get(), "abcdef");
+}
+
 TEST_F(SQLiteTest, NullReadsAsTextNullAndNumberZero)
 {
     Open();

@@ -171,6 +171,14 @@ TEST_F(MySQLTest, RowsColumnsNamesNullsAndStatementsWithoutRows)
     EXPECT_EQ(size, 255);
 }
 
+TEST_F(MySQLTest, ResultWithoutRowFormatHoldsEveryCellOfEveryRow)
+{
+    CZIMdb_mySQL& db = Open();
+    CString all;
+    EXPECT_EQ(db.ExecAndRecieveArrayf(all, T(""), T("SELECT 'a','b','c' UNION ALL SELECT 'd','e','f'")), 0);
+    EXPECT_STREQ(all.Get(), "abcdef");
+}
+
 TEST_F(MySQLTest, QuotedValuesStayValuesUnderBackslashEscapes)
 {
     CZIMdb_mySQL& db = Open();
