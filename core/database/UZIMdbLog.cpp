@@ -119,7 +119,7 @@ short CZIMdb::OpenLog(CString& path)
     CFile* file = new (std::nothrow) CFile(path.Get());
     if (file == nullptr)
         return kZIMErr_OutOfMemory;
-    file->Create(const_cast<char*>(""), const_cast<char*>(""));   // a plain text file
+    file->Create(const_cast<char*>("ttxt"), const_cast<char*>("TEXT"));   // a text file of the text editor
     MakePrivate(path.Get());
     short code = file->Open(kZIMPerm_ReadWrite);
     if (code != 0) {

@@ -182,6 +182,13 @@ TEST_F(ConnectionTraceLog, CommandsResultsAndErrorsInTheLogFile)
     struct stat st;
     ASSERT_EQ(stat(posix.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "the log may hold every command in clear";
+    // A text file of the text editor's, as the Finder shows it.
+    FSSpec spec = {};
+    ASSERT_EQ(FSpLocationFromFullPath(static_cast<short>(colon.size()), colon.data(), &spec), noErr);
+    FInfo info = {};
+    ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+    EXPECT_EQ(info.fdType, 0x54455854u) << "'TEXT'";
+    EXPECT_EQ(info.fdCreator, 0x74747874u) << "'ttxt'";
 }
 
 TEST_F(ConnectionTraceLog, ErrorsAreWrittenTwiceWithBothBits)
