@@ -191,6 +191,24 @@ TEST_F(ConnectionTraceLog, CommandsResultsAndErrorsInTheLogFile)
     EXPECT_EQ(info.fdCreator, 0x74747874u) << "'ttxt'";
 }
 
+// The trace log is a text people read and pass on: passwords in the commands, values and
+// messages written into it are masked.
+TEST_F(ConnectionTraceLog, PasswordsInTheLogAreMasked)
+{
+    FakeDb db(kZIMdb_LogOpen | kZIMdb_PrintfCmd);
+    CString path(const_cast<char*>((ColonPath(folder.Path()) + ":t.txt").c_str()));
+    ASSERT_EQ(db.OpenLog(path), 0);
+    db.Execf(T("SELECT 'DSN=x;UID=anna;PWD=secret;'"));
+    db.Execf(T("UPDATE accounts SET\npass = 'x'\nWHERE id = 1"));
+    CString message(const_cast<char*>("login failed for UID=anna;PWD=hunter2"));
+    db.doErrorMsg(3, message);
+    std::string log = qm_test::ReadFileBytes(folder.Path() + "/t.txt");
+    EXPECT_EQ(log.substr(log.find('\r') + 1),
+              "\r\r\rSELECT 'DSN=x;UID=anna;PWD=********;'\r"
+              "\r\r\rUPDATE accounts SET\npass =********\nWHERE id = 1\r"
+              "\rErrorMsg:login failed for UID=anna;PWD=******** Error:3\r");
+}
+
 TEST_F(ConnectionTraceLog, ErrorsAreWrittenTwiceWithBothBits)
 {
     FakeDb db(kZIMdb_LogOpen | kZIMdb_PrintfError);
