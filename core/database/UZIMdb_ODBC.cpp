@@ -12,8 +12,12 @@
 #include <new>
 #include <string>
 
+#include "IApp_Tolvane.h"
+#include "IOS_String.h"
+#include "ZIM_ObjectIds.h"
 #include "database/UZIMdb_SharedLibrary.h"
 #include "database/ZIMdb_Recorders.h"
+#include "foundation/UInPtr.h"
 #include "foundation/ZIM_globale.h"
 
 namespace {
@@ -546,9 +550,21 @@ char CZIMdb_ODBC::GetIdentifierQuote()
 
 long CZIMdb_ODBC::GetCmdBufferLen()
 {
-    // The link service that could ask for a longer buffer is built by no part of this
-    // system: the length is that of the command text.
-    return mCmdBuffer.Len();
+    long length = mCmdBuffer.Len();
+    // The link service of the product family knows the driver manager it was built with.
+    // Its version 1 takes a command's length as the room of a text of four bytes a
+    // character with its terminator; the buffer is given that room. Without the service
+    // (none is built into this system), or with any other answer, the text's length holds.
+    InPtr<IApp_Tolvane> links(kZIMObjTolvApp);
+    InPtr<IOS_String> answer(kZIMObjString);
+    if (links == nullptr || answer == nullptr)
+        return length;
+    links->GetNamedValue(const_cast<char*>("$iODBCversion$"), answer.operator->());
+    if (answer->GetCellAsLong(1, 1) != 1)
+        return length;
+    long room = length * 4 + 4;
+    mCmdBuffer.SetSize(room);
+    return room;
 }
 
 short CZIMdb_ODBC::ZIMDb_VSprintfVerifySQLText(CString& text)

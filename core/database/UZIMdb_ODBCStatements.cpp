@@ -92,10 +92,15 @@ short CZIMdb_ODBC::FinishExecution(short code)
 
 void CZIMdb_ODBC::PrepareCommandText(std::string& bytes, long& length)
 {
-    length = GetCmdBufferLen();
+    // The length handed to the driver is the one the buffer's length operation gives, which
+    // may ask for room beyond the text: that room holds zeros, never what an older command
+    // left in the buffer, and nothing is read past the text.
+    long text = mCmdBuffer.Len();
+    long room = GetCmdBufferLen();
     if (!Wide()) {
-        bytes.assign(mCmdBuffer.Get() != nullptr ? mCmdBuffer.Get() : "", static_cast<size_t>(length));
-        bytes.push_back(0);
+        length = room > text ? room : text;
+        bytes.assign(mCmdBuffer.Get() != nullptr ? mCmdBuffer.Get() : "", static_cast<size_t>(text));
+        bytes.resize(static_cast<size_t>(length) + 1, '\0');
         return;
     }
     // The wide entry points take the manager's own character width, whichever of the two
@@ -104,15 +109,16 @@ void CZIMdb_ODBC::PrepareCommandText(std::string& bytes, long& length)
     long have = mCmdBuffer.GetEncoding() == kZIMEncoding_UTF32 ? 4 : 2;
     if (have != width) {
         CString converted;
-        converted.SetUTF(mCmdBuffer.Get(), length,
+        converted.SetUTF(mCmdBuffer.Get(), text,
                          (have == 4 ? kZIMUTF_FromUTF32 : kZIMUTF_FromUTF16) |
                              (width == 4 ? kZIMUTF_ToUTF32 : kZIMUTF_ToUTF16));
-        length = converted.Len();
-        bytes.assign(converted.Get(), static_cast<size_t>(length * width));
+        text = converted.Len();
+        bytes.assign(converted.Get(), static_cast<size_t>(text * width));
     } else {
-        bytes.assign(mCmdBuffer.Get(), static_cast<size_t>(length * width));
+        bytes.assign(mCmdBuffer.Get(), static_cast<size_t>(text * width));
     }
-    bytes.append(static_cast<size_t>(width), '\0');
+    length = room > text ? room : text;
+    bytes.resize(static_cast<size_t>((length + 1) * width), '\0');
 }
 
 std::string CZIMdb_ODBC::CallText(const std::string& text, long& characters)
