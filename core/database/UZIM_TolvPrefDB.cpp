@@ -36,21 +36,35 @@ char* Sql(const char* text)
     return const_cast<char*>(text);
 }
 
-bool Unicode(CZIMdb* db)
-{
-    return (db->GetFlags() & (kZIMdb_UTF8 | kZIMdb_UTF16 | kZIMdb_UTF32)) != 0;
-}
-
-// A wide text in the 8-bit encoding the connection's commands and column texts use.
-void ToConnectionText(CZIMdb* db, CWString& wide, CString& out)
-{
-    if (Unicode(db)) {
-        out.Set(wide.GetUTF8());
-        out.SetEncoding(kZIMEncoding_UTF8);
-    } else {
-        out.Set(wide.GetASCII());
-        out.SetEncoding(kZIMEncoding_MacRoman);
+// The table keeps its names in UTF-8, whatever texts the connection uses otherwise: while
+// one of the store's statements carries or reads a name, a connection whose commands and
+// column texts are Mac Roman takes them as UTF-8 (a cursor made meanwhile keeps that).
+class NamesInUTF8 {
+public:
+    explicit NamesInUTF8(CZIMdb* db) : mDB(db)
+    {
+        mAdded = (db->GetFlags() & (kZIMdb_UTF8 | kZIMdb_UTF16 | kZIMdb_UTF32)) == 0;
+        if (mAdded)
+            db->SetFlags(db->GetFlags() | kZIMdb_UTF8);
     }
+    ~NamesInUTF8()
+    {
+        if (mAdded)
+            mDB->SetFlags(mDB->GetFlags() & ~kZIMdb_UTF8);
+    }
+    NamesInUTF8(const NamesInUTF8&) = delete;
+    NamesInUTF8& operator=(const NamesInUTF8&) = delete;
+
+private:
+    CZIMdb* mDB;
+    bool mAdded;
+};
+
+// A name as the statements carry it: UTF-8.
+void ToConnectionText(CWString& wide, CString& out)
+{
+    out.Set(wide.GetUTF8());
+    out.SetEncoding(kZIMEncoding_UTF8);
 }
 
 // A column text of the connection as wide text, by the encoding the back end gave it.
@@ -198,11 +212,15 @@ long CZIM_TolvPrefDB::AddWithBinary(CWString& name, long type, void* data, long 
     // nothing); the payload follows as a bound blob. A record whose payload cannot be stored
     // is taken away again.
     CString text;
-    ToConnectionText(mDB, name, text);
+    ToConnectionText(name, text);
     std::string sql = Statement("INSERT INTO %s (`ParentID`,`ID`,`Name`,`Sort`,`Type`,`BlobLen`,`Modify`) "
                                 "VALUES(%ld,%ld,%q,%ld,%ld,%ld,%q)");
     std::string now = LocalTimeText(false);
-    short code = mDB->Execf(sql.data(), Table(), kParent, id, text.Get(), sort, type, length, now.c_str());
+    short code;
+    {
+        NamesInUTF8 names(mDB);
+        code = mDB->Execf(sql.data(), Table(), kParent, id, text.Get(), sort, type, length, now.c_str());
+    }
     if (Failed(code, __LINE__) != 0)
         return 0;
     if (Set(id, data, length) != 0) {
@@ -239,7 +257,8 @@ short CZIM_TolvPrefDB::Rename(long id, CWString& name)
     if (Unbound(__LINE__))
         return kZIMErr_Missing;
     CString text;
-    ToConnectionText(mDB, name, text);
+    ToConnectionText(name, text);
+    NamesInUTF8 names(mDB);
     std::string sql = Statement("UPDATE %s SET `Name` = %q WHERE `ID` = %ld AND `ParentID` = %ld");
     return Failed(mDB->Execf(sql.data(), Table(), text.Get(), id, kParent), __LINE__);
 }
@@ -348,6 +367,7 @@ short CZIM_TolvPrefDB::GetInfo(long id, long& type, CWString& name)
 {
     if (Unbound(__LINE__))
         return kZIMErr_Missing;
+    NamesInUTF8 names(mDB);
     std::string sql = Statement("SELECT `Name`,`Type` FROM %s WHERE `ID` = %ld AND `ParentID` = %ld");
     short code = Failed(mDB->Execf(sql.data(), Table(), id, kParent), __LINE__);
     if (code != 0 || mDB->NextRow() != 0)
@@ -418,6 +438,7 @@ long CZIM_TolvPrefDB::SetupNextRow(long type, long columns, long order)
 {
     if (Unbound(__LINE__))
         return 0;
+    NamesInUTF8 names(mDB);
     CZIMdb* cursor = mDB->doCreateCursor();
     if (cursor == nullptr)
         return 0;

@@ -219,7 +219,10 @@ TEST_F(PrefStoreTest, NamesAreStoredVerbatimWhateverTheyHold)
         "100%s %n %ld%%",
         "x', 1, 1, 1, 1, 1); DROP TABLE zim__tabPreference; --",
         "caf\xc3\xa9 \xe2\x82\xac",
+        "\xc5\x81\xc3\xb3" "d\xc5\xba",    // Polish letters: no Mac Roman form
+        "\xf0\x9f\x93\xb7 Fotos",          // outside the Basic Multilingual Plane
     };
+    const long count = static_cast<long>(sizeof names / sizeof names[0]);
     for (bool macRoman : {false, true}) {
         SCOPED_TRACE(macRoman ? "Mac Roman connection" : "UTF-8 connection");
         Store(true, macRoman);
@@ -241,7 +244,12 @@ TEST_F(PrefStoreTest, NamesAreStoredVerbatimWhateverTheyHold)
             EXPECT_EQ(Utf8(again), want);
             EXPECT_EQ(Column("hex(Name)", 1), Hex(want)) << "stored as UTF-8 on either connection";
         }
-        EXPECT_EQ(Count("SELECT count(*) FROM zim__tabPreference"), 5) << "the table is intact";
+        EXPECT_EQ(Count("SELECT count(*) FROM zim__tabPreference"), count) << "the table is intact";
+        // Found again by a listing: record 1 carries the last name it was given.
+        std::vector<std::string> want = {"1:" + std::string(names[count - 1])};
+        for (long id = 2; id <= count; ++id)
+            want.push_back(std::to_string(id) + ":" + names[id - 1]);
+        EXPECT_EQ(List(4, kPrefCol_ID, kPrefOrder_Asc), want);
     }
 }
 
