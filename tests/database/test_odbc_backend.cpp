@@ -556,11 +556,13 @@ public:
     long Reserved21() override { return 0; }
 };
 
+// Other callers may keep a string of the factory beyond the test (the logging facade does).
 class CountedString final : public CString {
 public:
     void Release() override
     {
-        ++LinkFactory::Current()->released;
+        if (LinkFactory::Current() != nullptr)
+            ++LinkFactory::Current()->released;
         delete this;
     }
 };
