@@ -2,8 +2,10 @@
 // renamed, duplicated, renumbered and listed, with the table made on first use.
 #include "database/UZIM_TolvPrefDB.h"
 
+#include <strings.h>
 #include <time.h>
 
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <string>
@@ -169,7 +171,39 @@ short CZIM_TolvPrefDB::VerifyPrefTablePresent()
     // failure is the answer.
     if (code == 0 && !present)
         code = CreateTable();
+    else if (code == 0)
+        code = KeepPayloadsAsBytes();
     return code;
+}
+
+short CZIM_TolvPrefDB::KeepPayloadsAsBytes()
+{
+    CString bytesType;
+    mDB->GetTypeBlob(bytesType);
+    if (bytesType.Compare(const_cast<char*>("TEXT")) != 0)
+        return 0;   // the earlier definition's own type
+    CString columns;
+    short code = mDB->doDBGetAllColsFromTable(columns, Table());
+    if (code != 0)
+        return Failed(code, __LINE__);
+    long rows = columns.IsNil() ? 0 : columns.CountRows();
+    for (long row = 1; row <= rows; ++row) {
+        CString name, type;
+        if (!columns.GetCellAsCString(name, 1, row, 0) || strcasecmp(name.Get(), "Blob") != 0)
+            continue;
+        columns.GetCellAsCString(type, 2, row, 0);
+        std::string kind = type.Get() != nullptr ? type.Get() : "";
+        for (char& c : kind)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        // A text column converts or refuses bytes by its character set. Changed to the type
+        // for bytes, it keeps the bytes it holds (those of its character set), which are
+        // the bytes the earlier versions stored.
+        if (kind.find("text") == std::string::npos && kind.find("char") == std::string::npos)
+            return 0;
+        std::string sql = Statement("ALTER TABLE %s MODIFY `Blob` %s");
+        return Failed(mDB->Execf(sql.data(), Table(), bytesType.Get()), __LINE__);
+    }
+    return 0;
 }
 
 short CZIM_TolvPrefDB::CreateTable()
@@ -177,8 +211,10 @@ short CZIM_TolvPrefDB::CreateTable()
     if (Unbound(__LINE__))
         return kZIMErr_Missing;
     std::string table = Statement("create table %s (`ParentID` INT, `ID` INT PRIMARY KEY, `Name` VARCHAR (256), "
-                                  "`Sort` INT, `Type` INT, `BlobLen` INT, `Blob` TEXT, `Modify` TEXT)");
-    short code = mDB->Execf(table.data(), Table());
+                                  "`Sort` INT, `Type` INT, `BlobLen` INT, `Blob` %s, `Modify` TEXT)");
+    CString bytesType;
+    mDB->GetTypeBlob(bytesType);
+    short code = mDB->Execf(table.data(), Table(), bytesType.Get());
     const struct {
         const char* statement;
         const char* name;

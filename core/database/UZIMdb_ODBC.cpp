@@ -6,6 +6,7 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
+#include <strings.h>
 
 #include <cctype>
 #include <cstring>
@@ -546,6 +547,19 @@ char CZIMdb_ODBC::GetIdentifierQuote()
     if (!Succeeded(code) || length != 1 || quote[0] == ' ')
         return 0;
     return quote[0];
+}
+
+short CZIMdb_ODBC::GetTypeBlob(CString& name)
+{
+    char dbms[64] = {};
+    SQLSMALLINT length = 0;
+    short code = mConnection != nullptr && mEntries[eGetInfo] != nullptr
+                     ? Call<decltype(&SQLGetInfo)>(eGetInfo)(mConnection, SQL_DBMS_NAME, dbms, sizeof dbms - 1, &length)
+                     : static_cast<short>(SQL_ERROR);
+    RestoreResFile();
+    if (Succeeded(code) && (strncasecmp(dbms, "MySQL", 5) == 0 || strncasecmp(dbms, "MariaDB", 7) == 0))
+        return name.Set(const_cast<char*>("LONGBLOB"));
+    return CZIMdb::GetTypeBlob(name);
 }
 
 long CZIMdb_ODBC::GetCmdBufferLen()

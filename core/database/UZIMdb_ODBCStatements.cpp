@@ -20,6 +20,9 @@ namespace {
 
 constexpr char kSourceFile[] = "UZIMdb_ODBCStatements.cpp";
 
+// Bytes sent at execution go to the driver in parts of this size.
+constexpr SQLLEN kBlobPart = 1 << 20;
+
 bool Succeeded(SQLRETURN rc)
 {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
@@ -544,8 +547,16 @@ short CZIMdb_ODBC::ExecBlob(CString& sql, char* bytes, long byteCount, bool atEx
             SQLPOINTER token = nullptr;
             code = Call<decltype(&SQLParamData)>(eParamData)(mStatement, &token);
             while (code == SQL_NEED_DATA) {
-                // A refused part ends the insert with the driver's code, not as a success.
-                code = Call<decltype(&SQLPutData)>(ePutData)(mStatement, bytes, size);
+                // In parts: a driver may pass each on as a packet of its own, and a server
+                // refuses a value beyond its packet limit with its reason where one packet
+                // beyond the limit would make it drop the connection. A refused part ends the
+                // insert with the driver's code, not as a success.
+                SQLLEN sent = 0;
+                do {
+                    SQLLEN part = size - sent < kBlobPart ? size - sent : kBlobPart;
+                    code = Call<decltype(&SQLPutData)>(ePutData)(mStatement, bytes + sent, part);
+                    sent += part;
+                } while (Succeeded(code) && sent < size);
                 if (!Succeeded(code))
                     break;
                 code = Call<decltype(&SQLParamData)>(eParamData)(mStatement, &token);

@@ -19,15 +19,6 @@ using namespace qm_db_test;
 
 namespace {
 
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes)
-        out += std::string{digits[c >> 4], digits[c & 15]};
-    return out;
-}
-
 std::string Utf8(CWString& text)
 {
     return text.GetUTF8();
@@ -207,6 +198,25 @@ TEST_F(PrefStoreTest, PayloadsReadBackAsTheyWereStored)
     EXPECT_EQ(Payload(99), "<101>") << "no such record: SQLite's end code";
     EXPECT_EQ(store->GetAsWString(99, back), kZIMdbSQLite_End);
     EXPECT_EQ(store->GetAsCB_LLArray(99), nullptr);
+}
+
+TEST_F(PrefStoreTest, EveryPayloadComesBackByteForByte)
+{
+    for (bool macRoman : {false, true}) {
+        SCOPED_TRACE(macRoman ? "Mac Roman connection" : "UTF-8 connection");
+        Store(true, macRoman);
+        for (const auto& [label, bytes] : PreferencePayloads()) {
+            SCOPED_TRACE(label);
+            long id = Add(label.c_str(), 3, bytes);
+            ASSERT_NE(id, 0);
+            EXPECT_EQ(Payload(id), bytes);
+            EXPECT_EQ(Column("hex(Blob)", id), Hex(bytes)) << "stored as these bytes";
+            EXPECT_EQ(Column("BlobLen", id), std::to_string(bytes.size()));
+            long copy = store->Duplicate(id);
+            ASSERT_NE(copy, 0);
+            EXPECT_EQ(Payload(copy), bytes);
+        }
+    }
 }
 
 // Names reach the statements escaped by the back end: whatever they hold is stored as it is,
