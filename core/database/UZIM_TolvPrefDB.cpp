@@ -62,6 +62,53 @@ private:
     bool mAdded;
 };
 
+// The flag bits that show a connection's failure to the user, beside its error text and log.
+constexpr long kShownFailures = kZIMdb_ErrorAlert | kZIMdb_UseDebugger | kZIMdb_ErrorsToErrorList;
+
+// How often an add takes the next ID when another connection took the one it tried.
+constexpr int kAddAttempts = 64;
+
+// A statement whose failure may prove no failure (an insert whose ID another connection took
+// meanwhile) runs with its failures held back from the user: the connection reports them
+// into its error text and log only. Show gives them to the message box, the debugger and
+// the error list as the connection's flags ask, once they prove real.
+class HeldFailures {
+public:
+    explicit HeldFailures(CZIMdb* db) : mDB(db) {}
+
+    template <class Statement>
+    short Run(Statement statement)
+    {
+        long shown = mDB->GetFlags() & kShownFailures;
+        mDB->SetFlags(mDB->GetFlags() & ~kShownFailures);
+        short code = statement();
+        mDB->SetFlags(mDB->GetFlags() | shown);
+        char* reported = mDB->GetLastError().Get();
+        mReported = code != 0 && reported != nullptr ? reported : "";
+        return code;
+    }
+    // What the last run reported, shown (the log has it already) and left as the
+    // connection's error text.
+    void Show(short code)
+    {
+        long flags = mDB->GetFlags();
+        std::string message = mReported;
+        while (!message.empty() && message.back() == '\r')
+            message.pop_back();
+        if ((flags & kShownFailures) != 0 && !message.empty()) {
+            mDB->SetFlags(flags & ~(kZIMdb_LogOpen | kZIMdb_PrintfError));
+            CString text(message.data());
+            mDB->doErrorMsg(code, text);
+            mDB->SetFlags(flags);
+        }
+        mDB->GetLastError().Set(mReported.data());
+    }
+
+private:
+    CZIMdb* mDB;
+    std::string mReported;
+};
+
 // A name as the statements carry it: UTF-8.
 void ToConnectionText(CWString& wide, CString& out)
 {
@@ -236,14 +283,9 @@ long CZIM_TolvPrefDB::AddWithBinary(CWString& name, long type, void* data, long 
 {
     if (Unbound(__LINE__))
         return 0;
-    long maxId = GetMaxID();
-    if (maxId < 0)
-        return 0;
     long maxSort = GetMaxSort(type);
     if (maxSort < 0)
         return 0;
-    long id = maxId + 1;
-    long sort = maxSort + 1;
     // The name is a value of the statement, bound (or escaped by the back end that binds
     // nothing); the payload follows as a bound blob. A record whose payload cannot be stored
     // is taken away again.
@@ -252,18 +294,50 @@ long CZIM_TolvPrefDB::AddWithBinary(CWString& name, long type, void* data, long 
     std::string sql = Statement("INSERT INTO %s (`ParentID`,`ID`,`Name`,`Sort`,`Type`,`BlobLen`,`Modify`) "
                                 "VALUES(%ld,%ld,%q,%ld,%ld,%ld,%q)");
     std::string now = LocalTimeText(false);
-    short code;
-    {
+    long id = InsertUnderNewId([&](long newId) {
         NamesInUTF8 names(mDB);
-        code = mDB->Execf(sql.data(), Table(), kParent, id, text.Get(), sort, type, length, now.c_str());
-    }
-    if (Failed(code, __LINE__) != 0)
+        return mDB->Execf(sql.data(), Table(), kParent, newId, text.Get(), maxSort + 1, type, length, now.c_str());
+    });
+    if (id == 0)
         return 0;
     if (Set(id, data, length) != 0) {
         Delete(id);
         return 0;
     }
     return id;
+}
+
+template <class Insert>
+long CZIM_TolvPrefDB::InsertUnderNewId(Insert insert)
+{
+    HeldFailures held(mDB);
+    long id = 0;
+    for (int attempt = 1;; ++attempt) {
+        long maxId = GetMaxID();
+        if (maxId < 0)
+            return 0;
+        // The next ID after the largest, and after the one taken meanwhile, where the
+        // database still shows an older state.
+        id = (maxId > id ? maxId : id) + 1;
+        short code = held.Run([&] { return insert(id); });
+        if (code == 0)
+            return id;
+        // Another connection may have taken the ID between the look at the largest and the
+        // insert: then the next one is tried, and the collision is no failure to show. A
+        // failure of any other kind is shown as the connection's flags ask, and ends the add.
+        if (attempt >= kAddAttempts || !IdTaken(id)) {
+            held.Show(code);
+            Failed(code, __LINE__);
+            return 0;
+        }
+    }
+}
+
+bool CZIM_TolvPrefDB::IdTaken(long id)
+{
+    long count = 0;
+    std::string sql = Statement("SELECT COUNT(*) FROM %s WHERE `ID` = %ld");
+    return mDB->ExecAndRecievef(count, sql.data(), Table(), id) == 0 && count > 0;
 }
 
 long CZIM_TolvPrefDB::Add(CWString& name, long type, void* data, long length)
@@ -303,10 +377,6 @@ long CZIM_TolvPrefDB::Duplicate(long id)
 {
     if (Unbound(__LINE__))
         return 0;
-    long maxId = GetMaxID();
-    if (maxId < 0)
-        return 0;
-    long newId = maxId + 1;
     long type = 0;
     std::string typeOf = Statement("SELECT `Type` FROM %s WHERE `ID` = %ld AND `ParentID` = %ld");
     if (Failed(mDB->ExecAndRecievef(type, typeOf.data(), Table(), id, kParent), __LINE__) != 0)
@@ -316,8 +386,10 @@ long CZIM_TolvPrefDB::Duplicate(long id)
         return 0;
     std::string copy = Statement("INSERT INTO %s(`ID`,`ParentID`,`Name`,`Type`,`Blob`,`BlobLen`,`Sort`) SELECT %ld,%ld,"
                                  "`Name`,`Type`,`Blob`,`BlobLen`,%ld FROM %s WHERE `ID` = %ld AND `ParentID` = %ld");
-    short code = mDB->Execf(copy.data(), Table(), newId, kParent, maxSort + 1, Table(), id, kParent);
-    if (Failed(code, __LINE__) != 0 || Touch(newId) != 0)
+    long newId = InsertUnderNewId([&](long next) {
+        return mDB->Execf(copy.data(), Table(), next, kParent, maxSort + 1, Table(), id, kParent);
+    });
+    if (newId == 0 || Touch(newId) != 0)
         return 0;
     return newId;
 }

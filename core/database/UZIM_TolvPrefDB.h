@@ -62,7 +62,8 @@ public:
 
     // A new record: its ID, 0 on failure. The name is stored as it is, whatever characters
     // it holds: it reaches the statement as a bound value (escaped by a back end that binds
-    // nothing), and the payload as a bound blob.
+    // nothing), and the payload as a bound blob. The ID is the largest + 1; when another
+    // connection adding at the same time took it, the next free one.
     virtual long AddWithBinary(CWString& name, long type, void* data, long length);
     virtual long Add(CWString& name, long type, void* data, long length);
     virtual long AddWithWString(CWString& name, long type, CWString& text);   // UTF-8 payload
@@ -118,6 +119,12 @@ private:
     // The payload column of a table found in place made the back end's type for bytes, where
     // it is text and the back end names another type.
     short KeepPayloadsAsBytes();
+    // Whether a record holds the ID (another connection may have taken it meanwhile).
+    bool IdTaken(long id);
+    // Runs insert(id) with a new record's ID, the largest + 1, and when another connection
+    // took that one meanwhile with the next: the ID, or 0 when the insert failed otherwise.
+    template <class Insert>
+    long InsertUnderNewId(Insert insert);
 
     CZIMdb* mDB = nullptr;   // not owned
     long mSortType = 0;

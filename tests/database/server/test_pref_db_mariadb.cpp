@@ -1,6 +1,12 @@
 // The preference store on the run's MariaDB server, through the MySQL back end and through the
 // MariaDB ODBC driver: the table is made with its stored column names (two of which are words
-// of the server's SQL), records are added, renamed, duplicated, touched, renumbered and listed.
+// of the server's SQL), records are added, renamed, duplicated, touched, renumbered and listed;
+// payloads come back as their bytes and names outside Latin-1 as they were given, tables of
+// the earlier definition are still read, an oversized payload is refused, and two
+// connections adding at once lose nothing.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <regex>
@@ -52,31 +58,48 @@ protected:
         delete db;
         db = nullptr;
     }
-    // A connection through the server's client library; UTF-8 texts unless macRoman.
+public:
+    // A new connection, logged in (or null): through the server's client library, with
+    // UTF-8 texts unless macRoman, or through the MariaDB ODBC driver.
+    static CZIMdb* Connect(bool odbc, bool macRoman = false)
+    {
+        const MariaDbServer& s = MariaDbServer::Get();
+        CZIMdb* made = nullptr;
+        std::string profileText;
+        if (odbc) {
+            made = new CZIMdb_ODBC(kZIMdb_AutoCommit);
+            profileText = Profile({{"ODBC-Setup", "SystemDSN", "qmmaria"}, {"ODBC-Setup", "Prompt", "NoPrompt"}});
+        } else {
+            made = new CZIMdb_mySQL(macRoman ? 0L : static_cast<long>(kZIMdb_UTF8));
+            profileText = Profile({{"Login", "TCPIP", "localhost"}, {"ODBC-Setup", "SystemDSN", s.database}});
+        }
+        CString profile(const_cast<char*>(profileText.c_str()));
+        if (made->doDBLogin(const_cast<char*>(s.user.c_str()), const_cast<char*>(s.password.c_str()), &profile) != 0) {
+            ADD_FAILURE() << made->GetLastError().Get();
+            made->doDBLogout(nullptr);
+            delete made;
+            return nullptr;
+        }
+        return made;
+    }
+
+protected:
     void OpenClientLibrary(bool macRoman = false)
     {
         Close();
-        const MariaDbServer& s = MariaDbServer::Get();
-        db = new CZIMdb_mySQL(macRoman ? 0L : static_cast<long>(kZIMdb_UTF8));
-        CString profile(const_cast<char*>(
-            Profile({{"Login", "TCPIP", "localhost"}, {"ODBC-Setup", "SystemDSN", s.database}}).c_str()));
-        ASSERT_EQ(db->doDBLogin(const_cast<char*>(s.user.c_str()), const_cast<char*>(s.password.c_str()), &profile), 0)
-            << db->GetLastError().Get();
+        db = Connect(false, macRoman);
+        ASSERT_NE(db, nullptr);
     }
-    // A connection through the MariaDB ODBC driver; false when the driver is not installed.
+    // False when the MariaDB ODBC driver is not installed.
     bool OpenODBC()
     {
         Close();
         if (!UseMariaDbODBCSource(folder.Path()))
             return false;
         ZIMdb_SetODBCLibraries("libodbc.so.2", 2, "");
-        const MariaDbServer& s = MariaDbServer::Get();
-        db = new CZIMdb_ODBC(kZIMdb_AutoCommit);
-        CString profile(const_cast<char*>(
-            Profile({{"ODBC-Setup", "SystemDSN", "qmmaria"}, {"ODBC-Setup", "Prompt", "NoPrompt"}}).c_str()));
-        EXPECT_EQ(db->doDBLogin(const_cast<char*>(s.user.c_str()), const_cast<char*>(s.password.c_str()), &profile), 0)
-            << db->GetLastError().Get();
-        return true;
+        db = Connect(true);
+        EXPECT_NE(db, nullptr);
+        return db != nullptr;
     }
 
     // Each connection the store works on, by the label of its kind.
@@ -94,8 +117,9 @@ protected:
             check();
         }
         SCOPED_TRACE("ODBC");
-        if (!OpenODBC())
+        if (!UseMariaDbODBCSource(folder.Path()))
             GTEST_SKIP() << "the MariaDB ODBC driver (odbc-mariadb) is not installed";
+        ASSERT_TRUE(OpenODBC());
         check();
     }
     // A new, empty store on the connection just opened.
@@ -203,8 +227,9 @@ TEST_F(PrefStoreOnMariaDb, TheTableIsMadeAndKeepsRecordsThroughEitherBackEnd)
         StoreKeepsRecords();
     }
     SCOPED_TRACE("ODBC");
-    if (!OpenODBC())
+    if (!UseMariaDbODBCSource(folder.Path()))
         GTEST_SKIP() << "the MariaDB ODBC driver (odbc-mariadb) is not installed";
+    ASSERT_TRUE(OpenODBC());
     StoreKeepsRecords();
 }
 
@@ -323,6 +348,73 @@ TEST_F(PrefStoreOnMariaDb, APayloadOverThePacketLimitIsRefusedAndTheConnectionSt
         EXPECT_EQ(Add("after", 1, "def"), 2) << db->GetLastError().Get();
         EXPECT_EQ(Payload(2), "def");
     });
+}
+
+// Adds of its own on a connection of its own, each record named and filled "<who> <n>":
+// the number that failed (at most 255, an exit status).
+int AddMany(bool odbc, const std::string& who, long count)
+{
+    CZIMdb* db = PrefStoreOnMariaDb::Connect(odbc);
+    if (db == nullptr)
+        return 255;
+    int failed = 0;
+    {
+        CZIM_TolvPrefDB store;
+        if (store.Initialize(db) != 0)
+            failed = 255;
+        for (long n = 1; n <= count && failed < 255; ++n) {
+            std::string name = who + " " + std::to_string(n);
+            CWString wide = Wide(name.c_str());
+            if (store.AddWithBinary(wide, 8, name.data(), static_cast<long>(name.size())) == 0)
+                ++failed;
+        }
+    }
+    db->doDBLogout(nullptr);
+    delete db;
+    return failed;
+}
+
+// Two connections adding at once, each in a process of its own: every add succeeds, and
+// the records have the IDs 1 to 400 between them, each with its own payload.
+TEST_F(PrefStoreOnMariaDb, TwoConnectionsAddingAtOnceLoseNothing)
+{
+    constexpr long kEach = 200;
+    for (bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "ODBC" : "client library");
+        if (odbc && !UseMariaDbODBCSource(folder.Path()))
+            GTEST_SKIP() << "the MariaDB ODBC driver (odbc-mariadb) is not installed";
+        if (odbc)
+            ASSERT_TRUE(OpenODBC());
+        else
+            OpenClientLibrary();
+        FreshStore();
+        Close();   // the processes share no connection
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0)
+            _exit(AddMany(odbc, "child", kEach));   // no destructors: the parent's connections stay its own
+        int failedHere = AddMany(odbc, "parent", kEach);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "adds that failed in the child";
+        EXPECT_EQ(failedHere, 0) << "adds that failed in the parent";
+
+        if (odbc)
+            ASSERT_TRUE(OpenODBC());
+        else
+            OpenClientLibrary();
+        EXPECT_EQ(Value("SELECT CONCAT(COUNT(*), ' ', COUNT(DISTINCT `ID`), ' ', MIN(`ID`), ' ', MAX(`ID`)) "
+                        "FROM zim__tabPreference"),
+                  "400 400 1 400");
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM zim__tabPreference WHERE `Blob` = `Name` AND `BlobLen` = LENGTH(`Name`)"),
+                  "400");
+        for (const char* who : {"parent", "child"})
+            EXPECT_EQ(Value((std::string("SELECT COUNT(DISTINCT `Name`) FROM zim__tabPreference WHERE `Name` LIKE '") +
+                             who + " %%'")
+                                .c_str()),
+                      "200");
+    }
 }
 
 }  // namespace
